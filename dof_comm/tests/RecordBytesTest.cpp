@@ -20,6 +20,7 @@ struct ByteCase {
   std::function<Bytes()> encode;
   std::function<testing::AssertionResult(const Bytes&)> decodesTo;
   std::function<std::size_t()> wireSize;
+  std::function<Decoded(const Bytes&)> decodeInto;  // reads into an empty value
 };
 
 void PrintTo(const ByteCase& byteCase, std::ostream* out) { *out << byteCase.name; }
@@ -35,7 +36,11 @@ ByteCase Case(std::string name, T value, std::string hex) {
             if (!(out == value)) return testing::AssertionFailure() << "the value read differs";
             return testing::AssertionSuccess();
           },
-          [value] { return WireSize(value); }};
+          [value] { return WireSize(value); },
+          [](const Bytes& bytes) {
+            T out{};
+            return Decode(bytes, out);
+          }};
 }
 
 const std::string kEmptySeq = " 00534551 00000000 ";
@@ -299,6 +304,21 @@ TEST_P(RecordBytes, WriteGivesTheBytes) {
 TEST_P(RecordBytes, ReadOfTheBytesGivesTheValue) { EXPECT_TRUE(GetParam().decodesTo(FromHex(GetParam().hex))); }
 
 TEST_P(RecordBytes, SizeMatchesTheBytes) { EXPECT_EQ(GetParam().wireSize(), FromHex(GetParam().hex).size()); }
+
+// Every proper prefix of a record's bytes gives one clear error naming a
+// record, and the reader is never asked for a byte it does not hold (it would
+// report each such read on its own).
+TEST_P(RecordBytes, CutShortGivesOneClearError) {
+  const Bytes full = FromHex(GetParam().hex);
+  for (std::size_t length = 0; length < full.size(); ++length) {
+    ReportCapture reports;
+    const Decoded decoded = GetParam().decodeInto(Bytes(full.begin(), full.begin() + length));
+    EXPECT_TRUE(decoded.status == tRecordRead::kTruncated || decoded.status == tRecordRead::kCountTooLarge)
+        << "cut at " << length << ": " << RecordReadName(decoded.status);
+    EXPECT_TRUE(decoded.readerFailed);
+    ASSERT_EQ(reports.Messages(), std::vector<std::string>{decoded.errorText}) << "cut at " << length;
+  }
+}
 
 std::string CaseName(const testing::TestParamInfo<ByteCase>& info) {
   std::string name;
