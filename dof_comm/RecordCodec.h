@@ -83,7 +83,7 @@ std::size_t WireSize(const T& value) {
 template <class E>
 std::size_t MinWireSize() {
   static const std::size_t size = WireSize(E{});
-  return size;
+  return size != 0 ? size : 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -152,9 +152,9 @@ const char* RecordReadName(tRecordRead status);
 // reader holds. A missing sequence marker follows the wire rule (the four bytes
 // stay consumed, the sequence is empty, reading goes on) but is an error;
 // running out of data, or a count larger than the data left, stops all
-// further reading. Status() and ErrorText() name the first fault, and every
-// fault marks the HReader failed (HReader::Fail) so that the receiver drops
-// the packet.
+// further reading. Status() and ErrorText() name the first fault, which also
+// marks the HReader failed (HReader::Fail, reported once) so that the receiver
+// drops the packet.
 class RecordReader {
  public:
   explicit RecordReader(HReader& reader) : reader_(reader) {}
