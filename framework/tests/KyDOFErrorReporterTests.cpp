@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +66,16 @@ TEST(KyDOFErrorReporter, ReplacementWaitsForRunningReports) {
         stop = true;
         reporter.join();
     }
+}
+
+void ThrowingReporter(void*, int, const char*, int, const char*) {
+    throw std::runtime_error("logger failed");
+}
+
+TEST(KyDOFErrorReporter, AThrowingReporterDoesNotBreakTheCaller) {
+    KyDOFInstallErrorReporter(&ThrowingReporter, nullptr);
+    EXPECT_NO_THROW(KyDOFErrorReporter(2, "framework/RPCPacketReader", 1, "RPCPacketReader:Error reading int32"));
+    KyDOFInstallErrorReporter(nullptr, nullptr);
 }
 
 }  // namespace
