@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/CrashReportSections.h"
 #include "platform/CrashReportWriter.h"
 #include "platform/CrashSafeIo.h"
 
@@ -89,6 +90,7 @@ bool WriteStack(int fd, uintptr_t stackPointer)
         end = stackPointer;
     else if (region.end < end)
         end = region.end;
+    end = StackDumpEnd(stackPointer, end);
     char chunk[1024];
     for (uintptr_t at = stackPointer; at < end; at += sizeof(chunk)) {
         const size_t n = end - at < sizeof(chunk) ? end - at : sizeof(chunk);

@@ -31,6 +31,9 @@ struct SystemFacts {
     unsigned stepping = 0;
     unsigned model = 0;
     unsigned family = 0;
+    // Where the program's argument and environment strings begin, at the top
+    // of the main thread's stack; raw stack dumps stop below it.
+    uintptr_t argumentsStart = 0;
 };
 
 SystemFacts g_facts;
@@ -97,7 +100,36 @@ constexpr const char* kShownNames[] = {
     "DODOREZE_HOME", "LD_LIBRARY_PATH", "QT_QPA_PLATFORM",
 };
 
+// Field 48 of /proc/self/stat (arg_start); 0 when it cannot be read.
+uintptr_t ReadArgumentsStart()
+{
+    char stat[2048];
+    if (!ReadSmallFile("/proc/self/stat", stat, sizeof(stat)))
+        return 0;
+    const char* p = strrchr(stat, ')');
+    if (p == nullptr)
+        return 0;
+    // The text after the command name holds field 3 onwards.
+    for (int field = 2; field < 48; ++field) {
+        p = strchr(p + 1, ' ');
+        if (p == nullptr)
+            return 0;
+    }
+    uintptr_t value = 0;
+    for (++p; *p >= '0' && *p <= '9'; ++p)
+        value = value * 10 + static_cast<uintptr_t>(*p - '0');
+    return value;
+}
+
 }  // namespace
+
+uintptr_t StackDumpEnd(uintptr_t stackPointer, uintptr_t end)
+{
+    const uintptr_t arguments = g_facts.argumentsStart;
+    if (arguments > stackPointer && arguments < end)
+        return arguments;
+    return end;
+}
 
 void CaptureCrashSystemFacts()
 {
@@ -134,6 +166,7 @@ void CaptureCrashSystemFacts()
         f.family = (a >> 8) & 0xF;
     }
 #endif
+    f.argumentsStart = ReadArgumentsStart();
     f.captured = true;
     g_facts = f;
 }
@@ -234,7 +267,7 @@ void DumpStack(CrashReportWriter& w, uintptr_t stackPointer)
     uintptr_t to = stackPointer + 32768;
     if (ProcMapsReader::Find(stackPointer, region) && region.end < to)
         to = region.end;
-    DumpStackRange(w, stackPointer, to);
+    DumpStackRange(w, stackPointer, StackDumpEnd(stackPointer, to));
 }
 
 void DumpStackRange(CrashReportWriter& w, uintptr_t from, uintptr_t to)

@@ -27,6 +27,9 @@ void DumpCodeBytes(CrashReportWriter& w, uintptr_t address);
 // mapping that holds it) or 32 KiB, whichever is lower.
 void DumpStack(CrashReportWriter& w, uintptr_t stackPointer);
 void DumpStackRange(CrashReportWriter& w, uintptr_t from, uintptr_t to);
+// The end of a raw stack dump from stackPointer: end, or lower when the
+// program's argument and environment strings (secrets among them) lie below it.
+uintptr_t StackDumpEnd(uintptr_t stackPointer, uintptr_t end);
 // Entries of env (null-terminated); values only for names known to be
 // harmless, every other variable by name only.
 void DumpEnvironment(CrashReportWriter& w, char* const* env);
