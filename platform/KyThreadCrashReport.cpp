@@ -3,17 +3,6 @@
 #include "platform/CXCrashHandler.h"
 #include "platform/CrashAltStack.h"
 
-namespace {
-
-// An exception leaving the body meets this noexcept boundary and calls
-// std::terminate before any unwinding, so the report shows where it was thrown.
-void RunBody(KyThread& thread) noexcept
-{
-    thread.Run();
-}
-
-}  // namespace
-
 KyThreadCrashReport::KyThreadCrashReport()
 {
     SetRunWrapper(std::make_unique<RunWrapperCrashReport>());
@@ -23,5 +12,9 @@ void KyThreadCrashReport::RunWrapperCrashReport::Run(KyThread& thread)
 {
     CXCrashHandler::Install();
     CrashAltStack stack;
-    RunBody(thread);
+    // Nothing on the way from the thread's start to the body catches: an
+    // exception that leaves the body finds no handler and calls
+    // std::terminate at the throw, before any unwinding, so the report shows
+    // where it was thrown.
+    thread.Run();
 }

@@ -297,11 +297,16 @@ TEST_F(CrashReportTest, SecretsOfTheEnvironmentNeverReachTheReport)
 TEST_F(CrashReportTest, SecondFaultWritesNoSecondReport)
 {
     const fs::path program = ProgramWithQuillet("ky_crash_child");
-    // One report through the entry point (the child then removes it), a
+    // One report through the entry point (the child then moves it aside), a
     // second call, then a real fault: neither writes anything.
     const ChildResult child = Run(program, "record-then-fault");
     EXPECT_EQ(kCrashExitStatus, child.status) << child.out << child.err;
     EXPECT_EQ("recorded 1 0\n", child.out);
+    const std::string first = ReadReport(m_reports / "first.log");
+    EXPECT_EQ(0u, first.find("ky_crash_child caused an Access Violation (0xc0000005)"));
+    // The record carries no parameters: no line on the faulting address.
+    EXPECT_EQ(std::string::npos, first.find("caused an access violation"));
+    EXPECT_TRUE(ParseMiniDump(ReadFile(m_reports / "first.dmp")).ok);
     EXPECT_FALSE(fs::exists(m_reports / "ky_crash_child.log"));
     EXPECT_FALSE(fs::exists(m_reports / "ky_crash_child.dmp"));
     EXPECT_EQ(1u, Count(child.err, "Quillet \"ky_crash_child\" 1\r\n")) << child.err;

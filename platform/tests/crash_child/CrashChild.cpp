@@ -20,12 +20,12 @@ volatile int* g_nowhere = nullptr;
 volatile int g_zero = 0;
 volatile int g_depthLimit = 1 << 30;
 
-[[gnu::noinline, gnu::no_sanitize("undefined")]] void CrashChildWriteThroughNull()
+__attribute__((noinline, no_sanitize("undefined"))) void CrashChildWriteThroughNull()
 {
     *g_nowhere = 42;
 }
 
-[[gnu::noinline, gnu::no_sanitize("undefined")]] int CrashChildDivideByZero(int value)
+__attribute__((noinline, no_sanitize("undefined"))) int CrashChildDivideByZero(int value)
 {
     return value / g_zero;
 }
@@ -84,7 +84,8 @@ int RunTwoFaults()
     return 0;
 }
 
-// Writes one report through the public entry point, removes it, then faults.
+// Writes one report through the public entry point, moves it aside (to
+// first.log and first.dmp), tries a second one, then faults.
 int RecordThenFault()
 {
     ucontext_t context;
@@ -106,7 +107,8 @@ int RecordThenFault()
     KyCrash::ReportBaseName(module, base, sizeof(base));
     for (const char* extension : {".log", ".dmp"}) {
         const std::string path = std::string(folder) + base + extension;
-        if (unlink(path.c_str()) != 0) {
+        const std::string kept = std::string(folder) + "first" + extension;
+        if (rename(path.c_str(), kept.c_str()) != 0) {
             std::printf("missing %s\n", path.c_str());
             return 3;
         }
