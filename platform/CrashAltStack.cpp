@@ -8,8 +8,8 @@ CrashAltStack::CrashAltStack()
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     // One guard page below the stack catches an overflow of the handler itself.
     m_mappingSize = kSize + page;
-    void* mapping = mmap(nullptr, m_mappingSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK,
-                         -1, 0);
+    void* mapping =
+        mmap(nullptr, m_mappingSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (mapping == MAP_FAILED)
         return;
     m_mapping = mapping;

@@ -6,8 +6,8 @@ namespace KyCrash {
 namespace {
 
 struct Description {
-  uint32_t code;
-  const char* text;
+    uint32_t code;
+    const char* text;
 };
 
 constexpr Description kDescriptions[] = {
@@ -40,9 +40,9 @@ constexpr Description kDescriptions[] = {
 // Signal code -> exception code, per signal; the first row of each signal is
 // its default.
 struct SignalRow {
-  int signal;
-  int signalCode;  // 0: any
-  uint32_t code;
+    int signal;
+    int signalCode; // 0: any
+    uint32_t code;
 };
 
 constexpr SignalRow kSignalRows[] = {
@@ -68,30 +68,35 @@ constexpr SignalRow kSignalRows[] = {
 // into its guard page.
 constexpr uintptr_t kStackOverflowReach = 64 * 1024;
 
-}  // namespace
+} // namespace
 
-const char* GetExceptionDescription(uint32_t code) {
-  for (const Description& d : kDescriptions) {
-    if (d.code == code) return d.text;
-  }
-  return "an Unknown exception type";
+const char* GetExceptionDescription(uint32_t code)
+{
+    for (const Description& d : kDescriptions) {
+        if (d.code == code)
+            return d.text;
+    }
+    return "an Unknown exception type";
 }
 
-uint32_t ExceptionCodeForSignal(int signal, int signalCode, uintptr_t faultAddress,
-                                uintptr_t stackPointer) {
-  if (signal == SIGSEGV && faultAddress != 0 && faultAddress < stackPointer + 4096 &&
-      faultAddress + kStackOverflowReach >= stackPointer) {
-    return kExceptionStackOverflow;
-  }
-  uint32_t code = 0;
-  bool found = false;
-  for (const SignalRow& row : kSignalRows) {
-    if (row.signal != signal) continue;
-    if (!found || row.signalCode == signalCode) code = row.code;
-    if (row.signalCode == signalCode && row.signalCode != 0) return code;
-    found = true;
-  }
-  return found ? code : kExceptionFatalAppExit;
+uint32_t ExceptionCodeForSignal(int signal, int signalCode, uintptr_t faultAddress, uintptr_t stackPointer)
+{
+    if (signal == SIGSEGV && faultAddress != 0 && faultAddress < stackPointer + 4096 &&
+        faultAddress + kStackOverflowReach >= stackPointer) {
+        return kExceptionStackOverflow;
+    }
+    uint32_t code = 0;
+    bool found = false;
+    for (const SignalRow& row : kSignalRows) {
+        if (row.signal != signal)
+            continue;
+        if (!found || row.signalCode == signalCode)
+            code = row.code;
+        if (row.signalCode == signalCode && row.signalCode != 0)
+            return code;
+        found = true;
+    }
+    return found ? code : kExceptionFatalAppExit;
 }
 
-}  // namespace KyCrash
+} // namespace KyCrash

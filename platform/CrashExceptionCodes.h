@@ -32,7 +32,6 @@ const char* GetExceptionDescription(uint32_t code);
 
 // The exception code of a fatal signal. faultAddress and stackPointer tell a
 // stack overflow (a fault just below the stack pointer) from other faults.
-uint32_t ExceptionCodeForSignal(int signal, int signalCode, uintptr_t faultAddress,
-                                uintptr_t stackPointer);
+uint32_t ExceptionCodeForSignal(int signal, int signalCode, uintptr_t faultAddress, uintptr_t stackPointer);
 
-}  // namespace KyCrash
+} // namespace KyCrash

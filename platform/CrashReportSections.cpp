@@ -70,7 +70,7 @@ constexpr uint32_t MegabytesRoundedUp(uint64_t bytes)
 
 constexpr const char* kCompilerLines[] = {
     KY_CRASH_COMPILER "  __cplusplus=" KY_CRASH_TEXT(__cplusplus) "  __linux__  _GNU_SOURCE  "
-                      "char16_t text  \r\n",
+                                                                  "char16_t text  \r\n",
 #if defined(__x86_64__)
     "__x86_64__  __LP64__  __SIZEOF_POINTER__=" KY_CRASH_TEXT(__SIZEOF_POINTER__) "  " KY_CRASH_BUILD_KIND "  \r\n",
 #else
@@ -95,9 +95,25 @@ void VersionTriple(const char* release, char* out, size_t capacity)
 
 // Names whose values carry no secret and help to read a report.
 constexpr const char* kShownNames[] = {
-    "PATH", "HOME", "PWD", "SHELL", "USER", "LOGNAME", "LANG", "LANGUAGE", "TERM", "TZ", "DISPLAY",
-    "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR",
-    "DODOREZE_HOME", "LD_LIBRARY_PATH", "QT_QPA_PLATFORM",
+    "PATH",
+    "HOME",
+    "PWD",
+    "SHELL",
+    "USER",
+    "LOGNAME",
+    "LANG",
+    "LANGUAGE",
+    "TERM",
+    "TZ",
+    "DISPLAY",
+    "WAYLAND_DISPLAY",
+    "XDG_SESSION_TYPE",
+    "XDG_RUNTIME_DIR",
+    "XDG_CONFIG_HOME",
+    "XDG_DOCUMENTS_DIR",
+    "DODOREZE_HOME",
+    "LD_LIBRARY_PATH",
+    "QT_QPA_PLATFORM",
 };
 
 // Field 48 of /proc/self/stat (arg_start); 0 when it cannot be read.
@@ -121,7 +137,7 @@ uintptr_t ReadArgumentsStart()
     return value;
 }
 
-}  // namespace
+} // namespace
 
 uintptr_t StackDumpEnd(uintptr_t stackPointer, uintptr_t end)
 {
@@ -189,9 +205,9 @@ void DumpSystemInformation(CrashReportWriter& w, const char* modulePath)
     w.Printf("Operating system:  %s (%s).\r\n", g_facts.osName, g_facts.osVersion);
     w.Printf("%d logical processor(s), type %d.\r\n", g_facts.processors, kProcessorType);
     w.Printf("CPU Vendor: %hs  Stepping: %X  Model: %X  Family: %X.\r\n", g_facts.vendor, g_facts.stepping,
-             g_facts.model, g_facts.family);
+        g_facts.model, g_facts.family);
 
-    struct sysinfo si{};
+    struct sysinfo si { };
     if (sysinfo(&si) != 0)
         return;
     const uint64_t unit = si.mem_unit != 0 ? si.mem_unit : 1;
@@ -211,7 +227,7 @@ void DumpSystemInformation(CrashReportWriter& w, const char* modulePath)
     w.Printf("%10u MB paging file free\r\n", MegabytesRoundedUp(si.freeswap * unit));
     w.Printf("%10u MB user address space\r\n", MegabytesRoundedUp(kUserAddressSpace));
     w.Printf("%10u MB user address space free\r\n",
-             MegabytesRoundedUp(used < kUserAddressSpace ? kUserAddressSpace - used : 0));
+        MegabytesRoundedUp(used < kUserAddressSpace ? kUserAddressSpace - used : 0));
 }
 
 void DumpCompilerOptions(CrashReportWriter& w)
@@ -366,12 +382,15 @@ bool DumpModuleInfo(CrashReportWriter& w, uintptr_t base, uintptr_t size, const 
 {
     char magic[4];
     if (path == nullptr || path[0] == 0 || !SafeRead(magic, base, sizeof(magic)) ||
-        memcmp(magic, "\x7f" "ELF", 4) != 0)
+        memcmp(magic,
+            "\x7f"
+            "ELF",
+            4) != 0)
         return false;
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st{};
+    struct stat st { };
     const bool known = fstat(fd, &st) == 0;
     close(fd);
     char fileTime[64] = "";
@@ -380,11 +399,9 @@ bool DumpModuleInfo(CrashReportWriter& w, uintptr_t base, uintptr_t size, const 
     w.Printf("Module %d\r\n", number);
     w.Printf("%s\r\n", path);
     w.Printf("Image Base: 0x%08I64x  Image Size: 0x%08I64x\r\n", static_cast<unsigned long long>(base),
-             static_cast<unsigned long long>(size));
-    w.Printf("Checksum:   0x%08x  Time Stamp: 0x%08x\r\n", 0u,
-             known ? static_cast<unsigned>(st.st_mtime) : 0u);
-    w.Printf("File Size:  %-10I64d  File Time:  %s\r\n", known ? static_cast<long long>(st.st_size) : 0LL,
-             fileTime);
+        static_cast<unsigned long long>(size));
+    w.Printf("Checksum:   0x%08x  Time Stamp: 0x%08x\r\n", 0u, known ? static_cast<unsigned>(st.st_mtime) : 0u);
+    w.Printf("File Size:  %-10I64d  File Time:  %s\r\n", known ? static_cast<long long>(st.st_size) : 0LL, fileTime);
     // ELF files carry no version block: empty texts and zero versions.
     w.Printf("Version Information:\r\n");
     w.Printf("   Company:    %s\r\n", "");
@@ -396,4 +413,4 @@ bool DumpModuleInfo(CrashReportWriter& w, uintptr_t base, uintptr_t size, const 
     return true;
 }
 
-}  // namespace KyCrash
+} // namespace KyCrash

@@ -42,4 +42,4 @@ void FormatFileTime(time_t time, char* out, size_t capacity);
 // Whether the value of an environment variable of this name may be shown.
 bool EnvironmentValueShown(const char* name, size_t nameLength);
 
-}  // namespace KyCrash
+} // namespace KyCrash

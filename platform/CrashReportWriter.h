@@ -8,37 +8,38 @@
 namespace KyCrash {
 
 class CrashReportWriter {
- public:
-  static constexpr size_t kBufferUnits = 16384;
-  static constexpr size_t kFlushAbove = 15360;
-  static constexpr size_t kPieceUnits = 1024;
+public:
+    static constexpr size_t kBufferUnits = 16384;
+    static constexpr size_t kFlushAbove = 15360;
+    static constexpr size_t kPieceUnits = 1024;
 
-  // Writes to fd, which the caller owns; -1 discards the text.
-  explicit CrashReportWriter(int fd = -1) : fd_(fd) {}
-  CrashReportWriter(const CrashReportWriter&) = delete;
-  CrashReportWriter& operator=(const CrashReportWriter&) = delete;
+    // Writes to fd, which the caller owns; -1 discards the text.
+    explicit CrashReportWriter(int fd = -1) : m_fd(fd) { }
+    CrashReportWriter(const CrashReportWriter&) = delete;
+    CrashReportWriter& operator=(const CrashReportWriter&) = delete;
 
-  void Reset(int fd) {
-    fd_ = fd;
-    count_ = 0;
-    buffer_[0] = 0;
-  }
-  int Fd() const { return fd_; }
+    void Reset(int fd)
+    {
+        m_fd = fd;
+        m_count = 0;
+        m_buffer[0] = 0;
+    }
+    int Fd() const { return m_fd; }
 
-  // CrashReportPrintf: writes the buffer out first when it holds more than
-  // kFlushAbove units, then appends one piece of at most kPieceUnits units.
-  void Printf(const char* format, ...);
+    // CrashReportPrintf: writes the buffer out first when it holds more than
+    // kFlushAbove units, then appends one piece of at most kPieceUnits units.
+    void Printf(const char* format, ...);
 
-  // Writes what the buffer holds (as UTF-16, little endian) and empties it.
-  void Flush();
+    // Writes what the buffer holds (as UTF-16, little endian) and empties it.
+    void Flush();
 
- private:
-  int fd_;
-  size_t count_ = 0;
-  char16_t buffer_[kBufferUnits + 1] = {};
+private:
+    int m_fd;
+    size_t m_count = 0;
+    char16_t m_buffer[kBufferUnits + 1] = {};
 };
 
 // write(2) of all bytes, retrying after interruptions; false on failure.
 bool WriteAll(int fd, const void* data, size_t size);
 
-}  // namespace KyCrash
+} // namespace KyCrash

@@ -15,36 +15,36 @@ bool SafeRead(void* out, uintptr_t address, size_t size);
 
 // One line of /proc/self/maps.
 struct MapEntry {
-  uintptr_t start = 0;
-  uintptr_t end = 0;
-  char perms[5] = {};
-  uint64_t offset = 0;
-  char path[512] = {};  // empty for anonymous memory
+    uintptr_t start = 0;
+    uintptr_t end = 0;
+    char perms[5] = {};
+    uint64_t offset = 0;
+    char path[512] = {}; // empty for anonymous memory
 };
 
 // Reads /proc/self/maps line by line through a fixed buffer.
 class ProcMapsReader {
- public:
-  ProcMapsReader();
-  ~ProcMapsReader();
-  ProcMapsReader(const ProcMapsReader&) = delete;
-  ProcMapsReader& operator=(const ProcMapsReader&) = delete;
+public:
+    ProcMapsReader();
+    ~ProcMapsReader();
+    ProcMapsReader(const ProcMapsReader&) = delete;
+    ProcMapsReader& operator=(const ProcMapsReader&) = delete;
 
-  bool IsOpen() const { return fd_ >= 0; }
-  // Next entry; false at the end.
-  bool Next(MapEntry& entry);
-  // Next raw line (without '\n') into line; false at the end.
-  bool NextLine(char* line, size_t capacity);
+    bool IsOpen() const { return m_fd >= 0; }
+    // Next entry; false at the end.
+    bool Next(MapEntry& entry);
+    // Next raw line (without '\n') into line; false at the end.
+    bool NextLine(char* line, size_t capacity);
 
-  // The entry that contains address; false when none does.
-  static bool Find(uintptr_t address, MapEntry& entry);
+    // The entry that contains address; false when none does.
+    static bool Find(uintptr_t address, MapEntry& entry);
 
- private:
-  bool Fill();
-  int fd_;
-  char buffer_[4096];
-  size_t begin_ = 0;
-  size_t end_ = 0;
+private:
+    bool Fill();
+    int m_fd;
+    char m_buffer[4096];
+    size_t m_begin = 0;
+    size_t m_end = 0;
 };
 
 // Parses one maps line; false when it is not one.
@@ -66,4 +66,4 @@ bool ReadSmallFile(const char* path, char* out, size_t capacity);
 // time in seconds since the epoch, shifted by utcOffsetSeconds.
 void FormatCivilTime(int64_t seconds, long utcOffsetSeconds, char* out, size_t capacity);
 
-}  // namespace KyCrash
+} // namespace KyCrash

@@ -14,14 +14,13 @@ void StackWalker::Frame(uintptr_t address, uintptr_t lookup, const char* functio
 {
     Dl_info info{};
     const char* module = "(module-name not available)";
-    if (dladdr(reinterpret_cast<void*>(lookup), &info) != 0 && info.dli_fname != nullptr &&
-        info.dli_fname[0] != 0)
+    if (dladdr(reinterpret_cast<void*>(lookup), &info) != 0 && info.dli_fname != nullptr && info.dli_fname[0] != 0)
         module = FileNameOf(info.dli_fname);
     if (function == nullptr || function[0] == 0)
         function = info.dli_sname != nullptr ? info.dli_sname : "(function-name not available)";
     char line[1024];
     FormatNarrow(line, sizeof(line), "%p (%s): %s: %s\n", reinterpret_cast<void*>(address), module,
-                 "(filename not available)", function);
+        "(filename not available)", function);
     OnOutput(line);
 }
 
@@ -29,7 +28,7 @@ void StackWalker::Error(const char* what, int code, uintptr_t address)
 {
     char line[256];
     FormatNarrow(line, sizeof(line), "ERROR: %s, GetLastError: %d (Address: %p)\n", what, code,
-                 reinterpret_cast<void*>(address));
+        reinterpret_cast<void*>(address));
     OnOutput(line);
 }
 
@@ -101,4 +100,4 @@ void DumpStackTrace(CrashReportWriter& w, const KyExceptionPointers* exception)
     trace.ShowCallstack(exception);
 }
 
-}  // namespace KyCrash
+} // namespace KyCrash

@@ -41,7 +41,11 @@ std::string Narrow(const std::u16string& text)
 // A report writer over a temporary file, read back as narrow text.
 class ReportCapture {
 public:
-    ReportCapture() : m_file(std::tmpfile()), m_writer(fileno(m_file)) {}
+    ReportCapture()
+        : m_file(std::tmpfile())
+        , m_writer(fileno(m_file))
+    {
+    }
     ~ReportCapture() { std::fclose(m_file); }
     KyCrash::CrashReportWriter& Writer() { return m_writer; }
     std::u16string Text()
@@ -112,16 +116,17 @@ TEST(CrashReportWriter, FlushesWhenFullAndLosesNothing)
 
 TEST(CrashReportSections, StackDumpOfOneWordBelowTheBase)
 {
-    alignas(16) char words[24] = "ABCDEFGH\x01" "BCDEFGHIJKLMNO";
+    alignas(16) char words[24] = "ABCDEFGH\x01"
+                                 "BCDEFGHIJKLMNO";
     const auto base = reinterpret_cast<uintptr_t>(words);
 
     ReportCapture one;
     KyCrash::DumpStackRange(one.Writer(), base, base + 8);
     char head[64];
     std::snprintf(head, sizeof(head), "0x%016llx: ", static_cast<unsigned long long>(base));
-    EXPECT_EQ("\r\n\r\nStack:\r\n" + std::string(head) + "4847464544434241 " + std::string(17, ' ') +
-                  "ABCDEFGH\r\n\r\n\r\n",
-              Narrow(one.Text()));
+    EXPECT_EQ(
+        "\r\n\r\nStack:\r\n" + std::string(head) + "4847464544434241 " + std::string(17, ' ') + "ABCDEFGH\r\n\r\n\r\n",
+        Narrow(one.Text()));
 
     ReportCapture three;
     KyCrash::DumpStackRange(three.Writer(), base, base + 24);
@@ -155,10 +160,9 @@ TEST(CrashReportSections, CodeBytesShowUnreadableBytesAsQuestionMarks)
 
 TEST(CrashReportSections, EnvironmentShowsNamesAndOnlyHarmlessValues)
 {
-    char* env[] = {const_cast<char*>("=C:=C:\\"), const_cast<char*>("=D:=D:\\"),
-                   const_cast<char*>("PATH=/usr/bin"), const_cast<char*>("SECRET_TOKEN=xyz"),
-                   const_cast<char*>("DB_URL=postgres://u:pw@host/db"), const_cast<char*>("LC_ALL=C"),
-                   const_cast<char*>("PLAIN"), nullptr};
+    char* env[] = {const_cast<char*>("=C:=C:\\"), const_cast<char*>("=D:=D:\\"), const_cast<char*>("PATH=/usr/bin"),
+        const_cast<char*>("SECRET_TOKEN=xyz"), const_cast<char*>("DB_URL=postgres://u:pw@host/db"),
+        const_cast<char*>("LC_ALL=C"), const_cast<char*>("PLAIN"), nullptr};
     ReportCapture capture;
     KyCrash::DumpEnvironment(capture.Writer(), env);
     const std::string text = Narrow(capture.Text());
@@ -169,7 +173,7 @@ TEST(CrashReportSections, EnvironmentShowsNamesAndOnlyHarmlessValues)
               "    5:  <LC_ALL=C>\n"
               "    6:  <PLAIN>\n"
               "\r\n\r\n",
-              text);
+        text);
 }
 
 TEST(CrashExceptionCodes, SignalsMapOntoTheSystemsCodes)
@@ -213,12 +217,12 @@ TEST(CrashSafeIo, CivilTimeAndMapLines)
     EXPECT_STREQ("1/1/1970 00:00:00", text);
     KyCrash::FormatCivilTime(951782400 + 3 * 3600 + 4 * 60 + 5, 0, text, sizeof(text));
     EXPECT_STREQ("2/29/2000 03:04:05", text);
-    KyCrash::FormatCivilTime(1798761599, 3600, text, sizeof(text));  // 2026-12-31 23:59:59 UTC
+    KyCrash::FormatCivilTime(1798761599, 3600, text, sizeof(text)); // 2026-12-31 23:59:59 UTC
     EXPECT_STREQ("1/1/2027 00:59:59", text);
 
     KyCrash::MapEntry entry;
-    ASSERT_TRUE(KyCrash::ParseMapLine(
-        "7f0a1000-7f0a3000 r-xp 00002000 fd:01 1234    /opt/my lib/libx.so (deleted)", entry));
+    ASSERT_TRUE(
+        KyCrash::ParseMapLine("7f0a1000-7f0a3000 r-xp 00002000 fd:01 1234    /opt/my lib/libx.so (deleted)", entry));
     EXPECT_EQ(0x7f0a1000u, entry.start);
     EXPECT_EQ(0x7f0a3000u, entry.end);
     EXPECT_STREQ("r-xp", entry.perms);
@@ -248,14 +252,15 @@ TEST(CrashReportPaths, BaseNameCutsOnlyTheLastExtension)
     EXPECT_STREQ("/opt/app/Quillet", out);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
 // Sets or clears an environment variable for one test and puts it back.
 class EnvironmentValue {
 public:
-    EnvironmentValue(const char* name, const char* value) : m_name(name)
+    EnvironmentValue(const char* name, const char* value)
+        : m_name(name)
     {
         const char* old = getenv(name);
         m_had = old != nullptr;
@@ -313,7 +318,7 @@ TEST(CrashReportPaths, FolderFollowsThePathRule)
     ASSERT_NE(nullptr, file);
     std::fputs("# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\n"
                "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n",
-               file);
+        file);
     std::fclose(file);
     EXPECT_EQ("/home/u/Papers/Vize_CrashReports/", Folder());
 
@@ -331,4 +336,4 @@ TEST(CrashReportPaths, FolderFollowsThePathRule)
         rmdir((std::string(scratch) + dir).c_str());
 }
 
-}  // namespace
+} // namespace

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 constexpr char kAsanOptions[] =
     "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigill=0:handle_sigfpe=0:handle_abort=0:"
     "allow_user_segv_handler=1:detect_leaks=0";
-constexpr int kCrashExitStatus = 255;  // exit code -1
+constexpr int kCrashExitStatus = 255; // exit code -1
 constexpr char kSecretValue[] = "xyz-very-secret-9431";
 
 std::string ReadFile(const fs::path& path)
@@ -71,7 +71,7 @@ std::string Section(const std::string& text, const std::string& from, const std:
 }
 
 struct ChildResult {
-    int status = -1;  // exit status, or -1 when it did not exit normally
+    int status = -1; // exit status, or -1 when it did not exit normally
     std::string out;
     std::string err;
 };
@@ -99,8 +99,8 @@ protected:
         fs::copy_file(KY_CRASH_CHILD_PATH, program);
         const fs::path quillet = bin / "Quillet";
         std::ofstream(quillet) << "#!/bin/sh\nprintf '%s|%s|%s|%s\\n' \"$0\" \"$1\" \"$2\" \"$#\" >> \""
-                               << QuilletLog().string() << ".part\"\nmv \"" << QuilletLog().string()
-                               << ".part\" \"" << QuilletLog().string() << "\"\n";
+                               << QuilletLog().string() << ".part\"\nmv \"" << QuilletLog().string() << ".part\" \""
+                               << QuilletLog().string() << "\"\n";
         fs::permissions(quillet, fs::perms::owner_all);
         return program;
     }
@@ -148,8 +148,7 @@ protected:
             return result;
         }
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
         if (WIFEXITED(status))
             result.status = WEXITSTATUS(status);
         else if (WIFSIGNALED(status))
@@ -255,7 +254,7 @@ TEST_F(CrashReportTest, FaultsMapOntoTheSystemsExceptions)
     struct Case {
         const char* mode;
         const char* headline;
-        const char* function;  // in the stack trace
+        const char* function; // in the stack trace
     };
     const Case cases[] = {
         {"main-null-write", "caused an Access Violation (0xc0000005)", "CrashChildWriteThroughNull"},
@@ -333,4 +332,4 @@ TEST_F(CrashReportTest, ABodyThatReturnsWritesNothing)
     EXPECT_FALSE(fs::exists(m_reports));
 }
 
-}  // namespace
+} // namespace

@@ -47,7 +47,11 @@ __attribute__((noinline, no_sanitize("undefined"))) int CrashChildDivideByZero(i
 // A crash-reporting thread that runs one function.
 class Worker : public KyThreadCrashReport {
 public:
-    explicit Worker(void (*body)()) : m_body(body) { SetName("CrashChild"); }
+    explicit Worker(void (*body)())
+        : m_body(body)
+    {
+        SetName("CrashChild");
+    }
     void Run() override { m_body(); }
 
 private:
@@ -68,8 +72,7 @@ std::atomic<int> g_ready{0};
 void FaultTogether()
 {
     g_ready.fetch_add(1);
-    while (g_ready.load() < 2) {
-    }
+    while (g_ready.load() < 2) { }
     CrashChildWriteThroughNull();
 }
 
@@ -116,7 +119,7 @@ int RecordThenFault()
     return RunOnWorker(&CrashChildWriteThroughNull);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
