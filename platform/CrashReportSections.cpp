@@ -1,6 +1,7 @@
 #include "platform/CrashReportSections.h"
 
 #include <cerrno>
+#include <elf.h>
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
@@ -13,6 +14,7 @@
 #endif
 
 #include "platform/CrashTextFormat.h"
+#include "platform/KyVersionNote.h"
 
 namespace KyCrash {
 namespace {
@@ -135,6 +137,54 @@ uintptr_t ReadArgumentsStart()
     for (++p; *p >= '0' && *p <= '9'; ++p)
         value = value * 10 + static_cast<uintptr_t>(*p - '0');
     return value;
+}
+
+// The version note (KY_PROGRAM_VERSION) of a module, read from its loaded
+// note segments: the program headers give where they are in memory.
+bool ReadLoadedVersionNote(uintptr_t base, uint32_t& mostSignificant, uint32_t& leastSignificant)
+{
+    constexpr uint16_t kMostProgramHeaders = 64;
+    constexpr size_t kMostNoteBytes = 4096;
+    Elf64_Ehdr header;
+    if (!SafeRead(&header, base, sizeof(header)) || memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+        header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_phentsize != sizeof(Elf64_Phdr) ||
+        header.e_phnum > kMostProgramHeaders || header.e_phoff > UINT32_MAX)
+        return false;
+    Elf64_Phdr program[kMostProgramHeaders];
+    if (!SafeRead(program, base + header.e_phoff, header.e_phnum * sizeof(Elf64_Phdr)))
+        return false;
+    // Where the lowest loaded segment was meant to be; the module sits at base.
+    uint64_t lowest = UINT64_MAX;
+    for (uint16_t i = 0; i < header.e_phnum; ++i) {
+        if (program[i].p_type == PT_LOAD && program[i].p_vaddr < lowest)
+            lowest = program[i].p_vaddr & ~uint64_t(g_facts.pageSize - 1);
+    }
+    if (lowest == UINT64_MAX)
+        return false;
+    for (uint16_t i = 0; i < header.e_phnum; ++i) {
+        if (program[i].p_type != PT_NOTE || program[i].p_vaddr < lowest)
+            continue;
+        unsigned char notes[kMostNoteBytes];
+        const size_t size = program[i].p_memsz < sizeof(notes) ? program[i].p_memsz : sizeof(notes);
+        if (!SafeRead(notes, base + (program[i].p_vaddr - lowest), size))
+            continue;
+        for (size_t at = 0; size - at >= sizeof(KyVersionNote);) {
+            uint32_t head[3];
+            memcpy(head, notes + at, sizeof(head));
+            const size_t name = (head[0] + 3ull) & ~3ull;
+            const size_t desc = (head[1] + 3ull) & ~3ull;
+            if (head[0] == sizeof(kKyVersionNoteName) && head[1] == 8 && head[2] == kKyVersionNoteType &&
+                memcmp(notes + at + 12, kKyVersionNoteName, sizeof(kKyVersionNoteName)) == 0) {
+                memcpy(&mostSignificant, notes + at + 12 + name, 4);
+                memcpy(&leastSignificant, notes + at + 16 + name, 4);
+                return true;
+            }
+            if (name + desc > size - at - 12)
+                break;
+            at += 12 + name + desc;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -402,13 +452,18 @@ bool DumpModuleInfo(CrashReportWriter& w, uintptr_t base, uintptr_t size, const 
         static_cast<unsigned long long>(size));
     w.Printf("Checksum:   0x%08x  Time Stamp: 0x%08x\r\n", 0u, known ? static_cast<unsigned>(st.st_mtime) : 0u);
     w.Printf("File Size:  %-10I64d  File Time:  %s\r\n", known ? static_cast<long long>(st.st_size) : 0LL, fileTime);
-    // ELF files carry no version block: empty texts and zero versions.
+    // A module's version is its version note, the same for file and product;
+    // there are no company, product or description texts.
+    uint32_t high = 0;
+    uint32_t low = 0;
+    ReadLoadedVersionNote(base, high, low);
+    const unsigned version[4] = {high >> 16, high & 0xFFFF, low >> 16, low & 0xFFFF};
     w.Printf("Version Information:\r\n");
     w.Printf("   Company:    %s\r\n", "");
     w.Printf("   Product:    %s\r\n", "");
     w.Printf("   FileDesc:   %s\r\n", "");
-    w.Printf("   FileVer:    %d.%d.%d.%d\r\n", 0, 0, 0, 0);
-    w.Printf("   ProdVer:    %d.%d.%d.%d\r\n", 0, 0, 0, 0);
+    for (const char* line : {"   FileVer:    %d.%d.%d.%d\r\n", "   ProdVer:    %d.%d.%d.%d\r\n"})
+        w.Printf(line, version[0], version[1], version[2], version[3]);
     w.Printf("\r\n");
     return true;
 }

@@ -230,7 +230,10 @@ TEST_F(CrashReportTest, NullWriteInWorkerLeavesReportDumpAndStartsQuillet)
     EXPECT_NE(std::string::npos, firstFrame.find("CrashChildWriteThroughNull")) << trace;
     EXPECT_NE(std::string::npos, trace.find("RunWrapperCrashReport"));
     EXPECT_NE(std::string::npos, report.find("Environment Variables:\r\n"));
-    EXPECT_NE(std::string::npos, report.find("\r\nModule 1\r\n" + program.string() + "\r\n"));
+    const std::string module = Section(report, "\r\nModule 1\r\n", "\r\nModule 2\r\n");
+    EXPECT_EQ(0u, module.find("\r\nModule 1\r\n" + program.string() + "\r\nImage Base: 0x")) << module;
+    // The program's version note gives file and product version.
+    EXPECT_NE(std::string::npos, module.find("   FileVer:    2.1.0.17\r\n   ProdVer:    2.1.0.17\r\n")) << module;
     EXPECT_TRUE(report.ends_with("\r\n===== [end of ERRORLOG.TXT] =====\r\n"));
 
     const MiniDump dump = ParseMiniDump(ReadFile(m_reports / "Host.App.dmp"));

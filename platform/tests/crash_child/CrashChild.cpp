@@ -13,6 +13,9 @@
 #include "platform/CrashExceptionCodes.h"
 #include "platform/CrashReportPaths.h"
 #include "platform/KyThreadCrashReport.h"
+#include "platform/KyVersionNote.h"
+
+KY_PROGRAM_VERSION(2, 1, 0, 17);
 
 namespace {
 
