@@ -191,6 +191,9 @@ bool ReadLoadedVersionNote(uintptr_t base, uint32_t& mostSignificant, uint32_t& 
 
 uintptr_t StackDumpEnd(uintptr_t stackPointer, uintptr_t end)
 {
+    // Read here as well, for a report written without the handler installed.
+    if (g_facts.argumentsStart == 0)
+        g_facts.argumentsStart = ReadArgumentsStart();
     const uintptr_t arguments = g_facts.argumentsStart;
     if (arguments > stackPointer && arguments < end)
         return arguments;

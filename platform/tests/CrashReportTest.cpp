@@ -264,6 +264,7 @@ TEST_F(CrashReportTest, FaultsMapOntoTheSystemsExceptions)
         {"divide", "caused an Integer Divide by Zero (0xc0000094)", "CrashChildDivideByZero"},
         {"illegal", "caused an Illegal Instruction (0xc000001d)", "RunWrapperCrashReport"},
         {"stack-overflow", "caused a Stack Overflow (0xc00000fd)", "CrashChildRecurse"},
+        {"main-stack-overflow", "caused a Stack Overflow (0xc00000fd)", "CrashChildRecurse"},
         {"throw", "caused a C++ Exception", "CrashChildThrow"},
         {"abort", "caused an Unknown exception type (0x40000015)", "abort"},
     };

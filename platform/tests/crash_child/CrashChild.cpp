@@ -140,6 +140,8 @@ int main(int argc, char** argv)
         return RunOnWorker(&CrashChildThrow);
     if (mode == "abort")
         std::abort();
+    if (mode == "main-stack-overflow")
+        return CrashChildRecurse(0);
     if (mode == "main-null-write") {
         CrashChildWriteThroughNull();
         return 0;
