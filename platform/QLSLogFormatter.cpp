@@ -118,8 +118,10 @@ std::string Spec(const Conversion& c, std::string_view dropFlags, bool precision
             s += f;
     if (c.width >= 0)
         s += std::to_string(c.width);
-    if (precision && c.precision >= 0)
-        s += "." + std::to_string(c.precision);
+    if (precision && c.precision >= 0) {
+        s += '.';
+        s += std::to_string(c.precision);
+    }
     s += tail;
     return s;
 }
