@@ -1,5 +1,6 @@
 #include "platform/QLSLogFormatter.h"
 
+#include "platform/KyText.h"
 #include "platform/QLSLogArgument.h"
 #include "platform/QLSLogRecord.h"
 
@@ -128,35 +129,6 @@ std::string Spec(const Conversion& c, std::string_view dropFlags, bool precision
 
 } // namespace
 
-void AppendUtf8(std::string& out, std::u16string_view text)
-{
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
-        }
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
-    }
-}
-
 bool CRingReader::Bytes(void* destination, uint32_t count)
 {
     if (m_failed)
@@ -243,7 +215,7 @@ bool CLogFormatter::AppendConverted(std::string_view conversion, const Value& v)
             return false;
         std::string text;
         if (wideText)
-            AppendUtf8(text, std::u16string(1, char16_t(v.bits)));
+            text = KyNarrowString(std::u16string(1, char16_t(v.bits)));
         else
             text.assign(1, char(v.bits));
         n = std::snprintf(out, size, Spec(c, "+ #0", false, "s").c_str(), text.c_str());
@@ -266,7 +238,7 @@ bool CLogFormatter::AppendConverted(std::string_view conversion, const Value& v)
                     --keep; // never split a surrogate pair
                 w = w.substr(0, keep);
             }
-            AppendUtf8(text, w);
+            text = KyNarrowString(std::u16string(w));
             n = std::snprintf(out, size, Spec(c, "+ #0", false, "s").c_str(), text.c_str());
         } else if (!wideText && IsNarrowString(v.type)) {
             n = std::snprintf(out, size, Spec(c, "+ #0", true, "s").c_str(), v.narrow.c_str());

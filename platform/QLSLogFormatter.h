@@ -54,7 +54,4 @@ private:
     std::string m_buffer; // 65536 bytes for one formatted piece
 };
 
-// UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
-void AppendUtf8(std::string& out, std::u16string_view text);
-
 } // namespace QLS

@@ -1,11 +1,11 @@
 #include "platform/QLSLogManager.h"
 
+#include "platform/KyLocalTime.h"
+#include "platform/KyProcess.h"
 #include "platform/QLSCollectionThread.h"
 #include "platform/QLSLogRecord.h"
 
-#include <sys/time.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -198,7 +198,7 @@ CLogContext* CLogManager::GetContext()
     const uint64_t epoch = Epoch();
     if (t_slot.context != nullptr && t_slot.epoch == epoch)
         return t_slot.context;
-    auto* context = new CLogContext("TID " + std::to_string(gettid()), GetBufferSize(), &std::malloc,
+    auto* context = new CLogContext("TID " + std::to_string(KyGetCurrentThreadId()), GetBufferSize(), &std::malloc,
                                     &std::free);
     {
         KyScopedLock hold(m_logLock);
@@ -307,9 +307,8 @@ void CLogManager::FormatLine(CLogContext& context, uint32_t sequence)
     reader.Bytes(tags + 1, tags[0]);
     const bool enabled = AnyTagEnabled(tags);
 
-    tm local{};
-    const time_t when = time_t(seconds);
-    localtime_r(&when, &local);
+    KyLocalTimeFields local;
+    KyLocalTime(local, int64_t(seconds));
 
     double since = 0.0;
     if (m_previousSeconds != 0)
@@ -336,7 +335,7 @@ void CLogManager::FormatLine(CLogContext& context, uint32_t sequence)
     m_line.resize(64 + m_name.size());
     const int n = std::snprintf(m_line.data(), m_line.size(),
                                 "%6d  %02d:%02d:%02d.%06d  (%02d.%06d) :  [%-18s]\t", int(sequence),
-                                local.tm_hour, local.tm_min, local.tm_sec, int(microseconds), wholeSince,
+                                local.hours, local.minutes, local.seconds, int(microseconds), wholeSince,
                                 microSince, m_name.c_str());
     m_line.resize(n > 0 ? std::min(size_t(n), m_line.size() - 1) : 0);
     for (int i = 0; i < depth; ++i)
