@@ -141,9 +141,7 @@ void KyLogSetup(const std::string& prefix)
 
 void KyLogShutdown()
 {
-    if (!QLS::CLogManager::IsCreated())
-        return;
-    QLS::Stop();
+    QLS::Stop(); // nothing when logging has already stopped
     CloseFile();
 }
 

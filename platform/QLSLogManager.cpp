@@ -41,10 +41,11 @@ struct ThreadSlot {
 };
 thread_local ThreadSlot t_slot;
 
+// Never destroyed: a collection thread may still run while the process exits.
 CCollectionThread& CollectionThread()
 {
-    static CCollectionThread thread;
-    return thread;
+    static CCollectionThread* thread = new CCollectionThread();
+    return *thread;
 }
 
 // Serial-number order, so that the merge keeps working across the wrap of
@@ -85,6 +86,10 @@ CLogWriterGuard::~CLogWriterGuard()
 
 void Start()
 {
+    // Logging still running at process exit is stopped (every complete record
+    // printed) before the process-wide objects it uses go away.
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit([] { Stop(); }); });
     std::lock_guard<std::mutex> serial(g_startStop);
     if (CLogManager::IsCreated())
         return;

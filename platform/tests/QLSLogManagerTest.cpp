@@ -363,3 +363,25 @@ TEST(QLSStartStop, CyclesWhileThreadsLog)
 }
 
 } // namespace
+
+namespace {
+
+// A process that exits with logging still running prints its records first
+// and exits cleanly (no thread runs on into freed objects).
+TEST(QLSExit, LoggingRunningAtExitIsStoppedAndPrinted)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QLS::Start();
+            CLogManager::SetOutputCallback(&QLS::WriteStandardError);
+            CLogManager::SetTagEnabled(QLS::kInfo, true);
+            QLS::SetEnabled(true);
+            std::thread([] { QLS::Log(QLS::kTags<QLS::kInfo>, "from a thread %d", 1); }).join();
+            QLS::Log(QLS::kTags<QLS::kInfo>, "at exit %d", 7);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "from a thread 1\n.*at exit 7\n");
+}
+
+} // namespace
