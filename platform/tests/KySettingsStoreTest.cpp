@@ -1,13 +1,19 @@
 #include "platform/KySettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "platform/CKyRegistry.h"
 #include "platform/KySettingsFolder.h"
@@ -17,25 +23,59 @@ namespace {
 
 constexpr KySettingsRoot kUser = KySettingsRoot::CurrentUser;
 
-// Runs body in a child process; its result becomes the exit code.
-pid_t Spawn(const std::function<bool()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(body() ? 0 : 1);
-    return pid;
-}
-
-int WaitFor(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+// A forked child running body, whose result becomes its exit code. A child
+// still running when the object goes is killed and reaped.
+class ChildProcess {
+public:
+    explicit ChildProcess(const std::function<bool()>& body) : pid_(::fork()) {
+        if (pid_ == 0) ::_exit(body() ? 0 : 1);
     }
-    return status;
-}
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess() {
+        if (pid_ > 0) Kill();
+    }
+    bool Started() const { return pid_ > 0; }
+    // Waits for the child's end and returns its wait status.
+    int Wait() {
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        return status;
+    }
+    int Kill() {
+        ::kill(pid_, SIGKILL);
+        return Wait();
+    }
+
+private:
+    pid_t pid_;
+};
 
 std::string ReadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// Reads inotify events until a file of that name is created (within a
+// generous deadline: a writer that never makes a new file fails the test).
+void WaitForCreation(int watch, const std::string& name) {
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        pollfd ready{watch, POLLIN, 0};
+        ASSERT_EQ(::poll(&ready, 1, 60000), 1) << "no new settings file was created";
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        ASSERT_GT(n, 0);
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0 && name == event->name) return;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
 }
 
 std::string WriterValue(int writer, int index) {
@@ -45,9 +85,9 @@ std::string WriterValue(int writer, int index) {
 TEST(KySettingsStore, TwoProcessesWritingAtOnceLoseNothing) {
     KyTestSettingsHome home;
     constexpr int kPerWriter = 1000;
-    pid_t writers[2];
+    std::unique_ptr<ChildProcess> writers[2];
     for (int w = 0; w < 2; ++w) {
-        writers[w] = Spawn([w] {
+        writers[w] = std::make_unique<ChildProcess>([w] {
             bool ok = true;
             for (int i = 0; i < kPerWriter; ++i) {
                 // Both writers share one key as well as keeping their own.
@@ -57,10 +97,10 @@ TEST(KySettingsStore, TwoProcessesWritingAtOnceLoseNothing) {
             }
             return ok;
         });
-        ASSERT_GT(writers[w], 0);
+        ASSERT_TRUE(writers[w]->Started());
     }
-    for (pid_t pid : writers) {
-        const int status = WaitFor(pid);
+    for (auto& writer : writers) {
+        const int status = writer->Wait();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
     KySettingsData data;
@@ -81,6 +121,32 @@ TEST(KySettingsStore, TwoProcessesWritingAtOnceLoseNothing) {
     EXPECT_EQ(missing, 0);
 }
 
+TEST(KySettingsStore, ThreadsOfOneProcessWritingAtOnceLoseNothing) {
+    KyTestSettingsHome home;
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 100;
+    std::atomic<int> failures{0};
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([t, &failures] {
+                for (int i = 0; i < kPerThread; ++i) {
+                    if (CKyRegistry::SetString("Threads/T" + std::to_string(t) + "V" + std::to_string(i),
+                                               WriterValue(t, i)) != 0)
+                        ++failures;
+                }
+            });
+        }
+    }
+    EXPECT_EQ(failures.load(), 0);
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kPerThread; ++i) {
+            EXPECT_EQ(CKyRegistry::FindStringEntry({"Threads"}, "T" + std::to_string(t) + "V" + std::to_string(i)),
+                      WriterValue(t, i));
+        }
+    }
+}
+
 TEST(KySettingsStore, WriterKilledMidSaveLeavesOldOrNewStore) {
     KyTestSettingsHome home;
     const KySettingsStore store(home.Folder());
@@ -92,10 +158,11 @@ TEST(KySettingsStore, WriterKilledMidSaveLeavesOldOrNewStore) {
         return true;
     }));
 
+    int killedMidSave = 0;
     for (int round = 0; round < 3; ++round) {
         int acknowledged[2];
         ASSERT_EQ(::pipe(acknowledged), 0);
-        const pid_t writer = Spawn([&] {
+        ChildProcess writer([&] {
             ::close(acknowledged[0]);
             for (int i = 0;; ++i) {
                 const bool saved = store.Update([&](KySettingsData& data) {
@@ -106,17 +173,23 @@ TEST(KySettingsStore, WriterKilledMidSaveLeavesOldOrNewStore) {
                 if (!saved || ::write(acknowledged[1], "s", 1) != 1) return false;
             }
         });
-        ASSERT_GT(writer, 0);
+        ASSERT_TRUE(writer.Started());
         ::close(acknowledged[1]);
-        // Kill the writer during a save that follows a few complete ones.
+        // After a few complete saves, kill the writer as soon as it creates
+        // the new file of the next one.
         char byte;
         int saves = 0;
         while (saves < 3 && ::read(acknowledged[0], &byte, 1) == 1) ++saves;
-        ::kill(writer, SIGKILL);
-        const int status = WaitFor(writer);
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, home.Folder().c_str(), IN_CREATE), 0);
+        WaitForCreation(watch, "Settings.txt.new");
+        const int status = writer.Kill();
+        ::close(watch);
         ::close(acknowledged[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
         ASSERT_EQ(saves, 3);
+        killedMidSave += std::filesystem::exists(home.Folder() + "/Settings.txt.new");
 
         // The file parses whole and holds a gapless run of the writer's values.
         std::size_t skipped = 1;
@@ -137,6 +210,9 @@ TEST(KySettingsStore, WriterKilledMidSaveLeavesOldOrNewStore) {
         for (int before = 0; before < round; ++before)
             EXPECT_TRUE(data.KeyExists(kUser, "Software\\Dodoreze\\Round" + std::to_string(before)));
     }
+    // Killed between creating the new file and renaming it (the rename may
+    // rarely win the race with the signal).
+    EXPECT_GE(killedMidSave, 1);
     // The store takes writes again, and a temporary file left by a kill is gone.
     ASSERT_TRUE(store.Update([](KySettingsData& data) {
         data.CreateKey(kUser, "Software\\Dodoreze\\After")["A"] = {true, "1"};
