@@ -60,7 +60,7 @@ constexpr int32_t MakeHandle(uint32_t slotClass, uint32_t generation, uint32_t i
 
 }  // namespace
 
-KyMeterBatch::KyMeterBatch(KyMeterNode* node) : m_node(node), m_maxDatagramSize(KyMeterDatagram::kMaxSize)
+KyMeterBatch::KyMeterBatch(KyMeterNode* node) : m_node(node)
 {
     std::copy(std::begin(kDefaultMeterInfo), std::end(kDefaultMeterInfo), m_meterInfo.begin());
     KyMeterTables::EnsureBuilt();

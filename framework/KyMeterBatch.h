@@ -129,7 +129,6 @@ private:
         SlotTable() : KyHandleTable(kHandleGenerationBits) {}
     };
     std::array<SlotTable, KyMeterTables::kClassCount> m_slotTables;
-    uint32_t m_maxDatagramSize;
     std::atomic<int32_t> m_mode{kInitialMode};
     std::atomic<int32_t> m_peerMode{kInitialMode};
     KyHeapVector<KyMeterRecord*> m_pending;

@@ -9,6 +9,7 @@
 
 #include "framework/KyBatchedMeterAddress.h"
 #include "framework/tests/MeterTestSupport.h"
+#include "platform/KyThread.h"
 
 namespace {
 
@@ -238,6 +239,77 @@ TEST_F(KyMeterDatagrams, DefaultDestinationIsTheAllHostsBroadcast)
 {
     // Nothing is sent here: the batch stays in mode 2.
     EXPECT_EQ(KyMeterBatch::GetDestination(), KySocketAddress(0xFFFFFFFFu, 10001));
+}
+
+}  // namespace
+
+namespace {
+
+// A client thread that adds meters (growing the staging buffer of class 2)
+// and sets their values while the update thread collects and sends.
+class MeterClient : public KyThread {
+public:
+    static constexpr uint32_t kMeters = 400;
+    static constexpr uint32_t kFormat = 13u << 27 | 0x01;  // 13 values: class 2
+
+    explicit MeterClient(KyMeterBatch& batch) : m_batch(batch), m_records(kMeters) { SetName("Meter client"); }
+    void Run() override
+    {
+        int owner = 0;
+        for (uint32_t i = 0; i < kMeters; ++i) {
+            KyMeterRecord& record = m_records[i];
+            m_batch.SetSlotPair(record, m_batch.AllocateSlot(kFormat, &owner), kFormat);
+            for (uint32_t leg = 0; leg < 8; ++leg)
+                m_batch.SetValue(record, leg, float(i));
+        }
+        m_done = true;
+    }
+    std::atomic<bool> m_done{false};
+
+private:
+    KyMeterBatch& m_batch;
+    std::vector<KyMeterRecord> m_records;
+};
+
+TEST_F(KyMeterDatagrams, ClientsAndPassesRunTogether)
+{
+    MeterReceiver receiver;
+    StartSending(receiver);
+    FillStaging(2, 1, 0x00);
+    MeterClient client(*m_batch);
+    client.Start();
+    uint32_t passes = 0;
+    while (!client.m_done || passes == 0) {
+        m_batch->Collect();
+        m_batch->Send();
+        ++passes;
+        while (!receiver.Empty())
+            receiver.Next();
+    }
+    client.Join();
+    m_batch->Collect();
+    m_batch->Send();
+
+    // The last pass carries all 400 meters: slots 0-400 in 17 datagrams of 25.
+    const uint32_t words = 13;
+    std::vector<Bytes> last;
+    for (uint32_t first = 0; first <= MeterClient::kMeters; first += 25) {
+        auto datagram = receiver.Next();
+        ASSERT_TRUE(datagram.has_value());
+        last.push_back(*datagram);
+    }
+    EXPECT_TRUE(receiver.Empty());
+    for (const Bytes& datagram : last) {
+        ASSERT_EQ(datagram[5], 2);
+        const uint32_t first = datagram[12] | datagram[13] << 8;
+        const uint32_t lastSlot = datagram[14] | datagram[15] << 8;
+        ASSERT_EQ(datagram.size(), KyMeterDatagram::Size(lastSlot - first + 1, words));
+        for (uint32_t slot = std::max(first, 1u); slot <= lastSlot; ++slot) {
+            const std::size_t at = 24 + std::size_t{slot - first} * words * 4;
+            EXPECT_EQ(Get32(datagram, at), std::bit_cast<uint32_t>(float(slot - 1))) << slot;
+            EXPECT_EQ(Get32(datagram, at + 7 * 4), std::bit_cast<uint32_t>(float(slot - 1))) << slot;  // leg 7
+        }
+    }
 }
 
 }  // namespace
