@@ -66,12 +66,14 @@ uint32_t KyMakeUniqueId()
     const uint32_t t = static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr)));
     const uint32_t d = KyFirstMacWord() + KyGetCurrentProcessId();
 
-    // Two calls within one second would share a seed and so an id: remember
-    // what was handed out and move the seed on until the id is new.
+    // Two calls within one second would share a seed and so an id: every
+    // call moves the seed on by the number of calls before it (the first
+    // call uses t + d unchanged), and an id handed out before is skipped.
     static std::mutex issuedLock;
     static std::unordered_set<uint32_t> issued;
+    static uint32_t calls = 0;
     std::lock_guard<std::mutex> held(issuedLock);
-    for (uint32_t seed = t + d;; ++seed) {
+    for (uint32_t seed = t + d + calls++;; ++seed) {
         const uint32_t id = KyUniqueIdFromSeed(seed, d);
         if (issued.insert(id).second)
             return id;

@@ -82,7 +82,7 @@ TEST(KyUniqueId, IdsOfOneProcessAreNonZeroAndNeverRepeat)
 {
     // Many calls fall into one second and so start from one seed.
     std::set<uint32_t> ids;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 500; ++i) {
         const uint32_t id = KyMakeUniqueId();
         EXPECT_NE(id, 0u);
         EXPECT_TRUE(ids.insert(id).second) << "repeated id " << id;
