@@ -108,7 +108,7 @@ TEST(KyDataSocketTransfer, WriteAllTimesOutWith2WhenThePeerDoesNotRead)
     ASSERT_EQ(pair.client.SetBufferSizes(4096, 4096), 0);
     ASSERT_EQ(pair.server->SetBufferSizes(4096, 4096), 0);
     pair.client.SetWriteTimeout(KyTime(100000));
-    const std::vector<char> data = Pattern(64 << 20);
+    const std::vector<char> data = Pattern(8 << 20);
     size_t size = data.size();
     EXPECT_EQ(pair.client.WriteAll(data.data(), size), kKySockRes_Timeout);
     EXPECT_GT(size, 0u);
