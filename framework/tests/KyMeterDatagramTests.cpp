@@ -184,6 +184,31 @@ TEST_F(KyMeterDatagrams, SequencesAndModes)
     EXPECT_EQ(seen[1].size(), 24u + 2 * (4 * 8 + 1));
 }
 
+// The counters belong to the process: a second node's pass continues them,
+// under its own node id.
+TEST_F(KyMeterDatagrams, CountersAreSharedByNodes)
+{
+    MeterReceiver receiver;
+    MeterTestNode otherNode(7);
+    KyMeterBatch other(&otherNode);
+    StartSending(receiver);  // after the second construction reset the destination
+    otherNode.SetMode(other, 3);
+    int owner = 0;
+    m_batch->AllocateSlot(0x8002008, &owner);
+    other.AllocateSlot(0x8002008, &owner);
+
+    m_batch->Send();
+    other.Send();
+    const auto mine = receiver.Next();
+    const auto theirs = receiver.Next();
+    ASSERT_TRUE(mine.has_value());
+    ASSERT_TRUE(theirs.has_value());
+    EXPECT_EQ(Get32(*mine, 8), kNodeId);
+    EXPECT_EQ(Get32(*theirs, 8), 7u);
+    EXPECT_EQ(Get32(*theirs, kDatagramSequenceAt), Get32(*mine, kDatagramSequenceAt) + 1);
+    EXPECT_EQ(Get32(*theirs, kPassSequenceAt), Get32(*mine, kPassSequenceAt) + 1);
+}
+
 TEST_F(KyMeterDatagrams, NothingInUseSendsNothing)
 {
     MeterReceiver receiver;
