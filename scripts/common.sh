@@ -9,7 +9,7 @@ PACKAGES=(
   cmake ninja-build g++ clang ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libunwind-dev
-  iproute2
+  iproute2 dbus avahi-daemon avahi-utils libavahi-compat-libdnssd-dev
 )
 
 log() { printf '== %s\n' "$*"; }
@@ -27,8 +27,14 @@ ensure_packages() {
     fi
     log "installing ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
+    # Keep package scripts from starting daemons outside the test namespace.
+    local policy=/usr/sbin/policy-rc.d made_policy=0
+    if [ ! -e $policy ]; then
+      printf '#!/bin/sh\nexit 101\n' >$policy && chmod +x $policy && made_policy=1
+    fi
     apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" || { [ $made_policy -eq 0 ] || rm -f $policy; return 1; }
+    [ $made_policy -eq 0 ] || rm -f $policy
   fi
 }
 
@@ -55,4 +61,70 @@ ensure_netns() {
 # in_netns CMD...: runs CMD inside the test namespace.
 in_netns() {
   ip netns exec "$NETNS" "$@"
+}
+
+# The system bus, unless one already answers.
+ensure_dbus() {
+  if dbus-send --system --dest=org.freedesktop.DBus --type=method_call --print-reply \
+       /org/freedesktop/DBus org.freedesktop.DBus.GetId >/dev/null 2>&1; then
+    return 0
+  fi
+  mkdir -p /run/dbus
+  rm -f /run/dbus/pid /run/dbus/system_bus_socket
+  dbus-uuidgen --ensure
+  dbus-daemon --system --fork
+  local i
+  for i in $(seq 1 100); do
+    [ -S /run/dbus/system_bus_socket ] && return 0
+    sleep 0.05
+  done
+  echo "the system bus did not start" >&2
+  return 1
+}
+
+# avahi-daemon inside the test namespace, limited to lo and IPv4, so that
+# every service registered by a test stays on this machine.
+AVAHI_CONF=/run/razev-avahi/avahi-daemon.conf
+ensure_avahi() {
+  ensure_dbus
+  ensure_netns
+  local pid
+  pid=$(cat /run/avahi-daemon/pid 2>/dev/null || true)
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    if [ "$(readlink /proc/$pid/ns/net)" != "$(ip netns exec "$NETNS" readlink /proc/self/ns/net)" ]; then
+      echo "an avahi-daemon runs outside the test namespace (pid $pid); stop it first" >&2
+      return 1
+    fi
+  else
+    mkdir -p "$(dirname "$AVAHI_CONF")"
+    cat >"$AVAHI_CONF" <<'CONF'
+[server]
+use-ipv4=yes
+use-ipv6=no
+allow-interfaces=lo
+enable-dbus=yes
+ratelimit-interval-usec=1000000
+ratelimit-burst=1000
+[wide-area]
+enable-wide-area=no
+[publish]
+publish-hinfo=no
+publish-workstation=no
+publish-addresses=yes
+publish-domain=no
+[reflector]
+enable-reflector=no
+CONF
+    rm -f /run/avahi-daemon/pid
+    in_netns avahi-daemon -D -f "$AVAHI_CONF" --no-drop-root --no-chroot
+  fi
+  local i state
+  for i in $(seq 1 200); do
+    state=$(dbus-send --system --print-reply --dest=org.freedesktop.Avahi / \
+              org.freedesktop.Avahi.Server.GetState 2>/dev/null | awk '/int32/{print $2}')
+    [ "$state" = "2" ] && return 0
+    sleep 0.05
+  done
+  echo "avahi-daemon did not reach the running state" >&2
+  return 1
 }

@@ -7,6 +7,7 @@ source "$(dirname "$0")/common.sh"
 
 ensure_packages
 ensure_netns
+ensure_avahi
 
 BUILD=$ROOT/build/asan
 log "building tests (ASan+UBSan) in $BUILD"

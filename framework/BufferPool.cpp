@@ -1,0 +1,123 @@
+#include "framework/BufferPool.h"
+
+#include <new>
+
+#include "framework/KyDOFErrorReporter.h"
+#include "platform/LibraryHeap.h"
+
+namespace KyDOF {
+
+namespace {
+
+// Guards the process-wide pool pointer; taken before a pool's own lock.
+std::mutex& InstanceLock() {
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+
+BufferPool* g_pool = nullptr;
+
+}  // namespace
+
+BufferPool* BufferPool::Instance() {
+    std::lock_guard<std::mutex> guard(InstanceLock());
+    if (g_pool == nullptr) {
+        void* storage = RazevMemoryAllocatorRazevDebugNew(sizeof(BufferPool));
+        if (storage == nullptr) {
+            KyDOFErrorReporter(2, "framework/Buffer", __LINE__, "Buffer mempool out of memory");
+            return nullptr;
+        }
+        g_pool = ::new (storage) BufferPool();
+    }
+    return g_pool;
+}
+
+void BufferPool::Create() {
+    (void)Instance();
+}
+
+void BufferPool::Destroy() {
+    BufferPool* pool = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(InstanceLock());
+        pool = g_pool;
+        g_pool = nullptr;
+    }
+    if (pool != nullptr) {
+        pool->~BufferPool();
+        RazevMemoryAllocatorRazevDebugDelete(pool);
+    }
+}
+
+BufferPool::~BufferPool() {
+    while (head_ != nullptr) {
+        FreeBlock* next = head_->next;
+        RazevMemoryAllocatorRazevDebugDelete(head_);
+        head_ = next;
+    }
+}
+
+void BufferPool::PushBack(void* block) {
+    auto* entry = static_cast<FreeBlock*>(block);
+    entry->next = nullptr;
+    if (tail_ == nullptr) {
+        head_ = entry;
+    } else {
+        tail_->next = entry;
+    }
+    tail_ = entry;
+    freeCount_ += 1;
+}
+
+// Takes growth_ blocks from the heap. A refill stops at the first block the
+// heap cannot supply (one report, not one per missing block), and only a
+// complete refill doubles the next one, so an exhausted heap is not asked for
+// ever larger refills.
+void BufferPool::Refill() {
+    for (std::uint64_t i = 0; i < growth_; ++i) {
+        void* block = RazevMemoryAllocatorRazevDebugNew(kBlockSize);
+        if (block == nullptr) {
+            KyDOFErrorReporter(2, "framework/Buffer", __LINE__, "Buffer mempool out of memory");
+            return;
+        }
+        PushBack(block);
+    }
+    growth_ *= 2;
+}
+
+void* BufferPool::Allocate() {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (head_ == nullptr) {
+        Refill();
+        if (head_ == nullptr) {
+            return nullptr;
+        }
+    }
+    FreeBlock* block = head_;
+    head_ = block->next;
+    if (head_ == nullptr) {
+        tail_ = nullptr;
+    }
+    freeCount_ -= 1;
+    return block;
+}
+
+void BufferPool::Free(void* block) {
+    if (block == nullptr) {
+        return;
+    }
+    std::lock_guard<std::mutex> guard(lock_);
+    PushBack(block);
+}
+
+std::uint64_t BufferPool::FreeCount() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return freeCount_;
+}
+
+std::uint64_t BufferPool::GrowthCount() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return growth_;
+}
+
+}  // namespace KyDOF

@@ -1,0 +1,19 @@
+// The object transport's process-wide reporting hook. Every transport class
+// reports through KyDOFErrorReporter with a severity (0, 1 or 2), the source
+// file text (such as "framework/Connection"), the line and a message. Until a
+// reporter is installed the hook does nothing.
+#pragma once
+
+// An installed reporter receives the formatted message. It may be called from
+// any thread, also concurrently, and must not install a reporter itself.
+using KyDOFReportFunction = void (*)(void* context, int severity, const char* file, int line,
+                                     const char* message);
+
+// Installs the reporter (null: none) with its context. When this returns, no
+// call of the reporter it replaced is still running.
+void KyDOFInstallErrorReporter(KyDOFReportFunction reporter, void* context);
+
+// Reports one event: printf-style format and arguments. Messages longer than
+// 1023 bytes are cut. Never throws and allocates nothing.
+void KyDOFErrorReporter(int severity, const char* file, int line, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));

@@ -1,0 +1,116 @@
+#include "platform/CKyRegistry.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/KyPathText.h"
+#include "platform/KySettingsStore.h"
+
+namespace {
+
+constexpr KySettingsRoot kRoot = KySettingsRoot::CurrentUser;
+
+// The one place where the registry's error lines leave this file.
+void LogError(const char* format, const char* argument = "") {
+    char line[1024];
+    const int n = std::snprintf(line, sizeof line - 1, format, argument);
+    if (n < 0) return;
+    std::size_t length = static_cast<std::size_t>(n) < sizeof line - 1 ? static_cast<std::size_t>(n) : sizeof line - 2;
+    line[length++] = '\n';
+    const ssize_t ignored = ::write(STDERR_FILENO, line, length);
+    (void)ignored;
+}
+
+// A setting path split into its key names and its value name.
+struct SettingAddress {
+    std::vector<std::string> keyNames;
+    std::string valueName;
+};
+
+bool SplitSettingPath(const std::string& path, SettingAddress& address) {
+    address.keyNames = KySplitText(path, "/");
+    if (address.keyNames.empty()) return false;
+    address.valueName = std::move(address.keyNames.back());
+    address.keyNames.pop_back();
+    return true;
+}
+
+}  // namespace
+
+std::string CKyRegistry::FullKeyPath(const std::vector<std::string>& keyNames) {
+    std::string path = "Software\\Dodoreze";
+    if (!keyNames.empty()) {
+        path += '\\';
+        KyJoinRegistryPath(keyNames, path);
+    }
+    return path;
+}
+
+uint32_t CKyRegistry::AddStringEntry(const std::vector<std::string>& keyNames, const std::string& valueName,
+                                     const std::string& value) {
+    if (value.size() > kMaxValueLength) {
+        LogError("CKyRegistry::AddStringEntry value string too long");
+        return kFailed;
+    }
+    const std::string keyPath = FullKeyPath(keyNames);
+    bool opened = false;
+    const bool stored = KySettingsData::IsValidKeyPath(keyPath) &&
+                        KySettingsStore::Current().Update([&](KySettingsData& data) {
+                            opened = true;
+                            // The value is replaced whole, name spelling included.
+                            KySettingsValues& values = data.CreateKey(kRoot, keyPath);
+                            values.erase(valueName);
+                            values.emplace(valueName, KySettingsValue{true, value});
+                            return true;
+                        });
+    if (stored) return 0;
+    LogError(opened ? "CKyRegistry::AddStringEntry failed to set value"
+                    : "CKyRegistry::AddStringEntry failed to get a key");
+    return kFailed;
+}
+
+std::string CKyRegistry::FindStringEntry(const std::vector<std::string>& keyNames, const std::string& valueName) {
+    const std::string keyPath = FullKeyPath(keyNames);
+    KySettingsData data;
+    if (!KySettingsData::IsValidKeyPath(keyPath) || !KySettingsStore::Current().Load(data) ||
+        !data.KeyExists(kRoot, keyPath)) {
+        LogError("CKyRegistry::FindStringEntry failed to get a key on path %s", keyPath.c_str());
+        return {};
+    }
+    const KySettingsValues* values = data.FindKey(kRoot, keyPath);
+    if (!values) return {};
+    const auto it = values->find(valueName);
+    // A missing value, or one too large for the read buffer, reads as empty.
+    if (it == values->end() || it->second.data.size() + 1 > kReadBufferSize) return {};
+    if (!it->second.isString) {
+        LogError("CKyRegistry::FindStringEntry bad data type");
+        return {};
+    }
+    // The text ends at its first zero byte, as a C string does.
+    const std::string& text = it->second.data;
+    return text.substr(0, text.find('\0'));
+}
+
+uint32_t CKyRegistry::SetString(const std::string& path, const std::string& value) {
+    SettingAddress address;
+    if (!SplitSettingPath(path, address)) {
+        LogError("CKyRegistry::AddStringEntry failed to get a key");
+        return kFailed;
+    }
+    return AddStringEntry(address.keyNames, address.valueName, value);
+}
+
+std::string CKyRegistry::GetString(const std::string& path, const std::string& defaultValue, bool writeDefault) {
+    SettingAddress address;
+    std::string value;
+    if (SplitSettingPath(path, address)) value = FindStringEntry(address.keyNames, address.valueName);
+    if (!value.empty()) return value;
+    if (writeDefault) SetString(path, defaultValue);
+    return defaultValue;
+}
+
+std::string CKyRegistry::GetString(const std::string& section, const std::string& key,
+                                   const std::string& defaultValue, bool writeDefault) {
+    return GetString(section + "/" + key, defaultValue, writeDefault);
+}

@@ -1,0 +1,14 @@
+// Where the running program lives: the folder of the process's executable
+// (from /proc/self/exe) and the folder of the module holding this code
+// (from dladdr; the shared library's folder when linked into one).
+#pragma once
+
+#include <string>
+
+// UTF-8 paths ending with their separator ("/opt/dodoreze/"); empty when
+// the path cannot be found.
+std::string KyGetProgramFolderPath();
+std::string KyGetModuleFolderPath();
+
+// Text up to and including its last '/' or '\'; empty when it has neither.
+std::string KyFolderOfPath(const std::string& path);

@@ -1,0 +1,117 @@
+#include "platform/KySettingsStore.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
+#include "platform/KyReadFile.h"
+#include "platform/KySettingsFolder.h"
+
+namespace {
+
+constexpr const char* kFileName = "/Settings.txt";
+constexpr const char* kLockName = "/Settings.lock";
+constexpr const char* kTempName = "/Settings.txt.new";
+// The store holds a few hundred short strings; anything far larger is not ours.
+constexpr std::size_t kMaxFileSize = 16 * 1024 * 1024;
+
+// An owned file descriptor.
+class FileHandle {
+public:
+    explicit FileHandle(int fd = -1) : fd_(fd) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() { Close(); }
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+    // Closes now and tells whether the close succeeded.
+    bool Close() {
+        if (fd_ < 0) return true;
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool LockExclusive(int fd) {
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+// Writes text to a new file and renames it over target, syncing both the
+// file and the folder so that the rename is durable.
+bool ReplaceFile(const std::string& folder, const std::string& temp, const std::string& target,
+                 const std::string& text) {
+    FileHandle file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!file.Valid()) return false;
+    const bool written = WriteAll(file.Get(), text) && ::fsync(file.Get()) == 0;
+    if (!file.Close() || !written || ::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Valid()) ::fsync(dir.Get());  // the new file is in place either way
+    return true;
+}
+
+}  // namespace
+
+KySettingsStore::KySettingsStore(std::string folder) : folder_(std::move(folder)) {}
+
+KySettingsStore KySettingsStore::Current() { return KySettingsStore(KyGetSettingsFolder()); }
+
+std::string KySettingsStore::FilePath() const { return folder_ + kFileName; }
+
+// Reads need no lock: writers never change the file in place, so an open
+// file is always one complete version of the store.
+bool KySettingsStore::Load(KySettingsData& data) const {
+    data = KySettingsData{};
+    if (folder_.empty()) return false;
+    std::string text;
+    switch (KyReadWholeFile(FilePath(), text, kMaxFileSize)) {
+    case KyReadFileResult::Missing:
+        return true;
+    case KyReadFileResult::Failed:
+        return false;
+    case KyReadFileResult::Ok:
+        break;
+    }
+    data = KySettingsData::Parse(text);
+    return true;
+}
+
+bool KySettingsStore::Update(const std::function<bool(KySettingsData&)>& change) const {
+    if (folder_.empty()) return false;
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+    const std::string lockPath = folder_ + kLockName;
+    FileHandle lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (!lock.Valid() || !LockExclusive(lock.Get())) return false;
+
+    // The lock is released when the handle closes, after the rename.
+    KySettingsData data;
+    if (!Load(data) || !change(data)) return false;
+    return ReplaceFile(folder_, folder_ + kTempName, FilePath(), data.Serialize());
+}
