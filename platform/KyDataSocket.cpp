@@ -1,0 +1,349 @@
+#include "platform/KyDataSocket.h"
+
+#include "platform/PlatformLog.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+namespace {
+
+int64_t NowMicroseconds()
+{
+    KyTime now;
+    return KyTime::Now(now);
+}
+
+// What is left of a finite limit that started at startUs; forever stays forever.
+KyTime TimeLeft(const KyTime& limit, int64_t startUs)
+{
+    if (limit.forever)
+        return limit;
+    return KyTime(std::max<int64_t>(0, limit.microseconds - (NowMicroseconds() - startUs)));
+}
+
+// Waits until the handle shows one of the events (errors and hang-ups count
+// as ready: the next call reports them) or the time runs out: 0, 2 or the
+// mapped error of poll. Interrupted waits resume with what is left.
+tKySocketResult WaitForEvents(int handle, short events, const KyTime& limit)
+{
+    const int64_t start = limit.forever ? 0 : NowMicroseconds();
+    for (;;) {
+        int milliseconds = -1;
+        if (!limit.forever) {
+            const int64_t left = TimeLeft(limit, start).microseconds;
+            milliseconds = int(std::min<int64_t>((left + 999) / 1000, INT_MAX));
+        }
+        pollfd entry{handle, events, 0};
+        const int ready = ::poll(&entry, 1, milliseconds);
+        if (ready > 0)
+            return kKySockRes_Success;
+        if (ready == 0)
+            return kKySockRes_Timeout;
+        if (errno != EINTR)
+            return KyLastSocketError();
+    }
+}
+
+bool IsTransient(int errnum)
+{
+    return errnum == EINTR || errnum == EAGAIN || errnum == EWOULDBLOCK;
+}
+
+// The outcome of one system transfer that returned n: size becomes the count
+// (0 on failure); zeroResult is the code when nothing moved without an error.
+// An interrupted call stays 16 here, for the caller to fold into success.
+tKySocketResult TransferOutcome(ssize_t n, size_t& size, tKySocketResult zeroResult)
+{
+    size = n > 0 ? size_t(n) : 0;
+    if (n > 0)
+        return kKySockRes_Success;
+    return n == 0 ? zeroResult : KyLastSocketError();
+}
+
+tKySocketResult Uninterrupted(tKySocketResult code)
+{
+    return code == kKySockRes_IntSysCall ? kKySockRes_Success : code;
+}
+
+void LogWriteError(tKySocketResult code)
+{
+    KyPlatformLogError("received error %d trying to write these messages...", code);
+}
+
+}  // namespace
+
+tKySocketResult KyDataSocket::Reopen()
+{
+    Close();
+    return Open(m_family, m_type);
+}
+
+tKySocketResult KyDataSocket::Connect(const KySocketAddress& address)
+{
+    if (!IsOpen())
+        return kKySockRes_NotOpen;
+    if (m_reopenNeeded) {
+        const tKySocketResult reopened = Reopen();
+        if (reopened != kKySockRes_Success)
+            return reopened;
+        m_reopenNeeded = false;
+    }
+    const bool wasBlocking = m_blocking;
+    if (wasBlocking) {
+        const tKySocketResult switched = SetBlocking(false);
+        if (switched != kKySockRes_Success) {
+            m_reopenNeeded = true;
+            return switched;
+        }
+    }
+
+    sockaddr_storage system;
+    const socklen_t length = address.ToSystemAddress(system);
+    tKySocketResult result = kKySockRes_Success;
+    if (::connect(m_handle, reinterpret_cast<sockaddr*>(&system), length) != 0) {
+        const int errnum = errno;
+        if (errnum != EINPROGRESS && errnum != EINTR && errnum != EAGAIN) {
+            // Refused or unreachable at once; the handle stays non-blocking
+            // until it is re-opened.
+            m_reopenNeeded = true;
+            return KyMapSocketError(errnum);
+        }
+        result = WaitForEvents(m_handle, POLLOUT, m_connectTimeout);
+        if (result == kKySockRes_Success) {
+            // Writable also means failed: the pending error tells which.
+            int pending = 0;
+            socklen_t size = sizeof pending;
+            if (::getsockopt(m_handle, SOL_SOCKET, SO_ERROR, &pending, &size) != 0)
+                result = KyLastSocketError();
+            else
+                result = KyMapSocketError(pending);
+        }
+    }
+    if (wasBlocking) {
+        const tKySocketResult restored = SetBlocking(true);
+        if (result == kKySockRes_Success)
+            result = restored;
+    }
+    if (result != kKySockRes_Success)
+        m_reopenNeeded = true;
+    return result;
+}
+
+tKySocketResult KyDataSocket::Read(void* buffer, size_t& size)
+{
+    if (!IsOpen())
+        return kKySockRes_NotOpen;
+    if (size == 0)
+        return kKySockRes_Success;
+    const ssize_t received = ::recv(m_handle, buffer, size, 0);
+    return Uninterrupted(TransferOutcome(received, size, kKySockRes_Closed));
+}
+
+tKySocketResult KyDataSocket::Write(const void* data, size_t& size)
+{
+    if (!IsOpen())
+        return kKySockRes_NotOpen;
+    const ssize_t sent = ::send(m_handle, data, size, MSG_NOSIGNAL);
+    const tKySocketResult code = TransferOutcome(sent, size, kKySockRes_Success);
+    if (code == kKySockRes_Success)
+        return code;
+    if (code == kKySockRes_IntSysCall) {
+        KyPlatformLogError("PIGPIG send() returned kKySockRes_IntSysCall (not really an error)");
+        return kKySockRes_Success;
+    }
+    LogWriteError(code);
+    return code;
+}
+
+tKySocketResult KyDataSocket::ReceiveSome(char* buffer, size_t& count)
+{
+    const ssize_t received = ::recv(m_handle, buffer, count, MSG_DONTWAIT);
+    if (received > 0) {
+        count = size_t(received);
+        return kKySockRes_Success;
+    }
+    count = 0;
+    if (received == 0)
+        return kKySockRes_Closed;
+    return IsTransient(errno) ? kKySockRes_Success : KyLastSocketError();
+}
+
+tKySocketResult KyDataSocket::SendSome(const char* data, size_t& count)
+{
+    const ssize_t sent = ::send(m_handle, data, std::min(count, kMaxWriteChunk),
+                                MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent >= 0) {
+        count = size_t(sent);
+        return kKySockRes_Success;
+    }
+    count = 0;
+    if (IsTransient(errno))
+        return kKySockRes_Success;
+    const tKySocketResult code = KyLastSocketError();
+    LogWriteError(code);
+    return code;
+}
+
+// Both whole-block transfers wait for readiness before every step, so a
+// finite time-out holds even on a blocking socket: the limit counts from the
+// last step that moved bytes.
+template <typename Byte, typename Step>
+tKySocketResult KyDataSocket::TransferAll(Byte* data, size_t& size, short events,
+                                          const KyTime& timeout, const char* timeoutText, Step step)
+{
+    if (!IsOpen())
+        return kKySockRes_NotOpen;
+    size_t done = 0;
+    tKySocketResult result = kKySockRes_Success;
+    int64_t idleSince = NowMicroseconds();
+    while (done < size) {
+        result = WaitForEvents(m_handle, events, TimeLeft(timeout, idleSince));
+        if (result == kKySockRes_Timeout)
+            KyPlatformLogError("%s", timeoutText);
+        if (result != kKySockRes_Success)
+            break;
+        size_t count = size - done;
+        result = (this->*step)(data + done, count);
+        if (result != kKySockRes_Success)
+            break;
+        if (count > 0) {
+            done += count;
+            idleSince = NowMicroseconds();
+        }
+    }
+    size = done;
+    return result;
+}
+
+tKySocketResult KyDataSocket::ReadAll(void* buffer, size_t& size)
+{
+    return TransferAll(static_cast<char*>(buffer), size, POLLIN, m_readTimeout,
+                       "KyDataSocket::ReadAll():  timed out!", &KyDataSocket::ReceiveSome);
+}
+
+tKySocketResult KyDataSocket::WriteAll(const void* data, size_t& size)
+{
+    return TransferAll(static_cast<const char*>(data), size, POLLOUT, m_writeTimeout,
+                       "KyDataSocket::WriteAll():  timed out!", &KyDataSocket::SendSome);
+}
+
+tKySocketResult KyDataSocket::ReadFrom(KySocketAddress& address, void* buffer, size_t& size)
+{
+    if (!IsOpen())
+        return kKySockRes_NotOpen;
+    sockaddr_storage sender{};
+    socklen_t length = sizeof sender;
+    // MSG_TRUNC gives the datagram's real length, so that one longer than the
+    // buffer is reported instead of silently cut.
+    const ssize_t received = ::recvfrom(m_handle, buffer, size, MSG_TRUNC,
+                                        reinterpret_cast<sockaddr*>(&sender), &length);
+    if (received < 0)
+        return Uninterrupted(TransferOutcome(received, size, kKySockRes_Success));
+    address = KySocketAddress::FromSystemAddress(reinterpret_cast<sockaddr*>(&sender));
+    if (size_t(received) > size) {
+        size = 0;
+        return kKySockRes_MessageSize;
+    }
+    size = size_t(received);
+    return kKySockRes_Success;
+}
+
+tKySocketResult KyDataSocket::WriteTo(const KySocketAddress& address, const void* data, size_t& size)
+{
+    if (!IsOpen())
+        return kKySockRes_NotOpen;
+    sockaddr_storage system;
+    const socklen_t length = address.ToSystemAddress(system);
+    const ssize_t sent = ::sendto(m_handle, data, size, MSG_NOSIGNAL,
+                                  reinterpret_cast<sockaddr*>(&system), length);
+    return Uninterrupted(TransferOutcome(sent, size, kKySockRes_Success));
+}
+
+tKySocketResult KyDataSocket::SetReadTimeout(const KyTime& time)
+{
+    m_readTimeout = time;
+    return kKySockRes_Success;
+}
+
+tKySocketResult KyDataSocket::SetWriteTimeout(const KyTime& time)
+{
+    m_writeTimeout = time;
+    return kKySockRes_Success;
+}
+
+tKySocketResult KyDataSocket::WaitReady(short events, const KyTime& time, const char* caller)
+{
+    if (!IsOpen())
+        return kKySockRes_NotOpen;
+    const tKySocketResult result = WaitForEvents(m_handle, events, time);
+    if (result != kKySockRes_Success && result != kKySockRes_Timeout)
+        KyPlatformLogError("KyDataSocket::%s():  select() returned an error: %d", caller, errno);
+    return result;
+}
+
+tKySocketResult KyDataSocket::WaitForReadReady(const KyTime& time)
+{
+    return WaitReady(POLLIN, time, "WaitForReadReady");
+}
+
+tKySocketResult KyDataSocket::WaitForWriteReady(const KyTime& time)
+{
+    return WaitReady(POLLOUT, time, "WaitForWriteReady");
+}
+
+tKySocketResult KyDataSocket::DatagramOptionCheck() const
+{
+    if (!IsOpen())
+        return kKySockRes_NotOpen;
+    return m_type == kDatagram ? kKySockRes_Success : kKySockRes_WrongType;
+}
+
+tKySocketResult KyDataSocket::SetBroadcast(bool on)
+{
+    const tKySocketResult check = DatagramOptionCheck();
+    return check != kKySockRes_Success ? check : SetIntOption(SOL_SOCKET, SO_BROADCAST, on ? 1 : 0);
+}
+
+tKySocketResult KyDataSocket::SetNoDelay(bool on)
+{
+    if (!IsOpen())
+        return kKySockRes_NotOpen;
+    if (m_type != kStream)
+        return kKySockRes_WrongType;
+    return SetIntOption(IPPROTO_TCP, TCP_NODELAY, on ? 1 : 0);
+}
+
+tKySocketResult KyDataSocket::SetMulticastInterface(const KySocketAddress& address)
+{
+    if (address.IsMulticast())
+        return kKySockRes_InvalidArgument;
+    m_multicastInterface = address.GetAddress();
+    const tKySocketResult check = DatagramOptionCheck();
+    if (check != kKySockRes_Success)
+        return check;
+    in_addr interface{htonl(m_multicastInterface)};
+    if (::setsockopt(m_handle, IPPROTO_IP, IP_MULTICAST_IF, &interface, sizeof interface) != 0)
+        return KyLastSocketError();
+    return kKySockRes_Success;
+}
+
+tKySocketResult KyDataSocket::JoinMulticastGroup(const KySocketAddress& group)
+{
+    const tKySocketResult check = DatagramOptionCheck();
+    if (check != kKySockRes_Success)
+        return check;
+    if (!group.IsMulticast())
+        return kKySockRes_InvalidArgument;
+    ip_mreq request{};
+    request.imr_multiaddr.s_addr = htonl(group.GetAddress());
+    request.imr_interface.s_addr = htonl(m_multicastInterface);
+    if (::setsockopt(m_handle, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof request) != 0)
+        return KyLastSocketError();
+    return kKySockRes_Success;
+}

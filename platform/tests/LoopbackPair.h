@@ -1,0 +1,45 @@
+// Test support: a connected TCP pair on 127.0.0.1 (ephemeral port) and small
+// helpers for opening loopback sockets.
+#pragma once
+
+#include "platform/KyServiceSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+#include <memory>
+
+inline KySocketAddress LoopbackAddress(uint16_t port = 0)
+{
+    return KySocketAddress(0x7F000001u, port);  // 127.0.0.1
+}
+
+// A listening socket on 127.0.0.1 with a system-chosen port.
+struct LoopbackListener {
+    KyServiceSocket socket;
+    KySocketAddress address;
+
+    explicit LoopbackListener(int32_t backlog = 16)
+    {
+        EXPECT_EQ(socket.Open(AF_INET, KySocket::kStream), 0);
+        EXPECT_EQ(socket.Bind(LoopbackAddress()), 0);
+        EXPECT_EQ(socket.Listen(backlog), 0);
+        EXPECT_EQ(socket.GetLocalAddress(address), 0);
+    }
+};
+
+// client connected to server through a listener that is gone again.
+struct LoopbackPair {
+    KyDataSocket client;
+    std::unique_ptr<KyDataSocket> server;
+
+    LoopbackPair()
+    {
+        LoopbackListener listener;
+        EXPECT_EQ(client.Open(AF_INET, KySocket::kStream), 0);
+        EXPECT_EQ(client.Connect(listener.address), 0);
+        EXPECT_EQ(listener.socket.Accept(server), 0);
+        EXPECT_TRUE(server != nullptr);
+    }
+};
