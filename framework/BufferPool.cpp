@@ -10,8 +10,9 @@ namespace KyDOF {
 namespace {
 
 // Guards the process-wide pool pointer; taken before a pool's own lock.
-std::mutex& InstanceLock() {
-    static std::mutex* lock = new std::mutex;
+// Never destroyed, so that buffers released during exit still find it.
+KyLock& InstanceLock() {
+    static KyLock* lock = new KyLock("BufferPool instance");
     return *lock;
 }
 
@@ -20,14 +21,20 @@ BufferPool* g_pool = nullptr;
 }  // namespace
 
 BufferPool* BufferPool::Instance() {
-    std::lock_guard<std::mutex> guard(InstanceLock());
+    KyScopedLock guard(InstanceLock());
     if (g_pool == nullptr) {
         void* storage = RazevMemoryAllocatorRazevDebugNew(sizeof(BufferPool));
         if (storage == nullptr) {
             KyDOFErrorReporter(2, "framework/Buffer", __LINE__, "Buffer mempool out of memory");
             return nullptr;
         }
-        g_pool = ::new (storage) BufferPool();
+        try {
+            g_pool = ::new (storage) BufferPool();
+        } catch (...) {  // the lock's own storage could not be had
+            RazevMemoryAllocatorRazevDebugDelete(storage);
+            KyDOFErrorReporter(2, "framework/Buffer", __LINE__, "Buffer mempool out of memory");
+            return nullptr;
+        }
     }
     return g_pool;
 }
@@ -39,7 +46,7 @@ void BufferPool::Create() {
 void BufferPool::Destroy() {
     BufferPool* pool = nullptr;
     {
-        std::lock_guard<std::mutex> guard(InstanceLock());
+        KyScopedLock guard(InstanceLock());
         pool = g_pool;
         g_pool = nullptr;
     }
@@ -48,6 +55,8 @@ void BufferPool::Destroy() {
         RazevMemoryAllocatorRazevDebugDelete(pool);
     }
 }
+
+BufferPool::BufferPool() : lock_("BufferPool") {}
 
 BufferPool::~BufferPool() {
     while (head_ != nullptr) {
@@ -86,7 +95,7 @@ void BufferPool::Refill() {
 }
 
 void* BufferPool::Allocate() {
-    std::lock_guard<std::mutex> guard(lock_);
+    KyScopedLock guard(lock_);
     if (head_ == nullptr) {
         Refill();
         if (head_ == nullptr) {
@@ -106,17 +115,17 @@ void BufferPool::Free(void* block) {
     if (block == nullptr) {
         return;
     }
-    std::lock_guard<std::mutex> guard(lock_);
+    KyScopedLock guard(lock_);
     PushBack(block);
 }
 
 std::uint64_t BufferPool::FreeCount() {
-    std::lock_guard<std::mutex> guard(lock_);
+    KyScopedLock guard(lock_);
     return freeCount_;
 }
 
 std::uint64_t BufferPool::GrowthCount() {
-    std::lock_guard<std::mutex> guard(lock_);
+    KyScopedLock guard(lock_);
     return growth_;
 }
 

@@ -5,7 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
+
+#include "platform/KyLock.h"
 
 namespace KyDOF {
 
@@ -44,13 +45,13 @@ private:
         FreeBlock* next;
     };
 
-    BufferPool() = default;
+    BufferPool();
     ~BufferPool();
 
     void PushBack(void* block);
     void Refill();
 
-    std::mutex lock_;  // around every pool operation; the last lock of any order
+    KyLock lock_;  // around every pool operation; the last lock of any order
     std::uint64_t growth_ = kFirstGrowth;
     std::uint64_t freeCount_ = 0;
     FreeBlock* head_ = nullptr;  // taken from the front

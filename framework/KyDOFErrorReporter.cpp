@@ -44,5 +44,9 @@ void KyDOFErrorReporter(int severity, const char* file, int line, const char* fo
     if (written < 0) {
         message[0] = '\0';
     }
-    hook.reporter(hook.context, severity, file != nullptr ? file : "", line, message);
+    try {
+        hook.reporter(hook.context, severity, file != nullptr ? file : "", line, message);
+    } catch (...) {
+        // A report must never break the path that made it (a receive thread).
+    }
 }

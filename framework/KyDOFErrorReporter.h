@@ -14,6 +14,7 @@ using KyDOFReportFunction = void (*)(void* context, int severity, const char* fi
 void KyDOFInstallErrorReporter(KyDOFReportFunction reporter, void* context);
 
 // Reports one event: printf-style format and arguments. Messages longer than
-// 1023 bytes are cut. Never throws and allocates nothing.
+// 1023 bytes are cut. Allocates nothing, and nothing a reporter throws
+// escapes from it.
 void KyDOFErrorReporter(int severity, const char* file, int line, const char* format, ...)
     __attribute__((format(printf, 4, 5)));

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -262,6 +263,34 @@ tKySocketResult KyDataSocket::WriteTo(const KySocketAddress& address, const void
     const socklen_t length = address.ToSystemAddress(system);
     const ssize_t sent = ::sendto(m_handle, data, size, MSG_NOSIGNAL,
                                   reinterpret_cast<sockaddr*>(&system), length);
+    return Uninterrupted(TransferOutcome(sent, size, kKySockRes_Success));
+}
+
+tKySocketResult KyDataSocket::WriteTo(const KySocketAddress& address, const void* data, size_t& size,
+                                      const KySocketAddress& source)
+{
+    if (!IsOpen())
+        return kKySockRes_NotOpen;
+    if (source.GetAddress() == 0)
+        return WriteTo(address, data, size);
+    sockaddr_storage system;
+    iovec part{const_cast<void*>(data), size};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    msghdr message{};
+    message.msg_name = &system;
+    message.msg_namelen = address.ToSystemAddress(system);
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = IPPROTO_IP;
+    header->cmsg_type = IP_PKTINFO;
+    header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+    in_pktinfo info{};
+    info.ipi_spec_dst.s_addr = htonl(source.GetAddress());
+    std::memcpy(CMSG_DATA(header), &info, sizeof info);
+    const ssize_t sent = ::sendmsg(m_handle, &message, MSG_NOSIGNAL);
     return Uninterrupted(TransferOutcome(sent, size, kKySockRes_Success));
 }
 

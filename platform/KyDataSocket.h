@@ -36,6 +36,10 @@ public:
     // One datagram; a datagram longer than the buffer fails with 34, size 0.
     virtual tKySocketResult ReadFrom(KySocketAddress& address, void* buffer, size_t& size);
     virtual tKySocketResult WriteTo(const KySocketAddress& address, const void* data, size_t& size);
+    // The same, sent from the given source address of this machine (the
+    // socket need not be bound to it); 0.0.0.0 lets the system choose.
+    tKySocketResult WriteTo(const KySocketAddress& address, const void* data, size_t& size,
+                            const KySocketAddress& source);
 
     virtual tKySocketResult SetReadTimeout(const KyTime& time);
     virtual tKySocketResult SetWriteTimeout(const KyTime& time);

@@ -1,5 +1,7 @@
 #include "platform/KyIPv4Text.h"
 
+#include "platform/KyText.h"
+
 #include <charconv>
 
 namespace {
@@ -48,8 +50,9 @@ std::string KyFormatIPv4Address(uint32_t address, uint16_t port)
 
 std::u16string KyFormatIPv4AddressWide(uint32_t address, uint16_t port)
 {
-    const std::string narrow = KyFormatIPv4Address(address, port);
-    return std::u16string(narrow.begin(), narrow.end());  // digits, "." and ":" only
+    std::u16string wide;
+    KyNarrowToWide(KyFormatIPv4Address(address, port).c_str(), wide);
+    return wide;
 }
 
 bool KyParseIPv4Address(std::string_view text, uint32_t& address)

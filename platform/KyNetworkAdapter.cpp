@@ -1,5 +1,7 @@
 #include "platform/KyNetworkAdapter.h"
 
+#include "platform/KyText.h"
+
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <linux/if_packet.h>
@@ -13,14 +15,10 @@
 
 namespace {
 
-// Interface and host names are ASCII in practice; any other byte stands as
-// U+FFFD rather than being misread.
-std::u16string WidenAscii(const std::string& text)
+std::u16string Wide(const std::string& text)
 {
     std::u16string wide;
-    wide.reserve(text.size());
-    for (unsigned char c : text)
-        wide += c < 0x80 ? char16_t(c) : u'\uFFFD';
+    KyNarrowToWide(text.c_str(), wide);
     return wide;
 }
 
@@ -78,7 +76,7 @@ void KyCollectNetworkAdapters(const ifaddrs* chain, std::vector<KyNetworkAdapter
             continue;
         if (!found.hasPacket)
             found.record.index = if_nametoindex(device.c_str());
-        found.record.name = WidenAscii(device);
+        found.record.name = Wide(device);
         found.record.description = found.record.name;
         adapters.push_back(found.record);
     }
@@ -131,5 +129,5 @@ std::u16string KyGetHostName()
     char name[256] = {};
     if (::gethostname(name, sizeof name - 1) != 0)
         return {};
-    return WidenAscii(name);
+    return Wide(name);
 }

@@ -3,7 +3,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <new>
 
 tKySocketResult KyServiceSocket::Open(int32_t family, int32_t type)
 {
@@ -22,7 +21,7 @@ tKySocketResult KyServiceSocket::Listen(int32_t backlog)
     return kKySockRes_Success;
 }
 
-tKySocketResult KyServiceSocket::Accept(std::unique_ptr<KyDataSocket>& socket)
+tKySocketResult KyServiceSocket::Accept(KyDataSocketPtr& socket)
 {
     socket.reset();
     if (!IsOpen())
@@ -38,7 +37,7 @@ tKySocketResult KyServiceSocket::Accept(std::unique_ptr<KyDataSocket>& socket)
     return kKySockRes_Success;
 }
 
-std::unique_ptr<KyDataSocket> KyServiceSocket::CreateDataSocket(int handle, bool owns)
+KyDataSocketPtr KyServiceSocket::CreateDataSocket(int handle, bool owns)
 {
-    return std::unique_ptr<KyDataSocket>(new (std::nothrow) KyDataSocket(handle, owns));
+    return KyDataSocketPtr(KyHeapNew<KyDataSocket>(handle, owns));
 }

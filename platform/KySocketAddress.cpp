@@ -1,6 +1,7 @@
 #include "platform/KySocketAddress.h"
 
 #include "platform/KyIPv4Text.h"
+#include "platform/KyText.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -31,12 +32,8 @@ bool KySocketAddress::Parse(std::string_view text, bool withPort)
 
 bool KySocketAddress::Parse(std::u16string_view text, bool withPort)
 {
-    // Only ASCII digits, ".", ":", "+" and white space take part in parsing, so
-    // every other unit may stand as one byte that none of them matches.
     std::string narrow;
-    narrow.reserve(text.size());
-    for (char16_t unit : text)
-        narrow += unit < 0x80 ? char(unit) : '\x7F';
+    KyWideToNarrow(std::u16string(text).c_str(), narrow);
     return Parse(std::string_view(narrow), withPort);
 }
 

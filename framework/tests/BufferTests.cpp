@@ -64,6 +64,7 @@ TEST(Buffer, GrowingPastTheBlockMovesToAPrivateBlockAndGivesTheBlockBack) {
 }
 
 TEST(Buffer, ReleaseReturnsThePrivateBlockToTheHeap) {
+    { Buffer fillThePool; }  // the pool keeps its blocks: count only what follows
     const KyLibraryHeapUsage before = KyLibraryHeapGetUsage();
     {
         Buffer buffer;

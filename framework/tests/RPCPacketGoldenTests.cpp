@@ -9,11 +9,11 @@
 
 #include "framework/RPCPacketReader.h"
 #include "framework/RPCPacketWriter.h"
+#include "framework/tests/PacketBytes.h"
 #include "framework/tests/ReportCapture.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 using KyDOF::RPCPacket;
 using KyDOF::RPCPacketReader;
 using KyDOF::RPCPacketWriter;
@@ -80,10 +80,6 @@ const std::vector<GoldenCase>& Cases() {
 
 constexpr std::uint8_t kHeaderBytes[16] = {0x00, 0x00, 0x04, 0xC2, 0x2C, 0x39, 0x0D, 0x58,
                                            0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01};
-
-Bytes Content(const RPCPacket& packet) {
-    return Bytes(packet.Data(), packet.Data() + packet.WritePos());
-}
 
 RPCPacket AttributePacket() {
     return RPCPacket(0x4C22C390D58, 0, 1, 1);

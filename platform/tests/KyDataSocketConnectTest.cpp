@@ -55,7 +55,7 @@ TEST(KyDataSocketConnect, ConnectTimesOutWith2AndTheNextConnectReopens)
     // re-opened socket can connect elsewhere (the old one would say 31).
     LoopbackListener working;
     EXPECT_EQ(timedOut.Connect(working.address), 0);
-    std::unique_ptr<KyDataSocket> accepted;
+    KyDataSocketPtr accepted;
     ASSERT_EQ(working.socket.Accept(accepted), 0);
     KySocketAddress local, peer;
     ASSERT_EQ(timedOut.GetLocalAddress(local), 0);

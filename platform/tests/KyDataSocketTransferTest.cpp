@@ -185,6 +185,30 @@ TEST(KyDataSocketTransfer, DatagramLongerThanTheBufferFailsWith34)
     EXPECT_EQ(from.GetAddress(), 0x7F000001u);
 }
 
+TEST(KyDataSocketTransfer, WriteToFromAChosenLocalSource)
+{
+    KyDataSocket receiver, sender;
+    ASSERT_EQ(receiver.Open(AF_INET, KySocket::kDatagram), 0);
+    ASSERT_EQ(receiver.Bind(LoopbackAddress()), 0);
+    KySocketAddress target;
+    ASSERT_EQ(receiver.GetLocalAddress(target), 0);
+    ASSERT_EQ(sender.Open(AF_INET, KySocket::kDatagram), 0);
+
+    const KySocketAddress sources[] = {KySocketAddress(127, 0, 0, 2), KySocketAddress()};
+    const uint32_t seen[] = {0x7F000002u, 0x7F000001u};
+    for (size_t i = 0; i < std::size(sources); ++i) {
+        size_t size = 3;
+        ASSERT_EQ(sender.WriteTo(target, "abc", size, sources[i]), 0);
+        EXPECT_EQ(size, 3u);
+        char buffer[8];
+        KySocketAddress from;
+        size = sizeof buffer;
+        ASSERT_EQ(receiver.ReadFrom(from, buffer, size), 0);
+        EXPECT_EQ(size, 3u);
+        EXPECT_EQ(from.GetAddress(), seen[i]);
+    }
+}
+
 TEST(KyDataSocketTransfer, WriteAllSendsAtMost61440BytesPerWrite)
 {
     // On a connected datagram socket every single write is one datagram, so

@@ -104,6 +104,7 @@ TEST(KySocketAddress, WideParseMatchesNarrowParse)
     EXPECT_TRUE(address.Parse(std::u16string_view(u"1.2.3.4\u00e9"), false));
     EXPECT_EQ(address.GetAddress(), Ip(1, 2, 3, 4));
     EXPECT_FALSE(address.Parse(std::u16string_view(u"1.2.\u0663.4"), false));  // Arabic-Indic 3
+    EXPECT_EQ(address.GetAddress(), 0x01020304u);
 }
 
 TEST(KySocketAddress, TextRoundTrip)

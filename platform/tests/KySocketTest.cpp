@@ -145,7 +145,7 @@ TEST(KySocket, LocalAndRemoteAddressesOfAConnectedPair)
 TEST(KyServiceSocket, OpenSetsReuseAddressAndAcceptNeedsAnOpenSocket)
 {
     KyServiceSocket service;
-    std::unique_ptr<KyDataSocket> accepted = std::make_unique<KyDataSocket>();
+    KyDataSocketPtr accepted(KyHeapNew<KyDataSocket>());
     EXPECT_EQ(service.Accept(accepted), kKySockRes_NotOpen);
     EXPECT_EQ(accepted, nullptr);
     EXPECT_EQ(service.Listen(1), kKySockRes_NotOpen);

@@ -32,7 +32,7 @@ struct LoopbackListener {
 // client connected to server through a listener that is gone again.
 struct LoopbackPair {
     KyDataSocket client;
-    std::unique_ptr<KyDataSocket> server;
+    KyDataSocketPtr server;
 
     LoopbackPair()
     {
