@@ -23,6 +23,10 @@ public:
     // Copies up to n bytes (what is left, if less) with no count.
     virtual void ReadBytes(void* bytes, std::size_t n) = 0;
 
+    // Below: operations beyond the fifteen above (which keep their order),
+    // so that record readers can bound counts and receivers can drop
+    // malformed input.
+
     // Bytes left to read.
     virtual std::uint64_t Remaining() const = 0;
     // True once any read ran short or a count did not fit what is left.

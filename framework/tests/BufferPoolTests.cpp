@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "framework/Buffer.h"
@@ -127,6 +128,38 @@ TEST_F(BufferPoolTest, ExhaustedHeapGivesNoBlockAndABufferWithoutStorage) {
     }
     Buffer fed;
     EXPECT_NE(fed.Data(), nullptr);
+}
+
+TEST_F(BufferPoolTest, ThreadsShareThePoolWithoutLosingBlocks) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 50;
+    constexpr int kHeld = 40;
+    std::vector<std::set<void*>> seen(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&seen, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                std::vector<Buffer> held(kHeld);
+                for (Buffer& buffer : held) {
+                    seen[t].insert(buffer.Data());
+                    buffer.Write(&t, sizeof t);
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    // Every block is back, and no more blocks exist than refills made.
+    const std::uint64_t made = pool->GrowthCount() - BufferPool::kFirstGrowth;
+    EXPECT_EQ(pool->FreeCount(), made);
+    EXPECT_GE(made, static_cast<std::uint64_t>(kHeld));
+    std::set<void*> all;
+    for (const auto& blocks : seen) {
+        EXPECT_EQ(blocks.count(nullptr), 0u);
+        all.insert(blocks.begin(), blocks.end());
+    }
+    EXPECT_LE(all.size(), made);
 }
 
 }  // namespace
