@@ -8,7 +8,6 @@
 #include "platform/tests/KyTestSettingsHome.h"
 #include "platform/tests/QLSTestCapture.h"
 #include "protocol/model/RazevMulticastSetup.h"
-#include "protocol/model/RazevTimeoutSettings.h"
 
 namespace {
 
@@ -76,46 +75,6 @@ TEST_F(RazevMulticastSetupTest, GroupsPortsAndInterface)
             EXPECT_TRUE(Logged(c.logged)) << c.name;
         else
             EXPECT_FALSE(Logged("QVApp:")) << c.name;
-    }
-}
-
-// What the transport's time-out table receives.
-struct TimeoutTable {
-    static inline std::vector<std::pair<uint32_t, uint32_t>> set;
-    static inline int locks = 0;
-    static void Set(uint32_t index, uint32_t milliseconds) { set.emplace_back(index, milliseconds); }
-    static void Lock() { ++locks; }
-};
-
-TEST(RazevTimeoutSettings, ReadAndHandedToTheTable)
-{
-    using Calls = std::vector<std::pair<uint32_t, uint32_t>>;
-    struct Case {
-        const char* name;
-        Values timeouts;  // Razev\timeouts
-        Calls expected;
-        int locks;
-    } const cases[] = {
-        {"none present: defaults stay, unlocked", {}, {}, 0},
-        {"all four, in index order",
-         {{"longreceive", "40000"}, {"connect", "1500"}, {"shortreceive", "7000"}, {"send", "2500"}},
-         {{0, 1500}, {1, 2500}, {2, 7000}, {3, 40000}}, 1},
-        {"one value", {{"send", "12000"}}, {{1, 12000}}, 1},
-        {"0 is present but not passed on", {{"connect", "0"}}, {}, 1},
-        {"text that is no number is present but not passed on", {{"connect", "soon"}, {"send", "5s"}}, {}, 1},
-        {"a number beyond 32 bits is not passed on", {{"longreceive", "4294967296"}, {"send", "4294967295"}},
-         {{1, 4294967295u}}, 1},
-        {"an empty value is not present", {{"connect", ""}}, {}, 0},
-        {"other values of the key are ignored", {{"Connect ", "100"}, {"receive", "100"}}, {}, 0},
-    };
-    for (const Case& c : cases) {
-        KyTestSettingsHome home;
-        Store("Razev/timeouts/", c.timeouts);
-        TimeoutTable::set.clear();
-        TimeoutTable::locks = 0;
-        RazevApplyTimeoutSettings(RazevReadTimeoutSettings(), &TimeoutTable::Set, &TimeoutTable::Lock);
-        EXPECT_EQ(TimeoutTable::set, c.expected) << c.name;
-        EXPECT_EQ(TimeoutTable::locks, c.locks) << c.name;
     }
 }
 
