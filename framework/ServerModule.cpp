@@ -150,7 +150,7 @@ void ServerModule::HandleReadable(Connection* connection)
     KyScopedLock module(lock_);
     if (!group_.Contains(connection))
         return;  // removed since the wait found it
-    if (!connection->Receive(false)) {
+    if (!connection->Receive(false, true)) {
         group_.Remove(connection);
         if (connection == multiConnection_)
             multiConnection_ = nullptr;
@@ -159,7 +159,15 @@ void ServerModule::HandleReadable(Connection* connection)
     }
     RPCPacket packet(0, 0xFFFFFFFFu, 0, 0);
     packet.connection = connection;
-    while (connection->FillPacket(packet)) {
+    for (;;) {
+        const uint64_t before = connection->GetReceiveBuffer().ReadPos();
+        if (!connection->FillPacket(packet)) {
+            // An empty block yields nothing but is consumed: go on with the
+            // blocks behind it.
+            if (connection->HasCompleteBlock() && connection->GetReceiveBuffer().ReadPos() != before)
+                continue;
+            break;
+        }
         if (packet.WritePos() < RPCPacket::kHeaderSize) {
             REPORT(1, "ReceiveAndHandlePackets:%s %s, request of %u bytes has no header", serviceType_.c_str(),
                    serviceName_.c_str(), static_cast<unsigned>(packet.WritePos()));

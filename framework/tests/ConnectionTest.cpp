@@ -300,3 +300,47 @@ TEST(ConnectionTest, RelinkReachesTheSameServerAgainOnAFreshSocket)
     ASSERT_EQ(second->ReadAll(got, n), 0);
     EXPECT_EQ(got[4], 42);
 }
+
+TEST(ConnectionTest, BlocksThatArriveTogetherAreTakenInOrderAndAPartialOneIsCompletedLater)
+{
+    ConnectionPair pair;
+    std::vector<uint8_t> bytes = Block({1});
+    const std::vector<uint8_t> second = Block({2, 2});
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    bytes.insert(bytes.end(), {0, 0, 0, 3, 3});  // the first of a three-byte block
+    pair.PeerWrite(bytes);
+    ASSERT_TRUE(pair.connection.GetSocket()->WaitForReadReady(KyTime(5000000)) == 0);
+    ASSERT_TRUE(pair.connection.Receive(false));
+    RPCPacket packet;
+    // The first read may or may not have brought everything; take what is
+    // complete, then receive again until all three blocks came.
+    std::vector<std::vector<uint8_t>> taken;
+    bool sentRest = false;
+    for (int turn = 0; turn < 10 && taken.size() < 3; ++turn) {
+        while (pair.connection.FillPacket(packet))
+            taken.emplace_back(packet.Data(), packet.Data() + packet.WritePos());
+        if (taken.size() == 3)
+            break;
+        if (!sentRest) {
+            pair.PeerWrite({3, 3});
+            sentRest = true;
+        }
+        ASSERT_TRUE(pair.connection.Receive(false));
+    }
+    EXPECT_EQ(taken, (std::vector<std::vector<uint8_t>>{{1}, {2, 2}, {3, 3, 3}}));
+    EXPECT_FALSE(pair.connection.HasCompleteBlock());
+}
+
+TEST(ConnectionTest, CloseForgetsReceivedBytes)
+{
+    ConnectionPair pair;
+    std::vector<uint8_t> bytes = Block({1});
+    const std::vector<uint8_t> second = Block({2});
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    pair.PeerWrite(bytes);
+    ASSERT_TRUE(pair.connection.Receive(false));
+    pair.connection.Close();
+    EXPECT_FALSE(pair.connection.HasCompleteBlock());
+    RPCPacket packet;
+    EXPECT_FALSE(pair.connection.FillPacket(packet));
+}
