@@ -412,11 +412,18 @@ bool Connection::FillPacket(RPCPacket& packet)
 {
     if (receiveBuffer_.Unread() == 0)
         return false;
+    const uint8_t* payload = nullptr;
+    // Only a block that is wholly present may size the packet: the length
+    // of a block still on its way (or cut short in a datagram) is unchecked.
+    if (!HasCompleteBlock()) {
+        if (socket_ == nullptr || socket_->GetType() != kStreamSocket)
+            receiveBuffer_.ReadBlockPtr(&payload);  // reports, takes nothing
+        return false;  // on a stream the rest comes with the next receive
+    }
     const uint32_t size = receiveBuffer_.GetBlockSize();
     packet.Reset();
     if (packet.Capacity() < size && !packet.Extend(size))
         return false;
-    const uint8_t* payload = nullptr;
     const uint32_t n = receiveBuffer_.ReadBlockPtr(&payload);
     if (n == 0)
         return false;

@@ -157,6 +157,13 @@ void ServerModule::HandleReadable(Connection* connection)
         KyHeapDelete(connection);
         return;
     }
+    DispatchReceived(*connection);
+}
+
+void ServerModule::DispatchReceived(Connection& from)
+{
+    KyScopedLock module(lock_);  // re-entrant: the receive thread holds it already
+    Connection* connection = &from;
     RPCPacket packet(0, 0xFFFFFFFFu, 0, 0);
     packet.connection = connection;
     for (;;) {

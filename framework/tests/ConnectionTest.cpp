@@ -344,3 +344,18 @@ TEST(ConnectionTest, CloseForgetsReceivedBytes)
     RPCPacket packet;
     EXPECT_FALSE(pair.connection.FillPacket(packet));
 }
+
+TEST(ConnectionTest, ABlockStillOnItsWayNeverSizesThePacket)
+{
+    ConnectionPair pair;
+    std::vector<uint8_t> bytes = Block({1});
+    bytes.insert(bytes.end(), {0x7F, 0xFF, 0xFF, 0xFF, 9});  // announces 2 GiB, one byte present
+    pair.PeerWrite(bytes);
+    ASSERT_TRUE(pair.connection.Receive(false));
+    RPCPacket packet;
+    ASSERT_TRUE(pair.connection.FillPacket(packet));
+    const uint64_t capacity = packet.Capacity();
+    EXPECT_FALSE(pair.connection.FillPacket(packet));
+    EXPECT_EQ(packet.Capacity(), capacity) << "nothing was allocated for the announced size";
+    EXPECT_FALSE(pair.connection.Receive(false)) << "the announced size is over the limit: the link is given up";
+}
