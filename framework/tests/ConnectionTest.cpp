@@ -359,3 +359,47 @@ TEST(ConnectionTest, ABlockStillOnItsWayNeverSizesThePacket)
     EXPECT_EQ(packet.Capacity(), capacity) << "nothing was allocated for the announced size";
     EXPECT_FALSE(pair.connection.Receive(false)) << "the announced size is over the limit: the link is given up";
 }
+
+TEST(ConnectionTest, EveryTimedOutAttemptAsksThePeersReconnectServiceOnce)
+{
+    // A listener whose accept queue is full drops new connection requests,
+    // so that connect attempts time out.
+    Listener listener(0);
+    std::vector<KyDataSocket> fillers(8);
+    int queued = 0;
+    for (KyDataSocket& filler : fillers) {
+        ASSERT_EQ(filler.Open(AF_INET, KySocket::kStream), 0);
+        filler.SetConnectTimeout(KyTime(200000));
+        if (filler.Connect(listener.address) != 0)
+            break;
+        ++queued;
+    }
+    ASSERT_LT(queued, 8) << "the accept queue never filled";
+
+    KyDataSocket reconnectService;  // stands in for the peer's reconnect server
+    KySocketAddress servicePort;
+    ASSERT_EQ(reconnectService.Open(AF_INET, KySocket::kDatagram), 0);
+    ASSERT_EQ(reconnectService.Bind(Loopback()), 0);
+    ASSERT_EQ(reconnectService.GetLocalAddress(servicePort), 0);
+
+    KyDOF::SetThreadTimeoutOverride(KyDOF::kConnectTimeout, 20);
+    Connection connection;
+    InstallStreamSocket(connection);
+    connection.SetUseConnectTimeout(true);
+    connection.SetReconnectPort(servicePort.GetPort());
+    EXPECT_FALSE(connection.Connect(listener.address));
+    KyDOF::SetThreadTimeoutOverride(KyDOF::kConnectTimeout, 0);
+
+    int datagrams = 0;
+    while (reconnectService.WaitForReadReady(KyTime(200000)) == 0) {
+        uint8_t bytes[64];
+        size_t n = sizeof bytes;
+        KySocketAddress from;
+        ASSERT_EQ(reconnectService.ReadFrom(from, bytes, n), 0);
+        ASSERT_EQ(n, 12u);
+        EXPECT_EQ(KyDOF::LoadBigEndian<uint32_t>(bytes), 0x55AA524Du);
+        EXPECT_EQ(KyDOF::LoadBigEndian<uint32_t>(bytes + 4), 0x7F000001u) << "names the connecting side";
+        ++datagrams;
+    }
+    EXPECT_EQ(datagrams, 20);
+}
