@@ -1,26 +1,12 @@
 #include "platform/CKyRegistry.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-
 #include "platform/KyPathText.h"
 #include "platform/KySettingsStore.h"
+#include "platform/PlatformLog.h"
 
 namespace {
 
 constexpr KySettingsRoot kRoot = KySettingsRoot::CurrentUser;
-
-// The one place where the registry's error lines leave this file.
-void LogError(const char* format, const char* argument = "") {
-    char line[1024];
-    const int n = std::snprintf(line, sizeof line - 1, format, argument);
-    if (n < 0) return;
-    std::size_t length = static_cast<std::size_t>(n) < sizeof line - 1 ? static_cast<std::size_t>(n) : sizeof line - 2;
-    line[length++] = '\n';
-    const ssize_t ignored = ::write(STDERR_FILENO, line, length);
-    (void)ignored;
-}
 
 // A setting path split into its key names and its value name.
 struct SettingAddress {
@@ -50,7 +36,7 @@ std::string CKyRegistry::FullKeyPath(const std::vector<std::string>& keyNames) {
 uint32_t CKyRegistry::AddStringEntry(const std::vector<std::string>& keyNames, const std::string& valueName,
                                      const std::string& value) {
     if (value.size() > kMaxValueLength) {
-        LogError("CKyRegistry::AddStringEntry value string too long");
+        KyPlatformLogError("CKyRegistry::AddStringEntry value string too long");
         return kFailed;
     }
     const std::string keyPath = FullKeyPath(keyNames);
@@ -65,8 +51,9 @@ uint32_t CKyRegistry::AddStringEntry(const std::vector<std::string>& keyNames, c
                             return true;
                         });
     if (stored) return 0;
-    LogError(opened ? "CKyRegistry::AddStringEntry failed to set value"
-                    : "CKyRegistry::AddStringEntry failed to get a key");
+    const char* failure = opened ? "CKyRegistry::AddStringEntry failed to set value"
+                                 : "CKyRegistry::AddStringEntry failed to get a key";
+    KyPlatformLogError("%s", failure);
     return kFailed;
 }
 
@@ -75,7 +62,7 @@ std::string CKyRegistry::FindStringEntry(const std::vector<std::string>& keyName
     KySettingsData data;
     if (!KySettingsData::IsValidKeyPath(keyPath) || !KySettingsStore::Current().Load(data) ||
         !data.KeyExists(kRoot, keyPath)) {
-        LogError("CKyRegistry::FindStringEntry failed to get a key on path %s", keyPath.c_str());
+        KyPlatformLogError("CKyRegistry::FindStringEntry failed to get a key on path %s", keyPath.c_str());
         return {};
     }
     const KySettingsValues* values = data.FindKey(kRoot, keyPath);
@@ -84,7 +71,7 @@ std::string CKyRegistry::FindStringEntry(const std::vector<std::string>& keyName
     // A missing value, or one too large for the read buffer, reads as empty.
     if (it == values->end() || it->second.data.size() + 1 > kReadBufferSize) return {};
     if (!it->second.isString) {
-        LogError("CKyRegistry::FindStringEntry bad data type");
+        KyPlatformLogError("CKyRegistry::FindStringEntry bad data type");
         return {};
     }
     // The text ends at its first zero byte, as a C string does.
@@ -95,7 +82,7 @@ std::string CKyRegistry::FindStringEntry(const std::vector<std::string>& keyName
 uint32_t CKyRegistry::SetString(const std::string& path, const std::string& value) {
     SettingAddress address;
     if (!SplitSettingPath(path, address)) {
-        LogError("CKyRegistry::AddStringEntry failed to get a key");
+        KyPlatformLogError("CKyRegistry::AddStringEntry failed to get a key");
         return kFailed;
     }
     return AddStringEntry(address.keyNames, address.valueName, value);

@@ -3,10 +3,14 @@
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
 #include <vector>
+
+#include "platform/KyPath.h"
+#include "platform/KyText.h"
 
 namespace {
 
@@ -35,4 +39,16 @@ std::string KyGetModuleFolderPath() {
     // dli_fname is the name the module was loaded by, possibly relative.
     std::unique_ptr<char, decltype(&::free)> full(::realpath(info.dli_fname, nullptr), &::free);
     return KyFolderOfPath(full ? std::string(full.get()) : std::string(info.dli_fname));
+}
+
+std::u16string KyGetProgramFolder() { return KyWideString(KyGetProgramFolderPath()); }
+
+bool KyFileExists(const std::u16string& path) {
+    struct stat info{};
+    return !path.empty() && ::stat(KyNarrowString(path).c_str(), &info) == 0;
+}
+
+bool KyFileExistsInProgramFolder(const std::u16string& name) {
+    const std::u16string folder = KyGetProgramFolder();
+    return !folder.empty() && KyFileExists(KyJoinPathText(folder, name.c_str()));
 }

@@ -12,3 +12,10 @@ std::string KyGetModuleFolderPath();
 
 // Text up to and including its last '/' or '\'; empty when it has neither.
 std::string KyFolderOfPath(const std::string& path);
+
+// The same folder as wide text.
+std::u16string KyGetProgramFolder();
+// True when a file or folder exists at the wide path.
+bool KyFileExists(const std::u16string& path);
+// True when a file of that name exists in the program's folder.
+bool KyFileExistsInProgramFolder(const std::u16string& name);

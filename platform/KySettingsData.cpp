@@ -25,16 +25,16 @@ bool NeedsEscape(unsigned char c, bool quoted) {
 
 void AppendEscaped(std::string& out, std::string_view text, bool quoted) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (NeedsEscape(c, quoted)) {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-        } else {
-            out += ch;
-        }
+    std::size_t plain = 0;  // start of the run of bytes not yet appended
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!NeedsEscape(c, quoted)) continue;
+        out.append(text, plain, i - plain);
+        const char escape[3] = {'%', kHex[c >> 4], kHex[c & 0xF]};
+        out.append(escape, sizeof escape);
+        plain = i + 1;
     }
+    out.append(text, plain, text.size() - plain);
 }
 
 int HexDigit(char c) {
@@ -48,21 +48,23 @@ int HexDigit(char c) {
 // or a byte that must be escaped appears raw.
 std::optional<std::string> Unescape(std::string_view text, bool quoted) {
     std::string out;
-    out.reserve(text.size());
+    std::size_t plain = 0;  // start of the run of bytes not yet copied
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c != '%') {
             if (NeedsEscape(c, quoted)) return std::nullopt;
-            out += text[i];
             continue;
         }
         if (i + 2 >= text.size()) return std::nullopt;
         const int hi = HexDigit(text[i + 1]);
         const int lo = HexDigit(text[i + 2]);
         if (hi < 0 || lo < 0) return std::nullopt;
+        out.append(text, plain, i - plain);
         out += static_cast<char>(hi * 16 + lo);
         i += 2;
+        plain = i + 1;
     }
+    out.append(text, plain, text.size() - plain);
     return out;
 }
 
@@ -120,8 +122,13 @@ std::string_view KySettingsRootName(KySettingsRoot root) {
 }
 
 bool KySettingsNameLess::operator()(std::string_view a, std::string_view b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return Lower(x) < Lower(y); });
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const char x = Lower(a[i]);
+        const char y = Lower(b[i]);
+        if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    }
+    return a.size() < b.size();
 }
 
 bool KySettingsData::IsValidKeyPath(std::string_view keyPath) {
@@ -178,7 +185,13 @@ KySettingsData KySettingsData::Parse(std::string_view text, std::size_t* skipped
             ++skipped;
             continue;
         }
-        (*section)[std::move(value->first)] = std::move(value->second);
+        // Files we write are sorted: appending at the end is then cheap.
+        KySettingsValues& values = *section;
+        if (values.empty() || KySettingsNameLess{}(values.rbegin()->first, value->first)) {
+            values.emplace_hint(values.end(), std::move(value->first), std::move(value->second));
+        } else {
+            values[std::move(value->first)] = std::move(value->second);
+        }
     }
     if (skippedLines) *skippedLines = skipped;
     return data;

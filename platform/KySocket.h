@@ -10,6 +10,8 @@
 #include "platform/KySocketAddress.h"
 #include "platform/KySocketResult.h"
 
+#include <sys/socket.h>
+
 #include <cstdint>
 
 class KySocket {
@@ -59,7 +61,7 @@ protected:
     bool m_owns = false;
     bool m_blocking = true;
     int m_handle = kInvalidHandle;
-    int32_t m_family = 2;  // AF_INET
+    int32_t m_family = AF_INET;
     int32_t m_type = kStream;
     bool m_bound = false;
 };

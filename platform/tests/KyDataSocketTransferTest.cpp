@@ -108,7 +108,7 @@ TEST(KyDataSocketTransfer, WriteAllTimesOutWith2WhenThePeerDoesNotRead)
     ASSERT_EQ(pair.client.SetBufferSizes(4096, 4096), 0);
     ASSERT_EQ(pair.server->SetBufferSizes(4096, 4096), 0);
     pair.client.SetWriteTimeout(KyTime(100000));
-    const std::vector<char> data = Pattern(64 << 20);
+    const std::vector<char> data = Pattern(8 << 20);
     size_t size = data.size();
     EXPECT_EQ(pair.client.WriteAll(data.data(), size), kKySockRes_Timeout);
     EXPECT_GT(size, 0u);
@@ -156,12 +156,10 @@ TEST(KyDataSocketTransfer, WaitForReadReady)
 
 TEST(KyDataSocketTransfer, DatagramLongerThanTheBufferFailsWith34)
 {
-    KyDataSocket receiver, sender;
-    ASSERT_EQ(receiver.Open(AF_INET, KySocket::kDatagram), 0);
-    ASSERT_EQ(receiver.Bind(LoopbackAddress()), 0);
-    KySocketAddress target;
-    ASSERT_EQ(receiver.GetLocalAddress(target), 0);
-    ASSERT_EQ(sender.Open(AF_INET, KySocket::kDatagram), 0);
+    DatagramPair pair;
+    KyDataSocket& receiver = pair.receiver;
+    KyDataSocket& sender = pair.sender;
+    const KySocketAddress target = pair.target;
 
     const std::vector<char> twenty = Pattern(20);
     size_t size = twenty.size();
@@ -187,12 +185,10 @@ TEST(KyDataSocketTransfer, DatagramLongerThanTheBufferFailsWith34)
 
 TEST(KyDataSocketTransfer, WriteToFromAChosenLocalSource)
 {
-    KyDataSocket receiver, sender;
-    ASSERT_EQ(receiver.Open(AF_INET, KySocket::kDatagram), 0);
-    ASSERT_EQ(receiver.Bind(LoopbackAddress()), 0);
-    KySocketAddress target;
-    ASSERT_EQ(receiver.GetLocalAddress(target), 0);
-    ASSERT_EQ(sender.Open(AF_INET, KySocket::kDatagram), 0);
+    DatagramPair pair;
+    KyDataSocket& receiver = pair.receiver;
+    KyDataSocket& sender = pair.sender;
+    const KySocketAddress target = pair.target;
 
     const KySocketAddress sources[] = {KySocketAddress(127, 0, 0, 2), KySocketAddress()};
     const uint32_t seen[] = {0x7F000002u, 0x7F000001u};
@@ -213,13 +209,11 @@ TEST(KyDataSocketTransfer, WriteAllSendsAtMost61440BytesPerWrite)
 {
     // On a connected datagram socket every single write is one datagram, so
     // the receiver sees the size of each write.
-    KyDataSocket receiver, sender;
-    ASSERT_EQ(receiver.Open(AF_INET, KySocket::kDatagram), 0);
+    DatagramPair pair;
+    KyDataSocket& receiver = pair.receiver;
+    KyDataSocket& sender = pair.sender;
+    const KySocketAddress target = pair.target;
     ASSERT_EQ(receiver.SetBufferSizes(1 << 20, 4096), 0);
-    ASSERT_EQ(receiver.Bind(LoopbackAddress()), 0);
-    KySocketAddress target;
-    ASSERT_EQ(receiver.GetLocalAddress(target), 0);
-    ASSERT_EQ(sender.Open(AF_INET, KySocket::kDatagram), 0);
     ASSERT_EQ(sender.Connect(target), 0);
 
     const std::vector<char> data = Pattern(100000);

@@ -4,6 +4,9 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,7 +15,12 @@ class KyTestSettingsHome {
 public:
     KyTestSettingsHome() {
         std::string pattern = (std::filesystem::temp_directory_path() / "kysettings-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) folder_ = pattern;
+        // Without a folder of its own a test would write the user's real settings.
+        if (!::mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "cannot create a temporary settings folder\n");
+            std::abort();
+        }
+        folder_ = pattern;
         if (const char* old = ::getenv("DODOREZE_HOME")) previous_ = old;
         ::setenv("DODOREZE_HOME", folder_.c_str(), 1);
     }

@@ -1,5 +1,5 @@
-// Test support: a connected TCP pair on 127.0.0.1 (ephemeral port) and small
-// helpers for opening loopback sockets.
+// Test support: a connected TCP pair and a datagram pair on 127.0.0.1
+// (ephemeral ports), and a loopback listener.
 #pragma once
 
 #include "platform/KyServiceSocket.h"
@@ -41,5 +41,20 @@ struct LoopbackPair {
         EXPECT_EQ(client.Connect(listener.address), 0);
         EXPECT_EQ(listener.socket.Accept(server), 0);
         EXPECT_TRUE(server != nullptr);
+    }
+};
+
+// A datagram socket bound on 127.0.0.1 (at target) and an unbound sender.
+struct DatagramPair {
+    KyDataSocket receiver;
+    KyDataSocket sender;
+    KySocketAddress target;
+
+    DatagramPair()
+    {
+        EXPECT_EQ(receiver.Open(AF_INET, KySocket::kDatagram), 0);
+        EXPECT_EQ(receiver.Bind(LoopbackAddress()), 0);
+        EXPECT_EQ(receiver.GetLocalAddress(target), 0);
+        EXPECT_EQ(sender.Open(AF_INET, KySocket::kDatagram), 0);
     }
 };

@@ -1,0 +1,300 @@
+#include "platform/KySettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "platform/CKyRegistry.h"
+#include "platform/KySettingsFolder.h"
+#include "platform/tests/KyTestSettingsHome.h"
+
+namespace {
+
+constexpr KySettingsRoot kUser = KySettingsRoot::CurrentUser;
+
+// A forked child running body, whose result becomes its exit code. A child
+// still running when the object goes is killed and reaped.
+class ChildProcess {
+public:
+    explicit ChildProcess(const std::function<bool()>& body) : pid_(::fork()) {
+        if (pid_ == 0) ::_exit(body() ? 0 : 1);
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess() {
+        if (pid_ > 0) Kill();
+    }
+    bool Started() const { return pid_ > 0; }
+    // Waits for the child's end and returns its wait status.
+    int Wait() {
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        return status;
+    }
+    int Kill() {
+        ::kill(pid_, SIGKILL);
+        return Wait();
+    }
+
+private:
+    pid_t pid_;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Reads inotify events until a file of that name is created (within a
+// generous deadline: a writer that never makes a new file fails the test).
+void WaitForCreation(int watch, const std::string& name) {
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        pollfd ready{watch, POLLIN, 0};
+        ASSERT_EQ(::poll(&ready, 1, 60000), 1) << "no new settings file was created";
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        ASSERT_GT(n, 0);
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0 && name == event->name) return;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
+std::string WriterValue(int writer, int index) {
+    return "writer " + std::to_string(writer) + " = value " + std::to_string(index) + "\n\\end";
+}
+
+TEST(KySettingsStore, TwoProcessesWritingAtOnceLoseNothing) {
+    KyTestSettingsHome home;
+    constexpr int kPerWriter = 1000;
+    std::unique_ptr<ChildProcess> writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = std::make_unique<ChildProcess>([w] {
+            bool ok = true;
+            for (int i = 0; i < kPerWriter; ++i) {
+                // Both writers share one key as well as keeping their own.
+                const std::string key = (i % 2) ? "Shared" : "Writer" + std::to_string(w);
+                ok &= CKyRegistry::AddStringEntry({"Stress", key}, "W" + std::to_string(w) + "V" + std::to_string(i),
+                                                  WriterValue(w, i)) == 0;
+            }
+            return ok;
+        });
+        ASSERT_TRUE(writers[w]->Started());
+    }
+    for (auto& writer : writers) {
+        const int status = writer->Wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    KySettingsData data;
+    ASSERT_TRUE(KySettingsStore::Current().Load(data));
+    int missing = 0;
+    for (int w = 0; w < 2; ++w) {
+        for (int i = 0; i < kPerWriter; ++i) {
+            const std::string key = (i % 2) ? "Shared" : "Writer" + std::to_string(w);
+            const KySettingsValues* values = data.FindKey(kUser, "Software\\Dodoreze\\Stress\\" + key);
+            if (!values) {
+                ++missing;
+                continue;
+            }
+            const auto it = values->find("W" + std::to_string(w) + "V" + std::to_string(i));
+            if (it == values->end() || it->second.data != WriterValue(w, i)) ++missing;
+        }
+    }
+    EXPECT_EQ(missing, 0);
+}
+
+TEST(KySettingsStore, ThreadsOfOneProcessWritingAtOnceLoseNothing) {
+    KyTestSettingsHome home;
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 100;
+    std::atomic<int> failures{0};
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([t, &failures] {
+                for (int i = 0; i < kPerThread; ++i) {
+                    if (CKyRegistry::SetString("Threads/T" + std::to_string(t) + "V" + std::to_string(i),
+                                               WriterValue(t, i)) != 0)
+                        ++failures;
+                }
+            });
+        }
+    }
+    EXPECT_EQ(failures.load(), 0);
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kPerThread; ++i) {
+            EXPECT_EQ(CKyRegistry::FindStringEntry({"Threads"}, "T" + std::to_string(t) + "V" + std::to_string(i)),
+                      WriterValue(t, i));
+        }
+    }
+}
+
+TEST(KySettingsStore, WriterKilledMidSaveLeavesOldOrNewStore) {
+    KyTestSettingsHome home;
+    const KySettingsStore store(home.Folder());
+    // A store of a few megabytes makes every save take a while.
+    const std::string filler(1000, 'f');
+    ASSERT_TRUE(store.Update([&](KySettingsData& data) {
+        KySettingsValues& values = data.CreateKey(kUser, "Software\\Dodoreze\\Filler");
+        for (int i = 0; i < 3000; ++i) values["F" + std::to_string(i)] = {true, filler};
+        return true;
+    }));
+
+    int killedMidSave = 0;
+    for (int round = 0; round < 3; ++round) {
+        int acknowledged[2];
+        ASSERT_EQ(::pipe(acknowledged), 0);
+        ChildProcess writer([&] {
+            ::close(acknowledged[0]);
+            for (int i = 0;; ++i) {
+                const bool saved = store.Update([&](KySettingsData& data) {
+                    data.CreateKey(kUser, "Software\\Dodoreze\\Round" + std::to_string(round))["V" + std::to_string(i)] =
+                        {true, std::to_string(i) + filler};
+                    return true;
+                });
+                if (!saved || ::write(acknowledged[1], "s", 1) != 1) return false;
+            }
+        });
+        ASSERT_TRUE(writer.Started());
+        ::close(acknowledged[1]);
+        // After a few complete saves, kill the writer as soon as it creates
+        // the new file of the next one.
+        char byte;
+        int saves = 0;
+        while (saves < 3 && ::read(acknowledged[0], &byte, 1) == 1) ++saves;
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, home.Folder().c_str(), IN_CREATE), 0);
+        WaitForCreation(watch, "Settings.txt.new");
+        const int status = writer.Kill();
+        ::close(watch);
+        ::close(acknowledged[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        ASSERT_EQ(saves, 3);
+        killedMidSave += std::filesystem::exists(home.Folder() + "/Settings.txt.new");
+
+        // The file parses whole and holds a gapless run of the writer's values.
+        std::size_t skipped = 1;
+        const KySettingsData data = KySettingsData::Parse(ReadFile(store.FilePath()), &skipped);
+        EXPECT_EQ(skipped, 0u);
+        const KySettingsValues* filled = data.FindKey(kUser, "Software\\Dodoreze\\Filler");
+        ASSERT_NE(filled, nullptr);
+        EXPECT_EQ(filled->size(), 3000u);
+        const KySettingsValues* written = data.FindKey(kUser, "Software\\Dodoreze\\Round" + std::to_string(round));
+        ASSERT_NE(written, nullptr);
+        EXPECT_GE(written->size(), 3u);
+        for (std::size_t i = 0; i < written->size(); ++i) {
+            const auto it = written->find("V" + std::to_string(i));
+            ASSERT_NE(it, written->end()) << i;
+            EXPECT_EQ(it->second.data, std::to_string(i) + filler);
+        }
+        // The earlier rounds are still there.
+        for (int before = 0; before < round; ++before)
+            EXPECT_TRUE(data.KeyExists(kUser, "Software\\Dodoreze\\Round" + std::to_string(before)));
+    }
+    // Killed between creating the new file and renaming it (the rename may
+    // rarely win the race with the signal).
+    EXPECT_GE(killedMidSave, 1);
+    // The store takes writes again, and a temporary file left by a kill is gone.
+    ASSERT_TRUE(store.Update([](KySettingsData& data) {
+        data.CreateKey(kUser, "Software\\Dodoreze\\After")["A"] = {true, "1"};
+        return true;
+    }));
+    EXPECT_FALSE(std::filesystem::exists(home.Folder() + "/Settings.txt.new"));
+    KySettingsData data;
+    ASSERT_TRUE(store.Load(data));
+    EXPECT_NE(data.FindKey(kUser, "Software\\Dodoreze\\After"), nullptr);
+}
+
+TEST(KySettingsStore, DeclinedChangeWritesNothing) {
+    KyTestSettingsHome home;
+    const KySettingsStore store(home.Folder() + "/sub/folder");
+    EXPECT_FALSE(store.Update([](KySettingsData& data) {
+        data.CreateKey(kUser, "Software\\X");
+        return false;
+    }));
+    EXPECT_FALSE(std::filesystem::exists(store.FilePath()));
+    KySettingsData data;
+    EXPECT_TRUE(store.Load(data));  // no file yet: an empty store
+    EXPECT_EQ(data, KySettingsData{});
+}
+
+// Sets or clears one environment variable for the life of the object.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* old = ::getenv(name)) previous_ = old;
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~ScopedEnvironment() {
+        if (previous_) {
+            ::setenv(name_, previous_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+TEST(KySettingsFolder, ResolvesFromTheEnvironment) {
+    struct Case {
+        const char* dodorezeHome;
+        const char* xdgConfigHome;
+        const char* home;
+        const char* expected;
+    } const cases[] = {
+        {"/tmp/dh", "/tmp/xdg", "/tmp/home", "/tmp/dh"},
+        {nullptr, "/tmp/xdg", "/tmp/home", "/tmp/xdg/Dodoreze"},
+        {"", "/tmp/xdg", "/tmp/home", "/tmp/xdg/Dodoreze"},
+        {nullptr, nullptr, "/tmp/home", "/tmp/home/.config/Dodoreze"},
+        {nullptr, "", "/tmp/home", "/tmp/home/.config/Dodoreze"},
+        {nullptr, "relative/xdg", "/tmp/home", "/tmp/home/.config/Dodoreze"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnvironment dodoreze("DODOREZE_HOME", c.dodorezeHome);
+        ScopedEnvironment xdg("XDG_CONFIG_HOME", c.xdgConfigHome);
+        ScopedEnvironment home("HOME", c.home);
+        EXPECT_EQ(KyGetSettingsFolder(), c.expected) << (c.dodorezeHome ? c.dodorezeHome : "(unset)") << " "
+                                                     << (c.xdgConfigHome ? c.xdgConfigHome : "(unset)");
+    }
+}
+
+TEST(KySettingsFolder, RegistryFollowsTheFolder) {
+    KyTestSettingsHome first;
+    ASSERT_EQ(CKyRegistry::SetString("Where/Am", "first"), 0u);
+    {
+        KyTestSettingsHome second;
+        EXPECT_EQ(CKyRegistry::GetString("Where/Am", "none", false), "none");
+        ASSERT_EQ(CKyRegistry::SetString("Where/Am", "second"), 0u);
+        EXPECT_TRUE(std::filesystem::exists(second.SettingsFile()));
+    }
+    EXPECT_EQ(CKyRegistry::GetString("Where/Am", "none", false), "first");
+    EXPECT_TRUE(std::filesystem::exists(first.SettingsFile()));
+}
+
+}  // namespace

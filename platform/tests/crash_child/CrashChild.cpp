@@ -1,0 +1,161 @@
+// A program that crashes on request, run by the crash-report tests in a
+// process of its own: ky_crash_child MODE. It installs the crash handler the
+// way a program does at start-up and then faults as MODE says.
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+#include "platform/CXCrashHandler.h"
+#include "platform/CrashExceptionCodes.h"
+#include "platform/CrashReportPaths.h"
+#include "platform/KyThreadCrashReport.h"
+#include "platform/KyVersionNote.h"
+
+KY_PROGRAM_VERSION(2, 1, 0, 17);
+
+namespace {
+
+volatile int* g_nowhere = nullptr;
+volatile int g_zero = 0;
+volatile int g_depthLimit = 1 << 30;
+
+__attribute__((noinline, no_sanitize("undefined"))) void CrashChildWriteThroughNull()
+{
+    *g_nowhere = 42;
+}
+
+__attribute__((noinline, no_sanitize("undefined"))) int CrashChildDivideByZero(int value)
+{
+    return value / g_zero;
+}
+
+[[gnu::noinline]] int CrashChildRecurse(int depth)
+{
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    if (depth > g_depthLimit)
+        return 0;
+    return CrashChildRecurse(depth + 1) + frame[0];
+}
+
+[[gnu::noinline]] void CrashChildThrow()
+{
+    throw std::runtime_error("nobody catches this");
+}
+
+// A crash-reporting thread that runs one function.
+class Worker : public KyThreadCrashReport {
+public:
+    explicit Worker(void (*body)())
+        : m_body(body)
+    {
+        SetName("CrashChild");
+    }
+    void Run() override { m_body(); }
+
+private:
+    void (*m_body)();
+};
+
+int RunOnWorker(void (*body)())
+{
+    Worker worker(body);
+    worker.Start();
+    worker.Join();
+    return 0;
+}
+
+// Two threads that fault at the same moment.
+std::atomic<int> g_ready{0};
+
+void FaultTogether()
+{
+    g_ready.fetch_add(1);
+    while (g_ready.load() < 2) { }
+    CrashChildWriteThroughNull();
+}
+
+int RunTwoFaults()
+{
+    Worker first(&FaultTogether);
+    Worker second(&FaultTogether);
+    first.Start();
+    second.Start();
+    first.Join();
+    second.Join();
+    return 0;
+}
+
+// Writes one report through the public entry point, moves it aside (to
+// first.log and first.dmp), tries a second one, then faults.
+int RecordThenFault()
+{
+    ucontext_t context;
+    getcontext(&context);
+    KyExceptionRecord record;
+    record.code = KyCrash::kExceptionAccessViolation;
+    record.address = static_cast<uintptr_t>(context.uc_mcontext.gregs[REG_RIP]);
+    KyExceptionPointers pointers{&record, &context, false};
+    const int first = CXCrashHandler::RecordExceptionInfo(&pointers, 1);
+    const int second = CXCrashHandler::RecordExceptionInfo(&pointers, 1);
+    std::printf("recorded %d %d\n", first, second);
+    std::fflush(stdout);
+
+    char folder[KyCrash::kPathCapacity];
+    char module[KyCrash::kPathCapacity];
+    char base[KyCrash::kPathCapacity];
+    KyCrash::ReportFolder(folder, sizeof(folder));
+    KyCrash::ModulePath(module, sizeof(module));
+    KyCrash::ReportBaseName(module, base, sizeof(base));
+    for (const char* extension : {".log", ".dmp"}) {
+        const std::string path = std::string(folder) + base + extension;
+        const std::string kept = std::string(folder) + "first" + extension;
+        if (rename(path.c_str(), kept.c_str()) != 0) {
+            std::printf("missing %s\n", path.c_str());
+            return 3;
+        }
+    }
+    return RunOnWorker(&CrashChildWriteThroughNull);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CXCrashHandler::Install();
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "null-write")
+        return RunOnWorker(&CrashChildWriteThroughNull);
+    if (mode == "divide")
+        return RunOnWorker([] { std::printf("%d\n", CrashChildDivideByZero(7)); });
+    if (mode == "stack-overflow")
+        return RunOnWorker([] { std::printf("%d\n", CrashChildRecurse(0)); });
+    if (mode == "illegal")
+        return RunOnWorker([] { __builtin_trap(); });
+    if (mode == "throw")
+        return RunOnWorker(&CrashChildThrow);
+    if (mode == "abort")
+        std::abort();
+    if (mode == "main-stack-overflow")
+        return CrashChildRecurse(0);
+    if (mode == "main-null-write") {
+        CrashChildWriteThroughNull();
+        return 0;
+    }
+    if (mode == "two-faults")
+        return RunTwoFaults();
+    if (mode == "record-then-fault")
+        return RecordThenFault();
+    if (mode == "normal") {
+        static std::atomic<bool> ran{false};
+        RunOnWorker([] { ran.store(true); });
+        std::printf("ran %d\n", ran.load() ? 1 : 0);
+        return ran.load() ? 0 : 1;
+    }
+    std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
+    return 2;
+}
