@@ -5,6 +5,7 @@
 #include "framework/RPCPacket.h"
 #include "framework/RPCPacketReader.h"
 #include "platform/KyDataSocket.h"
+#include "platform/KyProcess.h"
 #include "platform/KyServiceSocket.h"
 #include "platform/KyTime.h"
 #include "platform/LibraryHeap.h"
@@ -132,12 +133,12 @@ void ServerModule::StopReceiving()
         SetState(kShutdown);
     for (int i = 0; i < kStopChecks && state_.Get() != kTerminated; ++i)
         KySleepMilliseconds(kStopCheckMilliseconds);
-    if (state_.Get() != kTerminated) {
+    if (state_.Get() != kTerminated)
         REPORT(1, "StopReceiving: timeout waiting for thread exit - state=%s", ServerModuleStateName(state_.Get()));
-        // The thread is inside a receive; the sockets may only go once it
-        // has left, so wait for it.
+    // The sockets may only go once the thread has left them (it may still be
+    // inside a receive, or telling the state listener of TERMINATED).
+    if (GetThreadId() != KyGetCurrentThreadId())
         Join();
-    }
     SetServiceSocket(nullptr);
     SetMultiSocket(nullptr);
     group_.Clear();
