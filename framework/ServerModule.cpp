@@ -35,8 +35,10 @@ ServerModule::ServerModule(const std::string& serviceType, const std::string& se
 ServerModule::~ServerModule()
 {
     StopReceiving();
-    // The thread may still be inside a long receive; it must have ended
-    // before the module goes away.
+    // A thread started without the module going ONLINE first is still
+    // running here: it must have ended before the module goes away.
+    if (IsRunning())
+        SetState(kShutdown);
     Join();
     SetServiceSocket(nullptr);
     SetMultiSocket(nullptr);
