@@ -1,22 +1,9 @@
 #!/usr/bin/env bash
 # Runs the newest end-to-end demonstration from an optimised build folder:
-# first the logging demonstration, then a probe server process and a probe
-# client process exchanging one-way and two-way remote calls over 127.0.0.1,
-# each printing what it exchanges.
+# a probe server process and a probe client process exchange one-way and
+# two-way remote calls over 127.0.0.1; both print what they exchange.
 set -euo pipefail
 BUILD=${1:?build folder}
-BUILD=$(cd "$BUILD" && pwd)
-
-# Logging demonstration: named threads log through QLS to a file and the
-# console; its settings live in a folder of its own inside the build folder.
-HOME_DIR="$BUILD/logdemo-home"
-rm -rf "$HOME_DIR"
-mkdir -p "$HOME_DIR"
-DODOREZE_HOME="$HOME_DIR" "$BUILD/demos/razev-logdemo"
-echo "the log file went to $HOME_DIR/RazevLogDemo.txt"
-echo
-
-# Remote calls between two processes.
 PROBE=$BUILD/dof_comm/razevprobe
 [ -x "$PROBE" ] || { echo "razevprobe is not built in $BUILD" >&2; exit 1; }
 
