@@ -30,18 +30,6 @@ bool HasMessage(ReportCapture& reports, const std::string& text)
     return false;
 }
 
-// Binds the socket to 127.0.0.1 and a port of the system's choice; the
-// address, with port 0 when something failed.
-KySocketAddress BindLoopback(KyServiceSocket& socket, bool listen)
-{
-    KySocketAddress local;
-    if (socket.Open(AF_INET, KySocket::kStream) != kKySockRes_Success ||
-        socket.Bind(KySocketAddress(FakeBroker::kLoopback, 0)) != kKySockRes_Success ||
-        (listen && socket.Listen(8) != kKySockRes_Success) || socket.GetLocalAddress(local) != kKySockRes_Success)
-        return KySocketAddress();
-    return local;
-}
-
 // A listening TCP server module, known to the broker under its own name.
 struct Registered {
     explicit Registered(FakeBroker& broker, const std::string& name = "") : server(kType, name, 1005)

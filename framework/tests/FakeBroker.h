@@ -12,6 +12,19 @@
 #include "framework/KyTXTRecord.h"
 #include "framework/ServerModule.h"
 #include "framework/tests/FakeDNSSD.h"
+#include "platform/KyServiceSocket.h"
+
+// Binds the socket to 127.0.0.1 and a port of the system's choice; the
+// address, with port 0 when something failed.
+inline KySocketAddress BindLoopback(KyServiceSocket& socket, bool listen)
+{
+    KySocketAddress local;
+    if (socket.Open(AF_INET, KySocket::kStream) != kKySockRes_Success ||
+        socket.Bind(KySocketAddress(0x7F000001u, 0)) != kKySockRes_Success ||
+        (listen && socket.Listen(8) != kKySockRes_Success) || socket.GetLocalAddress(local) != kKySockRes_Success)
+        return KySocketAddress();
+    return local;
+}
 
 class FakeBroker {
 public:
