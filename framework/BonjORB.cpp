@@ -45,6 +45,11 @@ BonjORB* BonjORB::Instance()
     return g_broker;
 }
 
+BonjORB* BonjORB::Current()
+{
+    return g_broker;
+}
+
 void BonjORB::Destroy()
 {
     delete g_broker;

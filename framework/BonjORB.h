@@ -35,6 +35,8 @@ public:
     // The broker, created (with a report) when Create was not called.
     static BonjORB* Instance();
     static void Destroy();
+    // The broker if there is one; never creates it.
+    static BonjORB* Current();
 
     BonjORB(const BonjORB&) = delete;
     BonjORB& operator=(const BonjORB&) = delete;
