@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "dof_comm/IDOF_KyNodeLocal.h"
@@ -18,6 +16,7 @@
 #include "dof_comm/probe/ProbeNodeBrowser.h"
 #include "dof_comm/tests/MethodRoundTrip.h"
 #include "dof_comm/tests/RecordTestSupport.h"
+#include "dof_comm/tests/RecordingObserver.h"
 #include "framework/RPCPacketWriter.h"
 #include "framework/ServerModule.h"
 #include "framework/tests/FakeBroker.h"
@@ -184,42 +183,6 @@ TEST(NodeBrowserInterface, RequestsNoStubHandlesAreRefused)
     }
 }
 
-// Records the observer notices it receives.
-class RecordingObserver : public DOF_NodeObserver {
-public:
-    void NodeCreated(const std::string& node, const tString& host, const tString& process, const tString& version,
-                     uint64_t processId) override
-    {
-        Note("created " + node + " " + KyNarrowString(host) + " " + KyNarrowString(process) + " " +
-             KyNarrowString(version) + " " + std::to_string(processId));
-    }
-    void NodeDestroyed(const std::string& node, const tString& host, const tString& process,
-                       uint64_t processId) override
-    {
-        Note("destroyed " + node + " " + KyNarrowString(host) + " " + KyNarrowString(process) + " " +
-             std::to_string(processId));
-    }
-    // The notices so far, once there are at least n (or at the deadline).
-    std::vector<std::string> Wait(size_t n, std::chrono::milliseconds limit = std::chrono::seconds(10))
-    {
-        std::unique_lock<std::mutex> hold(lock_);
-        changed_.wait_for(hold, limit, [&] { return notices_.size() >= n; });
-        return notices_;
-    }
-
-private:
-    void Note(const std::string& notice)
-    {
-        {
-            std::lock_guard<std::mutex> hold(lock_);
-            notices_.push_back(notice);
-        }
-        changed_.notify_all();
-    }
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::vector<std::string> notices_;
-};
 
 TEST(NodeObserverInterface, NoticesCarryTheirFieldsOneWay)
 {
@@ -230,10 +193,14 @@ TEST(NodeObserverInterface, NoticesCarryTheirFieldsOneWay)
     ASSERT_TRUE(service.Bind(proxy));
     proxy.NodeCreated("RAZEV_Node_Browser 1", u"host", u"prog", u"1.2.3.4", 4711);
     proxy.NodeDestroyed("RAZEV_Node_Browser 1", u"host", u"prog", 4711);
-    const std::vector<std::string> notices = observer.Wait(2);
+    const auto notices = observer.Wait(2);
     ASSERT_EQ(notices.size(), 2u);
-    EXPECT_EQ(notices[0], "created RAZEV_Node_Browser 1 host prog 1.2.3.4 4711");
-    EXPECT_EQ(notices[1], "destroyed RAZEV_Node_Browser 1 host prog 4711");
+    EXPECT_EQ(notices[0].Summary(), "created RAZEV_Node_Browser 1");
+    EXPECT_EQ(notices[0].host + " " + notices[0].process + " " + notices[0].version, "host prog 1.2.3.4");
+    EXPECT_EQ(notices[0].processId, 4711u);
+    EXPECT_EQ(notices[1].Summary(), "destroyed RAZEV_Node_Browser 1");
+    EXPECT_EQ(notices[1].host + " " + notices[1].process, "host prog");
+    EXPECT_EQ(notices[1].processId, 4711u);
 
     // The observer stub has one dispatcher entry.
     KyDOF::RPCPacket packet(DOF_NodeObserverMethods::Description::kInterfaceId, 0, 0, 2);

@@ -12,8 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +22,7 @@
 #include "dof_comm/probe/ProbeInterface.h"
 #include "dof_comm/probe/ProbeObject.h"
 #include "dof_comm/tests/ProbeProcess.h"
+#include "dof_comm/tests/RecordingObserver.h"
 #include "framework/BonjORB.h"
 #include "framework/ServerModule.h"
 #include "platform/KyNetworkAdapter.h"
@@ -121,38 +120,6 @@ TEST_F(NodeDiscovery, NodeIsPublishedPairedCalledAndTakenOffline)
     EXPECT_EQ(node.Wait(), 0);
 }
 
-// Records the notices it receives, in order.
-class RecordingObserver : public DOF_NodeObserver {
-public:
-    void NodeCreated(const std::string& node, const tString&, const tString&, const tString&,
-                     uint64_t processId) override
-    {
-        Note("created " + node + " " + std::to_string(processId));
-    }
-    void NodeDestroyed(const std::string& node, const tString&, const tString&, uint64_t processId) override
-    {
-        Note("destroyed " + node + " " + std::to_string(processId));
-    }
-    std::vector<std::string> Wait(size_t n)
-    {
-        std::unique_lock<std::mutex> hold(lock_);
-        changed_.wait_for(hold, std::chrono::milliseconds(kDeadlineMilliseconds), [&] { return notices_.size() >= n; });
-        return notices_;
-    }
-
-private:
-    void Note(const std::string& notice)
-    {
-        {
-            std::lock_guard<std::mutex> hold(lock_);
-            notices_.push_back(notice);
-        }
-        changed_.notify_all();
-    }
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::vector<std::string> notices_;
-};
 
 TEST_F(NodeDiscovery, ObserverOfTheSameHostHearsOfTheNode)
 {
@@ -168,15 +135,18 @@ TEST_F(NodeDiscovery, ObserverOfTheSameHostHearsOfTheNode)
     ProbeProcess node({"node", "--name", name, "--observer", module.GetServiceName()});
     const std::string instance = After(node.WaitForLine("NODE "), "NODE ");
     ASSERT_FALSE(instance.empty());
-    const std::string pid = std::to_string(node.Pid());
-    std::vector<std::string> notices = observer.Wait(1);
+    auto notices = observer.Wait(1);
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0], "created " + instance + " " + pid);
+    EXPECT_EQ(notices[0].Summary(), "created " + instance);
+    EXPECT_EQ(notices[0].processId, static_cast<uint64_t>(node.Pid()));
+    EXPECT_EQ(notices[0].process, "razevprobe");
+    EXPECT_EQ(notices[0].host, KyNarrowString(KyGetHostName()));
 
     node.Kill(SIGTERM);
     notices = observer.Wait(2);
     ASSERT_EQ(notices.size(), 2u);
-    EXPECT_EQ(notices[1], "destroyed " + instance + " " + pid);
+    EXPECT_EQ(notices[1].Summary(), "destroyed " + instance);
+    EXPECT_EQ(notices[1].processId, static_cast<uint64_t>(node.Pid()));
     EXPECT_EQ(node.Wait(), 0);
     BonjORB::Instance()->UnregisterService(module);
 }
