@@ -23,7 +23,7 @@ namespace {
 // The attributepeer program; Port() is the port it announced (0: none).
 class AttributePeerProcess : public ProbeProcess {
 public:
-    AttributePeerProcess() : ProbeProcess(ATTRIBUTEPEER_PATH, {}, {})
+    AttributePeerProcess() : ProbeProcess({}, {}, ATTRIBUTEPEER_PATH)
     {
         const std::string line = WaitForLine("PORT ");
         if (!line.empty())

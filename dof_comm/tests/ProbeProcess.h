@@ -1,6 +1,6 @@
-// Test support: runs the razevprobe program (or another test peer) as a
-// separate process with its standard output on a pipe, reads its lines with a
-// deadline, and kills and reaps it at the end of the test.
+// Test support: runs the razevprobe program as a separate process with its
+// standard output on a pipe, reads its lines with a deadline, and kills and
+// reaps it at the end of the test.
 #pragma once
 
 #include <fcntl.h>
@@ -19,16 +19,11 @@ extern char** environ;
 
 class ProbeProcess {
 public:
-    // Starts razevprobe with the arguments; extra "NAME=value" environment
-    // entries are added to (or replace those of) the test's environment.
-    explicit ProbeProcess(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
-        : ProbeProcess(RAZEVPROBE_PATH, args, env)
-    {
-    }
-
-    // The same with another test peer program.
-    ProbeProcess(const std::string& program, const std::vector<std::string>& args,
-                 const std::vector<std::string>& env)
+    // Starts razevprobe (or another program) with the arguments; extra
+    // "NAME=value" environment entries are added to (or replace those of)
+    // the test's environment.
+    explicit ProbeProcess(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                          const char* program = RAZEVPROBE_PATH)
     {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0)

@@ -63,21 +63,29 @@ public:
         m_changed.notify_all();
     }
 
+    // Waits until the events so far satisfy the test (false at the deadline).
+    bool WaitUntil(const std::function<bool(const std::vector<RecordedEvent>&)>& test,
+                   std::chrono::milliseconds limit = std::chrono::seconds(10))
+    {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        return m_changed.wait_for(hold, limit, [&] { return test(m_events); });
+    }
     // The first event of that number for that instance name, waited for.
     bool WaitEvent(int32_t event, const std::string& name, RecordedEvent* found = nullptr,
                    std::chrono::milliseconds limit = std::chrono::seconds(10))
     {
-        std::unique_lock<std::mutex> hold(m_mutex);
-        return m_changed.wait_for(hold, limit, [&] {
-            for (const auto& seen : m_events) {
-                if (seen.event == event && seen.instanceName == name) {
-                    if (found != nullptr)
-                        *found = seen;
-                    return true;
+        return WaitUntil(
+            [&](const std::vector<RecordedEvent>& events) {
+                for (const auto& seen : events) {
+                    if (seen.event == event && seen.instanceName == name) {
+                        if (found != nullptr)
+                            *found = seen;
+                        return true;
+                    }
                 }
-            }
-            return false;
-        });
+                return false;
+            },
+            limit);
     }
     bool WaitError(int32_t code, std::chrono::milliseconds limit = std::chrono::seconds(10))
     {

@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <thread>
 
@@ -414,6 +415,20 @@ TEST_F(KyDNSServicesFake, StopRightAfterStartEndsTheThread)
     auto* browse = fake->Last(Kind::Browse);
     fake->DeliverBrowse(browse, kAdd, 1, "after restart");
     EXPECT_TRUE(services->WaitEvent(kKyDNSEventServiceAdded, "after restart"));
+}
+
+TEST_F(KyDNSServicesFake, RepliesRunOnTheThreadNamedBonjour)
+{
+    std::string threadName;
+    services->onEvent = [&threadName](int32_t, KyDOFServiceRecord*) {
+        char name[16] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        threadName = name;
+    };
+    auto* browse = StartBrowsing();
+    fake->DeliverBrowse(browse, kAdd, 1, "A");
+    ASSERT_TRUE(fake->WaitProcessed(browse));
+    EXPECT_EQ(threadName, "Bonjour");
 }
 
 TEST_F(KyDNSServicesFake, IdleThreadWaitsInsteadOfSpinning)
