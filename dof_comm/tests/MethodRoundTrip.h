@@ -67,7 +67,7 @@ private:
     using Param = std::tuple_element_t<I, Params>;
 
     template <std::size_t... I>
-    static Values Build(uint32_t seed, bool emptyOutputs, std::index_sequence<I...>)
+    static Values Build([[maybe_unused]] uint32_t seed, [[maybe_unused]] bool emptyOutputs, std::index_sequence<I...>)
     {
         Values values{};
         ((std::get<I>(values) = Param<I>::kInRequest ? SampleValues::Sample<typename Param<I>::Value>(seed + I)
