@@ -124,6 +124,16 @@ std::optional<Header> ParseHeader(std::string_view line) {
     return std::nullopt;
 }
 
+// A value of another type is written as it is: it must be non-empty and hold
+// nothing that a quoted text would escape (so no '"' and no '%' either).
+bool IsPlainValue(std::string_view data) {
+    if (data.empty()) return false;
+    for (const char c : data) {
+        if (kEscaped[static_cast<unsigned char>(c)] & kInQuotes) return false;
+    }
+    return true;
+}
+
 // Parses a value line into name and value; false when it does not parse.
 bool ParseValue(std::string_view line, std::string& name, KySettingsValue& value) {
     if (!TakeQuoted(line, name) || line.empty() || line.front() != '=') return false;
@@ -132,12 +142,8 @@ bool ParseValue(std::string_view line, std::string& name, KySettingsValue& value
         value.isString = true;
         return TakeQuoted(line, value.data) && line.empty();
     }
-    // Another type: kept as written, provided it is plain printable text
-    // (nothing that a quoted text would escape, so no '%' either).
-    if (line.empty()) return false;
-    for (const char c : line) {
-        if (kEscaped[static_cast<unsigned char>(c)] & kInQuotes) return false;
-    }
+    // Another type: kept as written, provided it is plain printable text.
+    if (!IsPlainValue(line)) return false;
     value.isString = false;
     value.data.assign(line);
     return true;
@@ -224,6 +230,18 @@ KySettingsData KySettingsData::Parse(std::string_view text, std::size_t* skipped
     }
     if (skippedLines) *skippedLines = skipped;
     return data;
+}
+
+bool KySettingsData::ReadsBackUnchanged() const {
+    for (KySettingsRoot root : {KySettingsRoot::CurrentUser, KySettingsRoot::LocalMachine}) {
+        for (const auto& [path, values] : KeysOf(root)) {
+            if (!IsValidKeyPath(path)) return false;
+            for (const auto& [name, value] : values) {
+                if (!value.isString && !IsPlainValue(value.data)) return false;
+            }
+        }
+    }
+    return true;
 }
 
 std::string KySettingsData::Serialize() const {

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 #include "platform/KyReadFile.h"
@@ -76,6 +78,32 @@ bool ReplaceFile(const std::string& folder, const std::string& temp, const std::
     return true;
 }
 
+// The store as this process last wrote it: the file's text and the data that
+// it reads as. An update whose re-read finds exactly these bytes goes on
+// with the data instead of parsing the text again; any other text (another
+// process wrote meanwhile) is parsed. One folder at a time; an update takes
+// the entry out while it runs, so concurrent updates never share it.
+struct WrittenStore {
+    std::string folder;
+    std::string text;
+    KySettingsData data;
+};
+
+std::mutex g_writtenMutex;  // a leaf lock: held only to move the entry in or out
+std::optional<WrittenStore> g_written;
+
+std::optional<WrittenStore> TakeWritten(const std::string& folder) {
+    std::lock_guard<std::mutex> hold(g_writtenMutex);
+    std::optional<WrittenStore> entry;
+    if (g_written && g_written->folder == folder) entry.swap(g_written);
+    return entry;
+}
+
+void KeepWritten(WrittenStore entry) {
+    std::lock_guard<std::mutex> hold(g_writtenMutex);
+    g_written = std::move(entry);
+}
+
 }  // namespace
 
 KySettingsStore::KySettingsStore(std::string folder) : folder_(std::move(folder)) {}
@@ -110,8 +138,27 @@ bool KySettingsStore::Update(const std::function<bool(KySettingsData&)>& change)
     FileHandle lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     if (!lock.Valid() || !LockExclusive(lock.Get())) return false;
 
-    // The lock is released when the handle closes, after the rename.
-    KySettingsData data;
-    if (!Load(data) || !change(data)) return false;
-    return ReplaceFile(folder_, folder_ + kTempName, FilePath(), data.Serialize());
+    // The lock is released when the handle closes, after the rename. The
+    // file is read again under the lock every time.
+    WrittenStore store{folder_, {}, {}};
+    std::optional<WrittenStore> written = TakeWritten(folder_);
+    switch (KyReadWholeFile(FilePath(), store.text, kMaxFileSize)) {
+    case KyReadFileResult::Missing:
+        break;
+    case KyReadFileResult::Failed:
+        return false;
+    case KyReadFileResult::Ok:
+        if (written && written->text == store.text)
+            store.data = std::move(written->data);
+        else
+            store.data = KySettingsData::Parse(store.text);
+        break;
+    }
+    written.reset();
+    if (!change(store.data)) return false;
+    store.text = store.data.Serialize();
+    if (!ReplaceFile(folder_, folder_ + kTempName, FilePath(), store.text)) return false;
+    // Only data that the file reads back as may stand for the file.
+    if (store.data.ReadsBackUnchanged()) KeepWritten(std::move(store));
+    return true;
 }
