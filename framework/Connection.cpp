@@ -1,0 +1,453 @@
+#include "framework/Connection.h"
+
+#include <sys/socket.h>
+
+#include <cstring>
+#include <string>
+
+#include "framework/BigEndian.h"
+#include "framework/KyDOFErrorReporter.h"
+#include "framework/RPCPacket.h"
+#include "framework/ReconnectServer.h"
+#include "framework/TransportTimeouts.h"
+#include "platform/KyDataSocket.h"
+
+#define REPORT(severity, ...) KyDOFErrorReporter(severity, "framework/Connection", __LINE__, __VA_ARGS__)
+
+namespace KyDOF {
+namespace {
+
+constexpr int32_t kStreamSocket = KySocket::kStream;
+constexpr int32_t kDatagramSocket = KySocket::kDatagram;
+constexpr int32_t kStreamReceiveBufferBytes = 65536;
+constexpr int32_t kDatagramReceiveBufferBytes = 262144;
+constexpr int32_t kSendBufferBytes = 16384;
+constexpr int kTimeoutTries = 20;
+constexpr int kRefusedTries = 10;
+constexpr int64_t kRefusedPauseMilliseconds = 100;
+// A flush writes nothing until at least one block (length and a byte) waits.
+constexpr uint64_t kMinPendingBytes = 5;
+
+void Empty(Buffer& buffer)
+{
+    buffer.Reset();
+}
+
+}  // namespace
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    Close();
+}
+
+void Connection::TakeSocket(KyDataSocketPtr socket)
+{
+    socket_ = std::move(socket);
+    rebind_ = socket_ != nullptr && socket_->IsBound();
+}
+
+bool Connection::SetOptions()
+{
+    if (socket_ == nullptr)
+        return false;
+    socket_->SetNoDelay(true);       // refused by a datagram socket; that is fine
+    socket_->SetReuseAddress(true);
+    const int32_t receive =
+        socket_->GetType() == kDatagramSocket ? kDatagramReceiveBufferBytes : kStreamReceiveBufferBytes;
+    if (socket_->SetBufferSizes(receive, kSendBufferBytes) != kKySockRes_Success) {
+        socket_->Close();
+        REPORT(2, "Connection::SetOptions(): SetBufferSizes error");
+        return false;
+    }
+    return true;
+}
+
+bool Connection::Connect(const KySocketAddress& address)
+{
+    if (socket_ == nullptr || socket_->GetType() != kStreamSocket)
+        return false;
+    if (useConnectTimeout_)
+        socket_->SetConnectTimeout(GetTimeoutTime(kConnectTimeout));
+
+    connected_ = false;
+    int timeoutTries = kTimeoutTries;
+    int refusedTries = kRefusedTries;
+    for (;;) {
+        const tKySocketResult r = socket_->Connect(address);
+        if (r == kKySockRes_Success) {
+            connected_ = true;
+            connectedAddress_ = address;
+            break;
+        }
+        if (r != kKySockRes_Timeout && r != kKySockRes_ConnectionRefused) {
+            REPORT(2, "Connection::Connect(): error %d", r);
+            break;
+        }
+        KySocketAddress local;
+        if (socket_->GetLocalAddress(local) != kKySockRes_Success) {
+            REPORT(2, "Connection::Connect(): GetRemoteAddress error");
+            break;
+        }
+        if (socket_->Close() != kKySockRes_Success) {
+            REPORT(2, "Connection::Connect(): Close error");
+            break;
+        }
+        if (r == kKySockRes_Timeout) {
+            --timeoutTries;
+            if (reconnectPort_ != 0) {
+                KySocketAddress target = address;
+                target.SetPort(reconnectPort_, false);
+                if (ReconnectServer* reconnect = ReconnectServer::Instance())
+                    reconnect->SendReconnectMessage(target, local);
+            }
+        }
+        if (socket_->Open(AF_INET, kStreamSocket) != kKySockRes_Success) {
+            REPORT(2, "Connection::Connect(): re-open error ");
+            break;
+        }
+        SetOptions();
+        if (useConnectTimeout_)
+            socket_->SetConnectTimeout(GetTimeoutTime(kConnectTimeout));
+        if (rebind_ && socket_->Bind(local) != kKySockRes_Success) {
+            REPORT(2, "Connection::Connect(): failed re-bind");
+            break;
+        }
+        if (r == kKySockRes_ConnectionRefused) {
+            --refusedTries;
+            KySleepMilliseconds(kRefusedPauseMilliseconds);
+        }
+        if (timeoutTries == 0 || refusedTries == 0)
+            break;
+    }
+    return connected_;
+}
+
+bool Connection::Relink()
+{
+    KyScopedLock guard(sendLock_);
+    if (socket_ != nullptr && connected_)
+        return true;
+    if (connectedAddress_.GetAddress() == 0 && connectedAddress_.GetPort() == 0)
+        return false;
+    if (socket_ == nullptr)
+        socket_ = KyDataSocketPtr(KyHeapNew<KyDataSocket>());
+    else
+        socket_->Close();
+    if (socket_->Open(AF_INET, kStreamSocket) != kKySockRes_Success)
+        return false;
+    rebind_ = false;
+    SetOptions();
+    socket_->SetBlocking(true);
+    if (useConnectTimeout_)
+        socket_->SetConnectTimeout(GetTimeoutTime(kConnectTimeout));
+    connected_ = socket_->Connect(connectedAddress_) == kKySockRes_Success;
+    if (!connected_)
+        socket_->Close();
+    return connected_;
+}
+
+bool Connection::Close()
+{
+    KyScopedLock guard(sendLock_);
+    if (socket_ != nullptr) {
+        const tKySocketResult r = socket_->Close();
+        socket_.reset();
+        if (r != kKySockRes_Success)
+            REPORT(2, "Connection::Close(): error on socket close");
+    }
+    connected_ = false;
+    rebind_ = false;
+    Empty(receiveBuffer_);  // nothing read from a closed link is ever taken
+    return true;
+}
+
+bool Connection::SendPeriodic(const uint8_t* bytes, size_t n)
+{
+    KyScopedLock guard(sendLock_);
+    if (sendBuffer_.WriteBlock(bytes, n))
+        return true;
+    if (!Flush())
+        return false;
+    if (sendBuffer_.WriteBlock(bytes, n))
+        return true;
+    REPORT(2, "Connection::SendPeriodic - Network buffer length exceeded!");
+    return false;
+}
+
+bool Connection::SendAndFlush(const uint8_t* bytes, size_t n)
+{
+    KyScopedLock guard(sendLock_);
+    return SendPeriodic(bytes, n) && Flush();
+}
+
+bool Connection::Flush()
+{
+    if (socket_ == nullptr) {
+        Empty(sendBuffer_);
+        return false;
+    }
+    const KyTime timeout = GetTimeoutTime(kSendTimeout);
+    if (socket_->GetType() == kStreamSocket)
+        return FlushStream(timeout);
+
+    const tKySocketResult w = socket_->WaitForWriteReady(timeout);
+    if (w == kKySockRes_Timeout) {
+        REPORT(0, "Connection::Flush(): WaitForWriteReady timeout");
+        return false;
+    }
+    if (w != kKySockRes_Success) {
+        REPORT(1, "Connection::Flush(): WaitForWriteReady error");
+        return false;
+    }
+    socket_->SetWriteTimeout(timeout);
+    bool ok = true;
+    if (socket_->GetType() == kDatagramSocket) {
+        // Every waiting block leaves in one datagram.
+        size_t n = static_cast<size_t>(sendBuffer_.Unread());
+        const tKySocketResult e = socket_->WriteTo(remoteAddress_, sendBuffer_.Data() + sendBuffer_.ReadPos(), n);
+        if (e != kKySockRes_Success) {
+            REPORT(1, "Connection::Flush(): WriteTo error %d", e);
+            ok = false;
+        }
+    } else {
+        REPORT(2, "Connection::Flush(): Unknown socket type");
+        ok = false;
+    }
+    Empty(sendBuffer_);
+    return ok;
+}
+
+bool Connection::FlushStream(const KyTime& timeout)
+{
+    // The socket almost always has room: write at once and wait for it only
+    // for what it could not take. Waiting first would cost a system call per
+    // flush and change nothing else.
+    size_t sent = static_cast<size_t>(sendBuffer_.Unread());
+    tKySocketResult e = socket_->WriteNoWait(sendBuffer_.Data() + sendBuffer_.ReadPos(), sent);
+    if (e == kKySockRes_Success) {
+        sendBuffer_.SetReadPos(sendBuffer_.ReadPos() + sent);
+        if (sendBuffer_.Unread() == 0) {
+            Empty(sendBuffer_);
+            return true;
+        }
+        const tKySocketResult w = socket_->WaitForWriteReady(timeout);
+        if (w == kKySockRes_Timeout) {
+            REPORT(0, "Connection::Flush(): WaitForWriteReady timeout");
+            return false;  // what did not go out stays for the next flush
+        }
+        if (w != kKySockRes_Success) {
+            REPORT(1, "Connection::Flush(): WaitForWriteReady error");
+            return false;
+        }
+        socket_->SetWriteTimeout(timeout);
+        size_t n = static_cast<size_t>(sendBuffer_.Unread());
+        e = socket_->WriteAll(sendBuffer_.Data() + sendBuffer_.ReadPos(), n);
+    }
+    if (e != kKySockRes_Success)
+        REPORT(1, "Connection::Flush(): WriteAll error %d", e);
+    Empty(sendBuffer_);
+    return e == kKySockRes_Success;
+}
+
+Connection::PeriodicFlush Connection::TryFlushPending()
+{
+    if (!sendLock_.TryLock())
+        return PeriodicFlush::kNothing;  // the holder flushes
+    PeriodicFlush result = PeriodicFlush::kNothing;
+    if (socket_ != nullptr && sendBuffer_.Unread() >= kMinPendingBytes)
+        result = Flush() ? PeriodicFlush::kFlushed : PeriodicFlush::kFailed;
+    sendLock_.Unlock();
+    return result;
+}
+
+bool Connection::FlushIfPending()
+{
+    return TryFlushPending() != PeriodicFlush::kFailed;
+}
+
+uint64_t Connection::PendingBytes() const
+{
+    return sendBuffer_.Unread();
+}
+
+bool Connection::Receive(bool longTimeout, bool readable)
+{
+    if (socket_ == nullptr) {
+        Empty(receiveBuffer_);
+        return false;
+    }
+    switch (socket_->GetType()) {
+    case kStreamSocket:
+        return ReceiveStream(longTimeout, readable);
+    case kDatagramSocket:
+        Empty(receiveBuffer_);
+        return ReceiveDatagram();
+    default:
+        Empty(receiveBuffer_);
+        REPORT(2, "Connection::Receive(): unknown socket type");
+        return false;
+    }
+}
+
+void Connection::CompactReceived()
+{
+    const uint64_t unread = receiveBuffer_.Unread();
+    if (unread != 0 && receiveBuffer_.ReadPos() != 0)
+        std::memmove(receiveBuffer_.Data(), receiveBuffer_.Data() + receiveBuffer_.ReadPos(), unread);
+    receiveBuffer_.Reset();
+    receiveBuffer_.SetWritePos(unread);
+}
+
+bool Connection::HasCompleteBlock() const
+{
+    const uint64_t unread = receiveBuffer_.Unread();
+    return unread >= 4 &&
+           unread - 4 >= LoadBigEndian<uint32_t>(receiveBuffer_.Data() + receiveBuffer_.ReadPos());
+}
+
+void Connection::DiscardReceived()
+{
+    Empty(receiveBuffer_);
+}
+
+bool Connection::ReadMore(uint64_t n, const char* stage)
+{
+    size_t got = static_cast<size_t>(n);
+    const tKySocketResult r = socket_->ReadAll(receiveBuffer_.Data() + receiveBuffer_.WritePos(), got);
+    receiveBuffer_.SetWritePos(receiveBuffer_.WritePos() + got);
+    const bool header = std::strcmp(stage, "header") == 0;
+    if (r == kKySockRes_Timeout) {
+        REPORT(0, "Connection::Receive(): read %s timeout", stage);
+        return false;
+    }
+    if (r != kKySockRes_Success) {
+        if (!header)
+            REPORT(2, "Connection::Receive(): read data error %d", r);
+        else if (r != kKySockRes_Closed && r != kKySockRes_ConnectionReset)
+            REPORT(1, "Connection::Receive(): read header error %d", r);
+        return false;
+    }
+    if (got < n) {
+        REPORT(2, "Connection::Receive(): not enough read data");
+        return false;
+    }
+    return true;
+}
+
+bool Connection::ReceiveStream(bool longTimeout, bool readable)
+{
+    // Bytes that came with the previous read stay; a block that is already
+    // complete needs no read at all.
+    CompactReceived();
+    if (HasCompleteBlock())
+        return true;
+    const KyTime timeout = GetTimeoutTime(longTimeout ? kLongReceiveTimeout : kShortReceiveTimeout);
+    if (!readable && receiveBuffer_.Unread() == 0) {
+        const tKySocketResult w = socket_->WaitForReadReady(timeout);
+        if (w == kKySockRes_Timeout) {
+            REPORT(0, "Connection::Receive(): WaitForReadReady timeout");
+            return false;
+        }
+        if (w != kKySockRes_Success) {
+            REPORT(2, "Connection::Receive(): WaitForReadReady error");
+            return false;
+        }
+    }
+    socket_->SetReadTimeout(timeout);
+
+    // One read of whatever the socket holds: usually the whole block, often
+    // with the blocks behind it.
+    size_t n = static_cast<size_t>(receiveBuffer_.Capacity() - receiveBuffer_.WritePos());
+    if (n > 0) {
+        const tKySocketResult r = socket_->ReadNoWait(receiveBuffer_.Data() + receiveBuffer_.WritePos(), n);
+        if (r != kKySockRes_Success) {
+            if (r != kKySockRes_Closed && r != kKySockRes_ConnectionReset)
+                REPORT(1, "Connection::Receive(): read header error %d", r);
+            return false;
+        }
+        receiveBuffer_.SetWritePos(receiveBuffer_.WritePos() + n);
+    }
+
+    // The rest of the first block, with the read time-out, and no further.
+    if (receiveBuffer_.Unread() < 4 && !ReadMore(4 - receiveBuffer_.Unread(), "header"))
+        return false;
+    const uint32_t size = receiveBuffer_.GetBlockSize();
+    if (size > kMaxBlockSize) {
+        REPORT(2, "Connection::Receive(): block size %u exceeds the limit of %u", size, kMaxBlockSize);
+        return false;
+    }
+    const uint64_t need = 4 + uint64_t{size};
+    const uint64_t have = receiveBuffer_.Unread();
+    if (have >= need)
+        return true;
+    if (receiveBuffer_.Capacity() - receiveBuffer_.WritePos() < need - have && !receiveBuffer_.Extend(need - have)) {
+        REPORT(2, "Connection::Receive() Error: block size exceeds buffer capacity");
+        return false;
+    }
+    return ReadMore(need - have, "data");
+}
+
+bool Connection::ReceiveDatagram()
+{
+    size_t n = static_cast<size_t>(receiveBuffer_.Capacity());
+    const tKySocketResult e = socket_->ReadFrom(lastSender_, receiveBuffer_.Data(), n);
+    if (e != kKySockRes_Success) {
+        REPORT(1, "Connection::Receive(): ReadFrom() error %d", e);
+        return false;
+    }
+    receiveBuffer_.SetWritePos(n);
+    if (n >= 4) {
+        const uint32_t size = receiveBuffer_.GetBlockSize();
+        if (n - 4 < size) {
+            REPORT(1, "Connection::Receive(): ReadFrom() size error %zu %u", n, size);
+            Empty(receiveBuffer_);
+        }
+    }
+    return true;
+}
+
+bool Connection::FillPacket(RPCPacket& packet)
+{
+    if (receiveBuffer_.Unread() == 0)
+        return false;
+    const uint8_t* payload = nullptr;
+    // Only a block that is wholly present may size the packet: the length
+    // of a block still on its way (or cut short in a datagram) is unchecked.
+    if (!HasCompleteBlock()) {
+        if (socket_ == nullptr || socket_->GetType() != kStreamSocket)
+            receiveBuffer_.ReadBlockPtr(&payload);  // reports, takes nothing
+        return false;  // on a stream the rest comes with the next receive
+    }
+    const uint32_t size = receiveBuffer_.GetBlockSize();
+    packet.Reset();
+    if (packet.Capacity() < size && !packet.Extend(size))
+        return false;
+    const uint32_t n = receiveBuffer_.ReadBlockPtr(&payload);
+    if (n == 0)
+        return false;
+    std::memcpy(packet.Data(), payload, n);
+    packet.SetWritePos(n);
+    return true;
+}
+
+void Connection::ReportError()
+{
+    if (errorCallback_ != nullptr)
+        errorCallback_->OnConnectionError(*this, kFlushError);
+    else
+        REPORT(1, "Connection error %d", kFlushError);
+}
+
+KySocketAddress Connection::GetPeerAddress() const
+{
+    if (socket_ != nullptr && socket_->GetType() == kDatagramSocket)
+        return lastSender_;
+    KySocketAddress peer;
+    if (socket_ != nullptr)
+        socket_->GetRemoteAddress(peer);
+    return peer;
+}
+
+}  // namespace KyDOF
