@@ -245,7 +245,13 @@ bool KySettingsData::ReadsBackUnchanged() const {
 }
 
 std::string KySettingsData::Serialize() const {
-    // One allocation for the usual file: every byte once, escapes aside.
+    std::string out;
+    Serialize(out);
+    return out;
+}
+
+void KySettingsData::Serialize(std::string& out) const {
+    // At most one allocation for the usual file: every byte once, escapes aside.
     std::size_t size = kHeading.size();
     for (KySettingsRoot root : {KySettingsRoot::CurrentUser, KySettingsRoot::LocalMachine}) {
         for (const auto& [path, values] : KeysOf(root)) {
@@ -253,7 +259,7 @@ std::string KySettingsData::Serialize() const {
             for (const auto& [name, value] : values) size += name.size() + value.data.size() + 6;
         }
     }
-    std::string out;
+    out.clear();
     out.reserve(size + size / 8);
     out += kHeading;
     for (KySettingsRoot root : {KySettingsRoot::CurrentUser, KySettingsRoot::LocalMachine}) {
@@ -278,5 +284,4 @@ std::string KySettingsData::Serialize() const {
             }
         }
     }
-    return out;
 }

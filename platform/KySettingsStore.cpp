@@ -85,8 +85,9 @@ bool ReplaceFile(const std::string& folder, const std::string& temp, const std::
 // the entry out while it runs, so concurrent updates never share it.
 struct WrittenStore {
     std::string folder;
-    std::string text;
-    KySettingsData data;
+    std::string text;     // the file as this process last wrote it
+    KySettingsData data;  // what text reads as
+    std::string buffer;   // storage for the next read and write, kept to spare allocations
 };
 
 std::mutex g_writtenMutex;  // a leaf lock: held only to move the entry in or out
@@ -140,24 +141,23 @@ bool KySettingsStore::Update(const std::function<bool(KySettingsData&)>& change)
 
     // The lock is released when the handle closes, after the rename. The
     // file is read again under the lock every time.
-    WrittenStore store{folder_, {}, {}};
     std::optional<WrittenStore> written = TakeWritten(folder_);
-    switch (KyReadWholeFile(FilePath(), store.text, kMaxFileSize)) {
+    const bool known = written.has_value();
+    WrittenStore store = known ? std::move(*written) : WrittenStore{folder_, {}, {}, {}};
+    switch (KyReadWholeFile(FilePath(), store.buffer, kMaxFileSize)) {
     case KyReadFileResult::Missing:
+        store.data = KySettingsData{};
         break;
     case KyReadFileResult::Failed:
         return false;
     case KyReadFileResult::Ok:
-        if (written && written->text == store.text)
-            store.data = std::move(written->data);
-        else
-            store.data = KySettingsData::Parse(store.text);
+        if (!known || store.text != store.buffer) store.data = KySettingsData::Parse(store.buffer);
         break;
     }
-    written.reset();
     if (!change(store.data)) return false;
-    store.text = store.data.Serialize();
-    if (!ReplaceFile(folder_, folder_ + kTempName, FilePath(), store.text)) return false;
+    store.data.Serialize(store.buffer);  // the text read is not needed any more
+    if (!ReplaceFile(folder_, folder_ + kTempName, FilePath(), store.buffer)) return false;
+    store.text.swap(store.buffer);
     // Only data that the file reads back as may stand for the file.
     if (store.data.ReadsBackUnchanged()) KeepWritten(std::move(store));
     return true;
