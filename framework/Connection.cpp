@@ -344,24 +344,21 @@ bool Connection::ReceiveStream(bool longTimeout, bool readable)
     if (HasCompleteBlock())
         return true;
     const KyTime timeout = GetTimeoutTime(longTimeout ? kLongReceiveTimeout : kShortReceiveTimeout);
-    if (!readable && receiveBuffer_.Unread() == 0) {
-        const tKySocketResult w = socket_->WaitForReadReady(timeout);
-        if (w == kKySockRes_Timeout) {
-            REPORT(0, "Connection::Receive(): WaitForReadReady timeout");
-            return false;
-        }
-        if (w != kKySockRes_Success) {
-            REPORT(2, "Connection::Receive(): WaitForReadReady error");
-            return false;
-        }
-    }
     socket_->SetReadTimeout(timeout);
 
     // One read of whatever the socket holds: usually the whole block, often
-    // with the blocks behind it.
+    // with the blocks behind it. With nothing received yet and the socket not
+    // known to be readable, that read itself waits (with the time-out) for
+    // the first bytes: a reply that has not arrived yet costs one system call.
     size_t n = static_cast<size_t>(receiveBuffer_.Capacity() - receiveBuffer_.WritePos());
     if (n > 0) {
-        const tKySocketResult r = socket_->ReadNoWait(receiveBuffer_.Data() + receiveBuffer_.WritePos(), n);
+        uint8_t* to = receiveBuffer_.Data() + receiveBuffer_.WritePos();
+        const bool wait = !readable && receiveBuffer_.Unread() == 0;
+        const tKySocketResult r = wait ? socket_->ReadWait(to, n, timeout) : socket_->ReadNoWait(to, n);
+        if (r == kKySockRes_Timeout) {
+            REPORT(0, "Connection::Receive(): WaitForReadReady timeout");
+            return false;
+        }
         if (r != kKySockRes_Success) {
             if (r != kKySockRes_Closed && r != kKySockRes_ConnectionReset)
                 REPORT(1, "Connection::Receive(): read header error %d", r);

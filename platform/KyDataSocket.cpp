@@ -6,6 +6,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -89,6 +90,12 @@ tKySocketResult KyDataSocket::Reopen()
 {
     Close();
     return Open(m_family, m_type);
+}
+
+tKySocketResult KyDataSocket::Close()
+{
+    m_receiveTimeoutOption = 0;  // a new handle starts without one
+    return KySocket::Close();
 }
 
 tKySocketResult KyDataSocket::Connect(const KySocketAddress& address)
@@ -238,6 +245,58 @@ tKySocketResult KyDataSocket::WriteAll(const void* data, size_t& size)
 {
     return TransferAll(static_cast<const char*>(data), size, POLLOUT, m_writeTimeout,
                        "KyDataSocket::WriteAll():  timed out!", &KyDataSocket::SendSome);
+}
+
+tKySocketResult KyDataSocket::SetReceiveTimeoutOption(int64_t microseconds)
+{
+    if (microseconds == m_receiveTimeoutOption)
+        return kKySockRes_Success;
+    const timeval limit{time_t(microseconds / 1000000), suseconds_t(microseconds % 1000000)};
+    if (::setsockopt(m_handle, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0)
+        return KyLastSocketError();
+    m_receiveTimeoutOption = microseconds;
+    return kKySockRes_Success;
+}
+
+tKySocketResult KyDataSocket::ReadWait(void* buffer, size_t& size, const KyTime& time)
+{
+    if (!IsOpen())
+        return kKySockRes_NotOpen;
+    // A receive time-out of 0 would mean forever to the system, and a
+    // non-blocking socket ignores it: those wait in poll first.
+    if (!m_blocking || time.forever || time.microseconds <= 0) {
+        const size_t room = size;
+        size = 0;
+        const tKySocketResult ready = WaitForEvents(m_handle, POLLIN, time);
+        if (ready != kKySockRes_Success)
+            return ready;
+        size = room;
+        return ReceiveSome(static_cast<char*>(buffer), size);
+    }
+    const int64_t start = NowMicroseconds();
+    const size_t room = size;
+    int64_t limit = time.microseconds;
+    for (;;) {
+        size = 0;
+        const tKySocketResult armed = SetReceiveTimeoutOption(limit);
+        if (armed != kKySockRes_Success)
+            return armed;
+        const ssize_t received = ::recv(m_handle, buffer, room, 0);
+        if (received > 0) {
+            size = size_t(received);
+            return kKySockRes_Success;
+        }
+        if (received == 0)
+            return kKySockRes_Closed;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return kKySockRes_Timeout;
+        if (errno != EINTR)
+            return KyLastSocketError();
+        // Interrupted: wait again for what is left of the time.
+        limit = TimeLeft(time, start).microseconds;
+        if (limit <= 0)
+            return kKySockRes_Timeout;
+    }
 }
 
 tKySocketResult KyDataSocket::ReadFrom(KySocketAddress& address, void* buffer, size_t& size)

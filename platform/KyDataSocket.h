@@ -23,6 +23,7 @@ public:
     tKySocketResult Connect(const KySocketAddress& address);
     // Close, then Open with the recorded family and type.
     virtual tKySocketResult Reopen();
+    tKySocketResult Close() override;
 
     // One receive of at most size bytes; size becomes the count. 3 when the
     // peer closed; an interrupted call counts as success with size 0.
@@ -44,6 +45,14 @@ public:
     {
         return IsOpen() ? SendSome(static_cast<const char*>(data), size) : kKySockRes_NotOpen;
     }
+    // One receive that waits at most time for the first byte: size becomes
+    // the count; 2 when nothing came in time, 3 when the peer closed, 5 when
+    // not open. A blocking socket waits inside the receive itself, with time
+    // as its system receive time-out, so that data not there yet costs one
+    // system call instead of a wait and a read. That time-out stays on the
+    // socket (it is set again only when time changes): a later Read on it
+    // waits no longer than time either.
+    tKySocketResult ReadWait(void* buffer, size_t& size, const KyTime& time);
     // One datagram; a datagram longer than the buffer fails with 34, size 0.
     virtual tKySocketResult ReadFrom(KySocketAddress& address, void* buffer, size_t& size);
     virtual tKySocketResult WriteTo(const KySocketAddress& address, const void* data, size_t& size);
@@ -85,7 +94,11 @@ private:
     tKySocketResult TransferAll(Byte* data, size_t& size, short events, const KyTime& timeout,
                                 const char* timeoutText, Step step);
 
+    // Sets the system receive time-out unless it already has that value.
+    tKySocketResult SetReceiveTimeoutOption(int64_t microseconds);
+
     bool m_reopenNeeded = false;
+    int64_t m_receiveTimeoutOption = 0;  // system receive time-out in force; 0 for none
     KyTime m_connectTimeout{4000000};
     KyTime m_readTimeout = KyTime::Forever();
     KyTime m_writeTimeout = KyTime::Forever();
