@@ -2,6 +2,7 @@
 // dispatch results and their reports, reply headers, binding, states, stop.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -199,14 +200,25 @@ TEST(ModuleDispatchTest, ReceiveThreadIsNamedAndStopsOnRequest)
     ProbeServer server(0, "abc");
     ASSERT_TRUE(server.Started());
     EXPECT_EQ(server.Module().GetName(), "KyDOF SM:RAZEV_Probe-abc");
+    // The test thread and the receive thread both report states.
     struct States : ServerModule::StateListener {
+        std::mutex lock;
         std::vector<uint32_t> seen;
-        void OnServerModuleState(ServerModule&, uint32_t state) override { seen.push_back(state); }
+        void OnServerModuleState(ServerModule&, uint32_t state) override
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            seen.push_back(state);
+        }
+        std::vector<uint32_t> Seen()
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            return seen;
+        }
     } states;
     server.Module().SetStateListener(&states);
     server.Module().StopReceiving();
     EXPECT_EQ(server.Module().GetState(), ServerModule::kTerminated);
-    EXPECT_EQ(states.seen, (std::vector<uint32_t>{ServerModule::kShutdown, ServerModule::kTerminated}));
+    EXPECT_EQ(states.Seen(), (std::vector<uint32_t>{ServerModule::kShutdown, ServerModule::kTerminated}));
     EXPECT_EQ(server.Module().GetServiceSocket(), nullptr);
     server.Module().SetStateListener(nullptr);
 }
