@@ -1,0 +1,166 @@
+// Test support: runs the razevprobe program as a separate process with its
+// standard output on a pipe, reads its lines with a deadline, and kills and
+// reaps it at the end of the test.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+class ProbeProcess {
+public:
+    // Starts razevprobe with the arguments; extra "NAME=value" environment
+    // entries are added to (or replace those of) the test's environment.
+    explicit ProbeProcess(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        std::vector<std::string> argStrings{RAZEVPROBE_PATH};
+        argStrings.insert(argStrings.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : argStrings)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> envStrings;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            bool replaced = false;
+            for (const std::string& extra : env)
+                replaced |= entry.substr(0, entry.find('=') + 1) == extra.substr(0, extra.find('=') + 1);
+            if (!replaced)
+                envStrings.push_back(entry);
+        }
+        envStrings.insert(envStrings.end(), env.begin(), env.end());
+        std::vector<char*> envp;
+        for (std::string& e : envStrings)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        out_ = fds[0];
+    }
+
+    ~ProbeProcess()
+    {
+        Kill(SIGKILL);
+        Wait();
+        if (out_ >= 0)
+            ::close(out_);
+    }
+
+    ProbeProcess(const ProbeProcess&) = delete;
+    ProbeProcess& operator=(const ProbeProcess&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+
+    // The next line of output, or false when none came within the time.
+    bool ReadLine(std::string& line, int milliseconds = 10000)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        for (;;) {
+            const size_t end = buffered_.find('\n');
+            if (end != std::string::npos) {
+                line = buffered_.substr(0, end);
+                buffered_.erase(0, end + 1);
+                return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || out_ < 0)
+                return false;
+            pollfd p{out_, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+                return false;
+            char chunk[512];
+            const ssize_t n = ::read(out_, chunk, sizeof chunk);
+            if (n <= 0)
+                return false;
+            buffered_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+
+    // Reads lines until one starts with the prefix; that line, or empty.
+    std::string WaitForLine(const std::string& prefix, int milliseconds = 10000)
+    {
+        std::string line;
+        while (ReadLine(line, milliseconds))
+            if (line.rfind(prefix, 0) == 0)
+                return line;
+        return {};
+    }
+
+    // Every remaining line until the process closes its output.
+    std::vector<std::string> RemainingLines(int milliseconds = 30000)
+    {
+        std::vector<std::string> lines;
+        std::string line;
+        while (ReadLine(line, milliseconds))
+            lines.push_back(line);
+        return lines;
+    }
+
+    void Kill(int signal)
+    {
+        if (pid_ > 0 && !reaped_)
+            ::kill(pid_, signal);
+    }
+
+    // Reaps the process; its exit status (or -1 for a signal).
+    int Wait()
+    {
+        if (pid_ <= 0 || reaped_)
+            return status_;
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        reaped_ = true;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return status_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    bool reaped_ = false;
+    int status_ = -1;
+    std::string buffered_;
+};
+
+// A razevprobe server; Port() is the port it announced (0 when it did not).
+class ProbeServerProcess : public ProbeProcess {
+public:
+    explicit ProbeServerProcess(const std::vector<std::string>& values = {}, const std::vector<std::string>& env = {})
+        : ProbeProcess(ServeArgs(values), env)
+    {
+        const std::string line = WaitForLine("PORT ");
+        if (!line.empty())
+            port_ = static_cast<uint16_t>(std::atoi(line.c_str() + 5));
+    }
+    uint16_t Port() const { return port_; }
+
+private:
+    static std::vector<std::string> ServeArgs(const std::vector<std::string>& values)
+    {
+        std::vector<std::string> args{"serve"};
+        args.insert(args.end(), values.begin(), values.end());
+        return args;
+    }
+    uint16_t port_ = 0;
+};

@@ -1,0 +1,255 @@
+#include "framework/ClientModule.h"
+
+#include "framework/Interface.h"
+#include "framework/KyDOFErrorReporter.h"
+#include "framework/ModuleStateNames.h"
+#include "framework/RPCPacket.h"
+#include "framework/RPCPacketReader.h"
+#include "framework/SendManager.h"
+#include "framework/ServerModule.h"
+#include "platform/KyDataSocket.h"
+#include "platform/KyTime.h"
+#include "platform/LibraryHeap.h"
+
+#define REPORT(severity, ...) KyDOFErrorReporter(severity, "framework/ClientModule", __LINE__, __VA_ARGS__)
+
+namespace KyDOF {
+namespace {
+
+constexpr int32_t kStreamSocket = KySocket::kStream;
+constexpr int32_t kDatagramSocket = KySocket::kDatagram;
+constexpr int32_t kErrorPauseMicroseconds = 2000;
+
+// Takes a connection out of the send manager (with a last flush) and destroys it.
+void Retire(Connection*& connection)
+{
+    if (connection == nullptr)
+        return;
+    SendManager::Instance()->RemoveConnection(connection);
+    KyHeapDelete(connection);
+    connection = nullptr;
+}
+
+Connection* NewConnection(KyDataSocketPtr socket)
+{
+    Connection* connection = KyHeapNew<Connection>();
+    if (connection == nullptr)
+        throw std::bad_alloc();
+    connection->TakeSocket(std::move(socket));
+    connection->SetOptions();
+    return connection;
+}
+
+struct Header {
+    uint64_t interfaceId;
+    uint32_t objectIndex;
+    uint16_t methodNumber;
+    uint16_t dispatcherIndex;
+
+    explicit Header(const RPCPacket& packet)
+        : interfaceId(packet.interfaceId),
+          objectIndex(packet.objectIndex),
+          methodNumber(packet.methodNumber),
+          dispatcherIndex(packet.dispatcherIndex)
+    {
+    }
+    bool operator==(const Header&) const = default;
+};
+
+}  // namespace
+
+void ClientModule::ConnectionCallback::OnConnectionError(Connection&, int32_t code)
+{
+    module_.OnError(code, false);
+}
+
+ClientModule::ClientModule() = default;
+
+ClientModule::ClientModule(const std::string& serviceType, const std::string& serviceName)
+    : serviceType_(serviceType), serviceName_(serviceName)
+{
+}
+
+ClientModule::~ClientModule()
+{
+    SetSingleSocket(nullptr, 0);
+    SetMultiSocket(nullptr);
+}
+
+void ClientModule::SetSingleSocket(KyDataSocketPtr socket, uint16_t reconnectPort)
+{
+    KyScopedLock guard(lock_);
+    Retire(connection_);
+    if (socket == nullptr)
+        return;
+    if (socket->GetType() != kStreamSocket) {
+        REPORT(2, "ClientModule::SetSingleSocket(): wrong socket type");
+        return;
+    }
+    socket->SetBlocking(true);
+    connection_ = NewConnection(std::move(socket));
+    connection_->SetUseConnectTimeout(true);
+    if (reconnectPort != 0)
+        connection_->SetReconnectPort(reconnectPort);
+    SendManager::Instance()->AddConnection(connection_);
+}
+
+void ClientModule::SetMultiSocket(KyDataSocketPtr socket)
+{
+    KyScopedLock guard(lock_);
+    Retire(multiConnection_);
+    if (socket == nullptr)
+        return;
+    if (socket->GetType() != kDatagramSocket) {
+        REPORT(2, "ClientModule::SetMultiSocket(): wrong socket type");
+        return;
+    }
+    multiConnection_ = NewConnection(std::move(socket));
+    multiConnection_->SetErrorCallback(&connectionCallback_);
+    SendManager::Instance()->AddConnection(multiConnection_);
+}
+
+void ClientModule::SetState(uint32_t state)
+{
+    if (!state_.Change(state))
+        return;
+    if (stateListener_ != nullptr)
+        stateListener_->OnClientModuleState(*this, state);
+    state_.Signal();
+}
+
+bool ClientModule::WaitForState(uint32_t state, int32_t milliseconds)
+{
+    return state_.WaitFor(state, milliseconds);
+}
+
+bool ClientModule::BindInterface(Interface& proxy, int32_t objectIndex)
+{
+    if (state_.Get() != kOnline) {
+        REPORT(2, "ClientModule::BindInterface on %s failed because state is %s", serviceType_.c_str(),
+               ClientModuleStateName(state_.Get()));
+        return false;
+    }
+    proxy.SetObjectIndex(objectIndex);
+    if (objectIndex == -1)
+        return false;
+    if (localServerModule_ == nullptr) {
+        proxy.SetClientModule(this);
+        return true;
+    }
+    Stub* stub = localServerModule_->GetStub(static_cast<uint32_t>(objectIndex));
+    if (stub != nullptr) {
+        proxy.SetLocalStub(stub);
+        proxy.SetClientModule(this);
+        return true;
+    }
+    proxy.Unbind();
+    REPORT(2, "ClientModule::BindInterface on %s failed.  No stub for id %d", serviceType_.c_str(), objectIndex);
+    return false;
+}
+
+void ClientModule::DropLink()
+{
+    if (connection_ != nullptr)
+        connection_->Close();
+}
+
+bool ClientModule::SendRequestNoResponse(RPCPacket& packet)
+{
+    return Queue(&ClientModule::connection_, packet, true);
+}
+
+bool ClientModule::SendRequestMulti(RPCPacket& packet)
+{
+    return Queue(&ClientModule::multiConnection_, packet, false);
+}
+
+bool ClientModule::Queue(Connection* ClientModule::*which, RPCPacket& packet, bool relink)
+{
+    int32_t code = 0;
+    {
+        KyScopedLock guard(lock_);
+        Connection* connection = this->*which;
+        if (connection == nullptr)
+            code = kNoConnection;
+        else if (state_.Get() != kOnline)
+            code = kNotOnline;
+        else if (relink && connection->GetSocket() == nullptr && !connection->Relink())
+            code = kQueueFailed;
+        else if (!connection->SendPeriodic(packet.Data(), static_cast<size_t>(packet.WritePos())))
+            code = kQueueFailed;
+    }
+    if (code != 0) {
+        OnError(code, true);
+        return false;
+    }
+    return true;
+}
+
+bool ClientModule::SendRequestWithResponse(RPCPacket& packet, bool longTimeout)
+{
+    int32_t code = 0;
+    {
+        KyScopedLock guard(lock_);
+        if (connection_ == nullptr) {
+            code = kNoConnection;
+        } else if (state_.Get() != kOnline) {
+            code = kNotOnline;
+        } else if ((connection_->GetSocket() == nullptr && !connection_->Relink()) ||
+                   !connection_->SendAndFlush(packet.Data(), static_cast<size_t>(packet.WritePos()))) {
+            DropLink();
+            code = kSendFailed;
+        } else if (!ReadResponse(packet, longTimeout)) {
+            code = kReceiveFailed;
+        }
+    }
+    if (code == kReceiveFailed) {
+        OnError(code, false);  // the reply reader reported once already, with the pause
+        return false;
+    }
+    if (code != 0) {
+        OnError(code, true);
+        return false;
+    }
+    return true;
+}
+
+bool ClientModule::ReadResponse(RPCPacket& packet, bool longTimeout)
+{
+    KyScopedLock guard(lock_);
+    const Header request(packet);
+    packet.connection = connection_;
+    bool ok = connection_ != nullptr && connection_->Receive(longTimeout) && connection_->FillPacket(packet);
+    if (ok && packet.WritePos() < RPCPacket::kHeaderSize) {
+        REPORT(1, "ClientModule::ReadResponse(): reply of %u bytes has no header",
+               static_cast<unsigned>(packet.WritePos()));
+        ok = false;
+    }
+    if (ok) {
+        RPCPacketReader header(packet, false);  // fills the four header fields
+        if (!(Header(packet) == request)) {
+            REPORT(1, "ClientModule::ReadResponse(): reply header does not match the request");
+            ok = false;
+        }
+    }
+    if (!ok) {
+        // Whatever arrives later on this link can no longer be matched to a
+        // call: take the link down; the next call re-establishes it.
+        DropLink();
+        OnError(kReceiveFailed, true);
+        return false;
+    }
+    return true;
+}
+
+void ClientModule::OnError(int32_t code, bool pause)
+{
+    if (errorListener_ != nullptr)
+        errorListener_->OnClientModuleError(*this, code);
+    else
+        REPORT(2, "ClientModule error %s %s %d", serviceType_.c_str(), serviceName_.c_str(), code);
+    if (pause)
+        KySleepMicroseconds(kErrorPauseMicroseconds);
+}
+
+}  // namespace KyDOF

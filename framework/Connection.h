@@ -1,0 +1,109 @@
+// KyDOF::Connection: one end of a transport link between two processes, a TCP
+// stream or a UDP datagram socket. It frames outgoing packets into a send
+// buffer flushed on demand or by the send manager, reads incoming blocks into
+// a receive buffer with time-outs and hands complete packets to the modules.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "framework/Buffer.h"
+#include "platform/KyLock.h"
+#include "platform/KySocketAddress.h"
+
+#include "platform/KyServiceSocket.h"
+
+namespace KyDOF {
+
+class RPCPacket;
+
+class Connection {
+public:
+    // Hears of a failed periodic flush (code 6) of the connection.
+    class ErrorCallback {
+    public:
+        virtual ~ErrorCallback() = default;
+        virtual void OnConnectionError(Connection& connection, int32_t code) = 0;
+    };
+
+    // The largest block a stream connection accepts from its peer. A block
+    // announcing more is refused before anything is allocated and the receive
+    // fails, so that the owner drops the link.
+    static constexpr uint32_t kMaxBlockSize = 16u * 1024u * 1024u;
+    // Code handed to the error callback for a failed periodic flush.
+    static constexpr int32_t kFlushError = 6;
+
+    Connection();
+    virtual ~Connection();
+
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Installs the socket (owned from now on) and copies its bound flag into
+    // rebind. The caller then calls SetOptions.
+    void TakeSocket(KyDataSocketPtr socket);
+    KyDataSocket* GetSocket() const { return socket_.get(); }
+
+    bool SetOptions();
+    // Connects the stream socket, retrying on time-outs and refusals.
+    bool Connect(const KySocketAddress& address);
+    // One connect attempt on a fresh stream socket to the address of the last
+    // successful Connect; used to re-establish a link that was dropped.
+    bool Relink();
+    bool Close();
+
+    bool SendPeriodic(const uint8_t* bytes, size_t n);
+    bool SendAndFlush(const uint8_t* bytes, size_t n);
+    // The caller holds the send lock.
+    bool Flush();
+    bool FlushIfPending();
+
+    // What a periodic flush attempt did.
+    enum class PeriodicFlush { kNothing, kFlushed, kFailed };
+    // Flushes when the send lock is free, a socket is installed and at least
+    // 5 bytes wait; never waits for the lock.
+    PeriodicFlush TryFlushPending();
+
+    bool Receive(bool longTimeout);
+    bool FillPacket(RPCPacket& packet);
+    void ReportError();
+
+    const KySocketAddress& GetRemoteAddress() const { return remoteAddress_; }
+    void SetRemoteAddress(const KySocketAddress& address) { remoteAddress_ = address; }
+    // Sender of the last datagram read, or the peer of a stream socket.
+    KySocketAddress GetPeerAddress() const;
+    uint16_t GetReconnectPort() const { return reconnectPort_; }
+    void SetReconnectPort(uint16_t port) { reconnectPort_ = port; }
+    bool IsConnected() const { return connected_; }
+    bool GetRebind() const { return rebind_; }
+    void SetRebind(bool rebind) { rebind_ = rebind; }
+    bool GetUseConnectTimeout() const { return useConnectTimeout_; }
+    void SetUseConnectTimeout(bool use) { useConnectTimeout_ = use; }
+    ErrorCallback* GetErrorCallback() const { return errorCallback_; }
+    void SetErrorCallback(ErrorCallback* callback) { errorCallback_ = callback; }
+
+    KyLock& GetSendLock() { return sendLock_; }
+    // Unread bytes of the send buffer (take the send lock around it).
+    uint64_t PendingBytes() const;
+    Buffer& GetReceiveBuffer() { return receiveBuffer_; }
+
+private:
+    bool ReceiveStream(bool longTimeout);
+    bool ReceiveDatagram();
+
+    KyDataSocketPtr socket_;
+    KySocketAddress remoteAddress_;
+    KySocketAddress connectedAddress_;  // target of the last successful Connect
+    KySocketAddress lastSender_;        // sender of the last datagram
+    uint16_t reconnectPort_ = 0;
+    KyLock sendLock_{"KyDOF::Connection send"};
+    Buffer sendBuffer_;
+    Buffer receiveBuffer_;
+    bool connected_ = false;
+    bool rebind_ = false;
+    bool useConnectTimeout_ = false;
+    ErrorCallback* errorCallback_ = nullptr;
+};
+
+}  // namespace KyDOF

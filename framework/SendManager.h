@@ -1,0 +1,59 @@
+// KyDOF::SendManager: the one thread per process ("KyDOF SendManager") that
+// flushes the send buffers of the client modules' connections every 2 ms, so
+// that queued one-way requests leave together. It pauses while no connection
+// is registered.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "platform/KyEvent.h"
+#include "platform/KyLock.h"
+#include "platform/KyThread.h"
+
+namespace KyDOF {
+
+class Connection;
+
+class SendManager : public KyThread {
+public:
+    enum State : int32_t {
+        kRunning = 0,
+        kPausing = 1,
+        kPaused = 2,
+        kResuming = 3,
+        kShutdown = 4,
+        kTerminated = 5,
+    };
+
+    static constexpr int64_t kIntervalMicroseconds = 2000;
+
+    // The process-wide send manager, created (and started) on first use.
+    static SendManager* Instance();
+    // Ends and destroys the process-wide send manager, if there is one.
+    static void Destroy();
+
+    SendManager();
+    ~SendManager() override;
+
+    void AddConnection(Connection* connection);
+    // Gives the connection a last flush, then forgets it; the caller destroys it.
+    void RemoveConnection(Connection* connection);
+
+    void Run() override;
+
+    State GetState() const { return state_.load(); }
+    size_t ConnectionCount();
+
+private:
+    void FlushAll();
+
+    // Lock order: this lock, then a connection's send lock (only tried).
+    KyLock lock_{"KyDOF::SendManager"};
+    std::vector<Connection*> connections_;
+    KyEvent wake_{0, 0, "KyDOF::SendManager wake"};
+    std::atomic<State> state_{kRunning};
+};
+
+}  // namespace KyDOF

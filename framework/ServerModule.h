@@ -1,0 +1,111 @@
+// KyDOF::ServerModule: the server end of one remote service. Its receive
+// thread ("KyDOF SM:<type>-<name>") owns the listening socket, the accepted TCP
+// connections and the optional multicast connection, waits on all of them and
+// hands each request to the stub registered under the packet's object index.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/Connection.h"
+#include "framework/ConnectionGroup.h"
+#include "framework/ModuleState.h"
+#include "framework/Stub.h"
+#include "platform/KyLock.h"
+#include "platform/KyThread.h"
+
+#include "platform/KyServiceSocket.h"
+
+namespace KyDOF {
+
+class ServerModule : public KyThread {
+public:
+    enum State : uint32_t {
+        kDisconnected = 0,
+        kStartup = 1,
+        kOnline = 2,
+        kOnlineInError = 3,
+        kShutdown = 4,
+        kTerminated = 5,
+    };
+
+    class StateListener {
+    public:
+        virtual ~StateListener() = default;
+        virtual void OnServerModuleState(ServerModule& module, uint32_t state) = 0;
+    };
+    class ErrorListener {
+    public:
+        virtual ~ErrorListener() = default;
+        virtual void OnServerModuleError(ServerModule& module, int32_t code) = 0;
+    };
+
+    // Forwards a connection's error code to the module's error handling.
+    class ConnectionCallback : public Connection::ErrorCallback {
+    public:
+        explicit ConnectionCallback(ServerModule& module) : module_(module) {}
+        void OnConnectionError(Connection& connection, int32_t code) override;
+
+    private:
+        ServerModule& module_;
+    };
+
+    // Time the receive thread waits on its group per turn.
+    static constexpr int64_t kWaitMicroseconds = 1000000;
+
+    ServerModule(const std::string& serviceType, const std::string& serviceName, int32_t priority);
+    ~ServerModule() override;
+
+    // Appends the stub to the table; its object index is returned.
+    uint32_t RegisterStub(Stub* stub);
+    Stub* GetStub(uint32_t index);
+    uint32_t StubCount();
+
+    // Installs (owned) or removes the listening socket and starts listening.
+    void SetServiceSocket(std::unique_ptr<KyServiceSocket> socket);
+    // Installs (owned) or removes the datagram socket of the multicast address.
+    void SetMultiSocket(KyDataSocketPtr socket);
+
+    void SetState(uint32_t state);
+    uint32_t GetState() const { return state_.Get(); }
+    bool WaitForState(uint32_t state, int32_t milliseconds);
+
+    void StartReceiving();
+    void StopReceiving();
+    void ReceiveAndHandlePackets();
+    void Run() override { ReceiveAndHandlePackets(); }
+
+    const std::string& GetServiceType() const { return serviceType_; }
+    const std::string& GetServiceName() const { return serviceName_; }
+    void SetServiceName(const std::string& name) { serviceName_ = name; }
+    KyServiceSocket* GetServiceSocket() const { return serviceSocket_.get(); }
+    void SetStateListener(StateListener* listener) { stateListener_ = listener; }
+    void SetErrorListener(ErrorListener* listener) { errorListener_ = listener; }
+    ConnectionCallback& GetConnectionCallback() { return connectionCallback_; }
+    // Connections the module reads from now (accepted and multicast).
+    size_t ConnectionCount() { return group_.Size(); }
+
+private:
+    void HandleReadable(Connection* connection);
+    void OnError(int32_t code);
+
+    std::string serviceType_;
+    std::string serviceName_;
+    std::unique_ptr<KyServiceSocket> serviceSocket_;
+    Connection* multiConnection_ = nullptr;
+    ConnectionGroup group_;
+    // Lock order: the module lock, then the stub table lock, then the send
+    // lock of the connection a reply goes to. RegisterStub takes the table
+    // lock and the module lock one after the other, never both.
+    KyLock stubLock_{"KyDOF::ServerModule stubs"};
+    std::vector<Stub*> stubs_;
+    KyLock lock_{"KyDOF::ServerModule"};
+    ModuleState state_{kDisconnected};
+    StateListener* stateListener_ = nullptr;
+    ErrorListener* errorListener_ = nullptr;
+    ConnectionCallback connectionCallback_{*this};
+};
+
+}  // namespace KyDOF

@@ -1,0 +1,104 @@
+// KyDOF::SendManager: registration, periodic flushing, pausing and ending.
+#include <gtest/gtest.h>
+
+#include "framework/SendManager.h"
+#include "framework/tests/ConnectionPair.h"
+
+using KyDOF::SendManager;
+
+namespace {
+
+// Polls until the manager reaches the state or 5 s have passed.
+bool ReachesState(SendManager& manager, SendManager::State state)
+{
+    for (int i = 0; i < 5000; ++i) {
+        if (manager.GetState() == state)
+            return true;
+        KySleepMilliseconds(1);
+    }
+    return manager.GetState() == state;
+}
+
+}  // namespace
+
+TEST(SendManagerTest, QueuedBlocksLeaveWithoutAnExplicitFlush)
+{
+    SendManager manager;
+    EXPECT_EQ(manager.GetName(), "KyDOF SendManager");
+    ConnectionPair pair;
+    manager.AddConnection(&pair.connection);
+    ASSERT_TRUE(ReachesState(manager, SendManager::kRunning));
+    const uint8_t bytes[] = {1, 2};
+    ASSERT_TRUE(pair.connection.SendPeriodic(bytes, sizeof bytes));
+    ASSERT_TRUE(pair.connection.SendPeriodic(bytes, sizeof bytes));
+    EXPECT_TRUE(pair.PeerReadable(5000000));
+    EXPECT_EQ(pair.PeerRead(12), (std::vector<uint8_t>{0, 0, 0, 2, 1, 2, 0, 0, 0, 2, 1, 2}));
+    manager.RemoveConnection(&pair.connection);
+}
+
+TEST(SendManagerTest, RegisteringTwiceKeepsOneEntry)
+{
+    SendManager manager;
+    ConnectionPair pair;
+    manager.AddConnection(&pair.connection);
+    manager.AddConnection(&pair.connection);
+    EXPECT_EQ(manager.ConnectionCount(), 1u);
+    manager.RemoveConnection(&pair.connection);
+    EXPECT_EQ(manager.ConnectionCount(), 0u);
+}
+
+TEST(SendManagerTest, RemovingTheLastConnectionFlushesItAndPauses)
+{
+    SendManager manager;
+    ConnectionPair pair;
+    manager.AddConnection(&pair.connection);
+    ASSERT_TRUE(ReachesState(manager, SendManager::kRunning));
+    {
+        // Hold the send lock so the periodic pass skips the connection; the
+        // bytes then leave with the removal's last flush.
+        KyScopedLock guard(pair.connection.GetSendLock());
+        const uint8_t byte = 5;
+        ASSERT_TRUE(pair.connection.SendPeriodic(&byte, 1));
+    }
+    manager.RemoveConnection(&pair.connection);
+    EXPECT_EQ(pair.PeerRead(5), (std::vector<uint8_t>{0, 0, 0, 1, 5}));
+    EXPECT_TRUE(ReachesState(manager, SendManager::kPaused));
+
+    manager.AddConnection(&pair.connection);
+    EXPECT_TRUE(ReachesState(manager, SendManager::kRunning)) << "a new registration resumes flushing";
+    manager.RemoveConnection(&pair.connection);
+}
+
+TEST(SendManagerTest, FourBytesAreNotWorthAWrite)
+{
+    SendManager manager;
+    ConnectionPair pair;
+    manager.AddConnection(&pair.connection);
+    ASSERT_TRUE(ReachesState(manager, SendManager::kRunning));
+    ASSERT_TRUE(pair.connection.SendPeriodic(nullptr, 0));
+    EXPECT_FALSE(pair.PeerReadable(50000));
+    EXPECT_EQ(pair.connection.PendingBytes(), 4u);
+    manager.RemoveConnection(&pair.connection);
+}
+
+TEST(SendManagerTest, DestroyedWhilePausedEnds)
+{
+    auto* manager = new SendManager();
+    ConnectionPair pair;
+    manager->AddConnection(&pair.connection);
+    manager->RemoveConnection(&pair.connection);
+    ASSERT_TRUE(ReachesState(*manager, SendManager::kPaused));
+    delete manager;  // joins its thread
+    SUCCEED();
+}
+
+TEST(SendManagerTest, InstanceIsOneAndDestroyClearsIt)
+{
+    SendManager* first = SendManager::Instance();
+    EXPECT_EQ(SendManager::Instance(), first);
+    EXPECT_TRUE(first->IsRunning());
+    SendManager::Destroy();
+    SendManager* second = SendManager::Instance();
+    EXPECT_TRUE(second->IsRunning());
+    SendManager::Destroy();
+}
