@@ -1,12 +1,11 @@
 // KyDOF::WireWrite / KyDOF::WireRead: the encoding of one argument or result of
-// a remote call. The primitives of the packet format are built in; any other
-// type (records, sequences) travels through the functions KyWireWrite(HWriter&,
-// const T&) and KyWireRead(HReader&, T&) found next to it by argument-dependent
-// lookup.
+// a remote call: the primitives of the packet format, and the records and
+// sequences of DOF_RAZEV_Types through their own writer and reader.
 #pragma once
 
 #include <string>
 
+#include "dof_comm/RecordIO.h"
 #include "framework/HReader.h"
 #include "framework/HWriter.h"
 #include "framework/RPCScalarTypes.h"
@@ -25,18 +24,17 @@ inline void WireRead(HReader& reader, std::string& value) { reader.ReadString(va
 inline void WireWrite(HWriter& writer, const tString& value) { writer.WriteTString(value); }
 inline void WireRead(HReader& reader, tString& value) { reader.ReadTString(value); }
 
-template <class T>
-    requires requires(HWriter& writer, const T& value) { KyWireWrite(writer, value); }
+// Records and sequences of the remote interfaces.
+template <DOF_RAZEV_Types::WireValue T>
 void WireWrite(HWriter& writer, const T& value)
 {
-    KyWireWrite(writer, value);
+    DOF_RAZEV_Types::Write(writer, value);
 }
 
-template <class T>
-    requires requires(HReader& reader, T& value) { KyWireRead(reader, value); }
+template <DOF_RAZEV_Types::WireValue T>
 void WireRead(HReader& reader, T& value)
 {
-    KyWireRead(reader, value);
+    DOF_RAZEV_Types::Read(reader, value);
 }
 
 }  // namespace KyDOF

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dof_comm/RemoteMethod.h"
 
@@ -23,6 +24,8 @@ public:
     virtual int32_t GetRecorded(int32_t& count, std::string& values) = 0;
     virtual int32_t Add(int32_t a, int32_t b, int32_t& sum) = 0;
     virtual int32_t Pause(int32_t milliseconds, int32_t& paused) = 0;
+    // Reverses the bytes in place (an in-out sequence).
+    virtual int32_t Reverse(std::vector<uint8_t>& bytes) = 0;
 };
 
 struct ProbeInterface {
@@ -43,9 +46,10 @@ using MGetRecorded =
     Method<ProbeInterface, 5, TwoWayStatus, &DOF_Probe::GetRecorded, Out<int32_t>, Out<std::string>>;
 using MAdd = Method<ProbeInterface, 6, TwoWayStatus, &DOF_Probe::Add, In<int32_t>, In<int32_t>, Out<int32_t>>;
 using MPause = Method<ProbeInterface, 7, TwoWayStatus, &DOF_Probe::Pause, In<int32_t>, Out<int32_t>>;
+using MReverse = Method<ProbeInterface, 8, TwoWayStatus, &DOF_Probe::Reverse, InOut<std::vector<uint8_t>>>;
 
 using ProbeDispatcher =
-    InterfaceDispatcher<ProbeInterface, MGetValue, MGetCount, MGetPair, MPut, MRecord, MGetRecorded, MAdd, MPause>;
+    InterfaceDispatcher<ProbeInterface, MGetValue, MGetCount, MGetPair, MPut, MRecord, MGetRecorded, MAdd, MPause, MReverse>;
 
 // Client proxy.
 class IDOF_Probe : public Interface {
@@ -61,6 +65,7 @@ public:
     int32_t GetRecorded(int32_t& count, std::string& values) { return MGetRecorded::Call(*this, count, values); }
     int32_t Add(int32_t a, int32_t b, int32_t& sum) { return MAdd::Call(*this, a, b, sum); }
     int32_t Pause(int32_t milliseconds, int32_t& paused) { return MPause::Call(*this, milliseconds, paused); }
+    int32_t Reverse(std::vector<uint8_t>& bytes) { return MReverse::Call(*this, bytes); }
 };
 
 // Server stub.

@@ -86,6 +86,12 @@ int32_t ProbeObject::Pause(int32_t milliseconds, int32_t& paused)
     return 0;
 }
 
+int32_t ProbeObject::Reverse(std::vector<uint8_t>& bytes)
+{
+    std::reverse(bytes.begin(), bytes.end());
+    return static_cast<int32_t>(bytes.size());
+}
+
 std::vector<int32_t> ProbeObject::Recorded()
 {
     std::lock_guard<std::mutex> guard(lock_);

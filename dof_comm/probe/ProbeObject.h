@@ -26,6 +26,7 @@ public:
     int32_t GetRecorded(int32_t& count, std::string& values) override;
     int32_t Add(int32_t a, int32_t b, int32_t& sum) override;
     int32_t Pause(int32_t milliseconds, int32_t& paused) override;
+    int32_t Reverse(std::vector<uint8_t>& bytes) override;
 
     // Status of GetPair for a position outside the map.
     static constexpr int32_t kNoSuchPosition = 9;

@@ -75,6 +75,9 @@ TEST(CrossProcessCallTest, TwoWayCallsReturnOutputsAndStatus)
     int32_t sum = 0;
     EXPECT_EQ(probe.Add(2, 40, sum), 0);
     EXPECT_EQ(sum, 42);
+    std::vector<uint8_t> bytes{1, 2, 3, 4, 5};
+    EXPECT_EQ(probe.Reverse(bytes), 5) << "an in-out sequence travels both ways";
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{5, 4, 3, 2, 1}));
     probe.Put("gamma", "three");
     probe.GetValue("gamma", value);
     EXPECT_EQ(value, "three") << "a one-way call goes out before the next two-way one";
