@@ -19,14 +19,16 @@ extern char** environ;
 
 class ProbeProcess {
 public:
-    // Starts razevprobe with the arguments; extra "NAME=value" environment
-    // entries are added to (or replace those of) the test's environment.
-    explicit ProbeProcess(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
+    // Starts razevprobe (or another program) with the arguments; extra
+    // "NAME=value" environment entries are added to (or replace those of)
+    // the test's environment.
+    explicit ProbeProcess(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                          const char* program = RAZEVPROBE_PATH)
     {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0)
             return;
-        std::vector<std::string> argStrings{RAZEVPROBE_PATH};
+        std::vector<std::string> argStrings{program};
         argStrings.insert(argStrings.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& a : argStrings)
