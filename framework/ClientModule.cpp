@@ -232,6 +232,8 @@ bool ClientModule::ReadResponse(RPCPacket& packet, bool longTimeout)
             ok = false;
         }
     }
+    if (ok)
+        connection_->DiscardReceived();  // anything behind the reply answers no call
     if (!ok) {
         // Whatever arrives later on this link can no longer be matched to a
         // call: take the link down; the next call re-establishes it.

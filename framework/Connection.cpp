@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "framework/BigEndian.h"
 #include "framework/KyDOFErrorReporter.h"
 #include "framework/RPCPacket.h"
 #include "framework/ReconnectServer.h"
@@ -158,6 +159,7 @@ bool Connection::Close()
     }
     connected_ = false;
     rebind_ = false;
+    Empty(receiveBuffer_);  // nothing read from a closed link is ever taken
     return true;
 }
 
@@ -187,6 +189,9 @@ bool Connection::Flush()
         return false;
     }
     const KyTime timeout = GetTimeoutTime(kSendTimeout);
+    if (socket_->GetType() == kStreamSocket)
+        return FlushStream(timeout);
+
     const tKySocketResult w = socket_->WaitForWriteReady(timeout);
     if (w == kKySockRes_Timeout) {
         REPORT(0, "Connection::Flush(): WaitForWriteReady timeout");
@@ -197,17 +202,11 @@ bool Connection::Flush()
         return false;
     }
     socket_->SetWriteTimeout(timeout);
-    const uint8_t* data = sendBuffer_.Data() + sendBuffer_.ReadPos();
-    size_t n = static_cast<size_t>(sendBuffer_.Unread());
     bool ok = true;
-    if (socket_->GetType() == kStreamSocket) {
-        const tKySocketResult e = socket_->WriteAll(data, n);
-        if (e != kKySockRes_Success) {
-            REPORT(1, "Connection::Flush(): WriteAll error %d", e);
-            ok = false;
-        }
-    } else if (socket_->GetType() == kDatagramSocket) {
-        const tKySocketResult e = socket_->WriteTo(remoteAddress_, data, n);
+    if (socket_->GetType() == kDatagramSocket) {
+        // Every waiting block leaves in one datagram.
+        size_t n = static_cast<size_t>(sendBuffer_.Unread());
+        const tKySocketResult e = socket_->WriteTo(remoteAddress_, sendBuffer_.Data() + sendBuffer_.ReadPos(), n);
         if (e != kKySockRes_Success) {
             REPORT(1, "Connection::Flush(): WriteTo error %d", e);
             ok = false;
@@ -218,6 +217,38 @@ bool Connection::Flush()
     }
     Empty(sendBuffer_);
     return ok;
+}
+
+bool Connection::FlushStream(const KyTime& timeout)
+{
+    // The socket almost always has room: write at once and wait for it only
+    // for what it could not take. Waiting first would cost a system call per
+    // flush and change nothing else.
+    size_t sent = static_cast<size_t>(sendBuffer_.Unread());
+    tKySocketResult e = socket_->WriteNoWait(sendBuffer_.Data() + sendBuffer_.ReadPos(), sent);
+    if (e == kKySockRes_Success) {
+        sendBuffer_.SetReadPos(sendBuffer_.ReadPos() + sent);
+        if (sendBuffer_.Unread() == 0) {
+            Empty(sendBuffer_);
+            return true;
+        }
+        const tKySocketResult w = socket_->WaitForWriteReady(timeout);
+        if (w == kKySockRes_Timeout) {
+            REPORT(0, "Connection::Flush(): WaitForWriteReady timeout");
+            return false;  // what did not go out stays for the next flush
+        }
+        if (w != kKySockRes_Success) {
+            REPORT(1, "Connection::Flush(): WaitForWriteReady error");
+            return false;
+        }
+        socket_->SetWriteTimeout(timeout);
+        size_t n = static_cast<size_t>(sendBuffer_.Unread());
+        e = socket_->WriteAll(sendBuffer_.Data() + sendBuffer_.ReadPos(), n);
+    }
+    if (e != kKySockRes_Success)
+        REPORT(1, "Connection::Flush(): WriteAll error %d", e);
+    Empty(sendBuffer_);
+    return e == kKySockRes_Success;
 }
 
 Connection::PeriodicFlush Connection::TryFlushPending()
@@ -241,72 +272,121 @@ uint64_t Connection::PendingBytes() const
     return sendBuffer_.Unread();
 }
 
-bool Connection::Receive(bool longTimeout)
+bool Connection::Receive(bool longTimeout, bool readable)
 {
-    Empty(receiveBuffer_);
-    if (socket_ == nullptr)
+    if (socket_ == nullptr) {
+        Empty(receiveBuffer_);
         return false;
+    }
     switch (socket_->GetType()) {
     case kStreamSocket:
-        return ReceiveStream(longTimeout);
+        return ReceiveStream(longTimeout, readable);
     case kDatagramSocket:
+        Empty(receiveBuffer_);
         return ReceiveDatagram();
     default:
+        Empty(receiveBuffer_);
         REPORT(2, "Connection::Receive(): unknown socket type");
         return false;
     }
 }
 
-bool Connection::ReceiveStream(bool longTimeout)
+void Connection::CompactReceived()
 {
-    const KyTime timeout = GetTimeoutTime(longTimeout ? kLongReceiveTimeout : kShortReceiveTimeout);
-    const tKySocketResult w = socket_->WaitForReadReady(timeout);
-    if (w == kKySockRes_Timeout) {
-        REPORT(0, "Connection::Receive(): WaitForReadReady timeout");
+    const uint64_t unread = receiveBuffer_.Unread();
+    if (unread != 0 && receiveBuffer_.ReadPos() != 0)
+        std::memmove(receiveBuffer_.Data(), receiveBuffer_.Data() + receiveBuffer_.ReadPos(), unread);
+    receiveBuffer_.Reset();
+    receiveBuffer_.SetWritePos(unread);
+}
+
+bool Connection::HasCompleteBlock() const
+{
+    const uint64_t unread = receiveBuffer_.Unread();
+    return unread >= 4 &&
+           unread - 4 >= LoadBigEndian<uint32_t>(receiveBuffer_.Data() + receiveBuffer_.ReadPos());
+}
+
+void Connection::DiscardReceived()
+{
+    Empty(receiveBuffer_);
+}
+
+bool Connection::ReadMore(uint64_t n, const char* stage)
+{
+    size_t got = static_cast<size_t>(n);
+    const tKySocketResult r = socket_->ReadAll(receiveBuffer_.Data() + receiveBuffer_.WritePos(), got);
+    receiveBuffer_.SetWritePos(receiveBuffer_.WritePos() + got);
+    const bool header = std::strcmp(stage, "header") == 0;
+    if (r == kKySockRes_Timeout) {
+        REPORT(0, "Connection::Receive(): read %s timeout", stage);
         return false;
     }
-    if (w != kKySockRes_Success) {
-        REPORT(2, "Connection::Receive(): WaitForReadReady error");
-        return false;
-    }
-    socket_->SetReadTimeout(timeout);
-    size_t got = 4;
-    tKySocketResult r = socket_->ReadAll(receiveBuffer_.Data(), got);
     if (r != kKySockRes_Success) {
-        if (r == kKySockRes_Timeout)
-            REPORT(0, "Connection::Receive(): read header timeout");
+        if (!header)
+            REPORT(2, "Connection::Receive(): read data error %d", r);
         else if (r != kKySockRes_Closed && r != kKySockRes_ConnectionReset)
             REPORT(1, "Connection::Receive(): read header error %d", r);
         return false;
     }
-    receiveBuffer_.SetWritePos(4);
+    if (got < n) {
+        REPORT(2, "Connection::Receive(): not enough read data");
+        return false;
+    }
+    return true;
+}
+
+bool Connection::ReceiveStream(bool longTimeout, bool readable)
+{
+    // Bytes that came with the previous read stay; a block that is already
+    // complete needs no read at all.
+    CompactReceived();
+    if (HasCompleteBlock())
+        return true;
+    const KyTime timeout = GetTimeoutTime(longTimeout ? kLongReceiveTimeout : kShortReceiveTimeout);
+    if (!readable && receiveBuffer_.Unread() == 0) {
+        const tKySocketResult w = socket_->WaitForReadReady(timeout);
+        if (w == kKySockRes_Timeout) {
+            REPORT(0, "Connection::Receive(): WaitForReadReady timeout");
+            return false;
+        }
+        if (w != kKySockRes_Success) {
+            REPORT(2, "Connection::Receive(): WaitForReadReady error");
+            return false;
+        }
+    }
+    socket_->SetReadTimeout(timeout);
+
+    // One read of whatever the socket holds: usually the whole block, often
+    // with the blocks behind it.
+    size_t n = static_cast<size_t>(receiveBuffer_.Capacity() - receiveBuffer_.WritePos());
+    if (n > 0) {
+        const tKySocketResult r = socket_->ReadNoWait(receiveBuffer_.Data() + receiveBuffer_.WritePos(), n);
+        if (r != kKySockRes_Success) {
+            if (r != kKySockRes_Closed && r != kKySockRes_ConnectionReset)
+                REPORT(1, "Connection::Receive(): read header error %d", r);
+            return false;
+        }
+        receiveBuffer_.SetWritePos(receiveBuffer_.WritePos() + n);
+    }
+
+    // The rest of the first block, with the read time-out, and no further.
+    if (receiveBuffer_.Unread() < 4 && !ReadMore(4 - receiveBuffer_.Unread(), "header"))
+        return false;
     const uint32_t size = receiveBuffer_.GetBlockSize();
     if (size > kMaxBlockSize) {
         REPORT(2, "Connection::Receive(): block size %u exceeds the limit of %u", size, kMaxBlockSize);
         return false;
     }
-    if (receiveBuffer_.Capacity() - 4 < size && !receiveBuffer_.Extend(size)) {
+    const uint64_t need = 4 + uint64_t{size};
+    const uint64_t have = receiveBuffer_.Unread();
+    if (have >= need)
+        return true;
+    if (receiveBuffer_.Capacity() - receiveBuffer_.WritePos() < need - have && !receiveBuffer_.Extend(need - have)) {
         REPORT(2, "Connection::Receive() Error: block size exceeds buffer capacity");
         return false;
     }
-    if (size == 0)
-        return true;
-    got = size;
-    r = socket_->ReadAll(receiveBuffer_.Data() + 4, got);
-    if (r == kKySockRes_Timeout) {
-        REPORT(0, "Connection::Receive(): read data timeout");
-        return false;
-    }
-    if (r != kKySockRes_Success) {
-        REPORT(2, "Connection::Receive(): read data error %d", r);
-        return false;
-    }
-    if (got < size) {
-        REPORT(2, "Connection::Receive(): not enough read data");
-        return false;
-    }
-    receiveBuffer_.SetWritePos(4 + uint64_t{size});
-    return true;
+    return ReadMore(need - have, "data");
 }
 
 bool Connection::ReceiveDatagram()
@@ -332,11 +412,18 @@ bool Connection::FillPacket(RPCPacket& packet)
 {
     if (receiveBuffer_.Unread() == 0)
         return false;
+    const uint8_t* payload = nullptr;
+    // Only a block that is wholly present may size the packet: the length
+    // of a block still on its way (or cut short in a datagram) is unchecked.
+    if (!HasCompleteBlock()) {
+        if (socket_ == nullptr || socket_->GetType() != kStreamSocket)
+            receiveBuffer_.ReadBlockPtr(&payload);  // reports, takes nothing
+        return false;  // on a stream the rest comes with the next receive
+    }
     const uint32_t size = receiveBuffer_.GetBlockSize();
     packet.Reset();
     if (packet.Capacity() < size && !packet.Extend(size))
         return false;
-    const uint8_t* payload = nullptr;
     const uint32_t n = receiveBuffer_.ReadBlockPtr(&payload);
     if (n == 0)
         return false;

@@ -65,7 +65,17 @@ public:
     // 5 bytes wait; never waits for the lock.
     PeriodicFlush TryFlushPending();
 
-    bool Receive(bool longTimeout);
+    // readable: the caller has just seen the socket readable (the server's
+    // group wait), so the first read need not wait for it again.
+    //
+    // A stream receive reads what the socket holds (several blocks when the
+    // peer sent several) and waits only for the rest of the first block; what
+    // it read beyond stays for FillPacket and the next receive.
+    bool Receive(bool longTimeout, bool readable = false);
+    // True when the receive buffer holds a whole block not yet taken.
+    bool HasCompleteBlock() const;
+    // Forgets whatever was received and not yet taken.
+    void DiscardReceived();
     bool FillPacket(RPCPacket& packet);
     void ReportError();
 
@@ -89,7 +99,14 @@ public:
     Buffer& GetReceiveBuffer() { return receiveBuffer_; }
 
 private:
-    bool ReceiveStream(bool longTimeout);
+    bool ReceiveStream(bool longTimeout, bool readable);
+    // Reads exactly n more bytes with the read time-out; stage names the
+    // part of the block ("header" or "data") in reports.
+    bool ReadMore(uint64_t n, const char* stage);
+    // Moves the unread bytes of the receive buffer to its front.
+    void CompactReceived();
+    // Writes the stream's waiting bytes; see Flush.
+    bool FlushStream(const KyTime& timeout);
     bool ReceiveDatagram();
 
     KyDataSocketPtr socket_;

@@ -5,6 +5,7 @@
 #include "framework/RPCPacket.h"
 #include "framework/RPCPacketReader.h"
 #include "platform/KyDataSocket.h"
+#include "platform/KyProcess.h"
 #include "platform/KyServiceSocket.h"
 #include "platform/KyTime.h"
 #include "platform/LibraryHeap.h"
@@ -34,8 +35,10 @@ ServerModule::ServerModule(const std::string& serviceType, const std::string& se
 ServerModule::~ServerModule()
 {
     StopReceiving();
-    // The thread may still be inside a long receive; it must have ended
-    // before the module goes away.
+    // A thread started without the module going ONLINE first is still
+    // running here: it must have ended before the module goes away.
+    if (IsRunning())
+        SetState(kShutdown);
     Join();
     SetServiceSocket(nullptr);
     SetMultiSocket(nullptr);
@@ -132,12 +135,12 @@ void ServerModule::StopReceiving()
         SetState(kShutdown);
     for (int i = 0; i < kStopChecks && state_.Get() != kTerminated; ++i)
         KySleepMilliseconds(kStopCheckMilliseconds);
-    if (state_.Get() != kTerminated) {
+    if (state_.Get() != kTerminated)
         REPORT(1, "StopReceiving: timeout waiting for thread exit - state=%s", ServerModuleStateName(state_.Get()));
-        // The thread is inside a receive; the sockets may only go once it
-        // has left, so wait for it.
+    // The sockets may only go once the thread has left them (it may still be
+    // inside a receive, or telling the state listener of TERMINATED).
+    if (GetThreadId() != KyGetCurrentThreadId())
         Join();
-    }
     SetServiceSocket(nullptr);
     SetMultiSocket(nullptr);
     group_.Clear();
@@ -150,16 +153,31 @@ void ServerModule::HandleReadable(Connection* connection)
     KyScopedLock module(lock_);
     if (!group_.Contains(connection))
         return;  // removed since the wait found it
-    if (!connection->Receive(false)) {
+    if (!connection->Receive(false, true)) {
         group_.Remove(connection);
         if (connection == multiConnection_)
             multiConnection_ = nullptr;
         KyHeapDelete(connection);
         return;
     }
+    DispatchReceived(*connection);
+}
+
+void ServerModule::DispatchReceived(Connection& from)
+{
+    KyScopedLock module(lock_);  // re-entrant: the receive thread holds it already
+    Connection* connection = &from;
     RPCPacket packet(0, 0xFFFFFFFFu, 0, 0);
     packet.connection = connection;
-    while (connection->FillPacket(packet)) {
+    for (;;) {
+        const uint64_t before = connection->GetReceiveBuffer().ReadPos();
+        if (!connection->FillPacket(packet)) {
+            // An empty block yields nothing but is consumed: go on with the
+            // blocks behind it.
+            if (connection->HasCompleteBlock() && connection->GetReceiveBuffer().ReadPos() != before)
+                continue;
+            break;
+        }
         if (packet.WritePos() < RPCPacket::kHeaderSize) {
             REPORT(1, "ReceiveAndHandlePackets:%s %s, request of %u bytes has no header", serviceType_.c_str(),
                    serviceName_.c_str(), static_cast<unsigned>(packet.WritePos()));

@@ -72,6 +72,10 @@ public:
     uint32_t GetState() const { return state_.Get(); }
     bool WaitForState(uint32_t state, int32_t milliseconds);
 
+    // Dispatches every complete block that the connection's last receive
+    // brought in, in order (the receive thread's step after a receive).
+    void DispatchReceived(Connection& connection);
+
     void StartReceiving();
     void StopReceiving();
     void ReceiveAndHandlePackets();

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The same bytes as UTF-16 units.
     std::vector<char16_t> units(size / 2);
-    std::memcpy(units.data(), data, units.size() * 2);
+    if (!units.empty())
+        std::memcpy(units.data(), data, units.size() * 2);
     std::vector<char> narrow(room + 1);
     const char16_t* usrc = units.data();
     char* ndst = narrow.data();

@@ -96,7 +96,7 @@ struct Spec {
     int length = 0; // 0 int, 1 short (h), 2 long, 3 long long / I64
 };
 
-// Writes body (count code points produced by emit) padded to the spec's width.
+// Writes body (count code points produced by emit) padded to the conversion's width.
 template <typename Unit, typename Emit>
 void Padded(Sink<Unit>& sink, const Spec& spec, int count, bool zeroAllowed, Emit emit)
 {

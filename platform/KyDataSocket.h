@@ -33,6 +33,17 @@ public:
     // 2 when no byte moved for longer than the read (write) time-out.
     virtual tKySocketResult ReadAll(void* buffer, size_t& size);
     virtual tKySocketResult WriteAll(const void* data, size_t& size);
+    // One transfer that never waits: size becomes the count moved, 0 when the
+    // socket had nothing to give (no room to take) right now; 3 when the peer
+    // closed, 5 when not open.
+    tKySocketResult ReadNoWait(void* buffer, size_t& size)
+    {
+        return IsOpen() ? ReceiveSome(static_cast<char*>(buffer), size) : kKySockRes_NotOpen;
+    }
+    tKySocketResult WriteNoWait(const void* data, size_t& size)
+    {
+        return IsOpen() ? SendSome(static_cast<const char*>(data), size) : kKySockRes_NotOpen;
+    }
     // One datagram; a datagram longer than the buffer fails with 34, size 0.
     virtual tKySocketResult ReadFrom(KySocketAddress& address, void* buffer, size_t& size);
     virtual tKySocketResult WriteTo(const KySocketAddress& address, const void* data, size_t& size);

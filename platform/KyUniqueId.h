@@ -12,6 +12,6 @@ uint32_t KyMakeUniqueId();
 // r + d, with 1 in place of 0.
 uint32_t KyUniqueIdFromSeed(uint32_t seed, uint32_t d);
 
-// The first four bytes of the MAC address of the first adapter (in index
-// order) whose address is not all zeros, byte 0 lowest; 0 when none has one.
+// The first four bytes of KyGetFirstMacAddress, byte 0 lowest; 0 when no
+// adapter has a MAC address.
 uint32_t KyFirstMacWord();

@@ -1,5 +1,7 @@
 #include "platform/PlatformLog.h"
 
+#include "platform/QLSLog.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <unistd.h>
@@ -13,9 +15,16 @@ void KyPlatformLogError(const char* fmt, ...)
     va_end(args);
     if (n < 0)
         return;
+    if (QLS::CLogManager::IsCreated()) {
+        // Platform errors carry the single tag Error; the text is formatted
+        // here, where the compiler has checked it against its arguments.
+        QLS::Log(QLS::kTags<QLS::kError>, "%s", line);
+        return;
+    }
+    // Before logging starts the line goes to the standard error stream, in
+    // one write so that lines of different threads never interleave.
     size_t len = static_cast<size_t>(n) < sizeof line - 1 ? static_cast<size_t>(n) : sizeof line - 2;
     line[len++] = '\n';
-    // One write per line so lines of different threads never interleave.
     ssize_t ignored = ::write(STDERR_FILENO, line, len);
     (void)ignored;
 }

@@ -2,7 +2,8 @@
 // module with the probe object (filled from name=value arguments) on
 // 127.0.0.1 until SIGTERM or SIGINT; "call" pairs a client module with such a
 // server and makes the calls named on its command line. Both print what they
-// exchange, one line each.
+// exchange, one line each. "node", "observe" and "browse" find each other
+// through DNS-SD (ProbeNodeRoles.h).
 #include <signal.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "dof_comm/probe/ProbeLink.h"
+#include "dof_comm/probe/ProbeNodeRoles.h"
 #include "framework/SendManager.h"
 #include "framework/TransportTimeouts.h"
 
@@ -28,6 +30,9 @@ int Usage()
     std::fprintf(stderr,
                  "usage: razevprobe serve [--port N] [name=value ...]\n"
                  "       razevprobe call --port N command ...\n"
+                 "       razevprobe node [--name NAME] [--observer INSTANCE]\n"
+                 "       razevprobe observe [--name NAME]\n"
+                 "       razevprobe browse INSTANCE\n"
                  "commands: get KEY | count | pair POS | put KEY VALUE | record FIRST LAST |\n"
                  "          recorded | add A B | pause MS\n");
     return 2;
@@ -120,11 +125,7 @@ int Serve(int argc, char** argv)
     }
     // The stop signals are taken by sigwait below; every thread started from
     // here on inherits the blocked mask.
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTERM);
-    sigaddset(&stop, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    BlockStopSignals();
 
     TracingProbe object;
     if (!object.Fill(assignments))
@@ -145,8 +146,7 @@ int Serve(int argc, char** argv)
     module.StartReceiving();
     Line("PORT %u", local.GetPort());
 
-    int signal = 0;
-    sigwait(&stop, &signal);
+    WaitForStopSignal();
     module.StopReceiving();
     Line("server: stopped");
     return 0;
@@ -235,5 +235,11 @@ int main(int argc, char** argv)
         return Serve(argc - 2, argv + 2);
     if (std::strcmp(argv[1], "call") == 0)
         return Call(argc - 2, argv + 2);
+    if (std::strcmp(argv[1], "node") == 0)
+        return RunNode(argc - 2, argv + 2);
+    if (std::strcmp(argv[1], "observe") == 0)
+        return RunObserver(argc - 2, argv + 2);
+    if (std::strcmp(argv[1], "browse") == 0 && argc >= 3)
+        return RunBrowser(argc - 2, argv + 2);
     return Usage();
 }

@@ -237,3 +237,43 @@ TEST(ModuleDispatchTest, SendingToABrokenLinkFailsAndTheNextCallRelinks)
     EXPECT_EQ(client.Proxy().Add(2, 2, sum), 0);
     EXPECT_EQ(sum, 4);
 }
+
+TEST(ModuleDispatchTest, CallsToAllServersTravelInDatagramsAndAreDispatchedInOrder)
+{
+    ReportCapture capture;
+    ProbeServer server;
+    ASSERT_TRUE(server.Started());
+    KyDataSocketPtr serverSocket(KyHeapNew<KyDataSocket>());
+    ASSERT_EQ(serverSocket->Open(AF_INET, KySocket::kDatagram), 0);
+    ASSERT_EQ(serverSocket->Bind(KySocketAddress(kLoopback, 0)), 0);
+    KySocketAddress serviceAddress;
+    ASSERT_EQ(serverSocket->GetLocalAddress(serviceAddress), 0);
+    server.Module().SetMultiSocket(std::move(serverSocket));
+
+    ProbeClient client(server.Port());
+    ASSERT_TRUE(client.Connected());
+    KyDataSocketPtr wrong(KyHeapNew<KyDataSocket>());
+    ASSERT_EQ(wrong->Open(AF_INET, KySocket::kStream), 0);
+    client.Module().SetMultiSocket(std::move(wrong));
+    EXPECT_TRUE(WaitForReport(capture, "ClientModule::SetMultiSocket(): wrong socket type"));
+    EXPECT_EQ(client.Module().GetMultiConnection(), nullptr);
+
+    KyDataSocketPtr clientSocket(KyHeapNew<KyDataSocket>());
+    ASSERT_EQ(clientSocket->Open(AF_INET, KySocket::kDatagram), 0);
+    client.Module().SetMultiSocket(std::move(clientSocket));
+    ASSERT_NE(client.Module().GetMultiConnection(), nullptr);
+    client.Module().GetMultiConnection()->SetRemoteAddress(serviceAddress);
+
+    // Queued under the send lock, the three calls leave in one datagram.
+    {
+        KyScopedLock hold(client.Module().GetMultiConnection()->GetSendLock());
+        for (int32_t v = 1; v <= 3; ++v) {
+            RPCPacket packet(ProbeInterface::kInterfaceId, 0, MRecord::kNumber, 1);
+            RPCPacketWriter(packet).WriteInt32(v);
+            ASSERT_TRUE(client.Module().SendRequestMulti(packet));
+        }
+    }
+    for (int i = 0; i < 5000 && server.Object().Recorded().size() < 3; ++i)
+        KySleepMilliseconds(1);
+    EXPECT_EQ(server.Object().Recorded(), (std::vector<int32_t>{1, 2, 3}));
+}

@@ -71,6 +71,7 @@ public:
     ProbeProcess& operator=(const ProbeProcess&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
 
     // The next line of output, or false when none came within the time.
     bool ReadLine(std::string& line, int milliseconds = 10000)

@@ -300,3 +300,106 @@ TEST(ConnectionTest, RelinkReachesTheSameServerAgainOnAFreshSocket)
     ASSERT_EQ(second->ReadAll(got, n), 0);
     EXPECT_EQ(got[4], 42);
 }
+
+TEST(ConnectionTest, BlocksThatArriveTogetherAreTakenInOrderAndAPartialOneIsCompletedLater)
+{
+    ConnectionPair pair;
+    std::vector<uint8_t> bytes = Block({1});
+    const std::vector<uint8_t> second = Block({2, 2});
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    bytes.insert(bytes.end(), {0, 0, 0, 3, 3});  // the first of a three-byte block
+    pair.PeerWrite(bytes);
+    ASSERT_TRUE(pair.connection.GetSocket()->WaitForReadReady(KyTime(5000000)) == 0);
+    ASSERT_TRUE(pair.connection.Receive(false));
+    RPCPacket packet;
+    // The first read may or may not have brought everything; take what is
+    // complete, then receive again until all three blocks came.
+    std::vector<std::vector<uint8_t>> taken;
+    bool sentRest = false;
+    for (int turn = 0; turn < 10 && taken.size() < 3; ++turn) {
+        while (pair.connection.FillPacket(packet))
+            taken.emplace_back(packet.Data(), packet.Data() + packet.WritePos());
+        if (taken.size() == 3)
+            break;
+        if (!sentRest) {
+            pair.PeerWrite({3, 3});
+            sentRest = true;
+        }
+        ASSERT_TRUE(pair.connection.Receive(false));
+    }
+    EXPECT_EQ(taken, (std::vector<std::vector<uint8_t>>{{1}, {2, 2}, {3, 3, 3}}));
+    EXPECT_FALSE(pair.connection.HasCompleteBlock());
+}
+
+TEST(ConnectionTest, CloseForgetsReceivedBytes)
+{
+    ConnectionPair pair;
+    std::vector<uint8_t> bytes = Block({1});
+    const std::vector<uint8_t> second = Block({2});
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    pair.PeerWrite(bytes);
+    ASSERT_TRUE(pair.connection.Receive(false));
+    pair.connection.Close();
+    EXPECT_FALSE(pair.connection.HasCompleteBlock());
+    RPCPacket packet;
+    EXPECT_FALSE(pair.connection.FillPacket(packet));
+}
+
+TEST(ConnectionTest, ABlockStillOnItsWayNeverSizesThePacket)
+{
+    ConnectionPair pair;
+    std::vector<uint8_t> bytes = Block({1});
+    bytes.insert(bytes.end(), {0x7F, 0xFF, 0xFF, 0xFF, 9});  // announces 2 GiB, one byte present
+    pair.PeerWrite(bytes);
+    ASSERT_TRUE(pair.connection.Receive(false));
+    RPCPacket packet;
+    ASSERT_TRUE(pair.connection.FillPacket(packet));
+    const uint64_t capacity = packet.Capacity();
+    EXPECT_FALSE(pair.connection.FillPacket(packet));
+    EXPECT_EQ(packet.Capacity(), capacity) << "nothing was allocated for the announced size";
+    EXPECT_FALSE(pair.connection.Receive(false)) << "the announced size is over the limit: the link is given up";
+}
+
+TEST(ConnectionTest, EveryTimedOutAttemptAsksThePeersReconnectServiceOnce)
+{
+    // A listener whose accept queue is full drops new connection requests,
+    // so that connect attempts time out.
+    Listener listener(0);
+    std::vector<KyDataSocket> fillers(8);
+    int queued = 0;
+    for (KyDataSocket& filler : fillers) {
+        ASSERT_EQ(filler.Open(AF_INET, KySocket::kStream), 0);
+        filler.SetConnectTimeout(KyTime(200000));
+        if (filler.Connect(listener.address) != 0)
+            break;
+        ++queued;
+    }
+    ASSERT_LT(queued, 8) << "the accept queue never filled";
+
+    KyDataSocket reconnectService;  // stands in for the peer's reconnect server
+    KySocketAddress servicePort;
+    ASSERT_EQ(reconnectService.Open(AF_INET, KySocket::kDatagram), 0);
+    ASSERT_EQ(reconnectService.Bind(Loopback()), 0);
+    ASSERT_EQ(reconnectService.GetLocalAddress(servicePort), 0);
+
+    KyDOF::SetThreadTimeoutOverride(KyDOF::kConnectTimeout, 20);
+    Connection connection;
+    InstallStreamSocket(connection);
+    connection.SetUseConnectTimeout(true);
+    connection.SetReconnectPort(servicePort.GetPort());
+    EXPECT_FALSE(connection.Connect(listener.address));
+    KyDOF::SetThreadTimeoutOverride(KyDOF::kConnectTimeout, 0);
+
+    int datagrams = 0;
+    while (reconnectService.WaitForReadReady(KyTime(200000)) == 0) {
+        uint8_t bytes[64];
+        size_t n = sizeof bytes;
+        KySocketAddress from;
+        ASSERT_EQ(reconnectService.ReadFrom(from, bytes, n), 0);
+        ASSERT_EQ(n, 12u);
+        EXPECT_EQ(KyDOF::LoadBigEndian<uint32_t>(bytes), 0x55AA524Du);
+        EXPECT_EQ(KyDOF::LoadBigEndian<uint32_t>(bytes + 4), 0x7F000001u) << "names the connecting side";
+        ++datagrams;
+    }
+    EXPECT_EQ(datagrams, 20);
+}

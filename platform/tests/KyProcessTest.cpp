@@ -147,8 +147,10 @@ TEST(KyProcess, ProgramWithoutVersionNoteGivesFalseAndZeros)
 
 TEST(KyVersionNote, DamagedFilesAreRefusedWithoutReadingOutside)
 {
-    std::ifstream in("/proc/self/exe", std::ios::binary);
-    const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream in("/proc/self/exe", std::ios::binary | std::ios::ate);
+    std::vector<uint8_t> image(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()));
     ASSERT_GT(image.size(), 64u);
     auto reader = [](const std::vector<uint8_t>& bytes) {
         return [&bytes](uint64_t offset, void* out, size_t size) {

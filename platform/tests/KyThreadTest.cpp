@@ -202,8 +202,9 @@ public:
 
 TEST(KyThread, StartHooksRunBeforeTheWrapperWhichRunsTheBody)
 {
+    static const bool registered = (KyAddThreadStartHook(&CountingHook), true); // once per process
+    ASSERT_TRUE(registered);
     const int before = hookCalls.load();
-    KyAddThreadStartHook(&CountingHook);
     WrappedThread t;
     t.Start();
     ASSERT_TRUE(t.Join());

@@ -1,0 +1,170 @@
+#include "dof_comm/probe/ProbeNodeRoles.h"
+
+#include <signal.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "dof_comm/IDOF_KyNodeLocal.h"
+#include "dof_comm/KyNodeService.h"
+#include "dof_comm/NodeObserverInterface.h"
+#include "dof_comm/probe/ProbeNodeBrowser.h"
+#include "framework/BonjORB.h"
+#include "framework/KyTXTRecord.h"
+#include "platform/KyText.h"
+
+namespace KyDOF::Probe {
+namespace {
+
+void Line(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Line(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+sigset_t StopSignals()
+{
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGINT);
+    return stop;
+}
+
+// Prints every notice it receives.
+class PrintingObserver : public DOF_NodeObserver {
+public:
+    void NodeCreated(const std::string& node, const tString& host, const tString& process, const tString& version,
+                     uint64_t processId) override
+    {
+        Line("observer: NodeCreated %s host=%s process=%s version=%s pid=%llu", node.c_str(),
+             KyNarrowString(host).c_str(), KyNarrowString(process).c_str(), KyNarrowString(version).c_str(),
+             static_cast<unsigned long long>(processId));
+    }
+    void NodeDestroyed(const std::string& node, const tString& host, const tString& process,
+                       uint64_t processId) override
+    {
+        Line("observer: NodeDestroyed %s host=%s process=%s pid=%llu", node.c_str(), KyNarrowString(host).c_str(),
+             KyNarrowString(process).c_str(), static_cast<unsigned long long>(processId));
+    }
+};
+
+// The value after "--name" among the arguments, or the fallback.
+std::string Option(int argc, char** argv, const char* name, const std::string& fallback)
+{
+    for (int i = 0; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0)
+            return argv[i + 1];
+    }
+    return fallback;
+}
+
+}  // namespace
+
+void BlockStopSignals()
+{
+    const sigset_t stop = StopSignals();
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+}
+
+void WaitForStopSignal()
+{
+    const sigset_t stop = StopSignals();
+    int signal = 0;
+    sigwait(&stop, &signal);
+}
+
+int RunNode(int argc, char** argv)
+{
+    BlockStopSignals();
+    BonjORB::Create();
+    int status = 0;
+    {
+        // With --observer the node first waits for that observer to be
+        // discovered, so that it can tell it about the node.
+        const std::string observer = Option(argc, argv, "--observer", "");
+        if (!observer.empty() && !BonjORB::Instance()->WaitForInstanceID(observer, kNodeOnlineWaitMilliseconds))
+            Line("node: observer %s not found", observer.c_str());
+        ProbeNodeBrowser object([](const std::string& line) { Line("%s", line.c_str()); });
+        SDOF_KyNodeBrowser stub(&object);
+        KyNodeService service(stub, Option(argc, argv, "--name", ""));
+        status = service.Register();
+        if (status != 0) {
+            Line("node: registration failed, status %d", status);
+        } else {
+            Line("NODE %s", service.GetInstanceId().c_str());
+            WaitForStopSignal();
+            service.Unregister();
+            Line("node: unregistered");
+        }
+    }
+    BonjORB::Destroy();
+    return status == 0 ? 0 : 3;
+}
+
+int RunObserver(int argc, char** argv)
+{
+    BlockStopSignals();
+    BonjORB::Create();
+    int status = 0;
+    {
+        PrintingObserver object;
+        SDOF_NodeObserver stub(&object);
+        ServerModule module(kNodeObserverServiceType, Option(argc, argv, "--name", ""), 1005);
+        module.RegisterStub(&stub);
+        KyTXTMap txt{{"Host_ID", KyHostId()}};
+        if (!BonjORB::Instance()->RegisterService(module, txt) ||
+            !module.WaitForState(ServerModule::kOnline, kNodeOnlineWaitMilliseconds)) {
+            Line("observer: registration failed");
+            status = 3;
+        } else {
+            Line("OBSERVER %s", module.GetServiceName().c_str());
+            WaitForStopSignal();
+            Line("observer: stopped");
+        }
+        BonjORB::Instance()->UnregisterService(module);
+    }
+    BonjORB::Destroy();
+    return status;
+}
+
+int RunBrowser(int argc, char** argv)
+{
+    if (argc < 1)
+        return 2;
+    BonjORB::Create();
+    int status = 0;
+    {
+        IDOF_KyNodeLocal node(argv[0]);
+        if (node.Module().GetState() != ClientModule::kOnline) {
+            Line("browse: %s is not online", argv[0]);
+            status = 1;
+        } else {
+            Line("browse: %s online", argv[0]);
+            tString host;
+            tString process;
+            tString version;
+            uint64_t processId = 0;
+            node.GetNodeProcessInfo(host, process, version, processId);
+            Line("INFO host=%s process=%s version=%s pid=%llu", KyNarrowString(host).c_str(),
+                 KyNarrowString(process).c_str(), KyNarrowString(version).c_str(),
+                 static_cast<unsigned long long>(processId));
+            int32_t count = -1;
+            const int32_t result = node.GetContainedProcessorCount(count);
+            Line("browse: GetContainedProcessorCount() -> %d, status %d", count, result);
+            status = processId == 0 || result != 0 ? 1 : 0;
+        }
+    }
+    BonjORB::Destroy();
+    return status;
+}
+
+}  // namespace KyDOF::Probe

@@ -1,0 +1,18 @@
+// The node roles of the razevprobe test peer, over the object broker and the
+// system's DNS-SD daemon: "node" publishes a node-browser service, "observe"
+// publishes a node observer of this host, "browse" reaches a node by its
+// instance name. Each prints what it does, one line each.
+#pragma once
+
+namespace KyDOF::Probe {
+
+// Blocks SIGTERM and SIGINT in this thread and every thread started later,
+// so that WaitForStopSignal can take them.
+void BlockStopSignals();
+void WaitForStopSignal();
+
+int RunNode(int argc, char** argv);
+int RunObserver(int argc, char** argv);
+int RunBrowser(int argc, char** argv);
+
+}  // namespace KyDOF::Probe

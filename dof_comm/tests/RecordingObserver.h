@@ -1,0 +1,60 @@
+// RecordingObserver: a node observer for tests that keeps every notice it
+// receives, in order, and lets a test wait for them with a deadline.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "dof_comm/NodeObserverInterface.h"
+#include "platform/KyText.h"
+
+class RecordingObserver : public DOF_NodeObserver {
+public:
+    struct Notice {
+        bool created = false;
+        std::string node;
+        std::string host;
+        std::string process;
+        std::string version;  // empty for NodeDestroyed
+        uint64_t processId = 0;
+        // "created NODE" or "destroyed NODE".
+        std::string Summary() const { return (created ? "created " : "destroyed ") + node; }
+    };
+
+    void NodeCreated(const std::string& node, const tString& host, const tString& process, const tString& version,
+                     uint64_t processId) override
+    {
+        Note({true, node, KyNarrowString(host), KyNarrowString(process), KyNarrowString(version), processId});
+    }
+    void NodeDestroyed(const std::string& node, const tString& host, const tString& process,
+                       uint64_t processId) override
+    {
+        Note({false, node, KyNarrowString(host), KyNarrowString(process), std::string(), processId});
+    }
+
+    // The notices so far, once there are at least n or after the deadline.
+    std::vector<Notice> Wait(size_t n, std::chrono::milliseconds limit = std::chrono::seconds(10))
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait_for(hold, limit, [&] { return notices_.size() >= n; });
+        return notices_;
+    }
+
+private:
+    void Note(Notice notice)
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            notices_.push_back(std::move(notice));
+        }
+        changed_.notify_all();
+    }
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<Notice> notices_;
+};

@@ -1,0 +1,267 @@
+#include "framework/BonjORB.h"
+
+#include <cctype>
+
+#include "framework/BufferPool.h"
+#include "framework/ClientModule.h"
+#include "framework/KyDOFErrorReporter.h"
+#include "framework/KyTransportText.h"
+#include "framework/ReconnectServer.h"
+#include "framework/SendManager.h"
+#include "framework/ServerModule.h"
+#include "platform/KyServiceSocket.h"
+#include "platform/KyText.h"
+#include "platform/KyUniqueId.h"
+
+#define REPORT(severity, ...) KyDOFErrorReporter(severity, "framework/BonjORB", __LINE__, __VA_ARGS__)
+
+namespace KyDOF {
+namespace {
+
+BonjORB* g_broker = nullptr;
+// How long construction waits for the reconnect server's port.
+constexpr int32_t kReconnectPortWaitMilliseconds = 2000;
+constexpr uint32_t kBroadcastAll = 0xFFFFFFFFu;
+
+}  // namespace
+
+void BonjORB::Create()
+{
+    Create(nullptr);
+}
+
+void BonjORB::Create(std::unique_ptr<KyDNSSD> library)
+{
+    if (g_broker == nullptr)
+        g_broker = new BonjORB(std::move(library));
+}
+
+BonjORB* BonjORB::Instance()
+{
+    if (g_broker == nullptr) {
+        REPORT(1, "BonjORB::Create not called before BonjORB::Instance");
+        Create();
+    }
+    return g_broker;
+}
+
+BonjORB* BonjORB::Current()
+{
+    return g_broker;
+}
+
+void BonjORB::Destroy()
+{
+    delete g_broker;
+    g_broker = nullptr;
+}
+
+BonjORB::BonjORB(std::unique_ptr<KyDNSSD> library)
+{
+    KyUInt32ToText(KyMakeUniqueId(), orbId_, 10, 0);
+    BufferPool::Create();
+    SendManager::Instance();
+    if (ReconnectServer* reconnect = ReconnectServer::Instance())
+        reconnect->Start();
+    services_ = std::make_unique<KyDOFDNSServices>(*this, std::move(library));
+    KyGetNetworkAdapters(services_->adapters);
+    services_->interfaceAddress = KySocketAddress();
+    services_->broadcastAddress = KySocketAddress(kBroadcastAll, 0);
+    services_->Start();
+    services_->Browse(kServiceType, 0);
+}
+
+BonjORB::~BonjORB()
+{
+    services_.reset();
+    ReconnectServer::DestroyInstance();
+    SendManager::Destroy();
+    BufferPool::Destroy();
+}
+
+void BonjORB::SetInterface(int32_t index)
+{
+    if (index == 0) {
+        interfaceIndex_ = 0;
+        services_->interfaceAddress = KySocketAddress();
+        services_->broadcastAddress = KySocketAddress(kBroadcastAll, 0);
+        return;
+    }
+    for (const KyNetworkAdapter& adapter : services_->adapters) {
+        if (adapter.index == static_cast<uint32_t>(index)) {
+            interfaceIndex_ = index;
+            services_->interfaceAddress = KySocketAddress();
+            services_->broadcastAddress = adapter.GetBroadcastAddress();
+            return;
+        }
+    }
+    REPORT(2, "BonjORB::SetInterface invalid index %d", index);
+}
+
+int32_t BonjORB::GetInterfaceIndex(const std::string& macText)
+{
+    if (macText.empty())
+        return 0;
+    std::string upper = macText;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const KyNetworkAdapter& adapter : services_->adapters) {
+        if (KyNarrowString(KyFormatMacAddress(adapter.mac)) == upper)
+            return static_cast<int32_t>(adapter.index);
+    }
+    return 0;
+}
+
+void BonjORB::SetMulticastPortRange(uint16_t low, uint16_t high)
+{
+    multicastPortLow_ = low;
+    multicastPortHigh_ = high;
+}
+
+bool BonjORB::AddMulticastAddress(const KySocketAddress& address)
+{
+    if (!address.IsMulticast())
+        return false;
+    multicastAddresses_.push_back(address);
+    return true;
+}
+
+std::string BonjORB::InstanceName(const std::string& serviceType, const std::string& serviceName)
+{
+    if (serviceName.empty())
+        return serviceType;
+    if (serviceName.compare(0, serviceType.size(), serviceType) == 0)
+        return serviceName;
+    return serviceType + " " + serviceName;
+}
+
+bool BonjORB::RegisterService(ServerModule& server, KyTXTMap& txt)
+{
+    const uint32_t state = server.GetState();
+    if ((state != ServerModule::kDisconnected && state != ServerModule::kTerminated) ||
+        server.GetServiceType().empty())
+        return false;
+    server.SetState(ServerModule::kStartup);
+    const std::u16string name = KyWideString(InstanceName(server.GetServiceType(), server.GetServiceName()));
+
+    auto socket = std::make_unique<KyServiceSocket>();
+    tKySocketResult result = socket->Open(AF_INET, KySocket::kStream);
+    if (result != kKySockRes_Success) {
+        REPORT(2, "BonjORB::RegisterService can't open service socket %d", static_cast<int>(result));
+        return false;
+    }
+    result = socket->Bind(services_->interfaceAddress);
+    if (result != kKySockRes_Success) {
+        REPORT(2, "BonjORB::RegisterService can't bind service socket %d", static_cast<int>(result));
+        return false;
+    }
+    KySocketAddress local;
+    result = socket->GetLocalAddress(local);
+    if (result != kKySockRes_Success) {
+        REPORT(2, "BonjORB::RegisterService can't get local address %d", static_cast<int>(result));
+        return false;
+    }
+    server.SetServiceSocket(std::move(socket));
+
+    KySocketAddress multi;
+    if (multicastPortLow_ != 0 && FindMultiAddress(server.GetServiceType(), multi, KySocketAddress()))
+        SetupServerModuleMultiSocket(server, txt, services_->interfaceAddress, multi);
+    uint16_t reconnectPort = 0;
+    if (ReconnectServer* reconnect = ReconnectServer::Instance())
+        reconnectPort = reconnect->WaitForPort(kReconnectPortWaitMilliseconds);
+    KyUInt16ToText(reconnectPort, txt["RP"]);
+    txt["ORB"] = orbId_;
+
+    KyDOFServiceRecord* record = nullptr;
+    {
+        // Lock order: service list, then registrations (see KyDOFDNSServices).
+        KyScopedLock list(services_->GetServiceListLock());
+        KyScopedLock registrations(services_->GetRegistrationLock());
+        record = services_->Register(kServiceType, name, local.GetPort(), txt,
+                                     static_cast<uint32_t>(interfaceIndex_));
+        if (record != nullptr)
+            services_->AddRegistration(record, server);
+    }
+    if (record == nullptr) {
+        // DNS-SD refused the service (the error is reported): nothing lists
+        // it, and the module may be registered again.
+        server.SetServiceSocket(nullptr);
+        server.SetMultiSocket(nullptr);
+        server.SetState(ServerModule::kDisconnected);
+        return false;
+    }
+    return true;
+}
+
+bool BonjORB::UnregisterService(ServerModule& server)
+{
+    // The confirmation runs on the DNS-SD thread and needs the locks, so the
+    // wait for it holds none.
+    if (services_->FindRegistration(server) != nullptr) {
+        while (server.GetState() != ServerModule::kOnline &&
+               server.WaitForState(ServerModule::kOnline, kOnlineWaitMilliseconds)) {
+        }
+    }
+    {
+        KyScopedLock list(services_->GetServiceListLock());
+        if (KyDOFServiceRecord* record = services_->TakeRegistration(server)) {
+            server.SetServiceName(std::string());
+            services_->Deregister(record);
+        }
+    }
+    server.StopReceiving();
+    return true;
+}
+
+bool BonjORB::AddClientModule(ClientModule& client)
+{
+    const uint32_t state = client.GetState();
+    if (state != ClientModule::kDisconnected && state != ClientModule::kShutdown)
+        return false;
+    client.SetState(ClientModule::kWaitingForService);
+    services_->AddClient(client);
+    return true;
+}
+
+bool BonjORB::RemoveClientModule(ClientModule& client)
+{
+    // Every entry goes, whatever the state: the caller may destroy the module.
+    const bool found = services_->RemoveClient(client);
+    const uint32_t state = client.GetState();
+    client.SetLocalServerModule(nullptr);
+    client.SetSingleSocket(nullptr, 0);
+    client.SetMultiSocket(nullptr);
+    if (state == ClientModule::kShutdown || state == ClientModule::kDisconnected)
+        return true;
+    client.SetState(ClientModule::kShutdown);
+    return found;
+}
+
+void BonjORB::IterateServices(KyDNSServices::IterateFunctor& functor)
+{
+    services_->IterateServices(functor);
+}
+
+bool BonjORB::WaitForInstanceID(const std::string& instanceId, int32_t milliseconds)
+{
+    class FindInstance : public KyDNSServices::IterateFunctor {
+    public:
+        explicit FindInstance(const std::string& name) : name_(name) {}
+        bool operator()(KyDOFServiceRecord& record) override { return found = record.instanceName == name_; }
+        bool found = false;
+
+    private:
+        const std::string& name_;
+    };
+    for (;;) {
+        FindInstance find(instanceId);
+        services_->IterateServices(find);
+        if (find.found)
+            return true;
+        if (!services_->GetServicesChanged().Wait(milliseconds))
+            return false;
+        services_->GetServicesChanged().Reset();
+    }
+}
+
+}  // namespace KyDOF

@@ -1,0 +1,3 @@
+#include "framework/KyDNSSD.h"
+
+KyDNSSD::~KyDNSSD() = default;

@@ -1,0 +1,102 @@
+// KyDOF::KyDOFDNSServices: the transport's DNS-SD layer. It keeps the client
+// modules that the broker manages and pairs them with discovered services by
+// service type and name, brings the broker's server modules ONLINE when
+// DNS-SD confirms their registration, follows the multipoint claims of other
+// brokers, and reports DNS-SD errors.
+//
+// Lock order, on every path: the service-list lock of the layer, then the
+// client lock, then the registration lock; a path may skip one but never
+// takes an earlier one while holding a later one. The layer itself raises the
+// events of added and removed services and of confirmed registrations with
+// the service-list lock held, which is why that lock comes first. No lock is
+// held while a client module connects to its server.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/KyDNSServices.h"
+#include "platform/KyEvent.h"
+#include "platform/KyLock.h"
+#include "platform/KyNetworkAdapter.h"
+#include "platform/KySocketAddress.h"
+
+namespace KyDOF {
+
+class BonjORB;
+class ClientModule;
+class ServerModule;
+
+class KyDOFDNSServices : public KyDNSServices {
+public:
+    // Over the system's DNS-SD library, or over the given one (tests).
+    explicit KyDOFDNSServices(BonjORB& broker, std::unique_ptr<KyDNSSD> library = nullptr);
+    ~KyDOFDNSServices() override;
+
+    void OnServiceEvent(int32_t event, KyDOFServiceRecord* record, uint32_t flags) override;
+    void OnError(int32_t code) override;
+
+    // Tries to connect a listed client module that waits for its service to
+    // a matching discovered service; true when it went ONLINE.
+    bool PairToService(ClientModule& client);
+    // Moves this broker's services away from a conflicting multipoint claim
+    // in the record's TXT and makes paired clients follow a moved service.
+    void CheckMultipointClaims(KyDOFServiceRecord* record);
+
+    // Client list. AddClient appends (once) and tries to pair; RemoveClient
+    // takes every entry out and waits until no pairing of the module is
+    // running on another thread, so that the module may then be destroyed.
+    void AddClient(ClientModule& client);
+    bool RemoveClient(ClientModule& client);
+    bool HasClient(ClientModule& client);
+
+    // Registrations: entered under the registration lock together with the
+    // DNS-SD registration, so that the confirmation always finds its entry.
+    KyDOFServiceRecord* FindRegistration(ServerModule& server);
+    // Takes the server's entry out (the record stays with the layer).
+    KyDOFServiceRecord* TakeRegistration(ServerModule& server);
+    void AddRegistration(KyDOFServiceRecord* record, ServerModule& server);
+    size_t RegistrationCount();
+
+    KyLock& GetClientLock() { return clientLock_; }
+    KyLock& GetRegistrationLock() { return registrationLock_; }
+    KyEvent& GetServicesChanged() { return servicesChanged_; }
+
+    std::vector<KyNetworkAdapter> adapters;
+    KySocketAddress interfaceAddress;
+    KySocketAddress broadcastAddress;
+
+private:
+    struct Candidate;
+
+    // Chooses the service for the client and prepares the client's names;
+    // false when there is none usable yet. Runs under the locks.
+    bool ChooseService(ClientModule& client, Candidate& candidate);
+    void OnRegistrationConfirmed(KyDOFServiceRecord* record);
+    void OnRegistrationEnding(KyDOFServiceRecord* record);
+    void OnServiceRemoved(KyDOFServiceRecord* record);
+    void PairWaitingClients();
+    bool IsListed(ClientModule& client) const;
+    void EndPairing(ClientModule& client);
+
+    BonjORB& broker_;
+    KyLock clientLock_{"KyDOF::KyDOFDNSServices clients"};
+    std::vector<ClientModule*> clients_;
+    KyLock registrationLock_{"KyDOF::KyDOFDNSServices registrations"};
+    std::map<KyDOFServiceRecord*, ServerModule*> registrations_;
+    KyEvent servicesChanged_{0, 0, "KyDOF services changed"};
+
+    // Client modules being paired right now, with the pairing thread. Its
+    // mutex is taken last and never held while waiting for anything else.
+    std::mutex pairingMutex_;
+    std::condition_variable pairingEnded_;
+    std::map<ClientModule*, std::thread::id> pairing_;
+};
+
+}  // namespace KyDOF

@@ -1,0 +1,34 @@
+#include "framework/KyMulticastSettings.h"
+
+#include "platform/CKyRegistry.h"
+#include "platform/KyIniFile.h"
+#include "platform/KyProgramFolder.h"
+
+namespace {
+
+constexpr const char* kIniFileName = "Tolvar.ini";
+constexpr const char16_t* kIniFileNameWide = u"Tolvar.ini";
+constexpr const char* kIniSection = "Multicast";
+constexpr const char* kStoreKey = "Razev/Multicast/";
+
+}  // namespace
+
+std::string KyGetMulticastSetting(const std::string& name, const std::string& defaultValue)
+{
+    std::string value;
+    if (KyFileExistsInProgramFolder(kIniFileNameWide))
+        KyReadIniString(kIniFileName, kIniSection, name, value);
+    if (value.empty())
+        value = CKyRegistry::GetString(kStoreKey + name, "", false);
+    if (value.empty())
+        value = defaultValue;
+    return value;
+}
+
+#define KY_MULTICAST_SETTING(function, name, defaultValue) \
+    std::string function() { return KyGetMulticastSetting(name, defaultValue); }
+KY_MULTICAST_SETTING(KyGetMetersGroup, "RazevMeters", "224.1.239.43")
+KY_MULTICAST_SETTING(KyGetMetersPort, "RazevMetersPort", "4246")
+KY_MULTICAST_SETTING(KyGetControlsGroup, "RazevControls", "224.1.239.42")
+KY_MULTICAST_SETTING(KyGetControlsPort, "RazevControlsPort", "4245")
+#undef KY_MULTICAST_SETTING

@@ -1,0 +1,15 @@
+// The multicast settings of the protocol: the group and UDP port of the
+// control value stream and of the meter stream. Each comes from the file
+// Tolvar.ini beside the program (section Multicast) when that file exists and
+// sets it, else from the settings store under Razev\Multicast, else from the
+// built-in default.
+#pragma once
+
+#include <string>
+
+std::string KyGetMulticastSetting(const std::string& name, const std::string& defaultValue);
+
+std::string KyGetMetersGroup();    // RazevMeters, default 224.1.239.43
+std::string KyGetMetersPort();     // RazevMetersPort, default 4246
+std::string KyGetControlsGroup();  // RazevControls, default 224.1.239.42
+std::string KyGetControlsPort();   // RazevControlsPort, default 4245

@@ -1,0 +1,125 @@
+#include "framework/KyHandleTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One step of a scripted run against a fresh table.
+struct Step {
+    enum Kind { kAllocate, kFree, kRetag } kind;
+    uint32_t index;       // kAllocate: expected index; else the index given
+    uint32_t generation;  // kAllocate: expected generation; else the generation given
+    int32_t result;       // kFree: status; kRetag: 1 when re-tagged (generation + 1)
+    int32_t highest;      // highest index in use afterwards
+};
+
+struct Script {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+TEST(KyHandleTable, ScriptedCases)
+{
+    using S = Step;
+    const Script scripts[] = {
+        {"index 0 is a placeholder, never handed out",
+         {{S::kFree, 0, 0, 25, -1}, {S::kAllocate, 1, 0, 0, 1}, {S::kFree, 0, 0, 25, 1}}},
+        {"index outside the table answers 9",
+         {{S::kFree, 1, 0, 9, -1}, {S::kAllocate, 1, 0, 0, 1}, {S::kFree, 2, 0, 9, 1}, {S::kFree, 1000, 0, 9, 1}}},
+        {"a freed index returns with the next generation",
+         {{S::kAllocate, 1, 0, 0, 1}, {S::kFree, 1, 0, 0, -1}, {S::kAllocate, 1, 1, 0, 1}}},
+        {"a stale generation or a second free answers 25",
+         {{S::kAllocate, 1, 0, 0, 1}, {S::kFree, 1, 1, 25, 1}, {S::kFree, 1, 0, 0, -1}, {S::kFree, 1, 0, 25, -1},
+          {S::kFree, 1, 1, 25, -1}}},
+        {"the most recently freed index is reused first",
+         {{S::kAllocate, 1, 0, 0, 1}, {S::kAllocate, 2, 0, 0, 2}, {S::kAllocate, 3, 0, 0, 3},
+          {S::kFree, 1, 0, 0, 3}, {S::kFree, 2, 0, 0, 3}, {S::kAllocate, 2, 1, 0, 3}, {S::kAllocate, 1, 1, 0, 3},
+          {S::kAllocate, 4, 0, 0, 4}}},
+        {"freeing the highest lowers it past free entries",
+         {{S::kAllocate, 1, 0, 0, 1}, {S::kAllocate, 2, 0, 0, 2}, {S::kAllocate, 3, 0, 0, 3},
+          {S::kFree, 2, 0, 0, 3}, {S::kFree, 3, 0, 0, 1}, {S::kFree, 1, 0, 0, -1}}},
+        {"retag raises the generation of an entry in use only",
+         {{S::kAllocate, 1, 0, 0, 1}, {S::kRetag, 1, 0, 1, 1}, {S::kRetag, 1, 0, 0, 1}, {S::kFree, 1, 0, 25, 1},
+          {S::kFree, 1, 1, 0, -1}, {S::kRetag, 1, 2, 0, -1}, {S::kRetag, 0, 0, 0, -1}, {S::kRetag, 7, 0, 0, -1}}},
+    };
+    for (const Script& script : scripts) {
+        KyHandleTable table;
+        int object = 0;
+        for (std::size_t i = 0; i < script.steps.size(); ++i) {
+            const Step& step = script.steps[i];
+            const std::string where = std::string(script.name) + ", step " + std::to_string(i);
+            switch (step.kind) {
+            case Step::kAllocate: {
+                uint32_t index = 99, generation = 99;
+                table.Allocate(&object, index, generation);
+                EXPECT_EQ(index, step.index) << where;
+                EXPECT_EQ(generation, step.generation) << where;
+                break;
+            }
+            case Step::kFree:
+                EXPECT_EQ(table.Free(step.index, step.generation), step.result) << where;
+                break;
+            case Step::kRetag: {
+                uint32_t generation = step.generation;
+                EXPECT_EQ(table.Retag(step.index, generation), step.result == 1) << where;
+                EXPECT_EQ(generation, step.generation + (step.result == 1 ? 1u : 0u)) << where;
+                break;
+            }
+            }
+            EXPECT_EQ(table.HighestInUse(), step.highest) << where;
+        }
+    }
+}
+
+TEST(KyHandleTable, GrowsPastItsReservation)
+{
+    KyHandleTable table;
+    uint32_t index = 0, generation = 0;
+    for (uint32_t i = 1; i <= 3000; ++i) {
+        table.Allocate(nullptr, index, generation);
+        ASSERT_EQ(index, i);
+    }
+    EXPECT_EQ(table.Size(), 3001u);
+    EXPECT_EQ(table.HighestInUse(), 3000);
+    EXPECT_EQ(table.Free(1500, 0), KyHandleTable::kOk);
+    EXPECT_EQ(table.HighestInUse(), 3000);
+}
+
+// A handle that keeps only the low 8 bits of the generation must still match
+// its entry after hundreds of reuses, in free and in retag.
+TEST(KyHandleTable, NarrowGenerationsMatchAfterManyReuses)
+{
+    KyHandleTable narrow(8);
+    KyHandleTable full;
+    int object = 0;
+    for (uint32_t cycle = 0; cycle < 600; ++cycle) {
+        uint32_t index = 0, generation = 0;
+        narrow.Allocate(&object, index, generation);
+        ASSERT_EQ(index, 1u);
+        ASSERT_EQ(generation, 2 * cycle);
+        uint32_t carried = generation & 0xFF;
+        ASSERT_TRUE(narrow.Retag(index, carried)) << "cycle " << cycle;
+        ASSERT_EQ(carried, 2 * cycle + 1);
+        ASSERT_EQ(narrow.Free(index, carried & 0xFF), KyHandleTable::kOk) << "cycle " << cycle;
+        ASSERT_EQ(narrow.HighestInUse(), -1);
+    }
+    // Another 8-bit value is still stale.
+    uint32_t index = 0, generation = 0;
+    narrow.Allocate(&object, index, generation);
+    EXPECT_EQ(narrow.Free(index, (generation + 1) & 0xFF), KyHandleTable::kStaleHandle);
+
+    // A table of full generations compares all 32 bits.
+    for (uint32_t cycle = 0; cycle < 300; ++cycle) {
+        full.Allocate(&object, index, generation);
+        ASSERT_EQ(full.Free(index, generation), KyHandleTable::kOk);
+    }
+    full.Allocate(&object, index, generation);
+    EXPECT_EQ(generation, 300u);
+    EXPECT_EQ(full.Free(index, generation & 0xFF), KyHandleTable::kStaleHandle);
+}
+
+}  // namespace

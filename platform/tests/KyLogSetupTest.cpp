@@ -1,0 +1,182 @@
+#include "platform/KyLogSetup.h"
+
+#include "KyTestSettingsHome.h"
+#include "platform/CKyRegistry.h"
+#include "platform/PlatformLog.h"
+#include "platform/QLSLog.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<int> EnabledTags()
+{
+    std::vector<int> tags;
+    for (int tag = 0; tag < QLS::kTagCount; ++tag)
+        if (QLS::CLogManager::IsTagEnabled(tag))
+            tags.push_back(tag);
+    return tags;
+}
+
+class KyLogSetupTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        KyLogShutdown();
+        QLS::CLogManager::SetOutputCallback(&QLS::WriteStandardError);
+    }
+    static void Set(const std::string& name, const std::string& value)
+    {
+        ASSERT_EQ(CKyRegistry::AddStringEntry({"Logging"}, name, value), 0u);
+    }
+    // Logs to files in the test's own folder.
+    void UseFileIn(const std::string& stem) { Set("File", home.Folder() + "/" + stem); }
+
+    KyTestSettingsHome home;
+};
+
+TEST_F(KyLogSetupTest, EnabledValues)
+{
+    struct Case {
+        const char* value; // null: absent
+        bool on;
+    };
+    for (const Case c : {Case{nullptr, false}, Case{"", false}, Case{"0", false}, Case{"1", true},
+                         Case{"yes", true}, Case{"00", true}}) {
+        const std::string label = c.value ? c.value : "<absent>";
+        if (c.value)
+            Set("ClientEnabled", c.value);
+        UseFileIn("Enabled");
+        EXPECT_EQ(KyLogReadEnabled("Client"), c.on) << label;
+        KyLogSetup("Client");
+        EXPECT_EQ(QLS::IsEnabled(), c.on) << label;
+        EXPECT_EQ(fs::exists(home.Folder() + "/EnabledClient.txt"), c.on) << label;
+        KyLogShutdown();
+        fs::remove(home.Folder() + "/EnabledClient.txt");
+    }
+}
+
+TEST_F(KyLogSetupTest, LevelsAndCategories)
+{
+    struct Case {
+        const char* level;
+        const char* cats;
+        std::vector<int> tags;
+    };
+    const Case cases[] = {
+        {"3", "", {3, 4, 5, 6}},
+        {"7", "", {}},
+        {"0", "", {0, 1, 2, 3, 4, 5, 6}},
+        {"-1", "", {0, 1, 2, 3, 4, 5, 6, 255}},
+        {" +5x", "", {5, 6}},
+        {"", "20,,24,300,6,abc", {20, 24}},
+        {"4", "7,255,256,-1", {4, 5, 6, 7, 255}},
+    };
+    for (const Case& c : cases) {
+        Set("SurfaceLevel", c.level);
+        Set("SurfaceCats", c.cats);
+        KyLogSetup("Surface");
+        EXPECT_EQ(EnabledTags(), c.tags) << "Level " << c.level << " Cats " << c.cats;
+        KyLogShutdown();
+    }
+    Set("SurfaceLevel", "-100000");
+    KyLogSetup("Surface");
+    EXPECT_EQ(EnabledTags().size(), 256u);
+}
+
+// The file is named from File, the prefix and ".txt", starts with the two
+// heading lines and then takes the log lines.
+TEST_F(KyLogSetupTest, FileNamedFromTheSettingsReceivesTheLines)
+{
+    Set("ClientEnabled", "1");
+    Set("ClientLevel", "3");
+    Set("ClientCats", "20,24");
+    UseFileIn("Run");
+    KyLogSetup("Client");
+    const std::string path = home.Folder() + "/RunClient.txt";
+    EXPECT_EQ(KyLogFilePath(), path);
+    QLS::Log(QLS::kTags<QLS::kInfo, 20>, "first %s line", "logged");
+    QLS::Log(QLS::kTags<QLS::kChatty>, "not enabled");
+    KyLogShutdown();
+    EXPECT_EQ(KyLogFilePath(), "");
+
+    std::istringstream text(ReadFile(path));
+    std::string line;
+    std::getline(text, line);
+    EXPECT_TRUE(std::regex_match(
+        line, std::regex(R"(======== logging started at \w{3} \w{3} [ \d]\d \d\d:\d\d:\d\d \d{4} ========)")))
+        << line;
+    std::getline(text, line);
+    EXPECT_EQ(line, "======== logging categories: 3,4,5,6,20,24");
+    std::getline(text, line);
+    EXPECT_TRUE(std::regex_match(line, std::regex(R"( +\d+  \d\d:\d\d:\d\d\.\d{6}  \(00\.\d{6}\) :  \[Main +\]\tfirst logged line)")))
+        << line;
+    EXPECT_FALSE(std::getline(text, line)) << "unexpected line: " << line;
+}
+
+TEST_F(KyLogSetupTest, DefaultFileIsRazevLogInTheCurrentFolder)
+{
+    Set("ClientEnabled", "1");
+    const fs::path before = fs::current_path();
+    fs::current_path(home.Folder());
+    KyLogSetup("Client");
+    EXPECT_TRUE(fs::exists(home.Folder() + "/RazevLogClient.txt"));
+    KyLogShutdown();
+    fs::current_path(before);
+}
+
+TEST_F(KyLogSetupTest, SecondSetupChangesNothing)
+{
+    Set("ClientEnabled", "1");
+    Set("ClientLevel", "5");
+    UseFileIn("Once");
+    KyLogSetup("Client");
+    Set("SurfaceEnabled", "1");
+    Set("SurfaceLevel", "0");
+    KyLogSetup("Surface");
+    EXPECT_EQ(EnabledTags(), (std::vector<int>{5, 6}));
+    EXPECT_EQ(KyLogFilePath(), home.Folder() + "/OnceClient.txt");
+    EXPECT_FALSE(fs::exists(home.Folder() + "/OnceSurface.txt"));
+}
+
+TEST_F(KyLogSetupTest, FileThatCannotOpenLeavesTheOutputWhereItWas)
+{
+    Set("ClientEnabled", "1");
+    Set("ClientLevel", "4");
+    Set("File", home.Folder() + "/no-such-folder/Run");
+    KyLogSetup("Client");
+    EXPECT_EQ(QLS::CLogManager::GetOutputCallback(), &QLS::WriteStandardError);
+    EXPECT_EQ(EnabledTags(), (std::vector<int>{4, 5, 6}));
+    EXPECT_TRUE(QLS::IsEnabled());
+}
+
+// Platform errors become log lines with the single tag Error.
+TEST_F(KyLogSetupTest, PlatformErrorsAreLoggedWithTheErrorTag)
+{
+    Set("ClientEnabled", "1");
+    Set("ClientLevel", "5");
+    UseFileIn("Errors");
+    KyLogSetup("Client");
+    KyPlatformLogError("platform failure %d in %s", 42, "KyThread");
+    KyLogShutdown();
+    const std::string text = ReadFile(home.Folder() + "/ErrorsClient.txt");
+    EXPECT_NE(text.find("]\tplatform failure 42 in KyThread\n"), std::string::npos) << text;
+}
+
+} // namespace

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds optimised and runs every benchmark.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+ensure_packages
+ensure_netns
+
+BUILD=$ROOT/build/release
+log "building (optimised) in $BUILD"
+configure_build "$BUILD" -DCMAKE_BUILD_TYPE=Release -DRAZEV_TESTS=OFF -DRAZEV_BENCH=ON
+
+shopt -s nullglob
+for b in "$BUILD"/bench/bench_*; do
+  [ -x "$b" ] || continue
+  log "running $(basename "$b")"
+  in_netns "$b"
+done
