@@ -1,16 +1,18 @@
 // DOF_KyNodeOperations: the operations of a node that the node stub calls,
 // one per node operation of the method table, with the request's values and
-// the outputs in declaration order. A two-way operation returns the status
-// that travels back to the caller. The node (DOF_KyNode) implements them.
+// the outputs in declaration order, beside the node-browser and attribute
+// operations that the same stub serves. A two-way operation returns the
+// status that travels back to the caller. The node (DOF_KyNode) implements
+// them.
 #pragma once
 
 #include "dof_comm/NodeArgs.h"
+#include "dof_comm/NodeBrowserInterface.h"
 
 namespace KyDOF::Node {
 
-class DOF_KyNodeOperations {
+class DOF_KyNodeOperations : public DOF_KyNodeBrowser {
 public:
-    virtual ~DOF_KyNodeOperations() = default;
 
 #define KYNODE_DECLARE_OPERATION(N, Name, Kind, Operation, Lookup, ...) \
     virtual KindResult<Kind> Operation(KYNODE_TYPES(__VA_ARGS__)) = 0;

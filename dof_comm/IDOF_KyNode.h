@@ -1,17 +1,24 @@
-// IDOF_KyNode: the client proxy of the node interface. One operation per node
-// method, generated from the method table: the request's values and the
+// IDOF_KyNode: the client proxy of the node interface, which offers the
+// node-browser and attribute methods too. One operation per node method,
+// generated from the method table: the request's values and the
 // outputs in declaration order; a two-way operation returns the remote
 // status, or -1 when the call was not made or got no complete reply, and
 // then leaves its outputs as they were.
 #pragma once
 
 #include "dof_comm/NodeMethods.h"
-#include "framework/Interface.h"
+#include "dof_comm/NodeBrowserInterface.h"
 
 namespace KyDOF::Node {
 
-class IDOF_KyNode : public Interface {
+class IDOF_KyNode : public IDOF_KyNodeBrowser {
 public:
+    // Methods 23 to 35 bear the names of the attribute methods, which a node
+    // proxy offers too (for the node itself, without a handle).
+#define KYNODE_ATTRIBUTE_NAME(S, Number, Name, Kind, ...) using IDOF_KyAttribute::Name;
+    DOF_KY_ATTRIBUTE_METHODS(KYNODE_ATTRIBUTE_NAME, DOF_KyAttributeMethods)
+#undef KYNODE_ATTRIBUTE_NAME
+
     static constexpr uint64_t kInterfaceId = NodeInterface::kInterfaceId;
     static constexpr uint16_t kDispatcherIndex = NodeInterface::kDispatcherIndex;
 

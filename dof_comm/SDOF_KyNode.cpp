@@ -4,21 +4,14 @@ namespace KyDOF::Node {
 
 namespace {
 
-// Entries 1 and 2 of the node stub's dispatcher table belong to the attribute
-// and node-browser interfaces, whose dispatchers the node stub does not carry
-// yet: a request for them names an interface this stub does not serve.
-int32_t UnservedInterface(Stub&, RPCPacket&)
-{
-    return kDispatchWrongInterface;
-}
-
-using NodeDispatcherTable = DispatcherTable<&UnservedInterface, &UnservedInterface, &NodeDispatcher::Dispatch>;
+using NodeDispatcherTable = DispatcherTable<&DOF_KyAttributeMethods::Dispatcher::Dispatch,
+                                            &DOF_KyNodeBrowserMethods::Dispatcher::Dispatch, &NodeDispatcher::Dispatch>;
 
 }  // namespace
 
 NodeInterface::Target* NodeInterface::TargetOf(Stub& stub)
 {
-    return static_cast<SDOF_KyNode&>(stub).GetTarget();
+    return static_cast<SDOF_KyNode&>(stub).GetNodeTarget();
 }
 
 int32_t SDOF_KyNode::Dispatch(RPCPacket& packet)

@@ -41,6 +41,14 @@ public:
     void RemoteViaNodeControlSend(const tRemoteHandleSpec& handle, const ControlSendDataW_WN& data,
                                   bool flag) override;
 
+    // The attribute and node-browser operations record their name and
+    // request bytes and answer the script's status, setting no output.
+#define KYNODE_RECORDING_INHERITED(S, Number, Name, Kind, ...) \
+    KindResult<Kind> Name(__VA_OPT__(KYNODE_TYPES(__VA_ARGS__))) override;
+    DOF_KY_ATTRIBUTE_METHODS(KYNODE_RECORDING_INHERITED, DOF_KyAttributeMethods)
+    DOF_KY_NODE_BROWSER_METHODS(KYNODE_RECORDING_INHERITED, DOF_KyNodeBrowserMethods)
+#undef KYNODE_RECORDING_INHERITED
+
     // The answer of the calls from now on; always 0.
     int32_t ApplyScript(int32_t mode, int32_t status, uint32_t seed);
     // Hands over the calls recorded so far, oldest first; always 0.
@@ -52,6 +60,8 @@ public:
 
 private:
     void Record(const char* operation, Bytes arguments);
+    template <class Result>
+    Result ScriptedStatus();
 
     std::mutex lock_;
     int32_t mode_ = kLeaveOutputs;
@@ -69,6 +79,15 @@ bool NamesKnownObject(const First& first, const Rest&...)
         return true;
     else
         return first.IsSet() && first.nodeId == kFakeNodeId;
+}
+
+template <class Result>
+Result RecordingNode::ScriptedStatus()
+{
+    if constexpr (!std::is_void_v<Result>) {
+        std::lock_guard<std::mutex> guard(lock_);
+        return status_;
+    }
 }
 
 template <class M, class... A>

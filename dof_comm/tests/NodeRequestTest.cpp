@@ -213,8 +213,9 @@ constexpr UnservedRequest kUnservedRequests[] = {
     {"dispatcher index 0", kNodeId, 2, 0, kDispatchIndexZero},
     {"dispatcher index 4", kNodeId, 2, 4, kDispatchIndexOutOfRange},
     {"node id with the attribute index", kNodeId, 2, 1, kDispatchWrongInterface},
-    {"attribute interface, not served yet", kAttributeId, 5, 1, kDispatchWrongInterface},
-    {"node browser interface, not served yet", kNodeBrowserId, 0, 2, kDispatchWrongInterface},
+    {"attribute id with the node-browser index", kAttributeId, 5, 2, kDispatchWrongInterface},
+    {"attribute method 13", kAttributeId, 13, 1, kDispatchNoMethod},
+    {"node-browser method 26", kNodeBrowserId, 26, 2, kDispatchNoMethod},
     {"another interface id with index 3", kNodeBrowserId, 2, 3, kDispatchWrongInterface},
 };
 

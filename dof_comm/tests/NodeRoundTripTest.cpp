@@ -83,4 +83,33 @@ INSTANTIATE_TEST_SUITE_P(
                       Scenario{"HandleOfNoObject", kSetOutputs, 0, false}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
+// The node proxy offers the attribute and node-browser methods too; they
+// travel under their own interface ids and dispatcher indexes, and the node
+// stub answers them through the same target.
+TEST(NodeChainTest, AttributeAndNodeBrowserMethodsReachTheNodeThroughTheNodeStub)
+{
+    NodePeer peer;
+    ASSERT_TRUE(peer.Connected());
+    ASSERT_EQ(peer.Control().ApplyScript(kLeaveOutputs, 17, 0), 0);
+    IDOF_KyNode& node = peer.Node();
+    int32_t value = 99;
+    node.GetIntAttributeByInt(4, value);  // attribute method 4: no status; the stub starts the output at 0
+    EXPECT_EQ(value, 0);
+    int32_t count = 99;
+    EXPECT_EQ(node.GetAttributeCount(count), 17);
+    EXPECT_EQ(node.GetContainedProcessorCount(count), 17);
+    EXPECT_EQ(count, 0);
+    int32_t nodeCount = -5;
+    EXPECT_EQ(node.GetAttributeCount(tRemoteHandleSpec::Make(kFakeNodeId, 1, 2), nodeCount), 17)
+        << "node method 28, the handle form of the same name";
+    const std::vector<RecordedCall> calls = TakeCalls(peer.Control(), false);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].operation, Wide("GetIntAttributeByInt"));
+    EXPECT_EQ(calls[0].arguments, WireBytes(int32_t{4}));
+    EXPECT_EQ(calls[1].operation, Wide("GetAttributeCount"));
+    EXPECT_EQ(calls[2].operation, Wide("GetContainedProcessorCount"));
+    EXPECT_EQ(calls[3].operation, Wide("RemoteViaNodeGetAttributeCount"));
+    EXPECT_EQ(calls[3].arguments, WireBytes(tRemoteHandleSpec::Make(kFakeNodeId, 1, 2)));
+}
+
 }  // namespace
