@@ -244,17 +244,23 @@ void BonjORB::IterateServices(KyDNSServices::IterateFunctor& functor)
 
 bool BonjORB::WaitForInstanceID(const std::string& instanceId, int32_t milliseconds)
 {
-    class FindInstance : public KyDNSServices::IterateFunctor {
+    return WaitForService([&instanceId](const KyDOFServiceRecord& record) { return record.instanceName == instanceId; },
+                          milliseconds);
+}
+
+bool BonjORB::WaitForService(const std::function<bool(const KyDOFServiceRecord&)>& match, int32_t milliseconds)
+{
+    class Find : public KyDNSServices::IterateFunctor {
     public:
-        explicit FindInstance(const std::string& name) : name_(name) {}
-        bool operator()(KyDOFServiceRecord& record) override { return found = record.instanceName == name_; }
+        explicit Find(const std::function<bool(const KyDOFServiceRecord&)>& match) : match_(match) {}
+        bool operator()(KyDOFServiceRecord& record) override { return found = match_(record); }
         bool found = false;
 
     private:
-        const std::string& name_;
+        const std::function<bool(const KyDOFServiceRecord&)>& match_;
     };
     for (;;) {
-        FindInstance find(instanceId);
+        Find find(match);
         services_->IterateServices(find);
         if (find.found)
             return true;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,9 @@ public:
     bool RemoveClientModule(ClientModule& client);
     void IterateServices(KyDNSServices::IterateFunctor& functor);
     bool WaitForInstanceID(const std::string& instanceId, int32_t milliseconds);
+    // Waits until a discovered service satisfies match (called under the
+    // service list's lock), or until milliseconds pass without a change.
+    bool WaitForService(const std::function<bool(const KyDOFServiceRecord&)>& match, int32_t milliseconds);
 
     // Multipoint channels.
     bool FindMultiAddress(const std::string& serviceType, KySocketAddress& result, const KySocketAddress& current);

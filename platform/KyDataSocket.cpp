@@ -1,6 +1,6 @@
 #include "platform/KyDataSocket.h"
 
-#include "platform/PlatformLog.h"
+#include "platform/QLSLog.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -13,6 +13,12 @@
 #include <cstring>
 
 namespace {
+
+// The log category of socket transfers: failed writes and time-outs carry
+// (Error, 62), failed readiness waits the category alone.
+constexpr uint8_t kSocketLogCategory = 62;
+constexpr const uint8_t* kSocketErrorTags = QLS::kTags<QLS::kError, kSocketLogCategory>;
+constexpr const uint8_t* kSocketWaitTags = QLS::kTags<kSocketLogCategory>;
 
 int64_t NowMicroseconds()
 {
@@ -74,7 +80,7 @@ tKySocketResult Uninterrupted(tKySocketResult code)
 
 void LogWriteError(tKySocketResult code)
 {
-    KyPlatformLogError("received error %d trying to write these messages...", code);
+    QLS::Log(kSocketErrorTags, "received error %d trying to write these messages...", code);
 }
 
 }  // namespace
@@ -155,7 +161,7 @@ tKySocketResult KyDataSocket::Write(const void* data, size_t& size)
     if (code == kKySockRes_Success)
         return code;
     if (code == kKySockRes_IntSysCall) {
-        KyPlatformLogError("PIGPIG send() returned kKySockRes_IntSysCall (not really an error)");
+        QLS::Log(kSocketErrorTags, "PIGPIG send() returned kKySockRes_IntSysCall (not really an error)");
         return kKySockRes_Success;
     }
     LogWriteError(code);
@@ -206,7 +212,7 @@ tKySocketResult KyDataSocket::TransferAll(Byte* data, size_t& size, short events
     while (done < size) {
         result = WaitForEvents(m_handle, events, TimeLeft(timeout, idleSince));
         if (result == kKySockRes_Timeout)
-            KyPlatformLogError("%s", timeoutText);
+            QLS::Log(kSocketErrorTags, timeoutText);
         if (result != kKySockRes_Success)
             break;
         size_t count = size - done;
@@ -306,24 +312,25 @@ tKySocketResult KyDataSocket::SetWriteTimeout(const KyTime& time)
     return kKySockRes_Success;
 }
 
-tKySocketResult KyDataSocket::WaitReady(short events, const KyTime& time, const char* caller)
+tKySocketResult KyDataSocket::WaitReady(short events, const KyTime& time, const char* failureText)
 {
     if (!IsOpen())
         return kKySockRes_NotOpen;
     const tKySocketResult result = WaitForEvents(m_handle, events, time);
+    const int errnum = errno;  // the wait's own error number, for the log
     if (result != kKySockRes_Success && result != kKySockRes_Timeout)
-        KyPlatformLogError("KyDataSocket::%s():  select() returned an error: %d", caller, errno);
+        QLS::Log(kSocketWaitTags, failureText, errnum);
     return result;
 }
 
 tKySocketResult KyDataSocket::WaitForReadReady(const KyTime& time)
 {
-    return WaitReady(POLLIN, time, "WaitForReadReady");
+    return WaitReady(POLLIN, time, "KyDataSocket::WaitForReadReady():  select() returned an error: %d");
 }
 
 tKySocketResult KyDataSocket::WaitForWriteReady(const KyTime& time)
 {
-    return WaitReady(POLLOUT, time, "WaitForWriteReady");
+    return WaitReady(POLLOUT, time, "KyDataSocket::WaitForWriteReady():  select() returned an error: %d");
 }
 
 tKySocketResult KyDataSocket::DatagramOptionCheck() const

@@ -79,7 +79,7 @@ private:
     tKySocketResult ReceiveSome(char* buffer, size_t& count);
     tKySocketResult SendSome(const char* data, size_t& count);
     tKySocketResult DatagramOptionCheck() const;
-    tKySocketResult WaitReady(short events, const KyTime& time, const char* caller);
+    tKySocketResult WaitReady(short events, const KyTime& time, const char* failureText);
     // The loop of ReadAll and WriteAll: wait for the events, then one step.
     template <typename Byte, typename Step>
     tKySocketResult TransferAll(Byte* data, size_t& size, short events, const KyTime& timeout,

@@ -10,6 +10,8 @@
 #include "platform/KySettingsData.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <optional>
 
 namespace {
@@ -19,22 +21,37 @@ constexpr std::string_view kHeading =
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool NeedsEscape(unsigned char c, bool quoted) {
-    return c < 0x20 || c == 0x7F || c == '%' || (quoted && c == '"');
-}
+// Which bytes are written as %XX: kInPath marks those of key paths, kInQuotes
+// those inside quoted names and values (the same bytes and '"').
+constexpr std::uint8_t kInPath = 1;
+constexpr std::uint8_t kInQuotes = 2;
+constexpr std::array<std::uint8_t, 256> kEscaped = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int c = 0; c < 0x20; ++c) table[c] = kInPath | kInQuotes;
+    table[0x7F] = table['%'] = kInPath | kInQuotes;
+    table['"'] = kInQuotes;
+    return table;
+}();
 
+std::uint8_t EscapeMask(bool quoted) { return quoted ? kInQuotes : kInPath; }
+
+// The loops below walk raw pointers and test the table inline: the store is
+// re-read and rewritten whole on every change, so these run over every byte
+// of the file for each value written.
 void AppendEscaped(std::string& out, std::string_view text, bool quoted) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::size_t plain = 0;  // start of the run of bytes not yet appended
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (!NeedsEscape(c, quoted)) continue;
-        out.append(text, plain, i - plain);
+    const std::uint8_t mask = EscapeMask(quoted);
+    const char* plain = text.data();  // start of the run of bytes not yet appended
+    const char* const end = plain + text.size();
+    for (const char* p = plain; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if ((kEscaped[c] & mask) == 0) continue;
+        out.append(plain, p);
         const char escape[3] = {'%', kHex[c >> 4], kHex[c & 0xF]};
         out.append(escape, sizeof escape);
-        plain = i + 1;
+        plain = p + 1;
     }
-    out.append(text, plain, text.size() - plain);
+    out.append(plain, end);
 }
 
 int HexDigit(char c) {
@@ -44,39 +61,47 @@ int HexDigit(char c) {
     return -1;
 }
 
-// Undoes AppendEscaped; nothing when a '%' is not followed by two hex digits
-// or a byte that must be escaped appears raw.
-std::optional<std::string> Unescape(std::string_view text, bool quoted) {
-    std::string out;
-    std::size_t plain = 0;  // start of the run of bytes not yet copied
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c != '%') {
-            if (NeedsEscape(c, quoted)) return std::nullopt;
-            continue;
-        }
-        if (i + 2 >= text.size()) return std::nullopt;
-        const int hi = HexDigit(text[i + 1]);
-        const int lo = HexDigit(text[i + 2]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        out.append(text, plain, i - plain);
-        out += static_cast<char>(hi * 16 + lo);
-        i += 2;
-        plain = i + 1;
+// Undoes AppendEscaped into out; false when a '%' is not followed by two hex
+// digits or a byte that must be escaped appears raw. Text without escapes is
+// copied once; other text is decoded into a string of its final size.
+bool Unescape(std::string_view text, bool quoted, std::string& out) {
+    const std::uint8_t mask = EscapeMask(quoted);
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    std::size_t escapes = 0;
+    for (const char* p = begin; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if ((kEscaped[c] & mask) == 0) continue;
+        if (c != '%' || end - p < 3 || HexDigit(p[1]) < 0 || HexDigit(p[2]) < 0) return false;
+        ++escapes;
+        p += 2;
     }
-    out.append(text, plain, text.size() - plain);
-    return out;
+    if (escapes == 0) {
+        out.assign(begin, end);
+        return true;
+    }
+    out.resize(text.size() - 2 * escapes);
+    char* o = out.data();
+    for (const char* p = begin; p != end; ++p) {
+        if (*p == '%') {
+            *o++ = static_cast<char>(HexDigit(p[1]) * 16 + HexDigit(p[2]));
+            p += 2;
+        } else {
+            *o++ = *p;
+        }
+    }
+    return true;
 }
 
-// Reads a quoted token at the start of text; returns its unescaped content
-// and leaves text after the closing quote.
-std::optional<std::string> TakeQuoted(std::string_view& text) {
-    if (text.empty() || text.front() != '"') return std::nullopt;
+// Reads a quoted token at the start of text into out and leaves text after
+// the closing quote.
+bool TakeQuoted(std::string_view& text, std::string& out) {
+    if (text.empty() || text.front() != '"') return false;
     const std::size_t close = text.find('"', 1);
-    if (close == std::string_view::npos) return std::nullopt;
-    auto content = Unescape(text.substr(1, close - 1), true);
+    if (close == std::string_view::npos) return false;
+    if (!Unescape(text.substr(1, close - 1), true, out)) return false;
     text.remove_prefix(close + 1);
-    return content;
+    return true;
 }
 
 struct Header {
@@ -85,11 +110,11 @@ struct Header {
 };
 
 std::optional<Header> ParseHeader(std::string_view line) {
-    auto full = Unescape(line.substr(1, line.size() - 2), false);
-    if (!full) return std::nullopt;
+    std::string full;
+    if (!Unescape(line.substr(1, line.size() - 2), false, full)) return std::nullopt;
     for (KySettingsRoot root : {KySettingsRoot::CurrentUser, KySettingsRoot::LocalMachine}) {
         const std::string_view name = KySettingsRootName(root);
-        const std::string_view text = *full;
+        const std::string_view text = full;
         if (text.size() > name.size() && text.substr(0, name.size()) == name && text[name.size()] == '\\') {
             std::string path(text.substr(name.size() + 1));
             if (!KySettingsData::IsValidKeyPath(path)) return std::nullopt;
@@ -99,20 +124,29 @@ std::optional<Header> ParseHeader(std::string_view line) {
     return std::nullopt;
 }
 
-std::optional<std::pair<std::string, KySettingsValue>> ParseValue(std::string_view line) {
-    auto name = TakeQuoted(line);
-    if (!name || line.empty() || line.front() != '=') return std::nullopt;
+// A value of another type is written as it is: it must be non-empty and hold
+// nothing that a quoted text would escape (so no '"' and no '%' either).
+bool IsPlainValue(std::string_view data) {
+    if (data.empty()) return false;
+    for (const char c : data) {
+        if (kEscaped[static_cast<unsigned char>(c)] & kInQuotes) return false;
+    }
+    return true;
+}
+
+// Parses a value line into name and value; false when it does not parse.
+bool ParseValue(std::string_view line, std::string& name, KySettingsValue& value) {
+    if (!TakeQuoted(line, name) || line.empty() || line.front() != '=') return false;
     line.remove_prefix(1);
     if (!line.empty() && line.front() == '"') {
-        auto data = TakeQuoted(line);
-        if (!data || !line.empty()) return std::nullopt;
-        return std::pair{std::move(*name), KySettingsValue{true, std::move(*data)}};
+        value.isString = true;
+        return TakeQuoted(line, value.data) && line.empty();
     }
     // Another type: kept as written, provided it is plain printable text.
-    if (line.empty() || line.find('"') != std::string_view::npos) return std::nullopt;
-    auto raw = Unescape(line, true);
-    if (!raw || *raw != line) return std::nullopt;
-    return std::pair{std::move(*name), KySettingsValue{false, std::string(line)}};
+    if (!IsPlainValue(line)) return false;
+    value.isString = false;
+    value.data.assign(line);
+    return true;
 }
 
 }  // namespace
@@ -165,6 +199,8 @@ KySettingsData KySettingsData::Parse(std::string_view text, std::size_t* skipped
     KySettingsData data;
     std::size_t skipped = 0;
     KySettingsValues* section = nullptr;
+    std::string name;  // of the value line being read
+    KySettingsValue value;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -180,25 +216,52 @@ KySettingsData KySettingsData::Parse(std::string_view text, std::size_t* skipped
             if (!section) ++skipped;
             continue;
         }
-        auto value = section ? ParseValue(line) : std::nullopt;
-        if (!value) {
+        if (!section || !ParseValue(line, name, value)) {
             ++skipped;
             continue;
         }
         // Files we write are sorted: appending at the end is then cheap.
         KySettingsValues& values = *section;
-        if (values.empty() || KySettingsNameLess{}(values.rbegin()->first, value->first)) {
-            values.emplace_hint(values.end(), std::move(value->first), std::move(value->second));
+        if (values.empty() || KySettingsNameLess{}(values.rbegin()->first, name)) {
+            values.emplace_hint(values.end(), std::move(name), std::move(value));
         } else {
-            values[std::move(value->first)] = std::move(value->second);
+            values[std::move(name)] = std::move(value);
         }
     }
     if (skippedLines) *skippedLines = skipped;
     return data;
 }
 
+bool KySettingsData::ReadsBackUnchanged() const {
+    for (KySettingsRoot root : {KySettingsRoot::CurrentUser, KySettingsRoot::LocalMachine}) {
+        for (const auto& [path, values] : KeysOf(root)) {
+            if (!IsValidKeyPath(path)) return false;
+            for (const auto& [name, value] : values) {
+                if (!value.isString && !IsPlainValue(value.data)) return false;
+            }
+        }
+    }
+    return true;
+}
+
 std::string KySettingsData::Serialize() const {
-    std::string out(kHeading);
+    std::string out;
+    Serialize(out);
+    return out;
+}
+
+void KySettingsData::Serialize(std::string& out) const {
+    // At most one allocation for the usual file: every byte once, escapes aside.
+    std::size_t size = kHeading.size();
+    for (KySettingsRoot root : {KySettingsRoot::CurrentUser, KySettingsRoot::LocalMachine}) {
+        for (const auto& [path, values] : KeysOf(root)) {
+            size += KySettingsRootName(root).size() + path.size() + 4;
+            for (const auto& [name, value] : values) size += name.size() + value.data.size() + 6;
+        }
+    }
+    out.clear();
+    out.reserve(size + size / 8);
+    out += kHeading;
     for (KySettingsRoot root : {KySettingsRoot::CurrentUser, KySettingsRoot::LocalMachine}) {
         for (const auto& [path, values] : KeysOf(root)) {
             out += '[';
@@ -221,5 +284,4 @@ std::string KySettingsData::Serialize() const {
             }
         }
     }
-    return out;
 }

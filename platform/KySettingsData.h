@@ -46,6 +46,11 @@ public:
     // Parses the file text. Lines that do not parse are skipped and counted.
     static KySettingsData Parse(std::string_view text, std::size_t* skippedLines = nullptr);
     std::string Serialize() const;
+    // The same text into out, reusing its storage.
+    void Serialize(std::string& out) const;
+    // True when Parse(Serialize()) gives this data back: every key path is
+    // valid and every value of another type is non-empty printable text.
+    bool ReadsBackUnchanged() const;
 
     bool operator==(const KySettingsData&) const = default;
 

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 #include "platform/KyReadFile.h"
@@ -76,6 +78,33 @@ bool ReplaceFile(const std::string& folder, const std::string& temp, const std::
     return true;
 }
 
+// The store as this process last wrote it: the file's text and the data that
+// it reads as. An update whose re-read finds exactly these bytes goes on
+// with the data instead of parsing the text again; any other text (another
+// process wrote meanwhile) is parsed. One folder at a time; an update takes
+// the entry out while it runs, so concurrent updates never share it.
+struct WrittenStore {
+    std::string folder;
+    std::string text;     // the file as this process last wrote it
+    KySettingsData data;  // what text reads as
+    std::string buffer;   // storage for the next read and write, kept to spare allocations
+};
+
+std::mutex g_writtenMutex;  // a leaf lock: held only to move the entry in or out
+std::optional<WrittenStore> g_written;
+
+std::optional<WrittenStore> TakeWritten(const std::string& folder) {
+    std::lock_guard<std::mutex> hold(g_writtenMutex);
+    std::optional<WrittenStore> entry;
+    if (g_written && g_written->folder == folder) entry.swap(g_written);
+    return entry;
+}
+
+void KeepWritten(WrittenStore entry) {
+    std::lock_guard<std::mutex> hold(g_writtenMutex);
+    g_written = std::move(entry);
+}
+
 }  // namespace
 
 KySettingsStore::KySettingsStore(std::string folder) : folder_(std::move(folder)) {}
@@ -110,8 +139,26 @@ bool KySettingsStore::Update(const std::function<bool(KySettingsData&)>& change)
     FileHandle lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     if (!lock.Valid() || !LockExclusive(lock.Get())) return false;
 
-    // The lock is released when the handle closes, after the rename.
-    KySettingsData data;
-    if (!Load(data) || !change(data)) return false;
-    return ReplaceFile(folder_, folder_ + kTempName, FilePath(), data.Serialize());
+    // The lock is released when the handle closes, after the rename. The
+    // file is read again under the lock every time.
+    std::optional<WrittenStore> written = TakeWritten(folder_);
+    const bool known = written.has_value();
+    WrittenStore store = known ? std::move(*written) : WrittenStore{folder_, {}, {}, {}};
+    switch (KyReadWholeFile(FilePath(), store.buffer, kMaxFileSize)) {
+    case KyReadFileResult::Missing:
+        store.data = KySettingsData{};
+        break;
+    case KyReadFileResult::Failed:
+        return false;
+    case KyReadFileResult::Ok:
+        if (!known || store.text != store.buffer) store.data = KySettingsData::Parse(store.buffer);
+        break;
+    }
+    if (!change(store.data)) return false;
+    store.data.Serialize(store.buffer);  // the text read is not needed any more
+    if (!ReplaceFile(folder_, folder_ + kTempName, FilePath(), store.buffer)) return false;
+    store.text.swap(store.buffer);
+    // Only data that the file reads back as may stand for the file.
+    if (store.data.ReadsBackUnchanged()) KeepWritten(std::move(store));
+    return true;
 }

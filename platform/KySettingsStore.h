@@ -26,6 +26,9 @@ public:
 
     // Holds the store's exclusive lock, reads the current file, lets change
     // edit it and, when change returns true, writes the result atomically.
+    // The file is always read again; when it still holds exactly the text
+    // this process last wrote there, the data of that write is used instead
+    // of parsing it once more.
     // False when the file could not be read or written, or change declined.
     bool Update(const std::function<bool(KySettingsData&)>& change) const;
 

@@ -1,6 +1,6 @@
 // Error output of the platform layer: every error the platform classes report
-// goes through this one function, as a QLS line with the single tag Error
-// (on the standard error stream while QLS logging has not been started).
+// goes through this one function, as a QLS line with the single tag Error,
+// written only while QLS logging runs.
 #pragma once
 
 // Writes one formatted error line (printf format, no trailing newline needed).

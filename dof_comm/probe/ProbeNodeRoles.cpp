@@ -88,10 +88,15 @@ int RunNode(int argc, char** argv)
     BonjORB::Create();
     int status = 0;
     {
-        // With --observer the node first waits for that observer to be
-        // discovered, so that it can tell it about the node.
+        // With --observer the node first waits until that observer is
+        // discovered with its host id, so that it can tell it about the node.
         const std::string observer = Option(argc, argv, "--observer", "");
-        if (!observer.empty() && !BonjORB::Instance()->WaitForInstanceID(observer, kNodeOnlineWaitMilliseconds))
+        const std::string hostId = KyHostId();
+        auto observerKnown = [&observer, &hostId](const KyDOFServiceRecord& record) {
+            const auto host = record.txt.find("Host_ID");
+            return record.instanceName == observer && host != record.txt.end() && host->second == hostId;
+        };
+        if (!observer.empty() && !BonjORB::Instance()->WaitForService(observerKnown, kNodeOnlineWaitMilliseconds))
             Line("node: observer %s not found", observer.c_str());
         ProbeNodeBrowser object([](const std::string& line) { Line("%s", line.c_str()); });
         SDOF_KyNodeBrowser stub(&object);

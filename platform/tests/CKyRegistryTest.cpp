@@ -6,19 +6,25 @@
 
 #include "platform/KySettingsStore.h"
 #include "platform/tests/KyTestSettingsHome.h"
+#include "platform/tests/QLSTestCapture.h"
 
 namespace {
 
 using Keys = std::vector<std::string>;
 
-class CKyRegistryTest : public ::testing::Test {
+class CKyRegistryTest : public QLSTest {
 protected:
-    // Runs call with the error output captured and returns what it wrote.
+    // Runs call with logging on and returns the log lines it wrote.
     template <typename Call>
     static std::string ErrorsOf(Call call) {
-        ::testing::internal::CaptureStderr();
+        QLSCapture::Collect();
+        QLSCapture::Clear();
         call();
-        return ::testing::internal::GetCapturedStderr();
+        QLSCapture::Collect();
+        std::string text;
+        for (const std::string& line : QLSCapture::Lines())
+            text += line;
+        return text;
     }
 
     void WriteFile(const std::string& text) {

@@ -128,18 +128,8 @@ TEST(KyDataSocketTransfer, ZeroSizeTransfersDoNothing)
 TEST(KyDataSocketTransfer, WriteToAResetConnectionReportsWithoutSignal)
 {
     LoopbackPair pair;
-    // Close with unread data makes the peer send a reset.
-    size_t one = 1;
-    ASSERT_EQ(pair.client.Write("z", one), 0);
+    EXPECT_EQ(WriteUntilReset(pair), kKySockRes_ConnectionReset);
     char byte;
-    ASSERT_EQ(pair.server->WaitForReadReady(KyTime(5000000)), 0);
-    ASSERT_EQ(pair.server->Close(), 0);
-    tKySocketResult result = 0;
-    for (int i = 0; i < 100 && result == 0; ++i) {  // the reset arrives after the first write
-        size_t size = 1;
-        result = pair.client.Write("z", size);
-    }
-    EXPECT_EQ(result, kKySockRes_ConnectionReset);
     size_t size = 1;
     EXPECT_NE(pair.client.Read(&byte, size), 0);
 }

@@ -237,6 +237,64 @@ TEST(KySettingsStore, DeclinedChangeWritesNothing) {
     EXPECT_EQ(data, KySettingsData{});
 }
 
+// Consecutive updates of one process skip parsing the text they wrote; these
+// show that an update still sees the file as it is: changed by another
+// writer, left unwritten by a declined change, or not reading back as the
+// data that was written.
+TEST(KySettingsStore, EveryUpdateSeesTheFileAsItIs) {
+    KyTestSettingsHome home;
+    const KySettingsStore store(home.Folder());
+    const auto set = [&](const char* name, const char* value) {
+        return store.Update([&](KySettingsData& data) {
+            data.CreateKey(kUser, "Software\\Dodoreze\\Cache")[name] = {true, value};
+            return true;
+        });
+    };
+    const auto valuesSeen = [&] {
+        KySettingsValues seen;
+        EXPECT_FALSE(store.Update([&](KySettingsData& data) {  // reads, writes nothing
+            if (const KySettingsValues* values = data.FindKey(kUser, "Software\\Dodoreze\\Cache")) seen = *values;
+            return false;
+        }));
+        return seen;
+    };
+    ASSERT_TRUE(set("A", "1"));
+
+    // Another writer replaces the file: its text is what the next update reads.
+    const std::string other =
+        "[HKEY_CURRENT_USER\\Software\\Dodoreze\\Cache]\n\"A\"=\"1\"\n\"Other\"=\"2\"\n";
+    {
+        std::ofstream file(store.FilePath() + ".other", std::ios::binary);
+        file << other;
+    }
+    ASSERT_EQ(::rename((store.FilePath() + ".other").c_str(), store.FilePath().c_str()), 0);
+    ASSERT_TRUE(set("B", "3"));
+    EXPECT_EQ(valuesSeen(), (KySettingsValues{{"A", {true, "1"}}, {"B", {true, "3"}}, {"Other", {true, "2"}}}));
+
+    // A declined change leaves no trace, also after a written one.
+    EXPECT_FALSE(store.Update([](KySettingsData& data) {
+        data.CreateKey(kUser, "Software\\Dodoreze\\Cache")["Declined"] = {true, "x"};
+        return false;
+    }));
+    EXPECT_EQ(valuesSeen().count("Declined"), 0u);
+
+    // Data that the file cannot hold as given (a key path with an empty name,
+    // a value of another type holding a quote) is read back as the file has it.
+    ASSERT_TRUE(store.Update([](KySettingsData& data) {
+        data.CreateKey(kUser, "Software\\\\Bad");
+        data.CreateKey(kUser, "Software\\Dodoreze\\Cache")["Raw"] = {false, "dword:\"1\""};
+        return true;
+    }));
+    KySettingsData onFile;
+    ASSERT_TRUE(store.Load(onFile));
+    EXPECT_FALSE(store.Update([&](KySettingsData& data) {
+        EXPECT_EQ(data, onFile);
+        EXPECT_FALSE(data.KeyExists(kUser, "Software\\\\Bad"));
+        return false;
+    }));
+    EXPECT_EQ(valuesSeen().count("Raw"), 0u);
+}
+
 // Sets or clears one environment variable for the life of the object.
 class ScopedEnvironment {
 public:

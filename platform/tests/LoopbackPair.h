@@ -44,6 +44,23 @@ struct LoopbackPair {
     }
 };
 
+// Closes the server end with unread data, which makes its system answer the
+// client's next writes with a reset; returns the result of the first client
+// write that failed (0 when none did).
+inline tKySocketResult WriteUntilReset(LoopbackPair& pair)
+{
+    size_t one = 1;
+    EXPECT_EQ(pair.client.Write("z", one), 0);
+    EXPECT_EQ(pair.server->WaitForReadReady(KyTime(5000000)), 0);
+    EXPECT_EQ(pair.server->Close(), 0);
+    tKySocketResult result = 0;
+    for (int i = 0; i < 100 && result == 0; ++i) {  // the reset arrives after the first write
+        size_t size = 1;
+        result = pair.client.Write("z", size);
+    }
+    return result;
+}
+
 // A datagram socket bound on 127.0.0.1 (at target) and an unbound sender.
 struct DatagramPair {
     KyDataSocket receiver;
