@@ -1,4 +1,4 @@
-// IDOF_KyNodeLocal: a node-browser proxy that owns its own client module,
+// IDOF_KyNodeLocal: a node proxy that owns its own client module,
 // aimed at the node-browser service of one named node instance, and binds
 // itself when it is constructed (or stays unbound when the node did not come
 // online in time).
@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "dof_comm/NodeBrowserInterface.h"
+#include "dof_comm/IDOF_KyNode.h"
 #include "framework/ClientModule.h"
 
-class IDOF_KyNodeLocal : public IDOF_KyNodeBrowser {
+class IDOF_KyNodeLocal : public KyDOF::Node::IDOF_KyNode {
 public:
     // Blocks until the service is ONLINE or one state change took longer
     // than kOnlineWaitMilliseconds; never fails.

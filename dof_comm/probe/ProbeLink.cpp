@@ -11,22 +11,26 @@ ProbeServer::ProbeServer(uint16_t port, const std::string& serviceName)
     : module_(kServiceType, serviceName, 1005)
 {
     module_.RegisterStub(&stub_);
-    auto socket = std::make_unique<KyServiceSocket>();
-    if (socket->Open(AF_INET, KySocket::kStream) != kKySockRes_Success ||
-        socket->Bind(KySocketAddress(kLoopback, port)) != kKySockRes_Success)
-        return;
-    KySocketAddress local;
-    if (socket->GetLocalAddress(local) != kKySockRes_Success)
-        return;
-    module_.SetServiceSocket(std::move(socket));
-    module_.SetState(ServerModule::kOnline);
-    module_.StartReceiving();
-    port_ = local.GetPort();
+    port_ = ServeOnLoopback(module_, port);
 }
 
 ProbeServer::~ProbeServer()
 {
     module_.StopReceiving();
+}
+
+uint16_t ServeOnLoopback(ServerModule& module, uint16_t port)
+{
+    auto socket = std::make_unique<KyServiceSocket>();
+    KySocketAddress local;
+    if (socket->Open(AF_INET, KySocket::kStream) != kKySockRes_Success ||
+        socket->Bind(KySocketAddress(kLoopback, port)) != kKySockRes_Success ||
+        socket->GetLocalAddress(local) != kKySockRes_Success)
+        return 0;
+    module.SetServiceSocket(std::move(socket));
+    module.SetState(ServerModule::kOnline);
+    module.StartReceiving();
+    return local.GetPort();
 }
 
 bool ConnectClient(ClientModule& module, uint16_t port)

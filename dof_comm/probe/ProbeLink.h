@@ -37,6 +37,11 @@ private:
     uint16_t port_ = 0;
 };
 
+// Listens on 127.0.0.1:port (0: any free port) with the module's service
+// socket, makes the module ONLINE and starts its receive thread; the port it
+// listens on, or 0 when it could not listen.
+uint16_t ServeOnLoopback(ServerModule& module, uint16_t port);
+
 // Pairs a client module with the server at 127.0.0.1:port and makes it
 // ONLINE; false when the connection could not be made.
 bool ConnectClient(ClientModule& module, uint16_t port);

@@ -1,0 +1,47 @@
+// razevnodepeer: a test peer of the node interface. Serves a node stub over a
+// recording node, and its control stub, on 127.0.0.1 (port 0 or --port N),
+// prints "PORT n m" (m: the loopback datagram port of its multicast
+// connection) and runs until SIGTERM or SIGINT.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "dof_comm/nodepeer/NodePeerLink.h"
+#include "framework/TransportTimeouts.h"
+
+int main(int argc, char** argv)
+{
+    long port = 0;
+    if (argc == 3 && std::strcmp(argv[1], "--port") == 0) {
+        char* end = nullptr;
+        port = std::strtol(argv[2], &end, 10);
+        if (*end != '\0' || port < 0 || port > 65535)
+            port = -1;
+    } else if (argc != 1) {
+        port = -1;
+    }
+    if (port < 0) {
+        std::fprintf(stderr, "usage: razevnodepeer [--port N]\n");
+        return 2;
+    }
+    // The stop signals are taken by sigwait; every thread inherits the mask.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+    KyDOF::ReadTimeoutSettings();
+    KyDOF::Node::NodePeerServer server(static_cast<uint16_t>(port));
+    if (server.Port() == 0) {
+        std::printf("cannot listen on 127.0.0.1:%ld\n", port);
+        return 1;
+    }
+    std::printf("PORT %u %u\n", server.Port(), server.MultiPort());
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&stop, &signal);
+    return 0;
+}
