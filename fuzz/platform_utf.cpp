@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         char* ndst = narrow.data();
         const tKyUtfResult back = ConvertUTF16toUTF8(&wsrc, dst, &ndst, narrow.data() + size, flags);
         if (back != kUTF_Complete || static_cast<size_t>(ndst - narrow.data()) != size ||
-            std::memcmp(narrow.data(), data, size) != 0)
+            (size != 0 && std::memcmp(narrow.data(), data, size) != 0))
             std::abort();
     }
 

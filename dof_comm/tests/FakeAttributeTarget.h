@@ -70,7 +70,7 @@ public:
         if (position < 0)
             return kNoSuchPosition;
         name = u"name" + Digits(position);
-        value = u"value\u00E9" + Digits(position * 3);
+        value = u"value\u00E9" + Digits(Wrapped(int64_t{position} * 3));
         return 0;
     }
     int32_t GetOneAttributePair(int32_t position, std::string& name, std::string& value) override
@@ -79,7 +79,7 @@ public:
         if (position < 0)
             return kNoSuchPosition;
         name = "name" + std::to_string(position);
-        value = "value" + std::to_string(position * 3);
+        value = "value" + std::to_string(static_cast<int64_t>(position) * 3);
         return 0;
     }
     // Swaps key and value of each binding and adds one naming the count.
@@ -95,13 +95,13 @@ public:
     {
         ++calls_;
         for (OneFullAttributeW& attribute : attributes) {
-            attribute.keyNumber += 1;
-            attribute.valueKind = 1 - attribute.valueKind;
+            attribute.keyNumber = Wrapped(int64_t{attribute.keyNumber} + 1);
+            attribute.valueKind = Wrapped(1 - int64_t{attribute.valueKind});
             attribute.keyText += u"'";
             std::swap(attribute.valueText, attribute.keyText);
         }
         attributes.push_back({0, u"", static_cast<int32_t>(attributes.size()), 1, u"added", -1});
-        return static_cast<int32_t>(attributes.size()) * 10;
+        return Wrapped(static_cast<int64_t>(attributes.size()) * 10);
     }
     // Reverses the bytes and appends the flag's low byte.
     int32_t GetAllAttributesForOneObjectRIFF(std::vector<uint8_t>& bytes, int32_t flag) override
@@ -126,7 +126,7 @@ public:
             return oneWayCount_;
         }
         for (size_t i = 0; i < data.values.size(); ++i)
-            reply.values[i] += data.values[i] ^ command;
+            reply.values[i] = Wrapped(int64_t{reply.values[i]} + (data.values[i] ^ command));
         reply.values[4] = command;
         reply.texts.insert(reply.texts.begin(), data.texts.begin(), data.texts.end());
         reply.integers.insert(reply.integers.end(), data.integers.begin(), data.integers.end());
@@ -134,7 +134,7 @@ public:
             reply.floats.push_back(f * 2);
         for (bool flag : data.flags)
             reply.flags.push_back(!flag);
-        return command + 1;
+        return Wrapped(int64_t{command} + 1);
     }
     void OneWayAttributeBackdoorCommand(int32_t command, const BackdoorSendData& data) override
     {
@@ -145,6 +145,8 @@ public:
     }
 
 private:
+    // Arithmetic on values from the wire wraps as on the peer, never overflows.
+    static int32_t Wrapped(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
     static tString Digits(int32_t number)
     {
         const std::string text = std::to_string(number);
