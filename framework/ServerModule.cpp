@@ -108,6 +108,7 @@ void ServerModule::SetMultiSocket(KyDataSocketPtr socket)
 
 void ServerModule::SetState(uint32_t state)
 {
+    std::lock_guard<std::recursive_mutex> hold(stateChangeLock_);
     if (!state_.Change(state))
         return;
     if (stateListener_ != nullptr)

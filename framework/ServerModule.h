@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,10 @@ private:
     KyLock lock_{"KyDOF::ServerModule"};
     ModuleState state_{kDisconnected};
     StateListener* stateListener_ = nullptr;
+    // Makes a state change and its report to the listener one step, so the
+    // listener hears the changes in the order they were made. Held only
+    // inside SetState; the listener may take its own locks after it.
+    std::recursive_mutex stateChangeLock_;
     ErrorListener* errorListener_ = nullptr;
     ConnectionCallback connectionCallback_{*this};
 };
