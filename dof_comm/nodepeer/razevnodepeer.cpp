@@ -2,13 +2,13 @@
 // recording node, and its control stub, on 127.0.0.1 (port 0 or --port N),
 // prints "PORT n m" (m: the loopback datagram port of its multicast
 // connection) and runs until SIGTERM or SIGINT.
-#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "dof_comm/nodepeer/NodePeerLink.h"
+#include "dof_comm/probe/PeerProgram.h"
 #include "framework/TransportTimeouts.h"
 
 int main(int argc, char** argv)
@@ -27,11 +27,7 @@ int main(int argc, char** argv)
         return 2;
     }
     // The stop signals are taken by sigwait; every thread inherits the mask.
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTERM);
-    sigaddset(&stop, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    KyDOF::Probe::BlockStopSignals();
 
     KyDOF::ReadTimeoutSettings();
     KyDOF::Node::NodePeerServer server(static_cast<uint16_t>(port));
@@ -41,7 +37,6 @@ int main(int argc, char** argv)
     }
     std::printf("PORT %u %u\n", server.Port(), server.MultiPort());
     std::fflush(stdout);
-    int signal = 0;
-    sigwait(&stop, &signal);
+    KyDOF::Probe::WaitForStopSignal();
     return 0;
 }

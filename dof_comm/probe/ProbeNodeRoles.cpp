@@ -1,8 +1,5 @@
 #include "dof_comm/probe/ProbeNodeRoles.h"
 
-#include <signal.h>
-
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +8,7 @@
 #include "dof_comm/IDOF_KyNodeLocal.h"
 #include "dof_comm/KyNodeService.h"
 #include "dof_comm/NodeObserverInterface.h"
+#include "dof_comm/probe/PeerProgram.h"
 #include "dof_comm/probe/ProbeNodeBrowser.h"
 #include "framework/BonjORB.h"
 #include "framework/KyTXTRecord.h"
@@ -18,26 +16,6 @@
 
 namespace KyDOF::Probe {
 namespace {
-
-void Line(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Line(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-sigset_t StopSignals()
-{
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTERM);
-    sigaddset(&stop, SIGINT);
-    return stop;
-}
 
 // Prints every notice it receives.
 class PrintingObserver : public DOF_NodeObserver {
@@ -68,19 +46,6 @@ std::string Option(int argc, char** argv, const char* name, const std::string& f
 }
 
 }  // namespace
-
-void BlockStopSignals()
-{
-    const sigset_t stop = StopSignals();
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-}
-
-void WaitForStopSignal()
-{
-    const sigset_t stop = StopSignals();
-    int signal = 0;
-    sigwait(&stop, &signal);
-}
 
 int RunNode(int argc, char** argv)
 {

@@ -6,11 +6,6 @@
 
 namespace KyDOF::Probe {
 
-// Blocks SIGTERM and SIGINT in this thread and every thread started later,
-// so that WaitForStopSignal can take them.
-void BlockStopSignals();
-void WaitForStopSignal();
-
 int RunNode(int argc, char** argv);
 int RunObserver(int argc, char** argv);
 int RunBrowser(int argc, char** argv);

@@ -9,13 +9,13 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "dof_comm/probe/PeerProgram.h"
 #include "dof_comm/probe/ProbeLink.h"
 #include "dof_comm/probe/ProbeNodeRoles.h"
 #include "framework/SendManager.h"
@@ -36,17 +36,6 @@ int Usage()
                  "commands: get KEY | count | pair POS | put KEY VALUE | record FIRST LAST |\n"
                  "          recorded | add A B | pause MS\n");
     return 2;
-}
-
-void Line(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Line(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
 }
 
 bool ParseInt(const char* text, int32_t& value)

@@ -135,7 +135,7 @@ TEST_F(NodeDiscovery, ObserverOfTheSameHostHearsOfTheNode)
     ProbeProcess node({"node", "--name", name, "--observer", module.GetServiceName()});
     const std::string instance = After(node.WaitForLine("NODE "), "NODE ");
     ASSERT_FALSE(instance.empty());
-    auto notices = observer.Wait(1);
+    auto notices = observer.WaitAbout(instance, 1);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].Summary(), "created " + instance);
     EXPECT_EQ(notices[0].processId, static_cast<uint64_t>(node.Pid()));
@@ -143,7 +143,7 @@ TEST_F(NodeDiscovery, ObserverOfTheSameHostHearsOfTheNode)
     EXPECT_EQ(notices[0].host, KyNarrowString(KyGetHostName()));
 
     node.Kill(SIGTERM);
-    notices = observer.Wait(2);
+    notices = observer.WaitAbout(instance, 2);
     ASSERT_EQ(notices.size(), 2u);
     EXPECT_EQ(notices[1].Summary(), "destroyed " + instance);
     EXPECT_EQ(notices[1].processId, static_cast<uint64_t>(node.Pid()));

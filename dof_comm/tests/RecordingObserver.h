@@ -43,6 +43,24 @@ public:
         changed_.wait_for(hold, limit, [&] { return notices_.size() >= n; });
         return notices_;
     }
+    // The notices about one node so far, once there are at least n or after
+    // the deadline; every observer of a host hears of all its nodes, also
+    // those of tests running beside this one.
+    std::vector<Notice> WaitAbout(const std::string& node, size_t n,
+                                  std::chrono::milliseconds limit = std::chrono::seconds(10))
+    {
+        std::vector<Notice> about;
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait_for(hold, limit, [&] {
+            about.clear();
+            for (const Notice& notice : notices_) {
+                if (notice.node == node)
+                    about.push_back(notice);
+            }
+            return about.size() >= n;
+        });
+        return about;
+    }
 
 private:
     void Note(Notice notice)

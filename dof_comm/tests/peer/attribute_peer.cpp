@@ -3,7 +3,6 @@
 // --port, else chosen by the system), prints "PORT <n>" once serving, prints
 // every transport report as "report: <message>", and stops on SIGTERM or
 // SIGINT.
-#include <signal.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "dof_comm/probe/PeerProgram.h"
 #include "dof_comm/tests/AttributeService.h"
 #include "framework/KyDOFErrorReporter.h"
 
@@ -47,11 +47,7 @@ int main(int argc, char** argv)
         return 2;
     }
     // Blocked before any thread starts, so that only sigwait takes them.
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTERM);
-    sigaddset(&stop, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    KyDOF::Probe::BlockStopSignals();
     KyDOFInstallErrorReporter(&PrintReport, nullptr);
 
     int status = 0;
@@ -64,8 +60,7 @@ int main(int argc, char** argv)
             char text[16];
             std::snprintf(text, sizeof text, "%u", service.Port());
             Line("PORT ", text);
-            int signal = 0;
-            sigwait(&stop, &signal);
+            KyDOF::Probe::WaitForStopSignal();
         }
     }
     KyDOFInstallErrorReporter(nullptr, nullptr);
