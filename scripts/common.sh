@@ -6,7 +6,7 @@ JOBS=$(nproc)
 NETNS=razev-test
 
 PACKAGES=(
-  cmake ninja-build g++ clang ccache pkg-config
+  cmake ninja-build g++ clang libclang-rt-14-dev ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libunwind-dev
   iproute2 dbus avahi-daemon avahi-utils libavahi-compat-libdnssd-dev
