@@ -12,10 +12,13 @@
 namespace {
 
 constexpr int32_t kRingBytes = 64 << 20;
-constexpr uint64_t kBatch = 1 << 20; // records per drain, well below the high mark
+constexpr uint64_t kBatch = 1 << 20;  // records per drain, well below the high mark
 
 std::atomic<uint64_t> g_lines{0};
-void CountLine(const char*) { g_lines.fetch_add(1, std::memory_order_relaxed); }
+void CountLine(const char*)
+{
+    g_lines.fetch_add(1, std::memory_order_relaxed);
+}
 
 struct Logging {
     explicit Logging(bool enabled)
@@ -56,9 +59,7 @@ void Run(benchmark::State& state, Write write)
 
 void BM_LogInteger(benchmark::State& state)
 {
-    Run(state, [](QLS::CLogContext& c, uint64_t n) {
-        c.LogMessage(QLS::kTags<QLS::kInfo>, "value %d", int(n));
-    });
+    Run(state, [](QLS::CLogContext& c, uint64_t n) { c.LogMessage(QLS::kTags<QLS::kInfo>, "value %d", int(n)); });
 }
 BENCHMARK(BM_LogInteger);
 
@@ -80,6 +81,6 @@ void BM_LogDisabled(benchmark::State& state)
 }
 BENCHMARK(BM_LogDisabled);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

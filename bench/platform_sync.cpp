@@ -49,7 +49,7 @@ public:
         }
     }
 };
-} // namespace
+}  // namespace
 
 static void BM_KyEventPingPong(benchmark::State& state)
 {

@@ -89,11 +89,17 @@ class BenchStub : public Stub {
 public:
     explicit BenchStub(BenchTarget* target) : target_(target) {}
     uint64_t GetInterfaceID() override { return BenchInterface::kInterfaceId; }
-    int32_t Dispatch(RPCPacket& packet) override { return DispatcherTable<&BenchDispatcher::Dispatch>::Dispatch(*this, packet); }
+    int32_t Dispatch(RPCPacket& packet) override
+    {
+        return DispatcherTable<&BenchDispatcher::Dispatch>::Dispatch(*this, packet);
+    }
     BenchTarget* target_;
 };
 
-BenchTarget* BenchInterface::TargetOf(Stub& stub) { return static_cast<BenchStub&>(stub).target_; }
+BenchTarget* BenchInterface::TargetOf(Stub& stub)
+{
+    return static_cast<BenchStub&>(stub).target_;
+}
 
 bool ReadFull(int fd, uint8_t* bytes, size_t n)
 {
@@ -154,7 +160,10 @@ double Median(std::vector<double> samples)
     return samples.empty() ? 0.0 : samples[samples.size() / 2];
 }
 
-double Microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+double Microseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::micro>(d).count();
+}
 
 // Times rounds raw ping-pongs served by the receive thread.
 bool RawRound(Interface& proxy, int rounds, std::vector<double>& samples)

@@ -37,8 +37,8 @@ public:
         QLS::Log(QLS::kTags<QLS::kInfo>, "%s starts with %d steps", GetName(), m_steps);
         for (int step = 1; step <= m_steps; ++step) {
             KyLogCallDepthGuard nested;
-            QLS::Log(QLS::kTags<QLS::kVerbose, kDemoCategory>, "step %d of %d, level %.2f dB", step,
-                     m_steps, -6.0 * step);
+            QLS::Log(QLS::kTags<QLS::kVerbose, kDemoCategory>, "step %d of %d, level %.2f dB", step, m_steps,
+                     -6.0 * step);
             if (step == m_steps)
                 QLS::Log(QLS::kTags<QLS::kWarning>, "last step %S", u"(wide text \u00e9)");
         }
@@ -49,7 +49,7 @@ private:
     int m_steps;
 };
 
-} // namespace
+}  // namespace
 
 int main()
 {

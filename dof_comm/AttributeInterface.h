@@ -22,20 +22,20 @@
 // 6-7 position, name, value; 8-9 attributes; 10 bytes, flag;
 // 11 command, data, reply; 12 command, data.
 // Methods 0-4 send no status (4's target result is not sent either).
-#define DOF_KY_ATTRIBUTE_METHODS(X, S)                                                                     \
-    X(S, 0, GetStringAttributeByInt, TwoWay, In<int32_t>, Out<std::string>)                                \
-    X(S, 1, GetStringAttributeByIntW, TwoWay, In<int32_t>, Out<tString>)                                   \
-    X(S, 2, GetStringAttributeByString, TwoWay, In<std::string>, Out<std::string>)                         \
-    X(S, 3, GetStringAttributeByStringW, TwoWay, In<tString>, Out<tString>)                                \
-    X(S, 4, GetIntAttributeByInt, TwoWay, In<int32_t>, Out<int32_t>)                                       \
-    X(S, 5, GetAttributeCount, TwoWayStatus, Out<int32_t>)                                                 \
-    X(S, 6, GetOneAttributePairW, TwoWayStatus, In<int32_t>, Out<tString>, Out<tString>)                   \
-    X(S, 7, GetOneAttributePair, TwoWayStatus, In<int32_t>, Out<std::string>, Out<std::string>)            \
-    X(S, 8, GetAllAttributesW, TwoWayStatus, InOut<std::vector<OneAttributeBindingW>>)                     \
-    X(S, 9, GetAllAttributesForOneObjectW, TwoWayStatus, InOut<std::vector<OneFullAttributeW>>)            \
-    X(S, 10, GetAllAttributesForOneObjectRIFF, TwoWayStatus, InOut<std::vector<uint8_t>>, In<int32_t>)     \
-    X(S, 11, TwoWayAttributeBackdoorCommand, TwoWayStatus, In<int32_t>, In<BackdoorSendData>,             \
-      InOut<BackdoorReplyData>)                                                                            \
+#define DOF_KY_ATTRIBUTE_METHODS(X, S)                                                                 \
+    X(S, 0, GetStringAttributeByInt, TwoWay, In<int32_t>, Out<std::string>)                            \
+    X(S, 1, GetStringAttributeByIntW, TwoWay, In<int32_t>, Out<tString>)                               \
+    X(S, 2, GetStringAttributeByString, TwoWay, In<std::string>, Out<std::string>)                     \
+    X(S, 3, GetStringAttributeByStringW, TwoWay, In<tString>, Out<tString>)                            \
+    X(S, 4, GetIntAttributeByInt, TwoWay, In<int32_t>, Out<int32_t>)                                   \
+    X(S, 5, GetAttributeCount, TwoWayStatus, Out<int32_t>)                                             \
+    X(S, 6, GetOneAttributePairW, TwoWayStatus, In<int32_t>, Out<tString>, Out<tString>)               \
+    X(S, 7, GetOneAttributePair, TwoWayStatus, In<int32_t>, Out<std::string>, Out<std::string>)        \
+    X(S, 8, GetAllAttributesW, TwoWayStatus, InOut<std::vector<OneAttributeBindingW>>)                 \
+    X(S, 9, GetAllAttributesForOneObjectW, TwoWayStatus, InOut<std::vector<OneFullAttributeW>>)        \
+    X(S, 10, GetAllAttributesForOneObjectRIFF, TwoWayStatus, InOut<std::vector<uint8_t>>, In<int32_t>) \
+    X(S, 11, TwoWayAttributeBackdoorCommand, TwoWayStatus, In<int32_t>, In<BackdoorSendData>,          \
+      InOut<BackdoorReplyData>)                                                                        \
     X(S, 12, OneWayAttributeBackdoorCommand, OneWay, In<int32_t>, In<BackdoorSendData>)
 
 namespace DOF_KyAttributeMethods {
@@ -68,8 +68,8 @@ struct Description {
 
 DOF_KY_ATTRIBUTE_METHODS(KYDOF_METHOD_TYPE, DOF_KyAttributeMethods)
 
-using Dispatcher = KyDOF::InterfaceDispatcher<Description DOF_KY_ATTRIBUTE_METHODS(KYDOF_METHOD_LIST,
-                                                                                  DOF_KyAttributeMethods)>;
+using Dispatcher =
+    KyDOF::InterfaceDispatcher<Description DOF_KY_ATTRIBUTE_METHODS(KYDOF_METHOD_LIST, DOF_KyAttributeMethods)>;
 
 }  // namespace DOF_KyAttributeMethods
 

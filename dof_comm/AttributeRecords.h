@@ -11,28 +11,28 @@
 namespace DOF_RAZEV_Types {
 
 struct OneAttributeBindingW {
-  tString key;
-  tString value;
-  DOF_RAZEV_RECORD(OneAttributeBindingW, key, value);
+    tString key;
+    tString value;
+    DOF_RAZEV_RECORD(OneAttributeBindingW, key, value);
 };
 
 // Kind 0: the number field holds the key (value); kind 1: the text does.
 struct OneFullAttributeW {
-  int32_t keyKind = 0;
-  tString keyText;
-  int32_t keyNumber = 0;
-  int32_t valueKind = 0;
-  tString valueText;
-  int32_t valueNumber = 0;
-  DOF_RAZEV_RECORD(OneFullAttributeW, keyKind, keyText, keyNumber, valueKind, valueText, valueNumber);
+    int32_t keyKind = 0;
+    tString keyText;
+    int32_t keyNumber = 0;
+    int32_t valueKind = 0;
+    tString valueText;
+    int32_t valueNumber = 0;
+    DOF_RAZEV_RECORD(OneFullAttributeW, keyKind, keyText, keyNumber, valueKind, valueText, valueNumber);
 };
 
 // The object index is the object's place in its container (for the contained
 // primitives of a control, the primitive's id).
 struct AllAttributesForOneObjectW {
-  int32_t objectIndex = 0;
-  std::vector<OneFullAttributeW> attributes;
-  DOF_RAZEV_RECORD(AllAttributesForOneObjectW, objectIndex, attributes);
+    int32_t objectIndex = 0;
+    std::vector<OneFullAttributeW> attributes;
+    DOF_RAZEV_RECORD(AllAttributesForOneObjectW, objectIndex, attributes);
 };
 
 }  // namespace DOF_RAZEV_Types

@@ -13,7 +13,6 @@ namespace KyDOF::Node {
 
 class DOF_KyNodeOperations : public DOF_KyNodeBrowser {
 public:
-
 #define KYNODE_DECLARE_OPERATION(N, Name, Kind, Operation, Lookup, ...) \
     virtual KindResult<Kind> Operation(KYNODE_TYPES(__VA_ARGS__)) = 0;
 #define KYNODE_DECLARED_ELSEWHERE(...)

@@ -6,8 +6,8 @@
 // then leaves its outputs as they were.
 #pragma once
 
-#include "dof_comm/NodeMethods.h"
 #include "dof_comm/NodeBrowserInterface.h"
+#include "dof_comm/NodeMethods.h"
 
 namespace KyDOF::Node {
 
@@ -22,8 +22,11 @@ public:
     static constexpr uint64_t kInterfaceId = NodeInterface::kInterfaceId;
     static constexpr uint16_t kDispatcherIndex = NodeInterface::kDispatcherIndex;
 
-#define KYNODE_PROXY_OPERATION(N, Name, Kind, Operation, Lookup, ...) \
-    KindResult<Kind> Name(KYNODE_PARAMS(__VA_ARGS__)) { return NodeMethodAt<N>::Call(*this, KYNODE_NAMES(__VA_ARGS__)); }
+#define KYNODE_PROXY_OPERATION(N, Name, Kind, Operation, Lookup, ...)   \
+    KindResult<Kind> Name(KYNODE_PARAMS(__VA_ARGS__))                   \
+    {                                                                   \
+        return NodeMethodAt<N>::Call(*this, KYNODE_NAMES(__VA_ARGS__)); \
+    }
 #define KYNODE_NO_PROXY_OPERATION(...)
     DOF_KYNODE_METHODS(KYNODE_PROXY_OPERATION, KYNODE_PROXY_OPERATION, KYNODE_NO_PROXY_OPERATION)
 #undef KYNODE_PROXY_OPERATION

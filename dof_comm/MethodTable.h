@@ -49,10 +49,9 @@ using KyDOF::TwoWayStatus;
 // How the target operation takes a parameter: an input scalar by value, any
 // other input by constant reference, an output or in-out by reference.
 template <class P>
-using OperationParameter =
-    std::conditional_t<P::kInReply, typename P::Value&,
-                       std::conditional_t<std::is_scalar_v<typename P::Value>, typename P::Value,
-                                          const typename P::Value&>>;
+using OperationParameter = std::conditional_t<
+    P::kInReply, typename P::Value&,
+    std::conditional_t<std::is_scalar_v<typename P::Value>, typename P::Value, const typename P::Value&>>;
 
 // The function type of the target operation behind a method: the int32
 // status for the kinds that send one, else nothing.
@@ -96,9 +95,9 @@ struct DispatcherMethods<InterfaceDispatcher<Iface, Methods...>> {
 #define KYDOF_TARGET_OPERATION(S, Number, Name, Kind, ...) virtual S::Signatures::Name Name = 0;
 
 // Inside namespace S, after the target class: the method descriptions.
-#define KYDOF_METHOD_TYPE(S, Number, Name, Kind, ...)                                             \
-    using Name = ::KyDOF::Method<S::Description, Number, Kind, &S::Description::Target::Name \
-                                     __VA_OPT__(, ) __VA_ARGS__>;
+#define KYDOF_METHOD_TYPE(S, Number, Name, Kind, ...) \
+    using Name =                                      \
+        ::KyDOF::Method<S::Description, Number, Kind, &S::Description::Target::Name __VA_OPT__(, ) __VA_ARGS__>;
 
 // After InterfaceDispatcher<S::Description: the method descriptions as a list.
 #define KYDOF_METHOD_LIST(S, Number, Name, Kind, ...) , S::Name
@@ -106,10 +105,10 @@ struct DispatcherMethods<InterfaceDispatcher<Iface, Methods...>> {
 // Inside the proxy class: one operation per method, taking exactly what the
 // method description's Call takes (outputs as non-constant references) and
 // returning its result (the status, or nothing).
-#define KYDOF_PROXY_OPERATION(S, Number, Name, Kind, ...)                                 \
-    template <class... A>                                                                 \
-        requires std::invocable<decltype(&S::Name::Call), ::KyDOF::Interface&, A...>      \
-    auto Name(A&&... args)                                                                \
-    {                                                                                     \
-        return S::Name::Call(*this, std::forward<A>(args)...);                            \
+#define KYDOF_PROXY_OPERATION(S, Number, Name, Kind, ...)                        \
+    template <class... A>                                                        \
+    requires std::invocable<decltype(&S::Name::Call), ::KyDOF::Interface&, A...> \
+    auto Name(A&&... args)                                                       \
+    {                                                                            \
+        return S::Name::Call(*this, std::forward<A>(args)...);                   \
     }

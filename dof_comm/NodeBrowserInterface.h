@@ -23,36 +23,33 @@
 // 13/15 payload kind, length, bytes; 14/16 payload kind, length, bytes;
 // 17-18 event; 19 code, data, reply; 20 code, data; 21-22 answer;
 // 24 sender node id; 25 host name, process name, process version, process id.
-#define DOF_KY_NODE_BROWSER_METHODS(X, S)                                                                   \
-    X(S, 0, GetContainedProcessorCount, TwoWayStatus, Out<int32_t>)                                         \
-    X(S, 1, GetOneContainedProcessor, TwoWayStatus, In<int32_t>, Out<tRemoteHandleSpec>)                    \
-    X(S, 2, GetAllContainedProcessors, TwoWayStatus, Out<int32_t>, InOut<std::vector<tRemoteHandleSpec>>)   \
-    X(S, 3, GetContainedSurfaceCount, TwoWayStatus, Out<int32_t>)                                           \
-    X(S, 4, GetOneContainedSurface, TwoWayStatus, In<int32_t>, Out<tRemoteHandleSpec>)                      \
-    X(S, 5, GetAllContainedSurfaces, TwoWayStatus, Out<int32_t>, InOut<std::vector<tRemoteHandleSpec>>)     \
-    X(S, 6, SendObjectText, TwoWayStatus, In<tRemoteHandleSpec>, In<tString>)                               \
-    X(S, 7, RemoteUnassign, TwoWayStatus, In<std::string>, In<bool>)                                        \
-    X(S, 8, RemoteUnassignByFullPersistenceIDW, TwoWayStatus, In<tString>, In<bool>)                        \
-    X(S, 9, DetachFromNode, TwoWayStatus, In<int32_t>, In<bool>)                                            \
-    X(S, 10, DetachFromNodeOneWay, OneWay, In<int32_t>, In<bool>)                                           \
-    X(S, 11, StopKeepAlive, OneWay)                                                                         \
-    X(S, 12, AttachToNode, TwoWayStatus, In<std::string>, In<tString>, In<tString>, In<int32_t>,            \
-      In<std::string>, In<std::string>, Out<std::string>, Out<tString>, Out<int32_t>)                       \
-    X(S, 13, RequestDataFromSurfaceNode, TwoWayStatus, In<int32_t>, Out<uint32_t>,                          \
-      InOut<std::vector<uint8_t>>)                                                                          \
-    X(S, 14, SendDataToSurfaceNode, TwoWayStatus, In<int32_t>, In<uint32_t>, In<std::vector<uint8_t>>)      \
-    X(S, 15, RequestDataFromProcessorNode, TwoWayStatus, In<int32_t>, Out<uint32_t>,                        \
-      InOut<std::vector<uint8_t>>)                                                                          \
-    X(S, 16, SendDataToProcessorNode, TwoWayStatus, In<int32_t>, In<uint32_t>, In<std::vector<uint8_t>>)    \
-    X(S, 17, SendNotificationToProcessorNode, OneWay, In<int32_t>)                                          \
-    X(S, 18, SendNotificationToSurfaceNode, OneWay, In<int32_t>)                                            \
-    X(S, 19, SendNodeMessageWithReply, TwoWayStatus, In<int32_t>, In<BackdoorSendData>,                     \
-      InOut<BackdoorReplyData>)                                                                             \
-    X(S, 20, SendNodeMessage, OneWay, In<int32_t>, In<BackdoorSendData>)                                    \
-    X(S, 21, Freeze, TwoWayStatus, Out<int32_t>)                                                            \
-    X(S, 22, ThawRoundTrip, TwoWayStatus, Out<int32_t>)                                                     \
-    X(S, 23, Thaw, OneWay)                                                                                  \
-    X(S, 24, KeepAlive, OneWay, In<int32_t>)                                                                \
+#define DOF_KY_NODE_BROWSER_METHODS(X, S)                                                                         \
+    X(S, 0, GetContainedProcessorCount, TwoWayStatus, Out<int32_t>)                                               \
+    X(S, 1, GetOneContainedProcessor, TwoWayStatus, In<int32_t>, Out<tRemoteHandleSpec>)                          \
+    X(S, 2, GetAllContainedProcessors, TwoWayStatus, Out<int32_t>, InOut<std::vector<tRemoteHandleSpec>>)         \
+    X(S, 3, GetContainedSurfaceCount, TwoWayStatus, Out<int32_t>)                                                 \
+    X(S, 4, GetOneContainedSurface, TwoWayStatus, In<int32_t>, Out<tRemoteHandleSpec>)                            \
+    X(S, 5, GetAllContainedSurfaces, TwoWayStatus, Out<int32_t>, InOut<std::vector<tRemoteHandleSpec>>)           \
+    X(S, 6, SendObjectText, TwoWayStatus, In<tRemoteHandleSpec>, In<tString>)                                     \
+    X(S, 7, RemoteUnassign, TwoWayStatus, In<std::string>, In<bool>)                                              \
+    X(S, 8, RemoteUnassignByFullPersistenceIDW, TwoWayStatus, In<tString>, In<bool>)                              \
+    X(S, 9, DetachFromNode, TwoWayStatus, In<int32_t>, In<bool>)                                                  \
+    X(S, 10, DetachFromNodeOneWay, OneWay, In<int32_t>, In<bool>)                                                 \
+    X(S, 11, StopKeepAlive, OneWay)                                                                               \
+    X(S, 12, AttachToNode, TwoWayStatus, In<std::string>, In<tString>, In<tString>, In<int32_t>, In<std::string>, \
+      In<std::string>, Out<std::string>, Out<tString>, Out<int32_t>)                                              \
+    X(S, 13, RequestDataFromSurfaceNode, TwoWayStatus, In<int32_t>, Out<uint32_t>, InOut<std::vector<uint8_t>>)   \
+    X(S, 14, SendDataToSurfaceNode, TwoWayStatus, In<int32_t>, In<uint32_t>, In<std::vector<uint8_t>>)            \
+    X(S, 15, RequestDataFromProcessorNode, TwoWayStatus, In<int32_t>, Out<uint32_t>, InOut<std::vector<uint8_t>>) \
+    X(S, 16, SendDataToProcessorNode, TwoWayStatus, In<int32_t>, In<uint32_t>, In<std::vector<uint8_t>>)          \
+    X(S, 17, SendNotificationToProcessorNode, OneWay, In<int32_t>)                                                \
+    X(S, 18, SendNotificationToSurfaceNode, OneWay, In<int32_t>)                                                  \
+    X(S, 19, SendNodeMessageWithReply, TwoWayStatus, In<int32_t>, In<BackdoorSendData>, InOut<BackdoorReplyData>) \
+    X(S, 20, SendNodeMessage, OneWay, In<int32_t>, In<BackdoorSendData>)                                          \
+    X(S, 21, Freeze, TwoWayStatus, Out<int32_t>)                                                                  \
+    X(S, 22, ThawRoundTrip, TwoWayStatus, Out<int32_t>)                                                           \
+    X(S, 23, Thaw, OneWay)                                                                                        \
+    X(S, 24, KeepAlive, OneWay, In<int32_t>)                                                                      \
     X(S, 25, GetNodeProcessInfo, TwoWay, Out<tString>, Out<tString>, Out<tString>, Out<uint64_t>)
 
 namespace DOF_KyNodeBrowserMethods {
@@ -81,8 +78,8 @@ struct Description {
 
 DOF_KY_NODE_BROWSER_METHODS(KYDOF_METHOD_TYPE, DOF_KyNodeBrowserMethods)
 
-using Dispatcher = KyDOF::InterfaceDispatcher<Description DOF_KY_NODE_BROWSER_METHODS(KYDOF_METHOD_LIST,
-                                                                                      DOF_KyNodeBrowserMethods)>;
+using Dispatcher =
+    KyDOF::InterfaceDispatcher<Description DOF_KY_NODE_BROWSER_METHODS(KYDOF_METHOD_LIST, DOF_KyNodeBrowserMethods)>;
 
 }  // namespace DOF_KyNodeBrowserMethods
 

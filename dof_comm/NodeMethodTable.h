@@ -29,21 +29,22 @@ using Handle = tRemoteHandleSpec;
 using Handles = std::vector<tRemoteHandleSpec>;
 using Bytes = std::vector<uint8_t>;
 using Ints = std::vector<int32_t>;
-using Text = tString;          // wide string
-using Narrow = std::string;    // narrow string
+using Text = tString;        // wide string
+using Narrow = std::string;  // narrow string
 template <class T>
 using Seq = std::vector<T>;
 
 // The status a node answers when the handle of a request names no object of
 // the expected kind; kNoLookup for methods that look nothing up.
 inline constexpr int32_t kNoLookup = INT32_MIN;
-inline constexpr int32_t kNoControl = 35;    // controls, knob-cell arrays, attributes
+inline constexpr int32_t kNoControl = 35;  // controls, knob-cell arrays, attributes
 inline constexpr int32_t kNoProcessor = 11;
 inline constexpr int32_t kNoSurface = 12;
 
 inline constexpr uint16_t kNodeMethodCount = 141;
 
-#define DOF_KYNODE_INT8 In<int32_t>, In<int32_t>, In<int32_t>, In<int32_t>, In<int32_t>, In<int32_t>, In<int32_t>, In<int32_t>
+#define DOF_KYNODE_INT8 \
+    In<int32_t>, In<int32_t>, In<int32_t>, In<int32_t>, In<int32_t>, In<int32_t>, In<int32_t>, In<int32_t>
 
 // clang-format off
 #define DOF_KYNODE_METHODS(OP, SHARED, ADAPTED) \

@@ -144,25 +144,25 @@ struct WithExtraArgument {
 template <uint16_t Number>
 struct NodeMethodAt;
 
-#define KYNODE_DEFINE_METHOD(N, Name, Kind, Operation, Lookup, ...)                                              \
-    template <>                                                                                                   \
-    struct NodeMethodAt<N>                                                                                        \
-        : NodeMethod<N, Kind,                                                                                     \
-                     static_cast<KindResult<Kind> (DOF_KyNodeOperations::*)(KYNODE_TYPES(__VA_ARGS__))>(          \
-                         &DOF_KyNodeOperations::Operation),                                                       \
-                     Lookup, __VA_ARGS__> {                                                                       \
-        static constexpr const char* kName = #Name;                                                               \
-        static constexpr const char* kOperationName = #Operation;                                                 \
+#define KYNODE_DEFINE_METHOD(N, Name, Kind, Operation, Lookup, ...)                                      \
+    template <>                                                                                          \
+    struct NodeMethodAt<N>                                                                               \
+        : NodeMethod<N, Kind,                                                                            \
+                     static_cast<KindResult<Kind> (DOF_KyNodeOperations::*)(KYNODE_TYPES(__VA_ARGS__))>( \
+                         &DOF_KyNodeOperations::Operation),                                              \
+                     Lookup, __VA_ARGS__> {                                                              \
+        static constexpr const char* kName = #Name;                                                      \
+        static constexpr const char* kOperationName = #Operation;                                        \
     };
-#define KYNODE_DEFINE_ADAPTED(N, Name, Kind, Operation, Extra, Lookup, ...)                                      \
-    template <>                                                                                                   \
-    struct NodeMethodAt<N>                                                                                        \
-        : NodeMethod<N, Kind,                                                                                     \
+#define KYNODE_DEFINE_ADAPTED(N, Name, Kind, Operation, Extra, Lookup, ...)                                        \
+    template <>                                                                                                    \
+    struct NodeMethodAt<N>                                                                                         \
+        : NodeMethod<N, Kind,                                                                                      \
                      &WithExtraArgument<&DOF_KyNodeOperations::Operation, Extra, KYNODE_TYPES(__VA_ARGS__)>::Call, \
-                     Lookup, __VA_ARGS__> {                                                                       \
-        static constexpr const char* kName = #Name;                                                               \
-        static constexpr const char* kOperationName = #Operation;                                                 \
-        static constexpr auto kExtra = Extra;                                                                     \
+                     Lookup, __VA_ARGS__> {                                                                        \
+        static constexpr const char* kName = #Name;                                                                \
+        static constexpr const char* kOperationName = #Operation;                                                  \
+        static constexpr auto kExtra = Extra;                                                                      \
     };
 DOF_KYNODE_METHODS(KYNODE_DEFINE_METHOD, KYNODE_DEFINE_METHOD, KYNODE_DEFINE_ADAPTED)
 #undef KYNODE_DEFINE_METHOD

@@ -16,8 +16,8 @@
 // Parameter names, in order: 0 node instance name, host name, process name,
 // process version, process id; 1 node instance name, host name, process
 // name, process id.
-#define DOF_NODE_OBSERVER_METHODS(X, S)                                                                       \
-    X(S, 0, NodeCreated, OneWay, In<std::string>, In<tString>, In<tString>, In<tString>, In<uint64_t>)        \
+#define DOF_NODE_OBSERVER_METHODS(X, S)                                                                \
+    X(S, 0, NodeCreated, OneWay, In<std::string>, In<tString>, In<tString>, In<tString>, In<uint64_t>) \
     X(S, 1, NodeDestroyed, OneWay, In<std::string>, In<tString>, In<tString>, In<uint64_t>)
 
 namespace DOF_NodeObserverMethods {

@@ -8,8 +8,7 @@
 #define KYNODE_CAT(a, b) KYNODE_CAT_(a, b)
 #define KYNODE_CAT_(a, b) a##b
 
-#define KYNODE_COUNT(...) \
-    KYNODE_COUNT_(__VA_ARGS__, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)
+#define KYNODE_COUNT(...) KYNODE_COUNT_(__VA_ARGS__, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)
 #define KYNODE_COUNT_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, N, ...) N
 
 // KYNODE_MAP(F, P1, P2, ...) -> F(n, P1), F(n-1, P2), ...: each parameter

@@ -4,14 +4,16 @@
 // and the size computation all walk the same list, and member-wise equality.
 #pragma once
 
-#define DOF_RAZEV_RECORD(Name, ...)                 \
-  static constexpr const char* kRecordName = #Name; \
-  template <class Visitor>                          \
-  void Fields(Visitor& visit) {                     \
-    visit(__VA_ARGS__);                             \
-  }                                                 \
-  template <class Visitor>                          \
-  void Fields(Visitor& visit) const {               \
-    visit(__VA_ARGS__);                             \
-  }                                                 \
-  bool operator==(const Name&) const = default
+#define DOF_RAZEV_RECORD(Name, ...)                   \
+    static constexpr const char* kRecordName = #Name; \
+    template <class Visitor>                          \
+    void Fields(Visitor& visit)                       \
+    {                                                 \
+        visit(__VA_ARGS__);                           \
+    }                                                 \
+    template <class Visitor>                          \
+    void Fields(Visitor& visit) const                 \
+    {                                                 \
+        visit(__VA_ARGS__);                           \
+    }                                                 \
+    bool operator==(const Name&) const = default

@@ -21,15 +21,17 @@ template <class T>
 concept WireValue = WireRecord<T> || IsVector<T>::value;
 
 template <WireValue T>
-HWriter& Write(HWriter& writer, const T& value) {
-  FieldWriter{writer}(value);
-  return writer;
+HWriter& Write(HWriter& writer, const T& value)
+{
+    FieldWriter{writer}(value);
+    return writer;
 }
 
 template <WireValue T>
-HReader& Read(HReader& reader, T& value) {
-  RecordReader{reader}(value);
-  return reader;
+HReader& Read(HReader& reader, T& value)
+{
+    RecordReader{reader}(value);
+    return reader;
 }
 
 }  // namespace DOF_RAZEV_Types

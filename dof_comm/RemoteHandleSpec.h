@@ -10,24 +10,25 @@
 namespace DOF_RAZEV_Types {
 
 struct tRemoteHandleSpec {
-  int32_t nodeId = 0;
-  int32_t objectKeyA = 0;
-  int32_t objectKeyB = 0;
-  std::array<int32_t, 4> reserved{};  // 0 in every handle made here; carried unchanged
+    int32_t nodeId = 0;
+    int32_t objectKeyA = 0;
+    int32_t objectKeyB = 0;
+    std::array<int32_t, 4> reserved{};  // 0 in every handle made here; carried unchanged
 
-  static tRemoteHandleSpec Make(int32_t nodeId, int32_t objectKeyA, int32_t objectKeyB) {
-    tRemoteHandleSpec handle;
-    handle.nodeId = nodeId;
-    handle.objectKeyA = objectKeyA;
-    handle.objectKeyB = objectKeyB;
-    return handle;
-  }
-  void Clear() { *this = tRemoteHandleSpec{}; }
-  // Names an object only when both the node id and object key A are non-zero.
-  bool IsSet() const { return nodeId != 0 && objectKeyA != 0; }
-  bool IsEmpty() const { return !IsSet(); }
+    static tRemoteHandleSpec Make(int32_t nodeId, int32_t objectKeyA, int32_t objectKeyB)
+    {
+        tRemoteHandleSpec handle;
+        handle.nodeId = nodeId;
+        handle.objectKeyA = objectKeyA;
+        handle.objectKeyB = objectKeyB;
+        return handle;
+    }
+    void Clear() { *this = tRemoteHandleSpec{}; }
+    // Names an object only when both the node id and object key A are non-zero.
+    bool IsSet() const { return nodeId != 0 && objectKeyA != 0; }
+    bool IsEmpty() const { return !IsSet(); }
 
-  DOF_RAZEV_RECORD(tRemoteHandleSpec, nodeId, objectKeyA, objectKeyB, reserved);
+    DOF_RAZEV_RECORD(tRemoteHandleSpec, nodeId, objectKeyA, objectKeyB, reserved);
 };
 
 }  // namespace DOF_RAZEV_Types

@@ -136,8 +136,8 @@ struct Method {
         } else {
             int32_t status = 0;
             if constexpr (Kind::kStatus)
-                status = std::apply([&](auto&... v) { return static_cast<int32_t>(std::invoke(Operation, target, v...)); },
-                                    values);
+                status = std::apply(
+                    [&](auto&... v) { return static_cast<int32_t>(std::invoke(Operation, target, v...)); }, values);
             else
                 std::apply([&](auto&... v) { std::invoke(Operation, target, v...); }, values);
             RPCPacketWriter writer(packet);  // the same header, then the results
@@ -167,16 +167,14 @@ private:
     template <size_t... I>
     static void ReadRequest(HReader& reader, Values& values, std::index_sequence<I...>)
     {
-        ((std::tuple_element_t<I, std::tuple<Params...>>::kInRequest ? WireRead(reader, std::get<I>(values))
-                                                                     : void()),
+        ((std::tuple_element_t<I, std::tuple<Params...>>::kInRequest ? WireRead(reader, std::get<I>(values)) : void()),
          ...);
     }
 
     template <size_t... I>
     static void WriteReply(HWriter& writer, const Values& values, std::index_sequence<I...>)
     {
-        ((std::tuple_element_t<I, std::tuple<Params...>>::kInReply ? WireWrite(writer, std::get<I>(values))
-                                                                   : void()),
+        ((std::tuple_element_t<I, std::tuple<Params...>>::kInReply ? WireWrite(writer, std::get<I>(values)) : void()),
          ...);
     }
 
@@ -185,8 +183,7 @@ private:
     {
         Values results{};
         RPCPacketReader reader(packet, true);
-        ((std::tuple_element_t<I, std::tuple<Params...>>::kInReply ? WireRead(reader, std::get<I>(results))
-                                                                   : void()),
+        ((std::tuple_element_t<I, std::tuple<Params...>>::kInReply ? WireRead(reader, std::get<I>(results)) : void()),
          ...);
         int32_t status = 0;
         if constexpr (Kind::kStatus)

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "dof_comm/NodeMethods.h"
 #include "dof_comm/NodeBrowserInterface.h"
+#include "dof_comm/NodeMethods.h"
 
 namespace KyDOF::Node {
 

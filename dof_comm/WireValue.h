@@ -13,16 +13,34 @@
 
 namespace KyDOF {
 
-#define KYDOF_WIRE_SCALAR(Name, Type, Text)                                   \
-    inline void WireWrite(HWriter& writer, Type value) { writer.Write##Name(value); } \
-    inline void WireRead(HReader& reader, Type& value) { reader.Read##Name(value); }
+#define KYDOF_WIRE_SCALAR(Name, Type, Text)            \
+    inline void WireWrite(HWriter& writer, Type value) \
+    {                                                  \
+        writer.Write##Name(value);                     \
+    }                                                  \
+    inline void WireRead(HReader& reader, Type& value) \
+    {                                                  \
+        reader.Read##Name(value);                      \
+    }
 KYDOF_RPC_SCALARS(KYDOF_WIRE_SCALAR)
 #undef KYDOF_WIRE_SCALAR
 
-inline void WireWrite(HWriter& writer, const std::string& value) { writer.WriteString(value); }
-inline void WireRead(HReader& reader, std::string& value) { reader.ReadString(value); }
-inline void WireWrite(HWriter& writer, const tString& value) { writer.WriteTString(value); }
-inline void WireRead(HReader& reader, tString& value) { reader.ReadTString(value); }
+inline void WireWrite(HWriter& writer, const std::string& value)
+{
+    writer.WriteString(value);
+}
+inline void WireRead(HReader& reader, std::string& value)
+{
+    reader.ReadString(value);
+}
+inline void WireWrite(HWriter& writer, const tString& value)
+{
+    writer.WriteTString(value);
+}
+inline void WireRead(HReader& reader, tString& value)
+{
+    reader.ReadTString(value);
+}
 
 // Records and sequences of the remote interfaces.
 template <DOF_RAZEV_Types::WireValue T>

@@ -9,7 +9,8 @@
 namespace KyDOF {
 
 template <typename U>
-inline U ByteSwapIfLittle(U value) {
+inline U ByteSwapIfLittle(U value)
+{
     static_assert(std::is_unsigned_v<U>);
     if constexpr (std::endian::native == std::endian::little && sizeof(U) > 1) {
         if constexpr (sizeof(U) == 2) {
@@ -25,14 +26,16 @@ inline U ByteSwapIfLittle(U value) {
 
 // Stores the unsigned value big-endian at out.
 template <typename U>
-inline void StoreBigEndian(std::uint8_t* out, U value) {
+inline void StoreBigEndian(std::uint8_t* out, U value)
+{
     U wire = ByteSwapIfLittle(value);
     std::memcpy(out, &wire, sizeof wire);
 }
 
 // Loads a big-endian unsigned value from in.
 template <typename U>
-inline U LoadBigEndian(const std::uint8_t* in) {
+inline U LoadBigEndian(const std::uint8_t* in)
+{
     U wire;
     std::memcpy(&wire, in, sizeof wire);
     return ByteSwapIfLittle(wire);

@@ -138,8 +138,7 @@ std::string BonjORB::InstanceName(const std::string& serviceType, const std::str
 bool BonjORB::RegisterService(ServerModule& server, KyTXTMap& txt)
 {
     const uint32_t state = server.GetState();
-    if ((state != ServerModule::kDisconnected && state != ServerModule::kTerminated) ||
-        server.GetServiceType().empty())
+    if ((state != ServerModule::kDisconnected && state != ServerModule::kTerminated) || server.GetServiceType().empty())
         return false;
     server.SetState(ServerModule::kStartup);
     const std::u16string name = KyWideString(InstanceName(server.GetServiceType(), server.GetServiceName()));
@@ -177,8 +176,7 @@ bool BonjORB::RegisterService(ServerModule& server, KyTXTMap& txt)
         // Lock order: service list, then registrations (see KyDOFDNSServices).
         KyScopedLock list(services_->GetServiceListLock());
         KyScopedLock registrations(services_->GetRegistrationLock());
-        record = services_->Register(kServiceType, name, local.GetPort(), txt,
-                                     static_cast<uint32_t>(interfaceIndex_));
+        record = services_->Register(kServiceType, name, local.GetPort(), txt, static_cast<uint32_t>(interfaceIndex_));
         if (record != nullptr)
             services_->AddRegistration(record, server);
     }

@@ -23,8 +23,7 @@ class FindMultiAddressFunctor : public KyDNSServices::IterateFunctor {
 public:
     FindMultiAddressFunctor(const std::string& serviceType, const KySocketAddress& current)
         : serviceType_(serviceType), current_(current)
-    {
-    }
+    {}
     bool operator()(KyDOFServiceRecord& record) override
     {
         const auto mp = record.txt.find("MP");
@@ -79,8 +78,7 @@ KyDataSocketPtr NewDatagramSocket(tKySocketResult& result)
 
 }  // namespace
 
-bool BonjORB::FindMultiAddress(const std::string& serviceType, KySocketAddress& result,
-                               const KySocketAddress& current)
+bool BonjORB::FindMultiAddress(const std::string& serviceType, KySocketAddress& result, const KySocketAddress& current)
 {
     FindMultiAddressFunctor find(serviceType, current);
     services_->IterateServices(find);
@@ -125,8 +123,8 @@ bool BonjORB::FindMultiAddress(const std::string& serviceType, KySocketAddress& 
     return false;
 }
 
-bool BonjORB::SetupServerModuleMultiSocket(ServerModule& server, KyTXTMap& txt,
-                                           const KySocketAddress& interfaceAddress, const KySocketAddress& address)
+bool BonjORB::SetupServerModuleMultiSocket(ServerModule& server, KyTXTMap& txt, const KySocketAddress& interfaceAddress,
+                                           const KySocketAddress& address)
 {
     server.SetMultiSocket(nullptr);
     tKySocketResult result = kKySockRes_Success;

@@ -16,7 +16,8 @@ constexpr int kMaxDoublings = 32;
 
 }  // namespace
 
-Buffer::Buffer() {
+Buffer::Buffer()
+{
     KyDOF::BufferPool* pool = KyDOF::BufferPool::Instance();
     void* block = pool != nullptr ? pool->Allocate() : nullptr;
     if (block != nullptr) {
@@ -30,13 +31,15 @@ Buffer::Buffer(void* storage, std::uint64_t capacity, std::uint64_t length, bool
     : data_(static_cast<std::uint8_t*>(storage)),
       writePos_(length <= capacity ? length : capacity),
       capacity_(storage != nullptr ? capacity : 0),
-      extendable_(extendable) {
+      extendable_(extendable)
+{
     if (storage == nullptr) {
         writePos_ = 0;
     }
 }
 
-Buffer::~Buffer() {
+Buffer::~Buffer()
+{
     ReleaseStorage();
 }
 
@@ -47,9 +50,11 @@ Buffer::Buffer(Buffer&& other) noexcept
       capacity_(std::exchange(other.capacity_, 0)),
       extendable_(other.extendable_),
       pooled_(std::exchange(other.pooled_, false)),
-      owned_(std::exchange(other.owned_, false)) {}
+      owned_(std::exchange(other.owned_, false))
+{}
 
-Buffer& Buffer::operator=(Buffer&& other) noexcept {
+Buffer& Buffer::operator=(Buffer&& other) noexcept
+{
     if (this != &other) {
         ReleaseStorage();
         data_ = std::exchange(other.data_, nullptr);
@@ -63,7 +68,8 @@ Buffer& Buffer::operator=(Buffer&& other) noexcept {
     return *this;
 }
 
-void Buffer::ReleaseStorage() {
+void Buffer::ReleaseStorage()
+{
     if (pooled_ && data_ != nullptr) {
         KyDOF::BufferPool* pool = KyDOF::BufferPool::Instance();
         if (pool != nullptr) {
@@ -81,12 +87,14 @@ void Buffer::ReleaseStorage() {
     owned_ = false;
 }
 
-void Buffer::Release() {
+void Buffer::Release()
+{
     ReleaseStorage();
     readPos_ = writePos_ = capacity_ = 0;
 }
 
-bool Buffer::Extend(std::uint64_t n) {
+bool Buffer::Extend(std::uint64_t n)
+{
     if (!extendable_) {
         KyDOFErrorReporter(0, kSource, __LINE__, "Buffer::Attempt to Extend capacity limited buffer");
         return false;
@@ -107,8 +115,8 @@ bool Buffer::Extend(std::uint64_t n) {
         KyDOFErrorReporter(2, kSource, __LINE__, "Buffer::Extend new capacity failed");
         return false;
     }
-    auto* block = static_cast<std::uint8_t*>(
-        newCapacity <= SIZE_MAX ? RazevMemoryAllocatorRazevDebugNew(newCapacity) : nullptr);
+    auto* block =
+        static_cast<std::uint8_t*>(newCapacity <= SIZE_MAX ? RazevMemoryAllocatorRazevDebugNew(newCapacity) : nullptr);
     if (block == nullptr) {
         KyDOFErrorReporter(2, kSource, __LINE__, "Buffer::Extend allocation failed");
         return false;
@@ -123,7 +131,8 @@ bool Buffer::Extend(std::uint64_t n) {
     return true;
 }
 
-bool Buffer::Write(const void* bytes, std::uint64_t n) {
+bool Buffer::Write(const void* bytes, std::uint64_t n)
+{
     if (n == 0) {
         return true;
     }
@@ -135,7 +144,8 @@ bool Buffer::Write(const void* bytes, std::uint64_t n) {
     return true;
 }
 
-bool Buffer::WriteBlock(const void* payload, std::uint64_t n) {
+bool Buffer::WriteBlock(const void* payload, std::uint64_t n)
+{
     if (n > UINT32_MAX) {
         KyDOFErrorReporter(2, kSource, __LINE__, "Buffer::WriteBlock: payload of %llu bytes too long for one block",
                            static_cast<unsigned long long>(n));
@@ -154,7 +164,8 @@ bool Buffer::WriteBlock(const void* payload, std::uint64_t n) {
     return true;
 }
 
-std::uint32_t Buffer::GetBlockSize() {
+std::uint32_t Buffer::GetBlockSize()
+{
     if (Unread() >= kLengthBytes) {
         return KyDOF::LoadBigEndian<std::uint32_t>(data_ + readPos_);
     }
@@ -163,7 +174,8 @@ std::uint32_t Buffer::GetBlockSize() {
     return 0;
 }
 
-std::uint32_t Buffer::ReadBlockPtr(const std::uint8_t** payload) {
+std::uint32_t Buffer::ReadBlockPtr(const std::uint8_t** payload)
+{
     const std::uint32_t size = GetBlockSize();
     if (Unread() >= std::uint64_t{size} + kLengthBytes) {
         *payload = data_ + readPos_ + kLengthBytes;
@@ -175,7 +187,8 @@ std::uint32_t Buffer::ReadBlockPtr(const std::uint8_t** payload) {
     return 0;
 }
 
-bool Buffer::SetReadPos(std::uint64_t pos) {
+bool Buffer::SetReadPos(std::uint64_t pos)
+{
     if (pos > writePos_) {
         return false;
     }
@@ -183,7 +196,8 @@ bool Buffer::SetReadPos(std::uint64_t pos) {
     return true;
 }
 
-bool Buffer::SetWritePos(std::uint64_t pos) {
+bool Buffer::SetWritePos(std::uint64_t pos)
+{
     if (pos > capacity_ || pos < readPos_) {
         return false;
     }

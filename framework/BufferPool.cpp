@@ -11,7 +11,8 @@ namespace {
 
 // Guards the process-wide pool pointer; taken before a pool's own lock.
 // Never destroyed, so that buffers released during exit still find it.
-KyLock& InstanceLock() {
+KyLock& InstanceLock()
+{
     static KyLock* lock = new KyLock("BufferPool instance");
     return *lock;
 }
@@ -20,7 +21,8 @@ BufferPool* g_pool = nullptr;
 
 }  // namespace
 
-BufferPool* BufferPool::Instance() {
+BufferPool* BufferPool::Instance()
+{
     KyScopedLock guard(InstanceLock());
     if (g_pool == nullptr) {
         void* storage = RazevMemoryAllocatorRazevDebugNew(sizeof(BufferPool));
@@ -39,11 +41,13 @@ BufferPool* BufferPool::Instance() {
     return g_pool;
 }
 
-void BufferPool::Create() {
+void BufferPool::Create()
+{
     (void)Instance();
 }
 
-void BufferPool::Destroy() {
+void BufferPool::Destroy()
+{
     BufferPool* pool = nullptr;
     {
         KyScopedLock guard(InstanceLock());
@@ -58,7 +62,8 @@ void BufferPool::Destroy() {
 
 BufferPool::BufferPool() : lock_("BufferPool") {}
 
-BufferPool::~BufferPool() {
+BufferPool::~BufferPool()
+{
     while (head_ != nullptr) {
         FreeBlock* next = head_->next;
         RazevMemoryAllocatorRazevDebugDelete(head_);
@@ -66,7 +71,8 @@ BufferPool::~BufferPool() {
     }
 }
 
-void BufferPool::PushBack(void* block) {
+void BufferPool::PushBack(void* block)
+{
     auto* entry = static_cast<FreeBlock*>(block);
     entry->next = nullptr;
     if (tail_ == nullptr) {
@@ -82,7 +88,8 @@ void BufferPool::PushBack(void* block) {
 // heap cannot supply (one report, not one per missing block), and only a
 // complete refill doubles the next one, so an exhausted heap is not asked for
 // ever larger refills.
-void BufferPool::Refill() {
+void BufferPool::Refill()
+{
     for (std::uint64_t i = 0; i < growth_; ++i) {
         void* block = RazevMemoryAllocatorRazevDebugNew(kBlockSize);
         if (block == nullptr) {
@@ -94,7 +101,8 @@ void BufferPool::Refill() {
     growth_ *= 2;
 }
 
-void* BufferPool::Allocate() {
+void* BufferPool::Allocate()
+{
     KyScopedLock guard(lock_);
     if (head_ == nullptr) {
         Refill();
@@ -111,7 +119,8 @@ void* BufferPool::Allocate() {
     return block;
 }
 
-void BufferPool::Free(void* block) {
+void BufferPool::Free(void* block)
+{
     if (block == nullptr) {
         return;
     }
@@ -119,12 +128,14 @@ void BufferPool::Free(void* block) {
     PushBack(block);
 }
 
-std::uint64_t BufferPool::FreeCount() {
+std::uint64_t BufferPool::FreeCount()
+{
     KyScopedLock guard(lock_);
     return freeCount_;
 }
 
-std::uint64_t BufferPool::GrowthCount() {
+std::uint64_t BufferPool::GrowthCount()
+{
     KyScopedLock guard(lock_);
     return growth_;
 }

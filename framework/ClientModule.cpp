@@ -51,8 +51,7 @@ struct Header {
           objectIndex(packet.objectIndex),
           methodNumber(packet.methodNumber),
           dispatcherIndex(packet.dispatcherIndex)
-    {
-    }
+    {}
     bool operator==(const Header&) const = default;
 };
 
@@ -67,8 +66,7 @@ ClientModule::ClientModule() = default;
 
 ClientModule::ClientModule(const std::string& serviceType, const std::string& serviceName)
     : serviceType_(serviceType), serviceName_(serviceName)
-{
-}
+{}
 
 ClientModule::~ClientModule()
 {

@@ -52,7 +52,7 @@ bool Connection::SetOptions()
 {
     if (socket_ == nullptr)
         return false;
-    socket_->SetNoDelay(true);       // refused by a datagram socket; that is fine
+    socket_->SetNoDelay(true);  // refused by a datagram socket; that is fine
     socket_->SetReuseAddress(true);
     const int32_t receive =
         socket_->GetType() == kDatagramSocket ? kDatagramReceiveBufferBytes : kStreamReceiveBufferBytes;
@@ -279,15 +279,15 @@ bool Connection::Receive(bool longTimeout, bool readable)
         return false;
     }
     switch (socket_->GetType()) {
-    case kStreamSocket:
-        return ReceiveStream(longTimeout, readable);
-    case kDatagramSocket:
-        Empty(receiveBuffer_);
-        return ReceiveDatagram();
-    default:
-        Empty(receiveBuffer_);
-        REPORT(2, "Connection::Receive(): unknown socket type");
-        return false;
+        case kStreamSocket:
+            return ReceiveStream(longTimeout, readable);
+        case kDatagramSocket:
+            Empty(receiveBuffer_);
+            return ReceiveDatagram();
+        default:
+            Empty(receiveBuffer_);
+            REPORT(2, "Connection::Receive(): unknown socket type");
+            return false;
     }
 }
 
@@ -303,8 +303,7 @@ void Connection::CompactReceived()
 bool Connection::HasCompleteBlock() const
 {
     const uint64_t unread = receiveBuffer_.Unread();
-    return unread >= 4 &&
-           unread - 4 >= LoadBigEndian<uint32_t>(receiveBuffer_.Data() + receiveBuffer_.ReadPos());
+    return unread >= 4 && unread - 4 >= LoadBigEndian<uint32_t>(receiveBuffer_.Data() + receiveBuffer_.ReadPos());
 }
 
 void Connection::DiscardReceived()
@@ -415,7 +414,7 @@ bool Connection::FillPacket(RPCPacket& packet)
     if (!HasCompleteBlock()) {
         if (socket_ == nullptr || socket_->GetType() != kStreamSocket)
             receiveBuffer_.ReadBlockPtr(&payload);  // reports, takes nothing
-        return false;  // on a stream the rest comes with the next receive
+        return false;                               // on a stream the rest comes with the next receive
     }
     const uint32_t size = receiveBuffer_.GetBlockSize();
     packet.Reset();

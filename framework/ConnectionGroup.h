@@ -56,6 +56,6 @@ private:
     std::vector<KyDOF::Connection*> ready_;
     std::vector<KyDOF::Connection*> accepted_;  // members the group created and owns
     KyDOF::Connection::ErrorCallback* errorCallback_ = nullptr;
-    std::vector<pollfd> pollSet_;                   // reused from wait to wait
+    std::vector<pollfd> pollSet_;                 // reused from wait to wait
     std::vector<KyDOF::Connection*> pollOwners_;  // member of each entry, null for the listener
 };

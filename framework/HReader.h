@@ -38,7 +38,8 @@ public:
     // true when count elements of at least minElementBytes each can still be
     // present; otherwise reports what, marks the input malformed and gives
     // false, so that nothing is reserved for a count the input cannot hold.
-    bool CountFits(std::uint64_t count, std::uint64_t minElementBytes, const char* what) {
+    bool CountFits(std::uint64_t count, std::uint64_t minElementBytes, const char* what)
+    {
         if (minElementBytes != 0 && count > Remaining() / minElementBytes) {
             Fail(what);
             return false;

@@ -18,8 +18,7 @@ std::u16string UpperCase(std::u16string text)
 
 }  // namespace
 
-std::u16string KyBatchedMeterAddressFor(const std::u16string& macSetting,
-                                        const std::vector<KyNetworkAdapter>& adapters)
+std::u16string KyBatchedMeterAddressFor(const std::u16string& macSetting, const std::vector<KyNetworkAdapter>& adapters)
 {
     const std::u16string wanted = UpperCase(macSetting);
     if (wanted.empty())

@@ -84,9 +84,8 @@ public:
                                 void* context) = 0;
     // port in network byte order.
     virtual int32_t Register(KyDNSSDRef& ref, uint32_t flags, uint32_t interfaceIndex, const std::string& name,
-                             const std::string& type, const std::string& domain, uint16_t port,
-                             uint16_t txtLength, const uint8_t* txt, KyDNSSDRegisterHandler handler,
-                             void* context) = 0;
+                             const std::string& type, const std::string& domain, uint16_t port, uint16_t txtLength,
+                             const uint8_t* txt, KyDNSSDRegisterHandler handler, void* context) = 0;
     // Replaces the TXT record of a registration.
     virtual int32_t UpdateTXT(KyDNSSDRef ref, uint16_t txtLength, const uint8_t* txt) = 0;
 

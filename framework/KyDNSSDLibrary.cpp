@@ -42,7 +42,10 @@ int32_t Finish(KyDNSSDRef& ref, KyDNSSDOperation* operation, DNSServiceErrorType
     return 0;
 }
 
-const char* Text(const char* text) { return text != nullptr ? text : ""; }
+const char* Text(const char* text)
+{
+    return text != nullptr ? text : "";
+}
 
 void DNSSD_API OnBrowse(DNSServiceRef, DNSServiceFlags flags, uint32_t interfaceIndex, DNSServiceErrorType error,
                         const char* name, const char* type, const char* domain, void* context)
@@ -75,9 +78,15 @@ void DNSSD_API OnQuery(DNSServiceRef, DNSServiceFlags flags, uint32_t interfaceI
                        const void* data, uint32_t ttl, void* context)
 {
     auto* operation = static_cast<KyDNSSDOperation*>(context);
-    const KyDNSSDQueryReply reply{flags,       interfaceIndex, error, Text(name), recordType, recordClass,
+    const KyDNSSDQueryReply reply{flags,
+                                  interfaceIndex,
+                                  error,
+                                  Text(name),
+                                  recordType,
+                                  recordClass,
                                   data != nullptr ? dataLength : uint16_t(0),
-                                  static_cast<const uint8_t*>(data), ttl};
+                                  static_cast<const uint8_t*>(data),
+                                  ttl};
     operation->query(operation, reply, operation->context);
 }
 
@@ -105,9 +114,9 @@ int32_t KyDNSSDLibrary::Browse(KyDNSSDRef& ref, uint32_t, uint32_t interfaceInde
                                const std::string& domain, KyDNSSDBrowseHandler handler, void* context)
 {
     auto* operation = NewOperation(&KyDNSSDOperation::browse, handler, context);
-    return Finish(ref, operation,
-                  DNSServiceBrowse(&operation->service, 0, interfaceIndex, type.c_str(), domain.c_str(), OnBrowse,
-                                   operation));
+    return Finish(
+        ref, operation,
+        DNSServiceBrowse(&operation->service, 0, interfaceIndex, type.c_str(), domain.c_str(), OnBrowse, operation));
 }
 
 int32_t KyDNSSDLibrary::Resolve(KyDNSSDRef& ref, uint32_t, uint32_t interfaceIndex, const std::string& name,
@@ -116,8 +125,8 @@ int32_t KyDNSSDLibrary::Resolve(KyDNSSDRef& ref, uint32_t, uint32_t interfaceInd
 {
     auto* operation = NewOperation(&KyDNSSDOperation::resolve, handler, context);
     return Finish(ref, operation,
-                  DNSServiceResolve(&operation->service, 0, interfaceIndex, name.c_str(), type.c_str(),
-                                    domain.c_str(), OnResolve, operation));
+                  DNSServiceResolve(&operation->service, 0, interfaceIndex, name.c_str(), type.c_str(), domain.c_str(),
+                                    OnResolve, operation));
 }
 
 int32_t KyDNSSDLibrary::QueryRecord(KyDNSSDRef& ref, uint32_t, uint32_t interfaceIndex, const std::string& name,
@@ -126,19 +135,18 @@ int32_t KyDNSSDLibrary::QueryRecord(KyDNSSDRef& ref, uint32_t, uint32_t interfac
 {
     auto* operation = NewOperation(&KyDNSSDOperation::query, handler, context);
     return Finish(ref, operation,
-                  DNSServiceQueryRecord(&operation->service, 0, interfaceIndex, name.c_str(), recordType,
-                                        recordClass, OnQuery, operation));
+                  DNSServiceQueryRecord(&operation->service, 0, interfaceIndex, name.c_str(), recordType, recordClass,
+                                        OnQuery, operation));
 }
 
 int32_t KyDNSSDLibrary::Register(KyDNSSDRef& ref, uint32_t, uint32_t interfaceIndex, const std::string& name,
-                                 const std::string& type, const std::string& domain, uint16_t port,
-                                 uint16_t txtLength, const uint8_t* txt, KyDNSSDRegisterHandler handler,
-                                 void* context)
+                                 const std::string& type, const std::string& domain, uint16_t port, uint16_t txtLength,
+                                 const uint8_t* txt, KyDNSSDRegisterHandler handler, void* context)
 {
     auto* operation = NewOperation(&KyDNSSDOperation::registered, handler, context);
     return Finish(ref, operation,
-                  DNSServiceRegister(&operation->service, 0, interfaceIndex, name.c_str(), type.c_str(),
-                                     domain.c_str(), nullptr, port, txtLength, txt, OnRegister, operation));
+                  DNSServiceRegister(&operation->service, 0, interfaceIndex, name.c_str(), type.c_str(), domain.c_str(),
+                                     nullptr, port, txtLength, txt, OnRegister, operation));
 }
 
 int32_t KyDNSSDLibrary::UpdateTXT(KyDNSSDRef ref, uint16_t txtLength, const uint8_t* txt)

@@ -16,8 +16,7 @@ public:
                     const std::string& type, const std::string& domain, KyDNSSDResolveHandler handler,
                     void* context) override;
     int32_t QueryRecord(KyDNSSDRef& ref, uint32_t flags, uint32_t interfaceIndex, const std::string& name,
-                        uint16_t recordType, uint16_t recordClass, KyDNSSDQueryHandler handler,
-                        void* context) override;
+                        uint16_t recordType, uint16_t recordClass, KyDNSSDQueryHandler handler, void* context) override;
     int32_t Register(KyDNSSDRef& ref, uint32_t flags, uint32_t interfaceIndex, const std::string& name,
                      const std::string& type, const std::string& domain, uint16_t port, uint16_t txtLength,
                      const uint8_t* txt, KyDNSSDRegisterHandler handler, void* context) override;

@@ -16,9 +16,9 @@ namespace {
 const char kLocalDomain[] = "local";
 
 // The DNS-SD references a record may hold, for ending them all.
-constexpr KyDNSSDRef KyDOFServiceRecord::* kOwnedRefs[] = {
-    &KyDOFServiceRecord::browseRef,       &KyDOFServiceRecord::resolveRef,  &KyDOFServiceRecord::addressQueryRef,
-    &KyDOFServiceRecord::txtQueryRef,     &KyDOFServiceRecord::registerRef,
+constexpr KyDNSSDRef KyDOFServiceRecord::*kOwnedRefs[] = {
+    &KyDOFServiceRecord::browseRef,   &KyDOFServiceRecord::resolveRef,  &KyDOFServiceRecord::addressQueryRef,
+    &KyDOFServiceRecord::txtQueryRef, &KyDOFServiceRecord::registerRef,
 };
 
 // The record a reply runs on; null once an error has gone to its layer.
@@ -42,10 +42,10 @@ bool Readable(int fd)
 KyDNSServices::KyDNSServices() : KyDNSServices(std::make_unique<KyDNSSDLibrary>()) {}
 
 KyDNSServices::KyDNSServices(std::unique_ptr<KyDNSSD> library)
-    : m_library(std::move(library)), m_listLock("DNS-SD service list"),
+    : m_library(std::move(library)),
+      m_listLock("DNS-SD service list"),
       m_thread(std::make_unique<KyDNSServicesThread>(*this))
-{
-}
+{}
 
 KyDNSServices::~KyDNSServices()
 {
@@ -192,8 +192,7 @@ void KyDNSServices::UpdateTXTRecord(KyDOFServiceRecord* record, const KyTXTMap& 
     }
     record->txt = txt;
     const std::vector<uint8_t> bytes = KyBuildTXTRecord(record->txt);
-    const int32_t result =
-        m_library->UpdateTXT(record->registerRef, static_cast<uint16_t>(bytes.size()), bytes.data());
+    const int32_t result = m_library->UpdateTXT(record->registerRef, static_cast<uint16_t>(bytes.size()), bytes.data());
     lock.Release();
     if (result != 0)
         OnError(result);
@@ -416,15 +415,15 @@ void KyDNSServices::OnResolveReply(KyDNSSDRef, const KyDNSSDResolveReply& reply,
     // A repeated resolve replaces the queries of the one before.
     self->ReleaseRef(record->addressQueryRef);
     const int32_t addressResult =
-        self->m_library->QueryRecord(record->addressQueryRef, 0, 0, record->hostTarget, kKyDNSSDTypeA,
-                                     kKyDNSSDClassIN, &KyDNSServices::OnQueryReply, record);
+        self->m_library->QueryRecord(record->addressQueryRef, 0, 0, record->hostTarget, kKyDNSSDTypeA, kKyDNSSDClassIN,
+                                     &KyDNSServices::OnQueryReply, record);
     record->activeRef = record->addressQueryRef;
     int32_t txtResult = 0;
     if (record->watchTXT) {
         self->ReleaseRef(record->txtQueryRef);
-        txtResult = self->m_library->QueryRecord(record->txtQueryRef, kKyDNSSDFlagsLongLivedQuery, 0,
-                                                 record->fullName, kKyDNSSDTypeTXT, kKyDNSSDClassIN,
-                                                 &KyDNSServices::OnQueryReply, record);
+        txtResult =
+            self->m_library->QueryRecord(record->txtQueryRef, kKyDNSSDFlagsLongLivedQuery, 0, record->fullName,
+                                         kKyDNSSDTypeTXT, kKyDNSSDClassIN, &KyDNSServices::OnQueryReply, record);
     }
     self->ReleaseRef(record->resolveRef);
     lock.Release();

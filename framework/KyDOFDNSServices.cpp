@@ -29,12 +29,11 @@ class TestForServiceMatch : public KyDNSServices::IterateFunctor {
 public:
     TestForServiceMatch(const std::string& serviceType, const std::string& serviceName)
         : serviceType_(serviceType), serviceName_(serviceName)
-    {
-    }
+    {}
     bool operator()(KyDOFServiceRecord& record) override
     {
-        const bool match = serviceName_.empty() ? StartsWith(record.instanceName, serviceType_)
-                                                : record.instanceName == serviceName_;
+        const bool match =
+            serviceName_.empty() ? StartsWith(record.instanceName, serviceType_) : record.instanceName == serviceName_;
         if (match)
             found = &record;
         return match;
@@ -64,8 +63,7 @@ struct KyDOFDNSServices::Candidate {
 
 KyDOFDNSServices::KyDOFDNSServices(BonjORB& broker, std::unique_ptr<KyDNSSD> library)
     : KyDNSServices(OrSystem(std::move(library))), broker_(broker)
-{
-}
+{}
 
 KyDOFDNSServices::~KyDOFDNSServices()
 {
@@ -169,27 +167,27 @@ void KyDOFDNSServices::OnError(int32_t code)
 void KyDOFDNSServices::OnServiceEvent(int32_t event, KyDOFServiceRecord* record, uint32_t)
 {
     switch (event) {
-    case kKyDNSEventServiceAdded:
-        Resolve(record, true);
-        break;
-    case kKyDNSEventServiceRemoved:
-        OnServiceRemoved(record);
-        break;
-    case kKyDNSEventAddress:
-    case kKyDNSEventTXTChanged:
-        PairWaitingClients();
-        servicesChanged_.Set();
-        if (event == kKyDNSEventTXTChanged)
-            CheckMultipointClaims(record);
-        break;
-    case kKyDNSEventRegistered:
-        OnRegistrationConfirmed(record);
-        break;
-    case kKyDNSEventRegistrationEnding:
-        OnRegistrationEnding(record);
-        break;
-    default:
-        break;
+        case kKyDNSEventServiceAdded:
+            Resolve(record, true);
+            break;
+        case kKyDNSEventServiceRemoved:
+            OnServiceRemoved(record);
+            break;
+        case kKyDNSEventAddress:
+        case kKyDNSEventTXTChanged:
+            PairWaitingClients();
+            servicesChanged_.Set();
+            if (event == kKyDNSEventTXTChanged)
+                CheckMultipointClaims(record);
+            break;
+        case kKyDNSEventRegistered:
+            OnRegistrationConfirmed(record);
+            break;
+        case kKyDNSEventRegistrationEnding:
+            OnRegistrationEnding(record);
+            break;
+        default:
+            break;
     }
 }
 

@@ -16,21 +16,24 @@ struct Hook {
 };
 
 // Never destroyed: threads may still report while the process exits.
-Hook& TheHook() {
+Hook& TheHook()
+{
     static Hook* hook = new Hook;
     return *hook;
 }
 
 }  // namespace
 
-void KyDOFInstallErrorReporter(KyDOFReportFunction reporter, void* context) {
+void KyDOFInstallErrorReporter(KyDOFReportFunction reporter, void* context)
+{
     Hook& hook = TheHook();
     std::unique_lock<std::shared_mutex> guard(hook.lock);
     hook.reporter = reporter;
     hook.context = context;
 }
 
-void KyDOFErrorReporter(int severity, const char* file, int line, const char* format, ...) {
+void KyDOFErrorReporter(int severity, const char* file, int line, const char* format, ...)
+{
     Hook& hook = TheHook();
     std::shared_lock<std::shared_mutex> guard(hook.lock);
     if (hook.reporter == nullptr) {

@@ -6,8 +6,7 @@
 
 // An installed reporter receives the formatted message. It may be called from
 // any thread, also concurrently, and must not install a reporter itself.
-using KyDOFReportFunction = void (*)(void* context, int severity, const char* file, int line,
-                                     const char* message);
+using KyDOFReportFunction = void (*)(void* context, int severity, const char* file, int line, const char* message);
 
 // Installs the reporter (null: none) with its context. When this returns, no
 // call of the reporter it replaced is still running.

@@ -12,12 +12,12 @@ void LogReport(void*, int severity, const char* file, int line, const char* mess
 {
     if (!QLS::CLogManager::IsCreated())
         return;
-    const uint8_t* tags = severity == 0 ? QLS::kTags<QLS::kInfo, kKyDOFLogCategory>
-                                        : QLS::kTags<QLS::kError, kKyDOFLogCategory>;
+    const uint8_t* tags =
+        severity == 0 ? QLS::kTags<QLS::kInfo, kKyDOFLogCategory> : QLS::kTags<QLS::kError, kKyDOFLogCategory>;
     QLS::Log(tags, "%s:%d %s", file, line, message);
 }
 
-} // namespace
+}  // namespace
 
 void KyDOFInstallLogReporter(bool loggingEnabled)
 {

@@ -15,7 +15,8 @@ struct KyHeapAllocator {
 
     KyHeapAllocator() noexcept = default;
     template <typename U>
-    KyHeapAllocator(const KyHeapAllocator<U>&) noexcept {}
+    KyHeapAllocator(const KyHeapAllocator<U>&) noexcept
+    {}
 
     T* allocate(std::size_t count)
     {
@@ -29,7 +30,10 @@ struct KyHeapAllocator {
     void deallocate(T* block, std::size_t) noexcept { RazevMemoryAllocatorRazevDebugDelete(block); }
 
     template <typename U>
-    bool operator==(const KyHeapAllocator<U>&) const noexcept { return true; }
+    bool operator==(const KyHeapAllocator<U>&) const noexcept
+    {
+        return true;
+    }
 };
 
 // A vector whose elements live on the library heap.

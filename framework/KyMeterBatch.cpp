@@ -47,9 +47,9 @@ KyMeterShared& Shared()
 }
 
 constexpr KyMeterBatch::MeterInfo kDefaultMeterInfo[KyMeterBatch::kMeterInfoCount] = {
-    {-12, -3, 0}, {-12, -3, 0}, {-12, -3, 0}, {-12, -3, 0}, {0, 4, -12},   //
-    {0, 4, -6},   {6, 10, -18}, {6, 12, -18}, {-12, -3, 0}, {8, 13, -18},  //
-    {-12, -3, 0}, {0, 4, -20},  {0, 4, -14},  {0, 4, -12},  {-30, -8, 0},  //
+    {-12, -3, 0}, {-12, -3, 0}, {-12, -3, 0}, {-12, -3, 0},  {0, 4, -12},   //
+    {0, 4, -6},   {6, 10, -18}, {6, 12, -18}, {-12, -3, 0},  {8, 13, -18},  //
+    {-12, -3, 0}, {0, 4, -20},  {0, 4, -14},  {0, 4, -12},   {-30, -8, 0},  //
     {-12, 4, 0},  {-30, -8, 0}, {-12, -3, 0}, {-12, 0, -20}, {-12, 0, -20},
 };
 
@@ -90,7 +90,10 @@ KyMeterBatch::~KyMeterBatch()
         record->queued = false;
 }
 
-KyLock& KyMeterBatch::GetLock() { return Shared().lock; }
+KyLock& KyMeterBatch::GetLock()
+{
+    return Shared().lock;
+}
 
 void KyMeterBatch::Sync()
 {
@@ -112,7 +115,7 @@ int32_t KyMeterBatch::LockAndGetStaging(KyMeterStagingView& view)
 }
 
 int32_t KyMeterBatch::LockAndGetStagingBuffers(uint32_t* data[KyMeterTables::kClassCount],
-                                                uint8_t* tags[KyMeterTables::kClassCount])
+                                               uint8_t* tags[KyMeterTables::kClassCount])
 {
     KyMeterStagingView view;
     LockAndGetStaging(view);
@@ -301,9 +304,9 @@ void KyMeterBatch::SendClass(int32_t slotClass, uint32_t nodeId, uint32_t passSe
         header.last = static_cast<uint16_t>(first + count - 1);
         header.datagramSequence = ++shared.datagramSequence;
         header.passSequence = passSequence;
-        std::size_t size = KyMeterDatagram::Encode(shared.datagram.data(), header,
-                                                   buffer.data.data() + std::size_t{first} * words,
-                                                   buffer.tags.data() + first, count, words);
+        std::size_t size =
+            KyMeterDatagram::Encode(shared.datagram.data(), header, buffer.data.data() + std::size_t{first} * words,
+                                    buffer.tags.data() + first, count, words);
         // A failed send is not reported: the stream simply misses a datagram.
         shared.socket.WriteTo(shared.destination, shared.datagram.data(), size);
     }

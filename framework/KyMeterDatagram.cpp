@@ -16,8 +16,8 @@ uint8_t* PutLittleEndian(uint8_t* out, T value)
 
 }  // namespace
 
-std::size_t Encode(uint8_t* out, const Header& header, const uint32_t* slotWords, const uint8_t* tags,
-                   uint32_t count, uint32_t words)
+std::size_t Encode(uint8_t* out, const Header& header, const uint32_t* slotWords, const uint8_t* tags, uint32_t count,
+                   uint32_t words)
 {
     uint8_t* at = out;
     const uint8_t fixed[8] = {'K', 'Y', 'B', 'M', kVersion, header.slotClass, 0, 0};

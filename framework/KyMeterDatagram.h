@@ -43,7 +43,7 @@ constexpr std::size_t Size(uint32_t count, uint32_t words)
 // Writes the header, then count slots of words words from slotWords and
 // count tag bytes from tags, into out (room for Size(count, words) bytes).
 // Returns the datagram's size.
-std::size_t Encode(uint8_t* out, const Header& header, const uint32_t* slotWords, const uint8_t* tags,
-                   uint32_t count, uint32_t words);
+std::size_t Encode(uint8_t* out, const Header& header, const uint32_t* slotWords, const uint8_t* tags, uint32_t count,
+                   uint32_t words);
 
 }  // namespace KyMeterDatagram

@@ -22,6 +22,6 @@ struct KyMeterRecord {
     int32_t handle = -1;   // slot handle, -1 when the meter has no slot
     uint32_t format = kDefaultFormat;
     std::array<float, kFloatCount> values{};
-    uint32_t flags = 0;  // bit i: flag value i
+    uint32_t flags = 0;   // bit i: flag value i
     bool queued = false;  // in its batch's pending list
 };

@@ -10,8 +10,8 @@
 
 class KyMeterSlotWriter {
 public:
-    static constexpr int32_t kNoSlot = 6;      // no handle, or no slot it may write
-    static constexpr int32_t kNotValid = 8;    // no meter begun
+    static constexpr int32_t kNoSlot = 6;    // no handle, or no slot it may write
+    static constexpr int32_t kNotValid = 8;  // no meter begun
     static constexpr int32_t kBadLeg = 9;
 
     explicit KyMeterSlotWriter(KyMeterBatch& batch) : m_batch(batch) {}

@@ -51,12 +51,21 @@ const Tables& Get()
     return tables;
 }
 
-const OrdinalRow<kLegValueBits>& LegRow(uint32_t format) { return Get().perLeg[format & 0xFFu]; }
-const OrdinalRow<kMeterValueBits>& MeterRow(uint32_t format) { return Get().perMeter[(format >> 12) & 0xFu]; }
+const OrdinalRow<kLegValueBits>& LegRow(uint32_t format)
+{
+    return Get().perLeg[format & 0xFFu];
+}
+const OrdinalRow<kMeterValueBits>& MeterRow(uint32_t format)
+{
+    return Get().perMeter[(format >> 12) & 0xFu];
+}
 
 }  // namespace
 
-void EnsureBuilt() { Get(); }
+void EnsureBuilt()
+{
+    Get();
+}
 
 void Decompose(uint32_t format, uint32_t& legs, uint32_t& valuesPerLeg, uint32_t& meterValues)
 {
@@ -89,7 +98,13 @@ int32_t BytesPerSlot(int32_t slotClass)
     return words < 0 ? -1 : 4 * words;
 }
 
-LegOrdinalRow LegOrdinals(uint32_t format) { return LegRow(format).ordinals; }
-MeterOrdinalRow MeterOrdinals(uint32_t format) { return MeterRow(format).ordinals; }
+LegOrdinalRow LegOrdinals(uint32_t format)
+{
+    return LegRow(format).ordinals;
+}
+MeterOrdinalRow MeterOrdinals(uint32_t format)
+{
+    return MeterRow(format).ordinals;
+}
 
 }  // namespace KyMeterTables

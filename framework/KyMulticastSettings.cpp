@@ -26,7 +26,10 @@ std::string KyGetMulticastSetting(const std::string& name, const std::string& de
 }
 
 #define KY_MULTICAST_SETTING(function, name, defaultValue) \
-    std::string function() { return KyGetMulticastSetting(name, defaultValue); }
+    std::string function()                                 \
+    {                                                      \
+        return KyGetMulticastSetting(name, defaultValue);  \
+    }
 KY_MULTICAST_SETTING(KyGetMetersGroup, "RazevMeters", "224.1.239.43")
 KY_MULTICAST_SETTING(KyGetMetersPort, "RazevMetersPort", "4246")
 KY_MULTICAST_SETTING(KyGetControlsGroup, "RazevControls", "224.1.239.42")

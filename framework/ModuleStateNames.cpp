@@ -16,7 +16,13 @@ const char* NameOf(const char* const (&names)[N], uint32_t state)
 
 }  // namespace
 
-const char* ClientModuleStateName(uint32_t state) { return NameOf(kClientNames, state); }
-const char* ServerModuleStateName(uint32_t state) { return NameOf(kServerNames, state); }
+const char* ClientModuleStateName(uint32_t state)
+{
+    return NameOf(kClientNames, state);
+}
+const char* ServerModuleStateName(uint32_t state)
+{
+    return NameOf(kServerNames, state);
+}
 
 }  // namespace KyDOF

@@ -18,8 +18,8 @@ public:
 
     // A packet with a fresh pooled buffer and the four header fields set;
     // nothing is written yet (RPCPacketWriter writes the header).
-    RPCPacket(std::uint64_t interfaceId = 0, std::uint32_t objectIndex = kUnboundObject,
-              std::uint16_t methodNumber = 0, std::uint16_t dispatcherIndex = 0);
+    RPCPacket(std::uint64_t interfaceId = 0, std::uint32_t objectIndex = kUnboundObject, std::uint16_t methodNumber = 0,
+              std::uint16_t dispatcherIndex = 0);
 
     // Gives the storage back; called when the call is over (and at the end
     // of the packet's life in any case).

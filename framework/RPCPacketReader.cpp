@@ -16,7 +16,8 @@ constexpr std::uint64_t kCountBytes = 4;
 
 }  // namespace
 
-RPCPacketReader::RPCPacketReader(RPCPacket& packet, bool skipHeader) : packet_(&packet) {
+RPCPacketReader::RPCPacketReader(RPCPacket& packet, bool skipHeader) : packet_(&packet)
+{
     if (skipHeader) {
         if (packet.WritePos() < RPCPacket::kHeaderSize) {
             failed_ = true;  // shorter than a header: every read will report
@@ -43,16 +44,19 @@ RPCPacketReader::RPCPacketReader(RPCPacket& packet, bool skipHeader) : packet_(&
     packet.dispatcherIndex = dispatcherIndex;
 }
 
-std::uint64_t RPCPacketReader::Remaining() const {
+std::uint64_t RPCPacketReader::Remaining() const
+{
     return packet_->Unread();
 }
 
-void RPCPacketReader::Fail(const char* what) {
+void RPCPacketReader::Fail(const char* what)
+{
     failed_ = true;
     KyDOFErrorReporter(2, kSource, __LINE__, "%s", what);
 }
 
-std::uint64_t RPCPacketReader::Take(std::uint64_t n, const std::uint8_t** bytes) {
+std::uint64_t RPCPacketReader::Take(std::uint64_t n, const std::uint8_t** bytes)
+{
     const std::uint64_t k = n < Remaining() ? n : Remaining();
     *bytes = packet_->Data() + packet_->ReadPos();
     packet_->SetReadPos(packet_->ReadPos() + k);
@@ -60,7 +64,8 @@ std::uint64_t RPCPacketReader::Take(std::uint64_t n, const std::uint8_t** bytes)
 }
 
 template <typename T>
-HReader& RPCPacketReader::Get(T& value, const char* typeName) {
+HReader& RPCPacketReader::Get(T& value, const char* typeName)
+{
     const std::uint8_t* bytes = nullptr;
     if (Take(WireCodec<T>::kSize, &bytes) < WireCodec<T>::kSize) {
         failed_ = true;
@@ -72,20 +77,25 @@ HReader& RPCPacketReader::Get(T& value, const char* typeName) {
     return *this;
 }
 
-#define KYDOF_DEFINE_READ(Name, Type, Text) \
-    HReader& RPCPacketReader::Read##Name(Type& value) { return Get<Type>(value, Text); }
+#define KYDOF_DEFINE_READ(Name, Type, Text)           \
+    HReader& RPCPacketReader::Read##Name(Type& value) \
+    {                                                 \
+        return Get<Type>(value, Text);                \
+    }
 KYDOF_RPC_SCALARS(KYDOF_DEFINE_READ)
 #undef KYDOF_DEFINE_READ
 
 namespace {
 
 // Stores a narrow string body as it is.
-void Assign(std::string& value, const std::uint8_t* bytes, std::uint64_t count) {
+void Assign(std::string& value, const std::uint8_t* bytes, std::uint64_t count)
+{
     value.assign(reinterpret_cast<const char*>(bytes), count);
 }
 
 // Stores count / 2 big-endian code units; an odd last byte is ignored.
-void Assign(tString& value, const std::uint8_t* bytes, std::uint64_t count) {
+void Assign(tString& value, const std::uint8_t* bytes, std::uint64_t count)
+{
     const std::uint64_t units = count / 2;
     value.resize(units);
     for (std::uint64_t i = 0; i < units; ++i) {
@@ -99,7 +109,8 @@ void Assign(tString& value, const std::uint8_t* bytes, std::uint64_t count) {
 // stored, so a forged count can neither over-read nor make the reader
 // allocate more than the packet holds.
 template <typename Text>
-bool RPCPacketReader::ReadCounted(Text& value, const char* headerText) {
+bool RPCPacketReader::ReadCounted(Text& value, const char* headerText)
+{
     std::uint32_t count = 0;
     const std::uint8_t* bytes = nullptr;
     if (Take(kCountBytes, &bytes) < kCountBytes) {
@@ -131,17 +142,20 @@ bool RPCPacketReader::ReadCounted(Text& value, const char* headerText) {
     return true;
 }
 
-HReader& RPCPacketReader::ReadString(std::string& value) {
+HReader& RPCPacketReader::ReadString(std::string& value)
+{
     ReadCounted(value, "RPCPacketReader:Error reading string header");
     return *this;
 }
 
-HReader& RPCPacketReader::ReadTString(tString& value) {
+HReader& RPCPacketReader::ReadTString(tString& value)
+{
     ReadCounted(value, "RPCPacketReader:Error reading tString header");
     return *this;
 }
 
-void RPCPacketReader::ReadBytes(void* bytes, std::size_t n) {
+void RPCPacketReader::ReadBytes(void* bytes, std::size_t n)
+{
     const std::uint8_t* source = nullptr;
     const std::uint64_t k = Take(n, &source);
     if (k != 0 && bytes != nullptr) {

@@ -26,7 +26,10 @@ public:
     void ReadBytes(void* bytes, std::size_t n) override;
 
     std::uint64_t Remaining() const override;
-    bool Failed() const override { return failed_; }
+    bool Failed() const override
+    {
+        return failed_;
+    }
     void Fail(const char* what) override;
 
 private:

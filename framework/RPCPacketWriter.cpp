@@ -14,7 +14,8 @@ constexpr std::uint64_t kCountBytes = 4;
 
 }  // namespace
 
-RPCPacketWriter::RPCPacketWriter(RPCPacket& packet) : packet_(&packet) {
+RPCPacketWriter::RPCPacketWriter(RPCPacket& packet) : packet_(&packet)
+{
     packet.Reset();
     WriteUInt64(packet.interfaceId);
     WriteUInt32(packet.objectIndex);
@@ -22,7 +23,8 @@ RPCPacketWriter::RPCPacketWriter(RPCPacket& packet) : packet_(&packet) {
     WriteUInt16(packet.dispatcherIndex);
 }
 
-bool RPCPacketWriter::Reserve(std::uint64_t n) {
+bool RPCPacketWriter::Reserve(std::uint64_t n)
+{
     if (packet_->Capacity() - packet_->WritePos() >= n && packet_->Data() != nullptr) {
         return true;
     }
@@ -34,7 +36,8 @@ bool RPCPacketWriter::Reserve(std::uint64_t n) {
 }
 
 template <typename T>
-HWriter& RPCPacketWriter::Put(T value) {
+HWriter& RPCPacketWriter::Put(T value)
+{
     if (Reserve(WireCodec<T>::kSize)) {
         WireCodec<T>::Encode(value, packet_->Data() + packet_->WritePos());
         packet_->SetWritePos(packet_->WritePos() + WireCodec<T>::kSize);
@@ -42,14 +45,18 @@ HWriter& RPCPacketWriter::Put(T value) {
     return *this;
 }
 
-#define KYDOF_DEFINE_WRITE(Name, Type, Text) \
-    HWriter& RPCPacketWriter::Write##Name(Type value) { return Put<Type>(value); }
+#define KYDOF_DEFINE_WRITE(Name, Type, Text)          \
+    HWriter& RPCPacketWriter::Write##Name(Type value) \
+    {                                                 \
+        return Put<Type>(value);                      \
+    }
 KYDOF_RPC_SCALARS(KYDOF_DEFINE_WRITE)
 #undef KYDOF_DEFINE_WRITE
 
 // A string goes in whole or not at all: a count without its bytes would make
 // every later value of the packet read wrong.
-HWriter& RPCPacketWriter::WriteString(const std::string& value) {
+HWriter& RPCPacketWriter::WriteString(const std::string& value)
+{
     if (value.size() > UINT32_MAX) {
         KyDOFErrorReporter(2, kSource, __LINE__, "RPCPacketWriter: string of %zu bytes too long", value.size());
         failed_ = true;
@@ -66,7 +73,8 @@ HWriter& RPCPacketWriter::WriteString(const std::string& value) {
     return *this;
 }
 
-HWriter& RPCPacketWriter::WriteTString(const tString& value) {
+HWriter& RPCPacketWriter::WriteTString(const tString& value)
+{
     if (value.size() > UINT32_MAX / 2) {
         KyDOFErrorReporter(2, kSource, __LINE__, "RPCPacketWriter: tString of %zu units too long", value.size());
         failed_ = true;
@@ -86,7 +94,8 @@ HWriter& RPCPacketWriter::WriteTString(const tString& value) {
     return *this;
 }
 
-void RPCPacketWriter::WriteBytes(const void* bytes, std::size_t n) {
+void RPCPacketWriter::WriteBytes(const void* bytes, std::size_t n)
+{
     if (n != 0 && Reserve(n)) {
         std::memcpy(packet_->Data() + packet_->WritePos(), bytes, n);
         packet_->SetWritePos(packet_->WritePos() + n);

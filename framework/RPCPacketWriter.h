@@ -23,7 +23,10 @@ public:
 
     // True once a value had to be dropped because the packet could not grow:
     // the packet is then short and must not be sent.
-    bool Failed() const { return failed_; }
+    bool Failed() const
+    {
+        return failed_;
+    }
 
 private:
     template <typename T>

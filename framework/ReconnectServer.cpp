@@ -84,8 +84,7 @@ uint16_t ReconnectServer::WaitForPort(int32_t milliseconds)
     return m_port.load();
 }
 
-bool ReconnectServer::SendReconnectMessage(const KySocketAddress& destination,
-                                           const KySocketAddress& about)
+bool ReconnectServer::SendReconnectMessage(const KySocketAddress& destination, const KySocketAddress& about)
 {
     const ReconnectDatagram bytes = EncodeReconnectDatagram(about);
     size_t size = bytes.size();

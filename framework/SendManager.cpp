@@ -109,35 +109,35 @@ void SendManager::Run()
         wake_.Reset();  // before the state is read, so no signal is lost
         const State state = state_.load();
         switch (state) {
-        case kRunning:
-            FlushAll();
-            break;
-        case kPausing:
-        case kPaused: {
-            // Under the lock, so that a registration made meanwhile (RESUMING)
-            // is not overwritten.
-            KyScopedLock guard(lock_);
-            if (state_.load() == kPausing || state_.load() == kPaused) {
-                state_.store(kPaused);
-                unlimited = true;
+            case kRunning:
+                FlushAll();
+                break;
+            case kPausing:
+            case kPaused: {
+                // Under the lock, so that a registration made meanwhile (RESUMING)
+                // is not overwritten.
+                KyScopedLock guard(lock_);
+                if (state_.load() == kPausing || state_.load() == kPaused) {
+                    state_.store(kPaused);
+                    unlimited = true;
+                }
+                break;
             }
-            break;
-        }
-        case kResuming: {
-            KyScopedLock guard(lock_);
-            if (state_.load() != kResuming)
-                break;  // a caller changed it meanwhile; act on that next turn
-            unlimited = connections_.empty();
-            state_.store(unlimited ? kPaused : kRunning);
-            break;
-        }
-        case kShutdown:
-        case kTerminated:
-            state_.store(kTerminated);
-            return;
-        default:
-            REPORT(2, "SendManager: invalid state. State = %d", static_cast<int>(state));
-            break;
+            case kResuming: {
+                KyScopedLock guard(lock_);
+                if (state_.load() != kResuming)
+                    break;  // a caller changed it meanwhile; act on that next turn
+                unlimited = connections_.empty();
+                state_.store(unlimited ? kPaused : kRunning);
+                break;
+            }
+            case kShutdown:
+            case kTerminated:
+                state_.store(kTerminated);
+                return;
+            default:
+                REPORT(2, "SendManager: invalid state. State = %d", static_cast<int>(state));
+                break;
         }
     }
 }

@@ -42,9 +42,15 @@ void SetTimeout(uint32_t index, uint32_t milliseconds)
     g_table[index].store(milliseconds);
 }
 
-void LockTimeouts() { g_locked.store(true); }
+void LockTimeouts()
+{
+    g_locked.store(true);
+}
 
-bool TimeoutsLocked() { return g_locked.load(); }
+bool TimeoutsLocked()
+{
+    return g_locked.load();
+}
 
 uint32_t GetTimeout(uint32_t index)
 {

@@ -16,8 +16,7 @@ template <typename T>
 struct WireCodec;
 
 template <typename T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct WireCodec<T> {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct WireCodec<T> {
     using Unsigned = std::make_unsigned_t<T>;
     static constexpr std::size_t kSize = sizeof(T);
     static void Encode(T value, std::uint8_t* out) { StoreBigEndian(out, static_cast<Unsigned>(value)); }

@@ -10,7 +10,8 @@
 #include "dof_comm/tests/FakeAttributeTarget.h"
 #include "framework/RPCPacketWriter.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     if (size < 2)
         return 0;
     const auto method = static_cast<std::uint16_t>(data[0] % 16);

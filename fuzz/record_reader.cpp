@@ -13,65 +13,72 @@ using namespace DOF_RAZEV_Types;
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
 }
 
 template <class T>
-void RoundTrip(const T& value) {
-  const RecordTest::Bytes bytes = RecordTest::Encode(value);
-  Check(bytes.size() == WireSize(value));
-  T again{};
-  const RecordTest::Decoded decoded = RecordTest::Decode(bytes, again);
-  Check(decoded.status == tRecordRead::kOK && decoded.left == 0);
-  Check(RecordTest::Encode(again) == bytes);
+void RoundTrip(const T& value)
+{
+    const RecordTest::Bytes bytes = RecordTest::Encode(value);
+    Check(bytes.size() == WireSize(value));
+    T again{};
+    const RecordTest::Decoded decoded = RecordTest::Decode(bytes, again);
+    Check(decoded.status == tRecordRead::kOK && decoded.left == 0);
+    Check(RecordTest::Encode(again) == bytes);
 }
 
 template <class T>
-void ReadAlone(KyDOF::RPCPacket& packet, uint64_t size) {
-  T value{};
-  KyDOF::RPCPacketReader reader(packet, true);
-  RecordReader records(reader);
-  records(value);
-  Check(reader.Remaining() <= size);
-  Check(records.Ok() == records.ErrorText().empty());
-  Check(records.Ok() || reader.Failed());
-  if (records.Ok()) RoundTrip(value);
+void ReadAlone(KyDOF::RPCPacket& packet, uint64_t size)
+{
+    T value{};
+    KyDOF::RPCPacketReader reader(packet, true);
+    RecordReader records(reader);
+    records(value);
+    Check(reader.Remaining() <= size);
+    Check(records.Ok() == records.ErrorText().empty());
+    Check(records.Ok() || reader.Failed());
+    if (records.Ok())
+        RoundTrip(value);
 }
 
 template <class T>
-void ReadBoth(KyDOF::RPCPacket& packet, uint64_t size) {
-  ReadAlone<T>(packet, size);
-  ReadAlone<std::vector<T>>(packet, size);
+void ReadBoth(KyDOF::RPCPacket& packet, uint64_t size)
+{
+    ReadAlone<T>(packet, size);
+    ReadAlone<std::vector<T>>(packet, size);
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  KyDOF::RPCPacket packet;
-  {
-    KyDOF::RPCPacketWriter writer(packet);
-    writer.WriteBytes(data, size);
-  }
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    KyDOF::RPCPacket packet;
+    {
+        KyDOF::RPCPacketWriter writer(packet);
+        writer.WriteBytes(data, size);
+    }
 #define DOF_RAZEV_READ_ALONE(R) ReadBoth<R>(packet, size);
-  DOF_RAZEV_RECORD_TYPES(DOF_RAZEV_READ_ALONE)
+    DOF_RAZEV_RECORD_TYPES(DOF_RAZEV_READ_ALONE)
 #undef DOF_RAZEV_READ_ALONE
-  ReadAlone<std::vector<int32_t>>(packet, size);
-  ReadAlone<std::vector<float>>(packet, size);
-  ReadAlone<std::vector<bool>>(packet, size);
-  ReadAlone<std::vector<uint8_t>>(packet, size);
-  ReadAlone<std::vector<tString>>(packet, size);
+    ReadAlone<std::vector<int32_t>>(packet, size);
+    ReadAlone<std::vector<float>>(packet, size);
+    ReadAlone<std::vector<bool>>(packet, size);
+    ReadAlone<std::vector<uint8_t>>(packet, size);
+    ReadAlone<std::vector<tString>>(packet, size);
 
-  // Every record in turn from one reader, going on after faults.
-  KyDOF::RPCPacketReader reader(packet, true);
-  RecordReader records(reader);
+    // Every record in turn from one reader, going on after faults.
+    KyDOF::RPCPacketReader reader(packet, true);
+    RecordReader records(reader);
 #define DOF_RAZEV_READ_IN_TURN(R) \
-  {                               \
-    R value{};                    \
-    records(value);               \
-  }
-  DOF_RAZEV_RECORD_TYPES(DOF_RAZEV_READ_IN_TURN)
+    {                             \
+        R value{};                \
+        records(value);           \
+    }
+    DOF_RAZEV_RECORD_TYPES(DOF_RAZEV_READ_IN_TURN)
 #undef DOF_RAZEV_READ_IN_TURN
-  Check(reader.Remaining() <= size);
-  return 0;
+    Check(reader.Remaining() <= size);
+    return 0;
 }

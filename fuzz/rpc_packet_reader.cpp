@@ -34,7 +34,8 @@ using Value = std::variant<KYDOF_RPC_SCALARS(KYDOF_FUZZ_TYPE) std::string, tStri
 constexpr std::size_t kScalarKinds = std::variant_size_v<Value> - 3;
 
 // Reads one value of the kind selected by op.
-Value ReadOne(HReader& reader, std::uint8_t op) {
+Value ReadOne(HReader& reader, std::uint8_t op)
+{
     std::size_t kind = op % std::variant_size_v<Value>;
     std::size_t index = 0;
 #define KYDOF_FUZZ_READ(Name, Type, Text) \
@@ -60,7 +61,8 @@ Value ReadOne(HReader& reader, std::uint8_t op) {
     return raw;
 }
 
-void WriteOne(RPCPacketWriter& writer, const Value& value) {
+void WriteOne(RPCPacketWriter& writer, const Value& value)
+{
     std::visit(
         [&writer](const auto& v) {
             using T = std::decay_t<decltype(v)>;
@@ -71,7 +73,7 @@ void WriteOne(RPCPacketWriter& writer, const Value& value) {
             } else if constexpr (std::is_same_v<T, Raw>) {
                 writer.WriteBytes(v.bytes.data(), v.bytes.size());
             } else {
-#define KYDOF_FUZZ_WRITE(Name, Type, Text)  \
+#define KYDOF_FUZZ_WRITE(Name, Type, Text)   \
     if constexpr (std::is_same_v<T, Type>) { \
         writer.Write##Name(v);               \
     }
@@ -83,7 +85,8 @@ void WriteOne(RPCPacketWriter& writer, const Value& value) {
 }
 
 // Values compare by their bits, so that NaNs compare equal to themselves.
-bool SameBits(const Value& a, const Value& b) {
+bool SameBits(const Value& a, const Value& b)
+{
     if (a.index() != b.index()) {
         return false;
     }
@@ -98,7 +101,8 @@ bool SameBits(const Value& a, const Value& b) {
 
 void Discard(void*, int, const char*, int, const char*) {}
 
-void TakeBlocks(const std::uint8_t* data, std::size_t size) {
+void TakeBlocks(const std::uint8_t* data, std::size_t size)
+{
     Buffer stream;
     if (!stream.Write(data, size)) {
         return;
@@ -122,7 +126,8 @@ void TakeBlocks(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     static const bool installed = (KyDOFInstallErrorReporter(&Discard, nullptr), true);
     (void)installed;
     if (size == 0) {

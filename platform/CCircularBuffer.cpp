@@ -2,14 +2,13 @@
 
 #include <new>
 
-CCircularBuffer::CCircularBuffer(uint32_t elementSize, uint32_t capacity, AllocateFn allocate,
-                                 FreeFn free, CopyFn copy)
+CCircularBuffer::CCircularBuffer(uint32_t elementSize, uint32_t capacity, AllocateFn allocate, FreeFn free, CopyFn copy)
 {
     if (allocate == nullptr || elementSize == 0)
         return;
     const uint64_t bytes = kHeaderBytes + (uint64_t{capacity} + 1) * elementSize;
     if (bytes > UINT32_MAX)
-        return; // offsets are 32-bit
+        return;  // offsets are 32-bit
     void* memory = allocate(static_cast<size_t>(bytes));
     if (memory == nullptr)
         return;
@@ -61,9 +60,18 @@ uint32_t CCircularBuffer::GetFree() const
     return m_block == nullptr ? 0 : m_block->capacity - GetCount();
 }
 
-uint32_t CCircularBuffer::GetCapacity() const { return m_block ? m_block->capacity : 0; }
-uint8_t CCircularBuffer::GetFirstError() const { return m_block ? m_block->firstError : kNoBlock; }
-uint8_t CCircularBuffer::GetLastStatus() const { return m_block ? m_block->lastStatus : kNoBlock; }
+uint32_t CCircularBuffer::GetCapacity() const
+{
+    return m_block ? m_block->capacity : 0;
+}
+uint8_t CCircularBuffer::GetFirstError() const
+{
+    return m_block ? m_block->firstError : kNoBlock;
+}
+uint8_t CCircularBuffer::GetLastStatus() const
+{
+    return m_block ? m_block->lastStatus : kNoBlock;
+}
 
 uint8_t CCircularBuffer::Record(uint8_t status)
 {

@@ -18,8 +18,7 @@ public:
     static constexpr uint8_t kFull = 2;
     static constexpr uint8_t kNoBlock = 4;
 
-    CCircularBuffer(uint32_t elementSize, uint32_t capacity, AllocateFn allocate, FreeFn free,
-                    CopyFn copy);
+    CCircularBuffer(uint32_t elementSize, uint32_t capacity, AllocateFn allocate, FreeFn free, CopyFn copy);
     virtual ~CCircularBuffer();
 
     CCircularBuffer(const CCircularBuffer&) = delete;
@@ -50,7 +49,7 @@ private:
         AllocateFn allocate;
         FreeFn free;
         CopyFn copy;
-        uint8_t flags;      // bit 0: the block belongs to the ring
+        uint8_t flags;  // bit 0: the block belongs to the ring
         uint8_t firstError;
         uint8_t lastStatus;
     };

@@ -14,9 +14,11 @@ struct SettingAddress {
     std::string valueName;
 };
 
-bool SplitSettingPath(const std::string& path, SettingAddress& address) {
+bool SplitSettingPath(const std::string& path, SettingAddress& address)
+{
     address.keyNames = KySplitText(path, "/");
-    if (address.keyNames.empty()) return false;
+    if (address.keyNames.empty())
+        return false;
     address.valueName = std::move(address.keyNames.back());
     address.keyNames.pop_back();
     return true;
@@ -24,7 +26,8 @@ bool SplitSettingPath(const std::string& path, SettingAddress& address) {
 
 }  // namespace
 
-std::string CKyRegistry::FullKeyPath(const std::vector<std::string>& keyNames) {
+std::string CKyRegistry::FullKeyPath(const std::vector<std::string>& keyNames)
+{
     std::string path = "Software\\Dodoreze";
     if (!keyNames.empty()) {
         path += '\\';
@@ -34,30 +37,33 @@ std::string CKyRegistry::FullKeyPath(const std::vector<std::string>& keyNames) {
 }
 
 uint32_t CKyRegistry::AddStringEntry(const std::vector<std::string>& keyNames, const std::string& valueName,
-                                     const std::string& value) {
+                                     const std::string& value)
+{
     if (value.size() > kMaxValueLength) {
         KyPlatformLogError("CKyRegistry::AddStringEntry value string too long");
         return kFailed;
     }
     const std::string keyPath = FullKeyPath(keyNames);
     bool opened = false;
-    const bool stored = KySettingsData::IsValidKeyPath(keyPath) &&
-                        KySettingsStore::Current().Update([&](KySettingsData& data) {
-                            opened = true;
-                            // The value is replaced whole, name spelling included.
-                            KySettingsValues& values = data.CreateKey(kRoot, keyPath);
-                            values.erase(valueName);
-                            values.emplace(valueName, KySettingsValue{true, value});
-                            return true;
-                        });
-    if (stored) return 0;
-    const char* failure = opened ? "CKyRegistry::AddStringEntry failed to set value"
-                                 : "CKyRegistry::AddStringEntry failed to get a key";
+    const bool stored =
+        KySettingsData::IsValidKeyPath(keyPath) && KySettingsStore::Current().Update([&](KySettingsData& data) {
+            opened = true;
+            // The value is replaced whole, name spelling included.
+            KySettingsValues& values = data.CreateKey(kRoot, keyPath);
+            values.erase(valueName);
+            values.emplace(valueName, KySettingsValue{true, value});
+            return true;
+        });
+    if (stored)
+        return 0;
+    const char* failure =
+        opened ? "CKyRegistry::AddStringEntry failed to set value" : "CKyRegistry::AddStringEntry failed to get a key";
     KyPlatformLogError("%s", failure);
     return kFailed;
 }
 
-std::string CKyRegistry::FindStringEntry(const std::vector<std::string>& keyNames, const std::string& valueName) {
+std::string CKyRegistry::FindStringEntry(const std::vector<std::string>& keyNames, const std::string& valueName)
+{
     const std::string keyPath = FullKeyPath(keyNames);
     KySettingsData data;
     if (!KySettingsData::IsValidKeyPath(keyPath) || !KySettingsStore::Current().Load(data) ||
@@ -66,10 +72,12 @@ std::string CKyRegistry::FindStringEntry(const std::vector<std::string>& keyName
         return {};
     }
     const KySettingsValues* values = data.FindKey(kRoot, keyPath);
-    if (!values) return {};
+    if (!values)
+        return {};
     const auto it = values->find(valueName);
     // A missing value, or one too large for the read buffer, reads as empty.
-    if (it == values->end() || it->second.data.size() + 1 > kReadBufferSize) return {};
+    if (it == values->end() || it->second.data.size() + 1 > kReadBufferSize)
+        return {};
     if (!it->second.isString) {
         KyPlatformLogError("CKyRegistry::FindStringEntry bad data type");
         return {};
@@ -79,7 +87,8 @@ std::string CKyRegistry::FindStringEntry(const std::vector<std::string>& keyName
     return text.substr(0, text.find('\0'));
 }
 
-uint32_t CKyRegistry::SetString(const std::string& path, const std::string& value) {
+uint32_t CKyRegistry::SetString(const std::string& path, const std::string& value)
+{
     SettingAddress address;
     if (!SplitSettingPath(path, address)) {
         KyPlatformLogError("CKyRegistry::AddStringEntry failed to get a key");
@@ -88,16 +97,21 @@ uint32_t CKyRegistry::SetString(const std::string& path, const std::string& valu
     return AddStringEntry(address.keyNames, address.valueName, value);
 }
 
-std::string CKyRegistry::GetString(const std::string& path, const std::string& defaultValue, bool writeDefault) {
+std::string CKyRegistry::GetString(const std::string& path, const std::string& defaultValue, bool writeDefault)
+{
     SettingAddress address;
     std::string value;
-    if (SplitSettingPath(path, address)) value = FindStringEntry(address.keyNames, address.valueName);
-    if (!value.empty()) return value;
-    if (writeDefault) SetString(path, defaultValue);
+    if (SplitSettingPath(path, address))
+        value = FindStringEntry(address.keyNames, address.valueName);
+    if (!value.empty())
+        return value;
+    if (writeDefault)
+        SetString(path, defaultValue);
     return defaultValue;
 }
 
-std::string CKyRegistry::GetString(const std::string& section, const std::string& key,
-                                   const std::string& defaultValue, bool writeDefault) {
+std::string CKyRegistry::GetString(const std::string& section, const std::string& key, const std::string& defaultValue,
+                                   bool writeDefault)
+{
     return GetString(section + "/" + key, defaultValue, writeDefault);
 }

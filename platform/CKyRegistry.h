@@ -29,8 +29,8 @@ public:
     // Reads the path; when the result is empty returns defaultValue and, with
     // writeDefault, stores it.
     static std::string GetString(const std::string& path, const std::string& defaultValue, bool writeDefault);
-    static std::string GetString(const std::string& section, const std::string& key,
-                                 const std::string& defaultValue, bool writeDefault);
+    static std::string GetString(const std::string& section, const std::string& key, const std::string& defaultValue,
+                                 bool writeDefault);
 
     // The full key below HKEY_CURRENT_USER: Software\Dodoreze\<keyNames...>.
     static std::string FullKeyPath(const std::vector<std::string>& keyNames);

@@ -1,11 +1,11 @@
 #include "platform/CXCrashHandler.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <spawn.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
 
 #include "platform/CrashAltStack.h"
 #include "platform/CrashExceptionCodes.h"
@@ -66,8 +66,8 @@ void WriteHeadline(KyCrash::CrashReportWriter& w, const char* baseName, const Ky
         cs = static_cast<unsigned>(e.context->uc_mcontext.gregs[REG_CSGSFS] & 0xFFFF);
 #endif
     w.Printf("%s caused %s (0x%08x) \r\nin module %s at %04x:%08I64x.\r\n\r\n", baseName,
-        KyCrash::GetExceptionDescription(e.record->code), e.record->code, module, cs,
-        static_cast<unsigned long long>(e.record->address));
+             KyCrash::GetExceptionDescription(e.record->code), e.record->code, module, cs,
+             static_cast<unsigned long long>(e.record->address));
 }
 
 uintptr_t StackPointerOf(const ucontext_t* context)
@@ -80,8 +80,8 @@ uintptr_t StackPointerOf(const ucontext_t* context)
 #endif
 }
 
-void WriteReport(
-    KyCrash::CrashReportWriter& w, const char* modulePath, const char* baseName, const KyExceptionPointers& e)
+void WriteReport(KyCrash::CrashReportWriter& w, const char* modulePath, const char* baseName,
+                 const KyExceptionPointers& e)
 {
     static constexpr char16_t kByteOrderMark = 0xFEFF;
     KyCrash::WriteAll(w.Fd(), &kByteOrderMark, sizeof(kByteOrderMark));
@@ -89,8 +89,8 @@ void WriteReport(
     KyCrash::DumpSystemInformation(w, modulePath);
     if (e.record->code == KyCrash::kExceptionAccessViolation && e.record->numberParameters >= 2) {
         w.Printf("\r\n%s location %08I64x caused an access violation.\r\n",
-            e.record->parameters[0] == 0 ? "Read from" : "Write to",
-            static_cast<unsigned long long>(e.record->parameters[1]));
+                 e.record->parameters[0] == 0 ? "Read from" : "Write to",
+                 static_cast<unsigned long long>(e.record->parameters[1]));
     }
     KyCrash::DumpCompilerOptions(w);
     if (e.context != nullptr)
@@ -139,10 +139,10 @@ bool StartReporter(const char* modulePath, int reportNumber)
     return rc == 0;
 }
 
-} // namespace
+}  // namespace
 
 struct CXCrashHandler::PreviousAction {
-    struct sigaction action { };
+    struct sigaction action {};
     bool saved = false;
 };
 
@@ -185,7 +185,7 @@ void CXCrashHandler::InstallHandlers()
         return;
     KyCrash::CaptureCrashSystemFacts();
     m_previous = std::make_unique<PreviousAction[]>(kFatalSignalCount);
-    struct sigaction action { };
+    struct sigaction action {};
     action.sa_sigaction = &CXCrashHandler::OnFatalSignal;
     // SA_NODEFER: a fault inside the handler reaches it again and ends the
     // process instead of leaving the kernel to kill it half-way.

@@ -6,10 +6,10 @@
 // report is written per process.
 #pragma once
 
+#include <signal.h>
 #include <atomic>
 #include <exception>
 #include <memory>
-#include <signal.h>
 
 #include "platform/CrashExceptionInfo.h"
 

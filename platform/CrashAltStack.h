@@ -3,8 +3,8 @@
 // the thread that created it; restores the thread's earlier stack when gone.
 #pragma once
 
-#include <cstddef>
 #include <signal.h>
+#include <cstddef>
 
 class CrashAltStack {
 public:

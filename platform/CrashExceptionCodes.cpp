@@ -41,7 +41,7 @@ constexpr Description kDescriptions[] = {
 // its default.
 struct SignalRow {
     int signal;
-    int signalCode; // 0: any
+    int signalCode;  // 0: any
     uint32_t code;
 };
 
@@ -68,7 +68,7 @@ constexpr SignalRow kSignalRows[] = {
 // into its guard page.
 constexpr uintptr_t kStackOverflowReach = 64 * 1024;
 
-} // namespace
+}  // namespace
 
 const char* GetExceptionDescription(uint32_t code)
 {
@@ -99,4 +99,4 @@ uint32_t ExceptionCodeForSignal(int signal, int signalCode, uintptr_t faultAddre
     return found ? code : kExceptionFatalAppExit;
 }
 
-} // namespace KyCrash
+}  // namespace KyCrash

@@ -34,4 +34,4 @@ const char* GetExceptionDescription(uint32_t code);
 // stack overflow (a fault just below the stack pointer) from other faults.
 uint32_t ExceptionCodeForSignal(int signal, int signalCode, uintptr_t faultAddress, uintptr_t stackPointer);
 
-} // namespace KyCrash
+}  // namespace KyCrash

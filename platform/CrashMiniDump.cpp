@@ -1,9 +1,9 @@
 #include "platform/CrashMiniDump.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/CrashReportSections.h"
 #include "platform/CrashReportWriter.h"
@@ -35,8 +35,7 @@ constexpr uint32_t kSectionCount = 3;
 // then the body through write, then the size in place.
 class Section {
 public:
-    Section(int fd, const char* tag)
-        : m_fd(fd)
+    Section(int fd, const char* tag) : m_fd(fd)
     {
         m_at = lseek(fd, 0, SEEK_CUR);
         SectionHeader h{};
@@ -102,7 +101,7 @@ bool WriteStack(int fd, uintptr_t stackPointer)
     return section.Close();
 }
 
-} // namespace
+}  // namespace
 
 bool WriteMiniDump(int fd, const KyExceptionPointers* exception)
 {
@@ -140,4 +139,4 @@ bool WriteMiniDump(int fd, const KyExceptionPointers* exception)
     return ok;
 }
 
-} // namespace KyCrash
+}  // namespace KyCrash

@@ -27,4 +27,4 @@ constexpr size_t kMiniDumpStackBytes = 64 * 1024;
 // signal handler.
 bool WriteMiniDump(int fd, const KyExceptionPointers* exception);
 
-} // namespace KyCrash
+}  // namespace KyCrash

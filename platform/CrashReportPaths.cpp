@@ -1,9 +1,9 @@
 #include "platform/CrashReportPaths.h"
 
-#include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/CrashSafeIo.h"
 
@@ -73,7 +73,7 @@ void StripTrailingSlashes(char* path)
         path[--n] = 0;
 }
 
-} // namespace
+}  // namespace
 
 const char* FindEnvironmentValue(const char* name)
 {
@@ -162,4 +162,4 @@ void ReporterPath(const char* modulePath, char* out, size_t capacity)
     AppendText(out, capacity, "Quillet");
 }
 
-} // namespace KyCrash
+}  // namespace KyCrash

@@ -35,4 +35,4 @@ void ReportBaseName(const char* modulePath, char* out, size_t capacity);
 // The crash-report program "Quillet" in the host program's folder.
 void ReporterPath(const char* modulePath, char* out, size_t capacity);
 
-} // namespace KyCrash
+}  // namespace KyCrash

@@ -1,14 +1,14 @@
 #include "platform/CrashReportSections.h"
 
-#include <cerrno>
 #include <elf.h>
-#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #endif
@@ -187,7 +187,7 @@ bool ReadLoadedVersionNote(uintptr_t base, uint32_t& mostSignificant, uint32_t& 
     return false;
 }
 
-} // namespace
+}  // namespace
 
 uintptr_t StackDumpEnd(uintptr_t stackPointer, uintptr_t end)
 {
@@ -258,9 +258,9 @@ void DumpSystemInformation(CrashReportWriter& w, const char* modulePath)
     w.Printf("Operating system:  %s (%s).\r\n", g_facts.osName, g_facts.osVersion);
     w.Printf("%d logical processor(s), type %d.\r\n", g_facts.processors, kProcessorType);
     w.Printf("CPU Vendor: %hs  Stepping: %X  Model: %X  Family: %X.\r\n", g_facts.vendor, g_facts.stepping,
-        g_facts.model, g_facts.family);
+             g_facts.model, g_facts.family);
 
-    struct sysinfo si { };
+    struct sysinfo si {};
     if (sysinfo(&si) != 0)
         return;
     const uint64_t unit = si.mem_unit != 0 ? si.mem_unit : 1;
@@ -280,7 +280,7 @@ void DumpSystemInformation(CrashReportWriter& w, const char* modulePath)
     w.Printf("%10u MB paging file free\r\n", MegabytesRoundedUp(si.freeswap * unit));
     w.Printf("%10u MB user address space\r\n", MegabytesRoundedUp(kUserAddressSpace));
     w.Printf("%10u MB user address space free\r\n",
-        MegabytesRoundedUp(used < kUserAddressSpace ? kUserAddressSpace - used : 0));
+             MegabytesRoundedUp(used < kUserAddressSpace ? kUserAddressSpace - used : 0));
 }
 
 void DumpCompilerOptions(CrashReportWriter& w)
@@ -436,14 +436,14 @@ bool DumpModuleInfo(CrashReportWriter& w, uintptr_t base, uintptr_t size, const 
     char magic[4];
     if (path == nullptr || path[0] == 0 || !SafeRead(magic, base, sizeof(magic)) ||
         memcmp(magic,
-            "\x7f"
-            "ELF",
-            4) != 0)
+               "\x7f"
+               "ELF",
+               4) != 0)
         return false;
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st { };
+    struct stat st {};
     const bool known = fstat(fd, &st) == 0;
     close(fd);
     char fileTime[64] = "";
@@ -452,7 +452,7 @@ bool DumpModuleInfo(CrashReportWriter& w, uintptr_t base, uintptr_t size, const 
     w.Printf("Module %d\r\n", number);
     w.Printf("%s\r\n", path);
     w.Printf("Image Base: 0x%08I64x  Image Size: 0x%08I64x\r\n", static_cast<unsigned long long>(base),
-        static_cast<unsigned long long>(size));
+             static_cast<unsigned long long>(size));
     w.Printf("Checksum:   0x%08x  Time Stamp: 0x%08x\r\n", 0u, known ? static_cast<unsigned>(st.st_mtime) : 0u);
     w.Printf("File Size:  %-10I64d  File Time:  %s\r\n", known ? static_cast<long long>(st.st_size) : 0LL, fileTime);
     // A module's version is its version note, the same for file and product;
@@ -471,4 +471,4 @@ bool DumpModuleInfo(CrashReportWriter& w, uintptr_t base, uintptr_t size, const 
     return true;
 }
 
-} // namespace KyCrash
+}  // namespace KyCrash

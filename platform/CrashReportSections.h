@@ -2,10 +2,10 @@
 // inside a signal handler once CaptureCrashSystemFacts has run.
 #pragma once
 
+#include <ucontext.h>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
-#include <ucontext.h>
 
 #include "platform/CrashExceptionInfo.h"
 #include "platform/CrashReportWriter.h"
@@ -42,4 +42,4 @@ void FormatFileTime(time_t time, char* out, size_t capacity);
 // Whether the value of an environment variable of this name may be shown.
 bool EnvironmentValueShown(const char* name, size_t nameLength);
 
-} // namespace KyCrash
+}  // namespace KyCrash

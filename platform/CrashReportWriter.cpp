@@ -1,8 +1,8 @@
 #include "platform/CrashReportWriter.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstdarg>
-#include <unistd.h>
 
 #include "platform/CrashTextFormat.h"
 
@@ -41,4 +41,4 @@ void CrashReportWriter::Flush()
     m_buffer[0] = 0;
 }
 
-} // namespace KyCrash
+}  // namespace KyCrash

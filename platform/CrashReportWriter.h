@@ -14,7 +14,7 @@ public:
     static constexpr size_t kPieceUnits = 1024;
 
     // Writes to fd, which the caller owns; -1 discards the text.
-    explicit CrashReportWriter(int fd = -1) : m_fd(fd) { }
+    explicit CrashReportWriter(int fd = -1) : m_fd(fd) {}
     CrashReportWriter(const CrashReportWriter&) = delete;
     CrashReportWriter& operator=(const CrashReportWriter&) = delete;
 
@@ -42,4 +42,4 @@ private:
 // write(2) of all bytes, retrying after interruptions; false on failure.
 bool WriteAll(int fd, const void* data, size_t size);
 
-} // namespace KyCrash
+}  // namespace KyCrash

@@ -1,10 +1,10 @@
 #include "platform/CrashSafeIo.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/CrashTextFormat.h"
 
@@ -23,7 +23,7 @@ bool PipeRead(void* out, uintptr_t address, size_t size)
     while (ok && size > 0) {
         const size_t chunk = size < 4096 ? size : 4096;
         ok = ::write(fds[1], reinterpret_cast<const void*>(address), chunk) == static_cast<ssize_t>(chunk) &&
-            ::read(fds[0], dst, chunk) == static_cast<ssize_t>(chunk);
+             ::read(fds[0], dst, chunk) == static_cast<ssize_t>(chunk);
         address += chunk;
         dst += chunk;
         size -= chunk;
@@ -62,7 +62,7 @@ void SkipField(const char*& p)
     SkipBlanks(p);
 }
 
-} // namespace
+}  // namespace
 
 bool SafeRead(void* out, uintptr_t address, size_t size)
 {
@@ -78,9 +78,7 @@ bool SafeRead(void* out, uintptr_t address, size_t size)
     return false;
 }
 
-ProcMapsReader::ProcMapsReader() : m_fd(::open("/proc/self/maps", O_RDONLY | O_CLOEXEC))
-{
-}
+ProcMapsReader::ProcMapsReader() : m_fd(::open("/proc/self/maps", O_RDONLY | O_CLOEXEC)) {}
 
 ProcMapsReader::~ProcMapsReader()
 {
@@ -168,8 +166,8 @@ bool ParseMapLine(const char* p, MapEntry& entry)
     SkipBlanks(p);
     entry.offset = ParseHex(p);
     SkipBlanks(p);
-    SkipField(p); // device
-    SkipField(p); // inode
+    SkipField(p);  // device
+    SkipField(p);  // inode
     CopyText(entry.path, sizeof(entry.path), p);
     return entry.end > entry.start;
 }
@@ -253,7 +251,7 @@ void FormatCivilTime(int64_t seconds, long utcOffsetSeconds, char* out, size_t c
     const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     const int year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
     FormatNarrow(out, capacity, "%d/%d/%d %02d:%02d:%02d", month, day, year, static_cast<int>(rest / 3600),
-        static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60));
+                 static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60));
 }
 
-} // namespace KyCrash
+}  // namespace KyCrash

@@ -19,7 +19,7 @@ struct MapEntry {
     uintptr_t end = 0;
     char perms[5] = {};
     uint64_t offset = 0;
-    char path[512] = {}; // empty for anonymous memory
+    char path[512] = {};  // empty for anonymous memory
 };
 
 // Reads /proc/self/maps line by line through a fixed buffer.
@@ -66,4 +66,4 @@ bool ReadSmallFile(const char* path, char* out, size_t capacity);
 // time in seconds since the epoch, shifted by utcOffsetSeconds.
 void FormatCivilTime(int64_t seconds, long utcOffsetSeconds, char* out, size_t capacity);
 
-} // namespace KyCrash
+}  // namespace KyCrash

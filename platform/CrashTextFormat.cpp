@@ -6,9 +6,10 @@ namespace KyCrash {
 namespace {
 
 // A bounded sink of code points; the unit type is char16_t or char.
-template <typename Unit> class Sink {
+template <typename Unit>
+class Sink {
 public:
-    Sink(Unit* out, size_t capacity) : m_out(out), m_capacity(capacity) { }
+    Sink(Unit* out, size_t capacity) : m_out(out), m_capacity(capacity) {}
 
     // Stores one code point whole or, once the capacity is reached, nothing more.
     void Put(char32_t cp)
@@ -93,7 +94,7 @@ struct Spec {
     bool left = false;
     bool zero = false;
     int width = 0;
-    int length = 0; // 0 int, 1 short (h), 2 long, 3 long long / I64
+    int length = 0;  // 0 int, 1 short (h), 2 long, 3 long long / I64
 };
 
 // Writes body (count code points produced by emit) padded to the conversion's width.
@@ -141,7 +142,8 @@ void PutNumber(Sink<Unit>& sink, const Spec& spec, uint64_t magnitude, bool nega
     });
 }
 
-template <typename Unit> size_t Run(Unit* out, size_t capacity, const char* f, va_list args)
+template <typename Unit>
+size_t Run(Unit* out, size_t capacity, const char* f, va_list args)
 {
     Sink<Unit> sink(out, capacity);
     while (*f != 0) {
@@ -179,79 +181,79 @@ template <typename Unit> size_t Run(Unit* out, size_t capacity, const char* f, v
             break;
         ++f;
         switch (conv) {
-        case 'd':
-        case 'i': {
-            int64_t v = spec.length == 3 ? va_arg(args, long long)
-                : spec.length == 2       ? va_arg(args, long)
-                                         : va_arg(args, int);
-            if (spec.length == 1)
-                v = static_cast<short>(v);
-            const uint64_t mag = v < 0 ? uint64_t(0) - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-            PutNumber(sink, spec, mag, v < 0, 10, false);
-            break;
-        }
-        case 'u':
-        case 'x':
-        case 'X': {
-            uint64_t v = spec.length == 3 ? va_arg(args, unsigned long long)
-                : spec.length == 2        ? va_arg(args, unsigned long)
-                                          : va_arg(args, unsigned);
-            if (spec.length == 1)
-                v = static_cast<unsigned short>(v);
-            PutNumber(sink, spec, v, false, conv == 'u' ? 10 : 16, conv == 'X');
-            break;
-        }
-        case 'p': {
-            Spec p;
-            p.zero = true;
-            p.width = 16;
-            PutNumber(sink, p, reinterpret_cast<uintptr_t>(va_arg(args, void*)), false, 16, true);
-            break;
-        }
-        case 'c': {
-            const auto c = static_cast<unsigned char>(va_arg(args, int));
-            Padded(sink, spec, 1, false, [&] { sink.Put(c); });
-            break;
-        }
-        case 's': {
-            if (spec.length == 2) {
-                const char16_t* s = va_arg(args, const char16_t*);
-                if (s == nullptr)
-                    s = u"(null)";
-                int count = 0;
-                for (const char16_t* q = s; *q != 0; NextUtf16(q))
-                    ++count;
-                Padded(sink, spec, count, false, [&] {
-                    while (*s != 0)
-                        sink.Put(NextUtf16(s));
-                });
-            } else {
-                const char* s = va_arg(args, const char*);
-                if (s == nullptr)
-                    s = "(null)";
-                int count = 0;
-                for (const char* q = s; *q != 0; NextUtf8(q))
-                    ++count;
-                Padded(sink, spec, count, false, [&] {
-                    while (*s != 0)
-                        sink.Put(NextUtf8(s));
-                });
+            case 'd':
+            case 'i': {
+                int64_t v = spec.length == 3   ? va_arg(args, long long)
+                            : spec.length == 2 ? va_arg(args, long)
+                                               : va_arg(args, int);
+                if (spec.length == 1)
+                    v = static_cast<short>(v);
+                const uint64_t mag = v < 0 ? uint64_t(0) - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+                PutNumber(sink, spec, mag, v < 0, 10, false);
+                break;
             }
-            break;
-        }
-        case '%':
-            sink.Put(U'%');
-            break;
-        default:
-            sink.Put(U'%');
-            sink.Put(static_cast<unsigned char>(conv));
-            break;
+            case 'u':
+            case 'x':
+            case 'X': {
+                uint64_t v = spec.length == 3   ? va_arg(args, unsigned long long)
+                             : spec.length == 2 ? va_arg(args, unsigned long)
+                                                : va_arg(args, unsigned);
+                if (spec.length == 1)
+                    v = static_cast<unsigned short>(v);
+                PutNumber(sink, spec, v, false, conv == 'u' ? 10 : 16, conv == 'X');
+                break;
+            }
+            case 'p': {
+                Spec p;
+                p.zero = true;
+                p.width = 16;
+                PutNumber(sink, p, reinterpret_cast<uintptr_t>(va_arg(args, void*)), false, 16, true);
+                break;
+            }
+            case 'c': {
+                const auto c = static_cast<unsigned char>(va_arg(args, int));
+                Padded(sink, spec, 1, false, [&] { sink.Put(c); });
+                break;
+            }
+            case 's': {
+                if (spec.length == 2) {
+                    const char16_t* s = va_arg(args, const char16_t*);
+                    if (s == nullptr)
+                        s = u"(null)";
+                    int count = 0;
+                    for (const char16_t* q = s; *q != 0; NextUtf16(q))
+                        ++count;
+                    Padded(sink, spec, count, false, [&] {
+                        while (*s != 0)
+                            sink.Put(NextUtf16(s));
+                    });
+                } else {
+                    const char* s = va_arg(args, const char*);
+                    if (s == nullptr)
+                        s = "(null)";
+                    int count = 0;
+                    for (const char* q = s; *q != 0; NextUtf8(q))
+                        ++count;
+                    Padded(sink, spec, count, false, [&] {
+                        while (*s != 0)
+                            sink.Put(NextUtf8(s));
+                    });
+                }
+                break;
+            }
+            case '%':
+                sink.Put(U'%');
+                break;
+            default:
+                sink.Put(U'%');
+                sink.Put(static_cast<unsigned char>(conv));
+                break;
         }
     }
     return sink.Finish();
 }
 
-} // namespace
+}  // namespace
 
 size_t FormatV(char16_t* out, size_t capacity, const char* format, va_list args)
 {
@@ -272,4 +274,4 @@ size_t FormatNarrow(char* out, size_t capacity, const char* format, ...)
     return n;
 }
 
-} // namespace KyCrash
+}  // namespace KyCrash

@@ -20,4 +20,4 @@ size_t FormatV(char16_t* out, size_t capacity, const char* format, va_list args)
 size_t FormatNarrowV(char* out, size_t capacity, const char* format, va_list args);
 size_t FormatNarrow(char* out, size_t capacity, const char* format, ...);
 
-} // namespace KyCrash
+}  // namespace KyCrash

@@ -8,8 +8,8 @@
 #include <mutex>
 
 template <typename Ready>
-bool KyWaitMilliseconds(std::condition_variable& cond, std::unique_lock<std::mutex>& held,
-                        int32_t milliseconds, Ready ready)
+bool KyWaitMilliseconds(std::condition_variable& cond, std::unique_lock<std::mutex>& held, int32_t milliseconds,
+                        Ready ready)
 {
     if (milliseconds < 0) {
         cond.wait(held, ready);

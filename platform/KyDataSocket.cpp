@@ -190,8 +190,7 @@ tKySocketResult KyDataSocket::ReceiveSome(char* buffer, size_t& count)
 
 tKySocketResult KyDataSocket::SendSome(const char* data, size_t& count)
 {
-    const ssize_t sent = ::send(m_handle, data, std::min(count, kMaxWriteChunk),
-                                MSG_DONTWAIT | MSG_NOSIGNAL);
+    const ssize_t sent = ::send(m_handle, data, std::min(count, kMaxWriteChunk), MSG_DONTWAIT | MSG_NOSIGNAL);
     if (sent >= 0) {
         count = size_t(sent);
         return kKySockRes_Success;
@@ -208,8 +207,8 @@ tKySocketResult KyDataSocket::SendSome(const char* data, size_t& count)
 // finite time-out holds even on a blocking socket: the limit counts from the
 // last step that moved bytes.
 template <typename Byte, typename Step>
-tKySocketResult KyDataSocket::TransferAll(Byte* data, size_t& size, short events,
-                                          const KyTime& timeout, const char* timeoutText, Step step)
+tKySocketResult KyDataSocket::TransferAll(Byte* data, size_t& size, short events, const KyTime& timeout,
+                                          const char* timeoutText, Step step)
 {
     if (!IsOpen())
         return kKySockRes_NotOpen;
@@ -237,8 +236,8 @@ tKySocketResult KyDataSocket::TransferAll(Byte* data, size_t& size, short events
 
 tKySocketResult KyDataSocket::ReadAll(void* buffer, size_t& size)
 {
-    return TransferAll(static_cast<char*>(buffer), size, POLLIN, m_readTimeout,
-                       "KyDataSocket::ReadAll():  timed out!", &KyDataSocket::ReceiveSome);
+    return TransferAll(static_cast<char*>(buffer), size, POLLIN, m_readTimeout, "KyDataSocket::ReadAll():  timed out!",
+                       &KyDataSocket::ReceiveSome);
 }
 
 tKySocketResult KyDataSocket::WriteAll(const void* data, size_t& size)
@@ -307,8 +306,8 @@ tKySocketResult KyDataSocket::ReadFrom(KySocketAddress& address, void* buffer, s
     socklen_t length = sizeof sender;
     // MSG_TRUNC gives the datagram's real length, so that one longer than the
     // buffer is reported instead of silently cut.
-    const ssize_t received = ::recvfrom(m_handle, buffer, size, MSG_TRUNC,
-                                        reinterpret_cast<sockaddr*>(&sender), &length);
+    const ssize_t received =
+        ::recvfrom(m_handle, buffer, size, MSG_TRUNC, reinterpret_cast<sockaddr*>(&sender), &length);
     if (received < 0)
         return Uninterrupted(TransferOutcome(received, size, kKySockRes_Success));
     address = KySocketAddress::FromSystemAddress(reinterpret_cast<sockaddr*>(&sender));
@@ -326,8 +325,7 @@ tKySocketResult KyDataSocket::WriteTo(const KySocketAddress& address, const void
         return kKySockRes_NotOpen;
     sockaddr_storage system;
     const socklen_t length = address.ToSystemAddress(system);
-    const ssize_t sent = ::sendto(m_handle, data, size, MSG_NOSIGNAL,
-                                  reinterpret_cast<sockaddr*>(&system), length);
+    const ssize_t sent = ::sendto(m_handle, data, size, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&system), length);
     return Uninterrupted(TransferOutcome(sent, size, kKySockRes_Success));
 }
 
@@ -422,7 +420,9 @@ tKySocketResult KyDataSocket::SetMulticastInterface(const KySocketAddress& addre
     const tKySocketResult check = DatagramOptionCheck();
     if (check != kKySockRes_Success)
         return check;
-    in_addr interface{htonl(m_multicastInterface)};
+    in_addr interface {
+        htonl(m_multicastInterface)
+    };
     if (::setsockopt(m_handle, IPPROTO_IP, IP_MULTICAST_IF, &interface, sizeof interface) != 0)
         return KyLastSocketError();
     return kKySockRes_Success;

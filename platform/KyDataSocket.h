@@ -91,8 +91,8 @@ private:
     tKySocketResult WaitReady(short events, const KyTime& time, const char* failureText);
     // The loop of ReadAll and WriteAll: wait for the events, then one step.
     template <typename Byte, typename Step>
-    tKySocketResult TransferAll(Byte* data, size_t& size, short events, const KyTime& timeout,
-                                const char* timeoutText, Step step);
+    tKySocketResult TransferAll(Byte* data, size_t& size, short events, const KyTime& timeout, const char* timeoutText,
+                                Step step);
 
     // Sets the system receive time-out unless it already has that value.
     tKySocketResult SetReceiveTimeoutOption(int64_t microseconds);

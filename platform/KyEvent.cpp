@@ -13,8 +13,7 @@ KyEvent::KyEvent(int32_t autoReset, int32_t initialState) : KyEvent(autoReset, i
 
 KyEvent::KyEvent(int32_t autoReset, int32_t initialState, const std::string& name)
     : m_name(name), m_cell(new Cell{{}, {}, autoReset != 0, initialState == 1})
-{
-}
+{}
 
 KyEvent::~KyEvent() = default;
 

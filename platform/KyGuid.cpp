@@ -1,13 +1,16 @@
 #include "platform/KyGuid.h"
 
-#include <cerrno>
 #include <sys/random.h>
+#include <cerrno>
 
 namespace {
 
 constexpr char16_t kDigits[] = u"0123456789abcdef";
 // Text positions of the four dashes; every other position is a digit.
-constexpr bool IsDash(size_t at) { return at == 8 || at == 13 || at == 18 || at == 23; }
+constexpr bool IsDash(size_t at)
+{
+    return at == 8 || at == 13 || at == 18 || at == 23;
+}
 constexpr size_t kTextLength = 36;
 
 int DigitValue(char16_t c)
@@ -21,7 +24,7 @@ int DigitValue(char16_t c)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 bool KyGenerateGuid(KyGuidBytes& bytes)
 {
@@ -35,8 +38,8 @@ bool KyGenerateGuid(KyGuidBytes& bytes)
         }
         have += static_cast<size_t>(n);
     }
-    bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40); // version 4
-    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80); // standard variant
+    bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
+    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);  // standard variant
     return true;
 }
 

@@ -16,15 +16,21 @@ namespace {
 std::mutex g_fileMutex;
 FILE* g_file = nullptr;
 std::string g_filePath;
-QLS::OutputCallback g_previousOutput = nullptr; // the output before the file took over
+QLS::OutputCallback g_previousOutput = nullptr;  // the output before the file took over
 
 const std::vector<std::string> kLoggingKey{"Logging"};
 
-std::string Setting(const std::string& name) { return CKyRegistry::FindStringEntry(kLoggingKey, name); }
+std::string Setting(const std::string& name)
+{
+    return CKyRegistry::FindStringEntry(kLoggingKey, name);
+}
 
 // The C library's decimal reading: leading blanks and a sign, stops at the
 // first non-digit, no digits read as 0.
-long ReadNumber(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
+long ReadNumber(const std::string& text)
+{
+    return std::strtol(text.c_str(), nullptr, 10);
+}
 
 void CloseFile()
 {
@@ -47,7 +53,7 @@ void WriteFileLine(const std::string& text)
     std::fflush(g_file);
 }
 
-} // namespace
+}  // namespace
 
 bool KyLogReadEnabled(const std::string& prefix)
 {
@@ -95,7 +101,7 @@ void KyLogConfigure(const std::string& prefix)
         std::lock_guard<std::mutex> hold(g_fileMutex);
         g_file = std::fopen(path.c_str(), "w");
         if (g_file == nullptr)
-            return; // the lines stay where they were going
+            return;  // the lines stay where they were going
         g_filePath = path;
     }
     const std::time_t now = std::time(nullptr);
@@ -141,7 +147,7 @@ void KyLogSetup(const std::string& prefix)
 
 void KyLogShutdown()
 {
-    QLS::Stop(); // nothing when logging has already stopped
+    QLS::Stop();  // nothing when logging has already stopped
     CloseFile();
 }
 

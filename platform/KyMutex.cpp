@@ -2,10 +2,7 @@
 
 KyMutex::KyMutex() : KyMutex("unnamed") {}
 
-KyMutex::KyMutex(const std::string& name)
-    : m_name(name), m_section(std::make_unique<std::recursive_mutex>())
-{
-}
+KyMutex::KyMutex(const std::string& name) : m_name(name), m_section(std::make_unique<std::recursive_mutex>()) {}
 
 KyMutex::~KyMutex() = default;
 

@@ -28,6 +28,6 @@ public:
 
 private:
     std::string m_name;
-    int32_t m_depth = 0; // changed only by the holding thread
+    int32_t m_depth = 0;  // changed only by the holding thread
     std::unique_ptr<std::recursive_mutex> m_section;
 };

@@ -3,10 +3,12 @@
 #include <locale>
 #include <sstream>
 
-std::vector<std::string> KySplitText(std::string_view text, std::string_view separator) {
+std::vector<std::string> KySplitText(std::string_view text, std::string_view separator)
+{
     std::vector<std::string> pieces;
     if (separator.empty()) {
-        if (!text.empty()) pieces.emplace_back(text);
+        if (!text.empty())
+            pieces.emplace_back(text);
         return pieces;
     }
     std::size_t start = 0;
@@ -14,18 +16,22 @@ std::vector<std::string> KySplitText(std::string_view text, std::string_view sep
          start = found + separator.size()) {
         pieces.emplace_back(text.substr(start, found - start));
     }
-    if (start < text.size()) pieces.emplace_back(text.substr(start));
+    if (start < text.size())
+        pieces.emplace_back(text.substr(start));
     return pieces;
 }
 
-void KyJoinRegistryPath(const std::vector<std::string>& parts, std::string& text) {
+void KyJoinRegistryPath(const std::vector<std::string>& parts, std::string& text)
+{
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) text += '\\';
+        if (i > 0)
+            text += '\\';
         text += parts[i];
     }
 }
 
-void KyFormatInteger(int32_t value, std::string& text, int base, int precision) {
+void KyFormatInteger(int32_t value, std::string& text, int base, int precision)
+{
     std::ostringstream stream;
     stream.imbue(std::locale::classic());
     stream.precision(precision);

@@ -4,8 +4,8 @@
 #include "platform/KyUtfConvert.h"
 #include "platform/KyVersionNote.h"
 
-#include <climits>
 #include <unistd.h>
+#include <climits>
 
 namespace {
 
@@ -31,7 +31,7 @@ std::string ImagePath(uint32_t processId)
     return image;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t KyGetCurrentThreadId()
 {

@@ -6,11 +6,13 @@
 
 #include <cerrno>
 
-KyReadFileResult KyReadWholeFile(const std::string& path, std::string& text, std::size_t maxSize) {
+KyReadFileResult KyReadWholeFile(const std::string& path, std::string& text, std::size_t maxSize)
+{
     text.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? KyReadFileResult::Missing : KyReadFileResult::Failed;
-    struct stat info{};
+    if (fd < 0)
+        return errno == ENOENT ? KyReadFileResult::Missing : KyReadFileResult::Failed;
+    struct stat info {};
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= maxSize;
     if (ok) {
         // One byte more than stat said, to see a file that grew meanwhile.
@@ -18,7 +20,8 @@ KyReadFileResult KyReadWholeFile(const std::string& path, std::string& text, std
         std::size_t done = 0;
         while (done < text.size()) {
             const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EINTR)
+                continue;
             if (n <= 0) {
                 ok = n == 0;
                 break;

@@ -21,8 +21,8 @@ bool KySemaphore::Create(int32_t initial, int32_t maximum)
 {
     m_cell.reset();
     if (maximum < 1 || initial < 0 || initial > maximum) {
-        KyPlatformLogError("KySemaphore %s: cannot create with count %d of maximum %d", m_name.c_str(),
-                           initial, maximum);
+        KyPlatformLogError("KySemaphore %s: cannot create with count %d of maximum %d", m_name.c_str(), initial,
+                           maximum);
         return true;
     }
     m_cell.reset(new Cell{{}, {}, initial, maximum});

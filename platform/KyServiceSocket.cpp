@@ -3,7 +3,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-
 tKySocketResult KyServiceSocket::Open(int32_t family, int32_t type)
 {
     const tKySocketResult opened = KySocket::Open(family, type);

@@ -8,14 +8,17 @@
 
 namespace {
 
-std::string Environment(const char* name) {
+std::string Environment(const char* name)
+{
     const char* value = std::getenv(name);
     return value ? std::string(value) : std::string();
 }
 
-std::string HomeFolder() {
+std::string HomeFolder()
+{
     std::string home = Environment("HOME");
-    if (!home.empty()) return home;
+    if (!home.empty())
+        return home;
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
     passwd entry{};
@@ -27,13 +30,17 @@ std::string HomeFolder() {
 
 }  // namespace
 
-std::string KyGetSettingsFolder() {
+std::string KyGetSettingsFolder()
+{
     std::string folder = Environment("DODOREZE_HOME");
-    if (!folder.empty()) return folder;
+    if (!folder.empty())
+        return folder;
     // The XDG rules ignore a relative XDG_CONFIG_HOME.
     const std::string config = Environment("XDG_CONFIG_HOME");
-    if (!config.empty() && config.front() == '/') return config + "/Dodoreze";
+    if (!config.empty() && config.front() == '/')
+        return config + "/Dodoreze";
     const std::string home = HomeFolder();
-    if (home.empty()) return {};
+    if (home.empty())
+        return {};
     return home + "/.config/Dodoreze";
 }

@@ -33,8 +33,10 @@ public:
     int Get() const { return fd_; }
     bool Valid() const { return fd_ >= 0; }
     // Closes now and tells whether the close succeeded.
-    bool Close() {
-        if (fd_ < 0) return true;
+    bool Close()
+    {
+        if (fd_ < 0)
+            return true;
         const int result = ::close(fd_);
         fd_ = -1;
         return result == 0;
@@ -44,37 +46,44 @@ private:
     int fd_;
 };
 
-bool WriteAll(int fd, const std::string& text) {
+bool WriteAll(int fd, const std::string& text)
+{
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
         done += static_cast<std::size_t>(n);
     }
     return true;
 }
 
-bool LockExclusive(int fd) {
+bool LockExclusive(int fd)
+{
     while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) return false;
+        if (errno != EINTR)
+            return false;
     }
     return true;
 }
 
 // Writes text to a new file and renames it over target, syncing both the
 // file and the folder so that the rename is durable.
-bool ReplaceFile(const std::string& folder, const std::string& temp, const std::string& target,
-                 const std::string& text) {
+bool ReplaceFile(const std::string& folder, const std::string& temp, const std::string& target, const std::string& text)
+{
     FileHandle file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (!file.Valid()) return false;
+    if (!file.Valid())
+        return false;
     const bool written = WriteAll(file.Get(), text) && ::fsync(file.Get()) == 0;
     if (!file.Close() || !written || ::rename(temp.c_str(), target.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
     FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Valid()) ::fsync(dir.Get());  // the new file is in place either way
+    if (dir.Valid())
+        ::fsync(dir.Get());  // the new file is in place either way
     return true;
 }
 
@@ -93,14 +102,17 @@ struct WrittenStore {
 std::mutex g_writtenMutex;  // a leaf lock: held only to move the entry in or out
 std::optional<WrittenStore> g_written;
 
-std::optional<WrittenStore> TakeWritten(const std::string& folder) {
+std::optional<WrittenStore> TakeWritten(const std::string& folder)
+{
     std::lock_guard<std::mutex> hold(g_writtenMutex);
     std::optional<WrittenStore> entry;
-    if (g_written && g_written->folder == folder) entry.swap(g_written);
+    if (g_written && g_written->folder == folder)
+        entry.swap(g_written);
     return entry;
 }
 
-void KeepWritten(WrittenStore entry) {
+void KeepWritten(WrittenStore entry)
+{
     std::lock_guard<std::mutex> hold(g_writtenMutex);
     g_written = std::move(entry);
 }
@@ -109,35 +121,46 @@ void KeepWritten(WrittenStore entry) {
 
 KySettingsStore::KySettingsStore(std::string folder) : folder_(std::move(folder)) {}
 
-KySettingsStore KySettingsStore::Current() { return KySettingsStore(KyGetSettingsFolder()); }
+KySettingsStore KySettingsStore::Current()
+{
+    return KySettingsStore(KyGetSettingsFolder());
+}
 
-std::string KySettingsStore::FilePath() const { return folder_ + kFileName; }
+std::string KySettingsStore::FilePath() const
+{
+    return folder_ + kFileName;
+}
 
 // Reads need no lock: writers never change the file in place, so an open
 // file is always one complete version of the store.
-bool KySettingsStore::Load(KySettingsData& data) const {
+bool KySettingsStore::Load(KySettingsData& data) const
+{
     data = KySettingsData{};
-    if (folder_.empty()) return false;
+    if (folder_.empty())
+        return false;
     std::string text;
     switch (KyReadWholeFile(FilePath(), text, kMaxFileSize)) {
-    case KyReadFileResult::Missing:
-        return true;
-    case KyReadFileResult::Failed:
-        return false;
-    case KyReadFileResult::Ok:
-        break;
+        case KyReadFileResult::Missing:
+            return true;
+        case KyReadFileResult::Failed:
+            return false;
+        case KyReadFileResult::Ok:
+            break;
     }
     data = KySettingsData::Parse(text);
     return true;
 }
 
-bool KySettingsStore::Update(const std::function<bool(KySettingsData&)>& change) const {
-    if (folder_.empty()) return false;
+bool KySettingsStore::Update(const std::function<bool(KySettingsData&)>& change) const
+{
+    if (folder_.empty())
+        return false;
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     const std::string lockPath = folder_ + kLockName;
     FileHandle lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (!lock.Valid() || !LockExclusive(lock.Get())) return false;
+    if (!lock.Valid() || !LockExclusive(lock.Get()))
+        return false;
 
     // The lock is released when the handle closes, after the rename. The
     // file is read again under the lock every time.
@@ -145,20 +168,24 @@ bool KySettingsStore::Update(const std::function<bool(KySettingsData&)>& change)
     const bool known = written.has_value();
     WrittenStore store = known ? std::move(*written) : WrittenStore{folder_, {}, {}, {}};
     switch (KyReadWholeFile(FilePath(), store.buffer, kMaxFileSize)) {
-    case KyReadFileResult::Missing:
-        store.data = KySettingsData{};
-        break;
-    case KyReadFileResult::Failed:
-        return false;
-    case KyReadFileResult::Ok:
-        if (!known || store.text != store.buffer) store.data = KySettingsData::Parse(store.buffer);
-        break;
+        case KyReadFileResult::Missing:
+            store.data = KySettingsData{};
+            break;
+        case KyReadFileResult::Failed:
+            return false;
+        case KyReadFileResult::Ok:
+            if (!known || store.text != store.buffer)
+                store.data = KySettingsData::Parse(store.buffer);
+            break;
     }
-    if (!change(store.data)) return false;
+    if (!change(store.data))
+        return false;
     store.data.Serialize(store.buffer);  // the text read is not needed any more
-    if (!ReplaceFile(folder_, folder_ + kTempName, FilePath(), store.buffer)) return false;
+    if (!ReplaceFile(folder_, folder_ + kTempName, FilePath(), store.buffer))
+        return false;
     store.text.swap(store.buffer);
     // Only data that the file reads back as may stand for the file.
-    if (store.data.ReadsBackUnchanged()) KeepWritten(std::move(store));
+    if (store.data.ReadsBackUnchanged())
+        KeepWritten(std::move(store));
     return true;
 }

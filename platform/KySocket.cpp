@@ -19,8 +19,8 @@ tKySocketResult KySocket::Open(int32_t family, int32_t type)
     if (m_handle != kInvalidHandle)
         return kKySockRes_AlreadyOpen;
     const bool stream = type == kStream;
-    const int handle = ::socket(family, (stream ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC,
-                                stream ? IPPROTO_TCP : IPPROTO_UDP);
+    const int handle =
+        ::socket(family, (stream ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, stream ? IPPROTO_TCP : IPPROTO_UDP);
     if (handle < 0)
         return KyLastSocketError();
     m_handle = handle;
@@ -57,8 +57,7 @@ tKySocketResult KySocket::Bind(const KySocketAddress& address)
 namespace {
 
 // getsockname or getpeername of the handle, as a KySocketAddress.
-tKySocketResult QueryAddress(int (*query)(int, sockaddr*, socklen_t*), int handle,
-                             KySocketAddress& address)
+tKySocketResult QueryAddress(int (*query)(int, sockaddr*, socklen_t*), int handle, KySocketAddress& address)
 {
     sockaddr_storage system{};
     socklen_t length = sizeof system;

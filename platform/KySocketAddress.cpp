@@ -10,8 +10,7 @@
 
 KySocketAddress::KySocketAddress(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
     : m_address((uint32_t(a) << 24) | (uint32_t(b) << 16) | (uint32_t(c) << 8) | d)
-{
-}
+{}
 
 KySocketAddress::KySocketAddress(std::string_view text, uint16_t port)
 {

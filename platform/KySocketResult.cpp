@@ -14,8 +14,8 @@ tKySocketResult KyMapSocketError(int errnum)
         return code;
         KY_SOCKET_ERROR_TABLE(KY_SOCKET_RESULT_CASE)
 #undef KY_SOCKET_RESULT_CASE
-    default:
-        return kKySockRes_SystemError;
+        default:
+            return kKySockRes_SystemError;
     }
 }
 

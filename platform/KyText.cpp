@@ -40,7 +40,7 @@ size_t Length(const C* text)
     return std::char_traits<C>::length(text);
 }
 
-} // namespace
+}  // namespace
 
 bool KyNarrowToWide(const char* text, std::u16string& wide)
 {

@@ -3,20 +3,20 @@
 #include "platform/KyThreadPriority.h"
 #include "platform/PlatformLog.h"
 
-#include <atomic>
-#include <condition_variable>
-#include <cstring>
 #include <limits.h>
-#include <mutex>
 #include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
 #include <vector>
 
 struct KyThread::Block {
     pthread_t handle{};
-    bool hasHandle = false;           // owner's thread only
-    std::atomic<uint32_t> id{0};      // non-zero while the body runs
+    bool hasHandle = false;       // owner's thread only
+    std::atomic<uint32_t> id{0};  // non-zero while the body runs
 };
 
 // Handed to the new thread; lives on the stack of Start until the new thread
@@ -37,7 +37,7 @@ std::vector<void (*)()>& StartHooks()
     return hooks;
 }
 
-} // namespace
+}  // namespace
 
 void KyAddThreadStartHook(void (*hook)())
 {
@@ -119,7 +119,7 @@ void* KyThread::Entry(void* raw)
         std::lock_guard<std::mutex> held(args->mutex);
         args->started = true;
         args->cond.notify_one();
-    } // args is gone from here on
+    }  // args is gone from here on
 
     for (void (*hook)() : StartHooks())
         hook();

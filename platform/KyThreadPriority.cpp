@@ -2,14 +2,14 @@
 
 #include "platform/PlatformLog.h"
 
-#include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -21,13 +21,13 @@ void ReportRefusal(const char* what, int error)
                            std::strerror(error));
 }
 
-} // namespace
+}  // namespace
 
 void KyApplyThreadPriority(int32_t priority)
 {
     const KyThreadPriorityMapping& row = KyLookupThreadPriority(priority);
     int policy = 0;
-    struct sched_param param{};
+    struct sched_param param {};
     pthread_getschedparam(pthread_self(), &policy, &param);
 
     if (row.idle) {

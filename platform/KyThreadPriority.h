@@ -5,23 +5,23 @@
 #include <cstdint>
 
 struct KyThreadPriorityMapping {
-    int32_t first;    // first priority of the row
-    int32_t last;     // last priority of the row
-    int32_t level;    // the scale's own level (-15 idle .. 15 time critical)
-    int32_t niceStep; // added to the process's nice value
-    bool idle;        // run under SCHED_IDLE instead
+    int32_t first;     // first priority of the row
+    int32_t last;      // last priority of the row
+    int32_t level;     // the scale's own level (-15 idle .. 15 time critical)
+    int32_t niceStep;  // added to the process's nice value
+    bool idle;         // run under SCHED_IDLE instead
 };
 
 inline constexpr int32_t kKyThreadPriorityNormal = 1005;
 
 inline constexpr KyThreadPriorityMapping kKyThreadPriorityTable[] = {
-    {1000, 1000, -15, 0, true},   // idle
-    {1001, 1003, -2, 10, false},  // lowest
-    {1004, 1004, -1, 5, false},   // below normal
-    {1005, 1005, 0, 0, false},    // normal
-    {1006, 1006, 1, -5, false},   // above normal
-    {1007, 1010, 2, -10, false},  // highest
-    {1011, 1015, 15, -20, false}, // time critical
+    {1000, 1000, -15, 0, true},    // idle
+    {1001, 1003, -2, 10, false},   // lowest
+    {1004, 1004, -1, 5, false},    // below normal
+    {1005, 1005, 0, 0, false},     // normal
+    {1006, 1006, 1, -5, false},    // above normal
+    {1007, 1010, 2, -10, false},   // highest
+    {1011, 1015, 15, -20, false},  // time critical
 };
 
 // The row of a priority; any value off the scale maps to normal.

@@ -1,8 +1,8 @@
 #include "platform/KyTime.h"
 
-#include <cerrno>
 #include <sched.h>
 #include <time.h>
+#include <cerrno>
 
 int64_t KyTime::Now(KyTime& time)
 {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 struct KyTime {
-    bool forever = false;      // no limit; microseconds is then ignored
+    bool forever = false;  // no limit; microseconds is then ignored
     int64_t microseconds = 0;
 
     constexpr KyTime() = default;

@@ -19,7 +19,7 @@ struct Lcg {
     }
 };
 
-} // namespace
+}  // namespace
 
 uint32_t KyUniqueIdFromSeed(uint32_t seed, uint32_t d)
 {

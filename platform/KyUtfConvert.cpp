@@ -7,9 +7,18 @@ namespace {
 
 constexpr char32_t kHighFirst = 0xD800, kLowFirst = 0xDC00, kLowLast = 0xDFFF;
 
-bool IsSurrogate(char32_t c) { return c >= kHighFirst && c <= kLowLast; }
-bool IsHigh(char32_t c) { return c >= kHighFirst && c < kLowFirst; }
-bool IsLow(char32_t c) { return c >= kLowFirst && c <= kLowLast; }
+bool IsSurrogate(char32_t c)
+{
+    return c >= kHighFirst && c <= kLowLast;
+}
+bool IsHigh(char32_t c)
+{
+    return c >= kHighFirst && c < kLowFirst;
+}
+bool IsLow(char32_t c)
+{
+    return c >= kLowFirst && c <= kLowLast;
+}
 
 // Length of the sequence a lead byte opens; 0 when it cannot open one.
 int SequenceLength(uint8_t lead)
@@ -40,7 +49,7 @@ void SecondByteRange(uint8_t lead, uint8_t& low, uint8_t& high)
         high = 0x8F;
 }
 
-} // namespace
+}  // namespace
 
 tKyUtfResult ConvertUTF8toUTF16(const char** sourceStart, const char* sourceEnd, char16_t** targetStart,
                                 char16_t* targetEnd, int flags)

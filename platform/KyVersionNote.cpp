@@ -1,17 +1,20 @@
 #include "platform/KyVersionNote.h"
 
-#include <cstring>
 #include <elf.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cstring>
 #include <vector>
 
 namespace {
 
-constexpr uint64_t kMostNoteBytes = 1 << 20; // note sections are small
+constexpr uint64_t kMostNoteBytes = 1 << 20;  // note sections are small
 constexpr uint32_t kMostSections = 4096;
 
-uint64_t Align4(uint64_t n) { return (n + 3) & ~uint64_t{3}; }
+uint64_t Align4(uint64_t n)
+{
+    return (n + 3) & ~uint64_t{3};
+}
 
 bool FindInNotes(const std::vector<uint8_t>& notes, uint32_t& ms, uint32_t& ls)
 {
@@ -36,7 +39,7 @@ bool FindInNotes(const std::vector<uint8_t>& notes, uint32_t& ms, uint32_t& ls)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 bool KyFindVersionNote(const KyFileReader& read, uint32_t& mostSignificant, uint32_t& leastSignificant)
 {

@@ -20,14 +20,16 @@ struct HeapState {
 
 // Created on first use and never destroyed, so that objects released during
 // static destruction still find it.
-HeapState& State() {
+HeapState& State()
+{
     static HeapState* state = new HeapState;
     return *state;
 }
 
 }  // namespace
 
-void* RazevMemoryAllocatorRazevDebugNew(std::size_t size) {
+void* RazevMemoryAllocatorRazevDebugNew(std::size_t size)
+{
     if (size > SIZE_MAX - sizeof(BlockHeader)) {
         return nullptr;
     }
@@ -46,7 +48,8 @@ void* RazevMemoryAllocatorRazevDebugNew(std::size_t size) {
     return header + 1;
 }
 
-void RazevMemoryAllocatorRazevDebugDelete(void* pointer) {
+void RazevMemoryAllocatorRazevDebugDelete(void* pointer)
+{
     if (pointer == nullptr) {
         return;
     }
@@ -58,13 +61,15 @@ void RazevMemoryAllocatorRazevDebugDelete(void* pointer) {
     std::free(header);
 }
 
-KyLibraryHeapUsage KyLibraryHeapGetUsage() {
+KyLibraryHeapUsage KyLibraryHeapGetUsage()
+{
     HeapState& heap = State();
     std::lock_guard<std::mutex> guard(heap.lock);
     return KyLibraryHeapUsage{heap.blocks, heap.bytes};
 }
 
-void KyLibraryHeapSetFootprintLimit(std::uint64_t bytes) {
+void KyLibraryHeapSetFootprintLimit(std::uint64_t bytes)
+{
     HeapState& heap = State();
     std::lock_guard<std::mutex> guard(heap.lock);
     heap.limit = bytes;

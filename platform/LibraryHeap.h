@@ -30,7 +30,8 @@ void KyLibraryHeapSetFootprintLimit(std::uint64_t bytes);
 // Constructs a T on the library heap; null when the heap is exhausted or the
 // constructor throws (nothing escapes).
 template <typename T, typename... Args>
-T* KyHeapNew(Args&&... args) noexcept {
+T* KyHeapNew(Args&&... args) noexcept
+{
     void* storage = RazevMemoryAllocatorRazevDebugNew(sizeof(T));
     if (storage == nullptr) {
         return nullptr;
@@ -45,7 +46,8 @@ T* KyHeapNew(Args&&... args) noexcept {
 
 // Destroys an object made with KyHeapNew and gives its storage back.
 template <typename T>
-void KyHeapDelete(T* object) noexcept {
+void KyHeapDelete(T* object) noexcept
+{
     if (object != nullptr) {
         object->~T();
         RazevMemoryAllocatorRazevDebugDelete(object);

@@ -4,7 +4,10 @@
 
 namespace QLS {
 
-CCollectionThread::CCollectionThread() { SetName("QLS::Collection"); }
+CCollectionThread::CCollectionThread()
+{
+    SetName("QLS::Collection");
+}
 
 void CCollectionThread::Run()
 {
@@ -14,4 +17,4 @@ void CCollectionThread::Run()
         m_wake.Wait(100);
 }
 
-} // namespace QLS
+}  // namespace QLS

@@ -18,4 +18,4 @@ private:
     KyEvent m_wake{1, 0};
 };
 
-} // namespace QLS
+}  // namespace QLS

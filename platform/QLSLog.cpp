@@ -9,7 +9,7 @@ void LogList(const uint8_t* tags, const char* format, const CLogArgument* args, 
         manager->GetContext()->LogMessageList(tags, format, args, count);
 }
 
-} // namespace QLS
+}  // namespace QLS
 
 KyLogCallDepthGuard::KyLogCallDepthGuard()
 {

@@ -14,8 +14,8 @@ void LogList(const uint8_t* tags, const char* format, const CLogArgument* args, 
 
 // QLS::Log(QLS::kTags<QLS::kError>, "open %s failed: %d", path, code);
 template <typename... A>
-    requires(sizeof...(A) <= CLogContext::kMaxArguments)
-inline void Log(const uint8_t* tags, const char* format, const A&... args)
+requires(sizeof...(A) <= CLogContext::kMaxArguments) inline void Log(const uint8_t* tags, const char* format,
+                                                                     const A&... args)
 {
     if (!IsEnabled())
         return;
@@ -23,7 +23,7 @@ inline void Log(const uint8_t* tags, const char* format, const A&... args)
     LogList(tags, format, list.data(), int(list.size()));
 }
 
-} // namespace QLS
+}  // namespace QLS
 
 class KyLogCallDepthGuard {
 public:

@@ -11,21 +11,21 @@
 namespace QLS {
 
 // code, name, bytes written after the type byte (0: a string), default conversion
-#define QLS_ARGUMENT_TYPES(X)                 \
-    X(4, Int8, 1, "%hd")                      \
-    X(5, Int16, 2, "%hd")                     \
-    X(6, Int32, 4, "%d")                      \
-    X(7, Int64, 8, "%lld")                    \
-    X(8, UInt8, 1, "%hu")                     \
-    X(9, UInt16, 2, "%hu")                    \
-    X(10, UInt32, 4, "%u")                    \
-    X(11, UInt64, 8, "%llu")                  \
-    X(12, Float, 4, "%f")                     \
-    X(13, Double, 8, "%g")                    \
-    X(14, Int64Low32, 8, "%d")                \
-    X(15, Pointer, 8, "0x%llx")               \
-    X(16, String, 0, "%s")                    \
-    X(17, WideString, 0, "%S")                \
+#define QLS_ARGUMENT_TYPES(X)   \
+    X(4, Int8, 1, "%hd")        \
+    X(5, Int16, 2, "%hd")       \
+    X(6, Int32, 4, "%d")        \
+    X(7, Int64, 8, "%lld")      \
+    X(8, UInt8, 1, "%hu")       \
+    X(9, UInt16, 2, "%hu")      \
+    X(10, UInt32, 4, "%u")      \
+    X(11, UInt64, 8, "%llu")    \
+    X(12, Float, 4, "%f")       \
+    X(13, Double, 8, "%g")      \
+    X(14, Int64Low32, 8, "%d")  \
+    X(15, Pointer, 8, "0x%llx") \
+    X(16, String, 0, "%s")      \
+    X(17, WideString, 0, "%S")  \
     X(18, WideString2, 0, "%S")
 
 enum class ArgType : uint8_t {
@@ -36,8 +36,8 @@ enum class ArgType : uint8_t {
 
 struct ArgTypeInfo {
     bool known;
-    uint8_t bytes;          // fixed value bytes; 0 for strings
-    const char* conversion; // default conversion
+    uint8_t bytes;           // fixed value bytes; 0 for strings
+    const char* conversion;  // default conversion
 };
 
 constexpr ArgTypeInfo GetArgTypeInfo(uint8_t code)
@@ -48,12 +48,15 @@ constexpr ArgTypeInfo GetArgTypeInfo(uint8_t code)
         return {true, bytes, conversion};
         QLS_ARGUMENT_TYPES(QLS_ARG_INFO)
 #undef QLS_ARG_INFO
-    default:
-        return {false, 0, ""};
+        default:
+            return {false, 0, ""};
     }
 }
 
-constexpr bool IsNarrowString(uint8_t code) { return code == uint8_t(ArgType::String); }
+constexpr bool IsNarrowString(uint8_t code)
+{
+    return code == uint8_t(ArgType::String);
+}
 constexpr bool IsWideString(uint8_t code)
 {
     return code == uint8_t(ArgType::WideString) || code == uint8_t(ArgType::WideString2);
@@ -74,13 +77,13 @@ public:
         const char* narrow;
         const char16_t* wide;
     } value{};
-    size_t length = SIZE_MAX; // string length when known, else zero-terminated
+    size_t length = SIZE_MAX;  // string length when known, else zero-terminated
 
     CLogArgument() = default;
 
     template <typename T>
-        requires std::is_integral_v<T> || std::is_enum_v<T>
-    CLogArgument(T v) // NOLINT: implicit on purpose, log calls pass plain values
+    requires std::is_integral_v<T> || std::is_enum_v<T> CLogArgument(
+        T v)  // NOLINT: implicit on purpose, log calls pass plain values
     {
         if constexpr (std::is_enum_v<T>) {
             *this = CLogArgument(static_cast<std::underlying_type_t<T>>(v));
@@ -103,18 +106,12 @@ public:
     }
     CLogArgument(float v) : type(uint8_t(ArgType::Float)) { value.d = v; }
     CLogArgument(double v) : type(uint8_t(ArgType::Double)) { value.d = v; }
-    CLogArgument(const void* p) : type(uint8_t(ArgType::Pointer))
-    {
-        value.u = reinterpret_cast<uintptr_t>(p);
-    }
+    CLogArgument(const void* p) : type(uint8_t(ArgType::Pointer)) { value.u = reinterpret_cast<uintptr_t>(p); }
     CLogArgument(std::nullptr_t) : CLogArgument(static_cast<const void*>(nullptr)) {}
     CLogArgument(const char* s) : type(uint8_t(ArgType::String)) { value.narrow = s; }
     CLogArgument(char* s) : CLogArgument(static_cast<const char*>(s)) {}
     CLogArgument(const std::string& s) : CLogArgument(std::string_view(s)) {}
-    CLogArgument(std::string_view s) : type(uint8_t(ArgType::String)), length(s.size())
-    {
-        value.narrow = s.data();
-    }
+    CLogArgument(std::string_view s) : type(uint8_t(ArgType::String)), length(s.size()) { value.narrow = s.data(); }
     CLogArgument(const char16_t* s) : type(uint8_t(ArgType::WideString)) { value.wide = s; }
     CLogArgument(char16_t* s) : CLogArgument(static_cast<const char16_t*>(s)) {}
     CLogArgument(const std::u16string& s) : CLogArgument(std::u16string_view(s)) {}
@@ -150,4 +147,4 @@ private:
     }
 };
 
-} // namespace QLS
+}  // namespace QLS

@@ -16,7 +16,7 @@ void PutLE(uint8_t* out, uint64_t v, int bytes)
     for (int i = 0; i < bytes; ++i)
         out[i] = uint8_t(v >> (8 * i));
 }
-} // namespace
+}  // namespace
 
 // Gathers the small pieces of a record and hands them to the ring in few
 // writes. The caller has checked that the whole record fits, so no write is cut.
@@ -57,8 +57,8 @@ private:
     uint32_t m_used = 0;
 };
 
-CLogContext::CLogContext(const std::string& name, int32_t bufferSize,
-                         CCircularBuffer::AllocateFn allocate, CCircularBuffer::FreeFn free)
+CLogContext::CLogContext(const std::string& name, int32_t bufferSize, CCircularBuffer::AllocateFn allocate,
+                         CCircularBuffer::FreeFn free)
     : m_name(name)
 {
     CLogManager* manager = CLogManager::Instance();
@@ -103,15 +103,14 @@ std::string CLogContext::GetName() const
     return m_name;
 }
 
-void CLogContext::LogMessageList(const uint8_t* tags, const char* format, const CLogArgument* args,
-                                 int count)
+void CLogContext::LogMessageList(const uint8_t* tags, const char* format, const CLogArgument* args, int count)
 {
     CLogWriterGuard guard;
     CLogManager* manager = guard.Manager();
     if (manager == nullptr || tags == nullptr || !CLogManager::AnyTagEnabled(tags))
         return;
     if (!m_ring->HasBlock()) {
-        manager->NextSequence(); // the lost message still shows as a gap
+        manager->NextSequence();  // the lost message still shows as a gap
         return;
     }
     if (count < 0)
@@ -131,15 +130,13 @@ void CLogContext::LogMessageList(const uint8_t* tags, const char* format, const 
         WriteRecord(tags, kDroppedText, nullptr, 0);
         return;
     }
-    WriteRecord(tags, format != nullptr ? std::string_view(format) : std::string_view(), args,
-                count);
+    WriteRecord(tags, format != nullptr ? std::string_view(format) : std::string_view(), args, count);
 }
 
 // Writes one whole record, or, when it would not fit into the free part of the
 // ring, the dropped-messages record instead (or nothing but a used-up sequence
 // number when even that does not fit). A record is never cut.
-void CLogContext::WriteRecord(const uint8_t* tags, std::string_view format, const CLogArgument* args,
-                              int count)
+void CLogContext::WriteRecord(const uint8_t* tags, std::string_view format, const CLogArgument* args, int count)
 {
     CLogManager* manager = CLogManager::Instance();
     if (format.size() > kMaxStringLength)
@@ -227,4 +224,4 @@ void CLogContext::WriteArgument(Stager& out, const CLogArgument& a)
     }
 }
 
-} // namespace QLS
+}  // namespace QLS

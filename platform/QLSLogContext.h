@@ -30,17 +30,15 @@ public:
 
     // Appends one record, or the dropped-messages record, or nothing (see .cpp).
     template <typename... A>
-        requires(sizeof...(A) <= kMaxArguments)
-    void LogMessage(const uint8_t* tags, const char* format, const A&... args)
+    requires(sizeof...(A) <= kMaxArguments) void LogMessage(const uint8_t* tags, const char* format, const A&... args)
     {
         const std::array<CLogArgument, sizeof...(A)> list{CLogArgument(args)...};
         LogMessageList(tags, format, list.data(), int(list.size()));
     }
-    void LogMessageList(const uint8_t* tags, const char* format, const CLogArgument* args,
-                        int count);
+    void LogMessageList(const uint8_t* tags, const char* format, const CLogArgument* args, int count);
 
     void SetName(const std::string& name);
-    std::string GetName() const; // under the log lock
+    std::string GetName() const;  // under the log lock
 
     int32_t GetDepth() const { return m_depth; }
     void RaiseDepth() { ++m_depth; }
@@ -57,8 +55,7 @@ private:
     friend class CLogManager;
     class Stager;
 
-    void WriteRecord(const uint8_t* tags, std::string_view format, const CLogArgument* args,
-                     int count);
+    void WriteRecord(const uint8_t* tags, std::string_view format, const CLogArgument* args, int count);
     void WriteHeader(Stager& out, const uint8_t* tags);
     void WriteString(Stager& out, const char* text, uint32_t length);
     void WriteWideString(Stager& out, const char16_t* text, uint32_t length);
@@ -67,8 +64,8 @@ private:
 
     std::unique_ptr<CCircularBuffer> m_ring;
     std::atomic<int32_t> m_pending{0};
-    std::string m_name;     // guarded by the log lock
-    int32_t m_depth = 0;    // owning thread only
+    std::string m_name;   // guarded by the log lock
+    int32_t m_depth = 0;  // owning thread only
     bool m_dropping = false;
     int32_t m_highMark = 0;
     int32_t m_lowMark = 0;
@@ -78,4 +75,4 @@ private:
     bool m_damaged = false;
 };
 
-} // namespace QLS
+}  // namespace QLS

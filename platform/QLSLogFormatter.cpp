@@ -60,10 +60,9 @@ Conversion ParseConversion(std::string_view conversion)
         std::string_view text;
         Length length;
     } kModifiers[] = {
-        {"", Length::None},     {"hh", Length::Char},   {"h", Length::Short},
-        {"l", Length::Long64},  {"ll", Length::Long64}, {"L", Length::Long64},
-        {"q", Length::Long64},  {"j", Length::Long64},  {"z", Length::Long64},
-        {"t", Length::Long64},  {"I", Length::Long64},  {"I64", Length::Long64},
+        {"", Length::None},     {"hh", Length::Char},  {"h", Length::Short},  {"l", Length::Long64},
+        {"ll", Length::Long64}, {"L", Length::Long64}, {"q", Length::Long64}, {"j", Length::Long64},
+        {"z", Length::Long64},  {"t", Length::Long64}, {"I", Length::Long64}, {"I64", Length::Long64},
         {"I32", Length::Int32}, {"w", Length::Wide},
     };
     for (const auto& m : kModifiers) {
@@ -77,23 +76,26 @@ Conversion ParseConversion(std::string_view conversion)
 
 bool IsIntegerType(uint8_t t)
 {
-    return (t >= uint8_t(ArgType::Int8) && t <= uint8_t(ArgType::UInt64)) ||
-           t == uint8_t(ArgType::Int64Low32) || t == uint8_t(ArgType::Pointer);
+    return (t >= uint8_t(ArgType::Int8) && t <= uint8_t(ArgType::UInt64)) || t == uint8_t(ArgType::Int64Low32) ||
+           t == uint8_t(ArgType::Pointer);
 }
-bool IsFloatType(uint8_t t) { return t == uint8_t(ArgType::Float) || t == uint8_t(ArgType::Double); }
+bool IsFloatType(uint8_t t)
+{
+    return t == uint8_t(ArgType::Float) || t == uint8_t(ArgType::Double);
+}
 
 // The integer as a call with this length modifier would have passed it.
 uint64_t Narrow(uint64_t v, Length length, bool isSigned)
 {
     switch (length) {
-    case Length::Char:
-        return isSigned ? uint64_t(int64_t(int8_t(v))) : uint64_t(uint8_t(v));
-    case Length::Short:
-        return isSigned ? uint64_t(int64_t(int16_t(v))) : uint64_t(uint16_t(v));
-    case Length::Long64:
-        return v;
-    default:
-        return isSigned ? uint64_t(int64_t(int32_t(v))) : uint64_t(uint32_t(v));
+        case Length::Char:
+            return isSigned ? uint64_t(int64_t(int8_t(v))) : uint64_t(uint8_t(v));
+        case Length::Short:
+            return isSigned ? uint64_t(int64_t(int16_t(v))) : uint64_t(uint16_t(v));
+        case Length::Long64:
+            return v;
+        default:
+            return isSigned ? uint64_t(int64_t(int32_t(v))) : uint64_t(uint32_t(v));
     }
 }
 
@@ -110,8 +112,7 @@ double AsDouble(const CLogFormatter::Value& v)
     return d;
 }
 
-std::string Spec(const Conversion& c, std::string_view dropFlags, bool precision,
-                 std::string_view tail)
+std::string Spec(const Conversion& c, std::string_view dropFlags, bool precision, std::string_view tail)
 {
     std::string s = "%";
     for (char f : c.flags)
@@ -127,7 +128,7 @@ std::string Spec(const Conversion& c, std::string_view dropFlags, bool precision
     return s;
 }
 
-} // namespace
+}  // namespace
 
 bool CRingReader::Bytes(void* destination, uint32_t count)
 {
@@ -151,7 +152,10 @@ uint64_t CRingReader::Number(int bytes)
     return v;
 }
 
-CLogFormatter::CLogFormatter() { m_buffer.resize(kPieceLimit + 1); }
+CLogFormatter::CLogFormatter()
+{
+    m_buffer.resize(kPieceLimit + 1);
+}
 
 bool CLogFormatter::ReadValue(CRingReader& reader, Value& v)
 {
@@ -163,7 +167,7 @@ bool CLogFormatter::ReadValue(CRingReader& reader, Value& v)
     if (IsNarrowString(v.type)) {
         v.narrow.resize(reader.Number(2));
         reader.Bytes(v.narrow.data(), uint32_t(v.narrow.size()));
-        v.narrow.resize(std::strlen(v.narrow.c_str())); // ends at its first zero
+        v.narrow.resize(std::strlen(v.narrow.c_str()));  // ends at its first zero
     } else if (IsWideString(v.type)) {
         v.wide.resize(reader.Number(2));
         reader.Bytes(v.wide.data(), uint32_t(2 * v.wide.size()));
@@ -200,8 +204,7 @@ bool CLogFormatter::AppendConverted(std::string_view conversion, const Value& v)
     const size_t size = m_buffer.size();
     int n = -1;
     const char letter = c.letter;
-    const bool wideText = letter == 'S' || letter == 'C' || c.length == Length::Long64 ||
-                          c.length == Length::Wide;
+    const bool wideText = letter == 'S' || letter == 'C' || c.length == Length::Long64 || c.length == Length::Wide;
     if (std::string_view("diouxX").find(letter) != std::string_view::npos) {
         if (!IsIntegerType(v.type))
             return false;
@@ -226,8 +229,7 @@ bool CLogFormatter::AppendConverted(std::string_view conversion, const Value& v)
     } else if (letter == 'p') {
         if (v.type != uint8_t(ArgType::Pointer))
             return false;
-        n = std::snprintf(out, size, Spec(c, "+ #0", false, "p").c_str(),
-                          reinterpret_cast<void*>(uintptr_t(v.bits)));
+        n = std::snprintf(out, size, Spec(c, "+ #0", false, "p").c_str(), reinterpret_cast<void*>(uintptr_t(v.bits)));
     } else if (letter == 's' || letter == 'S') {
         std::string text;
         if (wideText && IsWideString(v.type)) {
@@ -235,7 +237,7 @@ bool CLogFormatter::AppendConverted(std::string_view conversion, const Value& v)
             if (c.precision >= 0 && size_t(c.precision) < w.size()) {
                 size_t keep = size_t(c.precision);
                 if (keep > 0 && w[keep - 1] >= 0xD800 && w[keep - 1] <= 0xDBFF)
-                    --keep; // never split a surrogate pair
+                    --keep;  // never split a surrogate pair
                 w = w.substr(0, keep);
             }
             text = KyNarrowString(std::u16string(w));
@@ -246,7 +248,7 @@ bool CLogFormatter::AppendConverted(std::string_view conversion, const Value& v)
             return false;
         }
     } else {
-        return false; // "%n" and anything else never reach printf
+        return false;  // "%n" and anything else never reach printf
     }
     if (n > 0)
         m_message.append(out, size_t(n) < size ? size_t(n) : size - 1);
@@ -302,9 +304,8 @@ const std::string& CLogFormatter::FormatMessage(bool enabled, CRingReader& reade
                 }
                 break;
             }
-            const size_t letter = percent < text.size()
-                                      ? text.find_first_of(kConversionLetters, percent + 1)
-                                      : std::string_view::npos;
+            const size_t letter =
+                percent < text.size() ? text.find_first_of(kConversionLetters, percent + 1) : std::string_view::npos;
             if (letter == std::string_view::npos) {
                 if (enabled) {
                     AppendLiteral(text.substr(position));
@@ -324,7 +325,7 @@ const std::string& CLogFormatter::FormatMessage(bool enabled, CRingReader& reade
         } else if (enabled) {
             const Conversion parsed = listing ? Conversion{} : ParseConversion(conversion);
             if (!listing && !parsed.valid)
-                m_message += conversion; // not a conversion after all: shown as written
+                m_message += conversion;  // not a conversion after all: shown as written
             AppendValue(listing || !parsed.valid ? std::string_view() : conversion, m_value);
         }
         if (enabled && listing && i + 1 < count)
@@ -346,4 +347,4 @@ const std::string& CLogFormatter::FormatMessage(bool enabled, CRingReader& reade
     return m_message;
 }
 
-} // namespace QLS
+}  // namespace QLS

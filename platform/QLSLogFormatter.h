@@ -17,7 +17,7 @@ class CRingReader {
 public:
     explicit CRingReader(CCircularBuffer& ring) : m_ring(ring) {}
     bool Bytes(void* destination, uint32_t count);
-    uint64_t Number(int bytes); // little-endian, zero-extended
+    uint64_t Number(int bytes);  // little-endian, zero-extended
     uint8_t U8() { return uint8_t(Number(1)); }
     uint32_t U32() { return uint32_t(Number(4)); }
     bool Failed() const { return m_failed; }
@@ -37,9 +37,9 @@ public:
     // One value as the formatter reads it back from a record.
     struct Value {
         uint8_t type = 0;
-        uint64_t bits = 0;   // integers sign- or zero-extended, pointers, float bits
-        std::string narrow;  // type 16
-        std::u16string wide; // types 17 and 18
+        uint64_t bits = 0;    // integers sign- or zero-extended, pointers, float bits
+        std::string narrow;   // type 16
+        std::u16string wide;  // types 17 and 18
     };
 
 private:
@@ -51,7 +51,7 @@ private:
     std::string m_message;
     std::string m_text;
     Value m_value;
-    std::string m_buffer; // 65536 bytes for one formatted piece
+    std::string m_buffer;  // 65536 bytes for one formatted piece
 };
 
-} // namespace QLS
+}  // namespace QLS

@@ -18,7 +18,7 @@ namespace QLS {
 namespace {
 
 std::atomic<bool> g_tags[kTagCount];
-std::mutex g_tagNamesMutex; // leaf lock, only around the names
+std::mutex g_tagNamesMutex;  // leaf lock, only around the names
 std::string g_tagNames[kTagCount];
 
 std::atomic<OutputCallback> g_output{&WriteStandardError};
@@ -32,7 +32,7 @@ std::atomic<ClockFn> g_clock{&RealTimeClock};
 std::atomic<uint32_t> g_writers{0};
 std::atomic<bool> g_open{false};
 std::atomic<uint64_t> g_epoch{0};
-std::mutex g_startStop; // serialises Start and Stop; taken before the log lock
+std::mutex g_startStop;  // serialises Start and Stop; taken before the log lock
 
 struct ThreadSlot {
     CLogContext* context = nullptr;
@@ -50,11 +50,17 @@ CCollectionThread& CollectionThread()
 
 // Serial-number order, so that the merge keeps working across the wrap of
 // the 32-bit sequence counter.
-bool SequenceBefore(uint32_t a, uint32_t b) { return int32_t(a - b) < 0; }
+bool SequenceBefore(uint32_t a, uint32_t b)
+{
+    return int32_t(a - b) < 0;
+}
 
-} // namespace
+}  // namespace
 
-void WriteStandardError(const char* line) { std::fputs(line, stderr); }
+void WriteStandardError(const char* line)
+{
+    std::fputs(line, stderr);
+}
 
 void RealTimeClock(uint32_t& seconds, uint32_t& microseconds)
 {
@@ -64,13 +70,16 @@ void RealTimeClock(uint32_t& seconds, uint32_t& microseconds)
     microseconds = uint32_t(now.tv_nsec / 1000);
 }
 
-void SetEnabled(bool enabled) { g_enabled.store(enabled, std::memory_order_relaxed); }
+void SetEnabled(bool enabled)
+{
+    g_enabled.store(enabled, std::memory_order_relaxed);
+}
 
 CLogWriterGuard::CLogWriterGuard()
 {
     m_manager = nullptr;
     if (!g_open.load(std::memory_order_acquire))
-        return; // closed: not counted, so that Stop is not held up by callers
+        return;  // closed: not counted, so that Stop is not held up by callers
     g_writers.fetch_add(1, std::memory_order_seq_cst);
     m_counted = true;
     // Either Stop sees this writer counted, or this writer sees the door shut.
@@ -122,7 +131,7 @@ void Stop()
         manager->m_stop = true;
     }
     CollectionThread().Wake();
-    CollectionThread().Join(); // its last pass prints every complete record
+    CollectionThread().Join();  // its last pass prints every complete record
     {
         KyScopedLock hold(manager->m_logLock);
         std::vector<CLogContext*> owned;
@@ -148,7 +157,10 @@ void CLogManager::SetTagEnabled(int tag, bool enabled)
     g_tags[uint8_t(tag)].store(enabled, std::memory_order_relaxed);
 }
 
-bool CLogManager::IsTagEnabled(int tag) { return g_tags[uint8_t(tag)].load(std::memory_order_relaxed); }
+bool CLogManager::IsTagEnabled(int tag)
+{
+    return g_tags[uint8_t(tag)].load(std::memory_order_relaxed);
+}
 
 bool CLogManager::AnyTagEnabled(const uint8_t* tags)
 {
@@ -191,20 +203,38 @@ StructuredOutputCallback CLogManager::SetStructuredOutputCallback(StructuredOutp
     return previous;
 }
 
-OutputCallback CLogManager::GetOutputCallback() { return g_output.load(); }
-StructuredOutputCallback CLogManager::GetStructuredOutputCallback() { return g_structuredOutput.load(); }
-bool CLogManager::IsStructuredOutput() { return g_structured.load(); }
-ClockFn CLogManager::SetClock(ClockFn clock) { return g_clock.exchange(clock ? clock : &RealTimeClock); }
-ClockFn CLogManager::GetClock() { return g_clock.load(std::memory_order_relaxed); }
-uint64_t CLogManager::Epoch() { return g_epoch.load(std::memory_order_acquire); }
+OutputCallback CLogManager::GetOutputCallback()
+{
+    return g_output.load();
+}
+StructuredOutputCallback CLogManager::GetStructuredOutputCallback()
+{
+    return g_structuredOutput.load();
+}
+bool CLogManager::IsStructuredOutput()
+{
+    return g_structured.load();
+}
+ClockFn CLogManager::SetClock(ClockFn clock)
+{
+    return g_clock.exchange(clock ? clock : &RealTimeClock);
+}
+ClockFn CLogManager::GetClock()
+{
+    return g_clock.load(std::memory_order_relaxed);
+}
+uint64_t CLogManager::Epoch()
+{
+    return g_epoch.load(std::memory_order_acquire);
+}
 
 CLogContext* CLogManager::GetContext()
 {
     const uint64_t epoch = Epoch();
     if (t_slot.context != nullptr && t_slot.epoch == epoch)
         return t_slot.context;
-    auto* context = new CLogContext("TID " + std::to_string(KyGetCurrentThreadId()), GetBufferSize(), &std::malloc,
-                                    &std::free);
+    auto* context =
+        new CLogContext("TID " + std::to_string(KyGetCurrentThreadId()), GetBufferSize(), &std::malloc, &std::free);
     {
         KyScopedLock hold(m_logLock);
         m_threadContexts.push_back(context);
@@ -226,9 +256,9 @@ void CLogManager::ReleaseThreadContext()
     CLogContext* context = PeekContext();
     t_slot.context = nullptr;
     if (manager == nullptr || context == nullptr)
-        return; // a stale slot: its context went with an earlier Stop
+        return;  // a stale slot: its context went with an earlier Stop
     KyScopedLock hold(manager->m_logLock);
-    context->m_retired = true; // the next pass prints what it holds, then frees it
+    context->m_retired = true;  // the next pass prints what it holds, then frees it
 }
 
 void CLogManager::Enter(CLogContext* context)
@@ -297,7 +327,7 @@ void CLogManager::FreeRetired()
         if (context->m_retired && (context->GetPending() == 0 || context->m_damaged))
             done.push_back(context);
     for (CLogContext* context : done)
-        delete context; // leaves both lists
+        delete context;  // leaves both lists
 }
 
 void CLogManager::FormatLine(CLogContext& context, uint32_t sequence)
@@ -319,7 +349,7 @@ void CLogManager::FormatLine(CLogContext& context, uint32_t sequence)
     if (m_previousSeconds != 0)
         since = (seconds + microseconds / 1e6) - (m_previousSeconds + m_previousMicroseconds / 1e6);
     if (since < 0.0)
-        since = 0.0; // records are stamped just after they take their number
+        since = 0.0;  // records are stamped just after they take their number
     m_previousSeconds = seconds;
     m_previousMicroseconds = microseconds;
 
@@ -338,9 +368,8 @@ void CLogManager::FormatLine(CLogContext& context, uint32_t sequence)
     const int wholeSince = int(since);
     const int microSince = int((since - wholeSince) * 1e6);
     m_line.resize(64 + m_name.size());
-    const int n = std::snprintf(m_line.data(), m_line.size(),
-                                "%6d  %02d:%02d:%02d.%06d  (%02d.%06d) :  [%-18s]\t", int(sequence),
-                                local.hours, local.minutes, local.seconds, int(microseconds), wholeSince,
+    const int n = std::snprintf(m_line.data(), m_line.size(), "%6d  %02d:%02d:%02d.%06d  (%02d.%06d) :  [%-18s]\t",
+                                int(sequence), local.hours, local.minutes, local.seconds, int(microseconds), wholeSince,
                                 microSince, m_name.c_str());
     m_line.resize(n > 0 ? std::min(size_t(n), m_line.size() - 1) : 0);
     for (int i = 0; i < depth; ++i)
@@ -351,4 +380,4 @@ void CLogManager::FormatLine(CLogContext& context, uint32_t sequence)
         callback(m_line.c_str());
 }
 
-} // namespace QLS
+}  // namespace QLS

@@ -19,9 +19,8 @@ namespace QLS {
 // One complete line: prefix, indentation, message and "\n".
 using OutputCallback = void (*)(const char* line);
 // The bare message with the record's fields.
-using StructuredOutputCallback = void (*)(const char* message, const char* contextName,
-                                          uint8_t depth, uint8_t tagCount, const uint8_t* tags,
-                                          uint32_t seconds, uint32_t microseconds);
+using StructuredOutputCallback = void (*)(const char* message, const char* contextName, uint8_t depth, uint8_t tagCount,
+                                          const uint8_t* tags, uint32_t seconds, uint32_t microseconds);
 // The clock that stamps records: seconds since 1970 and the microseconds.
 using ClockFn = void (*)(uint32_t& seconds, uint32_t& microseconds);
 
@@ -31,7 +30,10 @@ void Start();
 void Stop();
 void SetEnabled(bool enabled);
 inline std::atomic<bool> g_enabled{false};
-inline bool IsEnabled() { return g_enabled.load(std::memory_order_relaxed); }
+inline bool IsEnabled()
+{
+    return g_enabled.load(std::memory_order_relaxed);
+}
 
 // The default plain output: the line to the standard error stream.
 void WriteStandardError(const char* line);
@@ -105,16 +107,16 @@ private:
 
     std::atomic<uint32_t> m_sequence{0};
     std::atomic<int32_t> m_bufferSize{kDefaultBufferSize};
-    bool m_stop = false; // guarded by the log lock
+    bool m_stop = false;  // guarded by the log lock
 
     // Lock order: the log lock is the innermost lock of logging; the output
     // callbacks run under it and must not take locks that a logging thread
     // holds while it creates or releases its context.
     KyLock m_logLock;
-    std::vector<CLogContext*> m_allContexts;    // every context, in creation order
-    std::vector<CLogContext*> m_threadContexts; // created by GetContext, owned here
+    std::vector<CLogContext*> m_allContexts;     // every context, in creation order
+    std::vector<CLogContext*> m_threadContexts;  // created by GetContext, owned here
 
-    CLogFormatter m_formatter; // collection thread only
+    CLogFormatter m_formatter;  // collection thread only
     uint32_t m_previousSeconds = 0;
     uint32_t m_previousMicroseconds = 0;
     std::string m_name;
@@ -137,4 +139,4 @@ private:
     bool m_counted = false;
 };
 
-} // namespace QLS
+}  // namespace QLS

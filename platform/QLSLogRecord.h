@@ -12,7 +12,7 @@ namespace QLS {
 
 inline constexpr uint8_t kRecordMarker = 0;
 inline constexpr uint8_t kFormatInline = 1;
-inline constexpr uint32_t kMaxStringLength = 0xFFFF; // 16-bit length field
+inline constexpr uint32_t kMaxStringLength = 0xFFFF;  // 16-bit length field
 inline constexpr std::string_view kDroppedText = "*** QLSOG DROPPED MESSAGE(S) ***";
 
 // marker + sequence + seconds + microseconds + depth + tag count
@@ -47,4 +47,4 @@ inline uint32_t ArgumentBytes(const CLogArgument& a)
     return 1 + GetArgTypeInfo(a.type).bytes;
 }
 
-} // namespace QLS
+}  // namespace QLS

@@ -27,4 +27,4 @@ inline constexpr const char* kLevelNames[kLevelCount] = {
 template <uint8_t... T>
 inline constexpr uint8_t kTags[] = {uint8_t(sizeof...(T)), T...};
 
-} // namespace QLS
+}  // namespace QLS

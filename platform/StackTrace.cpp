@@ -1,9 +1,9 @@
 #define UNW_LOCAL_ONLY
 #include "platform/StackTrace.h"
 
-#include <cstring>
 #include <dlfcn.h>
 #include <libunwind.h>
+#include <cstring>
 
 #include "platform/CrashSafeIo.h"
 #include "platform/CrashTextFormat.h"
@@ -20,7 +20,7 @@ void StackWalker::Frame(uintptr_t address, uintptr_t lookup, const char* functio
         function = info.dli_sname != nullptr ? info.dli_sname : "(function-name not available)";
     char line[1024];
     FormatNarrow(line, sizeof(line), "%p (%s): %s: %s\n", reinterpret_cast<void*>(address), module,
-        "(filename not available)", function);
+                 "(filename not available)", function);
     OnOutput(line);
 }
 
@@ -28,7 +28,7 @@ void StackWalker::Error(const char* what, int code, uintptr_t address)
 {
     char line[256];
     FormatNarrow(line, sizeof(line), "ERROR: %s, GetLastError: %d (Address: %p)\n", what, code,
-        reinterpret_cast<void*>(address));
+                 reinterpret_cast<void*>(address));
     OnOutput(line);
 }
 
@@ -100,4 +100,4 @@ void DumpStackTrace(CrashReportWriter& w, const KyExceptionPointers* exception)
     trace.ShowCallstack(exception);
 }
 
-} // namespace KyCrash
+}  // namespace KyCrash

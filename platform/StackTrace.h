@@ -39,10 +39,7 @@ private:
 // as "%s\r\n" without its own line end.
 class StackTrace : public StackWalker {
 public:
-    explicit StackTrace(CrashReportWriter& writer)
-        : m_writer(writer)
-    {
-    }
+    explicit StackTrace(CrashReportWriter& writer) : m_writer(writer) {}
 
 protected:
     void OnOutput(const char* text) override;
@@ -54,4 +51,4 @@ private:
 // DumpStackTrace: the "Stack Trace" section of the report.
 void DumpStackTrace(CrashReportWriter& w, const KyExceptionPointers* exception);
 
-} // namespace KyCrash
+}  // namespace KyCrash

@@ -29,8 +29,8 @@ NodePeerServer::~NodePeerServer()
 
 NodePeerClient::NodePeerClient(uint16_t port, uint16_t multiPort)
 {
-    connected_ = Probe::ConnectClient(module_, port) && module_.BindInterface(node_, 0) &&
-                 module_.BindInterface(control_, 1);
+    connected_ =
+        Probe::ConnectClient(module_, port) && module_.BindInterface(node_, 0) && module_.BindInterface(control_, 1);
     if (connected_ && multiPort != 0) {
         auto multi = KyDataSocketPtr(KyHeapNew<KyDataSocket>());
         connected_ = multi->Open(AF_INET, KySocket::kDatagram) == kKySockRes_Success;

@@ -105,7 +105,8 @@ Bytes SideBytes(size_t limit, const A&... args)
     RPCPacket packet;
     {
         RPCPacketWriter writer(packet);
-        [&]<size_t... I>(std::index_sequence<I...>) {
+        [&]<size_t... I>(std::index_sequence<I...>)
+        {
             (
                 [&] {
                     using P = std::tuple_element_t<I, ParamList>;
@@ -114,7 +115,8 @@ Bytes SideBytes(size_t limit, const A&... args)
                             WireWrite(writer, std::get<I>(std::forward_as_tuple(args...)));
                 }(),
                 ...);
-        }(std::index_sequence_for<A...>{});
+        }
+        (std::index_sequence_for<A...>{});
     }
     const uint8_t* data = packet.Data();
     return Bytes(data + RPCPacket::kHeaderSize, data + packet.WritePos());
@@ -130,7 +132,8 @@ Bytes RequestBytes(const A&... args)
 template <class ParamList, class... A>
 void FillOutputs(uint32_t seed, A&... args)
 {
-    [&]<size_t... I>(std::index_sequence<I...>) {
+    [&]<size_t... I>(std::index_sequence<I...>)
+    {
         (
             [&] {
                 using P = std::tuple_element_t<I, ParamList>;
@@ -139,7 +142,8 @@ void FillOutputs(uint32_t seed, A&... args)
                         Generated<typename P::Value>(seed + static_cast<uint32_t>(I));
             }(),
             ...);
-    }(std::index_sequence_for<A...>{});
+    }
+    (std::index_sequence_for<A...>{});
 }
 
 }  // namespace KyDOF::Node

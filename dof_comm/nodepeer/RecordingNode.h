@@ -38,8 +38,7 @@ public:
     DOF_KYNODE_METHODS(KYNODE_RECORDING_OPERATION, KYNODE_NOT_DECLARED_HERE, KYNODE_NOT_DECLARED_HERE)
 #undef KYNODE_RECORDING_OPERATION
 #undef KYNODE_NOT_DECLARED_HERE
-    void RemoteViaNodeControlSend(const tRemoteHandleSpec& handle, const ControlSendDataW_WN& data,
-                                  bool flag) override;
+    void RemoteViaNodeControlSend(const tRemoteHandleSpec& handle, const ControlSendDataW_WN& data, bool flag) override;
 
     // The attribute and node-browser operations record their name and
     // request bytes and answer the script's status, setting no output.

@@ -38,18 +38,17 @@ struct ProbeInterface {
 // The method table: number, kind, operation and parameters, written once.
 using MGetValue = Method<ProbeInterface, 0, TwoWay, &DOF_Probe::GetValue, In<std::string>, Out<std::string>>;
 using MGetCount = Method<ProbeInterface, 1, TwoWayStatus, &DOF_Probe::GetCount, Out<int32_t>>;
-using MGetPair = Method<ProbeInterface, 2, TwoWayStatus, &DOF_Probe::GetPair, In<int32_t>, Out<std::string>,
-                        Out<std::string>>;
+using MGetPair =
+    Method<ProbeInterface, 2, TwoWayStatus, &DOF_Probe::GetPair, In<int32_t>, Out<std::string>, Out<std::string>>;
 using MPut = Method<ProbeInterface, 3, OneWay, &DOF_Probe::Put, In<std::string>, In<std::string>>;
 using MRecord = Method<ProbeInterface, 4, OneWay, &DOF_Probe::Record, In<int32_t>>;
-using MGetRecorded =
-    Method<ProbeInterface, 5, TwoWayStatus, &DOF_Probe::GetRecorded, Out<int32_t>, Out<std::string>>;
+using MGetRecorded = Method<ProbeInterface, 5, TwoWayStatus, &DOF_Probe::GetRecorded, Out<int32_t>, Out<std::string>>;
 using MAdd = Method<ProbeInterface, 6, TwoWayStatus, &DOF_Probe::Add, In<int32_t>, In<int32_t>, Out<int32_t>>;
 using MPause = Method<ProbeInterface, 7, TwoWayStatus, &DOF_Probe::Pause, In<int32_t>, Out<int32_t>>;
 using MReverse = Method<ProbeInterface, 8, TwoWayStatus, &DOF_Probe::Reverse, InOut<std::vector<uint8_t>>>;
 
-using ProbeDispatcher =
-    InterfaceDispatcher<ProbeInterface, MGetValue, MGetCount, MGetPair, MPut, MRecord, MGetRecorded, MAdd, MPause, MReverse>;
+using ProbeDispatcher = InterfaceDispatcher<ProbeInterface, MGetValue, MGetCount, MGetPair, MPut, MRecord, MGetRecorded,
+                                            MAdd, MPause, MReverse>;
 
 // Client proxy.
 class IDOF_Probe : public Interface {

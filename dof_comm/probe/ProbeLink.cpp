@@ -7,8 +7,7 @@
 
 namespace KyDOF::Probe {
 
-ProbeServer::ProbeServer(uint16_t port, const std::string& serviceName)
-    : module_(kServiceType, serviceName, 1005)
+ProbeServer::ProbeServer(uint16_t port, const std::string& serviceName) : module_(kServiceType, serviceName, 1005)
 {
     module_.RegisterStub(&stub_);
     port_ = ServeOnLoopback(module_, port);

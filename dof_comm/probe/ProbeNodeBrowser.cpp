@@ -25,7 +25,7 @@ int32_t ProbeNodeBrowser::GetContainedProcessorCount(int32_t& count)
 }
 
 int32_t ProbeNodeBrowser::GetAllContainedProcessors(int32_t& count,
-                                                     std::vector<DOF_RAZEV_Types::tRemoteHandleSpec>& all)
+                                                    std::vector<DOF_RAZEV_Types::tRemoteHandleSpec>& all)
 {
     count = 0;
     all.clear();
@@ -39,8 +39,7 @@ int32_t ProbeNodeBrowser::GetContainedSurfaceCount(int32_t& count)
     return 0;
 }
 
-int32_t ProbeNodeBrowser::GetAllContainedSurfaces(int32_t& count,
-                                                   std::vector<DOF_RAZEV_Types::tRemoteHandleSpec>& all)
+int32_t ProbeNodeBrowser::GetAllContainedSurfaces(int32_t& count, std::vector<DOF_RAZEV_Types::tRemoteHandleSpec>& all)
 {
     count = 0;
     all.clear();

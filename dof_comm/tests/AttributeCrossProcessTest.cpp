@@ -130,9 +130,8 @@ TEST(AttributeCrossProcessTest, UnknownObjectAndBadHeadersAreReportedAndAnswerNo
     // the one-way one silently; the peer reports code 3 for each.
     AttributeClient nowhere(peer.Port(), 1);
     ASSERT_TRUE(nowhere.Connected());
-    AttributeMethods::ForEach([&]<class M>() {
-        EXPECT_TRUE(MethodRoundTrip::FailsLeavingArguments<M>(nowhere.Proxy(), M::kNumber));
-    });
+    AttributeMethods::ForEach(
+        [&]<class M>() { EXPECT_TRUE(MethodRoundTrip::FailsLeavingArguments<M>(nowhere.Proxy(), M::kNumber)); });
     EXPECT_EQ(peer.CountReports(UnmarshallError(KyDOF::kDispatchNoStub), 13), 13);
 
     // Headers the attribute stub refuses, each with its code.
@@ -155,7 +154,9 @@ TEST(AttributeCrossProcessTest, UnknownObjectAndBadHeadersAreReportedAndAnswerNo
     for (const BadHeader& c : cases) {
         SCOPED_TRACE(c.name);
         KyDOF::RPCPacket packet(c.interfaceId, 0, c.methodNumber, c.dispatcherIndex);
-        { KyDOF::RPCPacketWriter writer(packet); }
+        {
+            KyDOF::RPCPacketWriter writer(packet);
+        }
         EXPECT_FALSE(client.Module().SendRequestWithResponse(packet, false));
         EXPECT_EQ(peer.CountReports(UnmarshallError(c.code), 1), 1);
         int32_t count = -1;

@@ -75,8 +75,7 @@ std::string Layout()
     std::string reply;
     std::apply(
         [&]<class... P>(P...) {
-            ((P::kInRequest ? request += (request.empty() ? "" : ", ") + TypeName<typename P::Value>() : request),
-             ...);
+            ((P::kInRequest ? request += (request.empty() ? "" : ", ") + TypeName<typename P::Value>() : request), ...);
             ((P::kInReply ? reply += (reply.empty() ? "" : ", ") + TypeName<typename P::Value>() : reply), ...);
         },
         typename Traits::Parameters{});
@@ -112,18 +111,16 @@ TEST(AttributeInterfaceTest, MethodTableHasTheAttributeMethodsInOrder)
         "OneWayAttributeBackdoorCommand: int32, BackdoorSendData -> (one-way)",
     };
     std::vector<std::string> actual;
-    AttributeMethods::ForEach([&]<class M>() {
-        actual.push_back(std::string(kMethodNames[M::kNumber]) + ": " + Layout<M>());
-    });
+    AttributeMethods::ForEach(
+        [&]<class M>() { actual.push_back(std::string(kMethodNames[M::kNumber]) + ": " + Layout<M>()); });
     EXPECT_EQ(actual, expected);
 }
 
 TEST(AttributeInterfaceTest, UnboundProxyFailsEveryMethodAndChangesNothing)
 {
     IDOF_KyAttribute proxy;
-    AttributeMethods::ForEach([&]<class M>() {
-        EXPECT_TRUE(MethodRoundTrip::FailsLeavingArguments<M>(proxy, M::kNumber));
-    });
+    AttributeMethods::ForEach(
+        [&]<class M>() { EXPECT_TRUE(MethodRoundTrip::FailsLeavingArguments<M>(proxy, M::kNumber)); });
 }
 
 TEST(AttributeInterfaceTest, RequestsCarryTheAttributeHeaderAndTheirArguments)

@@ -16,7 +16,6 @@ namespace {
 
 using KyDOF::KyNodeService;
 
-
 TEST(KyNodeService, NeverConfirmedRegistrationFailsAfterABoundedWait)
 {
     FakeBroker broker;

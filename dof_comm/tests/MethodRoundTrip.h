@@ -45,8 +45,7 @@ public:
     template <class Target>
     static auto Direct(Target& target, Values& values)
     {
-        return std::apply([&](auto&... args) { return std::invoke(Traits::kOperation, target, args...); },
-                          values);
+        return std::apply([&](auto&... args) { return std::invoke(Traits::kOperation, target, args...); }, values);
     }
 
     // The request's argument bytes for these values, as a proxy writes them.
@@ -88,7 +87,7 @@ private:
     {
         std::size_t first = kCount;
         ((first == kCount && (Param<I>::kInReply || !replyOnly) && !(std::get<I>(a) == std::get<I>(b)) ? first = I
-                                                                                                      : first),
+                                                                                                       : first),
          ...);
         return first;
     }

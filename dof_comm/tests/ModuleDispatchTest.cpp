@@ -106,7 +106,9 @@ TEST(ModuleDispatchTest, UnpairedAndOfflineModulesFailWithTheirCodes)
     ReportCapture capture;
     ClientModule unpaired("RAZEV_Probe", "nobody");
     RPCPacket packet(ProbeInterface::kInterfaceId, 0, MAdd::kNumber, 1);
-    { RPCPacketWriter writer(packet); }
+    {
+        RPCPacketWriter writer(packet);
+    }
     EXPECT_FALSE(unpaired.SendRequestNoResponse(packet));
     EXPECT_FALSE(unpaired.SendRequestWithResponse(packet, false));
     EXPECT_FALSE(unpaired.SendRequestMulti(packet));
@@ -135,7 +137,8 @@ TEST(ModuleDispatchTest, BindingRulesAndUnboundProxies)
 
     module.SetState(ClientModule::kWaitingForService);
     EXPECT_FALSE(module.BindInterface(proxy, 0));
-    EXPECT_TRUE(WaitForReport(capture, "ClientModule::BindInterface on RAZEV_Probe failed because state is WAITINGFORSERVICE"));
+    EXPECT_TRUE(
+        WaitForReport(capture, "ClientModule::BindInterface on RAZEV_Probe failed because state is WAITINGFORSERVICE"));
     EXPECT_EQ(proxy.GetClientModule(), nullptr);
 
     ASSERT_TRUE(ConnectClient(module, server.Port()));
@@ -173,10 +176,10 @@ TEST(ModuleDispatchTest, StubTableIndexesAndStateNames)
     EXPECT_EQ(module.GetStub(3), nullptr);
     EXPECT_EQ(a.GetServerModule(), &module);
 
-    const char* serverNames[] = {"DISCONNECTED", "STARTUP", "ONLINE", "ONLINE_IN_ERROR", "SHUTDOWN", "TERMINATED",
-                                 "UNKNOWNSTATE"};
-    const char* clientNames[] = {"DISCONNECTED", "WAITINGFORSERVICE", "STARTUP", "ONLINE", "ONLINE_IN_ERROR",
-                                 "SHUTDOWN", "UNKNOWNSTATE"};
+    const char* serverNames[] = {"DISCONNECTED", "STARTUP",    "ONLINE",      "ONLINE_IN_ERROR",
+                                 "SHUTDOWN",     "TERMINATED", "UNKNOWNSTATE"};
+    const char* clientNames[] = {"DISCONNECTED",    "WAITINGFORSERVICE", "STARTUP",     "ONLINE",
+                                 "ONLINE_IN_ERROR", "SHUTDOWN",          "UNKNOWNSTATE"};
     for (uint32_t s = 0; s < 7; ++s) {
         EXPECT_STREQ(ServerModuleStateName(s), serverNames[s]);
         EXPECT_STREQ(ClientModuleStateName(s), clientNames[s]);

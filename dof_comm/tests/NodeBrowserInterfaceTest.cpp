@@ -80,9 +80,8 @@ TEST(NodeBrowserInterface, MethodTableFollowsThePublishedList)
 TEST(NodeBrowserInterface, UnboundProxyFailsEveryMethodAndChangesNothing)
 {
     IDOF_KyNodeBrowser proxy;
-    NodeBrowserMethods::ForEach([&]<class M>() {
-        EXPECT_TRUE(MethodRoundTrip::FailsLeavingArguments<M>(proxy, M::kNumber));
-    });
+    NodeBrowserMethods::ForEach(
+        [&]<class M>() { EXPECT_TRUE(MethodRoundTrip::FailsLeavingArguments<M>(proxy, M::kNumber)); });
 }
 
 TEST(NodeBrowserInterface, RequestsCarryOnlyTheirRequestFields)
@@ -133,7 +132,9 @@ TEST(NodeBrowserInterface, EmptyNodeAndProcessInfoOnTheWire)
 
     // Method 25: three wide texts and the 64-bit process id, nothing after.
     KyDOF::RPCPacket info(DOF_KyNodeBrowserMethods::Description::kInterfaceId, 0, 25, 2);
-    { KyDOF::RPCPacketWriter header(info); }
+    {
+        KyDOF::RPCPacketWriter header(info);
+    }
     ASSERT_TRUE(service.Client().SendRequestWithResponse(info, false));
     const KyDOF::KyNodeProcessInfo self = KyDOF::KyNodeProcessInfo::OfThisProcess();
     KyDOF::RPCPacket expected(0, 0, 0, 0);
@@ -182,7 +183,6 @@ TEST(NodeBrowserInterface, RequestsNoStubHandlesAreRefused)
         EXPECT_EQ(browserStub.Dispatch(packet), c.result) << c.name;
     }
 }
-
 
 TEST(NodeObserverInterface, NoticesCarryTheirFieldsOneWay)
 {

@@ -24,8 +24,7 @@ namespace KyDOF::Node {
 // to it.
 class NodePeer {
 public:
-    NodePeer()
-        : process_({}, {"DODOREZE_HOME=" + home_.Folder()}, RAZEVNODEPEER_PATH)
+    NodePeer() : process_({}, {"DODOREZE_HOME=" + home_.Folder()}, RAZEVNODEPEER_PATH)
     {
         const std::string line = process_.WaitForLine("PORT ");
         unsigned port = 0;
@@ -51,7 +50,10 @@ using ArgumentsOf = typename NodeMethodAt<N>::Values;
 template <uint16_t N>
 inline constexpr bool kTwoWay = NodeMethodAt<N>::MethodKind::kTwoWay;
 template <uint16_t N>
-inline constexpr bool kAdapted = requires { NodeMethodAt<N>::kExtra; };
+inline constexpr bool kAdapted = requires
+{
+    NodeMethodAt<N>::kExtra;
+};
 template <uint16_t N>
 inline constexpr size_t kParamCount = std::tuple_size_v<typename NodeMethodAt<N>::ParamList>;
 
@@ -61,9 +63,11 @@ template <uint16_t N>
 ArgumentsOf<N> MakeArguments(uint32_t seed, bool knownObject = true)
 {
     ArgumentsOf<N> values;
-    [&]<size_t... I>(std::index_sequence<I...>) {
+    [&]<size_t... I>(std::index_sequence<I...>)
+    {
         ((std::get<I>(values) = Generated<std::tuple_element_t<I, ArgumentsOf<N>>>(seed + I)), ...);
-    }(std::make_index_sequence<kParamCount<N>>{});
+    }
+    (std::make_index_sequence<kParamCount<N>>{});
     if constexpr (std::is_same_v<std::tuple_element_t<0, ArgumentsOf<N>>, tRemoteHandleSpec>)
         std::get<0>(values) = tRemoteHandleSpec::Make(knownObject ? kFakeNodeId : kFakeNodeId + 1, 5, 6);
     return values;
@@ -72,23 +76,23 @@ ArgumentsOf<N> MakeArguments(uint32_t seed, bool knownObject = true)
 // The proxy operation of method N by its name, with the values of a tuple.
 template <uint16_t N>
 struct ProxyOf;
-#define KYNODE_TEST_PROXY(N, Name, Kind, Operation, Lookup, ...)          \
-    template <>                                                            \
-    struct ProxyOf<N> {                                                    \
-        template <class... A>                                              \
-        static auto Call(IDOF_KyNode& proxy, A&... args)                   \
-        {                                                                  \
-            return proxy.Name(args...);                                    \
-        }                                                                  \
+#define KYNODE_TEST_PROXY(N, Name, Kind, Operation, Lookup, ...) \
+    template <>                                                  \
+    struct ProxyOf<N> {                                          \
+        template <class... A>                                    \
+        static auto Call(IDOF_KyNode& proxy, A&... args)         \
+        {                                                        \
+            return proxy.Name(args...);                          \
+        }                                                        \
     };
 #define KYNODE_TEST_ADAPTED_PROXY(N, Name, Kind, Operation, Extra, Lookup, ...) \
-    template <>                                                                  \
-    struct ProxyOf<N> {                                                          \
-        template <class... A>                                                    \
-        static auto Call(IDOF_KyNode& proxy, A&... args)                         \
-        {                                                                        \
-            return proxy.Name(args..., Extra);                                   \
-        }                                                                        \
+    template <>                                                                 \
+    struct ProxyOf<N> {                                                         \
+        template <class... A>                                                   \
+        static auto Call(IDOF_KyNode& proxy, A&... args)                        \
+        {                                                                       \
+            return proxy.Name(args..., Extra);                                  \
+        }                                                                       \
     };
 DOF_KYNODE_METHODS(KYNODE_TEST_PROXY, KYNODE_TEST_PROXY, KYNODE_TEST_ADAPTED_PROXY)
 #undef KYNODE_TEST_PROXY
@@ -150,9 +154,11 @@ void ExpectOneCall(IDOF_NodePeerControl& control, const ArgumentsOf<N>& values)
 template <template <uint16_t> class Case, class... A>
 void ForEveryMethod(A&... args)
 {
-    [&]<size_t... I>(std::index_sequence<I...>) {
+    [&]<size_t... I>(std::index_sequence<I...>)
+    {
         (Case<static_cast<uint16_t>(I)>::Run(args...), ...);
-    }(std::make_index_sequence<kNodeMethodCount>{});
+    }
+    (std::make_index_sequence<kNodeMethodCount>{});
 }
 
 }  // namespace KyDOF::Node

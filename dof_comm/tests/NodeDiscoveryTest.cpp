@@ -120,7 +120,6 @@ TEST_F(NodeDiscovery, NodeIsPublishedPairedCalledAndTakenOffline)
     EXPECT_EQ(node.Wait(), 0);
 }
 
-
 TEST_F(NodeDiscovery, ObserverOfTheSameHostHearsOfTheNode)
 {
     RecordingObserver observer;
@@ -194,8 +193,8 @@ TEST_F(NodeDiscovery, TwoServersOfOneTypeShareAChannelAndBothDispatchOneDatagram
     // One datagram to the shared address reaches both servers.
     KyDOF::Probe::IDOF_Probe proxy;
     ASSERT_TRUE(client.BindInterface(proxy, 0));
-    using RecordToAll = KyDOF::Method<KyDOF::Probe::ProbeInterface, KyDOF::Probe::MRecord::kNumber,
-                                      KyDOF::OneWayMulti, &KyDOF::Probe::DOF_Probe::Record, KyDOF::In<int32_t>>;
+    using RecordToAll = KyDOF::Method<KyDOF::Probe::ProbeInterface, KyDOF::Probe::MRecord::kNumber, KyDOF::OneWayMulti,
+                                      &KyDOF::Probe::DOF_Probe::Record, KyDOF::In<int32_t>>;
     RecordToAll::Call(proxy, 4242);
     const auto deadline = Clock::now() + std::chrono::milliseconds(kDeadlineMilliseconds);
     while (Clock::now() < deadline && (objects[0].Recorded().empty() || objects[1].Recorded().empty()))

@@ -25,12 +25,14 @@ template <uint16_t N>
 ArgumentsOf<N> KeepFirst(const ArgumentsOf<N>& sent, size_t kept)
 {
     ArgumentsOf<N> values;
-    [&]<size_t... I>(std::index_sequence<I...>) {
+    [&]<size_t... I>(std::index_sequence<I...>)
+    {
         ((std::get<I>(values) = (I < kept && std::tuple_element_t<I, typename NodeMethodAt<N>::ParamList>::kInRequest)
                                     ? std::get<I>(sent)
                                     : std::tuple_element_t<I, ArgumentsOf<N>>{}),
          ...);
-    }(std::make_index_sequence<kParamCount<N>>{});
+    }
+    (std::make_index_sequence<kParamCount<N>>{});
     return values;
 }
 
@@ -51,9 +53,7 @@ Bytes ExpectedReply(const ArgumentsOf<N>& received)
     using M = NodeMethodAt<N>;
     const bool known = std::apply([](const auto&... args) { return NamesKnownObject<M>(args...); }, received);
     Bytes reply = std::apply(
-        [](const auto&... args) {
-            return SideBytes<typename M::ParamList, tSide::kReply>(sizeof...(args), args...);
-        },
+        [](const auto&... args) { return SideBytes<typename M::ParamList, tSide::kReply>(sizeof...(args), args...); },
         received);
     const Bytes status = WireBytes(known ? kScriptedStatus : M::kLookupStatus);
     reply.insert(reply.end(), status.begin(), status.end());
@@ -107,7 +107,7 @@ struct CutRequests {
         ASSERT_EQ(peer.Control().ApplyScript(kLeaveOutputs, kScriptedStatus, 0), 0);
         const ArgumentsOf<N> sent = MakeArguments<N>(2000u * N + 3);
         ExpectCutRequestAnswered<N>(peer, sent, 0);  // the header alone
-        if constexpr (kParamCount<N> > 1)
+        if constexpr (kParamCount < N >> 1)
             ExpectCutRequestAnswered<N>(peer, sent, kParamCount<N> - 1);  // the last parameter missing
 
         // Cut inside the last value: the node is called and a two-way
@@ -140,7 +140,8 @@ struct OversizedCounts {
         ASSERT_EQ(peer.Control().ApplyScript(kLeaveOutputs, kScriptedStatus, 0), 0);
         const ArgumentsOf<N> sent = MakeArguments<N>(3000u * N + 5);
         const Bytes whole = RequestPrefix<N>(sent, kParamCount<N>);
-        [&]<size_t... I>(std::index_sequence<I...>) {
+        [&]<size_t... I>(std::index_sequence<I...>)
+        {
             (
                 [&] {
                     using P = std::tuple_element_t<I, typename M::ParamList>;
@@ -162,7 +163,8 @@ struct OversizedCounts {
                     }
                 }(),
                 ...);
-        }(std::make_index_sequence<kParamCount<N>>{});
+        }
+        (std::make_index_sequence<kParamCount<N>>{});
     }
 };
 

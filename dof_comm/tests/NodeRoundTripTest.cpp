@@ -48,7 +48,8 @@ struct RoundTrip {
             const bool lookedUp = M::kLookupStatus != kNoLookup;
             const bool answered = scenario.knownObject || !lookedUp;
             EXPECT_EQ(status, answered ? scenario.status : M::kLookupStatus);
-            [&]<size_t... I>(std::index_sequence<I...>) {
+            [&]<size_t... I>(std::index_sequence<I...>)
+            {
                 (
                     [&] {
                         if constexpr (std::tuple_element_t<I, typename M::ParamList>::kInReply)
@@ -58,7 +59,8 @@ struct RoundTrip {
                             EXPECT_EQ(std::get<I>(values), std::get<I>(sent)) << "input at position " << I;
                     }(),
                     ...);
-            }(std::make_index_sequence<kParamCount<N>>{});
+            }
+            (std::make_index_sequence<kParamCount<N>>{});
         } else {
             CallProxy<N>(peer.Node(), values);
         }
@@ -75,13 +77,12 @@ TEST_P(NodeRoundTripTest, EveryMethodReachesTheNodeOperationAndBringsItsAnswerBa
     ForEveryMethod<RoundTrip>(peer, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scenarios, NodeRoundTripTest,
-    ::testing::Values(Scenario{"OutputsSetStatus0", kSetOutputs, 0, true},
-                      Scenario{"OutputsSetStatus29", kSetOutputs, 29, true},
-                      Scenario{"OutputsLeftStatus5", kLeaveOutputs, 5, true},
-                      Scenario{"HandleOfNoObject", kSetOutputs, 0, false}),
-    [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scenarios, NodeRoundTripTest,
+                         ::testing::Values(Scenario{"OutputsSetStatus0", kSetOutputs, 0, true},
+                                           Scenario{"OutputsSetStatus29", kSetOutputs, 29, true},
+                                           Scenario{"OutputsLeftStatus5", kLeaveOutputs, 5, true},
+                                           Scenario{"HandleOfNoObject", kSetOutputs, 0, false}),
+                         [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 // The node proxy offers the attribute and node-browser methods too; they
 // travel under their own interface ids and dispatcher indexes, and the node

@@ -84,8 +84,8 @@ public:
                 buffered_.erase(0, end + 1);
                 return true;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0 || out_ < 0)
                 return false;
             pollfd p{out_, POLLIN, 0};

@@ -13,8 +13,8 @@ struct RawRequestCase {
     uint32_t objectIndex;
     uint16_t methodNumber;
     uint16_t dispatcherIndex;
-    bool withArguments;     // Add's two int32 arguments, or only one
-    int32_t expectedCode;   // the server's dispatch result
+    bool withArguments;    // Add's two int32 arguments, or only one
+    int32_t expectedCode;  // the server's dispatch result
 
     void Build(KyDOF::RPCPacket& packet) const
     {

@@ -98,8 +98,8 @@ TEST(BonjORBMultipoint, AddressOfTheTypeOutsideTheSettingsIsRefused)
     KySocketAddress result;
     EXPECT_FALSE(broker.broker->FindMultiAddress("RAZEV_A", result, KySocketAddress()));
     EXPECT_FALSE(broker.broker->FindMultiAddress("RAZEV_B", result, KySocketAddress()));
-    EXPECT_TRUE(Reported(reports,
-                         "BonjORB::FindMultiAddress address already in use for service type RAZEV_A is not allowed"));
+    EXPECT_TRUE(
+        Reported(reports, "BonjORB::FindMultiAddress address already in use for service type RAZEV_A is not allowed"));
 }
 
 TEST(BonjORBMultipoint, RangeEndingAtTheLastPortDoesNotWrap)
@@ -178,8 +178,8 @@ TEST_F(MultipointMove, ClientFollowsTheWholeNewAddress)
     const KySocketAddress before = With(kGroup42, static_cast<uint16_t>(base + 1));
     // The service's broker orbId is greater than any decimal one: it is the
     // peer that moves, never this broker.
-    auto service = broker.Discover("RAZEV_Peer 1", local.GetPort(),
-                                   {{"RP", "4001"}, {"ORB", "~"}, {"MP", before.ToString(true)}});
+    auto service =
+        broker.Discover("RAZEV_Peer 1", local.GetPort(), {{"RP", "4001"}, {"ORB", "~"}, {"MP", before.ToString(true)}});
     ClientModule client("RAZEV_Peer", "");
     ASSERT_TRUE(broker.broker->AddClientModule(client));
     ASSERT_EQ(client.GetState(), ClientModule::kOnline);

@@ -19,19 +19,22 @@ using KyDOF::BufferPool;
 class BufferPoolTest : public ::testing::Test {
 protected:
     // Every test starts from a pool that has never been filled.
-    void SetUp() override {
+    void SetUp() override
+    {
         BufferPool::Destroy();
         pool = BufferPool::Instance();
         ASSERT_NE(pool, nullptr);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         KyLibraryHeapSetFootprintLimit(0);
         BufferPool::Destroy();
     }
     BufferPool* pool = nullptr;
 };
 
-TEST_F(BufferPoolTest, FirstAllocationFillsThirtyTwoThenSixtyFour) {
+TEST_F(BufferPoolTest, FirstAllocationFillsThirtyTwoThenSixtyFour)
+{
     EXPECT_EQ(pool->FreeCount(), 0u);
     std::vector<void*> blocks;
     blocks.push_back(pool->Allocate());
@@ -52,7 +55,8 @@ TEST_F(BufferPoolTest, FirstAllocationFillsThirtyTwoThenSixtyFour) {
     EXPECT_EQ(pool->FreeCount(), 96u);
 }
 
-TEST_F(BufferPoolTest, BlocksComeBackFirstInFirstOut) {
+TEST_F(BufferPoolTest, BlocksComeBackFirstInFirstOut)
+{
     void* a = pool->Allocate();
     void* b = pool->Allocate();
     pool->Free(a);
@@ -74,7 +78,8 @@ TEST_F(BufferPoolTest, BlocksComeBackFirstInFirstOut) {
     pool->Free(again);
 }
 
-TEST_F(BufferPoolTest, BuffersTakeAndGiveBackBlocks) {
+TEST_F(BufferPoolTest, BuffersTakeAndGiveBackBlocks)
+{
     void* first = nullptr;
     {
         Buffer buffer;
@@ -87,7 +92,8 @@ TEST_F(BufferPoolTest, BuffersTakeAndGiveBackBlocks) {
     EXPECT_NE(next.Data(), first);
 }
 
-TEST_F(BufferPoolTest, DestroyFreesTheFreeListAndALateBlockGoesToAFreshPool) {
+TEST_F(BufferPoolTest, DestroyFreesTheFreeListAndALateBlockGoesToAFreshPool)
+{
     const KyLibraryHeapUsage empty = KyLibraryHeapGetUsage();
     auto loaned = std::make_unique<Buffer>();
     EXPECT_EQ(KyLibraryHeapGetUsage().blocks, empty.blocks + 32);
@@ -101,7 +107,8 @@ TEST_F(BufferPoolTest, DestroyFreesTheFreeListAndALateBlockGoesToAFreshPool) {
     EXPECT_EQ(fresh->GrowthCount(), 32u);
 }
 
-TEST_F(BufferPoolTest, ExhaustedHeapGivesNoBlockAndABufferWithoutStorage) {
+TEST_F(BufferPoolTest, ExhaustedHeapGivesNoBlockAndABufferWithoutStorage)
+{
     ReportCapture reports;
     KyLibraryHeapSetFootprintLimit(KyLibraryHeapGetUsage().bytes + 3 * BufferPool::kBlockSize);
     std::vector<void*> blocks;
@@ -130,7 +137,8 @@ TEST_F(BufferPoolTest, ExhaustedHeapGivesNoBlockAndABufferWithoutStorage) {
     EXPECT_NE(fed.Data(), nullptr);
 }
 
-TEST_F(BufferPoolTest, ThreadsShareThePoolWithoutLosingBlocks) {
+TEST_F(BufferPoolTest, ThreadsShareThePoolWithoutLosingBlocks)
+{
     constexpr int kThreads = 4;
     constexpr int kRounds = 50;
     constexpr int kHeld = 40;

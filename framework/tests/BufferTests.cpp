@@ -15,13 +15,15 @@ namespace {
 
 using KyDOF::BufferPool;
 
-Bytes Sequence(std::size_t n) {
+Bytes Sequence(std::size_t n)
+{
     Bytes bytes(n);
     std::iota(bytes.begin(), bytes.end(), std::uint8_t{0});
     return bytes;
 }
 
-TEST(Buffer, FreshBufferIsOnePoolBlock) {
+TEST(Buffer, FreshBufferIsOnePoolBlock)
+{
     Buffer buffer;
     EXPECT_TRUE(buffer.IsPooled());
     EXPECT_FALSE(buffer.IsOwned());
@@ -31,7 +33,8 @@ TEST(Buffer, FreshBufferIsOnePoolBlock) {
     EXPECT_EQ(buffer.WritePos(), 0u);
 }
 
-TEST(Buffer, ExactlyOneBlockNeedsNoGrowth) {
+TEST(Buffer, ExactlyOneBlockNeedsNoGrowth)
+{
     Buffer buffer;
     const Bytes bytes = Sequence(8192);
     ASSERT_TRUE(buffer.Write(bytes.data(), bytes.size()));
@@ -39,7 +42,8 @@ TEST(Buffer, ExactlyOneBlockNeedsNoGrowth) {
     EXPECT_EQ(buffer.Capacity(), 8192u);
 }
 
-TEST(Buffer, GrowingPastTheBlockMovesToAPrivateBlockAndGivesTheBlockBack) {
+TEST(Buffer, GrowingPastTheBlockMovesToAPrivateBlockAndGivesTheBlockBack)
+{
     BufferPool* pool = BufferPool::Instance();
     Buffer buffer;
     const std::uint64_t freeBefore = pool->FreeCount();
@@ -63,8 +67,11 @@ TEST(Buffer, GrowingPastTheBlockMovesToAPrivateBlockAndGivesTheBlockBack) {
     EXPECT_TRUE(buffer.IsOwned());
 }
 
-TEST(Buffer, ReleaseReturnsThePrivateBlockToTheHeap) {
-    { Buffer fillThePool; }  // the pool keeps its blocks: count only what follows
+TEST(Buffer, ReleaseReturnsThePrivateBlockToTheHeap)
+{
+    {
+        Buffer fillThePool;
+    }  // the pool keeps its blocks: count only what follows
     const KyLibraryHeapUsage before = KyLibraryHeapGetUsage();
     {
         Buffer buffer;
@@ -80,7 +87,8 @@ TEST(Buffer, ReleaseReturnsThePrivateBlockToTheHeap) {
     EXPECT_EQ(KyLibraryHeapGetUsage().bytes, before.bytes);
 }
 
-TEST(Buffer, ExtendFailures) {
+TEST(Buffer, ExtendFailures)
+{
     ReportCapture reports;
     std::uint8_t storage[8] = {};
 
@@ -106,7 +114,8 @@ TEST(Buffer, ExtendFailures) {
     EXPECT_EQ(got[4].message, "Buffer::Extend new capacity failed");
 }
 
-TEST(Buffer, ExtendAllocationFailureLeavesTheBufferUnchanged) {
+TEST(Buffer, ExtendAllocationFailureLeavesTheBufferUnchanged)
+{
     ReportCapture reports;
     Buffer buffer;
     ASSERT_TRUE(buffer.Write("abc", 3));
@@ -122,7 +131,8 @@ TEST(Buffer, ExtendAllocationFailureLeavesTheBufferUnchanged) {
     EXPECT_EQ(reports.Messages(), std::vector<std::string>{"Buffer::Extend allocation failed"});
 }
 
-TEST(Buffer, LentStorageIsCopiedWhenGrowingAndNeverFreed) {
+TEST(Buffer, LentStorageIsCopiedWhenGrowingAndNeverFreed)
+{
     std::uint8_t storage[4] = {'w', 'x', 'y', 'z'};
     Buffer buffer(storage, sizeof storage, 4, true);
     ASSERT_TRUE(buffer.Write("!", 1));
@@ -131,14 +141,16 @@ TEST(Buffer, LentStorageIsCopiedWhenGrowingAndNeverFreed) {
     EXPECT_EQ(Content(buffer), Bytes({'w', 'x', 'y', 'z', '!'}));
 }
 
-TEST(Buffer, WriteBlockPutsTheBigEndianLengthFirst) {
+TEST(Buffer, WriteBlockPutsTheBigEndianLengthFirst)
+{
     Buffer buffer;
     ASSERT_TRUE(buffer.WriteBlock("hello", 5));
     EXPECT_EQ(buffer.WritePos(), 9u);
     EXPECT_EQ(Content(buffer), Bytes({0, 0, 0, 5, 'h', 'e', 'l', 'l', 'o'}));
 }
 
-TEST(Buffer, WriteBlockIsAllOrNothing) {
+TEST(Buffer, WriteBlockIsAllOrNothing)
+{
     ReportCapture reports;
     std::uint8_t storage[16] = {};
     Buffer buffer(storage, sizeof storage, 2, false);
@@ -155,7 +167,8 @@ TEST(Buffer, WriteBlockIsAllOrNothing) {
     EXPECT_EQ(pooled.WritePos(), 0u);
 }
 
-TEST(BufferFraming, GetBlockSizeNeedsFourBytes) {
+TEST(BufferFraming, GetBlockSizeNeedsFourBytes)
+{
     ReportCapture reports;
     Buffer three;
     three.Write("\x00\x00\x01", 3);
@@ -168,7 +181,8 @@ TEST(BufferFraming, GetBlockSizeNeedsFourBytes) {
     EXPECT_EQ(four.ReadPos(), 0u);
 }
 
-TEST(BufferFraming, SeveralBlocksInOneBufferComeOutInOrder) {
+TEST(BufferFraming, SeveralBlocksInOneBufferComeOutInOrder)
+{
     Buffer stream;
     const Bytes big = Sequence(9000);  // across the block size
     ASSERT_TRUE(stream.WriteBlock("first", 5));
@@ -189,7 +203,8 @@ TEST(BufferFraming, SeveralBlocksInOneBufferComeOutInOrder) {
     EXPECT_EQ(stream.Unread(), 0u);
 }
 
-TEST(BufferFraming, IncompleteBlockIsNotConsumed) {
+TEST(BufferFraming, IncompleteBlockIsNotConsumed)
+{
     ReportCapture reports;
     Buffer stream;
     ASSERT_TRUE(stream.WriteBlock("whole", 5));
@@ -203,12 +218,16 @@ TEST(BufferFraming, IncompleteBlockIsNotConsumed) {
 
     // A forged length near 4 GiB is refused the same way.
     Buffer forged;
-    forged.Write("\xFF\xFF\xFF\xFF" "abc", 7);
+    forged.Write(
+        "\xFF\xFF\xFF\xFF"
+        "abc",
+        7);
     EXPECT_EQ(forged.ReadBlockPtr(&payload), 0u);
     EXPECT_EQ(forged.ReadPos(), 0u);
 }
 
-TEST(Buffer, PositionsStayOrdered) {
+TEST(Buffer, PositionsStayOrdered)
+{
     Buffer buffer;
     buffer.Write("abcd", 4);
     EXPECT_FALSE(buffer.SetReadPos(5));
@@ -219,7 +238,8 @@ TEST(Buffer, PositionsStayOrdered) {
     EXPECT_EQ(buffer.ReadPos(), 2u);
 }
 
-TEST(Buffer, MoveHandsTheStorageOver) {
+TEST(Buffer, MoveHandsTheStorageOver)
+{
     Buffer a;
     a.Write("xy", 2);
     std::uint8_t* storage = a.Data();

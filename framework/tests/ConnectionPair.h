@@ -13,7 +13,10 @@
 #include "framework/Connection.h"
 #include "platform/KyServiceSocket.h"
 
-inline KySocketAddress Loopback(uint16_t port = 0) { return KySocketAddress(0x7F000001u, port); }
+inline KySocketAddress Loopback(uint16_t port = 0)
+{
+    return KySocketAddress(0x7F000001u, port);
+}
 
 // A TCP socket bound to 127.0.0.1 on a system-chosen port, listening with the
 // backlog unless that is negative.

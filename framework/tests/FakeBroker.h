@@ -140,8 +140,7 @@ public:
     {
         if (!broker->RegisterService(server, txt))
             return false;
-        const std::string name =
-            KyDOF::BonjORB::InstanceName(server.GetServiceType(), server.GetServiceName());
+        const std::string name = KyDOF::BonjORB::InstanceName(server.GetServiceType(), server.GetServiceName());
         Confirm(name, name);
         return server.WaitForState(KyDOF::ServerModule::kOnline, 5000);
     }

@@ -168,17 +168,29 @@ public:
                         std::vector<uint8_t> txt, int32_t error = 0)
     {
         Deliver(op, [=](KyDNSSDRef ref) {
-            KyDNSSDResolveReply reply{0, op->interfaceIndex, error, fullName.c_str(), host.c_str(), networkPort,
-                                      static_cast<uint16_t>(txt.size()), txt.data()};
+            KyDNSSDResolveReply reply{0,
+                                      op->interfaceIndex,
+                                      error,
+                                      fullName.c_str(),
+                                      host.c_str(),
+                                      networkPort,
+                                      static_cast<uint16_t>(txt.size()),
+                                      txt.data()};
             op->resolve(ref, reply, op->context);
         });
     }
-    void DeliverQuery(Operation* op, uint32_t flags, uint16_t recordType, std::vector<uint8_t> data,
-                      int32_t error = 0)
+    void DeliverQuery(Operation* op, uint32_t flags, uint16_t recordType, std::vector<uint8_t> data, int32_t error = 0)
     {
         Deliver(op, [=](KyDNSSDRef ref) {
-            KyDNSSDQueryReply reply{flags,           0, error, op->name.c_str(), recordType, kKyDNSSDClassIN,
-                                    static_cast<uint16_t>(data.size()), data.data(), 120};
+            KyDNSSDQueryReply reply{flags,
+                                    0,
+                                    error,
+                                    op->name.c_str(),
+                                    recordType,
+                                    kKyDNSSDClassIN,
+                                    static_cast<uint16_t>(data.size()),
+                                    data.data(),
+                                    120};
             op->query(ref, reply, op->context);
         });
     }

@@ -30,9 +30,15 @@ std::string UniqueName()
     return "dnssd-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
 }
 
-std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string Wide(const std::string& text)
+{
+    return std::u16string(text.begin(), text.end());
+}
 
-uint16_t TestPort() { return static_cast<uint16_t>(20000 + getpid() % 20000); }
+uint16_t TestPort()
+{
+    return static_cast<uint16_t>(20000 + getpid() % 20000);
+}
 
 // Resolves, with the TXT record watched, every service whose name begins
 // with this process's test prefix.

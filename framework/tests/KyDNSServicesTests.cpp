@@ -120,11 +120,8 @@ TEST_F(KyDNSServicesFake, RemovalThatMatchesNoServiceChangesNothing)
         const char* domain;
     };
     const Removal removals[] = {
-        {2, "A", "_KyDOF._tcp.", "local."},
-        {1, "a", "_KyDOF._tcp.", "local."},
-        {1, "A ", "_KyDOF._tcp.", "local."},
-        {1, "A", "_other._tcp.", "local."},
-        {1, "A", "_KyDOF._tcp.", "other."},
+        {2, "A", "_KyDOF._tcp.", "local."}, {1, "a", "_KyDOF._tcp.", "local."}, {1, "A ", "_KyDOF._tcp.", "local."},
+        {1, "A", "_other._tcp.", "local."}, {1, "A", "_KyDOF._tcp.", "other."},
     };
     for (const auto& removal : removals)
         fake->DeliverBrowse(browse, 0, removal.interfaceIndex, removal.name, removal.type, removal.domain);
@@ -203,9 +200,7 @@ TEST_F(KyDNSServicesFake, WithoutTXTWatchTheThreadStopsWaitingOnceTheAddressIsKn
 
 TEST_F(KyDNSServicesFake, RefusedOperationsGoToOnErrorAndAreNotWaitedOn)
 {
-    fake->callResult = [](Kind kind, const std::string&) {
-        return kind == Kind::Resolve ? kKyDNSSDErrUnknown : 0;
-    };
+    fake->callResult = [](Kind kind, const std::string&) { return kind == Kind::Resolve ? kKyDNSSDErrUnknown : 0; };
     DiscoverAndResolve("S", 1, true);
     EXPECT_TRUE(services->WaitError(kKyDNSSDErrUnknown));
     KyScopedLock lock(services->GetServiceListLock());
@@ -293,8 +288,7 @@ TEST_F(KyDNSServicesFake, RegistrationRefusedInTheReplyIsWithdrawnAndFreed)
     // The freed record is no registration any more.
     services->Deregister(record);
     services->UpdateTXTRecord(record, {{"a", "b"}});
-    EXPECT_EQ(services->Errors(),
-              (std::vector<int32_t>{kKyDNSSDErrUnknown, kKyDNSSDErrBadParam, kKyDNSSDErrBadParam}));
+    EXPECT_EQ(services->Errors(), (std::vector<int32_t>{kKyDNSSDErrUnknown, kKyDNSSDErrBadParam, kKyDNSSDErrBadParam}));
 }
 
 TEST_F(KyDNSServicesFake, DeregisterRaisesEvent6ThenWithdrawsOnce)

@@ -14,7 +14,8 @@
 
 namespace {
 
-TEST(KyDOFErrorReporter, DoesNothingUntilInstalled) {
+TEST(KyDOFErrorReporter, DoesNothingUntilInstalled)
+{
     KyDOFErrorReporter(2, "framework/Connection", 10, "no reporter: %d", 1);
     ReportCapture reports;
     KyDOFErrorReporter(1, "framework/Connection", 42, "closed %s after %d tries", "socket", 3);
@@ -26,7 +27,8 @@ TEST(KyDOFErrorReporter, DoesNothingUntilInstalled) {
     EXPECT_EQ(got[0].message, "closed socket after 3 tries");
 }
 
-TEST(KyDOFErrorReporter, OverlongMessagesAreCut) {
+TEST(KyDOFErrorReporter, OverlongMessagesAreCut)
+{
     ReportCapture reports;
     const std::string longText(5000, 'x');
     KyDOFErrorReporter(0, "framework/Buffer", 1, "%s", longText.c_str());
@@ -37,14 +39,16 @@ TEST(KyDOFErrorReporter, OverlongMessagesAreCut) {
 std::atomic<bool> g_oldRunning{false};
 std::atomic<int> g_oldCalls{0};
 
-void SlowOldReporter(void*, int, const char*, int, const char*) {
+void SlowOldReporter(void*, int, const char*, int, const char*)
+{
     g_oldRunning = true;
     g_oldCalls += 1;
     std::this_thread::yield();
     g_oldRunning = false;
 }
 
-TEST(KyDOFErrorReporter, ReplacementWaitsForRunningReports) {
+TEST(KyDOFErrorReporter, ReplacementWaitsForRunningReports)
+{
     KyDOFInstallErrorReporter(&SlowOldReporter, nullptr);
     std::atomic<bool> stop{false};
     std::thread reporter([&stop] {
@@ -68,11 +72,13 @@ TEST(KyDOFErrorReporter, ReplacementWaitsForRunningReports) {
     }
 }
 
-void ThrowingReporter(void*, int, const char*, int, const char*) {
+void ThrowingReporter(void*, int, const char*, int, const char*)
+{
     throw std::runtime_error("logger failed");
 }
 
-TEST(KyDOFErrorReporter, AThrowingReporterDoesNotBreakTheCaller) {
+TEST(KyDOFErrorReporter, AThrowingReporterDoesNotBreakTheCaller)
+{
     KyDOFInstallErrorReporter(&ThrowingReporter, nullptr);
     EXPECT_NO_THROW(KyDOFErrorReporter(2, "framework/RPCPacketReader", 1, "RPCPacketReader:Error reading int32"));
     KyDOFInstallErrorReporter(nullptr, nullptr);

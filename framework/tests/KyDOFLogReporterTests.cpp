@@ -96,4 +96,4 @@ TEST_F(KyDOFLogReporter, WithLoggingDisabledReportsAreDropped)
     EXPECT_EQ(QLS::CLogManager::GetTagName(57), "");
 }
 
-} // namespace
+}  // namespace

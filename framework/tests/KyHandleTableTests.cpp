@@ -33,18 +33,36 @@ TEST(KyHandleTable, ScriptedCases)
         {"a freed index returns with the next generation",
          {{S::kAllocate, 1, 0, 0, 1}, {S::kFree, 1, 0, 0, -1}, {S::kAllocate, 1, 1, 0, 1}}},
         {"a stale generation or a second free answers 25",
-         {{S::kAllocate, 1, 0, 0, 1}, {S::kFree, 1, 1, 25, 1}, {S::kFree, 1, 0, 0, -1}, {S::kFree, 1, 0, 25, -1},
+         {{S::kAllocate, 1, 0, 0, 1},
+          {S::kFree, 1, 1, 25, 1},
+          {S::kFree, 1, 0, 0, -1},
+          {S::kFree, 1, 0, 25, -1},
           {S::kFree, 1, 1, 25, -1}}},
         {"the most recently freed index is reused first",
-         {{S::kAllocate, 1, 0, 0, 1}, {S::kAllocate, 2, 0, 0, 2}, {S::kAllocate, 3, 0, 0, 3},
-          {S::kFree, 1, 0, 0, 3}, {S::kFree, 2, 0, 0, 3}, {S::kAllocate, 2, 1, 0, 3}, {S::kAllocate, 1, 1, 0, 3},
+         {{S::kAllocate, 1, 0, 0, 1},
+          {S::kAllocate, 2, 0, 0, 2},
+          {S::kAllocate, 3, 0, 0, 3},
+          {S::kFree, 1, 0, 0, 3},
+          {S::kFree, 2, 0, 0, 3},
+          {S::kAllocate, 2, 1, 0, 3},
+          {S::kAllocate, 1, 1, 0, 3},
           {S::kAllocate, 4, 0, 0, 4}}},
         {"freeing the highest lowers it past free entries",
-         {{S::kAllocate, 1, 0, 0, 1}, {S::kAllocate, 2, 0, 0, 2}, {S::kAllocate, 3, 0, 0, 3},
-          {S::kFree, 2, 0, 0, 3}, {S::kFree, 3, 0, 0, 1}, {S::kFree, 1, 0, 0, -1}}},
+         {{S::kAllocate, 1, 0, 0, 1},
+          {S::kAllocate, 2, 0, 0, 2},
+          {S::kAllocate, 3, 0, 0, 3},
+          {S::kFree, 2, 0, 0, 3},
+          {S::kFree, 3, 0, 0, 1},
+          {S::kFree, 1, 0, 0, -1}}},
         {"retag raises the generation of an entry in use only",
-         {{S::kAllocate, 1, 0, 0, 1}, {S::kRetag, 1, 0, 1, 1}, {S::kRetag, 1, 0, 0, 1}, {S::kFree, 1, 0, 25, 1},
-          {S::kFree, 1, 1, 0, -1}, {S::kRetag, 1, 2, 0, -1}, {S::kRetag, 0, 0, 0, -1}, {S::kRetag, 7, 0, 0, -1}}},
+         {{S::kAllocate, 1, 0, 0, 1},
+          {S::kRetag, 1, 0, 1, 1},
+          {S::kRetag, 1, 0, 0, 1},
+          {S::kFree, 1, 0, 25, 1},
+          {S::kFree, 1, 1, 0, -1},
+          {S::kRetag, 1, 2, 0, -1},
+          {S::kRetag, 0, 0, 0, -1},
+          {S::kRetag, 7, 0, 0, -1}}},
     };
     for (const Script& script : scripts) {
         KyHandleTable table;
@@ -53,22 +71,22 @@ TEST(KyHandleTable, ScriptedCases)
             const Step& step = script.steps[i];
             const std::string where = std::string(script.name) + ", step " + std::to_string(i);
             switch (step.kind) {
-            case Step::kAllocate: {
-                uint32_t index = 99, generation = 99;
-                table.Allocate(&object, index, generation);
-                EXPECT_EQ(index, step.index) << where;
-                EXPECT_EQ(generation, step.generation) << where;
-                break;
-            }
-            case Step::kFree:
-                EXPECT_EQ(table.Free(step.index, step.generation), step.result) << where;
-                break;
-            case Step::kRetag: {
-                uint32_t generation = step.generation;
-                EXPECT_EQ(table.Retag(step.index, generation), step.result == 1) << where;
-                EXPECT_EQ(generation, step.generation + (step.result == 1 ? 1u : 0u)) << where;
-                break;
-            }
+                case Step::kAllocate: {
+                    uint32_t index = 99, generation = 99;
+                    table.Allocate(&object, index, generation);
+                    EXPECT_EQ(index, step.index) << where;
+                    EXPECT_EQ(generation, step.generation) << where;
+                    break;
+                }
+                case Step::kFree:
+                    EXPECT_EQ(table.Free(step.index, step.generation), step.result) << where;
+                    break;
+                case Step::kRetag: {
+                    uint32_t generation = step.generation;
+                    EXPECT_EQ(table.Retag(step.index, generation), step.result == 1) << where;
+                    EXPECT_EQ(generation, step.generation + (step.result == 1 ? 1u : 0u)) << where;
+                    break;
+                }
             }
             EXPECT_EQ(table.HighestInUse(), step.highest) << where;
         }

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr uint32_t kOneFlagFormat = 0x8002008;    // one leg with value 3, meter value 1: class 0
-constexpr uint32_t kSevenValueFormat = 0x1000200B; // 2 legs of values {0,1,3}, meter value 1: class 1
+constexpr uint32_t kOneFlagFormat = 0x8002008;      // one leg with value 3, meter value 1: class 0
+constexpr uint32_t kSevenValueFormat = 0x1000200B;  // 2 legs of values {0,1,3}, meter value 1: class 1
 
 constexpr int32_t Handle(uint32_t slotClass, uint32_t generation, uint32_t index)
 {
@@ -25,11 +25,11 @@ TEST_F(KyMeterBatchSlots, AllocateReleaseAndRetag)
     EXPECT_EQ(m_batch->AllocateSlot(kOneFlagFormat, &owner), Handle(0, 0, 1));
     EXPECT_EQ(m_batch->AllocateSlot(kOneFlagFormat, &owner), Handle(0, 0, 2));
     EXPECT_EQ(m_batch->AllocateSlot(kSevenValueFormat, &owner), Handle(1, 0, 1));
-    EXPECT_EQ(m_batch->AllocateSlot(0, &owner), -1);            // n = 0
+    EXPECT_EQ(m_batch->AllocateSlot(0, &owner), -1);                 // n = 0
     EXPECT_EQ(m_batch->AllocateSlot(11u << 27 | 0x0F, &owner), -1);  // n = 44
 
     m_batch->ReleaseSlot(-1);
-    m_batch->ReleaseSlot(Handle(10, 0, 1));   // no such class
+    m_batch->ReleaseSlot(Handle(10, 0, 1));  // no such class
     m_batch->ReleaseSlot(Handle(0, 0, 1));
     EXPECT_EQ(m_batch->AllocateSlot(kOneFlagFormat, &owner), Handle(0, 1, 1));
 
@@ -182,21 +182,26 @@ TEST_F(KyMeterBatchRecords, CollectStagesTheLayout)
     m_batch->SetSlotPair(record, retagged, kSevenValueFormat);
     ASSERT_EQ(handle & 0xFFFF, 1);
 
-    m_batch->SetValue(record, 0, 1.25f);   // leg 0 value 0
-    m_batch->SetValue(record, 1, -2.5f);   // leg 1 value 0
-    m_batch->SetValue(record, 8, 3.0f);    // leg 0 value 1
-    m_batch->SetValue(record, 9, 4.0f);    // leg 1 value 1
-    m_batch->SetFlag(record, 16, false);   // leg 0 value 3
-    m_batch->SetFlag(record, 17, true);    // leg 1 value 3
-    m_batch->SetFlag(record, 25, true);    // meter value 1
-    m_batch->SetValue(record, 2, 9.0f);    // leg 2: the format has two legs
+    m_batch->SetValue(record, 0, 1.25f);  // leg 0 value 0
+    m_batch->SetValue(record, 1, -2.5f);  // leg 1 value 0
+    m_batch->SetValue(record, 8, 3.0f);   // leg 0 value 1
+    m_batch->SetValue(record, 9, 4.0f);   // leg 1 value 1
+    m_batch->SetFlag(record, 16, false);  // leg 0 value 3
+    m_batch->SetFlag(record, 17, true);   // leg 1 value 3
+    m_batch->SetFlag(record, 25, true);   // meter value 1
+    m_batch->SetValue(record, 2, 9.0f);   // leg 2: the format has two legs
     m_batch->Collect();
     EXPECT_FALSE(record.queued);
 
     const uint32_t expected[8] = {
-        std::bit_cast<uint32_t>(1.25f), std::bit_cast<uint32_t>(3.0f), 0,
-        std::bit_cast<uint32_t>(-2.5f), std::bit_cast<uint32_t>(4.0f), 1,
-        1, 0xEEEEEEEE,  // word 7 is not part of the meter
+        std::bit_cast<uint32_t>(1.25f),
+        std::bit_cast<uint32_t>(3.0f),
+        0,
+        std::bit_cast<uint32_t>(-2.5f),
+        std::bit_cast<uint32_t>(4.0f),
+        1,
+        1,
+        0xEEEEEEEE,  // word 7 is not part of the meter
     };
     for (uint32_t w = 0; w < 8; ++w)
         EXPECT_EQ(StagedWord(1, 1, w), expected[w]) << "word " << w;
@@ -212,9 +217,14 @@ TEST_F(KyMeterBatchRecords, CollectStagesTheLayout)
     m_batch->SetFlag(record, 24, true);
     m_batch->Collect();
     const uint32_t cleared[8] = {
-        std::bit_cast<uint32_t>(1.25f), std::bit_cast<uint32_t>(3.0f), 0,
-        std::bit_cast<uint32_t>(-2.5f), std::bit_cast<uint32_t>(4.0f), 0,
-        0, 0xEEEEEEEE,
+        std::bit_cast<uint32_t>(1.25f),
+        std::bit_cast<uint32_t>(3.0f),
+        0,
+        std::bit_cast<uint32_t>(-2.5f),
+        std::bit_cast<uint32_t>(4.0f),
+        0,
+        0,
+        0xEEEEEEEE,
     };
     for (uint32_t w = 0; w < 8; ++w)
         EXPECT_EQ(StagedWord(1, 1, w), cleared[w]) << "word " << w;

@@ -61,18 +61,64 @@ TEST_F(KyMeterDatagrams, SingleMeter)
     const auto second = receiver.Next();
     ASSERT_TRUE(second.has_value());
     const Bytes expected = {
-        'K', 'Y', 'B', 'M', 1, 0, 0, 0,           // magic, version, class 0, reserved
-        0x44, 0x33, 0x22, 0x11,                   // node id 0x11223344
-        0x00, 0x00, 0x01, 0x00,                   // slots 0 to 1
-        static_cast<uint8_t>(datagramSequence + 1), static_cast<uint8_t>((datagramSequence + 1) >> 8),
-        static_cast<uint8_t>((datagramSequence + 1) >> 16), static_cast<uint8_t>((datagramSequence + 1) >> 24),
-        static_cast<uint8_t>(passSequence + 1), static_cast<uint8_t>((passSequence + 1) >> 8),
-        static_cast<uint8_t>((passSequence + 1) >> 16), static_cast<uint8_t>((passSequence + 1) >> 24),
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // slot 0: never written
-        1, 0, 0, 0,                               // slot 1 word 0: the leg flag
-        0, 0, 0, 0,                               // word 1: the meter flag
-        0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA,  // words 2, 3: not the meter's
-        0x00, 0x02,                               // tags: none, generation 2
+        'K',
+        'Y',
+        'B',
+        'M',
+        1,
+        0,
+        0,
+        0,  // magic, version, class 0, reserved
+        0x44,
+        0x33,
+        0x22,
+        0x11,  // node id 0x11223344
+        0x00,
+        0x00,
+        0x01,
+        0x00,  // slots 0 to 1
+        static_cast<uint8_t>(datagramSequence + 1),
+        static_cast<uint8_t>((datagramSequence + 1) >> 8),
+        static_cast<uint8_t>((datagramSequence + 1) >> 16),
+        static_cast<uint8_t>((datagramSequence + 1) >> 24),
+        static_cast<uint8_t>(passSequence + 1),
+        static_cast<uint8_t>((passSequence + 1) >> 8),
+        static_cast<uint8_t>((passSequence + 1) >> 16),
+        static_cast<uint8_t>((passSequence + 1) >> 24),
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,  // slot 0: never written
+        1,
+        0,
+        0,
+        0,  // slot 1 word 0: the leg flag
+        0,
+        0,
+        0,
+        0,  // word 1: the meter flag
+        0xAA,
+        0xAA,
+        0xAA,
+        0xAA,
+        0xAA,
+        0xAA,
+        0xAA,
+        0xAA,  // words 2, 3: not the meter's
+        0x00,
+        0x02,  // tags: none, generation 2
     };
     EXPECT_EQ(*second, expected);
     // The first pass carried the same slots.
@@ -99,10 +145,10 @@ TEST_F(KyMeterDatagrams, SlotsSplitAcrossTwoDatagrams)
             m_batch->RetagSlot(handle);
         KyMeterRecord& record = records[slot];
         m_batch->SetSlotPair(record, handle, kFourValues);
-        m_batch->SetValue(record, 0, slot + 0.25f);   // leg 0 value 0
-        m_batch->SetValue(record, 8, slot + 0.5f);    // leg 0 value 1
-        m_batch->SetValue(record, 1, -float(slot));   // leg 1 value 0
-        m_batch->SetValue(record, 9, slot * 2.0f);    // leg 1 value 1
+        m_batch->SetValue(record, 0, slot + 0.25f);  // leg 0 value 0
+        m_batch->SetValue(record, 8, slot + 0.5f);   // leg 0 value 1
+        m_batch->SetValue(record, 1, -float(slot));  // leg 1 value 0
+        m_batch->SetValue(record, 9, slot * 2.0f);   // leg 1 value 1
     }
     m_batch->Collect();
     m_batch->Send();
@@ -148,7 +194,7 @@ TEST_F(KyMeterDatagrams, SequencesAndModes)
     MeterReceiver receiver;
     StartSending(receiver);
     int owner = 0;
-    m_batch->AllocateSlot(0x8002008, &owner);           // class 0
+    m_batch->AllocateSlot(0x8002008, &owner);                 // class 0
     m_batch->AllocateSlot(2u << 27 | 0x0B | 0x2000, &owner);  // class 1
 
     std::vector<Bytes> seen;

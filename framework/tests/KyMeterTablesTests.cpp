@@ -18,19 +18,19 @@ TEST(KyMeterTables, FormatsDecomposeIntoClasses)
         uint32_t legs, valuesPerLeg, meterValues;
         int32_t slotClass;
     } const cases[] = {
-        {Format(2, 0x0B, 0x2), 2, 3, 1, 1},      // n = 7
-        {Format(1, 0x01, 0x0), 1, 1, 0, 0},      // n = 1
-        {0x8002008, 1, 1, 1, 0},                 // n = 2
-        {Format(0, 0x00, 0x0), 0, 0, 0, -1},     // n = 0
-        {Format(0, 0xFF, 0x0), 0, 8, 0, -1},     // no legs: n = 0
-        {Format(0, 0x00, 0xF), 0, 0, 4, 0},      // meter values only
-        {Format(11, 0x0F, 0x0), 11, 4, 0, -1},   // n = 44
-        {Format(1, 0x0F, 0x0), 1, 4, 0, 0},      // n = 4, last of class 0
-        {Format(5, 0x01, 0x0), 5, 1, 0, 1},      // n = 5, first of class 1
-        {Format(13, 0x01, 0x0), 13, 1, 0, 2},    // n = 13
-        {Format(14, 0x01, 0x0), 14, 1, 0, 3},    // n = 14
-        {Format(10, 0x0F, 0x3), 10, 4, 2, 9},    // n = 42, the largest
-        {Format(31, 0xFF, 0xF), 31, 8, 4, -1},   // n = 252
+        {Format(2, 0x0B, 0x2), 2, 3, 1, 1},     // n = 7
+        {Format(1, 0x01, 0x0), 1, 1, 0, 0},     // n = 1
+        {0x8002008, 1, 1, 1, 0},                // n = 2
+        {Format(0, 0x00, 0x0), 0, 0, 0, -1},    // n = 0
+        {Format(0, 0xFF, 0x0), 0, 8, 0, -1},    // no legs: n = 0
+        {Format(0, 0x00, 0xF), 0, 0, 4, 0},     // meter values only
+        {Format(11, 0x0F, 0x0), 11, 4, 0, -1},  // n = 44
+        {Format(1, 0x0F, 0x0), 1, 4, 0, 0},     // n = 4, last of class 0
+        {Format(5, 0x01, 0x0), 5, 1, 0, 1},     // n = 5, first of class 1
+        {Format(13, 0x01, 0x0), 13, 1, 0, 2},   // n = 13
+        {Format(14, 0x01, 0x0), 14, 1, 0, 3},   // n = 14
+        {Format(10, 0x0F, 0x3), 10, 4, 2, 9},   // n = 42, the largest
+        {Format(31, 0xFF, 0xF), 31, 8, 4, -1},  // n = 252
         // Bits 8-11 and 16-26 take no part in the layout.
         {Format(2, 0x0B, 0x2) | 0x07FF0F00, 2, 3, 1, 1},
     };
@@ -102,9 +102,9 @@ TEST(KyMeterTables, WordOfAValue)
     KyMeterTables::Decompose(format, legs, valuesPerLeg, meterValues);
     const auto leg = KyMeterTables::LegOrdinals(format);
     const auto meter = KyMeterTables::MeterOrdinals(format);
-    EXPECT_EQ(1 * valuesPerLeg + leg[3], 5u);                // leg 1, value 3
-    EXPECT_EQ(legs * valuesPerLeg + meter[1], 6u);           // meter value 1
-    EXPECT_EQ(legs * valuesPerLeg + meterValues, 7u);        // word 7 lies outside
+    EXPECT_EQ(1 * valuesPerLeg + leg[3], 5u);          // leg 1, value 3
+    EXPECT_EQ(legs * valuesPerLeg + meter[1], 6u);     // meter value 1
+    EXPECT_EQ(legs * valuesPerLeg + meterValues, 7u);  // word 7 lies outside
     EXPECT_EQ(KyMeterTables::WordsPerSlot(KyMeterTables::SlotClass(format)), 8);
 }
 

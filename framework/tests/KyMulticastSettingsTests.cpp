@@ -55,24 +55,32 @@ TEST(KyMulticastSettings, IniFileThenSettingsStoreThenDefaults)
     const Settings defaults{"224.1.239.43", "4246", "224.1.239.42", "4245"};
     struct Case {
         const char* name;
-        const char* ini;  // null: no Tolvar.ini
+        const char* ini;                                         // null: no Tolvar.ini
         std::vector<std::pair<const char*, const char*>> store;  // Razev\Multicast values
         Settings expected;
     } const cases[] = {
         {"nothing set", nullptr, {}, defaults},
-        {"INI sets the meters group only", "[Multicast]\r\nRazevMeters=224.7.7.7\r\n", {},
+        {"INI sets the meters group only",
+         "[Multicast]\r\nRazevMeters=224.7.7.7\r\n",
+         {},
          {"224.7.7.7", "4246", "224.1.239.42", "4245"}},
-        {"store sets the controls port", nullptr, {{"RazevControlsPort", "5000"}},
+        {"store sets the controls port",
+         nullptr,
+         {{"RazevControlsPort", "5000"}},
          {"224.1.239.43", "4246", "224.1.239.42", "5000"}},
-        {"INI wins over the store", "[Multicast]\nRazevControlsPort=6000\n",
+        {"INI wins over the store",
+         "[Multicast]\nRazevControlsPort=6000\n",
          {{"RazevControlsPort", "5000"}, {"RazevMetersPort", "4300"}},
          {"224.1.239.43", "4300", "224.1.239.42", "6000"}},
-        {"INI without the key falls through to the store", "[Multicast]\nRazevControls=224.2.2.2\n",
-         {{"RazevMeters", "224.9.9.9"}}, {"224.9.9.9", "4246", "224.2.2.2", "4245"}},
-        {"empty INI value and empty store value give the default", "[Multicast]\nRazevMeters=\n",
-         {{"RazevMeters", ""}}, defaults},
-        {"another section of the INI is not read", "[Other]\nRazevMeters=224.3.3.3\n",
-         {}, defaults},
+        {"INI without the key falls through to the store",
+         "[Multicast]\nRazevControls=224.2.2.2\n",
+         {{"RazevMeters", "224.9.9.9"}},
+         {"224.9.9.9", "4246", "224.2.2.2", "4245"}},
+        {"empty INI value and empty store value give the default",
+         "[Multicast]\nRazevMeters=\n",
+         {{"RazevMeters", ""}},
+         defaults},
+        {"another section of the INI is not read", "[Other]\nRazevMeters=224.3.3.3\n", {}, defaults},
         {"everything from the INI",
          "[Multicast]\nRazevMeters=239.1.1.1\nRazevMetersPort=7001\nRazevControls=239.1.1.2\n"
          "RazevControlsPort=7002\n",

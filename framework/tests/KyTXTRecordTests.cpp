@@ -7,7 +7,10 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 struct DecodeCase {
     const char* what;
@@ -19,17 +22,39 @@ TEST(KyTXTRecord, DecodesReceivedRecords)
 {
     const DecodeCase cases[] = {
         {"plain items", std::string("\x04RP=1\x06ORB=ab", 12), {{"ORB", "ab"}, {"RP", "1"}}},
-        {"later item with the same key wins", std::string("\x03" "a=1\x03" "a=2", 8), {{"a", "2"}}},
-        {"empty key dropped", std::string("\x02=x\x03" "b=y", 7), {{"b", "y"}}},
-        {"item without '=' has an empty value", std::string("\x04" "flag\x02" "c=", 8), {{"c", ""}, {"flag", ""}}},
+        {"later item with the same key wins",
+         std::string("\x03"
+                     "a=1\x03"
+                     "a=2",
+                     8),
+         {{"a", "2"}}},
+        {"empty key dropped",
+         std::string("\x02=x\x03"
+                     "b=y",
+                     7),
+         {{"b", "y"}}},
+        {"item without '=' has an empty value",
+         std::string("\x04"
+                     "flag\x02"
+                     "c=",
+                     8),
+         {{"c", ""}, {"flag", ""}}},
         {"value may hold '='", std::string("\x05k=a=b", 6), {{"k", "a=b"}}},
         {"empty TXT is one zero byte", std::string("\x00", 1), {}},
         {"no bytes at all", std::string(), {}},
         {"zero-length items are skipped", std::string("\x00\x03k=v\x00", 6), {{"k", "v"}}},
         {"length byte past the end stops; earlier items kept", std::string("\x03k=v\x09z=1", 8), {{"k", "v"}}},
-        {"first length byte past the end", std::string("\xff" "ab", 3), {}},
+        {"first length byte past the end",
+         std::string("\xff"
+                     "ab",
+                     3),
+         {}},
         {"length byte as the last byte", std::string("\x03k=v\x05", 5), {{"k", "v"}}},
-        {"binary value bytes kept", std::string("\x04" "b=\x00\x01", 5), {{"b", std::string("\x00\x01", 2)}}},
+        {"binary value bytes kept",
+         std::string("\x04"
+                     "b=\x00\x01",
+                     5),
+         {{"b", std::string("\x00\x01", 2)}}},
     };
     for (const auto& c : cases) {
         const auto bytes = Bytes(c.bytes);
@@ -46,7 +71,17 @@ TEST(KyTXTRecord, ReversesItemsOfReversedRecords)
         std::string expected;
     };
     const ReverseCase cases[] = {
-        {"three items", std::string("\x01" "C\x03" "B=x\x04" "A=12", 11), std::string("\x04" "A=12\x03" "B=x\x01" "C", 11)},
+        {"three items",
+         std::string("\x01"
+                     "C\x03"
+                     "B=x\x04"
+                     "A=12",
+                     11),
+         std::string("\x04"
+                     "A=12\x03"
+                     "B=x\x01"
+                     "C",
+                     11)},
         {"one item", std::string("\x03k=v", 4), std::string("\x03k=v", 4)},
         {"empty TXT", std::string("\x00", 1), std::string("\x00", 1)},
         {"nothing", std::string(), std::string()},
@@ -57,7 +92,11 @@ TEST(KyTXTRecord, ReversesItemsOfReversedRecords)
         EXPECT_EQ(KyReverseTXTItems(bytes.data(), bytes.size()), Bytes(c.expected)) << c.what;
     }
     // Duplicate keys received reversed decode as registered once put back.
-    const auto reversed = Bytes(std::string("\x03" "a=2\x03" "a=1", 8));
+    const auto reversed =
+        Bytes(std::string("\x03"
+                          "a=2\x03"
+                          "a=1",
+                          8));
     const auto ordered = KyReverseTXTItems(reversed.data(), reversed.size());
     EXPECT_EQ(KyDecodeTXTRecord(ordered.data(), ordered.size()), (KyTXTMap{{"a", "2"}}));
 }
@@ -88,7 +127,9 @@ TEST(KyTXTRecord, SkipsItemsThatDoNotFitAndKeepsLaterShorterOnes)
 
     // Exactly at the edge: the write position after an item must stay below
     // the end of the 1024-byte buffer.
-    KyTXTMap edge{{"a", std::string(253, 'x')}, {"b", std::string(253, 'x')}, {"c", std::string(253, 'x')},
+    KyTXTMap edge{{"a", std::string(253, 'x')},
+                  {"b", std::string(253, 'x')},
+                  {"c", std::string(253, 'x')},
                   {"d", std::string(252, 'x')}};  // 256 * 3 + 255 = 1023 bytes
     EXPECT_EQ(KyBuildTXTRecord(edge).size(), 1023u);
     edge["d"] = std::string(253, 'x');  // 1024 bytes would reach the end

@@ -20,15 +20,33 @@ using KyDOF::RPCPacketWriter;
 
 // One overload per wire type, generated from the type table, so that a case
 // names its value and the matching operation follows from its type.
-#define KYDOF_TEST_OVERLOADS(Name, Type, Text)                          \
-    void Put(HWriter& writer, Type value) { writer.Write##Name(value); } \
-    void Get(HReader& reader, Type& value) { reader.Read##Name(value); }
+#define KYDOF_TEST_OVERLOADS(Name, Type, Text) \
+    void Put(HWriter& writer, Type value)      \
+    {                                          \
+        writer.Write##Name(value);             \
+    }                                          \
+    void Get(HReader& reader, Type& value)     \
+    {                                          \
+        reader.Read##Name(value);              \
+    }
 KYDOF_RPC_SCALARS(KYDOF_TEST_OVERLOADS)
 #undef KYDOF_TEST_OVERLOADS
-void Put(HWriter& writer, const std::string& value) { writer.WriteString(value); }
-void Get(HReader& reader, std::string& value) { reader.ReadString(value); }
-void Put(HWriter& writer, const tString& value) { writer.WriteTString(value); }
-void Get(HReader& reader, tString& value) { reader.ReadTString(value); }
+void Put(HWriter& writer, const std::string& value)
+{
+    writer.WriteString(value);
+}
+void Get(HReader& reader, std::string& value)
+{
+    reader.ReadString(value);
+}
+void Put(HWriter& writer, const tString& value)
+{
+    writer.WriteTString(value);
+}
+void Get(HReader& reader, tString& value)
+{
+    reader.ReadTString(value);
+}
 
 struct GoldenCase {
     std::string name;
@@ -39,7 +57,8 @@ struct GoldenCase {
 };
 
 template <typename T>
-GoldenCase Case(std::string name, T value, Bytes bytes) {
+GoldenCase Case(std::string name, T value, Bytes bytes)
+{
     return GoldenCase{std::move(name), std::move(bytes), [value](HWriter& writer) { Put(writer, value); },
                       [value](HReader& reader) {
                           T read{};
@@ -48,7 +67,8 @@ GoldenCase Case(std::string name, T value, Bytes bytes) {
                       }};
 }
 
-const std::vector<GoldenCase>& Cases() {
+const std::vector<GoldenCase>& Cases()
+{
     static const std::vector<GoldenCase> cases = {
         Case("uint8 0xAB", std::uint8_t{0xAB}, {0xAB}),
         Case("int8 -1", std::int8_t{-1}, {0xFF}),
@@ -81,11 +101,13 @@ const std::vector<GoldenCase>& Cases() {
 constexpr std::uint8_t kHeaderBytes[16] = {0x00, 0x00, 0x04, 0xC2, 0x2C, 0x39, 0x0D, 0x58,
                                            0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01};
 
-RPCPacket AttributePacket() {
+RPCPacket AttributePacket()
+{
     return RPCPacket(0x4C22C390D58, 0, 1, 1);
 }
 
-TEST(RPCPacketGolden, EachValueHasItsBytesAndReadsBack) {
+TEST(RPCPacketGolden, EachValueHasItsBytesAndReadsBack)
+{
     ReportCapture reports;
     for (const GoldenCase& c : Cases()) {
         SCOPED_TRACE(c.name);
@@ -104,7 +126,8 @@ TEST(RPCPacketGolden, EachValueHasItsBytesAndReadsBack) {
     EXPECT_TRUE(reports.Messages().empty());
 }
 
-TEST(RPCPacketGolden, AllValuesBackToBackWithoutFiller) {
+TEST(RPCPacketGolden, AllValuesBackToBackWithoutFiller)
+{
     RPCPacket packet = AttributePacket();
     RPCPacketWriter writer(packet);
     Bytes expected(std::begin(kHeaderBytes), std::end(kHeaderBytes));
@@ -120,7 +143,8 @@ TEST(RPCPacketGolden, AllValuesBackToBackWithoutFiller) {
     EXPECT_EQ(reader.Remaining(), 0u);
 }
 
-TEST(RPCPacketGolden, EmptyStringsAreAZeroCount) {
+TEST(RPCPacketGolden, EmptyStringsAreAZeroCount)
+{
     RPCPacket packet = AttributePacket();
     RPCPacketWriter writer(packet);
     writer.WriteString(std::string()).WriteTString(tString());
@@ -128,7 +152,8 @@ TEST(RPCPacketGolden, EmptyStringsAreAZeroCount) {
     EXPECT_EQ(Bytes(packet.Data() + 16, packet.Data() + packet.WritePos()), zeros);
 }
 
-TEST(RPCPacketGolden, RawBytesCarryNoCount) {
+TEST(RPCPacketGolden, RawBytesCarryNoCount)
+{
     RPCPacket packet = AttributePacket();
     RPCPacketWriter writer(packet);
     const std::uint8_t raw[3] = {0xDE, 0xAD, 0x01};
@@ -140,7 +165,8 @@ TEST(RPCPacketGolden, RawBytesCarryNoCount) {
     EXPECT_EQ(Bytes(back, back + 3), Bytes(raw, raw + 3));
 }
 
-TEST(RPCPacketGolden, HeaderOfTheAttributeRequestFramedAsOneBlock) {
+TEST(RPCPacketGolden, HeaderOfTheAttributeRequestFramedAsOneBlock)
+{
     RPCPacket packet = AttributePacket();
     RPCPacketWriter writer(packet);
     writer.WriteInt32(7);
@@ -169,14 +195,16 @@ TEST(RPCPacketGolden, HeaderOfTheAttributeRequestFramedAsOneBlock) {
     EXPECT_EQ(argument, 7);
 }
 
-TEST(RPCPacketGolden, NoArgumentsIsExactlyTheHeaderAndUnboundIsAllOnes) {
+TEST(RPCPacketGolden, NoArgumentsIsExactlyTheHeaderAndUnboundIsAllOnes)
+{
     RPCPacket packet(0x0102030405060708, RPCPacket::kUnboundObject, 0xABCD, 0x0002);
     RPCPacketWriter writer(packet);
-    EXPECT_EQ(Content(packet), Bytes({0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0xFF, 0xFF, 0xFF, 0xFF,
-                                      0xAB, 0xCD, 0x00, 0x02}));
+    EXPECT_EQ(Content(packet),
+              Bytes({0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0xAB, 0xCD, 0x00, 0x02}));
 }
 
-TEST(RPCPacketGolden, AWriterRewritesTheHeaderOverTheRequest) {
+TEST(RPCPacketGolden, AWriterRewritesTheHeaderOverTheRequest)
+{
     RPCPacket packet = AttributePacket();
     {
         RPCPacketWriter request(packet);
@@ -187,8 +215,8 @@ TEST(RPCPacketGolden, AWriterRewritesTheHeaderOverTheRequest) {
     arguments.ReadInt32(key);
     RPCPacketWriter reply(packet);
     reply.WriteInt32(key + 1);
-    EXPECT_EQ(Content(packet), (Bytes{0x00, 0x00, 0x04, 0xC2, 0x2C, 0x39, 0x0D, 0x58, 0x00, 0x00, 0x00, 0x00,
-                                      0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x08}));
+    EXPECT_EQ(Content(packet), (Bytes{0x00, 0x00, 0x04, 0xC2, 0x2C, 0x39, 0x0D, 0x58, 0x00, 0x00,
+                                      0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x08}));
 }
 
 }  // namespace

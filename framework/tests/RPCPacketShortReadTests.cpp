@@ -23,18 +23,20 @@ struct ShortRead {
 };
 
 // Every fixed-size read, one byte short, generated from the type table.
-const std::vector<ShortRead>& ShortReads() {
-#define KYDOF_SHORT_READ(Name, Type, Text)                                            \
-    ShortRead{Text, WireCodec<Type>::kSize, [](HReader& reader) {                    \
-                  Type value{};                                                       \
-                  reader.Read##Name(value);                                           \
+const std::vector<ShortRead>& ShortReads()
+{
+#define KYDOF_SHORT_READ(Name, Type, Text)                        \
+    ShortRead{Text, WireCodec<Type>::kSize, [](HReader& reader) { \
+                  Type value{};                                   \
+                  reader.Read##Name(value);                       \
               }},
     static const std::vector<ShortRead> reads = {KYDOF_RPC_SCALARS(KYDOF_SHORT_READ)};
 #undef KYDOF_SHORT_READ
     return reads;
 }
 
-TEST(RPCPacketShortRead, EachTypeOneByteShortReportsAndEndsAtTheEnd) {
+TEST(RPCPacketShortRead, EachTypeOneByteShortReportsAndEndsAtTheEnd)
+{
     ASSERT_EQ(ShortReads().size(), 11u);
     for (const ShortRead& c : ShortReads()) {
         SCOPED_TRACE(c.typeName);
@@ -59,7 +61,8 @@ TEST(RPCPacketShortRead, EachTypeOneByteShortReportsAndEndsAtTheEnd) {
     }
 }
 
-TEST(RPCPacketShortRead, Int32WithTwoBytesLeft) {
+TEST(RPCPacketShortRead, Int32WithTwoBytesLeft)
+{
     ReportCapture reports;
     RPCPacket packet = ArgumentsPacket({0x01, 0x02});
     RPCPacketReader reader(packet, true);
@@ -69,7 +72,8 @@ TEST(RPCPacketShortRead, Int32WithTwoBytesLeft) {
     EXPECT_EQ(reports.Messages(), std::vector<std::string>{"RPCPacketReader:Error reading int32"});
 }
 
-TEST(RPCPacketShortRead, AnyByteButAsciiZeroIsTrue) {
+TEST(RPCPacketShortRead, AnyByteButAsciiZeroIsTrue)
+{
     RPCPacket packet = ArgumentsPacket({0x00, 0x30, 0x31, 0xFF});
     RPCPacketReader reader(packet, true);
     bool values[4] = {false, true, false, false};
@@ -89,17 +93,19 @@ struct StringCase {
     std::string name;
     Bytes arguments;
     bool wide;
-    std::string before;         // the destination's content before the read
-    std::string expected;       // its content after (narrow, or ASCII for wide)
-    std::uint64_t consumed;     // argument bytes consumed
+    std::string before;      // the destination's content before the read
+    std::string expected;    // its content after (narrow, or ASCII for wide)
+    std::uint64_t consumed;  // argument bytes consumed
     bool reports;
 };
 
-std::string Narrow(const tString& text) {
+std::string Narrow(const tString& text)
+{
     return std::string(text.begin(), text.end());
 }
 
-TEST(RPCPacketShortRead, StringCounts) {
+TEST(RPCPacketShortRead, StringCounts)
+{
     const std::vector<StringCase> cases = {
         {"count 0 keeps the destination", {0, 0, 0, 0}, false, "kept", "kept", 4, false},
         {"wide count 0 keeps the destination", {0, 0, 0, 0}, true, "kept", "kept", 4, false},
@@ -109,7 +115,12 @@ TEST(RPCPacketShortRead, StringCounts) {
         {"wide: no room for the count", {0, 0}, true, "kept", "kept", 2, true},
         {"forged count 0xFFFFFFFF", {0xFF, 0xFF, 0xFF, 0xFF, 'x'}, false, "old", "", 5, true},
         {"wide forged count 0xFFFFFFFE", {0xFF, 0xFF, 0xFF, 0xFE, 0, 'x'}, true, "old", "", 6, true},
-        {"wide odd count 5: two units, odd byte consumed", {0, 0, 0, 5, 0, 'h', 0, 'i', 0x7F}, true, "", "hi", 9,
+        {"wide odd count 5: two units, odd byte consumed",
+         {0, 0, 0, 5, 0, 'h', 0, 'i', 0x7F},
+         true,
+         "",
+         "hi",
+         9,
          false},
         {"exact narrow", {0, 0, 0, 2, 'o', 'k'}, false, "", "ok", 6, false},
     };
@@ -137,7 +148,8 @@ TEST(RPCPacketShortRead, StringCounts) {
     }
 }
 
-TEST(RPCPacketShortRead, SkipHeaderOverTenBytesStartsAtTheEnd) {
+TEST(RPCPacketShortRead, SkipHeaderOverTenBytesStartsAtTheEnd)
+{
     ReportCapture reports;
     RPCPacket packet = PacketOf(Bytes(10, 0x01));
     RPCPacketReader reader(packet, true);
@@ -152,7 +164,8 @@ TEST(RPCPacketShortRead, SkipHeaderOverTenBytesStartsAtTheEnd) {
                                         "RPCPacketReader:Error reading string header"}));
 }
 
-TEST(RPCPacketShortRead, TruncatedHeaderNamesNoObject) {
+TEST(RPCPacketShortRead, TruncatedHeaderNamesNoObject)
+{
     for (std::size_t length : {0u, 1u, 8u, 12u, 15u}) {
         SCOPED_TRACE(length);
         ReportCapture reports;
@@ -166,7 +179,8 @@ TEST(RPCPacketShortRead, TruncatedHeaderNamesNoObject) {
     }
 }
 
-TEST(RPCPacketShortRead, ReadBytesCopiesWhatIsThereSilently) {
+TEST(RPCPacketShortRead, ReadBytesCopiesWhatIsThereSilently)
+{
     ReportCapture reports;
     RPCPacket packet = ArgumentsPacket({1, 2, 3});
     RPCPacketReader reader(packet, true);
@@ -178,7 +192,8 @@ TEST(RPCPacketShortRead, ReadBytesCopiesWhatIsThereSilently) {
     EXPECT_TRUE(reports.Messages().empty());
 }
 
-TEST(RPCPacketShortRead, CountFitsBoundsACountByWhatRemains) {
+TEST(RPCPacketShortRead, CountFitsBoundsACountByWhatRemains)
+{
     ReportCapture reports;
     RPCPacket packet = ArgumentsPacket(Bytes(12, 0));
     RPCPacketReader reader(packet, true);

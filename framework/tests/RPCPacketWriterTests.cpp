@@ -17,11 +17,13 @@ using KyDOF::RPCPacketReader;
 using KyDOF::RPCPacketWriter;
 
 // A packet over fixed storage of the given size that cannot grow.
-void MakeCapacityLimited(RPCPacket& packet, std::uint8_t* storage, std::uint64_t size) {
+void MakeCapacityLimited(RPCPacket& packet, std::uint8_t* storage, std::uint64_t size)
+{
     static_cast<Buffer&>(packet) = Buffer(storage, size, 0, false);
 }
 
-TEST(RPCPacketWriter, FullCapacityLimitedPacketDropsEveryValue) {
+TEST(RPCPacketWriter, FullCapacityLimitedPacketDropsEveryValue)
+{
     ReportCapture reports;
     std::uint8_t storage[16];
     RPCPacket packet(1, 2, 3, 4);
@@ -37,7 +39,8 @@ TEST(RPCPacketWriter, FullCapacityLimitedPacketDropsEveryValue) {
     EXPECT_EQ(reports.Messages()[0], "Buffer::Attempt to Extend capacity limited buffer");
 }
 
-TEST(RPCPacketWriter, AStringThatDoesNotFitLeavesNoOrphanCount) {
+TEST(RPCPacketWriter, AStringThatDoesNotFitLeavesNoOrphanCount)
+{
     std::uint8_t storage[16 + 8];
     RPCPacket packet(1, 2, 3, 4);
     MakeCapacityLimited(packet, storage, sizeof storage);
@@ -49,7 +52,8 @@ TEST(RPCPacketWriter, AStringThatDoesNotFitLeavesNoOrphanCount) {
     EXPECT_EQ(Bytes(packet.Data() + 16, packet.Data() + packet.WritePos()), Bytes({1, 2, 3, 4}));
 }
 
-TEST(RPCPacketWriter, HeapExhaustedMidPacket) {
+TEST(RPCPacketWriter, HeapExhaustedMidPacket)
+{
     ReportCapture reports;
     RPCPacket packet(1, 2, 3, 4);
     RPCPacketWriter writer(packet);
@@ -63,7 +67,8 @@ TEST(RPCPacketWriter, HeapExhaustedMidPacket) {
     EXPECT_EQ(reports.Messages(), std::vector<std::string>{"Buffer::Extend allocation failed"});
 }
 
-TEST(RPCPacketWriter, LargeValuesGrowThePacketAndReadBack) {
+TEST(RPCPacketWriter, LargeValuesGrowThePacketAndReadBack)
+{
     RPCPacket packet(1, 2, 3, 4);
     RPCPacketWriter writer(packet);
     const std::string big(20000, 'q');

@@ -12,8 +12,7 @@ using KyDOF::EncodeReconnectDatagram;
 TEST(ReconnectDatagram, EncodesMagicAddressPortAndReservedZeroBigEndian)
 {
     const KyDOF::ReconnectDatagram bytes = EncodeReconnectDatagram(KySocketAddress(0x0A000007u, 5000));
-    const KyDOF::ReconnectDatagram expected = {0x55, 0xAA, 0x52, 0x4D, 0x0A, 0x00,
-                                               0x00, 0x07, 0x13, 0x88, 0x00, 0x00};
+    const KyDOF::ReconnectDatagram expected = {0x55, 0xAA, 0x52, 0x4D, 0x0A, 0x00, 0x00, 0x07, 0x13, 0x88, 0x00, 0x00};
     EXPECT_EQ(bytes, expected);
 }
 
@@ -44,8 +43,7 @@ TEST(ReconnectDatagram, DecodesOnlyWellFormedDatagrams)
     for (size_t i = 0; i < std::size(cases); ++i) {
         KySocketAddress about(0x01020304u, 9);
         EXPECT_EQ(DecodeReconnectDatagram(cases[i].data, cases[i].size, about), cases[i].ok) << i;
-        EXPECT_EQ(about, cases[i].ok ? KySocketAddress(0x0A000007u, 5000) : KySocketAddress(0x01020304u, 9))
-            << i;
+        EXPECT_EQ(about, cases[i].ok ? KySocketAddress(0x0A000007u, 5000) : KySocketAddress(0x01020304u, 9)) << i;
     }
 }
 

@@ -49,9 +49,7 @@ protected:
     void Send(const std::vector<uint8_t>& bytes, uint32_t source)
     {
         size_t size = bytes.size();
-        ASSERT_EQ(sender.WriteTo(KySocketAddress(kLoopback1, port), bytes.data(), size,
-                                 KySocketAddress(source, 0)),
-                  0);
+        ASSERT_EQ(sender.WriteTo(KySocketAddress(kLoopback1, port), bytes.data(), size, KySocketAddress(source, 0)), 0);
         ASSERT_EQ(size, bytes.size());
     }
 

@@ -22,24 +22,28 @@ public:
     ReportCapture(const ReportCapture&) = delete;
     ReportCapture& operator=(const ReportCapture&) = delete;
 
-    std::vector<CapturedReport> Reports() {
+    std::vector<CapturedReport> Reports()
+    {
         std::lock_guard<std::mutex> guard(lock_);
         return reports_;
     }
-    std::vector<std::string> Messages() {
+    std::vector<std::string> Messages()
+    {
         std::vector<std::string> messages;
         for (const CapturedReport& report : Reports()) {
             messages.push_back(report.message);
         }
         return messages;
     }
-    void Clear() {
+    void Clear()
+    {
         std::lock_guard<std::mutex> guard(lock_);
         reports_.clear();
     }
 
 private:
-    static void Receive(void* context, int severity, const char* file, int line, const char* message) {
+    static void Receive(void* context, int severity, const char* file, int line, const char* message)
+    {
         auto* self = static_cast<ReportCapture*>(context);
         std::lock_guard<std::mutex> guard(self->lock_);
         self->reports_.push_back(CapturedReport{severity, file, line, message});

@@ -38,7 +38,7 @@ TEST(TransportTimeoutsTest, SettingsStoreValuesReplaceDefaultsAndLockTheTable)
 {
     KyTestSettingsHome home;
     ASSERT_EQ(CKyRegistry::SetString("Razev/timeouts/shortreceive", "250"), 0u);
-    ASSERT_EQ(CKyRegistry::SetString("Razev/timeouts/connect", "0"), 0u);  // 0 keeps the default
+    ASSERT_EQ(CKyRegistry::SetString("Razev/timeouts/connect", "0"), 0u);        // 0 keeps the default
     ASSERT_EQ(CKyRegistry::SetString("Razev/timeouts/longreceive", "x12"), 0u);  // not a number
     EXPECT_TRUE(ReadTimeoutSettings());
     EXPECT_EQ(GetTimeout(kShortReceiveTimeout), 250u);

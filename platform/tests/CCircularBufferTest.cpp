@@ -29,8 +29,7 @@ TEST(CCircularBuffer, WritingPastCapacityWritesWhatFitsAndReportsFull)
     count = 10;
     ring.Read(out.data(), count);
     EXPECT_EQ(count, 8u);
-    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 8),
-              std::vector<uint8_t>(in.begin(), in.begin() + 8));
+    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 8), std::vector<uint8_t>(in.begin(), in.begin() + 8));
     EXPECT_EQ(ring.GetCount(), 0u);
     count = 4;
     ring.Read(out.data(), count);
@@ -46,8 +45,8 @@ TEST(CCircularBuffer, WrappedContentsComeBackInWritingOrder)
         uint32_t chunk;
         bool copy;
     };
-    for (const Case c : {Case{100, 7, true}, Case{100, 33, true}, Case{64, 64, true},
-                         Case{1000, 333, false}, Case{50, 49, true}}) {
+    for (const Case c :
+         {Case{100, 7, true}, Case{100, 33, true}, Case{64, 64, true}, Case{1000, 333, false}, Case{50, 49, true}}) {
         CCircularBuffer ring = MakeRing(c.capacity, c.copy);
         uint8_t next = 0;
         uint8_t expected = 0;
@@ -84,7 +83,8 @@ TEST(CCircularBuffer, FullRingWritesNothing)
 
 TEST(CCircularBuffer, WithoutBlockEveryOperationReportsNoBlock)
 {
-    CCircularBuffer ring(1, 64, [](size_t) -> void* { return nullptr; }, &std::free, &std::memcpy);
+    CCircularBuffer ring(
+        1, 64, [](size_t) -> void* { return nullptr; }, &std::free, &std::memcpy);
     uint8_t b[4] = {};
     uint32_t count = 4;
     EXPECT_FALSE(ring.HasBlock());
@@ -95,4 +95,4 @@ TEST(CCircularBuffer, WithoutBlockEveryOperationReportsNoBlock)
     EXPECT_EQ(ring.GetCount(), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -16,7 +16,8 @@ class CKyRegistryTest : public QLSTest {
 protected:
     // Runs call with logging on and returns the log lines it wrote.
     template <typename Call>
-    static std::string ErrorsOf(Call call) {
+    static std::string ErrorsOf(Call call)
+    {
         QLSCapture::Collect();
         QLSCapture::Clear();
         call();
@@ -27,7 +28,8 @@ protected:
         return text;
     }
 
-    void WriteFile(const std::string& text) {
+    void WriteFile(const std::string& text)
+    {
         std::ofstream file(home_.SettingsFile(), std::ios::binary);
         file << text;
     }
@@ -35,10 +37,18 @@ protected:
     KyTestSettingsHome home_;
 };
 
-TEST_F(CKyRegistryTest, ValuesRoundTrip) {
+TEST_F(CKyRegistryTest, ValuesRoundTrip)
+{
     const std::string values[] = {
-        "1", "", "a=b", "C:\\Dodoreze\\Logs\\", "two\nlines\r\n", "\"quoted\"", "50%",
-        "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC", std::string(CKyRegistry::kMaxValueLength, 'v'),
+        "1",
+        "",
+        "a=b",
+        "C:\\Dodoreze\\Logs\\",
+        "two\nlines\r\n",
+        "\"quoted\"",
+        "50%",
+        "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC",
+        std::string(CKyRegistry::kMaxValueLength, 'v'),
     };
     int i = 0;
     for (const std::string& value : values) {
@@ -52,7 +62,8 @@ TEST_F(CKyRegistryTest, ValuesRoundTrip) {
     }
 }
 
-TEST_F(CKyRegistryTest, OverwriteReplacesAndOtherValuesStay) {
+TEST_F(CKyRegistryTest, OverwriteReplacesAndOtherValuesStay)
+{
     ASSERT_EQ(CKyRegistry::AddStringEntry({"Logging"}, "ClientLevel", "3"), 0u);
     ASSERT_EQ(CKyRegistry::AddStringEntry({"Logging"}, "ClientCats", "20,24"), 0u);
     ASSERT_EQ(CKyRegistry::AddStringEntry({"Logging"}, "clientlevel", "5"), 0u);
@@ -60,7 +71,8 @@ TEST_F(CKyRegistryTest, OverwriteReplacesAndOtherValuesStay) {
     EXPECT_EQ(CKyRegistry::FindStringEntry({"LOGGING"}, "ClientCats"), "20,24");
 }
 
-TEST_F(CKyRegistryTest, LengthLimit) {
+TEST_F(CKyRegistryTest, LengthLimit)
+{
     EXPECT_EQ(CKyRegistry::AddStringEntry({"Limits"}, "Fits", std::string(2046, 'a')), 0u);
     uint32_t result = 0;
     const std::string errors =
@@ -71,7 +83,8 @@ TEST_F(CKyRegistryTest, LengthLimit) {
     EXPECT_EQ(CKyRegistry::FindStringEntry({"Limits"}, "TooLong"), "");
 }
 
-TEST_F(CKyRegistryTest, MissingKeysAndValues) {
+TEST_F(CKyRegistryTest, MissingKeysAndValues)
+{
     std::string value = "x";
     std::string errors = ErrorsOf([&] { value = CKyRegistry::FindStringEntry({"Nowhere"}, "Name"); });
     EXPECT_EQ(value, "");
@@ -90,12 +103,18 @@ TEST_F(CKyRegistryTest, MissingKeysAndValues) {
     EXPECT_NE(errors.find("failed to get a key on path Software\\Dodoreze\\Razev\\Multi"), std::string::npos);
 }
 
-TEST_F(CKyRegistryTest, ValuesOfOtherTypesAndOversizedValuesReadEmpty) {
-    WriteFile("[HKEY_CURRENT_USER\\Software\\Dodoreze\\Deravu]\n"
-              "\"Count\"=dword:00000005\n"
-              "\"Huge\"=\"" + std::string(2047, 'h') + "\"\n"
-              "\"Fits\"=\"" + std::string(2046, 'f') + "\"\n"
-              "\"Zero\"=\"ab%00cd\"\n");
+TEST_F(CKyRegistryTest, ValuesOfOtherTypesAndOversizedValuesReadEmpty)
+{
+    WriteFile(
+        "[HKEY_CURRENT_USER\\Software\\Dodoreze\\Deravu]\n"
+        "\"Count\"=dword:00000005\n"
+        "\"Huge\"=\"" +
+        std::string(2047, 'h') +
+        "\"\n"
+        "\"Fits\"=\"" +
+        std::string(2046, 'f') +
+        "\"\n"
+        "\"Zero\"=\"ab%00cd\"\n");
     std::string value = "x";
     std::string errors = ErrorsOf([&] { value = CKyRegistry::FindStringEntry({"Deravu"}, "Count"); });
     EXPECT_EQ(value, "");
@@ -116,7 +135,8 @@ TEST_F(CKyRegistryTest, ValuesOfOtherTypesAndOversizedValuesReadEmpty) {
     EXPECT_EQ(values->at("Count"), (KySettingsValue{false, "dword:00000005"}));
 }
 
-TEST_F(CKyRegistryTest, SettingPaths) {
+TEST_F(CKyRegistryTest, SettingPaths)
+{
     EXPECT_EQ(CKyRegistry::SetString("Razev/Multicast/RazevControlsPort", "5000"), 0u);
     EXPECT_EQ(CKyRegistry::FindStringEntry({"Razev", "Multicast"}, "RazevControlsPort"), "5000");
     EXPECT_EQ(CKyRegistry::GetString("Razev/Multicast/RazevControlsPort", "4245", false), "5000");
@@ -128,7 +148,8 @@ TEST_F(CKyRegistryTest, SettingPaths) {
     EXPECT_EQ(CKyRegistry::SetString("a//b", "t"), 0xFFFFFFFFu);
 }
 
-TEST_F(CKyRegistryTest, GetStringDefaults) {
+TEST_F(CKyRegistryTest, GetStringDefaults)
+{
     EXPECT_EQ(CKyRegistry::GetString("Razev/Multicast/RazevMeters", "224.1.239.43", false), "224.1.239.43");
     EXPECT_EQ(CKyRegistry::FindStringEntry({"Razev", "Multicast"}, "RazevMeters"), "");
 
@@ -141,7 +162,8 @@ TEST_F(CKyRegistryTest, GetStringDefaults) {
     EXPECT_EQ(CKyRegistry::GetString("Razev/Empty", "d", false), "d");
 }
 
-TEST_F(CKyRegistryTest, UnreadableStoreIsNeverOverwritten) {
+TEST_F(CKyRegistryTest, UnreadableStoreIsNeverOverwritten)
+{
     // A file larger than any store we write is not ours to replace.
     {
         std::ofstream file(home_.SettingsFile(), std::ios::binary);
@@ -158,7 +180,8 @@ TEST_F(CKyRegistryTest, UnreadableStoreIsNeverOverwritten) {
     EXPECT_EQ(std::filesystem::file_size(home_.SettingsFile()), size);
 }
 
-TEST_F(CKyRegistryTest, UnwritableFolderFailsTheWrite) {
+TEST_F(CKyRegistryTest, UnwritableFolderFailsTheWrite)
+{
     std::filesystem::remove_all(home_.Folder());
     std::ofstream(home_.Folder()) << "a file where the folder should be";
     uint32_t result = 0;

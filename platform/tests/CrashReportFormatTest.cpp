@@ -2,13 +2,13 @@
 // sections that can be checked without crashing.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <climits>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "platform/CrashExceptionCodes.h"
 #include "platform/CrashReportPaths.h"
@@ -41,11 +41,7 @@ std::string Narrow(const std::u16string& text)
 // A report writer over a temporary file, read back as narrow text.
 class ReportCapture {
 public:
-    ReportCapture()
-        : m_file(std::tmpfile())
-        , m_writer(fileno(m_file))
-    {
-    }
+    ReportCapture() : m_file(std::tmpfile()), m_writer(fileno(m_file)) {}
     ~ReportCapture() { std::fclose(m_file); }
     KyCrash::CrashReportWriter& Writer() { return m_writer; }
     std::u16string Text()
@@ -116,8 +112,9 @@ TEST(CrashReportWriter, FlushesWhenFullAndLosesNothing)
 
 TEST(CrashReportSections, StackDumpOfOneWordBelowTheBase)
 {
-    alignas(16) char words[24] = "ABCDEFGH\x01"
-                                 "BCDEFGHIJKLMNO";
+    alignas(16) char words[24] =
+        "ABCDEFGH\x01"
+        "BCDEFGHIJKLMNO";
     const auto base = reinterpret_cast<uintptr_t>(words);
 
     ReportCapture one;
@@ -160,19 +157,25 @@ TEST(CrashReportSections, CodeBytesShowUnreadableBytesAsQuestionMarks)
 
 TEST(CrashReportSections, EnvironmentShowsNamesAndOnlyHarmlessValues)
 {
-    char* env[] = {const_cast<char*>("=C:=C:\\"), const_cast<char*>("=D:=D:\\"), const_cast<char*>("PATH=/usr/bin"),
-        const_cast<char*>("SECRET_TOKEN=xyz"), const_cast<char*>("DB_URL=postgres://u:pw@host/db"),
-        const_cast<char*>("LC_ALL=C"), const_cast<char*>("PLAIN"), nullptr};
+    char* env[] = {const_cast<char*>("=C:=C:\\"),
+                   const_cast<char*>("=D:=D:\\"),
+                   const_cast<char*>("PATH=/usr/bin"),
+                   const_cast<char*>("SECRET_TOKEN=xyz"),
+                   const_cast<char*>("DB_URL=postgres://u:pw@host/db"),
+                   const_cast<char*>("LC_ALL=C"),
+                   const_cast<char*>("PLAIN"),
+                   nullptr};
     ReportCapture capture;
     KyCrash::DumpEnvironment(capture.Writer(), env);
     const std::string text = Narrow(capture.Text());
-    EXPECT_EQ("Environment Variables:\r\n"
-              "    2:  <PATH=/usr/bin>\n"
-              "    3:  <SECRET_TOKEN=(not shown)>\n"
-              "    4:  <DB_URL=(not shown)>\n"
-              "    5:  <LC_ALL=C>\n"
-              "    6:  <PLAIN>\n"
-              "\r\n\r\n",
+    EXPECT_EQ(
+        "Environment Variables:\r\n"
+        "    2:  <PATH=/usr/bin>\n"
+        "    3:  <SECRET_TOKEN=(not shown)>\n"
+        "    4:  <DB_URL=(not shown)>\n"
+        "    5:  <LC_ALL=C>\n"
+        "    6:  <PLAIN>\n"
+        "\r\n\r\n",
         text);
 }
 
@@ -217,7 +220,7 @@ TEST(CrashSafeIo, CivilTimeAndMapLines)
     EXPECT_STREQ("1/1/1970 00:00:00", text);
     KyCrash::FormatCivilTime(951782400 + 3 * 3600 + 4 * 60 + 5, 0, text, sizeof(text));
     EXPECT_STREQ("2/29/2000 03:04:05", text);
-    KyCrash::FormatCivilTime(1798761599, 3600, text, sizeof(text)); // 2026-12-31 23:59:59 UTC
+    KyCrash::FormatCivilTime(1798761599, 3600, text, sizeof(text));  // 2026-12-31 23:59:59 UTC
     EXPECT_STREQ("1/1/2027 00:59:59", text);
 
     KyCrash::MapEntry entry;
@@ -252,15 +255,14 @@ TEST(CrashReportPaths, BaseNameCutsOnlyTheLastExtension)
     EXPECT_STREQ("/opt/app/Quillet", out);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 // Sets or clears an environment variable for one test and puts it back.
 class EnvironmentValue {
 public:
-    EnvironmentValue(const char* name, const char* value)
-        : m_name(name)
+    EnvironmentValue(const char* name, const char* value) : m_name(name)
     {
         const char* old = getenv(name);
         m_had = old != nullptr;
@@ -316,8 +318,9 @@ TEST(CrashReportPaths, FolderFollowsThePathRule)
     const std::string userDirs = config + "/user-dirs.dirs";
     FILE* file = std::fopen(userDirs.c_str(), "w");
     ASSERT_NE(nullptr, file);
-    std::fputs("# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\n"
-               "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n",
+    std::fputs(
+        "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\n"
+        "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n",
         file);
     std::fclose(file);
     EXPECT_EQ("/home/u/Papers/Vize_CrashReports/", Folder());
@@ -336,4 +339,4 @@ TEST(CrashReportPaths, FolderFollowsThePathRule)
         rmdir((std::string(scratch) + dir).c_str());
 }
 
-} // namespace
+}  // namespace

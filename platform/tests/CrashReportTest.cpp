@@ -2,19 +2,19 @@
 // its own, lets it fault and reads what it left behind.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 constexpr char kAsanOptions[] =
     "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigill=0:handle_sigfpe=0:handle_abort=0:"
     "allow_user_segv_handler=1:detect_leaks=0";
-constexpr int kCrashExitStatus = 255; // exit code -1
+constexpr int kCrashExitStatus = 255;  // exit code -1
 constexpr char kSecretValue[] = "xyz-very-secret-9431";
 
 std::string ReadFile(const fs::path& path)
@@ -71,7 +71,7 @@ std::string Section(const std::string& text, const std::string& from, const std:
 }
 
 struct ChildResult {
-    int status = -1; // exit status, or -1 when it did not exit normally
+    int status = -1;  // exit status, or -1 when it did not exit normally
     std::string out;
     std::string err;
 };
@@ -148,7 +148,8 @@ protected:
             return result;
         }
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
         if (WIFEXITED(status))
             result.status = WEXITSTATUS(status);
         else if (WIFSIGNALED(status))
@@ -257,7 +258,7 @@ TEST_F(CrashReportTest, FaultsMapOntoTheSystemsExceptions)
     struct Case {
         const char* mode;
         const char* headline;
-        const char* function; // in the stack trace
+        const char* function;  // in the stack trace
     };
     const Case cases[] = {
         {"main-null-write", "caused an Access Violation (0xc0000005)", "CrashChildWriteThroughNull"},
@@ -336,4 +337,4 @@ TEST_F(CrashReportTest, ABodyThatReturnsWritesNothing)
     EXPECT_FALSE(fs::exists(m_reports));
 }
 
-} // namespace
+}  // namespace

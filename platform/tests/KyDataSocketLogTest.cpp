@@ -71,4 +71,4 @@ TEST_F(KyDataSocketLog, NothingIsLoggedWhileLoggingIsOff)
     EXPECT_TRUE(Collected().empty());
 }
 
-} // namespace
+}  // namespace

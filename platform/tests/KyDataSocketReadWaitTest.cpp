@@ -32,10 +32,14 @@ TEST(KyDataSocketReadWait, OutcomesOnBlockingAndNonBlockingSockets)
         size_t size;
     };
     const Case cases[] = {
-        {Peer::kSendsFirst, true, 0, 5},  {Peer::kSendsFirst, false, 0, 5},
-        {Peer::kSendsLater, true, 0, 5},  {Peer::kSendsLater, false, 0, 5},
-        {Peer::kSilent, true, kKySockRes_Timeout, 0}, {Peer::kSilent, false, kKySockRes_Timeout, 0},
-        {Peer::kCloses, true, kKySockRes_Closed, 0},  {Peer::kCloses, false, kKySockRes_Closed, 0},
+        {Peer::kSendsFirst, true, 0, 5},
+        {Peer::kSendsFirst, false, 0, 5},
+        {Peer::kSendsLater, true, 0, 5},
+        {Peer::kSendsLater, false, 0, 5},
+        {Peer::kSilent, true, kKySockRes_Timeout, 0},
+        {Peer::kSilent, false, kKySockRes_Timeout, 0},
+        {Peer::kCloses, true, kKySockRes_Closed, 0},
+        {Peer::kCloses, false, kKySockRes_Closed, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "peer " << int(c.peer) << " blocking " << c.blocking);

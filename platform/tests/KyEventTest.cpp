@@ -44,7 +44,7 @@ struct Waiters {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(KyEvent, InitialStateOneSignalsAnythingElseStartsClear)
 {
@@ -52,8 +52,8 @@ TEST(KyEvent, InitialStateOneSignalsAnythingElseStartsClear)
         int32_t autoReset, initial;
         bool firstWait;
     };
-    for (const Case& c : {Case{0, 1, true}, Case{1, 1, true}, Case{0, 0, false}, Case{1, 2, false},
-                          Case{0, 2, false}, Case{0, -1, false}}) {
+    for (const Case& c : {Case{0, 1, true}, Case{1, 1, true}, Case{0, 0, false}, Case{1, 2, false}, Case{0, 2, false},
+                          Case{0, -1, false}}) {
         KyEvent event(c.autoReset, c.initial);
         EXPECT_EQ(event.Wait(0), c.firstWait) << c.autoReset << "/" << c.initial;
     }

@@ -29,7 +29,8 @@ constexpr const char* kTolvar =
     "[Other]\r\n"
     "RazevControls=224.9.9.9\r\n";
 
-TEST(KyFindIniValue, Lookups) {
+TEST(KyFindIniValue, Lookups)
+{
     struct Case {
         const char* section;
         const char* key;
@@ -62,7 +63,8 @@ TEST(KyFindIniValue, Lookups) {
 class ProgramFolderFile {
 public:
     explicit ProgramFolderFile(const std::string& text)
-        : name_("KyIniTest" + std::to_string(::getpid()) + ".ini"), path_(KyGetProgramFolderPath() + name_) {
+        : name_("KyIniTest" + std::to_string(::getpid()) + ".ini"), path_(KyGetProgramFolderPath() + name_)
+    {
         std::ofstream(path_, std::ios::binary) << text;
     }
     ~ProgramFolderFile() { std::filesystem::remove(path_); }
@@ -73,7 +75,8 @@ private:
     std::string path_;
 };
 
-TEST(KyReadIniString, ReadsBesideTheProgram) {
+TEST(KyReadIniString, ReadsBesideTheProgram)
+{
     ProgramFolderFile file(std::string(kTolvar) + "[Long]\nValue=" + std::string(126, 'x') + "\xC3\xA9\n");
     EXPECT_TRUE(KyFileExistsInProgramFolder(KyWideString(file.Name())));
 
@@ -95,7 +98,8 @@ TEST(KyReadIniString, ReadsBesideTheProgram) {
     }
 }
 
-TEST(KyReadIniString, MissingFileKeepsTheDefault) {
+TEST(KyReadIniString, MissingFileKeepsTheDefault)
+{
     EXPECT_FALSE(KyFileExistsInProgramFolder(u"NoSuchFile.ini"));
     std::string value = "224.1.239.43";
     KyReadIniString("NoSuchFile.ini", "Multicast", "RazevMeters", value);
@@ -105,7 +109,8 @@ TEST(KyReadIniString, MissingFileKeepsTheDefault) {
     EXPECT_EQ(longDefault, std::string(127, 'd'));
 }
 
-TEST(KyProgramFolder, IsTheExecutablesFolder) {
+TEST(KyProgramFolder, IsTheExecutablesFolder)
+{
     const std::string folder = KyGetProgramFolderPath();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), '/');

@@ -54,11 +54,11 @@ protected:
 TEST_F(KyLogSetupTest, EnabledValues)
 {
     struct Case {
-        const char* value; // null: absent
+        const char* value;  // null: absent
         bool on;
     };
-    for (const Case c : {Case{nullptr, false}, Case{"", false}, Case{"0", false}, Case{"1", true},
-                         Case{"yes", true}, Case{"00", true}}) {
+    for (const Case c : {Case{nullptr, false}, Case{"", false}, Case{"0", false}, Case{"1", true}, Case{"yes", true},
+                         Case{"00", true}}) {
         const std::string label = c.value ? c.value : "<absent>";
         if (c.value)
             Set("ClientEnabled", c.value);
@@ -125,7 +125,8 @@ TEST_F(KyLogSetupTest, FileNamedFromTheSettingsReceivesTheLines)
     std::getline(text, line);
     EXPECT_EQ(line, "======== logging categories: 3,4,5,6,20,24");
     std::getline(text, line);
-    EXPECT_TRUE(std::regex_match(line, std::regex(R"( +\d+  \d\d:\d\d:\d\d\.\d{6}  \(00\.\d{6}\) :  \[Main +\]\tfirst logged line)")))
+    EXPECT_TRUE(std::regex_match(
+        line, std::regex(R"( +\d+  \d\d:\d\d:\d\d\.\d{6}  \(00\.\d{6}\) :  \[Main +\]\tfirst logged line)")))
         << line;
     EXPECT_FALSE(std::getline(text, line)) << "unexpected line: " << line;
 }
@@ -179,4 +180,4 @@ TEST_F(KyLogSetupTest, PlatformErrorsAreLoggedWithTheErrorTag)
     EXPECT_NE(text.find("]\tplatform failure 42 in KyThread\n"), std::string::npos) << text;
 }
 
-} // namespace
+}  // namespace

@@ -74,7 +74,7 @@ TEST(KyCollectNetworkAdapters, OperationalAdaptersInIndexOrderWithoutLoopback)
     chain.Packet("lo", kUp | IFF_LOOPBACK, 1, {});
     chain.Packet("eth1", kUp, 3, {0x00, 0x0A, 0xBC, 0x01, 0x02, 0xFF});
     chain.Packet("eth0", kUp, 2, {0x02, 0x42, 0xAC, 0x11, 0x00, 0x02});
-    chain.Packet("wlan0", IFF_UP, 4, {0x10, 0x20, 0x30, 0x40, 0x50, 0x60});  // not running
+    chain.Packet("wlan0", IFF_UP, 4, {0x10, 0x20, 0x30, 0x40, 0x50, 0x60});      // not running
     chain.Packet("eth2", IFF_RUNNING, 5, {0x11, 0x21, 0x31, 0x41, 0x51, 0x61});  // down
     chain.Inet("lo", kUp | IFF_LOOPBACK, "127.0.0.1", "255.0.0.0");
     chain.Inet("eth1", kUp, "192.168.1.5", "255.255.255.0");

@@ -7,7 +7,8 @@ namespace {
 
 using Pieces = std::vector<std::string>;
 
-TEST(KySplitText, Pieces) {
+TEST(KySplitText, Pieces)
+{
     struct Case {
         const char* text;
         const char* separator;
@@ -24,10 +25,12 @@ TEST(KySplitText, Pieces) {
         {"20,,24,", ",", {"20", "", "24"}},
         {"whole", "", {"whole"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(KySplitText(c.text, c.separator), c.pieces) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(KySplitText(c.text, c.separator), c.pieces) << c.text;
 }
 
-TEST(KyJoinRegistryPath, BackslashBetweenParts) {
+TEST(KyJoinRegistryPath, BackslashBetweenParts)
+{
     std::string text = "Software\\Dodoreze\\";
     KyJoinRegistryPath({"Razev", "timeouts"}, text);
     EXPECT_EQ(text, "Software\\Dodoreze\\Razev\\timeouts");
@@ -39,15 +42,24 @@ TEST(KyJoinRegistryPath, BackslashBetweenParts) {
     EXPECT_EQ(none, "keep");
 }
 
-TEST(KyFormatInteger, Bases) {
+TEST(KyFormatInteger, Bases)
+{
     struct Case {
         int32_t value;
         int base;
         const char* text;
     } const cases[] = {
-        {255, 16, "ff"},       {255, 10, "255"},      {255, 8, "377"},     {255, 2, "255"},
-        {-1, 10, "-1"},        {-1, 16, "ffffffff"},  {-8, 8, "37777777770"}, {0, 16, "0"},
-        {INT32_MIN, 10, "-2147483648"}, {INT32_MAX, 16, "7fffffff"}, {1234567, 10, "1234567"},
+        {255, 16, "ff"},
+        {255, 10, "255"},
+        {255, 8, "377"},
+        {255, 2, "255"},
+        {-1, 10, "-1"},
+        {-1, 16, "ffffffff"},
+        {-8, 8, "37777777770"},
+        {0, 16, "0"},
+        {INT32_MIN, 10, "-2147483648"},
+        {INT32_MAX, 16, "7fffffff"},
+        {1234567, 10, "1234567"},
     };
     for (const Case& c : cases) {
         std::string text = "old";
@@ -56,7 +68,8 @@ TEST(KyFormatInteger, Bases) {
     }
 }
 
-TEST(KyJoinPath, OneSeparatorBetweenParts) {
+TEST(KyJoinPath, OneSeparatorBetweenParts)
+{
     struct Case {
         std::u16string first;
         std::u16string second;

@@ -6,15 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 KY_PROGRAM_VERSION(3, 1, 4, 15);
@@ -56,7 +56,7 @@ private:
     int m_stdin = -1;
 };
 
-} // namespace
+}  // namespace
 
 TEST(KyProcess, IdsOfTheCaller)
 {
@@ -74,9 +74,9 @@ TEST(KyProcess, NameFromPathDropsFolderAndExtension)
         const char* path;
         const char* name;
     };
-    for (const Case& c : {Case{"/opt/tools/Demo.exe", "Demo"}, Case{"/usr/bin/Deravu", "Deravu"},
-                          Case{"/a.b/Wendrel", "Wendrel"}, Case{"Tool.x.bin", "Tool.x"}, Case{"/x/.hidden", ".hidden"},
-                          Case{"", ""}})
+    for (const Case& c :
+         {Case{"/opt/tools/Demo.exe", "Demo"}, Case{"/usr/bin/Deravu", "Deravu"}, Case{"/a.b/Wendrel", "Wendrel"},
+          Case{"Tool.x.bin", "Tool.x"}, Case{"/x/.hidden", ".hidden"}, Case{"", ""}})
         EXPECT_EQ(KyProcessNameFromPath(c.path), c.name) << c.path;
 }
 
@@ -116,7 +116,7 @@ TEST(KyProcess, NameOfAProcessThatHasEndedIsEmpty)
     {
         Child child("cat");
         pid = child.Pid();
-    } // reaped
+    }  // reaped
     ASSERT_NE(pid, 0u);
     std::string name = "stale";
     KyGetProcessNameById(name, pid);
@@ -177,7 +177,7 @@ TEST(KyVersionNote, DamagedFilesAreRefusedWithoutReadingOutside)
             uint8_t* section = damaged.data() + shoff + i * 64u;
             uint32_t type;
             std::memcpy(&type, section + 4, 4);
-            if (type == 7) { // SHT_NOTE: make the first note claim a huge name
+            if (type == 7) {  // SHT_NOTE: make the first note claim a huge name
                 uint64_t offset;
                 std::memcpy(&offset, section + 0x18, 8);
                 const uint32_t huge = 0xFFFFFFF0u;
@@ -215,7 +215,7 @@ TEST(KyLocalTime, SplitsByTheMachinesTimeZone)
 
     setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
     tzset();
-    ASSERT_TRUE(KyLocalTime(f, 1719835200)); // 2024-07-01 12:00 UTC = 08:00 EDT
+    ASSERT_TRUE(KyLocalTime(f, 1719835200));  // 2024-07-01 12:00 UTC = 08:00 EDT
     EXPECT_EQ(f.hours, 8);
     EXPECT_TRUE(f.daylightSaving);
 

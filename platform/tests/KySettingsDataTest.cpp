@@ -7,11 +7,13 @@ namespace {
 constexpr KySettingsRoot kUser = KySettingsRoot::CurrentUser;
 constexpr KySettingsRoot kMachine = KySettingsRoot::LocalMachine;
 
-KySettingsData RoundTrip(const KySettingsData& data, std::size_t* skipped) {
+KySettingsData RoundTrip(const KySettingsData& data, std::size_t* skipped)
+{
     return KySettingsData::Parse(data.Serialize(), skipped);
 }
 
-TEST(KySettingsData, TextOfEveryKindRoundTrips) {
+TEST(KySettingsData, TextOfEveryKindRoundTrips)
+{
     const std::string awkward[] = {
         "",
         "plain",
@@ -43,11 +45,13 @@ TEST(KySettingsData, TextOfEveryKindRoundTrips) {
     // Every record stays on its own line: a heading, a header per key and a line per value.
     const std::string file = data.Serialize();
     std::size_t lines = 0;
-    for (char c : file) lines += c == '\n';
+    for (char c : file)
+        lines += c == '\n';
     EXPECT_EQ(lines, 1 + 3 * std::size(awkward));
 }
 
-TEST(KySettingsData, RootsAreSeparate) {
+TEST(KySettingsData, RootsAreSeparate)
+{
     KySettingsData data;
     data.CreateKey(kUser, "Software\\Dodoreze\\Drivers")["Path"] = {true, "user"};
     data.CreateKey(kMachine, "Software\\Dodoreze\\Drivers")["Path"] = {true, "machine"};
@@ -59,7 +63,8 @@ TEST(KySettingsData, RootsAreSeparate) {
     EXPECT_FALSE(back.KeyExists(kMachine, "Software\\Other"));
 }
 
-TEST(KySettingsData, NamesIgnoreAsciiCase) {
+TEST(KySettingsData, NamesIgnoreAsciiCase)
+{
     KySettingsData data;
     data.CreateKey(kUser, "Software\\Dodoreze\\Logging")["ClientLevel"] = {true, "3"};
     const KySettingsValues* values = data.FindKey(kUser, "SOFTWARE\\dodoreze\\logging");
@@ -68,7 +73,8 @@ TEST(KySettingsData, NamesIgnoreAsciiCase) {
     EXPECT_TRUE(data.KeyExists(kUser, "software\\DODOREZE"));
 }
 
-TEST(KySettingsData, KeyExistsForCreatedKeysAndTheirParentsOnly) {
+TEST(KySettingsData, KeyExistsForCreatedKeysAndTheirParentsOnly)
+{
     KySettingsData data;
     data.CreateKey(kUser, "Software\\Dodoreze\\Razev\\Multicast");
     data.CreateKey(kUser, "Software\\Dodoreze\\Razev!");  // sorts between Razev and Razev\...
@@ -85,18 +91,21 @@ TEST(KySettingsData, KeyExistsForCreatedKeysAndTheirParentsOnly) {
         {"Software\\Dodoreze\\Razev\\Multicast\\Below", false},
         {"Soft", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(data.KeyExists(kUser, c.path), c.exists) << c.path;
+    for (const Case& c : cases)
+        EXPECT_EQ(data.KeyExists(kUser, c.path), c.exists) << c.path;
     EXPECT_EQ(data.FindKey(kUser, "Software\\Dodoreze"), nullptr);
 }
 
-TEST(KySettingsData, ValidKeyPaths) {
+TEST(KySettingsData, ValidKeyPaths)
+{
     EXPECT_TRUE(KySettingsData::IsValidKeyPath("Software"));
     EXPECT_TRUE(KySettingsData::IsValidKeyPath("Software\\Dodoreze\\a b"));
     for (const char* bad : {"", "\\Software", "Software\\", "Software\\\\Dodoreze"})
         EXPECT_FALSE(KySettingsData::IsValidKeyPath(bad)) << bad;
 }
 
-TEST(KySettingsData, MalformedLinesAreSkipped) {
+TEST(KySettingsData, MalformedLinesAreSkipped)
+{
     const std::string text =
         "; heading\n"
         "\n"
@@ -136,7 +145,8 @@ TEST(KySettingsData, MalformedLinesAreSkipped) {
     EXPECT_EQ(KySettingsData::Parse(data.Serialize()), data);
 }
 
-TEST(KySettingsData, ArbitraryBytesNeverCrashTheParser) {
+TEST(KySettingsData, ArbitraryBytesNeverCrashTheParser)
+{
     std::string noise;
     unsigned state = 12345;
     for (int i = 0; i < 20000; ++i) {

@@ -27,24 +27,30 @@ constexpr KySettingsRoot kUser = KySettingsRoot::CurrentUser;
 // still running when the object goes is killed and reaped.
 class ChildProcess {
 public:
-    explicit ChildProcess(const std::function<bool()>& body) : pid_(::fork()) {
-        if (pid_ == 0) ::_exit(body() ? 0 : 1);
+    explicit ChildProcess(const std::function<bool()>& body) : pid_(::fork())
+    {
+        if (pid_ == 0)
+            ::_exit(body() ? 0 : 1);
     }
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
-    ~ChildProcess() {
-        if (pid_ > 0) Kill();
+    ~ChildProcess()
+    {
+        if (pid_ > 0)
+            Kill();
     }
     bool Started() const { return pid_ > 0; }
     // Waits for the child's end and returns its wait status.
-    int Wait() {
+    int Wait()
+    {
         int status = 0;
         while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
         }
         pid_ = -1;
         return status;
     }
-    int Kill() {
+    int Kill()
+    {
         ::kill(pid_, SIGKILL);
         return Wait();
     }
@@ -53,7 +59,8 @@ private:
     pid_t pid_;
 };
 
-std::string ReadFile(const std::string& path) {
+std::string ReadFile(const std::string& path)
+{
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
@@ -62,27 +69,32 @@ std::string ReadFile(const std::string& path) {
 
 // Reads inotify events until a file of that name is created (within a
 // generous deadline: a writer that never makes a new file fails the test).
-void WaitForCreation(int watch, const std::string& name) {
+void WaitForCreation(int watch, const std::string& name)
+{
     alignas(inotify_event) char buffer[4096];
     for (;;) {
         pollfd ready{watch, POLLIN, 0};
         ASSERT_EQ(::poll(&ready, 1, 60000), 1) << "no new settings file was created";
         const ssize_t n = ::read(watch, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         ASSERT_GT(n, 0);
         for (ssize_t at = 0; at < n;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            if (event->len > 0 && name == event->name) return;
+            if (event->len > 0 && name == event->name)
+                return;
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
     }
 }
 
-std::string WriterValue(int writer, int index) {
+std::string WriterValue(int writer, int index)
+{
     return "writer " + std::to_string(writer) + " = value " + std::to_string(index) + "\n\\end";
 }
 
-TEST(KySettingsStore, TwoProcessesWritingAtOnceLoseNothing) {
+TEST(KySettingsStore, TwoProcessesWritingAtOnceLoseNothing)
+{
     KyTestSettingsHome home;
     constexpr int kPerWriter = 1000;
     std::unique_ptr<ChildProcess> writers[2];
@@ -115,13 +127,15 @@ TEST(KySettingsStore, TwoProcessesWritingAtOnceLoseNothing) {
                 continue;
             }
             const auto it = values->find("W" + std::to_string(w) + "V" + std::to_string(i));
-            if (it == values->end() || it->second.data != WriterValue(w, i)) ++missing;
+            if (it == values->end() || it->second.data != WriterValue(w, i))
+                ++missing;
         }
     }
     EXPECT_EQ(missing, 0);
 }
 
-TEST(KySettingsStore, ThreadsOfOneProcessWritingAtOnceLoseNothing) {
+TEST(KySettingsStore, ThreadsOfOneProcessWritingAtOnceLoseNothing)
+{
     KyTestSettingsHome home;
     constexpr int kThreads = 4;
     constexpr int kPerThread = 100;
@@ -147,14 +161,16 @@ TEST(KySettingsStore, ThreadsOfOneProcessWritingAtOnceLoseNothing) {
     }
 }
 
-TEST(KySettingsStore, WriterKilledMidSaveLeavesOldOrNewStore) {
+TEST(KySettingsStore, WriterKilledMidSaveLeavesOldOrNewStore)
+{
     KyTestSettingsHome home;
     const KySettingsStore store(home.Folder());
     // A store of a few megabytes makes every save take a while.
     const std::string filler(1000, 'f');
     ASSERT_TRUE(store.Update([&](KySettingsData& data) {
         KySettingsValues& values = data.CreateKey(kUser, "Software\\Dodoreze\\Filler");
-        for (int i = 0; i < 3000; ++i) values["F" + std::to_string(i)] = {true, filler};
+        for (int i = 0; i < 3000; ++i)
+            values["F" + std::to_string(i)] = {true, filler};
         return true;
     }));
 
@@ -166,11 +182,13 @@ TEST(KySettingsStore, WriterKilledMidSaveLeavesOldOrNewStore) {
             ::close(acknowledged[0]);
             for (int i = 0;; ++i) {
                 const bool saved = store.Update([&](KySettingsData& data) {
-                    data.CreateKey(kUser, "Software\\Dodoreze\\Round" + std::to_string(round))["V" + std::to_string(i)] =
-                        {true, std::to_string(i) + filler};
+                    data.CreateKey(kUser,
+                                   "Software\\Dodoreze\\Round" + std::to_string(round))["V" + std::to_string(i)] = {
+                        true, std::to_string(i) + filler};
                     return true;
                 });
-                if (!saved || ::write(acknowledged[1], "s", 1) != 1) return false;
+                if (!saved || ::write(acknowledged[1], "s", 1) != 1)
+                    return false;
             }
         });
         ASSERT_TRUE(writer.Started());
@@ -179,7 +197,8 @@ TEST(KySettingsStore, WriterKilledMidSaveLeavesOldOrNewStore) {
         // the new file of the next one.
         char byte;
         int saves = 0;
-        while (saves < 3 && ::read(acknowledged[0], &byte, 1) == 1) ++saves;
+        while (saves < 3 && ::read(acknowledged[0], &byte, 1) == 1)
+            ++saves;
         const int watch = ::inotify_init1(IN_CLOEXEC);
         ASSERT_GE(watch, 0);
         ASSERT_GE(::inotify_add_watch(watch, home.Folder().c_str(), IN_CREATE), 0);
@@ -224,7 +243,8 @@ TEST(KySettingsStore, WriterKilledMidSaveLeavesOldOrNewStore) {
     EXPECT_NE(data.FindKey(kUser, "Software\\Dodoreze\\After"), nullptr);
 }
 
-TEST(KySettingsStore, DeclinedChangeWritesNothing) {
+TEST(KySettingsStore, DeclinedChangeWritesNothing)
+{
     KyTestSettingsHome home;
     const KySettingsStore store(home.Folder() + "/sub/folder");
     EXPECT_FALSE(store.Update([](KySettingsData& data) {
@@ -241,7 +261,8 @@ TEST(KySettingsStore, DeclinedChangeWritesNothing) {
 // show that an update still sees the file as it is: changed by another
 // writer, left unwritten by a declined change, or not reading back as the
 // data that was written.
-TEST(KySettingsStore, EveryUpdateSeesTheFileAsItIs) {
+TEST(KySettingsStore, EveryUpdateSeesTheFileAsItIs)
+{
     KyTestSettingsHome home;
     const KySettingsStore store(home.Folder());
     const auto set = [&](const char* name, const char* value) {
@@ -253,7 +274,8 @@ TEST(KySettingsStore, EveryUpdateSeesTheFileAsItIs) {
     const auto valuesSeen = [&] {
         KySettingsValues seen;
         EXPECT_FALSE(store.Update([&](KySettingsData& data) {  // reads, writes nothing
-            if (const KySettingsValues* values = data.FindKey(kUser, "Software\\Dodoreze\\Cache")) seen = *values;
+            if (const KySettingsValues* values = data.FindKey(kUser, "Software\\Dodoreze\\Cache"))
+                seen = *values;
             return false;
         }));
         return seen;
@@ -261,8 +283,7 @@ TEST(KySettingsStore, EveryUpdateSeesTheFileAsItIs) {
     ASSERT_TRUE(set("A", "1"));
 
     // Another writer replaces the file: its text is what the next update reads.
-    const std::string other =
-        "[HKEY_CURRENT_USER\\Software\\Dodoreze\\Cache]\n\"A\"=\"1\"\n\"Other\"=\"2\"\n";
+    const std::string other = "[HKEY_CURRENT_USER\\Software\\Dodoreze\\Cache]\n\"A\"=\"1\"\n\"Other\"=\"2\"\n";
     {
         std::ofstream file(store.FilePath() + ".other", std::ios::binary);
         file << other;
@@ -298,15 +319,18 @@ TEST(KySettingsStore, EveryUpdateSeesTheFileAsItIs) {
 // Sets or clears one environment variable for the life of the object.
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = ::getenv(name)) previous_ = old;
+    ScopedEnvironment(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = ::getenv(name))
+            previous_ = old;
         if (value) {
             ::setenv(name, value, 1);
         } else {
             ::unsetenv(name);
         }
     }
-    ~ScopedEnvironment() {
+    ~ScopedEnvironment()
+    {
         if (previous_) {
             ::setenv(name_, previous_->c_str(), 1);
         } else {
@@ -319,7 +343,8 @@ private:
     std::optional<std::string> previous_;
 };
 
-TEST(KySettingsFolder, ResolvesFromTheEnvironment) {
+TEST(KySettingsFolder, ResolvesFromTheEnvironment)
+{
     struct Case {
         const char* dodorezeHome;
         const char* xdgConfigHome;
@@ -337,12 +362,13 @@ TEST(KySettingsFolder, ResolvesFromTheEnvironment) {
         ScopedEnvironment dodoreze("DODOREZE_HOME", c.dodorezeHome);
         ScopedEnvironment xdg("XDG_CONFIG_HOME", c.xdgConfigHome);
         ScopedEnvironment home("HOME", c.home);
-        EXPECT_EQ(KyGetSettingsFolder(), c.expected) << (c.dodorezeHome ? c.dodorezeHome : "(unset)") << " "
-                                                     << (c.xdgConfigHome ? c.xdgConfigHome : "(unset)");
+        EXPECT_EQ(KyGetSettingsFolder(), c.expected)
+            << (c.dodorezeHome ? c.dodorezeHome : "(unset)") << " " << (c.xdgConfigHome ? c.xdgConfigHome : "(unset)");
     }
 }
 
-TEST(KySettingsFolder, RegistryFollowsTheFolder) {
+TEST(KySettingsFolder, RegistryFollowsTheFolder)
+{
     KyTestSettingsHome first;
     ASSERT_EQ(CKyRegistry::SetString("Where/Am", "first"), 0u);
     {

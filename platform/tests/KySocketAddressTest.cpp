@@ -57,12 +57,10 @@ TEST(KyParsePort, TableOfTexts)
         bool ok;
         uint16_t port;  // starting at 7
     } const cases[] = {
-        {"1.2.3.4", true, 7},        // no colon: unchanged
-        {"1.2.3.4:80", true, 80},
-        {"1.2.3.4:", false, 7},      // empty port
-        {"1.2.3.4:x", true, 7},      // not a number: unchanged
-        {"1.2.3.4:65535", true, 65535},
-        {"1.2.3.4:65536", true, 7},  // does not fit: unchanged
+        {"1.2.3.4", true, 7},                                        // no colon: unchanged
+        {"1.2.3.4:80", true, 80},       {"1.2.3.4:", false, 7},      // empty port
+        {"1.2.3.4:x", true, 7},                                      // not a number: unchanged
+        {"1.2.3.4:65535", true, 65535}, {"1.2.3.4:65536", true, 7},  // does not fit: unchanged
         {"1.2.3.4:12ab", true, 12},
     };
     for (const Case& c : cases) {
@@ -109,10 +107,9 @@ TEST(KySocketAddress, WideParseMatchesNarrowParse)
 
 TEST(KySocketAddress, TextRoundTrip)
 {
-    const KySocketAddress cases[] = {
-        KySocketAddress(Ip(192, 168, 0, 5), 80), KySocketAddress(Ip(0, 0, 0, 0), 1),
-        KySocketAddress(Ip(255, 255, 255, 255), 65535), KySocketAddress(Ip(10, 0, 0, 7), 0),
-        KySocketAddress(127, 0, 0, 1)};
+    const KySocketAddress cases[] = {KySocketAddress(Ip(192, 168, 0, 5), 80), KySocketAddress(Ip(0, 0, 0, 0), 1),
+                                     KySocketAddress(Ip(255, 255, 255, 255), 65535),
+                                     KySocketAddress(Ip(10, 0, 0, 7), 0), KySocketAddress(127, 0, 0, 1)};
     for (const KySocketAddress& original : cases) {
         KySocketAddress narrow;
         ASSERT_TRUE(narrow.Parse(original.ToString(true), true)) << original.ToString(true);
@@ -180,8 +177,7 @@ TEST(KySocketAddress, SystemAddressRoundTripInNetworkOrder)
     EXPECT_EQ(KySocketAddress::FromSystemAddress(reinterpret_cast<const sockaddr*>(&system)), original);
 
     sockaddr_storage unspecified{};
-    EXPECT_EQ(KySocketAddress::FromSystemAddress(reinterpret_cast<const sockaddr*>(&unspecified)),
-              KySocketAddress());
+    EXPECT_EQ(KySocketAddress::FromSystemAddress(reinterpret_cast<const sockaddr*>(&unspecified)), KySocketAddress());
     EXPECT_EQ(KySocketAddress::FromSystemAddress(nullptr), KySocketAddress());
 
     sockaddr_in6 v6{};

@@ -42,14 +42,23 @@ TEST(KySocket, OperationsOnAClosedSocketReturnNotOpen)
     size_t size = 1;
     int64_t receive = 0, send = 0;
     KySocketAddress address;
-    const tKySocketResult results[] = {
-        socket.SetBlocking(false), socket.SetReuseAddress(true), socket.SetBufferSizes(1, 1),
-        socket.GetBufferSizes(receive, send), socket.Connect(LoopbackAddress(1)),
-        socket.Read(&byte, size), socket.Write(&byte, size), socket.ReadAll(&byte, size),
-        socket.WriteAll(&byte, size), socket.ReadFrom(address, &byte, size),
-        socket.WriteTo(address, &byte, size), socket.WaitForReadReady(KyTime(0)),
-        socket.WaitForWriteReady(KyTime(0)), socket.SetBroadcast(true), socket.SetNoDelay(true),
-        socket.JoinMulticastGroup(KySocketAddress(239, 1, 1, 1)), socket.Shutdown()};
+    const tKySocketResult results[] = {socket.SetBlocking(false),
+                                       socket.SetReuseAddress(true),
+                                       socket.SetBufferSizes(1, 1),
+                                       socket.GetBufferSizes(receive, send),
+                                       socket.Connect(LoopbackAddress(1)),
+                                       socket.Read(&byte, size),
+                                       socket.Write(&byte, size),
+                                       socket.ReadAll(&byte, size),
+                                       socket.WriteAll(&byte, size),
+                                       socket.ReadFrom(address, &byte, size),
+                                       socket.WriteTo(address, &byte, size),
+                                       socket.WaitForReadReady(KyTime(0)),
+                                       socket.WaitForWriteReady(KyTime(0)),
+                                       socket.SetBroadcast(true),
+                                       socket.SetNoDelay(true),
+                                       socket.JoinMulticastGroup(KySocketAddress(239, 1, 1, 1)),
+                                       socket.Shutdown()};
     for (size_t i = 0; i < std::size(results); ++i)
         EXPECT_EQ(results[i], kKySockRes_NotOpen) << "operation " << i;
     // No separate check: the system's answer for an invalid handle.

@@ -13,7 +13,8 @@
 
 class KyTestSettingsHome {
 public:
-    KyTestSettingsHome() {
+    KyTestSettingsHome()
+    {
         std::string pattern = (std::filesystem::temp_directory_path() / "kysettings-XXXXXX").string();
         // Without a folder of its own a test would write the user's real settings.
         if (!::mkdtemp(pattern.data())) {
@@ -21,19 +22,22 @@ public:
             std::abort();
         }
         folder_ = pattern;
-        if (const char* old = ::getenv("DODOREZE_HOME")) previous_ = old;
+        if (const char* old = ::getenv("DODOREZE_HOME"))
+            previous_ = old;
         ::setenv("DODOREZE_HOME", folder_.c_str(), 1);
     }
     KyTestSettingsHome(const KyTestSettingsHome&) = delete;
     KyTestSettingsHome& operator=(const KyTestSettingsHome&) = delete;
-    ~KyTestSettingsHome() {
+    ~KyTestSettingsHome()
+    {
         if (previous_) {
             ::setenv("DODOREZE_HOME", previous_->c_str(), 1);
         } else {
             ::unsetenv("DODOREZE_HOME");
         }
         std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_, ignored);
     }
     const std::string& Folder() const { return folder_; }
     std::string SettingsFile() const { return folder_ + "/Settings.txt"; }

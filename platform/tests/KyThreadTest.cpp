@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstring>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <atomic>
+#include <cstring>
 
 #include <chrono>
 #include <string>
@@ -41,7 +41,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(KyThread, DefaultsBeforeStart)
 {
@@ -62,7 +62,7 @@ TEST(KyThread, StartRunsOnceWhileRunningAndJoinReportsTheEnd)
     ASSERT_TRUE(t.entered.Wait(10000));
     EXPECT_NE(t.GetThreadId(), 0u);
     EXPECT_EQ(t.GetThreadId(), t.seenTid.load());
-    t.Start(); // the body runs: must not start a second thread
+    t.Start();  // the body runs: must not start a second thread
     t.finish.Set();
     EXPECT_TRUE(t.Join());
     EXPECT_EQ(t.runs.load(), 1);
@@ -103,8 +103,8 @@ TEST(KyThread, PriorityTableCoversTheScaleAndMapsTheRestToNormal)
     struct Case {
         int32_t priority, level;
     };
-    const Case cases[] = {{999, 0},   {1000, -15}, {1001, -2}, {1003, -2}, {1004, -1}, {1005, 0}, {1006, 1},
-                          {1007, 2},  {1010, 2},   {1011, 15}, {1015, 15}, {1016, 0},  {0, 0},    {-1, 0}};
+    const Case cases[] = {{999, 0},  {1000, -15}, {1001, -2}, {1003, -2}, {1004, -1}, {1005, 0}, {1006, 1},
+                          {1007, 2}, {1010, 2},   {1011, 15}, {1015, 15}, {1016, 0},  {0, 0},    {-1, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(KyLookupThreadPriority(c.priority).level, c.level) << c.priority;
     // Lower levels never get a higher nice step than higher ones.
@@ -175,7 +175,10 @@ TEST(KyThread, AffinityMaskLimitsTheThreadToTheProcessorsGiven)
 
 namespace {
 std::atomic<int> hookCalls{0};
-void CountingHook() { ++hookCalls; }
+void CountingHook()
+{
+    ++hookCalls;
+}
 
 class WrappedThread : public KyThread {
 public:
@@ -198,11 +201,11 @@ public:
         hookCallsSeen = hookCalls.load();
     }
 };
-} // namespace
+}  // namespace
 
 TEST(KyThread, StartHooksRunBeforeTheWrapperWhichRunsTheBody)
 {
-    static const bool registered = (KyAddThreadStartHook(&CountingHook), true); // once per process
+    static const bool registered = (KyAddThreadStartHook(&CountingHook), true);  // once per process
     ASSERT_TRUE(registered);
     const int before = hookCalls.load();
     WrappedThread t;
@@ -227,7 +230,7 @@ public:
         letGo.Wait(-1);
     }
 };
-} // namespace
+}  // namespace
 
 TEST(KyThread, ObjectDestroyedWhileTheBodyRunsIsNotTouchedByTheThreadsExit)
 {
@@ -237,7 +240,7 @@ TEST(KyThread, ObjectDestroyedWhileTheBodyRunsIsNotTouchedByTheThreadsExit)
     t->Start();
     while (tid.load() == 0)
         std::this_thread::yield();
-    t.reset(); // logs that the body still runs and lets the thread go on alone
+    t.reset();  // logs that the body still runs and lets the thread go on alone
     go.Set();
     // The thread ends on its own; under the address sanitizer a write into the
     // destroyed object on its way out would abort the test.

@@ -11,7 +11,7 @@ std::vector<int64_t> Steps(int64_t microseconds)
     KyForEachSleepStep(KyTime(microseconds), [&](int64_t ms) { steps.push_back(ms); });
     return steps;
 }
-} // namespace
+}  // namespace
 
 TEST(KyTime, SleepGoesInWholeSecondsThenTheRestRoundedUpToMilliseconds)
 {
@@ -46,8 +46,8 @@ TEST(KyTime, MicrosecondSleepsRoundUpToWholeMilliseconds)
         int32_t microseconds;
         int64_t milliseconds;
     };
-    const Case cases[] = {{0, 0},       {1, 1},         {1000, 1},          {1001, 2},
-                          {100000, 100}, {-1, 0},        {INT32_MAX, 2147484}, {INT32_MIN, -2147482}};
+    const Case cases[] = {
+        {0, 0}, {1, 1}, {1000, 1}, {1001, 2}, {100000, 100}, {-1, 0}, {INT32_MAX, 2147484}, {INT32_MIN, -2147482}};
     for (const Case& c : cases)
         EXPECT_EQ(KySleepMicrosecondsToMilliseconds(c.microseconds), c.milliseconds) << c.microseconds;
 }

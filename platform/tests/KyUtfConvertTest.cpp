@@ -37,7 +37,7 @@ Outcome16to8 From16(const std::u16string& in, int flags, size_t room = 64)
     return {r, static_cast<size_t>(src - in.data()), buffer.substr(0, static_cast<size_t>(dst - buffer.data()))};
 }
 
-} // namespace
+}  // namespace
 
 TEST(ConvertUTF8toUTF16, TableOfWellAndIllFormedInput)
 {
@@ -101,8 +101,16 @@ TEST(ConvertUTF16toUTF8, TableOfPairsAndLoneSurrogates)
         {"highest pair", u"\U0010FFFF", kUTF_Strict, kUTF_Complete, 2, "\xF4\x8F\xBF\xBF"},
         {"high at end strict", u"a\xD83C", kUTF_Strict, kUTF_SourceCut, 1, "a"},
         {"high at end lenient", u"a\xD83C", kUTF_Lenient, kUTF_SourceCut, 1, "a"},
-        {"high then letter strict", u"a\xD83C" u"b", kUTF_Strict, kUTF_IllFormed, 1, "a"},
-        {"high then letter lenient", u"a\xD83C" u"b", kUTF_Lenient, kUTF_Complete, 3, "a\xED\xA0\xBC" "b"},
+        {"high then letter strict",
+         u"a\xD83C"
+         u"b",
+         kUTF_Strict, kUTF_IllFormed, 1, "a"},
+        {"high then letter lenient",
+         u"a\xD83C"
+         u"b",
+         kUTF_Lenient, kUTF_Complete, 3,
+         "a\xED\xA0\xBC"
+         "b"},
         {"lone low strict", u"\xDC00x", kUTF_Strict, kUTF_IllFormed, 0, ""},
         {"lone low lenient", u"\xDC00x", kUTF_Lenient, kUTF_Complete, 2, "\xED\xB0\x80x"},
         {"reversed pair lenient", u"\xDF79\xD83C", kUTF_Lenient, kUTF_SourceCut, 1, "\xED\xBD\xB9"},
@@ -164,8 +172,8 @@ TEST(KyText, BufferLimitOf4095UnitsCutsAndReportsFailure)
         bool failed;
         size_t kept;
     };
-    for (const Case& c : {Case{4094, false, 4094}, Case{4095, false, 4095}, Case{4096, true, 4095},
-                          Case{5000, true, 4095}}) {
+    for (const Case& c :
+         {Case{4094, false, 4094}, Case{4095, false, 4095}, Case{4096, true, 4095}, Case{5000, true, 4095}}) {
         const std::string text(c.length, 'q');
         std::u16string wide;
         EXPECT_EQ(KyNarrowToWide(text.c_str(), wide), c.failed) << c.length;

@@ -16,7 +16,8 @@ protected:
     void TearDown() override { KyLibraryHeapSetFootprintLimit(0); }
 };
 
-TEST_F(LibraryHeap, CountsWhatIsOutUntilItComesBack) {
+TEST_F(LibraryHeap, CountsWhatIsOutUntilItComesBack)
+{
     const KyLibraryHeapUsage before = KyLibraryHeapGetUsage();
     void* a = RazevMemoryAllocatorRazevDebugNew(100);
     void* b = RazevMemoryAllocatorRazevDebugNew(28);
@@ -31,7 +32,8 @@ TEST_F(LibraryHeap, CountsWhatIsOutUntilItComesBack) {
     EXPECT_EQ(KyLibraryHeapGetUsage().bytes, before.bytes);
 }
 
-TEST_F(LibraryHeap, BlocksAreAlignedAndZeroSizeBlocksAreDistinct) {
+TEST_F(LibraryHeap, BlocksAreAlignedAndZeroSizeBlocksAreDistinct)
+{
     void* a = RazevMemoryAllocatorRazevDebugNew(0);
     void* b = RazevMemoryAllocatorRazevDebugNew(0);
     void* c = RazevMemoryAllocatorRazevDebugNew(3);
@@ -44,7 +46,8 @@ TEST_F(LibraryHeap, BlocksAreAlignedAndZeroSizeBlocksAreDistinct) {
     }
 }
 
-TEST_F(LibraryHeap, ExhaustionGivesNullNotAnException) {
+TEST_F(LibraryHeap, ExhaustionGivesNullNotAnException)
+{
     EXPECT_EQ(RazevMemoryAllocatorRazevDebugNew(SIZE_MAX), nullptr);
     EXPECT_EQ(RazevMemoryAllocatorRazevDebugNew(SIZE_MAX - 8), nullptr);
 
@@ -59,14 +62,16 @@ TEST_F(LibraryHeap, ExhaustionGivesNullNotAnException) {
 }
 
 struct Throws {
-    explicit Throws(bool fail) {
+    explicit Throws(bool fail)
+    {
         if (fail) {
             throw 1;
         }
     }
 };
 
-TEST_F(LibraryHeap, HeapNewGivesBackTheStorageOfAThrowingConstructor) {
+TEST_F(LibraryHeap, HeapNewGivesBackTheStorageOfAThrowingConstructor)
+{
     const KyLibraryHeapUsage before = KyLibraryHeapGetUsage();
     EXPECT_EQ(KyHeapNew<Throws>(true), nullptr);
     EXPECT_EQ(KyLibraryHeapGetUsage().blocks, before.blocks);
@@ -76,7 +81,8 @@ TEST_F(LibraryHeap, HeapNewGivesBackTheStorageOfAThrowingConstructor) {
     EXPECT_EQ(KyLibraryHeapGetUsage().blocks, before.blocks);
 }
 
-TEST_F(LibraryHeap, ThreadsAllocatingTogetherKeepTheCountsExact) {
+TEST_F(LibraryHeap, ThreadsAllocatingTogetherKeepTheCountsExact)
+{
     const KyLibraryHeapUsage before = KyLibraryHeapGetUsage();
     constexpr int kThreads = 4;
     constexpr int kBlocks = 2000;

@@ -44,11 +44,11 @@ TEST_F(QLSFormatter, MessagesFromTextAndTypedArguments)
         {"%S and %ls", {kWide, x}, "wide \u00e9\U0001F600 and x"},
         {"%.3S|%-4s|", {kLong, "ab"}, "abc|ab  |"},
         {"%s", {owned}, "owned"},
-        {"null %s %S", {static_cast<const char*>(nullptr), static_cast<const char16_t*>(nullptr)},
+        {"null %s %S",
+         {static_cast<const char*>(nullptr), static_cast<const char16_t*>(nullptr)},
          "null <NULL> <NULL>"},
         {"%d %u %x %o %c", {-3, 4000000000u, 255, 8, 'A'}, "-3 4000000000 ff 10 A"},
-        {"%lld %llu", {int64_t(-5000000000), uint64_t(18000000000000000000ull)},
-         "-5000000000 18000000000000000000"},
+        {"%lld %llu", {int64_t(-5000000000), uint64_t(18000000000000000000ull)}, "-5000000000 18000000000000000000"},
         {"%hd %hhu", {70000, 300}, "4464 44"},
         {"%d", {int64_t(0x100000005)}, "5"},
         {"%f %g", {1.5f, 0.25}, "1.500000 0.25"},
@@ -106,4 +106,4 @@ TEST_F(QLSFormatter, WidthsBeyondThePieceLimitAreCut)
     EXPECT_EQ(Format("%999999999d", {1}).size(), 65535u);
 }
 
-} // namespace
+}  // namespace

@@ -102,7 +102,7 @@ TEST_F(QLSLogManager, CategoryAndLevelSwitches)
     for (int tag = 0; tag < QLS::kTagCount; ++tag)
         CLogManager::SetTagEnabled(tag, false);
     CLogManager::SetTagEnabled(QLS::kInfo, true);
-    CLogManager::SetTagEnabled(24 + 256, true); // taken modulo 256
+    CLogManager::SetTagEnabled(24 + 256, true);  // taken modulo 256
     EXPECT_TRUE(CLogManager::IsTagEnabled(24));
     struct Case {
         const uint8_t* tags;
@@ -110,9 +110,9 @@ TEST_F(QLSLogManager, CategoryAndLevelSwitches)
         bool printed;
     };
     const Case cases[] = {
-        {QLS::kTags<3>, "info", true},         {QLS::kTags<2>, "chatty", false},
+        {QLS::kTags<3>, "info", true},           {QLS::kTags<2>, "chatty", false},
         {QLS::kTags<2, 3>, "chatty+info", true}, {QLS::kTags<0, 24>, "ultra+24", true},
-        {QLS::kTags<>, "no tags", false},       {QLS::kTags<25>, "cat 25", false},
+        {QLS::kTags<>, "no tags", false},        {QLS::kTags<25>, "cat 25", false},
         {QLS::kTags<0, 25>, "ultra+25", false},
     };
     std::vector<std::string> expected;
@@ -204,7 +204,7 @@ TEST_F(QLSLogManager, ConcurrentThreadsComeOutInSequenceOrder)
         });
     for (auto& thread : threads)
         thread.join();
-    QLS::Stop(); // prints every complete record
+    QLS::Stop();  // prints every complete record
     const auto lines = ParseAll(QLSCapture::Lines());
     ASSERT_EQ(lines.size(), size_t(counts[0] + counts[1] + counts[2]));
     int next[3] = {0, 0, 0};
@@ -250,7 +250,7 @@ TEST_F(QLSLogManager, FloodGivesTheDropMarkerAndAGapNeverATornLine)
     });
     contextMade.acquire();
     KyLock& logLock = CLogManager::Instance()->GetLogLock();
-    logLock.Lock(); // no collection pass can drain the ring meanwhile
+    logLock.Lock();  // no collection pass can drain the ring meanwhile
     lockHeld.release();
     flooded.acquire();
     logLock.Unlock();
@@ -290,7 +290,7 @@ TEST_F(QLSLogManager, RecordTooLargeForTheRingIsDroppedWhole)
         const std::string big(20000, 'x');
         QLS::Log(QLS::kTags<QLS::kInfo>, "big %s", big);
         QLS::Log(QLS::kTags<QLS::kInfo>, "after %d", 1);
-        const std::u16string wide(9000, u'y'); // 18000 bytes
+        const std::u16string wide(9000, u'y');  // 18000 bytes
         QLS::Log(QLS::kTags<QLS::kInfo>, "wide %S", wide);
         QLS::Log(QLS::kTags<QLS::kInfo>, "after %d", 2);
     });
@@ -362,7 +362,7 @@ TEST(QLSStartStop, CyclesWhileThreadsLog)
     ParseAll(lines);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -384,4 +384,4 @@ TEST(QLSExit, LoggingRunningAtExitIsStoppedAndPrinted)
         ::testing::ExitedWithCode(0), "from a thread 1\n.*at exit 7\n");
 }
 
-} // namespace
+}  // namespace

@@ -42,8 +42,8 @@ public:
         std::lock_guard<std::mutex> hold(Mutex());
         LineStore().push_back(line);
     }
-    static void Message(const char* message, const char* context, uint8_t depth, uint8_t count,
-                        const uint8_t* tags, uint32_t seconds, uint32_t microseconds)
+    static void Message(const char* message, const char* context, uint8_t depth, uint8_t count, const uint8_t* tags,
+                        uint32_t seconds, uint32_t microseconds)
     {
         std::lock_guard<std::mutex> hold(Mutex());
         MessageStore().push_back(

@@ -6,7 +6,7 @@
 
 int main()
 {
-    std::printf("%s\n%s\n%s\n%s\n", KyGetMetersGroup().c_str(), KyGetMetersPort().c_str(),
-                KyGetControlsGroup().c_str(), KyGetControlsPort().c_str());
+    std::printf("%s\n%s\n%s\n%s\n", KyGetMetersGroup().c_str(), KyGetMetersPort().c_str(), KyGetControlsGroup().c_str(),
+                KyGetControlsPort().c_str());
     return 0;
 }

@@ -1,13 +1,13 @@
 // A program that crashes on request, run by the crash-report tests in a
 // process of its own: ky_crash_child MODE. It installs the crash handler the
 // way a program does at start-up and then faults as MODE says.
+#include <unistd.h>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 #include "platform/CXCrashHandler.h"
 #include "platform/CrashExceptionCodes.h"
@@ -50,11 +50,7 @@ __attribute__((noinline, no_sanitize("undefined"))) int CrashChildDivideByZero(i
 // A crash-reporting thread that runs one function.
 class Worker : public KyThreadCrashReport {
 public:
-    explicit Worker(void (*body)())
-        : m_body(body)
-    {
-        SetName("CrashChild");
-    }
+    explicit Worker(void (*body)()) : m_body(body) { SetName("CrashChild"); }
     void Run() override { m_body(); }
 
 private:
@@ -75,7 +71,8 @@ std::atomic<int> g_ready{0};
 void FaultTogether()
 {
     g_ready.fetch_add(1);
-    while (g_ready.load() < 2) { }
+    while (g_ready.load() < 2) {
+    }
     CrashChildWriteThroughNull();
 }
 
@@ -122,7 +119,7 @@ int RecordThenFault()
     return RunOnWorker(&CrashChildWriteThroughNull);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
