@@ -2,7 +2,10 @@
 # Sourced, not run. Every step is idempotent.
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-JOBS=$(nproc)
+JOBS=${JOBS:-$(nproc)}
+# Compiler cache keyed on paths relative to the checkout, so that clones and
+# work trees in other folders share it.
+export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=true
 NETNS=razev-test
 
 PACKAGES=(
