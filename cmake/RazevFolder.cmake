@@ -1,11 +1,21 @@
-# razev_folder(NAME <target> [DEPENDS <targets or libs>...] [TEST_DEPENDS ...])
+# razev_folder(NAME <target> [FOLDERS <subfolders>...] [DEPENDS <targets or libs>...] [TEST_DEPENDS ...])
 #
-# Builds every *.cpp of the calling folder into the static library <target>
-# and, when tests are on, every tests/*.cpp into <target>_tests, run through
-# CTest. Sources are found by glob so that adding a file needs no edit here.
+# Builds every *.cpp of the calling folder (or of each of its FOLDERS) into
+# the static library <target> and, when tests are on, every tests/*.cpp
+# beside them into <target>_tests, run through CTest. Sources are found by
+# glob so that adding a file needs no edit here. FOLDERS joins folders whose
+# code calls each other both ways into one library.
 function(razev_folder)
-  cmake_parse_arguments(RF "" "NAME" "DEPENDS;TEST_DEPENDS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(RF "" "NAME" "FOLDERS;DEPENDS;TEST_DEPENDS" ${ARGN})
+  set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  if(RF_FOLDERS)
+    list(TRANSFORM RF_FOLDERS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE dirs)
+  endif()
+  set(source_globs ${dirs})
+  list(TRANSFORM source_globs APPEND /*.cpp)
+  set(test_globs ${dirs})
+  list(TRANSFORM test_globs APPEND /tests/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${source_globs})
   if(sources)
     add_library(${RF_NAME} STATIC ${sources})
   else()
@@ -21,8 +31,8 @@ function(razev_folder)
   endif()
   set_property(GLOBAL APPEND PROPERTY RAZEV_LIBRARIES ${RF_NAME})
 
-  if(RAZEV_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(RAZEV_TESTS)
+    file(GLOB tests CONFIGURE_DEPENDS ${test_globs})
     if(tests)
       add_executable(${RF_NAME}_tests ${tests})
       target_link_libraries(${RF_NAME}_tests PRIVATE ${RF_NAME} ${RF_TEST_DEPENDS}

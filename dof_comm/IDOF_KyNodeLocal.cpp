@@ -4,18 +4,16 @@
 #include "framework/BonjORB.h"
 #include "framework/KyDOFErrorReporter.h"
 
-namespace {
-constexpr const char* kSource = "dof_comm/IDOF_KyNodeLocal";
-}
+KYDOF_REPORT_SOURCE("dof_comm/IDOF_KyNodeLocal");
 
 IDOF_KyNodeLocal::IDOF_KyNodeLocal(const std::string& instanceName)
     : instanceName_(instanceName), module_(KyDOF::kNodeBrowserServiceType, instanceName)
 {
+    // The line numbers 53 and 58 belong to these two fixed reports: keep them.
     if (!KyDOF::BonjORB::Instance()->AddClientModule(module_))
-        KyDOFErrorReporter(2, kSource, 53,
-                           "IDOF_KyNodeLocal::IDOF_KyNodeLocal(): can't connect to nodeBrowserServiceType\n");
+        KYDOF_REPORT_AT(kError, 53, "IDOF_KyNodeLocal::IDOF_KyNodeLocal(): can't connect to nodeBrowserServiceType\n");
     if (!module_.WaitForState(KyDOF::ClientModule::kOnline, kOnlineWaitMilliseconds))
-        KyDOFErrorReporter(2, kSource, 58, "IDOF_KyNodeLocal::IDOF_KyNodeLocal(): timed out waiting to go online\n");
+        KYDOF_REPORT_AT(kError, 58, "IDOF_KyNodeLocal::IDOF_KyNodeLocal(): timed out waiting to go online\n");
     module_.BindInterface(*this, 0);
 }
 
@@ -25,6 +23,6 @@ IDOF_KyNodeLocal::~IDOF_KyNodeLocal()
     // reported instead.
     KyDOF::BonjORB* broker = KyDOF::BonjORB::Current();
     if (broker == nullptr || !broker->RemoveClientModule(module_))
-        KyDOFErrorReporter(2, kSource, __LINE__, "Dis Connecting from node %s", instanceName_.c_str());
+        KYDOF_REPORT(kError, "Dis Connecting from node %s", instanceName_.c_str());
     Unbind();
 }

@@ -12,7 +12,7 @@
 #include "platform/KyProcess.h"
 #include "platform/KyText.h"
 
-#define REPORT(severity, ...) KyDOFErrorReporter(severity, "dof_comm/KyNodeService", __LINE__, __VA_ARGS__)
+KYDOF_REPORT_SOURCE("dof_comm/KyNodeService");
 
 namespace KyDOF {
 namespace {
@@ -79,12 +79,12 @@ int32_t KyNodeService::Register()
     // bounded wait.
     if (!broker->RegisterService(module_, txt) ||
         !module_.WaitForState(ServerModule::kOnline, kNodeOnlineWaitMilliseconds)) {
-        REPORT(2, "KyNodeService::Register(): the node's service did not come online");
+        KYDOF_REPORT(kError, "KyNodeService::Register(): the node's service did not come online");
         broker->UnregisterService(module_);
         return kNodeRegistrationFailed;
     }
     instanceId_ = module_.GetServiceName();
-    REPORT(0, "Registered instance ID %s", instanceId_.c_str());
+    KYDOF_REPORT(kInfo, "Registered instance ID %s", instanceId_.c_str());
     KyNotifyNodeObservers(true, instanceId_);
     return 0;
 }
@@ -120,7 +120,7 @@ int KyNotifyNodeObservers(bool created, const std::string& nodeInstance)
                 observer.NodeDestroyed(nodeInstance, info.host, info.process, info.processId);
             ++told;
         } else {
-            REPORT(1, "KyNotifyNodeObservers(): observer %s did not come online", name.c_str());
+            KYDOF_REPORT(kWarning, "KyNotifyNodeObservers(): observer %s did not come online", name.c_str());
         }
         broker->RemoveClientModule(module);
     }

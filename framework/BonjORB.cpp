@@ -13,7 +13,7 @@
 #include "platform/KyText.h"
 #include "platform/KyUniqueId.h"
 
-#define REPORT(severity, ...) KyDOFErrorReporter(severity, "framework/BonjORB", __LINE__, __VA_ARGS__)
+KYDOF_REPORT_SOURCE("framework/BonjORB");
 
 namespace KyDOF {
 namespace {
@@ -39,7 +39,7 @@ void BonjORB::Create(std::unique_ptr<KyDNSSD> library)
 BonjORB* BonjORB::Instance()
 {
     if (g_broker == nullptr) {
-        REPORT(1, "BonjORB::Create not called before BonjORB::Instance");
+        KYDOF_REPORT(kWarning, "BonjORB::Create not called before BonjORB::Instance");
         Create();
     }
     return g_broker;
@@ -95,7 +95,7 @@ void BonjORB::SetInterface(int32_t index)
             return;
         }
     }
-    REPORT(2, "BonjORB::SetInterface invalid index %d", index);
+    KYDOF_REPORT(kError, "BonjORB::SetInterface invalid index %d", index);
 }
 
 int32_t BonjORB::GetInterfaceIndex(const std::string& macText)
@@ -146,18 +146,18 @@ bool BonjORB::RegisterService(ServerModule& server, KyTXTMap& txt)
     auto socket = std::make_unique<KyServiceSocket>();
     tKySocketResult result = socket->Open(AF_INET, KySocket::kStream);
     if (result != kKySockRes_Success) {
-        REPORT(2, "BonjORB::RegisterService can't open service socket %d", static_cast<int>(result));
+        KYDOF_REPORT(kError, "BonjORB::RegisterService can't open service socket %d", static_cast<int>(result));
         return false;
     }
     result = socket->Bind(services_->interfaceAddress);
     if (result != kKySockRes_Success) {
-        REPORT(2, "BonjORB::RegisterService can't bind service socket %d", static_cast<int>(result));
+        KYDOF_REPORT(kError, "BonjORB::RegisterService can't bind service socket %d", static_cast<int>(result));
         return false;
     }
     KySocketAddress local;
     result = socket->GetLocalAddress(local);
     if (result != kKySockRes_Success) {
-        REPORT(2, "BonjORB::RegisterService can't get local address %d", static_cast<int>(result));
+        KYDOF_REPORT(kError, "BonjORB::RegisterService can't get local address %d", static_cast<int>(result));
         return false;
     }
     server.SetServiceSocket(std::move(socket));

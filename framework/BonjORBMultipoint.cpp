@@ -12,7 +12,7 @@
 #include "platform/KySocketResult.h"
 #include "platform/LibraryHeap.h"
 
-#define REPORT(severity, ...) KyDOFErrorReporter(severity, "framework/BonjORB", __LINE__, __VA_ARGS__)
+KYDOF_REPORT_SOURCE("framework/BonjORB");
 
 namespace KyDOF {
 namespace {
@@ -93,8 +93,8 @@ bool BonjORB::FindMultiAddress(const std::string& serviceType, KySocketAddress& 
             result = address;
             return true;
         }
-        REPORT(2, "BonjORB::FindMultiAddress address already in use for service type %s is not allowed",
-               serviceType.c_str());
+        KYDOF_REPORT(kError, "BonjORB::FindMultiAddress address already in use for service type %s is not allowed",
+                     serviceType.c_str());
         return false;
     }
 
@@ -107,7 +107,7 @@ bool BonjORB::FindMultiAddress(const std::string& serviceType, KySocketAddress& 
                 return true;
             }
         }
-        REPORT(2, "BonjORB::FindMultiAddress no free broadcast ports available");
+        KYDOF_REPORT(kError, "BonjORB::FindMultiAddress no free broadcast ports available");
         return false;
     }
     for (uint32_t port = multicastPortLow_; port <= multicastPortHigh_; ++port) {
@@ -119,7 +119,7 @@ bool BonjORB::FindMultiAddress(const std::string& serviceType, KySocketAddress& 
             }
         }
     }
-    REPORT(2, "BonjORB::FindMultiAddress no free multicast:port combinations available");
+    KYDOF_REPORT(kError, "BonjORB::FindMultiAddress no free multicast:port combinations available");
     return false;
 }
 
@@ -130,30 +130,34 @@ bool BonjORB::SetupServerModuleMultiSocket(ServerModule& server, KyTXTMap& txt, 
     tKySocketResult result = kKySockRes_Success;
     KyDataSocketPtr socket = NewDatagramSocket(result);
     if (result != kKySockRes_Success) {
-        REPORT(2, "BonjORB::SetupServerModuleMultiSocket can't open multi socket %d", static_cast<int>(result));
+        KYDOF_REPORT(kError, "BonjORB::SetupServerModuleMultiSocket can't open multi socket %d",
+                     static_cast<int>(result));
         return false;
     }
     result = socket->SetReuseAddress(true);
     if (result != kKySockRes_Success) {
-        REPORT(2, "BonjORB::SetupServerModuleMultiSocket can't set reuse address %d", static_cast<int>(result));
+        KYDOF_REPORT(kError, "BonjORB::SetupServerModuleMultiSocket can't set reuse address %d",
+                     static_cast<int>(result));
         return false;
     }
     result = socket->SetMulticastInterface(interfaceAddress);
     if (result != kKySockRes_Success) {
-        REPORT(2, "BonjORB::SetupServerModuleMultiSocket can't set multicast interface %d", static_cast<int>(result));
+        KYDOF_REPORT(kError, "BonjORB::SetupServerModuleMultiSocket can't set multicast interface %d",
+                     static_cast<int>(result));
         return false;
     }
     const KySocketAddress bindAddress(0, address.GetPort());
     result = socket->Bind(bindAddress);
     if (result != kKySockRes_Success) {
-        REPORT(2, "BonjORB::SetupServerModuleMultiSocket can't bind multi socket. Result %d. Address %s",
-               static_cast<int>(result), bindAddress.ToString(true).c_str());
+        KYDOF_REPORT(kError, "BonjORB::SetupServerModuleMultiSocket can't bind multi socket. Result %d. Address %s",
+                     static_cast<int>(result), bindAddress.ToString(true).c_str());
         return false;
     }
     if (address.IsMulticast()) {
         result = socket->JoinMulticastGroup(address);
         if (result != kKySockRes_Success) {
-            REPORT(2, "BonjORB::SetupServerModuleMultiSocket can't join multicast group %d", static_cast<int>(result));
+            KYDOF_REPORT(kError, "BonjORB::SetupServerModuleMultiSocket can't join multicast group %d",
+                         static_cast<int>(result));
             return false;
         }
     }
@@ -176,12 +180,13 @@ bool BonjORB::SetupClientModuleMultiSocket(ClientModule& client, const KyTXTMap&
     if (result == kKySockRes_Success)
         result = socket->SetBroadcast(true);
     if (result != kKySockRes_Success) {
-        REPORT(2, "BonjORB::SetupClientModuleMultiSocket can't set broadcast %d", static_cast<int>(result));
+        KYDOF_REPORT(kError, "BonjORB::SetupClientModuleMultiSocket can't set broadcast %d", static_cast<int>(result));
         return false;
     }
     result = socket->SetMulticastInterface(interfaceAddress);
     if (result != kKySockRes_Success) {
-        REPORT(2, "BonjORB::SetupClientModuleMultiSocket can't set multicast interface %d", static_cast<int>(result));
+        KYDOF_REPORT(kError, "BonjORB::SetupClientModuleMultiSocket can't set multicast interface %d",
+                     static_cast<int>(result));
         return false;
     }
     KyScopedLock module(client.GetLock());

@@ -8,9 +8,10 @@
 #include "framework/KyDOFErrorReporter.h"
 #include "platform/LibraryHeap.h"
 
+KYDOF_REPORT_SOURCE("framework/Buffer");
+
 namespace {
 
-constexpr const char* kSource = "framework/Buffer";
 constexpr std::uint64_t kLengthBytes = 4;
 constexpr int kMaxDoublings = 32;
 
@@ -96,11 +97,11 @@ void Buffer::Release()
 bool Buffer::Extend(std::uint64_t n)
 {
     if (!extendable_) {
-        KyDOFErrorReporter(0, kSource, __LINE__, "Buffer::Attempt to Extend capacity limited buffer");
+        KYDOF_REPORT(kInfo, "Buffer::Attempt to Extend capacity limited buffer");
         return false;
     }
     if (n > UINT64_MAX - writePos_) {
-        KyDOFErrorReporter(2, kSource, __LINE__, "Buffer::Extend new capacity failed");
+        KYDOF_REPORT(kError, "Buffer::Extend new capacity failed");
         return false;
     }
     const std::uint64_t needed = writePos_ + n;
@@ -112,13 +113,13 @@ bool Buffer::Extend(std::uint64_t n)
         newCapacity *= 2;
     }
     if (newCapacity <= needed) {
-        KyDOFErrorReporter(2, kSource, __LINE__, "Buffer::Extend new capacity failed");
+        KYDOF_REPORT(kError, "Buffer::Extend new capacity failed");
         return false;
     }
     auto* block =
         static_cast<std::uint8_t*>(newCapacity <= SIZE_MAX ? RazevMemoryAllocatorRazevDebugNew(newCapacity) : nullptr);
     if (block == nullptr) {
-        KyDOFErrorReporter(2, kSource, __LINE__, "Buffer::Extend allocation failed");
+        KYDOF_REPORT(kError, "Buffer::Extend allocation failed");
         return false;
     }
     if (data_ != nullptr) {
@@ -147,8 +148,8 @@ bool Buffer::Write(const void* bytes, std::uint64_t n)
 bool Buffer::WriteBlock(const void* payload, std::uint64_t n)
 {
     if (n > UINT32_MAX) {
-        KyDOFErrorReporter(2, kSource, __LINE__, "Buffer::WriteBlock: payload of %llu bytes too long for one block",
-                           static_cast<unsigned long long>(n));
+        KYDOF_REPORT(kError, "Buffer::WriteBlock: payload of %llu bytes too long for one block",
+                     static_cast<unsigned long long>(n));
         return false;
     }
     const std::uint64_t start = writePos_;
@@ -169,8 +170,7 @@ std::uint32_t Buffer::GetBlockSize()
     if (Unread() >= kLengthBytes) {
         return KyDOF::LoadBigEndian<std::uint32_t>(data_ + readPos_);
     }
-    KyDOFErrorReporter(0, kSource, __LINE__, "Buffer::GetBlockSize: fewer than %d bytes in buffer",
-                       static_cast<int>(kLengthBytes));
+    KYDOF_REPORT(kInfo, "Buffer::GetBlockSize: fewer than %d bytes in buffer", static_cast<int>(kLengthBytes));
     return 0;
 }
 
@@ -182,7 +182,7 @@ std::uint32_t Buffer::ReadBlockPtr(const std::uint8_t** payload)
         readPos_ += std::uint64_t{size} + kLengthBytes;
         return size;
     }
-    KyDOFErrorReporter(0, kSource, __LINE__, "Buffer::ReadBlockPtr: whole packet not present in buffer");
+    KYDOF_REPORT(kInfo, "Buffer::ReadBlockPtr: whole packet not present in buffer");
     *payload = nullptr;
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "framework/KyDOFErrorReporter.h"
 #include "platform/LibraryHeap.h"
 
+KYDOF_REPORT_SOURCE("framework/Buffer");
+
 namespace KyDOF {
 
 namespace {
@@ -27,14 +29,14 @@ BufferPool* BufferPool::Instance()
     if (g_pool == nullptr) {
         void* storage = RazevMemoryAllocatorRazevDebugNew(sizeof(BufferPool));
         if (storage == nullptr) {
-            KyDOFErrorReporter(2, "framework/Buffer", __LINE__, "Buffer mempool out of memory");
+            KYDOF_REPORT(kError, "Buffer mempool out of memory");
             return nullptr;
         }
         try {
             g_pool = ::new (storage) BufferPool();
         } catch (...) {  // the lock's own storage could not be had
             RazevMemoryAllocatorRazevDebugDelete(storage);
-            KyDOFErrorReporter(2, "framework/Buffer", __LINE__, "Buffer mempool out of memory");
+            KYDOF_REPORT(kError, "Buffer mempool out of memory");
             return nullptr;
         }
     }
@@ -93,7 +95,7 @@ void BufferPool::Refill()
     for (std::uint64_t i = 0; i < growth_; ++i) {
         void* block = RazevMemoryAllocatorRazevDebugNew(kBlockSize);
         if (block == nullptr) {
-            KyDOFErrorReporter(2, "framework/Buffer", __LINE__, "Buffer mempool out of memory");
+            KYDOF_REPORT(kError, "Buffer mempool out of memory");
             return;
         }
         PushBack(block);

@@ -11,7 +11,7 @@
 #include "platform/KyTime.h"
 #include "platform/LibraryHeap.h"
 
-#define REPORT(severity, ...) KyDOFErrorReporter(severity, "framework/ClientModule", __LINE__, __VA_ARGS__)
+KYDOF_REPORT_SOURCE("framework/ClientModule");
 
 namespace KyDOF {
 namespace {
@@ -81,7 +81,7 @@ void ClientModule::SetSingleSocket(KyDataSocketPtr socket, uint16_t reconnectPor
     if (socket == nullptr)
         return;
     if (socket->GetType() != kStreamSocket) {
-        REPORT(2, "ClientModule::SetSingleSocket(): wrong socket type");
+        KYDOF_REPORT(kError, "ClientModule::SetSingleSocket(): wrong socket type");
         return;
     }
     socket->SetBlocking(true);
@@ -99,7 +99,7 @@ void ClientModule::SetMultiSocket(KyDataSocketPtr socket)
     if (socket == nullptr)
         return;
     if (socket->GetType() != kDatagramSocket) {
-        REPORT(2, "ClientModule::SetMultiSocket(): wrong socket type");
+        KYDOF_REPORT(kError, "ClientModule::SetMultiSocket(): wrong socket type");
         return;
     }
     multiConnection_ = NewConnection(std::move(socket));
@@ -124,8 +124,8 @@ bool ClientModule::WaitForState(uint32_t state, int32_t milliseconds)
 bool ClientModule::BindInterface(Interface& proxy, int32_t objectIndex)
 {
     if (state_.Get() != kOnline) {
-        REPORT(2, "ClientModule::BindInterface on %s failed because state is %s", serviceType_.c_str(),
-               ClientModuleStateName(state_.Get()));
+        KYDOF_REPORT(kError, "ClientModule::BindInterface on %s failed because state is %s", serviceType_.c_str(),
+                     ClientModuleStateName(state_.Get()));
         return false;
     }
     proxy.SetObjectIndex(objectIndex);
@@ -142,7 +142,8 @@ bool ClientModule::BindInterface(Interface& proxy, int32_t objectIndex)
         return true;
     }
     proxy.Unbind();
-    REPORT(2, "ClientModule::BindInterface on %s failed.  No stub for id %d", serviceType_.c_str(), objectIndex);
+    KYDOF_REPORT(kError, "ClientModule::BindInterface on %s failed.  No stub for id %d", serviceType_.c_str(),
+                 objectIndex);
     return false;
 }
 
@@ -219,14 +220,14 @@ bool ClientModule::ReadResponse(RPCPacket& packet, bool longTimeout)
     packet.connection = connection_;
     bool ok = connection_ != nullptr && connection_->Receive(longTimeout) && connection_->FillPacket(packet);
     if (ok && packet.WritePos() < RPCPacket::kHeaderSize) {
-        REPORT(1, "ClientModule::ReadResponse(): reply of %u bytes has no header",
-               static_cast<unsigned>(packet.WritePos()));
+        KYDOF_REPORT(kWarning, "ClientModule::ReadResponse(): reply of %u bytes has no header",
+                     static_cast<unsigned>(packet.WritePos()));
         ok = false;
     }
     if (ok) {
         RPCPacketReader header(packet, false);  // fills the four header fields
         if (!(Header(packet) == request)) {
-            REPORT(1, "ClientModule::ReadResponse(): reply header does not match the request");
+            KYDOF_REPORT(kWarning, "ClientModule::ReadResponse(): reply header does not match the request");
             ok = false;
         }
     }
@@ -247,7 +248,7 @@ void ClientModule::OnError(int32_t code, bool pause)
     if (errorListener_ != nullptr)
         errorListener_->OnClientModuleError(*this, code);
     else
-        REPORT(2, "ClientModule error %s %s %d", serviceType_.c_str(), serviceName_.c_str(), code);
+        KYDOF_REPORT(kError, "ClientModule error %s %s %d", serviceType_.c_str(), serviceName_.c_str(), code);
     if (pause)
         KySleepMicroseconds(kErrorPauseMicroseconds);
 }

@@ -12,7 +12,7 @@
 #include "framework/TransportTimeouts.h"
 #include "platform/KyDataSocket.h"
 
-#define REPORT(severity, ...) KyDOFErrorReporter(severity, "framework/Connection", __LINE__, __VA_ARGS__)
+KYDOF_REPORT_SOURCE("framework/Connection");
 
 namespace KyDOF {
 namespace {
@@ -58,7 +58,7 @@ bool Connection::SetOptions()
         socket_->GetType() == kDatagramSocket ? kDatagramReceiveBufferBytes : kStreamReceiveBufferBytes;
     if (socket_->SetBufferSizes(receive, kSendBufferBytes) != kKySockRes_Success) {
         socket_->Close();
-        REPORT(2, "Connection::SetOptions(): SetBufferSizes error");
+        KYDOF_REPORT(kError, "Connection::SetOptions(): SetBufferSizes error");
         return false;
     }
     return true;
@@ -82,16 +82,16 @@ bool Connection::Connect(const KySocketAddress& address)
             break;
         }
         if (r != kKySockRes_Timeout && r != kKySockRes_ConnectionRefused) {
-            REPORT(2, "Connection::Connect(): error %d", r);
+            KYDOF_REPORT(kError, "Connection::Connect(): error %d", r);
             break;
         }
         KySocketAddress local;
         if (socket_->GetLocalAddress(local) != kKySockRes_Success) {
-            REPORT(2, "Connection::Connect(): GetRemoteAddress error");
+            KYDOF_REPORT(kError, "Connection::Connect(): GetRemoteAddress error");
             break;
         }
         if (socket_->Close() != kKySockRes_Success) {
-            REPORT(2, "Connection::Connect(): Close error");
+            KYDOF_REPORT(kError, "Connection::Connect(): Close error");
             break;
         }
         if (r == kKySockRes_Timeout) {
@@ -104,14 +104,14 @@ bool Connection::Connect(const KySocketAddress& address)
             }
         }
         if (socket_->Open(AF_INET, kStreamSocket) != kKySockRes_Success) {
-            REPORT(2, "Connection::Connect(): re-open error ");
+            KYDOF_REPORT(kError, "Connection::Connect(): re-open error ");
             break;
         }
         SetOptions();
         if (useConnectTimeout_)
             socket_->SetConnectTimeout(GetTimeoutTime(kConnectTimeout));
         if (rebind_ && socket_->Bind(local) != kKySockRes_Success) {
-            REPORT(2, "Connection::Connect(): failed re-bind");
+            KYDOF_REPORT(kError, "Connection::Connect(): failed re-bind");
             break;
         }
         if (r == kKySockRes_ConnectionRefused) {
@@ -155,7 +155,7 @@ bool Connection::Close()
         const tKySocketResult r = socket_->Close();
         socket_.reset();
         if (r != kKySockRes_Success)
-            REPORT(2, "Connection::Close(): error on socket close");
+            KYDOF_REPORT(kError, "Connection::Close(): error on socket close");
     }
     connected_ = false;
     rebind_ = false;
@@ -172,7 +172,7 @@ bool Connection::SendPeriodic(const uint8_t* bytes, size_t n)
         return false;
     if (sendBuffer_.WriteBlock(bytes, n))
         return true;
-    REPORT(2, "Connection::SendPeriodic - Network buffer length exceeded!");
+    KYDOF_REPORT(kError, "Connection::SendPeriodic - Network buffer length exceeded!");
     return false;
 }
 
@@ -194,11 +194,11 @@ bool Connection::Flush()
 
     const tKySocketResult w = socket_->WaitForWriteReady(timeout);
     if (w == kKySockRes_Timeout) {
-        REPORT(0, "Connection::Flush(): WaitForWriteReady timeout");
+        KYDOF_REPORT(kInfo, "Connection::Flush(): WaitForWriteReady timeout");
         return false;
     }
     if (w != kKySockRes_Success) {
-        REPORT(1, "Connection::Flush(): WaitForWriteReady error");
+        KYDOF_REPORT(kWarning, "Connection::Flush(): WaitForWriteReady error");
         return false;
     }
     socket_->SetWriteTimeout(timeout);
@@ -208,11 +208,11 @@ bool Connection::Flush()
         size_t n = static_cast<size_t>(sendBuffer_.Unread());
         const tKySocketResult e = socket_->WriteTo(remoteAddress_, sendBuffer_.Data() + sendBuffer_.ReadPos(), n);
         if (e != kKySockRes_Success) {
-            REPORT(1, "Connection::Flush(): WriteTo error %d", e);
+            KYDOF_REPORT(kWarning, "Connection::Flush(): WriteTo error %d", e);
             ok = false;
         }
     } else {
-        REPORT(2, "Connection::Flush(): Unknown socket type");
+        KYDOF_REPORT(kError, "Connection::Flush(): Unknown socket type");
         ok = false;
     }
     Empty(sendBuffer_);
@@ -234,11 +234,11 @@ bool Connection::FlushStream(const KyTime& timeout)
         }
         const tKySocketResult w = socket_->WaitForWriteReady(timeout);
         if (w == kKySockRes_Timeout) {
-            REPORT(0, "Connection::Flush(): WaitForWriteReady timeout");
+            KYDOF_REPORT(kInfo, "Connection::Flush(): WaitForWriteReady timeout");
             return false;  // what did not go out stays for the next flush
         }
         if (w != kKySockRes_Success) {
-            REPORT(1, "Connection::Flush(): WaitForWriteReady error");
+            KYDOF_REPORT(kWarning, "Connection::Flush(): WaitForWriteReady error");
             return false;
         }
         socket_->SetWriteTimeout(timeout);
@@ -246,7 +246,7 @@ bool Connection::FlushStream(const KyTime& timeout)
         e = socket_->WriteAll(sendBuffer_.Data() + sendBuffer_.ReadPos(), n);
     }
     if (e != kKySockRes_Success)
-        REPORT(1, "Connection::Flush(): WriteAll error %d", e);
+        KYDOF_REPORT(kWarning, "Connection::Flush(): WriteAll error %d", e);
     Empty(sendBuffer_);
     return e == kKySockRes_Success;
 }
@@ -286,7 +286,7 @@ bool Connection::Receive(bool longTimeout, bool readable)
             return ReceiveDatagram();
         default:
             Empty(receiveBuffer_);
-            REPORT(2, "Connection::Receive(): unknown socket type");
+            KYDOF_REPORT(kError, "Connection::Receive(): unknown socket type");
             return false;
     }
 }
@@ -318,18 +318,18 @@ bool Connection::ReadMore(uint64_t n, const char* stage)
     receiveBuffer_.SetWritePos(receiveBuffer_.WritePos() + got);
     const bool header = std::strcmp(stage, "header") == 0;
     if (r == kKySockRes_Timeout) {
-        REPORT(0, "Connection::Receive(): read %s timeout", stage);
+        KYDOF_REPORT(kInfo, "Connection::Receive(): read %s timeout", stage);
         return false;
     }
     if (r != kKySockRes_Success) {
         if (!header)
-            REPORT(2, "Connection::Receive(): read data error %d", r);
+            KYDOF_REPORT(kError, "Connection::Receive(): read data error %d", r);
         else if (r != kKySockRes_Closed && r != kKySockRes_ConnectionReset)
-            REPORT(1, "Connection::Receive(): read header error %d", r);
+            KYDOF_REPORT(kWarning, "Connection::Receive(): read header error %d", r);
         return false;
     }
     if (got < n) {
-        REPORT(2, "Connection::Receive(): not enough read data");
+        KYDOF_REPORT(kError, "Connection::Receive(): not enough read data");
         return false;
     }
     return true;
@@ -355,12 +355,12 @@ bool Connection::ReceiveStream(bool longTimeout, bool readable)
         const bool wait = !readable && receiveBuffer_.Unread() == 0;
         const tKySocketResult r = wait ? socket_->ReadWait(to, n, timeout) : socket_->ReadNoWait(to, n);
         if (r == kKySockRes_Timeout) {
-            REPORT(0, "Connection::Receive(): WaitForReadReady timeout");
+            KYDOF_REPORT(kInfo, "Connection::Receive(): WaitForReadReady timeout");
             return false;
         }
         if (r != kKySockRes_Success) {
             if (r != kKySockRes_Closed && r != kKySockRes_ConnectionReset)
-                REPORT(1, "Connection::Receive(): read header error %d", r);
+                KYDOF_REPORT(kWarning, "Connection::Receive(): read header error %d", r);
             return false;
         }
         receiveBuffer_.SetWritePos(receiveBuffer_.WritePos() + n);
@@ -371,7 +371,7 @@ bool Connection::ReceiveStream(bool longTimeout, bool readable)
         return false;
     const uint32_t size = receiveBuffer_.GetBlockSize();
     if (size > kMaxBlockSize) {
-        REPORT(2, "Connection::Receive(): block size %u exceeds the limit of %u", size, kMaxBlockSize);
+        KYDOF_REPORT(kError, "Connection::Receive(): block size %u exceeds the limit of %u", size, kMaxBlockSize);
         return false;
     }
     const uint64_t need = 4 + uint64_t{size};
@@ -379,7 +379,7 @@ bool Connection::ReceiveStream(bool longTimeout, bool readable)
     if (have >= need)
         return true;
     if (receiveBuffer_.Capacity() - receiveBuffer_.WritePos() < need - have && !receiveBuffer_.Extend(need - have)) {
-        REPORT(2, "Connection::Receive() Error: block size exceeds buffer capacity");
+        KYDOF_REPORT(kError, "Connection::Receive() Error: block size exceeds buffer capacity");
         return false;
     }
     return ReadMore(need - have, "data");
@@ -390,14 +390,14 @@ bool Connection::ReceiveDatagram()
     size_t n = static_cast<size_t>(receiveBuffer_.Capacity());
     const tKySocketResult e = socket_->ReadFrom(lastSender_, receiveBuffer_.Data(), n);
     if (e != kKySockRes_Success) {
-        REPORT(1, "Connection::Receive(): ReadFrom() error %d", e);
+        KYDOF_REPORT(kWarning, "Connection::Receive(): ReadFrom() error %d", e);
         return false;
     }
     receiveBuffer_.SetWritePos(n);
     if (n >= 4) {
         const uint32_t size = receiveBuffer_.GetBlockSize();
         if (n - 4 < size) {
-            REPORT(1, "Connection::Receive(): ReadFrom() size error %zu %u", n, size);
+            KYDOF_REPORT(kWarning, "Connection::Receive(): ReadFrom() size error %zu %u", n, size);
             Empty(receiveBuffer_);
         }
     }
@@ -433,7 +433,7 @@ void Connection::ReportError()
     if (errorCallback_ != nullptr)
         errorCallback_->OnConnectionError(*this, kFlushError);
     else
-        REPORT(1, "Connection error %d", kFlushError);
+        KYDOF_REPORT(kWarning, "Connection error %d", kFlushError);
 }
 
 KySocketAddress Connection::GetPeerAddress() const

@@ -9,7 +9,7 @@
 #include "platform/KyServiceSocket.h"
 #include "platform/LibraryHeap.h"
 
-#define REPORT(severity, ...) KyDOFErrorReporter(severity, "framework/ConnectionGroup", __LINE__, __VA_ARGS__)
+KYDOF_REPORT_SOURCE("framework/ConnectionGroup");
 
 using KyDOF::Connection;
 
@@ -138,12 +138,12 @@ void ConnectionGroup::AcceptOne()
     const tKySocketResult r = listening_->Accept(socket);
     if (r != kKySockRes_Success || socket == nullptr) {
         if (r != kKySockRes_WouldBlock)
-            REPORT(1, "ConnectionGroup::Wait():Accept failed %d", r);
+            KYDOF_REPORT(kWarning, "ConnectionGroup::Wait():Accept failed %d", r);
         return;
     }
     Connection* connection = KyHeapNew<Connection>();
     if (connection == nullptr) {
-        REPORT(2, "ConnectionGroup::Wait(): out of memory for an accepted connection");
+        KYDOF_REPORT(kError, "ConnectionGroup::Wait(): out of memory for an accepted connection");
         return;
     }
     KyDataSocket* raw = socket.get();

@@ -13,7 +13,7 @@
 #include "platform/KySocketResult.h"
 #include "platform/LibraryHeap.h"
 
-#define REPORT(severity, ...) KyDOFErrorReporter(severity, "framework/BonjORB", __LINE__, __VA_ARGS__)
+KYDOF_REPORT_SOURCE("framework/BonjORB");
 
 namespace KyDOF {
 namespace {
@@ -159,9 +159,9 @@ size_t KyDOFDNSServices::RegistrationCount()
 void KyDOFDNSServices::OnError(int32_t code)
 {
     if (code == kKyDNSSDErrUnknown)
-        REPORT(1, "DNS Services socket error %d", static_cast<int>(KyLastSocketError()));
+        KYDOF_REPORT(kWarning, "DNS Services socket error %d", static_cast<int>(KyLastSocketError()));
     else
-        REPORT(1, "DNS Services error %d", code);
+        KYDOF_REPORT(kWarning, "DNS Services error %d", code);
 }
 
 void KyDOFDNSServices::OnServiceEvent(int32_t event, KyDOFServiceRecord* record, uint32_t)

@@ -12,6 +12,25 @@ using KyDOFReportFunction = void (*)(void* context, int severity, const char* fi
 // call of the reporter it replaced is still running.
 void KyDOFInstallErrorReporter(KyDOFReportFunction reporter, void* context);
 
+// The three severities a report carries (the values are the hook's own).
+enum class KyDOFSeverity : int {
+    kInfo = 0,
+    kWarning = 1,
+    kError = 2,
+};
+
+// Names the source text of every report made in one source file. Use once at
+// file scope, then report with KYDOF_REPORT(kError, "text %d", value).
+#define KYDOF_REPORT_SOURCE(text)               \
+    namespace {                                 \
+    constexpr char kKyDOFReportSource[] = text; \
+    }
+#define KYDOF_REPORT(severity, ...) KYDOF_REPORT_AT(severity, __LINE__, __VA_ARGS__)
+// Reports with a line number that is part of the report's fixed text rather
+// than the line of the call.
+#define KYDOF_REPORT_AT(severity, line, ...) \
+    KyDOFErrorReporter(static_cast<int>(KyDOFSeverity::severity), kKyDOFReportSource, line, __VA_ARGS__)
+
 // Reports one event: printf-style format and arguments. Messages longer than
 // 1023 bytes are cut. Allocates nothing, and nothing a reporter throws
 // escapes from it.

@@ -7,11 +7,12 @@
 #include "framework/KyDOFErrorReporter.h"
 #include "framework/WireCodec.h"
 
+KYDOF_REPORT_SOURCE("framework/RPCPacketReader");
+
 namespace KyDOF {
 
 namespace {
 
-constexpr const char* kSource = "framework/RPCPacketReader";
 constexpr std::uint64_t kCountBytes = 4;
 
 }  // namespace
@@ -52,7 +53,7 @@ std::uint64_t RPCPacketReader::Remaining() const
 void RPCPacketReader::Fail(const char* what)
 {
     failed_ = true;
-    KyDOFErrorReporter(2, kSource, __LINE__, "%s", what);
+    KYDOF_REPORT(kError, "%s", what);
 }
 
 std::uint64_t RPCPacketReader::Take(std::uint64_t n, const std::uint8_t** bytes)
@@ -69,7 +70,7 @@ HReader& RPCPacketReader::Get(T& value, const char* typeName)
     const std::uint8_t* bytes = nullptr;
     if (Take(WireCodec<T>::kSize, &bytes) < WireCodec<T>::kSize) {
         failed_ = true;
-        KyDOFErrorReporter(2, kSource, __LINE__, "RPCPacketReader:Error reading %s", typeName);
+        KYDOF_REPORT(kError, "RPCPacketReader:Error reading %s", typeName);
         value = T{};
         return *this;
     }
@@ -115,7 +116,7 @@ bool RPCPacketReader::ReadCounted(Text& value, const char* headerText)
     const std::uint8_t* bytes = nullptr;
     if (Take(kCountBytes, &bytes) < kCountBytes) {
         failed_ = true;
-        KyDOFErrorReporter(2, kSource, __LINE__, "%s", headerText);
+        KYDOF_REPORT(kError, "%s", headerText);
         return false;  // count taken as 0: the destination keeps what it held
     }
     count = WireCodec<std::uint32_t>::Decode(bytes);
@@ -124,7 +125,7 @@ bool RPCPacketReader::ReadCounted(Text& value, const char* headerText)
     }
     if (Take(count, &bytes) < count) {
         failed_ = true;
-        KyDOFErrorReporter(2, kSource, __LINE__, "%s", headerText);
+        KYDOF_REPORT(kError, "%s", headerText);
         value.clear();
         return false;
     }

@@ -5,11 +5,12 @@
 #include "framework/KyDOFErrorReporter.h"
 #include "framework/WireCodec.h"
 
+KYDOF_REPORT_SOURCE("framework/RPCPacketWriter");
+
 namespace KyDOF {
 
 namespace {
 
-constexpr const char* kSource = "framework/RPCPacketWriter";
 constexpr std::uint64_t kCountBytes = 4;
 
 }  // namespace
@@ -58,7 +59,7 @@ KYDOF_RPC_SCALARS(KYDOF_DEFINE_WRITE)
 HWriter& RPCPacketWriter::WriteString(const std::string& value)
 {
     if (value.size() > UINT32_MAX) {
-        KyDOFErrorReporter(2, kSource, __LINE__, "RPCPacketWriter: string of %zu bytes too long", value.size());
+        KYDOF_REPORT(kError, "RPCPacketWriter: string of %zu bytes too long", value.size());
         failed_ = true;
         return *this;
     }
@@ -76,7 +77,7 @@ HWriter& RPCPacketWriter::WriteString(const std::string& value)
 HWriter& RPCPacketWriter::WriteTString(const tString& value)
 {
     if (value.size() > UINT32_MAX / 2) {
-        KyDOFErrorReporter(2, kSource, __LINE__, "RPCPacketWriter: tString of %zu units too long", value.size());
+        KYDOF_REPORT(kError, "RPCPacketWriter: tString of %zu units too long", value.size());
         failed_ = true;
         return *this;
     }

@@ -11,18 +11,16 @@
 #include <cerrno>
 #include <mutex>
 
+KYDOF_REPORT_SOURCE("framework/ReconnectServer");
+
 namespace KyDOF {
 
 namespace {
-
-constexpr const char* kSource = "framework/ReconnectServer";
 
 std::mutex g_instanceLock;
 ReconnectServer* g_instance = nullptr;
 
 }  // namespace
-
-#define KY_RECONNECT_REPORT(...) KyDOFErrorReporter(2, kSource, __LINE__, __VA_ARGS__)
 
 ReconnectServer::WakeSignal::WakeSignal() : m_handle(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
@@ -63,7 +61,7 @@ ReconnectServer::ReconnectServer()
     SetName("KyDOF ReconnectServer");
     KyScopedLock hold(m_lock);
     if (m_sendSocket.Open(AF_INET, KySocket::kDatagram) != kKySockRes_Success)
-        KY_RECONNECT_REPORT("ReconnectService::ReconnectService - couldn't create client-side reconnect socket: ");
+        KYDOF_REPORT(kError, "ReconnectService::ReconnectService - couldn't create client-side reconnect socket: ");
 }
 
 ReconnectServer::~ReconnectServer()
@@ -96,7 +94,7 @@ bool ReconnectServer::SendReconnectMessage(const KySocketAddress& destination, c
         result = m_sendSocket.WriteTo(destination, bytes.data(), size);
     }
     if (result != kKySockRes_Success || size < bytes.size()) {
-        KY_RECONNECT_REPORT("ESocket::ReconnectService - error on client write: %d", result);
+        KYDOF_REPORT(kError, "ESocket::ReconnectService - error on client write: %d", result);
         return false;
     }
     return true;
@@ -124,7 +122,7 @@ bool ReconnectServer::AddSocket(KySocket* socket)
 {
     KySocketAddress peer;
     if (socket == nullptr || socket->GetRemoteAddress(peer) != kKySockRes_Success) {
-        KY_RECONNECT_REPORT("ReconnectService::AddSocket(): GetRemoteAddress error");
+        KYDOF_REPORT(kError, "ReconnectService::AddSocket(): GetRemoteAddress error");
         return false;
     }
     AddLink(peer, socket, [socket] { socket->Shutdown(); });
@@ -136,14 +134,14 @@ void ReconnectServer::Run()
     KyDataSocket socket;
     tKySocketResult result = socket.Open(AF_INET, KySocket::kDatagram);
     if (result != kKySockRes_Success) {
-        KY_RECONNECT_REPORT("ReconnectServer::Run - couldn't create server-side reconnect socket: %d", result);
+        KYDOF_REPORT(kError, "ReconnectServer::Run - couldn't create server-side reconnect socket: %d", result);
         m_bound.Set();
         return;
     }
     result = socket.Bind(KySocketAddress(0u, m_port.load()));
     if (result != kKySockRes_Success) {
         socket.Close();
-        KY_RECONNECT_REPORT("ReconnectServer::Run - couldn't bind server-side reconnect socket: %d", result);
+        KYDOF_REPORT(kError, "ReconnectServer::Run - couldn't bind server-side reconnect socket: %d", result);
         m_bound.Set();
         return;
     }

@@ -7,7 +7,7 @@
 #include "framework/KyDOFErrorReporter.h"
 #include "platform/LibraryHeap.h"
 
-#define REPORT(severity, ...) KyDOFErrorReporter(severity, "framework/SendManager", __LINE__, __VA_ARGS__)
+KYDOF_REPORT_SOURCE("framework/SendManager");
 
 namespace KyDOF {
 namespace {
@@ -95,7 +95,7 @@ void SendManager::FlushAll()
     KyScopedLock guard(lock_);
     for (Connection* connection : connections_) {
         if (connection->TryFlushPending() == Connection::PeriodicFlush::kFailed) {
-            REPORT(1, "SendManager: Error flushing");
+            KYDOF_REPORT(kWarning, "SendManager: Error flushing");
             connection->ReportError();
         }
     }
@@ -136,7 +136,7 @@ void SendManager::Run()
                 state_.store(kTerminated);
                 return;
             default:
-                REPORT(2, "SendManager: invalid state. State = %d", static_cast<int>(state));
+                KYDOF_REPORT(kError, "SendManager: invalid state. State = %d", static_cast<int>(state));
                 break;
         }
     }

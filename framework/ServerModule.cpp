@@ -10,7 +10,7 @@
 #include "platform/KyTime.h"
 #include "platform/LibraryHeap.h"
 
-#define REPORT(severity, ...) KyDOFErrorReporter(severity, "framework/ServerModule", __LINE__, __VA_ARGS__)
+KYDOF_REPORT_SOURCE("framework/ServerModule");
 
 namespace KyDOF {
 namespace {
@@ -83,7 +83,7 @@ void ServerModule::SetServiceSocket(std::unique_ptr<KyServiceSocket> socket)
     serviceSocket_ = std::move(socket);
     const tKySocketResult e = serviceSocket_->Listen(kListenBacklog);
     if (e != kKySockRes_Success)
-        REPORT(2, "ServerModule::SetServiceSocket(): listen error %d", e);
+        KYDOF_REPORT(kError, "ServerModule::SetServiceSocket(): listen error %d", e);
     group_.SetListeningSocket(serviceSocket_.get());
 }
 
@@ -137,7 +137,8 @@ void ServerModule::StopReceiving()
     for (int i = 0; i < kStopChecks && state_.Get() != kTerminated; ++i)
         KySleepMilliseconds(kStopCheckMilliseconds);
     if (state_.Get() != kTerminated)
-        REPORT(1, "StopReceiving: timeout waiting for thread exit - state=%s", ServerModuleStateName(state_.Get()));
+        KYDOF_REPORT(kWarning, "StopReceiving: timeout waiting for thread exit - state=%s",
+                     ServerModuleStateName(state_.Get()));
     // The sockets may only go once the thread has left them (it may still be
     // inside a receive, or telling the state listener of TERMINATED).
     if (GetThreadId() != KyGetCurrentThreadId())
@@ -180,8 +181,8 @@ void ServerModule::DispatchReceived(Connection& from)
             break;
         }
         if (packet.WritePos() < RPCPacket::kHeaderSize) {
-            REPORT(1, "ReceiveAndHandlePackets:%s %s, request of %u bytes has no header", serviceType_.c_str(),
-                   serviceName_.c_str(), static_cast<unsigned>(packet.WritePos()));
+            KYDOF_REPORT(kWarning, "ReceiveAndHandlePackets:%s %s, request of %u bytes has no header",
+                         serviceType_.c_str(), serviceName_.c_str(), static_cast<unsigned>(packet.WritePos()));
             continue;
         }
         RPCPacketReader header(packet, false);  // fills the four header fields
@@ -193,8 +194,8 @@ void ServerModule::DispatchReceived(Connection& from)
         }
         if (result != kDispatchHandled) {
             const KySocketAddress peer = connection->GetPeerAddress();
-            REPORT(1, "ReceiveAndHandlePackets:%s %s, ip=%s, Unmarshall error=%d", serviceType_.c_str(),
-                   serviceName_.c_str(), peer.ToString(true).c_str(), result);
+            KYDOF_REPORT(kWarning, "ReceiveAndHandlePackets:%s %s, ip=%s, Unmarshall error=%d", serviceType_.c_str(),
+                         serviceName_.c_str(), peer.ToString(true).c_str(), result);
         }
     }
     packet.Release();
@@ -207,7 +208,7 @@ void ServerModule::ReceiveAndHandlePackets()
         if (!group_.Wait(connection, KyTime(kWaitMicroseconds)))
             continue;
         if (connection == nullptr) {
-            REPORT(1, "ServerModule::ReceiveAndHandlePackets: null connection pointer");
+            KYDOF_REPORT(kWarning, "ServerModule::ReceiveAndHandlePackets: null connection pointer");
             continue;
         }
         HandleReadable(connection);
@@ -220,7 +221,7 @@ void ServerModule::OnError(int32_t code)
     if (errorListener_ != nullptr)
         errorListener_->OnServerModuleError(*this, code);
     else
-        REPORT(2, "ServerModule error %s %s %d", serviceType_.c_str(), serviceName_.c_str(), code);
+        KYDOF_REPORT(kError, "ServerModule error %s %s %d", serviceType_.c_str(), serviceName_.c_str(), code);
 }
 
 }  // namespace KyDOF
