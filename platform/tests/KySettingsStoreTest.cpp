@@ -1,13 +1,16 @@
 #include "platform/KySettingsStore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -53,6 +56,16 @@ public:
     {
         ::kill(pid_, SIGKILL);
         return Wait();
+    }
+    // Waits until the child has stopped itself; false when it ended instead.
+    bool WaitStopped()
+    {
+        int status = 0;
+        while (::waitpid(pid_, &status, WUNTRACED) < 0) {
+            if (errno != EINTR)
+                return false;
+        }
+        return WIFSTOPPED(status);
     }
 
 private:
@@ -314,6 +327,121 @@ TEST(KySettingsStore, EveryUpdateSeesTheFileAsItIs)
         return false;
     }));
     EXPECT_EQ(valuesSeen().count("Raw"), 0u);
+}
+
+// The values of a key as the store's file has them; none when it lacks the key.
+KySettingsValues ValuesOnFile(const KySettingsStore& store, const std::string& keyPath)
+{
+    KySettingsData onFile;
+    EXPECT_TRUE(store.Load(onFile));
+    const KySettingsValues* values = onFile.FindKey(kUser, keyPath);
+    return values != nullptr ? *values : KySettingsValues{};
+}
+
+// Data whose file text takes exactly size bytes: one value of 'a's.
+KySettingsData DataOfFileSize(std::size_t size)
+{
+    const auto withValue = [](std::size_t length) {
+        KySettingsData data;
+        data.CreateKey(kUser, "Software\\Dodoreze\\Big")["Value"] = {true, std::string(length, 'a')};
+        return data;
+    };
+    const std::size_t overhead = withValue(0).Serialize().size();
+    return withValue(size - overhead);
+}
+
+// A save whose file would pass the read limit is refused and leaves the file
+// as it was: still readable, and later saves still work.
+TEST(KySettingsStore, SaveLargerThanTheReadLimitIsRefused)
+{
+    struct Case {
+        std::size_t fileSize;
+        bool saved;
+    };
+    const Case cases[] = {
+        {KySettingsStore::kMaxFileSize, true},
+        {KySettingsStore::kMaxFileSize + 1, false},
+        {KySettingsStore::kMaxFileSize + 4096, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileSize);
+        KyTestSettingsHome home;
+        const KySettingsStore store(home.Folder());
+        ASSERT_TRUE(store.Update([](KySettingsData& data) {
+            data.CreateKey(kUser, "Software\\Dodoreze\\Small")["Kept"] = {true, "yes"};
+            return true;
+        }));
+        const std::string before = ReadFile(store.FilePath());
+        const KySettingsData big = DataOfFileSize(c.fileSize);
+        ASSERT_EQ(big.Serialize().size(), c.fileSize);
+
+        EXPECT_EQ(store.Update([&](KySettingsData& data) {
+            data = big;
+            return true;
+        }),
+                  c.saved);
+        KySettingsData onFile;
+        ASSERT_TRUE(store.Load(onFile));
+        EXPECT_EQ(onFile.FindKey(kUser, "Software\\Dodoreze\\Big") != nullptr, c.saved);
+        if (!c.saved) {
+            EXPECT_EQ(ReadFile(store.FilePath()), before);
+            EXPECT_FALSE(std::filesystem::exists(store.FilePath() + ".new"));
+            // The store keeps working.
+            ASSERT_TRUE(store.Update([](KySettingsData& data) {
+                data.CreateKey(kUser, "Software\\Dodoreze\\Small")["After"] = {true, "1"};
+                return true;
+            }));
+            const KySettingsValues small = ValuesOnFile(store, "Software\\Dodoreze\\Small");
+            EXPECT_EQ(small.count("Kept"), 1u);
+            EXPECT_EQ(small.count("After"), 1u);
+        }
+    }
+}
+
+// A program stopped while it holds the store's lock makes another one's save
+// fail after the bounded wait instead of blocking it; once the holder is gone
+// saves work again.
+TEST(KySettingsStore, SaveGivesUpOnALockHeldByAStoppedProgram)
+{
+    KyTestSettingsHome home;
+    const KySettingsStore store(home.Folder());
+    ASSERT_TRUE(store.Update([](KySettingsData& data) {
+        data.CreateKey(kUser, "Software\\Dodoreze\\Lock")["Before"] = {true, "1"};
+        return true;
+    }));
+    const std::string lockPath = home.Folder() + "/Settings.lock";
+    ChildProcess holder([&] {
+        const int fd = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+            return false;
+        ::raise(SIGSTOP);
+        return true;
+    });
+    ASSERT_TRUE(holder.Started());
+    ASSERT_TRUE(holder.WaitStopped());
+
+    bool changed = false;
+    const auto start = std::chrono::steady_clock::now();
+    const bool saved = store.Update([&](KySettingsData& data) {
+        changed = true;
+        data.CreateKey(kUser, "Software\\Dodoreze\\Lock")["During"] = {true, "1"};
+        return true;
+    });
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(changed);
+    EXPECT_GE(waited, KySettingsStore::kLockWait);
+    EXPECT_LT(waited, KySettingsStore::kLockWait + std::chrono::seconds(10));
+
+    holder.Kill();
+    EXPECT_TRUE(store.Update([](KySettingsData& data) {
+        data.CreateKey(kUser, "Software\\Dodoreze\\Lock")["After"] = {true, "1"};
+        return true;
+    }));
+    const KySettingsValues values = ValuesOnFile(store, "Software\\Dodoreze\\Lock");
+    EXPECT_EQ(values.count("Before"), 1u);
+    EXPECT_EQ(values.count("During"), 0u);
+    EXPECT_EQ(values.count("After"), 1u);
 }
 
 // Sets or clears one environment variable for the life of the object.
