@@ -458,7 +458,9 @@ TEST_F(CrashReportTest, FaultInsideTheAllocatorStillEndsWithAReport)
     EXPECT_EQ(kCrashExitStatus, child.status) << child.out << child.err;
     const std::string report = ReadReport(OnlyReport(".log"));
     EXPECT_EQ(0u, report.find("ky_crash_child caused an Access Violation (0xc0000005)")) << report.substr(0, 200);
-    EXPECT_NE(std::string::npos, Section(report, "Stack Trace:", "\r\n\r\nStack:\r\n").find("FaultInsideAllocator"));
+    // The trace runs through the allocator (malloc_stats, or malloc under a
+    // sanitizer).
+    EXPECT_NE(std::string::npos, Section(report, "Stack Trace:", "\r\n\r\nStack:\r\n").find("malloc"));
     EXPECT_TRUE(report.ends_with("===== [end of ERRORLOG.TXT] =====\r\n"));
     EXPECT_TRUE(ParseMiniDump(ReadFile(OnlyReport(".dmp"))).ok);
 }
