@@ -131,3 +131,27 @@ CONF
   echo "avahi-daemon did not reach the running state" >&2
   return 1
 }
+
+# Restarts the test namespace's avahi-daemon (as a test of discovery after a
+# daemon restart needs) and returns once the new one runs. Callers are
+# serialised by a lock; the daemon is left running.
+restart_avahi() {
+  mkdir -p "$(dirname "$AVAHI_CONF")"
+  (
+    flock 9
+    local pid i
+    pid=$(cat /run/avahi-daemon/pid 2>/dev/null || true)
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+      if [ "$(readlink /proc/$pid/ns/net)" != "$(ip netns exec "$NETNS" readlink /proc/self/ns/net)" ]; then
+        echo "an avahi-daemon runs outside the test namespace (pid $pid); not touching it" >&2
+        exit 1
+      fi
+      kill "$pid"
+      for i in $(seq 1 200); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+      done
+    fi
+    ensure_avahi
+  ) 9>"$(dirname "$AVAHI_CONF")/restart.lock"
+}
