@@ -155,3 +155,15 @@ restart_avahi() {
     ensure_avahi
   ) 9>"$(dirname "$AVAHI_CONF")/restart.lock"
 }
+
+# Builds the whole suite with ThreadSanitizer in build/tsan and runs it in the
+# test namespace; any report fails its test (TSAN_OPTIONS from the caller,
+# with the project's suppressions of system libraries added).
+run_tsan_suite() {
+  local build=$ROOT/build/tsan
+  log "building tests (TSan) in $build"
+  configure_build "$build" -DCMAKE_BUILD_TYPE=Debug -DRAZEV_TSAN=ON -DRAZEV_BENCH=OFF &&
+    log "running tests (TSan)" &&
+    TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}suppressions=$ROOT/scripts/tsan.supp" \
+      in_netns ctest --test-dir "$build" -j "$JOBS" --output-on-failure --timeout 600
+}
