@@ -56,7 +56,7 @@ public:
     static constexpr int kRetryMilliseconds = 1000;
     // Once the daemon is back, how long a known service may take to be
     // reported again before it counts as gone (event 1).
-    static constexpr int kStaleMilliseconds = 5000;
+    static constexpr int kStaleMilliseconds = 10000;
 
     // Over the system's DNS-SD library.
     KyDNSServices();

@@ -563,14 +563,17 @@ TEST(KyDNSServicesDaemonLoss, KnownServiceNotReportedAgainIsRemoved)
     ResolvingLayer layer;
     layer.Discover("A");
     layer.Discover("B");
+    ASSERT_TRUE(layer.fake->WaitStarted(Kind::Resolve, 2));
     layer.fake->LoseDaemon(Loss::kErrorReply);
     ASSERT_TRUE(layer.fake->WaitDeallocated(layer.browse));
     layer.fake->RestoreDaemon();
     ASSERT_TRUE(layer.fake->WaitStarted(Kind::Browse, 2));
     layer.fake->DeliverBrowse(layer.fake->Last(Kind::Browse), kAdd, 1, "A");
+    ASSERT_TRUE(layer.fake->WaitStarted(Kind::Resolve, 3));  // A resolved again
 
     // B stays known for a while, then goes as if the browse had removed it.
-    ASSERT_TRUE(layer.services->WaitEvent(kKyDNSEventServiceRemoved, "B", nullptr, std::chrono::seconds(15)));
+    EXPECT_EQ(layer.Names(), (std::vector<std::string>{"A", "B"}));
+    ASSERT_TRUE(layer.services->WaitEvent(kKyDNSEventServiceRemoved, "B", nullptr, std::chrono::seconds(30)));
     EXPECT_EQ(layer.services->CountEvents(kKyDNSEventServiceRemoved, "A"), 0);
     // B is freed right after its event, before the thread handles C.
     layer.Discover("C");
