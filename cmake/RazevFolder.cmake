@@ -37,7 +37,12 @@ function(razev_folder)
       add_executable(${RF_NAME}_tests ${tests})
       target_link_libraries(${RF_NAME}_tests PRIVATE ${RF_NAME} ${RF_TEST_DEPENDS}
                             GTest::gtest_main GTest::gmock)
-      gtest_discover_tests(${RF_NAME}_tests DISCOVERY_TIMEOUT 120
+      set(filter)
+      if(RAZEV_TSAN AND RAZEV_TSAN_SKIPS)
+        list(JOIN RAZEV_TSAN_SKIPS ":" skipped)
+        set(filter TEST_FILTER "-${skipped}")
+      endif()
+      gtest_discover_tests(${RF_NAME}_tests DISCOVERY_TIMEOUT 120 ${filter}
                            PROPERTIES TIMEOUT 300)
     endif()
   endif()

@@ -131,3 +131,39 @@ CONF
   echo "avahi-daemon did not reach the running state" >&2
   return 1
 }
+
+# Restarts the test namespace's avahi-daemon (as a test of discovery after a
+# daemon restart needs) and returns once the new one runs. Callers are
+# serialised by a lock; the daemon is left running.
+restart_avahi() {
+  mkdir -p "$(dirname "$AVAHI_CONF")"
+  (
+    flock 9
+    local pid i
+    pid=$(cat /run/avahi-daemon/pid 2>/dev/null || true)
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+      if [ "$(readlink /proc/$pid/ns/net)" != "$(ip netns exec "$NETNS" readlink /proc/self/ns/net)" ]; then
+        echo "an avahi-daemon runs outside the test namespace (pid $pid); not touching it" >&2
+        exit 1
+      fi
+      kill "$pid"
+      for i in $(seq 1 200); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+      done
+    fi
+    ensure_avahi
+  ) 9>"$(dirname "$AVAHI_CONF")/restart.lock"
+}
+
+# Builds the whole suite with ThreadSanitizer in build/tsan and runs it in the
+# test namespace; any report fails its test (TSAN_OPTIONS from the caller,
+# with the project's suppressions of system libraries added).
+run_tsan_suite() {
+  local build=$ROOT/build/tsan
+  log "building tests (TSan) in $build"
+  configure_build "$build" -DCMAKE_BUILD_TYPE=Debug -DRAZEV_TSAN=ON -DRAZEV_BENCH=OFF &&
+    log "running tests (TSan)" &&
+    TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}suppressions=$ROOT/scripts/tsan.supp" \
+      in_netns ctest --test-dir "$build" -j "$JOBS" --output-on-failure --timeout 600
+}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs every test inside the project's own
-# network namespace, then runs each fuzz target for a bounded time.
+# network namespace, then runs each fuzz target for a bounded time and,
+# meanwhile, every test again built with ThreadSanitizer.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -38,7 +39,12 @@ for f in "$FUZZ"/fuzz/fuzz_*; do
     || { echo "fuzz target $name failed:"; tail -n 60 "$FUZZ/$name.log"; exit 1; } ) &
   pids+=($!)
 done
+# The whole suite again under ThreadSanitizer, while the fuzz targets run.
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+tsan=0
+run_tsan_suite || tsan=1
 fail=0
 for p in "${pids[@]}"; do wait "$p" || fail=1; done
+[ $tsan -eq 0 ] || { log "a test failed under ThreadSanitizer"; exit 1; }
 [ $fail -eq 0 ] || { log "a fuzz target failed"; exit 1; }
 log "all tests passed"

@@ -105,9 +105,9 @@ TEST(BonjORBRegister, RefusedRegistrationFailsAndLeavesNothingListed)
 {
     ReportCapture reports;
     FakeBroker broker;
-    broker.fake->callResult = [](FakeDNSSD::Kind kind, const std::string&) {
+    broker.fake->SetCallResult([](FakeDNSSD::Kind kind, const std::string&) {
         return kind == FakeDNSSD::Kind::Register ? kKyDNSSDErrUnknown : 0;
-    };
+    });
     ServerModule server(kType, "", 1005);
     KyTXTMap txt;
     EXPECT_FALSE(broker.broker->RegisterService(server, txt));
@@ -119,7 +119,7 @@ TEST(BonjORBRegister, RefusedRegistrationFailsAndLeavesNothingListed)
         reported |= message.rfind("DNS Services socket error ", 0) == 0;
     EXPECT_TRUE(reported);
     // Refused, the module may be registered again once DNS-SD takes it.
-    broker.fake->callResult = nullptr;
+    broker.fake->SetCallResult(nullptr);
     EXPECT_TRUE(broker.RegisterOnline(server));
     broker.broker->UnregisterService(server);
 }
@@ -133,11 +133,39 @@ TEST(BonjORBRegister, RegistrationEndedByDNSSDLeavesTheMap)
     ASSERT_EQ(broker.broker->Services().RegistrationCount(), 1u);
     // The daemon refuses it in its reply.
     FakeDNSSD::Operation* op = broker.Registration(kType);
-    broker.fake->DeliverRegister(op, kType, kKyDNSSDErrUnknown);
+    broker.fake->DeliverRegister(op, kType, kKyDNSSDErrBadParam);
     broker.fake->WaitProcessed(op);
     EXPECT_EQ(broker.broker->Services().RegistrationCount(), 0u);
     EXPECT_NE(server.GetState(), ServerModule::kOnline);
     EXPECT_TRUE(broker.broker->UnregisterService(server));
+}
+
+TEST(BonjORBRegister, OnlineServerFollowsItsRegistrationAcrossADaemonRestart)
+{
+    FakeBroker broker;
+    ServerModule server(kType, "", 1005);
+    ASSERT_TRUE(broker.RegisterOnline(server));
+    FakeDNSSD::Operation* first = broker.Registration(kType);
+
+    broker.fake->LoseDaemon(FakeDNSSD::Loss::kErrorReply);
+    ASSERT_TRUE(broker.fake->WaitDeallocated(first));
+    broker.fake->RestoreDaemon();
+    ASSERT_TRUE(broker.fake->WaitStarted(FakeDNSSD::Kind::Register, 2));
+    FakeDNSSD::Operation* renewed = broker.Registration(kType);
+    ASSERT_NE(renewed, first);
+    EXPECT_EQ(KyDecodeTXTRecord(renewed->txt.data(), renewed->txt.size()).at("ORB"), broker.broker->GetOrbId());
+
+    // Someone else took the name meanwhile: the module keeps running under
+    // the one DNS-SD gives it now.
+    broker.fake->DeliverRegister(renewed, std::string(kType) + " (2)");
+    broker.fake->WaitProcessed(renewed);
+    EXPECT_EQ(server.GetServiceName(), std::string(kType) + " (2)");
+    EXPECT_EQ(server.GetState(), ServerModule::kOnline);
+    EXPECT_EQ(broker.broker->Services().RegistrationCount(), 1u);
+
+    EXPECT_TRUE(broker.broker->UnregisterService(server));
+    EXPECT_TRUE(broker.fake->IsDeallocated(renewed));
+    EXPECT_EQ(broker.broker->Services().RegistrationCount(), 0u);
 }
 
 TEST(BonjORBErrors, OnErrorTexts)
