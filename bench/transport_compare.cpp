@@ -1,0 +1,362 @@
+// The transport against plain sockets, over loopback, contenders alternating
+// in one run, each figure the median of several rounds with their spread:
+//  - two-way calls (16-byte and 1 KiB payloads each way) against a raw TCP
+//    ping-pong of blocks of the same sizes between the same two threads (the
+//    server's receive thread serves the raw side from inside a one-way call);
+//    R = call median / raw median, per round;
+//  - a stream of one-way calls of 1 KiB against a send() per message of the
+//    same blocks; R = raw time / call time, per round (above 1: faster);
+//  - wake-ups of an idle client process (a paired client module doing
+//    nothing) over 10 s, from the voluntary switches of all its threads; once
+//    with the transport alone and once with the log manager started too,
+//    whose 100 ms collection tick is a fixed period of its own.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "dof_comm/RemoteMethod.h"
+#include "dof_comm/probe/ProbeLink.h"
+#include "framework/SendManager.h"
+#include "platform/QLSLog.h"
+
+using namespace KyDOF;
+using namespace Bench;
+
+namespace {
+
+// The benchmark's own interface: the calls measured and the raw sides that the
+// receive thread serves.
+class BenchTarget {
+public:
+    int32_t Echo16(int32_t a, int32_t b, int32_t c, int32_t d, int32_t& w, int32_t& x, int32_t& y, int32_t& z)
+    {
+        w = a;
+        x = b;
+        y = c;
+        z = d;
+        return 0;
+    }
+    int32_t EchoText(const std::string& in, std::string& out)
+    {
+        out = in;
+        return 0;
+    }
+    void Note(const std::string&) { notes.fetch_add(1, std::memory_order_relaxed); }
+    int32_t NoteCount(int32_t& count)
+    {
+        count = notes.load();
+        return 0;
+    }
+    // Connects to 127.0.0.1:port; rounds times reads a request block and
+    // answers with a reply block.
+    void ServePingPong(int32_t port, int32_t rounds, int32_t requestBytes, int32_t replyBytes)
+    {
+        const int fd = ConnectLoopback(static_cast<uint16_t>(port));
+        std::vector<uint8_t> request(static_cast<size_t>(requestBytes));
+        std::vector<uint8_t> reply(static_cast<size_t>(replyBytes));
+        for (int32_t i = 0; fd >= 0 && i < rounds && ReadFull(fd, request.data(), request.size()); ++i)
+            if (!WriteFull(fd, reply.data(), reply.size()))
+                break;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    // Connects to 127.0.0.1:port, reads count blocks, answers with one byte.
+    void ServeSink(int32_t port, int32_t count, int32_t blockBytes)
+    {
+        const int fd = ConnectLoopback(static_cast<uint16_t>(port));
+        std::vector<uint8_t> block(static_cast<size_t>(blockBytes));
+        int32_t i = 0;
+        while (fd >= 0 && i < count && ReadFull(fd, block.data(), block.size()))
+            ++i;
+        const uint8_t done = 1;
+        if (fd >= 0) {
+            WriteFull(fd, &done, 1);
+            ::close(fd);
+        }
+    }
+
+    std::atomic<int32_t> notes{0};
+};
+
+struct BenchInterface {
+    static constexpr uint64_t kInterfaceId = 0x42454E4332ull;  // "BENC2"
+    static constexpr uint16_t kDispatcherIndex = 1;
+    using Target = BenchTarget;
+    static Target* TargetOf(Stub& stub);
+};
+
+using I32 = In<int32_t>;
+using O32 = Out<int32_t>;
+using MEcho16 = Method<BenchInterface, 0, TwoWayStatus, &BenchTarget::Echo16, I32, I32, I32, I32, O32, O32, O32, O32>;
+using MEchoText = Method<BenchInterface, 1, TwoWayStatus, &BenchTarget::EchoText, In<std::string>, Out<std::string>>;
+using MNote = Method<BenchInterface, 2, OneWay, &BenchTarget::Note, In<std::string>>;
+using MNoteCount = Method<BenchInterface, 3, TwoWayStatus, &BenchTarget::NoteCount, O32>;
+using MServePingPong = Method<BenchInterface, 4, OneWay, &BenchTarget::ServePingPong, I32, I32, I32, I32>;
+using MServeSink = Method<BenchInterface, 5, OneWay, &BenchTarget::ServeSink, I32, I32, I32>;
+using BenchDispatcher =
+    InterfaceDispatcher<BenchInterface, MEcho16, MEchoText, MNote, MNoteCount, MServePingPong, MServeSink>;
+
+class BenchStub : public Stub {
+public:
+    explicit BenchStub(BenchTarget* target) : target_(target) {}
+    uint64_t GetInterfaceID() override { return BenchInterface::kInterfaceId; }
+    int32_t Dispatch(RPCPacket& packet) override
+    {
+        return DispatcherTable<&BenchDispatcher::Dispatch>::Dispatch(*this, packet);
+    }
+    BenchTarget* target_;
+};
+
+BenchTarget* BenchInterface::TargetOf(Stub& stub)
+{
+    return static_cast<BenchStub&>(stub).target_;
+}
+
+// Block sizes on the wire (length field included) of a request and its
+// reply, as the marshalling writes them.
+template <typename Write>
+int32_t BlockBytes(Write write)
+{
+    RPCPacket packet(BenchInterface::kInterfaceId, 0, 0, 1);
+    RPCPacketWriter writer(packet);
+    write(writer);
+    return static_cast<int32_t>(4 + packet.WritePos());
+}
+
+// Times rounds raw ping-pongs served by the receive thread.
+bool RawPingPong(Interface& proxy, int rounds, int32_t requestBytes, int32_t replyBytes, std::vector<double>& samples)
+{
+    LoopbackListener listener;
+    if (listener.port == 0)
+        return false;
+    MServePingPong::Call(proxy, listener.port, rounds, requestBytes, replyBytes);
+    const int fd = listener.Accept();
+    if (fd < 0)
+        return false;
+    std::vector<uint8_t> request(static_cast<size_t>(requestBytes));
+    std::vector<uint8_t> reply(static_cast<size_t>(replyBytes));
+    bool ok = true;
+    for (int i = 0; i < rounds && ok; ++i) {
+        const auto start = Clock::now();
+        ok = WriteFull(fd, request.data(), request.size()) && ReadFull(fd, reply.data(), reply.size());
+        samples.push_back(Microseconds(Clock::now() - start));
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Per-round ratios of two-way call medians to raw ping-pong medians.
+template <typename Call>
+bool CompareTwoWay(const char* label, Interface& proxy, int32_t requestBytes, int32_t replyBytes, Call call)
+{
+    constexpr int kRounds = 9;
+    constexpr int kPerRound = 3000;
+    std::vector<double> ratios, callMedians, rawMedians;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<double> callSamples, rawSamples;
+        callSamples.reserve(kPerRound);
+        for (int i = 0; i < kPerRound; ++i) {
+            const auto start = Clock::now();
+            if (!call(i))
+                return false;
+            callSamples.push_back(Microseconds(Clock::now() - start));
+        }
+        if (!RawPingPong(proxy, kPerRound, requestBytes, replyBytes, rawSamples))
+            return false;
+        callMedians.push_back(Median(callSamples));
+        rawMedians.push_back(Median(rawSamples));
+        ratios.push_back(callMedians.back() / rawMedians.back());
+    }
+    char note[160];
+    std::snprintf(note, sizeof note, "[call %.2f us, raw %.2f us; blocks %d/%d bytes]", Median(callMedians),
+                  Median(rawMedians), requestBytes, replyBytes);
+    PrintRatio(label, ratios, note);
+    return true;
+}
+
+// One round of count one-way calls, closed by a two-way call that sees them all.
+double OneWaySeconds(Interface& proxy, const std::string& payload, int count)
+{
+    int32_t before = 0;
+    MNoteCount::Call(proxy, before);
+    const auto start = Clock::now();
+    for (int i = 0; i < count; ++i)
+        MNote::Call(proxy, payload);
+    int32_t after = 0;
+    while (MNoteCount::Call(proxy, after) == 0 && after - before < count) {
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// One round of count blocks, each with its own send(), to a sink served by
+// the receive thread; ends when the sink has read them all.
+double SendPerMessageSeconds(Interface& proxy, int32_t blockBytes, int count)
+{
+    LoopbackListener listener;
+    MServeSink::Call(proxy, listener.port, count, blockBytes);
+    const int fd = listener.Accept();
+    if (fd < 0)
+        return -1;
+    std::vector<uint8_t> block(static_cast<size_t>(blockBytes));
+    const auto start = Clock::now();
+    for (int i = 0; i < count; ++i)
+        if (!WriteFull(fd, block.data(), block.size()))
+            break;
+    uint8_t done = 0;
+    ReadFull(fd, &done, 1);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    ::close(fd);
+    return seconds;
+}
+
+// Sum of the voluntary context switches of every thread of a process.
+long VoluntarySwitches(pid_t pid)
+{
+    long total = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                total += std::stol(line.substr(line.find(':') + 1));
+    }
+    return total;
+}
+
+// An idle client process: forked before this process starts any thread, it
+// waits for the server's port, pairs, makes one call and then does nothing.
+struct IdleClient {
+    pid_t pid = -1;
+    int portPipe[2] = {-1, -1};
+    int readyPipe[2] = {-1, -1};
+
+    explicit IdleClient(bool withLogging)
+    {
+        if (::pipe(portPipe) != 0 || ::pipe(readyPipe) != 0)
+            return;
+        pid = ::fork();
+        if (pid != 0)
+            return;
+        uint16_t port = 0;
+        if (::read(portPipe[0], &port, sizeof port) != sizeof port)
+            ::_exit(1);
+        if (withLogging)
+            QLS::Start();
+        ClientModule client("RAZEV_Bench", "bench");
+        Interface proxy;
+        int32_t count = 0;
+        if (!Probe::ConnectClient(client, port) || !client.BindInterface(proxy, 0) ||
+            MNoteCount::Call(proxy, count) != 0)
+            ::_exit(1);
+        const char ready = 1;
+        if (::write(readyPipe[1], &ready, 1) != 1)
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    bool Start(uint16_t port)
+    {
+        char ready = 0;
+        return pid > 0 && ::write(portPipe[1], &port, sizeof port) == sizeof port &&
+               ::read(readyPipe[0], &ready, 1) == 1;
+    }
+    ~IdleClient()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        for (int fd : {portPipe[0], portPipe[1], readyPipe[0], readyPipe[1]})
+            if (fd >= 0)
+                ::close(fd);
+    }
+};
+
+}  // namespace
+
+int main()
+{
+    IdleClient idle(false);
+    IdleClient idleLogging(true);
+
+    BenchTarget target;
+    BenchStub stub(&target);
+    ServerModule server("RAZEV_Bench", "bench", 1005);
+    server.RegisterStub(&stub);
+    const uint16_t port = Probe::ServeOnLoopback(server, 0);
+    ClientModule client("RAZEV_Bench", "bench");
+    Interface proxy;
+    if (port == 0 || !Probe::ConnectClient(client, port) || !client.BindInterface(proxy, 0)) {
+        std::fprintf(stderr, "cannot pair with the bench server\n");
+        return 1;
+    }
+
+    // Idle clients first, while this process is quiet.
+    if (!idle.Start(port) || !idleLogging.Start(port)) {
+        std::fprintf(stderr, "idle clients did not start\n");
+        return 1;
+    }
+    KySleepMilliseconds(1000);
+    const long before = VoluntarySwitches(idle.pid);
+    const long beforeLogging = VoluntarySwitches(idleLogging.pid);
+    KySleepMilliseconds(10000);
+    const double perSecond = (VoluntarySwitches(idle.pid) - before) / 10.0;
+    const double perSecondLogging = (VoluntarySwitches(idleLogging.pid) - beforeLogging) / 10.0;
+    std::printf("idle client wake-ups per second: %.1f  (10 s, voluntary switches of all threads)\n", perSecond);
+    std::printf(
+        "idle client wake-ups per second with the log manager started: %.1f  (its 100 ms collection tick "
+        "is a fixed period)\n",
+        perSecondLogging);
+
+    int32_t w, x, y, z;
+    for (int i = 0; i < 20000; ++i)  // warm up: pool, caches, branch predictors
+        MEcho16::Call(proxy, i, 1, 2, 3, w, x, y, z);
+
+    const int32_t request16 = BlockBytes([](RPCPacketWriter& p) {
+        for (int i = 0; i < 4; ++i)
+            p.WriteInt32(0);
+    });
+    const int32_t reply16 = request16 + 4;  // the same values back, then the status
+    bool ok = CompareTwoWay("two-way 16 B vs raw TCP", proxy, request16, reply16,
+                            [&](int i) { return MEcho16::Call(proxy, i, 1, 2, 3, w, x, y, z) == 0 && w == i; });
+
+    const std::string kilobyte(1024, 'k');
+    const int32_t request1k = BlockBytes([&](RPCPacketWriter& p) { p.WriteString(kilobyte); });
+    const int32_t reply1k = request1k + 4;
+    std::string echoed;
+    ok = ok && CompareTwoWay("two-way 1 KiB vs raw TCP", proxy, request1k, reply1k, [&](int) {
+             return MEchoText::Call(proxy, kilobyte, echoed) == 0 && echoed.size() == kilobyte.size();
+         });
+
+    constexpr int kRounds = 9;
+    constexpr int kMessages = 20000;
+    std::vector<double> ratios;
+    OneWaySeconds(proxy, kilobyte, kMessages);  // warm up
+    for (int round = 0; round < kRounds && ok; ++round) {
+        const double ours = OneWaySeconds(proxy, kilobyte, kMessages);
+        const double raw = SendPerMessageSeconds(proxy, request1k, kMessages);
+        ok = raw > 0;
+        ratios.push_back(raw / ours);
+    }
+    if (ok)
+        PrintRatio("one-way 1 KiB vs send per message", ratios, "[send-per-message time / one-way stream time]");
+
+    client.SetSingleSocket(nullptr, 0);
+    server.StopReceiving();
+    SendManager::Destroy();
+    if (!ok) {
+        std::fprintf(stderr, "a benchmark round failed\n");
+        return 1;
+    }
+    return 0;
+}
