@@ -125,4 +125,33 @@ inline void PrintRatio(const char* label, const std::vector<double>& rounds, con
     std::fflush(stdout);
 }
 
+// rounds times: perRound timed calls of a, then perRound of b (each true when
+// it went right); the medians of each round and their ratio a / b.
+struct Rounds {
+    std::vector<double> ratios, aMedians, bMedians;
+};
+template <typename A, typename B>
+bool AlternateRounds(int rounds, int perRound, A a, B b, Rounds& out)
+{
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<double> aSamples, bSamples;
+        for (int i = 0; i < perRound; ++i) {
+            const auto start = Clock::now();
+            if (!a(i))
+                return false;
+            aSamples.push_back(Microseconds(Clock::now() - start));
+        }
+        for (int i = 0; i < perRound; ++i) {
+            const auto start = Clock::now();
+            if (!b(i))
+                return false;
+            bSamples.push_back(Microseconds(Clock::now() - start));
+        }
+        out.aMedians.push_back(Median(aSamples));
+        out.bMedians.push_back(Median(bSamples));
+        out.ratios.push_back(out.aMedians.back() / out.bMedians.back());
+    }
+    return true;
+}
+
 }  // namespace Bench

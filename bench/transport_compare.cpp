@@ -22,104 +22,14 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_echo.h"
 #include "bench/bench_support.h"
-#include "dof_comm/RemoteMethod.h"
-#include "dof_comm/probe/ProbeLink.h"
-#include "framework/SendManager.h"
 #include "platform/QLSLog.h"
 
 using namespace KyDOF;
 using namespace Bench;
 
 namespace {
-
-// The benchmark's own interface: the calls measured and the raw sides that the
-// receive thread serves.
-class BenchTarget {
-public:
-    int32_t Echo16(int32_t a, int32_t b, int32_t c, int32_t d, int32_t& w, int32_t& x, int32_t& y, int32_t& z)
-    {
-        w = a;
-        x = b;
-        y = c;
-        z = d;
-        return 0;
-    }
-    int32_t EchoText(const std::string& in, std::string& out)
-    {
-        out = in;
-        return 0;
-    }
-    void Note(const std::string&) { notes.fetch_add(1, std::memory_order_relaxed); }
-    int32_t NoteCount(int32_t& count)
-    {
-        count = notes.load();
-        return 0;
-    }
-    // Connects to 127.0.0.1:port; rounds times reads a request block and
-    // answers with a reply block.
-    void ServePingPong(int32_t port, int32_t rounds, int32_t requestBytes, int32_t replyBytes)
-    {
-        const int fd = ConnectLoopback(static_cast<uint16_t>(port));
-        std::vector<uint8_t> request(static_cast<size_t>(requestBytes));
-        std::vector<uint8_t> reply(static_cast<size_t>(replyBytes));
-        for (int32_t i = 0; fd >= 0 && i < rounds && ReadFull(fd, request.data(), request.size()); ++i)
-            if (!WriteFull(fd, reply.data(), reply.size()))
-                break;
-        if (fd >= 0)
-            ::close(fd);
-    }
-    // Connects to 127.0.0.1:port, reads count blocks, answers with one byte.
-    void ServeSink(int32_t port, int32_t count, int32_t blockBytes)
-    {
-        const int fd = ConnectLoopback(static_cast<uint16_t>(port));
-        std::vector<uint8_t> block(static_cast<size_t>(blockBytes));
-        int32_t i = 0;
-        while (fd >= 0 && i < count && ReadFull(fd, block.data(), block.size()))
-            ++i;
-        const uint8_t done = 1;
-        if (fd >= 0) {
-            WriteFull(fd, &done, 1);
-            ::close(fd);
-        }
-    }
-
-    std::atomic<int32_t> notes{0};
-};
-
-struct BenchInterface {
-    static constexpr uint64_t kInterfaceId = 0x42454E4332ull;  // "BENC2"
-    static constexpr uint16_t kDispatcherIndex = 1;
-    using Target = BenchTarget;
-    static Target* TargetOf(Stub& stub);
-};
-
-using I32 = In<int32_t>;
-using O32 = Out<int32_t>;
-using MEcho16 = Method<BenchInterface, 0, TwoWayStatus, &BenchTarget::Echo16, I32, I32, I32, I32, O32, O32, O32, O32>;
-using MEchoText = Method<BenchInterface, 1, TwoWayStatus, &BenchTarget::EchoText, In<std::string>, Out<std::string>>;
-using MNote = Method<BenchInterface, 2, OneWay, &BenchTarget::Note, In<std::string>>;
-using MNoteCount = Method<BenchInterface, 3, TwoWayStatus, &BenchTarget::NoteCount, O32>;
-using MServePingPong = Method<BenchInterface, 4, OneWay, &BenchTarget::ServePingPong, I32, I32, I32, I32>;
-using MServeSink = Method<BenchInterface, 5, OneWay, &BenchTarget::ServeSink, I32, I32, I32>;
-using BenchDispatcher =
-    InterfaceDispatcher<BenchInterface, MEcho16, MEchoText, MNote, MNoteCount, MServePingPong, MServeSink>;
-
-class BenchStub : public Stub {
-public:
-    explicit BenchStub(BenchTarget* target) : target_(target) {}
-    uint64_t GetInterfaceID() override { return BenchInterface::kInterfaceId; }
-    int32_t Dispatch(RPCPacket& packet) override
-    {
-        return DispatcherTable<&BenchDispatcher::Dispatch>::Dispatch(*this, packet);
-    }
-    BenchTarget* target_;
-};
-
-BenchTarget* BenchInterface::TargetOf(Stub& stub)
-{
-    return static_cast<BenchStub&>(stub).target_;
-}
 
 // Block sizes on the wire (length field included) of a request and its
 // reply, as the marshalling writes them.
@@ -155,31 +65,27 @@ bool RawPingPong(Interface& proxy, int rounds, int32_t requestBytes, int32_t rep
 }
 
 // Per-round ratios of two-way call medians to raw ping-pong medians.
+// Per-round ratios of two-way call medians to raw ping-pong medians; the raw
+// side runs as one connection per round, its round trips timed one by one.
 template <typename Call>
 bool CompareTwoWay(const char* label, Interface& proxy, int32_t requestBytes, int32_t replyBytes, Call call)
 {
     constexpr int kRounds = 9;
     constexpr int kPerRound = 3000;
-    std::vector<double> ratios, callMedians, rawMedians;
+    Rounds rounds;
     for (int round = 0; round < kRounds; ++round) {
-        std::vector<double> callSamples, rawSamples;
-        callSamples.reserve(kPerRound);
-        for (int i = 0; i < kPerRound; ++i) {
-            const auto start = Clock::now();
-            if (!call(i))
-                return false;
-            callSamples.push_back(Microseconds(Clock::now() - start));
-        }
-        if (!RawPingPong(proxy, kPerRound, requestBytes, replyBytes, rawSamples))
+        std::vector<double> rawSamples;
+        if (!AlternateRounds(
+                1, kPerRound, call, [](int) { return true; }, rounds) ||
+            !RawPingPong(proxy, kPerRound, requestBytes, replyBytes, rawSamples))
             return false;
-        callMedians.push_back(Median(callSamples));
-        rawMedians.push_back(Median(rawSamples));
-        ratios.push_back(callMedians.back() / rawMedians.back());
+        rounds.bMedians.back() = Median(rawSamples);
+        rounds.ratios.back() = rounds.aMedians.back() / rounds.bMedians.back();
     }
     char note[160];
-    std::snprintf(note, sizeof note, "[call %.2f us, raw %.2f us; blocks %d/%d bytes]", Median(callMedians),
-                  Median(rawMedians), requestBytes, replyBytes);
-    PrintRatio(label, ratios, note);
+    std::snprintf(note, sizeof note, "[call %.2f us, raw %.2f us; blocks %d/%d bytes]", Median(rounds.aMedians),
+                  Median(rounds.bMedians), requestBytes, replyBytes);
+    PrintRatio(label, rounds.ratios, note);
     return true;
 }
 
@@ -289,17 +195,11 @@ int main()
     IdleClient idle(false);
     IdleClient idleLogging(true);
 
-    BenchTarget target;
-    BenchStub stub(&target);
-    ServerModule server("RAZEV_Bench", "bench", 1005);
-    server.RegisterStub(&stub);
-    const uint16_t port = Probe::ServeOnLoopback(server, 0);
-    ClientModule client("RAZEV_Bench", "bench");
-    Interface proxy;
-    if (port == 0 || !Probe::ConnectClient(client, port) || !client.BindInterface(proxy, 0)) {
-        std::fprintf(stderr, "cannot pair with the bench server\n");
+    EchoPair pair;
+    if (!pair.Paired())
         return 1;
-    }
+    Interface& proxy = pair.proxy;
+    const uint16_t port = pair.port;
 
     // Idle clients first, while this process is quiet.
     if (!idle.Start(port) || !idleLogging.Start(port)) {
@@ -318,9 +218,8 @@ int main()
         "is a fixed period)\n",
         perSecondLogging);
 
-    int32_t w, x, y, z;
     for (int i = 0; i < 20000; ++i)  // warm up: pool, caches, branch predictors
-        MEcho16::Call(proxy, i, 1, 2, 3, w, x, y, z);
+        CallEcho16(proxy, i);
 
     const int32_t request16 = BlockBytes([](RPCPacketWriter& p) {
         for (int i = 0; i < 4; ++i)
@@ -328,7 +227,7 @@ int main()
     });
     const int32_t reply16 = request16 + 4;  // the same values back, then the status
     bool ok = CompareTwoWay("two-way 16 B vs raw TCP", proxy, request16, reply16,
-                            [&](int i) { return MEcho16::Call(proxy, i, 1, 2, 3, w, x, y, z) == 0 && w == i; });
+                            [&](int i) { return CallEcho16(proxy, i); });
 
     const std::string kilobyte(1024, 'k');
     const int32_t request1k = BlockBytes([&](RPCPacketWriter& p) { p.WriteString(kilobyte); });
@@ -351,9 +250,6 @@ int main()
     if (ok)
         PrintRatio("one-way 1 KiB vs send per message", ratios, "[send-per-message time / one-way stream time]");
 
-    client.SetSingleSocket(nullptr, 0);
-    server.StopReceiving();
-    SendManager::Destroy();
     if (!ok) {
         std::fprintf(stderr, "a benchmark round failed\n");
         return 1;
