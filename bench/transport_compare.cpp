@@ -250,6 +250,27 @@ int main()
     if (ok)
         PrintRatio("one-way 1 KiB vs send per message", ratios, "[send-per-message time / one-way stream time]");
 
+    // A one-way call after the send manager has slept for a while: the time
+    // until the server has executed it (the flush interval included).
+    std::vector<double> latencies;
+    for (int round = 0; round < 9 && ok; ++round) {
+        KySleepMilliseconds(200);
+        const int32_t before = pair.target.notes.load();
+        const auto start = Clock::now();
+        MNote::Call(proxy, kilobyte);
+        while (pair.target.notes.load() == before && Clock::now() - start < std::chrono::seconds(5))
+            std::this_thread::yield();
+        ok = pair.target.notes.load() != before;
+        latencies.push_back(Microseconds(Clock::now() - start));
+    }
+    if (ok) {
+        const Spread s = SpreadOf(latencies);
+        std::printf(
+            "one-way after 200 ms idle, arrival in us: %.0f  (rounds %.0f .. %.0f, %zu rounds; the flush "
+            "interval is 2000)\n",
+            s.median, s.low, s.high, latencies.size());
+    }
+
     if (!ok) {
         std::fprintf(stderr, "a benchmark round failed\n");
         return 1;
