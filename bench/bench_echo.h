@@ -53,10 +53,11 @@ public:
         if (fd >= 0)
             ::close(fd);
     }
-    // Connects to 127.0.0.1:port, reads count blocks, answers with one byte.
+    // Connects to 127.0.0.1:port with a transport connection's socket buffer
+    // sizes, reads count blocks, answers with one byte.
     void ServeSink(int32_t port, int32_t count, int32_t blockBytes)
     {
-        const int fd = ConnectLoopback(static_cast<uint16_t>(port));
+        const int fd = ConnectLoopback(static_cast<uint16_t>(port), true);
         std::vector<uint8_t> block(static_cast<size_t>(blockBytes));
         int32_t i = 0;
         while (fd >= 0 && i < count && ReadFull(fd, block.data(), block.size()))

@@ -84,9 +84,23 @@ struct LoopbackListener {
     }
 };
 
-inline int ConnectLoopback(uint16_t port)
+// The socket buffer sizes of a transport connection, for raw contenders that
+// should stream under the same conditions.
+inline constexpr int kConnectionSendBufferBytes = 16384;
+inline constexpr int kConnectionReceiveBufferBytes = 65536;
+inline void SetBufferSizes(int fd, int receiveBytes, int sendBytes)
+{
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBytes, sizeof receiveBytes);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBytes, sizeof sendBytes);
+}
+
+// A connected TCP socket to 127.0.0.1:port; with connectionBuffers, sized
+// like a transport connection's before it connects.
+inline int ConnectLoopback(uint16_t port, bool connectionBuffers = false)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (connectionBuffers)
+        SetBufferSizes(fd, kConnectionReceiveBufferBytes, kConnectionSendBufferBytes);
     const sockaddr_in address = LoopbackAddress(port);
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         ::close(fd);

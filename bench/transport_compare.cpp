@@ -104,7 +104,9 @@ double OneWaySeconds(Interface& proxy, const std::string& payload, int count)
 }
 
 // One round of count blocks, each with its own send(), to a sink served by
-// the receive thread; ends when the sink has read them all.
+// the receive thread; ends when the sink has read them all. Both ends have
+// the socket buffer sizes of a transport connection, so that only the way of
+// sending differs.
 double SendPerMessageSeconds(Interface& proxy, int32_t blockBytes, int count)
 {
     LoopbackListener listener;
@@ -112,6 +114,7 @@ double SendPerMessageSeconds(Interface& proxy, int32_t blockBytes, int count)
     const int fd = listener.Accept();
     if (fd < 0)
         return -1;
+    SetBufferSizes(fd, kConnectionReceiveBufferBytes, kConnectionSendBufferBytes);
     std::vector<uint8_t> block(static_cast<size_t>(blockBytes));
     const auto start = Clock::now();
     for (int i = 0; i < count; ++i)
@@ -238,17 +241,29 @@ int main()
          });
 
     constexpr int kRounds = 9;
-    constexpr int kMessages = 20000;
-    std::vector<double> ratios;
+    constexpr int kMessages = 50000;
+    std::vector<double> ratios, oursRates, rawRates;
     OneWaySeconds(proxy, kilobyte, kMessages);  // warm up
     for (int round = 0; round < kRounds && ok; ++round) {
-        const double ours = OneWaySeconds(proxy, kilobyte, kMessages);
-        const double raw = SendPerMessageSeconds(proxy, request1k, kMessages);
+        double ours = 0, raw = 0;
+        if (round % 2 == 0) {
+            ours = OneWaySeconds(proxy, kilobyte, kMessages);
+            raw = SendPerMessageSeconds(proxy, request1k, kMessages);
+        } else {
+            raw = SendPerMessageSeconds(proxy, request1k, kMessages);
+            ours = OneWaySeconds(proxy, kilobyte, kMessages);
+        }
         ok = raw > 0;
         ratios.push_back(raw / ours);
+        oursRates.push_back(kMessages / ours / 1000);
+        rawRates.push_back(kMessages / raw / 1000);
     }
-    if (ok)
-        PrintRatio("one-way 1 KiB vs send per message", ratios, "[send-per-message time / one-way stream time]");
+    if (ok) {
+        char note[160];
+        std::snprintf(note, sizeof note, "[send-per-message time / one-way stream time; %.0f k vs %.0f k messages/s]",
+                      Median(oursRates), Median(rawRates));
+        PrintRatio("one-way 1 KiB vs send per message", ratios, note);
+    }
 
     // A one-way call after the send manager has slept for a while: the time
     // until the server has executed it (the flush interval included).
