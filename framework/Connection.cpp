@@ -4,11 +4,13 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "framework/BigEndian.h"
 #include "framework/KyDOFErrorReporter.h"
 #include "framework/RPCPacket.h"
 #include "framework/ReconnectServer.h"
+#include "framework/SendManager.h"
 #include "framework/TransportTimeouts.h"
 #include "platform/KyDataSocket.h"
 
@@ -126,6 +128,7 @@ bool Connection::Connect(const KySocketAddress& address)
 
 bool Connection::Relink()
 {
+    KyScopedLock writing(writeLock_);
     KyScopedLock guard(sendLock_);
     if (socket_ != nullptr && connected_)
         return true;
@@ -150,6 +153,7 @@ bool Connection::Relink()
 
 bool Connection::Close()
 {
+    KyScopedLock writing(writeLock_);
     KyScopedLock guard(sendLock_);
     if (socket_ != nullptr) {
         const tKySocketResult r = socket_->Close();
@@ -163,14 +167,44 @@ bool Connection::Close()
     return true;
 }
 
-bool Connection::SendPeriodic(const uint8_t* bytes, size_t n)
+void Connection::SetSendManager(SendManager* manager)
 {
     KyScopedLock guard(sendLock_);
-    if (sendBuffer_.WriteBlock(bytes, n))
-        return true;
+    sendManager_ = manager;
+    flushArmed_ = false;
+    if (manager != nullptr && sendBuffer_.Unread() != 0) {
+        flushArmed_ = true;
+        manager->ArmFlush();
+    }
+}
+
+bool Connection::Queue(const uint8_t* bytes, size_t n)
+{
+    if (!sendBuffer_.WriteBlock(bytes, n))
+        return false;
+    if (!flushArmed_ && sendManager_ != nullptr) {
+        flushArmed_ = true;
+        sendManager_->ArmFlush();
+    }
+    return true;
+}
+
+bool Connection::SendPeriodic(const uint8_t* bytes, size_t n)
+{
+    bool queued = false;
+    bool full = false;
+    {
+        KyScopedLock guard(sendLock_);
+        queued = Queue(bytes, n);
+        full = sendBuffer_.Unread() >= kQueueLimitBytes;
+    }
+    if (queued)
+        return !full || Flush();
+    // No room even after growing: write what is queued, then try again.
     if (!Flush())
         return false;
-    if (sendBuffer_.WriteBlock(bytes, n))
+    KyScopedLock guard(sendLock_);
+    if (Queue(bytes, n))
         return true;
     KYDOF_REPORT(kError, "Connection::SendPeriodic - Network buffer length exceeded!");
     return false;
@@ -178,19 +212,70 @@ bool Connection::SendPeriodic(const uint8_t* bytes, size_t n)
 
 bool Connection::SendAndFlush(const uint8_t* bytes, size_t n)
 {
-    KyScopedLock guard(sendLock_);
-    return SendPeriodic(bytes, n) && Flush();
+    KyScopedLock writing(writeLock_);
+    bool queued = false;
+    {
+        KyScopedLock guard(sendLock_);
+        queued = sendBuffer_.WriteBlock(bytes, n);
+        TakeQueued();
+    }
+    if (!queued) {
+        // No room even after growing: write what is queued, then try again.
+        if (!WriteOut())
+            return false;
+        KyScopedLock guard(sendLock_);
+        if (!sendBuffer_.WriteBlock(bytes, n)) {
+            KYDOF_REPORT(kError, "Connection::SendPeriodic - Network buffer length exceeded!");
+            return false;
+        }
+        TakeQueued();
+    }
+    return WriteOut();
 }
 
 bool Connection::Flush()
 {
+    KyScopedLock writing(writeLock_);
+    {
+        KyScopedLock guard(sendLock_);
+        TakeQueued();
+    }
+    return WriteOut();
+}
+
+void Connection::TakeQueued()
+{
+    flushArmed_ = false;
+    if (sendBuffer_.Unread() == 0)
+        return;
+    if (outBuffer_.Unread() == 0) {
+        // The usual case: the queue becomes the buffer to write, and the
+        // (empty) buffer written last becomes the queue.
+        std::swap(outBuffer_, sendBuffer_);
+        Empty(sendBuffer_);
+        return;
+    }
+    // What an earlier write could not take goes first.
+    if (!outBuffer_.Write(sendBuffer_.Data() + sendBuffer_.ReadPos(), sendBuffer_.Unread())) {
+        KYDOF_REPORT(kError, "Connection::Flush(): cannot join the queue to the unwritten bytes");
+        return;  // the queue stays for the next flush
+    }
+    Empty(sendBuffer_);
+}
+
+bool Connection::WriteOut()
+{
     if (socket_ == nullptr) {
+        Empty(outBuffer_);
+        KyScopedLock guard(sendLock_);
         Empty(sendBuffer_);
         return false;
     }
+    if (outBuffer_.Unread() == 0)
+        return true;
     const KyTime timeout = GetTimeoutTime(kSendTimeout);
     if (socket_->GetType() == kStreamSocket)
-        return FlushStream(timeout);
+        return WriteOutStream(timeout);
 
     const tKySocketResult w = socket_->WaitForWriteReady(timeout);
     if (w == kKySockRes_Timeout) {
@@ -205,8 +290,8 @@ bool Connection::Flush()
     bool ok = true;
     if (socket_->GetType() == kDatagramSocket) {
         // Every waiting block leaves in one datagram.
-        size_t n = static_cast<size_t>(sendBuffer_.Unread());
-        const tKySocketResult e = socket_->WriteTo(remoteAddress_, sendBuffer_.Data() + sendBuffer_.ReadPos(), n);
+        size_t n = static_cast<size_t>(outBuffer_.Unread());
+        const tKySocketResult e = socket_->WriteTo(remoteAddress_, outBuffer_.Data() + outBuffer_.ReadPos(), n);
         if (e != kKySockRes_Success) {
             KYDOF_REPORT(kWarning, "Connection::Flush(): WriteTo error %d", e);
             ok = false;
@@ -215,21 +300,21 @@ bool Connection::Flush()
         KYDOF_REPORT(kError, "Connection::Flush(): Unknown socket type");
         ok = false;
     }
-    Empty(sendBuffer_);
+    Empty(outBuffer_);
     return ok;
 }
 
-bool Connection::FlushStream(const KyTime& timeout)
+bool Connection::WriteOutStream(const KyTime& timeout)
 {
     // The socket almost always has room: write at once and wait for it only
     // for what it could not take. Waiting first would cost a system call per
     // flush and change nothing else.
-    size_t sent = static_cast<size_t>(sendBuffer_.Unread());
-    tKySocketResult e = socket_->WriteNoWait(sendBuffer_.Data() + sendBuffer_.ReadPos(), sent);
+    size_t sent = static_cast<size_t>(outBuffer_.Unread());
+    tKySocketResult e = socket_->WriteNoWait(outBuffer_.Data() + outBuffer_.ReadPos(), sent);
     if (e == kKySockRes_Success) {
-        sendBuffer_.SetReadPos(sendBuffer_.ReadPos() + sent);
-        if (sendBuffer_.Unread() == 0) {
-            Empty(sendBuffer_);
+        outBuffer_.SetReadPos(outBuffer_.ReadPos() + sent);
+        if (outBuffer_.Unread() == 0) {
+            Empty(outBuffer_);
             return true;
         }
         const tKySocketResult w = socket_->WaitForWriteReady(timeout);
@@ -242,23 +327,33 @@ bool Connection::FlushStream(const KyTime& timeout)
             return false;
         }
         socket_->SetWriteTimeout(timeout);
-        size_t n = static_cast<size_t>(sendBuffer_.Unread());
-        e = socket_->WriteAll(sendBuffer_.Data() + sendBuffer_.ReadPos(), n);
+        size_t n = static_cast<size_t>(outBuffer_.Unread());
+        e = socket_->WriteAll(outBuffer_.Data() + outBuffer_.ReadPos(), n);
     }
     if (e != kKySockRes_Success)
         KYDOF_REPORT(kWarning, "Connection::Flush(): WriteAll error %d", e);
-    Empty(sendBuffer_);
+    Empty(outBuffer_);
     return e == kKySockRes_Success;
 }
 
 Connection::PeriodicFlush Connection::TryFlushPending()
 {
-    if (!sendLock_.TryLock())
-        return PeriodicFlush::kNothing;  // the holder flushes
-    PeriodicFlush result = PeriodicFlush::kNothing;
-    if (socket_ != nullptr && sendBuffer_.Unread() >= kMinPendingBytes)
-        result = Flush() ? PeriodicFlush::kFlushed : PeriodicFlush::kFailed;
+    if (!writeLock_.TryLock())
+        return PeriodicFlush::kBusy;  // a writer is at work; the queue waits for the next pass
+    if (!sendLock_.TryLock()) {
+        writeLock_.Unlock();
+        return PeriodicFlush::kBusy;  // a caller is queueing
+    }
+    const bool worth = socket_ != nullptr && sendBuffer_.Unread() + outBuffer_.Unread() >= kMinPendingBytes;
+    if (worth)
+        TakeQueued();
+    else
+        flushArmed_ = false;  // the next write arms again
     sendLock_.Unlock();
+    PeriodicFlush result = PeriodicFlush::kNothing;
+    if (worth)
+        result = WriteOut() ? PeriodicFlush::kFlushed : PeriodicFlush::kFailed;
+    writeLock_.Unlock();
     return result;
 }
 
@@ -267,9 +362,11 @@ bool Connection::FlushIfPending()
     return TryFlushPending() != PeriodicFlush::kFailed;
 }
 
-uint64_t Connection::PendingBytes() const
+uint64_t Connection::PendingBytes()
 {
-    return sendBuffer_.Unread();
+    KyScopedLock writing(writeLock_);
+    KyScopedLock guard(sendLock_);
+    return sendBuffer_.Unread() + outBuffer_.Unread();
 }
 
 bool Connection::Receive(bool longTimeout, bool readable)

@@ -3,6 +3,8 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
+# The libraries that some benchmarks compare against; the benchmark only.
+PACKAGES+=(libcapnp-dev capnproto liblo-dev libspdlog-dev)
 ensure_packages
 ensure_netns
 
