@@ -104,19 +104,19 @@ private:
     // Registers record->requestedName, renaming on conflict; 0 or the error.
     int32_t StartRegistration(KyDOFServiceRecord& record);
     // Under the lock: the record when it is in the list.
-    KyDOFServiceRecord* FindListed(const KyDOFServiceRecord* record) const;
+    KyDOFServiceRecord* FindListed(const KyDOFServiceRecord* record) const KY_REQUIRES(m_listLock);
     // Under the lock: ends an operation now, or after the reply that runs on
     // it returns; clears ref.
     void ReleaseRef(KyDNSSDRef& ref);
     // Under the lock: takes the record out of the list, ends its operations
     // and frees it, or keeps it until the reply that runs on it returns.
-    void RetireRecord(KyDOFServiceRecord* record);
+    void RetireRecord(KyDOFServiceRecord* record) KY_REQUIRES(m_listLock);
     // Under the lock: frees what waited for the running reply to return.
     void FreeDeferred();
 
     std::unique_ptr<KyDNSSD> m_library;
     KyLock m_listLock;
-    std::vector<std::unique_ptr<KyDOFServiceRecord>> m_records;
+    std::vector<std::unique_ptr<KyDOFServiceRecord>> m_records KY_GUARDED_BY(m_listLock);
     // The reply being run by the thread (lock released meanwhile) and what
     // must outlive it.
     KyDNSSDRef m_processingRef = nullptr;

@@ -82,14 +82,14 @@ private:
     void OnRegistrationEnding(KyDOFServiceRecord* record);
     void OnServiceRemoved(KyDOFServiceRecord* record);
     void PairWaitingClients();
-    bool IsListed(ClientModule& client) const;
+    bool IsListed(ClientModule& client) const KY_REQUIRES(clientLock_);
     void EndPairing(ClientModule& client);
 
     BonjORB& broker_;
     KyLock clientLock_{"KyDOF::KyDOFDNSServices clients"};
-    std::vector<ClientModule*> clients_;
+    std::vector<ClientModule*> clients_ KY_GUARDED_BY(clientLock_);
     KyLock registrationLock_{"KyDOF::KyDOFDNSServices registrations"};
-    std::map<KyDOFServiceRecord*, ServerModule*> registrations_;
+    std::map<KyDOFServiceRecord*, ServerModule*> registrations_ KY_GUARDED_BY(registrationLock_);
     KyEvent servicesChanged_{0, 0, "KyDOF services changed"};
 
     // Client modules being paired right now, with the pairing thread. Its

@@ -63,11 +63,11 @@ public:
     // the start of its data words and of its tag bytes (null for a class
     // without storage). The caller writes slots directly and calls Unlock. 0.
     int32_t LockAndGetStagingBuffers(uint32_t* data[KyMeterTables::kClassCount],
-                                     uint8_t* tags[KyMeterTables::kClassCount]);
+                                     uint8_t* tags[KyMeterTables::kClassCount]) KY_ACQUIRE(GetLock());
     // The same, with the slot count of every class.
-    int32_t LockAndGetStaging(KyMeterStagingView& view);
+    int32_t LockAndGetStaging(KyMeterStagingView& view) KY_ACQUIRE(GetLock());
     // Releases one hold of the batched meter lock. 0.
-    int32_t Unlock();
+    int32_t Unlock() KY_RELEASE(GetLock());
 
     // 63 for an index above 19; else 0.
     int32_t SetMeterInfo(uint32_t index, float a, float b, float c);

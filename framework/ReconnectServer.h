@@ -91,8 +91,8 @@ private:
     void ReceiveLoop(KyDataSocket& socket);
     void HandleDatagram(const KySocketAddress& from, const uint8_t* data, size_t size);
 
-    std::map<KySocketAddress, Entry, KySocketAddressLess> m_links;
     KyLock m_lock{"KyDOF ReconnectServer"};
+    std::map<KySocketAddress, Entry, KySocketAddressLess> m_links KY_GUARDED_BY(m_lock);
     std::atomic<uint16_t> m_port{0};
     KyDataSocket m_sendSocket;
     KyEvent m_bound{0, 0};

@@ -105,7 +105,7 @@ private:
     // lock of the connection a reply goes to. RegisterStub takes the table
     // lock and the module lock one after the other, never both.
     KyLock stubLock_{"KyDOF::ServerModule stubs"};
-    std::vector<Stub*> stubs_;
+    std::vector<Stub*> stubs_ KY_GUARDED_BY(stubLock_);
     KyLock lock_{"KyDOF::ServerModule"};
     ModuleState state_{kDisconnected};
     StateListener* stateListener_ = nullptr;

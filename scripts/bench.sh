@@ -2,6 +2,7 @@
 # Installs what is missing, builds optimised and runs every benchmark.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
+require_root "$@"
 
 ensure_packages
 ensure_netns
