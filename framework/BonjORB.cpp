@@ -173,7 +173,7 @@ bool BonjORB::RegisterService(ServerModule& server, KyTXTMap& txt)
 
     KyDOFServiceRecord* record = nullptr;
     {
-        // Lock order: service list, then registrations (see KyDOFDNSServices).
+        // Lock order (all locks: docs/ARCHITECTURE.md): service list, then registrations (see KyDOFDNSServices).
         KyScopedLock list(services_->GetServiceListLock());
         KyScopedLock registrations(services_->GetRegistrationLock());
         record = services_->Register(kServiceType, name, local.GetPort(), txt, static_cast<uint32_t>(interfaceIndex_));

@@ -82,7 +82,7 @@ public:
     void IterateServices(IterateFunctor& functor);
 
     // Guards the service list and the records' references; recursive.
-    // Lock order: events 0, 1 and 5 are raised with it held, so a lock that
+    // Lock order (all locks: docs/ARCHITECTURE.md): events 0, 1 and 5 are raised with it held, so a lock that
     // their handlers take comes after it; events 2, 3, 4 and 6 are raised
     // without it. The DNS-SD library's own locks come after it.
     KyLock& GetServiceListLock() { return m_listLock; }

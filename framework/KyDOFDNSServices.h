@@ -4,7 +4,7 @@
 // DNS-SD confirms their registration, follows the multipoint claims of other
 // brokers, and reports DNS-SD errors.
 //
-// Lock order, on every path: the service-list lock of the layer, then the
+// Lock order (all locks: docs/ARCHITECTURE.md), on every path: the service-list lock of the layer, then the
 // client lock, then the registration lock; a path may skip one but never
 // takes an earlier one while holding a later one. The layer itself raises the
 // events of added and removed services and of confirmed registrations with

@@ -7,7 +7,7 @@
 // One recursive lock, the batched meter lock, guards the staging buffers, the
 // datagram buffer, the sequence counters, every batch's pending list and the
 // fields of every KyMeterRecord. Lock order: the batched meter lock before a
-// slot table's lock (KyHandleTable).
+// slot table's lock (KyHandleTable); all locks: docs/ARCHITECTURE.md.
 //
 // Slot handle (32 bits, -1 none): bits 0-15 slot index, 16-23 the low 8 bits
 // of the slot's generation, 24-31 slot class (above 9: invalid).

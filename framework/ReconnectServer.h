@@ -9,7 +9,7 @@
 // datagram) or on the registering thread (when a newer link with the same
 // peer replaces it); it must be short and must not take a lock that anyone
 // holds while calling into this server. Lock order: a connection group's
-// lock before the reconnect server's lock.
+// lock before the reconnect server's lock; all locks: docs/ARCHITECTURE.md.
 #pragma once
 
 #include "platform/KyDataSocket.h"

@@ -108,7 +108,7 @@ private:
     std::atomic<uint32_t> m_sequence{0};
     std::atomic<int32_t> m_bufferSize{kDefaultBufferSize};
 
-    // Lock order: the log lock is the innermost lock of logging; the output
+    // Lock order (all locks: docs/ARCHITECTURE.md): the log lock is the innermost lock of logging; the output
     // callbacks run under it and must not take locks that a logging thread
     // holds while it creates or releases its context.
     KyLock m_logLock;

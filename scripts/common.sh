@@ -3,6 +3,8 @@
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOBS=${JOBS:-$(nproc)}
+# Jobs of the warning builds that test.sh runs beside the tests.
+CHECK_JOBS=${CHECK_JOBS:-$JOBS}
 # Compiler cache keyed on paths relative to the checkout, so that clones and
 # work trees in other folders share it.
 export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=true
@@ -21,8 +23,8 @@ log() { printf '== %s\n' "$*"; }
 # daemon: it stops at once, before doing anything, when not run as root.
 require_root() {
   if [ "$(id -u)" -ne 0 ]; then
-    echo "$(basename "$0") must run as root: it installs missing packages and starts the" >&2
-    echo "test network namespace '$NETNS' with its DNS-SD daemon. Run: sudo $0 $*" >&2
+    echo "$(basename "$0") must run as root: it installs missing packages and sets up the" >&2
+    echo "test network namespace '$NETNS' (with its DNS-SD daemon). Run: sudo $0${*:+ $*}" >&2
     exit 1
   fi
 }
@@ -92,8 +94,9 @@ CLANG_WERROR_OPTIONS=(-DCMAKE_BUILD_TYPE=Debug -DRAZEV_WERROR=ON -DRAZEV_TESTS=O
                       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 
 # build_warning_checks OPTIMISED_DIR CLANG_DIR: both warning builds, one after
-# the other (each uses JOBS).
+# the other, with CHECK_JOBS jobs each.
 build_warning_checks() {
+  local JOBS=$CHECK_JOBS
   log "building everything optimised (g++ -O3 -Werror) in $1"
   configure_build "$1" "${OPTIMISED_WERROR_OPTIONS[@]}"
   log "building libraries and tests with clang -Wthread-safety -Werror in $2"
