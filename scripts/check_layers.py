@@ -120,6 +120,9 @@ def check_includes(layers):
 
 def link_edges(build):
     dot = os.path.join(build, "razev-layers.dot")
+    # One graph of the whole build, not one more file per target.
+    with open(os.path.join(build, "CMakeGraphVizOptions.cmake"), "w", encoding="utf-8") as f:
+        f.write("set(GRAPHVIZ_GENERATE_PER_TARGET FALSE)\nset(GRAPHVIZ_GENERATE_DEPENDERS FALSE)\n")
     subprocess.run(["cmake", f"--graphviz={dot}", "."], cwd=build, check=True, capture_output=True)
     names, edges = {}, []
     with open(dot, encoding="utf-8") as f:
