@@ -100,7 +100,8 @@ public:
     // the service-list lock, until it returns true.
     void IterateServices(IterateFunctor& functor);
 
-    // Guards the service list and the records' fields; recursive. Every
+    // Guards the service list and the records' fields; recursive. Lock
+    // order: docs/ARCHITECTURE.md. Every
     // event is raised without it, and no call into the DNS-SD library is made
     // while it is held: the library holds its own locks while a reply runs,
     // and the replies take this one. It comes before the locks of the

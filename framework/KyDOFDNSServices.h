@@ -4,7 +4,7 @@
 // DNS-SD confirms their registration, follows the multipoint claims of other
 // brokers, and reports DNS-SD errors.
 //
-// Lock order, on every path: the service-list lock of the layer, then the
+// Lock order (all locks: docs/ARCHITECTURE.md), on every path: the service-list lock of the layer, then the
 // client lock, then the registration lock; a path may skip one but never
 // takes an earlier one while holding a later one. None of them is held while
 // a client module connects to its server, nor while an operation of the layer
@@ -83,14 +83,14 @@ private:
     void OnRegistrationEnding(KyDOFServiceRecord* record);
     void OnServiceRemoved(KyDOFServiceRecord* record);
     void PairWaitingClients();
-    bool IsListed(ClientModule& client) const;
+    bool IsListed(ClientModule& client) const KY_REQUIRES(clientLock_);
     void EndPairing(ClientModule& client);
 
     BonjORB& broker_;
     KyLock clientLock_{"KyDOF::KyDOFDNSServices clients"};
-    std::vector<ClientModule*> clients_;
+    std::vector<ClientModule*> clients_ KY_GUARDED_BY(clientLock_);
     KyLock registrationLock_{"KyDOF::KyDOFDNSServices registrations"};
-    std::map<KyDOFServiceRecord*, ServerModule*> registrations_;
+    std::map<KyDOFServiceRecord*, ServerModule*> registrations_ KY_GUARDED_BY(registrationLock_);
     KyEvent servicesChanged_{0, 0, "KyDOF services changed"};
 
     // Client modules being paired right now, with the pairing thread. Its

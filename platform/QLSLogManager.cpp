@@ -33,7 +33,7 @@ std::atomic<ClockFn> g_clock{&RealTimeClock};
 std::atomic<uint32_t> g_writers{0};
 std::atomic<bool> g_open{false};
 std::atomic<uint64_t> g_epoch{0};
-std::mutex g_startStop;  // serialises Start and Stop; taken before the log lock
+std::mutex g_startStop;  // serialises Start and Stop; taken before the log lock (docs/ARCHITECTURE.md)
 
 struct ThreadSlot {
     CLogContext* context = nullptr;

@@ -116,7 +116,7 @@ private:
     void FormatLine(CLogContext& context, uint32_t sequence);
     void Enter(CLogContext* context);
     void Leave(CLogContext* context);
-    void FreeRetired();
+    void FreeRetired() KY_REQUIRES(m_logLock);
 
     static inline std::atomic<CLogManager*> s_instance{nullptr};
 
@@ -127,14 +127,14 @@ private:
     std::mutex m_roomLock;
     std::condition_variable m_roomFreed;
     std::atomic<int32_t> m_bufferSize{kDefaultBufferSize};
-    bool m_stop = false;  // guarded by the log lock
 
-    // Lock order: the log lock is the innermost lock of logging; the output
+    // Lock order (all locks: docs/ARCHITECTURE.md): the log lock is the innermost lock of logging; the output
     // callbacks run under it and must not take locks that a logging thread
     // holds while it creates or releases its context.
     KyLock m_logLock;
-    std::vector<CLogContext*> m_allContexts;     // every context, in creation order
-    std::vector<CLogContext*> m_threadContexts;  // created by GetContext, owned here
+    bool m_stop KY_GUARDED_BY(m_logLock) = false;
+    std::vector<CLogContext*> m_allContexts KY_GUARDED_BY(m_logLock);     // every context, in creation order
+    std::vector<CLogContext*> m_threadContexts KY_GUARDED_BY(m_logLock);  // created by GetContext, owned here
 
     CLogFormatter m_formatter;  // collection thread only
     uint32_t m_previousSeconds = 0;

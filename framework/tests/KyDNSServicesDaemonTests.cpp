@@ -101,7 +101,10 @@ TEST(KyDNSServicesDaemon, RegisteredServiceIsBrowsedResolvedUpdatedAndWithdrawn)
 
     const auto lines = AvahiBrowseLines(name);
     ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines[0].find(";" + std::to_string(TestPort()) + ";"), std::string::npos) << lines[0];
+    std::string port = ";";
+    port += std::to_string(TestPort());
+    port += ";";
+    EXPECT_NE(lines[0].find(port), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("\"ORB=17\""), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("\"Host_ID=h-1\""), std::string::npos) << lines[0];
 

@@ -21,6 +21,7 @@
 #include "platform/CKyRegistry.h"
 #include "platform/KySettingsFolder.h"
 #include "platform/tests/KyTestSettingsHome.h"
+#include "platform/tests/ScopedEnvironment.h"
 
 namespace {
 
@@ -101,9 +102,19 @@ void WaitForCreation(int watch, const std::string& name)
     }
 }
 
+// Texts joined by appending (g++ 12 at -O3 warns falsely about a literal
+// put in front of a temporary string).
+template <class... T>
+std::string Joined(const T&... parts)
+{
+    std::string text;
+    ((text += parts), ...);
+    return text;
+}
+
 std::string WriterValue(int writer, int index)
 {
-    return "writer " + std::to_string(writer) + " = value " + std::to_string(index) + "\n\\end";
+    return Joined("writer ", std::to_string(writer), " = value ", std::to_string(index), "\n\\end");
 }
 
 TEST(KySettingsStore, TwoProcessesWritingAtOnceLoseNothing)
@@ -116,9 +127,10 @@ TEST(KySettingsStore, TwoProcessesWritingAtOnceLoseNothing)
             bool ok = true;
             for (int i = 0; i < kPerWriter; ++i) {
                 // Both writers share one key as well as keeping their own.
-                const std::string key = (i % 2) ? "Shared" : "Writer" + std::to_string(w);
-                ok &= CKyRegistry::AddStringEntry({"Stress", key}, "W" + std::to_string(w) + "V" + std::to_string(i),
-                                                  WriterValue(w, i)) == 0;
+                const std::string key = (i % 2) ? "Shared" : Joined("Writer", std::to_string(w));
+                ok &=
+                    CKyRegistry::AddStringEntry({"Stress", key}, Joined("W", std::to_string(w), "V", std::to_string(i)),
+                                                WriterValue(w, i)) == 0;
             }
             return ok;
         });
@@ -133,13 +145,13 @@ TEST(KySettingsStore, TwoProcessesWritingAtOnceLoseNothing)
     int missing = 0;
     for (int w = 0; w < 2; ++w) {
         for (int i = 0; i < kPerWriter; ++i) {
-            const std::string key = (i % 2) ? "Shared" : "Writer" + std::to_string(w);
+            const std::string key = (i % 2) ? "Shared" : Joined("Writer", std::to_string(w));
             const KySettingsValues* values = data.FindKey(kUser, "Software\\Dodoreze\\Stress\\" + key);
             if (!values) {
                 ++missing;
                 continue;
             }
-            const auto it = values->find("W" + std::to_string(w) + "V" + std::to_string(i));
+            const auto it = values->find(Joined("W", std::to_string(w), "V", std::to_string(i)));
             if (it == values->end() || it->second.data != WriterValue(w, i))
                 ++missing;
         }
@@ -158,7 +170,7 @@ TEST(KySettingsStore, ThreadsOfOneProcessWritingAtOnceLoseNothing)
         for (int t = 0; t < kThreads; ++t) {
             threads.emplace_back([t, &failures] {
                 for (int i = 0; i < kPerThread; ++i) {
-                    if (CKyRegistry::SetString("Threads/T" + std::to_string(t) + "V" + std::to_string(i),
+                    if (CKyRegistry::SetString(Joined("Threads/T", std::to_string(t), "V", std::to_string(i)),
                                                WriterValue(t, i)) != 0)
                         ++failures;
                 }
@@ -168,7 +180,7 @@ TEST(KySettingsStore, ThreadsOfOneProcessWritingAtOnceLoseNothing)
     EXPECT_EQ(failures.load(), 0);
     for (int t = 0; t < kThreads; ++t) {
         for (int i = 0; i < kPerThread; ++i) {
-            EXPECT_EQ(CKyRegistry::FindStringEntry({"Threads"}, "T" + std::to_string(t) + "V" + std::to_string(i)),
+            EXPECT_EQ(CKyRegistry::FindStringEntry({"Threads"}, Joined("T", std::to_string(t), "V", std::to_string(i))),
                       WriterValue(t, i));
         }
     }
@@ -183,7 +195,7 @@ TEST(KySettingsStore, WriterKilledMidSaveLeavesOldOrNewStore)
     ASSERT_TRUE(store.Update([&](KySettingsData& data) {
         KySettingsValues& values = data.CreateKey(kUser, "Software\\Dodoreze\\Filler");
         for (int i = 0; i < 3000; ++i)
-            values["F" + std::to_string(i)] = {true, filler};
+            values[Joined("F", std::to_string(i))] = {true, filler};
         return true;
     }));
 
@@ -195,8 +207,8 @@ TEST(KySettingsStore, WriterKilledMidSaveLeavesOldOrNewStore)
             ::close(acknowledged[0]);
             for (int i = 0;; ++i) {
                 const bool saved = store.Update([&](KySettingsData& data) {
-                    data.CreateKey(kUser,
-                                   "Software\\Dodoreze\\Round" + std::to_string(round))["V" + std::to_string(i)] = {
+                    data.CreateKey(kUser, Joined("Software\\Dodoreze\\Round",
+                                                 std::to_string(round)))[Joined("V", std::to_string(i))] = {
                         true, std::to_string(i) + filler};
                     return true;
                 });
@@ -230,17 +242,18 @@ TEST(KySettingsStore, WriterKilledMidSaveLeavesOldOrNewStore)
         const KySettingsValues* filled = data.FindKey(kUser, "Software\\Dodoreze\\Filler");
         ASSERT_NE(filled, nullptr);
         EXPECT_EQ(filled->size(), 3000u);
-        const KySettingsValues* written = data.FindKey(kUser, "Software\\Dodoreze\\Round" + std::to_string(round));
+        const KySettingsValues* written =
+            data.FindKey(kUser, Joined("Software\\Dodoreze\\Round", std::to_string(round)));
         ASSERT_NE(written, nullptr);
         EXPECT_GE(written->size(), 3u);
         for (std::size_t i = 0; i < written->size(); ++i) {
-            const auto it = written->find("V" + std::to_string(i));
+            const auto it = written->find(Joined("V", std::to_string(i)));
             ASSERT_NE(it, written->end()) << i;
             EXPECT_EQ(it->second.data, std::to_string(i) + filler);
         }
         // The earlier rounds are still there.
         for (int before = 0; before < round; ++before)
-            EXPECT_TRUE(data.KeyExists(kUser, "Software\\Dodoreze\\Round" + std::to_string(before)));
+            EXPECT_TRUE(data.KeyExists(kUser, Joined("Software\\Dodoreze\\Round", std::to_string(before))));
     }
     // Killed between creating the new file and renaming it (the rename may
     // rarely win the race with the signal).
@@ -443,33 +456,6 @@ TEST(KySettingsStore, SaveGivesUpOnALockHeldByAStoppedProgram)
     EXPECT_EQ(values.count("During"), 0u);
     EXPECT_EQ(values.count("After"), 1u);
 }
-
-// Sets or clears one environment variable for the life of the object.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = ::getenv(name))
-            previous_ = old;
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnvironment()
-    {
-        if (previous_) {
-            ::setenv(name_, previous_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
 
 TEST(KySettingsFolder, ResolvesFromTheEnvironment)
 {
