@@ -64,6 +64,7 @@ struct Description {
     static constexpr uint16_t kDispatcherIndex = 1;
     using Target = DOF_KyAttribute;
     static Target* TargetOf(KyDOF::Stub& stub);
+    static constexpr KyDOF::tShortRequest kShortRequests = KyDOF::tShortRequest::kReadAsFarAsItGoes;
 };
 
 DOF_KY_ATTRIBUTE_METHODS(KYDOF_METHOD_TYPE, DOF_KyAttributeMethods)

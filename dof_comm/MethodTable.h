@@ -58,33 +58,6 @@ using OperationParameter = std::conditional_t<
 template <class Kind, class... Params>
 using OperationSignature = std::conditional_t<Kind::kStatus, int32_t, void>(OperationParameter<Params>...);
 
-// What a method description was made of, for code that walks a table
-// (tests, tools).
-template <class M>
-struct MethodTraits;
-template <class Iface, uint16_t Number, class KindT, auto Op, class... Params>
-struct MethodTraits<Method<Iface, Number, KindT, Op, Params...>> {
-    using Interface = Iface;
-    using Kind = KindT;
-    using Parameters = std::tuple<Params...>;
-    static constexpr uint16_t kNumber = Number;
-    static constexpr auto kOperation = Op;
-};
-
-// The methods of a dispatcher, in number order, for code that walks a table.
-template <class Dispatcher>
-struct DispatcherMethods;
-template <class Iface, class... Methods>
-struct DispatcherMethods<InterfaceDispatcher<Iface, Methods...>> {
-    using List = std::tuple<Methods...>;
-    // Calls visit.template operator()<M>() for every method M in order.
-    template <class Visit>
-    static void ForEach(Visit&& visit)
-    {
-        (visit.template operator()<Methods>(), ...);
-    }
-};
-
 }  // namespace KyDOF
 
 // Inside namespace S::Signatures: the function type of each target operation.

@@ -74,6 +74,7 @@ struct Description {
     static constexpr uint16_t kDispatcherIndex = 2;
     using Target = DOF_KyNodeBrowser;
     static Target* TargetOf(KyDOF::Stub& stub);
+    static constexpr KyDOF::tShortRequest kShortRequests = KyDOF::tShortRequest::kReadAsFarAsItGoes;
 };
 
 DOF_KY_NODE_BROWSER_METHODS(KYDOF_METHOD_TYPE, DOF_KyNodeBrowserMethods)

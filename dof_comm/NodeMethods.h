@@ -23,112 +23,11 @@ struct NodeInterface {
     static constexpr uint16_t kDispatcherIndex = 3;
     using Target = DOF_KyNodeOperations;
     static Target* TargetOf(Stub& stub);  // the target of an SDOF_KyNode
-};
-
-// Reads the arguments of a node request. A value missing from a short
-// request stays zero or empty, and so does everything after it; a sequence
-// without its marker reads as empty and reading goes on behind its four
-// bytes; a count larger than the bytes left ends the reading there, before
-// anything is reserved for it. The reader reports the first fault.
-class NodeRequestReader {
-public:
-    explicit NodeRequestReader(HReader& reader) : reader_(reader) {}
-
-    template <class T>
-    void Read(T& value)
-    {
-        if (stopped_)
-            return;
-        if constexpr (std::is_same_v<T, std::string>) {
-            const bool failedBefore = reader_.Failed();
-            reader_.ReadString(value);
-            stopped_ = reader_.Failed() && !failedBefore;
-        } else {
-            DOF_RAZEV_Types::RecordReader fields(reader_);
-            fields(value);
-            stopped_ = fields.Status() == DOF_RAZEV_Types::tRecordRead::kTruncated ||
-                       fields.Status() == DOF_RAZEV_Types::tRecordRead::kCountTooLarge;
-        }
-    }
-
-private:
-    HReader& reader_;
-    bool stopped_ = false;
-};
-
-// The stub side of one method: reads the request as far as it goes, calls
-// the node operation with every argument and output (outputs start at zero
-// or empty, in-out values as received) and, for a two-way method, writes the
-// outputs and the status behind the request's header and sends the reply on
-// the request's connection. Depends only on the kind, the operation and the
-// parameters, so methods 0 and 1 share one handler.
-template <bool TwoWay, bool Status, auto Operation, class... Params>
-struct NodeHandler {
-    static bool Handle(DOF_KyNodeOperations& target, RPCPacket& packet)
-    {
-        Arguments values{};
-        {
-            RPCPacketReader reader(packet, true);
-            NodeRequestReader request(reader);
-            ReadAll(request, values, Indexes{});
-        }
-        if constexpr (!TwoWay) {
-            Invoke(target, values);
-            return true;
-        } else {
-            int32_t status = 0;
-            if constexpr (Status)
-                status = Invoke(target, values);
-            else
-                Invoke(target, values);
-            RPCPacketWriter writer(packet);  // the request's header again, then the results
-            WriteReply(writer, values, Indexes{});
-            if constexpr (Status)
-                writer.WriteInt32(status);
-            if (writer.Failed() || packet.connection == nullptr)
-                return false;
-            return packet.connection->SendAndFlush(packet.Data(), static_cast<size_t>(packet.WritePos()));
-        }
-    }
-
-private:
-    using Arguments = std::tuple<typename Params::Value...>;
-    using Indexes = std::index_sequence_for<Params...>;
-    template <size_t I>
-    using ParamAt = std::tuple_element_t<I, std::tuple<Params...>>;
-
-    static auto Invoke(DOF_KyNodeOperations& target, Arguments& values)
-    {
-        return std::apply([&](auto&... v) { return std::invoke(Operation, target, v...); }, values);
-    }
-
-    template <size_t... I>
-    static void ReadAll(NodeRequestReader& request, Arguments& values, std::index_sequence<I...>)
-    {
-        (
-            [&] {
-                if constexpr (ParamAt<I>::kInRequest)
-                    request.Read(std::get<I>(values));
-            }(),
-            ...);
-    }
-
-    template <size_t... I>
-    static void WriteReply(HWriter& writer, const Arguments& values, std::index_sequence<I...>)
-    {
-        (
-            [&] {
-                if constexpr (ParamAt<I>::kInReply)
-                    WireWrite(writer, std::get<I>(values));
-            }(),
-            ...);
-    }
+    static constexpr tShortRequest kShortRequests = tShortRequest::kReadAsFarAsItGoes;
 };
 
 template <uint16_t Number, class Kind, auto Operation, int32_t LookupStatus, class... Params>
-struct NodeMethod : Method<NodeInterface, Number, Kind, Operation, Params...>,
-                    NodeHandler<Kind::kTwoWay, Kind::kStatus, Operation, Params...> {
-    using NodeHandler<Kind::kTwoWay, Kind::kStatus, Operation, Params...>::Handle;
+struct NodeMethod : Method<NodeInterface, Number, Kind, Operation, Params...> {
     using MethodKind = Kind;
     using ParamList = std::tuple<Params...>;
     static constexpr int32_t kLookupStatus = LookupStatus;
