@@ -102,6 +102,10 @@ enum class tShortRequest {
     kReadAsFarAsItGoes,
 };
 
+// The int32 status for the kinds that send one, else nothing.
+template <class Kind>
+using KindResult = std::conditional_t<Kind::kStatus, int32_t, void>;
+
 template <class Iface>
 constexpr tShortRequest ShortRequestsOf()
 {
@@ -155,8 +159,10 @@ template <class Iface, uint16_t Number, class Kind, auto Operation, class... Par
 struct Method {
     static constexpr uint16_t kNumber = Number;
     using Target = typename Iface::Target;
-    using Result = std::conditional_t<Kind::kStatus, int32_t, void>;
+    using Result = KindResult<Kind>;
     using Values = std::tuple<typename Params::Value...>;
+    using MethodKind = Kind;
+    using ParamList = std::tuple<Params...>;
     using Indexes = std::index_sequence_for<Params...>;
 
     static constexpr tShortRequest kShortRequests = ShortRequestsOf<Iface>();
@@ -303,6 +309,29 @@ private:
             using std::swap;
             swap(out, result);
         }
+    }
+};
+
+// The names in which generated method descriptions are written.
+namespace MethodTerms {
+using KyDOF::In;
+using KyDOF::InOut;
+using KyDOF::Out;
+}  // namespace MethodTerms
+
+// An operation called with one more argument than the request carries, fixed
+// by the method (methods that differ only in a flag).
+template <class>
+struct MemberOf;
+template <class R, class C, class... A>
+struct MemberOf<R (C::*)(A...)> {
+    using Class = C;
+};
+template <auto Operation, auto Fixed, class... A>
+struct WithFixedLastArgument {
+    static auto Call(typename MemberOf<decltype(Operation)>::Class& target, A... args)
+    {
+        return (target.*Operation)(args..., Fixed);
     }
 };
 

@@ -9,7 +9,7 @@ export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=true
 NETNS=razev-test
 
 PACKAGES=(
-  cmake ninja-build g++ clang libclang-rt-14-dev ccache pkg-config
+  cmake ninja-build g++ clang libclang-rt-14-dev ccache pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libunwind-dev
   iproute2 dbus avahi-daemon avahi-utils libavahi-compat-libdnssd-dev

@@ -19,6 +19,15 @@ KINDS = {
     "two-way-status": "TwoWayStatus",
 }
 DIRECTIONS = {"in": "In", "out": "Out", "inout": "InOut"}
+# The columns a method row may carry beyond number, name, kind and
+# parameters, with the number of words each takes. A new column is one entry
+# here and the code that emits what it means.
+COLUMNS = {
+    "operation": 1,         # the target operation the stub calls, when not the method's name
+    "no-object": 1,         # the status answered when the leading handle names no object
+    "shares-operation": 0,  # the operation is declared by an earlier row
+    "extra": 3,             # type, name and value of a fixed last argument of the operation
+}
 # Inputs of these types are taken by value, every other input by constant
 # reference, outputs and in-out values by reference.
 BY_VALUE = {
@@ -73,6 +82,21 @@ class Method:
     def result(self):
         return "int32_t" if self.kind == "two-way-status" else "void"
 
+    def operation_parameters(self):
+        """The target operation's parameter declarations."""
+        params = [p.declaration() for p in self.parameters]
+        if self.extra:
+            params.append("%s %s" % (self.extra[0], self.extra[1]))
+        return params
+
+    def signature(self):
+        """The operation's name and types, for telling overloads apart."""
+        return (self.operation, tuple(d.rsplit(" ", 1)[0] for d in self.operation_parameters()))
+
+    def member_pointer_type(self, target):
+        types = [d.rsplit(" ", 1)[0] for d in self.operation_parameters()]
+        return "%s (%s::*)(%s)" % (self.result(), target, ", ".join(types))
+
 
 class Interface:
     def __init__(self, path):
@@ -101,7 +125,8 @@ class Interface:
                 pending += " " + text
             else:
                 pending, pending_line = text, number
-            if pending.count("(") > pending.count(")"):
+            opened = pending.count("(")
+            if opened > pending.count(")") or (pending[0].isdigit() and opened == 0):
                 continue
             self._line(pending, pending_line)
             pending = ""
@@ -140,20 +165,12 @@ class Interface:
         i = 0
         while i < len(words):
             key = words[i]
-            if key == "operation" and i + 1 < len(words):
-                columns["operation"] = words[i + 1]
-                i += 2
-            elif key == "no-object" and i + 1 < len(words):
-                columns["no-object"] = words[i + 1]
-                i += 2
-            elif key == "shares-operation":
-                columns["shares-operation"] = True
-                i += 1
-            elif key == "extra" and i + 3 < len(words):
-                columns["extra"] = (words[i + 1], words[i + 2], words[i + 3])
-                i += 4
-            else:
-                raise DescriptionError("%s:%d: unknown column %r" % (self.path, line, key))
+            if key not in COLUMNS or i + COLUMNS[key] >= len(words) + (1 if COLUMNS[key] == 0 else 0):
+                raise DescriptionError("%s:%d: unknown or incomplete column %r" % (self.path, line, key))
+            width = COLUMNS[key]
+            values = words[i + 1:i + 1 + width]
+            columns[key] = True if width == 0 else values[0] if width == 1 else tuple(values)
+            i += 1 + width
         parameters = []
         for item in [p.strip() for p in parameter_text.split(",") if p.strip()]:
             parts = item.split()
@@ -228,13 +245,10 @@ def write_header(interface, out):
         w("")
     declared = set()
     for m in interface.methods:
-        if m.columns.get("shares-operation") or m.operation in declared:
+        if m.columns.get("shares-operation") or m.signature() in declared:
             continue
-        declared.add(m.operation)
-        params = [p.declaration() for p in m.parameters]
-        if m.extra:
-            params.append("%s %s" % (m.extra[0], m.extra[1]))
-        w("    virtual %s %s(%s) = 0;" % (m.result(), m.operation, ", ".join(params)))
+        declared.add(m.signature())
+        w("    virtual %s %s(%s) = 0;" % (m.result(), m.operation, ", ".join(m.operation_parameters())))
     w("};")
     w("")
 
@@ -259,17 +273,17 @@ def write_header(interface, out):
     method_types = []
     for m in interface.methods:
         tags = "".join(", " + p.tag() for p in m.parameters)
+        overloaded = len({x.signature() for x in interface.methods if x.operation == m.operation}) > 1
         if m.extra:
             op = "&KyDOF::WithFixedLastArgument<&%s::%s, %s%s>::Call" % (
                 target, m.operation, m.extra[2], "".join(", " + p.declaration().rsplit(" ", 1)[0]
                                                           for p in m.parameters))
-        elif m.columns.get("shares-operation") or names.count(m.name) == 1 and m.operation == m.name:
-            op = "&%s::%s" % (target, m.operation)
+        elif overloaded:
+            op = "static_cast<%s>(&%s::%s)" % (m.member_pointer_type(target), target, m.operation)
         else:
             op = "&%s::%s" % (target, m.operation)
         type_name = m.name if names.count(m.name) == 1 else "%s%d" % (m.name, m.number)
         method_types.append(type_name)
-        w("// %d" % m.number)
         w("using %s = KyDOF::Method<Description, %d, KyDOF::%s, %s%s>;" % (type_name, m.number, KINDS[m.kind], op, tags))
     w("")
     w("using Dispatcher = KyDOF::InterfaceDispatcher<Description, %s>;" % ", ".join(method_types))
@@ -314,9 +328,10 @@ def write_header(interface, out):
             params.append("%s %s" % (m.extra[0], m.extra[1]))
             w("    %s %s(%s)" % (m.result(), m.name, ", ".join(params)))
             w("    {")
-            for x, t in group:
+            for x, t in group[:-1]:
                 w("        if (%s == %s)" % (m.extra[1], x.extra[2]))
                 w("            return %s::%s::Call(%s);" % (methods_ns, t, ", ".join(args)))
+            w("        return %s::%s::Call(%s);" % (methods_ns, group[-1][1], ", ".join(args)))
             w("    }")
             continue
         w("    %s %s(%s)" % (m.result(), m.name, ", ".join(params)))
@@ -324,6 +339,25 @@ def write_header(interface, out):
         w("        return %s::%s::Call(%s);" % (methods_ns, type_name, ", ".join(args)))
         w("    }")
     w("};")
+    w("")
+    w("namespace %s {" % methods_ns)
+    w("")
+    w("// The proxy operation of method N, for code that walks the interface (a")
+    w("// method with a fixed last argument is called with it).")
+    w("template <uint16_t N>")
+    w("struct ProxyOperationAt;")
+    for m in interface.methods:
+        args = "args..., %s" % m.extra[2] if m.extra else "args..."
+        w("template <>")
+        w("struct ProxyOperationAt<%d> {" % m.number)
+        w("    template <class... A>")
+        w("    static auto Call(%s& proxy, A&... args)" % proxy)
+        w("    {")
+        w("        return proxy.%s(%s);" % (m.name, args))
+        w("    }")
+        w("};")
+    w("")
+    w("}  // namespace %s" % methods_ns)
     w("")
 
     # The stub.
@@ -369,9 +403,9 @@ def write_forwarder(interface, name, w):
         seen = set()
         prefix = (level.get("namespace") + "::" if level.get("namespace") else "::") + level.get("methods")
         for m in level.methods:
-            if m.extra or m.columns.get("shares-operation") or m.operation in seen:
+            if m.extra or m.columns.get("shares-operation") or m.signature() in seen:
                 continue
-            seen.add(m.operation)
+            seen.add(m.signature())
             params = ", ".join(p.declaration() for p in m.parameters)
             args = ", ".join(p.name for p in m.parameters)
             w("    %s %s(%s) override" % (m.result(), m.operation, params))
@@ -396,12 +430,6 @@ def main():
         return 1
     text = "\n".join(out) + "\n"
     os.makedirs(os.path.dirname(os.path.abspath(sys.argv[2])), exist_ok=True)
-    try:
-        with open(sys.argv[2], encoding="utf-8") as f:
-            if f.read() == text:
-                return 0  # unchanged: keep the time stamp, so nothing rebuilds
-    except FileNotFoundError:
-        pass
     with open(sys.argv[2], "w", encoding="utf-8") as f:
         f.write(text)
     return 0

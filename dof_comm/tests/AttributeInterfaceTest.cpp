@@ -86,10 +86,6 @@ std::string Layout()
     return request + " -> " + reply;
 }
 
-#define METHOD_NAME(S, Number, Name, ...) #Name,
-const char* const kMethodNames[] = {DOF_KY_ATTRIBUTE_METHODS(METHOD_NAME, S)};
-#undef METHOD_NAME
-
 }  // namespace
 
 TEST(AttributeInterfaceTest, MethodTableHasTheAttributeMethodsInOrder)
@@ -111,8 +107,9 @@ TEST(AttributeInterfaceTest, MethodTableHasTheAttributeMethodsInOrder)
         "OneWayAttributeBackdoorCommand: int32, BackdoorSendData -> (one-way)",
     };
     std::vector<std::string> actual;
-    AttributeMethods::ForEach(
-        [&]<class M>() { actual.push_back(std::string(kMethodNames[M::kNumber]) + ": " + Layout<M>()); });
+    AttributeMethods::ForEach([&]<class M>() {
+        actual.push_back(std::string(DOF_KyAttributeMethods::MethodAt<M::kNumber>::kName) + ": " + Layout<M>());
+    });
     EXPECT_EQ(actual, expected);
 }
 
