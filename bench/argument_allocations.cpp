@@ -57,6 +57,18 @@ double PerCall(int calls, Call&& call)
     return static_cast<double>(g_allocations.load() - before) / calls;
 }
 
+// A count per call as a plain decimal: "0", "0.5", "0.00005".
+void PrintFigure(const char* label, double perCall)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", perCall);
+    std::string figure = text;
+    figure.erase(figure.find_last_not_of('0') + 1);
+    if (figure.back() == '.')
+        figure.pop_back();
+    std::printf("%s: %s\n", label, figure.c_str());
+}
+
 }  // namespace
 
 int main()
@@ -118,15 +130,15 @@ int main()
     PerCall(2000, narrow);
     PerCall(2000, wide);
     PerCall(2000, records);
-    PerCall(1, oneWayBatch);
+    PerCall(2, oneWayBatch);
 
     constexpr int kCalls = 20000;
-    std::printf("allocations per two-way call with 64 B strings: %g\n", PerCall(kCalls, narrow));
-    std::printf("allocations per one-way call with 64 B strings: %g\n", PerCall(1, oneWayBatch) / kOneWay);
-    std::printf("allocations per two-way call with 64-unit wide strings: %g\n", PerCall(kCalls, wide));
-    std::printf("allocations per two-way call with 4 records of two 64-unit texts: %g\n", PerCall(kCalls, records));
-    if (node.oneWay.load() != 2 * kOneWay) {
-        std::fprintf(stderr, "one-way calls lost: %d of %d arrived\n", node.oneWay.load(), 2 * kOneWay);
+    PrintFigure("allocations per two-way call with 64 B strings", PerCall(kCalls, narrow));
+    PrintFigure("allocations per one-way call with 64 B strings", PerCall(1, oneWayBatch) / kOneWay);
+    PrintFigure("allocations per two-way call with 64-unit wide strings", PerCall(kCalls, wide));
+    PrintFigure("allocations per two-way call with 4 records of two 64-unit texts", PerCall(kCalls, records));
+    if (node.oneWay.load() != 3 * kOneWay) {
+        std::fprintf(stderr, "one-way calls lost: %d of %d arrived\n", node.oneWay.load(), 3 * kOneWay);
         return 1;
     }
 

@@ -3,9 +3,13 @@
 // calls it through IDOF_KyAttribute and compares with a local fake.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dof_comm/tests/AttributeService.h"
@@ -174,6 +178,16 @@ TEST(AttributeCrossProcessTest, ShortRequestsAreReadAsFarAsTheyGoAndTheConnectio
     const uint16_t port = LocalPort(client.Module());
     ASSERT_NE(port, 0);
 
+    // The peer reports every short request; its lines are read away
+    // meanwhile, so that its output never fills and holds it up.
+    std::atomic<bool> done{false};
+    std::thread drain([&] {
+        pthread_setname_np(pthread_self(), "peer-lines");
+        std::string line;
+        while (!done.load())
+            peer.ReadLine(line, 20);
+    });
+
     // Every method's request cut at every byte: each is answered (two-way)
     // or served (one-way), after a whole parameter with the reply of the
     // whole request whose missing values are zero or empty.
@@ -187,4 +201,6 @@ TEST(AttributeCrossProcessTest, ShortRequestsAreReadAsFarAsTheyGoAndTheConnectio
     int32_t count = -1;
     EXPECT_EQ(client.Proxy().GetAttributeCount(count), requests + 1) << "the target served every request";
     EXPECT_EQ(LocalPort(client.Module()), port) << "still the first connection";
+    done.store(true);
+    drain.join();
 }
