@@ -19,30 +19,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/AllocationCount.h"
 #include "dof_comm/RemoteMethod.h"
 #include "dof_comm/probe/ProbeLink.h"
 #include "framework/SendManager.h"
-
-// Every heap allocation of the process goes through these.
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-static std::atomic<uint64_t> g_allocations{0};
-extern "C" void* malloc(size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-extern "C" void* calloc(size_t n, size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, size);
-}
-extern "C" void* realloc(void* p, size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, size);
-}
 
 using namespace KyDOF;
 using Clock = std::chrono::steady_clock;

@@ -1,6 +1,8 @@
 // Reading side of the record visitors: bounds checks and the error texts.
 #include "dof_comm/RecordCodec.h"
 
+#include <algorithm>
+
 #include "framework/BigEndian.h"
 
 namespace DOF_RAZEV_Types {
@@ -70,45 +72,71 @@ bool RecordReader::ReadSequenceHeader(uint32_t& count, std::size_t minElementSiz
     return true;
 }
 
+template <class Text>
+bool RecordReader::TextCount(Text& text, uint32_t& byteCount)
+{
+    byteCount = 0;
+    if (!Take(4, "text count")) {
+        text.clear();
+        return false;
+    }
+    reader_.ReadUInt32(byteCount);
+    if (!Take(byteCount, "text")) {
+        text.clear();
+        return false;
+    }
+    return true;
+}
+
 void RecordReader::Get(tString& text)
 {
     uint32_t byteCount = 0;
-    if (!Take(4, "text count"))
-        return;
-    reader_.ReadUInt32(byteCount);
-    if (!Take(byteCount, "text"))
-        return;
-    if (byteCount == 0)
+    if (!TextCount(text, byteCount) || byteCount == 0)
         return;  // an empty text on the wire leaves the target as it was
-    std::vector<uint8_t> bytes(byteCount);
-    reader_.ReadBytes(bytes.data(), byteCount);
-    // An odd last byte is consumed and ignored.
+    // Decoded in pieces through a small buffer, into the text's own storage.
     text.resize(byteCount / 2);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        text[i] = static_cast<char16_t>(KyDOF::LoadBigEndian<uint16_t>(&bytes[2 * i]));
+    uint8_t piece[256];
+    std::size_t unit = 0;
+    for (uint32_t done = 0; done < byteCount;) {
+        const uint32_t n = std::min<uint32_t>(sizeof piece, byteCount - done);
+        reader_.ReadBytes(piece, n);
+        for (uint32_t i = 0; i + 1 < n; i += 2)
+            text[unit++] = static_cast<char16_t>(KyDOF::LoadBigEndian<uint16_t>(&piece[i]));
+        done += n;  // pieces are even, so only the last can end on the odd byte, which is dropped
     }
+}
+
+void RecordReader::Get(std::string& text)
+{
+    uint32_t byteCount = 0;
+    if (!TextCount(text, byteCount) || byteCount == 0)
+        return;  // as for wide texts
+    text.resize(byteCount);
+    reader_.ReadBytes(text.data(), byteCount);
 }
 
 void RecordReader::Get(std::vector<bool>& flags)
 {
-    flags.clear();
     uint32_t count = 0;
-    if (!ReadSequenceHeader(count, 1))
+    if (!ReadSequenceHeader(count, 1)) {
+        flags.clear();
         return;
-    flags.reserve(count);
+    }
+    flags.resize(count);
     for (uint32_t i = 0; i < count; ++i) {
         bool flag = false;
         reader_.ReadBool(flag);  // the count check above guarantees the byte
-        flags.push_back(flag);
+        flags[i] = flag;
     }
 }
 
 void RecordReader::Get(std::vector<uint8_t>& bytes)
 {
-    bytes.clear();
     uint32_t count = 0;
-    if (!ReadSequenceHeader(count, 1))
+    if (!ReadSequenceHeader(count, 1)) {
+        bytes.clear();
         return;
+    }
     bytes.resize(count);
     if (count != 0)
         reader_.ReadBytes(bytes.data(), count);

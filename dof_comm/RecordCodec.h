@@ -170,6 +170,91 @@ enum class tRecordRead : int32_t {
 
 const char* RecordReadName(tRecordRead status);
 
+// ---------------------------------------------------------------------------
+// Resetting in place. Both keep the storage of texts and sequences where they
+// can, so that a value read again and again into the same object allocates
+// only while it grows.
+
+// Zero or empty: numbers 0, texts and sequences empty, records field by field.
+class FieldResetter {
+public:
+    template <class... T>
+    void operator()(T&... values)
+    {
+        (Reset(values), ...);
+    }
+
+private:
+    template <class T>
+    requires std::is_arithmetic_v<T>
+    void Reset(T& value) { value = T{}; }
+    void Reset(std::string& text) { text.clear(); }
+    void Reset(tString& text) { text.clear(); }
+    template <class E>
+    void Reset(std::vector<E>& items)
+    {
+        items.clear();
+    }
+    template <class E, std::size_t N>
+    void Reset(std::array<E, N>& items)
+    {
+        for (E& item : items)
+            Reset(item);
+    }
+    template <WireRecord R>
+    void Reset(R& record)
+    {
+        record.Fields(*this);
+    }
+};
+
+template <class T>
+void ResetValue(T& value)
+{
+    FieldResetter{}(value);
+}
+
+// Empties the texts of a value (at every depth outside sequences, which the
+// reader overwrites element by element) and leaves the rest: what a value
+// must look like before it is read, since a text of byte count 0 on the wire
+// leaves its destination as it was.
+class TextEmptier {
+public:
+    template <class... T>
+    void operator()(T&... values)
+    {
+        (Empty(values), ...);
+    }
+
+private:
+    template <class T>
+    requires std::is_arithmetic_v<T>
+    void Empty(T&) {}
+    void Empty(std::string& text) { text.clear(); }
+    void Empty(tString& text) { text.clear(); }
+    template <class E>
+    void Empty(std::vector<E>&)
+    {
+    }
+    template <class E, std::size_t N>
+    void Empty(std::array<E, N>& items)
+    {
+        for (E& item : items)
+            Empty(item);
+    }
+    template <WireRecord R>
+    void Empty(R& record)
+    {
+        record.Fields(*this);
+    }
+};
+
+template <class T>
+void EmptyTexts(T& value)
+{
+    TextEmptier{}(value);
+}
+
 // Reads records field by field from an HReader, never past the bytes that the
 // reader holds. A missing sequence marker follows the wire rule (the four bytes
 // stay consumed, the sequence is empty, reading goes on) but is an error;
@@ -177,6 +262,13 @@ const char* RecordReadName(tRecordRead status);
 // further reading. Status() and ErrorText() name the first fault, which also
 // marks the HReader failed (HReader::Fail, reported once) so that the receiver
 // drops the packet.
+//
+// Every value given is overwritten: with what the input holds, or, from the
+// value where reading stopped on, with zero or empty. A text of byte count 0
+// leaves its destination as it was (EmptyTexts first for a fresh value). The
+// elements of a sequence are read into the elements already there, each
+// starting afresh, so that reading into the same objects again reuses their
+// storage.
 class RecordReader {
 public:
     explicit RecordReader(HReader& reader) : reader_(reader) {}
@@ -190,6 +282,8 @@ public:
 
     tRecordRead Status() const { return status_; }
     bool Ok() const { return status_ == tRecordRead::kOK; }
+    // True once running out of data or an oversized count ended the reading.
+    bool Stopped() const { return stopped_; }
     // "<record>: <fault>", empty while Ok().
     const std::string& ErrorText() const { return errorText_; }
 
@@ -201,48 +295,46 @@ private:
     // (missing marker) or reading stopped.
     bool ReadSequenceHeader(uint32_t& count, std::size_t minElementSize);
 
-    void Get(int32_t& value)
-    {
-        if (Take(4, "int32"))
-            reader_.ReadInt32(value);
+#define DOF_RAZEV_READ_SCALAR(Name, Type, Size, Text) \
+    void Get(Type& value)                             \
+    {                                                 \
+        if (Take(Size, Text))                         \
+            reader_.Read##Name(value);                \
+        else                                          \
+            value = Type{};                           \
     }
-    void Get(uint32_t& value)
-    {
-        if (Take(4, "uint32"))
-            reader_.ReadUInt32(value);
-    }
-    void Get(float& value)
-    {
-        if (Take(4, "float"))
-            reader_.ReadFloat(value);
-    }
-    void Get(bool& value)
-    {
-        if (Take(1, "bool"))
-            reader_.ReadBool(value);
-    }
-    void Get(uint8_t& value)
-    {
-        if (Take(1, "byte"))
-            reader_.ReadUInt8(value);
-    }
+    DOF_RAZEV_READ_SCALAR(Int32, int32_t, 4, "int32")
+    DOF_RAZEV_READ_SCALAR(UInt32, uint32_t, 4, "uint32")
+    DOF_RAZEV_READ_SCALAR(Float, float, 4, "float")
+    DOF_RAZEV_READ_SCALAR(Bool, bool, 1, "bool")
+    DOF_RAZEV_READ_SCALAR(UInt8, uint8_t, 1, "byte")
+    DOF_RAZEV_READ_SCALAR(Int8, int8_t, 1, "int8")
+    DOF_RAZEV_READ_SCALAR(UInt16, uint16_t, 2, "uint16")
+    DOF_RAZEV_READ_SCALAR(Int16, int16_t, 2, "int16")
+    DOF_RAZEV_READ_SCALAR(UInt64, uint64_t, 8, "uint64")
+    DOF_RAZEV_READ_SCALAR(Int64, int64_t, 8, "int64")
+    DOF_RAZEV_READ_SCALAR(Double, double, 8, "double")
+#undef DOF_RAZEV_READ_SCALAR
     void Get(tString& text);
+    void Get(std::string& text);
     void Get(std::vector<bool>& flags);
     void Get(std::vector<uint8_t>& bytes);
     template <class E>
     void Get(std::vector<E>& items)
     {
-        items.clear();
         uint32_t count = 0;
-        if (!ReadSequenceHeader(count, MinWireSize<E>()))
+        if (!ReadSequenceHeader(count, MinWireSize<E>())) {
+            items.clear();
             return;
-        items.reserve(count);
+        }
+        items.resize(count);
         for (uint32_t i = 0; i < count; ++i) {
-            E item{};  // fresh per element: texts never carry over between elements
-            Get(item);
-            if (stopped_)
+            EmptyTexts(items[i]);  // each element starts afresh
+            Get(items[i]);
+            if (stopped_) {
+                items.resize(i);  // only whole elements stay
                 return;
-            items.push_back(std::move(item));
+            }
         }
     }
     template <class E, std::size_t N>
@@ -259,6 +351,10 @@ private:
         record.Fields(*this);
         record_ = outer;
     }
+    // Reads a text's byte count, checked against the data left; false (the
+    // text emptied) when reading stopped.
+    template <class Text>
+    bool TextCount(Text& text, uint32_t& byteCount);
 
     HReader& reader_;
     bool stopped_ = false;

@@ -8,19 +8,29 @@
 //   static constexpr uint16_t kDispatcherIndex;  its depth in its chain (1, 2, ...)
 //   using Target = ...;                          the local object the stub calls
 //   static Target* TargetOf(KyDOF::Stub&);       that object, from a stub
+//   static constexpr tShortRequest kShortRequests;  optional, kRefuse when absent
 // and each method is a KyDOF::Method<Interface, number, kind, &Target::Operation,
 // parameters...>, the parameters tagged In<T>, Out<T> or InOut<T> in
 // declaration order. Outputs travel back in the reply in declaration order,
-// then the int32 status for the kinds that have one.
+// then the int32 status for the kinds that have one. The interfaces of this
+// library are written as descriptions (dof_comm/interfaces/*.iface) from
+// which all of this is generated.
+//
+// Arguments are read into storage that each thread keeps per method and side
+// (a nested call on the same thread gets a fresh set), so that a steady
+// stream of calls allocates nothing: texts and sequences are read into the
+// objects of the call before, reusing their storage.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 
+#include "dof_comm/RecordCodec.h"
 #include "dof_comm/WireValue.h"
 #include "framework/ClientModule.h"
 #include "framework/Connection.h"
@@ -81,13 +91,81 @@ struct TwoWayStatus {  // reply with outputs and an int32 status
 // Status of a two-way call that was not made or got no usable reply.
 inline constexpr int32_t kCallFailed = -1;
 
+// How a stub reads a request that ends before its last argument.
+enum class tShortRequest {
+    // The method is not run; the dispatcher answers kDispatchHandlerFailed.
+    kRefuse,
+    // Read as far as it goes: the value the request ends in and every value
+    // after it are zero or empty, a sequence without its marker is empty and
+    // reading goes on behind its four bytes, a sequence count larger than
+    // the bytes left ends the reading there. The method runs and replies.
+    kReadAsFarAsItGoes,
+};
+
+// The int32 status for the kinds that send one, else nothing.
+template <class Kind>
+using KindResult = std::conditional_t<Kind::kStatus, int32_t, void>;
+
+template <class Iface>
+constexpr tShortRequest ShortRequestsOf()
+{
+    if constexpr (requires { Iface::kShortRequests; })
+        return Iface::kShortRequests;
+    else
+        return tShortRequest::kRefuse;
+}
+
+// Where the call's values live while it runs: the calling thread's own set
+// for Owner, or a fresh set while that one is in use further up the stack.
+template <class Owner, class Values>
+class ArgumentLease {
+public:
+    ArgumentLease() : slot_(ThisThread())
+    {
+        if (slot_.busy)
+            nested_ = std::make_unique<Values>();
+        else
+            slot_.busy = true;
+    }
+    ~ArgumentLease()
+    {
+        if (nested_ == nullptr)
+            slot_.busy = false;
+    }
+    ArgumentLease(const ArgumentLease&) = delete;
+    ArgumentLease& operator=(const ArgumentLease&) = delete;
+
+    Values& Get() { return nested_ != nullptr ? *nested_ : slot_.values; }
+
+private:
+    struct Slot {
+        Values values{};
+        bool busy = false;
+    };
+    static Slot& ThisThread()
+    {
+        thread_local Slot slot;
+        return slot;
+    }
+
+    Slot& slot_;
+    std::unique_ptr<Values> nested_;
+};
+
+// Whether the receive wait of a two-way call is the short or the long one.
+inline constexpr bool kShortReceiveWait = false;
+
 template <class Iface, uint16_t Number, class Kind, auto Operation, class... Params>
 struct Method {
     static constexpr uint16_t kNumber = Number;
     using Target = typename Iface::Target;
-    using Result = std::conditional_t<Kind::kStatus, int32_t, void>;
+    using Result = KindResult<Kind>;
     using Values = std::tuple<typename Params::Value...>;
+    using MethodKind = Kind;
+    using ParamList = std::tuple<Params...>;
     using Indexes = std::index_sequence_for<Params...>;
+
+    static constexpr tShortRequest kShortRequests = ShortRequestsOf<Iface>();
 
     // Proxy side. Returns the remote status (kCallFailed when the call was
     // not made or got no complete reply); outputs change only on success.
@@ -112,22 +190,25 @@ struct Method {
                 module->SendRequestNoResponse(packet);
             return;
         } else {
-            if (!module->SendRequestWithResponse(packet, false))
+            if (!module->SendRequestWithResponse(packet, kShortReceiveWait))
                 return Failed();
             return ReadReply(packet, Indexes{}, args...);
         }
     }
 
     // Stub side: true when the method ran and, for a two-way method, its
-    // reply went out. A request too short for its arguments is refused
-    // before the target is called.
+    // reply went out. A request too short for its arguments is read as the
+    // interface's tShortRequest says. Outputs start zero or empty, in-out
+    // values as the request carried them.
     static bool Handle(Target& target, RPCPacket& packet)
     {
-        Values values{};
+        ArgumentLease<Method, Values> lease;
+        Values& values = lease.Get();
         {
-            RPCPacketReader reader(packet, true);
+            RPCPacketReader packetReader(packet, RPCPacketReader::kFromArguments);
+            DOF_RAZEV_Types::RecordReader reader(packetReader);
             ReadRequest(reader, values, Indexes{});
-            if (reader.Failed())
+            if (kShortRequests == tShortRequest::kRefuse && packetReader.Failed())
                 return false;
         }
         if constexpr (!Kind::kTwoWay) {
@@ -151,6 +232,10 @@ struct Method {
     }
 
 private:
+    template <size_t I>
+    using ParamAt = std::tuple_element_t<I, std::tuple<Params...>>;
+    struct ReplySide;  // the proxy's storage, apart from the stub's
+
     static Result Failed()
     {
         if constexpr (Kind::kStatus)
@@ -165,41 +250,88 @@ private:
     }
 
     template <size_t... I>
-    static void ReadRequest(HReader& reader, Values& values, std::index_sequence<I...>)
+    static void ReadRequest(DOF_RAZEV_Types::RecordReader& reader, Values& values, std::index_sequence<I...>)
     {
-        ((std::tuple_element_t<I, std::tuple<Params...>>::kInRequest ? WireRead(reader, std::get<I>(values)) : void()),
-         ...);
+        (
+            [&] {
+                if constexpr (ParamAt<I>::kInRequest) {
+                    DOF_RAZEV_Types::EmptyTexts(std::get<I>(values));
+                    reader(std::get<I>(values));
+                } else {
+                    DOF_RAZEV_Types::ResetValue(std::get<I>(values));
+                }
+            }(),
+            ...);
     }
 
     template <size_t... I>
     static void WriteReply(HWriter& writer, const Values& values, std::index_sequence<I...>)
     {
-        ((std::tuple_element_t<I, std::tuple<Params...>>::kInReply ? WireWrite(writer, std::get<I>(values)) : void()),
-         ...);
+        (
+            [&] {
+                if constexpr (ParamAt<I>::kInReply)
+                    WireWrite(writer, std::get<I>(values));
+            }(),
+            ...);
     }
 
     template <size_t... I>
     static Result ReadReply(RPCPacket& packet, std::index_sequence<I...>, typename Params::Ref... args)
     {
-        Values results{};
-        RPCPacketReader reader(packet, true);
-        ((std::tuple_element_t<I, std::tuple<Params...>>::kInReply ? WireRead(reader, std::get<I>(results)) : void()),
-         ...);
+        ArgumentLease<ReplySide, Values> lease;
+        Values& results = lease.Get();
+        RPCPacketReader packetReader(packet, RPCPacketReader::kFromArguments);
+        DOF_RAZEV_Types::RecordReader reader(packetReader);
+        (
+            [&] {
+                if constexpr (ParamAt<I>::kInReply) {
+                    DOF_RAZEV_Types::EmptyTexts(std::get<I>(results));
+                    reader(std::get<I>(results));
+                }
+            }(),
+            ...);
         int32_t status = 0;
         if constexpr (Kind::kStatus)
-            reader.ReadInt32(status);
-        if (reader.Failed())
+            reader(status);
+        if (packetReader.Failed())
             return Failed();
-        (Commit<std::tuple_element_t<I, std::tuple<Params...>>>(args, std::get<I>(results)), ...);
+        (Commit<ParamAt<I>>(args, std::get<I>(results)), ...);
         if constexpr (Kind::kStatus)
             return status;
     }
 
+    // The result goes to the caller's object and the caller's old value to
+    // the storage, so that both keep their capacity for the next call.
     template <class P>
     static void Commit(typename P::Ref out, typename P::Value& result)
     {
-        if constexpr (P::kInReply)
-            out = std::move(result);
+        if constexpr (P::kInReply) {
+            using std::swap;
+            swap(out, result);
+        }
+    }
+};
+
+// The names in which generated method descriptions are written.
+namespace MethodTerms {
+using KyDOF::In;
+using KyDOF::InOut;
+using KyDOF::Out;
+}  // namespace MethodTerms
+
+// An operation called with one more argument than the request carries, fixed
+// by the method (methods that differ only in a flag).
+template <class>
+struct MemberOf;
+template <class R, class C, class... A>
+struct MemberOf<R (C::*)(A...)> {
+    using Class = C;
+};
+template <auto Operation, auto Fixed, class... A>
+struct WithFixedLastArgument {
+    static auto Call(typename MemberOf<decltype(Operation)>::Class& target, A... args)
+    {
+        return (target.*Operation)(args..., Fixed);
     }
 };
 
@@ -255,6 +387,60 @@ struct DispatcherTable {
 private:
     static int32_t Placeholder(Stub&, RPCPacket&) { return kDispatchIndexZero; }
     static constexpr DispatchFunction kEntries[] = {&Placeholder, Chain...};
+};
+
+// The target stub of a chain of interfaces. The first level holds the one
+// target pointer of the chain; every level below it hands out the same
+// pointer as its own, more derived target type (which its SetTarget alone
+// accepts).
+template <class Target, class Base = Stub>
+class ChainStub : public Base {
+public:
+    explicit ChainStub(Target* target = nullptr) : Base(target) {}
+
+    Target* GetTarget() const { return static_cast<Target*>(Base::GetTarget()); }
+    // Set by the object the stub serves before the stub is registered.
+    void SetTarget(Target* target) { Base::SetTarget(target); }
+};
+
+template <class Target>
+class ChainStub<Target, Stub> : public Stub {
+public:
+    explicit ChainStub(Target* target = nullptr) : target_(target) {}
+
+    Target* GetTarget() const { return target_; }
+    void SetTarget(Target* target) { target_ = target; }
+
+private:
+    Target* target_;
+};
+
+// What a method description was made of, for code that walks an interface
+// (tests, tools).
+template <class M>
+struct MethodTraits;
+template <class Iface, uint16_t Number, class KindT, auto Op, class... Params>
+struct MethodTraits<Method<Iface, Number, KindT, Op, Params...>> {
+    using Interface = Iface;
+    using Kind = KindT;
+    using Parameters = std::tuple<Params...>;
+    static constexpr uint16_t kNumber = Number;
+    static constexpr auto kOperation = Op;
+};
+
+// The methods of a dispatcher, in number order, for code that walks an
+// interface.
+template <class Dispatcher>
+struct DispatcherMethods;
+template <class Iface, class... Methods>
+struct DispatcherMethods<InterfaceDispatcher<Iface, Methods...>> {
+    using List = std::tuple<Methods...>;
+    // Calls visit.template operator()<M>() for every method M in order.
+    template <class Visit>
+    static void ForEach(Visit&& visit)
+    {
+        (visit.template operator()<Methods>(), ...);
+    }
 };
 
 }  // namespace KyDOF

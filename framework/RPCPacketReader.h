@@ -13,9 +13,12 @@ namespace KyDOF {
 
 class RPCPacketReader final : public HReader {
 public:
-    // skipHeader true: starts at the first argument byte (offset 16, or the
-    // end of a shorter packet). false: reads the 16 header bytes at the read
-    // position into the packet's header fields.
+    // Where a reader starts: at the first argument byte (offset 16, or the
+    // end of a shorter packet), or at the read position, reading the 16
+    // header bytes there into the packet's header fields first.
+    enum tStart { kFromArguments, kFromHeader };
+    RPCPacketReader(RPCPacket& packet, tStart start) : RPCPacketReader(packet, start == kFromArguments) {}
+    // skipHeader true: as kFromArguments; false: as kFromHeader.
     RPCPacketReader(RPCPacket& packet, bool skipHeader);
 
     HReader& ReadTString(tString& value) override;

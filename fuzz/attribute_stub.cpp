@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t result = stub.Dispatch(packet);
 
     constexpr std::uint16_t kOneWay = DOF_KyAttributeMethods::OneWayAttributeBackdoorCommand::kNumber;
+    const bool forAMethod = dispatcherIndex == 1 && method <= kOneWay;
     std::int32_t expected = KyDOF::kDispatchHandlerFailed;  // two-way: no connection to reply on
     if (dispatcherIndex == 0)
         expected = KyDOF::kDispatchIndexZero;
@@ -34,12 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expected = KyDOF::kDispatchIndexOutOfRange;
     else if (method > kOneWay)
         expected = KyDOF::kDispatchNoMethod;
-    else if (method == kOneWay && target.Calls() == 1)
+    else if (method == kOneWay)
         expected = KyDOF::kDispatchHandled;
     if (result != expected)
         std::abort();
-    // Only a request for a method of the interface can reach the target.
-    if (target.Calls() > (expected == KyDOF::kDispatchHandlerFailed || expected == KyDOF::kDispatchHandled ? 1 : 0))
+    // Every request for a method of the interface reaches the target, once.
+    if (target.Calls() != (forAMethod ? 1 : 0))
         std::abort();
     return 0;
 }

@@ -23,10 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static RecordingNode node;
     static SDOF_KyNode stub(&node);
     const uint16_t selector = static_cast<uint16_t>(data[0] << 8 | data[1]);
-    const uint16_t method = selector & 0x8000u ? selector & 0x7FFFu : selector % kNodeMethodCount;
+    const uint16_t method = selector & 0x8000u ? selector & 0x7FFFu : selector % NodeMethods::kMethodCount;
     node.ApplyScript(data[2] & 1u ? kSetOutputs : kLeaveOutputs, data[2] >> 1, data[2]);
 
-    RPCPacket packet(NodeInterface::kInterfaceId, 0, method, NodeInterface::kDispatcherIndex);
+    RPCPacket packet(NodeMethods::Description::kInterfaceId, 0, method, NodeMethods::Description::kDispatcherIndex);
     {
         RPCPacketWriter writer(packet);
         if (size > 3)
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t result = stub.Dispatch(packet);
     std::vector<RecordedCall> calls;
     node.TakeCalls(calls);
-    if (method < kNodeMethodCount) {
+    if (method < NodeMethods::kMethodCount) {
         // One-way methods are handled; a two-way reply has no connection to go to.
         if ((result != kDispatchHandled && result != kDispatchHandlerFailed) || calls.size() != 1)
             std::abort();

@@ -34,7 +34,7 @@ template <class T>
 void ReadAlone(KyDOF::RPCPacket& packet, uint64_t size)
 {
     T value{};
-    KyDOF::RPCPacketReader reader(packet, true);
+    KyDOF::RPCPacketReader reader(packet, KyDOF::RPCPacketReader::kFromArguments);
     RecordReader records(reader);
     records(value);
     Check(reader.Remaining() <= size);
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadAlone<std::vector<tString>>(packet, size);
 
     // Every record in turn from one reader, going on after faults.
-    KyDOF::RPCPacketReader reader(packet, true);
+    KyDOF::RPCPacketReader reader(packet, KyDOF::RPCPacketReader::kFromArguments);
     RecordReader records(reader);
 #define DOF_RAZEV_READ_IN_TURN(R) \
     {                             \

@@ -9,7 +9,7 @@
 
 #include "dof_comm/IDOF_KyNode.h"
 #include "dof_comm/SDOF_KyNode.h"
-#include "dof_comm/nodepeer/NodePeerControl.h"
+#include "dof_comm/nodepeer/RecordingNode.h"
 #include "framework/ClientModule.h"
 #include "framework/ServerModule.h"
 

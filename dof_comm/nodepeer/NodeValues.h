@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "dof_comm/NodeMethods.h"
+#include "dof_comm/NodeInterface.h"
 #include "framework/RPCPacket.h"
 #include "framework/RPCPacketWriter.h"
 

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "dof_comm/nodepeer/NodePeerControl.h"
 #include "dof_comm/nodepeer/NodeValues.h"
 
 namespace KyDOF::Node {
@@ -23,35 +24,18 @@ enum tScriptMode : int32_t {
     kLeaveOutputs = 1,
 };
 
-// One call that reached the node.
-struct RecordedCall {
-    tString operation;
-    Bytes arguments;
-    DOF_RAZEV_RECORD(RecordedCall, operation, arguments);
-};
-
-class RecordingNode : public DOF_KyNodeOperations {
+// The node operations answer through Answer<M>, generated for every
+// operation but RemoteViaNodeControlSend, which records its flag too. The
+// attribute and node-browser operations record their name and request bytes
+// and answer the script's status, setting no output.
+class RecordingNode : public DOF_KyNodeAnswering<RecordingNode>, public DOF_NodePeerControl {
 public:
-#define KYNODE_RECORDING_OPERATION(N, Name, Kind, Operation, Lookup, ...) \
-    KindResult<Kind> Operation(KYNODE_TYPES(__VA_ARGS__)) override;
-#define KYNODE_NOT_DECLARED_HERE(...)
-    DOF_KYNODE_METHODS(KYNODE_RECORDING_OPERATION, KYNODE_NOT_DECLARED_HERE, KYNODE_NOT_DECLARED_HERE)
-#undef KYNODE_RECORDING_OPERATION
-#undef KYNODE_NOT_DECLARED_HERE
     void RemoteViaNodeControlSend(const tRemoteHandleSpec& handle, const ControlSendDataW_WN& data, bool flag) override;
 
-    // The attribute and node-browser operations record their name and
-    // request bytes and answer the script's status, setting no output.
-#define KYNODE_RECORDING_INHERITED(S, Number, Name, Kind, ...) \
-    KindResult<Kind> Name(__VA_OPT__(KYNODE_TYPES(__VA_ARGS__))) override;
-    DOF_KY_ATTRIBUTE_METHODS(KYNODE_RECORDING_INHERITED, DOF_KyAttributeMethods)
-    DOF_KY_NODE_BROWSER_METHODS(KYNODE_RECORDING_INHERITED, DOF_KyNodeBrowserMethods)
-#undef KYNODE_RECORDING_INHERITED
-
     // The answer of the calls from now on; always 0.
-    int32_t ApplyScript(int32_t mode, int32_t status, uint32_t seed);
+    int32_t ApplyScript(int32_t mode, int32_t status, uint32_t seed) override;
     // Hands over the calls recorded so far, oldest first; always 0.
-    int32_t TakeCalls(std::vector<RecordedCall>& calls);
+    int32_t TakeCalls(std::vector<RecordedCall>& calls) override;
 
     // The answer of a method: records the call and applies the script.
     template <class M, class... A>
@@ -94,7 +78,9 @@ KindResult<typename M::MethodKind> RecordingNode::Answer(A&... args)
 {
     using Params = typename M::ParamList;
     Record(M::kOperationName, RequestBytes<Params>(args...));
-    if constexpr (M::MethodKind::kStatus) {
+    if constexpr (!requires { M::kLookupStatus; }) {
+        return ScriptedStatus<KindResult<typename M::MethodKind>>();  // an attribute or node-browser method
+    } else if constexpr (M::MethodKind::kStatus) {
         if (!NamesKnownObject<M>(args...))
             return M::kLookupStatus;
         std::lock_guard<std::mutex> guard(lock_);

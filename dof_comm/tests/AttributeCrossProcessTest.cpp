@@ -3,12 +3,17 @@
 // calls it through IDOF_KyAttribute and compares with a local fake.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dof_comm/tests/AttributeService.h"
+#include "dof_comm/tests/CutRequests.h"
 #include "dof_comm/tests/MethodRoundTrip.h"
 #include "dof_comm/tests/ProbeProcess.h"
 #include "framework/RPCPacketWriter.h"
@@ -164,7 +169,7 @@ TEST(AttributeCrossProcessTest, UnknownObjectAndBadHeadersAreReportedAndAnswerNo
     }
 }
 
-TEST(AttributeCrossProcessTest, ShortRequestsAreRefusedAndTheConnectionStaysUsable)
+TEST(AttributeCrossProcessTest, ShortRequestsAreReadAsFarAsTheyGoAndTheConnectionStaysUsable)
 {
     AttributePeerProcess peer;
     ASSERT_NE(peer.Port(), 0);
@@ -173,51 +178,29 @@ TEST(AttributeCrossProcessTest, ShortRequestsAreRefusedAndTheConnectionStaysUsab
     const uint16_t port = LocalPort(client.Module());
     ASSERT_NE(port, 0);
 
-    // Every method's request cut short at a few places: nothing, half of its
-    // arguments, all but the last byte. Sent without waiting for a reply, so
-    // that a stray answer would show as the answer to the next call.
-    int shortRequests = 0;
-    AttributeMethods::ForEach([&]<class M>() {
-        using Call = MethodCall<M>;
-        KyDOF::RPCPacket full;
-        {
-            KyDOF::RPCPacketWriter writer(full);
-            Call::WriteRequest(writer, Call::Arguments(M::kNumber, false));
-        }
-        const size_t length = static_cast<size_t>(full.WritePos() - KyDOF::RPCPacket::kHeaderSize);
-        std::vector<size_t> cuts{0, length / 2, length - 1};
-        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-        for (size_t cut : cuts) {
-            if (cut >= length)
-                continue;
-            KyDOF::RPCPacket packet(DOF_KyAttributeMethods::Description::kInterfaceId, 0, M::kNumber, 1);
-            {
-                KyDOF::RPCPacketWriter writer(packet);
-                writer.WriteBytes(full.Data() + KyDOF::RPCPacket::kHeaderSize, cut);
-            }
-            ASSERT_TRUE(client.Module().SendRequestNoResponse(packet)) << M::kNumber;
-            ++shortRequests;
-        }
+    // The peer reports every short request; its lines are read away
+    // meanwhile, so that its output never fills and holds it up.
+    std::atomic<bool> done{false};
+    std::thread drain([&] {
+        pthread_setname_np(pthread_self(), "peer-lines");
+        std::string line;
+        while (!done.load())
+            peer.ReadLine(line, 20);
     });
-    EXPECT_GE(shortRequests, 12 * 2) << "every method but GetAttributeCount has arguments";
 
-    // Handled in order before this call: none reached the target, each was
-    // reported as a failed handler, and the peer kept the connection.
+    // Every method's request cut at every byte: each is answered (two-way)
+    // or served (one-way), after a whole parameter with the reply of the
+    // whole request whose missing values are zero or empty.
+    int requests = 0;
+    AttributeMethods::ForEach([&]<class M>() {
+        EXPECT_TRUE(CutRequests::CutAtEveryByte<M>(client.Module(), M::kNumber * 10 + 2, requests));
+    });
+    EXPECT_GE(requests, 12 * 2) << "every method but GetAttributeCount has arguments";
+
+    // Each request reached the target once, and the peer kept the connection.
     int32_t count = -1;
-    EXPECT_EQ(client.Proxy().GetAttributeCount(count), 1) << "the target served only this call";
-    EXPECT_EQ(peer.CountReports(UnmarshallError(KyDOF::kDispatchHandlerFailed), shortRequests), shortRequests);
+    EXPECT_EQ(client.Proxy().GetAttributeCount(count), requests + 1) << "the target served every request";
     EXPECT_EQ(LocalPort(client.Module()), port) << "still the first connection";
-
-    // A short two-way request gets no reply; the next call is answered.
-    ShortReplyWait shortWait;
-    KyDOF::RPCPacket packet(DOF_KyAttributeMethods::Description::kInterfaceId, 0,
-                            DOF_KyAttributeMethods::GetIntAttributeByInt::kNumber, 1);
-    {
-        KyDOF::RPCPacketWriter writer(packet);
-        writer.WriteUInt16(7);
-    }
-    EXPECT_FALSE(client.Module().SendRequestWithResponse(packet, false));
-    int32_t value = 0;
-    client.Proxy().GetIntAttributeByInt(5, value);
-    EXPECT_EQ(value, 5 ^ 0x5A5A5A5A);
+    done.store(true);
+    drain.join();
 }

@@ -86,10 +86,6 @@ std::string Layout()
     return request + " -> " + reply;
 }
 
-#define METHOD_NAME(S, Number, Name, ...) #Name,
-const char* const kMethodNames[] = {DOF_KY_ATTRIBUTE_METHODS(METHOD_NAME, S)};
-#undef METHOD_NAME
-
 }  // namespace
 
 TEST(AttributeInterfaceTest, MethodTableHasTheAttributeMethodsInOrder)
@@ -111,8 +107,9 @@ TEST(AttributeInterfaceTest, MethodTableHasTheAttributeMethodsInOrder)
         "OneWayAttributeBackdoorCommand: int32, BackdoorSendData -> (one-way)",
     };
     std::vector<std::string> actual;
-    AttributeMethods::ForEach(
-        [&]<class M>() { actual.push_back(std::string(kMethodNames[M::kNumber]) + ": " + Layout<M>()); });
+    AttributeMethods::ForEach([&]<class M>() {
+        actual.push_back(std::string(DOF_KyAttributeMethods::MethodAt<M::kNumber>::kName) + ": " + Layout<M>());
+    });
     EXPECT_EQ(actual, expected);
 }
 
@@ -180,5 +177,49 @@ TEST(AttributeInterfaceTest, RepliesCarryTheRequestHeaderAndOnlyTheDeclaredResul
         const Bytes results = FromHex(c.results);
         expected.insert(expected.end(), results.begin(), results.end());
         EXPECT_EQ(ToHex(Contents(packet)), ToHex(expected));
+    }
+}
+
+// Stub and proxy keep the values of a call for the next one on the same
+// thread, to reuse their storage: nothing of one call may show in the next.
+// Each call's answers must equal those of a fresh local target.
+TEST(AttributeInterfaceTest, NothingOfOneCallShowsInTheNext)
+{
+    using DOF_RAZEV_Types::OneAttributeBindingW;
+    AttributeService service;
+    ASSERT_NE(service.Port(), 0);
+    AttributeClient client(service.Port());
+    ASSERT_TRUE(client.Connected());
+    IDOF_KyAttribute& proxy = client.Proxy();
+    FakeAttributeTarget local;
+
+    // Long, empty and short texts in turn; empty and shrinking sequences.
+    const std::string keys[] = {"a key longer than any short-string buffer", "", "k", "", std::string(300, 'x'), ""};
+    for (const std::string& key : keys) {
+        SCOPED_TRACE("key of " + std::to_string(key.size()) + " bytes");
+        std::string remote = "left by the caller";
+        std::string direct;
+        proxy.GetStringAttributeByString(key, remote);
+        local.GetStringAttributeByString(key, direct);
+        EXPECT_EQ(remote, direct);
+        tString wideRemote = u"left by the caller";
+        tString wideDirect;
+        const tString wideKey(key.begin(), key.end());
+        proxy.GetStringAttributeByStringW(wideKey, wideRemote);
+        local.GetStringAttributeByStringW(wideKey, wideDirect);
+        EXPECT_EQ(wideRemote, wideDirect);
+    }
+    const std::vector<std::vector<OneAttributeBindingW>> lists = {
+        {{u"first key of some length", u"first value of some length"}, {u"second", u"2"}, {u"third", u"3"}},
+        {{u"", u""}},
+        {},
+        {{u"only", u""}, {u"", u"value"}},
+    };
+    for (const std::vector<OneAttributeBindingW>& list : lists) {
+        SCOPED_TRACE(std::to_string(list.size()) + " bindings");
+        std::vector<OneAttributeBindingW> remote = list;
+        std::vector<OneAttributeBindingW> direct = list;
+        EXPECT_EQ(proxy.GetAllAttributesW(remote), local.GetAllAttributesW(direct));
+        EXPECT_EQ(remote, direct);
     }
 }

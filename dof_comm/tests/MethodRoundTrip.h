@@ -14,7 +14,7 @@
 #include <tuple>
 #include <utility>
 
-#include "dof_comm/MethodTable.h"
+#include "dof_comm/RemoteMethod.h"
 #include "dof_comm/tests/SampleValues.h"
 #include "framework/HWriter.h"
 #include "framework/Interface.h"

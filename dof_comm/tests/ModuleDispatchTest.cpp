@@ -63,18 +63,19 @@ TEST(ModuleDispatchTest, ReplyCarriesTheRequestHeaderAndTheResults)
     ProbeServer server;
     ProbeClient client(server.Port());
     ASSERT_TRUE(client.Connected());
-    RPCPacket packet(ProbeInterface::kInterfaceId, 0, MAdd::kNumber, ProbeInterface::kDispatcherIndex);
+    RPCPacket packet(ProbeMethods::Description::kInterfaceId, 0, ProbeMethods::Add::kNumber,
+                     ProbeMethods::Description::kDispatcherIndex);
     {
         RPCPacketWriter writer(packet);
         writer.WriteInt32(20).WriteInt32(22);
     }
     ASSERT_TRUE(client.Module().SendRequestWithResponse(packet, false));
-    EXPECT_EQ(packet.interfaceId, ProbeInterface::kInterfaceId);
+    EXPECT_EQ(packet.interfaceId, ProbeMethods::Description::kInterfaceId);
     EXPECT_EQ(packet.objectIndex, 0u);
-    EXPECT_EQ(packet.methodNumber, MAdd::kNumber);
-    EXPECT_EQ(packet.dispatcherIndex, ProbeInterface::kDispatcherIndex);
+    EXPECT_EQ(packet.methodNumber, ProbeMethods::Add::kNumber);
+    EXPECT_EQ(packet.dispatcherIndex, ProbeMethods::Description::kDispatcherIndex);
     ASSERT_EQ(packet.WritePos(), RPCPacket::kHeaderSize + 8) << "sum and status follow the header";
-    RPCPacketReader reader(packet, true);
+    RPCPacketReader reader(packet, RPCPacketReader::kFromArguments);
     int32_t sum = 0;
     int32_t status = -1;
     reader.ReadInt32(sum).ReadInt32(status);
@@ -105,7 +106,7 @@ TEST(ModuleDispatchTest, UnpairedAndOfflineModulesFailWithTheirCodes)
 {
     ReportCapture capture;
     ClientModule unpaired("RAZEV_Probe", "nobody");
-    RPCPacket packet(ProbeInterface::kInterfaceId, 0, MAdd::kNumber, 1);
+    RPCPacket packet(ProbeMethods::Description::kInterfaceId, 0, ProbeMethods::Add::kNumber, 1);
     {
         RPCPacketWriter writer(packet);
     }
@@ -285,7 +286,7 @@ TEST(ModuleDispatchTest, CallsToAllServersTravelInDatagramsAndAreDispatchedInOrd
         KyScopedLock module(client.Module().GetLock());
         KyScopedLock hold(client.Module().GetMultiConnection()->GetSendLock());
         for (int32_t v = 1; v <= 3; ++v) {
-            RPCPacket packet(ProbeInterface::kInterfaceId, 0, MRecord::kNumber, 1);
+            RPCPacket packet(ProbeMethods::Description::kInterfaceId, 0, ProbeMethods::Record::kNumber, 1);
             RPCPacketWriter(packet).WriteInt32(v);
             ASSERT_TRUE(client.Module().SendRequestMulti(packet));
         }

@@ -14,6 +14,7 @@
 #include "dof_comm/NodeObserverInterface.h"
 #include "dof_comm/probe/ProbeLink.h"
 #include "dof_comm/probe/ProbeNodeBrowser.h"
+#include "dof_comm/tests/CutRequests.h"
 #include "dof_comm/tests/MethodRoundTrip.h"
 #include "dof_comm/tests/RecordTestSupport.h"
 #include "dof_comm/tests/RecordingObserver.h"
@@ -182,6 +183,29 @@ TEST(NodeBrowserInterface, RequestsNoStubHandlesAreRefused)
         KyDOF::RPCPacket packet(c.interfaceId, 0, c.method, c.dispatcherIndex);
         EXPECT_EQ(browserStub.Dispatch(packet), c.result) << c.name;
     }
+}
+
+// The node-browser stub reads a short request as far as it goes, for its
+// own methods and for the attribute methods it answers too.
+TEST(NodeBrowserInterface, ShortRequestsAreReadAsFarAsTheyGo)
+{
+    ProbeNodeBrowser node;
+    SDOF_KyNodeBrowser stub(&node);
+    LoopbackService service(stub);
+    IDOF_KyNodeBrowser proxy;
+    ASSERT_TRUE(service.Bind(proxy));
+    int requests = 0;
+    NodeBrowserMethods::ForEach([&]<class M>() {
+        EXPECT_TRUE(CutRequests::CutAtEveryByte<M>(service.Client(), M::kNumber * 10 + 4, requests));
+    });
+    KyDOF::DispatcherMethods<DOF_KyAttributeMethods::Dispatcher>::ForEach([&]<class M>() {
+        EXPECT_TRUE(CutRequests::CutAtEveryByte<M>(service.Client(), M::kNumber * 10 + 4, requests));
+    });
+    EXPECT_GT(requests, 2 * (25 + 12));
+    std::vector<DOF_RAZEV_Types::tRemoteHandleSpec> processors{DOF_RAZEV_Types::tRemoteHandleSpec::Make(1, 2, 3)};
+    int32_t count = -1;
+    EXPECT_EQ(proxy.GetAllContainedProcessors(count, processors), 0) << "the connection still answers";
+    EXPECT_EQ(count, 0);
 }
 
 TEST(NodeObserverInterface, NoticesCarryTheirFieldsOneWay)

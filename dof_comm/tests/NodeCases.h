@@ -45,17 +45,17 @@ private:
 };
 
 template <uint16_t N>
-using ArgumentsOf = typename NodeMethodAt<N>::Values;
+using ArgumentsOf = typename NodeMethods::MethodAt<N>::Values;
 
 template <uint16_t N>
-inline constexpr bool kTwoWay = NodeMethodAt<N>::MethodKind::kTwoWay;
+inline constexpr bool kTwoWay = NodeMethods::MethodAt<N>::MethodKind::kTwoWay;
 template <uint16_t N>
 inline constexpr bool kAdapted = requires
 {
-    NodeMethodAt<N>::kExtra;
+    NodeMethods::MethodAt<N>::kExtra;
 };
 template <uint16_t N>
-inline constexpr size_t kParamCount = std::tuple_size_v<typename NodeMethodAt<N>::ParamList>;
+inline constexpr size_t kParamCount = std::tuple_size_v<typename NodeMethods::MethodAt<N>::ParamList>;
 
 // Every value (outputs too) from the seed; a leading handle names an object
 // of the recording node, or, with knownObject false, of no node it knows.
@@ -75,33 +75,9 @@ ArgumentsOf<N> MakeArguments(uint32_t seed, bool knownObject = true)
 
 // The proxy operation of method N by its name, with the values of a tuple.
 template <uint16_t N>
-struct ProxyOf;
-#define KYNODE_TEST_PROXY(N, Name, Kind, Operation, Lookup, ...) \
-    template <>                                                  \
-    struct ProxyOf<N> {                                          \
-        template <class... A>                                    \
-        static auto Call(IDOF_KyNode& proxy, A&... args)         \
-        {                                                        \
-            return proxy.Name(args...);                          \
-        }                                                        \
-    };
-#define KYNODE_TEST_ADAPTED_PROXY(N, Name, Kind, Operation, Extra, Lookup, ...) \
-    template <>                                                                 \
-    struct ProxyOf<N> {                                                         \
-        template <class... A>                                                   \
-        static auto Call(IDOF_KyNode& proxy, A&... args)                        \
-        {                                                                       \
-            return proxy.Name(args..., Extra);                                  \
-        }                                                                       \
-    };
-DOF_KYNODE_METHODS(KYNODE_TEST_PROXY, KYNODE_TEST_PROXY, KYNODE_TEST_ADAPTED_PROXY)
-#undef KYNODE_TEST_PROXY
-#undef KYNODE_TEST_ADAPTED_PROXY
-
-template <uint16_t N>
 auto CallProxy(IDOF_KyNode& proxy, ArgumentsOf<N>& values)
 {
-    return std::apply([&](auto&... args) { return ProxyOf<N>::Call(proxy, args...); }, values);
+    return std::apply([&](auto&... args) { return NodeMethods::ProxyOperationAt<N>::Call(proxy, args...); }, values);
 }
 
 // The bytes the recording node records for a call with these values.
@@ -109,9 +85,10 @@ template <uint16_t N>
 Bytes RecordedBytes(const ArgumentsOf<N>& values)
 {
     Bytes bytes = std::apply(
-        [](const auto&... args) { return RequestBytes<typename NodeMethodAt<N>::ParamList>(args...); }, values);
+        [](const auto&... args) { return RequestBytes<typename NodeMethods::MethodAt<N>::ParamList>(args...); },
+        values);
     if constexpr (kAdapted<N>) {
-        const Bytes extra = WireBytes(NodeMethodAt<N>::kExtra);
+        const Bytes extra = WireBytes(NodeMethods::MethodAt<N>::kExtra);
         bytes.insert(bytes.end(), extra.begin(), extra.end());
     }
     return bytes;
@@ -144,9 +121,9 @@ inline std::vector<RecordedCall> TakeCalls(IDOF_NodePeerControl& control, bool w
 template <uint16_t N>
 void ExpectOneCall(IDOF_NodePeerControl& control, const ArgumentsOf<N>& values)
 {
-    const std::vector<RecordedCall> calls = TakeCalls(control, NodeMethodAt<N>::MethodKind::kMulti);
+    const std::vector<RecordedCall> calls = TakeCalls(control, NodeMethods::MethodAt<N>::MethodKind::kMulti);
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].operation, Wide(NodeMethodAt<N>::kOperationName));
+    EXPECT_EQ(calls[0].operation, Wide(NodeMethods::MethodAt<N>::kOperationName));
     EXPECT_EQ(calls[0].arguments, RecordedBytes<N>(values));
 }
 
@@ -158,7 +135,7 @@ void ForEveryMethod(A&... args)
     {
         (Case<static_cast<uint16_t>(I)>::Run(args...), ...);
     }
-    (std::make_index_sequence<kNodeMethodCount>{});
+    (std::make_index_sequence<NodeMethods::kMethodCount>{});
 }
 
 }  // namespace KyDOF::Node

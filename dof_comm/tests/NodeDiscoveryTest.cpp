@@ -197,8 +197,9 @@ TEST_F(NodeDiscovery, TwoServersOfOneTypeShareAChannelAndBothDispatchOneDatagram
     // One datagram to the shared address reaches both servers.
     KyDOF::Probe::IDOF_Probe proxy;
     ASSERT_TRUE(client.BindInterface(proxy, 0));
-    using RecordToAll = KyDOF::Method<KyDOF::Probe::ProbeInterface, KyDOF::Probe::MRecord::kNumber, KyDOF::OneWayMulti,
-                                      &KyDOF::Probe::DOF_Probe::Record, KyDOF::In<int32_t>>;
+    using RecordToAll =
+        KyDOF::Method<KyDOF::Probe::ProbeMethods::Description, KyDOF::Probe::ProbeMethods::Record::kNumber,
+                      KyDOF::OneWayMulti, &KyDOF::Probe::DOF_Probe::Record, KyDOF::In<int32_t>>;
     RecordToAll::Call(proxy, 4242);
     const auto deadline = Clock::now() + std::chrono::milliseconds(kDeadlineMilliseconds);
     while (Clock::now() < deadline && (objects[0].Recorded().empty() || objects[1].Recorded().empty()))

@@ -15,7 +15,7 @@ template <uint16_t N>
 struct FailedCall {
     static void Run(IDOF_KyNode& proxy)
     {
-        SCOPED_TRACE(std::string("method ") + std::to_string(N) + " " + NodeMethodAt<N>::kName);
+        SCOPED_TRACE(std::string("method ") + std::to_string(N) + " " + NodeMethods::MethodAt<N>::kName);
         ArgumentsOf<N> values = MakeArguments<N>(4000u * N + 9);
         const ArgumentsOf<N> before = values;
         if constexpr (kTwoWay<N>)

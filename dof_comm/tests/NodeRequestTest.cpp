@@ -27,9 +27,10 @@ ArgumentsOf<N> KeepFirst(const ArgumentsOf<N>& sent, size_t kept)
     ArgumentsOf<N> values;
     [&]<size_t... I>(std::index_sequence<I...>)
     {
-        ((std::get<I>(values) = (I < kept && std::tuple_element_t<I, typename NodeMethodAt<N>::ParamList>::kInRequest)
-                                    ? std::get<I>(sent)
-                                    : std::tuple_element_t<I, ArgumentsOf<N>>{}),
+        ((std::get<I>(values) =
+              (I < kept && std::tuple_element_t<I, typename NodeMethods::MethodAt<N>::ParamList>::kInRequest)
+                  ? std::get<I>(sent)
+                  : std::tuple_element_t<I, ArgumentsOf<N>>{}),
          ...);
     }
     (std::make_index_sequence<kParamCount<N>>{});
@@ -41,7 +42,7 @@ Bytes RequestPrefix(const ArgumentsOf<N>& values, size_t kept)
 {
     return std::apply(
         [&](const auto&... args) {
-            return SideBytes<typename NodeMethodAt<N>::ParamList, tSide::kRequest>(kept, args...);
+            return SideBytes<typename NodeMethods::MethodAt<N>::ParamList, tSide::kRequest>(kept, args...);
         },
         values);
 }
@@ -50,7 +51,7 @@ Bytes RequestPrefix(const ArgumentsOf<N>& values, size_t kept)
 template <uint16_t N>
 Bytes ExpectedReply(const ArgumentsOf<N>& received)
 {
-    using M = NodeMethodAt<N>;
+    using M = NodeMethods::MethodAt<N>;
     const bool known = std::apply([](const auto&... args) { return NamesKnownObject<M>(args...); }, received);
     Bytes reply = std::apply(
         [](const auto&... args) { return SideBytes<typename M::ParamList, tSide::kReply>(sizeof...(args), args...); },
@@ -65,7 +66,7 @@ Bytes ExpectedReply(const ArgumentsOf<N>& received)
 template <uint16_t N>
 Bytes SendRaw(NodePeer& peer, const Bytes& arguments, bool* replied = nullptr)
 {
-    RPCPacket packet(NodeInterface::kInterfaceId, 0, N, NodeInterface::kDispatcherIndex);
+    RPCPacket packet(NodeMethods::Description::kInterfaceId, 0, N, NodeMethods::Description::kDispatcherIndex);
     {
         RPCPacketWriter writer(packet);
         if (!arguments.empty())
@@ -103,7 +104,7 @@ template <uint16_t N>
 struct CutRequests {
     static void Run(NodePeer& peer)
     {
-        SCOPED_TRACE(std::string("method ") + std::to_string(N) + " " + NodeMethodAt<N>::kName);
+        SCOPED_TRACE(std::string("method ") + std::to_string(N) + " " + NodeMethods::MethodAt<N>::kName);
         ASSERT_EQ(peer.Control().ApplyScript(kLeaveOutputs, kScriptedStatus, 0), 0);
         const ArgumentsOf<N> sent = MakeArguments<N>(2000u * N + 3);
         ExpectCutRequestAnswered<N>(peer, sent, 0);  // the header alone
@@ -122,9 +123,10 @@ struct CutRequests {
             EXPECT_TRUE(replied);
             ASSERT_GE(reply.size(), 4u);
             const Bytes status(reply.end() - 4, reply.end());
-            EXPECT_TRUE(status == WireBytes(kScriptedStatus) || status == WireBytes(NodeMethodAt<N>::kLookupStatus));
+            EXPECT_TRUE(status == WireBytes(kScriptedStatus) ||
+                        status == WireBytes(NodeMethods::MethodAt<N>::kLookupStatus));
         }
-        EXPECT_EQ(TakeCalls(peer.Control(), NodeMethodAt<N>::MethodKind::kMulti).size(), 1u);
+        EXPECT_EQ(TakeCalls(peer.Control(), NodeMethods::MethodAt<N>::MethodKind::kMulti).size(), 1u);
     }
 };
 
@@ -135,7 +137,7 @@ template <uint16_t N>
 struct OversizedCounts {
     static void Run(NodePeer& peer)
     {
-        using M = NodeMethodAt<N>;
+        using M = NodeMethods::MethodAt<N>;
         SCOPED_TRACE(std::string("method ") + std::to_string(N) + " " + M::kName);
         ASSERT_EQ(peer.Control().ApplyScript(kLeaveOutputs, kScriptedStatus, 0), 0);
         const ArgumentsOf<N> sent = MakeArguments<N>(3000u * N + 5);
@@ -206,12 +208,12 @@ struct UnservedRequest {
     int32_t dispatchResult;  // what SDOF_KyNode::Dispatch gives
 };
 
-constexpr uint64_t kNodeId = NodeInterface::kInterfaceId;
+constexpr uint64_t kNodeId = NodeMethods::Description::kInterfaceId;
 constexpr uint64_t kAttributeId = 0x4C22C390D58ull;
 constexpr uint64_t kNodeBrowserId = 0x1009517E9BFull;
 
 constexpr UnservedRequest kUnservedRequests[] = {
-    {"method 141", kNodeId, kNodeMethodCount, 3, kDispatchNoMethod},
+    {"method 141", kNodeId, NodeMethods::kMethodCount, 3, kDispatchNoMethod},
     {"dispatcher index 0", kNodeId, 2, 0, kDispatchIndexZero},
     {"dispatcher index 4", kNodeId, 2, 4, kDispatchIndexOutOfRange},
     {"node id with the attribute index", kNodeId, 2, 1, kDispatchWrongInterface},

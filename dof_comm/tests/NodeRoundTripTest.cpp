@@ -21,7 +21,7 @@ struct Scenario {
 template <uint16_t N, size_t I>
 auto ExpectedOutput(const Scenario& scenario, const ArgumentsOf<N>& sent, uint32_t outputSeed, bool answered)
 {
-    using P = std::tuple_element_t<I, typename NodeMethodAt<N>::ParamList>;
+    using P = std::tuple_element_t<I, typename NodeMethods::MethodAt<N>::ParamList>;
     using V = typename P::Value;
     if (answered && scenario.mode == kSetOutputs)
         return Generated<V>(outputSeed + static_cast<uint32_t>(I));
@@ -35,7 +35,7 @@ template <uint16_t N>
 struct RoundTrip {
     static void Run(NodePeer& peer, const Scenario& scenario)
     {
-        using M = NodeMethodAt<N>;
+        using M = NodeMethods::MethodAt<N>;
         SCOPED_TRACE(std::string("method ") + std::to_string(N) + " " + M::kName);
         const uint32_t inputSeed = 1000u * N + 1;
         const uint32_t outputSeed = 1000u * N + 500;

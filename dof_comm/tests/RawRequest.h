@@ -29,14 +29,14 @@ struct RawRequestCase {
     }
 };
 
-inline constexpr uint64_t kProbeId = KyDOF::Probe::ProbeInterface::kInterfaceId;
-inline constexpr uint16_t kAdd = KyDOF::Probe::MAdd::kNumber;
+inline constexpr uint64_t kProbeId = KyDOF::Probe::ProbeMethods::Description::kInterfaceId;
+inline constexpr uint16_t kAdd = KyDOF::Probe::ProbeMethods::Add::kNumber;
 
 inline constexpr RawRequestCase kFailingRequests[] = {
     {"dispatcher index out of range", kProbeId, 0, kAdd, 2, true, KyDOF::kDispatchIndexOutOfRange},
     {"wrong interface id", kProbeId + 1, 0, kAdd, 1, true, KyDOF::kDispatchWrongInterface},
     {"no stub at the object index", kProbeId, 1, kAdd, 1, true, KyDOF::kDispatchNoStub},
-    {"no such method", kProbeId, 0, KyDOF::Probe::ProbeDispatcher::kMethodCount, 1, true, KyDOF::kDispatchNoMethod},
+    {"no such method", kProbeId, 0, KyDOF::Probe::ProbeMethods::kMethodCount, 1, true, KyDOF::kDispatchNoMethod},
     {"dispatcher index 0", kProbeId, 0, kAdd, 0, true, KyDOF::kDispatchIndexZero},
     {"handler failed on a short request", kProbeId, 0, kAdd, 1, false, KyDOF::kDispatchHandlerFailed},
 };

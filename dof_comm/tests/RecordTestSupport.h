@@ -80,7 +80,7 @@ public:
         if (!bytes.empty())
             writer.WriteBytes(bytes.data(), bytes.size());
     }
-    KyDOF::RPCPacketReader Reader() { return KyDOF::RPCPacketReader(packet_, true); }
+    KyDOF::RPCPacketReader Reader() { return KyDOF::RPCPacketReader(packet_, KyDOF::RPCPacketReader::kFromArguments); }
 
 private:
     KyDOF::RPCPacket packet_;
