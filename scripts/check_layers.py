@@ -162,7 +162,17 @@ def check_links(layers, build):
 def check_free_target(layers, by_library, target, project):
     kind, name = target.split("_", 1)
     source = f"{kind}/{name}.cpp"
-    used = {locate(layers, inc)[0] for _, inc in includes_of(source)} - {None}
+    # Headers of the program's own folder count with what they include.
+    used, queue, seen = set(), [source], set()
+    while queue:
+        path = queue.pop()
+        seen.add(path)
+        for _, inc in includes_of(path):
+            into = locate(layers, inc)[0]
+            if into is not None:
+                used.add(into)
+            elif os.path.exists(os.path.join(ROOT, inc)) and inc not in seen:
+                queue.append(inc)
     return [f"{target} links {lib}, but {source} includes nothing of {by_library[lib]}/"
             for lib in sorted(project) if by_library[lib] not in used]
 
