@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,13 +47,28 @@ DOF_KY_ATTRIBUTE_METHODS(KYDOF_SIGNATURE, DOF_KyAttributeMethods)
 }
 }  // namespace DOF_KyAttributeMethods
 
+class KyAttributes;
+
 // The attribute object: the operations that the attribute stub calls, one
 // per method, with the method's name. Outputs arrive zero or empty, in-out
-// sequences and records as the caller sent them.
+// sequences and records as the caller sent them. It answers them from an
+// attribute store of its own, built with flags 0 (the operations are defined
+// with the store in protocol/nodes/DOF_KyAttribute.cpp); objects that answer
+// otherwise override them.
 class DOF_KyAttribute {
 public:
-    virtual ~DOF_KyAttribute() = default;
-    DOF_KY_ATTRIBUTE_METHODS(KYDOF_TARGET_OPERATION, DOF_KyAttributeMethods)
+    DOF_KyAttribute();
+    virtual ~DOF_KyAttribute();
+    DOF_KyAttribute(const DOF_KyAttribute&) = delete;
+    DOF_KyAttribute& operator=(const DOF_KyAttribute&) = delete;
+
+    DOF_KY_ATTRIBUTE_METHODS(KYDOF_TARGET_VIRTUAL_OPERATION, DOF_KyAttributeMethods)
+
+    KyAttributes& Attributes() { return *attributes_; }
+    const KyAttributes& Attributes() const { return *attributes_; }
+
+private:
+    std::unique_ptr<KyAttributes> attributes_;
 };
 
 class SDOF_KyAttribute;

@@ -94,6 +94,10 @@ struct DispatcherMethods<InterfaceDispatcher<Iface, Methods...>> {
 // Inside the target class: one pure virtual operation per method.
 #define KYDOF_TARGET_OPERATION(S, Number, Name, Kind, ...) virtual S::Signatures::Name Name = 0;
 
+// Inside a target class that answers every method itself: one virtual
+// operation per method, defined by the class and open to overriding.
+#define KYDOF_TARGET_VIRTUAL_OPERATION(S, Number, Name, Kind, ...) virtual S::Signatures::Name Name;
+
 // Inside namespace S, after the target class: the method descriptions.
 #define KYDOF_METHOD_TYPE(S, Number, Name, Kind, ...) \
     using Name =                                      \

@@ -13,6 +13,7 @@
 
 #include "dof_comm/AttributeInterface.h"
 #include "dof_comm/RemoteHandleSpec.h"
+#include "protocol/nodes/DOF_KyCommonAttributeAccess.h"
 
 // The methods of the node-browser interface, in number order. Parameter
 // names, in order: 0 count; 1 index, processor; 2 count, processors; 3 count;
@@ -61,8 +62,9 @@ DOF_KY_NODE_BROWSER_METHODS(KYDOF_SIGNATURE, DOF_KyNodeBrowserMethods)
 }  // namespace DOF_KyNodeBrowserMethods
 
 // The node-browser object: the operations that the node-browser stub calls,
-// one per method, with the method's name. The node implements them.
-class DOF_KyNodeBrowser : public DOF_KyAttribute {
+// one per method, with the method's name. The node implements them. Its
+// attributes are those of its own store, which reports to it.
+class DOF_KyNodeBrowser : public DOF_KyCommonAttributeAccess {
 public:
     DOF_KY_NODE_BROWSER_METHODS(KYDOF_TARGET_OPERATION, DOF_KyNodeBrowserMethods)
 };

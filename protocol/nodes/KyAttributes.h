@@ -168,6 +168,8 @@ private:
     void SetIdentifyingAttibutesForImplClass(int32_t key, int32_t value) const;
     void SetIdentifyingAttibutesForImplClass(int32_t key, const tString& value) const;
     bool SelectedLocked(const tAttributeEntry& entry, bool secondMode) const;
+    void MarshalLocked(CIFFHelper& helper, bool secondMode) const;
+    static void MarshalOneAttribute(CIFFHelper& helper, const tAttributeEntry& entry);
     void UnmarshalOneAttribute(CIFFHelper& helper);
 
     mutable std::mutex lock_;
