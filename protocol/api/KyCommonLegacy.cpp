@@ -18,6 +18,11 @@ void KyCommonLegacy::BindAttributeStore(KyAttributes* store)
         store->SetAttribute(static_cast<int32_t>(kObjectTypeKey), m_objectType, 0u);
 }
 
+int32_t KyCommonLegacy::OnAttributeChanged(const AttributeChangeData&)
+{
+    return kNotHandled;
+}
+
 int32_t KyCommonLegacy::GetAttribute(uint32_t key, int32_t& value)
 {
     value = 0;

@@ -11,10 +11,12 @@
 #include "protocol/model/KyMembershipList.h"
 
 class KyAttributes;
+struct AttributeChangeData;
 
 class KyCommonLegacy {
 public:
     static constexpr int32_t kNoAttributeStore = 41;
+    static constexpr int32_t kNotHandled = 5;
     static constexpr uint32_t kObjectTypeKey = 13;  // "Razev Object Type"
     static constexpr uint32_t kTUIDKey = 0;
 
@@ -30,6 +32,10 @@ public:
     // Reads by numeric key from the store: its status, or 41 without a store.
     virtual int32_t GetAttribute(uint32_t key, int32_t& value);
     virtual int32_t GetAttribute(uint32_t key, tString& value);
+
+    // The attribute-change handler that an implementation object owned by
+    // this one calls: 5 (not handled) unless a class replaces it.
+    virtual int32_t OnAttributeChanged(const AttributeChangeData& change);
 
     KyMembershipList& GetMembershipList() { return *m_memberships; }
     int32_t GetObjectTypeArgument() const { return m_objectType; }

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "protocol/api/KyCommonLegacy.h"
 #include "protocol/model/RazevHandleTable.h"
 
-ImplKyObject::ImplKyObject()
+ImplKyObject::ImplKyObject(uint32_t attributeFlags) : m_attributes(attributeFlags)
 {
     m_handle = RazevHandleTable::Add(this, m_handleTable);
 }
@@ -26,6 +27,86 @@ void ImplKyObject::SetNode(DOF_KyAppNode* node, uint32_t nodeId)
     m_node = node;
     m_nodeId = nodeId;
     OnNodeChanged(node, nodeId);
+}
+
+int32_t ImplKyObject::OnAttributeChanged(const AttributeChangeData& change)
+{
+    return m_owner != nullptr ? m_owner->OnAttributeChanged(change) : kNoOwner;
+}
+
+void ImplKyObject::OnIntAttributeSet(int32_t, int32_t, int32_t) {}
+
+void ImplKyObject::NotifyAttributeChange(const AttributeChangeData& change)
+{
+    OnAttributeChanged(change);
+}
+
+void ImplKyObject::OnIntAttributeStored(int32_t key, int32_t value, int32_t previous)
+{
+    OnIntAttributeSet(key, value, previous);
+}
+
+void ImplKyObject::SetIdentifyingObjectType(int32_t objectType)
+{
+    m_objectType = objectType;
+}
+
+void ImplKyObject::SetIdentifyingText(int32_t key, const tString& text)
+{
+    switch (key) {
+        case kATR_FullFriendlyName:
+            m_fullFriendlyName = text;
+            break;
+        case kATR_FullPersistenceID:
+            m_fullPersistenceID = text;
+            break;
+        case kATR_FullUserVisibleName:
+            m_fullUserVisibleName = text;
+            break;
+        case kATR_FullInternalName:
+            m_fullInternalName = text;
+            break;
+        default:
+            break;
+    }
+}
+
+int32_t ImplKyObject::GetObjectType()
+{
+    int32_t value = 0;
+    return m_attributes.GetAttribute(kATR_RazevObjectType, value) == kATR_OK ? value : 0;
+}
+
+int32_t ImplKyObject::GetSpecificObjectType()
+{
+    int32_t value = 0;
+    return m_attributes.GetAttribute(kATR_SpecificObjectType, value) == kATR_OK ? value : kNoControlType;
+}
+
+int32_t ImplKyObject::GetIntAttribute(int32_t key, int32_t& value)
+{
+    value = 0;
+    const int32_t result = m_attributes.GetAttribute(key, value);
+    if (result != kATR_OK)
+        value = 0;
+    return result;
+}
+
+int32_t ImplKyObject::GetStringAttributeW(int32_t key, tString& value)
+{
+    value.clear();
+    return m_attributes.GetAttribute(key, value);
+}
+
+int32_t ImplKyObject::GetStringAttributeW(const tString& key, tString& value)
+{
+    value.clear();
+    return m_attributes.GetAttribute(key, value);
+}
+
+void ImplKyObject::ListTransferableAttributes(std::vector<DOF_RAZEV_Types::OneFullAttributeW>& records)
+{
+    m_attributes.RemoteGetAllAttributesForOneObjectW(records);
 }
 
 void ImplKyObject::OnNodeChanged(DOF_KyAppNode* node, uint32_t nodeId)

@@ -9,6 +9,7 @@
 #include "platform/CKyRegistry.h"
 #include "platform/KyPureCallHandler.h"
 #include "platform/QLSLog.h"
+#include "protocol/api/KyTableManagerLegacy.h"
 #include "protocol/model/RazevCrashHandlers.h"
 #include "protocol/model/RazevHandleTable.h"
 #include "protocol/model/RazevMulticastSetup.h"
@@ -82,6 +83,7 @@ RazevReal::~RazevReal()
     // Then what the nodes used: the processor-side and the surface-side
     // batching states, the periodic update thread and the table manager of
     // the exported interface, the handle table and last the broker.
+    KyTableManagerLegacy::DestroyInstance();
     RazevHandleTable::Delete();
     m_broker.reset();
 }

@@ -99,7 +99,8 @@ TEST_F(RazevManagerTest, StopLeavesNothingAndAStartBuildsAfresh)
     ASSERT_EQ(Initialize(), 0);
     RazevReal* manager = RazevManagerLegacy::GetManager();
     ASSERT_NE(BonjORB::Current(), nullptr);
-    auto object = std::make_unique<ImplKyObject>();  // the first object makes the table
+    auto object =
+        std::make_unique<ImplKyObject>(ImplKyObject::kObjectAttributeFlags);  // the first object makes the table
     EXPECT_TRUE(RazevHandleTable::Exists());
     int nodeA = 0, nodeB = 0;
     auto* a = reinterpret_cast<KyNodeLegacy*>(&nodeA);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "protocol/api/KyCommonLegacy.h"
 #include "protocol/model/ImplKyObject.h"
 #include "protocol/model/RazevHandleTable.h"
 
@@ -19,6 +20,8 @@ struct NodeStandIns {
 // An object whose parents and node lookup a test sets.
 class TestObject : public ImplKyObject {
 public:
+    TestObject() : ImplKyObject(kObjectAttributeFlags) { OwnAttributeStore(); }
+
     ImplKyObject* parentProcessor = nullptr;
     ImplKyObject* parentSurface = nullptr;
     DOF_KyAppNode* resolvedNode = nullptr;
@@ -234,6 +237,87 @@ TEST(ImplKyObject, PeerSnapshotKeepsItsOwnerNode)
     EXPECT_EQ(nodeId, 30);
     EXPECT_EQ(index, 4);
     EXPECT_EQ(serial, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A client-side object that answers attribute changes of its implementation.
+class ChangeListener : public KyCommonLegacy {
+public:
+    ChangeListener() : KyCommonLegacy(7) {}
+    int32_t OnAttributeChanged(const AttributeChangeData& change) override
+    {
+        keys.push_back(change.intKey);
+        return 0;
+    }
+    std::vector<uint32_t> keys;
+};
+
+class StoreWatcher : public TestObject {
+public:
+    struct Stored {
+        int32_t key, value, previous;
+    };
+    std::vector<Stored> stored;
+    void OnIntAttributeSet(int32_t key, int32_t value, int32_t previous) override
+    {
+        stored.push_back({key, value, previous});
+    }
+};
+
+TEST(ImplKyObject, AttributeStoreAndItsCopies)
+{
+    StoreWatcher object;
+    EXPECT_EQ(object.GetObjectType(), 0);
+    EXPECT_EQ(object.GetSpecificObjectType(), 0) << "a base attribute of the store";
+    object.Attributes().DeleteAttribute(kATR_SpecificObjectType, 0u);
+    EXPECT_EQ(object.GetSpecificObjectType(), ImplKyObject::kNoControlType);
+    EXPECT_EQ(object.GetIdentifyingControlType(), ImplKyObject::kNoControlType);
+
+    object.Attributes().SetAttribute(kATR_RazevObjectType, 3, 0u);
+    object.Attributes().SetAttribute(kATR_RazevObjectType, 4, 0u);
+    object.Attributes().SetAttribute(kATR_SpecificObjectType, 2, 0u);
+    object.Attributes().SetAttribute(kATR_FullPersistenceID, tString(u"Proc.Fader"), 0u);
+    object.Attributes().SetAttribute(kATR_FullFriendlyName, tString(u"Fader"), 0u);
+    EXPECT_EQ(object.GetObjectType(), 4);
+    EXPECT_EQ(object.GetIdentifyingObjectType(), 4);
+    EXPECT_EQ(object.GetSpecificObjectType(), 2);
+    EXPECT_EQ(object.GetFullPersistenceIDCopy(), u"Proc.Fader");
+    EXPECT_EQ(object.GetFullFriendlyNameCopy(), u"Fader");
+    ASSERT_GE(object.stored.size(), 3u);
+    const auto& second = object.stored[object.stored.size() - 2];
+    EXPECT_EQ(second.key, kATR_RazevObjectType);
+    EXPECT_EQ(second.value, 4);
+    EXPECT_EQ(second.previous, 3);
+
+    int32_t value = 9;
+    EXPECT_EQ(object.GetIntAttribute(77, value), kATR_NotFound);
+    EXPECT_EQ(value, 0);
+    tString text = u"old";
+    EXPECT_EQ(object.GetStringAttributeW(kATR_FullPersistenceID, text), 0);
+    EXPECT_EQ(text, u"Proc.Fader");
+    std::vector<DOF_RAZEV_Types::OneFullAttributeW> records;
+    object.ListTransferableAttributes(records);
+    std::vector<DOF_RAZEV_Types::OneFullAttributeW> expected;
+    object.Attributes().RemoteGetAllAttributesForOneObjectW(expected);
+    EXPECT_FALSE(records.empty());
+    EXPECT_EQ(records, expected);
+}
+
+TEST(ImplKyObject, AttributeChangesReachTheOwner)
+{
+    TestObject object;
+    AttributeChangeData change;
+    change.intKey = 11;
+    EXPECT_EQ(object.OnAttributeChanged(change), ImplKyObject::kNoOwner);
+    ChangeListener owner;
+    object.SetOwner(&owner);
+    EXPECT_EQ(object.OnAttributeChanged(change), 0);
+    object.Attributes().SetAttribute(kATR_SurfaceIsVisible, 1, 1u);  // notified
+    object.Attributes().SetAttribute(kATR_SurfaceControlIsVisible, 1, 0u);
+    EXPECT_EQ(owner.keys, (std::vector<uint32_t>{11, kATR_SurfaceIsVisible}));
 }
 
 }  // namespace
