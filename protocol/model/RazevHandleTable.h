@@ -19,7 +19,8 @@ inline constexpr int32_t kNoObject = 2;
 inline constexpr int32_t kNoNode = 4;
 inline constexpr int32_t kNoParent = 8;
 
-// The table, created on first call.
+// The table, created on first call. Delete runs only in the library's stop,
+// when no other thread reaches the table.
 KyHandleTable& Instance();
 bool Exists();
 // Deletes the table (the library's stop); the next Instance makes a new one.
@@ -37,7 +38,8 @@ int32_t Lookup(KyObjectHandle handle, ImplKyObject*& object);
 // kNotLive when Lookup fails; else kNoObject for an empty entry; else the
 // sum of kNoParent (neither a parent processor nor a parent surface) and
 // kNoNode (bound to no node). Asks the object under the table's lock, so the
-// object cannot be destroyed meanwhile.
+// object cannot be destroyed meanwhile; the parent and node queries of the
+// implementation objects therefore take no lock.
 int32_t Check(KyObjectHandle handle);
 
 }  // namespace RazevHandleTable

@@ -171,7 +171,6 @@ TEST(ImplKyObject, AnObjectOfAnEarlierTableLeavesTheNewOneAlone)
 
 TEST(ImplKyObject, Peers)
 {
-    NodeStandIns nodes;
     TestObject object;
     const tString name = u"Surface.Strip1";
     object.AddPeer(10, 4, 1, &name);
