@@ -63,15 +63,17 @@ RazevReal::RazevReal(int32_t priorityArgument, BrokerMaker makeBroker)
     broker->SetInterface(broker->GetInterfaceIndex(multicast.multicastInterface));
 
     m_periodicThreadPriority = RazevMapThreadPriority(ReadPeriodicThreadArgument());
-    // The periodic update thread is made here with that priority (not
-    // started: the first processor or surface registration starts it).
+    // The place of the periodic update thread: made here with that priority
+    // and not started (the first processor or surface registration starts
+    // it).
 }
 
 RazevReal::~RazevReal()
 {
     QLS::Log(QLS::kTags<QLS::kInfo>, "Stopping ***** RAZEV ");
-    // The periodic update thread stops first: clear its running flag and
-    // join it, so that no cycle reaches a node that is going away.
+    // The place where the periodic update thread stops first (its running
+    // flag cleared, the thread joined), so that no cycle reaches a node
+    // that is going away.
 
     // Every node still registered is taken off the network (its services
     // withdrawn, its receive threads stopped) while everything it may call
@@ -80,9 +82,10 @@ RazevReal::~RazevReal()
     for (KyNodeLegacy* node : nodes)
         UnregisterNode(node);
 
-    // Then what the nodes used: the processor-side and the surface-side
-    // batching states, the periodic update thread and the table manager of
-    // the exported interface, the handle table and last the broker.
+    // Then what the nodes used, in this order: the processor-side and the
+    // surface-side batching states and the periodic update thread (their
+    // place), the table manager of the exported interface, the handle table
+    // and last the broker.
     KyTableManagerLegacy::DestroyInstance();
     RazevHandleTable::Delete();
     m_broker.reset();
