@@ -111,6 +111,10 @@ TEST_F(RazevManagerTest, StopLeavesNothingAndAStartBuildsAfresh)
     EXPECT_EQ(manager->RegisterNode(b, u"B"), 0);
     EXPECT_EQ(manager->RegisterNode(a, u"A"), 41);
     EXPECT_EQ(manager->GetNodeList(), (std::vector<KyNodeLegacy*>{a, b}));
+    int stranger = 0;
+    EXPECT_EQ(manager->UnregisterNode(reinterpret_cast<KyNodeLegacy*>(&stranger)), 0);
+    EXPECT_TRUE(QLSCapture::Logged("tried to unregister node we didn't register"));
+    EXPECT_EQ(manager->GetNodeList().size(), 2u);
     std::vector<KyProcessorLegacy*> processors{nullptr};
     EXPECT_EQ(manager->GetRegisteredProcessors(a, processors), 0);
     EXPECT_TRUE(processors.empty());
