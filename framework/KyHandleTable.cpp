@@ -1,5 +1,7 @@
 #include "framework/KyHandleTable.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t kReservedEntries = 1024;
@@ -14,7 +16,8 @@ uint32_t MaskOfBits(uint32_t bits)
 
 }  // namespace
 
-KyHandleTable::KyHandleTable(uint32_t generationBits) : m_generationMask(MaskOfBits(generationBits))
+KyHandleTable::KyHandleTable(uint32_t generationBits, uint32_t firstGeneration)
+    : m_generationMask(MaskOfBits(generationBits)), m_firstGeneration(firstGeneration)
 {
     m_entries.reserve(kReservedEntries);
     m_freeList.reserve(kReservedFreeList);
@@ -23,25 +26,42 @@ KyHandleTable::KyHandleTable(uint32_t generationBits) : m_generationMask(MaskOfB
     m_entries.push_back(Entry{});
 }
 
+void KyHandleTable::Take(uint32_t index, void* object)
+{
+    Entry& entry = m_entries[index];
+    entry.free = false;
+    entry.object = object;
+    if (static_cast<int64_t>(index) > m_highestInUse)
+        m_highestInUse = static_cast<int32_t>(index);
+}
+
+void KyHandleTable::DropFromFreeList(uint32_t index)
+{
+    m_freeList.erase(std::remove(m_freeList.begin(), m_freeList.end(), index), m_freeList.end());
+}
+
+void KyHandleTable::LowerHighestFrom(int32_t index)
+{
+    while (index >= 0 && m_entries[static_cast<uint32_t>(index)].free)
+        --index;
+    m_highestInUse = index;
+}
+
 void KyHandleTable::Allocate(void* object, uint32_t& index, uint32_t& generation)
 {
     KyScopedLock hold(m_lock);
     if (m_freeList.empty()) {
-        m_entries.push_back(Entry{});
+        m_entries.push_back(Entry{m_firstGeneration});
         index = static_cast<uint32_t>(m_entries.size() - 1);
     } else {
         index = m_freeList.back();
         m_freeList.pop_back();
     }
-    Entry& entry = m_entries[index];
-    entry.free = false;
-    entry.object = object;
-    generation = entry.generation;
-    if (static_cast<int64_t>(index) > m_highestInUse)
-        m_highestInUse = static_cast<int32_t>(index);
+    Take(index, object);
+    generation = m_entries[index].generation;
 }
 
-int32_t KyHandleTable::Free(uint32_t index, uint32_t generation)
+int32_t KyHandleTable::Free(uint32_t index, uint32_t generation, bool mirror)
 {
     KyScopedLock hold(m_lock);
     if (index >= m_entries.size())
@@ -49,16 +69,16 @@ int32_t KyHandleTable::Free(uint32_t index, uint32_t generation)
     Entry& entry = m_entries[index];
     if (!Matches(entry, generation))
         return kStaleHandle;
-    m_freeList.push_back(index);
-    ++entry.generation;
+    if (mirror) {
+        entry.generation = m_firstGeneration;
+    } else {
+        m_freeList.push_back(index);
+        ++entry.generation;
+    }
     entry.object = nullptr;
     entry.free = true;
-    if (static_cast<int64_t>(index) == m_highestInUse) {
-        int32_t lower = m_highestInUse - 1;
-        while (lower >= 0 && m_entries[static_cast<uint32_t>(lower)].free)
-            --lower;
-        m_highestInUse = lower;
-    }
+    if (static_cast<int64_t>(index) == m_highestInUse)
+        LowerHighestFrom(m_highestInUse - 1);
     return kOk;
 }
 
@@ -69,6 +89,62 @@ bool KyHandleTable::Retag(uint32_t index, uint32_t& generation)
         return false;
     generation = ++m_entries[index].generation;
     return true;
+}
+
+int32_t KyHandleTable::Lookup(int64_t index, uint32_t generation, void*& object)
+{
+    object = nullptr;
+    KyScopedLock hold(m_lock);
+    if (index < 0 || static_cast<uint64_t>(index) >= m_entries.size())
+        return kIndexOutOfRange;
+    const Entry& entry = m_entries[static_cast<std::size_t>(index)];
+    if (!SameGeneration(entry, generation))
+        return kStaleHandle;
+    object = entry.object;
+    return kOk;
+}
+
+void KyHandleTable::Register(void* object, int32_t wantedIndex, uint32_t wantedGeneration, uint32_t& index,
+                             uint32_t& generation)
+{
+    if (wantedIndex == 0) {
+        Allocate(object, index, generation);
+        return;
+    }
+    index = 0;
+    generation = 0;
+    if (wantedIndex < 0 || wantedIndex > kMaxWantedIndex)
+        return;
+    const auto wanted = static_cast<uint32_t>(wantedIndex);
+    KyScopedLock hold(m_lock);
+    if (m_entries.size() <= wanted)
+        m_entries.resize(wanted + 1, Entry{m_firstGeneration});
+    Entry& entry = m_entries[wanted];
+    if (entry.object != nullptr || !entry.free)
+        return;
+    // A freed entry taken by its index must not be handed out a second time
+    // from the free list.
+    DropFromFreeList(wanted);
+    entry.generation = wantedGeneration;
+    Take(wanted, object);
+    index = wanted;
+    generation = wantedGeneration;
+}
+
+void KyHandleTable::Resize(uint32_t count)
+{
+    KyScopedLock hold(m_lock);
+    count = std::max<uint32_t>(count, 1);
+    if (count >= m_entries.size()) {
+        m_entries.resize(count, Entry{m_firstGeneration});
+        return;
+    }
+    m_entries.resize(count);
+    m_freeList.erase(
+        std::remove_if(m_freeList.begin(), m_freeList.end(), [count](uint32_t index) { return index >= count; }),
+        m_freeList.end());
+    if (m_highestInUse >= static_cast<int32_t>(count))
+        LowerHighestFrom(static_cast<int32_t>(count) - 1);
 }
 
 int32_t KyHandleTable::HighestInUse()

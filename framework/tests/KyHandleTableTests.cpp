@@ -141,3 +141,127 @@ TEST(KyHandleTable, NarrowGenerationsMatchAfterManyReuses)
 }
 
 }  // namespace
+
+namespace {
+
+// The process-wide table of implementation objects hands out serial 1 first.
+TEST(KyHandleTable, FirstSerialAndLookupCodes)
+{
+    KyHandleTable table(32, 1);
+    int first = 0, second = 0;
+    uint32_t index = 0, serial = 0;
+    table.Allocate(&first, index, serial);
+    EXPECT_EQ(index, 1u);
+    EXPECT_EQ(serial, 1u);
+    ASSERT_EQ(table.Free(1, 1), KyHandleTable::kOk);
+    table.Allocate(&second, index, serial);
+    EXPECT_EQ(index, 1u);
+    EXPECT_EQ(serial, 2u);
+
+    struct Case {
+        int64_t index;
+        uint32_t serial;
+        int32_t result;
+        void* object;
+    } const cases[] = {
+        {1, 2, KyHandleTable::kOk, &second},
+        {1, 1, KyHandleTable::kStaleHandle, nullptr},  // the removed handle
+        {0, 0, KyHandleTable::kOk, nullptr},           // the placeholder
+        {0, 1, KyHandleTable::kStaleHandle, nullptr},
+        {-1, 0, KyHandleTable::kIndexOutOfRange, nullptr},
+        {2, 1, KyHandleTable::kIndexOutOfRange, nullptr},  // index = size
+        {int64_t{1} << 33, 1, KyHandleTable::kIndexOutOfRange, nullptr},
+    };
+    for (const Case& c : cases) {
+        void* object = &first;  // must be overwritten on every path
+        EXPECT_EQ(table.Lookup(c.index, c.serial, object), c.result) << c.index << "/" << c.serial;
+        EXPECT_EQ(object, c.object) << c.index << "/" << c.serial;
+    }
+    // A free entry with its current serial is live but holds no object.
+    ASSERT_EQ(table.Free(1, 2), KyHandleTable::kOk);
+    void* object = &first;
+    EXPECT_EQ(table.Lookup(1, 3, object), KyHandleTable::kOk);
+    EXPECT_EQ(object, nullptr);
+}
+
+TEST(KyHandleTable, RegistrationAtAWantedIndex)
+{
+    KyHandleTable table(32, 1);
+    int a = 0, b = 0, c = 0;
+    uint32_t index = 0, generation = 0;
+
+    // Wanted index 0 is an ordinary allocation.
+    table.Register(&a, 0, 77, index, generation);
+    EXPECT_EQ(index, 1u);
+    EXPECT_EQ(generation, 1u);
+
+    // A wanted index past the end grows the table; the entries in between
+    // stay free and are never handed out by an allocation.
+    table.Register(&b, 5, 9, index, generation);
+    EXPECT_EQ(index, 5u);
+    EXPECT_EQ(generation, 9u);
+    EXPECT_EQ(table.Size(), 6u);
+    EXPECT_EQ(table.HighestInUse(), 5);
+    void* found = nullptr;
+    EXPECT_EQ(table.Lookup(5, 9, found), KyHandleTable::kOk);
+    EXPECT_EQ(found, &b);
+    table.Allocate(&c, index, generation);
+    EXPECT_EQ(index, 6u);
+    ASSERT_EQ(table.Free(6, 1), KyHandleTable::kOk);
+
+    // An entry in use refuses, and so do indexes no table should grow to.
+    struct Refused {
+        int32_t index;
+    } const refused[] = {{5}, {1}, {-3}, {KyHandleTable::kMaxWantedIndex + 1}};
+    for (const Refused& r : refused) {
+        index = 99;
+        generation = 99;
+        table.Register(&c, r.index, 4, index, generation);
+        EXPECT_EQ(index, 0u) << r.index;
+        EXPECT_EQ(generation, 0u) << r.index;
+    }
+    EXPECT_EQ(table.Size(), 7u);
+
+    // Taking a freed entry by its index takes it off the free list: the next
+    // allocation must not hand the same entry out again.
+    ASSERT_EQ(table.Free(1, 1), KyHandleTable::kOk);
+    table.Register(&c, 1, 40, index, generation);
+    ASSERT_EQ(index, 1u);
+    table.Allocate(&a, index, generation);
+    EXPECT_EQ(index, 6u);  // the other freed entry
+    table.Allocate(&a, index, generation);
+    EXPECT_EQ(index, 7u);
+    EXPECT_EQ(table.Lookup(1, 40, found), KyHandleTable::kOk);
+    EXPECT_EQ(found, &c);
+}
+
+TEST(KyHandleTable, MirrorReleaseAndResize)
+{
+    KyHandleTable table(32, 1);
+    int a = 0;
+    uint32_t index = 0, generation = 0;
+    table.Register(&a, 3, 12, index, generation);
+    ASSERT_EQ(index, 3u);
+    // A mirrored entry goes back to the first generation and off the free list.
+    EXPECT_EQ(table.Free(3, 12, true), KyHandleTable::kOk);
+    EXPECT_EQ(table.HighestInUse(), -1);
+    table.Allocate(&a, index, generation);
+    EXPECT_EQ(index, 4u);
+    table.Register(&a, 3, 1, index, generation);
+    EXPECT_EQ(index, 3u);
+
+    table.Resize(10);
+    EXPECT_EQ(table.Size(), 10u);
+    ASSERT_EQ(table.Free(4, 1), KyHandleTable::kOk);
+    table.Resize(4);  // cuts entry 4 and takes it off the free list
+    EXPECT_EQ(table.Size(), 4u);
+    EXPECT_EQ(table.HighestInUse(), 3);
+    table.Allocate(&a, index, generation);
+    EXPECT_EQ(index, 4u);
+    EXPECT_EQ(generation, 1u);
+    table.Resize(0);
+    EXPECT_EQ(table.Size(), 1u);
+    EXPECT_EQ(table.HighestInUse(), -1);
+}
+
+}  // namespace

@@ -51,6 +51,16 @@ public:
     }
     // Prints every record completed so far (a pass on the calling thread).
     static void Collect() { QLS::CLogManager::Instance()->CollectOnce(); }
+    // Collects, then answers whether some printed line contains text.
+    static bool Logged(const std::string& text)
+    {
+        Collect();
+        for (const std::string& line : Lines()) {
+            if (line.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
 
 private:
     static std::mutex& Mutex()

@@ -44,7 +44,7 @@ RazevMulticastSetup RazevReadMulticastSetup()
         if (group.Parse(stream.group(), false) && group.IsMulticast()) {
             setup.multicastGroups.push_back(group);
         } else {
-            QLS::Log(QLS::kTags<QLS::kWarning>, "QVApp: Not multicast address is set for Razev %s", stream.name);
+            QLS::Log(QLS::kTags<QLS::kError>, "QVApp: Not multicast address is set for Razev %s", stream.name);
         }
         const std::string portText = stream.port();
         if (!ParsePort(portText, ports[i])) {

@@ -19,16 +19,6 @@ void Store(const std::string& key, const Values& values)
         ASSERT_EQ(CKyRegistry::SetString(key + name, value), 0u) << name;
 }
 
-bool Logged(const std::string& text)
-{
-    QLSCapture::Collect();
-    for (const std::string& line : QLSCapture::Lines()) {
-        if (line.find(text) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 using RazevMulticastSetupTest = QLSTest;
 
 // No Tolvar.ini stands beside the test program: the settings store and the
@@ -102,9 +92,9 @@ TEST_F(RazevMulticastSetupTest, GroupsPortsAndInterface)
         EXPECT_EQ(setup.highestPort, c.highest) << c.name;
         EXPECT_EQ(setup.multicastInterface, c.interfaceSetting ? c.interfaceSetting : "") << c.name;
         if (c.logged != nullptr)
-            EXPECT_TRUE(Logged(c.logged)) << c.name;
+            EXPECT_TRUE(QLSCapture::Logged(c.logged)) << c.name;
         else
-            EXPECT_FALSE(Logged("QVApp:")) << c.name;
+            EXPECT_FALSE(QLSCapture::Logged("QVApp:")) << c.name;
     }
 }
 

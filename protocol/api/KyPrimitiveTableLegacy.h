@@ -1,0 +1,71 @@
+// KyPrimitiveTableLegacy: the client table object. It owns one value table
+// record and forwards the client's table operations to it; when the record
+// is shared, its last release destroys this object (and the record with it).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "protocol/model/KyPrimitiveTableRecord.h"
+
+class KyPrimitiveTableLegacy {
+public:
+    KyPrimitiveTableLegacy();
+    ~KyPrimitiveTableLegacy();
+    KyPrimitiveTableLegacy(const KyPrimitiveTableLegacy&) = delete;
+    KyPrimitiveTableLegacy& operator=(const KyPrimitiveTableLegacy&) = delete;
+
+    KyPrimitiveTableRecord& Record() { return *record_; }
+    const KyPrimitiveTableRecord& Record() const { return *record_; }
+
+    int32_t Initialize(int32_t type, uint16_t size) { return record_->Initialize(type, size); }
+    int32_t LoadValueTable(const std::vector<int32_t>& values) { return record_->LoadValueTable(values); }
+    int32_t LoadValueTable(const std::vector<float>& values) { return record_->LoadValueTable(values, 0); }
+    int32_t LoadValueTable(const std::vector<tString>& texts) { return record_->LoadValueTable(texts); }
+    // Number loads also make the entry's texts.
+    int32_t LoadValueAt(uint32_t index, int32_t value) { return record_->LoadValueAt(index, value, true); }
+    int32_t LoadValueAt(uint32_t index, float value, int32_t decimals)
+    {
+        return record_->LoadValueAt(index, value, decimals, true);
+    }
+    int32_t LoadValueAt(uint32_t index, const tString& shortText, const tString& mediumText, const tString& fullText)
+    {
+        return record_->LoadValueAt(index, shortText, mediumText, fullText);
+    }
+    int32_t LoadValueTableInterpolated(int32_t start, int32_t end)
+    {
+        return record_->LoadValueTableInterpolated(start, end);
+    }
+    int32_t LoadValueTableInterpolated(float start, float end, int32_t decimals)
+    {
+        return record_->LoadValueTableInterpolated(start, end, decimals);
+    }
+    int32_t GetValueAt(uint32_t index, int32_t& value) const { return record_->GetValueAt(index, value); }
+    int32_t GetValueAt(uint32_t index, float& value) const { return record_->GetValueAt(index, value); }
+    int32_t GetValueAt(uint32_t index, tString& text, int32_t length) const
+    {
+        return record_->GetValueAt(index, text, length);
+    }
+    int32_t GetIndexForValue(int32_t value, uint16_t& index) const { return record_->GetIndexForValue(value, index); }
+    int32_t GetIndexForValue(float value, uint16_t& index) const { return record_->GetIndexForValue(value, index); }
+    int32_t GetIndexForValue(const tString& text, uint16_t& index) const
+    {
+        return record_->GetIndexForValue(text, index);
+    }
+    int32_t Reset() { return record_->Reset(); }
+    int32_t GetTableTUID(tString& tuid) { return record_->GetTableTUID(tuid); }
+    int32_t GetValueTableSize(uint16_t& size) const { return record_->GetValueTableSize(size); }
+    int32_t GetValueType(int32_t& type) const { return record_->GetValueType(type); }
+    bool IsValueIsCalculatedByTable() const { return record_->IsValueIsCalculatedByTable(); }
+    uint8_t GetAlgorithmId() const { return record_->GetAlgorithmId(); }
+    void SetAlgorithmId(uint8_t id) { record_->SetAlgorithmId(id); }
+    void SetValueIsCalculatedByTable(bool on) { record_->SetValueIsCalculatedByTable(on); }
+
+private:
+    std::unique_ptr<KyPrimitiveTableRecord> record_;
+};
+
+// A client table object for a table received from a peer node; the caller
+// fills it, marks it shared and hands it to the table registry.
+std::unique_ptr<KyPrimitiveTableLegacy> NewReceivedTable();

@@ -1,0 +1,95 @@
+// KyMembershipList: owned by every exported object; records what the object
+// is (control, switch, knob cell, processor, surface, group member) and every
+// container it has joined, in the order it joined them, and undoes those
+// memberships through the containers' own removals when the object goes.
+// No lock of its own: it is changed only by its object and its containers.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/TString.h"
+#include "protocol/model/KyMembershipContainer.h"
+
+class KyCommonLegacy;
+
+struct KyMembershipEntry {
+    KyMembershipOperation operation = KyMembershipOperation::kNone;
+    tString containerId;  // the container's TUID when the entry was made
+    KyMembershipContainer* container = nullptr;
+    int32_t memberValue = 0;  // index or id within an array; 0 otherwise
+};
+
+class KyMembershipList {
+public:
+    // Kinds.
+    static constexpr int32_t kUnbound = 0;
+    static constexpr int32_t kProcessor = 2;
+    static constexpr int32_t kSurface = 3;
+    static constexpr int32_t kControl = 4;
+    static constexpr int32_t kGroup = 7;
+
+    KyMembershipList() = default;
+    ~KyMembershipList() = default;
+    KyMembershipList(const KyMembershipList&) = delete;
+    KyMembershipList& operator=(const KyMembershipList&) = delete;
+
+    // Binding, once from the object's constructor; each answers whether it
+    // bound.
+    bool BindControl(KyCommonLegacy* object);
+    bool BindSwitch(KyCommonLegacy* object);
+    bool BindKnobCell(KyCommonLegacy* object);
+    bool BindProcessor(KyCommonLegacy* object);
+    bool BindSurface(KyCommonLegacy* object);
+    // Needs the object's attribute 13 to be 2, 3 or 7.
+    bool BindGroupMember(KyCommonLegacy* object);
+
+    // Adding, by the container when the object joins it.
+    bool AddNodeRegistration(KyMembershipContainer* node);
+    bool AddNodeSurfaceRegistration(KyMembershipContainer* node);
+    bool AddProcessorMembership(KyMembershipContainer* processor);
+    bool AddSurfaceMembership(KyMembershipContainer* surface);
+    bool AddSwitchArrayMembership(KyMembershipContainer* array, int32_t memberValue);
+    // Refused while the knob cell belongs to a knob-cell array already.
+    bool AddKnobCellArrayMembership(KyMembershipContainer* array, int32_t memberValue);
+    bool AddGroupMembership(KyMembershipContainer* group);
+    bool AddGroupMastership(KyMembershipContainer* group);
+
+    // Removing, by the container when a membership ends normally: the first
+    // entry whose container id is the container's TUID goes, whatever its
+    // operation.
+    bool RemoveNodeRegistration(KyMembershipContainer* node);
+    bool RemoveNodeSurfaceRegistration(KyMembershipContainer* node);
+    bool RemoveContainerMembership(KyMembershipContainer* container);
+    bool RemoveSwitchArrayMembership(KyMembershipContainer* array);
+    bool RemoveKnobCellArrayMembership(KyMembershipContainer* array);
+    bool RemoveGroupMembership(KyMembershipContainer* group);
+    bool RemoveGroupMastership(KyMembershipContainer* group);
+
+    // The first entry of that operation, or null.
+    const KyMembershipEntry* FindEntry(KyMembershipOperation operation) const;
+    // Undoes every membership in the order they were made; each entry leaves
+    // the list before its container's removal runs, and an exception of a
+    // removal is swallowed.
+    void UndoAll();
+
+    int32_t GetKind() const { return m_kind; }
+    const std::vector<KyMembershipEntry>& Entries() const { return m_entries; }
+
+private:
+    bool Add(bool allowed, KyMembershipOperation operation, KyMembershipContainer* container, int32_t memberValue);
+    bool Remove(bool allowed, KyMembershipContainer* container);
+    // The object whose membership an operation records, for the
+    // container's removal.
+    KyCommonLegacy* MemberFor(KyMembershipOperation operation) const;
+    bool IsKind(int32_t a, int32_t b = -1, int32_t c = -1) const { return m_kind == a || m_kind == b || m_kind == c; }
+
+    int32_t m_kind = kUnbound;
+    std::vector<KyMembershipEntry> m_entries;
+    KyCommonLegacy* m_control = nullptr;
+    KyCommonLegacy* m_switch = nullptr;
+    KyCommonLegacy* m_knobCell = nullptr;
+    KyCommonLegacy* m_processor = nullptr;
+    KyCommonLegacy* m_surface = nullptr;
+    KyCommonLegacy* m_groupMember = nullptr;
+};

@@ -1,0 +1,738 @@
+#include "protocol/model/KyPrimitiveTableRecord.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "platform/QLSLog.h"
+#include "protocol/api/KyPrimitiveTableLegacy.h"
+#include "protocol/nodes/CIFFHelper.h"
+#include "protocol/nodes/KyAttributes.h"
+
+namespace {
+
+// Chunk ids and marks of the value table ("lbtv", "hbtv" on the stream).
+constexpr uint32_t kTableForm = 0x7674626C;
+constexpr uint32_t kTableHeaderChunk = 0x76746268;
+constexpr int32_t kEntryMark = 0x02020202;
+constexpr int32_t kEndMark = 0x01010101;
+constexpr uint8_t kPublicApiCategory = 20;
+constexpr size_t kMaxSearchedCells = 0xFFFFF;
+
+std::mutex valueTableLock;
+std::atomic<bool> sharingActive{false};
+
+uint32_t Bits(int32_t value)
+{
+    return static_cast<uint32_t>(value);
+}
+
+uint32_t Bits(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+int32_t AsInt(uint32_t bits)
+{
+    return static_cast<int32_t>(bits);
+}
+
+float AsFloat(uint32_t bits)
+{
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+bool IsAlgorithmicType(int32_t type)
+{
+    return type >= kTYP_AlgorithmicInteger;
+}
+
+bool IsTextType(int32_t type)
+{
+    return type == kTYP_Text || type == kTYP_AlgorithmicText;
+}
+
+// floor(value + 0.5) as an integer, held inside the integer range.
+int32_t RoundToInt(float value)
+{
+    const double rounded = std::floor(static_cast<double>(value) + 0.5);
+    if (!(rounded >= INT32_MIN))
+        return INT32_MIN;
+    if (rounded > INT32_MAX)
+        return INT32_MAX;
+    return static_cast<int32_t>(rounded);
+}
+
+}  // namespace
+
+KyPrimitiveTableRecord::TextEntry KyTableTexts(const tString& fullText)
+{
+    KyPrimitiveTableRecord::TextEntry entry;
+    entry.fullText = fullText;
+    entry.mediumText = fullText.substr(0, 8);
+    size_t counted = 0;
+    size_t length = fullText.size();
+    for (size_t i = 0; i < fullText.size(); ++i)
+        if (fullText[i] != u'.' && ++counted == 4) {
+            length = i + 1;
+            break;
+        }
+    entry.shortText = fullText.substr(0, length);
+    return entry;
+}
+
+tString KyTableIntegerText(int32_t value)
+{
+    char text[16];
+    const int length = std::snprintf(text, sizeof text, "%d", value);
+    return tString(text, text + length);
+}
+
+tString KyTableFloatText(float value, int32_t decimals)
+{
+    char text[400];
+    const auto places = static_cast<uint8_t>(decimals);
+    const int length = places != 0 ? std::snprintf(text, sizeof text, "%.*f", places, static_cast<double>(value))
+                                   : std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
+    return tString(text, text + std::clamp(length, 0, 39));
+}
+
+KyPrimitiveTableRecord::KyPrimitiveTableRecord() : texts_(std::make_unique<std::vector<TextEntry>>()) {}
+
+KyPrimitiveTableRecord::~KyPrimitiveTableRecord() = default;
+
+void KyPrimitiveTableRecord::SetSharingActive()
+{
+    sharingActive = true;
+}
+
+bool KyPrimitiveTableRecord::SharingActive()
+{
+    return sharingActive;
+}
+
+int32_t KyPrimitiveTableRecord::RefuseShared(const char* operation) const
+{
+    QLS::Log(QLS::kTags<QLS::kError, kPublicApiCategory>, "ERROR: A control on the surface side is %s", operation);
+    return kTBL_Shared;
+}
+
+bool KyPrimitiveTableRecord::HasCells() const
+{
+    return !IsTextType(valueType_) && size_ > 0 && values_.size() >= size_;
+}
+
+void KyPrimitiveTableRecord::StoreCell(uint32_t index, uint32_t bits)
+{
+    if (index < values_.size())
+        values_[index] = bits;
+}
+
+uint32_t KyPrimitiveTableRecord::Cell(uint32_t index) const
+{
+    return index < values_.size() ? values_[index] : 0;
+}
+
+void KyPrimitiveTableRecord::StoreTexts(uint32_t index, const tString& fullText)
+{
+    if (KeepsTexts() && index < texts_->size())
+        (*texts_)[index] = KyTableTexts(fullText);
+}
+
+void KyPrimitiveTableRecord::SetFlag(uint8_t flag, bool on)
+{
+    flags_ = static_cast<uint8_t>(on ? flags_ | flag : flags_ & ~flag);
+}
+
+void KyPrimitiveTableRecord::DropTexts()
+{
+    texts_.reset();
+    SetFlag(kMakeTexts, false);
+    SetFlag(kNoTexts, true);
+}
+
+int32_t KyPrimitiveTableRecord::Initialize(int32_t type, uint16_t size)
+{
+    if ((flags_ & kShared) != 0)
+        return RefuseShared("trying to Initialize a shared table");
+    if (type < 0 || type > kTYP_AlgorithmicText)
+        return kTBL_BadRange;
+    if (Initialized())
+        return kTBL_AlreadyInitialized;
+    valueType_ = static_cast<uint8_t>(type);
+    size_ = size;
+    if (IsAlgorithmicType(type)) {
+        virtualSize_ = size;
+        size_ = 1;
+        SetFlag(kAlgorithmic, true);
+    }
+    if (!IsTextType(type))
+        values_.assign(size_, 0);
+    if (KeepsTexts())
+        texts_->assign(size_, TextEntry{});
+    SetFlag(kInitialized, true);
+    return kTBL_OK;
+}
+
+int32_t KyPrimitiveTableRecord::GetValueType(int32_t& type) const
+{
+    type = valueType_;
+    return Initialized() ? kTBL_OK : kTBL_NotInitialized;
+}
+
+int32_t KyPrimitiveTableRecord::GetValueTableSize(uint16_t& size) const
+{
+    size = size_;
+    return Initialized() ? kTBL_OK : kTBL_NotInitialized;
+}
+
+int32_t KyPrimitiveTableRecord::GetVirtualValueTableSize(uint16_t& size) const
+{
+    size = virtualSize_;
+    return Initialized() ? kTBL_OK : kTBL_NotInitialized;
+}
+
+int32_t KyPrimitiveTableRecord::LoadValueTable(const std::vector<int32_t>& values)
+{
+    if ((flags_ & kAlgorithmic) != 0)
+        return kTBL_Algorithmic;
+    if ((flags_ & kShared) != 0)
+        return RefuseShared("calling LoadValueTable on a shared table");
+    if (!Initialized())
+        return kTBL_NotInitialized;
+    if (IsTextType(valueType_))
+        return kTBL_WrongType;
+    if (values.empty() || values.size() != size_ || !HasCells())
+        return kTBL_BadRange;
+    std::transform(values.begin(), values.end(), values_.begin(), [](int32_t v) { return Bits(v); });
+    return kTBL_OK;
+}
+
+int32_t KyPrimitiveTableRecord::LoadValueTable(const std::vector<float>& values, int32_t)
+{
+    if ((flags_ & kAlgorithmic) != 0)
+        return kTBL_Algorithmic;
+    if ((flags_ & kShared) != 0)
+        return RefuseShared("calling LoadValueTable on a shared table");
+    if (!Initialized())
+        return kTBL_NotInitialized;
+    if (IsTextType(valueType_))
+        return kTBL_WrongType;
+    if (values.empty() || values.size() != size_ || !HasCells())
+        return kTBL_BadRange;
+    std::transform(values.begin(), values.end(), values_.begin(), [](float v) { return Bits(v); });
+    return kTBL_OK;
+}
+
+int32_t KyPrimitiveTableRecord::LoadValueTable(const std::vector<tString>& texts)
+{
+    if ((flags_ & kAlgorithmic) != 0)
+        return kTBL_Algorithmic;
+    if ((flags_ & kShared) != 0)
+        return RefuseShared("calling LoadValueTable on a shared table");
+    if (!Initialized())
+        return kTBL_NotInitialized;
+    if (texts.empty() || texts.size() != size_)
+        return kTBL_BadRange;
+    if (!KeepsTexts())
+        return kTBL_OK;
+    for (size_t i = 0; i < texts.size() && i < texts_->size(); ++i)
+        (*texts_)[i] = KyTableTexts(texts[i]);
+    return kTBL_OK;
+}
+
+int32_t KyPrimitiveTableRecord::LoadValueAt(uint32_t index, int32_t value, bool makeText)
+{
+    if ((flags_ & kShared) != 0)
+        return RefuseShared("calling LoadValueAt on a shared table");
+    if (!Initialized())
+        return kTBL_NotInitialized;
+    if (IsTextType(valueType_))
+        return kTBL_WrongType;
+    if (!HasCells())
+        return kTBL_BadRange;
+    const uint32_t i = std::min<uint32_t>(index, size_ - 1u);
+    StoreCell(i, Bits(value));
+    if (makeText && (flags_ & kMakeTexts) != 0)
+        StoreTexts(i, KyTableIntegerText(value));
+    return kTBL_OK;
+}
+
+int32_t KyPrimitiveTableRecord::LoadValueAt(uint32_t index, float value, int32_t decimals, bool makeText)
+{
+    if ((flags_ & kShared) != 0)
+        return RefuseShared("calling LoadValueAt on a shared table");
+    if (!Initialized())
+        return kTBL_NotInitialized;
+    if (IsTextType(valueType_))
+        return kTBL_WrongType;
+    if (!HasCells())
+        return kTBL_BadRange;
+    const uint32_t i = std::min<uint32_t>(index, size_ - 1u);
+    StoreCell(i, Bits(value));
+    if (makeText && (flags_ & kMakeTexts) != 0)
+        StoreTexts(i, KyTableFloatText(value, decimals));
+    return kTBL_OK;
+}
+
+int32_t KyPrimitiveTableRecord::LoadValueAt(uint32_t index, const tString& text)
+{
+    if ((flags_ & kShared) != 0)
+        return RefuseShared("calling LoadValueAt on a shared table");
+    if (!Initialized())
+        return kTBL_NotInitialized;
+    if (!KeepsTexts())
+        return kTBL_OK;
+    if (size_ == 0)
+        return kTBL_BadRange;
+    StoreTexts(std::min<uint32_t>(index, size_ - 1u), text);
+    return kTBL_OK;
+}
+
+int32_t KyPrimitiveTableRecord::LoadValueAt(uint32_t index, const tString& shortText, const tString& mediumText,
+                                            const tString& fullText)
+{
+    if ((flags_ & kShared) != 0)
+        return RefuseShared("calling LoadValueAt on a shared table");
+    if (!Initialized())
+        return kTBL_NotInitialized;
+    if (!KeepsTexts())
+        return kTBL_OK;
+    if (size_ == 0)
+        return kTBL_BadRange;
+    const uint32_t i = std::min<uint32_t>(index, size_ - 1u);
+    if (i < texts_->size())
+        (*texts_)[i] = TextEntry{shortText, mediumText, fullText};
+    return kTBL_OK;
+}
+
+int32_t KyPrimitiveTableRecord::LoadValueTableInterpolated(int32_t start, int32_t end)
+{
+    if ((flags_ & kAlgorithmic) != 0)
+        return kTBL_Algorithmic;
+    if ((flags_ & kShared) != 0)
+        return RefuseShared("calling LoadValueTableInterpolated on a shared table");
+    if (!Initialized())
+        return kTBL_NotInitialized;
+    if (IsTextType(valueType_))
+        return kTBL_WrongType;
+    if (!HasCells())
+        return kTBL_BadRange;
+    if (size_ == 1 && start != end)
+        return kTBL_OneEntryTwoEnds;
+    if (size_ != 1 && start == end)
+        return kTBL_EqualEnds;
+    rangeStart_ = Bits(start);
+    rangeEnd_ = Bits(end);
+    if (size_ == 1)
+        return LoadValueAt(0, start, true);
+    // A signed step, so that a table whose start lies above its end falls
+    // evenly from one to the other.
+    const float step = static_cast<float>(int64_t{end} - start) / static_cast<float>(size_ - 1);
+    const bool texts = (flags_ & kMakeTexts) != 0;
+    for (uint32_t i = 0; i < size_; ++i) {
+        const float value = static_cast<float>(i) * step + static_cast<float>(start);
+        const int32_t cell = RoundToInt(value);
+        StoreCell(i, Bits(cell));
+        if (texts)
+            StoreTexts(i, KyTableIntegerText(cell));
+    }
+    for (const auto& [i, value] : {std::pair<uint32_t, int32_t>{0, start}, {size_ - 1u, end}}) {
+        StoreCell(i, Bits(value));
+        if (texts)
+            StoreTexts(i, KyTableIntegerText(value));
+    }
+    return kTBL_OK;
+}
+
+int32_t KyPrimitiveTableRecord::LoadValueTableInterpolated(float start, float end, int32_t decimals)
+{
+    if ((flags_ & kAlgorithmic) != 0)
+        return kTBL_Algorithmic;
+    if ((flags_ & kShared) != 0)
+        return RefuseShared("calling LoadValueTableInterpolated on a shared table");
+    if (!Initialized())
+        return kTBL_NotInitialized;
+    if (IsTextType(valueType_))
+        return kTBL_WrongType;
+    if (!HasCells())
+        return kTBL_BadRange;
+    const bool equal = start == end;
+    if (size_ == 1 && !equal)
+        return kTBL_OneEntryTwoEnds;
+    if (size_ != 1 && equal)
+        return kTBL_EqualEnds;
+    rangeStart_ = Bits(start);
+    rangeEnd_ = Bits(end);
+    decimals_ = static_cast<uint8_t>(decimals);
+    if (size_ == 1)
+        return LoadValueAt(0, start, decimals, true);
+    const float step = (end - start) / static_cast<float>(size_ - 1);
+    const bool texts = (flags_ & kMakeTexts) != 0;
+    for (uint32_t i = 0; i < size_; ++i) {
+        const float value = static_cast<float>(i) * step + start;
+        StoreCell(i, Bits(value));
+        if (texts)
+            StoreTexts(i, KyTableFloatText(value, decimals));
+    }
+    for (const auto& [i, value] : {std::pair<uint32_t, float>{0, start}, {size_ - 1u, end}}) {
+        StoreCell(i, Bits(value));
+        if (texts)
+            StoreTexts(i, KyTableFloatText(value, decimals));
+    }
+    return kTBL_OK;
+}
+
+int32_t KyPrimitiveTableRecord::GetValueAt(uint32_t index, int32_t& value) const
+{
+    value = 0;
+    if (!Initialized())
+        return kTBL_NotInitialized;
+    if (valueType_ != kTYP_Integer && valueType_ != kTYP_AlgorithmicInteger)
+        return kTBL_WrongType;
+    if (!HasCells())
+        return kTBL_BadRange;
+    if ((flags_ & kAlgorithmic) != 0)
+        value = (flags_ & kCalculatedByTable) != 0 ? 0 : AsInt(Cell(0));
+    else
+        value = AsInt(Cell(std::min<uint32_t>(index, size_ - 1u)));
+    return kTBL_OK;
+}
+
+int32_t KyPrimitiveTableRecord::GetValueAt(uint32_t index, float& value) const
+{
+    value = 0;
+    if (!Initialized())
+        return kTBL_NotInitialized;
+    if (valueType_ != kTYP_Float && valueType_ != kTYP_AlgorithmicFloat)
+        return kTBL_WrongType;
+    if (!HasCells())
+        return kTBL_BadRange;
+    if ((flags_ & kAlgorithmic) != 0)
+        value = (flags_ & kCalculatedByTable) != 0 ? 0 : AsFloat(Cell(0));
+    else
+        value = AsFloat(Cell(std::min<uint32_t>(index, size_ - 1u)));
+    return kTBL_OK;
+}
+
+int32_t KyPrimitiveTableRecord::GetValueAt(uint32_t index, tString& text, int32_t length) const
+{
+    text.clear();
+    if (!Initialized())
+        return kTBL_NotInitialized;
+    if (texts_ == nullptr)
+        return kTBL_OK;
+    if (size_ == 0)
+        return kTBL_BadRange;
+    const uint32_t i = std::min<uint32_t>(index, size_ - 1u);
+    if (i >= texts_->size())
+        return kTBL_OK;
+    const TextEntry& entry = (*texts_)[i];
+    text = length == kSTRLEN_Short ? entry.shortText : length == kSTRLEN_Medium ? entry.mediumText : entry.fullText;
+    return kTBL_OK;
+}
+
+namespace {
+
+// The first cell not less than the value (cells ascending), else the last.
+template <typename T, typename Convert>
+uint16_t NearestAbove(const std::vector<uint32_t>& cells, size_t count, T value, Convert convert)
+{
+    const auto end = cells.begin() + static_cast<ptrdiff_t>(count);
+    const auto found = std::partition_point(cells.begin(), end, [&](uint32_t bits) { return convert(bits) < value; });
+    return static_cast<uint16_t>(found == end ? count - 1 : static_cast<size_t>(found - cells.begin()));
+}
+
+}  // namespace
+
+int32_t KyPrimitiveTableRecord::GetIndexForValue(int32_t value, uint16_t& index) const
+{
+    index = 0;
+    if ((flags_ & kAlgorithmic) != 0)
+        return kTBL_Algorithmic;
+    if (!Initialized())
+        return kTBL_NotInitialized;
+    if (valueType_ != kTYP_Integer)
+        return kTBL_WrongType;
+    if (!HasCells() || size_ > kMaxSearchedCells)
+        return kTBL_BadRange;
+    index = NearestAbove(values_, size_, value, AsInt);
+    return kTBL_OK;
+}
+
+int32_t KyPrimitiveTableRecord::GetIndexForValue(float value, uint16_t& index) const
+{
+    index = 0;
+    if ((flags_ & kAlgorithmic) != 0)
+        return kTBL_Algorithmic;
+    if (!Initialized())
+        return kTBL_NotInitialized;
+    if (valueType_ != kTYP_Float)
+        return kTBL_WrongType;
+    if (!HasCells() || size_ > kMaxSearchedCells)
+        return kTBL_BadRange;
+    index = NearestAbove(values_, size_, value, AsFloat);
+    return kTBL_OK;
+}
+
+int32_t KyPrimitiveTableRecord::GetIndexForValue(const tString& text, uint16_t& index) const
+{
+    index = 0;
+    if ((flags_ & kAlgorithmic) != 0)
+        return kTBL_Algorithmic;
+    if (!Initialized())
+        return kTBL_NotInitialized;
+    if (valueType_ != kTYP_Text)
+        return kTBL_WrongType;
+    if (size_ == 0 || size_ > kMaxSearchedCells)
+        return kTBL_BadRange;
+    if (texts_ == nullptr)
+        return kTBL_NotFound;
+    for (size_t i = 0; i < texts_->size() && i < size_; ++i)
+        if ((*texts_)[i].fullText == text) {
+            index = static_cast<uint16_t>(i);
+            return kTBL_OK;
+        }
+    return kTBL_NotFound;
+}
+
+int32_t KyPrimitiveTableRecord::FindExactIndex(int32_t value, uint16_t& index) const
+{
+    index = 0;
+    if ((flags_ & kAlgorithmic) != 0)
+        return kTBL_Algorithmic;
+    if (!Initialized())
+        return kTBL_NotInitialized;
+    if (valueType_ != kTYP_Integer)
+        return kTBL_WrongType;
+    if (!HasCells() || size_ > kMaxSearchedCells)
+        return kTBL_BadRange;
+    for (uint32_t i = 0; i < size_; ++i)
+        if (AsInt(values_[i]) == value) {
+            index = static_cast<uint16_t>(i);
+            return kTBL_OK;
+        }
+    return kTBL_NotFound;
+}
+
+int32_t KyPrimitiveTableRecord::FindExactIndex(float value, uint16_t& index) const
+{
+    index = 0;
+    if ((flags_ & kAlgorithmic) != 0)
+        return kTBL_Algorithmic;
+    if (!Initialized())
+        return kTBL_NotInitialized;
+    if (valueType_ != kTYP_Float)
+        return kTBL_WrongType;
+    if (!HasCells() || size_ > kMaxSearchedCells)
+        return kTBL_BadRange;
+    for (uint32_t i = 0; i < size_; ++i)
+        if (AsFloat(values_[i]) == value) {
+            index = static_cast<uint16_t>(i);
+            return kTBL_OK;
+        }
+    return kTBL_NotFound;
+}
+
+int32_t KyPrimitiveTableRecord::ResetTable()
+{
+    if ((flags_ & kPermanent) != 0)
+        return kTBL_OK;
+    if ((flags_ & kShared) != 0)
+        return RefuseShared("calling ResetTable a shared table");
+    values_.clear();
+    if ((flags_ & kNoTexts) != 0)
+        texts_.reset();
+    else if (texts_ == nullptr)
+        texts_ = std::make_unique<std::vector<TextEntry>>();
+    else
+        texts_->clear();
+    tuid_.reset();
+    valueType_ = kTYP_Integer;
+    size_ = kNotInitializedSize;
+    decimals_ = 0;
+    rangeStart_ = 0;
+    rangeEnd_ = 0;
+    flags_ = static_cast<uint8_t>((flags_ & ~(kInitialized | kRangeDefined)) | kMakeTexts);
+    return kTBL_OK;
+}
+
+int32_t KyPrimitiveTableRecord::GetTableTUID(tString& tuid)
+{
+    if (tuid_ == nullptr) {
+        tuid_ = std::make_unique<tString>();
+        KyAttributes::GetAUniqueIDString(*tuid_);
+    }
+    tuid = *tuid_;
+    return kTBL_OK;
+}
+
+int32_t KyPrimitiveTableRecord::SetTableTUID(const tString& tuid)
+{
+    if (tuid_ == nullptr)
+        tuid_ = std::make_unique<tString>();
+    *tuid_ = tuid;
+    return kTBL_OK;
+}
+
+int32_t KyPrimitiveTableRecord::AddRef()
+{
+    std::lock_guard<std::mutex> guard(valueTableLock);
+    return ++useCount_;
+}
+
+int32_t KyPrimitiveTableRecord::Release()
+{
+    if (!sharingActive)
+        return 0;
+    int32_t count = 0;
+    {
+        std::lock_guard<std::mutex> guard(valueTableLock);
+        count = --useCount_;
+    }
+    if (count != 0)
+        return count;
+    SetFlag(kShared, false);
+    // The owner frees this record with itself: nothing of it is touched after.
+    if (KyPrimitiveTableLegacy* owner = owner_)
+        delete owner;
+    return 0;
+}
+
+int32_t KyPrimitiveTableRecord::UseCount() const
+{
+    std::lock_guard<std::mutex> guard(valueTableLock);
+    return useCount_;
+}
+
+int32_t KyPrimitiveTableRecord::GetCalculationRange(bool& rangeDefined, int32_t& intStart, int32_t& intEnd,
+                                                    float& floatStart, float& floatEnd, int32_t& decimals) const
+{
+    rangeDefined = (flags_ & kRangeDefined) != 0;
+    intStart = intEnd = decimals = 0;
+    floatStart = floatEnd = 0;
+    if (rangeDefined && valueType_ == kTYP_Integer) {
+        intStart = AsInt(rangeStart_);
+        intEnd = AsInt(rangeEnd_);
+    } else if (rangeDefined && valueType_ == kTYP_Float) {
+        floatStart = AsFloat(rangeStart_);
+        floatEnd = AsFloat(rangeEnd_);
+        decimals = decimals_;
+    }
+    return kTBL_OK;
+}
+
+void KyPrimitiveTableRecord::WriteEntry(CIFFHelper& helper, uint32_t index) const
+{
+    if (valueType_ == kTYP_Float || valueType_ == kTYP_AlgorithmicFloat)
+        helper.WriteFloat(AsFloat(Cell(index)));
+    else if (!IsTextType(valueType_))
+        helper.WriteInt(AsInt(Cell(index)));
+    if (KeepsTexts()) {
+        const TextEntry entry = index < texts_->size() ? (*texts_)[index] : TextEntry{};
+        helper.WriteWString(entry.fullText);
+        helper.WriteWString(entry.mediumText);
+        helper.WriteWString(entry.shortText);
+    }
+    helper.WriteInt(kEntryMark);
+}
+
+void KyPrimitiveTableRecord::WriteTable(CIFFHelper& helper) const
+{
+    helper.WriteIntChunk(CIFFHelper::kListId, static_cast<int32_t>(kTableForm), CIFFHelper::kPatchSize);
+    helper.BeginChunk(kTableHeaderChunk, CIFFHelper::kPatchSize);
+    const bool initialized = Initialized();
+    for (int32_t value :
+         {initialized ? 1 : 0, int32_t{valueType_}, int32_t{size_}, int32_t{virtualSize_},
+          (flags_ & kCalculatedByTable) != 0 ? 1 : 0, (flags_ & kMakeTexts) != 0 ? 1 : 0,
+          (flags_ & kRangeDefined) != 0 ? 1 : 0, (flags_ & kNoTexts) != 0 ? 1 : 0, int32_t{algorithmId_}})
+        helper.WriteShort(value);
+    helper.WriteWString(tuid_ != nullptr ? *tuid_ : tString());
+    helper.EndChunk();
+    if (initialized) {
+        if ((flags_ & kRangeDefined) != 0) {
+            if (valueType_ == kTYP_Integer) {
+                helper.WriteInt(AsInt(rangeStart_));
+                helper.WriteInt(AsInt(rangeEnd_));
+            } else if (valueType_ == kTYP_Float) {
+                helper.WriteFloat(AsFloat(rangeStart_));
+                helper.WriteFloat(AsFloat(rangeEnd_));
+            }
+        } else {
+            const uint32_t count = IsAlgorithmicType(valueType_) ? 1u : size_;
+            for (uint32_t i = 0; i < count; ++i)
+                WriteEntry(helper, i);
+        }
+    }
+    helper.WriteInt(kEndMark);
+    helper.EndChunk();
+}
+
+bool KyPrimitiveTableRecord::ReadTable(CIFFHelper& helper)
+{
+    CIFFHelper::ChunkHeader header;
+    helper.ReadChunkHeader(header);
+    helper.ReadChunkHeader(header);
+    int32_t fields[9];
+    for (int32_t& field : fields)
+        field = helper.ReadShort();
+    const tString tuid = helper.ReadWString();
+    if (helper.Failed())
+        return false;
+    const auto [initialized, type, size, virtualSize, calculated, makeTexts, rangeDefined, noTexts, algorithmId] =
+        fields;
+    SetFlag(kNoTexts, noTexts != 0);
+    ResetTable();
+    if (initialized != 0) {
+        const uint16_t count = IsAlgorithmicType(type) ? uint16_t{1} : static_cast<uint16_t>(size);
+        if (Initialize(type, count) != kTBL_OK)
+            return false;
+        algorithmId_ = static_cast<uint8_t>(algorithmId);
+        if (!tuid.empty())
+            SetTableTUID(tuid);
+        virtualSize_ = static_cast<uint16_t>(virtualSize);
+        SetFlag(kCalculatedByTable, calculated != 0);
+        SetFlag(kMakeTexts, makeTexts != 0);
+        SetFlag(kRangeDefined, rangeDefined != 0);
+        if (rangeDefined == 0) {
+            for (uint32_t i = 0; i < count && !helper.Failed(); ++i) {
+                if (valueType_ == kTYP_Float || valueType_ == kTYP_AlgorithmicFloat)
+                    LoadValueAt(i, helper.ReadFloat(), 2, true);
+                else if (!IsTextType(valueType_))
+                    LoadValueAt(i, helper.ReadInt(), true);
+                if (KeepsTexts()) {
+                    const tString full = helper.ReadWString();
+                    const tString medium = helper.ReadWString();
+                    const tString shortText = helper.ReadWString();
+                    LoadValueAt(i, shortText, medium, full);
+                }
+                helper.ReadInt();
+            }
+        } else if (valueType_ == kTYP_Integer) {
+            // The sender describes the table by its ends: its entries are
+            // rebuilt as the sender's interpolation made them.
+            const int32_t start = helper.ReadInt();
+            const int32_t end = helper.ReadInt();
+            rangeStart_ = Bits(start);
+            rangeEnd_ = Bits(end);
+            if (!helper.Failed())
+                LoadValueTableInterpolated(start, end);
+        } else if (valueType_ == kTYP_Float) {
+            const float start = helper.ReadFloat();
+            const float end = helper.ReadFloat();
+            rangeStart_ = Bits(start);
+            rangeEnd_ = Bits(end);
+            if (!helper.Failed())
+                LoadValueTableInterpolated(start, end, 2);
+        }
+    }
+    helper.ReadInt();
+    return !helper.Failed();
+}

@@ -1,0 +1,170 @@
+// KyPrimitiveTableRecord: the value table behind every primitive and every
+// client table object. It maps an index (0 to size - 1) to a number, a float
+// or a text with its short, medium and full forms; it is loaded whole, entry
+// by entry or by interpolation, searched both ways, shared by use count, and
+// written and read as a CIFF value table ("TSIL"/"lbtv"/"hbtv").
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "framework/TString.h"
+
+class CIFFHelper;
+class KyPrimitiveTableLegacy;
+
+// Value types of a table.
+enum tTYP : int32_t {
+    kTYP_Integer = 0,
+    kTYP_Float = 1,
+    kTYP_Text = 2,
+    kTYP_AlgorithmicInteger = 3,
+    kTYP_AlgorithmicFloat = 4,
+    kTYP_AlgorithmicText = 5,
+};
+
+// Which text of an entry a text read gives (any other value: the full one).
+enum tSTRLEN : int32_t {
+    kSTRLEN_Short = 0,
+    kSTRLEN_Medium = 1,
+    kSTRLEN_Full = 2,
+};
+
+// Answers of the table operations (tERR numbers).
+enum tKyTableResult : int32_t {
+    kTBL_OK = 0,
+    kTBL_NotInitialized = 7,
+    kTBL_AlreadyInitialized = 8,
+    kTBL_BadRange = 9,
+    kTBL_WrongType = 10,
+    kTBL_EqualEnds = 19,
+    kTBL_NotFound = 20,
+    kTBL_Shared = 34,
+    kTBL_Algorithmic = 37,
+    kTBL_OneEntryTwoEnds = 42,
+};
+
+class KyPrimitiveTableRecord {
+public:
+    enum Flag : uint8_t {
+        kInitialized = 0x01,
+        kShared = 0x02,             // received from the processor side, registered as shared
+        kAlgorithmic = 0x04,        // value types 3 to 5
+        kCalculatedByTable = 0x08,  // the value is calculated by the table
+        kMakeTexts = 0x10,          // loading a number also writes its texts
+        kRangeDefined = 0x20,       // described by its range ends, not by its entries
+        kNoTexts = 0x40,            // the texts array is absent
+        kPermanent = 0x80,          // a reset is ignored
+    };
+    static constexpr uint16_t kNotInitializedSize = 0xFFFF;
+
+    struct TextEntry {
+        tString shortText;
+        tString mediumText;
+        tString fullText;
+        bool operator==(const TextEntry&) const = default;
+    };
+
+    KyPrimitiveTableRecord();
+    ~KyPrimitiveTableRecord();
+    KyPrimitiveTableRecord(const KyPrimitiveTableRecord&) = delete;
+    KyPrimitiveTableRecord& operator=(const KyPrimitiveTableRecord&) = delete;
+
+    int32_t Initialize(int32_t type, uint16_t size);
+    int32_t GetValueType(int32_t& type) const;
+    int32_t GetValueTableSize(uint16_t& size) const;
+    int32_t GetVirtualValueTableSize(uint16_t& size) const;
+
+    int32_t LoadValueTable(const std::vector<int32_t>& values);
+    int32_t LoadValueTable(const std::vector<float>& values, int32_t unused);
+    int32_t LoadValueTable(const std::vector<tString>& texts);
+    int32_t LoadValueAt(uint32_t index, int32_t value, bool makeText);
+    int32_t LoadValueAt(uint32_t index, float value, int32_t decimals, bool makeText);
+    int32_t LoadValueAt(uint32_t index, const tString& text);
+    int32_t LoadValueAt(uint32_t index, const tString& shortText, const tString& mediumText, const tString& fullText);
+    int32_t LoadValueTableInterpolated(int32_t start, int32_t end);
+    int32_t LoadValueTableInterpolated(float start, float end, int32_t decimals);
+
+    int32_t GetValueAt(uint32_t index, int32_t& value) const;
+    int32_t GetValueAt(uint32_t index, float& value) const;
+    int32_t GetValueAt(uint32_t index, tString& text, int32_t length) const;
+    int32_t GetIndexForValue(int32_t value, uint16_t& index) const;
+    int32_t GetIndexForValue(float value, uint16_t& index) const;
+    int32_t GetIndexForValue(const tString& text, uint16_t& index) const;
+    int32_t FindExactIndex(int32_t value, uint16_t& index) const;
+    int32_t FindExactIndex(float value, uint16_t& index) const;
+
+    int32_t Reset() { return ResetTable(); }
+    int32_t ResetTable();
+
+    int32_t GetTableTUID(tString& tuid);
+    int32_t SetTableTUID(const tString& tuid);
+
+    // Use count of a shared record, under the process-wide value-table lock.
+    int32_t AddRef();
+    // Once sharing is active: the count minus one; at 0 the shared flag goes
+    // and the owner (with this record) is destroyed. Before: 0, no change.
+    int32_t Release();
+    int32_t UseCount() const;
+
+    int32_t GetCalculationRange(bool& rangeDefined, int32_t& intStart, int32_t& intEnd, float& floatStart,
+                                float& floatEnd, int32_t& decimals) const;
+
+    void WriteTable(CIFFHelper& helper) const;
+    // False when the stream ended early or described a table that cannot be
+    // built; what was read up to there stays.
+    bool ReadTable(CIFFHelper& helper);
+
+    // The client table object that owns the record (none for a primitive's
+    // own table).
+    void SetOwner(KyPrimitiveTableLegacy* owner) { owner_ = owner; }
+    KyPrimitiveTableLegacy* Owner() const { return owner_; }
+
+    uint8_t Flags() const { return flags_; }
+    void SetFlag(uint8_t flag, bool on);
+    // Frees the texts array, sets kNoTexts and clears kMakeTexts.
+    void DropTexts();
+    uint8_t GetAlgorithmId() const { return algorithmId_; }
+    void SetAlgorithmId(uint8_t id) { algorithmId_ = id; }
+    bool IsValueIsCalculatedByTable() const { return (flags_ & kCalculatedByTable) != 0; }
+    void SetValueIsCalculatedByTable(bool on) { SetFlag(kCalculatedByTable, on); }
+    bool HasTexts() const { return texts_ != nullptr; }
+
+    // Set for good when the first surface registers in the process.
+    static void SetSharingActive();
+    static bool SharingActive();
+
+private:
+    bool Initialized() const { return (flags_ & kInitialized) != 0; }
+    bool KeepsTexts() const { return texts_ != nullptr && (flags_ & kNoTexts) == 0; }
+    bool HasCells() const;
+    int32_t RefuseShared(const char* operation) const;
+    void StoreCell(uint32_t index, uint32_t bits);
+    uint32_t Cell(uint32_t index) const;
+    void StoreTexts(uint32_t index, const tString& fullText);
+    void WriteEntry(CIFFHelper& helper, uint32_t index) const;
+
+    KyPrimitiveTableLegacy* owner_ = nullptr;
+    std::vector<uint32_t> values_;
+    std::unique_ptr<std::vector<TextEntry>> texts_;
+    std::unique_ptr<tString> tuid_;
+    uint32_t rangeStart_ = 0;
+    uint32_t rangeEnd_ = 0;
+    int32_t useCount_ = 0;
+    uint16_t size_ = kNotInitializedSize;
+    uint16_t virtualSize_ = kNotInitializedSize;
+    uint8_t algorithmId_ = 0;
+    uint8_t decimals_ = 0;
+    uint8_t flags_ = kMakeTexts;
+    uint8_t valueType_ = kTYP_Integer;
+};
+
+// The three texts of an entry derived from its full text: medium is the
+// first 8 units, short runs up to and including the fourth unit that is not
+// a full stop.
+KyPrimitiveTableRecord::TextEntry KyTableTexts(const tString& fullText);
+// The text of an integer (decimal) and of a float ("%.<decimals>f", "%f"
+// for 0 decimals), at most 39 characters.
+tString KyTableIntegerText(int32_t value);
+tString KyTableFloatText(float value, int32_t decimals);

@@ -1,0 +1,100 @@
+#include "protocol/model/RazevHandleTable.h"
+
+#include <memory>
+#include <mutex>
+
+#include "protocol/model/ImplKyObject.h"
+
+namespace RazevHandleTable {
+namespace {
+
+constexpr uint32_t kFirstSerial = 1;
+
+std::mutex g_instanceMutex;
+std::unique_ptr<KyHandleTable> g_table;
+// The number of the table now standing; every new table gets the next one.
+uint32_t g_tableNumber = 0;
+
+KyHandleTable& InstanceLocked()
+{
+    if (!g_table) {
+        g_table = std::make_unique<KyHandleTable>(32, kFirstSerial);
+        ++g_tableNumber;
+    }
+    return *g_table;
+}
+
+}  // namespace
+
+KyHandleTable& Instance()
+{
+    std::lock_guard<std::mutex> hold(g_instanceMutex);
+    return InstanceLocked();
+}
+
+bool Exists()
+{
+    std::lock_guard<std::mutex> hold(g_instanceMutex);
+    return g_table != nullptr;
+}
+
+void Delete()
+{
+    std::unique_ptr<KyHandleTable> table;
+    {
+        std::lock_guard<std::mutex> hold(g_instanceMutex);
+        table = std::move(g_table);
+    }
+}
+
+KyObjectHandle Add(ImplKyObject* object, uint32_t& table)
+{
+    KyHandleTable* current = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(g_instanceMutex);
+        current = &InstanceLocked();
+        table = g_tableNumber;
+    }
+    uint32_t index = 0, serial = 0;
+    current->Allocate(object, index, serial);
+    return {static_cast<int32_t>(index), static_cast<int32_t>(serial)};
+}
+
+void Remove(KyObjectHandle handle, uint32_t table)
+{
+    KyHandleTable* current = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(g_instanceMutex);
+        if (!g_table || table != g_tableNumber || handle.index <= 0)
+            return;
+        current = g_table.get();
+    }
+    current->Free(static_cast<uint32_t>(handle.index), static_cast<uint32_t>(handle.serial));
+}
+
+int32_t Lookup(KyObjectHandle handle, ImplKyObject*& object)
+{
+    void* found = nullptr;
+    const int32_t result = Instance().Lookup(handle.index, static_cast<uint32_t>(handle.serial), found);
+    object = static_cast<ImplKyObject*>(found);
+    return result;
+}
+
+int32_t Check(KyObjectHandle handle)
+{
+    KyHandleTable& table = Instance();
+    KyScopedLock hold(table.GetLock());
+    ImplKyObject* object = nullptr;
+    if (Lookup(handle, object) != KyHandleTable::kOk)
+        return kNotLive;
+    if (object == nullptr)
+        return kNoObject;
+    int32_t bits = 0;
+    if (object->GetParentProcessor() == nullptr && object->GetParentSurface() == nullptr)
+        bits += kNoParent;
+    if (object->GetNode() == nullptr)
+        bits += kNoNode;
+    return bits;
+}
+
+}  // namespace RazevHandleTable

@@ -1,0 +1,45 @@
+// The process-wide table of implementation objects: every ImplKyObject takes
+// an entry when it is built, and remote callers address it by that entry's
+// (index, serial). Created by whoever needs it first, deleted by the
+// library's stop. Serials start at 1 and only grow.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/KyHandleTable.h"
+#include "protocol/model/KyRemoteHandle.h"
+
+class ImplKyObject;
+
+namespace RazevHandleTable {
+
+// Bits of Check.
+inline constexpr int32_t kNotLive = 1;
+inline constexpr int32_t kNoObject = 2;
+inline constexpr int32_t kNoNode = 4;
+inline constexpr int32_t kNoParent = 8;
+
+// The table, created on first call. Delete runs only in the library's stop,
+// when no other thread reaches the table.
+KyHandleTable& Instance();
+bool Exists();
+// Deletes the table (the library's stop); the next Instance makes a new one.
+void Delete();
+
+// Adds the object and names the table that took it (a number that differs
+// for every table the process makes).
+KyObjectHandle Add(ImplKyObject* object, uint32_t& table);
+// Releases the entry when the handle is live in that table; otherwise, and
+// for a handle of an earlier table, nothing.
+void Remove(KyObjectHandle handle, uint32_t table);
+// 0 and the object (null for an entry not in use); 9 for an index outside
+// the table, 25 for a stale serial, with null.
+int32_t Lookup(KyObjectHandle handle, ImplKyObject*& object);
+// kNotLive when Lookup fails; else kNoObject for an empty entry; else the
+// sum of kNoParent (neither a parent processor nor a parent surface) and
+// kNoNode (bound to no node). Asks the object under the table's lock, so the
+// object cannot be destroyed meanwhile; the parent and node queries of the
+// implementation objects therefore take no lock.
+int32_t Check(KyObjectHandle handle);
+
+}  // namespace RazevHandleTable

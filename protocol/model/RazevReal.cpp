@@ -1,0 +1,126 @@
+#include "protocol/model/RazevReal.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+
+#include "framework/BonjORB.h"
+#include "framework/TransportTimeouts.h"
+#include "platform/CKyRegistry.h"
+#include "platform/KyPureCallHandler.h"
+#include "platform/QLSLog.h"
+#include "protocol/api/KyTableManagerLegacy.h"
+#include "protocol/model/RazevCrashHandlers.h"
+#include "protocol/model/RazevHandleTable.h"
+#include "protocol/model/RazevMulticastSetup.h"
+#include "protocol/model/RazevThreadPriority.h"
+
+namespace {
+
+constexpr int32_t kDefaultPeriodicThreadArgument = 5;
+constexpr int32_t kNodeRegistrationFailed = 41;
+
+// The transport's time-outs come from the settings once per process: later
+// starts keep what the first one read.
+std::once_flag g_timeoutsRead;
+
+void CreateBroker()
+{
+    KyDOF::BonjORB::Create();
+}
+
+int32_t ReadPeriodicThreadArgument()
+{
+    const std::string text = CKyRegistry::FindStringEntry({"Razev", "QV"}, "PeriodicThreadPrio");
+    if (text.empty())
+        return kDefaultPeriodicThreadArgument;
+    return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
+}
+
+}  // namespace
+
+RazevReal::BrokerOwner::~BrokerOwner()
+{
+    KyDOF::BonjORB::Destroy();
+}
+
+RazevReal::RazevReal(int32_t priorityArgument, BrokerMaker makeBroker)
+{
+    m_vectoredHandler = RazevInstallVectoredHandlerFromSettings();
+    m_nodes.clear();
+    m_nodeThreadPriority = RazevMapThreadPriority(priorityArgument);
+    QLS::Log(QLS::kTags<QLS::kInfo>, "Starting ***** RAZEV ");
+    std::call_once(g_timeoutsRead, [] { KyDOF::ReadTimeoutSettings(); });
+    const RazevMulticastSetup multicast = RazevReadMulticastSetup();
+
+    // From here on a throwing step leaves no broker behind.
+    m_broker = std::make_unique<BrokerOwner>();
+    (makeBroker != nullptr ? makeBroker : &CreateBroker)();
+    KyDOF::BonjORB* broker = KyDOF::BonjORB::Instance();
+    for (const KySocketAddress& group : multicast.multicastGroups)
+        broker->AddMulticastAddress(group);
+    broker->SetMulticastPortRange(multicast.lowestPort, multicast.highestPort);
+    broker->SetInterface(broker->GetInterfaceIndex(multicast.multicastInterface));
+
+    m_periodicThreadPriority = RazevMapThreadPriority(ReadPeriodicThreadArgument());
+    // The place of the periodic update thread: made here with that priority
+    // and not started (the first processor or surface registration starts
+    // it).
+}
+
+RazevReal::~RazevReal()
+{
+    QLS::Log(QLS::kTags<QLS::kInfo>, "Stopping ***** RAZEV ");
+    // The place where the periodic update thread stops first (its running
+    // flag cleared, the thread joined), so that no cycle reaches a node
+    // that is going away.
+
+    // Every node still registered is taken off the network (its services
+    // withdrawn, its receive threads stopped) while everything it may call
+    // into still stands.
+    const std::vector<KyNodeLegacy*> nodes = m_nodes;
+    for (KyNodeLegacy* node : nodes)
+        UnregisterNode(node);
+
+    // Then what the nodes used, in this order: the processor-side and the
+    // surface-side batching states and the periodic update thread (their
+    // place), the table manager of the exported interface, the handle table
+    // and last the broker.
+    KyTableManagerLegacy::DestroyInstance();
+    RazevHandleTable::Delete();
+    m_broker.reset();
+}
+
+int32_t RazevReal::RegisterNode(KyNodeLegacy* node, const tString&)
+{
+    KySetPureCallHandler(&RazevPureCallHandler);
+    if (node == nullptr || std::find(m_nodes.begin(), m_nodes.end(), node) != m_nodes.end()) {
+        QLS::Log(QLS::kTags<QLS::kError>, "RazevReal::RegisterNode: node already registered");
+        return kNodeRegistrationFailed;
+    }
+    m_nodes.push_back(node);
+    return 0;
+}
+
+int32_t RazevReal::UnregisterNode(KyNodeLegacy* node)
+{
+    const auto found = std::find(m_nodes.begin(), m_nodes.end(), node);
+    if (found == m_nodes.end()) {
+        QLS::Log(QLS::kTags<QLS::kInfo>, "tried to unregister node we didn't register");
+        return 0;
+    }
+    m_nodes.erase(found);
+    return 0;
+}
+
+int32_t RazevReal::GetRegisteredProcessors(KyNodeLegacy*, std::vector<KyProcessorLegacy*>& processors)
+{
+    processors.clear();
+    return 0;
+}
+
+int32_t RazevReal::GetRegisteredSurfaces(KyNodeLegacy*, std::vector<KySurfaceLegacy*>& surfaces)
+{
+    surfaces.clear();
+    return 0;
+}

@@ -1,0 +1,864 @@
+#include "protocol/nodes/KyAttributes.h"
+
+#include <array>
+#include <atomic>
+#include <bitset>
+#include <climits>
+#include <string>
+
+#include "platform/KyGuid.h"
+#include "protocol/nodes/CIFFHelper.h"
+
+namespace {
+
+// Chunk ids and markers of the attribute list, as 32-bit numbers (the bytes
+// on the stream are "llta", "hlta").
+constexpr uint32_t kAttributeListForm = 0x61746C6C;
+constexpr uint32_t kAttributeHeaderChunk = 0x61746C68;
+constexpr int32_t kEntryMarker = 0x04040404;
+constexpr int32_t kListMarker = 0x03030303;
+
+constexpr int32_t kKeyCount = 99;
+using KeySet = std::bitset<kKeyCount>;
+
+KeySet MakeKeySet(std::initializer_list<std::pair<int, int>> ranges)
+{
+    KeySet set;
+    for (const auto& [first, last] : ranges)
+        for (int key = first; key <= last; ++key)
+            set.set(static_cast<size_t>(key));
+    return set;
+}
+
+const KeySet& FirstReservedSet()
+{
+    static const KeySet set = MakeKeySet({{0, 13}, {15, 16}, {18, 23}, {35, 40}});
+    return set;
+}
+
+const KeySet& SecondReservedSet()
+{
+    static const KeySet set = MakeKeySet({{0, 2}, {6, 8}, {10, 13}, {15, 16}, {18, 23}});
+    return set;
+}
+
+tString Decimal(int64_t value)
+{
+    const std::string text = std::to_string(value);
+    return tString(text.begin(), text.end());
+}
+
+struct KeyName {
+    int32_t key;
+    const char16_t* name;
+};
+constexpr KeyName kKeyNames[] = {
+    {0, u"TUID"},
+    {1, u"Simple Friendly Name"},
+    {2, u"Full Friendly Name"},
+    {3, u"Simple Persistence ID"},
+    {4, u"Full Persistence ID"},
+    {5, u"Simple User Visible Name"},
+    {6, u"Full User Visible Name"},
+    {7, u"Simple Internal Name"},
+    {8, u"Full Internal Name"},
+    {9, u"Host Name"},
+    {10, u"IP Address"},
+    {11, u"Surface Is Visible"},
+    {12, u"Surface Control Is Visible"},
+    {13, u"Razev Object Type"},
+    {14, u"Specific Object Type"},
+    {15, u"Razev Object ID"},
+    {16, u"Object Is Valid"},
+    {17, u"Processor Type"},
+    {24, u"LED Dim"},
+    {25, u"LED Color"},
+    {26, u"Automation Write"},
+    {27, u"Layout Rule 0"},
+    {28, u"Layout Rule 1"},
+    {29, u"Layout Rule 2"},
+    {30, u"Layout Rule 3"},
+    {35, u"Layout Name 0"},
+    {36, u"Layout Name 1"},
+    {37, u"Layout Name 2"},
+    {38, u"Layout Name 3"},
+    {43, u"Channel Format"},
+    {44, u"Channel Type"},
+    {45, u"Channel Color"},
+    {46, u"Input Channels"},
+    {47, u"Channel Order"},
+    {48, u"Contains Soft Keys"},
+    {49, u"Most Recent Command ID"},
+};
+
+// The instance numbers whose internal name carries the unique id.
+constexpr int32_t kUniqueInstanceNumbers[] = {100000, 200000, 220000, 300000, 330000};
+
+std::atomic<uint32_t> simpleIdCounter{0};
+
+}  // namespace
+
+bool IsUnreservedIntAttributeID(int32_t key)
+{
+    return key >= 0 && key < kKeyCount && !FirstReservedSet().test(static_cast<size_t>(key));
+}
+
+bool IsUnreservedStringAttributeID(int32_t key)
+{
+    return key >= 0 && key < kKeyCount && !SecondReservedSet().test(static_cast<size_t>(key));
+}
+
+// One attribute. texts is absent exactly when key and value are numbers; a
+// numeric key beside a text value has its decimal form as key text, a
+// numeric value beside a text key its decimal form as value text.
+struct KyAttributes::tAttributeEntry {
+    struct Texts {
+        tString key;
+        tString value;
+    };
+    std::unique_ptr<Texts> texts;
+    int32_t intKey = -1;
+    int32_t intValue = -1;
+    bool keyIsInt = false;
+    bool valueIsInt = false;
+
+    void SetNumber(int32_t value)
+    {
+        intValue = value;
+        valueIsInt = true;
+        if (keyIsInt)
+            texts.reset();
+        else
+            texts->value = Decimal(value);
+    }
+    void SetText(const tString& value)
+    {
+        if (!texts)
+            texts = std::make_unique<Texts>(Texts{Decimal(intKey), {}});
+        texts->value = value;
+        intValue = -1;
+        valueIsInt = false;
+    }
+    tString ValueText() const { return texts ? texts->value : Decimal(intValue); }
+};
+
+// What a change owes its owners once the lock is released.
+struct KyAttributes::Notice {
+    KyAttributeOwner* receiver = nullptr;  // the one owner that hears a notified change
+    KyAttributeOwner* hook = nullptr;      // the owner of the numeric value hook
+    AttributeChangeData change;
+    int32_t key = 0;
+    int32_t value = 0;
+    int32_t previous = 0;
+};
+
+KyAttributes::KyAttributes(uint32_t flags) : flags_(flags)
+{
+    if ((flags & kATRF_NoAttributes) != 0 && flags != 0)
+        return;
+    const bool simple = (flags & kATRF_SimpleUniqueID) != 0;
+    const bool unique = simple || (flags & kATRF_NoUniqueID) == 0;
+    if (simple)
+        GetSimpleUniqueIDString(uniqueID_);
+    else if (unique)
+        GetAUniqueIDString(uniqueID_);
+    CreateBaseAttributes();
+    if (unique)
+        SetAttribute2(kATR_SimplePersistenceID, uniqueID_, false);
+}
+
+KyAttributes::~KyAttributes()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    state_ = kStateDying;
+    entries_.clear();
+    state_ = kStateDead;
+    primitiveOwner_ = nullptr;
+    implOwner_ = nullptr;
+}
+
+void KyAttributes::CreateBaseAttributes()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    entries_.reserve(4);
+    auto addText = [this](int32_t key, const tString& value) {
+        auto entry = std::make_unique<tAttributeEntry>();
+        entry->keyIsInt = true;
+        entry->intKey = key;
+        entry->SetText(value);
+        AppendLocked(std::move(entry));
+    };
+    if ((flags_ & kATRF_SimpleUniqueID) != 0 || (flags_ & kATRF_NoUniqueID) == 0)
+        addText(kATR_TUID, uniqueID_);
+    const std::pair<uint32_t, std::array<int32_t, 2>> pairs[] = {
+        {kATRF_NoFriendlyNames, {1, 2}},
+        {kATRF_NoInternalNames, {7, 8}},
+        {kATRF_NoPersistenceIDs, {3, 4}},
+        {kATRF_NoUserVisibleNames, {5, 6}},
+    };
+    for (const auto& [bit, keys] : pairs)
+        if ((flags_ & bit) == 0)
+            for (int32_t key : keys)
+                addText(key, {});
+    for (int32_t key : {13, 14, 15}) {
+        auto entry = std::make_unique<tAttributeEntry>();
+        entry->keyIsInt = true;
+        entry->intKey = key;
+        entry->SetNumber(0);
+        AppendLocked(std::move(entry));
+    }
+}
+
+void KyAttributes::AppendLocked(std::unique_ptr<tAttributeEntry> entry)
+{
+    entries_.push_back(std::move(entry));
+}
+
+int32_t KyAttributes::SetDOF_KyCommonAttributeAccess(KyAttributeOwner* owner)
+{
+    if (owner == nullptr)
+        return kATR_NullOwner;
+    std::lock_guard<std::mutex> guard(lock_);
+    dofOwner_ = owner;
+    return kATR_OK;
+}
+
+int32_t KyAttributes::SetImplKyPrimitiveControl(KyAttributeOwner* owner)
+{
+    if (owner == nullptr)
+        return kATR_NullOwner;
+    std::lock_guard<std::mutex> guard(lock_);
+    primitiveOwner_ = owner;
+    return kATR_OK;
+}
+
+int32_t KyAttributes::SetImplKyObject(KyAttributeImplOwner* owner)
+{
+    if (owner == nullptr)
+        return kATR_NullOwner;
+    std::lock_guard<std::mutex> guard(lock_);
+    implOwner_ = owner;
+    return kATR_OK;
+}
+
+void KyAttributes::DeleteAttributes()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    entries_.clear();
+}
+
+int32_t KyAttributes::FindLocked(int32_t key) const
+{
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i]->intKey == key)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+int32_t KyAttributes::FindLocked(const tString& key) const
+{
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i]->texts && entries_[i]->texts->key == key)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+bool KyAttributes::FindAttribute(int32_t key, int32_t& index) const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    index = FindLocked(key);
+    return index >= 0;
+}
+
+bool KyAttributes::FindAttribute(const tString& key, int32_t& index) const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    index = FindLocked(key);
+    return index >= 0;
+}
+
+int32_t KyAttributes::GetAttribute(int32_t key, int32_t& value) const
+{
+    value = 0;
+    std::lock_guard<std::mutex> guard(lock_);
+    const int32_t index = FindLocked(key);
+    if (index < 0)
+        return kATR_NotFound;
+    const tAttributeEntry& entry = *entries_[static_cast<size_t>(index)];
+    if (!entry.keyIsInt)
+        return kATR_KeyIsString;
+    if (!entry.valueIsInt)
+        return kATR_ValueIsString;
+    value = entry.intValue;
+    return kATR_OK;
+}
+
+int32_t KyAttributes::GetAttribute(const tString& key, int32_t& value) const
+{
+    value = 0;
+    std::lock_guard<std::mutex> guard(lock_);
+    const int32_t index = FindLocked(key);
+    if (index < 0)
+        return kATR_NotFound;
+    const tAttributeEntry& entry = *entries_[static_cast<size_t>(index)];
+    if (!entry.valueIsInt)
+        return kATR_ValueIsString;
+    value = entry.intValue;
+    return kATR_OK;
+}
+
+int32_t KyAttributes::GetAttribute(int32_t key, tString& value) const
+{
+    value.clear();
+    // The host name and the IP address are answered from two process-wide
+    // texts that nothing fills, whatever the store holds.
+    if (key == kATR_HostName || key == kATR_IPAddress)
+        return kATR_OK;
+    std::lock_guard<std::mutex> guard(lock_);
+    const int32_t index = FindLocked(key);
+    if (index < 0)
+        return kATR_NotFound;
+    const tAttributeEntry& entry = *entries_[static_cast<size_t>(index)];
+    if (!entry.keyIsInt)
+        return kATR_KeyIsString;
+    value = entry.ValueText();
+    return kATR_OK;
+}
+
+int32_t KyAttributes::GetAttribute(const tString& key, tString& value) const
+{
+    value.clear();
+    std::lock_guard<std::mutex> guard(lock_);
+    const int32_t index = FindLocked(key);
+    if (index < 0)
+        return kATR_NotFound;
+    value = entries_[static_cast<size_t>(index)]->ValueText();
+    return kATR_OK;
+}
+
+int32_t KyAttributes::GetSimpleFriendlyName(tString& value) const
+{
+    return GetAttribute(kATR_SimpleFriendlyName, value);
+}
+
+int32_t KyAttributes::GetSimplePersistenceID(tString& value) const
+{
+    return GetAttribute(kATR_SimplePersistenceID, value);
+}
+
+int32_t KyAttributes::GetFullPersistenceID(tString& value) const
+{
+    return GetAttribute(kATR_FullPersistenceID, value);
+}
+
+int32_t KyAttributes::GetSpecificID(uint32_t& id) const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    id = static_cast<uint32_t>(specificID_) / 1000;
+    return kATR_OK;
+}
+
+int32_t KyAttributes::ObjectTypeLocked() const
+{
+    for (const auto& entry : entries_)
+        if (entry->keyIsInt && entry->intKey == kATR_RazevObjectType)
+            return entry->valueIsInt ? entry->intValue : 0;
+    return 0;
+}
+
+bool KyAttributes::AnyOwnerLocked() const
+{
+    return dofOwner_ != nullptr || primitiveOwner_ != nullptr || implOwner_ != nullptr;
+}
+
+void KyAttributes::Deliver(const Notice& notice) const
+{
+    if (notice.hook != nullptr)
+        notice.hook->OnIntAttributeStored(notice.key, notice.value, notice.previous);
+    if (notice.receiver != nullptr)
+        notice.receiver->NotifyAttributeChange(notice.change);
+}
+
+void KyAttributes::SetIdentifyingAttibutesForImplClass(int32_t key, int32_t value) const
+{
+    KyAttributeImplOwner* owner = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        owner = implOwner_;
+    }
+    if (owner != nullptr && key == kATR_RazevObjectType)
+        owner->SetIdentifyingObjectType(value);
+}
+
+void KyAttributes::SetIdentifyingAttibutesForImplClass(int32_t key, const tString& value) const
+{
+    KyAttributeImplOwner* owner = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        owner = implOwner_;
+    }
+    if (owner != nullptr && (key == 2 || key == 4 || key == 6 || key == 8))
+        owner->SetIdentifyingText(key, value);
+}
+
+namespace {
+
+// The owner that hears a notified change: the implementation object, else
+// the primitive control, else the node object.
+KyAttributeOwner* Receiver(KyAttributeOwner* impl, KyAttributeOwner* primitive, KyAttributeOwner* dof)
+{
+    return impl != nullptr ? impl : primitive != nullptr ? primitive : dof;
+}
+
+}  // namespace
+
+int32_t KyAttributes::SetAttribute2(int32_t key, int32_t value, bool notify)
+{
+    SetIdentifyingAttibutesForImplClass(key, value);
+    Notice notice;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        // Only numeric-keyed entries are set by a number, so that key -1
+        // never lands on a text-keyed entry.
+        tAttributeEntry* found = nullptr;
+        for (auto& entry : entries_)
+            if (entry->keyIsInt && entry->intKey == key) {
+                found = entry.get();
+                break;
+            }
+        if (found != nullptr) {
+            notice.previous = found->valueIsInt ? found->intValue : 0;
+            found->SetNumber(value);
+        } else {
+            auto entry = std::make_unique<tAttributeEntry>();
+            entry->keyIsInt = true;
+            entry->intKey = key;
+            entry->SetNumber(value);
+            AppendLocked(std::move(entry));
+        }
+        notice.hook = dofOwner_ != nullptr ? dofOwner_ : implOwner_;
+        notice.key = key;
+        notice.value = value;
+        if (notify && AnyOwnerLocked()) {
+            notice.receiver = Receiver(implOwner_, primitiveOwner_, dofOwner_);
+            notice.change.changeKind = kAttributeChanged;
+            notice.change.objectType = ObjectTypeLocked();
+            notice.change.intKey = static_cast<uint32_t>(key);
+            notice.change.intValue = value;
+            notice.change.notify = 1;
+        }
+    }
+    Deliver(notice);
+    return kATR_OK;
+}
+
+int32_t KyAttributes::SetAttribute(int32_t key, int32_t value, uint32_t notify)
+{
+    return SetAttribute2(key, value, notify != 0);
+}
+
+int32_t KyAttributes::SetAttribute2(int32_t key, const tString& value, bool notify)
+{
+    SetIdentifyingAttibutesForImplClass(key, value);
+    Notice notice;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        tAttributeEntry* found = nullptr;
+        for (auto& entry : entries_)
+            if (entry->keyIsInt && entry->intKey == key) {
+                found = entry.get();
+                break;
+            }
+        if (found != nullptr) {
+            found->SetText(value);
+        } else {
+            auto entry = std::make_unique<tAttributeEntry>();
+            entry->keyIsInt = true;
+            entry->intKey = key;
+            entry->SetText(value);
+            AppendLocked(std::move(entry));
+        }
+        if (notify && AnyOwnerLocked()) {
+            notice.receiver = Receiver(implOwner_, primitiveOwner_, dofOwner_);
+            notice.change.changeKind = kAttributeChanged;
+            notice.change.objectType = ObjectTypeLocked();
+            notice.change.valueIsString = 1;
+            notice.change.intKey = static_cast<uint32_t>(key);
+            notice.change.valueText = value;
+            notice.change.notify = 1;
+        }
+    }
+    Deliver(notice);
+    return kATR_OK;
+}
+
+int32_t KyAttributes::SetAttribute(int32_t key, const tString& value, uint32_t notify)
+{
+    return SetAttribute2(key, value, notify != 0);
+}
+
+int32_t KyAttributes::SetAttribute(const tString& key, const tString& value, uint32_t notify)
+{
+    Notice notice;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        const int32_t index = FindLocked(key);
+        if (index >= 0) {
+            entries_[static_cast<size_t>(index)]->SetText(value);
+        } else {
+            auto entry = std::make_unique<tAttributeEntry>();
+            entry->texts = std::make_unique<tAttributeEntry::Texts>(tAttributeEntry::Texts{key, value});
+            AppendLocked(std::move(entry));
+        }
+        if (notify != 0 && AnyOwnerLocked()) {
+            notice.receiver = Receiver(implOwner_, primitiveOwner_, dofOwner_);
+            notice.change.changeKind = kAttributeChanged;
+            notice.change.objectType = ObjectTypeLocked();
+            notice.change.keyIsString = 1;
+            notice.change.valueIsString = 1;
+            notice.change.keyText = key;
+            notice.change.valueText = value;
+            notice.change.notify = notify;
+        }
+    }
+    Deliver(notice);
+    return kATR_OK;
+}
+
+int32_t KyAttributes::SetAttribute(const tString& key, int32_t value, uint32_t notify)
+{
+    Notice notice;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        const int32_t index = FindLocked(key);
+        if (index >= 0) {
+            tAttributeEntry& entry = *entries_[static_cast<size_t>(index)];
+            if (entry.keyIsInt) {
+                // A numeric key found by its decimal text keeps its text
+                // pair while its value turns into a number.
+                entry.intValue = value;
+                entry.valueIsInt = true;
+                entry.texts->value = Decimal(value);
+            } else {
+                entry.SetNumber(value);
+            }
+        } else {
+            auto entry = std::make_unique<tAttributeEntry>();
+            entry->texts = std::make_unique<tAttributeEntry::Texts>(tAttributeEntry::Texts{key, Decimal(value)});
+            entry->intValue = value;
+            entry->valueIsInt = true;
+            AppendLocked(std::move(entry));
+        }
+        if (notify != 0 && AnyOwnerLocked()) {
+            notice.receiver = Receiver(implOwner_, primitiveOwner_, dofOwner_);
+            notice.change.changeKind = kAttributeChanged;
+            notice.change.objectType = ObjectTypeLocked();
+            notice.change.keyIsString = 1;
+            notice.change.keyText = key;
+            notice.change.intValue = value;
+            notice.change.notify = notify;
+        }
+    }
+    Deliver(notice);
+    return kATR_OK;
+}
+
+int32_t KyAttributes::SetSimpleFriendlyName(const tString& value, uint32_t notify)
+{
+    return SetAttribute(kATR_SimpleFriendlyName, value, notify);
+}
+
+int32_t KyAttributes::SetSimplePersistenceID(const tString& value, uint32_t notify)
+{
+    return SetAttribute(kATR_SimplePersistenceID, value, notify);
+}
+
+int32_t KyAttributes::SetSimplePersistenceID2(const tString& value, bool notify)
+{
+    return SetAttribute2(kATR_SimplePersistenceID, value, notify);
+}
+
+int32_t KyAttributes::SetSpecificID(uint32_t id)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    specificID_ = static_cast<int32_t>(id * 1000u);
+    return kATR_OK;
+}
+
+int32_t KyAttributes::SetInstanceNumber(int32_t number)
+{
+    tString text;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        instanceNumber_ = number;
+        text = Decimal(int64_t{number} + specificID_);
+        for (int32_t special : kUniqueInstanceNumbers)
+            if (number == special) {
+                if (uniqueID_.empty())
+                    GetAUniqueIDString(uniqueID_);
+                text += u':';
+                text += uniqueID_;
+            }
+    }
+    return SetAttribute2(kATR_SimpleInternalName, text, false);
+}
+
+int32_t KyAttributes::DeleteAttribute2(int32_t key, bool notify)
+{
+    Notice notice;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        const int32_t index = FindLocked(key);
+        if (index < 0)
+            return kATR_NotFound;
+        const std::unique_ptr<tAttributeEntry> removed = std::move(entries_[static_cast<size_t>(index)]);
+        entries_.erase(entries_.begin() + index);
+        if (notify && AnyOwnerLocked()) {
+            notice.receiver = Receiver(implOwner_, primitiveOwner_, dofOwner_);
+            notice.change.changeKind = kAttributeDeleted;
+            notice.change.objectType = ObjectTypeLocked();
+            notice.change.valueIsString = removed->valueIsInt ? 0 : 1;
+            notice.change.intKey = static_cast<uint32_t>(key);
+            notice.change.notify = 1;
+        }
+    }
+    Deliver(notice);
+    return kATR_OK;
+}
+
+int32_t KyAttributes::DeleteAttribute(int32_t key, uint32_t notify)
+{
+    return DeleteAttribute2(key, notify != 0);
+}
+
+int32_t KyAttributes::DeleteAttribute(const tString& key, uint32_t notify)
+{
+    Notice notice;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        const int32_t index = FindLocked(key);
+        if (index < 0)
+            return kATR_NotFound;
+        const std::unique_ptr<tAttributeEntry> removed = std::move(entries_[static_cast<size_t>(index)]);
+        entries_.erase(entries_.begin() + index);
+        // A deletion by text key is told to the node object only.
+        if (notify != 0 && dofOwner_ != nullptr) {
+            notice.receiver = dofOwner_;
+            notice.change.changeKind = kAttributeDeleted;
+            notice.change.objectType = ObjectTypeLocked();
+            notice.change.keyIsString = 1;
+            notice.change.valueIsString = removed->valueIsInt ? 0 : 1;
+            notice.change.keyText = key;
+            notice.change.notify = notify;
+        }
+    }
+    Deliver(notice);
+    return kATR_OK;
+}
+
+int32_t KyAttributes::GetAllAttributes(std::vector<tOneAttributeBinding>& bindings) const
+{
+    bindings.clear();
+    std::lock_guard<std::mutex> guard(lock_);
+    bindings.reserve(entries_.size());
+    for (const auto& entry : entries_) {
+        tOneAttributeBinding binding;
+        if (!entry->keyIsInt)
+            binding.name = entry->texts->key;
+        else if (!GetStringForKyAttribute(entry->intKey, binding.name))
+            binding.name = Decimal(entry->intKey);
+        binding.value = entry->ValueText();
+        bindings.push_back(std::move(binding));
+    }
+    return kATR_OK;
+}
+
+int32_t KyAttributes::RemoteGetAllAttributesForOneObjectW(
+    std::vector<DOF_RAZEV_Types::OneFullAttributeW>& records) const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    records.resize(entries_.size());
+    size_t filled = 0;
+    for (const auto& entry : entries_) {
+        if (!entry->keyIsInt)
+            continue;
+        DOF_RAZEV_Types::OneFullAttributeW& record = records[filled++];
+        record.keyKind = 0;
+        record.keyText = entry->texts ? entry->texts->key : tString();
+        record.keyNumber = entry->intKey;
+        record.valueKind = entry->valueIsInt ? 0 : 1;
+        record.valueText.clear();
+        if (!entry->valueIsInt) {
+            const tString& text = entry->texts->value;
+            record.valueText = text.substr(0, text.find(u'\0'));
+        }
+        record.valueNumber = entry->intValue;
+    }
+    records.resize(filled);
+    return kATR_OK;
+}
+
+int32_t KyAttributes::GetAttributeCount() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return static_cast<int32_t>(entries_.size());
+}
+
+bool KyAttributes::SelectedLocked(const tAttributeEntry& entry, bool secondMode) const
+{
+    if (!entry.keyIsInt)
+        return true;
+    if (secondMode)
+        return IsUnreservedStringAttributeID(entry.intKey);
+    if (IsUnreservedIntAttributeID(entry.intKey))
+        return true;
+    // A switch control also carries its simple user-visible name.
+    if (entry.intKey == kATR_SimpleUserVisibleName && implOwner_ != nullptr) {
+        int32_t type = -1;
+        int32_t kind = -1;
+        for (const auto& other : entries_)
+            if (other->keyIsInt && other->valueIsInt) {
+                if (other->intKey == kATR_RazevObjectType)
+                    type = other->intValue;
+                else if (other->intKey == kATR_SpecificObjectType)
+                    kind = other->intValue;
+            }
+        return type == 4 && kind == 13;
+    }
+    return false;
+}
+
+void KyAttributes::Marshal(CIFFHelper& helper, bool secondMode) const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    MarshalLocked(helper, secondMode);
+}
+
+void KyAttributes::MarshalLocked(CIFFHelper& helper, bool secondMode) const
+{
+    int32_t count = 0;
+    for (const auto& entry : entries_)
+        count += SelectedLocked(*entry, secondMode) ? 1 : 0;
+    helper.WriteIntChunk(CIFFHelper::kListId, static_cast<int32_t>(kAttributeListForm), CIFFHelper::kPatchSize);
+    helper.WriteIntChunk(kAttributeHeaderChunk, count, CIFFHelper::kPatchSize);
+    helper.EndChunk();
+    for (const auto& entry : entries_)
+        if (SelectedLocked(*entry, secondMode))
+            MarshalOneAttribute(helper, *entry);
+    helper.WriteInt(kListMarker);
+    helper.EndChunk();
+}
+
+void KyAttributes::MarshalOneAttribute(CIFFHelper& helper, const tAttributeEntry& entry)
+{
+    helper.WriteInt(entry.keyIsInt ? 1 : 0);
+    helper.WriteInt(entry.intKey);
+    helper.WriteInt(entry.valueIsInt ? 1 : 0);
+    helper.WriteInt(entry.intValue);
+    if (!entry.keyIsInt)
+        helper.WriteWString(entry.texts->key);
+    if (!entry.valueIsInt)
+        helper.WriteWString(entry.texts->value);
+    helper.WriteInt(kEntryMarker);
+}
+
+bool KyAttributes::Unmarshal(CIFFHelper& helper)
+{
+    CIFFHelper::ChunkHeader header;
+    helper.ReadChunkHeader(header);
+    helper.ReadChunkHeader(header);
+    const int32_t count = helper.ReadInt();
+    for (int32_t i = 0; i < count && !helper.Failed(); ++i)
+        UnmarshalOneAttribute(helper);
+    helper.ReadInt();
+    return !helper.Failed();
+}
+
+void KyAttributes::UnmarshalOneAttribute(CIFFHelper& helper)
+{
+    const bool keyIsInt = helper.ReadInt() != 0;
+    const int32_t intKey = helper.ReadInt();
+    const bool valueIsInt = helper.ReadInt() != 0;
+    const int32_t intValue = helper.ReadInt();
+    const tString keyText = keyIsInt ? tString() : helper.ReadWString();
+    const tString valueText = valueIsInt ? tString() : helper.ReadWString();
+    helper.ReadInt();
+    if (helper.Failed())
+        return;
+    if (keyIsInt && valueIsInt)
+        SetAttribute2(intKey, intValue, false);
+    else if (keyIsInt)
+        SetAttribute2(intKey, valueText, false);
+    else if (valueIsInt)
+        SetAttribute(keyText, intValue, 0);
+    else
+        SetAttribute(keyText, valueText, 0);
+}
+
+void KyAttributes::MarshalToOctetStream(std::vector<uint8_t>& bytes, bool secondMode) const
+{
+    // Both passes under one hold of the lock, so that they see the same
+    // entries.
+    std::lock_guard<std::mutex> guard(lock_);
+    CIFFHelper::CStreamCalcSize sizing;
+    {
+        CIFFHelper helper(sizing);
+        MarshalLocked(helper, secondMode);
+    }
+    bytes.resize(static_cast<size_t>(sizing.HighWaterMark()) + 10);
+    CIFFHelper::CStreamMem stream(bytes.data(), static_cast<int32_t>(bytes.size()));
+    CIFFHelper helper(stream);
+    MarshalLocked(helper, secondMode);
+}
+
+bool KyAttributes::UnmarshalFromOctetStream(const std::vector<uint8_t>& bytes)
+{
+    if (bytes.size() > INT32_MAX)
+        return false;
+    // The stream only reads; CStreamMem takes a writable buffer.
+    CIFFHelper::CStreamMem stream(const_cast<uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()));
+    CIFFHelper helper(stream);
+    return Unmarshal(helper);
+}
+
+void KyAttributes::GetAUniqueIDString(tString& text)
+{
+    KyMakeGuidString(text);
+}
+
+void KyAttributes::GetUniqueIDString(tString& text)
+{
+    KyMakeGuidString(text);
+}
+
+void KyAttributes::GetSimpleUniqueIDString(tString& text)
+{
+    uint32_t current = simpleIdCounter.load();
+    uint32_t next = 0;
+    do {
+        next = current == 0xFFFFFFFEu ? 0 : current + 1;
+    } while (!simpleIdCounter.compare_exchange_weak(current, next));
+    text = Decimal(static_cast<int32_t>(next));
+}
+
+bool KyAttributes::GetStringForKyAttribute(int32_t key, tString& text)
+{
+    for (const KeyName& name : kKeyNames)
+        if (name.key == key) {
+            text = name.name;
+            return true;
+        }
+    return false;
+}
+
+tString KyAttributes::UniqueID() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return uniqueID_;
+}
+
+int32_t KyAttributes::InstanceNumber() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return instanceNumber_;
+}

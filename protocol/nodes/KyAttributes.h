@@ -1,0 +1,186 @@
+// KyAttributes: the attribute store every protocol object carries. Keys are
+// numbers of tATRIBID or texts, values numbers or texts; it creates the base
+// attributes, keeps the object's unique id, reports every change to exactly
+// one owner, lists itself for the exported and the remote interface and
+// marshals itself as a CIFF attribute list ("TSIL"/"llta"/"hlta").
+//
+// One store may be used by the program's threads and the network's receive
+// threads at once: every operation runs under the store's own lock, and the
+// owner hooks are called after it is released.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "dof_comm/AttributeRecords.h"
+#include "framework/TString.h"
+#include "protocol/nodes/KyAttributeOwner.h"
+
+class CIFFHelper;
+
+// Well-known attribute keys (the names are those of GetStringForKyAttribute).
+enum tATRIBID : int32_t {
+    kATR_TUID = 0,
+    kATR_SimpleFriendlyName = 1,
+    kATR_FullFriendlyName = 2,
+    kATR_SimplePersistenceID = 3,
+    kATR_FullPersistenceID = 4,
+    kATR_SimpleUserVisibleName = 5,
+    kATR_FullUserVisibleName = 6,
+    kATR_SimpleInternalName = 7,
+    kATR_FullInternalName = 8,
+    kATR_HostName = 9,
+    kATR_IPAddress = 10,
+    kATR_SurfaceIsVisible = 11,
+    kATR_SurfaceControlIsVisible = 12,
+    kATR_RazevObjectType = 13,
+    kATR_SpecificObjectType = 14,
+    kATR_RazevObjectID = 15,
+    kATR_LastKnownKey = 98,
+};
+
+// Results of the store (tERR numbers).
+enum tKyAttributeResult : int32_t {
+    kATR_OK = 0,
+    kATR_NotFound = 20,
+    kATR_KeyIsString = 21,
+    kATR_ValueIsString = 23,
+    kATR_NullOwner = 41,
+};
+
+// Construction flags.
+enum tKyAttributeFlags : uint32_t {
+    kATRF_SimpleUniqueID = 0x01,     // a decimal id from the process counter, not a GUID
+    kATRF_NoAttributes = 0x02,       // no unique id, no base attributes
+    kATRF_NoUniqueID = 0x04,         // without 0x01: no unique id, no key 0, no persistence id
+    kATRF_NoFriendlyNames = 0x08,    // no keys 1 and 2
+    kATRF_NoInternalNames = 0x10,    // no keys 7 and 8
+    kATRF_NoPersistenceIDs = 0x20,   // no keys 3 and 4
+    kATRF_NoUserVisibleNames = 0x40  // no keys 5 and 6
+};
+
+// One attribute as two texts (name, value), as the exported interface lists it.
+struct tOneAttributeBinding {
+    tString name;
+    tString value;
+};
+
+// The reserved key sets: the first chooses what the default marshalling
+// carries and what a receiver of a remote attribute list applies, the second
+// what the second marshalling mode carries. False for keys outside 0 to 98.
+bool IsUnreservedIntAttributeID(int32_t key);
+bool IsUnreservedStringAttributeID(int32_t key);
+
+class KyAttributes {
+public:
+    static constexpr uint32_t kStateAlive = 0xF00DF00D;
+    static constexpr uint32_t kStateDying = 0xF00DBEEF;
+    static constexpr uint32_t kStateDead = 0xDEADBEEF;
+
+    explicit KyAttributes(uint32_t flags);
+    ~KyAttributes();
+    KyAttributes(const KyAttributes&) = delete;
+    KyAttributes& operator=(const KyAttributes&) = delete;
+
+    // Owner links (not owned); 41 for a null object, the link then stays.
+    int32_t SetDOF_KyCommonAttributeAccess(KyAttributeOwner* owner);
+    int32_t SetImplKyPrimitiveControl(KyAttributeOwner* owner);
+    int32_t SetImplKyObject(KyAttributeImplOwner* owner);
+
+    // Deletes every entry without notification.
+    void DeleteAttributes();
+
+    // Lookup: the position of the first matching entry, or -1.
+    bool FindAttribute(int32_t key, int32_t& index) const;
+    bool FindAttribute(const tString& key, int32_t& index) const;
+
+    // Reads: the out value is cleared first. 20 not found, 21 the entry found
+    // by a number has a string key, 23 a number was asked of a text value.
+    int32_t GetAttribute(int32_t key, int32_t& value) const;
+    int32_t GetAttribute(const tString& key, int32_t& value) const;
+    int32_t GetAttribute(int32_t key, tString& value) const;
+    int32_t GetAttribute(const tString& key, tString& value) const;
+    int32_t GetSimpleFriendlyName(tString& value) const;
+    int32_t GetSimplePersistenceID(tString& value) const;
+    int32_t GetFullPersistenceID(tString& value) const;
+    int32_t GetSpecificID(uint32_t& id) const;
+
+    // Writes (0). A notify argument counts as true when it is not 0.
+    int32_t SetAttribute2(int32_t key, int32_t value, bool notify);
+    int32_t SetAttribute(int32_t key, int32_t value, uint32_t notify);
+    int32_t SetAttribute2(int32_t key, const tString& value, bool notify);
+    int32_t SetAttribute(int32_t key, const tString& value, uint32_t notify);
+    int32_t SetAttribute(const tString& key, const tString& value, uint32_t notify);
+    int32_t SetAttribute(const tString& key, int32_t value, uint32_t notify);
+    int32_t SetSimpleFriendlyName(const tString& value, uint32_t notify);
+    int32_t SetSimplePersistenceID(const tString& value, uint32_t notify);
+    int32_t SetSimplePersistenceID2(const tString& value, bool notify);
+    int32_t SetSpecificID(uint32_t id);
+    int32_t SetInstanceNumber(int32_t number);
+
+    // Deletes (0, or 20 when absent).
+    int32_t DeleteAttribute2(int32_t key, bool notify);
+    int32_t DeleteAttribute(int32_t key, uint32_t notify);
+    int32_t DeleteAttribute(const tString& key, uint32_t notify);
+
+    // Listing: one binding per entry in order (the list is replaced); one
+    // record per numeric-keyed entry in order.
+    int32_t GetAllAttributes(std::vector<tOneAttributeBinding>& bindings) const;
+    int32_t RemoteGetAllAttributesForOneObjectW(std::vector<DOF_RAZEV_Types::OneFullAttributeW>& records) const;
+    int32_t GetAttributeCount() const;
+
+    // The attribute list blob. secondMode selects the numeric keys by the
+    // second reserved set instead of the first. Unmarshal answers false when
+    // the blob was cut short (the entries read before the cut are applied).
+    void Marshal(CIFFHelper& helper, bool secondMode) const;
+    bool Unmarshal(CIFFHelper& helper);
+    // The blob followed by 10 bytes of slack, which stay as the resize left
+    // them (zero for an empty vector).
+    void MarshalToOctetStream(std::vector<uint8_t>& bytes, bool secondMode) const;
+    bool UnmarshalFromOctetStream(const std::vector<uint8_t>& bytes);
+
+    // Identity.
+    static void GetAUniqueIDString(tString& text);
+    static void GetUniqueIDString(tString& text);
+    static void GetSimpleUniqueIDString(tString& text);
+    static bool GetStringForKyAttribute(int32_t key, tString& text);
+
+    uint32_t State() const { return state_; }
+    uint32_t Flags() const { return flags_; }
+    tString UniqueID() const;
+    int32_t InstanceNumber() const;
+    // The count of relayed changes of attribute 12, kept for the owner.
+    int16_t& VisibilityCount() { return visibilityCount_; }
+
+private:
+    struct tAttributeEntry;
+    struct Notice;
+
+    int32_t FindLocked(int32_t key) const;
+    int32_t FindLocked(const tString& key) const;
+    void CreateBaseAttributes();
+    void AppendLocked(std::unique_ptr<tAttributeEntry> entry);
+    int32_t ObjectTypeLocked() const;
+    bool AnyOwnerLocked() const;
+    void Deliver(const Notice& notice) const;
+    void SetIdentifyingAttibutesForImplClass(int32_t key, int32_t value) const;
+    void SetIdentifyingAttibutesForImplClass(int32_t key, const tString& value) const;
+    bool SelectedLocked(const tAttributeEntry& entry, bool secondMode) const;
+    void MarshalLocked(CIFFHelper& helper, bool secondMode) const;
+    static void MarshalOneAttribute(CIFFHelper& helper, const tAttributeEntry& entry);
+    void UnmarshalOneAttribute(CIFFHelper& helper);
+
+    mutable std::mutex lock_;
+    uint32_t state_ = kStateAlive;
+    std::vector<std::unique_ptr<tAttributeEntry>> entries_;
+    KyAttributeOwner* dofOwner_ = nullptr;
+    KyAttributeOwner* primitiveOwner_ = nullptr;
+    KyAttributeImplOwner* implOwner_ = nullptr;
+    tString uniqueID_;
+    int32_t instanceNumber_ = 0;
+    int32_t specificID_ = 0;
+    uint32_t flags_ = 0;
+    int16_t visibilityCount_ = 0;
+};

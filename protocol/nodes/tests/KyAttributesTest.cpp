@@ -1,0 +1,394 @@
+// The attribute store: base attributes by construction flags, reads and
+// writes of both key and value kinds, the delivery of changes to one owner,
+// the attribute list blob in both modes, and use from two threads at once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "protocol/nodes/KyAttributes.h"
+
+using DOF_RAZEV_Types::OneFullAttributeW;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+std::vector<int32_t> NumericKeys(const KyAttributes& store)
+{
+    std::vector<OneFullAttributeW> records;
+    store.RemoteGetAllAttributesForOneObjectW(records);
+    std::vector<int32_t> keys;
+    for (const OneFullAttributeW& record : records)
+        keys.push_back(record.keyNumber);
+    return keys;
+}
+
+tString Text(const KyAttributes& store, int32_t key)
+{
+    tString text;
+    store.GetAttribute(key, text);
+    return text;
+}
+
+struct RecordingOwner : KyAttributeImplOwner {
+    void NotifyAttributeChange(const AttributeChangeData& change) override { changes.push_back(change); }
+    void OnIntAttributeStored(int32_t key, int32_t value, int32_t previous) override
+    {
+        stored.push_back({key, value, previous});
+    }
+    void SetIdentifyingObjectType(int32_t type) override { objectType = type; }
+    void SetIdentifyingText(int32_t key, const tString& text) override { identity.push_back({key, text}); }
+
+    std::vector<AttributeChangeData> changes;
+    std::vector<std::vector<int32_t>> stored;
+    int32_t objectType = -1;
+    std::vector<std::pair<int32_t, tString>> identity;
+};
+
+}  // namespace
+
+TEST(KyAttributesTest, ConstructionFlagsChooseTheBaseAttributes)
+{
+    const KyAttributes plain(0);
+    EXPECT_EQ(NumericKeys(plain), (std::vector<int32_t>{0, 1, 2, 7, 8, 3, 4, 5, 6, 13, 14, 15}));
+    EXPECT_EQ(Text(plain, 0).size(), 36u) << "a GUID";
+    EXPECT_EQ(Text(plain, 0), Text(plain, 3));
+    EXPECT_EQ(plain.UniqueID(), Text(plain, 0));
+    for (int32_t key : {1, 2, 4, 5, 6, 7, 8})
+        EXPECT_EQ(Text(plain, key), u"") << key;
+    for (int32_t key : {13, 14, 15}) {
+        int32_t value = -1;
+        EXPECT_EQ(plain.GetAttribute(key, value), 0);
+        EXPECT_EQ(value, 0);
+    }
+
+    const KyAttributes first(0x79);
+    const KyAttributes second(0x79);
+    EXPECT_EQ(NumericKeys(first), (std::vector<int32_t>{0, 13, 14, 15, 3}));
+    EXPECT_EQ(Text(first, 0), Text(first, 3));
+    const std::u16string a = Text(first, 0);
+    const std::u16string b = Text(second, 0);
+    EXPECT_EQ(std::stoll(std::string(b.begin(), b.end())), std::stoll(std::string(a.begin(), a.end())) + 1)
+        << "simple ids count up";
+
+    const KyAttributes bare(2);
+    EXPECT_EQ(bare.GetAttributeCount(), 0);
+    EXPECT_EQ(bare.UniqueID(), u"");
+
+    struct Case {
+        uint32_t flags;
+        std::vector<int32_t> keys;
+    };
+    for (const Case& c : {Case{0x04, {1, 2, 7, 8, 3, 4, 5, 6, 13, 14, 15}}, Case{0x19, {0, 3, 4, 5, 6, 13, 14, 15}},
+                          Case{0x18, {0, 3, 4, 5, 6, 13, 14, 15}}, Case{0x25, {0, 1, 2, 7, 8, 5, 6, 13, 14, 15, 3}}})
+        EXPECT_EQ(NumericKeys(KyAttributes(c.flags)), c.keys) << c.flags;
+}
+
+TEST(KyAttributesTest, ReadsAnswerByKeyAndValueKind)
+{
+    KyAttributes store(0);
+    store.SetAttribute(u"Colour", u"Blue", 0);
+    store.SetAttribute(u"Count", 12, 0);
+    store.SetAttribute2(9, u"host", false);
+    store.SetAttribute2(40, -3, false);
+
+    struct NumberCase {
+        int32_t key;
+        int32_t result;
+        int32_t value;
+    };
+    for (const NumberCase& c :
+         {NumberCase{40, 0, -3}, NumberCase{7, 23, 0}, NumberCase{-1, 21, 0}, NumberCase{77, 20, 0}}) {
+        int32_t value = 99;
+        EXPECT_EQ(store.GetAttribute(c.key, value), c.result) << c.key;
+        EXPECT_EQ(value, c.value) << c.key;
+    }
+    struct TextCase {
+        tString key;
+        int32_t result;
+        tString text;
+    };
+    for (const TextCase& c : {TextCase{u"Colour", 0, u"Blue"}, TextCase{u"Count", 0, u"12"}, TextCase{u"7", 0, u""},
+                              TextCase{u"13", 20, u""}, TextCase{u"colour", 20, u""}}) {
+        tString text = u"stale";
+        EXPECT_EQ(store.GetAttribute(c.key, text), c.result);
+        EXPECT_EQ(text, c.text);
+    }
+    int32_t count = 0;
+    EXPECT_EQ(store.GetAttribute(u"Count", count), 0);
+    EXPECT_EQ(count, 12);
+    EXPECT_EQ(store.GetAttribute(u"Colour", count), 23);
+
+    // Keys 9 and 10 read as empty texts whatever the store holds.
+    for (int32_t key : {9, 10}) {
+        tString text = u"stale";
+        EXPECT_EQ(store.GetAttribute(key, text), 0);
+        EXPECT_EQ(text, u"");
+    }
+    tString text;
+    EXPECT_EQ(store.GetAttribute(40, text), 0);
+    EXPECT_EQ(text, u"-3");
+    EXPECT_EQ(store.GetAttribute(-1, text), 21);
+
+    // A value of the other kind replaces the old one, and both reads agree.
+    store.SetAttribute2(40, u"forty", false);
+    EXPECT_EQ(store.GetAttribute(40, count), 23);
+    EXPECT_EQ(Text(store, 40), u"forty");
+    store.SetAttribute(u"40", u"again", 0);
+    EXPECT_EQ(Text(store, 40), u"again") << "a text key finds a numeric key that holds a text";
+    store.SetAttribute2(40, 41, false);
+    EXPECT_EQ(store.GetAttribute(40, count), 0);
+    EXPECT_EQ(count, 41);
+    EXPECT_EQ(Text(store, 40), u"41");
+    store.SetAttribute(u"Colour", 5, 0);
+    EXPECT_EQ(store.GetAttribute(u"Colour", count), 0);
+    EXPECT_EQ(count, 5);
+    EXPECT_EQ(store.GetAttribute(u"41", text), 20) << "numbers on both sides are never found by text";
+
+    std::vector<tOneAttributeBinding> bindings(1);
+    store.GetAllAttributes(bindings);
+    ASSERT_EQ(bindings.size(), 16u);
+    EXPECT_EQ(bindings[0].name, u"TUID");
+    EXPECT_EQ(bindings[12].name, u"Colour");
+    EXPECT_EQ(bindings[12].value, u"5");
+    EXPECT_EQ(bindings[14].name, u"Host Name");
+    EXPECT_EQ(bindings[14].value, u"host");
+    EXPECT_EQ(bindings[15].name, u"40");
+    EXPECT_EQ(bindings[15].value, u"41");
+}
+
+TEST(KyAttributesTest, ExactlyOneOwnerHearsEachChange)
+{
+    RecordingOwner impl;
+    RecordingOwner primitive;
+    RecordingOwner dof;
+    struct Case {
+        const char* name;
+        bool linkImpl, linkPrimitive, linkDof;
+        RecordingOwner* hears;
+        RecordingOwner* hook;
+    };
+    const Case cases[] = {
+        {"node object only", false, false, true, &dof, &dof},
+        {"primitive and node object", false, true, true, &primitive, &dof},
+        {"all three", true, true, true, &impl, &dof},
+        {"implementation only", true, false, false, &impl, &impl},
+        {"primitive only", false, true, false, &primitive, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (RecordingOwner* owner : {&impl, &primitive, &dof}) {
+            owner->changes.clear();
+            owner->stored.clear();
+        }
+        KyAttributes store(0);
+        if (c.linkImpl) {
+            EXPECT_EQ(store.SetImplKyObject(&impl), 0);
+        }
+        if (c.linkPrimitive) {
+            EXPECT_EQ(store.SetImplKyPrimitiveControl(&primitive), 0);
+        }
+        if (c.linkDof) {
+            EXPECT_EQ(store.SetDOF_KyCommonAttributeAccess(&dof), 0);
+        }
+        store.SetAttribute2(60, 8, true);
+        store.SetAttribute2(60, 9, false);
+        store.SetAttribute2(61, u"x", true);
+        EXPECT_EQ(store.DeleteAttribute(62, 1), 20) << "absent: no notification";
+        EXPECT_EQ(store.DeleteAttribute(60, 1), 0);
+        for (RecordingOwner* owner : {&impl, &primitive, &dof})
+            EXPECT_EQ(owner->changes.size(), owner == c.hears ? 3u : 0u);
+        ASSERT_EQ(c.hears->changes.size(), 3u);
+        const AttributeChangeData& set = c.hears->changes[0];
+        EXPECT_EQ(set.changeKind, 1u);
+        EXPECT_EQ(set.intKey, 60u);
+        EXPECT_EQ(set.intValue, 8);
+        EXPECT_EQ(set.notify, 1u);
+        EXPECT_EQ(c.hears->changes[1].valueText, u"x");
+        EXPECT_EQ(c.hears->changes[1].valueIsString, 1);
+        const AttributeChangeData& deleted = c.hears->changes[2];
+        EXPECT_EQ(deleted.changeKind, 3u);
+        EXPECT_EQ(deleted.intKey, 60u);
+        EXPECT_EQ(deleted.intValue, 0);
+        for (RecordingOwner* owner : {&impl, &primitive, &dof}) {
+            if (owner == c.hook) {
+                EXPECT_EQ(owner->stored, (std::vector<std::vector<int32_t>>{{60, 8, 0}, {60, 9, 8}}));
+            } else {
+                EXPECT_TRUE(owner->stored.empty());
+            }
+        }
+    }
+
+    KyAttributes store(0);
+    EXPECT_EQ(store.SetDOF_KyCommonAttributeAccess(nullptr), 41);
+    store.SetImplKyObject(&impl);
+    store.SetAttribute(u"k", u"v", 7);
+    EXPECT_EQ(impl.changes.back().notify, 7u) << "a text key passes the notify value on";
+    EXPECT_EQ(impl.changes.back().keyText, u"k");
+    impl.changes.clear();
+    store.DeleteAttribute(u"k", 1);
+    EXPECT_TRUE(impl.changes.empty()) << "a text-key deletion is told to the node object only";
+    store.SetDOF_KyCommonAttributeAccess(&dof);
+    dof.changes.clear();
+    store.SetAttribute(u"k", u"v", 0);
+    store.DeleteAttribute(u"k", 2);
+    ASSERT_EQ(dof.changes.size(), 1u);
+    EXPECT_EQ(dof.changes[0].changeKind, 3u);
+    EXPECT_EQ(dof.changes[0].notify, 2u);
+}
+
+TEST(KyAttributesTest, TheImplementationOwnerKeepsIdentifyingCopies)
+{
+    RecordingOwner impl;
+    KyAttributes store(0x19);
+    store.SetImplKyObject(&impl);
+    store.SetAttribute2(13, 4, false);
+    store.SetAttribute(14, 2, 0);
+    for (int32_t key : {1, 2, 4, 6, 8, 9})
+        store.SetAttribute2(key, u"t" + tString(1, static_cast<char16_t>(u'0' + key)), false);
+    EXPECT_EQ(impl.objectType, 4);
+    EXPECT_EQ(impl.identity,
+              (std::vector<std::pair<int32_t, tString>>{{2, u"t2"}, {4, u"t4"}, {6, u"t6"}, {8, u"t8"}}));
+    store.SetSpecificID(2);
+    EXPECT_EQ(store.SetInstanceNumber(4), 0);
+    EXPECT_EQ(Text(store, 7), u"2004");
+    uint32_t specific = 0;
+    store.GetSpecificID(specific);
+    EXPECT_EQ(specific, 2u);
+
+    KyAttributes bare(2);
+    bare.SetInstanceNumber(200000);
+    const tString name = Text(bare, 7);
+    EXPECT_EQ(name.substr(0, 7), u"200000:");
+    EXPECT_EQ(name.substr(7), bare.UniqueID());
+    EXPECT_EQ(bare.UniqueID().size(), 36u);
+}
+
+TEST(KyAttributesTest, MarshalledBlobsAreTheHandComputedBytes)
+{
+    KyAttributes store(2);
+    Bytes bytes;
+    store.MarshalToOctetStream(bytes, false);
+    const Bytes empty{0x54, 0x53, 0x49, 0x4C, 0x14, 0, 0, 0, 0x6C, 0x6C, 0x74, 0x61, 0x68,
+                      0x6C, 0x74, 0x61, 0x04, 0,    0, 0, 0, 0,    0,    0,    0x03, 0x03,
+                      0x03, 0x03, 0,    0,    0,    0, 0, 0, 0,    0,    0,    0};
+    EXPECT_EQ(bytes, empty);
+
+    store.SetAttribute2(50, 7, false);
+    store.SetAttribute(u"k", u"v", 0);
+    store.SetAttribute2(13, 1, false);  // reserved: not carried
+    store.MarshalToOctetStream(bytes, false);
+    const Bytes expected{
+        0x54, 0x53, 0x49, 0x4C, 0x48, 0,    0,    0,    0x6C, 0x6C, 0x74, 0x61,  // list, 72, "llta"
+        0x68, 0x6C, 0x74, 0x61, 0x04, 0,    0,    0,    0x02, 0,    0,    0,     // "hlta", 4, count 2
+        0x01, 0,    0,    0,    0x32, 0,    0,    0,    0x01, 0,    0,    0,    0x07, 0,    0,    0,     // key 50 = 7
+        0x04, 0x04, 0x04, 0x04,                                                                          // entry marker
+        0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF,  // "k" = "v"
+        0x01, 0,    0,    0,    0x6B, 0,    0x01, 0,    0,    0,    0x76, 0,  // the two texts
+        0x04, 0x04, 0x04, 0x04, 0x03, 0x03, 0x03, 0x03,                       // markers
+        0,    0,    0,    0,    0,    0,    0,    0,    0,    0};             // slack
+    EXPECT_EQ(bytes, expected);
+
+    KyAttributes read(2);
+    ASSERT_TRUE(read.UnmarshalFromOctetStream(bytes));
+    EXPECT_EQ(NumericKeys(read), (std::vector<int32_t>{50}));
+    EXPECT_EQ(Text(read, 50), u"7");
+    tString value;
+    EXPECT_EQ(read.GetAttribute(u"k", value), 0);
+    EXPECT_EQ(value, u"v");
+}
+
+TEST(KyAttributesTest, TheTwoModesCarryTheirOwnKeys)
+{
+    struct Case {
+        const char* name;
+        bool secondMode;
+        bool switchControl;
+        std::vector<int32_t> keys;
+    };
+    const Case cases[] = {
+        {"default", false, false, {14, 50}},
+        {"second", true, false, {3, 4, 5, 14, 35, 50}},
+        {"default, a switch control", false, true, {5, 14, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingOwner impl;
+        KyAttributes store(0);
+        store.SetAttribute2(20, 1, false);  // reserved in both sets
+        store.SetAttribute2(35, 2, false);  // reserved in the first set only
+        store.SetAttribute2(50, 3, false);
+        if (c.switchControl) {
+            store.SetImplKyObject(&impl);
+            store.SetAttribute2(13, 4, false);
+            store.SetAttribute2(14, 13, false);
+        }
+        Bytes bytes;
+        store.MarshalToOctetStream(bytes, c.secondMode);
+        KyAttributes read(2);
+        ASSERT_TRUE(read.UnmarshalFromOctetStream(bytes));
+        EXPECT_EQ(NumericKeys(read), c.keys);
+        if (c.secondMode) {
+            EXPECT_EQ(Text(read, 3), store.UniqueID());
+        }
+    }
+    EXPECT_FALSE(IsUnreservedIntAttributeID(-1));
+    EXPECT_FALSE(IsUnreservedIntAttributeID(99));
+    EXPECT_TRUE(IsUnreservedIntAttributeID(98));
+    EXPECT_TRUE(IsUnreservedStringAttributeID(35));
+    EXPECT_FALSE(IsUnreservedIntAttributeID(35));
+}
+
+TEST(KyAttributesTest, ABlobCutAtAnyByteIsReportedAndKeepsWhatCameWhole)
+{
+    KyAttributes store(2);
+    store.SetAttribute2(50, 7, false);
+    store.SetAttribute(u"name", u"value", 0);
+    Bytes whole;
+    store.MarshalToOctetStream(whole, false);
+    whole.resize(whole.size() - 10);
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+        KyAttributes read(2);
+        EXPECT_FALSE(read.UnmarshalFromOctetStream(Bytes(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(cut))))
+            << cut;
+        EXPECT_LE(read.GetAttributeCount(), 2);
+    }
+    // A count far beyond what follows ends at the end of the bytes.
+    Bytes huge = whole;
+    huge[20] = 0xFF;
+    huge[21] = 0xFF;
+    huge[22] = 0xFF;
+    huge[23] = 0x7F;
+    KyAttributes read(2);
+    EXPECT_FALSE(read.UnmarshalFromOctetStream(huge));
+    EXPECT_EQ(read.GetAttributeCount(), 2);
+}
+
+TEST(KyAttributesTest, ProgramAndReceiveThreadsShareOneStore)
+{
+    KyAttributes store(0);
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int32_t i = 0; !stop; ++i) {
+            store.SetAttribute2(50 + i % 20, i, false);
+            store.SetAttribute(u"text", tString(static_cast<size_t>(i % 50), u'x'), 0);
+            if (i % 3 == 0)
+                store.DeleteAttribute2(50 + (i + 7) % 20, false);
+        }
+    });
+    int incomplete = 0;
+    for (int round = 0; round < 300; ++round) {
+        Bytes bytes;
+        store.MarshalToOctetStream(bytes, false);
+        KyAttributes read(2);
+        if (!read.UnmarshalFromOctetStream(bytes))
+            ++incomplete;
+        std::vector<OneFullAttributeW> records;
+        store.RemoteGetAllAttributesForOneObjectW(records);
+    }
+    stop = true;
+    writer.join();
+    EXPECT_EQ(incomplete, 0) << "every blob was written from one consistent state";
+}
