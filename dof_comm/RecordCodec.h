@@ -234,8 +234,7 @@ private:
     void Empty(tString& text) { text.clear(); }
     template <class E>
     void Empty(std::vector<E>&)
-    {
-    }
+    {}
     template <class E, std::size_t N>
     void Empty(std::array<E, N>& items)
     {
