@@ -18,6 +18,7 @@ Checked:
 Usage: check_layers.py BUILD_FOLDER...   (configured builds: tests and
 benchmarks on in one, fuzz targets in another)
 """
+import glob
 import os
 import re
 import subprocess
@@ -161,7 +162,10 @@ def check_links(layers, build):
 
 def check_free_target(layers, by_library, target, project):
     kind, name = target.split("_", 1)
-    source = f"{kind}/{name}.cpp"
+    found = glob.glob(f"{kind}/**/{name}.cpp", root_dir=ROOT, recursive=True)
+    if len(found) != 1:
+        return [f"{target}: no single source {kind}/**/{name}.cpp"]
+    source = found[0]
     # Headers of the program's own folder count with what they include.
     used, queue, seen = set(), [source], set()
     while queue:
