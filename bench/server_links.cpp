@@ -46,20 +46,20 @@ std::vector<uint8_t> RequestBlock()
     return block;
 }
 
-sockaddr_in LoopbackAddress(uint16_t port)
+// 127.0.0.1:port in the system's form.
+sockaddr_storage LoopbackAddress(uint16_t port, socklen_t& length)
 {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_storage address{};
+    length = KySocketAddress(KyDOF::Probe::kLoopback, port).ToSystemAddress(address);
     return address;
 }
 
 int Connect(uint16_t port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in address = LoopbackAddress(port);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    socklen_t length = 0;
+    const sockaddr_storage address = LoopbackAddress(port, length);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
         ::close(fd);
         return -1;
     }
@@ -77,12 +77,12 @@ public:
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         const int on = 1;
         ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in address = LoopbackAddress(0);
-        socklen_t length = sizeof address;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = 0;
+        sockaddr_storage address = LoopbackAddress(0, length);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
         ::listen(listener_, 4096);
         ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        port_ = ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
         epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
         stop_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         Watch(listener_);
@@ -356,7 +356,7 @@ int main()
     KyDOF::SetConnectionLimit(4096);
 
     constexpr int kConnections = 1000;
-    constexpr int kRounds = 7;
+    constexpr int kRounds = 11;
     {
         ModuleServer module;
         BareEpollServer bare;
@@ -368,8 +368,8 @@ int main()
         std::vector<double> moduleRates;
         std::vector<double> bareRates;
         for (int round = 0; round < kRounds; ++round) {
-            const double m = moduleLoad.Run(std::chrono::milliseconds(700));
-            const double b = bareLoad.Run(std::chrono::milliseconds(700));
+            const double m = moduleLoad.Run(std::chrono::milliseconds(500));
+            const double b = bareLoad.Run(std::chrono::milliseconds(500));
             moduleRates.push_back(m);
             bareRates.push_back(b);
             ratios.push_back(m / b);
