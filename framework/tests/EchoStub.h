@@ -25,6 +25,7 @@ public:
     uint64_t GetInterfaceID() override { return kInterfaceId; }
     int32_t Dispatch(KyDOF::RPCPacket& packet) override
     {
+        started.fetch_add(1);
         if (delay_ > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(delay_));
         executed.fetch_add(1);
@@ -34,6 +35,7 @@ public:
         return sent ? KyDOF::kDispatchHandled : KyDOF::kDispatchHandlerFailed;
     }
 
+    std::atomic<int> started{0};
     std::atomic<int> executed{0};
 
 private:

@@ -18,6 +18,7 @@
 #include "framework/tests/EchoStub.h"
 #include "framework/tests/LinkServerProcess.h"
 #include "framework/tests/LinkTestSupport.h"
+#include "framework/tests/ReportCapture.h"
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -60,6 +61,24 @@ bool ClosedByServer(int fd, std::chrono::milliseconds within)
             return true;
     }
     return false;
+}
+
+bool Reported(ReportCapture& capture, const std::string& text)
+{
+    for (const std::string& message : capture.Messages())
+        if (message.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Waits up to 5 s for the condition.
+template <typename Condition>
+bool Eventually(Condition condition)
+{
+    const auto end = Clock::now() + 5s;
+    while (!condition() && Clock::now() < end)
+        std::this_thread::sleep_for(5ms);
+    return condition();
 }
 
 enum class Misbehaviour { kSlowloris, kHalfOpenLinks, kPipelineWithoutReading };
@@ -146,6 +165,7 @@ TEST_P(MisbehavingPeerTest, SteadyCallsOfOthersNeitherFailNorWait)
     ASSERT_TRUE(caller.Connected());
     double ms = 0;
     ASSERT_TRUE(caller.Call(ms));
+    ReportCapture capture;
     {
         BadPeer peer(GetParam(), port);
         const SteadyCaller::Record record = caller.CallFor(3s);
@@ -154,6 +174,7 @@ TEST_P(MisbehavingPeerTest, SteadyCallsOfOthersNeitherFailNorWait)
             << record.failed << " failed and " << record.slow << " took over 1 s of " << record.calls;
         if (GetParam() == Misbehaviour::kPipelineWithoutReading) {
             EXPECT_TRUE(peer.CutOff()) << "a peer that never reads its replies loses its link";
+            EXPECT_TRUE(Reported(capture, "replies unread; link given up"));
         }
     }
     KyDOF::SetThreadTimeoutOverride(KyDOF::kShortReceiveTimeout, 0);
@@ -204,6 +225,31 @@ TEST(ServerModuleFaultTest, StoppedServerAnswersWithinOneTimeoutOfItsReturn)
     }
     for (uint32_t index : {KyDOF::kSendTimeout, KyDOF::kShortReceiveTimeout, KyDOF::kLongReceiveTimeout})
         KyDOF::SetThreadTimeoutOverride(index, 0);
+}
+
+TEST(ServerModuleFaultTest, ARequestThatWaitedPastTheLongTimeOutIsDroppedUnexecuted)
+{
+    KyDOF::SetTimeout(KyDOF::kLongReceiveTimeout, 300);  // this test's process only
+    EchoStub stub(800);
+    KyDOF::ServerModule module("RAZEV_Test", "link", 1005);
+    module.RegisterStub(&stub);
+    const uint16_t port = ServeEcho(module);
+    ASSERT_NE(port, 0);
+    ReportCapture capture;
+    const int first = RawLink(port);
+    const int second = RawLink(port);
+    ASSERT_TRUE(SendBytes(first, Block(EchoRequestBytes(EchoStub::kEcho, 8))));
+    ASSERT_TRUE(Eventually([&] { return stub.started == 1; })) << "the server is busy with the first request";
+    ASSERT_TRUE(SendBytes(second, Block(EchoRequestBytes(EchoStub::kEcho, 8))));
+    // The second request waits 800 ms for the server, its caller only 300.
+    EXPECT_TRUE(Eventually([&] { return Reported(capture, "1 requests dropped unexecuted"); }));
+    EXPECT_EQ(stub.executed, 1);
+    EXPECT_EQ(stub.started, 1);
+    ASSERT_TRUE(SendBytes(second, Block(EchoRequestBytes(EchoStub::kEcho, 8))));
+    EXPECT_TRUE(Eventually([&] { return stub.executed == 2; })) << "a fresh request on the same link is served";
+    ::close(first);
+    ::close(second);
+    module.StopReceiving();
 }
 
 namespace {
