@@ -101,6 +101,7 @@ public:
         ::close(epoll_);
     }
     uint16_t Port() const { return port_; }
+    pid_t Tid() const { return tid_.load(); }
 
 private:
     struct Link {
@@ -116,6 +117,7 @@ private:
     }
     void Run()
     {
+        tid_ = ::gettid();
         epoll_event events[64];
         for (;;) {
             const int n = ::epoll_wait(epoll_, events, 64, -1);
@@ -163,6 +165,7 @@ private:
     int stop_ = -1;
     uint16_t port_ = 0;
     std::map<int, Link> links_;
+    std::atomic<pid_t> tid_{0};
     std::thread thread_;
 };
 
@@ -320,6 +323,15 @@ double Spread(const std::vector<double>& values)
     return values.empty() ? 0 : *hi - *lo;
 }
 
+// Nanoseconds the thread of this process has run (its schedstat).
+uint64_t RunNanoseconds(pid_t tid)
+{
+    std::ifstream schedstat("/proc/self/task/" + std::to_string(tid) + "/schedstat");
+    uint64_t ran = 0;
+    schedstat >> ran;
+    return ran;
+}
+
 // Context switches (voluntary and not) of each thread of this process but
 // the calling one, by thread name.
 std::map<std::string, uint64_t> SwitchesOfOtherThreads()
@@ -367,16 +379,26 @@ int main()
         std::vector<double> ratios;
         std::vector<double> moduleRates;
         std::vector<double> bareRates;
+        std::vector<double> cpuRatios;  // server thread CPU per call, bare over module
+        const auto moduleTid = static_cast<pid_t>(module.module.GetThreadId());
+        constexpr auto kSpan = std::chrono::milliseconds(500);
         for (int round = 0; round < kRounds; ++round) {
-            const double m = moduleLoad.Run(std::chrono::milliseconds(500));
-            const double b = bareLoad.Run(std::chrono::milliseconds(500));
+            const uint64_t moduleRan = RunNanoseconds(moduleTid);
+            const double m = moduleLoad.Run(kSpan);
+            const double moduleCpu = double(RunNanoseconds(moduleTid) - moduleRan) / (m * 0.5);
+            const uint64_t bareRan = RunNanoseconds(bare.Tid());
+            const double b = bareLoad.Run(kSpan);
+            const double bareCpu = double(RunNanoseconds(bare.Tid()) - bareRan) / (b * 0.5);
             moduleRates.push_back(m);
             bareRates.push_back(b);
             ratios.push_back(m / b);
+            cpuRatios.push_back(bareCpu / moduleCpu);
         }
         std::printf("1000 connections vs bare epoll: %.3f\n", Median(ratios));
         std::printf("  (rounds %d: ratio spread %.3f; server module median %.0f calls/s, bare epoll %.0f calls/s)\n",
                     kRounds, Spread(ratios), Median(moduleRates), Median(bareRates));
+        std::printf("  (server thread CPU time per call, bare epoll over server module: median %.3f, spread %.3f)\n",
+                    Median(cpuRatios), Spread(cpuRatios));
 
         constexpr int kClients = 8;
         constexpr int kTrips = 4000;

@@ -39,7 +39,8 @@ constexpr uint32_t kDefaultConnectionLimit = 4096;
 std::atomic<uint32_t> g_connectionLimit{0};  // 0: the default
 std::atomic<uint32_t> g_idleTimeout{0};
 
-// A decimal number of the settings store, or false.
+// A decimal number at the start of a value of the settings store; false
+// when the value is missing or does not start with one.
 bool ReadNumber(const std::string& path, uint32_t& value, bool& present)
 {
     const std::string text = CKyRegistry::GetString(path, "", false);
@@ -48,7 +49,7 @@ bool ReadNumber(const std::string& path, uint32_t& value, bool& present)
     present = true;
     const char* end = text.data() + text.size();
     const auto [next, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && next == end;
+    return error == std::errc() && next != text.data();
 }
 
 }  // namespace
