@@ -398,6 +398,7 @@ void ConnectionGroup::HandleEvent(uint64_t tag, uint32_t events)
             return;
         }
         SetEvents(member, EPOLLIN | EPOLLRDHUP);
+        connection.ShrinkBuffers();  // after a large reply
     }
     if ((events & kReadable) != 0 && !Queue::Linked(member.readyLink))
         ready_.PushBack(member.readyLink);

@@ -91,12 +91,6 @@ public:
     ConnectionCallback& GetConnectionCallback() { return connectionCallback_; }
     // Connections the module reads from now (accepted and multicast).
     size_t ConnectionCount() { return group_.Size(); }
-    // Replaces the limits of accepted links taken from the transport
-    // settings (see ConnectionGroup::SetLimits).
-    void SetLinkLimits(uint32_t connectionLimit, uint32_t idleMilliseconds)
-    {
-        group_.SetLimits(connectionLimit, idleMilliseconds);
-    }
 
 private:
     void HandleReadable(Connection* connection);
