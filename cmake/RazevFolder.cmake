@@ -29,7 +29,10 @@ function(razev_folder)
     target_include_directories(${RF_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${RF_NAME} PUBLIC ${RF_DEPENDS})
   endif()
-  set_property(GLOBAL APPEND PROPERTY RAZEV_LIBRARIES ${RF_NAME})
+  razev_register_folder(${CMAKE_CURRENT_SOURCE_DIR} ${RF_NAME})
+  foreach(dir ${dirs})
+    razev_register_folder(${dir} ${RF_NAME})
+  endforeach()
 
   if(RAZEV_TESTS)
     file(GLOB tests CONFIGURE_DEPENDS ${test_globs})
@@ -37,14 +40,47 @@ function(razev_folder)
       add_executable(${RF_NAME}_tests ${tests})
       target_link_libraries(${RF_NAME}_tests PRIVATE ${RF_NAME} ${RF_TEST_DEPENDS}
                             GTest::gtest_main GTest::gmock)
-      gtest_discover_tests(${RF_NAME}_tests DISCOVERY_TIMEOUT 120
+      set(filter)
+      if(RAZEV_TSAN AND RAZEV_TSAN_SKIPS)
+        list(JOIN RAZEV_TSAN_SKIPS ":" skipped)
+        set(filter TEST_FILTER "-${skipped}")
+      endif()
+      gtest_discover_tests(${RF_NAME}_tests DISCOVERY_TIMEOUT 120 ${filter}
                            PROPERTIES TIMEOUT 300)
     endif()
   endif()
 endfunction()
 
-# All project libraries, for benchmarks and fuzz targets that link several.
-function(razev_all_libraries out)
-  get_property(libs GLOBAL PROPERTY RAZEV_LIBRARIES)
+# razev_register_folder(<folder> <library>): the headers of <folder> (absolute,
+# or relative to the calling folder) belong to <library>.
+function(razev_register_folder folder library)
+  get_filename_component(folder ${folder} ABSOLUTE)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${folder})
+  set_property(GLOBAL PROPERTY RAZEV_LIBRARY_OF_${rel} ${library})
+endfunction()
+
+# razev_used_libraries(<source> <out>): the project libraries whose headers
+# <source> includes, for programs that should link only what they use
+# (benchmarks, fuzz targets). A header belongs to the library registered for
+# its deepest folder.
+function(razev_used_libraries source out)
+  file(STRINGS ${source} lines REGEX "^#include \"[^\"]+/[^\"]+\"")
+  set(libs)
+  foreach(line ${lines})
+    string(REGEX REPLACE "^#include \"([^\"]+)/[^/\"]+\".*" "\\1" folder "${line}")
+    while(folder)
+      get_property(lib GLOBAL PROPERTY RAZEV_LIBRARY_OF_${folder})
+      if(lib)
+        list(APPEND libs ${lib})
+        break()
+      endif()
+      string(FIND "${folder}" "/" slash REVERSE)
+      if(slash LESS 0)
+        break()
+      endif()
+      string(SUBSTRING "${folder}" 0 ${slash} folder)
+    endwhile()
+  endforeach()
+  list(REMOVE_DUPLICATES libs)
   set(${out} ${libs} PARENT_SCOPE)
 endfunction()

@@ -171,15 +171,11 @@ bool BonjORB::RegisterService(ServerModule& server, KyTXTMap& txt)
     KyUInt16ToText(reconnectPort, txt["RP"]);
     txt["ORB"] = orbId_;
 
-    KyDOFServiceRecord* record = nullptr;
-    {
-        // Lock order: service list, then registrations (see KyDOFDNSServices).
-        KyScopedLock list(services_->GetServiceListLock());
-        KyScopedLock registrations(services_->GetRegistrationLock());
-        record = services_->Register(kServiceType, name, local.GetPort(), txt, static_cast<uint32_t>(interfaceIndex_));
-        if (record != nullptr)
-            services_->AddRegistration(record, server);
-    }
+    // Lock order (all locks: docs/ARCHITECTURE.md). The map entry is made as the registration joins the layer's list, so
+    // that its confirmation finds it; no lock is held while DNS-SD is called.
+    KyDOFServiceRecord* record = services_->Register(
+        kServiceType, name, local.GetPort(), txt, static_cast<uint32_t>(interfaceIndex_),
+        [this, &server](KyDOFServiceRecord* listed) { services_->AddRegistration(listed, server); });
     if (record == nullptr) {
         // DNS-SD refused the service (the error is reported): nothing lists
         // it, and the module may be registered again.
@@ -200,13 +196,10 @@ bool BonjORB::UnregisterService(ServerModule& server)
                server.WaitForState(ServerModule::kOnline, kOnlineWaitMilliseconds)) {
         }
     }
-    {
-        KyScopedLock list(services_->GetServiceListLock());
-        if (KyDOFServiceRecord* record = services_->TakeRegistration(server)) {
-            server.SetServiceName(std::string());
-            services_->Deregister(record);
-        }
-    }
+    // Taken from the map as the layer begins the withdrawal, so that a
+    // refusal by DNS-SD cannot free the record in between.
+    if (services_->DeregisterTaken([&] { return services_->TakeRegistration(server); }) != nullptr)
+        server.SetServiceName(std::string());
     server.StopReceiving();
     return true;
 }

@@ -48,14 +48,14 @@ private:
     BufferPool();
     ~BufferPool();
 
-    void PushBack(void* block);
-    void Refill();
+    void PushBack(void* block) KY_REQUIRES(lock_);
+    void Refill() KY_REQUIRES(lock_);
 
-    KyLock lock_;  // around every pool operation; the last lock of any order
-    std::uint64_t growth_ = kFirstGrowth;
-    std::uint64_t freeCount_ = 0;
-    FreeBlock* head_ = nullptr;  // taken from the front
-    FreeBlock* tail_ = nullptr;  // given back at the back
+    KyLock lock_;  // around every pool operation; the last lock of any order (docs/ARCHITECTURE.md)
+    std::uint64_t growth_ KY_GUARDED_BY(lock_) = kFirstGrowth;
+    std::uint64_t freeCount_ KY_GUARDED_BY(lock_) = 0;
+    FreeBlock* head_ KY_GUARDED_BY(lock_) = nullptr;  // taken from the front
+    FreeBlock* tail_ KY_GUARDED_BY(lock_) = nullptr;  // given back at the back
 };
 
 }  // namespace KyDOF

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "framework/BigEndian.h"
 #include "framework/BufferPool.h"
 #include "framework/KyDOFErrorReporter.h"
 #include "framework/RPCPacket.h"
 #include "framework/ReconnectServer.h"
+#include "framework/SendManager.h"
 #include "framework/TransportTimeouts.h"
 #include "platform/KyDataSocket.h"
 #include "platform/KyTime.h"
@@ -156,6 +158,7 @@ bool Connection::Connect(const KySocketAddress& address)
 
 bool Connection::Relink()
 {
+    KyScopedLock writing(writeLock_);
     KyScopedLock guard(sendLock_);
     if (socket_ != nullptr && connected_)
         return true;
@@ -180,6 +183,7 @@ bool Connection::Relink()
 
 bool Connection::Close()
 {
+    KyScopedLock writing(writeLock_);
     KyScopedLock guard(sendLock_);
     if (socket_ != nullptr) {
         const tKySocketResult r = socket_->Close();
@@ -193,32 +197,44 @@ bool Connection::Close()
     return true;
 }
 
-bool Connection::SendPeriodic(const uint8_t* bytes, size_t n)
+void Connection::SetSendManager(SendManager* manager)
 {
     KyScopedLock guard(sendLock_);
-    if (flushMode_ == FlushMode::kQueueReplies) {
-        if (replyFailed_)
-            return false;
-        if (sendBuffer_.Unread() > kReplyBacklogBytes) {
-            KYDOF_REPORT(kWarning,
-                         "Connection::SendPeriodic(): the peer left %llu bytes of replies unread; link given up",
-                         static_cast<unsigned long long>(sendBuffer_.Unread()));
-            replyFailed_ = true;
-            Empty(sendBuffer_);
-            return false;
-        }
-        if (sendBuffer_.ReadPos() != 0) {  // keep the queue at the front
-            const uint64_t unread = sendBuffer_.Unread();
-            std::memmove(sendBuffer_.Data(), sendBuffer_.Data() + sendBuffer_.ReadPos(), unread);
-            sendBuffer_.Reset();
-            sendBuffer_.SetWritePos(unread);
-        }
+    sendManager_ = manager;
+    flushArmed_ = false;
+    if (manager != nullptr && sendBuffer_.Unread() != 0) {
+        flushArmed_ = true;
+        manager->ArmFlush();
     }
-    if (sendBuffer_.WriteBlock(bytes, n))
-        return true;
+}
+
+bool Connection::Queue(const uint8_t* bytes, size_t n)
+{
+    if (!sendBuffer_.WriteBlock(bytes, n))
+        return false;
+    if (!flushArmed_ && sendManager_ != nullptr) {
+        flushArmed_ = true;
+        sendManager_->ArmFlush();
+    }
+    return true;
+}
+
+bool Connection::SendPeriodic(const uint8_t* bytes, size_t n)
+{
+    bool queued = false;
+    bool full = false;
+    {
+        KyScopedLock guard(sendLock_);
+        queued = Queue(bytes, n);
+        full = sendBuffer_.Unread() >= kQueueLimitBytes;
+    }
+    if (queued)
+        return !full || Flush();
+    // No room even after growing: write what is queued, then try again.
     if (!Flush())
         return false;
-    if (sendBuffer_.WriteBlock(bytes, n))
+    KyScopedLock guard(sendLock_);
+    if (Queue(bytes, n))
         return true;
     KYDOF_REPORT(kError, "Connection::SendPeriodic - Network buffer length exceeded!");
     return false;
@@ -226,21 +242,74 @@ bool Connection::SendPeriodic(const uint8_t* bytes, size_t n)
 
 bool Connection::SendAndFlush(const uint8_t* bytes, size_t n)
 {
-    KyScopedLock guard(sendLock_);
-    return SendPeriodic(bytes, n) && Flush();
+    KyScopedLock writing(writeLock_);
+    if (flushMode_ == FlushMode::kQueueReplies && !RoomForReply())
+        return false;
+    bool queued = false;
+    {
+        KyScopedLock guard(sendLock_);
+        queued = sendBuffer_.WriteBlock(bytes, n);
+        TakeQueued();
+    }
+    if (!queued) {
+        // No room even after growing: write what is queued, then try again.
+        if (!WriteOut())
+            return false;
+        KyScopedLock guard(sendLock_);
+        if (!sendBuffer_.WriteBlock(bytes, n)) {
+            KYDOF_REPORT(kError, "Connection::SendPeriodic - Network buffer length exceeded!");
+            return false;
+        }
+        TakeQueued();
+    }
+    return WriteOut();
 }
 
 bool Connection::Flush()
 {
+    KyScopedLock writing(writeLock_);
+    {
+        KyScopedLock guard(sendLock_);
+        TakeQueued();
+    }
+    return WriteOut();
+}
+
+void Connection::TakeQueued()
+{
+    flushArmed_ = false;
+    if (sendBuffer_.Unread() == 0)
+        return;
+    if (outBuffer_.Unread() == 0) {
+        // The usual case: the queue becomes the buffer to write, and the
+        // (empty) buffer written last becomes the queue.
+        std::swap(outBuffer_, sendBuffer_);
+        Empty(sendBuffer_);
+        return;
+    }
+    // What an earlier write could not take goes first.
+    if (!outBuffer_.Write(sendBuffer_.Data() + sendBuffer_.ReadPos(), sendBuffer_.Unread())) {
+        KYDOF_REPORT(kError, "Connection::Flush(): cannot join the queue to the unwritten bytes");
+        return;  // the queue stays for the next flush
+    }
+    Empty(sendBuffer_);
+}
+
+bool Connection::WriteOut()
+{
     if (socket_ == nullptr) {
+        Empty(outBuffer_);
+        KyScopedLock guard(sendLock_);
         Empty(sendBuffer_);
         return false;
     }
+    if (outBuffer_.Unread() == 0)
+        return true;
     if (socket_->GetType() == kStreamSocket && flushMode_ == FlushMode::kQueueReplies)
-        return FlushNoWait();
+        return WriteOutNoWait();
     const KyTime timeout = GetTimeoutTime(kSendTimeout);
     if (socket_->GetType() == kStreamSocket)
-        return FlushStream(timeout);
+        return WriteOutStream(timeout);
 
     const tKySocketResult w = socket_->WaitForWriteReady(timeout);
     if (w == kKySockRes_Timeout) {
@@ -255,8 +324,8 @@ bool Connection::Flush()
     bool ok = true;
     if (socket_->GetType() == kDatagramSocket) {
         // Every waiting block leaves in one datagram.
-        size_t n = static_cast<size_t>(sendBuffer_.Unread());
-        const tKySocketResult e = socket_->WriteTo(remoteAddress_, sendBuffer_.Data() + sendBuffer_.ReadPos(), n);
+        size_t n = static_cast<size_t>(outBuffer_.Unread());
+        const tKySocketResult e = socket_->WriteTo(remoteAddress_, outBuffer_.Data() + outBuffer_.ReadPos(), n);
         if (e != kKySockRes_Success) {
             KYDOF_REPORT(kWarning, "Connection::Flush(): WriteTo error %d", e);
             ok = false;
@@ -265,21 +334,21 @@ bool Connection::Flush()
         KYDOF_REPORT(kError, "Connection::Flush(): Unknown socket type");
         ok = false;
     }
-    Empty(sendBuffer_);
+    Empty(outBuffer_);
     return ok;
 }
 
-bool Connection::FlushStream(const KyTime& timeout)
+bool Connection::WriteOutStream(const KyTime& timeout)
 {
     // The socket almost always has room: write at once and wait for it only
     // for what it could not take. Waiting first would cost a system call per
     // flush and change nothing else.
-    size_t sent = static_cast<size_t>(sendBuffer_.Unread());
-    tKySocketResult e = socket_->WriteNoWait(sendBuffer_.Data() + sendBuffer_.ReadPos(), sent);
+    size_t sent = static_cast<size_t>(outBuffer_.Unread());
+    tKySocketResult e = socket_->WriteNoWait(outBuffer_.Data() + outBuffer_.ReadPos(), sent);
     if (e == kKySockRes_Success) {
-        sendBuffer_.SetReadPos(sendBuffer_.ReadPos() + sent);
-        if (sendBuffer_.Unread() == 0) {
-            Empty(sendBuffer_);
+        outBuffer_.SetReadPos(outBuffer_.ReadPos() + sent);
+        if (outBuffer_.Unread() == 0) {
+            Empty(outBuffer_);
             return true;
         }
         const tKySocketResult w = socket_->WaitForWriteReady(timeout);
@@ -292,57 +361,97 @@ bool Connection::FlushStream(const KyTime& timeout)
             return false;
         }
         socket_->SetWriteTimeout(timeout);
-        size_t n = static_cast<size_t>(sendBuffer_.Unread());
-        e = socket_->WriteAll(sendBuffer_.Data() + sendBuffer_.ReadPos(), n);
+        size_t n = static_cast<size_t>(outBuffer_.Unread());
+        e = socket_->WriteAll(outBuffer_.Data() + outBuffer_.ReadPos(), n);
     }
     if (e != kKySockRes_Success)
         KYDOF_REPORT(kWarning, "Connection::Flush(): WriteAll error %d", e);
-    Empty(sendBuffer_);
+    Empty(outBuffer_);
     return e == kKySockRes_Success;
 }
 
-bool Connection::FlushNoWait()
+bool Connection::WriteOutNoWait()
 {
-    while (sendBuffer_.Unread() != 0) {
-        size_t n = static_cast<size_t>(sendBuffer_.Unread());
-        const tKySocketResult e = socket_->WriteNoWait(sendBuffer_.Data() + sendBuffer_.ReadPos(), n);
+    while (outBuffer_.Unread() != 0) {
+        size_t n = static_cast<size_t>(outBuffer_.Unread());
+        const tKySocketResult e = socket_->WriteNoWait(outBuffer_.Data() + outBuffer_.ReadPos(), n);
         if (e != kKySockRes_Success) {
             KYDOF_REPORT(kWarning, "Connection::Flush(): WriteAll error %d", e);
-            replyFailed_ = true;
-            Empty(sendBuffer_);
+            GiveUpReplies();
             return false;
         }
         if (n == 0)
             return true;  // the rest waits until the socket has room
-        sendBuffer_.SetReadPos(sendBuffer_.ReadPos() + n);
+        outBuffer_.SetReadPos(outBuffer_.ReadPos() + n);
     }
+    Empty(outBuffer_);
+    return true;
+}
+
+void Connection::GiveUpReplies()
+{
+    replyFailed_ = true;
+    Empty(outBuffer_);
+    KyScopedLock guard(sendLock_);
     Empty(sendBuffer_);
+}
+
+bool Connection::RoomForReply()
+{
+    if (replyFailed_)
+        return false;
+    if (outBuffer_.Unread() > kReplyBacklogBytes) {
+        KYDOF_REPORT(kWarning, "Connection::SendPeriodic(): the peer left %llu bytes of replies unread; link given up",
+                     static_cast<unsigned long long>(outBuffer_.Unread()));
+        GiveUpReplies();
+        return false;
+    }
+    if (outBuffer_.ReadPos() != 0) {  // what waits moves to the front, so the buffer stays small
+        const uint64_t unread = outBuffer_.Unread();
+        std::memmove(outBuffer_.Data(), outBuffer_.Data() + outBuffer_.ReadPos(), unread);
+        outBuffer_.Reset();
+        outBuffer_.SetWritePos(unread);
+    }
     return true;
 }
 
 void Connection::SetFlushMode(FlushMode mode)
 {
-    KyScopedLock guard(sendLock_);
+    KyScopedLock writing(writeLock_);
     flushMode_ = mode;
 }
 
 bool Connection::FlushQueued()
 {
-    KyScopedLock guard(sendLock_);
+    KyScopedLock writing(writeLock_);
     if (socket_ == nullptr || replyFailed_)
         return false;
-    FlushNoWait();
-    return sendBuffer_.Unread() != 0 && !replyFailed_;
+    {
+        KyScopedLock guard(sendLock_);
+        TakeQueued();
+    }
+    WriteOutNoWait();
+    return outBuffer_.Unread() != 0 && !replyFailed_;
 }
 
 Connection::PeriodicFlush Connection::TryFlushPending()
 {
-    if (!sendLock_.TryLock())
-        return PeriodicFlush::kNothing;  // the holder flushes
-    PeriodicFlush result = PeriodicFlush::kNothing;
-    if (socket_ != nullptr && sendBuffer_.Unread() >= kMinPendingBytes)
-        result = Flush() ? PeriodicFlush::kFlushed : PeriodicFlush::kFailed;
+    if (!writeLock_.TryLock())
+        return PeriodicFlush::kBusy;  // a writer is at work; the queue waits for the next pass
+    if (!sendLock_.TryLock()) {
+        writeLock_.Unlock();
+        return PeriodicFlush::kBusy;  // a caller is queueing
+    }
+    const bool worth = socket_ != nullptr && sendBuffer_.Unread() + outBuffer_.Unread() >= kMinPendingBytes;
+    if (worth)
+        TakeQueued();
+    else
+        flushArmed_ = false;  // the next write arms again
     sendLock_.Unlock();
+    PeriodicFlush result = PeriodicFlush::kNothing;
+    if (worth)
+        result = WriteOut() ? PeriodicFlush::kFlushed : PeriodicFlush::kFailed;
+    writeLock_.Unlock();
     return result;
 }
 
@@ -351,9 +460,11 @@ bool Connection::FlushIfPending()
     return TryFlushPending() != PeriodicFlush::kFailed;
 }
 
-uint64_t Connection::PendingBytes() const
+uint64_t Connection::PendingBytes()
 {
-    return sendBuffer_.Unread();
+    KyScopedLock writing(writeLock_);
+    KyScopedLock guard(sendLock_);
+    return sendBuffer_.Unread() + outBuffer_.Unread();
 }
 
 bool Connection::Receive(ReceiveTimeout timeout)
@@ -456,9 +567,11 @@ void Connection::ShrinkBuffers()
 {
     if (receiveBuffer_.Capacity() > kKeptBufferBytes && receiveBuffer_.Unread() <= BufferPool::kBlockSize)
         Shrink(receiveBuffer_);
+    KyScopedLock writing(writeLock_);
     KyScopedLock guard(sendLock_);
-    if (sendBuffer_.Capacity() > kKeptBufferBytes && sendBuffer_.Unread() <= BufferPool::kBlockSize)
-        Shrink(sendBuffer_);
+    for (Buffer* buffer : {&sendBuffer_, &outBuffer_})
+        if (buffer->Capacity() > kKeptBufferBytes && buffer->Unread() <= BufferPool::kBlockSize)
+            Shrink(*buffer);
 }
 
 uint32_t Connection::DiscardCompleteBlocks()

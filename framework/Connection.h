@@ -2,6 +2,11 @@
 // stream or a UDP datagram socket. It frames outgoing packets into a send
 // buffer flushed on demand or by the send manager, reads incoming blocks into
 // a receive buffer with time-outs and hands complete packets to the modules.
+//
+// Sending uses two locks: the send lock guards the queue that callers append
+// to and is held only for appending and for taking the queue; the write lock
+// serialises the writers of the socket and is the one held while a write
+// waits for socket space. Lock order: write lock, then send lock.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +22,7 @@
 namespace KyDOF {
 
 class RPCPacket;
+class SendManager;
 
 // Which of the transport's two receive time-outs a blocking receive uses.
 enum class ReceiveTimeout { kShort, kLong };
@@ -75,17 +81,27 @@ public:
     bool Relink();
     bool Close();
 
+    // Queues one block; the send manager (when one is set) writes it within
+    // its interval. A queue past kQueueLimitBytes is written by the caller.
     bool SendPeriodic(const uint8_t* bytes, size_t n);
+    // Queues one block and writes everything queued before returning.
     bool SendAndFlush(const uint8_t* bytes, size_t n);
-    // The caller holds the send lock.
+    // Writes everything queued, waiting for socket space with the send
+    // time-out. The caller must not hold the send lock.
     bool Flush();
     bool FlushIfPending();
 
     // What a periodic flush attempt did.
-    enum class PeriodicFlush { kNothing, kFlushed, kFailed };
-    // Flushes when the send lock is free, a socket is installed and at least
-    // 5 bytes wait; never waits for the lock.
+    enum class PeriodicFlush { kNothing, kFlushed, kFailed, kBusy };
+    // Flushes when both locks are free, a socket is installed and at least 5
+    // bytes wait; never waits for a lock (kBusy when one was taken).
     PeriodicFlush TryFlushPending();
+    // The manager told of the first write into an empty queue (none: nobody).
+    void SetSendManager(SendManager* manager);
+
+    // Queued bytes past which SendPeriodic writes them itself instead of
+    // letting the queue grow further.
+    static constexpr uint64_t kQueueLimitBytes = 256u * 1024u;
 
     void SetFlushMode(FlushMode mode);
     // Queued replies: writes what the socket takes now; true while some are
@@ -141,10 +157,9 @@ public:
     void SetErrorCallback(ErrorCallback* callback) { errorCallback_ = callback; }
 
     KyLock& GetSendLock() { return sendLock_; }
-    // Unread bytes of the send buffer (take the send lock around it).
-    uint64_t PendingBytes() const;
+    // Bytes queued or waiting to be written.
+    uint64_t PendingBytes();
     Buffer& GetReceiveBuffer() { return receiveBuffer_; }
-    uint64_t SendBufferCapacity() const { return sendBuffer_.Capacity(); }
 
     // The membership record of the connection group that holds it (the
     // group's business); null outside a group.
@@ -162,10 +177,20 @@ private:
     bool ReadMore(uint64_t n, const char* stage);
     // Moves the unread bytes of the receive buffer to its front.
     void CompactReceived();
-    // Writes the stream's waiting bytes; see Flush.
-    bool FlushStream(const KyTime& timeout);
-    // Writes what the socket takes now (queued replies); see FlushQueued.
-    bool FlushNoWait();
+    // Appends one block to the queue; the caller holds the send lock.
+    bool Queue(const uint8_t* bytes, size_t n);
+    // Moves the queue behind what waits to be written; the caller holds both locks.
+    void TakeQueued();
+    // Writes what waits to be written; the caller holds the write lock only.
+    bool WriteOut();
+    bool WriteOutStream(const KyTime& timeout);
+    // Queued replies: writes what the socket takes now of what waits to be
+    // written; the caller holds the write lock only.
+    bool WriteOutNoWait();
+    // Queued replies: false (and the replies given up) when a further reply
+    // may not join those waiting; the caller holds the write lock only.
+    bool RoomForReply();
+    void GiveUpReplies();
     bool ReceiveDatagram();
     // A fresh pooled buffer holding the unread bytes of a grown one.
     static void Shrink(Buffer& buffer);
@@ -175,8 +200,12 @@ private:
     KySocketAddress connectedAddress_;  // target of the last successful Connect
     KySocketAddress lastSender_;        // sender of the last datagram
     uint16_t reconnectPort_ = 0;
+    KyLock writeLock_{"KyDOF::Connection write"};
     KyLock sendLock_{"KyDOF::Connection send"};
-    Buffer sendBuffer_;
+    Buffer sendBuffer_;                   // the queue; guarded by the send lock
+    Buffer outBuffer_;                    // being written; guarded by the write lock
+    SendManager* sendManager_ = nullptr;  // guarded by the send lock
+    bool flushArmed_ = false;             // guarded by the send lock
     Buffer receiveBuffer_;
     bool connected_ = false;
     bool rebind_ = false;

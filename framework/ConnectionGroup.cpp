@@ -473,11 +473,7 @@ void ConnectionGroup::Served(Connection* connection)
     } else {
         Queue::Unlink(member->partialLink);
     }
-    bool waiting = false;
-    {
-        KyScopedLock send(connection->GetSendLock());
-        waiting = connection->PendingBytes() != 0;
-    }
+    const bool waiting = connection->PendingBytes() != 0;
     SetEvents(*member, EPOLLIN | EPOLLRDHUP | (waiting ? EPOLLOUT : 0u));
     connection->ShrinkBuffers();
 }

@@ -15,6 +15,7 @@ using KyDNSSDRef = KyDNSSDOperation*;
 inline constexpr int32_t kKyDNSSDErrUnknown = -65537;
 inline constexpr int32_t kKyDNSSDErrBadParam = -65540;
 inline constexpr int32_t kKyDNSSDErrNameConflict = -65548;
+inline constexpr int32_t kKyDNSSDErrServiceNotRunning = -65563;
 inline constexpr uint32_t kKyDNSSDFlagsAdd = 0x2;
 inline constexpr uint32_t kKyDNSSDFlagsLongLivedQuery = 0x100;
 inline constexpr uint16_t kKyDNSSDTypeA = 1;
@@ -90,6 +91,7 @@ public:
     virtual int32_t UpdateTXT(KyDNSSDRef ref, uint16_t txtLength, const uint8_t* txt) = 0;
 
     // The descriptor that becomes readable when a reply waits; -1 when none.
+    // Takes no lock of the library, so it may be called under any lock.
     virtual int SocketOf(KyDNSSDRef ref) = 0;
     // Runs the waiting replies of ref; call only when its socket is readable.
     virtual int32_t ProcessResult(KyDNSSDRef ref) = 0;

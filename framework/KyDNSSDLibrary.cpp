@@ -12,6 +12,8 @@
 // One running operation: the library's reference and where its replies go.
 struct KyDNSSDOperation {
     DNSServiceRef service = nullptr;
+    // The reference's descriptor, read once when the operation started.
+    int socket = -1;
     KyDNSSDBrowseHandler browse = nullptr;
     KyDNSSDResolveHandler resolve = nullptr;
     KyDNSSDQueryHandler query = nullptr;
@@ -38,6 +40,7 @@ int32_t Finish(KyDNSSDRef& ref, KyDNSSDOperation* operation, DNSServiceErrorType
         ref = nullptr;
         return result != kDNSServiceErr_NoError ? result : kKyDNSSDErrUnknown;
     }
+    operation->socket = DNSServiceRefSockFD(operation->service);
     ref = operation;
     return 0;
 }
@@ -158,7 +161,7 @@ int32_t KyDNSSDLibrary::UpdateTXT(KyDNSSDRef ref, uint16_t txtLength, const uint
 
 int KyDNSSDLibrary::SocketOf(KyDNSSDRef ref)
 {
-    return ref != nullptr ? DNSServiceRefSockFD(ref->service) : -1;
+    return ref != nullptr ? ref->socket : -1;
 }
 
 int32_t KyDNSSDLibrary::ProcessResult(KyDNSSDRef ref)

@@ -1,7 +1,9 @@
 // KyDNSServices: the transport's DNS-SD layer. It registers services, browses
 // for a service type, resolves what it finds to host, port, IPv4 address and
 // TXT record, keeps watching that TXT record, and runs every DNS-SD reply on
-// its own thread ("Bonjour"), reporting them as numbered events.
+// its own thread ("Bonjour"), reporting them as numbered events. When the
+// DNS-SD daemon goes away it notices, and once the daemon is back it
+// registers every service again and restarts every browse.
 #pragma once
 
 #include "framework/KyDNSSD.h"
@@ -11,7 +13,9 @@
 #include "platform/KyLock.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,11 +44,19 @@ public:
     protected:
         ~IterateFunctor() = default;
     };
+    // Called with the service-list lock held as a new registration joins the
+    // list, before any reply for it can run.
+    using ListedHook = std::function<void(KyDOFServiceRecord* record)>;
 
     // The wait of one pass of the thread when no reply comes.
     static constexpr int kWaitMilliseconds = 500;
     // How many other names a registration tries after a name conflict.
     static constexpr uint32_t kMaxRenames = 64;
+    // While the daemon is lost, how often the layer tries to start again.
+    static constexpr int kRetryMilliseconds = 1000;
+    // Once the daemon is back, how long a known service may take to be
+    // reported again before it counts as gone (event 1).
+    static constexpr int kStaleMilliseconds = 10000;
 
     // Over the system's DNS-SD library.
     KyDNSServices();
@@ -56,6 +68,8 @@ public:
     KyDNSServices(const KyDNSServices&) = delete;
     KyDNSServices& operator=(const KyDNSServices&) = delete;
 
+    // The operations below call into the DNS-SD library with the
+    // service-list lock released, so callers must not hold it.
     virtual void Start();
     // Stops and joins the thread, then frees every record (which withdraws
     // every registration).
@@ -68,10 +82,15 @@ public:
     // and no list holds a record). A name taken already is retried as
     // "name (2)", "name (3)" and so on; event 5 carries the name used.
     virtual KyDOFServiceRecord* Register(const std::string& type, const std::u16string& wideName, uint16_t port,
-                                         const KyTXTMap& txt, uint32_t interfaceIndex);
+                                         const KyTXTMap& txt, uint32_t interfaceIndex,
+                                         const ListedHook& listed = nullptr);
     // Raises event 6, then withdraws and frees the registration. A record
     // that is no live registration goes to OnError as -65540.
     virtual void Deregister(KyDOFServiceRecord* record);
+    // Withdraws, as Deregister does, the registration that take picks with
+    // the service-list lock held (null: none, no error), so that nothing
+    // else can withdraw it in between. Returns it (already freed).
+    KyDOFServiceRecord* DeregisterTaken(const std::function<KyDOFServiceRecord*()>& take);
     virtual void UpdateTXTRecord(KyDOFServiceRecord* record, const KyTXTMap& txt);
     virtual void Notify(int32_t event, KyDOFServiceRecord* record, uint32_t flags);
     virtual void OnServiceEvent(int32_t event, KyDOFServiceRecord* record, uint32_t flags);
@@ -81,10 +100,12 @@ public:
     // the service-list lock, until it returns true.
     void IterateServices(IterateFunctor& functor);
 
-    // Guards the service list and the records' references; recursive.
-    // Lock order: events 0, 1 and 5 are raised with it held, so a lock that
-    // their handlers take comes after it; events 2, 3, 4 and 6 are raised
-    // without it. The DNS-SD library's own locks come after it.
+    // Guards the service list and the records' fields; recursive. Lock
+    // order: docs/ARCHITECTURE.md. Every
+    // event is raised without it, and no call into the DNS-SD library is made
+    // while it is held: the library holds its own locks while a reply runs,
+    // and the replies take this one. It comes before the locks of the
+    // subclass.
     KyLock& GetServiceListLock() { return m_listLock; }
     // Records in the list (browse operations, registrations, services).
     size_t GetRecordCount();
@@ -93,36 +114,75 @@ public:
 
 private:
     friend class KyDNSServicesThread;
+    class Releases;
+    using Clock = std::chrono::steady_clock;
 
     static void OnBrowseReply(KyDNSSDRef ref, const KyDNSSDBrowseReply& reply, void* context);
     static void OnResolveReply(KyDNSSDRef ref, const KyDNSSDResolveReply& reply, void* context);
     static void OnQueryReply(KyDNSSDRef ref, const KyDNSSDQueryReply& reply, void* context);
     static void OnRegisterReply(KyDNSSDRef ref, const KyDNSSDRegisterReply& reply, void* context);
+    // The codes by which the library says that the daemon is not there.
+    static bool IsDaemonGone(int32_t code);
 
-    // One pass of the thread: wait for replies, then run them.
+    // One pass of the thread: wait for replies, run them, then renew what
+    // the loss of the daemon ended and drop services not seen again.
     void WaitPass();
-    // Registers record->requestedName, renaming on conflict; 0 or the error.
-    int32_t StartRegistration(KyDOFServiceRecord& record);
+    // Under the lock: how long the next wait may last.
+    int WaitMilliseconds();
+    // Runs the reply waiting on fd, if a listed record still waits on it.
+    void RunReply(int fd);
+    // An error in a reply: a lost daemon is noted for the thread, anything
+    // else goes to OnError.
+    void ReplyError(int32_t code);
+    // Starts a resolve of a listed record, without the lock.
+    void StartResolve(KyDOFServiceRecord* record);
+    // Registers copy.requestedName, renaming on conflict, with replies going
+    // to target; 0 or the error. copy is the caller's own (a record no other
+    // thread knows, or a copy taken under the lock); its registerRef and
+    // renameCount tell what was started.
+    int32_t StartRegistration(KyDOFServiceRecord& copy, KyDOFServiceRecord* target);
+    // Deregister and DeregisterTaken: a record that is no live registration
+    // goes to OnError when reportMissing.
+    KyDOFServiceRecord* Withdraw(const std::function<KyDOFServiceRecord*()>& take, bool reportMissing);
+    // Raises the event, then takes the record out of the list and
+    // ends its operations; the caller alone may free it at this point.
+    void NotifyAndRetire(int32_t event, KyDOFServiceRecord* record, uint32_t flags = 0);
+    // Under the lock: the daemon is gone; every reference ends and the
+    // thread tries again later. True when it was not known to be lost.
+    bool LoseDaemon(Releases& released);
+    // On the thread: starts every browse and registration again once the
+    // daemon answers.
+    void RestartOperations();
+    // On the thread: services that the restarted browse did not report
+    // again are removed.
+    void DropStaleServices();
+
     // Under the lock: the record when it is in the list.
     KyDOFServiceRecord* FindListed(const KyDOFServiceRecord* record) const;
-    // Under the lock: ends an operation now, or after the reply that runs on
-    // it returns; clears ref.
-    void ReleaseRef(KyDNSSDRef& ref);
-    // Under the lock: takes the record out of the list, ends its operations
-    // and frees it, or keeps it until the reply that runs on it returns.
-    void RetireRecord(KyDOFServiceRecord* record);
-    // Under the lock: frees what waited for the running reply to return.
-    void FreeDeferred();
+    // Under the lock: ends an operation of the record, at once or when the
+    // record's last pin goes; clears ref (and activeRef when it is ref).
+    void ReleaseRef(KyDOFServiceRecord& record, KyDNSSDRef& ref, Releases& released);
+    // Under the lock: takes the record out of the list and ends its
+    // operations; it is freed with them, or when its last pin goes.
+    void RetireRecord(KyDOFServiceRecord* record, Releases& released);
+    // Under the lock: drops a pin; at the last one, what waited for it goes.
+    void Unpin(KyDOFServiceRecord& record, Releases& released);
 
     std::unique_ptr<KyDNSSD> m_library;
     KyLock m_listLock;
     std::vector<std::unique_ptr<KyDOFServiceRecord>> m_records;
-    // The reply being run by the thread (lock released meanwhile) and what
-    // must outlive it.
-    KyDNSSDRef m_processingRef = nullptr;
-    KyDOFServiceRecord* m_processingRecord = nullptr;
-    std::vector<KyDNSSDRef> m_deferredRefs;
+    // What waits for the pins of its record to go.
+    std::vector<std::pair<const KyDOFServiceRecord*, KyDNSSDRef>> m_deferredRefs;
     std::vector<std::unique_ptr<KyDOFServiceRecord>> m_retired;
+
+    // The daemon, as the layer knows it (all under the lock): a reply said
+    // it is gone; it is lost and retried at m_nextRetry; services not seen
+    // again are dropped at m_staleDeadline.
+    bool m_daemonGone = false;
+    bool m_daemonLost = false;
+    Clock::time_point m_nextRetry;
+    bool m_dropStale = false;
+    Clock::time_point m_staleDeadline;
 
     KyWakePipe m_wake;
     std::atomic<uint64_t> m_waitPasses{0};

@@ -227,6 +227,9 @@ void KyDOFDNSServices::OnRegistrationConfirmed(KyDOFServiceRecord* record)
             return;
         server = it->second;
         server->SetServiceName(record->instanceName);
+        // Registered again after the daemon came back: it runs already.
+        if (server->GetState() == ServerModule::kOnline)
+            return;
         server->SetState(ServerModule::kOnline);
         server->StartReceiving();
     }
@@ -340,6 +343,8 @@ void KyDOFDNSServices::CheckMultipointClaims(KyDOFServiceRecord* record)
         claimant = record->instanceName;
     }
 
+    // The new TXT records are published once the locks are released.
+    std::vector<std::pair<KyDOFServiceRecord*, KyTXTMap>> updates;
     {
         KyScopedLock list(GetServiceListLock());
         KyScopedLock registrations(registrationLock_);
@@ -360,10 +365,13 @@ void KyDOFDNSServices::CheckMultipointClaims(KyDOFServiceRecord* record)
                     continue;
                 KyTXTMap txt = registration->txt;
                 broker_.SetupServerModuleMultiSocket(*server, txt, interfaceAddress, moved);
-                UpdateTXTRecord(registration, txt);
+                updates.emplace_back(registration, std::move(txt));
             }
         }
     }
+    // A registration withdrawn meanwhile is refused by the layer.
+    for (auto& [registration, txt] : updates)
+        UpdateTXTRecord(registration, txt);
 
     // Clients paired with the claimant follow it to its whole new address.
     KyScopedLock list(GetServiceListLock());

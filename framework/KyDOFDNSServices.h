@@ -4,12 +4,13 @@
 // DNS-SD confirms their registration, follows the multipoint claims of other
 // brokers, and reports DNS-SD errors.
 //
-// Lock order, on every path: the service-list lock of the layer, then the
+// Lock order (all locks: docs/ARCHITECTURE.md), on every path: the service-list lock of the layer, then the
 // client lock, then the registration lock; a path may skip one but never
-// takes an earlier one while holding a later one. The layer itself raises the
-// events of added and removed services and of confirmed registrations with
-// the service-list lock held, which is why that lock comes first. No lock is
-// held while a client module connects to its server.
+// takes an earlier one while holding a later one. None of them is held while
+// a client module connects to its server, nor while an operation of the layer
+// (resolve, registration, TXT update, withdrawal) calls into the DNS-SD
+// library, whose own locks come before all of them: the layer's replies run
+// inside the library and raise their events from there.
 #pragma once
 
 #include <condition_variable>
@@ -56,8 +57,8 @@ public:
     bool RemoveClient(ClientModule& client);
     bool HasClient(ClientModule& client);
 
-    // Registrations: entered under the registration lock together with the
-    // DNS-SD registration, so that the confirmation always finds its entry.
+    // Registrations: entered as the DNS-SD registration joins the layer's
+    // list, so that the confirmation always finds its entry.
     KyDOFServiceRecord* FindRegistration(ServerModule& server);
     // Takes the server's entry out (the record stays with the layer).
     KyDOFServiceRecord* TakeRegistration(ServerModule& server);
@@ -82,14 +83,14 @@ private:
     void OnRegistrationEnding(KyDOFServiceRecord* record);
     void OnServiceRemoved(KyDOFServiceRecord* record);
     void PairWaitingClients();
-    bool IsListed(ClientModule& client) const;
+    bool IsListed(ClientModule& client) const KY_REQUIRES(clientLock_);
     void EndPairing(ClientModule& client);
 
     BonjORB& broker_;
     KyLock clientLock_{"KyDOF::KyDOFDNSServices clients"};
-    std::vector<ClientModule*> clients_;
+    std::vector<ClientModule*> clients_ KY_GUARDED_BY(clientLock_);
     KyLock registrationLock_{"KyDOF::KyDOFDNSServices registrations"};
-    std::map<KyDOFServiceRecord*, ServerModule*> registrations_;
+    std::map<KyDOFServiceRecord*, ServerModule*> registrations_ KY_GUARDED_BY(registrationLock_);
     KyEvent servicesChanged_{0, 0, "KyDOF services changed"};
 
     // Client modules being paired right now, with the pairing thread. Its

@@ -43,8 +43,19 @@ struct KyDOFServiceRecord {
     uint32_t renameCount = 0;
     // A withdrawal has begun; nothing else may free the record.
     bool withdrawing = false;
-    // Out of the list; kept only until the reply that runs on it returns.
+    // Out of the list; kept only while pins remain.
     bool retired = false;
+    // The record's own operation: a browse, or a registration made here.
+    bool isBrowse = false;
+    bool isRegistration = false;
+    // A reply or library call runs on the record's references with the
+    // service-list lock released; none of them is ended, nor the record
+    // freed, until the last pin goes.
+    uint32_t pins = 0;
+    // Resolved on request: resolved again when the daemon comes back.
+    bool resolveWanted = false;
+    // A discovered service not yet reported again since the daemon came back.
+    bool stale = false;
 
     std::string GetName() const { return instanceName; }
 };

@@ -54,7 +54,7 @@ private:
 
     KyLock m_lock{"KyHandleTable"};
     uint32_t m_generationMask;
-    KyHeapVector<Entry> m_entries;
-    KyHeapVector<uint32_t> m_freeList;
-    int32_t m_highestInUse = -1;
+    KyHeapVector<Entry> m_entries KY_GUARDED_BY(m_lock);
+    KyHeapVector<uint32_t> m_freeList KY_GUARDED_BY(m_lock);
+    int32_t m_highestInUse KY_GUARDED_BY(m_lock) = -1;
 };

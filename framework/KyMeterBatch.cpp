@@ -100,7 +100,9 @@ void KyMeterBatch::Sync()
     KyScopedLock hold(GetLock());
 }
 
-int32_t KyMeterBatch::LockAndGetStaging(KyMeterStagingView& view)
+// The lock is Shared().lock, which GetLock() returns; the analysis cannot see
+// that the two are one.
+int32_t KyMeterBatch::LockAndGetStaging(KyMeterStagingView& view) KY_NO_THREAD_SAFETY_ANALYSIS
 {
     KyMeterShared& shared = Shared();
     shared.lock.Lock();
@@ -124,7 +126,7 @@ int32_t KyMeterBatch::LockAndGetStagingBuffers(uint32_t* data[KyMeterTables::kCl
     return 0;
 }
 
-int32_t KyMeterBatch::Unlock()
+int32_t KyMeterBatch::Unlock() KY_NO_THREAD_SAFETY_ANALYSIS
 {
     Shared().lock.Unlock();
     return 0;

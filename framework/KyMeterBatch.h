@@ -7,7 +7,7 @@
 // One recursive lock, the batched meter lock, guards the staging buffers, the
 // datagram buffer, the sequence counters, every batch's pending list and the
 // fields of every KyMeterRecord. Lock order: the batched meter lock before a
-// slot table's lock (KyHandleTable).
+// slot table's lock (KyHandleTable); all locks: docs/ARCHITECTURE.md.
 //
 // Slot handle (32 bits, -1 none): bits 0-15 slot index, 16-23 the low 8 bits
 // of the slot's generation, 24-31 slot class (above 9: invalid).
@@ -63,11 +63,11 @@ public:
     // the start of its data words and of its tag bytes (null for a class
     // without storage). The caller writes slots directly and calls Unlock. 0.
     int32_t LockAndGetStagingBuffers(uint32_t* data[KyMeterTables::kClassCount],
-                                     uint8_t* tags[KyMeterTables::kClassCount]);
+                                     uint8_t* tags[KyMeterTables::kClassCount]) KY_ACQUIRE(GetLock());
     // The same, with the slot count of every class.
-    int32_t LockAndGetStaging(KyMeterStagingView& view);
+    int32_t LockAndGetStaging(KyMeterStagingView& view) KY_ACQUIRE(GetLock());
     // Releases one hold of the batched meter lock. 0.
-    int32_t Unlock();
+    int32_t Unlock() KY_RELEASE(GetLock());
 
     // 63 for an index above 19; else 0.
     int32_t SetMeterInfo(uint32_t index, float a, float b, float c);

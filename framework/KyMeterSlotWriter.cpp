@@ -8,7 +8,9 @@ KyMeterSlotWriter::~KyMeterSlotWriter()
         Close();
 }
 
-void KyMeterSlotWriter::Open()
+// Open takes the batched meter lock in the batching modes and the matching
+// Close gives it back: a hold across calls, which the analysis cannot follow.
+void KyMeterSlotWriter::Open() KY_NO_THREAD_SAFETY_ANALYSIS
 {
     // While open the mode stays the one the lock was taken in, so that Close
     // always gives back what Open took.
@@ -85,7 +87,7 @@ int32_t KyMeterSlotWriter::SetMeterFlag(uint32_t valueBit, bool on)
     return 0;
 }
 
-void KyMeterSlotWriter::Close()
+void KyMeterSlotWriter::Close() KY_NO_THREAD_SAFETY_ANALYSIS
 {
     if (m_openCount > 0 && m_mode >= KyMeterBatch::kFirstBatchingMode) {
         if (--m_openCount == 0) {

@@ -9,7 +9,7 @@
 // datagram) or on the registering thread (when a newer link with the same
 // peer replaces it); it must be short and must not take a lock that anyone
 // holds while calling into this server. Lock order: a connection group's
-// lock before the reconnect server's lock.
+// lock before the reconnect server's lock; all locks: docs/ARCHITECTURE.md.
 #pragma once
 
 #include "platform/KyDataSocket.h"
@@ -91,8 +91,8 @@ private:
     void ReceiveLoop(KyDataSocket& socket);
     void HandleDatagram(const KySocketAddress& from, const uint8_t* data, size_t size);
 
-    std::map<KySocketAddress, Entry, KySocketAddressLess> m_links;
     KyLock m_lock{"KyDOF ReconnectServer"};
+    std::map<KySocketAddress, Entry, KySocketAddressLess> m_links KY_GUARDED_BY(m_lock);
     std::atomic<uint16_t> m_port{0};
     KyDataSocket m_sendSocket;
     KyEvent m_bound{0, 0};

@@ -1,6 +1,7 @@
 #include "framework/SendManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 
 #include "framework/Connection.h"
@@ -51,6 +52,9 @@ SendManager::~SendManager()
     {
         KyScopedLock guard(lock_);
         state_.store(kShutdown);
+        for (Connection* connection : connections_)
+            connection->SetSendManager(nullptr);
+        connections_.clear();
     }
     wake_.Set();
     Join();
@@ -64,6 +68,7 @@ void SendManager::AddConnection(Connection* connection)
     if (std::find(connections_.begin(), connections_.end(), connection) != connections_.end())
         return;
     connections_.push_back(connection);
+    connection->SetSendManager(this);
     if (connections_.size() == 1) {
         state_.store(kResuming);
         wake_.Set();
@@ -77,7 +82,10 @@ void SendManager::RemoveConnection(Connection* connection)
     KyScopedLock guard(lock_);
     connection->FlushIfPending();
     const bool wasEmpty = connections_.empty();
-    connections_.erase(std::remove(connections_.begin(), connections_.end(), connection), connections_.end());
+    const auto end = std::remove(connections_.begin(), connections_.end(), connection);
+    if (end != connections_.end())
+        connection->SetSendManager(nullptr);
+    connections_.erase(end, connections_.end());
     if (!wasEmpty && connections_.empty()) {
         state_.store(kPausing);
         wake_.Set();
@@ -90,27 +98,64 @@ size_t SendManager::ConnectionCount()
     return connections_.size();
 }
 
-void SendManager::FlushAll()
+void SendManager::ArmFlush()
+{
+    if (!armed_.load(std::memory_order_relaxed) && !armed_.exchange(true, std::memory_order_acq_rel))
+        wake_.Set();
+}
+
+bool SendManager::FlushAll()
 {
     KyScopedLock guard(lock_);
+    bool left = false;
     for (Connection* connection : connections_) {
-        if (connection->TryFlushPending() == Connection::PeriodicFlush::kFailed) {
-            KYDOF_REPORT(kWarning, "SendManager: Error flushing");
-            connection->ReportError();
+        switch (connection->TryFlushPending()) {
+            case Connection::PeriodicFlush::kFailed:
+                KYDOF_REPORT(kWarning, "SendManager: Error flushing");
+                connection->ReportError();
+                break;
+            case Connection::PeriodicFlush::kBusy:
+                left = true;
+                break;
+            default:
+                break;
         }
     }
+    return left;
 }
 
 void SendManager::Run()
 {
-    bool unlimited = true;
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kInterval = std::chrono::microseconds(kIntervalMicroseconds);
+    // A flush is due at flushAt while scheduled; otherwise the thread waits
+    // without a limit for a write, a registration or the end.
+    bool scheduled = false;
+    Clock::time_point flushAt;
     for (;;) {
-        wake_.Wait(unlimited ? -1 : static_cast<int32_t>(kIntervalMicroseconds / 1000));
+        int32_t wait = -1;
+        if (scheduled) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(flushAt - Clock::now()).count();
+            wait = left > 0 ? static_cast<int32_t>(left) : 0;
+        }
+        wake_.Wait(wait);
         wake_.Reset();  // before the state is read, so no signal is lost
         const State state = state_.load();
         switch (state) {
             case kRunning:
-                FlushAll();
+                if (!scheduled) {
+                    // Woken by a first write: let the writes of one interval collect.
+                    scheduled = armed_.load(std::memory_order_acquire);
+                    flushAt = Clock::now() + kInterval;
+                    break;
+                }
+                if (Clock::now() < flushAt)
+                    break;                                       // woken early; the flush stays due at its time
+                armed_.store(false, std::memory_order_release);  // later writes arm again
+                if (FlushAll())
+                    armed_.store(true, std::memory_order_release);  // try the busy ones next interval
+                scheduled = armed_.load(std::memory_order_acquire);
+                flushAt = Clock::now() + kInterval;
                 break;
             case kPausing:
             case kPaused: {
@@ -119,7 +164,7 @@ void SendManager::Run()
                 KyScopedLock guard(lock_);
                 if (state_.load() == kPausing || state_.load() == kPaused) {
                     state_.store(kPaused);
-                    unlimited = true;
+                    scheduled = false;
                 }
                 break;
             }
@@ -127,8 +172,9 @@ void SendManager::Run()
                 KyScopedLock guard(lock_);
                 if (state_.load() != kResuming)
                     break;  // a caller changed it meanwhile; act on that next turn
-                unlimited = connections_.empty();
-                state_.store(unlimited ? kPaused : kRunning);
+                state_.store(connections_.empty() ? kPaused : kRunning);
+                scheduled = !connections_.empty() && armed_.load(std::memory_order_acquire);
+                flushAt = Clock::now() + kInterval;
                 break;
             }
             case kShutdown:

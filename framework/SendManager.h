@@ -1,7 +1,8 @@
 // KyDOF::SendManager: the one thread per process ("KyDOF SendManager") that
-// flushes the send buffers of the client modules' connections every 2 ms, so
-// that queued one-way requests leave together. It pauses while no connection
-// is registered.
+// flushes the send buffers of the client modules' connections, so that queued
+// one-way requests leave together. The first request queued into an empty
+// send buffer arms a flush 2 ms later; with nothing queued the thread sleeps.
+// It pauses while no connection is registered.
 #pragma once
 
 #include <atomic>
@@ -41,19 +42,29 @@ public:
     // Gives the connection a last flush, then forgets it; the caller destroys it.
     void RemoveConnection(Connection* connection);
 
+    // A registered connection queued data into an empty send buffer: flush
+    // every connection one interval from now (unless a flush is already due).
+    void ArmFlush();
+
     void Run() override;
 
     State GetState() const { return state_.load(); }
     size_t ConnectionCount();
 
 private:
-    void FlushAll();
+    // One pass over the connections; true when one of them still holds data
+    // that the pass could not take (another thread was using it).
+    bool FlushAll();
 
-    // Lock order: this lock, then a connection's send lock (only tried).
+    // Lock order: this lock, then a connection's write lock, then its send
+    // lock (both only tried by the flush pass).
     KyLock lock_{"KyDOF::SendManager"};
     std::vector<Connection*> connections_;
     KyEvent wake_{0, 0, "KyDOF::SendManager wake"};
     std::atomic<State> state_{kRunning};
+    // Set by the first write into an empty send buffer, cleared by the pass
+    // that takes it.
+    std::atomic<bool> armed_{false};
 };
 
 }  // namespace KyDOF

@@ -104,11 +104,11 @@ private:
     std::unique_ptr<KyServiceSocket> serviceSocket_;
     Connection* multiConnection_ = nullptr;  // owned by the group
     ConnectionGroup group_;
-    // Lock order: the module lock, then the stub table lock, then the send
+    // Lock order (all locks: docs/ARCHITECTURE.md): the module lock, then the stub table lock, then the send
     // lock of the connection a reply goes to. RegisterStub takes the table
     // lock and the module lock one after the other, never both.
     KyLock stubLock_{"KyDOF::ServerModule stubs"};
-    std::vector<Stub*> stubs_;
+    std::vector<Stub*> stubs_ KY_GUARDED_BY(stubLock_);
     KyLock lock_{"KyDOF::ServerModule"};
     ModuleState state_{kDisconnected};
     StateListener* stateListener_ = nullptr;

@@ -66,18 +66,21 @@ uint32_t CCircularBuffer::GetCapacity() const
 }
 uint8_t CCircularBuffer::GetFirstError() const
 {
-    return m_block ? m_block->firstError : kNoBlock;
+    return m_block ? m_block->firstError.load(std::memory_order_relaxed) : kNoBlock;
 }
 uint8_t CCircularBuffer::GetLastStatus() const
 {
-    return m_block ? m_block->lastStatus : kNoBlock;
+    return m_block ? m_block->lastStatus.load(std::memory_order_relaxed) : kNoBlock;
 }
 
+// Only the writer records a status, so the first error needs no exchange.
 uint8_t CCircularBuffer::Record(uint8_t status)
 {
-    m_block->lastStatus = status;
-    if (status != kOk && m_block->firstError == kOk)
-        m_block->firstError = status;
+    Header& h = *m_block;
+    if (h.lastStatus.load(std::memory_order_relaxed) != status)
+        h.lastStatus.store(status, std::memory_order_relaxed);
+    if (status != kOk && h.firstError.load(std::memory_order_relaxed) == kOk)
+        h.firstError.store(status, std::memory_order_relaxed);
     return status;
 }
 
@@ -133,5 +136,5 @@ uint8_t CCircularBuffer::Read(void* destination, uint32_t& count)
     });
     h.readOffset.store(read, std::memory_order_release);
     count = n;
-    return h.lastStatus;
+    return h.lastStatus.load(std::memory_order_relaxed);
 }

@@ -50,12 +50,16 @@ private:
         FreeFn free;
         CopyFn copy;
         uint8_t flags;  // bit 0: the block belongs to the ring
-        uint8_t firstError;
-        uint8_t lastStatus;
+        // Written by the writer, read by either side. They publish no data,
+        // so relaxed loads and stores are enough; atomic so that a reader
+        // never sees a torn or stale-by-race value.
+        std::atomic<uint8_t> firstError;
+        std::atomic<uint8_t> lastStatus;
     };
     static constexpr uint32_t kHeaderBytes = 64;
     static_assert(sizeof(Header) <= kHeaderBytes);
     static_assert(std::atomic<uint32_t>::is_always_lock_free);
+    static_assert(std::atomic<uint8_t>::is_always_lock_free);
 
     uint8_t* Bytes() const { return reinterpret_cast<uint8_t*>(m_block); }
     uint32_t Count(uint32_t read, uint32_t write) const;

@@ -11,13 +11,20 @@
 #include "platform/CrashExceptionCodes.h"
 #include "platform/CrashMiniDump.h"
 #include "platform/CrashReportPaths.h"
+#include "platform/CrashReportRetention.h"
 #include "platform/CrashReportSections.h"
 #include "platform/CrashReportWriter.h"
 #include "platform/CrashSafeIo.h"
+#include "platform/CrashStackWalk.h"
 #include "platform/CrashTextFormat.h"
 #include "platform/StackTrace.h"
 
 extern char** environ;
+
+// For the functions that run after a fault: AddressSanitizer's bookkeeping
+// before a call that does not return reads the thread's stack bounds, which
+// allocates, so it is left out of them.
+#define KY_CRASH_PATH __attribute__((no_sanitize("address")))
 
 namespace {
 
@@ -26,6 +33,9 @@ constexpr size_t kFatalSignalCount = sizeof(kFatalSignals) / sizeof(kFatalSignal
 
 // How long a second crashing thread waits for the report of the first.
 constexpr int kWaitForReportMs = 10000;
+// Reports of one program kept in the report folder (older ones go when the
+// handler is next installed).
+constexpr size_t kKeptReports = 10;
 
 // The once flag: true until the first report attempt.
 std::atomic<bool> g_reportAllowed{true};
@@ -35,8 +45,10 @@ std::atomic<bool> g_reportFinished{false};
 std::atomic<bool> g_installed{false};
 std::mutex g_installMutex;
 
-// The report buffer; only the thread that cleared the once flag uses it.
+// The report buffer and the walked stack; only the thread that cleared the
+// once flag uses them.
 KyCrash::CrashReportWriter g_report;
+KyCrash::CrashStack g_stack;
 
 // The debugger channel of the crash handler: standard error.
 void DebugOutput(const char* text)
@@ -44,14 +56,37 @@ void DebugOutput(const char* text)
     KyCrash::WriteAll(STDERR_FILENO, text, strlen(text));
 }
 
-int CreateReportFile(const char* folder, const char* baseName, const char* extension)
+int CreateReportFile(const char* folder, const char* stem, const char* extension)
 {
     char path[KyCrash::kPathCapacity];
     KyCrash::CopyText(path, sizeof(path), folder);
-    KyCrash::AppendText(path, sizeof(path), baseName);
+    KyCrash::AppendText(path, sizeof(path), stem);
     KyCrash::AppendText(path, sizeof(path), extension);
-    // The report holds raw memory of the process: readable by its user only.
-    return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // The report describes the process's memory: readable by its user only.
+    // An existing file is never overwritten.
+    return open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
+// Creates the report file under a name of its own (time and process id, and
+// a number behind them in the unlikely case that name is taken); stem gets
+// the name without extension, for the minidump beside it.
+int CreateUniqueReport(const char* folder, const char* baseName, char* stem, size_t capacity)
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    KyCrash::ReportStem(baseName, now.tv_sec, getpid(), stem, capacity);
+    const size_t length = strlen(stem);
+    for (int attempt = 1;; ++attempt) {
+        if (attempt > 1) {
+            stem[length] = 0;
+            char suffix[16];
+            KyCrash::FormatNarrow(suffix, sizeof(suffix), "-%d", attempt);
+            KyCrash::AppendText(stem, capacity, suffix);
+        }
+        const int fd = CreateReportFile(folder, stem, ".log");
+        if (fd >= 0 || errno != EEXIST || attempt == 9)
+            return fd;
+    }
 }
 
 void WriteHeadline(KyCrash::CrashReportWriter& w, const char* baseName, const KyExceptionPointers& e)
@@ -96,8 +131,8 @@ void WriteReport(KyCrash::CrashReportWriter& w, const char* modulePath, const ch
     if (e.context != nullptr)
         KyCrash::DumpRegisters(w, *e.context);
     KyCrash::DumpCodeBytes(w, e.record->address);
-    KyCrash::DumpStackTrace(w, &e);
-    KyCrash::DumpStack(w, StackPointerOf(e.context));
+    KyCrash::DumpStackTrace(w, g_stack);
+    KyCrash::DumpStack(w, g_stack);
     KyCrash::DumpEnvironment(w, environ);
     KyCrash::DumpModuleList(w);
     w.Printf("\r\n===== [end of %s] =====\r\n", "ERRORLOG.TXT");
@@ -184,6 +219,8 @@ void CXCrashHandler::InstallHandlers()
     if (m_installed)
         return;
     KyCrash::CaptureCrashSystemFacts();
+    KyCrash::PrimeCrashStackWalk();
+    PruneOldReports();
     m_previous = std::make_unique<PreviousAction[]>(kFatalSignalCount);
     struct sigaction action {};
     action.sa_sigaction = &CXCrashHandler::OnFatalSignal;
@@ -196,6 +233,18 @@ void CXCrashHandler::InstallHandlers()
     m_previousTerminate = std::set_terminate(&CXCrashHandler::OnTerminate);
     m_installed = true;
     g_installed.store(true);
+}
+
+void CXCrashHandler::PruneOldReports()
+{
+    char folder[KyCrash::kPathCapacity];
+    char modulePath[KyCrash::kPathCapacity];
+    char baseName[KyCrash::kPathCapacity];
+    if (!KyCrash::ReportFolder(folder, sizeof(folder)))
+        return;
+    KyCrash::ModulePath(modulePath, sizeof(modulePath));
+    KyCrash::ReportBaseName(modulePath, baseName, sizeof(baseName));
+    KyCrash::PruneCrashReports(folder, baseName, kKeptReports);
 }
 
 void CXCrashHandler::RestoreHandlers()
@@ -242,7 +291,11 @@ int CXCrashHandler::RecordExceptionInfo(KyExceptionPointers* exception, int repo
     char baseName[KyCrash::kPathCapacity];
     KyCrash::ReportBaseName(modulePath, baseName, sizeof(baseName));
 
-    const int report = CreateReportFile(folder, baseName, ".log");
+    // The stack is walked once, for the trace, the raw stack and the minidump.
+    KyCrash::WalkCrashStack(&e, g_stack);
+
+    char stem[KyCrash::kPathCapacity];
+    const int report = CreateUniqueReport(folder, baseName, stem, sizeof(stem));
     if (report < 0) {
         DebugOutput("Error creating exception report\r\n");
         return 0;
@@ -253,10 +306,10 @@ int CXCrashHandler::RecordExceptionInfo(KyExceptionPointers* exception, int repo
     close(report);
     g_report.Reset(-1);
 
-    const int dump = CreateReportFile(folder, baseName, ".dmp");
+    const int dump = CreateReportFile(folder, stem, ".dmp");
     if (dump >= 0) {
         DebugOutput("writing minidump\r\n");
-        KyCrash::WriteMiniDump(dump, e.context != nullptr ? &e : nullptr);
+        KyCrash::WriteMiniDump(dump, e.context != nullptr ? &e : nullptr, g_stack);
         fsync(dump);
         close(dump);
     }
@@ -265,7 +318,7 @@ int CXCrashHandler::RecordExceptionInfo(KyExceptionPointers* exception, int repo
     return StartReporter(modulePath, reportNumber) ? 1 : 0;
 }
 
-void CXCrashHandler::EndCrashedProcess()
+KY_CRASH_PATH void CXCrashHandler::EndCrashedProcess()
 {
     // Another thread writes the report (or is about to name itself as its
     // writer): let it finish; it ends the process. The writer itself, back
@@ -278,7 +331,7 @@ void CXCrashHandler::EndCrashedProcess()
     _exit(kCrashExitCode);
 }
 
-void CXCrashHandler::OnFatalSignal(int signal, siginfo_t* info, void* raw)
+KY_CRASH_PATH void CXCrashHandler::OnFatalSignal(int signal, siginfo_t* info, void* raw)
 {
     auto* context = static_cast<ucontext_t*>(raw);
     KyExceptionRecord record;
@@ -304,7 +357,7 @@ void CXCrashHandler::OnFatalSignal(int signal, siginfo_t* info, void* raw)
     EndCrashedProcess();
 }
 
-void CXCrashHandler::OnTerminate()
+KY_CRASH_PATH void CXCrashHandler::OnTerminate()
 {
     ucontext_t context;
     getcontext(&context);

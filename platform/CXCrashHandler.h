@@ -3,7 +3,9 @@
 // std::terminate, writes a crash report and a minidump into the report folder
 // "Vize_CrashReports", starts the crash-report program "Quillet" from the
 // program's folder when there is one, and ends the process. At most one
-// report is written per process.
+// report is written per process; each gets a name of its own (program, time,
+// process id) and the folder keeps the newest few of each program. After the
+// fault nothing allocates memory or takes a lock.
 #pragma once
 
 #include <signal.h>
@@ -50,6 +52,7 @@ private:
     static CXCrashHandler& Instance();
     void InstallHandlers();
     void RestoreHandlers();
+    static void PruneOldReports();
 
     static void OnFatalSignal(int signal, siginfo_t* info, void* context);
     static void OnTerminate();

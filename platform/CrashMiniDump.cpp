@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/CrashReportSections.h"
 #include "platform/CrashReportWriter.h"
 #include "platform/CrashSafeIo.h"
 
@@ -29,7 +28,7 @@ struct [[gnu::packed]] SectionHeader {
     uint64_t size;
 };
 
-constexpr uint32_t kSectionCount = 3;
+constexpr uint32_t kSectionCount = 4;
 
 // Writes a section whose size is known only at its end: the header first,
 // then the body through write, then the size in place.
@@ -79,31 +78,31 @@ bool WriteMaps(int fd)
     return section.Close();
 }
 
-bool WriteStack(int fd, uintptr_t stackPointer)
+bool WriteFrames(int fd, const CrashStack& stack)
+{
+    Section section(fd, "FRAM");
+    for (int i = 0; i < stack.count; ++i) {
+        const uint64_t frame[2] = {stack.frames[i].ip, stack.frames[i].sp};
+        section.Put(frame, sizeof(frame));
+    }
+    return section.Close();
+}
+
+bool WriteStackWords(int fd, const CrashStack& stack)
 {
     Section section(fd, "STAK");
-    const uint64_t start = stackPointer;
-    section.Put(&start, sizeof(start));
-    MapEntry region;
-    uintptr_t end = stackPointer + kMiniDumpStackBytes;
-    if (!ProcMapsReader::Find(stackPointer, region))
-        end = stackPointer;
-    else if (region.end < end)
-        end = region.end;
-    end = StackDumpEnd(stackPointer, end);
-    char chunk[1024];
-    for (uintptr_t at = stackPointer; at < end; at += sizeof(chunk)) {
-        const size_t n = end - at < sizeof(chunk) ? end - at : sizeof(chunk);
-        if (!SafeRead(chunk, at, n))
-            break;
-        section.Put(chunk, n);
+    for (int i = 1; i < stack.count; ++i) {
+        const uintptr_t slot = ReturnAddressSlot(stack, i);
+        uint64_t word[2] = {slot, 0};
+        if (slot != 0 && SafeRead(&word[1], slot, sizeof(word[1])))
+            section.Put(word, sizeof(word));
     }
     return section.Close();
 }
 
 }  // namespace
 
-bool WriteMiniDump(int fd, const KyExceptionPointers* exception)
+bool WriteMiniDump(int fd, const KyExceptionPointers* exception, const CrashStack& stack)
 {
     ucontext_t own;
     const ucontext_t* context = exception != nullptr ? exception->context : nullptr;
@@ -130,12 +129,8 @@ bool WriteMiniDump(int fd, const KyExceptionPointers* exception)
     regs.Put(context->uc_mcontext.gregs, sizeof(context->uc_mcontext.gregs));
     ok = regs.Close() && ok;
     ok = WriteMaps(fd) && ok;
-#if defined(__x86_64__)
-    const auto sp = static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RSP]);
-#else
-    const uintptr_t sp = 0;
-#endif
-    ok = WriteStack(fd, sp) && ok;
+    ok = WriteFrames(fd, stack) && ok;
+    ok = WriteStackWords(fd, stack) && ok;
     return ok;
 }
 

@@ -7,24 +7,26 @@
 //   sections u32 tag, u32 0, u64 size, then size bytes:
 //            "REGS"  the general registers of the thread (mcontext gregs, u64 each)
 //            "MAPS"  the text of /proc/self/maps
-//            "STAK"  u64 start address, then the faulting thread's stack from
-//                    the stack pointer up (at most kMiniDumpStackBytes)
+//            "FRAM"  the walked frames: u64 instruction address, u64 stack
+//                    pointer each
+//            "STAK"  the stack words that chain the frames: u64 address, u64
+//                    word each (the return addresses); no other stack memory
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/CrashExceptionInfo.h"
+#include "platform/CrashStackWalk.h"
 
 namespace KyCrash {
 
 constexpr char kMiniDumpMagic[4] = {'K', 'Y', 'M', 'D'};
-constexpr uint32_t kMiniDumpVersion = 1;
-constexpr size_t kMiniDumpStackBytes = 64 * 1024;
+constexpr uint32_t kMiniDumpVersion = 2;
 
-// Writes the dump into the file fd; without exception information it dumps
-// the calling thread as it is now. False when a write failed. Safe inside a
-// signal handler.
-bool WriteMiniDump(int fd, const KyExceptionPointers* exception);
+// Writes the dump of the thread whose walked stack is given into the file fd;
+// without exception information the registers are the calling thread's as
+// they are now. False when a write failed. Safe inside a signal handler.
+bool WriteMiniDump(int fd, const KyExceptionPointers* exception, const CrashStack& stack);
 
 }  // namespace KyCrash

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/CrashSafeIo.h"
+#include "platform/CrashTextFormat.h"
 
 extern char** environ;
 
@@ -149,6 +150,13 @@ void ReportBaseName(const char* modulePath, char* out, size_t capacity)
     char* dot = strrchr(out, '.');
     if (dot != nullptr && dot != out)
         *dot = 0;
+}
+
+void ReportStem(const char* baseName, int64_t seconds, int pid, char* out, size_t capacity)
+{
+    const CivilTime t = ToCivilTime(seconds, 0);
+    FormatNarrow(out, capacity, "%s_%04d%02d%02d-%02d%02d%02d_%d", baseName, t.year, t.month, t.day, t.hour, t.minute,
+                 t.second, pid);
 }
 
 void ReporterPath(const char* modulePath, char* out, size_t capacity)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace KyCrash {
 
@@ -31,6 +32,10 @@ void ModulePath(char* out, size_t capacity);
 
 // The file name without its folder and without its last extension.
 void ReportBaseName(const char* modulePath, char* out, size_t capacity);
+
+// The name of one report without extension: the base name, '_', the time
+// (UTC) as YYYYMMDD-HHMMSS, '_' and the process id ("Host_20240131-235959_4242").
+void ReportStem(const char* baseName, int64_t seconds, int pid, char* out, size_t capacity);
 
 // The crash-report program "Quillet" in the host program's folder.
 void ReporterPath(const char* modulePath, char* out, size_t capacity);

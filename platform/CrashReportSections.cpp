@@ -13,6 +13,7 @@
 #include <cpuid.h>
 #endif
 
+#include "platform/CrashSymbols.h"
 #include "platform/CrashTextFormat.h"
 #include "platform/KyVersionNote.h"
 
@@ -33,9 +34,6 @@ struct SystemFacts {
     unsigned stepping = 0;
     unsigned model = 0;
     unsigned family = 0;
-    // Where the program's argument and environment strings begin, at the top
-    // of the main thread's stack; raw stack dumps stop below it.
-    uintptr_t argumentsStart = 0;
 };
 
 SystemFacts g_facts;
@@ -118,55 +116,21 @@ constexpr const char* kShownNames[] = {
     "QT_QPA_PLATFORM",
 };
 
-// Field 48 of /proc/self/stat (arg_start); 0 when it cannot be read.
-uintptr_t ReadArgumentsStart()
-{
-    char stat[2048];
-    if (!ReadSmallFile("/proc/self/stat", stat, sizeof(stat)))
-        return 0;
-    const char* p = strrchr(stat, ')');
-    if (p == nullptr)
-        return 0;
-    // The text after the command name holds field 3 onwards.
-    for (int field = 2; field < 48; ++field) {
-        p = strchr(p + 1, ' ');
-        if (p == nullptr)
-            return 0;
-    }
-    uintptr_t value = 0;
-    for (++p; *p >= '0' && *p <= '9'; ++p)
-        value = value * 10 + static_cast<uintptr_t>(*p - '0');
-    return value;
-}
-
 // The version note (KY_PROGRAM_VERSION) of a module, read from its loaded
 // note segments: the program headers give where they are in memory.
 bool ReadLoadedVersionNote(uintptr_t base, uint32_t& mostSignificant, uint32_t& leastSignificant)
 {
-    constexpr uint16_t kMostProgramHeaders = 64;
     constexpr size_t kMostNoteBytes = 4096;
-    Elf64_Ehdr header;
-    if (!SafeRead(&header, base, sizeof(header)) || memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
-        header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_phentsize != sizeof(Elf64_Phdr) ||
-        header.e_phnum > kMostProgramHeaders || header.e_phoff > UINT32_MAX)
+    LoadedImage image;
+    if (!ReadLoadedImage(base, image))
         return false;
-    Elf64_Phdr program[kMostProgramHeaders];
-    if (!SafeRead(program, base + header.e_phoff, header.e_phnum * sizeof(Elf64_Phdr)))
-        return false;
-    // Where the lowest loaded segment was meant to be; the module sits at base.
-    uint64_t lowest = UINT64_MAX;
-    for (uint16_t i = 0; i < header.e_phnum; ++i) {
-        if (program[i].p_type == PT_LOAD && program[i].p_vaddr < lowest)
-            lowest = program[i].p_vaddr & ~uint64_t(g_facts.pageSize - 1);
-    }
-    if (lowest == UINT64_MAX)
-        return false;
-    for (uint16_t i = 0; i < header.e_phnum; ++i) {
-        if (program[i].p_type != PT_NOTE || program[i].p_vaddr < lowest)
+    for (uint16_t i = 0; i < image.count; ++i) {
+        const Elf64_Phdr& segment = image.program[i];
+        if (segment.p_type != PT_NOTE || segment.p_vaddr + image.bias < base)
             continue;
         unsigned char notes[kMostNoteBytes];
-        const size_t size = program[i].p_memsz < sizeof(notes) ? program[i].p_memsz : sizeof(notes);
-        if (!SafeRead(notes, base + (program[i].p_vaddr - lowest), size))
+        const size_t size = segment.p_memsz < sizeof(notes) ? segment.p_memsz : sizeof(notes);
+        if (!SafeRead(notes, segment.p_vaddr + image.bias, size))
             continue;
         for (size_t at = 0; size - at >= sizeof(KyVersionNote);) {
             uint32_t head[3];
@@ -188,17 +152,6 @@ bool ReadLoadedVersionNote(uintptr_t base, uint32_t& mostSignificant, uint32_t& 
 }
 
 }  // namespace
-
-uintptr_t StackDumpEnd(uintptr_t stackPointer, uintptr_t end)
-{
-    // Read here as well, for a report written without the handler installed.
-    if (g_facts.argumentsStart == 0)
-        g_facts.argumentsStart = ReadArgumentsStart();
-    const uintptr_t arguments = g_facts.argumentsStart;
-    if (arguments > stackPointer && arguments < end)
-        return arguments;
-    return end;
-}
 
 void CaptureCrashSystemFacts()
 {
@@ -235,7 +188,6 @@ void CaptureCrashSystemFacts()
         f.family = (a >> 8) & 0xF;
     }
 #endif
-    f.argumentsStart = ReadArgumentsStart();
     f.captured = true;
     g_facts = f;
 }
@@ -330,36 +282,34 @@ void DumpCodeBytes(CrashReportWriter& w, uintptr_t address)
     }
 }
 
-void DumpStack(CrashReportWriter& w, uintptr_t stackPointer)
+void DumpStack(CrashReportWriter& w, const CrashStack& stack)
 {
-    MapEntry region;
-    uintptr_t to = stackPointer + 32768;
-    if (ProcMapsReader::Find(stackPointer, region) && region.end < to)
-        to = region.end;
-    DumpStackRange(w, stackPointer, StackDumpEnd(stackPointer, to));
+    uintptr_t slots[CrashStack::kMaxFrames];
+    size_t count = 0;
+    for (int i = 1; i < stack.count; ++i) {
+        const uintptr_t slot = ReturnAddressSlot(stack, i);
+        if (slot != 0)
+            slots[count++] = slot;
+    }
+    DumpStackWords(w, slots, count);
 }
 
-void DumpStackRange(CrashReportWriter& w, uintptr_t from, uintptr_t to)
+void DumpStackWords(CrashReportWriter& w, const uintptr_t* addresses, size_t count)
 {
     w.Printf("\r\n\r\nStack:\r\n");
-    for (uintptr_t line = from; line < to; line += 16) {
-        const size_t words = to - line >= 16 ? 2 : 1;
-        uint64_t value[2] = {0, 0};
-        if (!SafeRead(value, line, words * 8)) {
+    for (size_t i = 0; i < count; ++i) {
+        uint64_t value = 0;
+        if (!SafeRead(&value, addresses[i], sizeof(value))) {
             w.Printf("Exception encountered during stack dump.\r\n");
             w.Printf("\r\n");
             return;
         }
-        w.Printf("0x%016I64x: ", static_cast<unsigned long long>(line));
-        for (size_t i = 0; i < 2; ++i) {
-            if (i < words)
-                w.Printf("%016I64x ", static_cast<unsigned long long>(value[i]));
-            else
-                w.Printf("                 ");
-        }
-        const auto* bytes = reinterpret_cast<const unsigned char*>(value);
-        for (size_t i = 0; i < words * 8; ++i)
-            w.Printf("%hc", bytes[i] >= 0x20 && bytes[i] <= 0x7E ? bytes[i] : '.');
+        // One word per line: the second word's column stays blank (17 blanks).
+        w.Printf("0x%016I64x: %016I64x %s", static_cast<unsigned long long>(addresses[i]),
+                 static_cast<unsigned long long>(value), "                 ");
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        for (size_t b = 0; b < sizeof(value); ++b)
+            w.Printf("%hc", bytes[b] >= 0x20 && bytes[b] <= 0x7E ? bytes[b] : '.');
         w.Printf("\r\n");
     }
     w.Printf("\r\n");

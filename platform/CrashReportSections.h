@@ -10,6 +10,7 @@
 #include "platform/CrashExceptionInfo.h"
 #include "platform/CrashReportWriter.h"
 #include "platform/CrashSafeIo.h"
+#include "platform/CrashStackWalk.h"
 
 namespace KyCrash {
 
@@ -23,13 +24,13 @@ void DumpCompilerOptions(CrashReportWriter& w);
 void DumpRegisters(CrashReportWriter& w, const ucontext_t& context);
 // "Bytes at CS:RIP": 16 bytes, "?? " for each one that cannot be read.
 void DumpCodeBytes(CrashReportWriter& w, uintptr_t address);
-// The raw stack from the stack pointer up to the stack's base (the end of the
-// mapping that holds it) or 32 KiB, whichever is lower.
-void DumpStack(CrashReportWriter& w, uintptr_t stackPointer);
-void DumpStackRange(CrashReportWriter& w, uintptr_t from, uintptr_t to);
-// The end of a raw stack dump from stackPointer: end, or lower when the
-// program's argument and environment strings (secrets among them) lie below it.
-uintptr_t StackDumpEnd(uintptr_t stackPointer, uintptr_t end);
+// The raw stack: only the words that chain the walked frames (each frame's
+// return address where the stack holds it), never the data the program keeps
+// on its stack.
+void DumpStack(CrashReportWriter& w, const CrashStack& stack);
+// "Stack:" with one line per address: the address, the word there, padding
+// for the absent second word and the word's bytes as characters.
+void DumpStackWords(CrashReportWriter& w, const uintptr_t* addresses, size_t count);
 // Entries of env (null-terminated); values only for names known to be
 // harmless, every other variable by name only.
 void DumpEnvironment(CrashReportWriter& w, char* const* env);

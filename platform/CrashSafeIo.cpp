@@ -231,7 +231,7 @@ bool ReadSmallFile(const char* path, char* out, size_t capacity)
     return true;
 }
 
-void FormatCivilTime(int64_t seconds, long utcOffsetSeconds, char* out, size_t capacity)
+CivilTime ToCivilTime(int64_t seconds, long utcOffsetSeconds)
 {
     const int64_t local = seconds + utcOffsetSeconds;
     int64_t days = local / 86400;
@@ -250,8 +250,14 @@ void FormatCivilTime(int64_t seconds, long utcOffsetSeconds, char* out, size_t c
     const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
     const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     const int year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
-    FormatNarrow(out, capacity, "%d/%d/%d %02d:%02d:%02d", month, day, year, static_cast<int>(rest / 3600),
-                 static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60));
+    return CivilTime{
+        year, month, day, static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60)};
+}
+
+void FormatCivilTime(int64_t seconds, long utcOffsetSeconds, char* out, size_t capacity)
+{
+    const CivilTime t = ToCivilTime(seconds, utcOffsetSeconds);
+    FormatNarrow(out, capacity, "%d/%d/%d %02d:%02d:%02d", t.month, t.day, t.year, t.hour, t.minute, t.second);
 }
 
 }  // namespace KyCrash

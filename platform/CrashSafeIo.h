@@ -62,6 +62,13 @@ bool DebuggerPresent();
 // Reads a whole small file into out (terminated); false when it cannot.
 bool ReadSmallFile(const char* path, char* out, size_t capacity);
 
+// A time in seconds since the epoch, shifted by utcOffsetSeconds, as a
+// calendar date and a time of day.
+struct CivilTime {
+    int year, month, day, hour, minute, second;
+};
+CivilTime ToCivilTime(int64_t seconds, long utcOffsetSeconds);
+
 // "%d/%d/%d %02d:%02d:%02d" (month, day, year, hour, minute, second) of a
 // time in seconds since the epoch, shifted by utcOffsetSeconds.
 void FormatCivilTime(int64_t seconds, long utcOffsetSeconds, char* out, size_t capacity);

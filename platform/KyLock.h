@@ -3,10 +3,12 @@
 #pragma once
 
 #include "platform/KyMutex.h"
+#include "platform/KyThreadSafety.h"
 
 #include <string>
 
-class KyLock {
+// For the thread-safety analysis a KyLock and its mutex are one capability.
+class KY_CAPABILITY("mutex") KyLock {
 public:
     KyLock();
     explicit KyLock(const std::string& name);
@@ -15,33 +17,33 @@ public:
     KyLock(const KyLock&) = delete;
     KyLock& operator=(const KyLock&) = delete;
 
-    KyMutex& GetMutex() { return m_mutex; }
+    KyMutex& GetMutex() KY_RETURN_CAPABILITY(this) { return m_mutex; }
     const std::string& GetName() const { return m_name; }
 
     // Shorthands for the mutex member.
-    bool Lock() { return m_mutex.Lock(); }
-    void Unlock() { m_mutex.Unlock(); }
-    bool TryLock() { return m_mutex.TryLock(); }
+    bool Lock() KY_ACQUIRE() KY_NO_THREAD_SAFETY_ANALYSIS { return m_mutex.Lock(); }
+    void Unlock() KY_RELEASE() KY_NO_THREAD_SAFETY_ANALYSIS { m_mutex.Unlock(); }
+    bool TryLock() KY_TRY_ACQUIRE(true) KY_NO_THREAD_SAFETY_ANALYSIS { return m_mutex.TryLock(); }
 
 private:
     std::string m_name;
     KyMutex m_mutex;
 };
 
-class KyScopedLock {
+class KY_SCOPED_CAPABILITY KyScopedLock {
 public:
-    explicit KyScopedLock(KyLock& lock) : m_lock(&lock)
+    explicit KyScopedLock(KyLock& lock) KY_ACQUIRE(lock) KY_NO_THREAD_SAFETY_ANALYSIS : m_lock(&lock)
     {
         m_lock->Lock();
         m_owns = true;
     }
-    ~KyScopedLock() { Release(); }
+    ~KyScopedLock() KY_RELEASE() KY_NO_THREAD_SAFETY_ANALYSIS { Release(); }
 
     KyScopedLock(const KyScopedLock&) = delete;
     KyScopedLock& operator=(const KyScopedLock&) = delete;
 
     // Gives the lock up before the end of the block; later calls do nothing.
-    void Release()
+    void Release() KY_RELEASE() KY_NO_THREAD_SAFETY_ANALYSIS
     {
         if (m_lock != nullptr && m_owns) {
             m_owns = false;

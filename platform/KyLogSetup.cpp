@@ -12,7 +12,7 @@
 namespace {
 
 // The log file, written by the collection thread and replaced by the set-up.
-// Lock order: the log lock (held around output callbacks) before this one.
+// Lock order (all locks: docs/ARCHITECTURE.md): the log lock (held around output callbacks) before this one.
 std::mutex g_fileMutex;
 FILE* g_file = nullptr;
 std::string g_filePath;

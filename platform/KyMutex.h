@@ -6,7 +6,9 @@
 #include <mutex>
 #include <string>
 
-class KyMutex {
+#include "platform/KyThreadSafety.h"
+
+class KY_CAPABILITY("mutex") KyMutex {
 public:
     KyMutex();
     explicit KyMutex(const std::string& name);
@@ -16,11 +18,11 @@ public:
     KyMutex& operator=(const KyMutex&) = delete;
 
     // Waits until the calling thread holds the lock; always true.
-    bool Lock();
+    bool Lock() KY_ACQUIRE();
     // Releases one hold of the calling thread.
-    void Unlock();
+    void Unlock() KY_RELEASE();
     // Takes the lock only when that needs no waiting.
-    bool TryLock();
+    bool TryLock() KY_TRY_ACQUIRE(true);
 
     const std::string& GetName() const { return m_name; }
     // Holds now outstanding; meaningful to the holding thread.

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -14,14 +15,14 @@
 
 #include "platform/KyReadFile.h"
 #include "platform/KySettingsFolder.h"
+#include "platform/PlatformLog.h"
 
 namespace {
 
 constexpr const char* kFileName = "/Settings.txt";
 constexpr const char* kLockName = "/Settings.lock";
+constexpr const char* kWaitName = "/Settings.wait";
 constexpr const char* kTempName = "/Settings.txt.new";
-// The store holds a few hundred short strings; anything far larger is not ours.
-constexpr std::size_t kMaxFileSize = 16 * 1024 * 1024;
 
 // An owned file descriptor.
 class FileHandle {
@@ -60,13 +61,55 @@ bool WriteAll(int fd, const std::string& text)
     return true;
 }
 
-bool LockExclusive(int fd)
+bool TryLock(int fd, int operation)
 {
-    while (::flock(fd, LOCK_EX) != 0) {
+    while (::flock(fd, operation | LOCK_NB) != 0) {
         if (errno != EINTR)
             return false;
     }
     return true;
+}
+
+// Takes the store's exclusive lock on fd, waiting at most kLockWait: a holder
+// that is stopped or hangs must not stall every other program's saves.
+//
+// The wait polls, and polling alone would let a writer that saves in a loop
+// take the lock again each time before a waiter's next try. So a waiter
+// holds a shared lock on a second file while it waits, and a writer that
+// finds that file locked waits its turn behind it instead of taking the
+// store's lock at once.
+bool LockExclusive(int fd, const std::string& path, const std::string& waitPath)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + KySettingsStore::kLockWait;
+    FileHandle waiting(::open(waitPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    const bool othersWait = waiting.Valid() && !TryLock(waiting.Get(), LOCK_EX);
+    int error = EWOULDBLOCK;
+    if (!othersWait) {
+        if (waiting.Valid())
+            ::flock(waiting.Get(), LOCK_UN);
+        if (TryLock(fd, LOCK_EX))
+            return true;
+        error = errno;
+    }
+    if (waiting.Valid())
+        TryLock(waiting.Get(), LOCK_SH);  // waits unannounced when it cannot
+    for (;;) {
+        if (error != EWOULDBLOCK) {
+            KyPlatformLogError("KySettingsStore cannot lock %s (errno %d)", path.c_str(), error);
+            return false;
+        }
+        if (Clock::now() >= deadline) {
+            KyPlatformLogError("KySettingsStore: %s stayed locked by another program for %lld ms; nothing saved",
+                               path.c_str(), static_cast<long long>(KySettingsStore::kLockWait.count()));
+            return false;
+        }
+        const timespec pause{0, 2 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+        if (TryLock(fd, LOCK_EX))
+            return true;
+        error = errno;
+    }
 }
 
 // Writes text to a new file and renames it over target, syncing both the
@@ -159,7 +202,7 @@ bool KySettingsStore::Update(const std::function<bool(KySettingsData&)>& change)
     std::filesystem::create_directories(folder_, error);
     const std::string lockPath = folder_ + kLockName;
     FileHandle lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (!lock.Valid() || !LockExclusive(lock.Get()))
+    if (!lock.Valid() || !LockExclusive(lock.Get(), lockPath, folder_ + kWaitName))
         return false;
 
     // The lock is released when the handle closes, after the rename. The
@@ -181,6 +224,15 @@ bool KySettingsStore::Update(const std::function<bool(KySettingsData&)>& change)
     if (!change(store.data))
         return false;
     store.data.Serialize(store.buffer);  // the text read is not needed any more
+    // A file past the read limit would read as empty and refuse every later
+    // save: keep the one there.
+    if (store.buffer.size() > kMaxFileSize) {
+        KyPlatformLogError(
+            "KySettingsStore: the settings would take %zu bytes, more than the %zu a read accepts; "
+            "nothing saved",
+            store.buffer.size(), kMaxFileSize);
+        return false;
+    }
     if (!ReplaceFile(folder_, folder_ + kTempName, FilePath(), store.buffer))
         return false;
     store.text.swap(store.buffer);

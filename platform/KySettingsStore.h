@@ -5,6 +5,8 @@
 // crash leaves either the old or the new file.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -12,6 +14,13 @@
 
 class KySettingsStore {
 public:
+    // The largest file a read accepts; a save that would pass it is refused.
+    // The store holds a few hundred short strings: anything far larger is
+    // not ours.
+    static constexpr std::size_t kMaxFileSize = 16 * 1024 * 1024;
+    // How long a save waits for another program's lock before it gives up.
+    static constexpr std::chrono::milliseconds kLockWait{5000};
+
     // Works on the folder given; the folder is created by the first write.
     explicit KySettingsStore(std::string folder);
     // The store in the configuration folder (KyGetSettingsFolder) as it is now.
@@ -29,7 +38,9 @@ public:
     // The file is always read again; when it still holds exactly the text
     // this process last wrote there, the data of that write is used instead
     // of parsing it once more.
-    // False when the file could not be read or written, or change declined.
+    // False when the file could not be read or written, or change declined;
+    // also, with an error logged and nothing written, when the lock stays
+    // taken for kLockWait or the new text would pass kMaxFileSize.
     bool Update(const std::function<bool(KySettingsData&)>& change) const;
 
 private:

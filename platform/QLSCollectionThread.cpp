@@ -12,6 +12,7 @@ CCollectionThread::CCollectionThread()
 void CCollectionThread::Run()
 {
     m_wake.Reset();
+    CLogManager::MarkCollectionThread();
     CLogManager* manager = CLogManager::Instance();
     while (manager != nullptr && !manager->CollectOnce())
         m_wake.Wait(100);

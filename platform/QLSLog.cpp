@@ -6,7 +6,7 @@ void LogList(const uint8_t* tags, const char* format, const CLogArgument* args, 
 {
     CLogWriterGuard guard;
     if (CLogManager* manager = guard.Manager())
-        manager->GetContext()->LogMessageList(tags, format, args, count);
+        manager->GetContext()->LogMessageGuarded(*manager, tags, format, args, count);
 }
 
 }  // namespace QLS

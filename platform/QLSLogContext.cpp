@@ -71,6 +71,7 @@ CLogContext::CLogContext(const std::string& name, int32_t bufferSize, CCircularB
     m_lowMark = int32_t(int64_t(bufferSize) * 3 / 4);
     if (m_lowMark > m_highMark)
         m_lowMark = m_highMark;
+    m_wakeMark = bufferSize / 2;
     if (manager != nullptr)
         manager->Enter(this);
 }
@@ -106,11 +107,17 @@ std::string CLogContext::GetName() const
 void CLogContext::LogMessageList(const uint8_t* tags, const char* format, const CLogArgument* args, int count)
 {
     CLogWriterGuard guard;
-    CLogManager* manager = guard.Manager();
-    if (manager == nullptr || tags == nullptr || !CLogManager::AnyTagEnabled(tags))
+    if (CLogManager* manager = guard.Manager())
+        LogMessageGuarded(*manager, tags, format, args, count);
+}
+
+void CLogContext::LogMessageGuarded(CLogManager& manager, const uint8_t* tags, const char* format,
+                                    const CLogArgument* args, int count)
+{
+    if (tags == nullptr || !CLogManager::AnyTagEnabled(tags))
         return;
     if (!m_ring->HasBlock()) {
-        manager->NextSequence();  // the lost message still shows as a gap
+        manager.NextSequence();  // the lost message still shows as a gap
         return;
     }
     if (count < 0)
@@ -118,10 +125,14 @@ void CLogContext::LogMessageList(const uint8_t* tags, const char* format, const 
     if (count > kMaxArguments)
         count = kMaxArguments;
 
-    const int64_t held = m_ring->GetCount();
+    int64_t held = m_ring->GetCount();
+    // A full ring waits for the collector first; only a collector that does
+    // not come in time (stuck output, or this is its own thread) costs records.
+    if (!m_dropping && held >= m_highMark && manager.AwaitRoom(*this))
+        held = m_ring->GetCount();
     if (m_dropping) {
         if (held >= m_lowMark) {
-            manager->NextSequence();
+            manager.NextSequence();
             return;
         }
         m_dropping = false;
@@ -131,6 +142,23 @@ void CLogContext::LogMessageList(const uint8_t* tags, const char* format, const 
         return;
     }
     WriteRecord(tags, format != nullptr ? std::string_view(format) : std::string_view(), args, count);
+    WakeCollectorPastMark(manager);
+}
+
+// A ring past its wake mark has the collector come at once rather than at
+// its next tick; once per pass is enough.
+void CLogContext::WakeCollectorPastMark(CLogManager& manager)
+{
+    if (int64_t(m_ring->GetCount()) < m_wakeMark) {
+        m_woke = false;
+        return;
+    }
+    const uint32_t pass = manager.PassCount();
+    if (m_woke && pass == m_wakePass)
+        return;
+    m_woke = true;
+    m_wakePass = pass;
+    CLogManager::WakeCollector();
 }
 
 // Writes one whole record, or, when it would not fit into the free part of the

@@ -36,6 +36,9 @@ public:
         LogMessageList(tags, format, list.data(), int(list.size()));
     }
     void LogMessageList(const uint8_t* tags, const char* format, const CLogArgument* args, int count);
+    // The same for a caller that already holds a CLogWriterGuard of manager.
+    void LogMessageGuarded(CLogManager& manager, const uint8_t* tags, const char* format, const CLogArgument* args,
+                           int count);
 
     void SetName(const std::string& name);
     std::string GetName() const;  // under the log lock
@@ -48,6 +51,7 @@ public:
     bool IsDropping() const { return m_dropping; }
     int32_t GetHighMark() const { return m_highMark; }
     int32_t GetLowMark() const { return m_lowMark; }
+    int32_t GetWakeMark() const { return m_wakeMark; }
     int32_t GetPending() const { return m_pending.load(std::memory_order_acquire); }
     CCircularBuffer& GetRing() { return *m_ring; }
 
@@ -55,6 +59,7 @@ private:
     friend class CLogManager;
     class Stager;
 
+    void WakeCollectorPastMark(CLogManager& manager);
     void WriteRecord(const uint8_t* tags, std::string_view format, const CLogArgument* args, int count);
     void WriteHeader(Stager& out, const uint8_t* tags);
     void WriteString(Stager& out, const char* text, uint32_t length);
@@ -69,6 +74,10 @@ private:
     bool m_dropping = false;
     int32_t m_highMark = 0;
     int32_t m_lowMark = 0;
+    // Past this the writer wakes the collector, once per collection pass.
+    int32_t m_wakeMark = 0;
+    uint32_t m_wakePass = 0;
+    bool m_woke = false;
     // Collector's marks: a thread context whose thread has ended, and a ring
     // the collector could not parse (never expected; then it is skipped).
     bool m_retired = false;

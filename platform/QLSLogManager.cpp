@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -32,7 +33,7 @@ std::atomic<ClockFn> g_clock{&RealTimeClock};
 std::atomic<uint32_t> g_writers{0};
 std::atomic<bool> g_open{false};
 std::atomic<uint64_t> g_epoch{0};
-std::mutex g_startStop;  // serialises Start and Stop; taken before the log lock
+std::mutex g_startStop;  // serialises Start and Stop; taken before the log lock (docs/ARCHITECTURE.md)
 
 struct ThreadSlot {
     CLogContext* context = nullptr;
@@ -40,6 +41,7 @@ struct ThreadSlot {
     ~ThreadSlot() { CLogManager::ReleaseThreadContext(); }
 };
 thread_local ThreadSlot t_slot;
+thread_local bool t_collecting = false;
 
 // Never destroyed: a collection thread may still run while the process exits.
 CCollectionThread& CollectionThread()
@@ -317,7 +319,33 @@ bool CLogManager::CollectOnce()
         if (entry.count > 0)
             entry.context->m_pending.fetch_sub(entry.count, std::memory_order_acq_rel);
     FreeRetired();
+    m_passes.fetch_add(1, std::memory_order_relaxed);
+    {
+        // Taken so that a writer between its test and its wait cannot miss the notice.
+        std::lock_guard<std::mutex> room(m_roomLock);
+    }
+    m_roomFreed.notify_all();
     return m_stop;
+}
+
+void CLogManager::WakeCollector()
+{
+    CollectionThread().Wake();
+}
+
+void CLogManager::MarkCollectionThread()
+{
+    t_collecting = true;
+}
+
+bool CLogManager::AwaitRoom(CLogContext& context)
+{
+    if (t_collecting)
+        return false;  // an output callback that logs: nobody else would drain the ring
+    const auto below = [&] { return int64_t(context.GetRing().GetCount()) < context.GetHighMark(); };
+    WakeCollector();
+    std::unique_lock<std::mutex> hold(m_roomLock);
+    return m_roomFreed.wait_for(hold, std::chrono::milliseconds(kRoomWaitMilliseconds), below);
 }
 
 void CLogManager::FreeRetired()

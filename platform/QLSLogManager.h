@@ -10,7 +10,9 @@
 #include "platform/QLSTags.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,19 @@ public:
     // One collection pass; returns the stop flag as read at its end.
     bool CollectOnce();
 
+    // Cuts the collection thread's wait short: a writer's ring is filling.
+    static void WakeCollector();
+    // Counts the collection passes; a writer wakes the collector once per pass.
+    uint32_t PassCount() const { return m_passes.load(std::memory_order_relaxed); }
+    // Called by a writer whose ring is at its high mark: wakes the collector
+    // and waits until the ring is below the mark again, at most
+    // kRoomWaitMilliseconds. False when it did not get there in time (or the
+    // caller is the collection thread itself); the caller then drops.
+    bool AwaitRoom(CLogContext& context);
+    static constexpr int kRoomWaitMilliseconds = 1000;
+    // The collection thread marks itself, so that it never waits for itself.
+    static void MarkCollectionThread();
+
 private:
     friend class CLogContext;
     friend void Start();
@@ -101,20 +116,25 @@ private:
     void FormatLine(CLogContext& context, uint32_t sequence);
     void Enter(CLogContext* context);
     void Leave(CLogContext* context);
-    void FreeRetired();
+    void FreeRetired() KY_REQUIRES(m_logLock);
 
     static inline std::atomic<CLogManager*> s_instance{nullptr};
 
     std::atomic<uint32_t> m_sequence{0};
+    std::atomic<uint32_t> m_passes{0};
+    // Writers waiting for room sleep on this; every pass ends with a notice.
+    // A leaf lock: nothing else is taken under it.
+    std::mutex m_roomLock;
+    std::condition_variable m_roomFreed;
     std::atomic<int32_t> m_bufferSize{kDefaultBufferSize};
-    bool m_stop = false;  // guarded by the log lock
 
-    // Lock order: the log lock is the innermost lock of logging; the output
+    // Lock order (all locks: docs/ARCHITECTURE.md): the log lock is the innermost lock of logging; the output
     // callbacks run under it and must not take locks that a logging thread
     // holds while it creates or releases its context.
     KyLock m_logLock;
-    std::vector<CLogContext*> m_allContexts;     // every context, in creation order
-    std::vector<CLogContext*> m_threadContexts;  // created by GetContext, owned here
+    bool m_stop KY_GUARDED_BY(m_logLock) = false;
+    std::vector<CLogContext*> m_allContexts KY_GUARDED_BY(m_logLock);     // every context, in creation order
+    std::vector<CLogContext*> m_threadContexts KY_GUARDED_BY(m_logLock);  // created by GetContext, owned here
 
     CLogFormatter m_formatter;  // collection thread only
     uint32_t m_previousSeconds = 0;

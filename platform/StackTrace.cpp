@@ -1,26 +1,32 @@
-#define UNW_LOCAL_ONLY
 #include "platform/StackTrace.h"
 
-#include <dlfcn.h>
-#include <libunwind.h>
 #include <cstring>
 
 #include "platform/CrashSafeIo.h"
+#include "platform/CrashSymbols.h"
 #include "platform/CrashTextFormat.h"
 
 namespace KyCrash {
 
-void StackWalker::Frame(uintptr_t address, uintptr_t lookup, const char* function)
+void StackWalker::Frame(uintptr_t address, uintptr_t lookup)
 {
-    Dl_info info{};
-    const char* module = "(module-name not available)";
-    if (dladdr(reinterpret_cast<void*>(lookup), &info) != 0 && info.dli_fname != nullptr && info.dli_fname[0] != 0)
-        module = FileNameOf(info.dli_fname);
-    if (function == nullptr || function[0] == 0)
-        function = info.dli_sname != nullptr ? info.dli_sname : "(function-name not available)";
+    CrashModule module;
+    const bool known = FindCrashModule(lookup, module) && module.path[0] != 0;
+    const char* moduleName = known ? FileNameOf(module.path) : "(module-name not available)";
+    char function[512] = "(function-name not available)";
+    uint64_t offset = 0;
+    char symbol[400];
+    if (known && FindElfFunction(module.path, lookup - module.bias, symbol, sizeof(symbol), offset))
+        FormatNarrow(function, sizeof(function), "%s+0x%I64x", symbol, static_cast<unsigned long long>(offset));
     char line[1024];
-    FormatNarrow(line, sizeof(line), "%p (%s): %s: %s\n", reinterpret_cast<void*>(address), module,
-                 "(filename not available)", function);
+    if (known) {
+        FormatNarrow(line, sizeof(line), "%p (%s): %s: %s [%s+0x%I64x]\n", reinterpret_cast<void*>(address), moduleName,
+                     "(filename not available)", function, moduleName,
+                     static_cast<unsigned long long>(address - module.bias));
+    } else {
+        FormatNarrow(line, sizeof(line), "%p (%s): %s: %s\n", reinterpret_cast<void*>(address), moduleName,
+                     "(filename not available)", function);
+    }
     OnOutput(line);
 }
 
@@ -32,54 +38,15 @@ void StackWalker::Error(const char* what, int code, uintptr_t address)
     OnOutput(line);
 }
 
-void StackWalker::ShowCallstack(const KyExceptionPointers* exception)
+void StackWalker::ShowCallstack(const CrashStack& stack)
 {
-    unw_context_t context;
-    unw_cursor_t cursor;
-    int rc;
-    if (exception != nullptr && exception->context != nullptr) {
-        static_assert(sizeof(unw_context_t) >= sizeof(ucontext_t));
-        memcpy(&context, exception->context, sizeof(ucontext_t));
-        rc = unw_init_local2(&cursor, &context, exception->signalFrame ? UNW_INIT_SIGNAL_FRAME : 0);
-    } else {
-        unw_getcontext(&context);
-        rc = unw_init_local(&cursor, &context);
+    for (int i = 0; i < stack.count; ++i) {
+        const CrashFrame& frame = stack.frames[i];
+        // A return address points behind the call: name the call itself.
+        Frame(frame.ip, frame.exact ? frame.ip : frame.ip - 1);
     }
-    if (rc != 0) {
-        Error("unw_init_local", rc, 0);
-        return;
-    }
-    unw_word_t lastIp = 0;
-    unw_word_t lastSp = 0;
-    bool afterSignal = false;
-    for (int frame = 0; frame < kMaxFrames; ++frame) {
-        unw_word_t ip = 0;
-        unw_word_t sp = 0;
-        unw_get_reg(&cursor, UNW_REG_IP, &ip);
-        unw_get_reg(&cursor, UNW_REG_SP, &sp);
-        if (ip == 0)
-            return;
-        if (frame > 0 && ip == lastIp && sp == lastSp) {
-            Error("StackWalk-Endless-Callstack!", 0, ip);
-            return;
-        }
-        char name[512];
-        unw_word_t offset = 0;
-        const bool named = unw_get_proc_name(&cursor, name, sizeof(name), &offset) == 0;
-        // A return address points behind the call; the first frame of a
-        // signal or of a captured context is exact.
-        const bool exact = frame == 0 || afterSignal;
-        Frame(ip, exact ? ip : ip - 1, named ? name : nullptr);
-        afterSignal = unw_is_signal_frame(&cursor) > 0;
-        lastIp = ip;
-        lastSp = sp;
-        rc = unw_step(&cursor);
-        if (rc <= 0) {
-            if (rc < 0)
-                Error("unw_step", rc, ip);
-            return;
-        }
-    }
+    if (stack.error != nullptr)
+        Error(stack.error, stack.errorCode, stack.errorAddress);
 }
 
 void StackTrace::OnOutput(const char* text)
@@ -93,11 +60,11 @@ void StackTrace::OnOutput(const char* text)
     m_writer.Printf("%s\r\n", line);
 }
 
-void DumpStackTrace(CrashReportWriter& w, const KyExceptionPointers* exception)
+void DumpStackTrace(CrashReportWriter& w, const CrashStack& stack)
 {
     w.Printf("\r\n\r\nStack Trace:\r\n");
     StackTrace trace(w);
-    trace.ShowCallstack(exception);
+    trace.ShowCallstack(stack);
 }
 
 }  // namespace KyCrash

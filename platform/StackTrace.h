@@ -1,37 +1,35 @@
-// StackWalker walks the call stack of the calling thread (from a signal
-// frame or a captured context) with libunwind and names each frame with the
-// symbol tables; StackTrace writes its lines into a crash report.
+// StackWalker writes the frames of a walked call stack as text lines, each
+// frame named by its module and, where the module's symbol table has it, its
+// function; StackTrace writes those lines into a crash report.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/CrashExceptionInfo.h"
 #include "platform/CrashReportWriter.h"
+#include "platform/CrashStackWalk.h"
 
 namespace KyCrash {
 
 class StackWalker {
 public:
-    static constexpr int kMaxFrames = 256;
-
     virtual ~StackWalker() = default;
 
-    // Walks the stack from the context of exception (the calling thread's own
-    // context when it is null), one OnOutput line per frame:
-    // "%p (%s): %s: %s\n" (address, module, file name, function) with the
-    // placeholders "(module-name not available)", "(filename not available)"
-    // and "(function-name not available)", and failures as
+    // One OnOutput line per frame: "%p (%s): %s: %s [%s+0x%x]\n" (address,
+    // module, file name, function, and the module with the address a tool
+    // such as addr2line resolves in its file) with the placeholders
+    // "(module-name not available)", "(filename not available)" and
+    // "(function-name not available)"; a walk that stopped early ends with
     // "ERROR: %s, GetLastError: %d (Address: %p)\n".
-    // Safe inside a signal handler that runs on the walked thread.
-    void ShowCallstack(const KyExceptionPointers* exception);
+    // Safe inside a signal handler.
+    void ShowCallstack(const CrashStack& stack);
 
 protected:
     virtual void OnOutput(const char* text) = 0;
 
 private:
     // address is shown; lookup (inside the call for a return address) names it.
-    void Frame(uintptr_t address, uintptr_t lookup, const char* function);
+    void Frame(uintptr_t address, uintptr_t lookup);
     void Error(const char* what, int code, uintptr_t address);
 };
 
@@ -49,6 +47,6 @@ private:
 };
 
 // DumpStackTrace: the "Stack Trace" section of the report.
-void DumpStackTrace(CrashReportWriter& w, const KyExceptionPointers* exception);
+void DumpStackTrace(CrashReportWriter& w, const CrashStack& stack);
 
 }  // namespace KyCrash

@@ -2,7 +2,10 @@
 # Installs what is missing, builds optimised and runs every benchmark.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
+require_root "$@"
 
+# The libraries that some benchmarks compare against; the benchmark only.
+PACKAGES+=(libcapnp-dev capnproto liblo-dev libspdlog-dev)
 ensure_packages
 ensure_netns
 

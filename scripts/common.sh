@@ -3,19 +3,31 @@
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOBS=${JOBS:-$(nproc)}
+# Jobs of the warning builds that test.sh runs beside the tests.
+CHECK_JOBS=${CHECK_JOBS:-$JOBS}
 # Compiler cache keyed on paths relative to the checkout, so that clones and
 # work trees in other folders share it.
 export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=true
 NETNS=razev-test
 
 PACKAGES=(
-  cmake ninja-build g++ clang libclang-rt-14-dev ccache pkg-config
+  cmake ninja-build g++ clang clang-format libclang-rt-14-dev ccache pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libunwind-dev
   iproute2 dbus avahi-daemon avahi-utils libavahi-compat-libdnssd-dev
 )
 
 log() { printf '== %s\n' "$*"; }
+
+# Every script installs packages and starts a network namespace and a DNS-SD
+# daemon: it stops at once, before doing anything, when not run as root.
+require_root() {
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "$(basename "$0") must run as root: it installs missing packages and sets up the" >&2
+    echo "test network namespace '$NETNS' (with its DNS-SD daemon). Run: sudo $0${*:+ $*}" >&2
+    exit 1
+  fi
+}
 
 # Installs every package of PACKAGES that is missing (apt-get update at most once).
 ensure_packages() {
@@ -41,13 +53,86 @@ ensure_packages() {
   fi
 }
 
-# configure_build DIR [cmake args...]: configures (once) and builds DIR.
-configure_build() {
+# configure DIR [cmake args...]: configures DIR with the given options, on
+# every run so that changed options take effect (a configure that changes
+# nothing takes a second or two).
+configure() {
   local dir=$1; shift
-  if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
+  cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+# configure_build DIR [cmake args...]: configures and builds everything in DIR.
+configure_build() {
+  configure "$@"
+  cmake --build "$1" -j "$JOBS"
+}
+
+# ---- checks of the whole tree (scripts/test.sh)
+
+# Every tracked .cpp and .h is formatted as .clang-format says.
+check_format() {
+  log "checking the formatting (clang-format $(clang-format --version | grep -o '[0-9][0-9.]*' | head -n 1))"
+  git -C "$ROOT" ls-files -z '*.cpp' '*.h' | (cd "$ROOT" && xargs -0 clang-format --dry-run --Werror) || {
+    echo "formatting differs from .clang-format: run clang-format -i on the files above" >&2
+    return 1
+  }
+}
+
+# Includes and links go only downward (the layer table of docs/ARCHITECTURE.md).
+# Arguments: configured build folders whose link graph is checked.
+check_layers() {
+  log "checking the layers"
+  python3 "$ROOT/scripts/check_layers.py" "$@"
+}
+
+# Everything (tests, benchmarks, demonstrations) optimised with g++ and
+# -Werror; built, not run.
+OPTIMISED_WERROR_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DRAZEV_WERROR=ON -DRAZEV_TESTS=ON -DRAZEV_BENCH=ON
+                          -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++)
+# The libraries and tests with clang, -Wthread-safety and -Werror; built, not run.
+CLANG_WERROR_OPTIONS=(-DCMAKE_BUILD_TYPE=Debug -DRAZEV_WERROR=ON -DRAZEV_TESTS=ON -DRAZEV_BENCH=OFF
+                      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+
+# build_warning_checks OPTIMISED_DIR CLANG_DIR: both warning builds, one after
+# the other, with CHECK_JOBS jobs each.
+build_warning_checks() {
+  local JOBS=$CHECK_JOBS
+  log "building everything optimised (g++ -O3 -Werror) in $1"
+  configure_build "$1" "${OPTIMISED_WERROR_OPTIONS[@]}"
+  log "building libraries and tests with clang -Wthread-safety -Werror in $2"
+  configure_build "$2" "${CLANG_WERROR_OPTIONS[@]}"
+}
+
+# start_job NAME LOG CMD...: runs CMD in the background, in a process group
+# of its own, with its output in LOG; wait_job NAME reports its end and shows
+# the end of LOG on failure; stop_jobs ends the jobs still running (an EXIT
+# trap, so that a failed run leaves no build behind).
+declare -A JOB_PIDS JOB_LOGS
+start_job() {
+  local name=$1 logfile=$2; shift 2
+  log "started in the background: $name (output in $logfile)"
+  set -m
+  "$@" >"$logfile" 2>&1 &
+  JOB_PIDS[$name]=$!
+  set +m
+  JOB_LOGS[$name]=$logfile
+}
+stop_jobs() {
+  local pid
+  for pid in "${JOB_PIDS[@]}"; do
+    kill -0 "$pid" 2>/dev/null && kill -- "-$pid" 2>/dev/null
+  done
+  return 0
+}
+wait_job() {
+  local name=$1
+  if wait "${JOB_PIDS[$name]}"; then
+    log "$name: passed"
+  else
+    echo "== $name FAILED; the end of ${JOB_LOGS[$name]}:" >&2
+    tail -n 80 "${JOB_LOGS[$name]}" >&2
+    return 1
   fi
-  cmake --build "$dir" -j "$JOBS"
 }
 
 # A network namespace that holds only lo, with multicast routed onto lo, so
@@ -130,4 +215,40 @@ CONF
   done
   echo "avahi-daemon did not reach the running state" >&2
   return 1
+}
+
+# Restarts the test namespace's avahi-daemon (as a test of discovery after a
+# daemon restart needs) and returns once the new one runs. Callers are
+# serialised by a lock; the daemon is left running.
+restart_avahi() {
+  mkdir -p "$(dirname "$AVAHI_CONF")"
+  (
+    flock 9
+    local pid i
+    pid=$(cat /run/avahi-daemon/pid 2>/dev/null || true)
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+      if [ "$(readlink /proc/$pid/ns/net)" != "$(ip netns exec "$NETNS" readlink /proc/self/ns/net)" ]; then
+        echo "an avahi-daemon runs outside the test namespace (pid $pid); not touching it" >&2
+        exit 1
+      fi
+      kill "$pid"
+      for i in $(seq 1 200); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+      done
+    fi
+    ensure_avahi
+  ) 9>"$(dirname "$AVAHI_CONF")/restart.lock"
+}
+
+# Builds the whole suite with ThreadSanitizer in build/tsan and runs it in the
+# test namespace; any report fails its test (TSAN_OPTIONS from the caller,
+# with the project's suppressions of system libraries added).
+run_tsan_suite() {
+  local build=$ROOT/build/tsan
+  log "building tests (TSan) in $build"
+  configure_build "$build" -DCMAKE_BUILD_TYPE=Debug -DRAZEV_TSAN=ON -DRAZEV_BENCH=OFF &&
+    log "running tests (TSan)" &&
+    TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}suppressions=$ROOT/scripts/tsan.supp" \
+      in_netns ctest --test-dir "$build" -j "$JOBS" --output-on-failure --timeout 600
 }

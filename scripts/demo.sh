@@ -5,7 +5,8 @@
 # DNS-SD: a node publishes its node-browser service, the node observer of
 # this host hears of it, and a browser process finds it by name and calls
 # it. Needs the DNS-SD daemon (scripts/common.sh ensure_avahi); run.sh runs
-# it inside the test namespace.
+# it inside the test namespace. Rerun only this, without building:
+#   ip netns exec razev-test scripts/demo.sh build/release
 set -euo pipefail
 BUILD=${1:?build folder}
 PROBE=$BUILD/dof_comm/razevprobe
@@ -17,11 +18,23 @@ export DODOREZE_HOME=$(mktemp -d)
 OUT=$(mktemp)
 OBSERVED=$(mktemp)
 NODEOUT=$(mktemp)
+# The error output of every process, shown when the demonstration fails.
+ERRORS=$(mktemp -d)
 SERVER= OBSERVER= NODE=
 stop() { [ -n "$1" ] && kill "$1" 2>/dev/null && wait "$1" 2>/dev/null || true; }
 cleanup() {
+  local status=$?
   stop "$SERVER"; stop "$NODE"; stop "$OBSERVER"
-  rm -rf "$DODOREZE_HOME" "$OUT" "$OBSERVED" "$NODEOUT"
+  if [ $status -ne 0 ]; then
+    echo "== the demonstration failed (status $status); error output of its processes:" >&2
+    local f
+    for f in "$ERRORS"/*; do
+      [ -s "$f" ] || continue
+      echo "-- $(basename "$f")" >&2
+      cat "$f" >&2
+    done
+  fi
+  rm -rf "$DODOREZE_HOME" "$OUT" "$OBSERVED" "$NODEOUT" "$ERRORS"
 }
 trap cleanup EXIT
 cat >"$DODOREZE_HOME/Settings.txt" <<'SETTINGS'
@@ -31,7 +44,7 @@ cat >"$DODOREZE_HOME/Settings.txt" <<'SETTINGS'
 SETTINGS
 
 echo "== starting the probe server (its object holds colour=amber and level=7)"
-"$PROBE" serve colour=amber level=7 >"$OUT" 2>/dev/null &
+"$PROBE" serve colour=amber level=7 >"$OUT" 2>"$ERRORS/server" &
 SERVER=$!
 # first_line FILE PREFIX: the rest of the first line of FILE that starts
 # with PREFIX, waited for up to 10 s.
@@ -47,9 +60,11 @@ first_line() {
 PORT=$(first_line "$OUT" "PORT ")
 [ -n "$PORT" ] || { echo "the server did not start" >&2; exit 1; }
 echo "== server listening on 127.0.0.1:$PORT; the client calls it"
+echo "   (two-way calls wait for a reply and print the remote status: 0 is success;"
+echo "    one-way calls are only sent)"
 "$PROBE" call --port "$PORT" \
   get colour count pair 1 put mode live get mode \
-  record 1 5 recorded add 20 22 2>/dev/null
+  record 1 5 recorded add 20 22 2>"$ERRORS/client"
 echo "== what the server saw"
 kill "$SERVER"; wait "$SERVER" 2>/dev/null || true
 SERVER=
@@ -58,18 +73,21 @@ grep -v '^PORT ' "$OUT"
 echo
 echo "== DNS-SD: a node observer of this host, then a node process publish their services"
 NAME=demo-$$
-"$PROBE" observe --name "$NAME" >"$OBSERVED" 2>/dev/null &
+"$PROBE" observe --name "$NAME" >"$OBSERVED" 2>"$ERRORS/observer" &
 OBSERVER=$!
 OBSERVER_INSTANCE=$(first_line "$OBSERVED" "OBSERVER ")
 [ -n "$OBSERVER_INSTANCE" ] || { echo "the observer did not come online" >&2; exit 1; }
-"$PROBE" node --name "$NAME" --observer "$OBSERVER_INSTANCE" >"$NODEOUT" 2>/dev/null &
+"$PROBE" node --name "$NAME" --observer "$OBSERVER_INSTANCE" >"$NODEOUT" 2>"$ERRORS/node" &
 NODE=$!
 INSTANCE=$(first_line "$NODEOUT" "NODE ")
 [ -n "$INSTANCE" ] || { echo "the node did not come online" >&2; exit 1; }
 echo "== the node is online as \"$INSTANCE\"; what DNS-SD publishes (avahi-browse):"
+echo "   (TXT keys: RP the reconnect port, ORB the broker id, Razev_BE_Ver the nodes' protocol"
+echo "    version, Host_ID the host's hardware address: all zeros here, because the"
+echo "    test namespace holds only lo, which has none)"
 avahi-browse -rpt _KyDOF._tcp 2>/dev/null | grep "^=" | grep "$NAME" || true
 echo "== a browser process finds the node by its name and calls it"
-"$PROBE" browse "$INSTANCE" 2>/dev/null
+"$PROBE" browse "$INSTANCE" 2>"$ERRORS/browser"
 echo "== the node unregisters"
 stop "$NODE"; NODE=
 echo "== what the node served"

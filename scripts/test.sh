@@ -1,27 +1,45 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs every test inside the project's own
-# network namespace, then runs each fuzz target for a bounded time.
+# Installs what is missing; checks the formatting and the layers; builds with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs every test inside
+# the project's own network namespace while an optimised g++ -Werror build
+# and a clang -Wthread-safety -Werror build compile beside them; then runs
+# each fuzz target for a bounded time and, meanwhile, every test again built
+# with ThreadSanitizer. Any failure fails the whole run.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
+require_root "$@"
 
 ensure_packages
 ensure_netns
 ensure_avahi
 
 BUILD=$ROOT/build/asan
+WERROR=$ROOT/build/werror
+CLANG=$ROOT/build/clang
+FUZZ=$ROOT/build/fuzz
+FUZZ_OPTIONS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZEV_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+
+# Quick checks first: they need no build.
+check_format
+configure "$WERROR" "${OPTIMISED_WERROR_OPTIONS[@]}"
+configure "$FUZZ" "${FUZZ_OPTIONS[@]}"
+check_layers "$WERROR" "$FUZZ"
+
 log "building tests (ASan+UBSan) in $BUILD"
 configure_build "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DRAZEV_SANITIZE=ON -DRAZEV_BENCH=OFF
+
+# The warning builds need no test to run: they compile while the tests run.
+trap stop_jobs EXIT
+start_job "warning builds" "$ROOT/build/warning-builds.log" build_warning_checks "$WERROR" "$CLANG"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 log "running tests"
-in_netns ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure --timeout 300
+tests_ok=1
+in_netns ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure --timeout 300 || tests_ok=0
 
-FUZZ=$ROOT/build/fuzz
 log "building fuzz targets in $FUZZ"
-configure_build "$FUZZ" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZEV_FUZZ=ON \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+configure_build "$FUZZ" "${FUZZ_OPTIONS[@]}"
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
 shopt -s nullglob
 pids=()
@@ -38,7 +56,19 @@ for f in "$FUZZ"/fuzz/fuzz_*; do
     || { echo "fuzz target $name failed:"; tail -n 60 "$FUZZ/$name.log"; exit 1; } ) &
   pids+=($!)
 done
-fail=0
-for p in "${pids[@]}"; do wait "$p" || fail=1; done
-[ $fail -eq 0 ] || { log "a fuzz target failed"; exit 1; }
-log "all tests passed"
+# The whole suite again under ThreadSanitizer, while the fuzz targets run.
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+tsan_ok=1
+run_tsan_suite || tsan_ok=0
+fuzz_ok=1
+for p in "${pids[@]}"; do wait "$p" || fuzz_ok=0; done
+
+warnings_ok=1
+wait_job "warning builds" || warnings_ok=0
+
+[ $tests_ok -eq 1 ] || log "a test failed (see above)"
+[ $tsan_ok -eq 1 ] || log "a test failed under ThreadSanitizer (see above)"
+[ $fuzz_ok -eq 1 ] || log "a fuzz target failed (see above)"
+[ $warnings_ok -eq 1 ] || log "a warning build failed (see above)"
+[ $tests_ok -eq 1 ] && [ $tsan_ok -eq 1 ] && [ $fuzz_ok -eq 1 ] && [ $warnings_ok -eq 1 ] || exit 1
+log "all checks and tests passed"

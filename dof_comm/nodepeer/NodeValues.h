@@ -35,10 +35,15 @@ public:
     void Fill(float& value) { value = static_cast<float>(Next() % 4096) * 0.25f - 100.0f; }
     void Fill(bool& value) { value = (Next() & 1u) != 0; }
     void Fill(uint8_t& value) { value = static_cast<uint8_t>(Next()); }
-    void Fill(std::string& value) { value = "s" + std::to_string(Next()); }
+    void Fill(std::string& value)
+    {
+        std::string text = "s";
+        text += std::to_string(Next());
+        value = std::move(text);
+    }
     void Fill(tString& value)
     {
-        value = u"t\u00e9";
+        value = tString(u"t\u00e9");
         for (char c : std::to_string(Next()))
             value.push_back(static_cast<char16_t>(c));
     }
@@ -48,12 +53,18 @@ public:
         for (size_t i = 0; i < values.size(); ++i)
             values[i] = (Next() & 1u) != 0;
     }
+    // Element by element: g++ 12 at -O3 warns falsely about filling in place
+    // a vector of bytes just resized.
     template <class E>
     void Fill(std::vector<E>& values)
     {
-        values.resize(1 + Next() % 3);
-        for (E& value : values)
+        const uint32_t count = 1 + Next() % 3;
+        values.clear();
+        for (uint32_t i = 0; i < count; ++i) {
+            E value{};
             Fill(value);
+            values.push_back(std::move(value));
+        }
     }
     template <class E, size_t N>
     void Fill(std::array<E, N>& values)

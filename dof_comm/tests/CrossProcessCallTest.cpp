@@ -42,7 +42,9 @@ TEST(CrossProcessCallTest, OneWayCallsArriveInOrder)
     std::string expected;
     for (int i = 0; i < kCalls; ++i) {
         client.Proxy().Record(i);
-        expected += (i == 0 ? "" : ",") + std::to_string(i);
+        if (i > 0)
+            expected += ",";
+        expected += std::to_string(i);
     }
     int32_t count = -1;
     std::string values;

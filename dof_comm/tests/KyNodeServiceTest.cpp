@@ -11,6 +11,7 @@
 #include "dof_comm/probe/ProbeNodeBrowser.h"
 #include "dof_comm/tests/RecordingObserver.h"
 #include "framework/tests/FakeBroker.h"
+#include "framework/tests/ScopedBrokerEntry.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ TEST(KyNodeService, ObserverOfThisHostHearsOfRegistrationAndUnregistration)
     RecordingObserver observer;
     SDOF_NodeObserver observerStub(&observer);
     KyDOF::ServerModule observerModule(KyDOF::kNodeObserverServiceType, "o", 1005);
+    const ScopedServiceRegistration unregisterObserver(*broker.broker, observerModule);
     observerModule.RegisterStub(&observerStub);
     ASSERT_TRUE(broker.RegisterOnline(observerModule, {{"Host_ID", KyDOF::KyHostId()}}));
     broker.DiscoverOwn("RAZEV_Node_Observer o");
@@ -63,7 +65,6 @@ TEST(KyNodeService, ObserverOfThisHostHearsOfRegistrationAndUnregistration)
     ASSERT_EQ(notices.size(), 2u);
     EXPECT_EQ(notices[0].Summary(), "created RAZEV_Node_Browser n");
     EXPECT_EQ(notices[1].Summary(), "destroyed RAZEV_Node_Browser n");
-    broker.broker->UnregisterService(observerModule);
 }
 
 }  // namespace

@@ -279,8 +279,10 @@ TEST(ModuleDispatchTest, CallsToAllServersTravelInDatagramsAndAreDispatchedInOrd
     ASSERT_NE(client.Module().GetMultiConnection(), nullptr);
     client.Module().GetMultiConnection()->SetRemoteAddress(serviceAddress);
 
-    // Queued under the send lock, the three calls leave in one datagram.
+    // Queued under the send lock, the three calls leave in one datagram. The
+    // module's lock comes first, as in every call of the module.
     {
+        KyScopedLock module(client.Module().GetLock());
         KyScopedLock hold(client.Module().GetMultiConnection()->GetSendLock());
         for (int32_t v = 1; v <= 3; ++v) {
             RPCPacket packet(ProbeInterface::kInterfaceId, 0, MRecord::kNumber, 1);

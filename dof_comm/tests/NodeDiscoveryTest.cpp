@@ -25,6 +25,7 @@
 #include "dof_comm/tests/RecordingObserver.h"
 #include "framework/BonjORB.h"
 #include "framework/ServerModule.h"
+#include "framework/tests/ScopedBrokerEntry.h"
 #include "platform/KyNetworkAdapter.h"
 #include "platform/KyText.h"
 
@@ -125,6 +126,7 @@ TEST_F(NodeDiscovery, ObserverOfTheSameHostHearsOfTheNode)
     RecordingObserver observer;
     SDOF_NodeObserver stub(&observer);
     ServerModule module(KyDOF::kNodeObserverServiceType, UniqueName("o"), 1005);
+    const ScopedServiceRegistration unregister(*BonjORB::Instance(), module);
     module.RegisterStub(&stub);
     KyTXTMap txt{{"Host_ID", KyDOF::KyHostId()}};
     ASSERT_TRUE(BonjORB::Instance()->RegisterService(module, txt));
@@ -147,7 +149,6 @@ TEST_F(NodeDiscovery, ObserverOfTheSameHostHearsOfTheNode)
     EXPECT_EQ(notices[1].Summary(), "destroyed " + instance);
     EXPECT_EQ(notices[1].processId, static_cast<uint64_t>(node.Pid()));
     EXPECT_EQ(node.Wait(), 0);
-    BonjORB::Instance()->UnregisterService(module);
 }
 
 TEST(NodeDiscoveryWithoutDaemon, RegistrationFailsAtOnceWithItsStatus)
@@ -173,7 +174,9 @@ TEST_F(NodeDiscovery, TwoServersOfOneTypeShareAChannelAndBothDispatchOneDatagram
     KyDOF::Probe::ProbeObject objects[2];
     KyDOF::Probe::SDOF_Probe stubs[2] = {KyDOF::Probe::SDOF_Probe(&objects[0]), KyDOF::Probe::SDOF_Probe(&objects[1])};
     ServerModule first(type, "a", 1005);
+    const ScopedServiceRegistration unregisterFirst(*broker, first);
     ServerModule second(type, "b", 1005);
+    const ScopedServiceRegistration unregisterSecond(*broker, second);
     first.RegisterStub(&stubs[0]);
     second.RegisterStub(&stubs[1]);
     KyTXTMap firstTxt;
@@ -183,6 +186,7 @@ TEST_F(NodeDiscovery, TwoServersOfOneTypeShareAChannelAndBothDispatchOneDatagram
 
     // Once the first service's record is known, the second joins its address.
     ClientModule client(type, first.GetServiceName());
+    const ScopedClientModule removeClient(*broker, client);
     ASSERT_TRUE(broker->AddClientModule(client));
     ASSERT_TRUE(client.WaitForState(ClientModule::kOnline, kDeadlineMilliseconds));
     KyTXTMap secondTxt;
@@ -201,10 +205,6 @@ TEST_F(NodeDiscovery, TwoServersOfOneTypeShareAChannelAndBothDispatchOneDatagram
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(objects[0].Recorded(), std::vector<int32_t>{4242});
     EXPECT_EQ(objects[1].Recorded(), std::vector<int32_t>{4242});
-
-    broker->RemoveClientModule(client);
-    broker->UnregisterService(second);
-    broker->UnregisterService(first);
 }
 
 }  // namespace

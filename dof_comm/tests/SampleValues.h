@@ -52,11 +52,18 @@ T Sample(uint32_t seed)
     } else if constexpr (std::is_integral_v<T>) {
         return static_cast<T>(seed * 2654435761u + 17u);
     } else if constexpr (std::is_same_v<T, std::string>) {
-        return "s" + std::to_string(seed) + std::string("\0\xC3\xBC\xFF", 4) + std::string(seed % 5, 'x');
+        std::string text = "s";
+        text += std::to_string(seed);
+        text.append("\0\xC3\xBC\xFF", 4);
+        text.append(seed % 5, 'x');
+        return text;
     } else if constexpr (std::is_same_v<T, tString>) {
         const std::string digits = std::to_string(seed);
-        return u"w" + tString(digits.begin(), digits.end()) + tString(u"\u00FC\0\U0001F600", 4) +
-               tString(seed % 4, u'y');
+        tString text = u"w";
+        text.append(digits.begin(), digits.end());
+        text.append(u"\u00FC\0\U0001F600", 4);
+        text.append(seed % 4, u'y');
+        return text;
     } else if constexpr (DOF_RAZEV_Types::IsVector<T>::value) {
         T items;
         for (uint32_t i = 0; i < 1 + seed % 3; ++i)

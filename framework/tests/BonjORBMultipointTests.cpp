@@ -12,6 +12,7 @@
 #include "framework/ServerModule.h"
 #include "framework/tests/FakeBroker.h"
 #include "framework/tests/ReportCapture.h"
+#include "framework/tests/ScopedBrokerEntry.h"
 #include "platform/KyServiceSocket.h"
 
 namespace {
@@ -181,6 +182,7 @@ TEST_F(MultipointMove, ClientFollowsTheWholeNewAddress)
     auto service =
         broker.Discover("RAZEV_Peer 1", local.GetPort(), {{"RP", "4001"}, {"ORB", "~"}, {"MP", before.ToString(true)}});
     ClientModule client("RAZEV_Peer", "");
+    const ScopedClientModule removeClient(*broker.broker, client);
     ASSERT_TRUE(broker.broker->AddClientModule(client));
     ASSERT_EQ(client.GetState(), ClientModule::kOnline);
     ASSERT_NE(client.GetMultiConnection(), nullptr);

@@ -11,6 +11,7 @@
 #include "framework/ServerModule.h"
 #include "framework/tests/FakeBroker.h"
 #include "framework/tests/ReportCapture.h"
+#include "framework/tests/ScopedBrokerEntry.h"
 #include "platform/KyServiceSocket.h"
 
 namespace {
@@ -75,6 +76,7 @@ TEST(BonjORBRegister, TxtCarriesCallerKeysReconnectPortAndOrb)
 {
     FakeBroker broker;
     ServerModule server(kType, "4711", 1005);
+    const ScopedServiceRegistration unregister(*broker.broker, server);
     KyTXTMap txt{{"Host_ID", "00-11-22-33-44-55"}, {"Razev_BE_Ver", "2"}};
     ASSERT_TRUE(broker.broker->RegisterService(server, txt));
     EXPECT_EQ(server.GetState(), ServerModule::kStartup);
@@ -105,10 +107,11 @@ TEST(BonjORBRegister, RefusedRegistrationFailsAndLeavesNothingListed)
 {
     ReportCapture reports;
     FakeBroker broker;
-    broker.fake->callResult = [](FakeDNSSD::Kind kind, const std::string&) {
+    broker.fake->SetCallResult([](FakeDNSSD::Kind kind, const std::string&) {
         return kind == FakeDNSSD::Kind::Register ? kKyDNSSDErrUnknown : 0;
-    };
+    });
     ServerModule server(kType, "", 1005);
+    const ScopedServiceRegistration unregister(*broker.broker, server);
     KyTXTMap txt;
     EXPECT_FALSE(broker.broker->RegisterService(server, txt));
     EXPECT_EQ(server.GetState(), ServerModule::kDisconnected);
@@ -119,25 +122,53 @@ TEST(BonjORBRegister, RefusedRegistrationFailsAndLeavesNothingListed)
         reported |= message.rfind("DNS Services socket error ", 0) == 0;
     EXPECT_TRUE(reported);
     // Refused, the module may be registered again once DNS-SD takes it.
-    broker.fake->callResult = nullptr;
+    broker.fake->SetCallResult(nullptr);
     EXPECT_TRUE(broker.RegisterOnline(server));
-    broker.broker->UnregisterService(server);
 }
 
 TEST(BonjORBRegister, RegistrationEndedByDNSSDLeavesTheMap)
 {
     FakeBroker broker;
     ServerModule server(kType, "", 1005);
+    const ScopedServiceRegistration unregister(*broker.broker, server);
     KyTXTMap txt;
     ASSERT_TRUE(broker.broker->RegisterService(server, txt));
     ASSERT_EQ(broker.broker->Services().RegistrationCount(), 1u);
     // The daemon refuses it in its reply.
     FakeDNSSD::Operation* op = broker.Registration(kType);
-    broker.fake->DeliverRegister(op, kType, kKyDNSSDErrUnknown);
+    broker.fake->DeliverRegister(op, kType, kKyDNSSDErrBadParam);
     broker.fake->WaitProcessed(op);
     EXPECT_EQ(broker.broker->Services().RegistrationCount(), 0u);
     EXPECT_NE(server.GetState(), ServerModule::kOnline);
     EXPECT_TRUE(broker.broker->UnregisterService(server));
+}
+
+TEST(BonjORBRegister, OnlineServerFollowsItsRegistrationAcrossADaemonRestart)
+{
+    FakeBroker broker;
+    ServerModule server(kType, "", 1005);
+    ASSERT_TRUE(broker.RegisterOnline(server));
+    FakeDNSSD::Operation* first = broker.Registration(kType);
+
+    broker.fake->LoseDaemon(FakeDNSSD::Loss::kErrorReply);
+    ASSERT_TRUE(broker.fake->WaitDeallocated(first));
+    broker.fake->RestoreDaemon();
+    ASSERT_TRUE(broker.fake->WaitStarted(FakeDNSSD::Kind::Register, 2));
+    FakeDNSSD::Operation* renewed = broker.Registration(kType);
+    ASSERT_NE(renewed, first);
+    EXPECT_EQ(KyDecodeTXTRecord(renewed->txt.data(), renewed->txt.size()).at("ORB"), broker.broker->GetOrbId());
+
+    // Someone else took the name meanwhile: the module keeps running under
+    // the one DNS-SD gives it now.
+    broker.fake->DeliverRegister(renewed, std::string(kType) + " (2)");
+    broker.fake->WaitProcessed(renewed);
+    EXPECT_EQ(server.GetServiceName(), std::string(kType) + " (2)");
+    EXPECT_EQ(server.GetState(), ServerModule::kOnline);
+    EXPECT_EQ(broker.broker->Services().RegistrationCount(), 1u);
+
+    EXPECT_TRUE(broker.broker->UnregisterService(server));
+    EXPECT_TRUE(broker.fake->IsDeallocated(renewed));
+    EXPECT_EQ(broker.broker->Services().RegistrationCount(), 0u);
 }
 
 TEST(BonjORBErrors, OnErrorTexts)
@@ -215,6 +246,7 @@ TEST(BonjORBPairing, PairsWithFirstServiceOfTheTypeAndKeepsToIt)
     Registered b(broker, "B");
     ASSERT_TRUE(a.ok && b.ok);
     ClientModule client(kType, "");
+    const ScopedClientModule removeClient(*broker.broker, client);
     ASSERT_TRUE(broker.broker->AddClientModule(client));
     // Its own registrations make the local server module known, and the
     // client then looks for that exact instance.
@@ -245,6 +277,7 @@ TEST(BonjORBPairing, ByTypeInDiscoveryOrderOnceTheAddressIsKnown)
     broker.Resolve(x, local.GetPort(), txt);
     broker.Discover("RAZEV_Node_Browser Y", local.GetPort(), txt);
     ClientModule client(kType, "");
+    const ScopedClientModule removeClient(*broker.broker, client);
     ASSERT_TRUE(broker.broker->AddClientModule(client));
     EXPECT_EQ(client.GetState(), ClientModule::kWaitingForService);
     EXPECT_EQ(client.GetServiceName(), "");
@@ -254,7 +287,6 @@ TEST(BonjORBPairing, ByTypeInDiscoveryOrderOnceTheAddressIsKnown)
     EXPECT_EQ(client.GetServiceName(), "RAZEV_Node_Browser X");
     EXPECT_EQ(client.GetLocalServerModule(), nullptr);
     EXPECT_EQ(client.GetConnection()->GetReconnectPort(), 4001);
-    broker.broker->RemoveClientModule(client);
 }
 
 TEST(BonjORBPairing, ChosenInstanceIsKeptEvenWhenItsConnectFails)
@@ -265,11 +297,11 @@ TEST(BonjORBPairing, ChosenInstanceIsKeptEvenWhenItsConnectFails)
     ASSERT_NE(local.GetPort(), 0);
     broker.Discover("RAZEV_Node_Browser P", local.GetPort(), {{"RP", "4001"}});
     ClientModule client(kType, "");
+    const ScopedClientModule removeClient(*broker.broker, client);
     ASSERT_TRUE(broker.broker->AddClientModule(client));
     EXPECT_EQ(client.GetState(), ClientModule::kWaitingForService);
     EXPECT_EQ(client.GetServiceName(), "RAZEV_Node_Browser P");
     EXPECT_EQ(client.GetConnection(), nullptr);
-    broker.broker->RemoveClientModule(client);
 }
 
 TEST(BonjORBPairing, ServiceWithoutReconnectPortIsNeverPaired)
@@ -280,6 +312,7 @@ TEST(BonjORBPairing, ServiceWithoutReconnectPortIsNeverPaired)
     KyTXTMap txt = broker.RegisteredTxt("RAZEV_Node_Browser A");
     txt.erase("RP");
     ClientModule client("RAZEV_Node_Browser", "RAZEV_Node_Browser Z");
+    const ScopedClientModule removeClient(*broker.broker, client);
     ASSERT_TRUE(broker.broker->AddClientModule(client));
     auto service = broker.Discover("RAZEV_Node_Browser Z", broker.RegisteredPort("RAZEV_Node_Browser A"), txt);
     EXPECT_EQ(client.GetState(), ClientModule::kWaitingForService);
@@ -287,7 +320,6 @@ TEST(BonjORBPairing, ServiceWithoutReconnectPortIsNeverPaired)
     broker.Txt(service, txt);
     EXPECT_EQ(client.GetState(), ClientModule::kWaitingForService);
     EXPECT_EQ(client.GetConnection(), nullptr);
-    broker.broker->RemoveClientModule(client);
 }
 
 TEST(BonjORBPairing, RemovedServiceShutsItsClientsDownForGood)
@@ -296,6 +328,7 @@ TEST(BonjORBPairing, RemovedServiceShutsItsClientsDownForGood)
     Registered a(broker, "A");
     ASSERT_TRUE(a.ok);
     ClientModule client(kType, "RAZEV_Node_Browser A");
+    const ScopedClientModule removeClient(*broker.broker, client);
     ASSERT_TRUE(broker.broker->AddClientModule(client));
     broker.DiscoverOwn("RAZEV_Node_Browser A");
     ASSERT_TRUE(client.WaitForState(ClientModule::kOnline, 5000));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -79,9 +80,9 @@ struct ConnectionPair {
 // A framed block: the big-endian length, then the payload.
 inline std::vector<uint8_t> Block(const std::vector<uint8_t>& payload)
 {
-    std::vector<uint8_t> bytes(4);
+    std::vector<uint8_t> bytes(4 + payload.size());
     KyDOF::StoreBigEndian(bytes.data(), static_cast<uint32_t>(payload.size()));
-    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    std::copy(payload.begin(), payload.end(), bytes.begin() + 4);
     return bytes;
 }
 

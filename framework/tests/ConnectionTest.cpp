@@ -43,10 +43,7 @@ TEST(ConnectionTest, PeriodicSendsWaitForOneFlushAndLeaveInOrder)
     ASSERT_TRUE(pair.connection.SendPeriodic(first, sizeof first));
     ASSERT_TRUE(pair.connection.SendPeriodic(second, sizeof second));
     EXPECT_FALSE(pair.PeerReadable(20000)) << "nothing leaves before the flush";
-    {
-        KyScopedLock guard(pair.connection.GetSendLock());
-        ASSERT_TRUE(pair.connection.Flush());
-    }
+    ASSERT_TRUE(pair.connection.Flush());
     EXPECT_EQ(pair.PeerRead(13), (std::vector<uint8_t>{0, 0, 0, 3, 1, 2, 3, 0, 0, 0, 2, 4, 5}));
     EXPECT_EQ(pair.connection.PendingBytes(), 0u);
 }
@@ -147,7 +144,6 @@ TEST(ConnectionTest, FlushThatCannotWriteKeepsTheDataAndReports)
     std::vector<uint8_t> chunk(65536, 1);
     bool flushed = true;
     for (int i = 0; i < 400 && flushed; ++i) {  // the peer never reads: fill both socket buffers
-        KyScopedLock guard(pair.connection.GetSendLock());
         ASSERT_TRUE(pair.connection.SendPeriodic(chunk.data(), chunk.size()));
         flushed = pair.connection.Flush();
     }

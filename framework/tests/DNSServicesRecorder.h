@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -30,29 +31,42 @@ public:
     using KyDNSServices::KyDNSServices;
     ~DNSServicesRecorder() override { Stop(); }
 
-    // Runs on the raising thread, after the event was recorded.
-    std::function<void(int32_t event, KyDOFServiceRecord* record)> onEvent;
+    using EventHandler = std::function<void(int32_t event, KyDOFServiceRecord* record)>;
+
+    // Runs on the raising thread, after the event was recorded. Replacing it
+    // waits for no call of the old one.
+    void SetOnEvent(EventHandler handler)
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_onEvent = std::make_shared<const EventHandler>(std::move(handler));
+    }
 
     void OnServiceEvent(int32_t event, KyDOFServiceRecord* record, uint32_t) override
     {
         RecordedEvent copy;
         copy.event = event;
         copy.record = record;
-        copy.instanceName = record->instanceName;
-        copy.serviceType = record->serviceType;
-        copy.hostTarget = record->hostTarget;
-        copy.fullName = record->fullName;
-        copy.port = record->port;
-        copy.address = record->address.GetAddress();
-        copy.addressPort = record->address.GetPort();
-        copy.txt = record->txt;
+        {
+            // Other threads change a record's fields under this lock.
+            KyScopedLock fields(GetServiceListLock());
+            copy.instanceName = record->instanceName;
+            copy.serviceType = record->serviceType;
+            copy.hostTarget = record->hostTarget;
+            copy.fullName = record->fullName;
+            copy.port = record->port;
+            copy.address = record->address.GetAddress();
+            copy.addressPort = record->address.GetPort();
+            copy.txt = record->txt;
+        }
+        std::shared_ptr<const EventHandler> handler;
         {
             std::lock_guard<std::mutex> hold(m_mutex);
             m_events.push_back(copy);
+            handler = m_onEvent;
         }
         m_changed.notify_all();
-        if (onEvent)
-            onEvent(event, record);
+        if (handler != nullptr && *handler)
+            (*handler)(event, record);
     }
     void OnError(int32_t code) override
     {
@@ -122,4 +136,5 @@ private:
     std::condition_variable m_changed;
     std::vector<RecordedEvent> m_events;
     std::vector<int32_t> m_errors;
+    std::shared_ptr<const EventHandler> m_onEvent;
 };

@@ -1,7 +1,8 @@
 // FakeDNSSD: a KyDNSSD for tests. Each operation gets a pipe, so the layer's
 // thread really waits on it; the test queues replies, which run when the
-// thread calls ProcessResult. It also notes every misuse of a handle: a
-// handle ended while its reply runs, or used after it was ended.
+// thread calls ProcessResult, and can make the daemon go away and come back.
+// It also notes every misuse of a handle: a handle ended while its reply
+// runs, or used after it was ended.
 #pragma once
 
 #include "framework/KyDNSSD.h"
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -16,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FakeDNSSD final : public KyDNSSD {
@@ -38,16 +41,35 @@ public:
         KyDNSSDRegisterHandler registered = nullptr;
         void* context = nullptr;
         int pipe[2] = {-1, -1};
-        std::deque<std::function<void(KyDNSSDRef)>> pending;
+        // Each reply with what ProcessResult returns after running it.
+        std::deque<std::pair<std::function<void(KyDNSSDRef)>, int32_t>> pending;
         bool processing = false;
         bool deallocated = false;
         int processed = 0;
     };
 
+    using CallResult = std::function<int32_t(Kind kind, const std::string& name)>;
+    using AfterReply = std::function<void(Operation& operation)>;
+
     // Decides the result of each call (0: the operation starts).
-    std::function<int32_t(Kind kind, const std::string& name)> callResult;
+    void SetCallResult(CallResult decide)
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_callResult = std::move(decide);
+    }
     // Runs inside ProcessResult after the reply handler, before it returns.
-    std::function<void(Operation& operation)> afterReply;
+    void SetAfterReply(AfterReply after)
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_afterReply = std::move(after);
+    }
+
+    // How the library tells that the daemon went away.
+    enum class Loss {
+        kErrorReply,    // each operation gets a reply with the error
+        kProcessError,  // ProcessResult of each operation returns the error
+        kHangUp,        // each operation's socket is closed on the far side
+    };
 
     ~FakeDNSSD() override
     {
@@ -117,21 +139,22 @@ public:
         NoteUse(*op);
         if (op->pending.empty())
             return 0;
-        auto reply = std::move(op->pending.front());
+        auto [reply, result] = std::move(op->pending.front());
         op->pending.pop_front();
         char byte;
         [[maybe_unused]] const ssize_t got = read(op->pipe[0], &byte, 1);
         op->processing = true;
+        const AfterReply after = m_afterReply;
         hold.unlock();
         reply(ref);
-        if (afterReply)
-            afterReply(*op);
+        if (after)
+            after(*op);
         hold.lock();
         NoteUse(*op);
         op->processing = false;
         ++op->processed;
         m_changed.notify_all();
-        return 0;
+        return result;
     }
     void Deallocate(KyDNSSDRef ref) override
     {
@@ -149,12 +172,74 @@ public:
     // ---- for the test
 
     // Queues a reply for the operation; the layer's thread runs it.
-    void Deliver(Operation* op, std::function<void(KyDNSSDRef)> reply)
+    void Deliver(Operation* op, std::function<void(KyDNSSDRef)> reply, int32_t processResult = 0)
     {
         std::lock_guard<std::mutex> hold(m_mutex);
-        op->pending.push_back(std::move(reply));
+        op->pending.emplace_back(std::move(reply), processResult);
         const char byte = 1;
         [[maybe_unused]] const ssize_t put = write(op->pipe[1], &byte, 1);
+    }
+    // A reply of the operation's own kind that carries only the error.
+    void DeliverError(Operation* op, int32_t error)
+    {
+        Deliver(op, [op, error](KyDNSSDRef ref) {
+            switch (op->kind) {
+                case Kind::Browse:
+                    op->browse(ref, KyDNSSDBrowseReply{0, 0, error}, op->context);
+                    break;
+                case Kind::Resolve:
+                    op->resolve(ref, KyDNSSDResolveReply{0, 0, error}, op->context);
+                    break;
+                case Kind::Query:
+                    op->query(ref, KyDNSSDQueryReply{0, 0, error}, op->context);
+                    break;
+                case Kind::Register:
+                    op->registered(ref, KyDNSSDRegisterReply{0, error}, op->context);
+                    break;
+            }
+        });
+    }
+
+    // The daemon goes away: every operation still running learns it the way
+    // given, and every call fails with error until RestoreDaemon.
+    void LoseDaemon(Loss how, int32_t error = kKyDNSSDErrUnknown)
+    {
+        std::vector<Operation*> live;
+        {
+            std::lock_guard<std::mutex> hold(m_mutex);
+            m_daemonError = error;
+            for (auto& op : m_operations) {
+                if (!op->deallocated)
+                    live.push_back(op.get());
+            }
+        }
+        for (Operation* op : live) {
+            if (how == Loss::kErrorReply) {
+                DeliverError(op, error);
+            } else if (how == Loss::kProcessError) {
+                Deliver(
+                    op, [](KyDNSSDRef) {}, error);
+            } else {
+                std::lock_guard<std::mutex> hold(m_mutex);
+                close(op->pipe[1]);
+                op->pipe[1] = -1;
+            }
+        }
+    }
+    void RestoreDaemon()
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_daemonError = 0;
+    }
+    // Operations not yet ended, of a kind.
+    std::vector<Operation*> Live(Kind kind)
+    {
+        std::vector<Operation*> live;
+        for (Operation* op : Operations(kind)) {
+            if (!IsDeallocated(op))
+                live.push_back(op);
+        }
+        return live;
     }
     void DeliverBrowse(Operation* op, uint32_t flags, uint32_t interfaceIndex, std::string name,
                        std::string type = "_KyDOF._tcp.", std::string domain = "local.", int32_t error = 0)
@@ -214,6 +299,22 @@ public:
         return m_changed.wait_for(hold, limit, [op] { return op->deallocated; });
     }
 
+    // Waits until count operations of the kind have been started.
+    bool WaitStarted(Kind kind, size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10))
+    {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        return m_changed.wait_for(hold, limit, [&] {
+            return static_cast<size_t>(std::count_if(m_operations.begin(), m_operations.end(),
+                                                     [kind](const auto& op) { return op->kind == kind; })) >= count;
+        });
+    }
+    // Waits until count calls have failed because the daemon was away.
+    bool WaitRefusedCalls(int count, std::chrono::milliseconds limit = std::chrono::seconds(10))
+    {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        return m_changed.wait_for(hold, limit, [&] { return m_refusedCalls >= count; });
+    }
+
     // Operations of a kind in the order they were started (never freed).
     std::vector<Operation*> Operations(Kind kind)
     {
@@ -247,7 +348,19 @@ private:
     int32_t Start(KyDNSSDRef& ref, Kind kind, const std::string& name, Fill fill)
     {
         ref = nullptr;
-        const int32_t result = callResult ? callResult(kind, name) : 0;
+        CallResult decide;
+        int32_t result = 0;
+        {
+            std::lock_guard<std::mutex> hold(m_mutex);
+            decide = m_callResult;
+            result = m_daemonError;
+            if (result != 0) {
+                ++m_refusedCalls;
+                m_changed.notify_all();
+            }
+        }
+        if (result == 0 && decide)
+            result = decide(kind, name);
         if (result != 0)
             return result;
         auto op = std::make_unique<Operation>();
@@ -271,4 +384,8 @@ private:
     std::condition_variable m_changed;
     std::vector<std::unique_ptr<Operation>> m_operations;
     int m_misuses = 0;
+    CallResult m_callResult;
+    AfterReply m_afterReply;
+    int32_t m_daemonError = 0;  // calls fail with it while the daemon is away
+    int m_refusedCalls = 0;
 };

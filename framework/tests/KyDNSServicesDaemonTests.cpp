@@ -1,7 +1,9 @@
 // The DNS-SD layer against the real daemon (started by scripts/common.sh
-// ensure_avahi), and against a daemon that cannot be reached.
+// ensure_avahi), against a daemon that restarts, and against a daemon that
+// cannot be reached.
 #include "framework/KyDNSServices.h"
 #include "framework/tests/DNSServicesRecorder.h"
+#include "framework/tests/ReportCapture.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -45,10 +47,10 @@ uint16_t TestPort()
 void ResolveOurServices(DNSServicesRecorder& services)
 {
     const std::string prefix = "dnssd-test-" + std::to_string(getpid()) + "-";
-    services.onEvent = [&services, prefix](int32_t event, KyDOFServiceRecord* record) {
+    services.SetOnEvent([&services, prefix](int32_t event, KyDOFServiceRecord* record) {
         if (event == kKyDNSEventServiceAdded && record->instanceName.rfind(prefix, 0) == 0)
             services.Resolve(record, true);
-    };
+    });
 }
 
 // The lines of `avahi-browse -rpt _KyDOF._tcp` that resolve the name.
@@ -99,7 +101,10 @@ TEST(KyDNSServicesDaemon, RegisteredServiceIsBrowsedResolvedUpdatedAndWithdrawn)
 
     const auto lines = AvahiBrowseLines(name);
     ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines[0].find(";" + std::to_string(TestPort()) + ";"), std::string::npos) << lines[0];
+    std::string port = ";";
+    port += std::to_string(TestPort());
+    port += ";";
+    EXPECT_NE(lines[0].find(port), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("\"ORB=17\""), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("\"Host_ID=h-1\""), std::string::npos) << lines[0];
 
@@ -135,6 +140,56 @@ TEST(KyDNSServicesDaemon, NameTakenAlreadyIsRegisteredUnderTheNextName)
     ASSERT_TRUE(services.WaitEvent(kKyDNSEventRegistered, name + " (2)", &renamed));
     EXPECT_EQ(renamed.record, second);
     EXPECT_TRUE(services.Errors().empty());
+}
+
+bool Reported(ReportCapture& reports, const std::string& start)
+{
+    for (const std::string& message : reports.Messages()) {
+        if (message.rfind(start, 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Runs alone (RUN_SERIAL): it restarts the namespace's daemon, through the
+// same script that the project's scripts use, and leaves it running.
+TEST(KyDNSServicesDaemonRestart, PublishedServiceIsFoundAgainAfterTheDaemonRestarts)
+{
+    ReportCapture reports;
+    DNSServicesRecorder services;
+    services.Start();
+    services.Browse(kType, 0);
+    const std::string name = UniqueName();
+    KyDOFServiceRecord* record = services.Register(kType, Wide(name), TestPort(), {{"RP", "7"}}, 0);
+    ASSERT_NE(record, nullptr) << "is the daemon up? bash -c 'source scripts/common.sh; ensure_avahi'";
+    ASSERT_TRUE(services.WaitEvent(kKyDNSEventRegistered, name));
+    ASSERT_TRUE(services.WaitEvent(kKyDNSEventServiceAdded, name));
+
+    ASSERT_EQ(std::system("bash " RAZEV_SCRIPTS_DIR "/restart-avahi.sh"), 0);
+    const auto restarted = std::chrono::steady_clock::now();
+
+    // Published again: the new daemon's own browse finds it within seconds.
+    std::vector<std::string> lines;
+    while (lines.empty() && std::chrono::steady_clock::now() - restarted < std::chrono::seconds(10))
+        lines = AvahiBrowseLines(name);
+    ASSERT_FALSE(lines.empty()) << "not published again within 10 s of the restart";
+    EXPECT_NE(lines[0].find("\"RP=7\""), std::string::npos) << lines[0];
+
+    // The layer noticed both, confirmed the registration again and kept
+    // the service it had discovered as one record.
+    const auto confirmedTwice = [&](const std::vector<RecordedEvent>& events) {
+        int confirmed = 0;
+        for (const auto& seen : events)
+            confirmed += seen.event == kKyDNSEventRegistered && seen.instanceName == name ? 1 : 0;
+        return confirmed == 2;
+    };
+    EXPECT_TRUE(services.WaitUntil(confirmedTwice));
+    EXPECT_TRUE(Reported(reports, "DNS-SD daemon lost"));
+    EXPECT_TRUE(Reported(reports, "DNS-SD daemon back"));
+    EXPECT_EQ(services.CountEvents(kKyDNSEventServiceAdded, name), 1);
+    EXPECT_EQ(services.CountEvents(kKyDNSEventServiceRemoved, name), 0);
+    EXPECT_TRUE(services.Errors().empty());
+    services.Deregister(record);
 }
 
 // Runs only as the child of DaemonAbsentMakesRegistrationFailPromptly, in a

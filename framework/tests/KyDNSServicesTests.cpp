@@ -3,11 +3,13 @@
 #include "framework/KyDNSServices.h"
 #include "framework/tests/DNSServicesRecorder.h"
 #include "framework/tests/FakeDNSSD.h"
+#include "framework/tests/ReportCapture.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -48,10 +50,10 @@ protected:
     // started for the service reported now.
     FakeDNSSD::Operation* DiscoverAndResolve(const std::string& name, uint32_t interfaceIndex, bool watchTXT)
     {
-        services->onEvent = [this, watchTXT](int32_t event, KyDOFServiceRecord* record) {
+        services->SetOnEvent([this, watchTXT](int32_t event, KyDOFServiceRecord* record) {
             if (event == kKyDNSEventServiceAdded)
                 services->Resolve(record, watchTXT);
-        };
+        });
         auto* browse = StartBrowsing();
         fake->DeliverBrowse(browse, kAdd, interfaceIndex, name);
         EXPECT_TRUE(fake->WaitProcessed(browse));
@@ -200,7 +202,7 @@ TEST_F(KyDNSServicesFake, WithoutTXTWatchTheThreadStopsWaitingOnceTheAddressIsKn
 
 TEST_F(KyDNSServicesFake, RefusedOperationsGoToOnErrorAndAreNotWaitedOn)
 {
-    fake->callResult = [](Kind kind, const std::string&) { return kind == Kind::Resolve ? kKyDNSSDErrUnknown : 0; };
+    fake->SetCallResult([](Kind kind, const std::string&) { return kind == Kind::Resolve ? kKyDNSSDErrUnknown : 0; });
     DiscoverAndResolve("S", 1, true);
     EXPECT_TRUE(services->WaitError(kKyDNSSDErrUnknown));
     KyScopedLock lock(services->GetServiceListLock());
@@ -210,7 +212,7 @@ TEST_F(KyDNSServicesFake, RefusedOperationsGoToOnErrorAndAreNotWaitedOn)
 
 TEST_F(KyDNSServicesFake, RegistrationRefusedByTheCallLeavesNoRecord)
 {
-    fake->callResult = [](Kind, const std::string&) { return kKyDNSSDErrUnknown; };
+    fake->SetCallResult([](Kind, const std::string&) { return kKyDNSSDErrUnknown; });
     EXPECT_EQ(services->Register("_KyDOF._tcp.", u"RAZEV_QV x", 4000, {}, 0), nullptr);
     EXPECT_EQ(services->Errors(), (std::vector<int32_t>{kKyDNSSDErrUnknown}));
     EXPECT_EQ(services->GetRecordCount(), 0u);
@@ -234,9 +236,9 @@ TEST_F(KyDNSServicesFake, RegistrationPassesNamePortAndTXT)
 
 TEST_F(KyDNSServicesFake, NameTakenAlreadyIsRegisteredUnderTheNextName)
 {
-    fake->callResult = [](Kind kind, const std::string& name) {
+    fake->SetCallResult([](Kind kind, const std::string& name) {
         return kind == Kind::Register && (name == "Svc" || name == "Svc (2)") ? kKyDNSSDErrNameConflict : 0;
-    };
+    });
     services->Start();
     KyDOFServiceRecord* record = services->Register("_KyDOF._tcp.", u"Svc", 1, {}, 0);
     ASSERT_NE(record, nullptr);
@@ -274,10 +276,10 @@ TEST_F(KyDNSServicesFake, RegistrationRefusedInTheReplyIsWithdrawnAndFreed)
     services->Start();
     KyDOFServiceRecord* record = services->Register("_KyDOF._tcp.", u"Svc", 1, {}, 0);
     auto* op = fake->Last(Kind::Register);
-    fake->DeliverRegister(op, "", kKyDNSSDErrUnknown);
+    fake->DeliverRegister(op, "", kKyDNSSDErrBadParam);
     ASSERT_TRUE(fake->WaitDeallocated(op));
     ASSERT_TRUE(fake->WaitProcessed(op));
-    EXPECT_TRUE(services->WaitError(kKyDNSSDErrUnknown));
+    EXPECT_TRUE(services->WaitError(kKyDNSSDErrBadParam));
     const auto events = services->Events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].event, kKyDNSEventRegistrationEnding);
@@ -288,7 +290,8 @@ TEST_F(KyDNSServicesFake, RegistrationRefusedInTheReplyIsWithdrawnAndFreed)
     // The freed record is no registration any more.
     services->Deregister(record);
     services->UpdateTXTRecord(record, {{"a", "b"}});
-    EXPECT_EQ(services->Errors(), (std::vector<int32_t>{kKyDNSSDErrUnknown, kKyDNSSDErrBadParam, kKyDNSSDErrBadParam}));
+    EXPECT_EQ(services->Errors(),
+              (std::vector<int32_t>{kKyDNSSDErrBadParam, kKyDNSSDErrBadParam, kKyDNSSDErrBadParam}));
 }
 
 TEST_F(KyDNSServicesFake, DeregisterRaisesEvent6ThenWithdrawsOnce)
@@ -300,10 +303,10 @@ TEST_F(KyDNSServicesFake, DeregisterRaisesEvent6ThenWithdrawsOnce)
     ASSERT_TRUE(services->WaitEvent(kKyDNSEventRegistered, "Svc"));
 
     bool withdrawnDuringEvent = true;
-    services->onEvent = [&](int32_t event, KyDOFServiceRecord*) {
+    services->SetOnEvent([&](int32_t event, KyDOFServiceRecord*) {
         if (event == kKyDNSEventRegistrationEnding)
             withdrawnDuringEvent = fake->IsDeallocated(op);
-    };
+    });
     services->Deregister(record);
     EXPECT_TRUE(services->WaitEvent(kKyDNSEventRegistrationEnding, "Svc"));
     EXPECT_FALSE(withdrawnDuringEvent);
@@ -340,10 +343,10 @@ TEST_F(KyDNSServicesFake, UpdateReplacesTheRegisteredTXT)
 
 TEST_F(KyDNSServicesFake, DeregisterInsideItsOwnConfirmationFreesAfterTheReply)
 {
-    services->onEvent = [this](int32_t event, KyDOFServiceRecord* record) {
+    services->SetOnEvent([this](int32_t event, KyDOFServiceRecord* record) {
         if (event == kKyDNSEventRegistered)
             services->Deregister(record);
-    };
+    });
     services->Start();
     services->Register("_KyDOF._tcp.", u"Svc", 1, {}, 0);
     auto* op = fake->Last(Kind::Register);
@@ -360,10 +363,10 @@ TEST_F(KyDNSServicesFake, DeregisterFromAnotherThreadWhileTheReplyRunsFreesAfter
     KyDOFServiceRecord* record = services->Register("_KyDOF._tcp.", u"Svc", 1, {}, 0);
     auto* op = fake->Last(Kind::Register);
     // While the library is still inside the reply, another thread withdraws.
-    fake->afterReply = [&](FakeDNSSD::Operation& running) {
+    fake->SetAfterReply([&](FakeDNSSD::Operation& running) {
         if (&running == op)
             std::thread([&] { services->Deregister(record); }).join();
-    };
+    });
     services->Start();
     fake->DeliverRegister(op, "Svc");
     ASSERT_TRUE(fake->WaitDeallocated(op));
@@ -414,11 +417,11 @@ TEST_F(KyDNSServicesFake, StopRightAfterStartEndsTheThread)
 TEST_F(KyDNSServicesFake, RepliesRunOnTheThreadNamedBonjour)
 {
     std::string threadName;
-    services->onEvent = [&threadName](int32_t, KyDOFServiceRecord*) {
+    services->SetOnEvent([&threadName](int32_t, KyDOFServiceRecord*) {
         char name[16] = {};
         pthread_getname_np(pthread_self(), name, sizeof name);
         threadName = name;
-    };
+    });
     auto* browse = StartBrowsing();
     fake->DeliverBrowse(browse, kAdd, 1, "A");
     ASSERT_TRUE(fake->WaitProcessed(browse));
@@ -436,6 +439,150 @@ TEST_F(KyDNSServicesFake, IdleThreadWaitsInsteadOfSpinning)
     services->Browse("_KyDOF._tcp.", 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     EXPECT_LE(services->GetWaitPasses() - idlePasses, 8u);
+}
+
+}  // namespace
+
+namespace {
+
+using Loss = FakeDNSSD::Loss;
+
+int CountStarting(const std::vector<std::string>& messages, const std::string& start)
+{
+    return static_cast<int>(std::count_if(messages.begin(), messages.end(),
+                                          [&](const std::string& message) { return message.rfind(start, 0) == 0; }));
+}
+
+// A layer over its own fake that resolves, with the TXT watched, every
+// service its browse finds.
+struct ResolvingLayer {
+    ResolvingLayer()
+    {
+        auto library = std::make_unique<FakeDNSSD>();
+        fake = library.get();
+        services = std::make_unique<DNSServicesRecorder>(std::move(library));
+        services->SetOnEvent([this](int32_t event, KyDOFServiceRecord* record) {
+            if (event == kKyDNSEventServiceAdded)
+                services->Resolve(record, true);
+        });
+        services->Start();
+        services->Browse("_KyDOF._tcp.", 0);
+        browse = fake->Last(Kind::Browse);
+    }
+    void Discover(const std::string& name)
+    {
+        fake->DeliverBrowse(fake->Last(Kind::Browse), kAdd, 1, name);
+        EXPECT_TRUE(services->WaitEvent(kKyDNSEventServiceAdded, name));
+    }
+    std::vector<std::string> Names()
+    {
+        NameCollector collect;
+        services->IterateServices(collect);
+        return collect.names;
+    }
+
+    FakeDNSSD* fake = nullptr;
+    std::unique_ptr<DNSServicesRecorder> services;
+    FakeDNSSD::Operation* browse = nullptr;
+};
+
+TEST(KyDNSServicesDaemonLoss, EveryRegistrationAndBrowseStartsAgainOnceTheDaemonIsBack)
+{
+    struct Case {
+        const char* what;
+        Loss how;
+        int32_t error;
+    } const cases[] = {
+        {"error reply, unknown", Loss::kErrorReply, kKyDNSSDErrUnknown},
+        {"error reply, service not running", Loss::kErrorReply, kKyDNSSDErrServiceNotRunning},
+        {"processing fails", Loss::kProcessError, kKyDNSSDErrUnknown},
+        {"socket closed", Loss::kHangUp, kKyDNSSDErrServiceNotRunning},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReportCapture reports;
+        ResolvingLayer layer;
+        FakeDNSSD& fake = *layer.fake;
+        DNSServicesRecorder& services = *layer.services;
+        services.Register("_KyDOF._tcp.", u"One", 4000, {{"RP", "1"}}, 0);
+        KyDOFServiceRecord* two = services.Register("_KyDOF._tcp.", u"Two", 4001, {{"RP", "2"}}, 0);
+        const auto registered = fake.Operations(Kind::Register);
+        ASSERT_EQ(registered.size(), 2u);
+        for (auto* op : registered) {
+            fake.DeliverRegister(op, op->name);
+            ASSERT_TRUE(services.WaitEvent(kKyDNSEventRegistered, op->name));
+        }
+        layer.Discover("A");
+        ASSERT_TRUE(fake.WaitStarted(Kind::Resolve, 1));
+
+        fake.LoseDaemon(c.how, c.error);
+        for (auto* op : {layer.browse, registered[0], registered[1]})
+            EXPECT_TRUE(fake.WaitDeallocated(op));
+        // While it is away the layer keeps trying, and a TXT update waits
+        // for the renewed registration.
+        ASSERT_TRUE(fake.WaitRefusedCalls(2));
+        services.UpdateTXTRecord(two, {{"RP", "22"}});
+        fake.RestoreDaemon();
+
+        ASSERT_TRUE(fake.WaitStarted(Kind::Browse, 2));
+        ASSERT_TRUE(fake.WaitStarted(Kind::Register, 4));
+        const auto renewed = fake.Live(Kind::Register);
+        ASSERT_EQ(renewed.size(), 2u);
+        EXPECT_EQ(renewed[0]->name, "One");
+        EXPECT_EQ(renewed[0]->port, htons(4000));
+        EXPECT_EQ(renewed[0]->txt, KyBuildTXTRecord({{"RP", "1"}}));
+        EXPECT_EQ(renewed[1]->name, "Two");
+        EXPECT_EQ(renewed[1]->port, htons(4001));
+        EXPECT_EQ(renewed[1]->txt, KyBuildTXTRecord({{"RP", "22"}}));
+        for (auto* op : renewed)
+            fake.DeliverRegister(op, op->name);
+        EXPECT_TRUE(services.WaitUntil([](const std::vector<RecordedEvent>& events) {
+            return std::count_if(events.begin(), events.end(),
+                                 [](const RecordedEvent& seen) { return seen.event == kKyDNSEventRegistered; }) == 4;
+        }));
+
+        // The renewed browse reports the known service again: the same
+        // record, resolved again, and no new event.
+        fake.DeliverBrowse(fake.Last(Kind::Browse), kAdd, 1, "A");
+        ASSERT_TRUE(fake.WaitStarted(Kind::Resolve, 2));
+        EXPECT_EQ(fake.Last(Kind::Resolve)->name, "A");
+        EXPECT_EQ(services.CountEvents(kKyDNSEventServiceAdded, "A"), 1);
+        EXPECT_EQ(layer.Names(), (std::vector<std::string>{"A"}));
+        EXPECT_EQ(services.GetRecordCount(), 4u);  // browse, two registrations, A
+
+        const auto messages = reports.Messages();
+        EXPECT_EQ(CountStarting(messages, "DNS-SD daemon lost"), 1);
+        EXPECT_EQ(CountStarting(messages, "DNS-SD daemon back: 2 registrations and 1 browses started again"), 1);
+        EXPECT_TRUE(services.Errors().empty());
+        EXPECT_EQ(fake.Misuses(), 0);
+    }
+}
+
+TEST(KyDNSServicesDaemonLoss, KnownServiceNotReportedAgainIsRemoved)
+{
+    ResolvingLayer layer;
+    layer.Discover("A");
+    layer.Discover("B");
+    ASSERT_TRUE(layer.fake->WaitStarted(Kind::Resolve, 2));
+    layer.fake->LoseDaemon(Loss::kErrorReply);
+    ASSERT_TRUE(layer.fake->WaitDeallocated(layer.browse));
+    layer.fake->RestoreDaemon();
+    ASSERT_TRUE(layer.fake->WaitStarted(Kind::Browse, 2));
+    layer.fake->DeliverBrowse(layer.fake->Last(Kind::Browse), kAdd, 1, "A");
+    ASSERT_TRUE(layer.fake->WaitStarted(Kind::Resolve, 3));  // A resolved again
+
+    // B stays known for a while, then goes as if the browse had removed it.
+    EXPECT_EQ(layer.Names(), (std::vector<std::string>{"A", "B"}));
+    ASSERT_TRUE(layer.services->WaitEvent(kKyDNSEventServiceRemoved, "B", nullptr, std::chrono::seconds(30)));
+    EXPECT_EQ(layer.services->CountEvents(kKyDNSEventServiceRemoved, "A"), 0);
+    // B is freed right after its event, before the thread handles C.
+    layer.Discover("C");
+    EXPECT_EQ(layer.Names(), (std::vector<std::string>{"A", "C"}));
+
+    // The renewed browse removes A as usual.
+    layer.fake->DeliverBrowse(layer.fake->Last(Kind::Browse), 0, 1, "A");
+    EXPECT_TRUE(layer.services->WaitEvent(kKyDNSEventServiceRemoved, "A"));
+    EXPECT_EQ(layer.fake->Misuses(), 0);
 }
 
 }  // namespace

@@ -79,9 +79,8 @@ void ThrowingReporter(void*, int, const char*, int, const char*)
 
 TEST(KyDOFErrorReporter, AThrowingReporterDoesNotBreakTheCaller)
 {
-    KyDOFInstallErrorReporter(&ThrowingReporter, nullptr);
+    const ScopedReporter throwing(&ThrowingReporter, nullptr);
     EXPECT_NO_THROW(KyDOFErrorReporter(2, "framework/RPCPacketReader", 1, "RPCPacketReader:Error reading int32"));
-    KyDOFInstallErrorReporter(nullptr, nullptr);
 }
 
 }  // namespace

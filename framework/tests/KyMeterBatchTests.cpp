@@ -295,7 +295,7 @@ TEST_F(KyMeterBatchRecords, LockAndGetStagingBuffersHoldsTheLock)
 {
     uint32_t* data[10] = {};
     uint8_t* tags[10] = {};
-    ASSERT_EQ(m_batch->LockAndGetStagingBuffers(data, tags), 0);
+    EXPECT_EQ(m_batch->LockAndGetStagingBuffers(data, tags), 0);  // no early return: the lock is held
     for (int c = 0; c < 10; ++c) {
         EXPECT_NE(data[c], nullptr) << c;
         EXPECT_NE(tags[c], nullptr) << c;

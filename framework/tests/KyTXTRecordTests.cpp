@@ -117,7 +117,7 @@ TEST(KyTXTRecord, SkipsItemsThatDoNotFitAndKeepsLaterShorterOnes)
     KyTXTMap txt;
     for (char key : std::string("abcd"))
         txt[std::string(1, key)] = std::string(253, 'v');
-    txt["e"] = "1";
+    txt.emplace("e", "1");
     const auto built = KyBuildTXTRecord(txt);
     const KyTXTMap decoded = KyDecodeTXTRecord(built.data(), built.size());
     EXPECT_EQ(decoded.count("a") + decoded.count("b") + decoded.count("c"), 3u);

@@ -35,6 +35,24 @@ private:
     std::atomic<int32_t> m_mode{KyMeterBatch::kInitialMode};
 };
 
+// The batched meter lock with the staging view, held for one scope (an
+// assertion that returns early included).
+class KY_SCOPED_CAPABILITY StagingHold {
+public:
+    explicit StagingHold(KyMeterBatch& batch) KY_ACQUIRE(KyMeterBatch::GetLock()) : m_batch(batch)
+    {
+        m_batch.LockAndGetStaging(view);
+    }
+    ~StagingHold() KY_RELEASE() { m_batch.Unlock(); }
+    StagingHold(const StagingHold&) = delete;
+    StagingHold& operator=(const StagingHold&) = delete;
+
+    KyMeterStagingView view;
+
+private:
+    KyMeterBatch& m_batch;
+};
+
 // Datagrams sent to 127.0.0.1 at a port of the system's choosing.
 class MeterReceiver {
 public:
@@ -87,12 +105,10 @@ protected:
     // earlier meters of the process may have left them.
     void FillStaging(int32_t slotClass, uint32_t slots, uint8_t pattern)
     {
-        KyMeterStagingView view;
-        m_batch->LockAndGetStaging(view);
-        ASSERT_GE(view.slots[slotClass], slots);
-        std::memset(view.data[slotClass], pattern, 4u * slots * KyMeterTables::WordsPerSlot(slotClass));
-        std::memset(view.tags[slotClass], pattern, slots);
-        m_batch->Unlock();
+        const StagingHold staging(*m_batch);
+        ASSERT_GE(staging.view.slots[slotClass], slots);
+        std::memset(staging.view.data[slotClass], pattern, 4u * slots * KyMeterTables::WordsPerSlot(slotClass));
+        std::memset(staging.view.tags[slotClass], pattern, slots);
     }
 
     // A 32-bit word of a slot of the staging buffer.

@@ -8,6 +8,15 @@
 
 #include "framework/KyDOFErrorReporter.h"
 
+// Installs the given reporter for the life of the object, then none.
+class ScopedReporter {
+public:
+    ScopedReporter(KyDOFReportFunction reporter, void* context) { KyDOFInstallErrorReporter(reporter, context); }
+    ~ScopedReporter() { KyDOFInstallErrorReporter(nullptr, nullptr); }
+    ScopedReporter(const ScopedReporter&) = delete;
+    ScopedReporter& operator=(const ScopedReporter&) = delete;
+};
+
 struct CapturedReport {
     int severity;
     std::string file;
@@ -17,8 +26,7 @@ struct CapturedReport {
 
 class ReportCapture {
 public:
-    ReportCapture() { KyDOFInstallErrorReporter(&ReportCapture::Receive, this); }
-    ~ReportCapture() { KyDOFInstallErrorReporter(nullptr, nullptr); }
+    ReportCapture() : installed_(&ReportCapture::Receive, this) {}
     ReportCapture(const ReportCapture&) = delete;
     ReportCapture& operator=(const ReportCapture&) = delete;
 
@@ -51,4 +59,5 @@ private:
 
     std::mutex lock_;
     std::vector<CapturedReport> reports_;
+    ScopedReporter installed_;  // last: installed once the rest exists, removed first
 };

@@ -1,6 +1,9 @@
 // KyDOF::SendManager: registration, periodic flushing, pausing and ending.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "framework/SendManager.h"
 #include "framework/tests/ConnectionPair.h"
 
@@ -17,6 +20,17 @@ bool ReachesState(SendManager& manager, SendManager::State state)
         KySleepMilliseconds(1);
     }
     return manager.GetState() == state;
+}
+
+// Voluntary context switches of one thread of this process so far.
+long VoluntarySwitches(uint32_t tid)
+{
+    std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+            return std::stol(line.substr(line.find(':') + 1));
+    return -1;
 }
 
 }  // namespace
@@ -101,4 +115,44 @@ TEST(SendManagerTest, InstanceIsOneAndDestroyClearsIt)
     SendManager* second = SendManager::Instance();
     EXPECT_TRUE(second->IsRunning());
     SendManager::Destroy();
+}
+
+// A running manager with one registered connection.
+class SendManagerFlushTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager.AddConnection(&pair.connection);
+        ASSERT_TRUE(ReachesState(manager, SendManager::kRunning));
+    }
+    void TearDown() override { manager.RemoveConnection(&pair.connection); }
+    // Queues a one-byte block and reads it at the peer, flushed by the manager.
+    void QueueAndReceive(uint8_t value)
+    {
+        ASSERT_TRUE(pair.connection.SendPeriodic(&value, 1));
+        EXPECT_TRUE(pair.PeerReadable(5000000));
+        EXPECT_EQ(pair.PeerRead(5), (std::vector<uint8_t>{0, 0, 0, 1, value}));
+    }
+
+    SendManager manager;
+    ConnectionPair pair;
+};
+
+TEST_F(SendManagerFlushTest, ValueWrittenAfterALongIdleTimeIsFlushed)
+{
+    QueueAndReceive(1);
+    KySleepMilliseconds(500);  // the manager has long gone back to sleep
+    QueueAndReceive(2);        // the write wakes it
+}
+
+// With a connection registered and nothing queued, the thread sleeps instead
+// of waking every interval (which would be about 250 switches here).
+TEST_F(SendManagerFlushTest, NothingQueuedKeepsTheThreadAsleep)
+{
+    QueueAndReceive(3);
+    KySleepMilliseconds(50);  // the flush that sent it has finished
+    const long before = VoluntarySwitches(manager.GetThreadId());
+    ASSERT_GE(before, 0);
+    KySleepMilliseconds(500);
+    EXPECT_LE(VoluntarySwitches(manager.GetThreadId()) - before, 10);
 }

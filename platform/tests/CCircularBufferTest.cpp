@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -79,6 +81,39 @@ TEST(CCircularBuffer, FullRingWritesNothing)
     EXPECT_EQ(ring.Write(in.data(), count), CCircularBuffer::kFull);
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(ring.GetFree(), 0u);
+}
+
+// One writer and one reader at the same time, as a log context and the
+// collection thread use a ring: every byte arrives once, in order, and the
+// statuses either side sees are ones the ring gives.
+TEST(CCircularBuffer, ConcurrentWriterAndReaderKeepTheStreamInOrder)
+{
+    CCircularBuffer ring = MakeRing(97);
+    constexpr uint32_t kTotal = 200000;
+    std::thread writer([&] {
+        uint8_t chunk[40];
+        uint32_t next = 0;
+        while (next < kTotal) {
+            const uint32_t size = 1 + next % 40;  // below and above the copy threshold
+            for (uint32_t i = 0; i < size; ++i)
+                chunk[i] = uint8_t(next + i);
+            uint32_t count = std::min(size, kTotal - next);
+            const uint8_t status = ring.Write(chunk, count);
+            EXPECT_TRUE(status == CCircularBuffer::kOk || status == CCircularBuffer::kFull);
+            next += count;
+        }
+    });
+    uint32_t expected = 0;
+    uint8_t out[64];
+    while (expected < kTotal) {
+        uint32_t count = sizeof out;
+        const uint8_t status = ring.Read(out, count);
+        ASSERT_TRUE(status == CCircularBuffer::kOk || status == CCircularBuffer::kFull);
+        for (uint32_t i = 0; i < count; ++i)
+            ASSERT_EQ(out[i], uint8_t(expected++));
+    }
+    writer.join();
+    EXPECT_EQ(ring.GetCount(), 0u);
 }
 
 TEST(CCircularBuffer, WithoutBlockEveryOperationReportsNoBlock)

@@ -110,30 +110,42 @@ TEST(CrashReportWriter, FlushesWhenFullAndLosesNothing)
     EXPECT_EQ(expected, capture.Text());
 }
 
-TEST(CrashReportSections, StackDumpOfOneWordBelowTheBase)
+TEST(CrashReportSections, StackWordsOneLineEach)
 {
     alignas(16) char words[24] =
         "ABCDEFGH\x01"
         "BCDEFGHIJKLMNO";
     const auto base = reinterpret_cast<uintptr_t>(words);
+    const auto head = [](uintptr_t address) {
+        char text[64];
+        std::snprintf(text, sizeof(text), "0x%016llx: ", static_cast<unsigned long long>(address));
+        return std::string(text);
+    };
 
     ReportCapture one;
-    KyCrash::DumpStackRange(one.Writer(), base, base + 8);
-    char head[64];
-    std::snprintf(head, sizeof(head), "0x%016llx: ", static_cast<unsigned long long>(base));
-    EXPECT_EQ(
-        "\r\n\r\nStack:\r\n" + std::string(head) + "4847464544434241 " + std::string(17, ' ') + "ABCDEFGH\r\n\r\n\r\n",
-        Narrow(one.Text()));
+    const uintptr_t first[] = {base};
+    KyCrash::DumpStackWords(one.Writer(), first, 1);
+    EXPECT_EQ("\r\n\r\nStack:\r\n" + head(base) + "4847464544434241 " + std::string(17, ' ') + "ABCDEFGH\r\n\r\n\r\n",
+              Narrow(one.Text()));
 
-    ReportCapture three;
-    KyCrash::DumpStackRange(three.Writer(), base, base + 24);
-    const std::string text = Narrow(three.Text());
-    EXPECT_NE(std::string::npos, text.find("ABCDEFGH.BCDEFGH\r\n"));
-    EXPECT_NE(std::string::npos, text.find("IJKLMNO.\r\n"));
+    // Only the words asked for, in the order given.
+    ReportCapture two;
+    const uintptr_t apart[] = {base + 16, base};
+    KyCrash::DumpStackWords(two.Writer(), apart, 2);
+    EXPECT_EQ("\r\n\r\nStack:\r\n" + head(base + 16) + "004f4e4d4c4b4a49 " + std::string(17, ' ') + "IJKLMNO.\r\n" +
+                  head(base) + "4847464544434241 " + std::string(17, ' ') + "ABCDEFGH\r\n\r\n\r\n",
+              Narrow(two.Text()));
+
+    ReportCapture none;
+    KyCrash::DumpStackWords(none.Writer(), nullptr, 0);
+    EXPECT_EQ("\r\n\r\nStack:\r\n\r\n\r\n", Narrow(none.Text()));
 
     ReportCapture unreadable;
-    KyCrash::DumpStackRange(unreadable.Writer(), 16, 48);
-    EXPECT_EQ("\r\n\r\nStack:\r\nException encountered during stack dump.\r\n\r\n", Narrow(unreadable.Text()));
+    const uintptr_t bad[] = {base, 16};
+    KyCrash::DumpStackWords(unreadable.Writer(), bad, 2);
+    EXPECT_EQ("\r\n\r\nStack:\r\n" + head(base) + "4847464544434241 " + std::string(17, ' ') +
+                  "ABCDEFGH\r\nException encountered during stack dump.\r\n\r\n",
+              Narrow(unreadable.Text()));
 }
 
 TEST(CrashReportSections, CodeBytesShowUnreadableBytesAsQuestionMarks)

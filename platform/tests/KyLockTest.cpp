@@ -4,6 +4,12 @@
 
 #include <thread>
 
+// These tests exercise what the thread-safety analysis does not model
+// (recursive holds, a second Release), so it is off for this file.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wthread-safety-analysis"
+#endif
+
 TEST(KyMutex, HoldingThreadLocksAgainAndOthersWaitForEveryUnlock)
 {
     KyMutex mutex("depth");

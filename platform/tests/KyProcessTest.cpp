@@ -3,6 +3,7 @@
 #include "platform/KyProcess.h"
 #include "platform/KyText.h"
 #include "platform/KyVersionNote.h"
+#include "platform/tests/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -196,34 +197,25 @@ TEST(KyVersionNote, DamagedFilesAreRefusedWithoutReadingOutside)
 
 TEST(KyLocalTime, SplitsByTheMachinesTimeZone)
 {
-    const char* old = getenv("TZ");
-    const std::string saved = old ? old : "";
-    setenv("TZ", "UTC", 1);
-    tzset();
     KyLocalTimeFields f;
-    // 2024-02-29 13:45:30 UTC, a Thursday, day 59 of a leap year.
-    ASSERT_TRUE(KyLocalTime(f, 1709214330));
-    EXPECT_EQ(f.seconds, 30);
-    EXPECT_EQ(f.minutes, 45);
-    EXPECT_EQ(f.hours, 13);
-    EXPECT_EQ(f.day, 29);
-    EXPECT_EQ(f.month, 1);
-    EXPECT_EQ(f.year, 124);
-    EXPECT_EQ(f.weekDay, 4);
-    EXPECT_EQ(f.yearDay, 59);
-    EXPECT_FALSE(f.daylightSaving);
-
-    setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
-    tzset();
+    {
+        const ScopedTimeZone utc("UTC");
+        // 2024-02-29 13:45:30 UTC, a Thursday, day 59 of a leap year.
+        ASSERT_TRUE(KyLocalTime(f, 1709214330));
+        EXPECT_EQ(f.seconds, 30);
+        EXPECT_EQ(f.minutes, 45);
+        EXPECT_EQ(f.hours, 13);
+        EXPECT_EQ(f.day, 29);
+        EXPECT_EQ(f.month, 1);
+        EXPECT_EQ(f.year, 124);
+        EXPECT_EQ(f.weekDay, 4);
+        EXPECT_EQ(f.yearDay, 59);
+        EXPECT_FALSE(f.daylightSaving);
+    }
+    const ScopedTimeZone eastern("EST5EDT,M3.2.0,M11.1.0");
     ASSERT_TRUE(KyLocalTime(f, 1719835200));  // 2024-07-01 12:00 UTC = 08:00 EDT
     EXPECT_EQ(f.hours, 8);
     EXPECT_TRUE(f.daylightSaving);
-
-    if (old)
-        setenv("TZ", saved.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
 }
 
 TEST(KyObjectState, OnlyOneCallerBeginsDestructionAndWeakHoldersSeeIt)

@@ -1,13 +1,16 @@
 #include "platform/KySettingsStore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +21,7 @@
 #include "platform/CKyRegistry.h"
 #include "platform/KySettingsFolder.h"
 #include "platform/tests/KyTestSettingsHome.h"
+#include "platform/tests/ScopedEnvironment.h"
 
 namespace {
 
@@ -54,6 +58,16 @@ public:
         ::kill(pid_, SIGKILL);
         return Wait();
     }
+    // Waits until the child has stopped itself; false when it ended instead.
+    bool WaitStopped()
+    {
+        int status = 0;
+        while (::waitpid(pid_, &status, WUNTRACED) < 0) {
+            if (errno != EINTR)
+                return false;
+        }
+        return WIFSTOPPED(status);
+    }
 
 private:
     pid_t pid_;
@@ -88,9 +102,19 @@ void WaitForCreation(int watch, const std::string& name)
     }
 }
 
+// Texts joined by appending (g++ 12 at -O3 warns falsely about a literal
+// put in front of a temporary string).
+template <class... T>
+std::string Joined(const T&... parts)
+{
+    std::string text;
+    ((text += parts), ...);
+    return text;
+}
+
 std::string WriterValue(int writer, int index)
 {
-    return "writer " + std::to_string(writer) + " = value " + std::to_string(index) + "\n\\end";
+    return Joined("writer ", std::to_string(writer), " = value ", std::to_string(index), "\n\\end");
 }
 
 TEST(KySettingsStore, TwoProcessesWritingAtOnceLoseNothing)
@@ -103,9 +127,10 @@ TEST(KySettingsStore, TwoProcessesWritingAtOnceLoseNothing)
             bool ok = true;
             for (int i = 0; i < kPerWriter; ++i) {
                 // Both writers share one key as well as keeping their own.
-                const std::string key = (i % 2) ? "Shared" : "Writer" + std::to_string(w);
-                ok &= CKyRegistry::AddStringEntry({"Stress", key}, "W" + std::to_string(w) + "V" + std::to_string(i),
-                                                  WriterValue(w, i)) == 0;
+                const std::string key = (i % 2) ? "Shared" : Joined("Writer", std::to_string(w));
+                ok &=
+                    CKyRegistry::AddStringEntry({"Stress", key}, Joined("W", std::to_string(w), "V", std::to_string(i)),
+                                                WriterValue(w, i)) == 0;
             }
             return ok;
         });
@@ -120,13 +145,13 @@ TEST(KySettingsStore, TwoProcessesWritingAtOnceLoseNothing)
     int missing = 0;
     for (int w = 0; w < 2; ++w) {
         for (int i = 0; i < kPerWriter; ++i) {
-            const std::string key = (i % 2) ? "Shared" : "Writer" + std::to_string(w);
+            const std::string key = (i % 2) ? "Shared" : Joined("Writer", std::to_string(w));
             const KySettingsValues* values = data.FindKey(kUser, "Software\\Dodoreze\\Stress\\" + key);
             if (!values) {
                 ++missing;
                 continue;
             }
-            const auto it = values->find("W" + std::to_string(w) + "V" + std::to_string(i));
+            const auto it = values->find(Joined("W", std::to_string(w), "V", std::to_string(i)));
             if (it == values->end() || it->second.data != WriterValue(w, i))
                 ++missing;
         }
@@ -145,7 +170,7 @@ TEST(KySettingsStore, ThreadsOfOneProcessWritingAtOnceLoseNothing)
         for (int t = 0; t < kThreads; ++t) {
             threads.emplace_back([t, &failures] {
                 for (int i = 0; i < kPerThread; ++i) {
-                    if (CKyRegistry::SetString("Threads/T" + std::to_string(t) + "V" + std::to_string(i),
+                    if (CKyRegistry::SetString(Joined("Threads/T", std::to_string(t), "V", std::to_string(i)),
                                                WriterValue(t, i)) != 0)
                         ++failures;
                 }
@@ -155,7 +180,7 @@ TEST(KySettingsStore, ThreadsOfOneProcessWritingAtOnceLoseNothing)
     EXPECT_EQ(failures.load(), 0);
     for (int t = 0; t < kThreads; ++t) {
         for (int i = 0; i < kPerThread; ++i) {
-            EXPECT_EQ(CKyRegistry::FindStringEntry({"Threads"}, "T" + std::to_string(t) + "V" + std::to_string(i)),
+            EXPECT_EQ(CKyRegistry::FindStringEntry({"Threads"}, Joined("T", std::to_string(t), "V", std::to_string(i))),
                       WriterValue(t, i));
         }
     }
@@ -170,7 +195,7 @@ TEST(KySettingsStore, WriterKilledMidSaveLeavesOldOrNewStore)
     ASSERT_TRUE(store.Update([&](KySettingsData& data) {
         KySettingsValues& values = data.CreateKey(kUser, "Software\\Dodoreze\\Filler");
         for (int i = 0; i < 3000; ++i)
-            values["F" + std::to_string(i)] = {true, filler};
+            values[Joined("F", std::to_string(i))] = {true, filler};
         return true;
     }));
 
@@ -182,8 +207,8 @@ TEST(KySettingsStore, WriterKilledMidSaveLeavesOldOrNewStore)
             ::close(acknowledged[0]);
             for (int i = 0;; ++i) {
                 const bool saved = store.Update([&](KySettingsData& data) {
-                    data.CreateKey(kUser,
-                                   "Software\\Dodoreze\\Round" + std::to_string(round))["V" + std::to_string(i)] = {
+                    data.CreateKey(kUser, Joined("Software\\Dodoreze\\Round",
+                                                 std::to_string(round)))[Joined("V", std::to_string(i))] = {
                         true, std::to_string(i) + filler};
                     return true;
                 });
@@ -217,17 +242,18 @@ TEST(KySettingsStore, WriterKilledMidSaveLeavesOldOrNewStore)
         const KySettingsValues* filled = data.FindKey(kUser, "Software\\Dodoreze\\Filler");
         ASSERT_NE(filled, nullptr);
         EXPECT_EQ(filled->size(), 3000u);
-        const KySettingsValues* written = data.FindKey(kUser, "Software\\Dodoreze\\Round" + std::to_string(round));
+        const KySettingsValues* written =
+            data.FindKey(kUser, Joined("Software\\Dodoreze\\Round", std::to_string(round)));
         ASSERT_NE(written, nullptr);
         EXPECT_GE(written->size(), 3u);
         for (std::size_t i = 0; i < written->size(); ++i) {
-            const auto it = written->find("V" + std::to_string(i));
+            const auto it = written->find(Joined("V", std::to_string(i)));
             ASSERT_NE(it, written->end()) << i;
             EXPECT_EQ(it->second.data, std::to_string(i) + filler);
         }
         // The earlier rounds are still there.
         for (int before = 0; before < round; ++before)
-            EXPECT_TRUE(data.KeyExists(kUser, "Software\\Dodoreze\\Round" + std::to_string(before)));
+            EXPECT_TRUE(data.KeyExists(kUser, Joined("Software\\Dodoreze\\Round", std::to_string(before))));
     }
     // Killed between creating the new file and renaming it (the rename may
     // rarely win the race with the signal).
@@ -316,32 +342,120 @@ TEST(KySettingsStore, EveryUpdateSeesTheFileAsItIs)
     EXPECT_EQ(valuesSeen().count("Raw"), 0u);
 }
 
-// Sets or clears one environment variable for the life of the object.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = ::getenv(name))
-            previous_ = old;
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnvironment()
-    {
-        if (previous_) {
-            ::setenv(name_, previous_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
+// The values of a key as the store's file has them; none when it lacks the key.
+KySettingsValues ValuesOnFile(const KySettingsStore& store, const std::string& keyPath)
+{
+    KySettingsData onFile;
+    EXPECT_TRUE(store.Load(onFile));
+    const KySettingsValues* values = onFile.FindKey(kUser, keyPath);
+    return values != nullptr ? *values : KySettingsValues{};
+}
 
-private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
+// Data whose file text takes exactly size bytes: one value of 'a's.
+KySettingsData DataOfFileSize(std::size_t size)
+{
+    const auto withValue = [](std::size_t length) {
+        KySettingsData data;
+        data.CreateKey(kUser, "Software\\Dodoreze\\Big")["Value"] = {true, std::string(length, 'a')};
+        return data;
+    };
+    const std::size_t overhead = withValue(0).Serialize().size();
+    return withValue(size - overhead);
+}
+
+// A save whose file would pass the read limit is refused and leaves the file
+// as it was: still readable, and later saves still work.
+TEST(KySettingsStore, SaveLargerThanTheReadLimitIsRefused)
+{
+    struct Case {
+        std::size_t fileSize;
+        bool saved;
+    };
+    const Case cases[] = {
+        {KySettingsStore::kMaxFileSize, true},
+        {KySettingsStore::kMaxFileSize + 1, false},
+        {KySettingsStore::kMaxFileSize + 4096, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileSize);
+        KyTestSettingsHome home;
+        const KySettingsStore store(home.Folder());
+        ASSERT_TRUE(store.Update([](KySettingsData& data) {
+            data.CreateKey(kUser, "Software\\Dodoreze\\Small")["Kept"] = {true, "yes"};
+            return true;
+        }));
+        const std::string before = ReadFile(store.FilePath());
+        const KySettingsData big = DataOfFileSize(c.fileSize);
+        ASSERT_EQ(big.Serialize().size(), c.fileSize);
+
+        EXPECT_EQ(store.Update([&](KySettingsData& data) {
+            data = big;
+            return true;
+        }),
+                  c.saved);
+        KySettingsData onFile;
+        ASSERT_TRUE(store.Load(onFile));
+        EXPECT_EQ(onFile.FindKey(kUser, "Software\\Dodoreze\\Big") != nullptr, c.saved);
+        if (!c.saved) {
+            EXPECT_EQ(ReadFile(store.FilePath()), before);
+            EXPECT_FALSE(std::filesystem::exists(store.FilePath() + ".new"));
+            // The store keeps working.
+            ASSERT_TRUE(store.Update([](KySettingsData& data) {
+                data.CreateKey(kUser, "Software\\Dodoreze\\Small")["After"] = {true, "1"};
+                return true;
+            }));
+            const KySettingsValues small = ValuesOnFile(store, "Software\\Dodoreze\\Small");
+            EXPECT_EQ(small.count("Kept"), 1u);
+            EXPECT_EQ(small.count("After"), 1u);
+        }
+    }
+}
+
+// A program stopped while it holds the store's lock makes another one's save
+// fail after the bounded wait instead of blocking it; once the holder is gone
+// saves work again.
+TEST(KySettingsStore, SaveGivesUpOnALockHeldByAStoppedProgram)
+{
+    KyTestSettingsHome home;
+    const KySettingsStore store(home.Folder());
+    ASSERT_TRUE(store.Update([](KySettingsData& data) {
+        data.CreateKey(kUser, "Software\\Dodoreze\\Lock")["Before"] = {true, "1"};
+        return true;
+    }));
+    const std::string lockPath = home.Folder() + "/Settings.lock";
+    ChildProcess holder([&] {
+        const int fd = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+            return false;
+        ::raise(SIGSTOP);
+        return true;
+    });
+    ASSERT_TRUE(holder.Started());
+    ASSERT_TRUE(holder.WaitStopped());
+
+    bool changed = false;
+    const auto start = std::chrono::steady_clock::now();
+    const bool saved = store.Update([&](KySettingsData& data) {
+        changed = true;
+        data.CreateKey(kUser, "Software\\Dodoreze\\Lock")["During"] = {true, "1"};
+        return true;
+    });
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(changed);
+    EXPECT_GE(waited, KySettingsStore::kLockWait);
+    EXPECT_LT(waited, KySettingsStore::kLockWait + std::chrono::seconds(10));
+
+    holder.Kill();
+    EXPECT_TRUE(store.Update([](KySettingsData& data) {
+        data.CreateKey(kUser, "Software\\Dodoreze\\Lock")["After"] = {true, "1"};
+        return true;
+    }));
+    const KySettingsValues values = ValuesOnFile(store, "Software\\Dodoreze\\Lock");
+    EXPECT_EQ(values.count("Before"), 1u);
+    EXPECT_EQ(values.count("During"), 0u);
+    EXPECT_EQ(values.count("After"), 1u);
+}
 
 TEST(KySettingsFolder, ResolvesFromTheEnvironment)
 {

@@ -222,21 +222,26 @@ class DetachedBody : public KyThread {
 public:
     KyEvent& go;
     std::atomic<uint32_t>& tid;
-    DetachedBody(KyEvent& g, std::atomic<uint32_t>& t) : go(g), tid(t) {}
+    std::atomic<bool>& waited;
+    DetachedBody(KyEvent& g, std::atomic<uint32_t>& t, std::atomic<bool>& w) : go(g), tid(t), waited(w) {}
     void Run() override
     {
         KyEvent& letGo = go;
+        std::atomic<bool>& done = waited;
         tid = static_cast<uint32_t>(gettid());
         letGo.Wait(-1);
+        // The event's owner may destroy it once this is seen.
+        done.store(true);
     }
 };
 }  // namespace
 
 TEST(KyThread, ObjectDestroyedWhileTheBodyRunsIsNotTouchedByTheThreadsExit)
 {
+    std::atomic<bool> waited{false};
     KyEvent go(0, 0);
     std::atomic<uint32_t> tid{0};
-    auto t = std::make_unique<DetachedBody>(go, tid);
+    auto t = std::make_unique<DetachedBody>(go, tid, waited);
     t->Start();
     while (tid.load() == 0)
         std::this_thread::yield();
@@ -249,4 +254,6 @@ TEST(KyThread, ObjectDestroyedWhileTheBodyRunsIsNotTouchedByTheThreadsExit)
     while (access(task.c_str(), F_OK) == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_NE(access(task.c_str(), F_OK), 0);
+    // Seen before the event goes: nothing of the wait may still run.
+    EXPECT_TRUE(waited.load());
 }

@@ -21,7 +21,11 @@ protected:
         QLS::LogList(QLS::kTags<QLS::kInfo>, format, args.data(), int(args.size()));
         QLSCapture::Collect();
         const auto messages = QLSCapture::Messages();
-        return messages.size() == 1 ? messages[0].message : "<" + std::to_string(messages.size()) + " messages>";
+        if (messages.size() == 1)
+            return messages[0].message;
+        std::string count = "<";
+        count += std::to_string(messages.size());
+        return count + " messages>";
     }
 };
 

@@ -1,6 +1,7 @@
 #include "QLSTestCapture.h"
 
 #include "platform/KyThread.h"
+#include "platform/tests/ScopedEnvironment.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -46,8 +47,7 @@ using QLSLogManager = QLSTest;
 
 TEST_F(QLSLogManager, GoldenLinesWithAFixedClock)
 {
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
+    const ScopedTimeZone utc("UTC");
     CLogManager::SetClock(&FixedClock);
     g_clockSeconds = 5 * 3600 + 62;
     g_clockMicroseconds = 42;

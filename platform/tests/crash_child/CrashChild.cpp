@@ -1,6 +1,8 @@
 // A program that crashes on request, run by the crash-report tests in a
 // process of its own: ky_crash_child MODE. It installs the crash handler the
 // way a program does at start-up and then faults as MODE says.
+#include <malloc.h>
+#include <signal.h>
 #include <unistd.h>
 #include <atomic>
 #include <cstdio>
@@ -87,8 +89,8 @@ int RunTwoFaults()
     return 0;
 }
 
-// Writes one report through the public entry point, moves it aside (to
-// first.log and first.dmp), tries a second one, then faults.
+// Writes one report through the public entry point, tries a second one, then
+// faults: only the first writes anything.
 int RecordThenFault()
 {
     ucontext_t context;
@@ -101,22 +103,79 @@ int RecordThenFault()
     const int second = CXCrashHandler::RecordExceptionInfo(&pointers, 1);
     std::printf("recorded %d %d\n", first, second);
     std::fflush(stdout);
-
-    char folder[KyCrash::kPathCapacity];
-    char module[KyCrash::kPathCapacity];
-    char base[KyCrash::kPathCapacity];
-    KyCrash::ReportFolder(folder, sizeof(folder));
-    KyCrash::ModulePath(module, sizeof(module));
-    KyCrash::ReportBaseName(module, base, sizeof(base));
-    for (const char* extension : {".log", ".dmp"}) {
-        const std::string path = std::string(folder) + base + extension;
-        const std::string kept = std::string(folder) + "first" + extension;
-        if (rename(path.c_str(), kept.c_str()) != 0) {
-            std::printf("missing %s\n", path.c_str());
-            return 3;
-        }
-    }
     return RunOnWorker(&CrashChildWriteThroughNull);
+}
+
+// Keeps the token "QQz7tK3pWm9Xv2cR" in a local string of its frame while a
+// callee faults. It is put together here ('Q', then kReversed backwards), so
+// that only this stack holds it whole.
+[[gnu::noinline]] void CrashChildTokenOnStack()
+{
+    static constexpr char kReversed[] = "Rc2vX9mWp3Kt7zQ";
+    alignas(16) volatile char token[24] = {};
+    token[0] = 'Q';
+    for (size_t i = 0; i + 1 < sizeof(kReversed); ++i)
+        token[sizeof(kReversed) - 1 - i] = kReversed[i];
+    CrashChildWriteThroughNull();
+    std::printf("%c\n", token[1]);
+}
+
+// A fault inside the allocator while it holds its lock. Under a sanitizer
+// the allocator's hook faults on the first allocation after arming and any
+// later allocation or release waits for ever, as a held lock makes it wait.
+// Without one, malloc_stats() holds the arena lock while it prints to
+// stderr, which is a stream that faults on its first write (run with the
+// thread cache off, so that every allocation needs that lock).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*)) __attribute__((weak));
+std::atomic<bool> g_armed{false};
+std::atomic<bool> g_faulted{false};
+
+void HoldForEver()
+{
+    for (;;)
+        pause();
+}
+
+void OnAllocation(const volatile void*, size_t)
+{
+    if (!g_armed.load())
+        return;
+    if (!g_faulted.exchange(true))
+        CrashChildWriteThroughNull();
+    HoldForEver();
+}
+
+void OnRelease(const volatile void*)
+{
+    if (g_faulted.load())
+        HoldForEver();
+}
+
+ssize_t FaultOnWrite(void*, const char*, size_t)
+{
+    CrashChildWriteThroughNull();
+    return -1;
+}
+
+int FaultInsideAllocator()
+{
+    if (__sanitizer_install_malloc_and_free_hooks != nullptr) {
+        __sanitizer_install_malloc_and_free_hooks(&OnAllocation, &OnRelease);
+        g_armed.store(true);
+        void* volatile block = std::malloc(64);
+        std::free(block);
+        return 0;
+    }
+    cookie_io_functions_t functions{};
+    functions.write = &FaultOnWrite;
+    FILE* faulting = fopencookie(nullptr, "w", functions);
+    if (faulting == nullptr)
+        return 4;
+    setvbuf(faulting, nullptr, _IONBF, 0);
+    stderr = faulting;
+    malloc_stats();
+    return 0;
 }
 
 }  // namespace
@@ -147,6 +206,12 @@ int main(int argc, char** argv)
         return RunTwoFaults();
     if (mode == "record-then-fault")
         return RecordThenFault();
+    if (mode == "token-on-stack") {
+        CrashChildTokenOnStack();
+        return 0;
+    }
+    if (mode == "fault-in-allocator")
+        return FaultInsideAllocator();
     if (mode == "normal") {
         static std::atomic<bool> ran{false};
         RunOnWorker([] { ran.store(true); });

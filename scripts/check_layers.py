@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""Checks that every library includes and links only the libraries beneath it.
+
+The rule is the layer table of docs/ARCHITECTURE.md: one row per folder with
+its library, the folders it may use directly, and the folders its tests may
+use besides. What a folder may use is closed over the table (a folder may use
+what the folders it uses may use).
+
+Checked:
+  - every #include "a/b.h" of every tracked .cpp/.h names a header of the
+    file's own folder or of a folder it may use; a tests/ folder may be
+    included only from tests, bench and fuzz;
+  - every link of a project target (from cmake --graphviz of a configured
+    build folder) goes to a library that the target's folder may use;
+  - every benchmark and fuzz target links only libraries whose headers its
+    source includes.
+
+Usage: check_layers.py BUILD_FOLDER...   (configured builds: tests and
+benchmarks on in one, fuzz targets in another)
+"""
+import os
+import re
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TABLE = os.path.join(ROOT, "docs", "ARCHITECTURE.md")
+ROW = re.compile(r"^\|\s*`([\w/]+)/`\s*\|\s*(?:`(\w+)`)?[^|]*\|([^|]*)\|([^|]*)\|")
+FOLDER = re.compile(r"`([\w/]+)/`")
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# Folders outside the layers: they may use every layer, and link only what
+# they include.
+FREE = ("bench", "fuzz")
+
+
+def read_table():
+    layers = {}
+    with open(TABLE, encoding="utf-8") as f:
+        for line in f:
+            m = ROW.match(line)
+            if m:
+                layers[m.group(1)] = {
+                    "library": m.group(2),
+                    "uses": FOLDER.findall(m.group(3)),
+                    "test_uses": FOLDER.findall(m.group(4)),
+                }
+    if not layers:
+        sys.exit(f"no layer table found in {TABLE}")
+    for name, layer in layers.items():
+        for used in layer["uses"] + layer["test_uses"]:
+            if used not in layers:
+                sys.exit(f"{TABLE}: {name}/ uses {used}/, which has no row")
+    return layers
+
+
+def closure(layers, start):
+    seen, todo = set(), list(start)
+    while todo:
+        folder = todo.pop()
+        if folder not in seen:
+            seen.add(folder)
+            todo.extend(layers[folder]["uses"])
+    return seen
+
+
+def allowed(layers, folder, tests):
+    """Folders that code of folder (or of its tests) may include or link."""
+    start = [folder] + (layers[folder]["test_uses"] if tests else [])
+    return closure(layers, start)
+
+
+def locate(layers, path):
+    """(folder of the layer table, is under tests/) of a repository path."""
+    parts = path.split("/")
+    tests = "tests" in parts
+    if tests:
+        parts = parts[: parts.index("tests")]
+    for n in range(len(parts), 0, -1):
+        folder = "/".join(parts[:n])
+        if folder in layers:
+            return folder, tests
+    return None, tests
+
+
+def tracked_sources():
+    out = subprocess.run(["git", "-C", ROOT, "ls-files", "*.cpp", "*.h"], check=True, capture_output=True, text=True)
+    return out.stdout.split()
+
+
+def includes_of(path):
+    with open(os.path.join(ROOT, path), encoding="utf-8", errors="replace") as f:
+        for number, line in enumerate(f, 1):
+            m = INCLUDE.match(line)
+            if m:
+                yield number, m.group(1)
+
+
+def check_includes(layers):
+    faults = []
+    for path in tracked_sources():
+        top = path.split("/")[0]
+        folder, tests = locate(layers, path)
+        for number, target in includes_of(path):
+            if os.path.exists(os.path.join(ROOT, os.path.dirname(path), target)):
+                continue  # beside the including file
+            into, into_tests = locate(layers, target)
+            if into is None:
+                continue  # not a project header
+            where = f"{path}:{number}: includes {target}"
+            if top in FREE:
+                continue
+            if folder is None:
+                faults.append(f"{where}, but {path} lies in no folder of the layer table")
+            elif into_tests and not tests:
+                faults.append(f"{where}, a test helper, from library code")
+            elif into not in allowed(layers, folder, tests):
+                faults.append(f"{where}: {folder}/ may not use {into}/")
+    return faults
+
+
+def link_edges(build):
+    dot = os.path.join(build, "razev-layers.dot")
+    # One graph of the whole build, not one more file per target.
+    with open(os.path.join(build, "CMakeGraphVizOptions.cmake"), "w", encoding="utf-8") as f:
+        f.write("set(GRAPHVIZ_GENERATE_PER_TARGET FALSE)\nset(GRAPHVIZ_GENERATE_DEPENDERS FALSE)\n")
+    subprocess.run(["cmake", f"--graphviz={dot}", "."], cwd=build, check=True, capture_output=True)
+    names, edges = {}, []
+    with open(dot, encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r'\s*"(node\d+)"\s*\[\s*label\s*=\s*"([^"]+)"', line)
+            if m:
+                names[m.group(1)] = m.group(2)
+            m = re.match(r'\s*"(node\d+)"\s*->\s*"(node\d+)"', line)
+            if m:
+                edges.append((m.group(1), m.group(2)))
+    links = {}
+    for a, b in edges:
+        links.setdefault(names[a], set()).add(names[b])
+    return links
+
+
+def check_links(layers, build):
+    by_library = {layer["library"]: folder for folder, layer in layers.items() if layer["library"]}
+    faults = []
+    for target, linked in sorted(link_edges(build).items()):
+        project = {lib for lib in linked if lib in by_library}
+        if target in by_library:
+            folder, tests = by_library[target], False
+        elif target.endswith("_tests") and target[: -len("_tests")] in by_library:
+            folder, tests = by_library[target[: -len("_tests")]], True
+        elif target.startswith(("bench_", "fuzz_")):
+            faults += check_free_target(layers, by_library, target, project)
+            continue
+        else:
+            continue
+        for lib in sorted(project):
+            if by_library[lib] not in allowed(layers, folder, tests):
+                faults.append(f"{target} links {lib}: {folder}/ may not use {by_library[lib]}/")
+    return faults
+
+
+def check_free_target(layers, by_library, target, project):
+    kind, name = target.split("_", 1)
+    source = f"{kind}/{name}.cpp"
+    used = {locate(layers, inc)[0] for _, inc in includes_of(source)} - {None}
+    return [f"{target} links {lib}, but {source} includes nothing of {by_library[lib]}/"
+            for lib in sorted(project) if by_library[lib] not in used]
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    layers = read_table()
+    faults = check_includes(layers)
+    for build in sys.argv[1:]:
+        faults += check_links(layers, os.path.abspath(build))
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"{len(faults)} layering fault(s); the rule is the layer table of docs/ARCHITECTURE.md")
+        return 1
+    print("layering: every include and link goes downward")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
