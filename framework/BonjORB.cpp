@@ -171,8 +171,8 @@ bool BonjORB::RegisterService(ServerModule& server, KyTXTMap& txt)
     KyUInt16ToText(reconnectPort, txt["RP"]);
     txt["ORB"] = orbId_;
 
-    // Lock order (all locks: docs/ARCHITECTURE.md). The map entry is made as the registration joins the layer's list, so
-    // that its confirmation finds it; no lock is held while DNS-SD is called.
+    // Lock order (all locks: docs/ARCHITECTURE.md). The map entry is made as the registration joins the layer's list,
+    // so that its confirmation finds it; no lock is held while DNS-SD is called.
     KyDOFServiceRecord* record = services_->Register(
         kServiceType, name, local.GetPort(), txt, static_cast<uint32_t>(interfaceIndex_),
         [this, &server](KyDOFServiceRecord* listed) { services_->AddRegistration(listed, server); });
