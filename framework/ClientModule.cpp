@@ -21,20 +21,17 @@ constexpr int32_t kDatagramSocket = KySocket::kDatagram;
 constexpr int32_t kErrorPauseMicroseconds = 2000;
 
 // Takes a connection out of the send manager (with a last flush) and destroys it.
-void Retire(Connection*& connection)
+void Retire(ConnectionPtr& connection)
 {
     if (connection == nullptr)
         return;
-    SendManager::Instance()->RemoveConnection(connection);
-    KyHeapDelete(connection);
-    connection = nullptr;
+    SendManager::Instance()->RemoveConnection(connection.get());
+    connection.reset();
 }
 
-Connection* NewConnection(KyDataSocketPtr socket)
+ConnectionPtr NewConnection(KyDataSocketPtr socket)
 {
-    Connection* connection = KyHeapNew<Connection>();
-    if (connection == nullptr)
-        throw std::bad_alloc();
+    ConnectionPtr connection = MakeConnection();
     connection->TakeSocket(std::move(socket));
     connection->SetOptions();
     return connection;
@@ -89,7 +86,7 @@ void ClientModule::SetSingleSocket(KyDataSocketPtr socket, uint16_t reconnectPor
     connection_->SetUseConnectTimeout(true);
     if (reconnectPort != 0)
         connection_->SetReconnectPort(reconnectPort);
-    SendManager::Instance()->AddConnection(connection_);
+    SendManager::Instance()->AddConnection(connection_.get());
 }
 
 void ClientModule::SetMultiSocket(KyDataSocketPtr socket)
@@ -104,7 +101,7 @@ void ClientModule::SetMultiSocket(KyDataSocketPtr socket)
     }
     multiConnection_ = NewConnection(std::move(socket));
     multiConnection_->SetErrorCallback(&connectionCallback_);
-    SendManager::Instance()->AddConnection(multiConnection_);
+    SendManager::Instance()->AddConnection(multiConnection_.get());
 }
 
 void ClientModule::SetState(uint32_t state)
@@ -155,25 +152,25 @@ void ClientModule::DropLink()
 
 bool ClientModule::SendRequestNoResponse(RPCPacket& packet)
 {
-    return Queue(&ClientModule::connection_, packet, true);
+    return Queue(&ClientModule::connection_, packet, Relink::kWhenDropped);
 }
 
 bool ClientModule::SendRequestMulti(RPCPacket& packet)
 {
-    return Queue(&ClientModule::multiConnection_, packet, false);
+    return Queue(&ClientModule::multiConnection_, packet, Relink::kNo);
 }
 
-bool ClientModule::Queue(Connection* ClientModule::*which, RPCPacket& packet, bool relink)
+bool ClientModule::Queue(ConnectionPtr ClientModule::*which, RPCPacket& packet, Relink relink)
 {
     int32_t code = 0;
     {
         KyScopedLock guard(lock_);
-        Connection* connection = this->*which;
+        Connection* connection = (this->*which).get();
         if (connection == nullptr)
             code = kNoConnection;
         else if (state_.Get() != kOnline)
             code = kNotOnline;
-        else if (relink && connection->GetSocket() == nullptr && !connection->Relink())
+        else if (relink == Relink::kWhenDropped && connection->GetSocket() == nullptr && !connection->Relink())
             code = kQueueFailed;
         else if (!connection->SendPeriodic(packet.Data(), static_cast<size_t>(packet.WritePos())))
             code = kQueueFailed;
@@ -198,7 +195,7 @@ bool ClientModule::SendRequestWithResponse(RPCPacket& packet, bool longTimeout)
                    !connection_->SendAndFlush(packet.Data(), static_cast<size_t>(packet.WritePos()))) {
             DropLink();
             code = kSendFailed;
-        } else if (!ReadResponse(packet, longTimeout)) {
+        } else if (!ReadResponse(packet, longTimeout ? ReceiveTimeout::kLong : ReceiveTimeout::kShort)) {
             code = kReceiveFailed;
         }
     }
@@ -213,12 +210,12 @@ bool ClientModule::SendRequestWithResponse(RPCPacket& packet, bool longTimeout)
     return true;
 }
 
-bool ClientModule::ReadResponse(RPCPacket& packet, bool longTimeout)
+bool ClientModule::ReadResponse(RPCPacket& packet, ReceiveTimeout timeout)
 {
     KyScopedLock guard(lock_);
     const Header request(packet);
-    packet.connection = connection_;
-    bool ok = connection_ != nullptr && connection_->Receive(longTimeout) && connection_->FillPacket(packet);
+    packet.connection = connection_.get();
+    bool ok = connection_ != nullptr && connection_->Receive(timeout) && connection_->FillPacket(packet);
     if (ok && packet.WritePos() < RPCPacket::kHeaderSize) {
         KYDOF_REPORT(kWarning, "ClientModule::ReadResponse(): reply of %u bytes has no header",
                      static_cast<unsigned>(packet.WritePos()));
@@ -231,8 +228,10 @@ bool ClientModule::ReadResponse(RPCPacket& packet, bool longTimeout)
             ok = false;
         }
     }
-    if (ok)
+    if (ok) {
         connection_->DiscardReceived();  // anything behind the reply answers no call
+        connection_->ShrinkBuffers();    // after a large reply
+    }
     if (!ok) {
         // Whatever arrives later on this link can no longer be matched to a
         // call: take the link down; the next call re-establishes it.

@@ -86,11 +86,11 @@ public:
     // On success the packet holds the reply.
     bool SendRequestWithResponse(RPCPacket& packet, bool longTimeout);
     bool SendRequestMulti(RPCPacket& packet);
-    bool ReadResponse(RPCPacket& packet, bool longTimeout);
+    bool ReadResponse(RPCPacket& packet, ReceiveTimeout timeout);
     void OnError(int32_t code, bool pause);
 
-    Connection* GetConnection() const { return connection_; }
-    Connection* GetMultiConnection() const { return multiConnection_; }
+    Connection* GetConnection() const { return connection_.get(); }
+    Connection* GetMultiConnection() const { return multiConnection_.get(); }
     const std::string& GetServiceType() const { return serviceType_; }
     const std::string& GetServiceName() const { return serviceName_; }
     void SetServiceName(const std::string& name) { serviceName_ = name; }
@@ -101,7 +101,8 @@ public:
 private:
     // Queues a one-way request on the TCP (relinked when it was dropped) or
     // the datagram connection.
-    bool Queue(Connection* ClientModule::*which, RPCPacket& packet, bool relink);
+    enum class Relink { kNo, kWhenDropped };
+    bool Queue(ConnectionPtr ClientModule::*which, RPCPacket& packet, Relink relink);
     // Takes the link down after a failed exchange, so that no late reply can
     // ever be read as the answer to a later call.
     void DropLink();
@@ -110,8 +111,8 @@ private:
     KyLock lock_{"KyDOF::ClientModule"};
     std::string serviceType_;
     std::string serviceName_;
-    Connection* connection_ = nullptr;
-    Connection* multiConnection_ = nullptr;
+    ConnectionPtr connection_;
+    ConnectionPtr multiConnection_;
     ServerModule* localServerModule_ = nullptr;
     ModuleState state_{kDisconnected};
     StateListener* stateListener_ = nullptr;

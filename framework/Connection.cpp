@@ -3,16 +3,20 @@
 #include <sys/socket.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 
 #include "framework/BigEndian.h"
+#include "framework/BufferPool.h"
 #include "framework/KyDOFErrorReporter.h"
 #include "framework/RPCPacket.h"
 #include "framework/ReconnectServer.h"
 #include "framework/SendManager.h"
 #include "framework/TransportTimeouts.h"
 #include "platform/KyDataSocket.h"
+#include "platform/KyTime.h"
+#include "platform/LibraryHeap.h"
 
 KYDOF_REPORT_SOURCE("framework/Connection");
 
@@ -29,6 +33,17 @@ constexpr int kRefusedTries = 10;
 constexpr int64_t kRefusedPauseMilliseconds = 100;
 // A flush writes nothing until at least one block (length and a byte) waits.
 constexpr uint64_t kMinPendingBytes = 5;
+// Keep-alive on every stream link: a peer that vanished without closing is
+// noticed after about two minutes of silence.
+constexpr int kKeepAliveIdleSeconds = 60;
+constexpr int kKeepAliveIntervalSeconds = 10;
+constexpr int kKeepAliveProbes = 6;
+
+int64_t NowMicroseconds()
+{
+    KyTime now;
+    return KyTime::Now(now);
+}
 
 void Empty(Buffer& buffer)
 {
@@ -36,6 +51,19 @@ void Empty(Buffer& buffer)
 }
 
 }  // namespace
+
+void ConnectionDelete::operator()(Connection* connection) const noexcept
+{
+    KyHeapDelete(connection);
+}
+
+ConnectionPtr MakeConnection()
+{
+    Connection* connection = KyHeapNew<Connection>();
+    if (connection == nullptr)
+        throw std::bad_alloc();
+    return ConnectionPtr(connection);
+}
 
 Connection::Connection() = default;
 
@@ -63,6 +91,8 @@ bool Connection::SetOptions()
         KYDOF_REPORT(kError, "Connection::SetOptions(): SetBufferSizes error");
         return false;
     }
+    if (socket_->GetType() == kStreamSocket)  // refused by a local stream pair; that is fine
+        socket_->SetKeepAlive(kKeepAliveIdleSeconds, kKeepAliveIntervalSeconds, kKeepAliveProbes);
     return true;
 }
 
@@ -213,6 +243,8 @@ bool Connection::SendPeriodic(const uint8_t* bytes, size_t n)
 bool Connection::SendAndFlush(const uint8_t* bytes, size_t n)
 {
     KyScopedLock writing(writeLock_);
+    if (flushMode_ == FlushMode::kQueueReplies && !RoomForReply())
+        return false;
     bool queued = false;
     {
         KyScopedLock guard(sendLock_);
@@ -273,6 +305,8 @@ bool Connection::WriteOut()
     }
     if (outBuffer_.Unread() == 0)
         return true;
+    if (socket_->GetType() == kStreamSocket && flushMode_ == FlushMode::kQueueReplies)
+        return WriteOutNoWait();
     const KyTime timeout = GetTimeoutTime(kSendTimeout);
     if (socket_->GetType() == kStreamSocket)
         return WriteOutStream(timeout);
@@ -336,6 +370,70 @@ bool Connection::WriteOutStream(const KyTime& timeout)
     return e == kKySockRes_Success;
 }
 
+bool Connection::WriteOutNoWait()
+{
+    while (outBuffer_.Unread() != 0) {
+        size_t n = static_cast<size_t>(outBuffer_.Unread());
+        const tKySocketResult e = socket_->WriteNoWait(outBuffer_.Data() + outBuffer_.ReadPos(), n);
+        if (e != kKySockRes_Success) {
+            KYDOF_REPORT(kWarning, "Connection::Flush(): WriteAll error %d", e);
+            GiveUpReplies();
+            return false;
+        }
+        if (n == 0)
+            return true;  // the rest waits until the socket has room
+        outBuffer_.SetReadPos(outBuffer_.ReadPos() + n);
+    }
+    Empty(outBuffer_);
+    return true;
+}
+
+void Connection::GiveUpReplies()
+{
+    replyFailed_ = true;
+    Empty(outBuffer_);
+    KyScopedLock guard(sendLock_);
+    Empty(sendBuffer_);
+}
+
+bool Connection::RoomForReply()
+{
+    if (replyFailed_)
+        return false;
+    if (outBuffer_.Unread() > kReplyBacklogBytes) {
+        KYDOF_REPORT(kWarning, "Connection::SendPeriodic(): the peer left %llu bytes of replies unread; link given up",
+                     static_cast<unsigned long long>(outBuffer_.Unread()));
+        GiveUpReplies();
+        return false;
+    }
+    if (outBuffer_.ReadPos() != 0) {  // what waits moves to the front, so the buffer stays small
+        const uint64_t unread = outBuffer_.Unread();
+        std::memmove(outBuffer_.Data(), outBuffer_.Data() + outBuffer_.ReadPos(), unread);
+        outBuffer_.Reset();
+        outBuffer_.SetWritePos(unread);
+    }
+    return true;
+}
+
+void Connection::SetFlushMode(FlushMode mode)
+{
+    KyScopedLock writing(writeLock_);
+    flushMode_ = mode;
+}
+
+bool Connection::FlushQueued()
+{
+    KyScopedLock writing(writeLock_);
+    if (socket_ == nullptr || replyFailed_)
+        return false;
+    {
+        KyScopedLock guard(sendLock_);
+        TakeQueued();
+    }
+    WriteOutNoWait();
+    return outBuffer_.Unread() != 0 && !replyFailed_;
+}
+
 Connection::PeriodicFlush Connection::TryFlushPending()
 {
     if (!writeLock_.TryLock())
@@ -369,7 +467,7 @@ uint64_t Connection::PendingBytes()
     return sendBuffer_.Unread() + outBuffer_.Unread();
 }
 
-bool Connection::Receive(bool longTimeout, bool readable)
+bool Connection::Receive(ReceiveTimeout timeout)
 {
     if (socket_ == nullptr) {
         Empty(receiveBuffer_);
@@ -377,7 +475,7 @@ bool Connection::Receive(bool longTimeout, bool readable)
     }
     switch (socket_->GetType()) {
         case kStreamSocket:
-            return ReceiveStream(longTimeout, readable);
+            return ReceiveStream(timeout);
         case kDatagramSocket:
             Empty(receiveBuffer_);
             return ReceiveDatagram();
@@ -386,6 +484,105 @@ bool Connection::Receive(bool longTimeout, bool readable)
             KYDOF_REPORT(kError, "Connection::Receive(): unknown socket type");
             return false;
     }
+}
+
+Connection::Arrival Connection::ReceiveAvailable()
+{
+    if (socket_ == nullptr) {
+        Empty(receiveBuffer_);
+        return Arrival::kClosed;
+    }
+    switch (socket_->GetType()) {
+        case kStreamSocket:
+            return ReceiveStreamAvailable();
+        case kDatagramSocket:
+            Empty(receiveBuffer_);
+            lastArrival_ = 0;
+            return ReceiveDatagram() ? Arrival::kData : Arrival::kClosed;
+        default:
+            Empty(receiveBuffer_);
+            KYDOF_REPORT(kError, "Connection::Receive(): unknown socket type");
+            return Arrival::kClosed;
+    }
+}
+
+bool Connection::RoomForBlock()
+{
+    const uint64_t unread = receiveBuffer_.Unread();
+    if (unread >= 4) {
+        const uint32_t size = receiveBuffer_.GetBlockSize();
+        if (size > kMaxBlockSize) {
+            KYDOF_REPORT(kError, "Connection::Receive(): block size %u exceeds the limit of %u", size, kMaxBlockSize);
+            return false;
+        }
+        const uint64_t need = 4 + uint64_t{size};
+        if (unread < need && receiveBuffer_.Capacity() - receiveBuffer_.WritePos() < need - unread &&
+            !receiveBuffer_.Extend(need - unread)) {
+            KYDOF_REPORT(kError, "Connection::Receive() Error: block size exceeds buffer capacity");
+            return false;
+        }
+    }
+    if (receiveBuffer_.Capacity() == receiveBuffer_.WritePos() && !receiveBuffer_.Extend(BufferPool::kBlockSize)) {
+        KYDOF_REPORT(kError, "Connection::Receive() Error: block size exceeds buffer capacity");
+        return false;
+    }
+    return true;
+}
+
+Connection::Arrival Connection::ReceiveStreamAvailable()
+{
+    CompactReceived();
+    if (receiveBuffer_.Capacity() > kKeptBufferBytes && receiveBuffer_.Unread() <= BufferPool::kBlockSize)
+        Shrink(receiveBuffer_);
+    if (!RoomForBlock())
+        return Arrival::kClosed;
+    const bool fresh = receiveBuffer_.Unread() == 0;
+    size_t n = static_cast<size_t>(receiveBuffer_.Capacity() - receiveBuffer_.WritePos());
+    int64_t arrival = 0;
+    const tKySocketResult r = socket_->ReadNoWaitStamped(receiveBuffer_.Data() + receiveBuffer_.WritePos(), n, arrival);
+    if (r != kKySockRes_Success) {
+        if (r != kKySockRes_Closed && r != kKySockRes_ConnectionReset)
+            KYDOF_REPORT(kWarning, "Connection::Receive(): read header error %d", r);
+        return Arrival::kClosed;
+    }
+    if (n == 0)
+        return Arrival::kNothing;
+    receiveBuffer_.SetWritePos(receiveBuffer_.WritePos() + n);
+    lastRead_ = NowMicroseconds();
+    lastArrival_ = arrival;
+    if (fresh)
+        partialSince_ = lastRead_;
+    return Arrival::kData;
+}
+
+void Connection::Shrink(Buffer& buffer)
+{
+    Buffer small;
+    if (buffer.Unread() != 0 && !small.Write(buffer.Data() + buffer.ReadPos(), buffer.Unread()))
+        return;  // keep the large one rather than lose bytes
+    buffer = std::move(small);
+}
+
+void Connection::ShrinkBuffers()
+{
+    if (receiveBuffer_.Capacity() > kKeptBufferBytes && receiveBuffer_.Unread() <= BufferPool::kBlockSize)
+        Shrink(receiveBuffer_);
+    KyScopedLock writing(writeLock_);
+    KyScopedLock guard(sendLock_);
+    for (Buffer* buffer : {&sendBuffer_, &outBuffer_})
+        if (buffer->Capacity() > kKeptBufferBytes && buffer->Unread() <= BufferPool::kBlockSize)
+            Shrink(*buffer);
+}
+
+uint32_t Connection::DiscardCompleteBlocks()
+{
+    uint32_t count = 0;
+    const uint8_t* payload = nullptr;
+    while (HasCompleteBlock()) {
+        receiveBuffer_.ReadBlockPtr(&payload);
+        ++count;
+    }
+    return count;
 }
 
 void Connection::CompactReceived()
@@ -432,24 +629,26 @@ bool Connection::ReadMore(uint64_t n, const char* stage)
     return true;
 }
 
-bool Connection::ReceiveStream(bool longTimeout, bool readable)
+bool Connection::ReceiveStream(ReceiveTimeout which)
 {
     // Bytes that came with the previous read stay; a block that is already
     // complete needs no read at all.
     CompactReceived();
     if (HasCompleteBlock())
         return true;
-    const KyTime timeout = GetTimeoutTime(longTimeout ? kLongReceiveTimeout : kShortReceiveTimeout);
+    const KyTime timeout = GetTimeoutTime(which == ReceiveTimeout::kLong ? kLongReceiveTimeout : kShortReceiveTimeout);
     socket_->SetReadTimeout(timeout);
 
     // One read of whatever the socket holds: usually the whole block, often
-    // with the blocks behind it. With nothing received yet and the socket not
-    // known to be readable, that read itself waits (with the time-out) for
-    // the first bytes: a reply that has not arrived yet costs one system call.
+    // with the blocks behind it. With nothing received yet, that read itself
+    // waits (with the time-out) for the first bytes: a reply that has not
+    // arrived yet costs one system call.
+    if (receiveBuffer_.Capacity() > kKeptBufferBytes && receiveBuffer_.Unread() <= BufferPool::kBlockSize)
+        Shrink(receiveBuffer_);
     size_t n = static_cast<size_t>(receiveBuffer_.Capacity() - receiveBuffer_.WritePos());
     if (n > 0) {
         uint8_t* to = receiveBuffer_.Data() + receiveBuffer_.WritePos();
-        const bool wait = !readable && receiveBuffer_.Unread() == 0;
+        const bool wait = receiveBuffer_.Unread() == 0;
         const tKySocketResult r = wait ? socket_->ReadWait(to, n, timeout) : socket_->ReadNoWait(to, n);
         if (r == kKySockRes_Timeout) {
             KYDOF_REPORT(kInfo, "Connection::Receive(): WaitForReadReady timeout");
@@ -518,6 +717,8 @@ bool Connection::FillPacket(RPCPacket& packet)
     if (packet.Capacity() < size && !packet.Extend(size))
         return false;
     const uint32_t n = receiveBuffer_.ReadBlockPtr(&payload);
+    ++blocksTaken_;
+    partialSince_ = lastRead_;  // what follows came with the last read
     if (n == 0)
         return false;
     std::memcpy(packet.Data(), payload, n);

@@ -24,6 +24,9 @@ namespace KyDOF {
 class RPCPacket;
 class SendManager;
 
+// Which of the transport's two receive time-outs a blocking receive uses.
+enum class ReceiveTimeout { kShort, kLong };
+
 class Connection {
 public:
     // Hears of a failed periodic flush (code 6) of the connection.
@@ -39,6 +42,25 @@ public:
     static constexpr uint32_t kMaxBlockSize = 16u * 1024u * 1024u;
     // Code handed to the error callback for a failed periodic flush.
     static constexpr int32_t kFlushError = 6;
+    // Replies the peer has not read yet that may wait in the send buffer
+    // when a further reply is queued behind them (queued replies only).
+    static constexpr uint64_t kReplyBacklogBytes = 1024u * 1024u;
+    // A buffer that grew past this for a large block gets small storage back
+    // once the block is gone.
+    static constexpr uint64_t kKeptBufferBytes = 65536;
+
+    // How a flush treats a socket that cannot take everything at once.
+    enum class FlushMode {
+        kWaitForRoom,   // wait up to the send time-out (the calling thread waits)
+        kQueueReplies,  // write what the socket takes, keep the rest queued
+    };
+
+    // What a read of the bytes that are there already brought.
+    enum class Arrival {
+        kData,     // bytes were read
+        kNothing,  // nothing there yet
+        kClosed,   // the peer closed or the link failed: give it up
+    };
 
     Connection();
     virtual ~Connection();
@@ -81,19 +103,44 @@ public:
     // letting the queue grow further.
     static constexpr uint64_t kQueueLimitBytes = 256u * 1024u;
 
-    // readable: the caller has just seen the socket readable (the server's
-    // group wait), so the first read need not wait for it again.
-    //
-    // A stream receive reads what the socket holds (several blocks when the
-    // peer sent several) and waits only for the rest of the first block; what
-    // it read beyond stays for FillPacket and the next receive.
-    bool Receive(bool longTimeout, bool readable = false);
+    void SetFlushMode(FlushMode mode);
+    // Queued replies: writes what the socket takes now; true while some are
+    // still waiting for room.
+    bool FlushQueued();
+    // A queued reply could no longer be delivered: the peer left more than
+    // kReplyBacklogBytes unread, or writing failed. The link is useless.
+    bool ReplyFailed() const { return replyFailed_; }
+
+    // Waits (with the short or long receive time-out) for the next block
+    // and reads at least all of it. A stream receive reads what the socket
+    // holds (several blocks when the peer sent several) and waits only for
+    // the rest of the first block; what it read beyond stays for FillPacket
+    // and the next receive.
+    bool Receive(ReceiveTimeout timeout);
+    // One read of what the socket holds now, without waiting: a stream keeps
+    // a partial block for the next read. A datagram socket reads one
+    // datagram (the caller has seen it readable).
+    Arrival ReceiveAvailable();
     // True when the receive buffer holds a whole block not yet taken.
     bool HasCompleteBlock() const;
+    // True when the receive buffer holds the start of a block only.
+    bool HasPartialBlock() const { return receiveBuffer_.Unread() != 0 && !HasCompleteBlock(); }
+    // Monotonic microseconds (KyTime::Now) when the first byte of the
+    // partial block was read.
+    int64_t PartialBlockSince() const { return partialSince_; }
+    // Wall-clock microseconds when the newest bytes of the last read reached
+    // this machine; 0 when the system gave no stamp.
+    int64_t LastArrival() const { return lastArrival_; }
+    // Blocks taken with FillPacket since the connection was made.
+    uint64_t BlocksTaken() const { return blocksTaken_; }
     // Forgets whatever was received and not yet taken.
     void DiscardReceived();
+    // Takes and forgets every whole block received; their count.
+    uint32_t DiscardCompleteBlocks();
     bool FillPacket(RPCPacket& packet);
     void ReportError();
+    // Gives back storage that grew for a large block once it is not needed.
+    void ShrinkBuffers();
 
     const KySocketAddress& GetRemoteAddress() const { return remoteAddress_; }
     void SetRemoteAddress(const KySocketAddress& address) { remoteAddress_ = address; }
@@ -114,8 +161,17 @@ public:
     uint64_t PendingBytes();
     Buffer& GetReceiveBuffer() { return receiveBuffer_; }
 
+    // The membership record of the connection group that holds it (the
+    // group's business); null outside a group.
+    void* GetGroupEntry() const { return groupEntry_; }
+    void SetGroupEntry(void* entry) { groupEntry_ = entry; }
+
 private:
-    bool ReceiveStream(bool longTimeout, bool readable);
+    bool ReceiveStream(ReceiveTimeout timeout);
+    Arrival ReceiveStreamAvailable();
+    // Makes room behind the unread bytes for the rest of the block they
+    // begin; false (reported) for a block over the limit.
+    bool RoomForBlock();
     // Reads exactly n more bytes with the read time-out; stage names the
     // part of the block ("header" or "data") in reports.
     bool ReadMore(uint64_t n, const char* stage);
@@ -128,7 +184,16 @@ private:
     // Writes what waits to be written; the caller holds the write lock only.
     bool WriteOut();
     bool WriteOutStream(const KyTime& timeout);
+    // Queued replies: writes what the socket takes now of what waits to be
+    // written; the caller holds the write lock only.
+    bool WriteOutNoWait();
+    // Queued replies: false (and the replies given up) when a further reply
+    // may not join those waiting; the caller holds the write lock only.
+    bool RoomForReply();
+    void GiveUpReplies();
     bool ReceiveDatagram();
+    // A fresh pooled buffer holding the unread bytes of a grown one.
+    static void Shrink(Buffer& buffer);
 
     KyDataSocketPtr socket_;
     KySocketAddress remoteAddress_;
@@ -145,7 +210,24 @@ private:
     bool connected_ = false;
     bool rebind_ = false;
     bool useConnectTimeout_ = false;
+    bool replyFailed_ = false;
+    FlushMode flushMode_ = FlushMode::kWaitForRoom;
     ErrorCallback* errorCallback_ = nullptr;
+    int64_t partialSince_ = 0;
+    int64_t lastRead_ = 0;
+    int64_t lastArrival_ = 0;
+    uint64_t blocksTaken_ = 0;
+    void* groupEntry_ = nullptr;
 };
+
+// Owner of a connection made on the library heap.
+struct ConnectionDelete {
+    void operator()(Connection* connection) const noexcept;
+};
+using ConnectionPtr = std::unique_ptr<Connection, ConnectionDelete>;
+
+// A new connection on the library heap; raises std::bad_alloc when the heap
+// is exhausted.
+ConnectionPtr MakeConnection();
 
 }  // namespace KyDOF

@@ -1,13 +1,14 @@
 // ConnectionGroup: the connections a server module reads from, with the
-// module's listening socket. Wait blocks in one poll() on all of them, accepts
-// new TCP connections as they arrive and hands out one readable connection at
-// a time. Every member and the listening socket are watched in every wait,
-// however many there are.
+// module's listening socket, on one persistent epoll set. Wait accepts new TCP
+// connections as they arrive, writes queued replies as their sockets take
+// them, closes links whose partial block or silence outlasted its time-out,
+// and hands out one readable connection at a time. Membership and the ready
+// queue cost the same however many members there are.
 #pragma once
 
-#include <poll.h>
-
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "framework/Connection.h"
@@ -28,34 +29,94 @@ public:
     void SetListeningSocket(KyServiceSocket* socket);
     // Given to every connection added from now on; null for none.
     void SetErrorCallback(KyDOF::Connection::ErrorCallback* callback);
+    // The most accepted links kept (past it the one idle longest is closed,
+    // links that never sent a whole block first) and the silence after which
+    // an accepted link is closed (0: never). Read from the transport settings
+    // when the group is made.
+    void SetLimits(uint32_t connectionLimit, uint32_t idleMilliseconds);
 
-    void Add(KyDOF::Connection* connection);
-    // Takes the connection out of the group; the caller destroys it.
-    void Remove(KyDOF::Connection* connection);
+    // The group owns its members: a connection added, or accepted by a
+    // wait, lives until it is removed or the group closes it.
+    void Add(KyDOF::ConnectionPtr connection);
+    // Takes the connection out of the group and hands it back; empty when it
+    // was no member.
+    KyDOF::ConnectionPtr Remove(KyDOF::Connection* connection);
+    // Takes the connection out and destroys it.
+    void Close(KyDOF::Connection* connection);
     // Takes out and destroys every member.
     void Clear();
 
     // Waits until a member is readable or the time has passed: true with one
-    // readable member in connection, false with none (connection null).
+    // readable member in connection, false with none (connection null). A
+    // wait also returns false early when Wake is called or one of the
+    // group's own deadlines (a partial block, an idle link, a paused accept)
+    // comes due.
     bool Wait(KyDOF::Connection*& connection, const KyTime& time);
+    // Makes the current or next Wait return at once (any thread).
+    void Wake();
+    // The member was read and what it brought dispatched: notes its activity,
+    // the deadline of a partial block, whether replies wait for room, and
+    // closes it when a reply could not be delivered.
+    void Served(KyDOF::Connection* connection);
 
     size_t Size();
     bool Contains(KyDOF::Connection* connection);
 
 private:
-    // Builds the poll set from the members (under the lock). Members whose
-    // socket is closed leave the group here; the ones the group accepted
-    // itself are destroyed.
-    void BuildPollSet();
-    void Forget(KyDOF::Connection* connection);
-    void AcceptOne();
+    struct Member;
+    // A doubly linked list through one of the member's links: O(1) append,
+    // unlink and front.
+    struct Link {
+        Link* prev = nullptr;
+        Link* next = nullptr;
+        Member* owner = nullptr;
+    };
+    class Queue {
+    public:
+        Queue() { head_.prev = head_.next = &head_; }
+        bool Empty() const { return head_.next == &head_; }
+        Member* Front() const { return Empty() ? nullptr : head_.next->owner; }
+        void PushBack(Link& link);
+        static void Unlink(Link& link);
+        static bool Linked(const Link& link) { return link.next != nullptr; }
 
-    KyLock lock_{"ConnectionGroup"};  // taken before the reconnect server's lock
+    private:
+        Link head_;
+    };
+
+    Member* EntryOf(KyDOF::Connection* connection) const;
+    void Register(Member& member);
+    void SetEvents(Member& member, uint32_t events);
+    // Out of the epoll set and every list; the connection is handed back.
+    KyDOF::ConnectionPtr Detach(Member& member);
+    void AcceptPending(int64_t now);
+    void PauseAccepting(int64_t now, tKySocketResult error);
+    void ResumeAccepting();
+    // Closes the accepted link idle longest to make room for a new one.
+    bool EvictOne();
+    // Closes members whose deadline passed; the microseconds until the next
+    // deadline (-1: none).
+    int64_t ExpireDeadlines(int64_t now);
+    void HandleEvent(uint64_t tag, uint32_t events);
+    bool TakeReady(KyDOF::Connection*& connection);
+
+    KyLock lock_{"ConnectionGroup"};  // taken before a send lock and the reconnect server's lock
+    int epoll_ = -1;
+    int wake_ = -1;  // eventfd in the set
     KyServiceSocket* listening_ = nullptr;
-    std::vector<KyDOF::Connection*> connections_;
-    std::vector<KyDOF::Connection*> ready_;
-    std::vector<KyDOF::Connection*> accepted_;  // members the group created and owns
+    bool listeningArmed_ = false;
+    int64_t acceptRetryAt_ = 0;  // while accepting is paused; 0 when it is not
+    int64_t acceptPause_ = 0;
     KyDOF::Connection::ErrorCallback* errorCallback_ = nullptr;
-    std::vector<pollfd> pollSet_;                 // reused from wait to wait
-    std::vector<KyDOF::Connection*> pollOwners_;  // member of each entry, null for the listener
+    uint32_t connectionLimit_;
+    uint32_t idleMilliseconds_;
+    std::vector<std::unique_ptr<Member>> slots_;  // index = slot of the epoll tag
+    std::vector<uint32_t> freeSlots_;
+    uint32_t nextGeneration_ = 1;  // tells a reused slot from the member it held before
+    size_t members_ = 0;
+    size_t accepted_ = 0;  // members that count against the limit
+    Queue ready_;          // readable, not handed out yet
+    Queue fresh_;          // accepted, no whole block yet; oldest first
+    Queue active_;         // accepted, least recently served first
+    Queue partial_;        // holding part of a block; earliest deadline first
 };

@@ -1,9 +1,12 @@
 #include "framework/ServerModule.h"
 
+#include <time.h>
+
 #include "framework/KyDOFErrorReporter.h"
 #include "framework/ModuleStateNames.h"
 #include "framework/RPCPacket.h"
 #include "framework/RPCPacketReader.h"
+#include "framework/TransportTimeouts.h"
 #include "platform/KyDataSocket.h"
 #include "platform/KyProcess.h"
 #include "platform/KyServiceSocket.h"
@@ -18,6 +21,14 @@ namespace {
 constexpr int32_t kListenBacklog = 0x7FFFFFFF;
 constexpr int kStopChecks = 200;
 constexpr int64_t kStopCheckMilliseconds = 10;
+
+// Wall-clock microseconds, the clock of the system's arrival stamps.
+int64_t WallClockMicroseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return int64_t{now.tv_sec} * 1000000 + now.tv_nsec / 1000;
+}
 
 }  // namespace
 
@@ -91,19 +102,16 @@ void ServerModule::SetMultiSocket(KyDataSocketPtr socket)
 {
     KyScopedLock module(lock_);
     if (multiConnection_ != nullptr) {
-        group_.Remove(multiConnection_);
-        KyHeapDelete(multiConnection_);
+        group_.Close(multiConnection_);
         multiConnection_ = nullptr;
     }
     if (socket == nullptr)
         return;
-    Connection* connection = KyHeapNew<Connection>();
-    if (connection == nullptr)
-        throw std::bad_alloc();
+    ConnectionPtr connection = MakeConnection();
     connection->TakeSocket(std::move(socket));
     connection->SetOptions();
-    multiConnection_ = connection;
-    group_.Add(connection);
+    multiConnection_ = connection.get();
+    group_.Add(std::move(connection));
 }
 
 void ServerModule::SetState(uint32_t state)
@@ -111,6 +119,8 @@ void ServerModule::SetState(uint32_t state)
     std::lock_guard<std::recursive_mutex> hold(stateChangeLock_);
     if (!state_.Change(state))
         return;
+    if (state == kShutdown)
+        group_.Wake();  // the receive thread notices at once
     if (stateListener_ != nullptr)
         stateListener_->OnServerModuleState(*this, state);
     state_.Signal();
@@ -155,14 +165,40 @@ void ServerModule::HandleReadable(Connection* connection)
     KyScopedLock module(lock_);
     if (!group_.Contains(connection))
         return;  // removed since the wait found it
-    if (!connection->Receive(false, true)) {
-        group_.Remove(connection);
-        if (connection == multiConnection_)
-            multiConnection_ = nullptr;
-        KyHeapDelete(connection);
-        return;
+    switch (connection->ReceiveAvailable()) {
+        case Connection::Arrival::kClosed:
+            if (connection == multiConnection_)
+                multiConnection_ = nullptr;
+            group_.Close(connection);
+            return;
+        case Connection::Arrival::kNothing:
+            break;
+        case Connection::Arrival::kData:
+            DispatchReceived(*connection);
+            break;
     }
-    DispatchReceived(*connection);
+    group_.Served(connection);
+}
+
+bool ServerModule::DropUndeliverable(Connection& connection)
+{
+    const char* why = nullptr;
+    if (connection.ReplyFailed()) {
+        why = "their replies could no longer be delivered";
+    } else if (connection.LastArrival() != 0 && connection.HasCompleteBlock()) {
+        const int64_t waited = WallClockMicroseconds() - connection.LastArrival();
+        if (waited > GetTimeoutTime(kLongReceiveTimeout).microseconds)
+            why = "they waited longer than the long receive time-out";
+    }
+    if (why == nullptr)
+        return false;
+    const uint32_t dropped = connection.DiscardCompleteBlocks();
+    if (dropped != 0) {
+        const KySocketAddress peer = connection.GetPeerAddress();
+        KYDOF_REPORT(kWarning, "ReceiveAndHandlePackets:%s %s, ip=%s, %u requests dropped unexecuted: %s",
+                     serviceType_.c_str(), serviceName_.c_str(), peer.ToString(true).c_str(), dropped, why);
+    }
+    return true;
 }
 
 void ServerModule::DispatchReceived(Connection& from)
@@ -172,6 +208,8 @@ void ServerModule::DispatchReceived(Connection& from)
     RPCPacket packet(0, 0xFFFFFFFFu, 0, 0);
     packet.connection = connection;
     for (;;) {
+        if (DropUndeliverable(*connection))
+            break;
         const uint64_t before = connection->GetReceiveBuffer().ReadPos();
         if (!connection->FillPacket(packet)) {
             // An empty block yields nothing but is consumed: go on with the
@@ -205,7 +243,9 @@ void ServerModule::ReceiveAndHandlePackets()
 {
     while (state_.Get() != kShutdown) {
         Connection* connection = nullptr;
-        if (!group_.Wait(connection, KyTime(kWaitMicroseconds)))
+        // No time limit: a stop wakes the wait (SetState), and the group's
+        // own deadlines end it when they come due.
+        if (!group_.Wait(connection, KyTime::Forever()))
             continue;
         if (connection == nullptr) {
             KYDOF_REPORT(kWarning, "ServerModule::ReceiveAndHandlePackets: null connection pointer");

@@ -53,9 +53,6 @@ public:
         ServerModule& module_;
     };
 
-    // Time the receive thread waits on its group per turn.
-    static constexpr int64_t kWaitMicroseconds = 1000000;
-
     ServerModule(const std::string& serviceType, const std::string& serviceName, int32_t priority);
     ~ServerModule() override;
 
@@ -75,6 +72,9 @@ public:
 
     // Dispatches every complete block that the connection's last receive
     // brought in, in order (the receive thread's step after a receive).
+    // Blocks that waited longer than the long receive time-out since they
+    // arrived, and blocks behind a reply that could not be delivered, are
+    // dropped unexecuted and reported: their callers have given up.
     void DispatchReceived(Connection& connection);
 
     void StartReceiving();
@@ -94,12 +94,15 @@ public:
 
 private:
     void HandleReadable(Connection* connection);
+    // Drops the received blocks of a connection whose callers are gone;
+    // true when it did (nothing is left to dispatch).
+    bool DropUndeliverable(Connection& connection);
     void OnError(int32_t code);
 
     std::string serviceType_;
     std::string serviceName_;
     std::unique_ptr<KyServiceSocket> serviceSocket_;
-    Connection* multiConnection_ = nullptr;
+    Connection* multiConnection_ = nullptr;  // owned by the group
     ConnectionGroup group_;
     // Lock order (all locks: docs/ARCHITECTURE.md): the module lock, then the stub table lock, then the send
     // lock of the connection a reply goes to. RegisterStub takes the table

@@ -1,6 +1,7 @@
 // The process-wide table of the object transport's four time-outs (connect,
 // send, short receive, long receive), with a per-thread override for each,
-// and the reader that fills the table from the settings store.
+// the limits of a server module's accepted links, and the reader that fills
+// both from the settings store.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +34,23 @@ KyTime GetTimeoutTime(uint32_t index);
 // Nothing in the transport calls it; it exists for hosts and tests.
 void SetThreadTimeoutOverride(uint32_t index, uint32_t milliseconds);
 
+// The most accepted links one server module keeps: the value set, else a
+// default of 4096 held to three quarters of the process's descriptor limit.
+uint32_t GetConnectionLimit();
+// 0 restores the default.
+void SetConnectionLimit(uint32_t links);
+// Milliseconds an accepted link may stay without traffic before the server
+// closes it; 0 (the default) keeps idle links: a paired client module holds
+// its link for as long as the pairing lasts, however quiet.
+uint32_t GetIdleTimeout();
+void SetIdleTimeout(uint32_t milliseconds);
+
 // Reads the values connect, send, shortreceive and longreceive under the
 // settings key Razev\timeouts, each a decimal number of milliseconds; every
 // value that is present and not 0 goes into the table, and when any value was
 // present the table is locked afterwards. Returns whether any was present.
+// Also reads the link limits: Razev\limits\connections (links) and
+// Razev\timeouts\idle (milliseconds), each when present and a number.
 // Called once at library start, before any connection exists.
 bool ReadTimeoutSettings();
 

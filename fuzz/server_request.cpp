@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     module.RegisterStub(&stub);
     KyDOF::Connection connection;
     connection.TakeSocket(KyDataSocketPtr(KyHeapNew<KyDataSocket>(fds[0], true)));
-    for (int turn = 0; turn < 4096 && connection.Receive(false, true); ++turn) {
+    for (int turn = 0; turn < 4096 && connection.ReceiveAvailable() == KyDOF::Connection::Arrival::kData; ++turn) {
         module.DispatchReceived(connection);
         Drain(fds[1]);
     }

@@ -188,6 +188,60 @@ tKySocketResult KyDataSocket::ReceiveSome(char* buffer, size_t& count)
     return IsTransient(errno) ? kKySockRes_Success : KyLastSocketError();
 }
 
+tKySocketResult KyDataSocket::ReadNoWaitStamped(void* buffer, size_t& size, int64_t& arrival)
+{
+    arrival = 0;
+    if (!IsOpen())
+        return kKySockRes_NotOpen;
+    iovec part{buffer, size};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t received = ::recvmsg(m_handle, &message, MSG_DONTWAIT);
+    if (received <= 0) {
+        size = 0;
+        if (received == 0)
+            return kKySockRes_Closed;
+        return IsTransient(errno) ? kKySockRes_Success : KyLastSocketError();
+    }
+    size = size_t(received);
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SO_TIMESTAMPNS &&
+            c->cmsg_len >= CMSG_LEN(sizeof(timespec))) {
+            timespec stamp;
+            std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+            arrival = int64_t(stamp.tv_sec) * 1000000 + stamp.tv_nsec / 1000;
+        }
+    }
+    return kKySockRes_Success;
+}
+
+tKySocketResult KyDataSocket::EnableArrivalStamps()
+{
+    if (!IsOpen())
+        return kKySockRes_NotOpen;
+    return SetIntOption(SOL_SOCKET, SO_TIMESTAMPNS, 1);
+}
+
+tKySocketResult KyDataSocket::SetKeepAlive(int idleSeconds, int intervalSeconds, int count)
+{
+    if (!IsOpen())
+        return kKySockRes_NotOpen;
+    if (m_type != kStream)
+        return kKySockRes_WrongType;
+    tKySocketResult result = SetIntOption(SOL_SOCKET, SO_KEEPALIVE, 1);
+    if (result == kKySockRes_Success)
+        result = SetIntOption(IPPROTO_TCP, TCP_KEEPIDLE, idleSeconds);
+    if (result == kKySockRes_Success)
+        result = SetIntOption(IPPROTO_TCP, TCP_KEEPINTVL, intervalSeconds);
+    if (result == kKySockRes_Success)
+        result = SetIntOption(IPPROTO_TCP, TCP_KEEPCNT, count);
+    return result;
+}
+
 tKySocketResult KyDataSocket::SendSome(const char* data, size_t& count)
 {
     const ssize_t sent = ::send(m_handle, data, std::min(count, kMaxWriteChunk), MSG_DONTWAIT | MSG_NOSIGNAL);

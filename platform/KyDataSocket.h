@@ -45,6 +45,15 @@ public:
     {
         return IsOpen() ? SendSome(static_cast<const char*>(data), size) : kKySockRes_NotOpen;
     }
+    // ReadNoWait that also tells when the newest of the bytes read reached
+    // this machine (wall-clock microseconds since 1970), once arrival stamps
+    // are on; arrival stays 0 when the system gave no stamp.
+    tKySocketResult ReadNoWaitStamped(void* buffer, size_t& size, int64_t& arrival);
+    // Asks the system to stamp arriving data with its arrival time.
+    tKySocketResult EnableArrivalStamps();
+    // TCP keep-alive: the first probe after idleSeconds without traffic,
+    // then one every intervalSeconds; the link fails after count unanswered.
+    tKySocketResult SetKeepAlive(int idleSeconds, int intervalSeconds, int count);
     // One receive that waits at most time for the first byte: size becomes
     // the count; 2 when nothing came in time, 3 when the peer closed, 5 when
     // not open. A blocking socket waits inside the receive itself, with time

@@ -12,6 +12,7 @@
 #include "framework/tests/ReportCapture.h"
 
 using KyDOF::Connection;
+using KyDOF::ReceiveTimeout;
 using KyDOF::RPCPacket;
 
 namespace {
@@ -74,7 +75,7 @@ TEST(ConnectionTest, LargeStreamBlockGrowsTheReceiveBufferAndArrivesWhole)
     for (size_t i = 0; i < payload.size(); ++i)
         payload[i] = static_cast<uint8_t>(i * 7);
     std::thread writer([&] { pair.PeerWrite(Block(payload)); });
-    ASSERT_TRUE(pair.connection.Receive(false));
+    ASSERT_TRUE(pair.connection.Receive(ReceiveTimeout::kShort));
     writer.join();
     EXPECT_EQ(pair.connection.GetReceiveBuffer().Capacity(), 32768u);
     RPCPacket packet;
@@ -88,7 +89,7 @@ TEST(ConnectionTest, EmptyStreamBlockIsReceivedButYieldsNoPacket)
 {
     ConnectionPair pair;
     pair.PeerWrite(BlockHeader(0));
-    ASSERT_TRUE(pair.connection.Receive(false));
+    ASSERT_TRUE(pair.connection.Receive(ReceiveTimeout::kShort));
     RPCPacket packet;
     EXPECT_FALSE(pair.connection.FillPacket(packet));
 }
@@ -98,7 +99,7 @@ TEST(ConnectionTest, BlockOverTheLimitFailsBeforeAnythingIsAllocated)
     ReportCapture capture;
     ConnectionPair pair;
     pair.PeerWrite(BlockHeader(Connection::kMaxBlockSize + 1));
-    EXPECT_FALSE(pair.connection.Receive(false));
+    EXPECT_FALSE(pair.connection.Receive(ReceiveTimeout::kShort));
     EXPECT_EQ(pair.connection.GetReceiveBuffer().Capacity(), 8192u) << "the buffer did not grow";
     EXPECT_TRUE(HasReport(capture, "exceeds the limit"));
 }
@@ -108,7 +109,7 @@ TEST(ConnectionTest, BlockAtTheLimitIsAccepted)
     ConnectionPair pair;
     std::vector<uint8_t> payload(Connection::kMaxBlockSize, 0x5A);
     std::thread writer([&] { pair.PeerWrite(Block(payload)); });
-    EXPECT_TRUE(pair.connection.Receive(true));
+    EXPECT_TRUE(pair.connection.Receive(ReceiveTimeout::kLong));
     writer.join();
     RPCPacket packet;
     ASSERT_TRUE(pair.connection.FillPacket(packet));
@@ -120,7 +121,7 @@ TEST(ConnectionTest, ReceiveTimesOutAndReportsWhenNothingArrives)
     ReportCapture capture;
     KyDOF::SetThreadTimeoutOverride(KyDOF::kShortReceiveTimeout, 50);
     ConnectionPair pair;
-    EXPECT_FALSE(pair.connection.Receive(false));
+    EXPECT_FALSE(pair.connection.Receive(ReceiveTimeout::kShort));
     EXPECT_TRUE(HasReport(capture, "Connection::Receive(): WaitForReadReady timeout"));
     KyDOF::SetThreadTimeoutOverride(KyDOF::kShortReceiveTimeout, 0);
 }
@@ -131,7 +132,7 @@ TEST(ConnectionTest, PeerThatClosesMidHeaderFailsTheReceiveWithoutReport)
     ConnectionPair pair;
     pair.PeerWrite({0, 0});
     pair.peer->Close();
-    EXPECT_FALSE(pair.connection.Receive(false));
+    EXPECT_FALSE(pair.connection.Receive(ReceiveTimeout::kShort));
     EXPECT_TRUE(capture.Messages().empty());
 }
 
@@ -174,7 +175,7 @@ TEST(ConnectionTest, DatagramCarriesSeveralBlocksInOrder)
     ASSERT_TRUE(sender.FlushIfPending());
 
     ASSERT_EQ(receiver.GetSocket()->WaitForReadReady(KyTime(5000000)), 0);
-    ASSERT_TRUE(receiver.Receive(false));
+    ASSERT_TRUE(receiver.Receive(ReceiveTimeout::kShort));
     RPCPacket packet;
     for (uint8_t i = 1; i <= 3; ++i) {
         ASSERT_TRUE(receiver.FillPacket(packet));
@@ -208,7 +209,7 @@ TEST(ConnectionTest, ShortAndOversizedDatagramsAreDroppedAndTheConnectionStays)
         size_t n = c.datagram.size();
         ASSERT_EQ(sender.WriteTo(target, c.datagram.data(), n), 0);
         ASSERT_EQ(receiver.GetSocket()->WaitForReadReady(KyTime(5000000)), 0);
-        EXPECT_TRUE(receiver.Receive(false));
+        EXPECT_TRUE(receiver.Receive(ReceiveTimeout::kShort));
         RPCPacket packet;
         EXPECT_FALSE(receiver.FillPacket(packet));
         if (c.report != nullptr) {
@@ -253,6 +254,15 @@ TEST(ConnectionTest, ConnectRetriesUntilTheListenerAppears)
     EXPECT_TRUE(connection.IsConnected());
 }
 
+TEST(ConnectionTest, StreamLinksProbeAnIdlePeer)
+{
+    ConnectionPair pair;
+    int on = 0;
+    socklen_t size = sizeof on;
+    ASSERT_EQ(::getsockopt(pair.connection.GetSocket()->GetHandle(), SOL_SOCKET, SO_KEEPALIVE, &on, &size), 0);
+    EXPECT_EQ(on, 1) << "a peer that vanished without closing is noticed";
+}
+
 TEST(ConnectionTest, CloseForgetsTheSocketAndIsRepeatable)
 {
     ConnectionPair pair;
@@ -263,7 +273,7 @@ TEST(ConnectionTest, CloseForgetsTheSocketAndIsRepeatable)
     EXPECT_TRUE(pair.connection.Close());
     const uint8_t byte = 1;
     EXPECT_FALSE(pair.connection.SendAndFlush(&byte, 1));
-    EXPECT_FALSE(pair.connection.Receive(false));
+    EXPECT_FALSE(pair.connection.Receive(ReceiveTimeout::kShort));
 }
 
 TEST(ConnectionTest, RelinkReachesTheSameServerAgainOnAFreshSocket)
@@ -306,7 +316,7 @@ TEST(ConnectionTest, BlocksThatArriveTogetherAreTakenInOrderAndAPartialOneIsComp
     bytes.insert(bytes.end(), {0, 0, 0, 3, 3});  // the first of a three-byte block
     pair.PeerWrite(bytes);
     ASSERT_TRUE(pair.connection.GetSocket()->WaitForReadReady(KyTime(5000000)) == 0);
-    ASSERT_TRUE(pair.connection.Receive(false));
+    ASSERT_TRUE(pair.connection.Receive(ReceiveTimeout::kShort));
     RPCPacket packet;
     // The first read may or may not have brought everything; take what is
     // complete, then receive again until all three blocks came.
@@ -321,7 +331,7 @@ TEST(ConnectionTest, BlocksThatArriveTogetherAreTakenInOrderAndAPartialOneIsComp
             pair.PeerWrite({3, 3});
             sentRest = true;
         }
-        ASSERT_TRUE(pair.connection.Receive(false));
+        ASSERT_TRUE(pair.connection.Receive(ReceiveTimeout::kShort));
     }
     EXPECT_EQ(taken, (std::vector<std::vector<uint8_t>>{{1}, {2, 2}, {3, 3, 3}}));
     EXPECT_FALSE(pair.connection.HasCompleteBlock());
@@ -334,7 +344,7 @@ TEST(ConnectionTest, CloseForgetsReceivedBytes)
     const std::vector<uint8_t> second = Block({2});
     bytes.insert(bytes.end(), second.begin(), second.end());
     pair.PeerWrite(bytes);
-    ASSERT_TRUE(pair.connection.Receive(false));
+    ASSERT_TRUE(pair.connection.Receive(ReceiveTimeout::kShort));
     pair.connection.Close();
     EXPECT_FALSE(pair.connection.HasCompleteBlock());
     RPCPacket packet;
@@ -347,13 +357,14 @@ TEST(ConnectionTest, ABlockStillOnItsWayNeverSizesThePacket)
     std::vector<uint8_t> bytes = Block({1});
     bytes.insert(bytes.end(), {0x7F, 0xFF, 0xFF, 0xFF, 9});  // announces 2 GiB, one byte present
     pair.PeerWrite(bytes);
-    ASSERT_TRUE(pair.connection.Receive(false));
+    ASSERT_TRUE(pair.connection.Receive(ReceiveTimeout::kShort));
     RPCPacket packet;
     ASSERT_TRUE(pair.connection.FillPacket(packet));
     const uint64_t capacity = packet.Capacity();
     EXPECT_FALSE(pair.connection.FillPacket(packet));
     EXPECT_EQ(packet.Capacity(), capacity) << "nothing was allocated for the announced size";
-    EXPECT_FALSE(pair.connection.Receive(false)) << "the announced size is over the limit: the link is given up";
+    EXPECT_FALSE(pair.connection.Receive(ReceiveTimeout::kShort))
+        << "the announced size is over the limit: the link is given up";
 }
 
 TEST(ConnectionTest, EveryTimedOutAttemptAsksThePeersReconnectServiceOnce)

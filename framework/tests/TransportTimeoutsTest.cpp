@@ -3,6 +3,8 @@
 // (one CTest entry per test), so locking the table affects no other test.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <thread>
 
 #include "framework/TransportTimeouts.h"
@@ -53,4 +55,19 @@ TEST(TransportTimeoutsTest, NoValuesLeaveTheTableOpen)
     EXPECT_FALSE(ReadTimeoutSettings());
     EXPECT_FALSE(TimeoutsLocked());
     EXPECT_EQ(GetTimeout(kSendTimeout), 10000u);
+}
+
+TEST(TransportTimeoutsTest, LinkLimitsComeFromTheSettingsStore)
+{
+    KyTestSettingsHome home;
+    rlimit descriptors{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &descriptors), 0);
+    EXPECT_LT(GetConnectionLimit(), descriptors.rlim_cur) << "the default stays below the descriptor limit";
+    EXPECT_EQ(GetIdleTimeout(), 0u) << "idle links are kept unless a setting says otherwise";
+    ASSERT_EQ(CKyRegistry::SetString("Razev/limits/connections", "300"), 0u);
+    ASSERT_EQ(CKyRegistry::SetString("Razev/timeouts/idle", "60000"), 0u);
+    EXPECT_FALSE(ReadTimeoutSettings()) << "no time-out of the table was present";
+    EXPECT_EQ(GetConnectionLimit(), 300u);
+    EXPECT_EQ(GetIdleTimeout(), 60000u);
+    EXPECT_FALSE(TimeoutsLocked());
 }

@@ -1,0 +1,311 @@
+// A server module under faults: peers that trickle, hold half-open links or
+// never read their replies must not stall the steady callers of others; a
+// stopped server recovers within one time-out; past the connection limit and
+// at the descriptor limit it keeps serving and stays quiet when idle.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "framework/ServerModule.h"
+#include "framework/TransportTimeouts.h"
+#include "framework/tests/EchoStub.h"
+#include "framework/tests/LinkServerProcess.h"
+#include "framework/tests/LinkTestSupport.h"
+#include "framework/tests/ReportCapture.h"
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// A raw TCP link to 127.0.0.1:port; -1 when it could not be made.
+int RawLink(uint16_t port, int receiveBuffer = 0)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receiveBuffer > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool SendBytes(int fd, const std::vector<uint8_t>& bytes)
+{
+    return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+// True once the server has closed the link (end of stream or reset).
+bool ClosedByServer(int fd, std::chrono::milliseconds within)
+{
+    const auto end = Clock::now() + within;
+    uint8_t sink[4096];
+    while (Clock::now() < end) {
+        pollfd entry{fd, POLLIN, 0};
+        if (::poll(&entry, 1, 50) <= 0)
+            continue;
+        const ssize_t n = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+            return true;
+    }
+    return false;
+}
+
+bool Reported(ReportCapture& capture, const std::string& text)
+{
+    for (const std::string& message : capture.Messages())
+        if (message.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Waits up to 5 s for the condition.
+template <typename Condition>
+bool Eventually(Condition condition)
+{
+    const auto end = Clock::now() + 5s;
+    while (!condition() && Clock::now() < end)
+        std::this_thread::sleep_for(5ms);
+    return condition();
+}
+
+enum class Misbehaviour { kSlowloris, kHalfOpenLinks, kPipelineWithoutReading };
+
+// Runs one misbehaving peer on a thread of its own until stopped.
+class BadPeer {
+public:
+    BadPeer(Misbehaviour kind, uint16_t port) : kind_(kind), port_(port), thread_([this] { Run(); }) {}
+    ~BadPeer()
+    {
+        stop_ = true;
+        thread_.join();
+        for (int fd : links_)
+            ::close(fd);
+    }
+    // The pipelining link was closed by the server.
+    bool CutOff() const { return cutOff_; }
+
+private:
+    void Run()
+    {
+        switch (kind_) {
+            case Misbehaviour::kSlowloris: {
+                // A block of 1000 bytes, one byte every 50 ms.
+                const int fd = Keep(RawLink(port_));
+                SendBytes(fd, BlockHeader(1000));
+                while (!stop_ && SendBytes(fd, {0x11}))
+                    std::this_thread::sleep_for(50ms);
+                break;
+            }
+            case Misbehaviour::kHalfOpenLinks:
+                for (int i = 0; i < 10; ++i)
+                    SendBytes(Keep(RawLink(port_)), {0, 0});  // half a block header, then silence
+                break;
+            case Misbehaviour::kPipelineWithoutReading: {
+                const int fd = Keep(RawLink(port_, 4096));
+                std::vector<uint8_t> request = Block(EchoRequestBytes(EchoStub::kEcho, 1024));
+                while (!stop_ && !cutOff_) {
+                    pollfd entry{fd, POLLOUT, 0};
+                    if (::poll(&entry, 1, 50) <= 0)
+                        continue;
+                    const ssize_t n = ::send(fd, request.data(), request.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+                        cutOff_ = true;
+                    else if (n > 0 && n < static_cast<ssize_t>(request.size()))  // keep the framing whole
+                        request.erase(request.begin(), request.begin() + n);
+                    else if (n > 0)
+                        request = Block(EchoRequestBytes(EchoStub::kEcho, 1024));
+                }
+                break;
+            }
+        }
+        while (!stop_)
+            std::this_thread::sleep_for(10ms);
+    }
+    int Keep(int fd)
+    {
+        links_.push_back(fd);
+        return fd;
+    }
+
+    Misbehaviour kind_;
+    uint16_t port_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> cutOff_{false};
+    std::vector<int> links_;
+    std::thread thread_;
+};
+
+class MisbehavingPeerTest : public ::testing::TestWithParam<Misbehaviour> {};
+
+}  // namespace
+
+TEST_P(MisbehavingPeerTest, SteadyCallsOfOthersNeitherFailNorWait)
+{
+    EchoStub stub;
+    KyDOF::ServerModule module("RAZEV_Test", "link", 1005);
+    module.RegisterStub(&stub);
+    const uint16_t port = ServeEcho(module);
+    ASSERT_NE(port, 0);
+    // A stalled server shows as failures after 2 s rather than 10.
+    KyDOF::SetThreadTimeoutOverride(KyDOF::kShortReceiveTimeout, 2000);
+    SteadyCaller caller(port);
+    ASSERT_TRUE(caller.Connected());
+    double ms = 0;
+    ASSERT_TRUE(caller.Call(ms));
+    ReportCapture capture;
+    {
+        BadPeer peer(GetParam(), port);
+        const SteadyCaller::Record record = caller.CallFor(3s);
+        EXPECT_GE(record.calls, 10);
+        EXPECT_LE(record.failed + record.slow, 1)
+            << record.failed << " failed and " << record.slow << " took over 1 s of " << record.calls;
+        if (GetParam() == Misbehaviour::kPipelineWithoutReading) {
+            EXPECT_TRUE(peer.CutOff()) << "a peer that never reads its replies loses its link";
+            EXPECT_TRUE(Reported(capture, "replies unread; link given up"));
+        }
+    }
+    KyDOF::SetThreadTimeoutOverride(KyDOF::kShortReceiveTimeout, 0);
+    module.StopReceiving();
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, MisbehavingPeerTest,
+                         ::testing::Values(Misbehaviour::kSlowloris, Misbehaviour::kHalfOpenLinks,
+                                           Misbehaviour::kPipelineWithoutReading),
+                         [](const ::testing::TestParamInfo<Misbehaviour>& info) {
+                             switch (info.param) {
+                                 case Misbehaviour::kSlowloris:
+                                     return "Slowloris";
+                                 case Misbehaviour::kHalfOpenLinks:
+                                     return "TenHalfOpenLinks";
+                                 case Misbehaviour::kPipelineWithoutReading:
+                                     return "PipelineWithoutReading";
+                             }
+                             return "Unknown";
+                         });
+
+TEST(ServerModuleFaultTest, StoppedServerAnswersWithinOneTimeoutOfItsReturn)
+{
+    // Each request takes 300 ms; the callers give up after 1 s. The calls
+    // made while the server is stopped wait in its links; once it runs again
+    // they must not be executed first.
+    constexpr auto kTimeout = 1000ms;
+    LinkServerProcess server({"--timeout", "1000", "--delay", "300"});
+    ASSERT_NE(server.Port(), 0);
+    for (uint32_t index : {KyDOF::kSendTimeout, KyDOF::kShortReceiveTimeout, KyDOF::kLongReceiveTimeout})
+        KyDOF::SetThreadTimeoutOverride(index, static_cast<uint32_t>(kTimeout.count()));
+    {
+        SteadyCaller caller(server.Port());
+        ASSERT_TRUE(caller.Connected());
+        double ms = 0;
+        ASSERT_TRUE(caller.Call(ms));
+        server.Stop();
+        const SteadyCaller::Record stopped = caller.CallFor(8s);
+        EXPECT_EQ(stopped.failed, stopped.calls) << "nothing answers while the server is stopped";
+        server.Continue();
+        const auto back = Clock::now();
+        bool answered = false;
+        while (!answered && Clock::now() - back < 10s)
+            answered = caller.Call(ms);
+        const auto recovery = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - back);
+        EXPECT_TRUE(answered);
+        EXPECT_LE(recovery, kTimeout + 500ms) << "the calls of callers that left were executed first";
+    }
+    for (uint32_t index : {KyDOF::kSendTimeout, KyDOF::kShortReceiveTimeout, KyDOF::kLongReceiveTimeout})
+        KyDOF::SetThreadTimeoutOverride(index, 0);
+}
+
+TEST(ServerModuleFaultTest, ARequestThatWaitedPastTheLongTimeOutIsDroppedUnexecuted)
+{
+    KyDOF::SetTimeout(KyDOF::kLongReceiveTimeout, 300);  // this test's process only
+    EchoStub stub(800);
+    KyDOF::ServerModule module("RAZEV_Test", "link", 1005);
+    module.RegisterStub(&stub);
+    const uint16_t port = ServeEcho(module);
+    ASSERT_NE(port, 0);
+    ReportCapture capture;
+    const int first = RawLink(port);
+    const int second = RawLink(port);
+    ASSERT_TRUE(SendBytes(first, Block(EchoRequestBytes(EchoStub::kEcho, 8))));
+    ASSERT_TRUE(Eventually([&] { return stub.started == 1; })) << "the server is busy with the first request";
+    ASSERT_TRUE(SendBytes(second, Block(EchoRequestBytes(EchoStub::kEcho, 8))));
+    // The second request waits 800 ms for the server, its caller only 300.
+    EXPECT_TRUE(Eventually([&] { return Reported(capture, "1 requests dropped unexecuted"); }));
+    EXPECT_EQ(stub.executed, 1);
+    EXPECT_EQ(stub.started, 1);
+    ASSERT_TRUE(SendBytes(second, Block(EchoRequestBytes(EchoStub::kEcho, 8))));
+    EXPECT_TRUE(Eventually([&] { return stub.executed == 2; })) << "a fresh request on the same link is served";
+    ::close(first);
+    ::close(second);
+    module.StopReceiving();
+}
+
+namespace {
+
+struct FloodCase {
+    const char* name;
+    std::vector<std::string> options;
+    int links;        // idle links opened after the steady caller's
+    int mayStayOpen;  // of those, at most this many stay (-1: any)
+};
+
+void PrintTo(const FloodCase& flood, std::ostream* out)
+{
+    *out << flood.name;
+}
+
+class FloodTest : public ::testing::TestWithParam<FloodCase> {};
+
+}  // namespace
+
+TEST_P(FloodTest, ServerKeepsServingAndIsQuietWhenIdle)
+{
+    const FloodCase& flood = GetParam();
+    LinkServerProcess server(flood.options);
+    ASSERT_NE(server.Port(), 0);
+    SteadyCaller caller(server.Port());
+    ASSERT_TRUE(caller.Connected());
+    double ms = 0;
+    ASSERT_TRUE(caller.Call(ms));
+    std::vector<int> links;
+    for (int i = 0; i < flood.links; ++i)
+        links.push_back(RawLink(server.Port()));
+    const SteadyCaller::Record record = caller.CallFor(1s);
+    EXPECT_EQ(record.failed, 0) << "of " << record.calls;
+
+    if (flood.mayStayOpen >= 0) {
+        int open = 0;
+        for (int fd : links)
+            open += fd >= 0 && !ClosedByServer(fd, 200ms) ? 1 : 0;
+        EXPECT_LE(open, flood.mayStayOpen) << "links past the limit are closed, the idle ones first";
+    }
+
+    // A spin detector, not a speed figure: an idle server takes (almost) no
+    // CPU time in a second.
+    const double before = server.CpuMilliseconds();
+    std::this_thread::sleep_for(1s);
+    const double used = server.CpuMilliseconds() - before;
+    EXPECT_LT(used, 50.0) << "milliseconds of CPU in an idle second";
+    ASSERT_TRUE(caller.Call(ms)) << "still serving";
+    for (int fd : links)
+        if (fd >= 0)
+            ::close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, FloodTest,
+                         ::testing::Values(FloodCase{"PastTheConnectionLimit", {"--limit", "8"}, 30, 7},
+                                           FloodCase{
+                                               "AtTheDescriptorLimit", {"--nofile", "40", "--limit", "1000"}, 60, -1}),
+                         [](const ::testing::TestParamInfo<FloodCase>& info) { return info.param.name; });
