@@ -247,7 +247,7 @@ TEST(KyAttributesTest, TheImplementationOwnerKeepsIdentifyingCopies)
     store.SetAttribute2(13, 4, false);
     store.SetAttribute(14, 2, 0);
     for (int32_t key : {1, 2, 4, 6, 8, 9})
-        store.SetAttribute2(key, u"t" + tString(1, static_cast<char16_t>(u'0' + key)), false);
+        store.SetAttribute2(key, tString{u't', static_cast<char16_t>(u'0' + key)}, false);
     EXPECT_EQ(impl.objectType, 4);
     EXPECT_EQ(impl.identity,
               (std::vector<std::pair<int32_t, tString>>{{2, u"t2"}, {4, u"t4"}, {6, u"t6"}, {8, u"t8"}}));
