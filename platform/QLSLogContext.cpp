@@ -182,6 +182,7 @@ void CLogContext::WriteRecord(const uint8_t* tags, std::string_view format, cons
         WriteRecord(tags, kDroppedText, nullptr, 0);
         return;
     }
+    m_writing.store(true, std::memory_order_seq_cst);
     {
         Stager out(*m_ring);
         WriteHeader(out, tags);
@@ -195,6 +196,7 @@ void CLogContext::WriteRecord(const uint8_t* tags, std::string_view format, cons
     }
     // Only now may the collection thread take the record.
     m_pending.fetch_add(1, std::memory_order_release);
+    m_writing.store(false, std::memory_order_release);
 }
 
 void CLogContext::WriteHeader(Stager& out, const uint8_t* tags)

@@ -69,6 +69,10 @@ private:
 
     std::unique_ptr<CCircularBuffer> m_ring;
     std::atomic<int32_t> m_pending{0};
+    // Set from before the writer takes a record's sequence number until the
+    // record is pending, so that the collector can tell when every number it
+    // has seen handed out stands in a ring.
+    std::atomic<bool> m_writing{false};
     std::string m_name;   // guarded by the log lock
     int32_t m_depth = 0;  // owning thread only
     bool m_dropping = false;
@@ -82,6 +86,10 @@ private:
     // the collector could not parse (never expected; then it is skipped).
     bool m_retired = false;
     bool m_damaged = false;
+    // The collector's own: a record whose start it has read but left for a
+    // later pass, since its number came after that pass's limit.
+    bool m_startHeld = false;
+    uint32_t m_heldSequence = 0;
 };
 
 }  // namespace QLS

@@ -288,18 +288,42 @@ bool CLogManager::ReadRecordStart(Entry& entry)
     return true;
 }
 
+bool CLogManager::AwaitWriters()
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+    for (CLogContext* context : m_allContexts)
+        while (context->m_writing.load(std::memory_order_seq_cst)) {
+            if (std::chrono::steady_clock::now() >= until)
+                return false;
+            std::this_thread::yield();
+        }
+    return true;
+}
+
 bool CLogManager::CollectOnce()
 {
     KyScopedLock hold(m_logLock);
+    // A writer takes its number before its record becomes pending, so a pass
+    // prints only up to the last number handed out before it looked, and
+    // only once every record up to there is pending: a record that comes
+    // later always has a higher number than every line printed before it.
+    const uint32_t last = m_sequence.load(std::memory_order_seq_cst);
+    const bool settled = AwaitWriters();
     std::vector<Entry> entries;
     entries.reserve(m_allContexts.size());
-    for (CLogContext* context : m_allContexts) {
+    for (CLogContext* context : settled ? m_allContexts : std::vector<CLogContext*>{}) {
         if (context->m_damaged)
             continue;
         const int32_t count = context->m_pending.load(std::memory_order_acquire);
         Entry entry{context, count, count, 0};
-        if (count > 0 && !ReadRecordStart(entry))
-            entry.remaining = 0;
+        if (count > 0) {
+            if (context->m_startHeld) {
+                entry.sequence = context->m_heldSequence;
+                context->m_startHeld = false;
+            } else if (!ReadRecordStart(entry)) {
+                entry.remaining = 0;
+            }
+        }
         entries.push_back(entry);
     }
     for (;;) {
@@ -307,17 +331,24 @@ bool CLogManager::CollectOnce()
         for (Entry& entry : entries)
             if (entry.remaining > 0 && (next == nullptr || SequenceBefore(entry.sequence, next->sequence)))
                 next = &entry;
-        if (next == nullptr)
-            break;
+        if (next == nullptr || SequenceBefore(last, next->sequence))
+            break;  // the rest waits for a later pass
         FormatLine(*next->context, next->sequence);
         if (next->context->m_damaged || --next->remaining == 0)
             next->remaining = 0;
         else
             ReadRecordStart(*next) || (next->remaining = 0);
     }
-    for (const Entry& entry : entries)
-        if (entry.count > 0)
-            entry.context->m_pending.fetch_sub(entry.count, std::memory_order_acq_rel);
+    for (const Entry& entry : entries) {
+        int32_t taken = entry.count;
+        if (entry.remaining > 0 && !entry.context->m_damaged) {
+            entry.context->m_startHeld = true;
+            entry.context->m_heldSequence = entry.sequence;
+            taken -= entry.remaining;
+        }
+        if (taken > 0)
+            entry.context->m_pending.fetch_sub(taken, std::memory_order_acq_rel);
+    }
     FreeRetired();
     m_passes.fetch_add(1, std::memory_order_relaxed);
     {

@@ -113,6 +113,9 @@ private:
         uint32_t sequence;
     };
     bool ReadRecordStart(Entry& entry);
+    // Waits a little for writers that have taken a number and not yet made
+    // their record pending; false when one is still writing.
+    bool AwaitWriters();
     void FormatLine(CLogContext& context, uint32_t sequence);
     void Enter(CLogContext* context);
     void Leave(CLogContext* context);
