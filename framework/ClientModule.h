@@ -105,12 +105,14 @@ private:
     bool Queue(ConnectionPtr ClientModule::*which, RPCPacket& packet, Relink relink);
     // Takes the link down after a failed exchange, so that no late reply can
     // ever be read as the answer to a later call.
-    void DropLink();
+    void DropLink() KY_REQUIRES(lock_);
 
     // Lock order: the module lock, then the connection's send lock.
     KyLock lock_{"KyDOF::ClientModule"};
     std::string serviceType_;
     std::string serviceName_;
+    // Replaced and used under the lock, but GetConnection() and
+    // GetMultiConnection() hand them out without it, so they stay unannotated.
     ConnectionPtr connection_;
     ConnectionPtr multiConnection_;
     ServerModule* localServerModule_ = nullptr;

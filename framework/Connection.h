@@ -9,6 +9,7 @@
 // waits for socket space. Lock order: write lock, then send lock.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -178,19 +179,19 @@ private:
     // Moves the unread bytes of the receive buffer to its front.
     void CompactReceived();
     // Appends one block to the queue; the caller holds the send lock.
-    bool Queue(const uint8_t* bytes, size_t n);
+    bool Queue(const uint8_t* bytes, size_t n) KY_REQUIRES(sendLock_);
     // Moves the queue behind what waits to be written; the caller holds both locks.
-    void TakeQueued();
+    void TakeQueued() KY_REQUIRES(writeLock_, sendLock_);
     // Writes what waits to be written; the caller holds the write lock only.
-    bool WriteOut();
-    bool WriteOutStream(const KyTime& timeout);
+    bool WriteOut() KY_REQUIRES(writeLock_) KY_EXCLUDES(sendLock_);
+    bool WriteOutStream(const KyTime& timeout) KY_REQUIRES(writeLock_);
     // Queued replies: writes what the socket takes now of what waits to be
     // written; the caller holds the write lock only.
-    bool WriteOutNoWait();
+    bool WriteOutNoWait() KY_REQUIRES(writeLock_);
     // Queued replies: false (and the replies given up) when a further reply
     // may not join those waiting; the caller holds the write lock only.
-    bool RoomForReply();
-    void GiveUpReplies();
+    bool RoomForReply() KY_REQUIRES(writeLock_) KY_EXCLUDES(sendLock_);
+    void GiveUpReplies() KY_REQUIRES(writeLock_) KY_EXCLUDES(sendLock_);
     bool ReceiveDatagram();
     // A fresh pooled buffer holding the unread bytes of a grown one.
     static void Shrink(Buffer& buffer);
@@ -200,18 +201,20 @@ private:
     KySocketAddress connectedAddress_;  // target of the last successful Connect
     KySocketAddress lastSender_;        // sender of the last datagram
     uint16_t reconnectPort_ = 0;
-    KyLock writeLock_{"KyDOF::Connection write"};
+    KyLock writeLock_ KY_ACQUIRED_BEFORE(sendLock_){"KyDOF::Connection write"};
     KyLock sendLock_{"KyDOF::Connection send"};
-    Buffer sendBuffer_;                   // the queue; guarded by the send lock
-    Buffer outBuffer_;                    // being written; guarded by the write lock
-    SendManager* sendManager_ = nullptr;  // guarded by the send lock
-    bool flushArmed_ = false;             // guarded by the send lock
+    Buffer sendBuffer_ KY_GUARDED_BY(sendLock_);  // the queue
+    Buffer outBuffer_ KY_GUARDED_BY(writeLock_);  // being written
+    SendManager* sendManager_ KY_GUARDED_BY(sendLock_) = nullptr;
+    bool flushArmed_ KY_GUARDED_BY(sendLock_) = false;
     Buffer receiveBuffer_;
     bool connected_ = false;
     bool rebind_ = false;
     bool useConnectTimeout_ = false;
-    bool replyFailed_ = false;
-    FlushMode flushMode_ = FlushMode::kWaitForRoom;
+    // Set under the write lock; read without it by the receive thread
+    // (ReplyFailed()), hence atomic.
+    std::atomic<bool> replyFailed_{false};
+    FlushMode flushMode_ KY_GUARDED_BY(writeLock_) = FlushMode::kWaitForRoom;
     ErrorCallback* errorCallback_ = nullptr;
     int64_t partialSince_ = 0;
     int64_t lastRead_ = 0;

@@ -84,39 +84,41 @@ private:
         Link head_;
     };
 
-    Member* EntryOf(KyDOF::Connection* connection) const;
-    void Register(Member& member);
-    void SetEvents(Member& member, uint32_t events);
+    Member* EntryOf(KyDOF::Connection* connection) const KY_REQUIRES(lock_);
+    void Register(Member& member) KY_REQUIRES(lock_);
+    void SetEvents(Member& member, uint32_t events) KY_REQUIRES(lock_);
     // Out of the epoll set and every list; the connection is handed back.
-    KyDOF::ConnectionPtr Detach(Member& member);
-    void AcceptPending(int64_t now);
-    void PauseAccepting(int64_t now, tKySocketResult error);
-    void ResumeAccepting();
+    KyDOF::ConnectionPtr Detach(Member& member) KY_REQUIRES(lock_);
+    void AcceptPending(int64_t now) KY_REQUIRES(lock_);
+    void PauseAccepting(int64_t now, tKySocketResult error) KY_REQUIRES(lock_);
+    void ResumeAccepting() KY_REQUIRES(lock_);
     // Closes the accepted link idle longest to make room for a new one.
-    bool EvictOne();
+    bool EvictOne() KY_REQUIRES(lock_);
     // Closes members whose deadline passed; the microseconds until the next
     // deadline (-1: none).
-    int64_t ExpireDeadlines(int64_t now);
-    void HandleEvent(uint64_t tag, uint32_t events);
-    bool TakeReady(KyDOF::Connection*& connection);
+    int64_t ExpireDeadlines(int64_t now) KY_REQUIRES(lock_);
+    void HandleEvent(uint64_t tag, uint32_t events) KY_REQUIRES(lock_);
+    bool TakeReady(KyDOF::Connection*& connection) KY_REQUIRES(lock_);
 
     KyLock lock_{"ConnectionGroup"};  // taken before a send lock and the reconnect server's lock
+    // Made by the constructor and closed by the destructor only, so read
+    // without the lock (the wait blocks on them with the lock let go).
     int epoll_ = -1;
     int wake_ = -1;  // eventfd in the set
-    KyServiceSocket* listening_ = nullptr;
-    bool listeningArmed_ = false;
-    int64_t acceptRetryAt_ = 0;  // while accepting is paused; 0 when it is not
-    int64_t acceptPause_ = 0;
-    KyDOF::Connection::ErrorCallback* errorCallback_ = nullptr;
-    uint32_t connectionLimit_;
-    uint32_t idleMilliseconds_;
-    std::vector<std::unique_ptr<Member>> slots_;  // index = slot of the epoll tag
-    std::vector<uint32_t> freeSlots_;
-    uint32_t nextGeneration_ = 1;  // tells a reused slot from the member it held before
-    size_t members_ = 0;
-    size_t accepted_ = 0;  // members that count against the limit
-    Queue ready_;          // readable, not handed out yet
-    Queue fresh_;          // accepted, no whole block yet; oldest first
-    Queue active_;         // accepted, least recently served first
-    Queue partial_;        // holding part of a block; earliest deadline first
+    KyServiceSocket* listening_ KY_GUARDED_BY(lock_) = nullptr;
+    bool listeningArmed_ KY_GUARDED_BY(lock_) = false;
+    int64_t acceptRetryAt_ KY_GUARDED_BY(lock_) = 0;  // while accepting is paused; 0 when it is not
+    int64_t acceptPause_ KY_GUARDED_BY(lock_) = 0;
+    KyDOF::Connection::ErrorCallback* errorCallback_ KY_GUARDED_BY(lock_) = nullptr;
+    uint32_t connectionLimit_ KY_GUARDED_BY(lock_);
+    uint32_t idleMilliseconds_ KY_GUARDED_BY(lock_);
+    std::vector<std::unique_ptr<Member>> slots_ KY_GUARDED_BY(lock_);  // index = slot of the epoll tag
+    std::vector<uint32_t> freeSlots_ KY_GUARDED_BY(lock_);
+    uint32_t nextGeneration_ KY_GUARDED_BY(lock_) = 1;  // tells a reused slot from the member it held before
+    size_t members_ KY_GUARDED_BY(lock_) = 0;
+    size_t accepted_ KY_GUARDED_BY(lock_) = 0;  // members that count against the limit
+    Queue ready_ KY_GUARDED_BY(lock_);          // readable, not handed out yet
+    Queue fresh_ KY_GUARDED_BY(lock_);          // accepted, no whole block yet; oldest first
+    Queue active_ KY_GUARDED_BY(lock_);         // accepted, least recently served first
+    Queue partial_ KY_GUARDED_BY(lock_);        // holding part of a block; earliest deadline first
 };

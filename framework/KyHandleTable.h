@@ -85,9 +85,9 @@ private:
     {
         return ((entry.generation ^ generation) & m_generationMask) == 0;
     }
-    void Take(uint32_t index, void* object);
-    void DropFromFreeList(uint32_t index);
-    void LowerHighestFrom(int32_t index);
+    void Take(uint32_t index, void* object) KY_REQUIRES(m_lock);
+    void DropFromFreeList(uint32_t index) KY_REQUIRES(m_lock);
+    void LowerHighestFrom(int32_t index) KY_REQUIRES(m_lock);
 
     KyLock m_lock{"KyHandleTable"};
     uint32_t m_generationMask;

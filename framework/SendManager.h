@@ -59,7 +59,7 @@ private:
     // Lock order: this lock, then a connection's write lock, then its send
     // lock (both only tried by the flush pass).
     KyLock lock_{"KyDOF::SendManager"};
-    std::vector<Connection*> connections_;
+    std::vector<Connection*> connections_ KY_GUARDED_BY(lock_);
     KyEvent wake_{0, 0, "KyDOF::SendManager wake"};
     std::atomic<State> state_{kRunning};
     // Set by the first write into an empty send buffer, cleared by the pass

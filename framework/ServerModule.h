@@ -101,8 +101,10 @@ private:
 
     std::string serviceType_;
     std::string serviceName_;
+    // Replaced under the module lock, but GetServiceSocket() reads it without
+    // the lock, so it stays unannotated.
     std::unique_ptr<KyServiceSocket> serviceSocket_;
-    Connection* multiConnection_ = nullptr;  // owned by the group
+    Connection* multiConnection_ KY_GUARDED_BY(lock_) = nullptr;  // owned by the group
     ConnectionGroup group_;
     // Lock order (all locks: docs/ARCHITECTURE.md): the module lock, then the stub table lock, then the send
     // lock of the connection a reply goes to. RegisterStub takes the table

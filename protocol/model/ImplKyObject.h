@@ -145,6 +145,8 @@ private:
     tString m_fullInternalName;
     KyObjectHandle m_handle;
     uint32_t m_handleTable = 0;  // which of the process's tables holds it
+    // Guarded by PeerLock(), which is the borrowed object lock or m_peerLock
+    // as the subclass decides at run time: no single lock to name here.
     std::vector<KyPeerEntry> m_peers;
     // Guards the peers of an object that borrows no lock (processors,
     // surfaces, groups). Nothing is called while it is held.

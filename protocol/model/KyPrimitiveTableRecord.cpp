@@ -21,6 +21,11 @@ constexpr int32_t kEntryMark = 0x02020202;
 constexpr int32_t kEndMark = 0x01010101;
 constexpr uint8_t kPublicApiCategory = 20;
 constexpr size_t kMaxSearchedCells = 0xFFFFF;
+// A count (of whatever width) past the searched limit.
+constexpr bool TooManyToSearch(size_t cells)
+{
+    return cells > kMaxSearchedCells;
+}
 
 std::mutex valueTableLock;
 std::atomic<bool> sharingActive{false};
@@ -461,7 +466,7 @@ int32_t KyPrimitiveTableRecord::GetIndexForValue(int32_t value, uint16_t& index)
         return kTBL_NotInitialized;
     if (valueType_ != kTYP_Integer)
         return kTBL_WrongType;
-    if (!HasCells() || size_ > kMaxSearchedCells)
+    if (!HasCells() || TooManyToSearch(size_))
         return kTBL_BadRange;
     index = NearestAbove(values_, size_, value, AsInt);
     return kTBL_OK;
@@ -476,7 +481,7 @@ int32_t KyPrimitiveTableRecord::GetIndexForValue(float value, uint16_t& index) c
         return kTBL_NotInitialized;
     if (valueType_ != kTYP_Float)
         return kTBL_WrongType;
-    if (!HasCells() || size_ > kMaxSearchedCells)
+    if (!HasCells() || TooManyToSearch(size_))
         return kTBL_BadRange;
     index = NearestAbove(values_, size_, value, AsFloat);
     return kTBL_OK;
@@ -491,7 +496,7 @@ int32_t KyPrimitiveTableRecord::GetIndexForValue(const tString& text, uint16_t& 
         return kTBL_NotInitialized;
     if (valueType_ != kTYP_Text)
         return kTBL_WrongType;
-    if (size_ == 0 || size_ > kMaxSearchedCells)
+    if (size_ == 0 || TooManyToSearch(size_))
         return kTBL_BadRange;
     if (texts_ == nullptr)
         return kTBL_NotFound;
@@ -512,7 +517,7 @@ int32_t KyPrimitiveTableRecord::FindExactIndex(int32_t value, uint16_t& index) c
         return kTBL_NotInitialized;
     if (valueType_ != kTYP_Integer)
         return kTBL_WrongType;
-    if (!HasCells() || size_ > kMaxSearchedCells)
+    if (!HasCells() || TooManyToSearch(size_))
         return kTBL_BadRange;
     for (uint32_t i = 0; i < size_; ++i)
         if (AsInt(values_[i]) == value) {
@@ -531,7 +536,7 @@ int32_t KyPrimitiveTableRecord::FindExactIndex(float value, uint16_t& index) con
         return kTBL_NotInitialized;
     if (valueType_ != kTYP_Float)
         return kTBL_WrongType;
-    if (!HasCells() || size_ > kMaxSearchedCells)
+    if (!HasCells() || TooManyToSearch(size_))
         return kTBL_BadRange;
     for (uint32_t i = 0; i < size_; ++i)
         if (AsFloat(values_[i]) == value) {
