@@ -311,8 +311,8 @@ bool CLogManager::CollectOnce()
     const bool settled = AwaitWriters();
     std::vector<Entry> entries;
     entries.reserve(m_allContexts.size());
-    for (CLogContext* context : settled ? m_allContexts : std::vector<CLogContext*>{}) {
-        if (context->m_damaged)
+    for (CLogContext* context : m_allContexts) {
+        if (!settled || context->m_damaged)
             continue;
         const int32_t count = context->m_pending.load(std::memory_order_acquire);
         Entry entry{context, count, count, 0};

@@ -115,7 +115,7 @@ private:
     bool ReadRecordStart(Entry& entry);
     // Waits a little for writers that have taken a number and not yet made
     // their record pending; false when one is still writing.
-    bool AwaitWriters();
+    bool AwaitWriters() KY_REQUIRES(m_logLock);
     void FormatLine(CLogContext& context, uint32_t sequence);
     void Enter(CLogContext* context);
     void Leave(CLogContext* context);

@@ -244,11 +244,12 @@ restart_avahi() {
 # Builds the whole suite with ThreadSanitizer in build/tsan and runs it in the
 # test namespace; any report fails its test (TSAN_OPTIONS from the caller,
 # with the project's suppressions of system libraries added).
+build_tsan_suite() {
+  log "building tests (TSan) in $ROOT/build/tsan"
+  configure_build "$ROOT/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DRAZEV_TSAN=ON -DRAZEV_BENCH=OFF
+}
 run_tsan_suite() {
-  local build=$ROOT/build/tsan
-  log "building tests (TSan) in $build"
-  configure_build "$build" -DCMAKE_BUILD_TYPE=Debug -DRAZEV_TSAN=ON -DRAZEV_BENCH=OFF &&
-    log "running tests (TSan)" &&
-    TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}suppressions=$ROOT/scripts/tsan.supp" \
-      in_netns ctest --test-dir "$build" -j "$JOBS" --output-on-failure --timeout 600
+  log "running tests (TSan)"
+  TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}suppressions=$ROOT/scripts/tsan.supp" \
+    in_netns ctest --test-dir "$ROOT/build/tsan" -j "$JOBS" --output-on-failure --timeout 600
 }

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing; checks the formatting and the layers; builds with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs every test inside
-# the project's own network namespace while an optimised g++ -Werror build
-# and a clang -Wthread-safety -Werror build compile beside them; then runs
-# each fuzz target for a bounded time and, meanwhile, every test again built
-# with ThreadSanitizer. Any failure fails the whole run.
+# the project's own network namespace; then, side by side, an optimised g++
+# -Werror build, a clang -Wthread-safety -Werror build, each fuzz target for a
+# bounded time and the ThreadSanitizer build; last, every test again under
+# ThreadSanitizer. Any failure fails the whole run.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 require_root "$@"
@@ -28,15 +28,18 @@ check_layers "$WERROR" "$FUZZ"
 log "building tests (ASan+UBSan) in $BUILD"
 configure_build "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DRAZEV_SANITIZE=ON -DRAZEV_BENCH=OFF
 
-# The warning builds need no test to run: they compile while the tests run.
-trap stop_jobs EXIT
-start_job "warning builds" "$ROOT/build/warning-builds.log" build_warning_checks "$WERROR" "$CLANG"
-
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 log "running tests"
 tests_ok=1
 in_netns ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure --timeout 300 || tests_ok=0
+
+# The tests run with nothing else on the machine: discovery runs on a thread
+# of the lowest priority, which a saturated machine starves. What needs no
+# test run (the warning builds, the fuzz targets, the TSan build) runs side
+# by side afterwards; the TSan tests run last, alone again.
+trap stop_jobs EXIT
+start_job "warning builds" "$ROOT/build/warning-builds.log" build_warning_checks "$WERROR" "$CLANG"
 
 log "building fuzz targets in $FUZZ"
 configure_build "$FUZZ" "${FUZZ_OPTIONS[@]}"
@@ -56,15 +59,17 @@ for f in "$FUZZ"/fuzz/fuzz_*; do
     || { echo "fuzz target $name failed:"; tail -n 60 "$FUZZ/$name.log"; exit 1; } ) &
   pids+=($!)
 done
-# The whole suite again under ThreadSanitizer, while the fuzz targets run.
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+# The ThreadSanitizer build compiles while the fuzz targets run.
 tsan_ok=1
-run_tsan_suite || tsan_ok=0
+build_tsan_suite || tsan_ok=0
 fuzz_ok=1
 for p in "${pids[@]}"; do wait "$p" || fuzz_ok=0; done
-
 warnings_ok=1
 wait_job "warning builds" || warnings_ok=0
+
+# The whole suite again under ThreadSanitizer.
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+[ $tsan_ok -eq 0 ] || run_tsan_suite || tsan_ok=0
 
 [ $tests_ok -eq 1 ] || log "a test failed (see above)"
 [ $tsan_ok -eq 1 ] || log "a test failed under ThreadSanitizer (see above)"
