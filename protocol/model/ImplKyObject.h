@@ -74,7 +74,7 @@ public:
     int32_t GetAttachmentCount() const { return m_attachments; }
 
     KyObjectHandle GetRemoteHandle() const { return m_handle; }
-    // Clears the spec; kNoNodeId without a node id, kHandleNotLive when the
+    // Clears the handle spec; kNoNodeId without a node id, kHandleNotLive when the
     // handle table no longer knows the handle; else 0 with node id, index and
     // serial.
     int32_t GetRemoteHandleSpec(tRemoteHandleSpec& spec);
