@@ -229,27 +229,37 @@ TEST(ServerModuleFaultTest, StoppedServerAnswersWithinOneTimeoutOfItsReturn)
 
 TEST(ServerModuleFaultTest, ARequestThatWaitedPastTheLongTimeOutIsDroppedUnexecuted)
 {
-    KyDOF::SetTimeout(KyDOF::kLongReceiveTimeout, 300);  // this test's process only
-    EchoStub stub(800);
-    KyDOF::ServerModule module("RAZEV_Test", "link", 1005);
-    module.RegisterStub(&stub);
-    const uint16_t port = ServeEcho(module);
-    ASSERT_NE(port, 0);
-    ReportCapture capture;
-    const int first = RawLink(port);
-    const int second = RawLink(port);
-    ASSERT_TRUE(SendBytes(first, Block(EchoRequestBytes(EchoStub::kEcho, 8))));
-    ASSERT_TRUE(Eventually([&] { return stub.started == 1; })) << "the server is busy with the first request";
-    ASSERT_TRUE(SendBytes(second, Block(EchoRequestBytes(EchoStub::kEcho, 8))));
-    // The second request waits 800 ms for the server, its caller only 300.
-    EXPECT_TRUE(Eventually([&] { return Reported(capture, "1 requests dropped unexecuted"); }));
-    EXPECT_EQ(stub.executed, 1);
-    EXPECT_EQ(stub.started, 1);
-    ASSERT_TRUE(SendBytes(second, Block(EchoRequestBytes(EchoStub::kEcho, 8))));
-    EXPECT_TRUE(Eventually([&] { return stub.executed == 2; })) << "a fresh request on the same link is served";
-    ::close(first);
-    ::close(second);
-    module.StopReceiving();
+    // The second link either is accepted before the server gets busy, or
+    // connects only while it is busy, so that it is accepted after its request
+    // has waited: the request's arrival time must count in both cases.
+    for (const bool connectWhileBusy : {false, true}) {
+        SCOPED_TRACE(connectWhileBusy ? "second link connects while the server is busy" : "both links connect first");
+        KyDOF::SetTimeout(KyDOF::kLongReceiveTimeout, 300);  // this test's process only
+        // The first request takes long enough that the second has waited past
+        // the time-out even when this thread is late to send it.
+        EchoStub stub(2500);
+        KyDOF::ServerModule module("RAZEV_Test", "link", 1005);
+        module.RegisterStub(&stub);
+        const uint16_t port = ServeEcho(module);
+        ASSERT_NE(port, 0);
+        ReportCapture capture;
+        const int first = RawLink(port);
+        int second = connectWhileBusy ? -1 : RawLink(port);
+        ASSERT_TRUE(SendBytes(first, Block(EchoRequestBytes(EchoStub::kEcho, 8))));
+        ASSERT_TRUE(Eventually([&] { return stub.started == 1; })) << "the server is busy with the first request";
+        if (connectWhileBusy)
+            second = RawLink(port);
+        ASSERT_TRUE(SendBytes(second, Block(EchoRequestBytes(EchoStub::kEcho, 8))));
+        // The second request waits up to 2.5 s for the server, its caller only 300 ms.
+        EXPECT_TRUE(Eventually([&] { return Reported(capture, "1 requests dropped unexecuted"); }));
+        EXPECT_EQ(stub.executed, 1);
+        EXPECT_EQ(stub.started, 1);
+        ASSERT_TRUE(SendBytes(second, Block(EchoRequestBytes(EchoStub::kEcho, 8))));
+        EXPECT_TRUE(Eventually([&] { return stub.executed == 2; })) << "a fresh request on the same link is served";
+        ::close(first);
+        ::close(second);
+        module.StopReceiving();
+    }
 }
 
 namespace {
