@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 
 #include "platform/QLSLog.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
@@ -63,6 +64,20 @@ bool IsTextType(int32_t type)
 {
     return type == kTYP_Text || type == kTYP_AlgorithmicText;
 }
+
+tString NumberText(int32_t value, int32_t)
+{
+    return KyTableIntegerText(value);
+}
+
+tString NumberText(float value, int32_t decimals)
+{
+    return KyTableFloatText(value, decimals);
+}
+
+constexpr const char* kLoadTableOperation = "calling LoadValueTable on a shared table";
+constexpr const char* kLoadAtOperation = "calling LoadValueAt on a shared table";
+constexpr const char* kInterpolateOperation = "calling LoadValueTableInterpolated on a shared table";
 
 // floor(value + 0.5) as an integer, held inside the integer range.
 int32_t RoundToInt(float value)
@@ -204,46 +219,44 @@ int32_t KyPrimitiveTableRecord::GetVirtualValueTableSize(uint16_t& size) const
     return Initialized() ? kTBL_OK : kTBL_NotInitialized;
 }
 
-int32_t KyPrimitiveTableRecord::LoadValueTable(const std::vector<int32_t>& values)
+int32_t KyPrimitiveTableRecord::Refusal(bool algorithmic, const char* sharedOperation) const
 {
-    if ((flags_ & kAlgorithmic) != 0)
+    if (algorithmic && (flags_ & kAlgorithmic) != 0)
         return kTBL_Algorithmic;
-    if ((flags_ & kShared) != 0)
-        return RefuseShared("calling LoadValueTable on a shared table");
+    if (sharedOperation != nullptr && (flags_ & kShared) != 0)
+        return RefuseShared(sharedOperation);
     if (!Initialized())
         return kTBL_NotInitialized;
+    return kTBL_OK;
+}
+
+template <typename T>
+int32_t KyPrimitiveTableRecord::LoadCells(const std::vector<T>& values)
+{
+    if (const int32_t refused = Refusal(true, kLoadTableOperation))
+        return refused;
     if (IsTextType(valueType_))
         return kTBL_WrongType;
     if (values.empty() || values.size() != size_ || !HasCells())
         return kTBL_BadRange;
-    std::transform(values.begin(), values.end(), values_.begin(), [](int32_t v) { return Bits(v); });
+    std::transform(values.begin(), values.end(), values_.begin(), [](T v) { return Bits(v); });
     return kTBL_OK;
+}
+
+int32_t KyPrimitiveTableRecord::LoadValueTable(const std::vector<int32_t>& values)
+{
+    return LoadCells(values);
 }
 
 int32_t KyPrimitiveTableRecord::LoadValueTable(const std::vector<float>& values, int32_t)
 {
-    if ((flags_ & kAlgorithmic) != 0)
-        return kTBL_Algorithmic;
-    if ((flags_ & kShared) != 0)
-        return RefuseShared("calling LoadValueTable on a shared table");
-    if (!Initialized())
-        return kTBL_NotInitialized;
-    if (IsTextType(valueType_))
-        return kTBL_WrongType;
-    if (values.empty() || values.size() != size_ || !HasCells())
-        return kTBL_BadRange;
-    std::transform(values.begin(), values.end(), values_.begin(), [](float v) { return Bits(v); });
-    return kTBL_OK;
+    return LoadCells(values);
 }
 
 int32_t KyPrimitiveTableRecord::LoadValueTable(const std::vector<tString>& texts)
 {
-    if ((flags_ & kAlgorithmic) != 0)
-        return kTBL_Algorithmic;
-    if ((flags_ & kShared) != 0)
-        return RefuseShared("calling LoadValueTable on a shared table");
-    if (!Initialized())
-        return kTBL_NotInitialized;
+    if (const int32_t refused = Refusal(true, kLoadTableOperation))
+        return refused;
     if (texts.empty() || texts.size() != size_)
         return kTBL_BadRange;
     if (!KeepsTexts())
@@ -253,12 +266,11 @@ int32_t KyPrimitiveTableRecord::LoadValueTable(const std::vector<tString>& texts
     return kTBL_OK;
 }
 
-int32_t KyPrimitiveTableRecord::LoadValueAt(uint32_t index, int32_t value, bool makeText)
+template <typename T>
+int32_t KyPrimitiveTableRecord::LoadNumberAt(uint32_t index, T value, int32_t decimals, bool makeText)
 {
-    if ((flags_ & kShared) != 0)
-        return RefuseShared("calling LoadValueAt on a shared table");
-    if (!Initialized())
-        return kTBL_NotInitialized;
+    if (const int32_t refused = Refusal(false, kLoadAtOperation))
+        return refused;
     if (IsTextType(valueType_))
         return kTBL_WrongType;
     if (!HasCells())
@@ -266,165 +278,134 @@ int32_t KyPrimitiveTableRecord::LoadValueAt(uint32_t index, int32_t value, bool 
     const uint32_t i = std::min<uint32_t>(index, size_ - 1u);
     StoreCell(i, Bits(value));
     if (makeText && (flags_ & kMakeTexts) != 0)
-        StoreTexts(i, KyTableIntegerText(value));
+        StoreTexts(i, NumberText(value, decimals));
     return kTBL_OK;
+}
+
+int32_t KyPrimitiveTableRecord::LoadValueAt(uint32_t index, int32_t value, bool makeText)
+{
+    return LoadNumberAt(index, value, 0, makeText);
 }
 
 int32_t KyPrimitiveTableRecord::LoadValueAt(uint32_t index, float value, int32_t decimals, bool makeText)
 {
-    if ((flags_ & kShared) != 0)
-        return RefuseShared("calling LoadValueAt on a shared table");
-    if (!Initialized())
-        return kTBL_NotInitialized;
-    if (IsTextType(valueType_))
-        return kTBL_WrongType;
-    if (!HasCells())
-        return kTBL_BadRange;
-    const uint32_t i = std::min<uint32_t>(index, size_ - 1u);
-    StoreCell(i, Bits(value));
-    if (makeText && (flags_ & kMakeTexts) != 0)
-        StoreTexts(i, KyTableFloatText(value, decimals));
-    return kTBL_OK;
+    return LoadNumberAt(index, value, decimals, makeText);
 }
 
 int32_t KyPrimitiveTableRecord::LoadValueAt(uint32_t index, const tString& text)
 {
-    if ((flags_ & kShared) != 0)
-        return RefuseShared("calling LoadValueAt on a shared table");
-    if (!Initialized())
-        return kTBL_NotInitialized;
-    if (!KeepsTexts())
-        return kTBL_OK;
-    if (size_ == 0)
-        return kTBL_BadRange;
-    StoreTexts(std::min<uint32_t>(index, size_ - 1u), text);
-    return kTBL_OK;
+    return LoadTextsAt(index, KyTableTexts(text));
 }
 
 int32_t KyPrimitiveTableRecord::LoadValueAt(uint32_t index, const tString& shortText, const tString& mediumText,
                                             const tString& fullText)
 {
-    if ((flags_ & kShared) != 0)
-        return RefuseShared("calling LoadValueAt on a shared table");
-    if (!Initialized())
-        return kTBL_NotInitialized;
+    return LoadTextsAt(index, TextEntry{shortText, mediumText, fullText});
+}
+
+int32_t KyPrimitiveTableRecord::LoadTextsAt(uint32_t index, TextEntry entry)
+{
+    if (const int32_t refused = Refusal(false, kLoadAtOperation))
+        return refused;
     if (!KeepsTexts())
         return kTBL_OK;
     if (size_ == 0)
         return kTBL_BadRange;
     const uint32_t i = std::min<uint32_t>(index, size_ - 1u);
     if (i < texts_->size())
-        (*texts_)[i] = TextEntry{shortText, mediumText, fullText};
+        (*texts_)[i] = std::move(entry);
     return kTBL_OK;
 }
 
-int32_t KyPrimitiveTableRecord::LoadValueTableInterpolated(int32_t start, int32_t end)
+template <typename T>
+int32_t KyPrimitiveTableRecord::Interpolate(T start, T end, int32_t decimals)
 {
-    if ((flags_ & kAlgorithmic) != 0)
-        return kTBL_Algorithmic;
-    if ((flags_ & kShared) != 0)
-        return RefuseShared("calling LoadValueTableInterpolated on a shared table");
-    if (!Initialized())
-        return kTBL_NotInitialized;
+    constexpr bool isFloat = std::is_same_v<T, float>;
+    if (const int32_t refused = Refusal(true, kInterpolateOperation))
+        return refused;
     if (IsTextType(valueType_))
         return kTBL_WrongType;
     if (!HasCells())
         return kTBL_BadRange;
-    if (size_ == 1 && start != end)
-        return kTBL_OneEntryTwoEnds;
-    if (size_ != 1 && start == end)
-        return kTBL_EqualEnds;
-    rangeStart_ = Bits(start);
-    rangeEnd_ = Bits(end);
-    if (size_ == 1)
-        return LoadValueAt(0, start, true);
-    // A signed step, so that a table whose start lies above its end falls
-    // evenly from one to the other.
-    const float step = static_cast<float>(int64_t{end} - start) / static_cast<float>(size_ - 1);
-    const bool texts = (flags_ & kMakeTexts) != 0;
-    for (uint32_t i = 0; i < size_; ++i) {
-        const float value = static_cast<float>(i) * step + static_cast<float>(start);
-        const int32_t cell = RoundToInt(value);
-        StoreCell(i, Bits(cell));
-        if (texts)
-            StoreTexts(i, KyTableIntegerText(cell));
-    }
-    for (const auto& [i, value] : {std::pair<uint32_t, int32_t>{0, start}, {size_ - 1u, end}}) {
-        StoreCell(i, Bits(value));
-        if (texts)
-            StoreTexts(i, KyTableIntegerText(value));
-    }
-    return kTBL_OK;
-}
-
-int32_t KyPrimitiveTableRecord::LoadValueTableInterpolated(float start, float end, int32_t decimals)
-{
-    if ((flags_ & kAlgorithmic) != 0)
-        return kTBL_Algorithmic;
-    if ((flags_ & kShared) != 0)
-        return RefuseShared("calling LoadValueTableInterpolated on a shared table");
-    if (!Initialized())
-        return kTBL_NotInitialized;
-    if (IsTextType(valueType_))
-        return kTBL_WrongType;
-    if (!HasCells())
-        return kTBL_BadRange;
-    const bool equal = start == end;
+    const bool equal = start == end;  // a not-a-number end differs from every start
     if (size_ == 1 && !equal)
         return kTBL_OneEntryTwoEnds;
     if (size_ != 1 && equal)
         return kTBL_EqualEnds;
     rangeStart_ = Bits(start);
     rangeEnd_ = Bits(end);
-    decimals_ = static_cast<uint8_t>(decimals);
+    if constexpr (isFloat)
+        decimals_ = static_cast<uint8_t>(decimals);
     if (size_ == 1)
-        return LoadValueAt(0, start, decimals, true);
-    const float step = (end - start) / static_cast<float>(size_ - 1);
+        return LoadNumberAt(0, start, decimals, true);
+    // A signed step, so that a table whose start lies above its end falls
+    // evenly from one to the other.
+    float distance = 0;
+    if constexpr (isFloat)
+        distance = end - start;
+    else
+        distance = static_cast<float>(int64_t{end} - int64_t{start});
+    const float step = distance / static_cast<float>(size_ - 1);
     const bool texts = (flags_ & kMakeTexts) != 0;
+    auto store = [&](uint32_t i, T value) {
+        StoreCell(i, Bits(value));
+        if (texts)
+            StoreTexts(i, NumberText(value, decimals));
+    };
     for (uint32_t i = 0; i < size_; ++i) {
-        const float value = static_cast<float>(i) * step + start;
-        StoreCell(i, Bits(value));
-        if (texts)
-            StoreTexts(i, KyTableFloatText(value, decimals));
+        const float value = static_cast<float>(i) * step + static_cast<float>(start);
+        if constexpr (isFloat)
+            store(i, value);
+        else
+            store(i, RoundToInt(value));
     }
-    for (const auto& [i, value] : {std::pair<uint32_t, float>{0, start}, {size_ - 1u, end}}) {
-        StoreCell(i, Bits(value));
-        if (texts)
-            StoreTexts(i, KyTableFloatText(value, decimals));
-    }
+    store(0, start);
+    store(size_ - 1u, end);
+    return kTBL_OK;
+}
+
+int32_t KyPrimitiveTableRecord::LoadValueTableInterpolated(int32_t start, int32_t end)
+{
+    return Interpolate(start, end, 0);
+}
+
+int32_t KyPrimitiveTableRecord::LoadValueTableInterpolated(float start, float end, int32_t decimals)
+{
+    return Interpolate(start, end, decimals);
+}
+
+template <typename T>
+int32_t KyPrimitiveTableRecord::ReadCell(uint32_t index, T& value) const
+{
+    constexpr bool isFloat = std::is_same_v<T, float>;
+    value = 0;
+    if (!Initialized())
+        return kTBL_NotInitialized;
+    if (valueType_ != (isFloat ? kTYP_Float : kTYP_Integer) &&
+        valueType_ != (isFloat ? kTYP_AlgorithmicFloat : kTYP_AlgorithmicInteger))
+        return kTBL_WrongType;
+    if (!HasCells())
+        return kTBL_BadRange;
+    uint32_t bits = 0;
+    if ((flags_ & kAlgorithmic) != 0)
+        bits = (flags_ & kCalculatedByTable) != 0 ? 0 : Cell(0);
+    else
+        bits = Cell(std::min<uint32_t>(index, size_ - 1u));
+    if constexpr (isFloat)
+        value = AsFloat(bits);
+    else
+        value = AsInt(bits);
     return kTBL_OK;
 }
 
 int32_t KyPrimitiveTableRecord::GetValueAt(uint32_t index, int32_t& value) const
 {
-    value = 0;
-    if (!Initialized())
-        return kTBL_NotInitialized;
-    if (valueType_ != kTYP_Integer && valueType_ != kTYP_AlgorithmicInteger)
-        return kTBL_WrongType;
-    if (!HasCells())
-        return kTBL_BadRange;
-    if ((flags_ & kAlgorithmic) != 0)
-        value = (flags_ & kCalculatedByTable) != 0 ? 0 : AsInt(Cell(0));
-    else
-        value = AsInt(Cell(std::min<uint32_t>(index, size_ - 1u)));
-    return kTBL_OK;
+    return ReadCell(index, value);
 }
 
 int32_t KyPrimitiveTableRecord::GetValueAt(uint32_t index, float& value) const
 {
-    value = 0;
-    if (!Initialized())
-        return kTBL_NotInitialized;
-    if (valueType_ != kTYP_Float && valueType_ != kTYP_AlgorithmicFloat)
-        return kTBL_WrongType;
-    if (!HasCells())
-        return kTBL_BadRange;
-    if ((flags_ & kAlgorithmic) != 0)
-        value = (flags_ & kCalculatedByTable) != 0 ? 0 : AsFloat(Cell(0));
-    else
-        value = AsFloat(Cell(std::min<uint32_t>(index, size_ - 1u)));
-    return kTBL_OK;
+    return ReadCell(index, value);
 }
 
 int32_t KyPrimitiveTableRecord::GetValueAt(uint32_t index, tString& text, int32_t length) const
@@ -444,102 +425,73 @@ int32_t KyPrimitiveTableRecord::GetValueAt(uint32_t index, tString& text, int32_
     return kTBL_OK;
 }
 
-namespace {
-
-// The first cell not less than the value (cells ascending), else the last.
-template <typename T, typename Convert>
-uint16_t NearestAbove(const std::vector<uint32_t>& cells, size_t count, T value, Convert convert)
+int32_t KyPrimitiveTableRecord::SearchRefusal(int32_t type, uint16_t& index) const
 {
-    const auto end = cells.begin() + static_cast<ptrdiff_t>(count);
-    const auto found = std::partition_point(cells.begin(), end, [&](uint32_t bits) { return convert(bits) < value; });
-    return static_cast<uint16_t>(found == end ? count - 1 : static_cast<size_t>(found - cells.begin()));
+    index = 0;
+    if (const int32_t refused = Refusal(true, nullptr))
+        return refused;
+    if (valueType_ != type)
+        return kTBL_WrongType;
+    if (TooManyToSearch(size_) || (type == kTYP_Text ? size_ == 0 : !HasCells()))
+        return kTBL_BadRange;
+    return kTBL_OK;
 }
 
-}  // namespace
+template <typename T>
+int32_t KyPrimitiveTableRecord::SearchCells(T value, uint16_t& index, bool exact) const
+{
+    constexpr bool isFloat = std::is_same_v<T, float>;
+    if (const int32_t refused = SearchRefusal(isFloat ? kTYP_Float : kTYP_Integer, index))
+        return refused;
+    auto cell = [](uint32_t bits) {
+        if constexpr (isFloat)
+            return AsFloat(bits);
+        else
+            return AsInt(bits);
+    };
+    const auto begin = values_.begin();
+    const auto end = begin + size_;
+    if (exact) {
+        const auto found = std::find_if(begin, end, [&](uint32_t bits) { return cell(bits) == value; });
+        if (found == end)
+            return kTBL_NotFound;
+        index = static_cast<uint16_t>(found - begin);
+        return kTBL_OK;
+    }
+    // The first cell not less than the value (cells ascending), else the last.
+    const auto found = std::partition_point(begin, end, [&](uint32_t bits) { return cell(bits) < value; });
+    index = static_cast<uint16_t>(found == end ? size_ - 1u : static_cast<uint32_t>(found - begin));
+    return kTBL_OK;
+}
 
 int32_t KyPrimitiveTableRecord::GetIndexForValue(int32_t value, uint16_t& index) const
 {
-    index = 0;
-    if ((flags_ & kAlgorithmic) != 0)
-        return kTBL_Algorithmic;
-    if (!Initialized())
-        return kTBL_NotInitialized;
-    if (valueType_ != kTYP_Integer)
-        return kTBL_WrongType;
-    if (!HasCells() || TooManyToSearch(size_))
-        return kTBL_BadRange;
-    index = NearestAbove(values_, size_, value, AsInt);
-    return kTBL_OK;
+    return SearchCells(value, index, false);
 }
 
 int32_t KyPrimitiveTableRecord::GetIndexForValue(float value, uint16_t& index) const
 {
-    index = 0;
-    if ((flags_ & kAlgorithmic) != 0)
-        return kTBL_Algorithmic;
-    if (!Initialized())
-        return kTBL_NotInitialized;
-    if (valueType_ != kTYP_Float)
-        return kTBL_WrongType;
-    if (!HasCells() || TooManyToSearch(size_))
-        return kTBL_BadRange;
-    index = NearestAbove(values_, size_, value, AsFloat);
-    return kTBL_OK;
-}
-
-int32_t KyPrimitiveTableRecord::GetIndexForValue(const tString& text, uint16_t& index) const
-{
-    index = 0;
-    if ((flags_ & kAlgorithmic) != 0)
-        return kTBL_Algorithmic;
-    if (!Initialized())
-        return kTBL_NotInitialized;
-    if (valueType_ != kTYP_Text)
-        return kTBL_WrongType;
-    if (size_ == 0 || TooManyToSearch(size_))
-        return kTBL_BadRange;
-    if (texts_ == nullptr)
-        return kTBL_NotFound;
-    for (size_t i = 0; i < texts_->size() && i < size_; ++i)
-        if ((*texts_)[i].fullText == text) {
-            index = static_cast<uint16_t>(i);
-            return kTBL_OK;
-        }
-    return kTBL_NotFound;
+    return SearchCells(value, index, false);
 }
 
 int32_t KyPrimitiveTableRecord::FindExactIndex(int32_t value, uint16_t& index) const
 {
-    index = 0;
-    if ((flags_ & kAlgorithmic) != 0)
-        return kTBL_Algorithmic;
-    if (!Initialized())
-        return kTBL_NotInitialized;
-    if (valueType_ != kTYP_Integer)
-        return kTBL_WrongType;
-    if (!HasCells() || TooManyToSearch(size_))
-        return kTBL_BadRange;
-    for (uint32_t i = 0; i < size_; ++i)
-        if (AsInt(values_[i]) == value) {
-            index = static_cast<uint16_t>(i);
-            return kTBL_OK;
-        }
-    return kTBL_NotFound;
+    return SearchCells(value, index, true);
 }
 
 int32_t KyPrimitiveTableRecord::FindExactIndex(float value, uint16_t& index) const
 {
-    index = 0;
-    if ((flags_ & kAlgorithmic) != 0)
-        return kTBL_Algorithmic;
-    if (!Initialized())
-        return kTBL_NotInitialized;
-    if (valueType_ != kTYP_Float)
-        return kTBL_WrongType;
-    if (!HasCells() || TooManyToSearch(size_))
-        return kTBL_BadRange;
-    for (uint32_t i = 0; i < size_; ++i)
-        if (AsFloat(values_[i]) == value) {
+    return SearchCells(value, index, true);
+}
+
+int32_t KyPrimitiveTableRecord::GetIndexForValue(const tString& text, uint16_t& index) const
+{
+    if (const int32_t refused = SearchRefusal(kTYP_Text, index))
+        return refused;
+    if (texts_ == nullptr)
+        return kTBL_NotFound;
+    for (size_t i = 0; i < texts_->size() && i < size_; ++i)
+        if ((*texts_)[i].fullText == text) {
             index = static_cast<uint16_t>(i);
             return kTBL_OK;
         }

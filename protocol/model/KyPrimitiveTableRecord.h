@@ -140,6 +140,21 @@ private:
     bool KeepsTexts() const { return texts_ != nullptr && (flags_ & kNoTexts) == 0; }
     bool HasCells() const;
     int32_t RefuseShared(const char* operation) const;
+    // The common refusals: algorithmic (when asked), shared (when the
+    // operation names its log text), not initialized; 0 when none applies.
+    int32_t Refusal(bool algorithmic, const char* sharedOperation) const;
+    int32_t SearchRefusal(int32_t type, uint16_t& index) const;
+    template <typename T>
+    int32_t LoadCells(const std::vector<T>& values);
+    template <typename T>
+    int32_t LoadNumberAt(uint32_t index, T value, int32_t decimals, bool makeText);
+    int32_t LoadTextsAt(uint32_t index, TextEntry entry);
+    template <typename T>
+    int32_t Interpolate(T start, T end, int32_t decimals);
+    template <typename T>
+    int32_t ReadCell(uint32_t index, T& value) const;
+    template <typename T>
+    int32_t SearchCells(T value, uint16_t& index, bool exact) const;
     void StoreCell(uint32_t index, uint32_t bits);
     uint32_t Cell(uint32_t index) const;
     void StoreTexts(uint32_t index, const tString& fullText);
