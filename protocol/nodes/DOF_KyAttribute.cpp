@@ -2,7 +2,6 @@
 // attribute store.
 #include "protocol/nodes/DOF_KyAttribute.h"
 
-#include "protocol/nodes/DOF_KyCommonAttributeAccess.h"
 #include "protocol/nodes/KyAttributes.h"
 
 namespace {
@@ -86,14 +85,3 @@ int32_t DOF_KyAttribute::TwoWayAttributeBackdoorCommand(int32_t, const DOF_RAZEV
 }
 
 void DOF_KyAttribute::OneWayAttributeBackdoorCommand(int32_t, const DOF_RAZEV_Types::BackdoorSendData&) {}
-
-DOF_KyCommonAttributeAccess::DOF_KyCommonAttributeAccess()
-{
-    Attributes().SetDOF_KyCommonAttributeAccess(this);
-}
-
-DOF_KyCommonAttributeAccess::~DOF_KyCommonAttributeAccess() = default;
-
-void DOF_KyCommonAttributeAccess::NotifyAttributeChange(const AttributeChangeData&) {}
-
-void DOF_KyCommonAttributeAccess::OnIntAttributeStored(int32_t, int32_t, int32_t) {}

@@ -154,7 +154,7 @@ struct KyAttributes::Notice {
 
 KyAttributes::KyAttributes(uint32_t flags) : flags_(flags)
 {
-    if ((flags & kATRF_NoAttributes) != 0 && flags != 0)
+    if ((flags & kATRF_NoAttributes) != 0)
         return;
     const bool simple = (flags & kATRF_SimpleUniqueID) != 0;
     const bool unique = simple || (flags & kATRF_NoUniqueID) == 0;
