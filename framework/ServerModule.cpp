@@ -168,15 +168,21 @@ void ServerModule::StopReceiving()
         return;
     if (state != kShutdown)
         SetState(kShutdown);
-    for (int i = 0; i < kStopChecks && state_.Get() != kTerminated; ++i)
+    // A thread that never ran (a registration that was never confirmed) has
+    // nothing to leave: no wait for it.
+    for (int i = 0; i < kStopChecks && state_.Get() != kTerminated && IsRunning(); ++i)
         KySleepMilliseconds(kStopCheckMilliseconds);
-    if (state_.Get() != kTerminated)
+    if (state_.Get() != kTerminated && IsRunning())
         KYDOF_REPORT(kWarning, "StopReceiving: timeout waiting for thread exit - state=%s",
                      ServerModuleStateName(state_.Get()));
     // The sockets may only go once the thread has left them (it may still be
     // inside a receive, or telling the state listener of TERMINATED).
     if (GetThreadId() != KyGetCurrentThreadId())
         Join();
+    // Stopped without a thread: TERMINATED all the same, so that the module
+    // can be registered again.
+    if (!IsRunning() && state_.Get() == kShutdown)
+        SetState(kTerminated);
     SetServiceSocket(nullptr);
     SetMultiSocket(nullptr);
     group_.Clear();

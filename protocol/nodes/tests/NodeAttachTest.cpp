@@ -4,6 +4,10 @@
 // it is a real one. Publishing without a daemon gives up in bounded time.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "dof_comm/IDOF_KyNodeLocal.h"
 #include "dof_comm/KyNodeService.h"
 #include "framework/BonjORB.h"
@@ -153,13 +157,38 @@ TEST_F(NodeAttachTest, RemoteUnassignNotifiesEveryAttachedNode)
     EXPECT_EQ(surfaceClient.Events().size(), 1u);
 }
 
-TEST(NodePublication, GivesUpWhenTheRegistrationIsNeverConfirmed)
+// The fake DNS-SD daemon confirms the count-th registration once it is made;
+// its name.
+std::string ConfirmRegistration(FakeBroker& broker, size_t count)
 {
-    FakeBroker broker;  // plays a DNS-SD daemon that never answers
+    for (int i = 0; i < 500; ++i) {
+        const auto registrations = broker.fake->Operations(FakeDNSSD::Kind::Register);
+        if (registrations.size() >= count) {
+            const std::string name = registrations[count - 1]->name;
+            broker.Confirm(name, name);
+            return name;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::string();
+}
+
+TEST(NodePublication, GivesUpWhenUnconfirmedAndPublishesWithItsTxtNextTime)
+{
+    FakeBroker broker;  // plays a DNS-SD daemon that answers only the second time
     FakeNodeClient client;
     TestNode node(client, 3);
     EXPECT_EQ(node.RegisterInstance(1005), DOF_KyNodeBrowser::kServiceNotOnline);
     EXPECT_TRUE(node.GetInstanceName().empty());
+
+    auto confirmed = std::async(std::launch::async, [&] { return ConfirmRegistration(broker, 2); });
+    EXPECT_EQ(node.RegisterInstance(1005), 0);
+    const std::string name = confirmed.get();
+    EXPECT_EQ(node.GetInstanceName(), name);
+    EXPECT_EQ(name.rfind(std::string(KyDOF::kNodeBrowserServiceType) + " " + KyDOF::KyHostId() + " ", 0), 0u) << name;
+    KyTXTMap txt = broker.RegisteredTxt(name);
+    EXPECT_EQ(txt["Host_ID"], KyDOF::KyHostId());
+    EXPECT_EQ(txt["Razev_BE_Ver"], "2");
 }
 
 }  // namespace
