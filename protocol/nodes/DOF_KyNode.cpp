@@ -59,10 +59,11 @@ int32_t DOF_KyNode::RegisterInstance(int32_t priority)
     module_->SetPriority(priority);
     module_->SetThreadRunWrapper(std::make_unique<KyThreadCrashReport::RunWrapperCrashReport>());
 
-    hostId_ = KyDOF::KyHostId();
     KyDOF::BonjORB* broker = KyDOF::BonjORB::Instance();
-    // A second registration replaces the first.
+    // A second registration replaces the first; its receive thread has
+    // stopped when this returns, so the texts below change under no call.
     broker->UnregisterService(*module_);
+    hostId_ = KyDOF::KyHostId();
     module_->SetServiceName(hostId_ + " " + std::to_string(DrawInstanceNumber()));
 
     hostName_ = KyNarrowString(KyGetHostName());
@@ -78,9 +79,11 @@ int32_t DOF_KyNode::RegisterInstance(int32_t priority)
         broker->UnregisterService(*module_);
         return kServiceNotOnline;
     }
-    instanceName_ = module_->GetServiceName();
-    Attributes().SetDOF_KyCommonAttributeAccess(this);
     {
+        // Calls may arrive from now on; they run under the dispatch lock.
+        KyScopedLock dispatch(KyDOF::ServerModule::DispatchLock());
+        instanceName_ = module_->GetServiceName();
+        Attributes().SetDOF_KyCommonAttributeAccess(this);
         KyScopedLock peers(peerLock_);
         peerNodeId_ = 0;
     }

@@ -204,7 +204,7 @@ TEST_F(NodeBrowserTest, FreezeFollowsTheClientsAnswer)
 
     // Notification 6 from the processor node clears the mark.
     proxy.SendNotificationToSurfaceNode(DOF_KyNodeBrowser::kEVT_Thawed);
-    ASSERT_TRUE(client.WaitForEvents(2));
+    ServedSoFar();
     EXPECT_FALSE(node.IsFrozen());
 
     client.Answer(DOF_KyNodeBrowser::kEVT_Frozen, {0});
@@ -243,7 +243,8 @@ TEST_F(NodeBrowserTest, OneWayThawTellsTheClientAndClearsTheMark)
     int32_t answer = 0;
     ASSERT_EQ(proxy.Freeze(answer), 0);
     proxy.Thaw();
-    ASSERT_TRUE(client.WaitForEvents(2));
+    ServedSoFar();
+    ASSERT_EQ(client.Events().size(), 2u);
     EXPECT_EQ(client.Events()[1].event, DOF_KyNodeBrowser::kEVT_Thawed);
     EXPECT_FALSE(node.IsFrozen());
 }
@@ -288,9 +289,7 @@ TEST_F(NodeBrowserTest, NodeMessagesReachTheirSlots)
     for (const MessageCase& c : cases) {
         node.ClearCalls();
         proxy.SendNodeMessage(c.code, data);
-        // A two-way call behind it returns after the one-way call was served.
-        int32_t count = 0;
-        ASSERT_EQ(proxy.GetContainedProcessorCount(count), 0);
+        ServedSoFar();
         const std::vector<std::string> calls = node.Calls();
         if (*c.call == '\0') {
             EXPECT_TRUE(calls.empty()) << "code " << c.code;
@@ -314,8 +313,7 @@ TEST_F(NodeBrowserTest, HeartbeatTouchesThePeerAndStopKeepAliveStopsUpdates)
 {
     proxy.KeepAlive(0x1234);
     proxy.StopKeepAlive();
-    int32_t count = 0;
-    ASSERT_EQ(proxy.GetContainedSurfaceCount(count), 0);
+    ServedSoFar();
     EXPECT_EQ(node.Calls(), (std::vector<std::string>{"TouchPeer 4660", "StopPeriodicUpdates"}));
 }
 

@@ -44,8 +44,7 @@ TEST_F(NodeMethodsTest, MeterInformationIsStoredAsARemoteChange)
     for (int32_t i = 0; i < 20; ++i)
         all[static_cast<size_t>(i)].meterId = i;
     proxy.SetAllMeterInfo(all);
-    int32_t count = 0;
-    ASSERT_EQ(proxy.GetContainedProcessorCount(count), 0);  // both one-way calls were served
+    ServedSoFar();
     const std::vector<DOF_RAZEV_Types::OneMeterInfo> meters = client.Meters();
     ASSERT_EQ(meters.size(), 21u);
     EXPECT_EQ(meters[0], one);
@@ -64,8 +63,7 @@ TEST_F(NodeMethodsTest, ReservedMethodsAnswerAsDesigned)
     EXPECT_EQ(proxy.ReservedWideStringQuery9(u"a"), DOF_KyNodeBrowser::kNotImplemented);
     proxy.ReservedIntsNotification(1, 2, 3, 4, 5, 6, 7, 8);
     proxy.RequestAllTables(u"surface-tuid");
-    int32_t count = 0;
-    ASSERT_EQ(proxy.GetContainedProcessorCount(count), 0);
+    ServedSoFar();
     EXPECT_EQ(node.Calls(), (std::vector<std::string>{"DoSendAllTables surface-tuid"}));
 }
 
@@ -92,8 +90,7 @@ TEST_F(NodeMethodsTest, VisibilityMessagesReachTheNode)
 {
     proxy.ChangeVisibility({{1, 2}}, {{3, 4}, {5, 6}});
     proxy.VisibilityChanged({}, {DOF_RAZEV_Types::OneVisibilityRecord{}});
-    int32_t count = 0;
-    ASSERT_EQ(proxy.GetContainedProcessorCount(count), 0);
+    ServedSoFar();
     EXPECT_EQ(node.Calls(),
               (std::vector<std::string>{"OnVisibilityHandlesChanged 1 2", "OnPeerVisibilityChanged 0 1"}));
 }

@@ -24,6 +24,14 @@ protected:
     }
     void SetUp() override { ASSERT_TRUE(connected); }
 
+    // Returns once the one-way calls sent before it were served: a two-way
+    // call on the same link is served after them.
+    void ServedSoFar()
+    {
+        int32_t count = 0;
+        ASSERT_EQ(proxy.GetContainedProcessorCount(count), 0);
+    }
+
     FakeNodeClient client;
     TestNode node{client, kNodeId};
     KyDOF::ClientModule module{KyDOF::kNodeBrowserServiceType, "test"};
