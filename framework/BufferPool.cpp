@@ -1,5 +1,6 @@
 #include "framework/BufferPool.h"
 
+#include <atomic>
 #include <new>
 
 #include "framework/KyDOFErrorReporter.h"
@@ -19,28 +20,32 @@ KyLock& InstanceLock()
     return *lock;
 }
 
-BufferPool* g_pool = nullptr;
+// Set and cleared under the instance lock; read without it once set, since
+// every buffer made or freed asks for the pool.
+std::atomic<BufferPool*> g_pool{nullptr};
 
 }  // namespace
 
 BufferPool* BufferPool::Instance()
 {
+    if (BufferPool* pool = g_pool.load(std::memory_order_acquire))
+        return pool;
     KyScopedLock guard(InstanceLock());
-    if (g_pool == nullptr) {
+    if (g_pool.load(std::memory_order_relaxed) == nullptr) {
         void* storage = RazevMemoryAllocatorRazevDebugNew(sizeof(BufferPool));
         if (storage == nullptr) {
             KYDOF_REPORT(kError, "Buffer mempool out of memory");
             return nullptr;
         }
         try {
-            g_pool = ::new (storage) BufferPool();
+            g_pool.store(::new (storage) BufferPool(), std::memory_order_release);
         } catch (...) {  // the lock's own storage could not be had
             RazevMemoryAllocatorRazevDebugDelete(storage);
             KYDOF_REPORT(kError, "Buffer mempool out of memory");
             return nullptr;
         }
     }
-    return g_pool;
+    return g_pool.load(std::memory_order_relaxed);
 }
 
 void BufferPool::Create()
@@ -53,8 +58,7 @@ void BufferPool::Destroy()
     BufferPool* pool = nullptr;
     {
         KyScopedLock guard(InstanceLock());
-        pool = g_pool;
-        g_pool = nullptr;
+        pool = g_pool.exchange(nullptr, std::memory_order_acq_rel);
     }
     if (pool != nullptr) {
         pool->~BufferPool();

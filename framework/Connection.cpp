@@ -212,6 +212,7 @@ bool Connection::Queue(const uint8_t* bytes, size_t n)
 {
     if (!sendBuffer_.WriteBlock(bytes, n))
         return false;
+    NoteQueue();
     if (!flushArmed_ && sendManager_ != nullptr) {
         flushArmed_ = true;
         sendManager_->ArmFlush();
@@ -245,6 +246,10 @@ bool Connection::SendAndFlush(const uint8_t* bytes, size_t n)
     KyScopedLock writing(writeLock_);
     if (flushMode_ == FlushMode::kQueueReplies && !RoomForReply())
         return false;
+    // Nothing queued by another caller: the block goes straight behind what
+    // waits to be written, as taking the empty queue would place it.
+    if (queueIdle_.load(std::memory_order_acquire) && outBuffer_.WriteBlock(bytes, n))
+        return WriteOut();
     bool queued = false;
     {
         KyScopedLock guard(sendLock_);
@@ -285,14 +290,19 @@ void Connection::TakeQueued()
         // (empty) buffer written last becomes the queue.
         std::swap(outBuffer_, sendBuffer_);
         Empty(sendBuffer_);
-        return;
-    }
-    // What an earlier write could not take goes first.
-    if (!outBuffer_.Write(sendBuffer_.Data() + sendBuffer_.ReadPos(), sendBuffer_.Unread())) {
+    } else if (outBuffer_.Write(sendBuffer_.Data() + sendBuffer_.ReadPos(), sendBuffer_.Unread())) {
+        Empty(sendBuffer_);  // joined behind what an earlier write could not take
+    } else {
         KYDOF_REPORT(kError, "Connection::Flush(): cannot join the queue to the unwritten bytes");
-        return;  // the queue stays for the next flush
+        // the queue stays for the next flush
     }
-    Empty(sendBuffer_);
+    NoteQueue();
+}
+
+void Connection::NoteQueue()
+{
+    queueIdle_.store(sendBuffer_.Unread() == 0 && sendBuffer_.Capacity() <= kKeptBufferBytes,
+                     std::memory_order_release);
 }
 
 bool Connection::WriteOut()
@@ -301,6 +311,7 @@ bool Connection::WriteOut()
         Empty(outBuffer_);
         KyScopedLock guard(sendLock_);
         Empty(sendBuffer_);
+        NoteQueue();
         return false;
     }
     if (outBuffer_.Unread() == 0)
@@ -394,6 +405,7 @@ void Connection::GiveUpReplies()
     Empty(outBuffer_);
     KyScopedLock guard(sendLock_);
     Empty(sendBuffer_);
+    NoteQueue();
 }
 
 bool Connection::RoomForReply()
@@ -486,7 +498,7 @@ bool Connection::Receive(ReceiveTimeout timeout)
     }
 }
 
-Connection::Arrival Connection::ReceiveAvailable()
+Connection::Arrival Connection::ReceiveAvailable(int64_t stampAfter)
 {
     if (socket_ == nullptr) {
         Empty(receiveBuffer_);
@@ -494,7 +506,7 @@ Connection::Arrival Connection::ReceiveAvailable()
     }
     switch (socket_->GetType()) {
         case kStreamSocket:
-            return ReceiveStreamAvailable();
+            return ReceiveStreamAvailable(stampAfter);
         case kDatagramSocket:
             Empty(receiveBuffer_);
             lastArrival_ = 0;
@@ -529,7 +541,7 @@ bool Connection::RoomForBlock()
     return true;
 }
 
-Connection::Arrival Connection::ReceiveStreamAvailable()
+Connection::Arrival Connection::ReceiveStreamAvailable(int64_t stampAfter)
 {
     CompactReceived();
     if (receiveBuffer_.Capacity() > kKeptBufferBytes && receiveBuffer_.Unread() <= BufferPool::kBlockSize)
@@ -537,18 +549,26 @@ Connection::Arrival Connection::ReceiveStreamAvailable()
     if (!RoomForBlock())
         return Arrival::kClosed;
     const bool fresh = receiveBuffer_.Unread() == 0;
-    size_t n = static_cast<size_t>(receiveBuffer_.Capacity() - receiveBuffer_.WritePos());
+    const size_t room = static_cast<size_t>(receiveBuffer_.Capacity() - receiveBuffer_.WritePos());
+    uint8_t* to = receiveBuffer_.Data() + receiveBuffer_.WritePos();
+    // Bytes there now arrived after the last read that emptied the socket:
+    // soon after it, they need no stamp (the stamp costs a larger system call).
+    const int64_t now = NowMicroseconds();
+    const bool stamp = stampAfter < 0 || drainedAt_ == 0 || now - drainedAt_ >= stampAfter;
+    size_t n = room;
     int64_t arrival = 0;
-    const tKySocketResult r = socket_->ReadNoWaitStamped(receiveBuffer_.Data() + receiveBuffer_.WritePos(), n, arrival);
+    const tKySocketResult r = stamp ? socket_->ReadNoWaitStamped(to, n, arrival) : socket_->ReadNoWait(to, n);
     if (r != kKySockRes_Success) {
         if (r != kKySockRes_Closed && r != kKySockRes_ConnectionReset)
             KYDOF_REPORT(kWarning, "Connection::Receive(): read header error %d", r);
         return Arrival::kClosed;
     }
+    if (n < room)
+        drainedAt_ = now;
     if (n == 0)
         return Arrival::kNothing;
     receiveBuffer_.SetWritePos(receiveBuffer_.WritePos() + n);
-    lastRead_ = NowMicroseconds();
+    lastRead_ = now;
     lastArrival_ = arrival;
     if (fresh)
         partialSince_ = lastRead_;
@@ -563,15 +583,22 @@ void Connection::Shrink(Buffer& buffer)
     buffer = std::move(small);
 }
 
-void Connection::ShrinkBuffers()
+bool Connection::ShrinkBuffers()
 {
-    if (receiveBuffer_.Capacity() > kKeptBufferBytes && receiveBuffer_.Unread() <= BufferPool::kBlockSize)
-        Shrink(receiveBuffer_);
+    auto shrink = [](Buffer& buffer) {
+        if (buffer.Capacity() > kKeptBufferBytes && buffer.Unread() <= BufferPool::kBlockSize)
+            Shrink(buffer);
+    };
+    shrink(receiveBuffer_);
     KyScopedLock writing(writeLock_);
+    shrink(outBuffer_);
+    const bool unwritten = outBuffer_.Unread() != 0;
+    if (queueIdle_.load(std::memory_order_acquire))
+        return unwritten;  // an idle queue holds nothing and has small storage
     KyScopedLock guard(sendLock_);
-    for (Buffer* buffer : {&sendBuffer_, &outBuffer_})
-        if (buffer->Capacity() > kKeptBufferBytes && buffer->Unread() <= BufferPool::kBlockSize)
-            Shrink(*buffer);
+    shrink(sendBuffer_);
+    NoteQueue();
+    return unwritten || sendBuffer_.Unread() != 0;
 }
 
 uint32_t Connection::DiscardCompleteBlocks()

@@ -6,7 +6,9 @@
 // Sending uses two locks: the send lock guards the queue that callers append
 // to and is held only for appending and for taking the queue; the write lock
 // serialises the writers of the socket and is the one held while a write
-// waits for socket space. Lock order: write lock, then send lock.
+// waits for socket space. Lock order: write lock, then send lock. A block
+// sent with a flush while nothing is queued goes straight behind what waits
+// to be written, under the write lock alone.
 #pragma once
 
 #include <atomic>
@@ -120,8 +122,11 @@ public:
     bool Receive(ReceiveTimeout timeout);
     // One read of what the socket holds now, without waiting: a stream keeps
     // a partial block for the next read. A datagram socket reads one
-    // datagram (the caller has seen it readable).
-    Arrival ReceiveAvailable();
+    // datagram (the caller has seen it readable). With stampAfter 0 or more,
+    // a stream read less than stampAfter microseconds after the last read
+    // that emptied the socket asks for no arrival stamp (LastArrival() 0):
+    // what it brings cannot have waited longer than that.
+    Arrival ReceiveAvailable(int64_t stampAfter = -1);
     // True when the receive buffer holds a whole block not yet taken.
     bool HasCompleteBlock() const;
     // True when the receive buffer holds the start of a block only.
@@ -130,8 +135,11 @@ public:
     // partial block was read.
     int64_t PartialBlockSince() const { return partialSince_; }
     // Wall-clock microseconds when the newest bytes of the last read reached
-    // this machine; 0 when the system gave no stamp.
+    // this machine; 0 when the system gave no stamp or none was asked for.
     int64_t LastArrival() const { return lastArrival_; }
+    // Monotonic microseconds (KyTime::Now) just before the last stream read
+    // that brought bytes.
+    int64_t LastRead() const { return lastRead_; }
     // Blocks taken with FillPacket since the connection was made.
     uint64_t BlocksTaken() const { return blocksTaken_; }
     // Forgets whatever was received and not yet taken.
@@ -140,8 +148,10 @@ public:
     uint32_t DiscardCompleteBlocks();
     bool FillPacket(RPCPacket& packet);
     void ReportError();
-    // Gives back storage that grew for a large block once it is not needed.
-    void ShrinkBuffers();
+    // Gives back storage that grew for a large block once it is not needed;
+    // true while bytes still wait to be written (queued or not yet taken by
+    // the socket).
+    bool ShrinkBuffers();
 
     const KySocketAddress& GetRemoteAddress() const { return remoteAddress_; }
     void SetRemoteAddress(const KySocketAddress& address) { remoteAddress_ = address; }
@@ -169,7 +179,7 @@ public:
 
 private:
     bool ReceiveStream(ReceiveTimeout timeout);
-    Arrival ReceiveStreamAvailable();
+    Arrival ReceiveStreamAvailable(int64_t stampAfter);
     // Makes room behind the unread bytes for the rest of the block they
     // begin; false (reported) for a block over the limit.
     bool RoomForBlock();
@@ -182,6 +192,9 @@ private:
     bool Queue(const uint8_t* bytes, size_t n) KY_REQUIRES(sendLock_);
     // Moves the queue behind what waits to be written; the caller holds both locks.
     void TakeQueued() KY_REQUIRES(writeLock_, sendLock_);
+    // Publishes whether the queue is empty with small storage (queueIdle_);
+    // called after every change of the queue.
+    void NoteQueue() KY_REQUIRES(sendLock_);
     // Writes what waits to be written; the caller holds the write lock only.
     bool WriteOut() KY_REQUIRES(writeLock_) KY_EXCLUDES(sendLock_);
     bool WriteOutStream(const KyTime& timeout) KY_REQUIRES(writeLock_);
@@ -204,6 +217,10 @@ private:
     KyLock writeLock_ KY_ACQUIRED_BEFORE(sendLock_){"KyDOF::Connection write"};
     KyLock sendLock_{"KyDOF::Connection send"};
     Buffer sendBuffer_ KY_GUARDED_BY(sendLock_);  // the queue
+    // True while the queue holds nothing and its storage has not grown: the
+    // writer may then skip the send lock. Written under the send lock, read
+    // under the write lock; a caller sees its own earlier queueing.
+    std::atomic<bool> queueIdle_{true};
     Buffer outBuffer_ KY_GUARDED_BY(writeLock_);  // being written
     SendManager* sendManager_ KY_GUARDED_BY(sendLock_) = nullptr;
     bool flushArmed_ KY_GUARDED_BY(sendLock_) = false;
@@ -218,6 +235,7 @@ private:
     ErrorCallback* errorCallback_ = nullptr;
     int64_t partialSince_ = 0;
     int64_t lastRead_ = 0;
+    int64_t drainedAt_ = 0;  // before the last read that emptied the socket; 0 before any
     int64_t lastArrival_ = 0;
     uint64_t blocksTaken_ = 0;
     void* groupEntry_ = nullptr;

@@ -473,7 +473,6 @@ void ConnectionGroup::Served(Connection* connection)
     } else {
         Queue::Unlink(member->partialLink);
     }
-    const bool waiting = connection->PendingBytes() != 0;
+    const bool waiting = connection->ShrinkBuffers();  // storage back after a large block; replies left
     SetEvents(*member, EPOLLIN | EPOLLRDHUP | (waiting ? EPOLLOUT : 0u));
-    connection->ShrinkBuffers();
 }

@@ -195,7 +195,9 @@ void ServerModule::HandleReadable(Connection* connection)
     KyScopedLock module(lock_);
     if (!group_.Contains(connection))
         return;  // removed since the wait found it
-    switch (connection->ReceiveAvailable()) {
+    // Bytes read soon after the link was last emptied need no arrival stamp
+    // for DropUndeliverable: they cannot have waited past the time-out.
+    switch (connection->ReceiveAvailable(GetTimeoutTime(kLongReceiveTimeout).microseconds)) {
         case Connection::Arrival::kClosed:
             if (connection == multiConnection_)
                 multiConnection_ = nullptr;
@@ -215,8 +217,12 @@ bool ServerModule::DropUndeliverable(Connection& connection)
     const char* why = nullptr;
     if (connection.ReplyFailed()) {
         why = "their replies could no longer be delivered";
-    } else if (connection.LastArrival() != 0 && connection.HasCompleteBlock()) {
-        const int64_t waited = WallClockMicroseconds() - connection.LastArrival();
+    } else if (connection.HasCompleteBlock() && (connection.LastArrival() != 0 || connection.LastRead() != 0)) {
+        // Since the newest bytes of the last read arrived; without their
+        // stamp, since they were read (the least they have waited).
+        KyTime now;
+        const int64_t waited = connection.LastArrival() != 0 ? WallClockMicroseconds() - connection.LastArrival()
+                                                             : KyTime::Now(now) - connection.LastRead();
         if (waited > GetTimeoutTime(kLongReceiveTimeout).microseconds)
             why = "they waited longer than the long receive time-out";
     }
@@ -234,8 +240,21 @@ bool ServerModule::DropUndeliverable(Connection& connection)
 void ServerModule::DispatchReceived(Connection& from)
 {
     KyScopedLock module(lock_);  // re-entrant: the receive thread holds it already
+    if (receivePacketBusy_) {
+        RPCPacket own;
+        DispatchInto(from, own);
+        return;
+    }
+    receivePacketBusy_ = true;
+    DispatchInto(from, receivePacket_);
+    receivePacketBusy_ = false;
+    if (receivePacket_.Capacity() > Connection::kKeptBufferBytes)
+        receivePacket_ = RPCPacket();  // storage back after a large request or reply
+}
+
+void ServerModule::DispatchInto(Connection& from, RPCPacket& packet)
+{
     Connection* connection = &from;
-    RPCPacket packet(0, 0xFFFFFFFFu, 0, 0);
     packet.connection = connection;
     for (;;) {
         if (DropUndeliverable(*connection))
@@ -269,7 +288,7 @@ void ServerModule::DispatchReceived(Connection& from)
                          serviceName_.c_str(), peer.ToString(true).c_str(), result);
         }
     }
-    packet.Release();
+    packet.connection = nullptr;
 }
 
 void ServerModule::ReceiveAndHandlePackets()

@@ -14,6 +14,7 @@
 #include "framework/Connection.h"
 #include "framework/ConnectionGroup.h"
 #include "framework/ModuleState.h"
+#include "framework/RPCPacket.h"
 #include "framework/Stub.h"
 #include "platform/KyLock.h"
 #include "platform/KyThread.h"
@@ -113,6 +114,8 @@ private:
     // Drops the received blocks of a connection whose callers are gone;
     // true when it did (nothing is left to dispatch).
     bool DropUndeliverable(Connection& connection);
+    // DispatchReceived with the packet that each request is read into.
+    void DispatchInto(Connection& connection, RPCPacket& packet) KY_REQUIRES(lock_);
     void OnError(int32_t code);
 
     std::string serviceType_;
@@ -128,6 +131,11 @@ private:
     KyLock stubLock_{"KyDOF::ServerModule stubs"};
     std::vector<Stub*> stubs_ KY_GUARDED_BY(stubLock_);
     KyLock lock_{"KyDOF::ServerModule"};
+    // The packet requests are read into, kept from one to the next so that a
+    // request takes no storage from the buffer pool; a dispatch that starts
+    // inside another (on the same thread) reads into a packet of its own.
+    RPCPacket receivePacket_ KY_GUARDED_BY(lock_);
+    bool receivePacketBusy_ KY_GUARDED_BY(lock_) = false;
     ModuleState state_{kDisconnected};
     StateListener* stateListener_ = nullptr;
     // Makes a state change and its report to the listener one step, so the

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <string>
 
@@ -17,12 +16,31 @@ public:
     KyMutex(const KyMutex&) = delete;
     KyMutex& operator=(const KyMutex&) = delete;
 
+    // The recursive mutex underneath carries no annotations: these three are
+    // the analysis's ground truth. Defined here, since every transport call
+    // takes several locks.
+
     // Waits until the calling thread holds the lock; always true.
-    bool Lock() KY_ACQUIRE();
+    bool Lock() KY_ACQUIRE() KY_NO_THREAD_SAFETY_ANALYSIS
+    {
+        m_section.lock();
+        ++m_depth;
+        return true;
+    }
     // Releases one hold of the calling thread.
-    void Unlock() KY_RELEASE();
+    void Unlock() KY_RELEASE() KY_NO_THREAD_SAFETY_ANALYSIS
+    {
+        --m_depth;
+        m_section.unlock();
+    }
     // Takes the lock only when that needs no waiting.
-    bool TryLock() KY_TRY_ACQUIRE(true);
+    bool TryLock() KY_TRY_ACQUIRE(true) KY_NO_THREAD_SAFETY_ANALYSIS
+    {
+        if (!m_section.try_lock())
+            return false;
+        ++m_depth;
+        return true;
+    }
 
     const std::string& GetName() const { return m_name; }
     // Holds now outstanding; meaningful to the holding thread.
@@ -31,5 +49,5 @@ public:
 private:
     std::string m_name;
     int32_t m_depth = 0;  // changed only by the holding thread
-    std::unique_ptr<std::recursive_mutex> m_section;
+    std::recursive_mutex m_section;
 };

@@ -167,7 +167,9 @@ TEST(BonjORBRegister, OnlineServerFollowsItsRegistrationAcrossADaemonRestart)
     EXPECT_EQ(broker.broker->Services().RegistrationCount(), 1u);
 
     EXPECT_TRUE(broker.broker->UnregisterService(server));
-    EXPECT_TRUE(broker.fake->IsDeallocated(renewed));
+    // The DNS-SD thread may still hold the registration from its last reply:
+    // it then ends it as it lets go.
+    EXPECT_TRUE(broker.fake->WaitDeallocated(renewed));
     EXPECT_EQ(broker.broker->Services().RegistrationCount(), 0u);
 }
 

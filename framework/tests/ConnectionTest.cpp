@@ -68,6 +68,21 @@ TEST(ConnectionTest, SendAndFlushWritesAtOnce)
     EXPECT_EQ(pair.PeerRead(6), (std::vector<uint8_t>{0, 0, 0, 2, 7, 8}));
 }
 
+TEST(ConnectionTest, SendAndFlushLeavesBehindWhatWasQueuedBeforeIt)
+{
+    // The first flushed send finds a queued block and must take it along
+    // first; the second finds the queue empty again and goes straight out.
+    ConnectionPair pair;
+    const uint8_t queued[] = {1};
+    const uint8_t flushed[] = {2, 3};
+    const uint8_t again[] = {4};
+    ASSERT_TRUE(pair.connection.SendPeriodic(queued, sizeof queued));
+    ASSERT_TRUE(pair.connection.SendAndFlush(flushed, sizeof flushed));
+    ASSERT_TRUE(pair.connection.SendAndFlush(again, sizeof again));
+    EXPECT_EQ(pair.PeerRead(16), (std::vector<uint8_t>{0, 0, 0, 1, 1, 0, 0, 0, 2, 2, 3, 0, 0, 0, 1, 4}));
+    EXPECT_EQ(pair.connection.PendingBytes(), 0u);
+}
+
 TEST(ConnectionTest, LargeStreamBlockGrowsTheReceiveBufferAndArrivesWhole)
 {
     ConnectionPair pair;

@@ -229,11 +229,15 @@ TEST(ServerModuleFaultTest, StoppedServerAnswersWithinOneTimeoutOfItsReturn)
 
 TEST(ServerModuleFaultTest, ARequestThatWaitedPastTheLongTimeOutIsDroppedUnexecuted)
 {
-    // The second link either is accepted before the server gets busy, or
-    // connects only while it is busy, so that it is accepted after its request
-    // has waited: the request's arrival time must count in both cases.
-    for (const bool connectWhileBusy : {false, true}) {
-        SCOPED_TRACE(connectWhileBusy ? "second link connects while the server is busy" : "both links connect first");
+    // The second link is accepted before the server gets busy, or connects
+    // only while it is busy, so that it is accepted after its request has
+    // waited, or was served once before (its socket emptied by a read not
+    // long before): the request's arrival time must count in every case.
+    enum class Second { kConnectsFirst, kConnectsWhileBusy, kServedBefore };
+    for (const Second mode : {Second::kConnectsFirst, Second::kConnectsWhileBusy, Second::kServedBefore}) {
+        SCOPED_TRACE(mode == Second::kConnectsFirst       ? "both links connect first"
+                     : mode == Second::kConnectsWhileBusy ? "second link connects while the server is busy"
+                                                          : "second link was served before");
         KyDOF::SetTimeout(KyDOF::kLongReceiveTimeout, 300);  // this test's process only
         // The first request takes long enough that the second has waited past
         // the time-out even when this thread is late to send it.
@@ -244,18 +248,26 @@ TEST(ServerModuleFaultTest, ARequestThatWaitedPastTheLongTimeOutIsDroppedUnexecu
         ASSERT_NE(port, 0);
         ReportCapture capture;
         const int first = RawLink(port);
-        int second = connectWhileBusy ? -1 : RawLink(port);
+        int second = mode == Second::kConnectsWhileBusy ? -1 : RawLink(port);
+        int before = 0;  // requests executed before the first link's
+        if (mode == Second::kServedBefore) {
+            ASSERT_TRUE(SendBytes(second, Block(EchoRequestBytes(EchoStub::kEcho, 8))));
+            ASSERT_TRUE(Eventually([&] { return stub.executed == 1; }));
+            before = 1;
+        }
         ASSERT_TRUE(SendBytes(first, Block(EchoRequestBytes(EchoStub::kEcho, 8))));
-        ASSERT_TRUE(Eventually([&] { return stub.started == 1; })) << "the server is busy with the first request";
-        if (connectWhileBusy)
+        ASSERT_TRUE(Eventually([&] { return stub.started == before + 1; }))
+            << "the server is busy with the first request";
+        if (mode == Second::kConnectsWhileBusy)
             second = RawLink(port);
         ASSERT_TRUE(SendBytes(second, Block(EchoRequestBytes(EchoStub::kEcho, 8))));
         // The second request waits up to 2.5 s for the server, its caller only 300 ms.
         EXPECT_TRUE(Eventually([&] { return Reported(capture, "1 requests dropped unexecuted"); }));
-        EXPECT_EQ(stub.executed, 1);
-        EXPECT_EQ(stub.started, 1);
+        EXPECT_EQ(stub.executed, before + 1);
+        EXPECT_EQ(stub.started, before + 1);
         ASSERT_TRUE(SendBytes(second, Block(EchoRequestBytes(EchoStub::kEcho, 8))));
-        EXPECT_TRUE(Eventually([&] { return stub.executed == 2; })) << "a fresh request on the same link is served";
+        EXPECT_TRUE(Eventually([&] { return stub.executed == before + 2; }))
+            << "a fresh request on the same link is served";
         ::close(first);
         ::close(second);
         module.StopReceiving();
