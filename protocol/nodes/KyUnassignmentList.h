@@ -1,17 +1,17 @@
 // KyUnassignmentList: the node ids whose assignments a node is dropping right
 // now, so that a second unassignment of the same node does not run while the
-// first one does. The lock is held only to test, add or remove an id.
+// first one does. The lock (the node's, given at construction) is held only
+// to test, add or remove an id.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "platform/KyLock.h"
 
 class KyUnassignmentList {
 public:
-    explicit KyUnassignmentList(const std::string& lockName) : lock_(lockName) {}
+    explicit KyUnassignmentList(KyLock& lock) : lock_(lock) {}
 
     // Adds nodeId and answers true, unless it is listed already: then false,
     // and with wait only after nodeId has left the list (nodeId is not
@@ -24,7 +24,7 @@ public:
 private:
     bool Listed(int32_t nodeId) const KY_REQUIRES(lock_);
 
-    mutable KyLock lock_;
+    KyLock& lock_;
     std::vector<int32_t> ids_ KY_GUARDED_BY(lock_);
 };
 

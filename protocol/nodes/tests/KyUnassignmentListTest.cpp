@@ -10,7 +10,8 @@
 
 TEST(KyUnassignmentListTest, ASecondBeginOfTheSameIdIsRefusedUntilTheFirstEnds)
 {
-    KyUnassignmentList list("test unassignment list");
+    KyLock lock("test unassignment list");
+    KyUnassignmentList list(lock);
     EXPECT_TRUE(list.Begin(7, false));
     EXPECT_FALSE(list.Begin(7, false));
     EXPECT_TRUE(list.Contains(7));
@@ -23,7 +24,8 @@ TEST(KyUnassignmentListTest, ASecondBeginOfTheSameIdIsRefusedUntilTheFirstEnds)
 
 TEST(KyUnassignmentListTest, AWaitingBeginReturnsOnlyAfterTheRunningOneEnded)
 {
-    KyUnassignmentList list("test unassignment list");
+    KyLock lock("test unassignment list");
+    KyUnassignmentList list(lock);
     bool sawWait = false;
     // The ender may win the race and end before the waiter looks; then the
     // waiter is admitted, and the round is repeated.
@@ -53,7 +55,8 @@ TEST(KyUnassignmentListTest, AWaitingBeginReturnsOnlyAfterTheRunningOneEnded)
 
 TEST(KyUnassignmentListTest, ScopeEndsOnlyWhatItBegan)
 {
-    KyUnassignmentList list("test unassignment list");
+    KyLock lock("test unassignment list");
+    KyUnassignmentList list(lock);
     {
         KyUnassignmentScope first(list, 4, false);
         EXPECT_TRUE(first.Admitted());
