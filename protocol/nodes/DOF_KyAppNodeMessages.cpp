@@ -72,8 +72,10 @@ void DOF_KyAppNode::CallAttachedNodes(const char* operation, const PeerCall& cal
 void DOF_KyAppNode::CallPeerLocked(const char* operation, const PeerCall& call)
 {
     KyScopedLock held(peerLock_);
-    if (peerProxy_)
-        CallCaught(operation, [&] { call(*peerProxy_); });
+    if (!peerProxy_)
+        return;
+    IDOF_KyNodeLocal& peer = *peerProxy_;
+    CallCaught(operation, [&] { call(peer); });
 }
 
 void DOF_KyAppNode::CallAssignedNodes(const char* operation, const PeerCall& call, int32_t nodeId)
