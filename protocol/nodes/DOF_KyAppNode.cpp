@@ -241,12 +241,8 @@ int32_t DOF_KyAppNode::SetAppsetForSurface(const tString& className, const tStri
 {
     tString uid;
     const int32_t result = ReadAppSetUID(path, uid);
-    if (result == 0) {
-        // Receive threads read the table (the AppSet request) under the
-        // lists lock.
-        KyScopedLock held(listsLock_);
-        AppSets()[className] = KyAppSetEntry{path, uid};
-    }
+    if (result == 0)
+        StoreAppSet(className, KyAppSetEntry{path, uid});
     return result;
 }
 

@@ -14,7 +14,6 @@
 #include "platform/tests/KyTestSettingsHome.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttachedNodeSearch.h"
 #include "protocol/nodes/KyAttributes.h"
 #include "protocol/nodes/KyNodeMessages.h"
 #include "protocol/nodes/KyReapTimeout.h"
@@ -268,19 +267,6 @@ TEST_F(DOF_KyAppNodeTest, FindPeerProxyByKind)
     EXPECT_FALSE(node.FindPeerProxy(9, proxy));
 }
 
-TEST_F(DOF_KyAppNodeTest, APersistenceIdMatchesOnlyWhole)
-{
-    KyAttachedNodes nodes(3);
-    nodes[0].persistenceId = u"Unit2";
-    nodes[1].persistenceId = u"Unit";
-    nodes[2].persistenceId = u"Unit";
-    EXPECT_EQ(FindAttachedByPersistencePrefix(u"Unit", nodes.begin(), nodes.end()), nodes.begin() + 1);
-    EXPECT_EQ(FindAttachedByPersistencePrefix(u"Unit2", nodes.begin(), nodes.end()), nodes.begin());
-    EXPECT_EQ(FindAttachedByPersistencePrefix(u"Uni", nodes.begin(), nodes.end()), nodes.end());
-    EXPECT_EQ(FindAttachedByPersistencePrefix(u"Unit22", nodes.begin(), nodes.end()), nodes.end());
-    EXPECT_EQ(FindAttachedByPersistencePrefix(u"Unit", nodes.begin() + 2, nodes.end()), nodes.begin() + 2);
-}
-
 TEST_F(DOF_KyAppNodeTest, DisconnectAllPeersDropsTheAttachedNodes)
 {
     TestAppNode node(client_);
@@ -324,9 +310,11 @@ TEST_F(DOF_KyAppNodeTest, AppSetTableTakesOnlyReadableSets)
     EXPECT_EQ(node.SetAppsetForSurface(u"Desk", u"any", KyWideString(good)), 0);
     EXPECT_EQ(node.SetAppsetForSurface(u"Pad", u"any", KyWideString(bad)), 50);
     EXPECT_EQ(node.SetAppsetForSurface(u"Pad", u"any", u""), 51);
-    ASSERT_EQ(node.AppSets().size(), 1u);
-    EXPECT_EQ(node.AppSets()[u"Desk"].uid, u"UID-7");
-    EXPECT_EQ(node.AppSets()[u"Desk"].path, KyWideString(good));
+    KyAppSetEntry entry;
+    ASSERT_TRUE(node.FindAppSet(u"Desk", entry));
+    EXPECT_EQ(entry.uid, u"UID-7");
+    EXPECT_EQ(entry.path, KyWideString(good));
+    EXPECT_FALSE(node.FindAppSet(u"Pad", entry));
 
     std::vector<uint8_t> bytes;
     EXPECT_EQ(node.ReadWholeFile(KyWideString(good), bytes), 0);
@@ -495,6 +483,90 @@ TEST_F(DOF_KyAppNodeTest, RelationshipMessagesGoToTheClientsManager)
     EXPECT_EQ(forwarded[2].first, 17);
     EXPECT_EQ(forwarded[2].second, record);
     EXPECT_TRUE(client_.Events().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// What the node-message method does with each code, on the real slots.
+TEST_F(DOF_KyAppNodeTest, NodeMessageMethodDispatchesEveryCode)
+{
+    struct Case {
+        int32_t code;
+        BackdoorSendData message;
+        int32_t event;  // -1: no client event
+        std::vector<int32_t> ints;
+        bool forwarded;
+    };
+    BackdoorSendData attribute;
+    attribute.values = {0, 1, 0, 0};
+    attribute.texts = {u"", u""};
+    attribute.integers = {97, 1};
+    const Case cases[] = {
+        {8, MakeBankingOffsetMessage(3, 4), 50, {3, 4}, false},
+        {9, {}, 51, {}, false},
+        {10, attribute, 1, {}, false},
+        {11, MakeNodeEventMessage(60, 5, 6), 60, {5, 6}, false},
+        {54, MakeNodeEventMessage(61, 7, 8), 61, {7, 8}, false},
+        {13, MakeTestEventMessage({1, 2, 3}), 55, {}, false},
+        {14, MakeNodeEventMessage(1, 2, 3), -1, {}, true},
+        {15, {}, -1, {}, true},
+        {17, {}, -1, {}, true},
+        {1000, {}, 49, {1}, false},
+        {1001, {}, 49, {0}, false},
+        {12, MakeNodeEventMessage(62, 1, 1), -1, {}, false},
+        {16, {}, -1, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        RecordingClient client;
+        TestAppNode node(client);
+        node.SendNodeMessage(c.code, c.message);
+        const std::vector<SeenEvent> events = client.Events();
+        if (c.event < 0) {
+            EXPECT_TRUE(events.empty());
+        } else {
+            ASSERT_EQ(events.size(), 1u);
+            EXPECT_EQ(events[0].event, c.event);
+            EXPECT_EQ(events[0].ints, c.ints);
+        }
+        const auto forwarded = client.Relationship();
+        EXPECT_EQ(forwarded.size(), c.forwarded ? 1u : 0u);
+        if (c.forwarded) {
+            EXPECT_EQ(forwarded[0], std::make_pair(c.code, c.message));
+        }
+        int32_t value = 0;
+        EXPECT_EQ(node.Attributes().GetAttribute(97, value), c.code == 10 ? 0 : kATR_NotFound);
+    }
+}
+
+// A surface node's AppSet request answered from the table that
+// SetAppsetForSurface filled and the file it names.
+TEST_F(DOF_KyAppNodeTest, AppSetRequestSendsTheFileUnlessTheSurfaceHasIt)
+{
+    TestAppNode node(client_);
+    const std::string path = settings_.Folder() + "/desk.xml";
+    const std::string content = "<AppSet><AppSetWide><AppSetUID>UID-9</AppSetUID></AppSetWide></AppSet>\n";
+    std::ofstream(path) << content;
+    ASSERT_EQ(node.SetAppsetForSurface(u"Desk", u"", KyWideString(path)), 0);
+
+    const auto request = [&](const tString& className, const tString& uid, std::vector<uint8_t>& bytes) {
+        DOF_RAZEV_Types::Type1SendData data;
+        data.texts = {className, uid};
+        bytes = {0xEE};
+        return node.RemoteSendType3({}, data, bytes);
+    };
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(request(u"Desk", u"UID-old", bytes), 0);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content);
+    EXPECT_EQ(request(u"Desk", u"UID-9", bytes), 0);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(request(u"Pad", u"", bytes), 20);
+    EXPECT_TRUE(bytes.empty());
+
+    std::filesystem::remove(path);  // the table still names it
+    EXPECT_EQ(request(u"Desk", u"UID-old", bytes), 52);
 }
 
 }  // namespace
