@@ -88,6 +88,9 @@ DOF_KyAppNode::DOF_KyAppNode(KyNodeClient& client) : DOF_KyNode(client)
 
 DOF_KyAppNode::~DOF_KyAppNode()
 {
+    // No remote call may reach the slots of this class once it is being
+    // taken apart: the receive threads stop first.
+    DOF_KyNode::WithdrawService();
     StopPeriodicUpdates();
     {
         KyScopedLock held(listsLock_);

@@ -6,8 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <mutex>
-#include <optional>
 
 #include "platform/CKyRegistry.h"
 #include "platform/KyText.h"
@@ -17,82 +15,11 @@
 #include "protocol/nodes/KyAttributes.h"
 #include "protocol/nodes/KyNodeMessages.h"
 #include "protocol/nodes/KyReapTimeout.h"
+#include "protocol/nodes/tests/RecordingNodeClient.h"
 
 using DOF_RAZEV_Types::BackdoorSendData;
 
 namespace {
-
-// One client node event with copies of what its payloads held.
-struct SeenEvent {
-    int32_t event = 0;
-    std::vector<int32_t> kinds;
-    std::vector<int32_t> ints;
-    std::vector<tString> texts;
-    std::optional<AttributeChangeData> change;
-    std::optional<KyNodeDataBlock> block;
-    std::optional<KyTestEventRecord> testEvent;
-};
-
-class RecordingClient : public KyNodeClient {
-public:
-    void DispatchNodeEvent(int32_t event, const KyNodeEventPayloads& payloads, int32_t&) override
-    {
-        SeenEvent seen;
-        seen.event = event;
-        for (const KyNodeEventPayload& p : payloads) {
-            if (p.kind == kPayloadNone)
-                continue;
-            seen.kinds.push_back(p.kind);
-            if (p.kind == kPayloadInt)
-                seen.ints.push_back(*static_cast<int32_t*>(p.data));
-            else if (p.kind == kPayloadWideText)
-                seen.texts.push_back(*static_cast<tString*>(p.data));
-            else if (p.kind == kPayloadAttributeChange)
-                seen.change = *static_cast<AttributeChangeData*>(p.data);
-            else if (p.kind == kPayloadDataBlock) {
-                seen.block = *static_cast<KyNodeDataBlock*>(p.data);
-                if (seen.block->size == sizeof(KyTestEventRecord))
-                    seen.testEvent = *reinterpret_cast<const KyTestEventRecord*>(seen.block->bytes);
-            }
-        }
-        std::lock_guard<std::mutex> hold(lock_);
-        events_.push_back(seen);
-    }
-    int32_t SetMeterInfo(const DOF_RAZEV_Types::OneMeterInfo&, bool, bool) override { return 0; }
-    int32_t GetMeterInfo(int32_t, DOF_RAZEV_Types::OneMeterInfo&) override { return 0; }
-    void StoreNodeAttribute(int32_t id, int32_t value) override
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        stored_.emplace_back(id, value);
-    }
-    void ForwardRelationshipMessage(int32_t code, const BackdoorSendData& record) override
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        relationship_.emplace_back(code, record);
-    }
-
-    std::vector<SeenEvent> Events()
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        return events_;
-    }
-    std::vector<std::pair<int32_t, int32_t>> Stored()
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        return stored_;
-    }
-    std::vector<std::pair<int32_t, BackdoorSendData>> Relationship()
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        return relationship_;
-    }
-
-private:
-    std::mutex lock_;
-    std::vector<SeenEvent> events_;
-    std::vector<std::pair<int32_t, int32_t>> stored_;
-    std::vector<std::pair<int32_t, BackdoorSendData>> relationship_;
-};
 
 // The node with a way to place attached-node records and peer fields as an
 // attach would have left them.
@@ -143,7 +70,7 @@ int32_t IntAttribute(DOF_KyAppNode& node, int32_t key)
 class DOF_KyAppNodeTest : public ::testing::Test {
 protected:
     KyTestSettingsHome settings_;
-    RecordingClient client_;
+    RecordingNodeClient client_;
 };
 
 TEST_F(DOF_KyAppNodeTest, ConstructionWritesTheNodeAttributesAndMirrorsTheMeterLevels)
@@ -441,7 +368,7 @@ TEST_F(DOF_KyAppNodeTest, NodeMessagesRaiseTheirClientEvents)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RecordingClient client;
+        RecordingNodeClient client;
         TestAppNode node(client);
         c.receive(node);
         const std::vector<SeenEvent> events = client.Events();
@@ -520,7 +447,7 @@ TEST_F(DOF_KyAppNodeTest, NodeMessageMethodDispatchesEveryCode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        RecordingClient client;
+        RecordingNodeClient client;
         TestAppNode node(client);
         node.SendNodeMessage(c.code, c.message);
         const std::vector<SeenEvent> events = client.Events();
