@@ -181,9 +181,10 @@ private:
     // call is logged with the operation's name and the next node follows.
     // With nodeId other than 0 only that node, the loop stopping after it.
     void CallAttachedNodes(const char* operation, const PeerCall& call, int32_t nodeId = 0);
-    // Calls the peer processor node's proxy while holding the peer lock
-    // (nothing without one); a failure is logged.
-    void CallPeerLocked(const char* operation, const PeerCall& call);
+    // Calls the peer processor node's proxy (nothing without one); a failure
+    // is logged. The peer lock is held only to take the proxy: a slow peer
+    // must not hold up the receive threads that renew its time stamp.
+    void CallPeer(const char* operation, const PeerCall& call);
     // The attached nodes on the processor side, the peer otherwise.
     void CallAssignedNodes(const char* operation, const PeerCall& call, int32_t nodeId = 0);
     // Raises a client node event with the log lines around it that most

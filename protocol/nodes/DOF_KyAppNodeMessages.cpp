@@ -69,13 +69,15 @@ void DOF_KyAppNode::CallAttachedNodes(const char* operation, const PeerCall& cal
     }
 }
 
-void DOF_KyAppNode::CallPeerLocked(const char* operation, const PeerCall& call)
+void DOF_KyAppNode::CallPeer(const char* operation, const PeerCall& call)
 {
-    KyScopedLock held(peerLock_);
-    if (!peerProxy_)
-        return;
-    IDOF_KyNodeLocal& peer = *peerProxy_;
-    CallCaught(operation, [&] { call(peer); });
+    std::shared_ptr<IDOF_KyNodeLocal> peer;
+    {
+        KyScopedLock held(peerLock_);
+        peer = peerProxy_;
+    }
+    if (peer)
+        CallCaught(operation, [&] { call(*peer); });
 }
 
 void DOF_KyAppNode::CallAssignedNodes(const char* operation, const PeerCall& call, int32_t nodeId)
@@ -83,7 +85,7 @@ void DOF_KyAppNode::CallAssignedNodes(const char* operation, const PeerCall& cal
     if (IsProcessorSide())
         CallAttachedNodes(operation, call, nodeId);
     else
-        CallPeerLocked(operation, call);
+        CallPeer(operation, call);
 }
 
 void DOF_KyAppNode::DoSendNotificationToSurfaceNode(int32_t code)
@@ -94,13 +96,8 @@ void DOF_KyAppNode::DoSendNotificationToSurfaceNode(int32_t code)
 
 void DOF_KyAppNode::DoSendNotificationToProcessorNode(int32_t code)
 {
-    std::shared_ptr<IDOF_KyNodeLocal> peer;
-    {
-        KyScopedLock held(peerLock_);
-        peer = peerProxy_;
-    }
-    if (peer)
-        CallCaught("DoSendNotificationToProcessorNode", [&] { peer->SendNotificationToProcessorNode(code); });
+    CallPeer("DoSendNotificationToProcessorNode",
+             [code](IDOF_KyNodeLocal& proxy) { proxy.SendNotificationToProcessorNode(code); });
 }
 
 void DOF_KyAppNode::SetBankingOffset(int32_t a, int32_t b)
@@ -144,17 +141,7 @@ void DOF_KyAppNode::NotifyAttributeChange(const AttributeChangeData& change)
 {
     const BackdoorSendData message = MakeAttributeChangeMessage(change);
     const auto send = [&](IDOF_KyNodeLocal& proxy) { proxy.SendNodeMessage(kNMSG_AttributeChange, message); };
-    if (IsProcessorSide()) {
-        CallAttachedNodes("notifyPeerProcessorNodeOfAttributeChange", send);
-        return;
-    }
-    std::shared_ptr<IDOF_KyNodeLocal> peer;
-    {
-        KyScopedLock held(peerLock_);
-        peer = peerProxy_;
-    }
-    if (peer)
-        CallCaught("notifyPeerProcessorNodeOfAttributeChange", [&] { send(*peer); });
+    CallAssignedNodes("notifyPeerProcessorNodeOfAttributeChange", send);
 }
 
 void DOF_KyAppNode::OnIntAttributeStored(int32_t key, int32_t value, int32_t)
