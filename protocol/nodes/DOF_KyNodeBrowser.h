@@ -37,12 +37,12 @@ class ImplKySurface;
 class KyCommonLegacy;
 class KyNodeLegacy;  // the client node object (protocol/api), a KyNodeClient
 
-// A registered processor or surface. The implementation is an
-// ImplKyProcessor or an ImplKySurface (the registering code knows which);
-// index and serial are the two object numbers of its handle. The node owns
-// the record, not the objects.
+// A registered processor or surface. The client is a KyProcessorLegacy or a
+// KySurfaceLegacy and the implementation an ImplKyProcessor or an
+// ImplKySurface (the list says which); index and serial are the two object
+// numbers of its handle. The node owns the record, not the objects.
 struct KyRegisteredObject {
-    KyCommonLegacy* client = nullptr;
+    void* client = nullptr;
     ImplKyObject* implementation = nullptr;
     uint32_t index = 0;
     uint32_t serial = 0;
