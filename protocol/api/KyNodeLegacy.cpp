@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "framework/KyMeterBatch.h"
-#include "platform/QLSLog.h"
 #include "protocol/api/KyRelationshipManager.h"
 #include "protocol/model/KyStringBuffer.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
@@ -76,7 +75,6 @@ void KyNodeLegacy::DispatchNodeEvent(int32_t event, const KyNodeEventPayloads& p
         std::lock_guard<std::mutex> hold(callbackLock_);
         callback = callback_;
     }
-    KyLogCallDepthGuard depth;
     if (callback)
         callback(*this, event, payloads, answer);
     else

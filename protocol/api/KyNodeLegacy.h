@@ -80,14 +80,14 @@ public:
 
     // The copies of node attributes 94 and 95 (written by the node when it
     // stores them), also handed to the meter channel.
-    void StoreNodeAttribute(int32_t id, int32_t value);
+    void StoreNodeAttribute(int32_t id, int32_t value) override;
     int32_t GetBatchedMeterMode() const;
     int32_t GetPeerBatchedMeterMode() const;
 
     // The relationship manager, made on first use; the node's
     // ForwardRelMgrEvent hands node messages 14, 15 and 17 here.
     KyRelationshipManager& GetRelationshipManager();
-    void ForwardRelationshipMessage(int32_t code, const DOF_RAZEV_Types::BackdoorSendData& record);
+    void ForwardRelationshipMessage(int32_t code, const DOF_RAZEV_Types::BackdoorSendData& record) override;
 
     // KyMeterNode.
     uint32_t GetMeterNodeId() override;

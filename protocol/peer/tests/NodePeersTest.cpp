@@ -141,6 +141,7 @@ TEST_F(NodePeers, ObserverOfThisHostHearsOfTheNodeAndOneOfAnotherHostDoesNot)
     const std::string registered = p_.Command("register 0 ProcApp");
     ASSERT_EQ(IntField(registered, "status"), 0) << registered;
     instance_ = Field(registered, "instance");
+    ASSERT_FALSE(instance_.empty()) << registered;
     const std::string pid = std::to_string(p_.Pid());
     const std::string created = observer.WaitForLine("observer: NodeCreated " + instance_);
     EXPECT_EQ(created, "observer: NodeCreated " + instance_ + " host=" + Field(host, "hostName") +
