@@ -35,6 +35,10 @@ TEST_F(NodePeers, RegisteredNodeIsPublishedAnswersWhoRunsItAndSurvivesASecondReg
     EXPECT_NE(published.find("\"Razev_BE_Ver=2\""), std::string::npos) << published;
 
     StartSurface();
+    // The browsers of every node DNS-SD shows include P's.
+    const std::string listed = s_.Command("browsers", 60000);
+    EXPECT_EQ(IntField(listed, "status"), 0) << listed;
+    EXPECT_NE(listed.find("\"instance\":\"" + instance_ + "\""), std::string::npos) << listed;
     const std::string info = s_.Command("info 0");
     EXPECT_EQ(Field(info, "host"), Field(host, "hostName")) << info;
     EXPECT_EQ(Field(info, "process"), "razevpeer");
