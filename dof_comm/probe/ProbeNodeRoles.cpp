@@ -90,7 +90,9 @@ int RunObserver(int argc, char** argv)
         SDOF_NodeObserver stub(&object);
         ServerModule module(kNodeObserverServiceType, Option(argc, argv, "--name", ""), 1005);
         module.RegisterStub(&stub);
-        KyTXTMap txt{{"Host_ID", KyHostId()}};
+        // --host-id stands in for another machine's observer: the nodes of
+        // this host must tell it nothing.
+        KyTXTMap txt{{"Host_ID", Option(argc, argv, "--host-id", KyHostId())}};
         if (!BonjORB::Instance()->RegisterService(module, txt) ||
             !module.WaitForState(ServerModule::kOnline, kNodeOnlineWaitMilliseconds)) {
             Line("observer: registration failed");

@@ -1,6 +1,6 @@
 // The node roles of the razevprobe test peer, over the object broker and the
 // system's DNS-SD daemon: "node" publishes a node-browser service, "observe"
-// publishes a node observer of this host, "browse" reaches a node by its
+// publishes a node observer of this host (or of the host id given), "browse" reaches a node by its
 // instance name. Each prints what it does, one line each.
 #pragma once
 

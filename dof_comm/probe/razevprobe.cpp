@@ -31,7 +31,7 @@ int Usage()
                  "usage: razevprobe serve [--port N] [name=value ...]\n"
                  "       razevprobe call --port N command ...\n"
                  "       razevprobe node [--name NAME] [--observer INSTANCE]\n"
-                 "       razevprobe observe [--name NAME]\n"
+                 "       razevprobe observe [--name NAME] [--host-id HOST_ID]\n"
                  "       razevprobe browse INSTANCE\n"
                  "commands: get KEY | count | pair POS | put KEY VALUE | record FIRST LAST |\n"
                  "          recorded | add A B | pause MS\n");

@@ -21,6 +21,7 @@
 #include "dof_comm/NodeObserverInterface.h"
 #include "dof_comm/probe/ProbeInterface.h"
 #include "dof_comm/probe/ProbeObject.h"
+#include "dof_comm/tests/AvahiBrowse.h"
 #include "dof_comm/tests/ProbeProcess.h"
 #include "dof_comm/tests/RecordingObserver.h"
 #include "framework/BonjORB.h"
@@ -45,32 +46,6 @@ std::string UniqueName(const char* what)
     return std::string(what) + std::to_string(getpid()) + "-" + std::to_string(++counter);
 }
 
-// The resolved lines of "avahi-browse -rpt _KyDOF._tcp" for an instance,
-// polled until one appears or the deadline passes.
-std::string BrowseLine(const std::string& instance)
-{
-    std::string escaped;
-    for (char c : instance)
-        escaped += c == ' ' ? std::string("\\032") : std::string(1, c);
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kDeadlineMilliseconds);
-    while (Clock::now() < deadline) {
-        FILE* pipe = ::popen("avahi-browse -rpt _KyDOF._tcp 2>/dev/null", "r");
-        if (pipe == nullptr)
-            return {};
-        char buffer[2048];
-        std::string found;
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-            const std::string line = buffer;
-            if (line.rfind("=;", 0) == 0 && line.find(";" + escaped + ";") != std::string::npos)
-                found = line;
-        }
-        ::pclose(pipe);
-        if (!found.empty())
-            return found;
-    }
-    return {};
-}
-
 // The text after the prefix in a line of the peer, or empty.
 std::string After(const std::string& line, const std::string& prefix)
 {
@@ -92,7 +67,7 @@ TEST_F(NodeDiscovery, NodeIsPublishedPairedCalledAndTakenOffline)
     ASSERT_EQ(instance, "RAZEV_Node_Browser " + name);
 
     // The published record carries the node's TXT keys and the broker's.
-    const std::string published = BrowseLine(instance);
+    const std::string published = AvahiBrowseLine(instance, kDeadlineMilliseconds);
     ASSERT_FALSE(published.empty());
     EXPECT_NE(published.find("\"Host_ID=" + KyDOF::KyHostId() + "\""), std::string::npos) << published;
     EXPECT_NE(published.find("\"Razev_BE_Ver=2\""), std::string::npos) << published;

@@ -1,6 +1,7 @@
 // Test support: runs the razevprobe program as a separate process with its
-// standard output on a pipe, reads its lines with a deadline, and kills and
-// reaps it at the end of the test.
+// standard output on a pipe (and, when asked, its standard input on another),
+// reads its lines with a deadline, and kills and reaps it at the end of the
+// test.
 #pragma once
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -22,11 +24,15 @@ public:
     // Starts razevprobe (or another program) with the arguments; extra
     // "NAME=value" environment entries are added to (or replace those of)
     // the test's environment.
+    // With input, WriteLine feeds the program's standard input.
     explicit ProbeProcess(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-                          const char* program = RAZEVPROBE_PATH)
+                          const char* program = RAZEVPROBE_PATH, bool input = false)
     {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        int inFds[2] = {-1, -1};
+        if (input && ::pipe2(inFds, O_CLOEXEC) != 0)
             return;
         std::vector<std::string> argStrings{program};
         argStrings.insert(argStrings.end(), args.begin(), args.end());
@@ -52,17 +58,24 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        if (input)
+            posix_spawn_file_actions_adddup2(&actions, inFds[0], STDIN_FILENO);
         if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
         out_ = fds[0];
+        if (input) {
+            ::close(inFds[0]);
+            in_ = inFds[1];
+        }
     }
 
     ~ProbeProcess()
     {
         Kill(SIGKILL);
         Wait();
+        CloseInput();
         if (out_ >= 0)
             ::close(out_);
     }
@@ -109,6 +122,32 @@ public:
         return {};
     }
 
+    // Writes one line to the program's standard input; false when it has none
+    // or it is gone.
+    bool WriteLine(const std::string& text)
+    {
+        if (in_ < 0)
+            return false;
+        const std::string line = text + "\n";
+        size_t written = 0;
+        while (written < line.size()) {
+            const ssize_t n = ::write(in_, line.data() + written, line.size() - written);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            written += static_cast<size_t>(n);
+        }
+        return true;
+    }
+    // Ends the program's standard input.
+    void CloseInput()
+    {
+        if (in_ >= 0)
+            ::close(in_);
+        in_ = -1;
+    }
+
     // Every remaining line until the process closes its output.
     std::vector<std::string> RemainingLines(int milliseconds = 30000)
     {
@@ -141,6 +180,7 @@ public:
 private:
     pid_t pid_ = -1;
     int out_ = -1;
+    int in_ = -1;
     bool reaped_ = false;
     int status_ = -1;
     std::string buffered_;

@@ -9,6 +9,7 @@
 #include "platform/KyProcess.h"
 #include "platform/KyTime.h"
 #include "platform/LibraryHeap.h"
+#include "protocol/api/KyNodeBrowserLegacy.h"
 
 namespace RazevManagerLegacy {
 namespace {
@@ -21,6 +22,11 @@ class RazevNull final : public RazevLegacy {
 public:
     int32_t RegisterNode(KyNodeLegacy*, const tString&) override { return GetInitializationStatus(); }
     int32_t UnregisterNode(KyNodeLegacy*) override { return GetInitializationStatus(); }
+    int32_t GetRegisteredNodes(std::vector<std::unique_ptr<KyNodeBrowserLegacy>>& browsers) override
+    {
+        browsers.clear();
+        return GetInitializationStatus();
+    }
     int32_t GetRegisteredProcessors(KyNodeLegacy*, std::vector<KyProcessorLegacy*>&) override
     {
         return GetInitializationStatus();
@@ -29,6 +35,7 @@ public:
     {
         return GetInitializationStatus();
     }
+    int32_t MakeNodeBrowser(void*, std::unique_ptr<KyNodeBrowserLegacy>&) override { return GetInitializationStatus(); }
 };
 
 RazevNull g_null;

@@ -1,13 +1,11 @@
 #include "protocol/model/RazevReal.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
 #include "framework/BonjORB.h"
 #include "framework/TransportTimeouts.h"
 #include "platform/CKyRegistry.h"
-#include "platform/KyPureCallHandler.h"
 #include "platform/QLSLog.h"
 #include "protocol/api/KyTableManagerLegacy.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
@@ -19,7 +17,6 @@
 namespace {
 
 constexpr int32_t kDefaultPeriodicThreadArgument = 5;
-constexpr int32_t kNodeRegistrationFailed = 41;
 
 // The transport's time-outs come from the settings once per process: later
 // starts keep what the first one read.
@@ -80,9 +77,9 @@ RazevReal::~RazevReal()
     // Every node still registered is taken off the network (its services
     // withdrawn, its receive threads stopped) while everything it may call
     // into still stands.
-    const std::vector<KyNodeLegacy*> nodes = m_nodes;
-    for (KyNodeLegacy* node : nodes)
-        UnregisterNode(node);
+    const std::vector<NodeRecord> nodes = m_nodes;
+    for (const NodeRecord& record : nodes)
+        UnregisterNode(record.node);
 
     // Then what the nodes used, in this order: the processor-side and the
     // surface-side batching states (their place), the periodic update
@@ -92,28 +89,6 @@ RazevReal::~RazevReal()
     KyTableManagerLegacy::DestroyInstance();
     RazevHandleTable::Delete();
     m_broker.reset();
-}
-
-int32_t RazevReal::RegisterNode(KyNodeLegacy* node, const tString&)
-{
-    KySetPureCallHandler(&RazevPureCallHandler);
-    if (node == nullptr || std::find(m_nodes.begin(), m_nodes.end(), node) != m_nodes.end()) {
-        QLS::Log(QLS::kTags<QLS::kError>, "RazevReal::RegisterNode: node already registered");
-        return kNodeRegistrationFailed;
-    }
-    m_nodes.push_back(node);
-    return 0;
-}
-
-int32_t RazevReal::UnregisterNode(KyNodeLegacy* node)
-{
-    const auto found = std::find(m_nodes.begin(), m_nodes.end(), node);
-    if (found == m_nodes.end()) {
-        QLS::Log(QLS::kTags<QLS::kInfo>, "tried to unregister node we didn't register");
-        return 0;
-    }
-    m_nodes.erase(found);
-    return 0;
 }
 
 int32_t RazevReal::GetRegisteredProcessors(KyNodeLegacy*, std::vector<KyProcessorLegacy*>& processors)

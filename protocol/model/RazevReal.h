@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "protocol/model/RazevLegacy.h"
@@ -22,8 +23,10 @@ public:
 
     int32_t RegisterNode(KyNodeLegacy* node, const tString& applicationName) override;
     int32_t UnregisterNode(KyNodeLegacy* node) override;
+    int32_t GetRegisteredNodes(std::vector<std::unique_ptr<KyNodeBrowserLegacy>>& browsers) override;
     int32_t GetRegisteredProcessors(KyNodeLegacy* node, std::vector<KyProcessorLegacy*>& processors) override;
     int32_t GetRegisteredSurfaces(KyNodeLegacy* node, std::vector<KySurfaceLegacy*>& surfaces) override;
+    int32_t MakeNodeBrowser(void* serviceName, std::unique_ptr<KyNodeBrowserLegacy>& browser) override;
 
     // The KyThread priority of every node registered by this process.
     int32_t GetNodeThreadPriority() const { return m_nodeThreadPriority; }
@@ -31,7 +34,15 @@ public:
     int32_t GetPeriodicThreadPriority() const { return m_periodicThreadPriority; }
     // Whether the first-chance fault handler is in place in this process.
     bool HasVectoredHandler() const { return m_vectoredHandler; }
-    std::vector<KyNodeLegacy*> GetNodeList() const { return m_nodes; }
+    // One registered node: the client node and the name it was registered
+    // under.
+    struct NodeRecord {
+        KyNodeLegacy* node = nullptr;
+        std::string name;
+    };
+    // The registered nodes in registration order. No lock: the client
+    // serialises registration, unregistration and the stop.
+    const std::vector<NodeRecord>& GetNodeList() const { return m_nodes; }
 
 private:
     // Deletes the process's broker when it goes, also when a later start
@@ -41,7 +52,7 @@ private:
     };
 
     bool m_vectoredHandler = false;
-    std::vector<KyNodeLegacy*> m_nodes;
+    std::vector<NodeRecord> m_nodes;
     int32_t m_nodeThreadPriority = 0;
     int32_t m_periodicThreadPriority = 0;
     std::unique_ptr<BrokerOwner> m_broker;

@@ -22,6 +22,8 @@
 #include "platform/QLSLogManager.h"
 #include "platform/tests/KyTestSettingsHome.h"
 #include "platform/tests/QLSTestCapture.h"
+#include "protocol/api/KyNodeBrowserLegacy.h"
+#include "protocol/api/KyNodeLegacy.h"
 #include "protocol/api/RazevManagerLegacy.h"
 #include "protocol/model/ImplKyObject.h"
 #include "protocol/model/RazevCrashHandlers.h"
@@ -41,6 +43,17 @@ constexpr int kCrashExitStatus = 255;  // exit code -1
 void MakeFakeBroker()
 {
     BonjORB::Create(std::make_unique<FakeDNSSD>());
+}
+
+// A broker whose DNS-SD refuses every registration at once, so that a node's
+// publication fails without waiting.
+void MakeRefusingBroker()
+{
+    auto fake = std::make_unique<FakeDNSSD>();
+    fake->SetCallResult([](FakeDNSSD::Kind kind, const std::string&) {
+        return kind == FakeDNSSD::Kind::Register ? kKyDNSSDErrUnknown : 0;
+    });
+    BonjORB::Create(std::move(fake));
 }
 
 void MakeBrokerThenFail()
@@ -96,28 +109,41 @@ TEST_F(RazevManagerTest, InitialiseAndDestroyCodes)
 
 TEST_F(RazevManagerTest, StopLeavesNothingAndAStartBuildsAfresh)
 {
-    ASSERT_EQ(Initialize(), 0);
+    ASSERT_EQ(Initialize(&MakeRefusingBroker), 0);
     RazevReal* manager = RazevManagerLegacy::GetManager();
     ASSERT_NE(BonjORB::Current(), nullptr);
     auto object =
         std::make_unique<ImplKyObject>(ImplKyObject::kObjectAttributeFlags);  // the first object makes the table
     EXPECT_TRUE(RazevHandleTable::Exists());
-    int nodeA = 0, nodeB = 0;
-    auto* a = reinterpret_cast<KyNodeLegacy*>(&nodeA);
-    auto* b = reinterpret_cast<KyNodeLegacy*>(&nodeB);
+    // Nodes exist before they are registered; their publication fails here
+    // and does not decide the registration.
+    auto a = std::make_unique<KyNodeLegacy>();
+    auto b = std::make_unique<KyNodeLegacy>();
+    KyNodeLegacy stranger;
     KySetPureCallHandler(nullptr);
-    EXPECT_EQ(manager->RegisterNode(a, u"A"), 0);
+    EXPECT_EQ(manager->RegisterNode(a.get(), u"A"), 0);
     EXPECT_EQ(KyGetPureCallHandler(), &RazevPureCallHandler) << "every registration installs it";
-    EXPECT_EQ(manager->RegisterNode(b, u"B"), 0);
-    EXPECT_EQ(manager->RegisterNode(a, u"A"), 41);
-    EXPECT_EQ(manager->GetNodeList(), (std::vector<KyNodeLegacy*>{a, b}));
-    int stranger = 0;
-    EXPECT_EQ(manager->UnregisterNode(reinterpret_cast<KyNodeLegacy*>(&stranger)), 0);
+    EXPECT_EQ(manager->RegisterNode(b.get(), u""), 0);
+    // A second registration is refused before anything is published again.
+    EXPECT_EQ(manager->RegisterNode(a.get(), u"Again"), 41);
+    EXPECT_TRUE(QLSCapture::Logged("RazevReal::RegisterNode: node already registered"));
+    ASSERT_EQ(manager->GetNodeList().size(), 2u);
+    EXPECT_EQ(manager->GetNodeList()[0].node, a.get());
+    EXPECT_EQ(manager->GetNodeList()[0].name, "A");
+    EXPECT_EQ(manager->GetNodeList()[1].node, b.get());
+    EXPECT_EQ(manager->GetNodeList()[1].name, "ky_protocol_tests") << "no name: the executable's";
+    EXPECT_EQ(manager->UnregisterNode(&stranger), 0);
     EXPECT_TRUE(QLSCapture::Logged("tried to unregister node we didn't register"));
     EXPECT_EQ(manager->GetNodeList().size(), 2u);
     std::vector<KyProcessorLegacy*> processors{nullptr};
-    EXPECT_EQ(manager->GetRegisteredProcessors(a, processors), 0);
+    EXPECT_EQ(manager->GetRegisteredProcessors(a.get(), processors), 0);
     EXPECT_TRUE(processors.empty());
+    std::vector<std::unique_ptr<KyNodeBrowserLegacy>> browsers;
+    EXPECT_EQ(manager->GetRegisteredNodes(browsers), 0);
+    EXPECT_TRUE(browsers.empty()) << "no node-browser service is discovered";
+    std::unique_ptr<KyNodeBrowserLegacy> browser;
+    EXPECT_EQ(manager->MakeNodeBrowser(nullptr, browser), 20);
+    EXPECT_EQ(browser, nullptr);
     KySetPureCallHandler(nullptr);
 
     EXPECT_EQ(RazevManagerLegacy::Destroy(), 0);
@@ -125,6 +151,8 @@ TEST_F(RazevManagerTest, StopLeavesNothingAndAStartBuildsAfresh)
     EXPECT_EQ(RazevManagerLegacy::GetManager(), nullptr);
     EXPECT_EQ(BonjORB::Current(), nullptr);
     EXPECT_FALSE(RazevHandleTable::Exists());
+    a.reset();
+    b.reset();
     object.reset();
     EXPECT_FALSE(RazevHandleTable::Exists()) << "an object outliving the stop makes no new table";
 

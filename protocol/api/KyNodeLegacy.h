@@ -1,0 +1,107 @@
+// KyNodeLegacy: the client-side node object of the exported interface. It
+// creates and owns the process's application node (DOF_KyAppNode) and
+// forwards the client's node operations to it; raises the client node events
+// (DispatchNodeEvent: the client's callback, else OnCallback); decodes the
+// client's node commands; keeps the meter information and the batched meter
+// channel (KyMeterBatch, for which it is the KyMeterNode), the copies of node
+// attributes 94 and 95, and the relationship manager, made on first use.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "dof_comm/SendRecords.h"
+#include "framework/KyMeterNode.h"
+#include "framework/TString.h"
+#include "protocol/api/KyCommonLegacy.h"
+#include "protocol/nodes/KyNodeClient.h"
+
+class DOF_KyAppNode;
+class KyMeterBatch;
+class KyRelationshipManager;
+
+class KyNodeLegacy : public KyCommonLegacy, public KyNodeClient, public KyMeterNode {
+public:
+    // The client's node callback: the event, its three payloads and the
+    // answer, preset by the library and free for the client to change.
+    using NodeCallback =
+        std::function<void(KyNodeLegacy& node, int32_t event, const KyNodeEventPayloads& payloads, int32_t& answer)>;
+
+    static constexpr uint32_t kMeterInfoCount = 20;
+    static constexpr int32_t kMeterInfoChangedEvent = 64;
+    static constexpr int32_t kNotHandledCommand = 5;
+
+    // Makes the node's DOF_KyAppNode, which takes this object as its client.
+    KyNodeLegacy();
+    // Unregisters every processor and surface, disconnects every peer and
+    // deletes the node.
+    ~KyNodeLegacy() override;
+
+    DOF_KyAppNode& GetAppNode() const { return *node_; }
+
+    // Client node events.
+    void RegisterNodeCallback(NodeCallback callback);
+    // Raises event: the client's callback when one is registered, else
+    // OnCallback. answer comes in preset and goes out as the client left it.
+    void DispatchNodeEvent(int32_t event, const KyNodeEventPayloads& payloads, int32_t& answer) override;
+    // Without a client callback: does nothing and leaves the answer.
+    virtual void OnCallback(int32_t event, const KyNodeEventPayloads& payloads, int32_t& answer);
+
+    // Forwarded to the node.
+    int32_t SetPersistenceID(const tString& id);
+    int32_t SetSimpleFriendlyName(const tString& name);
+    int32_t SetUserVisibleName(const tString& name);
+    int32_t SetAppsetForSurface(const tString& className, const tString& typeName, const tString& path);
+    int32_t Freeze();
+    int32_t Thaw();
+    bool NodeIsFrozen();
+    int32_t Refresh();
+    // A block from the attached surface nodes; the caller frees it with
+    // RazevMemoryAllocatorRazevDebugDelete.
+    int32_t RequestDataFromSurfaceNode(uint8_t*& block, int32_t& size, int32_t code);
+    int32_t SendDataToSurfaceNode(const uint8_t* data, int32_t size, int32_t code);
+    // Notification 26 to the peer processor node.
+    int32_t SurfaceDataHasChanged();
+
+    // The client's node commands (codes of DOF_KyAppNode, 2 and 7).
+    int32_t KyNodeCommand(int32_t code, int32_t a, int32_t b, int32_t& result, void* object, void* object2);
+
+    // Meter information, 20 entries (KyNodeGetMeterInfo, KyNodeSetMeterInfo):
+    // a local change goes to the peers. 63 for an index out of range.
+    int32_t GetMeterInfo(int32_t index, float& a, float& b, int32_t& c);
+    int32_t SetMeterInfo(int32_t index, float a, float b, int32_t c);
+    // KyNodeClient: the table as the node reads and writes it; a remote
+    // change with notify raises event 64 with the index.
+    int32_t SetMeterInfo(const DOF_RAZEV_Types::OneMeterInfo& meter, bool remote, bool notify) override;
+    int32_t GetMeterInfo(int32_t index, DOF_RAZEV_Types::OneMeterInfo& meter) override;
+    KyMeterBatch& GetMeterBatch() { return *meters_; }
+
+    // The copies of node attributes 94 and 95 (written by the node when it
+    // stores them), also handed to the meter channel.
+    void StoreNodeAttribute(int32_t id, int32_t value) override;
+    int32_t GetBatchedMeterMode() const;
+    int32_t GetPeerBatchedMeterMode() const;
+
+    // The relationship manager, made on first use; the node's
+    // ForwardRelMgrEvent hands node messages 14, 15 and 17 here.
+    KyRelationshipManager& GetRelationshipManager();
+    void ForwardRelationshipMessage(int32_t code, const DOF_RAZEV_Types::BackdoorSendData& record) override;
+
+    // KyMeterNode.
+    uint32_t GetMeterNodeId() override;
+    int32_t GetMeterIntegerAttribute(int32_t key) override;
+
+protected:
+    // The relationship manager this node makes on first use.
+    virtual std::unique_ptr<KyRelationshipManager> MakeRelationshipManager();
+
+private:
+    std::unique_ptr<DOF_KyAppNode> node_;
+    std::unique_ptr<KyMeterBatch> meters_;
+    std::mutex callbackLock_;
+    NodeCallback callback_;
+    std::mutex relationshipLock_;
+    std::unique_ptr<KyRelationshipManager> relationships_;
+};

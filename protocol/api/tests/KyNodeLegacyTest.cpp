@@ -1,0 +1,171 @@
+// The client node object: its events reach the client's callback (or
+// OnCallback without one) and its answer goes back; the relationship manager
+// is made on first use and receives node messages 14 and 17 in one handler,
+// 15 in the other; meter information goes through the meter channel, a
+// remote change raising event 64; attributes 94 and 95 are copied into the
+// channel; node command 5 clamps the reaping time-out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/BonjORB.h"
+#include "framework/KyMeterBatch.h"
+#include "framework/tests/FakeDNSSD.h"
+#include "platform/tests/KyTestSettingsHome.h"
+#include "protocol/api/KyNodeLegacy.h"
+#include "protocol/api/KyRelationshipManager.h"
+#include "protocol/nodes/DOF_KyAppNode.h"
+#include "protocol/nodes/KyAttributes.h"
+
+namespace {
+
+using KyDOF::BonjORB;
+
+// Records what reaches the two handlers.
+class RecordingRelationshipManager : public KyRelationshipManager {
+public:
+    RecordingRelationshipManager(KyNodeLegacy& node, std::vector<std::string>& arrivals)
+        : KyRelationshipManager(node), arrivals_(arrivals)
+    {}
+    void OnRelationshipMessage(int32_t code, const DOF_RAZEV_Types::BackdoorSendData& record) override
+    {
+        arrivals_.push_back("message " + std::to_string(code) + " " + std::to_string(record.values[1]));
+    }
+    void OnRelationshipRequest(const DOF_RAZEV_Types::BackdoorSendData& record) override
+    {
+        arrivals_.push_back("request " + std::to_string(record.values[1]));
+    }
+
+private:
+    std::vector<std::string>& arrivals_;
+};
+
+// A node without a client callback, recording its own OnCallback, with a
+// recording relationship manager.
+class RecordingNode : public KyNodeLegacy {
+public:
+    void OnCallback(int32_t event, const KyNodeEventPayloads&, int32_t& answer) override
+    {
+        events.push_back(event);
+        answer = 7;
+    }
+    std::vector<int32_t> events;
+    std::vector<std::string> arrivals;
+    int managersMade = 0;
+
+protected:
+    std::unique_ptr<KyRelationshipManager> MakeRelationshipManager() override
+    {
+        ++managersMade;
+        return std::make_unique<RecordingRelationshipManager>(*this, arrivals);
+    }
+};
+
+class KyNodeLegacyTest : public ::testing::Test {
+protected:
+    KyNodeLegacyTest() { BonjORB::Create(std::make_unique<FakeDNSSD>()); }
+    ~KyNodeLegacyTest() override { BonjORB::Destroy(); }
+
+    KyTestSettingsHome home_;
+};
+
+TEST_F(KyNodeLegacyTest, TheClientCallbackGetsTheEventAndItsAnswerDecides)
+{
+    KyNodeLegacy node;
+    std::vector<std::string> seen;
+    node.RegisterNodeCallback(
+        [&seen](KyNodeLegacy&, int32_t event, const KyNodeEventPayloads& payloads, int32_t& answer) {
+            std::string texts;
+            if (payloads[0].kind == kPayloadNarrowTexts) {
+                const auto* names = static_cast<const KyNodeNarrowTexts*>(payloads[0].data);
+                texts = std::string(names->first) + "/" + names->second;
+            }
+            seen.push_back(std::to_string(event) + " preset " + std::to_string(answer) + " " + texts);
+            answer = 44;
+        });
+    EXPECT_EQ(node.GetAppNode().RaiseSurfaceID("MixClass", "MixType"), 44);
+    EXPECT_EQ(seen, (std::vector<std::string>{"48 preset 0 MixClass/MixType"}));
+}
+
+TEST_F(KyNodeLegacyTest, WithoutACallbackOnCallbackAnswers)
+{
+    RecordingNode node;
+    int32_t answer = 1;
+    node.DispatchNodeEvent(5, {}, answer);
+    EXPECT_EQ(answer, 7);
+    EXPECT_EQ(node.events, (std::vector<int32_t>{5}));
+}
+
+TEST_F(KyNodeLegacyTest, RelationshipMessagesReachTheManagerMadeOnFirstUse)
+{
+    RecordingNode node;
+    EXPECT_EQ(node.managersMade, 0);
+    DOF_RAZEV_Types::BackdoorSendData record;
+    for (const int32_t code : {14, 15, 17, 16}) {
+        record.values[1] = code * 10;
+        node.GetAppNode().SendNodeMessage(code, record);
+    }
+    EXPECT_EQ(node.managersMade, 1);
+    EXPECT_EQ(node.arrivals, (std::vector<std::string>{"message 14 140", "request 150", "message 17 170"}));
+}
+
+TEST_F(KyNodeLegacyTest, MeterInformationGoesThroughTheChannelAndARemoteChangeIsAnnounced)
+{
+    KyNodeLegacy node;
+    std::vector<int32_t> announced;
+    node.RegisterNodeCallback(
+        [&announced](KyNodeLegacy&, int32_t event, const KyNodeEventPayloads& payloads, int32_t&) {
+            if (event == KyNodeLegacy::kMeterInfoChangedEvent && payloads[0].kind == kPayloadInt)
+                announced.push_back(*static_cast<const int32_t*>(payloads[0].data));
+        });
+    ASSERT_EQ(node.SetMeterInfo(3, 1.5f, -2.5f, 7), 0);
+    float a = 0, b = 0;
+    int32_t c = 0;
+    ASSERT_EQ(node.GetMeterInfo(3, a, b, c), 0);
+    EXPECT_EQ(a, 1.5f);
+    EXPECT_EQ(b, -2.5f);
+    EXPECT_EQ(c, 7);
+    float channelA = 0, channelB = 0, channelC = 0;
+    ASSERT_EQ(node.GetMeterBatch().GetMeterInfo(3, channelA, channelB, channelC), 0);
+    EXPECT_EQ(channelA, 1.5f);
+    EXPECT_TRUE(announced.empty()) << "a local change is not announced to the client";
+
+    for (const int32_t index : {-1, 20})
+        EXPECT_EQ(node.SetMeterInfo(index, 0, 0, 0), KyMeterBatch::kErrBadMeterInfoIndex) << index;
+
+    DOF_RAZEV_Types::OneMeterInfo remote;
+    remote.meterId = 19;
+    remote.values = {4.0f, 5.0f, 6.0f};
+    node.GetAppNode().RemoteSetMeterInfoReceived(remote);
+    EXPECT_EQ(announced, (std::vector<int32_t>{19}));
+    ASSERT_EQ(node.GetMeterInfo(19, a, b, c), 0);
+    EXPECT_EQ(c, 6);
+}
+
+TEST_F(KyNodeLegacyTest, Attributes94And95AreCopiedIntoTheMeterChannel)
+{
+    KyNodeLegacy node;
+    EXPECT_EQ(node.GetMeterIntegerAttribute(KyMeterNode::kBatchedMeterModeAttribute), 2);
+    node.GetAppNode().Attributes().SetAttribute(KyMeterNode::kBatchedMeterModeAttribute, 3, 0u);
+    node.GetAppNode().Attributes().SetAttribute(KyMeterNode::kPeerBatchedMeterModeAttribute, 4, 0u);
+    EXPECT_EQ(node.GetMeterBatch().GetMode(), 3);
+    EXPECT_EQ(node.GetMeterBatch().GetPeerMode(), 4);
+    EXPECT_EQ(node.GetMeterIntegerAttribute(KyMeterNode::kPeerBatchedMeterModeAttribute), 4);
+    EXPECT_EQ(node.GetMeterNodeId(), static_cast<uint32_t>(node.GetAppNode().GetNodeId()));
+}
+
+TEST_F(KyNodeLegacyTest, CommandFiveClampsTheReapTimeoutAndUnknownCodesAreNotHandled)
+{
+    KyNodeLegacy node;
+    int32_t previous = 0;
+    ASSERT_EQ(node.KyNodeCommand(5, 0, 0, previous, nullptr, nullptr), 0);
+    const int32_t original = previous;
+    ASSERT_EQ(node.KyNodeCommand(5, -1, 0, previous, nullptr, nullptr), 0);  // 4294967295
+    EXPECT_EQ(previous, 20000);
+    ASSERT_EQ(node.KyNodeCommand(5, original, 0, previous, nullptr, nullptr), 0);
+    EXPECT_EQ(previous, 20000000);
+    EXPECT_EQ(node.KyNodeCommand(4, 0, 0, previous, nullptr, nullptr), KyNodeLegacy::kNotHandledCommand);
+}
+
+}  // namespace

@@ -1,0 +1,544 @@
+#include "protocol/peer/PeerSession.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <sstream>
+
+#include "dof_comm/IDOF_KyNodeLocal.h"
+#include "framework/BonjORB.h"
+#include "platform/KyNetworkAdapter.h"
+#include "platform/KyText.h"
+#include "platform/LibraryHeap.h"
+#include "protocol/api/KyNodeBrowserLegacy.h"
+#include "protocol/api/RazevManagerLegacy.h"
+#include "protocol/model/RazevNodeObservers.h"
+#include "protocol/nodes/DOF_KyAppNode.h"
+#include "protocol/nodes/KyAttributeOwner.h"
+#include "protocol/peer/PeerCaller.h"
+#include "protocol/peer/PeerOutput.h"
+
+namespace RazevPeer {
+namespace {
+
+constexpr int32_t kProcessorRequestingData = 21;
+constexpr int32_t kSurfaceRequestingData = 19;
+constexpr int32_t kServiceWaitMilliseconds = 10000;
+// Larger blocks are refused by the command, not by the library.
+constexpr int64_t kLargestBlock = 64 * 1024 * 1024;
+
+std::vector<std::string> Split(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word)
+        words.push_back(word);
+    return words;
+}
+
+// The words from index on, joined by blanks: instance names hold blanks.
+std::string Rest(const std::vector<std::string>& words, size_t from)
+{
+    std::string rest;
+    for (size_t i = from; i < words.size(); ++i)
+        rest += (i == from ? "" : " ") + words[i];
+    return rest;
+}
+
+std::string JsonArray(const std::vector<std::string>& items)
+{
+    std::string out = "[";
+    for (size_t i = 0; i < items.size(); ++i)
+        out += (i == 0 ? "" : ",") + items[i];
+    return out + "]";
+}
+
+// One payload of a node event as JSON.
+std::string PayloadJson(const KyNodeEventPayload& payload)
+{
+    const std::string kind = "{\"kind\":" + std::to_string(payload.kind);
+    if (payload.data == nullptr)
+        return kind + "}";
+    switch (payload.kind) {
+        case kPayloadInt:
+            return kind + ",\"value\":" + std::to_string(*static_cast<const int32_t*>(payload.data)) + "}";
+        case kPayloadWideText:
+            return kind + ",\"text\":" + JsonQuote(KyNarrowString(*static_cast<const tString*>(payload.data))) + "}";
+        case kPayloadAttributeChange: {
+            const auto& change = *static_cast<const AttributeChangeData*>(payload.data);
+            return kind + ",\"change\":" + std::to_string(change.changeKind) +
+                   ",\"keyIsString\":" + std::to_string(change.keyIsString) +
+                   ",\"valueIsString\":" + std::to_string(change.valueIsString) +
+                   ",\"key\":" + std::to_string(change.intKey) +
+                   ",\"keyText\":" + JsonQuote(KyNarrowString(change.keyText)) +
+                   ",\"value\":" + std::to_string(change.intValue) +
+                   ",\"valueText\":" + JsonQuote(KyNarrowString(change.valueText)) + "}";
+        }
+        case kPayloadDataBlock: {
+            const auto& block = *static_cast<const KyNodeDataBlock*>(payload.data);
+            const bool intact = block.size >= 0 && (block.size == 0 || block.bytes != nullptr) &&
+                                IsPatternBlock(block.code, block.bytes, static_cast<size_t>(block.size));
+            return kind + ",\"code\":" + std::to_string(block.code) + ",\"size\":" + std::to_string(block.size) +
+                   ",\"intact\":" + (intact ? "true" : "false") + "}";
+        }
+        case kPayloadNarrowTexts: {
+            const auto& texts = *static_cast<const KyNodeNarrowTexts*>(payload.data);
+            return kind + ",\"first\":" + JsonQuote(texts.first != nullptr ? texts.first : "") +
+                   ",\"second\":" + JsonQuote(texts.second != nullptr ? texts.second : "") + "}";
+        }
+        default:
+            return kind + "}";
+    }
+}
+
+}  // namespace
+
+PeerSession::PeerSession(Role role) : role_(role) {}
+
+PeerSession::~PeerSession()
+{
+    caller_.reset();
+    browsers_.clear();
+    // A node still registered is unregistered by the manager's stop, which
+    // must see it alive.
+    if (RazevManagerLegacy::GetManager() != nullptr)
+        RazevManagerLegacy::Destroy();
+    nodes_.clear();
+}
+
+const std::vector<PeerSession::Command>& PeerSession::Commands()
+{
+    static const std::vector<Command> commands{
+        {"init", "[PRIORITY REVISION]", 0, &PeerSession::Init},
+        {"destroy", "", 0, &PeerSession::Destroy},
+        {"node", "", 0, &PeerSession::MakeNode},
+        {"drop", "NODE", 1, &PeerSession::DropNode},
+        {"register", "NODE [APPNAME]", 1, &PeerSession::Register},
+        {"unregister", "NODE", 1, &PeerSession::Unregister},
+        {"persist", "NODE ID", 2, &PeerSession::Persist},
+        {"attr", "NODE KEY", 2, &PeerSession::Attribute},
+        {"command", "NODE CODE A B", 4, &PeerSession::NodeCommand},
+        {"freeze", "NODE", 1, &PeerSession::Freeze},
+        {"thaw", "NODE", 1, &PeerSession::Thaw},
+        {"senddata", "NODE CODE SIZE", 3, &PeerSession::SendData},
+        {"requestdata", "NODE CODE", 2, &PeerSession::RequestData},
+        {"attached", "NODE", 1, &PeerSession::Attached},
+        {"setappset", "NODE CLASS TYPE PATH", 4, &PeerSession::SetAppSet},
+        {"host", "", 0, &PeerSession::Host},
+        {"waitservice", "INSTANCE", 1, &PeerSession::WaitService},
+        {"answer", "EVENT [VALUE ...]", 1, &PeerSession::Answer},
+        {"provide", "CODE SIZE", 2, &PeerSession::Provide},
+        {"browsers", "", 0, &PeerSession::Browsers},
+        {"browse", "INSTANCE", 1, &PeerSession::Browse},
+        {"info", "BROWSER", 1, &PeerSession::Info},
+        {"count", "BROWSER", 1, &PeerSession::Count},
+        {"attach", "BROWSER NODE CLASS TYPE", 4, &PeerSession::Attach},
+        {"checkappset", "BROWSER CLASS PATH", 3, &PeerSession::CheckAppSet},
+        {"hammer", "BROWSER", 1, &PeerSession::Hammer},
+        {"calm", "", 0, &PeerSession::Calm},
+    };
+    return commands;
+}
+
+std::string PeerSession::Usage()
+{
+    std::string usage;
+    for (const Command& command : Commands())
+        usage += std::string("  ") + command.name + " " + command.arguments + "\n";
+    return usage + "  quit\n";
+}
+
+bool PeerSession::Run(const std::string& line)
+{
+    const Words words = Split(line);
+    if (words.empty())
+        return true;
+    JsonLine result("result");
+    result.Add("seq", ++sequence_).Add("cmd", words[0]);
+    if (words[0] == "quit") {
+        result.Add("status", 0).Print();
+        return false;
+    }
+    bool known = false;
+    for (const Command& command : Commands()) {
+        if (words[0] != command.name)
+            continue;
+        known = true;
+        if (words.size() - 1 < command.argumentCount)
+            result.Add("error", std::string("usage: ") + command.name + " " + command.arguments);
+        else
+            (this->*command.handler)(words, result);
+    }
+    if (!known)
+        result.Add("error", "unknown command");
+    result.Print();
+    return true;
+}
+
+bool PeerSession::Number(const std::string& word, int64_t& value, JsonLine& result)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = std::strtoll(word.c_str(), &end, 10);
+    if (errno != 0 || end == word.c_str() || *end != '\0') {
+        result.Add("error", "not a number: " + word);
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+KyNodeLegacy* PeerSession::NodeAt(const std::string& word, JsonLine& result)
+{
+    int64_t index = 0;
+    if (!Number(word, index, result))
+        return nullptr;
+    if (index < 0 || static_cast<size_t>(index) >= nodes_.size() || !nodes_[static_cast<size_t>(index)]) {
+        result.Add("error", "no node " + word);
+        return nullptr;
+    }
+    return nodes_[static_cast<size_t>(index)].get();
+}
+
+KyNodeBrowserLegacy* PeerSession::BrowserAt(const std::string& word, JsonLine& result)
+{
+    int64_t index = 0;
+    if (!Number(word, index, result))
+        return nullptr;
+    if (index < 0 || static_cast<size_t>(index) >= browsers_.size()) {
+        result.Add("error", "no browser " + word);
+        return nullptr;
+    }
+    return browsers_[static_cast<size_t>(index)].get();
+}
+
+void PeerSession::Init(const Words& words, JsonLine& result)
+{
+    int64_t priority = 2;
+    int64_t revision = 26;
+    if (words.size() >= 3 && (!Number(words[1], priority, result) || !Number(words[2], revision, result)))
+        return;
+    result.Add("status",
+               RazevManagerLegacy::Initialize(static_cast<int32_t>(priority), static_cast<uint32_t>(revision)));
+}
+
+void PeerSession::Destroy(const Words&, JsonLine& result)
+{
+    result.Add("status", RazevManagerLegacy::Destroy());
+}
+
+void PeerSession::MakeNode(const Words&, JsonLine& result)
+{
+    const size_t index = nodes_.size();
+    auto node = std::make_unique<KyNodeLegacy>();
+    node->RegisterNodeCallback([this, index](KyNodeLegacy&, int32_t event, const KyNodeEventPayloads& payloads,
+                                             int32_t& answer) { OnNodeEvent(index, event, payloads, answer); });
+    result.Add("status", 0).Add("node", static_cast<uint64_t>(index)).Add("nodeId", node->GetMeterNodeId());
+    nodes_.push_back(std::move(node));
+}
+
+void PeerSession::DropNode(const Words& words, JsonLine& result)
+{
+    if (NodeAt(words[1], result) == nullptr)
+        return;
+    nodes_[std::strtoul(words[1].c_str(), nullptr, 10)].reset();
+    result.Add("status", 0);
+}
+
+void PeerSession::Register(const Words& words, JsonLine& result)
+{
+    KyNodeLegacy* node = NodeAt(words[1], result);
+    if (node == nullptr)
+        return;
+    RazevLegacy* manager = RazevManagerLegacy::RetrieveLegacyInstance();
+    if (manager == nullptr) {
+        result.Add("error", "not initialised");
+        return;
+    }
+    const tString name = words.size() > 2 ? KyWideString(words[2]) : tString();
+    result.Add("status", manager->RegisterNode(node, name));
+    result.Add("instance", node->GetAppNode().GetInstanceName());
+}
+
+void PeerSession::Unregister(const Words& words, JsonLine& result)
+{
+    KyNodeLegacy* node = NodeAt(words[1], result);
+    RazevLegacy* manager = RazevManagerLegacy::RetrieveLegacyInstance();
+    if (node != nullptr && manager != nullptr)
+        result.Add("status", manager->UnregisterNode(node));
+}
+
+void PeerSession::Persist(const Words& words, JsonLine& result)
+{
+    if (KyNodeLegacy* node = NodeAt(words[1], result))
+        result.Add("status", node->SetPersistenceID(KyWideString(words[2])));
+}
+
+void PeerSession::Attribute(const Words& words, JsonLine& result)
+{
+    KyNodeLegacy* node = NodeAt(words[1], result);
+    int64_t key = 0;
+    if (node == nullptr || !Number(words[2], key, result))
+        return;
+    int32_t value = 0;
+    result.Add("status", node->GetAttribute(static_cast<uint32_t>(key), value)).Add("value", value);
+}
+
+void PeerSession::NodeCommand(const Words& words, JsonLine& result)
+{
+    KyNodeLegacy* node = NodeAt(words[1], result);
+    int64_t code = 0, a = 0, b = 0;
+    if (node == nullptr || !Number(words[2], code, result) || !Number(words[3], a, result) ||
+        !Number(words[4], b, result))
+        return;
+    int32_t answer = 0;
+    const int32_t status = node->KyNodeCommand(static_cast<int32_t>(code), static_cast<int32_t>(a),
+                                               static_cast<int32_t>(b), answer, nullptr, nullptr);
+    result.Add("status", status).Add("result", answer);
+}
+
+void PeerSession::Freeze(const Words& words, JsonLine& result)
+{
+    if (KyNodeLegacy* node = NodeAt(words[1], result))
+        result.Add("status", node->Freeze()).Add("frozen", node->NodeIsFrozen());
+}
+
+void PeerSession::Thaw(const Words& words, JsonLine& result)
+{
+    if (KyNodeLegacy* node = NodeAt(words[1], result))
+        result.Add("status", node->Thaw()).Add("frozen", node->NodeIsFrozen());
+}
+
+void PeerSession::SendData(const Words& words, JsonLine& result)
+{
+    KyNodeLegacy* node = NodeAt(words[1], result);
+    int64_t code = 0, size = 0;
+    if (node == nullptr || !Number(words[2], code, result) || !Number(words[3], size, result))
+        return;
+    if (size < 0 || size > kLargestBlock) {
+        result.Add("error", "bad size");
+        return;
+    }
+    const std::vector<uint8_t> block = PatternBlock(static_cast<int32_t>(code), static_cast<size_t>(size));
+    result.Add("status",
+               node->SendDataToSurfaceNode(block.data(), static_cast<int32_t>(size), static_cast<int32_t>(code)));
+}
+
+void PeerSession::RequestData(const Words& words, JsonLine& result)
+{
+    KyNodeLegacy* node = NodeAt(words[1], result);
+    int64_t code = 0;
+    if (node == nullptr || !Number(words[2], code, result))
+        return;
+    uint8_t* block = nullptr;
+    int32_t size = 0;
+    const int32_t status = node->RequestDataFromSurfaceNode(block, size, static_cast<int32_t>(code));
+    const bool intact = size >= 0 && (size == 0 || block != nullptr) &&
+                        IsPatternBlock(static_cast<int32_t>(code), block, static_cast<size_t>(size));
+    result.Add("status", status).Add("size", size).Add("intact", intact);
+    RazevMemoryAllocatorRazevDebugDelete(block);
+}
+
+void PeerSession::Attached(const Words& words, JsonLine& result)
+{
+    KyNodeLegacy* node = NodeAt(words[1], result);
+    if (node == nullptr)
+        return;
+    std::vector<std::string> records;
+    KyAttachedNodes attached;
+    node->GetAppNode().GetAttachedNodes(attached);
+    for (const auto& record : attached)
+        records.push_back("{\"persistenceId\":" + JsonQuote(KyNarrowString(record.persistenceId)) +
+                          ",\"nodeId\":" + std::to_string(record.nodeId) + "}");
+    result.Add("status", 0).AddJson("attached", JsonArray(records));
+}
+
+void PeerSession::SetAppSet(const Words& words, JsonLine& result)
+{
+    if (KyNodeLegacy* node = NodeAt(words[1], result))
+        result.Add("status",
+                   node->SetAppsetForSurface(KyWideString(words[2]), KyWideString(words[3]), KyWideString(words[4])));
+}
+
+void PeerSession::Host(const Words&, JsonLine& result)
+{
+    result.Add("status", 0)
+        .Add("hostId", RazevNodeObservers::MakeHostId())
+        .Add("hostName", KyNarrowString(KyGetHostName()));
+}
+
+void PeerSession::WaitService(const Words& words, JsonLine& result)
+{
+    KyDOF::BonjORB* broker = KyDOF::BonjORB::Current();
+    if (broker == nullptr) {
+        result.Add("error", "not initialised");
+        return;
+    }
+    const std::string name = Rest(words, 1);
+    const bool found = broker->WaitForService(
+        [&name](const KyDOFServiceRecord& record) { return record.instanceName == name; }, kServiceWaitMilliseconds);
+    result.Add("status", found ? 0 : 1);
+}
+
+void PeerSession::Answer(const Words& words, JsonLine& result)
+{
+    int64_t event = 0;
+    if (!Number(words[1], event, result))
+        return;
+    std::vector<int32_t> answers;
+    for (size_t i = 2; i < words.size(); ++i) {
+        int64_t value = 0;
+        if (!Number(words[i], value, result))
+            return;
+        answers.push_back(static_cast<int32_t>(value));
+    }
+    answers_.SetAnswers(static_cast<int32_t>(event), std::move(answers));
+    result.Add("status", 0);
+}
+
+void PeerSession::Provide(const Words& words, JsonLine& result)
+{
+    int64_t code = 0, size = 0;
+    if (!Number(words[1], code, result) || !Number(words[2], size, result))
+        return;
+    if (size < 0 || size > kLargestBlock) {
+        result.Add("error", "bad size");
+        return;
+    }
+    answers_.SetDataSize(static_cast<int32_t>(code), static_cast<int32_t>(size));
+    result.Add("status", 0);
+}
+
+void PeerSession::Browsers(const Words&, JsonLine& result)
+{
+    RazevLegacy* manager = RazevManagerLegacy::RetrieveLegacyInstance();
+    if (manager == nullptr) {
+        result.Add("error", "not initialised");
+        return;
+    }
+    std::vector<std::unique_ptr<KyNodeBrowserLegacy>> found;
+    const int32_t status = manager->GetRegisteredNodes(found);
+    std::vector<std::string> names;
+    for (auto& browser : found) {
+        names.push_back("{\"browser\":" + std::to_string(browsers_.size()) +
+                        ",\"instance\":" + JsonQuote(browser->GetServiceName()) + "}");
+        browsers_.push_back(std::move(browser));
+    }
+    result.Add("status", status).AddJson("browsers", JsonArray(names));
+}
+
+void PeerSession::Browse(const Words& words, JsonLine& result)
+{
+    RazevLegacy* manager = RazevManagerLegacy::RetrieveLegacyInstance();
+    if (manager == nullptr) {
+        result.Add("error", "not initialised");
+        return;
+    }
+    std::string name = Rest(words, 1);
+    std::unique_ptr<KyNodeBrowserLegacy> browser;
+    const int32_t status = manager->MakeNodeBrowser(&name, browser);
+    result.Add("status", status);
+    if (browser != nullptr) {
+        result.Add("browser", static_cast<uint64_t>(browsers_.size()))
+            .Add("online", browser->GetProxy().Module().GetState() == KyDOF::ClientModule::kOnline);
+        browsers_.push_back(std::move(browser));
+    }
+}
+
+void PeerSession::Info(const Words& words, JsonLine& result)
+{
+    KyNodeBrowserLegacy* browser = BrowserAt(words[1], result);
+    if (browser == nullptr)
+        return;
+    tString host, process, version;
+    uint64_t processId = 0;
+    browser->GetProxy().GetNodeProcessInfo(host, process, version, processId);
+    result.Add("status", processId != 0 ? 0 : -1)
+        .Add("host", KyNarrowString(host))
+        .Add("process", KyNarrowString(process))
+        .Add("version", KyNarrowString(version))
+        .Add("pid", processId);
+}
+
+void PeerSession::Count(const Words& words, JsonLine& result)
+{
+    KyNodeBrowserLegacy* browser = BrowserAt(words[1], result);
+    if (browser == nullptr)
+        return;
+    int32_t count = -1;
+    result.Add("status", browser->GetProxy().GetContainedProcessorCount(count)).Add("count", count);
+}
+
+void PeerSession::Attach(const Words& words, JsonLine& result)
+{
+    KyNodeBrowserLegacy* browser = BrowserAt(words[1], result);
+    KyNodeLegacy* node = browser != nullptr ? NodeAt(words[2], result) : nullptr;
+    if (node != nullptr)
+        result.Add("status", browser->AttachToNode(*node, words[3], words[4]));
+}
+
+void PeerSession::CheckAppSet(const Words& words, JsonLine& result)
+{
+    KyNodeBrowserLegacy* browser = BrowserAt(words[1], result);
+    if (browser == nullptr)
+        return;
+    std::vector<uint8_t> bytes;
+    const int32_t status = browser->checkAppset(KyWideString(words[2]), KyWideString(words[3]), bytes);
+    result.Add("status", status)
+        .Add("size", static_cast<uint64_t>(bytes.size()))
+        .Add("bytes", std::string(bytes.begin(), bytes.end()));
+}
+
+void PeerSession::Hammer(const Words& words, JsonLine& result)
+{
+    KyNodeBrowserLegacy* browser = BrowserAt(words[1], result);
+    if (browser == nullptr)
+        return;
+    if (caller_) {
+        result.Add("error", "already calling");
+        return;
+    }
+    caller_ = std::make_unique<PeerCaller>(browser->GetProxy());
+    caller_->Start();
+    result.Add("status", 0);
+}
+
+void PeerSession::Calm(const Words&, JsonLine& result)
+{
+    if (!caller_) {
+        result.Add("error", "not calling");
+        return;
+    }
+    caller_->Stop();
+    result.Add("status", 0).Add("succeeded", caller_->Succeeded()).Add("failed", caller_->Failed());
+    caller_.reset();
+}
+
+void PeerSession::OnNodeEvent(size_t index, int32_t event, const KyNodeEventPayloads& payloads, int32_t& answer)
+{
+    JsonLine line("event");
+    line.Add("node", static_cast<uint64_t>(index)).Add("event", event).Add("preset", answer);
+    // A data request is answered with a block of the size set for its code.
+    if ((event == kProcessorRequestingData || event == kSurfaceRequestingData) &&
+        payloads[0].kind == kPayloadDataBlock && payloads[0].data != nullptr) {
+        auto& block = *static_cast<KyNodeDataBlock*>(payloads[0].data);
+        if (const auto size = answers_.DataSize(block.code)) {
+            std::lock_guard<std::mutex> hold(blocksLock_);
+            blocks_.push_back(PatternBlock(block.code, static_cast<size_t>(*size)));
+            block.size = *size;
+            block.bytes = blocks_.back().data();
+            answer = 0;
+        }
+    }
+    if (const auto canned = answers_.NextAnswer(event))
+        answer = *canned;
+    std::vector<std::string> items;
+    for (const KyNodeEventPayload& payload : payloads) {
+        if (payload.kind != kPayloadNone)
+            items.push_back(PayloadJson(payload));
+    }
+    line.AddJson("payloads", JsonArray(items)).Add("answer", answer).Print();
+}
+
+}  // namespace RazevPeer

@@ -1,0 +1,132 @@
+// The upkeep between a processor peer (P) and surface peers (S) over the
+// system's DNS-SD daemon: freezing waits for every surface to agree and
+// drops those that cannot or never do, thawing tells them; a silent surface
+// is reaped by P, a silent processor by S; the "heartbeat" setting and node
+// command 5 decide the reaping time-out. Runs inside the test namespace.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/CKyRegistry.h"
+#include "protocol/peer/tests/NodePeers.h"
+
+namespace {
+
+constexpr int kReapMilliseconds = 30000;
+constexpr int kFreezeMilliseconds = 40000;
+
+// Asks until the condition holds or the deadline passes; reaping raises no
+// event on the processor side, so its outcome is polled.
+bool PollUntil(const std::function<bool()>& condition, int milliseconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    return condition();
+}
+
+TEST_F(NodePeers, FreezeReturnsAfterTheThirdAnswerAndThawTellsTheSurface)
+{
+    StartProcessor();
+    StartSurface();
+    ASSERT_EQ(s_.Status("attach 0 0 MixClass MixType"), 0);
+    ASSERT_EQ(s_.Status("answer 4 0 0 1"), 0);
+
+    const std::string frozen = p_.Command("freeze 0", kFreezeMilliseconds);
+    ASSERT_EQ(IntField(frozen, "status"), 0) << frozen;
+    EXPECT_EQ(Field(frozen, "frozen"), "true");
+    std::string asked;
+    for (int i = 0; i < 3; ++i) {
+        asked = s_.WaitEvent(4, 1000);
+        ASSERT_FALSE(asked.empty()) << "answer " << i;
+    }
+    EXPECT_EQ(IntField(asked, "answer"), 1);
+    EXPECT_GT(IntField(frozen, "t"), IntField(asked, "t")) << "the freeze waited for the third answer";
+    EXPECT_EQ(AttachedIds().size(), 1u);
+
+    ASSERT_EQ(p_.Status("thaw 0", kFreezeMilliseconds), 0);
+    EXPECT_FALSE(s_.WaitEvent(6).empty()) << "kEVT_Thawed";
+}
+
+TEST_F(NodePeers, FreezeDropsAKilledSurfaceAndOneThatNeverAgrees)
+{
+    StartProcessor();
+    StartSurface();
+    ASSERT_EQ(s_.Status("attach 0 0 MixClass MixType"), 0);
+    ASSERT_EQ(s_.Status("answer 4 0"), 0);
+    KyTestSettingsHome home;
+    PeerProcess killed("surface", home.Folder());
+    ASSERT_TRUE(killed.Ready());
+    ASSERT_EQ(killed.Status("init"), 0);
+    ASSERT_EQ(killed.Status("node"), 0);
+    ASSERT_EQ(killed.Status("persist 0 " + UniqueName("Killed")), 0);
+    ASSERT_EQ(killed.Status("register 0 SurfApp"), 0);
+    ASSERT_EQ(IntField(killed.Command("browse " + instance_), "status"), 0);
+    ASSERT_EQ(killed.Status("attach 0 0 MixClass MixType"), 0);
+    ASSERT_EQ(AttachedIds().size(), 2u);
+    killed.Kill(SIGKILL);
+    killed.Wait();
+
+    const std::string frozen = p_.Command("freeze 0", kFreezeMilliseconds);
+    ASSERT_EQ(IntField(frozen, "status"), 0) << frozen;
+    EXPECT_TRUE(AttachedIds().empty()) << p_.Command("attached 0");
+    EXPECT_EQ(p_.Status("thaw 0", kFreezeMilliseconds), 0);
+}
+
+TEST_F(NodePeers, AStoppedSurfaceIsReapedByTheProcessor)
+{
+    StartProcessor();
+    StartSurface();
+    ASSERT_EQ(s_.Status("attach 0 0 MixClass MixType"), 0);
+    ASSERT_EQ(AttachedIds().size(), 1u);
+    s_.Kill(SIGSTOP);
+    EXPECT_TRUE(PollUntil([this] { return AttachedIds().empty(); }, kReapMilliseconds));
+    EXPECT_EQ(IntField(p_.Command("attr 0 97"), "value"), 0);
+    s_.Kill(SIGCONT);
+}
+
+TEST_F(NodePeers, AStoppedProcessorIsReapedByTheSurface)
+{
+    StartProcessor();
+    StartSurface();
+    ASSERT_EQ(s_.Status("attach 0 0 MixClass MixType"), 0);
+    ASSERT_NE(IntField(s_.Command("attr 0 96"), "value"), 0);
+    p_.Kill(SIGSTOP);
+    EXPECT_FALSE(s_.WaitEvent(8, kReapMilliseconds).empty()) << "kEVT_Unassignment";
+    EXPECT_FALSE(s_.WaitEvent(8, 1000).empty()) << "kEVT_Unassignment, again";
+    EXPECT_EQ(IntField(s_.Command("attr 0 96"), "value"), 0);
+    p_.Kill(SIGCONT);
+}
+
+TEST_F(NodePeers, TheHeartbeatSettingLengthensTheReapTimeoutAndCommandFiveClampsIt)
+{
+    KyTestSettingsHome home;
+    ASSERT_EQ(CKyRegistry::SetString("Razev/timeouts/heartbeat", "1"), 0u);
+    PeerProcess processor("processor", home.Folder());
+    ASSERT_TRUE(processor.Ready());
+    ASSERT_EQ(processor.Status("init"), 0);
+    ASSERT_EQ(processor.Status("node"), 0);
+    const struct {
+        const char* command;
+        long long previous;
+    } cases[] = {
+        {"command 0 5 0 0", 20000000},
+        {"command 0 5 -1 0", 20000},  // 4294967295
+        {"command 0 5 30000 0", 20000000},
+        {"command 0 5 30000 0", 30000},
+    };
+    for (const auto& c : cases) {
+        const std::string line = processor.Command(c.command);
+        EXPECT_EQ(IntField(line, "status"), 0) << line;
+        EXPECT_EQ(IntField(line, "result"), c.previous) << c.command;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// Test support: a razevpeer process (processor or surface) with its own
+// settings folder, driven one command at a time. Every JSON line it prints is
+// kept, so that a test can wait for a command's result or for a callback
+// that came earlier; Field reads one value of such a line.
+#pragma once
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dof_comm/tests/ProbeProcess.h"
+
+// The text of a value of a flat JSON line: a string without its quotes, any
+// other value as written; empty when the key is missing.
+inline std::string Field(const std::string& line, const std::string& key)
+{
+    const std::string marker = "\"" + key + "\":";
+    size_t at = line.find(marker);
+    if (at == std::string::npos)
+        return {};
+    at += marker.size();
+    if (at < line.size() && line[at] == '"') {
+        std::string text;
+        for (size_t i = at + 1; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size()) {
+                text += line[++i];
+            } else if (line[i] == '"') {
+                return text;
+            } else {
+                text += line[i];
+            }
+        }
+        return text;
+    }
+    int depth = 0;
+    size_t end = at;
+    for (; end < line.size(); ++end) {
+        const char c = line[end];
+        if (c == '[' || c == '{')
+            ++depth;
+        else if ((c == ']' || c == '}') && depth-- == 0)
+            break;
+        else if (c == ',' && depth == 0)
+            break;
+    }
+    return line.substr(at, end - at);
+}
+
+inline long long IntField(const std::string& line, const std::string& key)
+{
+    return std::atoll(Field(line, key).c_str());
+}
+
+class PeerProcess : public ProbeProcess {
+public:
+    // role: "processor" or "surface"; settingsHome: its DODOREZE_HOME.
+    PeerProcess(const char* role, const std::string& settingsHome, const std::vector<std::string>& env = {})
+        : ProbeProcess({role}, WithHome(settingsHome, env), RAZEVPEER_PATH, true)
+    {
+        ready_ = !WaitLine([](const std::string& line) { return Field(line, "kind") == "ready"; }, 10000).empty();
+    }
+
+    bool Ready() const { return ready_; }
+
+    // Sends a command; its result line, or empty when none came in time.
+    std::string Command(const std::string& command, int milliseconds = 20000)
+    {
+        if (!WriteLine(command))
+            return {};
+        const std::string sequence = std::to_string(++sequence_);
+        return WaitLine(
+            [&](const std::string& line) { return Field(line, "kind") == "result" && Field(line, "seq") == sequence; },
+            milliseconds);
+    }
+    // The status of a command's result (-1000 when there was none).
+    long long Status(const std::string& command, int milliseconds = 20000)
+    {
+        const std::string line = Command(command, milliseconds);
+        return line.empty() || Field(line, "status").empty() ? -1000 : IntField(line, "status");
+    }
+
+    // The first line not taken before that matches, read as long as needed;
+    // empty after the deadline. The line is taken.
+    std::string WaitLine(const std::function<bool(const std::string&)>& match, int milliseconds = 20000)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        for (size_t i = 0;; ++i) {
+            while (i >= lines_.size()) {
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                std::string line;
+                if (left.count() <= 0 || !ReadLine(line, static_cast<int>(left.count())))
+                    return {};
+                lines_.push_back(line);
+                taken_.push_back(false);
+            }
+            if (!taken_[i] && match(lines_[i])) {
+                taken_[i] = true;
+                return lines_[i];
+            }
+        }
+    }
+    // The next client event with that code (of any node).
+    std::string WaitEvent(int event, int milliseconds = 20000)
+    {
+        const std::string code = std::to_string(event);
+        return WaitLine(
+            [&](const std::string& line) { return Field(line, "kind") == "event" && Field(line, "event") == code; },
+            milliseconds);
+    }
+    // Every line so far, taken or not.
+    const std::vector<std::string>& Lines() const { return lines_; }
+
+private:
+    static std::vector<std::string> WithHome(const std::string& home, std::vector<std::string> env)
+    {
+        env.push_back("DODOREZE_HOME=" + home);
+        return env;
+    }
+
+    bool ready_ = false;
+    long long sequence_ = 0;
+    std::vector<std::string> lines_;
+    std::vector<bool> taken_;
+};
