@@ -10,6 +10,7 @@
 #include "platform/KyPureCallHandler.h"
 #include "platform/QLSLog.h"
 #include "protocol/api/KyTableManagerLegacy.h"
+#include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/model/RazevCrashHandlers.h"
 #include "protocol/model/RazevHandleTable.h"
 #include "protocol/model/RazevMulticastSetup.h"
@@ -63,17 +64,18 @@ RazevReal::RazevReal(int32_t priorityArgument, BrokerMaker makeBroker)
     broker->SetInterface(broker->GetInterfaceIndex(multicast.multicastInterface));
 
     m_periodicThreadPriority = RazevMapThreadPriority(ReadPeriodicThreadArgument());
-    // The place of the periodic update thread: made here with that priority
-    // and not started (the first processor or surface registration starts
-    // it).
+    // Made with that priority and not started: the first processor or
+    // surface registration starts it.
+    KyPeriodicUpdateThread::Create(m_periodicThreadPriority);
 }
 
 RazevReal::~RazevReal()
 {
     QLS::Log(QLS::kTags<QLS::kInfo>, "Stopping ***** RAZEV ");
-    // The place where the periodic update thread stops first (its running
-    // flag cleared, the thread joined), so that no cycle reaches a node
-    // that is going away.
+    // The periodic update thread stops first (joined), so that no cycle
+    // reaches a node that is going away.
+    if (KyPeriodicUpdateThread* thread = KyPeriodicUpdateThread::GetInstance())
+        thread->StopAndJoin();
 
     // Every node still registered is taken off the network (its services
     // withdrawn, its receive threads stopped) while everything it may call
@@ -83,9 +85,10 @@ RazevReal::~RazevReal()
         UnregisterNode(node);
 
     // Then what the nodes used, in this order: the processor-side and the
-    // surface-side batching states and the periodic update thread (their
-    // place), the table manager of the exported interface, the handle table
+    // surface-side batching states (their place), the periodic update
+    // thread, the table manager of the exported interface, the handle table
     // and last the broker.
+    KyPeriodicUpdateThread::Destroy();
     KyTableManagerLegacy::DestroyInstance();
     RazevHandleTable::Delete();
     m_broker.reset();

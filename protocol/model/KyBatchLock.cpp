@@ -1,0 +1,7 @@
+#include "protocol/model/KyBatchLock.h"
+
+KyLock& KyGetBatchLock()
+{
+    static KyLock lock("batch lock");
+    return lock;
+}
