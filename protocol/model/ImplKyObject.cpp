@@ -238,3 +238,17 @@ void ImplKyObject::GetPeers(KyPeerList& out)
     out.m_entries = m_peers;
     out.m_ownerNodeId = static_cast<int32_t>(m_nodeId);
 }
+
+void ImplKyObject::CallPeers(const PeerCall& call)
+{
+    KyPeerList peers;
+    GetPeers(peers);
+    DOF_KyAppNode* node = GetNode();
+    if (GetNodeId() == 0 || node == nullptr)
+        return;
+    for (size_t i = 0; i < peers.Count(); ++i) {
+        tRemoteHandleSpec spec;
+        if (peers.GetPeerSpec(i, spec, true) == 0)
+            call(*node, spec);
+    }
+}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "dof_comm/AttributeRecords.h"
@@ -93,6 +94,10 @@ public:
     int32_t ClearPeers();
     bool HasPeerNamed(const tString& name);
     void GetPeers(KyPeerList& out);
+    // From a peer snapshot, calls call with the node and each peer's handle
+    // (requester set), no lock held; nothing without a node id or a node.
+    using PeerCall = std::function<void(DOF_KyAppNode& node, const tRemoteHandleSpec& peer)>;
+    void CallPeers(const PeerCall& call);
 
     // Attributes of the object's own store.
     KyAttributes& Attributes() { return m_attributes; }
