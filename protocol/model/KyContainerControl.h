@@ -2,7 +2,9 @@
 // sees it: the client control object (its TUID, id and layout code come
 // from there), its implementation object (handle, node binding) and the
 // operations a container runs on its controls. The client control object
-// implements it; a container reaches nothing else of a control.
+// implements it; a container reaches nothing else of a control. Its
+// destructor undoes the control's memberships first (while the whole
+// control still stands), which takes it out of every container.
 #pragma once
 
 #include <cstdint>
