@@ -387,7 +387,7 @@ int32_t ImplKyProcessor::AssignSurfaceToThisProcessorOneShot(const tRemoteHandle
 
 bool ImplKyProcessor::AssignControlArray(KyContainerControl& array, const tRemoteHandleSpec& remoteArray)
 {
-    KyScopedLock hold(Controls().Lock());
+    // Runs without the object lock: it asks the remote array for its members.
     DOF_KyAppNode* node = GetNode();
     if (GetNodeId() == 0 || node == nullptr)
         return false;

@@ -8,6 +8,7 @@
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
+#include "protocol/model/KyNodeHandOffs.h"
 #include "protocol/model/tests/ContainerFixtures.h"
 
 namespace {
@@ -195,4 +196,32 @@ TEST(ImplKyProcessorTest, LayoutAndTypeLookups)
     EXPECT_EQ(all[2].objectKeyA, second.ControlImplementation().GetRemoteHandle().index);
     EXPECT_EQ(processor.Implementation().AssignToSurface(tRemoteHandleSpec::Make(1, 2, 3)),
               static_cast<int32_t>(0x80004005));
+}
+
+TEST(KyNodeHandOffsTest, RegistrationGivesThePrefixesAndTheNode)
+{
+    LoopbackNode node;
+    node.Attributes().SetAttribute(kATR_SimplePersistenceID, tString(u"ProcApp"), 0u);
+    node.Attributes().SetAttribute(kATR_SimpleUserVisibleName, tString(u"Mixer"), 0u);
+    KyProcessorLegacy processor;
+    processor.SetPersistenceID(u"Strip1");
+    RecordingControl control;
+    processor.AddControl(control);
+
+    KyNodeHandOffs::ProcessorRegistered(node, processor);
+    tString full;
+    processor.Implementation().GetStringAttributeW(kATR_FullPersistenceID, full);
+    EXPECT_EQ(full, u"ProcApp/Strip1");
+    EXPECT_EQ(control.persistencePrefix, u"ProcApp/Strip1");
+    EXPECT_EQ(processor.Implementation().GetNodeId(), static_cast<uint32_t>(node.GetNodeId()));
+    EXPECT_EQ(control.ControlImplementation().GetNode(), &node);  // the node reaches the controls
+
+    node.Attributes().SetAttribute(kATR_SimplePersistenceID, tString(u"Renamed"), 0u);
+    KyNodeHandOffs::NodeNamesChanged(node, processor.Implementation());
+    processor.Implementation().GetStringAttributeW(kATR_FullPersistenceID, full);
+    EXPECT_EQ(full, u"Renamed/Strip1");
+
+    KyNodeHandOffs::ProcessorUnregistered(processor, false);
+    EXPECT_EQ(processor.Implementation().GetNode(), nullptr);
+    EXPECT_EQ(control.Count("DetachUnlessSuppressed"), 1);
 }
