@@ -79,23 +79,18 @@ int32_t ImplKyContainerObject::GetContainedControls(std::vector<KyContainerContr
     return 0;
 }
 
-int32_t ImplKyContainerObject::GetContainedControlCount(int32_t& count)
+int32_t ImplKyContainerObject::CountControls(int32_t& count)
 {
     count = static_cast<int32_t>(m_controls.Count());
     return 0;
 }
 
-int32_t ImplKyContainerObject::GetOneContainedControlByIndex(int32_t index, tRemoteHandleSpec& control)
+int32_t ImplKyContainerObject::ControlHandleAt(int32_t index, tRemoteHandleSpec& control)
 {
     return m_controls.HandleAt(index, control);
 }
 
-int32_t ImplKyContainerObject::GetOneContainedControlByID(int32_t, tRemoteHandleSpec&)
-{
-    return 0;
-}
-
-int32_t ImplKyContainerObject::GetAllContainedControls(std::vector<DOF_RAZEV_Types::OneKyControlEntryW_WN>& controls)
+int32_t ImplKyContainerObject::DescribeControls(std::vector<DOF_RAZEV_Types::OneKyControlEntryW_WN>& controls)
 {
     m_controls.Describe(controls);
     return 0;

@@ -33,12 +33,10 @@ public:
 
     // ---- Contained controls ----
     int32_t GetContainedControls(std::vector<KyContainerControl*>& controls);
-    int32_t GetContainedControlCount(int32_t& count);
+    int32_t CountControls(int32_t& count);
     // kBadIndex (9) with the spec cleared outside 0 to count - 1.
-    int32_t GetOneContainedControlByIndex(int32_t index, tRemoteHandleSpec& control);
-    // 0, the spec untouched: controls are not looked up by id here.
-    int32_t GetOneContainedControlByID(int32_t id, tRemoteHandleSpec& control);
-    virtual int32_t GetAllContainedControls(std::vector<DOF_RAZEV_Types::OneKyControlEntryW_WN>& controls);
+    int32_t ControlHandleAt(int32_t index, tRemoteHandleSpec& control);
+    int32_t DescribeControls(std::vector<DOF_RAZEV_Types::OneKyControlEntryW_WN>& controls);
     KyLock* GetContainerLock() { return &m_controls.Lock(); }
     KyControlContainer& Controls() { return m_controls; }
 
@@ -63,4 +61,25 @@ private:
     KyControlContainer m_controls;
     // Written under the object lock.
     KyObjectNames m_names;
+};
+
+// A container that answers the control lookups of its operations class
+// (ImplKyProcessorOperations, ImplKySurfaceOperations), which other nodes
+// reach through the node.
+template <class Operations>
+class ImplKyContainerWith : public ImplKyContainerObject, public Operations {
+public:
+    using ImplKyContainerObject::ImplKyContainerObject;
+
+    int32_t GetContainedControlCount(int32_t& count) override { return CountControls(count); }
+    int32_t GetOneContainedControlByIndex(int32_t index, tRemoteHandleSpec& control) override
+    {
+        return ControlHandleAt(index, control);
+    }
+    // 0, the spec untouched: controls are not looked up by id here.
+    int32_t GetOneContainedControlByID(int32_t, tRemoteHandleSpec&) override { return 0; }
+    int32_t GetAllContainedControls(std::vector<DOF_RAZEV_Types::OneKyControlEntryW_WN>& controls) override
+    {
+        return DescribeControls(controls);
+    }
 };

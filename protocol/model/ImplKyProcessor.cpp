@@ -36,7 +36,7 @@ tRemoteHandleSpec SurfaceControlSpec(const OneKyControlEntryW_WN& entry, int32_t
 }  // namespace
 
 ImplKyProcessor::ImplKyProcessor(KyProcessorLegacy* owner)
-    : ImplKyContainerObject(kObjectType, "ImplKyProcessor"), m_owner(owner)
+    : ImplKyContainerWith(kObjectType, "ImplKyProcessor"), m_owner(owner)
 {
     Attributes().SetAttribute(kHostKindKey, RazevManagerLegacy::GetHostKind(), 0u);
 }

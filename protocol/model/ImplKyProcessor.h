@@ -14,11 +14,12 @@
 #include "dof_comm/ControlRecords.h"
 #include "dof_comm/SendRecords.h"
 #include "protocol/model/ImplKyContainerObject.h"
+#include "protocol/model/ImplKyProcessorOperations.h"
 #include "protocol/model/KyLayoutMatch.h"
 
 class KyProcessorLegacy;
 
-class ImplKyProcessor : public ImplKyContainerObject {
+class ImplKyProcessor : public ImplKyContainerWith<ImplKyProcessorOperations> {
 public:
     static constexpr int32_t kObjectType = 2;
     static constexpr int32_t kNotHeld = 20;      // removing a control the processor does not hold
@@ -62,24 +63,24 @@ public:
     // ---- Operations the node carries from other nodes ----
     int32_t AssignSurfaceToThisProcessorOneShot(const tRemoteHandleSpec& surface,
                                                 const DOF_RAZEV_Types::tProcAssignData& request,
-                                                DOF_RAZEV_Types::tProcAssignReply& reply);
-    void Send(const DOF_RAZEV_Types::ControlSendDataW_WN& data);
+                                                DOF_RAZEV_Types::tProcAssignReply& reply) override;
+    void Send(const DOF_RAZEV_Types::ControlSendDataW_WN& data) override;
 
     // ---- Virtual slots after the base's ----
     int32_t OnAttributeChanged(const AttributeChangeData& change) override;
     void OnIntAttributeSet(int32_t key, int32_t value, int32_t previous) override;
-    virtual int32_t GetContainedControlByLayoutName(int32_t code, DOF_RAZEV_Types::OneKyControlEntryW_WN& control);
-    virtual int32_t GetContainedControlByControlType(int32_t type, DOF_RAZEV_Types::OneKyControlEntryW_WN& control);
-    virtual int32_t AssignToSurface(const tRemoteHandleSpec& surface);
-    virtual int32_t AssignToSurfaceEnhanced(const tRemoteHandleSpec& surface,
-                                            const std::vector<DOF_RAZEV_Types::OneKyControlEntryW_WN>& controls);
-    virtual int32_t Unassign(const tRemoteHandleSpec& surface, bool notify);
-    virtual int32_t UnassignByFullPersistenceIDW(const tString& name, bool notify);
-    virtual int32_t AssignControlToControlByPersistenceIDW(const tRemoteHandleSpec& surface, const tString& name);
-    virtual void SyncProcessor();
-    virtual int32_t TwoWayProcessorBackdoorCommand(int32_t command, const DOF_RAZEV_Types::BackdoorSendData& data,
-                                                   DOF_RAZEV_Types::BackdoorReplyData& reply);
-    virtual void OneWayProcessorBackdoorCommand(int32_t command, const DOF_RAZEV_Types::BackdoorSendData& data);
+    int32_t GetContainedControlByLayoutName(int32_t code, DOF_RAZEV_Types::OneKyControlEntryW_WN& control) override;
+    int32_t GetContainedControlByControlType(int32_t type, DOF_RAZEV_Types::OneKyControlEntryW_WN& control) override;
+    int32_t AssignToSurface(const tRemoteHandleSpec& surface) override;
+    int32_t AssignToSurfaceEnhanced(const tRemoteHandleSpec& surface,
+                                    const std::vector<DOF_RAZEV_Types::OneKyControlEntryW_WN>& controls) override;
+    int32_t Unassign(const tRemoteHandleSpec& surface, bool notify) override;
+    int32_t UnassignByFullPersistenceIDW(const tString& name, bool notify) override;
+    int32_t AssignControlToControlByPersistenceIDW(const tRemoteHandleSpec& surface, const tString& name) override;
+    void SyncProcessor() override;
+    int32_t TwoWayProcessorBackdoorCommand(int32_t command, const DOF_RAZEV_Types::BackdoorSendData& data,
+                                           DOF_RAZEV_Types::BackdoorReplyData& reply) override;
+    void OneWayProcessorBackdoorCommand(int32_t command, const DOF_RAZEV_Types::BackdoorSendData& data) override;
     virtual int32_t SendProcessorMessage5(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
     virtual int32_t SendProcessorMessage(int32_t code);
 

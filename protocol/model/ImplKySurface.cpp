@@ -25,8 +25,7 @@ tRemoteHandleSpec ProcessorControlSpec(const OneProcessorSideControlFullAssignDa
 
 }  // namespace
 
-ImplKySurface::ImplKySurface(KySurfaceLegacy* owner)
-    : ImplKyContainerObject(kObjectType, "ImplKySurface"), m_owner(owner)
+ImplKySurface::ImplKySurface(KySurfaceLegacy* owner) : ImplKyContainerWith(kObjectType, "ImplKySurface"), m_owner(owner)
 {}
 
 ImplKySurface::~ImplKySurface() = default;
@@ -308,7 +307,7 @@ void ImplKySurface::SendToPeers(const ControlSendDataW_WN& data)
 
 void ImplKySurface::ListContainedControls(std::vector<OneKyControlEntryW_WN>& controls)
 {
-    GetAllContainedControls(controls);
+    DescribeControls(controls);
 }
 
 void ImplKySurface::RaiseSurfaceEvent(int32_t event, const char* name, void* data, int32_t dataKind)

@@ -14,10 +14,11 @@
 #include "dof_comm/AssignmentRecords.h"
 #include "dof_comm/AttributeRecords.h"
 #include "protocol/model/ImplKyContainerObject.h"
+#include "protocol/model/ImplKySurfaceOperations.h"
 
 class KySurfaceLegacy;
 
-class ImplKySurface : public ImplKyContainerObject {
+class ImplKySurface : public ImplKyContainerWith<ImplKySurfaceOperations> {
 public:
     static constexpr int32_t kObjectType = 3;
     static constexpr int32_t kNotHeld = 20;
@@ -53,21 +54,21 @@ public:
     void ThawSurface();
 
     // ---- Operations the node carries from other nodes ----
-    void Send(const DOF_RAZEV_Types::ControlSendDataW_WN& data);
+    void Send(const DOF_RAZEV_Types::ControlSendDataW_WN& data) override;
 
     // ---- Virtual slots after the base's ----
     int32_t OnAttributeChanged(const AttributeChangeData& change) override;
-    virtual int32_t AssignProcessorToThisSurfaceOneShot(const DOF_RAZEV_Types::tProcessorToSurfaceAssignData& request,
-                                                        DOF_RAZEV_Types::tProcessorToSurfaceAssignReply& reply);
-    virtual int32_t TransferAttributesToSurface(const std::vector<DOF_RAZEV_Types::OneFullAttributeW>& attributes);
-    virtual int32_t Unassign(const tRemoteHandleSpec& processor, bool notify);
-    virtual int32_t UnassignByFullPersistenceIDW(const tString& name, bool notify);
-    virtual int32_t TwoWaySurfaceBackdoorCommand(int32_t command, const DOF_RAZEV_Types::BackdoorSendData& data,
-                                                 DOF_RAZEV_Types::BackdoorReplyData& reply);
-    virtual void OneWaySurfaceBackdoorCommand(int32_t command, const DOF_RAZEV_Types::BackdoorSendData& data);
-    virtual int32_t FreezeSurface(int32_t& status);
-    virtual int32_t ThawControlRoundTrip(int32_t& status);
-    virtual void ThawControlOneWay();
+    int32_t AssignProcessorToThisSurfaceOneShot(const DOF_RAZEV_Types::tProcessorToSurfaceAssignData& request,
+                                                DOF_RAZEV_Types::tProcessorToSurfaceAssignReply& reply) override;
+    int32_t TransferAttributesToSurface(const std::vector<DOF_RAZEV_Types::OneFullAttributeW>& attributes) override;
+    int32_t Unassign(const tRemoteHandleSpec& processor, bool notify) override;
+    int32_t UnassignByFullPersistenceIDW(const tString& name, bool notify) override;
+    int32_t TwoWaySurfaceBackdoorCommand(int32_t command, const DOF_RAZEV_Types::BackdoorSendData& data,
+                                         DOF_RAZEV_Types::BackdoorReplyData& reply) override;
+    void OneWaySurfaceBackdoorCommand(int32_t command, const DOF_RAZEV_Types::BackdoorSendData& data) override;
+    int32_t FreezeSurface(int32_t& status) override;
+    int32_t ThawControlRoundTrip(int32_t& status) override;
+    void ThawControlOneWay() override;
 
     // ---- Internal operations ----
     int32_t FindContainedControlById(uint32_t id, KyContainerControl*& control);
