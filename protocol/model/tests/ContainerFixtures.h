@@ -168,6 +168,18 @@ public:
         ImplKySurface* surface = Find<ImplKySurface>(handle);
         return surface != nullptr ? surface->Unassign(peer, flag) : 12;
     }
+    int32_t RemoteViaNodeProcessorUnassign(const tRemoteHandleSpec& handle, const tRemoteHandleSpec& peer,
+                                           bool flag) override
+    {
+        calls.push_back("ProcessorUnassign");
+        ImplKyProcessor* processor = Find<ImplKyProcessor>(handle);
+        return processor != nullptr ? processor->Unassign(peer, flag) : 11;
+    }
+    int32_t RemoteViaNodeSurfaceUnassignByNodeID(const tRemoteHandleSpec&, int32_t, bool) override
+    {
+        calls.push_back("SurfaceUnassignByNodeID");
+        return 0;
+    }
     int32_t RemoteViaNodeProcessorUnassignByNodeID(const tRemoteHandleSpec&, int32_t, bool) override
     {
         calls.push_back("ProcessorUnassignByNodeID");

@@ -308,3 +308,33 @@ TEST_F(ExchangeTest, UnassignmentsAndUnassignAll)
     processor_.Implementation().UnassignFromAllSurfaces(true);
     EXPECT_EQ(node_.Count("SurfaceUnassign"), 1);
 }
+
+TEST_F(ExchangeTest, ASurfaceLeavingItsProcessorsTellsThemWithNotify)
+{
+    ScriptedSurface s;
+    Assign(s);
+    RecordingControl control;
+    s.surface.AddControl(control);
+    s.surface.Unassign(true);
+    EXPECT_EQ(node_.Count("ProcessorUnassign"), 1);
+    EXPECT_EQ(control.Count("UnassignThisRemoteSurfaceControl"), 1);
+    KyPeerList peers;
+    processor_.Implementation().GetPeers(peers);
+    EXPECT_EQ(peers.Count(), 0u);  // the processor let the surface go
+    s.surface.Implementation().GetPeers(peers);
+    EXPECT_EQ(peers.Count(), 0u);
+}
+
+TEST_F(ExchangeTest, AProcessorDroppingANodeKeepsItsOwnList)
+{
+    ScriptedSurface s;
+    Assign(s);
+    processor_.Implementation().UnassignAllOfNode(0x51, true);
+    EXPECT_EQ(processorControl_.Count("DropAssignmentsToNode"), 1);
+    EXPECT_EQ(node_.Count("SurfaceUnassignByNodeID"), 1);
+    KyPeerList peers;
+    processor_.Implementation().GetPeers(peers);
+    EXPECT_EQ(peers.Count(), 1u);
+    processor_.Implementation().UnassignAllOfNode(0x51, false);
+    EXPECT_EQ(node_.Count("SurfaceUnassignByNodeID"), 1);
+}
