@@ -190,6 +190,25 @@ def write_operations(rows, local_class, out_path, description):
         w("    virtual %s %s(%s) = 0;" % (r.result, r.local_operation,
                                          ", ".join(qualify(d) for d in r.operation_parameters())))
     w("};")
+    w("")
+    w("// A %s that hands every operation to Impl::Answer<N, R>(arguments...)," % cls)
+    w("// N the first node method of the operation and R its result type, for an")
+    w("// object that answers them in one place.")
+    w("template <class Impl>")
+    w("class %sForwarder : public %s {" % (cls, cls))
+    w("public:")
+    seen = set()
+    for r in rows:
+        if r.local_class != local_class or r.local_operation in seen:
+            continue
+        seen.add(r.local_operation)
+        w("    %s %s(%s) override" % (r.result, r.local_operation,
+                                     ", ".join(qualify(d) for d in r.operation_parameters())))
+        w("    {")
+        w("        return static_cast<Impl*>(this)->template Answer<%d, %s>(%s);" %
+          (r.m.number, r.result, ", ".join(r.argument_names())))
+        w("    }")
+    w("};")
     write_file(out_path, lines)
 
 
@@ -259,7 +278,7 @@ def proxy_call(r):
     args = [p.name for p in r.m.parameters]
     if r.m.extra:
         args.append(r.m.extra[1])
-    return "proxy.%s(%s)" % (r.m.name, ", ".join(args))
+    return "remoteProxy.%s(%s)" % (r.m.name, ", ".join(args))
 
 
 def write_member(w, r):
@@ -310,7 +329,8 @@ def write_member(w, r):
     else:
         if r.batch_lock:
             w("        DOF_RemoteCallSharedSide batchLock;")
-        w("        DOF_LocalObject<%s> local(handle);" % ops_class(r.lookup_class()))
+        lookup = OBJECT_CLASS if r.local_class == OBJECT_CLASS else ops_class(r.lookup_class())
+        w("        DOF_LocalObject<%s> local(handle);" % lookup)
         fmt = line_format(r.local_form, "local", r.field)
         word = ", local.Address()" if ":" in r.local_form else ""
         w("        QLS::Log(%s, %s, %s, OwnerWord(), handle.nodeId, local.Found()%s%s);" %
@@ -330,12 +350,12 @@ def write_member(w, r):
             w("        return;")
     w("    }")
     fmt = line_format(r.remote_form, "remote", r.field)
-    w("    std::shared_ptr<KyDOF::Node::IDOF_KyNode> peer;")
-    w("    const bool found = FindPeer(handle.nodeId, peer);")
-    w("    QLS::Log(%s, %s, %s, OwnerWord(), handle.nodeId, found ? 1 : 0%s);" %
+    w("    std::shared_ptr<KyDOF::Node::IDOF_KyNode> remoteNode;")
+    w("    const bool remoteFound = FindPeer(handle.nodeId, remoteNode);")
+    w("    QLS::Log(%s, %s, %s, OwnerWord(), handle.nodeId, remoteFound ? 1 : 0%s);" %
       (tags(0, remote_category, r.category + 7 if r.category else None), c_string(fmt), sig, field_value))
     w("    KyLogCallDepthGuard scope;")
-    w("    if (!found)")
+    w("    if (!remoteFound)")
     w("        %s;" % ("return " + r.not_found if r.answers else "return"))
     exception_line = "Exception occurred during %s::%s" % (REDIRECTOR, r.member)
     note = None
@@ -352,7 +372,7 @@ def write_member(w, r):
     w("    static constexpr DOF_PeerCallFailure kFailure{%s, %s, \"%s\"};" %
       (c_string(note) if note else "nullptr", c_string(exception_line), r.member))
     w("    try {")
-    w("        KyDOF::Node::IDOF_KyNode& proxy = PeerToCall(handle.nodeId, *peer);")
+    w("        KyDOF::Node::IDOF_KyNode& remoteProxy = PeerToCall(handle.nodeId, *remoteNode);")
     if r.m.kind == "two-way-status":
         w("        return %s;" % proxy_call(r))
     else:

@@ -22,6 +22,9 @@ KyProcessorLegacy::KyProcessorLegacy()
 
 KyProcessorLegacy::~KyProcessorLegacy()
 {
+    // No call from another node reaches the implementation (and through it
+    // this object's callbacks) once the teardown begins.
+    m_implementation->CloseToCalls();
     UndoMemberships();
     ReleaseHeldControls();
 }

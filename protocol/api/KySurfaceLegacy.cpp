@@ -12,6 +12,9 @@ KySurfaceLegacy::KySurfaceLegacy()
 
 KySurfaceLegacy::~KySurfaceLegacy()
 {
+    // No call from another node reaches the implementation (and through it
+    // this object's callbacks) once the teardown begins.
+    m_implementation->CloseToCalls();
     UndoMemberships();
     ReleaseHeldControls();
 }

@@ -14,6 +14,7 @@ ImplKyContainerObject::ImplKyContainerObject(int32_t objectType, const std::stri
 
 ImplKyContainerObject::~ImplKyContainerObject()
 {
+    CloseToCalls();
     SetState(kStateDestroying);
     m_controls.Clear();
 }

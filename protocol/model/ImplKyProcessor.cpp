@@ -41,7 +41,10 @@ ImplKyProcessor::ImplKyProcessor(KyProcessorLegacy* owner)
     Attributes().SetAttribute(kHostKindKey, RazevManagerLegacy::GetHostKind(), 0u);
 }
 
-ImplKyProcessor::~ImplKyProcessor() = default;
+ImplKyProcessor::~ImplKyProcessor()
+{
+    CloseToCalls();
+}
 
 // ---- Client calls ----
 

@@ -28,7 +28,10 @@ tRemoteHandleSpec ProcessorControlSpec(const OneProcessorSideControlFullAssignDa
 ImplKySurface::ImplKySurface(KySurfaceLegacy* owner) : ImplKyContainerWith(kObjectType, "ImplKySurface"), m_owner(owner)
 {}
 
-ImplKySurface::~ImplKySurface() = default;
+ImplKySurface::~ImplKySurface()
+{
+    CloseToCalls();
+}
 
 // ---- Client calls ----
 

@@ -8,6 +8,7 @@
 DOF_KyAppNode::DOF_KyAppNode(KyNodeClient& client) : DOF_KyNode(client)
 {
     nodeId_ = static_cast<int32_t>(KyMakeUniqueId());
+    Redirector().SetNodeID(nodeId_);
 }
 
 DOF_KyAppNode::~DOF_KyAppNode() = default;
@@ -131,7 +132,10 @@ int32_t DOF_KyAppNode::ReadWholeFile(const tString&, std::vector<uint8_t>& bytes
     bytes.clear();
     return kNotImplemented;
 }
-void DOF_KyAppNode::SetOnline(bool) {}
+void DOF_KyAppNode::SetOnline(bool online)
+{
+    Redirector().SetNodeOnline(online);
+}
 void DOF_KyAppNode::SetShuttingDown(bool) {}
 int32_t DOF_KyAppNode::DisconnectAllPeers()
 {

@@ -6,7 +6,8 @@
 DOF_KyNode::DOF_KyNode(KyNodeClient& client)
     : DOF_KyNodeBrowser(client),
       module_(std::make_unique<KyDOF::ServerModule>("RAZEV_Node_Browser", "", kServerPriority)),
-      stub_(std::make_unique<KyDOF::Node::SDOF_KyNode>(this))
+      stub_(std::make_unique<KyDOF::Node::SDOF_KyNode>(this)),
+      redirector_(*this)
 {}
 
 DOF_KyNode::~DOF_KyNode()
@@ -83,8 +84,11 @@ int32_t DOF_KyNode::RemoteSendType3(const KyDOF::Node::Handle&, const DOF_RAZEV_
 {
     return kNotImplemented;
 }
-void DOF_KyNode::RemoteViaNodeControlSend(const KyDOF::Node::Handle&, const DOF_RAZEV_Types::ControlSendDataW_WN&, bool)
-{}
+void DOF_KyNode::RemoteViaNodeControlSend(const KyDOF::Node::Handle& handle,
+                                          const DOF_RAZEV_Types::ControlSendDataW_WN& data, bool flag)
+{
+    redirector_.RemoteViaNodeControlSend(handle, data, flag);
+}
 int32_t DOF_KyNode::ReceiveKnobMapSets(int32_t, const KyDOF::Node::Seq<DOF_RAZEV_Types::KnobMapSetRecordW>&,
                                        const KyDOF::Node::Seq<DOF_RAZEV_Types::IdPair>&,
                                        const KyDOF::Node::Seq<DOF_RAZEV_Types::KnobMapRecord>&,

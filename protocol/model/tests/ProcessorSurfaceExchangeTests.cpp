@@ -4,6 +4,8 @@
 // visibility count, and the departure of a node.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "platform/tests/QLSTestCapture.h"
@@ -337,4 +339,46 @@ TEST_F(ExchangeTest, AProcessorDroppingANodeKeepsItsOwnList)
     EXPECT_EQ(peers.Count(), 1u);
     processor_.Implementation().UnassignAllOfNode(0x51, false);
     EXPECT_EQ(node_.Count("SurfaceUnassignByNodeID"), 1);
+}
+
+// A surface destroyed on one thread while a node call to it runs on
+// another: the destruction waits for the call, which finishes on a whole
+// surface (ASan would report the use of a freed one).
+TEST(ObjectDestroyedDuringACall, TheDestructionWaitsForTheCall)
+{
+    FakeNodeClient client;
+    DOF_KyAppNode node(client);
+    auto surface = std::make_unique<KySurfaceLegacy>();
+    surface->Implementation().AttachNode(&node, static_cast<uint32_t>(node.GetNodeId()));
+    RecordingControl control;
+    surface->AddControl(control);
+    tRemoteHandleSpec handle;
+    ASSERT_EQ(surface->Implementation().GetRemoteHandleSpec(handle), 0);
+    const KyObjectHandle tableHandle{handle.objectKeyA, handle.objectKeyB};
+
+    std::atomic<bool> inCall{false};
+    surface->RegisterOnSurfaceCallback([&](int32_t event, int32_t, KyNodeEventPayload data) {
+        if (event != ImplKySurface::kEVT_Frozen || data.kind != kPayloadInt)
+            return;
+        inCall.store(true);
+        inCall.notify_all();
+        // Go on only once the destruction has begun: the table no longer
+        // finds the surface.
+        ImplKyObject* found = nullptr;
+        while (RazevHandleTable::Lookup(tableHandle, found) == 0 && found != nullptr)
+            std::this_thread::yield();
+    });
+    int32_t status = 0;
+    int32_t result = -1;
+    std::thread caller([&] { result = node.RemoteViaNodeSurfaceFreezeSurface(handle, status); });
+    inCall.wait(false);
+    surface.reset();  // waits for the call under way
+    caller.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(control.Count("QuickFreeze+"), 1);  // the call finished its work
+    EXPECT_TRUE(control.GetMembershipList().Entries().empty());
+
+    // Afterwards the handle names nothing: the surface family's not-found.
+    EXPECT_EQ(node.RemoteViaNodeSurfaceFreezeSurface(handle, status), 12);
 }
