@@ -1,7 +1,6 @@
 // Fixtures of the processor and surface tests: a control that records what
-// its container asks of it, and a node that carries the object operations
-// of its peers to the objects of this process by their handles, as the
-// node's own routing does for local objects.
+// its container asks of it, and an application node that counts the
+// processor and surface operations its routing carries.
 #pragma once
 
 #include <memory>
@@ -13,7 +12,6 @@
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
 #include "protocol/model/KyContainerControl.h"
-#include "protocol/model/RazevHandleTable.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
 #include "protocol/nodes/tests/FakeNodeClient.h"
@@ -107,9 +105,8 @@ private:
     uint32_t m_id;
 };
 
-// Carries the processor and surface operations it is asked for to the
-// object of this process that the handle names (nothing for others), and
-// counts them.
+// The application node with its own routing of object operations, counting
+// the processor and surface operations it is asked for.
 class LoopbackNode : public DOF_KyAppNode {
 public:
     LoopbackNode() : DOF_KyAppNode(client) {}
@@ -117,88 +114,57 @@ public:
     FakeNodeClient client;
     std::vector<std::string> calls;
 
-    template <class T>
-    T* Find(const tRemoteHandleSpec& handle)
-    {
-        ImplKyObject* object = nullptr;
-        if (RazevHandleTable::Lookup({handle.objectKeyA, handle.objectKeyB}, object) != 0)
-            return nullptr;
-        return dynamic_cast<T*>(object);
-    }
-
     int32_t RemoteViaNodeSurfaceFreezeSurface(const tRemoteHandleSpec& handle, int32_t& answer) override
     {
         calls.push_back("FreezeSurface");
-        ImplKySurface* surface = Find<ImplKySurface>(handle);
-        return surface != nullptr ? surface->FreezeSurface(answer) : 12;
+        return DOF_KyAppNode::RemoteViaNodeSurfaceFreezeSurface(handle, answer);
     }
     void RemoteViaNodeSurfaceSend(const tRemoteHandleSpec& handle,
                                   const DOF_RAZEV_Types::ControlSendDataW_WN& data) override
     {
         calls.push_back("SurfaceSend");
-        if (ImplKySurface* surface = Find<ImplKySurface>(handle))
-            surface->Send(data);
+        DOF_KyAppNode::RemoteViaNodeSurfaceSend(handle, data);
     }
     void RemoteViaNodeProcessorSend(const tRemoteHandleSpec& handle,
                                     const DOF_RAZEV_Types::ControlSendDataW_WN& data) override
     {
         calls.push_back("ProcessorSend");
-        if (ImplKyProcessor* processor = Find<ImplKyProcessor>(handle))
-            processor->Send(data);
+        DOF_KyAppNode::RemoteViaNodeProcessorSend(handle, data);
     }
     int32_t RemoteViaNodeSurfaceTwoWaySurfaceBackdoorCommand(const tRemoteHandleSpec& handle, int32_t command,
                                                              const DOF_RAZEV_Types::BackdoorSendData& data,
                                                              DOF_RAZEV_Types::BackdoorReplyData& reply) override
     {
         calls.push_back("TwoWaySurfaceBackdoor");
-        ImplKySurface* surface = Find<ImplKySurface>(handle);
-        return surface != nullptr ? surface->TwoWaySurfaceBackdoorCommand(command, data, reply) : 12;
+        return DOF_KyAppNode::RemoteViaNodeSurfaceTwoWaySurfaceBackdoorCommand(handle, command, data, reply);
     }
     void RemoteViaNodeSurfaceOneWaySurfaceBackdoorCommand(const tRemoteHandleSpec& handle, int32_t command,
                                                           const DOF_RAZEV_Types::BackdoorSendData& data) override
     {
         calls.push_back("OneWaySurfaceBackdoor");
-        if (ImplKySurface* surface = Find<ImplKySurface>(handle))
-            surface->OneWaySurfaceBackdoorCommand(command, data);
+        DOF_KyAppNode::RemoteViaNodeSurfaceOneWaySurfaceBackdoorCommand(handle, command, data);
     }
     int32_t RemoteViaNodeSurfaceUnassign(const tRemoteHandleSpec& handle, const tRemoteHandleSpec& peer,
                                          bool flag) override
     {
         calls.push_back("SurfaceUnassign");
-        ImplKySurface* surface = Find<ImplKySurface>(handle);
-        return surface != nullptr ? surface->Unassign(peer, flag) : 12;
+        return DOF_KyAppNode::RemoteViaNodeSurfaceUnassign(handle, peer, flag);
     }
     int32_t RemoteViaNodeProcessorUnassign(const tRemoteHandleSpec& handle, const tRemoteHandleSpec& peer,
                                            bool flag) override
     {
         calls.push_back("ProcessorUnassign");
-        ImplKyProcessor* processor = Find<ImplKyProcessor>(handle);
-        return processor != nullptr ? processor->Unassign(peer, flag) : 11;
+        return DOF_KyAppNode::RemoteViaNodeProcessorUnassign(handle, peer, flag);
     }
-    int32_t RemoteViaNodeSurfaceUnassignByNodeID(const tRemoteHandleSpec&, int32_t, bool) override
+    int32_t RemoteViaNodeSurfaceUnassignByNodeID(const tRemoteHandleSpec& handle, int32_t nodeId, bool flag) override
     {
         calls.push_back("SurfaceUnassignByNodeID");
-        return 0;
+        return DOF_KyAppNode::RemoteViaNodeSurfaceUnassignByNodeID(handle, nodeId, flag);
     }
-    int32_t RemoteViaNodeProcessorUnassignByNodeID(const tRemoteHandleSpec&, int32_t, bool) override
+    int32_t RemoteViaNodeProcessorUnassignByNodeID(const tRemoteHandleSpec& handle, int32_t nodeId, bool flag) override
     {
         calls.push_back("ProcessorUnassignByNodeID");
-        return 0;
-    }
-    int32_t RemoteViaNodeSurfaceAssignProcessorToThisSurfaceOneShot(
-        const tRemoteHandleSpec& handle, const DOF_RAZEV_Types::tProcessorToSurfaceAssignData& request,
-        DOF_RAZEV_Types::tProcessorToSurfaceAssignReply& reply) override
-    {
-        ImplKySurface* surface = Find<ImplKySurface>(handle);
-        return surface != nullptr ? surface->AssignProcessorToThisSurfaceOneShot(request, reply) : 12;
-    }
-    int32_t RemoteViaNodeProcessorAssignSurfaceToThisProcessorOneShot(const tRemoteHandleSpec& handle,
-                                                                      const tRemoteHandleSpec& peer,
-                                                                      const DOF_RAZEV_Types::tProcAssignData& request,
-                                                                      DOF_RAZEV_Types::tProcAssignReply& reply) override
-    {
-        ImplKyProcessor* processor = Find<ImplKyProcessor>(handle);
-        return processor != nullptr ? processor->AssignSurfaceToThisProcessorOneShot(peer, request, reply) : 11;
+        return DOF_KyAppNode::RemoteViaNodeProcessorUnassignByNodeID(handle, nodeId, flag);
     }
 
     int32_t Count(const std::string& call) const

@@ -12,6 +12,7 @@
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/model/KyAttributeRelay.h"
+#include "protocol/model/RazevHandleTable.h"
 #include "protocol/model/tests/ContainerFixtures.h"
 #include "protocol/nodes/KyFreezePasses.h"
 
