@@ -158,6 +158,9 @@ inline constexpr bool kShortReceiveWait = false;
 template <class Iface, uint16_t Number, class Kind, auto Operation, class... Params>
 struct Method {
     static constexpr uint16_t kNumber = Number;
+    // The target operation: a member of Target, or a function taking the
+    // target first.
+    static constexpr auto kOperation = Operation;
     using Target = typename Iface::Target;
     using Result = KindResult<Kind>;
     using Values = std::tuple<typename Params::Value...>;

@@ -27,6 +27,20 @@ COLUMNS = {
     "no-object": 1,         # the status answered when the leading handle names no object
     "shares-operation": 0,  # the operation is declared by an earlier row
     "extra": 3,             # type, name and value of a fixed last argument of the operation
+    # The call redirector's columns (generate_redirector.py): what the node
+    # does with a method whose handle names an object anywhere on the network.
+    "local": 2,             # class and operation of the object found in this process
+    "local-refused": 0,     # routed to the owning node, but refused when that is this one
+    "unprovided": 1,        # not provided: the answer (0, 5, or rnid: 0 with the int as rnid)
+    "constant": 1,          # a constant answer, nothing logged or looked up
+    "batch-lock": 0,        # the local path holds the shared side of the remote-call lock
+    "answers": 0,           # a one-way method whose member still answers a status
+    "log": 1,               # the routing lines: plain, or the word naming the found object
+    "lines": 2,             # the routing lines' local and remote forms, where they differ from log's
+    "field": 2,             # a last field of both routing lines: its label and value
+    "category": 1,          # the extra log category of the local line (7 higher remotely)
+    "attribute-log": 0,     # log categories 33 and 40 in place of 31 and 38
+    "exception": 1,         # a variant of the line written when the peer call raises
 }
 # Inputs of these types are taken by value, every other input by constant
 # reference, outputs and in-out values by reference.

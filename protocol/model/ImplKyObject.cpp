@@ -16,8 +16,36 @@ ImplKyObject::~ImplKyObject()
         KyScopedLock hold(m_peerLock);
         m_peers.clear();
     }
-    RazevHandleTable::Remove(m_handle, m_handleTable);
+    CloseToCalls();
     m_state = kStateDestroyed;
+}
+
+void ImplKyObject::CloseToCalls()
+{
+    // Leases are taken under the table's lock, which the release takes
+    // too: once it is done, no lease begins.
+    if (!m_closedToCalls.exchange(true))
+        RazevHandleTable::Remove(m_handle, m_handleTable);
+    // A call that destroys the object it was made to waits only for the
+    // others.
+    const int32_t own = KyObjectCallLease::HeldByThisThread(this);
+    for (int32_t under = m_callsUnderWay.load(); under > own; under = m_callsUnderWay.load())
+        m_callsUnderWay.wait(under);
+}
+
+bool ImplKyObject::LeaseForCall(KyObjectCallLease& lease)
+{
+    if (m_closedToCalls.load())
+        return false;
+    m_callsUnderWay.fetch_add(1);
+    lease.Take(this);
+    return true;
+}
+
+void ImplKyObject::EndCall()
+{
+    if (m_callsUnderWay.fetch_sub(1) == 1)
+        m_callsUnderWay.notify_all();
 }
 
 void ImplKyObject::SetNode(DOF_KyAppNode* node, uint32_t nodeId)
@@ -237,4 +265,18 @@ void ImplKyObject::GetPeers(KyPeerList& out)
     KyScopedLock hold(PeerLock());
     out.m_entries = m_peers;
     out.m_ownerNodeId = static_cast<int32_t>(m_nodeId);
+}
+
+void ImplKyObject::CallPeers(const PeerCall& call)
+{
+    KyPeerList peers;
+    GetPeers(peers);
+    DOF_KyAppNode* node = GetNode();
+    if (GetNodeId() == 0 || node == nullptr)
+        return;
+    for (size_t i = 0; i < peers.Count(); ++i) {
+        tRemoteHandleSpec spec;
+        if (peers.GetPeerSpec(i, spec, true) == 0)
+            call(*node, spec);
+    }
 }

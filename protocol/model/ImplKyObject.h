@@ -5,12 +5,15 @@
 // peers, and it builds the object's tRemoteHandleSpec.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "dof_comm/AttributeRecords.h"
 #include "framework/TString.h"
 #include "platform/KyLock.h"
+#include "protocol/model/KyObjectCallLease.h"
 #include "protocol/model/KyPeerList.h"
 #include "protocol/model/KyRemoteHandle.h"
 #include "protocol/nodes/KyAttributes.h"
@@ -74,6 +77,14 @@ public:
     int32_t GetAttachmentCount() const { return m_attachments; }
 
     KyObjectHandle GetRemoteHandle() const { return m_handle; }
+    // Releases the handle, so that the handle table finds the object no
+    // more, then waits until the calls that other threads began through the
+    // table (KyObjectCallLease) have returned. Every subclass's destructor
+    // runs it first, before any of its parts goes; it runs once.
+    void CloseToCalls();
+    // Under the handle table's lock: a lease for a call, unless the object
+    // is closing.
+    bool LeaseForCall(KyObjectCallLease& lease);
     // Clears the handle spec; kNoNodeId without a node id, kHandleNotLive when the
     // handle table no longer knows the handle; else 0 with node id, index and
     // serial.
@@ -93,6 +104,10 @@ public:
     int32_t ClearPeers();
     bool HasPeerNamed(const tString& name);
     void GetPeers(KyPeerList& out);
+    // From a peer snapshot, calls call with the node and each peer's handle
+    // (requester set), no lock held; nothing without a node id or a node.
+    using PeerCall = std::function<void(DOF_KyAppNode& node, const tRemoteHandleSpec& peer)>;
+    void CallPeers(const PeerCall& call);
 
     // Attributes of the object's own store.
     KyAttributes& Attributes() { return m_attributes; }
@@ -133,7 +148,10 @@ protected:
     void OwnAttributeStore() { m_attributes.SetImplKyObject(this); }
 
 private:
+    friend class KyObjectCallLease;
     KyLock& PeerLock();
+    // A lease given back: the count falls and a closing destructor wakes.
+    void EndCall();
 
     uint32_t m_state = kStateAlive;
     KyAttributes m_attributes;
@@ -145,6 +163,11 @@ private:
     tString m_fullInternalName;
     KyObjectHandle m_handle;
     uint32_t m_handleTable = 0;  // which of the process's tables holds it
+    // Calls under way through the handle table; closed once the handle is
+    // released (both written under the table's lock, read by the closing
+    // destructor).
+    std::atomic<int32_t> m_callsUnderWay{0};
+    std::atomic<bool> m_closedToCalls{false};
     // Guarded by PeerLock(), which is the borrowed object lock or m_peerLock
     // as the subclass decides at run time: no single lock to name here.
     std::vector<KyPeerEntry> m_peers;

@@ -48,7 +48,7 @@ KyPeriodicUpdateThread* KyPeriodicUpdateThread::Create(int32_t priority)
 {
     KyScopedLock hold(g_creationLock);
     if (g_instance == nullptr)
-        g_instance = new KyPeriodicUpdateThread(priority);
+        g_instance = new KyPeriodicUpdateThread(priority, true);
     return g_instance;
 }
 
@@ -94,7 +94,8 @@ KyPeriodicUpdateThread::NodeCalls& KyPeriodicUpdateThread::Calls()
     return *g_calls;
 }
 
-KyPeriodicUpdateThread::KyPeriodicUpdateThread(int32_t priority) : stopEvent_(1, 0, kThreadName)
+KyPeriodicUpdateThread::KyPeriodicUpdateThread(int32_t priority, bool ownThread)
+    : ownThread_(ownThread), stopEvent_(1, 0, kThreadName)
 {
     SetName(kThreadName);
     SetPriority(priority);
@@ -111,6 +112,12 @@ KyPeriodicUpdateThread::KyPeriodicUpdateThread(int32_t priority) : stopEvent_(1,
 KyPeriodicUpdateThread::~KyPeriodicUpdateThread()
 {
     StopAndJoin();
+}
+
+void KyPeriodicUpdateThread::Start()
+{
+    if (ownThread_)
+        KyThread::Start();
 }
 
 void KyPeriodicUpdateThread::StopAndJoin()

@@ -72,7 +72,14 @@ public:
     // own). Only while the thread does not run.
     static void SetNodeCalls(std::unique_ptr<NodeCalls> calls);
 
+    // A thread object that is not the singleton. With ownThread false it
+    // never starts a thread: its cycles run only when RunCycles is called
+    // (tests drive the clocks by hand).
+    KyPeriodicUpdateThread(int32_t priority, bool ownThread);
     ~KyPeriodicUpdateThread() override;
+
+    // Starts the body unless the object runs without a thread of its own.
+    void Start() override;
 
     // Clears the running flag, wakes the thread and joins it. The library
     // manager's stop calls it before anything else is taken down.
@@ -122,14 +129,12 @@ public:
     bool IsLooping() const { return running_.load(); }
 
     // One pass of cycle A and cycle B at the time given; the body runs it
-    // after every pause. Public for tests, which drive the clocks by hand.
+    // after every pause.
     void RunCycles(const KyTime& now);
 
     void Run() override;
 
 private:
-    explicit KyPeriodicUpdateThread(int32_t priority);
-
     struct Deadline {
         KyTime due;
         int64_t period = 0;
@@ -169,6 +174,7 @@ private:
     std::vector<Visit> visits_ KY_GUARDED_BY(linkLock_);
     KyEvent visitEnded_{1, 0};
 
+    const bool ownThread_;
     std::atomic<bool> stopping_{false};
     std::atomic<bool> running_{false};
     std::atomic<bool> stopRequested_{false};

@@ -80,6 +80,18 @@ int32_t Lookup(KyObjectHandle handle, ImplKyObject*& object)
     return result;
 }
 
+int32_t LeaseForCall(KyObjectHandle handle, KyObjectCallLease& lease)
+{
+    lease.Release();
+    KyHandleTable& table = Instance();
+    KyScopedLock hold(table.GetLock());
+    ImplKyObject* object = nullptr;
+    const int32_t result = Lookup(handle, object);
+    if (object != nullptr)
+        object->LeaseForCall(lease);
+    return result;
+}
+
 int32_t Check(KyObjectHandle handle)
 {
     KyHandleTable& table = Instance();

@@ -10,6 +10,7 @@
 #include "protocol/model/KyRemoteHandle.h"
 
 class ImplKyObject;
+class KyObjectCallLease;
 
 namespace RazevHandleTable {
 
@@ -35,6 +36,11 @@ void Remove(KyObjectHandle handle, uint32_t table);
 // 0 and the object (null for an entry not in use); 9 for an index outside
 // the table, 25 for a stale serial, with null.
 int32_t Lookup(KyObjectHandle handle, ImplKyObject*& object);
+// 0 with a lease on the object when the handle names a live object that is
+// open to calls; otherwise Lookup's status (0 for an empty entry or a closing
+// object) and no lease. The lease keeps the object from being destroyed until
+// it is given back (KyObjectCallLease).
+int32_t LeaseForCall(KyObjectHandle handle, KyObjectCallLease& lease);
 // kNotLive when Lookup fails; else kNoObject for an empty entry; else the
 // sum of kNoParent (neither a parent processor nor a parent surface) and
 // kNoNode (bound to no node). Asks the object under the table's lock, so the

@@ -77,6 +77,7 @@ void ListClients(const std::vector<KyRegisteredObject>& records, std::vector<Cli
 DOF_KyAppNode::DOF_KyAppNode(KyNodeClient& client) : DOF_KyNode(client)
 {
     nodeId_ = static_cast<int32_t>(KyMakeUniqueId());
+    Redirector().SetNodeID(nodeId_);
     KyReapTimeout::ReadHeartbeatSetting();
     KyReadNoRefreshSetting();
     KyAttributes& store = Attributes();
@@ -322,6 +323,7 @@ bool DOF_KyAppNode::FindByPersistencePath(const std::vector<tString>&, size_t)
 void DOF_KyAppNode::SetOnline(bool online)
 {
     online_.store(online);
+    Redirector().SetNodeOnline(online);
 }
 
 void DOF_KyAppNode::SetShuttingDown(bool shuttingDown)

@@ -30,7 +30,8 @@ uint32_t DrawInstanceNumber()
 DOF_KyNode::DOF_KyNode(KyNodeClient& client)
     : DOF_KyNodeBrowser(client),
       module_(std::make_unique<KyDOF::ServerModule>(KyDOF::kNodeBrowserServiceType, "", kServerPriority)),
-      stub_(std::make_unique<KyDOF::Node::SDOF_KyNode>(this))
+      stub_(std::make_unique<KyDOF::Node::SDOF_KyNode>(this)),
+      redirector_(*this)
 {
     // The module serves the stub at object index 0 from the start; it
     // receives nothing before the node is published.
@@ -96,7 +97,6 @@ int32_t DOF_KyNode::WithdrawService()
     WithdrawServiceFromBroker();
     return 0;
 }
-
 int32_t DOF_KyNode::RaiseSurfaceID(const std::string& className, const std::string& typeName)
 {
     KyNodeNarrowTexts texts{className.c_str(), typeName.c_str()};

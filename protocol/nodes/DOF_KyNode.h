@@ -2,9 +2,9 @@
 // instance of "RAZEV_Node_Browser" (its server module serves the node stub,
 // whose target is this object), keeps the AppSet table and answers the node
 // methods that concern the node as a whole (handles, tables, the AppSet
-// request, meter information). The per-object node methods 12 to 136 answer
-// as for a handle that names no object until the call redirector takes them
-// (Answer below is that place). Abstract: DOF_KyAppNode supplies the slots.
+// request, meter information). The per-object node methods 12 to 136 (but
+// 14 and 119) go to the node's call redirector (Answer below is that place).
+// Abstract: DOF_KyAppNode supplies the slots.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "framework/TString.h"
 #include "platform/KyLock.h"
 #include "protocol/nodes/DOF_KyNodeBrowser.h"
+#include "protocol/nodes/DOF_NodeCallRedirector.h"
 
 namespace KyDOF::Node {
 class SDOF_KyNode;
@@ -116,9 +117,8 @@ public:
     void VisibilityNotification(const KyDOF::Node::Seq<DOF_RAZEV_Types::IdPair>& hidden,
                                 const KyDOF::Node::Seq<DOF_RAZEV_Types::OneVisibilityRecord>& records) override;
 
-    // Node methods 12 to 136 (but 14): the answer for a handle that names no
-    // object of the method's kind, and the constant answers of the methods
-    // that look nothing up. The call redirector replaces this.
+    // Node methods 12 to 136 (but 14 and 119): the redirector's member of the
+    // method, with the arguments unchanged.
     template <class M, class... A>
     KyDOF::KindResult<typename M::MethodKind> Answer(A&... args);
 
@@ -127,6 +127,7 @@ public:
     void StoreAppSet(const tString& className, const KyAppSetEntry& entry);
     bool FindAppSet(const tString& className, KyAppSetEntry& entry);
     KyDOF::ServerModule& Module() { return *module_; }
+    DOF_NodeCallRedirector& Redirector() { return redirector_; }
 
 protected:
     // Both unassignment lists of DOF_KyAppNode.
@@ -143,12 +144,19 @@ private:
     std::map<tString, KyAppSetEntry> appSets_ KY_GUARDED_BY(appSetLock_);
     std::unique_ptr<KyDOF::ServerModule> module_;
     std::unique_ptr<KyDOF::Node::SDOF_KyNode> stub_;
+    DOF_NodeCallRedirector redirector_;
 };
 
 template <class M, class... A>
-KyDOF::KindResult<typename M::MethodKind> DOF_KyNode::Answer(A&...)
+KyDOF::KindResult<typename M::MethodKind> DOF_KyNode::Answer([[maybe_unused]] A&... args)
 {
-    if constexpr (M::MethodKind::kStatus) {
+    using Member = DOF_RedirectorMemberAt<M::kNumber>;
+    if constexpr (Member::kRedirected) {
+        if constexpr (M::MethodKind::kStatus)
+            return (redirector_.*Member::kMember)(args...);
+        else
+            (redirector_.*Member::kMember)(args...);
+    } else if constexpr (M::MethodKind::kStatus) {
         if constexpr (M::kLookupStatus != KyDOF::Node::kNoLookup)
             return M::kLookupStatus;
         else

@@ -72,8 +72,11 @@ int32_t DOF_KyNode::RemoteSendType3(const KyDOF::Node::Handle&, const DOF_RAZEV_
         return 0;
     return ReadWholeFile(entry.path, bytes);
 }
-void DOF_KyNode::RemoteViaNodeControlSend(const KyDOF::Node::Handle&, const DOF_RAZEV_Types::ControlSendDataW_WN&, bool)
-{}
+void DOF_KyNode::RemoteViaNodeControlSend(const KyDOF::Node::Handle& handle,
+                                          const DOF_RAZEV_Types::ControlSendDataW_WN& data, bool flag)
+{
+    redirector_.RemoteViaNodeControlSend(handle, data, flag);
+}
 // Place of the knob-map-set receiver, which comes with the receipt of tables
 // and knob-map sets.
 int32_t DOF_KyNode::ReceiveKnobMapSets(int32_t, const KyDOF::Node::Seq<DOF_RAZEV_Types::KnobMapSetRecordW>&,

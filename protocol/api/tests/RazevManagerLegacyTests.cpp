@@ -26,6 +26,7 @@
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/api/RazevManagerLegacy.h"
 #include "protocol/model/ImplKyObject.h"
+#include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/model/RazevCrashHandlers.h"
 #include "protocol/model/RazevHandleTable.h"
 #include "protocol/model/RazevThreadPriority.h"
@@ -211,7 +212,15 @@ TEST_F(RazevManagerTest, PeriodicThreadPriorityFromTheSettings)
         ASSERT_EQ(Initialize(), 0);
         EXPECT_EQ(RazevManagerLegacy::GetManager()->GetPeriodicThreadPriority(), c.priority)
             << (c.value ? c.value : "absent");
+        // The start makes the thread with that priority and does not start it;
+        // the stop joins and deletes it.
+        KyPeriodicUpdateThread* thread = KyPeriodicUpdateThread::GetInstance();
+        ASSERT_NE(thread, nullptr);
+        EXPECT_EQ(thread->GetPriority(), c.priority);
+        EXPECT_FALSE(thread->IsRunning());
+        thread->StartForSurface();
         RazevManagerLegacy::Destroy();
+        EXPECT_FALSE(KyPeriodicUpdateThread::Exists());
     }
 }
 

@@ -1,0 +1,36 @@
+// KyObjectCallLease: keeps an implementation object found in the handle
+// table from being destroyed while a call to it is under way. A lease is
+// taken under the table's lock (RazevHandleTable::LeaseForCall); the object's
+// ImplKyObject::CloseToCalls, which every destructor runs first, releases the
+// handle and then waits until the leases that other threads hold are given
+// back.
+#pragma once
+
+class ImplKyObject;
+
+class KyObjectCallLease {
+public:
+    KyObjectCallLease() = default;
+    ~KyObjectCallLease() { Release(); }
+    KyObjectCallLease(KyObjectCallLease&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+    KyObjectCallLease& operator=(KyObjectCallLease&& other) noexcept;
+    KyObjectCallLease(const KyObjectCallLease&) = delete;
+    KyObjectCallLease& operator=(const KyObjectCallLease&) = delete;
+
+    ImplKyObject* Get() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+    // Gives the object back; nothing when none is held.
+    void Release();
+
+    // The leases the calling thread holds on the object (a call that ends up
+    // destroying the object it was made to must not wait for itself).
+    static int HeldByThisThread(const ImplKyObject* object);
+
+private:
+    friend class ImplKyObject;
+    // Takes a lease on an object that is still open to calls; the caller
+    // holds the handle table's lock.
+    void Take(ImplKyObject* object);
+
+    ImplKyObject* object_ = nullptr;
+};

@@ -1,0 +1,109 @@
+#include "protocol/nodes/DOF_NodeCallRoute.h"
+
+#include <atomic>
+
+#include "platform/QLSLog.h"
+
+namespace {
+
+std::atomic<DOF_RemoteCallSharedSide::Side> g_takeShared{nullptr};
+std::atomic<DOF_RemoteCallSharedSide::Side> g_giveShared{nullptr};
+
+}  // namespace
+
+void DOF_RemoteCallSharedSide::SetSides(Side take, Side give)
+{
+    g_giveShared.store(give);
+    g_takeShared.store(take);
+}
+
+DOF_RemoteCallSharedSide::DOF_RemoteCallSharedSide()
+{
+    const Side take = g_takeShared.load();
+    give_ = g_giveShared.load();
+    if (take != nullptr && give_ != nullptr)
+        take();
+    else
+        give_ = nullptr;
+}
+
+DOF_RemoteCallSharedSide::~DOF_RemoteCallSharedSide()
+{
+    if (give_ != nullptr)
+        give_();
+}
+
+namespace DOF_LocalObjectReads {
+
+int32_t GetStringAttributeW(ImplKyObject& object, int32_t key, KyDOF::Node::Text& value)
+{
+    object.GetStringAttributeW(key, value);
+    return 0;
+}
+
+int32_t GetStringAttributeW(ImplKyObject& object, const KyDOF::Node::Text& key, KyDOF::Node::Text& value)
+{
+    object.GetStringAttributeW(key, value);
+    return 0;
+}
+
+int32_t GetIntAttribute(ImplKyObject& object, int32_t key, int32_t& value)
+{
+    object.GetIntAttribute(key, value);
+    return 0;
+}
+
+int32_t MarshalToOctetStream(ImplKyObject& object, KyDOF::Node::Bytes& bytes, int32_t flag)
+{
+    object.Attributes().MarshalToOctetStream(bytes, flag != 0);
+    return 0;
+}
+
+}  // namespace DOF_LocalObjectReads
+
+DOF_NodeCallRoute::DOF_NodeCallRoute(DOF_KyNode& node)
+    : ownOwner_(DOF_MakeAppNodeRedirectorOwner(node)), owner_(*ownOwner_)
+{}
+
+DOF_NodeCallRoute::DOF_NodeCallRoute(DOF_RedirectorOwner& owner) : owner_(owner) {}
+
+bool DOF_NodeCallRoute::FindPeer(int32_t nodeId, std::shared_ptr<KyDOF::Node::IDOF_KyNode>& proxy)
+{
+    return owner_.FindPeerProxy(nodeId, proxy) && proxy != nullptr;
+}
+
+KyDOF::Node::IDOF_KyNode& DOF_NodeCallRoute::PeerToCall(int32_t nodeId, KyDOF::Node::IDOF_KyNode& proxy)
+{
+    owner_.BeforePeerCall(nodeId);
+    return proxy;
+}
+
+void DOF_NodeCallRoute::PeerCallRaised(int32_t nodeId, const DOF_PeerCallFailure& failure)
+{
+    if (failure.note != nullptr)
+        QLS::Log(QLS::kTags<QLS::kInfo>, failure.note);
+    QLS::Log(QLS::kTags<QLS::kError>, failure.exception);
+    DisconnectFromThisRemoteNode(static_cast<unsigned int>(nodeId), failure.member);
+}
+
+void DOF_NodeCallRoute::DisconnectFromThisRemoteNode(unsigned int remoteNodeID, const char* operationName)
+{
+    if (!nodeOnline_.load())
+        return;
+    QLS::Log(QLS::kTags<QLS::kUltraVerbose, QLS::kError>, "%s node = 0x%x, rnid: 0x%x",
+             "void DOF_NodeCallRedirector::DisconnectFromThisRemoteNode(unsigned int, const char*)", OwnerWord(),
+             remoteNodeID);
+    KyLogCallDepthGuard scope;
+    QLS::Log(QLS::kTags<QLS::kInfo>, "RAZEV: ----------- FAILED %s, DISCONNECTING -----------", operationName);
+    const int32_t nodeId = static_cast<int32_t>(remoteNodeID);
+    switch (owner_.GetNodeKind()) {
+        case kKindProcessorNode:
+            owner_.UnassignAllProcessorsWithThisNodeId(nodeId);
+            break;
+        case kKindSurfaceNode:
+            owner_.UnassignAllSurfacesWithThisNodeId(nodeId);
+            break;
+        default:
+            break;
+    }
+}
