@@ -389,18 +389,25 @@ private:
     static constexpr DispatchFunction kEntries[] = {&Placeholder, Chain...};
 };
 
-// The target stub of a chain of interfaces. The first level holds the one
-// target pointer of the chain; every level below it hands out the same
-// pointer as its own, more derived target type (which its SetTarget alone
-// accepts).
+// The target stub of a chain of interfaces. Every level keeps the target
+// pointer as its own type: the targets of a chain derive virtually from the
+// targets below them, so a level never casts a base pointer down; SetTarget
+// of the most derived level sets every level, each converting upward.
 template <class Target, class Base = Stub>
 class ChainStub : public Base {
 public:
-    explicit ChainStub(Target* target = nullptr) : Base(target) {}
+    explicit ChainStub(Target* target = nullptr) : Base(target), target_(target) {}
 
-    Target* GetTarget() const { return static_cast<Target*>(Base::GetTarget()); }
+    Target* GetTarget() const { return target_; }
     // Set by the object the stub serves before the stub is registered.
-    void SetTarget(Target* target) { Base::SetTarget(target); }
+    void SetTarget(Target* target)
+    {
+        Base::SetTarget(target);
+        target_ = target;
+    }
+
+private:
+    Target* target_;
 };
 
 template <class Target>

@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <optional>
+
 #include "framework/KyDOFErrorReporter.h"
 #include "framework/ModuleStateNames.h"
 #include "framework/RPCPacket.h"
@@ -56,10 +58,27 @@ ServerModule::~ServerModule()
     group_.Clear();
 }
 
+KyLock& ServerModule::DispatchLock()
+{
+    static KyLock lock("KyDOF dispatch");
+    return lock;
+}
+
+void ServerModule::SetThreadRunWrapper(std::unique_ptr<KyThreadRunWrapper> wrapper)
+{
+    KyScopedLock module(lock_);
+    pendingRunWrapper_ = std::move(wrapper);
+}
+
 uint32_t ServerModule::RegisterStub(Stub* stub)
 {
     uint32_t index = 0;
     {
+        // Never together with the module lock, which the receive thread
+        // takes before the dispatch lock.
+        std::optional<KyScopedLock> dispatch;
+        if (sharedLock_.load())
+            dispatch.emplace(DispatchLock());
         KyScopedLock table(stubLock_);
         index = static_cast<uint32_t>(stubs_.size());
         stubs_.push_back(stub);
@@ -134,6 +153,11 @@ bool ServerModule::WaitForState(uint32_t state, int32_t milliseconds)
 void ServerModule::StartReceiving()
 {
     SetName("KyDOF SM:" + serviceType_ + "-" + serviceName_);
+    {
+        KyScopedLock module(lock_);
+        if (pendingRunWrapper_ != nullptr && !IsRunning())
+            SetRunWrapper(std::move(pendingRunWrapper_));
+    }
     Start();
 }
 
@@ -226,6 +250,9 @@ void ServerModule::DispatchReceived(Connection& from)
         RPCPacketReader header(packet, false);  // fills the four header fields
         int32_t result = kDispatchNoStub;
         {
+            std::optional<KyScopedLock> dispatch;
+            if (sharedLock_.load())
+                dispatch.emplace(DispatchLock());
             KyScopedLock table(stubLock_);
             if (packet.objectIndex < stubs_.size() && stubs_[packet.objectIndex] != nullptr)
                 result = stubs_[packet.objectIndex]->Dispatch(packet);

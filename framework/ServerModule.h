@@ -4,6 +4,7 @@
 // hands each request to the stub registered under the packet's object index.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -56,8 +57,23 @@ public:
     ServerModule(const std::string& serviceType, const std::string& serviceName, int32_t priority);
     ~ServerModule() override;
 
-    // Appends the stub to the table; its object index is returned.
+    // Appends the stub to the table; its object index is returned. With the
+    // shared-lock mark set, the table changes under the dispatch lock too.
     uint32_t RegisterStub(Stub* stub);
+
+    // The process-wide dispatch lock: every module whose shared-lock mark is
+    // set dispatches each request under it, so the targets of all such
+    // modules run one call at a time. Lock order: after a module's own lock,
+    // before its stub table lock (docs/ARCHITECTURE.md). Never stop or join a
+    // module's receive thread while holding it.
+    static KyLock& DispatchLock();
+    // The shared-lock mark (false at construction).
+    void SetUseSharedLock(bool shared) { sharedLock_.store(shared); }
+    bool UsesSharedLock() const { return sharedLock_.load(); }
+    // Replaces the wrapper that runs the receive thread's body; a thread that
+    // runs already keeps its wrapper until it ends, the new one serves the
+    // next start.
+    void SetThreadRunWrapper(std::unique_ptr<KyThreadRunWrapper> wrapper);
     Stub* GetStub(uint32_t index);
     uint32_t StubCount();
 
@@ -120,6 +136,9 @@ private:
     std::recursive_mutex stateChangeLock_;
     ErrorListener* errorListener_ = nullptr;
     ConnectionCallback connectionCallback_{*this};
+    std::atomic<bool> sharedLock_{false};
+    // A run wrapper waiting for the next start (guarded by the module lock).
+    std::unique_ptr<KyThreadRunWrapper> pendingRunWrapper_ KY_GUARDED_BY(lock_);
 };
 
 }  // namespace KyDOF

@@ -36,7 +36,7 @@ BY_VALUE = {
 }
 SETTINGS = {
     "interface", "proxy", "stub", "methods", "namespace", "id", "depth", "short-requests", "include", "using",
-    "extends", "header", "columns", "forwarder", "doc",
+    "extends", "header", "columns", "forwarder", "level-forwarder", "doc",
 }
 
 
@@ -238,7 +238,11 @@ def write_header(interface, out):
     base_target = base.qualified(base.target) if base else None
     w("// The local object that %s calls: one operation per method%s." %
       (stub, ", beside those of " + base.target if base else ""))
-    w("class %s%s {" % (target, " : public " + base_target if base else ""))
+    # The base target is virtual, so that an object answering the chain can
+    # take the answers of the base interfaces from a class of its own that
+    # answers just those (a node object answers the attribute methods from
+    # its attribute object).
+    w("class %s%s {" % (target, " : public virtual " + base_target if base else ""))
     w("public:")
     if not base:
         w("    virtual ~%s() = default;" % target)
@@ -385,21 +389,28 @@ def write_header(interface, out):
 
     forwarder = interface.get("forwarder")
     if forwarder:
-        write_forwarder(interface, forwarder, w)
+        write_forwarder(interface, forwarder, w, interface.chain())
+    level_forwarder = interface.get("level-forwarder")
+    if level_forwarder:
+        write_forwarder(interface, level_forwarder, w, [interface])
 
     if ns:
         w("}  // namespace %s" % ns)
 
 
-def write_forwarder(interface, name, w):
-    """A target that answers every operation of the chain (but those with a
-    fixed last argument) through Impl::Answer<M>(values...)."""
-    w("// A %s that hands every operation of the chain (but those with a fixed" % interface.target)
-    w("// last argument) to Impl::Answer<M>(values...), M the method's MethodAt.")
+def write_forwarder(interface, name, w, levels):
+    """A target that answers every operation of the given levels of the
+    chain (but those with a fixed last argument) through
+    Impl::Answer<M>(values...)."""
+    what = "the chain" if len(levels) > 1 else "this interface alone"
+    w("// A %s that hands every operation of %s" % (interface.target, what))
+    w("// (but those with a fixed last argument) to Impl::Answer<M>(values...),")
+    w("// M the method's MethodAt.")
     w("template <class Impl>")
-    w("class %s : public %s {" % (name, interface.target))
+    w("class %s : public %s%s {" % (name, "virtual " if len(levels) == 1 and interface.get("extends") else "",
+                                   interface.target))
     w("public:")
-    for level in interface.chain():
+    for level in levels:
         seen = set()
         prefix = (level.get("namespace") + "::" if level.get("namespace") else "::") + level.get("methods")
         for m in level.methods:

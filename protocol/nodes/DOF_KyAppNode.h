@@ -1,0 +1,178 @@
+// DOF_KyAppNode: the node a process runs as its own. A processor node
+// registers processors and keeps the surface nodes attached to it; a surface
+// node registers surfaces and attaches to one processor node, its peer. It
+// fills the slots that DOF_KyNode leaves open: registration, identity, the
+// AppSet table, node messages and notifications, unassignment when a peer
+// goes (DOF_KyAppNode.cpp), and the upkeep: heartbeats, reaping, freezing,
+// shutdown and the bulk transfers (DOF_KyAppNodeUpkeep.cpp).
+//
+// The client-side node object (KyNodeLegacy) creates, owns and forwards to
+// it; the node sees it through KyNodeClient. The processor-node freeze and
+// thaw are FreezeNode and ThawNode: the names Freeze and Thaw belong to
+// node-browser methods 21 and 23, which a node answers as a surface node.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "framework/TString.h"
+#include "protocol/nodes/DOF_KyNode.h"
+
+class KyCommonLegacy;
+class KyPrimitiveTableLegacy;
+class KyProcessorLegacy;
+class KySurfaceLegacy;
+
+class DOF_KyAppNode : public DOF_KyNode {
+public:
+    // Answers.
+    static constexpr int32_t kNotProcessorSide = 10;   // GetContainedSurfaces on a processor node
+    static constexpr int32_t kNotRegistered = 20;      // unregistering an unknown object
+    static constexpr int32_t kNoProxy = 28;            // attach without proxy, attached node without proxy
+    static constexpr int32_t kAppSetMissingNode = 50;  // AppSet file without AppSet/AppSetWide/AppSetUID
+    static constexpr int32_t kAppSetNotLoaded = 51;    // empty path or not well-formed XML
+    static constexpr int32_t kFileNotOpened = 52;
+    static constexpr int32_t kFileNotRead = 53;
+
+    // Client node events raised by this class.
+    static constexpr int32_t kEVT_Refreshed = 5;
+    static constexpr int32_t kEVT_Unassignment = 8;
+    static constexpr int32_t kEVT_NODE_PostPreferences = 49;
+    static constexpr int32_t kEVT_NODE_Reserved_3 = 50;
+    static constexpr int32_t kEVT_RazevReserved_CommandProcThaw = 51;
+    static constexpr int32_t kEVT_TestEvent = 55;
+    static constexpr int32_t kEVT_NODE_VisibilityChanged = 65;
+
+    // Reaping time-out (library-wide).
+    static constexpr uint32_t kDefaultReapMilliseconds = 20000;
+    static constexpr uint32_t kLongReapMilliseconds = 20000000;
+
+    explicit DOF_KyAppNode(KyNodeClient& client);
+    ~DOF_KyAppNode() override;
+
+    // ---- Registration ----
+    int32_t RegisterProcessor(KyProcessorLegacy& processor, uint64_t handle);
+    int32_t UnregisterProcessor(KyProcessorLegacy& processor);
+    int32_t UnregisterAllProcessors();
+    int32_t RegisterSurface(KySurfaceLegacy& surface, uint64_t handle);
+    int32_t UnregisterSurface(KySurfaceLegacy& surface);
+    int32_t UnregisterAllSurfaces();
+    int32_t GetContainedProcessors(std::vector<KyProcessorLegacy*>& processors);
+    int32_t GetContainedSurfaces(std::vector<KySurfaceLegacy*>& surfaces);
+
+    // ---- Attaching (surface node) ----
+    // The proxy is shared with the client's node browser that made it.
+    int32_t AttachToProcessorNode(std::shared_ptr<IDOF_KyNodeLocal> proxy, const tString& peerPersistenceId,
+                                  int32_t peerNodeId);
+
+    // ---- Identity ----
+    int32_t SetPersistenceID(const tString& id);
+    int32_t SetSimpleFriendlyName(const tString& name);
+    int32_t SetUserVisibleName(const tString& name);
+
+    // ---- AppSet table ----
+    int32_t SetAppsetForSurface(const tString& className, const tString& typeName, const tString& path);
+    static int32_t ReadAppSetUID(const tString& path, tString& uid);
+
+    // ---- Peer lookup ----
+    bool FindPeerProxy(int32_t nodeId, std::shared_ptr<IDOF_KyNodeLocal>& proxy);
+    // Slot 17: a copy of every attached-node record, whatever their number.
+    void GetAttachedNodes(KyAttachedNodes& nodes) override;
+
+    // ---- Notifications and node messages ----
+    void DoSendNotificationToSurfaceNode(int32_t code);
+    void DoSendNotificationToProcessorNode(int32_t code);
+    void SetBankingOffset(int32_t a, int32_t b);
+    void PostRazevSettings(bool flag);
+    void SendEventToAssignedNodes(int32_t event, int32_t a, int32_t b);
+    void SendRelMgrEventToAssignedNodes(int32_t code, const DOF_RAZEV_Types::BackdoorSendData& record, int32_t nodeId);
+    // values: at least three integers.
+    void SendTestEventToAssignedNodes(const int32_t* values);
+    // Slot 14, and slot 15.
+    void NotifyAttributeChange(const AttributeChangeData& change) override;
+    void OnIntAttributeStored(int32_t key, int32_t value, int32_t previous) override;
+
+    // ---- Receiving node messages (slots 29-35) ----
+    void PostPreferences(bool flag) override;
+    void RaiseReserved3(int32_t a, int32_t b) override;
+    void RaiseCommandProcThaw(const DOF_RAZEV_Types::BackdoorSendData& record) override;
+    void doNodeLevelAttributeChange(const DOF_RAZEV_Types::BackdoorSendData& record) override;
+    void RaiseNodeEvent(int32_t code, int32_t a, int32_t b) override;
+    void RaiseTestEvent(const DOF_RAZEV_Types::BackdoorSendData& record) override;
+    void ForwardRelMgrEvent(int32_t code, const DOF_RAZEV_Types::BackdoorSendData& record) override;
+
+    // ---- Unassignment when a peer goes ----
+    bool UnassignAllProcessorsWithThisNodeId(int32_t nodeId, bool flag, bool wait) override;
+    bool UnassignAllSurfacesWithThisNodeId(int32_t nodeId, bool flag);
+    bool UnassignByPeerPersistenceId(const tString& pattern, bool flag);
+
+    // ---- Node commands and other operations ----
+    int32_t MarkTableAsRange(KyPrimitiveTableLegacy* table);
+    bool ExpandPersistencePath(tString& path, const tString& ownId) override;
+    bool FindByPersistencePath(const std::vector<tString>& components, size_t index) override;
+    int32_t ReadWholeFile(const tString& path, std::vector<uint8_t>& bytes) override;
+    void SetOnline(bool online) override;
+    void SetShuttingDown(bool shuttingDown) override;
+    int32_t DisconnectAllPeers() override;
+    bool NodeIsFrozen() override;
+    void StopPeriodicUpdates() override;
+    void PropagatePeerLevel(int32_t level);
+
+    // ---- Upkeep: heartbeats and reaping ----
+    void EnableHeartbeat(bool enable) override;
+    void SendHeartbeat();
+    void TouchPeer(int32_t nodeId) override;
+    void ResetPeerTimeStamps();
+    // Clamps to kDefaultReapMilliseconds ... kLongReapMilliseconds; the
+    // value in force before.
+    static uint32_t SetReapTimeout(uint32_t milliseconds);
+    static uint32_t GetReapTimeout();
+    void ReapSilentPeers();
+    int32_t testConnection(const tString& tuid) override;
+
+    // ---- Upkeep: freezing, thawing and shutdown (processor node) ----
+    int32_t FreezeNode();
+    int32_t ThawNode();
+    int32_t ShutDown();
+
+    // ---- Upkeep: transfers ----
+    // block: allocated with the library's allocator; the caller frees it.
+    int32_t DoRequestDataFromSurfaceNode(uint8_t*& block, int32_t& size, int32_t a);
+    int32_t DoSendDataToSurfaceNode(const uint8_t* data, int32_t size, int32_t a);
+    void DoSendAllTables(const tString& tuid) override;
+    void DoSendKnobMapSets(const tString& tuid, int32_t mode) override;
+    void RemoteSetMeterInfo(const DOF_RAZEV_Types::OneMeterInfo& meter) override;
+    void RemoteSetAllMeterInfo() override;
+    int32_t Refresh();
+
+    // ---- Upkeep: multi-meter visibility ----
+    void DoChangeVisibility(std::vector<KyCommonLegacy*> released, std::vector<KyCommonLegacy*> acquired);
+    void OnVisibilityHandlesChanged(const std::vector<DOF_RAZEV_Types::IdPair>& released,
+                                    const std::vector<DOF_RAZEV_Types::IdPair>& acquired) override;
+    void ProcLocalModifyVisHandlesAndIssueCallbacks(const std::vector<DOF_RAZEV_Types::IdPair>& released,
+                                                    const std::vector<DOF_RAZEV_Types::IdPair>& acquired, bool local);
+    void OnPeerVisibilityChanged(const std::vector<DOF_RAZEV_Types::IdPair>& hidden,
+                                 const std::vector<DOF_RAZEV_Types::OneVisibilityRecord>& records) override;
+
+    // Marks read by controls and primitives.
+    bool IsFreezing() const { return freezing_.load(); }
+    bool IsProcessorSide() const { return processorSide_.load(); }
+    bool IsOnline() const { return online_.load(); }
+    bool IsShuttingDown() const { return shuttingDown_.load(); }
+
+private:
+    // Node ids whose processors (surfaces) are being unassigned right now.
+    std::vector<int32_t> processorsUnassigning_ KY_GUARDED_BY(processorUnassignLock_);
+    std::vector<int32_t> surfacesUnassigning_ KY_GUARDED_BY(surfaceUnassignLock_);
+    std::atomic<bool> freezing_{false};
+    std::atomic<bool> processorSide_{true};
+    std::atomic<bool> heartbeat_{false};
+    std::atomic<bool> online_{true};
+    std::atomic<bool> shuttingDown_{false};
+
+    // Attachment, node messages and client events
+
+    // Upkeep: heartbeats, reaping, freezing and transfers
+};
