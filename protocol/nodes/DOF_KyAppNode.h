@@ -14,11 +14,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "framework/TString.h"
 #include "protocol/nodes/DOF_KyNode.h"
+#include "protocol/nodes/KyVisibilityRecord.h"
 
 class KyCommonLegacy;
 class KyPrimitiveTableLegacy;
@@ -175,4 +177,26 @@ private:
     // Attachment, node messages and client events
 
     // Upkeep: heartbeats, reaping, freezing and transfers
+    // Whether a peer last heard at lastHeard has been silent for the reaping
+    // time-out at now.
+    static bool IsSilent(const KyTime& lastHeard, const KyTime& now);
+    void ReapAttachedSurfaceNodes(const KyTime& now);
+    void ReapPeerProcessorNode(const KyTime& now);
+    // Takes the attached node's record out (with silentAt: only when it is
+    // still silent then), ends multicast and attribute 97 after the last
+    // one, then lets the processors drop what they assigned to it; with
+    // underDispatch one call at a time with the incoming calls. False when
+    // the record was not taken out.
+    bool DropAttachedNode(int32_t nodeId, const KyTime* silentAt, bool underDispatch);
+    // Drops the attached nodes that failed a freeze or thaw.
+    void DropFailedAttachedNodes(const KyAttachedNodes& nodes, const std::vector<int32_t>& status);
+    // Calls call for every attached node that has a proxy, on a copy of the
+    // list (no lock held); a failure is logged with failureLog and the next
+    // node follows.
+    void ForEachAttachedProxy(const char* failureLog, const std::function<void(IDOF_KyNodeLocal&)>& call);
+    // The simple persistence ID (attribute 3), for the upkeep's log lines.
+    tString SimplePersistenceId() const;
+    // The visibility of a multi-meter control as the client hears it.
+    void RaiseVisibilityChanged(std::vector<KyVisibilityRecord>& hidden, std::vector<KyVisibilityRecord>& shown,
+                                int32_t nodeId);
 };
