@@ -15,6 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libunwind-dev
   iproute2 dbus avahi-daemon avahi-utils libavahi-compat-libdnssd-dev
+  libtinyxml2-dev
 )
 
 log() { printf '== %s\n' "$*"; }

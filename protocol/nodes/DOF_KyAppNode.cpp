@@ -1,145 +1,344 @@
-// Placeholder bodies of the application node's registration, identity,
-// AppSet, node-message and unassignment operations; each answers "not
-// implemented" until the application node is written.
+// The application node's construction, registration of processors and
+// surfaces, identity, AppSet table, unassignment when a peer goes, and its
+// small node operations. Attaching and peer lookup are in
+// DOF_KyAppNodePeers.cpp, node messages and client events in
+// DOF_KyAppNodeMessages.cpp, the upkeep in DOF_KyAppNodeUpkeep.cpp.
+//
+// The processor and surface implementations (ImplKyProcessor, ImplKySurface)
+// are not part of this library yet: registration keeps the client object and
+// its handle, and the hand-overs to the implementations (name prefixes,
+// attaching to the node, unassigning, membership notes) join when they do.
 #include "protocol/nodes/DOF_KyAppNode.h"
 
+#include <algorithm>
+
 #include "platform/KyUniqueId.h"
+#include "platform/QLSLog.h"
+#include "protocol/api/KyPrimitiveTableLegacy.h"
+#include "protocol/api/KyTableManagerLegacy.h"
+#include "protocol/api/RazevManagerLegacy.h"
+#include "protocol/model/KyPeriodicUpdateThread.h"
+#include "protocol/model/KyPrimitiveTableRecord.h"
+#include "protocol/nodes/KyAppSetFile.h"
+#include "protocol/nodes/KyAttributes.h"
+#include "protocol/nodes/KyNoRefresh.h"
+#include "protocol/nodes/KyPersistencePath.h"
+#include "protocol/nodes/KyReapTimeout.h"
+
+namespace {
+
+// Node attributes written here.
+constexpr int32_t kATR_HostKind = 64;
+constexpr int32_t kATR_NodeKind = 78;
+constexpr int32_t kATR_MeterLevel = 94;
+constexpr int32_t kATR_PeerMeterLevel = 95;
+constexpr int32_t kInitialMeterLevel = 2;
+
+// Notifications sent at registration.
+constexpr int32_t kNotifyProcessorRegistered = 11;
+constexpr int32_t kNotifyProcessorUnregistered = 14;
+constexpr int32_t kNotifySurfaceRegistered = 12;
+constexpr int32_t kNotifySurfaceUnregistered = 15;
+
+constexpr int32_t kNullObject = 41;
+
+// A registration handle carries the client's object numbers: the index in
+// its low half, the serial in its high half.
+KyRegisteredObject MakeRecord(void* client, uint64_t handle)
+{
+    KyRegisteredObject record;
+    record.client = client;
+    record.index = static_cast<uint32_t>(handle);
+    record.serial = static_cast<uint32_t>(handle >> 32);
+    return record;
+}
+
+// Takes the record of client out of the list; whether there was one.
+bool TakeRecord(std::vector<KyRegisteredObject>& records, const void* client)
+{
+    const auto found = std::find_if(records.begin(), records.end(),
+                                    [&](const KyRegisteredObject& record) { return record.client == client; });
+    if (found == records.end())
+        return false;
+    records.erase(found);
+    return true;
+}
+
+template <class Client>
+void ListClients(const std::vector<KyRegisteredObject>& records, std::vector<Client*>& clients)
+{
+    clients.clear();
+    for (const KyRegisteredObject& record : records)
+        clients.push_back(static_cast<Client*>(record.client));
+}
+
+}  // namespace
 
 DOF_KyAppNode::DOF_KyAppNode(KyNodeClient& client) : DOF_KyNode(client)
 {
     nodeId_ = static_cast<int32_t>(KyMakeUniqueId());
+    KyReapTimeout::ReadHeartbeatSetting();
+    KyReadNoRefreshSetting();
+    KyAttributes& store = Attributes();
+    store.SetAttribute2(kATR_HostKind, RazevManagerLegacy::GetHostKind(), false);
+    store.SetAttribute2(kATR_NodeKind, kKindUndecided, false);
+    store.SetAttribute2(kATR_MeterLevel, kInitialMeterLevel, false);
+    store.SetAttribute2(kATR_PeerMeterLevel, kInitialMeterLevel, false);
 }
 
-DOF_KyAppNode::~DOF_KyAppNode() = default;
+DOF_KyAppNode::~DOF_KyAppNode()
+{
+    // No remote call may reach the slots of this class once it is being
+    // taken apart: the receive threads stop first.
+    DOF_KyNode::WithdrawService();
+    StopPeriodicUpdates();
+    {
+        KyScopedLock held(listsLock_);
+        processors_.clear();
+        surfaces_.clear();
+    }
+    tString peerPersistenceId;
+    {
+        KyScopedLock held(peerLock_);
+        peerPersistenceId = peerPersistenceId_;
+    }
+    // The tables received from the peer processor node go with the node.
+    if (!peerPersistenceId.empty())
+        KyTableManagerLegacy::GetInstance().Registry().RemoveTablesFromSource(peerPersistenceId);
+}
 
-int32_t DOF_KyAppNode::RegisterProcessor(KyProcessorLegacy&, uint64_t)
+// ---- Registration ----
+
+int32_t DOF_KyAppNode::RegisterProcessor(KyProcessorLegacy& processor, uint64_t handle)
 {
-    return kNotImplemented;
+    const bool freezeHere = !NodeIsFrozen();
+    if (freezeHere)
+        FreezeNode();
+    if (KyPeriodicUpdateThread* thread = KyPeriodicUpdateThread::GetInstance())
+        thread->StartForProcessor();
+    {
+        KyScopedLock held(listsLock_);
+        processors_.push_back(MakeRecord(&processor, handle));
+    }
+    nodeKind_.store(kKindProcessor);
+    DoSendNotificationToSurfaceNode(kNotifyProcessorRegistered);
+    Attributes().SetAttribute2(kATR_NodeKind, kKindProcessor, false);
+    if (freezeHere)
+        ThawNode();
+    return 0;
 }
-int32_t DOF_KyAppNode::UnregisterProcessor(KyProcessorLegacy&)
+
+int32_t DOF_KyAppNode::UnregisterProcessor(KyProcessorLegacy& processor)
 {
-    return kNotImplemented;
+    const bool freezeHere = !NodeIsFrozen();
+    if (freezeHere)
+        FreezeNode();
+    bool found;
+    {
+        KyScopedLock held(listsLock_);
+        found = TakeRecord(processors_, &processor);
+    }
+    if (found)
+        DoSendNotificationToSurfaceNode(kNotifyProcessorUnregistered);
+    if (freezeHere)
+        ThawNode();
+    return found ? 0 : kNotRegistered;
 }
+
 int32_t DOF_KyAppNode::UnregisterAllProcessors()
 {
-    return kNotImplemented;
+    std::vector<KyRegisteredObject> taken;
+    bool freezeHere = false;
+    {
+        KyScopedLock held(listsLock_);
+        freezeHere = !processors_.empty() && !NodeIsFrozen();
+    }
+    if (freezeHere)
+        FreezeNode();
+    {
+        KyScopedLock held(listsLock_);
+        taken.swap(processors_);
+    }
+    if (freezeHere)
+        ThawNode();
+    return 0;
 }
-int32_t DOF_KyAppNode::RegisterSurface(KySurfaceLegacy&, uint64_t)
+
+int32_t DOF_KyAppNode::RegisterSurface(KySurfaceLegacy& surface, uint64_t handle)
 {
-    return kNotImplemented;
+    if (KyPeriodicUpdateThread* thread = KyPeriodicUpdateThread::GetInstance())
+        thread->StartForSurface();
+    KyPrimitiveTableRecord::SetSharingActive();
+    {
+        KyScopedLock held(listsLock_);
+        surfaces_.push_back(MakeRecord(&surface, handle));
+    }
+    nodeKind_.store(kKindSurface);
+    processorSide_.store(false);
+    Attributes().SetAttribute2(kATR_NodeKind, kKindSurface, false);
+    DoSendNotificationToProcessorNode(kNotifySurfaceRegistered);
+    return 0;
 }
-int32_t DOF_KyAppNode::UnregisterSurface(KySurfaceLegacy&)
+
+int32_t DOF_KyAppNode::UnregisterSurface(KySurfaceLegacy& surface)
 {
-    return kNotImplemented;
+    bool found;
+    {
+        KyScopedLock held(listsLock_);
+        found = TakeRecord(surfaces_, &surface);
+    }
+    if (!found)
+        return kNotRegistered;
+    DoSendNotificationToProcessorNode(kNotifySurfaceUnregistered);
+    return 0;
 }
+
 int32_t DOF_KyAppNode::UnregisterAllSurfaces()
 {
-    return kNotImplemented;
-}
-int32_t DOF_KyAppNode::GetContainedProcessors(std::vector<KyProcessorLegacy*>&)
-{
-    return kNotImplemented;
-}
-int32_t DOF_KyAppNode::GetContainedSurfaces(std::vector<KySurfaceLegacy*>&)
-{
-    return kNotImplemented;
+    std::vector<KyRegisteredObject> taken;
+    KyScopedLock held(listsLock_);
+    taken.swap(surfaces_);
+    return 0;
 }
 
-int32_t DOF_KyAppNode::AttachToProcessorNode(std::shared_ptr<IDOF_KyNodeLocal>, const tString&, int32_t)
+int32_t DOF_KyAppNode::GetContainedProcessors(std::vector<KyProcessorLegacy*>& processors)
 {
-    return kNotImplemented;
+    KyScopedLock held(listsLock_);
+    ListClients(processors_, processors);
+    return 0;
 }
 
-int32_t DOF_KyAppNode::SetPersistenceID(const tString&)
+int32_t DOF_KyAppNode::GetContainedSurfaces(std::vector<KySurfaceLegacy*>& surfaces)
 {
-    return kNotImplemented;
-}
-int32_t DOF_KyAppNode::SetSimpleFriendlyName(const tString&)
-{
-    return kNotImplemented;
-}
-int32_t DOF_KyAppNode::SetUserVisibleName(const tString&)
-{
-    return kNotImplemented;
+    if (GetNodeKind() == kKindProcessor)
+        return kNotProcessorSide;
+    KyScopedLock held(listsLock_);
+    ListClients(surfaces_, surfaces);
+    return 0;
 }
 
-int32_t DOF_KyAppNode::SetAppsetForSurface(const tString&, const tString&, const tString&)
+// ---- Identity ----
+
+int32_t DOF_KyAppNode::SetPersistenceID(const tString& id)
 {
-    return kNotImplemented;
-}
-int32_t DOF_KyAppNode::ReadAppSetUID(const tString&, tString&)
-{
-    return kNotImplemented;
+    Attributes().SetAttribute2(kATR_SimplePersistenceID, id, false);
+    Attributes().SetAttribute2(kATR_FullPersistenceID, id, false);
+    return 0;
 }
 
-bool DOF_KyAppNode::FindPeerProxy(int32_t, std::shared_ptr<IDOF_KyNodeLocal>& proxy)
+int32_t DOF_KyAppNode::SetSimpleFriendlyName(const tString& name)
 {
-    proxy.reset();
-    return false;
+    Attributes().SetAttribute2(kATR_SimpleFriendlyName, name, false);
+    return 0;
 }
 
-void DOF_KyAppNode::GetAttachedNodes(KyAttachedNodes& nodes)
+int32_t DOF_KyAppNode::SetUserVisibleName(const tString& name)
 {
-    nodes.clear();
+    Attributes().SetAttribute2(kATR_SimpleUserVisibleName, name, false);
+    return 0;
 }
 
-void DOF_KyAppNode::DoSendNotificationToSurfaceNode(int32_t) {}
-void DOF_KyAppNode::DoSendNotificationToProcessorNode(int32_t) {}
-void DOF_KyAppNode::SetBankingOffset(int32_t, int32_t) {}
-void DOF_KyAppNode::PostRazevSettings(bool) {}
-void DOF_KyAppNode::SendEventToAssignedNodes(int32_t, int32_t, int32_t) {}
-void DOF_KyAppNode::SendRelMgrEventToAssignedNodes(int32_t, const DOF_RAZEV_Types::BackdoorSendData&, int32_t) {}
-void DOF_KyAppNode::SendTestEventToAssignedNodes(const int32_t*) {}
-void DOF_KyAppNode::NotifyAttributeChange(const AttributeChangeData&) {}
-void DOF_KyAppNode::OnIntAttributeStored(int32_t, int32_t, int32_t) {}
+// ---- AppSet table ----
 
-void DOF_KyAppNode::PostPreferences(bool) {}
-void DOF_KyAppNode::RaiseReserved3(int32_t, int32_t) {}
-void DOF_KyAppNode::RaiseCommandProcThaw(const DOF_RAZEV_Types::BackdoorSendData&) {}
-void DOF_KyAppNode::doNodeLevelAttributeChange(const DOF_RAZEV_Types::BackdoorSendData&) {}
-void DOF_KyAppNode::RaiseNodeEvent(int32_t, int32_t, int32_t) {}
-void DOF_KyAppNode::RaiseTestEvent(const DOF_RAZEV_Types::BackdoorSendData&) {}
-void DOF_KyAppNode::ForwardRelMgrEvent(int32_t, const DOF_RAZEV_Types::BackdoorSendData&) {}
-
-bool DOF_KyAppNode::UnassignAllProcessorsWithThisNodeId(int32_t, bool, bool)
+int32_t DOF_KyAppNode::SetAppsetForSurface(const tString& className, const tString&, const tString& path)
 {
-    return false;
-}
-bool DOF_KyAppNode::UnassignAllSurfacesWithThisNodeId(int32_t, bool)
-{
-    return false;
-}
-bool DOF_KyAppNode::UnassignByPeerPersistenceId(const tString&, bool)
-{
-    return false;
+    tString uid;
+    const int32_t result = ReadAppSetUID(path, uid);
+    if (result == 0)
+        StoreAppSet(className, KyAppSetEntry{path, uid});
+    return result;
 }
 
-int32_t DOF_KyAppNode::MarkTableAsRange(KyPrimitiveTableLegacy*)
+int32_t DOF_KyAppNode::ReadAppSetUID(const tString& path, tString& uid)
 {
-    return kNotImplemented;
+    return KyReadAppSetUID(path, uid);
 }
-bool DOF_KyAppNode::ExpandPersistencePath(tString&, const tString&)
+
+int32_t DOF_KyAppNode::ReadWholeFile(const tString& path, std::vector<uint8_t>& bytes)
 {
-    return false;
+    return KyReadFileBytes(path, bytes);
 }
+
+// ---- Unassignment when a peer goes ----
+
+bool DOF_KyAppNode::UnassignAllProcessorsWithThisNodeId(int32_t nodeId, bool, bool wait)
+{
+    KyUnassignmentScope running(processorsUnassigning_, nodeId, wait);
+    if (!running.Admitted())
+        return true;
+    QLS::Log(QLS::kTags<QLS::kInfo>, "DOF_KyAppNode::UnassignAllProcessorsWithThisNodeId, remote node %X",
+             static_cast<uint32_t>(nodeId));
+    return true;
+}
+
+bool DOF_KyAppNode::UnassignAllSurfacesWithThisNodeId(int32_t nodeId, bool)
+{
+    {
+        KyUnassignmentScope running(surfacesUnassigning_, nodeId, false);
+        if (!running.Admitted())
+            return true;
+    }
+    RaiseNamedEvent("kEVT_Unassignment", kEVT_Unassignment, true);
+    return true;
+}
+
+bool DOF_KyAppNode::UnassignByPeerPersistenceId(const tString& pattern, bool flag)
+{
+    tString peerPersistenceId;
+    int32_t peerNodeId;
+    {
+        KyScopedLock held(peerLock_);
+        peerPersistenceId = peerPersistenceId_;
+        peerNodeId = peerNodeId_;
+    }
+    if (pattern != peerPersistenceId && pattern != u"*")
+        return false;
+    return UnassignAllSurfacesWithThisNodeId(peerNodeId, flag);
+}
+
+// ---- Node commands and other operations ----
+
+int32_t DOF_KyAppNode::MarkTableAsRange(KyPrimitiveTableLegacy* table)
+{
+    if (table == nullptr)
+        return kNullObject;
+    table->Record().SetFlag(KyPrimitiveTableRecord::kMakeTexts, false);
+    table->Record().SetFlag(KyPrimitiveTableRecord::kRangeDefined, true);
+    return 0;
+}
+
+bool DOF_KyAppNode::ExpandPersistencePath(tString& path, const tString& ownId)
+{
+    return ExpandOwnPersistencePath(path, ownId);
+}
+
 bool DOF_KyAppNode::FindByPersistencePath(const std::vector<tString>&, size_t)
 {
+    // The registered processors' implementations resolve paths; until they
+    // join, no path names an object of this node.
     return false;
 }
-int32_t DOF_KyAppNode::ReadWholeFile(const tString&, std::vector<uint8_t>& bytes)
+
+void DOF_KyAppNode::SetOnline(bool online)
 {
-    bytes.clear();
-    return kNotImplemented;
+    online_.store(online);
 }
-void DOF_KyAppNode::SetOnline(bool) {}
-void DOF_KyAppNode::SetShuttingDown(bool) {}
-int32_t DOF_KyAppNode::DisconnectAllPeers()
+
+void DOF_KyAppNode::SetShuttingDown(bool shuttingDown)
 {
-    return kNotImplemented;
+    shuttingDown_.store(shuttingDown);
 }
+
 bool DOF_KyAppNode::NodeIsFrozen()
 {
     return IsFrozen();
 }
-void DOF_KyAppNode::StopPeriodicUpdates() {}
+
+void DOF_KyAppNode::StopPeriodicUpdates()
+{
+    if (KyPeriodicUpdateThread* thread = KyPeriodicUpdateThread::GetInstance())
+        thread->RemoveNode(this);
+}
+
+// Handed to the registered processors' implementations once they join.
 void DOF_KyAppNode::PropagatePeerLevel(int32_t) {}

@@ -20,6 +20,7 @@
 
 #include "framework/TString.h"
 #include "protocol/nodes/DOF_KyNode.h"
+#include "protocol/nodes/KyUnassignmentList.h"
 #include "protocol/nodes/KyVisibilityRecord.h"
 
 class KyCommonLegacy;
@@ -165,9 +166,10 @@ public:
     bool IsShuttingDown() const { return shuttingDown_.load(); }
 
 private:
-    // Node ids whose processors (surfaces) are being unassigned right now.
-    std::vector<int32_t> processorsUnassigning_ KY_GUARDED_BY(processorUnassignLock_);
-    std::vector<int32_t> surfacesUnassigning_ KY_GUARDED_BY(surfaceUnassignLock_);
+    // Node ids whose processors (surfaces) are being unassigned right now,
+    // under the two locks of DOF_KyNode.
+    KyUnassignmentList processorsUnassigning_{processorUnassignLock_};
+    KyUnassignmentList surfacesUnassigning_{surfaceUnassignLock_};
     std::atomic<bool> freezing_{false};
     std::atomic<bool> processorSide_{true};
     std::atomic<bool> heartbeat_{false};
@@ -175,6 +177,21 @@ private:
     std::atomic<bool> shuttingDown_{false};
 
     // Attachment, node messages and client events
+    using PeerCall = std::function<void(IDOF_KyNodeLocal& proxy)>;
+    // Calls every node of a GetAttachedNodes copy that has a proxy; a failed
+    // call is logged with the operation's name and the next node follows.
+    // With nodeId other than 0 only that node, the loop stopping after it.
+    void CallAttachedNodes(const char* operation, const PeerCall& call, int32_t nodeId = 0);
+    // Calls the peer processor node's proxy while holding the peer lock
+    // (nothing without one); a failure is logged.
+    void CallPeerLocked(const char* operation, const PeerCall& call);
+    // The attached nodes on the processor side, the peer otherwise.
+    void CallAssignedNodes(const char* operation, const PeerCall& call, int32_t nodeId = 0);
+    // Raises a client node event with the log lines around it that most
+    // events carry: "node->OnCallback( <name> ) crb node: 0x%x" before it,
+    // and with logAnswer "return status: %d" after it.
+    int32_t RaiseNamedEvent(const char* name, int32_t event, bool logAnswer, KyNodeEventPayload first = {},
+                            KyNodeEventPayload second = {});
 
     // Upkeep: heartbeats, reaping, freezing and transfers
     // Whether a peer last heard at lastHeard has been silent for the reaping
@@ -190,10 +207,6 @@ private:
     bool DropAttachedNode(int32_t nodeId, const KyTime* silentAt, bool underDispatch);
     // Drops the attached nodes that failed a freeze or thaw.
     void DropFailedAttachedNodes(const KyAttachedNodes& nodes, const std::vector<int32_t>& status);
-    // Calls call for every attached node that has a proxy, on a copy of the
-    // list (no lock held); a failure is logged with failureLog and the next
-    // node follows.
-    void ForEachAttachedProxy(const char* failureLog, const std::function<void(IDOF_KyNodeLocal&)>& call);
     // The simple persistence ID (attribute 3), for the upkeep's log lines.
     tString SimplePersistenceId() const;
     // The visibility of a multi-meter control as the client hears it.

@@ -13,6 +13,7 @@
 #include "protocol/api/KyTableManagerLegacy.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
+#include "protocol/nodes/KyNodeDispatchGuard.h"
 #include "protocol/nodes/KyTableTransfer.h"
 
 namespace {
@@ -122,6 +123,7 @@ void DOF_KyAppNode::DoSendAllTables(const tString& tuid)
             continue;
         try {
             const KyTableTransfer t = KyMakeTableTransfer(table->Record(), tableTuid, owner);
+            const KyDispatchReleased released;
             const int32_t answer = target->proxy->SendTable(
                 t.tuid, t.owner, t.size, t.valueType, t.calculatedByTable, t.algorithmId, t.flag10, t.rangeTable,
                 t.integerMinimum, t.integerMaximum, t.floatMinimum, t.floatMaximum, t.precision, t.rows);
@@ -151,6 +153,7 @@ void DOF_KyAppNode::DoSendKnobMapSets(const tString& tuid, int32_t mode)
         if (!tuid.empty() && node.tuid != tuid)
             continue;
         try {
+            const KyDispatchReleased released;
             const int32_t answer =
                 node.proxy->SendKnobMapSets(transfer.mode, transfer.sets, transfer.setLinks, transfer.maps,
                                             transfer.mapLinks, transfer.entries, transfer.entryLinks);
@@ -169,8 +172,7 @@ void DOF_KyAppNode::DoSendKnobMapSets(const tString& tuid, int32_t mode)
 
 void DOF_KyAppNode::RemoteSetMeterInfo(const DOF_RAZEV_Types::OneMeterInfo& meter)
 {
-    ForEachAttachedProxy("Exception occurred in RemoteSetMeterInfo",
-                         [&meter](IDOF_KyNodeLocal& proxy) { proxy.SetMeterInfo(meter); });
+    CallAttachedNodes("RemoteSetMeterInfo", [&meter](IDOF_KyNodeLocal& proxy) { proxy.SetMeterInfo(meter); });
 }
 
 void DOF_KyAppNode::RemoteSetAllMeterInfo()
@@ -180,8 +182,7 @@ void DOF_KyAppNode::RemoteSetAllMeterInfo()
         Client().GetMeterInfo(i, meters[i]);
         meters[i].meterId = i;
     }
-    ForEachAttachedProxy("Exception occurred in RemoteSetAllMeterInfo",
-                         [&meters](IDOF_KyNodeLocal& proxy) { proxy.SetAllMeterInfo(meters); });
+    CallAttachedNodes("RemoteSetAllMeterInfo", [&meters](IDOF_KyNodeLocal& proxy) { proxy.SetAllMeterInfo(meters); });
 }
 
 int32_t DOF_KyAppNode::Refresh()

@@ -27,21 +27,6 @@ tString DOF_KyAppNode::SimplePersistenceId() const
     return id;
 }
 
-void DOF_KyAppNode::ForEachAttachedProxy(const char* failureLog, const std::function<void(IDOF_KyNodeLocal&)>& call)
-{
-    KyAttachedNodes nodes;
-    GetAttachedNodes(nodes);
-    for (const KyAttachedNode& node : nodes) {
-        if (node.proxy == nullptr)
-            continue;
-        try {
-            call(*node.proxy);
-        } catch (...) {
-            QLS::Log(QLS::kTags<QLS::kError>, "%s", failureLog);
-        }
-    }
-}
-
 void DOF_KyAppNode::EnableHeartbeat(bool enable)
 {
     heartbeat_.store(enable);
@@ -69,8 +54,7 @@ void DOF_KyAppNode::SendHeartbeat()
         }
     } else if (kind == kKindProcessor) {
         // On a copy, so the peer lock is not held across the calls.
-        ForEachAttachedProxy("Exception occurred during DOF_KyAppNode::SendHeartbeat",
-                             [this](IDOF_KyNodeLocal& proxy) { proxy.KeepAlive(nodeId_); });
+        CallAttachedNodes("SendHeartbeat", [this](IDOF_KyNodeLocal& proxy) { proxy.KeepAlive(nodeId_); });
     }
 }
 
@@ -229,6 +213,7 @@ int32_t DOF_KyAppNode::testConnection(const tString& tuid)
                 if (node.proxy == nullptr)
                     throw std::runtime_error("no proxy");
                 DOF_RAZEV_Types::BackdoorReplyData reply;
+                const KyDispatchReleased released;
                 result = node.proxy->SendNodeMessageWithReply(kTestConnectionCommand, {}, reply);
                 QLS::Log(QLS::kTags<QLS::kInfo>, "DOF_KyAppNode::testConnection() attempt:%d  status:%d", attempt,
                          result);

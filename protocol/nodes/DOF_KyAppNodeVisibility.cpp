@@ -98,8 +98,8 @@ void DOF_KyAppNode::ProcLocalModifyVisHandlesAndIssueCallbacks(const std::vector
     Attributes().GetAttribute(kPeerLevelAttribute, level);
     if (level < kLowestForwardedLevel)
         return;
-    ForEachAttachedProxy("Exception occurred during DOF_KyAppNode::ProcLocalModifyVisHandlesAndIssueCallbacks",
-                         [&](IDOF_KyNodeLocal& proxy) { proxy.VisibilityChanged(hiddenHandles, shownWire); });
+    CallAttachedNodes("ProcLocalModifyVisHandlesAndIssueCallbacks",
+                      [&](IDOF_KyNodeLocal& proxy) { proxy.VisibilityChanged(hiddenHandles, shownWire); });
 }
 
 void DOF_KyAppNode::OnPeerVisibilityChanged(const std::vector<DOF_RAZEV_Types::IdPair>& hiddenHandles,

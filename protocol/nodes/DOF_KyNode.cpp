@@ -1,128 +1,143 @@
 #include "protocol/nodes/DOF_KyNode.h"
 
+#include <random>
+
+#include "dof_comm/KyNodeService.h"
 #include "dof_comm/SDOF_KyNode.h"
 #include "framework/BonjORB.h"
+#include "framework/KyTXTRecord.h"
+#include "platform/KyNetworkAdapter.h"
+#include "platform/KyText.h"
+#include "platform/KyThreadCrashReport.h"
+#include "platform/QLSLog.h"
+#include "protocol/nodes/KyAttributes.h"
+#include "protocol/nodes/KyPersistencePath.h"
+
+namespace {
+
+constexpr int32_t kAttributeSimplePersistenceId = 3;
+constexpr size_t kHostNameLimit = 255;
+
+// A number that tells two nodes of one host apart.
+uint32_t DrawInstanceNumber()
+{
+    std::random_device device;
+    return std::uniform_int_distribution<uint32_t>(0, 0x7FFFFFFF)(device);
+}
+
+}  // namespace
 
 DOF_KyNode::DOF_KyNode(KyNodeClient& client)
     : DOF_KyNodeBrowser(client),
-      module_(std::make_unique<KyDOF::ServerModule>("RAZEV_Node_Browser", "", kServerPriority)),
+      module_(std::make_unique<KyDOF::ServerModule>(KyDOF::kNodeBrowserServiceType, "", kServerPriority)),
       stub_(std::make_unique<KyDOF::Node::SDOF_KyNode>(this))
-{}
+{
+    // The module serves the stub at object index 0 from the start; it
+    // receives nothing before the node is published.
+    module_->RegisterStub(stub_.get());
+}
 
 DOF_KyNode::~DOF_KyNode()
 {
+    // Stops the receive thread before the stub and the module go.
+    WithdrawServiceFromBroker();
+}
+
+void DOF_KyNode::WithdrawServiceFromBroker()
+{
     if (KyDOF::BonjORB* broker = KyDOF::BonjORB::Current())
         broker->UnregisterService(*module_);
+    else
+        module_->StopReceiving();
 }
 
-int32_t DOF_KyNode::RegisterInstance(int32_t)
+int32_t DOF_KyNode::RegisterInstance(int32_t priority)
 {
-    return kServiceNotOnline;
+    // From now on every call into the node runs under the process-wide
+    // dispatch lock, and a crash on the module's thread writes a report.
+    module_->SetUseSharedLock(true);
+    module_->SetPriority(priority);
+    module_->SetThreadRunWrapper(std::make_unique<KyThreadCrashReport::RunWrapperCrashReport>());
+
+    hostId_ = KyDOF::KyHostId();
+    KyDOF::BonjORB* broker = KyDOF::BonjORB::Instance();
+    // A second registration replaces the first.
+    broker->UnregisterService(*module_);
+    module_->SetServiceName(hostId_ + " " + std::to_string(DrawInstanceNumber()));
+
+    hostName_ = KyNarrowString(KyGetHostName());
+    if (hostName_.size() > kHostNameLimit)
+        hostName_.resize(kHostNameLimit);
+
+    KyTXTMap txt{{"Host_ID", hostId_}, {"Razev_BE_Ver", KyDOF::kNodeBackEndVersion}};
+    // A bounded wait: without a DNS-SD daemon the registration is never
+    // confirmed, and the caller must not hang on it.
+    if (!broker->RegisterService(*module_, txt) ||
+        !module_->WaitForState(KyDOF::ServerModule::kOnline, kOnlineWaitMilliseconds)) {
+        QLS::Log(QLS::kTags<QLS::kError>, "DOF_KyNode::RegisterInstance: the node's service did not come online");
+        broker->UnregisterService(*module_);
+        return kServiceNotOnline;
+    }
+    instanceName_ = module_->GetServiceName();
+    Attributes().SetDOF_KyCommonAttributeAccess(this);
+    {
+        KyScopedLock peers(peerLock_);
+        peerNodeId_ = 0;
+    }
+    QLS::Log(QLS::kTags<QLS::kInfo>, "Registered instance ID %s", instanceName_);
+    return 0;
 }
+
 int32_t DOF_KyNode::WithdrawService()
 {
+    WithdrawServiceFromBroker();
     return 0;
-}
-int32_t DOF_KyNode::RaiseSurfaceID(const std::string&, const std::string&)
-{
-    return 0;
-}
-void DOF_KyNode::RemoteSetAllMeterInfoReceived(const std::vector<DOF_RAZEV_Types::OneMeterInfo>&) {}
-int32_t DOF_KyNode::RemoteSetMeterInfoReceived(const DOF_RAZEV_Types::OneMeterInfo&)
-{
-    return kNotImplemented;
-}
-int32_t DOF_KyNode::CheckPersistencePath(const tString&)
-{
-    return kPathNotFound;
-}
-void DOF_KyNode::ReceiveBatchedValues(uint32_t, uint32_t, const KyDOF::Node::Bytes&) {}
-int32_t DOF_KyNode::ReservedStringQuery(const KyDOF::Node::Narrow&)
-{
-    return kNotImplemented;
-}
-int32_t DOF_KyNode::ReturnNotImplemented(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                         int32_t&)
-{
-    return kNotImplemented;
-}
-int32_t DOF_KyNode::ReturnNotImplemented(const KyDOF::Node::Text&, KyDOF::Node::Text&, int32_t&, int32_t&, int32_t&,
-                                         int32_t&, int32_t&, int32_t&, int32_t&, int32_t&, float&, float&, int32_t&,
-                                         KyDOF::Node::Seq<DOF_RAZEV_Types::OneValueTableEntryW>&)
-{
-    return kNotImplemented;
-}
-int32_t DOF_KyNode::ReturnNotImplemented(const KyDOF::Node::Text&)
-{
-    return kNotImplemented;
-}
-void DOF_KyNode::RequestAllTables(const KyDOF::Node::Text& requester)
-{
-    DoSendAllTables(requester);
-}
-int32_t DOF_KyNode::SendTable(const KyDOF::Node::Text&, const KyDOF::Node::Text&, int32_t, int32_t, int32_t, int32_t,
-                              int32_t, int32_t, int32_t, int32_t, float, float, int32_t,
-                              const KyDOF::Node::Seq<DOF_RAZEV_Types::OneValueTableEntryW>&)
-{
-    return kNotImplemented;
-}
-int32_t DOF_KyNode::GetProcessorHandles(int32_t& count, KyDOF::Node::Handles& handles)
-{
-    count = 0;
-    handles.clear();
-    return kNotImplemented;
-}
-int32_t DOF_KyNode::GetSurfaceHandles(int32_t& count, KyDOF::Node::Handles& handles)
-{
-    count = 0;
-    handles.clear();
-    return kNotImplemented;
-}
-int32_t DOF_KyNode::RemoteSendType3(const KyDOF::Node::Handle&, const DOF_RAZEV_Types::Type1SendData&,
-                                    KyDOF::Node::Bytes&)
-{
-    return kNotImplemented;
-}
-void DOF_KyNode::RemoteViaNodeControlSend(const KyDOF::Node::Handle&, const DOF_RAZEV_Types::ControlSendDataW_WN&, bool)
-{}
-int32_t DOF_KyNode::ReceiveKnobMapSets(int32_t, const KyDOF::Node::Seq<DOF_RAZEV_Types::KnobMapSetRecordW>&,
-                                       const KyDOF::Node::Seq<DOF_RAZEV_Types::IdPair>&,
-                                       const KyDOF::Node::Seq<DOF_RAZEV_Types::KnobMapRecord>&,
-                                       const KyDOF::Node::Seq<DOF_RAZEV_Types::IdPair>&,
-                                       const KyDOF::Node::Seq<DOF_RAZEV_Types::KnobMapEntryRecordW>&,
-                                       const KyDOF::Node::Seq<DOF_RAZEV_Types::IdPair>&)
-{
-    return kNotImplemented;
-}
-void DOF_KyNode::SetOneMeterInfo(const DOF_RAZEV_Types::OneMeterInfo& meter)
-{
-    RemoteSetMeterInfoReceived(meter);
-}
-void DOF_KyNode::SetAllMeterInfo(const KyDOF::Node::Seq<DOF_RAZEV_Types::OneMeterInfo>& meters)
-{
-    RemoteSetAllMeterInfoReceived(meters);
-}
-void DOF_KyNode::ChangeVisibilityFromPeer(const KyDOF::Node::Seq<DOF_RAZEV_Types::IdPair>& released,
-                                          const KyDOF::Node::Seq<DOF_RAZEV_Types::IdPair>& acquired)
-{
-    OnVisibilityHandlesChanged(released, acquired);
-}
-void DOF_KyNode::VisibilityNotification(const KyDOF::Node::Seq<DOF_RAZEV_Types::IdPair>& hidden,
-                                        const KyDOF::Node::Seq<DOF_RAZEV_Types::OneVisibilityRecord>& records)
-{
-    OnPeerVisibilityChanged(hidden, records);
 }
 
-int32_t DOF_KyNode::NotImplementedAnswer(uint16_t method)
+int32_t DOF_KyNode::RaiseSurfaceID(const std::string& className, const std::string& typeName)
 {
-    switch (method) {
-        case 36:
-        case 82:
-        case 133:
-            return kNotImplemented;
-        case 120:
-            return 12;
-        default:
-            return 0;
-    }
+    KyNodeNarrowTexts texts{className.c_str(), typeName.c_str()};
+    QLS::Log(QLS::kTags<QLS::kInfo>, "RAZEV: ~~~~~ before OnCallback::kEVT_NODE_SurfaceID");
+    const int32_t answer = RaiseClientEvent(kEVT_NODE_SurfaceID, 0, {kPayloadNarrowTexts, &texts});
+    QLS::Log(QLS::kTags<QLS::kInfo>, "return status: %d", answer);
+    return answer == kAttachRefused ? kAttachRefused : 0;
+}
+
+void DOF_KyNode::RemoteSetAllMeterInfoReceived(const std::vector<DOF_RAZEV_Types::OneMeterInfo>& meters)
+{
+    for (const DOF_RAZEV_Types::OneMeterInfo& meter : meters)
+        client_.SetMeterInfo(meter, true, false);
+}
+
+int32_t DOF_KyNode::RemoteSetMeterInfoReceived(const DOF_RAZEV_Types::OneMeterInfo& meter)
+{
+    return client_.SetMeterInfo(meter, true, true);
+}
+
+int32_t DOF_KyNode::CheckPersistencePath(const tString& path)
+{
+    tString expanded = path;
+    tString ownId;
+    Attributes().GetAttribute(kAttributeSimplePersistenceId, ownId);
+    if (!ExpandPersistencePath(expanded, ownId))
+        return kPathNotFound;
+    std::vector<tString> prefixes;
+    SplitPathPrefixes(expanded, prefixes);
+    return FindByPersistencePath(prefixes, 0) ? 0 : kPathNotFound;
+}
+
+void DOF_KyNode::StoreAppSet(const tString& className, const KyAppSetEntry& entry)
+{
+    KyScopedLock hold(appSetLock_);
+    appSets_[className] = entry;
+}
+
+bool DOF_KyNode::FindAppSet(const tString& className, KyAppSetEntry& entry)
+{
+    KyScopedLock hold(appSetLock_);
+    const auto it = appSets_.find(className);
+    if (it == appSets_.end())
+        return false;
+    entry = it->second;
+    return true;
 }

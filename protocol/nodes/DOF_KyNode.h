@@ -122,8 +122,10 @@ public:
     template <class M, class... A>
     KyDOF::KindResult<typename M::MethodKind> Answer(A&... args);
 
-    // The AppSet table, filled by DOF_KyAppNode.
-    std::map<tString, KyAppSetEntry>& AppSets() { return appSets_; }
+    // The AppSet table, filled by DOF_KyAppNode and read by receive
+    // threads, both under the AppSet lock.
+    void StoreAppSet(const tString& className, const KyAppSetEntry& entry);
+    bool FindAppSet(const tString& className, KyAppSetEntry& entry);
     KyDOF::ServerModule& Module() { return *module_; }
 
 protected:
@@ -133,8 +135,12 @@ protected:
 
 private:
     static int32_t NotImplementedAnswer(uint16_t method);
+    // Withdraws the service, or at least stops the receive thread when
+    // there is no broker.
+    void WithdrawServiceFromBroker();
 
-    std::map<tString, KyAppSetEntry> appSets_;
+    KyLock appSetLock_{"DOF_KyNode AppSets"};
+    std::map<tString, KyAppSetEntry> appSets_ KY_GUARDED_BY(appSetLock_);
     std::unique_ptr<KyDOF::ServerModule> module_;
     std::unique_ptr<KyDOF::Node::SDOF_KyNode> stub_;
 };

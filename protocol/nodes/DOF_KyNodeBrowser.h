@@ -37,12 +37,12 @@ class ImplKySurface;
 class KyCommonLegacy;
 class KyNodeLegacy;  // the client node object (protocol/api), a KyNodeClient
 
-// A registered processor or surface. The implementation is an
-// ImplKyProcessor or an ImplKySurface (the registering code knows which);
-// index and serial are the two object numbers of its handle. The node owns
-// the record, not the objects.
+// A registered processor or surface. The client is a KyProcessorLegacy or a
+// KySurfaceLegacy and the implementation an ImplKyProcessor or an
+// ImplKySurface (the list says which); index and serial are the two object
+// numbers of its handle. The node owns the record, not the objects.
 struct KyRegisteredObject {
-    KyCommonLegacy* client = nullptr;
+    void* client = nullptr;
     ImplKyObject* implementation = nullptr;
     uint32_t index = 0;
     uint32_t serial = 0;
@@ -207,10 +207,21 @@ public:
 protected:
     // Handle of a registration record (fields 0 to 2; 3 to 6 zero).
     static DOF_RAZEV_Types::tRemoteHandleSpec RecordHandle(const KyRegisteredObject& record);
-    // Removes the first attached-node record matching (under the peer lock);
+    // The handle of the record at index: 20 on an empty list, 9 outside it.
+    static int32_t OneHandle(const std::vector<KyRegisteredObject>& records, int32_t index,
+                             DOF_RAZEV_Types::tRemoteHandleSpec& handle);
+    // Count and handles (ImplKyObject::GetRemoteHandleSpec) of the records.
+    static int32_t FillHandles(const std::vector<KyRegisteredObject>& records, int32_t& count,
+                               std::vector<DOF_RAZEV_Types::tRemoteHandleSpec>& handles);
+    // Event 18 or 20 with a copy of the first size bytes; 33 when fewer
+    // arrived.
+    int32_t RaiseDataSent(int32_t event, int32_t code, uint32_t size, const std::vector<uint8_t>& bytes);
+    // Removes the attached-node record of the node id (under the peer lock);
     // true when the list became empty by that.
     bool RemoveAttachedRecord(int32_t nodeId);
-    bool RemoveAttachedRecordByPersistenceId(const tString& persistenceId);
+    bool RemoveAttachedRecordLocked(int32_t nodeId) KY_REQUIRES(peerLock_);
+    // The first attached-node record whose persistence ID is the whole text.
+    bool FindAttachedByPersistenceId(const tString& persistenceId, KyAttachedNode& found) KY_REQUIRES(peerLock_);
     // Multicast off and attribute 97 := 0, after the last attached node went.
     void OnLastAttachedNodeGone();
 

@@ -1,13 +1,15 @@
 // KyNodeClient: what a node object asks of the client-side node object that
 // owns it (KyNodeLegacy, in protocol/api/KyNodeLegacy.h, implements it): the
-// client node events with their payloads, and the client's meter-information
-// table. Tests stand a fake in its place.
+// client node events with their payloads, the client's meter-information
+// table, its copies of node attributes 94 and 95 and its relationship
+// manager. Tests stand a fake in its place.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "dof_comm/KnobMapRecords.h"
+#include "dof_comm/SendRecords.h"
 
 // Payload kinds of a client node event, and what the data pointer points to.
 enum tKyNodePayloadKind : int32_t {
@@ -35,6 +37,19 @@ struct KyNodeNarrowTexts {
     const char* second = nullptr;
 };
 
+// The record of the test event (55), raised as a data block (kind 15) with
+// code 0 and size 288: sixteen zero bytes, three empty texts, the message's
+// integers 1 to 3, three more empty texts and two null pointers.
+struct KyTestEventRecord {
+    uint8_t zeros[16] = {};
+    const char16_t* firstTexts[3] = {u"", u"", u""};
+    int32_t values[3] = {};
+    const char16_t* secondTexts[3] = {u"", u"", u""};
+    void* pointers[2] = {};
+    uint8_t unused[288 - 16 - 3 * sizeof(void*) - 4 * 4 - 3 * sizeof(void*) - 2 * sizeof(void*)] = {};
+};
+static_assert(sizeof(KyTestEventRecord) == 288);
+
 struct KyNodeEventPayload {
     int32_t kind = kPayloadNone;
     void* data = nullptr;
@@ -53,4 +68,12 @@ public:
     // notify raises event 64 with the index; the table's answer.
     virtual int32_t SetMeterInfo(const DOF_RAZEV_Types::OneMeterInfo& meter, bool remote, bool notify) = 0;
     virtual int32_t GetMeterInfo(int32_t index, DOF_RAZEV_Types::OneMeterInfo& meter) = 0;
+
+    // The client's copies of node attributes 94 and 95: the node hands over
+    // every value it stores under either key.
+    virtual void StoreNodeAttribute(int32_t id, int32_t value) = 0;
+    // Node messages 14, 15 and 17 for the client's relationship manager
+    // (made on first use), which routes 14 and 17 to one handler, 15 to the
+    // other.
+    virtual void ForwardRelationshipMessage(int32_t code, const DOF_RAZEV_Types::BackdoorSendData& record) = 0;
 };

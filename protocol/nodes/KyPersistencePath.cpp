@@ -40,3 +40,11 @@ bool SplitPathComponents(const tString& path, std::vector<tString>& components)
     components.push_back(path.substr(start));
     return true;
 }
+
+bool ExpandOwnPersistencePath(tString& path, const tString& ownId)
+{
+    tString first;
+    if (FirstPathComponent(path, first) && first == u"*")
+        path.replace(0, 1, ownId);
+    return true;
+}

@@ -17,3 +17,7 @@ bool SplitPathPrefixes(const tString& path, std::vector<tString>& prefixes);
 // The components between the "/" characters ("A/B/C" gives A, B, C; "/A"
 // gives an empty text first); true.
 bool SplitPathComponents(const tString& path, std::vector<tString>& components);
+// A path whose first component is exactly "*" gets ownId in its place
+// ("*/A" gives ownId + "/A"); any other path, and one without "/", stays.
+// True.
+bool ExpandOwnPersistencePath(tString& path, const tString& ownId);

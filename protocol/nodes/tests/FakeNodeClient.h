@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "protocol/nodes/KyNodeClient.h"
@@ -70,6 +71,17 @@ public:
         return 0;
     }
 
+    void StoreNodeAttribute(int32_t id, int32_t value) override
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        storedAttributes_.emplace_back(id, value);
+    }
+    void ForwardRelationshipMessage(int32_t code, const DOF_RAZEV_Types::BackdoorSendData& record) override
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        relationshipMessages_.emplace_back(code, record);
+    }
+
     // The answers to the event, in order; the last one stays.
     void Answer(int32_t event, std::vector<int32_t> answers)
     {
@@ -101,6 +113,16 @@ public:
         std::unique_lock<std::mutex> hold(lock_);
         return meterFlags_;
     }
+    std::vector<std::pair<int32_t, int32_t>> StoredAttributes()
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        return storedAttributes_;
+    }
+    std::vector<std::pair<int32_t, DOF_RAZEV_Types::BackdoorSendData>> RelationshipMessages()
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        return relationshipMessages_;
+    }
 
 private:
     std::mutex lock_;
@@ -111,4 +133,6 @@ private:
     std::vector<RecordedNodeEvent> events_;
     std::vector<DOF_RAZEV_Types::OneMeterInfo> meters_;
     std::vector<int32_t> meterFlags_;
+    std::vector<std::pair<int32_t, int32_t>> storedAttributes_;
+    std::vector<std::pair<int32_t, DOF_RAZEV_Types::BackdoorSendData>> relationshipMessages_;
 };

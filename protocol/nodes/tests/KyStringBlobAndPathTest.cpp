@@ -77,3 +77,21 @@ TEST(KyStringBlobTest, ABlobCutAtAnyByteIsRefused)
         EXPECT_EQ(text, u"");
     }
 }
+
+TEST(KyPersistencePathTest, ExpandReplacesOnlyALeadingStarComponent)
+{
+    const std::pair<tString, tString> cases[] = {
+        {u"*/Strip/Fader", u"Own/Strip/Fader"},
+        {u"*/", u"Own/"},
+        {u"*", u"*"},  // no "/": left alone
+        {u"**/A", u"**/A"},
+        {u"A/*/B", u"A/*/B"},
+        {u"*A/B", u"*A/B"},
+        {u"", u""},
+    };
+    for (const auto& [path, expanded] : cases) {
+        tString text = path;
+        EXPECT_TRUE(ExpandOwnPersistencePath(text, u"Own"));
+        EXPECT_EQ(text, expanded);
+    }
+}

@@ -1,0 +1,119 @@
+// The node methods that a node answers itself rather than through the call
+// redirector: batches, tables, handles, the AppSet request, knob-map sets,
+// meter information and visibility, and the reserved methods.
+#include "platform/KyText.h"
+#include "platform/QLSLog.h"
+#include "protocol/nodes/DOF_KyNode.h"
+
+void DOF_KyNode::ReceiveBatchedValues(uint32_t, uint32_t, const KyDOF::Node::Bytes&)
+{
+    // Place of the batch hand-off (node methods 0 and 1), which comes with
+    // the batched surface sends: KyBatchSendManager::ReceiveBatch (sender
+    // id, bytes). Until then a batch is dropped.
+}
+// The text is an input only: there is nothing to clear.
+int32_t DOF_KyNode::ReservedStringQuery(const KyDOF::Node::Narrow&)
+{
+    return kNotImplemented;
+}
+int32_t DOF_KyNode::ReturnNotImplemented(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                         int32_t&)
+{
+    return kNotImplemented;
+}
+int32_t DOF_KyNode::ReturnNotImplemented(const KyDOF::Node::Text&, KyDOF::Node::Text&, int32_t&, int32_t&, int32_t&,
+                                         int32_t&, int32_t&, int32_t&, int32_t&, int32_t&, float&, float&, int32_t&,
+                                         KyDOF::Node::Seq<DOF_RAZEV_Types::OneValueTableEntryW>&)
+{
+    return kNotImplemented;
+}
+int32_t DOF_KyNode::ReturnNotImplemented(const KyDOF::Node::Text&)
+{
+    return kNotImplemented;
+}
+void DOF_KyNode::RequestAllTables(const KyDOF::Node::Text& requester)
+{
+    DoSendAllTables(requester);
+}
+int32_t DOF_KyNode::SendTable(const KyDOF::Node::Text&, const KyDOF::Node::Text&, int32_t, int32_t, int32_t, int32_t,
+                              int32_t, int32_t, int32_t, int32_t, float, float, int32_t,
+                              const KyDOF::Node::Seq<DOF_RAZEV_Types::OneValueTableEntryW>&)
+{
+    // Place of the value-table receiver (ReceiveValueTable), which comes
+    // with the receipt of tables and knob-map sets.
+    return kNotImplemented;
+}
+int32_t DOF_KyNode::GetProcessorHandles(int32_t& count, KyDOF::Node::Handles& handles)
+{
+    KyScopedLock lists(listsLock_);
+    return FillHandles(processors_, count, handles);
+}
+
+int32_t DOF_KyNode::GetSurfaceHandles(int32_t& count, KyDOF::Node::Handles& handles)
+{
+    KyScopedLock lists(listsLock_);
+    return FillHandles(surfaces_, count, handles);
+}
+
+int32_t DOF_KyNode::RemoteSendType3(const KyDOF::Node::Handle&, const DOF_RAZEV_Types::Type1SendData& data,
+                                    KyDOF::Node::Bytes& bytes)
+{
+    bytes.clear();
+    const tString& className = data.texts[0];
+    const tString& surfaceUid = data.texts[1];
+    KyAppSetEntry entry;
+    if (!FindAppSet(className, entry))
+        return kAppSetClassUnknown;
+    QLS::Log(QLS::kTags<QLS::kInfo>,
+             "%s request for appset for node: %0x, class: %s, surface has: %s, processor has: %s",
+             "DOF_KyNode::RemoteSendType3", nodeId_, KyNarrowString(className), KyNarrowString(surfaceUid),
+             KyNarrowString(entry.uid));
+    if (surfaceUid == entry.uid)
+        return 0;
+    return ReadWholeFile(entry.path, bytes);
+}
+void DOF_KyNode::RemoteViaNodeControlSend(const KyDOF::Node::Handle&, const DOF_RAZEV_Types::ControlSendDataW_WN&, bool)
+{}
+// Place of the knob-map-set receiver, which comes with the receipt of tables
+// and knob-map sets.
+int32_t DOF_KyNode::ReceiveKnobMapSets(int32_t, const KyDOF::Node::Seq<DOF_RAZEV_Types::KnobMapSetRecordW>&,
+                                       const KyDOF::Node::Seq<DOF_RAZEV_Types::IdPair>&,
+                                       const KyDOF::Node::Seq<DOF_RAZEV_Types::KnobMapRecord>&,
+                                       const KyDOF::Node::Seq<DOF_RAZEV_Types::IdPair>&,
+                                       const KyDOF::Node::Seq<DOF_RAZEV_Types::KnobMapEntryRecordW>&,
+                                       const KyDOF::Node::Seq<DOF_RAZEV_Types::IdPair>&)
+{
+    return kNotImplemented;
+}
+void DOF_KyNode::SetOneMeterInfo(const DOF_RAZEV_Types::OneMeterInfo& meter)
+{
+    RemoteSetMeterInfoReceived(meter);
+}
+void DOF_KyNode::SetAllMeterInfo(const KyDOF::Node::Seq<DOF_RAZEV_Types::OneMeterInfo>& meters)
+{
+    RemoteSetAllMeterInfoReceived(meters);
+}
+void DOF_KyNode::ChangeVisibilityFromPeer(const KyDOF::Node::Seq<DOF_RAZEV_Types::IdPair>& released,
+                                          const KyDOF::Node::Seq<DOF_RAZEV_Types::IdPair>& acquired)
+{
+    OnVisibilityHandlesChanged(released, acquired);
+}
+void DOF_KyNode::VisibilityNotification(const KyDOF::Node::Seq<DOF_RAZEV_Types::IdPair>& hidden,
+                                        const KyDOF::Node::Seq<DOF_RAZEV_Types::OneVisibilityRecord>& records)
+{
+    OnPeerVisibilityChanged(hidden, records);
+}
+
+int32_t DOF_KyNode::NotImplementedAnswer(uint16_t method)
+{
+    switch (method) {
+        case 36:
+        case 82:
+        case 133:
+            return kNotImplemented;
+        case 120:
+            return 12;
+        default:
+            return 0;
+    }
+}

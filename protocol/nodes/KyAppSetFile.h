@@ -1,0 +1,25 @@
+// AppSet files: the XML file naming a surface class's settings set by its
+// AppSetUID, and the raw bytes of a file as the node hands them to a surface
+// node that lacks that set.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/TString.h"
+
+// Results of the AppSet readers (tERR numbers).
+enum tKyAppSetResult : int32_t {
+    kAPS_OK = 0,
+    kAPS_NoAppSetUID = 50,  // the document lacks AppSet/AppSetWide/AppSetUID or its text
+    kAPS_NotLoaded = 51,    // empty path, or no well-formed XML document there
+    kAPS_CannotOpen = 52,   // the file cannot be opened for reading
+    kAPS_ReadFailed = 53,   // seeking, telling the size or reading failed
+};
+
+// The text of AppSet/AppSetWide/AppSetUID in the XML document at path (a
+// wide path, opened as UTF-8). uid is set only on success.
+int32_t KyReadAppSetUID(const tString& path, tString& uid);
+
+// The whole file at path as raw bytes; bytes is replaced only on success.
+int32_t KyReadFileBytes(const tString& path, std::vector<uint8_t>& bytes);
