@@ -84,13 +84,11 @@ KyLock& KyPeriodicUpdateThread::GetCreationLock()
 
 void KyPeriodicUpdateThread::SetNodeCalls(std::unique_ptr<NodeCalls> calls)
 {
-    g_calls = std::move(calls);
+    g_calls = calls != nullptr ? std::move(calls) : KyMakeAppNodeLinkCalls();
 }
 
 KyPeriodicUpdateThread::NodeCalls& KyPeriodicUpdateThread::Calls()
 {
-    if (g_calls == nullptr)
-        g_calls = KyMakeAppNodeLinkCalls();
     return *g_calls;
 }
 
@@ -99,6 +97,8 @@ KyPeriodicUpdateThread::KyPeriodicUpdateThread(int32_t priority, bool ownThread)
 {
     SetName(kThreadName);
     SetPriority(priority);
+    if (g_calls == nullptr)
+        g_calls = KyMakeAppNodeLinkCalls();
     reapDeadline_.period = kReapPeriodMicroseconds;
     processorHeartbeatDeadline_.period = kHeartbeatPeriodMicroseconds;
     surfaceHeartbeatDeadline_.period = kHeartbeatPeriodMicroseconds;

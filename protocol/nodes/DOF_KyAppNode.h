@@ -21,6 +21,7 @@
 #include "framework/TString.h"
 #include "protocol/nodes/DOF_KyNode.h"
 #include "protocol/nodes/KyUnassignmentList.h"
+#include "protocol/nodes/KyVisibilityRecord.h"
 
 class KyCommonLegacy;
 class KyPrimitiveTableLegacy;
@@ -194,4 +195,22 @@ private:
                             KyNodeEventPayload second = {});
 
     // Upkeep: heartbeats, reaping, freezing and transfers
+    // Whether a peer last heard at lastHeard has been silent for the reaping
+    // time-out at now.
+    static bool IsSilent(const KyTime& lastHeard, const KyTime& now);
+    void ReapAttachedSurfaceNodes(const KyTime& now);
+    void ReapPeerProcessorNode(const KyTime& now);
+    // Takes the attached node's record out (with silentAt: only when it is
+    // still silent then), ends multicast and attribute 97 after the last
+    // one, then lets the processors drop what they assigned to it; with
+    // underDispatch one call at a time with the incoming calls. False when
+    // the record was not taken out.
+    bool DropAttachedNode(int32_t nodeId, const KyTime* silentAt, bool underDispatch);
+    // Drops the attached nodes that failed a freeze or thaw.
+    void DropFailedAttachedNodes(const KyAttachedNodes& nodes, const std::vector<int32_t>& status);
+    // The simple persistence ID (attribute 3), for the upkeep's log lines.
+    tString SimplePersistenceId() const;
+    // The visibility of a multi-meter control as the client hears it.
+    void RaiseVisibilityChanged(std::vector<KyVisibilityRecord>& hidden, std::vector<KyVisibilityRecord>& shown,
+                                int32_t nodeId);
 };

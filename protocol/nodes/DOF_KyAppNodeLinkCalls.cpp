@@ -1,20 +1,36 @@
 // The application node's answers to the periodic update thread.
 #include "protocol/model/KyPeriodicUpdateThread.h"
+#include "protocol/nodes/DOF_KyAppNode.h"
+#include "protocol/nodes/KyAttributes.h"
 
 namespace {
 
-// Until the application node is in this tree the thread has no node to ask;
-// the place of DOF_KyAppNode's kind, meter levels, reaping, heartbeats and
-// time stamps.
+constexpr int32_t kPeerLevelAttribute = 94;
+constexpr int32_t kPeerLevelModeAttribute = 95;
+
 class AppNodeLinkCalls final : public KyPeriodicUpdateThread::NodeCalls {
 public:
-    int32_t Kind(DOF_KyAppNode&) override { return 0; }
-    std::pair<int32_t, int32_t> MeterLevels(DOF_KyAppNode&) override { return {2, 2}; }
-    void PropagatePeerLevel(DOF_KyAppNode&, int32_t) override {}
-    void SendMeterBatch(DOF_KyAppNode&) override {}
-    void ReapSilentPeers(DOF_KyAppNode&) override {}
-    void SendHeartbeat(DOF_KyAppNode&) override {}
-    void ResetPeerTimeStamps(DOF_KyAppNode&) override {}
+    int32_t Kind(DOF_KyAppNode& node) override { return node.GetNodeKind(); }
+    std::pair<int32_t, int32_t> MeterLevels(DOF_KyAppNode& node) override
+    {
+        // The node's store holds what the client node object copies.
+        int32_t level = 0;
+        int32_t mode = 0;
+        node.Attributes().GetAttribute(kPeerLevelAttribute, level);
+        node.Attributes().GetAttribute(kPeerLevelModeAttribute, mode);
+        return {level, mode};
+    }
+    void PropagatePeerLevel(DOF_KyAppNode& node, int32_t level) override { node.PropagatePeerLevel(level); }
+    void SendMeterBatch(DOF_KyAppNode&) override
+    {
+        // The place of the client node object's batched-meter channel: its
+        // pending meter changes staged and one batched meter datagram sent.
+        // The node reaches the client only through KyNodeClient, which does
+        // not offer the channel yet.
+    }
+    void ReapSilentPeers(DOF_KyAppNode& node) override { node.ReapSilentPeers(); }
+    void SendHeartbeat(DOF_KyAppNode& node) override { node.SendHeartbeat(); }
+    void ResetPeerTimeStamps(DOF_KyAppNode& node) override { node.ResetPeerTimeStamps(); }
 };
 
 }  // namespace

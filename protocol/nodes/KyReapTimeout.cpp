@@ -10,6 +10,7 @@
 namespace {
 
 std::atomic<uint32_t> g_milliseconds{KyReapTimeout::kDefaultMilliseconds};
+std::atomic<int64_t> g_clockShift{0};
 
 }  // namespace
 
@@ -38,4 +39,17 @@ KyTime KyReapTimeout::Get()
 void KyReapTimeout::Reset()
 {
     g_milliseconds.store(kDefaultMilliseconds);
+}
+
+KyTime KyReapTimeout::Now()
+{
+    KyTime now;
+    KyTime::Now(now);
+    now.microseconds += g_clockShift.load();
+    return now;
+}
+
+void KyReapTimeout::ShiftClock(int64_t microseconds)
+{
+    g_clockShift.fetch_add(microseconds);
 }

@@ -24,4 +24,10 @@ public:
     static KyTime Get();
     // Back to the default (tests).
     static void Reset();
+
+    // The clock of the peer time stamps that reaping compares: the monotonic
+    // clock plus a shift that only tests set (so a test reaps without
+    // waiting 20 s).
+    static KyTime Now();
+    static void ShiftClock(int64_t microseconds);
 };
