@@ -187,3 +187,28 @@ TEST(NodeCallRedirectorEveryMethod, ThroughTheRedirectorToTheOwningNodeInAnother
 }
 
 }  // namespace
+
+namespace {
+
+// A peer that dies answers -1 through the transport; that is no raised call,
+// so nothing is dropped.
+TEST(NodeCallRedirectorPeer, APeerKilledAnswersMinusOneAndDropsNothing)
+{
+    PeerScene scene;
+    ASSERT_TRUE(scene.peer.Connected());
+    scene.redirector.SetNodeID(kFakeNodeId + 100);
+    scene.owner.kind = DOF_NodeCallRoute::kKindProcessorNode;
+    scene.owner.Attach(kFakeNodeId, scene.peer.Node());
+    ASSERT_EQ(scene.peer.Control().ApplyScript(kLeaveOutputs, 29, 0), 0);
+    const tRemoteHandleSpec handle = tRemoteHandleSpec::Make(kFakeNodeId, 5, 6);
+    int32_t count = 3;
+    EXPECT_EQ(scene.redirector.RemoteViaNodeProcessorGetContainedControlCount(handle, count), 29);
+    scene.peer.Process().Kill(SIGKILL);
+    scene.peer.Process().Wait();
+    count = 3;
+    EXPECT_EQ(scene.redirector.RemoteViaNodeProcessorGetContainedControlCount(handle, count), -1);
+    EXPECT_EQ(count, 3);
+    EXPECT_TRUE(scene.owner.processorsDropped.empty());
+}
+
+}  // namespace
