@@ -261,6 +261,9 @@ def write_header(rows, out_path, description):
         w('    static constexpr const char* kLocalOperation = %s;' %
           (c_string(r.local_class + "::" + r.local_operation) if r.local else "nullptr"))
         w("    static constexpr bool kBatchLock = %s;" % ("true" if r.batch_lock else "false"))
+        w("    // Whether a found object's own operation answers (not its attribute store).")
+        w("    static constexpr bool kCallsOperation = %s;" %
+          ("true" if r.local and r.local_class != OBJECT_CLASS else "false"))
         w("};")
     write_file(out_path, lines)
 
