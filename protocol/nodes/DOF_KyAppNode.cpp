@@ -22,6 +22,7 @@
 #include "protocol/nodes/KyAppSetFile.h"
 #include "protocol/nodes/KyAttributes.h"
 #include "protocol/nodes/KyNoRefresh.h"
+#include "protocol/nodes/KyNodeDispatchGuard.h"
 #include "protocol/nodes/KyPersistencePath.h"
 #include "protocol/nodes/KyReapTimeout.h"
 
@@ -338,8 +339,14 @@ bool DOF_KyAppNode::NodeIsFrozen()
 
 void DOF_KyAppNode::StopPeriodicUpdates()
 {
-    if (KyPeriodicUpdateThread* thread = KyPeriodicUpdateThread::GetInstance())
+    if (KyPeriodicUpdateThread* thread = KyPeriodicUpdateThread::GetInstance()) {
+        // RemoveNode waits for the thread's call into this node to end. A
+        // detach runs this on a receive thread that holds the dispatch lock,
+        // and the thread's call (reaping) may be waiting for that very lock:
+        // the lock is given up for the wait.
+        KyDispatchReleased released;
         thread->RemoveNode(this);
+    }
 }
 
 // Handed to the registered processors' implementations once they join.

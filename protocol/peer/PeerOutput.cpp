@@ -44,7 +44,6 @@ int64_t MonotonicMicroseconds()
 
 JsonLine::JsonLine(const char* kind)
 {
-    text_ = "{\"t\":" + std::to_string(MonotonicMicroseconds());
     Add("kind", kind);
 }
 
@@ -72,6 +71,11 @@ JsonLine& JsonLine::AddJson(const char* key, const std::string& json)
 {
     text_ += "," + JsonQuote(key) + ":" + json;
     return *this;
+}
+
+std::string JsonLine::Text() const
+{
+    return "{\"t\":" + std::to_string(MonotonicMicroseconds()) + text_ + "}";
 }
 
 void JsonLine::Print() const

@@ -15,7 +15,8 @@ std::string JsonQuote(const std::string& text);
 
 class JsonLine {
 public:
-    // Starts the object with "t" (now) and "kind".
+    // Starts the object with "kind"; "t" is the time the line is made into
+    // text, so a command's result carries the time the command ended.
     explicit JsonLine(const char* kind);
 
     JsonLine& Add(const char* key, int64_t value);
@@ -28,7 +29,7 @@ public:
     // A value that already is JSON (an array or an object).
     JsonLine& AddJson(const char* key, const std::string& json);
 
-    std::string Text() const { return text_ + "}"; }
+    std::string Text() const;
     // Prints the line and flushes it.
     void Print() const;
 

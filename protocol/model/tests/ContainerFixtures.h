@@ -105,13 +105,18 @@ private:
     uint32_t m_id;
 };
 
+// The client of a test node, made before the node that calls it from its
+// constructor on.
+struct LoopbackNodeClient {
+    FakeNodeClient client;
+};
+
 // The application node with its own routing of object operations, counting
 // the processor and surface operations it is asked for.
-class LoopbackNode : public DOF_KyAppNode {
+class LoopbackNode : public LoopbackNodeClient, public DOF_KyAppNode {
 public:
     LoopbackNode() : DOF_KyAppNode(client) {}
 
-    FakeNodeClient client;
     std::vector<std::string> calls;
 
     int32_t RemoteViaNodeSurfaceFreezeSurface(const tRemoteHandleSpec& handle, int32_t& answer) override

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +20,7 @@
 #include "dof_comm/nodepeer/NodeValues.h"
 #include "dof_comm/nodepeer/RecordingNode.h"
 #include "framework/BonjORB.h"
+#include "framework/ServerModule.h"
 #include "platform/LibraryHeap.h"
 #include "platform/tests/QLSTestCapture.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
@@ -238,6 +241,58 @@ TEST_F(UpkeepTest, ThePeriodicThreadReapsThroughTheNode)
     thread.RunCycles(KyTime(now.microseconds + KyPeriodicUpdateThread::kReapPeriodMicroseconds));
     EXPECT_TRUE(node.AttachedIds().empty());
     thread.RemoveNode(&node);
+}
+
+// A detach serves its call under the dispatch lock and takes its node off
+// the periodic thread, whose reaping of that node may at that moment wait for
+// the same lock: the detach must not wait for the reaping for ever.
+TEST_F(UpkeepTest, TakingTheNodeOffTheThreadUnderTheDispatchLockLetsAWaitingReapEnd)
+{
+    class ReapTakesTheDispatchLock final : public KyPeriodicUpdateThread::NodeCalls {
+    public:
+        std::promise<void> entered;
+        std::atomic<int> reaps{0};
+        int32_t Kind(DOF_KyAppNode&) override { return 1; }
+        std::pair<int32_t, int32_t> MeterLevels(DOF_KyAppNode&) override { return {2, 2}; }
+        void PropagatePeerLevel(DOF_KyAppNode&, int32_t) override {}
+        void SendMeterBatch(DOF_KyAppNode&) override {}
+        void ReapSilentPeers(DOF_KyAppNode&) override
+        {
+            if (reaps.fetch_add(1) == 0)
+                entered.set_value();
+            KyScopedLock dispatch(KyDOF::ServerModule::DispatchLock());
+        }
+        void SendHeartbeat(DOF_KyAppNode&) override {}
+        void ResetPeerTimeStamps(DOF_KyAppNode&) override {}
+    };
+    auto calls = std::make_unique<ReapTakesTheDispatchLock>();
+    ReapTakesTheDispatchLock& seen = *calls;
+    std::future<void> entered = calls->entered.get_future();
+    KyPeriodicUpdateThread::SetNodeCalls(std::move(calls));
+    KyPeriodicUpdateThread* thread = KyPeriodicUpdateThread::Create(1005);
+    {
+        UpkeepNode node(client_);
+        thread->AddLink(&node, 11);
+        std::future<void> reaping;
+        {
+            KyScopedLock dispatch(KyDOF::ServerModule::DispatchLock());
+            reaping = std::async(std::launch::async, [thread] {
+                KyTime now;
+                KyTime::Now(now);
+                thread->RunCycles(KyTime(now.microseconds + KyPeriodicUpdateThread::kReapPeriodMicroseconds));
+            });
+            entered.wait();
+            node.StopPeriodicUpdates();
+        }
+        reaping.get();
+        // The node is off the thread: a later reaping pass does not visit it.
+        KyTime now;
+        KyTime::Now(now);
+        thread->RunCycles(KyTime(now.microseconds + 3 * KyPeriodicUpdateThread::kReapPeriodMicroseconds));
+        EXPECT_EQ(seen.reaps.load(), 1);
+    }
+    KyPeriodicUpdateThread::Destroy();
+    KyPeriodicUpdateThread::SetNodeCalls(nullptr);
 }
 
 // A recording node published under a name of its own, and a proxy bound to
