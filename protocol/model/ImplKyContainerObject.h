@@ -34,7 +34,7 @@ public:
     // ---- Contained controls ----
     int32_t GetContainedControls(std::vector<KyContainerControl*>& controls);
     int32_t CountControls(int32_t& count);
-    // kBadIndex (9) with the spec cleared outside 0 to count - 1.
+    // kBadIndex (9) with the remote handle cleared outside 0 to count - 1.
     int32_t ControlHandleAt(int32_t index, tRemoteHandleSpec& control);
     int32_t DescribeControls(std::vector<DOF_RAZEV_Types::OneKyControlEntryW_WN>& controls);
     KyLock* GetContainerLock() { return &m_controls.Lock(); }
@@ -76,7 +76,7 @@ public:
     {
         return ControlHandleAt(index, control);
     }
-    // 0, the spec untouched: controls are not looked up by id here.
+    // 0, the remote handle untouched: controls are not looked up by id here.
     int32_t GetOneContainedControlByID(int32_t, tRemoteHandleSpec&) override { return 0; }
     int32_t GetAllContainedControls(std::vector<DOF_RAZEV_Types::OneKyControlEntryW_WN>& controls) override
     {

@@ -85,7 +85,7 @@ public:
     // Under the handle table's lock: a lease for a call, unless the object
     // is closing.
     bool LeaseForCall(KyObjectCallLease& lease);
-    // Clears the handle spec; kNoNodeId without a node id, kHandleNotLive when the
+    // Clears the remote handle; kNoNodeId without a node id, kHandleNotLive when the
     // handle table no longer knows the handle; else 0 with node id, index and
     // serial.
     int32_t GetRemoteHandleSpec(tRemoteHandleSpec& spec);

@@ -53,7 +53,7 @@ public:
     size_t Count();
     bool Empty() { return Count() == 0; }
     // Fields 1 to 3 of the control at index: its node id and the entry's
-    // handle; kBadIndex with the spec cleared outside 0 to count - 1.
+    // handle; kBadIndex with the remote handle cleared outside 0 to count - 1.
     int32_t HandleAt(int32_t index, tRemoteHandleSpec& spec);
     // The controls, in order.
     void Controls(std::vector<KyContainerControl*>& controls);

@@ -18,7 +18,7 @@ struct KyObjectHandle {
 
 namespace KyRemoteHandle {
 
-// Positions of fields 6 and 7 inside the handle spec's reserved words.
+// Positions of fields 6 and 7 inside the remote handle's reserved words.
 inline constexpr std::size_t kMemberWord = 2;
 inline constexpr std::size_t kRequesterWord = 3;
 
