@@ -24,20 +24,6 @@ constexpr size_t kValueText = 1;
 constexpr int16_t kMostVisible = 32767;
 constexpr uint8_t kAttributeEventCategory = 25;
 
-const char* EventName(uint32_t kind)
-{
-    switch (kind) {
-        case kAttributeChanged:
-            return "kEVT_AttributeChange";
-        case kAttributeAdded:
-            return "kEVT_AttributeAdded";
-        case kAttributeDeleted:
-            return "kEVT_AttributeDeleted";
-        default:
-            return "unknown attribute changed event";
-    }
-}
-
 // Counts one relayed visibility change; true when it crossed.
 bool CountVisibility(int16_t& count, int32_t value)
 {
@@ -108,7 +94,7 @@ bool Apply(KyAttributes& store, const AttributeChangeData& change, KyLock& count
 void LogRaised(const char* callback, const char* kind, const AttributeChangeData& change, uint32_t object)
 {
     const std::string format = std::string(callback) + "( %s, ... ) impl " + kind + ": 0x%x \"%S\" \"%S\" (%d) (%d)";
-    QLS::Log(QLS::kTags<0, kAttributeEventCategory>, format.c_str(), EventName(change.changeKind), object,
+    QLS::Log(QLS::kTags<0, kAttributeEventCategory>, format.c_str(), AttributeEventName(change.changeKind), object,
              change.keyText, change.valueText, change.intKey, change.intValue);
 }
 

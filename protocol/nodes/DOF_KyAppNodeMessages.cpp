@@ -33,20 +33,6 @@ void CallCaught(const char* operation, Call&& call)
     }
 }
 
-const char* AttributeEventName(uint32_t kind)
-{
-    switch (kind) {
-        case kAttributeChanged:
-            return "kEVT_AttributeChange";
-        case kAttributeAdded:
-            return "kEVT_AttributeAdded";
-        case kAttributeDeleted:
-            return "kEVT_AttributeDeleted";
-        default:
-            return "unknown attribute changed event";
-    }
-}
-
 KyNodeEventPayload IntPayload(int32_t& value)
 {
     return {kPayloadInt, &value};

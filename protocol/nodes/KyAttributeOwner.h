@@ -14,6 +14,21 @@ enum tAttributeChangeKind : uint32_t {
     kAttributeDeleted = 3,
 };
 
+// The event name of a change kind, as log lines print it.
+inline const char* AttributeEventName(uint32_t kind)
+{
+    switch (kind) {
+        case kAttributeChanged:
+            return "kEVT_AttributeChange";
+        case kAttributeAdded:
+            return "kEVT_AttributeAdded";
+        case kAttributeDeleted:
+            return "kEVT_AttributeDeleted";
+        default:
+            return "unknown attribute changed event";
+    }
+}
+
 // One change of one attribute. For a numeric key keyText is empty; for a
 // string key intKey is 0; likewise for the value. objectType is attribute 13
 // of the store when the record was filled (0 when absent); notify is the
