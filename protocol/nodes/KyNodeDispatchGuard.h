@@ -4,22 +4,29 @@
 // module dispatches nothing, so nothing is taken.
 #pragma once
 
-#include <optional>
-
 #include "framework/ServerModule.h"
 #include "platform/KyLock.h"
 #include "protocol/nodes/DOF_KyNode.h"
 
 class KyNodeDispatchGuard {
 public:
-    explicit KyNodeDispatchGuard(DOF_KyNode& node)
+    explicit KyNodeDispatchGuard(DOF_KyNode& node) KY_NO_THREAD_SAFETY_ANALYSIS
+        : lock_(node.Module().UsesSharedLock() ? &KyDOF::ServerModule::DispatchLock() : nullptr)
     {
-        if (node.Module().UsesSharedLock())
-            hold_.emplace(KyDOF::ServerModule::DispatchLock());
+        if (lock_ != nullptr)
+            lock_->Lock();
+    }
+    ~KyNodeDispatchGuard() KY_NO_THREAD_SAFETY_ANALYSIS
+    {
+        if (lock_ != nullptr)
+            lock_->Unlock();
     }
 
+    KyNodeDispatchGuard(const KyNodeDispatchGuard&) = delete;
+    KyNodeDispatchGuard& operator=(const KyNodeDispatchGuard&) = delete;
+
 private:
-    std::optional<KyScopedLock> hold_;
+    KyLock* const lock_;
 };
 
 // KyDispatchReleased: for a two-way remote call made while the calling
