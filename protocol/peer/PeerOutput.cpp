@@ -75,7 +75,11 @@ JsonLine& JsonLine::AddJson(const char* key, const std::string& json)
 
 std::string JsonLine::Text() const
 {
-    return "{\"t\":" + std::to_string(MonotonicMicroseconds()) + text_ + "}";
+    std::string text = "{\"t\":";
+    text += std::to_string(MonotonicMicroseconds());
+    text += text_;
+    text += '}';
+    return text;
 }
 
 void JsonLine::Print() const
