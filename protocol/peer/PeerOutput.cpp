@@ -69,7 +69,10 @@ JsonLine& JsonLine::Add(const char* key, const std::string& value)
 
 JsonLine& JsonLine::AddJson(const char* key, const std::string& json)
 {
-    text_ += "," + JsonQuote(key) + ":" + json;
+    text_ += ',';
+    text_ += JsonQuote(key);
+    text_ += ':';
+    text_ += json;
     return *this;
 }
 
