@@ -66,7 +66,7 @@ KyLock& ServerModule::DispatchLock()
 
 void ServerModule::SetThreadRunWrapper(std::unique_ptr<KyThreadRunWrapper> wrapper)
 {
-    KyScopedLock module(lock_);
+    KyScopedLock held(wrapperLock_);
     pendingRunWrapper_ = std::move(wrapper);
 }
 
@@ -154,7 +154,7 @@ void ServerModule::StartReceiving()
 {
     SetName("KyDOF SM:" + serviceType_ + "-" + serviceName_);
     {
-        KyScopedLock module(lock_);
+        KyScopedLock held(wrapperLock_);
         if (pendingRunWrapper_ != nullptr && !IsRunning())
             SetRunWrapper(std::move(pendingRunWrapper_));
     }

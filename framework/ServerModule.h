@@ -145,8 +145,11 @@ private:
     ErrorListener* errorListener_ = nullptr;
     ConnectionCallback connectionCallback_{*this};
     std::atomic<bool> sharedLock_{false};
-    // A run wrapper waiting for the next start (guarded by the module lock).
-    std::unique_ptr<KyThreadRunWrapper> pendingRunWrapper_ KY_GUARDED_BY(lock_);
+    // A run wrapper waiting for the next start. Its own leaf lock: the start
+    // runs on the DNS-SD thread under its locks, which must not reach the
+    // module lock that a dispatch holds before the dispatch lock.
+    KyLock wrapperLock_{"KyDOF SM run wrapper"};
+    std::unique_ptr<KyThreadRunWrapper> pendingRunWrapper_ KY_GUARDED_BY(wrapperLock_);
 };
 
 }  // namespace KyDOF
