@@ -76,10 +76,13 @@ uint32_t ServerModule::RegisterStub(Stub* stub)
     {
         // Never together with the module lock, which the receive thread
         // takes before the dispatch lock.
+        // The stub table before the dispatch lock, as a dispatch takes them:
+        // a call that gives the dispatch lock up for a nested remote call
+        // keeps the table and takes the dispatch lock back after.
+        KyScopedLock table(stubLock_);
         std::optional<KyScopedLock> dispatch;
         if (sharedLock_.load())
             dispatch.emplace(DispatchLock());
-        KyScopedLock table(stubLock_);
         index = static_cast<uint32_t>(stubs_.size());
         stubs_.push_back(stub);
     }
@@ -275,10 +278,10 @@ void ServerModule::DispatchInto(Connection& from, RPCPacket& packet)
         RPCPacketReader header(packet, false);  // fills the four header fields
         int32_t result = kDispatchNoStub;
         {
+            KyScopedLock table(stubLock_);
             std::optional<KyScopedLock> dispatch;
             if (sharedLock_.load())
                 dispatch.emplace(DispatchLock());
-            KyScopedLock table(stubLock_);
             if (packet.objectIndex < stubs_.size() && stubs_[packet.objectIndex] != nullptr)
                 result = stubs_[packet.objectIndex]->Dispatch(packet);
         }
