@@ -75,14 +75,12 @@ uint32_t ServerModule::RegisterStub(Stub* stub)
     uint32_t index = 0;
     {
         // Never together with the module lock, which the receive thread
-        // takes before the dispatch lock.
-        // The stub table before the dispatch lock, as a dispatch takes them:
-        // a call that gives the dispatch lock up for a nested remote call
-        // keeps the table and takes the dispatch lock back after.
-        KyScopedLock table(stubLock_);
+        // takes before the dispatch lock. The stub table is a leaf: it is
+        // held only to read or grow the table, never across a dispatch.
         std::optional<KyScopedLock> dispatch;
         if (sharedLock_.load())
             dispatch.emplace(DispatchLock());
+        KyScopedLock table(stubLock_);
         index = static_cast<uint32_t>(stubs_.size());
         stubs_.push_back(stub);
     }
@@ -277,13 +275,15 @@ void ServerModule::DispatchInto(Connection& from, RPCPacket& packet)
         }
         RPCPacketReader header(packet, false);  // fills the four header fields
         int32_t result = kDispatchNoStub;
-        {
-            KyScopedLock table(stubLock_);
+        // Stubs stay in the table as long as the module lives, so the one
+        // found outlasts the table lock. That lock is not held across the
+        // dispatch: a target may bind a proxy to another module of this
+        // process, which reads that module's table under the dispatch lock.
+        if (Stub* stub = GetStub(packet.objectIndex)) {
             std::optional<KyScopedLock> dispatch;
             if (sharedLock_.load())
                 dispatch.emplace(DispatchLock());
-            if (packet.objectIndex < stubs_.size() && stubs_[packet.objectIndex] != nullptr)
-                result = stubs_[packet.objectIndex]->Dispatch(packet);
+            result = stub->Dispatch(packet);
         }
         if (result != kDispatchHandled) {
             const KySocketAddress peer = connection->GetPeerAddress();

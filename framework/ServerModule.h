@@ -64,8 +64,8 @@ public:
 
     // The process-wide dispatch lock: every module whose shared-lock mark is
     // set dispatches each request under it, so the targets of all such
-    // modules run one call at a time. Lock order: after a module's own lock,
-    // before its stub table lock (docs/ARCHITECTURE.md). Never stop or join a
+    // modules run one call at a time. Lock order: after a module's own lock
+    // (docs/ARCHITECTURE.md). Never stop or join a
     // module's receive thread while holding it.
     static KyLock& DispatchLock();
     // The shared-lock mark (false at construction).
@@ -125,9 +125,10 @@ private:
     std::unique_ptr<KyServiceSocket> serviceSocket_;
     Connection* multiConnection_ KY_GUARDED_BY(lock_) = nullptr;  // owned by the group
     ConnectionGroup group_;
-    // Lock order (all locks: docs/ARCHITECTURE.md): the module lock, then the stub table lock, then the send
-    // lock of the connection a reply goes to. RegisterStub takes the table
-    // lock and the module lock one after the other, never both.
+    // Lock order (all locks: docs/ARCHITECTURE.md): the module lock, then the
+    // dispatch lock, then the send lock of the connection a reply goes to.
+    // The stub table lock is a leaf, held only to read or grow the table;
+    // RegisterStub takes it and the module lock one after the other.
     KyLock stubLock_{"KyDOF::ServerModule stubs"};
     std::vector<Stub*> stubs_ KY_GUARDED_BY(stubLock_);
     KyLock lock_{"KyDOF::ServerModule"};

@@ -57,13 +57,14 @@ int32_t DOF_KyNode::RegisterInstance(int32_t priority)
     // From now on every call into the node runs under the process-wide
     // dispatch lock, and a crash on the module's thread writes a report.
     module_->SetUseSharedLock(true);
-    module_->SetPriority(priority);
-    module_->SetThreadRunWrapper(std::make_unique<KyThreadCrashReport::RunWrapperCrashReport>());
 
     KyDOF::BonjORB* broker = KyDOF::BonjORB::Instance();
     // A second registration replaces the first; its receive thread has
-    // stopped when this returns, so the texts below change under no call.
+    // stopped when this returns, so the settings and texts below change
+    // under no call and no starting thread.
     broker->UnregisterService(*module_);
+    module_->SetPriority(priority);
+    module_->SetThreadRunWrapper(std::make_unique<KyThreadCrashReport::RunWrapperCrashReport>());
     hostId_ = KyDOF::KyHostId();
     module_->SetServiceName(hostId_ + " " + std::to_string(DrawInstanceNumber()));
 
