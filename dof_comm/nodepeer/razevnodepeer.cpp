@@ -2,17 +2,25 @@
 // recording node, and its control stub, on 127.0.0.1 (port 0 or --port N),
 // prints "PORT n m" (m: the loopback datagram port of its multicast
 // connection) and runs until SIGTERM or SIGINT.
+// With --attach INSTANCE --name NAME it publishes the recording node through
+// DNS-SD under NAME instead, attaches it to the processor node INSTANCE and
+// takes commands on standard input (NodePeerAttach.h).
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "dof_comm/nodepeer/NodePeerAttach.h"
 #include "dof_comm/nodepeer/NodePeerLink.h"
 #include "dof_comm/probe/PeerProgram.h"
 #include "framework/TransportTimeouts.h"
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::strcmp(argv[1], "--attach") == 0 && std::strcmp(argv[3], "--name") == 0) {
+        KyDOF::ReadTimeoutSettings();
+        return KyDOF::Node::RunAttachedNode(argv[2], argv[4]);
+    }
     long port = 0;
     if (argc == 3 && std::strcmp(argv[1], "--port") == 0) {
         char* end = nullptr;
@@ -23,7 +31,7 @@ int main(int argc, char** argv)
         port = -1;
     }
     if (port < 0) {
-        std::fprintf(stderr, "usage: razevnodepeer [--port N]\n");
+        std::fprintf(stderr, "usage: razevnodepeer [--port N] | --attach INSTANCE --name NAME\n");
         return 2;
     }
     // The stop signals are taken by sigwait; every thread inherits the mask.

@@ -237,6 +237,12 @@ int32_t KyNodeLegacy::GetMeterInfo(int32_t index, DOF_RAZEV_Types::OneMeterInfo&
     return meters_->GetMeterInfo(static_cast<uint32_t>(index), meter.values[0], meter.values[1], meter.values[2]);
 }
 
+void KyNodeLegacy::SendPendingMeters()
+{
+    meters_->Collect();
+    meters_->Send();
+}
+
 void KyNodeLegacy::StoreNodeAttribute(int32_t id, int32_t value)
 {
     if (!meters_)

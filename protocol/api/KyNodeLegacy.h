@@ -77,6 +77,9 @@ public:
     int32_t SetMeterInfo(const DOF_RAZEV_Types::OneMeterInfo& meter, bool remote, bool notify) override;
     int32_t GetMeterInfo(int32_t index, DOF_RAZEV_Types::OneMeterInfo& meter) override;
     KyMeterBatch& GetMeterBatch() { return *meters_; }
+    // KyNodeClient: stages the pending meter changes and sends the batched
+    // meter datagrams (the channel sends only at mode 3 or more).
+    void SendPendingMeters() override;
 
     // The copies of node attributes 94 and 95 (written by the node when it
     // stores them), also handed to the meter channel.

@@ -21,13 +21,7 @@ public:
         return {level, mode};
     }
     void PropagatePeerLevel(DOF_KyAppNode& node, int32_t level) override { node.PropagatePeerLevel(level); }
-    void SendMeterBatch(DOF_KyAppNode&) override
-    {
-        // The place of the client node object's batched-meter channel: its
-        // pending meter changes staged and one batched meter datagram sent.
-        // The node reaches the client only through KyNodeClient, which does
-        // not offer the channel yet.
-    }
+    void SendMeterBatch(DOF_KyAppNode& node) override { node.Client().SendPendingMeters(); }
     void ReapSilentPeers(DOF_KyAppNode& node) override { node.ReapSilentPeers(); }
     void SendHeartbeat(DOF_KyAppNode& node) override { node.SendHeartbeat(); }
     void ResetPeerTimeStamps(DOF_KyAppNode& node) override { node.ResetPeerTimeStamps(); }

@@ -1,8 +1,8 @@
 // KyNodeClient: what a node object asks of the client-side node object that
 // owns it (KyNodeLegacy, in protocol/api/KyNodeLegacy.h, implements it): the
 // client node events with their payloads, the client's meter-information
-// table, its copies of node attributes 94 and 95 and its relationship
-// manager. Tests stand a fake in its place.
+// table and batched meter channel, its copies of node attributes 94 and 95
+// and its relationship manager. Tests stand a fake in its place.
 #pragma once
 
 #include <array>
@@ -76,4 +76,8 @@ public:
     // (made on first use), which routes 14 and 17 to one handler, 15 to the
     // other.
     virtual void ForwardRelationshipMessage(int32_t code, const DOF_RAZEV_Types::BackdoorSendData& record) = 0;
+    // The periodic update thread's meter step: hands the pending meter
+    // changes to the client's batched meter channel and sends one batched
+    // meter datagram. A client without a meter channel has nothing to send.
+    virtual void SendPendingMeters() {}
 };

@@ -11,6 +11,7 @@
 #include "platform/KyText.h"
 #include "platform/LibraryHeap.h"
 #include "protocol/api/KyNodeBrowserLegacy.h"
+#include "protocol/api/KyPrimitiveTableLegacy.h"
 #include "protocol/api/RazevManagerLegacy.h"
 #include "protocol/model/RazevNodeObservers.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
@@ -98,6 +99,7 @@ PeerSession::PeerSession(Role role) : role_(role) {}
 
 PeerSession::~PeerSession()
 {
+    DropTables();
     caller_.reset();
     browsers_.clear();
     // A node still registered is unregistered by the manager's stop, which
@@ -137,6 +139,7 @@ const std::vector<PeerSession::Command>& PeerSession::Commands()
         {"checkappset", "BROWSER CLASS PATH", 3, &PeerSession::CheckAppSet},
         {"hammer", "BROWSER", 1, &PeerSession::Hammer},
         {"calm", "", 0, &PeerSession::Calm},
+        {"table", "TUID int|float SIZE [START END] [range]", 3, &PeerSession::AddTable},
     };
     return commands;
 }

@@ -17,6 +17,7 @@
 #include "protocol/peer/PeerAnswers.h"
 
 class KyNodeBrowserLegacy;
+class KyPrimitiveTableLegacy;
 
 namespace RazevPeer {
 
@@ -82,6 +83,10 @@ private:
     void CheckAppSet(const Words& words, JsonLine& result);
     void Hammer(const Words& words, JsonLine& result);
     void Calm(const Words& words, JsonLine& result);
+    // A shared value table of this process (PeerTables.cpp).
+    void AddTable(const Words& words, JsonLine& result);
+    // Takes the tables out of the registry before they go.
+    void DropTables();
 
     // The client node callback of node index.
     void OnNodeEvent(size_t index, int32_t event, const KyNodeEventPayloads& payloads, int32_t& answer);
@@ -101,6 +106,9 @@ private:
     // them (the library copies them), here for the session's life.
     std::mutex blocksLock_;
     std::vector<std::vector<uint8_t>> blocks_;
+    // The shared value tables made by "table", registered in the process's
+    // table registry; they outlive the registry's uses (the library's stop).
+    std::vector<std::unique_ptr<KyPrimitiveTableLegacy>> tables_;
 };
 
 }  // namespace RazevPeer
