@@ -71,7 +71,7 @@ struct TableSent {
 // The recording surface node: razevnodepeer attached to P.
 class RecordingSurface : public ProbeProcess {
 public:
-    RecordingSurface(const std::string& processorInstance)
+    explicit RecordingSurface(const std::string& processorInstance)
         : ProbeProcess({"--attach", processorInstance, "--name", UniqueName("Recorder")}, {}, RAZEVNODEPEER_PATH, true)
     {}
 
@@ -122,7 +122,7 @@ TEST_F(NodeAttachRecording, AnAttachedSurfaceNodeReceivesTheTablesKnobMapsAndMet
     // else to the size or to 1.0); other tables by their entries.
     const struct {
         const char* tuid;
-        const char* command;
+        const char* arguments;
         int32_t valueType, range, size, integerLow, integerHigh;
         float floatLow, floatHigh;
         int32_t precision;
@@ -134,7 +134,7 @@ TEST_F(NodeAttachRecording, AnAttachedSurfaceNodeReceivesTheTablesKnobMapsAndMet
         {"Entries", "int 2 3 4", 0, 0, 2, 0, 0, 0, 0, 0, {3, 4}},
     };
     for (const auto& table : tables)
-        ASSERT_EQ(p_.Status(std::string("table ") + table.tuid + " " + table.command), 0) << table.tuid;
+        ASSERT_EQ(p_.Status(std::string("table ") + table.tuid + " " + table.arguments), 0) << table.tuid;
 
     RecordingSurface surface(instance_);
     const std::string attached = surface.WaitForLine("ATTACHED ", kDeadlineMilliseconds);
