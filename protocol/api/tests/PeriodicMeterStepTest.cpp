@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "framework/BonjORB.h"
@@ -43,82 +45,109 @@ KyTime Now()
     return now;
 }
 
+// A client node object whose meter channel sends to a receiver on the
+// loopback, with one meter of kFormat in a slot of its channel.
 class PeriodicMeterStepTest : public ::testing::Test {
 protected:
     PeriodicMeterStepTest() { BonjORB::Create(std::make_unique<FakeDNSSD>()); }
     ~PeriodicMeterStepTest() override { BonjORB::Destroy(); }
 
-    // Word 0 of the meter's slot in a datagram of its class, which must hold
-    // the slot; checks the header on the way.
-    std::optional<uint32_t> LegFlagIn(const std::vector<uint8_t>& datagram, uint32_t nodeId, uint32_t slot)
+    void SetUp() override
     {
+        node_ = std::make_unique<KyNodeLegacy>();
+        // The channel's construction aimed the datagrams at the broadcast
+        // address; these tests keep them on the loopback.
+        KyMeterBatch::SetDestination(receiver_.Address());
+        handle_ = Meters().AllocateSlot(kFormat, &owner_);
+        ASSERT_NE(handle_, KyMeterBatch::kNoHandle);
+        Meters().SetSlotPair(record_, handle_, kFormat);
+    }
+    void TearDown() override
+    {
+        Meters().Withdraw(record_);
+        Meters().ReleaseSlot(handle_);
+        node_->GetAppNode().UnregisterAllProcessors();
+        node_.reset();
+    }
+
+    KyMeterBatch& Meters() { return node_->GetMeterBatch(); }
+    DOF_KyAppNode& AppNode() { return node_->GetAppNode(); }
+    void SetLevel(int32_t level)
+    {
+        AppNode().Attributes().SetAttribute(KyMeterNode::kBatchedMeterModeAttribute, level, 0u);
+    }
+    // Word 0 of the meter's slot in the next datagram: the leg flag; nothing
+    // when no datagram came or it does not hold the slot. Checks the header
+    // on the way.
+    std::optional<uint32_t> NextLegFlag()
+    {
+        const std::optional<std::vector<uint8_t>> datagram = receiver_.Next();
+        if (!datagram.has_value() || datagram->size() < KyMeterDatagram::kHeaderSize)
+            return std::nullopt;
+        const std::vector<uint8_t>& bytes = *datagram;
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "KYBM");
+        EXPECT_EQ(bytes[5], kSlotClass);
+        EXPECT_EQ(Little32(bytes, 8), node_->GetMeterNodeId());
         const uint32_t words = static_cast<uint32_t>(KyMeterTables::WordsPerSlot(kSlotClass));
-        if (datagram.size() < KyMeterDatagram::kHeaderSize)
+        const uint32_t slot = static_cast<uint32_t>(handle_) & 0xFFFFu;
+        const uint32_t first = uint32_t{bytes[12]} | uint32_t{bytes[13]} << 8;
+        const uint32_t last = uint32_t{bytes[14]} | uint32_t{bytes[15]} << 8;
+        if (slot < first || slot > last || bytes.size() != KyMeterDatagram::Size(last - first + 1, words))
             return std::nullopt;
-        EXPECT_EQ(std::string(datagram.begin(), datagram.begin() + 4), "KYBM");
-        EXPECT_EQ(datagram[5], kSlotClass);
-        EXPECT_EQ(Little32(datagram, 8), nodeId);
-        const uint32_t first = uint32_t{datagram[12]} | uint32_t{datagram[13]} << 8;
-        const uint32_t last = uint32_t{datagram[14]} | uint32_t{datagram[15]} << 8;
-        if (slot < first || slot > last || datagram.size() != KyMeterDatagram::Size(last - first + 1, words))
-            return std::nullopt;
-        return Little32(datagram, KyMeterDatagram::kHeaderSize + 4 * (slot - first) * words);
+        return Little32(bytes, KyMeterDatagram::kHeaderSize + 4 * (slot - first) * words);
     }
 
     KyTestSettingsHome home_;
+    MeterReceiver receiver_;
+    std::unique_ptr<KyNodeLegacy> node_;
+    KyProcessorLegacy processor_;
+    int owner_ = 0;
+    KyMeterRecord record_;
+    int32_t handle_ = KyMeterBatch::kNoHandle;
 };
 
 TEST_F(PeriodicMeterStepTest, AProcessorNodeAboveLevelTwoSendsItsPendingMetersEveryCycle)
 {
-    MeterReceiver receiver;
-    KyNodeLegacy node;
-    // The channel's construction aimed the datagrams at the broadcast
-    // address; this test keeps them on the loopback.
-    KyMeterBatch::SetDestination(receiver.Address());
     KyPeriodicUpdateThread thread(1005, false);
-    thread.AddLink(&node.GetAppNode(), 42);
-
-    KyMeterBatch& meters = node.GetMeterBatch();
-    int owner = 0;
-    KyMeterRecord record;
-    const int32_t handle = meters.AllocateSlot(kFormat, &owner);
-    ASSERT_NE(handle, KyMeterBatch::kNoHandle);
-    const uint32_t slot = static_cast<uint32_t>(handle) & 0xFFFFu;
-    meters.SetSlotPair(record, handle, kFormat);
-    meters.SetFlag(record, 16, true);
+    thread.AddLink(&AppNode(), 42);
+    Meters().SetFlag(record_, 16, true);
 
     // Level 3, but a node that is not a processor node sends nothing.
-    node.GetAppNode().Attributes().SetAttribute(KyMeterNode::kBatchedMeterModeAttribute, 3, 0u);
+    SetLevel(3);
     thread.RunCycles(Now());
-    EXPECT_TRUE(receiver.Empty()) << "undecided node";
+    EXPECT_TRUE(receiver_.Empty()) << "undecided node";
 
     // A processor node at level 2 sends nothing either.
-    KyProcessorLegacy processor;
-    ASSERT_EQ(node.GetAppNode().RegisterProcessor(processor, 1), 0);
-    node.GetAppNode().Attributes().SetAttribute(KyMeterNode::kBatchedMeterModeAttribute, 2, 0u);
+    ASSERT_EQ(AppNode().RegisterProcessor(processor_, 1), 0);
+    SetLevel(2);
     thread.RunCycles(Now());
-    EXPECT_TRUE(receiver.Empty()) << "level 2";
+    EXPECT_TRUE(receiver_.Empty()) << "level 2";
 
     // Above level 2 the pending change goes out in the next cycle ...
-    node.GetAppNode().Attributes().SetAttribute(KyMeterNode::kBatchedMeterModeAttribute, 3, 0u);
+    SetLevel(3);
     thread.RunCycles(Now());
-    std::optional<std::vector<uint8_t>> datagram = receiver.Next();
-    ASSERT_TRUE(datagram.has_value());
-    EXPECT_EQ(LegFlagIn(*datagram, node.GetMeterNodeId(), slot), std::optional<uint32_t>(1u));
-    EXPECT_TRUE(receiver.Empty()) << "one datagram carries the class's slots";
+    EXPECT_EQ(NextLegFlag(), std::optional<uint32_t>(1u));
+    EXPECT_TRUE(receiver_.Empty()) << "one datagram carries the class's slots";
 
     // ... and a later change in the cycle after it.
-    meters.SetFlag(record, 16, false);
-    EXPECT_TRUE(receiver.Empty()) << "a change alone sends nothing";
+    Meters().SetFlag(record_, 16, false);
+    EXPECT_TRUE(receiver_.Empty()) << "a change alone sends nothing";
     thread.RunCycles(Now());
-    datagram = receiver.Next();
-    ASSERT_TRUE(datagram.has_value());
-    EXPECT_EQ(LegFlagIn(*datagram, node.GetMeterNodeId(), slot), std::optional<uint32_t>(0u));
+    EXPECT_EQ(NextLegFlag(), std::optional<uint32_t>(0u));
+    thread.RemoveNode(&AppNode());
+}
 
-    meters.Withdraw(record);
-    meters.ReleaseSlot(handle);
-    thread.RemoveNode(&node.GetAppNode());
-    node.GetAppNode().UnregisterAllProcessors();
+TEST_F(PeriodicMeterStepTest, TheRunningThreadSendsThemOnItsOwn)
+{
+    ASSERT_EQ(AppNode().RegisterProcessor(processor_, 1), 0);
+    SetLevel(3);
+    Meters().SetFlag(record_, 16, true);
+    KyPeriodicUpdateThread thread(1005, true);
+    thread.StartForProcessor();
+    thread.AddLink(&AppNode(), 42);
+    EXPECT_EQ(NextLegFlag(), std::optional<uint32_t>(1u));
+    thread.RemoveNode(&AppNode());
+    thread.StopAndJoin();
 }
 
 }  // namespace
