@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes to the node stub as the arguments of one request to
 // an application node of this process that holds a processor (or a surface
 // node that holds a surface). The first two bytes choose the method (any
-// number, most of them valid); of the third, bit 0 chooses the node and bits
-// 1-2 the handle written before the rest: none (the bytes alone), the
-// processor's, the surface's, or the processor's with a stale serial. The
+// number, most of them valid); of the third, bit 0 chooses the node, bits
+// 1-2 the handle written before the rest (none, the processor's, the
+// surface's, or the processor's with a stale serial) and bits 3-4 the
+// interface of the node's chain (node, node browser, attribute, node). The
 // rest are the request's arguments. The stub must read them as far as they
 // go without reading outside the packet or reserving what the bytes cannot
 // hold, and the node must carry every valid method to its end, whatever the
@@ -91,13 +92,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 3)
         return 0;
     static Scene scene;
+    struct Level {
+        uint64_t interfaceId;
+        uint16_t dispatcherIndex;
+        uint16_t methodCount;
+    };
+    static constexpr Level kLevels[] = {
+        {NodeMethods::Description::kInterfaceId, NodeMethods::Description::kDispatcherIndex, NodeMethods::kMethodCount},
+        {DOF_KyNodeBrowserMethods::Description::kInterfaceId, DOF_KyNodeBrowserMethods::Description::kDispatcherIndex,
+         DOF_KyNodeBrowserMethods::kMethodCount},
+        {DOF_KyAttributeMethods::Description::kInterfaceId, DOF_KyAttributeMethods::Description::kDispatcherIndex,
+         DOF_KyAttributeMethods::kMethodCount},
+        {NodeMethods::Description::kInterfaceId, NodeMethods::Description::kDispatcherIndex, NodeMethods::kMethodCount},
+    };
+    const Level& level = kLevels[(data[2] >> 3) & 3u];
     const uint16_t selector = static_cast<uint16_t>(data[0] << 8 | data[1]);
-    const uint16_t method = selector & 0x8000u ? selector & 0x7FFFu : selector % NodeMethods::kMethodCount;
+    const uint16_t method = selector & 0x8000u ? selector & 0x7FFFu : selector % level.methodCount;
+    // An attach connects back to the caller's node-browser service and waits
+    // seconds for it to come online: no service of the run answers.
+    if (level.dispatcherIndex == DOF_KyNodeBrowserMethods::Description::kDispatcherIndex &&
+        method == DOF_KyNodeBrowserMethods::AttachToNode::kNumber)
+        return 0;
     const bool toSurfaceNode = (data[2] & 1u) != 0;
     DOF_KyAppNode& node = toSurfaceNode ? scene.surfaceNode : scene.processorNode;
     SDOF_KyNode& stub = toSurfaceNode ? scene.surfaceStub : scene.processorStub;
 
-    RPCPacket packet(NodeMethods::Description::kInterfaceId, 0, method, NodeMethods::Description::kDispatcherIndex);
+    RPCPacket packet(level.interfaceId, 0, method, level.dispatcherIndex);
     {
         RPCPacketWriter writer(packet);
         DOF_RAZEV_Types::tRemoteHandleSpec handle;
@@ -121,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             writer.WriteBytes(data + 3, size - 3);
     }
     const int32_t result = stub.Dispatch(packet);
-    if (method < NodeMethods::kMethodCount) {
+    if (method < level.methodCount) {
         // One-way methods are handled; a two-way reply has no connection to go to.
         if (result != kDispatchHandled && result != kDispatchHandlerFailed)
             std::abort();
