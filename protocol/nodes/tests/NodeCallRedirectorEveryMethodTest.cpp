@@ -48,6 +48,21 @@ constexpr int32_t OwnAnswer()
     }
 }
 
+// Every value of a call, outputs too, as wire bytes.
+template <uint16_t N>
+Bytes AllValueBytes(const ArgumentsOf<N>& values)
+{
+    return std::apply([](const auto&... value) { return WireBytes(value...); }, values);
+}
+
+// Whether method N's member leaves every output as the caller set it: it
+// answers by itself, or refuses an object of this node.
+template <uint16_t N>
+constexpr bool LeavesOutputs()
+{
+    return !Routed<N>() || MemberOf<N>::kLocalOperation == nullptr;
+}
+
 template <uint16_t N>
 auto CallMember(DOF_NodeCallRedirector& redirector, ArgumentsOf<N>& values)
 {
@@ -103,6 +118,7 @@ struct ThroughTheNode {
             SCOPED_TRACE(std::string("method ") + std::to_string(N) + " " + MemberOf<N>::kName);
             ArgumentsOf<N> values = MakeArguments<N>(1000u * N + 1);
             std::get<0>(values) = scene.object.Handle(scene.node.GetNodeId());
+            const ArgumentsOf<N> sent = values;
             DOF_KyNodeOperations& target = scene.node;
             const auto call = [&]() {
                 return std::apply([&](auto&... args) { return std::invoke(M::kOperation, target, args...); }, values);
@@ -122,6 +138,9 @@ struct ThroughTheNode {
                     // refuse an object of this node.
                     EXPECT_EQ(status,
                               Routed<N>() && MemberOf<N>::kLocalOperation == nullptr ? kNoControl : OwnAnswer<N>());
+                    if constexpr (LeavesOutputs<N>()) {
+                        EXPECT_EQ(AllValueBytes<N>(values), AllValueBytes<N>(sent));
+                    }
                 }
             } else {
                 call();
@@ -168,10 +187,12 @@ struct ToThePeer {
             } else {
                 CallMember<N>(scene.redirector, values);
             }
-            if constexpr (Routed<N>())
+            if constexpr (Routed<N>()) {
                 ExpectOneCall<N>(scene.peer.Control(), sent);
-            else
+            } else {
                 EXPECT_TRUE(TakeCalls(scene.peer.Control(), false).empty());
+                EXPECT_EQ(AllValueBytes<N>(values), AllValueBytes<N>(sent));
+            }
         }
     }
 };

@@ -79,6 +79,8 @@ const HandleCase kHandleCases[] = {
     {"ProcessorOtherSerial", 102, Target::kProcessor, Spoil::kOtherSerial, kNoProcessor},
     {"SurfaceHandleToProcessorMember", 102, Target::kSurface, Spoil::kNone, kNoProcessor},
     {"SurfaceFound", 121, Target::kSurface, Spoil::kNone, AnswerOf(121)},
+    {"SurfaceIndexMinusOne", 121, Target::kSurface, Spoil::kIndexMinusOne, kNoSurface},
+    {"SurfaceIndexPastTheEnd", 134, Target::kSurface, Spoil::kIndexPastTheEnd, kNoSurface},
     {"SurfaceOtherSerial", 134, Target::kSurface, Spoil::kOtherSerial, kNoSurface},
     {"ProcessorHandleToSurfaceMember", 121, Target::kProcessor, Spoil::kNone, kNoSurface},
     {"ControlFound", 38, Target::kControl, Spoil::kNone, AnswerOf(38)},
