@@ -24,8 +24,6 @@ namespace {
 
 using KyDOF::BonjORB;
 
-constexpr int64_t kSecond = 1000000;
-
 tString Text(ImplKyObject& object, int32_t key)
 {
     tString text;
