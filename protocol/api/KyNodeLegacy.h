@@ -4,13 +4,16 @@
 // (DispatchNodeEvent: the client's callback, else OnCallback); decodes the
 // client's node commands; keeps the meter information and the batched meter
 // channel (KyMeterBatch, for which it is the KyMeterNode), the copies of node
-// attributes 94 and 95, and the relationship manager, made on first use.
+// attributes 94 and 95, and the relationship manager, made on first use. It
+// is the membership container of the processors and surfaces registered with
+// its node: one destroyed while registered leaves the node on its way out.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "dof_comm/SendRecords.h"
 #include "framework/KyMeterNode.h"
@@ -20,9 +23,11 @@
 
 class DOF_KyAppNode;
 class KyMeterBatch;
+class KyProcessorLegacy;
 class KyRelationshipManager;
+class KySurfaceLegacy;
 
-class KyNodeLegacy : public KyCommonLegacy, public KyNodeClient, public KyMeterNode {
+class KyNodeLegacy : public KyCommonLegacy, public KyNodeClient, public KyMeterNode, public KyMembershipContainer {
 public:
     // The client's node callback: the event, its three payloads and the
     // answer, preset by the library and free for the client to change.
@@ -48,6 +53,17 @@ public:
     void DispatchNodeEvent(int32_t event, const KyNodeEventPayloads& payloads, int32_t& answer) override;
     // Without a client callback: does nothing and leaves the answer.
     virtual void OnCallback(int32_t event, const KyNodeEventPayloads& payloads, int32_t& answer);
+
+    // Registration, forwarded to the node with the object's entry in the
+    // library's handle table; the node's answers.
+    int32_t RegisterProcessor(KyProcessorLegacy& processor);
+    int32_t UnregisterProcessor(KyProcessorLegacy& processor);
+    int32_t UnregisterAllProcessors();
+    int32_t RegisterSurface(KySurfaceLegacy& surface);
+    int32_t UnregisterSurface(KySurfaceLegacy& surface);
+    int32_t UnregisterAllSurfaces();
+    int32_t GetContainedProcessors(std::vector<KyProcessorLegacy*>& processors);
+    int32_t GetContainedSurfaces(std::vector<KySurfaceLegacy*>& surfaces);
 
     // Forwarded to the node.
     int32_t SetPersistenceID(const tString& id);
@@ -91,6 +107,12 @@ public:
     // ForwardRelMgrEvent hands node messages 14, 15 and 17 here.
     KyRelationshipManager& GetRelationshipManager();
     void ForwardRelationshipMessage(int32_t code, const DOF_RAZEV_Types::BackdoorSendData& record) override;
+
+    // KyMembershipContainer: the node's TUID; a processor or surface that
+    // goes leaves the node, every registration of it.
+    KyMembershipContainer* MembershipContainer() override { return this; }
+    tString GetMembershipTUID() override;
+    void UndoMembership(KyMembershipOperation operation, KyCommonLegacy& member, int32_t memberValue) override;
 
     // KyMeterNode.
     uint32_t GetMeterNodeId() override;

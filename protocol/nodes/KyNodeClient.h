@@ -11,6 +11,8 @@
 #include "dof_comm/KnobMapRecords.h"
 #include "dof_comm/SendRecords.h"
 
+class KyMembershipContainer;
+
 // Payload kinds of a client node event, and what the data pointer points to.
 enum tKyNodePayloadKind : int32_t {
     kPayloadNone = 0,
@@ -80,4 +82,8 @@ public:
     // changes to the client's batched meter channel and sends one batched
     // meter datagram. A client without a meter channel has nothing to send.
     virtual void SendPendingMeters() {}
+    // The container that a registered processor's or surface's membership
+    // list notes, so that the object leaves the node when it is destroyed
+    // first; none without a client object.
+    virtual KyMembershipContainer* MembershipContainer() { return nullptr; }
 };
