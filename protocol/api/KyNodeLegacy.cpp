@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "framework/KyMeterBatch.h"
+#include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KyRelationshipManager.h"
+#include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/model/ImplKyProcessor.h"
+#include "protocol/model/ImplKySurface.h"
 #include "protocol/model/KyStringBuffer.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
@@ -31,6 +35,15 @@ enum tKyNodeCommand : int32_t {
 };
 constexpr int32_t kForwardedEvent = 54;
 constexpr int32_t kSurfaceDataChangedNotification = 26;
+
+// The handle a node records for a registered object: its entry in the
+// library's handle table, the index in the low half, the serial in the high.
+uint64_t RegistrationHandle(const ImplKyObject& implementation)
+{
+    const KyObjectHandle handle = implementation.GetRemoteHandle();
+    return static_cast<uint64_t>(static_cast<uint32_t>(handle.index)) |
+           (static_cast<uint64_t>(static_cast<uint32_t>(handle.serial)) << 32);
+}
 
 bool MeterIndexValid(int32_t index)
 {
@@ -82,6 +95,46 @@ void KyNodeLegacy::DispatchNodeEvent(int32_t event, const KyNodeEventPayloads& p
 }
 
 void KyNodeLegacy::OnCallback(int32_t, const KyNodeEventPayloads&, int32_t&) {}
+
+int32_t KyNodeLegacy::RegisterProcessor(KyProcessorLegacy& processor)
+{
+    return node_->RegisterProcessor(processor, RegistrationHandle(processor.Implementation()));
+}
+
+int32_t KyNodeLegacy::UnregisterProcessor(KyProcessorLegacy& processor)
+{
+    return node_->UnregisterProcessor(processor);
+}
+
+int32_t KyNodeLegacy::UnregisterAllProcessors()
+{
+    return node_->UnregisterAllProcessors();
+}
+
+int32_t KyNodeLegacy::RegisterSurface(KySurfaceLegacy& surface)
+{
+    return node_->RegisterSurface(surface, RegistrationHandle(surface.Implementation()));
+}
+
+int32_t KyNodeLegacy::UnregisterSurface(KySurfaceLegacy& surface)
+{
+    return node_->UnregisterSurface(surface);
+}
+
+int32_t KyNodeLegacy::UnregisterAllSurfaces()
+{
+    return node_->UnregisterAllSurfaces();
+}
+
+int32_t KyNodeLegacy::GetContainedProcessors(std::vector<KyProcessorLegacy*>& processors)
+{
+    return node_->GetContainedProcessors(processors);
+}
+
+int32_t KyNodeLegacy::GetContainedSurfaces(std::vector<KySurfaceLegacy*>& surfaces)
+{
+    return node_->GetContainedSurfaces(surfaces);
+}
 
 int32_t KyNodeLegacy::SetPersistenceID(const tString& id)
 {

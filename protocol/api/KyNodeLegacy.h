@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "dof_comm/SendRecords.h"
 #include "framework/KyMeterNode.h"
@@ -20,7 +21,9 @@
 
 class DOF_KyAppNode;
 class KyMeterBatch;
+class KyProcessorLegacy;
 class KyRelationshipManager;
+class KySurfaceLegacy;
 
 class KyNodeLegacy : public KyCommonLegacy, public KyNodeClient, public KyMeterNode {
 public:
@@ -48,6 +51,17 @@ public:
     void DispatchNodeEvent(int32_t event, const KyNodeEventPayloads& payloads, int32_t& answer) override;
     // Without a client callback: does nothing and leaves the answer.
     virtual void OnCallback(int32_t event, const KyNodeEventPayloads& payloads, int32_t& answer);
+
+    // Registration, forwarded to the node with the object's entry in the
+    // library's handle table; the node's answers.
+    int32_t RegisterProcessor(KyProcessorLegacy& processor);
+    int32_t UnregisterProcessor(KyProcessorLegacy& processor);
+    int32_t UnregisterAllProcessors();
+    int32_t RegisterSurface(KySurfaceLegacy& surface);
+    int32_t UnregisterSurface(KySurfaceLegacy& surface);
+    int32_t UnregisterAllSurfaces();
+    int32_t GetContainedProcessors(std::vector<KyProcessorLegacy*>& processors);
+    int32_t GetContainedSurfaces(std::vector<KySurfaceLegacy*>& surfaces);
 
     // Forwarded to the node.
     int32_t SetPersistenceID(const tString& id);

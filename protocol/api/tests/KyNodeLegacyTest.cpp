@@ -14,7 +14,11 @@
 #include "framework/tests/FakeDNSSD.h"
 #include "platform/tests/KyTestSettingsHome.h"
 #include "protocol/api/KyNodeLegacy.h"
+#include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KyRelationshipManager.h"
+#include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/model/ImplKyProcessor.h"
+#include "protocol/model/ImplKySurface.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
 
@@ -166,6 +170,43 @@ TEST_F(KyNodeLegacyTest, CommandFiveClampsTheReapTimeoutAndUnknownCodesAreNotHan
     ASSERT_EQ(node.KyNodeCommand(5, original, 0, previous, nullptr, nullptr), 0);
     EXPECT_EQ(previous, 20000000);
     EXPECT_EQ(node.KyNodeCommand(4, 0, 0, previous, nullptr, nullptr), KyNodeLegacy::kNotHandledCommand);
+}
+
+TEST_F(KyNodeLegacyTest, RegistrationReachesTheNodeWithTheObjectsHandleTableEntry)
+{
+    KyNodeLegacy node;
+    KyProcessorLegacy first;
+    KyProcessorLegacy second;
+    ASSERT_EQ(node.RegisterProcessor(first), 0);
+    ASSERT_EQ(node.RegisterProcessor(second), 0);
+    std::vector<KyProcessorLegacy*> processors;
+    ASSERT_EQ(node.GetContainedProcessors(processors), 0);
+    EXPECT_EQ(processors, (std::vector<KyProcessorLegacy*>{&first, &second}));
+
+    // Other nodes find the processor under its entry in the handle table.
+    DOF_RAZEV_Types::tRemoteHandleSpec handle;
+    ASSERT_EQ(node.GetAppNode().GetOneContainedProcessor(1, handle), 0);
+    const KyObjectHandle entry = second.Implementation().GetRemoteHandle();
+    EXPECT_EQ(handle.objectKeyA, entry.index);
+    EXPECT_EQ(handle.objectKeyB, entry.serial);
+
+    std::vector<KySurfaceLegacy*> surfaces;
+    EXPECT_EQ(node.GetContainedSurfaces(surfaces), DOF_KyAppNode::kNotProcessorSide);
+    EXPECT_EQ(node.UnregisterProcessor(first), 0);
+    EXPECT_EQ(node.UnregisterProcessor(first), DOF_KyAppNode::kNotRegistered);
+    EXPECT_EQ(node.UnregisterAllProcessors(), 0);
+    node.GetContainedProcessors(processors);
+    EXPECT_TRUE(processors.empty());
+
+    KySurfaceLegacy surface;
+    ASSERT_EQ(node.RegisterSurface(surface), 0);
+    ASSERT_EQ(node.GetContainedSurfaces(surfaces), 0);
+    EXPECT_EQ(surfaces, (std::vector<KySurfaceLegacy*>{&surface}));
+    ASSERT_EQ(node.GetAppNode().GetOneContainedSurface(0, handle), 0);
+    EXPECT_EQ(handle.objectKeyA, surface.Implementation().GetRemoteHandle().index);
+    EXPECT_EQ(node.UnregisterSurface(surface), 0);
+    EXPECT_EQ(node.UnregisterSurface(surface), DOF_KyAppNode::kNotRegistered);
+    EXPECT_EQ(node.UnregisterAllSurfaces(), 0);
 }
 
 }  // namespace
