@@ -80,6 +80,36 @@ void PeerSession::MakeSurface(const Words&, JsonLine& result)
     result.Add("status", 0).Add("surface", static_cast<uint64_t>(surfaces_.size() - 1));
 }
 
+template <class T>
+void PeerSession::CallNodeWith(const Words& words, JsonLine& result, const std::vector<std::unique_ptr<T>>& items,
+                               const char* what, int32_t (KyNodeLegacy::*operation)(T&))
+{
+    KyNodeLegacy* node = NodeAt(words[1], result);
+    T* object = node != nullptr ? ItemAt(items, words[2], what, result) : nullptr;
+    if (object != nullptr)
+        result.Add("status", (node->*operation)(*object));
+}
+
+void PeerSession::RegisterProcessor(const Words& words, JsonLine& result)
+{
+    CallNodeWith(words, result, processors_, "processor", &KyNodeLegacy::RegisterProcessor);
+}
+
+void PeerSession::UnregisterProcessor(const Words& words, JsonLine& result)
+{
+    CallNodeWith(words, result, processors_, "processor", &KyNodeLegacy::UnregisterProcessor);
+}
+
+void PeerSession::RegisterSurface(const Words& words, JsonLine& result)
+{
+    CallNodeWith(words, result, surfaces_, "surface", &KyNodeLegacy::RegisterSurface);
+}
+
+void PeerSession::UnregisterSurface(const Words& words, JsonLine& result)
+{
+    CallNodeWith(words, result, surfaces_, "surface", &KyNodeLegacy::UnregisterSurface);
+}
+
 void PeerSession::Name(const Words& words, JsonLine& result)
 {
     KyCommonLegacy* object = ObjectAt(words[1], words[2], result);

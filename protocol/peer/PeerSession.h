@@ -136,6 +136,10 @@ private:
     template <class T>
     T* ItemAt(const std::vector<std::unique_ptr<T>>& items, const std::string& word, const char* what,
               JsonLine& result);
+    // Runs operation of node words[1] with the item words[2] of items.
+    template <class T>
+    void CallNodeWith(const Words& words, JsonLine& result, const std::vector<std::unique_ptr<T>>& items,
+                      const char* what, int32_t (KyNodeLegacy::*operation)(T&));
     // Sets the queue of answers of "answer" and "objanswer".
     void SetAnswers(PeerAnswers& target, const Words& words, JsonLine& result);
     // The words from index on, joined by blanks: instance names hold blanks.
