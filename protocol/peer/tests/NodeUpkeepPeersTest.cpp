@@ -68,10 +68,10 @@ TEST_F(NodePeers, FreezeDropsAKilledSurfaceAndOneThatNeverAgrees)
 TEST_F(NodePeers, AStoppedSurfaceIsReapedByTheProcessor)
 {
     // A processor node reaps on its periodic update thread, which the first
-    // registration of a processor starts; the test peer cannot register a
-    // processor with its node yet.
-    GTEST_SKIP() << "the test peer registers no processor, so the processor node's periodic thread never runs";
+    // registration of a processor starts.
     StartProcessor();
+    ASSERT_EQ(p_.Status("processor"), 0);
+    ASSERT_EQ(p_.Status("regproc 0 0"), 0);
     StartSurface();
     ASSERT_EQ(s_.Status("attach 0 0 MixClass MixType"), 0);
     ASSERT_EQ(AttachedIds().size(), 1u);
