@@ -136,6 +136,27 @@ int32_t KyNodeLegacy::GetContainedSurfaces(std::vector<KySurfaceLegacy*>& surfac
     return node_->GetContainedSurfaces(surfaces);
 }
 
+tString KyNodeLegacy::GetMembershipTUID()
+{
+    tString tuid;
+    GetAttribute(kTUIDKey, tuid);
+    return tuid;
+}
+
+void KyNodeLegacy::UndoMembership(KyMembershipOperation operation, KyCommonLegacy& member, int32_t)
+{
+    // Registered twice, an object has two records; none may outlive it.
+    if (operation == KyMembershipOperation::kNodeProcessor) {
+        auto& processor = static_cast<KyProcessorLegacy&>(member);
+        while (node_->UnregisterProcessor(processor) == 0) {
+        }
+    } else if (operation == KyMembershipOperation::kNodeSurface) {
+        auto& surface = static_cast<KySurfaceLegacy&>(member);
+        while (node_->UnregisterSurface(surface) == 0) {
+        }
+    }
+}
+
 int32_t KyNodeLegacy::SetPersistenceID(const tString& id)
 {
     return node_->SetPersistenceID(tString(id));

@@ -4,7 +4,9 @@
 // (DispatchNodeEvent: the client's callback, else OnCallback); decodes the
 // client's node commands; keeps the meter information and the batched meter
 // channel (KyMeterBatch, for which it is the KyMeterNode), the copies of node
-// attributes 94 and 95, and the relationship manager, made on first use.
+// attributes 94 and 95, and the relationship manager, made on first use. It
+// is the membership container of the processors and surfaces registered with
+// its node: one destroyed while registered leaves the node on its way out.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +27,7 @@ class KyProcessorLegacy;
 class KyRelationshipManager;
 class KySurfaceLegacy;
 
-class KyNodeLegacy : public KyCommonLegacy, public KyNodeClient, public KyMeterNode {
+class KyNodeLegacy : public KyCommonLegacy, public KyNodeClient, public KyMeterNode, public KyMembershipContainer {
 public:
     // The client's node callback: the event, its three payloads and the
     // answer, preset by the library and free for the client to change.
@@ -102,6 +104,12 @@ public:
     // ForwardRelMgrEvent hands node messages 14, 15 and 17 here.
     KyRelationshipManager& GetRelationshipManager();
     void ForwardRelationshipMessage(int32_t code, const DOF_RAZEV_Types::BackdoorSendData& record) override;
+
+    // KyMembershipContainer: the node's TUID; a processor or surface that
+    // goes leaves the node, every registration of it.
+    KyMembershipContainer* MembershipContainer() override { return this; }
+    tString GetMembershipTUID() override;
+    void UndoMembership(KyMembershipOperation operation, KyCommonLegacy& member, int32_t memberValue) override;
 
     // KyMeterNode.
     uint32_t GetMeterNodeId() override;

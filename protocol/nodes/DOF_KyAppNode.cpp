@@ -4,10 +4,10 @@
 // DOF_KyAppNodePeers.cpp, node messages and client events in
 // DOF_KyAppNodeMessages.cpp, the upkeep in DOF_KyAppNodeUpkeep.cpp.
 //
-// The processor and surface implementations (ImplKyProcessor, ImplKySurface)
-// are not part of this library yet: registration keeps the client object and
-// its handle, and the hand-overs to the implementations (name prefixes,
-// attaching to the node, unassigning, membership notes) join when they do.
+// What registration hands to a processor or surface (name prefixes, the node
+// binding, unassignment and release) is KyNodeHandOffs; the node's later
+// calls into the registered objects go through ForEachRegisteredProcessor
+// and ForEachRegisteredSurface, with no node lock held.
 #include "protocol/nodes/DOF_KyAppNode.h"
 
 #include <algorithm>
@@ -15,8 +15,13 @@
 #include "platform/KyUniqueId.h"
 #include "platform/QLSLog.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
+#include "protocol/api/KyProcessorLegacy.h"
+#include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/api/KyTableManagerLegacy.h"
 #include "protocol/api/RazevManagerLegacy.h"
+#include "protocol/model/ImplKyProcessor.h"
+#include "protocol/model/ImplKySurface.h"
+#include "protocol/model/KyNodeHandOffs.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/model/KyPrimitiveTableRecord.h"
 #include "protocol/nodes/KyAppSetFile.h"
@@ -45,10 +50,11 @@ constexpr int32_t kNullObject = 41;
 
 // A registration handle carries the client's object numbers: the index in
 // its low half, the serial in its high half.
-KyRegisteredObject MakeRecord(void* client, uint64_t handle)
+KyRegisteredObject MakeRecord(void* client, ImplKyObject* implementation, uint64_t handle)
 {
     KyRegisteredObject record;
     record.client = client;
+    record.implementation = implementation;
     record.index = static_cast<uint32_t>(handle);
     record.serial = static_cast<uint32_t>(handle >> 32);
     return record;
@@ -118,10 +124,12 @@ int32_t DOF_KyAppNode::RegisterProcessor(KyProcessorLegacy& processor, uint64_t 
         FreezeNode();
     if (KyPeriodicUpdateThread* thread = KyPeriodicUpdateThread::GetInstance())
         thread->StartForProcessor();
+    KyNodeHandOffs::ProcessorRegistered(*this, processor);
     {
         KyScopedLock held(listsLock_);
-        processors_.push_back(MakeRecord(&processor, handle));
+        processors_.push_back(MakeRecord(&processor, &processor.Implementation(), handle));
     }
+    processor.GetMembershipList().AddNodeRegistration(client_.MembershipContainer());
     nodeKind_.store(kKindProcessor);
     DoSendNotificationToSurfaceNode(kNotifyProcessorRegistered);
     Attributes().SetAttribute2(kATR_NodeKind, kKindProcessor, false);
@@ -135,11 +143,16 @@ int32_t DOF_KyAppNode::UnregisterProcessor(KyProcessorLegacy& processor)
     const bool freezeHere = !NodeIsFrozen();
     if (freezeHere)
         FreezeNode();
+    // The record goes first, so that no other node finds the processor while
+    // it lets its surfaces go.
     bool found;
     {
         KyScopedLock held(listsLock_);
         found = TakeRecord(processors_, &processor);
     }
+    if (found)
+        KyNodeHandOffs::ProcessorUnregistered(processor, false);
+    processor.GetMembershipList().RemoveNodeRegistration(client_.MembershipContainer());
     if (found)
         DoSendNotificationToSurfaceNode(kNotifyProcessorUnregistered);
     if (freezeHere)
@@ -161,6 +174,11 @@ int32_t DOF_KyAppNode::UnregisterAllProcessors()
         KyScopedLock held(listsLock_);
         taken.swap(processors_);
     }
+    for (const KyRegisteredObject& record : taken) {
+        auto& processor = *static_cast<KyProcessorLegacy*>(record.client);
+        KyNodeHandOffs::ProcessorUnregistered(processor, true);
+        processor.GetMembershipList().RemoveNodeRegistration(client_.MembershipContainer());
+    }
     if (freezeHere)
         ThawNode();
     return 0;
@@ -171,12 +189,14 @@ int32_t DOF_KyAppNode::RegisterSurface(KySurfaceLegacy& surface, uint64_t handle
     if (KyPeriodicUpdateThread* thread = KyPeriodicUpdateThread::GetInstance())
         thread->StartForSurface();
     KyPrimitiveTableRecord::SetSharingActive();
+    KyNodeHandOffs::SurfaceRegistered(*this, surface);
     {
         KyScopedLock held(listsLock_);
-        surfaces_.push_back(MakeRecord(&surface, handle));
+        surfaces_.push_back(MakeRecord(&surface, &surface.Implementation(), handle));
     }
     nodeKind_.store(kKindSurface);
     processorSide_.store(false);
+    surface.GetMembershipList().AddNodeSurfaceRegistration(client_.MembershipContainer());
     Attributes().SetAttribute2(kATR_NodeKind, kKindSurface, false);
     DoSendNotificationToProcessorNode(kNotifySurfaceRegistered);
     return 0;
@@ -189,6 +209,9 @@ int32_t DOF_KyAppNode::UnregisterSurface(KySurfaceLegacy& surface)
         KyScopedLock held(listsLock_);
         found = TakeRecord(surfaces_, &surface);
     }
+    if (found)
+        KyNodeHandOffs::SurfaceUnregistered(surface);
+    surface.GetMembershipList().RemoveNodeSurfaceRegistration(client_.MembershipContainer());
     if (!found)
         return kNotRegistered;
     DoSendNotificationToProcessorNode(kNotifySurfaceUnregistered);
@@ -198,8 +221,15 @@ int32_t DOF_KyAppNode::UnregisterSurface(KySurfaceLegacy& surface)
 int32_t DOF_KyAppNode::UnregisterAllSurfaces()
 {
     std::vector<KyRegisteredObject> taken;
-    KyScopedLock held(listsLock_);
-    taken.swap(surfaces_);
+    {
+        KyScopedLock held(listsLock_);
+        taken.swap(surfaces_);
+    }
+    for (const KyRegisteredObject& record : taken) {
+        auto& surface = *static_cast<KySurfaceLegacy*>(record.client);
+        KyNodeHandOffs::SurfaceUnregistered(surface);
+        surface.GetMembershipList().RemoveNodeSurfaceRegistration(client_.MembershipContainer());
+    }
     return 0;
 }
 
@@ -225,19 +255,29 @@ int32_t DOF_KyAppNode::SetPersistenceID(const tString& id)
 {
     Attributes().SetAttribute2(kATR_SimplePersistenceID, id, false);
     Attributes().SetAttribute2(kATR_FullPersistenceID, id, false);
+    PassNamesToRegistered();
     return 0;
 }
 
 int32_t DOF_KyAppNode::SetSimpleFriendlyName(const tString& name)
 {
     Attributes().SetAttribute2(kATR_SimpleFriendlyName, name, false);
+    PassNamesToRegistered();
     return 0;
 }
 
 int32_t DOF_KyAppNode::SetUserVisibleName(const tString& name)
 {
     Attributes().SetAttribute2(kATR_SimpleUserVisibleName, name, false);
+    PassNamesToRegistered();
     return 0;
+}
+
+void DOF_KyAppNode::PassNamesToRegistered()
+{
+    ForEachRegisteredProcessor(
+        [this](ImplKyProcessor& processor) { KyNodeHandOffs::NodeNamesChanged(*this, processor); });
+    ForEachRegisteredSurface([this](ImplKySurface& surface) { KyNodeHandOffs::NodeNamesChanged(*this, surface); });
 }
 
 // ---- AppSet table ----
@@ -263,22 +303,24 @@ int32_t DOF_KyAppNode::ReadWholeFile(const tString& path, std::vector<uint8_t>& 
 
 // ---- Unassignment when a peer goes ----
 
-bool DOF_KyAppNode::UnassignAllProcessorsWithThisNodeId(int32_t nodeId, bool, bool wait)
+bool DOF_KyAppNode::UnassignAllProcessorsWithThisNodeId(int32_t nodeId, bool flag, bool wait)
 {
     KyUnassignmentScope running(processorsUnassigning_, nodeId, wait);
     if (!running.Admitted())
         return true;
     QLS::Log(QLS::kTags<QLS::kInfo>, "DOF_KyAppNode::UnassignAllProcessorsWithThisNodeId, remote node %X",
              static_cast<uint32_t>(nodeId));
+    ForEachRegisteredProcessor([&](ImplKyProcessor& processor) { processor.UnassignAllOfNode(nodeId, flag); });
     return true;
 }
 
-bool DOF_KyAppNode::UnassignAllSurfacesWithThisNodeId(int32_t nodeId, bool)
+bool DOF_KyAppNode::UnassignAllSurfacesWithThisNodeId(int32_t nodeId, bool flag)
 {
     {
         KyUnassignmentScope running(surfacesUnassigning_, nodeId, false);
         if (!running.Admitted())
             return true;
+        ForEachRegisteredSurface([&](ImplKySurface& surface) { surface.UnassignAllProcessorsOfNode(nodeId, flag); });
     }
     RaiseNamedEvent("kEVT_Unassignment", kEVT_Unassignment, true);
     return true;
@@ -314,11 +356,20 @@ bool DOF_KyAppNode::ExpandPersistencePath(tString& path, const tString& ownId)
     return ExpandOwnPersistencePath(path, ownId);
 }
 
-bool DOF_KyAppNode::FindByPersistencePath(const std::vector<tString>&, size_t)
+bool DOF_KyAppNode::FindByPersistencePath(const std::vector<tString>& components, size_t index)
 {
-    // The registered processors' implementations resolve paths; until they
-    // join, no path names an object of this node.
-    return false;
+    if (index >= components.size())
+        return false;
+    bool found = false;
+    bool resolved = false;
+    ForEachRegisteredProcessor([&](ImplKyProcessor& processor) {
+        tString id;
+        if (found || processor.GetStringAttributeW(kATR_FullPersistenceID, id) != 0 || id != components[index])
+            return;
+        found = true;
+        resolved = processor.ResolvePersistencePath(components, index + 1);
+    });
+    return resolved;
 }
 
 void DOF_KyAppNode::SetOnline(bool online)
@@ -330,6 +381,8 @@ void DOF_KyAppNode::SetOnline(bool online)
 void DOF_KyAppNode::SetShuttingDown(bool shuttingDown)
 {
     shuttingDown_.store(shuttingDown);
+    ForEachRegisteredProcessor(
+        [shuttingDown](ImplKyProcessor& processor) { processor.SetAssignmentHold(shuttingDown); });
 }
 
 bool DOF_KyAppNode::NodeIsFrozen()
@@ -349,5 +402,7 @@ void DOF_KyAppNode::StopPeriodicUpdates()
     }
 }
 
-// Handed to the registered processors' implementations once they join.
-void DOF_KyAppNode::PropagatePeerLevel(int32_t) {}
+void DOF_KyAppNode::PropagatePeerLevel(int32_t level)
+{
+    ForEachRegisteredProcessor([level](ImplKyProcessor& processor) { processor.PropagatePeerLevel(level); });
+}

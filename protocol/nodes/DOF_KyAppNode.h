@@ -194,6 +194,10 @@ private:
     int32_t RaiseNamedEvent(const char* name, int32_t event, bool logAnswer, KyNodeEventPayload first = {},
                             KyNodeEventPayload second = {});
 
+    // The node's persistence ID and names, as prefixes of every registered
+    // processor's and surface's names.
+    void PassNamesToRegistered();
+
     // Upkeep: heartbeats, reaping, freezing and transfers
     // Whether a peer last heard at lastHeard has been silent for the reaping
     // time-out at now.

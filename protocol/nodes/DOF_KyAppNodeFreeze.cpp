@@ -4,6 +4,7 @@
 
 #include "dof_comm/IDOF_KyNodeLocal.h"
 #include "platform/QLSLog.h"
+#include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
@@ -56,15 +57,13 @@ int32_t DOF_KyAppNode::FreezeNode()
     DropFailedAttachedNodes(nodes, outcome.status);
     frozen_.store(true);
     freezing_.store(false);
-    // The place where every registered processor freezes its assigned
-    // remote peers (ImplKyProcessor::FreezeAssignedRemotePeers (false)).
+    ForEachRegisteredProcessor([](ImplKyProcessor& processor) { processor.FreezeAssignedRemotePeers(false); });
     return 0;
 }
 
 int32_t DOF_KyAppNode::ThawNode()
 {
-    // The place where every registered processor thaws its assigned remote
-    // peers (ImplKyProcessor::ThawAssignedRemotePeers (false)).
+    ForEachRegisteredProcessor([](ImplKyProcessor& processor) { processor.ThawAssignedRemotePeers(false); });
     KyAttachedNodes nodes;
     GetAttachedNodes(nodes);
     std::vector<int32_t> status(nodes.size(), kFreeze_Frozen);

@@ -8,6 +8,7 @@
 #include "platform/KyText.h"
 #include "platform/QLSLog.h"
 #include "protocol/model/ImplKyObject.h"
+#include "protocol/model/ImplKySurface.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
@@ -408,11 +409,10 @@ int32_t DOF_KyNodeBrowser::Freeze(int32_t& answer)
     QLS::Log(QLS::kTags<QLS::kInfo>, "node->OnCallback( kEVT_Frozen ) crb node: 0x%x", nodeId_);
     QLS::Log(QLS::kTags<QLS::kInfo>, "return status: %d", answer);
     if (answer == 1) {
-        // Place of the surface side's freeze, which comes with the surface
-        // implementation and the batched surface sends: the node joins the
-        // frozen-node set (KyBatchSendManager::AddFrozenNode) and every
-        // registered surface runs ImplKySurface::FreezeSurfaceNow (true).
+        // The node's place in the frozen-node set of the batched surface
+        // sends (KyBatchSendManager::AddFrozenNode) joins with those sends.
         frozen_.store(true);
+        ForEachRegisteredSurface([](ImplKySurface& surface) { surface.FreezeSurfaceNow(true); });
     }
     return 0;
 }
@@ -431,18 +431,19 @@ int32_t DOF_KyNodeBrowser::SyncAndThaw(int32_t& answer)
         answer = sync;
         return 0;
     }
-    // Place of the surface side's thaw (with the surface implementation and
-    // the batched surface sends): every registered surface runs
-    // ImplKySurface::ThawSurface, then KyBatchSendManager::RemoveFrozenNode.
+    // Leaving the frozen-node set of the batched surface sends
+    // (KyBatchSendManager::RemoveFrozenNode) joins with those sends.
+    ForEachRegisteredSurface([](ImplKySurface& surface) { surface.ThawSurface(); });
     answer = RaiseClientEvent(kEVT_Thawed, 1);
     return 0;
 }
 
 void DOF_KyNodeBrowser::Thaw()
 {
-    // Place of the surface side's thaw (as in SyncAndThaw): under the lists
-    // lock the surfaces are copied and KyBatchSendManager::RemoveFrozenNode
-    // runs; after it every copied surface thaws.
+    // The surfaces are taken under the lists lock and thaw after it; leaving
+    // the frozen-node set (KyBatchSendManager::RemoveFrozenNode) joins with
+    // the batched surface sends.
+    ForEachRegisteredSurface([](ImplKySurface& surface) { surface.ThawSurface(); });
     RaiseClientEvent(kEVT_Thawed, 1);
     frozen_.store(false);
 }

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -224,6 +225,10 @@ protected:
     bool FindAttachedByPersistenceId(const tString& persistenceId, KyAttachedNode& found) KY_REQUIRES(peerLock_);
     // Multicast off and attribute 97 := 0, after the last attached node went.
     void OnLastAttachedNodeGone();
+    // Calls every registered processor (surface) that is open to calls, in
+    // list order, with no node lock held (DOF_KyNodeRegistered.cpp).
+    void ForEachRegisteredProcessor(const std::function<void(ImplKyProcessor&)>& call);
+    void ForEachRegisteredSurface(const std::function<void(ImplKySurface&)>& call);
 
     KyNodeClient& client_;
     std::string instanceName_;

@@ -11,6 +11,8 @@
 #include "dof_comm/KnobMapRecords.h"
 #include "dof_comm/SendRecords.h"
 
+class KyMembershipContainer;
+
 // Payload kinds of a client node event, and what the data pointer points to.
 enum tKyNodePayloadKind : int32_t {
     kPayloadNone = 0,
@@ -76,4 +78,8 @@ public:
     // (made on first use), which routes 14 and 17 to one handler, 15 to the
     // other.
     virtual void ForwardRelationshipMessage(int32_t code, const DOF_RAZEV_Types::BackdoorSendData& record) = 0;
+    // The container that a registered processor's or surface's membership
+    // list notes, so that the object leaves the node when it is destroyed
+    // first; none without a client object.
+    virtual KyMembershipContainer* MembershipContainer() { return nullptr; }
 };

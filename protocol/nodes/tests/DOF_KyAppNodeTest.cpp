@@ -10,6 +10,8 @@
 #include "platform/CKyRegistry.h"
 #include "platform/KyText.h"
 #include "platform/tests/KyTestSettingsHome.h"
+#include "protocol/api/KyProcessorLegacy.h"
+#include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
@@ -51,13 +53,6 @@ std::shared_ptr<IDOF_KyNodeLocal> UncalledProxy()
 {
     static int storage[16];
     return std::shared_ptr<IDOF_KyNodeLocal>(std::make_shared<int>(0), reinterpret_cast<IDOF_KyNodeLocal*>(storage));
-}
-
-// Stand-ins for client objects that the node only keeps and hands back.
-template <class Client>
-Client& Stand(int& place)
-{
-    return *reinterpret_cast<Client*>(&place);
 }
 
 int32_t IntAttribute(DOF_KyAppNode& node, int32_t key)
@@ -102,9 +97,9 @@ TEST_F(DOF_KyAppNodeTest, TheHeartbeatSettingLengthensTheReapingTimeOut)
 TEST_F(DOF_KyAppNodeTest, RegistrationListsKeepEveryRecordAndDecideTheKind)
 {
     TestAppNode node(client_);
-    int a = 0, b = 0, s = 0;
-    KyProcessorLegacy& first = Stand<KyProcessorLegacy>(a);
-    KyProcessorLegacy& second = Stand<KyProcessorLegacy>(b);
+    KyProcessorLegacy first;
+    KyProcessorLegacy second;
+    KySurfaceLegacy s;
     EXPECT_EQ(node.RegisterProcessor(first, 0x0000000200000001ull), 0);
     EXPECT_EQ(node.RegisterProcessor(second, 3), 0);
     EXPECT_EQ(node.RegisterProcessor(first, 4), 0);  // twice: two records
@@ -116,12 +111,12 @@ TEST_F(DOF_KyAppNodeTest, RegistrationListsKeepEveryRecordAndDecideTheKind)
     EXPECT_EQ(processors, (std::vector<KyProcessorLegacy*>{&first, &second, &first}));
 
     // A processor node has no surfaces to list; the caller's list stays.
-    std::vector<KySurfaceLegacy*> surfaces{&Stand<KySurfaceLegacy>(s)};
+    std::vector<KySurfaceLegacy*> surfaces{&s};
     EXPECT_EQ(node.GetContainedSurfaces(surfaces), DOF_KyAppNode::kNotProcessorSide);
     EXPECT_EQ(surfaces.size(), 1u);
 
     EXPECT_EQ(node.UnregisterProcessor(first), 0);
-    EXPECT_EQ(node.UnregisterSurface(Stand<KySurfaceLegacy>(s)), DOF_KyAppNode::kNotRegistered);
+    EXPECT_EQ(node.UnregisterSurface(s), DOF_KyAppNode::kNotRegistered);
     node.GetContainedProcessors(processors);
     EXPECT_EQ(processors, (std::vector<KyProcessorLegacy*>{&second, &first}));
     EXPECT_EQ(node.UnregisterAllProcessors(), 0);
@@ -133,20 +128,22 @@ TEST_F(DOF_KyAppNodeTest, RegistrationListsKeepEveryRecordAndDecideTheKind)
 TEST_F(DOF_KyAppNodeTest, ASurfaceMakesASurfaceNodeForGood)
 {
     TestAppNode node(client_);
-    int p = 0, s = 0;
-    node.RegisterProcessor(Stand<KyProcessorLegacy>(p), 1);
-    EXPECT_EQ(node.RegisterSurface(Stand<KySurfaceLegacy>(s), 2), 0);
+    KyProcessorLegacy p;
+    KySurfaceLegacy s;
+    node.RegisterProcessor(p, 1);
+    EXPECT_EQ(node.RegisterSurface(s, 2), 0);
     EXPECT_EQ(node.GetNodeKind(), DOF_KyNodeBrowser::kKindSurface);
     EXPECT_FALSE(node.IsProcessorSide());
     EXPECT_EQ(IntAttribute(node, 78), 2);
     std::vector<KySurfaceLegacy*> surfaces;
     EXPECT_EQ(node.GetContainedSurfaces(surfaces), 0);
-    EXPECT_EQ(surfaces, (std::vector<KySurfaceLegacy*>{&Stand<KySurfaceLegacy>(s)}));
+    EXPECT_EQ(surfaces, (std::vector<KySurfaceLegacy*>{&s}));
 
-    node.RegisterProcessor(Stand<KyProcessorLegacy>(p), 3);  // kind 1 again, still surface-side
+    node.RegisterProcessor(p, 3);  // kind 1 again, still surface-side
     EXPECT_FALSE(node.IsProcessorSide());
-    EXPECT_EQ(node.UnregisterSurface(Stand<KySurfaceLegacy>(s)), 0);
+    EXPECT_EQ(node.UnregisterSurface(s), 0);
     EXPECT_EQ(node.UnregisterAllSurfaces(), 0);
+    EXPECT_EQ(node.UnregisterAllProcessors(), 0);
 }
 
 TEST_F(DOF_KyAppNodeTest, AttachWithoutProxyChangesNothingButAnswers28)
