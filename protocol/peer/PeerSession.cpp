@@ -206,8 +206,13 @@ void PeerSession::MakeNode(const Words&, JsonLine& result)
 
 void PeerSession::DropNode(const Words& words, JsonLine& result)
 {
-    if (NodeAt(words[1], result) == nullptr)
+    KyNodeLegacy* node = NodeAt(words[1], result);
+    if (node == nullptr)
         return;
+    // As a client does: the manager lets a registered node go before the
+    // node object goes (it keeps no other way to learn of it).
+    if (RazevLegacy* manager = RazevManagerLegacy::RetrieveLegacyInstance())
+        manager->UnregisterNode(node);
     nodes_[std::strtoul(words[1].c_str(), nullptr, 10)].reset();
     result.Add("status", 0);
 }
