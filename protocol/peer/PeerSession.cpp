@@ -12,12 +12,16 @@
 #include "platform/LibraryHeap.h"
 #include "protocol/api/KyNodeBrowserLegacy.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
+#include "protocol/api/KyProcessorBrowserLegacy.h"
+#include "protocol/api/KyProcessorLegacy.h"
+#include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/api/RazevManagerLegacy.h"
 #include "protocol/model/RazevNodeObservers.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributeOwner.h"
 #include "protocol/peer/PeerCaller.h"
 #include "protocol/peer/PeerOutput.h"
+#include "protocol/peer/PeerPayloadJson.h"
 
 namespace RazevPeer {
 namespace {
@@ -38,62 +42,15 @@ std::vector<std::string> Split(const std::string& line)
     return words;
 }
 
-// The words from index on, joined by blanks: instance names hold blanks.
-std::string Rest(const std::vector<std::string>& words, size_t from)
+}  // namespace
+
+std::string PeerSession::Rest(const Words& words, size_t from)
 {
     std::string rest;
     for (size_t i = from; i < words.size(); ++i)
         rest += (i == from ? "" : " ") + words[i];
     return rest;
 }
-
-std::string JsonArray(const std::vector<std::string>& items)
-{
-    std::string out = "[";
-    for (size_t i = 0; i < items.size(); ++i)
-        out += (i == 0 ? "" : ",") + items[i];
-    return out + "]";
-}
-
-// One payload of a node event as JSON.
-std::string PayloadJson(const KyNodeEventPayload& payload)
-{
-    const std::string kind = "{\"kind\":" + std::to_string(payload.kind);
-    if (payload.data == nullptr)
-        return kind + "}";
-    switch (payload.kind) {
-        case kPayloadInt:
-            return kind + ",\"value\":" + std::to_string(*static_cast<const int32_t*>(payload.data)) + "}";
-        case kPayloadWideText:
-            return kind + ",\"text\":" + JsonQuote(KyNarrowString(*static_cast<const tString*>(payload.data))) + "}";
-        case kPayloadAttributeChange: {
-            const auto& change = *static_cast<const AttributeChangeData*>(payload.data);
-            return kind + ",\"change\":" + std::to_string(change.changeKind) +
-                   ",\"keyIsString\":" + std::to_string(change.keyIsString) +
-                   ",\"valueIsString\":" + std::to_string(change.valueIsString) +
-                   ",\"key\":" + std::to_string(change.intKey) +
-                   ",\"keyText\":" + JsonQuote(KyNarrowString(change.keyText)) +
-                   ",\"value\":" + std::to_string(change.intValue) +
-                   ",\"valueText\":" + JsonQuote(KyNarrowString(change.valueText)) + "}";
-        }
-        case kPayloadDataBlock: {
-            const auto& block = *static_cast<const KyNodeDataBlock*>(payload.data);
-            const bool intact = block.size >= 0 && (block.size == 0 || block.bytes != nullptr) &&
-                                IsPatternBlock(block.code, block.bytes, static_cast<size_t>(block.size));
-            return kind + ",\"code\":" + std::to_string(block.code) + ",\"size\":" + std::to_string(block.size) +
-                   ",\"intact\":" + (intact ? "true" : "false") + "}";
-        }
-        case kPayloadNarrowTexts: {
-            const auto& texts = *static_cast<const KyNodeNarrowTexts*>(payload.data);
-            return kind + ",\"first\":" + JsonQuote(texts.first != nullptr ? texts.first : "") +
-                   ",\"second\":" + JsonQuote(texts.second != nullptr ? texts.second : "") + "}";
-        }
-        default:
-            return kind + "}";
-    }
-}
-
-}  // namespace
 
 PeerSession::PeerSession(Role role) : role_(role) {}
 
@@ -106,7 +63,11 @@ PeerSession::~PeerSession()
     // must see it alive.
     if (RazevManagerLegacy::GetManager() != nullptr)
         RazevManagerLegacy::Destroy();
+    // The nodes' end unregisters the processors and surfaces still
+    // registered, which go after them.
     nodes_.clear();
+    surfaces_.clear();
+    processors_.clear();
 }
 
 const std::vector<PeerSession::Command>& PeerSession::Commands()
@@ -140,6 +101,25 @@ const std::vector<PeerSession::Command>& PeerSession::Commands()
         {"hammer", "BROWSER", 1, &PeerSession::Hammer},
         {"calm", "", 0, &PeerSession::Calm},
         {"table", "TUID int|float SIZE [START END] [range]", 3, &PeerSession::AddTable},
+        {"processor", "", 0, &PeerSession::MakeProcessor},
+        {"surface", "", 0, &PeerSession::MakeSurface},
+        {"regproc", "NODE PROC", 2, &PeerSession::RegisterProcessor},
+        {"unregproc", "NODE PROC", 2, &PeerSession::UnregisterProcessor},
+        {"regsurf", "NODE SURF", 2, &PeerSession::RegisterSurface},
+        {"unregsurf", "NODE SURF", 2, &PeerSession::UnregisterSurface},
+        {"name", "node|proc|surf INDEX friendly|persist|visible TEXT", 4, &PeerSession::Name},
+        {"objattr", "node|proc|surf INDEX KEY", 3, &PeerSession::ObjectAttribute},
+        {"setattr", "node|proc|surf INDEX KEY VALUE", 4, &PeerSession::SetObjectAttribute},
+        {"objanswer", "EVENT [VALUE ...]", 1, &PeerSession::ObjectAnswer},
+        {"pfreeze", "PROC", 1, &PeerSession::FreezeProcessor},
+        {"pthaw", "PROC", 1, &PeerSession::ThawProcessor},
+        {"backdoor", "PROC twoway|oneway COMMAND CODE", 4, &PeerSession::Backdoor},
+        {"unassign", "SURF NOTIFY", 2, &PeerSession::UnassignSurface},
+        {"peers", "proc|surf INDEX", 2, &PeerSession::Peers},
+        {"processors", "BROWSER", 1, &PeerSession::Processors},
+        {"pbrowser", "BROWSER INDEX", 2, &PeerSession::ProcessorBrowser},
+        {"assign", "PBROWSER SURF FLAGS", 3, &PeerSession::Assign},
+        {"via", "NODE control|processor|surface|text NODEID INDEX SERIAL [KEY]", 5, &PeerSession::Via},
     };
     return commands;
 }
@@ -194,26 +174,12 @@ bool PeerSession::Number(const std::string& word, int64_t& value, JsonLine& resu
 
 KyNodeLegacy* PeerSession::NodeAt(const std::string& word, JsonLine& result)
 {
-    int64_t index = 0;
-    if (!Number(word, index, result))
-        return nullptr;
-    if (index < 0 || static_cast<size_t>(index) >= nodes_.size() || !nodes_[static_cast<size_t>(index)]) {
-        result.Add("error", "no node " + word);
-        return nullptr;
-    }
-    return nodes_[static_cast<size_t>(index)].get();
+    return ItemAt(nodes_, word, "node", result);
 }
 
 KyNodeBrowserLegacy* PeerSession::BrowserAt(const std::string& word, JsonLine& result)
 {
-    int64_t index = 0;
-    if (!Number(word, index, result))
-        return nullptr;
-    if (index < 0 || static_cast<size_t>(index) >= browsers_.size()) {
-        result.Add("error", "no browser " + word);
-        return nullptr;
-    }
-    return browsers_[static_cast<size_t>(index)].get();
+    return ItemAt(browsers_, word, "browser", result);
 }
 
 void PeerSession::Init(const Words& words, JsonLine& result)
@@ -243,8 +209,13 @@ void PeerSession::MakeNode(const Words&, JsonLine& result)
 
 void PeerSession::DropNode(const Words& words, JsonLine& result)
 {
-    if (NodeAt(words[1], result) == nullptr)
+    KyNodeLegacy* node = NodeAt(words[1], result);
+    if (node == nullptr)
         return;
+    // As a client does: the manager lets a registered node go before the
+    // node object goes (it keeps no other way to learn of it).
+    if (RazevLegacy* manager = RazevManagerLegacy::RetrieveLegacyInstance())
+        manager->UnregisterNode(node);
     nodes_[std::strtoul(words[1].c_str(), nullptr, 10)].reset();
     result.Add("status", 0);
 }
@@ -386,6 +357,11 @@ void PeerSession::WaitService(const Words& words, JsonLine& result)
 
 void PeerSession::Answer(const Words& words, JsonLine& result)
 {
+    SetAnswers(answers_, words, result);
+}
+
+void PeerSession::SetAnswers(PeerAnswers& target, const Words& words, JsonLine& result)
+{
     int64_t event = 0;
     if (!Number(words[1], event, result))
         return;
@@ -396,7 +372,7 @@ void PeerSession::Answer(const Words& words, JsonLine& result)
             return;
         answers.push_back(static_cast<int32_t>(value));
     }
-    answers_.SetAnswers(static_cast<int32_t>(event), std::move(answers));
+    target.SetAnswers(static_cast<int32_t>(event), std::move(answers));
     result.Add("status", 0);
 }
 
@@ -536,12 +512,7 @@ void PeerSession::OnNodeEvent(size_t index, int32_t event, const KyNodeEventPayl
     }
     if (const auto canned = answers_.NextAnswer(event))
         answer = *canned;
-    std::vector<std::string> items;
-    for (const KyNodeEventPayload& payload : payloads) {
-        if (payload.kind != kPayloadNone)
-            items.push_back(PayloadJson(payload));
-    }
-    line.AddJson("payloads", JsonArray(items)).Add("answer", answer).Print();
+    line.AddJson("payloads", PayloadsJson(payloads.data(), payloads.size())).Add("answer", answer).Print();
 }
 
 }  // namespace RazevPeer

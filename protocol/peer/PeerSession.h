@@ -1,13 +1,19 @@
 // PeerSession: the state and the commands of the razevpeer test peer. A
 // processor peer (P) or a surface peer (S) drives the library's client
-// objects: the manager, nodes (KyNodeLegacy) and node browsers
-// (KyNodeBrowserLegacy). Each command line gives one "result" line; each
-// client node callback gives one "event" line, answered as the commands set
-// (PeerAnswers).
+// objects: the manager, nodes (KyNodeLegacy), node browsers
+// (KyNodeBrowserLegacy), processors (KyProcessorLegacy), surfaces
+// (KySurfaceLegacy) and processor browsers (KyProcessorBrowserLegacy). Each
+// command line gives one "result" line; each client node callback gives one
+// "event" line, each processor or surface callback one "processor" or
+// "surface" line, answered as the commands set (PeerAnswers). The node
+// commands are in PeerSession.cpp, those of processors and surfaces in
+// PeerObjectCommands.cpp, those that reach another node's objects in
+// PeerRemoteCommands.cpp.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,13 +21,16 @@
 
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/peer/PeerAnswers.h"
+#include "protocol/peer/PeerOutput.h"
 
 class KyNodeBrowserLegacy;
 class KyPrimitiveTableLegacy;
+class KyProcessorBrowserLegacy;
+class KyProcessorLegacy;
+class KySurfaceLegacy;
 
 namespace RazevPeer {
 
-class JsonLine;
 class PeerCaller;
 
 enum class Role { kProcessor, kSurface };
@@ -87,20 +96,72 @@ private:
     void AddTable(const Words& words, JsonLine& result);
     // Takes the tables out of the registry before they go.
     void DropTables();
+    // Processors and surfaces (PeerObjectCommands.cpp).
+    void MakeProcessor(const Words& words, JsonLine& result);
+    void MakeSurface(const Words& words, JsonLine& result);
+    void RegisterProcessor(const Words& words, JsonLine& result);
+    void UnregisterProcessor(const Words& words, JsonLine& result);
+    void RegisterSurface(const Words& words, JsonLine& result);
+    void UnregisterSurface(const Words& words, JsonLine& result);
+    void Name(const Words& words, JsonLine& result);
+    void ObjectAttribute(const Words& words, JsonLine& result);
+    void SetObjectAttribute(const Words& words, JsonLine& result);
+    void ObjectAnswer(const Words& words, JsonLine& result);
+    void FreezeProcessor(const Words& words, JsonLine& result);
+    void ThawProcessor(const Words& words, JsonLine& result);
+    void Backdoor(const Words& words, JsonLine& result);
+    void UnassignSurface(const Words& words, JsonLine& result);
+    void Peers(const Words& words, JsonLine& result);
+    // Another node's processors and objects (PeerRemoteCommands.cpp).
+    void Processors(const Words& words, JsonLine& result);
+    void ProcessorBrowser(const Words& words, JsonLine& result);
+    void Assign(const Words& words, JsonLine& result);
+    void Via(const Words& words, JsonLine& result);
 
     // The client node callback of node index.
     void OnNodeEvent(size_t index, int32_t event, const KyNodeEventPayloads& payloads, int32_t& answer);
 
+    // A processor's or surface's callback: one line, and the status word of
+    // a kEVT_Frozen answered as objanswer set.
+    void OnObjectEvent(const char* kind, size_t index, int32_t event, int32_t number, KyNodeEventPayload data);
+    // The callback registered with the processor or surface at index.
+    std::function<void(int32_t, int32_t, KyNodeEventPayload)> ObjectCallback(const char* kind, size_t index);
+
     KyNodeLegacy* NodeAt(const std::string& word, JsonLine& result);
     KyNodeBrowserLegacy* BrowserAt(const std::string& word, JsonLine& result);
+    KyProcessorLegacy* ProcessorAt(const std::string& word, JsonLine& result);
+    KySurfaceLegacy* SurfaceAt(const std::string& word, JsonLine& result);
+    KyProcessorBrowserLegacy* ProcessorBrowserAt(const std::string& word, JsonLine& result);
+    // "node", "proc" or "surf" with an index: the client object (a node has
+    // no peers, so Peers asks for the other two only).
+    KyCommonLegacy* ObjectAt(const std::string& kind, const std::string& index, JsonLine& result);
     bool Number(const std::string& word, int64_t& value, JsonLine& result);
+    // The item that word numbers, or null with an error in the result (also
+    // for an item dropped since).
+    template <class T>
+    T* ItemAt(const std::vector<std::unique_ptr<T>>& items, const std::string& word, const char* what,
+              JsonLine& result);
+    // Runs operation of node words[1] with the item words[2] of items.
+    template <class T>
+    void CallNodeWith(const Words& words, JsonLine& result, const std::vector<std::unique_ptr<T>>& items,
+                      const char* what, int32_t (KyNodeLegacy::*operation)(T&));
+    // Sets the queue of answers of "answer" and "objanswer".
+    void SetAnswers(PeerAnswers& target, const Words& words, JsonLine& result);
+    // The words from index on, joined by blanks: instance names hold blanks.
+    static std::string Rest(const Words& words, size_t from);
     int32_t StopCaller(JsonLine& result);
 
     Role role_;
     PeerAnswers answers_;
+    // The answers to processor and surface events (kEVT_Frozen's status).
+    PeerAnswers objectAnswers_;
     uint64_t sequence_ = 0;
     std::vector<std::unique_ptr<KyNodeLegacy>> nodes_;
     std::vector<std::unique_ptr<KyNodeBrowserLegacy>> browsers_;
+    std::vector<std::unique_ptr<KyProcessorBrowserLegacy>> processorBrowsers_;
+    // Outlive the nodes, whose end unregisters them.
+    std::vector<std::unique_ptr<KyProcessorLegacy>> processors_;
+    std::vector<std::unique_ptr<KySurfaceLegacy>> surfaces_;
     std::unique_ptr<PeerCaller> caller_;
     // The blocks handed to the library for data requests; the client keeps
     // them (the library copies them), here for the session's life.
@@ -110,5 +171,19 @@ private:
     // table registry; they outlive the registry's uses (the library's stop).
     std::vector<std::unique_ptr<KyPrimitiveTableLegacy>> tables_;
 };
+
+template <class T>
+T* PeerSession::ItemAt(const std::vector<std::unique_ptr<T>>& items, const std::string& word, const char* what,
+                       JsonLine& result)
+{
+    int64_t index = 0;
+    if (!Number(word, index, result))
+        return nullptr;
+    if (index < 0 || static_cast<size_t>(index) >= items.size() || !items[static_cast<size_t>(index)]) {
+        result.Add("error", std::string("no ") + what + " " + word);
+        return nullptr;
+    }
+    return items[static_cast<size_t>(index)].get();
+}
 
 }  // namespace RazevPeer

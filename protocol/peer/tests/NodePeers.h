@@ -9,14 +9,31 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/tests/KyTestSettingsHome.h"
 #include "protocol/peer/tests/PeerProcess.h"
 
 inline constexpr int kDeadlineMilliseconds = 20000;
+
+// Asks until the condition holds or the deadline passes, for outcomes that
+// raise no event (reaping on the processor side, a departed node's
+// assignments).
+inline bool PollUntil(const std::function<bool()>& condition, int milliseconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    return condition();
+}
 
 // A name no other test (or run) uses at the same time.
 inline std::string UniqueName(const char* what)

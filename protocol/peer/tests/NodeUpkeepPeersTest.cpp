@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "platform/CKyRegistry.h"
 #include "protocol/peer/tests/NodePeers.h"
@@ -18,19 +16,6 @@ namespace {
 
 constexpr int kReapMilliseconds = 30000;
 constexpr int kFreezeMilliseconds = 40000;
-
-// Asks until the condition holds or the deadline passes; reaping raises no
-// event on the processor side, so its outcome is polled.
-bool PollUntil(const std::function<bool()>& condition, int milliseconds)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
-    return condition();
-}
 
 TEST_F(NodePeers, FreezeReturnsAfterTheThirdAnswerAndThawTellsTheSurface)
 {
@@ -83,10 +68,10 @@ TEST_F(NodePeers, FreezeDropsAKilledSurfaceAndOneThatNeverAgrees)
 TEST_F(NodePeers, AStoppedSurfaceIsReapedByTheProcessor)
 {
     // A processor node reaps on its periodic update thread, which the first
-    // registration of a processor starts; the test peer cannot register a
-    // processor with its node yet.
-    GTEST_SKIP() << "the test peer registers no processor, so the processor node's periodic thread never runs";
+    // registration of a processor starts.
     StartProcessor();
+    ASSERT_EQ(p_.Status("processor"), 0);
+    ASSERT_EQ(p_.Status("regproc 0 0"), 0);
     StartSurface();
     ASSERT_EQ(s_.Status("attach 0 0 MixClass MixType"), 0);
     ASSERT_EQ(AttachedIds().size(), 1u);

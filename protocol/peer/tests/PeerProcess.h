@@ -69,9 +69,20 @@ public:
     // Sends a command; its result line, or empty when none came in time.
     std::string Command(const std::string& command, int milliseconds = 20000)
     {
+        const std::string sequence = Send(command);
+        return sequence.empty() ? std::string() : Result(sequence, milliseconds);
+    }
+    // Sends a command without waiting: its sequence number, empty when it
+    // could not be written.
+    std::string Send(const std::string& command)
+    {
         if (!WriteLine(command))
             return {};
-        const std::string sequence = std::to_string(++sequence_);
+        return std::to_string(++sequence_);
+    }
+    // The result line of the command with that sequence number.
+    std::string Result(const std::string& sequence, int milliseconds = 20000)
+    {
         return WaitLine(
             [&](const std::string& line) { return Field(line, "kind") == "result" && Field(line, "seq") == sequence; },
             milliseconds);
@@ -110,6 +121,15 @@ public:
         const std::string code = std::to_string(event);
         return WaitLine(
             [&](const std::string& line) { return Field(line, "kind") == "event" && Field(line, "event") == code; },
+            milliseconds);
+    }
+    // The next callback line of a processor or surface (kind "processor" or
+    // "surface") with that code.
+    std::string WaitObjectEvent(const std::string& kind, int event, int milliseconds = 20000)
+    {
+        const std::string code = std::to_string(event);
+        return WaitLine(
+            [&](const std::string& line) { return Field(line, "kind") == kind && Field(line, "event") == code; },
             milliseconds);
     }
     // Every line so far, taken or not.
