@@ -6,6 +6,7 @@
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KyRelationshipManager.h"
 #include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/api/RazevManagerLegacy.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
 #include "protocol/model/KyStringBuffer.h"
@@ -67,6 +68,13 @@ KyNodeLegacy::KyNodeLegacy() : KyCommonLegacy(kNodeObjectType)
 
 KyNodeLegacy::~KyNodeLegacy()
 {
+    // A node deleted while the manager still lists it leaves the list
+    // first: the manager's stop would otherwise shut a node that is gone.
+    if (RazevReal* manager = RazevManagerLegacy::GetManager()) {
+        const auto& listed = manager->GetNodeList();
+        if (std::any_of(listed.begin(), listed.end(), [this](const auto& record) { return record.node == this; }))
+            manager->UnregisterNode(this);
+    }
     UndoMemberships();
     node_->UnregisterAllProcessors();
     node_->UnregisterAllSurfaces();

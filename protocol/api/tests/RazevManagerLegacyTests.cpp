@@ -108,6 +108,21 @@ TEST_F(RazevManagerTest, InitialiseAndDestroyCodes)
     EXPECT_EQ(RazevManagerLegacy::Destroy(), RazevManagerLegacy::kNothingToDestroy);
 }
 
+TEST_F(RazevManagerTest, ANodeDeletedWhileRegisteredLeavesTheManagersList)
+{
+    ASSERT_EQ(Initialize(&MakeRefusingBroker), 0);
+    RazevReal* manager = RazevManagerLegacy::GetManager();
+    auto kept = std::make_unique<KyNodeLegacy>();
+    auto deleted = std::make_unique<KyNodeLegacy>();
+    ASSERT_EQ(manager->RegisterNode(kept.get(), u"Kept"), 0);
+    ASSERT_EQ(manager->RegisterNode(deleted.get(), u"Deleted"), 0);
+    deleted.reset();
+    ASSERT_EQ(manager->GetNodeList().size(), 1u);
+    EXPECT_EQ(manager->GetNodeList()[0].node, kept.get());
+    // The stop unregisters only the node that still exists.
+    EXPECT_EQ(RazevManagerLegacy::Destroy(), 0);
+}
+
 TEST_F(RazevManagerTest, StopLeavesNothingAndAStartBuildsAfresh)
 {
     ASSERT_EQ(Initialize(&MakeRefusingBroker), 0);

@@ -117,7 +117,7 @@ protected:
 
 TEST_F(NodeAttachRecording, AnAttachedSurfaceNodeReceivesTheTablesKnobMapsAndMeterInformation)
 {
-    StartProcessor();
+    ASSERT_NO_FATAL_FAILURE(StartProcessor());
     // Range tables go by their ends, equal ends widened (from 0 when not 0,
     // else to the size or to 1.0); other tables by their entries.
     const struct {
@@ -203,7 +203,7 @@ TEST_F(NodeAttachRecording, AnAttachedSurfaceNodeReceivesTheTablesKnobMapsAndMet
 
 TEST_F(NodeAttachRecording, AttributeMessagesFromTheSurfaceNodeSetTheKeyTheyName)
 {
-    StartProcessor();
+    ASSERT_NO_FATAL_FAILURE(StartProcessor());
     RecordingSurface surface(instance_);
     ASSERT_EQ(surface.WaitForLine("ATTACHED ", kDeadlineMilliseconds).rfind("ATTACHED 0 ", 0), 0u);
 

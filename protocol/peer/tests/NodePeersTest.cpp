@@ -22,7 +22,7 @@ namespace {
 
 TEST_F(NodePeers, RegisteredNodeIsPublishedAnswersWhoRunsItAndSurvivesASecondRegistration)
 {
-    StartProcessor();
+    ASSERT_NO_FATAL_FAILURE(StartProcessor());
     const std::string host = p_.Command("host");
     const std::string hostId = Field(host, "hostId");
     ASSERT_FALSE(hostId.empty());
@@ -34,7 +34,7 @@ TEST_F(NodePeers, RegisteredNodeIsPublishedAnswersWhoRunsItAndSurvivesASecondReg
     EXPECT_NE(published.find("\"Host_ID=" + hostId + "\""), std::string::npos) << published;
     EXPECT_NE(published.find("\"Razev_BE_Ver=2\""), std::string::npos) << published;
 
-    StartSurface();
+    ASSERT_NO_FATAL_FAILURE(StartSurface());
     // The browsers of every node DNS-SD shows include P's.
     const std::string listed = s_.Command("browsers", 60000);
     EXPECT_EQ(IntField(listed, "status"), 0) << listed;
@@ -57,9 +57,9 @@ TEST_F(NodePeers, RegisteredNodeIsPublishedAnswersWhoRunsItAndSurvivesASecondReg
 
 TEST_F(NodePeers, AttachIsRefusedAcceptedAndReplacedPerSurfaceNode)
 {
-    StartProcessor();
+    ASSERT_NO_FATAL_FAILURE(StartProcessor());
     // "Unit" and "Unit2": attaching the first must not take the second away.
-    StartSurface({UniqueName("Unit"), UniqueName("Unit") + "2"});
+    ASSERT_NO_FATAL_FAILURE(StartSurface({UniqueName("Unit"), UniqueName("Unit") + "2"}));
 
     ASSERT_EQ(p_.Status("answer 48 44"), 0);
     EXPECT_EQ(s_.Status("attach 0 0 MixClass MixType"), 44);
@@ -86,8 +86,8 @@ TEST_F(NodePeers, AttachIsRefusedAcceptedAndReplacedPerSurfaceNode)
 
 TEST_F(NodePeers, DataBlocksArriveExactlyAndAnUnansweredRequestIs41)
 {
-    StartProcessor();
-    StartSurface();
+    ASSERT_NO_FATAL_FAILURE(StartProcessor());
+    ASSERT_NO_FATAL_FAILURE(StartSurface());
     ASSERT_EQ(s_.Status("attach 0 0 MixClass MixType"), 0);
 
     ASSERT_EQ(s_.Status("provide 7 100000"), 0);
@@ -113,9 +113,9 @@ TEST_F(NodePeers, AppSetIsSentUnlessTheSurfaceHasIt)
     std::ofstream(appSet) << text;
     std::ofstream(sameSet) << text;
 
-    StartProcessor();
+    ASSERT_NO_FATAL_FAILURE(StartProcessor());
     ASSERT_EQ(p_.Status("setappset 0 MixClass MixType " + appSet), 0);
-    StartSurface();
+    ASSERT_NO_FATAL_FAILURE(StartSurface());
 
     const std::string sent = s_.Command("checkappset 0 MixClass " + sHome_.Folder() + "/none.xml");
     EXPECT_EQ(IntField(sent, "status"), 0) << sent;
@@ -161,8 +161,8 @@ TEST_F(NodePeers, ObserverOfThisHostHearsOfTheNodeAndOneOfAnotherHostDoesNot)
 
 TEST_F(NodePeers, UnregisteringTheProcessorTellsTheAttachedSurface)
 {
-    StartProcessor();
-    StartSurface();
+    ASSERT_NO_FATAL_FAILURE(StartProcessor());
+    ASSERT_NO_FATAL_FAILURE(StartSurface());
     ASSERT_EQ(s_.Status("attach 0 0 MixClass MixType"), 0);
     ASSERT_EQ(p_.Status("unregister 0"), 0);
     EXPECT_FALSE(s_.WaitEvent(13).empty());
@@ -170,12 +170,12 @@ TEST_F(NodePeers, UnregisteringTheProcessorTellsTheAttachedSurface)
 
 TEST_F(NodePeers, StoppingWithTwoNodesWhileTheSurfaceKeepsCallingIsClean)
 {
-    StartProcessor();
+    ASSERT_NO_FATAL_FAILURE(StartProcessor());
     ASSERT_EQ(p_.Status("node"), 0);
     ASSERT_EQ(p_.Status("persist 1 " + UniqueName("Second")), 0);
     const std::string second = p_.Command("register 1 ProcApp2");
     ASSERT_EQ(IntField(second, "status"), 0) << second;
-    StartSurface();
+    ASSERT_NO_FATAL_FAILURE(StartSurface());
     ASSERT_EQ(s_.Status("attach 0 0 MixClass MixType"), 0);
     ASSERT_EQ(IntField(s_.Command("browse " + Field(second, "instance")), "status"), 0);
     ASSERT_EQ(s_.Status("hammer 1"), 0);

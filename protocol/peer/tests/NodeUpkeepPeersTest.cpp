@@ -19,8 +19,8 @@ constexpr int kFreezeMilliseconds = 40000;
 
 TEST_F(NodePeers, FreezeReturnsAfterTheThirdAnswerAndThawTellsTheSurface)
 {
-    StartProcessor();
-    StartSurface();
+    ASSERT_NO_FATAL_FAILURE(StartProcessor());
+    ASSERT_NO_FATAL_FAILURE(StartSurface());
     ASSERT_EQ(s_.Status("attach 0 0 MixClass MixType"), 0);
     ASSERT_EQ(s_.Status("answer 4 0 0 1"), 0);
 
@@ -42,8 +42,8 @@ TEST_F(NodePeers, FreezeReturnsAfterTheThirdAnswerAndThawTellsTheSurface)
 
 TEST_F(NodePeers, FreezeDropsAKilledSurfaceAndOneThatNeverAgrees)
 {
-    StartProcessor();
-    StartSurface();
+    ASSERT_NO_FATAL_FAILURE(StartProcessor());
+    ASSERT_NO_FATAL_FAILURE(StartSurface());
     ASSERT_EQ(s_.Status("attach 0 0 MixClass MixType"), 0);
     ASSERT_EQ(s_.Status("answer 4 0"), 0);
     KyTestSettingsHome home;
@@ -69,10 +69,10 @@ TEST_F(NodePeers, AStoppedSurfaceIsReapedByTheProcessor)
 {
     // A processor node reaps on its periodic update thread, which the first
     // registration of a processor starts.
-    StartProcessor();
+    ASSERT_NO_FATAL_FAILURE(StartProcessor());
     ASSERT_EQ(p_.Status("processor"), 0);
     ASSERT_EQ(p_.Status("regproc 0 0"), 0);
-    StartSurface();
+    ASSERT_NO_FATAL_FAILURE(StartSurface());
     ASSERT_EQ(s_.Status("attach 0 0 MixClass MixType"), 0);
     ASSERT_EQ(AttachedIds().size(), 1u);
     s_.Kill(SIGSTOP);
@@ -83,8 +83,8 @@ TEST_F(NodePeers, AStoppedSurfaceIsReapedByTheProcessor)
 
 TEST_F(NodePeers, AStoppedProcessorIsReapedByTheSurface)
 {
-    StartProcessor();
-    StartSurface();
+    ASSERT_NO_FATAL_FAILURE(StartProcessor());
+    ASSERT_NO_FATAL_FAILURE(StartSurface());
     ASSERT_EQ(s_.Status("attach 0 0 MixClass MixType"), 0);
     ASSERT_NE(IntField(s_.Command("attr 0 96"), "value"), 0);
     p_.Kill(SIGSTOP);

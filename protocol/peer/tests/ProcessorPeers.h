@@ -65,8 +65,8 @@ protected:
     // persistence IDs "Strip0", "Strip1", ...
     void StartProcessors(int count)
     {
-        StartProcessor();
-        AddProcessors(count);
+        ASSERT_NO_FATAL_FAILURE(StartProcessor());
+        ASSERT_NO_FATAL_FAILURE(AddProcessors(count));
     }
     void AddProcessors(int count)
     {
@@ -82,7 +82,7 @@ protected:
     // S's node, registered and attached to P's, with surfaces registered.
     void StartSurfaces(int count)
     {
-        StartSurface({UniqueName("Surf")});
+        ASSERT_NO_FATAL_FAILURE(StartSurface({UniqueName("Surf")}));
         ASSERT_EQ(s_.Status("attach 0 0 MixClass MixType"), 0);
         for (int i = 0; i < count; ++i) {
             ASSERT_EQ(s_.Status("surface"), 0);

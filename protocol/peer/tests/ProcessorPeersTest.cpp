@@ -33,7 +33,7 @@ std::vector<std::string> ObjectEvents(const PeerProcess& peer, const std::string
 
 TEST_F(ProcessorPeers, SurfaceCountsIndexesAndListsProcessorsWhoseFullNamesFollowTheNode)
 {
-    StartProcessor();
+    ASSERT_NO_FATAL_FAILURE(StartProcessor());
     ASSERT_EQ(p_.Status("name node 0 friendly Desk"), 0);
     ASSERT_EQ(p_.Status("name node 0 visible Console"), 0);
     for (const std::string index : {"0", "1"}) {
@@ -45,7 +45,7 @@ TEST_F(ProcessorPeers, SurfaceCountsIndexesAndListsProcessorsWhoseFullNamesFollo
     }
     const std::string nodeId = Field(p_.Command("objattr node 0 3"), "text");
     ASSERT_FALSE(nodeId.empty());
-    StartSurfaces(0);
+    ASSERT_NO_FATAL_FAILURE(StartSurfaces(0));
 
     const std::string listed = s_.Command("processors 0");
     EXPECT_EQ(IntField(listed, "status"), 0) << listed;
@@ -83,9 +83,9 @@ TEST_F(ProcessorPeers, SurfaceCountsIndexesAndListsProcessorsWhoseFullNamesFollo
 
 TEST_F(ProcessorPeers, ProcessorFreezeAsksUntilReadyAndBackdoorCommandsFreezeAndThawTheSurface)
 {
-    StartProcessors(1);
-    StartSurfaces(1);
-    Assign(0, 0);
+    ASSERT_NO_FATAL_FAILURE(StartProcessors(1));
+    ASSERT_NO_FATAL_FAILURE(StartSurfaces(1));
+    ASSERT_NO_FATAL_FAILURE(Assign(0, 0));
     const std::vector<PeerHandle> surfaces = Handles(PeersOf(p_, "proc", 0));
     ASSERT_EQ(surfaces.size(), 2u) << "own handle and the surface";
     const std::string sync = "via 0 surface " + HandleWords(surfaces[1]);
@@ -136,10 +136,10 @@ TEST_F(ProcessorPeers, ProcessorFreezeAsksUntilReadyAndBackdoorCommandsFreezeAnd
 
 TEST_F(ProcessorPeers, AttributeChangesTravelBothWaysAndVisibilityIsCountedOverSurfaces)
 {
-    StartProcessors(1);
-    StartSurfaces(2);
-    Assign(0, 0);
-    Assign(1, 0);
+    ASSERT_NO_FATAL_FAILURE(StartProcessors(1));
+    ASSERT_NO_FATAL_FAILURE(StartSurfaces(2));
+    ASSERT_NO_FATAL_FAILURE(Assign(0, 0));
+    ASSERT_NO_FATAL_FAILURE(Assign(1, 0));
 
     ASSERT_EQ(p_.Status("setattr proc 0 30 5"), 0);
     for (int surface = 0; surface < 2; ++surface) {
@@ -174,10 +174,10 @@ TEST_F(ProcessorPeers, AttributeChangesTravelBothWaysAndVisibilityIsCountedOverS
 
 TEST_F(ProcessorPeers, AnUnassignedSurfaceForgetsItsProcessorWhichHearsOfItOnlyWithNotify)
 {
-    StartProcessors(1);
-    StartSurfaces(2);
-    Assign(0, 0);
-    Assign(1, 0);
+    ASSERT_NO_FATAL_FAILURE(StartProcessors(1));
+    ASSERT_NO_FATAL_FAILURE(StartSurfaces(2));
+    ASSERT_NO_FATAL_FAILURE(Assign(0, 0));
+    ASSERT_NO_FATAL_FAILURE(Assign(1, 0));
     ASSERT_EQ(IntField(PeersOf(p_, "proc", 0), "count"), 2);
     const PeerHandle quiet = Handles(PeersOf(s_, "surf", 0))[0];
 
@@ -207,10 +207,10 @@ class ProcessorPeersDeparture : public ProcessorPeers, public ::testing::WithPar
 
 TEST_P(ProcessorPeersDeparture, SurfaceAssignedToTwoProcessorsOfADepartedNodeKeepsNeither)
 {
-    StartProcessors(2);
-    StartSurfaces(1);
-    Assign(0, 0);
-    Assign(0, 1);
+    ASSERT_NO_FATAL_FAILURE(StartProcessors(2));
+    ASSERT_NO_FATAL_FAILURE(StartSurfaces(1));
+    ASSERT_NO_FATAL_FAILURE(Assign(0, 0));
+    ASSERT_NO_FATAL_FAILURE(Assign(0, 1));
     ASSERT_EQ(IntField(PeersOf(s_, "surf", 0), "count"), 2);
 
     if (GetParam().kill) {
@@ -228,8 +228,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, ProcessorPeersDeparture,
 
 TEST_F(ProcessorPeers, HandlesReachTheOwningNodesObjectOrAnswerNotFoundByFamily)
 {
-    StartProcessors(1);
-    StartSurfaces(1);
+    ASSERT_NO_FATAL_FAILURE(StartProcessors(1));
+    ASSERT_NO_FATAL_FAILURE(StartSurfaces(1));
     PeerHandle processor;
     ProcessorBrowser(0, &processor);
     const long long ownNode = IntField(s_.Command("peers surf 0"), "nodeId");
@@ -273,11 +273,11 @@ TEST_F(ProcessorPeers, HandlesReachTheOwningNodesObjectOrAnswerNotFoundByFamily)
 
 TEST_F(ProcessorPeers, APeerKilledDuringACallAnswersMinusOneAndDropsNothing)
 {
-    StartProcessors(1);
-    StartSurfaces(1);
+    ASSERT_NO_FATAL_FAILURE(StartProcessors(1));
+    ASSERT_NO_FATAL_FAILURE(StartSurfaces(1));
     PeerHandle processor;
     ProcessorBrowser(0, &processor);
-    Assign(0, 0);
+    ASSERT_NO_FATAL_FAILURE(Assign(0, 0));
 
     EndProcessor(SIGSTOP);
     const std::string sequence = s_.Send("via 0 processor " + HandleWords(processor));
