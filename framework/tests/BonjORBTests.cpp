@@ -99,7 +99,9 @@ TEST(BonjORBRegister, TxtCarriesCallerKeysReconnectPortAndOrb)
 
     EXPECT_TRUE(broker.broker->UnregisterService(server));
     EXPECT_EQ(server.GetServiceName(), "");
-    EXPECT_TRUE(broker.fake->IsDeallocated(broker.Registration("RAZEV_Node_Browser 4711")));
+    // The DNS-SD thread may still hold the registration from the
+    // confirmation: it then ends it as it lets go.
+    EXPECT_TRUE(broker.fake->WaitDeallocated(broker.Registration("RAZEV_Node_Browser 4711")));
     EXPECT_EQ(broker.broker->Services().RegistrationCount(), 0u);
 }
 
