@@ -1,7 +1,9 @@
 // The server module's receive path against a minimal single-thread epoll
 // server of the same framing (length-prefixed blocks, each answered with its
 // own bytes), driven by the same load generator, alternated in one run:
-//  - throughput with 1000 connections, each with one request outstanding;
+//  - throughput with 1000 connections, each with one request outstanding,
+//    and the server thread's CPU time per call, from pairs of short turns of
+//    the two servers (the load of a shared machine swamps long spans);
 //  - the 99th percentile of the round trip with 8 concurrent clients;
 //  - wake-ups per second of an idle server module with idle links.
 // Each figure is the median of several rounds, with the spread of the rounds.
@@ -16,6 +18,7 @@
 #include <dirent.h>
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "dof_comm/probe/ProbeLink.h"
 #include "framework/ServerModule.h"
 #include "framework/TransportTimeouts.h"
@@ -88,6 +92,8 @@ public:
         Watch(listener_);
         Watch(stop_);
         thread_ = std::thread([this] { Run(); });
+        while (tid_.load() == 0)
+            std::this_thread::yield();
     }
     ~BareEpollServer()
     {
@@ -182,80 +188,161 @@ struct ModuleServer {
     ~ModuleServer() { module.StopReceiving(); }
 };
 
-// The load generator: connections spread over a few threads, each link with
-// one request outstanding; a reply is answered with the next request.
-class LinkLoad {
+// The load generator: worker threads, each holding its share of the links of
+// every contender. The contenders take turns: in a turn every link of one
+// contender has one request outstanding and a reply is answered with the
+// next request until the turn's time is up; the turn ends when the last
+// reply is in, so ramp and drain weigh the same on both sides. The workers
+// meet at a barrier between turns, where the turn's calls, wall time and the
+// contender's server thread CPU time are recorded.
+class TurnLoad {
 public:
-    LinkLoad(uint16_t port, int connections, int threads)
+    struct Turn {
+        int contender = 0;
+        uint64_t calls = 0;
+        double seconds = 0;
+        double cpuSeconds = 0;  // the contender's server thread
+    };
+
+    // ports[c] and serverTids[c] for contender c.
+    TurnLoad(const std::vector<uint16_t>& ports, std::vector<pid_t> serverTids, int connections, int threads)
+        : serverTids_(std::move(serverTids)), workers_(static_cast<size_t>(threads))
     {
-        for (int t = 0; t < threads; ++t) {
-            Worker worker;
-            worker.epoll = ::epoll_create1(EPOLL_CLOEXEC);
-            for (int i = t; i < connections; i += threads) {
-                const int fd = Connect(port);
-                if (fd < 0)
-                    continue;
-                epoll_event entry{};
-                entry.events = EPOLLIN;
-                entry.data.fd = fd;
-                ::epoll_ctl(worker.epoll, EPOLL_CTL_ADD, fd, &entry);
-                worker.links.push_back(fd);
+        for (size_t w = 0; w < workers_.size(); ++w) {
+            Worker& worker = workers_[w];
+            for (uint16_t port : ports) {
+                Worker::Side side;
+                side.epoll = ::epoll_create1(EPOLL_CLOEXEC);
+                for (int i = static_cast<int>(w); i < connections; i += threads) {
+                    const int fd = Connect(port);
+                    if (fd < 0)
+                        continue;
+                    epoll_event entry{};
+                    entry.events = EPOLLIN;
+                    entry.data.fd = fd;
+                    ::epoll_ctl(side.epoll, EPOLL_CTL_ADD, fd, &entry);
+                    side.links.push_back(fd);
+                    if (static_cast<size_t>(fd) >= worker.got.size())
+                        worker.got.resize(static_cast<size_t>(fd) + 1);
+                }
+                worker.sides.push_back(std::move(side));
             }
-            workers_.push_back(std::move(worker));
         }
     }
-    ~LinkLoad()
+    ~TurnLoad()
     {
-        for (Worker& worker : workers_) {
-            for (int fd : worker.links)
-                ::close(fd);
-            ::close(worker.epoll);
-        }
-    }
-    // Round trips per second over the span.
-    double Run(std::chrono::milliseconds span)
-    {
-        std::atomic<uint64_t> done{0};
-        std::vector<std::thread> threads;
-        const auto end = Clock::now() + span;
         for (Worker& worker : workers_)
-            threads.emplace_back([&worker, &done, end] { done += worker.Drive(end); });
+            for (Worker::Side& side : worker.sides) {
+                for (int fd : side.links)
+                    ::close(fd);
+                ::close(side.epoll);
+            }
+    }
+    size_t Links(int contender) const
+    {
+        size_t n = 0;
+        for (const Worker& worker : workers_)
+            n += worker.sides[static_cast<size_t>(contender)].links.size();
+        return n;
+    }
+
+    // pairs times a turn of each contender (the order swapped every pair);
+    // each turn sends for span, then drains. Every turn, in order.
+    std::vector<Turn> Run(std::chrono::microseconds span, int pairs)
+    {
+        const int contenders = static_cast<int>(serverTids_.size());
+        const int turns = pairs * contenders;
+        std::vector<Turn> done;
+        done.reserve(static_cast<size_t>(turns));
+        std::atomic<uint64_t> calls{0};
+        int next = 0;
+        Turn current;
+        Clock::time_point started;
+        uint64_t cpuAtStart = 0;
+        // Runs alone between turns: closes the turn that ended, opens the next.
+        auto between = [&]() noexcept {
+            const auto now = Clock::now();
+            if (next > 0) {
+                current.calls = calls.exchange(0);
+                current.seconds = std::chrono::duration<double>(now - started).count();
+                current.cpuSeconds = double(CpuNanoseconds(serverTids_[current.contender]) - cpuAtStart) * 1e-9;
+                done.push_back(current);
+            }
+            if (next < turns) {
+                const int pair = next / contenders;
+                const int slot = next % contenders;
+                current = Turn{};
+                current.contender = pair % 2 == 0 ? slot : contenders - 1 - slot;
+                turn_.store(current.contender);
+                cpuAtStart = CpuNanoseconds(serverTids_[current.contender]);
+                started = Clock::now();
+                until_.store(started + span);
+            }
+            ++next;
+        };
+        std::barrier meet(static_cast<std::ptrdiff_t>(workers_.size()), between);
+        std::vector<std::thread> threads;
+        for (Worker& worker : workers_)
+            threads.emplace_back([&, turns] {
+                meet.arrive_and_wait();  // opens the first turn
+                for (int t = 0; t < turns; ++t) {
+                    calls += worker.Drive(worker.sides[static_cast<size_t>(turn_.load())], until_.load());
+                    meet.arrive_and_wait();
+                }
+            });
         for (std::thread& thread : threads)
             thread.join();
-        return static_cast<double>(done.load()) / std::chrono::duration<double>(span).count();
+        return done;
     }
 
 private:
+    // CPU time of a thread of this process, read through its thread CPU clock
+    // (current to the moment, unlike schedstat while the thread runs).
+    static uint64_t CpuNanoseconds(pid_t tid)
+    {
+        const clockid_t clock = static_cast<clockid_t>((~static_cast<unsigned>(tid) << 3) | 6u);
+        timespec t{};
+        ::clock_gettime(clock, &t);
+        return uint64_t(t.tv_sec) * 1000000000u + uint64_t(t.tv_nsec);
+    }
+
     struct Worker {
-        int epoll = -1;
-        std::vector<int> links;
-        uint64_t Drive(Clock::time_point end)
+        struct Side {
+            int epoll = -1;
+            std::vector<int> links;
+        };
+        std::vector<Side> sides;
+        std::vector<size_t> got;  // reply bytes of a link, by descriptor
+
+        // One turn on one side: every link one request outstanding, then a
+        // reply answered with the next until end; returns once every reply
+        // is in (or a reply is lost), with the count of round trips.
+        uint64_t Drive(Side& side, Clock::time_point end)
         {
             static const std::vector<uint8_t> request = RequestBlock();
-            std::map<int, size_t> got;
-            for (int fd : links)
+            for (int fd : side.links)
                 ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-            size_t outstanding = links.size();
-            uint64_t done = 0;
+            size_t outstanding = side.links.size();
+            uint64_t count = 0;
             bool sending = true;
             epoll_event events[256];
             uint8_t reply[4096];
             while (outstanding > 0) {
                 if (sending && Clock::now() >= end)
                     sending = false;
-                const int n = ::epoll_wait(epoll, events, 256, sending ? 10 : 2000);
+                const int n = ::epoll_wait(side.epoll, events, 256, sending ? 1 : 2000);
                 if (n == 0 && !sending)
-                    break;  // a reply lost: give up on the rest of this round
+                    break;  // a reply lost: give up on the rest of this turn
                 for (int i = 0; i < n; ++i) {
                     const int fd = events[i].data.fd;
                     const ssize_t r = ::recv(fd, reply, sizeof reply, MSG_DONTWAIT);
                     if (r <= 0)
                         continue;
-                    size_t& have = got[fd];
+                    size_t& have = got[static_cast<size_t>(fd)];
                     have += static_cast<size_t>(r);
                     while (have >= kBlockBytes) {
                         have -= kBlockBytes;
-                        ++done;
+                        ++count;
                         if (sending)
                             ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
                         else
@@ -263,10 +350,14 @@ private:
                     }
                 }
             }
-            return done;
+            return count;
         }
     };
+
+    std::vector<pid_t> serverTids_;
     std::vector<Worker> workers_;
+    std::atomic<int> turn_{0};
+    std::atomic<Clock::time_point> until_{};
 };
 
 // Microseconds of each of rounds blocking round trips on one link per client.
@@ -312,26 +403,6 @@ double Percentile(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
 }
 
-double Median(std::vector<double> values)
-{
-    return Percentile(std::move(values), 0.5);
-}
-
-double Spread(const std::vector<double>& values)
-{
-    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
-    return values.empty() ? 0 : *hi - *lo;
-}
-
-// Nanoseconds the thread of this process has run (its schedstat).
-uint64_t RunNanoseconds(pid_t tid)
-{
-    std::ifstream schedstat("/proc/self/task/" + std::to_string(tid) + "/schedstat");
-    uint64_t ran = 0;
-    schedstat >> ran;
-    return ran;
-}
-
 // Context switches (voluntary and not) of each thread of this process but
 // the calling one, by thread name.
 std::map<std::string, uint64_t> SwitchesOfOtherThreads()
@@ -368,49 +439,80 @@ int main()
     KyDOF::SetConnectionLimit(4096);
 
     constexpr int kConnections = 1000;
-    constexpr int kRounds = 11;
+    constexpr int kRounds = 15;
     {
         ModuleServer module;
         BareEpollServer bare;
-        LinkLoad moduleLoad(module.port, kConnections, 4);
-        LinkLoad bareLoad(bare.Port(), kConnections, 4);
-        moduleLoad.Run(std::chrono::milliseconds(300));  // warm up both
-        bareLoad.Run(std::chrono::milliseconds(300));
-        std::vector<double> ratios;
-        std::vector<double> moduleRates;
-        std::vector<double> bareRates;
-        std::vector<double> cpuRatios;  // server thread CPU per call, bare over module
-        const auto moduleTid = static_cast<pid_t>(module.module.GetThreadId());
-        constexpr auto kSpan = std::chrono::milliseconds(500);
+        enum { kModule = 0, kBare = 1 };
+        TurnLoad load({module.port, bare.Port()}, {static_cast<pid_t>(module.module.GetThreadId()), bare.Tid()},
+                      kConnections, 4);
+        constexpr auto kSpan = std::chrono::milliseconds(10);
+        constexpr int kPairsPerRound = 16;
+        load.Run(kSpan, 20);  // warm up both
+        const std::vector<TurnLoad::Turn> turns = load.Run(kSpan, kRounds * kPairsPerRound);
+        // A pair is a turn of each contender, one after the other; each round
+        // takes the median of the ratios of its pairs.
+        std::vector<double> ratios, cpuRatios, moduleRates, bareRates, moduleBusy, bareBusy;
         for (int round = 0; round < kRounds; ++round) {
-            const uint64_t moduleRan = RunNanoseconds(moduleTid);
-            const double m = moduleLoad.Run(kSpan);
-            const double moduleCpu = double(RunNanoseconds(moduleTid) - moduleRan) / (m * 0.5);
-            const uint64_t bareRan = RunNanoseconds(bare.Tid());
-            const double b = bareLoad.Run(kSpan);
-            const double bareCpu = double(RunNanoseconds(bare.Tid()) - bareRan) / (b * 0.5);
-            moduleRates.push_back(m);
-            bareRates.push_back(b);
-            ratios.push_back(m / b);
-            cpuRatios.push_back(bareCpu / moduleCpu);
+            std::vector<double> pairRatios, pairCpuRatios;
+            double calls[2] = {0, 0}, seconds[2] = {0, 0}, cpu[2] = {0, 0};
+            for (int pair = round * kPairsPerRound; pair < (round + 1) * kPairsPerRound; ++pair) {
+                const TurnLoad::Turn* of[2] = {nullptr, nullptr};
+                for (const TurnLoad::Turn& turn : {turns[size_t(pair) * 2], turns[size_t(pair) * 2 + 1]}) {
+                    of[turn.contender] = &turn;
+                    calls[turn.contender] += static_cast<double>(turn.calls);
+                    seconds[turn.contender] += turn.seconds;
+                    cpu[turn.contender] += turn.cpuSeconds;
+                }
+                const TurnLoad::Turn& m = *of[kModule];
+                const TurnLoad::Turn& b = *of[kBare];
+                pairRatios.push_back((double(m.calls) / m.seconds) / (double(b.calls) / b.seconds));
+                pairCpuRatios.push_back((b.cpuSeconds / double(b.calls)) / (m.cpuSeconds / double(m.calls)));
+            }
+            ratios.push_back(Bench::Median(pairRatios));
+            cpuRatios.push_back(Bench::Median(pairCpuRatios));
+            moduleRates.push_back(calls[kModule] / seconds[kModule]);
+            bareRates.push_back(calls[kBare] / seconds[kBare]);
+            moduleBusy.push_back(cpu[kModule] / seconds[kModule]);
+            bareBusy.push_back(cpu[kBare] / seconds[kBare]);
         }
-        std::printf("1000 connections vs bare epoll: %.3f\n", Median(ratios));
-        std::printf("  (rounds %d: ratio spread %.3f; server module median %.0f calls/s, bare epoll %.0f calls/s)\n",
-                    kRounds, Spread(ratios), Median(moduleRates), Median(bareRates));
-        std::printf("  (server thread CPU time per call, bare epoll over server module: median %.3f, spread %.3f)\n",
-                    Median(cpuRatios), Spread(cpuRatios));
+        char note[240];
+        std::snprintf(note, sizeof note,
+                      "[throughput; a round is the median of %d pairs of alternated %lld ms turns; server module "
+                      "%.0f calls/s, bare epoll %.0f calls/s; %zu links each]",
+                      kPairsPerRound, static_cast<long long>(kSpan.count()), Bench::Median(moduleRates),
+                      Bench::Median(bareRates), load.Links(kModule));
+        Bench::PrintRatio("1000 connections vs bare epoll", ratios, note);
+        std::snprintf(note, sizeof note,
+                      "[server thread CPU time per call, bare epoll over server module, same pairs; the threads ran "
+                      "%.2f and %.2f of the turns]",
+                      Bench::Median(moduleBusy), Bench::Median(bareBusy));
+        Bench::PrintRatio("1000 connections CPU per call vs bare epoll", cpuRatios, note);
 
         constexpr int kClients = 8;
         constexpr int kTrips = 4000;
-        std::vector<double> moduleP99;
-        std::vector<double> bareP99;
-        for (int round = 0; round < 5; ++round) {
-            moduleP99.push_back(Percentile(ConcurrentRoundTrips(module.port, kClients, kTrips), 0.99));
-            bareP99.push_back(Percentile(ConcurrentRoundTrips(bare.Port(), kClients, kTrips), 0.99));
+        constexpr int kP99Rounds = 7;
+        std::vector<double> moduleP99, bareP99, p99Ratios;
+        for (int round = 0; round < kP99Rounds; ++round) {
+            const auto p99 = [&](uint16_t port) {
+                return Percentile(ConcurrentRoundTrips(port, kClients, kTrips), 0.99);
+            };
+            if (round % 2 == 0) {
+                moduleP99.push_back(p99(module.port));
+                bareP99.push_back(p99(bare.Port()));
+            } else {
+                bareP99.push_back(p99(bare.Port()));
+                moduleP99.push_back(p99(module.port));
+            }
+            p99Ratios.push_back(moduleP99.back() / bareP99.back());
         }
-        std::printf("p99 at 8 concurrent clients: %.1f us\n", Median(moduleP99));
-        std::printf("  (5 rounds of %d round trips per client: spread %.1f us; bare epoll p99 %.1f us, ratio %.3f)\n",
-                    kTrips, Spread(moduleP99), Median(bareP99), Median(moduleP99) / Median(bareP99));
+        const Bench::Spread p99 = Bench::SpreadOf(moduleP99);
+        std::printf(
+            "p99 at 8 concurrent clients: %.1f us  (rounds %.1f .. %.1f, %d rounds) [%d round trips per "
+            "client a round; bare epoll %.1f us]\n",
+            p99.median, p99.low, p99.high, kP99Rounds, kTrips, Bench::Median(bareP99));
+        Bench::PrintRatio("p99 at 8 concurrent clients vs bare epoll", p99Ratios,
+                          "[server module p99 / bare epoll p99]");
     }
 
     // An idle server module holding ten idle links.

@@ -5,7 +5,8 @@
 //    server's receive thread serves the raw side from inside a one-way call);
 //    R = call median / raw median, per round;
 //  - a stream of one-way calls of 1 KiB against a send() per message of the
-//    same blocks; R = raw time / call time, per round (above 1: faster);
+//    same blocks, in short turns alternated within each round; R = raw time
+//    / call time, per round (above 1: faster);
 //  - wake-ups of an idle client process (a paired client module doing
 //    nothing) over 10 s, from the voluntary switches of all its threads; once
 //    with the transport alone and once with the log manager started too,
@@ -240,28 +241,38 @@ int main()
              return MEchoText::Call(proxy, kilobyte, echoed) == 0 && echoed.size() == kilobyte.size();
          });
 
+    // Each round: pairs of short turns of both contenders, the order swapped
+    // every pair, so that a change of the machine's load meets both alike.
     constexpr int kRounds = 9;
-    constexpr int kMessages = 50000;
+    constexpr int kPairsPerRound = 8;
+    constexpr int kMessages = 6250;  // per turn: 50,000 per contender and round
     std::vector<double> ratios, oursRates, rawRates;
     OneWaySeconds(proxy, kilobyte, kMessages);  // warm up
     for (int round = 0; round < kRounds && ok; ++round) {
         double ours = 0, raw = 0;
-        if (round % 2 == 0) {
-            ours = OneWaySeconds(proxy, kilobyte, kMessages);
-            raw = SendPerMessageSeconds(proxy, request1k, kMessages);
-        } else {
-            raw = SendPerMessageSeconds(proxy, request1k, kMessages);
-            ours = OneWaySeconds(proxy, kilobyte, kMessages);
+        for (int pair = 0; pair < kPairsPerRound && ok; ++pair) {
+            double rawTurn = 0;
+            if (pair % 2 == 0) {
+                ours += OneWaySeconds(proxy, kilobyte, kMessages);
+                rawTurn = SendPerMessageSeconds(proxy, request1k, kMessages);
+            } else {
+                rawTurn = SendPerMessageSeconds(proxy, request1k, kMessages);
+                ours += OneWaySeconds(proxy, kilobyte, kMessages);
+            }
+            ok = rawTurn > 0;
+            raw += rawTurn;
         }
-        ok = raw > 0;
+        const double messages = double(kMessages) * kPairsPerRound;
         ratios.push_back(raw / ours);
-        oursRates.push_back(kMessages / ours / 1000);
-        rawRates.push_back(kMessages / raw / 1000);
+        oursRates.push_back(messages / ours / 1000);
+        rawRates.push_back(messages / raw / 1000);
     }
     if (ok) {
-        char note[160];
-        std::snprintf(note, sizeof note, "[send-per-message time / one-way stream time; %.0f k vs %.0f k messages/s]",
-                      Median(oursRates), Median(rawRates));
+        char note[200];
+        std::snprintf(note, sizeof note,
+                      "[send-per-message time / one-way stream time; each round %d alternated pairs of %d messages; "
+                      "%.0f k vs %.0f k messages/s]",
+                      kPairsPerRound, kMessages, Median(oursRates), Median(rawRates));
         PrintRatio("one-way 1 KiB vs send per message", ratios, note);
     }
 

@@ -33,6 +33,13 @@ constexpr int kRefusedTries = 10;
 constexpr int64_t kRefusedPauseMilliseconds = 100;
 // A flush writes nothing until at least one block (length and a byte) waits.
 constexpr uint64_t kMinPendingBytes = 5;
+// Bytes read since the last acknowledgement asked for past which the read
+// that empties the socket acknowledges at once: a peer that sent that much
+// may be waiting for room in its send buffer (a transport connection's is
+// this size), and the system's delayed acknowledgement would hold it for
+// tens of milliseconds. Streams of large segments meet it; a request and
+// reply exchange carries its acknowledgements with the replies.
+constexpr uint64_t kBulkReadBytes = 16384;
 // Keep-alive on every stream link: a peer that vanished without closing is
 // noticed after about two minutes of silence.
 constexpr int kKeepAliveIdleSeconds = 60;
@@ -247,9 +254,15 @@ bool Connection::SendAndFlush(const uint8_t* bytes, size_t n)
     if (flushMode_ == FlushMode::kQueueReplies && !RoomForReply())
         return false;
     // Nothing queued by another caller: the block goes straight behind what
-    // waits to be written, as taking the empty queue would place it.
-    if (queueIdle_.load(std::memory_order_acquire) && outBuffer_.WriteBlock(bytes, n))
-        return WriteOut();
+    // waits to be written, as taking the empty queue would place it; with
+    // nothing waiting at all, a small block leaves from the stack.
+    if (queueIdle_.load(std::memory_order_acquire)) {
+        if (n <= kDirectBlockBytes && outBuffer_.Unread() == 0 && socket_ != nullptr &&
+            socket_->GetType() == kStreamSocket)
+            return WriteDirect(bytes, n);
+        if (outBuffer_.WriteBlock(bytes, n))
+            return WriteOut();
+    }
     bool queued = false;
     {
         KyScopedLock guard(sendLock_);
@@ -266,6 +279,29 @@ bool Connection::SendAndFlush(const uint8_t* bytes, size_t n)
             return false;
         }
         TakeQueued();
+    }
+    return WriteOut();
+}
+
+bool Connection::WriteDirect(const uint8_t* bytes, size_t n)
+{
+    uint8_t block[4 + kDirectBlockBytes];
+    StoreBigEndian<uint32_t>(block, static_cast<uint32_t>(n));
+    std::memcpy(block + 4, bytes, n);
+    size_t sent = 4 + n;
+    const tKySocketResult e = socket_->WriteNoWait(block, sent);
+    if (e != kKySockRes_Success) {
+        KYDOF_REPORT(kWarning, "Connection::Flush(): WriteAll error %d", e);
+        if (flushMode_ == FlushMode::kQueueReplies)
+            GiveUpReplies();
+        return false;
+    }
+    if (sent == 4 + n)
+        return true;
+    // The socket took part of it: the rest waits to be written as any block.
+    if (!outBuffer_.Write(block + sent, 4 + n - sent)) {
+        KYDOF_REPORT(kError, "Connection::SendPeriodic - Network buffer length exceeded!");
+        return false;
     }
     return WriteOut();
 }
@@ -510,6 +546,7 @@ Connection::Arrival Connection::ReceiveAvailable(int64_t stampAfter)
         case kDatagramSocket:
             Empty(receiveBuffer_);
             lastArrival_ = 0;
+            filled_ = false;
             return ReceiveDatagram() ? Arrival::kData : Arrival::kClosed;
         default:
             Empty(receiveBuffer_);
@@ -563,8 +600,15 @@ Connection::Arrival Connection::ReceiveStreamAvailable(int64_t stampAfter)
             KYDOF_REPORT(kWarning, "Connection::Receive(): read header error %d", r);
         return Arrival::kClosed;
     }
-    if (n < room)
+    filled_ = n == room;
+    unacknowledged_ += n;
+    if (!filled_) {
         drainedAt_ = now;
+        if (unacknowledged_ >= kBulkReadBytes) {
+            socket_->AcknowledgeNow();
+            unacknowledged_ = 0;
+        }
+    }
     if (n == 0)
         return Arrival::kNothing;
     receiveBuffer_.SetWritePos(receiveBuffer_.WritePos() + n);

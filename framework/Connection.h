@@ -127,6 +127,9 @@ public:
     // that emptied the socket asks for no arrival stamp (LastArrival() 0):
     // what it brings cannot have waited longer than that.
     Arrival ReceiveAvailable(int64_t stampAfter = -1);
+    // True when the last ReceiveAvailable on a stream filled all the room it
+    // had: the socket may hold more already.
+    bool ReadFilledRoom() const { return filled_; }
     // True when the receive buffer holds a whole block not yet taken.
     bool HasCompleteBlock() const;
     // True when the receive buffer holds the start of a block only.
@@ -198,6 +201,11 @@ private:
     // Writes what waits to be written; the caller holds the write lock only.
     bool WriteOut() KY_REQUIRES(writeLock_) KY_EXCLUDES(sendLock_);
     bool WriteOutStream(const KyTime& timeout) KY_REQUIRES(writeLock_);
+    // A block of at most kDirectBlockBytes with nothing queued or waiting
+    // before it, on a stream: framed on the stack and written at once; what
+    // the socket does not take waits to be written as usual.
+    bool WriteDirect(const uint8_t* bytes, size_t n) KY_REQUIRES(writeLock_) KY_EXCLUDES(sendLock_);
+    static constexpr size_t kDirectBlockBytes = 2048;
     // Queued replies: writes what the socket takes now of what waits to be
     // written; the caller holds the write lock only.
     bool WriteOutNoWait() KY_REQUIRES(writeLock_);
@@ -237,6 +245,8 @@ private:
     int64_t lastRead_ = 0;
     int64_t drainedAt_ = 0;  // before the last read that emptied the socket; 0 before any
     int64_t lastArrival_ = 0;
+    bool filled_ = false;
+    uint64_t unacknowledged_ = 0;  // bytes read since an acknowledgement was last asked for
     uint64_t blocksTaken_ = 0;
     void* groupEntry_ = nullptr;
 };

@@ -446,7 +446,7 @@ bool ConnectionGroup::Wait(Connection*& connection, const KyTime& time)
     return TakeReady(connection);
 }
 
-void ConnectionGroup::Served(Connection* connection)
+void ConnectionGroup::Served(Connection* connection, int64_t now)
 {
     KyScopedLock guard(lock_);
     Member* member = EntryOf(connection);
@@ -456,8 +456,7 @@ void ConnectionGroup::Served(Connection* connection)
         ConnectionPtr gone = Detach(*member);
         return;
     }
-    const int64_t now = Now();
-    member->lastActive = now;
+    member->lastActive = now >= 0 ? now : Now();
     if (member->accepted) {
         Queue::Unlink(member->orderLink);
         (connection->BlocksTaken() != 0 ? active_ : fresh_).PushBack(member->orderLink);

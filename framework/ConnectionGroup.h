@@ -56,8 +56,9 @@ public:
     void Wake();
     // The member was read and what it brought dispatched: notes its activity,
     // the deadline of a partial block, whether replies wait for room, and
-    // closes it when a reply could not be delivered.
-    void Served(KyDOF::Connection* connection);
+    // closes it when a reply could not be delivered. now: when its activity
+    // was (monotonic microseconds, KyTime::Now); -1 for the present moment.
+    void Served(KyDOF::Connection* connection, int64_t now = -1);
 
     size_t Size();
     bool Contains(KyDOF::Connection* connection);

@@ -23,6 +23,8 @@ namespace {
 constexpr int32_t kListenBacklog = 0x7FFFFFFF;
 constexpr int kStopChecks = 200;
 constexpr int64_t kStopCheckMilliseconds = 10;
+// Reads of one readable link, one after the other, before the next wait.
+constexpr int kReadsPerTurn = 8;
 
 // Wall-clock microseconds, the clock of the system's arrival stamps.
 int64_t WallClockMicroseconds()
@@ -196,29 +198,43 @@ void ServerModule::HandleReadable(Connection* connection)
     KyScopedLock module(lock_);
     if (!group_.Contains(connection))
         return;  // removed since the wait found it
-    // Bytes read soon after the link was last emptied need no arrival stamp
-    // for DropUndeliverable: they cannot have waited past the time-out.
-    switch (connection->ReceiveAvailable(GetTimeoutTime(kLongReceiveTimeout).microseconds)) {
-        case Connection::Arrival::kClosed:
+    // Activity counts from the last read that brought bytes: the silence of
+    // an idle link is measured from the last bytes it sent.
+    int64_t readAt = -1;
+    // A read that filled all its room is followed by the next without a
+    // wait in between, a few times at most, so a stream goes on at once and
+    // the other links still get their turn.
+    for (int reads = 0; reads < kReadsPerTurn; ++reads) {
+        // Bytes read soon after the link was last emptied need no arrival
+        // stamp for DropUndeliverable: they cannot have waited past the
+        // time-out.
+        const Connection::Arrival arrival =
+            connection->ReceiveAvailable(GetTimeoutTime(kLongReceiveTimeout).microseconds);
+        if (arrival == Connection::Arrival::kClosed) {
             if (connection == multiConnection_)
                 multiConnection_ = nullptr;
             group_.Close(connection);
             return;
-        case Connection::Arrival::kNothing:
+        }
+        if (arrival == Connection::Arrival::kNothing)
             break;
-        case Connection::Arrival::kData:
-            DispatchReceived(*connection);
+        readAt = connection->LastRead();
+        Dispatch(*connection, true);
+        if (!connection->ReadFilledRoom() || !group_.Contains(connection))
             break;
     }
-    group_.Served(connection);
+    group_.Served(connection, readAt);
 }
 
-bool ServerModule::DropUndeliverable(Connection& connection)
+bool ServerModule::DropUndeliverable(Connection& connection, bool justRead)
 {
     const char* why = nullptr;
+    // Unstamped bytes read just now, with nothing dispatched since, have
+    // waited no time at all: no clock is read for them.
     if (connection.ReplyFailed()) {
         why = "their replies could no longer be delivered";
-    } else if (connection.HasCompleteBlock() && (connection.LastArrival() != 0 || connection.LastRead() != 0)) {
+    } else if (connection.HasCompleteBlock() &&
+               (connection.LastArrival() != 0 || (connection.LastRead() != 0 && !justRead))) {
         // Since the newest bytes of the last read arrived; without their
         // stamp, since they were read (the least they have waited).
         KyTime now;
@@ -241,24 +257,29 @@ bool ServerModule::DropUndeliverable(Connection& connection)
 void ServerModule::DispatchReceived(Connection& from)
 {
     KyScopedLock module(lock_);  // re-entrant: the receive thread holds it already
+    Dispatch(from, false);
+}
+
+void ServerModule::Dispatch(Connection& from, bool justRead)
+{
     if (receivePacketBusy_) {
         RPCPacket own;
-        DispatchInto(from, own);
+        DispatchInto(from, own, justRead);
         return;
     }
     receivePacketBusy_ = true;
-    DispatchInto(from, receivePacket_);
+    DispatchInto(from, receivePacket_, justRead);
     receivePacketBusy_ = false;
     if (receivePacket_.Capacity() > Connection::kKeptBufferBytes)
         receivePacket_ = RPCPacket();  // storage back after a large request or reply
 }
 
-void ServerModule::DispatchInto(Connection& from, RPCPacket& packet)
+void ServerModule::DispatchInto(Connection& from, RPCPacket& packet, bool justRead)
 {
     Connection* connection = &from;
     packet.connection = connection;
-    for (;;) {
-        if (DropUndeliverable(*connection))
+    for (;; justRead = false) {
+        if (DropUndeliverable(*connection, justRead))
             break;
         const uint64_t before = connection->GetReceiveBuffer().ReadPos();
         if (!connection->FillPacket(packet)) {

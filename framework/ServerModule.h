@@ -112,10 +112,13 @@ public:
 private:
     void HandleReadable(Connection* connection);
     // Drops the received blocks of a connection whose callers are gone;
-    // true when it did (nothing is left to dispatch).
-    bool DropUndeliverable(Connection& connection);
-    // DispatchReceived with the packet that each request is read into.
-    void DispatchInto(Connection& connection, RPCPacket& packet) KY_REQUIRES(lock_);
+    // true when it did (nothing is left to dispatch). justRead: the bytes
+    // were read just now and nothing has been dispatched since.
+    bool DropUndeliverable(Connection& connection, bool justRead);
+    // DispatchReceived under the module lock, with justRead as above.
+    void Dispatch(Connection& connection, bool justRead) KY_REQUIRES(lock_);
+    // Dispatch with the packet that each request is read into.
+    void DispatchInto(Connection& connection, RPCPacket& packet, bool justRead) KY_REQUIRES(lock_);
     void OnError(int32_t code);
 
     std::string serviceType_;

@@ -466,6 +466,15 @@ tKySocketResult KyDataSocket::SetNoDelay(bool on)
     return SetIntOption(IPPROTO_TCP, TCP_NODELAY, on ? 1 : 0);
 }
 
+tKySocketResult KyDataSocket::AcknowledgeNow()
+{
+    if (!IsOpen())
+        return kKySockRes_NotOpen;
+    if (m_type != kStream)
+        return kKySockRes_WrongType;
+    return SetIntOption(IPPROTO_TCP, TCP_QUICKACK, 1);
+}
+
 tKySocketResult KyDataSocket::SetMulticastInterface(const KySocketAddress& address)
 {
     if (address.IsMulticast())

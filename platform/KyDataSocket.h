@@ -83,6 +83,10 @@ public:
 
     tKySocketResult SetBroadcast(bool on);  // datagram sockets only (else 35)
     tKySocketResult SetNoDelay(bool on);    // stream sockets only (else 35)
+    // Acknowledges what was received at once instead of after the delayed
+    // acknowledgement's wait; holds until the system's own heuristics
+    // delay again (stream sockets only, else 35).
+    tKySocketResult AcknowledgeNow();
     // 24 for a multicast address; the address is recorded even when the
     // socket then proves closed (5) or not a datagram socket (35).
     tKySocketResult SetMulticastInterface(const KySocketAddress& address);

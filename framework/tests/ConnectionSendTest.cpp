@@ -1,6 +1,8 @@
 // KyDOF::Connection, send side: queueing never waits for a write that waits
-// for socket space, and what is queued meanwhile leaves after it, in order.
+// for socket space, and what is queued meanwhile leaves after it, in order;
+// small blocks that the socket takes only in part arrive whole.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <thread>
@@ -9,6 +11,22 @@
 #include "framework/tests/ConnectionPair.h"
 
 namespace {
+
+// Small numbered blocks, each payload filled with its number.
+constexpr size_t kSmallPayload = 1500;
+std::vector<uint8_t> SmallPayload(uint32_t number)
+{
+    return std::vector<uint8_t>(kSmallPayload, static_cast<uint8_t>(number * 7 + 1));
+}
+
+// Reads count small blocks at the peer and checks each, in order.
+void ExpectSmallBlocks(ConnectionPair& pair, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        ASSERT_EQ(pair.PeerRead(4), BlockHeader(kSmallPayload)) << "block " << i;
+        ASSERT_EQ(pair.PeerRead(kSmallPayload), SmallPayload(i)) << "block " << i;
+    }
+}
 
 TEST(ConnectionSendTest, QueueingDoesNotWaitWhileAWriteWaitsForSocketSpace)
 {
@@ -51,6 +69,50 @@ TEST(ConnectionSendTest, QueuePastItsLimitIsWrittenByTheCaller)
     });
     for (size_t i = 0; i < blocks; ++i)
         ASSERT_TRUE(pair.connection.SendPeriodic(chunk.data(), chunk.size()));
+    reader.join();
+    EXPECT_EQ(pair.connection.PendingBytes(), 0u);
+}
+
+// Replies: once the socket is full, a small reply is taken only in part and
+// the rest waits with those behind it; all leave whole and in order as the
+// peer reads.
+TEST(ConnectionSendTest, QueuedRepliesThatTheSocketTakesInPartArriveWholeAndInOrder)
+{
+    ConnectionPair pair;
+    pair.connection.SetFlushMode(KyDOF::Connection::FlushMode::kQueueReplies);
+    uint32_t sent = 0;
+    while (pair.connection.PendingBytes() == 0) {  // until the socket stops taking them
+        const std::vector<uint8_t> payload = SmallPayload(sent++);
+        ASSERT_TRUE(pair.connection.SendAndFlush(payload.data(), payload.size()));
+        ASSERT_LT(sent, 10000u) << "the socket kept taking replies";
+    }
+    for (uint32_t more = sent + 5; sent < more; ++sent) {
+        const std::vector<uint8_t> payload = SmallPayload(sent);
+        ASSERT_TRUE(pair.connection.SendAndFlush(payload.data(), payload.size()));
+    }
+    std::thread reader([&] { ExpectSmallBlocks(pair, sent); });
+    while (pair.connection.FlushQueued())  // what the receive thread does on room
+        pair.connection.GetSocket()->WaitForWriteReady(KyTime(100000));
+    reader.join();
+    EXPECT_FALSE(pair.connection.ReplyFailed());
+    EXPECT_EQ(pair.connection.PendingBytes(), 0u);
+}
+
+// Requests: a small block that the socket takes only in part is finished by
+// the caller, waiting for room, before the next one starts.
+TEST(ConnectionSendTest, SmallBlocksThatTheSocketTakesInPartArriveWholeAndInOrder)
+{
+    ConnectionPair pair;
+    constexpr uint32_t kBlocks = 2000;  // far more than both socket buffers hold
+    std::thread reader([&] { ExpectSmallBlocks(pair, kBlocks); });
+    for (uint32_t i = 0; i < kBlocks; ++i) {
+        const std::vector<uint8_t> payload = SmallPayload(i);
+        if (!pair.connection.SendAndFlush(payload.data(), payload.size())) {
+            ADD_FAILURE() << "block " << i << " was not sent";
+            ::shutdown(pair.peer->GetHandle(), SHUT_RDWR);  // the reader gives up
+            break;
+        }
+    }
     reader.join();
     EXPECT_EQ(pair.connection.PendingBytes(), 0u);
 }
