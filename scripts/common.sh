@@ -252,5 +252,18 @@ build_tsan_suite() {
 run_tsan_suite() {
   log "running tests (TSan)"
   TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}suppressions=$ROOT/scripts/tsan.supp" \
-    in_netns ctest --test-dir "$ROOT/build/tsan" -j "$JOBS" --output-on-failure --timeout 600
+    run_suite "$ROOT/build/tsan" 600
+}
+
+# run_suite BUILD TIMEOUT: every test of BUILD in the test namespace. The
+# tests that start peer processes publishing nodes (label "peers") run
+# after the rest, at most PEER_JOBS (default 2) at a time: node discovery
+# runs on a thread of the idle priority, which a saturated machine starves
+# past the publication's time limit.
+PEER_JOBS=${PEER_JOBS:-2}
+run_suite() {
+  local ok=0
+  in_netns ctest --test-dir "$1" -j "$JOBS" -LE peers --output-on-failure --timeout "$2" || ok=1
+  in_netns ctest --test-dir "$1" -j "$PEER_JOBS" -L peers --output-on-failure --timeout "$2" || ok=1
+  return $ok
 }

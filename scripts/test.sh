@@ -32,7 +32,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 log "running tests"
 tests_ok=1
-in_netns ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure --timeout 300 || tests_ok=0
+run_suite "$BUILD" 300 || tests_ok=0
 
 # The tests run with nothing else on the machine: discovery runs on a thread
 # of the lowest priority, which a saturated machine starves. What needs no
