@@ -3,12 +3,11 @@
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
+#include "protocol/nodes/KyNodeAttributeIds.h"
 
 namespace {
 
 constexpr int32_t kVisibilityLayoutRule = 2;
-constexpr int32_t kMeterLevelKey = 94;
-constexpr int32_t kPeerMeterLevelKey = 95;
 
 }  // namespace
 
@@ -99,8 +98,8 @@ void KyProcessorLegacy::OnSurfaceVisibilityChanged(int32_t value, int32_t previo
         return;
     int32_t level = 0;
     int32_t peerLevel = 0;
-    node->Attributes().GetAttribute(kMeterLevelKey, level);
-    node->Attributes().GetAttribute(kPeerMeterLevelKey, peerLevel);
+    node->Attributes().GetAttribute(kATR_MeterLevel, level);
+    node->Attributes().GetAttribute(kATR_PeerMeterLevel, peerLevel);
     if (!((level == 3 && peerLevel == 2) || (level == 2 && peerLevel == 3)))
         return;
     KyContainerControl* meter = m_implementation->FindMultiMeterControl();

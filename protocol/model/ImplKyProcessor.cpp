@@ -9,14 +9,13 @@
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
 #include "protocol/nodes/KyFreezePasses.h"
+#include "protocol/nodes/KyNodeAttributeIds.h"
 
 using namespace DOF_RAZEV_Types;
 
 namespace {
 
 constexpr int32_t kPeerMemberIdBase = 10000;  // a peer knob cell of an array
-constexpr int32_t kMeterLevelKey = 94;
-constexpr int32_t kPeerMeterLevelKey = 95;
 
 BackdoorSendData SurfaceBackdoor(int32_t code)
 {
@@ -252,8 +251,8 @@ void ImplKyProcessor::OnIntAttributeSet(int32_t key, int32_t value, int32_t prev
     if (node != nullptr) {
         int32_t level = 0;
         int32_t peerLevel = 0;
-        node->Attributes().GetAttribute(kMeterLevelKey, level);
-        node->Attributes().GetAttribute(kPeerMeterLevelKey, peerLevel);
+        node->Attributes().GetAttribute(kATR_MeterLevel, level);
+        node->Attributes().GetAttribute(kATR_PeerMeterLevel, peerLevel);
         if (level != 3 || peerLevel != 2)
             return;
     }

@@ -27,6 +27,7 @@
 #include "protocol/nodes/KyAppSetFile.h"
 #include "protocol/nodes/KyAttributes.h"
 #include "protocol/nodes/KyNoRefresh.h"
+#include "protocol/nodes/KyNodeAttributeIds.h"
 #include "protocol/nodes/KyNodeDispatchGuard.h"
 #include "protocol/nodes/KyPersistencePath.h"
 #include "protocol/nodes/KyReapTimeout.h"
@@ -36,8 +37,6 @@ namespace {
 // Node attributes written here.
 constexpr int32_t kATR_HostKind = 64;
 constexpr int32_t kATR_NodeKind = 78;
-constexpr int32_t kATR_MeterLevel = 94;
-constexpr int32_t kATR_PeerMeterLevel = 95;
 constexpr int32_t kInitialMeterLevel = 2;
 
 // Notifications sent at registration.

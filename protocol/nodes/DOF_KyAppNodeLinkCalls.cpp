@@ -2,11 +2,9 @@
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
+#include "protocol/nodes/KyNodeAttributeIds.h"
 
 namespace {
-
-constexpr int32_t kPeerLevelAttribute = 94;
-constexpr int32_t kPeerLevelModeAttribute = 95;
 
 class AppNodeLinkCalls final : public KyPeriodicUpdateThread::NodeCalls {
 public:
@@ -16,8 +14,8 @@ public:
         // The node's store holds what the client node object copies.
         int32_t level = 0;
         int32_t mode = 0;
-        node.Attributes().GetAttribute(kPeerLevelAttribute, level);
-        node.Attributes().GetAttribute(kPeerLevelModeAttribute, mode);
+        node.Attributes().GetAttribute(kATR_MeterLevel, level);
+        node.Attributes().GetAttribute(kATR_PeerMeterLevel, mode);
         return {level, mode};
     }
     void PropagatePeerLevel(DOF_KyAppNode& node, int32_t level) override { node.PropagatePeerLevel(level); }

@@ -7,15 +7,12 @@
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
+#include "protocol/nodes/KyNodeAttributeIds.h"
 #include "protocol/nodes/KyNodeMessages.h"
 
 using DOF_RAZEV_Types::BackdoorSendData;
 
 namespace {
-
-constexpr int32_t kATR_MulticastBatches = 97;
-constexpr int32_t kATR_MeterLevel = 94;
-constexpr int32_t kATR_PeerMeterLevel = 95;
 
 void LogFailedCall(const char* operation)
 {
@@ -175,7 +172,7 @@ void DOF_KyAppNode::doNodeLevelAttributeChange(const BackdoorSendData& record)
     const int32_t key = static_cast<int32_t>(change.intKey);
     if (!change.keyIsString && !change.valueIsString) {
         store.SetAttribute2(key, change.intValue, false);
-        if (key == kATR_MulticastBatches && change.intValue == 1) {
+        if (key == kATR_AttachedNodesPresent && change.intValue == 1) {
             if (KyPeriodicUpdateThread* thread = KyPeriodicUpdateThread::GetInstance())
                 thread->SetMulticast(true);
         }

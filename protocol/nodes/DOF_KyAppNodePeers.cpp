@@ -5,11 +5,7 @@
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
-
-namespace {
-constexpr int32_t kATR_PeerNodeId = 96;
-constexpr int32_t kATR_AttachedNodesPresent = 97;
-}  // namespace
+#include "protocol/nodes/KyNodeAttributeIds.h"
 
 int32_t DOF_KyAppNode::AttachToProcessorNode(std::shared_ptr<IDOF_KyNodeLocal> proxy, const tString& peerPersistenceId,
                                              int32_t peerNodeId)

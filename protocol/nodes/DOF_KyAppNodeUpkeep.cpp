@@ -7,6 +7,7 @@
 #include "platform/QLSLog.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
+#include "protocol/nodes/KyNodeAttributeIds.h"
 #include "protocol/nodes/KyNodeDispatchGuard.h"
 #include "protocol/nodes/KyReapTimeout.h"
 
@@ -15,7 +16,6 @@ namespace {
 constexpr int32_t kTestConnectionCommand = 12;
 constexpr int32_t kTestConnectionAttempts = 2;
 constexpr int32_t kNoAttachedNode = 35;
-constexpr int32_t kPeerNodeAttribute = 96;
 constexpr int64_t kMicrosecondsPerSecond = 1000000;
 
 }  // namespace
@@ -186,7 +186,7 @@ void DOF_KyAppNode::ReapPeerProcessorNode(const KyTime& now)
     const tString self = SimplePersistenceId();
     try {
         // Attribute 96 after the peer lock: its notification goes to peers.
-        Attributes().SetAttribute2(kPeerNodeAttribute, 0, true);
+        Attributes().SetAttribute2(kATR_PeerNodeId, 0, true);
         UnassignAllSurfacesWithThisNodeId(oldNodeId, false);
         QLS::Log(QLS::kTags<QLS::kInfo>, "node->OnCallback( kEVT_Unassignment ) crb node: 0x%x", this);
         const int32_t answer = RaiseClientEvent(kEVT_Unassignment, 0);

@@ -8,10 +8,10 @@
 #include "platform/QLSLog.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
+#include "protocol/nodes/KyNodeAttributeIds.h"
 
 namespace {
 
-constexpr int32_t kPeerLevelAttribute = 94;
 constexpr int32_t kLowestForwardedLevel = 3;
 
 // The handle of a client object in a visibility change: a multi-meter
@@ -95,7 +95,7 @@ void DOF_KyAppNode::ProcLocalModifyVisHandlesAndIssueCallbacks(const std::vector
     RaiseVisibilityChanged(hidden, shown, nodeId_);
 
     int32_t level = 0;
-    Attributes().GetAttribute(kPeerLevelAttribute, level);
+    Attributes().GetAttribute(kATR_MeterLevel, level);
     if (level < kLowestForwardedLevel)
         return;
     CallAttachedNodes("ProcLocalModifyVisHandlesAndIssueCallbacks",

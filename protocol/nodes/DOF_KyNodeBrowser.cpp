@@ -12,12 +12,11 @@
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
+#include "protocol/nodes/KyNodeAttributeIds.h"
 
 namespace {
 
 constexpr int32_t kAttributeFullPersistenceId = 4;
-constexpr int32_t kAttributeMeterMode = 95;
-constexpr int32_t kAttributeAttachedCount = 97;
 constexpr int32_t kNotificationUnassign = 13;
 constexpr int32_t kNotificationThawed = 6;
 constexpr int32_t kResetCommand = 6;
@@ -218,7 +217,7 @@ void DOF_KyNodeBrowser::OnLastAttachedNodeGone()
 {
     if (KyPeriodicUpdateThread* thread = KyPeriodicUpdateThread::GetInstance())
         thread->SetMulticast(false);
-    Attributes().SetAttribute(kAttributeAttachedCount, 0, 0);
+    Attributes().SetAttribute(kATR_AttachedNodesPresent, 0, 0);
 }
 
 void DOF_KyNodeBrowser::StopKeepAlive()
@@ -265,8 +264,8 @@ int32_t DOF_KyNodeBrowser::AttachToNode(const std::string& callerInstanceName, c
 
     // Sent again with notification, so that every attached node has it.
     int32_t meterMode = 0;
-    Attributes().GetAttribute(kAttributeMeterMode, meterMode);
-    Attributes().SetAttribute(kAttributeMeterMode, meterMode, 1);
+    Attributes().GetAttribute(kATR_PeerMeterLevel, meterMode);
+    Attributes().SetAttribute(kATR_PeerMeterLevel, meterMode, 1);
 
     EnableHeartbeat(true);
     if (KyPeriodicUpdateThread* thread = KyPeriodicUpdateThread::GetInstance()) {
