@@ -227,25 +227,34 @@ bool Connection::Queue(const uint8_t* bytes, size_t n)
     return true;
 }
 
+Connection::Queued Connection::QueuePeriodic(const uint8_t* bytes, size_t n, bool pastLimit)
+{
+    KyScopedLock guard(sendLock_);
+    // What is queued already leaves before the block would take the queue
+    // past its limit; a block alone may.
+    const uint64_t used = sendBuffer_.WritePos();
+    if (!pastLimit && used != 0 && (used > kQueueLimitBytes || 4 + uint64_t{n} > kQueueLimitBytes - used))
+        return Queued::kNot;
+    if (!Queue(bytes, n))
+        return Queued::kNot;
+    return sendBuffer_.Unread() >= kQueueLimitBytes ? Queued::kFull : Queued::kYes;
+}
+
 bool Connection::SendPeriodic(const uint8_t* bytes, size_t n)
 {
-    bool queued = false;
-    bool full = false;
-    {
-        KyScopedLock guard(sendLock_);
-        queued = Queue(bytes, n);
-        full = sendBuffer_.Unread() >= kQueueLimitBytes;
+    Queued queued = QueuePeriodic(bytes, n, false);
+    if (queued == Queued::kNot) {
+        // The queue is full, or has no room even after growing: write what
+        // is queued, then try again.
+        if (!Flush())
+            return false;
+        queued = QueuePeriodic(bytes, n, true);
+        if (queued == Queued::kNot) {
+            KYDOF_REPORT(kError, "Connection::SendPeriodic - Network buffer length exceeded!");
+            return false;
+        }
     }
-    if (queued)
-        return !full || Flush();
-    // No room even after growing: write what is queued, then try again.
-    if (!Flush())
-        return false;
-    KyScopedLock guard(sendLock_);
-    if (Queue(bytes, n))
-        return true;
-    KYDOF_REPORT(kError, "Connection::SendPeriodic - Network buffer length exceeded!");
-    return false;
+    return queued == Queued::kYes || Flush();
 }
 
 bool Connection::SendAndFlush(const uint8_t* bytes, size_t n)

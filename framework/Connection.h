@@ -85,7 +85,9 @@ public:
     bool Close();
 
     // Queues one block; the send manager (when one is set) writes it within
-    // its interval. A queue past kQueueLimitBytes is written by the caller.
+    // its interval. A queue that the block would take past kQueueLimitBytes
+    // is written by the caller first; a queue that a block alone takes to
+    // the limit is written at once, with that block.
     bool SendPeriodic(const uint8_t* bytes, size_t n);
     // Queues one block and writes everything queued before returning.
     bool SendAndFlush(const uint8_t* bytes, size_t n);
@@ -103,8 +105,10 @@ public:
     void SetSendManager(SendManager* manager);
 
     // Queued bytes past which SendPeriodic writes them itself instead of
-    // letting the queue grow further.
-    static constexpr uint64_t kQueueLimitBytes = 256u * 1024u;
+    // letting the queue grow further: the storage a connection keeps, so
+    // that a stream of small blocks never grows a buffer that is then
+    // given back (an allocation per burst).
+    static constexpr uint64_t kQueueLimitBytes = kKeptBufferBytes;
 
     void SetFlushMode(FlushMode mode);
     // Queued replies: writes what the socket takes now; true while some are
@@ -193,6 +197,11 @@ private:
     void CompactReceived();
     // Appends one block to the queue; the caller holds the send lock.
     bool Queue(const uint8_t* bytes, size_t n) KY_REQUIRES(sendLock_);
+    // What QueuePeriodic did with a block: queued, queued and the queue has
+    // reached its limit, or not queued (no room within the limit, unless
+    // pastLimit, or no storage).
+    enum class Queued { kYes, kFull, kNot };
+    Queued QueuePeriodic(const uint8_t* bytes, size_t n, bool pastLimit) KY_EXCLUDES(sendLock_);
     // Moves the queue behind what waits to be written; the caller holds both locks.
     void TakeQueued() KY_REQUIRES(writeLock_, sendLock_);
     // Publishes whether the queue is empty with small storage (queueIdle_);

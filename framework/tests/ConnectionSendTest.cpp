@@ -5,10 +5,13 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "framework/tests/ConnectionPair.h"
+#include "framework/tests/ReportCapture.h"
+#include "platform/LibraryHeap.h"
 
 namespace {
 
@@ -54,23 +57,85 @@ TEST(ConnectionSendTest, QueueingDoesNotWaitWhileAWriteWaitsForSocketSpace)
     EXPECT_EQ(pair.connection.PendingBytes(), 0u);
 }
 
-// A queue that grows past its limit is written by the queueing caller itself,
-// whole and in order, without a flush from anybody else.
-TEST(ConnectionSendTest, QueuePastItsLimitIsWrittenByTheCaller)
+// Sends count blocks of the chunk with SendPeriodic and a final Flush while
+// the peer reads them; checks that all arrive, whole and in order.
+void StreamPeriodic(ConnectionPair& pair, const std::vector<uint8_t>& chunk, size_t count)
+{
+    std::thread reader([&] {
+        for (size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(pair.PeerRead(4), BlockHeader(static_cast<uint32_t>(chunk.size()))) << "block " << i;
+            ASSERT_EQ(pair.PeerRead(chunk.size()), chunk) << "block " << i;
+        }
+    });
+    for (size_t i = 0; i < count; ++i)
+        EXPECT_TRUE(pair.connection.SendPeriodic(chunk.data(), chunk.size())) << "block " << i;
+    EXPECT_TRUE(pair.connection.Flush());
+    reader.join();
+    EXPECT_EQ(pair.connection.PendingBytes(), 0u);
+}
+
+// A queue that a further block would take past its limit is written by the
+// queueing caller itself, whole and in order, without a flush from anybody
+// else; the block that did not fit waits for the next flush.
+TEST(ConnectionSendTest, QueueAtItsLimitIsWrittenByTheCaller)
 {
     ConnectionPair pair;
     const std::vector<uint8_t> chunk(1000, 5);
-    const size_t blocks = KyDOF::Connection::kQueueLimitBytes / (chunk.size() + 4) + 1;
+    const size_t fit = KyDOF::Connection::kQueueLimitBytes / (chunk.size() + 4);
     std::thread reader([&] {
-        for (size_t i = 0; i < blocks; ++i) {
-            EXPECT_EQ(pair.PeerRead(4), BlockHeader(1000));
-            EXPECT_EQ(pair.PeerRead(chunk.size()), chunk);
+        for (size_t i = 0; i < fit; ++i) {
+            ASSERT_EQ(pair.PeerRead(4), BlockHeader(1000)) << "block " << i;
+            ASSERT_EQ(pair.PeerRead(chunk.size()), chunk) << "block " << i;
         }
     });
-    for (size_t i = 0; i < blocks; ++i)
+    for (size_t i = 0; i <= fit; ++i)
         ASSERT_TRUE(pair.connection.SendPeriodic(chunk.data(), chunk.size()));
     reader.join();
+    EXPECT_EQ(pair.connection.PendingBytes(), chunk.size() + 4);
+    ASSERT_TRUE(pair.connection.Flush());
+    EXPECT_EQ(pair.PeerRead(4), BlockHeader(1000));
+    EXPECT_EQ(pair.PeerRead(chunk.size()), chunk);
+}
+
+// A block larger than the queue's limit is written by its caller at once.
+TEST(ConnectionSendTest, BlockLargerThanTheQueueLimitIsWrittenAtOnce)
+{
+    ConnectionPair pair;
+    const uint8_t small = 3;
+    ASSERT_TRUE(pair.connection.SendPeriodic(&small, 1));
+    const std::vector<uint8_t> big(KyDOF::Connection::kQueueLimitBytes * 2, 8);
+    std::thread reader([&] {
+        EXPECT_EQ(pair.PeerRead(5), (std::vector<uint8_t>{0, 0, 0, 1, 3}));
+        EXPECT_EQ(pair.PeerRead(4), BlockHeader(static_cast<uint32_t>(big.size())));
+        EXPECT_EQ(pair.PeerRead(big.size()), big);
+    });
+    ASSERT_TRUE(pair.connection.SendPeriodic(big.data(), big.size()));
+    reader.join();
     EXPECT_EQ(pair.connection.PendingBytes(), 0u);
+}
+
+// Once a stream of small blocks has grown the send buffers, later streams
+// take nothing more from the library heap: the buffers keep what they grew
+// to across the shrinking a client does after every reply.
+TEST(ConnectionSendTest, StreamOfSmallBlocksTakesNoHeapOnceTheBuffersHaveGrown)
+{
+    ConnectionPair pair;
+    const std::vector<uint8_t> chunk(100, 4);
+    const size_t count = 4 * KyDOF::Connection::kQueueLimitBytes / (chunk.size() + 4);
+    ASSERT_NO_FATAL_FAILURE(StreamPeriodic(pair, chunk, count));
+    pair.connection.ShrinkBuffers();
+
+    struct HeapLimit {
+        HeapLimit() { KyLibraryHeapSetFootprintLimit(KyLibraryHeapGetUsage().bytes); }
+        ~HeapLimit() { KyLibraryHeapSetFootprintLimit(0); }
+    };
+    ReportCapture reports;
+    {
+        HeapLimit noMore;
+        StreamPeriodic(pair, chunk, count);
+    }
+    const std::vector<std::string> messages = reports.Messages();
+    EXPECT_TRUE(messages.empty()) << messages.size() << " reports, the first: " << messages.front();
 }
 
 // Replies: once the socket is full, a small reply is taken only in part and

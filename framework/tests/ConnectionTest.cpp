@@ -156,7 +156,7 @@ TEST(ConnectionTest, FlushThatCannotWriteKeepsTheDataAndReports)
     ReportCapture capture;
     KyDOF::SetThreadTimeoutOverride(KyDOF::kSendTimeout, 50);
     ConnectionPair pair;
-    std::vector<uint8_t> chunk(65536, 1);
+    std::vector<uint8_t> chunk(Connection::kQueueLimitBytes / 4, 1);  // queued only: the flush below writes it
     bool flushed = true;
     for (int i = 0; i < 400 && flushed; ++i) {  // the peer never reads: fill both socket buffers
         ASSERT_TRUE(pair.connection.SendPeriodic(chunk.data(), chunk.size()));
