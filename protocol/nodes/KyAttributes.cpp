@@ -214,31 +214,29 @@ void KyAttributes::AppendLocked(std::unique_ptr<tAttributeEntry> entry)
     entries_.push_back(std::move(entry));
 }
 
-int32_t KyAttributes::SetDOF_KyCommonAttributeAccess(KyAttributeOwner* owner)
+template <class Owner>
+int32_t KyAttributes::SetOwner(Owner*& slot, Owner* owner)
 {
     if (owner == nullptr)
         return kATR_NullOwner;
     std::lock_guard<std::mutex> guard(lock_);
-    dofOwner_ = owner;
+    slot = owner;
     return kATR_OK;
+}
+
+int32_t KyAttributes::SetDOF_KyCommonAttributeAccess(KyAttributeOwner* owner)
+{
+    return SetOwner(dofOwner_, owner);
 }
 
 int32_t KyAttributes::SetImplKyPrimitiveControl(KyAttributeOwner* owner)
 {
-    if (owner == nullptr)
-        return kATR_NullOwner;
-    std::lock_guard<std::mutex> guard(lock_);
-    primitiveOwner_ = owner;
-    return kATR_OK;
+    return SetOwner(primitiveOwner_, owner);
 }
 
 int32_t KyAttributes::SetImplKyObject(KyAttributeImplOwner* owner)
 {
-    if (owner == nullptr)
-        return kATR_NullOwner;
-    std::lock_guard<std::mutex> guard(lock_);
-    implOwner_ = owner;
-    return kATR_OK;
+    return SetOwner(implOwner_, owner);
 }
 
 void KyAttributes::DeleteAttributes()

@@ -155,6 +155,10 @@ public:
     int16_t& VisibilityCount() { return visibilityCount_; }
 
 private:
+    // Stores a non-null owner under the lock; kATR_NullOwner for null.
+    template <class Owner>
+    int32_t SetOwner(Owner*& slot, Owner* owner);
+
     struct tAttributeEntry;
     struct Notice;
 

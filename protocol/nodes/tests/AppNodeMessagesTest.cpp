@@ -13,7 +13,7 @@
 #include "platform/tests/KyTestSettingsHome.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
-#include "protocol/nodes/tests/RecordingNodeClient.h"
+#include "protocol/nodes/tests/FakeNodeClient.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ protected:
     }
 
     KyTestSettingsHome settings;
-    RecordingNodeClient processorClient;
-    RecordingNodeClient surfaceClient;
+    FakeNodeClient processorClient;
+    FakeNodeClient surfaceClient;
     std::unique_ptr<DOF_KyAppNode> processor;
     std::unique_ptr<DOF_KyAppNode> surface;
 };
@@ -69,7 +69,7 @@ TEST_F(AppNodeMessagesTest, AttachMakesTheSurfaceNodeAndTellsTheProcessorNode)
 
     // Attribute 96 was set with notification: the processor node receives it
     // as node message 10.
-    const std::optional<SeenEvent> change = processorClient.WaitForEvent(1);
+    const std::optional<RecordedNodeEvent> change = processorClient.WaitForEvent(1);
     ASSERT_TRUE(change.has_value());
     EXPECT_EQ(change->change->intKey, 96u);
     EXPECT_EQ(change->change->intValue, processor->GetNodeId());
@@ -84,16 +84,16 @@ TEST_F(AppNodeMessagesTest, ProcessorNodeMessagesReachTheSurfaceNodesClient)
     processor->SendEventToAssignedNodes(60, 1, 2);
     processor->DoSendNotificationToSurfaceNode(5);
 
-    const std::optional<SeenEvent> banking = surfaceClient.WaitForEvent(50);
+    const std::optional<RecordedNodeEvent> banking = surfaceClient.WaitForEvent(50);
     ASSERT_TRUE(banking.has_value());
     EXPECT_EQ(banking->ints, (std::vector<int32_t>{3, -4}));
-    const std::optional<SeenEvent> preferences = surfaceClient.WaitForEvent(49);
+    const std::optional<RecordedNodeEvent> preferences = surfaceClient.WaitForEvent(49);
     ASSERT_TRUE(preferences.has_value());
     EXPECT_EQ(preferences->ints, std::vector<int32_t>{0});
-    const std::optional<SeenEvent> test = surfaceClient.WaitForEvent(55);
+    const std::optional<RecordedNodeEvent> test = surfaceClient.WaitForEvent(55);
     ASSERT_TRUE(test.has_value() && test->testEvent.has_value());
     EXPECT_EQ(test->testEvent->values[1], 8);
-    const std::optional<SeenEvent> event = surfaceClient.WaitForEvent(60);
+    const std::optional<RecordedNodeEvent> event = surfaceClient.WaitForEvent(60);
     ASSERT_TRUE(event.has_value());
     EXPECT_EQ(event->ints, (std::vector<int32_t>{1, 2}));
     EXPECT_TRUE(surfaceClient.WaitForEvent(5).has_value());
@@ -110,13 +110,13 @@ TEST_F(AppNodeMessagesTest, SurfaceNodeMessagesReachItsPeerOnly)
     surface->SendRelMgrEventToAssignedNodes(15, record, 0);
     surface->DoSendNotificationToProcessorNode(26);
 
-    const std::optional<SeenEvent> event = processorClient.WaitForEvent(61);
+    const std::optional<RecordedNodeEvent> event = processorClient.WaitForEvent(61);
     ASSERT_TRUE(event.has_value());
     EXPECT_EQ(event->ints, (std::vector<int32_t>{5, 6}));
     ASSERT_TRUE(processorClient.WaitForRelationship(1));
-    EXPECT_EQ(processorClient.Relationship()[0], std::make_pair(15, record));
+    EXPECT_EQ(processorClient.RelationshipMessages()[0], std::make_pair(15, record));
     EXPECT_TRUE(processorClient.WaitForEvent(26).has_value());
-    for (const SeenEvent& seen : processorClient.Events())
+    for (const RecordedNodeEvent& seen : processorClient.Events())
         EXPECT_NE(seen.event, 50);
 }
 
@@ -124,7 +124,7 @@ TEST_F(AppNodeMessagesTest, NotifiedAttributeChangesAreMirroredOnTheOtherSide)
 {
     // The surface node heard of attribute 95 first (the attach sends it).
     processor->Attributes().SetAttribute(tString(u"Scene"), tString(u"Verse"), 1);
-    const std::vector<SeenEvent> atSurface = surfaceClient.WaitForEvents(1, 2);
+    const std::vector<RecordedNodeEvent> atSurface = surfaceClient.WaitForEvents(1, 2);
     ASSERT_EQ(atSurface.size(), 2u);
     EXPECT_EQ(atSurface[0].change->intKey, 95u);
     EXPECT_EQ(atSurface[1].change->keyText, u"Scene");
@@ -135,7 +135,7 @@ TEST_F(AppNodeMessagesTest, NotifiedAttributeChangesAreMirroredOnTheOtherSide)
 
     // The processor node heard of attribute 96 first (the attach).
     surface->Attributes().SetAttribute2(120, 33, true);
-    const std::vector<SeenEvent> atProcessor = processorClient.WaitForEvents(1, 2);
+    const std::vector<RecordedNodeEvent> atProcessor = processorClient.WaitForEvents(1, 2);
     ASSERT_EQ(atProcessor.size(), 2u);
     EXPECT_EQ(atProcessor[1].change->intKey, 120u);
     int32_t value = 0;

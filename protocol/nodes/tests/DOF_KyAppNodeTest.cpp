@@ -17,7 +17,7 @@
 #include "protocol/nodes/KyAttributes.h"
 #include "protocol/nodes/KyNodeMessages.h"
 #include "protocol/nodes/KyReapTimeout.h"
-#include "protocol/nodes/tests/RecordingNodeClient.h"
+#include "protocol/nodes/tests/FakeNodeClient.h"
 
 using DOF_RAZEV_Types::BackdoorSendData;
 
@@ -65,7 +65,7 @@ int32_t IntAttribute(DOF_KyAppNode& node, int32_t key)
 class DOF_KyAppNodeTest : public ::testing::Test {
 protected:
     KyTestSettingsHome settings_;
-    RecordingNodeClient client_;
+    FakeNodeClient client_;
 };
 
 TEST_F(DOF_KyAppNodeTest, ConstructionWritesTheNodeAttributesAndMirrorsTheMeterLevels)
@@ -76,13 +76,13 @@ TEST_F(DOF_KyAppNodeTest, ConstructionWritesTheNodeAttributesAndMirrorsTheMeterL
     EXPECT_EQ(IntAttribute(node, 94), 2);
     EXPECT_EQ(IntAttribute(node, 95), 2);
     EXPECT_EQ(IntAttribute(node, 64), 0);  // no recognised host in a test
-    EXPECT_EQ(client_.Stored(), (std::vector<std::pair<int32_t, int32_t>>{{94, 2}, {95, 2}}));
+    EXPECT_EQ(client_.StoredAttributes(), (std::vector<std::pair<int32_t, int32_t>>{{94, 2}, {95, 2}}));
     EXPECT_TRUE(node.IsProcessorSide() && node.IsOnline() && !node.IsShuttingDown() && !node.NodeIsFrozen());
 
     node.Attributes().SetAttribute2(95, 3, false);
     node.Attributes().SetAttribute2(12, 3, false);  // other keys stay with the node
-    EXPECT_EQ(client_.Stored().back(), (std::pair<int32_t, int32_t>{95, 3}));
-    EXPECT_EQ(client_.Stored().size(), 3u);
+    EXPECT_EQ(client_.StoredAttributes().back(), (std::pair<int32_t, int32_t>{95, 3}));
+    EXPECT_EQ(client_.StoredAttributes().size(), 3u);
 }
 
 TEST_F(DOF_KyAppNodeTest, TheHeartbeatSettingLengthensTheReapingTimeOut)
@@ -216,10 +216,10 @@ TEST_F(DOF_KyAppNodeTest, UnassignByPeerPersistenceIdTakesTheExactIdOrAStar)
     EXPECT_TRUE(client_.Events().empty());
     EXPECT_TRUE(node.UnassignByPeerPersistenceId(u"Mixer", false));
     EXPECT_TRUE(node.UnassignByPeerPersistenceId(u"*", false));
-    const std::vector<SeenEvent> events = client_.Events();
+    const std::vector<RecordedNodeEvent> events = client_.Events();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].event, DOF_KyAppNode::kEVT_Unassignment);
-    EXPECT_TRUE(events[0].kinds.empty());
+    EXPECT_TRUE(events[0].PayloadKinds().empty());
     // Both unassignments ended: the id is free for the next.
     EXPECT_TRUE(node.UnassignAllProcessorsWithThisNodeId(42, false, true));
 }
@@ -289,7 +289,7 @@ TEST_F(DOF_KyAppNodeTest, AttributeMessageWithIntegers97And1SetsTheAttributeAndM
         EXPECT_EQ(IntAttribute(node, 97), 1);
         EXPECT_TRUE(thread->GetMulticast());
 
-        const std::vector<SeenEvent> events = client_.Events();
+        const std::vector<RecordedNodeEvent> events = client_.Events();
         ASSERT_EQ(events.size(), 1u);
         EXPECT_EQ(events[0].event, 1);
         ASSERT_TRUE(events[0].change.has_value());
@@ -324,10 +324,10 @@ TEST_F(DOF_KyAppNodeTest, AttributeMessageSetsEveryKeyAndValueKindWhateverTheEve
     int32_t value = 0;
     EXPECT_EQ(node.Attributes().GetAttribute(tString(u"Width"), value), 0);
     EXPECT_EQ(value, 12);
-    const std::vector<SeenEvent> events = client_.Events();
+    const std::vector<RecordedNodeEvent> events = client_.Events();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].event, 3);  // kEVT_AttributeDeleted, yet set
-    EXPECT_EQ(events[0].kinds, std::vector<int32_t>{kPayloadAttributeChange});
+    EXPECT_EQ(events[0].PayloadKinds(), std::vector<int32_t>{kPayloadAttributeChange});
     EXPECT_EQ(events[0].change->valueText, u"Blue");
     EXPECT_EQ(events[1].event, 2);
     EXPECT_EQ(events[1].change->keyText, u"Width");
@@ -365,13 +365,13 @@ TEST_F(DOF_KyAppNodeTest, NodeMessagesRaiseTheirClientEvents)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RecordingNodeClient client;
+        FakeNodeClient client;
         TestAppNode node(client);
         c.receive(node);
-        const std::vector<SeenEvent> events = client.Events();
+        const std::vector<RecordedNodeEvent> events = client.Events();
         ASSERT_EQ(events.size(), 1u);
         EXPECT_EQ(events[0].event, c.event);
-        EXPECT_EQ(events[0].kinds, c.kinds);
+        EXPECT_EQ(events[0].PayloadKinds(), c.kinds);
         EXPECT_EQ(events[0].ints, c.ints);
         EXPECT_EQ(events[0].texts, c.texts);
     }
@@ -381,12 +381,12 @@ TEST_F(DOF_KyAppNodeTest, TestEventCarriesTheMessagesIntegersInA288ByteRecord)
 {
     TestAppNode node(client_);
     node.RaiseTestEvent(MakeTestEventMessage({7, 8, 9}));
-    const std::vector<SeenEvent> events = client_.Events();
+    const std::vector<RecordedNodeEvent> events = client_.Events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].event, 55);
-    ASSERT_TRUE(events[0].block.has_value());
-    EXPECT_EQ(events[0].block->code, 0);
-    EXPECT_EQ(events[0].block->size, 288);
+    ASSERT_TRUE(events[0].hasBlock);
+    EXPECT_EQ(events[0].code, 0);
+    EXPECT_EQ(events[0].blockSize, 288);
     ASSERT_TRUE(events[0].testEvent.has_value());
     EXPECT_EQ(events[0].testEvent->values[0], 7);
     EXPECT_EQ(events[0].testEvent->values[2], 9);
@@ -400,7 +400,7 @@ TEST_F(DOF_KyAppNodeTest, RelationshipMessagesGoToTheClientsManager)
     record.integers = {1, 2, 3};
     for (int32_t code : {14, 15, 16, 17})
         node.ForwardRelMgrEvent(code, record);
-    const auto forwarded = client_.Relationship();
+    const auto forwarded = client_.RelationshipMessages();
     ASSERT_EQ(forwarded.size(), 3u);
     EXPECT_EQ(forwarded[0].first, 14);
     EXPECT_EQ(forwarded[1].first, 15);
@@ -444,10 +444,10 @@ TEST_F(DOF_KyAppNodeTest, NodeMessageMethodDispatchesEveryCode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        RecordingNodeClient client;
+        FakeNodeClient client;
         TestAppNode node(client);
         node.SendNodeMessage(c.code, c.message);
-        const std::vector<SeenEvent> events = client.Events();
+        const std::vector<RecordedNodeEvent> events = client.Events();
         if (c.event < 0) {
             EXPECT_TRUE(events.empty());
         } else {
@@ -455,7 +455,7 @@ TEST_F(DOF_KyAppNodeTest, NodeMessageMethodDispatchesEveryCode)
             EXPECT_EQ(events[0].event, c.event);
             EXPECT_EQ(events[0].ints, c.ints);
         }
-        const auto forwarded = client.Relationship();
+        const auto forwarded = client.RelationshipMessages();
         EXPECT_EQ(forwarded.size(), c.forwarded ? 1u : 0u);
         if (c.forwarded) {
             EXPECT_EQ(forwarded[0], std::make_pair(c.code, c.message));
