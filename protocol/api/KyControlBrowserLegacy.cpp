@@ -1,0 +1,76 @@
+#include "protocol/api/KyControlBrowserLegacy.h"
+
+#include <utility>
+
+#include "dof_comm/IDOF_KyNode.h"
+#include "dof_comm/RemoteMethod.h"
+#include "protocol/api/KyControlLegacy.h"
+#include "protocol/model/ImplKyControl.h"
+#include "protocol/model/KyProtocolNumbers.h"
+
+namespace {
+
+constexpr int32_t kNoBrowser = 26;
+
+template <class Browser>
+std::unique_ptr<KyControlBrowserLegacy> Make(KyDOF::Node::IDOF_KyNode& proxy, const tRemoteHandleSpec& handle)
+{
+    auto holder = std::make_unique<KyGenericBrowserImpl>();
+    holder->proxy = &proxy;
+    return std::make_unique<Browser>(std::move(holder), handle);
+}
+
+}  // namespace
+
+KyControlBrowserLegacy::KyControlBrowserLegacy(std::unique_ptr<KyGenericBrowserImpl> holder,
+                                               const tRemoteHandleSpec& control)
+    : m_holder(std::move(holder)), m_control(control)
+{}
+
+KyControlBrowserLegacy::~KyControlBrowserLegacy() = default;
+
+int32_t KyControlBrowserLegacy::AssignTo(KyControlLegacy& control)
+{
+    ImplKyControl& implementation = control.Implementation();
+    tRemoteHandleSpec own;
+    implementation.MakeOwnHandleSpec(own, 0);
+    if (!KyRemoteHandle::IsSet(own))
+        return kRefused;
+    // A whole array is assigned member by member by the array itself, which
+    // this library does not offer yet.
+    if (implementation.IsControlArray())
+        return kNotDone;
+    return implementation.AssignTo(m_control);
+}
+
+int32_t MakeControlBrowserForHandle(KyDOF::Node::IDOF_KyNode& proxy, std::unique_ptr<KyControlBrowserLegacy>& browser,
+                                    const tRemoteHandleSpec& handle)
+{
+    browser.reset();
+    if (KyRemoteHandle::IsEmpty(handle))
+        return kNoBrowser;
+    int32_t type = 0;
+    const int32_t status = proxy.ControlGetControlType(handle, type);
+    if (status == KyDOF::kCallFailed)
+        return kNoBrowser;
+    if (status != 0)
+        return status;
+    switch (type) {
+        case kCTL_DualJoystick:
+            browser = Make<KyControlDualJoystickBrowserLegacy>(proxy, handle);
+            break;
+        case kCTL_KnobCellArray:
+            browser = Make<KyControlKnobCellArrayBrowserLegacy>(proxy, handle);
+            break;
+        case kCTL_MultiMeter:
+            browser = Make<KyControlMultiMeterBrowserLegacy>(proxy, handle);
+            break;
+        case kCTL_Switch:
+            browser = Make<KyControlSwitchBrowserLegacy>(proxy, handle);
+            break;
+        default:
+            browser = Make<KyControlBrowserLegacy>(proxy, handle);
+            break;
+    }
+    return 0;
+}

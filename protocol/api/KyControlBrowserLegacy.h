@@ -1,0 +1,64 @@
+// KyControlBrowserLegacy and its kinds: the client-side view of a control of
+// another node, named by its handle and reached through that node's proxy
+// (held, not owned, by a KyGenericBrowserImpl: the node browser owns the
+// proxy). MakeControlBrowserForHandle asks the node for the control's type
+// and makes the browser of that kind.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "protocol/model/KyRemoteHandle.h"
+
+namespace KyDOF::Node {
+class IDOF_KyNode;
+}
+class KyControlLegacy;
+
+// The browser's reference to the remote node's proxy.
+struct KyGenericBrowserImpl {
+    KyDOF::Node::IDOF_KyNode* proxy = nullptr;
+};
+
+class KyControlBrowserLegacy {
+public:
+    static constexpr int32_t kRefused = 29;
+    static constexpr int32_t kNotDone = 35;
+
+    KyControlBrowserLegacy(std::unique_ptr<KyGenericBrowserImpl> holder, const tRemoteHandleSpec& control);
+    virtual ~KyControlBrowserLegacy();
+
+    KyControlBrowserLegacy(const KyControlBrowserLegacy&) = delete;
+    KyControlBrowserLegacy& operator=(const KyControlBrowserLegacy&) = delete;
+
+    const tRemoteHandleSpec& GetHandle() const { return m_control; }
+    KyDOF::Node::IDOF_KyNode* GetProxy() const { return m_holder->proxy; }
+
+    // Assigns control (of this process) to the browsed control: the array
+    // assignment for a control array, the plain one otherwise. 29 when the
+    // control has no valid handle of its own.
+    int32_t AssignTo(KyControlLegacy& control);
+
+private:
+    std::unique_ptr<KyGenericBrowserImpl> m_holder;
+    tRemoteHandleSpec m_control;
+};
+
+class KyControlDualJoystickBrowserLegacy : public KyControlBrowserLegacy {
+    using KyControlBrowserLegacy::KyControlBrowserLegacy;
+};
+class KyControlKnobCellArrayBrowserLegacy : public KyControlBrowserLegacy {
+    using KyControlBrowserLegacy::KyControlBrowserLegacy;
+};
+class KyControlMultiMeterBrowserLegacy : public KyControlBrowserLegacy {
+    using KyControlBrowserLegacy::KyControlBrowserLegacy;
+};
+class KyControlSwitchBrowserLegacy : public KyControlBrowserLegacy {
+    using KyControlBrowserLegacy::KyControlBrowserLegacy;
+};
+
+// 26 for a handle without its node id or first object number, or when the
+// node cannot be asked; the node's status when it answers other than 0;
+// else 0 with the browser of the control's kind.
+int32_t MakeControlBrowserForHandle(KyDOF::Node::IDOF_KyNode& proxy, std::unique_ptr<KyControlBrowserLegacy>& browser,
+                                    const tRemoteHandleSpec& handle);

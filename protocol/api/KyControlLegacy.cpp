@@ -1,0 +1,263 @@
+#include "protocol/api/KyControlLegacy.h"
+
+#include "platform/QLSLog.h"
+#include "protocol/api/KyControlKinds.h"
+#include "protocol/api/KyPrimitiveControlLegacy.h"
+#include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/nodes/KyAttributes.h"
+
+namespace {
+
+constexpr int32_t kSimpleFriendlyNameKey = 1;
+constexpr int32_t kSimplePersistenceIDKey = 3;
+
+}  // namespace
+
+KyControlLegacy::KyControlLegacy(tCTL type, const tString& name)
+    : KyCommonLegacy(kObjectType), m_type(type), m_implementation(std::make_unique<ImplKyControl>(this))
+{
+    BindAttributeStore(&m_implementation->Attributes());
+    GetMembershipList().BindControl(this);
+    const KyControlKind& kind = KyFindControlKind(type);
+    if (kind.typeName != nullptr)
+        m_implementation->InitializeKind(type, tString(kind.typeName));
+    m_implementation->Attributes().SetSimpleFriendlyName(name, 0u);
+    AddKindPrimitives();
+}
+
+KyControlLegacy::~KyControlLegacy()
+{
+    // Out of every container while the whole control still stands; then
+    // the implementation goes (telling its surfaces it froze), and only
+    // then the primitives it let go of.
+    UndoMemberships();
+    m_implementation.reset();
+    m_ownPrimitives.clear();
+}
+
+void KyControlLegacy::AddKindPrimitives()
+{
+    for (const KyKindPrimitive& entry : KyFindControlKind(m_type).primitives) {
+        std::unique_ptr<KyPrimitiveControlLegacy> primitive = KyMakePrimitiveLegacy(entry.kind);
+        if (primitive == nullptr || !primitive->HasImplementation())
+            continue;
+        primitive->SetId(entry.id);
+        KyAttributes& attributes = primitive->Implementation().Attributes();
+        attributes.SetAttribute(kSimpleFriendlyNameKey, tString(entry.name), 0u);
+        attributes.SetAttribute(kSimplePersistenceIDKey, tString(entry.name), 0u);
+        m_implementation->AddPrimitiveControl(primitive.get());
+        m_ownPrimitives.push_back(std::move(primitive));
+    }
+}
+
+int32_t KyControlLegacy::GetId(uint32_t& id)
+{
+    QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlLegacy::GetId( unsigned int& id )");
+    return m_implementation->GetId(id);
+}
+
+uint32_t KyControlLegacy::GetId()
+{
+    uint32_t id = kNoControlId;
+    m_implementation->GetId(id);
+    return id;
+}
+
+int32_t KyControlLegacy::SetId(uint32_t id)
+{
+    m_implementation->SetId(id);
+    return 0;
+}
+
+bool KyControlLegacy::IsControlArray()
+{
+    QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlLegacy::IsControlArray()");
+    return m_implementation->IsControlArray();
+}
+
+bool KyControlLegacy::GetControlType(int32_t& type)
+{
+    QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlLegacy::GetControlType( tCTL& type )");
+    type = m_type;
+    return m_type != kCTL_None;
+}
+
+int32_t KyControlLegacy::GetPrimitive(uint32_t id, KyPrimitiveControlLegacy*& primitive)
+{
+    QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlLegacy::GetPrimitive( unsigned int id = %d, ... )", id);
+    return m_implementation->GetPrimitive(id, primitive);
+}
+
+int32_t KyControlLegacy::AddPrimitiveControl(KyPrimitiveControlLegacy& primitive)
+{
+    return m_implementation->AddPrimitiveControl(&primitive);
+}
+
+void KyControlLegacy::SetParentProcessor(KyProcessorLegacy* processor)
+{
+    QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlLegacy::SetParentProcessor( KyProcessorLegacy* )");
+    m_implementation->SetParentProcessor(processor);
+}
+
+void KyControlLegacy::SetParentSurface(KySurfaceLegacy* surface)
+{
+    QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlLegacy::SetParentSurface( KySurfaceLegacy* )");
+    m_implementation->SetParentSurface(surface);
+}
+
+void KyControlLegacy::Freeze()
+{
+    QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlLegacy::Freeze()");
+    m_implementation->FreezeWithStatusCheck();
+}
+
+int32_t KyControlLegacy::Thaw()
+{
+    QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlLegacy::Thaw()");
+    return m_implementation->Thaw();
+}
+
+void KyControlLegacy::Refresh()
+{
+    QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlLegacy::Refresh()");
+    m_implementation->Refresh();
+}
+
+bool KyControlLegacy::TryGetTUID(tString* tuid)
+{
+    try {
+        tString text;
+        if (GetAttribute(kTUIDKey, text) != 0)
+            return false;
+        if (tuid != nullptr)
+            *tuid = text;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// ---- The implementation's operations ----
+
+void KyControlLegacy::SetPersistenceIDPrefix(const tString& prefix)
+{
+    m_implementation->SetPersistenceIDPrefix(prefix);
+}
+
+void KyControlLegacy::SetUserVisibleNamePrefix(const tString& prefix)
+{
+    m_implementation->SetUserVisibleNamePrefix(prefix);
+}
+
+void KyControlLegacy::QuickFreeze(bool notify)
+{
+    m_implementation->QuickFreeze(notify);
+}
+
+void KyControlLegacy::QuickThaw(bool notify)
+{
+    m_implementation->QuickThaw(notify);
+}
+
+void KyControlLegacy::FreezeForPeers(bool notify)
+{
+    m_implementation->FreezeForPeers(notify);
+}
+
+void KyControlLegacy::DetachUnlessSuppressed(bool notify)
+{
+    m_implementation->DetachUnlessSuppressed(notify);
+}
+
+void KyControlLegacy::DropAssignmentsToNode(int32_t nodeId, bool notify)
+{
+    m_implementation->DropAssignmentsToNode(nodeId, notify);
+}
+
+void KyControlLegacy::UnassignThisRemoteSurfaceControl()
+{
+    m_implementation->UnassignThisRemoteSurfaceControl();
+}
+
+void KyControlLegacy::SetSuppressDetach(bool suppress)
+{
+    m_implementation->SetSuppressDetach(suppress);
+}
+
+void KyControlLegacy::SyncControl()
+{
+    m_implementation->SyncControl();
+}
+
+int32_t KyControlLegacy::GetMemberId()
+{
+    return m_implementation->GetMemberId();
+}
+
+bool KyControlLegacy::GetHasPeer()
+{
+    return m_implementation->HasPeerKnobCell();
+}
+
+bool KyControlLegacy::GetIsPeer()
+{
+    return m_implementation->IsPeerKnobCell();
+}
+
+bool KyControlLegacy::HasChild()
+{
+    return m_implementation->HasChild();
+}
+
+// The multi-meter's leg and level handling belongs to its kind.
+void KyControlLegacy::OnPeerLevelChange(int32_t) {}
+
+void KyControlLegacy::SetLegCountFromProcessor(int32_t) {}
+
+bool KyControlLegacy::FindByPersistencePath(const std::vector<tString>& components, size_t position)
+{
+    return m_implementation->FindByPersistencePath(components, position);
+}
+
+int32_t KyControlLegacy::GetFullAssignData(DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& place)
+{
+    return m_implementation->GetFullAssignData(place);
+}
+
+void KyControlLegacy::GetKindState(DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& place)
+{
+    m_implementation->GetKindState(place.specialSettings);
+}
+
+// Recording the remote members is the assignment work's.
+void KyControlLegacy::RecordRemoteMember(const DOF_RAZEV_Types::OneSurfaceSideAssignReplyW&) {}
+
+void KyControlLegacy::AssignAttributesTo(const tRemoteHandleSpec& remoteArray)
+{
+    m_implementation->AssignAttributesTo(remoteArray);
+}
+
+void KyControlLegacy::GetArrayMembers(std::vector<KyContainerControl*>& members)
+{
+    members.clear();
+    std::vector<KyControlMember> records;
+    m_implementation->GetMembers(records);
+    for (const KyControlMember& record : records)
+        members.push_back(record.client);
+}
+
+int32_t KyControlLegacy::FullAssignTo(const tRemoteHandleSpec& remoteMember)
+{
+    return m_implementation->FullAssignTo(remoteMember);
+}
+
+int32_t KyControlLegacy::ApplyFullAssignment(const tRemoteHandleSpec& processorControl,
+                                             const DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& data)
+{
+    return m_implementation->ApplyFullAssignment(processorControl, data);
+}
+
+void KyControlLegacy::SetKindState(const DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& data)
+{
+    m_implementation->SetKindState(data.specialSettings);
+}

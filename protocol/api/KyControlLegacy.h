@@ -1,0 +1,86 @@
+// KyControlLegacy: the client-side control object. It makes and owns the
+// control's implementation (ImplKyControl) and the client primitives of its
+// kind, named and numbered as the kind lists them, and it is the control
+// that a processor or surface holds (KyContainerControl).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "framework/TString.h"
+#include "protocol/api/KyCommonLegacy.h"
+#include "protocol/model/ImplKyControl.h"
+#include "protocol/model/KyContainerControl.h"
+#include "protocol/model/KyProtocolNumbers.h"
+
+class KyPrimitiveControlLegacy;
+
+class KyControlLegacy : public KyCommonLegacy, public KyContainerControl {
+public:
+    static constexpr int32_t kObjectType = 4;
+    static constexpr int32_t kNotFound = 20;
+
+    // A control of the kind type named name, with the kind's primitives.
+    KyControlLegacy(tCTL type, const tString& name);
+    ~KyControlLegacy() override;
+
+    ImplKyControl& Implementation() { return *m_implementation; }
+    tCTL GetType() const { return m_type; }
+
+    // The client's own operations (each logs its signature).
+    int32_t GetId(uint32_t& id);
+    int32_t SetId(uint32_t id);
+    int32_t GetPrimitive(uint32_t id, KyPrimitiveControlLegacy*& primitive);
+    int32_t Thaw();
+    // Adds a primitive made elsewhere (the control does not own it).
+    int32_t AddPrimitiveControl(KyPrimitiveControlLegacy& primitive);
+    // Attribute 0 through this object; false when the object fails.
+    bool TryGetTUID(tString* tuid);
+
+    // ---- KyContainerControl ----
+    KyCommonLegacy& ControlClient() override { return *this; }
+    ImplKyObject& ControlImplementation() override { return *m_implementation; }
+    uint32_t GetId() override;
+    bool IsControlArray() override;
+    void SetParentProcessor(KyProcessorLegacy* processor) override;
+    void SetParentSurface(KySurfaceLegacy* surface) override;
+    void Freeze() override;
+    void Refresh() override;
+    void SetPersistenceIDPrefix(const tString& prefix) override;
+    void SetUserVisibleNamePrefix(const tString& prefix) override;
+    void QuickFreeze(bool notify) override;
+    void QuickThaw(bool notify) override;
+    void FreezeForPeers(bool notify) override;
+    void DetachUnlessSuppressed(bool notify) override;
+    void DropAssignmentsToNode(int32_t nodeId, bool notify) override;
+    void UnassignThisRemoteSurfaceControl() override;
+    void SetSuppressDetach(bool suppress) override;
+    void SyncControl() override;
+    bool GetControlType(int32_t& type) override;
+    int32_t GetMemberId() override;
+    bool GetHasPeer() override;
+    bool GetIsPeer() override;
+    bool HasChild() override;
+    void OnPeerLevelChange(int32_t level) override;
+    void SetLegCountFromProcessor(int32_t legs) override;
+    bool FindByPersistencePath(const std::vector<tString>& components, size_t position) override;
+    int32_t GetFullAssignData(DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& place) override;
+    void GetKindState(DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& place) override;
+    void RecordRemoteMember(const DOF_RAZEV_Types::OneSurfaceSideAssignReplyW& reply) override;
+    void AssignAttributesTo(const tRemoteHandleSpec& remoteArray) override;
+    void GetArrayMembers(std::vector<KyContainerControl*>& members) override;
+    int32_t FullAssignTo(const tRemoteHandleSpec& remoteMember) override;
+    int32_t ApplyFullAssignment(const tRemoteHandleSpec& processorControl,
+                                const DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& data) override;
+    void SetKindState(const DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& data) override;
+
+private:
+    void AddKindPrimitives();
+
+    tCTL m_type;
+    // The kind's primitives, made here; they outlive the implementation,
+    // which lets go of them when it is destroyed.
+    std::vector<std::unique_ptr<KyPrimitiveControlLegacy>> m_ownPrimitives;
+    std::unique_ptr<ImplKyControl> m_implementation;
+};

@@ -1,0 +1,832 @@
+#include "protocol/model/ImplKyControl.h"
+
+#include <sstream>
+#include <string>
+
+#include "platform/QLSLog.h"
+#include "protocol/api/KyControlLegacy.h"
+#include "protocol/api/KyPrimitiveControlLegacy.h"
+#include "protocol/api/KyProcessorLegacy.h"
+#include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/model/ImplKyPrimitiveControl.h"
+#include "protocol/model/ImplKyProcessor.h"
+#include "protocol/model/ImplKySurface.h"
+#include "protocol/model/KyOptionalLock.h"
+#include "protocol/model/KyStringBuilders.h"
+#include "protocol/model/RazevHandleTable.h"
+#include "protocol/nodes/DOF_KyAppNode.h"
+#include "protocol/nodes/KyAttributes.h"
+#include "protocol/nodes/KyFreezePasses.h"
+#include "protocol/nodes/KyNoRefresh.h"
+#include "protocol/nodes/KyPersistencePath.h"
+
+using namespace DOF_RAZEV_Types;
+
+namespace {
+
+// The TUID of the store read as a decimal number; 0 unless it starts with
+// digits.
+uint32_t DecimalTUID(KyAttributes& attributes)
+{
+    tString text;
+    if (attributes.GetAttribute(ImplKyControl::kAttrTUID, text) != 0)
+        return 0;
+    std::istringstream in(KyNarrowFromWString(text));
+    uint32_t number = 0;
+    if (!(in >> number))
+        return 0;
+    return number;
+}
+
+// True while handle still names object in the handle table.
+bool Names(KyObjectHandle handle, const ImplKyObject* object)
+{
+    if (object == nullptr)
+        return false;
+    ImplKyObject* found = nullptr;
+    return RazevHandleTable::Lookup(handle, found) == 0 && found == object;
+}
+
+}  // namespace
+
+ImplKyControl::ImplKyControl(KyControlLegacy* clientControl)
+    : ImplKyObject(kObjectAttributeFlags), m_clientControl(clientControl)
+{
+    m_primitives.reserve(16);
+    m_members.reserve(16);
+    OwnAttributeStore();
+    Attributes().SetAttribute(kAttrObjectType, kObjectType, 0u);
+    Attributes().SetAttribute(kAttrSurfaceControlVisible, 0, 0u);
+    m_tuidNumber = DecimalTUID(Attributes());
+}
+
+ImplKyControl::~ImplKyControl()
+{
+    CloseToCalls();
+    SetState(kStateDestroying);
+    if (!m_frozen) {
+        m_frozen = true;
+        if (m_parentProcessor != nullptr)
+            SendControlEvent(kEVT_Frozen, 0, 0);
+    }
+    LeaveSurfaceBatches();
+    Release();
+    {
+        KyOptionalLock hold(GetObjectLock());
+        m_members.clear();
+    }
+    SetState(kStateDestroyed);
+}
+
+void ImplKyControl::InitializeKind(tCTL type, const tString& typeName)
+{
+    Attributes().SetSpecificID(static_cast<uint32_t>(type));
+    Attributes().SetInstanceNumber(kObjectType);
+    Attributes().SetSimpleFriendlyName(typeName, 0u);
+    Attributes().SetAttribute(kAttrSpecificType, static_cast<int32_t>(type), 0u);
+    SetIdentifyingControlType(type);
+    Attributes().SetAttribute(kAttrObjectIsValid, 1, 0u);
+}
+
+// ---- Life cycle and identity ----
+
+void ImplKyControl::Release()
+{
+    if (m_released)
+        return;
+    m_released = true;
+    if (m_parentSurface != nullptr)
+        UnassignThisRemoteSurfaceControl();
+    if (m_parentProcessor != nullptr && !m_suppressDetach)
+        DetachFromAssignedPeers(true);
+    // The primitives belong to their client objects, which may outlive
+    // this control.
+    for (KyControlPrimitive& primitive : m_primitives)
+        primitive.implementation->SetOwnerControl(nullptr);
+    m_primitives.clear();
+}
+
+void ImplKyControl::SetId(uint32_t id)
+{
+    m_controlId = id;
+    for (KyControlPrimitive& primitive : m_primitives)
+        primitive.implementation->SetParentID(id);
+    ForEachMember([id](KyControlMember& member) { member.control->SetId(id); });
+}
+
+int32_t ImplKyControl::GetId(uint32_t& id)
+{
+    id = m_controlId;
+    return 0;
+}
+
+void ImplKyControl::SetParentProcessor(KyProcessorLegacy* processor)
+{
+    m_parentProcessor = processor;
+    m_processorImpl = processor != nullptr ? &processor->Implementation() : nullptr;
+    m_processorHandle = m_processorImpl != nullptr ? m_processorImpl->GetRemoteHandle() : KyObjectHandle{};
+    m_acceptsPrimitiveOperations = true;
+    for (KyControlPrimitive& primitive : m_primitives)
+        primitive.implementation->SetProcessorSide(true);
+    ForEachMember([processor](KyControlMember& member) { member.client->SetParentProcessor(processor); });
+}
+
+void ImplKyControl::SetParentSurface(KySurfaceLegacy* surface)
+{
+    m_parentSurface = surface;
+    m_surfaceImpl = surface != nullptr ? &surface->Implementation() : nullptr;
+    m_surfaceHandle = m_surfaceImpl != nullptr ? m_surfaceImpl->GetRemoteHandle() : KyObjectHandle{};
+    for (KyControlPrimitive& primitive : m_primitives)
+        primitive.implementation->SetProcessorSide(false);
+    ForEachMember([surface](KyControlMember& member) { member.client->SetParentSurface(surface); });
+}
+
+ImplKyObject* ImplKyControl::GetOwningObject()
+{
+    if (m_containingArray != nullptr)
+        return m_containingArray;
+    if (m_parentKnobCell != nullptr)
+        return m_parentKnobCell;
+    if (ImplKyProcessor* processor = GetProcessorImplementation())
+        return processor;
+    return GetSurfaceImplementation();
+}
+
+KyProcessorLegacy* ImplKyControl::GetParentProcessorObject()
+{
+    return GetProcessorImplementation() != nullptr ? m_parentProcessor : nullptr;
+}
+
+KySurfaceLegacy* ImplKyControl::GetParentSurfaceObject()
+{
+    return GetSurfaceImplementation() != nullptr ? m_parentSurface : nullptr;
+}
+
+ImplKyProcessor* ImplKyControl::GetProcessorImplementation()
+{
+    return Names(m_processorHandle, m_processorImpl) ? m_processorImpl : nullptr;
+}
+
+ImplKySurface* ImplKyControl::GetSurfaceImplementation()
+{
+    return Names(m_surfaceHandle, m_surfaceImpl) ? m_surfaceImpl : nullptr;
+}
+
+// ---- Primitives ----
+
+int32_t ImplKyControl::AddPrimitiveControl(KyPrimitiveControlLegacy* primitive)
+{
+    if (m_isControlArray)
+        return kIsArray;
+    if (primitive == nullptr || !primitive->HasImplementation())
+        return kRefused;
+    ImplKyPrimitiveControl* implementation = &primitive->Implementation();
+    m_primitives.push_back({primitive, implementation});
+    if (m_parentSurface != nullptr)
+        implementation->SetProcessorSide(false);
+    if (m_parentProcessor != nullptr)
+        implementation->SetProcessorSide(true);
+    tString tuid;
+    Attributes().GetAttribute(kAttrTUID, tuid);
+    uint32_t id = 0;
+    primitive->GetId(id);
+    implementation->SetOwnerControl(this);
+    KyControlPrimitiveEntry entry{primitive, implementation, tuid, id, 0};
+    m_primitiveTable.emplace(id, std::move(entry));
+    implementation->SetBatchControlId(m_tuidNumber);
+    return 0;
+}
+
+int32_t ImplKyControl::GetPrimitive(uint32_t id, KyPrimitiveControlLegacy*& primitive)
+{
+    for (KyControlPrimitive& entry : m_primitives) {
+        uint32_t candidate = 0;
+        entry.client->GetId(candidate);
+        if (candidate == id) {
+            primitive = entry.client;
+            return 0;
+        }
+    }
+    return kNotFound;
+}
+
+int32_t ImplKyControl::GetContainedPrimitives(std::vector<KyPrimitiveControlLegacy*>& primitives)
+{
+    primitives.clear();
+    if (m_isControlArray)
+        return kIsArray;
+    for (KyControlPrimitive& entry : m_primitives)
+        primitives.push_back(entry.client);
+    return 0;
+}
+
+void ImplKyControl::LeaveSurfaceBatches()
+{
+    for (KyControlPrimitive& entry : m_primitives)
+        entry.implementation->LeaveSurfaceBatch();
+}
+
+void ImplKyControl::DisableStateChangeCallbacks(bool off)
+{
+    for (KyControlPrimitive& entry : m_primitives)
+        entry.implementation->DisableStateChangeCallbacks(off);
+}
+
+void ImplKyControl::ForgetPrimitive(const ImplKyPrimitiveControl* primitive)
+{
+    std::erase_if(m_primitives,
+                  [primitive](const KyControlPrimitive& entry) { return entry.implementation == primitive; });
+    std::erase_if(m_primitiveTable,
+                  [primitive](const auto& entry) { return entry.second.implementation == primitive; });
+}
+
+KyControlPrimitiveEntry* ImplKyControl::FindPrimitiveEntry(uint32_t id)
+{
+    const auto found = m_primitiveTable.find(id);
+    return found != m_primitiveTable.end() ? &found->second : nullptr;
+}
+
+// ---- Names ----
+
+const ImplKyControl::NameFamily ImplKyControl::kPersistenceNames{kAttrSimplePersistenceID, kAttrFullPersistenceID,
+                                                                 &ImplKyControl::m_persistenceIdPrefix,
+                                                                 &ImplKyControl::SetPersistenceIDPrefix};
+const ImplKyControl::NameFamily ImplKyControl::kUserVisibleNames{kAttrSimpleUserVisibleName, kAttrFullUserVisibleName,
+                                                                 &ImplKyControl::m_userVisibleNamePrefix,
+                                                                 &ImplKyControl::SetUserVisibleNamePrefix};
+
+void ImplKyControl::StoreFullName(const NameFamily& family)
+{
+    tString simple;
+    Attributes().GetAttribute(family.simpleKey, simple);
+    tString full = this->*family.prefix;
+    BuildPrefixedName(full, simple);
+    Attributes().SetAttribute(family.fullKey, full, 0u);
+    ForEachMember([&](KyControlMember& member) { (member.control->*family.passOn)(full); });
+}
+
+int32_t ImplKyControl::SetPersistenceID(const tString& name)
+{
+    Attributes().SetAttribute(kAttrSimplePersistenceID, name, 0u);
+    StoreFullName(kPersistenceNames);
+    return 0;
+}
+
+int32_t ImplKyControl::SetUserVisibleName(const tString& name)
+{
+    Attributes().SetAttribute(kAttrSimpleUserVisibleName, name, 0u);
+    StoreFullName(kUserVisibleNames);
+    return 0;
+}
+
+void ImplKyControl::SetPersistenceIDPrefix(const tString& prefix)
+{
+    m_persistenceIdPrefix = prefix;
+    StoreFullName(kPersistenceNames);
+}
+
+void ImplKyControl::SetUserVisibleNamePrefix(const tString& prefix)
+{
+    m_userVisibleNamePrefix = prefix;
+    StoreFullName(kUserVisibleNames);
+}
+
+bool ImplKyControl::FindByPersistencePath(const std::vector<tString>& components, size_t position)
+{
+    if (position + 1 >= components.size())
+        return false;
+    KyOptionalLock hold(GetObjectLock());
+    for (const std::unique_ptr<KyControlMember>& member : m_members) {
+        tString name;
+        if (member->control->Attributes().GetAttribute(kAttrFullPersistenceID, name) != 0 ||
+            name != components[position])
+            continue;
+        for (const KyControlPrimitive& primitive : member->control->Primitives()) {
+            tString primitiveName;
+            if (primitive.implementation->Attributes().GetAttribute(kAttrFullPersistenceID, primitiveName) == 0 &&
+                primitiveName == components[position + 1])
+                return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+// ---- Freezing, thawing and refreshing ----
+
+void ImplKyControl::RaiseFrozenOnSurface(const char* where)
+{
+    QLS::Log(QLS::kTags<QLS::kChatty>,
+             "surf->OnControlCallback( kEVT_Frozen, (%s) ) ky ctl: 0x%x, impl ctl: 0x%x, ctl member id: %d", where,
+             static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m_clientControl)),
+             static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)), m_memberId);
+    RaiseOnSurface(kEVT_Frozen, nullptr, kDataNone);
+}
+
+void ImplKyControl::RaiseThawedOnSurface()
+{
+    QLS::Log(QLS::kTags<QLS::kChatty>,
+             "surf->OnControlCallback( kEVT_Thawed, (QuickThawAllContainedItems) ) ky ctl: 0x%x, impl ctl: 0x%x, ctl "
+             "member id: %d",
+             static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m_clientControl)),
+             static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)), m_memberId);
+    RaiseOnSurface(kEVT_Thawed, nullptr, kDataNone);
+}
+
+void ImplKyControl::QuickFreeze(bool tellClient)
+{
+    if (m_frozen)
+        return;
+    m_frozen = true;
+    if (tellClient && m_parentSurface != nullptr)
+        RaiseFrozenOnSurface("QuickFreezeAllContainedItems");
+}
+
+void ImplKyControl::QuickThaw(bool tellClient)
+{
+    if (!m_frozen)
+        return;
+    m_frozen = false;
+    if (tellClient && m_parentSurface != nullptr)
+        RaiseThawedOnSurface();
+}
+
+int32_t ImplKyControl::FreezeForPeers(bool tellPeers)
+{
+    if (m_frozen)
+        return 0;
+    m_frozen = true;
+    if (m_parentProcessor != nullptr && tellPeers)
+        SendControlEvent(kEVT_Frozen, 0, 0);
+    return 0;
+}
+
+int32_t ImplKyControl::Refresh()
+{
+    if (m_parentProcessor != nullptr && !KyNoRefresh())
+        SendControlEvent(kEVT_Refreshed, 0, 0);
+    return 0;
+}
+
+int32_t ImplKyControl::Thaw()
+{
+    if (!m_frozen)
+        return 0;
+    if (m_parentProcessor != nullptr)
+        SendControlEvent(kEVT_Thawed, 0, 0);
+    m_frozen = false;
+    return 0;
+}
+
+int32_t ImplKyControl::FreezeWithStatusCheck()
+{
+    if (m_frozen)
+        return 0;
+    tString name;
+    Attributes().GetAttribute(kAttrSimplePersistenceID, name);
+    m_frozen = true;
+    KyPeerList peers;
+    GetPeers(peers);
+    const uint32_t ownNodeId = GetNodeId();
+    DOF_KyAppNode* node = GetNode();
+    if (ownNodeId == 0 || node == nullptr || peers.Count() == 0)
+        return 0;
+    std::vector<tRemoteHandleSpec> surfaceControls;
+    for (size_t i = 0; i < peers.Count(); ++i) {
+        tRemoteHandleSpec spec;
+        if (peers.GetPeerSpec(i, spec, true) != 0 || spec.nodeId == 0 || spec.objectKeyA == 0) {
+            QLS::Log(QLS::kTags<QLS::kInfo>,
+                     "RAZEV: %S (%X) Control::FreezeWithStatusCheck() - Remote Control Handle Null", name, ownNodeId);
+            continue;
+        }
+        surfaceControls.push_back(spec);
+    }
+    // A surface control that keeps answering "not ready" (or has no surface
+    // to ask, and so can never answer ready) is given up after the node
+    // freeze's time; the control goes on frozen without it.
+    const KyFreezeOutcome outcome = KyRunFreezePasses(surfaceControls.size(), [&](size_t i) {
+        int32_t answer = 1;
+        node->RemoteViaNodeControlFreezeControl(surfaceControls[i], answer);
+        QLS::Log(QLS::kTags<QLS::kInfo>, "RAZEV: %S (%X) Control::FreezeWithStatusCheck() - %s", name, ownNodeId,
+                 answer != 0 ? "Surface Control Ready" : "Surface Control Not Ready");
+        return answer != 0 ? static_cast<int32_t>(kFreeze_Frozen) : static_cast<int32_t>(kFreeze_Pending);
+    });
+    for (size_t i = 0; i < surfaceControls.size(); ++i) {
+        if (outcome.gaveUp[i]) {
+            QLS::Log(QLS::kTags<QLS::kWarning>,
+                     "RAZEV: %S (%X) Control::FreezeWithStatusCheck() - surface control 0x%x:%d:%d never answered "
+                     "ready, frozen without it",
+                     name, ownNodeId, surfaceControls[i].nodeId, surfaceControls[i].objectKeyA,
+                     surfaceControls[i].objectKeyB);
+        }
+    }
+    return 0;
+}
+
+int32_t ImplKyControl::FreezeControl(int32_t& ready)
+{
+    ready = 0;
+    if (GetParentSurfaceObject() == nullptr)
+        return 0;
+    int32_t answer = 1;
+    QLS::Log(QLS::kTags<QLS::kChatty>,
+             "surf->OnControlCallback( kEVT_Frozen, ... ) ky ctl: 0x%x, impl ctl: 0x%x, ctl member id: %d",
+             static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m_clientControl)),
+             static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)), m_memberId);
+    RaiseOnSurface(kEVT_Frozen, &answer, kDataAnswerWord);
+    ready = answer;
+    if (answer == 1)
+        m_frozen = true;
+    return 0;
+}
+
+int32_t ImplKyControl::ThawControlRoundTrip(int32_t&)
+{
+    return 0;
+}
+
+void ImplKyControl::ThawControlOneWay() {}
+
+// ---- Assignment ----
+// Assignment to and from the other side is built with the assignment work;
+// until then these answer 35 (not done) and change nothing.
+
+int32_t ImplKyControl::AssignTo(const tRemoteHandleSpec&)
+{
+    return kNotDone;  // assignment: later work
+}
+
+int32_t ImplKyControl::GetFullAssignData(OneProcessorSideControlFullAssignDataW3_WN&)
+{
+    return kNotDone;  // assignment: later work
+}
+
+int32_t ImplKyControl::FullAssignTo(const tRemoteHandleSpec&)
+{
+    return kNotDone;  // assignment: later work
+}
+
+int32_t ImplKyControl::AssignAttributesTo(const tRemoteHandleSpec&)
+{
+    return kNotDone;  // assignment: later work
+}
+
+int32_t ImplKyControl::ApplyFullAssignment(const tRemoteHandleSpec&, const OneProcessorSideControlFullAssignDataW3_WN&)
+{
+    return kNotDone;  // assignment: later work
+}
+
+int32_t ImplKyControl::UnassignThisRemoteSurfaceControl()
+{
+    return kNotDone;  // assignment: later work
+}
+
+void ImplKyControl::DetachFromAssignedPeers(bool)
+{
+    // Telling the peers is the assignment work's; the control forgets them.
+    ForEachMember([](KyControlMember& member) { member.control->DetachFromAssignedPeers(false); });
+    ClearPeers();
+}
+
+void ImplKyControl::DropAssignmentsToNode(int32_t nodeId, bool)
+{
+    // Telling the peers is the assignment work's; the control forgets them.
+    ForEachMember([nodeId](KyControlMember& member) { member.control->DropAssignmentsToNode(nodeId, false); });
+    RemovePeersOfNode(nodeId);
+}
+
+void ImplKyControl::SetSuppressDetach(bool suppress)
+{
+    m_suppressDetach = suppress;
+    ForEachMember([suppress](KyControlMember& member) { member.control->SetSuppressDetach(suppress); });
+}
+
+void ImplKyControl::DetachUnlessSuppressed(bool tellPeers)
+{
+    if (!m_suppressDetach)
+        DetachFromAssignedPeers(tellPeers);
+}
+
+int32_t ImplKyControl::AssignToPeerControl(const tRemoteHandleSpec&, int32_t)
+{
+    return kNotDone;  // assignment: later work
+}
+
+int32_t ImplKyControl::AnswerAssignToPeerControl2(const tRemoteHandleSpec&, const OneKyControlEntryW_WN&,
+                                                  OneProcessorSideControlFullAssignDataW3_WN&)
+{
+    return kNotDone;  // assignment: later work
+}
+
+int32_t ImplKyControl::Unassign(const tRemoteHandleSpec&, bool)
+{
+    return kNotDone;  // assignment: later work
+}
+
+int32_t ImplKyControl::UnassignByFullPersistenceIDW(const tString&, bool)
+{
+    return kRefused;
+}
+
+int32_t ImplKyControl::UnassignThisRemoteSurfaceControl(const tRemoteHandleSpec&)
+{
+    return kNotDone;  // assignment: later work
+}
+
+int32_t ImplKyControl::DoFullAssignToAllPrimitivesW(const tRemoteHandleSpec&, int32_t,
+                                                    std::vector<OneControlAssignmentDataW>&,
+                                                    std::vector<OneControlAssignmentReplyW>&, int32_t, const tString&,
+                                                    std::vector<AllAttributesForOneObjectW>&,
+                                                    std::vector<OneFullAttributeW>&, tString&)
+{
+    return kNotDone;  // assignment: later work
+}
+
+int32_t ImplKyControl::ApplyFullAssignment(const tRemoteHandleSpec&, int32_t, std::vector<OneControlAssignmentReplyW>&,
+                                           int32_t, const tString&, const std::vector<uint8_t>&,
+                                           const std::vector<tOnePrimitveAssignmentData>&, tString&)
+{
+    return kNotDone;  // assignment: later work
+}
+
+// ---- Arrays ----
+// A plain control has no members; the member machinery comes with arrays.
+
+void ImplKyControl::ForEachMember(const std::function<void(KyControlMember&)>& visit)
+{
+    KyOptionalLock hold(GetObjectLock());
+    for (std::unique_ptr<KyControlMember>& member : m_members)
+        visit(*member);
+}
+
+void ImplKyControl::GetMembers(std::vector<KyControlMember>& members)
+{
+    members.clear();
+    ForEachMember([&members](KyControlMember& member) { members.push_back(member); });
+}
+
+int32_t ImplKyControl::GetContainedControlCount(int32_t& count)
+{
+    KyOptionalLock hold(GetObjectLock());
+    count = static_cast<int32_t>(m_members.size());
+    return 0;
+}
+
+int32_t ImplKyControl::GetOneContainedControlByIndex(int32_t, tRemoteHandleSpec& control)
+{
+    control.Clear();
+    return m_isControlArray ? kBadIndex : kNotArray;
+}
+
+int32_t ImplKyControl::GetAllContainedControls(std::vector<OneKyControlEntryW_WN>& controls)
+{
+    controls.clear();
+    return m_isControlArray ? 0 : kNotArray;
+}
+
+int32_t ImplKyControl::GetAllContainedControlsWithAttribs(std::vector<tOneKyControlEntryWithAttibutes>& controls)
+{
+    controls.clear();
+    return m_isControlArray ? 0 : kNotArray;
+}
+
+int32_t ImplKyControl::GetInfoForAllContainedControls(std::vector<tOneKyControlInfoEntry>& controls)
+{
+    controls.clear();
+    return m_isControlArray ? 0 : kNotArray;
+}
+
+int32_t ImplKyControl::AssignToPeerControlArray(const tRemoteHandleSpec&, const std::vector<tOneKyControlEntryLight>&)
+{
+    return kNotArray;
+}
+
+int32_t ImplKyControl::AssignSurfControlArrayToThisProcControlArrayOneShot(const tControlArrayAssignSurfRequestData&,
+                                                                           tControlArrayAssignProcReplyData&)
+{
+    return kNotArray;
+}
+
+int32_t ImplKyControl::AssignProcControlArrayToThisSurfControlArrayOneShot(const tControlArrayAssignProcData_WN&,
+                                                                           tControlArrayAssignSurfReply&)
+{
+    return kNotArray;
+}
+
+int32_t ImplKyControl::EngageChild(int32_t)
+{
+    return kNotArray;
+}
+
+int32_t ImplKyControl::DisengageChild(int32_t)
+{
+    return kNotArray;
+}
+
+int32_t ImplKyControl::GetHasPeer(bool& hasPeer, int32_t& peerId)
+{
+    hasPeer = m_peerMemberId >= kFirstPeerId;
+    peerId = m_peerMemberId;
+    return 0;
+}
+
+int32_t ImplKyControl::GetIsPeer(bool& isPeer, int32_t& servedId)
+{
+    isPeer = m_memberId >= kFirstPeerId;
+    servedId = isPeer ? m_peerOfMemberId : 0;
+    return 0;
+}
+
+int32_t ImplKyControl::GetPeerKnobCell(tRemoteHandleSpec&, int32_t&)
+{
+    return kNotAvailable;
+}
+
+int32_t ImplKyControl::GetHasChild(bool& hasChild)
+{
+    hasChild = m_hasChild;
+    return 0;
+}
+
+int32_t ImplKyControl::GetChildKnobCellArray(tRemoteHandleSpec&)
+{
+    return 0;
+}
+
+// ---- Base slots ----
+
+ImplKyObject* ImplKyControl::GetParentProcessor()
+{
+    return GetProcessorImplementation();
+}
+
+ImplKyObject* ImplKyControl::GetParentSurface()
+{
+    return GetSurfaceImplementation();
+}
+
+void ImplKyControl::ResolveNodeId()
+{
+    ResolveNode();
+}
+
+void ImplKyControl::ResolveNode()
+{
+    ImplKyObject* parent = GetProcessorImplementation();
+    if (parent == nullptr)
+        parent = GetSurfaceImplementation();
+    if (parent == nullptr)
+        return;
+    DOF_KyAppNode* node = parent->GetNode();
+    const uint32_t nodeId = parent->GetNodeId();
+    if (node != nullptr || nodeId != 0)
+        SetNode(node, nodeId);
+}
+
+void ImplKyControl::OnNodeChanged(DOF_KyAppNode* node, uint32_t nodeId)
+{
+    ImplKyObject::OnNodeChanged(node, nodeId);
+    // Only arrays have members; a plain control takes no lock here (the
+    // handle table's check may resolve a node under the table's lock).
+    if (!m_isControlArray)
+        return;
+    ForEachMember([node, nodeId](KyControlMember& member) { member.control->SetNode(node, nodeId); });
+}
+
+KyLock* ImplKyControl::GetObjectLock()
+{
+    if (ImplKyProcessor* processor = GetProcessorImplementation())
+        return processor->GetContainerLock();
+    if (ImplKySurface* surface = GetSurfaceImplementation())
+        return surface->GetContainerLock();
+    return nullptr;
+}
+
+// ---- Queries ----
+
+int32_t ImplKyControl::GetBasicControlInfo(BasicControlInfoW_WN& info)
+{
+    int32_t type = kNoControlType;
+    if (m_clientControl != nullptr)
+        m_clientControl->GetControlType(type);
+    info.controlType = type;
+    {
+        KyOptionalLock hold(GetObjectLock());
+        info.containedControlCount = static_cast<int32_t>(m_members.size());
+        info.containedPrimitiveCount = static_cast<int32_t>(m_primitives.size());
+        info.isControlArray = m_isControlArray ? 1 : 0;
+        info.nodeId = static_cast<int32_t>(GetNodeId());
+        const KyObjectHandle handle = GetRemoteHandle();
+        info.objectKeyA = handle.index;
+        info.objectKeyB = handle.serial;
+        info.zero = {0, 0};
+        info.controlId = static_cast<int32_t>(m_controlId);
+        info.memberId = m_memberId;
+        info.textAttribute35.clear();
+        info.textAttribute36.clear();
+        Attributes().GetAttribute(kAttrLayoutName0, info.textAttribute35);
+        Attributes().GetAttribute(kAttrLayoutName1, info.textAttribute36);
+        bool hasPeer = false;
+        int32_t peerId = 0;
+        GetHasPeer(hasPeer, peerId);
+        info.hasPeer = hasPeer ? 1 : 0;
+        info.peerId = peerId;
+        info.isPeer = m_memberId >= kFirstPeerId ? 1 : 0;
+        info.peerIndex = info.isPeer != 0 ? m_peerOfMemberId : 0;
+        info.hasChild = m_hasChild ? 1 : 0;
+    }
+    return kNotAvailable;
+}
+
+int32_t ImplKyControl::GetBaseData(OneKyControlBasicData& data)
+{
+    data.controlId = static_cast<int32_t>(m_controlId);
+    data.memberId = m_memberId;
+    data.controlTypeAttribute = GetSpecificObjectType();
+    data.peerId = m_peerMemberId >= kFirstPeerId ? m_peerMemberId : -1;
+    data.peerIndex = m_memberId >= kFirstPeerId ? m_peerOfMemberId : 0;
+    data.isControlArray = m_isControlArray;
+    data.isPeer = m_memberId >= kFirstPeerId;
+    data.hasPeer = m_peerMemberId >= kFirstPeerId;
+    data.hasChild = m_hasChild;
+    return 0;
+}
+
+int32_t ImplKyControl::GetIsControlArray(int32_t& answer)
+{
+    answer = m_isControlArray ? 1 : 0;
+    return 0;
+}
+
+int32_t ImplKyControl::GetControlType(int32_t& answer)
+{
+    answer = GetSpecificObjectType();
+    return 0;
+}
+
+int32_t ImplKyControl::GetContainedPrimitiveControlCount(int32_t& count)
+{
+    count = static_cast<int32_t>(m_primitives.size());
+    return 0;
+}
+
+int32_t ImplKyControl::GetAllAttributesForAllContainedPrimitiveControlsW(
+    std::vector<AllAttributesForOneObjectW>& objects)
+{
+    const size_t count = m_primitiveTable.size();
+    objects.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const auto found = m_primitiveTable.find(static_cast<uint32_t>(i));
+        if (found == m_primitiveTable.end())
+            continue;
+        objects[i].objectIndex = static_cast<int32_t>(i);
+        objects[i].attributes.clear();
+        found->second.implementation->Attributes().RemoteGetAllAttributesForOneObjectW(objects[i].attributes);
+    }
+    return 0;
+}
+
+int32_t ImplKyControl::GetAttributeForContainedPrimitiveControlW(int32_t id, OneFullAttributeW&)
+{
+    // The lookup is made, but the record is never filled: the answer is
+    // "not found" whatever it finds.
+    (void)m_primitiveTable.find(static_cast<uint32_t>(id));
+    return kNotFound;
+}
+
+int32_t ImplKyControl::GetAssignedMemberControlID(int32_t& memberId)
+{
+    memberId = m_memberId;
+    return 0;
+}
+
+// ---- Kind hooks ----
+
+int32_t ImplKyControl::GetKindState(PrimitiveSpecialSettings& state)
+{
+    state = PrimitiveSpecialSettings{};
+    return 0;
+}
+
+void ImplKyControl::SetKindState(const PrimitiveSpecialSettings&) {}
+
+int32_t ImplKyControl::OnControlEvent(const ControlSendDataW_WN&)
+{
+    return 0;
+}
+
+// ---- Client events ----
+
+void ImplKyControl::RaiseOnSurface(int32_t event, void* data, int32_t dataKind)
+{
+    if (KySurfaceLegacy* surface = GetParentSurfaceObject())
+        surface->DispatchControlEvent(event, CallbackKind(), CallbackId(), CallbackMember(), m_clientControl, data,
+                                      dataKind);
+}
+
+void ImplKyControl::RaiseOnProcessor(int32_t event, void* data, int32_t dataKind)
+{
+    if (KyProcessorLegacy* processor = GetParentProcessorObject())
+        processor->DispatchControlEvent(event, CallbackKind(), CallbackId(), CallbackMember(), m_clientControl, data,
+                                        dataKind);
+}

@@ -1,0 +1,352 @@
+// ImplKyControl: the implementation object behind every control (a fader, a
+// knob, a switch, ...), on both sides: held by a processor it is the source
+// of the values its surfaces mirror; held by a surface it mirrors the
+// processor control it is assigned to. It owns its list of primitives, its
+// parents, its frozen state and answers the queries that remote nodes make
+// through the node call redirector.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "dof_comm/AssignmentRecords.h"
+#include "dof_comm/AttributeRecords.h"
+#include "dof_comm/ControlRecords.h"
+#include "dof_comm/SendRecords.h"
+#include "dof_comm/SharedRecords.h"
+#include "framework/TString.h"
+#include "protocol/model/ImplKyControlOperations.h"
+#include "protocol/model/ImplKyObject.h"
+#include "protocol/model/KyProtocolNumbers.h"
+
+class ImplKyControl;
+class ImplKyPrimitiveControl;
+class ImplKyProcessor;
+class ImplKySurface;
+class KyControlLegacy;
+class KyPrimitiveControlLegacy;
+class KyProcessorLegacy;
+class KySurfaceLegacy;
+
+// One primitive of a control, in order of addition (the primitive itself
+// belongs to its client object).
+struct KyControlPrimitive {
+    KyPrimitiveControlLegacy* client = nullptr;
+    ImplKyPrimitiveControl* implementation = nullptr;
+};
+
+// A primitive as the incoming messages find it, by its id.
+struct KyControlPrimitiveEntry {
+    KyPrimitiveControlLegacy* client = nullptr;
+    ImplKyPrimitiveControl* implementation = nullptr;
+    tString controlTUID;  // the control's TUID when the primitive was added
+    uint32_t id = 0;
+    int32_t assigned = 0;
+};
+
+// One member of a control array: its client control and implementation.
+struct KyControlMember {
+    KyControlLegacy* client = nullptr;
+    ImplKyControl* control = nullptr;
+};
+
+class ImplKyControl : public ImplKyObject, public ImplKyControlOperations {
+public:
+    // Results (tERR).
+    static constexpr int32_t kNotAvailable = 5;
+    static constexpr int32_t kBadIndex = 9;
+    static constexpr int32_t kNotFound = 20;
+    static constexpr int32_t kRefused = 29;
+    static constexpr int32_t kIsArray = 30;
+    static constexpr int32_t kNotArray = 31;
+    static constexpr int32_t kNotDone = 35;
+    static constexpr int32_t kNodeBusy = 43;
+
+    static constexpr int32_t kObjectType = 4;
+    // Member ids from here on mark peer knob cells.
+    static constexpr int32_t kFirstPeerId = 10000;
+    // Callback kinds: an array member, any other control.
+    static constexpr int32_t kKindMember = 2;
+    static constexpr int32_t kKindControl = 1;
+    // Data kinds of the client dispatch.
+    static constexpr int32_t kDataNone = 0;
+    static constexpr int32_t kDataAnswerWord = 4;
+    static constexpr int32_t kDataAttributeChange = 8;
+    static constexpr int32_t kDataArrayEvent = 10;
+    static constexpr int32_t kDataEngage = 14;
+    static constexpr int32_t kDataBackdoor = 15;
+    // Attribute keys the control reads or writes.
+    static constexpr int32_t kAttrTUID = 0;
+    static constexpr int32_t kAttrSimplePersistenceID = 3;
+    static constexpr int32_t kAttrFullPersistenceID = 4;
+    static constexpr int32_t kAttrSimpleUserVisibleName = 5;
+    static constexpr int32_t kAttrFullUserVisibleName = 6;
+    static constexpr int32_t kAttrSurfaceControlVisible = 12;
+    static constexpr int32_t kAttrObjectType = 13;
+    static constexpr int32_t kAttrSpecificType = 14;
+    static constexpr int32_t kAttrObjectIsValid = 16;
+    static constexpr int32_t kAttrLayoutName0 = 35;
+    static constexpr int32_t kAttrLayoutName1 = 36;
+
+    explicit ImplKyControl(KyControlLegacy* clientControl);
+    ~ImplKyControl() override;
+
+    // What a kind's construction sets: the store's specific id and
+    // instance number, the friendly name (the kind's type name), attribute
+    // 14 and the control type, and attribute 16 ("Object Is Valid").
+    void InitializeKind(tCTL type, const tString& typeName);
+
+    // ---- Life cycle and identity ----
+    // The client control goes: the control leaves its peers and lets go of
+    // its primitives; once.
+    void Release();
+    void SetId(uint32_t id);
+    int32_t GetId(uint32_t& id);
+    void SetParentProcessor(KyProcessorLegacy* processor);
+    void SetParentSurface(KySurfaceLegacy* surface);
+    // The parents, while they live (null once a parent is destroyed, though
+    // the control stays on its side).
+    KyProcessorLegacy* GetParentProcessorObject();
+    KySurfaceLegacy* GetParentSurfaceObject();
+    ImplKyProcessor* GetProcessorImplementation();
+    ImplKySurface* GetSurfaceImplementation();
+    // The control's side: the parent it was given, alive or not.
+    bool IsProcessorSide() const { return m_parentProcessor != nullptr; }
+    bool IsSurfaceSide() const { return m_parentSurface != nullptr; }
+    KyControlLegacy* GetClientControl() const { return m_clientControl; }
+    // Slot 9: the containing array, the parent knob cell, else the parent
+    // processor or surface implementation.
+    ImplKyObject* GetOwningObject();
+
+    // ---- Primitives ----
+    int32_t AddPrimitiveControl(KyPrimitiveControlLegacy* primitive);
+    int32_t GetPrimitive(uint32_t id, KyPrimitiveControlLegacy*& primitive);
+    int32_t GetContainedPrimitives(std::vector<KyPrimitiveControlLegacy*>& primitives);
+    void LeaveSurfaceBatches();
+    void DisableStateChangeCallbacks(bool off);
+    // A primitive that goes before its control leaves it (list and table).
+    void ForgetPrimitive(const ImplKyPrimitiveControl* primitive);
+    // The entry of the primitive with that id; null when none.
+    KyControlPrimitiveEntry* FindPrimitiveEntry(uint32_t id);
+    // The primitives in order of addition.
+    const std::vector<KyControlPrimitive>& Primitives() const { return m_primitives; }
+
+    // ---- Names ----
+    int32_t SetPersistenceID(const tString& name);
+    int32_t SetUserVisibleName(const tString& name);
+    void SetPersistenceIDPrefix(const tString& prefix);
+    void SetUserVisibleNamePrefix(const tString& prefix);
+    bool FindByPersistencePath(const std::vector<tString>& components, size_t position);
+
+    // ---- Freezing, thawing and refreshing ----
+    // Processor side: asks every assigned surface control to freeze and
+    // waits until each answered ready, or gave up (bounded); then frozen.
+    int32_t FreezeWithStatusCheck();
+    int32_t Refresh();
+    int32_t Thaw();
+    int32_t FreezeForPeers(bool tellPeers);
+    void QuickFreeze(bool tellClient);
+    void QuickThaw(bool tellClient);
+    bool IsFrozen() const { return m_frozen; }
+
+    // ---- Assignment (the later assignment work builds these) ----
+    int32_t AssignTo(const tRemoteHandleSpec& processorControl);
+    int32_t GetFullAssignData(DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& data);
+    int32_t FullAssignTo(const tRemoteHandleSpec& surfaceControl);
+    int32_t AssignAttributesTo(const tRemoteHandleSpec& remoteControl);
+    int32_t ApplyFullAssignment(const tRemoteHandleSpec& processorControl,
+                                const DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& data);
+    int32_t UnassignThisRemoteSurfaceControl();
+    void DetachFromAssignedPeers(bool tellPeers);
+    void DropAssignmentsToNode(int32_t nodeId, bool tellPeers);
+    void SetSuppressDetach(bool suppress);
+    void DetachUnlessSuppressed(bool tellPeers);
+
+    // ---- Array shape (flags; the member machinery is built later) ----
+    bool IsControlArray() const { return m_isControlArray; }
+    void SetIsControlArray(bool isArray) { m_isControlArray = isArray; }
+    bool IsArrayMember() const { return m_isArrayMember; }
+    int32_t GetMemberId() const { return m_memberId; }
+    bool HasPeerKnobCell() const { return m_peerMemberId >= kFirstPeerId; }
+    bool IsPeerKnobCell() const { return m_memberId >= kFirstPeerId; }
+    bool HasChild() const { return m_hasChild; }
+    void GetMembers(std::vector<KyControlMember>& members);
+
+    // Raises event on the parent surface's (else processor's) control
+    // callback with this control's coordinates.
+    void RaiseOnSurface(int32_t event, void* data, int32_t dataKind);
+    void RaiseOnProcessor(int32_t event, void* data, int32_t dataKind);
+
+    // ---- Virtual slots (the base's, then the control's) ----
+    // Slots 1 to 15.
+    ImplKyObject* GetParentProcessor() override;
+    ImplKyObject* GetParentSurface() override;
+    void ResolveNodeId() override;
+    void ResolveNode() override;
+    void OnNodeChanged(DOF_KyAppNode* node, uint32_t nodeId) override;
+    KyLock* GetObjectLock() override;
+
+    // Slots 16 to 55: the node methods that name a control.
+    int32_t GetBasicControlInfo(DOF_RAZEV_Types::BasicControlInfoW_WN& info) override;
+    int32_t GetContainedControlCount(int32_t& count) override;
+    int32_t GetOneContainedControlByIndex(int32_t index, tRemoteHandleSpec& control) override;
+    int32_t GetAllContainedControls(std::vector<DOF_RAZEV_Types::OneKyControlEntryW_WN>& controls) override;
+    int32_t GetAllContainedControlsWithAttribs(
+        std::vector<DOF_RAZEV_Types::tOneKyControlEntryWithAttibutes>& controls) override;
+    int32_t GetInfoForAllContainedControls(std::vector<DOF_RAZEV_Types::tOneKyControlInfoEntry>& controls) override;
+    int32_t GetContainedPrimitiveControlCount(int32_t& count) override;
+    int32_t GetAllAttributesForAllContainedPrimitiveControlsW(
+        std::vector<DOF_RAZEV_Types::AllAttributesForOneObjectW>& objects) override;
+    int32_t GetAttributeForContainedPrimitiveControlW(int32_t id,
+                                                      DOF_RAZEV_Types::OneFullAttributeW& attribute) override;
+    int32_t AssignToPeerControl(const tRemoteHandleSpec& peer, int32_t flag) override;
+    int32_t AssignToPeerControlArray(const tRemoteHandleSpec& peer,
+                                     const std::vector<DOF_RAZEV_Types::tOneKyControlEntryLight>& controls) override;
+    int32_t AnswerAssignToPeerControl2(const tRemoteHandleSpec& requester,
+                                       const DOF_RAZEV_Types::OneKyControlEntryW_WN& control,
+                                       DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& data) override;
+    int32_t GetIsControlArray(int32_t& answer) override;
+    int32_t GetControlType(int32_t& answer) override;
+    int32_t Unassign(const tRemoteHandleSpec& requester, bool notify) override;
+    int32_t UnassignByFullPersistenceIDW(const tString& name, bool notify) override;
+    int32_t UnassignThisRemoteSurfaceControl(const tRemoteHandleSpec& surfaceControl) override;
+    int32_t GetAssignedMemberControlID(int32_t& memberId) override;
+    int32_t GetHasPeer(bool& hasPeer, int32_t& peerId) override;
+    int32_t GetIsPeer(bool& isPeer, int32_t& servedId) override;
+    int32_t GetPeerKnobCell(tRemoteHandleSpec& peer, int32_t& answer) override;
+    int32_t GetHasChild(bool& hasChild) override;
+    int32_t GetChildKnobCellArray(tRemoteHandleSpec& child) override;
+    int32_t DoFullAssignToAllPrimitivesW(const tRemoteHandleSpec& requester, int32_t flag,
+                                         std::vector<DOF_RAZEV_Types::OneControlAssignmentDataW>& assignments,
+                                         std::vector<DOF_RAZEV_Types::OneControlAssignmentReplyW>& replies,
+                                         int32_t controlType, const tString& requesterPersistenceId,
+                                         std::vector<DOF_RAZEV_Types::AllAttributesForOneObjectW>& objects,
+                                         std::vector<DOF_RAZEV_Types::OneFullAttributeW>& attributes,
+                                         tString& ownPersistenceId) override;
+    int32_t ApplyFullAssignment(const tRemoteHandleSpec& requester, int32_t flag,
+                                std::vector<DOF_RAZEV_Types::OneControlAssignmentReplyW>& replies, int32_t controlType,
+                                const tString& requesterPersistenceId, const std::vector<uint8_t>& attributeBlob,
+                                const std::vector<DOF_RAZEV_Types::tOnePrimitveAssignmentData>& primitives,
+                                tString& ownPersistenceId) override;
+    int32_t GetBaseData(DOF_RAZEV_Types::OneKyControlBasicData& data) override;
+    int32_t EngageChild(int32_t memberId) override;
+    int32_t DisengageChild(int32_t memberId) override;
+    int32_t AssignSurfControlArrayToThisProcControlArrayOneShot(
+        const DOF_RAZEV_Types::tControlArrayAssignSurfRequestData& request,
+        DOF_RAZEV_Types::tControlArrayAssignProcReplyData& reply) override;
+    int32_t AssignProcControlArrayToThisSurfControlArrayOneShot(
+        const DOF_RAZEV_Types::tControlArrayAssignProcData_WN& request,
+        DOF_RAZEV_Types::tControlArrayAssignSurfReply& reply) override;
+    // Slot 51: the surface side of FreezeWithStatusCheck.
+    int32_t FreezeControl(int32_t& ready) override;
+    int32_t ThawControlRoundTrip(int32_t& answer) override;
+    void ThawControlOneWay() override;
+
+    // Slots 56 to 58: the kind's state and control events; kinds override.
+    virtual int32_t GetKindState(DOF_RAZEV_Types::PrimitiveSpecialSettings& state);
+    virtual void SetKindState(const DOF_RAZEV_Types::PrimitiveSpecialSettings& state);
+    virtual int32_t OnControlEvent(const DOF_RAZEV_Types::ControlSendDataW_WN& message);
+
+    // ---- Messages ----
+    // Senders: to every assigned peer through the owning node.
+    void SendMessage(DOF_RAZEV_Types::ControlSendDataW_WN& message, bool direct);
+    void SendControlEvent(int32_t event, int32_t value, int32_t value2);
+    void SendGraphDrawCurve(int32_t primitiveId, const std::vector<DOF_RAZEV_Types::OnePoint>& points);
+    void SendKnobSpecialSettings(int32_t primitiveId, int32_t mode, int32_t rotations);
+    void SendWheelEvent(int32_t primitiveId, int32_t ticks, float amount);
+    void SendTrackballEvent(int32_t primitiveId, int32_t x, int32_t y, float amount);
+    void SendOneWayBackdoorCommand(int32_t command, const DOF_RAZEV_Types::BackdoorSendData& data);
+    int32_t SendTwoWayBackdoorCommand(int32_t command, const DOF_RAZEV_Types::BackdoorSendData& data,
+                                      DOF_RAZEV_Types::BackdoorReplyData& reply);
+    int32_t RefreshOnePrimitiveOnPeers(int32_t primitiveId, DOF_RAZEV_Types::OneControlAssignmentDataW& data,
+                                       DOF_RAZEV_Types::OneControlAssignmentReplyW& reply);
+    // Slot 2: relays a notified attribute change to the peers.
+    int32_t OnAttributeChanged(const AttributeChangeData& change) override;
+    // Receivers: slot 38 and the operations it dispatches to.
+    void Send(const DOF_RAZEV_Types::ControlSendDataW_WN& message) override;
+    void OnControlEventMessage(const DOF_RAZEV_Types::ControlSendDataW_WN& message);
+    void OnControlAttributeMessage(const DOF_RAZEV_Types::ControlSendDataW_WN& message);
+    void OnParentAttributeMessage(const DOF_RAZEV_Types::ControlSendDataW_WN& message);
+    // Slots 34, 35, 37, 39, 40, 41, 54, 55.
+    int32_t TwoWayControlBackdoorCommand(int32_t command, const DOF_RAZEV_Types::BackdoorSendData& data,
+                                         DOF_RAZEV_Types::BackdoorReplyData& reply) override;
+    void OneWayControlBackdoorCommand(int32_t command, const DOF_RAZEV_Types::BackdoorSendData& data) override;
+    int32_t RefreshOnePrimitiveW(int32_t primitiveId, DOF_RAZEV_Types::OneControlAssignmentDataW& data,
+                                 DOF_RAZEV_Types::OneControlAssignmentReplyW& reply) override;
+    void GraphDrawCurve(int32_t primitiveId, const std::vector<DOF_RAZEV_Types::OnePoint>& points) override;
+    void SetPrimitiveKnobSpecialSettings(int32_t primitiveId, int32_t mode, int32_t rotations) override;
+    void SendInitialCurveAndPointStates() override;
+    void SyncControl() override;
+    void SyncPrimitiveControl(int32_t primitiveId) override;
+    void OnWheelEvent(int32_t primitiveId, int32_t ticks, float amount) override;
+    void OnTrackballEvent(int32_t primitiveId, int32_t x, int32_t y, float amount) override;
+    // The primitive that a received message names by its id (w2 or the
+    // slot's argument); null when there is none, when it is not assigned and
+    // the control accepts no primitive operations (unless always), or once
+    // the control is released (its primitives may be gone).
+    ImplKyPrimitiveControl* PrimitiveForMessage(int32_t primitiveId, bool always);
+
+protected:
+    // The callback coordinates of this control: kind, id and member.
+    int32_t CallbackKind() const { return m_isArrayMember ? kKindMember : kKindControl; }
+    int32_t CallbackId() const { return static_cast<int32_t>(m_isArrayMember ? m_arrayControlId : m_controlId); }
+    int32_t CallbackMember() const { return m_isArrayMember ? m_memberId : 0; }
+
+private:
+    // A simple name, its full form (the prefix, "/" and the simple name) and
+    // how a member receives the new full name as its prefix.
+    struct NameFamily {
+        int32_t simpleKey;
+        int32_t fullKey;
+        tString ImplKyControl::*prefix;
+        void (ImplKyControl::*passOn)(const tString&);
+    };
+    static const NameFamily kPersistenceNames;
+    static const NameFamily kUserVisibleNames;
+    // Stores the full name from the prefix and the simple name, and passes
+    // it on to the members.
+    void StoreFullName(const NameFamily& family);
+    // Runs visit on every member's implementation under the object lock.
+    void ForEachMember(const std::function<void(KyControlMember&)>& visit);
+    void RaiseFrozenOnSurface(const char* where);
+    void RaiseThawedOnSurface();
+
+    KyControlLegacy* m_clientControl;
+    uint32_t m_peerSubstituteSwitch = 6;
+    uint32_t m_nextMemberId = 0;
+    uint32_t m_nextPeerId = kFirstPeerId;
+    int32_t m_memberId = -1;
+    int32_t m_peerMemberId = 0;
+    int32_t m_peerOfMemberId = -1;
+    bool m_hasChild = false;
+    // Plain fields, written under no lock (as every flag of a control).
+    bool m_frozen = false;
+    ImplKyControl* m_containingArray = nullptr;
+    ImplKyControl* m_parentKnobCell = nullptr;
+    std::vector<KyControlPrimitive> m_primitives;
+    // Guarded by the object lock.
+    std::vector<std::unique_ptr<KyControlMember>> m_members;
+    std::map<uint32_t, KyControlPrimitiveEntry> m_primitiveTable;
+    ImplKyProcessor* m_processorImpl = nullptr;
+    ImplKySurface* m_surfaceImpl = nullptr;
+    // The parents' handles: a parent whose handle no longer names it in the
+    // handle table is gone.
+    KyObjectHandle m_processorHandle;
+    KyObjectHandle m_surfaceHandle;
+    KySurfaceLegacy* m_parentSurface = nullptr;
+    KyProcessorLegacy* m_parentProcessor = nullptr;
+    tString m_persistenceIdPrefix;
+    tString m_userVisibleNamePrefix;
+    uint32_t m_controlId = 0;
+    uint32_t m_arrayControlId = 0;
+    uint32_t m_tuidNumber = 0;
+    int32_t m_engageCount = 0;
+    bool m_isControlArray = false;
+    bool m_isArrayMember = false;
+    bool m_acceptsPrimitiveOperations = true;
+    bool m_released = false;
+    bool m_suppressDetach = false;
+};

@@ -1,0 +1,466 @@
+// The state transfer of a primitive: the snapshot that the processor side
+// sends and the surface side applies, the full-state load, the marshalled
+// form, and shared (and permanent shared) tables.
+#include <algorithm>
+#include <limits>
+
+#include "platform/KyLock.h"
+#include "platform/QLSLog.h"
+#include "protocol/api/KyPrimitiveTableLegacy.h"
+#include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/api/KyTableManager.h"
+#include "protocol/api/KyTableManagerLegacy.h"
+#include "protocol/model/ImplKyControl.h"
+#include "protocol/model/ImplKyPrimitiveControl.h"
+#include "protocol/model/KyOptionalLock.h"
+#include "protocol/model/KyPrimitiveSnapshot.h"
+#include "protocol/nodes/CIFFHelper.h"
+
+namespace {
+
+using DOF_RAZEV_Types::OneControlAssignmentDataW;
+using DOF_RAZEV_Types::OneControlAssignmentReplyW;
+
+// The processor-side batch sender of this process; batching is off, so
+// there is none and its id is 0.
+constexpr int32_t kNoBatchSender = 0;
+
+bool TableReady(const KyPrimitiveTableRecord& table)
+{
+    return (table.Flags() & KyPrimitiveTableRecord::kInitialized) != 0;
+}
+
+}  // namespace
+
+// ---- Indexes from peers ----
+
+int32_t ImplKyPrimitiveControl::IndexFromPeer(int32_t index, bool virtualForAlgorithmic)
+{
+    // A table that is not initialised has no entry to point at.
+    return TableReady(*m_table) ? ClampIndex(index, virtualForAlgorithmic) : 0;
+}
+
+// ---- Shared tables ----
+
+int32_t ImplKyPrimitiveControl::UseOwnTable()
+{
+    if (m_ownTable == nullptr)
+        m_ownTable = std::make_unique<KyPrimitiveTableRecord>();
+    m_table = m_ownTable.get();
+    SetFlag(kSharedTable, false);
+    m_sharedTable = nullptr;
+    return kOK;
+}
+
+bool ImplKyPrimitiveControl::HasPermanentSharedTable() const
+{
+    return m_sharedTable != nullptr && HasFlag(kPermanentSharedTable);
+}
+
+int32_t ImplKyPrimitiveControl::AttachSharedTable(KyPrimitiveTableLegacy* table)
+{
+    if (table == nullptr)
+        return kNoTable;
+    int32_t type = 0;
+    table->Record().GetValueType(type);
+    if (type > kTYP_Text)
+        return kAlgorithmicShared;
+    KyPrimitiveTableRecord& record = table->Record();
+    KyOptionalLock hold(OwnerLock());
+    // The new table's use is taken before an earlier one is given back, so
+    // that attaching the same table again keeps it alive.
+    record.AddRef();
+    KyPrimitiveTableLegacy* previous = m_sharedTable;
+    m_sharedTable = table;
+    m_table = &record;
+    SetFlag(kSharedTable, true);
+    m_ownTable.reset();
+    if (previous != nullptr)
+        previous->Record().Release();
+    return kOK;
+}
+
+int32_t ImplKyPrimitiveControl::SetAlternateTable(KyPrimitiveTableLegacy* table)
+{
+    const int32_t result = AttachSharedTable(table);
+    if (result == kOK && OwnerHasProcessor())
+        Refresh();
+    return result;
+}
+
+int32_t ImplKyPrimitiveControl::DetachFromAlternateTable()
+{
+    KyOptionalLock hold(OwnerLock());
+    KyPrimitiveTableLegacy* shared = m_sharedTable;
+    UseOwnTable();
+    // The own table is in use before the last use of the shared one may
+    // destroy it.
+    if (shared != nullptr)
+        shared->Record().Release();
+    return kOK;
+}
+
+// ---- Snapshots ----
+
+int32_t ImplKyPrimitiveControl::Refresh()
+{
+    if (m_owner == nullptr)
+        return kOK;
+    if (!TableReady(*m_table))
+        return kNotInitialized;
+    SetFlag(kResetPending, true);
+
+    OneControlAssignmentDataW snapshot;
+    m_attributes->GetFullPersistenceID(snapshot.text1);
+    snapshot.primitiveId = m_id;
+    snapshot.active = 1;
+    {
+        KyOptionalLock hold(OwnerLock());
+        snapshot.currentIndex = m_currentIndex;
+        if (m_sharedTable != nullptr) {
+            m_table->GetTableTUID(snapshot.sharedTableId);
+        } else {
+            uint16_t size = 0;
+            m_table->GetValueType(snapshot.valueType);
+            m_table->GetValueTableSize(size);
+            snapshot.tableSize = size;
+            if (IsAlgorithmic()) {
+                uint16_t virtualSize = 0;
+                m_table->GetVirtualValueTableSize(virtualSize);
+                snapshot.virtualTableSize = virtualSize;
+            }
+            snapshot.calculatedByTable = m_table->IsValueIsCalculatedByTable() ? 1 : 0;
+            snapshot.algorithmId = m_table->GetAlgorithmId();
+            KyDescribeTableRows(*m_table, snapshot.entries);
+        }
+    }
+    GetExtraState(snapshot.specialSettings);
+    DOF_RAZEV_Types::PrimitiveSpecialSettings& settings = snapshot.specialSettings;
+    if (HasFlag(kProcessorBatching)) {
+        uint32_t controlId = 0;
+        m_owner->GetId(controlId);
+        settings.s[KyPrimitiveState::kBatchControlWord] = static_cast<int32_t>(controlId);
+        settings.s[KyPrimitiveState::kBatchSourceWord] = kNoBatchSender;
+        settings.f[KyPrimitiveState::kBatchFloat] = KyPrimitiveState::kBatchingOn;
+    } else {
+        settings.f[KyPrimitiveState::kBatchFloat] = 0.0F;
+    }
+    OneControlAssignmentReplyW reply;
+    return m_owner->RefreshOnePrimitiveOnPeers(m_id, snapshot, reply);
+}
+
+int32_t ImplKyPrimitiveControl::ApplyAssignment(const OneControlAssignmentDataW& snapshot,
+                                                OneControlAssignmentReplyW& reply)
+{
+    SetFlag(kResetPending, true);
+    return ApplySnapshot(snapshot, reply, false);
+}
+
+int32_t ImplKyPrimitiveControl::ApplyAssignmentAndNotify(const OneControlAssignmentDataW& snapshot,
+                                                         OneControlAssignmentReplyW& reply)
+{
+    const bool resetPending = HasFlag(kResetPending);
+    const int32_t result = ApplySnapshot(snapshot, reply, true);
+    SetFlag(kResetPending, resetPending);
+    return result;
+}
+
+int32_t ImplKyPrimitiveControl::ApplySnapshot(const OneControlAssignmentDataW& snapshot,
+                                              OneControlAssignmentReplyW& reply, bool notify)
+{
+    reply.primitiveId = m_id;
+    reply.status = kNotAssigned;
+    if (snapshot.sharedTableId.empty()) {
+        if (const int32_t malformed = KyCheckSnapshotTable(snapshot)) {
+            QLS::Log(QLS::kTags<QLS::kError>,
+                     "ImplKyPrimitiveControl::ApplyAssignment refused: id: %d, type: %d, size: %d, virtual size: %d",
+                     int32_t(m_id), snapshot.valueType, snapshot.tableSize, snapshot.virtualTableSize);
+            reply.status = malformed;
+            return malformed;
+        }
+        if (!HasPermanentSharedTable()) {
+            if (const int32_t result = LoadSnapshotTable(snapshot)) {
+                reply.status = result;
+                return result;
+            }
+        }
+    } else if (!HasPermanentSharedTable()) {
+        ReleaseSharedTable();
+        Reset();
+        KyPrimitiveTableLegacy* table = nullptr;
+        const int32_t lookup =
+            KyTableManagerLegacy::GetInstance().Registry().GetTableByTUID(snapshot.sharedTableId, table);
+        if (lookup == kREG_NotFound || (lookup == kOK && table == nullptr)) {
+            QLS::Log(QLS::kTags<QLS::kWarning>, "ImplKyPrimitiveControl::ApplyAssignment: no shared table %ls",
+                     snapshot.sharedTableId);
+            reply.status = kSharedTableMissing;
+            return kOK;
+        }
+        if (lookup != kOK) {
+            reply.status = lookup;
+            return lookup;
+        }
+        if (const int32_t attached = SetAlternateTable(table)) {
+            reply.status = attached;
+            return attached;
+        }
+    }
+    const DOF_RAZEV_Types::PrimitiveSpecialSettings& settings = snapshot.specialSettings;
+    const bool joinBatch = settings.f[KyPrimitiveState::kBatchFloat] > KyPrimitiveState::kBatchThreshold;
+    if (joinBatch && !snapshot.sharedTableId.empty())
+        JoinSurfaceBatch(static_cast<uint32_t>(settings.s[KyPrimitiveState::kBatchSourceWord]),
+                         static_cast<uint32_t>(settings.s[KyPrimitiveState::kBatchControlWord]), snapshot.primitiveId);
+    SetExtraState(settings);
+    int32_t index = 0;
+    {
+        KyOptionalLock hold(OwnerLock());
+        index = IndexFromPeer(snapshot.currentIndex, true);
+        m_currentIndex = index;
+    }
+    OnSurfaceIndexSet(index, 0);
+    m_attributes->GetFullPersistenceID(reply.persistenceId);
+    if (notify) {
+        if (KySurfaceLegacy* surface = m_owner != nullptr ? m_owner->GetParentSurfaceObject() : nullptr) {
+            KyLogCallDepthGuard depth;
+            surface->AssignmentCompleted(m_parentId, m_parentIndex, m_id, m_interface);
+        }
+    }
+    reply.status = kOK;
+    if (joinBatch && snapshot.sharedTableId.empty())
+        JoinSurfaceBatch(static_cast<uint32_t>(settings.s[KyPrimitiveState::kBatchSourceWord]),
+                         static_cast<uint32_t>(settings.s[KyPrimitiveState::kBatchControlWord]), snapshot.primitiveId);
+    return kOK;
+}
+
+int32_t ImplKyPrimitiveControl::LoadSnapshotTable(const OneControlAssignmentDataW& snapshot)
+{
+    ReleaseSharedTable();
+    UseOwnTable();
+    Reset();
+    ClearOwnTable();
+    if (const int32_t result = Initialize(snapshot.valueType, KySnapshotInitSize(snapshot)))
+        return result;
+    KyOptionalLock hold(OwnerLock());
+    m_table->SetValueIsCalculatedByTable(snapshot.calculatedByTable != 0);
+    m_table->SetAlgorithmId(static_cast<uint8_t>(snapshot.algorithmId));
+    KyLoadTableRows(*m_table, snapshot.valueType, snapshot.entries, static_cast<size_t>(snapshot.tableSize));
+    return kOK;
+}
+
+void ImplKyPrimitiveControl::ClearOwnTable()
+{
+    // Kinds whose Reset keeps their table (an LED, a wheel) still take the
+    // table that a snapshot or a full state brings.
+    KyOptionalLock hold(OwnerLock());
+    if (m_sharedTable == nullptr && TableReady(*m_table))
+        m_table->Reset();
+}
+
+int32_t ImplKyPrimitiveControl::LoadFullState(uint16_t size, int32_t type,
+                                              const std::vector<DOF_RAZEV_Types::OneValueTableEntryW>& entries,
+                                              int32_t index)
+{
+    if (m_sharedTable != nullptr) {
+        KyOptionalLock hold(OwnerLock());
+        m_currentIndex = IndexFromPeer(index, false);
+        return kFullStateShared;
+    }
+    if (!KyIsValidValueType(type))
+        return KyPrimitiveState::kMalformed;
+    Reset();
+    SetFlag(kResetPending, true);
+    ClearOwnTable();
+    if (const int32_t result = Initialize(type, size))
+        return result;
+    int32_t current = 0;
+    {
+        KyOptionalLock hold(OwnerLock());
+        KyLoadTableRows(*m_table, type, entries, size);
+        current = IndexFromPeer(index, true);
+        m_currentIndex = current;
+    }
+    OnSurfaceIndexSet(current, 0);
+    return kOK;
+}
+
+// ---- The surface-side batch receiver ----
+
+void ImplKyPrimitiveControl::JoinSurfaceBatch(uint32_t source, uint32_t control, int32_t peerId)
+{
+    // Surface-side batching is off: no batch receiver exists to register
+    // with, so the primitive keeps the sender's numbers and takes every
+    // value as a direct send.
+    m_batchSource = source;
+    m_batchControl = control;
+    m_peerId = static_cast<uint8_t>(peerId);
+}
+
+// ---- The marshalled form ----
+
+int32_t ImplKyPrimitiveControl::MarshalState(std::vector<uint8_t>& bytes)
+{
+    CIFFHelper::CStreamCalcSize sizing;
+    {
+        CIFFHelper helper(sizing);
+        WriteState(helper);
+    }
+    bytes.clear();
+    bytes.resize(static_cast<size_t>(sizing.HighWaterMark()) + KyPrimitiveState::kSlack);
+    CIFFHelper::CStreamMem stream(bytes.data(), static_cast<int32_t>(bytes.size()));
+    CIFFHelper helper(stream);
+    WriteState(helper);
+    return kOK;
+}
+
+void ImplKyPrimitiveControl::WriteState(CIFFHelper& helper)
+{
+    KyPrimitiveStateHeader header;
+    m_attributes->GetFullPersistenceID(header.persistenceId);
+    header.id = m_id;
+    if (m_owner != nullptr) {
+        uint32_t controlId = 0;
+        m_owner->GetId(controlId);
+        header.ownerControlId = static_cast<int32_t>(controlId);
+    }
+    header.batchSenderId = kNoBatchSender;
+    header.processorBatching = HasFlag(kProcessorBatching) ? 1 : 0;
+    header.currentIndex = m_currentIndex;
+    header.sharedTable = m_sharedTable != nullptr ? 1 : 0;
+    KyWritePrimitiveStateHeader(helper, header);
+    if (m_sharedTable != nullptr) {
+        tString tuid;
+        m_sharedTable->GetTableTUID(tuid);
+        helper.WriteWString(tuid);
+    } else {
+        m_table->WriteTable(helper);
+    }
+    m_attributes->Marshal(helper, false);
+    KyPrimitiveExtraState extra;
+    GetExtraState(extra);
+    KyWriteExtraState(helper, extra);
+    if (SpecificType(*m_attributes) == KyPrimitiveState::kGraphType)
+        WriteKindData(helper);
+    helper.WriteInt(KyPrimitiveState::kEndMarker);
+    helper.EndChunk();
+}
+
+int32_t ImplKyPrimitiveControl::SpecificType(const KyAttributes& store)
+{
+    int32_t type = 0;
+    store.GetAttribute(kAttrSpecificType, type);
+    return type;
+}
+
+int32_t ImplKyPrimitiveControl::UnmarshalState(const std::vector<uint8_t>& bytes)
+{
+    // The whole form is read and checked once without touching the
+    // primitive; only a form that reads cleanly is applied.
+    if (bytes.size() > size_t{std::numeric_limits<int32_t>::max()} || !ReadState(bytes, false)) {
+        QLS::Log(QLS::kTags<QLS::kError>, "ImplKyPrimitiveControl::UnmarshalState refused %d bytes (id: %d)",
+                 static_cast<int32_t>(std::min<size_t>(bytes.size(), std::numeric_limits<int32_t>::max())),
+                 int32_t(m_id));
+        return KyPrimitiveState::kMalformed;
+    }
+    ReadState(bytes, true);
+    return kOK;
+}
+
+bool ImplKyPrimitiveControl::ReadState(const std::vector<uint8_t>& bytes, bool apply)
+{
+    // CStreamMem takes a writable buffer; a reading helper never writes.
+    std::vector<uint8_t>& readable = const_cast<std::vector<uint8_t>&>(bytes);
+    CIFFHelper::CStreamMem stream(readable.data(), static_cast<int32_t>(readable.size()));
+    CIFFHelper helper(stream);
+    const bool keepShared = HasPermanentSharedTable();
+    if (apply) {
+        if (!keepShared) {
+            ReleaseSharedTable();
+            UseOwnTable();
+        }
+        Reset();
+    }
+    KyPrimitiveStateHeader header;
+    int32_t listEnd = 0;
+    if (!KyReadPrimitiveStateHeader(helper, static_cast<int32_t>(bytes.size()), header, listEnd))
+        return false;
+    if (apply && header.processorBatching != 0)
+        JoinSurfaceBatch(static_cast<uint32_t>(header.batchSenderId), static_cast<uint32_t>(header.ownerControlId),
+                         header.id);
+
+    if (header.sharedTable != 0) {
+        const tString tuid = helper.ReadWString();
+        if (helper.Failed())
+            return false;
+        if (apply && !keepShared) {
+            KyPrimitiveTableLegacy* table = nullptr;
+            if (KyTableManagerLegacy::GetInstance().Registry().GetTableByTUID(tuid, table) == kOK && table != nullptr)
+                SetAlternateTable(table);
+            else
+                QLS::Log(QLS::kTags<QLS::kWarning>, "ImplKyPrimitiveControl::UnmarshalState: no shared table %ls",
+                         tuid);
+        }
+    } else {
+        // A permanent shared table stays in use; the form's own table is
+        // read past.
+        const bool own = apply && !keepShared;
+        KyPrimitiveTableRecord scratch;
+        KyOptionalLock hold(own ? OwnerLock() : nullptr);
+        if (!(own ? m_table : &scratch)->ReadTable(helper))
+            return false;
+        if (own)
+            SetFlag(kSharedTable, false);
+    }
+
+    // Checking reads the attributes into a copy of this store, so that
+    // attribute 14 (which says whether a graph's drawing follows) ends as
+    // it will when the form is applied.
+    KyAttributes copy(kATRF_NoAttributes);
+    if (!apply) {
+        std::vector<uint8_t> own;
+        m_attributes->MarshalToOctetStream(own, false);
+        copy.UnmarshalFromOctetStream(own);
+    }
+    KyAttributes& attributes = apply ? *m_attributes : copy;
+    if (!attributes.Unmarshal(helper))
+        return false;
+    KyPrimitiveExtraState extra;
+    if (!KyReadExtraState(helper, extra))
+        return false;
+    if (apply)
+        SetExtraState(extra);
+    int32_t index = 0;
+    if (apply) {
+        KyOptionalLock hold(OwnerLock());
+        index = IndexFromPeer(header.currentIndex, true);
+        m_currentIndex = index;
+    }
+    if (SpecificType(attributes) == KyPrimitiveState::kGraphType && !ReadKindData(helper, apply))
+        return false;
+    if (apply)
+        OnSurfaceIndexSet(index, 0);
+    helper.ReadInt();
+    return !helper.Failed() && helper.Tell() <= listEnd;
+}
+
+void ImplKyPrimitiveControl::WriteKindData(CIFFHelper&) {}
+
+bool ImplKyPrimitiveControl::ReadKindData(CIFFHelper&, bool)
+{
+    return true;
+}
+
+// ---- Descriptions for peers ----
+
+int32_t ImplKyPrimitiveControl::DescribeForPeer(DOF_RAZEV_Types::tOnePrimitveAssignmentData& record)
+{
+    record.primitiveId = m_id;
+    record.tableFlag = TableReady(*m_table) ? 1 : 0;
+    record.primitiveFlag = m_sharedTable != nullptr ? 1 : 0;
+    return MarshalState(record.primitiveImage);
+}
+
+int32_t ImplKyPrimitiveControl::DescribeAttributesForPeer(DOF_RAZEV_Types::AllAttributesForOneObjectW& record)
+{
+    record.objectIndex = m_id;
+    return m_attributes->RemoteGetAllAttributesForOneObjectW(record.attributes);
+}

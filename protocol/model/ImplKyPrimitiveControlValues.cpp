@@ -1,0 +1,543 @@
+// The value traffic of a primitive: the surface side's requests, the
+// processor side's answers (confirmation, algorithmic values) and setters,
+// the sends to the peers and what the surface side does with them.
+#include <algorithm>
+
+#include "platform/QLSLog.h"
+#include "protocol/api/KyPrimitiveControlLegacy.h"
+#include "protocol/api/KyProcessorLegacy.h"
+#include "protocol/api/RazevManagerLegacy.h"
+#include "protocol/model/ImplKyControl.h"
+#include "protocol/model/ImplKyPrimitiveControl.h"
+#include "protocol/model/KyOptionalLock.h"
+#include "protocol/nodes/DOF_KyAppNode.h"
+
+namespace {
+
+constexpr uint8_t kCallbacksCategory = 24;
+// The host whose answers to a delta request must be waited for.
+constexpr int32_t kWaitingHostKind = 6;
+constexpr uint32_t kWaitingHostMajor = 10;
+constexpr int32_t kAlgorithmicFloatDecimals = 2;
+
+bool HostWaitsForAnswers()
+{
+    return RazevManagerLegacy::GetHostKind() == kWaitingHostKind &&
+           RazevManagerLegacy::GetHostVersion().major == kWaitingHostMajor;
+}
+
+KyPrimitiveTableRecord::TextEntry MessageTexts(const DOF_RAZEV_Types::ControlSendDataW_WN& message)
+{
+    using namespace KyPrimitiveMessage;
+    return {message.texts[kTextShort], message.texts[kTextMedium], message.texts[kTextLong]};
+}
+
+}  // namespace
+
+// ---- Surface side: requests ----
+
+int32_t ImplKyPrimitiveControl::RequestToChangeIndex(uint16_t index, bool, uint32_t timeStamp)
+{
+    if (!IsInitializedByProcessorModeler())
+        return kNotInitialized;
+    if (IsFrozen() || m_owner == nullptr)
+        return kOK;
+    // Batching is off: every request goes straight to the peers.
+    DOF_RAZEV_Types::ControlSendDataW_WN message;
+    message.ints[KyPrimitiveMessage::kWordIndex] = index;
+    message.ints[KyPrimitiveMessage::kWordTimeStamp] = int32_t(timeStamp);
+    SendToPeers(message, KyPrimitiveMessage::kIndexRequest);
+    return kOK;
+}
+
+int32_t ImplKyPrimitiveControl::RequestToAdjustCurrentIndexByDelta(int16_t delta, bool)
+{
+    if (!IsInitializedByProcessorModeler())
+        return kNotInitialized;
+    if (IsFrozen() || m_owner == nullptr)
+        return kOK;
+    DOF_RAZEV_Types::ControlSendDataW_WN message;
+    message.ints[KyPrimitiveMessage::kWordDelta] = delta;
+    SendToPeers(message, KyPrimitiveMessage::kDeltaRequest);
+    return kOK;
+}
+
+int32_t ImplKyPrimitiveControl::RequestIndexByCommand(uint16_t index)
+{
+    if (!IsInitializedByProcessorModeler())
+        return kNotInitialized;
+    if (IsFrozen() || m_owner == nullptr)
+        return kOK;
+    DOF_RAZEV_Types::ControlSendDataW_WN message;
+    message.ints[KyPrimitiveMessage::kWordIndex] = index;
+    SendToPeers(message, KyPrimitiveMessage::kIndexByCommand);
+    return kOK;
+}
+
+template <typename Lookup>
+int32_t ImplKyPrimitiveControl::RequestByValue(Lookup lookup)
+{
+    if (!IsInitializedByProcessorModeler())
+        return kNotInitialized;
+    if (IsFrozen())
+        return kOK;
+    if (IsAlgorithmic())
+        return kValueOnAlgorithmic;
+    uint16_t index = 0;
+    if (const int32_t found = lookup(index); found != kOK)
+        return found;
+    return RequestToChangeIndex(index, true, 0);
+}
+
+int32_t ImplKyPrimitiveControl::RequestToChangeIntValue(int32_t value)
+{
+    return RequestByValue([&](uint16_t& index) { return GetIndexForValue(value, index); });
+}
+
+int32_t ImplKyPrimitiveControl::RequestToChangeFloatValue(float value)
+{
+    return RequestByValue([&](uint16_t& index) { return GetIndexForValue(value, index); });
+}
+
+int32_t ImplKyPrimitiveControl::RequestToChangeStringValues(const tString& shortText, const tString& mediumText,
+                                                            const tString& longText)
+{
+    return RequestByValue([&](uint16_t& index) { return GetIndexForValue(shortText, mediumText, longText, index); });
+}
+
+// ---- Processor side: answering requests ----
+
+bool ImplKyPrimitiveControl::ProcessorMayAnswer()
+{
+    if (!IsInitializedByProcessorModeler() || m_owner == nullptr || !OwnerHasProcessor())
+        return false;
+    DOF_KyAppNode* node = m_owner->GetNode();
+    return node == nullptr || !(node->NodeIsFrozen() || node->IsShuttingDown());
+}
+
+int32_t ImplKyPrimitiveControl::ConfirmIndex(int32_t index)
+{
+    if (!HasFlag(kConfirmRequests))
+        return index;
+    KyProcessorLegacy* processor = m_owner->GetParentProcessorObject();
+    if (processor == nullptr)
+        return index;
+    const uint16_t proposed = static_cast<uint16_t>(std::clamp<int32_t>(index, 0, UINT16_MAX));
+    uint16_t confirmed = proposed;
+    QLS::Log(QLS::kTags<0, kCallbacksCategory>,
+             "proc->callOnConfirmValueCallback() ky prim: 0x%x, impl prim: 0x%x, id: %d, ind: %d",
+             static_cast<const void*>(m_interface), static_cast<const void*>(this), int32_t(m_id), int32_t(proposed));
+    {
+        KyLogCallDepthGuard depth;
+        processor->ConfirmValue(m_parentId, m_parentIndex, m_id,
+                                m_interface != nullptr ? m_interface->GetClientWrapper() : nullptr, confirmed);
+    }
+    QLS::Log(QLS::kTags<0, kCallbacksCategory>, "%s. Setting ind to: %d",
+             confirmed == proposed ? "confirmed" : "rejected", int32_t(confirmed));
+    return confirmed;
+}
+
+void ImplKyPrimitiveControl::AskForAlgorithmicValue(uint32_t timeStamp, bool holdForAnswer)
+{
+    KyAlgorithmicRequest request;
+    GetValueType(request.valueType);
+    request.index = CurrentIndex16();
+    request.algorithmId = GetAlgorithmId();
+    request.timeStamp = timeStamp;
+    QLS::Log(QLS::kTags<0, kCallbacksCategory>,
+             "proc->OnPrimitiveCallback(kEVT_PRIM_SurfaceRequestingAlgorithmicValue, ...) ky prim: 0x%x, impl prim: "
+             "0x%x, id: %d, ind: %d",
+             static_cast<const void*>(m_interface), static_cast<const void*>(this), int32_t(m_id), m_currentIndex);
+    RaiseOnProcessor(kEVT_PRIM_SurfaceRequestingAlgorithmicValue, timeStamp, CurrentIndex16(), &request,
+                     kPrimPayloadAlgorithmic);
+    if (holdForAnswer)
+        m_pendingAnswer.fetch_or(1);
+    if (request.answered && ApplyAlgorithmicAnswer(request) == kOK)
+        SendAlgorithmicValueToPeers();
+}
+
+void ImplKyPrimitiveControl::RequestToChangeIndexFromPeer(int32_t index, int32_t requestWord, bool withData,
+                                                          uint32_t timeStamp)
+{
+    if (!ProcessorMayAnswer())
+        return;
+    m_pendingAnswer.fetch_and(0);
+    index = ConfirmIndex(index);
+    if (IsAlgorithmic()) {
+        m_currentIndex = ClampIndex(index, true);
+        OnProcessorIndexSet(m_currentIndex);
+        if (!IsValueIsCalculatedByTable())
+            AskForAlgorithmicValue(timeStamp, false);
+        return;
+    }
+    m_currentIndex = ClampIndex(index, false);
+    OnProcessorIndexSet(m_currentIndex);
+    int32_t word = requestWord;
+    const bool flagged = withData && (requestWord & 1) != 0;
+    if (flagged)
+        m_attributes->SetAttribute2(kAttrRequestWithData, 1, false);
+    QLS::Log(QLS::kTags<0, kCallbacksCategory>,
+             "proc->OnPrimitiveCallback(kEVT_PRIM_StateChange, ...) ky prim: 0x%x, impl prim: 0x%x, id: %d, ind: %d",
+             static_cast<const void*>(m_interface), static_cast<const void*>(this), int32_t(m_id), m_currentIndex);
+    if (withData)
+        RaiseOnProcessor(kEVT_PRIM_StateChange, 0, CurrentIndex16(), &word, kPrimPayloadRequestWord);
+    else
+        RaiseOnProcessor(kEVT_PRIM_StateChange, 0, CurrentIndex16(), nullptr, kPrimPayloadNone);
+    if (flagged)
+        m_attributes->SetAttribute2(kAttrRequestWithData, 0, false);
+    SendIndexToPeers(0);
+}
+
+void ImplKyPrimitiveControl::RequestToAdjustIndexFromPeer(int16_t delta)
+{
+    if (!ProcessorMayAnswer())
+        return;
+    const bool algorithmic = IsAlgorithmic();
+    const int32_t adjusted = ClampIndex(m_currentIndex + delta, algorithmic);
+    m_currentIndex = ClampIndex(ConfirmIndex(adjusted), algorithmic);
+    OnProcessorIndexSet(m_currentIndex);
+    if (!algorithmic) {
+        RaiseOnProcessor(kEVT_PRIM_StateChange, 0, CurrentIndex16(), nullptr, kPrimPayloadNone);
+        SendIndexToPeers(0);
+        return;
+    }
+    if (!IsValueIsCalculatedByTable())
+        AskForAlgorithmicValue(0, HostWaitsForAnswers());
+}
+
+int32_t ImplKyPrimitiveControl::ApplyAlgorithmicAnswer(const KyAlgorithmicRequest& answer)
+{
+    if (!IsAlgorithmic())
+        return kNotAlgorithmic;
+    if (IsValueIsCalculatedByTable())
+        return kCalculatedByTable;
+    int32_t type = 0;
+    m_table->GetValueType(type);
+    switch (type) {
+        case kTYP_AlgorithmicInteger:
+            m_table->LoadValueAt(0, answer.intValue, true);
+            break;
+        case kTYP_AlgorithmicFloat:
+            m_table->LoadValueAt(0, answer.floatValue, kAlgorithmicFloatDecimals, true);
+            break;
+        case kTYP_AlgorithmicText:
+            break;
+        default:
+            return kNotAlgorithmic;
+    }
+    return m_table->LoadValueAt(0, answer.shortText, answer.mediumText, answer.longText);
+}
+
+// ---- Processor side: setting the value ----
+
+template <typename T>
+int32_t ImplKyPrimitiveControl::SetValueOnProcessorSide(T value)
+{
+    if (IsAlgorithmic())
+        return kAlgorithmicTable;
+    uint16_t index = 0;
+    if (const int32_t found = GetIndexForValue(value, index); found != kOK)
+        return found;
+    {
+        KyOptionalLock hold(OwnerLock());
+        m_currentIndex = index;
+        SendIndexToPeers(0);
+    }
+    OnProcessorIndexSet(index);
+    return kOK;
+}
+
+int32_t ImplKyPrimitiveControl::SetCurrentValue(float value)
+{
+    return SetValueOnProcessorSide(value);
+}
+
+int32_t ImplKyPrimitiveControl::SetCurrentValue(int32_t value)
+{
+    QLS::Log(QLS::kTags<0>, "%s this = %x, ind: %d", "enum tERR __cdecl ImplKyPrimitiveControl::SetCurrentValue(int)",
+             static_cast<const void*>(this), m_currentIndex);
+    return SetValueOnProcessorSide(value);
+}
+
+int32_t ImplKyPrimitiveControl::SetCurrentIndex(uint16_t index, uint32_t timeStamp)
+{
+    if (IsAlgorithmic())
+        return kAlgorithmicTable;
+    KyOptionalLock hold(OwnerLock());
+    m_currentIndex = ClampIndex(index, false);
+    OnProcessorIndexSet(m_currentIndex);
+    return SendIndexToPeers(timeStamp);
+}
+
+int32_t ImplKyPrimitiveControl::SetCurrentIndexLocally(uint16_t index)
+{
+    KyOptionalLock hold(OwnerLock());
+    m_currentIndex = ClampIndex(index, false);
+    OnSurfaceIndexSet(m_currentIndex, 0);
+    return kOK;
+}
+
+int32_t ImplKyPrimitiveControl::ChangeTexts(const KyPrimitiveTableRecord::TextEntry& texts, uint32_t index)
+{
+    KyOptionalLock hold(OwnerLock());
+    if (const int32_t loaded = m_table->LoadValueAt(index, texts.shortText, texts.mediumText, texts.fullText);
+        loaded != kOK)
+        return loaded;
+    // The entry that was changed travels with its own index (the table
+    // keeps an index past the end in its last entry).
+    SendTextsToPeers(uint32_t(ClampIndex(int32_t(std::min<uint32_t>(index, INT32_MAX)), false)));
+    SendIndexToPeers(0);
+    return kOK;
+}
+
+int32_t ImplKyPrimitiveControl::ChangeText(const tString& text, uint32_t index)
+{
+    return ChangeTexts(KyTableTexts(text), index);
+}
+
+int32_t ImplKyPrimitiveControl::ChangeText(const tString& shortText, const tString& mediumText, const tString& longText,
+                                           uint32_t index)
+{
+    return ChangeTexts({shortText, mediumText, longText}, index);
+}
+
+template <typename Store>
+int32_t ImplKyPrimitiveControl::ChangeAlgorithmic(uint32_t index, Store store)
+{
+    if (!IsAlgorithmic())
+        return kNotAlgorithmic;
+    if ((m_pendingAnswer.load() & 1) != 0 && int64_t(index) != int64_t(m_currentIndex))
+        return kOK;
+    m_pendingAnswer.fetch_and(0);
+    KyOptionalLock hold(OwnerLock());
+    m_currentIndex = int32_t(index);
+    store(*m_table);
+    SendAlgorithmicValueToPeers();
+    return kOK;
+}
+
+int32_t ImplKyPrimitiveControl::ChangeAlgorithmicValueAt(int32_t value, uint32_t index)
+{
+    return ChangeAlgorithmic(index, [value](KyPrimitiveTableRecord& table) { table.LoadValueAt(0, value, true); });
+}
+
+int32_t ImplKyPrimitiveControl::ChangeAlgorithmicValueAt(float value, uint32_t index)
+{
+    return ChangeAlgorithmic(index, [value](KyPrimitiveTableRecord& table) {
+        table.LoadValueAt(0, value, kAlgorithmicFloatDecimals, true);
+    });
+}
+
+int32_t ImplKyPrimitiveControl::ChangeAlgorithmicTextAt(const tString& text, uint32_t index)
+{
+    return ChangeAlgorithmic(index, [&text](KyPrimitiveTableRecord& table) { table.LoadValueAt(0, text); });
+}
+
+int32_t ImplKyPrimitiveControl::ChangeAlgorithmicTextAt(const tString& shortText, const tString& mediumText,
+                                                        const tString& longText, uint32_t index)
+{
+    return ChangeAlgorithmic(
+        index, [&](KyPrimitiveTableRecord& table) { table.LoadValueAt(0, shortText, mediumText, longText); });
+}
+
+// ---- Sending to the peers ----
+
+int32_t ImplKyPrimitiveControl::SendIndexToPeers(uint32_t timeStamp)
+{
+    if (HasFlag(kProcessorBatching))
+        return kOK;
+    if (!IsInitializedByProcessorModeler())
+        return kNotInitialized;
+    if (IsFrozen())
+        return kOK;
+    if (!HasFlag(kSendChangesConsulted)) {
+        int32_t changesOnly = 0;
+        if (m_attributes->GetAttribute(kAttrSendChangesOnly, changesOnly) == kOK && changesOnly != 0)
+            SetFlag(kSendChangesOnly, true);
+        SetFlag(kSendChangesConsulted, true);
+    }
+    if (HasFlag(kSendChangesOnly) && m_currentIndex == m_lastSentIndex)
+        return kOK;
+    if (m_owner == nullptr)
+        return kOK;
+    DOF_RAZEV_Types::ControlSendDataW_WN message;
+    message.ints[KyPrimitiveMessage::kWordIndex] = m_currentIndex;
+    message.ints[KyPrimitiveMessage::kWordTimeStamp] = int32_t(timeStamp);
+    SendToPeers(message, KyPrimitiveMessage::kIndex);
+    m_lastSentIndex = m_currentIndex;
+    return kOK;
+}
+
+void ImplKyPrimitiveControl::RepublishIfCurrent(uint32_t index)
+{
+    if (IsProcessorSide() && int64_t(index) == int64_t(m_currentIndex))
+        SendIndexToPeers(0);
+}
+
+void ImplKyPrimitiveControl::FillTexts(DOF_RAZEV_Types::ControlSendDataW_WN& message, uint32_t index)
+{
+    using namespace KyPrimitiveMessage;
+    m_table->GetValueAt(index, message.texts[kTextLong], kSTRLEN_Full);
+    m_table->GetValueAt(index, message.texts[kTextMedium], kSTRLEN_Medium);
+    m_table->GetValueAt(index, message.texts[kTextShort], kSTRLEN_Short);
+}
+
+int32_t ImplKyPrimitiveControl::SendTextsToPeers(uint32_t index)
+{
+    if (!IsInitializedByProcessorModeler())
+        return kNotInitialized;
+    if (m_owner == nullptr)
+        return kOK;
+    DOF_RAZEV_Types::ControlSendDataW_WN message;
+    message.ints[KyPrimitiveMessage::kWordIndex] = int32_t(index);
+    FillTexts(message, index);
+    SendToPeers(message, KyPrimitiveMessage::kTexts);
+    return kOK;
+}
+
+int32_t ImplKyPrimitiveControl::SendAlgorithmicValueToPeers()
+{
+    if (!IsAlgorithmic())
+        return kNotAlgorithmic;
+    if (IsValueIsCalculatedByTable())
+        return kCalculatedByTable;
+    using namespace KyPrimitiveMessage;
+    DOF_RAZEV_Types::ControlSendDataW_WN message;
+    int32_t type = 0;
+    m_table->GetValueType(type);
+    switch (type) {
+        case kTYP_AlgorithmicInteger:
+            m_table->GetValueAt(0, message.ints[kWordValue]);
+            break;
+        case kTYP_AlgorithmicFloat:
+            m_table->GetValueAt(0, message.floats[0]);
+            break;
+        case kTYP_AlgorithmicText:
+            break;
+        default:
+            return kNotAlgorithmic;
+    }
+    message.ints[kWordIndex] = m_currentIndex;
+    FillTexts(message, 0);
+    SendToPeers(message, kAlgorithmicValue);
+    return kOK;
+}
+
+// ---- Surface side: what the peers send ----
+
+void ImplKyPrimitiveControl::RaiseStateChangeOnSurface(uint32_t timeStamp, const char* what)
+{
+    if (HasFlag(kStateCallbacksOff) || !OwnerHasSurface())
+        return;
+    QLS::Log(QLS::kTags<0, kCallbacksCategory>,
+             "surf->OnPrimitiveCallback( kEVT_PRIM_StateChange, %s, ... ) ky prim: 0x%x, impl prim: 0x%x, id: %d, "
+             "ind: %d",
+             what, static_cast<const void*>(m_interface), static_cast<const void*>(this), int32_t(m_id),
+             m_currentIndex);
+    RaiseOnSurface(kEVT_PRIM_StateChange, timeStamp, CurrentIndex16(), nullptr, kPrimPayloadNone);
+}
+
+void ImplKyPrimitiveControl::SetIndexFromPeer(int32_t index, uint32_t timeStamp)
+{
+    if (!IsInitializedByProcessorModeler())
+        return;
+    m_currentIndex = ClampIndex(index, false);
+    OnSurfaceIndexSet(m_currentIndex, timeStamp);
+    RaiseStateChangeOnSurface(timeStamp, "set index");
+}
+
+template <typename Store>
+void ImplKyPrimitiveControl::ReceiveAlgorithmic(int32_t index, Store store, const tString& shortText,
+                                                const tString& mediumText, const tString& longText, uint32_t timeStamp,
+                                                const char* what)
+{
+    if (!IsInitializedByProcessorModeler())
+        return;
+    m_currentIndex = ClampIndex(index, true);
+    store(*m_table);
+    m_table->LoadValueAt(0, shortText, mediumText, longText);
+    OnSurfaceIndexSet(m_currentIndex, timeStamp);
+    RaiseStateChangeOnSurface(timeStamp, what);
+}
+
+void ImplKyPrimitiveControl::SetAlgorithmicTextsFromPeer(int32_t index, const tString& shortText,
+                                                         const tString& mediumText, const tString& longText,
+                                                         uint32_t timeStamp)
+{
+    ReceiveAlgorithmic(
+        index, [](KyPrimitiveTableRecord&) {}, shortText, mediumText, longText, timeStamp, "set alg string values");
+}
+
+void ImplKyPrimitiveControl::SetAlgorithmicFloatFromPeer(int32_t index, float value, const tString& shortText,
+                                                         const tString& mediumText, const tString& longText,
+                                                         uint32_t timeStamp)
+{
+    ReceiveAlgorithmic(
+        index, [value](KyPrimitiveTableRecord& table) { table.LoadValueAt(0, value, kAlgorithmicFloatDecimals, true); },
+        shortText, mediumText, longText, timeStamp, "set alg float value");
+}
+
+void ImplKyPrimitiveControl::SetAlgorithmicIntFromPeer(int32_t index, int32_t value, const tString& shortText,
+                                                       const tString& mediumText, const tString& longText,
+                                                       uint32_t timeStamp)
+{
+    ReceiveAlgorithmic(
+        index, [value](KyPrimitiveTableRecord& table) { table.LoadValueAt(0, value, true); }, shortText, mediumText,
+        longText, timeStamp, "set alg int value");
+}
+
+void ImplKyPrimitiveControl::SetTextsFromPeer(int32_t index, const tString& shortText, const tString& mediumText,
+                                              const tString& longText, uint32_t timeStamp)
+{
+    if (!IsInitializedByProcessorModeler())
+        return;
+    m_currentIndex = ClampIndex(index, false);
+    m_table->LoadValueAt(uint32_t(m_currentIndex), shortText, mediumText, longText);
+    OnSurfaceIndexSet(m_currentIndex, timeStamp);
+    RaiseStateChangeOnSurface(timeStamp, "batch text change");
+}
+
+void ImplKyPrimitiveControl::SetAlgorithmicValueFromPeer(const DOF_RAZEV_Types::ControlSendDataW_WN& message)
+{
+    using namespace KyPrimitiveMessage;
+    const KyPrimitiveTableRecord::TextEntry texts = MessageTexts(message);
+    KyAlgorithmicRequest answer;
+    answer.intValue = message.ints[kWordValue];
+    answer.floatValue = message.floats[0];
+    answer.shortText = texts.shortText;
+    answer.mediumText = texts.mediumText;
+    answer.longText = texts.fullText;
+    if (ApplyAlgorithmicAnswer(answer) != kOK)
+        return;
+    // The index comes from the network: kept inside the virtual table.
+    m_currentIndex = ClampIndex(message.ints[kWordIndex], true);
+    OnSurfaceIndexSet(m_currentIndex, 0);
+    RaiseStateChangeOnSurface(0, "change alg value");
+}
+
+void ImplKyPrimitiveControl::ApplyTextsFromPeer(const DOF_RAZEV_Types::ControlSendDataW_WN& message)
+{
+    const int32_t index = message.ints[KyPrimitiveMessage::kWordIndex];
+    uint16_t size = 0;
+    // An entry the table does not have is not written in its neighbour's place.
+    if (m_table->GetValueTableSize(size) != kOK || index < 0 || index >= int32_t(size)) {
+        QLS::Log(QLS::kTags<QLS::kWarning>, "ImplKyPrimitiveControl: texts for entry %d of %d dropped", index,
+                 int32_t(size));
+        return;
+    }
+    const KyPrimitiveTableRecord::TextEntry texts = MessageTexts(message);
+    m_table->LoadValueAt(uint32_t(index), texts.shortText, texts.mediumText, texts.fullText);
+}
+
+int32_t ImplKyPrimitiveControl::SendCommandRecord(DOF_RAZEV_Types::ControlSendDataW_WN& message, int32_t kind)
+{
+    SendToPeers(message, kind);
+    return kOK;
+}
+
+void ImplKyPrimitiveControl::RaisePeerNotification(int32_t first, int32_t second, int32_t third)
+{
+    KyPrimitiveNotification notification{{first, second, third}};
+    if (!RaiseOnSurface(kEVT_PrimitiveNotification, 0, CurrentIndex16(), &notification, kPrimPayloadNotification))
+        RaiseOnProcessor(kEVT_PrimitiveNotification, 0, CurrentIndex16(), &notification, kPrimPayloadNotification);
+}

@@ -1,0 +1,20 @@
+// The records that control events carry to the client's control callback:
+// the array event record (data kind 10) and the backdoor record of the
+// one-way control backdoor command 5 (data kind 15, event 56).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "framework/TString.h"
+
+struct KyControlArrayEvent {
+    int32_t event = 0;
+    int32_t memberId = 0;
+};
+
+struct KyControlBackdoorEvent {
+    // The command data's second, third and fourth words.
+    std::array<int32_t, 3> values{};
+    std::array<tString, 6> texts;
+};

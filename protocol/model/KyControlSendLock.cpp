@@ -1,0 +1,7 @@
+#include "protocol/model/KyControlSendLock.h"
+
+KyLock& KyGetControlSendLock()
+{
+    static KyLock lock("control send lock");
+    return lock;
+}
