@@ -44,7 +44,8 @@ TEST_F(ControlBrowserTest, TheBrowserFollowsTheControlsType)
         std::unique_ptr<KyControlBrowserLegacy> browser;
         ASSERT_EQ(MakeControlBrowserForHandle(proxy, browser, handle), 0);
         ASSERT_NE(browser, nullptr);
-        EXPECT_EQ(typeid(*browser), c.browser);
+        const KyControlBrowserLegacy& made = *browser;
+        EXPECT_EQ(typeid(made), c.browser);
         EXPECT_EQ(browser->GetHandle(), handle);
         EXPECT_EQ(browser->GetProxy(), &proxy);
     }
