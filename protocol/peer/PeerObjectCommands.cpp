@@ -70,6 +70,7 @@ void PeerSession::MakeProcessor(const Words&, JsonLine& result)
 {
     processors_.push_back(std::make_unique<KyProcessorLegacy>());
     processors_.back()->RegisterOnProcessorCallback(ObjectCallback("processor", processors_.size() - 1));
+    processors_.back()->RegisterOnPrimitiveCallback(PrimitiveCallback("processor", processors_.size() - 1));
     result.Add("status", 0).Add("processor", static_cast<uint64_t>(processors_.size() - 1));
 }
 
@@ -77,6 +78,7 @@ void PeerSession::MakeSurface(const Words&, JsonLine& result)
 {
     surfaces_.push_back(std::make_unique<KySurfaceLegacy>());
     surfaces_.back()->RegisterOnSurfaceCallback(ObjectCallback("surface", surfaces_.size() - 1));
+    surfaces_.back()->RegisterOnPrimitiveCallback(PrimitiveCallback("surface", surfaces_.size() - 1));
     result.Add("status", 0).Add("surface", static_cast<uint64_t>(surfaces_.size() - 1));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/KyNetworkAdapter.h"
 #include "platform/KyText.h"
 #include "platform/LibraryHeap.h"
+#include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyNodeBrowserLegacy.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
 #include "protocol/api/KyProcessorBrowserLegacy.h"
@@ -58,6 +59,8 @@ PeerSession::~PeerSession()
 {
     DropTables();
     caller_.reset();
+    // Controls leave their peers while the nodes still carry calls.
+    controls_.clear();
     browsers_.clear();
     // A node still registered is unregistered by the manager's stop, which
     // must see it alive.
@@ -120,6 +123,17 @@ const std::vector<PeerSession::Command>& PeerSession::Commands()
         {"pbrowser", "BROWSER INDEX", 2, &PeerSession::ProcessorBrowser},
         {"assign", "PBROWSER SURF FLAGS", 3, &PeerSession::Assign},
         {"via", "NODE control|processor|surface|text NODEID INDEX SERIAL [KEY]", 5, &PeerSession::Via},
+        {"control", "proc|surf INDEX TYPE", 3, &PeerSession::MakeControl},
+        {"prims", "CTL", 1, &PeerSession::ListPrimitives},
+        {"primtable", "CTL PRIM int|float|text SIZE", 4, &PeerSession::PrimitiveTable},
+        {"primload", "CTL PRIM int FIRST LAST | CTL PRIM text TEXT...", 3, &PeerSession::PrimitiveLoad},
+        {"primset", "CTL PRIM index|int VALUE", 4, &PeerSession::PrimitiveSet},
+        {"primrequest", "CTL PRIM INDEX", 3, &PeerSession::PrimitiveRequest},
+        {"primget", "CTL PRIM [INDEX]", 2, &PeerSession::PrimitiveGet},
+        {"primfreeze", "CTL PRIM", 2, &PeerSession::PrimitiveFreeze},
+        {"primthaw", "CTL PRIM", 2, &PeerSession::PrimitiveThaw},
+        {"primtext", "CTL PRIM INDEX TEXT", 4, &PeerSession::PrimitiveText},
+        {"ctlpeer", "CTL NODEID INDEX SERIAL", 4, &PeerSession::ControlPeer},
     };
     return commands;
 }

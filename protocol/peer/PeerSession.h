@@ -8,7 +8,8 @@
 // "surface" line, answered as the commands set (PeerAnswers). The node
 // commands are in PeerSession.cpp, those of processors and surfaces in
 // PeerObjectCommands.cpp, those that reach another node's objects in
-// PeerRemoteCommands.cpp.
+// PeerRemoteCommands.cpp, those of controls and primitives (each primitive
+// callback one "primitive" line) in PeerControlCommands.cpp.
 #pragma once
 
 #include <atomic>
@@ -19,11 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "protocol/api/KyControlHolderLegacy.h"
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/peer/PeerAnswers.h"
 #include "protocol/peer/PeerOutput.h"
 
+class KyControlLegacy;
 class KyNodeBrowserLegacy;
+class KyPrimitiveControlLegacy;
 class KyPrimitiveTableLegacy;
 class KyProcessorBrowserLegacy;
 class KyProcessorLegacy;
@@ -117,6 +121,18 @@ private:
     void ProcessorBrowser(const Words& words, JsonLine& result);
     void Assign(const Words& words, JsonLine& result);
     void Via(const Words& words, JsonLine& result);
+    // Controls and their primitives (PeerControlCommands.cpp).
+    void MakeControl(const Words& words, JsonLine& result);
+    void ListPrimitives(const Words& words, JsonLine& result);
+    void PrimitiveTable(const Words& words, JsonLine& result);
+    void PrimitiveLoad(const Words& words, JsonLine& result);
+    void PrimitiveSet(const Words& words, JsonLine& result);
+    void PrimitiveRequest(const Words& words, JsonLine& result);
+    void PrimitiveGet(const Words& words, JsonLine& result);
+    void PrimitiveFreeze(const Words& words, JsonLine& result);
+    void PrimitiveThaw(const Words& words, JsonLine& result);
+    void PrimitiveText(const Words& words, JsonLine& result);
+    void ControlPeer(const Words& words, JsonLine& result);
 
     // The client node callback of node index.
     void OnNodeEvent(size_t index, int32_t event, const KyNodeEventPayloads& payloads, int32_t& answer);
@@ -126,16 +142,25 @@ private:
     void OnObjectEvent(const char* kind, size_t index, int32_t event, int32_t number, KyNodeEventPayload data);
     // The callback registered with the processor or surface at index.
     std::function<void(int32_t, int32_t, KyNodeEventPayload)> ObjectCallback(const char* kind, size_t index);
+    // The primitive callback registered with the processor or surface at
+    // index: one "primitive" line per event.
+    std::function<KyControlHolderLegacy::PrimitiveEventCallback> PrimitiveCallback(const char* holder, size_t index);
 
     KyNodeLegacy* NodeAt(const std::string& word, JsonLine& result);
     KyNodeBrowserLegacy* BrowserAt(const std::string& word, JsonLine& result);
     KyProcessorLegacy* ProcessorAt(const std::string& word, JsonLine& result);
     KySurfaceLegacy* SurfaceAt(const std::string& word, JsonLine& result);
     KyProcessorBrowserLegacy* ProcessorBrowserAt(const std::string& word, JsonLine& result);
+    KyControlLegacy* ControlAt(const std::string& word, JsonLine& result);
+    // The primitive of control words[1] with the id words[2].
+    KyPrimitiveControlLegacy* PrimitiveAt(const Words& words, JsonLine& result);
     // "node", "proc" or "surf" with an index: the client object (a node has
     // no peers, so Peers asks for the other two only).
     KyCommonLegacy* ObjectAt(const std::string& kind, const std::string& index, JsonLine& result);
     bool Number(const std::string& word, int64_t& value, JsonLine& result);
+    // A number from low to high, else an error naming what it is.
+    bool NumberIn(const std::string& word, int64_t low, int64_t high, const char* what, int64_t& value,
+                  JsonLine& result);
     // The item that word numbers, or null with an error in the result (also
     // for an item dropped since).
     template <class T>
@@ -162,6 +187,8 @@ private:
     // Outlive the nodes, whose end unregisters them.
     std::vector<std::unique_ptr<KyProcessorLegacy>> processors_;
     std::vector<std::unique_ptr<KySurfaceLegacy>> surfaces_;
+    // Held by the processors and surfaces; they go first.
+    std::vector<std::unique_ptr<KyControlLegacy>> controls_;
     std::unique_ptr<PeerCaller> caller_;
     // The blocks handed to the library for data requests; the client keeps
     // them (the library copies them), here for the session's life.
