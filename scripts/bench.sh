@@ -7,7 +7,8 @@ require_root "$@"
 # The libraries that some benchmarks compare against; the benchmark only.
 PACKAGES+=(libcapnp-dev capnproto liblo-dev libspdlog-dev)
 ensure_packages
-ensure_netns
+# The value benchmark's peers find each other through DNS-SD in the namespace.
+ensure_avahi
 
 BUILD=$ROOT/build/release
 log "building (optimised) in $BUILD"

@@ -134,6 +134,22 @@ const std::vector<PeerSession::Command>& PeerSession::Commands()
         {"primthaw", "CTL PRIM", 2, &PeerSession::PrimitiveThaw},
         {"primtext", "CTL PRIM INDEX TEXT", 4, &PeerSession::PrimitiveText},
         {"ctlpeer", "CTL NODEID INDEX SERIAL", 4, &PeerSession::ControlPeer},
+        // Assignment (PeerAssignCommands.cpp).
+        {"ctlattr", "CTL KEY VALUE", 3, &PeerSession::ControlAttribute},
+        {"ctlassign", "BROWSER CTL NODEID INDEX SERIAL", 5, &PeerSession::ControlAssign},
+        {"ctlpush", "CTL NODEID INDEX SERIAL", 4, &PeerSession::ControlPush},
+        {"ctlunassign", "CTL", 1, &PeerSession::ControlUnassign},
+        {"ctlpeers", "CTL", 1, &PeerSession::ControlPeers},
+        {"ctlevents", "proc|surf INDEX", 2, &PeerSession::ControlEvents},
+        {"confirm", "PROC FROM TO", 3, &PeerSession::Confirm},
+        // Batching (PeerBatchCommands.cpp).
+        {"setting", "NAME VALUE", 2, &PeerSession::BatchSetting},
+        {"batchinfo", "", 0, &PeerSession::BatchInfo},
+        {"setmany", "FIRSTCTL COUNT INDEX", 3, &PeerSession::SetMany},
+        {"waitmany", "FIRSTCTL COUNT INDEX MS", 4, &PeerSession::WaitMany},
+        {"drive", "CTL PRIM HZ COUNT", 4, &PeerSession::Drive},
+        {"reqtimed", "CTL PRIM INDEX", 3, &PeerSession::TimedRequest},
+        {"rawbatch", "NODEID tcp|multi good|short|count|strings CTLID PRIM INDEX", 6, &PeerSession::RawBatch},
     };
     return commands;
 }

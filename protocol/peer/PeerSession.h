@@ -9,7 +9,9 @@
 // commands are in PeerSession.cpp, those of processors and surfaces in
 // PeerObjectCommands.cpp, those that reach another node's objects in
 // PeerRemoteCommands.cpp, those of controls and primitives (each primitive
-// callback one "primitive" line) in PeerControlCommands.cpp.
+// callback one "primitive" line) in PeerControlCommands.cpp, those of
+// assignment between controls in PeerAssignCommands.cpp, those of batched
+// value sends in PeerBatchCommands.cpp.
 #pragma once
 
 #include <atomic>
@@ -20,11 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "dof_comm/RemoteHandleSpec.h"
 #include "protocol/api/KyControlHolderLegacy.h"
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/peer/PeerAnswers.h"
 #include "protocol/peer/PeerOutput.h"
 
+class ImplKyPrimitiveControl;
 class KyControlLegacy;
 class KyNodeBrowserLegacy;
 class KyPrimitiveControlLegacy;
@@ -133,6 +137,29 @@ private:
     void PrimitiveThaw(const Words& words, JsonLine& result);
     void PrimitiveText(const Words& words, JsonLine& result);
     void ControlPeer(const Words& words, JsonLine& result);
+    // Assignment between controls (PeerAssignCommands.cpp).
+    void ControlAttribute(const Words& words, JsonLine& result);
+    void ControlAssign(const Words& words, JsonLine& result);
+    void ControlPush(const Words& words, JsonLine& result);
+    void ControlUnassign(const Words& words, JsonLine& result);
+    void ControlPeers(const Words& words, JsonLine& result);
+    void ControlEvents(const Words& words, JsonLine& result);
+    void Confirm(const Words& words, JsonLine& result);
+    // The handle of words[first] to words[first + 2] (node id, index,
+    // serial), else false with an error in the result.
+    bool HandleWordsAt(const Words& words, size_t first, DOF_RAZEV_Types::tRemoteHandleSpec& handle, JsonLine& result);
+    // Batched value sends (PeerBatchCommands.cpp).
+    void BatchSetting(const Words& words, JsonLine& result);
+    void BatchInfo(const Words& words, JsonLine& result);
+    void SetMany(const Words& words, JsonLine& result);
+    void WaitMany(const Words& words, JsonLine& result);
+    void Drive(const Words& words, JsonLine& result);
+    void TimedRequest(const Words& words, JsonLine& result);
+    void RawBatch(const Words& words, JsonLine& result);
+    // Primitive 0 of each of the controls first to first + count - 1, else
+    // false with an error in the result.
+    bool FirstPrimitives(int64_t first, int64_t count, std::vector<ImplKyPrimitiveControl*>& primitives,
+                         JsonLine& result);
 
     // The client node callback of node index.
     void OnNodeEvent(size_t index, int32_t event, const KyNodeEventPayloads& payloads, int32_t& answer);
