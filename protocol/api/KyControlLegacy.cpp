@@ -229,8 +229,10 @@ void KyControlLegacy::GetKindState(DOF_RAZEV_Types::OneProcessorSideControlFullA
     m_implementation->GetKindState(place.specialSettings);
 }
 
-// Recording the remote members is the assignment work's.
-void KyControlLegacy::RecordRemoteMember(const DOF_RAZEV_Types::OneSurfaceSideAssignReplyW&) {}
+void KyControlLegacy::RecordRemoteMember(const DOF_RAZEV_Types::OneSurfaceSideAssignReplyW& reply)
+{
+    m_implementation->RecordRemoteMember(reply);
+}
 
 void KyControlLegacy::AssignAttributesTo(const tRemoteHandleSpec& remoteArray)
 {

@@ -152,15 +152,36 @@ public:
     void QuickThaw(bool tellClient);
     bool IsFrozen() const { return m_frozen; }
 
-    // ---- Assignment (the later assignment work builds these) ----
+    // ---- Assignment (ImplKyControlAssignment.cpp) ----
+    // Surface side: asks the processor control for its full state and
+    // mirrors it; both sides then hold each other as assigned peer. 29
+    // without an owning node or when the call raised; the node call's
+    // answer otherwise (nothing recorded unless 0).
     int32_t AssignTo(const tRemoteHandleSpec& processorControl);
+    // Processor side: the control's full state (primitive states,
+    // attributes, names, handle) without recording anything; the valid flag
+    // and layout code stay as the caller set them. 35 without a node id.
     int32_t GetFullAssignData(DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& data);
+    // Processor side: pushes the full state to one surface control and, when
+    // it took it, records it as assigned peer.
     int32_t FullAssignTo(const tRemoteHandleSpec& surfaceControl);
+    // Processor side: pushes only the attributes (control arrays); 0.
     int32_t AssignAttributesTo(const tRemoteHandleSpec& remoteControl);
+    // Surface side of a one-shot assignment: takes one place of the
+    // processor's list as FullAssignTo would have sent it.
     int32_t ApplyFullAssignment(const tRemoteHandleSpec& processorControl,
                                 const DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& data);
+    // Processor side after a one-shot assignment: records the surface
+    // control that took this control's place; 35 when the reply is not for
+    // this control or failed.
+    int32_t RecordRemoteMember(const DOF_RAZEV_Types::OneSurfaceSideAssignReplyW& reply);
+    // Surface side: asks the processor control to let go of this control
+    // and forgets it when it did. 0 off a surface, 35 without a peer to ask.
     int32_t UnassignThisRemoteSurfaceControl();
+    // Forgets every assigned peer (members first), telling each when asked.
     void DetachFromAssignedPeers(bool tellPeers);
+    // Forgets the assigned peers of one node (members first), telling each
+    // when asked.
     void DropAssignmentsToNode(int32_t nodeId, bool tellPeers);
     void SetSuppressDetach(bool suppress);
     void DetachUnlessSuppressed(bool tellPeers);
@@ -296,6 +317,20 @@ protected:
     int32_t CallbackMember() const { return m_isArrayMember ? m_memberId : 0; }
 
 private:
+    // The owning node, resolved through the parents when missing; null
+    // while the control has no node id or no node.
+    DOF_KyAppNode* OwningNode();
+    // The peer's handle with this control's node id as requester.
+    tRemoteHandleSpec PeerHandle(const tRemoteHandleSpec& peer);
+    // This control as a surface control describes itself to AssignTo.
+    DOF_RAZEV_Types::OneKyControlEntryW_WN DescribeForAssignment();
+    // The fields of the full state that every sender fills.
+    void FillFullAssignData(DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& data);
+    // One record per primitive, in ascending primitive id.
+    void DescribePrimitivesForPeer(std::vector<DOF_RAZEV_Types::tOnePrimitveAssignmentData>& primitives);
+    int32_t ClientControlType();
+    int32_t LayoutCode();
+
     // A simple name, its full form (the prefix, "/" and the simple name) and
     // how a member receives the new full name as its prefix.
     struct NameFamily {

@@ -2,6 +2,7 @@
 
 #include "platform/QLSLog.h"
 #include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/model/KyAttributeList.h"
 #include "protocol/model/KyAttributeRelay.h"
 #include "protocol/model/KyLayoutMatch.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
@@ -224,20 +225,7 @@ int32_t ImplKySurface::AssignProcessorToThisSurfaceOneShot(const tProcessorToSur
 
 int32_t ImplKySurface::TransferAttributesToSurface(const std::vector<OneFullAttributeW>& attributes)
 {
-    for (const OneFullAttributeW& record : attributes) {
-        const bool textKey = record.keyKind != 0;
-        const bool textValue = record.valueKind != 0;
-        if (!textKey && !IsUnreservedIntAttributeID(record.keyNumber))
-            continue;
-        if (textKey && textValue)
-            Attributes().SetAttribute(record.keyText, record.valueText, 0u);
-        else if (textKey)
-            Attributes().SetAttribute(record.keyText, record.valueNumber, 0u);
-        else if (textValue)
-            Attributes().SetAttribute(record.keyNumber, record.valueText, 0u);
-        else
-            Attributes().SetAttribute(record.keyNumber, record.valueNumber, 0u);
-    }
+    KyApplyAttributeList(Attributes(), attributes);
     return 0;
 }
 
