@@ -4,6 +4,7 @@
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/model/KyAttributeList.h"
 #include "protocol/model/KyAttributeRelay.h"
+#include "protocol/model/KyBatchSendManager.h"
 #include "protocol/model/KyLayoutMatch.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
@@ -149,6 +150,8 @@ bool ImplKySurface::MarkFrozen()
 
 void ImplKySurface::FreezeSurfaceNow(bool notify)
 {
+    // No received batch is applied while the surface freezes.
+    KyBatchSendManager::SuspendScope rc;
     if (!MarkFrozen())
         return;
     if (notify)
@@ -158,6 +161,7 @@ void ImplKySurface::FreezeSurfaceNow(bool notify)
 
 void ImplKySurface::ThawSurface()
 {
+    KyBatchSendManager::SuspendScope rc;
     if (!m_frozen.exchange(false))
         return;
     Controls().ForEach([](KyContainerControl& control) { control.QuickThaw(true); });
@@ -269,6 +273,7 @@ int32_t ImplKySurface::FreezeSurface(int32_t& status)
     status = answer;
     if (answer != kReady)
         return 0;
+    KyBatchSendManager::SuspendScope rc;
     if (MarkFrozen())
         Controls().ForEach([](KyContainerControl& control) { control.QuickFreeze(true); });
     return 0;
