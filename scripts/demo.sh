@@ -1,40 +1,42 @@
 #!/usr/bin/env bash
-# Runs the newest end-to-end demonstration from an optimised build folder:
-# a probe server process and a probe client process exchange one-way and
-# two-way remote calls over 127.0.0.1; then processes find each other by
-# DNS-SD: a node publishes its node-browser service, the node observer of
-# this host hears of it, and a browser process finds it by name and calls
-# it. Needs the DNS-SD daemon (scripts/common.sh ensure_avahi); run.sh runs
-# it inside the test namespace. Rerun only this, without building:
+# Runs the newest end-to-end demonstration from an optimised build folder: a
+# processor process (P, an application with one channel strip holding a
+# fader) and a surface process (S, a mixing desk with one fader) are two
+# razevpeer test peers. S finds P's node by DNS-SD, attaches to it and asks
+# P's channel strip for a one-shot assignment: S's fader takes P's fader's
+# table and position. Then S moves its fader; P's confirm callback turns the
+# requested position into another, and both sides show the position P
+# confirmed. Needs the DNS-SD daemon (scripts/common.sh ensure_avahi);
+# run.sh runs it inside the test namespace. Rerun only this, without
+# building:
 #   ip netns exec razev-test scripts/demo.sh build/release
 set -euo pipefail
 BUILD=${1:?build folder}
-PROBE=$BUILD/dof_comm/razevprobe
-[ -x "$PROBE" ] || { echo "razevprobe is not built in $BUILD" >&2; exit 1; }
+PEER=$BUILD/protocol/razevpeer
+[ -x "$PEER" ] || { echo "razevpeer is not built in $BUILD" >&2; exit 1; }
 
 # Settings of the demonstration only: a folder of its own, with short
 # transport time-outs under Razev\timeouts.
 export DODOREZE_HOME=$(mktemp -d)
-OUT=$(mktemp)
-OBSERVED=$(mktemp)
-NODEOUT=$(mktemp)
-# The error output of every process, shown when the demonstration fails.
-ERRORS=$(mktemp -d)
-SERVER= OBSERVER= NODE=
-stop() { [ -n "$1" ] && kill "$1" 2>/dev/null && wait "$1" 2>/dev/null || true; }
+WORK=$(mktemp -d)
+P_PID= S_PID=
 cleanup() {
   local status=$?
-  stop "$SERVER"; stop "$NODE"; stop "$OBSERVER"
+  exec {P_IN}>&- {S_IN}>&- 2>/dev/null || true
+  for pid in $S_PID $P_PID; do
+    wait "$pid" 2>/dev/null || true
+  done
   if [ $status -ne 0 ]; then
-    echo "== the demonstration failed (status $status); error output of its processes:" >&2
+    echo "== the demonstration failed (status $status); what each process wrote:" >&2
     local f
-    for f in "$ERRORS"/*; do
+    for f in "$WORK"/*.out "$WORK"/*.err; do
       [ -s "$f" ] || continue
       echo "-- $(basename "$f")" >&2
       cat "$f" >&2
     done
   fi
-  rm -rf "$DODOREZE_HOME" "$OUT" "$OBSERVED" "$NODEOUT" "$ERRORS"
+  [ -n "${KEEP_DEMO:-}" ] && cp -r "$WORK" /tmp/demo_work
+  rm -rf "$DODOREZE_HOME" "$WORK"
 }
 trap cleanup EXIT
 cat >"$DODOREZE_HOME/Settings.txt" <<'SETTINGS'
@@ -43,55 +45,109 @@ cat >"$DODOREZE_HOME/Settings.txt" <<'SETTINGS'
 "shortreceive"="2000"
 SETTINGS
 
-echo "== starting the probe server (its object holds colour=amber and level=7)"
-"$PROBE" serve colour=amber level=7 >"$OUT" 2>"$ERRORS/server" &
-SERVER=$!
-# first_line FILE PREFIX: the rest of the first line of FILE that starts
-# with PREFIX, waited for up to 10 s.
-first_line() {
-  local value=
+# Each peer reads commands from a pipe and writes one JSON line per result
+# and per callback.
+mkfifo "$WORK/P.in" "$WORK/S.in"
+"$PEER" processor <"$WORK/P.in" >"$WORK/P.out" 2>"$WORK/P.err" &
+P_PID=$!
+exec {P_IN}>"$WORK/P.in"
+"$PEER" surface <"$WORK/S.in" >"$WORK/S.out" 2>"$WORK/S.err" &
+S_PID=$!
+exec {S_IN}>"$WORK/S.in"
+P_SEQ=0 S_SEQ=0
+
+# field LINE KEY: the value of KEY in a JSON line (a text without quotes).
+field() { sed -n "s/.*\"$2\":\(\"[^\"]*\"\|[^,}]*\).*/\1/p" <<<"$1" | tr -d '"'; }
+# wait_line PEER PATTERN: the first line of the peer's output that matches
+# the extended regular expression, waited for up to 10 s.
+wait_line() {
+  local line=
   for _ in $(seq 1 200); do
-    value=$(awk -v p="$2" 'index($0, p) == 1 { print substr($0, length(p) + 1); exit }' "$1")
-    [ -n "$value" ] && break
+    line=$(grep -E -m1 -- "$2" "$WORK/$1.out" || true)
+    [ -n "$line" ] && break
     sleep 0.05
   done
-  printf '%s' "$value"
+  [ -n "$line" ] || { echo "$1 never wrote a line matching $2" >&2; return 1; }
+  printf '%s' "$line"
 }
-PORT=$(first_line "$OUT" "PORT ")
-[ -n "$PORT" ] || { echo "the server did not start" >&2; exit 1; }
-echo "== server listening on 127.0.0.1:$PORT; the client calls it"
-echo "   (two-way calls wait for a reply and print the remote status: 0 is success;"
-echo "    one-way calls are only sent)"
-"$PROBE" call --port "$PORT" \
-  get colour count pair 1 put mode live get mode \
-  record 1 5 recorded add 20 22 2>"$ERRORS/client"
-echo "== what the server saw"
-kill "$SERVER"; wait "$SERVER" 2>/dev/null || true
-SERVER=
-grep -v '^PORT ' "$OUT"
+# ask PEER COMMAND: runs the command and leaves its result line in RESULT;
+# a status other than 0 ends the demonstration.
+RESULT=
+ask() {
+  local peer=$1 seq
+  shift
+  if [ "$peer" = P ]; then
+    P_SEQ=$((P_SEQ + 1)); seq=$P_SEQ; echo "$*" >&"$P_IN"
+  else
+    S_SEQ=$((S_SEQ + 1)); seq=$S_SEQ; echo "$*" >&"$S_IN"
+  fi
+  RESULT=$(wait_line "$peer" "\"kind\":\"result\",.*\"seq\":$seq,")
+  [ "$(field "$RESULT" status)" = 0 ] || { echo "$peer: $* answered $RESULT" >&2; return 1; }
+}
 
-echo
-echo "== DNS-SD: a node observer of this host, then a node process publish their services"
-NAME=demo-$$
-"$PROBE" observe --name "$NAME" >"$OBSERVED" 2>"$ERRORS/observer" &
-OBSERVER=$!
-OBSERVER_INSTANCE=$(first_line "$OBSERVED" "OBSERVER ")
-[ -n "$OBSERVER_INSTANCE" ] || { echo "the observer did not come online" >&2; exit 1; }
-"$PROBE" node --name "$NAME" --observer "$OBSERVER_INSTANCE" >"$NODEOUT" 2>"$ERRORS/node" &
-NODE=$!
-INSTANCE=$(first_line "$NODEOUT" "NODE ")
-[ -n "$INSTANCE" ] || { echo "the node did not come online" >&2; exit 1; }
-echo "== the node is online as \"$INSTANCE\"; what DNS-SD publishes (avahi-browse):"
-echo "   (TXT keys: RP the reconnect port, ORB the broker id, Razev_BE_Ver the nodes' protocol"
-echo "    version, Host_ID the host's hardware address: all zeros here, because the"
-echo "    test namespace holds only lo, which has none)"
-avahi-browse -rpt _KyDOF._tcp 2>/dev/null | grep "^=" | grep "$NAME" || true
-echo "== a browser process finds the node by its name and calls it"
-"$PROBE" browse "$INSTANCE" 2>"$ERRORS/browser"
-echo "== the node unregisters"
-stop "$NODE"; NODE=
-echo "== what the node served"
-grep -v '^NODE ' "$NODEOUT"
-stop "$OBSERVER"; OBSERVER=
-echo "== what the observer heard"
-grep -v '^OBSERVER ' "$OBSERVED"
+wait_line P '"kind":"ready"' >/dev/null
+wait_line S '"kind":"ready"' >/dev/null
+echo "== P, the application: a node with channel strip \"Strip1\" holding a fader (layout code 10)"
+echo "   whose table has 1,024 integer positions, set to position 100"
+ask P init
+ask P node
+ask P persist 0 DemoApp-$$
+ask P register 0 DemoApp
+INSTANCE=$(field "$RESULT" instance)
+ask P processor
+ask P name proc 0 persist Strip1
+ask P regproc 0 0
+ask P control proc 0 12
+ask P ctlattr 0 35 10
+ask P primtable 0 0 int 1024
+ask P primload 0 0 int 0 1023
+ask P primset 0 0 index 100
+echo "   P's node is published as \"$INSTANCE\""
+echo "== P's confirm callback: a request for position 700 is confirmed as 650"
+ask P confirm 0 700 650
+
+echo "== S, the mixing desk: a node with surface \"Desk\" holding a fader (layout code 10)"
+ask S init
+ask S node
+ask S persist 0 DemoDesk-$$
+ask S register 0 DemoDesk
+ask S surface
+ask S name surf 0 persist Desk
+ask S regsurf 0 0
+ask S control surf 0 12
+ask S ctlattr 0 35 10
+ask S ctlevents surf 0
+
+echo "== S finds P's node by DNS-SD and attaches to it"
+ask S browse "$INSTANCE"
+ask S attach 0 0 MixClass MixType
+ask P attached 0
+echo "   P's node lists S's node as attached: $(field "$RESULT" persistenceId)"
+echo "== S asks P's first channel strip for a one-shot assignment"
+ask S pbrowser 0 0
+BROWSER=$(field "$RESULT" pbrowser)
+ask S assign "$BROWSER" 0 0
+ask S prims 0
+echo "   S's fader now has $(field "$RESULT" size) positions and stands at $(field "$RESULT" index)"
+ask S ctlpeers 0
+echo "   S's fader is assigned to P's fader \"$(field "$RESULT" name)\""
+ask P ctlpeers 0
+echo "   P's fader is assigned to S's fader \"$(field "$RESULT" name)\""
+
+echo "== S moves its fader to position 700"
+ask S primrequest 0 0 700
+CONFIRMED=$(wait_line P '"kind":"confirm"')
+echo "   P's confirm callback was asked for $(field "$CONFIRMED" asked) and confirmed $(field "$CONFIRMED" confirmed)"
+P_SAW=$(wait_line P '"kind":"primitive".*"event":43,.*"index":650,')
+echo "   P saw its fader's state change to position $(field "$P_SAW" index)"
+S_SAW=$(wait_line S '"kind":"primitive".*"event":43,.*"index":650,')
+echo "   S saw its fader's state change to position $(field "$S_SAW" index)" \
+  "($(( $(field "$S_SAW" t) - $(field "$P_SAW" t) )) us after P)"
+ask P primget 0 0
+P_AT=$(field "$RESULT" index)
+ask S primget 0 0
+echo "   positions now: P $P_AT, S $(field "$RESULT" index)"
+
+echo "== both sides end"
+ask S quit
+ask P quit
