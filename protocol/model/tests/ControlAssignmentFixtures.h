@@ -72,15 +72,15 @@ public:
                                                  KyNodeEventPayload) { surfaceEvents.push_back(event); });
     }
 
-    // A slider held by the processor whose primitive 0 holds kTableSize
-    // integer entries at kIndex, and a slider held by the surface.
-    KyControlLegacy& ProcessorSlider(uint32_t id = 1)
+    // A slider held by the processor whose primitive 0 holds size integer
+    // entries at index, and a slider held by the surface.
+    KyControlLegacy& ProcessorSlider(uint32_t id = 1, uint16_t size = kTableSize, uint16_t index = kIndex)
     {
         KyControlLegacy& control = Hold(processor, id, u"Fader");
         ImplKyPrimitiveControl& primitive = Primitive(control);
-        EXPECT_EQ(primitive.Initialize(0, kTableSize), 0);
-        EXPECT_EQ(primitive.LoadValueTableInterpolated(0, kTableSize - 1), 0);
-        EXPECT_EQ(primitive.SetCurrentIndex(kIndex, 0), 0);
+        EXPECT_EQ(primitive.Initialize(0, size), 0);
+        EXPECT_EQ(primitive.LoadValueTableInterpolated(0, size - 1), 0);
+        EXPECT_EQ(primitive.SetCurrentIndex(index, 0), 0);
         return control;
     }
     KyControlLegacy& SurfaceSlider(uint32_t id = 1) { return Hold(surface, id, u"Fader"); }
