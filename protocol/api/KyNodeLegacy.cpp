@@ -9,6 +9,8 @@
 #include "protocol/api/RazevManagerLegacy.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
+#include "protocol/model/KyBatchSendManager.h"
+#include "protocol/model/KyProcessorBatchSender.h"
 #include "protocol/model/KyStringBuffer.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
@@ -264,11 +266,14 @@ int32_t KyNodeLegacy::KyNodeCommand(int32_t code, int32_t a, int32_t b, int32_t&
         case kCmdPostSettingsOff:
             node_->PostRazevSettings(false);
             return 0;
-        case kCmdRemoteCallLock:
         case kCmdBatchSendInterval:
-            // The remote-call lock and the batch send interval belong to the
-            // batching layer, which this build does not have yet.
-            return kNotHandledCommand;
+            KyProcessorBatchSender::GetInstance().SetInterval(a);
+            return 0;
+        case kCmdRemoteCallLock:
+            // Non-zero holds back received batches until the client gives
+            // the lock back with 0.
+            KyBatchSendManager::GetInstance()->HoldExclusive(a != 0);
+            return 0;
         default:
             return kNotHandledCommand;
     }

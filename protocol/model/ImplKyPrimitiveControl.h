@@ -17,6 +17,8 @@
 #include "dof_comm/SendRecords.h"
 #include "dof_comm/SharedRecords.h"
 #include "framework/TString.h"
+#include "protocol/model/KyOptionalLock.h"
+#include "protocol/model/KyPrimitiveBatchLink.h"
 #include "protocol/model/KyPrimitiveTableRecord.h"
 #include "protocol/model/KyProtocolNumbers.h"
 #include "protocol/nodes/KyAttributeOwner.h"
@@ -60,13 +62,6 @@ struct KyAlgorithmicRequest {
 // The record of event 57: the three integers of a peer's notification.
 struct KyPrimitiveNotification {
     int32_t values[3] = {0, 0, 0};
-};
-
-// The primitive's entry with the processor-side batch sender. Batching is
-// off in this library, so it only keeps the ids that a batched send names.
-struct KyPrimitiveBatchLink {
-    uint32_t controlId = 0;
-    uint8_t primitiveId = 0;
 };
 
 // Words of a control-send record that a primitive fills or reads (w0 is
@@ -304,6 +299,13 @@ public:
     void SetBatchControlId(uint32_t controlId);
     void LeaveSurfaceBatch();
 
+    // ---- Surface batching ----
+    // Drops every registration, received item and pending send of this
+    // primitive with the batched-send manager, waiting for an application
+    // to it that runs on another thread. Called before the primitive goes.
+    void ForgetSurfaceBatching();
+    // ---- end of surface batching ----
+
     // Side and flags, as the owner control and the kinds read and set them.
     void SetProcessorSide(bool on) { SetFlag(kProcessorSide, on); }
     bool IsProcessorSide() const { return HasFlag(kProcessorSide); }
@@ -311,6 +313,8 @@ public:
     void SetCommandFlag() { SetFlag(kCommandFlag, true); }
     uint16_t GetFlags() const { return m_flags.load(); }
     uint32_t GetState() const { return m_state; }
+    // The entry with the batch senders; its fields only under the batch lock.
+    KyPrimitiveBatchLink& BatchLink() { return m_batchLink; }
     ImplKyControl* GetOwnerControl() const { return m_owner; }
     KyPrimitiveControlLegacy* GetInterfaceObject() const { return m_interface; }
     KyAttributes& Attributes() { return *m_attributes; }
@@ -353,6 +357,22 @@ private:
     int32_t LoadSnapshotTable(const DOF_RAZEV_Types::OneControlAssignmentDataW& snapshot);
     void ClearOwnTable();
     void JoinSurfaceBatch(uint32_t source, uint32_t control, int32_t peerId);
+
+protected:
+    // ---- Surface batching ----
+    // The node id of the owner's surface (0 without one): the key under
+    // which its requests and registrations go.
+    uint32_t SurfaceBatchKey();
+    int32_t BatchOwnerControlId();
+    // A request goes to the batched-send manager instead of the peers.
+    bool UsesSurfaceBatching(bool mayBatch);
+    // A surface request: the checks, then queued with the manager (queue
+    // gets the manager and the batch key) or sent to the peers.
+    template <typename Queue>
+    int32_t RequestFromSurface(bool mayBatch, Queue queue, DOF_RAZEV_Types::ControlSendDataW_WN& message, int32_t kind);
+    // ---- end of surface batching ----
+
+private:
     void WriteState(CIFFHelper& helper);
     // Reads the marshalled form; with apply false into scratch objects only.
     bool ReadState(const std::vector<uint8_t>& bytes, bool apply);
@@ -407,7 +427,31 @@ private:
     void FillTexts(DOF_RAZEV_Types::ControlSendDataW_WN& message, uint32_t index);
     int32_t ChangeTexts(const KyPrimitiveTableRecord::TextEntry& texts, uint32_t index);
     void AskForAlgorithmicValue(uint32_t timeStamp, bool holdForAnswer);
+    // The current index (or algorithmic value) to the peers, or into the
+    // processor batch when this primitive batches; markReset sets bit 31 of
+    // the batched word once after a reset.
+    int32_t SendOrQueueIndex(uint32_t timeStamp, bool markReset);
+    int32_t SendOrQueueAlgorithmicValue();
+    // The long, 8-char and 4-char texts of a table entry.
+    KyBatchLayout::Payload EntryTexts(uint32_t index);
     void ReleaseSharedTable();
+
+    // The table in use, held under the owner control's lock for one
+    // expression: a snapshot from a peer may swap the table on a receive
+    // thread, so the pointer is read only once the lock is taken.
+    class LockedTableRef {
+    public:
+        LockedTableRef(KyLock* lock, KyPrimitiveTableRecord* const& table) : m_hold(lock), m_table(*table) {}
+        LockedTableRef(const LockedTableRef&) = delete;
+        LockedTableRef& operator=(const LockedTableRef&) = delete;
+        KyPrimitiveTableRecord* operator->() const { return &m_table; }
+        KyPrimitiveTableRecord& operator*() const { return m_table; }
+
+    private:
+        KyOptionalLock m_hold;
+        KyPrimitiveTableRecord& m_table;
+    };
+    LockedTableRef LockedTable() { return LockedTableRef(OwnerLock(), m_table); }
 
     uint32_t m_state = kStateAlive;
     std::unique_ptr<KyAttributes> m_attributes;
@@ -415,7 +459,7 @@ private:
     tPRM m_kind = kPRM_Unset;
     uint8_t m_id = kNoId;
     uint8_t m_peerId = 0;
-    std::unique_ptr<KyPrimitiveBatchLink> m_batchLink;
+    KyPrimitiveBatchLink m_batchLink;  // under the batch lock
     ImplKyControl* m_owner = nullptr;
     KyControlLegacy* m_parent = nullptr;
     KyPrimitiveTableLegacy* m_sharedTable = nullptr;

@@ -3,6 +3,7 @@
 // form, and shared (and permanent shared) tables.
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "platform/KyLock.h"
 #include "platform/QLSLog.h"
@@ -14,6 +15,7 @@
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/KyOptionalLock.h"
 #include "protocol/model/KyPrimitiveSnapshot.h"
+#include "protocol/model/KyProcessorBatchSender.h"
 #include "protocol/nodes/CIFFHelper.h"
 
 namespace {
@@ -21,9 +23,11 @@ namespace {
 using DOF_RAZEV_Types::OneControlAssignmentDataW;
 using DOF_RAZEV_Types::OneControlAssignmentReplyW;
 
-// The processor-side batch sender of this process; batching is off, so
-// there is none and its id is 0.
-constexpr int32_t kNoBatchSender = 0;
+// The id that names this process's processor-side batches.
+int32_t BatchSenderId()
+{
+    return static_cast<int32_t>(KyProcessorBatchSender::GetInstance().GetSenderId());
+}
 
 bool TableReady(const KyPrimitiveTableRecord& table)
 {
@@ -37,13 +41,14 @@ bool TableReady(const KyPrimitiveTableRecord& table)
 int32_t ImplKyPrimitiveControl::IndexFromPeer(int32_t index, bool virtualForAlgorithmic)
 {
     // A table that is not initialised has no entry to point at.
-    return TableReady(*m_table) ? ClampIndex(index, virtualForAlgorithmic) : 0;
+    return TableReady(*LockedTable()) ? ClampIndex(index, virtualForAlgorithmic) : 0;
 }
 
 // ---- Shared tables ----
 
 int32_t ImplKyPrimitiveControl::UseOwnTable()
 {
+    KyOptionalLock hold(OwnerLock());
     if (m_ownTable == nullptr)
         m_ownTable = std::make_unique<KyPrimitiveTableRecord>();
     m_table = m_ownTable.get();
@@ -106,7 +111,7 @@ int32_t ImplKyPrimitiveControl::Refresh()
 {
     if (m_owner == nullptr)
         return kOK;
-    if (!TableReady(*m_table))
+    if (!TableReady(*LockedTable()))
         return kNotInitialized;
     SetFlag(kResetPending, true);
 
@@ -137,10 +142,9 @@ int32_t ImplKyPrimitiveControl::Refresh()
     GetExtraState(snapshot.specialSettings);
     DOF_RAZEV_Types::PrimitiveSpecialSettings& settings = snapshot.specialSettings;
     if (HasFlag(kProcessorBatching)) {
-        uint32_t controlId = 0;
-        m_owner->GetId(controlId);
-        settings.s[KyPrimitiveState::kBatchControlWord] = static_cast<int32_t>(controlId);
-        settings.s[KyPrimitiveState::kBatchSourceWord] = kNoBatchSender;
+        // The control id that this primitive's batch records carry.
+        settings.s[KyPrimitiveState::kBatchControlWord] = BatchOwnerControlId();
+        settings.s[KyPrimitiveState::kBatchSourceWord] = BatchSenderId();
         settings.f[KyPrimitiveState::kBatchFloat] = KyPrimitiveState::kBatchingOn;
     } else {
         settings.f[KyPrimitiveState::kBatchFloat] = 0.0F;
@@ -170,6 +174,9 @@ int32_t ImplKyPrimitiveControl::ApplySnapshot(const OneControlAssignmentDataW& s
 {
     reply.primitiveId = m_id;
     reply.status = kNotAssigned;
+    // Readers see the table before the snapshot or after it, never one
+    // half loaded: the swap runs under the owner's lock.
+    std::optional<KyOptionalLock> swapping(std::in_place, OwnerLock());
     if (snapshot.sharedTableId.empty()) {
         if (const int32_t malformed = KyCheckSnapshotTable(snapshot)) {
             QLS::Log(QLS::kTags<QLS::kError>,
@@ -205,6 +212,7 @@ int32_t ImplKyPrimitiveControl::ApplySnapshot(const OneControlAssignmentDataW& s
             return attached;
         }
     }
+    swapping.reset();
     const DOF_RAZEV_Types::PrimitiveSpecialSettings& settings = snapshot.specialSettings;
     const bool joinBatch = settings.f[KyPrimitiveState::kBatchFloat] > KyPrimitiveState::kBatchThreshold;
     if (joinBatch && !snapshot.sharedTableId.empty())
@@ -283,17 +291,7 @@ int32_t ImplKyPrimitiveControl::LoadFullState(uint16_t size, int32_t type,
     return kOK;
 }
 
-// ---- The surface-side batch receiver ----
-
-void ImplKyPrimitiveControl::JoinSurfaceBatch(uint32_t source, uint32_t control, int32_t peerId)
-{
-    // Surface-side batching is off: no batch receiver exists to register
-    // with, so the primitive keeps the sender's numbers and takes every
-    // value as a direct send.
-    m_batchSource = source;
-    m_batchControl = control;
-    m_peerId = static_cast<uint8_t>(peerId);
-}
+// Joining the surface-side batch receiver: ImplKyPrimitiveControlSurfaceBatch.cpp.
 
 // ---- The marshalled form ----
 
@@ -317,12 +315,10 @@ void ImplKyPrimitiveControl::WriteState(CIFFHelper& helper)
     KyPrimitiveStateHeader header;
     m_attributes->GetFullPersistenceID(header.persistenceId);
     header.id = m_id;
-    if (m_owner != nullptr) {
-        uint32_t controlId = 0;
-        m_owner->GetId(controlId);
-        header.ownerControlId = static_cast<int32_t>(controlId);
-    }
-    header.batchSenderId = kNoBatchSender;
+    // The control id that this primitive's batch records carry.
+    if (m_owner != nullptr)
+        header.ownerControlId = BatchOwnerControlId();
+    header.batchSenderId = HasFlag(kProcessorBatching) ? BatchSenderId() : 0;
     header.processorBatching = HasFlag(kProcessorBatching) ? 1 : 0;
     header.currentIndex = m_currentIndex;
     header.sharedTable = m_sharedTable != nullptr ? 1 : 0;
@@ -332,7 +328,7 @@ void ImplKyPrimitiveControl::WriteState(CIFFHelper& helper)
         m_sharedTable->GetTableTUID(tuid);
         helper.WriteWString(tuid);
     } else {
-        m_table->WriteTable(helper);
+        LockedTable()->WriteTable(helper);
     }
     m_attributes->Marshal(helper, false);
     KyPrimitiveExtraState extra;
@@ -454,7 +450,7 @@ bool ImplKyPrimitiveControl::ReadKindData(CIFFHelper&, bool)
 int32_t ImplKyPrimitiveControl::DescribeForPeer(DOF_RAZEV_Types::tOnePrimitveAssignmentData& record)
 {
     record.primitiveId = m_id;
-    record.tableFlag = TableReady(*m_table) ? 1 : 0;
+    record.tableFlag = TableReady(*LockedTable()) ? 1 : 0;
     record.primitiveFlag = m_sharedTable != nullptr ? 1 : 0;
     return MarshalState(record.primitiveImage);
 }

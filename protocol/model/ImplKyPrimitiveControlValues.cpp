@@ -10,6 +10,7 @@
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/KyOptionalLock.h"
+#include "protocol/model/KyProcessorBatchSender.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
 namespace {
@@ -35,32 +36,8 @@ KyPrimitiveTableRecord::TextEntry MessageTexts(const DOF_RAZEV_Types::ControlSen
 }  // namespace
 
 // ---- Surface side: requests ----
-
-int32_t ImplKyPrimitiveControl::RequestToChangeIndex(uint16_t index, bool, uint32_t timeStamp)
-{
-    if (!IsInitializedByProcessorModeler())
-        return kNotInitialized;
-    if (IsFrozen() || m_owner == nullptr)
-        return kOK;
-    // Batching is off: every request goes straight to the peers.
-    DOF_RAZEV_Types::ControlSendDataW_WN message;
-    message.ints[KyPrimitiveMessage::kWordIndex] = index;
-    message.ints[KyPrimitiveMessage::kWordTimeStamp] = int32_t(timeStamp);
-    SendToPeers(message, KyPrimitiveMessage::kIndexRequest);
-    return kOK;
-}
-
-int32_t ImplKyPrimitiveControl::RequestToAdjustCurrentIndexByDelta(int16_t delta, bool)
-{
-    if (!IsInitializedByProcessorModeler())
-        return kNotInitialized;
-    if (IsFrozen() || m_owner == nullptr)
-        return kOK;
-    DOF_RAZEV_Types::ControlSendDataW_WN message;
-    message.ints[KyPrimitiveMessage::kWordDelta] = delta;
-    SendToPeers(message, KyPrimitiveMessage::kDeltaRequest);
-    return kOK;
-}
+// RequestToChangeIndex and RequestToAdjustCurrentIndexByDelta, which may go
+// to the batched-send manager: ImplKyPrimitiveControlSurfaceBatch.cpp.
 
 int32_t ImplKyPrimitiveControl::RequestIndexByCommand(uint16_t index)
 {
@@ -153,7 +130,7 @@ void ImplKyPrimitiveControl::AskForAlgorithmicValue(uint32_t timeStamp, bool hol
     if (holdForAnswer)
         m_pendingAnswer.fetch_or(1);
     if (request.answered && ApplyAlgorithmicAnswer(request) == kOK)
-        SendAlgorithmicValueToPeers();
+        SendOrQueueAlgorithmicValue();
 }
 
 void ImplKyPrimitiveControl::RequestToChangeIndexFromPeer(int32_t index, int32_t requestWord, bool withData,
@@ -185,7 +162,7 @@ void ImplKyPrimitiveControl::RequestToChangeIndexFromPeer(int32_t index, int32_t
         RaiseOnProcessor(kEVT_PRIM_StateChange, 0, CurrentIndex16(), nullptr, kPrimPayloadNone);
     if (flagged)
         m_attributes->SetAttribute2(kAttrRequestWithData, 0, false);
-    SendIndexToPeers(0);
+    SendOrQueueIndex(0, false);
 }
 
 void ImplKyPrimitiveControl::RequestToAdjustIndexFromPeer(int16_t delta)
@@ -198,7 +175,7 @@ void ImplKyPrimitiveControl::RequestToAdjustIndexFromPeer(int16_t delta)
     OnProcessorIndexSet(m_currentIndex);
     if (!algorithmic) {
         RaiseOnProcessor(kEVT_PRIM_StateChange, 0, CurrentIndex16(), nullptr, kPrimPayloadNone);
-        SendIndexToPeers(0);
+        SendOrQueueIndex(0, false);
         return;
     }
     if (!IsValueIsCalculatedByTable())
@@ -212,20 +189,20 @@ int32_t ImplKyPrimitiveControl::ApplyAlgorithmicAnswer(const KyAlgorithmicReques
     if (IsValueIsCalculatedByTable())
         return kCalculatedByTable;
     int32_t type = 0;
-    m_table->GetValueType(type);
+    LockedTable()->GetValueType(type);
     switch (type) {
         case kTYP_AlgorithmicInteger:
-            m_table->LoadValueAt(0, answer.intValue, true);
+            LockedTable()->LoadValueAt(0, answer.intValue, true);
             break;
         case kTYP_AlgorithmicFloat:
-            m_table->LoadValueAt(0, answer.floatValue, kAlgorithmicFloatDecimals, true);
+            LockedTable()->LoadValueAt(0, answer.floatValue, kAlgorithmicFloatDecimals, true);
             break;
         case kTYP_AlgorithmicText:
             break;
         default:
             return kNotAlgorithmic;
     }
-    return m_table->LoadValueAt(0, answer.shortText, answer.mediumText, answer.longText);
+    return LockedTable()->LoadValueAt(0, answer.shortText, answer.mediumText, answer.longText);
 }
 
 // ---- Processor side: setting the value ----
@@ -241,7 +218,7 @@ int32_t ImplKyPrimitiveControl::SetValueOnProcessorSide(T value)
     {
         KyOptionalLock hold(OwnerLock());
         m_currentIndex = index;
-        SendIndexToPeers(0);
+        SendOrQueueIndex(0, true);
     }
     OnProcessorIndexSet(index);
     return kOK;
@@ -266,7 +243,7 @@ int32_t ImplKyPrimitiveControl::SetCurrentIndex(uint16_t index, uint32_t timeSta
     KyOptionalLock hold(OwnerLock());
     m_currentIndex = ClampIndex(index, false);
     OnProcessorIndexSet(m_currentIndex);
-    return SendIndexToPeers(timeStamp);
+    return SendOrQueueIndex(timeStamp, true);
 }
 
 int32_t ImplKyPrimitiveControl::SetCurrentIndexLocally(uint16_t index)
@@ -280,12 +257,19 @@ int32_t ImplKyPrimitiveControl::SetCurrentIndexLocally(uint16_t index)
 int32_t ImplKyPrimitiveControl::ChangeTexts(const KyPrimitiveTableRecord::TextEntry& texts, uint32_t index)
 {
     KyOptionalLock hold(OwnerLock());
-    if (const int32_t loaded = m_table->LoadValueAt(index, texts.shortText, texts.mediumText, texts.fullText);
+    if (const int32_t loaded = LockedTable()->LoadValueAt(index, texts.shortText, texts.mediumText, texts.fullText);
         loaded != kOK)
         return loaded;
     // The entry that was changed travels with its own index (the table
     // keeps an index past the end in its last entry).
-    SendTextsToPeers(uint32_t(ClampIndex(int32_t(std::min<uint32_t>(index, INT32_MAX)), false)));
+    const auto entry = uint32_t(ClampIndex(int32_t(std::min<uint32_t>(index, INT32_MAX)), false));
+    if (HasFlag(kProcessorBatching)) {
+        const KyBatchLayout::Payload texts = EntryTexts(entry);
+        KyProcessorBatchSender::GetInstance().QueueTexts(m_batchLink, entry, texts.longText, texts.eightCharText,
+                                                         texts.fourCharText, 0.0F);
+        return kOK;
+    }
+    SendTextsToPeers(entry);
     SendIndexToPeers(0);
     return kOK;
 }
@@ -311,8 +295,8 @@ int32_t ImplKyPrimitiveControl::ChangeAlgorithmic(uint32_t index, Store store)
     m_pendingAnswer.fetch_and(0);
     KyOptionalLock hold(OwnerLock());
     m_currentIndex = int32_t(index);
-    store(*m_table);
-    SendAlgorithmicValueToPeers();
+    store(*LockedTable());
+    SendOrQueueAlgorithmicValue();
     return kOK;
 }
 
@@ -370,16 +354,77 @@ int32_t ImplKyPrimitiveControl::SendIndexToPeers(uint32_t timeStamp)
 
 void ImplKyPrimitiveControl::RepublishIfCurrent(uint32_t index)
 {
-    if (IsProcessorSide() && int64_t(index) == int64_t(m_currentIndex))
+    if (!IsProcessorSide() || int64_t(index) != int64_t(m_currentIndex))
+        return;
+    // The entry's new value goes out even though the index stays.
+    if (HasFlag(kProcessorBatching))
+        KyProcessorBatchSender::GetInstance().QueueIndex(m_batchLink, uint32_t(m_currentIndex),
+                                                         KyProcessorBatchSender::kForceStamp);
+    else
         SendIndexToPeers(0);
+}
+
+int32_t ImplKyPrimitiveControl::SendOrQueueIndex(uint32_t timeStamp, bool markReset)
+{
+    if (!HasFlag(kProcessorBatching))
+        return SendIndexToPeers(timeStamp);
+    uint32_t word = timeStamp;
+    // The surface learns of a reset through the first batched index after it.
+    if (markReset && (m_flags.fetch_and(static_cast<uint16_t>(~kResetPending)) & kResetPending) != 0)
+        word |= kResetPendingStamp;
+    KyProcessorBatchSender::GetInstance().QueueIndex(m_batchLink, uint32_t(m_currentIndex), word);
+    return kOK;
+}
+
+KyBatchLayout::Payload ImplKyPrimitiveControl::EntryTexts(uint32_t index)
+{
+    KyBatchLayout::Payload texts;
+    auto table = LockedTable();
+    table->GetValueAt(index, texts.longText, kSTRLEN_Full);
+    table->GetValueAt(index, texts.eightCharText, kSTRLEN_Medium);
+    table->GetValueAt(index, texts.fourCharText, kSTRLEN_Short);
+    return texts;
+}
+
+int32_t ImplKyPrimitiveControl::SendOrQueueAlgorithmicValue()
+{
+    if (!HasFlag(kProcessorBatching))
+        return SendAlgorithmicValueToPeers();
+    if (!IsAlgorithmic())
+        return kNotAlgorithmic;
+    if (IsValueIsCalculatedByTable())
+        return kCalculatedByTable;
+    KyBatchLayout::Payload entry = EntryTexts(0);
+    int32_t type = 0;
+    LockedTable()->GetValueType(type);
+    KyProcessorBatchSender& sender = KyProcessorBatchSender::GetInstance();
+    const auto index = uint32_t(m_currentIndex);
+    switch (type) {
+        case kTYP_AlgorithmicInteger:
+            LockedTable()->GetValueAt(0, entry.integer);
+            sender.QueueAlgorithmicInt(m_batchLink, index, entry.integer, entry.longText, entry.eightCharText,
+                                       entry.fourCharText, 0);
+            return kOK;
+        case kTYP_AlgorithmicFloat:
+            LockedTable()->GetValueAt(0, entry.first);
+            sender.QueueAlgorithmicFloat(m_batchLink, index, entry.first, entry.longText, entry.eightCharText,
+                                         entry.fourCharText, 0);
+            return kOK;
+        case kTYP_AlgorithmicText:
+            sender.QueueAlgorithmicTexts(m_batchLink, index, entry.longText, entry.eightCharText, entry.fourCharText,
+                                         0);
+            return kOK;
+        default:
+            return kNotAlgorithmic;
+    }
 }
 
 void ImplKyPrimitiveControl::FillTexts(DOF_RAZEV_Types::ControlSendDataW_WN& message, uint32_t index)
 {
     using namespace KyPrimitiveMessage;
-    m_table->GetValueAt(index, message.texts[kTextLong], kSTRLEN_Full);
-    m_table->GetValueAt(index, message.texts[kTextMedium], kSTRLEN_Medium);
-    m_table->GetValueAt(index, message.texts[kTextShort], kSTRLEN_Short);
+    LockedTable()->GetValueAt(index, message.texts[kTextLong], kSTRLEN_Full);
+    LockedTable()->GetValueAt(index, message.texts[kTextMedium], kSTRLEN_Medium);
+    LockedTable()->GetValueAt(index, message.texts[kTextShort], kSTRLEN_Short);
 }
 
 int32_t ImplKyPrimitiveControl::SendTextsToPeers(uint32_t index)
@@ -404,13 +449,13 @@ int32_t ImplKyPrimitiveControl::SendAlgorithmicValueToPeers()
     using namespace KyPrimitiveMessage;
     DOF_RAZEV_Types::ControlSendDataW_WN message;
     int32_t type = 0;
-    m_table->GetValueType(type);
+    LockedTable()->GetValueType(type);
     switch (type) {
         case kTYP_AlgorithmicInteger:
-            m_table->GetValueAt(0, message.ints[kWordValue]);
+            LockedTable()->GetValueAt(0, message.ints[kWordValue]);
             break;
         case kTYP_AlgorithmicFloat:
-            m_table->GetValueAt(0, message.floats[0]);
+            LockedTable()->GetValueAt(0, message.floats[0]);
             break;
         case kTYP_AlgorithmicText:
             break;
@@ -454,8 +499,8 @@ void ImplKyPrimitiveControl::ReceiveAlgorithmic(int32_t index, Store store, cons
     if (!IsInitializedByProcessorModeler())
         return;
     m_currentIndex = ClampIndex(index, true);
-    store(*m_table);
-    m_table->LoadValueAt(0, shortText, mediumText, longText);
+    store(*LockedTable());
+    LockedTable()->LoadValueAt(0, shortText, mediumText, longText);
     OnSurfaceIndexSet(m_currentIndex, timeStamp);
     RaiseStateChangeOnSurface(timeStamp, what);
 }
@@ -492,7 +537,7 @@ void ImplKyPrimitiveControl::SetTextsFromPeer(int32_t index, const tString& shor
     if (!IsInitializedByProcessorModeler())
         return;
     m_currentIndex = ClampIndex(index, false);
-    m_table->LoadValueAt(uint32_t(m_currentIndex), shortText, mediumText, longText);
+    LockedTable()->LoadValueAt(uint32_t(m_currentIndex), shortText, mediumText, longText);
     OnSurfaceIndexSet(m_currentIndex, timeStamp);
     RaiseStateChangeOnSurface(timeStamp, "batch text change");
 }
@@ -520,13 +565,13 @@ void ImplKyPrimitiveControl::ApplyTextsFromPeer(const DOF_RAZEV_Types::ControlSe
     const int32_t index = message.ints[KyPrimitiveMessage::kWordIndex];
     uint16_t size = 0;
     // An entry the table does not have is not written in its neighbour's place.
-    if (m_table->GetValueTableSize(size) != kOK || index < 0 || index >= int32_t(size)) {
+    if (LockedTable()->GetValueTableSize(size) != kOK || index < 0 || index >= int32_t(size)) {
         QLS::Log(QLS::kTags<QLS::kWarning>, "ImplKyPrimitiveControl: texts for entry %d of %d dropped", index,
                  int32_t(size));
         return;
     }
     const KyPrimitiveTableRecord::TextEntry texts = MessageTexts(message);
-    m_table->LoadValueAt(uint32_t(index), texts.shortText, texts.mediumText, texts.fullText);
+    LockedTable()->LoadValueAt(uint32_t(index), texts.shortText, texts.mediumText, texts.fullText);
 }
 
 int32_t ImplKyPrimitiveControl::SendCommandRecord(DOF_RAZEV_Types::ControlSendDataW_WN& message, int32_t kind)

@@ -2,6 +2,7 @@
 
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/KyOptionalLock.h"
+#include "protocol/model/KyProcessorBatchSender.h"
 #include "protocol/nodes/CIFFHelper.h"
 
 const std::array<KyKindStateWord<ImplKyPrimitiveGraph>, 8> ImplKyPrimitiveGraph::kStateWords{{
@@ -114,8 +115,10 @@ int32_t ImplKyPrimitiveGraph::DrawPoint(const tPoint& point)
         m_hasPoint = true;
         m_pointCleared = false;
     }
-    // Processor-side batching is off in this library: the point goes at once.
-    SendKindMessage(KyKindMessage::kGraphDrawPoint, 0, 0, point.x, point.y);
+    if (GetOwnerControl() != nullptr && (GetFlags() & kProcessorBatching) != 0)
+        KyProcessorBatchSender::GetInstance().QueueDrawPoint(BatchLink(), point.x, point.y, 0);
+    else
+        SendKindMessage(KyKindMessage::kGraphDrawPoint, 0, 0, point.x, point.y);
     return kOK;
 }
 
@@ -126,7 +129,10 @@ int32_t ImplKyPrimitiveGraph::ClearPoint()
         m_point = tPoint{};
         m_pointCleared = true;
     }
-    SendKindMessage(KyKindMessage::kGraphClearPoint);
+    if (GetOwnerControl() != nullptr && (GetFlags() & kProcessorBatching) != 0)
+        KyProcessorBatchSender::GetInstance().QueueClearPoint(BatchLink(), 0);
+    else
+        SendKindMessage(KyKindMessage::kGraphClearPoint);
     return kOK;
 }
 

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <type_traits>
 
 #include "platform/QLSLog.h"
 #include "platform/QLSLogContext.h"
 #include "protocol/model/KyBatchLock.h"
+#include "protocol/model/KyBatchSendManager.h"
+#include "protocol/model/KyProcessorBatchSender.h"
 
 // The application node's answers to the thread (protocol/nodes).
 std::unique_ptr<KyPeriodicUpdateThread::NodeCalls> KyMakeAppNodeLinkCalls();
@@ -23,6 +26,7 @@ constexpr int32_t kVisitWaitSliceMilliseconds = 50;
 KyPeriodicUpdateThread* g_instance = nullptr;  // under the creation lock
 std::unique_ptr<KyPeriodicUpdateThread::NodeCalls> g_calls;
 thread_local bool t_onPeriodicThread = false;
+thread_local std::vector<std::pair<int32_t, DOF_KyAppNode*>> t_linkCopy;
 
 void LogTaskFailure(const char* task, const char* what)
 {
@@ -92,8 +96,10 @@ KyPeriodicUpdateThread::NodeCalls& KyPeriodicUpdateThread::Calls()
     return *g_calls;
 }
 
-KyPeriodicUpdateThread::KyPeriodicUpdateThread(int32_t priority, bool ownThread)
-    : ownThread_(ownThread), stopEvent_(1, 0, kThreadName)
+KyPeriodicUpdateThread::KyPeriodicUpdateThread(int32_t priority, bool ownThread, KyProcessorBatchSender* sender)
+    : ownThread_(ownThread),
+      stopEvent_(1, 0, kThreadName),
+      sender_(sender != nullptr ? *sender : KyProcessorBatchSender::GetInstance())
 {
     SetName(kThreadName);
     SetPriority(priority);
@@ -132,9 +138,7 @@ void KyPeriodicUpdateThread::StartForSurface()
     KyScopedLock batch(KyGetBatchLock());
     if (surfaceSide_.load())
         return;
-    // The place where the processor batch sender is configured, with the
-    // processor-side settings when the processor-side flag is set; it then
-    // gives the cycle's interval.
+    sender_.Configure(processorSide_.load());
     Start();
     surfaceSide_.store(true);
     multicast_.store(false);
@@ -145,11 +149,11 @@ void KyPeriodicUpdateThread::StartForProcessor()
     KyScopedLock batch(KyGetBatchLock());
     if (processorSide_.load())
         return;
-    const bool neitherSide = !surfaceSide_.load();
-    // When neither side has started the thread: the place where the
-    // processor batch sender is configured with the surface-side settings.
-    if (neitherSide)
+    // A processor-only process runs at the surface side's interval.
+    if (!surfaceSide_.load()) {
+        sender_.Configure(false);
         Start();
+    }
     processorSide_.store(true);
 }
 
@@ -225,11 +229,28 @@ bool KyPeriodicUpdateThread::IsStopRequested() const
 
 void KyPeriodicUpdateThread::SendProcessorBatch()
 {
-    // The place of the processor batch: read the queue length under the
-    // batch lock, write the batch into the shared buffer, then send it over
-    // a copy of the link table (once by multicast through the first link's
-    // peer proxy, or once per link), with no lock of this class held while
-    // it is sent.
+    if (sender_.PendingCount() == 0)
+        return;
+    KyScopedLock sending(batchSendLock_);
+    if (sender_.WriteBatch(batchBuffer_) == 0)
+        return;
+    const bool multicast = multicast_.load();
+    const uint32_t senderId = sender_.GetSenderId();
+    bool sent = false;
+    ForEachLinkedNode("processor batch", [&](DOF_KyAppNode& node, int32_t remoteNodeId) {
+        // By multicast, the first link's proxy sends once for all.
+        if (multicast && sent)
+            return;
+        const bool found = Calls().SendBatch(node, remoteNodeId, multicast, senderId, batchBuffer_);
+        if (multicast && found)
+            QLS::Log(QLS::kTags<QLS::kInfo>, "UpdateThread:: Multicast update has been initiated");
+        sent = multicast;
+    });
+}
+
+int32_t KyPeriodicUpdateThread::GetIntervalMilliseconds() const
+{
+    return sender_.GetInterval();
 }
 
 void KyPeriodicUpdateThread::RequestMeterRefresh()
@@ -267,11 +288,22 @@ void KyPeriodicUpdateThread::EndVisit(DOF_KyAppNode* node)
 template <typename Task>
 void KyPeriodicUpdateThread::ForEachLinkedNode(const char* taskName, Task task)
 {
-    for (const auto& [remoteNodeId, node] : GetLinks()) {
+    // A copy of the table taken now, in a vector that each thread keeps for
+    // its next call, so that a cycle takes no memory; a nested call makes
+    // its own.
+    std::vector<std::pair<int32_t, DOF_KyAppNode*>> links = std::move(t_linkCopy);
+    {
+        KyScopedLock hold(linkLock_);
+        links.assign(links_.begin(), links_.end());
+    }
+    for (const auto& [remoteNodeId, node] : links) {
         if (!BeginVisit(node))
             continue;
         try {
-            task(*node);
+            if constexpr (std::is_invocable_v<Task, DOF_KyAppNode&, int32_t>)
+                task(*node, remoteNodeId);
+            else
+                task(*node);
         } catch (const std::exception& e) {
             LogTaskFailure(taskName, e.what());
         } catch (...) {
@@ -279,6 +311,7 @@ void KyPeriodicUpdateThread::ForEachLinkedNode(const char* taskName, Task task)
         }
         EndVisit(node);
     }
+    t_linkCopy = std::move(links);
 }
 
 void KyPeriodicUpdateThread::RunMeterTask(const KyTime& now)
@@ -319,12 +352,17 @@ void KyPeriodicUpdateThread::RunProcessorBatchStep()
 {
     if (!processorSide_.load())
         return;
-    KyScopedLock batch(KyGetBatchLock());
-    if (stopRequested_.load()) {
-        stopEvent_.Set();
-        return;
+    {
+        KyScopedLock batch(KyGetBatchLock());
+        if (stopRequested_.load()) {
+            stopEvent_.Set();
+            return;
+        }
     }
+    // Sent with the batch lock given up: the batch is written under it, and
+    // a receiver in this process takes it too.
     SendProcessorBatch();
+    KyScopedLock batch(KyGetBatchLock());
     if (stopRequested_.load())
         stopEvent_.Set();
 }
@@ -333,8 +371,13 @@ void KyPeriodicUpdateThread::RunSurfaceFlushStep()
 {
     if (!surfaceSide_.load())
         return;
-    // The place where the surface side's batched sends are flushed while no
-    // stop is requested.
+    if (KyBatchSendManager* manager = KyBatchSendManager::Peek()) {
+        if (!stopRequested_.load())
+            manager->FlushSurfaceSends();
+        // Received values that a delivered call held back go out now rather
+        // than with a next batch that may never come.
+        manager->ApplyPendingItems();
+    }
     if (stopRequested_.load()) {
         KyScopedLock batch(KyGetBatchLock());
         stopEvent_.Set();
@@ -400,7 +443,7 @@ void KyPeriodicUpdateThread::Run()
         }
         // Nothing linked: nothing to send, reap or beat; wait for a link, a
         // stop request or the end.
-        wake_.Wait(idle ? -1 : intervalMilliseconds_.load());
+        wake_.Wait(idle ? -1 : GetIntervalMilliseconds());
         if (stopping_.load())
             break;
         KyTime now;

@@ -5,8 +5,8 @@
 // silent peers every 5 s, heartbeats every 6 s per side, and the batched
 // value sends of both sides.
 //
-// Locks, in the one order: the creation lock, then the batch lock, then the
-// link-table lock. Nothing is taken under the link-table lock: every call
+// Locks, in the one order: the creation lock, then the batch send lock,
+// then the batch lock, then the link-table lock. Nothing is taken under the link-table lock: every call
 // into a node runs on a copy of the table, with no lock of this class held.
 // A node that leaves the table (RemoveNode) is never called afterwards.
 #pragma once
@@ -26,6 +26,7 @@
 #include "platform/KyTime.h"
 
 class DOF_KyAppNode;
+class KyProcessorBatchSender;
 
 class KyPeriodicUpdateThread final : public KyThreadCrashReport {
 public:
@@ -47,15 +48,17 @@ public:
         virtual void ReapSilentPeers(DOF_KyAppNode& node) = 0;
         virtual void SendHeartbeat(DOF_KyAppNode& node) = 0;
         virtual void ResetPeerTimeStamps(DOF_KyAppNode& node) = 0;
+        // Sends a processor batch to the remote node through the node's
+        // proxy for it: node method 0 over the connection, or node method 1
+        // over the controls multicast group. False when the node has no
+        // proxy for that remote node.
+        virtual bool SendBatch(DOF_KyAppNode& node, int32_t remoteNodeId, bool multicast, uint32_t senderId,
+                               const std::vector<uint8_t>& batch) = 0;
     };
 
     // The periods of the cycle's clocks.
     static constexpr int64_t kReapPeriodMicroseconds = 5000000;
     static constexpr int64_t kHeartbeatPeriodMicroseconds = 6000000;
-    // The pause between two cycles until the processor batch sender sets it
-    // (the surface side's default interval).
-    static constexpr int32_t kDefaultIntervalMilliseconds = 33;
-
     // Makes the singleton with that KyThread priority, not started; an
     // existing one is returned as it is. Under the creation lock.
     static KyPeriodicUpdateThread* Create(int32_t priority);
@@ -74,8 +77,9 @@ public:
 
     // A thread object that is not the singleton. With ownThread false it
     // never starts a thread: its cycles run only when RunCycles is called
-    // (tests drive the clocks by hand).
-    KyPeriodicUpdateThread(int32_t priority, bool ownThread);
+    // (tests drive the clocks by hand). The batches and the interval come
+    // from sender (null: the process's processor batch sender).
+    KyPeriodicUpdateThread(int32_t priority, bool ownThread, KyProcessorBatchSender* sender = nullptr);
     ~KyPeriodicUpdateThread() override;
 
     // Starts the body unless the object runs without a thread of its own.
@@ -116,8 +120,11 @@ public:
     void ResumeAfterThaw();
     bool IsStopRequested() const;
     // Sends the pending processor batch now (every cycle, and once from a
-    // node's freeze).
+    // node's freeze): written once under the batch lock, then sent with no
+    // lock of the batching held, to every link or once by multicast.
     void SendProcessorBatch();
+    // The pause between two cycles: the processor batch sender's interval.
+    int32_t GetIntervalMilliseconds() const;
     // Asks for a meter refresh of the linked processor nodes, carried out
     // once the time since the request modulo one second reaches half a
     // second.
@@ -193,5 +200,11 @@ private:
     Deadline reapDeadline_;
     Deadline processorHeartbeatDeadline_;
     Deadline surfaceHeartbeatDeadline_;
-    std::atomic<int32_t> intervalMilliseconds_{kDefaultIntervalMilliseconds};
+    KyProcessorBatchSender& sender_;
+    // The shared batch buffer, written once per batch and sent unchanged to
+    // every link. Its lock keeps one batch from being written over while it
+    // is sent (the thread and a node's freeze both send); it comes before
+    // the batch lock, and is held across the one-way sends.
+    KyLock batchSendLock_{"Periodic Update batch send"};
+    std::vector<uint8_t> batchBuffer_ KY_GUARDED_BY(batchSendLock_);
 };

@@ -8,7 +8,9 @@
 #include "platform/CKyRegistry.h"
 #include "platform/QLSLog.h"
 #include "protocol/api/KyTableManagerLegacy.h"
+#include "protocol/model/KyBatchSendManager.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
+#include "protocol/model/KyProcessorBatchSender.h"
 #include "protocol/model/RazevCrashHandlers.h"
 #include "protocol/model/RazevHandleTable.h"
 #include "protocol/model/RazevMulticastSetup.h"
@@ -82,9 +84,11 @@ RazevReal::~RazevReal()
         UnregisterNode(record.node);
 
     // Then what the nodes used, in this order: the processor-side and the
-    // surface-side batching states (their place), the periodic update
-    // thread, the table manager of the exported interface, the handle table
-    // and last the broker.
+    // surface-side batching states (the surface side's place), the periodic
+    // update thread, the table manager of the exported interface, the handle
+    // table and last the broker.
+    KyProcessorBatchSender::GetInstance().Clear();
+    KyBatchSendManager::Destroy();
     KyPeriodicUpdateThread::Destroy();
     KyTableManagerLegacy::DestroyInstance();
     RazevHandleTable::Delete();

@@ -1,4 +1,5 @@
 // The application node's answers to the periodic update thread.
+#include "dof_comm/IDOF_KyNodeLocal.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
@@ -23,6 +24,18 @@ public:
     void ReapSilentPeers(DOF_KyAppNode& node) override { node.ReapSilentPeers(); }
     void SendHeartbeat(DOF_KyAppNode& node) override { node.SendHeartbeat(); }
     void ResetPeerTimeStamps(DOF_KyAppNode& node) override { node.ResetPeerTimeStamps(); }
+    bool SendBatch(DOF_KyAppNode& node, int32_t remoteNodeId, bool multicast, uint32_t senderId,
+                   const std::vector<uint8_t>& batch) override
+    {
+        std::shared_ptr<IDOF_KyNodeLocal> proxy;
+        if (!node.FindPeerProxy(remoteNodeId, proxy) || proxy == nullptr)
+            return false;
+        if (multicast)
+            proxy->SendBatchedValuesMulti(senderId, 0, batch);
+        else
+            proxy->SendBatchedValues(senderId, 0, batch);
+        return true;
+    }
 };
 
 }  // namespace

@@ -30,6 +30,7 @@
 
 class ImplKyPrimitiveControl;
 class KyControlLegacy;
+class KyPeerList;
 class KyNodeBrowserLegacy;
 class KyPrimitiveControlLegacy;
 class KyPrimitiveTableLegacy;
@@ -145,6 +146,10 @@ private:
     void ControlPeers(const Words& words, JsonLine& result);
     void ControlEvents(const Words& words, JsonLine& result);
     void Confirm(const Words& words, JsonLine& result);
+    // The holder of controls named "proc" or "surf" and an index.
+    KyControlHolderLegacy* HolderAt(const std::string& kind, const std::string& index, JsonLine& result);
+    // A JSON array of the peers, each a handle with its name.
+    static std::string PeersJson(const KyPeerList& peers);
     // The handle of words[first] to words[first + 2] (node id, index,
     // serial), else false with an error in the result.
     bool HandleWordsAt(const Words& words, size_t first, DOF_RAZEV_Types::tRemoteHandleSpec& handle, JsonLine& result);

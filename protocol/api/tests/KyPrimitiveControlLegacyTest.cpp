@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tests/QLSTestCapture.h"
+#include "protocol/model/tests/BatchingSettingFixture.h"
 #include "protocol/model/tests/PrimitiveKindFixtures.h"
 
 namespace {
@@ -11,7 +12,11 @@ namespace {
 using SliderBench = KindBench<KyPrimitiveSliderLegacy>;
 using namespace KyPrimitiveMessage;
 
-class KyPrimitiveControlLegacyTest : public QLSTest {};
+class KyPrimitiveControlLegacyTest : public QLSTest {
+protected:
+    // These tests follow the direct sends of each change.
+    BatchingSetting directSends_{false};
+};
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "platform/tests/QLSTestCapture.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
+#include "protocol/model/tests/BatchingSettingFixture.h"
 #include "protocol/model/tests/ControlMessageFixtures.h"
 
 using DOF_RAZEV_Types::BackdoorReplyData;
@@ -58,6 +59,8 @@ protected:
     ControlMessageSides sides_;
     KyControlLegacy* processorControl_ = nullptr;
     KyControlLegacy* surfaceControl_ = nullptr;
+    // These tests follow the direct sends of each change.
+    BatchingSetting directSends_{false};
 };
 
 }  // namespace

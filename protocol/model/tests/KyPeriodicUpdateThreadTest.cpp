@@ -81,6 +81,11 @@ public:
     }
     void SendHeartbeat(DOF_KyAppNode& node) override { Note("heartbeat", node); }
     void ResetPeerTimeStamps(DOF_KyAppNode& node) override { Note("stamps", node); }
+    bool SendBatch(DOF_KyAppNode& node, int32_t, bool, uint32_t, const std::vector<uint8_t>&) override
+    {
+        Note("batch", node);
+        return true;
+    }
 
 private:
     void Note(const std::string& what, DOF_KyAppNode& node)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tests/QLSTestCapture.h"
+#include "protocol/model/tests/BatchingSettingFixture.h"
 #include "protocol/model/tests/PrimitiveKindFixtures.h"
 
 namespace {
@@ -13,7 +14,11 @@ namespace {
 using SliderBench = KindBench<KyPrimitiveSliderLegacy>;
 using namespace KyPrimitiveMessage;
 
-class PrimitiveControlValueTest : public QLSTest {};
+class PrimitiveControlValueTest : public QLSTest {
+protected:
+    // These tests follow the direct sends of each change.
+    BatchingSetting directSends_{false};
+};
 
 int32_t CountEvents(const std::vector<CaughtPrimitiveEvent>& events, int32_t event)
 {

@@ -9,6 +9,7 @@
 
 #include "platform/tests/QLSTestCapture.h"
 #include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/model/tests/BatchingSettingFixture.h"
 #include "protocol/model/tests/ControlImplFixtures.h"
 
 namespace {
@@ -84,6 +85,8 @@ protected:
     std::unique_ptr<KyControlLegacy> surfaceControl_;
     std::vector<SeenPrimitiveEvent> processorEvents_;
     std::vector<SeenPrimitiveEvent> surfaceEvents_;
+    // These tests follow the direct sends of each change.
+    BatchingSetting directSends_{false};
 };
 
 }  // namespace

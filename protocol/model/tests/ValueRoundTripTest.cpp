@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tests/QLSTestCapture.h"
+#include "protocol/model/tests/BatchingSettingFixture.h"
 #include "protocol/model/tests/ControlMessageFixtures.h"
 
 namespace {
@@ -72,6 +73,8 @@ protected:
     ControlMessageSides sides_;
     ImplKyPrimitiveControl* processor_ = nullptr;
     ImplKyPrimitiveControl* surface_ = nullptr;
+    // These tests follow the direct sends of each change.
+    BatchingSetting directSends_{false};
 };
 
 }  // namespace

@@ -264,6 +264,7 @@ TEST_F(UpkeepTest, TakingTheNodeOffTheThreadUnderTheDispatchLockLetsAWaitingReap
         }
         void SendHeartbeat(DOF_KyAppNode&) override {}
         void ResetPeerTimeStamps(DOF_KyAppNode&) override {}
+        bool SendBatch(DOF_KyAppNode&, int32_t, bool, uint32_t, const std::vector<uint8_t>&) override { return false; }
     };
     auto calls = std::make_unique<ReapTakesTheDispatchLock>();
     ReapTakesTheDispatchLock& seen = *calls;
