@@ -326,6 +326,11 @@ private:
     DOF_RAZEV_Types::OneKyControlEntryW_WN DescribeForAssignment();
     // The fields of the full state that every sender fills.
     void FillFullAssignData(DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& data);
+    // The receiving side's start of a pushed assignment: false for a
+    // requester without node id or index; else the requester recorded as
+    // peer and this control's full persistence id in ownPersistenceId.
+    bool TakeRequester(const tRemoteHandleSpec& requester, const tString& requesterPersistenceId,
+                       tString& ownPersistenceId);
     // One record per primitive, in ascending primitive id.
     void DescribePrimitivesForPeer(std::vector<DOF_RAZEV_Types::tOnePrimitveAssignmentData>& primitives);
     int32_t ClientControlType();

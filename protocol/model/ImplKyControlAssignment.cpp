@@ -119,6 +119,17 @@ void ImplKyControl::FillFullAssignData(OneProcessorSideControlFullAssignDataW3_W
     data.zero = {0, 0};
 }
 
+bool ImplKyControl::TakeRequester(const tRemoteHandleSpec& requester, const tString& requesterPersistenceId,
+                                  tString& ownPersistenceId)
+{
+    if (!KyRemoteHandle::IsSet(requester))
+        return false;
+    AddPeerBySpec(requester, &requesterPersistenceId);
+    ownPersistenceId.clear();
+    Attributes().GetAttribute(kAttrFullPersistenceID, ownPersistenceId);
+    return true;
+}
+
 // ---- Surface side ----
 
 int32_t ImplKyControl::AssignTo(const tRemoteHandleSpec& processorControl)
@@ -162,11 +173,8 @@ int32_t ImplKyControl::ApplyFullAssignment(const tRemoteHandleSpec& requester, i
                                            const std::vector<tOnePrimitveAssignmentData>& primitives,
                                            tString& ownPersistenceId)
 {
-    if (!KyRemoteHandle::IsSet(requester))
+    if (!TakeRequester(requester, requesterPersistenceId, ownPersistenceId))
         return kRefused;
-    AddPeerBySpec(requester, &requesterPersistenceId);
-    ownPersistenceId.clear();
-    Attributes().GetAttribute(kAttrFullPersistenceID, ownPersistenceId);
     Attributes().UnmarshalFromOctetStream(attributeBlob);
     if (flag != 0)
         return 0;
@@ -202,11 +210,8 @@ int32_t ImplKyControl::DoFullAssignToAllPrimitivesW(const tRemoteHandleSpec& req
                                                     std::vector<OneFullAttributeW>& attributes,
                                                     tString& ownPersistenceId)
 {
-    if (!KyRemoteHandle::IsSet(requester))
+    if (!TakeRequester(requester, requesterPersistenceId, ownPersistenceId))
         return kRefused;
-    AddPeerBySpec(requester, &requesterPersistenceId);
-    ownPersistenceId.clear();
-    Attributes().GetAttribute(kAttrFullPersistenceID, ownPersistenceId);
     KyApplyAttributeList(Attributes(), attributes);
     if (flag != 0)
         return 0;

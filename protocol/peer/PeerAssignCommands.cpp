@@ -27,10 +27,10 @@ namespace {
 
 constexpr int64_t kLastIndex = 0xFFFF;
 
-std::string PeersJson(ImplKyObject& object)
+}  // namespace
+
+std::string PeerSession::PeersJson(const KyPeerList& peers)
 {
-    KyPeerList peers;
-    object.GetPeers(peers);
     std::vector<std::string> items;
     for (const KyPeerEntry& entry : peers.Entries()) {
         std::string item =
@@ -42,7 +42,15 @@ std::string PeersJson(ImplKyObject& object)
     return JsonArray(items);
 }
 
-}  // namespace
+KyControlHolderLegacy* PeerSession::HolderAt(const std::string& kind, const std::string& index, JsonLine& result)
+{
+    if (kind == "proc")
+        return ProcessorAt(index, result);
+    if (kind == "surf")
+        return SurfaceAt(index, result);
+    result.Add("error", "not proc or surf: " + kind);
+    return nullptr;
+}
 
 bool PeerSession::HandleWordsAt(const Words& words, size_t first, tRemoteHandleSpec& handle, JsonLine& result)
 {
@@ -129,21 +137,15 @@ void PeerSession::ControlPeers(const Words& words, JsonLine& result)
     result.Add("status", 0)
         .Add("frozen", implementation.IsFrozen())
         .Add("count", static_cast<uint64_t>(peers.Count()))
-        .AddJson("peers", PeersJson(implementation));
+        .AddJson("peers", PeersJson(peers));
 }
 
 // ctlevents proc|surf INDEX: each control event of the holder's controls
 // prints one "control" line.
 void PeerSession::ControlEvents(const Words& words, JsonLine& result)
 {
-    KyControlHolderLegacy* holder = nullptr;
     const std::string kind = words[1] == "proc" ? "processor" : "surface";
-    if (words[1] == "proc")
-        holder = ProcessorAt(words[2], result);
-    else if (words[1] == "surf")
-        holder = SurfaceAt(words[2], result);
-    else
-        result.Add("error", "not proc or surf: " + words[1]);
+    KyControlHolderLegacy* holder = HolderAt(words[1], words[2], result);
     if (holder == nullptr)
         return;
     holder->RegisterOnControlCallback([kind](int32_t event, int32_t controlKind, int32_t id, int32_t member,

@@ -155,13 +155,7 @@ std::function<KyControlHolderLegacy::PrimitiveEventCallback> PeerSession::Primit
 // with its kind's primitives, held by the processor or surface.
 void PeerSession::MakeControl(const Words& words, JsonLine& result)
 {
-    KyControlHolderLegacy* holder = nullptr;
-    if (words[1] == "proc")
-        holder = ProcessorAt(words[2], result);
-    else if (words[1] == "surf")
-        holder = SurfaceAt(words[2], result);
-    else
-        result.Add("error", "not proc or surf: " + words[1]);
+    KyControlHolderLegacy* holder = HolderAt(words[1], words[2], result);
     int64_t type = 0;
     if (holder == nullptr || !NumberIn(words[3], 0, kLastControlType, "control type", type, result))
         return;

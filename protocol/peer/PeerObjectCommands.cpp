@@ -229,14 +229,6 @@ void PeerSession::Peers(const Words& words, JsonLine& result)
     ImplKyObject& implementation = ImplementationOf(*object);
     KyPeerList peers;
     implementation.GetPeers(peers);
-    std::vector<std::string> items;
-    for (const KyPeerEntry& entry : peers.Entries()) {
-        std::string item =
-            HandleJson(DOF_RAZEV_Types::tRemoteHandleSpec::Make(entry.nodeId, entry.index, entry.serial));
-        item.pop_back();
-        item += ",\"name\":" + JsonQuote(KyNarrowString(entry.name)) + "}";
-        items.push_back(item);
-    }
     tRemoteHandleSpec own;
     implementation.MakeOwnHandleSpec(own, 0);
     const bool frozen = words[1] == kProcessorKind
@@ -245,8 +237,8 @@ void PeerSession::Peers(const Words& words, JsonLine& result)
     result.Add("status", 0)
         .AddJson("own", HandleJson(own))
         .Add("frozen", frozen)
-        .Add("count", static_cast<uint64_t>(items.size()))
-        .AddJson("peers", JsonArray(items));
+        .Add("count", static_cast<uint64_t>(peers.Count()))
+        .AddJson("peers", PeersJson(peers));
 }
 
 void PeerSession::OnObjectEvent(const char* kind, size_t index, int32_t event, int32_t number, KyNodeEventPayload data)

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kSlider = 12;
 constexpr int kLayoutCode = 10;
 constexpr int kLayoutKey = 35;
 constexpr int kStateChange = 43;
@@ -29,21 +28,19 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(StartProcessors(1));
         ASSERT_NO_FATAL_FAILURE(StartSurfaces(1));
-        processorSlider_ = AddSlider(p_, "proc");
+        processorSlider_ = AddCodedSlider(p_, "proc");
         ASSERT_EQ(p_.Status("primtable 0 0 int 1024"), 0);
         ASSERT_EQ(p_.Status("primload 0 0 int 0 1023"), 0);
         ASSERT_EQ(p_.Status("primset 0 0 index 100"), 0);
-        surfaceSlider_ = AddSlider(s_, "surf");
+        surfaceSlider_ = AddCodedSlider(s_, "surf");
         ASSERT_EQ(s_.Status("ctlevents surf 0"), 0);
     }
-    static PeerHandle AddSlider(PeerProcess& peer, const std::string& holder)
+    // A slider of layout code 10 on the peer's processor or surface 0.
+    static PeerHandle AddCodedSlider(PeerProcess& peer, const std::string& holder)
     {
-        const std::string line = peer.Command("control " + holder + " 0 " + std::to_string(kSlider));
-        EXPECT_EQ(IntField(line, "status"), 0) << line;
-        const std::vector<PeerHandle> handles = Handles(line);
-        EXPECT_EQ(handles.size(), 1u) << line;
+        const PeerHandle handle = AddSlider(peer, holder);
         EXPECT_EQ(peer.Status("ctlattr 0 " + std::to_string(kLayoutKey) + " " + std::to_string(kLayoutCode)), 0);
-        return handles.empty() ? PeerHandle{} : handles[0];
+        return handle;
     }
     // The one handle of the only peer of control 0; none when not one.
     static PeerHandle OnlyPeer(PeerProcess& peer)

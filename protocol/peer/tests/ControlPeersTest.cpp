@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kSlider = 12;
 constexpr int kStateChange = 43;
 
 class ControlPeers : public ProcessorPeers {
@@ -29,16 +28,6 @@ protected:
         ASSERT_EQ(p_.Status("ctlpeer 0 " + HandleWords(surfaceControl)), 0);
         ASSERT_EQ(s_.Status("ctlpeer 0 " + HandleWords(processorControl)), 0);
         sync_ = "via 0 control " + HandleWords(surfaceControl);
-    }
-    static PeerHandle AddSlider(PeerProcess& peer, const std::string& holder)
-    {
-        const std::string line = peer.Command("control " + holder + " 0 " + std::to_string(kSlider));
-        EXPECT_EQ(IntField(line, "status"), 0) << line;
-        EXPECT_EQ(IntField(line, "control"), 0) << line;
-        EXPECT_EQ(IntField(line, "primitives"), 1) << line;
-        const std::vector<PeerHandle> handles = Handles(line);
-        EXPECT_EQ(handles.size(), 1u) << line;
-        return handles.empty() ? PeerHandle{} : handles[0];
     }
     // The table size that S's slider primitive holds.
     long long SurfaceTableSize()

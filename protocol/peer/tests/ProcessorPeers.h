@@ -104,6 +104,19 @@ protected:
         const int browser = ProcessorBrowser(processor);
         ASSERT_EQ(s_.Status("assign " + std::to_string(browser) + " " + std::to_string(surface) + " 0"), 0);
     }
+    // The first control of the peer's processor or surface ("proc" or
+    // "surf") 0: a slider; its handle.
+    static PeerHandle AddSlider(PeerProcess& peer, const std::string& holder)
+    {
+        constexpr int kSlider = 12;
+        const std::string line = peer.Command("control " + holder + " 0 " + std::to_string(kSlider));
+        EXPECT_EQ(IntField(line, "status"), 0) << line;
+        EXPECT_EQ(IntField(line, "control"), 0) << line;
+        EXPECT_EQ(IntField(line, "primitives"), 1) << line;
+        const std::vector<PeerHandle> handles = Handles(line);
+        EXPECT_EQ(handles.size(), 1u) << line;
+        return handles.empty() ? PeerHandle{} : handles[0];
+    }
     // The line of "peers" for a processor ("proc") or surface ("surf").
     static std::string PeersOf(PeerProcess& peer, const std::string& kind, int index)
     {
