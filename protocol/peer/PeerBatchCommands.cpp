@@ -22,6 +22,7 @@
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/KyBatchLayout.h"
+#include "protocol/model/KyBatchLock.h"
 #include "protocol/model/KyBatchSendManager.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/model/KyProcessorBatchSender.h"
@@ -152,6 +153,23 @@ void PeerSession::BatchInfo(const Words&, JsonLine& result)
         .Add("surfaceBatching", manager != nullptr && manager->IsSurfaceBatchingOn())
         .Add("surfaceQueued", static_cast<uint64_t>(manager != nullptr ? manager->GetPendingSendCount() : 0))
         .Add("received", static_cast<uint64_t>(manager != nullptr ? manager->GetReceivedItemCount() : 0));
+}
+
+// batchlink CTL PRIM: what the primitive's batch records carry (its owner
+// control's batch id and its own id) and whether a change of it waits in
+// the processor batch queue.
+void PeerSession::BatchLinkInfo(const Words& words, JsonLine& result)
+{
+    KyPrimitiveControlLegacy* primitive = PrimitiveAt(words, result);
+    if (primitive == nullptr)
+        return;
+    KyScopedLock batch(KyGetBatchLock());
+    const KyPrimitiveBatchLink& link = primitive->Implementation().BatchLink();
+    result.Add("status", 0)
+        .Add("controlId", link.controlId)
+        .Add("primitiveId", static_cast<int32_t>(link.primitiveId))
+        .Add("kind", static_cast<int32_t>(link.kind))
+        .Add("queued", link.queued);
 }
 
 // setmany FIRST COUNT INDEX: primitive 0 of each of the controls FIRST to

@@ -145,6 +145,7 @@ const std::vector<PeerSession::Command>& PeerSession::Commands()
         // Batching (PeerBatchCommands.cpp).
         {"setting", "NAME VALUE", 2, &PeerSession::BatchSetting},
         {"batchinfo", "", 0, &PeerSession::BatchInfo},
+        {"batchlink", "CTL PRIM", 2, &PeerSession::BatchLinkInfo},
         {"setmany", "FIRSTCTL COUNT INDEX", 3, &PeerSession::SetMany},
         {"waitmany", "FIRSTCTL COUNT INDEX MS", 4, &PeerSession::WaitMany},
         {"drive", "CTL PRIM HZ COUNT", 4, &PeerSession::Drive},

@@ -156,6 +156,7 @@ private:
     // Batched value sends (PeerBatchCommands.cpp).
     void BatchSetting(const Words& words, JsonLine& result);
     void BatchInfo(const Words& words, JsonLine& result);
+    void BatchLinkInfo(const Words& words, JsonLine& result);
     void SetMany(const Words& words, JsonLine& result);
     void WaitMany(const Words& words, JsonLine& result);
     void Drive(const Words& words, JsonLine& result);

@@ -248,11 +248,13 @@ TEST_F(BatchPeers, MalformedBatchesChangeNothingAndBothPeersStillAnswer)
     ASSERT_NO_FATAL_FAILURE(SetAndWait(0, 1, kHeldIndex));
     const std::string entryBefore = SurfaceText(0, kHostileIndex);
 
-    // Each malformed batch names P's control 1, primitive 0 and index 99
-    // with P's own sender id, so S's listener would take it; each way is
-    // closed by a well-formed batch for index 30 + n, which S must apply
-    // after the malformed ones that came the same way before it.
-    const std::string processorControl = " 1 0 ";
+    // Each malformed batch names P's control and primitive as P's own
+    // batches do, index 99 and P's sender id, so S's listener would take it;
+    // each way is closed by a well-formed batch for index 30 + n, which S
+    // must apply after the malformed ones that came the same way before it.
+    const std::string link = p_.Command("batchlink 0 0");
+    ASSERT_EQ(IntField(link, "status"), 0) << link;
+    const std::string processorControl = " " + Field(link, "controlId") + " " + Field(link, "primitiveId") + " ";
     int closing = 30;
     for (const char* way : {"tcp", "multi"}) {
         for (const char* shape : {"short", "count", "strings"}) {
