@@ -137,25 +137,29 @@ int32_t ImplKyControl::AssignTo(const tRemoteHandleSpec& processorControl)
     DOF_KyAppNode* node = OwningNode();
     if (node == nullptr)
         return kRefused;
-    KyOptionalLock hold(GetObjectLock());
-    const OneKyControlEntryW_WN entry = DescribeForAssignment();
-    tRemoteHandleSpec own;
-    MakeOwnHandleSpec(own, 0);
     OneProcessorSideControlFullAssignDataW3_WN reply;
-    int32_t result = 0;
-    try {
-        result = node->RemoteViaNodeControlAssignToPeerControl2(PeerHandle(processorControl), own, entry, reply);
-    } catch (...) {
-        KYDOF_REPORT(kError, "the processor control's assignment answer raised; nothing recorded");
-        return kRefused;
+    {
+        KyOptionalLock hold(GetObjectLock());
+        const OneKyControlEntryW_WN entry = DescribeForAssignment();
+        tRemoteHandleSpec own;
+        MakeOwnHandleSpec(own, 0);
+        int32_t result = 0;
+        try {
+            result = node->RemoteViaNodeControlAssignToPeerControl2(PeerHandle(processorControl), own, entry, reply);
+        } catch (...) {
+            KYDOF_REPORT(kError, "the processor control's assignment answer raised; nothing recorded");
+            return kRefused;
+        }
+        if (result != 0)
+            return result;
+        AddPeerBySpec(SpecOf(reply.nodeId, reply.objectKeyA, reply.objectKeyB), &reply.fullPersistenceId);
+        Attributes().UnmarshalFromOctetStream(reply.attributes);
     }
-    if (result != 0)
-        return result;
-    AddPeerBySpec(SpecOf(reply.nodeId, reply.objectKeyA, reply.objectKeyB), &reply.fullPersistenceId);
-    Attributes().UnmarshalFromOctetStream(reply.attributes);
     if (!reply.flag)
         return 0;
-    // Only as many entries as the reply says and holds.
+    // The primitives take their states outside the object lock: a primitive
+    // that changes batches waits for a batch being applied to it, and the
+    // application takes the object lock.
     const size_t count = std::min(static_cast<size_t>(std::max(reply.primitiveCount, 0)), reply.primitives.size());
     for (size_t i = 0; i < count; ++i) {
         const tOnePrimitveAssignmentData& data = reply.primitives[i];
@@ -238,8 +242,10 @@ int32_t ImplKyControl::UnassignThisRemoteSurfaceControl()
 {
     if (!IsSurfaceSide())
         return 0;
-    KyOptionalLock hold(GetObjectLock());
+    // Before the object lock: leaving waits for a batch being applied to a
+    // primitive, and the application takes the object lock.
     LeaveSurfaceBatches();
+    KyOptionalLock hold(GetObjectLock());
     DOF_KyAppNode* node = OwningNode();
     KyPeerList peers;
     GetPeers(peers);

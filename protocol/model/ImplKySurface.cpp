@@ -106,6 +106,10 @@ int32_t ImplKySurface::AssignProcessor(const tRemoteHandleSpec& processor, uint3
     }
     int32_t rule = 0;
     GetIntAttribute(KyLayoutMatch::kLayoutRuleKey, rule);
+    // As a delivered call would: no received batch is applied meanwhile, so
+    // a primitive that changes batches under the object lock never waits
+    // for an application that waits for that lock.
+    KyBatchSendManager::SuspendScope rc;
     for (const OneProcessorSideControlFullAssignDataW3_WN& entry : reply.controls) {
         const auto controlId = static_cast<uint32_t>(entry.number1);
         if (!entry.filled || controlId == KyContainerControl::kNoControlId)
