@@ -6,6 +6,10 @@ KyPrimitiveControlLegacy::~KyPrimitiveControlLegacy()
 {
     // Memberships go while the implementation (and its store) still stands.
     UndoMemberships();
+    // So does its batching: a received value being applied to it on another
+    // thread returns before any part of it is taken down.
+    if (m_implementation != nullptr)
+        m_implementation->ForgetSurfaceBatching();
     m_implementation.reset();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "protocol/model/ImplKyControl.h"
+#include "protocol/model/KyBatchSendManager.h"
 
 namespace {
 
@@ -70,6 +71,9 @@ int32_t ImplKyPrimitiveWheel::SendSetting(KyKindMessage message, int32_t first, 
 int32_t ImplKyPrimitiveWheel::SetNumTicksPerRevolution(uint32_t ticks)
 {
     m_numTicksPerRevolution = ticks;
+    // Ticks collected under the old setting must not go out under the new.
+    if (UsesSurfaceBatching(true))
+        KyBatchSendManager::GetInstance()->CancelPending(this);
     return SendSetting(KyKindMessage::kWheelTicks, static_cast<int32_t>(ticks));
 }
 
@@ -95,12 +99,21 @@ int32_t ImplKyPrimitiveWheel::GetCoarseTicksMoved(int32_t& ticks)
     return kOK;
 }
 
-int32_t ImplKyPrimitiveWheel::WheelMoved(int32_t ticks, float value, bool /*allowBatch*/)
+int32_t ImplKyPrimitiveWheel::WheelMoved(int32_t ticks, float value, bool allowBatch)
 {
-    // Surface-side batching is off in this library: every motion goes to
-    // the peers at once.
-    if (ImplKyControl* owner = GetOwnerControl())
-        owner->SendWheelEvent(GetIdValue(), ticks, value);
+    ImplKyControl* owner = GetOwnerControl();
+    if (owner == nullptr)
+        return kOK;
+    if (allowBatch && UsesSurfaceBatching(true)) {
+        // Collected and sent once per cycle; without a node id the surface
+        // cannot send, and the motion is dropped.
+        if (const uint32_t key = SurfaceBatchKey(); key != 0)
+            KyBatchSendManager::GetInstance()->QueueWheelMove(key, BatchOwnerControlId(), GetIdValue(), this,
+                                                              static_cast<int16_t>(ticks), value,
+                                                              HasFlag(kCommandFlag));
+        return kOK;
+    }
+    owner->SendWheelEvent(GetIdValue(), ticks, value);
     return kOK;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/QLSLog.h"
 #include "protocol/model/ImplKyObject.h"
 #include "protocol/model/ImplKySurface.h"
+#include "protocol/model/KyBatchSendManager.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
@@ -408,8 +409,7 @@ int32_t DOF_KyNodeBrowser::Freeze(int32_t& answer)
     QLS::Log(QLS::kTags<QLS::kInfo>, "node->OnCallback( kEVT_Frozen ) crb node: 0x%x", nodeId_);
     QLS::Log(QLS::kTags<QLS::kInfo>, "return status: %d", answer);
     if (answer == 1) {
-        // The node's place in the frozen-node set of the batched surface
-        // sends (KyBatchSendManager::AddFrozenNode) joins with those sends.
+        KyBatchSendManager::GetInstance()->AddFrozenNode(nodeId_);
         frozen_.store(true);
         ForEachRegisteredSurface([](ImplKySurface& surface) { surface.FreezeSurfaceNow(true); });
     }
@@ -430,18 +430,16 @@ int32_t DOF_KyNodeBrowser::SyncAndThaw(int32_t& answer)
         answer = sync;
         return 0;
     }
-    // Leaving the frozen-node set of the batched surface sends
-    // (KyBatchSendManager::RemoveFrozenNode) joins with those sends.
     ForEachRegisteredSurface([](ImplKySurface& surface) { surface.ThawSurface(); });
+    KyBatchSendManager::GetInstance()->RemoveFrozenNode(nodeId_);
     answer = RaiseClientEvent(kEVT_Thawed, 1);
     return 0;
 }
 
 void DOF_KyNodeBrowser::Thaw()
 {
-    // The surfaces are taken under the lists lock and thaw after it; leaving
-    // the frozen-node set (KyBatchSendManager::RemoveFrozenNode) joins with
-    // the batched surface sends.
+    // The surfaces are taken under the lists lock and thaw after it.
+    KyBatchSendManager::GetInstance()->RemoveFrozenNode(nodeId_);
     ForEachRegisteredSurface([](ImplKySurface& surface) { surface.ThawSurface(); });
     RaiseClientEvent(kEVT_Thawed, 1);
     frozen_.store(false);

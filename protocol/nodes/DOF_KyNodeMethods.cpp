@@ -3,13 +3,14 @@
 // meter information and visibility, and the reserved methods.
 #include "platform/KyText.h"
 #include "platform/QLSLog.h"
+#include "protocol/model/KyBatchSendManager.h"
 #include "protocol/nodes/DOF_KyNode.h"
 
-void DOF_KyNode::ReceiveBatchedValues(uint32_t, uint32_t, const KyDOF::Node::Bytes&)
+void DOF_KyNode::ReceiveBatchedValues(uint32_t senderId, uint32_t, const KyDOF::Node::Bytes& batch)
 {
-    // Place of the batch hand-off (node methods 0 and 1), which comes with
-    // the batched surface sends: KyBatchSendManager::ReceiveBatch (sender
-    // id, bytes). Until then a batch is dropped.
+    // Node methods 0 and 1, on this receive thread: the batch is decoded
+    // here and applied unless a delivered call holds the remote-call lock.
+    KyBatchSendManager::GetInstance()->ReceiveBatch(senderId, batch.data(), batch.size());
 }
 // The text is an input only: there is nothing to clear.
 int32_t DOF_KyNode::ReservedStringQuery(const KyDOF::Node::Narrow&)

@@ -1,0 +1,188 @@
+// KyBatchSendManager: the surface side's half of value batching, one per
+// process. It coalesces the surface primitives' index requests, deltas and
+// wheel moves and sends them once per cycle of the periodic update thread;
+// it decodes the batches that processor processes send and applies them to
+// the surface primitives that listen; and it owns the remote-call lock that
+// orders those applications against delivered remote calls.
+//
+// Locks, in order: the flush lock, then the periodic update thread's
+// creation lock, then the batch lock, then the application gate (a leaf).
+// The frozen-node lock is a leaf of its own. No lock of this class is held
+// while a primitive is called, except the flush lock during a flush.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "framework/TString.h"
+#include "platform/KyLock.h"
+#include "platform/KyThreadSafety.h"
+#include "protocol/model/KyBatchLayout.h"
+#include "protocol/model/KyReaderWriterLock.h"
+
+class ImplKyPrimitiveControl;
+
+class KyBatchSendManager {
+public:
+    // The kinds of a pending surface request, kept in the primitive's batch
+    // link.
+    enum RequestKind : uint8_t {
+        kRequestIndex = 0,
+        kRequestDelta = 1,
+        kRequestWheel = 2,
+    };
+
+    // The manager, made on first call; Destroy deletes it (library stop).
+    static KyBatchSendManager* GetInstance();
+    static void Destroy();
+    // The manager when it exists, without making it.
+    static KyBatchSendManager* Peek();
+
+    KyBatchSendManager();
+    ~KyBatchSendManager();
+
+    KyBatchSendManager(const KyBatchSendManager&) = delete;
+    KyBatchSendManager& operator=(const KyBatchSendManager&) = delete;
+
+    // ---- Frozen local nodes (under their own lock) ----
+    void AddFrozenNode(int32_t nodeId);
+    void RemoveFrozenNode(int32_t nodeId);
+    std::vector<int32_t> GetFrozenNodes() const;
+
+    // The "UseBatchSurfaceSends" setting, read once when the manager is made.
+    bool IsSurfaceBatchingOn() const { return m_useSurfaceBatching; }
+
+    // ---- Surface-side batch sender (under the batch lock) ----
+    // The batch key, owner control id and primitive id are the caller's and
+    // are not stored.
+    void QueueIndexRequest(uint32_t batchKey, int32_t ownerControlId, int32_t primitiveId,
+                           ImplKyPrimitiveControl* primitive, uint16_t index, bool force, uint32_t timeStamp);
+    void QueueIndexDelta(uint32_t batchKey, int32_t ownerControlId, int32_t primitiveId,
+                         ImplKyPrimitiveControl* primitive, int16_t delta, bool force);
+    void QueueWheelMove(uint32_t batchKey, int32_t ownerControlId, int32_t primitiveId,
+                        ImplKyPrimitiveControl* primitive, int16_t ticks, float value, bool force);
+    // Takes the primitive out of the pending sends unsent (under the flush
+    // lock, so a flush that is sending it has finished).
+    void CancelPending(ImplKyPrimitiveControl* primitive);
+    // Sends every pending request directly, in the order first queued. The
+    // periodic update thread calls it every cycle.
+    void FlushSurfaceSends();
+
+    // ---- Surface-side batch receiver ----
+    void RegisterListener(uint32_t source, uint32_t remoteControlId, uint32_t remotePrimitiveId, uint32_t batchKey,
+                          int32_t ownerControlId, int32_t primitiveId, ImplKyPrimitiveControl* primitive);
+    // Removes the matching entries and their received items. When another
+    // thread is applying an item to the primitive right now, waits until it
+    // has returned, so the primitive may be destroyed afterwards.
+    void UnregisterListener(uint32_t source, uint32_t remoteControlId, uint32_t remotePrimitiveId, uint32_t batchKey,
+                            int32_t ownerControlId, int32_t primitiveId);
+    // A primitive that goes away: every registration, received item and
+    // pending send of it is dropped, and an application to it has returned.
+    // Call it holding none of the locks that applying a value takes.
+    void ForgetPrimitive(ImplKyPrimitiveControl* primitive);
+    // Decodes a batch (node methods 0 and 1) and applies what it and the
+    // batches before it carry, unless a remote call is being delivered; a
+    // malformed batch changes nothing.
+    void ReceiveBatch(uint32_t source, const uint8_t* bytes, size_t length);
+    // Applies the received items that wait, unless the remote-call lock is
+    // held elsewhere. The periodic update thread calls it every cycle, so
+    // items held back by a delivered call do not wait for another batch.
+    void ApplyPendingItems();
+
+    // ---- The remote-call lock ----
+    void Suspend();
+    void Resume();
+    // Node command 2: holds (on) or gives back the exclusive side for the
+    // client. Holding twice or giving back what is not held does nothing.
+    void HoldExclusive(bool on);
+    KyReaderWriterLock& GetRemoteCallLock() { return m_remoteCallLock; }
+
+    // Holds the shared side of the manager's remote-call lock for a block
+    // (Suspend, then Resume on the way out): a surface's freeze and thaw.
+    class SuspendScope {
+    public:
+        SuspendScope() : m_manager(GetInstance()) { m_manager->Suspend(); }
+        ~SuspendScope() { m_manager->Resume(); }
+        SuspendScope(const SuspendScope&) = delete;
+        SuspendScope& operator=(const SuspendScope&) = delete;
+
+    private:
+        KyBatchSendManager* m_manager;
+    };
+
+    // The numbers of queued work, for the periodic update thread's upkeep.
+    size_t GetPendingSendCount() const;
+    size_t GetReceivedItemCount() const;
+
+private:
+    struct Listener {
+        ImplKyPrimitiveControl* primitive = nullptr;
+        uint32_t batchKey = 0;
+        int32_t ownerControlId = 0;
+        int32_t primitiveId = 0;
+    };
+    using ListenerMap = std::multimap<uint64_t, Listener>;
+
+    // One received record for one listening primitive.
+    struct ReceivedItem {
+        ImplKyPrimitiveControl* primitive = nullptr;
+        int32_t index = 0;
+        int32_t extra = 0;
+        uint8_t kind = 0;
+        float first = 0.0F;
+        float second = 0.0F;
+        int32_t integer = 0;
+        tString longText;
+        tString mediumText;
+        tString shortText;
+    };
+
+    // Under the batch lock: a delta or wheel move.
+    void QueueRelative(ImplKyPrimitiveControl* primitive, RequestKind kind, int32_t amount, bool force);
+    // Under the batch lock: one registration of the primitive is gone; its
+    // received items go with it.
+    void DropListenerLocked(ImplKyPrimitiveControl* primitive);
+    void AppendItem(ImplKyPrimitiveControl* primitive, const KyBatchLayout::Record& record);
+    // Returns once no other thread applies an item to the primitive.
+    void WaitUntilNotApplying(ImplKyPrimitiveControl* primitive);
+    // True when the primitive is still a listener; it is then marked as being
+    // applied until EndApplication.
+    bool BeginApplication(ImplKyPrimitiveControl* primitive);
+    void EndApplication();
+    void ApplyItem(const ReceivedItem& item);
+
+    static KyLock g_flushLock;
+
+    const bool m_useSurfaceBatching;
+
+    // Under the batch lock.
+    std::map<uint32_t, ListenerMap> m_listeners;
+    std::map<ImplKyPrimitiveControl*, int32_t> m_listenerCounts;
+    std::vector<ImplKyPrimitiveControl*> m_pendingSends;
+    std::vector<ImplKyPrimitiveControl*> m_workSends;
+    std::vector<ReceivedItem> m_valueItems;
+    std::vector<ReceivedItem> m_textItems;
+    // The items of one application, taken out under the batch lock; only
+    // the holder of the exclusive side touches them.
+    std::vector<ReceivedItem> m_applyValues;
+    std::vector<ReceivedItem> m_applyTexts;
+
+    // The application gate: the primitive being applied and its thread.
+    std::mutex m_gateMutex;
+    std::condition_variable m_gateChanged;
+    ImplKyPrimitiveControl* m_applying = nullptr;
+    std::thread::id m_applyingThread;
+
+    KyReaderWriterLock m_remoteCallLock;
+    // Only HoldExclusive touches it (node command 2 holds for the client).
+    std::mutex m_commandHoldMutex;
+    bool m_heldByCommand = false;
+
+    mutable KyLock m_frozenLock{"frozen nodes"};
+    std::vector<int32_t> m_frozenNodes KY_GUARDED_BY(m_frozenLock);
+};
