@@ -104,7 +104,7 @@ ask P primload 0 0 int 0 1023
 ask P primset 0 0 index 100
 echo "   P's node is published as \"$INSTANCE\""
 echo "== P's confirm callback: a request for position 700 is confirmed as 650"
-ask P confirm 0 700 650
+ask P confirm 0 0 700 650
 
 echo "== S, the mixing desk: a node with surface \"Desk\" holding a fader (layout code 10)"
 ask S init

@@ -15,9 +15,11 @@
 #include "protocol/api/KyControlBrowserLegacy.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyNodeBrowserLegacy.h"
+#include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/model/ImplKyControl.h"
+#include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/peer/PeerOutput.h"
 #include "protocol/peer/PeerPayloadJson.h"
 #include "protocol/peer/PeerSession.h"
@@ -162,15 +164,21 @@ void PeerSession::ControlEvents(const Words& words, JsonLine& result)
     result.Add("status", 0);
 }
 
-// confirm PROC FROM TO: the processor's confirm-value callback leaves TO
-// where it is asked for FROM and every other index as asked.
+// confirm CTL PRIM FROM TO: the primitive of a processor's control asks for
+// confirmation, and the processor's confirm-value callback leaves TO where
+// it is asked for FROM and every other index as asked.
 void PeerSession::Confirm(const Words& words, JsonLine& result)
 {
-    KyProcessorLegacy* processor = ProcessorAt(words[1], result);
+    KyPrimitiveControlLegacy* primitive = PrimitiveAt(words, result);
     int64_t from = 0, to = 0;
-    if (processor == nullptr || !NumberIn(words[2], 0, kLastIndex, "index", from, result) ||
-        !NumberIn(words[3], 0, kLastIndex, "index", to, result))
+    if (primitive == nullptr || !NumberIn(words[3], 0, kLastIndex, "index", from, result) ||
+        !NumberIn(words[4], 0, kLastIndex, "index", to, result))
         return;
+    KyProcessorLegacy* processor = ControlAt(words[1], result)->Implementation().GetParentProcessorObject();
+    if (processor == nullptr) {
+        result.Add("error", "control " + words[1] + " is not a processor's");
+        return;
+    }
     processor->RegisterOnConfirmValueCallback(
         [from, to](int32_t, uint32_t parentId, uint32_t, uint32_t primitiveId, void*, uint16_t& index) {
             const uint16_t asked = index;
@@ -183,6 +191,7 @@ void PeerSession::Confirm(const Words& words, JsonLine& result)
                 .Add("confirmed", static_cast<uint32_t>(index))
                 .Print();
         });
+    primitive->Implementation().MakeConfirmationCallback(true);
     result.Add("status", 0);
 }
 

@@ -141,7 +141,7 @@ const std::vector<PeerSession::Command>& PeerSession::Commands()
         {"ctlunassign", "CTL", 1, &PeerSession::ControlUnassign},
         {"ctlpeers", "CTL", 1, &PeerSession::ControlPeers},
         {"ctlevents", "proc|surf INDEX", 2, &PeerSession::ControlEvents},
-        {"confirm", "PROC FROM TO", 3, &PeerSession::Confirm},
+        {"confirm", "CTL PRIM FROM TO", 4, &PeerSession::Confirm},
         // Batching (PeerBatchCommands.cpp).
         {"setting", "NAME VALUE", 2, &PeerSession::BatchSetting},
         {"batchinfo", "", 0, &PeerSession::BatchInfo},

@@ -107,7 +107,7 @@ TEST_F(AssignPeers, TheConfirmedValueOfASurfaceRequestReachesTheProcessorThenThe
 {
     ASSERT_NO_FATAL_FAILURE(MakeSliders());
     ASSERT_NO_FATAL_FAILURE(Assign(0, 0));
-    ASSERT_EQ(p_.Status("confirm 0 700 650"), 0);
+    ASSERT_EQ(p_.Status("confirm 0 0 700 650"), 0);
 
     ASSERT_EQ(s_.Status("primrequest 0 0 700"), 0);
     const std::string confirmed = p_.WaitLine([](const std::string& line) { return Field(line, "kind") == "confirm"; });
