@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/BonjORB.h"
@@ -19,6 +20,8 @@
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
+#include "protocol/model/KyProcessorBatchSender.h"
+#include "protocol/model/KyProcessorBatchSender.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
 
@@ -170,6 +173,17 @@ TEST_F(KyNodeLegacyTest, CommandFiveClampsTheReapTimeoutAndUnknownCodesAreNotHan
     ASSERT_EQ(node.KyNodeCommand(5, original, 0, previous, nullptr, nullptr), 0);
     EXPECT_EQ(previous, 20000000);
     EXPECT_EQ(node.KyNodeCommand(4, 0, 0, previous, nullptr, nullptr), KyNodeLegacy::kNotHandledCommand);
+}
+
+TEST_F(KyNodeLegacyTest, CommandSevenSetsTheBatchIntervalWithinItsLimits)
+{
+    KyNodeLegacy node;
+    const std::pair<int32_t, int32_t> cases[] = {{0, 1}, {250, 250}, {1000, 1000}, {5000, 1000}, {-3, 1000}};
+    for (const auto& [given, used] : cases) {
+        int32_t result = 0;
+        ASSERT_EQ(node.KyNodeCommand(7, given, 0, result, nullptr, nullptr), 0) << given;
+        EXPECT_EQ(KyProcessorBatchSender::GetInstance().GetInterval(), used) << given;
+    }
 }
 
 TEST_F(KyNodeLegacyTest, RegistrationReachesTheNodeWithTheObjectsHandleTableEntry)

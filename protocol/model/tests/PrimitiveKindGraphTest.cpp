@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/tests/QLSTestCapture.h"
+#include "protocol/model/tests/BatchingSettingFixture.h"
 #include "protocol/model/tests/PrimitiveKindFixtures.h"
 #include "protocol/nodes/CIFFHelper.h"
 
@@ -13,7 +14,11 @@ namespace {
 
 using GraphBench = KindBench<KyPrimitiveGraphLegacy>;
 
-class PrimitiveKindGraphTest : public QLSTest {};
+class PrimitiveKindGraphTest : public QLSTest {
+protected:
+    // These tests follow the direct sends of each change.
+    BatchingSetting directSends_{false};
+};
 
 std::vector<uint8_t> Written(ImplKyPrimitiveGraph& graph)
 {

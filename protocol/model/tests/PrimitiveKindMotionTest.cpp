@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tests/QLSTestCapture.h"
+#include "protocol/model/tests/BatchingSettingFixture.h"
 #include "protocol/model/tests/PrimitiveKindFixtures.h"
 
 namespace {
@@ -19,7 +20,11 @@ DOF_RAZEV_Types::ControlSendDataW_WN Received(KyKindMessage message, int32_t fir
 using WheelBench = KindBench<KyPrimitiveWheelLegacy>;
 using TrackballBench = KindBench<KyPrimitiveTrackballLegacy>;
 
-class PrimitiveKindMotionTest : public QLSTest {};
+class PrimitiveKindMotionTest : public QLSTest {
+protected:
+    // These tests follow the direct sends of each change.
+    BatchingSetting directSends_{false};
+};
 
 }  // namespace
 

@@ -321,16 +321,6 @@ TEST_F(ProcessorBatchSettings, IntervalsAreLimited)
     }
 }
 
-TEST_F(ProcessorBatchSettings, NodeCommandIntervalIsLimited)
-{
-    Sender sender(1);
-    const std::pair<int32_t, int32_t> cases[] = {{0, 1}, {1, 1}, {250, 250}, {1000, 1000}, {1001, 1000}, {-1, 1000}};
-    for (const auto& [given, used] : cases) {
-        sender.SetInterval(given);
-        EXPECT_EQ(sender.GetInterval(), used) << given;
-    }
-}
-
 TEST_F(ProcessorBatchSettings, BatchingIsOnUnlessTheSettingSaysZero)
 {
     const std::pair<const char*, bool> cases[] = {{nullptr, true}, {"1", true}, {"0", false}, {"x", false}};
