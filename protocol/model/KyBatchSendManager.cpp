@@ -274,30 +274,26 @@ void KyBatchSendManager::DropListenerLocked(ImplKyPrimitiveControl* primitive)
 void KyBatchSendManager::UnregisterListener(uint32_t source, uint32_t remoteControlId, uint32_t remotePrimitiveId,
                                             uint32_t batchKey, int32_t ownerControlId, int32_t primitiveId)
 {
-    std::vector<ImplKyPrimitiveControl*> removed;
-    {
-        KyScopedLock batch(KyGetBatchLock());
-        const auto entry = m_listeners.find(source);
-        if (entry == m_listeners.end())
-            return;
-        const uint64_t key = (static_cast<uint64_t>(remoteControlId) << 32) | remotePrimitiveId;
-        auto [it, end] = entry->second.equal_range(key);
-        while (it != end) {
-            const Listener& listener = it->second;
-            if (listener.batchKey == batchKey && listener.ownerControlId == ownerControlId &&
-                listener.primitiveId == primitiveId) {
-                removed.push_back(listener.primitive);
-                DropListenerLocked(listener.primitive);
-                it = entry->second.erase(it);
-            } else {
-                ++it;
-            }
+    KyScopedLock batch(KyGetBatchLock());
+    const auto entry = m_listeners.find(source);
+    if (entry == m_listeners.end())
+        return;
+    const uint64_t key = (static_cast<uint64_t>(remoteControlId) << 32) | remotePrimitiveId;
+    auto [it, end] = entry->second.equal_range(key);
+    while (it != end) {
+        const Listener& listener = it->second;
+        if (listener.batchKey == batchKey && listener.ownerControlId == ownerControlId &&
+            listener.primitiveId == primitiveId) {
+            // An application that is calling the primitive right now may
+            // finish; no later item reaches it.
+            DropListenerLocked(listener.primitive);
+            it = entry->second.erase(it);
+        } else {
+            ++it;
         }
-        if (entry->second.empty())
-            m_listeners.erase(entry);
     }
-    for (ImplKyPrimitiveControl* primitive : removed)
-        WaitUntilNotApplying(primitive);
+    if (entry->second.empty())
+        m_listeners.erase(entry);
 }
 
 void KyBatchSendManager::ForgetPrimitive(ImplKyPrimitiveControl* primitive)

@@ -76,9 +76,10 @@ public:
     // ---- Surface-side batch receiver ----
     void RegisterListener(uint32_t source, uint32_t remoteControlId, uint32_t remotePrimitiveId, uint32_t batchKey,
                           int32_t ownerControlId, int32_t primitiveId, ImplKyPrimitiveControl* primitive);
-    // Removes the matching entries and their received items. When another
-    // thread is applying an item to the primitive right now, waits until it
-    // has returned, so the primitive may be destroyed afterwards.
+    // Removes the matching entries and their received items; no later item
+    // reaches the primitive. It does not wait for an application that is
+    // calling the primitive right now (ForgetPrimitive does), so a caller may
+    // hold the primitive's owner lock.
     void UnregisterListener(uint32_t source, uint32_t remoteControlId, uint32_t remotePrimitiveId, uint32_t batchKey,
                             int32_t ownerControlId, int32_t primitiveId);
     // A primitive that goes away: every registration, received item and

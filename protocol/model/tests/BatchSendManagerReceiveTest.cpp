@@ -2,8 +2,8 @@
 // of a record's key, by kind, in order; a malformed batch changes nothing;
 // batches that arrive while a remote call is being delivered wait and are
 // applied by the next cycle; an item that throws is dropped alone; a
-// listener removed while it is being applied is waited for and not applied
-// again.
+// listener that leaves gets no further item, and a primitive that goes while
+// it is being applied waits for that call.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -56,6 +56,8 @@ private:
 class ListeningPrimitive final : public ImplKyPrimitiveControl {
 public:
     ListeningPrimitive(ApplyLog& log, std::string name) : ImplKyPrimitiveControl(nullptr), log_(log), name_(name) {}
+    // As the client object does before its implementation goes.
+    ~ListeningPrimitive() override { ForgetSurfaceBatching(); }
 
     int32_t throwOnIndex = -1;
     std::function<void()> inside;
@@ -268,7 +270,19 @@ TEST_F(BatchSendManagerReceiveTest, LeavingListenerTakesItsWaitingItems)
     EXPECT_EQ(log_.Lines(), (std::vector<std::string>{"staying index 8 stamp 0"}));
 }
 
-TEST_F(BatchSendManagerReceiveTest, ListenerRemovedWhileBeingAppliedIsWaitedForAndNotAppliedAgain)
+TEST_F(BatchSendManagerReceiveTest, ListenerLeavingInsideItsApplicationGetsNoFurtherItem)
+{
+    ListeningPrimitive primitive(log_, "p");
+    primitive.inside = [this] { Leave(3); };  // on the applying thread: must not wait for itself
+    Listen(primitive, 3);
+    // Two records for the one listener.
+    processor_.sender.QueueIndex(processor_.Link(kControl, 3), 1, 0);
+    processor_.sender.QueueIndex(processor_.Link(kControl, 3), 2, 0);
+    Receive(processor_.Batch());
+    EXPECT_EQ(log_.Lines(), (std::vector<std::string>{"p index 1 stamp 0"}));
+}
+
+TEST_F(BatchSendManagerReceiveTest, PrimitiveDestroyedWhileBeingAppliedIsWaitedFor)
 {
     auto primitive = std::make_unique<ListeningPrimitive>(log_, "p");
     std::promise<void> entered;
@@ -281,20 +295,19 @@ TEST_F(BatchSendManagerReceiveTest, ListenerRemovedWhileBeingAppliedIsWaitedForA
         }
     };
     Listen(*primitive, 3);
-    // Two records for the one listener.
     processor_.sender.QueueIndex(processor_.Link(kControl, 3), 1, 0);
     processor_.sender.QueueIndex(processor_.Link(kControl, 3), 2, 0);
     const Bytes batch = processor_.Batch();
     auto receiving = std::async(std::launch::async, [&] { Receive(batch); });
     entered.get_future().wait();
 
-    auto leaving = std::async(std::launch::async, [&] { Leave(3); });
-    // The primitive is inside its call: leaving must wait for it.
-    EXPECT_EQ(leaving.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    auto destroying = std::async(std::launch::async, [&] { primitive.reset(); });
+    // The primitive is inside its call: its end must wait for it.
+    EXPECT_EQ(destroying.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
     release.set_value();
-    leaving.get();
-    primitive.reset();  // gone now; its second record must not reach it
+    destroying.get();
     receiving.get();
+    // Gone after its first record: the second did not reach it.
     EXPECT_EQ(log_.Lines(), (std::vector<std::string>{"p index 1 stamp 0"}));
 }
 
