@@ -76,7 +76,8 @@ TEST_F(ControlPeers, SurfaceRequestIsClampedByTheProcessorAndComesBackAcrossProc
 
     // The processor side sets by value; the surface follows.
     ASSERT_EQ(p_.Status("primset 0 0 int 50"), 0);
-    ASSERT_EQ(p_.Status(sync_), 0);
+    // Batched on P's side: the value comes with P's next cycle.
+    ASSERT_FALSE(PrimitiveEvent(s_, kStateChange, 5).empty()) << "S never saw P's value";
     const std::string set = s_.Command("primget 0 0");
     EXPECT_EQ(IntField(set, "index"), 5) << set;
 
@@ -97,7 +98,7 @@ TEST_F(ControlPeers, ChangedTextReachesTheSurfaceEntry)
     ASSERT_EQ(p_.Status("primtable 0 0 text 10"), 0);
     ASSERT_EQ(p_.Status("primload 0 0 text e0 e1 e2 e3 e4 e5 e6 e7 e8 e9"), 0);
     ASSERT_EQ(p_.Status("primtext 0 0 5 five and more"), 0);
-    ASSERT_EQ(p_.Status(sync_), 0);
+    ASSERT_FALSE(PrimitiveEvent(s_, kStateChange, 5).empty()) << "S never saw P's text change";
     EXPECT_EQ(Field(p_.Command("primget 0 0 5"), "text"), "five and more");
     const std::string changed = s_.Command("primget 0 0 5");
     EXPECT_EQ(IntField(changed, "status"), 0) << changed;
