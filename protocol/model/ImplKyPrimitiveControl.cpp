@@ -116,9 +116,9 @@ int32_t ImplKyPrimitiveControl::ClampIndex(int32_t index, bool virtualForAlgorit
         return 0;
     uint16_t n = 0;
     if (virtualForAlgorithmic && IsAlgorithmic())
-        m_table->GetVirtualValueTableSize(n);
+        LockedTable()->GetVirtualValueTableSize(n);
     else
-        m_table->GetValueTableSize(n);
+        LockedTable()->GetValueTableSize(n);
     if (n == 0)
         return 0;
     return std::min<int32_t>(index, int32_t(n) - 1);
@@ -183,7 +183,7 @@ int32_t ImplKyPrimitiveControl::Initialize(int32_t type, uint16_t size)
     int32_t result = kOK;
     {
         KyOptionalLock hold(OwnerLock());
-        result = m_table->Initialize(type, size);
+        result = LockedTable()->Initialize(type, size);
     }
     if (result == kOK && OwnerHasProcessor())
         Refresh();
@@ -192,47 +192,47 @@ int32_t ImplKyPrimitiveControl::Initialize(int32_t type, uint16_t size)
 
 bool ImplKyPrimitiveControl::IsInitializedByProcessorModeler()
 {
-    return (m_table->Flags() & KyPrimitiveTableRecord::kInitialized) != 0;
+    return (LockedTable()->Flags() & KyPrimitiveTableRecord::kInitialized) != 0;
 }
 
 bool ImplKyPrimitiveControl::IsAlgorithmic()
 {
-    return (m_table->Flags() & KyPrimitiveTableRecord::kAlgorithmic) != 0;
+    return (LockedTable()->Flags() & KyPrimitiveTableRecord::kAlgorithmic) != 0;
 }
 
 bool ImplKyPrimitiveControl::IsValueIsCalculatedByTable()
 {
-    return m_table->IsValueIsCalculatedByTable();
+    return LockedTable()->IsValueIsCalculatedByTable();
 }
 
 void ImplKyPrimitiveControl::SetValueIsCalculatedByTable(bool on)
 {
-    m_table->SetValueIsCalculatedByTable(on);
+    LockedTable()->SetValueIsCalculatedByTable(on);
 }
 
 uint8_t ImplKyPrimitiveControl::GetAlgorithmId()
 {
-    return m_table->GetAlgorithmId();
+    return LockedTable()->GetAlgorithmId();
 }
 
 void ImplKyPrimitiveControl::SetAlgorithmId(uint8_t id)
 {
-    m_table->SetAlgorithmId(id);
+    LockedTable()->SetAlgorithmId(id);
 }
 
 int32_t ImplKyPrimitiveControl::GetValueType(int32_t& type)
 {
-    return m_table->GetValueType(type);
+    return LockedTable()->GetValueType(type);
 }
 
 int32_t ImplKyPrimitiveControl::GetValueTableSize(uint16_t& size)
 {
-    return m_table->GetValueTableSize(size);
+    return LockedTable()->GetValueTableSize(size);
 }
 
 int32_t ImplKyPrimitiveControl::GetVirtualValueTableSize(uint16_t& size)
 {
-    return m_table->GetVirtualValueTableSize(size);
+    return LockedTable()->GetVirtualValueTableSize(size);
 }
 
 int32_t ImplKyPrimitiveControl::LoadAndRepublish(int32_t result, uint32_t index)
@@ -244,48 +244,48 @@ int32_t ImplKyPrimitiveControl::LoadAndRepublish(int32_t result, uint32_t index)
 
 int32_t ImplKyPrimitiveControl::LoadValueAt(uint32_t index, const tString& text)
 {
-    return LoadAndRepublish(m_table->LoadValueAt(index, text), index);
+    return LoadAndRepublish(LockedTable()->LoadValueAt(index, text), index);
 }
 
 int32_t ImplKyPrimitiveControl::LoadValueAt(uint32_t index, const tString& shortText, const tString& mediumText,
                                             const tString& longText)
 {
-    return LoadAndRepublish(m_table->LoadValueAt(index, shortText, mediumText, longText), index);
+    return LoadAndRepublish(LockedTable()->LoadValueAt(index, shortText, mediumText, longText), index);
 }
 
 int32_t ImplKyPrimitiveControl::LoadValueAt(uint32_t index, float value, int32_t decimals, bool formatTexts)
 {
-    return LoadAndRepublish(m_table->LoadValueAt(index, value, decimals, formatTexts), index);
+    return LoadAndRepublish(LockedTable()->LoadValueAt(index, value, decimals, formatTexts), index);
 }
 
 int32_t ImplKyPrimitiveControl::LoadValueAt(uint32_t index, int32_t value, bool formatTexts)
 {
-    return LoadAndRepublish(m_table->LoadValueAt(index, value, formatTexts), index);
+    return LoadAndRepublish(LockedTable()->LoadValueAt(index, value, formatTexts), index);
 }
 
 int32_t ImplKyPrimitiveControl::LoadValueTableInterpolated(float first, float last, int32_t decimals)
 {
-    return LoadAndRepublish(m_table->LoadValueTableInterpolated(first, last, decimals), uint32_t(m_currentIndex));
+    return LoadAndRepublish(LockedTable()->LoadValueTableInterpolated(first, last, decimals), uint32_t(m_currentIndex));
 }
 
 int32_t ImplKyPrimitiveControl::LoadValueTableInterpolated(int32_t first, int32_t last)
 {
-    return LoadAndRepublish(m_table->LoadValueTableInterpolated(first, last), uint32_t(m_currentIndex));
+    return LoadAndRepublish(LockedTable()->LoadValueTableInterpolated(first, last), uint32_t(m_currentIndex));
 }
 
 int32_t ImplKyPrimitiveControl::LoadValueTable(const std::vector<tString>& texts)
 {
-    return LoadAndRepublish(m_table->LoadValueTable(texts), uint32_t(m_currentIndex));
+    return LoadAndRepublish(LockedTable()->LoadValueTable(texts), uint32_t(m_currentIndex));
 }
 
 int32_t ImplKyPrimitiveControl::LoadValueTable(const std::vector<float>& values, int32_t decimals)
 {
-    return LoadAndRepublish(m_table->LoadValueTable(values, decimals), uint32_t(m_currentIndex));
+    return LoadAndRepublish(LockedTable()->LoadValueTable(values, decimals), uint32_t(m_currentIndex));
 }
 
 int32_t ImplKyPrimitiveControl::LoadValueTable(const std::vector<int32_t>& values)
 {
-    return LoadAndRepublish(m_table->LoadValueTable(values), uint32_t(m_currentIndex));
+    return LoadAndRepublish(LockedTable()->LoadValueTable(values), uint32_t(m_currentIndex));
 }
 
 // ---- Reads ----
@@ -298,48 +298,50 @@ int32_t ImplKyPrimitiveControl::GetCurrentIndex(uint16_t& index)
 
 int32_t ImplKyPrimitiveControl::GetCurrentValue(tString& text, int32_t length)
 {
-    return m_table->GetValueAt(uint32_t(m_currentIndex), text, length);
+    return LockedTable()->GetValueAt(uint32_t(m_currentIndex), text, length);
 }
 
 int32_t ImplKyPrimitiveControl::GetCurrentValue(float& value)
 {
-    return m_table->GetValueAt(uint32_t(m_currentIndex), value);
+    return LockedTable()->GetValueAt(uint32_t(m_currentIndex), value);
 }
 
 int32_t ImplKyPrimitiveControl::GetCurrentValue(int32_t& value)
 {
-    return m_table->GetValueAt(uint32_t(m_currentIndex), value);
+    return LockedTable()->GetValueAt(uint32_t(m_currentIndex), value);
 }
 
 int32_t ImplKyPrimitiveControl::GetValueAt(uint32_t index, float& value)
 {
-    return m_table->GetValueAt(index, value);
+    return LockedTable()->GetValueAt(index, value);
 }
 
 int32_t ImplKyPrimitiveControl::GetValueAt(uint32_t index, int32_t& value)
 {
-    return m_table->GetValueAt(index, value);
+    return LockedTable()->GetValueAt(index, value);
 }
 
 int32_t ImplKyPrimitiveControl::GetValueAt(uint32_t index, tString& text, int32_t length)
 {
-    return m_table->GetValueAt(index, text, length);
+    return LockedTable()->GetValueAt(index, text, length);
 }
 
 int32_t ImplKyPrimitiveControl::GetIndexForValue(const tString&, const tString&, const tString& longText,
                                                  uint16_t& index)
 {
-    return m_table->GetIndexForValue(longText, index);
+    return LockedTable()->GetIndexForValue(longText, index);
 }
 
 int32_t ImplKyPrimitiveControl::GetIndexForValue(float value, uint16_t& index)
 {
-    return m_kind == kPRM_Switch ? m_table->FindExactIndex(value, index) : m_table->GetIndexForValue(value, index);
+    return m_kind == kPRM_Switch ? LockedTable()->FindExactIndex(value, index)
+                                 : LockedTable()->GetIndexForValue(value, index);
 }
 
 int32_t ImplKyPrimitiveControl::GetIndexForValue(int32_t value, uint16_t& index)
 {
-    return m_kind == kPRM_Switch ? m_table->FindExactIndex(value, index) : m_table->GetIndexForValue(value, index);
+    return m_kind == kPRM_Switch ? LockedTable()->FindExactIndex(value, index)
+                                 : LockedTable()->GetIndexForValue(value, index);
 }
 
 // ---- Freezing, reset, unassignment ----
@@ -387,11 +389,14 @@ int32_t ImplKyPrimitiveControl::ThawFromPeer()
 
 void ImplKyPrimitiveControl::ReleaseSharedTable()
 {
-    if (m_sharedTable == nullptr || HasFlag(kPermanentSharedTable))
+    KyOptionalLock hold(OwnerLock());
+    KyPrimitiveTableLegacy* shared = m_sharedTable;
+    if (shared == nullptr || HasFlag(kPermanentSharedTable))
         return;
-    m_sharedTable->Record().Release();
-    m_sharedTable = nullptr;
+    // The own table is in use before the last use of the shared one may
+    // destroy it.
     UseOwnTable();
+    shared->Record().Release();
 }
 
 int32_t ImplKyPrimitiveControl::Reset()
@@ -400,7 +405,7 @@ int32_t ImplKyPrimitiveControl::Reset()
         KyOptionalLock hold(OwnerLock());
         ReleaseSharedTable();
         if (!HasFlag(kPermanentSharedTable) || m_sharedTable == nullptr)
-            m_table->Reset();
+            LockedTable()->Reset();
     }
     // Batching is off: nothing of this primitive waits in a batch sender.
     if (OwnerHasProcessor())

@@ -17,6 +17,7 @@
 #include "dof_comm/SendRecords.h"
 #include "dof_comm/SharedRecords.h"
 #include "framework/TString.h"
+#include "protocol/model/KyOptionalLock.h"
 #include "protocol/model/KyPrimitiveTableRecord.h"
 #include "protocol/model/KyProtocolNumbers.h"
 #include "protocol/nodes/KyAttributeOwner.h"
@@ -408,6 +409,23 @@ private:
     int32_t ChangeTexts(const KyPrimitiveTableRecord::TextEntry& texts, uint32_t index);
     void AskForAlgorithmicValue(uint32_t timeStamp, bool holdForAnswer);
     void ReleaseSharedTable();
+
+    // The table in use, held under the owner control's lock for one
+    // expression: a snapshot from a peer may swap the table on a receive
+    // thread, so the pointer is read only once the lock is taken.
+    class LockedTableRef {
+    public:
+        LockedTableRef(KyLock* lock, KyPrimitiveTableRecord* const& table) : m_hold(lock), m_table(*table) {}
+        LockedTableRef(const LockedTableRef&) = delete;
+        LockedTableRef& operator=(const LockedTableRef&) = delete;
+        KyPrimitiveTableRecord* operator->() const { return &m_table; }
+        KyPrimitiveTableRecord& operator*() const { return m_table; }
+
+    private:
+        KyOptionalLock m_hold;
+        KyPrimitiveTableRecord& m_table;
+    };
+    LockedTableRef LockedTable() { return LockedTableRef(OwnerLock(), m_table); }
 
     uint32_t m_state = kStateAlive;
     std::unique_ptr<KyAttributes> m_attributes;

@@ -3,6 +3,7 @@
 // form, and shared (and permanent shared) tables.
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "platform/KyLock.h"
 #include "platform/QLSLog.h"
@@ -37,13 +38,14 @@ bool TableReady(const KyPrimitiveTableRecord& table)
 int32_t ImplKyPrimitiveControl::IndexFromPeer(int32_t index, bool virtualForAlgorithmic)
 {
     // A table that is not initialised has no entry to point at.
-    return TableReady(*m_table) ? ClampIndex(index, virtualForAlgorithmic) : 0;
+    return TableReady(*LockedTable()) ? ClampIndex(index, virtualForAlgorithmic) : 0;
 }
 
 // ---- Shared tables ----
 
 int32_t ImplKyPrimitiveControl::UseOwnTable()
 {
+    KyOptionalLock hold(OwnerLock());
     if (m_ownTable == nullptr)
         m_ownTable = std::make_unique<KyPrimitiveTableRecord>();
     m_table = m_ownTable.get();
@@ -106,7 +108,7 @@ int32_t ImplKyPrimitiveControl::Refresh()
 {
     if (m_owner == nullptr)
         return kOK;
-    if (!TableReady(*m_table))
+    if (!TableReady(*LockedTable()))
         return kNotInitialized;
     SetFlag(kResetPending, true);
 
@@ -170,6 +172,9 @@ int32_t ImplKyPrimitiveControl::ApplySnapshot(const OneControlAssignmentDataW& s
 {
     reply.primitiveId = m_id;
     reply.status = kNotAssigned;
+    // Readers see the table before the snapshot or after it, never one
+    // half loaded: the swap runs under the owner's lock.
+    std::optional<KyOptionalLock> swapping(std::in_place, OwnerLock());
     if (snapshot.sharedTableId.empty()) {
         if (const int32_t malformed = KyCheckSnapshotTable(snapshot)) {
             QLS::Log(QLS::kTags<QLS::kError>,
@@ -205,6 +210,7 @@ int32_t ImplKyPrimitiveControl::ApplySnapshot(const OneControlAssignmentDataW& s
             return attached;
         }
     }
+    swapping.reset();
     const DOF_RAZEV_Types::PrimitiveSpecialSettings& settings = snapshot.specialSettings;
     const bool joinBatch = settings.f[KyPrimitiveState::kBatchFloat] > KyPrimitiveState::kBatchThreshold;
     if (joinBatch && !snapshot.sharedTableId.empty())
@@ -332,7 +338,7 @@ void ImplKyPrimitiveControl::WriteState(CIFFHelper& helper)
         m_sharedTable->GetTableTUID(tuid);
         helper.WriteWString(tuid);
     } else {
-        m_table->WriteTable(helper);
+        LockedTable()->WriteTable(helper);
     }
     m_attributes->Marshal(helper, false);
     KyPrimitiveExtraState extra;
@@ -454,7 +460,7 @@ bool ImplKyPrimitiveControl::ReadKindData(CIFFHelper&, bool)
 int32_t ImplKyPrimitiveControl::DescribeForPeer(DOF_RAZEV_Types::tOnePrimitveAssignmentData& record)
 {
     record.primitiveId = m_id;
-    record.tableFlag = TableReady(*m_table) ? 1 : 0;
+    record.tableFlag = TableReady(*LockedTable()) ? 1 : 0;
     record.primitiveFlag = m_sharedTable != nullptr ? 1 : 0;
     return MarshalState(record.primitiveImage);
 }

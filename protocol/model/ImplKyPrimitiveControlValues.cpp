@@ -212,20 +212,20 @@ int32_t ImplKyPrimitiveControl::ApplyAlgorithmicAnswer(const KyAlgorithmicReques
     if (IsValueIsCalculatedByTable())
         return kCalculatedByTable;
     int32_t type = 0;
-    m_table->GetValueType(type);
+    LockedTable()->GetValueType(type);
     switch (type) {
         case kTYP_AlgorithmicInteger:
-            m_table->LoadValueAt(0, answer.intValue, true);
+            LockedTable()->LoadValueAt(0, answer.intValue, true);
             break;
         case kTYP_AlgorithmicFloat:
-            m_table->LoadValueAt(0, answer.floatValue, kAlgorithmicFloatDecimals, true);
+            LockedTable()->LoadValueAt(0, answer.floatValue, kAlgorithmicFloatDecimals, true);
             break;
         case kTYP_AlgorithmicText:
             break;
         default:
             return kNotAlgorithmic;
     }
-    return m_table->LoadValueAt(0, answer.shortText, answer.mediumText, answer.longText);
+    return LockedTable()->LoadValueAt(0, answer.shortText, answer.mediumText, answer.longText);
 }
 
 // ---- Processor side: setting the value ----
@@ -280,7 +280,7 @@ int32_t ImplKyPrimitiveControl::SetCurrentIndexLocally(uint16_t index)
 int32_t ImplKyPrimitiveControl::ChangeTexts(const KyPrimitiveTableRecord::TextEntry& texts, uint32_t index)
 {
     KyOptionalLock hold(OwnerLock());
-    if (const int32_t loaded = m_table->LoadValueAt(index, texts.shortText, texts.mediumText, texts.fullText);
+    if (const int32_t loaded = LockedTable()->LoadValueAt(index, texts.shortText, texts.mediumText, texts.fullText);
         loaded != kOK)
         return loaded;
     // The entry that was changed travels with its own index (the table
@@ -311,7 +311,7 @@ int32_t ImplKyPrimitiveControl::ChangeAlgorithmic(uint32_t index, Store store)
     m_pendingAnswer.fetch_and(0);
     KyOptionalLock hold(OwnerLock());
     m_currentIndex = int32_t(index);
-    store(*m_table);
+    store(*LockedTable());
     SendAlgorithmicValueToPeers();
     return kOK;
 }
@@ -377,9 +377,9 @@ void ImplKyPrimitiveControl::RepublishIfCurrent(uint32_t index)
 void ImplKyPrimitiveControl::FillTexts(DOF_RAZEV_Types::ControlSendDataW_WN& message, uint32_t index)
 {
     using namespace KyPrimitiveMessage;
-    m_table->GetValueAt(index, message.texts[kTextLong], kSTRLEN_Full);
-    m_table->GetValueAt(index, message.texts[kTextMedium], kSTRLEN_Medium);
-    m_table->GetValueAt(index, message.texts[kTextShort], kSTRLEN_Short);
+    LockedTable()->GetValueAt(index, message.texts[kTextLong], kSTRLEN_Full);
+    LockedTable()->GetValueAt(index, message.texts[kTextMedium], kSTRLEN_Medium);
+    LockedTable()->GetValueAt(index, message.texts[kTextShort], kSTRLEN_Short);
 }
 
 int32_t ImplKyPrimitiveControl::SendTextsToPeers(uint32_t index)
@@ -404,13 +404,13 @@ int32_t ImplKyPrimitiveControl::SendAlgorithmicValueToPeers()
     using namespace KyPrimitiveMessage;
     DOF_RAZEV_Types::ControlSendDataW_WN message;
     int32_t type = 0;
-    m_table->GetValueType(type);
+    LockedTable()->GetValueType(type);
     switch (type) {
         case kTYP_AlgorithmicInteger:
-            m_table->GetValueAt(0, message.ints[kWordValue]);
+            LockedTable()->GetValueAt(0, message.ints[kWordValue]);
             break;
         case kTYP_AlgorithmicFloat:
-            m_table->GetValueAt(0, message.floats[0]);
+            LockedTable()->GetValueAt(0, message.floats[0]);
             break;
         case kTYP_AlgorithmicText:
             break;
@@ -454,8 +454,8 @@ void ImplKyPrimitiveControl::ReceiveAlgorithmic(int32_t index, Store store, cons
     if (!IsInitializedByProcessorModeler())
         return;
     m_currentIndex = ClampIndex(index, true);
-    store(*m_table);
-    m_table->LoadValueAt(0, shortText, mediumText, longText);
+    store(*LockedTable());
+    LockedTable()->LoadValueAt(0, shortText, mediumText, longText);
     OnSurfaceIndexSet(m_currentIndex, timeStamp);
     RaiseStateChangeOnSurface(timeStamp, what);
 }
@@ -492,7 +492,7 @@ void ImplKyPrimitiveControl::SetTextsFromPeer(int32_t index, const tString& shor
     if (!IsInitializedByProcessorModeler())
         return;
     m_currentIndex = ClampIndex(index, false);
-    m_table->LoadValueAt(uint32_t(m_currentIndex), shortText, mediumText, longText);
+    LockedTable()->LoadValueAt(uint32_t(m_currentIndex), shortText, mediumText, longText);
     OnSurfaceIndexSet(m_currentIndex, timeStamp);
     RaiseStateChangeOnSurface(timeStamp, "batch text change");
 }
@@ -520,13 +520,13 @@ void ImplKyPrimitiveControl::ApplyTextsFromPeer(const DOF_RAZEV_Types::ControlSe
     const int32_t index = message.ints[KyPrimitiveMessage::kWordIndex];
     uint16_t size = 0;
     // An entry the table does not have is not written in its neighbour's place.
-    if (m_table->GetValueTableSize(size) != kOK || index < 0 || index >= int32_t(size)) {
+    if (LockedTable()->GetValueTableSize(size) != kOK || index < 0 || index >= int32_t(size)) {
         QLS::Log(QLS::kTags<QLS::kWarning>, "ImplKyPrimitiveControl: texts for entry %d of %d dropped", index,
                  int32_t(size));
         return;
     }
     const KyPrimitiveTableRecord::TextEntry texts = MessageTexts(message);
-    m_table->LoadValueAt(uint32_t(index), texts.shortText, texts.mediumText, texts.fullText);
+    LockedTable()->LoadValueAt(uint32_t(index), texts.shortText, texts.mediumText, texts.fullText);
 }
 
 int32_t ImplKyPrimitiveControl::SendCommandRecord(DOF_RAZEV_Types::ControlSendDataW_WN& message, int32_t kind)

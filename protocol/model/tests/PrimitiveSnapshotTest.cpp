@@ -2,10 +2,13 @@
 // and permanent shared tables.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "protocol/model/KyPrimitiveSnapshot.h"
+#include "protocol/model/tests/PrimitiveKindFixtures.h"
 #include "protocol/model/tests/PrimitiveStateFixtures.h"
 
 namespace {
@@ -321,3 +324,42 @@ TEST_F(PrimitiveSnapshotShared, DetachingGivesTheUseBackAndMakesAnOwnTable)
 }
 
 }  // namespace
+
+TEST_F(PrimitiveSnapshotShared, ReadsWhileSnapshotsSwapTheTableSeeOneTableOrTheOther)
+{
+    // Snapshots arrive on a receive thread and swap the surface primitive's
+    // table between a shared one (5 entries) and its own (3 entries, the
+    // own table freed at each attach) while the client reads it.
+    Register(u"shared five", 5);
+    KindBench<KyPrimitiveSliderLegacy> bench(BenchSide::kSurface);
+    bench.ReadyTable(3);
+    ImplKyPrimitiveControl& primitive = bench.Kind();
+    OneControlAssignmentDataW shared;
+    shared.sharedTableId = u"shared five";
+    std::atomic<bool> done{false};
+    std::thread receiver([&] {
+        OneControlAssignmentReplyW reply;
+        for (int round = 0; round < 300; ++round) {
+            primitive.ApplyAssignment(shared, reply);
+            primitive.ApplyAssignment(FourRowsForThree(), reply);
+        }
+        done = true;
+    });
+    std::vector<uint16_t> odd;
+    while (!done) {
+        uint16_t size = 0;
+        int32_t type = 0;
+        int32_t value = 0;
+        primitive.GetValueTableSize(size);
+        primitive.GetValueType(type);
+        primitive.GetValueAt(1, value);
+        if (size != 3 && size != 5)
+            odd.push_back(size);
+        EXPECT_EQ(type, kTYP_Integer);
+    }
+    receiver.join();
+    EXPECT_TRUE(odd.empty()) << "a read saw a table being replaced";
+    uint16_t size = 0;
+    primitive.GetValueTableSize(size);
+    EXPECT_EQ(size, 3);
+}
