@@ -128,6 +128,9 @@ void ConnectionGroup::SetListeningSocket(KyServiceSocket* socket)
     // A pending connection that goes away between the wait and the accept
     // must not block the receive thread in accept().
     listening_->SetBlocking(false);
+    // Stamps from now on: a link accepted late (the thread was busy) finds
+    // its first request stamped with the time it really arrived.
+    listening_->EnableArrivalStamps();
     ResumeAccepting();
 }
 

@@ -2,20 +2,10 @@
 // reads cleanly must marshal, in either mode, to a blob that reads cleanly
 // and marshals to the same bytes again.
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
+#include "fuzz/FuzzCheck.h"
 #include "protocol/nodes/KyAttributes.h"
-
-namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,18 +3,12 @@
 // A refused form must leave the primitive exactly as it was; an accepted
 // one must make a primitive whose own form is accepted again.
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
+#include "fuzz/FuzzCheck.h"
 #include "protocol/api/KyPrimitiveKindsLegacy.h"
 
 namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 std::vector<uint8_t> Marshalled(ImplKyPrimitiveControl& primitive)
 {

@@ -3,21 +3,15 @@
 // stub reads an argument list. Whatever reads cleanly must write back to bytes
 // that read to the same value, of the computed size.
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "dof_comm/RecordList.h"
 #include "dof_comm/tests/RecordTestSupport.h"
+#include "fuzz/FuzzCheck.h"
 
 using namespace DOF_RAZEV_Types;
 
 namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 template <class T>
 void RoundTrip(const T& value)

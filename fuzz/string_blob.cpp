@@ -1,20 +1,10 @@
 // Runs arbitrary bytes through the single-string blob reader. A text read
 // cleanly must marshal to 2 × n + 8 bytes that read back to the same text.
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
+#include "fuzz/FuzzCheck.h"
 #include "protocol/nodes/KyStringBlob.h"
-
-namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -219,13 +219,6 @@ tKySocketResult KyDataSocket::ReadNoWaitStamped(void* buffer, size_t& size, int6
     return kKySockRes_Success;
 }
 
-tKySocketResult KyDataSocket::EnableArrivalStamps()
-{
-    if (!IsOpen())
-        return kKySockRes_NotOpen;
-    return SetIntOption(SOL_SOCKET, SO_TIMESTAMPNS, 1);
-}
-
 tKySocketResult KyDataSocket::SetKeepAlive(int idleSeconds, int intervalSeconds, int count)
 {
     if (!IsOpen())

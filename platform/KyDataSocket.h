@@ -49,8 +49,6 @@ public:
     // this machine (wall-clock microseconds since 1970), once arrival stamps
     // are on; arrival stays 0 when the system gave no stamp.
     tKySocketResult ReadNoWaitStamped(void* buffer, size_t& size, int64_t& arrival);
-    // Asks the system to stamp arriving data with its arrival time.
-    tKySocketResult EnableArrivalStamps();
     // TCP keep-alive: the first probe after idleSeconds without traffic,
     // then one every intervalSeconds; the link fails after count unanswered.
     tKySocketResult SetKeepAlive(int idleSeconds, int intervalSeconds, int count);

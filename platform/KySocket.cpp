@@ -133,6 +133,13 @@ tKySocketResult KySocket::GetBufferSizes(int64_t& receive, int64_t& send) const
     return kKySockRes_Success;
 }
 
+tKySocketResult KySocket::EnableArrivalStamps()
+{
+    if (!IsOpen())
+        return kKySockRes_NotOpen;
+    return SetIntOption(SOL_SOCKET, SO_TIMESTAMPNS, 1);
+}
+
 tKySocketResult KySocket::Shutdown()
 {
     if (!IsOpen())

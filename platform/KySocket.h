@@ -42,6 +42,11 @@ public:
     tKySocketResult SetReuseAddress(bool on);
     tKySocketResult SetBufferSizes(int32_t receive, int32_t send);
     tKySocketResult GetBufferSizes(int64_t& receive, int64_t& send) const;
+    // Asks the system to stamp arriving data with its arrival time. On a
+    // listening socket the links it accepts inherit it, and the system's
+    // stamping is on before their first bytes arrive (it is switched on
+    // some time after the first socket that asks for it).
+    tKySocketResult EnableArrivalStamps();
 
     // Shuts both directions down without giving up the handle, so that a
     // thread waiting on the socket wakes and sees it closed; safe to call from
