@@ -12,6 +12,8 @@
 //    switched off on both sides, its rounds alternating with the batched
 //    pair's.
 // Each figure is one line with a fixed label.
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -30,6 +32,8 @@ constexpr int kSlider = 12;
 constexpr int kStateChange = 43;
 constexpr int kTableSize = 128;
 constexpr int kWaitMilliseconds = 60000;
+// A value that has not come back after this long counts as lost.
+constexpr int kLostMilliseconds = 1000;
 
 // The time stamps of peer lines are microseconds of the system's monotonic
 // clock, the same in every process.
@@ -140,7 +144,8 @@ public:
         return count * 1e6 / microseconds;
     }
 
-    // Microseconds from S's request for index to S's state event with it.
+    // Microseconds from S's request for index to S's state event with it;
+    // a negative number when the event did not come within a second.
     double RequestLatency(int index)
     {
         const std::string asked = s_.Command("reqtimed 0 0 " + std::to_string(index));
@@ -150,8 +155,9 @@ public:
                 return Field(line, "kind") == "primitive" && Field(line, "holder") == "surface" &&
                        IntField(line, "event") == kStateChange && IntField(line, "index") == index;
             },
-            kWaitMilliseconds);
-        Require(!event.empty(), std::string(name_) + ": no state event for " + std::to_string(index));
+            kLostMilliseconds);
+        if (event.empty())
+            return -1;
         return static_cast<double>(IntField(event, "t") - IntField(asked, "before"));
     }
 
@@ -208,9 +214,10 @@ private:
     int sliders_ = 0;
 };
 
-void PrintPercentiles(const char* mode, const std::vector<double>& samples)
+void PrintPercentiles(const char* mode, const std::vector<double>& samples, int lost)
 {
-    std::printf("value p50 %s: %.0f us  [%zu requests]\n", mode, Percentile(samples, 0.5), samples.size());
+    std::printf("value p50 %s: %.0f us  [%zu requests answered]\n", mode, Percentile(samples, 0.5), samples.size());
+    std::printf("values lost %s: %d  [no state event within %d ms]\n", mode, lost, kLostMilliseconds);
     std::printf("value p99 %s: %.0f us\n", mode, Percentile(samples, 0.99));
     std::fflush(stdout);
 }
@@ -219,6 +226,9 @@ void PrintPercentiles(const char* mode, const std::vector<double>& samples)
 
 int main()
 {
+    // A peer that ended is reported by the read of its answer, not by a
+    // signal for the write to its input.
+    ::signal(SIGPIPE, SIG_IGN);
     PeerPair batched("BenchBatched", true);
     PeerPair direct("BenchDirect", false);
     batched.AddSliders(1000);
@@ -233,16 +243,24 @@ int main()
         batched.SetInterval(interval);
         const int perRound = interval == 1 ? 100 : 30;
         std::vector<double> batchedSamples, directSamples;
+        int batchedLost = 0, directLost = 0;
+        const auto sample = [&](PeerPair& pair, std::vector<double>& samples, int& lost) {
+            const double microseconds = pair.RequestLatency(nextIndex());
+            if (microseconds < 0)
+                ++lost;
+            else
+                samples.push_back(microseconds);
+        };
         for (int round = 0; round < kRounds; ++round) {
             for (int i = 0; i < perRound; ++i)
-                batchedSamples.push_back(batched.RequestLatency(nextIndex()));
+                sample(batched, batchedSamples, batchedLost);
             for (int i = 0; i < perRound; ++i)
-                directSamples.push_back(direct.RequestLatency(nextIndex()));
+                sample(direct, directSamples, directLost);
         }
         char mode[32];
         std::snprintf(mode, sizeof mode, "at %d ms", interval);
-        PrintPercentiles(mode, batchedSamples);
-        PrintPercentiles("unbatched", directSamples);
+        PrintPercentiles(mode, batchedSamples, batchedLost);
+        PrintPercentiles("unbatched", directSamples, directLost);
         std::printf("value p99 at %d ms vs unbatched: %.2f\n", interval,
                     Percentile(batchedSamples, 0.99) / Percentile(directSamples, 0.99));
 

@@ -137,7 +137,8 @@ void PeerSession::BatchSetting(const Words& words, JsonLine& result)
 }
 
 // batchinfo: the interval, this process's batch sender id, which sides
-// batch, the multicast flag and the queued work of both sides.
+// batch, the multicast flag, whether a freeze holds the periodic sends back,
+// and the queued work of both sides.
 void PeerSession::BatchInfo(const Words&, JsonLine& result)
 {
     KyProcessorBatchSender& sender = KyProcessorBatchSender::GetInstance();
@@ -150,6 +151,7 @@ void PeerSession::BatchInfo(const Words&, JsonLine& result)
         .Add("processorQueued", static_cast<uint64_t>(sender.PendingCount()))
         .Add("thread", thread != nullptr && thread->IsLooping())
         .Add("multicast", thread != nullptr && thread->GetMulticast())
+        .Add("held", thread != nullptr && thread->IsStopRequested())
         .Add("surfaceBatching", manager != nullptr && manager->IsSurfaceBatchingOn())
         .Add("surfaceQueued", static_cast<uint64_t>(manager != nullptr ? manager->GetPendingSendCount() : 0))
         .Add("received", static_cast<uint64_t>(manager != nullptr ? manager->GetReceivedItemCount() : 0));
