@@ -379,7 +379,8 @@ int32_t ImplKyPrimitiveControl::ThawFromPeer()
     if (HasFlag(kResetPending) && OwnerHasSurface()) {
         QLS::Log(QLS::kTags<0, kCallbacksCategory>,
                  "surf->OnPrimitiveCallback( kEVT_Thawed, ...) ky prim: 0x%x, impl prim: 0x%x, id: %d, ind: %d",
-                 static_cast<const void*>(m_interface), static_cast<const void*>(this), int32_t(m_id), m_currentIndex);
+                 static_cast<const void*>(m_interface), static_cast<const void*>(this), int32_t(m_id),
+                 m_currentIndex.load());
         RaiseOnSurface(kEVT_Thawed, 0, CurrentIndex16(), nullptr, kPrimPayloadNone);
         SetFlag(kResetPending, false);
     }

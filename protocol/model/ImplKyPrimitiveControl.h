@@ -469,7 +469,8 @@ private:
     uint32_t m_batchSource = 0;
     uint32_t m_batchControl = 0;
     uint32_t m_parentIndex = 0;
-    int32_t m_currentIndex = 0;
+    // Read by the client's threads while a receive thread sets it.
+    std::atomic<int32_t> m_currentIndex{0};
     int32_t m_lastSentIndex = 0;
     std::atomic<int32_t> m_pendingAnswer{0};
     // Written from client and receive threads; each change is one atomic

@@ -124,7 +124,8 @@ void ImplKyPrimitiveControl::AskForAlgorithmicValue(uint32_t timeStamp, bool hol
     QLS::Log(QLS::kTags<0, kCallbacksCategory>,
              "proc->OnPrimitiveCallback(kEVT_PRIM_SurfaceRequestingAlgorithmicValue, ...) ky prim: 0x%x, impl prim: "
              "0x%x, id: %d, ind: %d",
-             static_cast<const void*>(m_interface), static_cast<const void*>(this), int32_t(m_id), m_currentIndex);
+             static_cast<const void*>(m_interface), static_cast<const void*>(this), int32_t(m_id),
+             m_currentIndex.load());
     RaiseOnProcessor(kEVT_PRIM_SurfaceRequestingAlgorithmicValue, timeStamp, CurrentIndex16(), &request,
                      kPrimPayloadAlgorithmic);
     if (holdForAnswer)
@@ -155,7 +156,8 @@ void ImplKyPrimitiveControl::RequestToChangeIndexFromPeer(int32_t index, int32_t
         m_attributes->SetAttribute2(kAttrRequestWithData, 1, false);
     QLS::Log(QLS::kTags<0, kCallbacksCategory>,
              "proc->OnPrimitiveCallback(kEVT_PRIM_StateChange, ...) ky prim: 0x%x, impl prim: 0x%x, id: %d, ind: %d",
-             static_cast<const void*>(m_interface), static_cast<const void*>(this), int32_t(m_id), m_currentIndex);
+             static_cast<const void*>(m_interface), static_cast<const void*>(this), int32_t(m_id),
+             m_currentIndex.load());
     if (withData)
         RaiseOnProcessor(kEVT_PRIM_StateChange, 0, CurrentIndex16(), &word, kPrimPayloadRequestWord);
     else
@@ -232,7 +234,7 @@ int32_t ImplKyPrimitiveControl::SetCurrentValue(float value)
 int32_t ImplKyPrimitiveControl::SetCurrentValue(int32_t value)
 {
     QLS::Log(QLS::kTags<0>, "%s this = %x, ind: %d", "enum tERR __cdecl ImplKyPrimitiveControl::SetCurrentValue(int)",
-             static_cast<const void*>(this), m_currentIndex);
+             static_cast<const void*>(this), m_currentIndex.load());
     return SetValueOnProcessorSide(value);
 }
 
@@ -478,7 +480,7 @@ void ImplKyPrimitiveControl::RaiseStateChangeOnSurface(uint32_t timeStamp, const
              "surf->OnPrimitiveCallback( kEVT_PRIM_StateChange, %s, ... ) ky prim: 0x%x, impl prim: 0x%x, id: %d, "
              "ind: %d",
              what, static_cast<const void*>(m_interface), static_cast<const void*>(this), int32_t(m_id),
-             m_currentIndex);
+             m_currentIndex.load());
     RaiseOnSurface(kEVT_PRIM_StateChange, timeStamp, CurrentIndex16(), nullptr, kPrimPayloadNone);
 }
 
