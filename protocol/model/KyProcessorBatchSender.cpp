@@ -246,11 +246,11 @@ void KyProcessorBatchSender::QueueClearPoint(KyPrimitiveBatchLink& link, uint32_
 void KyProcessorBatchSender::Remove(KyPrimitiveBatchLink& link)
 {
     KyScopedLock hold(KyGetBatchLock());
-    if (!link.queued)
-        return;  // a link is in the list exactly while it is queued
-    const auto found = std::find(pending_.begin(), pending_.end(), &link);
-    if (found != pending_.end())
-        pending_.erase(found);
+    // The flag is not trusted here: the surface side keeps its pending
+    // request in the same link and clears the flag when it cancels, so a
+    // link may still be listed with the flag clear. A link that goes must
+    // leave the list whatever the flag says.
+    std::erase(pending_, &link);
     link.queued = false;
 }
 

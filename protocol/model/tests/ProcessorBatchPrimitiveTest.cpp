@@ -9,6 +9,7 @@
 
 #include "platform/tests/QLSTestCapture.h"
 #include "protocol/model/KyBatchLayout.h"
+#include "protocol/model/KyBatchSendManager.h"
 #include "protocol/model/KyProcessorBatchSender.h"
 #include "protocol/model/tests/BatchingSettingFixture.h"
 #include "protocol/model/tests/PrimitiveKindFixtures.h"
@@ -110,21 +111,28 @@ TEST_F(ProcessorBatchPrimitive, ResetDropsTheEntryAndForcesTheNextIndex)
 
 TEST_F(ProcessorBatchPrimitive, DestroyedPrimitiveLeavesTheQueue)
 {
-    SliderBench bench(BenchSide::kProcessor);
-    bench.ReadyTable(16);
-    auto second = std::make_unique<KyPrimitiveSliderLegacy>();
-    second->SetId(8);
-    bench.control.AddPrimitiveControl(*second);
-    second->Kind().Initialize(kTYP_Integer, 16);
-    second->Kind().LoadValueTableInterpolated(0, 15);
-    Sender().Clear();
-    second->Kind().SetCurrentIndex(5, 0);
-    bench.Kind().SetCurrentIndex(7, 0);
-    EXPECT_EQ(Sender().PendingCount(), 2u);
-    second.reset();
-    const std::vector<Record> records = NextBatch();
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].primitiveId, int32_t(SliderBench::kPrimitiveId));
+    // The surface side keeps its pending request in the same link; a cancel
+    // there clears the link's flag while the processor side still lists it.
+    for (const bool surfaceCancelFirst : {false, true}) {
+        SCOPED_TRACE(surfaceCancelFirst ? "after a cancel of the surface side" : "plain");
+        SliderBench bench(BenchSide::kProcessor);
+        bench.ReadyTable(16);
+        auto second = std::make_unique<KyPrimitiveSliderLegacy>();
+        second->SetId(8);
+        bench.control.AddPrimitiveControl(*second);
+        second->Kind().Initialize(kTYP_Integer, 16);
+        second->Kind().LoadValueTableInterpolated(0, 15);
+        Sender().Clear();
+        second->Kind().SetCurrentIndex(5, 0);
+        bench.Kind().SetCurrentIndex(7, 0);
+        EXPECT_EQ(Sender().PendingCount(), 2u);
+        if (surfaceCancelFirst)
+            KyBatchSendManager::GetInstance()->CancelPending(&second->Kind());
+        second.reset();
+        const std::vector<Record> records = NextBatch();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].primitiveId, int32_t(SliderBench::kPrimitiveId));
+    }
 }
 
 TEST_F(ProcessorBatchPrimitive, GraphPointsWaitInTheBatch)
