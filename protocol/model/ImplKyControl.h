@@ -6,6 +6,7 @@
 // through the node call redirector.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -362,8 +363,9 @@ private:
     int32_t m_peerMemberId = 0;
     int32_t m_peerOfMemberId = -1;
     bool m_hasChild = false;
+    // Read by the client's threads while a receive thread freezes or thaws.
+    std::atomic<bool> m_frozen = false;
     // Plain fields, written under no lock (as every flag of a control).
-    bool m_frozen = false;
     ImplKyControl* m_containingArray = nullptr;
     ImplKyControl* m_parentKnobCell = nullptr;
     std::vector<KyControlPrimitive> m_primitives;

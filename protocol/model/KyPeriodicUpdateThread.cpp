@@ -237,7 +237,9 @@ void KyPeriodicUpdateThread::SendProcessorBatch()
     const bool multicast = multicast_.load();
     const uint32_t senderId = sender_.GetSenderId();
     bool sent = false;
-    ForEachLinkedNode("processor batch", [&](DOF_KyAppNode& node, int32_t remoteNodeId) {
+    // The walk runs on this thread, batchSendLock_ held throughout (the
+    // analysis cannot follow the lock into the walk).
+    ForEachLinkedNode("processor batch", [&](DOF_KyAppNode& node, int32_t remoteNodeId) KY_NO_THREAD_SAFETY_ANALYSIS {
         // By multicast, the first link's proxy sends once for all.
         if (multicast && sent)
             return;
