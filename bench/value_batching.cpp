@@ -64,7 +64,7 @@ public:
         const std::string persistence = std::string(name) + std::to_string(::getpid());
         Expect(p_, "persist 0 P" + persistence);
         const std::string registered = p_.Command("register 0 BenchProc");
-        Require(IntField(registered, "status") == 0, registered);
+        Require(Field(registered, "status") == "0", registered);
         Expect(p_, "processor");
         Expect(p_, "name proc 0 persist Strip0");
         Expect(p_, "regproc 0 0");
@@ -105,7 +105,7 @@ public:
         }
         for (auto& [peer, sequence] : sent) {
             const std::string line = peer->Result(sequence, kWaitMilliseconds);
-            Require(IntField(line, "status") == 0 && !line.empty(), "pairing: " + line);
+            Require(Field(line, "status") == "0" && !line.empty(), "pairing: " + line);
         }
         Expect(p_, "via 0 control " + surfaceHandles.back());  // S took every table in
         sliders_ += count;
@@ -137,9 +137,9 @@ public:
     {
         const std::string range = "0 " + std::to_string(count) + " " + std::to_string(index);
         const std::string set = p_.Command("setmany " + range);
-        Require(IntField(set, "status") == 0, set);
+        Require(Field(set, "status") == "0", set);
         const std::string waited = s_.Command("waitmany " + range + " " + std::to_string(kWaitMilliseconds));
-        Require(IntField(waited, "status") == 0, std::string(name_) + " burst: " + waited);
+        Require(Field(waited, "status") == "0", std::string(name_) + " burst: " + waited);
         const double microseconds = static_cast<double>(IntField(waited, "done") - IntField(set, "before"));
         return count * 1e6 / microseconds;
     }
@@ -149,7 +149,7 @@ public:
     double RequestLatency(int index)
     {
         const std::string asked = s_.Command("reqtimed 0 0 " + std::to_string(index));
-        Require(IntField(asked, "status") == 0, asked);
+        Require(Field(asked, "status") == "0", asked);
         const std::string event = s_.WaitLine(
             [&](const std::string& line) {
                 return Field(line, "kind") == "primitive" && Field(line, "holder") == "surface" &&
@@ -170,7 +170,7 @@ public:
         const size_t mark = p_.Lines().size();
         const std::string driven =
             s_.Command("drive 0 0 " + std::to_string(rate) + " " + std::to_string(requests), kWaitMilliseconds);
-        Require(IntField(driven, "status") == 0, driven);
+        Require(Field(driven, "status") == "0", driven);
         // The last batched flush and P's handling of it.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         Expect(p_, "batchinfo");
@@ -194,12 +194,12 @@ private:
     static void Expect(PeerProcess& peer, const std::string& command)
     {
         const std::string line = peer.Command(command, kWaitMilliseconds);
-        Require(!line.empty() && IntField(line, "status") == 0, command + ": " + line);
+        Require(!line.empty() && Field(line, "status") == "0", command + ": " + line);
     }
     static std::string SliderHandle(PeerProcess& peer, const char* holder)
     {
         const std::string line = peer.Command(std::string("control ") + holder + " 0 " + std::to_string(kSlider));
-        Require(IntField(line, "status") == 0, line);
+        Require(Field(line, "status") == "0", line);
         const std::string handle = Field(line, "handle");
         Require(!handle.empty(), "no handle: " + line);
         return std::to_string(IntField(handle, "nodeId")) + " " + std::to_string(IntField(handle, "index")) + " " +
