@@ -138,7 +138,8 @@ public:
         const std::string range = "0 " + std::to_string(count) + " " + std::to_string(index);
         const std::string set = p_.Command("setmany " + range);
         Require(Field(set, "status") == "0", set);
-        const std::string waited = s_.Command("waitmany " + range + " " + std::to_string(kWaitMilliseconds));
+        const std::string waited =
+            ResultDraining(s_, s_.Send("waitmany " + range + " " + std::to_string(kWaitMilliseconds)), p_);
         Require(Field(waited, "status") == "0", std::string(name_) + " burst: " + waited);
         const double microseconds = static_cast<double>(IntField(waited, "done") - IntField(set, "before"));
         return count * 1e6 / microseconds;
@@ -148,6 +149,7 @@ public:
     // a negative number when the event did not come within a second.
     double RequestLatency(int index)
     {
+        Drain(p_);
         const std::string asked = s_.Command("reqtimed 0 0 " + std::to_string(index));
         Require(Field(asked, "status") == "0", asked);
         const std::string event = s_.WaitLine(
@@ -169,7 +171,7 @@ public:
         Expect(p_, "batchinfo");
         const size_t mark = p_.Lines().size();
         const std::string driven =
-            s_.Command("drive 0 0 " + std::to_string(rate) + " " + std::to_string(requests), kWaitMilliseconds);
+            ResultDraining(s_, s_.Send("drive 0 0 " + std::to_string(rate) + " " + std::to_string(requests)), p_);
         Require(Field(driven, "status") == "0", driven);
         // The last batched flush and P's handling of it.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -184,6 +186,25 @@ public:
     }
 
 private:
+    // Reads what peer printed so far: a peer whose output is not read stops
+    // once the pipe is full, holding whatever it holds while it prints.
+    static void Drain(PeerProcess& peer)
+    {
+        peer.WaitLine([](const std::string&) { return false; }, 5);
+    }
+    // The result line of the command with that sequence number, other's
+    // output read meanwhile; empty after kWaitMilliseconds.
+    static std::string ResultDraining(PeerProcess& peer, const std::string& sequence, PeerProcess& other)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMilliseconds);
+        while (!sequence.empty() && std::chrono::steady_clock::now() < deadline) {
+            const std::string line = peer.Result(sequence, 10);
+            if (!line.empty())
+                return line;
+            Drain(other);
+        }
+        return {};
+    }
     static void Require(bool condition, const std::string& what)
     {
         if (!condition) {
