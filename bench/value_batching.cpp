@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -152,12 +153,13 @@ public:
         Drain(p_);
         const std::string asked = s_.Command("reqtimed 0 0 " + std::to_string(index));
         Require(Field(asked, "status") == "0", asked);
-        const std::string event = s_.WaitLine(
+        const std::string event = WaitLineDraining(
+            s_,
             [&](const std::string& line) {
                 return Field(line, "kind") == "primitive" && Field(line, "holder") == "surface" &&
                        IntField(line, "event") == kStateChange && IntField(line, "index") == index;
             },
-            kLostMilliseconds);
+            p_, kLostMilliseconds);
         if (event.empty())
             return -1;
         return static_cast<double>(IntField(event, "t") - IntField(asked, "before"));
@@ -190,20 +192,32 @@ private:
     // once the pipe is full, holding whatever it holds while it prints.
     static void Drain(PeerProcess& peer)
     {
-        peer.WaitLine([](const std::string&) { return false; }, 5);
+        peer.WaitLine([](const std::string&) { return false; }, 1);
     }
-    // The result line of the command with that sequence number, other's
-    // output read meanwhile; empty after kWaitMilliseconds.
-    static std::string ResultDraining(PeerProcess& peer, const std::string& sequence, PeerProcess& other)
+    // The first line of peer that matches, other's output read meanwhile;
+    // empty after milliseconds.
+    static std::string WaitLineDraining(PeerProcess& peer, const std::function<bool(const std::string&)>& match,
+                                        PeerProcess& other, int milliseconds)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMilliseconds);
-        while (!sequence.empty() && std::chrono::steady_clock::now() < deadline) {
-            const std::string line = peer.Result(sequence, 10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string line = peer.WaitLine(match, 1);
             if (!line.empty())
                 return line;
             Drain(other);
         }
         return {};
+    }
+    // The result line of the command with that sequence number, other's
+    // output read meanwhile; empty after kWaitMilliseconds.
+    static std::string ResultDraining(PeerProcess& peer, const std::string& sequence, PeerProcess& other)
+    {
+        if (sequence.empty())
+            return {};
+        return WaitLineDraining(
+            peer,
+            [&](const std::string& line) { return Field(line, "kind") == "result" && Field(line, "seq") == sequence; },
+            other, kWaitMilliseconds);
     }
     static void Require(bool condition, const std::string& what)
     {
