@@ -269,7 +269,10 @@ TEST_F(BatchPeers, MalformedBatchesChangeNothingAndBothPeersStillAnswer)
         const std::string waited =
             s_.Command("waitmany 0 1 " + std::to_string(closing) + " " + std::to_string(kDeadlineMilliseconds));
         ASSERT_EQ(IntField(waited, "status"), 0) << way << ": " << waited;
-        EXPECT_EQ(SurfaceText(0, closing), "batch text") << way;
+        // S applies a batch's values before its texts: the index can be
+        // seen before the text of the same batch.
+        EXPECT_TRUE(PollUntil([&] { return SurfaceText(0, closing) == "batch text"; }, kDeadlineMilliseconds))
+            << way << ": " << SurfaceText(0, closing);
         EXPECT_EQ(SurfaceText(0, kHostileIndex), entryBefore) << way << ": a malformed batch changed an entry";
     }
     for (const std::string& line : s_.Lines())
