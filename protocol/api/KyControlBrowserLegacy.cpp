@@ -36,10 +36,9 @@ int32_t KyControlBrowserLegacy::AssignTo(KyControlLegacy& control)
     implementation.MakeOwnHandleSpec(own, 0);
     if (!KyRemoteHandle::IsSet(own))
         return kRefused;
-    // A whole array is assigned member by member by the array itself, which
-    // this library does not offer yet.
+    // A whole array is assigned in one exchange, member by member.
     if (implementation.IsControlArray())
-        return kNotDone;
+        return implementation.AssignArrayToProcessorArray(m_control);
     return implementation.AssignTo(m_control);
 }
 

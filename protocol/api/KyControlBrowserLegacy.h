@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "protocol/model/KyRemoteHandle.h"
 
@@ -47,8 +48,15 @@ private:
 class KyControlDualJoystickBrowserLegacy : public KyControlBrowserLegacy {
     using KyControlBrowserLegacy::KyControlBrowserLegacy;
 };
+// The browsed knob-cell array takes members of an array of this process
+// (localArray) as its peers: those at the given indices, or those of one
+// page (KyControlKnobCellArrayBrowserLegacy.cpp). 29 when localArray has no
+// valid handle of its own; the browsed array's answer otherwise.
 class KyControlKnobCellArrayBrowserLegacy : public KyControlBrowserLegacy {
+public:
     using KyControlBrowserLegacy::KyControlBrowserLegacy;
+    int32_t AssignToTheseIndices(KyControlLegacy& localArray, const std::vector<int32_t>& indices);
+    int32_t AssignToPage(KyControlLegacy& localArray, int32_t page, int32_t pageKind);
 };
 class KyControlMultiMeterBrowserLegacy : public KyControlBrowserLegacy {
     using KyControlBrowserLegacy::KyControlBrowserLegacy;

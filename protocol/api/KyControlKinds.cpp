@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "protocol/model/ImplKyControlKinds.h"
+
 namespace {
 
 // One primitive of a kind; ids run from 0 in the order given.
@@ -13,7 +15,6 @@ struct NamedPrimitive {
 
 struct KindDescription {
     tCTL type;
-    const char16_t* typeName;
     std::vector<NamedPrimitive> primitives;
 };
 
@@ -24,9 +25,8 @@ constexpr tPRM kStatus = kPRM_AutomationStatus;
 const std::vector<KindDescription>& Descriptions()
 {
     static const std::vector<KindDescription> descriptions = {
-        {kCTL_AutomationStatus, u"AutomationStatusControl", {{u"AutomationStatusDisplay", kStatus}}},
+        {kCTL_AutomationStatus, {{u"AutomationStatusDisplay", kStatus}}},
         {kCTL_Fader,
-         u"FaderControl",
          {{u"Slider", kPRM_Slider},
           {u"SliderTouchSense", kSwitch},
           {u"SliderBackStopSwitch", kSwitch},
@@ -42,16 +42,14 @@ const std::vector<KindDescription>& Descriptions()
           {u"MuteAutomationStatusDisplay", kStatus},
           {u"MuteAutomationPunchSwitch", kSwitch},
           {u"FaderAutomationPunchSwitch", kSwitch}}},
-        {kCTL_Graph, u"GraphControl", {{u"Graph0", kPRM_Graph}, {u"Graph1", kPRM_Graph}}},
-        {kCTL_Joystick, u"JoystickControl", {{u"Joystick", kPRM_Joystick}, {u"JoystickTouchSense", kSwitch}}},
+        {kCTL_Graph, {{u"Graph0", kPRM_Graph}, {u"Graph1", kPRM_Graph}}},
+        {kCTL_Joystick, {{u"Joystick", kPRM_Joystick}, {u"JoystickTouchSense", kSwitch}}},
         {kCTL_DualJoystick,
-         u"DualJoystickControl",
          {{u"Joystick0", kPRM_Joystick},
           {u"Joystick1", kPRM_Joystick},
           {u"JoystickTouchSense0", kSwitch},
           {u"JoystickTouchSense1", kSwitch}}},
         {kCTL_Knob,
-         u"KnobControl",
          {{u"Knob", kPRM_Knob},
           {u"KnobLabelDisplay", kPRM_TextDisplay},
           {u"KnobTouchSense", kSwitch},
@@ -60,7 +58,6 @@ const std::vector<KindDescription>& Descriptions()
           {u"KnobFunctionLed", kLed},
           {u"KnobAutomationPunchSwitch", kSwitch}}},
         {kCTL_KnobCell,
-         u"KnobCellControl",
          {{u"Knob", kPRM_Knob},
           {u"KnobTouchSense", kSwitch},
           {u"KnobTopSwitch", kSwitch},
@@ -76,26 +73,24 @@ const std::vector<KindDescription>& Descriptions()
           {u"SmartSwitch", kSwitch},
           {u"KnobAutomationPunchSwitch", kSwitch},
           {u"LowerSwitchAutomationPunchSwitch", kSwitch}}},
-        {kCTL_KnobCellArray, u"KnobCellArrayControl", {}},
-        {kCTL_Led, u"LedControl", {{u"Led", kLed}}},
-        {kCTL_Meter, u"MeterControl", {{u"Meter", kPRM_Meter}}},
-        {kCTL_MultiMeter,
-         u"MultiMeterControl",
-         {{u"Meter0", kPRM_Meter},      {u"Meter1", kPRM_Meter},    {u"Meter2", kPRM_Meter},
-          {u"Meter3", kPRM_Meter},      {u"Meter4", kPRM_Meter},    {u"Meter5", kPRM_Meter},
-          {u"Meter6", kPRM_Meter},      {u"Meter7", kPRM_Meter},    {u"PeakHold0", kPRM_Meter},
-          {u"PeakHold1", kPRM_Meter},   {u"PeakHold2", kPRM_Meter}, {u"PeakHold3", kPRM_Meter},
-          {u"PeakHold4", kPRM_Meter},   {u"PeakHold5", kPRM_Meter}, {u"PeakHold6", kPRM_Meter},
-          {u"PeakHold7", kPRM_Meter},   {u"MeterClipLed0", kLed},   {u"MeterClipLed1", kLed},
-          {u"MeterClipLed2", kLed},     {u"MeterClipLed3", kLed},   {u"MeterClipLed4", kLed},
-          {u"MeterClipLed5", kLed},     {u"MeterClipLed6", kLed},   {u"MeterClipLed7", kLed},
-          {u"ClearAllSwitch", kSwitch}, {u"MasterLed", kLed}}},
-        {kCTL_Slider, u"SliderControl", {{u"Slider", kPRM_Slider}}},
-        {kCTL_Switch, u"SwitchControl", {{u"Switch", kSwitch}, {u"Led", kLed}}},
-        {kCTL_SwitchArray, u"SwitchArrayControl", {}},
-        {kCTL_TextDisplay, u"TextDisplayControl", {}},
-        {kCTL_Trackball, u"TrackballControl", {}},
-        {kCTL_Wheel, u"WheelControl", {}},
+        {kCTL_KnobCellArray, {}},
+        {kCTL_Led, {{u"Led", kLed}}},
+        {kCTL_Meter, {{u"Meter", kPRM_Meter}}},
+        {kCTL_MultiMeter, {{u"Meter0", kPRM_Meter},      {u"Meter1", kPRM_Meter},    {u"Meter2", kPRM_Meter},
+                           {u"Meter3", kPRM_Meter},      {u"Meter4", kPRM_Meter},    {u"Meter5", kPRM_Meter},
+                           {u"Meter6", kPRM_Meter},      {u"Meter7", kPRM_Meter},    {u"PeakHold0", kPRM_Meter},
+                           {u"PeakHold1", kPRM_Meter},   {u"PeakHold2", kPRM_Meter}, {u"PeakHold3", kPRM_Meter},
+                           {u"PeakHold4", kPRM_Meter},   {u"PeakHold5", kPRM_Meter}, {u"PeakHold6", kPRM_Meter},
+                           {u"PeakHold7", kPRM_Meter},   {u"MeterClipLed0", kLed},   {u"MeterClipLed1", kLed},
+                           {u"MeterClipLed2", kLed},     {u"MeterClipLed3", kLed},   {u"MeterClipLed4", kLed},
+                           {u"MeterClipLed5", kLed},     {u"MeterClipLed6", kLed},   {u"MeterClipLed7", kLed},
+                           {u"ClearAllSwitch", kSwitch}, {u"MasterLed", kLed}}},
+        {kCTL_Slider, {{u"Slider", kPRM_Slider}}},
+        {kCTL_Switch, {{u"Switch", kSwitch}, {u"Led", kLed}}},
+        {kCTL_SwitchArray, {}},
+        {kCTL_TextDisplay, {}},
+        {kCTL_Trackball, {}},
+        {kCTL_Wheel, {}},
     };
     return descriptions;
 }
@@ -107,7 +102,7 @@ std::array<KyControlKind, kCTL_None + 1> BuildKinds()
         kinds[static_cast<size_t>(type)] = KyControlKind{static_cast<tCTL>(type), nullptr, {}};
     for (const KindDescription& description : Descriptions()) {
         KyControlKind& kind = kinds[static_cast<size_t>(description.type)];
-        kind.typeName = description.typeName;
+        kind.typeName = ImplKyControlKindName(description.type);
         uint32_t id = 0;
         for (const NamedPrimitive& primitive : description.primitives)
             kind.primitives.push_back({primitive.name, primitive.kind, id++});

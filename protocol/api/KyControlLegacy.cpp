@@ -4,6 +4,7 @@
 #include "protocol/api/KyControlKinds.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/model/ImplKyControlKinds.h"
 #include "protocol/nodes/KyAttributes.h"
 
 namespace {
@@ -14,13 +15,10 @@ constexpr int32_t kSimplePersistenceIDKey = 3;
 }  // namespace
 
 KyControlLegacy::KyControlLegacy(tCTL type, const tString& name)
-    : KyCommonLegacy(kObjectType), m_type(type), m_implementation(std::make_unique<ImplKyControl>(this))
+    : KyCommonLegacy(kObjectType), m_type(type), m_implementation(MakeImplKyControl(type, this))
 {
     BindAttributeStore(&m_implementation->Attributes());
     GetMembershipList().BindControl(this);
-    const KyControlKind& kind = KyFindControlKind(type);
-    if (kind.typeName != nullptr)
-        m_implementation->InitializeKind(type, tString(kind.typeName));
     m_implementation->Attributes().SetSimpleFriendlyName(name, 0u);
     AddKindPrimitives();
 }
@@ -121,6 +119,32 @@ void KyControlLegacy::Refresh()
 {
     QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlLegacy::Refresh()");
     m_implementation->Refresh();
+}
+
+int32_t KyControlLegacy::GetIsArrayMember(bool& isMember)
+{
+    QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlLegacy::GetIsArrayMember( bool& )");
+    isMember = m_implementation->IsArrayMember();
+    return 0;
+}
+
+int32_t KyControlLegacy::GetChildKnobCellArray(KyControlLegacy*& child)
+{
+    QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlLegacy::GetChildKnobCellArray( KyControlKnobCellArrayLegacy*& )");
+    ImplKyControl* array = m_implementation->GetContainingArray();
+    if (array == nullptr || !m_implementation->HasChild())
+        return kNotFound;
+    return array->GetChild(m_implementation->GetMemberId(), child);
+}
+
+int32_t KyControlLegacy::GetPeerKnobCell(KyControlLegacy*& peer)
+{
+    QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlLegacy::GetPeerKnobCell( KyControlKnobCellLegacy*& )");
+    ImplKyControl* array = m_implementation->GetContainingArray();
+    if (array == nullptr || !m_implementation->HasPeerKnobCell())
+        return kNotFound;
+    uint32_t peerId = 0;
+    return array->GetPeerKnobCell(m_implementation->GetMemberId(), peer, peerId);
 }
 
 bool KyControlLegacy::TryGetTUID(tString* tuid)

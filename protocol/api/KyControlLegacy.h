@@ -35,6 +35,12 @@ public:
     int32_t Thaw();
     // Adds a primitive made elsewhere (the control does not own it).
     int32_t AddPrimitiveControl(KyPrimitiveControlLegacy& primitive);
+    // Answered from the control's own data: whether it is an array member,
+    // the child knob-cell array below it and its peer knob cell (20 when
+    // there is none).
+    int32_t GetIsArrayMember(bool& isMember);
+    int32_t GetChildKnobCellArray(KyControlLegacy*& child);
+    int32_t GetPeerKnobCell(KyControlLegacy*& peer);
     // Attribute 0 through this object; false when the object fails.
     bool TryGetTUID(tString* tuid);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/KyMeterBatch.h"
+#include "protocol/api/KyKnobMapSets.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KyRelationshipManager.h"
 #include "protocol/api/KySurfaceLegacy.h"
@@ -59,6 +60,8 @@ KyNodeLegacy::KyNodeLegacy() : KyCommonLegacy(kNodeObjectType)
 {
     node_ = std::make_unique<DOF_KyAppNode>(*this);
     meters_ = std::make_unique<KyMeterBatch>(this);
+    knobMaps_ = std::make_unique<KyKnobMapSets>([this] { node_->DoSendKnobMapSets(tString(), 1); },
+                                                [this] { return node_->GetNodeKind() == DOF_KyAppNode::kKindSurface; });
     BindAttributeStore(&node_->Attributes());
     // The node wrote 94 and 95 before the channel existed.
     int32_t value = 0;
@@ -83,6 +86,8 @@ KyNodeLegacy::~KyNodeLegacy()
     node_->DisconnectAllPeers();
     node_.reset();
     meters_.reset();
+    // After the node: its receive threads may rebuild knob maps until it is gone.
+    knobMaps_.reset();
 }
 
 void KyNodeLegacy::RegisterNodeCallback(NodeCallback callback)
@@ -220,6 +225,12 @@ int32_t KyNodeLegacy::SendDataToSurfaceNode(const uint8_t* data, int32_t size, i
 int32_t KyNodeLegacy::SurfaceDataHasChanged()
 {
     node_->DoSendNotificationToProcessorNode(kSurfaceDataChangedNotification);
+    return 0;
+}
+
+int32_t KyNodeLegacy::ChangeVisibility(std::vector<KyCommonLegacy*> released, std::vector<KyCommonLegacy*> acquired)
+{
+    node_->DoChangeVisibility(std::move(released), std::move(acquired));
     return 0;
 }
 
@@ -370,6 +381,22 @@ void KyNodeLegacy::ForwardRelationshipMessage(int32_t code, const DOF_RAZEV_Type
         manager.OnRelationshipRequest(record);
     else
         manager.OnRelationshipMessage(code, record);
+}
+
+int32_t KyNodeLegacy::CreateKnobMapSet(const tString& firstKey, const tString& secondKey, KyKnobMapSetLegacy*& set,
+                                       int32_t index, int32_t generation)
+{
+    return knobMaps_->CreateKnobMapSet(firstKey, secondKey, set, index, generation);
+}
+
+int32_t KyNodeLegacy::DestroyKnobMapSet(const tString& firstKey, const tString& secondKey)
+{
+    return knobMaps_->DestroyKnobMapSet(firstKey, secondKey);
+}
+
+void KyNodeLegacy::DestroyAllKnobMapSets()
+{
+    knobMaps_->DestroyAllKnobMapSets();
 }
 
 uint32_t KyNodeLegacy::GetMeterNodeId()

@@ -22,6 +22,8 @@
 #include "protocol/nodes/KyNodeClient.h"
 
 class DOF_KyAppNode;
+class KyKnobMapSetLegacy;
+class KyKnobMapSets;
 class KyMeterBatch;
 class KyProcessorLegacy;
 class KyRelationshipManager;
@@ -80,6 +82,9 @@ public:
     int32_t SendDataToSurfaceNode(const uint8_t* data, int32_t size, int32_t code);
     // Notification 26 to the peer processor node.
     int32_t SurfaceDataHasChanged();
+    // Tells the peer processor node which multi-meters this node stopped
+    // and started showing (the node takes the lists). 0.
+    int32_t ChangeVisibility(std::vector<KyCommonLegacy*> released, std::vector<KyCommonLegacy*> acquired);
 
     // The client's node commands (codes of DOF_KyAppNode, 2 and 7).
     int32_t KyNodeCommand(int32_t code, int32_t a, int32_t b, int32_t& result, void* object, void* object2);
@@ -96,6 +101,7 @@ public:
     // KyNodeClient: stages the pending meter changes and sends the batched
     // meter datagrams (the channel sends only at mode 3 or more).
     void SendPendingMeters() override;
+    KyMeterBatch* MeterChannel() override { return meters_.get(); }
 
     // The copies of node attributes 94 and 95 (written by the node when it
     // stores them), also handed to the meter channel.
@@ -114,6 +120,15 @@ public:
     tString GetMembershipTUID() override;
     void UndoMembership(KyMembershipOperation operation, KyCommonLegacy& member, int32_t memberValue) override;
 
+    // ---- Knob maps: the node's knob-map sets (KyKnobMapSets), by first key
+    // (function id) and second key (set id). index 0 makes a set of this
+    // node; a non-zero index mirrors a peer's set under (index, generation).
+    int32_t CreateKnobMapSet(const tString& firstKey, const tString& secondKey, KyKnobMapSetLegacy*& set,
+                             int32_t index = 0, int32_t generation = 0);
+    int32_t DestroyKnobMapSet(const tString& firstKey, const tString& secondKey);
+    void DestroyAllKnobMapSets();
+    KyKnobMapSets* KnobMapSets() override { return knobMaps_.get(); }
+
     // KyMeterNode.
     uint32_t GetMeterNodeId() override;
     int32_t GetMeterIntegerAttribute(int32_t key) override;
@@ -125,6 +140,7 @@ protected:
 private:
     std::unique_ptr<DOF_KyAppNode> node_;
     std::unique_ptr<KyMeterBatch> meters_;
+    std::unique_ptr<KyKnobMapSets> knobMaps_;
     std::mutex callbackLock_;
     NodeCallback callback_;
     std::mutex relationshipLock_;

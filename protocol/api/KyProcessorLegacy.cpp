@@ -1,6 +1,7 @@
 #include "protocol/api/KyProcessorLegacy.h"
 
 #include "protocol/model/ImplKyProcessor.h"
+#include "protocol/model/KyObjectCallLease.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
 #include "protocol/nodes/KyNodeAttributeIds.h"
@@ -102,7 +103,8 @@ void KyProcessorLegacy::OnSurfaceVisibilityChanged(int32_t value, int32_t previo
     node->Attributes().GetAttribute(kATR_PeerMeterLevel, peerLevel);
     if (!((level == 3 && peerLevel == 2) || (level == 2 && peerLevel == 3)))
         return;
-    KyContainerControl* meter = m_implementation->FindMultiMeterControl();
+    KyObjectCallLease lease;
+    KyContainerControl* meter = m_implementation->FindMultiMeterControl(lease);
     if (meter == nullptr)
         return;
     std::vector<KyCommonLegacy*> released;

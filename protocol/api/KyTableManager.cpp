@@ -44,6 +44,16 @@ bool KyTableManager::IsSystemTable(uint64_t index) const
     return index < tables_.size() && tables_[index].system;
 }
 
+int32_t KyTableManager::GetTableSource(uint64_t index, tString& source) const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    source.clear();
+    if (index >= tables_.size())
+        return kREG_BadIndex;
+    source = tables_[index].source;
+    return kREG_OK;
+}
+
 int32_t KyTableManager::GetTableByTUID(const tString& tuid, KyPrimitiveTableLegacy*& table) const
 {
     std::lock_guard<std::mutex> guard(lock_);

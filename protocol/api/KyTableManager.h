@@ -32,6 +32,9 @@ public:
     // 9 and null for an index past the first list.
     int32_t GetTableByIndex(uint64_t index, KyPrimitiveTableLegacy*& table) const;
     bool IsSystemTable(uint64_t index) const;
+    // The owner text the table at an index of the first list came from; 9
+    // past the list.
+    int32_t GetTableSource(uint64_t index, tString& source) const;
     // The first entry of the first list, else of the second, with that TUID;
     // 20 and null when there is none.
     int32_t GetTableByTUID(const tString& tuid, KyPrimitiveTableLegacy*& table) const;

@@ -71,6 +71,7 @@ ImplKyControl::~ImplKyControl()
     }
     LeaveSurfaceBatches();
     Release();
+    ReleaseMembers();
     {
         KyOptionalLock hold(GetObjectLock());
         m_members.clear();
@@ -446,110 +447,6 @@ int32_t ImplKyControl::ThawControlRoundTrip(int32_t&)
 }
 
 void ImplKyControl::ThawControlOneWay() {}
-
-// ---- Arrays ----
-// A plain control has no members; the member machinery comes with arrays.
-
-void ImplKyControl::ForEachMember(const std::function<void(KyControlMember&)>& visit)
-{
-    KyOptionalLock hold(GetObjectLock());
-    for (std::unique_ptr<KyControlMember>& member : m_members)
-        visit(*member);
-}
-
-void ImplKyControl::GetMembers(std::vector<KyControlMember>& members)
-{
-    members.clear();
-    ForEachMember([&members](KyControlMember& member) { members.push_back(member); });
-}
-
-int32_t ImplKyControl::GetContainedControlCount(int32_t& count)
-{
-    KyOptionalLock hold(GetObjectLock());
-    count = static_cast<int32_t>(m_members.size());
-    return 0;
-}
-
-int32_t ImplKyControl::GetOneContainedControlByIndex(int32_t, tRemoteHandleSpec& control)
-{
-    control.Clear();
-    return m_isControlArray ? kBadIndex : kNotArray;
-}
-
-int32_t ImplKyControl::GetAllContainedControls(std::vector<OneKyControlEntryW_WN>& controls)
-{
-    controls.clear();
-    return m_isControlArray ? 0 : kNotArray;
-}
-
-int32_t ImplKyControl::GetAllContainedControlsWithAttribs(std::vector<tOneKyControlEntryWithAttibutes>& controls)
-{
-    controls.clear();
-    return m_isControlArray ? 0 : kNotArray;
-}
-
-int32_t ImplKyControl::GetInfoForAllContainedControls(std::vector<tOneKyControlInfoEntry>& controls)
-{
-    controls.clear();
-    return m_isControlArray ? 0 : kNotArray;
-}
-
-int32_t ImplKyControl::AssignToPeerControlArray(const tRemoteHandleSpec&, const std::vector<tOneKyControlEntryLight>&)
-{
-    return kNotArray;
-}
-
-int32_t ImplKyControl::AssignSurfControlArrayToThisProcControlArrayOneShot(const tControlArrayAssignSurfRequestData&,
-                                                                           tControlArrayAssignProcReplyData&)
-{
-    return kNotArray;
-}
-
-int32_t ImplKyControl::AssignProcControlArrayToThisSurfControlArrayOneShot(const tControlArrayAssignProcData_WN&,
-                                                                           tControlArrayAssignSurfReply&)
-{
-    return kNotArray;
-}
-
-int32_t ImplKyControl::EngageChild(int32_t)
-{
-    return kNotArray;
-}
-
-int32_t ImplKyControl::DisengageChild(int32_t)
-{
-    return kNotArray;
-}
-
-int32_t ImplKyControl::GetHasPeer(bool& hasPeer, int32_t& peerId)
-{
-    hasPeer = m_peerMemberId >= kFirstPeerId;
-    peerId = m_peerMemberId;
-    return 0;
-}
-
-int32_t ImplKyControl::GetIsPeer(bool& isPeer, int32_t& servedId)
-{
-    isPeer = m_memberId >= kFirstPeerId;
-    servedId = isPeer ? m_peerOfMemberId : 0;
-    return 0;
-}
-
-int32_t ImplKyControl::GetPeerKnobCell(tRemoteHandleSpec&, int32_t&)
-{
-    return kNotAvailable;
-}
-
-int32_t ImplKyControl::GetHasChild(bool& hasChild)
-{
-    hasChild = m_hasChild;
-    return 0;
-}
-
-int32_t ImplKyControl::GetChildKnobCellArray(tRemoteHandleSpec&)
-{
-    return 0;
-}
 
 // ---- Base slots ----
 

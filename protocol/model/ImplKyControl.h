@@ -28,6 +28,7 @@ class ImplKyPrimitiveControl;
 class ImplKyProcessor;
 class ImplKySurface;
 class KyControlLegacy;
+class KyMembershipContainer;
 class KyPrimitiveControlLegacy;
 class KyProcessorLegacy;
 class KySurfaceLegacy;
@@ -48,10 +49,24 @@ struct KyControlPrimitiveEntry {
     int32_t assigned = 0;
 };
 
-// One member of a control array: its client control and implementation.
+// One member of a control array, owned by the array: the member itself and,
+// for a knob cell, its peer knob cell and its child knob-cell array. The
+// controls are not owned.
 struct KyControlMember {
+    int32_t id = 0;
+    tString name;  // the member's simple persistence id when added
+    KyObjectHandle memberHandle;
     KyControlLegacy* client = nullptr;
     ImplKyControl* control = nullptr;
+    int32_t peerId = 0;  // 0 without a peer
+    KyObjectHandle peerHandle;
+    KyControlLegacy* peerClient = nullptr;
+    ImplKyControl* peerImpl = nullptr;
+    bool childPresent = false;
+    KyObjectHandle childHandle;
+    KyControlLegacy* childClient = nullptr;  // a knob-cell array
+    ImplKyControl* childImpl = nullptr;
+    tString childName;  // the child's simple persistence id when attached
 };
 
 class ImplKyControl : public ImplKyObject, public ImplKyControlOperations {
@@ -187,15 +202,65 @@ public:
     void SetSuppressDetach(bool suppress);
     void DetachUnlessSuppressed(bool tellPeers);
 
-    // ---- Array shape (flags; the member machinery is built later) ----
+    // ---- Arrays, members, peers and children (ImplKyControlArray*.cpp) ----
+    static constexpr int32_t kKnobCellTaken = 56;
     bool IsControlArray() const { return m_isControlArray; }
     void SetIsControlArray(bool isArray) { m_isControlArray = isArray; }
+    void SetControlArray(bool isArray) { m_isControlArray = isArray; }
     bool IsArrayMember() const { return m_isArrayMember; }
     int32_t GetMemberId() const { return m_memberId; }
     bool HasPeerKnobCell() const { return m_peerMemberId >= kFirstPeerId; }
     bool IsPeerKnobCell() const { return m_memberId >= kFirstPeerId; }
     bool HasChild() const { return m_hasChild; }
+    ImplKyControl* GetContainingArray() const { return m_containingArray; }
+    ImplKyControl* GetParentKnobCell() const { return m_parentKnobCell; }
+    int32_t GetEngageCount();
+    // Copies of the member records in order (peers last), under the object lock.
     void GetMembers(std::vector<KyControlMember>& members);
+    // The record of the member with that id (FindMemberIndex's rule), copied
+    // under the object lock; 20 when none, 31 off an array.
+    int32_t CopyMemberRecord(int32_t id, KyControlMember& record);
+    // requestedId -1 takes the next free ordinary id; memberHandle is the
+    // member's own handle, arrayId the array's control id (parent id of the
+    // member's primitives). 31 off an array, 35 for a member already held,
+    // 56 for a knob cell of another knob-cell array.
+    int32_t AddMember(KyControlLegacy* member, KyObjectHandle memberHandle, uint32_t arrayId, uint32_t& id,
+                      int32_t requestedId);
+    int32_t RemoveMember(int32_t id);
+    // 5 on an array (nothing changes), 31 otherwise.
+    int32_t Replace(int32_t id, KyControlLegacy* member);
+    int32_t GetContainedControlByIndex(int32_t index, KyControlLegacy*& member);
+    // 0 whether found or not (member untouched when not).
+    int32_t GetContainedControlByMemberID(int32_t id, KyControlLegacy*& member);
+    int32_t GetContainedControls(std::vector<KyControlLegacy*>& members);
+    // The primitive primitiveId of the member at index.
+    int32_t GetMemberPrimitive(int32_t index, uint32_t primitiveId, KyPrimitiveControlLegacy*& primitive);
+    int32_t FindMemberIndex(int32_t id, int32_t& index);
+    int32_t SetPeerSubstituteSwitch(uint32_t id);
+    int32_t GetPeerSubstituteSwitch(uint32_t& id);
+    // A negative requestedPeerId takes the next peer id (10000 and on).
+    int32_t AddPeerKnobCell(int32_t cellId, KyControlLegacy* peer, uint32_t& peerId, int32_t requestedPeerId);
+    int32_t GetPeerKnobCell(int32_t cellId, KyControlLegacy*& peer, uint32_t& peerId);
+    int32_t GetPeerKnobCellID(int32_t cellId, uint32_t& peerId);
+    // A child already present is detached first, as RemoveChild does.
+    int32_t AddChild(int32_t cellId, KyControlLegacy* child);
+    int32_t GetChild(int32_t cellId, KyControlLegacy*& child);
+    int32_t RemoveChild(int32_t cellId);
+    // Surface side: asks the processor arrays to engage (disengage) the
+    // cell's child; the last peer's answer, 0 without peers, 35 off a surface.
+    int32_t EngageChildOnPeers(int32_t cellId);
+    int32_t DisengageChildOnPeers(int32_t cellId);
+    int32_t GetMemberEntriesWithPersID(std::vector<DOF_RAZEV_Types::tOneKyControlEntryLightWithPersID>& entries);
+    // Surface side: assigns this array, member by member, to a processor
+    // array in one exchange; 29 when refused.
+    int32_t AssignArrayToProcessorArray(const tRemoteHandleSpec& processorArray);
+    // Knob-cell arrays drop their page breaks above lastMember after a
+    // member removal; other controls have no pages.
+    virtual void PrunePages(uint32_t lastMember);
+    // The array goes before its members: each member leaves it (membership
+    // entry, back-pointers) without being told; a child array leaves its
+    // parent cell. Called by the client array's destructor; once.
+    void ReleaseMembers();
 
     // Raises event on the parent surface's (else processor's) control
     // callback with this control's coordinates.
@@ -312,6 +377,16 @@ public:
     ImplKyPrimitiveControl* PrimitiveForMessage(int32_t primitiveId, bool always);
 
 protected:
+    // Processor side of a one-shot array assignment: this array's data with
+    // one entry per position below remoteCount (and the member count), each
+    // filled by fill under the object lock (it answers the entry's filled
+    // mark), goes to the surface array peer; then the peer and the members
+    // the reply says were assigned are recorded. 29 without a node; the
+    // node call's answer otherwise.
+    using MemberAssignFill = std::function<bool(size_t position, KyControlMember& member,
+                                                DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& entry)>;
+    int32_t PushMembersToPeerArray(const tRemoteHandleSpec& peer, size_t remoteCount, const MemberAssignFill& fill);
+
     // The callback coordinates of this control: kind, id and member.
     int32_t CallbackKind() const { return m_isArrayMember ? kKindMember : kKindControl; }
     int32_t CallbackId() const { return static_cast<int32_t>(m_isArrayMember ? m_arrayControlId : m_controlId); }
@@ -352,6 +427,36 @@ private:
     void StoreFullName(const NameFamily& family);
     // Runs visit on every member's implementation under the object lock.
     void ForEachMember(const std::function<void(KyControlMember&)>& visit);
+    // ---- Array helpers (ImplKyControlArray*.cpp); the caller of a Locked
+    // helper holds the object lock ----
+    int32_t IndexOfMemberLocked(int32_t id) const;
+    KyControlMember* RecordOfMemberLocked(int32_t id);
+    bool IsKnobCellArray();
+    // The client array as the container its members' membership lists name;
+    // null when the client object is no array object.
+    KyMembershipContainer* ArrayContainer() const;
+    // Processor side: an array event about member id to the assigned peers.
+    void SendArrayEvent(int32_t event, int32_t id);
+    // The array-only member queries: 31 off an array; else, under the object
+    // lock, size(member count), then describe(position, record) per member.
+    int32_t DescribeMembers(const std::function<void(size_t)>& size,
+                            const std::function<void(size_t, KyControlMember&)>& describe);
+    // This array's data for a one-shot array assignment from the processor
+    // side (request or reply), members cut to remoteCount, under the object
+    // lock; fill gives each member's entry and its filled mark.
+    void DescribeArrayData(DOF_RAZEV_Types::tControlArrayAssignProcData_WN& data, std::vector<KyControlMember>& members,
+                           size_t remoteCount, const MemberAssignFill& fill);
+    static bool FullAssignDataFill(size_t position, KyControlMember& member,
+                                   DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& entry);
+    // One member as the member queries describe it.
+    void DescribeMember(const KyControlMember& record, DOF_RAZEV_Types::OneKyControlEntryW_WN& entry);
+    // Engage and disengage, processor side: the shared checks; on 0 the
+    // cell's implementation and its index.
+    int32_t CheckEngageRequest(int32_t memberId, const char* peerAttemptLog, ImplKyControl*& cell, int32_t& index);
+    // Raises event 40 or 41 on the parent processor; the application's status.
+    int32_t RaiseEngageEvent(int32_t event, const char* name, int32_t memberId, ImplKyControl* cell, int32_t index);
+    // Surface side: the engage or disengage request to every assigned peer.
+    int32_t CallEngageOnPeers(int32_t cellId, bool engage);
     void RaiseFrozenOnSurface(const char* where);
     void RaiseThawedOnSurface();
 
@@ -385,7 +490,9 @@ private:
     uint32_t m_controlId = 0;
     uint32_t m_arrayControlId = 0;
     uint32_t m_tuidNumber = 0;
+    // Guarded by the object lock.
     int32_t m_engageCount = 0;
+    bool m_membersReleased = false;
     bool m_isControlArray = false;
     bool m_isArrayMember = false;
     bool m_acceptsPrimitiveOperations = true;

@@ -138,20 +138,27 @@ int32_t ImplKyControl::AssignTo(const tRemoteHandleSpec& processorControl)
     if (node == nullptr)
         return kRefused;
     OneProcessorSideControlFullAssignDataW3_WN reply;
+    // Described under the object lock, asked with no lock held (the answer
+    // may come from a control of this process, whose work takes its own
+    // container's lock), recorded under the lock again.
+    OneKyControlEntryW_WN entry;
+    tRemoteHandleSpec own;
     {
         KyOptionalLock hold(GetObjectLock());
-        const OneKyControlEntryW_WN entry = DescribeForAssignment();
-        tRemoteHandleSpec own;
+        entry = DescribeForAssignment();
         MakeOwnHandleSpec(own, 0);
-        int32_t result = 0;
-        try {
-            result = node->RemoteViaNodeControlAssignToPeerControl2(PeerHandle(processorControl), own, entry, reply);
-        } catch (...) {
-            KYDOF_REPORT(kError, "the processor control's assignment answer raised; nothing recorded");
-            return kRefused;
-        }
-        if (result != 0)
-            return result;
+    }
+    int32_t result = 0;
+    try {
+        result = node->RemoteViaNodeControlAssignToPeerControl2(PeerHandle(processorControl), own, entry, reply);
+    } catch (...) {
+        KYDOF_REPORT(kError, "the processor control's assignment answer raised; nothing recorded");
+        return kRefused;
+    }
+    if (result != 0)
+        return result;
+    {
+        KyOptionalLock hold(GetObjectLock());
         AddPeerBySpec(SpecOf(reply.nodeId, reply.objectKeyA, reply.objectKeyB), &reply.fullPersistenceId);
         Attributes().UnmarshalFromOctetStream(reply.attributes);
     }
@@ -348,17 +355,6 @@ int32_t ImplKyControl::AssignAttributesTo(const tRemoteHandleSpec& remoteControl
             target, own, 1, assignments, replies, ClientControlType(), persistenceId, objects, attributes, answer) == 0)
         AddPeerBySpec(target, &answer);
     return 0;
-}
-
-int32_t ImplKyControl::AssignToPeerControl(const tRemoteHandleSpec& peer, int32_t flag)
-{
-    if (!m_isControlArray) {
-        FullAssignTo(peer);
-        return 0;
-    }
-    // The array forms of assignment go member by member through the array,
-    // which this library does not offer.
-    return flag != 0 ? kNotDone : kRefused;
 }
 
 int32_t ImplKyControl::RecordRemoteMember(const OneSurfaceSideAssignReplyW& reply)

@@ -159,16 +159,16 @@ void ImplKyObject::AttachNode(DOF_KyAppNode* node, uint32_t nodeId)
 
 uint32_t ImplKyObject::GetNodeId()
 {
-    if (m_nodeId == 0)
+    if (m_nodeId.load() == 0)
         ResolveNodeId();
-    return m_nodeId;
+    return m_nodeId.load();
 }
 
 DOF_KyAppNode* ImplKyObject::GetNode()
 {
-    if (m_node == nullptr)
+    if (m_node.load() == nullptr)
         ResolveNode();
-    return m_node;
+    return m_node.load();
 }
 
 int32_t ImplKyObject::GetRemoteHandleSpec(tRemoteHandleSpec& spec)
@@ -264,7 +264,7 @@ void ImplKyObject::GetPeers(KyPeerList& out)
     out.m_ownerNodeId = 0;
     KyScopedLock hold(PeerLock());
     out.m_entries = m_peers;
-    out.m_ownerNodeId = static_cast<int32_t>(m_nodeId);
+    out.m_ownerNodeId = static_cast<int32_t>(m_nodeId.load());
 }
 
 void ImplKyObject::CallPeers(const PeerCall& call)

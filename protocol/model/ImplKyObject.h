@@ -175,7 +175,9 @@ private:
     // surfaces, groups). Nothing is called while it is held.
     KyLock m_peerLock{"ImplKyObject peers"};
     KyCommonLegacy* m_owner = nullptr;
-    DOF_KyAppNode* m_node = nullptr;
-    uint32_t m_nodeId = 0;
+    // Read by remote calls on receive threads while the owner's thread
+    // binds or unbinds the object.
+    std::atomic<DOF_KyAppNode*> m_node{nullptr};
+    std::atomic<uint32_t> m_nodeId{0};
     int32_t m_attachments = 0;
 };

@@ -1,9 +1,14 @@
 #include "protocol/model/ImplKyPrimitiveSwitch.h"
 
-const std::array<KyKindStateWord<ImplKyPrimitiveSwitch>, 2> ImplKyPrimitiveSwitch::kStateWords{{
-    {0, &ImplKyPrimitiveSwitch::m_switchMode},
-    {1, &ImplKyPrimitiveSwitch::m_ledOverride},
-}};
+#include "protocol/model/ImplKyControlSwitch.h"
+
+namespace {
+
+// The words of the switch's kind state.
+constexpr size_t kModeWord = 0;
+constexpr size_t kOverrideWord = 1;
+
+}  // namespace
 
 ImplKyPrimitiveSwitch::ImplKyPrimitiveSwitch(KyPrimitiveControlLegacy* interfaceObject)
     : ImplKyPrimitiveKind(interfaceObject, kPRM_Switch)
@@ -11,13 +16,18 @@ ImplKyPrimitiveSwitch::ImplKyPrimitiveSwitch(KyPrimitiveControlLegacy* interface
 
 int32_t ImplKyPrimitiveSwitch::GetExtraState(KyPrimitiveExtraState& state)
 {
-    KyWriteKindState<ImplKyPrimitiveSwitch>(*this, kStateWords, state);
+    state.s[kModeWord] = m_switchMode;
+    state.s[kOverrideWord] = m_ledOverride ? 1 : 0;
     return kOK;
 }
 
 int32_t ImplKyPrimitiveSwitch::SetExtraState(const KyPrimitiveExtraState& state)
 {
-    KyReadKindState<ImplKyPrimitiveSwitch>(*this, kStateWords, state);
+    m_switchMode = state.s[kModeWord];
+    const bool override = state.s[kOverrideWord] != 0;
+    m_ledOverride = override;
+    if (ImplKyControlSwitch* control = m_switchControl)
+        control->SetLedOverride(override);
     return kOK;
 }
 
@@ -45,4 +55,29 @@ int32_t ImplKyPrimitiveSwitch::GetLedOverride(bool& on)
 {
     on = m_ledOverride;
     return kOK;
+}
+
+void ImplKyPrimitiveSwitch::SetSwitchControl(ImplKyControlSwitch* control)
+{
+    m_switchControl = control;
+}
+
+int32_t ImplKyPrimitiveSwitch::OnProcessorIndexSet(int32_t index)
+{
+    TellSwitchControl(index, 1);
+    return kOK;
+}
+
+int32_t ImplKyPrimitiveSwitch::OnSurfaceIndexSet(int32_t index, uint32_t)
+{
+    TellSwitchControl(index, 0);
+    return kOK;
+}
+
+void ImplKyPrimitiveSwitch::TellSwitchControl(int32_t index, int32_t which)
+{
+    if (m_ledOverride)
+        return;
+    if (ImplKyControlSwitch* control = m_switchControl)
+        control->OnSwitchPrimitiveEdge(index, m_switchMode, which);
 }

@@ -6,6 +6,7 @@
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/RazevManagerLegacy.h"
 #include "protocol/model/KyAttributeRelay.h"
+#include "protocol/model/KyObjectCallLease.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
 #include "protocol/nodes/KyFreezePasses.h"
@@ -191,18 +192,22 @@ int32_t ImplKyProcessor::ThawAssignedRemotePeers(bool notify)
     return 0;
 }
 
-KyContainerControl* ImplKyProcessor::FindMultiMeterControl()
+KyContainerControl* ImplKyProcessor::FindMultiMeterControl(KyObjectCallLease& lease)
 {
-    return Controls().FindFirst([](KyContainerControl& control) {
+    // The lease is taken under the container lock, which a removal takes
+    // too: a control that is being destroyed waits for it.
+    return Controls().FindFirst([&lease](KyContainerControl& control) {
         int32_t code = 0;
         return control.ControlClient().GetAttribute(KyControlContainer::kLayoutNameKey, code) == 0 &&
-               static_cast<uint32_t>(code) == kMultiMeterLayoutCode;
+               static_cast<uint32_t>(code) == kMultiMeterLayoutCode &&
+               control.ControlImplementation().LeaseForCall(lease);
     });
 }
 
 void ImplKyProcessor::PropagatePeerLevel(int32_t level)
 {
-    if (KyContainerControl* meter = FindMultiMeterControl())
+    KyObjectCallLease lease;
+    if (KyContainerControl* meter = FindMultiMeterControl(lease))
         meter->OnPeerLevelChange(level);
 }
 
@@ -256,7 +261,8 @@ void ImplKyProcessor::OnIntAttributeSet(int32_t key, int32_t value, int32_t prev
         if (level != 3 || peerLevel != 2)
             return;
     }
-    if (KyContainerControl* meter = FindMultiMeterControl())
+    KyObjectCallLease lease;
+    if (KyContainerControl* meter = FindMultiMeterControl(lease))
         meter->SetLegCountFromProcessor(value);
 }
 

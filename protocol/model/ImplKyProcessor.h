@@ -17,6 +17,8 @@
 #include "protocol/model/ImplKyProcessorOperations.h"
 #include "protocol/model/KyLayoutMatch.h"
 
+class KyObjectCallLease;
+
 class KyProcessorLegacy;
 
 class ImplKyProcessor : public ImplKyContainerWith<ImplKyProcessorOperations> {
@@ -91,7 +93,9 @@ public:
     int32_t SendOneWayBackdoorToPeers(int32_t command, const DOF_RAZEV_Types::BackdoorSendData& data);
     bool RebuildLayoutMap();
     bool AssignControlArray(KyContainerControl& array, const tRemoteHandleSpec& remoteArray);
-    KyContainerControl* FindMultiMeterControl();
+    // The first control of the multi-meter layout, leased so that it stays
+    // while the caller uses it without the container lock; null when none.
+    KyContainerControl* FindMultiMeterControl(KyObjectCallLease& lease);
 
     bool IsFrozen() const { return m_frozen.load(); }
     bool IsDetachSuppressed() const { return m_suppressDetach.load(); }

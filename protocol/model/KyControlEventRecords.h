@@ -18,3 +18,10 @@ struct KyControlBackdoorEvent {
     std::array<int32_t, 3> values{};
     std::array<tString, 6> texts;
 };
+
+// The engage record of events 40 and 41 (data kind 14): the cell whose child
+// is to be engaged or disengaged, and the application's answer, preset to 35.
+struct KyControlEngageEvent {
+    int32_t memberId = 0;
+    int32_t status = 35;
+};

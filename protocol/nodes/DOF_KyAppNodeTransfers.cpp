@@ -9,6 +9,7 @@
 #include "platform/CKyRegistry.h"
 #include "platform/LibraryHeap.h"
 #include "platform/QLSLog.h"
+#include "protocol/api/KyKnobMapSets.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
 #include "protocol/api/KyTableManagerLegacy.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
@@ -138,12 +139,18 @@ void DOF_KyAppNode::DoSendAllTables(const tString& tuid)
 
 void DOF_KyAppNode::DoSendKnobMapSets(const tString& tuid, int32_t mode)
 {
-    // The place of the library-wide knob-map lock, held to the end, and of
-    // the client node object's packing of its knob-map sets (every set, map
-    // and entry in mode 0, the changes since the last transfer in mode 1).
-    // Until the client's knob-map store exists it has none to pack.
+    // One transfer at a time, so the surface nodes get the changes in the
+    // order they were packed. The thread's holds of the dispatch lock go
+    // first (an attach sends from a receive thread), and the knob-map lock
+    // is held only while the client node object packs, never across a
+    // remote call.
+    const KyDispatchReleased released;
+    static KyLock* const sendLock = new KyLock("KnobMap send");
+    const KyScopedLock sending(*sendLock);
     DOF_RAZEV_Types::KnobMapSetTransfer transfer;
     transfer.mode = mode;
+    if (KyKnobMapSets* sets = Client().KnobMapSets())
+        sets->Pack(mode, transfer);
 
     KyAttachedNodes nodes;
     GetAttachedNodes(nodes);
@@ -153,7 +160,6 @@ void DOF_KyAppNode::DoSendKnobMapSets(const tString& tuid, int32_t mode)
         if (!tuid.empty() && node.tuid != tuid)
             continue;
         try {
-            const KyDispatchReleased released;
             const int32_t answer =
                 node.proxy->SendKnobMapSets(transfer.mode, transfer.sets, transfer.setLinks, transfer.maps,
                                             transfer.mapLinks, transfer.entries, transfer.entryLinks);

@@ -5,7 +5,12 @@
 #include <vector>
 
 #include "dof_comm/IDOF_KyNodeLocal.h"
+#include "framework/KyHandleTable.h"
+#include "framework/KyMeterBatch.h"
 #include "platform/QLSLog.h"
+#include "protocol/api/KyControlMultiMeterLegacy.h"
+#include "protocol/model/ImplKyControlMultiMeter.h"
+#include "protocol/model/KyObjectCallLease.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
 #include "protocol/nodes/KyNodeAttributeIds.h"
@@ -13,24 +18,39 @@
 namespace {
 
 constexpr int32_t kLowestForwardedLevel = 3;
+constexpr int32_t kHidden = -1;
 
 // The handle of a client object in a visibility change: a multi-meter
 // control with an implementation names itself by its visibility
 // registration in the client node object's handle table; any other object
-// by (0, 0). The place of the multi-meter controls: until they exist no
-// object is one.
-DOF_RAZEV_Types::IdPair VisibilityHandleOf(KyCommonLegacy*)
+// by (0, 0).
+DOF_RAZEV_Types::IdPair VisibilityHandleOf(KyCommonLegacy* object)
 {
-    return {};
+    auto* meter = dynamic_cast<KyControlMultiMeterLegacy*>(object);
+    if (meter == nullptr)
+        return {};
+    return meter->MultiMeter().GetVisibilityRegistration();
 }
 
-// The multi-meter control a handle names in the client node object's
-// handle table (index inside the table, unique id equal, not deleted). The
-// place of the multi-meter controls: until they exist no handle resolves,
-// so nothing is counted, shown or hidden.
-bool ResolvesToMultiMeter(const DOF_RAZEV_Types::IdPair&)
+// The multi-meter control a handle names in the client node object's table
+// (index inside the table, unique id equal, not deleted), leased so that it
+// stays while the caller uses it; null when the handle names none. The
+// batched meter lock is held across the look-up: a meter leaves the table
+// under it before it closes to calls.
+ImplKyControlMultiMeter* ResolveMultiMeter(KyNodeClient& client, const DOF_RAZEV_Types::IdPair& handle,
+                                           KyObjectCallLease& lease)
 {
-    return false;
+    KyMeterBatch* channel = client.MeterChannel();
+    if (channel == nullptr)
+        return nullptr;
+    KyScopedLock hold(KyMeterBatch::GetLock());
+    void* object = nullptr;
+    if (channel->GetMeterControlTable().Lookup(handle.first, static_cast<uint32_t>(handle.second), object) !=
+            KyHandleTable::kOk ||
+        object == nullptr)
+        return nullptr;
+    auto* meter = static_cast<ImplKyControlMultiMeter*>(object);
+    return meter->LeaseForCall(lease) ? meter : nullptr;
 }
 
 }  // namespace
@@ -77,20 +97,36 @@ void DOF_KyAppNode::OnVisibilityHandlesChanged(const std::vector<DOF_RAZEV_Types
 
 void DOF_KyAppNode::ProcLocalModifyVisHandlesAndIssueCallbacks(const std::vector<DOF_RAZEV_Types::IdPair>& released,
                                                                const std::vector<DOF_RAZEV_Types::IdPair>& acquired,
-                                                               bool)
+                                                               bool local)
 {
     std::vector<DOF_RAZEV_Types::IdPair> hiddenHandles;
     std::vector<KyVisibilityRecord> hidden;
     std::vector<KyVisibilityRecord> shown;
     std::vector<DOF_RAZEV_Types::OneVisibilityRecord> shownWire;
-    // Released handles whose use count falls to 0 become hidden, acquired
-    // ones that were invisible become shown: both need a multi-meter.
+    // A released meter is hidden once no surface shows it any more.
     for (const DOF_RAZEV_Types::IdPair& handle : released) {
-        if (ResolvesToMultiMeter(handle))
-            hiddenHandles.push_back(handle);
+        KyObjectCallLease lease;
+        ImplKyControlMultiMeter* meter = ResolveMultiMeter(Client(), handle, lease);
+        if (meter == nullptr)
+            continue;
+        if (!local && !meter->ReleaseMeterSlot())
+            continue;
+        hiddenHandles.push_back(handle);
+        hidden.push_back(meter->DescribeVisibility(false, kHidden));
     }
-    for (const DOF_RAZEV_Types::IdPair& handle : acquired)
-        ResolvesToMultiMeter(handle);
+    // An acquired meter is shown when it was invisible before (always when
+    // local); every surface hears its slot, format and legs.
+    for (const DOF_RAZEV_Types::IdPair& handle : acquired) {
+        KyObjectCallLease lease;
+        ImplKyControlMultiMeter* meter = ResolveMultiMeter(Client(), handle, lease);
+        if (meter == nullptr)
+            continue;
+        int32_t slot = kHidden;
+        const bool wasInvisible = !local && meter->AcquireMeterSlot(slot);
+        shownWire.push_back(meter->DescribeForWire());
+        if (local || wasInvisible)
+            shown.push_back(meter->DescribeVisibility(true, 0));
+    }
 
     RaiseVisibilityChanged(hidden, shown, nodeId_);
 
@@ -107,10 +143,26 @@ void DOF_KyAppNode::OnPeerVisibilityChanged(const std::vector<DOF_RAZEV_Types::I
 {
     std::vector<KyVisibilityRecord> hidden;
     std::vector<KyVisibilityRecord> shown;
-    for (const DOF_RAZEV_Types::IdPair& handle : hiddenHandles)
-        ResolvesToMultiMeter(handle);
-    for (const DOF_RAZEV_Types::OneVisibilityRecord& record : records)
-        ResolvesToMultiMeter({record.objectKeyA, record.objectKeyB});
+    for (const DOF_RAZEV_Types::IdPair& handle : hiddenHandles) {
+        KyObjectCallLease lease;
+        ImplKyControlMultiMeter* meter = ResolveMultiMeter(Client(), handle, lease);
+        if (meter == nullptr)
+            continue;
+        meter->SetVisibilityValue(kHidden);
+        KyVisibilityRecord record = meter->DescribeVisibility(false, kHidden);
+        record.legs.fill(0);
+        hidden.push_back(record);
+    }
+    for (const DOF_RAZEV_Types::OneVisibilityRecord& wire : records) {
+        KyObjectCallLease lease;
+        ImplKyControlMultiMeter* meter = ResolveMultiMeter(Client(), {wire.objectKeyA, wire.objectKeyB}, lease);
+        if (meter == nullptr)
+            continue;
+        meter->SetVisibilityValue(wire.number);
+        const std::vector<int32_t> legs(wire.values.begin(), wire.values.end());
+        meter->SetFormat(static_cast<uint32_t>(wire.flags), legs, false);
+        shown.push_back(meter->DescribeVisibility(true, 0));
+    }
     int32_t peerNodeId = 0;
     {
         KyScopedLock hold(peerLock_);

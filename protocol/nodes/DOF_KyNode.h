@@ -7,6 +7,7 @@
 // Abstract: DOF_KyAppNode supplies the slots.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -85,7 +86,7 @@ public:
     int32_t ReturnNotImplemented(const KyDOF::Node::Text& text) override;
     // 5 (RequestAllTables): DoSendAllTables (requester).
     void RequestAllTables(const KyDOF::Node::Text& requester) override;
-    // 7 (ReceiveValueTable).
+    // 7: ReceiveValueTable.
     int32_t SendTable(const KyDOF::Node::Text& tuid, const KyDOF::Node::Text& ownerId, int32_t size, int32_t valueType,
                       int32_t calculatedByTable, int32_t algorithmId, int32_t optionFlag, int32_t rangeTable,
                       int32_t integerLow, int32_t integerHigh, float floatLow, float floatHigh,
@@ -101,13 +102,27 @@ public:
     // 72, 73 carry a fixed last argument, so the forwarder leaves them here.
     void RemoteViaNodeControlSend(const KyDOF::Node::Handle& handle, const DOF_RAZEV_Types::ControlSendDataW_WN& data,
                                   bool flag) override;
-    // 119 (ReceiveKnobMapSets).
+    // 119: rebuilds the processor node's knob-map sets in the client node
+    // object (mode 0 all of them, silently; mode 1 the changes, each raising
+    // its event 58 to 63); 0.
     int32_t ReceiveKnobMapSets(int32_t mode, const KyDOF::Node::Seq<DOF_RAZEV_Types::KnobMapSetRecordW>& sets,
                                const KyDOF::Node::Seq<DOF_RAZEV_Types::IdPair>& setLinks,
                                const KyDOF::Node::Seq<DOF_RAZEV_Types::KnobMapRecord>& maps,
                                const KyDOF::Node::Seq<DOF_RAZEV_Types::IdPair>& mapLinks,
                                const KyDOF::Node::Seq<DOF_RAZEV_Types::KnobMapEntryRecordW>& entries,
                                const KyDOF::Node::Seq<DOF_RAZEV_Types::IdPair>& entryLinks) override;
+    // Node method 7: one shared value table of the processor node, rebuilt
+    // and registered under its owner in the table registry. Initialize's
+    // answer when the table cannot be made (9 for a size outside 0 to
+    // 65535), else 0. At most size rows are read.
+    int32_t ReceiveValueTable(const tString& tuid, const tString& owner, int32_t size, int32_t valueType,
+                              int32_t calculatedByTable, int32_t algorithmId, int32_t makeTexts, int32_t rangeTable,
+                              int32_t integerMinimum, int32_t integerMaximum, float floatMinimum, float floatMaximum,
+                              int32_t precision, const std::vector<DOF_RAZEV_Types::OneValueTableEntryW>& rows);
+    // Raises a knob-map event (58 to 63) with its record (payload kind 17).
+    void RaiseKnobMapEvent(int32_t event, const tString& firstKey, const tString& secondKey,
+                           const std::array<int32_t, 7>& values);
+
     // 137, 138.
     void SetOneMeterInfo(const DOF_RAZEV_Types::OneMeterInfo& meter) override;
     void SetAllMeterInfo(const KyDOF::Node::Seq<DOF_RAZEV_Types::OneMeterInfo>& meters) override;

@@ -1,6 +1,7 @@
 // The node methods that a node answers itself rather than through the call
-// redirector: batches, tables, handles, the AppSet request, knob-map sets,
-// meter information and visibility, and the reserved methods.
+// redirector: batches, the table request, handles, the AppSet request,
+// meter information and visibility, and the reserved methods. The receipt of
+// value tables and knob-map sets is in DOF_KyNodeReceivers.cpp.
 #include "platform/KyText.h"
 #include "platform/QLSLog.h"
 #include "protocol/model/KyBatchSendManager.h"
@@ -36,14 +37,6 @@ void DOF_KyNode::RequestAllTables(const KyDOF::Node::Text& requester)
 {
     DoSendAllTables(requester);
 }
-int32_t DOF_KyNode::SendTable(const KyDOF::Node::Text&, const KyDOF::Node::Text&, int32_t, int32_t, int32_t, int32_t,
-                              int32_t, int32_t, int32_t, int32_t, float, float, int32_t,
-                              const KyDOF::Node::Seq<DOF_RAZEV_Types::OneValueTableEntryW>&)
-{
-    // Place of the value-table receiver (ReceiveValueTable), which comes
-    // with the receipt of tables and knob-map sets.
-    return kNotImplemented;
-}
 int32_t DOF_KyNode::GetProcessorHandles(int32_t& count, KyDOF::Node::Handles& handles)
 {
     KyScopedLock lists(listsLock_);
@@ -77,17 +70,6 @@ void DOF_KyNode::RemoteViaNodeControlSend(const KyDOF::Node::Handle& handle,
                                           const DOF_RAZEV_Types::ControlSendDataW_WN& data, bool flag)
 {
     redirector_.RemoteViaNodeControlSend(handle, data, flag);
-}
-// Place of the knob-map-set receiver, which comes with the receipt of tables
-// and knob-map sets.
-int32_t DOF_KyNode::ReceiveKnobMapSets(int32_t, const KyDOF::Node::Seq<DOF_RAZEV_Types::KnobMapSetRecordW>&,
-                                       const KyDOF::Node::Seq<DOF_RAZEV_Types::IdPair>&,
-                                       const KyDOF::Node::Seq<DOF_RAZEV_Types::KnobMapRecord>&,
-                                       const KyDOF::Node::Seq<DOF_RAZEV_Types::IdPair>&,
-                                       const KyDOF::Node::Seq<DOF_RAZEV_Types::KnobMapEntryRecordW>&,
-                                       const KyDOF::Node::Seq<DOF_RAZEV_Types::IdPair>&)
-{
-    return kNotImplemented;
 }
 void DOF_KyNode::SetOneMeterInfo(const DOF_RAZEV_Types::OneMeterInfo& meter)
 {

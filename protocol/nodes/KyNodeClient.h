@@ -11,7 +11,9 @@
 #include "dof_comm/KnobMapRecords.h"
 #include "dof_comm/SendRecords.h"
 
+class KyKnobMapSets;
 class KyMembershipContainer;
+class KyMeterBatch;
 
 // Payload kinds of a client node event, and what the data pointer points to.
 enum tKyNodePayloadKind : int32_t {
@@ -52,6 +54,16 @@ struct KyTestEventRecord {
 };
 static_assert(sizeof(KyTestEventRecord) == 288);
 
+// Payload kind 17 of the knob-map events 58 to 63: the keys of the set
+// concerned and seven numbers: set id a, set id b, form factor id, map id a,
+// map id b, entry position and 0 (a field an event does not fill is 0, the
+// form factor id -1).
+struct KyKnobMapEventRecord {
+    tString firstKey;
+    tString secondKey;
+    std::array<int32_t, 7> values{};
+};
+
 struct KyNodeEventPayload {
     int32_t kind = kPayloadNone;
     void* data = nullptr;
@@ -82,8 +94,15 @@ public:
     // changes to the client's batched meter channel and sends one batched
     // meter datagram. A client without a meter channel has nothing to send.
     virtual void SendPendingMeters() {}
+    // The client's batched meter channel, which also keeps the node's table
+    // of multi-meter controls; none without a client object.
+    virtual KyMeterBatch* MeterChannel() { return nullptr; }
     // The container that a registered processor's or surface's membership
     // list notes, so that the object leaves the node when it is destroyed
     // first; none without a client object.
     virtual KyMembershipContainer* MembershipContainer() { return nullptr; }
+    // The client's knob-map sets, which a surface node rebuilds from its
+    // processor node's transfers and a processor node packs to send them;
+    // none without a client object.
+    virtual KyKnobMapSets* KnobMapSets() { return nullptr; }
 };

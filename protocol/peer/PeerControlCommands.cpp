@@ -12,6 +12,7 @@
 #include "platform/KyText.h"
 #include "protocol/api/KyControlKinds.h"
 #include "protocol/api/KyControlLegacy.h"
+#include "protocol/api/KyControlMaker.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
@@ -159,7 +160,7 @@ void PeerSession::MakeControl(const Words& words, JsonLine& result)
     int64_t type = 0;
     if (holder == nullptr || !NumberIn(words[3], 0, kLastControlType, "control type", type, result))
         return;
-    auto control = std::make_unique<KyControlLegacy>(static_cast<tCTL>(type), u"control");
+    std::unique_ptr<KyControlLegacy> control = KyMakeControlLegacy(static_cast<tCTL>(type), u"control");
     const size_t index = controls_.size();
     control->SetId(static_cast<uint32_t>(index + 1));
     const int32_t status = holder->AddControl(*control);

@@ -3,6 +3,7 @@
 #include "framework/TString.h"
 #include "platform/KyText.h"
 #include "protocol/nodes/KyAttributeOwner.h"
+#include "protocol/nodes/KyVisibilityRecord.h"
 #include "protocol/peer/PeerAnswers.h"
 #include "protocol/peer/PeerOutput.h"
 
@@ -56,6 +57,28 @@ std::string PayloadJson(const KyNodeEventPayload& payload)
             const auto& texts = *static_cast<const KyNodeNarrowTexts*>(payload.data);
             out += ",\"first\":" + JsonQuote(texts.first != nullptr ? texts.first : "");
             out += ",\"second\":" + JsonQuote(texts.second != nullptr ? texts.second : "");
+            break;
+        }
+        case kPayloadTextsAndInts: {
+            const auto& record = *static_cast<const KyKnobMapEventRecord*>(payload.data);
+            std::vector<std::string> values;
+            for (const int32_t value : record.values)
+                values.push_back(std::to_string(value));
+            out += ",\"first\":" + JsonQuote(KyNarrowString(record.firstKey));
+            out += ",\"second\":" + JsonQuote(KyNarrowString(record.secondKey));
+            out += ",\"values\":" + JsonArray(values);
+            break;
+        }
+        case kPayloadVisibilityList: {
+            std::vector<std::string> records;
+            for (const KyVisibilityRecord& record :
+                 *static_cast<const std::vector<KyVisibilityRecord>*>(payload.data)) {
+                std::string item = "{\"visibility\":" + std::to_string(record.visibility);
+                item += ",\"format\":" + std::to_string(static_cast<uint32_t>(record.format));
+                item += ",\"leg0\":" + std::to_string(record.legs[0]);
+                records.push_back(item + "}");
+            }
+            out += ",\"records\":" + JsonArray(records);
             break;
         }
         default:

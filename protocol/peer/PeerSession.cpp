@@ -142,6 +142,38 @@ const std::vector<PeerSession::Command>& PeerSession::Commands()
         {"ctlpeers", "CTL", 1, &PeerSession::ControlPeers},
         {"ctlevents", "proc|surf INDEX", 2, &PeerSession::ControlEvents},
         {"confirm", "CTL PRIM FROM TO", 4, &PeerSession::Confirm},
+        // Control kinds (PeerKindCommands.cpp).
+        {"kind", "CTL", 1, &PeerSession::ControlKind},
+        {"joystick", "CTL [0|1]", 1, &PeerSession::Joystick},
+        {"switch", "CTL [mode N | override 0|1]", 1, &PeerSession::Switch},
+        // Knob-cell arrays (PeerKnobCellArrayCommands.cpp).
+        {"kcapage", "CTL page|config BREAK", 3, &PeerSession::KnobCellArrayPage},
+        {"kcaassign", "BROWSER CTL NODEID INDEX SERIAL indices K... | page PAGE KIND", 6,
+         &PeerSession::KnobCellArrayAssign},
+        {"kcaquery", "BROWSER NODEID INDEX SERIAL MEMBER", 5, &PeerSession::KnobCellArrayQuery},
+        // Multi-meters (PeerMeterCommands.cpp).
+        {"meter", "CTL [format FORMAT [VALUE...] | type N]", 1, &PeerSession::Meter},
+        {"metervis", "NODE CTL acquire|release", 3, &PeerSession::MeterVisibility},
+        {"meterdest", "PORT", 1, &PeerSession::MeterDestination},
+        // Tables and knob maps (PeerKnobMapCommands.cpp).
+        {"tables", "", 0, &PeerSession::ListTables},
+        {"kmset", "NODE FIRST SECOND [NAME]", 3, &PeerSession::KnobMapSet},
+        {"kmmap", "NODE FIRST SECOND FORMFACTOR [D1 D2 HINTS SHAPE]", 4, &PeerSession::KnobMap},
+        {"kmentry", "NODE FIRST SECOND FORMFACTOR POSITION KNOB [COLOR]", 6, &PeerSession::KnobMapEntry},
+        {"kmdel", "NODE FIRST SECOND [FORMFACTOR [POSITION]]", 3, &PeerSession::KnobMapDelete},
+        {"kmbatch", "NODE begin|end", 2, &PeerSession::KnobMapBatch},
+        {"kmlist", "NODE", 1, &PeerSession::KnobMapList},
+        {"hostile", "NODE", 1, &PeerSession::Hostile},
+        // Control arrays (PeerArrayCommands.cpp).
+        {"member", "CTL [ID]", 1, &PeerSession::ArrayMember},
+        {"unmember", "CTL MEMBERCTL", 2, &PeerSession::ArrayUnmember},
+        {"members", "CTL", 1, &PeerSession::ArrayMembers},
+        {"peercell", "CTL CELLID [ID]", 2, &PeerSession::ArrayPeerCell},
+        {"child", "CTL CELLID CHILDCTL", 3, &PeerSession::ArrayChild},
+        {"unchild", "CTL CELLID", 2, &PeerSession::ArrayUnchild},
+        {"engage", "CTL CELLID on|off", 3, &PeerSession::ArrayEngage},
+        {"arraypush", "CTL NODEID INDEX SERIAL COUNT", 5, &PeerSession::ArrayPush},
+        {"arrayevents", "proc|surf INDEX [STATUS]", 2, &PeerSession::ArrayEvents},
         // Batching (PeerBatchCommands.cpp).
         {"setting", "NAME VALUE", 2, &PeerSession::BatchSetting},
         {"batchinfo", "", 0, &PeerSession::BatchInfo},

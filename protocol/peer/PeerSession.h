@@ -29,7 +29,10 @@
 #include "protocol/peer/PeerOutput.h"
 
 class ImplKyPrimitiveControl;
+class KyControlArrayLegacy;
+class KyControlKnobCellArrayLegacy;
 class KyControlLegacy;
+class KyKnobMapSetLegacy;
 class KyPeerList;
 class KyNodeBrowserLegacy;
 class KyPrimitiveControlLegacy;
@@ -146,6 +149,48 @@ private:
     void ControlPeers(const Words& words, JsonLine& result);
     void ControlEvents(const Words& words, JsonLine& result);
     void Confirm(const Words& words, JsonLine& result);
+    // ---- Control kinds (PeerKindCommands.cpp) ----
+    void ControlKind(const Words& words, JsonLine& result);
+    void Joystick(const Words& words, JsonLine& result);
+    void Switch(const Words& words, JsonLine& result);
+    // ---- end of control kinds ----
+    // ---- Knob-cell arrays (PeerKnobCellArrayCommands.cpp) ----
+    void KnobCellArrayPage(const Words& words, JsonLine& result);
+    void KnobCellArrayAssign(const Words& words, JsonLine& result);
+    void KnobCellArrayQuery(const Words& words, JsonLine& result);
+    // ---- end of knob-cell arrays ----
+    // ---- Multi-meters (PeerMeterCommands.cpp) ----
+    void Meter(const Words& words, JsonLine& result);
+    void MeterVisibility(const Words& words, JsonLine& result);
+    void MeterDestination(const Words& words, JsonLine& result);
+    // ---- end of multi-meters ----
+    // ---- Tables and knob maps (PeerKnobMapCommands.cpp) ----
+    void ListTables(const Words& words, JsonLine& result);
+    void KnobMapSet(const Words& words, JsonLine& result);
+    void KnobMap(const Words& words, JsonLine& result);
+    void KnobMapEntry(const Words& words, JsonLine& result);
+    void KnobMapDelete(const Words& words, JsonLine& result);
+    void KnobMapBatch(const Words& words, JsonLine& result);
+    void KnobMapList(const Words& words, JsonLine& result);
+    void Hostile(const Words& words, JsonLine& result);
+    // The set of node words[1] with the keys words[2] and words[3], or null
+    // with an error in the result.
+    KyKnobMapSetLegacy* KnobMapSetAt(const Words& words, JsonLine& result);
+    // ---- end of tables and knob maps ----
+    // ---- Control arrays (PeerArrayCommands.cpp) ----
+    void ArrayMember(const Words& words, JsonLine& result);
+    void ArrayUnmember(const Words& words, JsonLine& result);
+    void ArrayMembers(const Words& words, JsonLine& result);
+    void ArrayPeerCell(const Words& words, JsonLine& result);
+    void ArrayChild(const Words& words, JsonLine& result);
+    void ArrayUnchild(const Words& words, JsonLine& result);
+    void ArrayEngage(const Words& words, JsonLine& result);
+    void ArrayPush(const Words& words, JsonLine& result);
+    void ArrayEvents(const Words& words, JsonLine& result);
+    KyControlArrayLegacy* ArrayAt(const std::string& word, JsonLine& result);
+    KyControlKnobCellArrayLegacy* KnobCellArrayAt(const std::string& word, JsonLine& result);
+    KyControlLegacy& KeepControl(int32_t kind, const char* prefix, size_t& index);
+    // ---- end of control arrays ----
     // The holder of controls named "proc" or "surf" and an index.
     KyControlHolderLegacy* HolderAt(const std::string& kind, const std::string& index, JsonLine& result);
     // A JSON array of the peers, each a handle with its name.

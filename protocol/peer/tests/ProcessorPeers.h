@@ -117,6 +117,16 @@ protected:
         EXPECT_EQ(handles.size(), 1u) << line;
         return handles.empty() ? PeerHandle{} : handles[0];
     }
+    // A new control of the type on the peer's processor or surface ("proc"
+    // or "surf") 0; its handle.
+    static PeerHandle AddControl(PeerProcess& peer, const std::string& holder, int type)
+    {
+        const std::string line = peer.Command("control " + holder + " 0 " + std::to_string(type));
+        EXPECT_EQ(IntField(line, "status"), 0) << line;
+        const std::vector<PeerHandle> handles = Handles(line);
+        EXPECT_EQ(handles.size(), 1u) << line;
+        return handles.empty() ? PeerHandle{} : handles[0];
+    }
     // The line of "peers" for a processor ("proc") or surface ("surf").
     static std::string PeersOf(PeerProcess& peer, const std::string& kind, int index)
     {

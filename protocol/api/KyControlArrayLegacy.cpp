@@ -1,0 +1,81 @@
+#include "protocol/api/KyControlArrayLegacy.h"
+
+#include "platform/QLSLog.h"
+
+KyControlArrayLegacy::KyControlArrayLegacy(tCTL type, const tString& name) : KyControlLegacy(type, name)
+{
+    Implementation().SetControlArray(true);
+}
+
+KyControlArrayLegacy::~KyControlArrayLegacy()
+{
+    UndoMemberships();
+    // While this object is still the container the members' lists name.
+    Implementation().ReleaseMembers();
+}
+
+int32_t KyControlArrayLegacy::Add(KyControlLegacy& member, int32_t requestedId, uint32_t& id)
+{
+    return Implementation().AddMember(&member, member.Implementation().GetRemoteHandle(), GetId(), id, requestedId);
+}
+
+int32_t KyControlArrayLegacy::PushBack(KyControlLegacy& member, uint32_t& id)
+{
+    QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlArrayLegacy::PushBack( KyControlLegacy* )");
+    return Add(member, -1, id);
+}
+
+int32_t KyControlArrayLegacy::PushBackMatchingRemoteID(KyControlLegacy& member, int32_t remoteId, uint32_t& id)
+{
+    QLS::Log(QLS::kTags<QLS::kVerbose>,
+             "KyControlArrayLegacy::PushBackMatchingRemoteID( KyControlLegacy*, int id = %d )", remoteId);
+    return Add(member, remoteId, id);
+}
+
+int32_t KyControlArrayLegacy::Remove(KyControlLegacy& member)
+{
+    QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlArrayLegacy::Remove( KyControlLegacy* )");
+    ImplKyControl& implementation = member.Implementation();
+    if (implementation.GetContainingArray() != &Implementation())
+        return ImplKyControl::kNotFound;
+    return Implementation().RemoveMember(implementation.GetMemberId());
+}
+
+int32_t KyControlArrayLegacy::GetControl(int32_t index, KyControlLegacy*& member)
+{
+    return Implementation().GetContainedControlByIndex(index, member);
+}
+
+int32_t KyControlArrayLegacy::GetContainedControlByMemberID(int32_t id, KyControlLegacy*& member)
+{
+    return Implementation().GetContainedControlByMemberID(id, member);
+}
+
+int32_t KyControlArrayLegacy::GetContainedControls(std::vector<KyControlLegacy*>& members)
+{
+    return Implementation().GetContainedControls(members);
+}
+
+int32_t KyControlArrayLegacy::GetControlCount(int32_t& count)
+{
+    return Implementation().GetContainedControlCount(count);
+}
+
+int32_t KyControlArrayLegacy::GetPrimitive(int32_t index, uint32_t primitiveId, KyPrimitiveControlLegacy*& primitive)
+{
+    return Implementation().GetMemberPrimitive(index, primitiveId, primitive);
+}
+
+tString KyControlArrayLegacy::GetMembershipTUID()
+{
+    tString tuid;
+    GetAttribute(kTUIDKey, tuid);
+    return tuid;
+}
+
+void KyControlArrayLegacy::UndoMembership(KyMembershipOperation, KyCommonLegacy& member, int32_t)
+{
+    // The member goes first: it leaves the array (its entry is gone already).
+    if (auto* control = dynamic_cast<KyControlLegacy*>(&member))
+        Remove(*control);
+}

@@ -1,0 +1,66 @@
+#include "protocol/api/KyControlKnobCellArrayLegacy.h"
+
+#include "platform/QLSLog.h"
+
+KyControlKnobCellArrayLegacy::KyControlKnobCellArrayLegacy(const tString& name)
+    : KyControlArrayLegacy(kCTL_KnobCellArray, name)
+{}
+
+int32_t KyControlKnobCellArrayLegacy::AddPeerKnobCell(int32_t cellId, KyControlLegacy& peer, uint32_t& peerId)
+{
+    QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlKnobCellArrayLegacy::AddPeerKnobCell( int id = %d, ... )", cellId);
+    return Implementation().AddPeerKnobCell(cellId, &peer, peerId, -1);
+}
+
+int32_t KyControlKnobCellArrayLegacy::AddPeerKnobCellMatchingRemoteID(int32_t cellId, KyControlLegacy& peer,
+                                                                      int32_t remoteId, uint32_t& peerId)
+{
+    return Implementation().AddPeerKnobCell(cellId, &peer, peerId, remoteId);
+}
+
+int32_t KyControlKnobCellArrayLegacy::GetPeerKnobCell(int32_t cellId, KyControlLegacy*& peer, uint32_t& peerId)
+{
+    return Implementation().GetPeerKnobCell(cellId, peer, peerId);
+}
+
+int32_t KyControlKnobCellArrayLegacy::GetPeerKnobCellID(int32_t cellId, uint32_t& peerId)
+{
+    return Implementation().GetPeerKnobCellID(cellId, peerId);
+}
+
+int32_t KyControlKnobCellArrayLegacy::SetPeerSubstituteSwitch(uint32_t id)
+{
+    return Implementation().SetPeerSubstituteSwitch(id);
+}
+
+int32_t KyControlKnobCellArrayLegacy::GetPeerSubstituteSwitch(uint32_t& id)
+{
+    return Implementation().GetPeerSubstituteSwitch(id);
+}
+
+int32_t KyControlKnobCellArrayLegacy::AddChild(int32_t cellId, KyControlKnobCellArrayLegacy& child)
+{
+    QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlKnobCellArrayLegacy::AddChild( int id = %d, ... )", cellId);
+    return Implementation().AddChild(cellId, &child);
+}
+
+int32_t KyControlKnobCellArrayLegacy::GetChild(int32_t cellId, KyControlLegacy*& child)
+{
+    return Implementation().GetChild(cellId, child);
+}
+
+int32_t KyControlKnobCellArrayLegacy::RemoveChild(int32_t cellId)
+{
+    QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlKnobCellArrayLegacy::RemoveChild( int id = %d )", cellId);
+    return Implementation().RemoveChild(cellId);
+}
+
+int32_t KyControlKnobCellArrayLegacy::EngageChild(int32_t cellId)
+{
+    return Implementation().EngageChildOnPeers(cellId);
+}
+
+int32_t KyControlKnobCellArrayLegacy::DisengageChild(int32_t cellId)
+{
+    return Implementation().DisengageChildOnPeers(cellId);
+}

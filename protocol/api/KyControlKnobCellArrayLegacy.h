@@ -1,0 +1,34 @@
+// KyControlKnobCellArrayLegacy: the client-side knob-cell array: knob cells as
+// members, each with at most one peer knob cell (an extra member) and one
+// child knob-cell array that the surface program asks the application to
+// engage or disengage.
+#pragma once
+
+#include <cstdint>
+
+#include "protocol/api/KyControlArrayLegacy.h"
+
+class KyControlKnobCellArrayLegacy : public KyControlArrayLegacy {
+public:
+    explicit KyControlKnobCellArrayLegacy(const tString& name);
+    // Out of every container before this layer goes: a container's upkeep
+    // calls its controls through the virtual table.
+    ~KyControlKnobCellArrayLegacy() override { UndoMemberships(); }
+
+    // The peer gets the next peer id (10000 and on), or the id of its remote
+    // counterpart.
+    int32_t AddPeerKnobCell(int32_t cellId, KyControlLegacy& peer, uint32_t& peerId);
+    int32_t AddPeerKnobCellMatchingRemoteID(int32_t cellId, KyControlLegacy& peer, int32_t remoteId, uint32_t& peerId);
+    int32_t GetPeerKnobCell(int32_t cellId, KyControlLegacy*& peer, uint32_t& peerId);
+    int32_t GetPeerKnobCellID(int32_t cellId, uint32_t& peerId);
+    int32_t SetPeerSubstituteSwitch(uint32_t id);
+    int32_t GetPeerSubstituteSwitch(uint32_t& id);
+
+    int32_t AddChild(int32_t cellId, KyControlKnobCellArrayLegacy& child);
+    int32_t GetChild(int32_t cellId, KyControlLegacy*& child);
+    int32_t RemoveChild(int32_t cellId);
+    // Surface side: asks the application (through the assigned processor
+    // array) to engage or disengage the cell's child.
+    int32_t EngageChild(int32_t cellId);
+    int32_t DisengageChild(int32_t cellId);
+};

@@ -1,0 +1,13 @@
+// KyMakeControlLegacy: the client-side control object of a kind: the kind's
+// own client class where it has one (switch, knob cell, ...), else the
+// plain control, each with its kind's implementation and primitives.
+#pragma once
+
+#include <memory>
+
+#include "framework/TString.h"
+#include "protocol/model/KyProtocolNumbers.h"
+
+class KyControlLegacy;
+
+std::unique_ptr<KyControlLegacy> KyMakeControlLegacy(tCTL type, const tString& name);

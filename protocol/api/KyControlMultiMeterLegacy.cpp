@@ -1,0 +1,100 @@
+#include "protocol/api/KyControlMultiMeterLegacy.h"
+
+#include "protocol/api/KyPrimitiveControlLegacy.h"
+#include "protocol/api/KyPrimitiveLedLegacy.h"
+#include "protocol/model/ImplKyControlMultiMeter.h"
+#include "protocol/model/ImplKyPrimitiveMeterLed.h"
+#include "protocol/nodes/KyAttributes.h"
+
+namespace {
+
+constexpr int32_t kSimpleFriendlyNameKey = 1;
+constexpr int32_t kSimplePersistenceIDKey = 3;
+constexpr int32_t kNotDone = 35;
+
+ImplKyPrimitiveControl* PrimitiveImplementation(KyControlLegacy& control, uint32_t id)
+{
+    KyPrimitiveControlLegacy* primitive = nullptr;
+    if (control.GetPrimitive(id, primitive) != 0 || primitive == nullptr || !primitive->HasImplementation())
+        return nullptr;
+    return &primitive->Implementation();
+}
+
+void Name(ImplKyPrimitiveControl& primitive, const tString& name)
+{
+    primitive.Attributes().SetAttribute(kSimpleFriendlyNameKey, name, 0u);
+    primitive.Attributes().SetAttribute(kSimplePersistenceIDKey, name, 0u);
+}
+
+}  // namespace
+
+KyControlMultiMeterLegacy::KyControlMultiMeterLegacy(const tString& name) : KyControlLegacy(kCTL_MultiMeter, name)
+{
+    // The kind's clip LEDs are the meter's own; its master LED is not.
+    for (uint32_t led = 0; led < kClipLedCount; ++led) {
+        const uint32_t id = kFirstClipLed + led;
+        tString ledName = u"MeterClipLed";
+        ledName.push_back(static_cast<char16_t>(u'0' + led));
+        InitializeMeterLED(id, ledName);
+    }
+}
+
+KyControlMultiMeterLegacy::~KyControlMultiMeterLegacy()
+{
+    // Out of every container before the first layer goes, and no call that
+    // the processor's upkeep leased (it calls through the virtual table)
+    // still under way.
+    UndoMemberships();
+    Implementation().CloseToCalls();
+    for (const std::unique_ptr<KyPrimitiveControlLegacy>& led : m_meterLeds) {
+        Implementation().ForgetPrimitive(&led->Implementation());
+        led->Implementation().SetOwnerControl(nullptr);
+    }
+}
+
+ImplKyControlMultiMeter& KyControlMultiMeterLegacy::MultiMeter()
+{
+    return static_cast<ImplKyControlMultiMeter&>(Implementation());
+}
+
+int32_t KyControlMultiMeterLegacy::InitializeMeterLED(uint32_t id, const tString& name)
+{
+    ImplKyPrimitiveControl* present = PrimitiveImplementation(*this, id);
+    if (present == nullptr) {
+        auto made = std::make_unique<KyPrimitiveLedLegacy>();
+        if (!made->HasImplementation())
+            return kNotDone;
+        made->SetId(id);
+        Name(made->Implementation(), name);
+        const int32_t status = AddPrimitiveControl(*made);
+        if (status != 0)
+            return status;
+        present = &made->Implementation();
+        m_meterLeds.push_back(std::move(made));
+    }
+    auto* led = dynamic_cast<ImplKyPrimitiveLed*>(present);
+    if (led == nullptr)
+        return kNotDone;
+    Name(*led, name);
+    led->SetInMultiMeter(true);
+    return 0;
+}
+
+int32_t KyControlMultiMeterLegacy::SetMasterMeterType(int32_t type)
+{
+    for (uint32_t id = kFirstMeter; id < kFirstMeter + kMeterCount; ++id) {
+        if (auto* meter = dynamic_cast<ImplKyPrimitiveMeter*>(PrimitiveImplementation(*this, id)))
+            meter->SetMeterType(type);
+    }
+    return MultiMeter().SetMasterMeterType(type);
+}
+
+void KyControlMultiMeterLegacy::OnPeerLevelChange(int32_t level)
+{
+    MultiMeter().OnPeerLevelChange(level);
+}
+
+void KyControlMultiMeterLegacy::SetLegCountFromProcessor(int32_t legs)
+{
+    MultiMeter().SetLegCountFromProcessor(legs);
+}

@@ -1,0 +1,82 @@
+// KyKnobMapLegacy: the knob map of one form factor within a knob-map set: its
+// shape, dimensions and layout hints (attributes 83 to 87 of its own store)
+// and its entries by position. Its set owns it, and it owns its entries.
+// Every operation holds the "KnobMap" lock; a setter with the report flag
+// tells the node that the map changed.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "dof_comm/KnobMapRecords.h"
+#include "protocol/api/KyCommonLegacy.h"
+#include "protocol/api/KyKnobMapRegistry.h"
+#include "protocol/nodes/KyAttributes.h"
+
+class KyKnobMapEntryLegacy;
+class KyKnobMapSetLegacy;
+
+class KyKnobMapLegacy : public KyCommonLegacy {
+public:
+    static constexpr int32_t kKnobMapObjectType = 6;
+    static constexpr int32_t kFormFactorKey = 83;
+    static constexpr int32_t kShapeTypeKey = 84;
+    static constexpr int32_t kDimension1Key = 85;
+    static constexpr int32_t kDimension2Key = 86;
+    static constexpr int32_t kLayoutHintsKey = 87;
+    static constexpr int32_t kExists = 32;
+    static constexpr int32_t kNotFound = 20;
+    static constexpr int32_t kNotMade = 35;
+
+    // Registers the map in the node's handle table (index 0: a free slot;
+    // otherwise a mirror at (index, generation)). Valid() is false when the
+    // table refused it.
+    KyKnobMapLegacy(KyKnobMapSetLegacy& set, int32_t formFactorId, int32_t index, int32_t generation);
+    // Destroys the entries and gives the handle back.
+    ~KyKnobMapLegacy() override;
+
+    bool Valid() const { return handle_.first != 0; }
+    const KyKnobMapHandle& GetHandle() const { return handle_; }
+    bool IsMirror() const { return mirror_; }
+    KyKnobMapSetLegacy& GetSet() const { return set_; }
+
+    int32_t GetFormFactorID(int32_t& id) const;
+    int32_t GetFormFactorShapeType(int32_t& type) const;
+    int32_t SetFormFactorShapeType(int32_t type, bool report);
+    int32_t GetFormFactorDimensions(uint32_t& first, uint32_t& second) const;
+    int32_t SetFormFactorDimensions(uint32_t first, uint32_t second, bool report);
+    int32_t GetFormFactorLayoutHints(uint32_t& hints) const;
+    int32_t SetFormFactorLayoutHints(uint32_t hints, bool report);
+
+    // 0 with a new entry; 32 with the one at that position; 35 and null when
+    // none could be made. index 0: the entry is new here and is reported to
+    // the node; otherwise it mirrors a peer's entry under (index,
+    // generation) and is not reported.
+    int32_t CreateEntry(int32_t position, KyKnobMapEntryLegacy*& entry, int32_t index = 0, int32_t generation = 0);
+    // 0 found or made (create), 20 and null when there is none.
+    int32_t GetEntry(int32_t position, KyKnobMapEntryLegacy*& entry, bool create);
+    // Removes and destroys the entry at the position: 0, or 20.
+    int32_t DestroyEntryPos(int32_t position);
+    // Removes the entry at the position of this entry from this map; 0.
+    int32_t DestroyEntry(KyKnobMapEntryLegacy* entry);
+    // The entries in position order.
+    void ForEachEntry(const std::function<void(KyKnobMapEntryLegacy&)>& visit) const;
+    size_t EntryCount() const;
+
+    // The map's record of a knob-map transfer.
+    void Describe(DOF_RAZEV_Types::KnobMapRecord& record) const;
+    // The node's change list: whether the map is on it.
+    bool pending = false;
+
+private:
+    int32_t ReadInt(int32_t key) const;
+    int32_t StoreInt(int32_t key, int32_t value, bool report);
+
+    KyKnobMapSetLegacy& set_;
+    KyAttributes attributes_{0};
+    KyKnobMapHandle handle_;
+    bool mirror_;
+    std::map<int32_t, std::unique_ptr<KyKnobMapEntryLegacy>> entries_;
+};

@@ -1,0 +1,664 @@
+// The member bookkeeping of a control array: adding, removing and finding
+// members, peer knob cells and child knob-cell arrays, and the member
+// queries that remote nodes make. The member list is guarded by the object
+// lock (the parent's, shared by the members); remote calls run without it.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/QLSLog.h"
+#include "protocol/api/KyControlLegacy.h"
+#include "protocol/api/KyPrimitiveControlLegacy.h"
+#include "protocol/model/ImplKyControl.h"
+#include "protocol/model/KyMembershipList.h"
+#include "protocol/model/KyOptionalLock.h"
+#include "protocol/nodes/DOF_KyAppNode.h"
+#include "protocol/nodes/KyAttributes.h"
+#include "protocol/nodes/KyStringBlob.h"
+
+using namespace DOF_RAZEV_Types;
+
+namespace {
+
+tString TextAttribute(ImplKyControl& control, int32_t key)
+{
+    tString text;
+    control.Attributes().GetAttribute(key, text);
+    return text;
+}
+
+}  // namespace
+
+// ---- Helpers ----
+
+int32_t ImplKyControl::IndexOfMemberLocked(int32_t id) const
+{
+    // The member at position id is the usual answer; else a search.
+    if (id >= 0 && static_cast<size_t>(id) < m_members.size() && m_members[static_cast<size_t>(id)]->id == id)
+        return id;
+    for (size_t i = 0; i < m_members.size(); ++i) {
+        if (m_members[i]->id == id)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+KyControlMember* ImplKyControl::RecordOfMemberLocked(int32_t id)
+{
+    const int32_t index = IndexOfMemberLocked(id);
+    return index >= 0 ? m_members[static_cast<size_t>(index)].get() : nullptr;
+}
+
+bool ImplKyControl::IsKnobCellArray()
+{
+    return GetSpecificObjectType() == kCTL_KnobCellArray;
+}
+
+KyMembershipContainer* ImplKyControl::ArrayContainer() const
+{
+    return dynamic_cast<KyMembershipContainer*>(m_clientControl);
+}
+
+void ImplKyControl::SendArrayEvent(int32_t event, int32_t id)
+{
+    if (m_parentProcessor != nullptr)
+        SendControlEvent(event, id, 0);
+}
+
+void ImplKyControl::ForEachMember(const std::function<void(KyControlMember&)>& visit)
+{
+    KyOptionalLock hold(GetObjectLock());
+    for (std::unique_ptr<KyControlMember>& member : m_members)
+        visit(*member);
+}
+
+void ImplKyControl::GetMembers(std::vector<KyControlMember>& members)
+{
+    members.clear();
+    ForEachMember([&members](KyControlMember& member) { members.push_back(member); });
+}
+
+int32_t ImplKyControl::CopyMemberRecord(int32_t id, KyControlMember& record)
+{
+    if (!m_isControlArray)
+        return kNotArray;
+    KyOptionalLock hold(GetObjectLock());
+    const KyControlMember* found = RecordOfMemberLocked(id);
+    if (found == nullptr)
+        return kNotFound;
+    record = *found;
+    return 0;
+}
+
+int32_t ImplKyControl::GetEngageCount()
+{
+    KyOptionalLock hold(GetObjectLock());
+    return m_engageCount;
+}
+
+void ImplKyControl::PrunePages(uint32_t) {}
+
+// ---- Members ----
+
+int32_t ImplKyControl::AddMember(KyControlLegacy* member, KyObjectHandle memberHandle, uint32_t arrayId, uint32_t& id,
+                                 int32_t requestedId)
+{
+    if (!m_isControlArray)
+        return kNotArray;
+    if (member == nullptr || member == m_clientControl)
+        return kNotDone;
+    {
+        KyOptionalLock hold(GetObjectLock());
+        for (const std::unique_ptr<KyControlMember>& record : m_members) {
+            if (record->client == member)
+                return kNotDone;
+        }
+    }
+    const bool knobCellArray = IsKnobCellArray();
+    if (knobCellArray && member->GetMembershipList().FindEntry(KyMembershipOperation::kKnobCellArray) != nullptr)
+        return kKnobCellTaken;
+
+    ImplKyControl& implementation = member->Implementation();
+    implementation.SetPersistenceIDPrefix(TextAttribute(*this, kAttrFullPersistenceID));
+    implementation.SetUserVisibleNamePrefix(TextAttribute(*this, kAttrFullUserVisibleName));
+    implementation.m_isArrayMember = true;
+    implementation.AttachNode(GetNode(), GetNodeId());
+
+    int32_t chosen = requestedId;
+    if (requestedId == -1) {
+        chosen = static_cast<int32_t>(m_nextMemberId++);
+    } else if (requestedId < kFirstPeerId && requestedId >= static_cast<int32_t>(m_nextMemberId)) {
+        m_nextMemberId = static_cast<uint32_t>(requestedId) + 1;
+    }
+
+    // Members carry their array's id (as a later SetId of the array gives
+    // them), which the assignment replies compare.
+    implementation.m_memberId = chosen;
+    implementation.m_arrayControlId = m_controlId;
+    implementation.SetId(arrayId);
+    for (const KyControlPrimitive& primitive : implementation.Primitives()) {
+        primitive.client->SetParentIndex(chosen);
+        primitive.client->SetParentID(static_cast<int32_t>(arrayId));
+    }
+
+    auto record = std::make_unique<KyControlMember>();
+    record->id = chosen;
+    record->name = TextAttribute(implementation, kAttrSimplePersistenceID);
+    record->memberHandle = memberHandle;
+    record->client = member;
+    record->control = &implementation;
+
+    if (m_parentSurface != nullptr)
+        member->SetParentSurface(m_parentSurface);
+    if (m_parentProcessor != nullptr)
+        member->SetParentProcessor(m_parentProcessor);
+    implementation.m_containingArray = this;
+
+    {
+        KyOptionalLock hold(GetObjectLock());
+        // Ordinary members stay before the peers.
+        auto place = m_members.end();
+        if (!m_members.empty() && chosen < kFirstPeerId) {
+            place = std::find_if(m_members.begin(), m_members.end(), [](const std::unique_ptr<KyControlMember>& entry) {
+                return entry->id >= kFirstPeerId;
+            });
+        }
+        m_members.insert(place, std::move(record));
+    }
+
+    if (knobCellArray)
+        member->GetMembershipList().AddKnobCellArrayMembership(ArrayContainer(), chosen);
+    else if (GetSpecificObjectType() == kCTL_SwitchArray)
+        member->GetMembershipList().AddSwitchArrayMembership(ArrayContainer(), chosen);
+
+    SendArrayEvent(kEVT_CTRL_ControlArrayMemberAdded, chosen);
+    id = static_cast<uint32_t>(chosen);
+    return 0;
+}
+
+int32_t ImplKyControl::RemoveMember(int32_t id)
+{
+    if (!m_isControlArray)
+        return kNotArray;
+    KyControlMember found;
+    {
+        KyOptionalLock hold(GetObjectLock());
+        const KyControlMember* record = RecordOfMemberLocked(id);
+        if (record == nullptr)
+            return kNotFound;
+        found = *record;
+    }
+    ImplKyControl& member = *found.control;
+    // The peers are told without the object lock.
+    if (m_parentProcessor != nullptr) {
+        member.m_frozen = true;
+        if (!member.m_suppressDetach)
+            member.DetachFromAssignedPeers(true);
+        member.m_isArrayMember = false;
+        SendArrayEvent(kEVT_CTRL_ControlArrayMemberRemoved, id);
+    }
+    if (m_parentSurface != nullptr) {
+        member.m_frozen = true;
+        member.UnassignThisRemoteSurfaceControl();
+        member.m_isArrayMember = false;
+    }
+    if (IsKnobCellArray())
+        found.client->GetMembershipList().RemoveKnobCellArrayMembership(ArrayContainer());
+    else if (GetSpecificObjectType() == kCTL_SwitchArray)
+        found.client->GetMembershipList().RemoveSwitchArrayMembership(ArrayContainer());
+    member.DetachNode();
+    member.m_containingArray = nullptr;
+    // The record that links the cell's child goes: the child must not keep
+    // pointing at a cell that may now be destroyed.
+    if (found.childImpl != nullptr && found.childImpl->m_parentKnobCell == &member)
+        found.childImpl->m_parentKnobCell = nullptr;
+
+    int32_t lastMember = 0;
+    {
+        KyOptionalLock hold(GetObjectLock());
+        std::erase_if(m_members, [&found](const std::unique_ptr<KyControlMember>& record) {
+            return record->client == found.client;
+        });
+        for (std::unique_ptr<KyControlMember>& record : m_members) {
+            // A removed peer leaves its cell: the cell must not keep a
+            // control that is no member any more.
+            if (record->peerClient == found.client) {
+                record->peerId = 0;
+                record->peerHandle = {};
+                record->peerClient = nullptr;
+                record->peerImpl = nullptr;
+                record->control->m_peerMemberId = 0;
+            }
+            if (record->id < kFirstPeerId)
+                lastMember = std::max(lastMember, record->id);
+        }
+    }
+    if (IsKnobCellArray())
+        PrunePages(static_cast<uint32_t>(lastMember));
+    return 0;
+}
+
+int32_t ImplKyControl::Replace(int32_t, KyControlLegacy*)
+{
+    return m_isControlArray ? kNotAvailable : kNotArray;
+}
+
+void ImplKyControl::ReleaseMembers()
+{
+    if (m_membersReleased)
+        return;
+    m_membersReleased = true;
+    KyMembershipContainer* container = ArrayContainer();
+    const bool knobCellArray = IsKnobCellArray();
+    std::vector<KyControlMember> records;
+    GetMembers(records);
+    for (KyControlMember& record : records) {
+        if (container != nullptr) {
+            if (knobCellArray)
+                record.client->GetMembershipList().RemoveKnobCellArrayMembership(container);
+            else
+                record.client->GetMembershipList().RemoveSwitchArrayMembership(container);
+        }
+        record.control->m_containingArray = nullptr;
+        record.control->m_isArrayMember = false;
+        if (record.childImpl != nullptr && record.childImpl->m_parentKnobCell == record.control)
+            record.childImpl->m_parentKnobCell = nullptr;
+    }
+    // A child array leaves the cell it hangs below.
+    ImplKyControl* cell = m_parentKnobCell;
+    if (cell != nullptr && cell->m_containingArray != nullptr)
+        cell->m_containingArray->RemoveChild(cell->m_memberId);
+}
+
+// ---- Finding members ----
+
+int32_t ImplKyControl::FindMemberIndex(int32_t id, int32_t& index)
+{
+    KyOptionalLock hold(GetObjectLock());
+    const int32_t found = IndexOfMemberLocked(id);
+    if (found < 0)
+        return kNotFound;
+    index = found;
+    return 0;
+}
+
+int32_t ImplKyControl::GetContainedControlByIndex(int32_t index, KyControlLegacy*& member)
+{
+    if (!m_isControlArray)
+        return kNotArray;
+    KyOptionalLock hold(GetObjectLock());
+    if (index < 0 || static_cast<size_t>(index) >= m_members.size())
+        return kBadIndex;
+    member = m_members[static_cast<size_t>(index)]->client;
+    return 0;
+}
+
+int32_t ImplKyControl::GetContainedControlByMemberID(int32_t id, KyControlLegacy*& member)
+{
+    if (!m_isControlArray)
+        return kNotArray;
+    KyOptionalLock hold(GetObjectLock());
+    for (const std::unique_ptr<KyControlMember>& record : m_members) {
+        if (record->id == id) {
+            member = record->client;
+            break;
+        }
+    }
+    return 0;
+}
+
+int32_t ImplKyControl::GetContainedControls(std::vector<KyControlLegacy*>& members)
+{
+    members.clear();
+    if (!m_isControlArray)
+        return kNotArray;
+    KyOptionalLock hold(GetObjectLock());
+    for (const std::unique_ptr<KyControlMember>& record : m_members)
+        members.push_back(record->client);
+    return 0;
+}
+
+int32_t ImplKyControl::GetMemberPrimitive(int32_t index, uint32_t primitiveId, KyPrimitiveControlLegacy*& primitive)
+{
+    if (!m_isControlArray)
+        return kNotArray;
+    KyControlLegacy* member = nullptr;
+    const int32_t result = GetContainedControlByIndex(index, member);
+    if (result != 0)
+        return result;
+    return member->GetPrimitive(primitiveId, primitive);
+}
+
+int32_t ImplKyControl::SetPeerSubstituteSwitch(uint32_t id)
+{
+    m_peerSubstituteSwitch = id;
+    return 0;
+}
+
+int32_t ImplKyControl::GetPeerSubstituteSwitch(uint32_t& id)
+{
+    id = m_peerSubstituteSwitch;
+    return 0;
+}
+
+// ---- Peer knob cells ----
+
+int32_t ImplKyControl::AddPeerKnobCell(int32_t cellId, KyControlLegacy* peer, uint32_t& peerId, int32_t requestedPeerId)
+{
+    if (peer == nullptr)
+        return kNotDone;
+    int32_t index = 0;
+    int32_t result = FindMemberIndex(cellId, index);
+    if (result != 0)
+        return result;
+    KyControlLegacy* cellClient = nullptr;
+    GetContainedControlByIndex(index, cellClient);
+    if (cellClient == nullptr)
+        return kNotFound;
+    cellClient->Freeze();
+    const int32_t chosen = requestedPeerId >= 0 ? requestedPeerId : static_cast<int32_t>(m_nextPeerId);
+    ImplKyControl& peerImplementation = peer->Implementation();
+    peerImplementation.AttachNode(GetNode(), GetNodeId());
+    const KyObjectHandle peerHandle = peerImplementation.GetRemoteHandle();
+    {
+        KyOptionalLock hold(GetObjectLock());
+        KyControlMember* record = RecordOfMemberLocked(cellId);
+        if (record != nullptr) {
+            record->peerClient = peer;
+            record->peerImpl = &peerImplementation;
+            record->peerId = chosen;
+            record->peerHandle = peerHandle;
+            record->control->m_peerMemberId = chosen;
+        }
+        peerImplementation.m_peerOfMemberId = cellId;
+    }
+    peerId = static_cast<uint32_t>(chosen);
+    uint32_t added = 0;
+    result = AddMember(peer, peerHandle, m_controlId, added, chosen);
+    if (result == 0) {
+        if (chosen >= static_cast<int32_t>(m_nextPeerId))
+            m_nextPeerId = static_cast<uint32_t>(chosen) + 1;
+        SendArrayEvent(kEVT_CTRL_ControlKnobCellPeerAdded, cellId);
+    } else {
+        // The peer could not join: the cell keeps no peer that is no member.
+        KyOptionalLock hold(GetObjectLock());
+        if (KyControlMember* record = RecordOfMemberLocked(cellId); record != nullptr && record->peerClient == peer) {
+            record->peerClient = nullptr;
+            record->peerImpl = nullptr;
+            record->peerId = 0;
+            record->peerHandle = {};
+            record->control->m_peerMemberId = 0;
+        }
+        peerImplementation.m_peerOfMemberId = -1;
+    }
+    if (result != 0)
+        peerImplementation.DetachNode();
+    cellClient->Thaw();
+    return result;
+}
+
+int32_t ImplKyControl::GetPeerKnobCell(int32_t cellId, KyControlLegacy*& peer, uint32_t& peerId)
+{
+    KyOptionalLock hold(GetObjectLock());
+    const KyControlMember* record = RecordOfMemberLocked(cellId);
+    if (record == nullptr || record->peerClient == nullptr)
+        return kNotFound;
+    peer = record->peerClient;
+    peerId = static_cast<uint32_t>(record->peerId);
+    return 0;
+}
+
+int32_t ImplKyControl::GetPeerKnobCellID(int32_t cellId, uint32_t& peerId)
+{
+    peerId = 0;
+    KyOptionalLock hold(GetObjectLock());
+    const KyControlMember* record = RecordOfMemberLocked(cellId);
+    if (record == nullptr || record->peerId < kFirstPeerId)
+        return kNotFound;
+    peerId = static_cast<uint32_t>(record->peerId);
+    return 0;
+}
+
+// ---- Child knob-cell arrays ----
+
+int32_t ImplKyControl::AddChild(int32_t cellId, KyControlLegacy* child)
+{
+    if (child == nullptr || child == m_clientControl)
+        return kNotDone;
+    bool present = false;
+    {
+        KyOptionalLock hold(GetObjectLock());
+        const KyControlMember* record = RecordOfMemberLocked(cellId);
+        if (record == nullptr)
+            return kNotFound;
+        present = record->childPresent && record->childClient != nullptr;
+        if (present && record->childClient == child)
+            return 0;
+    }
+    // A child already there leaves first, as RemoveChild lets it go: it must
+    // not stay attached to the node and pointing at the cell.
+    if (present)
+        RemoveChild(cellId);
+    ImplKyControl& childImplementation = child->Implementation();
+    childImplementation.AttachNode(GetNode(), GetNodeId());
+    const tString childName = TextAttribute(childImplementation, kAttrSimplePersistenceID);
+    ImplKyControl* cell = nullptr;
+    {
+        KyOptionalLock hold(GetObjectLock());
+        KyControlMember* record = RecordOfMemberLocked(cellId);
+        if (record != nullptr) {
+            record->childName = childName;
+            record->childClient = child;
+            record->childImpl = &childImplementation;
+            record->childHandle = childImplementation.GetRemoteHandle();
+            record->childPresent = true;
+            cell = record->control;
+        }
+    }
+    if (cell == nullptr) {
+        childImplementation.DetachNode();
+        return kNotFound;
+    }
+    SendArrayEvent(kEVT_CTRL_ControlKnobCellChildAdded, cellId);
+    cell->m_hasChild = true;
+    childImplementation.m_parentKnobCell = cell;
+    return 0;
+}
+
+int32_t ImplKyControl::GetChild(int32_t cellId, KyControlLegacy*& child)
+{
+    KyOptionalLock hold(GetObjectLock());
+    const KyControlMember* record = RecordOfMemberLocked(cellId);
+    if (record == nullptr || !record->childPresent || record->childClient == nullptr)
+        return kNotFound;
+    child = record->childClient;
+    return 0;
+}
+
+int32_t ImplKyControl::RemoveChild(int32_t cellId)
+{
+    ImplKyControl* child = nullptr;
+    ImplKyControl* cell = nullptr;
+    {
+        KyOptionalLock hold(GetObjectLock());
+        const KyControlMember* record = RecordOfMemberLocked(cellId);
+        if (record == nullptr)
+            return kNotFound;
+        if (record->childClient == nullptr || !record->childPresent)
+            return kNotFound;
+        child = record->childImpl;
+        cell = record->control;
+    }
+    if (!child->m_suppressDetach)
+        child->DetachFromAssignedPeers(true);
+    child->DetachNode();
+    if (child->m_parentKnobCell == cell)
+        child->m_parentKnobCell = nullptr;
+    {
+        KyOptionalLock hold(GetObjectLock());
+        cell->m_engageCount = 0;
+        if (KyControlMember* record = RecordOfMemberLocked(cellId); record != nullptr && record->childImpl == child) {
+            record->childHandle = {};
+            record->childName.clear();
+            record->childClient = nullptr;
+            record->childImpl = nullptr;
+            record->childPresent = false;
+        }
+    }
+    SendArrayEvent(kEVT_CTRL_ControlKnobCellChildRemoved, cellId);
+    cell->m_hasChild = false;
+    return 0;
+}
+
+// ---- Member queries (slots 17 to 21); array-only ones answer 31 on a
+// plain control ----
+
+void ImplKyControl::DescribeMember(const KyControlMember& record, OneKyControlEntryW_WN& entry)
+{
+    ImplKyControl& member = *record.control;
+    entry = OneKyControlEntryW_WN{};
+    member.Attributes().GetAttribute(kAttrSimplePersistenceID, entry.simplePersistenceId);
+    entry.nodeId = static_cast<int32_t>(member.GetNodeId());
+    entry.objectKeyA = record.memberHandle.index;
+    entry.objectKeyB = record.memberHandle.serial;
+    entry.controlId = static_cast<int32_t>(member.m_controlId);
+    entry.memberId = member.m_memberId;
+    entry.controlType = member.ClientControlType();
+    bool hasPeer = false;
+    int32_t peerId = 0;
+    member.GetHasPeer(hasPeer, peerId);
+    entry.peerId = hasPeer ? peerId : -1;
+    entry.isPeer = member.IsPeerKnobCell();
+    entry.peerIndex = entry.isPeer ? member.m_peerOfMemberId : 0;
+    entry.isControlArray = member.m_isControlArray;
+    entry.hasPeer = hasPeer;
+    entry.hasChild = member.m_hasChild;
+}
+
+int32_t ImplKyControl::GetContainedControlCount(int32_t& count)
+{
+    KyOptionalLock hold(GetObjectLock());
+    count = static_cast<int32_t>(m_members.size());
+    return 0;
+}
+
+int32_t ImplKyControl::GetOneContainedControlByIndex(int32_t index, tRemoteHandleSpec& control)
+{
+    control.Clear();
+    if (!m_isControlArray)
+        return kNotArray;
+    KyOptionalLock hold(GetObjectLock());
+    if (index < 0 || static_cast<size_t>(index) >= m_members.size())
+        return kBadIndex;
+    const KyControlMember& record = *m_members[static_cast<size_t>(index)];
+    KyRemoteHandle::Make(static_cast<int32_t>(record.control->GetNodeId()), record.memberHandle.index,
+                         record.memberHandle.serial, 0, 0, control);
+    return 0;
+}
+
+int32_t ImplKyControl::DescribeMembers(const std::function<void(size_t)>& size,
+                                       const std::function<void(size_t, KyControlMember&)>& describe)
+{
+    if (!m_isControlArray)
+        return kNotArray;
+    KyOptionalLock hold(GetObjectLock());
+    size(m_members.size());
+    for (size_t i = 0; i < m_members.size(); ++i)
+        describe(i, *m_members[i]);
+    return 0;
+}
+
+int32_t ImplKyControl::GetAllContainedControls(std::vector<OneKyControlEntryW_WN>& controls)
+{
+    controls.clear();
+    return DescribeMembers([&](size_t n) { controls.resize(n); },
+                           [&](size_t i, KyControlMember& record) { DescribeMember(record, controls[i]); });
+}
+
+int32_t ImplKyControl::GetAllContainedControlsWithAttribs(std::vector<tOneKyControlEntryWithAttibutes>& controls)
+{
+    controls.clear();
+    return DescribeMembers([&](size_t n) { controls.resize(n); },
+                           [&](size_t i, KyControlMember& record) {
+                               DescribeMember(record, controls[i].entry);
+                               record.control->Attributes().MarshalToOctetStream(controls[i].attributes, true);
+                           });
+}
+
+int32_t ImplKyControl::GetInfoForAllContainedControls(std::vector<tOneKyControlInfoEntry>& controls)
+{
+    controls.clear();
+    return DescribeMembers([&](size_t n) { controls.resize(n); },
+                           [&](size_t i, KyControlMember& record) {
+                               ImplKyControl& member = *record.control;
+                               tOneKyControlInfoEntry& entry = controls[i];
+                               entry.isControlArray = member.m_isControlArray;
+                               entry.controlId = static_cast<int32_t>(member.m_controlId);
+                               entry.memberId = member.m_memberId;
+                               entry.controlType = member.ClientControlType();
+                               MarshalStringToOctetStream(entry.persistenceIdBytes,
+                                                          TextAttribute(member, kAttrSimplePersistenceID));
+                               bool hasPeer = false;
+                               int32_t peerId = 0;
+                               member.GetHasPeer(hasPeer, peerId);
+                               entry.hasPeer = hasPeer;
+                               entry.peerId = peerId;
+                               entry.isPeer = member.IsPeerKnobCell();
+                               entry.peerIndex = entry.isPeer ? member.m_peerOfMemberId : 0;
+                               entry.hasChild = member.m_hasChild;
+                           });
+}
+
+int32_t ImplKyControl::GetMemberEntriesWithPersID(std::vector<tOneKyControlEntryLightWithPersID>& entries)
+{
+    entries.clear();
+    KyOptionalLock hold(GetObjectLock());
+    entries.resize(m_members.size());
+    for (size_t i = 0; i < m_members.size(); ++i) {
+        ImplKyControl& member = *m_members[i]->control;
+        tOneKyControlEntryLightWithPersID& entry = entries[i];
+        MarshalStringToOctetStream(entry.persistenceIdBytes, TextAttribute(member, kAttrFullPersistenceID));
+        bool hasPeer = false;
+        int32_t peerId = 0;
+        member.GetHasPeer(hasPeer, peerId);
+        const bool isPeer = member.IsPeerKnobCell();
+        // controlId, memberId, type, (unused), peer id, served id.
+        entry.entry.numbers = {
+            static_cast<int32_t>(member.m_controlId), member.m_memberId, member.ClientControlType(), 0, peerId,
+            isPeer ? member.m_peerOfMemberId : 0};
+        entry.entry.flags = {member.m_isControlArray, isPeer, hasPeer, member.m_hasChild};
+    }
+    return 0;
+}
+
+// ---- Peer and child answers of a member (slots 43 to 47) ----
+
+int32_t ImplKyControl::GetHasPeer(bool& hasPeer, int32_t& peerId)
+{
+    hasPeer = m_peerMemberId >= kFirstPeerId;
+    peerId = hasPeer ? m_peerMemberId : -1;
+    return 0;
+}
+
+int32_t ImplKyControl::GetIsPeer(bool& isPeer, int32_t& servedId)
+{
+    isPeer = m_memberId >= kFirstPeerId;
+    servedId = isPeer ? m_peerOfMemberId : 0;
+    return 0;
+}
+
+int32_t ImplKyControl::GetPeerKnobCell(tRemoteHandleSpec&, int32_t&)
+{
+    return kNotAvailable;
+}
+
+int32_t ImplKyControl::GetHasChild(bool& hasChild)
+{
+    hasChild = m_hasChild;
+    return 0;
+}
+
+int32_t ImplKyControl::GetChildKnobCellArray(tRemoteHandleSpec&)
+{
+    return 0;
+}

@@ -1,0 +1,147 @@
+// Engaging and disengaging a child knob-cell array: the surface program asks
+// its array, the request travels to the processor-side array, and the
+// application decides through its control callback (events 40 and 41). A
+// cell's engage count is 1 from a successful engage to the next disengage.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/QLSLog.h"
+#include "protocol/api/KyControlLegacy.h"
+#include "protocol/api/KyProcessorLegacy.h"
+#include "protocol/model/ImplKyControl.h"
+#include "protocol/model/KyControlEventRecords.h"
+#include "protocol/model/KyOptionalLock.h"
+#include "protocol/nodes/DOF_KyAppNode.h"
+#include "protocol/nodes/KyAttributes.h"
+
+namespace {
+
+// The node's integer attribute that makes every disengage reach the
+// application, engaged or not.
+constexpr int32_t kAttrNodeDisengageAlways = 68;
+
+uint32_t Address(const void* object)
+{
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object));
+}
+
+}  // namespace
+
+// ---- Surface side ----
+
+int32_t ImplKyControl::CallEngageOnPeers(int32_t cellId, bool engage)
+{
+    if (m_parentSurface == nullptr)
+        return kNotDone;
+    int32_t result = 0;
+    CallPeers([&](DOF_KyAppNode& node, const tRemoteHandleSpec& peer) {
+        result = engage ? node.RemoteViaNodeControlEngageChild(peer, cellId)
+                        : node.RemoteViaNodeControlDisengageChild(peer, cellId);
+    });
+    return result;
+}
+
+int32_t ImplKyControl::EngageChildOnPeers(int32_t cellId)
+{
+    return CallEngageOnPeers(cellId, true);
+}
+
+int32_t ImplKyControl::DisengageChildOnPeers(int32_t cellId)
+{
+    return CallEngageOnPeers(cellId, false);
+}
+
+// ---- Processor side (slots 48 and 49) ----
+
+int32_t ImplKyControl::CheckEngageRequest(int32_t memberId, const char* peerAttemptLog, ImplKyControl*& cell,
+                                          int32_t& index)
+{
+    if (!m_isControlArray)
+        return kNotArray;
+    if (GetParentProcessorObject() == nullptr)
+        return kNotDone;
+    if (memberId >= kFirstPeerId) {
+        QLS::Log(QLS::kTags<QLS::kInfo>, peerAttemptLog, memberId);
+        return kNotDone;
+    }
+    if (DOF_KyAppNode* node = GetNode(); node != nullptr && (node->NodeIsFrozen() || node->IsFreezing()))
+        return kNodeBusy;
+    KyOptionalLock hold(GetObjectLock());
+    index = IndexOfMemberLocked(memberId);
+    if (index < 0)
+        return kNotFound;
+    cell = m_members[static_cast<size_t>(index)]->control;
+    return 0;
+}
+
+int32_t ImplKyControl::RaiseEngageEvent(int32_t event, const char* name, int32_t memberId, ImplKyControl* cell,
+                                        int32_t index)
+{
+    KyProcessorLegacy* processor = GetParentProcessorObject();
+    if (processor == nullptr)
+        return kNotDone;
+    KyControlEngageEvent record;
+    record.memberId = memberId;
+    QLS::Log(QLS::kTags<QLS::kChatty>,
+             "proc->OnControlCallback( %s, ... ) ky ctl: 0x%x, impl ctl: 0x%x, member ind: %d", name,
+             Address(cell->m_clientControl), Address(cell), index);
+    processor->DispatchControlEvent(event, kKindControl, static_cast<int32_t>(m_controlId), 0, m_clientControl, &record,
+                                    kDataEngage);
+    return record.status;
+}
+
+int32_t ImplKyControl::EngageChild(int32_t memberId)
+{
+    ImplKyControl* cell = nullptr;
+    int32_t index = 0;
+    const int32_t checked = CheckEngageRequest(memberId, "RAZEV: PEER ENGAGE ATTEMPT, member %d", cell, index);
+    if (checked != 0)
+        return checked;
+    {
+        KyOptionalLock hold(GetObjectLock());
+        if (cell->m_engageCount != 0)
+            return 0;
+        cell->m_engageCount = 1;
+    }
+    // The application answers without the object lock held.
+    const int32_t status =
+        RaiseEngageEvent(kEVT_CTRL_EngageKnobCellChild, "kEVT_CTRL_EngageKnobCellChild", memberId, cell, index);
+    if (status != 0) {
+        QLS::Log(QLS::kTags<QLS::kInfo>, "Engage FAILED, member %d, status: %d", index, status);
+        KyOptionalLock hold(GetObjectLock());
+        cell->m_engageCount = std::max(cell->m_engageCount - 1, 0);
+        return status;
+    }
+    QLS::Log(QLS::kTags<QLS::kInfo>, "Engaged control, member %d", index);
+    return 0;
+}
+
+int32_t ImplKyControl::DisengageChild(int32_t memberId)
+{
+    ImplKyControl* cell = nullptr;
+    int32_t index = 0;
+    const int32_t checked = CheckEngageRequest(memberId, "RAZEV: PEER DISENGAGE ATTEMPT, member %d", cell, index);
+    if (checked != 0)
+        return checked;
+    int32_t before = 0;
+    {
+        KyOptionalLock hold(GetObjectLock());
+        before = cell->m_engageCount;
+        if (cell->m_engageCount > 0)
+            --cell->m_engageCount;
+    }
+    int32_t always = 0;
+    if (DOF_KyAppNode* node = GetNode())
+        node->Attributes().GetAttribute(kAttrNodeDisengageAlways, always);
+    if (before != 1 && always == 0)
+        return 0;
+    const int32_t status =
+        RaiseEngageEvent(kEVT_CTRL_DisengageKnobCellChild, "kEVT_CTRL_DisengageKnobCellChild", memberId, cell, index);
+    if (status != 0) {
+        QLS::Log(QLS::kTags<QLS::kInfo>, "Disengage FAILED, member %d, status: %d", index, status);
+        return status;
+    }
+    QLS::Log(QLS::kTags<QLS::kInfo>, "Disengaged control, member %d", index);
+    return 0;
+}

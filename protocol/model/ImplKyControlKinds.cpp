@@ -1,0 +1,86 @@
+#include "protocol/model/ImplKyControlKinds.h"
+
+#include <array>
+#include <type_traits>
+
+#include "protocol/model/ImplKyControlDualJoystick.h"
+#include "protocol/model/ImplKyControlKnobCellArray.h"
+#include "protocol/model/ImplKyControlMultiMeter.h"
+#include "protocol/model/ImplKyControlSwitch.h"
+
+namespace {
+
+using Maker = std::unique_ptr<ImplKyControl> (*)(KyControlLegacy*);
+
+template <class Kind>
+std::unique_ptr<ImplKyControl> Make(KyControlLegacy* clientControl)
+{
+    return std::make_unique<Kind>(clientControl);
+}
+
+// A kind class that does not derive from ImplKyControlKind is marked with
+// its kind here, once constructed.
+template <class Kind, tCTL Type>
+std::unique_ptr<ImplKyControl> MakeMarked(KyControlLegacy* clientControl)
+{
+    std::unique_ptr<ImplKyControl> control = std::make_unique<Kind>(clientControl);
+    if constexpr (!std::is_base_of_v<ImplKyControlKind<Type>, Kind>)
+        control->InitializeKind(Type, tString(ImplKyControlKindName(Type)));
+    return control;
+}
+
+struct KindRow {
+    const char16_t* typeName;
+    Maker make;
+};
+
+// One row per tCTL number, in order; the bitmap display has no kind.
+const std::array<KindRow, kCTL_None> kKinds{{
+    {u"AutomationStatusControl", Make<ImplKyControlAutomationStatus>},
+    {nullptr, Make<ImplKyControl>},
+    {u"FaderControl", Make<ImplKyControlFader>},
+    {u"GraphControl", Make<ImplKyControlGraph>},
+    {u"JoystickControl", Make<ImplKyControlJoystick>},
+    {u"DualJoystickControl", Make<ImplKyControlDualJoystick>},
+    {u"KnobControl", Make<ImplKyControlKnob>},
+    {u"KnobCellControl", Make<ImplKyControlKnobCell>},
+    {u"KnobCellArrayControl", MakeMarked<ImplKyControlKnobCellArray, kCTL_KnobCellArray>},
+    {u"LedControl", Make<ImplKyControlLed>},
+    {u"MeterControl", Make<ImplKyControlMeter>},
+    {u"MultiMeterControl", MakeMarked<ImplKyControlMultiMeter, kCTL_MultiMeter>},
+    {u"SliderControl", Make<ImplKyControlSlider>},
+    {u"SwitchControl", Make<ImplKyControlSwitch>},
+    {u"SwitchArrayControl", Make<ImplKyControlSwitchArray>},
+    {u"TextDisplayControl", Make<ImplKyControlTextDisplay>},
+    {u"TrackballControl", Make<ImplKyControlTrackball>},
+    {u"WheelControl", Make<ImplKyControlWheel>},
+}};
+
+const KindRow* FindKind(tCTL type)
+{
+    if (type < 0 || type >= kCTL_None)
+        return nullptr;
+    return &kKinds[static_cast<size_t>(type)];
+}
+
+}  // namespace
+
+const char16_t* ImplKyControlKindName(tCTL type)
+{
+    const KindRow* row = FindKind(type);
+    return row != nullptr ? row->typeName : nullptr;
+}
+
+ImplKyControlSwitchArray::ImplKyControlSwitchArray(KyControlLegacy* clientControl)
+    : ImplKyControlKind<kCTL_SwitchArray>(clientControl)
+{
+    Attributes().SetAttribute(kAttrSwitchArraySetting, 0, 0u);
+}
+
+std::unique_ptr<ImplKyControl> MakeImplKyControl(tCTL type, KyControlLegacy* clientControl)
+{
+    const KindRow* row = FindKind(type);
+    if (row == nullptr)
+        return std::make_unique<ImplKyControl>(clientControl);
+    return row->make(clientControl);
+}
