@@ -17,6 +17,7 @@ public:
     static constexpr int32_t kJoystick1UseSubKind = 14;
 
     explicit ImplKyControlDualJoystick(KyControlLegacy* clientControl);
+    ~ImplKyControlDualJoystick() override { CloseToCalls(); }
 
     // Stores the flag and sends it to every assigned peer; 0.
     int32_t SetJoystick1Used(bool used);

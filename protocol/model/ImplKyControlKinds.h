@@ -19,6 +19,9 @@ const char16_t* ImplKyControlKindName(tCTL type);
 // A control of the kind Type: the construction marks the attribute store
 // with the kind (specific id, instance 4, friendly name, attributes 14 and
 // 16) and records the type.
+// Every kind class closes the control to calls first thing in its
+// destructor: a remote call under way still calls it through its virtual
+// table, which changes as each layer goes.
 template <tCTL Type>
 class ImplKyControlKind : public ImplKyControl {
 public:
@@ -28,6 +31,7 @@ public:
     {
         InitializeKind(Type, tString(ImplKyControlKindName(Type)));
     }
+    ~ImplKyControlKind() override { CloseToCalls(); }
 };
 
 using ImplKyControlAutomationStatus = ImplKyControlKind<kCTL_AutomationStatus>;
@@ -49,6 +53,7 @@ public:
     static constexpr int32_t kAttrSwitchArraySetting = 56;
 
     explicit ImplKyControlSwitchArray(KyControlLegacy* clientControl);
+    ~ImplKyControlSwitchArray() override { CloseToCalls(); }
 };
 
 // The implementation of a control of type for clientControl: the kind's

@@ -7,6 +7,7 @@ ImplKyControlSwitch::ImplKyControlSwitch(KyControlLegacy* clientControl) : ImplK
 
 ImplKyControlSwitch::~ImplKyControlSwitch()
 {
+    CloseToCalls();
     if (m_switchPrimitive != nullptr)
         m_switchPrimitive->SetSwitchControl(nullptr);
 }

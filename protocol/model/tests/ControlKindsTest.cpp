@@ -3,7 +3,9 @@
 // reaches the assigned surface control and travels in the kind state.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <typeinfo>
 
 #include "protocol/model/ImplKyControlDualJoystick.h"
@@ -12,6 +14,7 @@
 #include "protocol/model/ImplKyControlMultiMeter.h"
 #include "protocol/model/ImplKyControlSwitch.h"
 #include "protocol/model/KyControlMessageTables.h"
+#include "protocol/model/KyObjectCallLease.h"
 #include "protocol/model/tests/ControlKindsFixtures.h"
 #include "protocol/nodes/KyAttributes.h"
 
@@ -69,6 +72,32 @@ TEST_P(ControlKindsTest, TheKindMarksTheControlWithItsTypeAndNames)
     EXPECT_EQ(internal, c.internalName);
     EXPECT_EQ(control->GetIdentifyingControlType(), c.type);
     EXPECT_EQ(tString(ImplKyControlKindName(c.type)), c.typeName);
+}
+
+// A remote call under way still reaches the control through its virtual
+// table: the destruction must wait for it before the kind's own layer goes.
+TEST_P(ControlKindsTest, DestructionWaitsForACallUnderWayBeforeAnyLayerGoes)
+{
+    std::unique_ptr<ImplKyControl> control = MakeImplKyControl(GetParam().type, nullptr);
+    ImplKyControl* const raw = control.get();
+    const std::type_info& kind = typeid(*raw);
+    KyObjectCallLease call;
+    ASSERT_TRUE(raw->LeaseForCall(call));
+
+    std::atomic<bool> destroyed = false;
+    std::thread destroyer([&] {
+        control.reset();
+        destroyed = true;
+    });
+    // Once no new call is let in, the destroyer waits for ours.
+    KyObjectCallLease probe;
+    while (raw->LeaseForCall(probe))
+        probe.Release();
+    EXPECT_FALSE(destroyed.load());
+    EXPECT_TRUE(typeid(*raw) == kind) << "a layer went while a call was under way";
+    call.Release();
+    destroyer.join();
+    EXPECT_TRUE(destroyed.load());
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSeventeen, ControlKindsTest, ::testing::ValuesIn(kKindCases));
