@@ -33,14 +33,6 @@ protected:
         ASSERT_EQ(s_.Status("ctlevents surf 0"), 0);
         sync_ = "via 0 control " + HandleWords(surfaceControl);
     }
-    static PeerHandle AddControl(PeerProcess& peer, const std::string& holder, int type)
-    {
-        const std::string line = peer.Command("control " + holder + " 0 " + std::to_string(type));
-        EXPECT_EQ(IntField(line, "status"), 0) << line;
-        const std::vector<PeerHandle> handles = Handles(line);
-        EXPECT_EQ(handles.size(), 1u) << line;
-        return handles.empty() ? PeerHandle{} : handles[0];
-    }
     // The next "control" line of S with that event.
     std::string SurfaceControlEvent(int event)
     {
