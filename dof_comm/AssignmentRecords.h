@@ -11,7 +11,7 @@
 #include "dof_comm/RecordFields.h"
 #include "dof_comm/RemoteHandleSpec.h"
 #include "dof_comm/SharedRecords.h"
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 namespace DOF_RAZEV_Types {
 

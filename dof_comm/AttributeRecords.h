@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dof_comm/RecordFields.h"
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 namespace DOF_RAZEV_Types {
 

@@ -9,7 +9,7 @@
 
 #include "dof_comm/RecordFields.h"
 #include "dof_comm/SharedRecords.h"
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 namespace DOF_RAZEV_Types {
 

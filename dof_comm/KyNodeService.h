@@ -11,7 +11,7 @@
 
 #include "framework/ServerModule.h"
 #include "framework/Stub.h"
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 namespace KyDOF {
 

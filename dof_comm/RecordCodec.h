@@ -12,7 +12,7 @@
 
 #include "framework/HReader.h"
 #include "framework/HWriter.h"
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 namespace DOF_RAZEV_Types {
 

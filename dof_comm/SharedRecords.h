@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "dof_comm/RecordFields.h"
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 namespace DOF_RAZEV_Types {
 

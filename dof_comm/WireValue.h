@@ -9,7 +9,7 @@
 #include "framework/HReader.h"
 #include "framework/HWriter.h"
 #include "framework/RPCScalarTypes.h"
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 namespace KyDOF {
 

@@ -78,10 +78,10 @@ void Buffer::ReleaseStorage()
         } else {
             // No pool can be had: the block came from the library heap, so it
             // goes back there rather than being lost.
-            RazevMemoryAllocatorRazevDebugDelete(data_);
+            KyLibraryHeapFree(data_);
         }
     } else if (owned_) {
-        RazevMemoryAllocatorRazevDebugDelete(data_);
+        KyLibraryHeapFree(data_);
     }
     data_ = nullptr;
     pooled_ = false;
@@ -116,8 +116,7 @@ bool Buffer::Extend(std::uint64_t n)
         KYDOF_REPORT(kError, "Buffer::Extend new capacity failed");
         return false;
     }
-    auto* block =
-        static_cast<std::uint8_t*>(newCapacity <= SIZE_MAX ? RazevMemoryAllocatorRazevDebugNew(newCapacity) : nullptr);
+    auto* block = static_cast<std::uint8_t*>(newCapacity <= SIZE_MAX ? KyLibraryHeapAllocate(newCapacity) : nullptr);
     if (block == nullptr) {
         KYDOF_REPORT(kError, "Buffer::Extend allocation failed");
         return false;

@@ -32,7 +32,7 @@ BufferPool* BufferPool::Instance()
         return pool;
     KyScopedLock guard(InstanceLock());
     if (g_pool.load(std::memory_order_relaxed) == nullptr) {
-        void* storage = RazevMemoryAllocatorRazevDebugNew(sizeof(BufferPool));
+        void* storage = KyLibraryHeapAllocate(sizeof(BufferPool));
         if (storage == nullptr) {
             KYDOF_REPORT(kError, "Buffer mempool out of memory");
             return nullptr;
@@ -40,7 +40,7 @@ BufferPool* BufferPool::Instance()
         try {
             g_pool.store(::new (storage) BufferPool(), std::memory_order_release);
         } catch (...) {  // the lock's own storage could not be had
-            RazevMemoryAllocatorRazevDebugDelete(storage);
+            KyLibraryHeapFree(storage);
             KYDOF_REPORT(kError, "Buffer mempool out of memory");
             return nullptr;
         }
@@ -62,7 +62,7 @@ void BufferPool::Destroy()
     }
     if (pool != nullptr) {
         pool->~BufferPool();
-        RazevMemoryAllocatorRazevDebugDelete(pool);
+        KyLibraryHeapFree(pool);
     }
 }
 
@@ -72,7 +72,7 @@ BufferPool::~BufferPool()
 {
     while (head_ != nullptr) {
         FreeBlock* next = head_->next;
-        RazevMemoryAllocatorRazevDebugDelete(head_);
+        KyLibraryHeapFree(head_);
         head_ = next;
     }
 }
@@ -97,7 +97,7 @@ void BufferPool::PushBack(void* block)
 void BufferPool::Refill()
 {
     for (std::uint64_t i = 0; i < growth_; ++i) {
-        void* block = RazevMemoryAllocatorRazevDebugNew(kBlockSize);
+        void* block = KyLibraryHeapAllocate(kBlockSize);
         if (block == nullptr) {
             KYDOF_REPORT(kError, "Buffer mempool out of memory");
             return;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "framework/RPCScalarTypes.h"
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 class HReader {
 public:

@@ -22,12 +22,12 @@ struct KyHeapAllocator {
     {
         if (count > static_cast<std::size_t>(-1) / sizeof(T))
             throw std::bad_array_new_length();
-        void* block = RazevMemoryAllocatorRazevDebugNew(count * sizeof(T));
+        void* block = KyLibraryHeapAllocate(count * sizeof(T));
         if (block == nullptr)
             throw std::bad_alloc();
         return static_cast<T*>(block);
     }
-    void deallocate(T* block, std::size_t) noexcept { RazevMemoryAllocatorRazevDebugDelete(block); }
+    void deallocate(T* block, std::size_t) noexcept { KyLibraryHeapFree(block); }
 
     template <typename U>
     bool operator==(const KyHeapAllocator<U>&) const noexcept

@@ -49,6 +49,23 @@ void SecondByteRange(uint8_t lead, uint8_t& low, uint8_t& high)
         high = 0x8F;
 }
 
+// Writes one code point as one UTF-16 unit or a surrogate pair; false, and
+// nothing written, when the target has no room for all of it.
+bool PutUtf16(char32_t c, char16_t*& dst, const char16_t* targetEnd)
+{
+    const ptrdiff_t units = c >= 0x10000 ? 2 : 1;
+    if (targetEnd - dst < units)
+        return false;
+    if (units == 2) {
+        c -= 0x10000;
+        *dst++ = static_cast<char16_t>(kHighFirst + (c >> 10));
+        *dst++ = static_cast<char16_t>(kLowFirst + (c & 0x3FF));
+    } else {
+        *dst++ = static_cast<char16_t>(c);
+    }
+    return true;
+}
+
 }  // namespace
 
 tKyUtfResult ConvertUTF8toUTF16(const char** sourceStart, const char* sourceEnd, char16_t** targetStart,
@@ -91,17 +108,9 @@ tKyUtfResult ConvertUTF8toUTF16(const char** sourceStart, const char* sourceEnd,
             break;
         }
 
-        const ptrdiff_t units = c >= 0x10000 ? 2 : 1;
-        if (targetEnd - dst < units) {
+        if (!PutUtf16(c, dst, targetEnd)) {
             result = kUTF_TargetFull;
             break;
-        }
-        if (units == 2) {
-            c -= 0x10000;
-            *dst++ = static_cast<char16_t>(kHighFirst + (c >> 10));
-            *dst++ = static_cast<char16_t>(kLowFirst + (c & 0x3FF));
-        } else {
-            *dst++ = static_cast<char16_t>(c);
         }
         src += length;
     }
@@ -150,6 +159,34 @@ tKyUtfResult ConvertUTF16toUTF8(const char16_t** sourceStart, const char16_t* so
         dst[0] = static_cast<char>(length == 1 ? c : (kLeadMark[length] | c));
         dst += length;
         src += consumed;
+    }
+    *sourceStart = src;
+    *targetStart = dst;
+    return result;
+}
+
+tKyUtfResult ConvertUTF32toUTF16(const char32_t** sourceStart, const char32_t* sourceEnd, char16_t** targetStart,
+                                 char16_t* targetEnd, int flags)
+{
+    constexpr char32_t kReplacement = 0xFFFD, kLastValue = 0x10FFFF;
+    const char32_t* src = *sourceStart;
+    char16_t* dst = *targetStart;
+    tKyUtfResult result = kUTF_Complete;
+
+    while (src < sourceEnd) {
+        char32_t c = *src;
+        if (IsSurrogate(c) || c > kLastValue) {
+            if (flags != kUTF_Lenient) {
+                result = kUTF_IllFormed;
+                break;
+            }
+            c = kReplacement;
+        }
+        if (!PutUtf16(c, dst, targetEnd)) {
+            result = kUTF_TargetFull;
+            break;
+        }
+        ++src;
     }
     *sourceStart = src;
     *targetStart = dst;

@@ -1,5 +1,6 @@
 #include "platform/LibraryHeap.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -16,7 +17,14 @@ struct HeapState {
     std::uint64_t blocks = 0;
     std::uint64_t bytes = 0;
     std::uint64_t limit = 0;
+    std::uint64_t obtained = 0;         // blocks with their headers, now
+    std::uint64_t highestObtained = 0;  // the peak of obtained
 };
+
+std::uint64_t ChunkSize(std::size_t size)
+{
+    return sizeof(BlockHeader) + size;
+}
 
 // Created on first use and never destroyed, so that objects released during
 // static destruction still find it.
@@ -28,7 +36,7 @@ HeapState& State()
 
 }  // namespace
 
-void* RazevMemoryAllocatorRazevDebugNew(std::size_t size)
+void* KyLibraryHeapAllocate(std::size_t size) noexcept
 {
     if (size > SIZE_MAX - sizeof(BlockHeader)) {
         return nullptr;
@@ -45,10 +53,13 @@ void* RazevMemoryAllocatorRazevDebugNew(std::size_t size)
     header->size = size;
     heap.blocks += 1;
     heap.bytes += size;
+    heap.obtained += ChunkSize(size);
+    if (heap.obtained > heap.highestObtained)
+        heap.highestObtained = heap.obtained;
     return header + 1;
 }
 
-void RazevMemoryAllocatorRazevDebugDelete(void* pointer)
+void KyLibraryHeapFree(void* pointer) noexcept
 {
     if (pointer == nullptr) {
         return;
@@ -58,6 +69,7 @@ void RazevMemoryAllocatorRazevDebugDelete(void* pointer)
     std::lock_guard<std::mutex> guard(heap.lock);
     heap.blocks -= 1;
     heap.bytes -= header->size;
+    heap.obtained -= ChunkSize(header->size);
     std::free(header);
 }
 
@@ -73,4 +85,38 @@ void KyLibraryHeapSetFootprintLimit(std::uint64_t bytes)
     HeapState& heap = State();
     std::lock_guard<std::mutex> guard(heap.lock);
     heap.limit = bytes;
+}
+
+void KyLibraryHeapInfo(std::uint64_t counters[kKyLibraryHeapCounterCount])
+{
+    HeapState& heap = State();
+    std::uint64_t obtained = 0, highest = 0;
+    {
+        std::lock_guard<std::mutex> guard(heap.lock);
+        obtained = heap.obtained;
+        highest = heap.highestObtained;
+    }
+    const std::uint64_t record[kKyLibraryHeapCounterCount] = {
+        obtained,  // space obtained from the system
+        0,         // free chunks
+        0,         // small free chunks
+        0,         // mapped regions
+        0,         // space in mapped regions
+        highest,   // highest space obtained
+        0,         // space in small free chunks
+        obtained,  // space in use
+        0,         // space free
+        0,         // space that could be given back from the top
+    };
+    for (std::size_t i = 0; i < kKyLibraryHeapCounterCount; ++i)
+        counters[i] = record[i];
+}
+
+int KyLibraryHeapPrintStats()
+{
+    std::uint64_t counters[kKyLibraryHeapCounterCount];
+    KyLibraryHeapInfo(counters);
+    std::fprintf(stderr, "max system bytes = %10lu\n", static_cast<unsigned long>(counters[5]));
+    std::fprintf(stderr, "system bytes     = %10lu\n", static_cast<unsigned long>(counters[0]));
+    return std::fprintf(stderr, "in use bytes     = %10lu\n", static_cast<unsigned long>(counters[7]));
 }

@@ -20,3 +20,8 @@ for b in "$BUILD"/bench/bench_*; do
   log "running $(basename "$b")"
   in_netns "$b"
 done
+# The library-boundary benchmarks sit beside libRazev2.so, which they load.
+for b in "$BUILD"/bin/bench_library_allocator "$BUILD"/bin/bench_export_binding; do
+  log "running $(basename "$b")"
+  "$b"
+done

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "dof_comm/RecordCodec.h"
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 namespace SampleValues {
 

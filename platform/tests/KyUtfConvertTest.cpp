@@ -37,6 +37,21 @@ Outcome16to8 From16(const std::u16string& in, int flags, size_t room = 64)
     return {r, static_cast<size_t>(src - in.data()), buffer.substr(0, static_cast<size_t>(dst - buffer.data()))};
 }
 
+struct Outcome32to16 {
+    tKyUtfResult result;
+    size_t consumed;
+    std::u16string out;
+};
+
+Outcome32to16 From32(const std::u32string& in, int flags, size_t room = 64)
+{
+    std::u16string buffer(room, u'\0');
+    const char32_t* src = in.data();
+    char16_t* dst = buffer.data();
+    const tKyUtfResult r = ConvertUTF32toUTF16(&src, in.data() + in.size(), &dst, buffer.data() + room, flags);
+    return {r, static_cast<size_t>(src - in.data()), buffer.substr(0, static_cast<size_t>(dst - buffer.data()))};
+}
+
 }  // namespace
 
 TEST(ConvertUTF8toUTF16, TableOfWellAndIllFormedInput)
@@ -216,4 +231,51 @@ TEST(KyText, AssignWide)
     EXPECT_EQ(wide, u"n\u00E9w");
     KyAssignWide(wide, nullptr);
     EXPECT_TRUE(wide.empty());
+}
+
+TEST(ConvertUTF32toUTF16, TableOfPairsSurrogatesAndOutOfRangeValues)
+{
+    struct Case {
+        const char* what;
+        std::u32string in;
+        int flags;
+        tKyUtfResult result;
+        size_t consumed;
+        std::u16string out;
+    };
+    const Case cases[] = {
+        {"ascii", U"abc", kUTF_Strict, kUTF_Complete, 3, u"abc"},
+        {"last of the basic plane", U"\uFFFF", kUTF_Strict, kUTF_Complete, 1, u"\uFFFF"},
+        {"first pair", U"\U00010000", kUTF_Strict, kUTF_Complete, 1, u"\xD800\xDC00"},
+        {"emoji", U"a\U0001F600b", kUTF_Strict, kUTF_Complete, 3,
+         u"a\xD83D\xDE00"
+         u"b"},
+        {"highest", U"\U0010FFFF", kUTF_Strict, kUTF_Complete, 1, u"\xDBFF\xDFFF"},
+        {"high surrogate strict", std::u32string{U'x', 0xD800, U'y'}, kUTF_Strict, kUTF_IllFormed, 1, u"x"},
+        {"high surrogate lenient", std::u32string{U'x', 0xD800, U'y'}, kUTF_Lenient, kUTF_Complete, 3, u"x\uFFFDy"},
+        {"low surrogate lenient", std::u32string{0xDFFF}, kUTF_Lenient, kUTF_Complete, 1, u"\uFFFD"},
+        {"above 10FFFF strict", std::u32string{U'x', 0x110000, U'y'}, kUTF_Strict, kUTF_IllFormed, 1, u"x"},
+        {"above 10FFFF lenient", std::u32string{0x110000, 0xFFFFFFFF}, kUTF_Lenient, kUTF_Complete, 2, u"\uFFFD\uFFFD"},
+        {"empty", U"", kUTF_Strict, kUTF_Complete, 0, u""},
+    };
+    for (const Case& c : cases) {
+        const Outcome32to16 o = From32(c.in, c.flags);
+        EXPECT_EQ(o.result, c.result) << c.what;
+        EXPECT_EQ(o.consumed, c.consumed) << c.what;
+        EXPECT_EQ(o.out, c.out) << c.what;
+    }
+}
+
+TEST(ConvertUTF32toUTF16, FullTargetStopsBeforeTheValue)
+{
+    // A pair needs both units: one free unit is not enough.
+    const Outcome32to16 pair = From32(U"ab\U0001F600", kUTF_Strict, 3);
+    EXPECT_EQ(pair.result, kUTF_TargetFull);
+    EXPECT_EQ(pair.consumed, 2u);
+    EXPECT_EQ(pair.out, u"ab");
+
+    const Outcome32to16 single = From32(U"abc", kUTF_Strict, 2);
+    EXPECT_EQ(single.result, kUTF_TargetFull);
+    EXPECT_EQ(single.consumed, 2u);
+    EXPECT_EQ(single.out, u"ab");
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,46 +21,46 @@ protected:
 TEST_F(LibraryHeap, CountsWhatIsOutUntilItComesBack)
 {
     const KyLibraryHeapUsage before = KyLibraryHeapGetUsage();
-    void* a = RazevMemoryAllocatorRazevDebugNew(100);
-    void* b = RazevMemoryAllocatorRazevDebugNew(28);
+    void* a = KyLibraryHeapAllocate(100);
+    void* b = KyLibraryHeapAllocate(28);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(KyLibraryHeapGetUsage().blocks, before.blocks + 2);
     EXPECT_EQ(KyLibraryHeapGetUsage().bytes, before.bytes + 128);
-    RazevMemoryAllocatorRazevDebugDelete(a);
-    RazevMemoryAllocatorRazevDebugDelete(b);
-    RazevMemoryAllocatorRazevDebugDelete(nullptr);
+    KyLibraryHeapFree(a);
+    KyLibraryHeapFree(b);
+    KyLibraryHeapFree(nullptr);
     EXPECT_EQ(KyLibraryHeapGetUsage().blocks, before.blocks);
     EXPECT_EQ(KyLibraryHeapGetUsage().bytes, before.bytes);
 }
 
 TEST_F(LibraryHeap, BlocksAreAlignedAndZeroSizeBlocksAreDistinct)
 {
-    void* a = RazevMemoryAllocatorRazevDebugNew(0);
-    void* b = RazevMemoryAllocatorRazevDebugNew(0);
-    void* c = RazevMemoryAllocatorRazevDebugNew(3);
+    void* a = KyLibraryHeapAllocate(0);
+    void* b = KyLibraryHeapAllocate(0);
+    void* c = KyLibraryHeapAllocate(3);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_NE(a, b);
     for (void* p : {a, b, c}) {
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(std::max_align_t), 0u);
-        RazevMemoryAllocatorRazevDebugDelete(p);
+        KyLibraryHeapFree(p);
     }
 }
 
 TEST_F(LibraryHeap, ExhaustionGivesNullNotAnException)
 {
-    EXPECT_EQ(RazevMemoryAllocatorRazevDebugNew(SIZE_MAX), nullptr);
-    EXPECT_EQ(RazevMemoryAllocatorRazevDebugNew(SIZE_MAX - 8), nullptr);
+    EXPECT_EQ(KyLibraryHeapAllocate(SIZE_MAX), nullptr);
+    EXPECT_EQ(KyLibraryHeapAllocate(SIZE_MAX - 8), nullptr);
 
     KyLibraryHeapSetFootprintLimit(KyLibraryHeapGetUsage().bytes + 64);
-    void* fits = RazevMemoryAllocatorRazevDebugNew(64);
+    void* fits = KyLibraryHeapAllocate(64);
     ASSERT_NE(fits, nullptr);
-    EXPECT_EQ(RazevMemoryAllocatorRazevDebugNew(1), nullptr);
-    RazevMemoryAllocatorRazevDebugDelete(fits);
-    void* again = RazevMemoryAllocatorRazevDebugNew(1);
+    EXPECT_EQ(KyLibraryHeapAllocate(1), nullptr);
+    KyLibraryHeapFree(fits);
+    void* again = KyLibraryHeapAllocate(1);
     EXPECT_NE(again, nullptr);
-    RazevMemoryAllocatorRazevDebugDelete(again);
+    KyLibraryHeapFree(again);
 }
 
 struct Throws {
@@ -91,9 +93,9 @@ TEST_F(LibraryHeap, ThreadsAllocatingTogetherKeepTheCountsExact)
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&kept, t] {
             for (int i = 0; i < kBlocks; ++i) {
-                void* p = RazevMemoryAllocatorRazevDebugNew(static_cast<std::size_t>(i % 64) + 1);
+                void* p = KyLibraryHeapAllocate(static_cast<std::size_t>(i % 64) + 1);
                 if (i % 2 == 0) {
-                    RazevMemoryAllocatorRazevDebugDelete(p);
+                    KyLibraryHeapFree(p);
                 } else {
                     kept[t].push_back(p);
                 }
@@ -110,9 +112,53 @@ TEST_F(LibraryHeap, ThreadsAllocatingTogetherKeepTheCountsExact)
     EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kThreads * kBlocks / 2));
     EXPECT_EQ(KyLibraryHeapGetUsage().blocks, before.blocks + distinct.size());
     for (void* p : distinct) {
-        RazevMemoryAllocatorRazevDebugDelete(p);
+        KyLibraryHeapFree(p);
     }
     EXPECT_EQ(KyLibraryHeapGetUsage().bytes, before.bytes);
+}
+
+// The statistics come from the heap's own accounting, so they hold under
+// any system allocator (also a sanitiser's).
+TEST_F(LibraryHeap, TheStatisticsRecordFollowsWhatIsOut)
+{
+    enum { kObtained = 0, kFreeChunks = 1, kHighest = 5, kInUse = 7, kFree = 8 };
+    uint64_t before[kKyLibraryHeapCounterCount];
+    KyLibraryHeapInfo(before);
+    void* block = KyLibraryHeapAllocate(5000);
+    ASSERT_NE(block, nullptr);
+    uint64_t during[kKyLibraryHeapCounterCount];
+    KyLibraryHeapInfo(during);
+    EXPECT_GE(during[kInUse], before[kInUse] + 5000);
+    EXPECT_GT(during[kInUse], 0u);
+    EXPECT_EQ(during[kObtained], during[kInUse] + during[kFree]);
+    EXPECT_GE(during[kHighest], during[kObtained]);
+    EXPECT_EQ(during[kFreeChunks], 0u);
+
+    KyLibraryHeapFree(block);
+    uint64_t after[kKyLibraryHeapCounterCount];
+    KyLibraryHeapInfo(after);
+    EXPECT_EQ(after[kInUse], before[kInUse]);
+    EXPECT_EQ(after[kObtained], before[kObtained]);
+    EXPECT_EQ(after[kHighest], during[kHighest]);  // the peak stays
+}
+
+TEST_F(LibraryHeap, TheStatsPrintGivesThreeLines)
+{
+    void* block = KyLibraryHeapAllocate(100);
+    uint64_t counters[kKyLibraryHeapCounterCount];
+    KyLibraryHeapInfo(counters);
+    ::testing::internal::CaptureStderr();
+    const int last = KyLibraryHeapPrintStats();
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    KyLibraryHeapFree(block);
+    char expected[256];
+    std::snprintf(expected, sizeof expected, "max system bytes = %10lu\nsystem bytes     = %10lu\n",
+                  static_cast<unsigned long>(counters[5]), static_cast<unsigned long>(counters[0]));
+    char inUse[128];
+    const int inUseLength =
+        std::snprintf(inUse, sizeof inUse, "in use bytes     = %10lu\n", static_cast<unsigned long>(counters[7]));
+    EXPECT_EQ(printed, std::string(expected) + inUse);
+    EXPECT_EQ(last, inUseLength);
 }
 
 }  // namespace

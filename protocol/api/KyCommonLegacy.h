@@ -1,41 +1,79 @@
 // KyCommonLegacy: the base of every object the library hands to a client
 // (nodes, processors, surfaces, controls, groups, ...). It owns the object's
-// membership list and reads the object's attributes from the attribute store
-// of the object's implementation, which the derived class binds.
+// membership list (its group-filter record), keeps the client's user pointer
+// and client-wrapper pointer, and reads and writes the object's attributes
+// through the attribute store of the object's implementation, which the
+// derived class binds. The accessors do not log: the store logs its own calls.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
-#include "framework/TString.h"
+#include "platform/TString.h"
+#include "protocol/api/KyRefCountedObjLegacy.h"
 #include "protocol/model/KyMembershipList.h"
 
 class KyAttributes;
 struct AttributeChangeData;
+struct tOneAttributeBinding;
 
-class KyCommonLegacy {
+class KyCommonLegacy : public KyRefCountedObjLegacy {
 public:
     static constexpr int32_t kNoAttributeStore = 41;
     static constexpr int32_t kNotHandled = 5;
+    static constexpr int32_t kNoIdentity = 2;
+    static constexpr int32_t kOutOfMemory = 28;
     static constexpr uint32_t kObjectTypeKey = 13;  // "Razev Object Type"
     static constexpr uint32_t kTUIDKey = 0;
 
     // objectType: 1 node, 2 processor, 3 surface, 4 control, 5 primitive
     // control, 6 knob map, 7 group; set as attribute 13 once the store is
-    // bound.
-    explicit KyCommonLegacy(int32_t objectType);
+    // bound. counted: whether retain and release count (KyRefCountedObjLegacy).
+    explicit KyCommonLegacy(int32_t objectType, bool counted = false);
     // Undoes every membership the object still has.
-    virtual ~KyCommonLegacy();
-    KyCommonLegacy(const KyCommonLegacy&) = delete;
-    KyCommonLegacy& operator=(const KyCommonLegacy&) = delete;
+    ~KyCommonLegacy() override;
 
-    // Reads by numeric key from the store: its status, or 41 without a store.
+    // The client's own values, never interpreted by the library.
+    void SetUserPointer(void* value) { userPointer_ = value; }
+    void ClearUserPointer() { userPointer_ = nullptr; }
+    void* GetUserPointer() const { return userPointer_; }
+    void SetClientWrapper(void* value) { clientWrapper_ = value; }
+    void* GetClientWrapper() const { return clientWrapper_; }
+
+    // The attribute accessors: 41 without a store, else the store's status;
+    // the three name getters answer 0 whatever the store says. Out values
+    // are cleared first. A non-zero unsigned propagate counts as true.
+    virtual int32_t GetSimpleFriendlyName(tString& value);
+    virtual int32_t GetSimplePersistenceID(tString& value);
+    virtual int32_t GetFullPersistenceID(tString& value);
+    virtual int32_t GetAttribute(const tString& key, int32_t& value);
+    virtual int32_t GetAttribute(const tString& key, tString& value);
     virtual int32_t GetAttribute(uint32_t key, int32_t& value);
     virtual int32_t GetAttribute(uint32_t key, tString& value);
+    // Every attribute as a binding record on the library heap, which the
+    // caller owns (FreeAttributeBindings); 28 when the heap is exhausted.
+    virtual int32_t GetAllAttributes(std::vector<tOneAttributeBinding*>& bindings);
+    virtual int32_t SetAttribute2(uint32_t key, const tString& value, bool propagate);
+    virtual int32_t SetAttribute2(uint32_t key, int32_t value, bool propagate);
+    virtual int32_t DeleteAttribute2(uint32_t key, bool propagate);
+    virtual int32_t SetAttribute(uint32_t key, const tString& value, uint32_t propagate);
+    virtual int32_t SetAttribute(uint32_t key, int32_t value, uint32_t propagate);
+    virtual int32_t SetAttribute(const tString& key, int32_t value, uint32_t propagate);
+    virtual int32_t SetAttribute(const tString& key, const tString& value, uint32_t propagate);
+    virtual int32_t DeleteAttribute(uint32_t key, uint32_t propagate);
+    virtual int32_t DeleteAttribute(const tString& key, uint32_t propagate);
+
+    // The object's identity: 2 (none) and nothing written, unless a family
+    // answers for itself.
+    virtual int32_t GetIdentity(uint32_t& first, uint32_t& second, uint32_t& third);
 
     // The attribute-change handler that an implementation object owned by
     // this one calls: 5 (not handled) unless a class replaces it.
     virtual int32_t OnAttributeChanged(const AttributeChangeData& change);
+
+    // Frees binding records made by GetAllAttributes and empties the list.
+    static void FreeAttributeBindings(std::vector<tOneAttributeBinding*>& bindings);
 
     KyMembershipList& GetMembershipList() { return *m_memberships; }
     int32_t GetObjectTypeArgument() const { return m_objectType; }
@@ -52,5 +90,7 @@ protected:
 private:
     std::unique_ptr<KyMembershipList> m_memberships;
     KyAttributes* m_attributes = nullptr;
+    void* userPointer_ = nullptr;
+    void* clientWrapper_ = nullptr;
     int32_t m_objectType;
 };

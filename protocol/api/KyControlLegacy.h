@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/TString.h"
+#include "platform/TString.h"
 #include "protocol/api/KyCommonLegacy.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/KyContainerControl.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "framework/TString.h"
+#include "platform/TString.h"
 #include "protocol/model/KyProtocolNumbers.h"
 
 class KyControlLegacy;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "dof_comm/KnobMapRecords.h"
-#include "framework/TString.h"
+#include "platform/TString.h"
 #include "protocol/api/KyKnobMapRegistry.h"
 
 class KyKnobMapLegacy;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dof_comm/KnobMapRecords.h"
-#include "framework/TString.h"
+#include "platform/TString.h"
 #include "protocol/api/KyKnobMapRegistry.h"
 
 class KyKnobMapLegacy;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 class IDOF_KyNodeLocal;
 class KyNodeLegacy;

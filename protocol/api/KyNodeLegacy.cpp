@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/KyMeterBatch.h"
+#include "platform/KyStringBuffer.h"
 #include "protocol/api/KyKnobMapSets.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KyRelationshipManager.h"
@@ -12,7 +13,6 @@
 #include "protocol/model/ImplKySurface.h"
 #include "protocol/model/KyBatchSendManager.h"
 #include "protocol/model/KyProcessorBatchSender.h"
-#include "protocol/model/KyStringBuffer.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
 
@@ -56,7 +56,7 @@ bool MeterIndexValid(int32_t index)
 
 }  // namespace
 
-KyNodeLegacy::KyNodeLegacy() : KyCommonLegacy(kNodeObjectType)
+KyNodeLegacy::KyNodeLegacy() : KyCommonLegacy(kNodeObjectType, true)
 {
     node_ = std::make_unique<DOF_KyAppNode>(*this);
     meters_ = std::make_unique<KyMeterBatch>(this);
@@ -349,6 +349,14 @@ void KyNodeLegacy::StoreNodeAttribute(int32_t id, int32_t value)
         meters_->SetMode(value);
     else if (id == kPeerBatchedMeterModeAttribute)
         meters_->SetPeerMode(value);
+}
+
+int32_t KyNodeLegacy::SetAttribute2(uint32_t key, int32_t value, bool propagate)
+{
+    const auto id = static_cast<int32_t>(key);
+    if (id == kBatchedMeterModeAttribute || id == kPeerBatchedMeterModeAttribute)
+        StoreNodeAttribute(id, value);
+    return KyCommonLegacy::SetAttribute2(key, value, propagate);
 }
 
 int32_t KyNodeLegacy::GetBatchedMeterMode() const

@@ -17,7 +17,7 @@
 
 #include "dof_comm/SendRecords.h"
 #include "framework/KyMeterNode.h"
-#include "framework/TString.h"
+#include "platform/TString.h"
 #include "protocol/api/KyCommonLegacy.h"
 #include "protocol/nodes/KyNodeClient.h"
 
@@ -77,7 +77,7 @@ public:
     bool NodeIsFrozen();
     int32_t Refresh();
     // A block from the attached surface nodes; the caller frees it with
-    // RazevMemoryAllocatorRazevDebugDelete.
+    // KyLibraryHeapFree.
     int32_t RequestDataFromSurfaceNode(uint8_t*& block, int32_t& size, int32_t code);
     int32_t SendDataToSurfaceNode(const uint8_t* data, int32_t size, int32_t code);
     // Notification 26 to the peer processor node.
@@ -106,6 +106,10 @@ public:
     // The copies of node attributes 94 and 95 (written by the node when it
     // stores them), also handed to the meter channel.
     void StoreNodeAttribute(int32_t id, int32_t value) override;
+    // For keys 94 and 95 stores the node's own copy first, then writes the
+    // attribute as every object does.
+    using KyCommonLegacy::SetAttribute2;
+    int32_t SetAttribute2(uint32_t key, int32_t value, bool propagate) override;
     int32_t GetBatchedMeterMode() const;
     int32_t GetPeerBatchedMeterMode() const;
 

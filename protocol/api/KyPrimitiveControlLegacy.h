@@ -32,10 +32,6 @@ public:
     ImplKyPrimitiveControl& Implementation() { return *m_implementation; }
     bool HasImplementation() const { return m_implementation != nullptr; }
 
-    // The client's own value, passed to its callbacks.
-    void SetClientWrapper(void* value) { m_clientWrapper = value; }
-    void* GetClientWrapper() const { return m_clientWrapper; }
-
     int32_t GetId(uint32_t& id);
     int32_t SetId(uint32_t id);
     int32_t SetCurrentIndex(uint16_t index, uint32_t flags);
@@ -54,7 +50,6 @@ protected:
 
 private:
     std::unique_ptr<ImplKyPrimitiveControl> m_implementation;
-    void* m_clientWrapper = nullptr;
     int32_t m_parentIndex = 0;
     int32_t m_parentId = 0;
 };

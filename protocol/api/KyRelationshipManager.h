@@ -8,10 +8,11 @@
 #include <cstdint>
 
 #include "dof_comm/SendRecords.h"
+#include "protocol/api/KyLegacyObject.h"
 
 class KyNodeLegacy;
 
-class KyRelationshipManager {
+class KyRelationshipManager : public KyLegacyObject {
 public:
     // The node messages it takes: 14 and 17 go to OnRelationshipMessage, 15
     // to OnRelationshipRequest.
@@ -32,6 +33,11 @@ public:
 
     KyNodeLegacy& GetNode() const { return node_; }
 
+    // The client's wrapper of the manager: stored, never interpreted.
+    void SetClientWrapper(void* clientWrapper) { clientWrapper_ = clientWrapper; }
+    void* GetClientWrapper() const { return clientWrapper_; }
+
 private:
     KyNodeLegacy& node_;
+    void* clientWrapper_ = nullptr;
 };

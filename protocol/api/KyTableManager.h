@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 class KyPrimitiveTableLegacy;
 

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/KyStringBuilders.h"
 #include "platform/QLSLog.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
@@ -12,7 +13,6 @@
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
 #include "protocol/model/KyOptionalLock.h"
-#include "protocol/model/KyStringBuilders.h"
 #include "protocol/model/RazevHandleTable.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"

@@ -18,7 +18,7 @@
 #include "dof_comm/ControlRecords.h"
 #include "dof_comm/SendRecords.h"
 #include "dof_comm/SharedRecords.h"
-#include "framework/TString.h"
+#include "platform/TString.h"
 #include "protocol/model/ImplKyControlOperations.h"
 #include "protocol/model/ImplKyObject.h"
 #include "protocol/model/KyProtocolNumbers.h"

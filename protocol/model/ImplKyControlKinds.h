@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "framework/TString.h"
+#include "platform/TString.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/KyProtocolNumbers.h"
 

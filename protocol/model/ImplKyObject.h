@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "dof_comm/AttributeRecords.h"
-#include "framework/TString.h"
 #include "platform/KyLock.h"
+#include "platform/TString.h"
 #include "protocol/model/KyObjectCallLease.h"
 #include "protocol/model/KyPeerList.h"
 #include "protocol/model/KyRemoteHandle.h"

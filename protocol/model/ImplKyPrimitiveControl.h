@@ -16,7 +16,7 @@
 #include "dof_comm/AttributeRecords.h"
 #include "dof_comm/SendRecords.h"
 #include "dof_comm/SharedRecords.h"
-#include "framework/TString.h"
+#include "platform/TString.h"
 #include "protocol/model/KyOptionalLock.h"
 #include "protocol/model/KyPrimitiveBatchLink.h"
 #include "protocol/model/KyPrimitiveTableRecord.h"

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 class CIFFHelper;
 

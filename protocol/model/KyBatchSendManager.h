@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "framework/TString.h"
 #include "platform/KyLock.h"
 #include "platform/KyThreadSafety.h"
+#include "platform/TString.h"
 #include "protocol/model/KyBatchLayout.h"
 #include "protocol/model/KyReaderWriterLock.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dof_comm/AssignmentRecords.h"
-#include "framework/TString.h"
+#include "platform/TString.h"
 #include "protocol/model/KyRemoteHandle.h"
 
 class DOF_KyAppNode;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "dof_comm/ControlRecords.h"
-#include "framework/TString.h"
 #include "platform/KyLock.h"
+#include "platform/TString.h"
 #include "protocol/model/KyContainerControl.h"
 #include "protocol/model/KyRemoteHandle.h"
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 struct KyControlArrayEvent {
     int32_t event = 0;

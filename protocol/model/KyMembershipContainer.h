@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 class KyCommonLegacy;
 

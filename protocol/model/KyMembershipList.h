@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/TString.h"
+#include "platform/TString.h"
 #include "protocol/model/KyMembershipContainer.h"
 
 class KyCommonLegacy;

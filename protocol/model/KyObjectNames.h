@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 class KyAttributes;
 

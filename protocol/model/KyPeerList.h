@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/TString.h"
+#include "platform/TString.h"
 #include "protocol/model/KyRemoteHandle.h"
 
 struct KyPeerEntry {

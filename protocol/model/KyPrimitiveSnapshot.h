@@ -12,7 +12,7 @@
 
 #include "dof_comm/AssignmentRecords.h"
 #include "dof_comm/SharedRecords.h"
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 class CIFFHelper;
 class KyPrimitiveTableRecord;

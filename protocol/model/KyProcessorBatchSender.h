@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "framework/TString.h"
 #include "platform/KyThreadSafety.h"
+#include "platform/TString.h"
 #include "protocol/model/KyPrimitiveBatchLink.h"
 #include "protocol/nodes/CIFFHelper.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 class KyNodeBrowserLegacy;
 class KyNodeLegacy;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 namespace RazevNodeObservers {
 

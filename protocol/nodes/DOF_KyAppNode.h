@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/TString.h"
+#include "platform/TString.h"
 #include "protocol/nodes/DOF_KyNode.h"
 #include "protocol/nodes/KyUnassignmentList.h"
 #include "protocol/nodes/KyVisibilityRecord.h"

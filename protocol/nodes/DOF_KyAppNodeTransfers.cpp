@@ -50,11 +50,11 @@ int32_t DOF_KyAppNode::DoRequestDataFromSurfaceNode(uint8_t*& block, int32_t& si
             }
             QLS::Log(QLS::kTags<QLS::kInfo>, "RAZEV: ~~~~~ DoRequestDataFromSurfaceNode, got %d bytes",
                      static_cast<int32_t>(answered));
-            auto* copy = static_cast<uint8_t*>(RazevMemoryAllocatorRazevDebugNew(answered));
+            auto* copy = static_cast<uint8_t*>(KyLibraryHeapAllocate(answered));
             if (copy == nullptr)
                 continue;
             std::memcpy(copy, bytes.data(), answered);
-            RazevMemoryAllocatorRazevDebugDelete(block);  // an earlier node's block
+            KyLibraryHeapFree(block);  // an earlier node's block
             block = copy;
             size = static_cast<int32_t>(answered);
             result = 0;

@@ -16,8 +16,8 @@
 
 #include "dof_comm/NodeInterface.h"
 #include "framework/ServerModule.h"
-#include "framework/TString.h"
 #include "platform/KyLock.h"
+#include "platform/TString.h"
 #include "protocol/nodes/DOF_KyNodeBrowser.h"
 #include "protocol/nodes/DOF_NodeCallRedirector.h"
 

@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "dof_comm/NodeBrowserInterface.h"
-#include "framework/TString.h"
 #include "platform/KyLock.h"
 #include "platform/KyThreadSafety.h"
 #include "platform/KyTime.h"
+#include "platform/TString.h"
 #include "protocol/nodes/DOF_KyCommonAttributeAccess.h"
 #include "protocol/nodes/KyNodeClient.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 // Results of the AppSet readers (tERR numbers).
 enum tKyAppSetResult : int32_t {

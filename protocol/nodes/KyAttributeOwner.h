@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 // Change kinds of an AttributeChangeData (the store never produces kAdded).
 enum tAttributeChangeKind : uint32_t {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "dof_comm/AttributeRecords.h"
-#include "framework/TString.h"
+#include "platform/TString.h"
 #include "protocol/nodes/KyAttributeOwner.h"
 
 class CIFFHelper;

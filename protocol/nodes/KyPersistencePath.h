@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 // Appends "/" and the name to text; true.
 bool BuildPrefixedName(tString& text, const tString& name);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 inline constexpr uint32_t kStringBlobMarker = 0x09090909;
 

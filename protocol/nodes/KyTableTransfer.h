@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dof_comm/SharedRecords.h"
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 class KyPrimitiveTableRecord;
 

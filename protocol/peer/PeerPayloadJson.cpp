@@ -1,7 +1,7 @@
 #include "protocol/peer/PeerPayloadJson.h"
 
-#include "framework/TString.h"
 #include "platform/KyText.h"
+#include "platform/TString.h"
 #include "protocol/nodes/KyAttributeOwner.h"
 #include "protocol/nodes/KyVisibilityRecord.h"
 #include "protocol/peer/PeerAnswers.h"

@@ -374,7 +374,7 @@ void PeerSession::RequestData(const Words& words, JsonLine& result)
     const bool intact = size >= 0 && (size == 0 || block != nullptr) &&
                         IsPatternBlock(static_cast<int32_t>(code), block, static_cast<size_t>(size));
     result.Add("status", status).Add("size", size).Add("intact", intact);
-    RazevMemoryAllocatorRazevDebugDelete(block);
+    KyLibraryHeapFree(block);
 }
 
 void PeerSession::Attached(const Words& words, JsonLine& result)

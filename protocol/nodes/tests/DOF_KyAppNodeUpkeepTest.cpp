@@ -449,7 +449,7 @@ TEST_F(RecordingPeerTest, DataBlocksGoWholeAndAnAnswerLongerThanItsBytesIsRefuse
     ASSERT_EQ(node_.DoRequestDataFromSurfaceNode(block, size, 4), 0);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(std::vector<uint8_t>(block, block + size), data);
-    RazevMemoryAllocatorRazevDebugDelete(block);
+    KyLibraryHeapFree(block);
 
     UpkeepNode lonely(client_);
     lonely.BecomeProcessorNode();

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/TString.h"
 #include "platform/KyText.h"
+#include "platform/TString.h"
 #include "protocol/nodes/DOF_KyNode.h"
 
 class TestNode : public DOF_KyNode {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 // The units of a zero-terminated UTF-16 text up to its first 0 (null: empty).
 tString KyWStringFromCString(const char16_t* text);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "protocol/model/KyStringBuffer.h"
-#include "protocol/model/KyStringBuilders.h"
+#include "platform/KyStringBuffer.h"
+#include "platform/KyStringBuilders.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "protocol/model/KyStringBuffer.h"
+#include "platform/KyStringBuffer.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "protocol/model/KyStringBuilders.h"
+#include "platform/KyStringBuilders.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "protocol/model/KyStringBuilders.h"
+#include "platform/KyStringBuilders.h"
 
 #include <cstring>
 

@@ -4,14 +4,15 @@
 // that made the data) is followed by an owner link to the header that holds
 // the live data; each side resizes and frees data only through the functions
 // stored with it. The exported interface calls the same record tKyString (a
-// text) and tKyArray (a run of 8-byte entries).
+// text) and tKyArray (a run of 8-byte entries); its C declaration is in
+// protocol/api/public/Razev2Types.h, so C++ code can include both.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "framework/TString.h"
+#include "platform/TString.h"
 
 using KyBufferAllocate = void* (*)(uint64_t size);
 // A size of 0 frees the block and answers null.
@@ -35,9 +36,6 @@ struct KyStringBuffer {
     KyStringBufferHeader header;
     KyStringBufferHeader* owner;
 };
-
-using tKyString = KyStringBuffer;
-using tKyArray = KyStringBuffer;
 
 inline constexpr uint64_t kKyStringBufferTag = 6;
 inline constexpr uint64_t kKyStringBufferHeaderSize = sizeof(KyStringBufferHeader);

@@ -1,6 +1,0 @@
-// tString: the wide text of the protocol's records, UTF-16 code units.
-#pragma once
-
-#include <string>
-
-using tString = std::u16string;

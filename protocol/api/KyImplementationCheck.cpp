@@ -1,0 +1,24 @@
+#include "protocol/api/KyImplementationCheck.h"
+
+#include "protocol/model/ImplKyObject.h"
+#include "protocol/model/RazevHandleTable.h"
+
+void KyImplementationLink::Bind(ImplKyObject* implementation)
+{
+    bound_ = implementation != nullptr;
+    detached_ = false;
+    handle_ = bound_ ? implementation->GetRemoteHandle() : KyObjectHandle{};
+}
+
+int32_t KyCheckImplementation(const KyImplementationLink& link, KyObjectCallLease& lease)
+{
+    lease.Release();
+    if (!link.bound_)
+        return KyImplementationLink::kNoImplementation;
+    if (link.detached_)
+        return KyImplementationLink::kImplementationGone;
+    // A stale serial, an empty entry or an object that is closing: gone.
+    if (RazevHandleTable::LeaseForCall(link.handle_, lease) != 0 || !lease)
+        return KyImplementationLink::kImplementationGone;
+    return 0;
+}

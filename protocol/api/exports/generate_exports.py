@@ -1,0 +1,741 @@
+#!/usr/bin/env python3
+"""Writes everything that follows from the protocol library's export table.
+
+    generate_exports.py <output folder> <table>...
+    generate_exports.py --list
+
+The table is one file per family (*.exports in this folder). Each export is a
+block: a line "export Name", then indented lines of "column value". '#'
+starts a comment; '##' lines at the top of a file describe the family and go
+into the public header. README.md beside this script describes the columns.
+
+Written into the output folder:
+  protocol/api/public/Razev2.h         the public C header (C and C++)
+  protocol/api/exports/RazevExportBodies.cpp  the extern "C" bodies and aliases
+  protocol/api/exports/RazevExportBodies.h    their C++ declarations (library
+                                       types), for the bodies and the tests
+  protocol/api/exports/Razev2.map      the version script
+  protocol/api/exports/Razev2.names    every exported name, one a line, sorted
+  protocol/api/exports/Razev2.functions one line per function of the library:
+                                       the function, then every name it has
+  client/RazevExports.h, .cpp          the client's callers and their caches
+"""
+
+import os
+import re
+import shlex
+import sys
+
+OUTPUTS = [
+    "protocol/api/public/Razev2.h",
+    "protocol/api/exports/RazevExportBodies.cpp",
+    "protocol/api/exports/RazevExportBodies.h",
+    "protocol/api/exports/Razev2.map",
+    "protocol/api/exports/Razev2.names",
+    "protocol/api/exports/Razev2.functions",
+    "client/RazevExports.h",
+    "client/RazevExports.cpp",
+]
+
+# Argument roles: how the C argument reaches the target expression.
+#   self T name     the object: void* in C, T& name in the target
+#   in T name       by value
+#   out T name      T* in C; the target gets a T initialised from the
+#                   client's variable and written back after the call (the
+#                   pointer is checked for null)
+#   text name       const tKyString* in C; the target gets its text (tString)
+#   textout name    tKyString* in C; the target fills a tString, which is
+#                   written into the client's record after the call
+#   record T name   T* in C (tKyString or tKyArray), passed on as it is
+#   ignored T name  in the header only: the body does not read it
+ROLES = {"self": 2, "in": 2, "out": 2, "text": 1, "textout": 1, "record": 2, "ignored": 2}
+SHAPES = {"call", "not-provided", "destructor", "constant"}
+# What a caller does when its export cannot be bound.
+CLIENT_RULES = {
+    "status": "the binding status (46 library missing, 47 export missing)",
+    "zero": "0, false, null or nothing",
+    "45": "45, the out-parameters untouched",
+}
+COLUMNS = {"also", "result", "args", "shape", "target", "log", "client"}
+STATUS_TYPE = "tERR"
+# What a body answers when an exception reaches it.
+STATUS_ON_EXCEPTION = 28
+# Bodies shared by many names: the body's name and its one C signature.
+SHARED_BODIES = {
+    "not-provided": ("KyApiNotProvided", "tERR", "void"),
+    "destructor": ("KyApiDestroyObject", "void", "void* object"),
+}
+
+
+class TableError(Exception):
+    pass
+
+
+class Argument:
+    def __init__(self, role, type_, name):
+        self.role = role
+        self.type = type_
+        self.name = name
+
+    def c_type(self):
+        """The argument's type in the public C header."""
+        if self.role == "self":
+            return "void*"
+        if self.role == "out":
+            return self.type + "*"
+        if self.role == "text":
+            return "const tKyString*"
+        if self.role == "textout":
+            return "tKyString*"
+        if self.role == "record":
+            return self.type + "*"
+        return self.type
+
+    def c_declaration(self):
+        return "%s %s" % (self.c_type(), self.name)
+
+
+class Name:
+    """One exported name: the row's first name or a second name, which may
+    take further arguments that the body ignores."""
+
+    def __init__(self, name, extra):
+        self.name = name
+        self.extra = extra
+
+
+class Export:
+    def __init__(self, family, name, line):
+        self.family = family
+        self.name = name
+        self.line = line
+        self.also = []
+        self.result = None
+        self.args = []
+        self.shape = None
+        self.constant = None
+        self.target = None
+        self.log = None
+        self.client = None
+        self.client_all = False
+        self.doc = []
+
+    def where(self):
+        return "%s:%d" % (self.family.path, self.line)
+
+    def names(self):
+        return [Name(self.name, [])] + self.also
+
+    def is_status(self):
+        return self.result == STATUS_TYPE
+
+    def client_names(self):
+        """The names the client binds: every name, or the V21 name when
+        there is one, else the first."""
+        if self.client_all:
+            return self.names()
+        for n in self.also:
+            if n.name.endswith("V21"):
+                return [n]
+        return [self.names()[0]]
+
+    def arguments_of(self, name):
+        return self.args + name.extra
+
+
+class Family:
+    def __init__(self, path):
+        self.path = path
+        self.name = os.path.splitext(os.path.basename(path))[0]
+        self.doc = []
+        self.includes = []
+        self.exports = []
+
+
+def parse_arguments(text, where):
+    """role type name, the type of one or more words; text and textout take
+    a name alone."""
+    arguments = []
+    for item in [a.strip() for a in text.split(",") if a.strip()]:
+        words = item.replace("*", "* ").split()
+        role = words[0] if words else None
+        if role not in ROLES or (ROLES[role] == 1 and len(words) != 2) or (ROLES[role] == 2 and len(words) < 3):
+            raise TableError("%s: an argument is: self|in|out|record|ignored type name, or text|textout name,"
+                             " not %r" % (where, item))
+        if ROLES[role] == 1:
+            arguments.append(Argument(role, None, words[1]))
+        else:
+            type_ = " ".join(words[1:-1]).replace(" *", "*")
+            arguments.append(Argument(role, type_, words[-1]))
+    return arguments
+
+
+def parse_family(path):
+    family = Family(path)
+    current = None
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    comment = []  # the comment lines right above an export describe it
+    for number, raw in enumerate(lines, 1):
+        if raw.startswith("##"):
+            family.doc.append(raw[2:].strip())
+            continue
+        if raw.startswith("#"):
+            comment.append(raw[1:].strip())
+            continue
+        text = strip_comment_outside_quotes(raw).rstrip()
+        if not text.strip():
+            comment = []
+            continue
+        where = "%s:%d" % (path, number)
+        if not text[0].isspace():
+            word, _, value = text.partition(" ")
+            if word == "include":
+                family.includes.append(value.strip())
+            elif word == "export":
+                if not re.fullmatch(r"\w+", value.strip()):
+                    raise TableError("%s: an export is: export Name" % where)
+                current = Export(family, value.strip(), number)
+                current.doc = comment
+                family.exports.append(current)
+            else:
+                raise TableError("%s: unknown line %r" % (where, word))
+            comment = []
+            continue
+        if current is None:
+            raise TableError("%s: a column before the first export" % where)
+        column, _, value = text.strip().partition(" ")
+        value = value.strip()
+        if column not in COLUMNS:
+            raise TableError("%s: unknown column %r" % (where, column))
+        parse_column(current, column, value, where)
+    for export in family.exports:
+        check_export(export)
+    return family
+
+
+def strip_comment_outside_quotes(text):
+    quoted = False
+    for i, c in enumerate(text):
+        if c == '"' and (i == 0 or text[i - 1] != "\\"):
+            quoted = not quoted
+        elif c == "#" and not quoted:
+            return text[:i]
+    return text
+
+
+def parse_column(export, column, value, where):
+    if column == "also":
+        match = re.fullmatch(r"(\w+)\s*(?:\((.*)\))?", value)
+        if not match:
+            raise TableError("%s: a second name is: also Name [(extra ignored arguments)]" % where)
+        extra = parse_arguments(match.group(2) or "", where)
+        if any(a.role != "ignored" for a in extra):
+            raise TableError("%s: a second name's further arguments are all 'ignored'" % where)
+        export.also.append(Name(match.group(1), extra))
+    elif column == "result":
+        export.result = value
+    elif column == "args":
+        export.args = parse_arguments(value, where)
+    elif column == "shape":
+        words = value.split()
+        if not words or words[0] not in SHAPES:
+            raise TableError("%s: shape is one of %s" % (where, ", ".join(sorted(SHAPES))))
+        export.shape = words[0]
+        if words[0] == "constant":
+            if len(words) != 2:
+                raise TableError("%s: shape constant VALUE" % where)
+            export.constant = words[1]
+    elif column == "target":
+        export.target = value
+    elif column == "log":
+        export.log = parse_log(value, where)
+    elif column == "client":
+        words = value.split()
+        if not words or words[0] not in CLIENT_RULES or words[1:] not in ([], ["all"]):
+            raise TableError("%s: client is one of %s, optionally followed by 'all'" %
+                             (where, ", ".join(CLIENT_RULES)))
+        export.client = words[0]
+        export.client_all = words[1:] == ["all"]
+
+
+def parse_log(value, where):
+    """'none', or: "signature" format "fmt" tags N... [with arg...]"""
+    if value == "none":
+        return "none"
+    try:
+        words = shlex.split(value, posix=True)
+    except ValueError as error:
+        raise TableError("%s: %s" % (where, error))
+    if len(words) < 5 or words[1] != "format" or words[3] != "tags":
+        raise TableError('%s: log is none, or "signature" format "fmt" tags N... [with name...]' % where)
+    signature, fmt = words[0], words[2]
+    rest = words[4:]
+    tags, with_ = rest, []
+    if "with" in rest:
+        i = rest.index("with")
+        tags, with_ = rest[:i], rest[i + 1:]
+    if not tags or not all(t.isdigit() and int(t) < 256 for t in tags):
+        raise TableError("%s: log tags are numbers below 256" % where)
+    return {"signature": signature, "format": fmt, "tags": [int(t) for t in tags], "with": with_}
+
+
+def check_export(e):
+    where = e.where()
+    for column, value in (("result", e.result), ("shape", e.shape), ("log", e.log), ("client", e.client)):
+        if value is None:
+            raise TableError("%s: %s has no %s" % (where, e.name, column))
+    if e.shape == "call" and not e.target:
+        raise TableError("%s: %s: shape call needs a target" % (where, e.name))
+    if e.shape != "call" and e.target:
+        raise TableError("%s: %s: only shape call has a target" % (where, e.name))
+    if e.shape in SHARED_BODIES:
+        if e.log != "none":
+            raise TableError("%s: %s: a shared body logs nothing of its own" % (where, e.name))
+        body_result = SHARED_BODIES[e.shape][1]
+        if e.result != body_result:
+            raise TableError("%s: %s: shape %s answers %s" % (where, e.name, e.shape, body_result))
+    if e.shape == "not-provided" and any(a.role != "ignored" for a in e.args):
+        raise TableError("%s: %s: a not-provided export's arguments are all 'ignored'" % (where, e.name))
+    if e.shape == "destructor" and [a.role for a in e.args] != ["self"]:
+        raise TableError("%s: %s: a destructor takes its object alone" % (where, e.name))
+    names = [a.name for a in e.args]
+    if len(set(names)) != len(names):
+        raise TableError("%s: %s: argument names repeat" % (where, e.name))
+    if sum(a.role == "self" for a in e.args) > 1:
+        raise TableError("%s: %s: one self argument at most" % (where, e.name))
+    if e.log != "none":
+        for name in e.log["with"]:
+            if name not in names:
+                raise TableError("%s: %s: the log names %r, which is no argument" % (where, e.name, name))
+    if e.client == "45" and not e.is_status():
+        raise TableError("%s: %s: rule 45 belongs to status exports" % (where, e.name))
+    if e.client == "status" and not e.is_status():
+        raise TableError("%s: %s: rule status belongs to status exports (else zero)" % (where, e.name))
+
+
+def check_table(families):
+    seen = {}
+    for family in families:
+        for e in family.exports:
+            for n in e.names():
+                if n.name in seen:
+                    raise TableError("%s: %s is named already at %s" % (e.where(), n.name, seen[n.name]))
+                seen[n.name] = e.where()
+
+
+# ---------------------------------------------------------------------------
+# Types: the C header spells the C records; C++ code of the library and the
+# client spells them as the platform's KyStringBuffer.
+
+def cxx_type(c_type):
+    """A C type of the table as C++ code beside KyStringBuffer spells it."""
+    t = re.sub(r"\b(tKyString|tKyArray)\b", "KyStringBuffer", c_type)
+    t = re.sub(r"\btERR\b", "int32_t", t)
+    t = re.sub(r"\btThreadPriority\b", "int32_t", t)
+    return t
+
+
+def cxx_declaration(argument, prefix=""):
+    return "%s %s%s" % (cxx_type(argument.c_type()), prefix, argument.name)
+
+
+def zero_of(result):
+    if result == "void":
+        return ""
+    if "*" in result or result.endswith("Callback"):
+        return "nullptr"
+    return "0"
+
+
+# ---------------------------------------------------------------------------
+# The public header.
+
+def write_public_header(families, out):
+    w = out.append
+    w("/* Razev2.h: the exported functions of the protocol library Razev2.")
+    w(" * Generated from the export table (protocol/api/exports, a file per family)")
+    w(" * by generate_exports.py: edit the table, not this file. Plain C, usable from")
+    w(" * C and C++. Texts are UTF-16 (char16_t) in tKyString records; a")
+    w(" * client's record is written through the heap functions it carries. */")
+    w("#ifndef RAZEV2_H")
+    w("#define RAZEV2_H")
+    w("")
+    w('#include "Razev2Types.h"')
+    w("#ifndef __cplusplus")
+    w("#include <stdbool.h>")
+    w("#endif")
+    w("")
+    w("#ifdef __cplusplus")
+    w('extern "C" {')
+    w("#endif")
+    for family in families:
+        w("")
+        block_comment(w, [family.name + ":"] + family.doc, "")
+        for e in family.exports:
+            w("")
+            block_comment(w, describe(e), "")
+            for n in e.names():
+                params = ", ".join(a.c_declaration() for a in e.arguments_of(n)) or "void"
+                w("%s %s(%s);" % (e.result, n.name, params))
+    w("")
+    w("#ifdef __cplusplus")
+    w("}")
+    w("#endif")
+    w("")
+    w("#endif /* RAZEV2_H */")
+
+
+def block_comment(w, lines, indent):
+    lines = [line for line in lines if line is not None]
+    if not lines:
+        return
+    if len(lines) == 1:
+        w("%s/* %s */" % (indent, lines[0]))
+        return
+    w("%s/* %s" % (indent, lines[0]))
+    for line in lines[1:]:
+        w(("%s * %s" % (indent, line)).rstrip())
+    w("%s */" % indent)
+
+
+def describe(e):
+    """The export's comment in the public header: the table's comment above
+    the row, what a shared body does, and what a client's caller answers
+    when the export cannot be bound."""
+    lines = list(e.doc)
+    if e.shape == "not-provided":
+        lines.append("Not provided: answers 5 and touches nothing.")
+    elif e.shape == "destructor":
+        lines.append("Deletes the object; null does nothing.")
+    elif e.shape == "constant":
+        lines.append("Answers %s and does nothing." % e.constant)
+    lines.append("Unbound in a client: %s." % CLIENT_RULES[e.client])
+    return lines
+
+
+
+
+# ---------------------------------------------------------------------------
+# The library's bodies.
+
+def c_string(text):
+    return '"%s"' % text.replace("\\", "\\\\").replace('"', '\\"')
+
+
+def body_parameters(e, name, prefix):
+    return ", ".join(cxx_declaration(a, prefix) for a in e.arguments_of(name))
+
+
+def write_bodies(families, out):
+    w = out.append
+    w("// The extern \"C\" bodies of the protocol library's exports. Generated from")
+    w("// the export table (protocol/api/exports/*.exports) by generate_exports.py:")
+    w("// edit the table, not this file. Each body converts its arguments, logs its")
+    w("// call, calls its target and lets no exception out; second names are")
+    w("// aliases of the same function.")
+    w("#include <cstdint>")
+    w("#include <cstring>")
+    w("")
+    w('#include "platform/KyStringBuffer.h"')
+    w('#include "platform/TString.h"')
+    w('#include "protocol/api/KyApiCall.h"')
+    w('#include "protocol/api/KyApiHandle.h"')
+    w('#include "protocol/api/KyApiText.h"')
+    w('#include "protocol/api/exports/RazevExportBodies.h"')
+    w('#include "protocol/api/public/Razev2Types.h"')
+    includes = []
+    for family in families:
+        for inc in family.includes:
+            if inc not in includes:
+                includes.append(inc)
+    for inc in includes:
+        w('#include "%s"' % inc)
+    w("")
+    # A second name that takes more arguments than its body is an alias of
+    # another C type: the arguments the body does not read are ignored.
+    w("#if defined(__GNUC__) && !defined(__clang__)")
+    w('#pragma GCC diagnostic ignored "-Wattribute-alias"')
+    w("#endif")
+    w("")
+    w("// The shared bodies: hidden; every name that uses them is an alias.")
+    w('extern "C" int32_t KyApiNotProvided(void)')
+    w("{")
+    w("    return 5;")
+    w("}")
+    w("")
+    w('extern "C" void KyApiDestroyObject(void* object)')
+    w("{")
+    w("    try {")
+    w("        if (object != nullptr)")
+    w("            delete KyApiObject<KyLegacyObject>(object);")
+    w("    } catch (...) {")
+    w('        KyApiCaught("KyApiDestroyObject");')
+    w("    }")
+    w("}")
+    for family in families:
+        w("")
+        w("// " + family.name)
+        for e in family.exports:
+            w("")
+            write_body(e, w)
+
+
+def write_body_declarations(families, out):
+    w = out.append
+    w("// The protocol library's exports as C++ sees them beside the platform's")
+    w("// KyStringBuffer: texts and arrays as KyStringBuffer*. Generated from the")
+    w("// export table by generate_exports.py.")
+    w("#pragma once")
+    w("")
+    w("#include <cstddef>")
+    w("#include <cstdint>")
+    w("")
+    w('#include "platform/KyStringBuffer.h"')
+    w('#include "protocol/api/public/Razev2Types.h"')
+    w("")
+    w('#define RAZEV_EXPORT __attribute__((visibility("default")))')
+    w("")
+    w('extern "C" {')
+    for family in families:
+        w("")
+        w("// " + family.name)
+        for e in family.exports:
+            for n in e.names():
+                w("RAZEV_EXPORT %s %s(%s);" % (cxx_type(e.result), n.name, body_parameters(e, n, "")))
+    w("")
+    w('}  // extern "C"')
+
+
+def write_alias(e, name, target_name, w):
+    params = body_parameters(e, name, "")
+    result = cxx_type(e.result)
+    w('extern "C" RAZEV_EXPORT %s %s(%s) __attribute__((alias(%s)));' %
+      (result, name.name, params, c_string(target_name)))
+
+
+def write_body(e, w):
+    result = cxx_type(e.result)
+    first = e.names()[0]
+    if e.shape in SHARED_BODIES:
+        for n in e.names():
+            write_alias(e, n, SHARED_BODIES[e.shape][0], w)
+        return
+    params = body_parameters(e, first, "a_")
+    w('extern "C" %s %s(%s)' % (result, e.name, params))
+    w("{")
+    if e.shape == "constant":
+        for a in e.args:
+            w("    (void)a_%s;" % a.name)
+        w("    return %s;" % e.constant)
+        w("}")
+    else:
+        w("    try {")
+        # Conversions first, so that the log line can show the texts.
+        after = []
+        for a in e.args:
+            if a.role == "self":
+                w("        %s& %s = *KyApiObject<%s>(a_%s);" % (a.type, a.name, a.type, a.name))
+            elif a.role == "in" or a.role == "record":
+                w("        %s %s = a_%s;" % (cxx_type(a.c_type()), a.name, a.name))
+            elif a.role == "ignored":
+                w("        (void)a_%s;" % a.name)
+            elif a.role == "out":
+                t = cxx_type(a.type)
+                w("        %s %s{};" % (t, a.name))
+                w("        if (a_%s != nullptr)" % a.name)
+                w("            %s = *a_%s;" % (a.name, a.name))
+                after.append("        if (a_%s != nullptr)" % a.name)
+                after.append("            *a_%s = %s;" % (a.name, a.name))
+            elif a.role == "text":
+                w("        const tString %s = KyApiTextIn(a_%s);" % (a.name, a.name))
+            elif a.role == "textout":
+                w("        tString %s;" % a.name)
+                after.append("        KyApiTextOut(a_%s, %s);" % (a.name, a.name))
+        if e.log != "none":
+            log = e.log
+            tags = "QLS::kTags<%s>" % ", ".join(str(t) for t in log["tags"])
+            values = [c_string(log["signature"])]
+            for name in log["with"]:
+                arg = next(a for a in e.args if a.name == name)
+                values.append(("a_" + name) if arg.role == "self" else name)
+            w("        KyApiCall call(%s, %s, %s);" % (tags, c_string(log["format"]), ", ".join(values)))
+        if e.result == "void":
+            w("        %s;" % e.target)
+            for line in after:
+                w(line)
+        else:
+            w("        %s result = %s;" % (result, e.target))
+            for line in after:
+                w(line)
+            w("        return result;")
+        w("    } catch (...) {")
+        w("        KyApiCaught(%s);" % c_string(e.name))
+        if e.result != "void":
+            w("        return %s;" % (STATUS_ON_EXCEPTION if e.is_status() else zero_of(e.result)))
+        w("    }")
+        w("}")
+    for n in e.also:
+        write_alias(e, n, e.name, w)
+
+
+def write_version_script(families, out):
+    w = out.append
+    w("/* The names the protocol library exports; everything else stays inside.")
+    w("   Generated from the export table by generate_exports.py. */")
+    w("{")
+    w("  global:")
+    for name in all_names(families):
+        w("    %s;" % name)
+    w("  local:")
+    w("    *;")
+    w("};")
+
+
+def write_functions(families, out):
+    """One line per function: its name (a shared body's own name) and then
+    every exported name that is that function."""
+    functions = {}
+    for f in families:
+        for e in f.exports:
+            body = SHARED_BODIES[e.shape][0] if e.shape in SHARED_BODIES else e.name
+            functions.setdefault(body, []).extend(n.name for n in e.names())
+    for body in sorted(functions):
+        out.append(" ".join([body] + functions[body]))
+
+
+def all_names(families):
+    return sorted(n.name for f in families for e in f.exports for n in e.names())
+
+
+# ---------------------------------------------------------------------------
+# The client's callers.
+
+def client_callers(families):
+    """(export, name) of every caller the client has, in table order."""
+    for family in families:
+        for e in family.exports:
+            for n in e.client_names():
+                yield e, n
+
+
+def write_client_header(families, out):
+    w = out.append
+    w("// The client's callers of the protocol library's exports: one function per")
+    w("// export the client binds, with its cache. Generated from the export table")
+    w("// (protocol/api/exports/*.exports) by generate_exports.py: edit the table,")
+    w("// not this file. A caller binds its export on first use and on every call")
+    w("// until the binding succeeds; when it cannot bind, it answers by its row's")
+    w("// rule: the binding status (46, 47), 45, or 0 / null / nothing.")
+    w("#pragma once")
+    w("")
+    w("#include <atomic>")
+    w("#include <cstddef>")
+    w("#include <cstdint>")
+    w("")
+    w('#include "platform/KyStringBuffer.h"')
+    w('#include "protocol/api/public/Razev2Types.h"')
+    w("")
+    w("namespace RazevExportCache {")
+    for _, n in client_callers(families):
+        w("extern std::atomic<void*> %s;" % n.name)
+    w("}  // namespace RazevExportCache")
+    w("")
+    w("namespace RazevExports {")
+    for family in families:
+        w("")
+        w("// " + family.name)
+        for e in family.exports:
+            for n in e.client_names():
+                w("// When unbound: %s." % CLIENT_RULES[e.client])
+                w("%s %s(%s);" % (cxx_type(e.result), n.name,
+                                  ", ".join(cxx_declaration(a) for a in e.arguments_of(n))))
+    w("")
+    w("}  // namespace RazevExports")
+
+
+def write_client_source(families, out):
+    w = out.append
+    w("// Generated from the export table by generate_exports.py: edit the table.")
+    w('#include "client/RazevExports.h"')
+    w("")
+    w('#include "client/RazevExportBinding.h"')
+    w("")
+    w("namespace RazevExportCache {")
+    for _, n in client_callers(families):
+        w("std::atomic<void*> %s{nullptr};" % n.name)
+    w("}  // namespace RazevExportCache")
+    w("")
+    w("namespace RazevExports {")
+    for e, n in client_callers(families):
+        w("")
+        args = e.arguments_of(n)
+        result = cxx_type(e.result)
+        params = ", ".join(cxx_declaration(a) for a in args)
+        types = ", ".join(cxx_type(a.c_type()) for a in args)
+        w("%s %s(%s)" % (result, n.name, params))
+        w("{")
+        w("    int32_t status = kRazevBindNoResult;")
+        w("    const auto entry = RazevBindExport<%s (*)(%s)>(RazevExportCache::%s, %s, &status);" %
+          (result, types, n.name, c_string(n.name)))
+        w("    if (entry == nullptr)")
+        if e.client == "status":
+            w("        return status;")
+        elif e.client == "45":
+            w("        return kRazevBindNoResult;")
+        else:
+            if result == "void":
+                w("        return;")
+            else:
+                w("        return %s;" % zero_of(e.result))
+        call = "entry(%s)" % ", ".join(a.name for a in args)
+        w("    return %s;" % call)
+        w("}")
+    w("")
+    w("}  // namespace RazevExports")
+
+
+# ---------------------------------------------------------------------------
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def main(argv):
+    if len(argv) == 2 and argv[1] == "--list":
+        print("\n".join(OUTPUTS))
+        return 0
+    if len(argv) < 3:
+        sys.stderr.write(__doc__)
+        return 2
+    folder, tables = argv[1], sorted(argv[2:])
+    try:
+        families = [parse_family(path) for path in tables]
+        check_table(families)
+        outputs = {}
+        for path, writer in (
+            ("protocol/api/public/Razev2.h", lambda out: write_public_header(families, out)),
+            ("protocol/api/exports/RazevExportBodies.cpp", lambda out: write_bodies(families, out)),
+            ("protocol/api/exports/RazevExportBodies.h", lambda out: write_body_declarations(families, out)),
+            ("protocol/api/exports/Razev2.map", lambda out: write_version_script(families, out)),
+            ("protocol/api/exports/Razev2.names", lambda out: out.extend(all_names(families))),
+            ("protocol/api/exports/Razev2.functions", lambda out: write_functions(families, out)),
+            ("client/RazevExports.h", lambda out: write_client_header(families, out)),
+            ("client/RazevExports.cpp", lambda out: write_client_source(families, out)),
+        ):
+            assert path in OUTPUTS
+            out = []
+            writer(out)
+            outputs[path] = "\n".join(line for line in out if line is not None) + "\n"
+    except TableError as error:
+        sys.stderr.write("%s\n" % error)
+        return 1
+    for path, text in outputs.items():
+        write(os.path.join(folder, path), text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
