@@ -25,12 +25,10 @@ std::vector<T> ArrayElements(const KyStringBuffer* array)
 
 bool ArrayZero(KyStringBuffer* array, uint64_t bytes)
 {
-    if (!KyStringBufferReserve(array, bytes))
+    if (!KyStringBufferAssignBytes(array, bytes, nullptr))
         return false;
-    KyStringBufferHeader& live = *array->owner;
-    live.size = bytes;
     if (bytes > 0)
-        std::memset(live.data, 0, static_cast<size_t>(bytes));
+        std::memset(array->owner->data, 0, static_cast<size_t>(bytes));
     return true;
 }
 
@@ -108,14 +106,7 @@ std::string KyStringToUtf8String(const KyStringBuffer* record)
 
 bool KyArrayFromList(KyStringBuffer* array, std::span<void* const> list)
 {
-    const uint64_t bytes = uint64_t{list.size()} * sizeof(void*);
-    if (!KyStringBufferReserve(array, bytes))
-        return false;
-    KyStringBufferHeader& live = *array->owner;
-    live.size = bytes;
-    if (bytes > 0)
-        std::memcpy(live.data, list.data(), static_cast<size_t>(bytes));
-    return true;
+    return KyStringBufferAssignBytes(array, uint64_t{list.size()} * sizeof(void*), list.data());
 }
 
 std::vector<void*> KyArrayToList(const KyStringBuffer* array)

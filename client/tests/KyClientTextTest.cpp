@@ -7,42 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/KyCountingHeap.h"
+
 namespace {
 
-// A second heap standing for the protocol library's: counts its blocks, so a
-// test sees whose functions sized or freed a record.
-struct CountingHeap {
-    static inline int allocations = 0;
-    static inline int reallocations = 0;
-    static inline int frees = 0;
-    static void Reset() { allocations = reallocations = frees = 0; }
-
-    static void* Allocate(uint64_t size)
-    {
-        ++allocations;
-        return std::malloc(size);
-    }
-    static void* Reallocate(void* block, uint64_t size)
-    {
-        ++reallocations;
-        if (size == 0) {
-            std::free(block);
-            ++frees;
-            return nullptr;
-        }
-        return std::realloc(block, size);
-    }
-    static void Free(void* block)
-    {
-        if (block != nullptr)
-            ++frees;
-        std::free(block);
-    }
-    static void InitRecord(KyStringBuffer* record, int32_t placement)
-    {
-        ASSERT_TRUE(KyStringBufferInitWithAllocator(record, 0, nullptr, placement, &Allocate, &Reallocate, &Free));
-    }
-};
+using CountingHeap = KyCountingHeap;
 
 // The bytes of a record's live data.
 std::vector<uint8_t> Bytes(const KyStringBuffer& record)

@@ -25,15 +25,9 @@ int32_t KyKnobMapSets::CreateKnobMapSet(const tString& firstKey, const tString& 
                                         int32_t index, int32_t generation)
 {
     const KyKnobMapCall call;
-    set = nullptr;
-    auto function = sets_.find(firstKey);
-    if (function != sets_.end()) {
-        auto found = function->second.find(secondKey);
-        if (found != function->second.end()) {
-            set = found->second.get();
-            return kExists;
-        }
-    }
+    set = Find(firstKey, secondKey);
+    if (set != nullptr)
+        return kExists;
     auto made = std::make_unique<KyKnobMapSetLegacy>(*this, firstKey, secondKey, index, generation);
     if (!made->Valid())
         return kNotMade;  // the handle table refused the peer's handle
@@ -47,30 +41,29 @@ int32_t KyKnobMapSets::CreateKnobMapSet(const tString& firstKey, const tString& 
 int32_t KyKnobMapSets::GetKnobMapSet(const tString& firstKey, const tString& secondKey, KyKnobMapSetLegacy*& set)
 {
     const KyKnobMapCall call;
-    set = nullptr;
-    const auto function = sets_.find(firstKey);
-    if (function == sets_.end())
-        return kNotFound;
-    const auto found = function->second.find(secondKey);
-    if (found == function->second.end())
-        return kNotFound;
-    set = found->second.get();
-    return 0;
+    set = Find(firstKey, secondKey);
+    return set != nullptr ? 0 : kNotFound;
 }
 
 int32_t KyKnobMapSets::DestroyKnobMapSet(const tString& firstKey, const tString& secondKey)
 {
     const KyKnobMapCall call;
+    KyKnobMapSetLegacy* set = Find(firstKey, secondKey);
+    if (set == nullptr)
+        return kNotFound;
+    Removed(*set);
+    // The function entry stays, also when it becomes empty.
+    sets_[firstKey].erase(secondKey);
+    return 0;
+}
+
+KyKnobMapSetLegacy* KyKnobMapSets::Find(const tString& firstKey, const tString& secondKey) const
+{
     const auto function = sets_.find(firstKey);
     if (function == sets_.end())
-        return kNotFound;
+        return nullptr;
     const auto found = function->second.find(secondKey);
-    if (found == function->second.end())
-        return kNotFound;
-    Removed(*found->second);
-    // The function entry stays, also when it becomes empty.
-    function->second.erase(found);
-    return 0;
+    return found != function->second.end() ? found->second.get() : nullptr;
 }
 
 void KyKnobMapSets::DestroyAllKnobMapSets()

@@ -77,6 +77,8 @@ public:
     void SendChanges();
 
 private:
+    // The set of the two keys, or null; under the knob-map lock.
+    KyKnobMapSetLegacy* Find(const tString& firstKey, const tString& secondKey) const;
     bool Tracking() const;
     void AskToSend();
     void Unlink(KyKnobMapSetLegacy& set);

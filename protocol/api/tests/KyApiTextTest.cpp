@@ -7,36 +7,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/tests/KyCountingHeap.h"
+
 namespace {
 
 // The caller's heap: counts what the library takes from it.
-struct CallerHeap {
-    static inline int allocations = 0;
-    static inline int reallocations = 0;
-    static void* Allocate(uint64_t size)
-    {
-        ++allocations;
-        return std::malloc(size);
-    }
-    static void* Reallocate(void* block, uint64_t size)
-    {
-        ++reallocations;
-        if (size == 0) {
-            std::free(block);
-            return nullptr;
-        }
-        return std::realloc(block, size);
-    }
-    static void Free(void* block) { std::free(block); }
-};
+using CallerHeap = KyCountingHeap;
 
 class KyApiTextTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        CallerHeap::allocations = 0;
-        CallerHeap::reallocations = 0;
-    }
+    void SetUp() override { CallerHeap::Reset(); }
 };
 
 // A bare 48-byte header on the caller's heap, as a caller may pass it: the

@@ -56,19 +56,11 @@ public:
 
     std::unique_ptr<KyControlKnobCellArrayLegacy> ProcessorArray(uint32_t id = 1, const char16_t* name = u"Bank")
     {
-        auto array = std::make_unique<KyControlKnobCellArrayLegacy>(name);
-        array->SetId(id);
-        array->Implementation().SetPersistenceID(name);
-        processor.AddControl(*array);
-        return array;
+        return ArrayIn(processor, id, name);
     }
     std::unique_ptr<KyControlKnobCellArrayLegacy> SurfaceArray(uint32_t id = 1, const char16_t* name = u"Bank")
     {
-        auto array = std::make_unique<KyControlKnobCellArrayLegacy>(name);
-        array->SetId(id);
-        array->Implementation().SetPersistenceID(name);
-        surface.AddControl(*array);
-        return array;
+        return ArrayIn(surface, id, name);
     }
     // n knob cells named "Cell0", "Cell1", ...
     static std::vector<std::unique_ptr<KyControlKnobCellLegacy>> Cells(size_t n)
@@ -99,6 +91,15 @@ public:
     int32_t engageStatus = 0;
 
 private:
+    static std::unique_ptr<KyControlKnobCellArrayLegacy> ArrayIn(KyControlHolderLegacy& side, uint32_t id,
+                                                                 const char16_t* name)
+    {
+        auto array = std::make_unique<KyControlKnobCellArrayLegacy>(name);
+        array->SetId(id);
+        array->Implementation().SetPersistenceID(name);
+        side.AddControl(*array);
+        return array;
+    }
     static int32_t Count(const std::vector<ArrayEventSeen>& events, int32_t event)
     {
         int32_t n = 0;
