@@ -62,6 +62,91 @@ typedef void (*tKyQLSStructuredOutputCallback)(const char* message, const char* 
  * kind 0 knob-map set, 1 knob map, 2 knob-map entry, 3 relationship manager. */
 typedef void (*tKyDeleterCallback)(void* clientWrapper, int32_t kind);
 
+/* The event code of every node, processor and surface callback. The V21
+ * callback forms pass it, and the primitive type (tPRM), as a plain int32_t;
+ * the shapes are the same. Codes without a name here travel as they are. */
+#ifdef __cplusplus
+enum tEVT : int32_t {
+#else
+typedef int32_t tEVT;
+enum {
+#endif
+    kEVT_Sync = 0,
+    kEVT_AttributeChange = 1,
+    kEVT_AttributeAdded = 2,
+    kEVT_AttributeDeleted = 3,
+    kEVT_Frozen = 4,
+    kEVT_Refreshed = 5,
+    kEVT_Thawed = 6,
+    kEVT_Unassignment = 8,
+    kEVT_NODE_SurfaceSendingData = 18,
+    kEVT_NODE_SurfaceRequestingData = 19,
+    kEVT_NODE_ProcessorSendingData = 20,
+    kEVT_NODE_ProcessorRequestingData = 21,
+    kEVT_CTRL_ControlArrayMemberAdded = 31,
+    kEVT_CTRL_ControlArrayMemberRemoved = 32,
+    kEVT_CTRL_ControlArrayMemberReplaced = 33,
+    kEVT_CTRL_ControlKnobCellChildAdded = 34,
+    kEVT_CTRL_ControlKnobCellChildRemoved = 35,
+    kEVT_CTRL_ControlKnobCellChildReplaced = 36,
+    kEVT_CTRL_ControlKnobCellPeerAdded = 37,
+    kEVT_CTRL_ControlKnobCellPeerRemoved = 38,
+    kEVT_CTRL_ControlKnobCellPeerReplaced = 39,
+    kEVT_CTRL_EngageKnobCellChild = 40,
+    kEVT_CTRL_DisengageKnobCellChild = 41,
+    kEVT_CTRL_Joystick1UseChange = 42,
+    kEVT_PRIM_StateChange = 43,
+    kEVT_PRIM_SurfaceRequestingAlgorithmicValue = 44,
+    kEVT_PRIM_PositionRingIndexChange = 46,
+    kEVT_NODE_SurfaceID = 48,
+    kEVT_NODE_PostPreferences = 49,
+    kEVT_NODE_Reserved_3 = 50,
+    kEVT_RazevReserved_CommandProcThaw = 51,
+    kEVT_TestEvent = 55,
+    kEVT_OneWayBackdoorCommand5 = 56,
+    kEVT_PrimitiveNotification = 57,
+    kEVT_MeterInfoChanged = 64,
+    kEVT_NODE_VisibilityChanged = 65
+};
+
+/* Node events: the node's client wrapper, the event, three argument records
+ * and the answer, preset by the library. */
+typedef void (*tKyNodeCallback)(void* clientWrapper, tEVT event, tKyCallbackArg* first, tKyCallbackArg* second,
+                                tKyCallbackArg* third, int32_t* result);
+typedef tKyNodeCallback tKyNodeCallbackV21;
+
+/* Processor callbacks; the processor's client wrapper comes first. The
+ * confirm-value callback writes the confirmed value. */
+typedef void (*tKyProcessorConfirmValueCallback)(void* clientWrapper, uint32_t a, uint32_t b, uint32_t c, uint32_t d,
+                                                 void* primitiveWrapper, uint16_t* value);
+typedef void (*tKyProcessorPrimitiveCallback)(void* clientWrapper, tEVT event, uint32_t a, uint32_t b, uint32_t c,
+                                              uint32_t d, void* primitiveWrapper, void* primitive,
+                                              int32_t primitiveType, uint16_t index, tKyCallbackArg* arg);
+typedef void (*tKyProcessorControlCallback)(void* clientWrapper, tEVT event, uint32_t a, uint32_t b, uint32_t c,
+                                            void* controlWrapper, tKyCallbackArg* arg);
+typedef void (*tKyProcessorProcessorCallback)(void* clientWrapper, tEVT event, uint32_t a, tKyCallbackArg* arg);
+typedef tKyProcessorConfirmValueCallback tKyProcessorConfirmValueCallbackV21;
+typedef tKyProcessorPrimitiveCallback tKyProcessorPrimitiveCallbackV21;
+typedef tKyProcessorControlCallback tKyProcessorControlCallbackV21;
+typedef tKyProcessorProcessorCallback tKyProcessorProcessorCallbackV21;
+
+/* Surface callbacks; the surface's client wrapper comes first. A control is
+ * named by kind (1 alone, 2 an array member), control id and member id. */
+typedef void (*tKySurfacePrimitiveCallback)(void* clientWrapper, tEVT event, uint32_t value, uint32_t parentId,
+                                            uint32_t parentIndex, uint32_t primitiveId, void* primitiveWrapper,
+                                            void* primitive, int32_t primitiveType, uint16_t index,
+                                            tKyCallbackArg* arg);
+typedef void (*tKySurfaceControlCallback)(void* clientWrapper, tEVT event, uint32_t kind, uint32_t controlId,
+                                          uint32_t memberId, void* controlWrapper, tKyCallbackArg* arg);
+typedef void (*tKySurfaceSurfaceCallback)(void* clientWrapper, tEVT event, uint32_t value, tKyCallbackArg* arg);
+typedef void (*tKySurfaceAssignmentCompletionCallback)(void* clientWrapper, uint32_t parentId, uint32_t parentIndex,
+                                                       uint32_t primitiveId, void* primitiveWrapper, void* primitive,
+                                                       int32_t primitiveType);
+typedef tKySurfacePrimitiveCallback tKySurfacePrimitiveCallbackV21;
+typedef tKySurfaceControlCallback tKySurfaceControlCallbackV21;
+typedef tKySurfaceSurfaceCallback tKySurfaceSurfaceCallbackV21;
+typedef tKySurfaceAssignmentCompletionCallback tKySurfaceAssignmentCompletionCallbackV21;
+
 #ifdef __cplusplus
 }
 #endif
