@@ -114,8 +114,7 @@ int32_t BonjORB::GetInterfaceIndex(const std::string& macText)
 
 void BonjORB::SetMulticastPortRange(uint16_t low, uint16_t high)
 {
-    multicastPortLow_ = low;
-    multicastPortHigh_ = high;
+    multicastPorts_.store(uint32_t(low) | (uint32_t(high) << 16));
 }
 
 bool BonjORB::AddMulticastAddress(const KySocketAddress& address)
@@ -163,7 +162,7 @@ bool BonjORB::RegisterService(ServerModule& server, KyTXTMap& txt)
     server.SetServiceSocket(std::move(socket));
 
     KySocketAddress multi;
-    if (multicastPortLow_ != 0 && FindMultiAddress(server.GetServiceType(), multi, KySocketAddress()))
+    if (GetMulticastPortLow() != 0 && FindMultiAddress(server.GetServiceType(), multi, KySocketAddress()))
         SetupServerModuleMultiSocket(server, txt, services_->interfaceAddress, multi);
     uint16_t reconnectPort = 0;
     if (ReconnectServer* reconnect = ReconnectServer::Instance())

@@ -6,6 +6,7 @@
 // settings that the multipoint channels draw on.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -72,8 +73,8 @@ public:
 
     const std::string& GetOrbId() const { return orbId_; }
     int32_t GetInterface() const { return interfaceIndex_; }
-    uint16_t GetMulticastPortLow() const { return multicastPortLow_; }
-    uint16_t GetMulticastPortHigh() const { return multicastPortHigh_; }
+    uint16_t GetMulticastPortLow() const { return static_cast<uint16_t>(multicastPorts_.load() & 0xFFFFu); }
+    uint16_t GetMulticastPortHigh() const { return static_cast<uint16_t>(multicastPorts_.load() >> 16); }
     const std::vector<KySocketAddress>& GetMulticastAddresses() const { return multicastAddresses_; }
     KyDOFDNSServices& Services() { return *services_; }
 
@@ -81,12 +82,17 @@ private:
     explicit BonjORB(std::unique_ptr<KyDNSSD> library);
     ~BonjORB();
 
-    bool InRange(uint16_t port) const { return port >= multicastPortLow_ && port <= multicastPortHigh_; }
+    bool InRange(uint16_t port) const
+    {
+        const uint32_t ports = multicastPorts_.load();
+        return port >= (ports & 0xFFFFu) && port <= (ports >> 16);
+    }
 
     std::string orbId_;
     int32_t interfaceIndex_ = 0;
-    uint16_t multicastPortLow_ = 0;
-    uint16_t multicastPortHigh_ = 0;
+    // The lowest port in the low half, the highest in the high half: set by
+    // the manager after the DNS-SD thread has started, which reads it.
+    std::atomic<uint32_t> multicastPorts_{0};
     std::vector<KySocketAddress> multicastAddresses_;
     std::unique_ptr<KyDOFDNSServices> services_;
 };

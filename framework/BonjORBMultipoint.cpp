@@ -100,8 +100,10 @@ bool BonjORB::FindMultiAddress(const std::string& serviceType, KySocketAddress& 
 
     // The port counter is wider than a port, so a range ending at 65535
     // cannot wrap around to 0.
+    const uint32_t lowest = GetMulticastPortLow();
+    const uint32_t highest = GetMulticastPortHigh();
     if (multicastAddresses_.empty()) {
-        for (uint32_t port = multicastPortLow_; port <= multicastPortHigh_; ++port) {
+        for (uint32_t port = lowest; port <= highest; ++port) {
             if (!PortUsed(find.used, static_cast<uint16_t>(port))) {
                 result = KySocketAddress(services_->broadcastAddress.GetAddress(), static_cast<uint16_t>(port));
                 return true;
@@ -110,7 +112,7 @@ bool BonjORB::FindMultiAddress(const std::string& serviceType, KySocketAddress& 
         KYDOF_REPORT(kError, "BonjORB::FindMultiAddress no free broadcast ports available");
         return false;
     }
-    for (uint32_t port = multicastPortLow_; port <= multicastPortHigh_; ++port) {
+    for (uint32_t port = lowest; port <= highest; ++port) {
         for (const KySocketAddress& group : multicastAddresses_) {
             const KySocketAddress candidate(group.GetAddress(), static_cast<uint16_t>(port));
             if (!IsUsed(find.used, candidate)) {

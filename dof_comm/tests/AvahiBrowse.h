@@ -17,10 +17,9 @@ inline std::string AvahiBrowseLine(const std::string& instance, int milliseconds
         escaped += c == ' ' ? std::string("\\032") : std::string(1, c);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     for (auto now = std::chrono::steady_clock::now(); now < deadline; now = std::chrono::steady_clock::now()) {
-        const long long left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
-        const std::string command = "timeout -k 1 " + std::to_string(left / 1000.0) +
-                                    " avahi-browse -rpt _KyDOF._tcp 2>/dev/null";
+        const long long left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+        const std::string command =
+            "timeout -k 1 " + std::to_string(left / 1000.0) + " avahi-browse -rpt _KyDOF._tcp 2>/dev/null";
         FILE* pipe = ::popen(command.c_str(), "r");
         if (pipe == nullptr)
             return {};

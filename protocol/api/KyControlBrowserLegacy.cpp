@@ -12,6 +12,12 @@ namespace {
 
 constexpr int32_t kNoBrowser = 26;
 
+// The proxy as the browser base holds it, without owning it.
+std::shared_ptr<KyDOF::Node::IDOF_KyNode> Borrow(KyDOF::Node::IDOF_KyNode* proxy)
+{
+    return std::shared_ptr<KyDOF::Node::IDOF_KyNode>(std::shared_ptr<void>(), proxy);
+}
+
 template <class Browser>
 std::unique_ptr<KyControlBrowserLegacy> Make(KyDOF::Node::IDOF_KyNode& proxy, const tRemoteHandleSpec& handle)
 {
@@ -24,7 +30,7 @@ std::unique_ptr<KyControlBrowserLegacy> Make(KyDOF::Node::IDOF_KyNode& proxy, co
 
 KyControlBrowserLegacy::KyControlBrowserLegacy(std::unique_ptr<KyGenericBrowserImpl> holder,
                                                const tRemoteHandleSpec& control)
-    : m_holder(std::move(holder)), m_control(control)
+    : KyBrowserLegacy(Borrow(holder->proxy), control, false), m_holder(std::move(holder))
 {}
 
 KyControlBrowserLegacy::~KyControlBrowserLegacy() = default;
@@ -38,8 +44,8 @@ int32_t KyControlBrowserLegacy::AssignTo(KyControlLegacy& control)
         return kRefused;
     // A whole array is assigned in one exchange, member by member.
     if (implementation.IsControlArray())
-        return implementation.AssignArrayToProcessorArray(m_control);
-    return implementation.AssignTo(m_control);
+        return implementation.AssignArrayToProcessorArray(GetHandle());
+    return implementation.AssignTo(GetHandle());
 }
 
 int32_t MakeControlBrowserForHandle(KyDOF::Node::IDOF_KyNode& proxy, std::unique_ptr<KyControlBrowserLegacy>& browser,

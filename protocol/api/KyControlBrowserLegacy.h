@@ -1,14 +1,16 @@
 // KyControlBrowserLegacy and its kinds: the client-side view of a control of
 // another node, named by its handle and reached through that node's proxy
-// (held, not owned, by a KyGenericBrowserImpl: the node browser owns the
-// proxy). MakeControlBrowserForHandle asks the node for the control's type
-// and makes the browser of that kind.
+// (held, not owned, by a KyGenericBrowserImpl: the browsers of the node own
+// the proxy). Its attribute questions go through the node with the handle.
+// MakeControlBrowserForHandle asks the node for the control's type and makes
+// the browser of that kind.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "protocol/api/KyBrowserLegacy.h"
 #include "protocol/model/KyRemoteHandle.h"
 
 namespace KyDOF::Node {
@@ -21,18 +23,15 @@ struct KyGenericBrowserImpl {
     KyDOF::Node::IDOF_KyNode* proxy = nullptr;
 };
 
-class KyControlBrowserLegacy {
+class KyControlBrowserLegacy : public KyBrowserLegacy {
 public:
     static constexpr int32_t kRefused = 29;
     static constexpr int32_t kNotDone = 35;
 
     KyControlBrowserLegacy(std::unique_ptr<KyGenericBrowserImpl> holder, const tRemoteHandleSpec& control);
-    virtual ~KyControlBrowserLegacy();
+    ~KyControlBrowserLegacy() override;
 
-    KyControlBrowserLegacy(const KyControlBrowserLegacy&) = delete;
-    KyControlBrowserLegacy& operator=(const KyControlBrowserLegacy&) = delete;
-
-    const tRemoteHandleSpec& GetHandle() const { return m_control; }
+    int32_t GetBrowserKind() const override { return kControlKind; }
     KyDOF::Node::IDOF_KyNode* GetProxy() const { return m_holder->proxy; }
 
     // Assigns control (of this process) to the browsed control: the array
@@ -42,11 +41,12 @@ public:
 
 private:
     std::unique_ptr<KyGenericBrowserImpl> m_holder;
-    tRemoteHandleSpec m_control;
 };
 
 class KyControlDualJoystickBrowserLegacy : public KyControlBrowserLegacy {
+public:
     using KyControlBrowserLegacy::KyControlBrowserLegacy;
+    int32_t GetBrowserKind() const override { return kDualJoystickKind; }
 };
 // The browsed knob-cell array takes members of an array of this process
 // (localArray) as its peers: those at the given indices, or those of one
@@ -55,14 +55,19 @@ class KyControlDualJoystickBrowserLegacy : public KyControlBrowserLegacy {
 class KyControlKnobCellArrayBrowserLegacy : public KyControlBrowserLegacy {
 public:
     using KyControlBrowserLegacy::KyControlBrowserLegacy;
+    int32_t GetBrowserKind() const override { return kKnobCellArrayKind; }
     int32_t AssignToTheseIndices(KyControlLegacy& localArray, const std::vector<int32_t>& indices);
     int32_t AssignToPage(KyControlLegacy& localArray, int32_t page, int32_t pageKind);
 };
 class KyControlMultiMeterBrowserLegacy : public KyControlBrowserLegacy {
+public:
     using KyControlBrowserLegacy::KyControlBrowserLegacy;
+    int32_t GetBrowserKind() const override { return kMultiMeterKind; }
 };
 class KyControlSwitchBrowserLegacy : public KyControlBrowserLegacy {
+public:
     using KyControlBrowserLegacy::KyControlBrowserLegacy;
+    int32_t GetBrowserKind() const override { return kSwitchKind; }
 };
 
 // 26 for a handle without its node id or first object number, or when the

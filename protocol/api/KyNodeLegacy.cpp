@@ -1,13 +1,20 @@
 #include "protocol/api/KyNodeLegacy.h"
 
 #include <algorithm>
+#include <array>
+#include <new>
 
 #include "framework/KyMeterBatch.h"
 #include "platform/KyStringBuffer.h"
+#include "platform/QLSLog.h"
+#include "protocol/api/KyApiCall.h"
+#include "protocol/api/KyApiText.h"
+#include "protocol/api/KyCallbackArgs.h"
 #include "protocol/api/KyKnobMapSets.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KyRelationshipManager.h"
 #include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/api/KyWorkstationClient.h"
 #include "protocol/api/RazevManagerLegacy.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
@@ -34,10 +41,14 @@ enum tKyNodeCommand : int32_t {
     kCmdSendTestEvent = 13,
     kCmdSendEvent54 = 18,
     kCmdSendEvent54Pair = 21,
+    kCmdStoreCommandValue = 22,
     kCmdPostSettings = 1000,
     kCmdPostSettingsOff = 1001,
+    kCmdClearResult = 1002,
 };
 constexpr int32_t kForwardedEvent = 54;
+constexpr int32_t kRelationshipManagerDeleted = 3;  // the deleter callback's kind
+constexpr const char16_t* kDefaultName = u"Node";
 constexpr int32_t kSurfaceDataChangedNotification = 26;
 
 // The handle a node records for a registered object: its entry in the
@@ -56,8 +67,21 @@ bool MeterIndexValid(int32_t index)
 
 }  // namespace
 
-KyNodeLegacy::KyNodeLegacy() : KyCommonLegacy(kNodeObjectType, true)
+KyNodeLegacy* KyNodeLegacy::Create(void* clientWrapper) noexcept
 {
+    try {
+        return new KyNodeLegacy(clientWrapper);
+    } catch (...) {
+        KyApiCaught("KyNodeConstructor");
+        return nullptr;
+    }
+}
+
+KyNodeLegacy::KyNodeLegacy(void* clientWrapper) : KyCommonLegacy(kNodeObjectType, true)
+{
+    SetClientWrapper(clientWrapper);
+    QLS::Log(KyLegacyTags::kApi, "%s this = %x", "void __cdecl KyNodeLegacy::commonConstructor(void)",
+             static_cast<const void*>(this));
     node_ = std::make_unique<DOF_KyAppNode>(*this);
     meters_ = std::make_unique<KyMeterBatch>(this);
     knobMaps_ = std::make_unique<KyKnobMapSets>([this] { node_->DoSendKnobMapSets(tString(), 1); },
@@ -69,10 +93,18 @@ KyNodeLegacy::KyNodeLegacy() : KyCommonLegacy(kNodeObjectType, true)
         meters_->SetMode(value);
     if (GetAttribute(kPeerBatchedMeterModeAttribute, value) == 0)
         meters_->SetPeerMode(value);
+    {
+        KyApiCall call(KyLegacyTags::kApi, "%s this = %x, name = \"%S\"",
+                       "enum tERR __cdecl KyNodeLegacy::SetSimpleFriendlyName(const class tKyString &)",
+                       static_cast<const void*>(this), kDefaultName);
+        SetSimpleFriendlyName(kDefaultName);
+    }
 }
 
 KyNodeLegacy::~KyNodeLegacy()
 {
+    QLS::Log(KyLegacyTags::kApi, "%s this = %x", "__cdecl KyNodeLegacy::~KyNodeLegacy(void)",
+             static_cast<const void*>(this));
     // A node deleted while the manager still lists it leaves the list
     // first: the manager's stop would otherwise shut a node that is gone.
     if (RazevReal* manager = RazevManagerLegacy::GetManager()) {
@@ -85,9 +117,32 @@ KyNodeLegacy::~KyNodeLegacy()
     node_->UnregisterAllSurfaces();
     node_->DisconnectAllPeers();
     node_.reset();
+    // With the node gone no message can make the manager again; the client
+    // hears that its wrapper's object goes.
+    std::unique_ptr<KyRelationshipManager> relationships;
+    {
+        std::lock_guard<std::mutex> hold(relationshipLock_);
+        relationships = std::move(relationships_);
+    }
+    if (relationships != nullptr) {
+        RazevManagerLegacy::CallDeleter(relationships->GetClientWrapper(), kRelationshipManagerDeleted);
+        relationships.reset();
+    }
     meters_.reset();
     // After the node: its receive threads may rebuild knob maps until it is gone.
     knobMaps_.reset();
+}
+
+int32_t KyNodeLegacy::RegisterOnCallback(tKyNodeCallback callback)
+{
+    cCallback_.store(callback, std::memory_order_release);
+    return 0;
+}
+
+int32_t KyNodeLegacy::RegisterOnCallbackV21(tKyNodeCallbackV21 callback)
+{
+    cCallbackV21_.store(callback, std::memory_order_release);
+    return 0;
 }
 
 void KyNodeLegacy::RegisterNodeCallback(NodeCallback callback)
@@ -98,6 +153,14 @@ void KyNodeLegacy::RegisterNodeCallback(NodeCallback callback)
 
 void KyNodeLegacy::DispatchNodeEvent(int32_t event, const KyNodeEventPayloads& payloads, int32_t& answer)
 {
+    if (const tKyNodeCallbackV21 v21 = cCallbackV21_.load(std::memory_order_acquire)) {
+        DispatchToClient(v21, true, event, payloads, answer);
+        return;
+    }
+    if (const tKyNodeCallback plain = cCallback_.load(std::memory_order_acquire)) {
+        DispatchToClient(plain, false, event, payloads, answer);
+        return;
+    }
     NodeCallback callback;
     {
         std::lock_guard<std::mutex> hold(callbackLock_);
@@ -106,13 +169,44 @@ void KyNodeLegacy::DispatchNodeEvent(int32_t event, const KyNodeEventPayloads& p
     if (callback)
         callback(*this, event, payloads, answer);
     else
-        OnCallback(event, payloads, answer);
+        OnCallback(static_cast<tEVT>(event), payloads[0].data, payloads[1].data, payloads[2].data, answer);
 }
 
-void KyNodeLegacy::OnCallback(int32_t, const KyNodeEventPayloads&, int32_t&) {}
+void KyNodeLegacy::DispatchToClient(tKyNodeCallback callback, bool v21, int32_t event,
+                                    const KyNodeEventPayloads& payloads, int32_t& answer)
+{
+    // The builder holds the temporary texts until the records are done with.
+    KyCallbackArgBuilder builder;
+    // Each record is cleared and filled by the builder.
+    std::array<tKyCallbackArg, 3> records;
+    for (size_t i = 0; i < records.size(); ++i)
+        builder.FromNodePayload(records[i], payloads[i], this);
+    if (v21) {
+        int32_t local = answer;
+        callback(GetClientWrapper(), static_cast<tEVT>(event), &records[0], &records[1], &records[2], &local);
+        answer = local;
+    } else {
+        callback(GetClientWrapper(), static_cast<tEVT>(event), &records[0], &records[1], &records[2], &answer);
+    }
+    // A requested data block: what the client filled in goes back to the
+    // node, which copies the bytes before anything else runs.
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (payloads[i].kind == kPayloadDataBlock && payloads[i].data != nullptr &&
+            records[i].kind == kKyArgDataTransfer)
+            KyReadBackDataTransfer(records[i], *static_cast<KyNodeDataBlock*>(payloads[i].data));
+    }
+}
+
+void KyNodeLegacy::OnCallback(tEVT, void*, void*, void*, int32_t&)
+{
+    QLS::Log(KyLegacyTags::kCallback, "%s this = %x",
+             "void __cdecl KyNodeLegacy::OnCallback(enum tEVT,void *,void *,void *,int &)",
+             static_cast<const void*>(this));
+}
 
 int32_t KyNodeLegacy::RegisterProcessor(KyProcessorLegacy& processor)
 {
+    KyWorkstationClient::Process().StartOnce();
     return node_->RegisterProcessor(processor, RegistrationHandle(processor.Implementation()));
 }
 
@@ -187,6 +281,17 @@ int32_t KyNodeLegacy::SetUserVisibleName(const tString& name)
     return node_->SetUserVisibleName(tString(name));
 }
 
+int32_t KyNodeLegacy::SetProjectPersistenceID(const tString&)
+{
+    return 0;
+}
+
+int32_t KyNodeLegacy::GetProjectPersistenceID(tString& id)
+{
+    id.clear();
+    return 0;
+}
+
 int32_t KyNodeLegacy::SetAppsetForSurface(const tString& className, const tString& typeName, const tString& path)
 {
     return node_->SetAppsetForSurface(className, typeName, path);
@@ -234,69 +339,88 @@ int32_t KyNodeLegacy::ChangeVisibility(std::vector<KyCommonLegacy*> released, st
     return 0;
 }
 
-int32_t KyNodeLegacy::KyNodeCommand(int32_t code, int32_t a, int32_t b, int32_t& result, void*, void* object2)
+int32_t KyNodeLegacy::KyNodeCommand(int32_t code, int32_t a, int32_t b, int32_t& result, void* p, void*)
 {
     switch (code) {
         case kCmdUnassignByPeerPersistenceId:
-            if (object2 != nullptr)
-                node_->UnassignByPeerPersistenceId(KyStringBufferWString(static_cast<const KyStringBuffer*>(object2)),
-                                                   false);
-            return 0;
+            if (p != nullptr)
+                node_->UnassignByPeerPersistenceId(KyApiTextIn(static_cast<const KyStringBuffer*>(p)), false);
+            break;
         case kCmdMarkTableAsRange:
-            node_->MarkTableAsRange(static_cast<KyPrimitiveTableLegacy*>(object2));
-            return 0;
-        case kCmdEnableHeartbeat:
-            node_->EnableHeartbeat(a != 0);
-            return 0;
-        case kCmdSetReapTimeout:
-            result = static_cast<int32_t>(DOF_KyAppNode::SetReapTimeout(static_cast<uint32_t>(a)));
-            return 0;
-        case kCmdSetBankingOffset:
-            node_->SetBankingOffset(a, b);
-            return 0;
-        case kCmdSendEvent:
-            node_->SendEventToAssignedNodes(a, b, 0);
-            return 0;
-        case kCmdSendTestEvent:
-            if (object2 != nullptr) {
-                auto* values = static_cast<int32_t*>(object2);
-                values[0] = a;
-                values[1] = b;
-                node_->SendTestEventToAssignedNodes(values);
-            }
-            return 0;
-        case kCmdSendEvent54:
-            node_->SendEventToAssignedNodes(kForwardedEvent, a, 0);
-            return 0;
-        case kCmdSendEvent54Pair:
-            node_->SendEventToAssignedNodes(kForwardedEvent, a, b);
-            return 0;
-        case kCmdPostSettings:
-            node_->PostRazevSettings(true);
-            return 0;
-        case kCmdPostSettingsOff:
-            node_->PostRazevSettings(false);
-            return 0;
-        case kCmdBatchSendInterval:
-            KyProcessorBatchSender::GetInstance().SetInterval(a);
-            return 0;
+            if (p != nullptr)
+                node_->MarkTableAsRange(static_cast<KyPrimitiveTableLegacy*>(p));
+            break;
         case kCmdRemoteCallLock:
             // Non-zero holds back received batches until the client gives
             // the lock back with 0.
             KyBatchSendManager::GetInstance()->HoldExclusive(a != 0);
-            return 0;
+            break;
+        case kCmdEnableHeartbeat:
+            node_->EnableHeartbeat(a != 0);
+            break;
+        case kCmdSetReapTimeout:
+            result = static_cast<int32_t>(DOF_KyAppNode::SetReapTimeout(static_cast<uint32_t>(a)));
+            break;
+        case kCmdBatchSendInterval:
+            KyProcessorBatchSender::GetInstance().SetInterval(a);
+            break;
+        case kCmdSetBankingOffset:
+            node_->SetBankingOffset(a, b);
+            break;
+        case kCmdSendEvent:
+            node_->SendEventToAssignedNodes(a, b, 0);
+            break;
+        case kCmdSendTestEvent:
+            if (p != nullptr) {
+                // The client's block holds two ints; the message carries
+                // three, so it is built here and only the two written back.
+                const int32_t values[3] = {a, b, 0};
+                auto* pair = static_cast<int32_t*>(p);
+                pair[0] = a;
+                pair[1] = b;
+                node_->SendTestEventToAssignedNodes(values);
+            }
+            break;
+        case kCmdSendEvent54:
+            node_->SendEventToAssignedNodes(kForwardedEvent, a, 0);
+            break;
+        case kCmdSendEvent54Pair:
+            node_->SendEventToAssignedNodes(kForwardedEvent, a, b);
+            break;
+        case kCmdStoreCommandValue:
+            commandValue_.store(a);
+            break;
+        case kCmdPostSettings:
+            node_->PostRazevSettings(true);
+            break;
+        case kCmdPostSettingsOff:
+            node_->PostRazevSettings(false);
+            break;
+        case kCmdClearResult:
+            result = 0;
+            break;
         default:
-            return kNotHandledCommand;
+            break;
     }
+    return 0;
 }
 
-int32_t KyNodeLegacy::GetMeterInfo(int32_t index, float& a, float& b, int32_t& c)
+int32_t KyNodeLegacy::NodeCommand(uint32_t code, uint32_t a, uint32_t b, uint32_t& result, void* p, void* q)
+{
+    auto value = static_cast<int32_t>(result);
+    const int32_t status =
+        KyNodeCommand(static_cast<int32_t>(code), static_cast<int32_t>(a), static_cast<int32_t>(b), value, p, q);
+    result = static_cast<uint32_t>(value);
+    return status;
+}
+
+int32_t KyNodeLegacy::GetMeterInfo(int32_t index, float& a, float& b, float& c)
 {
     DOF_RAZEV_Types::OneMeterInfo meter;
     const int32_t status = GetMeterInfo(index, meter);
     a = meter.values[0];
     b = meter.values[1];
-    c = static_cast<int32_t>(meter.values[2]);
+    c = meter.values[2];
     return status;
 }
 

@@ -1,14 +1,17 @@
 // KyNodeLegacy: the client-side node object of the exported interface. It
 // creates and owns the process's application node (DOF_KyAppNode) and
 // forwards the client's node operations to it; raises the client node events
-// (DispatchNodeEvent: the client's callback, else OnCallback); decodes the
-// client's node commands; keeps the meter information and the batched meter
-// channel (KyMeterBatch, for which it is the KyMeterNode), the copies of node
-// attributes 94 and 95, and the relationship manager, made on first use. It
-// is the membership container of the processors and surfaces registered with
-// its node: one destroyed while registered leaves the node on its way out.
+// (DispatchNodeEvent: the client's V21 C callback, else its plain one, else
+// an in-process callback, else OnCallback) with argument records and reads
+// back the answers; decodes the client's node commands; keeps the meter
+// information and the batched meter channel (KyMeterBatch, for which it is
+// the KyMeterNode), the copies of node attributes 94 and 95, and the
+// relationship manager, made on first use. It is the membership container of
+// the processors and surfaces registered with its node: one destroyed while
+// registered leaves the node on its way out.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +22,7 @@
 #include "framework/KyMeterNode.h"
 #include "platform/TString.h"
 #include "protocol/api/KyCommonLegacy.h"
+#include "protocol/api/public/Razev2Types.h"
 #include "protocol/nodes/KyNodeClient.h"
 
 class DOF_KyAppNode;
@@ -38,26 +42,37 @@ public:
 
     static constexpr uint32_t kMeterInfoCount = 20;
     static constexpr int32_t kMeterInfoChangedEvent = 64;
-    static constexpr int32_t kNotHandledCommand = 5;
 
-    // Makes the node's DOF_KyAppNode, which takes this object as its client.
-    KyNodeLegacy();
+    // A node on the library heap holding the client wrapper; null when the
+    // heap is exhausted or the node cannot be made.
+    static KyNodeLegacy* Create(void* clientWrapper) noexcept;
+    // Makes the node's DOF_KyAppNode, which takes this object as its client,
+    // and names the node "Node".
+    explicit KyNodeLegacy(void* clientWrapper = nullptr);
     // Unregisters every processor and surface, disconnects every peer and
-    // deletes the node.
+    // deletes the node; then the relationship manager goes, its client
+    // wrapper handed to the client's deleter callback (kind 3).
     ~KyNodeLegacy() override;
 
     DOF_KyAppNode& GetAppNode() const { return *node_; }
 
-    // Client node events.
+    // Client node events. The C callbacks (null removes one); 0.
+    int32_t RegisterOnCallback(tKyNodeCallback callback);
+    int32_t RegisterOnCallbackV21(tKyNodeCallbackV21 callback);
+    // An in-process callback, used when no C callback is registered.
     void RegisterNodeCallback(NodeCallback callback);
-    // Raises event: the client's callback when one is registered, else
-    // OnCallback. answer comes in preset and goes out as the client left it.
+    // Raises event: the V21 C callback when one is registered, else the plain
+    // one (both with the payloads as argument records, a data block filled
+    // in by the client read back into its payload), else the in-process
+    // callback, else OnCallback. answer comes in preset and goes out as the
+    // client left it.
     void DispatchNodeEvent(int32_t event, const KyNodeEventPayloads& payloads, int32_t& answer) override;
-    // Without a client callback: does nothing and leaves the answer.
-    virtual void OnCallback(int32_t event, const KyNodeEventPayloads& payloads, int32_t& answer);
+    // Without any callback: logs its signature and leaves the answer.
+    virtual void OnCallback(tEVT event, void* first, void* second, void* third, int32_t& result);
 
     // Registration, forwarded to the node with the object's entry in the
-    // library's handle table; the node's answers.
+    // library's handle table; the node's answers. A processor registration
+    // first starts the workstation client, once per process.
     int32_t RegisterProcessor(KyProcessorLegacy& processor);
     int32_t UnregisterProcessor(KyProcessorLegacy& processor);
     int32_t UnregisterAllProcessors();
@@ -71,6 +86,12 @@ public:
     int32_t SetPersistenceID(const tString& id);
     int32_t SetSimpleFriendlyName(const tString& name);
     int32_t SetUserVisibleName(const tString& name);
+    // The project persistence ID is accepted and not kept: nothing reads it
+    // back, and the getter answers an empty text. Both 0.
+    int32_t SetProjectPersistenceID(const tString& id);
+    int32_t GetProjectPersistenceID(tString& id);
+    // Nothing to do beyond the call's log line; 0.
+    int32_t SyncNode() { return 0; }
     int32_t SetAppsetForSurface(const tString& className, const tString& typeName, const tString& path);
     int32_t Freeze();
     int32_t Thaw();
@@ -86,12 +107,18 @@ public:
     // and started showing (the node takes the lists). 0.
     int32_t ChangeVisibility(std::vector<KyCommonLegacy*> released, std::vector<KyCommonLegacy*> acquired);
 
-    // The client's node commands (codes of DOF_KyAppNode, 2 and 7).
-    int32_t KyNodeCommand(int32_t code, int32_t a, int32_t b, int32_t& result, void* object, void* object2);
+    // The client's node commands; p is the command's pointer (a text for 0,
+    // an object for 1, two ints for 13), q is not used. Always 0; unknown
+    // codes do nothing.
+    int32_t KyNodeCommand(int32_t code, int32_t a, int32_t b, int32_t& result, void* p, void* q);
+    // The exported form: the numbers as the client passes them.
+    int32_t NodeCommand(uint32_t code, uint32_t a, uint32_t b, uint32_t& result, void* p, void* q);
+    // The value node command 22 stored (0 until then).
+    int32_t GetCommandValue() const { return commandValue_.load(); }
 
     // Meter information, 20 entries (KyNodeGetMeterInfo, KyNodeSetMeterInfo):
     // a local change goes to the peers. 63 for an index out of range.
-    int32_t GetMeterInfo(int32_t index, float& a, float& b, int32_t& c);
+    int32_t GetMeterInfo(int32_t index, float& a, float& b, float& c);
     int32_t SetMeterInfo(int32_t index, float a, float b, int32_t c);
     // KyNodeClient: the table as the node reads and writes it; a remote
     // change with notify raises event 64 with the index.
@@ -142,11 +169,19 @@ protected:
     virtual std::unique_ptr<KyRelationshipManager> MakeRelationshipManager();
 
 private:
+    // Calls a C callback with the payloads as argument records; the V21 form
+    // gets a local answer that is copied back after the call.
+    void DispatchToClient(tKyNodeCallback callback, bool v21, int32_t event, const KyNodeEventPayloads& payloads,
+                          int32_t& answer);
+
     std::unique_ptr<DOF_KyAppNode> node_;
     std::unique_ptr<KyMeterBatch> meters_;
     std::unique_ptr<KyKnobMapSets> knobMaps_;
+    std::atomic<tKyNodeCallback> cCallback_{nullptr};
+    std::atomic<tKyNodeCallbackV21> cCallbackV21_{nullptr};
     std::mutex callbackLock_;
     NodeCallback callback_;
+    std::atomic<int32_t> commandValue_{0};
     std::mutex relationshipLock_;
     std::unique_ptr<KyRelationshipManager> relationships_;
 };

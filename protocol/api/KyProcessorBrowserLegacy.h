@@ -1,21 +1,26 @@
 // KyProcessorBrowserLegacy: the client-side view of a processor of another
-// node, named by its handle; a surface asks it for a one-shot assignment.
+// node, named by its handle and reached through the node proxy it shares
+// with the node browser that made it; a surface asks it for a one-shot
+// assignment.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
-#include "protocol/model/KyRemoteHandle.h"
+#include "protocol/api/KyBrowserLegacy.h"
 
 class KySurfaceLegacy;
 
-class KyProcessorBrowserLegacy {
+class KyProcessorBrowserLegacy : public KyBrowserLegacy {
 public:
-    explicit KyProcessorBrowserLegacy(const tRemoteHandleSpec& processor) : m_processor(processor) {}
+    // A browser that only names the processor (it asks the network nothing).
+    explicit KyProcessorBrowserLegacy(const tRemoteHandleSpec& processor);
+    // A browser that asks the processor's node through proxy, with the handle.
+    KyProcessorBrowserLegacy(std::shared_ptr<KyDOF::Node::IDOF_KyNode> proxy, const tRemoteHandleSpec& processor);
+    ~KyProcessorBrowserLegacy() override;
 
-    const tRemoteHandleSpec& GetHandle() const { return m_processor; }
+    int32_t GetBrowserKind() const override { return kProcessorKind; }
+
     // The surface's one-shot assignment towards this processor; its result.
     int32_t AssignTo(KySurfaceLegacy& surface, uint32_t flags);
-
-private:
-    tRemoteHandleSpec m_processor;
 };

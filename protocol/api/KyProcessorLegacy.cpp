@@ -1,5 +1,12 @@
 #include "protocol/api/KyProcessorLegacy.h"
 
+#include <new>
+
+#include "protocol/api/KyApiCall.h"
+#include "protocol/api/KyApiHandle.h"
+#include "protocol/api/KyControlLegacy.h"
+#include "protocol/api/KyControlMultiMeterLegacy.h"
+#include "protocol/model/ImplKyControlMultiMeter.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/KyObjectCallLease.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
@@ -9,19 +16,42 @@
 namespace {
 
 constexpr int32_t kVisibilityLayoutRule = 2;
+constexpr const uint8_t* kContainerTags = QLS::kTags<0, 20, 49>;
+const tString kDefaultName = u"Processor";
 
 }  // namespace
 
-KyProcessorLegacy::KyProcessorLegacy()
-    : KyControlHolderLegacy(kObjectType), m_implementation(std::make_unique<ImplKyProcessor>(this))
+KyProcessorLegacy::KyProcessorLegacy() : KyControlHolderLegacy(kObjectType, KyObjectSide::kProcessor)
 {
+    KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "void __cdecl KyProcessorLegacy::commonConstructor(void)",
+                   static_cast<const void*>(this));
+    m_implementation = std::make_unique<ImplKyProcessor>(this);
     BindAttributeStore(&m_implementation->Attributes());
+    {
+        KyApiCall named(KyLegacyTags::kApi, "%s this = %x, name = \"%S\"",
+                        "enum tERR __cdecl KyProcessorLegacy::SetSimpleFriendlyName(struct tKyString const &)",
+                        static_cast<const void*>(this), kDefaultName);
+        SetSimpleFriendlyName(kDefaultName);
+    }
     GetMembershipList().BindProcessor(this);
     GetMembershipList().BindGroupMember(this);
 }
 
+KyProcessorLegacy* KyProcessorLegacy::Create(void* clientWrapper) noexcept
+{
+    try {
+        auto* processor = new KyProcessorLegacy;
+        processor->SetClientWrapper(clientWrapper);
+        return processor;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 KyProcessorLegacy::~KyProcessorLegacy()
 {
+    KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "__cdecl KyProcessorLegacy::~KyProcessorLegacy(void)",
+                   static_cast<const void*>(this));
     // No call from another node reaches the implementation (and through it
     // this object's callbacks) once the teardown begins.
     m_implementation->CloseToCalls();
@@ -37,6 +67,31 @@ int32_t KyProcessorLegacy::AddControl(KyContainerControl& control)
 int32_t KyProcessorLegacy::RemoveControl(KyContainerControl& control)
 {
     return m_implementation->RemoveControl(control);
+}
+
+int32_t KyProcessorLegacy::AddClientControl(KyControlLegacy& control)
+{
+    KyApiCall call(kContainerTags, "%s this = %x, adding %x, type = %d",
+                   "enum tERR __cdecl KyProcessorLegacy::AddControl(class KyControlLegacy &)",
+                   static_cast<const void*>(this), KyApiHandle(&control), static_cast<int32_t>(control.GetType()));
+    if (!m_implementation)
+        return kNoImplementation;
+    return AddControl(control);
+}
+
+int32_t KyProcessorLegacy::RemoveClientControl(KyControlLegacy& control)
+{
+    KyApiCall call(kContainerTags, "%s this = %x, removing %x, type = %d",
+                   "enum tERR __cdecl KyProcessorLegacy::RemoveControl(class KyControlLegacy &)",
+                   static_cast<const void*>(this), KyApiHandle(&control), static_cast<int32_t>(control.GetType()));
+    if (!m_implementation)
+        return kNoImplementation;
+    return RemoveControl(control);
+}
+
+int32_t KyProcessorLegacy::ListControls(std::vector<KyContainerControl*>& controls)
+{
+    return GetContainedControls(controls);
 }
 
 int32_t KyProcessorLegacy::GetContainedControls(std::vector<KyContainerControl*>& controls)
@@ -74,8 +129,23 @@ int32_t KyProcessorLegacy::Thaw()
     return m_implementation->ThawAssignedRemotePeers(true);
 }
 
+int32_t KyProcessorLegacy::GetKyProcessorBrowser(void*& browser, void*& second, int32_t& size)
+{
+    browser = nullptr;
+    second = nullptr;
+    size = kBrowserSize;
+    return m_implementation ? kNotProvided : kNoImplementation;
+}
+
 void KyProcessorLegacy::DispatchProcessorEvent(int32_t event, int32_t number, void* data, int32_t dataKind)
 {
+    if (tKyProcessorProcessorCallback callback = processorCallbacks_.Pick()) {
+        KyCallbackArgBuilder builder;
+        tKyCallbackArg arg;
+        KyBuildObjectArg(builder, arg, data, dataKind, this);
+        callback(GetClientWrapper(), static_cast<tEVT>(event), static_cast<uint32_t>(number), &arg);
+        return;
+    }
     const KyNodeEventPayload payload{dataKind, data};
     if (!m_processorCallback.Call(event, number, payload))
         OnProcessorCallback(event, number, payload);
@@ -84,8 +154,43 @@ void KyProcessorLegacy::DispatchProcessorEvent(int32_t event, int32_t number, vo
 void KyProcessorLegacy::ConfirmValue(uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId,
                                      void* clientPrimitive, uint16_t& index)
 {
+    if (tKyProcessorConfirmValueCallback callback = confirmCallbacks_.Pick()) {
+        callback(GetClientWrapper(), 0, parentId, parentIndex, primitiveId, clientPrimitive, &index);
+        return;
+    }
     if (!m_confirmCallback.Call(0, parentId, parentIndex, primitiveId, clientPrimitive, index))
         OnConfirmValue(parentId, parentIndex, primitiveId, clientPrimitive, index);
+}
+
+void KyProcessorLegacy::OnProcessorCallback(int32_t, int32_t, KyNodeEventPayload)
+{
+    QLS::Log(KyLegacyTags::kCallback, "%s this = %x",
+             "void __cdecl KyProcessorLegacy::OnProcessorCallback(enum tEVT,unsigned int,void *)",
+             static_cast<const void*>(this));
+}
+
+void KyProcessorLegacy::OnConfirmValue(uint32_t, uint32_t, uint32_t, void*, uint16_t&)
+{
+    QLS::Log(KyLegacyTags::kCallback, "%s this = %x",
+             "void __cdecl KyProcessorLegacy::OnConfirmValueCallback(unsigned int,unsigned int,unsigned int,unsigned "
+             "int,class KyPrimitiveControlLegacy *,unsigned short &)",
+             static_cast<const void*>(this));
+}
+
+void KyProcessorLegacy::OnControlCallback(int32_t, int32_t, int32_t, int32_t, KyContainerControl*, KyNodeEventPayload)
+{
+    QLS::Log(KyLegacyTags::kCallback, "%s this = %x",
+             "void __cdecl KyProcessorLegacy::OnControlCallback(enum tEVT,unsigned int,unsigned int,unsigned "
+             "int,class KyControlLegacy *,void *)",
+             static_cast<const void*>(this));
+}
+
+void KyProcessorLegacy::OnPrimitiveEvent(const KyPrimitiveEvent&)
+{
+    QLS::Log(KyLegacyTags::kCallback, "%s this = %x",
+             "void __cdecl KyProcessorLegacy::OnPrimitiveCallback(enum tEVT,unsigned int,unsigned int,unsigned "
+             "int,unsigned int,class KyPrimitiveControlLegacy *,unsigned short,void *)",
+             static_cast<const void*>(this));
 }
 
 void KyProcessorLegacy::OnSurfaceVisibilityChanged(int32_t value, int32_t previous)
@@ -107,10 +212,25 @@ void KyProcessorLegacy::OnSurfaceVisibilityChanged(int32_t value, int32_t previo
     KyContainerControl* meter = m_implementation->FindMultiMeterControl(lease);
     if (meter == nullptr)
         return;
-    std::vector<KyCommonLegacy*> released;
-    std::vector<KyCommonLegacy*> acquired;
-    (value != 0 ? acquired : released).push_back(&meter->ControlClient());
-    node->DoChangeVisibility(std::move(released), std::move(acquired));
+    // The node's local change: its own client hears event 65 and, above
+    // level 2, its peers hear the change too.
+    DOF_RAZEV_Types::IdPair identity;
+    if (auto* multiMeter = dynamic_cast<KyControlMultiMeterLegacy*>(&meter->ControlClient()))
+        identity = multiMeter->MultiMeter().GetVisibilityRegistration();
+    std::vector<DOF_RAZEV_Types::IdPair> released;
+    std::vector<DOF_RAZEV_Types::IdPair> acquired;
+    (value != 0 ? acquired : released).push_back(identity);
+    node->ProcLocalModifyVisHandlesAndIssueCallbacks(released, acquired, true);
+}
+
+int32_t KyProcessorLegacy::GetIdentity(uint32_t& first, uint32_t& second, uint32_t& third)
+{
+    tRemoteHandleSpec handle;
+    const int32_t status = m_implementation->GetRemoteHandleSpec(handle);
+    first = static_cast<uint32_t>(handle.nodeId);
+    second = static_cast<uint32_t>(handle.objectKeyA);
+    third = static_cast<uint32_t>(handle.objectKeyB);
+    return status;
 }
 
 KyControlContainer& KyProcessorLegacy::HeldControls()

@@ -2,7 +2,7 @@
 // the processor's implementation (ImplKyProcessor), forwards the client's
 // calls to it, and delivers the processor's events, confirm-value requests
 // and surface-visibility changes to the client's callbacks or its own
-// handlers.
+// handlers. A processor is not counted: retain and release leave it alive.
 #pragma once
 
 #include <cstdint>
@@ -12,23 +12,35 @@
 #include "protocol/api/KyControlHolderLegacy.h"
 
 class ImplKyProcessor;
+class KyControlLegacy;
 
 class KyProcessorLegacy : public KyControlHolderLegacy {
 public:
     static constexpr int32_t kObjectType = 2;
+    static constexpr int32_t kNoImplementation = 41;
+    // What GetKyProcessorBrowser writes as its size.
+    static constexpr int32_t kBrowserSize = 1024;
 
     using ProcessorEventCallback = void(int32_t event, int32_t number, KyNodeEventPayload data);
     // The index the callback leaves is the confirmed one.
     using ConfirmValueCallback = void(int32_t zero, uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId,
                                       void* clientPrimitive, uint16_t& index);
 
+    // Named "Processor", object type 2.
     KyProcessorLegacy();
     ~KyProcessorLegacy() override;
+
+    // A new processor on the library heap holding the client wrapper; null
+    // when the heap is exhausted.
+    static KyProcessorLegacy* Create(void* clientWrapper) noexcept;
 
     ImplKyProcessor& Implementation() { return *m_implementation; }
 
     int32_t AddControl(KyContainerControl& control) override;
     int32_t RemoveControl(KyContainerControl& control) override;
+    // The client's forms: each logs its signature with the control's type.
+    int32_t AddClientControl(KyControlLegacy& control);
+    int32_t RemoveClientControl(KyControlLegacy& control);
     int32_t GetContainedControls(std::vector<KyContainerControl*>& controls);
     int32_t Refresh();
     int32_t SetSimpleFriendlyName(const tString& name);
@@ -36,6 +48,14 @@ public:
     int32_t SetPersistenceID(const tString& name);
     int32_t Freeze();
     int32_t Thaw();
+    // Processors hold no processors and keep no labels: 5. The processor
+    // command is reserved: 0.
+    int32_t GetContainedProcessors() { return kNotProvided; }
+    int32_t AddProcessor() { return kNotProvided; }
+    int32_t SetLabel(const tString&) { return kNotProvided; }
+    int32_t KyProcessorCommand() { return 0; }
+    // Writes null, null and 1024; 5, or 41 without an implementation.
+    int32_t GetKyProcessorBrowser(void*& browser, void*& second, int32_t& size);
 
     void RegisterOnProcessorCallback(std::function<ProcessorEventCallback> callback)
     {
@@ -45,28 +65,62 @@ public:
     {
         m_confirmCallback.Set(std::move(callback));
     }
+    // The C forms; null clears one. 0.
+    int32_t RegisterOnProcessorCallback(tKyProcessorProcessorCallback callback)
+    {
+        processorCallbacks_.SetPlain(callback);
+        return 0;
+    }
+    int32_t RegisterOnProcessorCallbackV21(tKyProcessorProcessorCallbackV21 callback)
+    {
+        processorCallbacks_.SetV21(callback);
+        return 0;
+    }
+    int32_t RegisterOnConfirmValueCallback(tKyProcessorConfirmValueCallback callback)
+    {
+        confirmCallbacks_.SetPlain(callback);
+        return 0;
+    }
+    int32_t RegisterOnConfirmValueCallbackV21(tKyProcessorConfirmValueCallbackV21 callback)
+    {
+        confirmCallbacks_.SetV21(callback);
+        return 0;
+    }
 
-    // A processor event: to the client's callback, else OnProcessorCallback.
+    // A processor event (kinds 0 and 8 converted for a C callback).
     void DispatchProcessorEvent(int32_t event, int32_t number, void* data, int32_t dataKind);
-    // Asks for the value a surface requested: the client's callback, else
-    // OnConfirmValue; index holds the confirmed index afterwards.
+    // Asks for the value a surface requested; index holds the confirmed
+    // index afterwards (unchanged by the default handler).
     void ConfirmValue(uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId, void* clientPrimitive,
                       uint16_t& index);
     // Attribute 11 ("Surface Is Visible") changed. With layout rule 2, a
     // change of value and a node whose meter levels (94, 95) are 3 and 2 or
-    // 2 and 3, the node learns that the multi-meter control became visible
-    // (non-zero) or hidden.
+    // 2 and 3, the first multi-meter control (layout code 63) is reported to
+    // the node as a local visibility change: shown for a value other than
+    // 0, else hidden. The node raises kEVT_NODE_VisibilityChanged on itself
+    // and, above level 2, tells its peers.
     void OnSurfaceVisibilityChanged(int32_t value, int32_t previous);
 
-    // The object's own handlers; nothing here (the index stays).
-    virtual void OnProcessorCallback(int32_t, int32_t, KyNodeEventPayload) {}
-    virtual void OnConfirmValue(uint32_t, uint32_t, uint32_t, void*, uint16_t&) {}
+    // The object's own handlers: each only logs its signature (the index
+    // stays).
+    virtual void OnProcessorCallback(int32_t event, int32_t number, KyNodeEventPayload data);
+    virtual void OnConfirmValue(uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId, void* clientPrimitive,
+                                uint16_t& index);
+    void OnControlCallback(int32_t event, int32_t kind, int32_t id, int32_t member, KyContainerControl* control,
+                           KyNodeEventPayload data) override;
+    // The first three words of the implementation's remote handle (node id,
+    // object index, generation); the implementation's status.
+    int32_t GetIdentity(uint32_t& first, uint32_t& second, uint32_t& third) override;
+    void OnPrimitiveEvent(const KyPrimitiveEvent& event) override;
 
 protected:
     KyControlContainer& HeldControls() override;
+    int32_t ListControls(std::vector<KyContainerControl*>& controls) override;
 
 private:
     std::unique_ptr<ImplKyProcessor> m_implementation;
     KyCallbackSlot<ProcessorEventCallback> m_processorCallback;
     KyCallbackSlot<ConfirmValueCallback> m_confirmCallback;
+    KyClientCallbackPair<tKyProcessorProcessorCallback> processorCallbacks_;
+    KyClientCallbackPair<tKyProcessorConfirmValueCallback> confirmCallbacks_;
 };

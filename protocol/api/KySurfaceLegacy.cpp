@@ -1,17 +1,51 @@
 #include "protocol/api/KySurfaceLegacy.h"
 
+#include <new>
+
+#include "protocol/api/KyApiCall.h"
+#include "protocol/api/KyApiHandle.h"
+#include "protocol/api/KyApiPointerList.h"
+#include "protocol/api/KyControlLegacy.h"
+#include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/model/ImplKySurface.h"
 
-KySurfaceLegacy::KySurfaceLegacy()
-    : KyControlHolderLegacy(kObjectType), m_implementation(std::make_unique<ImplKySurface>(this))
+namespace {
+
+const tString kDefaultName = u"Surface";
+
+}  // namespace
+
+KySurfaceLegacy::KySurfaceLegacy() : KyControlHolderLegacy(kObjectType, KyObjectSide::kSurface)
 {
+    KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "void __cdecl KySurfaceLegacy::commonConstructor(void)",
+                   static_cast<const void*>(this));
+    m_implementation = std::make_unique<ImplKySurface>(this);
     BindAttributeStore(&m_implementation->Attributes());
+    {
+        KyApiCall named(KyLegacyTags::kApi, "%s this = %x, name = \"%S\"",
+                        "enum tERR __cdecl KySurfaceLegacy::SetSimpleFriendlyName(struct tKyString const &)",
+                        static_cast<const void*>(this), kDefaultName);
+        SetSimpleFriendlyName(kDefaultName);
+    }
     GetMembershipList().BindSurface(this);
     GetMembershipList().BindGroupMember(this);
 }
 
+KySurfaceLegacy* KySurfaceLegacy::Create(void* clientWrapper) noexcept
+{
+    try {
+        auto* surface = new KySurfaceLegacy;
+        surface->SetClientWrapper(clientWrapper);
+        return surface;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 KySurfaceLegacy::~KySurfaceLegacy()
 {
+    KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "__cdecl KySurfaceLegacy::~KySurfaceLegacy(void)",
+                   static_cast<const void*>(this));
     // No call from another node reaches the implementation (and through it
     // this object's callbacks) once the teardown begins.
     m_implementation->CloseToCalls();
@@ -27,6 +61,35 @@ int32_t KySurfaceLegacy::AddControl(KyContainerControl& control)
 int32_t KySurfaceLegacy::RemoveControl(KyContainerControl& control)
 {
     return m_implementation->RemoveControl(control);
+}
+
+int32_t KySurfaceLegacy::AddClientControl(KyControlLegacy& control)
+{
+    if (!m_implementation)
+        return kNoImplementation;
+    return AddControl(control);
+}
+
+int32_t KySurfaceLegacy::RemoveClientControl(KyControlLegacy& control)
+{
+    // Only a surface without controls refuses; a control it does not hold
+    // is no error for the client.
+    if (HeldControls().Empty())
+        return ImplKySurface::kNotHeld;
+    const int32_t status = RemoveControl(control);
+    return status == ImplKySurface::kNotHeld ? 0 : status;
+}
+
+int32_t KySurfaceLegacy::ListControls(std::vector<KyContainerControl*>& controls)
+{
+    return GetContainedControls(controls);
+}
+
+int32_t KySurfaceLegacy::WriteContainedSurfaces(KyStringBuffer* out)
+{
+    if (out == nullptr)
+        return kListMissing;
+    return KyApiWritePointers(out, {}) ? 0 : kListNoMemory;
 }
 
 int32_t KySurfaceLegacy::GetContainedControls(std::vector<KyContainerControl*>& controls)
@@ -64,16 +127,71 @@ int32_t KySurfaceLegacy::KySurfaceCommand(int32_t command, int32_t flag)
 
 void KySurfaceLegacy::DispatchSurfaceEvent(int32_t event, int32_t number, void* data, int32_t dataKind)
 {
+    if (tKySurfaceSurfaceCallback callback = surfaceCallbacks_.Pick()) {
+        KyCallbackArgBuilder builder;
+        tKyCallbackArg arg;
+        KyBuildObjectArg(builder, arg, data, dataKind, this);
+        callback(GetClientWrapper(), static_cast<tEVT>(event), static_cast<uint32_t>(number), &arg);
+        return;
+    }
     const KyNodeEventPayload payload{dataKind, data};
     if (!m_surfaceCallback.Call(event, number, payload))
         OnSurfaceCallback(event, number, payload);
 }
 
 void KySurfaceLegacy::AssignmentCompleted(uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId,
-                                          void* clientPrimitive)
+                                          void* primitive)
 {
-    if (!m_completionCallback.Call(parentId, parentIndex, primitiveId, clientPrimitive))
-        OnAssignmentCompletion(parentId, parentIndex, primitiveId, clientPrimitive);
+    if (tKySurfaceAssignmentCompletionCallback callback = completionCallbacks_.Pick()) {
+        auto* object = static_cast<KyPrimitiveControlLegacy*>(primitive);
+        callback(GetClientWrapper(), parentId, parentIndex, primitiveId,
+                 object != nullptr ? object->GetClientWrapper() : nullptr, KyApiHandle(object),
+                 PrimitiveTypeOf(object));
+        return;
+    }
+    if (!m_completionCallback.Call(parentId, parentIndex, primitiveId, primitive))
+        OnAssignmentCompletion(parentId, parentIndex, primitiveId, primitive);
+}
+
+void KySurfaceLegacy::OnSurfaceCallback(int32_t, int32_t, KyNodeEventPayload)
+{
+    QLS::Log(KyLegacyTags::kCallback, "%s this = %x",
+             "void __cdecl KySurfaceLegacy::OnSurfaceCallback(enum tEVT,unsigned int,void *)",
+             static_cast<const void*>(this));
+}
+
+void KySurfaceLegacy::OnAssignmentCompletion(uint32_t, uint32_t, uint32_t, void*)
+{
+    QLS::Log(KyLegacyTags::kCallback, "%s this = %x",
+             "void __cdecl KySurfaceLegacy::OnPrimitiveAssignmentCompletion(unsigned int,unsigned int,unsigned "
+             "int,class KyPrimitiveControlLegacy *)",
+             static_cast<const void*>(this));
+}
+
+void KySurfaceLegacy::OnControlCallback(int32_t, int32_t, int32_t, int32_t, KyContainerControl*, KyNodeEventPayload)
+{
+    QLS::Log(KyLegacyTags::kCallback, "%s this = %x",
+             "void __cdecl KySurfaceLegacy::OnControlCallback(enum tEVT,unsigned int,unsigned int,unsigned int,class "
+             "KyControlLegacy *,void *)",
+             static_cast<const void*>(this));
+}
+
+void KySurfaceLegacy::OnPrimitiveEvent(const KyPrimitiveEvent&)
+{
+    QLS::Log(KyLegacyTags::kCallback, "%s this = %x",
+             "void __cdecl KySurfaceLegacy::OnPrimitiveCallback(enum tEVT,unsigned int,unsigned int,unsigned "
+             "int,unsigned int,class KyPrimitiveControlLegacy *,unsigned short,void *)",
+             static_cast<const void*>(this));
+}
+
+int32_t KySurfaceLegacy::GetIdentity(uint32_t& first, uint32_t& second, uint32_t& third)
+{
+    tRemoteHandleSpec handle;
+    const int32_t status = m_implementation->GetRemoteHandleSpec(handle);
+    first = static_cast<uint32_t>(handle.nodeId);
+    second = static_cast<uint32_t>(handle.objectKeyA);
+    third = static_cast<uint32_t>(handle.objectKeyB);
+    return status;
 }
 
 KyControlContainer& KySurfaceLegacy::HeldControls()

@@ -2,7 +2,7 @@
 // surface's implementation (ImplKySurface), forwards the client's calls to
 // it, and delivers the surface events (frozen, thawed, unassigned,
 // attribute changes) and assignment completions to the client's callbacks
-// or its own handlers.
+// or its own handlers. A surface is not counted.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +12,12 @@
 #include "protocol/api/KyControlHolderLegacy.h"
 
 class ImplKySurface;
+class KyControlLegacy;
 
 class KySurfaceLegacy : public KyControlHolderLegacy {
 public:
     static constexpr int32_t kObjectType = 3;
+    static constexpr int32_t kNoImplementation = 29;
     // KySurfaceCommand: unassign the controls.
     static constexpr int32_t kCommandUnassignControls = 3;
 
@@ -23,14 +25,37 @@ public:
     using AssignmentCompletionCallback = void(uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId,
                                               void* clientPrimitive);
 
+    // Named "Surface", object type 3.
     KySurfaceLegacy();
     ~KySurfaceLegacy() override;
+
+    // A new surface on the library heap holding the client wrapper; null
+    // when the heap is exhausted.
+    static KySurfaceLegacy* Create(void* clientWrapper) noexcept;
 
     ImplKySurface& Implementation() { return *m_implementation; }
 
     int32_t AddControl(KyContainerControl& control) override;
+    // Takes out the first contained control with the same persistence ID
+    // (attribute 0); 20 when none has it.
     int32_t RemoveControl(KyContainerControl& control) override;
+    // The client's forms. Adding answers 29 without an implementation;
+    // removing answers 20 only for a surface without controls (a control
+    // it does not hold is no error).
+    int32_t AddClientControl(KyControlLegacy& control);
+    int32_t RemoveClientControl(KyControlLegacy& control);
     int32_t GetContainedControls(std::vector<KyContainerControl*>& controls);
+    // Surfaces hold no surfaces: the client's array is made empty; 0 (6 for
+    // a null array).
+    int32_t WriteContainedSurfaces(KyStringBuffer* out);
+    // Surfaces hold no surfaces: 0, nothing changes.
+    int32_t AddSurface() { return 0; }
+    // No processor's persistence ID is kept: the text is empty; 0.
+    int32_t GetPersistenceIDForAssignedProcessor(tString& id)
+    {
+        id.clear();
+        return 0;
+    }
     int32_t SetSimpleFriendlyName(const tString& name);
     int32_t SetUserVisibleName(const tString& name);
     int32_t SetPersistenceID(const tString& name);
@@ -49,23 +74,54 @@ public:
     {
         m_completionCallback.Set(std::move(callback));
     }
+    // The C forms; null clears one. 0.
+    int32_t RegisterOnSurfaceCallback(tKySurfaceSurfaceCallback callback)
+    {
+        surfaceCallbacks_.SetPlain(callback);
+        return 0;
+    }
+    int32_t RegisterOnSurfaceCallbackV21(tKySurfaceSurfaceCallbackV21 callback)
+    {
+        surfaceCallbacks_.SetV21(callback);
+        return 0;
+    }
+    int32_t RegisterOnAssignmentCompletionCallback(tKySurfaceAssignmentCompletionCallback callback)
+    {
+        completionCallbacks_.SetPlain(callback);
+        return 0;
+    }
+    int32_t RegisterOnAssignmentCompletionCallbackV21(tKySurfaceAssignmentCompletionCallbackV21 callback)
+    {
+        completionCallbacks_.SetV21(callback);
+        return 0;
+    }
 
-    // A surface event: to the client's callback, else OnSurfaceCallback.
-    // What the client writes into the data (the kEVT_Frozen status word) is
-    // there when this returns.
+    // A surface event (kinds 0 and 8 converted for a C callback, any other
+    // passed as its pointer). What the client writes through the data (the
+    // readiness word of kEVT_Frozen) is there when this returns.
     void DispatchSurfaceEvent(int32_t event, int32_t number, void* data, int32_t dataKind);
-    // A snapshot was applied with notification.
-    void AssignmentCompleted(uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId, void* clientPrimitive);
+    // A primitive's assignment completed. primitive is the
+    // KyPrimitiveControlLegacy concerned.
+    void AssignmentCompleted(uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId, void* primitive);
 
-    // The object's own handlers; nothing here.
-    virtual void OnSurfaceCallback(int32_t, int32_t, KyNodeEventPayload) {}
-    virtual void OnAssignmentCompletion(uint32_t, uint32_t, uint32_t, void*) {}
+    // The object's own handlers: each only logs its signature.
+    virtual void OnSurfaceCallback(int32_t event, int32_t number, KyNodeEventPayload data);
+    virtual void OnAssignmentCompletion(uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId, void* primitive);
+    void OnControlCallback(int32_t event, int32_t kind, int32_t id, int32_t member, KyContainerControl* control,
+                           KyNodeEventPayload data) override;
+    // The first three words of the implementation's remote handle (node id,
+    // object index, generation); the implementation's status.
+    int32_t GetIdentity(uint32_t& first, uint32_t& second, uint32_t& third) override;
+    void OnPrimitiveEvent(const KyPrimitiveEvent& event) override;
 
 protected:
     KyControlContainer& HeldControls() override;
+    int32_t ListControls(std::vector<KyContainerControl*>& controls) override;
 
 private:
     std::unique_ptr<ImplKySurface> m_implementation;
     KyCallbackSlot<SurfaceEventCallback> m_surfaceCallback;
     KyCallbackSlot<AssignmentCompletionCallback> m_completionCallback;
+    KyClientCallbackPair<tKySurfaceSurfaceCallback> surfaceCallbacks_;
+    KyClientCallbackPair<tKySurfaceAssignmentCompletionCallback> completionCallbacks_;
 };

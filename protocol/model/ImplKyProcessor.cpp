@@ -67,13 +67,16 @@ int32_t ImplKyProcessor::RemoveControl(KyContainerControl& control)
     std::unique_ptr<KyContainedControl> entry = Controls().TakeOut(control);
     if (entry == nullptr)
         return kNotHeld;
-    control.Freeze();
+    // Controls are matched by persistence ID: the one taken out may be an
+    // earlier control with the same ID, and it is the one that leaves.
+    KyContainerControl& taken = *entry->control;
+    taken.Freeze();
     SendProcessorMessage(kControlRemovedMessage);
     if (m_owner != nullptr)
-        control.ControlClient().GetMembershipList().RemoveContainerMembership(m_owner);
-    control.FreezeForPeers(true);
-    control.DetachUnlessSuppressed(true);
-    control.ControlImplementation().DetachNode();
+        taken.ControlClient().GetMembershipList().RemoveContainerMembership(m_owner);
+    taken.FreezeForPeers(true);
+    taken.DetachUnlessSuppressed(true);
+    taken.ControlImplementation().DetachNode();
     return 0;
 }
 

@@ -52,10 +52,13 @@ int32_t ImplKySurface::RemoveControl(KyContainerControl& control)
     std::unique_ptr<KyContainedControl> entry = Controls().TakeOut(control);
     if (entry == nullptr)
         return kNotHeld;
-    control.UnassignThisRemoteSurfaceControl();
+    // Controls are matched by persistence ID: the one taken out may be an
+    // earlier control with the same ID, and it is the one that leaves.
+    KyContainerControl& taken = *entry->control;
+    taken.UnassignThisRemoteSurfaceControl();
     if (m_owner != nullptr)
-        control.ControlClient().GetMembershipList().RemoveContainerMembership(m_owner);
-    control.ControlImplementation().DetachNode();
+        taken.ControlClient().GetMembershipList().RemoveContainerMembership(m_owner);
+    taken.ControlImplementation().DetachNode();
     return 0;
 }
 

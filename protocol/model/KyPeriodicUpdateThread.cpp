@@ -7,6 +7,7 @@
 
 #include "platform/QLSLog.h"
 #include "platform/QLSLogContext.h"
+#include "protocol/api/KyWorkstationClient.h"
 #include "protocol/model/KyBatchLock.h"
 #include "protocol/model/KyBatchSendManager.h"
 #include "protocol/model/KyProcessorBatchSender.h"
@@ -79,6 +80,8 @@ void KyPeriodicUpdateThread::Destroy()
     }
     if (thread != nullptr)
         thread->StopAndJoin();
+    // The library stops: the workstation client, if it has ended, is reaped.
+    KyWorkstationClient::Process().Reap();
 }
 
 KyLock& KyPeriodicUpdateThread::GetCreationLock()
@@ -347,6 +350,7 @@ void KyPeriodicUpdateThread::RunReapTask(const KyTime& now)
     if (stopRequested_.load() || !reapDeadline_.Passed(now))
         return;
     reapDeadline_.Renew(now);
+    KyWorkstationClient::Process().Reap();
     ForEachLinkedNode("ReapSilentPeers", [](DOF_KyAppNode& node) { Calls().ReapSilentPeers(node); });
 }
 
@@ -444,8 +448,18 @@ void KyPeriodicUpdateThread::Run()
             idle = links_.empty();
         }
         // Nothing linked: nothing to send, reap or beat; wait for a link, a
-        // stop request or the end.
-        wake_.Wait(idle ? -1 : GetIntervalMilliseconds());
+        // stop request or the end. While the workstation client this process
+        // started is not reaped, the wait ends once a reaping period to reap
+        // it, so that it leaves no zombie behind.
+        KyWorkstationClient& workstation = KyWorkstationClient::Process();
+        if (idle && workstation.Child() > 0) {
+            if (!wake_.Wait(static_cast<int32_t>(kReapPeriodMicroseconds / 1000))) {
+                workstation.Reap();
+                continue;
+            }
+        } else {
+            wake_.Wait(idle ? -1 : GetIntervalMilliseconds());
+        }
         if (stopping_.load())
             break;
         KyTime now;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/peerlines/PeerOutput.h"
 #include "protocol/api/KyControlArrayLegacy.h"
 #include "protocol/api/KyControlKnobCellArrayLegacy.h"
 #include "protocol/api/KyControlMaker.h"
@@ -17,7 +18,6 @@
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/KyControlEventRecords.h"
 #include "protocol/model/KyPeerList.h"
-#include "protocol/peer/PeerOutput.h"
 #include "protocol/peer/PeerPayloadJson.h"
 #include "protocol/peer/PeerSession.h"
 

@@ -12,6 +12,7 @@
 
 #include "dof_comm/IDOF_KyNodeLocal.h"
 #include "platform/KyText.h"
+#include "platform/peerlines/PeerOutput.h"
 #include "protocol/api/KyControlBrowserLegacy.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyNodeBrowserLegacy.h"
@@ -20,7 +21,6 @@
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
-#include "protocol/peer/PeerOutput.h"
 #include "protocol/peer/PeerPayloadJson.h"
 #include "protocol/peer/PeerSession.h"
 

@@ -16,6 +16,7 @@
 
 #include "dof_comm/IDOF_KyNodeLocal.h"
 #include "platform/CKyRegistry.h"
+#include "platform/peerlines/PeerOutput.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
@@ -28,7 +29,6 @@
 #include "protocol/model/KyProcessorBatchSender.h"
 #include "protocol/nodes/CIFFHelper.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/peer/PeerOutput.h"
 #include "protocol/peer/PeerSession.h"
 
 namespace RazevPeer {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/KyText.h"
+#include "platform/peerlines/PeerOutput.h"
 #include "protocol/api/KyControlKinds.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyControlMaker.h"
@@ -18,7 +19,6 @@
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
-#include "protocol/peer/PeerOutput.h"
 #include "protocol/peer/PeerPayloadJson.h"
 #include "protocol/peer/PeerSession.h"
 
@@ -106,13 +106,7 @@ std::string PrimitiveJson(KyPrimitiveControlLegacy& primitive, const KyControlKi
 bool PeerSession::NumberIn(const std::string& word, int64_t low, int64_t high, const char* what, int64_t& value,
                            JsonLine& result)
 {
-    if (!Number(word, value, result))
-        return false;
-    if (value < low || value > high) {
-        result.Add("error", std::string("bad ") + what + ": " + word);
-        return false;
-    }
-    return true;
+    return RazevPeer::ParseNumberIn(word, low, high, what, value, result);
 }
 
 KyControlLegacy* PeerSession::ControlAt(const std::string& word, JsonLine& result)

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "dof_comm/IDOF_KyNodeLocal.h"
+#include "platform/peerlines/PeerOutput.h"
 #include "protocol/api/KyControlBrowserLegacy.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyNodeBrowserLegacy.h"
 #include "protocol/model/ImplKyControlKnobCellArray.h"
-#include "protocol/peer/PeerOutput.h"
 #include "protocol/peer/PeerPayloadJson.h"
 #include "protocol/peer/PeerSession.h"
 

@@ -6,6 +6,7 @@
 
 #include "dof_comm/SendRecords.h"
 #include "platform/KyText.h"
+#include "platform/peerlines/PeerOutput.h"
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
@@ -13,7 +14,6 @@
 #include "protocol/model/ImplKySurface.h"
 #include "protocol/model/KyPeerList.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/peer/PeerOutput.h"
 #include "protocol/peer/PeerPayloadJson.h"
 #include "protocol/peer/PeerSession.h"
 

@@ -2,10 +2,10 @@
 
 #include "platform/KyText.h"
 #include "platform/TString.h"
+#include "platform/peerlines/PeerAnswers.h"
+#include "platform/peerlines/PeerOutput.h"
 #include "protocol/nodes/KyAttributeOwner.h"
 #include "protocol/nodes/KyVisibilityRecord.h"
-#include "protocol/peer/PeerAnswers.h"
-#include "protocol/peer/PeerOutput.h"
 
 namespace RazevPeer {
 

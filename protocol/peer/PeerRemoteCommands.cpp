@@ -6,12 +6,12 @@
 
 #include "dof_comm/IDOF_KyNodeLocal.h"
 #include "platform/KyText.h"
+#include "platform/peerlines/PeerOutput.h"
 #include "protocol/api/KyNodeBrowserLegacy.h"
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/api/KyProcessorBrowserLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/peer/PeerOutput.h"
 #include "protocol/peer/PeerPayloadJson.h"
 #include "protocol/peer/PeerSession.h"
 

@@ -10,6 +10,7 @@
 #include "platform/KyNetworkAdapter.h"
 #include "platform/KyText.h"
 #include "platform/LibraryHeap.h"
+#include "platform/peerlines/PeerOutput.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyNodeBrowserLegacy.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
@@ -21,7 +22,6 @@
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributeOwner.h"
 #include "protocol/peer/PeerCaller.h"
-#include "protocol/peer/PeerOutput.h"
 #include "protocol/peer/PeerPayloadJson.h"
 
 namespace RazevPeer {
@@ -33,24 +33,11 @@ constexpr int32_t kServiceWaitMilliseconds = 10000;
 // Larger blocks are refused by the command, not by the library.
 constexpr int64_t kLargestBlock = 64 * 1024 * 1024;
 
-std::vector<std::string> Split(const std::string& line)
-{
-    std::vector<std::string> words;
-    std::istringstream in(line);
-    std::string word;
-    while (in >> word)
-        words.push_back(word);
-    return words;
-}
-
 }  // namespace
 
 std::string PeerSession::Rest(const Words& words, size_t from)
 {
-    std::string rest;
-    for (size_t i = from; i < words.size(); ++i)
-        rest += (i == from ? "" : " ") + words[i];
-    return rest;
+    return RazevPeer::JoinWords(words, from);
 }
 
 PeerSession::PeerSession(Role role) : role_(role) {}
@@ -197,42 +184,12 @@ std::string PeerSession::Usage()
 
 bool PeerSession::Run(const std::string& line)
 {
-    const Words words = Split(line);
-    if (words.empty())
-        return true;
-    JsonLine result("result");
-    result.Add("seq", ++sequence_).Add("cmd", words[0]);
-    if (words[0] == "quit") {
-        result.Add("status", 0).Print();
-        return false;
-    }
-    bool known = false;
-    for (const Command& command : Commands()) {
-        if (words[0] != command.name)
-            continue;
-        known = true;
-        if (words.size() - 1 < command.argumentCount)
-            result.Add("error", std::string("usage: ") + command.name + " " + command.arguments);
-        else
-            (this->*command.handler)(words, result);
-    }
-    if (!known)
-        result.Add("error", "unknown command");
-    result.Print();
-    return true;
+    return RazevPeer::RunPeerCommand(*this, Commands(), line, sequence_);
 }
 
 bool PeerSession::Number(const std::string& word, int64_t& value, JsonLine& result)
 {
-    char* end = nullptr;
-    errno = 0;
-    const long long parsed = std::strtoll(word.c_str(), &end, 10);
-    if (errno != 0 || end == word.c_str() || *end != '\0') {
-        result.Add("error", "not a number: " + word);
-        return false;
-    }
-    value = parsed;
-    return true;
+    return RazevPeer::ParseNumber(word, value, result);
 }
 
 KyNodeLegacy* PeerSession::NodeAt(const std::string& word, JsonLine& result)

@@ -23,10 +23,11 @@
 #include <vector>
 
 #include "dof_comm/RemoteHandleSpec.h"
+#include "platform/peerlines/PeerAnswers.h"
+#include "platform/peerlines/PeerCommands.h"
+#include "platform/peerlines/PeerOutput.h"
 #include "protocol/api/KyControlHolderLegacy.h"
 #include "protocol/api/KyNodeLegacy.h"
-#include "protocol/peer/PeerAnswers.h"
-#include "protocol/peer/PeerOutput.h"
 
 class ImplKyPrimitiveControl;
 class KyControlArrayLegacy;
@@ -64,14 +65,8 @@ public:
     static std::string Usage();
 
 private:
-    using Words = std::vector<std::string>;
-    using Handler = void (PeerSession::*)(const Words& words, JsonLine& result);
-    struct Command {
-        const char* name;
-        const char* arguments;
-        size_t argumentCount;
-        Handler handler;
-    };
+    using Words = RazevPeer::PeerWords;
+    using Command = RazevPeer::PeerCommand<PeerSession>;
     static const std::vector<Command>& Commands();
 
     // Library and nodes.

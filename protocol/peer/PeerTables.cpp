@@ -2,10 +2,10 @@
 // registered in the process's table registry, which a processor node sends
 // to every surface node that attaches to it.
 #include "platform/KyText.h"
+#include "platform/peerlines/PeerOutput.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
 #include "protocol/api/KyTableManagerLegacy.h"
 #include "protocol/model/KyPrimitiveTableRecord.h"
-#include "protocol/peer/PeerOutput.h"
 #include "protocol/peer/PeerSession.h"
 
 namespace RazevPeer {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/KyVersionNote.h"
-#include "protocol/peer/PeerOutput.h"
+#include "platform/peerlines/PeerOutput.h"
 #include "protocol/peer/PeerSession.h"
 
 KY_PROGRAM_VERSION(2, 6, 865, 161);

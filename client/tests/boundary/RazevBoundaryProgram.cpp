@@ -3,7 +3,9 @@
 // dlsym on first use). Each argument names a scenario; each scenario prints
 // what it observed as one line "<scenario> <values...>" (captured log lines
 // as "qls <line>"), so that a test can run it in fresh processes and judge
-// the output. The program itself judges nothing.
+// the output. The program itself judges nothing. "razev_boundary peer
+// processor|surface" runs it as a peer of the two-process tests instead
+// (BoundaryPeer.h).
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "client/RazevExports.h"
+#include "client/tests/boundary/BoundaryPeer.h"
 #include "platform/KyStringBuffer.h"
 
 namespace {
@@ -325,6 +328,9 @@ void ConcurrentBinding()
 
 int main(int argc, char** argv)
 {
+    // "peer processor|surface": commands on standard input (BoundaryPeer.h).
+    if (argc == 3 && std::strcmp(argv[1], "peer") == 0)
+        return BoundaryPeer::Run(argv[2]);
     const std::map<std::string, std::function<void()>> scenarios = {
         {"status", [] { Print("status " + std::to_string(RazevExports::RazevManagerGetInitializationStatus())); }},
         {"lifecycle", Lifecycle},

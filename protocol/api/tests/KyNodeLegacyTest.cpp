@@ -3,9 +3,10 @@
 // is made on first use and receives node messages 14 and 17 in one handler,
 // 15 in the other; meter information goes through the meter channel, a
 // remote change raising event 64; attributes 94 and 95 are copied into the
-// channel; node command 5 clamps the reaping time-out.
+// channel; the node commands; a retained node ends with its first release.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,7 +52,7 @@ private:
 // recording relationship manager.
 class RecordingNode : public KyNodeLegacy {
 public:
-    void OnCallback(int32_t event, const KyNodeEventPayloads&, int32_t& answer) override
+    void OnCallback(tEVT event, void*, void*, void*, int32_t& answer) override
     {
         events.push_back(event);
         answer = 7;
@@ -126,12 +127,11 @@ TEST_F(KyNodeLegacyTest, MeterInformationGoesThroughTheChannelAndARemoteChangeIs
                 announced.push_back(*static_cast<const int32_t*>(payloads[0].data));
         });
     ASSERT_EQ(node.SetMeterInfo(3, 1.5f, -2.5f, 7), 0);
-    float a = 0, b = 0;
-    int32_t c = 0;
+    float a = 0, b = 0, c = 0;
     ASSERT_EQ(node.GetMeterInfo(3, a, b, c), 0);
     EXPECT_EQ(a, 1.5f);
     EXPECT_EQ(b, -2.5f);
-    EXPECT_EQ(c, 7);
+    EXPECT_EQ(c, 7.0f);
     float channelA = 0, channelB = 0, channelC = 0;
     ASSERT_EQ(node.GetMeterBatch().GetMeterInfo(3, channelA, channelB, channelC), 0);
     EXPECT_EQ(channelA, 1.5f);
@@ -146,7 +146,7 @@ TEST_F(KyNodeLegacyTest, MeterInformationGoesThroughTheChannelAndARemoteChangeIs
     node.GetAppNode().RemoteSetMeterInfoReceived(remote);
     EXPECT_EQ(announced, (std::vector<int32_t>{19}));
     ASSERT_EQ(node.GetMeterInfo(19, a, b, c), 0);
-    EXPECT_EQ(c, 6);
+    EXPECT_EQ(c, 6.0f);
 }
 
 TEST_F(KyNodeLegacyTest, Attributes94And95AreCopiedIntoTheMeterChannel)
@@ -161,7 +161,7 @@ TEST_F(KyNodeLegacyTest, Attributes94And95AreCopiedIntoTheMeterChannel)
     EXPECT_EQ(node.GetMeterNodeId(), static_cast<uint32_t>(node.GetAppNode().GetNodeId()));
 }
 
-TEST_F(KyNodeLegacyTest, CommandFiveClampsTheReapTimeoutAndUnknownCodesAreNotHandled)
+TEST_F(KyNodeLegacyTest, CommandFiveClampsTheReapTimeoutAndUnknownCodesDoNothing)
 {
     KyNodeLegacy node;
     int32_t previous = 0;
@@ -171,7 +171,68 @@ TEST_F(KyNodeLegacyTest, CommandFiveClampsTheReapTimeoutAndUnknownCodesAreNotHan
     EXPECT_EQ(previous, 20000);
     ASSERT_EQ(node.KyNodeCommand(5, original, 0, previous, nullptr, nullptr), 0);
     EXPECT_EQ(previous, 20000000);
-    EXPECT_EQ(node.KyNodeCommand(4, 0, 0, previous, nullptr, nullptr), KyNodeLegacy::kNotHandledCommand);
+    for (const int32_t unknown : {4, 6, 999, -1}) {
+        int32_t untouched = 123;
+        EXPECT_EQ(node.KyNodeCommand(unknown, 1, 2, untouched, nullptr, nullptr), 0) << unknown;
+        EXPECT_EQ(untouched, 123) << unknown;
+    }
+}
+
+TEST_F(KyNodeLegacyTest, CommandsStoreTheCommandValueClearTheResultAndFillTheClientsTwoInts)
+{
+    KyNodeLegacy node;
+    int32_t result = 55;
+    EXPECT_EQ(node.GetCommandValue(), 0);
+    ASSERT_EQ(node.KyNodeCommand(22, 17, 0, result, nullptr, nullptr), 0);
+    EXPECT_EQ(node.GetCommandValue(), 17);
+    EXPECT_EQ(result, 55);
+    ASSERT_EQ(node.KyNodeCommand(1002, 0, 0, result, nullptr, nullptr), 0);
+    EXPECT_EQ(result, 0);
+
+    // Command 13 hands the node a block of exactly two ints: the message
+    // is built beside it, nothing is read past it.
+    auto pair = std::make_unique<int32_t[]>(2);
+    ASSERT_EQ(node.KyNodeCommand(13, 8, 9, result, pair.get(), nullptr), 0);
+    EXPECT_EQ(pair[0], 8);
+    EXPECT_EQ(pair[1], 9);
+    // Without the block the command does nothing.
+    EXPECT_EQ(node.KyNodeCommand(13, 8, 9, result, nullptr, nullptr), 0);
+
+    // The exported form carries the numbers unsigned.
+    uint32_t out = 7;
+    ASSERT_EQ(node.NodeCommand(22, 4000000000u, 0, out, nullptr, nullptr), 0);
+    EXPECT_EQ(static_cast<uint32_t>(node.GetCommandValue()), 4000000000u);
+    ASSERT_EQ(node.NodeCommand(1002, 0, 0, out, nullptr, nullptr), 0);
+    EXPECT_EQ(out, 0u);
+}
+
+TEST_F(KyNodeLegacyTest, ANodeRetainedOnceEndsWithItsFirstRelease)
+{
+    struct WatchedNode : KyNodeLegacy {
+        explicit WatchedNode(bool& gone) : gone_(gone) {}
+        ~WatchedNode() override { gone_ = true; }
+        bool& gone_;
+    };
+    bool gone = false;
+    auto* node = new WatchedNode(gone);
+    ASSERT_TRUE(node->IsCounted());
+    ASSERT_EQ(node->retain(), 0);
+    ASSERT_EQ(node->release(false), 0);
+    EXPECT_TRUE(gone);
+}
+
+TEST_F(KyNodeLegacyTest, ConstructionKeepsTheClientWrapperAndNamesTheNode)
+{
+    int wrapper = 0;
+    std::unique_ptr<KyNodeLegacy> node(KyNodeLegacy::Create(&wrapper));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetClientWrapper(), &wrapper);
+    tString name;
+    ASSERT_EQ(node->GetSimpleFriendlyName(name), 0);
+    EXPECT_EQ(name, u"Node");
+    int32_t type = 0;
+    ASSERT_EQ(node->GetAttribute(KyCommonLegacy::kObjectTypeKey, type), 0);
+    EXPECT_EQ(type, 1);
 }
 
 TEST_F(KyNodeLegacyTest, CommandSevenSetsTheBatchIntervalWithinItsLimits)

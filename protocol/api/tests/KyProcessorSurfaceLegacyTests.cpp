@@ -174,3 +174,34 @@ TEST(KyProcessorBrowserLegacyTest, ASurfaceAsksAProcessorForAOneShotAssignment)
     KyProcessorBrowserLegacy gone(tRemoteHandleSpec::Make(static_cast<int32_t>(nodeId), 100000, 1));
     EXPECT_EQ(gone.AssignTo(surface, 0), 11);
 }
+
+TEST(KyProcessorSurfaceIdentityTest, TheIdentityIsTheImplementationsRemoteHandle)
+{
+    LoopbackNode node;
+    const auto nodeId = static_cast<uint32_t>(node.GetNodeId());
+    KyProcessorLegacy processor;
+    KySurfaceLegacy surface;
+    struct Case {
+        const char* name;
+        KyCommonLegacy& object;
+        ImplKyObject& implementation;
+    };
+    const Case cases[] = {{"processor", processor, processor.Implementation()},
+                          {"surface", surface, surface.Implementation()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t first = 9, second = 9, third = 9;
+        EXPECT_EQ(c.object.GetIdentity(first, second, third), ImplKyObject::kNoNodeId) << "no node yet";
+        EXPECT_EQ(first, 0u);
+
+        c.implementation.AttachNode(&node, nodeId);
+        tRemoteHandleSpec handle;
+        ASSERT_EQ(c.implementation.GetRemoteHandleSpec(handle), 0);
+        EXPECT_EQ(c.object.GetIdentity(first, second, third), 0);
+        EXPECT_EQ(first, nodeId);
+        EXPECT_EQ(second, static_cast<uint32_t>(handle.objectKeyA));
+        EXPECT_EQ(third, static_cast<uint32_t>(handle.objectKeyB));
+        EXPECT_NE(second, 0u);
+        c.implementation.AttachNode(nullptr, 0);
+    }
+}

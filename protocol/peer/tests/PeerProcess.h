@@ -64,6 +64,15 @@ public:
         ready_ = !WaitLine([](const std::string& line) { return Field(line, "kind") == "ready"; }, 10000).empty();
     }
 
+    // Another program that speaks the same lines: program with its
+    // arguments (razev_boundary with "peer processor", for one).
+    PeerProcess(const char* program, const std::vector<std::string>& args, const std::string& settingsHome,
+                const std::vector<std::string>& env = {})
+        : ProbeProcess(args, WithHome(settingsHome, env), program, true)
+    {
+        ready_ = !WaitLine([](const std::string& line) { return Field(line, "kind") == "ready"; }, 10000).empty();
+    }
+
     bool Ready() const { return ready_; }
 
     // Sends a command; its result line, or empty when none came in time.

@@ -1,5 +1,6 @@
-// PeerOutput: what the razevpeer test peer prints. Every result and every
-// client callback is one JSON object on one line, with "t", the monotonic
+// PeerOutput: what the test peers (razevpeer, razev_boundary's peer mode)
+// print. Every result and every client callback is one JSON object on one
+// line, with "t", the monotonic
 // clock in microseconds (comparable between processes of one machine), and
 // "kind". Lines are written whole and flushed under one lock, so that lines
 // of callbacks on library threads never mix with those of the command loop.
@@ -30,6 +31,8 @@ public:
     JsonLine& AddJson(const char* key, const std::string& json);
 
     std::string Text() const;
+    // The fields without "t" as a JSON object, to nest in another line.
+    std::string Object() const;
     // Prints the line and flushes it.
     void Print() const;
 

@@ -1,4 +1,4 @@
-// PeerAnswers: what the razevpeer client answers to the library's callbacks,
+// PeerAnswers: what a test peer's client answers to the library's callbacks,
 // as the commands set it: per event code a queue of answers (the last one
 // repeats; none set keeps the library's preset), and per data code the size
 // of the block it hands over when asked for data. Data blocks follow one

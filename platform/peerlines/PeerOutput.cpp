@@ -1,4 +1,4 @@
-#include "protocol/peer/PeerOutput.h"
+#include "platform/peerlines/PeerOutput.h"
 
 #include <time.h>
 
@@ -83,6 +83,13 @@ std::string JsonLine::Text() const
     text += text_;
     text += '}';
     return text;
+}
+
+std::string JsonLine::Object() const
+{
+    // text_ starts with the comma before "kind".
+    std::string object = "{";
+    return object.append(text_, 1, std::string::npos).append("}");
 }
 
 void JsonLine::Print() const

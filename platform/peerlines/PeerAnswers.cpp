@@ -1,4 +1,4 @@
-#include "protocol/peer/PeerAnswers.h"
+#include "platform/peerlines/PeerAnswers.h"
 
 namespace RazevPeer {
 namespace {

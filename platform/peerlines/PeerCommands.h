@@ -1,0 +1,66 @@
+// PeerCommands: the command lines of a test peer. A line is words separated
+// by blanks; its first word names a command of the peer's table, which says
+// how many words must follow. Every line gets one "result" line back with
+// its sequence number; "quit" ends the session.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/peerlines/PeerOutput.h"
+
+namespace RazevPeer {
+
+using PeerWords = std::vector<std::string>;
+
+PeerWords SplitWords(const std::string& line);
+// The words from index from on, joined by single blanks.
+std::string JoinWords(const PeerWords& words, size_t from);
+// A decimal number; false, with an "error" in result, for any other word.
+bool ParseNumber(const std::string& word, int64_t& value, JsonLine& result);
+// The same, and false with "bad <what>" when it lies outside low..high.
+bool ParseNumberIn(const std::string& word, int64_t low, int64_t high, const char* what, int64_t& value,
+                   JsonLine& result);
+
+template <class Session>
+struct PeerCommand {
+    const char* name;
+    const char* arguments;
+    size_t argumentCount;
+    void (Session::*handler)(const PeerWords& words, JsonLine& result);
+};
+
+// Runs one line: the handler of its command, or an "error" for an unknown
+// command or too few words; prints the result line. False after "quit".
+template <class Session>
+bool RunPeerCommand(Session& session, const std::vector<PeerCommand<Session>>& commands, const std::string& line,
+                    uint64_t& sequence)
+{
+    const PeerWords words = SplitWords(line);
+    if (words.empty())
+        return true;
+    JsonLine result("result");
+    result.Add("seq", ++sequence).Add("cmd", words[0]);
+    if (words[0] == "quit") {
+        result.Add("status", 0).Print();
+        return false;
+    }
+    bool known = false;
+    for (const PeerCommand<Session>& command : commands) {
+        if (words[0] != command.name)
+            continue;
+        known = true;
+        if (words.size() - 1 < command.argumentCount)
+            result.Add("error", std::string("usage: ") + command.name + " " + command.arguments);
+        else
+            (session.*command.handler)(words, result);
+    }
+    if (!known)
+        result.Add("error", "unknown command");
+    result.Print();
+    return true;
+}
+
+}  // namespace RazevPeer
