@@ -23,6 +23,7 @@
 #include "platform/CKyRegistry.h"
 #include "platform/KySettingsData.h"
 #include "platform/KySettingsStore.h"
+#include "platform/tests/KyTempFolder.h"
 
 extern char** environ;
 
@@ -34,29 +35,6 @@ using Clock = std::chrono::steady_clock;
 // Generous: Initialize starts the library's broker, Destroy sleeps 500 ms,
 // and sanitizer builds are slow.
 constexpr std::chrono::seconds kChildDeadline{60};
-
-// A folder of its own under the temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "razev-boundary-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        if (!path_.empty())
-            fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // The environment of this process without anything that could point the
 // child at another library or settings folder, plus its own settings folder.
@@ -274,7 +252,7 @@ protected:
     const fs::path program_ = RAZEV_BOUNDARY_PROGRAM;
     const fs::path library_ = RAZEV_LIBRARY_FILE;
     const fs::path stub_ = RAZEV_STUB_LIBRARY_FILE;
-    TempFolder home_;
+    KyTempFolder home_{"razev-boundary-"};
 
     void SetUp() override
     {
@@ -285,7 +263,7 @@ protected:
     }
 
     // The program copied alone into a folder of its own (the library absent).
-    fs::path CopyProgramInto(const TempFolder& folder) const
+    fs::path CopyProgramInto(const KyTempFolder& folder) const
     {
         const fs::path copy = folder.Path() / program_.filename();
         fs::copy_file(program_, copy);
@@ -409,7 +387,7 @@ TEST_F(LibraryBoundaryTest, NoSignaturesWithoutTheLoggingSetting)
 // into place, the very next call of the same process loads it and works.
 TEST_F(LibraryBoundaryTest, AbsentLibraryThenCopiedIntoPlace)
 {
-    TempFolder folder;
+    KyTempFolder folder{"razev-boundary-"};
     ASSERT_FALSE(folder.Path().empty());
     const fs::path program = CopyProgramInto(folder);
 
@@ -430,7 +408,7 @@ TEST_F(LibraryBoundaryTest, AbsentLibraryThenCopiedIntoPlace)
 // every call while the others bind; the real library answers all of them.
 TEST_F(LibraryBoundaryTest, MissingExportFailsOnlyThatName)
 {
-    TempFolder folder;
+    KyTempFolder folder{"razev-boundary-"};
     ASSERT_FALSE(folder.Path().empty());
     const fs::path program = CopyProgramInto(folder);
     fs::copy_file(stub_, folder.Path() / library_.filename());

@@ -24,6 +24,7 @@
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/api/KyProcessorBrowserLegacy.h"
 #include "protocol/api/KySurfaceBrowserLegacy.h"
+#include "protocol/api/tests/CallerRecord.h"
 #include "protocol/nodes/tests/NodeBrowserLink.h"
 
 namespace {
@@ -133,25 +134,7 @@ protected:
     bool freed = false;
 };
 
-// A client's array record with entries already in it.
-class ClientArray {
-public:
-    explicit ClientArray(std::vector<void*> entries)
-    {
-        KyStringBufferInit(&record_);
-        KyStringBufferAssignBytes(&record_, entries.size() * sizeof(void*), entries.data());
-    }
-    ~ClientArray() { KyStringBufferRelease(&record_); }
-    KyStringBuffer* get() { return &record_; }
-    std::vector<void*> Entries() const
-    {
-        const auto* first = static_cast<void* const*>(record_.header.data);
-        return std::vector<void*>(first, first + record_.header.size / sizeof(void*));
-    }
-
-private:
-    KyStringBuffer record_{};
-};
+using ClientArray = CallerArray;
 
 TEST_F(KyNodeBrowserLegacyTest, CountsAndOneBrowserAtATime)
 {

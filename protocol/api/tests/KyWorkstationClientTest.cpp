@@ -2,6 +2,7 @@
 // started once per process however many registrations race for it (also
 // when the start failed or the program is missing), with its own path as its
 // only argument, and reaped by its pid so that no zombie stays.
+#include "platform/tests/KyTempFolder.h"
 #include "protocol/api/KyWorkstationClient.h"
 
 #include <gtest/gtest.h>
@@ -44,27 +45,6 @@ constexpr const char* kRecordVariable = "KY_TEST_WENDREL_RECORD";
     _exit(0);
 }();
 
-// A temporary folder, removed with what it holds.
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "kywendrelXXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code ignored;
-        if (!path_.empty())
-            fs::remove_all(path_, ignored);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 template <class Condition>
 bool WaitFor(Condition condition)
 {
@@ -105,7 +85,7 @@ TEST(KyWorkstationClientTest, ConcurrentRegistrationsStartTheProgramOnceAndAFail
 
 TEST(KyWorkstationClientTest, AMissingProgramStartsNothingAndIsNotLookedForAgain)
 {
-    TemporaryFolder folder;
+    KyTempFolder folder{"kywendrel"};
     ASSERT_FALSE(folder.Path().empty());
     const std::string program = (folder.Path() / KyWorkstationClient::kProgramName).string();
     EXPECT_EQ(KyWorkstationClient::Spawn(program), -1);
@@ -124,7 +104,7 @@ TEST(KyWorkstationClientTest, AMissingProgramStartsNothingAndIsNotLookedForAgain
 
 TEST(KyWorkstationClientTest, TheProgramGetsItsPathAsOnlyArgumentAndIsReapedByItsPid)
 {
-    TemporaryFolder folder;
+    KyTempFolder folder{"kywendrel"};
     ASSERT_FALSE(folder.Path().empty());
     const fs::path program = folder.Path() / KyWorkstationClient::kProgramName;
     fs::create_symlink(fs::read_symlink("/proc/self/exe"), program);

@@ -16,6 +16,7 @@
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/api/RazevManagerLegacy.h"
 #include "protocol/api/RazevRegistryCalls.h"
+#include "protocol/api/tests/CallerRecord.h"
 
 namespace {
 
@@ -30,25 +31,7 @@ void MakeFakeBroker()
     KyDOF::BonjORB::Create(std::move(fake));
 }
 
-// A client's array record with entries already in it.
-class ClientArray {
-public:
-    explicit ClientArray(std::vector<void*> entries = {})
-    {
-        KyStringBufferInit(&record_);
-        KyStringBufferAssignBytes(&record_, entries.size() * sizeof(void*), entries.data());
-    }
-    ~ClientArray() { KyStringBufferRelease(&record_); }
-    KyStringBuffer* get() { return &record_; }
-    std::vector<void*> Entries() const
-    {
-        const auto* first = static_cast<void* const*>(record_.header.data);
-        return std::vector<void*>(first, first + record_.header.size / sizeof(void*));
-    }
-
-private:
-    KyStringBuffer record_{};
-};
+using ClientArray = CallerArray;
 
 // Every registry call on legacy; the number that did not answer 1 or that
 // touched an array or an out-value.

@@ -13,34 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/KyTempFolder.h"
 #include "protocol/peer/tests/ExportPeers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder of its own under the temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "razev-wendrel-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        if (!path_.empty())
-            fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // The lines of a file; none when it does not exist.
 std::vector<std::string> FileLines(const fs::path& path)
@@ -84,7 +62,7 @@ TEST(ExportPeersWendrel, StartsOnceBesideTheLibraryAndRegistrationGoesOnWithoutI
     ::signal(SIGPIPE, SIG_IGN);
     for (const bool present : {true, false}) {
         SCOPED_TRACE(present ? "fake Wendrel present" : "no Wendrel");
-        TempFolder folder;
+        KyTempFolder folder{"razev-wendrel-"};
         ASSERT_FALSE(folder.Path().empty());
         const fs::path program = folder.Path() / "razev_boundary";
         fs::copy_file(RAZEV_BOUNDARY_PATH, program);

@@ -10,20 +10,11 @@
 #include "protocol/api/KyApiHandle.h"
 #include "protocol/api/KyProcessorBrowserLegacy.h"
 #include "protocol/api/exports/RazevExportBodies.h"
+#include "protocol/api/tests/CallerRecord.h"
 
 namespace {
 
-class Record {
-public:
-    explicit Record(const tString& text = u"") { KyStringFromWStringAlloc(&record_, text, false); }
-    ~Record() { KyStringBufferRelease(&record_); }
-    KyStringBuffer* operator&() { return &record_; }
-    tString Text() const { return KyStringBufferWString(&record_); }
-    uint64_t Bytes() const { return record_.header.size; }
-
-private:
-    KyStringBuffer record_;
-};
+using Record = CallerRecord;
 
 TEST(RegistryExports, ANullManagerAnswers1AndTouchesNothing)
 {

@@ -11,6 +11,7 @@
 #include "protocol/api/KyApiHandle.h"
 #include "protocol/api/KyCommonLegacy.h"
 #include "protocol/api/exports/RazevExportBodies.h"
+#include "protocol/api/tests/CallerRecord.h"
 
 namespace {
 
@@ -35,18 +36,7 @@ public:
     using KyCommonLegacy::GetAttribute;
 };
 
-// A caller's text record: its own header, the C runtime's functions.
-class Record {
-public:
-    explicit Record(const tString& text = u"") { KyStringFromWStringAlloc(&record_, text, false); }
-    ~Record() { KyStringBufferRelease(&record_); }
-    KyStringBuffer* operator&() { return &record_; }
-    tString Text() const { return KyStringBufferWString(&record_); }
-    uint64_t Bytes() const { return record_.header.size; }
-
-private:
-    KyStringBuffer record_;
-};
+using Record = CallerRecord;
 
 class ExportBodiesTest : public ::testing::Test {
 protected:

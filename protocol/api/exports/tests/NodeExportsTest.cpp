@@ -22,6 +22,7 @@
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/exports/RazevExportBodies.h"
+#include "protocol/api/tests/CallerRecord.h"
 #include "protocol/model/ImplKyControlMultiMeter.h"
 #include "protocol/model/KyProcessorBatchSender.h"
 
@@ -29,25 +30,7 @@ namespace {
 
 using KyDOF::BonjORB;
 
-// A caller's record: its own header, the C runtime's functions.
-class Record {
-public:
-    explicit Record(const tString& text = u"") { KyStringFromWStringAlloc(&record_, text, false); }
-    ~Record() { KyStringBufferRelease(&record_); }
-    KyStringBuffer* operator&() { return &record_; }
-    KyStringBuffer& operator*() { return record_; }
-    tString Text() const { return KyStringBufferWString(&record_); }
-    std::vector<void*> Pointers() const
-    {
-        std::vector<void*> pointers(record_.header.size / sizeof(void*));
-        if (!pointers.empty())
-            std::memcpy(pointers.data(), record_.header.data, pointers.size() * sizeof(void*));
-        return pointers;
-    }
-
-private:
-    KyStringBuffer record_;
-};
+using Record = CallerRecord;
 
 std::vector<const char*> g_forms;
 void* g_wrapperSeen = nullptr;

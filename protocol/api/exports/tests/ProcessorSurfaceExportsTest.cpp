@@ -16,28 +16,11 @@
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/api/exports/RazevExportBodies.h"
+#include "protocol/api/tests/CallerRecord.h"
 
 namespace {
 
-// A caller's record: its own header and the C runtime's functions.
-class Record {
-public:
-    explicit Record(const tString& text = u"") { KyStringFromWStringAlloc(&record_, text, false); }
-    ~Record() { KyStringBufferRelease(&record_); }
-    KyStringBuffer* operator&() { return &record_; }
-    tString Text() const { return KyStringBufferWString(&record_); }
-    uint64_t Bytes() const { return record_.header.size; }
-    std::vector<void*> Pointers() const
-    {
-        std::vector<void*> pointers(record_.header.size / sizeof(void*));
-        if (!pointers.empty())
-            std::memcpy(pointers.data(), record_.header.data, pointers.size() * sizeof(void*));
-        return pointers;
-    }
-
-private:
-    KyStringBuffer record_;
-};
+using Record = CallerRecord;
 
 // An object made by its constructor export and ended by its destructor
 // export.
