@@ -2,11 +2,10 @@
 
 #include <dlfcn.h>
 #include <limits.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <memory>
+#include <filesystem>
 #include <vector>
 
 #include "platform/KyPath.h"
@@ -45,9 +44,16 @@ std::string KyGetModuleFolderPath()
     Dl_info info{};
     if (::dladdr(reinterpret_cast<void*>(&KyGetModuleFolderPath), &info) == 0 || !info.dli_fname)
         return {};
-    // dli_fname is the name the module was loaded by, possibly relative.
-    std::unique_ptr<char, decltype(&::free)> full(::realpath(info.dli_fname, nullptr), &::free);
-    return KyFolderOfPath(full ? std::string(full.get()) : std::string(info.dli_fname));
+    // dli_fname is the name the module was loaded by. A bare name is the
+    // program itself, started through the search path.
+    const std::string name = info.dli_fname;
+    if (name.find('/') == std::string::npos)
+        return KyGetProgramFolderPath();
+    // The folder it was loaded from: a link's folder, not its target's, so
+    // that what lies beside a linked library is found beside the link.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(name, error);
+    return KyFolderOfPath(error ? name : absolute.lexically_normal().string());
 }
 
 std::u16string KyGetProgramFolder()

@@ -1,6 +1,7 @@
 // Where the running program lives: the folder of the process's executable
 // (from /proc/self/exe) and the folder of the module holding this code
-// (from dladdr; the shared library's folder when linked into one).
+// (from dladdr, by the name it was loaded by: the shared library's folder
+// when linked into one).
 #pragma once
 
 #include <string>

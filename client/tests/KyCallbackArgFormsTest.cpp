@@ -8,36 +8,11 @@
 #include <vector>
 
 #include "platform/KyStringBuffer.h"
+#include "protocol/api/public/tests/KyCallbackArgImage.h"
 
 namespace {
 
-// A record written byte by byte, little-endian, as the library lays it out.
-struct Image {
-    std::array<uint8_t, 96> bytes{};
-
-    explicit Image(int64_t kind) { Set(0, static_cast<uint64_t>(kind), 8); }
-    Image& Set(size_t offset, uint64_t value, size_t width)
-    {
-        for (size_t i = 0; i < width; ++i)
-            bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-        return *this;
-    }
-    Image& I32(size_t offset, int32_t value) { return Set(offset, static_cast<uint32_t>(value), 4); }
-    Image& Ptr(size_t offset, const void* p) { return Set(offset, reinterpret_cast<uintptr_t>(p), 8); }
-    tKyCallbackArg Record() const
-    {
-        tKyCallbackArg record;
-        std::memcpy(&record, bytes.data(), sizeof record);
-        return record;
-    }
-};
-
-std::array<uint8_t, 96> BytesOf(const tKyCallbackArg& record)
-{
-    std::array<uint8_t, 96> out{};
-    std::memcpy(out.data(), &record, out.size());
-    return out;
-}
+using Image = KyCallbackArgImage;
 
 // A text record as the library would hand one over; freed with the test.
 struct LibraryText {
@@ -354,7 +329,7 @@ TEST_P(AlgorithmicWriteBack, TextsGoBackAsNewHeadersOfThisModule)
     ASSERT_TRUE(WriteBackCallbackArg(form, record));
     Image expected = image;
     expected.I32(16, 12).I32(88, 1);
-    const std::array<uint8_t, 96> bytes = BytesOf(record);
+    const KyCallbackArgBytes bytes = BytesOf(record);
     // Every byte but the three text slots is as expected.
     for (size_t offset : {40, 48, 56})
         std::memcpy(expected.bytes.data() + offset, bytes.data() + offset, 8);

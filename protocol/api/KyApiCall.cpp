@@ -19,3 +19,8 @@ void KyApiCaught(const char* name) noexcept
         // Logging itself failed: nothing more can be said.
     }
 }
+
+void KyLogDefaultCallback(const char* signature, const void* object)
+{
+    QLS::Log(KyLegacyTags::kCallback, "%s this = %x", signature, object);
+}

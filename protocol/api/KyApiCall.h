@@ -25,6 +25,10 @@ private:
     KyLogCallDepthGuard depth_;
 };
 
+// The line a default callback handler writes: its signature and the object
+// ("%s this = %x", tags 0 and 24).
+void KyLogDefaultCallback(const char* signature, const void* object);
+
 // Logs the exception being handled as caught by the export `name` ("unknown
 // exception" outside a catch block or for one that is no std::exception).
 // Never throws.

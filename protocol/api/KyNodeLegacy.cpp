@@ -199,9 +199,7 @@ void KyNodeLegacy::DispatchToClient(tKyNodeCallback callback, bool v21, int32_t 
 
 void KyNodeLegacy::OnCallback(tEVT, void*, void*, void*, int32_t&)
 {
-    QLS::Log(KyLegacyTags::kCallback, "%s this = %x",
-             "void __cdecl KyNodeLegacy::OnCallback(enum tEVT,void *,void *,void *,int &)",
-             static_cast<const void*>(this));
+    KyLogDefaultCallback("void __cdecl KyNodeLegacy::OnCallback(enum tEVT,void *,void *,void *,int &)", this);
 }
 
 int32_t KyNodeLegacy::RegisterProcessor(KyProcessorLegacy& processor)

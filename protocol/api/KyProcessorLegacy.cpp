@@ -164,33 +164,31 @@ void KyProcessorLegacy::ConfirmValue(uint32_t parentId, uint32_t parentIndex, ui
 
 void KyProcessorLegacy::OnProcessorCallback(int32_t, int32_t, KyNodeEventPayload)
 {
-    QLS::Log(KyLegacyTags::kCallback, "%s this = %x",
-             "void __cdecl KyProcessorLegacy::OnProcessorCallback(enum tEVT,unsigned int,void *)",
-             static_cast<const void*>(this));
+    KyLogDefaultCallback("void __cdecl KyProcessorLegacy::OnProcessorCallback(enum tEVT,unsigned int,void *)", this);
 }
 
 void KyProcessorLegacy::OnConfirmValue(uint32_t, uint32_t, uint32_t, void*, uint16_t&)
 {
-    QLS::Log(KyLegacyTags::kCallback, "%s this = %x",
-             "void __cdecl KyProcessorLegacy::OnConfirmValueCallback(unsigned int,unsigned int,unsigned int,unsigned "
-             "int,class KyPrimitiveControlLegacy *,unsigned short &)",
-             static_cast<const void*>(this));
+    KyLogDefaultCallback(
+        "void __cdecl KyProcessorLegacy::OnConfirmValueCallback(unsigned int,unsigned int,unsigned int,unsigned "
+        "int,class KyPrimitiveControlLegacy *,unsigned short &)",
+        this);
 }
 
 void KyProcessorLegacy::OnControlCallback(int32_t, int32_t, int32_t, int32_t, KyContainerControl*, KyNodeEventPayload)
 {
-    QLS::Log(KyLegacyTags::kCallback, "%s this = %x",
-             "void __cdecl KyProcessorLegacy::OnControlCallback(enum tEVT,unsigned int,unsigned int,unsigned "
-             "int,class KyControlLegacy *,void *)",
-             static_cast<const void*>(this));
+    KyLogDefaultCallback(
+        "void __cdecl KyProcessorLegacy::OnControlCallback(enum tEVT,unsigned int,unsigned int,unsigned "
+        "int,class KyControlLegacy *,void *)",
+        this);
 }
 
 void KyProcessorLegacy::OnPrimitiveEvent(const KyPrimitiveEvent&)
 {
-    QLS::Log(KyLegacyTags::kCallback, "%s this = %x",
-             "void __cdecl KyProcessorLegacy::OnPrimitiveCallback(enum tEVT,unsigned int,unsigned int,unsigned "
-             "int,unsigned int,class KyPrimitiveControlLegacy *,unsigned short,void *)",
-             static_cast<const void*>(this));
+    KyLogDefaultCallback(
+        "void __cdecl KyProcessorLegacy::OnPrimitiveCallback(enum tEVT,unsigned int,unsigned int,unsigned "
+        "int,unsigned int,class KyPrimitiveControlLegacy *,unsigned short,void *)",
+        this);
 }
 
 void KyProcessorLegacy::OnSurfaceVisibilityChanged(int32_t value, int32_t previous)

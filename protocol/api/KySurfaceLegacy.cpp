@@ -155,33 +155,31 @@ void KySurfaceLegacy::AssignmentCompleted(uint32_t parentId, uint32_t parentInde
 
 void KySurfaceLegacy::OnSurfaceCallback(int32_t, int32_t, KyNodeEventPayload)
 {
-    QLS::Log(KyLegacyTags::kCallback, "%s this = %x",
-             "void __cdecl KySurfaceLegacy::OnSurfaceCallback(enum tEVT,unsigned int,void *)",
-             static_cast<const void*>(this));
+    KyLogDefaultCallback("void __cdecl KySurfaceLegacy::OnSurfaceCallback(enum tEVT,unsigned int,void *)", this);
 }
 
 void KySurfaceLegacy::OnAssignmentCompletion(uint32_t, uint32_t, uint32_t, void*)
 {
-    QLS::Log(KyLegacyTags::kCallback, "%s this = %x",
-             "void __cdecl KySurfaceLegacy::OnPrimitiveAssignmentCompletion(unsigned int,unsigned int,unsigned "
-             "int,class KyPrimitiveControlLegacy *)",
-             static_cast<const void*>(this));
+    KyLogDefaultCallback(
+        "void __cdecl KySurfaceLegacy::OnPrimitiveAssignmentCompletion(unsigned int,unsigned int,unsigned "
+        "int,class KyPrimitiveControlLegacy *)",
+        this);
 }
 
 void KySurfaceLegacy::OnControlCallback(int32_t, int32_t, int32_t, int32_t, KyContainerControl*, KyNodeEventPayload)
 {
-    QLS::Log(KyLegacyTags::kCallback, "%s this = %x",
-             "void __cdecl KySurfaceLegacy::OnControlCallback(enum tEVT,unsigned int,unsigned int,unsigned int,class "
-             "KyControlLegacy *,void *)",
-             static_cast<const void*>(this));
+    KyLogDefaultCallback(
+        "void __cdecl KySurfaceLegacy::OnControlCallback(enum tEVT,unsigned int,unsigned int,unsigned int,class "
+        "KyControlLegacy *,void *)",
+        this);
 }
 
 void KySurfaceLegacy::OnPrimitiveEvent(const KyPrimitiveEvent&)
 {
-    QLS::Log(KyLegacyTags::kCallback, "%s this = %x",
-             "void __cdecl KySurfaceLegacy::OnPrimitiveCallback(enum tEVT,unsigned int,unsigned int,unsigned "
-             "int,unsigned int,class KyPrimitiveControlLegacy *,unsigned short,void *)",
-             static_cast<const void*>(this));
+    KyLogDefaultCallback(
+        "void __cdecl KySurfaceLegacy::OnPrimitiveCallback(enum tEVT,unsigned int,unsigned int,unsigned "
+        "int,unsigned int,class KyPrimitiveControlLegacy *,unsigned short,void *)",
+        this);
 }
 
 int32_t KySurfaceLegacy::GetIdentity(uint32_t& first, uint32_t& second, uint32_t& third)

@@ -1,15 +1,14 @@
 #include "protocol/api/KyWorkstationClient.h"
 
-#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <utility>
 #include <vector>
 
+#include "platform/KyProgramFolder.h"
 #include "platform/QLSLog.h"
 
 extern char** environ;
@@ -63,22 +62,8 @@ bool KyWorkstationClient::Reap()
 
 std::string KyWorkstationClient::ProgramBesideThisCode()
 {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<const void*>(&KyWorkstationClient::ProgramBesideThisCode), &info) == 0 ||
-        info.dli_fname == nullptr)
-        return {};
-    std::string path = info.dli_fname;
-    // The program itself is named as it was started: a bare name came
-    // through the search path, so the kernel's link names its file.
-    if (path.find('/') == std::string::npos) {
-        std::vector<char> link(PATH_MAX + 1, '\0');
-        const ssize_t length = readlink("/proc/self/exe", link.data(), PATH_MAX);
-        if (length <= 0)
-            return {};
-        path.assign(link.data(), static_cast<size_t>(length));
-    }
-    path.resize(path.rfind('/') + 1);
-    return path + kProgramName;
+    const std::string folder = KyGetModuleFolderPath();
+    return folder.empty() ? std::string() : folder + kProgramName;
 }
 
 pid_t KyWorkstationClient::Spawn(const std::string& path)

@@ -10,6 +10,7 @@
 
 #include "platform/KyStringBuffer.h"
 #include "protocol/api/KyCommonLegacy.h"
+#include "protocol/api/public/tests/KyCallbackArgImage.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/nodes/KyAttributeOwner.h"
 #include "protocol/nodes/KyNodeClient.h"
@@ -17,36 +18,9 @@
 
 namespace {
 
-using Bytes = std::array<uint8_t, 96>;
+using Bytes = KyCallbackArgBytes;
 
-// An expected record, written byte by byte, little-endian.
-struct Image {
-    Bytes bytes{};
-
-    explicit Image(int64_t kind) { Set(0, static_cast<uint64_t>(kind), 8); }
-    Image& Set(size_t offset, uint64_t value, size_t width)
-    {
-        for (size_t i = 0; i < width; ++i)
-            bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-        return *this;
-    }
-    Image& I32(size_t offset, int32_t value) { return Set(offset, static_cast<uint32_t>(value), 4); }
-    Image& Ptr(size_t offset, const void* p) { return Set(offset, reinterpret_cast<uintptr_t>(p), 8); }
-    // The pointer slots of a built record are copied in before comparing.
-    Image& SameAt(const tKyCallbackArg& arg, std::initializer_list<size_t> offsets)
-    {
-        for (size_t offset : offsets)
-            std::memcpy(bytes.data() + offset, reinterpret_cast<const uint8_t*>(&arg) + offset, 8);
-        return *this;
-    }
-};
-
-Bytes BytesOf(const tKyCallbackArg& arg)
-{
-    Bytes out{};
-    std::memcpy(out.data(), &arg, out.size());
-    return out;
-}
+using Image = KyCallbackArgImage;
 
 // A record full of stale bytes, as a dispatcher's frame might hold.
 tKyCallbackArg Stale()

@@ -15,6 +15,20 @@ struct RazevPublicLayout {
     size_t argSize, argSlots;
 };
 
+/* The one body that both languages compile, after including Razev2.h. */
+#define RAZEV_FILL_PUBLIC_LAYOUT(out)                              \
+    do {                                                           \
+        (out)->stringSize = sizeof(tKyString);                     \
+        (out)->stringData = offsetof(tKyString, data);             \
+        (out)->stringLength = offsetof(tKyString, length);         \
+        (out)->stringAllocate = offsetof(tKyString, allocate);     \
+        (out)->stringReallocate = offsetof(tKyString, reallocate); \
+        (out)->stringFree = offsetof(tKyString, free);             \
+        (out)->stringHeader = offsetof(tKyString, header);         \
+        (out)->argSize = sizeof(tKyCallbackArg);                   \
+        (out)->argSlots = offsetof(tKyCallbackArg, slots);         \
+    } while (0)
+
 void RazevPublicLayoutC(struct RazevPublicLayout* out);
 void RazevPublicLayoutCxx(struct RazevPublicLayout* out);
 

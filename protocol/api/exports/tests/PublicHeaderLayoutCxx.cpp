@@ -5,13 +5,5 @@
 
 void RazevPublicLayoutCxx(RazevPublicLayout* out)
 {
-    out->stringSize = sizeof(tKyString);
-    out->stringData = offsetof(tKyString, data);
-    out->stringLength = offsetof(tKyString, length);
-    out->stringAllocate = offsetof(tKyString, allocate);
-    out->stringReallocate = offsetof(tKyString, reallocate);
-    out->stringFree = offsetof(tKyString, free);
-    out->stringHeader = offsetof(tKyString, header);
-    out->argSize = sizeof(tKyCallbackArg);
-    out->argSlots = offsetof(tKyCallbackArg, slots);
+    RAZEV_FILL_PUBLIC_LAYOUT(out);
 }
