@@ -19,6 +19,20 @@ void KyPrimitiveControlLegacy::Adopt(std::unique_ptr<ImplKyPrimitiveControl> imp
     BindAttributeStore(&m_implementation->Attributes());
 }
 
+int32_t KyPrimitiveControlLegacy::Initialize(int32_t type, uint16_t size)
+{
+    if (m_implementation == nullptr)
+        return kNoImplementation;
+    return m_implementation->Initialize(type, size);
+}
+
+int32_t KyPrimitiveControlLegacy::GetType(tPRM& type)
+{
+    if (m_implementation == nullptr)
+        return kNoImplementation;
+    return m_implementation->GetType(type);
+}
+
 int32_t KyPrimitiveControlLegacy::GetId(uint32_t& id)
 {
     id = 0;

@@ -24,13 +24,19 @@ public:
         kCommandSend23 = 6,         // kind 23: w4, w5, w6 = first, second, in/out integer
     };
     static constexpr int32_t kUnknownCommand = 5;
-    static constexpr int32_t kNoImplementation = 29;
+    static constexpr int32_t kNoImplementation = 41;
 
     ~KyPrimitiveControlLegacy() override;
 
     // The implementation; present from the end of the kind's constructor.
     ImplKyPrimitiveControl& Implementation() { return *m_implementation; }
     bool HasImplementation() const { return m_implementation != nullptr; }
+
+    // The table's set-up (the implementation's Initialize); the kinds whose
+    // table the library sets up replace it by one that changes nothing.
+    virtual int32_t Initialize(int32_t type, uint16_t size);
+    // The kind (tPRM) the implementation reports; 41 without one.
+    virtual int32_t GetType(tPRM& type);
 
     int32_t GetId(uint32_t& id);
     int32_t SetId(uint32_t id);
