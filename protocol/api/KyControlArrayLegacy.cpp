@@ -41,6 +41,11 @@ int32_t KyControlArrayLegacy::Remove(KyControlLegacy& member)
     return Implementation().RemoveMember(implementation.GetMemberId());
 }
 
+int32_t KyControlArrayLegacy::RemoveMember(uint32_t memberId)
+{
+    return Implementation().RemoveMember(static_cast<int32_t>(memberId));
+}
+
 int32_t KyControlArrayLegacy::GetControl(int32_t index, KyControlLegacy*& member)
 {
     return Implementation().GetContainedControlByIndex(index, member);

@@ -21,6 +21,9 @@ public:
     int32_t PushBackMatchingRemoteID(KyControlLegacy& member, int32_t remoteId, uint32_t& id);
     // Takes member out of the array; 20 when it is no member of it.
     int32_t Remove(KyControlLegacy& member);
+    // Takes the member with that member id out of the array; 20 when none
+    // has it.
+    int32_t RemoveMember(uint32_t memberId);
     int32_t GetControl(int32_t index, KyControlLegacy*& member);
     int32_t GetContainedControlByMemberID(int32_t id, KyControlLegacy*& member);
     int32_t GetContainedControls(std::vector<KyControlLegacy*>& members);

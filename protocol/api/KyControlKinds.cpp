@@ -1,112 +1,105 @@
 #include "protocol/api/KyControlKinds.h"
 
 #include <array>
-#include <string>
-
-#include "protocol/model/ImplKyControlKinds.h"
 
 namespace {
-
-// One primitive of a kind; ids run from 0 in the order given.
-struct NamedPrimitive {
-    const char16_t* name;
-    tPRM kind;
-};
-
-struct KindDescription {
-    tCTL type;
-    std::vector<NamedPrimitive> primitives;
-};
 
 constexpr tPRM kSwitch = kPRM_Switch;
 constexpr tPRM kLed = kPRM_Led;
 constexpr tPRM kStatus = kPRM_AutomationStatus;
-
-const std::vector<KindDescription>& Descriptions()
-{
-    static const std::vector<KindDescription> descriptions = {
-        {kCTL_AutomationStatus, {{u"AutomationStatusDisplay", kStatus}}},
-        {kCTL_Fader,
-         {{u"Slider", kPRM_Slider},
-          {u"SliderTouchSense", kSwitch},
-          {u"SliderBackStopSwitch", kSwitch},
-          {u"SliderSelectSwitch", kSwitch},
-          {u"SliderSelectSwitchLed", kLed},
-          {u"SliderAutomationSelectSwitch", kSwitch},
-          {u"SliderAutomationStatusDisplay", kStatus},
-          {u"Mute", kSwitch},
-          {u"MuteLed", kLed},
-          {u"MuteSelectSwitch", kSwitch},
-          {u"MuteSelectSwitchLed", kLed},
-          {u"MuteAutomationSelectSwitch", kSwitch},
-          {u"MuteAutomationStatusDisplay", kStatus},
-          {u"MuteAutomationPunchSwitch", kSwitch},
-          {u"FaderAutomationPunchSwitch", kSwitch}}},
-        {kCTL_Graph, {{u"Graph0", kPRM_Graph}, {u"Graph1", kPRM_Graph}}},
-        {kCTL_Joystick, {{u"Joystick", kPRM_Joystick}, {u"JoystickTouchSense", kSwitch}}},
-        {kCTL_DualJoystick,
-         {{u"Joystick0", kPRM_Joystick},
-          {u"Joystick1", kPRM_Joystick},
-          {u"JoystickTouchSense0", kSwitch},
-          {u"JoystickTouchSense1", kSwitch}}},
-        {kCTL_Knob,
-         {{u"Knob", kPRM_Knob},
-          {u"KnobLabelDisplay", kPRM_TextDisplay},
-          {u"KnobTouchSense", kSwitch},
-          {u"KnobTopSwitch", kSwitch},
-          {u"KnobAutomationStatusDisplay", kStatus},
-          {u"KnobFunctionLed", kLed},
-          {u"KnobAutomationPunchSwitch", kSwitch}}},
-        {kCTL_KnobCell,
-         {{u"Knob", kPRM_Knob},
-          {u"KnobTouchSense", kSwitch},
-          {u"KnobTopSwitch", kSwitch},
-          {u"KnobLabelDisplay", kPRM_TextDisplay},
-          {u"KnobAutomationStatusDisplay", kStatus},
-          {u"UpperSwitch", kSwitch},
-          {u"UpperSwitchLed", kLed},
-          {u"LowerSwitch", kSwitch},
-          {u"LowerSwitchLed", kLed},
-          {u"LowerSwitchAutomationStatusDisplay", kStatus},
-          {u"FunctionLed", kLed},
-          {u"LockLed", kLed},
-          {u"SmartSwitch", kSwitch},
-          {u"KnobAutomationPunchSwitch", kSwitch},
-          {u"LowerSwitchAutomationPunchSwitch", kSwitch}}},
-        {kCTL_KnobCellArray, {}},
-        {kCTL_Led, {{u"Led", kLed}}},
-        {kCTL_Meter, {{u"Meter", kPRM_Meter}}},
-        {kCTL_MultiMeter, {{u"Meter0", kPRM_Meter},      {u"Meter1", kPRM_Meter},    {u"Meter2", kPRM_Meter},
-                           {u"Meter3", kPRM_Meter},      {u"Meter4", kPRM_Meter},    {u"Meter5", kPRM_Meter},
-                           {u"Meter6", kPRM_Meter},      {u"Meter7", kPRM_Meter},    {u"PeakHold0", kPRM_Meter},
-                           {u"PeakHold1", kPRM_Meter},   {u"PeakHold2", kPRM_Meter}, {u"PeakHold3", kPRM_Meter},
-                           {u"PeakHold4", kPRM_Meter},   {u"PeakHold5", kPRM_Meter}, {u"PeakHold6", kPRM_Meter},
-                           {u"PeakHold7", kPRM_Meter},   {u"MeterClipLed0", kLed},   {u"MeterClipLed1", kLed},
-                           {u"MeterClipLed2", kLed},     {u"MeterClipLed3", kLed},   {u"MeterClipLed4", kLed},
-                           {u"MeterClipLed5", kLed},     {u"MeterClipLed6", kLed},   {u"MeterClipLed7", kLed},
-                           {u"ClearAllSwitch", kSwitch}, {u"MasterLed", kLed}}},
-        {kCTL_Slider, {{u"Slider", kPRM_Slider}}},
-        {kCTL_Switch, {{u"Switch", kSwitch}, {u"Led", kLed}}},
-        {kCTL_SwitchArray, {}},
-        {kCTL_TextDisplay, {}},
-        {kCTL_Trackball, {}},
-        {kCTL_Wheel, {}},
-    };
-    return descriptions;
-}
+constexpr tPRM kMeter = kPRM_Meter;
+constexpr KyKindStep kNamed = KyKindStep::kNameAttribute;
+constexpr KyKindStep kNamedOnly = KyKindStep::kNameAttributeOnly;
 
 std::array<KyControlKind, kCTL_None + 1> BuildKinds()
 {
-    std::array<KyControlKind, kCTL_None + 1> kinds;
-    for (int32_t type = 0; type <= kCTL_None; ++type)
-        kinds[static_cast<size_t>(type)] = KyControlKind{static_cast<tCTL>(type), nullptr, {}};
-    for (const KindDescription& description : Descriptions()) {
-        KyControlKind& kind = kinds[static_cast<size_t>(description.type)];
-        kind.typeName = ImplKyControlKindName(description.type);
-        uint32_t id = 0;
-        for (const NamedPrimitive& primitive : description.primitives)
-            kind.primitives.push_back({primitive.name, primitive.kind, id++});
-    }
+    std::array<KyControlKind, kCTL_None + 1> kinds{{
+        {kCTL_AutomationStatus, u"AutomationStatusControl", {{u"AutomationStatusDisplay", kStatus, 0}}},
+        {kCTL_BitmapDisplay, u"BitmapDisplayControl", {{u"BitmapDisplay", kPRM_BitmapDisplay, 0}}},
+        {kCTL_Fader,
+         u"FaderControl",
+         {{u"Slider", kPRM_Slider, 0, kNamed},
+          {u"SliderTouchSense", kSwitch, 1, kNamed},
+          {u"SliderBackStopSwitch", kSwitch, 2, kNamed},
+          {u"SliderSelectSwitch", kSwitch, 3, kNamed},
+          {u"SliderSelectSwitchLed", kLed, 4, kNamed},
+          {u"SliderAutomationSelectSwitch", kSwitch, 5, kNamed},
+          {u"SliderAutomationStatusDisplay", kStatus, 6, kNamed},
+          {u"Mute", kSwitch, 7, kNamedOnly},
+          {u"MuteLed", kLed, 8, kNamedOnly},
+          {u"MuteSelectSwitch", kSwitch, 9, kNamedOnly},
+          {u"MuteSelectSwitchLed", kLed, 10, kNamedOnly},
+          {u"MuteAutomationSelectSwitch", kSwitch, 11, kNamedOnly},
+          {u"MuteAutomationStatusDisplay", kStatus, 12, kNamedOnly},
+          {u"MuteAutomationPunchSwitch", kSwitch, 13},
+          {u"FaderAutomationPunchSwitch", kSwitch, 14}}},
+        {kCTL_Graph, u"GraphControl", {{u"Graph0", kPRM_Graph, 0}, {u"Graph1", kPRM_Graph, 1}}},
+        {kCTL_Joystick, u"JoystickControl", {{u"Joystick", kPRM_Joystick, 0}, {u"JoystickTouchSense", kSwitch, 1}}},
+        {kCTL_DualJoystick,
+         u"DualJoystickControl",
+         {{u"Joystick0", kPRM_Joystick, 0},
+          {u"Joystick1", kPRM_Joystick, 1},
+          {u"JoystickTouchSense0", kSwitch, 2},
+          {u"JoystickTouchSense1", kSwitch, 3}}},
+        // The ids are not contiguous, and the switch 4 carries the text
+        // display's name.
+        {kCTL_Knob,
+         u"KnobControl",
+         {{u"Knob", kPRM_Knob, 0},
+          {u"KnobLabelDisplay", kPRM_TextDisplay, 1},
+          {u"KnobTouchSense", kSwitch, 2},
+          {u"KnobTopSwitch", kSwitch, 3},
+          {u"KnobLabelDisplay", kSwitch, 4},
+          {u"KnobAutomationStatusDisplay", kStatus, 5},
+          {u"KnobFunctionLed", kLed, 6},
+          {u"KnobAutomationPunchSwitch", kSwitch, 14}}},
+        {kCTL_KnobCell,
+         u"KnobCellControl",
+         {{u"Knob", kPRM_Knob, 0},
+          {u"KnobTouchSense", kSwitch, 1},
+          {u"KnobTopSwitch", kSwitch, 2},
+          {u"KnobLabelDisplay", kPRM_TextDisplay, 3},
+          {u"KnobLabelDisplay", kSwitch, 4},
+          {u"KnobAutomationStatusDisplay", kStatus, 5},
+          {u"UpperSwitch", kSwitch, 6},
+          {u"UpperSwitchLed", kLed, 7},
+          {u"LowerSwitch", kSwitch, 8},
+          {u"LowerSwitchLed", kLed, 9},
+          {u"LowerSwitchAutomationStatusDisplay", kStatus, 10},
+          {u"FunctionLed", kLed, 11, KyKindStep::kCurrentIndexOne},
+          {u"LockLed", kLed, 12},
+          {u"SmartSwitch", kSwitch, 13},
+          {u"KnobAutomationPunchSwitch", kSwitch, 14},
+          {u"LowerSwitchAutomationPunchSwitch", kSwitch, 15}}},
+        {kCTL_KnobCellArray, u"KnobCellArrayControl", {}},
+        {kCTL_Led, u"LedControl", {{u"Led", kLed, 0}}},
+        {kCTL_Meter, u"MeterControl", {{u"Meter", kMeter, 0}}},
+        {kCTL_MultiMeter,
+         u"MultiMeterControl",
+         {{u"Meter0", kMeter, 0},           {u"Meter1", kMeter, 1},       {u"Meter2", kMeter, 2},
+          {u"Meter3", kMeter, 3},           {u"Meter4", kMeter, 4},       {u"Meter5", kMeter, 5},
+          {u"Meter6", kMeter, 6},           {u"Meter7", kMeter, 7},       {u"PeakHold0", kMeter, 8},
+          {u"PeakHold1", kMeter, 9},        {u"PeakHold2", kMeter, 10},   {u"PeakHold3", kMeter, 11},
+          {u"PeakHold4", kMeter, 12},       {u"PeakHold5", kMeter, 13},   {u"PeakHold6", kMeter, 14},
+          {u"PeakHold7", kMeter, 15},       {u"MeterClipLed0", kLed, 16}, {u"MeterClipLed1", kLed, 17},
+          {u"MeterClipLed2", kLed, 18},     {u"MeterClipLed3", kLed, 19}, {u"MeterClipLed4", kLed, 20},
+          {u"MeterClipLed5", kLed, 21},     {u"MeterClipLed6", kLed, 22}, {u"MeterClipLed7", kLed, 23},
+          {u"ClearAllSwitch", kSwitch, 24}, {u"MasterLed", kLed, 25}}},
+        {kCTL_Slider, u"SliderControl", {{u"Slider", kPRM_Slider, 0}}},
+        {kCTL_Switch, u"SwitchControl", {{u"Switch", kSwitch, 0}, {u"Led", kLed, 1}}},
+        {kCTL_SwitchArray, u"SwitchArrayControl", {}},
+        {kCTL_TextDisplay, u"TextDisplayControl", {{u"TextDisplay", kPRM_TextDisplay, 0}}},
+        {kCTL_Trackball,
+         u"TrackballControl",
+         {{u"Trackball", kPRM_Trackball, 0},
+          {u"UpperLeftMouseButton", kSwitch, 1},
+          {u"UpperRightMouseButton", kSwitch, 2},
+          {u"LowerLeftMouseButton", kSwitch, 3},
+          {u"LowerRightMouseButton", kSwitch, 4},
+          {u"Wheel", kPRM_Wheel, 5}}},
+        {kCTL_Wheel, u"WheelControl", {{u"Wheel", kPRM_Wheel, 0}}},
+        {kCTL_None, nullptr, {}},
+    }};
     return kinds;
 }
 
@@ -118,4 +111,10 @@ const KyControlKind& KyFindControlKind(tCTL type)
     if (type < 0 || type > kCTL_None)
         return kinds[kCTL_None];
     return kinds[static_cast<size_t>(type)];
+}
+
+const char16_t* KyControlKindName(tCTL type)
+{
+    const char16_t* name = KyFindControlKind(type).typeName;
+    return name != nullptr ? name : u"";
 }

@@ -1,6 +1,7 @@
 #include "protocol/api/KyControlKnobCellArrayLegacy.h"
 
 #include "platform/QLSLog.h"
+#include "protocol/model/ImplKyControlKnobCellArray.h"
 
 KyControlKnobCellArrayLegacy::KyControlKnobCellArrayLegacy(const tString& name)
     : KyControlArrayLegacy(kCTL_KnobCellArray, name)
@@ -63,4 +64,45 @@ int32_t KyControlKnobCellArrayLegacy::EngageChild(int32_t cellId)
 int32_t KyControlKnobCellArrayLegacy::DisengageChild(int32_t cellId)
 {
     return Implementation().DisengageChildOnPeers(cellId);
+}
+
+ImplKyControlKnobCellArray* KyControlKnobCellArrayLegacy::KnobCellImplementation()
+{
+    return dynamic_cast<ImplKyControlKnobCellArray*>(&Implementation());
+}
+
+int32_t KyControlKnobCellArrayLegacy::NewPage(uint32_t page)
+{
+    ImplKyControlKnobCellArray* implementation = KnobCellImplementation();
+    return implementation != nullptr ? implementation->NewPage(page) : ImplKyControl::kNotArray;
+}
+
+int32_t KyControlKnobCellArrayLegacy::NewConfigPage(uint32_t page)
+{
+    ImplKyControlKnobCellArray* implementation = KnobCellImplementation();
+    return implementation != nullptr ? implementation->NewConfigPage(page) : ImplKyControl::kNotArray;
+}
+
+int32_t KyControlKnobCellArrayLegacy::GetPages(std::vector<uint32_t>& pages)
+{
+    ImplKyControlKnobCellArray* implementation = KnobCellImplementation();
+    return implementation != nullptr ? implementation->GetPages(pages) : ImplKyControl::kNotArray;
+}
+
+int32_t KyControlKnobCellArrayLegacy::GetConfigPages(std::vector<uint32_t>& pages)
+{
+    ImplKyControlKnobCellArray* implementation = KnobCellImplementation();
+    return implementation != nullptr ? implementation->GetConfigPages(pages) : ImplKyControl::kNotArray;
+}
+
+int32_t KyControlKnobCellArrayLegacy::SetKnobCellOrder(int32_t order)
+{
+    ImplKyControlKnobCellArray* implementation = KnobCellImplementation();
+    return implementation != nullptr ? implementation->SetKnobCellOrder(order) : ImplKyControl::kNotArray;
+}
+
+int32_t KyControlKnobCellArrayLegacy::GetKnobCellOrder(int32_t& order)
+{
+    ImplKyControlKnobCellArray* implementation = KnobCellImplementation();
+    return implementation != nullptr ? implementation->GetKnobCellOrder(order) : ImplKyControl::kNotArray;
 }

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "protocol/api/KyControlArrayLegacy.h"
+
+class ImplKyControlKnobCellArray;
 
 class KyControlKnobCellArrayLegacy : public KyControlArrayLegacy {
 public:
@@ -31,4 +34,17 @@ public:
     // array) to engage or disengage the cell's child.
     int32_t EngageChild(int32_t cellId);
     int32_t DisengageChild(int32_t cellId);
+
+    // The page lists (ascending; equal numbers stand side by side) and the
+    // knob-cell order that the array's remote browsers read.
+    int32_t NewPage(uint32_t page);
+    int32_t NewConfigPage(uint32_t page);
+    int32_t GetPages(std::vector<uint32_t>& pages);
+    int32_t GetConfigPages(std::vector<uint32_t>& pages);
+    int32_t SetKnobCellOrder(int32_t order);
+    int32_t GetKnobCellOrder(int32_t& order);
+
+private:
+    // The kind's implementation (null only if the kind table made another).
+    ImplKyControlKnobCellArray* KnobCellImplementation();
 };

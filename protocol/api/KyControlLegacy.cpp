@@ -1,51 +1,99 @@
 #include "protocol/api/KyControlLegacy.h"
 
 #include "platform/QLSLog.h"
+#include "protocol/api/KyApiCall.h"
 #include "protocol/api/KyControlKinds.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
+#include "protocol/api/KyPrimitiveGraphLegacy.h"
 #include "protocol/api/KyPrimitiveKindsLegacy.h"
 #include "protocol/model/ImplKyControlKinds.h"
 #include "protocol/nodes/KyAttributes.h"
 
 namespace {
 
-constexpr int32_t kSimpleFriendlyNameKey = 1;
-constexpr int32_t kSimplePersistenceIDKey = 3;
+constexpr uint32_t kSimpleFriendlyNameKey = 1;
+constexpr uint32_t kSimplePersistenceIDKey = 3;
 
 }  // namespace
 
 KyControlLegacy::KyControlLegacy(tCTL type, const tString& name)
     : KyCommonLegacy(kObjectType), m_type(type), m_implementation(MakeImplKyControl(type, this))
 {
+    KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "void __cdecl KyControlLegacy::commonConstructor(void)",
+                   static_cast<const void*>(this));
     BindAttributeStore(&m_implementation->Attributes());
     GetMembershipList().BindControl(this);
-    m_implementation->Attributes().SetSimpleFriendlyName(name, 0u);
+    {
+        KyApiCall named(KyLegacyTags::kApi, "%s this = %x, name = \"%S\"",
+                        "enum tERR __cdecl KyControlLegacy::SetSimpleFriendlyName(const class tKyString &)",
+                        static_cast<const void*>(this), name);
+        m_implementation->Attributes().SetSimpleFriendlyName(name, 0u);
+    }
     AddKindPrimitives();
+    FinishKind();
 }
 
 KyControlLegacy::~KyControlLegacy()
 {
+    KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "__cdecl KyControlLegacy::~KyControlLegacy(void)",
+                   static_cast<const void*>(this));
     // Out of every container while the whole control still stands; then
     // the implementation goes (telling its surfaces it froze), and only
-    // then the primitives it let go of.
+    // then the primitives it let go of, the last first.
     UndoMemberships();
     m_implementation.reset();
-    m_ownPrimitives.clear();
+    m_unlisted.clear();
+    while (!m_ownPrimitives.empty())
+        m_ownPrimitives.pop_back();
 }
 
 void KyControlLegacy::AddKindPrimitives()
 {
     for (const KyKindPrimitive& entry : KyFindControlKind(m_type).primitives) {
         std::unique_ptr<KyPrimitiveControlLegacy> primitive = KyMakePrimitiveLegacy(entry.kind);
-        if (primitive == nullptr || !primitive->HasImplementation())
+        if (primitive == nullptr)
             continue;
+        const tString name(entry.name);
         primitive->SetId(entry.id);
-        KyAttributes& attributes = primitive->Implementation().Attributes();
-        attributes.SetAttribute(kSimpleFriendlyNameKey, tString(entry.name), 0u);
-        attributes.SetAttribute(kSimplePersistenceIDKey, tString(entry.name), 0u);
-        m_implementation->AddPrimitiveControl(primitive.get());
+        if (entry.step != KyKindStep::kNameAttributeOnly)
+            primitive->SetSimpleFriendlyName(name);
+        if (entry.step == KyKindStep::kNameAttribute || entry.step == KyKindStep::kNameAttributeOnly)
+            primitive->SetAttribute(kSimpleFriendlyNameKey, name, 0u);
+        // The simple persistence id names the primitive to the peers.
+        primitive->SetAttribute(kSimplePersistenceIDKey, name, 0u);
+        primitive->SetParent(this);
+        if (m_implementation->AddPrimitiveControl(primitive.get()) != 0 && !primitive->HasImplementation())
+            m_unlisted.emplace_back(entry.id, primitive.get());
+        if (entry.step == KyKindStep::kCurrentIndexOne)
+            primitive->SetCurrentIndex(1, 0);
         m_ownPrimitives.push_back(std::move(primitive));
     }
+}
+
+void KyControlLegacy::FinishKind()
+{
+    if (m_type != kCTL_Graph)
+        return;
+    // The first graph draws white points, the second blue ones.
+    static constexpr std::pair<uint32_t, uint32_t> kPointColors[] = {{0, 0xFFFFFF}, {1, 0x0000FF}};
+    for (const auto& [id, color] : kPointColors) {
+        KyPrimitiveControlLegacy* primitive = nullptr;
+        if (GetPrimitive(id, primitive) != 0)
+            continue;
+        if (auto* graph = dynamic_cast<KyPrimitiveGraphLegacy*>(primitive))
+            graph->SetPointColor(color);
+    }
+}
+
+int32_t KyControlLegacy::GetType(tCTL& type)
+{
+    type = m_type;
+    return 0;
+}
+
+uint32_t KyControlLegacy::GetPrimitiveCount()
+{
+    return static_cast<uint32_t>(KyFindControlKind(m_type).primitives.size());
 }
 
 int32_t KyControlLegacy::GetId(uint32_t& id)
@@ -83,7 +131,29 @@ bool KyControlLegacy::GetControlType(int32_t& type)
 int32_t KyControlLegacy::GetPrimitive(uint32_t id, KyPrimitiveControlLegacy*& primitive)
 {
     QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlLegacy::GetPrimitive( unsigned int id = %d, ... )", id);
-    return m_implementation->GetPrimitive(id, primitive);
+    if (m_implementation->IsControlArray())
+        return kIsArray;
+    const int32_t status = m_implementation->GetPrimitive(id, primitive);
+    if (status != kNotFound)
+        return status;
+    for (const auto& [unlistedId, unlisted] : m_unlisted) {
+        if (unlistedId == id) {
+            primitive = unlisted;
+            return 0;
+        }
+    }
+    return status;
+}
+
+int32_t KyControlLegacy::GetContainedPrimitives(std::vector<KyPrimitiveControlLegacy*>& primitives)
+{
+    primitives.clear();
+    const int32_t status = m_implementation->GetContainedPrimitives(primitives);
+    if (status != 0)
+        return status;
+    for (const auto& entry : m_unlisted)
+        primitives.push_back(entry.second);
+    return 0;
 }
 
 int32_t KyControlLegacy::AddPrimitiveControl(KyPrimitiveControlLegacy& primitive)

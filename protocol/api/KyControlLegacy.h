@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/TString.h"
@@ -20,6 +21,7 @@ class KyControlLegacy : public KyCommonLegacy, public KyContainerControl {
 public:
     static constexpr int32_t kObjectType = 4;
     static constexpr int32_t kNotFound = 20;
+    static constexpr int32_t kIsArray = 30;
 
     // A control of the kind type named name, with the kind's primitives.
     KyControlLegacy(tCTL type, const tString& name);
@@ -28,10 +30,19 @@ public:
     ImplKyControl& Implementation() { return *m_implementation; }
     tCTL GetType() const { return m_type; }
 
+    // The kind's type (tCTL); 0.
+    virtual int32_t GetType(tCTL& type);
+    // How many primitives the kind has (none for an array).
+    virtual uint32_t GetPrimitiveCount();
+
     // The client's own operations (each logs its signature).
     int32_t GetId(uint32_t& id);
     int32_t SetId(uint32_t id);
+    // The first primitive with that id, in the order they were added; 20
+    // when there is none, 30 on an array (primitive untouched then).
     int32_t GetPrimitive(uint32_t id, KyPrimitiveControlLegacy*& primitive);
+    // The primitives in the order they were added; 30 on an array.
+    int32_t GetContainedPrimitives(std::vector<KyPrimitiveControlLegacy*>& primitives);
     int32_t Thaw();
     // Adds a primitive made elsewhere (the control does not own it).
     int32_t AddPrimitiveControl(KyPrimitiveControlLegacy& primitive);
@@ -83,10 +94,15 @@ public:
 
 private:
     void AddKindPrimitives();
+    // The kind's steps once every primitive is added (the graph's colours).
+    void FinishKind();
 
     tCTL m_type;
     // The kind's primitives, made here; they outlive the implementation,
     // which lets go of them when it is destroyed.
     std::vector<std::unique_ptr<KyPrimitiveControlLegacy>> m_ownPrimitives;
+    // Own primitives that the implementation cannot list, having no
+    // implementation of their own (the bitmap display's), with their ids.
+    std::vector<std::pair<uint32_t, KyPrimitiveControlLegacy*>> m_unlisted;
     std::unique_ptr<ImplKyControl> m_implementation;
 };

@@ -1,5 +1,6 @@
 #include "protocol/api/KyControlMultiMeterLegacy.h"
 
+#include "protocol/api/KyApiCall.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/api/KyPrimitiveLedLegacy.h"
 #include "protocol/model/ImplKyControlMultiMeter.h"
@@ -26,10 +27,18 @@ void Name(ImplKyPrimitiveControl& primitive, const tString& name)
     primitive.Attributes().SetAttribute(kSimplePersistenceIDKey, name, 0u);
 }
 
+const void* Handle(const KyControlMultiMeterLegacy* control)
+{
+    return static_cast<const KyLegacyObject*>(control);
+}
+
 }  // namespace
 
 KyControlMultiMeterLegacy::KyControlMultiMeterLegacy(const tString& name) : KyControlLegacy(kCTL_MultiMeter, name)
 {
+    SetAttribute(kMeterStateKey, 0, 0u);
+    for (uint32_t id = kFirstMeter; id < kFirstMeter + kMeterCount; ++id)
+        InitializeMeter(id);
     // The kind's clip LEDs are the meter's own; its master LED is not.
     for (uint32_t led = 0; led < kClipLedCount; ++led) {
         const uint32_t id = kFirstClipLed + led;
@@ -41,6 +50,8 @@ KyControlMultiMeterLegacy::KyControlMultiMeterLegacy(const tString& name) : KyCo
 
 KyControlMultiMeterLegacy::~KyControlMultiMeterLegacy()
 {
+    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+                   "__cdecl KyControlMultiMeterLegacy::~KyControlMultiMeterLegacy(void)", Handle(this));
     // Out of every container before the first layer goes, and no call that
     // the processor's upkeep leased (it calls through the virtual table)
     // still under way.
@@ -80,8 +91,22 @@ int32_t KyControlMultiMeterLegacy::InitializeMeterLED(uint32_t id, const tString
     return 0;
 }
 
+int32_t KyControlMultiMeterLegacy::InitializeMeter(uint32_t id)
+{
+    KyPrimitiveControlLegacy* primitive = nullptr;
+    if (GetPrimitive(id, primitive) != 0 || primitive == nullptr || !primitive->HasImplementation() ||
+        dynamic_cast<ImplKyPrimitiveMeter*>(&primitive->Implementation()) == nullptr)
+        return kNotDone;
+    const int32_t status = primitive->Initialize(kMeterTableType, 1);
+    if (status != 0)
+        return status;
+    return primitive->LoadValueAt(0, kMeterFloor, kMeterDecimals);
+}
+
 int32_t KyControlMultiMeterLegacy::SetMasterMeterType(int32_t type)
 {
+    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+                   "enum tERR __cdecl KyControlMultiMeterLegacy::SetMasterMeterType(enum tMETERTYPE)", Handle(this));
     for (uint32_t id = kFirstMeter; id < kFirstMeter + kMeterCount; ++id) {
         if (auto* meter = dynamic_cast<ImplKyPrimitiveMeter*>(PrimitiveImplementation(*this, id)))
             meter->SetMeterType(type);

@@ -1,16 +1,40 @@
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 
-KyPrimitiveControlLegacy::KyPrimitiveControlLegacy() : KyCommonLegacy(kObjectType) {}
+#include <cstring>
+
+#include "protocol/api/KyApiCall.h"
+#include "protocol/api/KyControlLegacy.h"
+#include "protocol/api/KyNodeBrowserLegacy.h"
+#include "protocol/api/RazevManagerLegacy.h"
+
+namespace {
+
+// The tags of the lines the primitive logs itself (the exports log the
+// others).
+constexpr const uint8_t* kSetUp = QLS::kTags<0, 29>;
+constexpr const char* kThis = "%s this = %x";
+
+}  // namespace
+
+KyPrimitiveControlLegacy::KyPrimitiveControlLegacy() : KyCommonLegacy(kObjectType, true)
+{
+    QLS::Log(kSetUp, kThis, "void __cdecl KyPrimitiveControlLegacy::commonConstructor(void)",
+             static_cast<const void*>(this));
+}
 
 KyPrimitiveControlLegacy::~KyPrimitiveControlLegacy()
 {
+    QLS::Log(kSetUp, kThis, "__cdecl KyPrimitiveControlLegacy::~KyPrimitiveControlLegacy(void)",
+             static_cast<const void*>(this));
     // Memberships go while the implementation (and its store) still stands.
     UndoMemberships();
     // So does its batching: a received value being applied to it on another
     // thread returns before any part of it is taken down.
-    if (m_implementation != nullptr)
+    if (m_implementation != nullptr && !m_released) {
         m_implementation->ForgetSurfaceBatching();
-    m_implementation.reset();
+        m_implementation.reset();
+        m_released = true;
+    }
 }
 
 void KyPrimitiveControlLegacy::Adopt(std::unique_ptr<ImplKyPrimitiveControl> implementation)
@@ -19,66 +43,529 @@ void KyPrimitiveControlLegacy::Adopt(std::unique_ptr<ImplKyPrimitiveControl> imp
     BindAttributeStore(&m_implementation->Attributes());
 }
 
-int32_t KyPrimitiveControlLegacy::Initialize(int32_t type, uint16_t size)
+int32_t KyPrimitiveControlLegacy::Guard() const
 {
+    if (m_released)
+        return kImplementationGone;
     if (m_implementation == nullptr)
         return kNoImplementation;
-    return m_implementation->Initialize(type, size);
+    if (m_implementation->GetState() != ImplKyPrimitiveControl::kStateAlive)
+        return kImplementationGone;
+    return 0;
+}
+
+// ---- Set-up and identity ----
+
+int32_t KyPrimitiveControlLegacy::Initialize(int32_t type, uint16_t size)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->Initialize(type, size) : kNoImplementation;
 }
 
 int32_t KyPrimitiveControlLegacy::GetType(tPRM& type)
 {
-    if (m_implementation == nullptr)
-        return kNoImplementation;
-    return m_implementation->GetType(type);
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->GetType(type) : kNoImplementation;
+}
+
+void KyPrimitiveControlLegacy::Reset()
+{
+    if (ImplKyPrimitiveControl* implementation = Live())
+        implementation->Reset();
+}
+
+int32_t KyPrimitiveControlLegacy::GetValueType(int32_t& type)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->GetValueType(type) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::GetValueTableSize(uint16_t& size)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->GetValueTableSize(size) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::GetVirtualValueTableSize(uint16_t& size)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->GetVirtualValueTableSize(size) : kNoImplementation;
 }
 
 int32_t KyPrimitiveControlLegacy::GetId(uint32_t& id)
 {
-    id = 0;
-    if (m_implementation == nullptr)
+    ImplKyPrimitiveControl* implementation = Live();
+    if (implementation == nullptr)
         return kNoImplementation;
     uint8_t value = 0;
-    const int32_t result = m_implementation->GetId(value);
+    const int32_t result = implementation->GetId(value);
     id = value;
+    return result;
+}
+
+int32_t KyPrimitiveControlLegacy::GetId(int32_t& id)
+{
+    uint32_t value = 0;
+    const int32_t result = GetId(value);
+    if (result == 0)
+        id = static_cast<int32_t>(value);
     return result;
 }
 
 int32_t KyPrimitiveControlLegacy::SetId(uint32_t id)
 {
-    if (m_implementation == nullptr)
+    KyApiCall call(kSetUp, kThis, "enum tERR __cdecl KyPrimitiveControlLegacy::SetId(unsigned int)",
+                   static_cast<const void*>(this));
+    ImplKyPrimitiveControl* implementation = Live();
+    if (implementation == nullptr)
         return kNoImplementation;
-    m_implementation->SetId(static_cast<uint8_t>(id));
+    implementation->SetId(static_cast<uint8_t>(id));
     return 0;
 }
 
-int32_t KyPrimitiveControlLegacy::SetCurrentIndex(uint16_t index, uint32_t)
+int32_t KyPrimitiveControlLegacy::SetParent(KyControlLegacy* parent)
 {
-    if (m_implementation == nullptr)
-        return kNoImplementation;
-    return m_implementation->SetCurrentIndex(index, 0);
+    KyApiCall call(kSetUp, kThis, "enum tERR __cdecl KyPrimitiveControlLegacy::SetParent(class KyControlLegacy *)",
+                   static_cast<const void*>(this));
+    // Kept here as well, so that a kind without an implementation knows its
+    // control too.
+    m_parent = parent;
+    if (ImplKyPrimitiveControl* implementation = Live())
+        implementation->SetParent(parent);
+    return 0;
+}
+
+int32_t KyPrimitiveControlLegacy::GetParent(KyControlLegacy*& parent)
+{
+    KyApiCall call(kSetUp, kThis, "enum tERR __cdecl KyPrimitiveControlLegacy::GetParent(class KyControlLegacy *&)",
+                   static_cast<const void*>(this));
+    parent = m_parent;
+    return 0;
+}
+
+int32_t KyPrimitiveControlLegacy::GetParentClientWrapper(void*& clientWrapper)
+{
+    KyControlLegacy* parent = nullptr;
+    GetParent(parent);
+    clientWrapper = parent != nullptr ? parent->GetClientWrapper() : nullptr;
+    return 0;
+}
+
+void KyPrimitiveControlLegacy::GetParentMemberControlId(uint32_t& memberId)
+{
+    if (ImplKyPrimitiveControl* implementation = Live())
+        memberId = static_cast<uint32_t>(implementation->GetParentMemberControlId());
+}
+
+bool KyPrimitiveControlLegacy::IsInitializedByProcessorModeler()
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr && implementation->IsInitializedByProcessorModeler();
+}
+
+int32_t KyPrimitiveControlLegacy::GetPersistenceIDForAssignedControl(tString& id)
+{
+    id.clear();
+    return 0;
+}
+
+int32_t KyPrimitiveControlLegacy::SetPersistenceID(const tString&)
+{
+    return 0;
+}
+
+int32_t KyPrimitiveControlLegacy::SetSimpleFriendlyName(const tString&)
+{
+    KyApiCall call(kSetUp, kThis,
+                   "enum tERR __cdecl KyPrimitiveControlLegacy::SetSimpleFriendlyName(const class tKyString &)",
+                   static_cast<const void*>(this));
+    return 0;
+}
+
+int32_t KyPrimitiveControlLegacy::SetUserVisibleName(const tString&)
+{
+    return 0;
 }
 
 void KyPrimitiveControlLegacy::SetParentIndex(int32_t index)
 {
+    KyApiCall call(kSetUp, kThis, "void __cdecl KyPrimitiveControlLegacy::SetParentIndex(int)",
+                   static_cast<const void*>(this));
     m_parentIndex = index;
-    if (m_implementation != nullptr)
-        m_implementation->SetParentIndex(static_cast<uint32_t>(index));
+    if (ImplKyPrimitiveControl* implementation = Live())
+        implementation->SetParentIndex(static_cast<uint32_t>(index));
 }
 
 void KyPrimitiveControlLegacy::SetParentID(int32_t id)
 {
+    KyApiCall call(kSetUp, kThis, "void __cdecl KyPrimitiveControlLegacy::SetParentID(int)",
+                   static_cast<const void*>(this));
+    if (Guard() != 0)
+        return;
     m_parentId = id;
-    if (m_implementation != nullptr)
-        m_implementation->SetParentID(static_cast<uint32_t>(id));
+    m_implementation->SetParentID(static_cast<uint32_t>(id));
 }
 
-int32_t KyPrimitiveControlLegacy::KyPrimitiveControlCommand(int32_t command, int32_t first, int32_t second,
-                                                            int32_t& inOut, void*, void*)
+// ---- Values and table ----
+
+int32_t KyPrimitiveControlLegacy::LoadValueTable(const std::vector<int32_t>& values)
 {
-    if (m_implementation == nullptr)
-        return kNoImplementation;
-    ImplKyPrimitiveControl& primitive = *m_implementation;
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->LoadValueTable(values) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::LoadValueTable(const std::vector<float>& values, int32_t decimals)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->LoadValueTable(values, decimals) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::LoadValueAt(uint16_t index, int32_t value)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->LoadValueAt(index, value, true) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::LoadValueAt(uint16_t index, float value, int32_t decimals)
+{
+    KyApiCall call(kSetUp, kThis, "enum tERR __cdecl KyPrimitiveControlLegacy::LoadValueAt(unsigned short,float,int)",
+                   static_cast<const void*>(this));
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->LoadValueAt(index, value, decimals, true) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::LoadValueAt(uint16_t index, const tString& text)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->LoadValueAt(index, text) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::LoadValueAt(uint16_t index, const tString& shortText, const tString& mediumText,
+                                              const tString& longText)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->LoadValueAt(index, shortText, mediumText, longText)
+                                     : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::LoadValueTableInterpolated(int32_t first, int32_t last)
+{
+    KyApiCall call(kSetUp, kThis, "enum tERR __cdecl KyPrimitiveControlLegacy::LoadValueTableInterpolated(int,int)",
+                   static_cast<const void*>(this));
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->LoadValueTableInterpolated(first, last) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::LoadValueTableInterpolated(float first, float last, int32_t decimals)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->LoadValueTableInterpolated(first, last, decimals)
+                                     : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::SetCurrentValue(int32_t value)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->SetCurrentValue(value) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::SetCurrentValue(float value)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->SetCurrentValue(value) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::GetCurrentValue(int32_t& value)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->GetCurrentValue(value) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::GetCurrentValue(float& value)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->GetCurrentValue(value) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::GetCurrentValue(tString& text, int32_t length)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->GetCurrentValue(text, length) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::GetValueAt(uint16_t index, int32_t& value)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->GetValueAt(index, value) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::GetValueAt(uint16_t index, float& value)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->GetValueAt(index, value) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::GetValueAt(uint16_t index, tString& text, int32_t length)
+{
+    if (const int32_t refused = Guard())
+        return refused;
+    return m_implementation->GetValueAt(index, text, length);
+}
+
+int32_t KyPrimitiveControlLegacy::GetIndexForValue(int32_t value, uint16_t& index)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->GetIndexForValue(value, index) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::GetIndexForValue(float value, uint16_t& index)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->GetIndexForValue(value, index) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::GetIndexForValue(const tString& text, const tString& second, const tString& third,
+                                                   uint16_t& index)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    // The implementation compares its last text with the long forms; here
+    // the first one given counts.
+    return implementation != nullptr ? implementation->GetIndexForValue(second, third, text, index) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::SetCurrentIndex(uint16_t index, uint32_t timeStamp)
+{
+    KyApiCall call(kSetUp, kThis,
+                   "enum tERR __cdecl KyPrimitiveControlLegacy::SetCurrentIndex(unsigned short,unsigned int)",
+                   static_cast<const void*>(this));
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->SetCurrentIndex(index, timeStamp) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::GetCurrentIndex(uint16_t& index)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->GetCurrentIndex(index) : kNoImplementation;
+}
+
+// ---- Requests from the surface side ----
+
+int32_t KyPrimitiveControlLegacy::RequestToChangeIndex(uint16_t index)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->RequestToChangeIndex(index, true, 0) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::RequestToChangeIndexTimeStamp(uint16_t index, uint32_t timeStamp)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->RequestToChangeIndex(index, true, timeStamp) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::RequestToAdjustCurrentIndexByDelta(int16_t delta)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->RequestToAdjustCurrentIndexByDelta(delta, true)
+                                     : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::RequestToChangeIntValue(int32_t value)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->RequestToChangeIntValue(value) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::RequestToChangeFloatValue(float value)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->RequestToChangeFloatValue(value) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::RequestToChangeStringValues(const tString& shortText, const tString& mediumText,
+                                                              const tString& longText)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    // As GetIndexForValue: the first text is the one looked up.
+    return implementation != nullptr ? implementation->RequestToChangeStringValues(mediumText, longText, shortText)
+                                     : kNoImplementation;
+}
+
+// ---- Texts and algorithmic values ----
+
+int32_t KyPrimitiveControlLegacy::ChangeText(const tString& text, uint16_t index)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->ChangeText(text, index) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::ChangeText(const tString& shortText, const tString& mediumText,
+                                             const tString& longText, uint16_t index)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->ChangeText(shortText, mediumText, longText, index)
+                                     : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::ChangeAlgorithmicValueAt(int32_t value, uint16_t index)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->ChangeAlgorithmicValueAt(value, index) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::ChangeAlgorithmicValueAt(float value, uint16_t index)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->ChangeAlgorithmicValueAt(value, index) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::ChangeAlgorithmicTextAt(const tString& text, uint16_t index)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->ChangeAlgorithmicTextAt(text, index) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::ChangeAlgorithmicTextAt(const tString& shortText, const tString& mediumText,
+                                                          const tString& longText, uint16_t index)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->ChangeAlgorithmicTextAt(shortText, mediumText, longText, index)
+                                     : kNoImplementation;
+}
+
+// ---- Alternate table, flags and freezing ----
+
+int32_t KyPrimitiveControlLegacy::SetAlternateTable(KyPrimitiveTableLegacy* table)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->SetAlternateTable(table) : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::DetachFromAlternateTable()
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->DetachFromAlternateTable() : kNoImplementation;
+}
+
+bool KyPrimitiveControlLegacy::IsUsingAlternateTable()
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr && (implementation->GetFlags() & ImplKyPrimitiveControl::kSharedTable) != 0;
+}
+
+bool KyPrimitiveControlLegacy::IsAlgorithmic()
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr && implementation->IsAlgorithmic();
+}
+
+void KyPrimitiveControlLegacy::SetValueIsCalculatedByTable(bool on)
+{
+    if (ImplKyPrimitiveControl* implementation = Live())
+        implementation->SetValueIsCalculatedByTable(on);
+}
+
+bool KyPrimitiveControlLegacy::IsValueIsCalculatedByTable()
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr && implementation->IsValueIsCalculatedByTable();
+}
+
+void KyPrimitiveControlLegacy::SetAlgorithmId(int32_t id)
+{
+    if (ImplKyPrimitiveControl* implementation = Live())
+        implementation->SetAlgorithmId(static_cast<uint8_t>(id));
+}
+
+int32_t KyPrimitiveControlLegacy::GetAlgorithmId()
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? int32_t(implementation->GetAlgorithmId()) : 0;
+}
+
+void KyPrimitiveControlLegacy::MakeConfirmationCallback(bool on)
+{
+    if (Guard() == 0)
+        m_implementation->MakeConfirmationCallback(on);
+}
+
+void KyPrimitiveControlLegacy::GetMakeConfirmationCallbackStatus(bool& on)
+{
+    if (ImplKyPrimitiveControl* implementation = Live())
+        on = implementation->GetMakeConfirmationCallbackStatus();
+}
+
+void KyPrimitiveControlLegacy::DisableStateChangeCallbacks(bool off)
+{
+    if (ImplKyPrimitiveControl* implementation = Live())
+        implementation->DisableStateChangeCallbacks(off);
+}
+
+int32_t KyPrimitiveControlLegacy::Freeze()
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->Freeze() : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::Thaw()
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->Thaw() : kNoImplementation;
+}
+
+int32_t KyPrimitiveControlLegacy::Refresh()
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    return implementation != nullptr ? implementation->Refresh() : kNoImplementation;
+}
+
+// ---- Operations that stop here ----
+
+int32_t KyPrimitiveControlLegacy::AdjustCurrentValueByDelta(int32_t)
+{
+    return kNotProvided;
+}
+
+int32_t KyPrimitiveControlLegacy::AdjustCurrentValueByDelta(float)
+{
+    return kNotProvided;
+}
+
+int32_t KyPrimitiveControlLegacy::AdjustCurrentIndexByDelta(int16_t)
+{
+    return kNotProvided;
+}
+
+int32_t KyPrimitiveControlLegacy::AssignTo(const KyPrimitiveControlLegacy*)
+{
+    return kNotProvided;
+}
+
+int32_t KyPrimitiveControlLegacy::AssignToBrowser(const void*)
+{
+    return kNotProvided;
+}
+
+int32_t KyPrimitiveControlLegacy::AssignTo(const tString& path)
+{
+    if (path.find(u'/') == tString::npos)
+        return kNotFound;
+    RazevLegacy* manager = RazevManagerLegacy::RetrieveLegacyInstance();
+    if (manager == nullptr || RazevManagerLegacy::GetInitializationStatus() != 0)
+        return kNotInitialised;
+    // The browsers are only listed: they go again when the list does.
+    std::vector<std::unique_ptr<KyNodeBrowserLegacy>> nodes;
+    if (const int32_t status = manager->GetRegisteredNodes(nodes); status != 0)
+        return status;
+    return kNotFound;
+}
+
+int32_t KyPrimitiveControlLegacy::KyPrimitiveControlCommand(uint32_t command, uint32_t first, uint32_t second,
+                                                            const uint32_t* third, const void* block, void*)
+{
+    ImplKyPrimitiveControl* implementation = Live();
+    if (implementation == nullptr)
+        return command >= kCommandSetFlag && command <= kCommandSend23 ? kNoImplementation : 0;
+    ImplKyPrimitiveControl& primitive = *implementation;
     using namespace KyPrimitiveMessage;
     DOF_RAZEV_Types::ControlSendDataW_WN message;
     switch (command) {
@@ -90,16 +577,27 @@ int32_t KyPrimitiveControlLegacy::KyPrimitiveControlCommand(int32_t command, int
         case kCommandDirectRequest:
             return primitive.RequestToChangeIndex(static_cast<uint16_t>(first), false, 0);
         case kCommandSend16:
-        case kCommandSend23:
-            message.ints[kWordValue] = first;
-            message.ints[kWordFlag] = second;
-            message.ints[kWordThird] = inOut;
-            return primitive.SendCommandRecord(message, command == kCommandSend16 ? kCommandRequest : kNotification);
+            message.ints[kWordValue] = static_cast<int32_t>(first);
+            message.ints[kWordFlag] = static_cast<int32_t>(second);
+            message.ints[kWordThird] = third != nullptr ? static_cast<int32_t>(*third) : 0;
+            return primitive.SendCommandRecord(message, kCommandRequest);
         case kCommandSend18:
-            message.ints[kWordIndex] = first;
-            message.ints[kWordFlag] = second;
+            message.ints[kWordIndex] = static_cast<int32_t>(first);
+            message.ints[kWordFlag] = static_cast<int32_t>(second);
             return primitive.SendCommandRecord(message, kDataRequest);
+        case kCommandSend23: {
+            // The word comes from the caller's block; without one nothing
+            // can be sent.
+            if (block == nullptr)
+                return 0;
+            int32_t word = 0;
+            std::memcpy(&word, static_cast<const uint8_t*>(block) + kCommandBlockWordOffset, sizeof(word));
+            message.ints[kWordValue] = static_cast<int32_t>(first);
+            message.ints[kWordFlag] = static_cast<int32_t>(second);
+            message.ints[kWordThird] = word;
+            return primitive.SendCommandRecord(message, kNotification);
+        }
         default:
-            return kUnknownCommand;
+            return 0;
     }
 }

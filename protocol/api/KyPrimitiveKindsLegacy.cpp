@@ -1,12 +1,58 @@
 #include "protocol/api/KyPrimitiveKindsLegacy.h"
 
-#include "protocol/api/KyPrimitiveLedLegacy.h"
+namespace {
+
+constexpr uint16_t kAutomationStatusEntries = 5;
+constexpr int32_t kAutomationStatusLast = 3;
+constexpr uint16_t kMotionEntries = 5;
+
+// A new primitive of the kind with the table the library gives it.
+template <class Kind>
+std::unique_ptr<KyPrimitiveControlLegacy> Made()
+{
+    auto kind = std::make_unique<Kind>();
+    if constexpr (requires { kind->SetUpLibraryTable(); })
+        kind->SetUpLibraryTable();
+    return kind;
+}
+
+}  // namespace
+
+void KyPrimitiveAutomationStatusLegacy::SetUpLibraryTable()
+{
+    SetUpTable(kAutomationStatusEntries, 0, kAutomationStatusLast);
+}
+
+KyPrimitiveKnobLegacy::KyPrimitiveKnobLegacy()
+{
+    SetSimpleFriendlyName(u"PrimitiveKnob");
+}
+
+KyPrimitiveSwitchLegacy::KyPrimitiveSwitchLegacy()
+{
+    SetSimpleFriendlyName(u"PrimitiveSwitch");
+}
+
+void KyPrimitiveTrackballLegacy::SetUpLibraryTable()
+{
+    SetUpTable(kMotionEntries);
+}
+
+void KyPrimitiveWheelLegacy::SetUpLibraryTable()
+{
+    SetUpTable(kMotionEntries);
+}
 
 KyPrimitiveJoystickLegacy::KyPrimitiveJoystickLegacy()
 {
     KyPrimitiveTableRecord& table = Implementation().Table();
     table.SetFlag(KyPrimitiveTableRecord::kMakeTexts, false);
     table.SetFlag(KyPrimitiveTableRecord::kRangeDefined, true);
+}
+
+int32_t KyPrimitiveJoystickLegacy::InitializePosition(int32_t type, uint16_t width, uint16_t height)
+{
+    return Kind().InitializePosition(type, width, height);
 }
 
 KyPrimitiveMeterLegacy::KyPrimitiveMeterLegacy()
@@ -18,27 +64,29 @@ std::unique_ptr<KyPrimitiveControlLegacy> KyMakePrimitiveLegacy(tPRM type)
 {
     switch (type) {
         case kPRM_AutomationStatus:
-            return std::make_unique<KyPrimitiveAutomationStatusLegacy>();
+            return Made<KyPrimitiveAutomationStatusLegacy>();
+        case kPRM_BitmapDisplay:
+            return Made<KyPrimitiveBitmapDisplayLegacy>();
         case kPRM_Graph:
-            return std::make_unique<KyPrimitiveGraphLegacy>();
+            return Made<KyPrimitiveGraphLegacy>();
         case kPRM_Joystick:
-            return std::make_unique<KyPrimitiveJoystickLegacy>();
+            return Made<KyPrimitiveJoystickLegacy>();
         case kPRM_Knob:
-            return std::make_unique<KyPrimitiveKnobLegacy>();
+            return Made<KyPrimitiveKnobLegacy>();
         case kPRM_Led:
-            return std::make_unique<KyPrimitiveLedLegacy>();
+            return Made<KyPrimitiveLedLegacy>();
         case kPRM_Meter:
-            return std::make_unique<KyPrimitiveMeterLegacy>();
+            return Made<KyPrimitiveMeterLegacy>();
         case kPRM_Slider:
-            return std::make_unique<KyPrimitiveSliderLegacy>();
+            return Made<KyPrimitiveSliderLegacy>();
         case kPRM_Switch:
-            return std::make_unique<KyPrimitiveSwitchLegacy>();
+            return Made<KyPrimitiveSwitchLegacy>();
         case kPRM_TextDisplay:
-            return std::make_unique<KyPrimitiveTextDisplayLegacy>();
+            return Made<KyPrimitiveTextDisplayLegacy>();
         case kPRM_Trackball:
-            return std::make_unique<KyPrimitiveTrackballLegacy>();
+            return Made<KyPrimitiveTrackballLegacy>();
         case kPRM_Wheel:
-            return std::make_unique<KyPrimitiveWheelLegacy>();
+            return Made<KyPrimitiveWheelLegacy>();
         default:
             return nullptr;
     }

@@ -1,13 +1,20 @@
-// The client-side primitive objects of each kind: each makes its kind's
-// implementation and hands it to the primitive control object, which owns
-// it. The joystick's and meter's own tables make no texts for numbers; the
-// LED (KyPrimitiveLedLegacy.h) sets up its table as well.
+// The client-side primitive objects of each kind and the maker that makes
+// one for a tPRM. Each kind makes its implementation (the bitmap display
+// has none); the joystick's and meter's numbers get no texts, and the LED
+// takes its table at once. The maker also sets up the table the library
+// gives a kind (SetUpLibraryTable): a kind object made on its own starts
+// without one. The automation status, LED, joystick, trackball and wheel
+// keep the table the library made: their Initialize changes nothing. The
+// graph and the LED have headers of their own.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
-#include "protocol/api/KyPrimitiveControlLegacy.h"
-#include "protocol/model/ImplKyPrimitiveGraph.h"
+#include "protocol/api/KyPrimitiveBitmapDisplayLegacy.h"
+#include "protocol/api/KyPrimitiveGraphLegacy.h"
+#include "protocol/api/KyPrimitiveKindLegacy.h"
+#include "protocol/api/KyPrimitiveLedLegacy.h"
 #include "protocol/model/ImplKyPrimitiveJoystick.h"
 #include "protocol/model/ImplKyPrimitiveKnob.h"
 #include "protocol/model/ImplKyPrimitiveMeterLed.h"
@@ -15,27 +22,49 @@
 #include "protocol/model/ImplKyPrimitivePlainKinds.h"
 #include "protocol/model/ImplKyPrimitiveSwitch.h"
 
-template <class Impl>
-class KyPrimitiveKindLegacy : public KyPrimitiveControlLegacy {
+class KyPrimitiveAutomationStatusLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveAutomationStatus, true> {
 public:
-    KyPrimitiveKindLegacy() { Adopt(std::make_unique<Impl>(this)); }
-    // The implementation as its kind.
-    Impl& Kind() { return static_cast<Impl&>(Implementation()); }
+    // Five integer entries: 0, 1, 2, 2, 3.
+    void SetUpLibraryTable();
 };
 
-class KyPrimitiveAutomationStatusLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveAutomationStatus> {};
-class KyPrimitiveGraphLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveGraph> {};
-class KyPrimitiveKnobLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveKnob> {};
-class KyPrimitiveSliderLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveSlider> {};
-class KyPrimitiveSwitchLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveSwitch> {};
-class KyPrimitiveTextDisplayLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveTextDisplay> {};
-class KyPrimitiveTrackballLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveTrackball> {};
-class KyPrimitiveWheelLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveWheel> {};
+class KyPrimitiveKnobLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveKnob> {
+public:
+    // Names itself "PrimitiveKnob" through SetSimpleFriendlyName, which
+    // keeps the kind's name.
+    KyPrimitiveKnobLegacy();
+};
 
-class KyPrimitiveJoystickLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveJoystick> {
+class KyPrimitiveSliderLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveSlider> {};
+class KyPrimitiveSwitchLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveSwitch> {
+public:
+    // Names itself "PrimitiveSwitch" as the knob does.
+    KyPrimitiveSwitchLegacy();
+};
+
+class KyPrimitiveTextDisplayLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveTextDisplay> {};
+
+class KyPrimitiveTrackballLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveTrackball, true> {
+public:
+    // Five integer entries, all 0.
+    void SetUpLibraryTable();
+};
+
+class KyPrimitiveWheelLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveWheel, true> {
+public:
+    // Five integer entries, all 0.
+    void SetUpLibraryTable();
+};
+
+class KyPrimitiveJoystickLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveJoystick, true> {
 public:
     // Numbers get no texts; the table travels in its compact (range) form.
     KyPrimitiveJoystickLegacy();
+    // Sets up a width by height grid of `type` entries (the table's only
+    // set-up): 9 for an empty grid or one of 65536 entries or more, 1 for a
+    // type above text; on a shared table 9 or 10 when its size or type
+    // differ. The grid size is kept only on 0.
+    virtual int32_t InitializePosition(int32_t type, uint16_t width, uint16_t height);
 };
 
 class KyPrimitiveMeterLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveMeter> {

@@ -10,14 +10,13 @@ KyPrimitiveLedLegacy::KyPrimitiveLedLegacy()
     ownTable.SetFlag(KyPrimitiveTableRecord::kRangeDefined, true);
     if (TakeSharedTable())
         return;
-    led.Initialize(kTYP_Integer, kOwnTableSize);
-    led.LoadValueTableInterpolated(0, kOwnTableSize - 1);
+    SetUpTable(kOwnTableSize, 0, kOwnTableSize - 1);
 }
 
 bool KyPrimitiveLedLegacy::TakeSharedTable()
 {
     KyPrimitiveTableLegacy* shared = nullptr;
-    const int32_t found = KyTableManagerLegacy::GetInstance().Registry().GetTableByTUID(kSharedTableTUID, shared);
+    const int32_t found = KyTableManagerLegacy::GetInstance().Registry().GetTableByName(kSharedTableTUID, shared);
     if (found != 0 || shared == nullptr)
         return false;
     // A table that cannot be attached (an algorithmic one) leaves the LED

@@ -3,11 +3,13 @@
 // table when there is one, else it holds the four values 0 to 3 itself.
 #pragma once
 
-#include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/api/KyPrimitiveKindLegacy.h"
+#include "protocol/model/ImplKyPrimitiveMeterLed.h"
 
-class KyPrimitiveLedLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveLed> {
+class KyPrimitiveLedLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveLed, true> {
 public:
-    // The TUID under which the table manager holds the shared LED table.
+    // The name (and TUID) under which the table manager holds the shared LED
+    // table.
     static constexpr const char16_t* kSharedTableTUID = u"RAZEV_ST___LED_SHARED_TABLE";
     static constexpr uint16_t kOwnTableSize = 4;
 

@@ -1,27 +1,43 @@
-// KyPrimitiveTableLegacy: the client table object. It owns one value table
-// record and forwards the client's table operations to it; when the record
-// is shared, its last release destroys this object (and the record with it).
+// KyPrimitiveTableLegacy: the shared value table object. It owns one value
+// table record and forwards the table operations to it. Its life follows
+// the record's use count: the client's construction holds one use, every
+// registry entry and attached primitive one more, and the last release
+// (the client's destruction, a removal, a detach) deletes it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "protocol/api/KyLegacyObject.h"
 #include "protocol/model/KyPrimitiveTableRecord.h"
 
-class KyPrimitiveTableLegacy {
+struct KyStringBuffer;
+
+class KyPrimitiveTableLegacy : public KyLegacyObject {
 public:
-    KyPrimitiveTableLegacy();
-    ~KyPrimitiveTableLegacy();
-    KyPrimitiveTableLegacy(const KyPrimitiveTableLegacy&) = delete;
-    KyPrimitiveTableLegacy& operator=(const KyPrimitiveTableLegacy&) = delete;
+    explicit KyPrimitiveTableLegacy(void* clientWrapper = nullptr);
+    ~KyPrimitiveTableLegacy() override;
+
+    // A client's table on the library heap holding the client's one use;
+    // null when the heap is exhausted.
+    static KyPrimitiveTableLegacy* Create(void* clientWrapper) noexcept;
+    // Gives back the client's use: the table ends now, or with the last
+    // primitive or registry entry that still uses it. Null does nothing.
+    static void ReleaseClientUse(void* handle);
 
     KyPrimitiveTableRecord& Record() { return *record_; }
     const KyPrimitiveTableRecord& Record() const { return *record_; }
+    void* ClientWrapper() const { return clientWrapper_; }
 
     int32_t Initialize(int32_t type, uint16_t size) { return record_->Initialize(type, size); }
+    bool IsInitialized() const { return (record_->Flags() & KyPrimitiveTableRecord::kInitialized) != 0; }
+    bool IsAlgorithmic() const { return (record_->Flags() & KyPrimitiveTableRecord::kAlgorithmic) != 0; }
     int32_t LoadValueTable(const std::vector<int32_t>& values) { return record_->LoadValueTable(values); }
-    int32_t LoadValueTable(const std::vector<float>& values) { return record_->LoadValueTable(values, 0); }
+    int32_t LoadValueTable(const std::vector<float>& values, int32_t decimals = 0)
+    {
+        return record_->LoadValueTable(values, decimals);
+    }
     int32_t LoadValueTable(const std::vector<tString>& texts) { return record_->LoadValueTable(texts); }
     // Number loads also make the entry's texts.
     int32_t LoadValueAt(uint32_t index, int32_t value) { return record_->LoadValueAt(index, value, true); }
@@ -29,6 +45,7 @@ public:
     {
         return record_->LoadValueAt(index, value, decimals, true);
     }
+    int32_t LoadValueAt(uint32_t index, const tString& text) { return record_->LoadValueAt(index, text); }
     int32_t LoadValueAt(uint32_t index, const tString& shortText, const tString& mediumText, const tString& fullText)
     {
         return record_->LoadValueAt(index, shortText, mediumText, fullText);
@@ -56,7 +73,11 @@ public:
     int32_t Reset() { return record_->Reset(); }
     int32_t GetTableTUID(tString& tuid) { return record_->GetTableTUID(tuid); }
     int32_t GetValueTableSize(uint16_t& size) const { return record_->GetValueTableSize(size); }
+    int32_t GetVirtualValueTableSize(uint16_t& size) const { return record_->GetVirtualValueTableSize(size); }
     int32_t GetValueType(int32_t& type) const { return record_->GetValueType(type); }
+    // The index, or the last index when it lies beyond the table: 65535 for
+    // an empty table; an uninitialised table (size field 65535) keeps it.
+    uint16_t GetSafeIndex(uint16_t index) const;
     bool IsValueIsCalculatedByTable() const { return record_->IsValueIsCalculatedByTable(); }
     uint8_t GetAlgorithmId() const { return record_->GetAlgorithmId(); }
     void SetAlgorithmId(uint8_t id) { record_->SetAlgorithmId(id); }
@@ -64,6 +85,7 @@ public:
 
 private:
     std::unique_ptr<KyPrimitiveTableRecord> record_;
+    void* clientWrapper_;
 };
 
 // A client table object for a table received from a peer node; the caller

@@ -46,6 +46,14 @@ KySurfaceLegacy::~KySurfaceLegacy()
 {
     KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "__cdecl KySurfaceLegacy::~KySurfaceLegacy(void)",
                    static_cast<const void*>(this));
+    // Its controls stay with the client: they no longer name this surface
+    // as their parent, so nothing they do later reaches it.
+    std::vector<KyContainerControl*> controls;
+    HeldControls().Controls(controls);
+    for (KyContainerControl* control : controls) {
+        if (control->ControlImplementation().GetParentSurface() == m_implementation.get())
+            control->SetParentSurface(nullptr);
+    }
     // No call from another node reaches the implementation (and through it
     // this object's callbacks) once the teardown begins.
     m_implementation->CloseToCalls();

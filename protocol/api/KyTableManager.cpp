@@ -1,20 +1,38 @@
 #include "protocol/api/KyTableManager.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "protocol/api/KyPrimitiveTableLegacy.h"
+#include "protocol/nodes/KyAttributes.h"
 
-KyTableManager::KyTableManager() = default;
+namespace {
+
+tString UniqueId()
+{
+    tString id;
+    KyAttributes::GetAUniqueIDString(id);
+    return id;
+}
+
+}  // namespace
+
+KyTableManager::KyTableManager(KyTableManagerLegacy* owner)
+    : owner_(owner), id_(UniqueId()), lock_("KyTableManager registry")
+{}
 
 KyTableManager::~KyTableManager()
 {
     std::vector<Entry> tables;
     std::vector<Entry> systemTables;
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        KyScopedLock held(lock_);
         tables.swap(tables_);
         systemTables.swap(systemTables_);
     }
+    // A client's own tables stay with the client: only the uses of received
+    // tables end here.
     for (const Entry& entry : tables)
         if (entry.releasesAtDestruction)
             entry.table->Record().Release();
@@ -26,27 +44,27 @@ KyTableManager::~KyTableManager()
 
 int32_t KyTableManager::GetTableCount(uint64_t& count) const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    KyScopedLock held(lock_);
     count = tables_.size();
     return kREG_OK;
 }
 
 int32_t KyTableManager::GetTableByIndex(uint64_t index, KyPrimitiveTableLegacy*& table) const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    KyScopedLock held(lock_);
     table = index < tables_.size() ? tables_[index].table : nullptr;
     return table != nullptr ? kREG_OK : kREG_BadIndex;
 }
 
 bool KyTableManager::IsSystemTable(uint64_t index) const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    KyScopedLock held(lock_);
     return index < tables_.size() && tables_[index].system;
 }
 
 int32_t KyTableManager::GetTableSource(uint64_t index, tString& source) const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    KyScopedLock held(lock_);
     source.clear();
     if (index >= tables_.size())
         return kREG_BadIndex;
@@ -54,30 +72,108 @@ int32_t KyTableManager::GetTableSource(uint64_t index, tString& source) const
     return kREG_OK;
 }
 
+int32_t KyTableManager::Find(const std::vector<Entry>& list, tString Entry::*field, const tString& text,
+                             KyPrimitiveTableLegacy*& table)
+{
+    const auto found = std::find_if(list.begin(), list.end(), [&](const Entry& entry) { return entry.*field == text; });
+    if (found == list.end())
+        return kREG_NotFound;
+    table = found->table;
+    return kREG_OK;
+}
+
+int32_t KyTableManager::Lookup(tString Entry::*field, const tString& text, KyPrimitiveTableLegacy*& table) const
+{
+    KyScopedLock held(lock_);
+    table = nullptr;
+    if (Find(tables_, field, text, table) == kREG_OK || Find(systemTables_, field, text, table) == kREG_OK)
+        return kREG_OK;
+    return kREG_NotFound;
+}
+
+int32_t KyTableManager::GetTableByName(const tString& name, KyPrimitiveTableLegacy*& table) const
+{
+    return Lookup(&Entry::name, name, table);
+}
+
 int32_t KyTableManager::GetTableByTUID(const tString& tuid, KyPrimitiveTableLegacy*& table) const
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    table = nullptr;
-    for (const std::vector<Entry>* list : {&tables_, &systemTables_})
-        for (const Entry& entry : *list)
-            if (entry.tuid == tuid) {
-                table = entry.table;
-                return kREG_OK;
-            }
-    return kREG_NotFound;
+    return Lookup(&Entry::tuid, tuid, table);
+}
+
+int32_t KyTableManager::Append(Entry entry, bool checkName)
+{
+    KyScopedLock held(lock_);
+    if (checkName && std::any_of(tables_.begin(), tables_.end(), [&](const Entry& e) { return e.name == entry.name; }))
+        return kREG_NameTaken;
+    (entry.system ? systemTables_ : tables_).push_back(std::move(entry));
+    return kREG_OK;
+}
+
+int32_t KyTableManager::AddTable(const tString& name, KyPrimitiveTableLegacy* table)
+{
+    if (table == nullptr)
+        return kREG_NotFound;
+    tString tuid;
+    table->GetTableTUID(tuid);
+    // The client holds a use of its table, so the entry's use is taken
+    // first and a refused entry's given back without ending the table.
+    table->Record().AddRef();
+    const int32_t added = Append(Entry{name, tuid, tString(), table, false, false}, true);
+    if (added != kREG_OK)
+        table->Record().Release();
+    return added;
 }
 
 int32_t KyTableManager::AddReceivedTable(const tString& name, KyPrimitiveTableLegacy* table, const tString& source)
 {
     if (table == nullptr)
         return kREG_NotFound;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (std::any_of(tables_.begin(), tables_.end(), [&](const Entry& entry) { return entry.name == name; }))
-            return kREG_NameTaken;
-        tables_.push_back(Entry{name, name, source, table, true, false});
-    }
+    // A refused table stays its caller's, its count untouched.
+    const int32_t added = Append(Entry{name, name, source, table, true, false}, true);
+    if (added == kREG_OK)
+        table->Record().AddRef();
+    return added;
+}
+
+int32_t KyTableManager::AddSystemTable(const tString& name, KyPrimitiveTableLegacy* table)
+{
+    if (table == nullptr)
+        return kREG_NotFound;
     table->Record().AddRef();
+    return Append(Entry{name, name, tString(), table, true, true}, false);
+}
+
+void KyTableManager::ReleaseAll(const std::vector<Entry>& entries)
+{
+    for (const Entry& entry : entries)
+        entry.table->Record().Release();
+}
+
+int32_t KyTableManager::RemoveTable(const tString& name)
+{
+    std::vector<Entry> removed;
+    {
+        KyScopedLock held(lock_);
+        const auto found =
+            std::find_if(tables_.begin(), tables_.end(), [&](const Entry& entry) { return entry.name == name; });
+        if (found == tables_.end())
+            return kREG_OK;
+        removed.push_back(std::move(*found));
+        tables_.erase(found);
+    }
+    ReleaseAll(removed);
+    return kREG_OK;
+}
+
+int32_t KyTableManager::RemoveAllTables()
+{
+    std::vector<Entry> removed;
+    {
+        KyScopedLock held(lock_);
+        removed.swap(tables_);
+    }
+    ReleaseAll(removed);
     return kREG_OK;
 }
 
@@ -85,14 +181,36 @@ int32_t KyTableManager::RemoveTablesFromSource(const tString& source)
 {
     std::vector<Entry> removed;
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        KyScopedLock held(lock_);
         const auto keep = std::stable_partition(tables_.begin(), tables_.end(),
                                                 [&](const Entry& entry) { return entry.source != source; });
-        removed.assign(keep, tables_.end());
+        removed.assign(std::make_move_iterator(keep), std::make_move_iterator(tables_.end()));
         tables_.erase(keep, tables_.end());
     }
     // Released outside the lock: the last release destroys the table object.
-    for (const Entry& entry : removed)
-        entry.table->Record().Release();
+    ReleaseAll(removed);
+    return kREG_OK;
+}
+
+int32_t KyTableManager::CreateSystemTables()
+{
+    auto led = std::make_unique<KyPrimitiveTableLegacy>();
+    led->Initialize(kTYP_Integer, 4);
+    led->LoadValueTableInterpolated(0, 3);
+    KyPrimitiveTableRecord& ledRecord = led->Record();
+    ledRecord.DropTexts();
+    ledRecord.SetFlag(KyPrimitiveTableRecord::kMakeTexts, false);
+    ledRecord.SetFlag(KyPrimitiveTableRecord::kRangeDefined, true);
+    AddSystemTable(kLedTableName, led.release());
+
+    auto joystick = std::make_unique<KyPrimitiveTableLegacy>();
+    KyPrimitiveTableRecord& joystickRecord = joystick->Record();
+    joystickRecord.DropTexts();
+    joystickRecord.SetFlag(KyPrimitiveTableRecord::kMakeTexts, false);
+    joystickRecord.SetFlag(KyPrimitiveTableRecord::kPermanent, true);
+    joystick->Initialize(kTYP_Float, 16384);
+    joystick->LoadValueTableInterpolated(0.0f, 16384.0f, 2);
+    joystickRecord.SetTableTUID(kJoystickTableName);
+    AddSystemTable(kJoystickTableName, joystick.release());
     return kREG_OK;
 }

@@ -1,27 +1,133 @@
 #include "protocol/api/KyTableManagerLegacy.h"
 
+#include <atomic>
 #include <mutex>
+#include <new>
+#include <vector>
+
+#include "protocol/api/KyPrimitiveTableLegacy.h"
 
 namespace {
 
-std::mutex instanceLock;
-std::unique_ptr<KyTableManagerLegacy> instance;
+// Held while the instance is made or taken down, so that it is made once
+// whichever threads ask first; the registry's lock and the value tables'
+// lock are taken under it while the system tables are registered.
+std::mutex creationLock;
+// Read without the lock once made.
+std::atomic<KyTableManagerLegacy*> instance{nullptr};
+// The client's further manager objects, deleted with the instance.
+std::vector<std::unique_ptr<KyTableManagerLegacy>> others;
 
 }  // namespace
 
+KyTableManagerLegacy::KyTableManagerLegacy(void* clientWrapper, bool withRegistry) : clientWrapper_(clientWrapper)
+{
+    if (withRegistry) {
+        // The instance exists while the library runs: from now on a table
+        // whose last use is given back ends, the system tables included.
+        KyPrimitiveTableRecord::SetSharingActive();
+        registry_ = std::make_unique<KyTableManager>(this);
+        registry_->CreateSystemTables();
+    }
+}
+
+KyTableManagerLegacy::~KyTableManagerLegacy() = default;
+
 KyTableManagerLegacy& KyTableManagerLegacy::GetInstance()
 {
-    std::lock_guard<std::mutex> guard(instanceLock);
-    if (instance == nullptr)
-        instance = std::make_unique<KyTableManagerLegacy>();
-    return *instance;
+    if (KyTableManagerLegacy* made = instance.load(std::memory_order_acquire))
+        return *made;
+    std::lock_guard<std::mutex> guard(creationLock);
+    KyTableManagerLegacy* made = instance.load(std::memory_order_acquire);
+    if (made == nullptr) {
+        made = new KyTableManagerLegacy(nullptr, true);
+        instance.store(made, std::memory_order_release);
+    }
+    return *made;
+}
+
+KyTableManagerLegacy* KyTableManagerLegacy::Create(void* clientWrapper) noexcept
+{
+    try {
+        std::lock_guard<std::mutex> guard(creationLock);
+        if (instance.load(std::memory_order_acquire) == nullptr) {
+            auto* made = new KyTableManagerLegacy(clientWrapper, true);
+            instance.store(made, std::memory_order_release);
+            return made;
+        }
+        others.reserve(others.size() + 1);
+        others.push_back(std::unique_ptr<KyTableManagerLegacy>(new KyTableManagerLegacy(clientWrapper, false)));
+        return others.back().get();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void KyTableManagerLegacy::DestroyInstance()
 {
     std::unique_ptr<KyTableManagerLegacy> old;
+    std::vector<std::unique_ptr<KyTableManagerLegacy>> clientObjects;
     {
-        std::lock_guard<std::mutex> guard(instanceLock);
-        old.swap(instance);
+        std::lock_guard<std::mutex> guard(creationLock);
+        old.reset(instance.exchange(nullptr, std::memory_order_acq_rel));
+        clientObjects.swap(others);
     }
+}
+
+int32_t KyTableManagerLegacy::AddTable(const tString& name, KyPrimitiveTableLegacy* table)
+{
+    if (table == nullptr)
+        return kNoTable;
+    if (table->IsAlgorithmic())
+        return kAlgorithmicTable;
+    return GetInstance().Registry().AddTable(name, table);
+}
+
+namespace {
+
+// Looks the table up and writes its client wrapper (null when not found).
+template <class Lookup>
+int32_t WrapperOf(Lookup lookup, void*& clientWrapper)
+{
+    KyPrimitiveTableLegacy* table = nullptr;
+    const int32_t status = lookup(table);
+    clientWrapper = status == 0 && table != nullptr ? table->ClientWrapper() : nullptr;
+    return status;
+}
+
+}  // namespace
+
+int32_t KyTableManagerLegacy::GetTableByIndex(uint64_t index, void*& clientWrapper)
+{
+    return WrapperOf(
+        [&](KyPrimitiveTableLegacy*& table) { return GetInstance().Registry().GetTableByIndex(index, table); },
+        clientWrapper);
+}
+
+int32_t KyTableManagerLegacy::GetTableByName(const tString& name, void*& clientWrapper)
+{
+    return WrapperOf(
+        [&](KyPrimitiveTableLegacy*& table) { return GetInstance().Registry().GetTableByName(name, table); },
+        clientWrapper);
+}
+
+int32_t KyTableManagerLegacy::GetTableByTUID(const tString& tuid, void*& clientWrapper)
+{
+    return WrapperOf(
+        [&](KyPrimitiveTableLegacy*& table) { return GetInstance().Registry().GetTableByTUID(tuid, table); },
+        clientWrapper);
+}
+
+int32_t KyTableManagerLegacy::GetTableCount(uint64_t& count)
+{
+    count = 0;
+    return GetInstance().Registry().GetTableCount(count);
+}
+
+int32_t KyTableManagerLegacy::GetTableCount(int32_t& count)
+{
+    uint64_t held = 0;
+    const int32_t status = GetTableCount(held);
+    count = static_cast<int32_t>(held);
+    return status;
 }

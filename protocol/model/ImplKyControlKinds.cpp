@@ -34,10 +34,10 @@ struct KindRow {
     Maker make;
 };
 
-// One row per tCTL number, in order; the bitmap display has no kind.
+// One row per tCTL number, in order.
 const std::array<KindRow, kCTL_None> kKinds{{
     {u"AutomationStatusControl", Make<ImplKyControlAutomationStatus>},
-    {nullptr, Make<ImplKyControl>},
+    {u"BitmapDisplayControl", Make<ImplKyControlBitmapDisplay>},
     {u"FaderControl", Make<ImplKyControlFader>},
     {u"GraphControl", Make<ImplKyControlGraph>},
     {u"JoystickControl", Make<ImplKyControlJoystick>},

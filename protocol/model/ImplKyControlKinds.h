@@ -1,4 +1,4 @@
-// ImplKyControlKinds: the seventeen control kinds. A kind fixes a control's
+// ImplKyControlKinds: the eighteen control kinds. A kind fixes a control's
 // type number (tCTL) and wide type name; most kinds add nothing else and are
 // one template, ImplKyControlKind<type>. MakeImplKyControl builds the kind of
 // a type for the client control that will own it.
@@ -13,7 +13,7 @@
 class KyControlLegacy;
 
 // The wide type name of a kind ("FaderControl"); null for a type without a
-// kind (the bitmap display, none, or a number outside 0 to 17).
+// kind (none, or a number outside 0 to 17).
 const char16_t* ImplKyControlKindName(tCTL type);
 
 // A control of the kind Type: the construction marks the attribute store
@@ -35,6 +35,8 @@ public:
 };
 
 using ImplKyControlAutomationStatus = ImplKyControlKind<kCTL_AutomationStatus>;
+// The bitmap display has no state of its own: a plain control of its kind.
+using ImplKyControlBitmapDisplay = ImplKyControlKind<kCTL_BitmapDisplay>;
 using ImplKyControlFader = ImplKyControlKind<kCTL_Fader>;
 using ImplKyControlGraph = ImplKyControlKind<kCTL_Graph>;
 using ImplKyControlJoystick = ImplKyControlKind<kCTL_Joystick>;

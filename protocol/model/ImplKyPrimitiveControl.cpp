@@ -116,11 +116,15 @@ int32_t ImplKyPrimitiveControl::ClampIndex(int32_t index, bool virtualForAlgorit
     if (index < 0)
         return 0;
     uint16_t n = 0;
+    int32_t status = kOK;
     if (virtualForAlgorithmic && IsAlgorithmic())
-        LockedTable()->GetVirtualValueTableSize(n);
+        status = LockedTable()->GetVirtualValueTableSize(n);
     else
-        LockedTable()->GetValueTableSize(n);
-    if (n == 0)
+        status = LockedTable()->GetValueTableSize(n);
+    // A table that is not initialised reports no real size, and an empty
+    // one has no last entry: for both, 0 is the one index that reaches
+    // past neither.
+    if (status != kOK || n == 0)
         return 0;
     return std::min<int32_t>(index, int32_t(n) - 1);
 }

@@ -27,6 +27,16 @@ bool HostWaitsForAnswers()
            RazevManagerLegacy::GetHostVersion().major == kWaitingHostMajor;
 }
 
+// 7 for a table that is not initialised, 9 for one without entries (no
+// index can point into either), else 0.
+int32_t EmptyTableStatus(const KyPrimitiveTableRecord& table)
+{
+    uint16_t size = 0;
+    if (table.GetValueTableSize(size) != kTBL_OK)
+        return kTBL_NotInitialized;
+    return size == 0 ? int32_t(kTBL_BadRange) : int32_t(kTBL_OK);
+}
+
 KyPrimitiveTableRecord::TextEntry MessageTexts(const DOF_RAZEV_Types::ControlSendDataW_WN& message)
 {
     using namespace KyPrimitiveMessage;
@@ -243,6 +253,8 @@ int32_t ImplKyPrimitiveControl::SetCurrentIndex(uint16_t index, uint32_t timeSta
     if (IsAlgorithmic())
         return kAlgorithmicTable;
     KyOptionalLock hold(OwnerLock());
+    if (const int32_t empty = EmptyTableStatus(*LockedTable()); empty != kOK)
+        return empty;
     m_currentIndex = ClampIndex(index, false);
     OnProcessorIndexSet(m_currentIndex);
     return SendOrQueueIndex(timeStamp, true);
@@ -259,9 +271,11 @@ int32_t ImplKyPrimitiveControl::SetCurrentIndexLocally(uint16_t index)
 int32_t ImplKyPrimitiveControl::ChangeTexts(const KyPrimitiveTableRecord::TextEntry& texts, uint32_t index)
 {
     KyOptionalLock hold(OwnerLock());
-    if (const int32_t loaded = LockedTable()->LoadValueAt(index, texts.shortText, texts.mediumText, texts.fullText);
-        loaded != kOK)
-        return loaded;
+    // Only a table without an entry refuses; any other status of the store
+    // still sends the entry.
+    if (const int32_t empty = EmptyTableStatus(*LockedTable()); empty != kOK)
+        return empty;
+    LockedTable()->LoadValueAt(index, texts.shortText, texts.mediumText, texts.fullText);
     // The entry that was changed travels with its own index (the table
     // keeps an index past the end in its last entry).
     const auto entry = uint32_t(ClampIndex(int32_t(std::min<uint32_t>(index, INT32_MAX)), false));

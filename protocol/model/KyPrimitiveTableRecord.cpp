@@ -188,10 +188,11 @@ int32_t KyPrimitiveTableRecord::Initialize(int32_t type, uint16_t size)
         return kTBL_AlreadyInitialized;
     valueType_ = static_cast<uint8_t>(type);
     size_ = size;
+    // A table reset and initialised again is algorithmic only by its new type.
+    SetFlag(kAlgorithmic, IsAlgorithmicType(type));
     if (IsAlgorithmicType(type)) {
         virtualSize_ = size;
         size_ = 1;
-        SetFlag(kAlgorithmic, true);
     }
     if (!IsTextType(type))
         values_.assign(size_, 0);

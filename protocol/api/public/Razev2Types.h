@@ -147,6 +147,12 @@ typedef tKySurfaceControlCallback tKySurfaceControlCallbackV21;
 typedef tKySurfaceSurfaceCallback tKySurfaceSurfaceCallbackV21;
 typedef tKySurfaceAssignmentCompletionCallback tKySurfaceAssignmentCompletionCallbackV21;
 
+/* A point of a graph primitive (and the size of a bitmap): x, then y. */
+typedef struct KyPrimitiveGraphPoint {
+    float x;
+    float y;
+} KyPrimitiveGraphPoint;
+
 #ifdef __cplusplus
 }
 #endif

@@ -60,15 +60,25 @@ TEST(KyControlLegacyKinds, EachKindIsMadeWithItsPrimitives)
           {16, u"MeterClipLed0", kPRM_Led},
           {24, u"ClearAllSwitch", kPRM_Switch},
           {25, u"MasterLed", kPRM_Led}}},
-        {kCTL_Knob, u"KnobControl", 7, {{0, u"Knob", kPRM_Knob}, {1, u"KnobLabelDisplay", kPRM_TextDisplay}}},
-        {kCTL_KnobCell, u"KnobCellControl", 15, {{14, u"LowerSwitchAutomationPunchSwitch", kPRM_Switch}}},
+        {kCTL_Knob,
+         u"KnobControl",
+         8,
+         {{0, u"Knob", kPRM_Knob}, {1, u"KnobLabelDisplay", kPRM_TextDisplay}, {4, u"KnobLabelDisplay", kPRM_Switch}}},
+        {kCTL_KnobCell,
+         u"KnobCellControl",
+         16,
+         {{4, u"KnobLabelDisplay", kPRM_Switch}, {15, u"LowerSwitchAutomationPunchSwitch", kPRM_Switch}}},
         {kCTL_DualJoystick, u"DualJoystickControl", 4, {{1, u"Joystick1", kPRM_Joystick}}},
         {kCTL_Graph, u"GraphControl", 2, {{1, u"Graph1", kPRM_Graph}}},
         {kCTL_AutomationStatus,
          u"AutomationStatusControl",
          1,
          {{0, u"AutomationStatusDisplay", kPRM_AutomationStatus}}},
-        {kCTL_Wheel, u"WheelControl", 0, {}},
+        {kCTL_Wheel, u"WheelControl", 1, {{0, u"Wheel", kPRM_Wheel}}},
+        {kCTL_Trackball,
+         u"TrackballControl",
+         6,
+         {{1, u"UpperLeftMouseButton", kPRM_Switch}, {5, u"Wheel", kPRM_Wheel}}},
     };
     for (const Case& c : cases) {
         const std::string label = std::to_string(c.type);
@@ -88,7 +98,8 @@ TEST(KyControlLegacyKinds, EachKindIsMadeWithItsPrimitives)
             KyPrimitiveControlLegacy* primitive = nullptr;
             ASSERT_EQ(control.GetPrimitive(sample.id, primitive), 0) << label << " " << sample.id;
             EXPECT_EQ(control.Implementation().Primitives()[sample.id].client, primitive) << label;
-            EXPECT_EQ(Text(*primitive, 1), tString(sample.name)) << label << " " << sample.id;
+            // The simple persistence id names a primitive to the peers.
+            EXPECT_EQ(Text(*primitive, 3), tString(sample.name)) << label << " " << sample.id;
             tPRM kind = kPRM_Unset;
             primitive->Implementation().GetType(kind);
             EXPECT_EQ(kind, sample.kind) << label << " " << sample.id;
@@ -99,7 +110,7 @@ TEST(KyControlLegacyKinds, EachKindIsMadeWithItsPrimitives)
 
 TEST(KyControlLegacyKinds, TypesWithoutAKindAreMadeBare)
 {
-    for (tCTL type : {kCTL_BitmapDisplay, kCTL_None, static_cast<tCTL>(40)}) {
+    for (tCTL type : {kCTL_None, static_cast<tCTL>(40)}) {
         KyControlLegacy control(type, u"bare");
         EXPECT_TRUE(control.Implementation().Primitives().empty()) << type;
         EXPECT_EQ(Text(control, 1), u"bare") << type;

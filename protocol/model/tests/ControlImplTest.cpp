@@ -32,7 +32,7 @@ tString Text(KyAttributes& attributes, int32_t key)
 
 TEST(ControlImplPrimitives, AnArrayTakesNoPrimitive)
 {
-    KyControlLegacy array(kCTL_TextDisplay, u"array");
+    KyControlLegacy array(kCTL_None, u"array");
     array.Implementation().SetIsControlArray(true);
     auto primitive = SwitchWithId(0);
     EXPECT_EQ(array.AddPrimitiveControl(*primitive), ImplKyControl::kIsArray);
@@ -48,7 +48,7 @@ TEST(ControlImplPrimitives, ASecondPrimitiveWithTheSameIdStaysInTheListButNotInT
 {
     auto first = SwitchWithId(3);
     auto second = SwitchWithId(3);
-    KyControlLegacy control(kCTL_TextDisplay, u"display");
+    KyControlLegacy control(kCTL_None, u"display");
     ASSERT_EQ(control.AddPrimitiveControl(*first), 0);
     ASSERT_EQ(control.AddPrimitiveControl(*second), 0);
 
@@ -73,7 +73,7 @@ TEST(ControlImplPrimitives, ASecondPrimitiveWithTheSameIdStaysInTheListButNotInT
 
 TEST(ControlImplPrimitives, APrimitiveThatGoesFirstLeavesItsControl)
 {
-    KyControlLegacy control(kCTL_TextDisplay, u"display");
+    KyControlLegacy control(kCTL_None, u"display");
     auto kept = SwitchWithId(1);
     auto gone = SwitchWithId(2);
     control.AddPrimitiveControl(*kept);
@@ -340,16 +340,22 @@ TEST(ControlImplQueries, ThePrimitivesAttributesAreListedByIdAndTheSingleLookupA
     objects[1].objectIndex = 99;
     ASSERT_EQ(implementation.GetAllAttributesForAllContainedPrimitiveControlsW(objects), 0);
     const KyControlKind& kind = KyFindControlKind(kCTL_Knob);
+    // One place per primitive, filled by id: the knob's ids end with 14, so
+    // place 7 stays empty and the primitive 14 is not listed.
     ASSERT_EQ(objects.size(), kind.primitives.size());
-    for (size_t i = 0; i < objects.size(); ++i) {
-        EXPECT_EQ(objects[i].objectIndex, static_cast<int32_t>(i));
+    for (const KyKindPrimitive& primitive : kind.primitives) {
+        if (primitive.id >= objects.size())
+            continue;
+        const DOF_RAZEV_Types::AllAttributesForOneObjectW& object = objects[primitive.id];
+        EXPECT_EQ(object.objectIndex, static_cast<int32_t>(primitive.id));
         tString name;
-        for (const DOF_RAZEV_Types::OneFullAttributeW& attribute : objects[i].attributes) {
-            if (attribute.keyNumber == 1)
+        for (const DOF_RAZEV_Types::OneFullAttributeW& attribute : object.attributes) {
+            if (attribute.keyNumber == 3)
                 name = attribute.valueText;
         }
-        EXPECT_EQ(name, tString(kind.primitives[i].name)) << i;
+        EXPECT_EQ(name, tString(primitive.name)) << primitive.id;
     }
+    EXPECT_TRUE(objects[7].attributes.empty());
 
     DOF_RAZEV_Types::OneFullAttributeW attribute;
     attribute.keyNumber = 77;

@@ -33,6 +33,7 @@ struct KindCase {
 
 const KindCase kKindCases[] = {
     {kCTL_AutomationStatus, u"AutomationStatusControl", u"4"},
+    {kCTL_BitmapDisplay, u"BitmapDisplayControl", u"1004"},
     {kCTL_Fader, u"FaderControl", u"2004"},
     {kCTL_Graph, u"GraphControl", u"3004"},
     {kCTL_Joystick, u"JoystickControl", u"4004"},
@@ -100,7 +101,7 @@ TEST_P(ControlKindsTest, DestructionWaitsForACallUnderWayBeforeAnyLayerGoes)
     EXPECT_TRUE(destroyed.load());
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSeventeen, ControlKindsTest, ::testing::ValuesIn(kKindCases));
+INSTANTIATE_TEST_SUITE_P(AllEighteen, ControlKindsTest, ::testing::ValuesIn(kKindCases));
 
 TEST(ControlKindsFactory, KindsWithStateOfTheirOwnGetTheirClass)
 {
@@ -124,7 +125,7 @@ TEST(ControlKindsFactory, TheSwitchArraySetsAttributeFiftySixToZero)
 
 TEST(ControlKindsFactory, TypesWithoutAKindBuildAnUnmarkedControl)
 {
-    for (tCTL type : {kCTL_BitmapDisplay, kCTL_None, static_cast<tCTL>(-1), static_cast<tCTL>(40)}) {
+    for (tCTL type : {kCTL_None, static_cast<tCTL>(-1), static_cast<tCTL>(40)}) {
         SCOPED_TRACE(static_cast<int>(type));
         std::unique_ptr<ImplKyControl> control = MakeImplKyControl(type, nullptr);
         ASSERT_NE(control, nullptr);

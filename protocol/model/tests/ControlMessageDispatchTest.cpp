@@ -313,8 +313,9 @@ TEST_F(ControlMessageDispatchTest, CurvesAndKnobSettingsReachTheSurfaceKinds)
     Pair(kCTL_Graph);
     auto& graph = KindOf<ImplKyPrimitiveGraph>(*processorControl_, 0);
     auto& surfaceGraph = KindOf<ImplKyPrimitiveGraph>(*surfaceControl_, 0);
-    // The processor graph's table reaches the surface graph as a snapshot.
-    ASSERT_EQ(graph.Initialize(0, 2), 0);
+    // The processor graph's table (the library's two entries) reaches the
+    // surface graph as a snapshot.
+    ASSERT_TRUE(graph.IsInitializedByProcessorModeler());
     uint16_t size = 0;
     ASSERT_EQ(surfaceGraph.GetValueTableSize(size), 0);
     const std::vector<tPoint> curve{{0.1F, 0.2F}, {0.3F, 0.4F}};
@@ -338,7 +339,7 @@ TEST_F(ControlMessageDispatchTest, InitialStatesAreResentByTheFirstGraphOnly)
     Pair(kCTL_Graph);
     for (uint32_t id : {0u, 1u}) {
         auto& graph = KindOf<ImplKyPrimitiveGraph>(*processorControl_, id);
-        ASSERT_EQ(graph.Initialize(0, 2), 0);
+        ASSERT_TRUE(graph.IsInitializedByProcessorModeler()) << "the library sets up a graph's table";
         ASSERT_EQ(graph.DrawPoint({0.25F, 0.75F}), 0);
         ASSERT_EQ(graph.DrawCurve({{0.5F, 0.5F}}), 0);
     }
@@ -398,9 +399,9 @@ TEST_F(ControlMessageDispatchTest, SyncsResendTheIndexesOfTheReadyPrimitives)
     };
     sides_.node.seen.clear();
     Processor().SyncControl();
-    // The function LED (5) has its own table from its construction; the
-    // others are not ready.
-    EXPECT_EQ(sentIndexes(), (std::vector<int32_t>{0, 3, 5}));
+    // The automation status (5) and the function LED (6) have their own
+    // tables from their construction; the others are not ready.
+    EXPECT_EQ(sentIndexes(), (std::vector<int32_t>{0, 3, 5, 6}));
     EXPECT_EQ(IndexOf(PrimitiveOf(*surfaceControl_, 0)), 3);
 
     sides_.node.seen.clear();

@@ -115,7 +115,7 @@ TEST_F(PrimitiveKindRoundTripTest, DrawnPointAndCurveReachTheSurfaceGraph)
     MakeControls(kCTL_Graph);
     auto& processorGraph = PrimitiveOf<ImplKyPrimitiveGraph>(*processorControl_, 0);
     auto& surfaceGraph = PrimitiveOf<ImplKyPrimitiveGraph>(*surfaceControl_, 0);
-    ASSERT_EQ(processorGraph.Initialize(kTYP_Integer, 2), 0);
+    ASSERT_TRUE(processorGraph.IsInitializedByProcessorModeler()) << "the library sets up a graph's table";
     ASSERT_TRUE(surfaceGraph.IsInitializedByProcessorModeler()) << "the processor's snapshot sets it up";
     surfaceEvents_.clear();
 

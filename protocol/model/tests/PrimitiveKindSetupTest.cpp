@@ -160,8 +160,11 @@ TEST_F(PrimitiveKindSetupTest, SwitchModeMustLieBetweenZeroAndThree)
     EXPECT_EQ(primitive.SetSwitchMode(3), 0);
 }
 
-TEST_F(PrimitiveKindSetupTest, LedWithoutTheSharedTableHoldsZeroToThree)
+TEST_F(PrimitiveKindSetupTest, LedWithoutASharableLedTableHoldsZeroToThree)
 {
+    // A registered table of the name shadows the system LED table; an
+    // algorithmic one cannot be shared.
+    RegisterSharedTable(KyPrimitiveLedLegacy::kSharedTableTUID, kTYP_AlgorithmicInteger, 8);
     KyPrimitiveLedLegacy led;
     ImplKyPrimitiveControl& primitive = led.Implementation();
     ASSERT_EQ(SizeOf(primitive), 4);
@@ -228,11 +231,12 @@ TEST_F(PrimitiveKindSetupTest, SomeKindsKeepTableAndIndexOnReset)
         if (!primitive.IsInitializedByProcessorModeler()) {
             ASSERT_EQ(primitive.Initialize(kTYP_Integer, 5), 0);
         }
-        primitive.SetCurrentIndexLocally(2);
+        // Every table here has two entries at least (the graph's has two).
+        primitive.SetCurrentIndexLocally(1);
         EXPECT_EQ(primitive.Reset(), 0);
         EXPECT_EQ(primitive.IsInitializedByProcessorModeler(), c.keeps) << int(c.type);
         uint16_t index = 0;
         primitive.GetCurrentIndex(index);
-        EXPECT_EQ(index, c.keeps ? 2 : 0) << int(c.type);
+        EXPECT_EQ(index, c.keeps ? 1 : 0) << int(c.type);
     }
 }

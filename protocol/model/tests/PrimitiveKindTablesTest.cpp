@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PrimitiveKindConstruction, TypesWithoutAKindMakeNoPrimitive)
 {
-    for (const tPRM type : {kPRM_BitmapDisplay, tPRM{9}, tPRM{11}, kPRM_Unset})
+    for (const tPRM type : {tPRM{9}, tPRM{11}, kPRM_Unset})
         EXPECT_EQ(KyMakePrimitiveLegacy(type), nullptr) << int(type);
 }
 

@@ -1,0 +1,113 @@
+#include "protocol/api/KyControlSwitchMeterCalls.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "protocol/api/KyControlMultiMeterLegacy.h"
+#include "protocol/api/KyControlSwitchLegacy.h"
+#include "protocol/model/ImplKyControlMultiMeter.h"
+
+namespace {
+
+constexpr int32_t kOutOfMemory = 28;
+
+KyControlSwitchLegacy* AsSwitch(KyLegacyObject& control)
+{
+    return dynamic_cast<KyControlSwitchLegacy*>(&control);
+}
+
+KyControlMultiMeterLegacy* AsMultiMeter(KyLegacyObject& control)
+{
+    return dynamic_cast<KyControlMultiMeterLegacy*>(&control);
+}
+
+// The first values of the client's array (at most limit), read as 32-bit
+// values; none for a null or empty record.
+std::vector<int32_t> ValuesOf(const KyStringBuffer* record, size_t limit)
+{
+    std::vector<int32_t> values;
+    if (record == nullptr || record->owner == nullptr || record->owner->data == nullptr)
+        return values;
+    values.resize(std::min<uint64_t>(record->owner->size / sizeof(int32_t), limit));
+    std::memcpy(values.data(), record->owner->data, values.size() * sizeof(int32_t));
+    return values;
+}
+
+}  // namespace
+
+namespace KySwitchMeterCalls {
+
+int32_t SetSwitchMode(KyLegacyObject& control, int32_t mode)
+{
+    KyControlSwitchLegacy* target = AsSwitch(control);
+    return target != nullptr ? target->SetSwitchMode(mode) : kOtherKind;
+}
+
+int32_t GetSwitchMode(KyLegacyObject& control, int32_t& mode)
+{
+    KyControlSwitchLegacy* target = AsSwitch(control);
+    return target != nullptr ? target->GetSwitchMode(mode) : kOtherKind;
+}
+
+int32_t SetLedOverride(KyLegacyObject& control, bool on)
+{
+    KyControlSwitchLegacy* target = AsSwitch(control);
+    return target != nullptr ? target->SetLedOverride(on) : kOtherKind;
+}
+
+int32_t GetLedOverride(KyLegacyObject& control, bool& on)
+{
+    KyControlSwitchLegacy* target = AsSwitch(control);
+    return target != nullptr ? target->GetLedOverride(on) : kOtherKind;
+}
+
+int32_t SetMasterMeterType(KyLegacyObject& control, int32_t type)
+{
+    KyControlMultiMeterLegacy* target = AsMultiMeter(control);
+    return target != nullptr ? target->SetMasterMeterType(type) : kOtherKind;
+}
+
+int32_t SetUserData(KyLegacyObject& control, int32_t value, void* data)
+{
+    KyControlMultiMeterLegacy* target = AsMultiMeter(control);
+    return target != nullptr ? target->MultiMeter().SetUserData(value, data) : kOtherKind;
+}
+
+int32_t GetUserData(KyLegacyObject& control, int32_t& value, void*& data)
+{
+    KyControlMultiMeterLegacy* target = AsMultiMeter(control);
+    return target != nullptr ? target->MultiMeter().GetUserData(value, data) : kOtherKind;
+}
+
+int32_t GetVisibilityHandle(KyLegacyObject& control, int32_t& handle)
+{
+    KyControlMultiMeterLegacy* target = AsMultiMeter(control);
+    return target != nullptr ? target->MultiMeter().GetVisibilityHandle(handle) : kOtherKind;
+}
+
+int32_t SetFormat(KyLegacyObject& control, int32_t format, const KyStringBuffer* values)
+{
+    KyControlMultiMeterLegacy* target = AsMultiMeter(control);
+    if (target == nullptr)
+        return kOtherKind;
+    // The meter keeps ten format values; further ones are not looked at.
+    const std::vector<int32_t> given = ValuesOf(values, ImplKyControlMultiMeter::kMaxLegs);
+    return target->MultiMeter().SetFormat(static_cast<uint32_t>(format), given, true);
+}
+
+int32_t GetFormat(KyLegacyObject& control, int32_t& format, KyStringBuffer* values)
+{
+    KyControlMultiMeterLegacy* target = AsMultiMeter(control);
+    if (target == nullptr)
+        return kOtherKind;
+    uint32_t word = 0;
+    std::vector<int32_t> stored;
+    const int32_t status = target->MultiMeter().GetFormat(word, stored);
+    format = static_cast<int32_t>(word);
+    if (values != nullptr && !KyStringBufferAssignBytes(values, stored.size() * sizeof(int32_t), stored.data()))
+        return kOutOfMemory;
+    return status;
+}
+
+}  // namespace KySwitchMeterCalls
