@@ -1,10 +1,12 @@
 #include "protocol/api/KyControlArrayCalls.h"
 
+#include <utility>
 #include <vector>
 
 #include "dof_comm/ControlRecords.h"
 #include "dof_comm/IDOF_KyNode.h"
 #include "protocol/api/KyApiHandle.h"
+#include "protocol/api/KyApiOn.h"
 #include "protocol/api/KyApiPointerList.h"
 #include "protocol/api/KyControlBrowserLegacy.h"
 #include "protocol/api/KyControlKnobCellArrayLegacy.h"
@@ -88,6 +90,17 @@ int32_t AddPeer(KyControlLegacy& control, uint32_t baseMember, void* peer, uint3
                                                   static_cast<int32_t>(requestedId), peerId);
 }
 
+// Looks a control up with find, which fills in the control it finds, and
+// hands back that control's client wrapper; null when the lookup fails.
+template <typename Find>
+int32_t FoundWrapper(void*& wrapper, Find&& find)
+{
+    KyControlLegacy* found = nullptr;
+    const int32_t result = std::forward<Find>(find)(found);
+    wrapper = result == 0 ? WrapperOf(found) : nullptr;
+    return result;
+}
+
 int32_t WriteValues(KyStringBuffer* client, const std::vector<uint32_t>& values)
 {
     if (client == nullptr)
@@ -97,6 +110,19 @@ int32_t WriteValues(KyStringBuffer* client, const std::vector<uint32_t>& values)
     KyStringBuffer bound{};
     KyStringBufferAttach(&bound, &client->header, kKyBufferShare);
     return KyStringBufferAssignBytes(&bound, values.size() * sizeof(uint32_t), values.data()) ? 0 : kKyArrayNoMemory;
+}
+
+// The pages or the configuration pages (whichever list gives) of a knob-cell
+// array, written to the client's record.
+int32_t WritePages(KyControlLegacy& control, int32_t (KyControlKnobCellArrayLegacy::*list)(std::vector<uint32_t>&),
+                   KyStringBuffer* pages)
+{
+    KyControlKnobCellArrayLegacy* array = KnobCellArray(control);
+    if (array == nullptr)
+        return kKyArrayNotAnArray;
+    std::vector<uint32_t> values;
+    const int32_t result = (array->*list)(values);
+    return result != 0 ? result : WriteValues(pages, values);
 }
 
 }  // namespace
@@ -127,10 +153,8 @@ int32_t KyArrayGetControl(KyControlLegacy& control, uint32_t position, void*& wr
     KyControlArrayLegacy* array = AnyArray(control);
     if (array == nullptr)
         return kKyArrayNotAnArray;
-    KyControlLegacy* member = nullptr;
-    const int32_t result = array->GetControl(static_cast<int32_t>(position), member);
-    wrapper = result == 0 ? WrapperOf(member) : nullptr;
-    return result;
+    return FoundWrapper(
+        wrapper, [&](KyControlLegacy*& member) { return array->GetControl(static_cast<int32_t>(position), member); });
 }
 
 int32_t KyArrayGetContainedControls(KyControlLegacy& control, KyStringBuffer* controls)
@@ -164,8 +188,7 @@ int32_t KyArrayPushBack(KyControlLegacy& control, void* member, uint32_t& member
 
 int32_t KyArrayRemove(KyControlLegacy& control, uint32_t memberId)
 {
-    KyControlArrayLegacy* array = AnyArray(control);
-    return array != nullptr ? array->RemoveMember(memberId) : kKyArrayNotAnArray;
+    return KyApiOn(AnyArray(control), kKyArrayNotAnArray, [&](auto& array) { return array.RemoveMember(memberId); });
 }
 
 int32_t KyArrayReplace(KyControlLegacy& control)
@@ -240,10 +263,9 @@ int32_t KyArrayGetPeerKnobCell(KyControlLegacy& control, uint32_t baseMember, vo
     KyControlKnobCellArrayLegacy* array = KnobCellArray(control);
     if (array == nullptr)
         return kKyArrayNotAnArray;
-    KyControlLegacy* peer = nullptr;
-    const int32_t result = array->GetPeerKnobCell(static_cast<int32_t>(baseMember), peer, peerId);
-    wrapper = result == 0 ? WrapperOf(peer) : nullptr;
-    return result;
+    return FoundWrapper(wrapper, [&](KyControlLegacy*& peer) {
+        return array->GetPeerKnobCell(static_cast<int32_t>(baseMember), peer, peerId);
+    });
 }
 
 int32_t KyArrayGetPeerKnobCellID(KyControlLegacy& control, uint32_t baseMember, uint32_t& peerId)
@@ -256,8 +278,8 @@ int32_t KyArrayGetPeerKnobCellID(KyControlLegacy& control, uint32_t baseMember, 
 
 int32_t KyArraySetPeerSubstituteSwitch(KyControlLegacy& control, int32_t id)
 {
-    KyControlKnobCellArrayLegacy* array = KnobCellArray(control);
-    return array != nullptr ? array->SetPeerSubstituteSwitch(static_cast<uint32_t>(id)) : kKyArrayNotAnArray;
+    return KyApiOn(KnobCellArray(control), kKyArrayNotAnArray,
+                   [&](auto& array) { return array.SetPeerSubstituteSwitch(static_cast<uint32_t>(id)); });
 }
 
 int32_t KyArrayGetPeerSubstituteSwitch(KyControlLegacy& control, int32_t& id)
@@ -273,14 +295,14 @@ int32_t KyArrayGetPeerSubstituteSwitch(KyControlLegacy& control, int32_t& id)
 
 int32_t KyArraySetKnobCellOrder(KyControlLegacy& control, int32_t order)
 {
-    KyControlKnobCellArrayLegacy* array = KnobCellArray(control);
-    return array != nullptr ? array->SetKnobCellOrder(order) : kKyArrayNotAnArray;
+    return KyApiOn(KnobCellArray(control), kKyArrayNotAnArray,
+                   [&](auto& array) { return array.SetKnobCellOrder(order); });
 }
 
 int32_t KyArrayGetKnobCellOrder(KyControlLegacy& control, int32_t& order)
 {
-    KyControlKnobCellArrayLegacy* array = KnobCellArray(control);
-    return array != nullptr ? array->GetKnobCellOrder(order) : kKyArrayNotAnArray;
+    return KyApiOn(KnobCellArray(control), kKyArrayNotAnArray,
+                   [&](auto& array) { return array.GetKnobCellOrder(order); });
 }
 
 int32_t KyArrayAddChild(KyControlLegacy& control, uint32_t member, void* child)
@@ -299,60 +321,46 @@ int32_t KyArrayGetChild(KyControlLegacy& control, uint32_t member, void*& wrappe
     KyControlKnobCellArrayLegacy* array = KnobCellArray(control);
     if (array == nullptr)
         return kKyArrayNotAnArray;
-    KyControlLegacy* child = nullptr;
-    const int32_t result = array->GetChild(static_cast<int32_t>(member), child);
-    wrapper = result == 0 ? WrapperOf(child) : nullptr;
-    return result;
+    return FoundWrapper(wrapper,
+                        [&](KyControlLegacy*& child) { return array->GetChild(static_cast<int32_t>(member), child); });
 }
 
 int32_t KyArrayRemoveChild(KyControlLegacy& control, uint32_t member)
 {
-    KyControlKnobCellArrayLegacy* array = KnobCellArray(control);
-    return array != nullptr ? array->RemoveChild(static_cast<int32_t>(member)) : kKyArrayNotAnArray;
+    return KyApiOn(KnobCellArray(control), kKyArrayNotAnArray,
+                   [&](auto& array) { return array.RemoveChild(static_cast<int32_t>(member)); });
 }
 
 int32_t KyArrayEngageChild(KyControlLegacy& control, uint32_t member)
 {
-    KyControlKnobCellArrayLegacy* array = KnobCellArray(control);
-    return array != nullptr ? array->EngageChild(static_cast<int32_t>(member)) : kKyArrayNotAnArray;
+    return KyApiOn(KnobCellArray(control), kKyArrayNotAnArray,
+                   [&](auto& array) { return array.EngageChild(static_cast<int32_t>(member)); });
 }
 
 int32_t KyArrayDisengageChild(KyControlLegacy& control, uint32_t member)
 {
-    KyControlKnobCellArrayLegacy* array = KnobCellArray(control);
-    return array != nullptr ? array->DisengageChild(static_cast<int32_t>(member)) : kKyArrayNotAnArray;
+    return KyApiOn(KnobCellArray(control), kKyArrayNotAnArray,
+                   [&](auto& array) { return array.DisengageChild(static_cast<int32_t>(member)); });
 }
 
 int32_t KyArrayNewPage(KyControlLegacy& control, uint32_t page)
 {
-    KyControlKnobCellArrayLegacy* array = KnobCellArray(control);
-    return array != nullptr ? array->NewPage(page) : kKyArrayNotAnArray;
+    return KyApiOn(KnobCellArray(control), kKyArrayNotAnArray, [&](auto& array) { return array.NewPage(page); });
 }
 
 int32_t KyArrayNewConfigPage(KyControlLegacy& control, uint32_t page)
 {
-    KyControlKnobCellArrayLegacy* array = KnobCellArray(control);
-    return array != nullptr ? array->NewConfigPage(page) : kKyArrayNotAnArray;
+    return KyApiOn(KnobCellArray(control), kKyArrayNotAnArray, [&](auto& array) { return array.NewConfigPage(page); });
 }
 
 int32_t KyArrayGetPages(KyControlLegacy& control, KyStringBuffer* pages)
 {
-    KyControlKnobCellArrayLegacy* array = KnobCellArray(control);
-    if (array == nullptr)
-        return kKyArrayNotAnArray;
-    std::vector<uint32_t> values;
-    const int32_t result = array->GetPages(values);
-    return result != 0 ? result : WriteValues(pages, values);
+    return WritePages(control, &KyControlKnobCellArrayLegacy::GetPages, pages);
 }
 
 int32_t KyArrayGetConfigPages(KyControlLegacy& control, KyStringBuffer* pages)
 {
-    KyControlKnobCellArrayLegacy* array = KnobCellArray(control);
-    if (array == nullptr)
-        return kKyArrayNotAnArray;
-    std::vector<uint32_t> values;
-    const int32_t result = array->GetConfigPages(values);
-    return result != 0 ? result : WriteValues(pages, values);
+    return WritePages(control, &KyControlKnobCellArrayLegacy::GetConfigPages, pages);
 }
 
 int32_t KyArrayNewGroup(KyControlLegacy& control)

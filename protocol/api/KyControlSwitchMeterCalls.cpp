@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "protocol/api/KyApiOn.h"
 #include "protocol/api/KyControlMultiMeterLegacy.h"
 #include "protocol/api/KyControlSwitchLegacy.h"
 #include "protocol/model/ImplKyControlMultiMeter.h"
@@ -40,50 +41,45 @@ namespace KySwitchMeterCalls {
 
 int32_t SetSwitchMode(KyLegacyObject& control, int32_t mode)
 {
-    KyControlSwitchLegacy* target = AsSwitch(control);
-    return target != nullptr ? target->SetSwitchMode(mode) : kOtherKind;
+    return KyApiOn(AsSwitch(control), kOtherKind, [&](auto& target) { return target.SetSwitchMode(mode); });
 }
 
 int32_t GetSwitchMode(KyLegacyObject& control, int32_t& mode)
 {
-    KyControlSwitchLegacy* target = AsSwitch(control);
-    return target != nullptr ? target->GetSwitchMode(mode) : kOtherKind;
+    return KyApiOn(AsSwitch(control), kOtherKind, [&](auto& target) { return target.GetSwitchMode(mode); });
 }
 
 int32_t SetLedOverride(KyLegacyObject& control, bool on)
 {
-    KyControlSwitchLegacy* target = AsSwitch(control);
-    return target != nullptr ? target->SetLedOverride(on) : kOtherKind;
+    return KyApiOn(AsSwitch(control), kOtherKind, [&](auto& target) { return target.SetLedOverride(on); });
 }
 
 int32_t GetLedOverride(KyLegacyObject& control, bool& on)
 {
-    KyControlSwitchLegacy* target = AsSwitch(control);
-    return target != nullptr ? target->GetLedOverride(on) : kOtherKind;
+    return KyApiOn(AsSwitch(control), kOtherKind, [&](auto& target) { return target.GetLedOverride(on); });
 }
 
 int32_t SetMasterMeterType(KyLegacyObject& control, int32_t type)
 {
-    KyControlMultiMeterLegacy* target = AsMultiMeter(control);
-    return target != nullptr ? target->SetMasterMeterType(type) : kOtherKind;
+    return KyApiOn(AsMultiMeter(control), kOtherKind, [&](auto& target) { return target.SetMasterMeterType(type); });
 }
 
 int32_t SetUserData(KyLegacyObject& control, int32_t value, void* data)
 {
-    KyControlMultiMeterLegacy* target = AsMultiMeter(control);
-    return target != nullptr ? target->MultiMeter().SetUserData(value, data) : kOtherKind;
+    return KyApiOn(AsMultiMeter(control), kOtherKind,
+                   [&](auto& target) { return target.MultiMeter().SetUserData(value, data); });
 }
 
 int32_t GetUserData(KyLegacyObject& control, int32_t& value, void*& data)
 {
-    KyControlMultiMeterLegacy* target = AsMultiMeter(control);
-    return target != nullptr ? target->MultiMeter().GetUserData(value, data) : kOtherKind;
+    return KyApiOn(AsMultiMeter(control), kOtherKind,
+                   [&](auto& target) { return target.MultiMeter().GetUserData(value, data); });
 }
 
 int32_t GetVisibilityHandle(KyLegacyObject& control, int32_t& handle)
 {
-    KyControlMultiMeterLegacy* target = AsMultiMeter(control);
-    return target != nullptr ? target->MultiMeter().GetVisibilityHandle(handle) : kOtherKind;
+    return KyApiOn(AsMultiMeter(control), kOtherKind,
+                   [&](auto& target) { return target.MultiMeter().GetVisibilityHandle(handle); });
 }
 
 int32_t SetFormat(KyLegacyObject& control, int32_t format, const KyStringBuffer* values)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "protocol/api/KyApiCall.h"
+#include "protocol/api/KyApiOn.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyNodeBrowserLegacy.h"
 #include "protocol/api/RazevManagerLegacy.h"
@@ -58,14 +59,12 @@ int32_t KyPrimitiveControlLegacy::Guard() const
 
 int32_t KyPrimitiveControlLegacy::Initialize(int32_t type, uint16_t size)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->Initialize(type, size) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.Initialize(type, size); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetType(tPRM& type)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->GetType(type) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.GetType(type); });
 }
 
 void KyPrimitiveControlLegacy::Reset()
@@ -76,20 +75,17 @@ void KyPrimitiveControlLegacy::Reset()
 
 int32_t KyPrimitiveControlLegacy::GetValueType(int32_t& type)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->GetValueType(type) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.GetValueType(type); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetValueTableSize(uint16_t& size)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->GetValueTableSize(size) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.GetValueTableSize(size); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetVirtualValueTableSize(uint16_t& size)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->GetVirtualValueTableSize(size) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.GetVirtualValueTableSize(size); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetId(uint32_t& id)
@@ -210,99 +206,85 @@ void KyPrimitiveControlLegacy::SetParentID(int32_t id)
 
 int32_t KyPrimitiveControlLegacy::LoadValueTable(const std::vector<int32_t>& values)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->LoadValueTable(values) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.LoadValueTable(values); });
 }
 
 int32_t KyPrimitiveControlLegacy::LoadValueTable(const std::vector<float>& values, int32_t decimals)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->LoadValueTable(values, decimals) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.LoadValueTable(values, decimals); });
 }
 
 int32_t KyPrimitiveControlLegacy::LoadValueAt(uint16_t index, int32_t value)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->LoadValueAt(index, value, true) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.LoadValueAt(index, value, true); });
 }
 
 int32_t KyPrimitiveControlLegacy::LoadValueAt(uint16_t index, float value, int32_t decimals)
 {
     KyApiCall call(kSetUp, kThis, "enum tERR __cdecl KyPrimitiveControlLegacy::LoadValueAt(unsigned short,float,int)",
                    static_cast<const void*>(this));
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->LoadValueAt(index, value, decimals, true) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation,
+                   [&](auto& live) { return live.LoadValueAt(index, value, decimals, true); });
 }
 
 int32_t KyPrimitiveControlLegacy::LoadValueAt(uint16_t index, const tString& text)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->LoadValueAt(index, text) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.LoadValueAt(index, text); });
 }
 
 int32_t KyPrimitiveControlLegacy::LoadValueAt(uint16_t index, const tString& shortText, const tString& mediumText,
                                               const tString& longText)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->LoadValueAt(index, shortText, mediumText, longText)
-                                     : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation,
+                   [&](auto& live) { return live.LoadValueAt(index, shortText, mediumText, longText); });
 }
 
 int32_t KyPrimitiveControlLegacy::LoadValueTableInterpolated(int32_t first, int32_t last)
 {
     KyApiCall call(kSetUp, kThis, "enum tERR __cdecl KyPrimitiveControlLegacy::LoadValueTableInterpolated(int,int)",
                    static_cast<const void*>(this));
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->LoadValueTableInterpolated(first, last) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.LoadValueTableInterpolated(first, last); });
 }
 
 int32_t KyPrimitiveControlLegacy::LoadValueTableInterpolated(float first, float last, int32_t decimals)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->LoadValueTableInterpolated(first, last, decimals)
-                                     : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation,
+                   [&](auto& live) { return live.LoadValueTableInterpolated(first, last, decimals); });
 }
 
 int32_t KyPrimitiveControlLegacy::SetCurrentValue(int32_t value)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->SetCurrentValue(value) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.SetCurrentValue(value); });
 }
 
 int32_t KyPrimitiveControlLegacy::SetCurrentValue(float value)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->SetCurrentValue(value) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.SetCurrentValue(value); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetCurrentValue(int32_t& value)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->GetCurrentValue(value) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.GetCurrentValue(value); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetCurrentValue(float& value)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->GetCurrentValue(value) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.GetCurrentValue(value); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetCurrentValue(tString& text, int32_t length)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->GetCurrentValue(text, length) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.GetCurrentValue(text, length); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetValueAt(uint16_t index, int32_t& value)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->GetValueAt(index, value) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.GetValueAt(index, value); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetValueAt(uint16_t index, float& value)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->GetValueAt(index, value) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.GetValueAt(index, value); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetValueAt(uint16_t index, tString& text, int32_t length)
@@ -314,23 +296,21 @@ int32_t KyPrimitiveControlLegacy::GetValueAt(uint16_t index, tString& text, int3
 
 int32_t KyPrimitiveControlLegacy::GetIndexForValue(int32_t value, uint16_t& index)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->GetIndexForValue(value, index) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.GetIndexForValue(value, index); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetIndexForValue(float value, uint16_t& index)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->GetIndexForValue(value, index) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.GetIndexForValue(value, index); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetIndexForValue(const tString& text, const tString& second, const tString& third,
                                                    uint16_t& index)
 {
-    ImplKyPrimitiveControl* implementation = Live();
     // The implementation compares its last text with the long forms; here
     // the first one given counts.
-    return implementation != nullptr ? implementation->GetIndexForValue(second, third, text, index) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation,
+                   [&](auto& live) { return live.GetIndexForValue(second, third, text, index); });
 }
 
 int32_t KyPrimitiveControlLegacy::SetCurrentIndex(uint16_t index, uint32_t timeStamp)
@@ -338,112 +318,97 @@ int32_t KyPrimitiveControlLegacy::SetCurrentIndex(uint16_t index, uint32_t timeS
     KyApiCall call(kSetUp, kThis,
                    "enum tERR __cdecl KyPrimitiveControlLegacy::SetCurrentIndex(unsigned short,unsigned int)",
                    static_cast<const void*>(this));
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->SetCurrentIndex(index, timeStamp) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.SetCurrentIndex(index, timeStamp); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetCurrentIndex(uint16_t& index)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->GetCurrentIndex(index) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.GetCurrentIndex(index); });
 }
 
 // ---- Requests from the surface side ----
 
 int32_t KyPrimitiveControlLegacy::RequestToChangeIndex(uint16_t index)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->RequestToChangeIndex(index, true, 0) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.RequestToChangeIndex(index, true, 0); });
 }
 
 int32_t KyPrimitiveControlLegacy::RequestToChangeIndexTimeStamp(uint16_t index, uint32_t timeStamp)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->RequestToChangeIndex(index, true, timeStamp) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation,
+                   [&](auto& live) { return live.RequestToChangeIndex(index, true, timeStamp); });
 }
 
 int32_t KyPrimitiveControlLegacy::RequestToAdjustCurrentIndexByDelta(int16_t delta)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->RequestToAdjustCurrentIndexByDelta(delta, true)
-                                     : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation,
+                   [&](auto& live) { return live.RequestToAdjustCurrentIndexByDelta(delta, true); });
 }
 
 int32_t KyPrimitiveControlLegacy::RequestToChangeIntValue(int32_t value)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->RequestToChangeIntValue(value) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.RequestToChangeIntValue(value); });
 }
 
 int32_t KyPrimitiveControlLegacy::RequestToChangeFloatValue(float value)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->RequestToChangeFloatValue(value) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.RequestToChangeFloatValue(value); });
 }
 
 int32_t KyPrimitiveControlLegacy::RequestToChangeStringValues(const tString& shortText, const tString& mediumText,
                                                               const tString& longText)
 {
-    ImplKyPrimitiveControl* implementation = Live();
     // As GetIndexForValue: the first text is the one looked up.
-    return implementation != nullptr ? implementation->RequestToChangeStringValues(mediumText, longText, shortText)
-                                     : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation,
+                   [&](auto& live) { return live.RequestToChangeStringValues(mediumText, longText, shortText); });
 }
 
 // ---- Texts and algorithmic values ----
 
 int32_t KyPrimitiveControlLegacy::ChangeText(const tString& text, uint16_t index)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->ChangeText(text, index) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.ChangeText(text, index); });
 }
 
 int32_t KyPrimitiveControlLegacy::ChangeText(const tString& shortText, const tString& mediumText,
                                              const tString& longText, uint16_t index)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->ChangeText(shortText, mediumText, longText, index)
-                                     : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation,
+                   [&](auto& live) { return live.ChangeText(shortText, mediumText, longText, index); });
 }
 
 int32_t KyPrimitiveControlLegacy::ChangeAlgorithmicValueAt(int32_t value, uint16_t index)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->ChangeAlgorithmicValueAt(value, index) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.ChangeAlgorithmicValueAt(value, index); });
 }
 
 int32_t KyPrimitiveControlLegacy::ChangeAlgorithmicValueAt(float value, uint16_t index)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->ChangeAlgorithmicValueAt(value, index) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.ChangeAlgorithmicValueAt(value, index); });
 }
 
 int32_t KyPrimitiveControlLegacy::ChangeAlgorithmicTextAt(const tString& text, uint16_t index)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->ChangeAlgorithmicTextAt(text, index) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.ChangeAlgorithmicTextAt(text, index); });
 }
 
 int32_t KyPrimitiveControlLegacy::ChangeAlgorithmicTextAt(const tString& shortText, const tString& mediumText,
                                                           const tString& longText, uint16_t index)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->ChangeAlgorithmicTextAt(shortText, mediumText, longText, index)
-                                     : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation,
+                   [&](auto& live) { return live.ChangeAlgorithmicTextAt(shortText, mediumText, longText, index); });
 }
 
 // ---- Alternate table, flags and freezing ----
 
 int32_t KyPrimitiveControlLegacy::SetAlternateTable(KyPrimitiveTableLegacy* table)
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->SetAlternateTable(table) : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.SetAlternateTable(table); });
 }
 
 int32_t KyPrimitiveControlLegacy::DetachFromAlternateTable()
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->DetachFromAlternateTable() : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.DetachFromAlternateTable(); });
 }
 
 bool KyPrimitiveControlLegacy::IsUsingAlternateTable()
@@ -502,20 +467,17 @@ void KyPrimitiveControlLegacy::DisableStateChangeCallbacks(bool off)
 
 int32_t KyPrimitiveControlLegacy::Freeze()
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->Freeze() : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.Freeze(); });
 }
 
 int32_t KyPrimitiveControlLegacy::Thaw()
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->Thaw() : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.Thaw(); });
 }
 
 int32_t KyPrimitiveControlLegacy::Refresh()
 {
-    ImplKyPrimitiveControl* implementation = Live();
-    return implementation != nullptr ? implementation->Refresh() : kNoImplementation;
+    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.Refresh(); });
 }
 
 // ---- Operations that stop here ----

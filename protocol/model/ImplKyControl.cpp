@@ -568,15 +568,15 @@ int32_t ImplKyControl::GetContainedPrimitiveControlCount(int32_t& count)
 int32_t ImplKyControl::GetAllAttributesForAllContainedPrimitiveControlsW(
     std::vector<AllAttributesForOneObjectW>& objects)
 {
-    const size_t count = m_primitiveTable.size();
-    objects.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        const auto found = m_primitiveTable.find(static_cast<uint32_t>(i));
-        if (found == m_primitiveTable.end())
-            continue;
-        objects[i].objectIndex = static_cast<int32_t>(i);
-        objects[i].attributes.clear();
-        found->second.implementation->Attributes().RemoteGetAllAttributesForOneObjectW(objects[i].attributes);
+    // One record per primitive in id order, each naming its id: a kind's ids
+    // need not run without gaps (the knob's last one is 14).
+    objects.resize(m_primitiveTable.size());
+    size_t place = 0;
+    for (const auto& [id, entry] : m_primitiveTable) {
+        AllAttributesForOneObjectW& object = objects[place++];
+        object.objectIndex = static_cast<int32_t>(id);
+        object.attributes.clear();
+        entry.implementation->Attributes().RemoteGetAllAttributesForOneObjectW(object.attributes);
     }
     return 0;
 }

@@ -14,40 +14,14 @@
 namespace {
 
 using namespace RazevExports;
+using namespace LibraryTest;
 
-constexpr uint32_t kAllOnes = 0xFFFFFFFFu;
-constexpr int32_t kNotProvided = 5;
 constexpr int32_t kNoBrowser = 6;
 constexpr int32_t kPastTheEnd = 9;
-constexpr int32_t kNotFound = 20;
 constexpr int32_t kNotArray = 31;
 constexpr int32_t kNotDone = 35;
 constexpr int32_t kInAnotherArray = 56;
 constexpr uint32_t kFirstPeerId = 10000;
-
-// A control made through its kind's constructor export with a wrapper of its
-// own (the wrapper's address is what the library hands back), destroyed with
-// the test unless the test destroys it first.
-class Control {
-public:
-    using Constructor = void* (*)(void*);
-    explicit Control(Constructor make) : handle_(make(&wrapper_)) {}
-    ~Control() { Destroy(); }
-    Control(const Control&) = delete;
-    Control& operator=(const Control&) = delete;
-
-    void* get() const { return handle_; }
-    void* wrapper() { return &wrapper_; }
-    void Destroy()
-    {
-        KyControlFaderDestructor(handle_);  // one destructor serves every kind
-        handle_ = nullptr;
-    }
-
-private:
-    int wrapper_ = 0;
-    void* handle_;
-};
 
 std::unique_ptr<Control> Cell()
 {

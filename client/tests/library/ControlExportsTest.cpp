@@ -14,10 +14,8 @@
 namespace {
 
 using namespace RazevExports;
+using namespace LibraryTest;
 
-constexpr uint32_t kAllOnes = 0xFFFFFFFFu;
-constexpr int32_t kNotProvided = 5;
-constexpr int32_t kNotFound = 20;
 constexpr int32_t kIsArray = 30;
 constexpr uint32_t kFriendlyNameKey = 1;
 constexpr uint32_t kSimplePersistenceIdKey = 3;
@@ -38,61 +36,17 @@ constexpr int32_t kText = 10;
 constexpr int32_t kTrackball = 12;
 constexpr int32_t kWheel = 13;
 
-using Constructor = void* (*)(void*);
 using TypeGetter = int32_t (*)(void*, int32_t*);
 
-// A control made through a constructor export with a wrapper of its own,
-// destroyed with the test unless the test destroys it first.
-class Control {
-public:
-    explicit Control(Constructor make) : handle_(make(&wrapper_)) {}
-    ~Control() { Destroy(); }
-    Control(const Control&) = delete;
-    Control& operator=(const Control&) = delete;
-
-    void* get() const { return handle_; }
-    void* wrapper() { return &wrapper_; }
-    void Destroy()
-    {
-        KyControlKnobDestructor(handle_);  // one destructor serves every kind
-        handle_ = nullptr;
-    }
-
-private:
-    int wrapper_ = 0;
-    void* handle_;
-};
-
 // A processor or surface with a wrapper of its own.
-class Holder {
-public:
-    explicit Holder(Constructor make, void (*destroy)(void*)) : handle_(make(&wrapper_)), destroy_(destroy) {}
-    ~Holder() { Destroy(); }
-    Holder(const Holder&) = delete;
-    Holder& operator=(const Holder&) = delete;
-
-    void* get() const { return handle_; }
-    void* wrapper() { return &wrapper_; }
-    void Destroy()
-    {
-        destroy_(handle_);
-        handle_ = nullptr;
-    }
-
-private:
-    int wrapper_ = 0;
-    void* handle_;
-    void (*destroy_)(void*);
-};
-
-std::unique_ptr<Holder> Surface()
+std::unique_ptr<Exported> Surface()
 {
-    return std::make_unique<Holder>(&KySurfaceConstructor, &KySurfaceDestructor);
+    return std::make_unique<Exported>(&KySurfaceConstructor, &KySurfaceDestructor);
 }
 
-std::unique_ptr<Holder> Processor()
+std::unique_ptr<Exported> Processor()
 {
-    return std::make_unique<Holder>(&KyProcessorConstructor, &KyProcessorDestructor);
+    return std::make_unique<Exported>(&KyProcessorConstructor, &KyProcessorDestructor);
 }
 
 struct Listed {
@@ -112,16 +66,6 @@ Listed ContainedPrimitives(void* control)
     listed.primitives = primitives.Values();
     listed.types = types.Ints();
     return listed;
-}
-
-// The primitive with that id through the family (any of its names).
-void* Primitive(void* control, uint32_t id)
-{
-    void* wrapper = nullptr;
-    void* primitive = nullptr;
-    int32_t type = -1;
-    EXPECT_EQ(KyControlFaderGetPrimitiveV21(control, id, &wrapper, &primitive, &type), 0) << "id " << id;
-    return primitive;
 }
 
 tString TextAttribute(void* object, uint32_t key)
@@ -244,7 +188,7 @@ TEST(ControlExports, EveryKindAnswersItsTypeAndListsItsPrimitivesInIdOrder)
             SCOPED_TRACE(id);
             EXPECT_EQ(listed.types[i], static_cast<uint32_t>(primitiveKind));
             EXPECT_EQ(listed.wrappers[i], nullptr) << "no client wrapper was given to the primitive";
-            EXPECT_EQ(Primitive(control.get(), id), listed.primitives[i]) << "listed in id order";
+            EXPECT_EQ(PrimitiveOf(control.get(), id), listed.primitives[i]) << "listed in id order";
         }
     }
 }
@@ -270,7 +214,7 @@ TEST(ControlExports, GetPrimitiveLooksUpByIdWhateverTheNameOfTheFamily)
     EXPECT_EQ(type, 77) << "the type stays untouched without a primitive";
 
     Control meter(&KyControlMultiMeterConstructor);
-    void* master = Primitive(meter.get(), 25);
+    void* master = PrimitiveOf(meter.get(), 25);
     EXPECT_EQ(TextAttribute(master, kSimplePersistenceIdKey), u"MasterLed");
     type = 77;
     EXPECT_EQ(KyControlMultiMeterGetPrimitive(meter.get(), 26, &wrapper, &primitive, &type), kNotFound);
@@ -304,12 +248,12 @@ TEST(ControlExports, PrimitiveOperationsOnAnArrayAnswer30AndLeaveTheOutputs)
 TEST(ControlExports, FriendlyNamesAreTheKindsAndOnlyTheFaderStoresPrimitiveNames)
 {
     Control fader(&KyControlFaderConstructor);
-    EXPECT_EQ(TextAttribute(Primitive(fader.get(), 3), kFriendlyNameKey), u"SliderSelectSwitch");
-    EXPECT_EQ(TextAttribute(Primitive(fader.get(), 12), kFriendlyNameKey), u"MuteAutomationStatusDisplay");
-    EXPECT_NE(TextAttribute(Primitive(fader.get(), 13), kFriendlyNameKey), u"MuteAutomationPunchSwitch");
+    EXPECT_EQ(TextAttribute(PrimitiveOf(fader.get(), 3), kFriendlyNameKey), u"SliderSelectSwitch");
+    EXPECT_EQ(TextAttribute(PrimitiveOf(fader.get(), 12), kFriendlyNameKey), u"MuteAutomationStatusDisplay");
+    EXPECT_NE(TextAttribute(PrimitiveOf(fader.get(), 13), kFriendlyNameKey), u"MuteAutomationPunchSwitch");
 
     Control knob(&KyControlKnobConstructor);
-    EXPECT_NE(TextAttribute(Primitive(knob.get(), 3), kFriendlyNameKey), u"KnobTopSwitch");
+    EXPECT_NE(TextAttribute(PrimitiveOf(knob.get(), 3), kFriendlyNameKey), u"KnobTopSwitch");
 
     KyTextArgument name(u"Volume");
     EXPECT_EQ(KyControlSetSimpleFriendlyName(fader.get(), name.record()), 0);
@@ -320,16 +264,16 @@ TEST(ControlExports, KindStepsOfTheGraphAndTheKnobCell)
 {
     Control graph(&KyControlGraphConstructor);
     int32_t color = -1;
-    EXPECT_EQ(KyCommonGetAttributeUint32Int32V21(Primitive(graph.get(), 0), kPointColorKey, &color), 0);
+    EXPECT_EQ(KyCommonGetAttributeUint32Int32V21(PrimitiveOf(graph.get(), 0), kPointColorKey, &color), 0);
     EXPECT_EQ(color, 0xFFFFFF);
-    EXPECT_EQ(KyCommonGetAttributeUint32Int32V21(Primitive(graph.get(), 1), kPointColorKey, &color), 0);
+    EXPECT_EQ(KyCommonGetAttributeUint32Int32V21(PrimitiveOf(graph.get(), 1), kPointColorKey, &color), 0);
     EXPECT_EQ(color, 0x0000FF);
 
     Control cell(&KyControlKnobCellConstructor);
     uint16_t index = 0;
-    EXPECT_EQ(KyPrimitiveControlGetCurrentIndexV21(Primitive(cell.get(), 11), &index), 0);
+    EXPECT_EQ(KyPrimitiveControlGetCurrentIndexV21(PrimitiveOf(cell.get(), 11), &index), 0);
     EXPECT_EQ(index, 1) << "the function LED starts at index 1";
-    EXPECT_EQ(KyPrimitiveControlGetCurrentIndexV21(Primitive(cell.get(), 12), &index), 0);
+    EXPECT_EQ(KyPrimitiveControlGetCurrentIndexV21(PrimitiveOf(cell.get(), 12), &index), 0);
     EXPECT_EQ(index, 0);
 }
 

@@ -43,6 +43,37 @@ int32_t InitializationStatus()
     return g_initializationStatus;
 }
 
+Exported::Exported(Constructor make, Destructor destroy) : Exported(make, destroy, &ownWrapper_) {}
+
+Exported::Exported(Constructor make, Destructor destroy, void* wrapper)
+    : wrapper_(wrapper), destroy_(destroy), handle_(make(wrapper))
+{}
+
+Exported::~Exported()
+{
+    Destroy();
+}
+
+void Exported::Destroy()
+{
+    if (handle_ != nullptr)
+        destroy_(handle_);
+    handle_ = nullptr;
+}
+
+Control::Control(Constructor make) : Exported(make, RazevExports::KyControlFaderDestructor) {}
+
+Primitive::Primitive(Constructor make, Destructor destroy, void* wrapper) : Exported(make, destroy, wrapper) {}
+
+void* PrimitiveOf(void* control, uint32_t id)
+{
+    void* wrapper = nullptr;
+    void* primitive = nullptr;
+    int32_t type = -1;
+    EXPECT_EQ(RazevExports::KyControlFaderGetPrimitiveV21(control, id, &wrapper, &primitive, &type), 0) << "id " << id;
+    return primitive;
+}
+
 ValueArray::ValueArray(const std::vector<int32_t>& values)
 {
     KyStringBufferInit(&record_);

@@ -1,8 +1,10 @@
 // What the in-process export tests share: the library is initialised once
 // per process before the first test and destroyed after the last (a global
-// environment), and the 32-bit value arrays a client hands to the exports
-// are made and read here. Texts and pointer lists use client/KyClientText.h
-// (KyTextArgument, KyTextResult, KyListArgument, KyListResult).
+// environment); the objects made and given back through the exports
+// (controls, primitives, processors, surfaces, tables) and the 32-bit value
+// arrays a client hands to the exports are made and read here. Texts and
+// pointer lists use client/KyClientText.h (KyTextArgument, KyTextResult,
+// KyListArgument, KyListResult).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,59 @@ namespace LibraryTest {
 
 // The status the library's initialisation answered in this process.
 int32_t InitializationStatus();
+
+// What several exports answer or write: an operation the library does not
+// provide (5), an id or object not found (20), and all ones (a new id, or
+// none).
+constexpr int32_t kNotProvided = 5;
+constexpr int32_t kNotFound = 20;
+constexpr uint32_t kAllOnes = 0xFFFFFFFFu;
+
+using Constructor = void* (*)(void*);
+using Destructor = void (*)(void*);
+
+// An object made through a constructor export and given back through a
+// destructor export with the test, unless the test destroys it first. The
+// client wrapper handed to the constructor (whose address the library hands
+// back) is the object's own unless one is given; a given one may be null.
+class Exported {
+public:
+    Exported(Constructor make, Destructor destroy);
+    Exported(Constructor make, Destructor destroy, void* wrapper);
+    ~Exported();
+    Exported(const Exported&) = delete;
+    Exported& operator=(const Exported&) = delete;
+
+    void* get() const { return handle_; }
+    void* wrapper() const { return wrapper_; }
+    // Gives the object back now; later calls do nothing.
+    void Destroy();
+
+private:
+    int ownWrapper_ = 0;
+    void* wrapper_;
+    Destructor destroy_;
+    void* handle_;
+};
+
+// A control of any kind with a wrapper of its own: one destructor export
+// serves every kind.
+class Control : public Exported {
+public:
+    explicit Control(Constructor make);
+};
+
+// A primitive, with no client wrapper unless one is given; the primitive
+// destructor export serves every kind, a kind's own destructor may be given.
+class Primitive : public Exported {
+public:
+    explicit Primitive(Constructor make, Destructor destroy = RazevExports::KyPrimitiveControlDestructor,
+                       void* wrapper = nullptr);
+};
+
+// The primitive with that id through the controls' GetPrimitive family (any
+// of its names serves every kind), expected to be found; null when it is not.
+void* PrimitiveOf(void* control, uint32_t id);
 
 // A record holding copies of 32-bit values (integers or floats, 4 bytes
 // each) for the length of one call.

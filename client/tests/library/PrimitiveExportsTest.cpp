@@ -15,7 +15,7 @@
 
 namespace {
 
-using Constructor = void* (*)(void*);
+using namespace LibraryTest;
 
 constexpr int32_t kInteger = 0;
 constexpr int32_t kFloat = 1;
@@ -24,21 +24,6 @@ constexpr int32_t kAlgorithmicInteger = 3;
 constexpr int32_t kShort = 0;
 constexpr int32_t kMedium = 1;
 constexpr int32_t kLong = 2;
-
-// A primitive made by a kind's constructor export, destroyed with the
-// primitive destructor export.
-class Primitive {
-public:
-    explicit Primitive(Constructor make) : handle_(make(nullptr)) {}
-    ~Primitive() { RazevExports::KyPrimitiveControlDestructor(handle_); }
-    Primitive(const Primitive&) = delete;
-    Primitive& operator=(const Primitive&) = delete;
-
-    void* get() const { return handle_; }
-
-private:
-    void* handle_;
-};
 
 class PrimitiveExportsTest : public ::testing::Test {
 protected:

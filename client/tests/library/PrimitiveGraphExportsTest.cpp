@@ -12,8 +12,8 @@
 namespace {
 
 using namespace RazevExports;
+using namespace LibraryTest;
 
-constexpr int32_t kNotProvided = 5;
 constexpr int32_t kBadArrays = 9;
 
 class PrimitiveGraphExportsTest : public ::testing::Test {

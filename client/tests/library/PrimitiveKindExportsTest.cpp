@@ -17,33 +17,13 @@
 namespace {
 
 using namespace RazevExports;
+using namespace LibraryTest;
 
 constexpr int32_t kOtherKind = 5;
 constexpr int32_t kNoImplementation = 41;
 constexpr int32_t kTypeInteger = 0;
 
-using Make = void* (*)(void*);
-using Destroy = void (*)(void*);
 using GetType = int32_t (*)(void*, int32_t*);
-
-// A primitive made through a kind's constructor export and destroyed with
-// that kind's destructor export.
-class Primitive {
-public:
-    Primitive(Make make, Destroy destroy, void* wrapper = nullptr) : handle_(make(wrapper)), destroy_(destroy) {}
-    ~Primitive()
-    {
-        if (handle_ != nullptr)
-            destroy_(handle_);
-    }
-    Primitive(const Primitive&) = delete;
-    Primitive& operator=(const Primitive&) = delete;
-    void* get() const { return handle_; }
-
-private:
-    void* handle_;
-    Destroy destroy_;
-};
 
 Primitive Slider()
 {
@@ -65,8 +45,8 @@ std::vector<int32_t> TableOf(void* primitive)
 
 struct KindCase {
     std::string_view name;
-    Make make;
-    Destroy destroy;
+    Constructor make;
+    Destructor destroy;
     GetType getType;
     GetType getTypeV21;
     int32_t type;
@@ -199,8 +179,8 @@ TEST(PrimitiveKindExports, KindsWhoseTableTheLibraryMadeIgnoreInitialize)
 {
     struct Case {
         const char* name;
-        Make make;
-        Destroy destroy;
+        Constructor make;
+        Destructor destroy;
         uint16_t entries;
     };
     const Case cases[] = {

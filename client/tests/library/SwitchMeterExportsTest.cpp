@@ -13,6 +13,7 @@
 namespace {
 
 using namespace RazevExports;
+using namespace LibraryTest;
 
 constexpr int32_t kOtherKind = 5;
 constexpr int32_t kBadSwitchMode = 9;
@@ -20,38 +21,10 @@ constexpr uint32_t kInitialFormat = 134225928;  // bits 27, 13 and 3
 constexpr int32_t kKnobCellType = 7;
 constexpr int32_t kLedKind = 5;
 
-// A control made through its kind's constructor export, destroyed with the
-// test.
-class Control {
-public:
-    explicit Control(void* handle) : handle_(handle) {}
-    ~Control() { KyControlFaderDestructor(handle_); }
-    Control(const Control&) = delete;
-    Control& operator=(const Control&) = delete;
-    void* get() const { return handle_; }
-
-private:
-    void* handle_;
-};
-
-// The primitive with that id, found through the control's GetPrimitive
-// family; null when the control has none.
-void* PrimitiveOf(void* control, uint32_t id)
-{
-    void* wrapper = nullptr;
-    void* primitive = nullptr;
-    int32_t type = -1;
-    if (KyControlAutomationStatusGetPrimitiveV21(control, id, &wrapper, &primitive, &type) != 0)
-        return nullptr;
-    return primitive;
-}
-
 class SwitchMeterExportsTest : public ::testing::Test {
 protected:
-    int switchWrapper_ = 0;
-    int meterWrapper_ = 0;
-    Control switch_{KyControlSwitchConstructor(&switchWrapper_)};
-    Control meter_{KyControlMultiMeterConstructor(&meterWrapper_)};
+    Control switch_{KyControlSwitchConstructor};
+    Control meter_{KyControlMultiMeterConstructor};
 };
 
 TEST_F(SwitchMeterExportsTest, TheLedOverrideStartsOffAndKeepsWhatWasSet)
@@ -164,8 +137,7 @@ TEST_F(SwitchMeterExportsTest, TheMetersStartAsOneEntryTablesAtTheFloor)
 // its outputs as they were.
 TEST_F(SwitchMeterExportsTest, OneKindsOperationsDoNothingOnAnotherKind)
 {
-    int faderWrapper = 0;
-    Control fader{KyControlFaderConstructor(&faderWrapper)};
+    Control fader{KyControlFaderConstructor};
     ASSERT_NE(fader.get(), nullptr);
 
     for (void* notSwitch : {meter_.get(), fader.get()}) {
@@ -246,8 +218,7 @@ TEST_F(SwitchMeterExportsTest, AFormatOfMoreThanTenValuesKeepsTheFirstTen)
 
 TEST(KnobCellSelectorExportsTest, ASelectorIsAKnobCellWithoutAClientWrapper)
 {
-    int given = 0;
-    Control selector{KyControlKnobCellSelectorConstructor(&given)};
+    Control selector{KyControlKnobCellSelectorConstructor};
     ASSERT_NE(selector.get(), nullptr);
 
     int32_t type = -1;
@@ -264,12 +235,11 @@ TEST(KnobCellSelectorExportsTest, ASelectorIsAKnobCellWithoutAClientWrapper)
     EXPECT_EQ(types.Ints().size(), 16u);
 
     // An array lists the selector, with a null wrapper whatever was given.
-    int arrayWrapper = 0;
-    Control array{KyControlKnobCellArrayConstructor(&arrayWrapper)};
+    Control array{KyControlKnobCellArrayConstructor};
     ASSERT_NE(array.get(), nullptr);
     uint32_t memberId = 99;
     ASSERT_EQ(KyControlKnobCellArrayPushBackV21(array.get(), selector.get(), &memberId), 0);
-    void* wrapper = &given;
+    void* wrapper = selector.wrapper();  // what the selector was made with
     ASSERT_EQ(KyControlKnobCellArrayGetControl(array.get(), 0, &wrapper), 0);
     EXPECT_EQ(wrapper, nullptr);
     // And it serves the knob cell's own operations.
@@ -277,7 +247,7 @@ TEST(KnobCellSelectorExportsTest, ASelectorIsAKnobCellWithoutAClientWrapper)
     void* parent = nullptr;
     ASSERT_EQ(KyControlKnobCellGetParentKnobCellArray(selector.get(), &parentWrapper, &parent), 0);
     EXPECT_EQ(parent, array.get());
-    EXPECT_EQ(parentWrapper, &arrayWrapper);
+    EXPECT_EQ(parentWrapper, array.wrapper());
 }
 
 }  // namespace

@@ -16,21 +16,15 @@ constexpr const char16_t* kJoystickTable = u"RAZEV_ST___TEMP_LOGIC_JOYSTICK_TABL
 
 // A table the test constructs; its destructor export gives the test's use
 // back.
-class ClientTable {
+class ClientTable : public LibraryTest::Exported {
 public:
-    explicit ClientTable(void* wrapper = nullptr) : handle_(RazevExports::KyPrimitiveTableConstructor(wrapper)) {}
+    explicit ClientTable(void* wrapper = nullptr)
+        : Exported(RazevExports::KyPrimitiveTableConstructor, RazevExports::KyPrimitiveTableDestructor, wrapper)
+    {}
     ClientTable(void* wrapper, int32_t type, uint16_t size) : ClientTable(wrapper)
     {
-        EXPECT_EQ(RazevExports::KyPrimitiveTableInitializeV21(handle_, type, size), 0);
+        EXPECT_EQ(RazevExports::KyPrimitiveTableInitializeV21(get(), type, size), 0);
     }
-    ~ClientTable() { RazevExports::KyPrimitiveTableDestructor(handle_); }
-    ClientTable(const ClientTable&) = delete;
-    ClientTable& operator=(const ClientTable&) = delete;
-
-    void* get() const { return handle_; }
-
-private:
-    void* handle_;
 };
 
 uint64_t Count()

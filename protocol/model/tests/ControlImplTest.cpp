@@ -340,13 +340,12 @@ TEST(ControlImplQueries, ThePrimitivesAttributesAreListedByIdAndTheSingleLookupA
     objects[1].objectIndex = 99;
     ASSERT_EQ(implementation.GetAllAttributesForAllContainedPrimitiveControlsW(objects), 0);
     const KyControlKind& kind = KyFindControlKind(kCTL_Knob);
-    // One place per primitive, filled by id: the knob's ids end with 14, so
-    // place 7 stays empty and the primitive 14 is not listed.
+    // One record per primitive in id order, each naming its id: the knob's
+    // ids end with 14, which is listed too.
     ASSERT_EQ(objects.size(), kind.primitives.size());
-    for (const KyKindPrimitive& primitive : kind.primitives) {
-        if (primitive.id >= objects.size())
-            continue;
-        const DOF_RAZEV_Types::AllAttributesForOneObjectW& object = objects[primitive.id];
+    for (size_t place = 0; place < kind.primitives.size(); ++place) {
+        const KyKindPrimitive& primitive = kind.primitives[place];
+        const DOF_RAZEV_Types::AllAttributesForOneObjectW& object = objects[place];
         EXPECT_EQ(object.objectIndex, static_cast<int32_t>(primitive.id));
         tString name;
         for (const DOF_RAZEV_Types::OneFullAttributeW& attribute : object.attributes) {
@@ -355,7 +354,7 @@ TEST(ControlImplQueries, ThePrimitivesAttributesAreListedByIdAndTheSingleLookupA
         }
         EXPECT_EQ(name, tString(primitive.name)) << primitive.id;
     }
-    EXPECT_TRUE(objects[7].attributes.empty());
+    EXPECT_EQ(objects.back().objectIndex, 14);
 
     DOF_RAZEV_Types::OneFullAttributeW attribute;
     attribute.keyNumber = 77;
