@@ -1,10 +1,9 @@
 #include "protocol/api/KyControlSwitchMeterCalls.h"
 
-#include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "protocol/api/KyApiOn.h"
+#include "protocol/api/KyApiValues.h"
 #include "protocol/api/KyControlMultiMeterLegacy.h"
 #include "protocol/api/KyControlSwitchLegacy.h"
 #include "protocol/model/ImplKyControlMultiMeter.h"
@@ -28,10 +27,9 @@ KyControlMultiMeterLegacy* AsMultiMeter(KyLegacyObject& control)
 std::vector<int32_t> ValuesOf(const KyStringBuffer* record, size_t limit)
 {
     std::vector<int32_t> values;
-    if (record == nullptr || record->owner == nullptr || record->owner->data == nullptr)
-        return values;
-    values.resize(std::min<uint64_t>(record->owner->size / sizeof(int32_t), limit));
-    std::memcpy(values.data(), record->owner->data, values.size() * sizeof(int32_t));
+    KyApiValuesIn(record, values);
+    if (values.size() > limit)
+        values.resize(limit);
     return values;
 }
 

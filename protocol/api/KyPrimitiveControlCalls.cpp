@@ -1,8 +1,8 @@
 #include "protocol/api/KyPrimitiveControlCalls.h"
 
-#include <cstring>
 #include <vector>
 
+#include "protocol/api/KyApiValues.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 
 namespace {
@@ -15,14 +15,10 @@ template <class T>
 std::vector<T> Elements(const KyStringBuffer* array)
 {
     std::vector<T> elements;
-    if (array == nullptr || array->header.data == nullptr || array->header.size % sizeof(T) != 0)
-        return elements;
     // No table holds more entries than a 16-bit size counts: a longer array
-    // cannot match and is not copied.
-    if (array->header.size / sizeof(T) > kMostEntries)
-        return elements;
-    elements.resize(array->header.size / sizeof(T));
-    std::memcpy(static_cast<void*>(elements.data()), array->header.data, elements.size() * sizeof(T));
+    // cannot match.
+    if (!KyApiValuesIn(array, elements) || elements.size() > kMostEntries)
+        elements.clear();
     return elements;
 }
 

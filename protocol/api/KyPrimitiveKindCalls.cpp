@@ -1,10 +1,10 @@
 #include "protocol/api/KyPrimitiveKindCalls.h"
 
-#include <cstring>
 #include <new>
 #include <vector>
 
 #include "protocol/api/KyApiHandle.h"
+#include "protocol/api/KyApiValues.h"
 
 namespace {
 
@@ -14,14 +14,12 @@ constexpr int32_t kBadArrays = 9;
 // when the length is no whole number of floats.
 bool FloatsOf(const KyStringBuffer* array, std::vector<float>& floats)
 {
-    floats.clear();
-    if (array == nullptr || array->header.data == nullptr || array->header.size == 0)
-        return array == nullptr || array->header.size == 0;
-    if (array->header.size % sizeof(float) != 0)
+    // A record that claims a size but holds no data is no array of floats.
+    if (array != nullptr && array->header.data == nullptr && array->header.size != 0) {
+        floats.clear();
         return false;
-    floats.resize(array->header.size / sizeof(float));
-    std::memcpy(floats.data(), array->header.data, floats.size() * sizeof(float));
-    return true;
+    }
+    return KyApiValuesIn(array, floats);
 }
 
 // Sizes the client's array to the floats and copies them in, through the

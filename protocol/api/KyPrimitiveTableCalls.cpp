@@ -1,10 +1,10 @@
 #include "protocol/api/KyPrimitiveTableCalls.h"
 
-#include <cstring>
 #include <optional>
 #include <vector>
 
 #include "protocol/api/KyApiText.h"
+#include "protocol/api/KyApiValues.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
 
 namespace {
@@ -15,12 +15,8 @@ template <class T>
 std::optional<std::vector<T>> Elements(const KyStringBuffer* array)
 {
     std::vector<T> elements;
-    if (array == nullptr || array->header.data == nullptr || array->header.size == 0)
-        return elements;
-    if (array->header.size % sizeof(T) != 0)
+    if (!KyApiValuesIn(array, elements))
         return std::nullopt;
-    elements.resize(array->header.size / sizeof(T));
-    std::memcpy(static_cast<void*>(elements.data()), array->header.data, array->header.size);
     return elements;
 }
 
