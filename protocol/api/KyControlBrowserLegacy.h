@@ -18,9 +18,12 @@ class IDOF_KyNode;
 }
 class KyControlLegacy;
 
-// The browser's reference to the remote node's proxy.
+// The browser's reference to the remote node's proxy. With an owner the
+// browser keeps the proxy alive (it outlives the browser that made it);
+// without one it borrows the proxy.
 struct KyGenericBrowserImpl {
     KyDOF::Node::IDOF_KyNode* proxy = nullptr;
+    std::shared_ptr<KyDOF::Node::IDOF_KyNode> owner;
 };
 
 class KyControlBrowserLegacy : public KyBrowserLegacy {
@@ -43,35 +46,11 @@ private:
     std::unique_ptr<KyGenericBrowserImpl> m_holder;
 };
 
-class KyControlDualJoystickBrowserLegacy : public KyControlBrowserLegacy {
-public:
-    using KyControlBrowserLegacy::KyControlBrowserLegacy;
-    int32_t GetBrowserKind() const override { return kDualJoystickKind; }
-};
-// The browsed knob-cell array takes members of an array of this process
-// (localArray) as its peers: those at the given indices, or those of one
-// page (KyControlKnobCellArrayBrowserLegacy.cpp). 29 when localArray has no
-// valid handle of its own; the browsed array's answer otherwise.
-class KyControlKnobCellArrayBrowserLegacy : public KyControlBrowserLegacy {
-public:
-    using KyControlBrowserLegacy::KyControlBrowserLegacy;
-    int32_t GetBrowserKind() const override { return kKnobCellArrayKind; }
-    int32_t AssignToTheseIndices(KyControlLegacy& localArray, const std::vector<int32_t>& indices);
-    int32_t AssignToPage(KyControlLegacy& localArray, int32_t page, int32_t pageKind);
-};
-class KyControlMultiMeterBrowserLegacy : public KyControlBrowserLegacy {
-public:
-    using KyControlBrowserLegacy::KyControlBrowserLegacy;
-    int32_t GetBrowserKind() const override { return kMultiMeterKind; }
-};
-class KyControlSwitchBrowserLegacy : public KyControlBrowserLegacy {
-public:
-    using KyControlBrowserLegacy::KyControlBrowserLegacy;
-    int32_t GetBrowserKind() const override { return kSwitchKind; }
-};
-
 // 26 for a handle without its node id or first object number, or when the
 // node cannot be asked; the node's status when it answers other than 0;
 // else 0 with the browser of the control's kind.
 int32_t MakeControlBrowserForHandle(KyDOF::Node::IDOF_KyNode& proxy, std::unique_ptr<KyControlBrowserLegacy>& browser,
                                     const tRemoteHandleSpec& handle);
+// The same, for a browser that shares the proxy and keeps it alive.
+int32_t MakeControlBrowserForHandle(const std::shared_ptr<KyDOF::Node::IDOF_KyNode>& proxy,
+                                    std::unique_ptr<KyControlBrowserLegacy>& browser, const tRemoteHandleSpec& handle);

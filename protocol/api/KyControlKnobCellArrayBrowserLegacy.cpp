@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dof_comm/IDOF_KyNode.h"
-#include "protocol/api/KyControlBrowserLegacy.h"
+#include "protocol/api/KyControlKnobCellArrayBrowserLegacy.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/model/ImplKyControl.h"
 

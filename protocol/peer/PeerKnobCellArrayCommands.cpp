@@ -11,7 +11,7 @@
 
 #include "dof_comm/IDOF_KyNodeLocal.h"
 #include "platform/peerlines/PeerOutput.h"
-#include "protocol/api/KyControlBrowserLegacy.h"
+#include "protocol/api/KyControlKnobCellArrayBrowserLegacy.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyNodeBrowserLegacy.h"
 #include "protocol/model/ImplKyControlKnobCellArray.h"

@@ -5,7 +5,8 @@
 #include <memory>
 #include <typeinfo>
 
-#include "protocol/api/KyControlBrowserLegacy.h"
+#include "protocol/api/KyControlKindBrowsersLegacy.h"
+#include "protocol/api/KyControlKnobCellArrayBrowserLegacy.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/nodes/tests/NodeBrowserLink.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dof_comm/IDOF_KyNode.h"
-#include "protocol/api/KyControlBrowserLegacy.h"
+#include "protocol/api/KyControlKnobCellArrayBrowserLegacy.h"
 #include "protocol/model/tests/KnobCellArrayFixtures.h"
 
 using namespace DOF_RAZEV_Types;
