@@ -89,36 +89,41 @@ Session::~Session()
 
 const std::vector<Session::Command>& Session::Commands()
 {
-    static const std::vector<Command> commands{
-        {"init", "", 0, &Session::Init},
-        {"destroy", "", 0, &Session::Destroy},
-        {"node", "[none|plain|v21|both]", 0, &Session::MakeNode},
-        {"processor", "[none|plain|v21|both]", 0, &Session::MakeProcessor},
-        {"surface", "[none|plain|v21|both]", 0, &Session::MakeSurface},
-        {"persist", "NODE ID", 2, &Session::Persist},
-        {"register", "NODE APPNAME", 2, &Session::Register},
-        {"regproc", "NODE PROC", 2, &Session::RegisterProcessor},
-        {"regsurf", "NODE SURF", 2, &Session::RegisterSurface},
-        {"contained", "NODE", 1, &Session::ContainedProcessors},
-        {"freeze", "NODE", 1, &Session::Freeze},
-        {"thaw", "NODE", 1, &Session::Thaw},
-        {"tosurface", "NODE ID SIZE", 3, &Session::SendToSurface},
-        {"requestdata", "NODE ID", 2, &Session::RequestFromSurface},
-        {"retain", "node|processor|surface INDEX", 2, &Session::Retain},
-        {"release", "node|processor|surface INDEX", 2, &Session::Release},
-        {"procbrowser", "PROC", 1, &Session::ProcessorBrowser},
-        {"pfreeze", "PROC", 1, &Session::FreezeProcessor},
-        {"answer", "EVENT [VALUE ...]", 1, &Session::Answer},
-        {"objanswer", "EVENT [VALUE ...]", 1, &Session::ObjectAnswer},
-        {"provide", "ID SIZE", 2, &Session::Provide},
-        {"waitlog", "MS TEXT...", 2, &Session::WaitLog},
-        {"logcount", "TEXT...", 1, &Session::LogCount},
-        {"nodes", "", 0, &Session::Nodes},
-        {"find", "PERSISTENCEID MS", 2, &Session::Find},
-        {"attach", "BROWSER NODE CLASS TYPE", 4, &Session::Attach},
-        {"senddata", "BROWSER ID SIZE", 3, &Session::SendData},
-        {"getdata", "BROWSER ID", 2, &Session::GetData},
-    };
+    static const std::vector<Command> commands = [] {
+        std::vector<Command> all{
+            {"init", "", 0, &Session::Init},
+            {"destroy", "", 0, &Session::Destroy},
+            {"node", "[none|plain|v21|both]", 0, &Session::MakeNode},
+            {"processor", "[none|plain|v21|both]", 0, &Session::MakeProcessor},
+            {"surface", "[none|plain|v21|both]", 0, &Session::MakeSurface},
+            {"persist", "NODE ID", 2, &Session::Persist},
+            {"register", "NODE APPNAME", 2, &Session::Register},
+            {"regproc", "NODE PROC", 2, &Session::RegisterProcessor},
+            {"regsurf", "NODE SURF", 2, &Session::RegisterSurface},
+            {"contained", "NODE", 1, &Session::ContainedProcessors},
+            {"freeze", "NODE", 1, &Session::Freeze},
+            {"thaw", "NODE", 1, &Session::Thaw},
+            {"tosurface", "NODE ID SIZE", 3, &Session::SendToSurface},
+            {"requestdata", "NODE ID", 2, &Session::RequestFromSurface},
+            {"retain", "node|processor|surface INDEX", 2, &Session::Retain},
+            {"release", "node|processor|surface INDEX", 2, &Session::Release},
+            {"procbrowser", "PROC", 1, &Session::ProcessorBrowser},
+            {"pfreeze", "PROC", 1, &Session::FreezeProcessor},
+            {"answer", "EVENT [VALUE ...]", 1, &Session::Answer},
+            {"objanswer", "EVENT [VALUE ...]", 1, &Session::ObjectAnswer},
+            {"provide", "ID SIZE", 2, &Session::Provide},
+            {"waitlog", "MS TEXT...", 2, &Session::WaitLog},
+            {"logcount", "TEXT...", 1, &Session::LogCount},
+            {"nodes", "", 0, &Session::Nodes},
+            {"find", "PERSISTENCEID MS", 2, &Session::Find},
+            {"attach", "BROWSER NODE CLASS TYPE", 4, &Session::Attach},
+            {"senddata", "BROWSER ID SIZE", 3, &Session::SendData},
+            {"getdata", "BROWSER ID", 2, &Session::GetData},
+        };
+        for (const auto& more : {ControlCommands(), GroupCommands(), KnobMapCommands()})
+            all.insert(all.end(), more.begin(), more.end());
+        return all;
+    }();
     return commands;
 }
 

@@ -35,6 +35,12 @@ private:
     using Words = RazevPeer::PeerWords;
     using Command = RazevPeer::PeerCommand<Session>;
     static const std::vector<Command>& Commands();
+    // The commands of controls, primitives and their browsers
+    // (BoundaryPeerControls.cpp), of groups and relationship managers
+    // (BoundaryPeerGroups.cpp) and of knob maps (BoundaryPeerKnobMaps.cpp).
+    static std::vector<Command> ControlCommands();
+    static std::vector<Command> GroupCommands();
+    static std::vector<Command> KnobMapCommands();
 
     // A library object made by a constructor export, with its wrapper. A
     // node's retains are counted here as the library counts them, so that
@@ -76,6 +82,9 @@ private:
     void Attach(const Words& words, JsonLine& result);
     void SendData(const Words& words, JsonLine& result);
     void GetData(const Words& words, JsonLine& result);
+    // Controls, primitives and their browsers (BoundaryPeerControls.cpp).
+    // Groups and relationship managers (BoundaryPeerGroups.cpp).
+    // Knob maps (BoundaryPeerKnobMaps.cpp).
 
     // The object of a list that word numbers, or null with an error in the
     // result (also for one that is gone).
