@@ -81,7 +81,7 @@ void ReceiveKnobMaps(Scene& scene, const uint8_t* data, size_t size)
     RecordTest::Decode(RecordTest::Bytes(data, data + size), t);
     scene.node.ReceiveKnobMapSets(t.mode, t.sets, t.setLinks, t.maps, t.mapLinks, t.entries, t.entryLinks);
     KyKnobMapSets& sets = scene.client.sets;
-    Check(sets.Handles().SlotCount() <= size_t{KyKnobMapRegistry::kMaxIndex} + 1);
+    Check(sets.Handles().Size() <= uint32_t{KyHandleTable::kMaxWantedIndex} + 1);
     if (t.mode != 0)
         return;
     DOF_RAZEV_Types::KnobMapSetTransfer first;

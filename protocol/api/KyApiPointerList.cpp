@@ -37,6 +37,24 @@ bool KyApiWritePointers(KyStringBuffer* client, const std::vector<void*>& pointe
     return KyStringBufferAssignBytes(&bound, pointers.size() * sizeof(void*), pointers.data());
 }
 
+bool KyApiWriteTexts(KyStringBuffer* client, const std::vector<tString>& texts)
+{
+    std::vector<void*> headers;
+    for (const tString& text : texts) {
+        void* header = MakeTextHeader(text);
+        if (header == nullptr) {
+            FreeTextHeaders(headers);
+            return false;
+        }
+        headers.push_back(header);
+    }
+    if (!KyApiWritePointers(client, headers)) {
+        FreeTextHeaders(headers);
+        return false;
+    }
+    return true;
+}
+
 bool KyApiWriteAttributeTexts(KyStringBuffer* names, KyStringBuffer* values,
                               std::span<const tOneAttributeBinding* const> bindings)
 {

@@ -21,6 +21,7 @@ bool KyApiValuesIn(const KyStringBuffer* client, std::vector<T>& values)
     if (client == nullptr || client->header.data == nullptr)
         return true;
     values.resize(client->header.size / sizeof(T));
-    std::memcpy(static_cast<void*>(values.data()), client->header.data, values.size() * sizeof(T));
+    if (!values.empty())  // fewer bytes than one element: nothing to copy
+        std::memcpy(static_cast<void*>(values.data()), client->header.data, values.size() * sizeof(T));
     return client->header.size % sizeof(T) == 0;
 }

@@ -222,6 +222,12 @@ int32_t KyBrowserLegacy::FetchBaseAttributes()
     return 0;
 }
 
+void KyBrowserLegacy::LoadBaseAttributes(const std::vector<uint8_t>& block)
+{
+    baseCache_.UnmarshalFromOctetStream(block);
+    fetched_ = true;
+}
+
 int32_t KyBrowserLegacy::RefreshBaseAttributes()
 {
     return FetchBaseAttributes();

@@ -107,6 +107,9 @@ public:
     // Puts attributes delivered in bulk into a local store of their own and
     // makes the browser local only: it never asks the network again.
     KyAttributes& MakeLocalStore();
+    // Loads an attribute block delivered in bulk (the form a fetch receives)
+    // into the base cache and marks it fetched.
+    void LoadBaseAttributes(const std::vector<uint8_t>& block);
 
     virtual int32_t GetBrowserKind() const { return kBaseKind; }
 

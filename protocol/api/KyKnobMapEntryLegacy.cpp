@@ -1,44 +1,67 @@
 #include "protocol/api/KyKnobMapEntryLegacy.h"
 
+#include "protocol/api/KyApiCall.h"
 #include "protocol/api/KyKnobMapLegacy.h"
-#include "protocol/api/KyKnobMapSetLegacy.h"
 #include "protocol/api/KyKnobMapSets.h"
-
-namespace {
-
-KyKnobMapSets& NodeOf(const KyKnobMapLegacy& map)
-{
-    return map.GetSet().GetNode();
-}
-
-}  // namespace
+#include "protocol/api/RazevManagerLegacy.h"
 
 KyKnobMapEntryLegacy::KyKnobMapEntryLegacy(KyKnobMapLegacy& map, int32_t position, int32_t index, int32_t generation)
-    : map_(map),
-      handle_(NodeOf(map).Handles().Register(KyKnobMapKind::kEntry, this, index, generation)),
-      mirror_(index != 0),
-      position_(position)
-{}
+    : KyRefCountedObjLegacy(true), map_(&map), mirror_(index != 0), position_(position)
+{
+    if (KyKnobMapSets* node = Node())
+        handle_ = node->Register(this, index, generation);
+}
 
 KyKnobMapEntryLegacy::~KyKnobMapEntryLegacy()
 {
     const KyKnobMapCall call;
-    if (Valid())
-        NodeOf(map_).Handles().Release(handle_, mirror_);
+    const KyApiCall log(KyLegacyTags::kReferenceCount, "%s this = %x",
+                        "__cdecl KyKnobMapEntryLegacy::~KyKnobMapEntryLegacy(void)", static_cast<const void*>(this));
+    if (clientWrapper_ != nullptr) {
+        RazevManagerLegacy::CallDeleter(clientWrapper_, kDeleterKind);
+        clientWrapper_ = nullptr;
+    }
+    ReleaseHandles();
+}
+
+KyKnobMapSets* KyKnobMapEntryLegacy::Node() const
+{
+    return map_ != nullptr ? map_->Node() : nullptr;
+}
+
+void KyKnobMapEntryLegacy::ReleaseHandles()
+{
+    if (handle_.first == 0)
+        return;
+    if (KyKnobMapSets* node = Node())
+        node->Release(handle_, mirror_);
+    handle_ = {};
+}
+
+void KyKnobMapEntryLegacy::Orphan()
+{
+    ReleaseHandles();
+    map_ = nullptr;
+}
+
+void KyKnobMapEntryLegacy::Report()
+{
+    if (KyKnobMapSets* node = Node())
+        node->Changed(*this);
 }
 
 int32_t KyKnobMapEntryLegacy::GetPosition(int32_t& position) const
 {
     const KyKnobMapCall call;
     position = position_;
-    return 0;
+    return Answer();
 }
 
 int32_t KyKnobMapEntryLegacy::GetColor(uint32_t& color) const
 {
     const KyKnobMapCall call;
     color = color_;
-    return 0;
+    return Answer();
 }
 
 int32_t KyKnobMapEntryLegacy::SetColor(uint32_t color, bool report)
@@ -46,15 +69,15 @@ int32_t KyKnobMapEntryLegacy::SetColor(uint32_t color, bool report)
     const KyKnobMapCall call;
     color_ = color;
     if (report)
-        NodeOf(map_).Changed(*this);
-    return 0;
+        Report();
+    return Answer();
 }
 
 int32_t KyKnobMapEntryLegacy::GetText(Text which, tString& text) const
 {
     const KyKnobMapCall call;
     text = texts_.at(static_cast<size_t>(which));
-    return 0;
+    return Answer();
 }
 
 int32_t KyKnobMapEntryLegacy::SetText(Text which, const tString& text, bool report)
@@ -62,8 +85,8 @@ int32_t KyKnobMapEntryLegacy::SetText(Text which, const tString& text, bool repo
     const KyKnobMapCall call;
     texts_.at(static_cast<size_t>(which)) = text;
     if (report)
-        NodeOf(map_).Changed(*this);
-    return 0;
+        Report();
+    return Answer();
 }
 
 void KyKnobMapEntryLegacy::Describe(DOF_RAZEV_Types::KnobMapEntryRecordW& record) const
@@ -71,8 +94,10 @@ void KyKnobMapEntryLegacy::Describe(DOF_RAZEV_Types::KnobMapEntryRecordW& record
     const KyKnobMapCall call;
     record.entryKeyA = handle_.first;
     record.entryKeyB = handle_.second;
-    record.mapKeyA = map_.GetHandle().first;
-    record.mapKeyB = map_.GetHandle().second;
+    if (map_ != nullptr) {
+        record.mapKeyA = map_->GetHandle().first;
+        record.mapKeyB = map_->GetHandle().second;
+    }
     record.position = position_;
     record.knob = texts_[kKnob];
     record.knobTopSwitch = texts_[kKnobTopSwitch];

@@ -1,25 +1,72 @@
 #include "protocol/api/KyKnobMapLegacy.h"
 
+#include <new>
+
+#include "protocol/api/KyApiCall.h"
 #include "protocol/api/KyKnobMapEntryLegacy.h"
 #include "protocol/api/KyKnobMapSetLegacy.h"
 #include "protocol/api/KyKnobMapSets.h"
+#include "protocol/api/RazevManagerLegacy.h"
 
 KyKnobMapLegacy::KyKnobMapLegacy(KyKnobMapSetLegacy& set, int32_t formFactorId, int32_t index, int32_t generation)
-    : KyCommonLegacy(kKnobMapObjectType),
-      set_(set),
-      handle_(set.GetNode().Handles().Register(KyKnobMapKind::kMap, this, index, generation)),
-      mirror_(index != 0)
+    : KyCommonLegacy(kKnobMapObjectType, true), set_(&set), mirror_(index != 0)
 {
     BindAttributeStore(&attributes_);
     attributes_.SetAttribute2(kFormFactorKey, formFactorId, false);
+    if (KyKnobMapSets* node = Node())
+        handle_ = node->Register(this, index, generation);
 }
 
 KyKnobMapLegacy::~KyKnobMapLegacy()
 {
     const KyKnobMapCall call;
-    entries_.clear();
-    if (Valid())
-        set_.GetNode().Handles().Release(handle_, mirror_);
+    const KyApiCall log(KyLegacyTags::kReferenceCount, "%s this = %x",
+                        "__cdecl KyKnobMapLegacy::~KyKnobMapLegacy(void)", static_cast<const void*>(this));
+    std::map<int32_t, KyKnobMapEntryLegacy*> entries;
+    entries.swap(entries_);
+    for (const auto& [position, entry] : entries)
+        Drop(*entry, false);
+    if (void* wrapper = GetClientWrapper(); wrapper != nullptr) {
+        RazevManagerLegacy::CallDeleter(wrapper, kDeleterKind);
+        SetClientWrapper(nullptr);
+    }
+    ReleaseHandles();
+}
+
+KyKnobMapSets* KyKnobMapLegacy::Node() const
+{
+    return set_ != nullptr ? set_->Node() : nullptr;
+}
+
+void KyKnobMapLegacy::ReleaseHandles()
+{
+    for (const auto& [position, entry] : entries_)
+        entry->ReleaseHandles();
+    if (handle_.first == 0)
+        return;
+    if (KyKnobMapSets* node = Node())
+        node->Release(handle_, mirror_);
+    handle_ = {};
+}
+
+void KyKnobMapLegacy::Orphan()
+{
+    ReleaseHandles();
+    set_ = nullptr;
+}
+
+void KyKnobMapLegacy::MarkReleased()
+{
+    const KyKnobMapCall call;
+    KyCommonLegacy::MarkReleased();
+    for (const auto& [position, entry] : entries_)
+        entry->MarkReleased();
+}
+
+void KyKnobMapLegacy::Drop(KyKnobMapEntryLegacy& entry, bool markReleased)
+{
+    entry.Orphan();
+    entry.release(markReleased);
 }
 
 int32_t KyKnobMapLegacy::ReadInt(int32_t key) const
@@ -32,23 +79,25 @@ int32_t KyKnobMapLegacy::ReadInt(int32_t key) const
 int32_t KyKnobMapLegacy::StoreInt(int32_t key, int32_t value, bool report)
 {
     attributes_.SetAttribute2(key, value, false);
-    if (report)
-        set_.GetNode().Changed(*this);
-    return 0;
+    if (report) {
+        if (KyKnobMapSets* node = Node())
+            node->Changed(*this);
+    }
+    return Answer();
 }
 
 int32_t KyKnobMapLegacy::GetFormFactorID(int32_t& id) const
 {
     const KyKnobMapCall call;
     id = ReadInt(kFormFactorKey);
-    return 0;
+    return Answer();
 }
 
 int32_t KyKnobMapLegacy::GetFormFactorShapeType(int32_t& type) const
 {
     const KyKnobMapCall call;
     type = ReadInt(kShapeTypeKey);
-    return 0;
+    return Answer();
 }
 
 int32_t KyKnobMapLegacy::SetFormFactorShapeType(int32_t type, bool report)
@@ -62,7 +111,7 @@ int32_t KyKnobMapLegacy::GetFormFactorDimensions(uint32_t& first, uint32_t& seco
     const KyKnobMapCall call;
     first = static_cast<uint32_t>(ReadInt(kDimension1Key));
     second = static_cast<uint32_t>(ReadInt(kDimension2Key));
-    return 0;
+    return Answer();
 }
 
 int32_t KyKnobMapLegacy::SetFormFactorDimensions(uint32_t first, uint32_t second, bool report)
@@ -76,7 +125,7 @@ int32_t KyKnobMapLegacy::GetFormFactorLayoutHints(uint32_t& hints) const
 {
     const KyKnobMapCall call;
     hints = static_cast<uint32_t>(ReadInt(kLayoutHintsKey));
-    return 0;
+    return Answer();
 }
 
 int32_t KyKnobMapLegacy::SetFormFactorLayoutHints(uint32_t hints, bool report)
@@ -89,19 +138,31 @@ int32_t KyKnobMapLegacy::CreateEntry(int32_t position, KyKnobMapEntryLegacy*& en
 {
     const KyKnobMapCall call;
     entry = nullptr;
+    int32_t status = 0;
     const auto found = entries_.find(position);
     if (found != entries_.end()) {
-        entry = found->second.get();
-        return kExists;
+        entry = found->second;
+        status = kExists;
+    } else {
+        KyKnobMapEntryLegacy* made = nullptr;
+        try {
+            made = new KyKnobMapEntryLegacy(*this, position, index, generation);
+        } catch (const std::bad_alloc&) {
+            return kNotMade;
+        }
+        if (!made->Valid()) {
+            delete made;  // the handle table refused the peer's handle
+            return kNotMade;
+        }
+        made->retain();
+        entries_.emplace(position, made);
+        entry = made;
+        if (index == 0) {
+            if (KyKnobMapSets* node = Node())
+                node->Changed(*made);
+        }
     }
-    auto made = std::make_unique<KyKnobMapEntryLegacy>(*this, position, index, generation);
-    if (!made->Valid())
-        return kNotMade;  // the handle table refused the peer's handle
-    entry = made.get();
-    entries_.emplace(position, std::move(made));
-    if (index == 0)
-        set_.GetNode().Changed(*entry);
-    return 0;
+    return IsReleased() ? kReleased : status;
 }
 
 int32_t KyKnobMapLegacy::GetEntry(int32_t position, KyKnobMapEntryLegacy*& entry, bool create)
@@ -110,35 +171,49 @@ int32_t KyKnobMapLegacy::GetEntry(int32_t position, KyKnobMapEntryLegacy*& entry
     entry = nullptr;
     if (create) {
         const int32_t status = CreateEntry(position, entry);
-        return entry != nullptr ? 0 : status;
+        return entry != nullptr ? Answer() : status;
     }
     const auto found = entries_.find(position);
     if (found == entries_.end())
-        return kNotFound;
-    entry = found->second.get();
-    return 0;
+        return IsReleased() ? kReleased : kNotFound;
+    entry = found->second;
+    return Answer();
+}
+
+int32_t KyKnobMapLegacy::DestroyEntryPos(int32_t position, void*& wrapper)
+{
+    const KyKnobMapCall call;
+    wrapper = nullptr;
+    const auto found = entries_.find(position);
+    if (found == entries_.end())
+        return IsReleased() ? kReleased : kNotFound;
+    KyKnobMapEntryLegacy* entry = found->second;
+    wrapper = entry->GetClientWrapper();
+    if (KyKnobMapSets* node = Node())
+        node->Removed(*entry);
+    entries_.erase(found);
+    Drop(*entry, true);
+    return Answer();
 }
 
 int32_t KyKnobMapLegacy::DestroyEntryPos(int32_t position)
 {
-    const KyKnobMapCall call;
-    const auto found = entries_.find(position);
-    if (found == entries_.end())
-        return kNotFound;
-    set_.GetNode().Removed(*found->second);
-    entries_.erase(found);
-    return 0;
+    void* wrapper = nullptr;
+    return DestroyEntryPos(position, wrapper);
 }
 
 int32_t KyKnobMapLegacy::DestroyEntry(KyKnobMapEntryLegacy* entry)
 {
     const KyKnobMapCall call;
-    if (entry != nullptr) {
-        int32_t position = 0;
-        entry->GetPosition(position);
-        DestroyEntryPos(position);
-    }
-    return 0;
+    if (entry == nullptr)
+        return Answer();
+    // Only this map's own entry: another map's entry at the same position
+    // must not take this map's entry with it.
+    if (!entry->BelongsTo(*this))
+        return IsReleased() ? kReleased : kNotFound;
+    int32_t position = 0;
+    entry->GetPosition(position);
+    return DestroyEntryPos(position);
 }
 
 void KyKnobMapLegacy::ForEachEntry(const std::function<void(KyKnobMapEntryLegacy&)>& visit) const
@@ -146,6 +221,15 @@ void KyKnobMapLegacy::ForEachEntry(const std::function<void(KyKnobMapEntryLegacy
     const KyKnobMapCall call;
     for (const auto& [position, entry] : entries_)
         visit(*entry);
+}
+
+int32_t KyKnobMapLegacy::GetEntries(std::vector<KyKnobMapEntryLegacy*>& entries) const
+{
+    const KyKnobMapCall call;
+    entries.clear();
+    for (const auto& [position, entry] : entries_)
+        entries.push_back(entry);
+    return Answer();
 }
 
 size_t KyKnobMapLegacy::EntryCount() const
@@ -159,8 +243,10 @@ void KyKnobMapLegacy::Describe(DOF_RAZEV_Types::KnobMapRecord& record) const
     const KyKnobMapCall call;
     record.mapKeyA = handle_.first;
     record.mapKeyB = handle_.second;
-    record.setKeyA = set_.GetHandle().first;
-    record.setKeyB = set_.GetHandle().second;
+    if (set_ != nullptr) {
+        record.setKeyA = set_->GetHandle().first;
+        record.setKeyB = set_->GetHandle().second;
+    }
     record.formFactorId = ReadInt(kFormFactorKey);
     record.shapeType = ReadInt(kShapeTypeKey);
     record.dimension1 = ReadInt(kDimension1Key);

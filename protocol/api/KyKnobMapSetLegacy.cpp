@@ -1,14 +1,18 @@
 #include "protocol/api/KyKnobMapSetLegacy.h"
 
 #include <algorithm>
+#include <new>
 
+#include "protocol/api/KyApiCall.h"
 #include "protocol/api/KyKnobMapLegacy.h"
 #include "protocol/api/KyKnobMapSets.h"
+#include "protocol/api/RazevManagerLegacy.h"
 
 KyKnobMapSetLegacy::KyKnobMapSetLegacy(KyKnobMapSets& node, const tString& firstKey, const tString& secondKey,
                                        int32_t index, int32_t generation)
-    : node_(node),
-      handle_(node.Handles().Register(KyKnobMapKind::kSet, this, index, generation)),
+    : KyRefCountedObjLegacy(true),
+      node_(&node),
+      handle_(node.Register(this, index, generation)),
       mirror_(index != 0),
       firstKey_(firstKey),
       secondKey_(secondKey)
@@ -17,25 +21,62 @@ KyKnobMapSetLegacy::KyKnobMapSetLegacy(KyKnobMapSets& node, const tString& first
 KyKnobMapSetLegacy::~KyKnobMapSetLegacy()
 {
     const KyKnobMapCall call;
-    maps_.clear();
-    if (Valid())
-        node_.Handles().Release(handle_, mirror_);
+    const KyApiCall log(KyLegacyTags::kReferenceCount, "%s this = %x",
+                        "__cdecl KyKnobMapSetLegacy::~KyKnobMapSetLegacy(void)", static_cast<const void*>(this));
+    std::vector<KyKnobMapLegacy*> maps;
+    maps.swap(maps_);
+    for (KyKnobMapLegacy* map : maps)
+        Drop(*map, false);
+    if (clientWrapper_ != nullptr) {
+        RazevManagerLegacy::CallDeleter(clientWrapper_, kDeleterKind);
+        clientWrapper_ = nullptr;
+    }
+    ReleaseHandles();
+}
+
+void KyKnobMapSetLegacy::Drop(KyKnobMapLegacy& map, bool markReleased)
+{
+    map.Orphan();
+    map.release(markReleased);
+}
+
+void KyKnobMapSetLegacy::ReleaseHandles()
+{
+    for (KyKnobMapLegacy* map : maps_)
+        map->ReleaseHandles();
+    if (handle_.first != 0 && node_ != nullptr)
+        node_->Release(handle_, mirror_);
+    handle_ = {};
+}
+
+void KyKnobMapSetLegacy::Orphan()
+{
+    ReleaseHandles();
+    node_ = nullptr;
+}
+
+void KyKnobMapSetLegacy::MarkReleased()
+{
+    const KyKnobMapCall call;
+    KyRefCountedObjLegacy::MarkReleased();
+    for (KyKnobMapLegacy* map : maps_)
+        map->MarkReleased();
 }
 
 int32_t KyKnobMapSetLegacy::GetUserVisibleName(tString& name) const
 {
     const KyKnobMapCall call;
     name = name_;
-    return 0;
+    return Answer();
 }
 
 int32_t KyKnobMapSetLegacy::SetUserVisibleName(const tString& name, bool report)
 {
     const KyKnobMapCall call;
     name_ = name;
-    if (report)
-        node_.Changed(*this);
-    return 0;
+    if (report && node_ != nullptr)
+        node_->Changed(*this);
+    return Answer();
 }
 
 int32_t KyKnobMapSetLegacy::CreateKnobMap(int32_t formFactorId, KyKnobMapLegacy*& map, int32_t index,
@@ -44,43 +85,60 @@ int32_t KyKnobMapSetLegacy::CreateKnobMap(int32_t formFactorId, KyKnobMapLegacy*
     const KyKnobMapCall call;
     map = nullptr;
     if (static_cast<uint32_t>(formFactorId) <= kLastFixedFormFactor) {
-        for (const auto& held : maps_) {
+        for (KyKnobMapLegacy* held : maps_) {
             int32_t id = 0;
             held->GetFormFactorID(id);
             if (id == formFactorId) {
-                map = held.get();
-                return kExists;
+                map = held;
+                return Answer(kExists);
             }
         }
     } else if (formFactorId != kCustomFormFactor) {
-        return kFormFactorRefused;
+        return Answer(kFormFactorRefused);
     }
-    auto made = std::make_unique<KyKnobMapLegacy>(*this, formFactorId, index, generation);
-    if (!made->Valid())
-        return kNotMade;  // the handle table refused the peer's handle
-    map = made.get();
-    maps_.push_back(std::move(made));
-    if (index == 0)
-        node_.Changed(*map);
-    return 0;
+    KyKnobMapLegacy* made = nullptr;
+    try {
+        made = new KyKnobMapLegacy(*this, formFactorId, index, generation);
+    } catch (const std::bad_alloc&) {
+        return kNotMade;
+    }
+    if (!made->Valid()) {
+        delete made;  // the handle table refused the peer's handle
+        return kNotMade;
+    }
+    made->retain();
+    maps_.push_back(made);
+    map = made;
+    if (index == 0 && node_ != nullptr)
+        node_->Changed(*made);
+    return Answer();
 }
 
 int32_t KyKnobMapSetLegacy::DestroyKnobMap(KyKnobMapLegacy* map)
 {
     const KyKnobMapCall call;
-    const auto found = std::find_if(maps_.begin(), maps_.end(), [map](const auto& held) { return held.get() == map; });
+    const auto found = std::find(maps_.begin(), maps_.end(), map);
     if (found == maps_.end())
-        return kNotFound;
-    node_.Removed(**found);
+        return Answer(kNotFound);
+    if (node_ != nullptr)
+        node_->Removed(*map);
     maps_.erase(found);
-    return 0;
+    Drop(*map, true);
+    return Answer();
 }
 
 void KyKnobMapSetLegacy::ForEachKnobMap(const std::function<void(KyKnobMapLegacy&)>& visit) const
 {
     const KyKnobMapCall call;
-    for (const auto& map : maps_)
+    for (KyKnobMapLegacy* map : maps_)
         visit(*map);
+}
+
+int32_t KyKnobMapSetLegacy::GetKnobMaps(std::vector<KyKnobMapLegacy*>& maps) const
+{
+    const KyKnobMapCall call;
+    maps = maps_;
+    return Answer();
 }
 
 size_t KyKnobMapSetLegacy::KnobMapCount() const

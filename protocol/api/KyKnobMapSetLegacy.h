@@ -1,23 +1,25 @@
 // KyKnobMapSetLegacy: a knob-map set of a node, named by its first key
 // (function id) and second key (set id), with a user-visible name and its
 // knob maps: at most one per fixed form factor 0 to 6, any number of the
-// custom form factor 1000. The node's store owns it, and it owns its maps.
-// Every operation holds the "KnobMap" lock.
+// custom form factor 1000. A counted object: the node's registry holds one
+// reference, and it holds one on each map. Every operation holds the
+// "KnobMap" lock and answers 62 once the set has been released (the work is
+// done all the same).
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "dof_comm/KnobMapRecords.h"
 #include "platform/TString.h"
-#include "protocol/api/KyKnobMapRegistry.h"
+#include "protocol/api/KyKnobMapLock.h"
+#include "protocol/api/KyRefCountedObjLegacy.h"
 
 class KyKnobMapLegacy;
 class KyKnobMapSets;
 
-class KyKnobMapSetLegacy {
+class KyKnobMapSetLegacy : public KyRefCountedObjLegacy {
 public:
     static constexpr int32_t kLastFixedFormFactor = 6;
     static constexpr int32_t kCustomFormFactor = 1000;
@@ -25,23 +27,35 @@ public:
     static constexpr int32_t kNotFound = 20;
     static constexpr int32_t kExists = 32;
     static constexpr int32_t kNotMade = 35;
+    static constexpr int32_t kReleased = 62;
+    static constexpr int32_t kDeleterKind = 0;
 
     // Registers the set in the node's handle table (index 0: a free slot;
     // otherwise a mirror at (index, generation)). Valid() is false when the
-    // table refused it.
+    // table refused a mirror.
     KyKnobMapSetLegacy(KyKnobMapSets& node, const tString& firstKey, const tString& secondKey, int32_t index,
                        int32_t generation);
-    // Destroys the maps and gives the handle back.
-    ~KyKnobMapSetLegacy();
-    KyKnobMapSetLegacy(const KyKnobMapSetLegacy&) = delete;
-    KyKnobMapSetLegacy& operator=(const KyKnobMapSetLegacy&) = delete;
+    // Lets go of the maps, hands a client wrapper to the deleter callback
+    // (kind 0) and gives the handle back when the set still has one.
+    ~KyKnobMapSetLegacy() override;
 
-    bool Valid() const { return handle_.first != 0; }
+    bool Valid() const { return handle_.first != 0 || !mirror_; }
     const KyKnobMapHandle& GetHandle() const { return handle_; }
     bool IsMirror() const { return mirror_; }
-    KyKnobMapSets& GetNode() const { return node_; }
+    // The node's store while the set belongs to it, else null.
+    KyKnobMapSets* Node() const { return node_; }
     const tString& GetFirstKey() const { return firstKey_; }
     const tString& GetSecondKey() const { return secondKey_; }
+    // Gives the handles of the set, its maps and their entries back.
+    void ReleaseHandles();
+    // Leaves its node for good (the handles go back). Called by the node's
+    // registry as it lets go of the set.
+    void Orphan();
+    // Marks the set and then each of its maps released.
+    void MarkReleased() override;
+
+    void SetClientWrapper(void* wrapper) { clientWrapper_ = wrapper; }
+    void* GetClientWrapper() const { return clientWrapper_; }
 
     int32_t GetUserVisibleName(tString& name) const;
     int32_t SetUserVisibleName(const tString& name, bool report);
@@ -52,10 +66,12 @@ public:
     // reported to the node; otherwise it mirrors a peer's map under (index,
     // generation) and is not reported.
     int32_t CreateKnobMap(int32_t formFactorId, KyKnobMapLegacy*& map, int32_t index = 0, int32_t generation = 0);
-    // Removes and destroys the map: 0, or 20 when it is not in this set.
+    // Reports the map's removal, takes it out and drops the set's reference
+    // with the released mark: 0, or 20 when it is not in this set.
     int32_t DestroyKnobMap(KyKnobMapLegacy* map);
     // The maps in order of creation.
     void ForEachKnobMap(const std::function<void(KyKnobMapLegacy&)>& visit) const;
+    int32_t GetKnobMaps(std::vector<KyKnobMapLegacy*>& maps) const;
     size_t KnobMapCount() const;
 
     // The set's record of a knob-map transfer.
@@ -64,11 +80,16 @@ public:
     bool pending = false;
 
 private:
-    KyKnobMapSets& node_;
+    int32_t Answer() const { return IsReleased() ? kReleased : 0; }
+    int32_t Answer(int32_t status) const { return IsReleased() ? kReleased : status; }
+    static void Drop(KyKnobMapLegacy& map, bool markReleased);
+
+    KyKnobMapSets* node_;
     KyKnobMapHandle handle_;
     bool mirror_;
     tString firstKey_;
     tString secondKey_;
     tString name_;
-    std::vector<std::unique_ptr<KyKnobMapLegacy>> maps_;
+    std::vector<KyKnobMapLegacy*> maps_;
+    void* clientWrapper_ = nullptr;
 };

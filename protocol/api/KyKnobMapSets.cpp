@@ -1,6 +1,7 @@
 #include "protocol/api/KyKnobMapSets.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "protocol/api/KyKnobMapEntryLegacy.h"
@@ -15,10 +16,39 @@ KyKnobMapSets::~KyKnobMapSets()
 {
     const KyKnobMapCall call;
     KyKnobMapCall::ForgetSend(*this);
+    for (KyKnobMapSetLegacy* set : changedSets_)
+        set->pending = false;
+    for (KyKnobMapLegacy* map : changedMaps_)
+        map->pending = false;
+    for (KyKnobMapEntryLegacy* entry : changedEntries_)
+        entry->pending = false;
     changedSets_.clear();
     changedMaps_.clear();
     changedEntries_.clear();
+    auto sets = std::move(sets_);
     sets_.clear();
+    for (auto& [first, function] : sets)
+        for (auto& [second, set] : function)
+            Drop(*set, false);
+}
+
+KyKnobMapHandle KyKnobMapSets::Register(KyLegacyObject* object, int32_t index, int32_t generation)
+{
+    uint32_t at = 0;
+    uint32_t serial = 0;
+    handles_.Register(object, index, static_cast<uint32_t>(generation), at, serial);
+    return {static_cast<int32_t>(at), static_cast<int32_t>(serial)};
+}
+
+int32_t KyKnobMapSets::Release(const KyKnobMapHandle& handle, bool mirror)
+{
+    return handles_.Free(static_cast<uint32_t>(handle.first), static_cast<uint32_t>(handle.second), mirror);
+}
+
+void KyKnobMapSets::Drop(KyKnobMapSetLegacy& set, bool markReleased)
+{
+    set.Orphan();
+    set.release(markReleased);
 }
 
 int32_t KyKnobMapSets::CreateKnobMapSet(const tString& firstKey, const tString& secondKey, KyKnobMapSetLegacy*& set,
@@ -28,11 +58,20 @@ int32_t KyKnobMapSets::CreateKnobMapSet(const tString& firstKey, const tString& 
     set = Find(firstKey, secondKey);
     if (set != nullptr)
         return kExists;
-    auto made = std::make_unique<KyKnobMapSetLegacy>(*this, firstKey, secondKey, index, generation);
-    if (!made->Valid())
-        return kNotMade;  // the handle table refused the peer's handle
-    set = made.get();
-    sets_[firstKey][secondKey] = std::move(made);
+    auto& function = sets_[firstKey];
+    KyKnobMapSetLegacy* made = nullptr;
+    try {
+        made = new KyKnobMapSetLegacy(*this, firstKey, secondKey, index, generation);
+    } catch (const std::bad_alloc&) {
+        return kNotMade;
+    }
+    if (!made->Valid()) {
+        delete made;  // the handle table refused the peer's handle
+        return kNotMade;
+    }
+    made->retain();
+    function[secondKey] = made;
+    set = made;
     if (index == 0)
         Changed(*set);
     return 0;
@@ -54,6 +93,7 @@ int32_t KyKnobMapSets::DestroyKnobMapSet(const tString& firstKey, const tString&
     Removed(*set);
     // The function entry stays, also when it becomes empty.
     sets_[firstKey].erase(secondKey);
+    Drop(*set, true);
     return 0;
 }
 
@@ -63,17 +103,41 @@ KyKnobMapSetLegacy* KyKnobMapSets::Find(const tString& firstKey, const tString& 
     if (function == sets_.end())
         return nullptr;
     const auto found = function->second.find(secondKey);
-    return found != function->second.end() ? found->second.get() : nullptr;
+    return found != function->second.end() ? found->second : nullptr;
 }
 
 void KyKnobMapSets::DestroyAllKnobMapSets()
 {
     const KyKnobMapCall call;
     for (auto& [first, sets] : sets_) {
-        for (auto& [second, set] : sets)
-            Removed(*set);
+        auto dropped = std::move(sets);
         sets.clear();
+        for (auto& [second, set] : dropped) {
+            Removed(*set);
+            Drop(*set, true);
+        }
     }
+}
+
+std::vector<tString> KyKnobMapSets::GetFunctionIDs() const
+{
+    const KyKnobMapCall call;
+    std::vector<tString> ids;
+    for (const auto& [first, sets] : sets_)
+        ids.push_back(first);
+    return ids;
+}
+
+int32_t KyKnobMapSets::GetKnobMapSets(const tString& firstKey, std::vector<KyKnobMapSetLegacy*>& sets) const
+{
+    const KyKnobMapCall call;
+    sets.clear();
+    const auto function = sets_.find(firstKey);
+    if (function == sets_.end())
+        return kNotFound;
+    for (const auto& [second, set] : function->second)
+        sets.push_back(set);
+    return 0;
 }
 
 void KyKnobMapSets::BatchKnobMapSetRelatedChanges(bool begin)
@@ -95,19 +159,36 @@ void KyKnobMapSets::ForEachSet(const std::function<void(KyKnobMapSetLegacy&)>& v
             visit(*set);
 }
 
-KyKnobMapSetLegacy* KyKnobMapSets::FindSet(const KyKnobMapHandle& handle) const
+namespace {
+
+// The object of class T under the handle, or null; the table holds every
+// knob-map object by its KyLegacyObject base.
+template <typename T>
+T* FindIn(KyHandleTable& table, const KyKnobMapHandle& handle)
 {
-    return static_cast<KyKnobMapSetLegacy*>(handles_.Find(KyKnobMapKind::kSet, handle));
+    if (handle.first <= 0)
+        return nullptr;
+    void* object = nullptr;
+    if (table.Lookup(handle.first, static_cast<uint32_t>(handle.second), object) != KyHandleTable::kOk)
+        return nullptr;
+    return dynamic_cast<T*>(static_cast<KyLegacyObject*>(object));
 }
 
-KyKnobMapLegacy* KyKnobMapSets::FindMap(const KyKnobMapHandle& handle) const
+}  // namespace
+
+KyKnobMapSetLegacy* KyKnobMapSets::FindSet(const KyKnobMapHandle& handle)
 {
-    return static_cast<KyKnobMapLegacy*>(handles_.Find(KyKnobMapKind::kMap, handle));
+    return FindIn<KyKnobMapSetLegacy>(handles_, handle);
 }
 
-KyKnobMapEntryLegacy* KyKnobMapSets::FindEntry(const KyKnobMapHandle& handle) const
+KyKnobMapLegacy* KyKnobMapSets::FindMap(const KyKnobMapHandle& handle)
 {
-    return static_cast<KyKnobMapEntryLegacy*>(handles_.Find(KyKnobMapKind::kEntry, handle));
+    return FindIn<KyKnobMapLegacy>(handles_, handle);
+}
+
+KyKnobMapEntryLegacy* KyKnobMapSets::FindEntry(const KyKnobMapHandle& handle)
+{
+    return FindIn<KyKnobMapEntryLegacy>(handles_, handle);
 }
 
 bool KyKnobMapSets::Tracking() const

@@ -1,6 +1,7 @@
 // KyKnobMapSets: the knob-map sets of one client node object, by first key
-// (function id) and second key (set id), with the node's handle table for
-// every set, map and entry, the tracking of what changed and what was removed
+// (function id) and second key (set id), holding one reference on each, with
+// the node's handle table (KyHandleTable, generations from 1) for every set,
+// map and entry, the tracking of what changed and what was removed
 // since the last transfer, the batching of changes, and the packing of the
 // node's knob-map transfer: mode 0 everything, mode 1 the changes. A
 // surface-side node tracks nothing. All of it runs under the "KnobMap" lock.
@@ -9,16 +10,17 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <vector>
 
 #include "dof_comm/KnobMapRecords.h"
+#include "framework/KyHandleTable.h"
 #include "platform/TString.h"
-#include "protocol/api/KyKnobMapRegistry.h"
+#include "protocol/api/KyKnobMapLock.h"
 
 class KyKnobMapEntryLegacy;
 class KyKnobMapLegacy;
 class KyKnobMapSetLegacy;
+class KyLegacyObject;
 
 class KyKnobMapSets {
 public:
@@ -30,12 +32,19 @@ public:
     // (called with no knob-map lock held); surfaceSide says whether the node
     // is a surface node, which keeps no changes.
     KyKnobMapSets(std::function<void()> sendChanges, std::function<bool()> surfaceSide);
-    // Destroys every set, reporting nothing.
+    // Lets go of every set (without the released mark), reporting nothing.
     ~KyKnobMapSets();
     KyKnobMapSets(const KyKnobMapSets&) = delete;
     KyKnobMapSets& operator=(const KyKnobMapSets&) = delete;
 
-    KyKnobMapRegistry& Handles() { return handles_; }
+    KyHandleTable& Handles() { return handles_; }
+    // The knob-map object's slot: index 0 a free one, else a mirror's slot
+    // at (index, generation); (0, 0) when the table refuses it (the slot is
+    // taken, or the index is negative or beyond the table's bound).
+    KyKnobMapHandle Register(KyLegacyObject* object, int32_t index, int32_t generation);
+    // Gives a slot back (a mirror's slot keeps generation 1 and is not
+    // handed out again); the table's status (0, 9, 25).
+    int32_t Release(const KyKnobMapHandle& handle, bool mirror);
 
     // 0 with a new set; 32 with the set of those keys; 35 and null when no
     // set could be made. index 0: the set is new here and is reported as
@@ -44,9 +53,15 @@ public:
                              int32_t index = 0, int32_t generation = 0);
     // 0 with the set, or 20 and null.
     int32_t GetKnobMapSet(const tString& firstKey, const tString& secondKey, KyKnobMapSetLegacy*& set);
-    // Reports the set removed and destroys it: 0, or 20.
+    // Reports the set removed and drops the registry's reference with the
+    // released mark: 0, or 20. The function entry stays.
     int32_t DestroyKnobMapSet(const tString& firstKey, const tString& secondKey);
+    // Every set as DestroyKnobMapSet does.
     void DestroyAllKnobMapSets();
+    // The function ids in key order.
+    std::vector<tString> GetFunctionIDs() const;
+    // The sets of a function id in key order: 0, or 20 for an unknown id.
+    int32_t GetKnobMapSets(const tString& firstKey, std::vector<KyKnobMapSetLegacy*>& sets) const;
     // Non-zero begins a batch, 0 ends one; the end of the outermost batch
     // sends the changes.
     void BatchKnobMapSetRelatedChanges(bool begin);
@@ -54,9 +69,9 @@ public:
     void ForEachSet(const std::function<void(KyKnobMapSetLegacy&)>& visit) const;
 
     // The objects under the handles a peer gave them, or null.
-    KyKnobMapSetLegacy* FindSet(const KyKnobMapHandle& handle) const;
-    KyKnobMapLegacy* FindMap(const KyKnobMapHandle& handle) const;
-    KyKnobMapEntryLegacy* FindEntry(const KyKnobMapHandle& handle) const;
+    KyKnobMapSetLegacy* FindSet(const KyKnobMapHandle& handle);
+    KyKnobMapLegacy* FindMap(const KyKnobMapHandle& handle);
+    KyKnobMapEntryLegacy* FindEntry(const KyKnobMapHandle& handle);
 
     // Change reports of the knob-map objects.
     void Changed(KyKnobMapSetLegacy& set);
@@ -84,12 +99,13 @@ private:
     void Unlink(KyKnobMapSetLegacy& set);
     void Unlink(KyKnobMapLegacy& map);
     void Unlink(KyKnobMapEntryLegacy& entry);
+    // Lets go of a set: it leaves the node and loses the registry's reference.
+    static void Drop(KyKnobMapSetLegacy& set, bool markReleased);
     template <typename T>
     void NoteRemoved(T& object, std::vector<DOF_RAZEV_Types::IdPair>& removed);
 
     std::function<void()> sendChanges_;
     std::function<bool()> surfaceSide_;
-    KyKnobMapRegistry handles_;
     int32_t batch_ = 0;
     std::vector<KyKnobMapSetLegacy*> changedSets_;
     std::vector<KyKnobMapLegacy*> changedMaps_;
@@ -97,6 +113,6 @@ private:
     std::vector<DOF_RAZEV_Types::IdPair> removedSets_;
     std::vector<DOF_RAZEV_Types::IdPair> removedMaps_;
     std::vector<DOF_RAZEV_Types::IdPair> removedEntries_;
-    // Last, so the sets go before the table that holds their handles.
-    std::map<tString, std::map<tString, std::unique_ptr<KyKnobMapSetLegacy>>> sets_;
+    KyHandleTable handles_{32, 1};
+    std::map<tString, std::map<tString, KyKnobMapSetLegacy*>> sets_;
 };

@@ -47,7 +47,6 @@ enum tKyNodeCommand : int32_t {
     kCmdClearResult = 1002,
 };
 constexpr int32_t kForwardedEvent = 54;
-constexpr int32_t kRelationshipManagerDeleted = 3;  // the deleter callback's kind
 constexpr const char16_t* kDefaultName = u"Node";
 constexpr int32_t kSurfaceDataChangedNotification = 26;
 
@@ -116,18 +115,24 @@ KyNodeLegacy::~KyNodeLegacy()
     node_->UnregisterAllProcessors();
     node_->UnregisterAllSurfaces();
     node_->DisconnectAllPeers();
+    // The manager and its groups send nothing through a node that goes; only
+    // this destructor deletes the manager, so it is called outside the lock.
+    KyRelationshipManager* made = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(relationshipLock_);
+        made = relationships_.get();
+    }
+    if (made != nullptr)
+        made->ForgetNode();
     node_.reset();
-    // With the node gone no message can make the manager again; the client
-    // hears that its wrapper's object goes.
+    // With the node gone no message can make the manager again; its
+    // destruction hands the client wrapper to the deleter callback.
     std::unique_ptr<KyRelationshipManager> relationships;
     {
         std::lock_guard<std::mutex> hold(relationshipLock_);
         relationships = std::move(relationships_);
     }
-    if (relationships != nullptr) {
-        RazevManagerLegacy::CallDeleter(relationships->GetClientWrapper(), kRelationshipManagerDeleted);
-        relationships.reset();
-    }
+    relationships.reset();
     meters_.reset();
     // After the node: its receive threads may rebuild knob maps until it is gone.
     knobMaps_.reset();

@@ -10,10 +10,16 @@
 
 class KyPrimitiveControlBrowserLegacy : public KyBrowserLegacy {
 public:
+    static constexpr int32_t kNoType = 41;
+
     // An empty local store, filled by the lister through Store().
-    KyPrimitiveControlBrowserLegacy() : KyBrowserLegacy(nullptr, tRemoteHandleSpec{}, true) { MakeLocalStore(); }
+    KyPrimitiveControlBrowserLegacy();
+    ~KyPrimitiveControlBrowserLegacy() override;
 
     int32_t GetBrowserKind() const override { return kPrimitiveControlKind; }
     // The store the snapshot's attributes live in.
     KyAttributes& Store() { return MakeLocalStore(); }
+
+    // A snapshot does not know its primitive's type: 41, type untouched.
+    int32_t GetPrimitiveControlType(int32_t& type);
 };

@@ -1,9 +1,25 @@
 #include "protocol/api/KyProcessorBrowserLegacy.h"
 
+#include <exception>
+#include <utility>
+
 #include "dof_comm/IDOF_KyNode.h"
+#include "dof_comm/RemoteMethod.h"
+#include "platform/QLSLog.h"
 #include "protocol/api/KyApiCall.h"
+#include "protocol/api/KyControlBrowserEntries.h"
+#include "protocol/api/KyControlBrowserLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/model/ImplKySurface.h"
+
+namespace {
+
+void LogException(const char* operation)
+{
+    QLS::Log(QLS::kTags<QLS::kError>, "Exception occurred during %s", operation);
+}
+
+}  // namespace
 
 KyProcessorBrowserLegacy::KyProcessorBrowserLegacy(const tRemoteHandleSpec& processor)
     : KyBrowserLegacy(nullptr, processor, false)
@@ -20,7 +36,139 @@ KyProcessorBrowserLegacy::~KyProcessorBrowserLegacy()
                    "__cdecl KyProcessorBrowserLegacy::~KyProcessorBrowserLegacy(void)", static_cast<const void*>(this));
 }
 
+int32_t KyProcessorBrowserLegacy::GetContainedControlCount(int32_t& count)
+{
+    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+                   "enum tERR __cdecl KyProcessorBrowserLegacy::GetContainedControlCount(int &)",
+                   static_cast<const void*>(this));
+    count = 0;
+    if (Proxy() == nullptr)
+        return KyDOF::kCallFailed;
+    try {
+        return Proxy()->ProcessorGetContainedControlCount(GetHandle(), count);
+    } catch (const std::exception&) {
+        LogException("KyProcessorBrowserLegacy::GetContainedControlCount");
+        count = 0;
+        return kNoBrowser;
+    }
+}
+
+int32_t KyProcessorBrowserLegacy::GetOneContainedControl(int32_t index,
+                                                         std::unique_ptr<KyControlBrowserLegacy>& browser)
+{
+    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+                   "enum tERR __cdecl KyProcessorBrowserLegacy::GetOneContainedControl(int,class "
+                   "KyControlBrowserLegacy * *)",
+                   static_cast<const void*>(this));
+    browser.reset();
+    if (!KyRemoteHandle::IsSet(GetHandle()))
+        return kNoBrowser;
+    if (Proxy() == nullptr)
+        return KyDOF::kCallFailed;
+    tRemoteHandleSpec control;
+    try {
+        // The processor's own index lookup: the node answers the control
+        // index lookup only for a handle that names a control.
+        const int32_t status = Proxy()->ProcessorGetOneContainedControlByIndex(GetHandle(), index, control);
+        if (status != 0)
+            return status;
+    } catch (const std::exception&) {
+        LogException("KyProcessorBrowserLegacy::GetOneContainedControl");
+        return kNoBrowser;
+    }
+    if (!KyRemoteHandle::IsSet(control))
+        return 0;
+    return MakeControlBrowserForHandle(GetSharedProxy(), browser, control);
+}
+
+int32_t KyProcessorBrowserLegacy::FindOne(bool byType, int32_t number, OneKyControlBrowserEntryWLegacy& entry)
+{
+    if (!KyRemoteHandle::IsSet(GetHandle()))
+        return kNoBrowser;
+    if (Proxy() == nullptr)
+        return byType ? KyDOF::kCallFailed : kNoBrowser;
+    DOF_RAZEV_Types::OneKyControlEntryW_WN listed;
+    try {
+        if (byType) {
+            const int32_t status = Proxy()->ProcessorGetContainedControlByControlType(GetHandle(), number, listed);
+            if (status != 0)
+                return status;
+        } else if (Proxy()->ProcessorGetContainedControlByLayoutName(GetHandle(), number, listed) != 0) {
+            return kNoBrowser;
+        }
+    } catch (const std::exception&) {
+        LogException(byType ? "KyProcessorBrowserLegacy::GetContainedControlByControlType"
+                            : "KyProcessorBrowserLegacy::GetContainedControlByLayoutName");
+        return kNoBrowser;
+    }
+    // The entry is written only when its browser could be made.
+    return MakeControlBrowserEntry(GetSharedProxy(), listed, entry);
+}
+
+int32_t KyProcessorBrowserLegacy::GetContainedControlByControlType(int32_t type, OneKyControlBrowserEntryWLegacy& entry)
+{
+    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+                   "enum tERR __cdecl KyProcessorBrowserLegacy::GetContainedControlByControlType(enum tCTL,struct "
+                   "OneKyControlBrowserEntryWLegacy &)",
+                   static_cast<const void*>(this));
+    return FindOne(true, type, entry);
+}
+
+int32_t KyProcessorBrowserLegacy::GetContainedControlByLayoutName(int32_t layoutName,
+                                                                  OneKyControlBrowserEntryWLegacy& entry)
+{
+    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+                   "enum tERR __cdecl KyProcessorBrowserLegacy::GetContainedControlByLayoutName(enum "
+                   "KyLayoutChannel::tNAM,struct OneKyControlBrowserEntryWLegacy &)",
+                   static_cast<const void*>(this));
+    return FindOne(false, layoutName, entry);
+}
+
+int32_t KyProcessorBrowserLegacy::GetAllContainedControls(std::vector<OneKyControlBrowserEntryWLegacy>& entries)
+{
+    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+                   "enum tERR __cdecl KyProcessorBrowserLegacy::GetAllContainedControls(class "
+                   "std::vector<struct OneKyControlBrowserEntryWLegacy> &)",
+                   static_cast<const void*>(this));
+    entries.clear();
+    if (Proxy() == nullptr)
+        return kNoBrowser;
+    std::vector<DOF_RAZEV_Types::OneKyControlEntryW_WN> listed;
+    try {
+        if (Proxy()->ProcessorGetAllContainedControls(GetHandle(), listed) != 0)
+            return kNoBrowser;
+    } catch (const std::exception&) {
+        LogException("KyProcessorBrowserLegacy::GetAllContainedControls");
+        return kNoBrowser;
+    }
+    std::vector<OneKyControlBrowserEntryWLegacy> made(listed.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const int32_t status = MakeControlBrowserEntry(GetSharedProxy(), listed[i], made[i]);
+        if (status != 0)
+            return status;  // the browsers made so far go with made
+    }
+    entries = std::move(made);
+    return 0;
+}
+
 int32_t KyProcessorBrowserLegacy::AssignTo(KySurfaceLegacy& surface, uint32_t flags)
 {
+    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+                   "enum tERR __cdecl KyProcessorBrowserLegacy::AssignTo(const class KySurfaceLegacy &,unsigned int)",
+                   static_cast<const void*>(this));
     return surface.Implementation().AssignProcessor(GetHandle(), flags);
+}
+
+void KyProcessorBrowserLegacy::SyncProcessor()
+{
+    KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "void __cdecl KyProcessorBrowserLegacy::SyncProcessor(void)",
+                   static_cast<const void*>(this));
+    if (Proxy() == nullptr)
+        return;
+    try {
+        Proxy()->ProcessorSyncProcessor(GetHandle());
+    } catch (const std::exception&) {
+        // The control browser's text: one text serves both syncs.
+        LogException("KyControlBrowser::SyncControl");
+    }
 }

@@ -171,8 +171,10 @@ int32_t ImplKyControl::AssignTo(const tRemoteHandleSpec& processorControl)
     for (size_t i = 0; i < count; ++i) {
         const tOnePrimitveAssignmentData& data = reply.primitives[i];
         KyControlPrimitiveEntry* primitive = FindPrimitiveEntry(static_cast<uint32_t>(data.primitiveId));
-        if (primitive != nullptr && data.tableFlag != 0)
-            primitive->implementation->UnmarshalState(data.primitiveImage);
+        // A primitive that took its state has completed its assignment.
+        if (primitive != nullptr && data.tableFlag != 0 &&
+            primitive->implementation->UnmarshalState(data.primitiveImage) == 0)
+            primitive->implementation->ReportAssignmentCompleted();
     }
     return 0;
 }

@@ -15,12 +15,13 @@
 #include "dof_comm/SharedRecords.h"
 #include "framework/KyMeterRecord.h"
 #include "protocol/model/ImplKyControl.h"
+#include "protocol/model/ImplKyControlMultiMeterOperations.h"
 #include "protocol/nodes/KyVisibilityRecord.h"
 
 class KyHandleTable;
 class KyMeterBatch;
 
-class ImplKyControlMultiMeter : public ImplKyControl {
+class ImplKyControlMultiMeter : public ImplKyControl, public ImplKyControlMultiMeterOperations {
 public:
     static constexpr uint32_t kInitialFormat = 0x08002008;
     static constexpr int32_t kInitialMeterType = 2;
@@ -43,8 +44,8 @@ public:
 
     // ---- The client's operations ----
     int32_t SetMasterMeterType(int32_t type);
-    // Slot 59.
-    virtual int32_t GetMasterMeterType(int32_t& type);
+    // Slot 59; also what remote browsers ask (node method 98).
+    int32_t GetMasterMeterType(int32_t& type) override;
     int32_t SetUserData(int32_t value, void* pointer);
     int32_t GetUserData(int32_t& value, void*& pointer);
     // The meter slot: -1 while no surface shows the meter.

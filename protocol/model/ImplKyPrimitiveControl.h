@@ -334,6 +334,9 @@ public:
                                      DOF_RAZEV_Types::OneControlAssignmentReplyW& reply);
     int32_t MarshalState(std::vector<uint8_t>& bytes);
     int32_t UnmarshalState(const std::vector<uint8_t>& bytes);
+    // Surface side: tells the parent surface's client that this primitive's
+    // assignment is complete (nothing without a parent surface).
+    void ReportAssignmentCompleted();
     int32_t DescribeForPeer(DOF_RAZEV_Types::tOnePrimitveAssignmentData& record);
     int32_t DescribeAttributesForPeer(DOF_RAZEV_Types::AllAttributesForOneObjectW& record);
     int32_t SetAlternateTable(KyPrimitiveTableLegacy* table);

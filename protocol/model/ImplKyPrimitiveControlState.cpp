@@ -227,17 +227,21 @@ int32_t ImplKyPrimitiveControl::ApplySnapshot(const OneControlAssignmentDataW& s
     }
     OnSurfaceIndexSet(index, 0);
     m_attributes->GetFullPersistenceID(reply.persistenceId);
-    if (notify) {
-        if (KySurfaceLegacy* surface = m_owner != nullptr ? m_owner->GetParentSurfaceObject() : nullptr) {
-            KyLogCallDepthGuard depth;
-            surface->AssignmentCompleted(m_parentId, m_parentIndex, m_id, m_interface);
-        }
-    }
+    if (notify)
+        ReportAssignmentCompleted();
     reply.status = kOK;
     if (joinBatch && snapshot.sharedTableId.empty())
         JoinSurfaceBatch(static_cast<uint32_t>(settings.s[KyPrimitiveState::kBatchSourceWord]),
                          static_cast<uint32_t>(settings.s[KyPrimitiveState::kBatchControlWord]), snapshot.primitiveId);
     return kOK;
+}
+
+void ImplKyPrimitiveControl::ReportAssignmentCompleted()
+{
+    if (KySurfaceLegacy* surface = m_owner != nullptr ? m_owner->GetParentSurfaceObject() : nullptr) {
+        KyLogCallDepthGuard depth;
+        surface->AssignmentCompleted(m_parentId, m_parentIndex, m_id, m_interface);
+    }
 }
 
 int32_t ImplKyPrimitiveControl::LoadSnapshotTable(const OneControlAssignmentDataW& snapshot)

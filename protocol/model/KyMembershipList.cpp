@@ -138,13 +138,14 @@ bool KyMembershipList::AddGroupMastership(KyMembershipContainer* group)
     return Add(IsKind(kProcessor, kSurface) && m_groupMember != nullptr, KyMembershipOperation::kGroupMaster, group, 0);
 }
 
-bool KyMembershipList::Remove(bool allowed, KyMembershipContainer* container)
+bool KyMembershipList::Remove(bool allowed, KyMembershipContainer* container, KyMembershipOperation operation)
 {
     if (!allowed || container == nullptr || m_entries.empty())
         return false;
     const tString tuid = container->GetMembershipTUID();
-    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
-                                    [&](const KyMembershipEntry& entry) { return entry.containerId == tuid; });
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const KyMembershipEntry& entry) {
+        return entry.containerId == tuid && (operation == KyMembershipOperation::kNone || entry.operation == operation);
+    });
     if (found == m_entries.end())
         return false;
     m_entries.erase(found);
@@ -178,12 +179,13 @@ bool KyMembershipList::RemoveKnobCellArrayMembership(KyMembershipContainer* arra
 
 bool KyMembershipList::RemoveGroupMembership(KyMembershipContainer* group)
 {
-    return Remove(IsKind(kProcessor, kSurface, kGroup) && m_groupMember != nullptr, group);
+    return Remove(IsKind(kProcessor, kSurface, kGroup) && m_groupMember != nullptr, group,
+                  KyMembershipOperation::kGroupMember);
 }
 
 bool KyMembershipList::RemoveGroupMastership(KyMembershipContainer* group)
 {
-    return Remove(IsKind(kProcessor, kSurface) && m_groupMember != nullptr, group);
+    return Remove(IsKind(kProcessor, kSurface) && m_groupMember != nullptr, group, KyMembershipOperation::kGroupMaster);
 }
 
 const KyMembershipEntry* KyMembershipList::FindEntry(KyMembershipOperation operation) const

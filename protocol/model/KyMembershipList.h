@@ -57,7 +57,7 @@ public:
 
     // Removing, by the container when a membership ends normally: the first
     // entry whose container id is the container's TUID goes, whatever its
-    // operation.
+    // operation (a group's membership and mastership only their own).
     bool RemoveNodeRegistration(KyMembershipContainer* node);
     bool RemoveNodeSurfaceRegistration(KyMembershipContainer* node);
     bool RemoveContainerMembership(KyMembershipContainer* container);
@@ -78,7 +78,11 @@ public:
 
 private:
     bool Add(bool allowed, KyMembershipOperation operation, KyMembershipContainer* container, int32_t memberValue);
-    bool Remove(bool allowed, KyMembershipContainer* container);
+    // operation kNone: the first entry of the container whatever its
+    // operation; else only an entry of that operation (a processor can be
+    // both member and master of one group).
+    bool Remove(bool allowed, KyMembershipContainer* container,
+                KyMembershipOperation operation = KyMembershipOperation::kNone);
     // The object whose membership an operation records, for the
     // container's removal.
     KyCommonLegacy* MemberFor(KyMembershipOperation operation) const;

@@ -121,7 +121,6 @@ int32_t DOF_KyNode::ReceiveKnobMapSets(int32_t mode, const KyDOF::Node::Seq<DOF_
         return 0;
     const bool raise = mode == kModeChanges;
     const KyKnobMapCall call;
-    store->Handles().Reserve(sets.size() + maps.size() + entries.size());
     if (mode == kModeComplete)
         store->DestroyAllKnobMapSets();
 

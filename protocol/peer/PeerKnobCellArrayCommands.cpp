@@ -101,8 +101,8 @@ void PeerSession::KnobCellArrayAssign(const Words& words, JsonLine& result)
         result.Add("status", status).Add("stage", "browser");
         return;
     }
-    result.Add("status", byPage ? arrayBrowser->AssignToPage(*control, numbers[0], numbers[1])
-                                : arrayBrowser->AssignToTheseIndices(*control, numbers));
+    result.Add("status", byPage ? arrayBrowser->AssignToPage(control, numbers[0], numbers[1])
+                                : arrayBrowser->AssignToTheseIndices(control, numbers));
 }
 
 // kcaquery BROWSER NODEID INDEX SERIAL MEMBER: the array data of another

@@ -136,8 +136,14 @@ void OnProcessorConfirmValue(void* clientWrapper, uint32_t a, uint32_t b, uint32
 {
     JsonLine line = ObjectLine(clientWrapper, "confirm", V21);
     line.Add("a", a).Add("b", b).Add("c", c).Add("d", d).Add("primitive", primitiveWrapper != nullptr);
-    if (value != nullptr)
+    if (value != nullptr) {
         line.Add("value", static_cast<uint32_t>(*value));
+        // The index set by "confirmanswer", when one is left, replaces the
+        // asked one; an answer outside 0..65535 leaves it.
+        if (const auto answer = Answers().confirm.NextAnswer(0); answer && *answer >= 0 && *answer <= UINT16_MAX)
+            *value = static_cast<uint16_t>(*answer);
+        line.Add("answer", static_cast<uint32_t>(*value));
+    }
     line.Print();
 }
 
@@ -211,9 +217,11 @@ void OnSurfaceControl(void* clientWrapper, tEVT event, uint32_t kind, uint32_t c
         .Add("controlKind", kind)
         .Add("controlId", controlId)
         .Add("memberId", memberId)
-        .Add("control", controlWrapper != nullptr)
-        .AddJson("arg", RecordJson(arg))
-        .Print();
+        .Add("control", controlWrapper != nullptr);
+    // The peer's own controls name their index.
+    if (const ClientWrapper* control = WrapperOf(controlWrapper); control != nullptr)
+        line.Add("controlIndex", static_cast<uint64_t>(control->index));
+    line.AddJson("arg", RecordJson(arg)).Print();
 }
 
 template <bool V21>

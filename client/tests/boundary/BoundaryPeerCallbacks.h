@@ -26,7 +26,7 @@ using RazevPeer::PatternBlock;
 // The client wrapper the peer hands to the library with each object: the
 // callbacks print what it names.
 struct ClientWrapper {
-    const char* kind;  // "node", "processor" or "surface"
+    const char* kind;  // "node", "processor", "surface" or "control"
     size_t index;
 };
 
@@ -37,6 +37,8 @@ struct CallbackAnswers {
     AnswerQueues node;
     // Readiness words of processor and surface events, per event.
     AnswerQueues object;
+    // Indices the confirm-value callback writes, in turn (under event 0).
+    AnswerQueues confirm;
 };
 CallbackAnswers& Answers();
 

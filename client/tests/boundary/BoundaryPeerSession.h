@@ -83,8 +83,80 @@ private:
     void SendData(const Words& words, JsonLine& result);
     void GetData(const Words& words, JsonLine& result);
     // Controls, primitives and their browsers (BoundaryPeerControls.cpp).
-    // Groups and relationship managers (BoundaryPeerGroups.cpp).
-    // Knob maps (BoundaryPeerKnobMaps.cpp).
+    void MakeControl(const Words& words, JsonLine& result);
+    void ControlPrimitive(const Words& words, JsonLine& result);
+    void SwitchMode(const Words& words, JsonLine& result);
+    void ControlFreeze(const Words& words, JsonLine& result);
+    void PrimitiveTable(const Words& words, JsonLine& result);
+    void SetIndex(const Words& words, JsonLine& result);
+    void GetIndex(const Words& words, JsonLine& result);
+    void RequestIndex(const Words& words, JsonLine& result);
+    void ConfirmCallback(const Words& words, JsonLine& result);
+    void ConfirmAnswer(const Words& words, JsonLine& result);
+    void Burst(const Words& words, JsonLine& result);
+    void NodeProcessor(const Words& words, JsonLine& result);
+    void ProcessorBrowserCount(const Words& words, JsonLine& result);
+    void ProcessorBrowserOne(const Words& words, JsonLine& result);
+    void ProcessorBrowserByType(const Words& words, JsonLine& result);
+    void ProcessorBrowserAll(const Words& words, JsonLine& result);
+    void ControlBrowserBase(const Words& words, JsonLine& result);
+    void ControlBrowserAssign(const Words& words, JsonLine& result);
+    void SwitchBrowserMode(const Words& words, JsonLine& result);
+    void MeterBrowserType(const Words& words, JsonLine& result);
+    void KnobCellArrayBrowserInfo(const Words& words, JsonLine& result);
+    void KnobCellArrayBrowserPeer(const Words& words, JsonLine& result);
+    void KnobCellArrayBrowserChild(const Words& words, JsonLine& result);
+    void KnobCellArrayBrowserEngage(const Words& words, JsonLine& result);
+    void KnobCellArrayBrowserIndices(const Words& words, JsonLine& result);
+    void KnobCellArrayCell(const Words& words, JsonLine& result);
+    void KnobCellArraySetUp(const Words& words, JsonLine& result);
+    // Keeps a browser the library handed out among browsers_ and adds its
+    // index to the result under key ("null" for none).
+    void KeepBrowser(void* browser, const char* key, JsonLine& result);
+    // The control of word, or null with an error; a primitive likewise.
+    Object* ControlAt(const std::string& word, JsonLine& result);
+    void* PrimitiveAt(const std::string& word, JsonLine& result);
+    // Controls made by "control", destroyed when the session ends (after
+    // the processors and surfaces that hold them, which a control outlives).
+    struct Controls {
+        std::vector<Object> list;
+        Controls() = default;
+        Controls(const Controls&) = delete;
+        Controls& operator=(const Controls&) = delete;
+        ~Controls();
+    };
+    Controls controls_;
+    // Primitives looked up by "prim" (their controls own them).
+    std::vector<void*> primitives_;
+    // Groups and relationship managers (BoundaryPeerGroups.cpp). Groups are
+    // named by their node and name and looked up in the node's manager.
+    void GroupCreate(const Words& words, JsonLine& result);
+    void GroupMember(const Words& words, JsonLine& result);
+    void GroupMaster(const Words& words, JsonLine& result);
+    void GroupShow(const Words& words, JsonLine& result);
+    void GroupAll(const Words& words, JsonLine& result);
+    void GroupDestroy(const Words& words, JsonLine& result);
+    void GroupPush(const Words& words, JsonLine& result);
+    // A processor browser's processor assigned to a surface of this peer.
+    void GroupAssign(const Words& words, JsonLine& result);
+    // The relationship manager of node word, or null with an error.
+    void* ManagerOf(const std::string& word, JsonLine& result);
+    // The group of that name in the manager of node word, or null.
+    void* GroupNamed(const std::string& node, const std::string& name, JsonLine& result);
+    // Knob maps (BoundaryPeerKnobMaps.cpp). Sets are named by their node,
+    // function id and set id, maps by their set and form factor.
+    void KnobMapSet(const Words& words, JsonLine& result);
+    void KnobMapMap(const Words& words, JsonLine& result);
+    void KnobMapEntry(const Words& words, JsonLine& result);
+    void KnobMapName(const Words& words, JsonLine& result);
+    void KnobMapDestroy(const Words& words, JsonLine& result);
+    void KnobMapBatch(const Words& words, JsonLine& result);
+    void KnobMapFunctions(const Words& words, JsonLine& result);
+    void KnobMapSetIds(const Words& words, JsonLine& result);
+    // The set of words[1..3], or null with an error.
+    void* KnobMapSetAt(const Words& words, JsonLine& result);
+    // The map of that form factor in the set of words[1..3], or null.
+    void* KnobMapAt(const Words& words, const std::string& formFactor, JsonLine& result);
 
     // The object of a list that word numbers, or null with an error in the
     // result (also for one that is gone).

@@ -675,12 +675,14 @@ def write_client_source(families, out):
         types = ", ".join(cxx_type(a.c_type()) for a in args)
         w("%s %s(%s)" % (result, n.name, params))
         w("{")
-        w("    int32_t status = kRazevBindNoResult;")
-        w("    const auto entry = RazevBindExport<%s (*)(%s)>(RazevExportCache::%s, %s, &status);" %
+        # The locals carry a prefix no argument of the table uses, so that
+        # an argument named like them is not shadowed.
+        w("    int32_t razevStatus = kRazevBindNoResult;")
+        w("    const auto razevExport = RazevBindExport<%s (*)(%s)>(RazevExportCache::%s, %s, &razevStatus);" %
           (result, types, n.name, c_string(n.name)))
-        w("    if (entry == nullptr)")
+        w("    if (razevExport == nullptr)")
         if e.client == "status":
-            w("        return status;")
+            w("        return razevStatus;")
         elif e.client == "45":
             w("        return kRazevBindNoResult;")
         else:
@@ -688,7 +690,7 @@ def write_client_source(families, out):
                 w("        return;")
             else:
                 w("        return %s;" % zero_of(e.result))
-        call = "entry(%s)" % ", ".join(a.name for a in args)
+        call = "razevExport(%s)" % ", ".join(a.name for a in args)
         w("    return %s;" % call)
         w("}")
     w("")

@@ -4,13 +4,23 @@
 // packing of the node's transfer in mode 0 and mode 1.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "framework/BonjORB.h"
+#include "framework/tests/FakeDNSSD.h"
+#include "platform/tests/KyTestSettingsHome.h"
 #include "protocol/api/KyKnobMapEntryLegacy.h"
 #include "protocol/api/KyKnobMapLegacy.h"
 #include "protocol/api/KyKnobMapSetLegacy.h"
 #include "protocol/api/KyKnobMapSets.h"
+#include "protocol/api/KyNodeLegacy.h"
+#include "protocol/api/KyProcessorLegacy.h"
+#include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/api/RazevManagerLegacy.h"
 
 namespace {
 
@@ -134,44 +144,106 @@ TEST_F(KnobMapTest, CreatingASetTwiceGivesTheSameSetAndDestroyingAnUnknownOneTwe
     EXPECT_EQ(gone, nullptr);
 }
 
-TEST(KnobMapRegistryTest, HandlesAreReusedWithANewGenerationAndStaleOnesRefused)
+TEST_F(KnobMapTest, SlotsAreReusedWithANewGenerationAndStaleHandlesRefused)
 {
-    KyKnobMapRegistry table;
-    int object = 0;
-    const KyKnobMapHandle first = table.Register(KyKnobMapKind::kSet, &object, 0, 0);
+    KyKnobMapSetLegacy& set = MakeSet();
+    const KyKnobMapHandle first = set.GetHandle();
     EXPECT_EQ(first.first, 1);  // index 0 is never handed out
     EXPECT_EQ(first.second, 1);
-    EXPECT_EQ(table.Find(KyKnobMapKind::kSet, first), &object);
-    EXPECT_EQ(table.Find(KyKnobMapKind::kMap, first), nullptr);
-    EXPECT_EQ(table.Release(first, false), 0);
-    EXPECT_EQ(table.Release(first, false), KyKnobMapRegistry::kStaleHandle);
-    EXPECT_EQ(table.Release({77, 1}, false), KyKnobMapRegistry::kBadIndex);
-    const KyKnobMapHandle next = table.Register(KyKnobMapKind::kEntry, &object, 0, 0);
-    EXPECT_EQ(next.first, first.first);
-    EXPECT_EQ(next.second, 2);
-    EXPECT_EQ(table.Find(KyKnobMapKind::kEntry, first), nullptr);
+    EXPECT_EQ(store_.FindSet(first), &set);
+    EXPECT_EQ(store_.FindMap(first), nullptr);  // a set is no map
+    EXPECT_EQ(store_.DestroyKnobMapSet(u"Mixer", u"Default"), 0);
+    EXPECT_EQ(store_.FindSet(first), nullptr);
+    EXPECT_EQ(store_.Release(first, false), KyHandleTable::kStaleHandle);
+    EXPECT_EQ(store_.Release({77, 1}, false), KyHandleTable::kIndexOutOfRange);
+
+    KyKnobMapLegacy& map = MakeMap(MakeSet(u"Other"), 2);
+    // The set took the freed index with its generation raised by one.
+    EXPECT_EQ(map.GetSet().GetHandle().first, first.first);
+    EXPECT_EQ(map.GetSet().GetHandle().second, first.second + 1);
+    EXPECT_EQ(store_.FindMap(map.GetHandle()), &map);
 }
 
-TEST(KnobMapRegistryTest, MirrorsSitAtThePeersPairWithinTheBoundAndNeverOnATakenSlot)
+TEST_F(KnobMapTest, MirrorsSitAtThePeersPairWithinTheBoundAndNeverOnATakenSlot)
 {
-    KyKnobMapRegistry table;
-    int a = 0, b = 0;
-    const KyKnobMapHandle mirror = table.Register(KyKnobMapKind::kMap, &a, 40, 9);
-    EXPECT_EQ(mirror.first, 40);
-    EXPECT_EQ(mirror.second, 9);
-    EXPECT_EQ(table.Find(KyKnobMapKind::kMap, {40, 9}), &a);
+    surfaceSide_ = true;
+    KyKnobMapSetLegacy* mirror = nullptr;
+    ASSERT_EQ(store_.CreateKnobMapSet(u"F", u"A", mirror, 40, 9), 0);
+    EXPECT_EQ(mirror->GetHandle().first, 40);
+    EXPECT_EQ(mirror->GetHandle().second, 9);
+    EXPECT_EQ(store_.FindSet({40, 9}), mirror);
+
     // Taken: refused, the first stays.
-    EXPECT_EQ(table.Register(KyKnobMapKind::kMap, &b, 40, 3).first, 0);
-    EXPECT_EQ(table.Find(KyKnobMapKind::kMap, {40, 9}), &a);
-    // Beyond the bound, or negative: refused without growing the table.
-    for (const int32_t index : {int32_t{1} << 31, 65536, -5, INT32_MAX}) {
-        EXPECT_EQ(table.Register(KyKnobMapKind::kMap, &b, index, 1).first, 0) << index;
-        EXPECT_EQ(table.Find(KyKnobMapKind::kMap, {index, 1}), nullptr);
+    KyKnobMapSetLegacy* refused = mirror;
+    EXPECT_EQ(store_.CreateKnobMapSet(u"F", u"B", refused, 40, 3), KyKnobMapSets::kNotMade);
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(store_.FindSet({40, 9}), mirror);
+    // Beyond a sane bound, or negative: refused without growing the table.
+    KyKnobMapLegacy* map = nullptr;
+    for (const int32_t index : {KyHandleTable::kMaxWantedIndex + 1, -5, INT32_MAX, INT32_MIN}) {
+        EXPECT_EQ(store_.CreateKnobMapSet(u"F", u"C", refused, index, 1), KyKnobMapSets::kNotMade) << index;
+        EXPECT_EQ(mirror->CreateKnobMap(3, map, index, 1), KyKnobMapSetLegacy::kNotMade) << index;
+        EXPECT_EQ(map, nullptr);
     }
-    EXPECT_EQ(table.SlotCount(), 41u);
+    EXPECT_EQ(store_.Handles().Size(), 41u);
+
     // A released mirror's index is not handed out to new objects.
-    EXPECT_EQ(table.Release(mirror, true), 0);
-    EXPECT_NE(table.Register(KyKnobMapKind::kSet, &b, 0, 0).first, 40);
+    EXPECT_EQ(store_.DestroyKnobMapSet(u"F", u"A"), 0);
+    KyKnobMapSetLegacy* fresh = nullptr;
+    ASSERT_EQ(store_.CreateKnobMapSet(u"F", u"D", fresh), 0);
+    EXPECT_NE(fresh->GetHandle().first, 40);
+}
+
+TEST_F(KnobMapTest, DestroyingAnEntryByPointerTakesOnlyThisMapsOwnEntry)
+{
+    KyKnobMapSetLegacy& set = MakeSet();
+    KyKnobMapLegacy& a = MakeMap(set, 1);
+    KyKnobMapLegacy& b = MakeMap(set, 2);
+    KyKnobMapEntryLegacy* ofA = nullptr;
+    KyKnobMapEntryLegacy* ofB = nullptr;
+    a.CreateEntry(4, ofA);
+    b.CreateEntry(4, ofB);
+    EXPECT_EQ(a.DestroyEntry(ofB), KyKnobMapLegacy::kNotFound);
+    KyKnobMapEntryLegacy* still = nullptr;
+    EXPECT_EQ(a.GetEntry(4, still, false), 0);
+    EXPECT_EQ(still, ofA);
+    EXPECT_EQ(b.DestroyEntry(ofB), 0);
+    EXPECT_EQ(b.EntryCount(), 0u);
+    EXPECT_EQ(a.EntryCount(), 1u);
+    EXPECT_EQ(a.DestroyEntry(nullptr), 0);
+}
+
+TEST_F(KnobMapTest, AnObjectAClientStillHoldsOutlivesItsParentAnswersSixtyTwoAndReportsNothing)
+{
+    KyKnobMapSetLegacy& set = MakeSet();
+    KyKnobMapLegacy& map = MakeMap(set, 3);
+    KyKnobMapEntryLegacy* entry = nullptr;
+    map.CreateEntry(5, entry);
+    entry->retain();
+    map.retain();
+    const KyKnobMapHandle entryHandle = entry->GetHandle();
+
+    EXPECT_EQ(map.DestroyEntryPos(5), 0);
+    EXPECT_EQ(store_.FindEntry(entryHandle), nullptr);  // its slot is back
+    DOF_RAZEV_Types::KnobMapSetTransfer transfer;
+    store_.Pack(1, transfer);
+    sends_ = 0;
+    EXPECT_EQ(entry->SetColor(0x00FF00, true), KyKnobMapEntryLegacy::kReleased);
+    uint32_t color = 0;
+    EXPECT_EQ(entry->GetColor(color), KyKnobMapEntryLegacy::kReleased);
+    EXPECT_EQ(color, 0x00FF00u);
+    EXPECT_EQ(sends_, 0);
+
+    // The whole set goes while the client holds the map: the map is marked
+    // released with the set and still works on its own.
+    EXPECT_EQ(store_.DestroyKnobMapSet(u"Mixer", u"Default"), 0);
+    EXPECT_EQ(map.SetFormFactorLayoutHints(7, true), KyKnobMapLegacy::kReleased);
+    KyKnobMapEntryLegacy* late = nullptr;
+    EXPECT_EQ(map.CreateEntry(1, late), KyKnobMapLegacy::kReleased);
+    EXPECT_NE(late, nullptr);
+    EXPECT_EQ(sends_, 1);  // only the set's removal
+    map.release(false);
+    entry->release(false);
 }
 
 TEST_F(KnobMapTest, ChangesOutsideABatchAskForASendAtOnceInsideOnlyAtTheOutermostEnd)
@@ -319,6 +391,102 @@ TEST_F(KnobMapTest, ACompleteTransferHoldsEverySetMapAndEntryInOrderAndNoRemoval
     store_.Pack(1, transfer);
     EXPECT_EQ(transfer.sets.size(), 2u);
     EXPECT_EQ(transfer.setLinks.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::pair<void*, int32_t>> g_deleted;
+
+void RecordDeleted(void* wrapper, int32_t kind)
+{
+    g_deleted.emplace_back(wrapper, kind);
+}
+
+TEST_F(KnobMapTest, TheDeleterHearsOfEverySetMapAndEntryWithAWrapperAsItGoes)
+{
+    g_deleted.clear();
+    RazevManagerLegacy::RegisterDeleterCallback(&RecordDeleted);
+    int setWrapper = 0, mapWrapper = 0, entryWrapper = 0;
+    KyKnobMapSetLegacy& set = MakeSet();
+    set.SetClientWrapper(&setWrapper);
+    KyKnobMapLegacy& map = MakeMap(set, 0);
+    map.SetClientWrapper(&mapWrapper);
+    MakeMap(set, 1);  // no wrapper: not reported
+    KyKnobMapEntryLegacy* entry = nullptr;
+    map.CreateEntry(1, entry);
+    entry->SetClientWrapper(&entryWrapper);
+    map.CreateEntry(2, entry);
+
+    void* wrapper = nullptr;
+    EXPECT_EQ(map.DestroyEntryPos(1, wrapper), 0);
+    EXPECT_EQ(wrapper, &entryWrapper);
+    EXPECT_EQ(store_.DestroyKnobMapSet(u"Mixer", u"Default"), 0);
+    RazevManagerLegacy::RegisterDeleterCallback(nullptr);
+    const std::vector<std::pair<void*, int32_t>> expected{{&entryWrapper, 2}, {&mapWrapper, 1}, {&setWrapper, 0}};
+    EXPECT_EQ(g_deleted, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A client node object: what it registered decides whether it keeps its
+// knob-map changes for its surface nodes.
+using KyDOF::BonjORB;
+
+class KnobMapNodeTest : public ::testing::Test {
+protected:
+    KnobMapNodeTest() { BonjORB::Create(std::make_unique<FakeDNSSD>()); }
+    ~KnobMapNodeTest() override { BonjORB::Destroy(); }
+
+    // Builds a set with a map and an entry on the node and changes each of
+    // them inside a batch (so that nothing is sent yet); the change transfer
+    // the node would send at the batch's end.
+    static DOF_RAZEV_Types::KnobMapSetTransfer BuildAndPack(KyNodeLegacy& node)
+    {
+        node.KnobMapSets()->BatchKnobMapSetRelatedChanges(true);
+        KyKnobMapSetLegacy* set = nullptr;
+        EXPECT_EQ(node.CreateKnobMapSet(u"Mixer", u"Default", set), 0);
+        KyKnobMapLegacy* map = nullptr;
+        KyKnobMapEntryLegacy* entry = nullptr;
+        if (set != nullptr && set->CreateKnobMap(2, map) == 0 && map->CreateEntry(1, entry) == 0) {
+            set->SetUserVisibleName(u"Mixing", true);
+            map->SetFormFactorLayoutHints(3, true);
+            entry->SetColor(0x102030, true);
+        }
+        DOF_RAZEV_Types::KnobMapSetTransfer transfer;
+        node.KnobMapSets()->Pack(1, transfer);
+        node.KnobMapSets()->BatchKnobMapSetRelatedChanges(false);
+        return transfer;
+    }
+
+    KyTestSettingsHome home_;
+};
+
+TEST_F(KnobMapNodeTest, ASurfaceSideNodeQueuesNothingAProcessorSideNodeEverything)
+{
+    KyNodeLegacy surfaceNode;
+    KySurfaceLegacy surface;
+    ASSERT_EQ(surfaceNode.RegisterSurface(surface), 0);
+    const auto quiet = BuildAndPack(surfaceNode);
+    EXPECT_TRUE(quiet.sets.empty() && quiet.maps.empty() && quiet.entries.empty());
+    EXPECT_EQ(surfaceNode.DestroyKnobMapSet(u"Mixer", u"Default"), 0);
+    DOF_RAZEV_Types::KnobMapSetTransfer removals;
+    surfaceNode.KnobMapSets()->Pack(1, removals);
+    EXPECT_TRUE(removals.setLinks.empty());
+    surfaceNode.UnregisterAllSurfaces();
+
+    KyNodeLegacy processorNode;
+    KyProcessorLegacy processor;
+    ASSERT_EQ(processorNode.RegisterProcessor(processor), 0);
+    const auto changes = BuildAndPack(processorNode);
+    EXPECT_EQ(changes.sets.size(), 1u);
+    EXPECT_EQ(changes.maps.size(), 1u);
+    ASSERT_EQ(changes.entries.size(), 1u);
+    EXPECT_EQ(changes.entries[0].color, 0x102030);
+    processorNode.UnregisterAllProcessors();
 }
 
 }  // namespace

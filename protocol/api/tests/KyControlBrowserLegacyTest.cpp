@@ -2,9 +2,13 @@
 // type over a real proxy and stub, and makes the browser of that kind.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <typeinfo>
 
+#include "protocol/api/KyApiHandle.h"
+#include "protocol/api/KyControlBrowserCalls.h"
 #include "protocol/api/KyControlKindBrowsersLegacy.h"
 #include "protocol/api/KyControlKnobCellArrayBrowserLegacy.h"
 #include "protocol/api/KyControlLegacy.h"
@@ -78,6 +82,89 @@ TEST(ControlBrowserAssign, AControlWithoutAHandleOfItsOwnIsRefused)
     KyControlBrowserLegacy browser(std::move(holder), tRemoteHandleSpec::Make(3, 4, 5));
     KyControlLegacy control(kCTL_Fader, u"Fader");  // no parent, so no node
     EXPECT_EQ(browser.AssignTo(control), KyControlBrowserLegacy::kRefused);
+    EXPECT_EQ(KyControlBrowserAssignToControlHandle(browser, KyApiHandle(&control)), KyControlBrowserLegacy::kRefused);
+    EXPECT_EQ(KyControlBrowserAssignToControlHandle(browser, nullptr), KyControlBrowserLegacy::kRefused);
+}
+
+// A browser whose node cannot be asked.
+std::unique_ptr<KyControlBrowserLegacy> Unreachable(KyDOF::Node::IDOF_KyNode& unbound)
+{
+    auto holder = std::make_unique<KyGenericBrowserImpl>();
+    holder->proxy = &unbound;
+    return std::make_unique<KyControlBrowserLegacy>(std::move(holder), tRemoteHandleSpec::Make(3, 4, 5));
+}
+
+TEST(ControlBrowserBaseInfo, GettersOfAnUnreachableControlGiveTheirDefaultsWith35)
+{
+    KyDOF::Node::IDOF_KyNode unbound;
+    auto browser = Unreachable(unbound);
+    int32_t type = 2;
+    EXPECT_EQ(browser->GetControlType(type), 35);
+    EXPECT_EQ(type, 18);
+    uint32_t id = 1;
+    EXPECT_EQ(browser->GetAssignedMemberControlID(id), 35);
+    EXPECT_EQ(id, 0xFFFFFFFFu);
+    bool flag = true;
+    id = 1;
+    EXPECT_EQ(browser->GetHasPeer(flag, id), 35);
+    EXPECT_FALSE(flag);
+    EXPECT_EQ(id, 0xFFFFFFFFu);
+    flag = true;
+    id = 1;
+    EXPECT_EQ(browser->GetIsPeer(flag, id), 35);
+    EXPECT_FALSE(flag);
+    EXPECT_EQ(id, 0xFFFFFFFFu);
+    flag = true;
+    EXPECT_EQ(browser->GetHasChild(flag), 35);
+    EXPECT_FALSE(flag);
+    EXPECT_EQ(browser->RefreshFromRemote(), 35);
+
+    // Information handed over by a listing answers without the node.
+    browser->SetBaseInfo(7, 10001, kCTL_KnobCell, 3, 2, false, true, false, true);
+    EXPECT_EQ(browser->GetControlType(type), 0);
+    EXPECT_EQ(type, kCTL_KnobCell);
+    EXPECT_EQ(browser->GetIsPeer(flag, id), 0);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(id, 2u);
+    EXPECT_EQ(browser->GetAssignedMemberControlID(id), 0);
+    EXPECT_EQ(id, 10001u);
+}
+
+// A client record made by the client's allocator, handed over by value.
+KyStringBuffer KeyRecord(const std::u16string& text)
+{
+    KyStringBuffer key{};
+    EXPECT_TRUE(KyStringBufferInitWithAllocator(&key, (text.size() + 1) * sizeof(char16_t), text.c_str(), 0,
+                                                std::malloc, std::realloc, std::free));
+    return key;
+}
+
+TEST(ControlBrowserNotProvided, PeerChildAndPrimitiveAttributesAreNotAnsweredHere)
+{
+    KyDOF::Node::IDOF_KyNode unbound;
+    auto browser = Unreachable(unbound);
+    void* out = browser.get();
+    uint32_t id = 9;
+    EXPECT_EQ(KyControlBrowserGetPeerKnobCellOut(*browser, out, id), 5);
+    EXPECT_EQ(out, nullptr);
+    out = browser.get();
+    EXPECT_EQ(KyControlBrowserGetChildKnobCellArrayOut(*browser, out), 5);
+    EXPECT_EQ(out, nullptr);
+
+    int32_t value = 42;
+    tString text = u"old";
+    EXPECT_EQ(browser->GetAttributeForContainedPrimitive(0, 15, value), 20);
+    EXPECT_EQ(value, 42);
+    EXPECT_EQ(browser->GetAttributeForContainedPrimitive(0, 4, text), 20);
+    EXPECT_TRUE(text.empty());
+    // The key's text is released by the callee (the leak checker sees it
+    // otherwise); the answer stays 20.
+    text = u"old";
+    EXPECT_EQ(KyControlBrowserPrimitiveAttributeByKey(*browser, 0, KeyRecord(u"Name"), text), 20);
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(KyControlBrowserPrimitiveAttributeByKey(*browser, 0, KeyRecord(u"Name"), value), 20);
+    EXPECT_EQ(value, 42);
+    EXPECT_EQ(browser->AssignTo(static_cast<const KyControlBrowserLegacy*>(browser.get())), 0);
 }
 
 }  // namespace

@@ -214,8 +214,9 @@ TEST(KnobCellArrayBrowserAssign, AnArrayWithoutAHandleOfItsOwnIsRefused)
     KyControlKnobCellArrayBrowserLegacy browser(std::move(holder), tRemoteHandleSpec::Make(3, 4, 5));
     auto array = KyMakeControlLegacy(kCTL_KnobCellArray, u"Array");  // no parent, so no node
     array->Implementation().SetControlArray(true);
-    EXPECT_EQ(browser.AssignToTheseIndices(*array, {0}), KyControlBrowserLegacy::kRefused);
-    EXPECT_EQ(browser.AssignToPage(*array, 0, 0), KyControlBrowserLegacy::kRefused);
+    EXPECT_EQ(browser.AssignToTheseIndices(array.get(), {0}), KyControlBrowserLegacy::kRefused);
+    // A page assignment answers 0 and sends nothing (the proxy could not).
+    EXPECT_EQ(browser.AssignToPage(array.get(), 0, 0), 0);
 }
 
 }  // namespace

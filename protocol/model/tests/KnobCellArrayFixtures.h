@@ -36,9 +36,12 @@ public:
     }
 };
 
-class KnobCellArraySides {
+// Node: the application node both sides are attached to (an
+// ArrayAssignmentNode or a class derived from it).
+template <class Node>
+class KnobCellArraySidesOf {
 public:
-    KnobCellArraySides()
+    KnobCellArraySidesOf()
     {
         const auto nodeId = static_cast<uint32_t>(node.GetNodeId());
         processor.Implementation().AttachNode(&node, nodeId);
@@ -102,7 +105,7 @@ public:
         return entries;
     }
 
-    ArrayAssignmentNode node;
+    Node node;
     KyProcessorLegacy processor;
     KySurfaceLegacy surface;
     std::vector<int32_t> processorEvents;
@@ -113,3 +116,5 @@ public:
     std::vector<std::unique_ptr<KyControlLegacy>> cells;
     std::vector<std::unique_ptr<KyControlLegacy>> arrays;
 };
+
+using KnobCellArraySides = KnobCellArraySidesOf<ArrayAssignmentNode>;

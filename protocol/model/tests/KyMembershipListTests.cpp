@@ -122,7 +122,7 @@ TEST_F(KyMembershipListTest, NothingIsUndoneAfterANormalRemoval)
     EXPECT_EQ(UndoneContainers(), (std::vector<std::string>{"surface"}));
 }
 
-TEST_F(KyMembershipListTest, ARemovalTakesOnlyTheFirstEntryOfItsContainer)
+TEST_F(KyMembershipListTest, AGroupRemovalTakesOnlyAnEntryOfItsOwnOperation)
 {
     auto group = Container("group");
     auto surface = std::make_unique<TestCommon>(3);
@@ -131,8 +131,14 @@ TEST_F(KyMembershipListTest, ARemovalTakesOnlyTheFirstEntryOfItsContainer)
     ASSERT_TRUE(list.BindGroupMember(surface.get()));
     ASSERT_TRUE(list.AddGroupMastership(group.get()));
     ASSERT_TRUE(list.AddGroupMembership(group.get()));
-    // Whatever the entry's operation: the first entry of that TUID goes.
+    // Master and member of one group: ending the membership keeps the
+    // mastership, and the other way round.
     EXPECT_TRUE(list.RemoveGroupMembership(group.get()));
+    ASSERT_EQ(list.Entries().size(), 1u);
+    EXPECT_EQ(list.Entries()[0].operation, Op::kGroupMaster);
+    EXPECT_FALSE(list.RemoveGroupMembership(group.get()));
+    ASSERT_TRUE(list.AddGroupMembership(group.get()));
+    EXPECT_TRUE(list.RemoveGroupMastership(group.get()));
     ASSERT_EQ(list.Entries().size(), 1u);
     EXPECT_EQ(list.Entries()[0].operation, Op::kGroupMember);
 }

@@ -199,7 +199,7 @@ TEST_F(KnobMapReceiveTest, RecordsNamingAbsentObjectsAndHostileHandlesChangeNoth
     BuildProcessorMaps();
     ASSERT_EQ(Receive(Pack(P(), 0)), 0);
     const Transfer before = Pack(S(), 0);
-    const size_t slots = S().Handles().SlotCount();
+    const size_t slots = S().Handles().Size();
 
     Transfer hostile;
     hostile.mode = 1;
@@ -221,7 +221,7 @@ TEST_F(KnobMapReceiveTest, RecordsNamingAbsentObjectsAndHostileHandlesChangeNoth
     ASSERT_EQ(Receive(hostile), 0);
     EXPECT_TRUE(events_.empty());
     EXPECT_EQ(Pack(S(), 0), before);
-    EXPECT_EQ(S().Handles().SlotCount(), slots);
+    EXPECT_EQ(S().Handles().Size(), slots);
 
     // A mode that is neither complete nor changes is not applied at all.
     Transfer unknown = Pack(P(), 0);

@@ -1,0 +1,82 @@
+#include "protocol/api/KyNodeKnobMapCalls.h"
+
+#include <vector>
+
+#include "protocol/api/KyApiHandle.h"
+#include "protocol/api/KyApiPointerList.h"
+#include "protocol/api/KyKnobMapCalls.h"
+#include "protocol/api/KyKnobMapSetLegacy.h"
+#include "protocol/api/KyKnobMapSets.h"
+#include "protocol/api/KyNodeLegacy.h"
+
+namespace {
+
+int32_t WriteTexts(KyStringBuffer* out, const std::vector<tString>& texts)
+{
+    if (out == nullptr)
+        return kKyKnobMapListMissing;
+    return KyApiWriteTexts(out, texts) ? 0 : kKyKnobMapListNoMemory;
+}
+
+void HandOut(KyKnobMapSetLegacy* set, void*& wrapper, void*& handle)
+{
+    wrapper = set != nullptr ? set->GetClientWrapper() : nullptr;
+    handle = KyApiHandle(set);
+}
+
+}  // namespace
+
+int32_t KyNodeFunctionIDsInto(KyNodeLegacy& node, KyStringBuffer* ids)
+{
+    return WriteTexts(ids, node.KnobMapSets()->GetFunctionIDs());
+}
+
+int32_t KyNodeKnobMapSetIDsInto(KyNodeLegacy& node, const tString& functionId, KyStringBuffer* ids)
+{
+    std::vector<KyKnobMapSetLegacy*> sets;
+    const int32_t status = node.KnobMapSets()->GetKnobMapSets(functionId, sets);
+    if (status != 0)
+        return status;
+    std::vector<tString> texts;
+    for (const KyKnobMapSetLegacy* set : sets)
+        texts.push_back(set->GetSecondKey());
+    return WriteTexts(ids, texts);
+}
+
+int32_t KyNodeKnobMapSetsInto(KyNodeLegacy& node, const tString& functionId, KyStringBuffer* wrappers,
+                              KyStringBuffer* sets)
+{
+    std::vector<KyKnobMapSetLegacy*> found;
+    const int32_t status = node.KnobMapSets()->GetKnobMapSets(functionId, found);
+    if (status != 0)
+        return status;
+    std::vector<void*> wrapperList, setList;
+    for (KyKnobMapSetLegacy* set : found) {
+        wrapperList.push_back(set->GetClientWrapper());
+        setList.push_back(KyApiHandle(set));
+    }
+    return KyKnobMapWriteObjectLists(wrappers, sets, wrapperList, setList);
+}
+
+int32_t KyNodeGetKnobMapSetFor(KyNodeLegacy& node, const tString& functionId, const tString& setId, void*& wrapper,
+                               void*& set)
+{
+    KyKnobMapSetLegacy* found = nullptr;
+    const int32_t status = node.KnobMapSets()->GetKnobMapSet(functionId, setId, found);
+    HandOut(found, wrapper, set);
+    return status;
+}
+
+int32_t KyNodeCreateKnobMapSetFor(KyNodeLegacy& node, const tString& functionId, const tString& setId, void*& wrapper,
+                                  void*& set)
+{
+    KyKnobMapSetLegacy* made = nullptr;
+    const int32_t status = node.CreateKnobMapSet(functionId, setId, made);
+    HandOut(made, wrapper, set);
+    return status;
+}
+
+void KyNodeBatchKnobMapChanges(KyNodeLegacy& node, int32_t begin)
+{
+    node.KnobMapSets()->BatchKnobMapSetRelatedChanges(begin != 0);
+}
