@@ -99,7 +99,7 @@ CLANG_WERROR_OPTIONS=(-DCMAKE_BUILD_TYPE=Debug -DRAZEV_WERROR=ON -DRAZEV_TESTS=O
 build_warning_checks() {
   local JOBS=$CHECK_JOBS
   log "building everything optimised (g++ -O3 -Werror) in $1"
-  configure_build "$1" "${OPTIMISED_WERROR_OPTIONS[@]}"
+  configure_build "$1" "${OPTIMISED_WERROR_OPTIONS[@]}" || return 1
   log "building libraries and tests with clang -Wthread-safety -Werror in $2"
   configure_build "$2" "${CLANG_WERROR_OPTIONS[@]}"
 }

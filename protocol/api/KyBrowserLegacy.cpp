@@ -15,11 +15,6 @@ constexpr bool kRefusedIds[] = {
 };
 constexpr int32_t kAllAttributesFlag = 1;
 
-void LogException(const char* operation)
-{
-    QLS::Log(QLS::kTags<QLS::kError>, "Exception occurred during %s", operation);
-}
-
 void Clear(tString& value)
 {
     value.clear();
@@ -90,7 +85,7 @@ bool KyBrowserLegacy::AskRemote(int32_t id, tString& value)
             connection_->nodeView->GetStringAttributeByIntW(handle_, id, value);
         return true;
     } catch (const std::exception&) {
-        LogException("KyBrowserLegacy::GetAttribute");
+        LogRemoteException("KyBrowserLegacy::GetAttribute");
         return false;
     }
 }
@@ -104,7 +99,7 @@ bool KyBrowserLegacy::AskRemote(int32_t id, int32_t& value)
             connection_->nodeView->GetIntAttributeByInt(handle_, id, value);
         return true;
     } catch (const std::exception&) {
-        LogException("KyBrowserLegacy::GetAttribute");
+        LogRemoteException("KyBrowserLegacy::GetAttribute");
         return false;
     }
 }
@@ -118,7 +113,7 @@ bool KyBrowserLegacy::AskRemote(const tString& key, tString& value)
             connection_->nodeView->GetStringAttributeByStringW(handle_, key, value);
         return true;
     } catch (const std::exception&) {
-        LogException("KyBrowserLegacy::RemoteGetStringAttributeByString");
+        LogRemoteException("KyBrowserLegacy::RemoteGetStringAttributeByString");
         return false;
     }
 }
@@ -217,7 +212,7 @@ int32_t KyBrowserLegacy::FetchBaseAttributes()
             fetched_ = true;
         }
     } catch (const std::exception&) {
-        LogException("KyBrowserLegacy::GetAttribute");
+        LogRemoteException("KyBrowserLegacy::GetAttribute");
     }
     return 0;
 }
@@ -261,4 +256,9 @@ int32_t KyBrowserLegacy::GetSimpleFriendlyName(tString& name)
 int32_t KyBrowserLegacy::GetPersistenceID(tString& id)
 {
     return baseCache_.GetSimplePersistenceID(id);
+}
+
+void KyBrowserLegacy::LogRemoteException(const char* operation)
+{
+    QLS::Log(QLS::kTags<QLS::kError>, "Exception occurred during %s", operation);
 }

@@ -120,6 +120,9 @@ public:
     // The shared node proxy (null for a browser without a connection).
     const std::shared_ptr<KyDOF::Node::IDOF_KyNode>& GetSharedProxy() const;
 
+    // The error log line of a remote call that broke with an exception.
+    static void LogRemoteException(const char* operation);
+
 private:
     template <class Value>
     int32_t AskNumeric(int32_t id, Value& value, bool forceRemote, bool localOnly);

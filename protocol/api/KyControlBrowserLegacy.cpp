@@ -5,7 +5,6 @@
 
 #include "dof_comm/IDOF_KyNode.h"
 #include "dof_comm/RemoteMethod.h"
-#include "platform/QLSLog.h"
 #include "protocol/api/KyApiCall.h"
 #include "protocol/api/KyControlBrowserEntries.h"
 #include "protocol/api/KyControlKindBrowsersLegacy.h"
@@ -21,11 +20,6 @@ constexpr int32_t kNoBrowser = 26;
 constexpr int32_t kAttributeOfSpecificType = 15;
 constexpr int32_t kAttributeOfObjectId = 14;
 constexpr int32_t kAttributeOfFullPersistenceId = 4;
-
-void LogException(const char* operation)
-{
-    QLS::Log(QLS::kTags<QLS::kError>, "Exception occurred during %s", operation);
-}
 
 // The proxy as the browser base holds it: shared with its owner, or
 // borrowed when the holder has none.
@@ -45,6 +39,21 @@ std::unique_ptr<KyControlBrowserLegacy> Make(KyDOF::Node::IDOF_KyNode& proxy,
     holder->proxy = &proxy;
     holder->owner = owner;
     return std::make_unique<Browser>(std::move(holder), handle);
+}
+
+// A count the browsed control answers through ask(count): the remote
+// status; 41 (logged with operation) and a count of 0 when the call broke.
+template <class Ask>
+int32_t AskCount(const char* operation, int32_t& count, Ask ask)
+{
+    count = 0;
+    try {
+        return ask(count);
+    } catch (const std::exception&) {
+        KyBrowserLegacy::LogRemoteException(operation);
+        count = 0;
+        return KyControlBrowserLegacy::kRemoteException;
+    }
 }
 
 // Puts one received attribute into a snapshot's store through the setter of
@@ -81,14 +90,9 @@ int32_t KyControlBrowserLegacy::GetContainedControlCount(int32_t& count)
     KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlBrowserLegacy::GetContainedControlCount(int &)",
                    static_cast<const void*>(this));
-    count = 0;
-    try {
-        return GetProxy()->ControlGetContainedControlCount(GetHandle(), count);
-    } catch (const std::exception&) {
-        LogException("KyControlBrowser::GetContainedControlCount");
-        count = 0;
-        return kRemoteException;
-    }
+    return AskCount("KyControlBrowser::GetContainedControlCount", count, [this](int32_t& answer) {
+        return GetProxy()->ControlGetContainedControlCount(GetHandle(), answer);
+    });
 }
 
 int32_t KyControlBrowserLegacy::GetContainedPrimitiveControlCount(int32_t& count)
@@ -96,14 +100,9 @@ int32_t KyControlBrowserLegacy::GetContainedPrimitiveControlCount(int32_t& count
     KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlBrowserLegacy::GetContainedPrimitiveControlCount(int &)",
                    static_cast<const void*>(this));
-    count = 0;
-    try {
-        return GetProxy()->ControlGetContainedPrimitiveControlCount(GetHandle(), count);
-    } catch (const std::exception&) {
-        LogException("KyControlBrowser::GetContainedPrimitiveControlCount");
-        count = 0;
-        return kRemoteException;
-    }
+    return AskCount("KyControlBrowser::GetContainedPrimitiveControlCount", count, [this](int32_t& answer) {
+        return GetProxy()->ControlGetContainedPrimitiveControlCount(GetHandle(), answer);
+    });
 }
 
 int32_t KyControlBrowserLegacy::GetOneContainedControl(int32_t index, std::unique_ptr<KyControlBrowserLegacy>& browser)
@@ -118,7 +117,7 @@ int32_t KyControlBrowserLegacy::GetOneContainedControl(int32_t index, std::uniqu
         if (GetProxy()->ControlGetOneContainedControlByIndex(GetHandle(), index, member) != 0)
             return 0;
     } catch (const std::exception&) {
-        LogException("KyControlBrowser::GetOneContainedControl");
+        LogRemoteException("KyControlBrowser::GetOneContainedControl");
         return 0;
     }
     if (!KyRemoteHandle::IsSet(member))
@@ -140,7 +139,7 @@ int32_t KyControlBrowserLegacy::GetAllContainedControls(std::vector<OneKyControl
             status != 0)
             return status;
     } catch (const std::exception&) {
-        LogException("KyControlBrowser::GetHasChild");
+        LogRemoteException("KyControlBrowser::GetHasChild");
         return kRemoteException;
     }
     entries.reserve(listed.size());
@@ -170,7 +169,7 @@ int32_t KyControlBrowserLegacy::GetInfoForAllContainedControls(std::vector<tOneK
         if (const int32_t status = GetProxy()->ControlGetInfoForAllContainedControls(GetHandle(), listed); status != 0)
             return status;
     } catch (const std::exception&) {
-        LogException("KyControlBrowser::GetInfoForAllContainedControls");
+        LogRemoteException("KyControlBrowser::GetInfoForAllContainedControls");
         return kRemoteException;
     }
     infos.reserve(listed.size());
@@ -207,7 +206,7 @@ int32_t KyControlBrowserLegacy::GetAllContainedPrimitiveControls(
             status != 0)
             return status;
     } catch (const std::exception&) {
-        LogException("KyControlBrowser::GetAllContainedPrimitiveControls");
+        LogRemoteException("KyControlBrowser::GetAllContainedPrimitiveControls");
         return kRemoteException;
     }
     entries.reserve(listed.size());
@@ -261,7 +260,7 @@ int32_t KyControlBrowserLegacy::GetBaseInfo()
         if (GetProxy()->ControlGetBaseData(GetHandle(), data) != 0)
             return kNotDone;
     } catch (const std::exception&) {
-        LogException("KyControlBrowser::GetBaseInfo");
+        LogRemoteException("KyControlBrowser::GetBaseInfo");
         return kNotDone;
     }
     SetBaseInfo(data.controlId, data.memberId, data.controlTypeAttribute, data.peerId, data.peerIndex,
@@ -355,7 +354,7 @@ void KyControlBrowserLegacy::SyncControl()
     try {
         GetProxy()->ControlSyncControl(GetHandle());
     } catch (const std::exception&) {
-        LogException("KyControlBrowser::SyncControl");
+        LogRemoteException("KyControlBrowser::SyncControl");
     }
 }
 
@@ -367,7 +366,7 @@ void KyControlBrowserLegacy::SyncPrimitiveControl(uint32_t index)
     try {
         GetProxy()->ControlSyncPrimitiveControl(GetHandle(), static_cast<int32_t>(index));
     } catch (const std::exception&) {
-        LogException("KyControlBrowser::SyncPrimitiveControl");
+        LogRemoteException("KyControlBrowser::SyncPrimitiveControl");
     }
 }
 

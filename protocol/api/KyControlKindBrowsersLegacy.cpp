@@ -5,7 +5,6 @@
 
 #include "dof_comm/IDOF_KyNode.h"
 #include "dof_comm/RemoteMethod.h"
-#include "platform/QLSLog.h"
 #include "protocol/api/KyApiCall.h"
 
 namespace {
@@ -21,7 +20,7 @@ int32_t AskBrowsedControl(const KyBrowserLegacy& browser, const char* what, Ask 
     try {
         return ask(*proxy, browser.GetHandle());
     } catch (const std::exception&) {
-        QLS::Log(QLS::kTags<QLS::kError>, "Exception occurred during %s", what);
+        KyBrowserLegacy::LogRemoteException(what);
         return kKyKindBrowserCallBroke;
     }
 }

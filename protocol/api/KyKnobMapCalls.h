@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/KyStringBuffer.h"
+#include "protocol/api/KyApiHandle.h"
 
 class KyKnobMapLegacy;
 class KyKnobMapSetLegacy;
@@ -33,3 +34,26 @@ int32_t KyKnobMapEntriesInto(KyKnobMapLegacy& map, KyStringBuffer* wrappers, KyS
 // nothing: 0, 6 for a null array, 28 when an array cannot be written.
 int32_t KyKnobMapWriteObjectLists(KyStringBuffer* wrappers, KyStringBuffer* objects,
                                   const std::vector<void*>& wrapperList, const std::vector<void*>& objectList);
+
+// The objects a getter answered with status, written as two lists: a
+// failure to write them wins over the getter's status.
+template <typename T>
+int32_t KyKnobMapListObjects(int32_t status, const std::vector<T*>& objects, KyStringBuffer* wrappers,
+                             KyStringBuffer* handles)
+{
+    std::vector<void*> wrapperList, objectList;
+    for (T* object : objects) {
+        wrapperList.push_back(object->GetClientWrapper());
+        objectList.push_back(KyApiHandle(object));
+    }
+    const int32_t written = KyKnobMapWriteObjectLists(wrappers, handles, wrapperList, objectList);
+    return written != 0 ? written : status;
+}
+
+// An object handed out: its client wrapper and handle, both null for none.
+template <typename T>
+void KyKnobMapHandOut(T* object, void*& wrapper, void*& handle)
+{
+    wrapper = object != nullptr ? object->GetClientWrapper() : nullptr;
+    handle = KyApiHandle(object);
+}

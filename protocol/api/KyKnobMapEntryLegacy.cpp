@@ -31,11 +31,7 @@ KyKnobMapSets* KyKnobMapEntryLegacy::Node() const
 
 void KyKnobMapEntryLegacy::ReleaseHandles()
 {
-    if (handle_.first == 0)
-        return;
-    if (KyKnobMapSets* node = Node())
-        node->Release(handle_, mirror_);
-    handle_ = {};
+    KyKnobMapSets::ReleaseHandle(Node(), handle_, mirror_);
 }
 
 void KyKnobMapEntryLegacy::Orphan()

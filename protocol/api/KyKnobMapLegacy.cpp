@@ -1,7 +1,5 @@
 #include "protocol/api/KyKnobMapLegacy.h"
 
-#include <new>
-
 #include "protocol/api/KyApiCall.h"
 #include "protocol/api/KyKnobMapEntryLegacy.h"
 #include "protocol/api/KyKnobMapSetLegacy.h"
@@ -25,7 +23,7 @@ KyKnobMapLegacy::~KyKnobMapLegacy()
     std::map<int32_t, KyKnobMapEntryLegacy*> entries;
     entries.swap(entries_);
     for (const auto& [position, entry] : entries)
-        Drop(*entry, false);
+        KyKnobMapDrop(*entry, false);
     if (void* wrapper = GetClientWrapper(); wrapper != nullptr) {
         RazevManagerLegacy::CallDeleter(wrapper, kDeleterKind);
         SetClientWrapper(nullptr);
@@ -42,11 +40,7 @@ void KyKnobMapLegacy::ReleaseHandles()
 {
     for (const auto& [position, entry] : entries_)
         entry->ReleaseHandles();
-    if (handle_.first == 0)
-        return;
-    if (KyKnobMapSets* node = Node())
-        node->Release(handle_, mirror_);
-    handle_ = {};
+    KyKnobMapSets::ReleaseHandle(Node(), handle_, mirror_);
 }
 
 void KyKnobMapLegacy::Orphan()
@@ -61,12 +55,6 @@ void KyKnobMapLegacy::MarkReleased()
     KyCommonLegacy::MarkReleased();
     for (const auto& [position, entry] : entries_)
         entry->MarkReleased();
-}
-
-void KyKnobMapLegacy::Drop(KyKnobMapEntryLegacy& entry, bool markReleased)
-{
-    entry.Orphan();
-    entry.release(markReleased);
 }
 
 int32_t KyKnobMapLegacy::ReadInt(int32_t key) const
@@ -144,17 +132,9 @@ int32_t KyKnobMapLegacy::CreateEntry(int32_t position, KyKnobMapEntryLegacy*& en
         entry = found->second;
         status = kExists;
     } else {
-        KyKnobMapEntryLegacy* made = nullptr;
-        try {
-            made = new KyKnobMapEntryLegacy(*this, position, index, generation);
-        } catch (const std::bad_alloc&) {
+        KyKnobMapEntryLegacy* made = KyKnobMapMakeHeld<KyKnobMapEntryLegacy>(*this, position, index, generation);
+        if (made == nullptr)
             return kNotMade;
-        }
-        if (!made->Valid()) {
-            delete made;  // the handle table refused the peer's handle
-            return kNotMade;
-        }
-        made->retain();
         entries_.emplace(position, made);
         entry = made;
         if (index == 0) {
@@ -192,7 +172,7 @@ int32_t KyKnobMapLegacy::DestroyEntryPos(int32_t position, void*& wrapper)
     if (KyKnobMapSets* node = Node())
         node->Removed(*entry);
     entries_.erase(found);
-    Drop(*entry, true);
+    KyKnobMapDrop(*entry, true);
     return Answer();
 }
 

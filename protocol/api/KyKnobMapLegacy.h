@@ -95,8 +95,6 @@ private:
     int32_t Answer() const { return IsReleased() ? kReleased : 0; }
     int32_t ReadInt(int32_t key) const;
     int32_t StoreInt(int32_t key, int32_t value, bool report);
-    // Lets go of one entry: it leaves the map and loses the map's reference.
-    static void Drop(KyKnobMapEntryLegacy& entry, bool markReleased);
 
     KyKnobMapSetLegacy* set_;
     KyAttributes attributes_{0};

@@ -1,7 +1,6 @@
 #include "protocol/api/KyKnobMapSetLegacy.h"
 
 #include <algorithm>
-#include <new>
 
 #include "protocol/api/KyApiCall.h"
 #include "protocol/api/KyKnobMapLegacy.h"
@@ -26,7 +25,7 @@ KyKnobMapSetLegacy::~KyKnobMapSetLegacy()
     std::vector<KyKnobMapLegacy*> maps;
     maps.swap(maps_);
     for (KyKnobMapLegacy* map : maps)
-        Drop(*map, false);
+        KyKnobMapDrop(*map, false);
     if (clientWrapper_ != nullptr) {
         RazevManagerLegacy::CallDeleter(clientWrapper_, kDeleterKind);
         clientWrapper_ = nullptr;
@@ -34,19 +33,11 @@ KyKnobMapSetLegacy::~KyKnobMapSetLegacy()
     ReleaseHandles();
 }
 
-void KyKnobMapSetLegacy::Drop(KyKnobMapLegacy& map, bool markReleased)
-{
-    map.Orphan();
-    map.release(markReleased);
-}
-
 void KyKnobMapSetLegacy::ReleaseHandles()
 {
     for (KyKnobMapLegacy* map : maps_)
         map->ReleaseHandles();
-    if (handle_.first != 0 && node_ != nullptr)
-        node_->Release(handle_, mirror_);
-    handle_ = {};
+    KyKnobMapSets::ReleaseHandle(node_, handle_, mirror_);
 }
 
 void KyKnobMapSetLegacy::Orphan()
@@ -96,17 +87,9 @@ int32_t KyKnobMapSetLegacy::CreateKnobMap(int32_t formFactorId, KyKnobMapLegacy*
     } else if (formFactorId != kCustomFormFactor) {
         return Answer(kFormFactorRefused);
     }
-    KyKnobMapLegacy* made = nullptr;
-    try {
-        made = new KyKnobMapLegacy(*this, formFactorId, index, generation);
-    } catch (const std::bad_alloc&) {
+    KyKnobMapLegacy* made = KyKnobMapMakeHeld<KyKnobMapLegacy>(*this, formFactorId, index, generation);
+    if (made == nullptr)
         return kNotMade;
-    }
-    if (!made->Valid()) {
-        delete made;  // the handle table refused the peer's handle
-        return kNotMade;
-    }
-    made->retain();
     maps_.push_back(made);
     map = made;
     if (index == 0 && node_ != nullptr)
@@ -123,7 +106,7 @@ int32_t KyKnobMapSetLegacy::DestroyKnobMap(KyKnobMapLegacy* map)
     if (node_ != nullptr)
         node_->Removed(*map);
     maps_.erase(found);
-    Drop(*map, true);
+    KyKnobMapDrop(*map, true);
     return Answer();
 }
 

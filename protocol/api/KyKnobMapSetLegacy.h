@@ -82,7 +82,6 @@ public:
 private:
     int32_t Answer() const { return IsReleased() ? kReleased : 0; }
     int32_t Answer(int32_t status) const { return IsReleased() ? kReleased : status; }
-    static void Drop(KyKnobMapLegacy& map, bool markReleased);
 
     KyKnobMapSets* node_;
     KyKnobMapHandle handle_;

@@ -1,7 +1,6 @@
 #include "protocol/api/KyKnobMapSets.h"
 
 #include <algorithm>
-#include <new>
 #include <utility>
 
 #include "protocol/api/KyKnobMapEntryLegacy.h"
@@ -29,7 +28,7 @@ KyKnobMapSets::~KyKnobMapSets()
     sets_.clear();
     for (auto& [first, function] : sets)
         for (auto& [second, set] : function)
-            Drop(*set, false);
+            KyKnobMapDrop(*set, false);
 }
 
 KyKnobMapHandle KyKnobMapSets::Register(KyLegacyObject* object, int32_t index, int32_t generation)
@@ -45,10 +44,11 @@ int32_t KyKnobMapSets::Release(const KyKnobMapHandle& handle, bool mirror)
     return handles_.Free(static_cast<uint32_t>(handle.first), static_cast<uint32_t>(handle.second), mirror);
 }
 
-void KyKnobMapSets::Drop(KyKnobMapSetLegacy& set, bool markReleased)
+void KyKnobMapSets::ReleaseHandle(KyKnobMapSets* node, KyKnobMapHandle& handle, bool mirror)
 {
-    set.Orphan();
-    set.release(markReleased);
+    if (handle.first != 0 && node != nullptr)
+        node->Release(handle, mirror);
+    handle = {};
 }
 
 int32_t KyKnobMapSets::CreateKnobMapSet(const tString& firstKey, const tString& secondKey, KyKnobMapSetLegacy*& set,
@@ -59,17 +59,9 @@ int32_t KyKnobMapSets::CreateKnobMapSet(const tString& firstKey, const tString& 
     if (set != nullptr)
         return kExists;
     auto& function = sets_[firstKey];
-    KyKnobMapSetLegacy* made = nullptr;
-    try {
-        made = new KyKnobMapSetLegacy(*this, firstKey, secondKey, index, generation);
-    } catch (const std::bad_alloc&) {
+    KyKnobMapSetLegacy* made = KyKnobMapMakeHeld<KyKnobMapSetLegacy>(*this, firstKey, secondKey, index, generation);
+    if (made == nullptr)
         return kNotMade;
-    }
-    if (!made->Valid()) {
-        delete made;  // the handle table refused the peer's handle
-        return kNotMade;
-    }
-    made->retain();
     function[secondKey] = made;
     set = made;
     if (index == 0)
@@ -93,7 +85,7 @@ int32_t KyKnobMapSets::DestroyKnobMapSet(const tString& firstKey, const tString&
     Removed(*set);
     // The function entry stays, also when it becomes empty.
     sets_[firstKey].erase(secondKey);
-    Drop(*set, true);
+    KyKnobMapDrop(*set, true);
     return 0;
 }
 
@@ -114,7 +106,7 @@ void KyKnobMapSets::DestroyAllKnobMapSets()
         sets.clear();
         for (auto& [second, set] : dropped) {
             Removed(*set);
-            Drop(*set, true);
+            KyKnobMapDrop(*set, true);
         }
     }
 }

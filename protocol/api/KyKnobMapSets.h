@@ -5,11 +5,14 @@
 // since the last transfer, the batching of changes, and the packing of the
 // node's knob-map transfer: mode 0 everything, mode 1 the changes. A
 // surface-side node tracks nothing. All of it runs under the "KnobMap" lock.
+// Also the making and letting go of a set, map or entry by its holder.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "dof_comm/KnobMapRecords.h"
@@ -45,6 +48,9 @@ public:
     // Gives a slot back (a mirror's slot keeps generation 1 and is not
     // handed out again); the table's status (0, 9, 25).
     int32_t Release(const KyKnobMapHandle& handle, bool mirror);
+    // An object's slot given back to node, when it has one and the object
+    // still belongs to a node; the handle is none afterwards either way.
+    static void ReleaseHandle(KyKnobMapSets* node, KyKnobMapHandle& handle, bool mirror);
 
     // 0 with a new set; 32 with the set of those keys; 35 and null when no
     // set could be made. index 0: the set is new here and is reported as
@@ -99,8 +105,6 @@ private:
     void Unlink(KyKnobMapSetLegacy& set);
     void Unlink(KyKnobMapLegacy& map);
     void Unlink(KyKnobMapEntryLegacy& entry);
-    // Lets go of a set: it leaves the node and loses the registry's reference.
-    static void Drop(KyKnobMapSetLegacy& set, bool markReleased);
     template <typename T>
     void NoteRemoved(T& object, std::vector<DOF_RAZEV_Types::IdPair>& removed);
 
@@ -116,3 +120,31 @@ private:
     KyHandleTable handles_{32, 1};
     std::map<tString, std::map<tString, KyKnobMapSetLegacy*>> sets_;
 };
+
+// A new set, map or entry with the one reference its holder keeps; null when
+// memory runs out or the node's handle table refused a mirror's handle.
+template <typename T, typename... Args>
+T* KyKnobMapMakeHeld(Args&&... args)
+{
+    T* made = nullptr;
+    try {
+        made = new T(std::forward<Args>(args)...);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (!made->Valid()) {
+        delete made;  // the handle table refused the peer's handle
+        return nullptr;
+    }
+    made->retain();
+    return made;
+}
+
+// Lets go of a set, map or entry: it leaves its holder for good and loses
+// the holder's reference.
+template <typename T>
+void KyKnobMapDrop(T& object, bool markReleased)
+{
+    object.Orphan();
+    object.release(markReleased);
+}

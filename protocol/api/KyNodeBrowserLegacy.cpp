@@ -27,11 +27,6 @@ constexpr int32_t kExceptionOfUnassign = 28;
 constexpr int32_t kExceptionOfData = 41;
 constexpr int32_t kNoMemory = 28;
 
-void LogException(const char* operation)
-{
-    QLS::Log(QLS::kTags<QLS::kError>, "Exception occurred during %s", operation);
-}
-
 // Makes a browser of each kind for one remote handle.
 template <class Browser>
 std::unique_ptr<Browser> MakeFor(const std::shared_ptr<KyDOF::Node::IDOF_KyNode>& proxy,
@@ -86,7 +81,7 @@ int32_t KyNodeBrowserLegacy::GetContainedProcessorCount(int32_t& count)
     try {
         return Proxy()->GetContainedProcessorCount(count);
     } catch (const std::exception&) {
-        LogException("KyNodeBrowserLegacy::GetContainedProcessorCount");
+        LogRemoteException("KyNodeBrowserLegacy::GetContainedProcessorCount");
         count = 0;
         return kExceptionOfCount;
     }
@@ -103,7 +98,7 @@ int32_t KyNodeBrowserLegacy::GetContainedSurfaceCount(int32_t& count)
     try {
         return Proxy()->GetContainedSurfaceCount(count);
     } catch (const std::exception&) {
-        LogException("KyNodeBrowserLegacy::GetContainedSurfaceCount");
+        LogRemoteException("KyNodeBrowserLegacy::GetContainedSurfaceCount");
         count = 0;
         return kExceptionOfSurfaceCount;
     }
@@ -123,7 +118,7 @@ int32_t KyNodeBrowserLegacy::GetOneContainedProcessor(int32_t index, std::unique
         if (Proxy()->GetOneContainedProcessor(index, handle) != 0 || !KyRemoteHandle::IsSet(handle))
             return kNoBrowser;
     } catch (const std::exception&) {
-        LogException("KyNodeBrowserLegacy::GetOneContainedProcessor");
+        LogRemoteException("KyNodeBrowserLegacy::GetOneContainedProcessor");
         return kNoBrowser;
     }
     browser = MakeFor<KyProcessorBrowserLegacy>(GetSharedProxy(), handle);
@@ -144,7 +139,7 @@ int32_t KyNodeBrowserLegacy::GetOneContainedSurface(int32_t index, std::unique_p
         if (Proxy()->GetOneContainedSurface(index, handle) != 0 || !KyRemoteHandle::IsSet(handle))
             return 0;
     } catch (const std::exception&) {
-        LogException("KyNodeBrowserLegacy::GetOneContainedSurface");
+        LogRemoteException("KyNodeBrowserLegacy::GetOneContainedSurface");
         return 0;
     }
     browser = MakeFor<KySurfaceBrowserLegacy>(GetSharedProxy(), handle);
@@ -166,7 +161,7 @@ int32_t KyNodeBrowserLegacy::GetAllContainedProcessors(std::vector<std::unique_p
         if (Proxy()->GetAllContainedProcessors(count, handles) != 0)
             return kNoBrowser;
     } catch (const std::exception&) {
-        LogException("KyNodeBrowserLegacy::GetAllContainedProcessors");
+        LogRemoteException("KyNodeBrowserLegacy::GetAllContainedProcessors");
         return kNoBrowser;
     }
     return MakeAll(GetSharedProxy(), handles, browsers);
@@ -187,7 +182,7 @@ int32_t KyNodeBrowserLegacy::GetAllContainedSurfaces(std::vector<std::unique_ptr
         if (Proxy()->GetAllContainedSurfaces(count, handles) != 0)
             return kNoBrowser;
     } catch (const std::exception&) {
-        LogException("KyNodeBrowserLegacy::GetAllContainedSurfaces");
+        LogRemoteException("KyNodeBrowserLegacy::GetAllContainedSurfaces");
         return kNoBrowser;
     }
     return MakeAll(GetSharedProxy(), handles, browsers);
@@ -230,7 +225,7 @@ int32_t KyNodeBrowserLegacy::AttachToNode(KyNodeLegacy& node, const std::string&
             return status;
         return own.AttachToProcessorNode(serviceProxy_, processorPersistenceId, processorNodeId);
     } catch (const std::exception&) {
-        LogException("KyNodeBrowserLegacy::AttachToNode");
+        LogRemoteException("KyNodeBrowserLegacy::AttachToNode");
         return kExceptionOfAttach;
     }
 }
@@ -294,7 +289,7 @@ int32_t KyNodeBrowserLegacy::CheckAppsetFile(const void* node, const tString& cl
         }
         return 0;
     } catch (const std::exception&) {
-        LogException("KyNodeBrowserLegacy::checkAppset");
+        LogRemoteException("KyNodeBrowserLegacy::checkAppset");
         return kExceptionOfAttach;
     }
 }
@@ -309,7 +304,7 @@ int32_t KyNodeBrowserLegacy::UnassignAnythingAssignedToThisNode(const tString& n
     try {
         return Proxy()->RemoteUnassignByFullPersistenceIDW(nodeName, false);
     } catch (const std::exception&) {
-        LogException("RequestToChangeValue");
+        LogRemoteException("RequestToChangeValue");
         return kExceptionOfUnassign;
     }
 }
@@ -329,7 +324,7 @@ int32_t KyNodeBrowserLegacy::SendSurfaceDataPayloadToRemoteNode(const void* byte
         const std::vector<uint8_t> block(first, first + length);
         return Proxy()->SendDataToProcessorNode(static_cast<int32_t>(kind), length, block);
     } catch (const std::exception&) {
-        LogException("KyNodeBrowserLegacy::SendPersistenceDataPayloadToRemoteNode");
+        LogRemoteException("KyNodeBrowserLegacy::SendPersistenceDataPayloadToRemoteNode");
         return kExceptionOfData;
     }
 }
@@ -349,7 +344,7 @@ int32_t KyNodeBrowserLegacy::GetSurfaceDataPayloadFromRemoteNode(void*& bytes, u
         if (status != 0)
             return status;
     } catch (const std::exception&) {
-        LogException("KyNodeBrowserLegacy::GetSurfaceDataPayloadFromRemoteNode");
+        LogRemoteException("KyNodeBrowserLegacy::GetSurfaceDataPayloadFromRemoteNode");
         return kExceptionOfData;
     }
     if (received.size() > UINT32_MAX)

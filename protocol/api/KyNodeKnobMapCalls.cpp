@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "protocol/api/KyApiHandle.h"
 #include "protocol/api/KyApiPointerList.h"
 #include "protocol/api/KyKnobMapCalls.h"
 #include "protocol/api/KyKnobMapSetLegacy.h"
@@ -16,12 +15,6 @@ int32_t WriteTexts(KyStringBuffer* out, const std::vector<tString>& texts)
     if (out == nullptr)
         return kKyKnobMapListMissing;
     return KyApiWriteTexts(out, texts) ? 0 : kKyKnobMapListNoMemory;
-}
-
-void HandOut(KyKnobMapSetLegacy* set, void*& wrapper, void*& handle)
-{
-    wrapper = set != nullptr ? set->GetClientWrapper() : nullptr;
-    handle = KyApiHandle(set);
 }
 
 }  // namespace
@@ -50,12 +43,7 @@ int32_t KyNodeKnobMapSetsInto(KyNodeLegacy& node, const tString& functionId, KyS
     const int32_t status = node.KnobMapSets()->GetKnobMapSets(functionId, found);
     if (status != 0)
         return status;
-    std::vector<void*> wrapperList, setList;
-    for (KyKnobMapSetLegacy* set : found) {
-        wrapperList.push_back(set->GetClientWrapper());
-        setList.push_back(KyApiHandle(set));
-    }
-    return KyKnobMapWriteObjectLists(wrappers, sets, wrapperList, setList);
+    return KyKnobMapListObjects(0, found, wrappers, sets);
 }
 
 int32_t KyNodeGetKnobMapSetFor(KyNodeLegacy& node, const tString& functionId, const tString& setId, void*& wrapper,
@@ -63,7 +51,7 @@ int32_t KyNodeGetKnobMapSetFor(KyNodeLegacy& node, const tString& functionId, co
 {
     KyKnobMapSetLegacy* found = nullptr;
     const int32_t status = node.KnobMapSets()->GetKnobMapSet(functionId, setId, found);
-    HandOut(found, wrapper, set);
+    KyKnobMapHandOut(found, wrapper, set);
     return status;
 }
 
@@ -72,7 +60,7 @@ int32_t KyNodeCreateKnobMapSetFor(KyNodeLegacy& node, const tString& functionId,
 {
     KyKnobMapSetLegacy* made = nullptr;
     const int32_t status = node.CreateKnobMapSet(functionId, setId, made);
-    HandOut(made, wrapper, set);
+    KyKnobMapHandOut(made, wrapper, set);
     return status;
 }
 

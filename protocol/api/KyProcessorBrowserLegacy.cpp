@@ -5,21 +5,11 @@
 
 #include "dof_comm/IDOF_KyNode.h"
 #include "dof_comm/RemoteMethod.h"
-#include "platform/QLSLog.h"
 #include "protocol/api/KyApiCall.h"
 #include "protocol/api/KyControlBrowserEntries.h"
 #include "protocol/api/KyControlBrowserLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/model/ImplKySurface.h"
-
-namespace {
-
-void LogException(const char* operation)
-{
-    QLS::Log(QLS::kTags<QLS::kError>, "Exception occurred during %s", operation);
-}
-
-}  // namespace
 
 KyProcessorBrowserLegacy::KyProcessorBrowserLegacy(const tRemoteHandleSpec& processor)
     : KyBrowserLegacy(nullptr, processor, false)
@@ -47,7 +37,7 @@ int32_t KyProcessorBrowserLegacy::GetContainedControlCount(int32_t& count)
     try {
         return Proxy()->ProcessorGetContainedControlCount(GetHandle(), count);
     } catch (const std::exception&) {
-        LogException("KyProcessorBrowserLegacy::GetContainedControlCount");
+        LogRemoteException("KyProcessorBrowserLegacy::GetContainedControlCount");
         count = 0;
         return kNoBrowser;
     }
@@ -73,7 +63,7 @@ int32_t KyProcessorBrowserLegacy::GetOneContainedControl(int32_t index,
         if (status != 0)
             return status;
     } catch (const std::exception&) {
-        LogException("KyProcessorBrowserLegacy::GetOneContainedControl");
+        LogRemoteException("KyProcessorBrowserLegacy::GetOneContainedControl");
         return kNoBrowser;
     }
     if (!KyRemoteHandle::IsSet(control))
@@ -97,8 +87,8 @@ int32_t KyProcessorBrowserLegacy::FindOne(bool byType, int32_t number, OneKyCont
             return kNoBrowser;
         }
     } catch (const std::exception&) {
-        LogException(byType ? "KyProcessorBrowserLegacy::GetContainedControlByControlType"
-                            : "KyProcessorBrowserLegacy::GetContainedControlByLayoutName");
+        LogRemoteException(byType ? "KyProcessorBrowserLegacy::GetContainedControlByControlType"
+                                  : "KyProcessorBrowserLegacy::GetContainedControlByLayoutName");
         return kNoBrowser;
     }
     // The entry is written only when its browser could be made.
@@ -138,7 +128,7 @@ int32_t KyProcessorBrowserLegacy::GetAllContainedControls(std::vector<OneKyContr
         if (Proxy()->ProcessorGetAllContainedControls(GetHandle(), listed) != 0)
             return kNoBrowser;
     } catch (const std::exception&) {
-        LogException("KyProcessorBrowserLegacy::GetAllContainedControls");
+        LogRemoteException("KyProcessorBrowserLegacy::GetAllContainedControls");
         return kNoBrowser;
     }
     std::vector<OneKyControlBrowserEntryWLegacy> made(listed.size());
@@ -169,6 +159,6 @@ void KyProcessorBrowserLegacy::SyncProcessor()
         Proxy()->ProcessorSyncProcessor(GetHandle());
     } catch (const std::exception&) {
         // The control browser's text: one text serves both syncs.
-        LogException("KyControlBrowser::SyncControl");
+        LogRemoteException("KyControlBrowser::SyncControl");
     }
 }

@@ -110,8 +110,11 @@ void Session::GroupShow(const Words& words, JsonLine& result)
     KyListResult wrappers;
     const int32_t status = RazevExports::KyGroupGetChannelStripMembers(group, wrappers.record());
     std::string members;
-    for (void* wrapper : wrappers.Values())
-        members += (members.empty() ? "" : " ") + WrapperName(wrapper);
+    for (void* wrapper : wrappers.Values()) {
+        if (!members.empty())
+            members += ' ';
+        members += WrapperName(wrapper);
+    }
     void* master = nullptr;
     const int32_t masterStatus = RazevExports::KyGroupGetMaster(group, &master);
     bool dead = false;
@@ -137,7 +140,9 @@ void Session::GroupAll(const Words& words, JsonLine& result)
     std::string names;
     for (void* group : groups.Values()) {
         int32_t nameStatus = 0;
-        names += (names.empty() ? "" : "|") + NameOf(group, nameStatus);
+        if (!names.empty())
+            names += '|';
+        names += NameOf(group, nameStatus);
     }
     result.Add("status", status).Add("count", static_cast<uint64_t>(groups.Values().size())).Add("names", names);
 }
