@@ -1,15 +1,27 @@
 // Values through the exported interface between two razev_boundary peers in
 // the test namespace: a processor peer (P) and a surface peer (S) whose
 // fader S assigned to P's fader through a control browser.
-//  - P's KyPrimitiveControlSetCurrentIndex until S's primitive callback:
-//    latency p50 and p99 of spaced values, and the sustained rate of a burst
-//    sent as fast as P can, with P's batched sends off, at a batch interval
-//    of 1 ms and at the default (42 ms);
+//  - P's KyPrimitiveControlSetCurrentIndex until S's primitive callback,
+//    with P's batched sends off (the reference), batched at 1 ms and
+//    batched at 42 ms: latency p50 and p99 of values spaced further apart
+//    than the interval, so that each one travels in a batch of its own; how
+//    many of them S never saw; and the rate at which S's callback sees
+//    values over a sustained run in which P sets 10,000 values, asking for
+//    one every 100 us (its sleeps make that about 6,000 a second; the line
+//    gives the rate P reached). A batching sender keeps only the last value
+//    of a primitive per interval, so batched that rate is about one value
+//    per cycle by design: S sees the latest value once a cycle, not every
+//    value P set.
 //  - S's KyPrimitiveControlRequestToChangeIndex until P's primitive
 //    callback, with and without P's confirmation callback.
+// P registers a processor and no surface. Such a process runs its periodic
+// update thread, and so its batched sends, at the surface side's interval:
+// "SurfaceBatchSendInterval" sets it there ("ProcessorBatchSendInterval"
+// applies only to a process that also has a surface).
 // Both peers stamp their lines with the system's monotonic clock, which the
 // two processes share. Rounds of the configurations alternate. Each figure
-// is one line with a fixed label.
+// is one line with a fixed label; a batched figure is followed by its ratio
+// to the reference of the same rounds.
 #include <signal.h>
 #include <unistd.h>
 
@@ -33,14 +45,19 @@ namespace {
 
 constexpr int kWaitMilliseconds = 60000;
 // A value that has not arrived this long after the last one was sent counts
-// as lost (a batching sender keeps only the last value of an interval).
+// as lost.
 constexpr int kSettleMilliseconds = 1000;
-constexpr int kTableSize = 1024;
-// Latency: values spaced far enough apart that each travels alone.
+// A round's arrivals are read until S's callback has been silent this long
+// (well above the longest interval), so that no late arrival is missed.
+constexpr int kQuietMilliseconds = 200;
+// Room for the longest run of distinct indices.
+constexpr int kTableSize = 16384;
+// Latency: values spaced further apart than the interval.
 constexpr int kSpacedValues = 100;
-constexpr int kSpacingMicroseconds = 5000;
-// Throughput: values sent back to back.
-constexpr int kBurstValues = 1000;
+// Throughput: a sustained run of values, one every 100 us or as soon after
+// as P's sleep ends.
+constexpr int kSustainedValues = 10000;
+constexpr int kSustainedGapMicroseconds = 100;
 constexpr int kRounds = 3;
 // The slice in which one peer's output is read while the other works.
 constexpr int kSliceMilliseconds = 5;
@@ -73,22 +90,22 @@ void StoreBatchSetting(const std::string& home, const std::string& name, const s
     Require(stored, "cannot store " + name);
 }
 
-// The arrival times of one round of values, by the index that arrived.
+// The times of one round of values, by their place in the round.
 struct Round {
     std::vector<int64_t> sent;   // microseconds, per value in order
-    std::map<int, int64_t> got;  // index -> first arrival
+    std::map<int, int64_t> got;  // place -> first arrival
 };
 
 class BoundaryPair {
 public:
-    // batchInterval: -1 P's batched sends off, 0 the default interval, else
-    // that many milliseconds.
+    // batchInterval: 0 P's batched sends off, else P's batch interval in
+    // milliseconds.
     BoundaryPair(const char* name, int batchInterval) : name_(name)
     {
-        if (batchInterval < 0)
+        if (batchInterval == 0)
             StoreBatchSetting(pHome_.Folder(), "UseBatchProcessorSends", "0");
-        else if (batchInterval > 0)
-            StoreBatchSetting(pHome_.Folder(), "ProcessorBatchSendInterval", std::to_string(batchInterval));
+        else
+            StoreBatchSetting(pHome_.Folder(), "SurfaceBatchSendInterval", std::to_string(batchInterval));
         Require(p_.Ready() && s_.Ready(), "a peer did not start");
         const std::string tag = name_ + std::to_string(::getpid());
         for (const std::string& command :
@@ -130,9 +147,11 @@ public:
         PeerProcess& sender = fromSurface ? s_ : p_;
         PeerProcess& receiver = fromSurface ? p_ : s_;
         const char* holder = fromSurface ? "processor" : "surface";
-        // Every round asks for indices that differ from the current one.
-        const int first = next_;
-        next_ = (next_ + count) % (kTableSize - count);
+        // Indices in a row that all differ from the last one sent, which a
+        // batching sender would not send again.
+        const int first = last_ + 1 + count <= kTableSize ? last_ + 1 : (last_ == 0 ? 1 : 0);
+        const int last = first + count - 1;
+        last_ = last;
         Drain(receiver);
         const size_t mark = receiver.Lines().size();
         // The receiver's lines are read while the sender works: a peer
@@ -153,18 +172,21 @@ public:
         for (const std::string& word : Split(Field(line, "sent")))
             round.sent.push_back(std::atoll(word.c_str()));
         Require(round.sent.size() == static_cast<size_t>(count), "sent times: " + line);
+        const auto primitiveCallback = [&](const std::string& l) {
+            return Field(l, "kind") == holder && Field(l, "callback") == "primitive";
+        };
         // Until the last value arrived, or the bound after which what has
-        // not arrived counts as lost.
-        const int last = first + count - 1;
-        receiver.WaitLine(
-            [&](const std::string& l) {
-                return Field(l, "kind") == holder && Field(l, "callback") == "primitive" &&
-                       IntField(l, "position") == last;
-            },
-            kSettleMilliseconds);
+        // not arrived counts as lost; then until the callbacks fall silent,
+        // as a value that was sent earlier may be delivered after the last.
+        receiver.WaitLine([&](const std::string& l) { return primitiveCallback(l) && IntField(l, "position") == last; },
+                          kSettleMilliseconds);
+        for (size_t before = 0; before != receiver.Lines().size();) {
+            before = receiver.Lines().size();
+            receiver.WaitLine([](const std::string&) { return false; }, kQuietMilliseconds);
+        }
         for (size_t i = mark; i < receiver.Lines().size(); ++i) {
             const std::string& l = receiver.Lines()[i];
-            if (Field(l, "kind") != holder || Field(l, "callback") != "primitive")
+            if (!primitiveCallback(l))
                 continue;
             const int index = static_cast<int>(IntField(l, "position"));
             if (index >= first && index <= last)
@@ -207,13 +229,14 @@ private:
     KyTestSettingsHome sHome_;
     PeerProcess p_{RAZEV_BOUNDARY_PATH, {"peer", "processor"}, pHome_.Folder()};
     PeerProcess s_{RAZEV_BOUNDARY_PATH, {"peer", "surface"}, sHome_.Folder()};
-    int next_ = 1;
+    int last_ = 0;  // the index the last round ended with
 };
 
 // The figures of a configuration, gathered over its rounds.
 struct Figures {
     std::vector<double> latencies;
     std::vector<double> rates;
+    std::vector<double> offered;
     size_t lost = 0;
     size_t sent = 0;
 };
@@ -230,7 +253,8 @@ void AddLatencies(const Round& round, Figures& figures)
     }
 }
 
-// Values that arrived per second, from the first send to the last arrival.
+// The values S's callback saw per second, from the first send to the last
+// arrival, and the rate at which P set them.
 void AddRate(const Round& round, Figures& figures)
 {
     int64_t last = round.sent.front();
@@ -239,19 +263,32 @@ void AddRate(const Round& round, Figures& figures)
     const double seconds = static_cast<double>(last - round.sent.front()) / 1e6;
     if (seconds > 0)
         figures.rates.push_back(static_cast<double>(round.got.size()) / seconds);
+    const double sending = static_cast<double>(round.sent.back() - round.sent.front()) / 1e6;
+    if (sending > 0)
+        figures.offered.push_back(static_cast<double>(round.sent.size() - 1) / sending);
 }
 
-void Print(const std::string& mode, const Figures& figures)
+void PrintLatencies(const std::string& mode, const Figures& figures, int spacing)
 {
-    std::printf("browser value p50 %s: %.0f us  [%zu of %zu values arrived]\n", mode.c_str(),
-                Percentile(figures.latencies, 0.5), figures.latencies.size(), figures.sent);
+    std::printf("browser value p50 %s: %.0f us  [%zu values %d us apart]\n", mode.c_str(),
+                Percentile(figures.latencies, 0.5), figures.sent, spacing);
     std::printf("browser value p99 %s: %.0f us\n", mode.c_str(), Percentile(figures.latencies, 0.99));
-    if (!figures.rates.empty()) {
-        const Bench::Spread spread = Bench::SpreadOf(figures.rates);
-        std::printf("browser values per second %s: %.0f  (rounds %.0f .. %.0f, %d values sent back to back)\n",
-                    mode.c_str(), spread.median, spread.low, spread.high, kBurstValues);
-    }
-    std::fflush(stdout);
+    std::printf("browser values lost %s: %zu of %zu  [not seen %d ms after the last was sent]\n", mode.c_str(),
+                figures.lost, figures.sent, kSettleMilliseconds);
+}
+
+void PrintRate(const std::string& mode, const Figures& figures)
+{
+    const Bench::Spread spread = Bench::SpreadOf(figures.rates);
+    std::printf("browser values per second %s: %.0f  (rounds %.0f .. %.0f; P set %d at %.0f per second)\n",
+                mode.c_str(), spread.median, spread.low, spread.high, kSustainedValues,
+                Bench::SpreadOf(figures.offered).median);
+}
+
+void PrintRatio(const char* what, const std::string& mode, double value, double reference)
+{
+    std::printf("browser %s %s vs batched sends off: %.3f\n", what, mode.c_str(),
+                reference > 0 ? value / reference : 0.0);
 }
 
 }  // namespace
@@ -260,24 +297,37 @@ int main()
 {
     ::signal(SIGPIPE, SIG_IGN);
     struct Configuration {
-        const char* label;
+        std::string label;
         std::unique_ptr<BoundaryPair> pair;
+        int spacing;  // microseconds between spaced values
         Figures figures;
     };
+    // Spaced values at least twice the interval apart, and never closer than
+    // 5 ms.
     std::vector<Configuration> setters;
-    setters.push_back({"set, batched sends off", std::make_unique<BoundaryPair>("BenchOff", -1), {}});
-    setters.push_back({"set, batched at 1 ms", std::make_unique<BoundaryPair>("BenchOne", 1), {}});
-    setters.push_back({"set, batched at 42 ms", std::make_unique<BoundaryPair>("BenchDefault", 0), {}});
+    setters.push_back({"set, batched sends off", std::make_unique<BoundaryPair>("BenchOff", 0), 5000, {}});
+    setters.push_back({"set, batched at 1 ms", std::make_unique<BoundaryPair>("BenchOne", 1), 5000, {}});
+    setters.push_back({"set, batched at 42 ms", std::make_unique<BoundaryPair>("BenchFortyTwo", 42), 100000, {}});
     for (int round = 0; round < kRounds; ++round) {
         for (Configuration& c : setters) {
-            AddLatencies(c.pair->Values(false, kSpacedValues, kSpacingMicroseconds), c.figures);
-            AddRate(c.pair->Values(false, kBurstValues, 0), c.figures);
+            AddLatencies(c.pair->Values(false, kSpacedValues, c.spacing), c.figures);
+            AddRate(c.pair->Values(false, kSustainedValues, kSustainedGapMicroseconds), c.figures);
         }
     }
-    for (const Configuration& c : setters)
-        Print(c.label, c.figures);
-    std::printf("browser value p99 at 42 ms vs batched sends off: %.2f\n",
-                Percentile(setters[2].figures.latencies, 0.99) / Percentile(setters[0].figures.latencies, 0.99));
+    const Figures& reference = setters[0].figures;
+    for (const Configuration& c : setters) {
+        PrintLatencies(c.label, c.figures, c.spacing);
+        PrintRate(c.label, c.figures);
+        if (&c.figures != &reference) {
+            PrintRatio("value p50", c.label, Percentile(c.figures.latencies, 0.5),
+                       Percentile(reference.latencies, 0.5));
+            PrintRatio("value p99", c.label, Percentile(c.figures.latencies, 0.99),
+                       Percentile(reference.latencies, 0.99));
+            PrintRatio("values per second", c.label, Bench::SpreadOf(c.figures.rates).median,
+                       Bench::SpreadOf(reference.rates).median);
+        }
+        std::fflush(stdout);
+    }
 
     // Requests of S, with and without P's confirmation, on the pair with
     // batched sends off, rounds alternating.
@@ -285,13 +335,13 @@ int main()
     Figures plain, confirmed;
     for (int round = 0; round < kRounds; ++round) {
         pair.Confirm(false);
-        AddLatencies(pair.Values(true, kSpacedValues, kSpacingMicroseconds), plain);
+        AddLatencies(pair.Values(true, kSpacedValues, setters[0].spacing), plain);
         pair.Confirm(true);
-        AddLatencies(pair.Values(true, kSpacedValues, kSpacingMicroseconds), confirmed);
+        AddLatencies(pair.Values(true, kSpacedValues, setters[0].spacing), confirmed);
     }
-    Print("request", plain);
-    Print("request, confirmed", confirmed);
-    std::printf("browser request p50 confirmed vs not: %.2f\n",
+    PrintLatencies("request", plain, setters[0].spacing);
+    PrintLatencies("request, confirmed", confirmed, setters[0].spacing);
+    std::printf("browser request p50 confirmed vs not: %.3f\n",
                 Percentile(confirmed.latencies, 0.5) / Percentile(plain.latencies, 0.5));
     std::fflush(stdout);
     return 0;
