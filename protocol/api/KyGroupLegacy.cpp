@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "platform/QLSLog.h"
 #include "protocol/api/KyApiCall.h"
@@ -55,6 +56,15 @@ void AppendHandle(std::vector<int32_t>& words, uint32_t a, uint32_t b, uint32_t 
     words.push_back(static_cast<int32_t>(c));
 }
 
+// A group message goes to the assigned surface nodes once the groups lock
+// is let go.
+void SendAfter(DOF_KyAppNode& node, BackdoorSendData record)
+{
+    KyGroupCall::After([&node, sent = std::move(record)] {
+        node.SendRelMgrEventToAssignedNodes(KyGroupLegacy::kGroupMessage, sent, 0);
+    });
+}
+
 }  // namespace
 
 KyGroupLegacy* KyGroupLegacy::Create(void* clientWrapper) noexcept
@@ -86,8 +96,11 @@ KyGroupLegacy::~KyGroupLegacy()
 {
     QLS::Log(KyLegacyTags::kApi, "%s this = %x", "__cdecl KyGroupLegacy::~KyGroupLegacy(void)",
              static_cast<const void*>(this));
-    // No member or master may keep an entry that names a group that is gone.
-    UnlinkAll();
+    {
+        // No member or master may keep an entry that names a group that is gone.
+        KyGroupCall call;
+        UnlinkAll();
+    }
     // The group leaves the groups it is a member of while it is whole.
     UndoMemberships();
     secondStore_.reset();
@@ -103,11 +116,13 @@ int32_t KyGroupLegacy::IsDead(bool& dead) const
 
 void KyGroupLegacy::GetActive(bool& active) const
 {
+    KyGroupCall call;
     active = !IsDead() && active_;
 }
 
 void KyGroupLegacy::SetActive(int32_t active)
 {
+    KyGroupCall call;
     if (IsDead())
         return;
     active_ = active != 0;
@@ -117,6 +132,7 @@ void KyGroupLegacy::SetActive(int32_t active)
 
 int32_t KyGroupLegacy::GetGroupName(tString& name) const
 {
+    KyGroupCall call;
     name.clear();
     if (IsDead())
         return kDead;
@@ -126,6 +142,7 @@ int32_t KyGroupLegacy::GetGroupName(tString& name) const
 
 int32_t KyGroupLegacy::SetGroupName(const tString& name)
 {
+    KyGroupCall call;
     if (IsDead())
         return kDead;
     name_ = name;
@@ -151,6 +168,7 @@ int32_t KyGroupLegacy::SetGroupPersistenceID(const tString& id)
 
 int32_t KyGroupLegacy::GetMaster(void*& clientWrapper) const
 {
+    KyGroupCall call;
     if (IsDead() || master_ == nullptr) {
         clientWrapper = nullptr;
         return IsDead() ? kDead : kNotFound;
@@ -163,11 +181,13 @@ int32_t KyGroupLegacy::GetMaster(void*& clientWrapper) const
 
 void KyGroupLegacy::GetHasMaster(bool& hasMaster) const
 {
+    KyGroupCall call;
     hasMaster = !IsDead() && master_ != nullptr;
 }
 
 int32_t KyGroupLegacy::SetMaster(KyCommonLegacy* master)
 {
+    KyGroupCall call;
     if (IsDead())
         return kDead;
     int32_t status = 0;
@@ -184,6 +204,7 @@ int32_t KyGroupLegacy::SetMaster(KyCommonLegacy* master)
 
 void KyGroupLegacy::RemoveMaster()
 {
+    KyGroupCall call;
     if (IsDead() || master_ == nullptr)
         return;
     DropMaster();
@@ -212,12 +233,13 @@ void KyGroupLegacy::Unlink(KyCommonLegacy& object)
 
 int32_t KyGroupLegacy::AddMember(KyCommonLegacy* object)
 {
+    KyGroupCall call;
     if (IsDead())
         return kDead;
     int32_t status = 0;
     if (object == nullptr || !IsMemberType(TypeOf(*object)))
         status = kWrongType;
-    else if (HasMember(object))
+    else if (HasMemberLocked(object))
         status = kAlreadyThere;
     else
         LinkNew(*object);
@@ -226,6 +248,7 @@ int32_t KyGroupLegacy::AddMember(KyCommonLegacy* object)
 
 int32_t KyGroupLegacy::AddMembers(const std::vector<KyCommonLegacy*>& objects)
 {
+    KyGroupCall call;
     if (IsDead())
         return kDead;
     int32_t status = 0;
@@ -234,7 +257,7 @@ int32_t KyGroupLegacy::AddMembers(const std::vector<KyCommonLegacy*>& objects)
             status = kWrongType;
             continue;
         }
-        if (!HasMember(object))
+        if (!HasMemberLocked(object))
             LinkNew(*object);
     }
     return SendIfProcessorSide(kMembersChanged, status);
@@ -242,6 +265,7 @@ int32_t KyGroupLegacy::AddMembers(const std::vector<KyCommonLegacy*>& objects)
 
 int32_t KyGroupLegacy::RemoveMember(KyCommonLegacy* object)
 {
+    KyGroupCall call;
     if (IsDead())
         return kDead;
     int32_t status = kNotFound;
@@ -256,6 +280,7 @@ int32_t KyGroupLegacy::RemoveMember(KyCommonLegacy* object)
 
 void KyGroupLegacy::ClearMembers(bool groups)
 {
+    KyGroupCall call;
     if (IsDead())
         return;
     std::vector<KyCommonLegacy*> kept;
@@ -274,6 +299,7 @@ void KyGroupLegacy::ClearMembers(bool groups)
 int32_t KyGroupLegacy::ReplaceMembers(const std::vector<KyCommonLegacy*>& first,
                                       const std::vector<KyCommonLegacy*>& second)
 {
+    KyGroupCall call;
     // A dead group links nothing: its entries would outlive the group.
     if (IsDead())
         return kDead;
@@ -286,6 +312,7 @@ int32_t KyGroupLegacy::ReplaceMembers(const std::vector<KyCommonLegacy*>& first,
 
 void KyGroupLegacy::ApplyMembers(const std::vector<KyCommonLegacy*>& members)
 {
+    KyGroupCall call;
     if (IsDead())
         return;
     // Each old member is matched at most once; what is left loses its entry.
@@ -307,6 +334,7 @@ void KyGroupLegacy::ApplyMembers(const std::vector<KyCommonLegacy*>& members)
 
 int32_t KyGroupLegacy::GetMembers(bool groups, std::vector<KyCommonLegacy*>& members) const
 {
+    KyGroupCall call;
     members.clear();
     if (IsDead())
         return kDead;
@@ -320,17 +348,48 @@ int32_t KyGroupLegacy::GetMembers(bool groups, std::vector<KyCommonLegacy*>& mem
 
 bool KyGroupLegacy::HasMember(const KyCommonLegacy* object) const
 {
+    KyGroupCall call;
+    return HasMemberLocked(object);
+}
+
+bool KyGroupLegacy::HasMemberLocked(const KyCommonLegacy* object) const
+{
     return !IsDead() && std::find(members_.begin(), members_.end(), object) != members_.end();
 }
 
-const std::vector<KyCommonLegacy*>& KyGroupLegacy::Members() const
+std::vector<KyCommonLegacy*> KyGroupLegacy::Members() const
 {
-    static const std::vector<KyCommonLegacy*> none;
-    return IsDead() ? none : members_;
+    KyGroupCall call;
+    return IsDead() ? std::vector<KyCommonLegacy*>() : members_;
+}
+
+tString KyGroupLegacy::Name() const
+{
+    KyGroupCall call;
+    return name_;
+}
+
+KyCommonLegacy* KyGroupLegacy::Master() const
+{
+    KyGroupCall call;
+    return IsDead() ? nullptr : master_;
+}
+
+bool KyGroupLegacy::IsOrigin() const
+{
+    KyGroupCall call;
+    return origin_;
+}
+
+tRemoteHandleSpec KyGroupLegacy::OriginHandle() const
+{
+    KyGroupCall call;
+    return originHandle_;
 }
 
 void KyGroupLegacy::MakeMirror(const tRemoteHandleSpec& origin)
 {
+    KyGroupCall call;
     origin_ = false;
     originHandle_ = origin;
 }
@@ -344,6 +403,7 @@ bool KyGroupLegacy::LoadAttributesFromStream(const std::vector<uint8_t>& bytes)
 
 void KyGroupLegacy::ForgetNode()
 {
+    KyGroupCall call;
     node_ = nullptr;
     manager_ = nullptr;
     if (implementation_ != nullptr)
@@ -361,6 +421,7 @@ void KyGroupLegacy::UnlinkAll()
 
 void KyGroupLegacy::MarkReleased()
 {
+    KyGroupCall call;
     if (IsDead())
         return;
     UnlinkAll();
@@ -382,6 +443,7 @@ int32_t KyGroupLegacy::GetIdentity(uint32_t& first, uint32_t& second, uint32_t& 
 
 int32_t KyGroupLegacy::OnAttributeChanged(const AttributeChangeData& change)
 {
+    KyGroupCall call;
     if (IsDead())
         return kDead;
     uint32_t a = 0;
@@ -396,7 +458,7 @@ int32_t KyGroupLegacy::OnAttributeChanged(const AttributeChangeData& change)
     AppendHandle(record.integers, a, b, c);
     record.integers.push_back(static_cast<int32_t>(change.intKey));
     record.integers.push_back(change.intValue);
-    node_->GetAppNode().SendRelMgrEventToAssignedNodes(kGroupMessage, record, 0);
+    SendAfter(node_->GetAppNode(), std::move(record));
     return 0;
 }
 
@@ -409,6 +471,7 @@ tString KyGroupLegacy::GetMembershipTUID()
 
 void KyGroupLegacy::UndoMembership(KyMembershipOperation operation, KyCommonLegacy& member, int32_t)
 {
+    KyGroupCall call;
     if (operation == KyMembershipOperation::kGroupMember) {
         // The object goes: every place it holds in the list goes with it (a
         // replaced list may hold it twice, with one entry in its list).
@@ -433,6 +496,7 @@ int32_t KyGroupLegacy::SendIfProcessorSide(int32_t subtype, int32_t status)
 
 int32_t KyGroupLegacy::FillHandleWords(std::vector<int32_t>& words, bool withMaster)
 {
+    KyGroupCall call;
     words.clear();
     uint32_t a = 0;
     uint32_t b = 0;
@@ -459,6 +523,7 @@ int32_t KyGroupLegacy::FillHandleWords(std::vector<int32_t>& words, bool withMas
 
 int32_t KyGroupLegacy::Publish(int32_t subtype)
 {
+    KyGroupCall call;
     if (IsDead())
         return kDead;
     if (node_ == nullptr)
@@ -494,6 +559,6 @@ int32_t KyGroupLegacy::Publish(int32_t subtype)
         default:
             return kNoHandle;
     }
-    node_->GetAppNode().SendRelMgrEventToAssignedNodes(kGroupMessage, record, 0);
+    SendAfter(node_->GetAppNode(), std::move(record));
     return 0;
 }

@@ -7,8 +7,9 @@
 // as a node message (code 14); a mirror of a remote group carries the remote
 // group's handle. The released flag is the dead state: the manager that
 // destroys a group unlinks it from its members and master first.
-// No lock: a client and the node's message handling must not change one
-// group from two threads at once.
+// Every operation holds the groups lock (KyGroupCall): clients and the
+// node's message handling change groups from their own threads; messages
+// go out after the lock is let go.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "dof_comm/SendRecords.h"
 #include "platform/TString.h"
 #include "protocol/api/KyCommonLegacy.h"
+#include "protocol/model/KyGroupLock.h"
 #include "protocol/model/KyMembershipContainer.h"
 #include "protocol/model/KyRemoteHandle.h"
 
@@ -64,7 +66,7 @@ public:
     void SetActive(int32_t active);
     int32_t GetGroupName(tString& name) const;
     int32_t SetGroupName(const tString& name);
-    const tString& Name() const { return name_; }
+    tString Name() const;
     int32_t GetGroupPersistenceID(tString& id);
     int32_t SetGroupPersistenceID(const tString& id);
 
@@ -72,7 +74,7 @@ public:
     // group master).
     int32_t GetMaster(void*& clientWrapper) const;
     void GetHasMaster(bool& hasMaster) const;
-    KyCommonLegacy* Master() const { return IsDead() ? nullptr : master_; }
+    KyCommonLegacy* Master() const;
     int32_t SetMaster(KyCommonLegacy* master);
     void RemoveMaster();
 
@@ -86,12 +88,12 @@ public:
     int32_t GetMembers(bool groups, std::vector<KyCommonLegacy*>& members) const;
     bool HasMember(const KyCommonLegacy* object) const;
     // Every member, in order (empty for a dead group).
-    const std::vector<KyCommonLegacy*>& Members() const;
+    std::vector<KyCommonLegacy*> Members() const;
 
     // Mirrors: a group standing for a remote one.
     void MakeMirror(const tRemoteHandleSpec& origin);
-    bool IsOrigin() const { return origin_; }
-    const tRemoteHandleSpec& OriginHandle() const { return originHandle_; }
+    bool IsOrigin() const;
+    tRemoteHandleSpec OriginHandle() const;
     // The node's message handling: applies a received change without
     // checking the object types (members were resolved by the node).
     void ApplyMembers(const std::vector<KyCommonLegacy*>& members);
@@ -126,22 +128,23 @@ public:
     int32_t FillHandleWords(std::vector<int32_t>& words, bool withMaster);
 
 private:
-    bool IsProcessorSide() const;
-    void Unlink(KyCommonLegacy& object);
-    void LinkNew(KyCommonLegacy& object);
-    int32_t SendIfProcessorSide(int32_t subtype, int32_t status);
+    bool IsProcessorSide() const KY_REQUIRES(KyGroupLock());
+    void Unlink(KyCommonLegacy& object) KY_REQUIRES(KyGroupLock());
+    void LinkNew(KyCommonLegacy& object) KY_REQUIRES(KyGroupLock());
+    int32_t SendIfProcessorSide(int32_t subtype, int32_t status) KY_REQUIRES(KyGroupLock());
     // Drops the master, its entry too; no message.
-    void DropMaster();
-    void UnlinkAll();
+    void DropMaster() KY_REQUIRES(KyGroupLock());
+    void UnlinkAll() KY_REQUIRES(KyGroupLock());
+    bool HasMemberLocked(const KyCommonLegacy* object) const KY_REQUIRES(KyGroupLock());
 
-    tString name_;
-    KyRelationshipManager* manager_ = nullptr;
-    KyNodeLegacy* node_ = nullptr;
-    std::vector<KyCommonLegacy*> members_;
-    KyCommonLegacy* master_ = nullptr;
+    tString name_ KY_GUARDED_BY(KyGroupLock());
+    KyRelationshipManager* manager_ KY_GUARDED_BY(KyGroupLock()) = nullptr;
+    KyNodeLegacy* node_ KY_GUARDED_BY(KyGroupLock()) = nullptr;
+    std::vector<KyCommonLegacy*> members_ KY_GUARDED_BY(KyGroupLock());
+    KyCommonLegacy* master_ KY_GUARDED_BY(KyGroupLock()) = nullptr;
     std::unique_ptr<KyAttributes> secondStore_;
-    bool active_ = false;
-    bool origin_ = true;
-    tRemoteHandleSpec originHandle_;
+    bool active_ KY_GUARDED_BY(KyGroupLock()) = false;
+    bool origin_ KY_GUARDED_BY(KyGroupLock()) = true;
+    tRemoteHandleSpec originHandle_ KY_GUARDED_BY(KyGroupLock());
     std::unique_ptr<ImplKyObject> implementation_;
 };

@@ -8,6 +8,7 @@
 #include "protocol/api/KyRelationshipManager.h"
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/model/ImplKySurface.h"
+#include "protocol/model/KyGroupLock.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyNodeClient.h"
 
@@ -46,17 +47,24 @@ tRemoteHandleSpec HandleAt(const std::vector<int32_t>& words, std::size_t at)
                                    static_cast<int32_t>(Word(words, at + 2)));
 }
 
-void RaiseGroupEvent(KyNodeLegacy& node, const tString* name, int32_t subtype, AttributeChangeData* change = nullptr)
+// The client hears of the change once the groups lock is let go.
+void RaiseGroupEvent(KyNodeLegacy& node, const tString* name, int32_t subtype,
+                     const AttributeChangeData* change = nullptr)
 {
-    tString text = name != nullptr ? *name : tString();
-    KyNodeEventPayloads payloads{};
-    if (name != nullptr)
-        payloads[0] = {kPayloadWideText, &text};
-    payloads[1] = {kPayloadInt, &subtype};
-    if (change != nullptr)
-        payloads[2] = {kPayloadAttributeChange, change};
-    int32_t answer = 0;
-    node.DispatchNodeEvent(kGroupEvent, payloads, answer);
+    const bool named = name != nullptr;
+    tString text = named ? *name : tString();
+    const bool withChange = change != nullptr;
+    AttributeChangeData changed = withChange ? *change : AttributeChangeData();
+    KyGroupCall::After([&node, named, text, subtype, withChange, changed]() mutable {
+        KyNodeEventPayloads payloads{};
+        if (named)
+            payloads[0] = {kPayloadWideText, &text};
+        payloads[1] = {kPayloadInt, &subtype};
+        if (withChange)
+            payloads[2] = {kPayloadAttributeChange, &changed};
+        int32_t answer = 0;
+        node.DispatchNodeEvent(kGroupEvent, payloads, answer);
+    });
 }
 
 KyGroupLegacy* GroupByHandle(Manager& manager, const std::vector<int32_t>& words)
@@ -140,7 +148,8 @@ void ApplyAttribute(KyNodeLegacy& node, KyGroupLegacy& group, const BackdoorSend
     QLS::Log(QLS::kTags<0, 25>, "Node->doNodeLevelAttributeChange( %s, ... ) Node: 0x%x, (\"%S\", \"%S\") (%d, %d)",
              AttributeEventName(change.changeKind), static_cast<uint32_t>(node.GetAppNode().GetNodeId()),
              change.keyText, change.valueText, static_cast<int32_t>(change.intKey), change.intValue);
-    RaiseGroupEvent(node, &group.Name(), KyGroupLegacy::kAttributeChanged, &change);
+    const tString name = group.Name();
+    RaiseGroupEvent(node, &name, KyGroupLegacy::kAttributeChanged, &change);
 }
 
 void HandleGroupChange(KyNodeLegacy& node, Manager& manager, int32_t subtype, const BackdoorSendData& record)
@@ -179,7 +188,8 @@ void HandleGroupChange(KyNodeLegacy& node, Manager& manager, int32_t subtype, co
         default:
             return;
     }
-    RaiseGroupEvent(node, &group->Name(), subtype);
+    const tString name = group->Name();
+    RaiseGroupEvent(node, &name, subtype);
 }
 
 }  // namespace
@@ -224,6 +234,9 @@ std::vector<KyCommonLegacy*> ResolveHandles(KyNodeLegacy& node, Manager& manager
 
 void Handle(KyNodeLegacy& node, Manager& manager, int32_t, const BackdoorSendData& record)
 {
+    // One message is one step for every other group operation; its client
+    // events are raised after the lock is let go.
+    KyGroupCall call;
     const int32_t subtype = record.values[1];
     switch (subtype) {
         case Manager::kPushBegins:
@@ -239,7 +252,8 @@ void Handle(KyNodeLegacy& node, Manager& manager, int32_t, const BackdoorSendDat
             if (manager.CreateMirrorGroup(record.texts.front(), HandleAt(record.integers, 0), group) != 0 ||
                 group == nullptr)
                 return;
-            RaiseGroupEvent(node, &group->Name(), Manager::kGroupCreated);
+            const tString name = group->Name();
+            RaiseGroupEvent(node, &name, Manager::kGroupCreated);
             return;
         }
         case Manager::kGroupDestroyed: {
@@ -271,17 +285,19 @@ void Handle(KyNodeLegacy& node, Manager& manager, int32_t, const BackdoorSendDat
             if (status == Manager::kAlreadyExists)
                 group->MakeMirror(HandleAt(record.integers, 0));
             ApplyPushedMembers(node, manager, *group, record, true);
-            RaiseGroupEvent(node, &group->Name(), Manager::kGroupCreated);
+            const tString name = group->Name();
+            RaiseGroupEvent(node, &name, Manager::kGroupCreated);
             return;
         }
-        case kOtherEvent: {
-            int32_t value = kOtherEvent;
-            KyNodeEventPayloads payloads{};
-            payloads[1] = {kPayloadInt, &value};
-            int32_t answer = 0;
-            node.DispatchNodeEvent(kOtherEvent, payloads, answer);
+        case kOtherEvent:
+            KyGroupCall::After([&node] {
+                int32_t value = kOtherEvent;
+                KyNodeEventPayloads payloads{};
+                payloads[1] = {kPayloadInt, &value};
+                int32_t answer = 0;
+                node.DispatchNodeEvent(kOtherEvent, payloads, answer);
+            });
             return;
-        }
         default:
             if (subtype >= KyGroupLegacy::kActiveChanged && subtype <= KyGroupLegacy::kAttributeChanged)
                 HandleGroupChange(node, manager, subtype, record);
@@ -293,7 +309,9 @@ void HandleRequest(Manager& manager, const BackdoorSendData& record)
 {
     if (record.values[1] != Manager::kPushRequest)
         return;
-    // The reply goes to the node that asked, whose id the request carries.
+    // The reply goes to the node that asked, whose id the request carries;
+    // it is built under the groups lock and sent after it.
+    KyGroupCall call;
     manager.PushAllGroups(record.values[2]);
 }
 

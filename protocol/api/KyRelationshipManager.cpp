@@ -7,6 +7,7 @@
 #include "protocol/api/KyNodeGroupMessages.h"
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/api/RazevManagerLegacy.h"
+#include "protocol/model/KyGroupLock.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
 using DOF_RAZEV_Types::BackdoorSendData;
@@ -20,6 +21,13 @@ BackdoorSendData Record(int32_t code, int32_t subtype, int32_t value)
     BackdoorSendData record;
     record.values = {code, subtype, value, 0};
     return record;
+}
+
+// The list's reference on a dead group goes once the groups lock is let go:
+// the last one deletes the group, which waits for calls under way into it.
+void ReleaseAfter(KyGroupLegacy& group)
+{
+    KyGroupCall::After([&group] { group.release(false); });
 }
 
 }  // namespace
@@ -46,18 +54,26 @@ KyRelationshipManager::~KyRelationshipManager()
 
 void KyRelationshipManager::OnRelationshipMessage(int32_t code, const BackdoorSendData& record)
 {
-    if (node_ != nullptr)
-        KyNodeGroupMessages::Handle(*node_, *this, code, record);
+    KyNodeLegacy* node = GetNode();
+    if (node != nullptr)
+        KyNodeGroupMessages::Handle(*node, *this, code, record);
 }
 
 void KyRelationshipManager::OnRelationshipRequest(const BackdoorSendData& record)
 {
-    if (node_ != nullptr)
+    if (GetNode() != nullptr)
         KyNodeGroupMessages::HandleRequest(*this, record);
+}
+
+KyNodeLegacy* KyRelationshipManager::GetNode() const
+{
+    KyGroupCall call;
+    return node_;
 }
 
 void KyRelationshipManager::ForgetNode()
 {
+    KyGroupCall call;
     node_ = nullptr;
     for (KyGroupLegacy* group : GetAllGroups())
         group->ForgetNode();
@@ -65,13 +81,17 @@ void KyRelationshipManager::ForgetNode()
 
 int32_t KyRelationshipManager::Role() const
 {
+    KyGroupCall call;
     return node_ != nullptr ? node_->GetAppNode().GetNodeKind() : DOF_KyNodeBrowser::kKindUndecided;
 }
 
 void KyRelationshipManager::Send(const BackdoorSendData& record, int32_t code, int32_t target)
 {
-    if (node_ != nullptr)
-        node_->GetAppNode().SendRelMgrEventToAssignedNodes(code, record, target);
+    if (node_ == nullptr)
+        return;
+    // Sent once the thread's outermost group guard has let the lock go.
+    DOF_KyAppNode& node = node_->GetAppNode();
+    KyGroupCall::After([&node, record, code, target] { node.SendRelMgrEventToAssignedNodes(code, record, target); });
 }
 
 KyGroupLegacy* KyRelationshipManager::MakeGroup(const tString& name, bool& exists)
@@ -90,6 +110,7 @@ int32_t KyRelationshipManager::CreateGroup(const tString& name, KyGroupLegacy*& 
     group = nullptr;
     if (name.empty())
         return kRefused;
+    KyGroupCall call;
     bool exists = false;
     KyGroupLegacy* made = MakeGroup(name, exists);
     if (exists)
@@ -98,17 +119,7 @@ int32_t KyRelationshipManager::CreateGroup(const tString& name, KyGroupLegacy*& 
     made->SetGroupName(name);
     {
         KyScopedLock hold(lock_);
-        const bool taken = std::any_of(groups_.begin(), groups_.end(),
-                                       [&](const KyGroupLegacy* listed) { return listed->Name() == name; });
-        if (!taken)
-            groups_.push_back(made);
-        else
-            exists = true;
-    }
-    if (exists) {
-        // Another thread created the name meanwhile.
-        made->release(true);
-        return kAlreadyExists;
+        groups_.push_back(made);
     }
     group = made;
     if (Role() == DOF_KyNodeBrowser::kKindProcessor) {
@@ -126,6 +137,7 @@ int32_t KyRelationshipManager::CreateGroup(const tString& name, KyGroupLegacy*& 
 int32_t KyRelationshipManager::CreateMirrorGroup(const tString& name, const tRemoteHandleSpec& origin,
                                                  KyGroupLegacy*& group)
 {
+    KyGroupCall call;
     group = nullptr;
     bool exists = false;
     KyGroupLegacy* made = MakeGroup(name, exists);
@@ -155,6 +167,7 @@ bool KyRelationshipManager::TakeOut(KyGroupLegacy* group)
 
 int32_t KyRelationshipManager::DestroyGroup(KyGroupLegacy* group, bool announce)
 {
+    KyGroupCall call;
     if (group == nullptr || group->IsDead())
         return 0;
     if (!TakeOut(group))
@@ -162,7 +175,8 @@ int32_t KyRelationshipManager::DestroyGroup(KyGroupLegacy* group, bool announce)
     std::vector<int32_t> words;
     const bool processorSide = Role() == DOF_KyNodeBrowser::kKindProcessor;
     const bool handleRead = processorSide && group->FillHandleWords(words, false) == 0;
-    group->release(true);
+    group->MarkReleased();
+    ReleaseAfter(*group);
     if (announce && handleRead) {
         BackdoorSendData record = Record(kChangeMessage, kGroupDestroyed, 0);
         record.integers.assign(words.begin(), words.begin() + 3);
@@ -173,6 +187,7 @@ int32_t KyRelationshipManager::DestroyGroup(KyGroupLegacy* group, bool announce)
 
 int32_t KyRelationshipManager::DestroyAllGroups()
 {
+    KyGroupCall call;
     std::vector<KyGroupLegacy*> groups;
     {
         KyScopedLock hold(lock_);
@@ -180,8 +195,10 @@ int32_t KyRelationshipManager::DestroyAllGroups()
     }
     for (KyGroupLegacy* group : groups) {
         // A dead group leaves without a release: it was released when it died.
-        if (!group->IsDead())
-            group->release(true);
+        if (!group->IsDead()) {
+            group->MarkReleased();
+            ReleaseAfter(*group);
+        }
     }
     if (!groups.empty() && Role() == DOF_KyNodeBrowser::kKindProcessor)
         Send(Record(kChangeMessage, kAllGroupsDestroyed, 0), kChangeMessage, 0);
@@ -190,6 +207,7 @@ int32_t KyRelationshipManager::DestroyAllGroups()
 
 int32_t KyRelationshipManager::GetGroupByName(const tString& name, KyGroupLegacy*& group)
 {
+    KyGroupCall call;
     KyScopedLock hold(lock_);
     const auto found = std::find_if(groups_.begin(), groups_.end(),
                                     [&](const KyGroupLegacy* listed) { return listed->Name() == name; });
@@ -199,6 +217,7 @@ int32_t KyRelationshipManager::GetGroupByName(const tString& name, KyGroupLegacy
 
 int32_t KyRelationshipManager::GetGroupByPersistenceID(const tString& id, KyGroupLegacy*& group)
 {
+    KyGroupCall call;
     for (KyGroupLegacy* listed : GetAllGroups()) {
         tString listedId;
         listed->GetSimplePersistenceID(listedId);
@@ -214,9 +233,10 @@ int32_t KyRelationshipManager::GetGroupByPersistenceID(const tString& id, KyGrou
 int32_t KyRelationshipManager::GetGroupByRemoteHandle(uint32_t nodeId, uint32_t index, uint32_t serial,
                                                       KyGroupLegacy*& group)
 {
+    KyGroupCall call;
     KyScopedLock hold(lock_);
     const auto found = std::find_if(groups_.begin(), groups_.end(), [&](const KyGroupLegacy* listed) {
-        const tRemoteHandleSpec& origin = listed->OriginHandle();
+        const tRemoteHandleSpec origin = listed->OriginHandle();
         return static_cast<uint32_t>(origin.nodeId) == nodeId && static_cast<uint32_t>(origin.objectKeyA) == index &&
                static_cast<uint32_t>(origin.objectKeyB) == serial;
     });
@@ -226,6 +246,7 @@ int32_t KyRelationshipManager::GetGroupByRemoteHandle(uint32_t nodeId, uint32_t 
 
 int32_t KyRelationshipManager::GetMastersChildGroup(const KyCommonLegacy* master, KyGroupLegacy*& group)
 {
+    KyGroupCall call;
     KyScopedLock hold(lock_);
     const auto found = std::find_if(groups_.begin(), groups_.end(),
                                     [&](const KyGroupLegacy* listed) { return listed->Master() == master; });
@@ -241,6 +262,7 @@ bool KyRelationshipManager::IsMaster(const KyCommonLegacy* object)
 
 int32_t KyRelationshipManager::GetContainingGroup(const KyCommonLegacy* object, KyGroupLegacy*& group)
 {
+    KyGroupCall call;
     KyScopedLock hold(lock_);
     const auto found = std::find_if(groups_.begin(), groups_.end(),
                                     [&](const KyGroupLegacy* listed) { return listed->HasMember(object); });
@@ -250,12 +272,14 @@ int32_t KyRelationshipManager::GetContainingGroup(const KyCommonLegacy* object, 
 
 std::vector<KyGroupLegacy*> KyRelationshipManager::GetAllGroups()
 {
+    KyGroupCall call;
     KyScopedLock hold(lock_);
     return groups_;
 }
 
 int32_t KyRelationshipManager::RequestToPushGroupsToSurface()
 {
+    KyGroupCall call;
     if (Role() != DOF_KyNodeBrowser::kKindSurface)
         return kRefused;
     Send(Record(kRequestMessage, kPushRequest, node_->GetAppNode().GetNodeId()), kRequestMessage, 0);
@@ -264,6 +288,7 @@ int32_t KyRelationshipManager::RequestToPushGroupsToSurface()
 
 void KyRelationshipManager::PushAllGroups(int32_t target)
 {
+    KyGroupCall call;
     const std::vector<KyGroupLegacy*> groups = GetAllGroups();
     Send(Record(kChangeMessage, kPushBegins, 0), kChangeMessage, target);
     BackdoorSendData list = Record(kChangeMessage, kGroupList, static_cast<int32_t>(groups.size()));
@@ -282,12 +307,14 @@ void KyRelationshipManager::PushAllGroups(int32_t target)
 
 void KyRelationshipManager::SetPushInProgress(bool inProgress)
 {
+    KyGroupCall call;
     KyScopedLock hold(lock_);
     pushInProgress_ = inProgress;
 }
 
 bool KyRelationshipManager::IsPushInProgress()
 {
+    KyGroupCall call;
     KyScopedLock hold(lock_);
     return pushInProgress_;
 }

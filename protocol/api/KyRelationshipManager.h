@@ -4,8 +4,10 @@
 // pushes every group to a surface node that asks; on a surface-side node the
 // node's message handling (KyNodeGroupMessages) fills it with mirrors of the
 // peer's groups. A manager made by the constructor export has no node and
-// sends nothing. The group list is guarded by the manager's lock: clients
-// and transport threads change it; nothing is called while it is held.
+// sends nothing. Every operation holds the groups lock (KyGroupCall), so
+// it runs as one step with the group changes and the node's handling of
+// received group messages; its messages go out after that lock is let go.
+// The group list itself is guarded by the manager's own leaf lock.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "platform/KyLock.h"
 #include "platform/TString.h"
 #include "protocol/api/KyLegacyObject.h"
+#include "protocol/model/KyGroupLock.h"
 #include "protocol/model/KyRemoteHandle.h"
 
 class KyCommonLegacy;
@@ -59,7 +62,7 @@ public:
     // Node message 15: a push request, answered to the requester.
     virtual void OnRelationshipRequest(const DOF_RAZEV_Types::BackdoorSendData& record);
 
-    KyNodeLegacy* GetNode() const { return node_; }
+    KyNodeLegacy* GetNode() const;
     // The node goes: the manager and its groups send nothing more.
     void ForgetNode();
 
@@ -98,12 +101,13 @@ public:
     int32_t Role() const;
 
 private:
-    void Send(const DOF_RAZEV_Types::BackdoorSendData& record, int32_t code, int32_t target);
+    // Queues the send for after the thread's outermost group guard.
+    void Send(const DOF_RAZEV_Types::BackdoorSendData& record, int32_t code, int32_t target) KY_REQUIRES(KyGroupLock());
     // Takes the group out of the list; whether it was there.
     bool TakeOut(KyGroupLegacy* group);
-    KyGroupLegacy* MakeGroup(const tString& name, bool& exists);
+    KyGroupLegacy* MakeGroup(const tString& name, bool& exists) KY_REQUIRES(KyGroupLock());
 
-    KyNodeLegacy* node_ = nullptr;
+    KyNodeLegacy* node_ KY_GUARDED_BY(KyGroupLock()) = nullptr;
     void* clientWrapper_ = nullptr;
     KyLock lock_{"KyRelationshipManager"};
     std::vector<KyGroupLegacy*> groups_ KY_GUARDED_BY(lock_);

@@ -1,8 +1,10 @@
 #include "protocol/model/KyMembershipList.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "protocol/api/KyCommonLegacy.h"
+#include "protocol/model/KyGroupLock.h"
 
 namespace {
 
@@ -24,6 +26,11 @@ bool Known(KyMembershipOperation operation)
             break;
     }
     return false;
+}
+
+bool IsGroupEntry(KyMembershipOperation operation)
+{
+    return operation == KyMembershipOperation::kGroupMember || operation == KyMembershipOperation::kGroupMaster;
 }
 
 }  // namespace
@@ -91,7 +98,9 @@ bool KyMembershipList::Add(bool allowed, KyMembershipOperation operation, KyMemb
 {
     if (!allowed || container == nullptr)
         return false;
-    m_entries.push_back({operation, container->GetMembershipTUID(), container, memberValue});
+    KyMembershipEntry entry{operation, container->GetMembershipTUID(), container, memberValue};
+    KyScopedLock hold(m_lock);
+    m_entries.push_back(std::move(entry));
     return true;
 }
 
@@ -140,9 +149,10 @@ bool KyMembershipList::AddGroupMastership(KyMembershipContainer* group)
 
 bool KyMembershipList::Remove(bool allowed, KyMembershipContainer* container, KyMembershipOperation operation)
 {
-    if (!allowed || container == nullptr || m_entries.empty())
+    if (!allowed || container == nullptr)
         return false;
     const tString tuid = container->GetMembershipTUID();
+    KyScopedLock hold(m_lock);
     const auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const KyMembershipEntry& entry) {
         return entry.containerId == tuid && (operation == KyMembershipOperation::kNone || entry.operation == operation);
     });
@@ -190,6 +200,7 @@ bool KyMembershipList::RemoveGroupMastership(KyMembershipContainer* group)
 
 const KyMembershipEntry* KyMembershipList::FindEntry(KyMembershipOperation operation) const
 {
+    KyScopedLock hold(m_lock);
     const auto found = std::find_if(m_entries.begin(), m_entries.end(), [operation](const KyMembershipEntry& entry) {
         return entry.operation == operation;
     });
@@ -219,19 +230,57 @@ KyCommonLegacy* KyMembershipList::MemberFor(KyMembershipOperation operation) con
     return nullptr;
 }
 
+std::vector<KyMembershipEntry> KyMembershipList::Entries() const
+{
+    KyScopedLock hold(m_lock);
+    return m_entries;
+}
+
+bool KyMembershipList::UndoFront()
+{
+    bool group = false;
+    {
+        KyScopedLock hold(m_lock);
+        if (m_entries.empty())
+            return false;
+        group = IsGroupEntry(m_entries.front().operation);
+    }
+    if (!group)
+        return UndoFrontEntry(false);
+    // While its entry is still listed under the groups lock, a group has
+    // not unlinked this object, so it is alive for the whole removal.
+    KyGroupCall call;
+    return UndoFrontEntry(true);
+}
+
+bool KyMembershipList::UndoFrontEntry(bool groupOnly)
+{
+    KyMembershipEntry entry;
+    {
+        KyScopedLock hold(m_lock);
+        if (m_entries.empty())
+            return false;
+        // The front changed meanwhile: the next turn looks again.
+        if (IsGroupEntry(m_entries.front().operation) != groupOnly)
+            return true;
+        entry = m_entries.front();
+        m_entries.erase(m_entries.begin());
+    }
+    KyCommonLegacy* member = MemberFor(entry.operation);
+    if (!Known(entry.operation) || member == nullptr || entry.container == nullptr)
+        return true;
+    try {
+        entry.container->UndoMembership(entry.operation, *member, entry.memberValue);
+    } catch (...) {
+        // A failing removal must not keep the others from running.
+    }
+    return true;
+}
+
 void KyMembershipList::UndoAll()
 {
-    while (!m_entries.empty()) {
-        const KyMembershipEntry entry = m_entries.front();
-        m_entries.erase(m_entries.begin());
-        KyCommonLegacy* member = MemberFor(entry.operation);
-        if (!Known(entry.operation) || member == nullptr || entry.container == nullptr)
-            continue;
-        try {
-            entry.container->UndoMembership(entry.operation, *member, entry.memberValue);
-        } catch (...) {
-            // A failing removal must not keep the others from running.
-        }
+    while (UndoFront()) {
     }
+    KyScopedLock hold(m_lock);
     std::vector<KyMembershipEntry>().swap(m_entries);
 }

@@ -2,12 +2,16 @@
 // is (control, switch, knob cell, processor, surface, group member) and every
 // container it has joined, in the order it joined them, and undoes those
 // memberships through the containers' own removals when the object goes.
-// No lock of its own: it is changed only by its object and its containers.
+// Its entries are guarded by a leaf lock of its own: a processor's or
+// surface's list is changed by its node's registration on one thread and by
+// its groups (under the groups lock) on another. No container is called
+// while it is held.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "platform/KyLock.h"
 #include "platform/TString.h"
 #include "protocol/model/KyMembershipContainer.h"
 
@@ -66,15 +70,19 @@ public:
     bool RemoveGroupMembership(KyMembershipContainer* group);
     bool RemoveGroupMastership(KyMembershipContainer* group);
 
-    // The first entry of that operation, or null.
+    // The first entry of that operation, or null. The entry stays valid until
+    // the list next changes: used for control entries, which change only on
+    // the client's thread.
     const KyMembershipEntry* FindEntry(KyMembershipOperation operation) const;
     // Undoes every membership in the order they were made; each entry leaves
     // the list before its container's removal runs, and an exception of a
-    // removal is swallowed.
+    // removal is swallowed. A group's entry leaves and its removal runs
+    // under the groups lock, so the group cannot go meanwhile.
     void UndoAll();
 
     int32_t GetKind() const { return m_kind; }
-    const std::vector<KyMembershipEntry>& Entries() const { return m_entries; }
+    // A snapshot of the entries.
+    std::vector<KyMembershipEntry> Entries() const;
 
 private:
     bool Add(bool allowed, KyMembershipOperation operation, KyMembershipContainer* container, int32_t memberValue);
@@ -83,13 +91,18 @@ private:
     // both member and master of one group).
     bool Remove(bool allowed, KyMembershipContainer* container,
                 KyMembershipOperation operation = KyMembershipOperation::kNone);
+    // Undoes the first entry; false when none is left. A group's entry is
+    // taken and undone under the groups lock, any other without it.
+    bool UndoFront();
+    bool UndoFrontEntry(bool groupOnly);
     // The object whose membership an operation records, for the
     // container's removal.
     KyCommonLegacy* MemberFor(KyMembershipOperation operation) const;
     bool IsKind(int32_t a, int32_t b = -1, int32_t c = -1) const { return m_kind == a || m_kind == b || m_kind == c; }
 
     int32_t m_kind = kUnbound;
-    std::vector<KyMembershipEntry> m_entries;
+    mutable KyLock m_lock{"KyMembershipList"};
+    std::vector<KyMembershipEntry> m_entries KY_GUARDED_BY(m_lock);
     KyCommonLegacy* m_control = nullptr;
     KyCommonLegacy* m_switch = nullptr;
     KyCommonLegacy* m_knobCell = nullptr;
