@@ -168,9 +168,11 @@ TEST_F(GroupsAcrossThreadsTest, ClientEventsRunWithTheGroupsLockLetGo)
             return;
         bool taken = false;
         std::thread other([&] {
-            taken = KyGroupLock().TryLock();
-            if (taken)
-                KyGroupLock().Unlock();
+            auto& lock = KyGroupLock();
+            if (lock.TryLock()) {
+                taken = true;
+                lock.Unlock();
+            }
         });
         other.join();
         free.push_back(taken);
