@@ -100,11 +100,28 @@ protected:
         EXPECT_FALSE(line.empty()) << "no visibility event";
         return ListsOf(line);
     }
+    // The surface's next visibility event that names a meter. An event
+    // whose two lists are empty tells of no change (a node raises one when
+    // an acquisition changes nothing); what the surface hears is the
+    // events that carry records.
+    static VisibilityLists NextSurfaceVisibility(PeerProcess& peer)
+    {
+        const std::string line = peer.WaitLine([](const std::string& l) { return IsChange(l); });
+        EXPECT_FALSE(line.empty()) << "no visibility event";
+        return ListsOf(line);
+    }
+    static bool IsChange(const std::string& line)
+    {
+        if (Field(line, "kind") != "event" || IntField(line, "event") != kVisibilityChanged)
+            return false;
+        const VisibilityLists lists = ListsOf(line);
+        return !lists.hidden.empty() || !lists.shown.empty();
+    }
     static int VisibilityEvents(PeerProcess& peer)
     {
         int n = 0;
         for (const std::string& line : peer.Lines())
-            n += Field(line, "kind") == "event" && IntField(line, "event") == kVisibilityChanged ? 1 : 0;
+            n += IsChange(line) ? 1 : 0;
         return n;
     }
 };
@@ -145,7 +162,7 @@ TEST_F(MeterPeers, TheSurfaceHearsOfItOnlyAboveMeterLevelTwo)
     const VisibilityLists processorSide = NextVisibility(p_);
     ASSERT_EQ(processorSide.shown.size(), 1u);
     const long long slot = IntField(processorSide.shown[0], "visibility");
-    const VisibilityLists surfaceSide = NextVisibility(s_);
+    const VisibilityLists surfaceSide = NextSurfaceVisibility(s_);
     ASSERT_EQ(surfaceSide.shown.size(), 1u);
     EXPECT_EQ(IntField(surfaceSide.shown[0], "visibility"), slot);
     EXPECT_EQ(IntField(surfaceSide.shown[0], "format"), IntField(processorSide.shown[0], "format"));
@@ -156,7 +173,7 @@ TEST_F(MeterPeers, TheSurfaceHearsOfItOnlyAboveMeterLevelTwo)
 
     Hide();
     ASSERT_EQ(NextVisibility(p_).hidden.size(), 1u);
-    ASSERT_EQ(NextVisibility(s_).hidden.size(), 1u);
+    ASSERT_EQ(NextSurfaceVisibility(s_).hidden.size(), 1u);
     EXPECT_EQ(IntField(s_.Command("meter 0"), "slot"), -1);
 }
 
