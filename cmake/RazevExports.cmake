@@ -5,6 +5,7 @@
 #   protocol/api/exports/RazevExportBodies.cpp, Razev2.map, Razev2.names
 #                                                    (the shared library Razev2)
 #   client/RazevExports.h, .cpp                      (compiled into ky_client)
+#   client/RazevWrappers<Family>.cpp                 (compiled into ky_client)
 # Variables for the folders that build them: RAZEV_EXPORT_BODIES,
 # RAZEV_EXPORT_VERSION_SCRIPT, RAZEV_EXPORT_NAMES, RAZEV_EXPORT_CLIENT_SOURCES;
 # every target that compiles a generated file depends on ky_razev2_generated.
@@ -16,7 +17,7 @@ set(RAZEV_GENERATED ${PROJECT_BINARY_DIR}/generated)
 file(GLOB RAZEV_EXPORT_TABLES CONFIGURE_DEPENDS ${RAZEV_EXPORTS_FOLDER}/*.exports)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${RAZEV_EXPORTS_GENERATOR})
 
-execute_process(COMMAND ${Python3_EXECUTABLE} ${RAZEV_EXPORTS_GENERATOR} --list
+execute_process(COMMAND ${Python3_EXECUTABLE} ${RAZEV_EXPORTS_GENERATOR} --list ${RAZEV_EXPORT_TABLES}
                 OUTPUT_VARIABLE razev_export_files OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 string(REPLACE "\n" ";" razev_export_files "${razev_export_files}")
 list(TRANSFORM razev_export_files PREPEND ${RAZEV_GENERATED}/)
@@ -31,6 +32,10 @@ set(RAZEV_EXPORT_BODIES ${RAZEV_GENERATED}/protocol/api/exports/RazevExportBodie
 set(RAZEV_EXPORT_VERSION_SCRIPT ${RAZEV_GENERATED}/protocol/api/exports/Razev2.map)
 set(RAZEV_EXPORT_NAMES ${RAZEV_GENERATED}/protocol/api/exports/Razev2.names)
 set(RAZEV_EXPORT_CLIENT_SOURCES ${RAZEV_GENERATED}/client/RazevExports.cpp)
+foreach(table ${RAZEV_EXPORT_TABLES})
+  get_filename_component(family ${table} NAME_WE)
+  list(APPEND RAZEV_EXPORT_CLIENT_SOURCES ${RAZEV_GENERATED}/client/RazevWrappers${family}.cpp)
+endforeach()
 
 # The public C interface: Razev2Types.h (in the source tree) and the
 # generated Razev2.h beside it, both found by their bare names as a C client

@@ -2,7 +2,7 @@
 """Writes everything that follows from the protocol library's export table.
 
     generate_exports.py <output folder> <table>...
-    generate_exports.py --list
+    generate_exports.py --list <table>...
 
 The table is one file per family (*.exports in this folder). Each export is a
 block: a line "export Name", then indented lines of "column value". '#'
@@ -18,7 +18,10 @@ Written into the output folder:
   protocol/api/exports/Razev2.names    every exported name, one a line, sorted
   protocol/api/exports/Razev2.functions one line per function of the library:
                                        the function, then every name it has
-  client/RazevExports.h, .cpp          the client's callers and their caches
+  client/RazevExports.h, .cpp          the client's callers, their caches and
+                                       their typed binders
+  client/RazevWrappers<Family>.cpp     the wrapper methods of each family's
+                                       rows that name one (column wrapper)
 """
 
 import os
@@ -56,7 +59,7 @@ CLIENT_RULES = {
     "zero": "0, false, null or nothing",
     "45": "45, the out-parameters untouched",
 }
-COLUMNS = {"also", "result", "args", "shape", "target", "log", "client"}
+COLUMNS = {"also", "result", "args", "shape", "target", "log", "client", "wrapper"}
 STATUS_TYPE = "tERR"
 # What a body answers when an exception reaches it.
 STATUS_ON_EXCEPTION = 28
@@ -118,6 +121,7 @@ class Export:
         self.log = None
         self.client = None
         self.client_all = False
+        self.wrappers = []
         self.doc = []
 
     def where(self):
@@ -149,6 +153,7 @@ class Family:
         self.name = os.path.splitext(os.path.basename(path))[0]
         self.doc = []
         self.includes = []
+        self.wrapper_includes = []
         self.exports = []
 
 
@@ -192,6 +197,8 @@ def parse_family(path):
             word, _, value = text.partition(" ")
             if word == "include":
                 family.includes.append(value.strip())
+            elif word == "wrapper-include":
+                family.wrapper_includes.append(value.strip())
             elif word == "export":
                 if not re.fullmatch(r"\w+", value.strip()):
                     raise TableError("%s: an export is: export Name" % where)
@@ -211,6 +218,7 @@ def parse_family(path):
         parse_column(current, column, value, where)
     for export in family.exports:
         check_export(export)
+        check_wrappers(export)
     return family
 
 
@@ -257,6 +265,41 @@ def parse_column(export, column, value, where):
                              (where, ", ".join(CLIENT_RULES)))
         export.client = words[0]
         export.client_all = words[1:] == ["all"]
+    elif column == "wrapper":
+        export.wrappers.append(parse_wrapper(value, where))
+
+
+class Wrapper:
+    """A wrapper method whose body follows from its row: Class::Method, an
+    optional 'static' (the object's handle becomes the first parameter), and
+    per argument a form: Class& or Class* (an in handle taken from a wrapper),
+    local or local:Type (an out value through a zeroed local copied to the
+    caller after the call), ptr (an out pointer passed on as the caller's),
+    drop (an out value the method does not hand on)."""
+
+    def __init__(self, owner, method, static, forms):
+        self.owner = owner
+        self.method = method
+        self.static = static
+        self.forms = forms
+
+
+def parse_wrapper(value, where):
+    words = value.split()
+    match = re.fullmatch(r"(\w+)::(\w+)", words[0]) if words else None
+    if not match:
+        raise TableError("%s: wrapper is: Class::Method [static] [argument=form ...]" % where)
+    static = False
+    forms = {}
+    for word in words[1:]:
+        if word == "static":
+            static = True
+            continue
+        name, eq, form = word.partition("=")
+        if not eq or not re.fullmatch(r"\w+", name) or not form:
+            raise TableError("%s: a wrapper argument form is name=form, not %r" % (where, word))
+        forms[name] = form
+    return Wrapper(match.group(1), match.group(2), static, forms)
 
 
 def parse_log(value, where):
@@ -312,6 +355,33 @@ def check_export(e):
         raise TableError("%s: %s: rule 45 belongs to status exports" % (where, e.name))
     if e.client == "status" and not e.is_status():
         raise TableError("%s: %s: rule status belongs to status exports (else zero)" % (where, e.name))
+
+
+def check_wrappers(e):
+    where = e.where()
+    names = {a.name: a for a in e.args}
+    for wr in e.wrappers:
+        if e.shape != "call" and e.shape != "not-provided" and e.shape != "destructor":
+            raise TableError("%s: %s: a wrapper needs a callable export" % (where, e.name))
+        if not wr.static and not any(a.role == "self" for a in e.args):
+            raise TableError("%s: %s: a wrapper of an export without self is static" % (where, e.name))
+        for a in e.args:
+            if a.role == "record":
+                raise TableError("%s: %s: a record argument is converted by hand, not by a wrapper row"
+                                 % (where, e.name))
+        for name, form in wr.forms.items():
+            if name not in names:
+                raise TableError("%s: %s: the wrapper forms %r, which is no argument" % (where, e.name, name))
+            role = names[name].role
+            if form.endswith("&") or form.endswith("*"):
+                ok = role in ("in", "ignored")
+            elif form == "local" or form.startswith("local:") or form in ("ptr", "drop"):
+                ok = role == "out"
+            else:
+                ok = False
+            if not ok:
+                raise TableError("%s: %s: form %r does not fit the %s argument %s" %
+                                 (where, e.name, form, role, name))
 
 
 def check_table(families):
@@ -641,6 +711,19 @@ def write_client_header(families, out):
         w("extern std::atomic<void*> %s;" % n.name)
     w("}  // namespace RazevExportCache")
     w("")
+    w("// The type of each export as the client calls it.")
+    w("namespace RazevExportFn {")
+    for e, n in client_callers(families):
+        w("using %s = %s (*)(%s);" % (n.name, cxx_type(e.result),
+                                      ", ".join(cxx_type(a.c_type()) for a in e.arguments_of(n))))
+    w("}  // namespace RazevExportFn")
+    w("")
+    w("// The export through its cache, or null with *status set to 46 or 47.")
+    w("namespace RazevExportBind {")
+    for _, n in client_callers(families):
+        w("RazevExportFn::%s %s(int32_t* status);" % (n.name, n.name))
+    w("}  // namespace RazevExportBind")
+    w("")
     w("namespace RazevExports {")
     for family in families:
         w("")
@@ -666,20 +749,27 @@ def write_client_source(families, out):
         w("std::atomic<void*> %s{nullptr};" % n.name)
     w("}  // namespace RazevExportCache")
     w("")
+    w("namespace RazevExportBind {")
+    for _, n in client_callers(families):
+        w("RazevExportFn::%s %s(int32_t* status)" % (n.name, n.name))
+        w("{")
+        w("    return RazevBindExport<RazevExportFn::%s>(RazevExportCache::%s, %s, status);" %
+          (n.name, n.name, c_string(n.name)))
+        w("}")
+    w("}  // namespace RazevExportBind")
+    w("")
     w("namespace RazevExports {")
     for e, n in client_callers(families):
         w("")
         args = e.arguments_of(n)
         result = cxx_type(e.result)
         params = ", ".join(cxx_declaration(a) for a in args)
-        types = ", ".join(cxx_type(a.c_type()) for a in args)
         w("%s %s(%s)" % (result, n.name, params))
         w("{")
         # The locals carry a prefix no argument of the table uses, so that
         # an argument named like them is not shadowed.
         w("    int32_t razevStatus = kRazevBindNoResult;")
-        w("    const auto razevExport = RazevBindExport<%s (*)(%s)>(RazevExportCache::%s, %s, &razevStatus);" %
-          (result, types, n.name, c_string(n.name)))
+        w("    const auto razevExport = RazevExportBind::%s(&razevStatus);" % n.name)
         w("    if (razevExport == nullptr)")
         if e.client == "status":
             w("        return razevStatus;")
@@ -698,6 +788,128 @@ def write_client_source(families, out):
 
 
 # ---------------------------------------------------------------------------
+# The wrapper methods whose bodies follow from their rows.
+
+def wrapper_file(family):
+    return "client/RazevWrappers%s.cpp" % family.name
+
+
+def wrapper_parameter(a, form):
+    t = cxx_type(a.type) if a.type else None
+    if a.role == "text":
+        return "const tString& %s" % a.name
+    if a.role == "textout":
+        return "tString& %s" % a.name
+    if a.role == "out":
+        if form == "drop":
+            return None
+        if form == "ptr":
+            return "%s* %s" % (t, a.name)
+        if form and form.startswith("local:"):
+            return "%s& %s" % (form[len("local:"):], a.name)
+        return "%s& %s" % (t, a.name)
+    if form:
+        return "%s %s" % (form, a.name)
+    return "%s %s" % (t, a.name)
+
+
+def wrapper_argument(a, form):
+    if a.role == "self":
+        return "razevObject"
+    if a.role == "text":
+        return "razevText_%s.record()" % a.name
+    if a.role == "textout":
+        return "razevResult_%s.record()" % a.name
+    if a.role == "out":
+        if form == "ptr":
+            return a.name
+        if form is None:
+            return "&" + a.name
+        return "&razevLocal_%s" % a.name
+    if form and form.endswith("&"):
+        return "%s.Handle()" % a.name
+    if form and form.endswith("*"):
+        return "(%s != nullptr ? %s->Handle() : nullptr)" % (a.name, a.name)
+    return a.name
+
+
+def write_wrapper_source(family, out):
+    w = out.append
+    w("// The wrapper methods of the %s family whose bodies follow from the export" % family.name)
+    w("// table: generated by generate_exports.py, edit the table. Each binds its")
+    w("// export first (46 or 47 when it cannot, or the row's rule), then refuses a")
+    w("// wrapper without a library object (41, or 0 / false / nothing), then")
+    w("// converts its arguments and calls the export.")
+    rows = [e for e in family.exports if e.wrappers]
+    if not rows:
+        return
+    for include in family.wrapper_includes:
+        w('#include "%s"' % include)
+    w("")
+    w('#include "client/KyClientText.h"')
+    w('#include "client/RazevExportBinding.h"')
+    w('#include "client/RazevExports.h"')
+    for e in rows:
+        n = e.client_names()[0]
+        args = e.arguments_of(n)
+        for wr in e.wrappers:
+            result = cxx_type(e.result)
+            params = []
+            for a in args:
+                if a.role == "self":
+                    if wr.static:
+                        params.append("void* razevObject")
+                    continue
+                p = wrapper_parameter(a, wr.forms.get(a.name))
+                if p:
+                    params.append(p)
+            w("")
+            w("%s %s::%s(%s)" % ("tERR" if e.is_status() else result, wr.owner, wr.method, ", ".join(params)))
+            w("{")
+            w("    int32_t razevStatus = kRazevBindNoResult;")
+            w("    const auto razevExport = RazevExportBind::%s(&razevStatus);" % n.name)
+            zero = "return;" if result == "void" else "return %s;" % (zero_of(e.result) or "0")
+            if e.client == "status":
+                unbound = "return razevStatus;"
+            elif e.client == "45":
+                unbound = "return kRazevBindNoResult;"
+            else:
+                unbound = zero
+            w("    if (razevExport == nullptr)")
+            w("        " + unbound)
+            if any(a.role == "self" for a in args):
+                if not wr.static:
+                    w("    void* const razevObject = Handle();")
+                w("    if (razevObject == nullptr)")
+                w("        " + ("return kRazevWrapperNoObject;" if e.is_status() else zero))
+            for a in args:
+                form = wr.forms.get(a.name)
+                if a.role == "text":
+                    w("    KyTextArgument razevText_%s(%s);" % (a.name, a.name))
+                elif a.role == "textout":
+                    w("    KyTextResult razevResult_%s;" % a.name)
+                elif a.role == "out" and form is not None and form != "ptr":
+                    w("    %s razevLocal_%s{};" % (cxx_type(a.type), a.name))
+            call = "razevExport(%s)" % ", ".join(wrapper_argument(a, wr.forms.get(a.name)) for a in args)
+            if result == "void":
+                w("    %s;" % call)
+            else:
+                w("    %s const razevResult = %s;" % (result, call))
+            for a in args:
+                form = wr.forms.get(a.name)
+                if a.role == "textout":
+                    w("    razevResult_%s.Deliver(%s, %s);" % (a.name, "razevResult" if e.is_status() else "0", a.name))
+                elif a.role == "out" and form is not None and form not in ("ptr", "drop"):
+                    if form.startswith("local:"):
+                        w("    %s = static_cast<%s>(razevLocal_%s);" % (a.name, form[len("local:"):], a.name))
+                    else:
+                        w("    %s = razevLocal_%s;" % (a.name, a.name))
+            if result != "void":
+                w("    return razevResult;")
+            w("}")
+
+
+# ---------------------------------------------------------------------------
 
 def write(path, text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -706,8 +918,9 @@ def write(path, text):
 
 
 def main(argv):
-    if len(argv) == 2 and argv[1] == "--list":
-        print("\n".join(OUTPUTS))
+    if len(argv) >= 2 and argv[1] == "--list":
+        families = [os.path.splitext(os.path.basename(t))[0] for t in sorted(argv[2:])]
+        print("\n".join(OUTPUTS + ["client/RazevWrappers%s.cpp" % f for f in families]))
         return 0
     if len(argv) < 3:
         sys.stderr.write(__doc__)
@@ -731,6 +944,10 @@ def main(argv):
             out = []
             writer(out)
             outputs[path] = "\n".join(line for line in out if line is not None) + "\n"
+        for family in families:
+            out = []
+            write_wrapper_source(family, out)
+            outputs[wrapper_file(family)] = "\n".join(out) + "\n"
     except TableError as error:
         sys.stderr.write("%s\n" % error)
         return 1
