@@ -18,6 +18,10 @@
 // update thread, and so its batched sends, at the surface side's interval:
 // "SurfaceBatchSendInterval" sets it there ("ProcessorBatchSendInterval"
 // applies only to a process that also has a surface).
+// Run with the argument "wrappers", the same figures come from the two
+// programs written on the wrapper classes (razev_wrapper_app as P,
+// razev_wrapper_surface as S), which reach the same exports through the
+// wrapper methods; without it from two razev_boundary peers.
 // Both peers stamp their lines with the system's monotonic clock, which the
 // two processes share. Rounds of the configurations alternate. Each figure
 // is one line with a fixed label; a batched figure is followed by its ratio
@@ -96,6 +100,17 @@ struct Round {
     std::map<int, int64_t> got;  // place -> first arrival
 };
 
+// The two programs a pair runs: two razev_boundary peers, or the wrapper
+// programs.
+bool g_wrappers = false;
+
+PeerProcess* StartPeer(bool processor, const std::string& home)
+{
+    if (g_wrappers)
+        return new PeerProcess(processor ? RAZEV_WRAPPER_APP_PATH : RAZEV_WRAPPER_SURFACE_PATH, {}, home);
+    return new PeerProcess(RAZEV_BOUNDARY_PATH, {"peer", processor ? "processor" : "surface"}, home);
+}
+
 class BoundaryPair {
 public:
     // batchInterval: 0 P's batched sends off, else P's batch interval in
@@ -108,6 +123,10 @@ public:
             StoreBatchSetting(pHome_.Folder(), "SurfaceBatchSendInterval", std::to_string(batchInterval));
         Require(p_.Ready() && s_.Ready(), "a peer did not start");
         const std::string tag = name_ + std::to_string(::getpid());
+        if (g_wrappers) {
+            SetUpWrappers(tag);
+            return;
+        }
         for (const std::string& command :
              {std::string("init"), std::string("node"), "persist 0 P" + tag, "register 0 BenchProc" + tag,
               std::string("processor"), std::string("regproc 0 0"), std::string("control fader processor 0"),
@@ -128,6 +147,26 @@ public:
         Require(Field(fader, "status") == "0", fader);
         Expect(s_, "cbassign " + Field(fader, "browser") + " 0");
         Expect(s_, "prim 0 0");
+    }
+    // The same set-up through the wrapper programs: P's processor with its
+    // fader, S's surface with its fader assigned to P's through the fader's
+    // control browser.
+    void SetUpWrappers(const std::string& tag)
+    {
+        for (const std::string& command :
+             {std::string("init"), std::string("node"), "persist P" + tag, "register BenchProc" + tag,
+              "processor Strip " + std::to_string(kTableSize) + " 0"})
+            Expect(p_, command);
+        for (const std::string& command : {std::string("init"), std::string("node"), "persist S" + tag,
+                                           "register BenchSurf" + tag, std::string("surface")})
+            Expect(s_, command);
+        const std::string found =
+            s_.Command("find P" + tag + " " + std::to_string(kWaitMilliseconds), 2 * kWaitMilliseconds);
+        Require(Field(found, "status") == "0", found);
+        for (const std::string& command :
+             {std::string("attach BenchClass BenchType"), std::string("controls"), std::string("assign")})
+            Expect(s_, command);
+        Expect(s_, "prim");
     }
     ~BoundaryPair()
     {
@@ -227,8 +266,10 @@ private:
     std::string name_;
     KyTestSettingsHome pHome_;
     KyTestSettingsHome sHome_;
-    PeerProcess p_{RAZEV_BOUNDARY_PATH, {"peer", "processor"}, pHome_.Folder()};
-    PeerProcess s_{RAZEV_BOUNDARY_PATH, {"peer", "surface"}, sHome_.Folder()};
+    std::unique_ptr<PeerProcess> pPeer_{StartPeer(true, pHome_.Folder())};
+    std::unique_ptr<PeerProcess> sPeer_{StartPeer(false, sHome_.Folder())};
+    PeerProcess& p_ = *pPeer_;
+    PeerProcess& s_ = *sPeer_;
     int last_ = 0;  // the index the last round ended with
 };
 
@@ -293,9 +334,11 @@ void PrintRatio(const char* what, const std::string& mode, double value, double 
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     ::signal(SIGPIPE, SIG_IGN);
+    g_wrappers = argc > 1 && std::string(argv[1]) == "wrappers";
+    std::printf("browser values through %s\n", g_wrappers ? "the wrapper programs" : "razev_boundary peers");
     struct Configuration {
         std::string label;
         std::unique_ptr<BoundaryPair> pair;

@@ -3,17 +3,63 @@
 // KyBrowser::Destroy, which destroys the library browser too.
 #pragma once
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/TString.h"
+#include "protocol/api/public/Razev2Types.h"
+
+// One attribute of a browser's attribute lists: its name and its value.
+using KyBrowserAttributePair = std::pair<tString, tString>;
+
 class KyBrowser {
 public:
     KyBrowser() = default;
     // Adopts a browser the library handed out.
     explicit KyBrowser(void* object) : handle_(object) {}
-    virtual ~KyBrowser();
     KyBrowser(const KyBrowser&) = delete;
     KyBrowser& operator=(const KyBrowser&) = delete;
 
     void* Handle() const { return handle_; }
 
+    // Single attributes; the two flags go to the library as they are. A text
+    // result replaces `value` after every call that reached the library.
+    virtual tERR GetAttributeAtribIDString(int32_t id, tString& value, bool forceRemote, bool localOnly);
+    virtual tERR GetAttributeUint32Int32(uint32_t id, int32_t& value, bool forceRemote, bool localOnly);
+    virtual tERR GetAttributeUint32String(uint32_t id, tString& value, bool forceRemote, bool localOnly);
+    virtual tERR GetAttributeStringInt32(const tString& key, int32_t& value, bool forceRemote, bool localOnly);
+    virtual tERR GetAttributeStringString(const tString& key, tString& value, bool forceRemote, bool localOnly);
+    // Every attribute as name and value texts: 45 when the export cannot be
+    // bound; the list is replaced only when the library answers 0.
+    virtual tERR GetAllAttributes2(std::vector<KyBrowserAttributePair>& list, bool refresh);
+    virtual tERR GetAllPrimitiveAttributesInStringForm(std::vector<KyBrowserAttributePair>& list, bool unused);
+    virtual tERR GetSimpleFriendlyName(tString& name);
+    virtual tERR GetPersistenceID(tString& id);
+    virtual tERR RefreshBaseAttributes();
+    // Last in the table of virtual operations. Leaves the library browser
+    // alone; forgets this wrapper as the one of its library browser.
+    virtual ~KyBrowser();
+
+    void SetIsDirectToNodeConnection(bool direct);
+
+    // Destroys the library browser (when its export can be bound) and
+    // deletes the wrapper (always); nothing for null.
+    static void Destroy(KyBrowser* browser);
+    // Stores `wrapper` as the client wrapper of the library browser.
+    static void SetClientWrapper(void* razevObject, void* wrapper);
+
 protected:
     void* handle_ = nullptr;
 };
+
+// The browser a lookup hands back: the wrapper the library reported as
+// registered with its browser, else one made for the handle by its type
+// code (WrapBrowserHandle), else null. The wrapper is given as the class the
+// caller asked for; one of another class gives null.
+KyBrowser* KyBrowserFromLookup(void* registered, void* object, int32_t code);
+template <class T>
+T* KyBrowserFromLookupAs(void* registered, void* object, int32_t code)
+{
+    return dynamic_cast<T*>(KyBrowserFromLookup(registered, object, code));
+}

@@ -4,14 +4,40 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "client/KyCommon.h"
+#include "client/KyRefPtr.h"
+
+class KyKnobMapEntry;
 
 class KyKnobMap : public KyCommon {
 public:
     explicit KyKnobMap(void* object) : KyCommon(object) {}
     // Destroys the library map only when this wrapper owns it.
     ~KyKnobMap() override;
+
+    // `entry` becomes the entry found or made (its wrapper, made when it has
+    // none yet) or null, whatever the status, unless the export cannot be
+    // bound. GetEntry makes a missing entry when `create` is set.
+    tERR CreateEntry(int32_t position, KyRefPtr<KyKnobMapEntry>& entry);
+    tERR GetEntry(int32_t position, KyRefPtr<KyKnobMapEntry>& entry, bool create);
+    // `entry` must not be null (41 when it is).
+    tERR DestroyEntryPtr(KyRefPtr<KyKnobMapEntry> entry);
+    // Removes the entry at the position; hands nothing back.
+    tERR DestroyEntryPos(int32_t position);
+    // The map's entries, one reference each; replaced only on status 0.
+    tERR GetEntries(std::vector<KyRefPtr<KyKnobMapEntry>>& entries);
+
+    // The form factor the map was made for and its shape, dimensions and
+    // layout hints.
+    tERR GetFormFactorID(int32_t& formFactor);
+    tERR SetFormFactorShapeType(int32_t shape);
+    tERR GetFormFactorShapeType(int32_t& shape);
+    tERR SetFormFactorDimensions(uint32_t first, uint32_t second);
+    tERR GetFormFactorDimensions(uint32_t& first, uint32_t& second);
+    tERR SetFormFactorLayoutHints(uint32_t hints);
+    tERR GetFormFactorLayoutHints(uint32_t& hints);
 
     // Registers `wrapper` as the client wrapper of the library map; 0.
     static int32_t SetClientWrapper(void* object, void* wrapper);

@@ -1,10 +1,19 @@
 // The browser wrapper of one primitive of a remote control.
 #pragma once
 
+#include <cstdint>
+
 #include "client/KyBrowser.h"
+
+class KyPrimitiveControl;
 
 class KyPrimitiveControlBrowser : public KyBrowser {
 public:
     KyPrimitiveControlBrowser() = default;
     explicit KyPrimitiveControlBrowser(void* object) : KyBrowser(object) {}
+    ~KyPrimitiveControlBrowser() override = default;
+
+    tERR GetPrimitiveControlType(int32_t& type);
+    // Not provided by the library (5).
+    tERR AssignToPrimitiveControl(KyPrimitiveControl& primitive);
 };

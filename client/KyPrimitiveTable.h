@@ -1,15 +1,70 @@
 // The wrapper of a shared value table: it owns its library table, which the
-// table manager can register under a name.
+// table manager can register under a name and primitives can use in place
+// of their own. The library keeps this object's address and hands it back
+// from the manager's lookups, so a table is never copied or moved. A table
+// without a library object answers 41 (false, 0 or nothing) without calling
+// the library.
 #pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/TString.h"
+#include "protocol/api/public/Razev2Types.h"
 
 class KyPrimitiveTable {
 public:
+    // Creates the library table (null handle when its export is missing).
     KyPrimitiveTable();
+    // Gives the library table back (the registry or an attached primitive
+    // may keep it a while longer).
     virtual ~KyPrimitiveTable();
     KyPrimitiveTable(const KyPrimitiveTable&) = delete;
     KyPrimitiveTable& operator=(const KyPrimitiveTable&) = delete;
 
     void* Handle() const { return handle_; }
+
+    virtual tERR GetValueType(int32_t& type);
+    virtual tERR GetValueTableSize(uint16_t& size);
+    virtual tERR GetVirtualValueTableSize(uint16_t& size);
+    virtual tERR LoadValueAtString(uint16_t index, const tString& value);
+    // The short, medium and long text of one entry.
+    virtual tERR LoadValueAtStringAll(uint16_t index, const tString& shortText, const tString& mediumText,
+                                      const tString& longText);
+    virtual tERR LoadValueAtFloat(uint16_t index, float value, int32_t decimals);
+    virtual tERR LoadValueAtInt(uint16_t index, int32_t value);
+    virtual tERR LoadValueTableInterpolatedFloat(float first, float last, int32_t decimals);
+    virtual tERR LoadValueTableInterpolatedInt(int32_t first, int32_t last);
+    // One text per entry.
+    virtual tERR LoadValueTableStringV25(const std::vector<tString>& texts);
+    virtual tERR LoadValueTableFloat(const std::vector<float>& values, int32_t decimals);
+    virtual tERR LoadValueTableInt(const std::vector<int>& values);
+    virtual tERR GetIndexForValueFloat(float value, uint16_t& index);
+    virtual tERR GetIndexForValueInt(int32_t value, uint16_t& index);
+    virtual tERR GetValueAtFloat(uint16_t index, float& value);
+    virtual tERR GetValueAtInt(uint16_t index, int32_t& value);
+    // `length` is the length class (tSTRLEN).
+    virtual tERR GetValueAtString(uint16_t index, tString& value, int32_t length);
+
+    // Value type (tTYP) and size.
+    tERR Initialize(int32_t type, uint16_t size);
+    bool IsInitialized();
+    void Reset();
+    tERR GetTableTUID(tString& tuid);
+    // The index, or the last one when it lies beyond the table. When the
+    // export cannot be bound the binding status (46, 47) stands in its
+    // place, and 41 when the table has no library object.
+    uint16_t GetSafeIndex(uint16_t index);
+    tERR Freeze();
+    tERR Refresh();
+    tERR Thaw();
+    bool IsAlgorithmic();
+    void SetValueIsCalculatedByTable(bool on);
+    bool IsValueIsCalculatedByTable();
+    void SetAlgorithmId(int32_t id);
+    // The binding status (46, 47) when the export cannot be bound, 41
+    // without a library object.
+    int32_t GetAlgorithmId();
 
 private:
     void* handle_ = nullptr;

@@ -2,10 +2,88 @@
 // receives confirm-value, primitive, control and processor events.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "client/KyCommon.h"
+
+class KyBrowser;
+class KyControl;
+class KyNode;
+class KyPrimitiveControl;
 
 class KyProcessor : public KyCommon {
 public:
+    // Creates the library processor, which keeps this wrapper's address, and
+    // registers the four callbacks; the handle stays null when the library or
+    // its constructor export is missing, and no callback is registered then.
     KyProcessor();
+    // Destroys the library processor when there is one.
     ~KyProcessor() override;
+
+    // The library asks for the value of a primitive to be confirmed: the
+    // handler answers by changing `value`.
+    virtual void OnConfirmValueCallback(uint32_t a, uint32_t b, uint32_t c, uint32_t d, KyPrimitiveControl* primitive,
+                                        uint16_t& value);
+    // A primitive's event; `value` is the converted record (null, a client
+    // form or the record's raw payload, by the record's kind).
+    virtual void OnPrimitiveCallback(tEVT event, uint32_t a, uint32_t b, uint32_t c, uint32_t d,
+                                     KyPrimitiveControl* primitive, uint16_t index, void* value);
+    // A control's event; `control` is the wrapper the library holds, maybe
+    // null.
+    virtual void OnControlCallback(tEVT event, uint32_t a, uint32_t b, uint32_t c, KyControl* control, void* value);
+    // An event of the processor itself.
+    virtual void OnProcessorCallback(tEVT event, uint32_t a, void* value);
+
+    tERR AddControl(KyControl* control);
+    tERR RemoveControl(KyControl* control);
+    tERR AddProcessor(KyProcessor* other);
+    // Not provided by the library (5); `parent` is handed on as it is.
+    tERR GetParentProcessor(void** parent);
+    // Not provided by the library (5); `node` receives null.
+    tERR GetParentNode(KyNode*& node);
+    tERR SetPersistenceID(const tString& id);
+    tERR SetSimpleFriendlyName(const tString& name);
+    tERR SetUserVisibleName(const tString& name);
+    // Not provided by the library (5).
+    tERR AssignToString(const tString& name);
+    tERR SetLabel(const tString& label, const tString& mediumLabel, const tString& shortLabel);
+    // Not provided by the library (5).
+    tERR AssignToSurfaceBrowser(KyBrowser* browser);
+    // The processor's browser: the wrapper the library holds, else one made
+    // for the library browser by its type code (null when there is none).
+    tERR GetProcessorBrowser(KyBrowser*& browser);
+    // The library gives no answer: 0, and `visible` stays as the caller set it.
+    int32_t GetSurfaceIsVisible(int32_t& visible);
+    tERR Freeze();
+    tERR Refresh();
+    tERR Thaw();
+    tERR KyProcessorCommand(uint32_t command, uint32_t a, uint32_t b, uint32_t* out, void* p, void* q);
+
+    // Replace the callback the constructor registered (null clears it).
+    tERR RegisterOnConfirmValueCallback(tKyProcessorConfirmValueCallbackV21 callback);
+    tERR RegisterOnPrimitiveCallback(tKyProcessorPrimitiveCallbackV21 callback);
+    tERR RegisterOnControlCallback(tKyProcessorControlCallbackV21 callback);
+    tERR RegisterOnProcessorCallback(tKyProcessorProcessorCallbackV21 callback);
+
+    // The contained library objects (handles, not wrappers), in order. The
+    // list is replaced whatever the status.
+    tERR GetContainedControls(std::vector<void*>& controls);
+    tERR GetContainedProcessors(std::vector<void*>& processors);
 };
+
+// The C callbacks the constructor registers: each finds its KyProcessor
+// through the client wrapper the library hands back, does nothing when that
+// is null, converts the record and calls the virtual handler. Kind 9 (the
+// primitive callback) and kind 14 (the control callback) are answered: the
+// handler's changes go back into the record.
+extern "C" {
+void ProcessorConfirmValueThunk(void* clientWrapper, uint32_t a, uint32_t b, uint32_t c, uint32_t d,
+                                void* primitiveWrapper, uint16_t* value);
+void ProcessorPrimitiveThunk(void* clientWrapper, tEVT event, uint32_t a, uint32_t b, uint32_t c, uint32_t d,
+                             void* primitiveWrapper, void* primitive, int32_t primitiveType, uint16_t index,
+                             tKyCallbackArg* arg);
+void ProcessorControlThunk(void* clientWrapper, tEVT event, uint32_t a, uint32_t b, uint32_t c, void* controlWrapper,
+                           tKyCallbackArg* arg);
+void ProcessorProcessorThunk(void* clientWrapper, tEVT event, uint32_t a, tKyCallbackArg* arg);
+}

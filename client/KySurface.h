@@ -2,10 +2,58 @@
 // receives primitive, control, surface and assignment-completion events.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "client/KyCommon.h"
+
+class KyControl;
+class KyPrimitiveControl;
 
 class KySurface : public KyCommon {
 public:
+    // Creates the library surface, which keeps this wrapper's address, and
+    // registers the four callbacks, each skipped on its own when its export
+    // is missing; the handle stays null when the constructor export is.
     KySurface();
+    // Destroys the library surface when there is one.
     ~KySurface() override;
+
+    // A primitive's event; `primitive` is the wrapper the library holds, or
+    // one made for the primitive; `value` the converted record.
+    virtual void OnPrimitiveCallback(tEVT event, uint32_t value, uint32_t parentId, uint32_t parentIndex,
+                                     uint32_t primitiveId, KyPrimitiveControl* primitive, uint16_t index,
+                                     void* converted);
+    // A control's event: kind (1 alone, 2 an array member), control id and
+    // member id.
+    virtual void OnControlCallback(tEVT event, uint32_t kind, uint32_t controlId, uint32_t memberId, KyControl* control,
+                                   void* converted);
+    // An event of the surface itself (the freeze event's readiness word
+    // arrives as a pointer in `converted`).
+    virtual void OnSurfaceCallback(tEVT event, uint32_t value, void* converted);
+    // A primitive's assignment has completed.
+    virtual void OnPrimitiveAssignmentCompletion(uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId,
+                                                 KyPrimitiveControl* primitive);
+
+    tERR AddControl(KyControl* control);
+    tERR RemoveControl(KyControl* control);
+    // The contained controls as the library lists them on the surface side
+    // (their client wrappers), 8 bytes each, in order. The list is replaced
+    // whatever the status.
+    tERR GetContainedControls(std::vector<void*>& controls);
 };
+
+// The C callbacks the constructor registers: each finds its KySurface through
+// the client wrapper the library hands back, does nothing when that is null,
+// converts the record and calls the virtual handler. Nothing is written back
+// into a record.
+extern "C" {
+void SurfacePrimitiveThunk(void* clientWrapper, tEVT event, uint32_t value, uint32_t parentId, uint32_t parentIndex,
+                           uint32_t primitiveId, void* primitiveWrapper, void* primitive, int32_t primitiveType,
+                           uint16_t index, tKyCallbackArg* arg);
+void SurfaceControlThunk(void* clientWrapper, tEVT event, uint32_t kind, uint32_t controlId, uint32_t memberId,
+                         void* controlWrapper, tKyCallbackArg* arg);
+void SurfaceSurfaceThunk(void* clientWrapper, tEVT event, uint32_t value, tKyCallbackArg* arg);
+void SurfaceCompletionThunk(void* clientWrapper, uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId,
+                            void* primitiveWrapper, void* primitive, int32_t primitiveType);
+}

@@ -11,9 +11,17 @@ std::mutex& RegistryLock()
     return lock;
 }
 
-std::unordered_map<void*, void*>& Wrappers()
+// A wrapper and the registration of its family: an entry of another family
+// is stale (its object is gone and the heap gave the address to an object of
+// another kind), never handed out.
+struct Entry {
+    void* wrapper;
+    void (*registerWith)(void*, void*);
+};
+
+std::unordered_map<void*, Entry>& Wrappers()
 {
-    static std::unordered_map<void*, void*> wrappers;
+    static std::unordered_map<void*, Entry> wrappers;
     return wrappers;
 }
 
@@ -25,11 +33,14 @@ void* FindOrMake(void* object, const std::function<void*()>& make, void (*regist
 {
     std::lock_guard<std::mutex> hold(RegistryLock());
     auto& wrappers = Wrappers();
-    if (const auto found = wrappers.find(object); found != wrappers.end())
-        return found->second;
+    if (const auto found = wrappers.find(object); found != wrappers.end()) {
+        if (found->second.registerWith == registerWith)
+            return found->second.wrapper;
+        wrappers.erase(found);
+    }
     void* const wrapper = make();
     if (wrapper != nullptr)
-        wrappers.emplace(object, wrapper);
+        wrappers.emplace(object, Entry{wrapper, registerWith});
     registerWith(object, wrapper);
     return wrapper;
 }
@@ -38,8 +49,16 @@ void Forget(void* object, const void* wrapper)
 {
     std::lock_guard<std::mutex> hold(RegistryLock());
     auto& wrappers = Wrappers();
-    if (const auto found = wrappers.find(object); found != wrappers.end() && found->second == wrapper)
+    if (const auto found = wrappers.find(object); found != wrappers.end() && found->second.wrapper == wrapper)
         wrappers.erase(found);
+}
+
+void* Find(void* object)
+{
+    std::lock_guard<std::mutex> hold(RegistryLock());
+    auto& wrappers = Wrappers();
+    const auto found = wrappers.find(object);
+    return found != wrappers.end() ? found->second.wrapper : nullptr;
 }
 
 }  // namespace KyWrapperRegistry

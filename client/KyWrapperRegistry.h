@@ -12,9 +12,15 @@ namespace KyWrapperRegistry {
 // one `make` returns, registered with the library through `registerWith`
 // (also a null one: the library then forgets the object's wrapper) and
 // remembered when not null. `make` may throw; nothing is then remembered.
+// A wrapper remembered for `object` under another registration (another
+// family) is stale: its object is gone and the address was reused.
 void* FindOrMake(void* object, const std::function<void*()>& make, void (*registerWith)(void* object, void* wrapper));
 
 // Forgets `wrapper` as the wrapper of `object` (nothing when another is).
 void Forget(void* object, const void* wrapper);
+
+// The wrapper remembered for `object`, of whatever family; null when none.
+// Makes and registers nothing.
+void* Find(void* object);
 
 }  // namespace KyWrapperRegistry

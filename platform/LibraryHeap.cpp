@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -27,10 +28,13 @@ std::uint64_t ChunkSize(std::size_t size)
 }
 
 // Created on first use and never destroyed, so that objects released during
-// static destruction still find it.
+// static destruction still find it. Built in static storage, not with
+// operator new: a program may route its global operator new into this very
+// heap, and operator new would then come back here before the state exists.
 HeapState& State()
 {
-    static HeapState* state = new HeapState;
+    alignas(HeapState) static unsigned char storage[sizeof(HeapState)];
+    static HeapState* state = new (storage) HeapState;
     return *state;
 }
 

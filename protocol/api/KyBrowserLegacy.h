@@ -8,6 +8,7 @@
 // not counted, take no lock and do not log their base operations.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -140,5 +141,6 @@ private:
     bool localOnly_ = false;
     bool directToNode_ = true;
     bool fetched_ = false;
-    void* clientWrapper_ = nullptr;
+    // Set by a client thread while library threads may read it.
+    std::atomic<void*> clientWrapper_{nullptr};
 };

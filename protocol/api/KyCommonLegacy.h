@@ -6,6 +6,7 @@
 // derived class binds. The accessors do not log: the store logs its own calls.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -91,6 +92,8 @@ private:
     std::unique_ptr<KyMembershipList> m_memberships;
     KyAttributes* m_attributes = nullptr;
     void* userPointer_ = nullptr;
-    void* clientWrapper_ = nullptr;
+    // Set by a client thread (a wrapper made for an object the library
+    // reported) while library threads read it for their callbacks.
+    std::atomic<void*> clientWrapper_{nullptr};
     int32_t m_objectType;
 };

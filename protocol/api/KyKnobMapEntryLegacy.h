@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "dof_comm/KnobMapRecords.h"
@@ -82,5 +83,6 @@ private:
     int32_t position_;
     uint32_t color_ = kDefaultColor;
     std::array<tString, 4> texts_{};
-    void* clientWrapper_ = nullptr;
+    // Set by a client thread (a factory) while library threads may read it.
+    std::atomic<void*> clientWrapper_{nullptr};
 };

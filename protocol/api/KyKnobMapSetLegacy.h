@@ -7,6 +7,7 @@
 // done all the same).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -90,5 +91,6 @@ private:
     tString secondKey_;
     tString name_;
     std::vector<KyKnobMapLegacy*> maps_;
-    void* clientWrapper_ = nullptr;
+    // Set by a client thread (a factory) while library threads may read it.
+    std::atomic<void*> clientWrapper_{nullptr};
 };

@@ -10,6 +10,7 @@
 // The group list itself is guarded by the manager's own leaf lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -108,7 +109,8 @@ private:
     KyGroupLegacy* MakeGroup(const tString& name, bool& exists) KY_REQUIRES(KyGroupLock());
 
     KyNodeLegacy* node_ KY_GUARDED_BY(KyGroupLock()) = nullptr;
-    void* clientWrapper_ = nullptr;
+    // Set by a client thread (a factory) while library threads may read it.
+    std::atomic<void*> clientWrapper_{nullptr};
     KyLock lock_{"KyRelationshipManager"};
     std::vector<KyGroupLegacy*> groups_ KY_GUARDED_BY(lock_);
     bool pushInProgress_ KY_GUARDED_BY(lock_) = false;

@@ -373,10 +373,11 @@ def check_wrappers(e):
             if name not in names:
                 raise TableError("%s: %s: the wrapper forms %r, which is no argument" % (where, e.name, name))
             role = names[name].role
-            if form.endswith("&") or form.endswith("*"):
-                ok = role in ("in", "ignored")
-            elif form == "local" or form.startswith("local:") or form in ("ptr", "drop"):
+            # A local form may name a pointer type (local:KyControl*): test it first.
+            if form == "local" or form.startswith("local:") or form in ("ptr", "drop"):
                 ok = role == "out"
+            elif form.endswith("&") or form.endswith("*"):
+                ok = role in ("in", "ignored")
             else:
                 ok = False
             if not ok:

@@ -1,0 +1,157 @@
+// The bodies that every control kind shares, written once over the binder
+// of the kind's own export (RazevExportBind::KyControl<Kind>...): each kind
+// binds its own export names, and their caches are the ones every other
+// caller of those names uses. Included by the control sources only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "client/KyClientText.h"
+#include "client/KyControl.h"
+#include "client/RazevExportBinding.h"
+
+class KyPrimitiveControl;
+
+namespace KyControlBodies {
+
+// The primitive a library report stands for: the client wrapper the library
+// holds for it, else (when there is a library primitive) the one the
+// primitive factory finds or makes for it; null for an unknown type code.
+KyPrimitiveControl* PrimitiveOf(void* wrapper, void* object, int32_t code);
+
+// The caller's list rebuilt from the three parallel arrays of a contained
+// primitives report: one element per wrapper entry, made as PrimitiveOf does.
+void BuildPrimitiveList(const KyListResult& wrappers, const KyListResult& objects, const KyListResult& codes,
+                        std::vector<KyPrimitiveControl*>& primitives);
+
+// A new library control that holds `clientAddress` as its client wrapper;
+// null when the constructor export cannot be bound or the library made none.
+template <class Binder>
+void* Construct(Binder bind, void* clientAddress)
+{
+    int32_t status = kRazevBindNoResult;
+    const auto construct = bind(&status);
+    return construct != nullptr ? construct(clientAddress) : nullptr;
+}
+
+// Destroys the library control when there is one and the destructor export
+// can be bound; the handle is null afterwards in every case.
+template <class Binder>
+void Destroy(Binder bind, void*& handle)
+{
+    if (handle != nullptr) {
+        int32_t status = kRazevBindNoResult;
+        if (const auto destroy = bind(&status); destroy != nullptr)
+            destroy(handle);
+    }
+    handle = nullptr;
+}
+
+// The kind's type through a local copied out after the call.
+template <class Binder>
+tERR Type(Binder bind, void* handle, int32_t& type)
+{
+    int32_t status = kRazevBindNoResult;
+    const auto get = bind(&status);
+    if (get == nullptr)
+        return status;
+    if (handle == nullptr)
+        return kRazevWrapperNoObject;
+    int32_t local = 0;
+    const tERR result = get(handle, &local);
+    type = local;
+    return result;
+}
+
+// One primitive by id (or by member and id on an array): the export's
+// status; `primitive` is set whatever that status is, and left alone only
+// when the export cannot be bound or the wrapper holds no control.
+template <class Binder, class... Ids>
+tERR Primitive(Binder bind, void* handle, KyPrimitiveControl*& primitive, Ids... ids)
+{
+    int32_t status = kRazevBindNoResult;
+    const auto get = bind(&status);
+    if (get == nullptr)
+        return status;
+    if (handle == nullptr)
+        return kRazevWrapperNoObject;
+    void* wrapper = nullptr;
+    void* object = nullptr;
+    int32_t code = 0;
+    const tERR result = get(handle, ids..., &wrapper, &object, &code);
+    primitive = PrimitiveOf(wrapper, object, code);
+    return result;
+}
+
+// Every primitive of the control; the list is rebuilt only on status 0.
+template <class Binder>
+tERR ContainedPrimitives(Binder bind, void* handle, std::vector<KyPrimitiveControl*>& primitives)
+{
+    int32_t status = kRazevBindNoResult;
+    const auto get = bind(&status);
+    if (get == nullptr)
+        return status;
+    if (handle == nullptr)
+        return kRazevWrapperNoObject;
+    KyListResult wrappers;
+    KyListResult objects;
+    KyListResult codes;
+    const tERR result = get(handle, wrappers.record(), objects.record(), codes.record());
+    if (result == 0)
+        BuildPrimitiveList(wrappers, objects, codes, primitives);
+    return result;
+}
+
+// A member by position: the client wrapper the library holds for it (null
+// for none), copied out whatever the status.
+template <class Binder>
+tERR Member(Binder bind, void* handle, uint32_t position, KyControl*& member)
+{
+    int32_t status = kRazevBindNoResult;
+    const auto get = bind(&status);
+    if (get == nullptr)
+        return status;
+    if (handle == nullptr)
+        return kRazevWrapperNoObject;
+    void* wrapper = nullptr;
+    const tERR result = get(handle, position, &wrapper);
+    member = static_cast<KyControl*>(wrapper);
+    return result;
+}
+
+// Every member's client wrapper in member order (null for a member without
+// one); the list is replaced whatever the status (empty after a failure).
+template <class Binder>
+tERR Members(Binder bind, void* handle, std::vector<KyControl*>& members)
+{
+    int32_t status = kRazevBindNoResult;
+    const auto get = bind(&status);
+    if (get == nullptr)
+        return status;
+    if (handle == nullptr)
+        return kRazevWrapperNoObject;
+    KyListResult wrappers;
+    const tERR result = get(handle, wrappers.record());
+    const std::vector<void*> values = wrappers.Values();
+    members.clear();
+    members.reserve(values.size());
+    for (void* wrapper : values)
+        members.push_back(static_cast<KyControl*>(wrapper));
+    return result;
+}
+
+// An export that takes the control and the remaining arguments as they are.
+template <class Binder, class... Args>
+tERR Call(Binder bind, void* handle, Args... args)
+{
+    int32_t status = kRazevBindNoResult;
+    const auto call = bind(&status);
+    if (call == nullptr)
+        return status;
+    if (handle == nullptr)
+        return kRazevWrapperNoObject;
+    return call(handle, args...);
+}
+
+}  // namespace KyControlBodies

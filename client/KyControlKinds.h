@@ -1,0 +1,120 @@
+// The wrappers of the single-control kinds: each creates its library control
+// when constructed and destroys it (after the primitive wrappers it handed
+// out) when destroyed, answers its type and primitive count, and hands out
+// its primitives. A few kinds add operations of their own.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "client/KyControl.h"
+
+// What every single-control kind declares: its life, its type, its
+// primitives, and the array operations it does not support (5). The bodies
+// are written from one table in KyControlKinds.cpp.
+#define KY_CONTROL_SINGLE_KIND_MEMBERS(Kind)                                                     \
+public:                                                                                          \
+    Kind();                                                                                      \
+    ~Kind() override;                                                                            \
+    Kind(const Kind&) = delete;                                                                  \
+    Kind& operator=(const Kind&) = delete;                                                       \
+    int GetPrimitiveCount() override;                                                            \
+    tERR GetType(int32_t& type) override;                                                        \
+    tERR GetPrimitive(uint32_t member, uint32_t index, KyPrimitiveControl*& primitive) override; \
+    tERR GetPrimitive(uint32_t index, KyPrimitiveControl*& primitive) override;                  \
+    tERR GetContainedPrimitives(std::vector<KyPrimitiveControl*>& primitives) override;          \
+    tERR GetControl(uint32_t index, KyControl*& control) override;                               \
+    tERR GetContainedControls(std::vector<KyControl*>& controls) override;
+
+// 1 primitive.
+class KyControlAutomationStatus : public KyControl {
+    KY_CONTROL_SINGLE_KIND_MEMBERS(KyControlAutomationStatus)
+};
+
+// 4 primitives, and whether the second joystick is in use.
+class KyControlDualJoystick : public KyControl {
+    KY_CONTROL_SINGLE_KIND_MEMBERS(KyControlDualJoystick)
+
+    // Nothing when the export cannot be bound; false then.
+    void SetJoystick1Used(bool used);
+    bool IsJoystick1Used();
+};
+
+// 15 primitives.
+class KyControlFader : public KyControl {
+    KY_CONTROL_SINGLE_KIND_MEMBERS(KyControlFader)
+};
+
+// 2 primitives.
+class KyControlGraph : public KyControl {
+    KY_CONTROL_SINGLE_KIND_MEMBERS(KyControlGraph)
+
+    void RequestInitialDataFromProcessorSideControl();
+};
+
+// 8 primitives (ids 0 to 6 and 14).
+class KyControlKnob : public KyControl {
+    KY_CONTROL_SINGLE_KIND_MEMBERS(KyControlKnob)
+};
+
+// 16 primitives, the array the cell belongs to, and two on/off properties
+// kept in the control's numeric attributes 80 and 81.
+class KyControlKnobCell : public KyControl {
+    KY_CONTROL_SINGLE_KIND_MEMBERS(KyControlKnobCell)
+
+    // A primitive of a knob cell by id (the ids of its primitives).
+    using tID = int32_t;
+
+    // The parent array's client wrapper (null when it has none).
+    tERR GetParentKnobCellArray(void*& array);
+    tERR SetFlagAttribute80(bool on);
+    // `on` is false when the attribute cannot be read; the read's status.
+    tERR GetFlagAttribute80(bool& on);
+    tERR SetFlagAttribute81(bool on);
+    tERR GetFlagAttribute81(bool& on);
+};
+
+// 1 primitive.
+class KyControlLed : public KyControl {
+    KY_CONTROL_SINGLE_KIND_MEMBERS(KyControlLed)
+};
+
+// 26 primitives, a master meter type, a user-data pair, a visibility handle
+// and a meter format.
+class KyControlMultiMeter : public KyControl {
+    KY_CONTROL_SINGLE_KIND_MEMBERS(KyControlMultiMeter)
+
+    tERR SetMasterMeterType(int32_t type);
+    tERR GetUserData(int32_t& tag, void*& data);
+    tERR SetUserData(int32_t tag, void* data);
+    tERR GetVisibilityHandle(int32_t& visibility);
+    tERR SetFormat(int32_t format, std::vector<int32_t> values);
+    // `values` receives what the library wrote whatever the status; only a
+    // failed binding leaves it alone.
+    tERR GetFormat(int32_t& format, std::vector<int32_t>& values);
+};
+
+// 2 primitives, the switch mode (tSWITCH) and an LED override.
+class KyControlSwitch : public KyControl {
+    KY_CONTROL_SINGLE_KIND_MEMBERS(KyControlSwitch)
+
+    tERR SetSwitchMode(int32_t mode);
+    tERR GetSwitchMode(int32_t& mode);
+    tERR SetLedOverride(bool on);
+    tERR GetLedOverride(bool& on);
+};
+
+// 1 primitive.
+class KyControlTextDisplay : public KyControl {
+    KY_CONTROL_SINGLE_KIND_MEMBERS(KyControlTextDisplay)
+};
+
+// 6 primitives.
+class KyControlTrackball : public KyControl {
+    KY_CONTROL_SINGLE_KIND_MEMBERS(KyControlTrackball)
+};
+
+// 1 primitive.
+class KyControlWheel : public KyControl {
+    KY_CONTROL_SINGLE_KIND_MEMBERS(KyControlWheel)
+};

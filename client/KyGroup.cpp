@@ -1,0 +1,166 @@
+#include "client/KyGroup.h"
+
+#include <mutex>
+#include <unordered_set>
+
+#include "client/KyClientText.h"
+#include "client/KyReportedWrappers.h"
+#include "client/KyWrapperFactories.h"
+#include "client/KyWrapperRegistry.h"
+#include "client/RazevExportBinding.h"
+#include "client/RazevExports.h"
+
+namespace {
+
+// The adopted group wrappers alive, and their lock. Never destroyed, so
+// that the wrappers stay reachable until the process ends.
+std::mutex& AdoptedLock()
+{
+    static auto* const lock = new std::mutex;
+    return *lock;
+}
+
+std::unordered_set<KyGroup*>& Adopted()
+{
+    static auto* const adopted = new std::unordered_set<KyGroup*>;
+    return *adopted;
+}
+
+}  // namespace
+
+KyGroup::KyGroup(void* object) : KyCommon(object)
+{
+    const std::lock_guard<std::mutex> hold(AdoptedLock());
+    Adopted().insert(this);
+}
+
+KyGroup::~KyGroup()
+{
+    if (owned)
+        return;
+    if (handle != nullptr)
+        KyWrapperRegistry::Forget(handle, static_cast<void*>(this));
+    const std::lock_guard<std::mutex> hold(AdoptedLock());
+    Adopted().erase(this);
+}
+
+int32_t KyGroup::SetClientWrapper(void* object, void* wrapper)
+{
+    int32_t status = kRazevBindNoResult;
+    const auto bound = RazevExportBind::KyGroupSetClientWrapper(&status);
+    if (bound != nullptr && object != nullptr)
+        bound(object, wrapper);
+    return 0;
+}
+
+tERR KyGroup::AddKyGroupMember(KyRefPtr<KyGroup> member)
+{
+    int32_t status = kRazevBindNoResult;
+    const auto bound = RazevExportBind::KyGroupAddKyGroupMember(&status);
+    if (bound == nullptr)
+        return status;
+    if (Handle() == nullptr || !member)
+        return kRazevWrapperNoObject;
+    return bound(Handle(), member->Handle());
+}
+
+tERR KyGroup::RemoveKyGroupMember(KyRefPtr<KyGroup> member)
+{
+    int32_t status = kRazevBindNoResult;
+    const auto bound = RazevExportBind::KyGroupRemoveKyGroupMember(&status);
+    if (bound == nullptr)
+        return status;
+    if (Handle() == nullptr || !member)
+        return kRazevWrapperNoObject;
+    return bound(Handle(), member->Handle());
+}
+
+tERR KyGroup::AddChannelStripMembers(std::vector<KyCommon*> strips)
+{
+    int32_t status = kRazevBindNoResult;
+    const auto bound = RazevExportBind::KyGroupAddChannelStripMembers(&status);
+    if (bound == nullptr)
+        return status;
+    if (Handle() == nullptr)
+        return kRazevWrapperNoObject;
+    KyListArgument handles(KyHandlesOf(strips));
+    return bound(Handle(), handles.record());
+}
+
+tERR KyGroup::AddKyGroupMembers(const std::vector<KyRefPtr<KyGroup>>& members)
+{
+    int32_t status = kRazevBindNoResult;
+    const auto bound = RazevExportBind::KyGroupAddKyGroupMembers(&status);
+    if (bound == nullptr)
+        return status;
+    if (Handle() == nullptr)
+        return kRazevWrapperNoObject;
+    // The copy keeps every group alive for the length of the call.
+    const std::vector<KyRefPtr<KyGroup>> held(members);
+    KyListArgument handles(KyHandlesOf(held));
+    return bound(Handle(), handles.record());
+}
+
+tERR KyGroup::ReplaceMembers(const std::vector<KyCommon*>& strips, const std::vector<KyRefPtr<KyGroup>>& members)
+{
+    int32_t status = kRazevBindNoResult;
+    const auto bound = RazevExportBind::KyGroupReplaceMembers(&status);
+    if (bound == nullptr)
+        return status;
+    if (Handle() == nullptr)
+        return kRazevWrapperNoObject;
+    KyListArgument stripHandles(KyHandlesOf(strips));
+    const std::vector<KyRefPtr<KyGroup>> held(members);
+    KyListArgument memberHandles(KyHandlesOf(held));
+    return bound(Handle(), stripHandles.record(), memberHandles.record());
+}
+
+tERR KyGroup::GetChannelStripMembers(std::vector<KyCommon*>& strips)
+{
+    int32_t status = kRazevBindNoResult;
+    const auto bound = RazevExportBind::KyGroupGetChannelStripMembers(&status);
+    if (bound == nullptr)
+        return status;
+    if (Handle() == nullptr)
+        return kRazevWrapperNoObject;
+    KyListResult wrappers;
+    const tERR result = bound(Handle(), wrappers.record());
+    // Whatever the status: what the library wrote, nothing after a failure.
+    strips.clear();
+    const std::vector<void*> reported = wrappers.Values();
+    strips.reserve(reported.size());
+    for (void* wrapper : reported)
+        strips.push_back(static_cast<KyCommon*>(wrapper));
+    return result;
+}
+
+tERR KyGroup::GetKyGroupMembers(std::vector<KyRefPtr<KyGroup>>& members)
+{
+    int32_t status = kRazevBindNoResult;
+    const auto bound = RazevExportBind::KyGroupGetKyGroupMembers(&status);
+    if (bound == nullptr)
+        return status;
+    if (Handle() == nullptr)
+        return kRazevWrapperNoObject;
+    KyListResult wrappers;
+    KyListResult groups;
+    const tERR result = bound(Handle(), wrappers.record(), groups.record());
+    if (result == 0)
+        KyFillReportedList<KyGroup>(wrappers, groups, members, WrapGroupHandleRef);
+    return result;
+}
+
+void KyGroup::ClearAllMembers()
+{
+    // The library has one clear per kind of member; each is bound on its own
+    // so that a library without one still clears the other kind.
+    int32_t status = kRazevBindNoResult;
+    const auto clearStrips = RazevExportBind::KyGroupClearChannelStripMembers(&status);
+    const auto clearGroups = RazevExportBind::KyGroupClearKyGroupMembers(&status);
+    if (Handle() == nullptr)
+        return;
+    if (clearStrips != nullptr)
+        clearStrips(Handle());
+    if (clearGroups != nullptr)
+        clearGroups(Handle());
+}

@@ -1,0 +1,152 @@
+#include "demos/wrappers/WrapperPeerNode.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <list>
+#include <mutex>
+#include <vector>
+
+#include "client/KyCallbackArgForms.h"
+#include "client/KyClientText.h"
+
+namespace WrapperPeer {
+namespace {
+
+constexpr int32_t kSurfaceSendingData = 18;
+constexpr int32_t kSurfaceRequestingData = 19;
+constexpr int32_t kProcessorSendingData = 20;
+constexpr int32_t kProcessorRequestingData = 21;
+constexpr int32_t kSurfaceId = 48;
+constexpr int32_t kGroupEvent = 53;
+// Knob-map set, map and entry added, changed and removed.
+constexpr int32_t kFirstKnobMapEvent = 58;
+constexpr int32_t kLastKnobMapEvent = 63;
+
+// Blocks handed to the library for data requests: the library copies them
+// at once; the program keeps them for the life of the process.
+std::mutex g_blocksLock;
+std::list<std::vector<uint8_t>> g_blocks;
+
+// A data request answered with a block of the size set for its id: the
+// form goes back into the library's record, and the answer is 0.
+void AnswerDataRequest(KyDataTransferForm& form, int32_t& result)
+{
+    const auto size = Answers().node.DataSize(form.first);
+    if (!size || *size < 0 || static_cast<uint32_t>(*size) > kLargestBlock)
+        return;
+    const uint8_t* bytes = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(g_blocksLock);
+        g_blocks.push_back(RazevPeer::PatternBlock(form.first, static_cast<size_t>(*size)));
+        bytes = g_blocks.back().data();
+    }
+    form.second = *size;
+    form.value = reinterpret_cast<uintptr_t>(bytes);
+    result = 0;
+}
+
+// One of the two narrow texts of the attach request (a pointer in the
+// first or second 8 bytes of the form).
+std::string AttachText(const KyTwoTextsForm& form, size_t at)
+{
+    const char* text = nullptr;
+    std::memcpy(&text, form.bytes.data() + at, sizeof text);
+    return text != nullptr ? std::string(text) : std::string();
+}
+
+}  // namespace
+
+CallbackAnswers& Answers()
+{
+    static CallbackAnswers answers;
+    return answers;
+}
+
+std::string Digest(const void* bytes, size_t size)
+{
+    uint64_t hash = 0xcbf29ce484222325ull;
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    for (size_t i = 0; i < size; ++i) {
+        hash ^= p[i];
+        hash *= 0x100000001b3ull;
+    }
+    char text[20];
+    std::snprintf(text, sizeof text, "%016" PRIx64, hash);
+    return text;
+}
+
+std::string Address(const void* pointer)
+{
+    if (pointer == nullptr)
+        return "null";
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(pointer));
+    return text;
+}
+
+std::string ClassName(const std::type_info& type)
+{
+    // The mangled name of a class at global scope is its length, then the
+    // name itself.
+    std::string name = type.name();
+    const size_t digits = name.find_first_not_of("0123456789");
+    return digits == std::string::npos ? name : name.substr(digits);
+}
+
+std::string Narrow(const tString& text)
+{
+    return Utf8FromWide(text);
+}
+
+void AddBlock(JsonLine& line, int32_t id, uint32_t size, const void* bytes)
+{
+    line.Add("id", id).Add("size", size).Add("data", bytes != nullptr);
+    // A block is read only within the size the programs accept.
+    if (bytes != nullptr && size <= kLargestBlock)
+        line.Add("digest", Digest(bytes, size))
+            .Add("intact", RazevPeer::IsPatternBlock(id, static_cast<const uint8_t*>(bytes), size));
+}
+
+void WrapperPeerNode::OnCallback(tEVT event, void* first, void* second, void*, int32_t& result)
+{
+    JsonLine line("event");
+    line.Add("event", static_cast<int32_t>(event)).Add("preset", result);
+    switch (static_cast<int32_t>(event)) {
+        case kSurfaceId:
+            if (const auto* texts = static_cast<const KyTwoTextsForm*>(first))
+                line.Add("first", AttachText(*texts, 0)).Add("second", AttachText(*texts, 8));
+            break;
+        case kSurfaceSendingData:
+        case kProcessorSendingData:
+            if (const auto* block = static_cast<const KyDataTransferForm*>(first))
+                AddBlock(line, block->first, static_cast<uint32_t>(block->second),
+                         reinterpret_cast<const void*>(static_cast<uintptr_t>(block->value)));
+            break;
+        case kSurfaceRequestingData:
+        case kProcessorRequestingData:
+            if (auto* request = static_cast<KyDataTransferForm*>(first)) {
+                line.Add("id", request->first);
+                AnswerDataRequest(*request, result);
+            }
+            break;
+        case kGroupEvent:
+            // The group's name (none when all groups went) and the subtype.
+            if (const auto* name = static_cast<const tString*>(first))
+                line.Add("text", Narrow(*name));
+            if (const auto* subtype = static_cast<const int32_t*>(second))
+                line.Add("int", *subtype);
+            break;
+        default:
+            if (event >= kFirstKnobMapEvent && event <= kLastKnobMapEvent) {
+                if (const auto* change = static_cast<const KyTextsAndNumbersForm*>(first))
+                    line.Add("text", Narrow(change->first)).Add("text2", Narrow(change->second));
+            }
+            break;
+    }
+    if (const auto answer = Answers().node.NextAnswer(event))
+        result = *answer;
+    line.Add("answer", result).Print();
+}
+
+}  // namespace WrapperPeer

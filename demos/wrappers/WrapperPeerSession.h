@@ -1,0 +1,107 @@
+// WrapperPeer::Session: what the application and the surface program share:
+// the library's start and stop, the node with its name, registration,
+// answers and knob-map queries, and the command loop. Each program derives
+// its own session with its own command table (WrapperApp.cpp,
+// WrapperSurface.cpp); every command prints one "result" line with its
+// sequence number and, where it has one, the wrapper method's status.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "demos/wrappers/WrapperPeerNode.h"
+#include "platform/peerlines/PeerCommands.h"
+
+namespace WrapperPeer {
+
+using Words = RazevPeer::PeerWords;
+
+class Session {
+public:
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+protected:
+    // priority: the thread priority the program starts the library with.
+    explicit Session(int32_t priority) : priority_(priority) {}
+    virtual ~Session();
+
+    // init: RazevManager::Initialize(priority, 26).
+    void Init(const Words& words, JsonLine& result);
+    // node: the program's node (one).
+    void MakeNode(const Words& words, JsonLine& result);
+    // persist ID, register NAME: the node's persistence ID, its registration.
+    void Persist(const Words& words, JsonLine& result);
+    void Register(const Words& words, JsonLine& result);
+    // freeze, thaw: the node's, with the frozen flag after the call.
+    void Freeze(const Words& words, JsonLine& result);
+    void Thaw(const Words& words, JsonLine& result);
+    // answer EVENT [ANSWER...]: the node's answers to an event, in turn.
+    void Answer(const Words& words, JsonLine& result);
+    // objanswer EVENT [ANSWER...]: readiness answers of processor and
+    // surface events.
+    void ObjectAnswer(const Words& words, JsonLine& result);
+    // provide ID SIZE: the block size handed out when asked for data ID.
+    void Provide(const Words& words, JsonLine& result);
+    // kmfunctions, kmsetids FUNCTION: the node's knob-map ids.
+    void KnobMapFunctions(const Words& words, JsonLine& result);
+    void KnobMapSetIds(const Words& words, JsonLine& result);
+    // settle: nothing; its result line follows every line printed before.
+    void Settle(const Words& words, JsonLine& result);
+
+    // Stops the library when this session started it.
+    void StopLibrary();
+    // The node, or null with an error in the result.
+    WrapperPeerNode* Node(JsonLine& result);
+    static bool NumberIn(const std::string& word, int64_t low, int64_t high, const char* what, int64_t& value,
+                         JsonLine& result)
+    {
+        return RazevPeer::ParseNumberIn(word, low, high, what, value, result);
+    }
+    static tString Wide(const std::string& text);
+    static std::string TextsJson(const std::vector<tString>& texts);
+
+    std::unique_ptr<WrapperPeerNode> node_;
+
+private:
+    void SetAnswers(PeerAnswers& target, const Words& words, JsonLine& result);
+
+    int32_t priority_;
+    bool initialised_ = false;
+};
+
+// The longest command line; a longer one is answered with an error.
+inline constexpr size_t kLongestLine = 64 * 1024;
+
+// Reads commands from standard input until "quit" or its end, after a
+// "ready" line; the exit code.
+template <class S>
+int RunPeer(S& session, const std::vector<RazevPeer::PeerCommand<S>>& commands)
+{
+    JsonLine("ready").Print();
+    uint64_t sequence = 0;
+    std::string line;
+    for (int c = 0;;) {
+        line.clear();
+        bool tooLong = false;
+        while ((c = std::getchar()) != EOF && c != '\n') {
+            if (line.size() < kLongestLine)
+                line += static_cast<char>(c);
+            else
+                tooLong = true;
+        }
+        if (tooLong) {
+            JsonLine("result").Add("seq", ++sequence).Add("error", "line too long").Print();
+        } else if (!RazevPeer::RunPeerCommand(session, commands, line, sequence)) {
+            return 0;
+        }
+        if (c == EOF)
+            return 0;
+    }
+}
+
+}  // namespace WrapperPeer
