@@ -22,6 +22,20 @@ inline double Microseconds(Clock::duration d)
     return std::chrono::duration<double, std::micro>(d).count();
 }
 
+// Nanoseconds per call of call() over calls calls; false in ok when a call
+// answered anything but expected.
+template <typename Call, typename T>
+double NanosecondsPerCall(Call call, const T& expected, int calls, bool& ok)
+{
+    int32_t mismatches = 0;
+    const auto start = Clock::now();
+    for (int i = 0; i < calls; ++i)
+        mismatches += call() != expected ? 1 : 0;
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / calls;
+    ok = ok && mismatches == 0;
+    return ns;
+}
+
 inline bool ReadFull(int fd, uint8_t* bytes, size_t n)
 {
     while (n > 0) {

@@ -17,20 +17,6 @@ using Bench::Clock;
 
 constexpr int kCallsPerTurn = 1000000;
 
-// Nanoseconds per call of call() over kCallsPerTurn calls; false in ok when
-// an answer was not the library's status.
-template <typename Call>
-double NanosecondsPerCall(Call call, int32_t expected, bool& ok)
-{
-    int32_t mismatches = 0;
-    const auto start = Clock::now();
-    for (int i = 0; i < kCallsPerTurn; ++i)
-        mismatches += call() != expected ? 1 : 0;
-    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kCallsPerTurn;
-    ok = ok && mismatches == 0;
-    return ns;
-}
-
 }  // namespace
 
 int main()
@@ -64,11 +50,11 @@ int main()
         auto throughCache = [] { return RazevExports::RazevManagerGetInitializationStatus(); };
         auto throughPointer = [&] { return directCall(); };
         if (round % 2 == 0) {
-            a = NanosecondsPerCall(throughCache, status, ok);
-            b = NanosecondsPerCall(throughPointer, status, ok);
+            a = Bench::NanosecondsPerCall(throughCache, status, kCallsPerTurn, ok);
+            b = Bench::NanosecondsPerCall(throughPointer, status, kCallsPerTurn, ok);
         } else {
-            b = NanosecondsPerCall(throughPointer, status, ok);
-            a = NanosecondsPerCall(throughCache, status, ok);
+            b = Bench::NanosecondsPerCall(throughPointer, status, kCallsPerTurn, ok);
+            a = Bench::NanosecondsPerCall(throughCache, status, kCallsPerTurn, ok);
         }
         ratios.push_back(a / b);
         cached.push_back(a);

@@ -22,20 +22,6 @@ using Bench::Clock;
 constexpr int kCallsPerTurn = 1000000;
 constexpr int kRounds = 9;
 
-// Nanoseconds per call of call() over kCallsPerTurn calls; false in ok when
-// a call answered anything but `expected`.
-template <typename Call>
-double NanosecondsPerCall(Call call, void* expected, bool& ok)
-{
-    int32_t mismatches = 0;
-    const auto start = Clock::now();
-    for (int i = 0; i < kCallsPerTurn; ++i)
-        mismatches += call() != expected ? 1 : 0;
-    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kCallsPerTurn;
-    ok = ok && mismatches == 0;
-    return ns;
-}
-
 // The three ways of one call, each round in a rotated order.
 struct Figures {
     std::vector<double> wrapper, cached, direct;
@@ -49,19 +35,19 @@ bool Measure(W wrapper, C cached, D direct, void* expected, Figures& out)
         double w = 0, c = 0, d = 0;
         switch (round % 3) {
             case 0:
-                w = NanosecondsPerCall(wrapper, expected, ok);
-                c = NanosecondsPerCall(cached, expected, ok);
-                d = NanosecondsPerCall(direct, expected, ok);
+                w = Bench::NanosecondsPerCall(wrapper, expected, kCallsPerTurn, ok);
+                c = Bench::NanosecondsPerCall(cached, expected, kCallsPerTurn, ok);
+                d = Bench::NanosecondsPerCall(direct, expected, kCallsPerTurn, ok);
                 break;
             case 1:
-                c = NanosecondsPerCall(cached, expected, ok);
-                d = NanosecondsPerCall(direct, expected, ok);
-                w = NanosecondsPerCall(wrapper, expected, ok);
+                c = Bench::NanosecondsPerCall(cached, expected, kCallsPerTurn, ok);
+                d = Bench::NanosecondsPerCall(direct, expected, kCallsPerTurn, ok);
+                w = Bench::NanosecondsPerCall(wrapper, expected, kCallsPerTurn, ok);
                 break;
             default:
-                d = NanosecondsPerCall(direct, expected, ok);
-                w = NanosecondsPerCall(wrapper, expected, ok);
-                c = NanosecondsPerCall(cached, expected, ok);
+                d = Bench::NanosecondsPerCall(direct, expected, kCallsPerTurn, ok);
+                w = Bench::NanosecondsPerCall(wrapper, expected, kCallsPerTurn, ok);
+                c = Bench::NanosecondsPerCall(cached, expected, kCallsPerTurn, ok);
                 break;
         }
         out.wrapper.push_back(w);

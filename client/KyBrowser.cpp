@@ -1,5 +1,6 @@
 #include "client/KyBrowser.h"
 
+#include "client/KyBoundCall.h"
 #include "client/KyClientText.h"
 #include "client/KyWrapperFactories.h"
 #include "client/KyWrapperRegistry.h"
@@ -73,50 +74,43 @@ void KyBrowser::Destroy(KyBrowser* browser)
 
 tERR KyBrowser::GetAllAttributes2(std::vector<KyBrowserAttributePair>& list, bool refresh)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyBrowserGetAllAttributes2(&status);
-    if (bound == nullptr)
-        return kRazevBindNoResult;
-    if (handle_ == nullptr)
-        return kRazevWrapperNoObject;
-    KyListResult names;
-    KyListResult values;
-    const tERR result = bound(handle_, names.record(), values.record(), refresh);
-    // The library's strings are the client's: taken over and freed whatever
-    // the status.
-    std::vector<tString> nameTexts = names.TakeOverTexts();
-    std::vector<tString> valueTexts = values.TakeOverTexts();
-    if (result != 0)
+    return KyBoundCall<KyUnbound::kPreset>(RazevExportBind::KyBrowserGetAllAttributes2, handle_, [&](auto bound) {
+        KyListResult names;
+        KyListResult values;
+        const tERR result = bound(handle_, names.record(), values.record(), refresh);
+        // The library's strings are the client's: taken over and freed whatever
+        // the status.
+        std::vector<tString> nameTexts = names.TakeOverTexts();
+        std::vector<tString> valueTexts = values.TakeOverTexts();
+        if (result != 0)
+            return result;
+        list.clear();
+        list.reserve(nameTexts.size());
+        for (size_t i = 0; i < nameTexts.size(); ++i)
+            list.emplace_back(std::move(nameTexts[i]), i < valueTexts.size() ? std::move(valueTexts[i]) : tString());
         return result;
-    list.clear();
-    list.reserve(nameTexts.size());
-    for (size_t i = 0; i < nameTexts.size(); ++i)
-        list.emplace_back(std::move(nameTexts[i]), i < valueTexts.size() ? std::move(valueTexts[i]) : tString());
-    return result;
+    });
 }
 
 tERR KyBrowser::GetAllPrimitiveAttributesInStringForm(std::vector<KyBrowserAttributePair>& list, bool unused)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyBrowserGetAllPrimitiveAttributesInStringForm(&status);
-    if (bound == nullptr)
-        return kRazevBindNoResult;
-    if (handle_ == nullptr)
-        return kRazevWrapperNoObject;
-    KyListResult names;
-    KyListResult values;
-    const tERR result = bound(handle_, names.record(), values.record(), unused);
-    // Declared after the arrays: the records are released before them.
-    const RecordArray nameRecords(names.record());
-    const RecordArray valueRecords(values.record());
-    if (result != 0)
-        return result;
-    std::vector<KyBrowserAttributePair> read;
-    read.reserve(nameRecords.Count());
-    for (size_t i = 0; i < nameRecords.Count(); ++i)
-        read.emplace_back(nameRecords.Text(i), valueRecords.Text(i));
-    list = std::move(read);
-    return result;
+    return KyBoundCall<KyUnbound::kPreset>(
+        RazevExportBind::KyBrowserGetAllPrimitiveAttributesInStringForm, handle_, [&](auto bound) {
+            KyListResult names;
+            KyListResult values;
+            const tERR result = bound(handle_, names.record(), values.record(), unused);
+            // Declared after the arrays: the records are released before them.
+            const RecordArray nameRecords(names.record());
+            const RecordArray valueRecords(values.record());
+            if (result != 0)
+                return result;
+            std::vector<KyBrowserAttributePair> read;
+            read.reserve(nameRecords.Count());
+            for (size_t i = 0; i < nameRecords.Count(); ++i)
+                read.emplace_back(nameRecords.Text(i), valueRecords.Text(i));
+            list = std::move(read);
+            return result;
+        });
 }
 
 KyBrowser* KyBrowserFromLookup(void* registered, void* object, int32_t code)

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/KyBoundCall.h"
 #include "platform/TString.h"
 #include "protocol/api/public/Razev2Types.h"
 
@@ -62,4 +63,21 @@ template <class T>
 T* KyBrowserFromLookupAs(void* registered, void* object, int32_t code)
 {
     return dynamic_cast<T*>(KyBrowserFromLookup(registered, object, code));
+}
+
+// A method that hands out one browser through the export's three lookup outs
+// (registered wrapper, library browser, type code) after `args`: the
+// browser is set whatever the export's status, and left alone only when the
+// export cannot be bound or the wrapper holds no library browser.
+template <class T, class Binder, class... Args>
+tERR KyBrowserLookupCall(Binder bind, void* handle, T*& browser, Args... args)
+{
+    return KyBoundCall(bind, handle, [&](auto bound) {
+        void* registered = nullptr;
+        void* object = nullptr;
+        int32_t code = 0;
+        const tERR result = bound(handle, args..., &registered, &object, &code);
+        browser = KyBrowserFromLookupAs<T>(registered, object, code);
+        return result;
+    });
 }

@@ -9,10 +9,7 @@
 // holds no primitives of its own, so its destructor deletes no primitive
 // wrapper: it only destroys the library array.
 #define KY_CONTROL_ARRAY_KIND_BODIES(Kind)                                                                            \
-    KyControl##Kind::KyControl##Kind()                                                                                \
-    {                                                                                                                 \
-        handle = KyControlBodies::Construct(&RazevExportBind::KyControl##Kind##Constructor, ClientAddress());         \
-    }                                                                                                                 \
+    KY_CONTROL_KIND_CONSTRUCTOR_AND_TYPE(Kind)                                                                        \
     KyControl##Kind::~KyControl##Kind()                                                                               \
     {                                                                                                                 \
         KyControlBodies::Destroy(&RazevExportBind::KyControl##Kind##Destructor, handle);                              \
@@ -20,10 +17,6 @@
     int KyControl##Kind::GetPrimitiveCount()                                                                          \
     {                                                                                                                 \
         return 0;                                                                                                     \
-    }                                                                                                                 \
-    tERR KyControl##Kind::GetType(int32_t& type)                                                                      \
-    {                                                                                                                 \
-        return KyControlBodies::Type(&RazevExportBind::KyControl##Kind##GetTypeV21, Handle(), type);                  \
     }                                                                                                                 \
     tERR KyControl##Kind::GetPrimitive(uint32_t member, uint32_t index, KyPrimitiveControl*& primitive)               \
     {                                                                                                                 \
@@ -82,20 +75,16 @@ tERR KyControlKnobCellArray::Replace(uint32_t index, KyControlKnobCell& cell)
 
 tERR KyControlKnobCellArray::GetGroups(std::vector<KnobCellArrayGroupEntry*>& groups)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto get = RazevExportBind::KyControlKnobCellArrayGetGroups(&status);
-    if (get == nullptr)
-        return kRazevBindNoResult;
-    if (Handle() == nullptr)
-        return kRazevWrapperNoObject;
-    KyListResult first;
-    KyListResult second;
-    const tERR result = get(Handle(), first.record(), second.record());
-    // The library reports no group of an array: an answer of 0 leaves the
-    // list empty.
-    if (result == 0)
-        groups.clear();
-    return result;
+    return KyBoundCall<KyUnbound::kPreset>(RazevExportBind::KyControlKnobCellArrayGetGroups, Handle(), [&](auto get) {
+        KyListResult first;
+        KyListResult second;
+        const tERR result = get(Handle(), first.record(), second.record());
+        // The library reports no group of an array: an answer of 0 leaves the
+        // list empty.
+        if (result == 0)
+            groups.clear();
+        return result;
+    });
 }
 
 namespace {

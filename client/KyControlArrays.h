@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/KyControl.h"
+#include "client/KyControlKindMembers.h"
 
 class KyControlBrowser;
 class KyControlKnobCell;
@@ -20,25 +21,8 @@ struct KnobCellArrayGroupEntry {
     uint32_t second = 0;
 };
 
-// What both array kinds declare: their life and type, the two-index
-// primitive query, and the single-control operations they do not support
-// (5). The bodies are written in KyControlArrays.cpp.
-#define KY_CONTROL_ARRAY_KIND_MEMBERS(Kind)                                                      \
-public:                                                                                          \
-    Kind();                                                                                      \
-    ~Kind() override;                                                                            \
-    Kind(const Kind&) = delete;                                                                  \
-    Kind& operator=(const Kind&) = delete;                                                       \
-    int GetPrimitiveCount() override;                                                            \
-    tERR GetType(int32_t& type) override;                                                        \
-    tERR GetPrimitive(uint32_t member, uint32_t index, KyPrimitiveControl*& primitive) override; \
-    tERR GetPrimitive(uint32_t index, KyPrimitiveControl*& primitive) override;                  \
-    tERR GetContainedPrimitives(std::vector<KyPrimitiveControl*>& primitives) override;          \
-    tERR GetControl(uint32_t index, KyControl*& control) override;                               \
-    tERR GetContainedControls(std::vector<KyControl*>& controls) override;
-
 class KyControlSwitchArray : public KyControl {
-    KY_CONTROL_ARRAY_KIND_MEMBERS(KyControlSwitchArray)
+    KY_CONTROL_KIND_MEMBERS(KyControlSwitchArray)
 
     // `index` receives the member id (the caller's pointer, passed on).
     tERR PushBack(KyControlSwitch& member, uint32_t* index);
@@ -51,7 +35,7 @@ class KyControlSwitchArray : public KyControl {
 };
 
 class KyControlKnobCellArray : public KyControl {
-    KY_CONTROL_ARRAY_KIND_MEMBERS(KyControlKnobCellArray)
+    KY_CONTROL_KIND_MEMBERS(KyControlKnobCellArray)
 
     // The order in which the cells are numbered.
     using tKNOBCELLORDER = int32_t;

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/KyBoundCall.h"
 #include "client/KyClientText.h"
 #include "client/KyControl.h"
+#include "client/KyLibraryObject.h"
 #include "client/RazevExportBinding.h"
 
 class KyPrimitiveControl;
@@ -35,33 +37,23 @@ void* Construct(Binder bind, void* clientAddress)
     return construct != nullptr ? construct(clientAddress) : nullptr;
 }
 
-// Destroys the library control when there is one and the destructor export
-// can be bound; the handle is null afterwards in every case.
+// Destroys the library control when there is one (KyLibraryObject.h).
 template <class Binder>
 void Destroy(Binder bind, void*& handle)
 {
-    if (handle != nullptr) {
-        int32_t status = kRazevBindNoResult;
-        if (const auto destroy = bind(&status); destroy != nullptr)
-            destroy(handle);
-    }
-    handle = nullptr;
+    KyDestroyLibraryObject(bind, handle);
 }
 
 // The kind's type through a local copied out after the call.
 template <class Binder>
 tERR Type(Binder bind, void* handle, int32_t& type)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto get = bind(&status);
-    if (get == nullptr)
-        return status;
-    if (handle == nullptr)
-        return kRazevWrapperNoObject;
-    int32_t local = 0;
-    const tERR result = get(handle, &local);
-    type = local;
-    return result;
+    return KyBoundCall(bind, handle, [&](auto get) {
+        int32_t local = 0;
+        const tERR result = get(handle, &local);
+        type = local;
+        return result;
+    });
 }
 
 // One primitive by id (or by member and id on an array): the export's
@@ -70,37 +62,29 @@ tERR Type(Binder bind, void* handle, int32_t& type)
 template <class Binder, class... Ids>
 tERR Primitive(Binder bind, void* handle, KyPrimitiveControl*& primitive, Ids... ids)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto get = bind(&status);
-    if (get == nullptr)
-        return status;
-    if (handle == nullptr)
-        return kRazevWrapperNoObject;
-    void* wrapper = nullptr;
-    void* object = nullptr;
-    int32_t code = 0;
-    const tERR result = get(handle, ids..., &wrapper, &object, &code);
-    primitive = PrimitiveOf(wrapper, object, code);
-    return result;
+    return KyBoundCall(bind, handle, [&](auto get) {
+        void* wrapper = nullptr;
+        void* object = nullptr;
+        int32_t code = 0;
+        const tERR result = get(handle, ids..., &wrapper, &object, &code);
+        primitive = PrimitiveOf(wrapper, object, code);
+        return result;
+    });
 }
 
 // Every primitive of the control; the list is rebuilt only on status 0.
 template <class Binder>
 tERR ContainedPrimitives(Binder bind, void* handle, std::vector<KyPrimitiveControl*>& primitives)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto get = bind(&status);
-    if (get == nullptr)
-        return status;
-    if (handle == nullptr)
-        return kRazevWrapperNoObject;
-    KyListResult wrappers;
-    KyListResult objects;
-    KyListResult codes;
-    const tERR result = get(handle, wrappers.record(), objects.record(), codes.record());
-    if (result == 0)
-        BuildPrimitiveList(wrappers, objects, codes, primitives);
-    return result;
+    return KyBoundCall(bind, handle, [&](auto get) {
+        KyListResult wrappers;
+        KyListResult objects;
+        KyListResult codes;
+        const tERR result = get(handle, wrappers.record(), objects.record(), codes.record());
+        if (result == 0)
+            BuildPrimitiveList(wrappers, objects, codes, primitives);
+        return result;
+    });
 }
 
 // A member by position: the client wrapper the library holds for it (null
@@ -108,16 +92,12 @@ tERR ContainedPrimitives(Binder bind, void* handle, std::vector<KyPrimitiveContr
 template <class Binder>
 tERR Member(Binder bind, void* handle, uint32_t position, KyControl*& member)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto get = bind(&status);
-    if (get == nullptr)
-        return status;
-    if (handle == nullptr)
-        return kRazevWrapperNoObject;
-    void* wrapper = nullptr;
-    const tERR result = get(handle, position, &wrapper);
-    member = static_cast<KyControl*>(wrapper);
-    return result;
+    return KyBoundCall(bind, handle, [&](auto get) {
+        void* wrapper = nullptr;
+        const tERR result = get(handle, position, &wrapper);
+        member = static_cast<KyControl*>(wrapper);
+        return result;
+    });
 }
 
 // Every member's client wrapper in member order (null for a member without
@@ -125,33 +105,36 @@ tERR Member(Binder bind, void* handle, uint32_t position, KyControl*& member)
 template <class Binder>
 tERR Members(Binder bind, void* handle, std::vector<KyControl*>& members)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto get = bind(&status);
-    if (get == nullptr)
-        return status;
-    if (handle == nullptr)
-        return kRazevWrapperNoObject;
-    KyListResult wrappers;
-    const tERR result = get(handle, wrappers.record());
-    const std::vector<void*> values = wrappers.Values();
-    members.clear();
-    members.reserve(values.size());
-    for (void* wrapper : values)
-        members.push_back(static_cast<KyControl*>(wrapper));
-    return result;
+    return KyBoundCall(bind, handle, [&](auto get) {
+        KyListResult wrappers;
+        const tERR result = get(handle, wrappers.record());
+        const std::vector<void*> values = wrappers.Values();
+        members.clear();
+        members.reserve(values.size());
+        for (void* wrapper : values)
+            members.push_back(static_cast<KyControl*>(wrapper));
+        return result;
+    });
 }
 
 // An export that takes the control and the remaining arguments as they are.
 template <class Binder, class... Args>
 tERR Call(Binder bind, void* handle, Args... args)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto call = bind(&status);
-    if (call == nullptr)
-        return status;
-    if (handle == nullptr)
-        return kRazevWrapperNoObject;
-    return call(handle, args...);
+    return KyBoundCall(bind, handle, [&](auto call) { return call(handle, args...); });
 }
 
 }  // namespace KyControlBodies
+
+// The constructor and the type query every control kind writes alike, over
+// the exports named after the kind: KyControl<Kind>Constructor and
+// KyControl<Kind>GetTypeV21.
+#define KY_CONTROL_KIND_CONSTRUCTOR_AND_TYPE(Kind)                                                            \
+    KyControl##Kind::KyControl##Kind()                                                                        \
+    {                                                                                                         \
+        handle = KyControlBodies::Construct(&RazevExportBind::KyControl##Kind##Constructor, ClientAddress()); \
+    }                                                                                                         \
+    tERR KyControl##Kind::GetType(int32_t& type)                                                              \
+    {                                                                                                         \
+        return KyControlBodies::Type(&RazevExportBind::KyControl##Kind##GetTypeV21, Handle(), type);          \
+    }

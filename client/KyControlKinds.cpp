@@ -27,10 +27,7 @@
 // The destructor deletes the primitive wrappers while this kind's own
 // GetContainedPrimitives is in force, then destroys the library control.
 #define KY_CONTROL_SINGLE_KIND_BODIES(Kind, count)                                                                 \
-    KyControl##Kind::KyControl##Kind()                                                                             \
-    {                                                                                                              \
-        handle = KyControlBodies::Construct(&RazevExportBind::KyControl##Kind##Constructor, ClientAddress());      \
-    }                                                                                                              \
+    KY_CONTROL_KIND_CONSTRUCTOR_AND_TYPE(Kind)                                                                     \
     KyControl##Kind::~KyControl##Kind()                                                                            \
     {                                                                                                              \
         DeleteContainedPrimitiveWrappers();                                                                        \
@@ -39,10 +36,6 @@
     int KyControl##Kind::GetPrimitiveCount()                                                                       \
     {                                                                                                              \
         return count;                                                                                              \
-    }                                                                                                              \
-    tERR KyControl##Kind::GetType(int32_t& type)                                                                   \
-    {                                                                                                              \
-        return KyControlBodies::Type(&RazevExportBind::KyControl##Kind##GetTypeV21, Handle(), type);               \
     }                                                                                                              \
     tERR KyControl##Kind::GetPrimitive(uint32_t, uint32_t, KyPrimitiveControl*&)                                   \
     {                                                                                                              \
@@ -79,62 +72,65 @@ namespace {
 constexpr uint32_t kFlagAttribute80 = 80;
 constexpr uint32_t kFlagAttribute81 = 81;
 
+// An on/off property written as 1 or 0 (with notification).
+tERR SetFlagAttribute(KyControlKnobCell& cell, uint32_t key, bool on)
+{
+    return cell.SetAttribute2Uint32Int32(key, on ? 1 : 0, true);
+}
+
+// An on/off property read as its attribute being non-zero (false when it
+// cannot be read); the read's status.
+tERR GetFlagAttribute(KyControlKnobCell& cell, uint32_t key, bool& on)
+{
+    int32_t value = 0;
+    const tERR result = cell.GetAttributeUint32Int32(key, value);
+    on = value != 0;
+    return result;
+}
+
 }  // namespace
 
 tERR KyControlKnobCell::SetFlagAttribute80(bool on)
 {
-    return SetAttribute2Uint32Int32(kFlagAttribute80, on ? 1 : 0, true);
+    return SetFlagAttribute(*this, kFlagAttribute80, on);
 }
 
 tERR KyControlKnobCell::GetFlagAttribute80(bool& on)
 {
-    int32_t value = 0;
-    const tERR result = GetAttributeUint32Int32(kFlagAttribute80, value);
-    on = value != 0;
-    return result;
+    return GetFlagAttribute(*this, kFlagAttribute80, on);
 }
 
 tERR KyControlKnobCell::SetFlagAttribute81(bool on)
 {
-    return SetAttribute2Uint32Int32(kFlagAttribute81, on ? 1 : 0, true);
+    return SetFlagAttribute(*this, kFlagAttribute81, on);
 }
 
 tERR KyControlKnobCell::GetFlagAttribute81(bool& on)
 {
-    int32_t value = 0;
-    const tERR result = GetAttributeUint32Int32(kFlagAttribute81, value);
-    on = value != 0;
-    return result;
+    return GetFlagAttribute(*this, kFlagAttribute81, on);
 }
 
 tERR KyControlMultiMeter::SetFormat(int32_t format, std::vector<int32_t> values)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto set = RazevExportBind::KyControlMultiMeterSetFormat(&status);
-    if (set == nullptr)
-        return status;
-    if (Handle() == nullptr)
-        return kRazevWrapperNoObject;
-    KyListResult record;
-    if (!values.empty() && !KyStringBufferAssignBytes(record.record(), values.size() * sizeof(int32_t), values.data()))
-        throw std::bad_alloc();
-    return set(Handle(), format, record.record());
+    return KyBoundCall(RazevExportBind::KyControlMultiMeterSetFormat, Handle(), [&](auto set) {
+        KyListResult record;
+        if (!values.empty() &&
+            !KyStringBufferAssignBytes(record.record(), values.size() * sizeof(int32_t), values.data()))
+            throw std::bad_alloc();
+        return set(Handle(), format, record.record());
+    });
 }
 
 tERR KyControlMultiMeter::GetFormat(int32_t& format, std::vector<int32_t>& values)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto get = RazevExportBind::KyControlMultiMeterGetFormat(&status);
-    if (get == nullptr)
-        return status;
-    if (Handle() == nullptr)
-        return kRazevWrapperNoObject;
-    KyListResult record;
-    const tERR result = get(Handle(), &format, record.record());
-    const std::vector<uint32_t> written = record.Ints();
-    values.clear();
-    values.reserve(written.size());
-    for (const uint32_t value : written)
-        values.push_back(static_cast<int32_t>(value));
-    return result;
+    return KyBoundCall(RazevExportBind::KyControlMultiMeterGetFormat, Handle(), [&](auto get) {
+        KyListResult record;
+        const tERR result = get(Handle(), &format, record.record());
+        const std::vector<uint32_t> written = record.Ints();
+        values.clear();
+        values.reserve(written.size());
+        for (const uint32_t value : written)
+            values.push_back(static_cast<int32_t>(value));
+        return result;
+    });
 }

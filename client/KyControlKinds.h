@@ -8,32 +8,16 @@
 #include <vector>
 
 #include "client/KyControl.h"
-
-// What every single-control kind declares: its life, its type, its
-// primitives, and the array operations it does not support (5). The bodies
-// are written from one table in KyControlKinds.cpp.
-#define KY_CONTROL_SINGLE_KIND_MEMBERS(Kind)                                                     \
-public:                                                                                          \
-    Kind();                                                                                      \
-    ~Kind() override;                                                                            \
-    Kind(const Kind&) = delete;                                                                  \
-    Kind& operator=(const Kind&) = delete;                                                       \
-    int GetPrimitiveCount() override;                                                            \
-    tERR GetType(int32_t& type) override;                                                        \
-    tERR GetPrimitive(uint32_t member, uint32_t index, KyPrimitiveControl*& primitive) override; \
-    tERR GetPrimitive(uint32_t index, KyPrimitiveControl*& primitive) override;                  \
-    tERR GetContainedPrimitives(std::vector<KyPrimitiveControl*>& primitives) override;          \
-    tERR GetControl(uint32_t index, KyControl*& control) override;                               \
-    tERR GetContainedControls(std::vector<KyControl*>& controls) override;
+#include "client/KyControlKindMembers.h"
 
 // 1 primitive.
 class KyControlAutomationStatus : public KyControl {
-    KY_CONTROL_SINGLE_KIND_MEMBERS(KyControlAutomationStatus)
+    KY_CONTROL_KIND_MEMBERS(KyControlAutomationStatus)
 };
 
 // 4 primitives, and whether the second joystick is in use.
 class KyControlDualJoystick : public KyControl {
-    KY_CONTROL_SINGLE_KIND_MEMBERS(KyControlDualJoystick)
+    KY_CONTROL_KIND_MEMBERS(KyControlDualJoystick)
 
     // Nothing when the export cannot be bound; false then.
     void SetJoystick1Used(bool used);
@@ -42,25 +26,25 @@ class KyControlDualJoystick : public KyControl {
 
 // 15 primitives.
 class KyControlFader : public KyControl {
-    KY_CONTROL_SINGLE_KIND_MEMBERS(KyControlFader)
+    KY_CONTROL_KIND_MEMBERS(KyControlFader)
 };
 
 // 2 primitives.
 class KyControlGraph : public KyControl {
-    KY_CONTROL_SINGLE_KIND_MEMBERS(KyControlGraph)
+    KY_CONTROL_KIND_MEMBERS(KyControlGraph)
 
     void RequestInitialDataFromProcessorSideControl();
 };
 
 // 8 primitives (ids 0 to 6 and 14).
 class KyControlKnob : public KyControl {
-    KY_CONTROL_SINGLE_KIND_MEMBERS(KyControlKnob)
+    KY_CONTROL_KIND_MEMBERS(KyControlKnob)
 };
 
 // 16 primitives, the array the cell belongs to, and two on/off properties
 // kept in the control's numeric attributes 80 and 81.
 class KyControlKnobCell : public KyControl {
-    KY_CONTROL_SINGLE_KIND_MEMBERS(KyControlKnobCell)
+    KY_CONTROL_KIND_MEMBERS(KyControlKnobCell)
 
     // A primitive of a knob cell by id (the ids of its primitives).
     using tID = int32_t;
@@ -76,13 +60,13 @@ class KyControlKnobCell : public KyControl {
 
 // 1 primitive.
 class KyControlLed : public KyControl {
-    KY_CONTROL_SINGLE_KIND_MEMBERS(KyControlLed)
+    KY_CONTROL_KIND_MEMBERS(KyControlLed)
 };
 
 // 26 primitives, a master meter type, a user-data pair, a visibility handle
 // and a meter format.
 class KyControlMultiMeter : public KyControl {
-    KY_CONTROL_SINGLE_KIND_MEMBERS(KyControlMultiMeter)
+    KY_CONTROL_KIND_MEMBERS(KyControlMultiMeter)
 
     tERR SetMasterMeterType(int32_t type);
     tERR GetUserData(int32_t& tag, void*& data);
@@ -96,7 +80,7 @@ class KyControlMultiMeter : public KyControl {
 
 // 2 primitives, the switch mode (tSWITCH) and an LED override.
 class KyControlSwitch : public KyControl {
-    KY_CONTROL_SINGLE_KIND_MEMBERS(KyControlSwitch)
+    KY_CONTROL_KIND_MEMBERS(KyControlSwitch)
 
     tERR SetSwitchMode(int32_t mode);
     tERR GetSwitchMode(int32_t& mode);
@@ -106,15 +90,15 @@ class KyControlSwitch : public KyControl {
 
 // 1 primitive.
 class KyControlTextDisplay : public KyControl {
-    KY_CONTROL_SINGLE_KIND_MEMBERS(KyControlTextDisplay)
+    KY_CONTROL_KIND_MEMBERS(KyControlTextDisplay)
 };
 
 // 6 primitives.
 class KyControlTrackball : public KyControl {
-    KY_CONTROL_SINGLE_KIND_MEMBERS(KyControlTrackball)
+    KY_CONTROL_KIND_MEMBERS(KyControlTrackball)
 };
 
 // 1 primitive.
 class KyControlWheel : public KyControl {
-    KY_CONTROL_SINGLE_KIND_MEMBERS(KyControlWheel)
+    KY_CONTROL_KIND_MEMBERS(KyControlWheel)
 };

@@ -1,6 +1,7 @@
 // The knob-cell-array browser's methods that hand out browsers or carry lists.
 #include <new>
 
+#include "client/KyBoundCall.h"
 #include "client/KyClientText.h"
 #include "client/KyControl.h"
 #include "client/KyControlBrowser.h"
@@ -47,95 +48,47 @@ tERR ReadPages(Export bound, void* object, std::vector<unsigned int>& pages)
 
 tERR KyControlKnobCellArrayBrowser::GetPeerKnobCell(uint32_t cell, KyControlBrowser*& peer)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyControlKnobCellArrayBrowserGetPeerKnobCell(&status);
-    if (bound == nullptr)
-        return status;
-    if (handle_ == nullptr)
-        return kRazevWrapperNoObject;
-    void* registered = nullptr;
-    void* object = nullptr;
-    int32_t code = 0;
-    const tERR result = bound(handle_, cell, &registered, &object, &code);
-    peer = KyBrowserFromLookupAs<KyControlBrowser>(registered, object, code);
-    return result;
+    return KyBrowserLookupCall<KyControlBrowser>(RazevExportBind::KyControlKnobCellArrayBrowserGetPeerKnobCell, handle_,
+                                                 peer, cell);
 }
 
 tERR KyControlKnobCellArrayBrowser::GetChild(uint32_t cell, KyControlKnobCellArrayBrowser*& child)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyControlKnobCellArrayBrowserGetChild(&status);
-    if (bound == nullptr)
-        return status;
-    if (handle_ == nullptr)
-        return kRazevWrapperNoObject;
-    void* registered = nullptr;
-    void* object = nullptr;
-    int32_t code = 0;
-    const tERR result = bound(handle_, cell, &registered, &object, &code);
-    child = KyBrowserFromLookupAs<KyControlKnobCellArrayBrowser>(registered, object, code);
-    return result;
+    return KyBrowserLookupCall<KyControlKnobCellArrayBrowser>(RazevExportBind::KyControlKnobCellArrayBrowserGetChild,
+                                                              handle_, child, cell);
 }
 
 tERR KyControlKnobCellArrayBrowser::EngageChildIfOneExists(uint32_t cell, bool& engaged,
                                                            KyControlKnobCellArrayBrowser*& child)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyControlKnobCellArrayBrowserEngageChildIfOneExistsV21(&status);
-    if (bound == nullptr)
-        return status;
-    if (handle_ == nullptr)
-        return kRazevWrapperNoObject;
-    void* registered = nullptr;
-    void* object = nullptr;
-    int32_t code = 0;
-    const tERR result = bound(handle_, cell, &engaged, &registered, &object, &code);
-    child = KyBrowserFromLookupAs<KyControlKnobCellArrayBrowser>(registered, object, code);
-    return result;
+    return KyBrowserLookupCall<KyControlKnobCellArrayBrowser>(
+        RazevExportBind::KyControlKnobCellArrayBrowserEngageChildIfOneExistsV21, handle_, child, cell, &engaged);
 }
 
 tERR KyControlKnobCellArrayBrowser::AssignToTheseIndices(KyControl& localArray, const std::vector<int>& indices)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyControlKnobCellArrayBrowserAssignToTheseIndices(&status);
-    if (bound == nullptr)
-        return status;
-    if (handle_ == nullptr)
-        return kRazevWrapperNoObject;
-    IntListArgument list(indices);
-    return bound(handle_, localArray.Handle(), list.record());
+    return KyBoundCall(RazevExportBind::KyControlKnobCellArrayBrowserAssignToTheseIndices, handle_, [&](auto bound) {
+        IntListArgument list(indices);
+        return bound(handle_, localArray.Handle(), list.record());
+    });
 }
 
 tERR KyControlKnobCellArrayBrowser::AssignToTheseIDs(KyControl& localArray, const std::vector<int>& ids)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyControlKnobCellArrayBrowserAssignToTheseIDs(&status);
-    if (bound == nullptr)
-        return status;
-    if (handle_ == nullptr)
-        return kRazevWrapperNoObject;
-    IntListArgument list(ids);
-    return bound(handle_, localArray.Handle(), list.record());
+    return KyBoundCall(RazevExportBind::KyControlKnobCellArrayBrowserAssignToTheseIDs, handle_, [&](auto bound) {
+        IntListArgument list(ids);
+        return bound(handle_, localArray.Handle(), list.record());
+    });
 }
 
 tERR KyControlKnobCellArrayBrowser::GetPages(std::vector<unsigned int>& pages)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyControlKnobCellArrayBrowserGetPages(&status);
-    if (bound == nullptr)
-        return status;
-    if (handle_ == nullptr)
-        return kRazevWrapperNoObject;
-    return ReadPages(bound, handle_, pages);
+    return KyBoundCall(RazevExportBind::KyControlKnobCellArrayBrowserGetPages, handle_,
+                       [&](auto bound) { return ReadPages(bound, handle_, pages); });
 }
 
 tERR KyControlKnobCellArrayBrowser::GetConfigPages(std::vector<unsigned int>& pages)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyControlKnobCellArrayBrowserGetConfigPages(&status);
-    if (bound == nullptr)
-        return status;
-    if (handle_ == nullptr)
-        return kRazevWrapperNoObject;
-    return ReadPages(bound, handle_, pages);
+    return KyBoundCall(RazevExportBind::KyControlKnobCellArrayBrowserGetConfigPages, handle_,
+                       [&](auto bound) { return ReadPages(bound, handle_, pages); });
 }

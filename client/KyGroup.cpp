@@ -3,6 +3,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "client/KyBoundCall.h"
 #include "client/KyClientText.h"
 #include "client/KyReportedWrappers.h"
 #include "client/KyWrapperFactories.h"
@@ -46,108 +47,66 @@ KyGroup::~KyGroup()
 
 int32_t KyGroup::SetClientWrapper(void* object, void* wrapper)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyGroupSetClientWrapper(&status);
-    if (bound != nullptr && object != nullptr)
-        bound(object, wrapper);
-    return 0;
+    return KySetReportedClientWrapper(RazevExportBind::KyGroupSetClientWrapper, object, wrapper);
 }
 
 tERR KyGroup::AddKyGroupMember(KyRefPtr<KyGroup> member)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyGroupAddKyGroupMember(&status);
-    if (bound == nullptr)
-        return status;
-    if (Handle() == nullptr || !member)
-        return kRazevWrapperNoObject;
-    return bound(Handle(), member->Handle());
+    return KyCallWithOther(RazevExportBind::KyGroupAddKyGroupMember, Handle(), member);
 }
 
 tERR KyGroup::RemoveKyGroupMember(KyRefPtr<KyGroup> member)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyGroupRemoveKyGroupMember(&status);
-    if (bound == nullptr)
-        return status;
-    if (Handle() == nullptr || !member)
-        return kRazevWrapperNoObject;
-    return bound(Handle(), member->Handle());
+    return KyCallWithOther(RazevExportBind::KyGroupRemoveKyGroupMember, Handle(), member);
 }
 
 tERR KyGroup::AddChannelStripMembers(std::vector<KyCommon*> strips)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyGroupAddChannelStripMembers(&status);
-    if (bound == nullptr)
-        return status;
-    if (Handle() == nullptr)
-        return kRazevWrapperNoObject;
-    KyListArgument handles(KyHandlesOf(strips));
-    return bound(Handle(), handles.record());
+    return KyBoundCall(RazevExportBind::KyGroupAddChannelStripMembers, Handle(), [&](auto bound) {
+        KyListArgument handles(KyHandlesOf(strips));
+        return bound(Handle(), handles.record());
+    });
 }
 
 tERR KyGroup::AddKyGroupMembers(const std::vector<KyRefPtr<KyGroup>>& members)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyGroupAddKyGroupMembers(&status);
-    if (bound == nullptr)
-        return status;
-    if (Handle() == nullptr)
-        return kRazevWrapperNoObject;
-    // The copy keeps every group alive for the length of the call.
-    const std::vector<KyRefPtr<KyGroup>> held(members);
-    KyListArgument handles(KyHandlesOf(held));
-    return bound(Handle(), handles.record());
+    return KyBoundCall(RazevExportBind::KyGroupAddKyGroupMembers, Handle(), [&](auto bound) {
+        // The copy keeps every group alive for the length of the call.
+        const std::vector<KyRefPtr<KyGroup>> held(members);
+        KyListArgument handles(KyHandlesOf(held));
+        return bound(Handle(), handles.record());
+    });
 }
 
 tERR KyGroup::ReplaceMembers(const std::vector<KyCommon*>& strips, const std::vector<KyRefPtr<KyGroup>>& members)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyGroupReplaceMembers(&status);
-    if (bound == nullptr)
-        return status;
-    if (Handle() == nullptr)
-        return kRazevWrapperNoObject;
-    KyListArgument stripHandles(KyHandlesOf(strips));
-    const std::vector<KyRefPtr<KyGroup>> held(members);
-    KyListArgument memberHandles(KyHandlesOf(held));
-    return bound(Handle(), stripHandles.record(), memberHandles.record());
+    return KyBoundCall(RazevExportBind::KyGroupReplaceMembers, Handle(), [&](auto bound) {
+        KyListArgument stripHandles(KyHandlesOf(strips));
+        const std::vector<KyRefPtr<KyGroup>> held(members);
+        KyListArgument memberHandles(KyHandlesOf(held));
+        return bound(Handle(), stripHandles.record(), memberHandles.record());
+    });
 }
 
 tERR KyGroup::GetChannelStripMembers(std::vector<KyCommon*>& strips)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyGroupGetChannelStripMembers(&status);
-    if (bound == nullptr)
-        return status;
-    if (Handle() == nullptr)
-        return kRazevWrapperNoObject;
-    KyListResult wrappers;
-    const tERR result = bound(Handle(), wrappers.record());
-    // Whatever the status: what the library wrote, nothing after a failure.
-    strips.clear();
-    const std::vector<void*> reported = wrappers.Values();
-    strips.reserve(reported.size());
-    for (void* wrapper : reported)
-        strips.push_back(static_cast<KyCommon*>(wrapper));
-    return result;
+    return KyBoundCall(RazevExportBind::KyGroupGetChannelStripMembers, Handle(), [&](auto bound) {
+        KyListResult wrappers;
+        const tERR result = bound(Handle(), wrappers.record());
+        // Whatever the status: what the library wrote, nothing after a failure.
+        strips.clear();
+        const std::vector<void*> reported = wrappers.Values();
+        strips.reserve(reported.size());
+        for (void* wrapper : reported)
+            strips.push_back(static_cast<KyCommon*>(wrapper));
+        return result;
+    });
 }
 
 tERR KyGroup::GetKyGroupMembers(std::vector<KyRefPtr<KyGroup>>& members)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyGroupGetKyGroupMembers(&status);
-    if (bound == nullptr)
-        return status;
-    if (Handle() == nullptr)
-        return kRazevWrapperNoObject;
-    KyListResult wrappers;
-    KyListResult groups;
-    const tERR result = bound(Handle(), wrappers.record(), groups.record());
-    if (result == 0)
-        KyFillReportedList<KyGroup>(wrappers, groups, members, WrapGroupHandleRef);
-    return result;
+    return KyReportedListCall<KyGroup>(RazevExportBind::KyGroupGetKyGroupMembers, Handle(), members,
+                                       WrapGroupHandleRef);
 }
 
 void KyGroup::ClearAllMembers()

@@ -1,28 +1,16 @@
 #include "client/KyKnobMapEntry.h"
 
+#include "client/KyReportedWrappers.h"
 #include "client/KyWrapperRegistry.h"
 #include "client/RazevExportBinding.h"
 #include "client/RazevExports.h"
 
 KyKnobMapEntry::~KyKnobMapEntry()
 {
-    if (handle != nullptr) {
-        if (owned) {
-            int32_t status = kRazevBindNoResult;
-            if (const auto bound = RazevExportBind::KyKnobMapEntryDestructor(&status))
-                bound(handle);
-        } else {
-            KyWrapperRegistry::Forget(handle, static_cast<void*>(this));
-        }
-    }
-    handle = nullptr;
+    KyReleaseReported(RazevExportBind::KyKnobMapEntryDestructor, handle, owned, static_cast<void*>(this));
 }
 
 int32_t KyKnobMapEntry::SetClientWrapper(void* object, void* wrapper)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyKnobMapEntrySetClientWrapper(&status);
-    if (bound != nullptr && object != nullptr)
-        bound(object, wrapper);
-    return 0;
+    return KySetReportedClientWrapper(RazevExportBind::KyKnobMapEntrySetClientWrapper, object, wrapper);
 }

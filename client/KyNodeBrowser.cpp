@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "client/KyBoundCall.h"
 #include "client/KyClientText.h"
 #include "client/KyNode.h"
 #include "client/KyProcessorBrowser.h"
@@ -47,90 +48,56 @@ std::vector<T*> WrapListed(const KyListResult& list, int32_t code)
 
 tERR KyNodeBrowser::GetOneContainedProcessor(int32_t index, KyProcessorBrowser*& processor)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyNodeBrowserGetOneContainedProcessor(&status);
-    if (bound == nullptr)
-        return status;
-    if (handle_ == nullptr)
-        return kRazevWrapperNoObject;
-    void* registered = nullptr;
-    void* object = nullptr;
-    int32_t code = 0;
-    const tERR result = bound(handle_, index, &registered, &object, &code);
-    processor = KyBrowserFromLookupAs<KyProcessorBrowser>(registered, object, code);
-    return result;
+    return KyBrowserLookupCall<KyProcessorBrowser>(RazevExportBind::KyNodeBrowserGetOneContainedProcessor, handle_,
+                                                   processor, index);
 }
 
 tERR KyNodeBrowser::GetOneContainedSurface(int32_t index, KySurfaceBrowser*& surface)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyNodeBrowserGetOneContainedSurface(&status);
-    if (bound == nullptr)
-        return status;
-    if (handle_ == nullptr)
-        return kRazevWrapperNoObject;
-    void* registered = nullptr;
-    void* object = nullptr;
-    int32_t code = 0;
-    const tERR result = bound(handle_, index, &registered, &object, &code);
-    surface = KyBrowserFromLookupAs<KySurfaceBrowser>(registered, object, code);
-    return result;
+    return KyBrowserLookupCall<KySurfaceBrowser>(RazevExportBind::KyNodeBrowserGetOneContainedSurface, handle_, surface,
+                                                 index);
 }
 
 tERR KyNodeBrowser::GetAllContainedProcessors(std::vector<KyProcessorBrowser*>& processors)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyNodeBrowserGetAllContainedProcessors(&status);
-    if (bound == nullptr)
-        return kRazevBindNoResult;
-    if (handle_ == nullptr)
-        return kRazevWrapperNoObject;
-    KyListResult list;
-    const tERR result = bound(handle_, list.record());
-    if (result == 0)
-        processors = WrapListed<KyProcessorBrowser>(list, kProcessorBrowserCode);
-    return result;
+    return KyBoundCall<KyUnbound::kPreset>(
+        RazevExportBind::KyNodeBrowserGetAllContainedProcessors, handle_, [&](auto bound) {
+            KyListResult list;
+            const tERR result = bound(handle_, list.record());
+            if (result == 0)
+                processors = WrapListed<KyProcessorBrowser>(list, kProcessorBrowserCode);
+            return result;
+        });
 }
 
 tERR KyNodeBrowser::GetAllContainedSurfaces(std::vector<KySurfaceBrowser*>& surfaces)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyNodeBrowserGetAllContainedSurfaces(&status);
-    if (bound == nullptr)
-        return kRazevBindNoResult;
-    if (handle_ == nullptr)
-        return kRazevWrapperNoObject;
-    KyListResult list;
-    const tERR result = bound(handle_, list.record());
-    if (result == 0)
-        surfaces = WrapListed<KySurfaceBrowser>(list, kSurfaceBrowserCode);
-    return result;
+    return KyBoundCall<KyUnbound::kPreset>(RazevExportBind::KyNodeBrowserGetAllContainedSurfaces, handle_,
+                                           [&](auto bound) {
+                                               KyListResult list;
+                                               const tERR result = bound(handle_, list.record());
+                                               if (result == 0)
+                                                   surfaces = WrapListed<KySurfaceBrowser>(list, kSurfaceBrowserCode);
+                                               return result;
+                                           });
 }
 
 tERR KyNodeBrowser::AttachToNode(KyNode& node, const char* className, const char* typeName)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyNodeBrowserAttachToNode(&status);
-    if (bound == nullptr)
-        return status;
-    if (handle_ == nullptr)
-        return kRazevWrapperNoObject;
-    NarrowTextArgument classText(className);
-    NarrowTextArgument typeText(typeName);
-    return bound(handle_, node.Handle(), classText.record(), typeText.record());
+    return KyBoundCall(RazevExportBind::KyNodeBrowserAttachToNode, handle_, [&](auto bound) {
+        NarrowTextArgument classText(className);
+        NarrowTextArgument typeText(typeName);
+        return bound(handle_, node.Handle(), classText.record(), typeText.record());
+    });
 }
 
 tERR KyNodeBrowser::AttachToNodeAndGetAppset(KyNode& node, const char* className, const char* typeName,
                                              const tString& path)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyNodeBrowserAttachToNodeAndGetAppset(&status);
-    if (bound == nullptr)
-        return status;
-    if (handle_ == nullptr)
-        return kRazevWrapperNoObject;
-    NarrowTextArgument classText(className);
-    NarrowTextArgument typeText(typeName);
-    KyTextArgument pathText(path);
-    return bound(handle_, node.Handle(), classText.record(), typeText.record(), pathText.record());
+    return KyBoundCall(RazevExportBind::KyNodeBrowserAttachToNodeAndGetAppset, handle_, [&](auto bound) {
+        NarrowTextArgument classText(className);
+        NarrowTextArgument typeText(typeName);
+        KyTextArgument pathText(path);
+        return bound(handle_, node.Handle(), classText.record(), typeText.record(), pathText.record());
+    });
 }

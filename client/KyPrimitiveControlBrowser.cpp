@@ -1,16 +1,12 @@
 #include "client/KyPrimitiveControlBrowser.h"
 
+#include "client/KyBoundCall.h"
 #include "client/KyPrimitiveControl.h"
 #include "client/RazevExportBinding.h"
 #include "client/RazevExports.h"
 
 tERR KyPrimitiveControlBrowser::AssignToPrimitiveControl(KyPrimitiveControl& primitive)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyPrimitiveControlBrowserAssignToPrimitiveControl(&status);
-    if (bound == nullptr)
-        return status;
-    if (handle_ == nullptr)
-        return kRazevWrapperNoObject;
-    return bound(handle_, primitive.Handle());
+    return KyBoundCall(RazevExportBind::KyPrimitiveControlBrowserAssignToPrimitiveControl, handle_,
+                       [&](auto bound) { return bound(handle_, primitive.Handle()); });
 }

@@ -2,39 +2,28 @@
 
 #include "client/KyBrowser.h"
 #include "client/KyClientText.h"
+#include "client/KyLibraryObject.h"
 #include "client/KyWrapperFactories.h"
 #include "client/RazevExportBinding.h"
 #include "client/RazevExports.h"
 
 KyProcessor::KyProcessor()
 {
-    int32_t status = kRazevBindNoResult;
-    const auto construct = RazevExportBind::KyProcessorConstructor(&status);
-    if (construct == nullptr)
-        return;
     // The library hands this address back in every callback: the family base.
-    handle = construct(static_cast<void*>(static_cast<KyProcessor*>(this)));
+    handle = KyCreateLibraryObject(RazevExportBind::KyProcessorConstructor,
+                                   static_cast<void*>(static_cast<KyProcessor*>(this)));
     if (handle == nullptr)
         return;
-    // Each registration is skipped on its own when its export is missing.
-    if (const auto bind = RazevExportBind::KyProcessorRegisterOnConfirmValueCallbackV21(&status))
-        bind(handle, &ProcessorConfirmValueThunk);
-    if (const auto bind = RazevExportBind::KyProcessorRegisterOnPrimitiveCallbackV21(&status))
-        bind(handle, &ProcessorPrimitiveThunk);
-    if (const auto bind = RazevExportBind::KyProcessorRegisterOnControlCallbackV21(&status))
-        bind(handle, &ProcessorControlThunk);
-    if (const auto bind = RazevExportBind::KyProcessorRegisterOnProcessorCallbackV21(&status))
-        bind(handle, &ProcessorProcessorThunk);
+    KyRegisterCallback(RazevExportBind::KyProcessorRegisterOnConfirmValueCallbackV21, handle,
+                       &ProcessorConfirmValueThunk);
+    KyRegisterCallback(RazevExportBind::KyProcessorRegisterOnPrimitiveCallbackV21, handle, &ProcessorPrimitiveThunk);
+    KyRegisterCallback(RazevExportBind::KyProcessorRegisterOnControlCallbackV21, handle, &ProcessorControlThunk);
+    KyRegisterCallback(RazevExportBind::KyProcessorRegisterOnProcessorCallbackV21, handle, &ProcessorProcessorThunk);
 }
 
 KyProcessor::~KyProcessor()
 {
-    if (handle == nullptr)
-        return;
-    int32_t status = kRazevBindNoResult;
-    if (const auto destroy = RazevExportBind::KyProcessorDestructor(&status))
-        destroy(handle);
-    handle = nullptr;
+    KyDestroyLibraryObject(RazevExportBind::KyProcessorDestructor, handle);
 }
 
 void KyProcessor::OnConfirmValueCallback(uint32_t, uint32_t, uint32_t, uint32_t, KyPrimitiveControl*, uint16_t&) {}
@@ -137,32 +126,4 @@ int32_t KyProcessor::GetSurfaceIsVisible(int32_t& visible)
         return 0;
     bound(Handle(), &visible);
     return 0;
-}
-
-tERR KyProcessor::GetContainedControls(std::vector<void*>& controls)
-{
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyProcessorGetContainedControls(&status);
-    if (bound == nullptr)
-        return status;
-    if (Handle() == nullptr)
-        return kRazevWrapperNoObject;
-    KyListResult list;
-    const tERR result = bound(Handle(), list.record());
-    controls = list.Values();
-    return result;
-}
-
-tERR KyProcessor::GetContainedProcessors(std::vector<void*>& processors)
-{
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyProcessorGetContainedProcessors(&status);
-    if (bound == nullptr)
-        return status;
-    if (Handle() == nullptr)
-        return kRazevWrapperNoObject;
-    KyListResult list;
-    const tERR result = bound(Handle(), list.record());
-    processors = list.Values();
-    return result;
 }

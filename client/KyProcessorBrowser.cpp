@@ -1,5 +1,6 @@
 #include "client/KyProcessorBrowser.h"
 
+#include "client/KyBoundCall.h"
 #include "client/KyBrowserLists.h"
 #include "client/KyControlBrowser.h"
 #include "client/RazevExportBinding.h"
@@ -35,54 +36,25 @@ tERR LookUpControl(Export bound, void* object, int32_t key, OneKyControlBrowserE
 
 tERR KyProcessorBrowser::GetOneContainedControl(int32_t index, KyControlBrowser*& control)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyProcessorBrowserGetOneContainedControl(&status);
-    if (bound == nullptr)
-        return status;
-    if (handle_ == nullptr)
-        return kRazevWrapperNoObject;
-    void* registered = nullptr;
-    void* object = nullptr;
-    int32_t code = 0;
-    const tERR result = bound(handle_, index, &registered, &object, &code);
-    control = KyBrowserFromLookupAs<KyControlBrowser>(registered, object, code);
-    return result;
+    return KyBrowserLookupCall<KyControlBrowser>(RazevExportBind::KyProcessorBrowserGetOneContainedControl, handle_,
+                                                 control, index);
 }
 
 tERR KyProcessorBrowser::GetContainedControlByLayoutName(int32_t layoutName, OneKyControlBrowserEntryW& entry)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyProcessorBrowserGetContainedControlByLayoutNameV21(&status);
-    if (bound == nullptr)
-        return kRazevBindNoResult;
-    if (handle_ == nullptr)
-        return kRazevWrapperNoObject;
-    return LookUpControl(bound, handle_, layoutName, entry);
+    return KyBoundCall<KyUnbound::kPreset>(
+        RazevExportBind::KyProcessorBrowserGetContainedControlByLayoutNameV21, handle_,
+        [&](auto bound) { return LookUpControl(bound, handle_, layoutName, entry); });
 }
 
 tERR KyProcessorBrowser::GetContainedControlByControlType(int32_t controlType, OneKyControlBrowserEntryW& entry)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyProcessorBrowserGetContainedControlByControlTypeV21(&status);
-    if (bound == nullptr)
-        return kRazevBindNoResult;
-    if (handle_ == nullptr)
-        return kRazevWrapperNoObject;
-    return LookUpControl(bound, handle_, controlType, entry);
+    return KyBoundCall<KyUnbound::kPreset>(
+        RazevExportBind::KyProcessorBrowserGetContainedControlByControlTypeV21, handle_,
+        [&](auto bound) { return LookUpControl(bound, handle_, controlType, entry); });
 }
 
 tERR KyProcessorBrowser::GetAllContainedControls(std::vector<OneKyControlBrowserEntryW>& controls)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyProcessorBrowserGetAllContainedControlsV21(&status);
-    if (bound == nullptr)
-        return kRazevBindNoResult;
-    if (handle_ == nullptr)
-        return kRazevWrapperNoObject;
-    KyControlListArrays arrays;
-    const tERR result = bound(handle_, arrays[0].record(), arrays[1].record(), arrays[2].record(), arrays[3].record(),
-                              arrays[4].record(), arrays[5].record(), arrays[6].record());
-    if (result == 0)
-        controls = KyControlEntriesFromArrays(arrays);
-    return result;
+    return KyContainedControlsCall(RazevExportBind::KyProcessorBrowserGetAllContainedControlsV21, handle_, controls);
 }

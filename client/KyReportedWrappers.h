@@ -10,9 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "client/KyBoundCall.h"
 #include "client/KyClientText.h"
 #include "client/KyRefPtr.h"
 #include "client/KyWrapperRegistry.h"
+#include "client/RazevExportBinding.h"
 
 // Makes a factory's wrapper: the one made earlier for `object`, else a new T
 // adopting it, registered with the library through `registerWith`. Null for
@@ -95,4 +97,74 @@ std::vector<void*> KyHandlesOf(const std::vector<KyRefPtr<T>>& wrappers)
     for (const KyRefPtr<T>& wrapper : wrappers)
         handles.push_back(wrapper ? wrapper->Handle() : nullptr);
     return handles;
+}
+
+// A family's SetClientWrapper: stores `wrapper` as the client wrapper of the
+// library object through the family's export; nothing when the export cannot
+// be bound or for a null object. Always 0.
+template <class Binder>
+int32_t KySetReportedClientWrapper(Binder bind, void* object, void* wrapper)
+{
+    int32_t status = kRazevBindNoResult;
+    if (const auto bound = bind(&status); bound != nullptr && object != nullptr)
+        bound(object, wrapper);
+    return 0;
+}
+
+// A counted wrapper letting go of its library object: one the wrapper made
+// (owned) is destroyed through the family's destructor export when it can be
+// bound; one the library reported is only forgotten as this wrapper's. The
+// handle is null afterwards.
+template <class Binder>
+void KyReleaseReported(Binder destroy, void*& handle, bool owned, void* wrapper)
+{
+    if (handle != nullptr) {
+        if (owned) {
+            int32_t status = kRazevBindNoResult;
+            if (const auto bound = destroy(&status))
+                bound(handle);
+        } else {
+            KyWrapperRegistry::Forget(handle, wrapper);
+        }
+    }
+    handle = nullptr;
+}
+
+// A call that hands the library one other counted object by its handle:
+// 41 without calling when this wrapper holds no library object or `other`
+// is null.
+template <class Binder, class T>
+tERR KyCallWithOther(Binder bind, void* handle, const KyRefPtr<T>& other)
+{
+    return KyBoundCall(bind, other ? handle : nullptr, [&](auto bound) { return bound(handle, other->Handle()); });
+}
+
+// A method that hands out one counted object the export reports through two
+// outs (client wrapper, handle) after `args`: `out` is set whatever the
+// export's status.
+template <class T, class Binder, class... Args>
+tERR KyReportedCall(Binder bind, void* handle, KyRefPtr<T>& out, KyWrapRefFactory<T> wrap, Args... args)
+{
+    return KyBoundCall(bind, handle, [&](auto bound) {
+        void* wrapper = nullptr;
+        void* object = nullptr;
+        const tERR result = bound(handle, args..., &wrapper, &object);
+        KyAssignReported<T>(wrapper, object, out, wrap);
+        return result;
+    });
+}
+
+// A method that lists counted objects the export reports as two parallel
+// arrays (client wrappers, handles): the list is rebuilt only on status 0.
+template <class T, class Binder>
+tERR KyReportedListCall(Binder bind, void* handle, std::vector<KyRefPtr<T>>& list, KyWrapRefFactory<T> wrap)
+{
+    return KyBoundCall(bind, handle, [&](auto bound) {
+        KyListResult wrappers;
+        KyListResult objects;
+        const tERR result = bound(handle, wrappers.record(), objects.record());
+        if (result == 0)
+            KyFillReportedList<T>(wrappers, objects, list, wrap);
+        return result;
+    });
 }

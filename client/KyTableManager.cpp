@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "client/KyBoundCall.h"
 #include "client/KyClientText.h"
 #include "client/KyPrimitiveTable.h"
 #include "client/RazevExportBinding.h"
@@ -28,17 +29,13 @@ KyTableManager* g_instance = nullptr;
 template <class Bind, class Call>
 tERR Lookup(Bind bind, KyPrimitiveTable*& table, Call call)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = bind(&status);
-    if (bound == nullptr)
-        return status;
     void* const manager = g_managerHandle.load();
-    if (manager == nullptr)
-        return kRazevWrapperNoObject;
-    void* found = nullptr;
-    const tERR result = call(bound, manager, &found);
-    table = static_cast<KyPrimitiveTable*>(found);
-    return result;
+    return KyBoundCall(bind, manager, [&](auto bound) {
+        void* found = nullptr;
+        const tERR result = call(bound, manager, &found);
+        table = static_cast<KyPrimitiveTable*>(found);
+        return result;
+    });
 }
 
 }  // namespace
@@ -81,55 +78,38 @@ void* KyTableManager::Handle() const
 
 tERR KyTableManager::AddTable(const tString& name, KyPrimitiveTable& table)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyTableManagerAddTable(&status);
-    if (bound == nullptr)
-        return status;
     void* const manager = Handle();
-    if (manager == nullptr)
-        return kRazevWrapperNoObject;
-    KyTextArgument text(name);
-    return bound(manager, text.record(), table.Handle());
+    return KyBoundCall(RazevExportBind::KyTableManagerAddTable, manager, [&](auto bound) {
+        KyTextArgument text(name);
+        return bound(manager, text.record(), table.Handle());
+    });
 }
 
 tERR KyTableManager::RemoveTable(const tString& name)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyTableManagerRemoveTable(&status);
-    if (bound == nullptr)
-        return status;
     void* const manager = Handle();
-    if (manager == nullptr)
-        return kRazevWrapperNoObject;
-    KyTextArgument text(name);
-    return bound(manager, text.record());
+    return KyBoundCall(RazevExportBind::KyTableManagerRemoveTable, manager, [&](auto bound) {
+        KyTextArgument text(name);
+        return bound(manager, text.record());
+    });
 }
 
 tERR KyTableManager::RemoveAllTables()
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyTableManagerRemoveAllTables(&status);
-    if (bound == nullptr)
-        return status;
     void* const manager = Handle();
-    if (manager == nullptr)
-        return kRazevWrapperNoObject;
-    return bound(manager);
+    return KyBoundCall(RazevExportBind::KyTableManagerRemoveAllTables, manager,
+                       [&](auto bound) { return bound(manager); });
 }
 
 tERR KyTableManager::GetTableCount(int64_t& count)
 {
-    int32_t status = kRazevBindNoResult;
-    const auto bound = RazevExportBind::KyTableManagerGetTableCountV21(&status);
-    if (bound == nullptr)
-        return status;
     void* const manager = Handle();
-    if (manager == nullptr)
-        return kRazevWrapperNoObject;
-    int32_t local = 0;
-    const tERR result = bound(manager, &local);
-    count = local;
-    return result;
+    return KyBoundCall(RazevExportBind::KyTableManagerGetTableCountV21, manager, [&](auto bound) {
+        int32_t local = 0;
+        const tERR result = bound(manager, &local);
+        count = local;
+        return result;
+    });
 }
 
 tERR KyTableManager::GetTableByName(const tString& name, KyPrimitiveTable*& table)

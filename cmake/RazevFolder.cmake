@@ -98,3 +98,18 @@ function(razev_used_libraries source out)
   list(REMOVE_DUPLICATES libs)
   set(${out} ${libs} PARENT_SCOPE)
 endfunction()
+
+# razev_beside_library(<targets>...): programs that load libRazev2.so from
+# beside themselves, as a client program does: built into bin/ after the
+# library, with $ORIGIN as DT_RPATH, not DT_RUNPATH (under the sanitizers
+# dlopen is called from their runtime library, and glibc applies a RUNPATH
+# only to the object that calls dlopen, but the executable's RPATH to every
+# load).
+function(razev_beside_library)
+  foreach(target ${ARGN})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin BUILD_RPATH
+                                                                                               "$ORIGIN")
+    target_link_options(${target} PRIVATE -Wl,--disable-new-dtags)
+    add_dependencies(${target} Razev2)
+  endforeach()
+endfunction()

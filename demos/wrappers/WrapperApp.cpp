@@ -17,12 +17,10 @@
 //   kmfunctions | kmsetids FUNCTION
 // Callbacks print "event" (node), and "processor" lines with "callback"
 // "confirm", "primitive", "control" or "processor".
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client/KyControlArrays.h"
@@ -46,15 +44,6 @@ constexpr int32_t kApplicationPriority = 2;
 // Integer values in the fader's table.
 constexpr int32_t kIntegerValues = 0;
 constexpr int32_t kKnobCells = 2;
-constexpr int64_t kLargestBurst = 100000;
-constexpr int64_t kLongestGapMicroseconds = 1000000;
-// A readiness word of a processor event arrives as the record's pointer.
-constexpr int32_t kFrozen = 4;
-
-std::string ClassOf(const KyPrimitiveControl* primitive)
-{
-    return primitive != nullptr ? ClassName(typeid(*primitive)) : "null";
-}
 
 class AppProcessor : public KyProcessor {
 public:
@@ -71,8 +60,7 @@ public:
             .Add("value", static_cast<uint32_t>(value));
         // The index set by "confirmanswer", while one is left, replaces the
         // asked one.
-        if (const auto answer = Answers().confirm.NextAnswer(0); answer && *answer >= 0 && *answer <= UINT16_MAX)
-            value = static_cast<uint16_t>(*answer);
+        RazevPeer::AnswerConfirmIndex(value);
         line.Add("answer", static_cast<uint32_t>(value)).Print();
     }
 
@@ -108,13 +96,7 @@ public:
     {
         JsonLine line("processor");
         line.Add("callback", "processor").Add("event", static_cast<int32_t>(event)).Add("a", a);
-        if (event == kFrozen && value != nullptr) {
-            auto* word = static_cast<int32_t*>(value);
-            line.Add("preset", *word);
-            if (const auto answer = Answers().object.NextAnswer(event))
-                *word = *answer;
-            line.Add("answer", *word);
-        }
+        AnswerReadiness(line, event, value);
         line.Print();
     }
 };
@@ -154,7 +136,7 @@ public:
             {"getindex", "", 0, &AppSession::GetIndex},
             {"confirmcb", "PRIM ON", 2, &AppSession::ConfirmCallback},
             {"confirmanswer", "INDEX...", 0, &AppSession::ConfirmAnswer},
-            {"burst", "PRIM set FIRST COUNT GAPUS", 5, &AppSession::Burst},
+            {"burst", "PRIM set FIRST COUNT GAPUS", 5, &AppSession::SetBurst},
             {"tosurface", "ID SIZE", 2, &AppSession::ToSurface},
             {"requestdata", "ID", 1, &AppSession::RequestData},
             {"group", "NAME", 1, &AppSession::Group},
@@ -213,7 +195,7 @@ private:
         result.Add("status", status).Add("primitive", Address(primitive_)).Add("class", ClassOf(primitive_));
     }
 
-    KyPrimitiveControl* FaderPrimitive(JsonLine& result)
+    KyPrimitiveControl* FaderPrimitive(JsonLine& result) override
     {
         if (primitive_ == nullptr)
             result.Add("error", "no processor");
@@ -246,22 +228,6 @@ private:
             result.Add("status", primitive->SetCurrentIndex(static_cast<uint16_t>(index), 0));
     }
 
-    void GetIndex(const Words&, JsonLine& result)
-    {
-        if (KyPrimitiveControl* primitive = FaderPrimitive(result)) {
-            uint16_t index = 0;
-            const tERR status = primitive->GetCurrentIndex(index);
-            result.Add("status", status).Add("index", static_cast<uint32_t>(index));
-        }
-    }
-
-    // The one primitive there is, number 0.
-    bool PrimitiveWord(const std::string& word, JsonLine& result)
-    {
-        int64_t number = 0;
-        return FaderPrimitive(result) != nullptr && NumberIn(word, 0, 0, "primitive", number, result);
-    }
-
     void ConfirmCallback(const Words& words, JsonLine& result)
     {
         int64_t on = 0;
@@ -273,81 +239,29 @@ private:
         result.Add("status", 0).Add("on", now);
     }
 
-    void ConfirmAnswer(const Words& words, JsonLine& result)
+    // Sets the positions in a row, timed, so that the surface's arrivals
+    // can be timed by the same clock.
+    void SetBurst(const Words& words, JsonLine& result)
     {
-        std::vector<int32_t> answers;
-        for (size_t i = 1; i < words.size(); ++i) {
-            int64_t value = 0;
-            if (!NumberIn(words[i], 0, UINT16_MAX, "index", value, result))
-                return;
-            answers.push_back(static_cast<int32_t>(value));
-        }
-        Answers().confirm.SetAnswers(0, std::move(answers));
-        result.Add("status", 0);
-    }
-
-    // Sets the positions FIRST, FIRST + 1, ... one every GAPUS microseconds
-    // and prints the monotonic time of each call, so that the surface's
-    // arrivals can be timed by the same clock.
-    void Burst(const Words& words, JsonLine& result)
-    {
-        if (!PrimitiveWord(words[1], result))
-            return;
-        if (words[2] != "set") {
-            result.Add("error", "an application sets positions: " + words[2]);
-            return;
-        }
-        int64_t first = 0, count = 0, gap = 0;
-        if (!NumberIn(words[3], 0, UINT16_MAX, "first", first, result) ||
-            !NumberIn(words[4], 1, std::min<int64_t>(kLargestBurst, UINT16_MAX + 1 - first), "count", count, result) ||
-            !NumberIn(words[5], 0, kLongestGapMicroseconds, "gap", gap, result))
-            return;
-        std::string sent = "[";
-        tERR failure = 0;
-        int64_t next = RazevPeer::MonotonicMicroseconds();
-        for (int64_t i = 0; i < count; ++i) {
-            const int64_t now = RazevPeer::MonotonicMicroseconds();
-            if (now < next)
-                std::this_thread::sleep_for(std::chrono::microseconds(next - now));
-            const int64_t at = RazevPeer::MonotonicMicroseconds();
-            const tERR status = primitive_->SetCurrentIndex(static_cast<uint16_t>(first + i), 0);
-            if (status != 0 && failure == 0)
-                failure = status;
-            if (i > 0)
-                sent += ',';
-            sent += std::to_string(at);
-            next = at + gap;
-        }
-        result.Add("status", failure).AddJson("sent", sent + "]");
+        Burst(words, result, "set", "an application sets positions: ",
+              [](KyPrimitiveControl& primitive, uint16_t position) { return primitive.SetCurrentIndex(position, 0); });
     }
 
     void ToSurface(const Words& words, JsonLine& result)
     {
-        int64_t id = 0, size = 0;
-        WrapperPeerNode* node = Node(result);
-        if (node == nullptr || !NumberIn(words[1], 0, INT32_MAX, "id", id, result) ||
-            !NumberIn(words[2], 0, kLargestBlock, "size", size, result))
-            return;
-        const std::vector<uint8_t> block = RazevPeer::PatternBlock(static_cast<int32_t>(id), static_cast<size_t>(size));
-        result
-            .Add("status",
-                 node->SendDataToSurfaceNode(block.data(), static_cast<uint32_t>(size), static_cast<uint32_t>(id)))
-            .Add("digest", Digest(block.data(), block.size()));
+        if (WrapperPeerNode* node = Node(result))
+            SendBlock(words, result, [node](const void* bytes, uint32_t size, uint32_t id) {
+                return node->SendDataToSurfaceNode(bytes, size, id);
+            });
     }
 
-    // The surface node's block, freed into the library's heap it came from.
+    // The surface node's block.
     void RequestData(const Words& words, JsonLine& result)
     {
-        int64_t id = 0;
-        WrapperPeerNode* node = Node(result);
-        if (node == nullptr || !NumberIn(words[1], 0, INT32_MAX, "id", id, result))
-            return;
-        void* data = nullptr;
-        uint32_t size = 0;
-        const tERR status = node->RequestDataFromSurfaceNode(data, size, static_cast<uint32_t>(id));
-        result.Add("status", status);
-        AddBlock(result, static_cast<int32_t>(id), size, data);
-        RazevMemoryAllocator::RazevDeleteArray(data);
+        if (WrapperPeerNode* node = Node(result))
+            FetchBlock(words, result, [node](void*& bytes, uint32_t& size, uint32_t id) {
+                return node->RequestDataFromSurfaceNode(bytes, size, id);
+            });
     }
 
     // A group of that name holding the processor: made, then found by its

@@ -3,9 +3,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <list>
-#include <mutex>
-#include <vector>
 
 #include "client/KyCallbackArgForms.h"
 #include "client/KyClientText.h"
@@ -22,26 +19,19 @@ constexpr int32_t kGroupEvent = 53;
 // Knob-map set, map and entry added, changed and removed.
 constexpr int32_t kFirstKnobMapEvent = 58;
 constexpr int32_t kLastKnobMapEvent = 63;
-
-// Blocks handed to the library for data requests: the library copies them
-// at once; the program keeps them for the life of the process.
-std::mutex g_blocksLock;
-std::list<std::vector<uint8_t>> g_blocks;
+// A processor's or surface's freeze: its readiness word arrives as the
+// record's pointer.
+constexpr int32_t kFrozen = 4;
 
 // A data request answered with a block of the size set for its id: the
 // form goes back into the library's record, and the answer is 0.
 void AnswerDataRequest(KyDataTransferForm& form, int32_t& result)
 {
-    const auto size = Answers().node.DataSize(form.first);
-    if (!size || *size < 0 || static_cast<uint32_t>(*size) > kLargestBlock)
-        return;
     const uint8_t* bytes = nullptr;
-    {
-        std::lock_guard<std::mutex> hold(g_blocksLock);
-        g_blocks.push_back(RazevPeer::PatternBlock(form.first, static_cast<size_t>(*size)));
-        bytes = g_blocks.back().data();
-    }
-    form.second = *size;
+    int32_t size = 0;
+    if (!RazevPeer::ProvidedBlock(Answers().node, form.first, bytes, size))
+        return;
+    form.second = size;
     form.value = reinterpret_cast<uintptr_t>(bytes);
     result = 0;
 }
@@ -56,25 +46,6 @@ std::string AttachText(const KyTwoTextsForm& form, size_t at)
 }
 
 }  // namespace
-
-CallbackAnswers& Answers()
-{
-    static CallbackAnswers answers;
-    return answers;
-}
-
-std::string Digest(const void* bytes, size_t size)
-{
-    uint64_t hash = 0xcbf29ce484222325ull;
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    for (size_t i = 0; i < size; ++i) {
-        hash ^= p[i];
-        hash *= 0x100000001b3ull;
-    }
-    char text[20];
-    std::snprintf(text, sizeof text, "%016" PRIx64, hash);
-    return text;
-}
 
 std::string Address(const void* pointer)
 {
@@ -99,13 +70,11 @@ std::string Narrow(const tString& text)
     return Utf8FromWide(text);
 }
 
-void AddBlock(JsonLine& line, int32_t id, uint32_t size, const void* bytes)
+void AnswerReadiness(JsonLine& line, tEVT event, void* word)
 {
-    line.Add("id", id).Add("size", size).Add("data", bytes != nullptr);
-    // A block is read only within the size the programs accept.
-    if (bytes != nullptr && size <= kLargestBlock)
-        line.Add("digest", Digest(bytes, size))
-            .Add("intact", RazevPeer::IsPatternBlock(id, static_cast<const uint8_t*>(bytes), size));
+    if (event != kFrozen || word == nullptr)
+        return;
+    RazevPeer::AnswerReadinessWord(event, *static_cast<int32_t*>(word), line);
 }
 
 void WrapperPeerNode::OnCallback(tEVT event, void* first, void* second, void*, int32_t& result)
@@ -120,7 +89,7 @@ void WrapperPeerNode::OnCallback(tEVT event, void* first, void* second, void*, i
         case kSurfaceSendingData:
         case kProcessorSendingData:
             if (const auto* block = static_cast<const KyDataTransferForm*>(first))
-                AddBlock(line, block->first, static_cast<uint32_t>(block->second),
+                AddBlock(line.Add("id", block->first), block->first, static_cast<uint32_t>(block->second),
                          reinterpret_cast<const void*>(static_cast<uintptr_t>(block->value)));
             break;
         case kSurfaceRequestingData:

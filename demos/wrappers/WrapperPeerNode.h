@@ -11,7 +11,8 @@
 #include <typeinfo>
 
 #include "client/KyNode.h"
-#include "platform/peerlines/PeerAnswers.h"
+#include "platform/peerlines/PeerAnswerCommands.h"
+#include "platform/peerlines/PeerBlocks.h"
 #include "platform/peerlines/PeerOutput.h"
 
 namespace WrapperPeer {
@@ -19,31 +20,32 @@ namespace WrapperPeer {
 using RazevPeer::JsonLine;
 using RazevPeer::PeerAnswers;
 
-// The answers of the programs' callbacks, shared by every library thread
-// that calls them (PeerAnswers takes its own lock).
-struct CallbackAnswers {
-    PeerAnswers node;     // node events, and data block sizes per id
-    PeerAnswers object;   // readiness words of processor and surface events
-    PeerAnswers confirm;  // indices the confirm-value handler answers (event 0)
-};
-CallbackAnswers& Answers();
+// The answers of the programs' callbacks (platform/peerlines).
+using RazevPeer::Answers;
 
-// The largest data block a program hands out or reads.
-inline constexpr uint32_t kLargestBlock = 64u * 1024u * 1024u;
+// The data blocks' limit, digest and report (platform/peerlines).
+using RazevPeer::AddBlock;
+using RazevPeer::Digest;
+using RazevPeer::kLargestBlock;
 
-// A digest of a byte block (FNV-1a, 64 bits, in hexadecimal).
-std::string Digest(const void* bytes, size_t size);
 // An address as a hexadecimal text ("null" for none): the identity of a
 // wrapper, comparable between the lines of one process.
 std::string Address(const void* pointer);
 // The name of a class declared at namespace scope (a wrapper's class).
 std::string ClassName(const std::type_info& type);
+// The class of the object a wrapper pointer points to, "null" for none.
+template <class T>
+std::string ClassOf(const T* object)
+{
+    return object != nullptr ? ClassName(typeid(*object)) : "null";
+}
 // A UTF-16 text as UTF-8.
 std::string Narrow(const tString& text);
 
-// Adds the data block of a data event (id, size, whether it holds bytes,
-// its digest and whether it is the pattern of its id) to a line.
-void AddBlock(JsonLine& line, int32_t id, uint32_t size, const void* bytes);
+// A processor's or surface's freeze event (event 4) carries its readiness
+// word: adds it to the line as "preset", replaces it with the next answer
+// "objanswer" set, and adds that as "answer". Other events are left alone.
+void AnswerReadiness(JsonLine& line, tEVT event, void* word);
 
 class WrapperPeerNode : public KyNode {
 public:

@@ -3,6 +3,7 @@
 #include "client/KyClientText.h"
 #include "client/RazevExportBinding.h"
 #include "client/RazevManager.h"
+#include "platform/peerlines/PeerBurst.h"
 
 namespace WrapperPeer {
 namespace {
@@ -100,42 +101,6 @@ void Session::Thaw(const Words&, JsonLine& result)
     }
 }
 
-void Session::SetAnswers(PeerAnswers& target, const Words& words, JsonLine& result)
-{
-    int64_t event = 0;
-    if (!NumberIn(words[1], INT32_MIN, INT32_MAX, "event", event, result))
-        return;
-    std::vector<int32_t> answers;
-    for (size_t i = 2; i < words.size(); ++i) {
-        int64_t value = 0;
-        if (!NumberIn(words[i], INT32_MIN, INT32_MAX, "answer", value, result))
-            return;
-        answers.push_back(static_cast<int32_t>(value));
-    }
-    target.SetAnswers(static_cast<int32_t>(event), std::move(answers));
-    result.Add("status", 0);
-}
-
-void Session::Answer(const Words& words, JsonLine& result)
-{
-    SetAnswers(Answers().node, words, result);
-}
-
-void Session::ObjectAnswer(const Words& words, JsonLine& result)
-{
-    SetAnswers(Answers().object, words, result);
-}
-
-void Session::Provide(const Words& words, JsonLine& result)
-{
-    int64_t id = 0, size = 0;
-    if (!NumberIn(words[1], 0, INT32_MAX, "id", id, result) ||
-        !NumberIn(words[2], 0, kLargestBlock, "size", size, result))
-        return;
-    Answers().node.SetDataSize(static_cast<int32_t>(id), static_cast<int32_t>(size));
-    result.Add("status", 0);
-}
-
 void Session::KnobMapFunctions(const Words&, JsonLine& result)
 {
     if (WrapperPeerNode* node = Node(result)) {
@@ -157,6 +122,63 @@ void Session::KnobMapSetIds(const Words& words, JsonLine& result)
 void Session::Settle(const Words&, JsonLine& result)
 {
     result.Add("status", 0);
+}
+
+void Session::GetIndex(const Words&, JsonLine& result)
+{
+    if (KyPrimitiveControl* primitive = FaderPrimitive(result)) {
+        uint16_t index = 0;
+        const tERR status = primitive->GetCurrentIndex(index);
+        result.Add("status", status).Add("index", static_cast<uint32_t>(index));
+    }
+}
+
+bool Session::PrimitiveWord(const std::string& word, JsonLine& result)
+{
+    int64_t number = 0;
+    return FaderPrimitive(result) != nullptr && NumberIn(word, 0, 0, "primitive", number, result);
+}
+
+void Session::Burst(const Words& words, JsonLine& result, const char* verb, const char* refusal,
+                    const std::function<tERR(KyPrimitiveControl& primitive, uint16_t position)>& move)
+{
+    if (!PrimitiveWord(words[1], result))
+        return;
+    if (words[2] != verb) {
+        result.Add("error", refusal + words[2]);
+        return;
+    }
+    RazevPeer::PeerBurst burst;
+    KyPrimitiveControl* primitive = FaderPrimitive(result);
+    if (RazevPeer::ParseBurst(words, 3, burst, result))
+        RazevPeer::RunBurst(
+            burst, [&](uint16_t position) { return move(*primitive, position); }, result);
+}
+
+void Session::SendBlock(const Words& words, JsonLine& result,
+                        const std::function<tERR(const void* bytes, uint32_t size, uint32_t id)>& send)
+{
+    int64_t id = 0, size = 0;
+    if (!NumberIn(words[1], 0, INT32_MAX, "id", id, result) ||
+        !NumberIn(words[2], 0, kLargestBlock, "size", size, result))
+        return;
+    const std::vector<uint8_t> block = RazevPeer::PatternBlock(static_cast<int32_t>(id), static_cast<size_t>(size));
+    result.Add("status", send(block.data(), static_cast<uint32_t>(size), static_cast<uint32_t>(id)))
+        .Add("digest", Digest(block.data(), block.size()));
+}
+
+void Session::FetchBlock(const Words& words, JsonLine& result,
+                         const std::function<tERR(void*& bytes, uint32_t& size, uint32_t id)>& fetch)
+{
+    int64_t id = 0;
+    if (!NumberIn(words[1], 0, INT32_MAX, "id", id, result))
+        return;
+    void* bytes = nullptr;
+    uint32_t size = 0;
+    const tERR status = fetch(bytes, size, static_cast<uint32_t>(id));
+    result.Add("status", status).Add("id", static_cast<int32_t>(id));
+    AddBlock(result, static_cast<int32_t>(id), size, bytes);
+    RazevMemoryAllocator::RazevDeleteArray(bytes);
 }
 
 }  // namespace WrapperPeer

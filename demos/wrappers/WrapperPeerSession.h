@@ -9,10 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "client/KyPrimitiveControl.h"
 #include "demos/wrappers/WrapperPeerNode.h"
 #include "platform/peerlines/PeerCommands.h"
 
@@ -20,7 +22,7 @@ namespace WrapperPeer {
 
 using Words = RazevPeer::PeerWords;
 
-class Session {
+class Session : public RazevPeer::AnswerCommands {
 public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -40,18 +42,32 @@ protected:
     // freeze, thaw: the node's, with the frozen flag after the call.
     void Freeze(const Words& words, JsonLine& result);
     void Thaw(const Words& words, JsonLine& result);
-    // answer EVENT [ANSWER...]: the node's answers to an event, in turn.
-    void Answer(const Words& words, JsonLine& result);
-    // objanswer EVENT [ANSWER...]: readiness answers of processor and
-    // surface events.
-    void ObjectAnswer(const Words& words, JsonLine& result);
-    // provide ID SIZE: the block size handed out when asked for data ID.
-    void Provide(const Words& words, JsonLine& result);
     // kmfunctions, kmsetids FUNCTION: the node's knob-map ids.
     void KnobMapFunctions(const Words& words, JsonLine& result);
     void KnobMapSetIds(const Words& words, JsonLine& result);
     // settle: nothing; its result line follows every line printed before.
     void Settle(const Words& words, JsonLine& result);
+    // getindex: the position of the program's fader.
+    void GetIndex(const Words& words, JsonLine& result);
+
+    // The primitive of the program's fader, or null with an error in the
+    // result.
+    virtual KyPrimitiveControl* FaderPrimitive(JsonLine& result) = 0;
+    // The fader's primitive, named by its number (0, the only one).
+    bool PrimitiveWord(const std::string& word, JsonLine& result);
+    // burst PRIM VERB FIRST COUNT GAPUS: the fader's positions moved in a
+    // row by move, timed (platform/peerlines/PeerBurst.h); another verb than
+    // the program's is refused with refusal and the word.
+    void Burst(const Words& words, JsonLine& result, const char* verb, const char* refusal,
+               const std::function<tERR(KyPrimitiveControl& primitive, uint16_t position)>& move);
+    // ... ID SIZE: a block in the pattern of ID handed to send; its status
+    // and the block's digest.
+    static void SendBlock(const Words& words, JsonLine& result,
+                          const std::function<tERR(const void* bytes, uint32_t size, uint32_t id)>& send);
+    // ... ID: the block fetch hands back, reported with its id and then
+    // freed into the library's heap it came from.
+    static void FetchBlock(const Words& words, JsonLine& result,
+                           const std::function<tERR(void*& bytes, uint32_t& size, uint32_t id)>& fetch);
 
     // Stops the library when this session started it.
     void StopLibrary();
@@ -68,8 +84,6 @@ protected:
     std::unique_ptr<WrapperPeerNode> node_;
 
 private:
-    void SetAnswers(PeerAnswers& target, const Words& words, JsonLine& result);
-
     int32_t priority_;
     bool initialised_ = false;
 };

@@ -53,20 +53,7 @@ constexpr int32_t kNotFound = 20;
 // The library tells no one when it finds a node: the list is looked at
 // again after this pause.
 constexpr auto kFindInterval = std::chrono::milliseconds(200);
-constexpr int64_t kLargestBurst = 100000;
-constexpr int64_t kLongestGapMicroseconds = 1000000;
 constexpr int32_t kFader = 2;
-constexpr int32_t kFrozen = 4;
-
-std::string ClassOf(const KyPrimitiveControl* primitive)
-{
-    return primitive != nullptr ? ClassName(typeid(*primitive)) : "null";
-}
-
-std::string ClassOf(const KyBrowser* browser)
-{
-    return browser != nullptr ? ClassName(typeid(*browser)) : "null";
-}
 
 class SurfaceSide : public KySurface {
 public:
@@ -107,14 +94,7 @@ public:
     {
         JsonLine line("surface");
         line.Add("callback", "surface").Add("event", static_cast<int32_t>(event)).Add("value", value);
-        // The freeze event's readiness word, answered as "objanswer" says.
-        if (event == kFrozen && converted != nullptr) {
-            auto* word = static_cast<int32_t*>(converted);
-            line.Add("preset", *word);
-            if (const auto answer = Answers().object.NextAnswer(event))
-                *word = *answer;
-            line.Add("answer", *word);
-        }
+        AnswerReadiness(line, event, converted);
         line.Print();
     }
 
@@ -173,7 +153,7 @@ public:
             {"prim", "", 0, &SurfaceSession::Primitive},
             {"reqindex", "INDEX", 1, &SurfaceSession::RequestIndex},
             {"getindex", "", 0, &SurfaceSession::GetIndex},
-            {"burst", "PRIM request FIRST COUNT GAPUS", 5, &SurfaceSession::Burst},
+            {"burst", "PRIM request FIRST COUNT GAPUS", 5, &SurfaceSession::RequestBurst},
             {"senddata", "ID SIZE", 2, &SurfaceSession::SendData},
             {"getdata", "ID", 1, &SurfaceSession::GetData},
         };
@@ -334,7 +314,7 @@ private:
     }
 
     // The fader's primitive, asked of the fader the first time.
-    KyPrimitiveControl* FaderPrimitive(JsonLine& result)
+    KyPrimitiveControl* FaderPrimitive(JsonLine& result) override
     {
         if (primitive_ == nullptr && fader_ != nullptr)
             fader_->GetPrimitive(0, primitive_);
@@ -364,76 +344,30 @@ private:
             result.Add("status", primitive->RequestToChangeIndex(static_cast<uint16_t>(index)));
     }
 
-    void GetIndex(const Words&, JsonLine& result)
+    // Requests the positions in a row, timed.
+    void RequestBurst(const Words& words, JsonLine& result)
     {
-        if (KyPrimitiveControl* primitive = FaderPrimitive(result)) {
-            uint16_t index = 0;
-            const tERR status = primitive->GetCurrentIndex(index);
-            result.Add("status", status).Add("index", static_cast<uint32_t>(index));
-        }
-    }
-
-    // Requests the positions FIRST, FIRST + 1, ... one every GAPUS
-    // microseconds and prints the monotonic time of each call.
-    void Burst(const Words& words, JsonLine& result)
-    {
-        int64_t number = 0, first = 0, count = 0, gap = 0;
-        if (FaderPrimitive(result) == nullptr || !NumberIn(words[1], 0, 0, "primitive", number, result))
-            return;
-        if (words[2] != "request") {
-            result.Add("error", "a surface requests positions: " + words[2]);
-            return;
-        }
-        if (!NumberIn(words[3], 0, UINT16_MAX, "first", first, result) ||
-            !NumberIn(words[4], 1, std::min<int64_t>(kLargestBurst, UINT16_MAX + 1 - first), "count", count, result) ||
-            !NumberIn(words[5], 0, kLongestGapMicroseconds, "gap", gap, result))
-            return;
-        std::string sent = "[";
-        tERR failure = 0;
-        int64_t next = RazevPeer::MonotonicMicroseconds();
-        for (int64_t i = 0; i < count; ++i) {
-            const int64_t now = RazevPeer::MonotonicMicroseconds();
-            if (now < next)
-                std::this_thread::sleep_for(std::chrono::microseconds(next - now));
-            const int64_t at = RazevPeer::MonotonicMicroseconds();
-            const tERR status = primitive_->RequestToChangeIndex(static_cast<uint16_t>(first + i));
-            if (status != 0 && failure == 0)
-                failure = status;
-            if (i > 0)
-                sent += ',';
-            sent += std::to_string(at);
-            next = at + gap;
-        }
-        result.Add("status", failure).AddJson("sent", sent + "]");
+        Burst(words, result, "request",
+              "a surface requests positions: ", [](KyPrimitiveControl& primitive, uint16_t position) {
+                  return primitive.RequestToChangeIndex(position);
+              });
     }
 
     void SendData(const Words& words, JsonLine& result)
     {
-        int64_t id = 0, size = 0;
-        KyNodeBrowser* browser = NodeBrowser(result);
-        if (browser == nullptr || !NumberIn(words[1], 0, INT32_MAX, "id", id, result) ||
-            !NumberIn(words[2], 0, kLargestBlock, "size", size, result))
-            return;
-        const std::vector<uint8_t> block = RazevPeer::PatternBlock(static_cast<int32_t>(id), static_cast<size_t>(size));
-        result
-            .Add("status", browser->SendSurfaceDataPayloadToRemoteNode(block.data(), static_cast<uint32_t>(size),
-                                                                       static_cast<uint32_t>(id)))
-            .Add("digest", Digest(block.data(), block.size()));
+        if (KyNodeBrowser* browser = NodeBrowser(result))
+            SendBlock(words, result, [browser](const void* bytes, uint32_t size, uint32_t id) {
+                return browser->SendSurfaceDataPayloadToRemoteNode(bytes, size, id);
+            });
     }
 
-    // The application's block, freed into the library's heap it came from.
+    // The application's block.
     void GetData(const Words& words, JsonLine& result)
     {
-        int64_t id = 0;
-        KyNodeBrowser* browser = NodeBrowser(result);
-        if (browser == nullptr || !NumberIn(words[1], 0, INT32_MAX, "id", id, result))
-            return;
-        void* bytes = nullptr;
-        uint32_t length = 0;
-        const tERR status = browser->GetSurfaceDataPayloadFromRemoteNode(bytes, length, static_cast<uint32_t>(id));
-        result.Add("status", status);
-        AddBlock(result, static_cast<int32_t>(id), length, bytes);
-        RazevMemoryAllocator::RazevDeleteArray(bytes);
+        if (KyNodeBrowser* browser = NodeBrowser(result))
+            FetchBlock(words, result, [browser](void*& bytes, uint32_t& size, uint32_t id) {
+                return browser->GetSurfaceDataPayloadFromRemoteNode(bytes, size, id);
+            });
     }
 
     // A knob-map set that arrived: its maps, and the knob text of the first

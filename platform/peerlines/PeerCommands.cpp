@@ -52,4 +52,16 @@ bool ParseNumberIn(const std::string& word, int64_t low, int64_t high, const cha
     return true;
 }
 
+bool ParseNumbersIn(const PeerWords& words, size_t from, int64_t low, int64_t high, const char* what,
+                    std::vector<int32_t>& values, JsonLine& result)
+{
+    for (size_t i = from; i < words.size(); ++i) {
+        int64_t value = 0;
+        if (!ParseNumberIn(words[i], low, high, what, value, result))
+            return false;
+        values.push_back(static_cast<int32_t>(value));
+    }
+    return true;
+}
+
 }  // namespace RazevPeer

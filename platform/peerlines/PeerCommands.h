@@ -24,6 +24,11 @@ bool ParseNumber(const std::string& word, int64_t& value, JsonLine& result);
 bool ParseNumberIn(const std::string& word, int64_t low, int64_t high, const char* what, int64_t& value,
                    JsonLine& result);
 
+// The words from index from on as numbers within low..high, in order;
+// false, with an "error" in result, at the first that is not one.
+bool ParseNumbersIn(const PeerWords& words, size_t from, int64_t low, int64_t high, const char* what,
+                    std::vector<int32_t>& values, JsonLine& result);
+
 template <class Session>
 struct PeerCommand {
     const char* name;

@@ -32,6 +32,25 @@ struct VersionOutputs {
     bool Untouched() const { return text == u"untouched" && build == -7 && major == 77 && minor == 78 && sub == 79; }
 };
 
+// The registry's list methods and the node browser maker answer `status`
+// and leave the caller's lists and browser as they were.
+void ExpectListsAndBrowserKept(Razev& protocol, int32_t status, const std::string& key)
+{
+    auto* const marker = reinterpret_cast<KyNodeBrowser*>(&protocol);
+    std::vector<KyNodeBrowser*> nodes{marker};
+    EXPECT_EQ(protocol.GetRegisteredNodes(nodes), status);
+    EXPECT_EQ(nodes, std::vector<KyNodeBrowser*>{marker});
+    std::vector<KyProcessorBrowser*> processors(2, nullptr);
+    EXPECT_EQ(protocol.GetRegisteredProcessors(0, processors), status);
+    EXPECT_EQ(processors.size(), 2u);
+    std::vector<KySurfaceBrowser*> surfaces(3, nullptr);
+    EXPECT_EQ(protocol.GetRegisteredSurfaces(0, surfaces), status);
+    EXPECT_EQ(surfaces.size(), 3u);
+    KyNodeBrowser* browser = marker;
+    EXPECT_EQ(protocol.MakeNodeBrowser(&key, browser), status);
+    EXPECT_EQ(browser, marker);
+}
+
 TEST(ManagerBinding, InitializeInstallsTheProtocolObjectUntilDestroy)
 {
     BindingTest::UseLibrary(Library::Real);
@@ -105,20 +124,10 @@ TEST(ManagerBinding, ARefusingRegistryLeavesListsAndBrowserAlone)
     void* const standBy = Razev::RetrieveLegacyInstance();
     ASSERT_NE(standBy, nullptr);
     Razev protocol;
-    auto* const marker = reinterpret_cast<KyNodeBrowser*>(&protocol);
     for (void* legacy : {standBy, static_cast<void*>(nullptr)}) {
         SCOPED_TRACE(legacy == nullptr ? "no manager" : "stand-by manager");
         Razev::SetLegacyInstance(legacy);
-        std::vector<KyNodeBrowser*> nodes{marker};
-        EXPECT_EQ(protocol.GetRegisteredNodes(nodes), 1);
-        EXPECT_EQ(nodes, std::vector<KyNodeBrowser*>{marker});
-        std::vector<KySurfaceBrowser*> surfaces(2, nullptr);
-        EXPECT_EQ(protocol.GetRegisteredSurfaces(0, surfaces), 1);
-        EXPECT_EQ(surfaces.size(), 2u);
-        KyNodeBrowser* browser = marker;
-        const std::string key = "RAZEV_Node_Browser-nowhere";
-        EXPECT_EQ(protocol.MakeNodeBrowser(&key, browser), 1);
-        EXPECT_EQ(browser, marker);
+        ExpectListsAndBrowserKept(protocol, 1, "RAZEV_Node_Browser-nowhere");
     }
     Razev::ClearLegacyInstance();
 }
@@ -172,20 +181,7 @@ TEST(ManagerBinding, LibraryAbsentThenCopiedIntoPlace)
 
     // The list and browser methods answer 45 and leave their outputs alone.
     Razev protocol;
-    auto* const marker = reinterpret_cast<KyNodeBrowser*>(&protocol);
-    std::vector<KyNodeBrowser*> nodes{marker};
-    EXPECT_EQ(protocol.GetRegisteredNodes(nodes), 45);
-    EXPECT_EQ(nodes, std::vector<KyNodeBrowser*>{marker});
-    std::vector<KyProcessorBrowser*> processors(2, nullptr);
-    EXPECT_EQ(protocol.GetRegisteredProcessors(0, processors), 45);
-    EXPECT_EQ(processors.size(), 2u);
-    std::vector<KySurfaceBrowser*> surfaces(3, nullptr);
-    EXPECT_EQ(protocol.GetRegisteredSurfaces(0, surfaces), 45);
-    EXPECT_EQ(surfaces.size(), 3u);
-    KyNodeBrowser* browser = marker;
-    const std::string key = "anything";
-    EXPECT_EQ(protocol.MakeNodeBrowser(&key, browser), 45);
-    EXPECT_EQ(browser, marker);
+    ExpectListsAndBrowserKept(protocol, 45, "anything");
 
     // A node made while the library was absent holds no library object;
     // its methods answer by their binding rule.

@@ -371,10 +371,7 @@ void Session::RequestFromSurface(const Words& words, JsonLine& result)
     uint32_t size = 0;
     const int32_t status =
         RazevExports::KyNodeRequestDataFromSurfaceNodeV21(node->handle, &data, &size, static_cast<uint32_t>(id));
-    result.Add("status", status).Add("size", size).Add("data", data != nullptr);
-    if (data != nullptr && size <= kLargestBlock)
-        result.Add("digest", Digest(data, size))
-            .Add("intact", IsPatternBlock(static_cast<int32_t>(id), static_cast<const uint8_t*>(data), size));
+    AddBlock(result.Add("status", status), static_cast<int32_t>(id), size, data);
     RazevExports::RazevMemoryAllocatorRazevDeleteArray(data);
 }
 
@@ -420,42 +417,6 @@ void Session::FreezeProcessor(const Words& words, JsonLine& result)
 {
     if (Object* processor = ObjectAt(processors_, words[1], "processor", result))
         result.Add("status", RazevExports::KyProcessorFreeze(processor->handle));
-}
-
-void Session::SetAnswers(AnswerQueues& target, const Words& words, JsonLine& result)
-{
-    int64_t event = 0;
-    if (!NumberIn(words[1], INT32_MIN, INT32_MAX, "event", event, result))
-        return;
-    std::vector<int32_t> answers;
-    for (size_t i = 2; i < words.size(); ++i) {
-        int64_t value = 0;
-        if (!NumberIn(words[i], INT32_MIN, INT32_MAX, "answer", value, result))
-            return;
-        answers.push_back(static_cast<int32_t>(value));
-    }
-    target.SetAnswers(static_cast<int32_t>(event), std::move(answers));
-    result.Add("status", 0);
-}
-
-void Session::Answer(const Words& words, JsonLine& result)
-{
-    SetAnswers(Answers().node, words, result);
-}
-
-void Session::ObjectAnswer(const Words& words, JsonLine& result)
-{
-    SetAnswers(Answers().object, words, result);
-}
-
-void Session::Provide(const Words& words, JsonLine& result)
-{
-    int64_t id = 0, size = 0;
-    if (!NumberIn(words[1], 0, INT32_MAX, "id", id, result) ||
-        !NumberIn(words[2], 0, kLargestBlock, "size", size, result))
-        return;
-    Answers().node.SetDataSize(static_cast<int32_t>(id), static_cast<int32_t>(size));
-    result.Add("status", 0);
 }
 
 void Session::WaitLog(const Words& words, JsonLine& result)

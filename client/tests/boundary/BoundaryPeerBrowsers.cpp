@@ -165,10 +165,7 @@ void Session::GetData(const Words& words, JsonLine& result)
     uint32_t length = 0;
     const int32_t status = RazevExports::KyNodeBrowserGetSurfaceDataPayloadFromRemoteNodeV21(browser, &bytes, &length,
                                                                                              static_cast<uint32_t>(id));
-    result.Add("status", status).Add("size", length).Add("data", bytes != nullptr);
-    if (bytes != nullptr && length <= kLargestBlock)
-        result.Add("digest", Digest(bytes, length))
-            .Add("intact", IsPatternBlock(static_cast<int32_t>(id), static_cast<const uint8_t*>(bytes), length));
+    AddBlock(result.Add("status", status), static_cast<int32_t>(id), length, bytes);
     // The block is the library's: it goes back to the library's heap.
     RazevExports::RazevMemoryAllocatorRazevDeleteArray(bytes);
 }

@@ -1,9 +1,5 @@
 #include "client/tests/boundary/BoundaryPeerCallbacks.h"
 
-#include <cinttypes>
-#include <cstdio>
-#include <list>
-#include <mutex>
 #include <vector>
 
 #include "client/KyClientText.h"
@@ -68,16 +64,8 @@ void AnswerReadiness(int32_t event, tKyCallbackArg* arg, JsonLine& line)
     auto* word = PointerAt<int32_t>(*arg, 0);
     if (word == nullptr)
         return;
-    line.Add("preset", *word);
-    if (const auto answer = Answers().object.NextAnswer(event))
-        *word = *answer;
-    line.Add("answer", *word);
+    RazevPeer::AnswerReadinessWord(event, *word, line);
 }
-
-// Blocks handed to the library for data requests: the library copies them
-// at once, the client keeps them; here for the life of the process.
-std::mutex g_blocksLock;
-std::list<std::vector<uint8_t>> g_blocks;
 
 // A data request (events 19 and 21) answered with a block of the size set
 // for its id, written into the record: answer 0.
@@ -87,16 +75,11 @@ void AnswerDataRequest(int32_t event, tKyCallbackArg* first, int32_t* result)
         first->kind != kKindDataTransfer)
         return;
     const int32_t id = Int32At(*first, 0);
-    const auto size = Answers().node.DataSize(id);
-    if (!size || *size < 0 || static_cast<uint32_t>(*size) > kLargestBlock)
-        return;
     const uint8_t* bytes = nullptr;
-    {
-        std::lock_guard<std::mutex> hold(g_blocksLock);
-        g_blocks.push_back(PatternBlock(id, static_cast<size_t>(*size)));
-        bytes = g_blocks.back().data();
-    }
-    first->slots[1] = static_cast<uint32_t>(*size);
+    int32_t size = 0;
+    if (!RazevPeer::ProvidedBlock(Answers().node, id, bytes, size))
+        return;
+    first->slots[1] = static_cast<uint32_t>(size);
     first->slots[2] = reinterpret_cast<uintptr_t>(bytes);
     *result = 0;
 }
@@ -140,8 +123,7 @@ void OnProcessorConfirmValue(void* clientWrapper, uint32_t a, uint32_t b, uint32
         line.Add("value", static_cast<uint32_t>(*value));
         // The index set by "confirmanswer", when one is left, replaces the
         // asked one; an answer outside 0..65535 leaves it.
-        if (const auto answer = Answers().confirm.NextAnswer(0); answer && *answer >= 0 && *answer <= UINT16_MAX)
-            *value = static_cast<uint16_t>(*answer);
+        RazevPeer::AnswerConfirmIndex(*value);
         line.Add("answer", static_cast<uint32_t>(*value));
     }
     line.Print();
@@ -249,12 +231,6 @@ void OnSurfaceAssignmentCompletion(void* clientWrapper, uint32_t parentId, uint3
 
 }  // namespace
 
-CallbackAnswers& Answers()
-{
-    static CallbackAnswers answers;
-    return answers;
-}
-
 bool ParseForms(const std::string& word, Forms& forms)
 {
     if (word == "none")
@@ -315,19 +291,6 @@ tKySurfaceSurfaceCallback SurfaceSurfaceCallback(bool v21)
 tKySurfaceAssignmentCompletionCallback SurfaceAssignmentCompletionCallback(bool v21)
 {
     return v21 ? &OnSurfaceAssignmentCompletion<true> : &OnSurfaceAssignmentCompletion<false>;
-}
-
-std::string Digest(const void* bytes, size_t size)
-{
-    uint64_t hash = 0xcbf29ce484222325ull;
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    for (size_t i = 0; i < size; ++i) {
-        hash ^= p[i];
-        hash *= 0x100000001b3ull;
-    }
-    char text[20];
-    std::snprintf(text, sizeof text, "%016" PRIx64, hash);
-    return text;
 }
 
 std::string RecordJson(const tKyCallbackArg* record)

@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/peerlines/PeerAnswers.h"
+#include "platform/peerlines/PeerAnswerCommands.h"
+#include "platform/peerlines/PeerBlocks.h"
 #include "platform/peerlines/PeerOutput.h"
 #include "protocol/api/public/Razev2Types.h"
 
@@ -30,17 +31,8 @@ struct ClientWrapper {
     size_t index;
 };
 
-// The answers of the peer's callbacks, shared by every library thread that
-// calls them (PeerAnswers takes its own lock).
-struct CallbackAnswers {
-    // Node events: answer queues per event, block sizes per data id.
-    AnswerQueues node;
-    // Readiness words of processor and surface events, per event.
-    AnswerQueues object;
-    // Indices the confirm-value callback writes, in turn (under event 0).
-    AnswerQueues confirm;
-};
-CallbackAnswers& Answers();
+// The answers of the peer's callbacks, as the wrapper programs have them.
+using RazevPeer::Answers;
 
 // Which forms of a callback an object gets.
 enum class Forms { kNone, kPlain, kV21, kBoth };
@@ -65,10 +57,10 @@ tKySurfaceAssignmentCompletionCallback SurfaceAssignmentCompletionCallback(bool 
 // bytes, 16 the two texts); "null" for a null record.
 std::string RecordJson(const tKyCallbackArg* record);
 
-// A digest of a byte block (FNV-1a, 64 bits, in hexadecimal).
-std::string Digest(const void* bytes, size_t size);
-
-// The largest data block the peer reads from a record or hands out.
-inline constexpr uint32_t kLargestBlock = 64u * 1024u * 1024u;
+// The largest data block the peer reads from a record or hands out, the
+// digest of a block and a block's report, as razevpeer has them.
+using RazevPeer::AddBlock;
+using RazevPeer::Digest;
+using RazevPeer::kLargestBlock;
 
 }  // namespace BoundaryPeer

@@ -4,11 +4,11 @@
 // answered), a timed burst of values, and the processor and control
 // browsers of another node that the node browsers hand out.
 #include <climits>
-#include <thread>
 
 #include "client/KyClientText.h"
 #include "client/RazevExports.h"
 #include "client/tests/boundary/BoundaryPeerSession.h"
+#include "platform/peerlines/PeerBurst.h"
 
 namespace BoundaryPeer {
 namespace {
@@ -36,10 +36,6 @@ const ControlKind* KindNamed(const std::string& word)
     }
     return nullptr;
 }
-
-// The most values one burst sends, and the longest gap between two.
-constexpr int64_t kLargestBurst = 100000;
-constexpr int64_t kLongestGapMicroseconds = 1000000;
 
 }  // namespace
 
@@ -225,19 +221,6 @@ void Session::ConfirmCallback(const Words& words, JsonLine& result)
     result.Add("status", 0).Add("on", now);
 }
 
-void Session::ConfirmAnswer(const Words& words, JsonLine& result)
-{
-    std::vector<int32_t> answers;
-    for (size_t i = 1; i < words.size(); ++i) {
-        int64_t value = 0;
-        if (!NumberIn(words[i], 0, UINT16_MAX, "index", value, result))
-            return;
-        answers.push_back(static_cast<int32_t>(value));
-    }
-    Answers().confirm.SetAnswers(0, std::move(answers));
-    result.Add("status", 0);
-}
-
 // Sets (or requests) the indices FIRST, FIRST + 1, ... of a primitive, one
 // every GAPUS microseconds, and prints the monotonic time in microseconds
 // at which each call was made, so that another process can time their
@@ -252,30 +235,16 @@ void Session::Burst(const Words& words, JsonLine& result)
         result.Add("error", "not set or request: " + words[2]);
         return;
     }
-    int64_t first = 0, count = 0, gap = 0;
-    if (!NumberIn(words[3], 0, UINT16_MAX, "first", first, result) ||
-        !NumberIn(words[4], 1, std::min<int64_t>(kLargestBurst, UINT16_MAX + 1 - first), "count", count, result) ||
-        !NumberIn(words[5], 0, kLongestGapMicroseconds, "gap", gap, result))
+    RazevPeer::PeerBurst burst;
+    if (!RazevPeer::ParseBurst(words, 3, burst, result))
         return;
-    std::string sent = "[";
-    int32_t failure = 0;
-    int64_t next = RazevPeer::MonotonicMicroseconds();
-    for (int64_t i = 0; i < count; ++i) {
-        const int64_t now = RazevPeer::MonotonicMicroseconds();
-        if (now < next)
-            std::this_thread::sleep_for(std::chrono::microseconds(next - now));
-        const auto index = static_cast<uint16_t>(first + i);
-        const int64_t at = RazevPeer::MonotonicMicroseconds();
-        const int32_t status = request ? RazevExports::KyPrimitiveControlRequestToChangeIndex(primitive, index)
-                                       : RazevExports::KyPrimitiveControlSetCurrentIndex(primitive, index, 0);
-        if (status != 0 && failure == 0)
-            failure = status;
-        if (i > 0)
-            sent += ',';
-        sent += std::to_string(at);
-        next = at + gap;
-    }
-    result.Add("status", failure).AddJson("sent", sent + "]");
+    RazevPeer::RunBurst(
+        burst,
+        [&](uint16_t index) {
+            return request ? RazevExports::KyPrimitiveControlRequestToChangeIndex(primitive, index)
+                           : RazevExports::KyPrimitiveControlSetCurrentIndex(primitive, index, 0);
+        },
+        result);
 }
 
 // A processor browser of the node browser's node, by index, kept among the
@@ -537,12 +506,8 @@ void Session::KnobCellArrayBrowserIndices(const Words& words, JsonLine& result)
         return;
     // The indices in the caller's order, as a tKyArray of 32-bit values.
     std::vector<int32_t> indices;
-    for (size_t i = 3; i < words.size(); ++i) {
-        int64_t index = 0;
-        if (!NumberIn(words[i], INT32_MIN, INT32_MAX, "index", index, result))
-            return;
-        indices.push_back(static_cast<int32_t>(index));
-    }
+    if (!RazevPeer::ParseNumbersIn(words, 3, INT32_MIN, INT32_MAX, "index", indices, result))
+        return;
     KyStringBuffer record;
     KyStringBufferInit(&record);
     if (!KyStringBufferAssignBytes(&record, indices.size() * sizeof(int32_t), indices.data())) {

@@ -18,7 +18,7 @@
 
 namespace BoundaryPeer {
 
-class Session {
+class Session : public RazevPeer::AnswerCommands {
 public:
     Session() = default;
     // Destroys the browsers, stops the library when it runs, then destroys
@@ -70,9 +70,6 @@ private:
     void Release(const Words& words, JsonLine& result);
     void ProcessorBrowser(const Words& words, JsonLine& result);
     void FreezeProcessor(const Words& words, JsonLine& result);
-    void Answer(const Words& words, JsonLine& result);
-    void ObjectAnswer(const Words& words, JsonLine& result);
-    void Provide(const Words& words, JsonLine& result);
     void WaitLog(const Words& words, JsonLine& result);
     void LogCount(const Words& words, JsonLine& result);
     // Registry and node browsers (BoundaryPeerBrowsers.cpp).
@@ -92,7 +89,6 @@ private:
     void GetIndex(const Words& words, JsonLine& result);
     void RequestIndex(const Words& words, JsonLine& result);
     void ConfirmCallback(const Words& words, JsonLine& result);
-    void ConfirmAnswer(const Words& words, JsonLine& result);
     void Burst(const Words& words, JsonLine& result);
     void NodeProcessor(const Words& words, JsonLine& result);
     void ProcessorBrowserCount(const Words& words, JsonLine& result);
@@ -182,7 +178,6 @@ private:
     bool NumberIn(const std::string& word, int64_t low, int64_t high, const char* what, int64_t& value,
                   JsonLine& result);
     bool FormsAt(const Words& words, size_t at, Forms& forms, JsonLine& result);
-    void SetAnswers(AnswerQueues& target, const Words& words, JsonLine& result);
     static std::string Rest(const Words& words, size_t from);
 
     uint64_t sequence_ = 0;

@@ -1,6 +1,5 @@
-// What the in-process export tests share: the library is initialised once
-// per process before the first test and destroyed after the last (a global
-// environment); the objects made and given back through the exports
+// What the in-process export tests share: the library running
+// (LibraryEnvironment.h); the objects made and given back through the exports
 // (controls, primitives, processors, surfaces, tables) and the 32-bit value
 // arrays a client hands to the exports are made and read here. Texts and
 // pointer lists use client/KyClientText.h (KyTextArgument, KyTextResult,
@@ -12,11 +11,9 @@
 
 #include "client/KyClientText.h"
 #include "client/RazevExports.h"
+#include "client/tests/library/LibraryEnvironment.h"
 
 namespace LibraryTest {
-
-// The status the library's initialisation answered in this process.
-int32_t InitializationStatus();
 
 // What several exports answer or write: an operation the library does not
 // provide (5), an id or object not found (20), and all ones (a new id, or

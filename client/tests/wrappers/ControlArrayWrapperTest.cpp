@@ -12,6 +12,7 @@
 #include "client/KyControlKinds.h"
 #include "client/KyPrimitiveControl.h"
 #include "client/RazevExports.h"
+#include "client/tests/wrappers/RetargetedKind.h"
 
 namespace {
 
@@ -21,18 +22,6 @@ constexpr uint32_t kFirstPeerId = 10000;
 
 KyControl* const kUntouchedControl = reinterpret_cast<KyControl*>(0x5a5a);
 KnobCellArrayGroupEntry* const kUntouchedGroup = reinterpret_cast<KnobCellArrayGroupEntry*>(0x5a5a);
-
-// An array wrapper whose library handle a test points at another control
-// for a while; its own is back before the array's destructor runs.
-template <class Kind>
-class Retargeted : public Kind {
-public:
-    ~Retargeted() override { this->handle = own_; }
-    void Retarget(void* other) { this->handle = other; }
-
-private:
-    void* own_ = this->handle;
-};
 
 // A library switch made without a client wrapper, destroyed at the end.
 class BareSwitch {

@@ -22,6 +22,7 @@
 #include "client/KySurface.h"
 #include "client/KyWrapperRegistry.h"
 #include "client/RazevExports.h"
+#include "client/tests/wrappers/RetargetedKind.h"
 #include "client/tests/wrappers/WrapperFixture.h"
 
 namespace {
@@ -33,20 +34,6 @@ constexpr uint32_t kNoMember = 0xFFFFFFFFu;
 // A value no call writes: an out-parameter that still holds it was left alone.
 KyPrimitiveControl* const kUntouchedPrimitive = reinterpret_cast<KyPrimitiveControl*>(0x5a5a);
 KyControl* const kUntouchedControl = reinterpret_cast<KyControl*>(0x5a5a);
-
-// A kind wrapper whose library handle a test can point elsewhere for a
-// while (another control, or none), to see what the wrapper does with the
-// answers the library gives for that; its own handle is back before the
-// kind's destructor runs.
-template <class Kind>
-class Retargeted : public Kind {
-public:
-    ~Retargeted() override { this->handle = own_; }
-    void Retarget(void* other) { this->handle = other; }
-
-private:
-    void* own_ = this->handle;
-};
 
 struct KindCase {
     std::string name;

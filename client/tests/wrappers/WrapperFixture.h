@@ -1,13 +1,11 @@
-// What the in-process wrapper tests share: the library is initialised once
-// per process before the first test and destroyed after the last (a global
-// environment), through its exports, so that every test finds it running.
+// What the in-process wrapper tests share: the library running for the
+// whole program, as for the export tests (LibraryEnvironment.h).
 #pragma once
 
-#include <cstdint>
+#include "client/tests/library/LibraryEnvironment.h"
 
 namespace WrapperTest {
 
-// The status the library's initialisation answered in this process.
-int32_t InitializationStatus();
+using LibraryTest::InitializationStatus;
 
 }  // namespace WrapperTest

@@ -275,7 +275,9 @@ class Wrapper:
     per argument a form: Class& or Class* (an in handle taken from a wrapper),
     local or local:Type (an out value through a zeroed local copied to the
     caller after the call), ptr (an out pointer passed on as the caller's),
-    drop (an out value the method does not hand on)."""
+    drop (an out value the method does not hand on), values (an array the
+    export fills, handed to the caller as its 8-byte values whatever the
+    status)."""
 
     def __init__(self, owner, method, static, forms):
         self.owner = owner
@@ -366,9 +368,9 @@ def check_wrappers(e):
         if not wr.static and not any(a.role == "self" for a in e.args):
             raise TableError("%s: %s: a wrapper of an export without self is static" % (where, e.name))
         for a in e.args:
-            if a.role == "record":
-                raise TableError("%s: %s: a record argument is converted by hand, not by a wrapper row"
-                                 % (where, e.name))
+            if a.role == "record" and wr.forms.get(a.name) != "values":
+                raise TableError("%s: %s: a record argument is converted by hand, or is a list of values"
+                                 " (values), not by a wrapper row" % (where, e.name))
         for name, form in wr.forms.items():
             if name not in names:
                 raise TableError("%s: %s: the wrapper forms %r, which is no argument" % (where, e.name, name))
@@ -376,6 +378,8 @@ def check_wrappers(e):
             # A local form may name a pointer type (local:KyControl*): test it first.
             if form == "local" or form.startswith("local:") or form in ("ptr", "drop"):
                 ok = role == "out"
+            elif form == "values":
+                ok = role == "record" or (role == "ignored" and names[name].type == "tKyArray*")
             elif form.endswith("&") or form.endswith("*"):
                 ok = role in ("in", "ignored")
             else:
@@ -797,6 +801,8 @@ def wrapper_file(family):
 
 def wrapper_parameter(a, form):
     t = cxx_type(a.type) if a.type else None
+    if form == "values":
+        return "std::vector<void*>& %s" % a.name
     if a.role == "text":
         return "const tString& %s" % a.name
     if a.role == "textout":
@@ -817,6 +823,8 @@ def wrapper_parameter(a, form):
 def wrapper_argument(a, form):
     if a.role == "self":
         return "razevObject"
+    if form == "values":
+        return "razevList_%s.record()" % a.name
     if a.role == "text":
         return "razevText_%s.record()" % a.name
     if a.role == "textout":
@@ -889,6 +897,8 @@ def write_wrapper_source(family, out):
                     w("    KyTextArgument razevText_%s(%s);" % (a.name, a.name))
                 elif a.role == "textout":
                     w("    KyTextResult razevResult_%s;" % a.name)
+                elif form == "values":
+                    w("    KyListResult razevList_%s;" % a.name)
                 elif a.role == "out" and form is not None and form != "ptr":
                     w("    %s razevLocal_%s{};" % (cxx_type(a.type), a.name))
             call = "razevExport(%s)" % ", ".join(wrapper_argument(a, wr.forms.get(a.name)) for a in args)
@@ -898,7 +908,9 @@ def write_wrapper_source(family, out):
                 w("    %s const razevResult = %s;" % (result, call))
             for a in args:
                 form = wr.forms.get(a.name)
-                if a.role == "textout":
+                if form == "values":
+                    w("    %s = razevList_%s.Values();" % (a.name, a.name))
+                elif a.role == "textout":
                     w("    razevResult_%s.Deliver(%s, %s);" % (a.name, "razevResult" if e.is_status() else "0", a.name))
                 elif a.role == "out" and form is not None and form not in ("ptr", "drop"):
                     if form.startswith("local:"):

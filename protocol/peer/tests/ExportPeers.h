@@ -3,7 +3,9 @@
 // razev_boundary process in peer mode that binds libRazev2.so only through
 // the exports, each with its own settings folder and its own unique names,
 // and the steps that bring them to registered nodes, a node browser of P in
-// S, and an attached S.
+// S, and an attached S. Also what every test of two peers beside the library
+// shares: the pair that ends cleanly (the wrapper programs' tests run their
+// own programs in it), and the readers of the peers' lines.
 #pragma once
 
 #include <signal.h>
@@ -11,9 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "framework/BonjORB.h"
 
 #include "platform/tests/KyTestSettingsHome.h"
 #include "protocol/peer/tests/NodePeers.h"
@@ -97,8 +104,70 @@ void EnableLibraryLog(const std::string& home);
 // this process must exist (KyDOF::BonjORB::Create).
 std::unique_ptr<IDOF_KyNodeLocal> NodeOfProcess(pid_t pid, int milliseconds);
 
-class ExportPeers : public ::testing::Test {
+// Whether a line is a callback of that kind ("processor", "surface") and
+// name ("primitive", "surface", ...).
+inline bool Is(const std::string& line, const char* kind, const char* callback)
+{
+    return Field(line, "kind") == kind && Field(line, "callback") == callback;
+}
+
+inline bool IsNodeEvent(const std::string& line, int event)
+{
+    return Field(line, "kind") == "event" && IntField(line, "event") == event;
+}
+
+// The position of the first line of lines that matches, or lines.size().
+inline size_t IndexOf(const std::vector<std::string>& lines, const std::function<bool(const std::string&)>& match)
+{
+    return static_cast<size_t>(std::find_if(lines.begin(), lines.end(), match) - lines.begin());
+}
+
+// The numbers of a JSON array of integers, as a line prints it.
+inline std::vector<long long> Numbers(const std::string& json)
+{
+    std::vector<long long> values;
+    std::string digits;
+    for (const char c : json) {
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            digits += c;
+        } else if (!digits.empty()) {
+            values.push_back(std::atoll(digits.c_str()));
+            digits.clear();
+        }
+    }
+    return values;
+}
+
+// A command's result that reports a data block: its status and size, and
+// either no bytes (size 0) or bytes in the pattern of their id.
+inline void ExpectBlock(const std::string& line, long long status, long long size)
+{
+    EXPECT_EQ(IntField(line, "status"), status) << line;
+    EXPECT_EQ(IntField(line, "size"), size) << line;
+    if (size == 0) {
+        EXPECT_EQ(Field(line, "data"), "false") << line;
+    } else {
+        EXPECT_EQ(Field(line, "intact"), "true") << line;
+    }
+}
+
+// The broker of this process for the length of a test.
+class ScopedBroker {
+public:
+    ScopedBroker() { KyDOF::BonjORB::Create(); }
+    ~ScopedBroker() { KyDOF::BonjORB::Destroy(); }
+    ScopedBroker(const ScopedBroker&) = delete;
+    ScopedBroker& operator=(const ScopedBroker&) = delete;
+};
+
+// P ("processor") and S ("surface"), the programs given, each with its own
+// settings folder.
+class PeerPair : public ::testing::Test {
 protected:
+    PeerPair(const char* pProgram, const char* sProgram)
+        : p_{"processor", pHome_.Folder(), pProgram}, s_{"surface", sHome_.Folder(), sProgram}
+    {}
+
     static void SetUpTestSuite() { ::signal(SIGPIPE, SIG_IGN); }
     // Both peers end cleanly: their nodes leave the network at once (a
     // killed peer's node would linger for the other tests), and nothing the
@@ -108,6 +177,16 @@ protected:
         EXPECT_EQ(p_.Quit(), 0);
         EXPECT_EQ(s_.Quit(), 0);
     }
+
+    KyTestSettingsHome pHome_;
+    KyTestSettingsHome sHome_;
+    BoundaryPeerProcess p_;
+    BoundaryPeerProcess s_;
+};
+
+class ExportPeers : public PeerPair {
+protected:
+    ExportPeers() : PeerPair(RAZEV_BOUNDARY_PATH, RAZEV_BOUNDARY_PATH) {}
 
     // P: the library started, node 0 (callback forms as given) with P's
     // persistence ID, registered under appName_, and processor 0 registered
@@ -121,10 +200,6 @@ protected:
     // S's node 0 attached to P's node through browser_ ("SClass", "SType").
     void AttachSurface();
 
-    KyTestSettingsHome pHome_;
-    KyTestSettingsHome sHome_;
-    BoundaryPeerProcess p_{"processor", pHome_.Folder()};
-    BoundaryPeerProcess s_{"surface", sHome_.Folder()};
     const std::string appName_ = UniqueName("TestApp");
     const std::string pPersistence_ = UniqueName("ProcNode");
     const std::string sPersistence_ = UniqueName("SurfNode");

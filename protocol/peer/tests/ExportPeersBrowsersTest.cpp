@@ -32,27 +32,6 @@ constexpr int kSwitchMode = 2;
 // Longer than the node's freeze bound plus the calls of its last pass.
 constexpr int kFreezeMilliseconds = 60000;
 
-bool Is(const std::string& line, const char* kind, const char* callback)
-{
-    return Field(line, "kind") == kind && Field(line, "callback") == callback;
-}
-
-// The numbers of a JSON array of integers, as a line prints it.
-std::vector<long long> Numbers(const std::string& json)
-{
-    std::vector<long long> values;
-    std::string digits;
-    for (const char c : json) {
-        if (c == '-' || (c >= '0' && c <= '9')) {
-            digits += c;
-        } else if (!digits.empty()) {
-            values.push_back(std::atoll(digits.c_str()));
-            digits.clear();
-        }
-    }
-    return values;
-}
-
 // The words of a JSON array (numbers or null) as texts.
 std::vector<std::string> Items(const std::string& json)
 {

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "dof_comm/IDOF_KyNodeLocal.h"
-#include "framework/BonjORB.h"
 #include "protocol/peer/tests/ExportPeers.h"
 
 namespace {
@@ -21,17 +20,6 @@ namespace {
 // Longer than the node's freeze bound (about 10 s of asking again) plus the
 // calls of its last pass, on a busy machine.
 constexpr int kFreezeMilliseconds = 60000;
-
-// The position of the first line of lines that matches, or lines.size().
-size_t IndexOf(const std::vector<std::string>& lines, const std::function<bool(const std::string&)>& match)
-{
-    return static_cast<size_t>(std::find_if(lines.begin(), lines.end(), match) - lines.begin());
-}
-
-bool IsNodeEvent(const std::string& line, int event)
-{
-    return Field(line, "kind") == "event" && IntField(line, "event") == event;
-}
 
 bool IsSurfaceEvent(const std::string& line, int event)
 {
@@ -51,15 +39,6 @@ std::string FirstArg(const std::string& line)
     }
     return {};
 }
-
-// The broker of this process for the length of a test.
-class ScopedBroker {
-public:
-    ScopedBroker() { KyDOF::BonjORB::Create(); }
-    ~ScopedBroker() { KyDOF::BonjORB::Destroy(); }
-    ScopedBroker(const ScopedBroker&) = delete;
-    ScopedBroker& operator=(const ScopedBroker&) = delete;
-};
 
 TEST_F(ExportPeers, SurfaceFindsTheProcessorNodeAndAttachesUnlessRefusedOrFrozen)
 {
@@ -262,25 +241,19 @@ TEST_F(ExportPeers, DataBlocksTravelIntactBothWays)
 
     ASSERT_EQ(p_.Status("provide 9 300"), 0);
     const std::string fetched = s_.Command("getdata " + browser_ + " 9");
-    EXPECT_EQ(IntField(fetched, "status"), 0) << fetched;
-    EXPECT_EQ(IntField(fetched, "size"), 300) << fetched;
-    EXPECT_EQ(Field(fetched, "intact"), "true") << fetched;
+    ExpectBlock(fetched, 0, 300);
     const std::string asked = p_.WaitEvent(19, kNetworkMilliseconds);
     EXPECT_EQ(IntField(FirstArg(asked), "id"), 9) << asked;
 
     const std::string unanswered = p_.Command("requestdata 0 8");
-    EXPECT_EQ(IntField(unanswered, "status"), 41) << unanswered;
-    EXPECT_EQ(IntField(unanswered, "size"), 0) << unanswered;
-    EXPECT_EQ(Field(unanswered, "data"), "false") << unanswered;
+    ExpectBlock(unanswered, 41, 0);
     const std::string request = s_.WaitEvent(21, kNetworkMilliseconds);
     EXPECT_EQ(IntField(request, "preset"), 41) << request;
     EXPECT_EQ(IntField(request, "answer"), 41) << request;
 
     ASSERT_EQ(s_.Status("provide 8 50"), 0);
     const std::string answered = p_.Command("requestdata 0 8");
-    EXPECT_EQ(IntField(answered, "status"), 0) << answered;
-    EXPECT_EQ(IntField(answered, "size"), 50) << answered;
-    EXPECT_EQ(Field(answered, "intact"), "true") << answered;
+    ExpectBlock(answered, 0, 50);
 }
 
 // Without a node callback S's events only log: P's freeze is accepted (the

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "dof_comm/IDOF_KyNodeLocal.h"
-#include "framework/BonjORB.h"
 #include "protocol/peer/tests/ExportPeers.h"
 
 namespace {
@@ -39,37 +38,6 @@ constexpr int kKnobMapEntryAdded = 62;
 // Longer than the node's freeze bound plus the calls of its last pass.
 constexpr int kFreezeMilliseconds = 60000;
 
-bool Is(const std::string& line, const char* kind, const char* callback)
-{
-    return Field(line, "kind") == kind && Field(line, "callback") == callback;
-}
-
-bool IsNodeEvent(const std::string& line, int event)
-{
-    return Field(line, "kind") == "event" && IntField(line, "event") == event;
-}
-
-size_t IndexOf(const std::vector<std::string>& lines, const std::function<bool(const std::string&)>& match)
-{
-    return static_cast<size_t>(std::find_if(lines.begin(), lines.end(), match) - lines.begin());
-}
-
-// The numbers of a JSON array of integers, as a line prints it.
-std::vector<long long> Numbers(const std::string& json)
-{
-    std::vector<long long> values;
-    std::string digits;
-    for (const char c : json) {
-        if (c == '-' || (c >= '0' && c <= '9')) {
-            digits += c;
-        } else if (!digits.empty()) {
-            values.push_back(std::atoll(digits.c_str()));
-            digits.clear();
-        }
-    }
-    return values;
-}
-
 // The quoted texts of a JSON array, in order.
 std::vector<std::string> Texts(const std::string& json)
 {
@@ -84,25 +52,11 @@ std::vector<std::string> Texts(const std::string& json)
     return texts;
 }
 
-// The broker of this process for the length of a test.
-class ScopedBroker {
-public:
-    ScopedBroker() { KyDOF::BonjORB::Create(); }
-    ~ScopedBroker() { KyDOF::BonjORB::Destroy(); }
-    ScopedBroker(const ScopedBroker&) = delete;
-    ScopedBroker& operator=(const ScopedBroker&) = delete;
-};
-
-class WrapperPeers : public ::testing::Test {
+// Both programs end cleanly, and whatever the sanitizers find at the end
+// is not missed (PeerPair).
+class WrapperPeers : public PeerPair {
 protected:
-    static void SetUpTestSuite() { ::signal(SIGPIPE, SIG_IGN); }
-    // Both programs end cleanly, and whatever the sanitizers find at the
-    // end is not missed.
-    void TearDown() override
-    {
-        EXPECT_EQ(p_.Quit(), 0);
-        EXPECT_EQ(s_.Quit(), 0);
-    }
+    WrapperPeers() : PeerPair(RAZEV_WRAPPER_APP_PATH, RAZEV_WRAPPER_SURFACE_PATH) {}
 
     // P: the library, the node registered, the processor with its fader
     // (a table of 128 positions), its switch (mode 2) and knob-cell array.
@@ -151,10 +105,6 @@ protected:
             kNetworkMilliseconds);
     }
 
-    KyTestSettingsHome pHome_;
-    KyTestSettingsHome sHome_;
-    BoundaryPeerProcess p_{"processor", pHome_.Folder(), RAZEV_WRAPPER_APP_PATH};
-    BoundaryPeerProcess s_{"surface", sHome_.Folder(), RAZEV_WRAPPER_SURFACE_PATH};
     const std::string pPersistence_ = UniqueName("WrapProc");
     const std::string sPersistence_ = UniqueName("WrapSurfNode");
 };
@@ -322,9 +272,7 @@ TEST_F(WrapperPeers, DataBlocksTravelIntactBothWays)
 
     ASSERT_EQ(p_.Status("provide 9 300"), 0);
     const std::string fetched = s_.Command("getdata 9");
-    EXPECT_EQ(IntField(fetched, "status"), 0) << fetched;
-    EXPECT_EQ(IntField(fetched, "size"), 300) << fetched;
-    EXPECT_EQ(Field(fetched, "intact"), "true") << fetched;
+    ExpectBlock(fetched, 0, 300);
     const std::string asked = p_.WaitEvent(kSurfaceRequestingData, kNetworkMilliseconds);
     EXPECT_EQ(IntField(asked, "id"), 9) << asked;
     EXPECT_EQ(IntField(asked, "answer"), 0) << asked;
@@ -338,14 +286,10 @@ TEST_F(WrapperPeers, DataBlocksTravelIntactBothWays)
     // Unanswered, P's request gives 41 and no block (the wrapper hands
     // back no pointer it did not get); answered, the block.
     const std::string unanswered = p_.Command("requestdata 8");
-    EXPECT_EQ(IntField(unanswered, "status"), 41) << unanswered;
-    EXPECT_EQ(IntField(unanswered, "size"), 0) << unanswered;
-    EXPECT_EQ(Field(unanswered, "data"), "false") << unanswered;
+    ExpectBlock(unanswered, 41, 0);
     ASSERT_EQ(s_.Status("provide 8 50"), 0);
     const std::string answered = p_.Command("requestdata 8");
-    EXPECT_EQ(IntField(answered, "status"), 0) << answered;
-    EXPECT_EQ(IntField(answered, "size"), 50) << answered;
-    EXPECT_EQ(Field(answered, "intact"), "true") << answered;
+    ExpectBlock(answered, 0, 50);
 }
 
 // With S's surface assigned P's processor: P's new group is the object a

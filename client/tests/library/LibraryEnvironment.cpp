@@ -1,4 +1,4 @@
-#include "client/tests/wrappers/WrapperFixture.h"
+#include "client/tests/library/LibraryEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,14 @@
 
 namespace {
 
-// What an application passes when it initialises.
+// What a client passes when it initialises.
 constexpr int32_t kPriority = 2;
 constexpr uint32_t kRevision = 26;
 constexpr uint32_t kBuild = 6865161;
 
 int32_t g_initializationStatus = -1;
 
-class WrapperEnvironment : public ::testing::Environment {
+class LibraryEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
@@ -23,15 +23,15 @@ public:
     void TearDown() override { EXPECT_EQ(RazevExports::RazevManagerDestroy(), 0); }
 };
 
-const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new WrapperEnvironment);
+const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new LibraryEnvironment);
 
 }  // namespace
 
-namespace WrapperTest {
+namespace LibraryTest {
 
 int32_t InitializationStatus()
 {
     return g_initializationStatus;
 }
 
-}  // namespace WrapperTest
+}  // namespace LibraryTest
