@@ -29,6 +29,7 @@
 #include "client/KyProcessorBrowser.h"
 #include "client/KyWrapperFactories.h"
 #include "client/RazevExports.h"
+#include "client/tests/wrappers/NodeBrowserWait.h"
 #include "client/tests/wrappers/WrapperFixture.h"
 
 namespace {
@@ -38,7 +39,6 @@ constexpr int32_t kSwitch = 13;
 constexpr int32_t kWheel = 17;
 constexpr int32_t kNotProvided = 5;
 constexpr int32_t kNotFound = 20;
-constexpr int32_t kNodeBrowserCode = 512;
 constexpr uint32_t kPersistenceIdAttribute = 3;
 // What the library lists as a primitive's second value.
 constexpr uint32_t kObjectIdAttribute = 14;
@@ -148,29 +148,10 @@ public:
     const std::string& Failure() const { return failure_; }
 
 private:
-    // The registry tells no one when it finds a node: it is looked at again
-    // until the node shows its processor of three controls.
+    // Its node as it shows its processor of three controls.
     KyNodeBrowser* FindOwnNode()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline) {
-            KyListResult wrappers, nodes;
-            RazevExports::RazevGetRegisteredNodes(manager_, wrappers.record(), nodes.record());
-            void* found = nullptr;
-            for (void* node : nodes.Values()) {
-                if (found == nullptr && IsOwnNode(node))
-                    found = node;
-                else
-                    RazevExports::KyBrowserDestroy(node);
-            }
-            if (found != nullptr) {
-                KyBrowser* wrapper = nullptr;
-                WrapBrowserHandle(kNodeBrowserCode, found, wrapper);
-                return dynamic_cast<KyNodeBrowser*>(wrapper);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return nullptr;
+        return WaitForNodeBrowser(manager_, [this](void* node) { return IsOwnNode(node); });
     }
 
     bool IsOwnNode(void* node) const

@@ -27,11 +27,11 @@
 #include "client/KyWrapperFactories.h"
 #include "client/RazevExports.h"
 #include "client/RazevManager.h"
+#include "client/tests/wrappers/NodeBrowserWait.h"
 #include "client/tests/wrappers/WrapperFixture.h"
 
 namespace {
 
-constexpr int32_t kNodeBrowserCode = 512;
 constexpr uint32_t kPersistenceIdAttribute = 3;
 constexpr tERR kRefused = 44;
 constexpr tERR kFrozen = 43;
@@ -169,29 +169,9 @@ protected:
         return RazevExports::RazevRegisterNode(manager_, node.Handle(), name.record());
     }
 
-    // The registry tells no one when it finds a node: it is looked at again
-    // until the application node shows up or the deadline passes.
     KyNodeBrowser* FindApplication()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline) {
-            KyListResult wrappers, nodes;
-            RazevExports::RazevGetRegisteredNodes(manager_, wrappers.record(), nodes.record());
-            void* found = nullptr;
-            for (void* node : nodes.Values()) {
-                if (found == nullptr && PersistenceIdOf(node) == applicationId_)
-                    found = node;
-                else
-                    RazevExports::KyBrowserDestroy(node);
-            }
-            if (found != nullptr) {
-                KyBrowser* wrapper = nullptr;
-                WrapBrowserHandle(kNodeBrowserCode, found, wrapper);
-                return dynamic_cast<KyNodeBrowser*>(wrapper);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return nullptr;
+        return WaitForNodeBrowser(manager_, [this](void* node) { return PersistenceIdOf(node) == applicationId_; });
     }
 
     static tString PersistenceIdOf(void* node)
