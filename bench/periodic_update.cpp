@@ -1,9 +1,10 @@
 // The "Periodic Update" thread at rest and at work, in one process with no
 // network: its linked node is a stand-in that sends nothing.
 //  - CPU time and wake-ups per second of an idle thread (both sides started,
-//    one link, nothing queued) at intervals of 1 ms and 33 ms, each as a
-//    ratio to a bare thread that waits on the same event with the same
-//    limit and does nothing else, the two run alternately;
+//    one link, nothing queued: it sleeps until its reaping and heartbeat
+//    deadlines) at intervals of 1 ms and 33 ms, each as a ratio to a bare
+//    thread that waits on the same event with the interval as its limit and
+//    does nothing else, the two run alternately;
 //  - heap allocations per cycle, counted on every thread, for an idle cycle
 //    and for a steady-state cycle that writes 100 changed primitives into a
 //    batch.
@@ -37,6 +38,7 @@ public:
     std::pair<int32_t, int32_t> MeterLevels(DOF_KyAppNode&) override { return {0, 0}; }
     void PropagatePeerLevel(DOF_KyAppNode&, int32_t) override {}
     void SendMeterBatch(DOF_KyAppNode&) override {}
+    bool HasMeters(DOF_KyAppNode&) override { return false; }
     void ReapSilentPeers(DOF_KyAppNode&) override {}
     void SendHeartbeat(DOF_KyAppNode&) override {}
     void ResetPeerTimeStamps(DOF_KyAppNode&) override {}

@@ -327,6 +327,15 @@ void KyMeterBatch::Send()
         SendClass(c, m_nodeId, passSequence);
 }
 
+bool KyMeterBatch::HasMeters()
+{
+    KyScopedLock hold(GetLock());
+    if (!m_pending.empty())
+        return true;
+    return std::any_of(m_slotTables.begin(), m_slotTables.end(),
+                       [](SlotTable& table) { return table.HighestInUse() >= 0; });
+}
+
 void KyMeterBatch::SetDestination(const KySocketAddress& destination)
 {
     KyScopedLock hold(GetLock());

@@ -100,6 +100,8 @@ public:
     // pending records, then send every staging buffer (only in mode 3 or more).
     void Collect();
     void Send();
+    // Whether a pass has something to do: a slot in use, or records waiting.
+    bool HasMeters();
 
     // The node's integer attributes 94 and 95, copied here when they are set.
     void SetMode(int32_t mode) { m_mode.store(mode); }

@@ -468,6 +468,11 @@ void KyNodeLegacy::SendPendingMeters()
     meters_->Send();
 }
 
+bool KyNodeLegacy::HasMeters()
+{
+    return meters_ && meters_->HasMeters();
+}
+
 void KyNodeLegacy::StoreNodeAttribute(int32_t id, int32_t value)
 {
     if (!meters_)

@@ -128,6 +128,7 @@ public:
     // KyNodeClient: stages the pending meter changes and sends the batched
     // meter datagrams (the channel sends only at mode 3 or more).
     void SendPendingMeters() override;
+    bool HasMeters() override;
     KyMeterBatch* MeterChannel() override { return meters_.get(); }
 
     // The copies of node attributes 94 and 95 (written by the node when it

@@ -9,6 +9,7 @@
 #include "framework/KyMeterTables.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/ImplKyPrimitiveMeterLed.h"
+#include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
 namespace {
@@ -198,6 +199,7 @@ void ImplKyControlMultiMeter::MoveSlot(uint32_t newFormat)
     channel->ReleaseSlot(m_meterSlot);
     m_meterSlot = channel->AllocateSlot(newFormat, this);
     m_slotChannel = channel;
+    KyPeriodicUpdateThread::NotifyWork();  // a meter with a slot streams
 }
 
 bool ImplKyControlMultiMeter::AcquireMeterSlot(int32_t& slot)
@@ -211,6 +213,7 @@ bool ImplKyControlMultiMeter::AcquireMeterSlot(int32_t& slot)
         m_meterSlot = channel->AllocateSlot(m_format, this);
         m_slotChannel = channel;
         Publish();
+        KyPeriodicUpdateThread::NotifyWork();
     }
     slot = m_meterSlot;
     return first;
@@ -378,6 +381,7 @@ int32_t ImplKyControlMultiMeter::PublishToChannel(uint32_t id, const std::functi
     KyScopedLock hold(KyMeterBatch::GetLock());
     m_recordChannel = channel;
     publish(*channel);
+    KyPeriodicUpdateThread::NotifyWork();
     return 0;
 }
 

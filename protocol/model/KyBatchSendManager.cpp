@@ -142,7 +142,7 @@ void KyBatchSendManager::QueueIndexRequest(uint32_t, int32_t, int32_t, ImplKyPri
     if (force || !link.queued || link.kind != kRequestIndex) {
         link.kind = kRequestIndex;
         if (force || !link.queued)
-            m_pendingSends.push_back(primitive);
+            AppendSend(primitive);
         link.queued = true;
     }
 }
@@ -154,7 +154,7 @@ void KyBatchSendManager::QueueRelative(ImplKyPrimitiveControl* primitive, Reques
         link.queued = true;
         link.kind = kind;
         link.value = amount;
-        m_pendingSends.push_back(primitive);
+        AppendSend(primitive);
         return;
     }
     // Queued already: the amounts add up under the kind queued, also when
@@ -164,7 +164,15 @@ void KyBatchSendManager::QueueRelative(ImplKyPrimitiveControl* primitive, Reques
     else
         link.value = static_cast<int32_t>(link.value) + amount;
     if (force)
-        m_pendingSends.push_back(primitive);
+        AppendSend(primitive);
+}
+
+void KyBatchSendManager::AppendSend(ImplKyPrimitiveControl* primitive)
+{
+    const bool first = m_pendingSends.empty();
+    m_pendingSends.push_back(primitive);
+    if (first)
+        KyPeriodicUpdateThread::NotifyWork();  // the next interval boundary flushes it
 }
 
 void KyBatchSendManager::QueueIndexDelta(uint32_t, int32_t, int32_t, ImplKyPrimitiveControl* primitive, int16_t delta,
@@ -383,8 +391,10 @@ void KyBatchSendManager::ApplyPendingItems()
         return;
     // Held elsewhere (a delivered call, node command 2, another application):
     // the items wait for the next batch or the next cycle.
-    if (!m_remoteCallLock.TryLockExclusive())
+    if (!m_remoteCallLock.TryLockExclusive()) {
+        KyPeriodicUpdateThread::NotifyWork();
         return;
+    }
     {
         KyScopedLock batch(KyGetBatchLock());
         m_applyValues.swap(m_valueItems);

@@ -143,6 +143,8 @@ private:
         tString shortText;
     };
 
+    // Under the batch lock: appends to the pending sends.
+    void AppendSend(ImplKyPrimitiveControl* primitive);
     // Under the batch lock: a delta or wheel move.
     void QueueRelative(ImplKyPrimitiveControl* primitive, RequestKind kind, int32_t amount, bool force);
     // Under the batch lock: one registration of the primitive is gone; its

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
+#include <mutex>
 #include <string>
 #include <type_traits>
 
@@ -24,7 +26,15 @@ constexpr int32_t kSurfaceNodeKind = 2;
 // at least this often.
 constexpr int32_t kVisitWaitSliceMilliseconds = 50;
 
+constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
+constexpr int64_t kSecondMicroseconds = 1000000;
+constexpr int64_t kMeterRefreshMicroseconds = 500000;
+
 KyPeriodicUpdateThread* g_instance = nullptr;  // under the creation lock
+// The thread whose body runs, for NotifyWork: a leaf lock, under which only
+// its wake event's internals are taken.
+std::mutex g_wakeLock;
+KyPeriodicUpdateThread* g_wakeTarget = nullptr;
 std::unique_ptr<KyPeriodicUpdateThread::NodeCalls> g_calls;
 thread_local bool t_onPeriodicThread = false;
 thread_local std::vector<std::pair<int32_t, DOF_KyAppNode*>> t_linkCopy;
@@ -116,6 +126,14 @@ KyPeriodicUpdateThread::KyPeriodicUpdateThread(int32_t priority, bool ownThread,
     reapDeadline_.Renew(now);
     processorHeartbeatDeadline_.Renew(now);
     surfaceHeartbeatDeadline_.Renew(now);
+    lastPass_ = now;
+}
+
+void KyPeriodicUpdateThread::NotifyWork()
+{
+    std::lock_guard<std::mutex> hold(g_wakeLock);
+    if (g_wakeTarget != nullptr && !g_wakeTarget->armed_.load())
+        g_wakeTarget->wake_.Set();
 }
 
 KyPeriodicUpdateThread::~KyPeriodicUpdateThread()
@@ -145,6 +163,7 @@ void KyPeriodicUpdateThread::StartForSurface()
     Start();
     surfaceSide_.store(true);
     multicast_.store(false);
+    wake_.Set();  // the surface heartbeats start
 }
 
 void KyPeriodicUpdateThread::StartForProcessor()
@@ -158,6 +177,7 @@ void KyPeriodicUpdateThread::StartForProcessor()
         Start();
     }
     processorSide_.store(true);
+    wake_.Set();  // the processor heartbeats start
 }
 
 void KyPeriodicUpdateThread::AddLink(DOF_KyAppNode* node, int32_t remoteNodeId)
@@ -171,7 +191,7 @@ void KyPeriodicUpdateThread::AddLink(DOF_KyAppNode* node, int32_t remoteNodeId)
         links_.emplace(remoteNodeId, node);
     }
     if (first)
-        wake_.Set();  // the thread waits without a limit while nothing is linked
+        wake_.Set();  // the deadlines of the linked nodes start
 }
 
 void KyPeriodicUpdateThread::RemoveNode(DOF_KyAppNode* node)
@@ -211,18 +231,23 @@ void KyPeriodicUpdateThread::RequestStop(bool wait)
     {
         KyScopedLock batch(KyGetBatchLock());
         stopRequested_.store(true);
+        stopConfirmOwed_.store(true);
     }
+    wake_.Set();  // the next interval boundary confirms it
     if (!wait || t_onPeriodicThread || !IsRunning())
         return;  // no thread that could confirm it
-    wake_.Set();
     stopEvent_.Wait(-1);
 }
 
 void KyPeriodicUpdateThread::ResumeAfterThaw()
 {
     ForEachLinkedNode("ResetPeerTimeStamps", [](DOF_KyAppNode& node) { Calls().ResetPeerTimeStamps(node); });
-    KyScopedLock batch(KyGetBatchLock());
-    stopRequested_.store(false);
+    {
+        KyScopedLock batch(KyGetBatchLock());
+        stopRequested_.store(false);
+        stopConfirmOwed_.store(false);
+    }
+    wake_.Set();  // what was held back goes at the next interval boundary
 }
 
 bool KyPeriodicUpdateThread::IsStopRequested() const
@@ -263,6 +288,7 @@ void KyPeriodicUpdateThread::RequestMeterRefresh()
     KyScopedLock hold(meterRefreshLock_);
     KyTime::Now(meterRefreshStamp_);
     meterRefreshRequested_.store(true);
+    wake_.Set();
 }
 
 bool KyPeriodicUpdateThread::BeginVisit(DOF_KyAppNode* node)
@@ -361,7 +387,7 @@ void KyPeriodicUpdateThread::RunProcessorBatchStep()
     {
         KyScopedLock batch(KyGetBatchLock());
         if (stopRequested_.load()) {
-            stopEvent_.Set();
+            ConfirmStop();
             return;
         }
     }
@@ -370,7 +396,13 @@ void KyPeriodicUpdateThread::RunProcessorBatchStep()
     SendProcessorBatch();
     KyScopedLock batch(KyGetBatchLock());
     if (stopRequested_.load())
-        stopEvent_.Set();
+        ConfirmStop();
+}
+
+void KyPeriodicUpdateThread::ConfirmStop()
+{
+    stopConfirmOwed_.store(false);
+    stopEvent_.Set();
 }
 
 void KyPeriodicUpdateThread::RunSurfaceFlushStep()
@@ -386,7 +418,7 @@ void KyPeriodicUpdateThread::RunSurfaceFlushStep()
     }
     if (stopRequested_.load()) {
         KyScopedLock batch(KyGetBatchLock());
-        stopEvent_.Set();
+        ConfirmStop();
     }
 }
 
@@ -397,6 +429,95 @@ void KyPeriodicUpdateThread::RunHeartbeatTask(int32_t kind)
         if (calls.Kind(node) == kind)
             calls.SendHeartbeat(node);
     });
+}
+
+KyPeriodicUpdateThread::MeterNeeds KyPeriodicUpdateThread::LookAtMeters()
+{
+    MeterNeeds needs;
+    const bool refreshRequested = meterRefreshRequested_.load();
+    ForEachLinkedNode("meters", [&](DOF_KyAppNode& node) {
+        NodeCalls& calls = Calls();
+        if (calls.Kind(node) != kProcessorNodeKind || calls.MeterLevels(node).first <= 2)
+            return;
+        needs.refresh = needs.refresh || refreshRequested;
+        needs.streaming = needs.streaming || calls.HasMeters(node);
+    });
+    return needs;
+}
+
+bool KyPeriodicUpdateThread::HasIntervalWork(bool linked)
+{
+    const bool stopped = stopRequested_.load();
+    if (stopped && stopConfirmOwed_.load() && (processorSide_.load() || surfaceSide_.load()))
+        return true;
+    if (!linked)
+        return false;  // a batch waits for the first link
+    if (!stopped && processorSide_.load() && sender_.PendingCount() != 0)
+        return true;
+    if (!surfaceSide_.load())
+        return false;
+    const KyBatchSendManager* manager = KyBatchSendManager::Peek();
+    return manager != nullptr &&
+           ((!stopped && manager->GetPendingSendCount() != 0) || manager->GetReceivedItemCount() != 0);
+}
+
+int64_t KyPeriodicUpdateThread::NextBoundary(const KyTime& now) const
+{
+    const int64_t interval = int64_t{GetIntervalMilliseconds()} * 1000;
+    const int64_t elapsed = now.microseconds - lastPass_.microseconds;
+    const int64_t steps = elapsed < interval ? 1 : elapsed / interval + 1;
+    return lastPass_.microseconds + steps * interval;
+}
+
+int64_t KyPeriodicUpdateThread::MeterRefreshDue(const KyTime& now)
+{
+    KyTime requested;
+    {
+        KyScopedLock hold(meterRefreshLock_);
+        requested = meterRefreshStamp_;
+    }
+    // The meter task carries a refresh out once the time since the request
+    // modulo a second reaches half a second.
+    const int64_t elapsed = std::max<int64_t>(0, now.microseconds - requested.microseconds);
+    const int64_t intoSecond = elapsed % kSecondMicroseconds;
+    return intoSecond >= kMeterRefreshMicroseconds ? now.microseconds
+                                                   : now.microseconds + kMeterRefreshMicroseconds - intoSecond;
+}
+
+KyTime KyPeriodicUpdateThread::ScheduleNextPass(const KyTime& now)
+{
+    // Cleared first: work that comes while this looks wakes the thread once
+    // more rather than being missed.
+    armed_.store(false);
+    bool linked = false;
+    {
+        KyScopedLock hold(linkLock_);
+        linked = !links_.empty();
+    }
+    int64_t due = kNever;
+    const auto consider = [&due](const Deadline& deadline) {
+        if (!deadline.due.forever)
+            due = std::min(due, deadline.due.microseconds);
+    };
+    // Reaping also reaps the workstation client this process started.
+    if (!stopRequested_.load() && (linked || KyWorkstationClient::Process().Child() > 0))
+        consider(reapDeadline_);
+    if (linked && surfaceSide_.load())
+        consider(surfaceHeartbeatDeadline_);
+    if (linked && processorSide_.load())
+        consider(processorHeartbeatDeadline_);
+    const MeterNeeds meters = linked ? LookAtMeters() : MeterNeeds{};
+    if (meters.refresh && !now.forever)
+        due = std::min(due, MeterRefreshDue(now));
+    if (meters.streaming || HasIntervalWork(linked)) {
+        if (!boundary_.has_value())
+            boundary_ = NextBoundary(now);
+        due = std::min(due, *boundary_);
+        armed_.store(true);
+    } else {
+        boundary_.reset();
+    }
+    return due == kNever ? KyTime::Forever() : KyTime(due);
 }
 
 void KyPeriodicUpdateThread::RunCycles(const KyTime& now)
@@ -412,6 +533,11 @@ void KyPeriodicUpdateThread::RunCycles(const KyTime& now)
             LogTaskFailure(name, "unknown exception");
         }
     };
+    // Work that arrives from here on arms the next pass.
+    lastPass_ = now;
+    boundary_.reset();
+    armed_.store(false);
+    ++passes_;
     // Cycle A.
     step("meters", [&] { RunMeterTask(now); });
     step("reaping", [&] { RunReapTask(now); });
@@ -441,30 +567,29 @@ void KyPeriodicUpdateThread::Run()
             guard.Manager()->GetContext()->SetName(kThreadName);
     }
     running_.store(true);
+    {
+        std::lock_guard<std::mutex> hold(g_wakeLock);
+        g_wakeTarget = this;
+    }
     while (!stopping_.load()) {
-        bool idle = false;
-        {
-            KyScopedLock hold(linkLock_);
-            idle = links_.empty();
-        }
-        // Nothing linked: nothing to send, reap or beat; wait for a link, a
-        // stop request or the end. While the workstation client this process
-        // started is not reaped, the wait ends once a reaping period to reap
-        // it, so that it leaves no zombie behind.
-        KyWorkstationClient& workstation = KyWorkstationClient::Process();
-        if (idle && workstation.Child() > 0) {
-            if (!wake_.Wait(static_cast<int32_t>(kReapPeriodMicroseconds / 1000))) {
-                workstation.Reap();
-                continue;
-            }
-        } else {
-            wake_.Wait(idle ? -1 : GetIntervalMilliseconds());
-        }
-        if (stopping_.load())
-            break;
         KyTime now;
         KyTime::Now(now);
+        const KyTime due = ScheduleNextPass(now);
+        if (due.forever || due.microseconds > now.microseconds) {
+            // Any wake looks again: it may bring work, a link or the end.
+            int32_t milliseconds = -1;
+            if (!due.forever)
+                milliseconds = static_cast<int32_t>(
+                    std::min<int64_t>((due.microseconds - now.microseconds + 999) / 1000, INT32_MAX));
+            wake_.Wait(milliseconds);
+            continue;
+        }
         RunCycles(now);
+    }
+    {
+        std::lock_guard<std::mutex> hold(g_wakeLock);
+        if (g_wakeTarget == this)
+            g_wakeTarget = nullptr;
     }
     running_.store(false);
 }

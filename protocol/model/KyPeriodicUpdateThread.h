@@ -1,9 +1,11 @@
 // KyPeriodicUpdateThread: the process's one "Periodic Update" thread, the
 // library's clock. It keeps the table of links (remote node id -> the local
 // application node joined to it) and, once a registration started it, walks
-// that table every cycle: meter datagrams and meter refreshes, reaping of
-// silent peers every 5 s, heartbeats every 6 s per side, and the batched
-// value sends of both sides.
+// that table: the batched value sends of both sides and the meter datagrams
+// once per interval while any of them has work, meter refreshes, reaping of
+// silent peers every 5 s and heartbeats every 6 s per side. While nothing is
+// queued it sleeps until the next of those deadlines; the first change arms
+// the next interval boundary of its clock.
 //
 // Locks, in the one order: the creation lock, then the batch send lock,
 // then the batch lock, then the link-table lock. Nothing is taken under the link-table lock: every call
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -45,6 +48,9 @@ public:
         // Hands the node's pending meter changes to its batched-meter channel
         // and sends one batched meter datagram.
         virtual void SendMeterBatch(DOF_KyAppNode& node) = 0;
+        // Whether the node's batched-meter channel has a meter with a slot
+        // or changes waiting: then SendMeterBatch has something every cycle.
+        virtual bool HasMeters(DOF_KyAppNode& node) = 0;
         virtual void ReapSilentPeers(DOF_KyAppNode& node) = 0;
         virtual void SendHeartbeat(DOF_KyAppNode& node) = 0;
         virtual void ResetPeerTimeStamps(DOF_KyAppNode& node) = 0;
@@ -70,6 +76,13 @@ public:
     // The creation lock, taken before the batch lock (the surface side's
     // batch receiver holds both while it decodes).
     static KyLock& GetCreationLock() KY_RETURN_CAPABILITY(g_creationLock);
+
+    // Tells the running thread that there may be work for a pass: a first
+    // change queued with either side's batch sender, received values held
+    // back, a meter set up or changed, a node's meter level changed. Costs a
+    // leaf lock and nothing more while a pass is armed already; any thread
+    // may call it holding its own locks.
+    static void NotifyWork();
 
     // Replaces the calls into linked nodes (null: the application node's
     // own). Only while the thread does not run.
@@ -136,8 +149,18 @@ public:
     bool IsLooping() const { return running_.load(); }
 
     // One pass of cycle A and cycle B at the time given; the body runs it
-    // after every pause.
+    // whenever ScheduleNextPass says a pass is due.
     void RunCycles(const KyTime& now);
+    // When the next pass is due, seen at now. While a batch or a surface
+    // send waits (not while frozen), received values wait, a stop awaits
+    // its confirmation or a linked processor node streams meters: the next
+    // interval boundary after the last pass (armed by the first call that
+    // sees the work, kept until that pass). Otherwise, or earlier: the
+    // reaping and heartbeat deadlines and a meter refresh's half second,
+    // each only while it can have an effect. Forever when nothing is due.
+    KyTime ScheduleNextPass(const KyTime& now);
+    // The passes the body has run.
+    uint64_t GetPassCount() const { return passes_.load(); }
 
     void Run() override;
 
@@ -149,6 +172,17 @@ private:
         void Renew(const KyTime& now);
     };
 
+    // What ScheduleNextPass learns from the linked processor nodes above
+    // meter level 2.
+    struct MeterNeeds {
+        bool streaming = false;  // one of them has meters to send
+        bool refresh = false;    // a requested refresh would reach one
+    };
+    MeterNeeds LookAtMeters();
+    bool HasIntervalWork(bool linked);
+    int64_t NextBoundary(const KyTime& now) const;
+    int64_t MeterRefreshDue(const KyTime& now);
+
     // Cycle A: meters, reaping, the processor batch, the surface flush.
     void RunMeterTask(const KyTime& now);
     void RunReapTask(const KyTime& now);
@@ -156,6 +190,8 @@ private:
     void RunSurfaceFlushStep();
     // Cycle B: the heartbeats of one node kind.
     void RunHeartbeatTask(int32_t kind);
+    // Sets the stop event for a stop request (under the batch lock).
+    void ConfirmStop();
 
     // Calls task on every link's node of a table copy taken now, one node at
     // a time, marking the node as visited so that RemoveNode can wait for
@@ -190,8 +226,18 @@ private:
     std::atomic<bool> multicast_{false};
     // Set by the thread to confirm a stop request.
     KyEvent stopEvent_;
-    // Wakes the thread from its pause (a stop, a first link).
+    // Wakes the thread from its pause (a stop, a link, a side started,
+    // NotifyWork).
     KyEvent wake_{1, 0};
+    // A freeze's stop request that no pass has confirmed yet.
+    std::atomic<bool> stopConfirmOwed_{false};
+    // The clock of the interval passes: the last pass, and the boundary
+    // armed for the next one (thread only; RunCycles and ScheduleNextPass).
+    KyTime lastPass_;
+    std::optional<int64_t> boundary_;
+    // Set while a pass is armed at boundary_: NotifyWork then need not wake.
+    std::atomic<bool> armed_{false};
+    std::atomic<uint64_t> passes_{0};
 
     std::atomic<bool> meterRefreshRequested_{false};
     KyLock meterRefreshLock_{"Periodic Update meter refresh"};

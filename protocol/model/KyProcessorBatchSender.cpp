@@ -9,6 +9,7 @@
 #include "platform/KyLock.h"
 #include "platform/KyUniqueId.h"
 #include "protocol/model/KyBatchLock.h"
+#include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/CIFFHelper.h"
 
 namespace {
@@ -141,7 +142,10 @@ void KyProcessorBatchSender::Append(KyPrimitiveBatchLink& link, uint8_t kind)
 {
     link.kind = kind;
     link.queued = true;
+    const bool first = pending_.empty();
     pending_.push_back(&link);
+    if (first)
+        KyPeriodicUpdateThread::NotifyWork();  // the next interval boundary sends it
 }
 
 void KyProcessorBatchSender::QueueIndex(KyPrimitiveBatchLink& link, uint32_t index, uint32_t timeStampWord)

@@ -21,6 +21,7 @@ public:
     }
     void PropagatePeerLevel(DOF_KyAppNode& node, int32_t level) override { node.PropagatePeerLevel(level); }
     void SendMeterBatch(DOF_KyAppNode& node) override { node.Client().SendPendingMeters(); }
+    bool HasMeters(DOF_KyAppNode& node) override { return node.Client().HasMeters(); }
     void ReapSilentPeers(DOF_KyAppNode& node) override { node.ReapSilentPeers(); }
     void SendHeartbeat(DOF_KyAppNode& node) override { node.SendHeartbeat(); }
     void ResetPeerTimeStamps(DOF_KyAppNode& node) override { node.ResetPeerTimeStamps(); }

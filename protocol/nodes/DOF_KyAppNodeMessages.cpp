@@ -131,6 +131,8 @@ void DOF_KyAppNode::OnIntAttributeStored(int32_t key, int32_t value, int32_t)
 {
     if (key == kATR_MeterLevel || key == kATR_PeerMeterLevel)
         Client().StoreNodeAttribute(key, value);
+    if (key == kATR_MeterLevel)
+        KyPeriodicUpdateThread::NotifyWork();  // its meters may stream now
 }
 
 // ---- Receiving ----

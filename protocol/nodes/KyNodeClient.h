@@ -94,6 +94,9 @@ public:
     // changes to the client's batched meter channel and sends one batched
     // meter datagram. A client without a meter channel has nothing to send.
     virtual void SendPendingMeters() {}
+    // Whether SendPendingMeters has anything to send: a meter with a slot,
+    // or meter changes waiting.
+    virtual bool HasMeters() { return false; }
     // The client's batched meter channel, which also keeps the node's table
     // of multi-meter controls; none without a client object.
     virtual KyMeterBatch* MeterChannel() { return nullptr; }

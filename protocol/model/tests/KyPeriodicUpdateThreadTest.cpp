@@ -38,6 +38,7 @@ public:
         int32_t level = 2;
         int32_t levelMode = 2;
         bool throws = false;
+        bool meters = true;  // its meter channel has meters to send
     };
 
     std::map<DOF_KyAppNode*, Node> nodes;
@@ -73,6 +74,7 @@ public:
         propagated_.push_back(level);
     }
     void SendMeterBatch(DOF_KyAppNode& node) override { Note("meters", node); }
+    bool HasMeters(DOF_KyAppNode& node) override { return nodes[&node].meters; }
     void ReapSilentPeers(DOF_KyAppNode& node) override
     {
         Note("reap", node);
@@ -218,6 +220,36 @@ TEST_F(PeriodicUpdateThreadTest, MetersOfProcessorNodesAboveLevelTwoAndTheRefres
     EXPECT_EQ(calls_->Count("meters", NodeAt(0)), 3);
     EXPECT_EQ(calls_->Count("meters", NodeAt(1)), 0);
     EXPECT_EQ(calls_->Count("meters", NodeAt(2)), 0);
+}
+
+TEST_F(PeriodicUpdateThreadTest, MetersThatStreamAndARefreshAreDueSilentMetersAreNot)
+{
+    calls_->nodes[NodeAt(0)] = {1, 3, 1, false, false};  // above level 2, no meter yet
+    KyPeriodicUpdateThread thread(kPriority, false);
+    thread.AddLink(NodeAt(0), 20);
+    const int64_t pass = Now().microseconds;
+    thread.RunCycles(KyTime(pass));
+    const int64_t interval = int64_t{thread.GetIntervalMilliseconds()} * 1000;
+    EXPECT_GT(thread.ScheduleNextPass(KyTime(pass + 1000)).microseconds, pass + 4 * kSecond);
+
+    // A refresh is due when the half second since the request has passed.
+    const int64_t before = Now().microseconds;
+    thread.RequestMeterRefresh();
+    const int64_t after = Now().microseconds;
+    const int64_t refresh = thread.ScheduleNextPass(KyTime(after)).microseconds;
+    EXPECT_GE(refresh, before + kSecond / 2);
+    EXPECT_LE(refresh, after + kSecond / 2);
+    thread.RunCycles(KyTime(refresh));
+    EXPECT_EQ(calls_->Propagated(), std::vector<int32_t>{3});
+    EXPECT_GT(thread.ScheduleNextPass(KyTime(refresh + 1000)).microseconds, refresh + kSecond);
+
+    // A meter with a slot streams at every interval boundary; at level 2
+    // the node sends none, so nothing is due.
+    calls_->nodes[NodeAt(0)].meters = true;
+    EXPECT_EQ(thread.ScheduleNextPass(KyTime(refresh + 1000)).microseconds, refresh + interval);
+    thread.RunCycles(KyTime(refresh + interval));
+    calls_->nodes[NodeAt(0)].level = 2;
+    EXPECT_GT(thread.ScheduleNextPass(KyTime(refresh + interval + 1000)).microseconds, refresh + kSecond);
 }
 
 TEST_F(PeriodicUpdateThreadTest, AFailingNodeIsLoggedAndTheOthersAndTheNextCyclesRun)

@@ -1,10 +1,15 @@
 // The periodic update thread's processor batch: the interval it runs at by
-// the sides that started it, and where each written batch goes.
+// the sides that started it, where each written batch goes, and the clock
+// that a queued change arms while the thread otherwise sleeps.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "platform/tests/KyTestSettingsHome.h"
@@ -40,6 +45,7 @@ public:
     std::pair<int32_t, int32_t> MeterLevels(DOF_KyAppNode&) override { return {0, 0}; }
     void PropagatePeerLevel(DOF_KyAppNode&, int32_t) override {}
     void SendMeterBatch(DOF_KyAppNode&) override {}
+    bool HasMeters(DOF_KyAppNode&) override { return false; }
     void ReapSilentPeers(DOF_KyAppNode&) override {}
     void SendHeartbeat(DOF_KyAppNode&) override {}
     void ResetPeerTimeStamps(DOF_KyAppNode&) override {}
@@ -48,9 +54,40 @@ public:
     {
         if (withoutProxy.count(&node) != 0)
             return false;
-        sent.push_back({&node, remoteNodeId, multicast, senderId, batch});
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            sent.push_back({&node, remoteNodeId, multicast, senderId, batch});
+        }
+        changed_.notify_all();
         return true;
     }
+
+    // For a running thread: the batches sent so far, and a wait until the
+    // records they carry reach a count.
+    size_t SentCount()
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return sent.size();
+    }
+    bool WaitForRecords(size_t records)
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        return changed_.wait_for(hold, std::chrono::seconds(10), [&] { return RecordsSent() >= records; });
+    }
+    size_t RecordsSent()
+    {
+        size_t records = 0;
+        for (const Sent& one : sent) {
+            KyBatchLayout::Batch batch;
+            if (KyBatchLayout::Read(one.batch, batch))
+                records += batch.records.size();
+        }
+        return records;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
 };
 
 class ProcessorBatchThread : public QLSTest {
@@ -175,6 +212,77 @@ TEST_F(ProcessorBatchThread, FrozenNodeHoldsBatchesBackUntilTheNextCycleAfterTha
     EXPECT_TRUE(calls_->sent.empty());
     thread.RunCycles(Now());
     ASSERT_EQ(calls_->sent.size(), 1u);
+}
+
+TEST_F(ProcessorBatchThread, AChangeArmsTheNextIntervalBoundaryOfTheLastPass)
+{
+    constexpr int64_t kMs = 1000;
+    KyPeriodicUpdateThread thread(kPriority, false, &sender_);
+    thread.StartForProcessor();
+    sender_.SetInterval(40);
+    thread.AddLink(NodeAt(0), 20);
+    const int64_t pass = Now().microseconds;
+    thread.RunCycles(KyTime(pass));
+
+    // Nothing queued: the next pass waits for the reaping deadline.
+    EXPECT_GT(thread.ScheduleNextPass(KyTime(pass + kMs)).microseconds, pass + 4000 * kMs);
+    // A change 10 ms after the pass goes at the boundary 40 ms after it, and
+    // later looks keep that boundary.
+    QueueThree();
+    EXPECT_EQ(thread.ScheduleNextPass(KyTime(pass + 10 * kMs)).microseconds, pass + 40 * kMs);
+    sender_.QueueIndex(links_[0], 50, 0);
+    EXPECT_EQ(thread.ScheduleNextPass(KyTime(pass + 39 * kMs)).microseconds, pass + 40 * kMs);
+    thread.RunCycles(KyTime(pass + 40 * kMs));
+    ASSERT_EQ(calls_->sent.size(), 1u);
+    EXPECT_GT(thread.ScheduleNextPass(KyTime(pass + 41 * kMs)).microseconds, pass + 4000 * kMs);
+
+    // After a second with nothing to do, a change leaves within one
+    // interval, on the same clock.
+    sender_.QueueIndex(links_[1], 51, 0);
+    EXPECT_EQ(thread.ScheduleNextPass(KyTime(pass + 1045 * kMs)).microseconds, pass + 1080 * kMs);
+
+    // Frozen: one pass confirms the stop; what is queued then waits for the
+    // thaw, which arms the boundary again.
+    thread.RequestStop(false);
+    EXPECT_EQ(thread.ScheduleNextPass(KyTime(pass + 1050 * kMs)).microseconds, pass + 1080 * kMs);
+    thread.RunCycles(KyTime(pass + 1080 * kMs));
+    EXPECT_EQ(calls_->sent.size(), 1u);
+    // Neither the queued change nor the reaping (held back) is due; the
+    // heartbeat at 6 s is.
+    EXPECT_GT(thread.ScheduleNextPass(KyTime(pass + 1090 * kMs)).microseconds, pass + 5000 * kMs);
+    thread.ResumeAfterThaw();
+    EXPECT_EQ(thread.ScheduleNextPass(KyTime(pass + 1090 * kMs)).microseconds, pass + 1120 * kMs);
+}
+
+TEST_F(ProcessorBatchThread, TheRunningThreadPassesOnlyWhenThereIsWork)
+{
+    KyPeriodicUpdateThread thread(kPriority, true, &sender_);
+    thread.AddLink(NodeAt(0), 20);
+    thread.StartForProcessor();
+    sender_.SetInterval(5);
+    // At 5 ms a thread that ticks would pass dozens of times meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(thread.GetPassCount(), 0u);
+
+    QueueThree();
+    ASSERT_TRUE(calls_->WaitForRecords(3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Every pass sent a batch; none followed once the queue was empty.
+    EXPECT_EQ(thread.GetPassCount(), calls_->SentCount());
+
+    // Frozen: one pass at most confirms the stop and nothing is sent;
+    // thawed, the changes go.
+    thread.RequestStop(false);
+    const uint64_t passes = thread.GetPassCount();
+    const size_t sent = calls_->SentCount();
+    sender_.QueueIndex(links_[0], 60, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_LE(thread.GetPassCount(), passes + 1);
+    EXPECT_EQ(calls_->SentCount(), sent);
+    thread.ResumeAfterThaw();
+    ASSERT_TRUE(calls_->WaitForRecords(4));
+    thread.StopAndJoin();
+    EXPECT_FALSE(thread.IsLooping());
 }
 
 }  // namespace

@@ -256,6 +256,7 @@ TEST_F(UpkeepTest, TakingTheNodeOffTheThreadUnderTheDispatchLockLetsAWaitingReap
         std::pair<int32_t, int32_t> MeterLevels(DOF_KyAppNode&) override { return {2, 2}; }
         void PropagatePeerLevel(DOF_KyAppNode&, int32_t) override {}
         void SendMeterBatch(DOF_KyAppNode&) override {}
+        bool HasMeters(DOF_KyAppNode&) override { return false; }
         void ReapSilentPeers(DOF_KyAppNode&) override
         {
             if (reaps.fetch_add(1) == 0)
