@@ -1,5 +1,10 @@
 #include "client/tests/boundary/BoundaryPeer.h"
 
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -114,6 +119,7 @@ const std::vector<Session::Command>& Session::Commands()
             {"provide", "ID SIZE", 2, &Session::Provide},
             {"waitlog", "MS TEXT...", 2, &Session::WaitLog},
             {"logcount", "TEXT...", 1, &Session::LogCount},
+            {"heap", "", 0, &Session::Heap},
             {"nodes", "", 0, &Session::Nodes},
             {"find", "PERSISTENCEID MS", 2, &Session::Find},
             {"attach", "BROWSER NODE CLASS TYPE", 4, &Session::Attach},
@@ -454,6 +460,18 @@ void Session::LogCount(const Words& words, JsonLine& result)
     for (const std::string& line : log.lines)
         count += line.find(text) != std::string::npos ? 1 : 0;
     result.Add("status", 0).Add("count", count);
+}
+
+void Session::Heap(const Words&, JsonLine& result)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator keeps its own books: the bytes asked for.
+    const uint64_t inUse = __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = ::mallinfo2();
+    const uint64_t inUse = info.uordblks + info.hblkhd;
+#endif
+    result.Add("status", 0).Add("inuse", inUse);
 }
 
 int Run(const std::string& role)

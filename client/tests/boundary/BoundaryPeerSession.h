@@ -72,6 +72,8 @@ private:
     void FreezeProcessor(const Words& words, JsonLine& result);
     void WaitLog(const Words& words, JsonLine& result);
     void LogCount(const Words& words, JsonLine& result);
+    // The process's heap in use (the C library's statistics): "inuse".
+    void Heap(const Words& words, JsonLine& result);
     // Registry and node browsers (BoundaryPeerBrowsers.cpp).
     void Register(const Words& words, JsonLine& result);
     void Nodes(const Words& words, JsonLine& result);
