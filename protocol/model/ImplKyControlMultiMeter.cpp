@@ -380,8 +380,11 @@ int32_t ImplKyControlMultiMeter::PublishToChannel(uint32_t id, const std::functi
         return 0;
     KyScopedLock hold(KyMeterBatch::GetLock());
     m_recordChannel = channel;
+    const bool queued = m_batchRecord.queued;
     publish(*channel);
-    KyPeriodicUpdateThread::NotifyWork();
+    // Once per record that starts waiting, not once per value.
+    if (!queued && m_batchRecord.queued)
+        KyPeriodicUpdateThread::NotifyWork();
     return 0;
 }
 
