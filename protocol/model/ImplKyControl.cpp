@@ -187,12 +187,10 @@ int32_t ImplKyControl::AddPrimitiveControl(KyPrimitiveControlLegacy* primitive)
         implementation->SetProcessorSide(false);
     if (m_parentProcessor != nullptr)
         implementation->SetProcessorSide(true);
-    tString tuid;
-    Attributes().GetAttribute(kAttrTUID, tuid);
     uint32_t id = 0;
     primitive->GetId(id);
     implementation->SetOwnerControl(this);
-    KyControlPrimitiveEntry entry{primitive, implementation, tuid, id, 0};
+    KyControlPrimitiveEntry entry{primitive, implementation, id, 0};
     m_primitiveTable.emplace(id, std::move(entry));
     implementation->SetBatchControlId(m_tuidNumber);
     return 0;

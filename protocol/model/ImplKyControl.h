@@ -44,7 +44,6 @@ struct KyControlPrimitive {
 struct KyControlPrimitiveEntry {
     KyPrimitiveControlLegacy* client = nullptr;
     ImplKyPrimitiveControl* implementation = nullptr;
-    tString controlTUID;  // the control's TUID when the primitive was added
     uint32_t id = 0;
     int32_t assigned = 0;
 };
