@@ -1,0 +1,400 @@
+// razev_mixer_app (P) publishing each fixture, and razev_wrapper_surface (S)
+// beside it: S lists everything the file describes exactly as it says; an
+// array frozen, a member removed and the array thawed reach S's assigned
+// array as their events; a block S sends is kept and comes back byte for
+// byte after P restarts; a meter level P sets arrives in a batched meter
+// datagram on port 10001. Runs inside the test namespace.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/tests/KyTestSettingsHome.h"
+#include "protocol/peer/tests/NodePeers.h"
+#include "protocol/peer/tests/PeerProcess.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr int kNetworkMilliseconds = 60000;
+constexpr int kFrozen = 4;
+constexpr int kThawed = 6;
+constexpr int kMemberRemoved = 32;
+constexpr int kVisibilityChanged = 65;
+constexpr uint16_t kMeterPort = 10001;
+
+Json ReadFixture(const std::string& name)
+{
+    std::ifstream in(std::string(MIXER_FIXTURES) + "/" + name);
+    return Json::parse(in);
+}
+
+// The control type (tCTL) of a kind's name in a description.
+int TypeOf(const std::string& kind)
+{
+    static const std::map<std::string, int> types = {
+        {"automationStatus", 0}, {"fader", 2},         {"graph", 3},      {"dualJoystick", 5}, {"knob", 6},
+        {"knobCell", 7},         {"knobCellArray", 8}, {"led", 9},        {"meter", 11},       {"switch", 13},
+        {"switchArray", 14},     {"textDisplay", 15},  {"trackball", 16}, {"wheel", 17},
+    };
+    return types.at(kind);
+}
+
+// A program that speaks the peer lines, ended by "quit".
+class Peer : public PeerProcess {
+public:
+    Peer(const char* program, const std::vector<std::string>& args, const std::string& home)
+        : PeerProcess(program, args, home)
+    {}
+    std::string Command(const std::string& command) { return PeerProcess::Command(command, kNetworkMilliseconds); }
+    long long Status(const std::string& command) { return PeerProcess::Status(command, kNetworkMilliseconds); }
+    int Quit()
+    {
+        const std::string sequence = Send("quit");
+        CloseInput();
+        if (!sequence.empty() && !Result(sequence, kNetworkMilliseconds).empty())
+            RemainingLines(kNetworkMilliseconds);
+        Kill(SIGKILL);
+        return Wait();
+    }
+};
+
+class MixerPeers : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ::signal(SIGPIPE, SIG_IGN); }
+
+    // The fixture under a persistence ID of this test alone, written into
+    // P's home.
+    std::string Prepare(const std::string& name)
+    {
+        Json mixer = ReadFixture(name);
+        persistence_ = UniqueName("Mixer");
+        mixer["node"]["persistenceId"] = persistence_;
+        file_ = pHome_.Folder() + "/" + name;
+        std::ofstream(file_) << mixer.dump(2);
+        return file_;
+    }
+
+    std::unique_ptr<Peer> StartApplication()
+    {
+        auto p = std::make_unique<Peer>(RAZEV_MIXER_APP_PATH,
+                                        std::vector<std::string>{"--mixer", file_, "--name", UniqueName("MixerApp")},
+                                        pHome_.Folder());
+        EXPECT_TRUE(p->Ready()) << "P never became ready";
+        return p;
+    }
+
+    // S with its node and surface registered, P's node found and attached;
+    // setup: S's commands before the surface is registered.
+    std::unique_ptr<Peer> StartSurface(const std::vector<std::string>& setup = {},
+                                       const std::vector<std::string>& beforeAttach = {})
+    {
+        auto s = std::make_unique<Peer>(RAZEV_WRAPPER_SURFACE_PATH, std::vector<std::string>{}, sHome_.Folder());
+        EXPECT_TRUE(s->Ready());
+        std::vector<std::string> commands = {"init", "node", "persist " + UniqueName("MixerSurf"),
+                                             "register " + UniqueName("MixerSurf")};
+        commands.insert(commands.end(), setup.begin(), setup.end());
+        commands.push_back("surface");
+        commands.insert(commands.end(), beforeAttach.begin(), beforeAttach.end());
+        for (const std::string& command : commands) {
+            const std::string line = s->Command(command);
+            EXPECT_EQ(IntField(line, "status"), 0) << command << ": " << line;
+        }
+        const std::string found = s->Command("find " + persistence_ + " " + std::to_string(kNetworkMilliseconds));
+        EXPECT_EQ(IntField(found, "status"), 0) << found;
+        EXPECT_EQ(s->Status("attach SClass SType"), 0);
+        return s;
+    }
+
+    static std::vector<Json> Members(const Json& listed, bool peers)
+    {
+        std::vector<Json> members;
+        for (const Json& member : listed.at("members")) {
+            if ((member.at("member").get<long long>() >= 10000) == peers)
+                members.push_back(member);
+        }
+        return members;
+    }
+
+    // One control as S lists it against the control the file describes.
+    static void ExpectControl(const Json& listed, const Json& described, const std::string& where)
+    {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(listed.at("type").get<int>(), TypeOf(described.at("kind"))) << listed;
+        EXPECT_EQ(listed.value("name", ""), described.at("name").get<std::string>()) << listed;
+        if (described.contains("id")) {
+            EXPECT_EQ(listed.at("id").get<long long>(), described.at("id").get<long long>()) << listed;
+        }
+        const Json& layout = listed.at("layout");
+        if (described.contains("layout")) {
+            for (size_t i = 0; i < described["layout"].size(); ++i) {
+                EXPECT_EQ(layout.value(std::to_string(27 + i), -1), described["layout"][i][0].get<int>()) << listed;
+                EXPECT_EQ(layout.value(std::to_string(35 + i), -1), described["layout"][i][1].get<int>()) << listed;
+            }
+        }
+        if (described.contains("function")) {
+            EXPECT_EQ(layout.value("35", -1), described["function"].get<int>()) << listed;
+        }
+        if (!described.contains("members"))
+            return;
+        const std::vector<Json> members = Members(listed, false);
+        ASSERT_EQ(members.size(), described["members"].size()) << listed;
+        for (size_t i = 0; i < members.size(); ++i)
+            ExpectControl(members[i], described["members"][i], where + ".members[" + std::to_string(i) + "]");
+        if (described.at("kind") != "knobCellArray")
+            return;
+        EXPECT_EQ(listed.at("pages"), described.value("pages", Json::array())) << listed;
+        EXPECT_EQ(listed.at("configPages"), described.value("configPages", Json::array())) << listed;
+        const Json peers = described.value("peers", Json::array());
+        ASSERT_EQ(listed.at("peers").size(), peers.size()) << listed;
+        ASSERT_EQ(Members(listed, true).size(), peers.size()) << listed;
+        for (size_t i = 0; i < peers.size(); ++i) {
+            EXPECT_EQ(listed["peers"][i].at("position"), peers[i].at("position")) << listed;
+            EXPECT_EQ(listed["peers"][i].at("name"), peers[i]["control"].at("name")) << listed;
+        }
+        const Json children = described.value("children", Json::array());
+        ASSERT_EQ(listed.at("children").size(), children.size()) << listed;
+        for (size_t i = 0; i < children.size(); ++i) {
+            EXPECT_EQ(listed["children"][i].at("position"), children[i].at("position")) << listed;
+            ExpectControl(listed["children"][i].at("control"), children[i].at("control"),
+                          where + ".children[" + std::to_string(i) + "]");
+        }
+    }
+
+    KyTestSettingsHome pHome_;
+    KyTestSettingsHome sHome_;
+    std::string persistence_;
+    std::string file_;
+};
+
+// Each fixture as S lists it: every processor in the file's order with its
+// name, id, kind and attributes, every control with its type, id, name and
+// layout pairs, and of every array its members, pages, peers and children.
+TEST_F(MixerPeers, TheSurfaceListsEachFixtureExactlyAsTheFileSays)
+{
+    for (const char* name : {"mixer12.json", "system.json", "transport.json", "marker.json", "edit.json",
+                             "monitor.json", "colour.json", "knob.json"}) {
+        SCOPED_TRACE(name);
+        Prepare(name);
+        const Json mixer = ReadFixture(name);
+        std::set<std::string> keys = {"17"};
+        for (const Json& processor : mixer["processors"]) {
+            for (const auto& attribute : processor.value("attributes", Json::object()).items())
+                keys.insert(attribute.key());
+        }
+        std::unique_ptr<Peer> p = StartApplication();
+        std::unique_ptr<Peer> s = StartSurface();
+        std::string command = "list";
+        for (const std::string& key : keys)
+            command += " " + key;
+        const std::string line = s->Command(command);
+        ASSERT_EQ(IntField(line, "status"), 0) << line;
+        const Json listed = Json::parse(line).at("processors");
+        ASSERT_EQ(listed.size(), mixer["processors"].size()) << line;
+        for (size_t i = 0; i < listed.size(); ++i) {
+            const Json& described = mixer["processors"][i];
+            SCOPED_TRACE(described["id"].get<std::string>());
+            EXPECT_EQ(listed[i].at("name"), described.at("name"));
+            EXPECT_EQ(listed[i].at("persistenceId"), described.at("id"));
+            const Json& attributes = listed[i].at("attributes");
+            if (described.contains("kind")) {
+                EXPECT_EQ(attributes.value("17", -1), described["kind"].get<int>()) << listed[i];
+            }
+            for (const auto& attribute : described.value("attributes", Json::object()).items())
+                EXPECT_EQ(attributes.value(attribute.key(), Json()), attribute.value()) << attribute.key();
+            const Json& controls = listed[i].at("controls");
+            ASSERT_EQ(controls.size(), described["controls"].size()) << listed[i];
+            for (size_t c = 0; c < controls.size(); ++c)
+                ExpectControl(controls[c], described["controls"][c], "controls[" + std::to_string(c) + "]");
+        }
+        EXPECT_EQ(s->Quit(), 0);
+        EXPECT_EQ(p->Quit(), 0);
+    }
+}
+
+// The transport's Locate array (function 7) assigned to S's switch array
+// of the same layout code: P freezes it, removes its fourth member and
+// thaws it; S's array hears the three in that order.
+TEST_F(MixerPeers, FreezingAnArrayRemovingAMemberAndThawingReachTheSurface)
+{
+    Prepare("transport.json");
+    std::unique_ptr<Peer> p = StartApplication();
+    std::unique_ptr<Peer> s = StartSurface({}, {"surfarray switch 4 7"});
+    ASSERT_EQ(s->Status("assignproc 0 0"), 0);
+    ASSERT_EQ(p->Status("freeze ctl transport 7"), 0);
+    const std::string removed = p->Command("removemember transport 7 3");
+    ASSERT_EQ(IntField(removed, "status"), 0) << removed;
+    EXPECT_EQ(IntField(removed, "members"), 3) << removed;
+    ASSERT_EQ(p->Status("thaw ctl transport 7"), 0);
+    std::vector<std::string> seen;
+    for (const int event : {kFrozen, kMemberRemoved, kThawed}) {
+        const std::string line = s->WaitLine(
+            [&](const std::string& l) {
+                return Field(l, "kind") == "surface" && Field(l, "callback") == "control" &&
+                       IntField(l, "event") == event;
+            },
+            kNetworkMilliseconds);
+        ASSERT_FALSE(line.empty()) << "S never heard event " << event;
+        seen.push_back(line);
+    }
+    EXPECT_NE(IntField(seen[1], "memberId"), 0) << seen[1];
+    const auto at = [&](const std::string& line) {
+        const auto& lines = s->Lines();
+        return std::find(lines.begin(), lines.end(), line) - lines.begin();
+    };
+    EXPECT_LT(at(seen[0]), at(seen[1]));
+    EXPECT_LT(at(seen[1]), at(seen[2]));
+    // Malformed commands change nothing.
+    for (const char* command :
+         {"removemember transport 7 3", "removemember transport 7 x", "removemember transport 9 0",
+          "removemember nowhere 7 0", "removemember transport 7/0 0"})
+        EXPECT_NE(Field(p->Command(command), "error"), "") << command;
+    const std::string next = p->Command("removemember transport 7 2");
+    EXPECT_EQ(IntField(next, "status"), 0) << next;
+    EXPECT_EQ(IntField(next, "members"), 2) << next;
+    EXPECT_EQ(s->Quit(), 0);
+    EXPECT_EQ(p->Quit(), 0);
+}
+
+// A block S sends is kept in P's home; a new P of the same description
+// hands it back byte for byte.
+TEST_F(MixerPeers, AStoredSurfaceBlockComesBackAfterTheApplicationRestarts)
+{
+    Prepare("mixer12.json");
+    std::string sentDigest;
+    {
+        std::unique_ptr<Peer> p = StartApplication();
+        std::unique_ptr<Peer> s = StartSurface();
+        const std::string sent = s->Command("senddata 7 3000");
+        ASSERT_EQ(IntField(sent, "status"), 0) << sent;
+        sentDigest = Field(sent, "digest");
+        const std::string kept = p->WaitEvent(18, kNetworkMilliseconds);
+        EXPECT_EQ(Field(kept, "stored"), "true") << kept;
+        EXPECT_EQ(Field(p->Command("surfacedata"), "blocks"), R"([{"id":7,"size":3000}])");
+        EXPECT_EQ(s->Quit(), 0);
+        EXPECT_EQ(p->Quit(), 0);
+    }
+    std::unique_ptr<Peer> p = StartApplication();
+    std::unique_ptr<Peer> s = StartSurface();
+    const std::string back = s->Command("getdata 7");
+    EXPECT_EQ(IntField(back, "status"), 0) << back;
+    EXPECT_EQ(IntField(back, "size"), 3000) << back;
+    EXPECT_EQ(Field(back, "digest"), sentDigest) << back;
+    EXPECT_EQ(Field(back, "intact"), "true") << back;
+    EXPECT_EQ(s->Quit(), 0);
+    EXPECT_EQ(p->Quit(), 0);
+}
+
+// Datagrams to port 10001 of any address of the namespace.
+class MeterPort {
+public:
+    MeterPort()
+    {
+        socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const int on = 1;
+        ::setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(kMeterPort);
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        bound_ = ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~MeterPort() { ::close(socket_); }
+    MeterPort(const MeterPort&) = delete;
+    MeterPort& operator=(const MeterPort&) = delete;
+    bool Bound() const { return bound_; }
+
+    std::optional<std::vector<uint8_t>> Next()
+    {
+        pollfd ready{socket_, POLLIN, 0};
+        if (::poll(&ready, 1, 5000) != 1)
+            return std::nullopt;
+        std::vector<uint8_t> datagram(2048);
+        const ssize_t size = ::recv(socket_, datagram.data(), datagram.size(), 0);
+        if (size < 0)
+            return std::nullopt;
+        datagram.resize(static_cast<size_t>(size));
+        return datagram;
+    }
+
+private:
+    int socket_ = -1;
+    bool bound_ = false;
+};
+
+uint32_t Little32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 | uint32_t{bytes[at + 2]} << 16 |
+           uint32_t{bytes[at + 3]} << 24;
+}
+
+// The first strip's meter, shown by S, gets a slot; the level P sets lies
+// in word 0 of that slot in a KYBM datagram that carries P's node id.
+TEST_F(MixerPeers, AMeterLevelArrivesInABatchedMeterDatagramOnPort10001)
+{
+    MeterPort port;
+    ASSERT_TRUE(port.Bound());
+    Prepare("mixer12.json");
+    std::unique_ptr<Peer> p = StartApplication();
+    std::unique_ptr<Peer> s = StartSurface({"nodeattr 95 3"}, {"surfmeter 63"});
+    ASSERT_EQ(s->Status("assignproc 0 0"), 0);
+    ASSERT_EQ(s->Status("showmeter"), 0);
+    const std::string shown = p->WaitLine(
+        [](const std::string& l) {
+            return Field(l, "kind") == "event" && IntField(l, "event") == kVisibilityChanged &&
+                   Field(l, "shown") != "[]";
+        },
+        kNetworkMilliseconds);
+    ASSERT_FALSE(shown.empty()) << "P's meter was never shown";
+    const Json event = Json::parse(shown);
+    const long long slot = event["shown"][0].at("visibility").get<long long>();
+    const uint32_t nodeId = event.at("nodeId").get<uint32_t>();
+    ASSERT_NE(slot, -1) << shown;
+    EXPECT_EQ(IntField(p->Command("meterslot strip1 10034"), "slot"), slot);
+    ASSERT_EQ(p->Status("meters strip1 10034 0 0.5 1 0"), 0);
+
+    const uint32_t slotClass = static_cast<uint32_t>(slot) >> 24;
+    const uint32_t index = static_cast<uint32_t>(slot) & 0xFFFFu;
+    // Words per slot of each class.
+    const uint32_t words[] = {4, 8, 13, 17, 21, 25, 29, 33, 37, 42};
+    ASSERT_LT(slotClass, 10u);
+    bool seen = false;
+    for (int datagrams = 0; datagrams < 200 && !seen; ++datagrams) {
+        const std::optional<std::vector<uint8_t>> datagram = port.Next();
+        ASSERT_TRUE(datagram.has_value()) << "no meter datagram on port 10001";
+        const std::vector<uint8_t>& bytes = *datagram;
+        if (bytes.size() < 24 || std::memcmp(bytes.data(), "KYBM", 4) != 0 || Little32(bytes, 8) != nodeId ||
+            bytes[5] != slotClass)
+            continue;
+        const uint32_t first = uint32_t{bytes[12]} | uint32_t{bytes[13]} << 8;
+        const uint32_t last = uint32_t{bytes[14]} | uint32_t{bytes[15]} << 8;
+        const uint32_t w = words[slotClass];
+        if (index < first || index > last || bytes.size() != 24 + (last - first + 1) * (4 * w + 1))
+            continue;
+        const uint32_t word = Little32(bytes, 24 + 4 * (index - first) * w);
+        float level = 0;
+        std::memcpy(&level, &word, sizeof level);
+        seen = level == 0.5F;
+    }
+    EXPECT_TRUE(seen) << "the level never reached a datagram of node " << nodeId;
+    EXPECT_EQ(s->Quit(), 0);
+    EXPECT_EQ(p->Quit(), 0);
+}
+
+}  // namespace
