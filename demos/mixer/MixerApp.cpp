@@ -160,8 +160,9 @@ public:
     // false after a "start" line with the step that failed.
     bool Start()
     {
+        JsonLine started("init");
+        Init({}, started);
         JsonLine line("start");
-        Init({}, line);
         if (Razev::GetInstance() == nullptr) {
             line.Add("error", "the library did not start").Print();
             return false;

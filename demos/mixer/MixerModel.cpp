@@ -122,6 +122,17 @@ bool ParseIndex(const std::string& word, uint32_t& value)
     return true;
 }
 
+// The child arrays of an array (theirs too) join the processor after it:
+// a surface reaches an array's members only through the processor that holds
+// the array.
+void AddChildArrays(KyProcessor& processor, BuiltControl& control, Steps& steps)
+{
+    for (auto& [position, child] : control.children) {
+        steps.Do("AddControl (child array)", processor.AddControl(child->wrapper.get()));
+        AddChildArrays(processor, *child, steps);
+    }
+}
+
 }  // namespace
 
 void ConfirmPolicies::Set(const KyPrimitiveControl* primitive, ConfirmPolicy policy)
@@ -431,6 +442,8 @@ BuildStatus MixerModel::BuildProcessor(const ProcessorSpec& spec, std::unique_pt
         steps.Take(BuildControl(spec.controls[i], where + ".controls[" + std::to_string(i) + "]", control));
         if (!steps.Failed())
             steps.Do("AddControl", wrapper.AddControl(control->wrapper.get()));
+        if (!steps.Failed())
+            AddChildArrays(wrapper, *control, steps);
         if (control != nullptr)
             processor->controls.push_back(std::move(control));
     }
@@ -474,6 +487,8 @@ BuildStatus MixerModel::AddControl(BuiltProcessor& processor, const ControlSpec&
     steps.Take(BuildControl(spec, "$", built));
     if (!steps.Failed())
         steps.Do("AddControl", processor.wrapper->AddControl(built->wrapper.get()));
+    if (!steps.Failed())
+        AddChildArrays(*processor.wrapper, *built, steps);
     if (!steps.Failed())
         processor.controls.push_back(std::move(built));
     return steps.Status();

@@ -7,6 +7,8 @@
 namespace WrapperPeer {
 namespace {
 
+constexpr uint32_t kUserVisibleName = 5;
+constexpr uint32_t kSimplePersistenceId = 3;
 constexpr uint32_t kLayoutRule0 = 27;
 constexpr uint32_t kLayoutName0 = 35;
 constexpr uint32_t kLayoutPairs = 4;
@@ -34,6 +36,14 @@ std::string Numbers(const std::vector<unsigned int>& values)
         json += std::to_string(value);
     }
     return json + "]";
+}
+
+// A text attribute of the browsed object, empty when it cannot be read.
+std::string Text(KyBrowser& browser, uint32_t key, int32_t& status)
+{
+    tString text;
+    Note(status, browser.GetAttributeUint32String(key, text, false, false));
+    return Narrow(text);
 }
 
 // Each key's value: an integer when it reads as one, else a text; a key
@@ -70,9 +80,7 @@ std::string Control(const OneKyControlBrowserEntryW& entry, int32_t& status)
     KyControlBrowser* browser = entry.browser;
     if (browser == nullptr)
         return line.Add("browser", false).Object();
-    tString name;
-    Note(status, browser->GetSimpleFriendlyName(name));
-    line.Add("name", Narrow(name));
+    line.Add("name", Text(*browser, kUserVisibleName, status));
     std::vector<uint32_t> layout;
     for (uint32_t i = 0; i < kLayoutPairs; ++i) {
         layout.push_back(kLayoutRule0 + i);
@@ -84,6 +92,8 @@ std::string Control(const OneKyControlBrowserEntryW& entry, int32_t& status)
     std::vector<OneKyControlBrowserEntryW> members;
     const int32_t listed = browser->GetAllContainedControls(members);
     Note(status, listed);
+    if (listed != 0)
+        line.Add("membersStatus", listed);
     line.AddJson("members", ListControls(members, status));
     auto* cells = dynamic_cast<KyControlKnobCellArrayBrowser*>(browser);
     if (cells == nullptr)
@@ -99,11 +109,12 @@ std::string Control(const OneKyControlBrowserEntryW& entry, int32_t& status)
         KyControlBrowser* peer = nullptr;
         if (cells->GetPeerKnobCell(static_cast<uint32_t>(i), peer) == 0 && peer != nullptr) {
             Ended end{peer};
-            tString peerName;
-            peer->GetSimpleFriendlyName(peerName);
             if (peers.size() > 1)
                 peers += ',';
-            peers += JsonLine("peer").Add("position", static_cast<uint64_t>(i)).Add("name", Narrow(peerName)).Object();
+            peers += JsonLine("peer")
+                         .Add("position", static_cast<uint64_t>(i))
+                         .Add("name", Text(*peer, kUserVisibleName, status))
+                         .Object();
         }
         KyControlKnobCellArrayBrowser* child = nullptr;
         if (cells->GetChild(static_cast<uint32_t>(i), child) == 0 && child != nullptr) {
@@ -148,14 +159,11 @@ std::string ListProcessors(KyNodeBrowser& node, const std::vector<uint32_t>& key
             json += "null";
             continue;
         }
-        tString name, id;
-        Note(status, processor->GetSimpleFriendlyName(name));
-        Note(status, processor->GetPersistenceID(id));
         std::vector<OneKyControlBrowserEntryW> controls;
         Note(status, processor->GetAllContainedControls(controls));
         json += JsonLine("processor")
-                    .Add("name", Narrow(name))
-                    .Add("persistenceId", Narrow(id))
+                    .Add("name", Text(*processor, kUserVisibleName, status))
+                    .Add("persistenceId", Text(*processor, kSimplePersistenceId, status))
                     .AddJson("attributes", Attributes(*processor, keys))
                     .AddJson("controls", ListControls(controls, status))
                     .Object();

@@ -132,6 +132,15 @@ protected:
         return members;
     }
 
+    // The controls a processor publishes: each described control, then the
+    // child arrays it holds (theirs too), which join the processor with it.
+    static void Published(const Json& control, std::vector<Json>& published)
+    {
+        published.push_back(control);
+        for (const Json& child : control.value("children", Json::array()))
+            Published(child.at("control"), published);
+    }
+
     // One control as S lists it against the control the file describes.
     static void ExpectControl(const Json& listed, const Json& described, const std::string& where)
     {
@@ -195,7 +204,8 @@ TEST_F(MixerPeers, TheSurfaceListsEachFixtureExactlyAsTheFileSays)
         const Json mixer = ReadFixture(name);
         std::set<std::string> keys = {"17"};
         for (const Json& processor : mixer["processors"]) {
-            for (const auto& attribute : processor.value("attributes", Json::object()).items())
+            const Json attributes = processor.value("attributes", Json::object());
+            for (const auto& attribute : attributes.items())
                 keys.insert(attribute.key());
         }
         std::unique_ptr<Peer> p = StartApplication();
@@ -216,12 +226,16 @@ TEST_F(MixerPeers, TheSurfaceListsEachFixtureExactlyAsTheFileSays)
             if (described.contains("kind")) {
                 EXPECT_EQ(attributes.value("17", -1), described["kind"].get<int>()) << listed[i];
             }
-            for (const auto& attribute : described.value("attributes", Json::object()).items())
+            const Json describedAttributes = described.value("attributes", Json::object());
+            for (const auto& attribute : describedAttributes.items())
                 EXPECT_EQ(attributes.value(attribute.key(), Json()), attribute.value()) << attribute.key();
+            std::vector<Json> published;
+            for (const Json& control : described["controls"])
+                Published(control, published);
             const Json& controls = listed[i].at("controls");
-            ASSERT_EQ(controls.size(), described["controls"].size()) << listed[i];
+            ASSERT_EQ(controls.size(), published.size()) << listed[i];
             for (size_t c = 0; c < controls.size(); ++c)
-                ExpectControl(controls[c], described["controls"][c], "controls[" + std::to_string(c) + "]");
+                ExpectControl(controls[c], published[c], "controls[" + std::to_string(c) + "]");
         }
         EXPECT_EQ(s->Quit(), 0);
         EXPECT_EQ(p->Quit(), 0);
