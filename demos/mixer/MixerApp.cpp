@@ -72,6 +72,16 @@ std::string VisibilityJson(const void* list)
     return json + "]";
 }
 
+// An attribute of the node. An integer goes in by the second form, which
+// the node also copies into its meter channel (94, 95); the first form
+// stores it without telling the channel.
+int32_t SetNodeAttribute(KyNode& node, const AttributeSpec& attribute)
+{
+    if (const auto* number = std::get_if<int32_t>(&attribute.value))
+        return node.SetAttribute2Uint32Int32(attribute.key, *number, true);
+    return SetAttribute(node, attribute);
+}
+
 // The node: keeps the blocks the surface node sends and hands them back
 // when asked; tells of meters shown and hidden; every other event as the
 // wrapper programs' node does.
@@ -91,7 +101,7 @@ public:
                     .Add("event", static_cast<int32_t>(event))
                     .AddJson("hidden", VisibilityJson(first))
                     .AddJson("shown", VisibilityJson(second))
-                    .Add("nodeId", static_cast<uint64_t>(reinterpret_cast<uintptr_t>(third)))
+                    .Add("nodeId", third != nullptr ? *static_cast<const int32_t*>(third) : 0)
                     .Print();
                 return;
             default:
@@ -186,7 +196,7 @@ public:
         if (!spec_.node.type.empty())
             step("SetSimpleFriendlyName", made.SetSimpleFriendlyName(Wide(spec_.node.type)));
         for (const AttributeSpec& attribute : spec_.node.attributes)
-            step("attribute", SetAttribute(made, attribute));
+            step("attribute", SetNodeAttribute(made, attribute));
         if (status == 0)
             step("RegisterNode", Razev::GetInstance()->RegisterNode(&made, Wide(name_)));
         if (status == 0) {
@@ -445,7 +455,8 @@ private:
         } else {
             return static_cast<void>(result.Add("error", "bad type: " + words[at + 1]));
         }
-        result.Add("status", Mixer::SetAttribute(*object, attribute));
+        result.Add("status",
+                   words[1] == "node" ? SetNodeAttribute(*node_, attribute) : Mixer::SetAttribute(*object, attribute));
     }
 
     void Confirm(const Words& words, JsonLine& result)

@@ -7,7 +7,7 @@
 // one "result" line):
 //   init | node | persist ID | register NAME | settle
 //   answer EVENT [ANSWER...] | objanswer EVENT [ANSWER...] | provide ID SIZE
-//   surface               the surface and its fader
+//   surface [meter CODE]  the surface and its fader (and a multi-meter)
 //   find PERSISTENCEID MS the application's node browser, waited for
 //   attach CLASS TYPE     the node attached to the application's node
 //   controls              the application's first processor and its controls
@@ -20,9 +20,11 @@
 //   list KEY...           every processor and control of the application,
 //                         with the processors' attributes of those keys
 //   surfarray KIND MEMBERS CODE   a switch or knob-cell array of the surface
-//   surfmeter CODE        a multi-meter of the surface
-//                         (both with Layout Rule 0 2 and Layout Name 0 CODE)
+//                         (arrays and the meter with Layout Rule 0 2 and
+//                         Layout Name 0 CODE)
 //   assignproc INDEX FLAG the application's processor INDEX assigned to the surface
+//   assignmeter INDEX CODE the surface's multi-meter assigned to the control of
+//                         Layout Name 0 CODE of the application's processor INDEX
 //   showmeter | hidemeter the surface's multi-meter shown or hidden
 //   nodeattr KEY VALUE    an integer attribute of the node
 // Callbacks print "event" (node), and "surface" lines with "callback"
@@ -162,7 +164,7 @@ public:
             {"kmfunctions", "", 0, &SurfaceSession::KnobMapFunctions},
             {"kmsetids", "FUNCTION", 1, &SurfaceSession::KnobMapSetIds},
             {"kmshow", "FUNCTION SET", 2, &SurfaceSession::KnobMapShow},
-            {"surface", "", 0, &SurfaceSession::MakeSurface},
+            {"surface", "[meter CODE]", 0, &SurfaceSession::MakeSurface},
             {"find", "PERSISTENCEID MS", 2, &SurfaceSession::Find},
             {"attach", "CLASS TYPE", 2, &SurfaceSession::Attach},
             {"controls", "", 0, &SurfaceSession::Controls},
@@ -176,8 +178,8 @@ public:
             {"getdata", "ID", 1, &SurfaceSession::GetData},
             {"list", "KEY...", 0, &SurfaceSession::List},
             {"surfarray", "switch|knobcell MEMBERS CODE", 3, &SurfaceSession::SurfaceArray},
-            {"surfmeter", "CODE", 1, &SurfaceSession::SurfaceMeter},
             {"assignproc", "INDEX FLAG", 2, &SurfaceSession::AssignProcessor},
+            {"assignmeter", "INDEX CODE", 2, &SurfaceSession::AssignMeter},
             {"showmeter", "", 0, &SurfaceSession::ShowMeter},
             {"hidemeter", "", 0, &SurfaceSession::HideMeter},
             {"nodeattr", "KEY VALUE", 2, &SurfaceSession::NodeAttribute},
@@ -186,10 +188,15 @@ public:
     }
 
 private:
-    void MakeSurface(const Words&, JsonLine& result)
+    void MakeSurface(const Words& words, JsonLine& result)
     {
         WrapperPeerNode* node = Node(result);
+        int64_t meterCode = 0;
         if (node == nullptr)
+            return;
+        if (words.size() != 1 && (words.size() != 3 || words[1] != "meter"))
+            return static_cast<void>(result.Add("error", "usage: surface [meter CODE]"));
+        if (words.size() == 3 && !NumberIn(words[2], INT32_MIN, INT32_MAX, "code", meterCode, result))
             return;
         if (surface_ != nullptr) {
             result.Add("error", "the surface exists");
@@ -202,6 +209,12 @@ private:
         // that reports it makes its wrapper, which every later report and
         // the program's own query ("prim") then give.
         tERR status = surface_->AddControl(fader_.get());
+        // The meter is in the surface before the node binds its controls,
+        // so that it takes its place in the node's table of meters.
+        if (status == 0 && words.size() == 3) {
+            meter_ = std::make_unique<KyControlMultiMeter>();
+            status = AddSurfaceControl(*meter_, meterCode);
+        }
         if (status == 0)
             status = node->RegisterSurface(surface_.get());
         result.Add("status", status);
@@ -485,17 +498,6 @@ private:
         arrays_.push_back(std::move(array));
     }
 
-    void SurfaceMeter(const Words& words, JsonLine& result)
-    {
-        int64_t code = 0;
-        if (!NumberIn(words[1], INT32_MIN, INT32_MAX, "code", code, result))
-            return;
-        if (surface_ == nullptr || meter_ != nullptr)
-            return static_cast<void>(result.Add("error", surface_ == nullptr ? "no surface" : "the meter exists"));
-        meter_ = std::make_unique<KyControlMultiMeter>();
-        result.Add("status", AddSurfaceControl(*meter_, code)).Add("wrapper", Address(meter_.get()));
-    }
-
     void AssignProcessor(const Words& words, JsonLine& result)
     {
         int64_t index = 0, flag = 0;
@@ -516,6 +518,33 @@ private:
         result.Add("status", status);
     }
 
+    void AssignMeter(const Words& words, JsonLine& result)
+    {
+        int64_t index = 0, code = 0;
+        KyNodeBrowser* browser = NodeBrowser(result);
+        if (browser == nullptr || !NumberIn(words[1], 0, INT32_MAX, "index", index, result) ||
+            !NumberIn(words[2], INT32_MIN, INT32_MAX, "code", code, result))
+            return;
+        if (meter_ == nullptr)
+            return static_cast<void>(result.Add("error", "no meter"));
+        KyProcessorBrowser* processor = nullptr;
+        tERR status = browser->GetOneContainedProcessor(static_cast<int32_t>(index), processor);
+        if (status == 0 && processor == nullptr)
+            status = kRazevWrapperNoObject;
+        if (processor != nullptr)
+            browsers_.push_back(processor);
+        OneKyControlBrowserEntryW entry;
+        if (status == 0)
+            status = processor->GetContainedControlByLayoutName(static_cast<int32_t>(code), entry);
+        if (entry.browser != nullptr)
+            browsers_.push_back(entry.browser);
+        if (status == 0 && entry.browser == nullptr)
+            status = kRazevWrapperNoObject;
+        if (status == 0)
+            status = entry.browser->AssignToControl(*meter_);
+        result.Add("status", status);
+    }
+
     void MeterVisibility(JsonLine& result, bool show)
     {
         WrapperPeerNode* node = Node(result);
@@ -530,6 +559,10 @@ private:
     void ShowMeter(const Words&, JsonLine& result) { MeterVisibility(result, true); }
     void HideMeter(const Words&, JsonLine& result) { MeterVisibility(result, false); }
 
+    // By the second form, which the node also copies into its meter
+    // channel (94, 95).
+    // By the second form, which the node also copies into its meter
+    // channel (94, 95).
     void NodeAttribute(const Words& words, JsonLine& result)
     {
         int64_t key = 0, value = 0;
@@ -537,7 +570,7 @@ private:
         if (node != nullptr && NumberIn(words[1], 0, UINT32_MAX, "key", key, result) &&
             NumberIn(words[2], INT32_MIN, INT32_MAX, "value", value, result))
             result.Add("status",
-                       node->SetAttributeInt32Int32(static_cast<uint32_t>(key), static_cast<int32_t>(value), 0));
+                       node->SetAttribute2Uint32Int32(static_cast<uint32_t>(key), static_cast<int32_t>(value), true));
     }
 
     std::unique_ptr<KyControlFader> fader_;

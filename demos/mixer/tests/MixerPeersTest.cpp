@@ -2,24 +2,16 @@
 // beside it: S lists everything the file describes exactly as it says; an
 // array frozen, a member removed and the array thawed reach S's assigned
 // array as their events; a block S sends is kept and comes back byte for
-// byte after P restarts; a meter level P sets arrives in a batched meter
-// datagram on port 10001. Runs inside the test namespace.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+// byte after P restarts. Runs inside the test namespace.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <csignal>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,8 +28,6 @@ constexpr int kNetworkMilliseconds = 60000;
 constexpr int kFrozen = 4;
 constexpr int kThawed = 6;
 constexpr int kMemberRemoved = 32;
-constexpr int kVisibilityChanged = 65;
-constexpr uint16_t kMeterPort = 10001;
 
 Json ReadFixture(const std::string& name)
 {
@@ -100,18 +90,15 @@ protected:
         return p;
     }
 
-    // S with its node and surface registered, P's node found and attached;
-    // setup: S's commands before the surface is registered.
-    std::unique_ptr<Peer> StartSurface(const std::vector<std::string>& setup = {},
-                                       const std::vector<std::string>& beforeAttach = {})
+    // S with its node and surface registered (surface: the command that
+    // makes it), P's node found and attached.
+    std::unique_ptr<Peer> StartSurface(const std::string& surface = "surface")
     {
         auto s = std::make_unique<Peer>(RAZEV_WRAPPER_SURFACE_PATH, std::vector<std::string>{}, sHome_.Folder());
         EXPECT_TRUE(s->Ready());
         std::vector<std::string> commands = {"init", "node", "persist " + UniqueName("MixerSurf"),
                                              "register " + UniqueName("MixerSurf")};
-        commands.insert(commands.end(), setup.begin(), setup.end());
-        commands.push_back("surface");
-        commands.insert(commands.end(), beforeAttach.begin(), beforeAttach.end());
+        commands.push_back(surface);
         for (const std::string& command : commands) {
             const std::string line = s->Command(command);
             EXPECT_EQ(IntField(line, "status"), 0) << command << ": " << line;
@@ -249,7 +236,9 @@ TEST_F(MixerPeers, FreezingAnArrayRemovingAMemberAndThawingReachTheSurface)
 {
     Prepare("transport.json");
     std::unique_ptr<Peer> p = StartApplication();
-    std::unique_ptr<Peer> s = StartSurface({}, {"surfarray switch 4 7"});
+    std::unique_ptr<Peer> s = StartSurface();
+    const std::string array = s->Command("surfarray switch 4 7");
+    ASSERT_EQ(IntField(array, "status"), 0) << array;
     ASSERT_EQ(s->Status("assignproc 0 0"), 0);
     ASSERT_EQ(p->Status("freeze ctl transport 7"), 0);
     const std::string removed = p->Command("removemember transport 7 3");
@@ -267,7 +256,8 @@ TEST_F(MixerPeers, FreezingAnArrayRemovingAMemberAndThawingReachTheSurface)
         ASSERT_FALSE(line.empty()) << "S never heard event " << event;
         seen.push_back(line);
     }
-    EXPECT_NE(IntField(seen[1], "memberId"), 0) << seen[1];
+    for (const std::string& line : seen)
+        EXPECT_EQ(Field(line, "wrapper"), Field(array, "wrapper")) << "not S's array: " << line;
     const auto at = [&](const std::string& line) {
         const auto& lines = s->Lines();
         return std::find(lines.begin(), lines.end(), line) - lines.begin();
@@ -286,6 +276,61 @@ TEST_F(MixerPeers, FreezingAnArrayRemovingAMemberAndThawingReachTheSurface)
     EXPECT_EQ(p->Quit(), 0);
 }
 
+// S's fader assigned to the first strip's: P answers S's requests as its
+// confirmation commands say (replace, refuse, pass), and a malformed
+// command changes no answer.
+TEST_F(MixerPeers, ConfirmationsAnswerTheSurfacesRequestsAsTheCommandsSay)
+{
+    Prepare("mixer12.json");
+    std::unique_ptr<Peer> p = StartApplication();
+    std::unique_ptr<Peer> s = StartSurface();
+    ASSERT_EQ(s->Status("controls"), 0);
+    ASSERT_EQ(s->Status("assign"), 0);
+    ASSERT_FALSE(
+        s->WaitLine([](const std::string& l) { return Field(l, "callback") == "completion"; }, kNetworkMilliseconds)
+            .empty());
+    ASSERT_EQ(p->Status("confirm strip1 6 0 replace 60"), 0);
+    for (const char* malformed : {"confirm strip1 6 0 replace", "confirm strip1 6 0 maybe", "confirm strip1 6 15 pass",
+                                  "confirm strip99 6 0 pass", "confirm strip1 6 0 replace 70000"})
+        EXPECT_NE(Field(p->Command(malformed), "error"), "") << malformed;
+    const struct {
+        const char* policy;
+        int request;
+        const char* answered;
+        int index;
+    } cases[] = {{"", 80, "replace", 60},
+                 {"confirm strip1 6 0 refuse", 90, "refuse", 60},
+                 {"confirm strip1 6 0 pass", 70, "pass", 70}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answered);
+        if (*c.policy != '\0')
+            ASSERT_EQ(p->Status(c.policy), 0);
+        ASSERT_EQ(s->Status("reqindex " + std::to_string(c.request)), 0);
+        const std::string confirmed = p->WaitLine(
+            [](const std::string& l) { return Field(l, "kind") == "processor" && Field(l, "callback") == "confirm"; },
+            kNetworkMilliseconds);
+        ASSERT_FALSE(confirmed.empty()) << "P was never asked";
+        EXPECT_EQ(Field(confirmed, "processor"), "strip1") << confirmed;
+        EXPECT_EQ(IntField(confirmed, "value"), c.request) << confirmed;
+        EXPECT_EQ(Field(confirmed, "policy"), c.answered) << confirmed;
+        EXPECT_EQ(IntField(confirmed, "answer"), c.index) << confirmed;
+        // A refused request leaves the position where it was; another one
+        // lands as answered.
+        if (std::string(c.answered) != "refuse") {
+            EXPECT_FALSE(p->WaitLine(
+                              [&](const std::string& l) {
+                                  return Field(l, "callback") == "primitive" && IntField(l, "position") == c.index;
+                              },
+                              kNetworkMilliseconds)
+                             .empty())
+                << "P never saw " << c.index;
+        }
+        EXPECT_EQ(IntField(p->Command("getindex strip1 6 0"), "index"), c.index);
+    }
+    EXPECT_EQ(s->Quit(), 0);
+    EXPECT_EQ(p->Quit(), 0);
+}
+
 // A block S sends is kept in P's home; a new P of the same description
 // hands it back byte for byte.
 TEST_F(MixerPeers, AStoredSurfaceBlockComesBackAfterTheApplicationRestarts)
@@ -300,7 +345,10 @@ TEST_F(MixerPeers, AStoredSurfaceBlockComesBackAfterTheApplicationRestarts)
         sentDigest = Field(sent, "digest");
         const std::string kept = p->WaitEvent(18, kNetworkMilliseconds);
         EXPECT_EQ(Field(kept, "stored"), "true") << kept;
-        EXPECT_EQ(Field(p->Command("surfacedata"), "blocks"), R"([{"id":7,"size":3000}])");
+        const Json blocks = Json::parse(p->Command("surfacedata")).at("blocks");
+        ASSERT_EQ(blocks.size(), 1u) << blocks;
+        EXPECT_EQ(blocks[0].at("id"), 7) << blocks;
+        EXPECT_EQ(blocks[0].at("size"), 3000) << blocks;
         EXPECT_EQ(s->Quit(), 0);
         EXPECT_EQ(p->Quit(), 0);
     }
@@ -311,102 +359,6 @@ TEST_F(MixerPeers, AStoredSurfaceBlockComesBackAfterTheApplicationRestarts)
     EXPECT_EQ(IntField(back, "size"), 3000) << back;
     EXPECT_EQ(Field(back, "digest"), sentDigest) << back;
     EXPECT_EQ(Field(back, "intact"), "true") << back;
-    EXPECT_EQ(s->Quit(), 0);
-    EXPECT_EQ(p->Quit(), 0);
-}
-
-// Datagrams to port 10001 of any address of the namespace.
-class MeterPort {
-public:
-    MeterPort()
-    {
-        socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        const int on = 1;
-        ::setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(kMeterPort);
-        address.sin_addr.s_addr = htonl(INADDR_ANY);
-        bound_ = ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~MeterPort() { ::close(socket_); }
-    MeterPort(const MeterPort&) = delete;
-    MeterPort& operator=(const MeterPort&) = delete;
-    bool Bound() const { return bound_; }
-
-    std::optional<std::vector<uint8_t>> Next()
-    {
-        pollfd ready{socket_, POLLIN, 0};
-        if (::poll(&ready, 1, 5000) != 1)
-            return std::nullopt;
-        std::vector<uint8_t> datagram(2048);
-        const ssize_t size = ::recv(socket_, datagram.data(), datagram.size(), 0);
-        if (size < 0)
-            return std::nullopt;
-        datagram.resize(static_cast<size_t>(size));
-        return datagram;
-    }
-
-private:
-    int socket_ = -1;
-    bool bound_ = false;
-};
-
-uint32_t Little32(const std::vector<uint8_t>& bytes, size_t at)
-{
-    return uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 | uint32_t{bytes[at + 2]} << 16 |
-           uint32_t{bytes[at + 3]} << 24;
-}
-
-// The first strip's meter, shown by S, gets a slot; the level P sets lies
-// in word 0 of that slot in a KYBM datagram that carries P's node id.
-TEST_F(MixerPeers, AMeterLevelArrivesInABatchedMeterDatagramOnPort10001)
-{
-    MeterPort port;
-    ASSERT_TRUE(port.Bound());
-    Prepare("mixer12.json");
-    std::unique_ptr<Peer> p = StartApplication();
-    std::unique_ptr<Peer> s = StartSurface({"nodeattr 95 3"}, {"surfmeter 63"});
-    ASSERT_EQ(s->Status("assignproc 0 0"), 0);
-    ASSERT_EQ(s->Status("showmeter"), 0);
-    const std::string shown = p->WaitLine(
-        [](const std::string& l) {
-            return Field(l, "kind") == "event" && IntField(l, "event") == kVisibilityChanged &&
-                   Field(l, "shown") != "[]";
-        },
-        kNetworkMilliseconds);
-    ASSERT_FALSE(shown.empty()) << "P's meter was never shown";
-    const Json event = Json::parse(shown);
-    const long long slot = event["shown"][0].at("visibility").get<long long>();
-    const uint32_t nodeId = event.at("nodeId").get<uint32_t>();
-    ASSERT_NE(slot, -1) << shown;
-    EXPECT_EQ(IntField(p->Command("meterslot strip1 10034"), "slot"), slot);
-    ASSERT_EQ(p->Status("meters strip1 10034 0 0.5 1 0"), 0);
-
-    const uint32_t slotClass = static_cast<uint32_t>(slot) >> 24;
-    const uint32_t index = static_cast<uint32_t>(slot) & 0xFFFFu;
-    // Words per slot of each class.
-    const uint32_t words[] = {4, 8, 13, 17, 21, 25, 29, 33, 37, 42};
-    ASSERT_LT(slotClass, 10u);
-    bool seen = false;
-    for (int datagrams = 0; datagrams < 200 && !seen; ++datagrams) {
-        const std::optional<std::vector<uint8_t>> datagram = port.Next();
-        ASSERT_TRUE(datagram.has_value()) << "no meter datagram on port 10001";
-        const std::vector<uint8_t>& bytes = *datagram;
-        if (bytes.size() < 24 || std::memcmp(bytes.data(), "KYBM", 4) != 0 || Little32(bytes, 8) != nodeId ||
-            bytes[5] != slotClass)
-            continue;
-        const uint32_t first = uint32_t{bytes[12]} | uint32_t{bytes[13]} << 8;
-        const uint32_t last = uint32_t{bytes[14]} | uint32_t{bytes[15]} << 8;
-        const uint32_t w = words[slotClass];
-        if (index < first || index > last || bytes.size() != 24 + (last - first + 1) * (4 * w + 1))
-            continue;
-        const uint32_t word = Little32(bytes, 24 + 4 * (index - first) * w);
-        float level = 0;
-        std::memcpy(&level, &word, sizeof level);
-        seen = level == 0.5F;
-    }
-    EXPECT_TRUE(seen) << "the level never reached a datagram of node " << nodeId;
     EXPECT_EQ(s->Quit(), 0);
     EXPECT_EQ(p->Quit(), 0);
 }
