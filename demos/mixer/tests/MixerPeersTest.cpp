@@ -86,7 +86,13 @@ protected:
         auto p = std::make_unique<Peer>(RAZEV_MIXER_APP_PATH,
                                         std::vector<std::string>{"--mixer", file_, "--name", UniqueName("MixerApp")},
                                         pHome_.Folder());
-        EXPECT_TRUE(p->Ready()) << "P never became ready";
+        // P builds the whole mixer before it is ready: on a busy machine
+        // that takes longer than the wait of a plain peer.
+        const bool ready =
+            p->Ready() ||
+            !p->WaitLine([](const std::string& line) { return Field(line, "kind") == "ready"; }, kNetworkMilliseconds)
+                 .empty();
+        EXPECT_TRUE(ready) << "P never became ready";
         return p;
     }
 
@@ -182,52 +188,59 @@ protected:
 // Each fixture as S lists it: every processor in the file's order with its
 // name, id, kind and attributes, every control with its type, id, name and
 // layout pairs, and of every array its members, pages, peers and children.
-TEST_F(MixerPeers, TheSurfaceListsEachFixtureExactlyAsTheFileSays)
+class MixerFixtures : public MixerPeers, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MixerFixtures, TheSurfaceListsTheFixtureExactlyAsTheFileSays)
 {
-    for (const char* name : {"mixer12.json", "system.json", "transport.json", "marker.json", "edit.json",
-                             "monitor.json", "colour.json", "knob.json"}) {
-        SCOPED_TRACE(name);
-        Prepare(name);
-        const Json mixer = ReadFixture(name);
-        std::set<std::string> keys = {"17"};
-        for (const Json& processor : mixer["processors"]) {
-            const Json attributes = processor.value("attributes", Json::object());
-            for (const auto& attribute : attributes.items())
-                keys.insert(attribute.key());
-        }
-        std::unique_ptr<Peer> p = StartApplication();
-        std::unique_ptr<Peer> s = StartSurface();
-        std::string command = "list";
-        for (const std::string& key : keys)
-            command += " " + key;
-        const std::string line = s->Command(command);
-        ASSERT_EQ(IntField(line, "status"), 0) << line;
-        const Json listed = Json::parse(line).at("processors");
-        ASSERT_EQ(listed.size(), mixer["processors"].size()) << line;
-        for (size_t i = 0; i < listed.size(); ++i) {
-            const Json& described = mixer["processors"][i];
-            SCOPED_TRACE(described["id"].get<std::string>());
-            EXPECT_EQ(listed[i].at("name"), described.at("name"));
-            EXPECT_EQ(listed[i].at("persistenceId"), described.at("id"));
-            const Json& attributes = listed[i].at("attributes");
-            if (described.contains("kind")) {
-                EXPECT_EQ(attributes.value("17", -1), described["kind"].get<int>()) << listed[i];
-            }
-            const Json describedAttributes = described.value("attributes", Json::object());
-            for (const auto& attribute : describedAttributes.items())
-                EXPECT_EQ(attributes.value(attribute.key(), Json()), attribute.value()) << attribute.key();
-            std::vector<Json> published;
-            for (const Json& control : described["controls"])
-                Published(control, published);
-            const Json& controls = listed[i].at("controls");
-            ASSERT_EQ(controls.size(), published.size()) << listed[i];
-            for (size_t c = 0; c < controls.size(); ++c)
-                ExpectControl(controls[c], published[c], "controls[" + std::to_string(c) + "]");
-        }
-        EXPECT_EQ(s->Quit(), 0);
-        EXPECT_EQ(p->Quit(), 0);
+    const char* name = GetParam();
+    Prepare(name);
+    const Json mixer = ReadFixture(name);
+    std::set<std::string> keys = {"17"};
+    for (const Json& processor : mixer["processors"]) {
+        const Json attributes = processor.value("attributes", Json::object());
+        for (const auto& attribute : attributes.items())
+            keys.insert(attribute.key());
     }
+    std::unique_ptr<Peer> p = StartApplication();
+    std::unique_ptr<Peer> s = StartSurface();
+    std::string command = "list";
+    for (const std::string& key : keys)
+        command += " " + key;
+    const std::string line = s->Command(command);
+    ASSERT_EQ(IntField(line, "status"), 0) << line;
+    const Json listed = Json::parse(line).at("processors");
+    ASSERT_EQ(listed.size(), mixer["processors"].size()) << line;
+    for (size_t i = 0; i < listed.size(); ++i) {
+        const Json& described = mixer["processors"][i];
+        SCOPED_TRACE(described["id"].get<std::string>());
+        EXPECT_EQ(listed[i].at("name"), described.at("name"));
+        EXPECT_EQ(listed[i].at("persistenceId"), described.at("id"));
+        const Json& attributes = listed[i].at("attributes");
+        if (described.contains("kind")) {
+            EXPECT_EQ(attributes.value("17", -1), described["kind"].get<int>()) << listed[i];
+        }
+        const Json describedAttributes = described.value("attributes", Json::object());
+        for (const auto& attribute : describedAttributes.items())
+            EXPECT_EQ(attributes.value(attribute.key(), Json()), attribute.value()) << attribute.key();
+        std::vector<Json> published;
+        for (const Json& control : described["controls"])
+            Published(control, published);
+        const Json& controls = listed[i].at("controls");
+        ASSERT_EQ(controls.size(), published.size()) << listed[i];
+        for (size_t c = 0; c < controls.size(); ++c)
+            ExpectControl(controls[c], published[c], "controls[" + std::to_string(c) + "]");
+    }
+    EXPECT_EQ(s->Quit(), 0);
+    EXPECT_EQ(p->Quit(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Each, MixerFixtures,
+                         ::testing::Values("mixer12.json", "system.json", "transport.json", "marker.json", "edit.json",
+                                           "monitor.json", "colour.json", "knob.json"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             const std::string name = info.param;
+                             return name.substr(0, name.find('.'));
+                         });
 
 // The transport's Locate array (function 7) assigned to S's switch array
 // of the same layout code: P freezes it, removes its fourth member and
