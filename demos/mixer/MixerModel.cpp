@@ -157,13 +157,7 @@ ConfirmPolicies& Confirmations()
 void MixerProcessor::OnConfirmValueCallback(uint32_t a, uint32_t b, uint32_t c, uint32_t d,
                                             KyPrimitiveControl* primitive, uint16_t& value)
 {
-    JsonLine line = Line("confirm");
-    line.Add("a", a)
-        .Add("b", b)
-        .Add("c", c)
-        .Add("d", d)
-        .Add("wrapper", Address(primitive))
-        .Add("value", static_cast<uint32_t>(value));
+    JsonLine line = ConfirmLine(a, b, c, d, primitive, value);
     const ConfirmPolicy policy = Confirmations().Get(primitive);
     uint16_t current = value;
     switch (policy.answer) {

@@ -51,13 +51,7 @@ public:
     void OnConfirmValueCallback(uint32_t a, uint32_t b, uint32_t c, uint32_t d, KyPrimitiveControl* primitive,
                                 uint16_t& value) override
     {
-        JsonLine line = Line("confirm");
-        line.Add("a", a)
-            .Add("b", b)
-            .Add("c", c)
-            .Add("d", d)
-            .Add("wrapper", Address(primitive))
-            .Add("value", static_cast<uint32_t>(value));
+        JsonLine line = ConfirmLine(a, b, c, d, primitive, value);
         // The index set by "confirmanswer", while one is left, replaces the
         // asked one.
         RazevPeer::AnswerConfirmIndex(value);

@@ -14,6 +14,19 @@ JsonLine WrapperPeerProcessor::Line(const char* callback) const
     return line;
 }
 
+JsonLine WrapperPeerProcessor::ConfirmLine(uint32_t a, uint32_t b, uint32_t c, uint32_t d,
+                                           const KyPrimitiveControl* primitive, uint16_t value) const
+{
+    JsonLine line = Line("confirm");
+    line.Add("a", a)
+        .Add("b", b)
+        .Add("c", c)
+        .Add("d", d)
+        .Add("wrapper", Address(primitive))
+        .Add("value", static_cast<uint32_t>(value));
+    return line;
+}
+
 void WrapperPeerProcessor::OnPrimitiveCallback(tEVT event, uint32_t a, uint32_t b, uint32_t c, uint32_t d,
                                                KyPrimitiveControl* primitive, uint16_t index, void*)
 {

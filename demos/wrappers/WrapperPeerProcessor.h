@@ -25,6 +25,9 @@ public:
 protected:
     // A "processor" line of that callback, tagged.
     JsonLine Line(const char* callback) const;
+    // The "confirm" line of a confirmation asked for value, before the answer.
+    JsonLine ConfirmLine(uint32_t a, uint32_t b, uint32_t c, uint32_t d, const KyPrimitiveControl* primitive,
+                         uint16_t value) const;
 
 private:
     const std::string tag_;

@@ -498,6 +498,18 @@ private:
         arrays_.push_back(std::move(array));
     }
 
+    // The browser of the application's processor at index, which the
+    // session keeps; 0 or the lookup's status.
+    tERR ProcessorAt(KyNodeBrowser& browser, int64_t index, KyProcessorBrowser*& processor)
+    {
+        tERR status = browser.GetOneContainedProcessor(static_cast<int32_t>(index), processor);
+        if (status == 0 && processor == nullptr)
+            status = kRazevWrapperNoObject;
+        if (processor != nullptr)
+            browsers_.push_back(processor);
+        return status;
+    }
+
     void AssignProcessor(const Words& words, JsonLine& result)
     {
         int64_t index = 0, flag = 0;
@@ -508,11 +520,7 @@ private:
         if (surface_ == nullptr)
             return static_cast<void>(result.Add("error", "no surface"));
         KyProcessorBrowser* processor = nullptr;
-        tERR status = browser->GetOneContainedProcessor(static_cast<int32_t>(index), processor);
-        if (status == 0 && processor == nullptr)
-            status = kRazevWrapperNoObject;
-        if (processor != nullptr)
-            browsers_.push_back(processor);
+        tERR status = ProcessorAt(*browser, index, processor);
         if (status == 0)
             status = processor->AssignToSurface(*surface_, static_cast<uint32_t>(flag));
         result.Add("status", status);
@@ -528,11 +536,7 @@ private:
         if (meter_ == nullptr)
             return static_cast<void>(result.Add("error", "no meter"));
         KyProcessorBrowser* processor = nullptr;
-        tERR status = browser->GetOneContainedProcessor(static_cast<int32_t>(index), processor);
-        if (status == 0 && processor == nullptr)
-            status = kRazevWrapperNoObject;
-        if (processor != nullptr)
-            browsers_.push_back(processor);
+        tERR status = ProcessorAt(*browser, index, processor);
         OneKyControlBrowserEntryW entry;
         if (status == 0)
             status = processor->GetContainedControlByLayoutName(static_cast<int32_t>(code), entry);
