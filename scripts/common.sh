@@ -16,6 +16,7 @@ PACKAGES=(
   libunwind-dev
   iproute2 dbus avahi-daemon avahi-utils libavahi-compat-libdnssd-dev
   libtinyxml2-dev
+  nlohmann-json3-dev
 )
 
 log() { printf '== %s\n' "$*"; }
@@ -145,6 +146,10 @@ ensure_netns() {
   ip netns exec "$NETNS" ip link set lo multicast on
   ip netns exec "$NETNS" ip link set lo up
   ip netns exec "$NETNS" ip route replace 224.0.0.0/4 dev lo
+  # The batched meter datagrams go to the limited broadcast address, which
+  # has no route on lo alone: this one delivers them to readers inside the
+  # namespace.
+  ip netns exec "$NETNS" ip route replace 255.255.255.255/32 dev lo scope link src 127.0.0.1
 }
 
 # in_netns CMD...: runs CMD inside the test namespace.

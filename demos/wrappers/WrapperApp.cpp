@@ -34,6 +34,7 @@
 #include "client/KyRelationshipManager.h"
 #include "client/RazevExportBinding.h"
 #include "client/RazevManager.h"
+#include "demos/wrappers/WrapperPeerProcessor.h"
 #include "demos/wrappers/WrapperPeerSession.h"
 
 namespace WrapperPeer {
@@ -45,59 +46,16 @@ constexpr int32_t kApplicationPriority = 2;
 constexpr int32_t kIntegerValues = 0;
 constexpr int32_t kKnobCells = 2;
 
-class AppProcessor : public KyProcessor {
+class AppProcessor : public WrapperPeerProcessor {
 public:
     void OnConfirmValueCallback(uint32_t a, uint32_t b, uint32_t c, uint32_t d, KyPrimitiveControl* primitive,
                                 uint16_t& value) override
     {
-        JsonLine line("processor");
-        line.Add("callback", "confirm")
-            .Add("a", a)
-            .Add("b", b)
-            .Add("c", c)
-            .Add("d", d)
-            .Add("wrapper", Address(primitive))
-            .Add("value", static_cast<uint32_t>(value));
+        JsonLine line = ConfirmLine(a, b, c, d, primitive, value);
         // The index set by "confirmanswer", while one is left, replaces the
         // asked one.
         RazevPeer::AnswerConfirmIndex(value);
         line.Add("answer", static_cast<uint32_t>(value)).Print();
-    }
-
-    void OnPrimitiveCallback(tEVT event, uint32_t a, uint32_t b, uint32_t c, uint32_t d, KyPrimitiveControl* primitive,
-                             uint16_t index, void*) override
-    {
-        JsonLine("processor")
-            .Add("callback", "primitive")
-            .Add("event", static_cast<int32_t>(event))
-            .Add("a", a)
-            .Add("b", b)
-            .Add("c", c)
-            .Add("d", d)
-            .Add("wrapper", Address(primitive))
-            .Add("class", ClassOf(primitive))
-            .Add("position", static_cast<uint32_t>(index))
-            .Print();
-    }
-
-    void OnControlCallback(tEVT event, uint32_t a, uint32_t b, uint32_t c, KyControl* control, void*) override
-    {
-        JsonLine("processor")
-            .Add("callback", "control")
-            .Add("event", static_cast<int32_t>(event))
-            .Add("a", a)
-            .Add("b", b)
-            .Add("c", c)
-            .Add("wrapper", Address(control))
-            .Print();
-    }
-
-    void OnProcessorCallback(tEVT event, uint32_t a, void* value) override
-    {
-        JsonLine line("processor");
-        line.Add("callback", "processor").Add("event", static_cast<int32_t>(event)).Add("a", a);
-        AnswerReadiness(line, event, value);
-        line.Print();
     }
 };
 

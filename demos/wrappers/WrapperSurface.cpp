@@ -7,7 +7,7 @@
 // one "result" line):
 //   init | node | persist ID | register NAME | settle
 //   answer EVENT [ANSWER...] | objanswer EVENT [ANSWER...] | provide ID SIZE
-//   surface               the surface and its fader
+//   surface [meter CODE]  the surface and its fader (and a multi-meter)
 //   find PERSISTENCEID MS the application's node browser, waited for
 //   attach CLASS TYPE     the node attached to the application's node
 //   controls              the application's first processor and its controls
@@ -17,6 +17,16 @@
 //   burst PRIM request FIRST COUNT GAPUS   positions requested in a row, timed
 //   senddata ID SIZE | getdata ID      data blocks with the application's node
 //   kmfunctions | kmsetids FUNCTION | kmshow FUNCTION SET
+//   list KEY...           every processor and control of the application,
+//                         with the processors' attributes of those keys
+//   surfarray KIND MEMBERS CODE   a switch or knob-cell array of the surface
+//                         (arrays and the meter with Layout Rule 0 2 and
+//                         Layout Name 0 CODE)
+//   assignproc INDEX FLAG the application's processor INDEX assigned to the surface
+//   assignmeter INDEX CODE the surface's multi-meter assigned to the control of
+//                         Layout Name 0 CODE of the application's processor INDEX
+//   showmeter | hidemeter the surface's multi-meter shown or hidden
+//   nodeattr KEY VALUE    an integer attribute of the node
 // Callbacks print "event" (node), and "surface" lines with "callback"
 // "primitive", "control", "surface" or "completion".
 #include <chrono>
@@ -26,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "client/KyControlArrays.h"
 #include "client/KyControlBrowser.h"
 #include "client/KyControlKinds.h"
 #include "client/KyKnobMap.h"
@@ -37,6 +48,7 @@
 #include "client/KySurface.h"
 #include "client/RazevExportBinding.h"
 #include "client/RazevManager.h"
+#include "demos/wrappers/WrapperListing.h"
 #include "demos/wrappers/WrapperPeerSession.h"
 
 namespace WrapperPeer {
@@ -54,6 +66,11 @@ constexpr int32_t kNotFound = 20;
 // again after this pause.
 constexpr auto kFindInterval = std::chrono::milliseconds(200);
 constexpr int32_t kFader = 2;
+constexpr uint32_t kLayoutRule0 = 27;
+constexpr uint32_t kLayoutName0 = 35;
+// The rule the surface's own arrays and meter are matched by.
+constexpr int32_t kSurfaceLayoutRule = 2;
+constexpr int64_t kLargestArray = 256;
 
 class SurfaceSide : public KySurface {
 public:
@@ -125,6 +142,9 @@ public:
         // knob-map objects it discards with the node while the deleter is
         // still registered.
         surface_.reset();
+        arrays_.clear();
+        cells_.clear();
+        meter_.reset();
         fader_.reset();
         node_.reset();
         StopLibrary();
@@ -144,7 +164,7 @@ public:
             {"kmfunctions", "", 0, &SurfaceSession::KnobMapFunctions},
             {"kmsetids", "FUNCTION", 1, &SurfaceSession::KnobMapSetIds},
             {"kmshow", "FUNCTION SET", 2, &SurfaceSession::KnobMapShow},
-            {"surface", "", 0, &SurfaceSession::MakeSurface},
+            {"surface", "[meter CODE]", 0, &SurfaceSession::MakeSurface},
             {"find", "PERSISTENCEID MS", 2, &SurfaceSession::Find},
             {"attach", "CLASS TYPE", 2, &SurfaceSession::Attach},
             {"controls", "", 0, &SurfaceSession::Controls},
@@ -156,15 +176,27 @@ public:
             {"burst", "PRIM request FIRST COUNT GAPUS", 5, &SurfaceSession::RequestBurst},
             {"senddata", "ID SIZE", 2, &SurfaceSession::SendData},
             {"getdata", "ID", 1, &SurfaceSession::GetData},
+            {"list", "KEY...", 0, &SurfaceSession::List},
+            {"surfarray", "switch|knobcell MEMBERS CODE", 3, &SurfaceSession::SurfaceArray},
+            {"assignproc", "INDEX FLAG", 2, &SurfaceSession::AssignProcessor},
+            {"assignmeter", "INDEX CODE", 2, &SurfaceSession::AssignMeter},
+            {"showmeter", "", 0, &SurfaceSession::ShowMeter},
+            {"hidemeter", "", 0, &SurfaceSession::HideMeter},
+            {"nodeattr", "KEY VALUE", 2, &SurfaceSession::NodeAttribute},
         };
         return commands;
     }
 
 private:
-    void MakeSurface(const Words&, JsonLine& result)
+    void MakeSurface(const Words& words, JsonLine& result)
     {
         WrapperPeerNode* node = Node(result);
+        int64_t meterCode = 0;
         if (node == nullptr)
+            return;
+        if (words.size() != 1 && (words.size() != 3 || words[1] != "meter"))
+            return static_cast<void>(result.Add("error", "usage: surface [meter CODE]"));
+        if (words.size() == 3 && !NumberIn(words[2], INT32_MIN, INT32_MAX, "code", meterCode, result))
             return;
         if (surface_ != nullptr) {
             result.Add("error", "the surface exists");
@@ -177,6 +209,12 @@ private:
         // that reports it makes its wrapper, which every later report and
         // the program's own query ("prim") then give.
         tERR status = surface_->AddControl(fader_.get());
+        // The meter is in the surface before the node binds its controls,
+        // so that it takes its place in the node's table of meters.
+        if (status == 0 && words.size() == 3) {
+            meter_ = std::make_unique<KyControlMultiMeter>();
+            status = AddSurfaceControl(*meter_, meterCode);
+        }
         if (status == 0)
             status = node->RegisterSurface(surface_.get());
         result.Add("status", status);
@@ -395,7 +433,155 @@ private:
             .Add("knob", Narrow(knob));
     }
 
+    // Everything the application's node holds, as the surface sees it.
+    void List(const Words& words, JsonLine& result)
+    {
+        std::vector<uint32_t> keys;
+        for (size_t i = 1; i < words.size(); ++i) {
+            int64_t key = 0;
+            if (!NumberIn(words[i], 0, UINT32_MAX, "key", key, result))
+                return;
+            keys.push_back(static_cast<uint32_t>(key));
+        }
+        KyNodeBrowser* browser = NodeBrowser(result);
+        if (browser == nullptr)
+            return;
+        int32_t status = 0;
+        const std::string processors = ListProcessors(*browser, keys, status);
+        result.Add("status", status).AddJson("processors", processors);
+    }
+
+    // A control of the surface with the surface's layout rule and CODE.
+    tERR AddSurfaceControl(KyControl& control, int64_t code)
+    {
+        tERR status = control.SetAttributeInt32Int32(kLayoutRule0, kSurfaceLayoutRule, 0);
+        if (status == 0)
+            status = control.SetAttributeInt32Int32(kLayoutName0, static_cast<int32_t>(code), 0);
+        if (status == 0)
+            status = surface_->AddControl(&control);
+        return status;
+    }
+
+    // An array of that many new members, which the session keeps.
+    template <class Array, class Member>
+    std::unique_ptr<KyControl> MakeArray(int64_t members, tERR& status)
+    {
+        auto array = std::make_unique<Array>();
+        for (int64_t i = 0; i < members && status == 0; ++i) {
+            auto member = std::make_unique<Member>();
+            uint32_t id = 0;
+            status = array->PushBack(*member, &id);
+            cells_.push_back(std::move(member));
+        }
+        return array;
+    }
+
+    void SurfaceArray(const Words& words, JsonLine& result)
+    {
+        int64_t members = 0, code = 0;
+        if (!NumberIn(words[2], 0, kLargestArray, "members", members, result) ||
+            !NumberIn(words[3], INT32_MIN, INT32_MAX, "code", code, result))
+            return;
+        if (surface_ == nullptr)
+            return static_cast<void>(result.Add("error", "no surface"));
+        std::unique_ptr<KyControl> array;
+        tERR status = 0;
+        if (words[1] == "switch")
+            array = MakeArray<KyControlSwitchArray, KyControlSwitch>(members, status);
+        else if (words[1] == "knobcell")
+            array = MakeArray<KyControlKnobCellArray, KyControlKnobCell>(members, status);
+        else
+            return static_cast<void>(result.Add("error", "bad kind: " + words[1]));
+        if (status == 0)
+            status = AddSurfaceControl(*array, code);
+        result.Add("status", status).Add("wrapper", Address(array.get()));
+        arrays_.push_back(std::move(array));
+    }
+
+    // The browser of the application's processor at index, which the
+    // session keeps; 0 or the lookup's status.
+    tERR ProcessorAt(KyNodeBrowser& browser, int64_t index, KyProcessorBrowser*& processor)
+    {
+        tERR status = browser.GetOneContainedProcessor(static_cast<int32_t>(index), processor);
+        if (status == 0 && processor == nullptr)
+            status = kRazevWrapperNoObject;
+        if (processor != nullptr)
+            browsers_.push_back(processor);
+        return status;
+    }
+
+    void AssignProcessor(const Words& words, JsonLine& result)
+    {
+        int64_t index = 0, flag = 0;
+        KyNodeBrowser* browser = NodeBrowser(result);
+        if (browser == nullptr || !NumberIn(words[1], 0, INT32_MAX, "index", index, result) ||
+            !NumberIn(words[2], 0, UINT32_MAX, "flag", flag, result))
+            return;
+        if (surface_ == nullptr)
+            return static_cast<void>(result.Add("error", "no surface"));
+        KyProcessorBrowser* processor = nullptr;
+        tERR status = ProcessorAt(*browser, index, processor);
+        if (status == 0)
+            status = processor->AssignToSurface(*surface_, static_cast<uint32_t>(flag));
+        result.Add("status", status);
+    }
+
+    void AssignMeter(const Words& words, JsonLine& result)
+    {
+        int64_t index = 0, code = 0;
+        KyNodeBrowser* browser = NodeBrowser(result);
+        if (browser == nullptr || !NumberIn(words[1], 0, INT32_MAX, "index", index, result) ||
+            !NumberIn(words[2], INT32_MIN, INT32_MAX, "code", code, result))
+            return;
+        if (meter_ == nullptr)
+            return static_cast<void>(result.Add("error", "no meter"));
+        KyProcessorBrowser* processor = nullptr;
+        tERR status = ProcessorAt(*browser, index, processor);
+        OneKyControlBrowserEntryW entry;
+        if (status == 0)
+            status = processor->GetContainedControlByLayoutName(static_cast<int32_t>(code), entry);
+        if (entry.browser != nullptr)
+            browsers_.push_back(entry.browser);
+        if (status == 0 && entry.browser == nullptr)
+            status = kRazevWrapperNoObject;
+        if (status == 0)
+            status = entry.browser->AssignToControl(*meter_);
+        result.Add("status", status);
+    }
+
+    void MeterVisibility(JsonLine& result, bool show)
+    {
+        WrapperPeerNode* node = Node(result);
+        if (node == nullptr)
+            return;
+        if (meter_ == nullptr)
+            return static_cast<void>(result.Add("error", "no meter"));
+        const std::vector<KyControl*> none;
+        const std::vector<KyControl*> meter = {meter_.get()};
+        result.Add("status", show ? node->ChangeVisibility(none, meter) : node->ChangeVisibility(meter, none));
+    }
+    void ShowMeter(const Words&, JsonLine& result) { MeterVisibility(result, true); }
+    void HideMeter(const Words&, JsonLine& result) { MeterVisibility(result, false); }
+
+    // By the second form, which the node also copies into its meter
+    // channel (94, 95).
+    // By the second form, which the node also copies into its meter
+    // channel (94, 95).
+    void NodeAttribute(const Words& words, JsonLine& result)
+    {
+        int64_t key = 0, value = 0;
+        WrapperPeerNode* node = Node(result);
+        if (node != nullptr && NumberIn(words[1], 0, UINT32_MAX, "key", key, result) &&
+            NumberIn(words[2], INT32_MIN, INT32_MAX, "value", value, result))
+            result.Add("status",
+                       node->SetAttribute2Uint32Int32(static_cast<uint32_t>(key), static_cast<int32_t>(value), true));
+    }
+
     std::unique_ptr<KyControlFader> fader_;
+    std::unique_ptr<KyControlMultiMeter> meter_;
+    // The members of the surface's arrays; each array goes before them.
+    std::vector<std::unique_ptr<KyControl>> cells_;
+    std::vector<std::unique_ptr<KyControl>> arrays_;
     std::unique_ptr<SurfaceSide> surface_;
     KyPrimitiveControl* primitive_ = nullptr;  // the fader's, owned by the fader
     // Browsers the session received, ended when it ends.

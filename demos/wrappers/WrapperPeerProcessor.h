@@ -1,0 +1,36 @@
+// WrapperPeerProcessor: the processor of the wrapper programs' applications.
+// It prints one "processor" line per primitive, control and processor event
+// (the freeze event answered as "objanswer" set it), tagged with the
+// processor's name when it has one; each application answers confirmations
+// its own way.
+#pragma once
+
+#include <string>
+
+#include "client/KyProcessor.h"
+#include "demos/wrappers/WrapperPeerNode.h"
+
+namespace WrapperPeer {
+
+class WrapperPeerProcessor : public KyProcessor {
+public:
+    // tag: added to every line as "processor" (none when empty).
+    explicit WrapperPeerProcessor(std::string tag = {}) : tag_(std::move(tag)) {}
+
+    void OnPrimitiveCallback(tEVT event, uint32_t a, uint32_t b, uint32_t c, uint32_t d, KyPrimitiveControl* primitive,
+                             uint16_t index, void* value) override;
+    void OnControlCallback(tEVT event, uint32_t a, uint32_t b, uint32_t c, KyControl* control, void* value) override;
+    void OnProcessorCallback(tEVT event, uint32_t a, void* value) override;
+
+protected:
+    // A "processor" line of that callback, tagged.
+    JsonLine Line(const char* callback) const;
+    // The "confirm" line of a confirmation asked for value, before the answer.
+    JsonLine ConfirmLine(uint32_t a, uint32_t b, uint32_t c, uint32_t d, const KyPrimitiveControl* primitive,
+                         uint16_t value) const;
+
+private:
+    const std::string tag_;
+};
+
+}  // namespace WrapperPeer
