@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/TString.h"
+#include "client/KyText.h"
 #include "protocol/api/public/Razev2Types.h"
 
 class KyNode;
