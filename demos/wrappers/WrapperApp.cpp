@@ -35,6 +35,7 @@
 #include "client/RazevExportBinding.h"
 #include "client/RazevManager.h"
 #include "demos/wrappers/WrapperPeerSession.h"
+#include "platform/KyProgramHelp.h"
 
 namespace WrapperPeer {
 namespace {
@@ -336,8 +337,15 @@ private:
 }  // namespace
 }  // namespace WrapperPeer
 
-int main()
+int main(int argc, char** argv)
 {
+    if (KyHelpAsked(argc, argv,
+                    "usage: razev_wrapper_app\n"
+                    "An application written on the client wrapper classes alone: its node publishes a\n"
+                    "processor with a fader, a switch and a knob-cell array. Reads one command a line and\n"
+                    "prints one JSON line per result and per callback (see scripts/demo.sh).\ncommands:\n" +
+                        RazevPeer::PeerCommandsUsage(WrapperPeer::AppSession::Commands())))
+        return 0;
     WrapperPeer::AppSession session;
     return WrapperPeer::RunPeer(session, WrapperPeer::AppSession::Commands());
 }

@@ -38,6 +38,7 @@
 #include "client/RazevExportBinding.h"
 #include "client/RazevManager.h"
 #include "demos/wrappers/WrapperPeerSession.h"
+#include "platform/KyProgramHelp.h"
 
 namespace WrapperPeer {
 namespace {
@@ -408,8 +409,16 @@ private:
 }  // namespace
 }  // namespace WrapperPeer
 
-int main()
+int main(int argc, char** argv)
 {
+    if (KyHelpAsked(argc, argv,
+                    "usage: razev_wrapper_surface\n"
+                    "A surface program written on the client wrapper classes alone: its node publishes a\n"
+                    "surface with a fader; it finds an application's node, attaches, browses and assigns.\n"
+                    "Reads one command a line and prints one JSON line per result and per callback (see\n"
+                    "scripts/demo.sh).\ncommands:\n" +
+                        RazevPeer::PeerCommandsUsage(WrapperPeer::SurfaceSession::Commands())))
+        return 0;
     WrapperPeer::SurfaceSession session;
     return WrapperPeer::RunPeer(session, WrapperPeer::SurfaceSession::Commands());
 }
