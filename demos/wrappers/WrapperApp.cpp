@@ -40,10 +40,6 @@
 namespace WrapperPeer {
 namespace {
 
-// An application passes thread priority 2.
-constexpr int32_t kApplicationPriority = 2;
-// Integer values in the fader's table.
-constexpr int32_t kIntegerValues = 0;
 constexpr int32_t kKnobCells = 2;
 
 class AppProcessor : public KyProcessor {
@@ -104,7 +100,7 @@ public:
 
 class AppSession : public Session {
 public:
-    AppSession() : Session(kApplicationPriority) {}
+    AppSession() : Session(kRazevPriorityApplication) {}
     ~AppSession() override
     {
         // Every object goes before the library stops; the processor before
@@ -188,7 +184,7 @@ private:
         if (status == 0 && primitive_ == nullptr)
             status = kRazevWrapperNoObject;
         if (status == 0)
-            status = primitive_->Initialize(kIntegerValues, static_cast<uint16_t>(size));
+            status = primitive_->Initialize(kTYP_Integer, static_cast<uint16_t>(size));
         if (status == 0)
             status = primitive_->LoadValueTableInterpolatedInt32(0, static_cast<int32_t>(size - 1));
         if (status == 0)
