@@ -36,29 +36,27 @@ using namespace std::chrono_literals;
 // they learn is handed to the main thread under a lock.
 class Desk : public KySurface {
 public:
-    KyControlFader faders[kFaders];
     std::mutex lock;
     std::condition_variable changed;
-    int completions = 0;                  // primitives whose assignment completed
-    KyPrimitiveControl* moved = nullptr;  // the primitive whose position we await
-    int confirmed = -1;                   // the position it received
+    KyPrimitiveControl* moved = nullptr;  // the primitive we move
+    bool assigned = false;                // its assignment completed
+    int confirmed = -1;                   // the position it received after our request
 
-    // A primitive's assignment completed (once for each of a fader's 15 primitives).
-    void OnPrimitiveAssignmentCompletion(uint32_t, uint32_t, uint32_t, KyPrimitiveControl*) override
+    // One primitive's assignment completed (each of a fader's 15 reports).
+    void OnPrimitiveAssignmentCompletion(uint32_t, uint32_t, uint32_t, KyPrimitiveControl* primitive) override
     {
         std::lock_guard<std::mutex> hold(lock);
-        ++completions;
+        assigned = assigned || primitive == moved;
         changed.notify_all();
     }
-    // A primitive's position or state changed; `index` is the new position.
+    // A primitive received a position from the application: `index`.
     void OnPrimitiveCallback(tEVT, uint32_t, uint32_t, uint32_t, uint32_t, KyPrimitiveControl* primitive,
                              uint16_t index, void*) override
     {
         std::lock_guard<std::mutex> hold(lock);
-        if (primitive == moved && moved != nullptr) {
+        if (primitive == moved && assigned)
             confirmed = index;
-            changed.notify_all();
-        }
+        changed.notify_all();
     }
 };
 
@@ -108,48 +106,44 @@ int main(int argc, char** argv)
     }
     int exitStatus = 1;
     {
+        // Declared in the order of their lives: the node ends last, the
+        // surface before the faders it holds.
         KyNode node;
+        KyControlFader faders[kFaders];
         Desk desk;
-        std::vector<KyBrowser*> browsers;  // every browser we received, destroyed at the end
+        std::vector<KyBrowser*> browsers;  // every browser we receive, ours to destroy
         node.SetPersistenceID(u"ExampleDesk");
-        for (KyControlFader& control : desk.faders)
+        for (KyControlFader& control : faders)
             desk.AddControl(&control);
         Razev::GetInstance()->RegisterNode(&node, u"ExampleDesk");
         node.RegisterSurface(&desk);
+        faders[fader - 1].GetPrimitive(0, desk.moved);  // primitive 0: the fader's position
 
         KyNodeBrowser* mixer = FindMixer(tString(name.begin(), name.end()));
         KyProcessorBrowser* processor = nullptr;
         std::vector<OneKyControlBrowserEntryW> controls;
-        if (mixer != nullptr) {
-            browsers.push_back(mixer);
-            // Attach: our node becomes the mixer node's peer (the two texts
-            // name our kind of surface to the application).
-            if (mixer->AttachToNode(node, "ExampleDesk", "Desk") == kERR_OK &&
-                mixer->GetOneContainedProcessor(0, processor) == kERR_OK && processor != nullptr) {
-                browsers.push_back(processor);
-                processor->GetAllContainedControls(controls);
-            }
-        }
+        // Attach: our node becomes the mixer node's peer (the two texts name
+        // our kind of surface to the application); then browse its controls.
+        if (mixer != nullptr && mixer->AttachToNode(node, "ExampleDesk", "Desk") == kERR_OK &&
+            mixer->GetOneContainedProcessor(0, processor) == kERR_OK && processor != nullptr)
+            processor->GetAllContainedControls(controls);
+        browsers.insert(browsers.end(), {mixer, processor});
         // Assign our faders, in order, to the mixer's faders.
         int assigned = 0;
         for (const OneKyControlBrowserEntryW& control : controls) {
-            if (control.browser != nullptr)
-                browsers.push_back(control.browser);
+            browsers.push_back(control.browser);
             if (control.controlType == kCTL_Fader && assigned < kFaders &&
-                control.browser->AssignToControl(desk.faders[assigned]) == kERR_OK)
+                control.browser->AssignToControl(faders[assigned]) == kERR_OK)
                 ++assigned;
         }
         std::printf("desk: %s %s, %d faders assigned\n", mixer ? "found" : "did not find", name.c_str(), assigned);
 
+        // Move: request the position once the fader's assignment completed,
+        // and wait for the position the application confirms.
         std::unique_lock<std::mutex> hold(desk.lock);
-        KyPrimitiveControl* primitive = nullptr;
-        const int perFader = desk.faders[0].GetPrimitiveCount();
-        if (assigned == kFaders &&
-            desk.changed.wait_for(hold, 5s, [&] { return desk.completions >= kFaders * perFader; }) &&
-            desk.faders[fader - 1].GetPrimitive(0, primitive) == kERR_OK) {
-            desk.moved = primitive;
+        if (desk.changed.wait_for(hold, 5s, [&] { return desk.assigned; })) {
             hold.unlock();
-            const tERR asked = primitive->RequestToChangeIndex(static_cast<uint16_t>(position));
+            const tERR asked = desk.moved->RequestToChangeIndex(static_cast<uint16_t>(position));
             hold.lock();
             if (asked == kERR_OK && desk.changed.wait_for(hold, 5s, [&] { return desk.confirmed >= 0; })) {
                 std::printf("desk: fader %d requested %d, confirmed %d\n", fader, position, desk.confirmed);
@@ -158,11 +152,10 @@ int main(int argc, char** argv)
                 std::printf("desk: fader %d requested %d: status %d, no confirmation\n", fader, position, asked);
             }
         }
-        desk.moved = nullptr;
         hold.unlock();
         for (KyBrowser* browser : browsers)
-            KyBrowser::Destroy(browser);
-    }  // the surface, then its faders, then the node end here
+            KyBrowser::Destroy(browser);  // nothing for null
+    }
     RazevManager::Destroy();
     return exitStatus;
 }

@@ -158,11 +158,13 @@ install_and_run_examples() {
   cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log" >&2; return 1; }
   readelf -d "$prefix/lib/libRazev2.so" | grep -E 'SONAME.*\[libRazev2\.so\.[0-9]+\]' >/dev/null || {
     echo "libRazev2.so has no versioned SONAME" >&2; return 1; }
-  (cd "$include" && find . -name '*.h') | xargs -P "$JOBS" -I{} \
-    c++ -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I "$include" -x c++ "$include/{}" || {
+  # shellcheck disable=SC2016
+  (cd "$include" && find . -name '*.h' | sed 's|^\./||') | INCLUDE=$include xargs -P "$JOBS" -I{} sh -c \
+    'echo "#include \"{}\"" | c++ -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I "$INCLUDE" -x c++ -' || {
     echo "an installed header does not compile alone (above)" >&2; return 1; }
   for h in Razev2.h Razev2Types.h Razev2Constants.h; do
-    cc -std=c11 -fsyntax-only -Wall -Werror -I "$include" -x c "$include/protocol/api/public/$h" || return 1
+    echo "#include \"protocol/api/public/$h\"" | cc -std=c11 -fsyntax-only -Wall -Wextra -Werror -I "$include" -x c - ||
+      return 1
   done
   local flags
   flags=$(PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --cflags --libs razev2) || return 1

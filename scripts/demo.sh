@@ -73,30 +73,48 @@ S_PID=$!
 exec {S_IN}>"$WORK/S.in" {S_OUT}<"$WORK/S.pipe"
 P_SEQ=0 S_SEQ=0
 
-# field LINE KEY: the value of KEY in a JSON line (a text without quotes).
-field() { sed -n "s/.*\"$2\":\(\"[^\"]*\"\|[^,}]*\).*/\1/p" <<<"$1" | tr -d '"'; }
-# list_field LINE KEY: the JSON array under KEY in a line, as it stands.
-list_field() { sed -n "s/.*\"$2\":\(\[[^]]*\]\).*/\1/p" <<<"$1"; }
+# The helpers below start no process: on a loaded machine every fork
+# costs more than a step of the demonstration.
+# field LINE KEY: the value of KEY in a JSON line (a text without quotes),
+# in FIELD; list_field LINE KEY: the JSON array under KEY as it stands, in
+# FIELD.
+field() {
+  FIELD=
+  local pattern="\"$2\":(\"[^\"]*\"|[^,}]*)"
+  [[ $1 =~ $pattern ]] && FIELD=${BASH_REMATCH[1]//\"/}
+  return 0
+}
+list_field() {
+  FIELD=
+  local pattern="\"$2\":(\[[^]]*\])"
+  [[ $1 =~ $pattern ]] && FIELD=${BASH_REMATCH[1]}
+  return 0
+}
 # wait_line PEER PATTERN: the first line of the peer's output that matches
-# the extended regular expression: one read already, else the next one that
-# arrives, waited for up to 10 s in all.
+# the extended regular expression, in LINE: one read already, else the next
+# one that arrives, waited for up to 10 s in all. Every line read is kept in
+# P_LINES or S_LINES (and in WORK/<peer>.out).
+P_LINES=() S_LINES=()
+LINE=
 wait_line() {
-  local peer=$1 pattern=$2 line fd deadline left
-  line=$(grep -E -m1 -- "$pattern" "$WORK/$peer.out" || true)
-  if [ -z "$line" ]; then
-    [ "$peer" = P ] && fd=$P_OUT || fd=$S_OUT
-    deadline=$(( ${EPOCHREALTIME/./} + 10000000 ))
-    while :; do
-      left=$(( deadline - ${EPOCHREALTIME/./} ))
-      if [ $left -le 0 ] || ! IFS= read -r -t "$((left / 1000000)).$(printf '%06d' $((left % 1000000)))" line <&"$fd"; then
-        echo "$peer never wrote a line matching $pattern" >&2
-        return 1
-      fi
-      printf '%s\n' "$line" >>"$WORK/$peer.out"
-      [[ $line =~ $pattern ]] && break
-    done
-  fi
-  printf '%s' "$line"
+  local peer=$1 pattern=$2 fd deadline left wait
+  local -n lines=${peer}_LINES
+  for LINE in "${lines[@]}"; do
+    [[ $LINE =~ $pattern ]] && return 0
+  done
+  [ "$peer" = P ] && fd=$P_OUT || fd=$S_OUT
+  deadline=$(( ${EPOCHREALTIME/./} + 10000000 ))
+  while :; do
+    left=$(( deadline - ${EPOCHREALTIME/./} ))
+    printf -v wait '%d.%06d' $((left / 1000000)) $((left % 1000000))
+    if [ $left -le 0 ] || ! IFS= read -r -t "$wait" LINE <&"$fd"; then
+      echo "$peer never wrote a line matching $pattern" >&2
+      return 1
+    fi
+    lines+=("$LINE")
+    printf '%s\n' "$LINE" >>"$WORK/$peer.out"
+    [[ $LINE =~ $pattern ]] && return 0
+  done
 }
 # post PEER COMMAND: sends the command without waiting; its sequence number
 # is left in SEQ.
@@ -111,11 +129,15 @@ post() {
 }
 # result PEER SEQ: the result line of that command, in RESULT.
 RESULT=
-result() { RESULT=$(wait_line "$1" "\"kind\":\"result\",.*\"seq\":$2,"); }
+result() {
+  wait_line "$1" "\"kind\":\"result\",.*\"seq\":$2,"
+  RESULT=$LINE
+}
 # ok PEER SEQ: as result; a status other than 0 ends the demonstration.
 ok() {
   result "$@"
-  [ "$(field "$RESULT" status)" = 0 ] || { echo "$1: command $2 answered $RESULT" >&2; return 1; }
+  field "$RESULT" status
+  [ "$FIELD" = 0 ] || { echo "$1: command $2 answered $RESULT" >&2; return 1; }
 }
 # ask PEER COMMAND: runs the command and waits for a status of 0.
 ask() { post "$@"; ok "$1" "$SEQ"; }
@@ -134,11 +156,11 @@ batch() {
 # oks PEER: waits for every command of the peer's last batch, each with 0.
 oks() {
   local first=${1}_FIRST last=${1}_LAST seq
-  for seq in $(seq "${!first}" "${!last}"); do ok "$1" "$seq"; done
+  for ((seq = ${!first}; seq <= ${!last}; seq++)); do ok "$1" "$seq"; done
 }
 
-wait_line P '"kind":"ready"' >/dev/null
-wait_line S '"kind":"ready"' >/dev/null
+wait_line P '"kind":"ready"'
+wait_line S '"kind":"ready"'
 echo "== P, the application, and S, the mixing desk, start side by side"
 echo "   P: a node with the channel strip \"Strip1\": a fader of 1,024 positions (0 to 1023),"
 echo "      a switch in switch mode 2 (of the modes 0 to 3) and a knob-cell array of two cells"
@@ -149,65 +171,91 @@ batch S init node "persist DemoDesk-$$" "register DemoDesk" surface
 oks P
 oks S
 result P "$((P_FIRST + 4))"
-echo "   both nodes are published by DNS-SD; P's fader stands at 100, its primitive a wrapper of class $(field "$RESULT" class)"
+field "$RESULT" class
+echo "   both nodes are published by DNS-SD; P's fader stands at 100, its primitive a wrapper of class $FIELD"
 
 echo "== S finds P's node among the nodes the library lists"
 ask S find "DemoApp-$$" 10000
-echo "   P's node holds $(field "$RESULT" processors) processor"
+field "$RESULT" processors
+echo "   P's node holds $FIELD processor"
 echo "== S attaches; P's node callback refuses the first attempt"
 post S attach DemoMixer DemoDesk
 result S "$SEQ"
-echo "   first attempt: status $(field "$RESULT" status) (the application refused: kERR_AttachRefused)"
+field "$RESULT" status
+echo "   first attempt: status $FIELD (the application refused: kERR_AttachRefused)"
 ask S attach DemoMixer DemoDesk
-ASKED=$(wait_line P '"kind":"event",.*"event":48,.*"answer":0')
-echo "   second attempt: status 0 (accepted); P was asked by class \"$(field "$ASKED" first)\", type \"$(field "$ASKED" second)\""
+wait_line P '"kind":"event",.*"event":48,.*"answer":0'
+field "$LINE" first
+ASKED_CLASS=$FIELD
+field "$LINE" second
+echo "   second attempt: status 0 (accepted); P was asked by class \"$ASKED_CLASS\", type \"$FIELD\""
 
 echo "== S browses P's channel strip"
 ask S controls
 declare -A KINDS=([2]=fader [8]=knob-cell-array [13]=switch)
-TYPES=$(list_field "$RESULT" types)
+list_field "$RESULT" types
+TYPES=$FIELD
 NAMES=
-for t in $(tr -d '[]' <<<"$TYPES" | tr ',' ' '); do NAMES+="${NAMES:+, }${KINDS[$t]:-kind $t}"; done
-echo "   its controls: $NAMES (control kinds $TYPES); browsers $(list_field "$RESULT" classes)"
-echo "   the switch browser reads switch mode $(field "$RESULT" mode), as P set it"
+IFS=, read -r -a CODES <<<"${TYPES//[][]/}"
+for t in "${CODES[@]}"; do NAMES+="${NAMES:+, }${KINDS[$t]:-kind $t}"; done
+list_field "$RESULT" classes
+echo "   its controls: $NAMES (control kinds $TYPES); browsers $FIELD"
+field "$RESULT" mode
+echo "   the switch browser reads switch mode $FIELD, as P set it"
 echo "== S assigns its fader to P's fader"
 ask S assign
-wait_line S '"callback":"completion"' >/dev/null
+wait_line S '"callback":"completion"'
 ask S getindex
-echo "   the assignment completed; S's fader took P's position $(field "$RESULT" index)"
+field "$RESULT" index
+echo "   the assignment completed; S's fader took P's position $FIELD"
 
 echo "== P moves its fader to 300"
 ask P setindex 300
-S_SAW=$(wait_line S '"callback":"primitive".*"position":300[,}]')
-echo "   S's primitive handler saw position $(field "$S_SAW" position)"
+wait_line S '"callback":"primitive".*"position":300[,}]'
+field "$LINE" position
+echo "   S's primitive handler saw position $FIELD"
 echo "== S asks for 700; P's confirm handler answers 650 instead"
 batch P "confirmcb 0 1" "confirmanswer 650"
 oks P
 ask S reqindex 700
-CONFIRMED=$(wait_line P '"callback":"confirm"')
-echo "   P's confirm handler was asked for $(field "$CONFIRMED" value) and answered $(field "$CONFIRMED" answer)"
-P_SAW=$(wait_line P '"callback":"primitive".*"position":650[,}]')
-S_SAW=$(wait_line S '"callback":"primitive".*"position":650[,}]')
-echo "   P's fader moved to 650, and S's followed $(( $(field "$S_SAW" t) - $(field "$P_SAW" t) )) microseconds later"
+wait_line P '"callback":"confirm"'
+field "$LINE" value
+ASKED_FOR=$FIELD
+field "$LINE" answer
+echo "   P's confirm handler was asked for $ASKED_FOR and answered $FIELD"
+wait_line P '"callback":"primitive".*"position":650[,}]'
+field "$LINE" t
+P_SAW=$FIELD
+wait_line S '"callback":"primitive".*"position":650[,}]'
+field "$LINE" t
+echo "   P's fader moved to 650, and S's followed $((FIELD - P_SAW)) microseconds later"
 post P getindex
 P_AT=$SEQ
 ask S getindex
-S_AT=$(field "$RESULT" index)
+field "$RESULT" index
+S_AT=$FIELD
 ok P "$P_AT"
-echo "   positions now: P $(field "$RESULT" index), S $S_AT"
+field "$RESULT" index
+echo "   positions now: P $FIELD, S $S_AT"
 
 echo "== S's surface takes P's whole strip; P makes the group \"Drums\" holding it"
 ask S assignsurface 0
 ask P group Drums
-GROUP=$(wait_line S '"kind":"event",.*"event":53,.*"text":"Drums"')
+wait_line S '"kind":"event",.*"event":53,.*"text":"Drums"'
 declare -A GROUP_KINDS=([2]="created" [4]="destroyed" [12]="members changed")
-KIND=$(field "$GROUP" int)
-echo "   S's node heard that group \"$(field "$GROUP" text)\" was ${GROUP_KINDS[$KIND]:-changed (kind $KIND)}"
+field "$LINE" int
+KIND=$FIELD
+echo "   S's node heard that group \"Drums\" was ${GROUP_KINDS[$KIND]:-changed (kind $KIND)}"
 echo "== P builds the knob-map set Mix/Default in one batch: knob 1 of form factor 2 reads \"Pan\""
 ask P knobmap Mix Default 2 1 Pan
-wait_line S '"kind":"event",.*"event":62,' >/dev/null
+wait_line S '"kind":"event",.*"event":62,'
 ask S kmshow Mix Default
-echo "   S heard of the new entry and reads the set back: $(field "$RESULT" maps) map, $(field "$RESULT" entries) entry, knob \"$(field "$RESULT" knob)\""
+field "$RESULT" maps
+MAPS=$FIELD
+field "$RESULT" entries
+ENTRIES=$FIELD
+field "$RESULT" knob
+echo "   S heard of the new entry and reads the set back: $MAPS map, $ENTRIES entry, knob \"$FIELD\""
 
 echo "== both sides end"
 batch S quit
