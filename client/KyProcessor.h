@@ -28,8 +28,8 @@ public:
     //
     // A surface requests position `value` of a primitive whose confirmation
     // is on (KyPrimitiveControl::MakeConfirmationCallback): `a` is 0, `b` the
-    // control's id, `c` its member index in an array (0 alone), `d` the
-    // primitive's id in its control. Leaving `value` confirms the request;
+    // control's id (KyControl::SetId), `c` its member index in an array (0
+    // alone), `d` the primitive's id in its control. Leaving `value` confirms the request;
     // writing another position answers it with that one.
     virtual void OnConfirmValueCallback(uint32_t a, uint32_t b, uint32_t c, uint32_t d, KyPrimitiveControl* primitive,
                                         uint16_t& value);

@@ -40,8 +40,9 @@ public:
     // An event of the surface itself: `value` its number (the freeze event's
     // readiness word arrives as a pointer in `converted`).
     virtual void OnSurfaceCallback(tEVT event, uint32_t value, void* converted);
-    // A primitive's assignment has completed: once for every primitive of an
-    // assigned control (a fader has 15), identified as above.
+    // A primitive's assignment has completed: once for every primitive the
+    // assignment joins (6 for a fader), identified as above; on the thread
+    // of the program's own assigning call, before it returns.
     virtual void OnPrimitiveAssignmentCompletion(uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId,
                                                  KyPrimitiveControl* primitive);
 

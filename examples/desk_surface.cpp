@@ -42,7 +42,8 @@ public:
     bool assigned = false;                // its assignment completed
     int confirmed = -1;                   // the position it received after our request
 
-    // One primitive's assignment completed (each of a fader's 15 reports).
+    // One primitive's assignment completed (6 reports per fader), on our
+    // own thread before AssignToControl returns.
     void OnPrimitiveAssignmentCompletion(uint32_t, uint32_t, uint32_t, KyPrimitiveControl* primitive) override
     {
         std::lock_guard<std::mutex> hold(lock);

@@ -32,13 +32,14 @@ constexpr uint16_t kStartPosition = 512;
 // called for.
 class Mixer : public KyProcessor {
 public:
-    // A surface asks to move the primitive `primitive` of control `controlId`
-    // (member `memberIndex` of an array, else 0) to `value`. Leaving `value`
-    // as it is confirms the request; writing another position answers it.
+    // A surface asks to move primitive `primitiveId` of the control whose id
+    // is `controlId` (member `memberIndex` of an array, else 0) to `value`.
+    // Leaving `value` as it is confirms the request; writing another
+    // position answers it with that one.
     void OnConfirmValueCallback(uint32_t, uint32_t controlId, uint32_t memberIndex, uint32_t primitiveId,
                                 KyPrimitiveControl*, uint16_t& value) override
     {
-        std::printf("mixer: control %u (member %u, primitive %u) asked for %u: confirmed\n", controlId, memberIndex,
+        std::printf("mixer: fader %u (member %u, primitive %u) asked for %u: confirmed\n", controlId, memberIndex,
                     primitiveId, value);
     }
 };
@@ -72,10 +73,16 @@ static tERR Publish(MixerProgram& program, const tString& name)
     if (status == kERR_OK)
         status = program.mixer.SetPersistenceID(u"Mixer");
     for (int channel = 0; channel < kChannels && status == kERR_OK; ++channel) {
+        // Control ids name the controls in callbacks: faders 1 to 8, mutes
+        // 101 to 108.
+        status = program.faders[channel].SetId(channel + 1);
+        if (status == kERR_OK)
+            status = program.mutes[channel].SetId(101 + channel);
         // A fader's first primitive (0) is its position: a value table of
         // 1,024 integers, 0 to 1023, set up before the processor is published.
         KyPrimitiveControl* position = nullptr;
-        status = program.faders[channel].GetPrimitive(0, position);
+        if (status == kERR_OK)
+            status = program.faders[channel].GetPrimitive(0, position);
         if (status == kERR_OK)
             status = position->Initialize(kTYP_Integer, kPositions);
         if (status == kERR_OK)

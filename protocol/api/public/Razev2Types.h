@@ -82,7 +82,8 @@ typedef void (*tKyDeleterCallback)(void* clientWrapper, int32_t kind);
  *  - the "Periodic Update" thread, for batched values it applies;
  *  - the client's calling thread, for events its own call raises at once
  *    (a processor's SetCurrentIndex reports the new position to the
- *    processor's own primitive callback before it returns).
+ *    processor's own primitive callback, and a surface program's assignment
+ *    its completions, before the call returns).
  * A callback returns promptly: while it runs its thread delivers nothing
  * else. It may read and set values and answer through its arguments; it
  * must not wait for another node (no attach, browse or remote query from
@@ -109,7 +110,8 @@ typedef tKyNodeCallback tKyNodeCallbackV21;
  * Confirm value: a surface requests position `*value` of a primitive whose
  * make-confirmation flag is set; `a` is always 0, `b` the control's id, `c`
  * the member index in its array (0 for a control alone), `d` the
- * primitive's id in its control, `primitiveWrapper` its client wrapper.
+ * primitive's id in its control, `primitiveWrapper` its client wrapper
+ * (the ids are those the application gave its controls: KyControl::SetId).
  * Leaving `*value` confirms the request; writing another position answers
  * it with that one. Called on the node's receive thread before the position
  * changes.
@@ -148,8 +150,10 @@ typedef tKyProcessorProcessorCallback tKyProcessorProcessorCallbackV21;
  * Surface: the surface's own event; `value` its number (kEVT_Frozen passes
  * the readiness word's address in the record).
  * Assignment completion: one primitive's assignment completed: called once
- * per primitive of an assigned control (a fader has 15), with the same
- * identification as the primitive callback. */
+ * per primitive the assignment joins (6 for a fader), with the same
+ * identification as the primitive callback; when the surface program
+ * assigns (a control browser's AssignToControl), on its own thread before
+ * that call returns. */
 typedef void (*tKySurfacePrimitiveCallback)(void* clientWrapper, tEVT event, uint32_t value, uint32_t parentId,
                                             uint32_t parentIndex, uint32_t primitiveId, void* primitiveWrapper,
                                             void* primitive, int32_t primitiveType, uint16_t index,
