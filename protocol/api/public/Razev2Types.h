@@ -88,8 +88,8 @@ typedef void (*tKyDeleterCallback)(void* clientWrapper, int32_t kind);
  * else. It may read and set values and answer through its arguments; it
  * must not wait for another node (no attach, browse or remote query from
  * inside a callback), destroy the object it is called for, or stop the
- * library. Pointers it receives (records, wrappers, texts) are valid only
- * until it returns.
+ * library. The records and texts it receives are valid only until it
+ * returns; the wrappers live as long as their objects.
  *
  * Every callback receives first the client wrapper the object was created
  * with (the address the client gave its constructor export). */
