@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "client/KyBoundCall.h"
-#include "platform/TString.h"
+#include "client/KyText.h"
 #include "protocol/api/public/Razev2Types.h"
 
 // One attribute of a browser's attribute lists: its name and its value.

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/TString.h"
+#include "client/KyText.h"
 
 class KyControlBrowser;
 class KyPrimitiveControlBrowser;

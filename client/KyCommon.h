@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "client/KyRefCountedObj.h"
-#include "platform/TString.h"
+#include "client/KyText.h"
 
 // One attribute of GetAllAttributes: its key and its value, as texts.
 using KyAttributePair = std::pair<tString, tString>;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "client/KyRefCountedObj.h"
-#include "platform/TString.h"
+#include "client/KyText.h"
 
 class KyKnobMapEntry : public KyRefCountedObj {
 public:

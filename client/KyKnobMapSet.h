@@ -8,7 +8,7 @@
 
 #include "client/KyRefCountedObj.h"
 #include "client/KyRefPtr.h"
-#include "platform/TString.h"
+#include "client/KyText.h"
 
 class KyKnobMap;
 

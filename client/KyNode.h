@@ -26,10 +26,17 @@ public:
     // Destroys the library node when there is one.
     ~KyNode() override;
 
-    // A node event, on the library thread that raised it. `first`, `second`
-    // and `third` are the client forms of the event's records (null for an
-    // empty record); `result` is the answer the library preset. Does nothing
-    // unless a client overrides it.
+    // A node event, on the library thread that raised it (the node's receive
+    // thread for what a peer node sends; see "Callbacks" in
+    // protocol/api/public/Razev2Types.h). `first`, `second` and `third` are
+    // the client forms of the event's records (client/KyCallbackArgForms.h;
+    // null for an empty record): kEVT_NODE_SurfaceID a KyTwoTextsForm with
+    // the attaching node's class and type, the data events a
+    // KyDataTransferForm, kEVT_NODE_GroupChanged the group's name (tString)
+    // and kind (int32_t), the knob-map events a KyTextsAndNumbersForm.
+    // `result` is the answer the library preset: for kEVT_NODE_SurfaceID 0
+    // accepts the attach, kERR_AttachRefused refuses it. Does nothing unless
+    // a client overrides it.
     virtual void OnCallback(tEVT event, void* first, void* second, void* third, int32_t& result);
 
     tERR RegisterProcessor(KyProcessor* processor);

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/TString.h"
+#include "client/KyText.h"
 #include "protocol/api/public/Razev2Types.h"
 
 class KyPrimitiveTable {

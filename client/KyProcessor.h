@@ -21,18 +21,30 @@ public:
     // Destroys the library processor when there is one.
     ~KyProcessor() override;
 
-    // The library asks for the value of a primitive to be confirmed: the
-    // handler answers by changing `value`.
+    // Every handler runs on a library thread (the node's receive thread for
+    // what a surface sends; the caller's own thread for a change it made):
+    // see "Callbacks" in protocol/api/public/Razev2Types.h for what a handler
+    // may do. None does anything unless a client overrides it.
+    //
+    // A surface requests position `value` of a primitive whose confirmation
+    // is on (KyPrimitiveControl::MakeConfirmationCallback): `a` is 0, `b` the
+    // control's id (KyControl::SetId), `c` its member index in an array (0
+    // alone), `d` the primitive's id in its control. Leaving `value` confirms the request;
+    // writing another position answers it with that one.
     virtual void OnConfirmValueCallback(uint32_t a, uint32_t b, uint32_t c, uint32_t d, KyPrimitiveControl* primitive,
                                         uint16_t& value);
-    // A primitive's event; `value` is the converted record (null, a client
-    // form or the record's raw payload, by the record's kind).
+    // A primitive's event (kEVT_PRIM_StateChange: its position changed, now
+    // `index`): `a` the change's time stamp, `b` the control's id, `c` the
+    // member index, `d` the primitive's id; `value` is the converted record
+    // (null, a client form or the record's raw payload, by the record's kind).
     virtual void OnPrimitiveCallback(tEVT event, uint32_t a, uint32_t b, uint32_t c, uint32_t d,
                                      KyPrimitiveControl* primitive, uint16_t index, void* value);
-    // A control's event; `control` is the wrapper the library holds, maybe
-    // null.
+    // A control's event: `a` kRazevControlAlone or kRazevControlArrayMember,
+    // `b` the control's id, `c` the member id; `control` is the wrapper the
+    // library holds, maybe null.
     virtual void OnControlCallback(tEVT event, uint32_t a, uint32_t b, uint32_t c, KyControl* control, void* value);
-    // An event of the processor itself.
+    // An event of the processor itself (kEVT_Frozen, kEVT_Thawed, attribute
+    // events...): `a` the event's number, `value` its converted record.
     virtual void OnProcessorCallback(tEVT event, uint32_t a, void* value);
 
     tERR AddControl(KyControl* control);

@@ -19,8 +19,17 @@ public:
     // Destroys the library surface when there is one.
     ~KySurface() override;
 
-    // A primitive's event; `primitive` is the wrapper the library holds, or
-    // one made for the primitive; `value` the converted record.
+    // Every handler runs on a library thread (the node's receive thread for
+    // what the application sends, "Periodic Update" for batched values): see
+    // "Callbacks" in protocol/api/public/Razev2Types.h for what a handler may
+    // do. None does anything unless a client overrides it.
+    //
+    // An assigned primitive received a position or state (the application's
+    // confirmation of a request, or its own change): `value` the time stamp,
+    // `parentId` the control's id, `parentIndex` its member index (0 alone),
+    // `primitiveId` the primitive's id, `index` the position; `primitive` is
+    // the wrapper the library holds, or one made for the primitive;
+    // `converted` the converted record.
     virtual void OnPrimitiveCallback(tEVT event, uint32_t value, uint32_t parentId, uint32_t parentIndex,
                                      uint32_t primitiveId, KyPrimitiveControl* primitive, uint16_t index,
                                      void* converted);
@@ -28,10 +37,12 @@ public:
     // member id.
     virtual void OnControlCallback(tEVT event, uint32_t kind, uint32_t controlId, uint32_t memberId, KyControl* control,
                                    void* converted);
-    // An event of the surface itself (the freeze event's readiness word
-    // arrives as a pointer in `converted`).
+    // An event of the surface itself: `value` its number (the freeze event's
+    // readiness word arrives as a pointer in `converted`).
     virtual void OnSurfaceCallback(tEVT event, uint32_t value, void* converted);
-    // A primitive's assignment has completed.
+    // A primitive's assignment has completed: once for every primitive the
+    // assignment joins (6 for a fader), identified as above; on the thread
+    // of the program's own assigning call, before it returns.
     virtual void OnPrimitiveAssignmentCompletion(uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId,
                                                  KyPrimitiveControl* primitive);
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/TString.h"
+#include "client/KyText.h"
 #include "protocol/api/public/Razev2Types.h"
 
 class KyPrimitiveTable;

@@ -6,13 +6,15 @@
 #include <atomic>
 #include <cstdint>
 
+#include "protocol/api/public/Razev2Constants.h"
+
 // Statuses that the binding adds to the library's own.
-inline constexpr int32_t kRazevBindNoResult = 45;   // preset of a wrapper's status
-inline constexpr int32_t kRazevBindNoLibrary = 46;  // the library file failed to load
-inline constexpr int32_t kRazevBindNoExport = 47;   // the library has no export of that name
+inline constexpr int32_t kRazevBindNoResult = kERR_BindNoResult;    // preset of a wrapper's status
+inline constexpr int32_t kRazevBindNoLibrary = kERR_BindNoLibrary;  // the library file failed to load
+inline constexpr int32_t kRazevBindNoExport = kERR_BindNoExport;    // the library has no export of that name
 // What a wrapper answers, without calling the library, when it holds no
 // library object (its constructor export was missing or failed).
-inline constexpr int32_t kRazevWrapperNoObject = 41;
+inline constexpr int32_t kRazevWrapperNoObject = kERR_NoObject;
 
 // The library's file name, found beside the program through its run path.
 inline constexpr const char* kRazevLibraryFile = "libRazev2.so";

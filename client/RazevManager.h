@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/TString.h"
+#include "client/KyText.h"
 #include "protocol/api/public/Razev2Types.h"
 
 class KyNode;
@@ -20,7 +20,7 @@ class KyProcessorBrowser;
 class KySurfaceBrowser;
 
 // The build number a client hands the library when it starts it.
-inline constexpr uint32_t kRazevClientBuild = 6865161;
+inline constexpr uint32_t kRazevClientBuild = kRazevBuildNumber;
 
 class RazevManager {
 public:

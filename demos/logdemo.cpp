@@ -3,6 +3,7 @@
 // down and says where the file went.
 #include "platform/CKyRegistry.h"
 #include "platform/KyLogSetup.h"
+#include "platform/KyProgramHelp.h"
 #include "platform/KySettingsFolder.h"
 #include "platform/KyThread.h"
 #include "platform/QLSLog.h"
@@ -51,8 +52,13 @@ private:
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (KyHelpAsked(argc, argv,
+                    "usage: razev-logdemo\n"
+                    "Shows the QLS log: a few named threads log to the log file its own Logging settings\n"
+                    "name (in the settings folder) and to the console; it then says where the file went."))
+        return 0;
     const std::string folder = KyGetSettingsFolder();
     // The demo's own Logging settings: every level and its category on.
     CKyRegistry::AddStringEntry({"Logging"}, "DemoEnabled", "1");

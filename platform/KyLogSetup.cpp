@@ -2,11 +2,13 @@
 
 #include "platform/CKyRegistry.h"
 #include "platform/KyPathText.h"
+#include "platform/KySettingsFolder.h"
 #include "platform/QLSLogManager.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <mutex>
 
 namespace {
@@ -93,9 +95,16 @@ void KyLogConfigure(const std::string& prefix)
     if (!enabled)
         return;
 
+    // The settings may name the file (without its prefix and ".txt");
+    // otherwise it goes into the state folder, made when missing.
     std::string path = Setting("File");
-    if (path.empty())
-        path = "RazevLog";
+    if (path.empty()) {
+        const std::string folder = KyGetStateFolder();
+        std::error_code ignored;
+        if (!folder.empty())
+            std::filesystem::create_directories(folder, ignored);
+        path = (folder.empty() ? std::string() : folder + "/") + "RazevLog";
+    }
     path += prefix + ".txt";
     {
         std::lock_guard<std::mutex> hold(g_fileMutex);

@@ -44,3 +44,15 @@ std::string KyGetSettingsFolder()
         return {};
     return home + "/.config/Dodoreze";
 }
+
+std::string KyGetStateFolder()
+{
+    // As for the settings, a relative XDG_STATE_HOME is ignored.
+    const std::string state = Environment("XDG_STATE_HOME");
+    if (!state.empty() && state.front() == '/')
+        return state + "/Dodoreze";
+    const std::string home = HomeFolder();
+    if (home.empty())
+        return {};
+    return home + "/.local/state/Dodoreze";
+}

@@ -137,6 +137,71 @@ wait_job() {
   fi
 }
 
+# check_install BUILD: what a program outside the tree sees. Installs BUILD
+# into a temporary prefix; checks the library's versioned SONAME and that
+# every installed header compiles alone with only the prefix's include folder
+# on the path; builds the two examples with one c++ line each through
+# pkg-config and again through the CMake package; runs them in the test
+# namespace, the application once and the surface once per requested
+# position, each on a fader of its own, and compares the confirmed position.
+check_install() {
+  local prefix work
+  prefix=$(mktemp -d)
+  work=$(mktemp -d)
+  local status=0
+  install_and_run_examples "$1" "$prefix" "$work" || status=1
+  rm -rf "$prefix" "$work"
+  return $status
+}
+install_and_run_examples() {
+  local build=$1 prefix=$2 work=$3 include=$2/include/razev2 example h
+  log "installing $build into a temporary prefix; building and running examples/ against it"
+  cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log" >&2; return 1; }
+  readelf -d "$prefix/lib/libRazev2.so" | grep -E 'SONAME.*\[libRazev2\.so\.[0-9]+\]' >/dev/null || {
+    echo "libRazev2.so has no versioned SONAME" >&2; return 1; }
+  # shellcheck disable=SC2016
+  (cd "$include" && find . -name '*.h' | sed 's|^\./||') | INCLUDE=$include xargs -P "$JOBS" -I{} sh -c \
+    'echo "#include \"{}\"" | c++ -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I "$INCLUDE" -x c++ -' || {
+    echo "an installed header does not compile alone (above)" >&2; return 1; }
+  for h in Razev2.h Razev2Types.h Razev2Constants.h; do
+    echo "#include \"protocol/api/public/$h\"" | cc -std=c11 -fsyntax-only -Wall -Wextra -Werror -I "$include" -x c - ||
+      return 1
+  done
+  local flags
+  flags=$(PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --cflags --libs razev2) || return 1
+  for example in mixer_app desk_surface; do
+    # One c++ line, as the README shows it.
+    # shellcheck disable=SC2086
+    c++ -std=c++20 -O1 "$ROOT/examples/$example.cpp" $flags -o "$work/$example" || return 1
+  done
+  { cmake -S "$ROOT/examples" -B "$work/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" &&
+    cmake --build "$work/cmake"; } >"$work/cmake.log" 2>&1 || { cat "$work/cmake.log" >&2; return 1; }
+  # The application from the pkg-config build, the surface from the CMake
+  # build. A case: requested position, fader, confirmed position expected
+  # (the mixer's table has 1,024 positions; its faders start at 512).
+  local name=ExampleMixer-$$ hold mixer asked fader want line failed=0
+  mkfifo "$work/mixer.in"
+  DODOREZE_HOME=$work in_netns "$work/mixer_app" "$name" <"$work/mixer.in" >"$work/mixer.out" 2>&1 &
+  mixer=$!
+  exec {hold}>"$work/mixer.in"
+  while read -r asked fader want; do
+    line=$(DODOREZE_HOME=$work in_netns "$work/cmake/desk_surface" "$asked" "$fader" "$name" 2>&1 | tail -n 1)
+    if [ "$line" = "desk: fader $fader requested $asked, confirmed $want" ]; then
+      echo "   requested $asked of fader $fader: confirmed $want"
+    else
+      echo "requested $asked of fader $fader, expected \"confirmed $want\"; desk_surface wrote: $line" >&2
+      failed=1
+    fi
+  done <<'CASES'
+0 1 0
+1023 2 1023
+2000 3 1023
+CASES
+  exec {hold}>&-
+  wait "$mixer" || failed=1
+  [ $failed -eq 0 ] || { echo "mixer_app wrote:" >&2; cat "$work/mixer.out" >&2; return 1; }
+}
+
 # A network namespace that holds only lo, with multicast routed onto lo, so
 # that no test datagram can leave the machine.
 ensure_netns() {

@@ -12,6 +12,10 @@
 # run.sh runs it inside the test namespace. Rerun only this, without
 # building:
 #   ip netns exec razev-test scripts/demo.sh build/release
+#
+# Every step waits for the line its program prints (the result of a
+# command, or the callback it is about), read from the program's output as
+# it comes: no step sleeps or looks again after a pause.
 set -euo pipefail
 BUILD=${1:?build folder}
 APP=$BUILD/bin/razev_wrapper_app
@@ -19,6 +23,7 @@ SURFACE=$BUILD/bin/razev_wrapper_surface
 for program in "$APP" "$SURFACE"; do
   [ -x "$program" ] || { echo "$(basename "$program") is not built in $BUILD" >&2; exit 1; }
 done
+STARTED=$EPOCHREALTIME
 
 # Settings of the demonstration only: a folder of its own, with short
 # transport time-outs under Razev\timeouts.
@@ -28,9 +33,13 @@ P_PID= S_PID=
 cleanup() {
   local status=$?
   exec {P_IN}>&- {S_IN}>&- 2>/dev/null || true
+  # What the programs still write goes to their logs until they end.
+  [ -n "${P_OUT:-}" ] && cat <&"$P_OUT" >>"$WORK/P.out" 2>/dev/null &
+  [ -n "${S_OUT:-}" ] && cat <&"$S_OUT" >>"$WORK/S.out" 2>/dev/null &
   for pid in $S_PID $P_PID; do
     wait "$pid" 2>/dev/null || true
   done
+  wait 2>/dev/null || true
   if [ $status -ne 0 ]; then
     echo "== the demonstration failed (status $status); what each process wrote:" >&2
     local f
@@ -51,119 +60,209 @@ cat >"$DODOREZE_HOME/Settings.txt" <<'SETTINGS'
 SETTINGS
 
 # Each program reads commands from a pipe and writes one JSON line per
-# result and per callback.
-mkfifo "$WORK/P.in" "$WORK/S.in"
-"$APP" <"$WORK/P.in" >"$WORK/P.out" 2>"$WORK/P.err" &
+# result and per callback into another, which this script reads; every line
+# read is kept in WORK/<peer>.out.
+mkfifo "$WORK/P.in" "$WORK/S.in" "$WORK/P.pipe" "$WORK/S.pipe"
+: >"$WORK/P.out"
+: >"$WORK/S.out"
+"$APP" <"$WORK/P.in" >"$WORK/P.pipe" 2>"$WORK/P.err" &
 P_PID=$!
-exec {P_IN}>"$WORK/P.in"
-"$SURFACE" <"$WORK/S.in" >"$WORK/S.out" 2>"$WORK/S.err" &
+exec {P_IN}>"$WORK/P.in" {P_OUT}<"$WORK/P.pipe"
+"$SURFACE" <"$WORK/S.in" >"$WORK/S.pipe" 2>"$WORK/S.err" &
 S_PID=$!
-exec {S_IN}>"$WORK/S.in"
+exec {S_IN}>"$WORK/S.in" {S_OUT}<"$WORK/S.pipe"
 P_SEQ=0 S_SEQ=0
 
-# field LINE KEY: the value of KEY in a JSON line (a text without quotes).
-field() { sed -n "s/.*\"$2\":\(\"[^\"]*\"\|[^,}]*\).*/\1/p" <<<"$1" | tr -d '"'; }
-# list_field LINE KEY: the JSON array under KEY in a line, as it stands.
-list_field() { sed -n "s/.*\"$2\":\(\[[^]]*\]\).*/\1/p" <<<"$1"; }
-# wait_line PEER PATTERN: the first line of the peer's output that matches
-# the extended regular expression, waited for up to 10 s.
-wait_line() {
-  local line=
-  for _ in $(seq 1 200); do
-    line=$(grep -E -m1 -- "$2" "$WORK/$1.out" || true)
-    [ -n "$line" ] && break
-    sleep 0.05
-  done
-  [ -n "$line" ] || { echo "$1 never wrote a line matching $2" >&2; return 1; }
-  printf '%s' "$line"
+# The helpers below start no process: on a loaded machine every fork
+# costs more than a step of the demonstration.
+# field LINE KEY: the value of KEY in a JSON line (a text without quotes),
+# in FIELD; list_field LINE KEY: the JSON array under KEY as it stands, in
+# FIELD.
+field() {
+  FIELD=
+  local pattern="\"$2\":(\"[^\"]*\"|[^,}]*)"
+  [[ $1 =~ $pattern ]] && FIELD=${BASH_REMATCH[1]//\"/}
+  return 0
 }
-# send PEER COMMAND: runs the command and leaves its result line in RESULT.
-RESULT=
-send() {
-  local peer=$1 seq
+list_field() {
+  FIELD=
+  local pattern="\"$2\":(\[[^]]*\])"
+  [[ $1 =~ $pattern ]] && FIELD=${BASH_REMATCH[1]}
+  return 0
+}
+# wait_line PEER PATTERN: the first line of the peer's output that matches
+# the extended regular expression, in LINE: one read already, else the next
+# one that arrives, waited for up to 10 s in all. Every line read is kept in
+# P_LINES or S_LINES (and in WORK/<peer>.out).
+P_LINES=() S_LINES=()
+LINE=
+wait_line() {
+  local peer=$1 pattern=$2 fd deadline left wait
+  local -n lines=${peer}_LINES
+  for LINE in "${lines[@]}"; do
+    [[ $LINE =~ $pattern ]] && return 0
+  done
+  [ "$peer" = P ] && fd=$P_OUT || fd=$S_OUT
+  deadline=$(( ${EPOCHREALTIME/./} + 10000000 ))
+  while :; do
+    left=$(( deadline - ${EPOCHREALTIME/./} ))
+    printf -v wait '%d.%06d' $((left / 1000000)) $((left % 1000000))
+    if [ $left -le 0 ] || ! IFS= read -r -t "$wait" LINE <&"$fd"; then
+      echo "$peer never wrote a line matching $pattern" >&2
+      return 1
+    fi
+    lines+=("$LINE")
+    printf '%s\n' "$LINE" >>"$WORK/$peer.out"
+    [[ $LINE =~ $pattern ]] && return 0
+  done
+}
+# post PEER COMMAND: sends the command without waiting; its sequence number
+# is left in SEQ.
+post() {
+  local peer=$1
   shift
   if [ "$peer" = P ]; then
-    P_SEQ=$((P_SEQ + 1)); seq=$P_SEQ; echo "$*" >&"$P_IN"
+    P_SEQ=$((P_SEQ + 1)); SEQ=$P_SEQ; echo "$*" >&"$P_IN"
   else
-    S_SEQ=$((S_SEQ + 1)); seq=$S_SEQ; echo "$*" >&"$S_IN"
+    S_SEQ=$((S_SEQ + 1)); SEQ=$S_SEQ; echo "$*" >&"$S_IN"
   fi
-  RESULT=$(wait_line "$peer" "\"kind\":\"result\",.*\"seq\":$seq,")
 }
-# ask PEER COMMAND: as send; a status other than 0 ends the demonstration.
-ask() {
-  send "$@"
-  [ "$(field "$RESULT" status)" = 0 ] || { echo "$1: ${*:2} answered $RESULT" >&2; return 1; }
+# result PEER SEQ: the result line of that command, in RESULT.
+RESULT=
+result() {
+  wait_line "$1" "\"kind\":\"result\",.*\"seq\":$2,"
+  RESULT=$LINE
+}
+# ok PEER SEQ: as result; a status other than 0 ends the demonstration.
+ok() {
+  result "$@"
+  field "$RESULT" status
+  [ "$FIELD" = 0 ] || { echo "$1: command $2 answered $RESULT" >&2; return 1; }
+}
+# ask PEER COMMAND: runs the command and waits for a status of 0.
+ask() { post "$@"; ok "$1" "$SEQ"; }
+# batch PEER COMMAND...: sends every command at once; PEER_FIRST and
+# PEER_LAST hold the first and last sequence numbers, for oks.
+batch() {
+  local peer=$1 first=
+  shift
+  for command in "$@"; do
+    post "$peer" "$command"
+    first=${first:-$SEQ}
+  done
+  printf -v "${peer}_FIRST" %s "$first"
+  printf -v "${peer}_LAST" %s "$SEQ"
+}
+# oks PEER: waits for every command of the peer's last batch, each with 0.
+oks() {
+  local first=${1}_FIRST last=${1}_LAST seq
+  for ((seq = ${!first}; seq <= ${!last}; seq++)); do ok "$1" "$seq"; done
 }
 
-wait_line P '"kind":"ready"' >/dev/null
-wait_line S '"kind":"ready"' >/dev/null
-echo "== P, the application: a node with channel strip \"Strip1\" holding a fader (1,024 positions),"
-echo "   a switch in mode 2 and a knob-cell array of two cells"
-ask P init
-ask P node
-ask P persist DemoApp-$$
-ask P register DemoApp
-ask P processor Strip1 1024 2
-echo "   the fader's primitive is a wrapper of class $(field "$RESULT" class)"
-ask P setindex 100
+wait_line P '"kind":"ready"'
+wait_line S '"kind":"ready"'
+echo "== P, the application, and S, the mixing desk, start side by side"
+echo "   P: a node with the channel strip \"Strip1\": a fader of 1,024 positions (0 to 1023),"
+echo "      a switch in switch mode 2 (of the modes 0 to 3) and a knob-cell array of two cells"
+echo "   S: a node with a surface holding one fader"
+# P answers the first attach request with status 44 (refused), the next with 0.
+batch P init node "persist DemoApp-$$" "register DemoApp" "processor Strip1 1024 2" "setindex 100" "answer 48 44 0"
+batch S init node "persist DemoDesk-$$" "register DemoDesk" surface
+oks P
+oks S
+result P "$((P_FIRST + 4))"
+field "$RESULT" class
+echo "   both nodes are published by DNS-SD; P's fader stands at 100, its primitive a wrapper of class $FIELD"
 
-echo "== S, the mixing desk: a node with a surface holding a fader"
-ask S init
-ask S node
-ask S persist DemoDesk-$$
-ask S register DemoDesk
-ask S surface
-
-echo "== S finds P's node among the nodes the library lists (DNS-SD)"
-ask S find DemoApp-$$ 60000
-echo "   P's node holds $(field "$RESULT" processors) processor"
-echo "== S attaches; P's node callback answers the first attempt 44 (refused)"
-ask P answer 48 44 0
-send S attach DemoMixer DemoDesk
-echo "   first attempt: status $(field "$RESULT" status)"
+echo "== S finds P's node among the nodes the library lists"
+ask S find "DemoApp-$$" 10000
+field "$RESULT" processors
+echo "   P's node holds $FIELD processor"
+echo "== S attaches; P's node callback refuses the first attempt"
+post S attach DemoMixer DemoDesk
+result S "$SEQ"
+field "$RESULT" status
+echo "   first attempt: status $FIELD (the application refused: kERR_AttachRefused)"
 ask S attach DemoMixer DemoDesk
-ASKED=$(wait_line P '"kind":"event",.*"event":48,.*"answer":0')
-echo "   second attempt: status 0; P was asked by \"$(field "$ASKED" first)\" / \"$(field "$ASKED" second)\""
+wait_line P '"kind":"event",.*"event":48,.*"answer":0'
+field "$LINE" first
+ASKED_CLASS=$FIELD
+field "$LINE" second
+echo "   second attempt: status 0 (accepted); P was asked by class \"$ASKED_CLASS\", type \"$FIELD\""
 
 echo "== S browses P's channel strip"
 ask S controls
-echo "   control types $(list_field "$RESULT" types), browsers $(list_field "$RESULT" classes)"
-echo "   the switch browser reads mode $(field "$RESULT" mode)"
+declare -A KINDS=([2]=fader [8]=knob-cell-array [13]=switch)
+list_field "$RESULT" types
+TYPES=$FIELD
+NAMES=
+IFS=, read -r -a CODES <<<"${TYPES//[][]/}"
+for t in "${CODES[@]}"; do NAMES+="${NAMES:+, }${KINDS[$t]:-kind $t}"; done
+list_field "$RESULT" classes
+echo "   its controls: $NAMES (control kinds $TYPES); browsers $FIELD"
+field "$RESULT" mode
+echo "   the switch browser reads switch mode $FIELD, as P set it"
 echo "== S assigns its fader to P's fader"
 ask S assign
-wait_line S '"callback":"completion"' >/dev/null
+wait_line S '"callback":"completion"'
 ask S getindex
-echo "   the assignment completed; S's fader stands at $(field "$RESULT" index)"
+field "$RESULT" index
+echo "   the assignment completed; S's fader took P's position $FIELD"
 
 echo "== P moves its fader to 300"
 ask P setindex 300
-S_SAW=$(wait_line S '"callback":"primitive".*"position":300[,}]')
-echo "   S's primitive handler saw position $(field "$S_SAW" position)"
-echo "== S moves its fader to 700; P's confirm handler confirms 650 instead"
-ask P confirmcb 0 1
-ask P confirmanswer 650
+wait_line S '"callback":"primitive".*"position":300[,}]'
+field "$LINE" position
+echo "   S's primitive handler saw position $FIELD"
+echo "== S asks for 700; P's confirm handler answers 650 instead"
+batch P "confirmcb 0 1" "confirmanswer 650"
+oks P
 ask S reqindex 700
-CONFIRMED=$(wait_line P '"callback":"confirm"')
-echo "   P's confirm handler was asked for $(field "$CONFIRMED" value) and answered $(field "$CONFIRMED" answer)"
-P_SAW=$(wait_line P '"callback":"primitive".*"position":650[,}]')
-S_SAW=$(wait_line S '"callback":"primitive".*"position":650[,}]')
-echo "   P saw 650, and S saw it $(( $(field "$S_SAW" t) - $(field "$P_SAW" t) )) us later"
-ask P getindex
-P_AT=$(field "$RESULT" index)
+wait_line P '"callback":"confirm"'
+field "$LINE" value
+ASKED_FOR=$FIELD
+field "$LINE" answer
+echo "   P's confirm handler was asked for $ASKED_FOR and answered $FIELD"
+wait_line P '"callback":"primitive".*"position":650[,}]'
+field "$LINE" t
+P_SAW=$FIELD
+wait_line S '"callback":"primitive".*"position":650[,}]'
+field "$LINE" t
+echo "   P's fader moved to 650, and S's followed $((FIELD - P_SAW)) microseconds later"
+post P getindex
+P_AT=$SEQ
 ask S getindex
-echo "   positions now: P $P_AT, S $(field "$RESULT" index)"
+field "$RESULT" index
+S_AT=$FIELD
+ok P "$P_AT"
+field "$RESULT" index
+echo "   positions now: P $FIELD, S $S_AT"
 
-echo "== S's surface takes P's strip; P makes the group \"Drums\" holding it"
+echo "== S's surface takes P's whole strip; P makes the group \"Drums\" holding it"
 ask S assignsurface 0
 ask P group Drums
-GROUP=$(wait_line S '"kind":"event",.*"event":53,.*"text":"Drums"')
-echo "   S's node heard of group \"$(field "$GROUP" text)\" (event 53, subtype $(field "$GROUP" int))"
-echo "== P builds knob-map set Mix/Default in one batch: knob 1 of form factor 2 reads \"Pan\""
+wait_line S '"kind":"event",.*"event":53,.*"text":"Drums"'
+declare -A GROUP_KINDS=([2]="created" [4]="destroyed" [12]="members changed")
+field "$LINE" int
+KIND=$FIELD
+echo "   S's node heard that group \"Drums\" was ${GROUP_KINDS[$KIND]:-changed (kind $KIND)}"
+echo "== P builds the knob-map set Mix/Default in one batch: knob 1 of form factor 2 reads \"Pan\""
 ask P knobmap Mix Default 2 1 Pan
-wait_line S '"kind":"event",.*"event":62,' >/dev/null
+wait_line S '"kind":"event",.*"event":62,'
 ask S kmshow Mix Default
-echo "   S reads the set back: $(field "$RESULT" maps) map, $(field "$RESULT" entries) entry, knob \"$(field "$RESULT" knob)\""
+field "$RESULT" maps
+MAPS=$FIELD
+field "$RESULT" entries
+ENTRIES=$FIELD
+field "$RESULT" knob
+echo "   S heard of the new entry and reads the set back: $MAPS map, $ENTRIES entry, knob \"$FIELD\""
 
 echo "== both sides end"
-ask S quit
-ask P quit
+batch S quit
+batch P quit
+oks S
+oks P
+ELAPSED=$(( ${EPOCHREALTIME/./} - ${STARTED/./} ))
+printf '   the demonstration took %d.%d s\n' $((ELAPSED / 1000000)) $((ELAPSED % 1000000 / 100000))
+echo "== to write such programs: examples/mixer_app.cpp and examples/desk_surface.cpp, and the"
+echo "   README's \"Using the library\""

@@ -3,8 +3,10 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs every test inside
 # the project's own network namespace; then, side by side, an optimised g++
 # -Werror build, a clang -Wthread-safety -Werror build, each fuzz target for a
-# bounded time and the ThreadSanitizer build; last, every test again under
-# ThreadSanitizer. Any failure fails the whole run.
+# bounded time and the ThreadSanitizer build; then the optimised build
+# installed into a temporary prefix with examples/ built and run against it;
+# last, every test again under ThreadSanitizer. Any failure fails the whole
+# run.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 require_root "$@"
@@ -66,6 +68,10 @@ fuzz_ok=1
 for p in "${pids[@]}"; do wait "$p" || fuzz_ok=0; done
 warnings_ok=1
 wait_job "warning builds" || warnings_ok=0
+# The optimised build installed into a temporary prefix and the examples
+# built and run against it.
+install_ok=1
+[ $warnings_ok -eq 0 ] || check_install "$WERROR" || install_ok=0
 
 # The whole suite again under ThreadSanitizer.
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
@@ -75,5 +81,6 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 [ $tsan_ok -eq 1 ] || log "a test failed under ThreadSanitizer (see above)"
 [ $fuzz_ok -eq 1 ] || log "a fuzz target failed (see above)"
 [ $warnings_ok -eq 1 ] || log "a warning build failed (see above)"
-[ $tests_ok -eq 1 ] && [ $tsan_ok -eq 1 ] && [ $fuzz_ok -eq 1 ] && [ $warnings_ok -eq 1 ] || exit 1
+[ $install_ok -eq 1 ] || log "the installed library or its examples failed (see above)"
+[ $tests_ok -eq 1 ] && [ $tsan_ok -eq 1 ] && [ $fuzz_ok -eq 1 ] && [ $warnings_ok -eq 1 ] && [ $install_ok -eq 1 ] || exit 1
 log "all checks and tests passed"

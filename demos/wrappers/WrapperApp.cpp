@@ -36,14 +36,11 @@
 #include "client/RazevManager.h"
 #include "demos/wrappers/WrapperPeerProcessor.h"
 #include "demos/wrappers/WrapperPeerSession.h"
+#include "platform/KyProgramHelp.h"
 
 namespace WrapperPeer {
 namespace {
 
-// An application passes thread priority 2.
-constexpr int32_t kApplicationPriority = 2;
-// Integer values in the fader's table.
-constexpr int32_t kIntegerValues = 0;
 constexpr int32_t kKnobCells = 2;
 
 class AppProcessor : public WrapperPeerProcessor {
@@ -61,7 +58,7 @@ public:
 
 class AppSession : public Session {
 public:
-    AppSession() : Session(kApplicationPriority) {}
+    AppSession() : Session(kRazevPriorityApplication) {}
     ~AppSession() override
     {
         // Every object goes before the library stops; the processor before
@@ -145,7 +142,7 @@ private:
         if (status == 0 && primitive_ == nullptr)
             status = kRazevWrapperNoObject;
         if (status == 0)
-            status = primitive_->Initialize(kIntegerValues, static_cast<uint16_t>(size));
+            status = primitive_->Initialize(kTYP_Integer, static_cast<uint16_t>(size));
         if (status == 0)
             status = primitive_->LoadValueTableInterpolatedInt32(0, static_cast<int32_t>(size - 1));
         if (status == 0)
@@ -294,8 +291,15 @@ private:
 }  // namespace
 }  // namespace WrapperPeer
 
-int main()
+int main(int argc, char** argv)
 {
+    if (KyHelpAsked(argc, argv,
+                    "usage: razev_wrapper_app\n"
+                    "An application written on the client wrapper classes alone: its node publishes a\n"
+                    "processor with a fader, a switch and a knob-cell array. Reads one command a line and\n"
+                    "prints one JSON line per result and per callback (see scripts/demo.sh).\ncommands:\n" +
+                        RazevPeer::PeerCommandsUsage(WrapperPeer::AppSession::Commands())))
+        return 0;
     WrapperPeer::AppSession session;
     return WrapperPeer::RunPeer(session, WrapperPeer::AppSession::Commands());
 }

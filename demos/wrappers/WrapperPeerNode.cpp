@@ -10,19 +10,6 @@
 namespace WrapperPeer {
 namespace {
 
-constexpr int32_t kSurfaceSendingData = 18;
-constexpr int32_t kSurfaceRequestingData = 19;
-constexpr int32_t kProcessorSendingData = 20;
-constexpr int32_t kProcessorRequestingData = 21;
-constexpr int32_t kSurfaceId = 48;
-constexpr int32_t kGroupEvent = 53;
-// Knob-map set, map and entry added, changed and removed.
-constexpr int32_t kFirstKnobMapEvent = 58;
-constexpr int32_t kLastKnobMapEvent = 63;
-// A processor's or surface's freeze: its readiness word arrives as the
-// record's pointer.
-constexpr int32_t kFrozen = 4;
-
 // A data request answered with a block of the size set for its id: the
 // form goes back into the library's record, and the answer is 0.
 void AnswerDataRequest(KyDataTransferForm& form, int32_t& result)
@@ -72,7 +59,9 @@ std::string Narrow(const tString& text)
 
 void AnswerReadiness(JsonLine& line, tEVT event, void* word)
 {
-    if (event != kFrozen || word == nullptr)
+    // A processor's or surface's freeze: its readiness word arrives as the
+    // record's pointer.
+    if (event != kEVT_Frozen || word == nullptr)
         return;
     RazevPeer::AnswerReadinessWord(event, *static_cast<int32_t*>(word), line);
 }
@@ -81,25 +70,25 @@ void WrapperPeerNode::OnCallback(tEVT event, void* first, void* second, void*, i
 {
     JsonLine line("event");
     line.Add("event", static_cast<int32_t>(event)).Add("preset", result);
-    switch (static_cast<int32_t>(event)) {
-        case kSurfaceId:
+    switch (event) {
+        case kEVT_NODE_SurfaceID:
             if (const auto* texts = static_cast<const KyTwoTextsForm*>(first))
                 line.Add("first", AttachText(*texts, 0)).Add("second", AttachText(*texts, 8));
             break;
-        case kSurfaceSendingData:
-        case kProcessorSendingData:
+        case kEVT_NODE_SurfaceSendingData:
+        case kEVT_NODE_ProcessorSendingData:
             if (const auto* block = static_cast<const KyDataTransferForm*>(first))
                 AddBlock(line.Add("id", block->first), block->first, static_cast<uint32_t>(block->second),
                          reinterpret_cast<const void*>(static_cast<uintptr_t>(block->value)));
             break;
-        case kSurfaceRequestingData:
-        case kProcessorRequestingData:
+        case kEVT_NODE_SurfaceRequestingData:
+        case kEVT_NODE_ProcessorRequestingData:
             if (auto* request = static_cast<KyDataTransferForm*>(first)) {
                 line.Add("id", request->first);
                 AnswerDataRequest(*request, result);
             }
             break;
-        case kGroupEvent:
+        case kEVT_NODE_GroupChanged:
             // The group's name (none when all groups went) and the subtype.
             if (const auto* name = static_cast<const tString*>(first))
                 line.Add("text", Narrow(*name));
@@ -107,7 +96,7 @@ void WrapperPeerNode::OnCallback(tEVT event, void* first, void* second, void*, i
                 line.Add("int", *subtype);
             break;
         default:
-            if (event >= kFirstKnobMapEvent && event <= kLastKnobMapEvent) {
+            if (event >= kEVT_KnobMapSetAdded && event <= kEVT_KnobMapEntryRemoved) {
                 if (const auto* change = static_cast<const KyTextsAndNumbersForm*>(first))
                     line.Add("text", Narrow(change->first)).Add("text2", Narrow(change->second));
             }

@@ -6,13 +6,6 @@
 #include "platform/peerlines/PeerBurst.h"
 
 namespace WrapperPeer {
-namespace {
-
-// The interface revision every client passes.
-constexpr int32_t kRevision = 26;
-
-}  // namespace
-
 Session::~Session()
 {
     StopLibrary();
@@ -50,7 +43,7 @@ std::string Session::TextsJson(const std::vector<tString>& texts)
 
 void Session::Init(const Words&, JsonLine& result)
 {
-    const tERR status = RazevManager::Initialize(priority_, kRevision);
+    const tERR status = RazevManager::Initialize(priority_, kRazevInterfaceRevision);
     initialised_ = initialised_ || status == 0;
     result.Add("status", status).Add("instance", Razev::GetInstance() != nullptr);
 }

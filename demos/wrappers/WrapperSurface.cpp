@@ -50,22 +50,15 @@
 #include "client/RazevManager.h"
 #include "demos/wrappers/WrapperListing.h"
 #include "demos/wrappers/WrapperPeerSession.h"
+#include "platform/KyProgramHelp.h"
 
 namespace WrapperPeer {
 namespace {
 
-// The surface program passes thread priority 3.
-constexpr int32_t kSurfacePriority = 3;
-// The attribute that holds a node's simple persistence ID.
-constexpr uint32_t kPersistenceIdAttribute = 3;
 constexpr int64_t kLongestFindMilliseconds = 120000;
-// What "find" answers when the node did not appear in time (the library's
-// status for an object it does not know).
-constexpr int32_t kNotFound = 20;
 // The library tells no one when it finds a node: the list is looked at
-// again after this pause.
-constexpr auto kFindInterval = std::chrono::milliseconds(200);
-constexpr int32_t kFader = 2;
+// again after this pause (the list is the library's own, read in process).
+constexpr auto kFindInterval = std::chrono::milliseconds(20);
 constexpr uint32_t kLayoutRule0 = 27;
 constexpr uint32_t kLayoutName0 = 35;
 // The rule the surface's own arrays and meter are matched by.
@@ -131,7 +124,7 @@ public:
 
 class SurfaceSession : public Session {
 public:
-    SurfaceSession() : Session(kSurfacePriority) {}
+    SurfaceSession() : Session(kRazevPrioritySurface) {}
     ~SurfaceSession() override
     {
         // Every browser the session received is its own to end.
@@ -242,7 +235,7 @@ private:
                     continue;
                 tString id;
                 if (found == nullptr && nodeBrowser_ == nullptr &&
-                    browser->GetAttributeUint32String(kPersistenceIdAttribute, id, false, false) == 0 &&
+                    browser->GetAttributeUint32String(kATR_SimplePersistenceID, id, false, false) == 0 &&
                     Narrow(id) == words[1]) {
                     found = browser;
                     continue;
@@ -262,7 +255,7 @@ private:
                 return;
             }
             if (status != 0 || std::chrono::steady_clock::now() + kFindInterval > deadline) {
-                result.Add("status", status != 0 ? status : kNotFound).Add("error", "not found: " + words[1]);
+                result.Add("status", status != 0 ? status : kERR_NotFound).Add("error", "not found: " + words[1]);
                 return;
             }
             std::this_thread::sleep_for(kFindInterval);
@@ -319,7 +312,7 @@ private:
             arrays += entry.isControlArray ? "true" : "false";
             if (auto* button = dynamic_cast<KyControlSwitchBrowser*>(entry.browser))
                 modeStatus = button->GetSwitchMode(mode);
-            if (entry.controlType == kFader && faderBrowser_ == nullptr)
+            if (entry.controlType == kCTL_Fader && faderBrowser_ == nullptr)
                 faderBrowser_ = entry.browser;
         }
         result.Add("status", status)
@@ -594,8 +587,16 @@ private:
 }  // namespace
 }  // namespace WrapperPeer
 
-int main()
+int main(int argc, char** argv)
 {
+    if (KyHelpAsked(argc, argv,
+                    "usage: razev_wrapper_surface\n"
+                    "A surface program written on the client wrapper classes alone: its node publishes a\n"
+                    "surface with a fader; it finds an application's node, attaches, browses and assigns.\n"
+                    "Reads one command a line and prints one JSON line per result and per callback (see\n"
+                    "scripts/demo.sh).\ncommands:\n" +
+                        RazevPeer::PeerCommandsUsage(WrapperPeer::SurfaceSession::Commands())))
+        return 0;
     WrapperPeer::SurfaceSession session;
     return WrapperPeer::RunPeer(session, WrapperPeer::SurfaceSession::Commands());
 }

@@ -14,9 +14,17 @@
 #include "dof_comm/nodepeer/NodePeerLink.h"
 #include "dof_comm/probe/PeerProgram.h"
 #include "framework/TransportTimeouts.h"
+#include "platform/KyProgramHelp.h"
 
 int main(int argc, char** argv)
 {
+    if (KyHelpAsked(argc, argv,
+                    "usage: razevnodepeer [--port N]\n"
+                    "       razevnodepeer --attach INSTANCE --name NAME\n"
+                    "A test peer of the node interface: serves a recording node on 127.0.0.1, prints\n"
+                    "\"PORT n m\" and runs until SIGTERM or SIGINT; with --attach it publishes the node under\n"
+                    "NAME, attaches it to the processor node INSTANCE and takes commands on standard input."))
+        return 0;
     if (argc == 5 && std::strcmp(argv[1], "--attach") == 0 && std::strcmp(argv[3], "--name") == 0) {
         KyDOF::ReadTimeoutSettings();
         return KyDOF::Node::RunAttachedNode(argv[2], argv[4]);

@@ -20,21 +20,24 @@
 #include "dof_comm/probe/ProbeNodeRoles.h"
 #include "framework/SendManager.h"
 #include "framework/TransportTimeouts.h"
+#include "platform/KyProgramHelp.h"
 
 using namespace KyDOF::Probe;
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: razevprobe serve [--port N] [name=value ...]\n"
+    "       razevprobe call --port N command ...\n"
+    "       razevprobe node [--name NAME] [--observer INSTANCE]\n"
+    "       razevprobe observe [--name NAME] [--host-id HOST_ID]\n"
+    "       razevprobe browse INSTANCE\n"
+    "commands: get KEY | count | pair POS | put KEY VALUE | record FIRST LAST |\n"
+    "          recorded | add A B | pause MS\n";
+
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: razevprobe serve [--port N] [name=value ...]\n"
-                 "       razevprobe call --port N command ...\n"
-                 "       razevprobe node [--name NAME] [--observer INSTANCE]\n"
-                 "       razevprobe observe [--name NAME] [--host-id HOST_ID]\n"
-                 "       razevprobe browse INSTANCE\n"
-                 "commands: get KEY | count | pair POS | put KEY VALUE | record FIRST LAST |\n"
-                 "          recorded | add A B | pause MS\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -217,6 +220,11 @@ int Call(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    if (KyHelpAsked(argc, argv,
+                    std::string("A test peer of the transport and the nodes: serves or calls a probe object, or\n"
+                                "publishes, observes or browses nodes.\n") +
+                        kUsage))
+        return 0;
     if (argc < 2)
         return Usage();
     KyDOF::ReadTimeoutSettings();

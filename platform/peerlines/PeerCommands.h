@@ -37,8 +37,20 @@ struct PeerCommand {
     void (Session::*handler)(const PeerWords& words, JsonLine& result);
 };
 
+// One line per command of the table, "name ARGUMENTS", then "help" and
+// "quit": what a peer prints for --help and answers to "help".
+template <class Session>
+std::string PeerCommandsUsage(const std::vector<PeerCommand<Session>>& commands)
+{
+    std::string text;
+    for (const PeerCommand<Session>& command : commands)
+        text += std::string("  ") + command.name + (*command.arguments ? " " : "") + command.arguments + "\n";
+    return text + "  help\n  quit\n";
+}
+
 // Runs one line: the handler of its command, or an "error" for an unknown
-// command or too few words; prints the result line. False after "quit".
+// command or too few words; prints the result line. False after "quit";
+// "help" answers the commands' names.
 template <class Session>
 bool RunPeerCommand(Session& session, const std::vector<PeerCommand<Session>>& commands, const std::string& line,
                     uint64_t& sequence)
@@ -51,6 +63,13 @@ bool RunPeerCommand(Session& session, const std::vector<PeerCommand<Session>>& c
     if (words[0] == "quit") {
         result.Add("status", 0).Print();
         return false;
+    }
+    if (words[0] == "help") {
+        std::string names = "[";
+        for (const PeerCommand<Session>& command : commands)
+            names += JsonQuote(command.name) + ",";
+        result.Add("status", 0).AddJson("commands", names + "\"help\",\"quit\"]").Print();
+        return true;
     }
     bool known = false;
     for (const PeerCommand<Session>& command : commands) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -131,15 +132,39 @@ TEST_F(KyLogSetupTest, FileNamedFromTheSettingsReceivesTheLines)
     EXPECT_FALSE(std::getline(text, line)) << "unexpected line: " << line;
 }
 
-TEST_F(KyLogSetupTest, DefaultFileIsRazevLogInTheCurrentFolder)
+// Without a file named in the settings the log goes into the state folder,
+// made when missing; a relative XDG_STATE_HOME counts as unset.
+TEST_F(KyLogSetupTest, DefaultFileIsInTheStateFolder)
 {
-    Set("ClientEnabled", "1");
-    const fs::path before = fs::current_path();
-    fs::current_path(home.Folder());
-    KyLogSetup("Client");
-    EXPECT_TRUE(fs::exists(home.Folder() + "/RazevLogClient.txt"));
-    KyLogShutdown();
-    fs::current_path(before);
+    struct Case {
+        const char* state;  // XDG_STATE_HOME; null: unset
+        const char* file;   // under the test's folder, which is also HOME
+    };
+    const std::string home = this->home.Folder();
+    const char* savedHome = std::getenv("HOME");
+    const char* savedState = std::getenv("XDG_STATE_HOME");
+    const std::string keptHome = savedHome ? savedHome : "";
+    const std::string keptState = savedState ? savedState : "";
+    const std::string absolute = home + "/state";
+    for (const Case c : {Case{nullptr, "/.local/state/Dodoreze/RazevLogClient.txt"},
+                         Case{"relative/state", "/.local/state/Dodoreze/RazevLogClient.txt"},
+                         Case{absolute.c_str(), "/state/Dodoreze/RazevLogClient.txt"}}) {
+        SCOPED_TRACE(c.state ? c.state : "(unset)");
+        setenv("HOME", home.c_str(), 1);
+        if (c.state)
+            setenv("XDG_STATE_HOME", c.state, 1);
+        else
+            unsetenv("XDG_STATE_HOME");
+        Set("ClientEnabled", "1");
+        KyLogSetup("Client");
+        EXPECT_EQ(KyLogFilePath(), home + c.file);
+        EXPECT_TRUE(fs::exists(home + c.file));
+        KyLogShutdown();
+        fs::remove_all(home + "/.local");
+        fs::remove_all(absolute);
+    }
+    savedHome ? setenv("HOME", keptHome.c_str(), 1) : unsetenv("HOME");
+    savedState ? setenv("XDG_STATE_HOME", keptState.c_str(), 1) : unsetenv("XDG_STATE_HOME");
 }
 
 TEST_F(KyLogSetupTest, SecondSetupChangesNothing)

@@ -10,26 +10,10 @@
 #include <vector>
 
 #include "platform/TString.h"
+#include "protocol/api/public/Razev2Constants.h"
 
 class CIFFHelper;
 class KyPrimitiveTableLegacy;
-
-// Value types of a table.
-enum tTYP : int32_t {
-    kTYP_Integer = 0,
-    kTYP_Float = 1,
-    kTYP_Text = 2,
-    kTYP_AlgorithmicInteger = 3,
-    kTYP_AlgorithmicFloat = 4,
-    kTYP_AlgorithmicText = 5,
-};
-
-// Which text of an entry a text read gives (any other value: the full one).
-enum tSTRLEN : int32_t {
-    kSTRLEN_Short = 0,
-    kSTRLEN_Medium = 1,
-    kSTRLEN_Full = 2,
-};
 
 // Answers of the table operations (tERR numbers).
 enum tKyTableResult : int32_t {

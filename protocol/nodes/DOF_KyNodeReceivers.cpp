@@ -20,14 +20,6 @@ namespace {
 constexpr int32_t kRowDecimals = 2;
 constexpr int32_t kNoFormFactor = -1;
 
-// Knob-map events.
-constexpr int32_t kEVT_KnobMapSetAdded = 58;
-constexpr int32_t kEVT_KnobMapSetRemoved = 59;
-constexpr int32_t kEVT_KnobMapAdded = 60;
-constexpr int32_t kEVT_KnobMapRemoved = 61;
-constexpr int32_t kEVT_KnobMapEntryAdded = 62;
-constexpr int32_t kEVT_KnobMapEntryRemoved = 63;
-
 constexpr int32_t kModeComplete = 0;
 constexpr int32_t kModeChanges = 1;
 

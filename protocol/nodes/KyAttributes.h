@@ -16,30 +16,10 @@
 
 #include "dof_comm/AttributeRecords.h"
 #include "platform/TString.h"
+#include "protocol/api/public/Razev2Constants.h"
 #include "protocol/nodes/KyAttributeOwner.h"
 
 class CIFFHelper;
-
-// Well-known attribute keys (the names are those of GetStringForKyAttribute).
-enum tATRIBID : int32_t {
-    kATR_TUID = 0,
-    kATR_SimpleFriendlyName = 1,
-    kATR_FullFriendlyName = 2,
-    kATR_SimplePersistenceID = 3,
-    kATR_FullPersistenceID = 4,
-    kATR_SimpleUserVisibleName = 5,
-    kATR_FullUserVisibleName = 6,
-    kATR_SimpleInternalName = 7,
-    kATR_FullInternalName = 8,
-    kATR_HostName = 9,
-    kATR_IPAddress = 10,
-    kATR_SurfaceIsVisible = 11,
-    kATR_SurfaceControlIsVisible = 12,
-    kATR_RazevObjectType = 13,
-    kATR_SpecificObjectType = 14,
-    kATR_RazevObjectID = 15,
-    kATR_LastKnownKey = 98,
-};
 
 // Results of the store (tERR numbers).
 enum tKyAttributeResult : int32_t {

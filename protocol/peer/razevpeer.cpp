@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/KyProgramHelp.h"
 #include "platform/KyVersionNote.h"
 #include "platform/peerlines/PeerOutput.h"
 #include "protocol/peer/PeerSession.h"
@@ -16,6 +17,13 @@ KY_PROGRAM_VERSION(2, 6, 865, 161);
 
 int main(int argc, char** argv)
 {
+    if (KyHelpAsked(argc, argv,
+                    "usage: razevpeer processor|surface\n"
+                    "The test peer over the library's client objects: plays the application (processor) or the\n"
+                    "surface side, reads one command per line and prints each result and callback as a JSON line.\n"
+                    "commands, one per line:\n" +
+                        RazevPeer::PeerSession::Usage()))
+        return 0;
     if (argc != 2 || (std::strcmp(argv[1], "processor") != 0 && std::strcmp(argv[1], "surface") != 0)) {
         std::fprintf(stderr, "usage: razevpeer processor|surface\ncommands, one per line:\n%s",
                      RazevPeer::PeerSession::Usage().c_str());

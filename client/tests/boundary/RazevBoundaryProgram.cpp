@@ -25,6 +25,7 @@
 
 #include "client/RazevExports.h"
 #include "client/tests/boundary/BoundaryPeer.h"
+#include "platform/KyProgramHelp.h"
 #include "platform/KyStringBuffer.h"
 
 namespace {
@@ -344,6 +345,16 @@ int main(int argc, char** argv)
         {"missing-export", MissingExport},
         {"concurrent-binding", ConcurrentBinding},
     };
+    std::string usage =
+        "usage: razev_boundary SCENARIO...\n"
+        "       razev_boundary peer processor|surface\n"
+        "Calls the protocol library only through its exports, as a client does: each SCENARIO\n"
+        "prints what it observed as one line; \"peer\" plays one side of the two-process tests,\n"
+        "one command a line on standard input.\nscenarios:";
+    for (const auto& scenario : scenarios)
+        usage += " " + scenario.first;
+    if (KyHelpAsked(argc, argv, usage))
+        return 0;
     for (int i = 1; i < argc; ++i) {
         const auto it = scenarios.find(argv[i]);
         if (it == scenarios.end()) {

@@ -13,6 +13,7 @@
 #include "dof_comm/probe/PeerProgram.h"
 #include "dof_comm/tests/AttributeService.h"
 #include "framework/KyDOFErrorReporter.h"
+#include "platform/KyProgramHelp.h"
 
 namespace {
 
@@ -34,6 +35,10 @@ void PrintReport(void*, int, const char*, int, const char* message)
 
 int main(int argc, char** argv)
 {
+    if (KyHelpAsked(argc, argv,
+                    "usage: attributepeer [--port N]\n"
+                    "The attribute interface's test peer: serves attribute objects on 127.0.0.1 (port 0 or N)."))
+        return 0;
     long port = 0;
     if (argc == 3 && std::strcmp(argv[1], "--port") == 0) {
         char* end = nullptr;

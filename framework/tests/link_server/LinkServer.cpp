@@ -15,9 +15,15 @@
 #include "framework/TransportTimeouts.h"
 #include "framework/tests/EchoStub.h"
 #include "framework/tests/LinkTestSupport.h"
+#include "platform/KyProgramHelp.h"
 
 int main(int argc, char** argv)
 {
+    if (KyHelpAsked(argc, argv,
+                    "usage: ky_link_server [--timeout MS] [--delay MS] [--limit N] [--nofile N]\n"
+                    "Serves the echo stub on 127.0.0.1, prints \"port N\" and ends when its standard input\n"
+                    "closes."))
+        return 0;
     int delay = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const unsigned value = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));

@@ -10,6 +10,7 @@
 #include "platform/peerlines/PeerAnswerCommands.h"
 #include "platform/peerlines/PeerBlocks.h"
 #include "platform/peerlines/PeerBurst.h"
+#include "platform/peerlines/PeerCommands.h"
 
 namespace RazevPeer {
 namespace {
@@ -64,6 +65,19 @@ TEST(PeerBurstTest, MovesThroughEveryPositionAndReportsTheFirstFailure)
     ASSERT_NE(sent, std::string::npos) << text;
     const std::string times = text.substr(sent + 8, text.find(']', sent) - sent - 8);
     EXPECT_EQ(std::count(times.begin(), times.end(), ','), 3) << text;
+}
+
+struct UsageSession {
+    void Handle(const PeerWords&, JsonLine&) {}
+};
+
+TEST(PeerCommandsTest, UsageListsEveryCommandWithItsArgumentsThenHelpAndQuit)
+{
+    const std::vector<PeerCommand<UsageSession>> commands = {
+        {"init", "", 0, &UsageSession::Handle},
+        {"setindex", "INDEX", 1, &UsageSession::Handle},
+    };
+    EXPECT_EQ(PeerCommandsUsage(commands), "  init\n  setindex INDEX\n  help\n  quit\n");
 }
 
 TEST(PeerCommandsTest, NumbersInARangeStopAtTheFirstBadWord)

@@ -14,6 +14,7 @@
 #include "platform/CXCrashHandler.h"
 #include "platform/CrashExceptionCodes.h"
 #include "platform/CrashReportPaths.h"
+#include "platform/KyProgramHelp.h"
 #include "platform/KyThreadCrashReport.h"
 #include "platform/KyVersionNote.h"
 
@@ -182,6 +183,11 @@ int FaultInsideAllocator()
 
 int main(int argc, char** argv)
 {
+    if (KyHelpAsked(argc, argv,
+                    "usage: ky_crash_child MODE\n"
+                    "Crashes on request (null-write, divide, stack-overflow, illegal, throw, ...), for the\n"
+                    "crash-report tests."))
+        return 0;
     CXCrashHandler::Install();
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "null-write")

@@ -1,6 +1,7 @@
 /* Razev2Types.h: the types of the protocol library's exported C interface:
  * the status type, the text and array record that crosses the library
- * boundary, the callback argument record and the callback signatures. Plain C,
+ * boundary, the callback argument record and the callback signatures (the
+ * named numbers are in Razev2Constants.h, included here). Plain C,
  * usable from C and C++; the exported functions are declared in Razev2.h,
  * which includes this file. */
 #ifndef RAZEV2_TYPES_H
@@ -8,6 +9,8 @@
 
 #include <stddef.h>
 #include <stdint.h>
+
+#include "Razev2Constants.h"
 #ifndef __cplusplus
 #include <uchar.h>
 #endif
@@ -53,70 +56,75 @@ typedef struct tKyCallbackArg {
     uint64_t slots[RAZEV_CALLBACK_ARG_SLOTS];
 } tKyCallbackArg;
 
-/* Log output: one complete line, or the bare message with its fields. */
+/* Log output: one complete line, or the bare message with its fields (the
+ * context's name, the call depth, the tags, the time since the epoch). Called
+ * on the log collection thread ("QLS::Collection"), about every 100 ms, with
+ * the log's own lock held: write the text somewhere and return; never call
+ * the library from it. */
 typedef void (*tKyQLSOutputCallback)(const char* line);
 typedef void (*tKyQLSStructuredOutputCallback)(const char* message, const char* contextName, uint8_t depth,
                                                uint8_t tagCount, const uint8_t* tags, uint32_t seconds,
                                                uint32_t microseconds);
-/* Called with the client wrapper of an object the library deletes on its own:
- * kind 0 knob-map set, 1 knob map, 2 knob-map entry, 3 relationship manager. */
+/* Called with the client wrapper of an object the library deletes on its own
+ * (kRazevDeleted...: 0 knob-map set, 1 knob map, 2 knob-map entry, 3
+ * relationship manager), on the thread that deletes it, just before: free
+ * the wrapper, never the object. */
 typedef void (*tKyDeleterCallback)(void* clientWrapper, int32_t kind);
 
-/* The event code of every node, processor and surface callback. The V21
- * callback forms pass it, and the primitive type (tPRM), as a plain int32_t;
- * the shapes are the same. Codes without a name here travel as they are. */
-#ifdef __cplusplus
-enum tEVT : int32_t {
-#else
-typedef int32_t tEVT;
-enum {
-#endif
-    kEVT_Sync = 0,
-    kEVT_AttributeChange = 1,
-    kEVT_AttributeAdded = 2,
-    kEVT_AttributeDeleted = 3,
-    kEVT_Frozen = 4,
-    kEVT_Refreshed = 5,
-    kEVT_Thawed = 6,
-    kEVT_Unassignment = 8,
-    kEVT_NODE_SurfaceSendingData = 18,
-    kEVT_NODE_SurfaceRequestingData = 19,
-    kEVT_NODE_ProcessorSendingData = 20,
-    kEVT_NODE_ProcessorRequestingData = 21,
-    kEVT_CTRL_ControlArrayMemberAdded = 31,
-    kEVT_CTRL_ControlArrayMemberRemoved = 32,
-    kEVT_CTRL_ControlArrayMemberReplaced = 33,
-    kEVT_CTRL_ControlKnobCellChildAdded = 34,
-    kEVT_CTRL_ControlKnobCellChildRemoved = 35,
-    kEVT_CTRL_ControlKnobCellChildReplaced = 36,
-    kEVT_CTRL_ControlKnobCellPeerAdded = 37,
-    kEVT_CTRL_ControlKnobCellPeerRemoved = 38,
-    kEVT_CTRL_ControlKnobCellPeerReplaced = 39,
-    kEVT_CTRL_EngageKnobCellChild = 40,
-    kEVT_CTRL_DisengageKnobCellChild = 41,
-    kEVT_CTRL_Joystick1UseChange = 42,
-    kEVT_PRIM_StateChange = 43,
-    kEVT_PRIM_SurfaceRequestingAlgorithmicValue = 44,
-    kEVT_PRIM_PositionRingIndexChange = 46,
-    kEVT_NODE_SurfaceID = 48,
-    kEVT_NODE_PostPreferences = 49,
-    kEVT_NODE_Reserved_3 = 50,
-    kEVT_RazevReserved_CommandProcThaw = 51,
-    kEVT_TestEvent = 55,
-    kEVT_OneWayBackdoorCommand5 = 56,
-    kEVT_PrimitiveNotification = 57,
-    kEVT_MeterInfoChanged = 64,
-    kEVT_NODE_VisibilityChanged = 65
-};
+/* Callbacks: the threads that call them, and what they may do.
+ * The library calls every callback on one of its own threads, never on a
+ * thread of the client's unless the client's own call raised the event:
+ *  - the receive thread of the node's published service ("KyDOF
+ *    SM:RAZEV_Node_Browser-..."), for what a peer node sends: attach
+ *    requests, value requests and their confirmations, values, assignments
+ *    and their completion, data blocks, groups and knob maps. The calls from
+ *    peers to all nodes of a process are delivered one at a time;
+ *  - the "Periodic Update" thread, for batched values it applies;
+ *  - the client's calling thread, for events its own call raises at once
+ *    (a processor's SetCurrentIndex reports the new position to the
+ *    processor's own primitive callback, and a surface program's assignment
+ *    its completions, before the call returns).
+ * A callback returns promptly: while it runs its thread delivers nothing
+ * else. It may read and set values and answer through its arguments; it
+ * must not wait for another node (no attach, browse or remote query from
+ * inside a callback), destroy the object it is called for, or stop the
+ * library. The records and texts it receives are valid only until it
+ * returns; the wrappers live as long as their objects.
+ *
+ * Every callback receives first the client wrapper the object was created
+ * with (the address the client gave its constructor export). */
 
-/* Node events: the node's client wrapper, the event, three argument records
- * and the answer, preset by the library. */
+/* Node events (tEVT) of the node and its peers. `first`, `second` and
+ * `third` are the event's argument records (their kind says what a slot
+ * holds: kEVT_NODE_SurfaceID passes the attaching node's class and type
+ * texts, data events a block's id, size and bytes, kEVT_NODE_GroupChanged the
+ * group's name and kind, knob-map events the set's two keys and ids).
+ * `*result` is the answer, preset by the library: for kEVT_NODE_SurfaceID
+ * 0 accepts the attach and kERR_AttachRefused refuses it; for a data
+ * request the client writes the block into the first record and answers 0. */
 typedef void (*tKyNodeCallback)(void* clientWrapper, tEVT event, tKyCallbackArg* first, tKyCallbackArg* second,
                                 tKyCallbackArg* third, int32_t* result);
 typedef tKyNodeCallback tKyNodeCallbackV21;
 
-/* Processor callbacks; the processor's client wrapper comes first. The
- * confirm-value callback writes the confirmed value. */
+/* Processor callbacks (the application's side).
+ * Confirm value: a surface requests position `*value` of a primitive whose
+ * make-confirmation flag is set; `a` is always 0, `b` the control's id, `c`
+ * the member index in its array (0 for a control alone), `d` the
+ * primitive's id in its control, `primitiveWrapper` its client wrapper
+ * (the ids are those the application gave its controls: KyControl::SetId).
+ * Leaving `*value` confirms the request; writing another position answers
+ * it with that one. Called on the node's receive thread before the position
+ * changes.
+ * Primitive: a primitive's event (kEVT_PRIM_StateChange when its position
+ * changed); `a` the time stamp of the change, `b` the control's id, `c` the
+ * member index, `d` the primitive's id, `primitiveWrapper` and `primitive`
+ * its client wrapper and handle, `primitiveType` a tPRM, `index` the
+ * position now, `arg` the event's record (a processor may change it).
+ * Control: a control's event; `a` kRazevControlAlone or
+ * kRazevControlArrayMember, `b` the control's id, `c` the member id,
+ * `controlWrapper` its client wrapper (may be null), `arg` the record.
+ * Processor: the processor's own event (kEVT_Frozen, kEVT_Thawed,
+ * attribute events...); `a` the event's number, `arg` its record. */
 typedef void (*tKyProcessorConfirmValueCallback)(void* clientWrapper, uint32_t a, uint32_t b, uint32_t c, uint32_t d,
                                                  void* primitiveWrapper, uint16_t* value);
 typedef void (*tKyProcessorPrimitiveCallback)(void* clientWrapper, tEVT event, uint32_t a, uint32_t b, uint32_t c,
@@ -130,8 +138,22 @@ typedef tKyProcessorPrimitiveCallback tKyProcessorPrimitiveCallbackV21;
 typedef tKyProcessorControlCallback tKyProcessorControlCallbackV21;
 typedef tKyProcessorProcessorCallback tKyProcessorProcessorCallbackV21;
 
-/* Surface callbacks; the surface's client wrapper comes first. A control is
- * named by kind (1 alone, 2 an array member), control id and member id. */
+/* Surface callbacks (the surface program's side).
+ * Primitive: the position or state an assigned primitive received from the
+ * application (its confirmation of a request, or its own change); `value`
+ * the time stamp, `parentId` the control's id, `parentIndex` the member
+ * index (0 for a control alone), `primitiveId` the primitive's id,
+ * `primitiveWrapper`/`primitive` its client wrapper and handle,
+ * `primitiveType` a tPRM, `index` the position, `arg` the event's record.
+ * Control: a control's event; `kind` kRazevControlAlone or
+ * kRazevControlArrayMember, then the control's id and member id.
+ * Surface: the surface's own event; `value` its number (kEVT_Frozen passes
+ * the readiness word's address in the record).
+ * Assignment completion: one primitive's assignment completed: called once
+ * per primitive the assignment joins (6 for a fader), with the same
+ * identification as the primitive callback; when the surface program
+ * assigns (a control browser's AssignToControl), on its own thread before
+ * that call returns. */
 typedef void (*tKySurfacePrimitiveCallback)(void* clientWrapper, tEVT event, uint32_t value, uint32_t parentId,
                                             uint32_t parentIndex, uint32_t primitiveId, void* primitiveWrapper,
                                             void* primitive, int32_t primitiveType, uint16_t index,

@@ -9,11 +9,17 @@
 #include "dof_comm/probe/PeerProgram.h"
 #include "dof_comm/probe/ProbeLink.h"
 #include "framework/ServerModule.h"
+#include "platform/KyProgramHelp.h"
 #include "protocol/nodes/DOF_KyAttribute.h"
 #include "protocol/nodes/tests/SampleAttributes.h"
 
-int main()
+int main(int argc, char** argv)
 {
+    if (KyHelpAsked(argc, argv,
+                    "usage: attributeobjectpeer\n"
+                    "The attribute object's test peer: serves a fresh and a sample attribute object on\n"
+                    "127.0.0.1, prints its port and runs until SIGTERM or SIGINT."))
+        return 0;
     KyDOF::Probe::BlockStopSignals();
     DOF_KyAttribute fresh;
     DOF_KyAttribute sample;
