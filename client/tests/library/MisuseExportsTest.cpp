@@ -6,12 +6,14 @@
 // zero of a call that has no status) and leaves the host running.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/tests/library/LibraryFixture.h"
@@ -246,6 +248,37 @@ TEST(MisuseExports, DestroysIgnoreWhatTheyDoNotKnow)
         int32_t value = 0;
         EXPECT_NE(KyCommonGetAttributeUint32Int32V21(other->get(), 13, &value), kRefused)
             << "a destructor took another family's object";
+    }
+}
+
+// Calls racing a destroy of their object: each either runs on the whole
+// object or is refused, and the destroy waits for the calls under way.
+TEST(MisuseExports, ADestroyWaitsForTheCallsUnderWay)
+{
+    for (int round = 0; round < 20; ++round) {
+        auto processor = Make(Family::kProcessor);
+        void* const handle = processor->get();
+        std::atomic<int> started{0};
+        std::atomic<int> unexpected{0};
+        std::vector<std::thread> callers;
+        for (int t = 0; t < 3; ++t) {
+            callers.emplace_back([&] {
+                started.fetch_add(1);
+                for (;;) {
+                    const int32_t status = KyProcessorSetPersistenceID(handle, Text().record());
+                    if (status == kRefused)
+                        return;
+                    if (status != 0)
+                        unexpected.fetch_add(1);
+                }
+            });
+        }
+        while (started.load() < 3)
+            std::this_thread::yield();
+        processor->Destroy();
+        for (std::thread& caller : callers)
+            caller.join();
+        EXPECT_EQ(unexpected.load(), 0);
     }
 }
 
