@@ -282,6 +282,19 @@ TEST(MisuseExports, ADestroyWaitsForTheCallsUnderWay)
     }
 }
 
+// The manager interface of the registry calls: anything but the running
+// manager answers "no manager".
+TEST(MisuseExports, RegistryCallsRefuseAnotherManager)
+{
+    constexpr int32_t kNoManager = 1;
+    Exported node(&KyNodeConstructor, &KyNodeDestructor);
+    JunkBlock junk;
+    for (void* legacy : {kNeverValid, static_cast<void*>(&junk), node.get()}) {
+        EXPECT_EQ(RazevRegisterNode(legacy, node.get(), Text().record()), kNoManager);
+        EXPECT_EQ(RazevUnregisterNode(legacy, node.get()), kNoManager);
+    }
+}
+
 // The allocator's free ignores blocks the library does not have out.
 TEST(MisuseExports, FreesIgnoreForeignAndFreedBlocks)
 {
