@@ -282,6 +282,22 @@ TEST(MisuseExports, ADestroyWaitsForTheCallsUnderWay)
     }
 }
 
+// A control's parent: null clears it, a handle that names no live parent of
+// the kind is refused.
+TEST(MisuseExports, AControlRefusesAParentThatIsNone)
+{
+    Control control(&KyControlSliderConstructor);
+    auto surface = Make(Family::kSurface);
+    auto gone = Make(Family::kProcessor);
+    void* const goneHandle = gone->get();
+    gone->Destroy();
+    JunkBlock junk;
+    for (void* parent : {kNeverValid, static_cast<void*>(&junk), goneHandle, surface->get()})
+        EXPECT_EQ(KyControlSetParentProcessor(control.get(), parent), kRefused);
+    EXPECT_EQ(KyControlSetParentProcessor(control.get(), nullptr), 0);
+    EXPECT_EQ(KyControlSetParentSurface(control.get(), surface->get()), 0);
+}
+
 // The manager interface of the registry calls: anything but the running
 // manager answers "no manager".
 TEST(MisuseExports, RegistryCallsRefuseAnotherManager)
