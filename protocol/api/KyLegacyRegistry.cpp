@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <thread>
 
@@ -71,7 +72,7 @@ Index* MakeIndex(uint32_t bits)
 
 // The calls this thread holds, innermost last; a call past the last place is
 // not counted (it runs unguarded rather than make its own destroy wait).
-constexpr uint32_t kHeldPlaces = 32;
+constexpr uint32_t kHeldPlaces = 16;
 struct Held {
     const Entry* entries[kHeldPlaces];
     uint32_t count;
@@ -279,12 +280,20 @@ private:
     uint32_t live_ KY_GUARDED_BY(lock_) = 0;
 };
 
-// Made on first use and kept for the life of the process: objects of static
-// storage may be destroyed after any other static.
+// Made by the first object's construction (every handle comes after it)
+// and kept for the life of the process: objects of static storage may be
+// destroyed after any other static.
+std::atomic<Registry*> g_registry{nullptr};
+std::mutex g_registryCreation;
+
 Registry& TheRegistry()
 {
-    static Registry* const registry = new Registry();
-    return *registry;
+    if (Registry* registry = g_registry.load(std::memory_order_acquire))
+        return *registry;
+    std::lock_guard<std::mutex> hold(g_registryCreation);
+    if (g_registry.load(std::memory_order_relaxed) == nullptr)
+        g_registry.store(new Registry(), std::memory_order_release);
+    return *g_registry.load(std::memory_order_relaxed);
 }
 
 std::atomic<uint32_t> g_kindBits{0};
@@ -310,8 +319,9 @@ bool Remove(KyLegacyObject* object)
 bool Take(const void* handle, KindTest kind, Lease& lease)
 {
     lease.Release();
+    Registry* const registry = g_registry.load(std::memory_order_acquire);
     Entry* entry = nullptr;
-    if (!TheRegistry().Find(handle, entry))
+    if (registry == nullptr || !registry->Find(handle, entry))
         return false;
     Held& held = t_held;
     const bool counted = held.count < kHeldPlaces;
@@ -321,7 +331,7 @@ bool Take(const void* handle, KindTest kind, Lease& lease)
     }
     KyLegacyObject* object = entry->object.load(std::memory_order_seq_cst);
     lease.entry_ = entry;
-    lease.counted_ = counted;
+    lease.held_ = counted ? &held : nullptr;
     if (object != handle) {
         lease.Release();
         return false;
@@ -346,9 +356,10 @@ void Lease::Release()
         return;
     entry_ = nullptr;
     object_ = nullptr;
-    if (!counted_)
+    if (held_ == nullptr)
         return;
-    Held& held = t_held;
+    Held& held = *static_cast<Held*>(held_);
+    held_ = nullptr;
     for (uint32_t i = held.count; i-- > 0;) {
         if (held.entries[i] == entry) {
             for (uint32_t j = i + 1; j < held.count; ++j)

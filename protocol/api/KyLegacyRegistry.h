@@ -43,7 +43,8 @@ private:
     friend bool Take(const void* handle, KindTest kind, Lease& lease);
     Entry* entry_ = nullptr;
     KyLegacyObject* object_ = nullptr;
-    bool counted_ = false;
+    // The holding thread's list of calls when this one is counted there.
+    void* held_ = nullptr;
 };
 
 // The constructor of every KyLegacyObject: the object becomes findable.
