@@ -1,5 +1,6 @@
 #include "platform/LibraryHeap.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -13,8 +14,84 @@ struct alignas(std::max_align_t) BlockHeader {
     std::size_t size;
 };
 
+// The blocks the heap has out, so that a free of a block it never gave (or
+// gave back already) is recognised and ignored. Open addressing over the
+// system allocator (never operator new, which may lead back here).
+class BlockSet {
+public:
+    // False when there is no room and none can be had.
+    bool Insert(const void* block)
+    {
+        if ((used_ + 1) * 4 > capacity_ * 3 && !Resize(live_ * 2 + 1024))
+            return false;
+        const std::size_t end = Probe(block, true);
+        used_ += keys_[end] == kEmpty ? 1 : 0;
+        keys_[end] = reinterpret_cast<std::uintptr_t>(block);
+        ++live_;
+        return true;
+    }
+    // False when the block is not out.
+    bool Erase(const void* block)
+    {
+        if (capacity_ == 0)
+            return false;
+        const std::size_t at = Probe(block, false);
+        if (keys_[at] != reinterpret_cast<std::uintptr_t>(block))
+            return false;
+        keys_[at] = kRemoved;
+        --live_;
+        return true;
+    }
+
+private:
+    static constexpr std::uintptr_t kEmpty = 0;
+    static constexpr std::uintptr_t kRemoved = 1;
+
+    // The place of the block, or the empty place that ends its run; for an
+    // insertion, the first removed place on the way when the block is absent.
+    std::size_t Probe(const void* block, bool forInsert) const
+    {
+        const auto key = reinterpret_cast<std::uintptr_t>(block);
+        std::size_t reuse = capacity_;
+        for (std::size_t i = ((key >> 4) * 0x9E3779B97F4A7C15ull) & (capacity_ - 1);; i = (i + 1) & (capacity_ - 1)) {
+            if (keys_[i] == key)
+                return i;
+            if (keys_[i] == kRemoved && reuse == capacity_)
+                reuse = i;
+            if (keys_[i] == kEmpty)
+                return forInsert && reuse != capacity_ ? reuse : i;
+        }
+    }
+    bool Resize(std::size_t wanted)
+    {
+        std::size_t capacity = 1024;
+        while (capacity < wanted * 2)
+            capacity *= 2;
+        auto* keys = static_cast<std::uintptr_t*>(std::calloc(capacity, sizeof(std::uintptr_t)));
+        if (keys == nullptr)
+            return false;
+        std::uintptr_t* old = keys_;
+        const std::size_t oldCapacity = capacity_;
+        keys_ = keys;
+        capacity_ = capacity;
+        used_ = live_;
+        for (std::size_t i = 0; i < oldCapacity; ++i) {
+            if (old[i] > kRemoved)
+                keys_[Probe(reinterpret_cast<const void*>(old[i]), true)] = old[i];
+        }
+        std::free(old);
+        return true;
+    }
+
+    std::uintptr_t* keys_ = nullptr;
+    std::size_t capacity_ = 0;
+    std::size_t used_ = 0;  // places holding a block or a removal mark
+    std::size_t live_ = 0;
+};
+
 struct HeapState {
     std::mutex lock;  // the allocator's own lock; a leaf: nothing is locked under it
+    BlockSet out;
     std::uint64_t blocks = 0;
     std::uint64_t bytes = 0;
     std::uint64_t limit = 0;
@@ -54,6 +131,10 @@ void* KyLibraryHeapAllocate(std::size_t size) noexcept
     if (header == nullptr) {
         return nullptr;
     }
+    if (!heap.out.Insert(header + 1)) {
+        std::free(header);
+        return nullptr;
+    }
     header->size = size;
     heap.blocks += 1;
     heap.bytes += size;
@@ -68,9 +149,14 @@ void KyLibraryHeapFree(void* pointer) noexcept
     if (pointer == nullptr) {
         return;
     }
-    BlockHeader* header = static_cast<BlockHeader*>(pointer) - 1;
     HeapState& heap = State();
     std::lock_guard<std::mutex> guard(heap.lock);
+    // A block the heap does not have out (never given, or given back) is
+    // left alone: its memory is not the heap's to touch.
+    if (!heap.out.Erase(pointer)) {
+        return;
+    }
+    BlockHeader* header = static_cast<BlockHeader*>(pointer) - 1;
     heap.blocks -= 1;
     heap.bytes -= header->size;
     heap.obtained -= ChunkSize(header->size);

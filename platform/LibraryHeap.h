@@ -14,7 +14,8 @@
 // cannot supply them. Never throws. A size of 0 gives a distinct valid block.
 void* KyLibraryHeapAllocate(std::size_t size) noexcept;
 
-// Returns a block to the library heap; a null pointer is accepted and ignored.
+// Returns a block to the library heap; a null pointer, and a block the heap
+// does not have out (never given by it, or given back already), are ignored.
 void KyLibraryHeapFree(void* pointer) noexcept;
 
 // The heap's statistics record, in the allocator's standard order: space

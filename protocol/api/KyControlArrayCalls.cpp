@@ -34,7 +34,7 @@ KyControlKnobCellArrayLegacy* KnobCellArray(KyControlLegacy& control)
 template <class T>
 T* ObjectOf(void* handle)
 {
-    return handle != nullptr ? dynamic_cast<T*>(static_cast<KyLegacyObject*>(handle)) : nullptr;
+    return KyApiObject<T>(handle);
 }
 
 // The member that array takes: a knob cell for a knob-cell array, a switch

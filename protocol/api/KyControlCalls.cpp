@@ -157,13 +157,19 @@ int32_t KyControlParentProcessorOut(KyControlLegacy& control, void*& wrapper)
 
 int32_t KyControlSetParentSurfaceFrom(KyControlLegacy& control, void* surface)
 {
-    control.SetParentSurface(KyApiObject<KySurfaceLegacy>(surface));
+    KySurfaceLegacy* const parent = KyApiObject<KySurfaceLegacy>(surface);
+    if (surface != nullptr && parent == nullptr)
+        return kKyControlNoSuchParent;
+    control.SetParentSurface(parent);
     return 0;
 }
 
 int32_t KyControlSetParentProcessorFrom(KyControlLegacy& control, void* processor)
 {
-    control.SetParentProcessor(KyApiObject<KyProcessorLegacy>(processor));
+    KyProcessorLegacy* const parent = KyApiObject<KyProcessorLegacy>(processor);
+    if (processor != nullptr && parent == nullptr)
+        return kKyControlNoSuchParent;
+    control.SetParentProcessor(parent);
     return 0;
 }
 

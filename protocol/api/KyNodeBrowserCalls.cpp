@@ -79,18 +79,19 @@ int32_t KyNodeBrowserGetNetworkObjectOrNull(KyNodeBrowserLegacy& browser, void*&
 
 int32_t KyNodeBrowserAttach(KyNodeBrowserLegacy& browser, void* node, const tString& className, const tString& typeName)
 {
-    if (node == nullptr)
+    KyNodeLegacy* object = KyApiObject<KyNodeLegacy>(node);
+    if (object == nullptr)
         return kKyNodeBrowserMissingList;
-    return browser.AttachToNode(*KyApiObject<KyNodeLegacy>(node), KyNarrowString(className), KyNarrowString(typeName));
+    return browser.AttachToNode(*object, KyNarrowString(className), KyNarrowString(typeName));
 }
 
 int32_t KyNodeBrowserAttachAndGetAppset(KyNodeBrowserLegacy& browser, void* node, const tString& className,
                                         const tString& typeName, const tString& path)
 {
-    if (node == nullptr)
+    KyNodeLegacy* object = KyApiObject<KyNodeLegacy>(node);
+    if (object == nullptr)
         return kKyNodeBrowserMissingList;
-    return browser.AttachToNodeAndGetAppset(*KyApiObject<KyNodeLegacy>(node), KyNarrowString(className),
-                                            KyNarrowString(typeName), path);
+    return browser.AttachToNodeAndGetAppset(*object, KyNarrowString(className), KyNarrowString(typeName), path);
 }
 
 int32_t KyNodeBrowserGetSurfaceDataOrNull(KyNodeBrowserLegacy& browser, void*& bytes, uint32_t& length, uint32_t kind)

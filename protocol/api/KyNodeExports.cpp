@@ -45,14 +45,14 @@ std::vector<T> ReadEntries(const KyStringBuffer* client)
     return entries;
 }
 
-// The objects behind the handles of the client's array; null entries are
-// passed over.
+// The objects behind the handles of the client's array; null entries and
+// handles that name no live object are passed over.
 std::vector<KyCommonLegacy*> ReadObjects(const KyStringBuffer* client)
 {
     std::vector<KyCommonLegacy*> objects;
     for (void* handle : ReadEntries<void*>(client)) {
-        if (handle != nullptr)
-            objects.push_back(KyApiObject<KyCommonLegacy>(handle));
+        if (KyCommonLegacy* object = KyApiObject<KyCommonLegacy>(handle))
+            objects.push_back(object);
     }
     return objects;
 }
@@ -127,9 +127,7 @@ int32_t KyNodeSetMeterFormats(KyNodeLegacy&, const KyStringBuffer* meters, int32
 {
     const std::vector<int32_t> formats = ReadEntries<int32_t>(values);
     for (void* handle : ReadEntries<void*>(meters)) {
-        if (handle == nullptr)
-            continue;
-        if (auto* meter = dynamic_cast<KyControlMultiMeterLegacy*>(KyApiObject<KyLegacyObject>(handle)))
+        if (auto* meter = KyApiObject<KyControlMultiMeterLegacy>(handle))
             meter->MultiMeter().SetFormat(static_cast<uint32_t>(format), formats, true);
     }
     return 0;

@@ -8,9 +8,11 @@
 #include "platform/KyStringBuffer.h"
 #include "platform/QLSLog.h"
 #include "protocol/api/KyApiCall.h"
+#include "protocol/api/KyApiHandle.h"
 #include "protocol/api/KyApiText.h"
 #include "protocol/api/KyCallbackArgs.h"
 #include "protocol/api/KyKnobMapSets.h"
+#include "protocol/api/KyPrimitiveTableLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KyRelationshipManager.h"
 #include "protocol/api/KySurfaceLegacy.h"
@@ -350,8 +352,8 @@ int32_t KyNodeLegacy::KyNodeCommand(int32_t code, int32_t a, int32_t b, int32_t&
                 node_->UnassignByPeerPersistenceId(KyApiTextIn(static_cast<const KyStringBuffer*>(p)), false);
             break;
         case kCmdMarkTableAsRange:
-            if (p != nullptr)
-                node_->MarkTableAsRange(static_cast<KyPrimitiveTableLegacy*>(p));
+            if (auto* table = KyApiObject<KyPrimitiveTableLegacy>(p))
+                node_->MarkTableAsRange(table);
             break;
         case kCmdRemoteCallLock:
             // Non-zero holds back received batches until the client gives

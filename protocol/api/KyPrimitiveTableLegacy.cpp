@@ -39,8 +39,8 @@ KyPrimitiveTableLegacy* KyPrimitiveTableLegacy::Create(void* clientWrapper) noex
 
 void KyPrimitiveTableLegacy::ReleaseClientUse(void* handle)
 {
-    if (handle != nullptr)
-        KyApiObject<KyPrimitiveTableLegacy>(handle)->Record().Release();
+    if (KyPrimitiveTableLegacy* table = KyApiObject<KyPrimitiveTableLegacy>(handle))
+        table->Record().Release();
 }
 
 uint16_t KyPrimitiveTableLegacy::GetSafeIndex(uint16_t index) const

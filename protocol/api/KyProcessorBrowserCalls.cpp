@@ -80,7 +80,8 @@ int32_t KyProcessorBrowserGetAllContainedControlsInto(KyProcessorBrowserLegacy& 
 
 int32_t KyProcessorBrowserAssignToSurfaceOf(KyProcessorBrowserLegacy& browser, void* surface, uint32_t flags)
 {
-    if (surface == nullptr)
+    KySurfaceLegacy* object = KyApiObject<KySurfaceLegacy>(surface);
+    if (object == nullptr)
         return kKyProcessorBrowserMissingArgument;
-    return browser.AssignTo(*KyApiObject<KySurfaceLegacy>(surface), flags);
+    return browser.AssignTo(*object, flags);
 }

@@ -9,13 +9,17 @@
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/api/RazevManagerLegacy.h"
 #include "protocol/model/RazevLegacy.h"
 
 namespace {
 
+// The manager the library runs when legacy is it; null for any other value
+// (null, a manager destroyed since, a pointer that never was one).
 RazevLegacy* Manager(void* legacy)
 {
-    return static_cast<RazevLegacy*>(legacy);
+    RazevLegacy* const running = RazevManagerLegacy::RetrieveLegacyInstance();
+    return legacy != nullptr && legacy == running ? running : nullptr;
 }
 
 // Both arrays sized to the list; entry i of the first the client wrapper of
@@ -56,21 +60,21 @@ int32_t WriteCommonObjects(int32_t status, const std::vector<Object*>& found, Ky
 
 int32_t RazevRegistryRegisterNode(void* legacy, void* node, const tString& appName)
 {
-    if (legacy == nullptr)
+    if (Manager(legacy) == nullptr)
         return kRazevRegistryNoManager;
     return Manager(legacy)->RegisterNode(KyApiObject<KyNodeLegacy>(node), appName);
 }
 
 int32_t RazevRegistryUnregisterNode(void* legacy, void* node)
 {
-    if (legacy == nullptr)
+    if (Manager(legacy) == nullptr)
         return kRazevRegistryNoManager;
     return Manager(legacy)->UnregisterNode(KyApiObject<KyNodeLegacy>(node));
 }
 
 int32_t RazevRegistryGetRegisteredNodes(void* legacy, KyStringBuffer* clientWrappers, KyStringBuffer* browsers)
 {
-    if (legacy == nullptr)
+    if (Manager(legacy) == nullptr)
         return kRazevRegistryNoManager;
     if (clientWrappers == nullptr || browsers == nullptr)
         return kRazevRegistryMissingList;
@@ -92,7 +96,7 @@ int32_t RazevRegistryGetRegisteredNodes(void* legacy, KyStringBuffer* clientWrap
 
 int32_t RazevRegistryGetRegisteredProcessors(void* legacy, KyStringBuffer* clientWrappers, KyStringBuffer* objects)
 {
-    if (legacy == nullptr)
+    if (Manager(legacy) == nullptr)
         return kRazevRegistryNoManager;
     if (clientWrappers == nullptr || objects == nullptr)
         return kRazevRegistryMissingList;
@@ -103,7 +107,7 @@ int32_t RazevRegistryGetRegisteredProcessors(void* legacy, KyStringBuffer* clien
 
 int32_t RazevRegistryGetRegisteredSurfaces(void* legacy, KyStringBuffer* clientWrappers, KyStringBuffer* objects)
 {
-    if (legacy == nullptr)
+    if (Manager(legacy) == nullptr)
         return kRazevRegistryNoManager;
     if (clientWrappers == nullptr || objects == nullptr)
         return kRazevRegistryMissingList;
@@ -114,7 +118,7 @@ int32_t RazevRegistryGetRegisteredSurfaces(void* legacy, KyStringBuffer* clientW
 
 int32_t RazevRegistryMakeNodeBrowser(void* legacy, void* node, void*& clientWrapper, void*& browser)
 {
-    if (legacy == nullptr)
+    if (Manager(legacy) == nullptr)
         return kRazevRegistryNoManager;
     std::unique_ptr<KyNodeBrowserLegacy> made;
     const int32_t status = Manager(legacy)->MakeNodeBrowser(node, made);

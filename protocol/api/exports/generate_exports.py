@@ -41,7 +41,13 @@ OUTPUTS = [
 ]
 
 # Argument roles: how the C argument reaches the target expression.
-#   self T name     the object: void* in C, T& name in the target
+#   self T name     the object: void* in C, T& name in the target; a handle
+#                   that names no live T is refused (41, or the zero of the
+#                   result) and the object is held against a destroy by
+#                   another thread until the body ends
+#   object T name   another object the call needs: as self
+#   optional T name another object or null: void* in C, T* in the target;
+#                   a handle that is not null and names no live T is refused
 #   in T name       by value
 #   out T name      T* in C; the target gets a T initialised from the
 #                   client's variable and written back after the call (the
@@ -51,7 +57,7 @@ OUTPUTS = [
 #                   written into the client's record after the call
 #   record T name   T* in C (tKyString or tKyArray), passed on as it is
 #   ignored T name  in the header only: the body does not read it
-ROLES = {"self": 2, "in": 2, "out": 2, "text": 1, "textout": 1, "record": 2, "ignored": 2}
+ROLES = {"self": 2, "object": 2, "optional": 2, "in": 2, "out": 2, "text": 1, "textout": 1, "record": 2, "ignored": 2}
 SHAPES = {"call", "not-provided", "destructor", "constant"}
 # What a caller does when its export cannot be bound.
 CLIENT_RULES = {
@@ -64,6 +70,9 @@ STATUS_TYPE = "tERR"
 # What a body answers when an exception reaches it.
 STATUS_ON_EXCEPTION = 28
 # Bodies shared by many names: the body's name and its one C signature.
+# What a body answers when a handle names no live object of its kind.
+STATUS_ON_BAD_HANDLE = 41
+HANDLE_ROLES = ("self", "object", "optional")
 SHARED_BODIES = {
     "not-provided": ("KyApiNotProvided", "tERR", "void"),
     "destructor": ("KyApiDestroyObject", "void", "void* object"),
@@ -82,7 +91,7 @@ class Argument:
 
     def c_type(self):
         """The argument's type in the public C header."""
-        if self.role == "self":
+        if self.role in HANDLE_ROLES:
             return "void*"
         if self.role == "out":
             return self.type + "*"
@@ -165,7 +174,8 @@ def parse_arguments(text, where):
         words = item.replace("*", "* ").split()
         role = words[0] if words else None
         if role not in ROLES or (ROLES[role] == 1 and len(words) != 2) or (ROLES[role] == 2 and len(words) < 3):
-            raise TableError("%s: an argument is: self|in|out|record|ignored type name, or text|textout name,"
+            raise TableError("%s: an argument is: self|object|optional|in|out|record|ignored type name, or text|textout"
+                             " name,"
                              " not %r" % (where, item))
         if ROLES[role] == 1:
             arguments.append(Argument(role, None, words[1]))
@@ -381,7 +391,7 @@ def check_wrappers(e):
             elif form == "values":
                 ok = role == "record" or (role == "ignored" and names[name].type == "tKyArray*")
             elif form.endswith("&") or form.endswith("*"):
-                ok = role in ("in", "ignored")
+                ok = role in ("in", "ignored", "object", "optional")
             else:
                 ok = False
             if not ok:
@@ -482,7 +492,8 @@ def describe(e):
     if e.shape == "not-provided":
         lines.append("Not provided: answers 5 and touches nothing.")
     elif e.shape == "destructor":
-        lines.append("Deletes the object; null does nothing.")
+        lines.append("Deletes the object; a handle that names no live object of its kind (null, never")
+        lines.append("valid, already destroyed) does nothing.")
     elif e.shape == "constant":
         lines.append("Answers %s and does nothing." % e.constant)
     lines.append("Unbound in a client: %s." % CLIENT_RULES[e.client])
@@ -541,12 +552,7 @@ def write_bodies(families, out):
     w("")
     w('extern "C" void KyApiDestroyObject(void* object)')
     w("{")
-    w("    try {")
-    w("        if (object != nullptr)")
-    w("            delete KyApiObject<KyLegacyObject>(object);")
-    w("    } catch (...) {")
-    w('        KyApiCaught("KyApiDestroyObject");')
-    w("    }")
+    w('    KyApiDestroy<KyLegacyObject>(object, "KyApiDestroyObject");')
     w("}")
     for family in families:
         w("")
@@ -589,17 +595,28 @@ def write_alias(e, name, target_name, w):
       (result, name.name, params, c_string(target_name)))
 
 
+def uses_shared_body(e):
+    """A destructor of one kind has a body of its own; of any object, the
+    shared one."""
+    if e.shape == "destructor":
+        return e.args[0].type == "KyLegacyObject"
+    return e.shape in SHARED_BODIES
+
+
 def write_body(e, w):
     result = cxx_type(e.result)
     first = e.names()[0]
-    if e.shape in SHARED_BODIES:
+    if uses_shared_body(e):
         for n in e.names():
             write_alias(e, n, SHARED_BODIES[e.shape][0], w)
         return
     params = body_parameters(e, first, "a_")
     w('extern "C" %s %s(%s)' % (result, e.name, params))
     w("{")
-    if e.shape == "constant":
+    if e.shape == "destructor":
+        w("    KyApiDestroy<%s>(a_%s, %s);" % (e.args[0].type, e.args[0].name, c_string(e.name)))
+        w("}")
+    elif e.shape == "constant":
         for a in e.args:
             w("    (void)a_%s;" % a.name)
         w("    return %s;" % e.constant)
@@ -608,9 +625,19 @@ def write_body(e, w):
         w("    try {")
         # Conversions first, so that the log line can show the texts.
         after = []
+        refused = "return;" if e.result == "void" else "return %s;" % (
+            STATUS_ON_BAD_HANDLE if e.is_status() else zero_of(e.result))
         for a in e.args:
-            if a.role == "self":
-                w("        %s& %s = *KyApiObject<%s>(a_%s);" % (a.type, a.name, a.type, a.name))
+            if a.role in HANDLE_ROLES:
+                w("        const KyApiRef<%s> razevRef_%s(a_%s);" % (a.type, a.name, a.name))
+                if a.role == "optional":
+                    w("        if (a_%s != nullptr && !razevRef_%s)" % (a.name, a.name))
+                    w("            " + refused)
+                    w("        %s* const %s = razevRef_%s.get();" % (a.type, a.name, a.name))
+                else:
+                    w("        if (!razevRef_%s)" % a.name)
+                    w("            " + refused)
+                    w("        %s& %s = *razevRef_%s;" % (a.type, a.name, a.name))
             elif a.role == "in" or a.role == "record":
                 w("        %s %s = a_%s;" % (cxx_type(a.c_type()), a.name, a.name))
             elif a.role == "ignored":
@@ -633,7 +660,7 @@ def write_body(e, w):
             values = [c_string(log["signature"])]
             for name in log["with"]:
                 arg = next(a for a in e.args if a.name == name)
-                values.append(("a_" + name) if arg.role == "self" else name)
+                values.append(("a_" + name) if arg.role in HANDLE_ROLES else name)
             w("        KyApiCall call(%s, %s, %s);" % (tags, c_string(log["format"]), ", ".join(values)))
         if e.result == "void":
             w("        %s;" % e.target)
@@ -673,7 +700,7 @@ def write_functions(families, out):
     functions = {}
     for f in families:
         for e in f.exports:
-            body = SHARED_BODIES[e.shape][0] if e.shape in SHARED_BODIES else e.name
+            body = SHARED_BODIES[e.shape][0] if uses_shared_body(e) else e.name
             functions.setdefault(body, []).extend(n.name for n in e.names())
     for body in sorted(functions):
         out.append(" ".join([body] + functions[body]))

@@ -1,0 +1,384 @@
+#include "protocol/api/KyLegacyRegistry.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <thread>
+
+#include "platform/KyLock.h"
+#include "platform/KyThreadSafety.h"
+
+namespace KyLegacyRegistry {
+
+// One object's record. Records never move and are never freed: a lookup that
+// raced a removal may still count a call on one after it went back to the
+// free list, and finds then that it names another object.
+struct Entry {
+    std::atomic<KyLegacyObject*> object{nullptr};
+    // Calls under way, counted before the object is checked again.
+    std::atomic<int32_t> calls{0};
+    // The kinds the object was found to be.
+    std::atomic<uint64_t> kinds{0};
+    // Set when a destroy left the record to the last call of its own thread.
+    std::atomic<bool> freeAtLastCall{false};
+    uint32_t nextFree = 0;
+};
+
+namespace {
+
+constexpr uintptr_t kEmpty = 0;
+constexpr uintptr_t kRemoved = 1;
+constexpr uint32_t kChunkBits = 10;
+constexpr uint32_t kChunkSize = 1u << kChunkBits;
+constexpr uint32_t kMaxChunks = 4096;
+constexpr uint32_t kNoEntry = 0xFFFFFFFFu;
+constexpr uint32_t kFirstIndexBits = 10;
+
+// The index: open addressing from the handle to its record.
+struct Slot {
+    std::atomic<uintptr_t> key{kEmpty};
+    std::atomic<uint32_t> entry{kNoEntry};
+};
+
+struct Index {
+    uint32_t bits;
+    uint32_t mask;
+    Slot* slots;
+};
+
+uint32_t Home(uintptr_t key, uint32_t bits)
+{
+    return static_cast<uint32_t>(((key >> 4) * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+}
+
+Index* MakeIndex(uint32_t bits)
+{
+    auto* index = static_cast<Index*>(std::malloc(sizeof(Index)));
+    auto* slots = static_cast<Slot*>(std::malloc(sizeof(Slot) << bits));
+    if (index == nullptr || slots == nullptr) {
+        std::free(index);
+        std::free(slots);
+        throw std::bad_alloc();
+    }
+    for (uint32_t i = 0; i < (1u << bits); ++i)
+        new (&slots[i]) Slot();
+    index->bits = bits;
+    index->mask = (1u << bits) - 1;
+    index->slots = slots;
+    return index;
+}
+
+// The calls this thread holds, innermost last; a call past the last place is
+// not counted (it runs unguarded rather than make its own destroy wait).
+constexpr uint32_t kHeldPlaces = 16;
+struct Held {
+    const Entry* entries[kHeldPlaces];
+    uint32_t count;
+};
+thread_local Held t_held;
+
+int32_t HeldByThisThread(const Entry* entry)
+{
+    int32_t own = 0;
+    for (uint32_t i = 0; i < t_held.count && i < kHeldPlaces; ++i)
+        own += t_held.entries[i] == entry ? 1 : 0;
+    return own;
+}
+
+class Registry {
+public:
+    Registry() : index_(MakeIndex(kFirstIndexBits)) {}
+
+    void Add(KyLegacyObject* object)
+    {
+        KyScopedLock hold(lock_);
+        Index* index = index_.load(std::memory_order_relaxed);
+        if ((used_ + 1) * 4 > (index->mask + 1) * 3)
+            index = Rebuild(live_ * 4 > (index->mask + 1) ? index->bits + 1 : index->bits);
+        const uint32_t number = TakeEntry();
+        Entry& entry = At(number);
+        entry.kinds.store(0, std::memory_order_relaxed);
+        entry.freeAtLastCall.store(false, std::memory_order_relaxed);
+        entry.object.store(object, std::memory_order_seq_cst);
+        Place(*index, reinterpret_cast<uintptr_t>(object), number);
+        ++used_;
+        ++live_;
+    }
+
+    bool Remove(KyLegacyObject* object)
+    {
+        Entry* entry = nullptr;
+        uint32_t number = kNoEntry;
+        {
+            KyScopedLock hold(lock_);
+            Index& index = *index_.load(std::memory_order_relaxed);
+            const uintptr_t key = reinterpret_cast<uintptr_t>(object);
+            for (uint32_t i = Home(key, index.bits);; i = (i + 1) & index.mask) {
+                const uintptr_t found = index.slots[i].key.load(std::memory_order_relaxed);
+                if (found == kEmpty)
+                    return false;
+                if (found == key) {
+                    number = index.slots[i].entry.load(std::memory_order_relaxed);
+                    index.slots[i].key.store(kRemoved, std::memory_order_release);
+                    break;
+                }
+            }
+            --live_;
+            entry = &At(number);
+            // From here no new call is counted as one on this object.
+            entry->object.store(nullptr, std::memory_order_seq_cst);
+        }
+        const int32_t own = HeldByThisThread(entry);
+        for (int spins = 0; entry->calls.load(std::memory_order_seq_cst) > own; ++spins) {
+            if (spins < 64)
+                std::this_thread::yield();
+            else
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        if (own > 0) {
+            // The record goes back with the last of this thread's calls.
+            entry->freeAtLastCall.store(true, std::memory_order_seq_cst);
+            if (entry->calls.load(std::memory_order_seq_cst) == 0 && entry->freeAtLastCall.exchange(false))
+                GiveBack(number);
+            return true;
+        }
+        GiveBack(number);
+        return true;
+    }
+
+    bool Find(const void* handle, Entry*& entry) const
+    {
+        const auto key = reinterpret_cast<uintptr_t>(handle);
+        if (key <= kRemoved)
+            return false;
+        for (;;) {
+            const uint64_t version = version_.load(std::memory_order_acquire);
+            if ((version & 1) != 0) {
+                std::this_thread::yield();
+                continue;
+            }
+            const Index& index = *index_.load(std::memory_order_acquire);
+            uint32_t number = kNoEntry;
+            for (uint32_t i = Home(key, index.bits), n = 0; n <= index.mask; i = (i + 1) & index.mask, ++n) {
+                const uintptr_t found = index.slots[i].key.load(std::memory_order_acquire);
+                if (found == key) {
+                    number = index.slots[i].entry.load(std::memory_order_relaxed);
+                    break;
+                }
+                if (found == kEmpty)
+                    break;
+            }
+            std::atomic_thread_fence(std::memory_order_acquire);
+            if (version_.load(std::memory_order_relaxed) != version)
+                continue;
+            if (number == kNoEntry)
+                return false;
+            entry = &At(number);
+            return true;
+        }
+    }
+
+    void GiveBack(uint32_t number)
+    {
+        KyScopedLock hold(lock_);
+        At(number).nextFree = free_;
+        free_ = number;
+    }
+
+    uint32_t NumberOf(const Entry* entry) const
+    {
+        for (uint32_t c = 0; c < kMaxChunks; ++c) {
+            Entry* chunk = chunks_[c].load(std::memory_order_acquire);
+            if (chunk == nullptr)
+                break;
+            if (entry >= chunk && entry < chunk + kChunkSize)
+                return (c << kChunkBits) + static_cast<uint32_t>(entry - chunk);
+        }
+        return kNoEntry;
+    }
+
+private:
+    Entry& At(uint32_t number) const
+    {
+        return chunks_[number >> kChunkBits].load(std::memory_order_acquire)[number & (kChunkSize - 1)];
+    }
+
+    uint32_t TakeEntry() KY_REQUIRES(lock_)
+    {
+        if (free_ == kNoEntry) {
+            if (chunkCount_ == kMaxChunks)
+                throw std::bad_alloc();
+            auto* chunk = static_cast<Entry*>(std::malloc(sizeof(Entry) * kChunkSize));
+            if (chunk == nullptr)
+                throw std::bad_alloc();
+            for (uint32_t i = 0; i < kChunkSize; ++i) {
+                new (&chunk[i]) Entry();
+                chunk[i].nextFree = i + 1 < kChunkSize ? (chunkCount_ << kChunkBits) + i + 1 : kNoEntry;
+            }
+            chunks_[chunkCount_].store(chunk, std::memory_order_release);
+            free_ = chunkCount_ << kChunkBits;
+            ++chunkCount_;
+        }
+        const uint32_t number = free_;
+        free_ = At(number).nextFree;
+        return number;
+    }
+
+    static void Place(Index& index, uintptr_t key, uint32_t number)
+    {
+        for (uint32_t i = Home(key, index.bits);; i = (i + 1) & index.mask) {
+            const uintptr_t found = index.slots[i].key.load(std::memory_order_relaxed);
+            if (found == kEmpty || found == kRemoved) {
+                index.slots[i].entry.store(number, std::memory_order_relaxed);
+                index.slots[i].key.store(key, std::memory_order_release);
+                return;
+            }
+        }
+    }
+
+    // Makes an index of 2^bits places holding the live objects only. Lookups
+    // that overlap it start again (the version is odd meanwhile); an index
+    // that is replaced is kept, since a lookup may still be reading it.
+    Index* Rebuild(uint32_t bits) KY_REQUIRES(lock_)
+    {
+        Index* index = index_.load(std::memory_order_relaxed);
+        const uint64_t version = version_.load(std::memory_order_relaxed);
+        version_.store(version + 1, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_release);
+        if (bits != index->bits) {
+            index = MakeIndex(bits);
+        } else {
+            for (uint32_t i = 0; i <= index->mask; ++i)
+                index->slots[i].key.store(kEmpty, std::memory_order_relaxed);
+        }
+        used_ = 0;
+        for (uint32_t c = 0; c < chunkCount_; ++c) {
+            Entry* chunk = chunks_[c].load(std::memory_order_relaxed);
+            for (uint32_t i = 0; i < kChunkSize; ++i) {
+                KyLegacyObject* object = chunk[i].object.load(std::memory_order_relaxed);
+                if (object != nullptr) {
+                    Place(*index, reinterpret_cast<uintptr_t>(object), (c << kChunkBits) + i);
+                    ++used_;
+                }
+            }
+        }
+        index_.store(index, std::memory_order_release);
+        version_.store(version + 2, std::memory_order_release);
+        return index;
+    }
+
+    KyLock lock_{"KyLegacyObjects"};
+    std::atomic<uint64_t> version_{0};
+    std::atomic<Index*> index_;
+    std::atomic<Entry*> chunks_[kMaxChunks] = {};
+    uint32_t chunkCount_ KY_GUARDED_BY(lock_) = 0;
+    uint32_t free_ KY_GUARDED_BY(lock_) = kNoEntry;
+    // Places holding an object or a removal mark, and places holding an object.
+    uint32_t used_ KY_GUARDED_BY(lock_) = 0;
+    uint32_t live_ KY_GUARDED_BY(lock_) = 0;
+};
+
+// Made by the first object's construction (every handle comes after it)
+// and kept for the life of the process: objects of static storage may be
+// destroyed after any other static.
+std::atomic<Registry*> g_registry{nullptr};
+std::mutex g_registryCreation;
+
+Registry& TheRegistry()
+{
+    if (Registry* registry = g_registry.load(std::memory_order_acquire))
+        return *registry;
+    std::lock_guard<std::mutex> hold(g_registryCreation);
+    if (g_registry.load(std::memory_order_relaxed) == nullptr)
+        g_registry.store(new Registry(), std::memory_order_release);
+    return *g_registry.load(std::memory_order_relaxed);
+}
+
+std::atomic<uint32_t> g_kindBits{0};
+
+}  // namespace
+
+uint64_t NewKindBit()
+{
+    const uint32_t n = g_kindBits.fetch_add(1);
+    return n < 64 ? uint64_t{1} << n : 0;
+}
+
+void Add(KyLegacyObject* object)
+{
+    TheRegistry().Add(object);
+}
+
+bool Remove(KyLegacyObject* object)
+{
+    return TheRegistry().Remove(object);
+}
+
+bool Take(const void* handle, KindTest kind, Lease& lease)
+{
+    lease.Release();
+    Registry* const registry = g_registry.load(std::memory_order_acquire);
+    Entry* entry = nullptr;
+    if (registry == nullptr || !registry->Find(handle, entry))
+        return false;
+    Held& held = t_held;
+    const bool counted = held.count < kHeldPlaces;
+    if (counted) {
+        entry->calls.fetch_add(1, std::memory_order_seq_cst);
+        held.entries[held.count++] = entry;
+    }
+    KyLegacyObject* object = entry->object.load(std::memory_order_seq_cst);
+    lease.entry_ = entry;
+    lease.held_ = counted ? &held : nullptr;
+    if (object != handle) {
+        lease.Release();
+        return false;
+    }
+    lease.object_ = object;
+    if (kind.is == nullptr || (kind.bit != 0 && (entry->kinds.load(std::memory_order_relaxed) & kind.bit) != 0))
+        return true;
+    // The first call of this kind on the object asks the object itself.
+    if (!kind.is(object)) {
+        lease.Release();
+        return false;
+    }
+    if (kind.bit != 0)
+        entry->kinds.fetch_or(kind.bit, std::memory_order_relaxed);
+    return true;
+}
+
+void Lease::Release()
+{
+    Entry* entry = entry_;
+    if (entry == nullptr)
+        return;
+    entry_ = nullptr;
+    object_ = nullptr;
+    if (held_ == nullptr)
+        return;
+    Held& held = *static_cast<Held*>(held_);
+    held_ = nullptr;
+    for (uint32_t i = held.count; i-- > 0;) {
+        if (held.entries[i] == entry) {
+            for (uint32_t j = i + 1; j < held.count; ++j)
+                held.entries[j - 1] = held.entries[j];
+            --held.count;
+            break;
+        }
+    }
+    if (entry->calls.fetch_sub(1, std::memory_order_seq_cst) == 1 &&
+        entry->freeAtLastCall.load(std::memory_order_seq_cst) && entry->freeAtLastCall.exchange(false)) {
+        Registry& registry = TheRegistry();
+        registry.GiveBack(registry.NumberOf(entry));
+    }
+}
+
+bool IsLive(const void* handle, KindTest kind)
+{
+    Lease lease;
+    return Take(handle, kind, lease);
+}
+
+}  // namespace KyLegacyRegistry

@@ -1,0 +1,68 @@
+// KyLegacyRegistry: every live library object a client may hold a handle to
+// (every KyLegacyObject), the kinds it has been found to be, and the exported
+// calls under way on it. Exported calls find their objects here, so that a
+// null, never valid, destroyed or wrong-kind handle is refused without its
+// memory being touched. Lookups take no lock; adding and removing take the
+// registry's lock ("KyLegacyObjects", a leaf).
+#pragma once
+
+#include <cstdint>
+
+class KyLegacyObject;
+
+namespace KyLegacyRegistry {
+
+struct Entry;
+
+// What a lookup asks of the object: a kind bit (0: none to remember) and the
+// test that tells whether the object is of that kind (null: any object).
+struct KindTest {
+    uint64_t bit;
+    bool (*is)(KyLegacyObject* object);
+};
+
+// A bit of its own for each kind that asks (0 once 64 are given out: such a
+// kind is tested on every call).
+uint64_t NewKindBit();
+
+// An exported call's hold on an object: while it is held, a destroy of the
+// object by another thread waits for it; the holding thread's own destroy
+// does not. Moved, never copied.
+class Lease {
+public:
+    Lease() = default;
+    ~Lease() { Release(); }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+
+    KyLegacyObject* Get() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+    void Release();
+
+private:
+    friend bool Take(const void* handle, KindTest kind, Lease& lease);
+    Entry* entry_ = nullptr;
+    KyLegacyObject* object_ = nullptr;
+    // The holding thread's list of calls when this one is counted there.
+    void* held_ = nullptr;
+};
+
+// The constructor of every KyLegacyObject: the object becomes findable.
+// std::bad_alloc when the registry cannot grow.
+void Add(KyLegacyObject* object);
+
+// Takes the object out, so that no lookup finds it and no call begins on it,
+// then waits until the calls that other threads have under way on it end.
+// False when the object is not in the registry (already removed by another
+// destroy): the caller must then leave it alone.
+bool Remove(KyLegacyObject* object);
+
+// A lease on the live object the handle names, when it passes the kind test;
+// otherwise false and no lease.
+bool Take(const void* handle, KindTest kind, Lease& lease);
+
+// Whether the handle names a live object that passes the kind test, without
+// a lease (for handles inside lists and beside the object of a call).
+bool IsLive(const void* handle, KindTest kind);
+
+}  // namespace KyLegacyRegistry
