@@ -297,6 +297,8 @@ TEST(ServerModuleFaultTest, ACallWhoseCallerHungUpIsDroppedUndispatchedAndWhatAs
         {"a one-way request, sender gone", EchoStub::kNote, true, true},
         {"a call, caller still there", EchoStub::kEcho, false, true},
     };
+    // The requests wait for the busy server far less than the long time-out.
+    KyDOF::SetTimeout(KyDOF::kLongReceiveTimeout, 30000);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EchoStub stub(500);
@@ -383,17 +385,18 @@ std::vector<std::unique_ptr<CallerProcess>> CallEvery100Milliseconds(uint16_t po
 
 TEST(ServerModuleFaultTest, CallersThatLeftDuringAStopCostTheCallersAfterThemNothing)
 {
-    // Each request takes 200 ms; each caller gives up after 1 s and ends. The
-    // server keeps its own long time-outs (30 s), longer than the stop: what
-    // tells it that the calls made during the stop are dead is that their
-    // callers have gone. Executed, they would keep the server busy for 8 s.
+    // Each request takes 50 ms, a caller comes every 100 ms, gives up after
+    // 1 s and ends. The server keeps its own long time-outs (30 s), longer
+    // than the stop: what tells it that the calls made during the stop are
+    // dead is that their callers have gone. Executed, they would keep the
+    // server busy for 3 s, and the callers after the stop would wait for them.
     constexpr int kTimeout = 1000;
-    LinkServerProcess server({"--delay", "200"});
+    LinkServerProcess server({"--delay", "50"});
     ASSERT_NE(server.Port(), 0);
     ASSERT_EQ(CallerProcess(server.Port(), kTimeout).Status(), 0);
     server.Stop();
     {
-        auto left = CallEvery100Milliseconds(server.Port(), kTimeout, 4s);
+        auto left = CallEvery100Milliseconds(server.Port(), kTimeout, 6s);
         for (size_t i = 0; i < left.size(); ++i)
             EXPECT_EQ(left[i]->Status(), 1) << "caller " << i << " during the stop";
     }
