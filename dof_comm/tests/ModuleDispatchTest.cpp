@@ -324,7 +324,7 @@ TEST(ModuleDispatchTest, AStubTellsWhichRequestsWaitForAReply)
         {"interface of another depth", browser, 8, 3, false},
         {"method past the interface", browser, 9999, 2, false},
     };
-    SDOF_KyNode nodeStub;
+    KyDOF::Node::SDOF_KyNode nodeStub;
     for (const Case& c : nodeCases) {
         SCOPED_TRACE(c.name);
         RPCPacket packet(c.interfaceId, 0, c.method, c.dispatcher);
