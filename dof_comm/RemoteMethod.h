@@ -360,8 +360,17 @@ struct InterfaceDispatcher {
         return kHandlers[packet.methodNumber](*target, packet) ? kDispatchHandled : kDispatchHandlerFailed;
     }
 
+    // Whether the request names a method of this interface whose caller
+    // waits for a reply.
+    static bool ExpectsReply(const RPCPacket& packet)
+    {
+        return packet.interfaceId == Iface::kInterfaceId && packet.methodNumber < kMethodCount &&
+               kTwoWay[packet.methodNumber];
+    }
+
 private:
     static constexpr Handler kHandlers[] = {&Methods::Handle...};
+    static constexpr bool kTwoWay[] = {Methods::MethodKind::kTwoWay...};
 
     static constexpr bool NumberedInOrder()
     {
@@ -372,6 +381,7 @@ private:
 };
 
 using DispatchFunction = int32_t (*)(Stub&, RPCPacket&);
+using ReplyFunction = bool (*)(const RPCPacket&);
 
 // Dispatcher table of a stub class: entry 0 is a placeholder (5), entry k the
 // dispatcher of the interface at depth k of the class's chain. Picks the entry
@@ -390,6 +400,21 @@ struct DispatcherTable {
 private:
     static int32_t Placeholder(Stub&, RPCPacket&) { return kDispatchIndexZero; }
     static constexpr DispatchFunction kEntries[] = {&Placeholder, Chain...};
+};
+
+// The same chain asked whether a request's caller waits for a reply (the
+// InterfaceDispatcher::ExpectsReply of each depth); a dispatcher index that
+// names no interface answers false.
+template <ReplyFunction... Chain>
+struct ReplyTable {
+    static bool ExpectsReply(const RPCPacket& packet)
+    {
+        return packet.dispatcherIndex >= 1 && packet.dispatcherIndex <= sizeof...(Chain) &&
+               kEntries[packet.dispatcherIndex - 1](packet);
+    }
+
+private:
+    static constexpr ReplyFunction kEntries[] = {Chain...};
 };
 
 // The target stub of a chain of interfaces. Every level keeps the target

@@ -117,6 +117,12 @@ public:
     // A queued reply could no longer be delivered: the peer left more than
     // kReplyBacklogBytes unread, or writing failed. The link is useless.
     bool ReplyFailed() const { return replyFailed_; }
+    // The peer has shut its end (end of stream seen by the server's wait):
+    // nothing it sent from now on asks for a reply it could still read.
+    // This transport's callers never half-close a link, so a hung-up peer
+    // is a caller that has gone. Set and read by the receive thread.
+    void MarkPeerHungUp() { peerHungUp_ = true; }
+    bool PeerHungUp() const { return peerHungUp_; }
 
     // Waits (with the short or long receive time-out) for the next block
     // and reads at least all of it. A stream receive reads what the socket
@@ -248,6 +254,7 @@ private:
     // Set under the write lock; read without it by the receive thread
     // (ReplyFailed()), hence atomic.
     std::atomic<bool> replyFailed_{false};
+    bool peerHungUp_ = false;
     FlushMode flushMode_ KY_GUARDED_BY(writeLock_) = FlushMode::kWaitForRoom;
     ErrorCallback* errorCallback_ = nullptr;
     int64_t partialSince_ = 0;

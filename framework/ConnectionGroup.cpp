@@ -403,6 +403,10 @@ void ConnectionGroup::HandleEvent(uint64_t tag, uint32_t events)
         SetEvents(member, EPOLLIN | EPOLLRDHUP);
         connection.ShrinkBuffers();  // after a large reply
     }
+    // What a peer sent before it hung up is still read; the mark tells the
+    // dispatch that no reply can reach it.
+    if (member.stream && (events & (EPOLLRDHUP | EPOLLHUP)) != 0)
+        connection.MarkPeerHungUp();
     if ((events & kReadable) != 0 && !Queue::Linked(member.readyLink))
         ready_.PushBack(member.readyLink);
 }

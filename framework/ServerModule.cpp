@@ -245,13 +245,17 @@ bool ServerModule::DropUndeliverable(Connection& connection, bool justRead)
     }
     if (why == nullptr)
         return false;
-    const uint32_t dropped = connection.DiscardCompleteBlocks();
-    if (dropped != 0) {
-        const KySocketAddress peer = connection.GetPeerAddress();
-        KYDOF_REPORT(kWarning, "ReceiveAndHandlePackets:%s %s, ip=%s, %u requests dropped unexecuted: %s",
-                     serviceType_.c_str(), serviceName_.c_str(), peer.ToString(true).c_str(), dropped, why);
-    }
+    ReportDropped(connection, connection.DiscardCompleteBlocks(), why);
     return true;
+}
+
+void ServerModule::ReportDropped(Connection& connection, uint32_t dropped, const char* why)
+{
+    if (dropped == 0)
+        return;
+    const KySocketAddress peer = connection.GetPeerAddress();
+    KYDOF_REPORT(kWarning, "ReceiveAndHandlePackets:%s %s, ip=%s, %u requests dropped unexecuted: %s",
+                 serviceType_.c_str(), serviceName_.c_str(), peer.ToString(true).c_str(), dropped, why);
 }
 
 void ServerModule::DispatchReceived(Connection& from)
@@ -278,6 +282,7 @@ void ServerModule::DispatchInto(Connection& from, RPCPacket& packet, bool justRe
 {
     Connection* connection = &from;
     packet.connection = connection;
+    uint32_t callerGone = 0;
     for (;; justRead = false) {
         if (DropUndeliverable(*connection, justRead))
             break;
@@ -300,7 +305,14 @@ void ServerModule::DispatchInto(Connection& from, RPCPacket& packet, bool justRe
         // found outlasts the table lock. That lock is not held across the
         // dispatch: a target may bind a proxy to another module of this
         // process, which reads that module's table under the dispatch lock.
-        if (Stub* stub = GetStub(packet.objectIndex)) {
+        Stub* stub = GetStub(packet.objectIndex);
+        // A call whose caller has hung up is not run: nobody waits for its
+        // reply. What the caller sent without waiting still runs.
+        if (stub != nullptr && connection->PeerHungUp() && stub->ExpectsReply(packet)) {
+            ++callerGone;
+            continue;
+        }
+        if (stub != nullptr) {
             std::optional<KyScopedLock> dispatch;
             if (sharedLock_.load())
                 dispatch.emplace(DispatchLock());
@@ -313,6 +325,7 @@ void ServerModule::DispatchInto(Connection& from, RPCPacket& packet, bool justRe
         }
     }
     packet.connection = nullptr;
+    ReportDropped(*connection, callerGone, "their caller hung up, no reply could reach it");
 }
 
 void ServerModule::ReceiveAndHandlePackets()

@@ -91,7 +91,9 @@ public:
     // brought in, in order (the receive thread's step after a receive).
     // Blocks that waited longer than the long receive time-out since they
     // arrived, and blocks behind a reply that could not be delivered, are
-    // dropped unexecuted and reported: their callers have given up.
+    // dropped unexecuted and reported: their callers have given up. So are
+    // the calls that wait for a reply (Stub::ExpectsReply) once their peer
+    // has hung up.
     void DispatchReceived(Connection& connection);
 
     void StartReceiving();
@@ -115,6 +117,8 @@ private:
     // true when it did (nothing is left to dispatch). justRead: the bytes
     // were read just now and nothing has been dispatched since.
     bool DropUndeliverable(Connection& connection, bool justRead);
+    // Reports requests of the connection dropped unexecuted, when any were.
+    void ReportDropped(Connection& connection, uint32_t dropped, const char* why);
     // DispatchReceived under the module lock, with justRead as above.
     void Dispatch(Connection& connection, bool justRead) KY_REQUIRES(lock_);
     // Dispatch with the packet that each request is read into.

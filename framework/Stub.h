@@ -36,6 +36,11 @@ public:
     virtual uint64_t GetInterfaceID() = 0;
     // Handles one request; see tDispatchResult.
     virtual int32_t Dispatch(RPCPacket& packet) = 0;
+    // Whether the request (its header read) is a call whose caller waits
+    // for a reply. The server module drops such a request undispatched once
+    // its caller has gone; a stub that cannot tell answers false, and its
+    // requests run as they came.
+    virtual bool ExpectsReply(const RPCPacket&) { return false; }
 
     ServerModule* GetServerModule() const { return serverModule_; }
     void SetServerModule(ServerModule* module) { serverModule_ = module; }

@@ -380,19 +380,23 @@ def write_header(interface, out):
 
     # The stub.
     chain = interface.chain()
-    dispatchers = ", ".join("&%s::Dispatcher::Dispatch" % (
-        (c.get("namespace") + "::" if c.get("namespace") else "::") + c.get("methods")) for c in chain)
+    dispatcher_names = [(c.get("namespace") + "::" if c.get("namespace") else "::") + c.get("methods") + "::Dispatcher"
+                        for c in chain]
+    dispatchers = ", ".join("&%s::Dispatch" % name for name in dispatcher_names)
+    replies = ", ".join("&%s::ExpectsReply" % name for name in dispatcher_names)
     base_stub = base.qualified(base.get("stub")) if base else "KyDOF::Stub"
     w("// The server stub: dispatcher entry k answers the methods of the interface at")
     w("// depth k of the chain, all for the one target.")
     w("class %s : public KyDOF::ChainStub<%s, %s> {" % (stub, target, base_stub))
     w("public:")
     w("    using Table = KyDOF::DispatcherTable<%s>;" % dispatchers)
+    w("    using Replies = KyDOF::ReplyTable<%s>;" % replies)
     w("")
     w("    explicit %s(%s* target = nullptr) : ChainStub(target) {}" % (stub, target))
     w("")
     w("    uint64_t GetInterfaceID() override { return %s::Description::kInterfaceId; }" % methods_ns)
     w("    int32_t Dispatch(KyDOF::RPCPacket& packet) override { return Table::Dispatch(*this, packet); }")
+    w("    bool ExpectsReply(const KyDOF::RPCPacket& packet) override { return Replies::ExpectsReply(packet); }")
     w("};")
     w("")
     w("inline %s* %s::Description::TargetOf(KyDOF::Stub& stub)" % (target, methods_ns))

@@ -1,11 +1,13 @@
 // Client and server modules with the probe interface inside one process:
-// dispatch results and their reports, reply headers, binding, states, stop.
+// dispatch results and their reports, reply headers, binding, states, stop,
+// and which requests of the generated stubs wait for a reply.
 #include <gtest/gtest.h>
 
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "dof_comm/SDOF_KyNode.h"
 #include "dof_comm/probe/ProbeLink.h"
 #include "dof_comm/tests/RawRequest.h"
 #include "framework/ModuleStateNames.h"
@@ -294,4 +296,43 @@ TEST(ModuleDispatchTest, CallsToAllServersTravelInDatagramsAndAreDispatchedInOrd
     for (int i = 0; i < 5000 && server.Object().Recorded().size() < 3; ++i)
         KySleepMilliseconds(1);
     EXPECT_EQ(server.Object().Recorded(), (std::vector<int32_t>{1, 2, 3}));
+}
+
+TEST(ModuleDispatchTest, AStubTellsWhichRequestsWaitForAReply)
+{
+    // What the server module asks before it dispatches a request whose
+    // caller has hung up: only calls that wait for a reply are dropped.
+    struct Case {
+        const char* name;
+        uint64_t interfaceId;
+        uint16_t method;
+        uint16_t dispatcher;
+        bool expectsReply;
+    };
+    const uint64_t attribute = DOF_KyAttributeMethods::Description::kInterfaceId;
+    const uint64_t browser = DOF_KyNodeBrowserMethods::Description::kInterfaceId;
+    const uint64_t node = KyDOF::Node::NodeMethods::Description::kInterfaceId;
+    const Case nodeCases[] = {
+        {"node: one-way batch", node, 0, 3, false},
+        {"node: one-way-multi batch", node, 1, 3, false},
+        {"node: two-way with status", node, 2, 3, true},
+        {"browser: two-way", browser, 8, 2, true},
+        {"browser: one-way keep-alive", browser, 11, 2, false},
+        {"attribute: two-way without status", attribute, 0, 1, true},
+        {"dispatcher index 0", node, 2, 0, false},
+        {"dispatcher index past the chain", node, 2, 4, false},
+        {"interface of another depth", browser, 8, 3, false},
+        {"method past the interface", browser, 9999, 2, false},
+    };
+    KyDOF::Node::SDOF_KyNode nodeStub;
+    for (const Case& c : nodeCases) {
+        SCOPED_TRACE(c.name);
+        RPCPacket packet(c.interfaceId, 0, c.method, c.dispatcher);
+        EXPECT_EQ(nodeStub.ExpectsReply(packet), c.expectsReply);
+    }
+    SDOF_Probe probeStub;
+    const uint64_t probe = ProbeMethods::Description::kInterfaceId;
+    EXPECT_TRUE(probeStub.ExpectsReply(RPCPacket(probe, 0, 0, 1)));   // GetValue
+    EXPECT_FALSE(probeStub.ExpectsReply(RPCPacket(probe, 0, 3, 1)));  // Put
+    EXPECT_FALSE(probeStub.ExpectsReply(RPCPacket(probe, 0, 4, 1)));  // Record
 }

@@ -23,6 +23,10 @@ public:
     explicit EchoStub(int delayMilliseconds = 0) : delay_(delayMilliseconds) {}
 
     uint64_t GetInterfaceID() override { return kInterfaceId; }
+    bool ExpectsReply(const KyDOF::RPCPacket& packet) override
+    {
+        return packet.interfaceId == kInterfaceId && packet.methodNumber == kEcho;
+    }
     int32_t Dispatch(KyDOF::RPCPacket& packet) override
     {
         started.fetch_add(1);

@@ -1,15 +1,22 @@
 // A server module under faults: peers that trickle, hold half-open links or
 // never read their replies must not stall the steady callers of others; a
-// stopped server recovers within one time-out; past the connection limit and
-// at the descriptor limit it keeps serving and stays quiet when idle.
+// stopped server recovers within one time-out, also when each call came from
+// a process that left; calls whose callers hung up or waited past the time-out
+// are dropped unexecuted; past the connection limit and at the descriptor
+// limit it keeps serving and stays quiet when idle.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,6 +26,8 @@
 #include "framework/tests/LinkServerProcess.h"
 #include "framework/tests/LinkTestSupport.h"
 #include "framework/tests/ReportCapture.h"
+
+extern char** environ;
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -272,6 +281,129 @@ TEST(ServerModuleFaultTest, ARequestThatWaitedPastTheLongTimeOutIsDroppedUnexecu
         ::close(second);
         module.StopReceiving();
     }
+}
+
+TEST(ServerModuleFaultTest, ACallWhoseCallerHungUpIsDroppedUndispatchedAndWhatAsksNoReplyRuns)
+{
+    // The server is busy with a first request while a second link sends one
+    // request and then hangs up, or stays.
+    const struct {
+        const char* name;
+        uint16_t method;
+        bool hangUp;
+        bool runs;
+    } cases[] = {
+        {"a call, caller gone", EchoStub::kEcho, true, false},
+        {"a one-way request, sender gone", EchoStub::kNote, true, true},
+        {"a call, caller still there", EchoStub::kEcho, false, true},
+    };
+    // The requests wait for the busy server far less than the long time-out.
+    KyDOF::SetTimeout(KyDOF::kLongReceiveTimeout, 30000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EchoStub stub(500);
+        KyDOF::ServerModule module("RAZEV_Test", "link", 1005);
+        module.RegisterStub(&stub);
+        const uint16_t port = ServeEcho(module);
+        ASSERT_NE(port, 0);
+        ReportCapture capture;
+        const int first = RawLink(port);
+        const int second = RawLink(port);
+        ASSERT_GE(first, 0);
+        ASSERT_GE(second, 0);
+        ASSERT_TRUE(SendBytes(first, Block(EchoRequestBytes(EchoStub::kEcho, 8))));
+        ASSERT_TRUE(Eventually([&] { return stub.started == 1; })) << "the server is busy with the first request";
+        ASSERT_TRUE(SendBytes(second, Block(EchoRequestBytes(c.method, 8))));
+        if (c.hangUp)
+            ::shutdown(second, SHUT_RDWR);
+        if (c.runs) {
+            EXPECT_TRUE(Eventually([&] { return stub.executed == 2; }));
+        } else {
+            EXPECT_TRUE(Eventually([&] { return Reported(capture, "1 requests dropped unexecuted"); }));
+            EXPECT_EQ(stub.started, 1);
+        }
+        EXPECT_EQ(Reported(capture, "caller hung up"), !c.runs);
+        ::close(first);
+        ::close(second);
+        module.StopReceiving();
+    }
+}
+
+namespace {
+
+// One caller process (the link server program with --call): one echo call,
+// given up after the time-out.
+class CallerProcess {
+public:
+    CallerProcess(uint16_t port, int timeoutMilliseconds)
+    {
+        std::vector<std::string> args = {KY_LINK_SERVER_PATH, "--timeout", std::to_string(timeoutMilliseconds),
+                                         "--call", std::to_string(port)};
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (::posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+    }
+    ~CallerProcess() { Status(); }
+    CallerProcess(const CallerProcess&) = delete;
+    CallerProcess& operator=(const CallerProcess&) = delete;
+
+    // 0: answered in time; 1: not; 2: no link; -1: did not run or end.
+    int Status()
+    {
+        if (pid_ > 0 && status_ == -1) {
+            int raw = 0;
+            while (::waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
+            }
+            status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+            pid_ = -1;
+        }
+        return status_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int status_ = -1;
+};
+
+// A caller every 100 ms for the span, each a process of its own.
+std::vector<std::unique_ptr<CallerProcess>> CallEvery100Milliseconds(uint16_t port, int timeoutMilliseconds,
+                                                                     std::chrono::milliseconds span)
+{
+    std::vector<std::unique_ptr<CallerProcess>> callers;
+    const auto start = Clock::now();
+    for (auto next = start; next < start + span; next += 100ms) {
+        std::this_thread::sleep_until(next);
+        callers.push_back(std::make_unique<CallerProcess>(port, timeoutMilliseconds));
+    }
+    return callers;
+}
+
+}  // namespace
+
+TEST(ServerModuleFaultTest, CallersThatLeftDuringAStopCostTheCallersAfterThemNothing)
+{
+    // Each request takes 50 ms, a caller comes every 100 ms, gives up after
+    // 1 s and ends. The server keeps its own long time-outs (30 s), longer
+    // than the stop: what tells it that the calls made during the stop are
+    // dead is that their callers have gone. Executed, they would keep the
+    // server busy for 3 s, and the callers after the stop would wait for them.
+    constexpr int kTimeout = 1000;
+    LinkServerProcess server({"--delay", "50"});
+    ASSERT_NE(server.Port(), 0);
+    ASSERT_EQ(CallerProcess(server.Port(), kTimeout).Status(), 0);
+    server.Stop();
+    {
+        auto left = CallEvery100Milliseconds(server.Port(), kTimeout, 6s);
+        for (size_t i = 0; i < left.size(); ++i)
+            EXPECT_EQ(left[i]->Status(), 1) << "caller " << i << " during the stop";
+    }
+    server.Continue();
+    auto after = CallEvery100Milliseconds(server.Port(), kTimeout, 2s);
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i]->Status(), 0) << "caller " << i << " after the stop was not answered in time";
 }
 
 namespace {

@@ -274,7 +274,8 @@ void KyPeriodicUpdateThread::SendProcessorBatch()
         const bool found = Calls().SendBatch(node, remoteNodeId, multicast, senderId, batchBuffer_);
         if (multicast && found)
             QLS::Log(QLS::kTags<QLS::kInfo>, "UpdateThread:: Multicast update has been initiated");
-        sent = multicast;
+        // A link that could not send leaves the batch to the next one.
+        sent = multicast && found;
     });
 }
 

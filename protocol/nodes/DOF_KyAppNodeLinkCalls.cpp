@@ -31,9 +31,13 @@ public:
         std::shared_ptr<IDOF_KyNodeLocal> proxy;
         if (!node.FindPeerProxy(remoteNodeId, proxy) || proxy == nullptr)
             return false;
-        if (multicast)
+        if (multicast) {
+            // One send carries the batch for every link: a peer that has
+            // gone leaves it to the next link.
+            if (proxy->Module().GetState() != KyDOF::ClientModule::kOnline)
+                return false;
             proxy->SendBatchedValuesMulti(senderId, 0, batch);
-        else
+        } else
             proxy->SendBatchedValues(senderId, 0, batch);
         return true;
     }

@@ -3,7 +3,9 @@
 // "port N" once it serves and ends when its standard input closes.
 // Options: --timeout MS (send and both receive time-outs), --delay MS (each
 // request takes that long), --limit N (connection limit), --nofile N
-// (descriptor limit of the process).
+// (descriptor limit of the process). With --call PORT it serves nothing: it
+// makes one echo call to the server on that port and ends, with status 0 when
+// the call was answered in time, 1 when not, 2 when it could not connect.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -25,12 +27,15 @@ int main(int argc, char** argv)
                     "closes."))
         return 0;
     int delay = 0;
+    unsigned callPort = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const unsigned value = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
         if (std::strcmp(argv[i], "--timeout") == 0) {
             KyDOF::SetTimeout(KyDOF::kSendTimeout, value);
             KyDOF::SetTimeout(KyDOF::kShortReceiveTimeout, value);
             KyDOF::SetTimeout(KyDOF::kLongReceiveTimeout, value);
+        } else if (std::strcmp(argv[i], "--call") == 0) {
+            callPort = value;
         } else if (std::strcmp(argv[i], "--delay") == 0) {
             delay = static_cast<int>(value);
         } else if (std::strcmp(argv[i], "--limit") == 0) {
@@ -40,6 +45,11 @@ int main(int argc, char** argv)
             if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
                 std::perror("setrlimit");
         }
+    }
+    if (callPort != 0) {
+        SteadyCaller caller(static_cast<uint16_t>(callPort));
+        double milliseconds = 0;
+        return !caller.Connected() ? 2 : caller.Call(milliseconds) ? 0 : 1;
     }
     EchoStub stub(delay);
     KyDOF::ServerModule module("RAZEV_Test", "link", 1005);

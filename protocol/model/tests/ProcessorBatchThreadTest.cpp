@@ -187,6 +187,22 @@ TEST_F(ProcessorBatchThread, MulticastSendsOnceThroughTheFirstLink)
     EXPECT_TRUE(QLSCapture::Logged("UpdateThread:: Multicast update has been initiated"));
 }
 
+TEST_F(ProcessorBatchThread, MulticastFromAFirstLinkThatCannotSendGoesThroughTheNext)
+{
+    KyPeriodicUpdateThread thread(kPriority, false, &sender_);
+    thread.StartForProcessor();
+    thread.SetMulticast(true);
+    thread.AddLink(NodeAt(1), 30);  // a surface that has gone: no proxy
+    thread.AddLink(NodeAt(0), 31);
+    thread.AddLink(NodeAt(2), 32);
+    calls_->withoutProxy.insert(NodeAt(1));
+    QueueThree();
+    thread.RunCycles(Now());
+    ASSERT_EQ(calls_->sent.size(), 1u) << "once for all";
+    EXPECT_TRUE(calls_->sent[0].multicast);
+    EXPECT_EQ(calls_->sent[0].remoteNodeId, 31);
+}
+
 TEST_F(ProcessorBatchThread, MulticastWithoutLinksEmptiesTheQueueAndSendsNothing)
 {
     KyPeriodicUpdateThread thread(kPriority, false, &sender_);

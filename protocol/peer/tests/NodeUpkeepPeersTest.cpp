@@ -1,8 +1,10 @@
 // The upkeep between a processor peer (P) and surface peers (S) over the
 // system's DNS-SD daemon: freezing waits for every surface to agree and
 // drops those that cannot or never do, thawing tells them; a silent surface
-// is reaped by P, a silent processor by S; the "heartbeat" setting and node
-// command 5 decide the reaping time-out. Runs inside the test namespace.
+// is reaped by P, a silent processor by S, and a surface stopped until P
+// reaped it hears, once it runs again, that it lost P; the "heartbeat"
+// setting and node command 5 decide the reaping time-out. Runs inside the
+// test namespace.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -10,7 +12,7 @@
 #include <string>
 
 #include "platform/CKyRegistry.h"
-#include "protocol/peer/tests/NodePeers.h"
+#include "protocol/peer/tests/ProcessorPeers.h"
 
 namespace {
 
@@ -79,6 +81,33 @@ TEST_F(NodePeers, AStoppedSurfaceIsReapedByTheProcessor)
     EXPECT_TRUE(PollUntil([this] { return AttachedIds().empty(); }, kReapMilliseconds));
     EXPECT_EQ(IntField(p_.Command("attr 0 97"), "value"), 0);
     s_.Kill(SIGCONT);
+}
+
+TEST_F(ProcessorPeers, ASurfaceBackFromAStopLongerThanTheTimeOutHearsThatItLostItsProcessor)
+{
+    // P reaps the stopped S and stops beating to it; S, running again, hears
+    // nothing more from P and reaps P in turn: its client is told twice
+    // (kEVT_Unassignment), attribute 96 goes to 0 and its surface lets go of
+    // P's processor.
+    ASSERT_NO_FATAL_FAILURE(StartProcessors(1));
+    ASSERT_NO_FATAL_FAILURE(StartSurfaces(1));
+    ASSERT_NO_FATAL_FAILURE(Assign(0, 0));
+    ASSERT_EQ(IntField(PeersOf(s_, "surf", 0), "count"), 1);
+    ASSERT_NE(IntField(s_.Command("attr 0 96"), "value"), 0);
+
+    s_.Kill(SIGSTOP);
+    const bool reaped = PollUntil([this] { return AttachedIds().empty(); }, kReapMilliseconds);
+    s_.Kill(SIGCONT);
+    ASSERT_TRUE(reaped) << "P never reaped the stopped surface";
+
+    // P's heartbeats sent during the stop may count as heard: S's own
+    // reaping comes one time-out after the last of them at the latest.
+    ASSERT_FALSE(s_.WaitEvent(8, 2 * kReapMilliseconds).empty()) << "kEVT_Unassignment";
+    EXPECT_FALSE(s_.WaitEvent(8, 1000).empty()) << "kEVT_Unassignment, again";
+    EXPECT_EQ(IntField(s_.Command("attr 0 96"), "value"), 0);
+    const std::string peers = PeersOf(s_, "surf", 0);
+    EXPECT_EQ(IntField(peers, "count"), 0) << peers;
+    EXPECT_TRUE(AttachedIds().empty()) << "S's heartbeats do not attach it again";
 }
 
 TEST_F(NodePeers, AStoppedProcessorIsReapedByTheSurface)
