@@ -2,8 +2,12 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <mutex>
 #include <string>
+
+#include "platform/KyProgramFolder.h"
+#include "platform/QLSLog.h"
 
 namespace {
 
@@ -24,6 +28,30 @@ std::string& LibraryFileOverride()
     return file;
 }
 
+// Tells once per process why the library could not be loaded: the file
+// tried, where a bare name is looked for, and the loader's own text. Into
+// the program's log when it runs, else on the standard error stream, so that
+// a program without a log still shows it. Called under LoadMutex().
+void ReportLoadFailure(const std::string& file, const char* why)
+{
+    static bool reported = false;
+    if (reported)
+        return;
+    reported = true;
+    std::string tried = file;
+    if (file.find('/') == std::string::npos) {
+        const std::string folder = KyGetProgramFolderPath();
+        tried += " (looked for beside the program";
+        tried += folder.empty() ? std::string() : " in " + folder;
+        tried += " and on the system's library path)";
+    }
+    const std::string text = why != nullptr ? why : "no reason given";
+    if (QLS::IsEnabled())
+        QLS::Log(QLS::kTags<QLS::kError>, "RAZEV: the protocol library %s could not be loaded: %s", tried, text);
+    else
+        std::fprintf(stderr, "RAZEV: the protocol library %s could not be loaded: %s\n", tried.c_str(), text.c_str());
+}
+
 void* LoadedLibrary()
 {
     void* library = g_library.load(std::memory_order_acquire);
@@ -33,9 +61,12 @@ void* LoadedLibrary()
     library = g_library.load(std::memory_order_acquire);
     if (library == nullptr) {
         const std::string& file = LibraryFileOverride();
-        library = dlopen(file.empty() ? kRazevLibraryFile : file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        const std::string tried = file.empty() ? std::string(kRazevLibraryFile) : file;
+        library = dlopen(tried.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (library != nullptr)
             g_library.store(library, std::memory_order_release);
+        else
+            ReportLoadFailure(tried, dlerror());
     }
     return library;
 }

@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -574,10 +575,14 @@ bool Connection::RoomForBlock()
             return false;
         }
         const uint64_t need = 4 + uint64_t{size};
-        if (unread < need && receiveBuffer_.Capacity() - receiveBuffer_.WritePos() < need - unread &&
-            !receiveBuffer_.Extend(need - unread)) {
-            KYDOF_REPORT(kError, "Connection::Receive() Error: block size exceeds buffer capacity");
-            return false;
+        // The room grows with what has come, by at most as much as is held,
+        // so that a length with nothing behind it costs no memory.
+        if (unread < need) {
+            const uint64_t wanted = std::min(need - unread, std::max<uint64_t>(unread, BufferPool::kBlockSize));
+            if (receiveBuffer_.Capacity() - receiveBuffer_.WritePos() < wanted && !receiveBuffer_.Extend(wanted)) {
+                KYDOF_REPORT(kError, "Connection::Receive() Error: block size exceeds buffer capacity");
+                return false;
+            }
         }
     }
     if (receiveBuffer_.Capacity() == receiveBuffer_.WritePos() && !receiveBuffer_.Extend(BufferPool::kBlockSize)) {

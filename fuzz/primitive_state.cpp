@@ -38,23 +38,35 @@ void Exercise(ImplKyPrimitiveControl& primitive, ImplKyPrimitiveControl& fresh, 
     Check(fresh.UnmarshalState(Marshalled(primitive)) == 0);
 }
 
+// The four primitives are made once; each input starts from the prepared
+// primitive's own marshalled form.
+struct Scene {
+    Scene()
+    {
+        Prepare(graph.Kind());
+        Check(graph.Kind().DrawPoint({0.5F, 0.25F}) == 0);
+        preparedGraph = Marshalled(graph.Kind());
+        Prepare(slider.Kind());
+        preparedSlider = Marshalled(slider.Kind());
+    }
+
+    KyPrimitiveGraphLegacy graph;
+    KyPrimitiveGraphLegacy freshGraph;
+    std::vector<uint8_t> preparedGraph;
+    KyPrimitiveSliderLegacy slider;
+    KyPrimitiveSliderLegacy freshSlider;
+    std::vector<uint8_t> preparedSlider;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static Scene* const scene = new Scene;
     const std::vector<uint8_t> bytes(data, data + size);
-    {
-        KyPrimitiveGraphLegacy graph;
-        Prepare(graph.Kind());
-        Check(graph.Kind().DrawPoint({0.5F, 0.25F}) == 0);
-        KyPrimitiveGraphLegacy fresh;
-        Exercise(graph.Kind(), fresh.Kind(), bytes);
-    }
-    {
-        KyPrimitiveSliderLegacy slider;
-        Prepare(slider.Kind());
-        KyPrimitiveSliderLegacy fresh;
-        Exercise(slider.Kind(), fresh.Kind(), bytes);
-    }
+    Check(scene->graph.Kind().UnmarshalState(scene->preparedGraph) == 0);
+    Exercise(scene->graph.Kind(), scene->freshGraph.Kind(), bytes);
+    Check(scene->slider.Kind().UnmarshalState(scene->preparedSlider) == 0);
+    Exercise(scene->slider.Kind(), scene->freshSlider.Kind(), bytes);
     return 0;
 }

@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <vector>
 
 #include "platform/KyPath.h"
 #include "platform/KyText.h"
+#include "platform/QLSLog.h"
 
 namespace {
 
@@ -42,8 +44,16 @@ std::string KyGetProgramFolderPath()
 std::string KyGetModuleFolderPath()
 {
     Dl_info info{};
-    if (::dladdr(reinterpret_cast<void*>(&KyGetModuleFolderPath), &info) == 0 || !info.dli_fname)
+    if (::dladdr(reinterpret_cast<void*>(&KyGetModuleFolderPath), &info) == 0 || !info.dli_fname) {
+        // What is looked for beside this module is then not found: said once.
+        static std::atomic<bool> reported{false};
+        if (!reported.exchange(true)) {
+            const char* why = ::dlerror();
+            QLS::Log(QLS::kTags<QLS::kError>, "the file of the module at %p is not known to the loader: %s",
+                     reinterpret_cast<const void*>(&KyGetModuleFolderPath), why != nullptr ? why : "no text");
+        }
         return {};
+    }
     // dli_fname is the name the module was loaded by. A bare name is the
     // program itself, started through the search path.
     const std::string name = info.dli_fname;

@@ -1,10 +1,10 @@
 // The surface program's global allocation operators. Every block comes from
 // the protocol library's heap through the allocator exports, which are bound
-// before main: loading the library runs its static set-up, which allocates
-// through these same operators, so those allocations are served from a
-// static reserve instead of loading the library from inside an allocation;
-// so are allocations the library heap itself makes while it serves one (it
-// sets itself up on first use with the global operator new).
+// before main: what is allocated through these operators while the binding
+// loads the library (on this thread or another) is served from a static
+// reserve instead of loading the library from inside an allocation, and so
+// is anything allocated from inside the library's allocator. The library's
+// own allocations never come here: it has operators of its own.
 // The operators never answer null: they call the new-handler and throw
 // std::bad_alloc as the language asks. When the library cannot be loaded the
 // program runs on the C runtime's heap, so that it can start and report it.

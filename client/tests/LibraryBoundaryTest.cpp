@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,13 @@ using Clock = std::chrono::steady_clock;
 // and sanitizer builds are slow.
 constexpr std::chrono::seconds kChildDeadline{60};
 
+// The manager with its broker, threads and tables takes at least this much
+// of the library heap (some 75 KiB); destroyed, it leaves no more than this
+// behind: what the library makes on first use and keeps for the process
+// (some 5 KiB).
+constexpr long long kManagerBytes = 32 * 1024;
+constexpr long long kLeftAfterDestroy = 8 * 1024;
+
 // The environment of this process without anything that could point the
 // child at another library or settings folder, plus its own settings folder.
 std::vector<std::string> ChildEnvironment(const fs::path& settingsHome)
@@ -54,7 +62,9 @@ std::vector<std::string> ChildEnvironment(const fs::path& settingsHome)
 // to this test; its error stream is this test's.
 class BoundaryChild {
 public:
-    BoundaryChild(const fs::path& program, const std::vector<std::string>& scenarios, const fs::path& settingsHome)
+    // With errorFile, the child's error stream goes into that file.
+    BoundaryChild(const fs::path& program, const std::vector<std::string>& scenarios, const fs::path& settingsHome,
+                  const fs::path& errorFile = {})
     {
         int in[2] = {-1, -1}, out[2] = {-1, -1};
         if (::pipe2(in, O_CLOEXEC) != 0)
@@ -68,6 +78,9 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        if (!errorFile.empty())
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0600);
 
         std::vector<std::string> args{program.string()};
         args.insert(args.end(), scenarios.begin(), scenarios.end());
@@ -192,13 +205,34 @@ struct RunResult {
     std::vector<std::string> lines;
 };
 
-RunResult RunChild(const fs::path& program, const std::vector<std::string>& scenarios, const fs::path& settingsHome)
+RunResult RunChild(const fs::path& program, const std::vector<std::string>& scenarios, const fs::path& settingsHome,
+                   const fs::path& errorFile = {})
 {
     RunResult result;
-    BoundaryChild child(program, scenarios, settingsHome);
+    BoundaryChild child(program, scenarios, settingsHome, errorFile);
     if (child.Started())
         result.exitCode = child.Finish(result.lines);
     return result;
+}
+
+// The lines of a file.
+std::vector<std::string> FileLines(const fs::path& file)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The lines that contain text.
+std::vector<std::string> LinesWith(const std::vector<std::string>& lines, const std::string& text)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (line.find(text) != std::string::npos)
+            found.push_back(line);
+    return found;
 }
 
 // The lines that begin with prefix.
@@ -340,6 +374,35 @@ TEST_F(LibraryBoundaryTest, EveryAllocationFormPairsWithEveryFreeForm)
     EXPECT_GE(held.inUse - after.inUse, heldBytes) << "freeing the block must show in the space in use";
 }
 
+// The manager's objects and buffers live on the library heap: its space in
+// use grows with the manager, shows in the statistics lines, and falls back
+// to where it was once the manager is destroyed.
+TEST_F(LibraryBoundaryTest, TheManagerLivesOnTheLibraryHeap)
+{
+    const fs::path errors = home_.Path() / "stderr.txt";
+    RunResult run = RunChild(program_, {"heap-lifecycle"}, home_.Path(), errors);
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.lines.size(), 1u) << ::testing::PrintToString(run.lines);
+    long long loaded = -1, initialised = -1, destroyed = -1;
+    int init = -1, destroy = -1;
+    ASSERT_EQ(std::sscanf(run.lines[0].c_str(),
+                          "heap-lifecycle loaded %lld initialised %lld destroyed %lld init %d destroy %d", &loaded,
+                          &initialised, &destroyed, &init, &destroy),
+              5)
+        << run.lines[0];
+    EXPECT_EQ(init, 0);
+    EXPECT_EQ(destroy, 0);
+    EXPECT_GT(loaded, 0) << "the library's static objects";
+    EXPECT_GT(initialised, loaded + kManagerBytes) << "the manager and what it started";
+    EXPECT_LE(destroyed, loaded + kLeftAfterDestroy) << "what the manager took stays taken";
+
+    const std::vector<std::string> inUse = LinesWith(FileLines(errors), "in use bytes     = ");
+    ASSERT_EQ(inUse.size(), 1u);
+    unsigned long long printed = 0;
+    ASSERT_EQ(std::sscanf(inUse[0].c_str(), "in use bytes     = %llu", &printed), 1) << inUse[0];
+    EXPECT_GT(printed, static_cast<unsigned long long>(loaded + kManagerBytes)) << inUse[0];
+}
+
 // Initialise and destroy with "EnableLogging" 1 in the settings store and a
 // plain output callback: the callback receives the manager's own signature
 // lines at the caller's level, and what the manager logs inside them (the
@@ -391,7 +454,8 @@ TEST_F(LibraryBoundaryTest, AbsentLibraryThenCopiedIntoPlace)
     ASSERT_FALSE(folder.Path().empty());
     const fs::path program = CopyProgramInto(folder);
 
-    BoundaryChild child(program, {"absent", "absent-then-present"}, home_.Path());
+    const fs::path errors = folder.Path() / "stderr.txt";
+    BoundaryChild child(program, {"absent", "absent-then-present"}, home_.Path(), errors);
     ASSERT_TRUE(child.Started());
     const std::string absent = "status 46 legacy null stats 0 user null list 45 out untouched";
     EXPECT_EQ(child.ReadLine(), "absent " + absent);
@@ -402,6 +466,19 @@ TEST_F(LibraryBoundaryTest, AbsentLibraryThenCopiedIntoPlace)
     std::vector<std::string> rest;
     EXPECT_EQ(child.Finish(rest), 0);
     EXPECT_EQ(rest, std::vector<std::string>{"present status 1 version Razev 3.0.0 6865161 3 0 0 result 0 bytes 24"});
+
+    // The program keeps no log of its own: the failed loads are told once,
+    // on the error stream, with the file, where it was looked for and the
+    // loader's reason.
+    const std::vector<std::string> told = LinesWith(FileLines(errors), "could not be loaded");
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+    EXPECT_EQ(told[0].rfind("RAZEV: the protocol library libRazev2.so (looked for beside the program in " +
+                                (folder.Path() / "").string() +
+                                " and on the system's library path) could not be loaded: libRazev2.so: cannot open "
+                                "shared object file",
+                            0),
+              0u)
+        << told[0];
 }
 
 // A library without RazevManagerGetVersionInfoV21: that export answers 47 on

@@ -150,15 +150,17 @@ void ImplKyPrimitiveControl::RequestToChangeIndexFromPeer(int32_t index, int32_t
     if (!ProcessorMayAnswer())
         return;
     m_pendingAnswer.fetch_and(0);
-    index = ConfirmIndex(index);
-    if (IsAlgorithmic()) {
-        m_currentIndex = ClampIndex(index, true);
+    // The callback is asked for an index the table holds, and what it
+    // answers is brought into the table too.
+    const bool algorithmic = IsAlgorithmic();
+    index = ClampIndex(ConfirmIndex(ClampIndex(index, algorithmic)), algorithmic);
+    m_currentIndex = index;
+    if (algorithmic) {
         OnProcessorIndexSet(m_currentIndex);
         if (!IsValueIsCalculatedByTable())
             AskForAlgorithmicValue(timeStamp, false);
         return;
     }
-    m_currentIndex = ClampIndex(index, false);
     OnProcessorIndexSet(m_currentIndex);
     int32_t word = requestWord;
     const bool flagged = withData && (requestWord & 1) != 0;

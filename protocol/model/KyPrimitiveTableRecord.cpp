@@ -19,6 +19,7 @@ namespace {
 constexpr uint32_t kTableForm = 0x7674626C;
 constexpr uint32_t kTableHeaderChunk = 0x76746268;
 constexpr int32_t kEntryMark = 0x02020202;
+constexpr int64_t kEntryMarkBytes = 4;
 constexpr int32_t kEndMark = 0x01010101;
 constexpr uint8_t kPublicApiCategory = 20;
 constexpr size_t kMaxSearchedCells = 0xFFFFF;
@@ -633,23 +634,33 @@ void KyPrimitiveTableRecord::WriteTable(CIFFHelper& helper) const
     helper.EndChunk();
 }
 
+bool KyPrimitiveTableRecord::ReadTableHeader(CIFFHelper& helper, TableHeader& header)
+{
+    CIFFHelper::ChunkHeader chunk;
+    helper.ReadChunkHeader(chunk);
+    helper.ReadChunkHeader(chunk);
+    for (int32_t* field : {&header.initialized, &header.type, &header.size, &header.virtualSize, &header.calculated,
+                           &header.makeTexts, &header.rangeDefined, &header.noTexts, &header.algorithmId})
+        *field = helper.ReadShort();
+    header.tuid = helper.ReadWString();
+    return !helper.Failed();
+}
+
 bool KyPrimitiveTableRecord::ReadTable(CIFFHelper& helper)
 {
-    CIFFHelper::ChunkHeader header;
-    helper.ReadChunkHeader(header);
-    helper.ReadChunkHeader(header);
-    int32_t fields[9];
-    for (int32_t& field : fields)
-        field = helper.ReadShort();
-    const tString tuid = helper.ReadWString();
-    if (helper.Failed())
+    TableHeader header;
+    if (!ReadTableHeader(helper, header))
         return false;
-    const auto [initialized, type, size, virtualSize, calculated, makeTexts, rangeDefined, noTexts, algorithmId] =
-        fields;
+    const auto& [initialized, type, size, virtualSize, calculated, makeTexts, rangeDefined, noTexts, algorithmId,
+                 tuid] = header;
     SetFlag(kNoTexts, noTexts != 0);
     ResetTable();
     if (initialized != 0) {
         const uint16_t count = IsAlgorithmicType(type) ? uint16_t{1} : static_cast<uint16_t>(size);
+        // Each entry sent ends with its mark: a count that the bytes left
+        // cannot hold is refused before any room is made for it.
+        if (rangeDefined == 0 && int64_t{count} * kEntryMarkBytes > helper.Remaining())
+            return false;
         if (Initialize(type, count) != kTBL_OK)
             return false;
         algorithmId_ = static_cast<uint8_t>(algorithmId);

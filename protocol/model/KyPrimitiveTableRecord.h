@@ -100,6 +100,16 @@ public:
     // built; what was read up to there stays.
     bool ReadTable(CIFFHelper& helper);
 
+    // The fields of a written table's header, in the order written.
+    struct TableHeader {
+        int32_t initialized = 0, type = 0, size = 0, virtualSize = 0, calculated = 0, makeTexts = 0, rangeDefined = 0,
+                noTexts = 0, algorithmId = 0;
+        tString tuid;
+    };
+    // Reads the header that opens a written table; false when the stream
+    // ended early.
+    static bool ReadTableHeader(CIFFHelper& helper, TableHeader& header);
+
     // The client table object that owns the record (none for a primitive's
     // own table).
     void SetOwner(KyPrimitiveTableLegacy* owner) { owner_ = owner; }

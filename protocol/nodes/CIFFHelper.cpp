@@ -78,6 +78,14 @@ CIFFHelper::CIFFHelper(CStream& stream) : stream_(stream), scratch_(256) {}
 
 CIFFHelper::~CIFFHelper() = default;
 
+int32_t CIFFHelper::Remaining()
+{
+    const int32_t at = stream_.Tell();
+    const int32_t end = stream_.Seek(1, 0);
+    stream_.Seek(0, at);
+    return end > at ? end - at : 0;
+}
+
 void CIFFHelper::WriteRaw32(uint32_t value)
 {
     const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),

@@ -103,6 +103,8 @@ public:
     // kMaxDepth chunks were opened.
     bool Failed() const { return failed_; }
     int32_t Tell() { return stream_.Tell(); }
+    // The bytes between the position and the stream's end.
+    int32_t Remaining();
     int32_t Depth() const { return depth_; }
 
 private:

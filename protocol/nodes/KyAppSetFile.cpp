@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <tinyxml2.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -29,28 +30,33 @@ struct FileCloser {
 
 }  // namespace
 
-int32_t KyReadAppSetUID(const tString& path, tString& uid)
+int32_t KyReadAppSetUIDFromText(const char* text, std::size_t length, tString& uid)
 {
-    std::string narrow;
-    if (!FileSystemPath(path, narrow))
-        return kAPS_NotLoaded;
     try {
         tinyxml2::XMLDocument document;
-        if (document.LoadFile(narrow.c_str()) != tinyxml2::XML_SUCCESS)
+        if (text == nullptr || length == 0 || document.Parse(text, length) != tinyxml2::XML_SUCCESS)
             return kAPS_NotLoaded;
         const tinyxml2::XMLElement* appSet = document.FirstChildElement("AppSet");
         const tinyxml2::XMLElement* wide = appSet ? appSet->FirstChildElement("AppSetWide") : nullptr;
         const tinyxml2::XMLElement* uidElement = wide ? wide->FirstChildElement("AppSetUID") : nullptr;
         const tinyxml2::XMLNode* first = uidElement ? uidElement->FirstChild() : nullptr;
         // Only a text node is the UID: the name of a child element is not.
-        const tinyxml2::XMLText* text = first ? first->ToText() : nullptr;
-        if (!text || !text->Value())
+        const tinyxml2::XMLText* node = first ? first->ToText() : nullptr;
+        if (!node || !node->Value())
             return kAPS_NoAppSetUID;
-        uid = KyWideString(text->Value());
+        uid = KyWideString(node->Value());
         return kAPS_OK;
     } catch (...) {
         return kAPS_NoAppSetUID;
     }
+}
+
+int32_t KyReadAppSetUID(const tString& path, tString& uid)
+{
+    std::vector<uint8_t> bytes;
+    if (KyReadFileBytes(path, bytes) != kAPS_OK)
+        return kAPS_NotLoaded;
+    return KyReadAppSetUIDFromText(reinterpret_cast<const char*>(bytes.data()), bytes.size(), uid);
 }
 
 int32_t KyReadFileBytes(const tString& path, std::vector<uint8_t>& bytes)

@@ -3,6 +3,7 @@
 // node that lacks that set.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,11 @@ enum tKyAppSetResult : int32_t {
 // The text of AppSet/AppSetWide/AppSetUID in the XML document at path (a
 // wide path, opened as UTF-8). uid is set only on success.
 int32_t KyReadAppSetUID(const tString& path, tString& uid);
+
+// The same from the document's bytes, as a surface node received them (the
+// file it writes them to is read this way); the document ends at its first
+// zero byte.
+int32_t KyReadAppSetUIDFromText(const char* text, std::size_t length, tString& uid);
 
 // The whole file at path as raw bytes; bytes is replaced only on success.
 int32_t KyReadFileBytes(const tString& path, std::vector<uint8_t>& bytes);

@@ -38,9 +38,9 @@ TEST(SurfaceHeapTest, TheLibraryHeapIsBoundBeforeMain)
 {
     EXPECT_EQ(g_sourceBeforeMain, KySurfaceHeap::Source::Library);
     EXPECT_EQ(KySurfaceHeap::CurrentSource(), KySurfaceHeap::Source::Library);
-    // The library allocates while it loads; those allocations were served
-    // without loading it a second time from inside the first load.
-    EXPECT_GT(KySurfaceHeap::ReserveBytesUsed(), 0U);
+    // The library's static objects, made while it loaded, are on its heap:
+    // the library allocates through operators of its own.
+    EXPECT_GT(SpaceInUse(), 0U);
 }
 
 constexpr size_t kBlockBytes = 256 * 1024;

@@ -239,6 +239,25 @@ void Allocator()
     Print("malloc-info held " + std::to_string(kHeld) + " " + whileHeld + " after " + MallocInfoLine());
 }
 
+// The library heap across one life of the manager: "heap-lifecycle loaded
+// <in use> initialised <in use> destroyed <in use> init <status> destroy
+// <status>"; the statistics lines of the initialised manager go to the
+// standard error stream.
+void HeapLifecycle()
+{
+    const int64_t loaded = InUse();
+    const int32_t init = RazevExports::RazevManagerInitializeV21(2, 26, kBuild);
+    const int64_t initialised = InUse();
+    std::fflush(stderr);
+    RazevExports::RazevMemoryAllocatorRazevMallocStats();
+    const int32_t destroy = RazevExports::RazevManagerDestroy();
+    std::string line = "heap-lifecycle loaded ";
+    line.append(std::to_string(loaded)).append(" initialised ").append(std::to_string(initialised));
+    line.append(" destroyed ").append(std::to_string(InUse())).append(" init ").append(std::to_string(init));
+    line.append(" destroy ").append(std::to_string(destroy));
+    Print(line);
+}
+
 // What a caller sees while the library cannot be loaded: a status call, flag
 // calls and a list call whose outputs must stay as they were.
 void AbsentCalls(const std::string& name)
@@ -340,6 +359,7 @@ int main(int argc, char** argv)
         {"legacy-instance", LegacyInstance},
         {"logging", Logging},
         {"allocator", Allocator},
+        {"heap-lifecycle", HeapLifecycle},
         {"absent", [] { AbsentCalls("absent"); }},
         {"absent-then-present", AbsentThenPresent},
         {"missing-export", MissingExport},

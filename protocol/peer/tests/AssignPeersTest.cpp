@@ -125,6 +125,24 @@ TEST_F(AssignPeers, TheConfirmedValueOfASurfaceRequestReachesTheProcessorThenThe
         EXPECT_FALSE(Field(line, "kind") == "primitive" && IntField(line, "index") == 700) << line;
 }
 
+// A request past the end of P's 1,024 entries: the confirm callback is asked
+// for the last entry, and S sees P's slider move there.
+TEST_F(AssignPeers, ARequestPastTheTableIsConfirmedAndShownAtTheLastEntry)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSliders());
+    ASSERT_NO_FATAL_FAILURE(Assign(0, 0));
+    ASSERT_EQ(p_.Status("confirm 0 0 0 0"), 0);  // every index stays as asked
+
+    ASSERT_EQ(s_.Status("primrequest 0 0 2000"), 0);
+    const std::string confirmed = p_.WaitLine([](const std::string& line) { return Field(line, "kind") == "confirm"; });
+    ASSERT_FALSE(confirmed.empty()) << "P's confirm callback was never asked";
+    EXPECT_EQ(IntField(confirmed, "asked"), 1023) << confirmed;
+    EXPECT_FALSE(PrimitiveEvent(p_, kStateChange, 1023).empty()) << "P raised no state change with 1023";
+    EXPECT_FALSE(PrimitiveEvent(s_, kStateChange, 1023).empty()) << "S never saw the position P applied";
+    EXPECT_EQ(IntField(s_.Command("primget 0 0"), "index"), 1023);
+    EXPECT_EQ(IntField(p_.Command("primget 0 0"), "index"), 1023);
+}
+
 TEST_F(AssignPeers, ASurfaceControlIsAssignedAloneThroughAControlBrowser)
 {
     ASSERT_NO_FATAL_FAILURE(MakeSliders());
