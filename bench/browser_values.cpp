@@ -165,11 +165,8 @@ public:
                  {std::string("init"), std::string("node"), "persist 0 S" + name, "register 0 BenchSurf" + name,
                   std::string("surface"), std::string("regsurf 0 0"), std::string("control fader surface 0")})
                 Expect(s, command);
-            const std::string found =
-                s.Command("find P" + tag + " " + std::to_string(kWaitMilliseconds), 2 * kWaitMilliseconds);
-            Require(Field(found, "status") == "0", found);
-            const std::string node = Field(found, "browser");
-            Expect(s, "attach " + node + " 0 BenchClass BenchType");
+            const std::string node = Find(s, "P" + tag);
+            Attach(s, node);
             const std::string processor = s.Command("nodeproc " + node + " 0", kWaitMilliseconds);
             Require(Field(processor, "status") == "0", processor);
             const std::string fader = s.Command("pbone " + Field(processor, "browser") + " 0", kWaitMilliseconds);
@@ -316,6 +313,36 @@ private:
     {
         peer.WaitLine([](const std::string&) { return false; }, kSliceMilliseconds);
     }
+    // The browser of P's node as S found it; a few tries of a minute each,
+    // as discovery on a loaded machine may miss a node.
+    static std::string Find(PeerProcess& s, const std::string& persistence)
+    {
+        constexpr int kTries = 3;
+        std::string found;
+        for (int i = 0; i < kTries; ++i) {
+            found = s.Command("find " + persistence + " " + std::to_string(kWaitMilliseconds), 2 * kWaitMilliseconds);
+            if (Field(found, "status") == "0" && !Field(found, "browser").empty())
+                return Field(found, "browser");
+            std::fprintf(stderr, "browser values benchmark: P not found, trying again: %s\n", found.c_str());
+        }
+        Require(false, "P not found: " + found);
+        return {};
+    }
+    // Attaches S to P's node; a few tries, as a node that has just been
+    // found may not take a link yet on a loaded machine.
+    static void Attach(PeerProcess& s, const std::string& node)
+    {
+        constexpr int kTries = 5;
+        std::string line;
+        for (int i = 0; i < kTries; ++i) {
+            line = s.Command("attach " + node + " 0 BenchClass BenchType", kWaitMilliseconds);
+            if (!line.empty() && Field(line, "status") == "0")
+                return;
+            std::fprintf(stderr, "browser values benchmark: attach failed, trying again: %s\n", line.c_str());
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        Require(false, "attach: " + line);
+    }
     static void Expect(PeerProcess& peer, const std::string& command)
     {
         const std::string line = peer.Command(command, kWaitMilliseconds);
@@ -340,13 +367,14 @@ int64_t MonotonicMicroseconds()
 // The reference of a one-way value: a child process at the other end of a
 // TCP connection on 127.0.0.1 that reads each value (its place and the time
 // it was sent, one send() each) and notes the time it read it, handing the
-// times back through a pipe so that nothing else travels on the connection.
+// times back through a socket pair so that nothing else travels on the
+// connection.
 class RawOneWay {
 public:
     RawOneWay()
     {
         int results[2];
-        Require(::pipe(results) == 0, "no pipe");
+        Require(::socketpair(AF_UNIX, SOCK_STREAM, 0, results) == 0, "no socket pair");
         Bench::LoopbackListener listener;
         Require(listener.port != 0, "no listening socket");
         child_ = ::fork();
