@@ -327,25 +327,7 @@ Connection::Written Connection::WriteNow(const uint8_t* bytes, size_t n, Room ro
         return WriteDirect(bytes, n, room) ? Written::kYes : Written::kFailed;
     if (!outBuffer_.WriteBlock(bytes, n))
         return Written::kNoRoom;
-    if (room == Room::kLeaveToFlush && socket_ != nullptr && socket_->GetType() == kStreamSocket)
-        return WriteOutOnce() ? Written::kYes : Written::kFailed;
     return WriteOut() ? Written::kYes : Written::kFailed;
-}
-
-bool Connection::WriteOutOnce()
-{
-    writes_.fetch_add(1, std::memory_order_relaxed);
-    size_t sent = static_cast<size_t>(outBuffer_.Unread());
-    const tKySocketResult e = socket_->WriteNoWait(outBuffer_.Data() + outBuffer_.ReadPos(), sent);
-    if (e != kKySockRes_Success) {
-        KYDOF_REPORT(kWarning, "Connection::Flush(): WriteAll error %d", e);
-        Empty(outBuffer_);
-        return false;
-    }
-    outBuffer_.SetReadPos(outBuffer_.ReadPos() + sent);
-    if (outBuffer_.Unread() == 0)
-        Empty(outBuffer_);
-    return true;  // what the socket did not take waits for the armed flush
 }
 
 bool Connection::WriteDirect(const uint8_t* bytes, size_t n, Room room)

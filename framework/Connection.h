@@ -216,8 +216,8 @@ private:
     // What WriteNow did: written, the write failed, or no storage for the
     // block (nothing written).
     enum class Written { kYes, kFailed, kNoRoom };
-    // What a stream block does with a socket that takes only part of it:
-    // the caller waits for room, or leaves the rest to the armed flush.
+    // What a small stream block does with a socket that takes only part of
+    // it: the caller waits for room, or leaves the rest to the armed flush.
     enum class Room { kWait, kLeaveToFlush };
     // Writes the block behind what waits to be written.
     Written WriteNow(const uint8_t* bytes, size_t n, Room room) KY_REQUIRES(writeLock_) KY_EXCLUDES(sendLock_);
@@ -229,9 +229,6 @@ private:
     // Writes what waits to be written; the caller holds the write lock only.
     bool WriteOut() KY_REQUIRES(writeLock_) KY_EXCLUDES(sendLock_);
     bool WriteOutStream(const KyTime& timeout) KY_REQUIRES(writeLock_);
-    // One write without waiting of what waits to be written on a stream;
-    // the rest stays for the next flush.
-    bool WriteOutOnce() KY_REQUIRES(writeLock_);
     // A block of at most kDirectBlockBytes with nothing queued or waiting
     // before it, on a stream: framed on the stack and written at once; what
     // the socket does not take waits to be written (as room says).
