@@ -254,7 +254,7 @@ Connection::Idle Connection::SendIfIdle(const uint8_t* bytes, size_t n)
         flushArmed_ = true;
         sendManager_->ArmFlush();
     }
-    switch (WriteNow(bytes, n, Room::kLeaveToFlush)) {
+    switch (WriteNow(bytes, n)) {
         case Written::kYes:
             return Idle::kSent;
         case Written::kFailed:
@@ -296,7 +296,7 @@ bool Connection::SendAndFlush(const uint8_t* bytes, size_t n)
     // Nothing queued by another caller: the block goes straight behind what
     // waits to be written, as taking the empty queue would place it.
     if (queueIdle_.load(std::memory_order_acquire)) {
-        const Written written = WriteNow(bytes, n, Room::kWait);
+        const Written written = WriteNow(bytes, n);
         if (written != Written::kNoRoom)
             return written == Written::kYes;
     }
@@ -320,17 +320,17 @@ bool Connection::SendAndFlush(const uint8_t* bytes, size_t n)
     return WriteOut();
 }
 
-Connection::Written Connection::WriteNow(const uint8_t* bytes, size_t n, Room room)
+Connection::Written Connection::WriteNow(const uint8_t* bytes, size_t n)
 {
     // With nothing waiting at all, a small block leaves from the stack.
     if (n <= kDirectBlockBytes && outBuffer_.Unread() == 0 && socket_ != nullptr && socket_->GetType() == kStreamSocket)
-        return WriteDirect(bytes, n, room) ? Written::kYes : Written::kFailed;
+        return WriteDirect(bytes, n) ? Written::kYes : Written::kFailed;
     if (!outBuffer_.WriteBlock(bytes, n))
         return Written::kNoRoom;
     return WriteOut() ? Written::kYes : Written::kFailed;
 }
 
-bool Connection::WriteDirect(const uint8_t* bytes, size_t n, Room room)
+bool Connection::WriteDirect(const uint8_t* bytes, size_t n)
 {
     writes_.fetch_add(1, std::memory_order_relaxed);
     uint8_t block[4 + kDirectBlockBytes];
@@ -351,7 +351,7 @@ bool Connection::WriteDirect(const uint8_t* bytes, size_t n, Room room)
         KYDOF_REPORT(kError, "Connection::SendPeriodic - Network buffer length exceeded!");
         return false;
     }
-    return room == Room::kLeaveToFlush || WriteOut();
+    return WriteOut();
 }
 
 bool Connection::Flush()

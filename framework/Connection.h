@@ -216,11 +216,8 @@ private:
     // What WriteNow did: written, the write failed, or no storage for the
     // block (nothing written).
     enum class Written { kYes, kFailed, kNoRoom };
-    // What a small stream block does with a socket that takes only part of
-    // it: the caller waits for room, or leaves the rest to the armed flush.
-    enum class Room { kWait, kLeaveToFlush };
     // Writes the block behind what waits to be written.
-    Written WriteNow(const uint8_t* bytes, size_t n, Room room) KY_REQUIRES(writeLock_) KY_EXCLUDES(sendLock_);
+    Written WriteNow(const uint8_t* bytes, size_t n) KY_REQUIRES(writeLock_) KY_EXCLUDES(sendLock_);
     // Moves the queue behind what waits to be written; the caller holds both locks.
     void TakeQueued() KY_REQUIRES(writeLock_, sendLock_);
     // Publishes whether the queue is empty with small storage (queueIdle_);
@@ -231,8 +228,8 @@ private:
     bool WriteOutStream(const KyTime& timeout) KY_REQUIRES(writeLock_);
     // A block of at most kDirectBlockBytes with nothing queued or waiting
     // before it, on a stream: framed on the stack and written at once; what
-    // the socket does not take waits to be written (as room says).
-    bool WriteDirect(const uint8_t* bytes, size_t n, Room room) KY_REQUIRES(writeLock_) KY_EXCLUDES(sendLock_);
+    // the socket does not take waits to be written as usual.
+    bool WriteDirect(const uint8_t* bytes, size_t n) KY_REQUIRES(writeLock_) KY_EXCLUDES(sendLock_);
     static constexpr size_t kDirectBlockBytes = 2048;
     // Queued replies: writes what the socket takes now of what waits to be
     // written; the caller holds the write lock only.
