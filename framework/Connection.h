@@ -8,8 +8,7 @@
 // serialises the writers of the socket and is the one held while a write
 // waits for socket space. Lock order: write lock, then send lock. A block
 // sent with a flush while nothing is queued goes straight behind what waits
-// to be written, under the write lock alone; so does a one-way block on an
-// idle connection.
+// to be written, under the write lock alone.
 #pragma once
 
 #include <atomic>
@@ -85,13 +84,10 @@ public:
     bool Relink();
     bool Close();
 
-    // Sends one block of a one-way call. With a send manager set and the
-    // connection idle (nothing queued or waiting to be written, no flush
-    // armed, no writer at work) the caller writes it at once and arms a
-    // flush; otherwise it is queued, and the send manager (when one is set)
-    // writes it within its interval. A queue that the block would take past
-    // kQueueLimitBytes is written by the caller first; a queue that a block
-    // alone takes to the limit is written at once, with that block.
+    // Queues one block; the send manager (when one is set) writes it within
+    // its interval. A queue that the block would take past kQueueLimitBytes
+    // is written by the caller first; a queue that a block alone takes to
+    // the limit is written at once, with that block.
     bool SendPeriodic(const uint8_t* bytes, size_t n);
     // Queues one block and writes everything queued before returning.
     bool SendAndFlush(const uint8_t* bytes, size_t n);
@@ -121,9 +117,6 @@ public:
     // A queued reply could no longer be delivered: the peer left more than
     // kReplyBacklogBytes unread, or writing failed. The link is useless.
     bool ReplyFailed() const { return replyFailed_; }
-    // Writes to the socket begun since the connection was made (a block
-    // the socket took in parts counts once).
-    uint64_t Writes() const { return writes_.load(std::memory_order_relaxed); }
 
     // Waits (with the short or long receive time-out) for the next block
     // and reads at least all of it. A stream receive reads what the socket
@@ -209,15 +202,6 @@ private:
     // pastLimit, or no storage).
     enum class Queued { kYes, kFull, kNot };
     Queued QueuePeriodic(const uint8_t* bytes, size_t n, bool pastLimit) KY_EXCLUDES(sendLock_);
-    // What SendIfIdle did with a block: written at once, its write failed,
-    // or not sent (the connection was not idle, or no storage).
-    enum class Idle { kSent, kFailed, kNo };
-    Idle SendIfIdle(const uint8_t* bytes, size_t n) KY_REQUIRES(writeLock_) KY_EXCLUDES(sendLock_);
-    // What WriteNow did: written, the write failed, or no storage for the
-    // block (nothing written).
-    enum class Written { kYes, kFailed, kNoRoom };
-    // Writes the block behind what waits to be written.
-    Written WriteNow(const uint8_t* bytes, size_t n) KY_REQUIRES(writeLock_) KY_EXCLUDES(sendLock_);
     // Moves the queue behind what waits to be written; the caller holds both locks.
     void TakeQueued() KY_REQUIRES(writeLock_, sendLock_);
     // Publishes whether the queue is empty with small storage (queueIdle_);
@@ -257,7 +241,6 @@ private:
     Buffer outBuffer_ KY_GUARDED_BY(writeLock_);  // being written
     SendManager* sendManager_ KY_GUARDED_BY(sendLock_) = nullptr;
     bool flushArmed_ KY_GUARDED_BY(sendLock_) = false;
-    std::atomic<uint64_t> writes_{0};
     Buffer receiveBuffer_;
     bool connected_ = false;
     bool rebind_ = false;
