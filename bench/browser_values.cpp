@@ -1,32 +1,38 @@
-// Values through the exported interface between two razev_boundary peers in
-// the test namespace: a processor peer (P) and a surface peer (S) whose
-// fader S assigned to P's fader through a control browser.
+// Values through the exported interface between razev_boundary peers in
+// the test namespace: a processor peer (P) and surface peers (S) whose
+// fader each S assigned to P's fader through a control browser.
 //  - P's KyPrimitiveControlSetCurrentIndex until S's primitive callback,
-//    with P's batched sends off (the reference), batched at 1 ms and
-//    batched at 42 ms: latency p50 and p99 of values spaced further apart
-//    than the interval, so that each one travels in a batch of its own; how
-//    many of them S never saw; and the rate at which S's callback sees
-//    values over a sustained run in which P sets 10,000 values, asking for
-//    one every 100 us (its sleeps make that about 6,000 a second; the line
-//    gives the rate P reached). A batching sender keeps only the last value
-//    of a primitive per interval, so batched that rate is about one value
-//    per cycle by design: S sees the latest value once a cycle, not every
-//    value P set.
+//    with P's batched sends off, batched at 1 ms and batched at 33 ms:
+//    latency p50 and p99 of values spaced further apart than the interval,
+//    so that each one travels in a batch of its own; how many of them S
+//    never saw; and the rate at which S's callback sees values over a
+//    sustained run in which P sets 10,000 values, asking for one every
+//    100 us (its sleeps make that about 6,000 a second; the line gives the
+//    rate P reached). A batching sender keeps only the last value of a
+//    primitive per interval, so batched that rate is about one value per
+//    cycle by design: S sees the latest value once a cycle, not every value
+//    P set.
+//  - The reference of the unbatched values: one plain send() per value of a
+//    TCP connection between this process and a child process, spaced as the
+//    unbatched values, its rounds alternating with theirs; the ratios of
+//    the unbatched p50 and p99 to it.
+//  - P's values, unbatched, until the last of 10 surface peers saw each.
 //  - S's KyPrimitiveControlRequestToChangeIndex until P's primitive
 //    callback, with and without P's confirmation callback.
-// P registers a processor and no surface. Such a process runs its periodic
-// update thread, and so its batched sends, at the surface side's interval:
-// "SurfaceBatchSendInterval" sets it there ("ProcessorBatchSendInterval"
-// applies only to a process that also has a surface).
-// Run with the argument "wrappers", the same figures come from the two
-// programs written on the wrapper classes (razev_wrapper_app as P,
-// razev_wrapper_surface as S), which reach the same exports through the
-// wrapper methods; without it from two razev_boundary peers.
+// A figure that names an interval sets both "SurfaceBatchSendInterval" and
+// "ProcessorBatchSendInterval" for both peers (a process with a processor
+// and no surface runs its batched sends at the surface side's interval).
+// Run with the argument "wrappers", the same figures (but the 10 surfaces)
+// come from the two programs written on the wrapper classes
+// (razev_wrapper_app as P, razev_wrapper_surface as S), which reach the same
+// exports through the wrapper methods; without it from razev_boundary peers.
 // Both peers stamp their lines with the system's monotonic clock, which the
-// two processes share. Rounds of the configurations alternate. Each figure
-// is one line with a fixed label; a batched figure is followed by its ratio
-// to the reference of the same rounds.
+// processes share. Rounds of the configurations alternate. Each figure is
+// one line with a fixed label; a batched figure is followed by its ratio to
+// the unbatched figure of the same rounds.
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +42,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -63,6 +70,8 @@ constexpr int kSpacedValues = 100;
 constexpr int kSustainedValues = 10000;
 constexpr int kSustainedGapMicroseconds = 100;
 constexpr int kRounds = 3;
+// The surface peers of the fan-out figure.
+constexpr int kFanOutSurfaces = 10;
 // The slice in which one peer's output is read while the other works.
 constexpr int kSliceMilliseconds = 5;
 
@@ -97,7 +106,7 @@ void StoreBatchSetting(const std::string& home, const std::string& name, const s
 // The times of one round of values, by their place in the round.
 struct Round {
     std::vector<int64_t> sent;   // microseconds, per value in order
-    std::map<int, int64_t> got;  // place -> first arrival
+    std::map<int, int64_t> got;  // place -> first arrival at the last receiver to see it
 };
 
 // The two programs a pair runs: two razev_boundary peers, or the wrapper
@@ -111,17 +120,34 @@ PeerProcess* StartPeer(bool processor, const std::string& home)
     return new PeerProcess(RAZEV_BOUNDARY_PATH, {"peer", processor ? "processor" : "surface"}, home);
 }
 
+// One surface peer with its own settings folder.
+struct Surface {
+    KyTestSettingsHome home;
+    std::unique_ptr<PeerProcess> peer;
+};
+
 class BoundaryPair {
 public:
-    // batchInterval: 0 P's batched sends off, else P's batch interval in
-    // milliseconds.
-    BoundaryPair(const char* name, int batchInterval) : name_(name)
+    // batchInterval: 0 P's batched sends off, else both peers' batch
+    // intervals in milliseconds. surfaces: the surface peers (razev_boundary
+    // only; the wrapper programs make one).
+    BoundaryPair(const char* name, int batchInterval, int surfaces = 1) : name_(name)
     {
-        if (batchInterval == 0)
-            StoreBatchSetting(pHome_.Folder(), "UseBatchProcessorSends", "0");
-        else
-            StoreBatchSetting(pHome_.Folder(), "SurfaceBatchSendInterval", std::to_string(batchInterval));
-        Require(p_.Ready() && s_.Ready(), "a peer did not start");
+        for (int i = 0; i < (g_wrappers ? 1 : surfaces); ++i) {
+            surfaces_.push_back(std::make_unique<Surface>());
+            Surface& surface = *surfaces_.back();
+            for (const std::string& home : {pHome_.Folder(), surface.home.Folder()}) {
+                if (batchInterval == 0) {
+                    StoreBatchSetting(home, "UseBatchProcessorSends", "0");
+                    continue;
+                }
+                for (const char* setting : {"SurfaceBatchSendInterval", "ProcessorBatchSendInterval"})
+                    StoreBatchSetting(home, setting, std::to_string(batchInterval));
+            }
+            surface.peer.reset(StartPeer(false, surface.home.Folder()));
+            Require(surface.peer->Ready(), "a surface peer did not start");
+        }
+        Require(p_.Ready(), "the processor peer did not start");
         const std::string tag = name_ + std::to_string(::getpid());
         if (g_wrappers) {
             SetUpWrappers(tag);
@@ -132,21 +158,22 @@ public:
               std::string("processor"), std::string("regproc 0 0"), std::string("control fader processor 0"),
               std::string("prim 0 0"), "primtable 0 " + std::to_string(kTableSize)})
             Expect(p_, command);
-        for (const std::string& command :
-             {std::string("init"), std::string("node"), "persist 0 S" + tag, "register 0 BenchSurf" + tag,
-              std::string("surface"), std::string("regsurf 0 0"), std::string("control fader surface 0")})
-            Expect(s_, command);
-        const std::string found =
-            s_.Command("find P" + tag + " " + std::to_string(kWaitMilliseconds), 2 * kWaitMilliseconds);
-        Require(Field(found, "status") == "0", found);
-        const std::string node = Field(found, "browser");
-        Expect(s_, "attach " + node + " 0 BenchClass BenchType");
-        const std::string processor = s_.Command("nodeproc " + node + " 0", kWaitMilliseconds);
-        Require(Field(processor, "status") == "0", processor);
-        const std::string fader = s_.Command("pbone " + Field(processor, "browser") + " 0", kWaitMilliseconds);
-        Require(Field(fader, "status") == "0", fader);
-        Expect(s_, "cbassign " + Field(fader, "browser") + " 0");
-        Expect(s_, "prim 0 0");
+        for (size_t i = 0; i < surfaces_.size(); ++i) {
+            PeerProcess& s = *surfaces_[i]->peer;
+            const std::string name = tag + "_" + std::to_string(i);
+            for (const std::string& command :
+                 {std::string("init"), std::string("node"), "persist 0 S" + name, "register 0 BenchSurf" + name,
+                  std::string("surface"), std::string("regsurf 0 0"), std::string("control fader surface 0")})
+                Expect(s, command);
+            const std::string node = Find(s, "P" + tag);
+            Attach(s, node);
+            const std::string processor = s.Command("nodeproc " + node + " 0", kWaitMilliseconds);
+            Require(Field(processor, "status") == "0", processor);
+            const std::string fader = s.Command("pbone " + Field(processor, "browser") + " 0", kWaitMilliseconds);
+            Require(Field(fader, "status") == "0", fader);
+            Expect(s, "cbassign " + Field(fader, "browser") + " 0");
+            Expect(s, "prim 0 0");
+        }
     }
     // The same set-up through the wrapper programs: P's processor with its
     // fader, S's surface with its fader assigned to P's through the fader's
@@ -159,41 +186,57 @@ public:
             Expect(p_, command);
         for (const std::string& command : {std::string("init"), std::string("node"), "persist S" + tag,
                                            "register BenchSurf" + tag, std::string("surface")})
-            Expect(s_, command);
+            Expect(S(), command);
         const std::string found =
-            s_.Command("find P" + tag + " " + std::to_string(kWaitMilliseconds), 2 * kWaitMilliseconds);
+            S().Command("find P" + tag + " " + std::to_string(kWaitMilliseconds), 2 * kWaitMilliseconds);
         Require(Field(found, "status") == "0", found);
         for (const std::string& command :
              {std::string("attach BenchClass BenchType"), std::string("controls"), std::string("assign")})
-            Expect(s_, command);
-        Expect(s_, "prim");
+            Expect(S(), command);
+        Expect(S(), "prim");
     }
     ~BoundaryPair()
     {
-        for (PeerProcess* peer : {&s_, &p_}) {
+        std::vector<PeerProcess*> peers;
+        for (const auto& surface : surfaces_)
+            peers.push_back(surface->peer.get());
+        peers.push_back(&p_);
+        for (PeerProcess* peer : peers) {
             peer->Command("quit", kWaitMilliseconds);
             peer->CloseInput();
             peer->Wait();
         }
     }
 
+    // The first surface peer.
+    PeerProcess& S() { return *surfaces_.front()->peer; }
+
     void Confirm(bool on) { Expect(p_, std::string("confirmcb 0 ") + (on ? "1" : "0")); }
 
-    // One round: count values from P (set) or S (request), gap microseconds
-    // apart, timed until the other side's primitive callback.
+    // One round: count values from P (set) or the first S (request), gap
+    // microseconds apart, timed until the primitive callback of the other
+    // side (every S: the last of them to see the value).
     Round Values(bool fromSurface, int count, int gap)
     {
-        PeerProcess& sender = fromSurface ? s_ : p_;
-        PeerProcess& receiver = fromSurface ? p_ : s_;
+        PeerProcess& sender = fromSurface ? S() : p_;
+        std::vector<PeerProcess*> receivers;
+        if (fromSurface)
+            receivers.push_back(&p_);
+        else
+            for (const auto& surface : surfaces_)
+                receivers.push_back(surface->peer.get());
         const char* holder = fromSurface ? "processor" : "surface";
         // Indices in a row that all differ from the last one sent, which a
         // batching sender would not send again.
         const int first = last_ + 1 + count <= kTableSize ? last_ + 1 : (last_ == 0 ? 1 : 0);
         const int last = first + count - 1;
         last_ = last;
-        Drain(receiver);
-        const size_t mark = receiver.Lines().size();
-        // The receiver's lines are read while the sender works: a peer
+        std::vector<size_t> marks;
+        for (PeerProcess* receiver : receivers) {
+            Drain(*receiver);
+            marks.push_back(receiver->Lines().size());
+        }
+        // The receivers' lines are read while the sender works: a peer
         // whose output is not read stops once the pipe is full.
         const std::string sequence =
             sender.Send("burst 0 " + std::string(fromSurface ? "request " : "set ") + std::to_string(first) + " " +
@@ -204,7 +247,8 @@ public:
             line = sender.WaitLine(
                 [&](const std::string& l) { return Field(l, "kind") == "result" && Field(l, "seq") == sequence; },
                 kSliceMilliseconds);
-            Drain(receiver);
+            for (PeerProcess* receiver : receivers)
+                Drain(*receiver);
         }
         Require(Field(line, "status") == "0", "burst: " + line);
         Round round;
@@ -214,25 +258,37 @@ public:
         const auto primitiveCallback = [&](const std::string& l) {
             return Field(l, "kind") == holder && Field(l, "callback") == "primitive";
         };
-        // Until the last value arrived, or the bound after which what has
-        // not arrived counts as lost; then until the callbacks fall silent,
-        // as a value that was sent earlier may be delivered after the last.
-        receiver.WaitLine([&](const std::string& l) { return primitiveCallback(l) && IntField(l, "position") == last; },
-                          kSettleMilliseconds);
-        for (size_t before = 0; before != receiver.Lines().size();) {
-            before = receiver.Lines().size();
-            receiver.WaitLine([](const std::string&) { return false; }, kQuietMilliseconds);
+        // Per receiver: until the last value arrived, or the bound after
+        // which what has not arrived counts as lost; then until the
+        // callbacks fall silent, as a value that was sent earlier may be
+        // delivered after the last.
+        std::map<int, std::vector<int64_t>> arrivals;  // place -> first arrival per receiver
+        for (size_t r = 0; r < receivers.size(); ++r) {
+            PeerProcess& receiver = *receivers[r];
+            receiver.WaitLine(
+                [&](const std::string& l) { return primitiveCallback(l) && IntField(l, "position") == last; },
+                kSettleMilliseconds);
+            for (size_t before = 0; before != receiver.Lines().size();) {
+                before = receiver.Lines().size();
+                receiver.WaitLine([](const std::string&) { return false; }, kQuietMilliseconds);
+            }
+            std::map<int, int64_t> got;
+            for (size_t i = marks[r]; i < receiver.Lines().size(); ++i) {
+                const std::string& l = receiver.Lines()[i];
+                if (!primitiveCallback(l))
+                    continue;
+                const int index = static_cast<int>(IntField(l, "position"));
+                if (index >= first && index <= last)
+                    got.emplace(index - first, IntField(l, "t"));
+            }
+            for (const auto& [place, at] : got)
+                arrivals[place].push_back(at);
         }
-        for (size_t i = mark; i < receiver.Lines().size(); ++i) {
-            const std::string& l = receiver.Lines()[i];
-            if (!primitiveCallback(l))
-                continue;
-            const int index = static_cast<int>(IntField(l, "position"));
-            if (index >= first && index <= last)
-                round.got.emplace(index - first, IntField(l, "t"));
-        }
-        std::fprintf(stderr, "%s: %zu of %d values from %s arrived\n", name_.c_str(), round.got.size(), count,
-                     fromSurface ? "S" : "P");
+        for (const auto& [place, at] : arrivals)
+            if (at.size() == receivers.size())
+                round.got.emplace(place, *std::max_element(at.begin(), at.end()));
+        std::fprintf(stderr, "%s: %zu of %d values from %s arrived at all %zu receivers\n", name_.c_str(),
+                     round.got.size(), count, fromSurface ? "S" : "P", receivers.size());
         return round;
     }
 
@@ -257,6 +313,36 @@ private:
     {
         peer.WaitLine([](const std::string&) { return false; }, kSliceMilliseconds);
     }
+    // The browser of P's node as S found it; a few tries of a minute each,
+    // as discovery on a loaded machine may miss a node.
+    static std::string Find(PeerProcess& s, const std::string& persistence)
+    {
+        constexpr int kTries = 3;
+        std::string found;
+        for (int i = 0; i < kTries; ++i) {
+            found = s.Command("find " + persistence + " " + std::to_string(kWaitMilliseconds), 2 * kWaitMilliseconds);
+            if (Field(found, "status") == "0" && !Field(found, "browser").empty())
+                return Field(found, "browser");
+            std::fprintf(stderr, "browser values benchmark: P not found, trying again: %s\n", found.c_str());
+        }
+        Require(false, "P not found: " + found);
+        return {};
+    }
+    // Attaches S to P's node; a few tries, as a node that has just been
+    // found may not take a link yet on a loaded machine.
+    static void Attach(PeerProcess& s, const std::string& node)
+    {
+        constexpr int kTries = 5;
+        std::string line;
+        for (int i = 0; i < kTries; ++i) {
+            line = s.Command("attach " + node + " 0 BenchClass BenchType", kWaitMilliseconds);
+            if (!line.empty() && Field(line, "status") == "0")
+                return;
+            std::fprintf(stderr, "browser values benchmark: attach failed, trying again: %s\n", line.c_str());
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        Require(false, "attach: " + line);
+    }
     static void Expect(PeerProcess& peer, const std::string& command)
     {
         const std::string line = peer.Command(command, kWaitMilliseconds);
@@ -265,12 +351,85 @@ private:
 
     std::string name_;
     KyTestSettingsHome pHome_;
-    KyTestSettingsHome sHome_;
+    std::vector<std::unique_ptr<Surface>> surfaces_;
     std::unique_ptr<PeerProcess> pPeer_{StartPeer(true, pHome_.Folder())};
-    std::unique_ptr<PeerProcess> sPeer_{StartPeer(false, sHome_.Folder())};
     PeerProcess& p_ = *pPeer_;
-    PeerProcess& s_ = *sPeer_;
     int last_ = 0;  // the index the last round ended with
+};
+
+int64_t MonotonicMicroseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t{now.tv_sec} * 1000000 + now.tv_nsec / 1000;
+}
+
+// The reference of a one-way value: a child process at the other end of a
+// TCP connection on 127.0.0.1 that reads each value (its place and the time
+// it was sent, one send() each) and notes the time it read it, handing the
+// times back through a socket pair so that nothing else travels on the
+// connection.
+class RawOneWay {
+public:
+    RawOneWay()
+    {
+        int results[2];
+        Require(::socketpair(AF_UNIX, SOCK_STREAM, 0, results) == 0, "no socket pair");
+        Bench::LoopbackListener listener;
+        Require(listener.port != 0, "no listening socket");
+        child_ = ::fork();
+        Require(child_ >= 0, "cannot fork");
+        if (child_ == 0) {
+            ::close(results[0]);
+            const int fd = Bench::ConnectLoopback(listener.port);
+            int64_t value[2];
+            while (fd >= 0 && Bench::ReadFull(fd, reinterpret_cast<uint8_t*>(value), sizeof value)) {
+                const int64_t arrival = MonotonicMicroseconds();
+                if (!Bench::WriteFull(results[1], reinterpret_cast<const uint8_t*>(&arrival), sizeof arrival))
+                    break;
+            }
+            ::_exit(0);
+        }
+        ::close(results[1]);
+        results_ = results[0];
+        fd_ = listener.Accept();
+        Require(fd_ >= 0, "the reference's child did not connect");
+    }
+    ~RawOneWay()
+    {
+        ::close(fd_);
+        ::close(results_);
+        ::waitpid(child_, nullptr, 0);
+    }
+
+    // One round of count values gap microseconds apart, paced as a peer's
+    // burst paces them.
+    Round Values(int count, int gap)
+    {
+        Round round;
+        int64_t next = MonotonicMicroseconds();
+        for (int i = 0; i < count; ++i) {
+            const int64_t now = MonotonicMicroseconds();
+            if (now < next)
+                std::this_thread::sleep_for(std::chrono::microseconds(next - now));
+            const int64_t value[2] = {i, MonotonicMicroseconds()};
+            Require(::send(fd_, value, sizeof value, 0) == static_cast<ssize_t>(sizeof value), "send failed");
+            round.sent.push_back(value[1]);
+            next = value[1] + gap;
+        }
+        for (int i = 0; i < count; ++i) {
+            int64_t arrival = 0;
+            Require(Bench::ReadFull(results_, reinterpret_cast<uint8_t*>(&arrival), sizeof arrival),
+                    "the reference's child ended");
+            round.got.emplace(i, arrival);
+        }
+        return round;
+    }
+
+private:
+    pid_t child_ = -1;
+    int fd_ = -1;
+    int results_ = -1;
 };
 
 // The figures of a configuration, gathered over its rounds.
@@ -339,6 +498,9 @@ int main(int argc, char** argv)
     ::signal(SIGPIPE, SIG_IGN);
     g_wrappers = argc > 1 && std::string(argv[1]) == "wrappers";
     std::printf("browser values through %s\n", g_wrappers ? "the wrapper programs" : "razev_boundary peers");
+    std::fflush(stdout);
+    // Forked before any peer or reader thread exists.
+    RawOneWay raw;
     struct Configuration {
         std::string label;
         std::unique_ptr<BoundaryPair> pair;
@@ -350,25 +512,56 @@ int main(int argc, char** argv)
     std::vector<Configuration> setters;
     setters.push_back({"set, batched sends off", std::make_unique<BoundaryPair>("BenchOff", 0), 5000, {}});
     setters.push_back({"set, batched at 1 ms", std::make_unique<BoundaryPair>("BenchOne", 1), 5000, {}});
-    setters.push_back({"set, batched at 42 ms", std::make_unique<BoundaryPair>("BenchFortyTwo", 42), 100000, {}});
+    setters.push_back({"set, batched at 33 ms", std::make_unique<BoundaryPair>("BenchThirtyThree", 33), 70000, {}});
+    Figures reference;  // one send() per value, alternating with the unbatched rounds
     for (int round = 0; round < kRounds; ++round) {
         for (Configuration& c : setters) {
             AddLatencies(c.pair->Values(false, kSpacedValues, c.spacing), c.figures);
+            if (&c == &setters.front())
+                AddLatencies(raw.Values(kSpacedValues, c.spacing), reference);
             AddRate(c.pair->Values(false, kSustainedValues, kSustainedGapMicroseconds), c.figures);
         }
     }
-    const Figures& reference = setters[0].figures;
+    const Figures& unbatched = setters[0].figures;
+    size_t lost = 0;
     for (const Configuration& c : setters) {
         PrintLatencies(c.label, c.figures, c.spacing);
         PrintRate(c.label, c.figures);
-        if (&c.figures != &reference) {
+        lost += c.figures.lost;
+        if (&c.figures != &unbatched) {
             PrintRatio("value p50", c.label, Percentile(c.figures.latencies, 0.5),
-                       Percentile(reference.latencies, 0.5));
+                       Percentile(unbatched.latencies, 0.5));
             PrintRatio("value p99", c.label, Percentile(c.figures.latencies, 0.99),
-                       Percentile(reference.latencies, 0.99));
+                       Percentile(unbatched.latencies, 0.99));
             PrintRatio("values per second", c.label, Bench::SpreadOf(c.figures.rates).median,
-                       Bench::SpreadOf(reference.rates).median);
+                       Bench::SpreadOf(unbatched.rates).median);
         }
+        std::fflush(stdout);
+    }
+    for (const auto& [name, p] : {std::pair<const char*, double>{"p50", 0.5}, {"p99", 0.99}}) {
+        const double library = Percentile(unbatched.latencies, p);
+        const double plain = Percentile(reference.latencies, p);
+        std::printf(
+            "value %s unbatched vs raw one-way TCP: %.2f  [unbatched %.0f us, one send() a value %.0f us; "
+            "%zu values each]\n",
+            name, plain > 0 ? library / plain : 0.0, library, plain, reference.sent);
+    }
+    std::printf("value p99 at 1 ms: %.0f us\n", Percentile(setters[1].figures.latencies, 0.99));
+    std::printf("value p99 at 33 ms: %.0f us\n", Percentile(setters[2].figures.latencies, 0.99));
+    std::fflush(stdout);
+
+    if (!g_wrappers) {
+        // One P, its values unbatched, until the last of its surfaces saw each.
+        BoundaryPair fan("BenchFan", 0, kFanOutSurfaces);
+        Figures fanOut;
+        for (int round = 0; round < kRounds; ++round)
+            AddLatencies(fan.Values(false, kSpacedValues, setters[0].spacing), fanOut);
+        lost += fanOut.lost;
+        std::printf(
+            "value to last of %d surfaces p50: %.0f us  [p99 %.0f us; %zu values %d us apart, unbatched; "
+            "%zu not seen by every surface]\n",
+            kFanOutSurfaces, Percentile(fanOut.latencies, 0.5), Percentile(fanOut.latencies, 0.99), fanOut.sent,
+            setters[0].spacing, fanOut.lost);
         std::fflush(stdout);
     }
 
@@ -386,6 +579,9 @@ int main(int argc, char** argv)
     PrintLatencies("request, confirmed", confirmed, setters[0].spacing);
     std::printf("browser request p50 confirmed vs not: %.3f\n",
                 Percentile(confirmed.latencies, 0.5) / Percentile(plain.latencies, 0.5));
+    lost += plain.lost + confirmed.lost;
+    std::printf("values lost: %zu  [of every spaced value above, not seen %d ms after the last of its round]\n", lost,
+                kSettleMilliseconds);
     std::fflush(stdout);
     return 0;
 }

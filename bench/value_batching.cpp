@@ -147,22 +147,26 @@ public:
     }
 
     // Microseconds from S's request for index to S's state event with it;
-    // a negative number when the event did not come within a second.
+    // a negative number when the event did not come within a second. Only
+    // an event after the request counts: S's earlier events with the same
+    // index (a drive's, for one) are not waited for.
     double RequestLatency(int index)
     {
         Drain(p_);
         const std::string asked = s_.Command("reqtimed 0 0 " + std::to_string(index));
         Require(Field(asked, "status") == "0", asked);
+        const long long before = IntField(asked, "before");
         const std::string event = WaitLineDraining(
             s_,
             [&](const std::string& line) {
                 return Field(line, "kind") == "primitive" && Field(line, "holder") == "surface" &&
-                       IntField(line, "event") == kStateChange && IntField(line, "index") == index;
+                       IntField(line, "event") == kStateChange && IntField(line, "index") == index &&
+                       IntField(line, "t") >= before;
             },
             p_, kLostMilliseconds);
         if (event.empty())
             return -1;
-        return static_cast<double>(IntField(event, "t") - IntField(asked, "before"));
+        return static_cast<double>(IntField(event, "t") - before);
     }
 
     // Requests that reached P per second while S drove primitive 0 of

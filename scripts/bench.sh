@@ -14,14 +14,17 @@ BUILD=$ROOT/build/release
 log "building (optimised) in $BUILD"
 configure_build "$BUILD" -DCMAKE_BUILD_TYPE=Release -DRAZEV_TESTS=OFF -DRAZEV_BENCH=ON
 
+# Every figure is printed as soon as it is known, also into a pipe or a file.
+LINES=(stdbuf -oL -eL)
+
 shopt -s nullglob
 for b in "$BUILD"/bench/bench_*; do
   [ -x "$b" ] || continue
   log "running $(basename "$b")"
-  in_netns "$b"
+  in_netns "${LINES[@]}" "$b"
 done
 # The library-boundary benchmarks sit beside libRazev2.so, which they load.
 for b in "$BUILD"/bin/bench_library_allocator "$BUILD"/bin/bench_export_binding; do
   log "running $(basename "$b")"
-  "$b"
+  "${LINES[@]}" "$b"
 done

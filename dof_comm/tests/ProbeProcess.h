@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -86,7 +87,9 @@ public:
     bool Started() const { return pid_ > 0; }
     pid_t Pid() const { return pid_; }
 
-    // The next line of output, or false when none came within the time.
+    // The next line of output, or false when none came within the time. A
+    // time that has run out still reads what the program printed already;
+    // the part of a millisecond left is waited as a whole one.
     bool ReadLine(std::string& line, int milliseconds = 10000)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
@@ -97,12 +100,11 @@ public:
                 buffered_.erase(0, end + 1);
                 return true;
             }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || out_ < 0)
+            if (out_ < 0)
                 return false;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd p{out_, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            if (::poll(&p, 1, static_cast<int>(std::max<int64_t>(left.count(), 0))) <= 0)
                 return false;
             char chunk[512];
             const ssize_t n = ::read(out_, chunk, sizeof chunk);

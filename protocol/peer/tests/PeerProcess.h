@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -104,16 +105,18 @@ public:
     }
 
     // The first line not taken before that matches, read as long as needed;
-    // empty after the deadline. The line is taken.
+    // empty after the deadline. The line is taken. Lines printed already are
+    // read even when the time has run out, so that a short wait in a loop
+    // still reads the program's output.
     std::string WaitLine(const std::function<bool(const std::string&)>& match, int milliseconds = 20000)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         for (size_t i = 0;; ++i) {
             while (i >= lines_.size()) {
                 const auto left =
-                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                    std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
                 std::string line;
-                if (left.count() <= 0 || !ReadLine(line, static_cast<int>(left.count())))
+                if (!ReadLine(line, static_cast<int>(std::max<int64_t>(left.count(), 0))))
                     return {};
                 lines_.push_back(line);
                 taken_.push_back(false);
