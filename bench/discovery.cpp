@@ -14,7 +14,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,16 +38,6 @@ void Expect(PeerProcess& peer, const std::string& command)
     const std::string line = peer.Command(command, kWaitMilliseconds);
     if (line.empty() || IntField(line, "status") != 0 || Field(line, "status").empty())
         Fail("\"" + command + "\" answered \"" + line + "\"");
-}
-
-size_t Threads(pid_t pid)
-{
-    size_t count = 0;
-    std::error_code ignored;
-    for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored);
-         it != std::filesystem::directory_iterator(); ++it)
-        ++count;
-    return count;
 }
 
 double Milliseconds(Bench::Clock::duration d)
@@ -113,8 +102,8 @@ void MeasureAt(int nodes, const std::string& instance, PeerProcess& p)
         findAttach.push_back(Milliseconds(attached - browse));
         fromStart.push_back(Milliseconds(attached - start));
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        surfaceThreads.push_back(static_cast<double>(Threads(s.Pid())));
-        processorThreads.push_back(static_cast<double>(Threads(p.Pid())));
+        surfaceThreads.push_back(static_cast<double>(s.ThreadCount()));
+        processorThreads.push_back(static_cast<double>(p.ThreadCount()));
     }
     Print("surface find and attach with", nodes, findAttach, "ms");
     Print("surface start, find and attach with", nodes, fromStart, "ms");

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,16 +22,6 @@ namespace {
 constexpr int kRefusing = 100;
 constexpr int kSilent = 100;
 constexpr int kPublishMilliseconds = 60000;
-
-size_t Threads(pid_t pid)
-{
-    size_t count = 0;
-    std::error_code ignored;
-    for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored);
-         it != std::filesystem::directory_iterator(); ++it)
-        ++count;
-    return count;
-}
 
 KySocketAddress BoundLoopback(KyServiceSocket& socket)
 {
@@ -111,7 +100,7 @@ TEST_F(NodePeers, DeadRecordsHoldUpNeitherRegistrationNorFindingAttachingAndList
 
     ASSERT_NO_FATAL_FAILURE(StartProcessor());
     ASSERT_EQ(p_.Status("answer 48 7"), 0);
-    const size_t processorThreads = Threads(p_.Pid());
+    const size_t processorThreads = p_.ThreadCount();
 
     // Registers S's node and finds P's node, online, each within the
     // command's own deadline.
@@ -129,7 +118,7 @@ TEST_F(NodePeers, DeadRecordsHoldUpNeitherRegistrationNorFindingAttachingAndList
         << "the dead records are not listed";
 
     // P's threads do not follow the records on the link.
-    EXPECT_LE(Threads(p_.Pid()), processorThreads + 2) << "P had " << processorThreads << " threads before";
+    EXPECT_LE(p_.ThreadCount(), processorThreads + 2) << "P had " << processorThreads << " threads before";
 }
 
 }  // namespace
