@@ -4,6 +4,7 @@
 // online in time).
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "dof_comm/IDOF_KyNode.h"
@@ -11,9 +12,17 @@
 
 class IDOF_KyNodeLocal : public KyDOF::Node::IDOF_KyNode {
 public:
+    using Clock = std::chrono::steady_clock;
+
     // Blocks until the service is ONLINE or one state change took longer
     // than kOnlineWaitMilliseconds; never fails.
     explicit IDOF_KyNodeLocal(const std::string& instanceName);
+    // Only starts finding and connecting the service; FinishConnect waits.
+    // Many proxies made this way connect at the same time.
+    IDOF_KyNodeLocal(const std::string& instanceName, Clock::time_point onlineDeadline);
+    // Waits until the service is ONLINE or the deadline given to the
+    // constructor passed, then binds (or stays unbound).
+    void FinishConnect();
     // Takes the client module out of the broker.
     ~IDOF_KyNodeLocal() override;
 
@@ -26,6 +35,10 @@ public:
     KyDOF::ClientModule& Module() { return module_; }
 
 private:
+    // Starts the pairing of the module.
+    void StartConnect();
+
     std::string instanceName_;
     KyDOF::ClientModule module_;
+    Clock::time_point onlineDeadline_;
 };

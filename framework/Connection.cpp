@@ -164,6 +164,17 @@ bool Connection::Connect(const KySocketAddress& address)
     return connected_;
 }
 
+bool Connection::SetConnected(const KySocketAddress& address)
+{
+    KyScopedLock writing(writeLock_);
+    KyScopedLock guard(sendLock_);
+    if (socket_ == nullptr || socket_->GetType() != kStreamSocket)
+        return false;
+    connected_ = true;
+    connectedAddress_ = address;
+    return true;
+}
+
 bool Connection::Relink()
 {
     KyScopedLock writing(writeLock_);

@@ -79,6 +79,10 @@ public:
     bool SetOptions();
     // Connects the stream socket, retrying on time-outs and refusals.
     bool Connect(const KySocketAddress& address);
+    // The stream socket was connected to address by its owner (pairing
+    // connects without blocking before it installs the socket); Relink
+    // goes back there. False without a stream socket.
+    bool SetConnected(const KySocketAddress& address);
     // One connect attempt on a fresh stream socket to the address of the last
     // successful Connect; used to re-establish a link that was dropped.
     bool Relink();

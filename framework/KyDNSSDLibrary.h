@@ -1,14 +1,22 @@
-// KyDNSSDLibrary: KyDNSSD over the system's dns_sd compatibility library, the
-// only place that calls it. It hides what that library lacks or does
-// differently: flags other than 0 are not passed on, and the TXT record of a
-// resolve reply is handed on in the order it was registered.
+// KyDNSSDLibrary: KyDNSSD over the system's DNS-SD daemon, reached through
+// its own client library with one poll thread ("DNS-SD poll") for every
+// operation of the process, however many services the link carries. The
+// daemon's answers are queued per operation and run by ProcessResult on the
+// caller's thread, as the dns_sd calls would; each operation has its own
+// descriptor that is readable while answers wait.
 #pragma once
 
 #include "framework/KyDNSSD.h"
 
+#include <memory>
+
 class KyDNSSDLibrary final : public KyDNSSD {
 public:
     KyDNSSDLibrary();
+    ~KyDNSSDLibrary() override;
+
+    KyDNSSDLibrary(const KyDNSSDLibrary&) = delete;
+    KyDNSSDLibrary& operator=(const KyDNSSDLibrary&) = delete;
 
     int32_t Browse(KyDNSSDRef& ref, uint32_t flags, uint32_t interfaceIndex, const std::string& type,
                    const std::string& domain, KyDNSSDBrowseHandler handler, void* context) override;
@@ -24,4 +32,10 @@ public:
     int SocketOf(KyDNSSDRef ref) override;
     int32_t ProcessResult(KyDNSSDRef ref) override;
     void Deallocate(KyDNSSDRef ref) override;
+
+    // The daemon's client library, its poll thread and the live operations.
+    class Daemon;
+
+private:
+    std::unique_ptr<Daemon> daemon_;
 };

@@ -328,6 +328,12 @@ size_t KyDNSServices::GetRecordCount()
     return m_records.size();
 }
 
+bool KyDNSServices::IsDaemonReachable()
+{
+    KyScopedLock lock(m_listLock);
+    return !m_daemonLost && !m_daemonGone;
+}
+
 // ---- record bookkeeping
 
 KyDOFServiceRecord* KyDNSServices::FindListed(const KyDOFServiceRecord* record) const

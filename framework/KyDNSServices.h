@@ -109,6 +109,9 @@ public:
     KyLock& GetServiceListLock() { return m_listLock; }
     // Records in the list (browse operations, registrations, services).
     size_t GetRecordCount();
+    // False while the layer knows the DNS-SD daemon to be out of reach (its
+    // operations wait to start again).
+    bool IsDaemonReachable();
     // Passes of the thread's wait loop so far.
     uint64_t GetWaitPasses() const { return m_waitPasses.load(); }
 

@@ -62,7 +62,11 @@ struct KyDOFDNSServices::Candidate {
 };
 
 KyDOFDNSServices::KyDOFDNSServices(BonjORB& broker, std::unique_ptr<KyDNSSD> library)
-    : KyDNSServices(OrSystem(std::move(library))), broker_(broker)
+    : KyDNSServices(OrSystem(std::move(library))),
+      broker_(broker),
+      connects_([this](const ServicePairing::Request& request, KyDataSocketPtr socket) {
+          OnConnectFinished(request, std::move(socket));
+      })
 {}
 
 KyDOFDNSServices::~KyDOFDNSServices()
@@ -92,6 +96,12 @@ bool KyDOFDNSServices::HasClient(ClientModule& client)
     return IsListed(client);
 }
 
+bool KyDOFDNSServices::IsPairing(ClientModule& client)
+{
+    std::lock_guard<std::mutex> hold(pairingMutex_);
+    return pairing_.count(&client) != 0;
+}
+
 bool KyDOFDNSServices::RemoveClient(ClientModule& client)
 {
     bool found = false;
@@ -102,13 +112,13 @@ bool KyDOFDNSServices::RemoveClient(ClientModule& client)
         found = end != clients_.end();
         clients_.erase(end, clients_.end());
     }
-    // A pairing that began before the removal finishes on its own thread and
-    // sees the module gone; wait for it unless it is this thread's own.
+    // A connect that began before the removal ends now; its end sees the
+    // module gone. The pairing thread itself never waits for its own end.
+    connects_.Cancel(client);
+    if (connects_.IsPairingThread())
+        return found;
     std::unique_lock<std::mutex> hold(pairingMutex_);
-    pairingEnded_.wait(hold, [&] {
-        const auto it = pairing_.find(&client);
-        return it == pairing_.end() || it->second == std::this_thread::get_id();
-    });
+    pairingEnded_.wait(hold, [&] { return pairing_.count(&client) == 0; });
     return found;
 }
 
@@ -293,8 +303,8 @@ bool KyDOFDNSServices::PairToService(ClientModule& client)
             return false;
         {
             std::lock_guard<std::mutex> hold(pairingMutex_);
-            if (!pairing_.emplace(&client, std::this_thread::get_id()).second)
-                return false;  // another thread pairs it right now
+            if (!pairing_.insert(&client).second)
+                return false;  // its connect runs already
         }
         if (!ChooseService(client, candidate)) {
             EndPairing(client);
@@ -302,28 +312,36 @@ bool KyDOFDNSServices::PairToService(ClientModule& client)
         }
     }
 
-    // Sockets and the TCP connect, with no lock of the layer held.
+    // The multipoint socket with no lock of the layer held; the connect on
+    // the pairing thread. Handed over under the client lock, so that a
+    // removal either comes first (and nothing starts) or cancels it.
     broker_.SetupClientModuleMultiSocket(client, candidate.txt, interfaceAddress);
-    bool connected = false;
-    KyDataSocketPtr socket(KyHeapNew<KyDataSocket>());
-    if (socket != nullptr && socket->Open(AF_INET, KySocket::kStream) == kKySockRes_Success) {
-        client.SetSingleSocket(std::move(socket), candidate.reconnectPort);
-        Connection* connection = client.GetConnection();
-        connected = connection != nullptr && connection->Connect(candidate.address);
-    }
-
-    bool online = false;
     {
         KyScopedLock clients(clientLock_);
-        if (connected && IsListed(client) && client.GetState() == ClientModule::kWaitingForService) {
-            client.SetState(ClientModule::kOnline);
-            online = true;
-        } else if (client.GetState() != ClientModule::kOnline) {
-            client.SetSingleSocket(nullptr, 0);
+        if (IsListed(client) && client.GetState() == ClientModule::kWaitingForService) {
+            connects_.Add({&client, candidate.address, candidate.reconnectPort});
+            return true;
         }
     }
     EndPairing(client);
-    return online;
+    return false;
+}
+
+void KyDOFDNSServices::OnConnectFinished(const ServicePairing::Request& request, KyDataSocketPtr socket)
+{
+    ClientModule& client = *request.client;
+    if (socket != nullptr) {
+        KyScopedLock clients(clientLock_);
+        if (IsListed(client) && client.GetState() == ClientModule::kWaitingForService) {
+            client.SetSingleSocket(std::move(socket), request.reconnectPort);
+            Connection* connection = client.GetConnection();
+            if (connection != nullptr && connection->SetConnected(request.address))
+                client.SetState(ClientModule::kOnline);
+            else
+                client.SetSingleSocket(nullptr, 0);
+        }
+    }
+    EndPairing(client);
 }
 
 void KyDOFDNSServices::CheckMultipointClaims(KyDOFServiceRecord* record)

@@ -18,11 +18,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "framework/KyDNSServices.h"
+#include "framework/KyServicePairing.h"
 #include "platform/KyEvent.h"
 #include "platform/KyLock.h"
 #include "platform/KyNetworkAdapter.h"
@@ -43,19 +44,24 @@ public:
     void OnServiceEvent(int32_t event, KyDOFServiceRecord* record, uint32_t flags) override;
     void OnError(int32_t code) override;
 
-    // Tries to connect a listed client module that waits for its service to
-    // a matching discovered service; true when it went ONLINE.
+    // Chooses a matching discovered service for a listed client module that
+    // waits for its service and starts connecting it on the pairing thread;
+    // true when a connect was started. The module goes ONLINE once it is
+    // connected (ClientModule::WaitForState).
     bool PairToService(ClientModule& client);
     // Moves this broker's services away from a conflicting multipoint claim
     // in the record's TXT and makes paired clients follow a moved service.
     void CheckMultipointClaims(KyDOFServiceRecord* record);
 
     // Client list. AddClient appends (once) and tries to pair; RemoveClient
-    // takes every entry out and waits until no pairing of the module is
-    // running on another thread, so that the module may then be destroyed.
+    // takes every entry out, ends the module's connect if one runs and waits
+    // until its pairing has finished, so that the module may then be
+    // destroyed.
     void AddClient(ClientModule& client);
     bool RemoveClient(ClientModule& client);
     bool HasClient(ClientModule& client);
+    // Whether the module's service is being chosen or connected right now.
+    bool IsPairing(ClientModule& client);
 
     // Registrations: entered as the DNS-SD registration joins the layer's
     // list, so that the confirmation always finds its entry.
@@ -85,6 +91,8 @@ private:
     void PairWaitingClients();
     bool IsListed(ClientModule& client) const KY_REQUIRES(clientLock_);
     void EndPairing(ClientModule& client);
+    // On the pairing thread: a connect ended (socket null: it failed).
+    void OnConnectFinished(const ServicePairing::Request& request, KyDataSocketPtr socket);
 
     BonjORB& broker_;
     KyLock clientLock_{"KyDOF::KyDOFDNSServices clients"};
@@ -93,11 +101,13 @@ private:
     std::map<KyDOFServiceRecord*, ServerModule*> registrations_ KY_GUARDED_BY(registrationLock_);
     KyEvent servicesChanged_{0, 0, "KyDOF services changed"};
 
-    // Client modules being paired right now, with the pairing thread. Its
-    // mutex is taken last and never held while waiting for anything else.
+    // Client modules being paired right now. Its mutex is taken last and
+    // never held while waiting for anything else.
     std::mutex pairingMutex_;
     std::condition_variable pairingEnded_;
-    std::map<ClientModule*, std::thread::id> pairing_;
+    std::set<ClientModule*> pairing_;
+    // Last: its thread runs OnConnectFinished until it is stopped.
+    ServicePairing connects_;
 };
 
 }  // namespace KyDOF

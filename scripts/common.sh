@@ -14,7 +14,7 @@ PACKAGES=(
   cmake ninja-build g++ clang clang-format libclang-rt-14-dev ccache pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libunwind-dev
-  iproute2 dbus avahi-daemon avahi-utils libavahi-compat-libdnssd-dev
+  iproute2 dbus avahi-daemon avahi-utils libavahi-client-dev
   libtinyxml2-dev
   nlohmann-json3-dev
 )

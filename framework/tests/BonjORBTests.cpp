@@ -227,6 +227,18 @@ TEST(BonjORBWait, WaitForInstanceID)
     EXPECT_TRUE(broker.broker->WaitForInstanceID("RAZEV_Node_Browser 1", 0));
 }
 
+// Waits, by the pairing's own end, until the module's pairing is over.
+bool PairingEnds(FakeBroker& broker, ClientModule& client)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (broker.broker->Services().IsPairing(client)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 TEST(BonjORBClients, AddAcceptsOnlyIdleModules)
 {
     FakeBroker broker;
@@ -303,9 +315,51 @@ TEST(BonjORBPairing, ChosenInstanceIsKeptEvenWhenItsConnectFails)
     ClientModule client(kType, "");
     const ScopedClientModule removeClient(*broker.broker, client);
     ASSERT_TRUE(broker.broker->AddClientModule(client));
+    EXPECT_EQ(client.GetServiceName(), "RAZEV_Node_Browser P");
+    // A refused connect ends the pairing without waiting for anything.
+    ASSERT_TRUE(PairingEnds(broker, client)) << "the refused connect of P was still running";
     EXPECT_EQ(client.GetState(), ClientModule::kWaitingForService);
     EXPECT_EQ(client.GetServiceName(), "RAZEV_Node_Browser P");
     EXPECT_EQ(client.GetConnection(), nullptr);
+}
+
+TEST(BonjORBPairing, ServiceThatNeverAnswersHoldsUpNoOtherPairing)
+{
+    FakeBroker broker;
+    // A listener whose one-place queue is taken: further connects get no
+    // answer at all.
+    KyServiceSocket silent;
+    const KySocketAddress silentAddress = BindLoopback(silent, false);
+    ASSERT_EQ(silent.Listen(0), kKySockRes_Success);
+    std::vector<KyDataSocket> fillers(2);
+    for (KyDataSocket& filler : fillers) {
+        ASSERT_EQ(filler.Open(AF_INET, KySocket::kStream), kKySockRes_Success);
+        ASSERT_EQ(filler.SetBlocking(false), kKySockRes_Success);
+        sockaddr_storage system;
+        const socklen_t length = silentAddress.ToSystemAddress(system);
+        ::connect(filler.GetHandle(), reinterpret_cast<sockaddr*>(&system), length);
+    }
+    KyServiceSocket live;
+    const KySocketAddress liveAddress = BindLoopback(live, true);
+    ASSERT_NE(liveAddress.GetPort(), 0);
+
+    ClientModule stuck(kType, "RAZEV_Node_Browser Silent");
+    ClientModule other(kType, "RAZEV_Node_Browser Live");
+    const ScopedClientModule removeStuck(*broker.broker, stuck);
+    const ScopedClientModule removeOther(*broker.broker, other);
+    ASSERT_TRUE(broker.broker->AddClientModule(stuck));
+    ASSERT_TRUE(broker.broker->AddClientModule(other));
+    broker.Discover("RAZEV_Node_Browser Silent", silentAddress.GetPort(), {{"RP", "4001"}});
+    ASSERT_TRUE(broker.broker->Services().IsPairing(stuck)) << "no connect was started for the silent service";
+    broker.Discover("RAZEV_Node_Browser Live", liveAddress.GetPort(), {{"RP", "4001"}});
+
+    ASSERT_TRUE(other.WaitForState(ClientModule::kOnline, 5000)) << "the live service was not paired";
+    EXPECT_TRUE(broker.broker->Services().IsPairing(stuck)) << "the silent service's connect ended early";
+    EXPECT_EQ(stuck.GetState(), ClientModule::kWaitingForService);
+    // Removing the waiting module ends its connect rather than waiting for
+    // the connect's deadline.
+    EXPECT_TRUE(broker.broker->RemoveClientModule(stuck));
+    EXPECT_FALSE(broker.broker->Services().IsPairing(stuck));
 }
 
 TEST(BonjORBPairing, ServiceWithoutReconnectPortIsNeverPaired)

@@ -2,7 +2,10 @@
 // node on the network and taking it off again, telling this machine's node
 // observer about both, and making browsers of the nodes DNS-SD shows.
 #include <algorithm>
+#include <chrono>
 #include <exception>
+#include <memory>
+#include <vector>
 
 #include "dof_comm/IDOF_KyNodeLocal.h"
 #include "dof_comm/KyNodeService.h"
@@ -76,7 +79,16 @@ int32_t RazevReal::RegisterNode(KyNodeLegacy* node, const tString& applicationNa
     }
     try {
         DOF_KyAppNode& appNode = node->GetAppNode();
-        appNode.RegisterInstance(m_nodeThreadPriority);  // its result does not decide
+        // A node that is not published cannot be found: the caller hears of
+        // it, with the cause in the log.
+        if (appNode.RegisterInstance(m_nodeThreadPriority) != 0) {
+            KyDOF::BonjORB* broker = KyDOF::BonjORB::Current();
+            const bool reachable = broker != nullptr && broker->Services().IsDaemonReachable();
+            QLS::Log(QLS::kTags<QLS::kError, kPublicApiCategory>, "RazevReal::RegisterNode: node not published: %s",
+                     reachable ? "DNS-SD did not confirm its registration"
+                               : "no DNS-SD daemon reachable (the daemon or the system bus is not running)");
+            return kNodeRegistrationFailed;
+        }
 
         const std::string hostId = RazevNodeObservers::MakeHostId();
         const KyDOF::KyNodeProcessInfo process = KyDOF::KyNodeProcessInfo::OfThisProcess();
@@ -139,8 +151,16 @@ int32_t RazevReal::GetRegisteredNodes(std::vector<std::unique_ptr<KyNodeBrowserL
         GetNodeBrowsersFunctor search;
         if (KyDOF::BonjORB* broker = KyDOF::BonjORB::Current())
             broker->IterateServices(search);
+        // Every node is looked for at once, all within one wait.
+        const auto deadline =
+            IDOF_KyNodeLocal::Clock::now() + std::chrono::milliseconds(IDOF_KyNodeLocal::kOnlineWaitMilliseconds);
+        std::vector<std::shared_ptr<IDOF_KyNodeLocal>> proxies;
         for (const std::string& name : search.names)
-            browsers.push_back(std::make_unique<KyNodeBrowserLegacy>(std::make_shared<IDOF_KyNodeLocal>(name)));
+            proxies.push_back(std::make_shared<IDOF_KyNodeLocal>(name, deadline));
+        for (auto& proxy : proxies) {
+            proxy->FinishConnect();
+            browsers.push_back(std::make_unique<KyNodeBrowserLegacy>(std::move(proxy)));
+        }
     } catch (const std::exception&) {
         QLS::Log(QLS::kTags<QLS::kError>, "Exception  creating node browser");
     }

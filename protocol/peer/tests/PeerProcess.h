@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -75,6 +76,16 @@ public:
     }
 
     bool Ready() const { return ready_; }
+    // The threads the process runs right now.
+    size_t ThreadCount() const
+    {
+        size_t count = 0;
+        std::error_code ignored;
+        for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(Pid()) + "/task", ignored);
+             it != std::filesystem::directory_iterator(); ++it)
+            ++count;
+        return count;
+    }
 
     // Sends a command; its result line, or empty when none came in time.
     std::string Command(const std::string& command, int milliseconds = 20000)
