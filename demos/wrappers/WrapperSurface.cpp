@@ -64,6 +64,8 @@ constexpr uint32_t kLayoutName0 = 35;
 // The rule the surface's own arrays and meter are matched by.
 constexpr int32_t kSurfaceLayoutRule = 2;
 constexpr int64_t kLargestArray = 256;
+// The surface's multi-meter's control id (its other controls keep 0).
+constexpr uint32_t kSurfaceMeterId = 1;
 
 class SurfaceSide : public KySurface {
 public:
@@ -203,10 +205,14 @@ private:
         // the program's own query ("prim") then give.
         tERR status = surface_->AddControl(fader_.get());
         // The meter is in the surface before the node binds its controls,
-        // so that it takes its place in the node's table of meters.
+        // so that it takes its place in the node's table of meters. An
+        // assignment names the surface control it fills by its id: the
+        // meter's differs from the fader's.
         if (status == 0 && words.size() == 3) {
             meter_ = std::make_unique<KyControlMultiMeter>();
-            status = AddSurfaceControl(*meter_, meterCode);
+            status = meter_->SetId(kSurfaceMeterId);
+            if (status == 0)
+                status = AddSurfaceControl(*meter_, meterCode);
         }
         if (status == 0)
             status = node->RegisterSurface(surface_.get());
@@ -556,8 +562,6 @@ private:
     void ShowMeter(const Words&, JsonLine& result) { MeterVisibility(result, true); }
     void HideMeter(const Words&, JsonLine& result) { MeterVisibility(result, false); }
 
-    // By the second form, which the node also copies into its meter
-    // channel (94, 95).
     // By the second form, which the node also copies into its meter
     // channel (94, 95).
     void NodeAttribute(const Words& words, JsonLine& result)

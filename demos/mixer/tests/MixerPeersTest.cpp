@@ -2,7 +2,8 @@
 // beside it: S lists everything the file describes exactly as it says; an
 // array frozen, a member removed and the array thawed reach S's assigned
 // array as their events; a block S sends is kept and comes back byte for
-// byte after P restarts. Runs inside the test namespace.
+// byte after P restarts; a meter S shows gets a slot in P. Runs inside the
+// test namespace.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -28,6 +29,7 @@ constexpr int kNetworkMilliseconds = 60000;
 constexpr int kFrozen = 4;
 constexpr int kThawed = 6;
 constexpr int kMemberRemoved = 32;
+constexpr int kVisibilityChanged = 65;
 
 Json ReadFixture(const std::string& name)
 {
@@ -316,8 +318,9 @@ TEST_F(MixerPeers, ConfirmationsAnswerTheSurfacesRequestsAsTheCommandsSay)
                  {"confirm strip1 6 0 pass", 70, "pass", 70}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answered);
-        if (*c.policy != '\0')
+        if (*c.policy != '\0') {
             ASSERT_EQ(p->Status(c.policy), 0);
+        }
         ASSERT_EQ(s->Status("reqindex " + std::to_string(c.request)), 0);
         const std::string confirmed = p->WaitLine(
             [](const std::string& l) { return Field(l, "kind") == "processor" && Field(l, "callback") == "confirm"; },
@@ -372,6 +375,35 @@ TEST_F(MixerPeers, AStoredSurfaceBlockComesBackAfterTheApplicationRestarts)
     EXPECT_EQ(IntField(back, "size"), 3000) << back;
     EXPECT_EQ(Field(back, "digest"), sentDigest) << back;
     EXPECT_EQ(Field(back, "intact"), "true") << back;
+    EXPECT_EQ(s->Quit(), 0);
+    EXPECT_EQ(p->Quit(), 0);
+}
+
+// The first strip's meter, assigned to S's meter with the strip and shown
+// by S, gets a slot in P's channel that P's client hears of.
+TEST_F(MixerPeers, AMeterTheSurfaceShowsGetsASlotInTheApplication)
+{
+    Prepare("mixer12.json");
+    std::unique_ptr<Peer> p = StartApplication();
+    // Meter level 3 on both sides: S tells P of the meters it shows only
+    // above level 2, and sets its peer level once attached.
+    ASSERT_EQ(p->Status("setattr node 94 int 3"), 0);
+    std::unique_ptr<Peer> s = StartSurface("surface meter 63");
+    ASSERT_EQ(s->Status("assignproc 0 0"), 0);
+    ASSERT_EQ(s->Status("nodeattr 95 3"), 0);
+    ASSERT_EQ(s->Status("showmeter"), 0);
+    const auto shownRecord = [](const std::string& l) {
+        if (Field(l, "kind") != "event" || IntField(l, "event") != kVisibilityChanged)
+            return false;
+        return !Json::parse(l).at("shown").empty();
+    };
+    const std::string shown = p->WaitLine(shownRecord, kNetworkMilliseconds);
+    ASSERT_FALSE(shown.empty()) << "P's meter was never shown";
+    const Json event = Json::parse(shown);
+    ASSERT_EQ(event.at("shown").size(), 1u) << shown;
+    const long long shownSlot = event["shown"][0].at("visibility").get<long long>();
+    ASSERT_NE(shownSlot, -1) << shown;
+    EXPECT_EQ(IntField(p->Command("meterslot strip1 10034"), "slot"), shownSlot);
     EXPECT_EQ(s->Quit(), 0);
     EXPECT_EQ(p->Quit(), 0);
 }
