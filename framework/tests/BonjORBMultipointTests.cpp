@@ -184,7 +184,8 @@ TEST_F(MultipointMove, ClientFollowsTheWholeNewAddress)
     ClientModule client("RAZEV_Peer", "");
     const ScopedClientModule removeClient(*broker.broker, client);
     ASSERT_TRUE(broker.broker->AddClientModule(client));
-    ASSERT_EQ(client.GetState(), ClientModule::kOnline);
+    // Pairing connects on a thread of its own.
+    ASSERT_TRUE(client.WaitForState(ClientModule::kOnline, 5000)) << "the client was not paired";
     ASSERT_NE(client.GetMultiConnection(), nullptr);
     EXPECT_EQ(client.GetMultiConnection()->GetRemoteAddress(), before);
 
