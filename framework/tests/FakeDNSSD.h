@@ -57,6 +57,13 @@ public:
         std::lock_guard<std::mutex> hold(m_mutex);
         m_callResult = std::move(decide);
     }
+    // Every registration started from now on is confirmed under the name it
+    // asked for, as a daemon with no rival on the link does.
+    void SetConfirmRegistrations(bool confirm)
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_confirmRegistrations = confirm;
+    }
     // Runs inside ProcessResult after the reply handler, before it returns.
     void SetAfterReply(AfterReply after)
     {
@@ -111,11 +118,20 @@ public:
                      const std::string& type, const std::string& domain, uint16_t port, uint16_t txtLength,
                      const uint8_t* txt, KyDNSSDRegisterHandler handler, void* context) override
     {
-        return Start(ref, Kind::Register, name, [&](Operation& op) {
+        const int32_t result = Start(ref, Kind::Register, name, [&](Operation& op) {
             op.flags = flags, op.interfaceIndex = interfaceIndex, op.name = name, op.type = type;
             op.domain = domain, op.port = port, op.txt.assign(txt, txt + txtLength);
             op.registered = handler, op.context = context;
         });
+        Operation* confirmed = nullptr;
+        {
+            std::lock_guard<std::mutex> hold(m_mutex);
+            if (result == 0 && m_confirmRegistrations)
+                confirmed = Of(ref);
+        }
+        if (confirmed != nullptr)
+            DeliverRegister(confirmed, name);
+        return result;
     }
     int32_t UpdateTXT(KyDNSSDRef ref, uint16_t txtLength, const uint8_t* txt) override
     {
@@ -386,6 +402,7 @@ private:
     int m_misuses = 0;
     CallResult m_callResult;
     AfterReply m_afterReply;
+    bool m_confirmRegistrations = false;
     int32_t m_daemonError = 0;  // calls fail with it while the daemon is away
     int m_refusedCalls = 0;
 };

@@ -46,6 +46,9 @@ struct Index {
     uint32_t bits;
     uint32_t mask;
     Slot* slots;
+    // The index this one replaced: kept, and reachable, for the lookups that
+    // may still read it.
+    Index* replaced;
 };
 
 uint32_t Home(uintptr_t key, uint32_t bits)
@@ -67,6 +70,7 @@ Index* MakeIndex(uint32_t bits)
     index->bits = bits;
     index->mask = (1u << bits) - 1;
     index->slots = slots;
+    index->replaced = nullptr;
     return index;
 }
 
@@ -248,7 +252,9 @@ private:
         version_.store(version + 1, std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_release);
         if (bits != index->bits) {
+            Index* replaced = index;
             index = MakeIndex(bits);
+            index->replaced = replaced;
         } else {
             for (uint32_t i = 0; i <= index->mask; ++i)
                 index->slots[i].key.store(kEmpty, std::memory_order_relaxed);

@@ -27,6 +27,9 @@ using Destructor = void (*)(void*);
 TEST(KnobSelectTreeExportsTest, ATreeLeavesTheHeapAsItWasAndHasNoNodeOperations)
 {
     int wrapper = 0;
+    // The first library object of a process also makes what the library
+    // keeps for the process (its table of live objects): one tree first.
+    KyKnobSelectTreeDestructor(KyKnobSelectTreeConstructor(&wrapper));
     const uint64_t before = HeapInUse();
     void* tree = KyKnobSelectTreeConstructor(&wrapper);
     ASSERT_NE(tree, nullptr);

@@ -46,6 +46,15 @@ void MakeFakeBroker()
     BonjORB::Create(std::make_unique<FakeDNSSD>());
 }
 
+// A broker whose DNS-SD confirms every registration at once, so that a
+// node is published without a daemon.
+void MakeConfirmingBroker()
+{
+    auto fake = std::make_unique<FakeDNSSD>();
+    fake->SetConfirmRegistrations(true);
+    BonjORB::Create(std::move(fake));
+}
+
 // A broker whose DNS-SD refuses every registration at once, so that a node's
 // publication fails without waiting.
 void MakeRefusingBroker()
@@ -110,7 +119,7 @@ TEST_F(RazevManagerTest, InitialiseAndDestroyCodes)
 
 TEST_F(RazevManagerTest, ANodeDeletedWhileRegisteredLeavesTheManagersList)
 {
-    ASSERT_EQ(Initialize(&MakeRefusingBroker), 0);
+    ASSERT_EQ(Initialize(&MakeConfirmingBroker), 0);
     RazevReal* manager = RazevManagerLegacy::GetManager();
     auto kept = std::make_unique<KyNodeLegacy>();
     auto deleted = std::make_unique<KyNodeLegacy>();
@@ -123,16 +132,26 @@ TEST_F(RazevManagerTest, ANodeDeletedWhileRegisteredLeavesTheManagersList)
     EXPECT_EQ(RazevManagerLegacy::Destroy(), 0);
 }
 
-TEST_F(RazevManagerTest, StopLeavesNothingAndAStartBuildsAfresh)
+TEST_F(RazevManagerTest, ANodeThatCannotBePublishedIsRefusedAndNotListed)
 {
     ASSERT_EQ(Initialize(&MakeRefusingBroker), 0);
+    RazevReal* manager = RazevManagerLegacy::GetManager();
+    auto node = std::make_unique<KyNodeLegacy>();
+    EXPECT_EQ(manager->RegisterNode(node.get(), u"Unpublished"), 41);
+    EXPECT_TRUE(manager->GetNodeList().empty());
+    EXPECT_TRUE(QLSCapture::Logged("RazevReal::RegisterNode: node not published: "));
+    EXPECT_EQ(RazevManagerLegacy::Destroy(), 0);
+}
+
+TEST_F(RazevManagerTest, StopLeavesNothingAndAStartBuildsAfresh)
+{
+    ASSERT_EQ(Initialize(&MakeConfirmingBroker), 0);
     RazevReal* manager = RazevManagerLegacy::GetManager();
     ASSERT_NE(BonjORB::Current(), nullptr);
     auto object =
         std::make_unique<ImplKyObject>(ImplKyObject::kObjectAttributeFlags);  // the first object makes the table
     EXPECT_TRUE(RazevHandleTable::Exists());
-    // Nodes exist before they are registered; their publication fails here
-    // and does not decide the registration.
+    // Nodes exist before they are registered.
     auto a = std::make_unique<KyNodeLegacy>();
     auto b = std::make_unique<KyNodeLegacy>();
     KyNodeLegacy stranger;

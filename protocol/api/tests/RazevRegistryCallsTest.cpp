@@ -20,14 +20,12 @@
 
 namespace {
 
-// A broker whose DNS-SD refuses every registration at once, so that a
-// node's publication fails without waiting.
+// A broker whose DNS-SD confirms every registration at once, so that a node
+// is published without a daemon.
 void MakeFakeBroker()
 {
     auto fake = std::make_unique<FakeDNSSD>();
-    fake->SetCallResult([](FakeDNSSD::Kind kind, const std::string&) {
-        return kind == FakeDNSSD::Kind::Register ? kKyDNSSDErrUnknown : 0;
-    });
+    fake->SetConfirmRegistrations(true);
     KyDOF::BonjORB::Create(std::move(fake));
 }
 

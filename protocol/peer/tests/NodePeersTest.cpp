@@ -201,7 +201,7 @@ TEST_F(NodePeers, WithoutTheDaemonRegistrationGivesUpInTime)
     ASSERT_EQ(lonely.Status("node"), 0);
     const std::string registered = lonely.Command("register 0 ProcApp", 15000);
     ASSERT_FALSE(registered.empty()) << "publishing must give up";
-    EXPECT_EQ(IntField(registered, "status"), 0) << "the registration itself stands";
+    EXPECT_EQ(IntField(registered, "status"), 41) << "a node nobody can find is not registered";
     EXPECT_EQ(Field(registered, "instance"), "");
 }
 
