@@ -63,7 +63,10 @@ std::string Attributes(KyBrowser& browser, const std::vector<uint32_t>& keys)
             continue;
         if (json.size() > 1)
             json += ',';
-        json += "\"" + std::to_string(key) + "\":" + value;
+        json += '"';
+        json += std::to_string(key);
+        json += "\":";
+        json += value;
     }
     return json + "}";
 }
