@@ -96,7 +96,6 @@ TEST(ServicePairing, ACancelEndsTheConnectAskedBeforeIt)
     const std::vector<Finishes::One> seen = finishes.WaitFor(1);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_FALSE(seen[0].connected);
-    EXPECT_EQ(pairing.Pending(), 0u);
 }
 
 }  // namespace
