@@ -1,8 +1,8 @@
 // What the network service asks of the application above it: the worker
-// queue its application logic runs on, the global application lock, and the
-// steps of a focus change that belong to the node manager and the command-set
-// document. The application implements both interfaces; the service holds no
-// part of the application.
+// queue its application logic runs on, the global application lock, the steps
+// of a focus change and of binding that belong to the node manager, the
+// command-set document and the input filter, and the workstation list. The
+// application implements these interfaces; the service holds no part of it.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,9 @@
 #include <string>
 
 #include "platform/KyLock.h"
+#include "platform/TString.h"
 #include "surfaceapp/service/include/CAppInfo.h"
+#include "surfaceapp/service/include/QVWorkstations.h"
 
 // A work queue served by one thread of its own.
 class QVWorkQueue {
@@ -61,4 +63,21 @@ public:
     // Raises the node event to every surface (surface -1, values 0 and 0)
     // when the node manager exists.
     virtual void NotifyAllSurfaces(int32_t code) = 0;
+
+    // Binding, each called under the global application lock.
+    // Binding does nothing while no node manager exists.
+    virtual bool HasNodeManager() = 0;
+    // The node manager deactivates its focused node.
+    virtual void DeactivateFocusedNode() = 0;
+    // The node manager removes every node of the host (on the worker thread).
+    virtual void RemoveNodesOfHost(const tString& hostName) = 0;
+    // The node manager clears all nodes, with notification.
+    virtual void ClearAllNodes() = 0;
+    // The command-set document reloads the current command set.
+    virtual void ReloadCommandSet(int32_t argument) = 0;
+    // The input filter, when there is one, borrows the workstation's
+    // injector (null: none) and sets local control: local true hands keyboard
+    // and mouse back to this computer.
+    virtual void RouteInput(QVWorkstationContext* workstation, bool local) = 0;
+    virtual QVWorkstationList& Workstations() = 0;
 };

@@ -1,6 +1,7 @@
 // Test support: the application side of the network service. FakeWorkQueue
 // runs posted calls in order on a thread of its own, skips cancelled ones, and
-// can be held busy; FakeQVApplication records the focus-change steps.
+// can be held busy; FakeWorkstations holds workstation contexts that answer as
+// told; FakeQVApplication records the focus-change and binding steps.
 #pragma once
 
 #include <condition_variable>
@@ -13,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "framework/TransportTimeouts.h"
+#include "platform/KyText.h"
 #include "surfaceapp/service/include/QVApplication.h"
 
 class FakeWorkQueue : public QVWorkQueue {
@@ -129,6 +132,101 @@ private:
     std::thread thread_;
 };
 
+// Records every step as a text, in order, under its own lock.
+class StepLog {
+public:
+    void Add(const std::string& step)
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        steps_.push_back(step);
+    }
+    std::vector<std::string> Take()
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        std::vector<std::string> steps;
+        steps.swap(steps_);
+        return steps;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> steps_;
+};
+
+// A workstation that answers as told and logs the calls it gets, each with the
+// short-receive time-out the calling thread had ("Bind 333").
+class FakeWorkstation : public QVWorkstationContext {
+public:
+    FakeWorkstation(std::string key, StepLog& log) : key_(std::move(key)), log_(log) {}
+    std::string InstanceId() override { return key_; }
+    tString HostName() override { return KyWideString("host-" + key_); }
+    bool IsConnectedAndBound() override
+    {
+        Note("IsConnectedAndBound");
+        return boundElsewhere;
+    }
+    bool Bind(const std::string& serviceInstanceName) override
+    {
+        Note("Bind");
+        boundTo = serviceInstanceName;
+        return bindAnswer;
+    }
+    void Unbind() override { Note("Unbind"); }
+
+    bool boundElsewhere = false;
+    bool bindAnswer = true;
+    std::string boundTo;
+
+private:
+    void Note(const char* call)
+    {
+        log_.Add(key_ + "." + call + " " + std::to_string(KyDOF::GetTimeout(KyDOF::kShortReceiveTimeout)));
+    }
+    const std::string key_;
+    StepLog& log_;
+};
+
+class FakeWorkstations : public QVWorkstationList {
+public:
+    explicit FakeWorkstations(StepLog& log) : log_(log) {}
+    QVWorkstationContext* Find(const std::string& key) override { return Get(key); }
+    std::string NextKey(const std::string& key) override
+    {
+        for (size_t i = 0; i < order_.size(); ++i) {
+            if (order_[i]->InstanceId() == key)
+                return i + 1 < order_.size() ? order_[i + 1]->InstanceId() : std::string();
+        }
+        return order_.empty() ? std::string() : order_.front()->InstanceId();
+    }
+    bool Add(const std::string& key) override
+    {
+        log_.Add("list.Add " + key);
+        if (refuseAdd || Get(key) != nullptr)
+            return false;
+        order_.push_back(std::make_unique<FakeWorkstation>(key, log_));
+        return true;
+    }
+    void Remove(const std::string& key) override
+    {
+        log_.Add("list.Remove " + key);
+        std::erase_if(order_, [&](const auto& w) { return w->InstanceId() == key; });
+    }
+    FakeWorkstation* Get(const std::string& key)
+    {
+        for (const auto& w : order_) {
+            if (w->InstanceId() == key)
+                return w.get();
+        }
+        return nullptr;
+    }
+
+    bool refuseAdd = false;
+
+private:
+    StepLog& log_;
+    std::vector<std::unique_ptr<FakeWorkstation>> order_;
+};
+
 class FakeQVApplication : public QVApplication {
 public:
     // One focus-change step as the application heard it.
@@ -157,6 +255,21 @@ public:
     }
     void NotifyAllSurfaces(int32_t code) override { Record({"notify", {}, {}, code}); }
 
+    bool HasNodeManager() override { return nodeManager; }
+    void DeactivateFocusedNode() override { binding.Add("DeactivateFocusedNode"); }
+    void RemoveNodesOfHost(const tString& hostName) override
+    {
+        binding.Add("RemoveNodesOfHost " + KyNarrowString(hostName));
+    }
+    void ClearAllNodes() override { binding.Add("ClearAllNodes"); }
+    void ReloadCommandSet(int32_t argument) override { binding.Add("ReloadCommandSet " + std::to_string(argument)); }
+    void RouteInput(QVWorkstationContext* workstation, bool local) override
+    {
+        binding.Add(std::string("RouteInput ") + (workstation != nullptr ? workstation->InstanceId() : "none") +
+                    (local ? " local" : " remote"));
+    }
+    QVWorkstationList& Workstations() override { return workstations; }
+
     std::vector<Step> Steps()
     {
         std::lock_guard<std::mutex> hold(mutex_);
@@ -169,6 +282,9 @@ public:
     }
 
     FakeWorkQueue* worker = nullptr;
+    bool nodeManager = true;
+    StepLog binding;
+    FakeWorkstations workstations{binding};
 
 private:
     void Record(Step step)
