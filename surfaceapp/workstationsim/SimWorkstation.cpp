@@ -21,10 +21,18 @@ JsonLine Call(const char* object, const char* method)
     return line;
 }
 
+// Appended piece by piece, which the optimised g++ build reads without a
+// false overlap warning.
 std::string KeyJson(const DOF_QV_Types::tKeyEvent& key)
 {
-    return "{\"vk\":" + std::to_string(key.virtualKey) + ",\"flags\":" + std::to_string(key.flags) +
-           ",\"extra\":" + std::to_string(key.extra) + "}";
+    std::string json = "{\"vk\":";
+    json += std::to_string(key.virtualKey);
+    json += ",\"flags\":";
+    json += std::to_string(key.flags);
+    json += ",\"extra\":";
+    json += std::to_string(key.extra);
+    json += '}';
+    return json;
 }
 
 }  // namespace
@@ -168,8 +176,10 @@ void SimWorkstation::Report13(bool flag, const tString& first, const tString& se
                               const tString& fourth, const tString& fifth, const tString& sixth)
 {
     std::string texts = "[";
-    for (const tString* text : {&first, &second, &third, &fourth, &fifth, &sixth})
-        texts += RazevPeer::JsonQuote(KyNarrowString(*text)) + (text == &sixth ? "]" : ",");
+    for (const tString* text : {&first, &second, &third, &fourth, &fifth, &sixth}) {
+        texts += RazevPeer::JsonQuote(KyNarrowString(*text));
+        texts += text == &sixth ? ']' : ',';
+    }
     Call("workstation", "Report13").Add("flag", flag).AddJson("texts", texts).Print();
 }
 
@@ -181,9 +191,13 @@ void SimWorkstation::SyncToggleKeysState(bool capsLock, bool numLock, bool scrol
 void SimWorkstation::InjectKeySequence(const std::vector<DOF_QV_Types::tKeyEvent>& keys)
 {
     std::string list = "[";
-    for (size_t i = 0; i < keys.size(); ++i)
-        list += (i == 0 ? "" : ",") + KeyJson(keys[i]);
-    Call("keys", "InjectKeySequence").AddJson("keys", list + "]").Print();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i != 0)
+            list += ',';
+        list += KeyJson(keys[i]);
+    }
+    list += ']';
+    Call("keys", "InjectKeySequence").AddJson("keys", list).Print();
 }
 
 void SimWorkstation::InjectKeyUp(const DOF_QV_Types::tKeyEvent& key)
