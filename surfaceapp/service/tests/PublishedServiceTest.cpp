@@ -180,6 +180,10 @@ TEST_F(PublishedService, CallsTheWorkstationAndItsInjectors)
     EXPECT_EQ(DOF_QV_Types::KeptRevision(info), 2u);
     EXPECT_EQ(info.instanceName, simInstance);
 
+    // The node observer it extends answers at the chain's first level.
+    workstation.NodeCreated("RAZEV_Node_Browser n", u"ws", u"app", u"1.0.0.0", 77);
+    EXPECT_NE(Line("\"method\":\"NodeCreated\"").find("\"node\":\"RAZEV_Node_Browser n\""), std::string::npos);
+
     bool bound = false;
     workstation.Bind(instance_, bound);
     EXPECT_TRUE(bound);
