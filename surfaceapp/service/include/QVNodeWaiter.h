@@ -60,5 +60,8 @@ private:
     std::condition_variable wake_;
     std::deque<Request> pending_;
     bool stop_ = false;
-    bool started_ = false;
+    // Makes the thread's start and its join one after the other (they come
+    // from different threads); the waiter's own thread never takes it.
+    std::mutex threadLock_;
+    bool started_ = false;  // under threadLock_
 };

@@ -26,18 +26,20 @@ QVNodeWaiter::~QVNodeWaiter()
 void QVNodeWaiter::Add(Request request)
 {
     request.deadline = Clock::now() + std::chrono::milliseconds(waitMilliseconds_);
-    bool start = false;
     {
         std::lock_guard<std::mutex> hold(mutex_);
         if (stop_)
             return;
         pending_.push_back(std::move(request));
-        start = !started_;
-        started_ = true;
     }
-    if (start)
-        Start();
     wake_.notify_one();
+    // Started by the first request, on the thread that brings it; a stop
+    // that came first keeps it from starting.
+    std::lock_guard<std::mutex> thread(threadLock_);
+    if (!started_ && !Stopping()) {
+        started_ = true;
+        Start();
+    }
 }
 
 void QVNodeWaiter::Stop()
@@ -48,6 +50,7 @@ void QVNodeWaiter::Stop()
         pending_.clear();
     }
     wake_.notify_all();
+    std::lock_guard<std::mutex> thread(threadLock_);
     Join();
 }
 
