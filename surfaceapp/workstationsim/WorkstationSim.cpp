@@ -9,6 +9,8 @@
 //   assign HOST APP PID NODE             AssignToRazevNode
 // (a node's instance id, which holds blanks, is the rest of the line)
 //   ping | info | names                  Ping, GetServiceInfo, the two names
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -127,7 +129,9 @@ std::string Option(int argc, char** argv, const char* name, const std::string& f
 int Run(int argc, char** argv)
 {
     const std::string hostId = Option(argc, argv, "--host-id", KyDOF::KyHostId());
-    const std::string name = Option(argc, argv, "--name", "sim");
+    // Unique by default, so that simulated workstations started side by side
+    // (as the workstation client of several tests) do not collide.
+    const std::string name = Option(argc, argv, "--name", "sim-" + std::to_string(getpid()));
     KyDOF::BonjORB::Create();
     int status = 0;
     {
@@ -174,9 +178,9 @@ int main(int argc, char** argv)
 {
     if (KyHelpAsked(argc, argv,
                     "usage: razev_workstation_sim [--host-id ID] [--name NAME]\n"
-                    "A simulated workstation: publishes \"RAZEV_Workstation NAME\" with the Host_ID ID (this\n"
-                    "host's by default), prints each call it serves as a JSON line, and calls a bound\n"
-                    "surface application's service on command.\ncommands:\n" +
+                    "A simulated workstation: publishes \"RAZEV_Workstation NAME\" (NAME sim-<pid> by default)\n"
+                    "with the Host_ID ID (this host's by default), prints each call it serves as a JSON line,\n"
+                    "and calls a bound surface application's service on command.\ncommands:\n" +
                         RazevPeer::PeerCommandsUsage(WorkstationSim::Session::Commands())))
         return 0;
     return WorkstationSim::Run(argc, argv);
