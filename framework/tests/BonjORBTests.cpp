@@ -12,6 +12,7 @@
 #include "framework/tests/FakeBroker.h"
 #include "framework/tests/ReportCapture.h"
 #include "framework/tests/ScopedBrokerEntry.h"
+#include "framework/tests/ServiceChurn.h"
 #include "platform/KyServiceSocket.h"
 
 namespace {
@@ -225,6 +226,19 @@ TEST(BonjORBWait, WaitForInstanceID)
     EXPECT_FALSE(broker.broker->WaitForInstanceID("RAZEV_Node_Browser 1", 20));
     broker.Discover("RAZEV_Node_Browser 1", 4000, {{"RP", "4001"}});
     EXPECT_TRUE(broker.broker->WaitForInstanceID("RAZEV_Node_Browser 1", 0));
+}
+
+TEST(BonjORBWait, TheTimeCountsFromTheCallHoweverOftenTheServicesChange)
+{
+    FakeBroker broker;
+    // Services come and go every few milliseconds until the wait has ended:
+    // a wait that began again at each change would not end while they do.
+    ServiceChurn churn(broker, 5, 2000);
+    const bool found = broker.broker->WaitForInstanceID("RAZEV_Node_Browser nobody", 200);
+    const bool whileChanging = !churn.Capped();
+    churn.Stop();
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(whileChanging) << "the wait outlasted the changes";
 }
 
 // Waits, by the pairing's own end, until the module's pairing is over.
