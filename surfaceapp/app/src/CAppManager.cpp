@@ -59,6 +59,8 @@ CAppManager::CAppManager(CAppComponents components)
 
 CAppManager::~CAppManager()
 {
+    if (worker_ && KyWorkQueue::GetQueue(0) == worker_.get())
+        KyWorkQueue::SetQueue(0, nullptr);
     if (KyWorkQueue::GetQueue(1) == &mainQueue_)
         KyWorkQueue::SetQueue(1, nullptr);
     CAppManager* self = this;

@@ -20,7 +20,9 @@ extern char** environ;
 class DeravuProcess {
 public:
     // home: DODOREZE_HOME; its "run" subfolder is the run-time folder.
-    DeravuProcess(const std::string& program, const std::filesystem::path& home)
+    // extra: further environment entries ("NAME=value").
+    DeravuProcess(const std::string& program, const std::filesystem::path& home,
+                  const std::vector<std::string>& extra = {})
     {
         std::filesystem::create_directories(home / "run");
         std::vector<std::string> env;
@@ -32,6 +34,7 @@ public:
         env.push_back("DODOREZE_HOME=" + home.string());
         env.push_back("XDG_RUNTIME_DIR=" + (home / "run").string());
         env.push_back("AVAHI_COMPAT_NOWARN=1");
+        env.insert(env.end(), extra.begin(), extra.end());
         std::vector<char*> envp;
         for (std::string& entry : env)
             envp.push_back(entry.data());

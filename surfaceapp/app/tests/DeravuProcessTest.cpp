@@ -82,6 +82,34 @@ TEST_F(DeravuProcessTest, SecondInstanceEndsAtOnceWithZeroAndSaysNothing)
     EXPECT_EQ(first.WaitForExit(60), 0);
 }
 
+// A fake workstation client that leaves a file named after its folder.
+void WriteFakeWorkstationClient(const std::filesystem::path& folder, const std::string& mark)
+{
+    const std::filesystem::path path = folder / "Wendrel";
+    std::ofstream(path) << "#!/bin/sh\necho started > \"$DODOREZE_HOME/" << mark << "\"\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+TEST_F(DeravuProcessTest, WorkstationClientStartsFromTheLibrarysFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path program = home_.Path() / "program";
+    const fs::path library = home_.Path() / "library";
+    fs::create_directories(program);
+    fs::create_directories(library);
+    fs::copy_file(DERAVU_PATH, program / "Deravu");
+    fs::copy_file(fs::path(DERAVU_PATH).parent_path() / "libRazev2.so", library / "libRazev2.so");
+    WriteFakeWorkstationClient(program, "beside-program");
+    WriteFakeWorkstationClient(library, "beside-library");
+    DeravuProcess deravu((program / "Deravu").string(), home_.Path(), {"LD_LIBRARY_PATH=" + library.string()});
+    ASSERT_TRUE(deravu.WaitForLine("10% Initializing objects...", kStartSeconds));
+    EXPECT_TRUE(deravu.WaitForLine("Started the workstation client " + (library / "Wendrel").string(), 1));
+    EXPECT_TRUE(fs::exists(home_.Path() / "beside-library"));
+    EXPECT_FALSE(fs::exists(home_.Path() / "beside-program"));
+    ASSERT_EQ(kill(deravu.Pid(), SIGTERM), 0);
+    EXPECT_EQ(deravu.WaitForExit(60), 0);
+}
+
 TEST_F(DeravuProcessTest, FaultOnTheWorkerThreadWritesACrashReportAndExits255)
 {
     DeravuProcess deravu(DERAVU_PATH, home_.Path());
