@@ -28,7 +28,6 @@ std::atomic<bool> g_networkAlertShown{false};
 
 constexpr int32_t kLibraryPriority = 3;
 constexpr uint32_t kLibraryRevision = 26;
-constexpr int kBindAttempts = 10;
 
 void OnTransportError(void*, int severity, const char* file, int line, const char* message)
 {
