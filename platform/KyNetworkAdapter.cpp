@@ -7,7 +7,6 @@
 #include <linux/if_packet.h>
 #include <net/if.h>
 #include <netinet/in.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,17 +122,6 @@ std::u16string KyFormatMacAddress(const KyMacAddress& mac)
         text += kDigits[mac[i] & 0x0F];
     }
     return text;
-}
-
-std::u16string KyGetUserName()
-{
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
-        found->pw_name == nullptr || found->pw_name[0] == 0)
-        return u"Unknown";
-    return Wide(found->pw_name);
 }
 
 std::u16string KyGetHostName()

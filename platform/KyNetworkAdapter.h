@@ -46,6 +46,3 @@ std::u16string KyFormatMacAddress(const KyMacAddress& mac);
 
 // The machine's host name; empty when the system cannot give one.
 std::u16string KyGetHostName();
-// The name of the user the process runs as; "Unknown" when the system
-// cannot give one.
-std::u16string KyGetUserName();
