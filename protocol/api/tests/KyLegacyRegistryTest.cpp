@@ -5,6 +5,7 @@
 // destroys and re-creations on many threads only ever see whole objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -118,26 +119,35 @@ TEST(KyLegacyRegistry, HoldsPastTheThreadsPlacesAreRefused)
     KyApiDestroy<Watched>(handle, "test destroy");
 }
 
+// Every object is made before the callers start: an object made at the
+// address of one destroyed during the race would be found live through the
+// old handle while its constructor still runs (the registry cannot tell
+// such a handle from the new object's own).
 TEST(KyLegacyRegistry, CallsRacingDestroysOnlySeeWholeObjects)
 {
-    constexpr int kObjects = 8;
+    constexpr int kObjects = 3000;
     constexpr int kCallers = 3;
-    constexpr int kReplacements = 2000;
     std::atomic<int> inside{0};
     std::atomic<int> violations{0};
-    std::vector<std::atomic<void*>> handles(kObjects);
-    for (auto& handle : handles)
-        handle.store(KyApiHandle(new Watched(inside, violations)));
+    std::vector<void*> handles;
+    for (int i = 0; i < kObjects; ++i)
+        handles.push_back(KyApiHandle(new Watched(inside, violations)));
     std::atomic<bool> done{false};
+    std::atomic<int> next{0};
+    std::atomic<int> started{0};
     std::atomic<int> broken{0};
     std::atomic<int64_t> calls{0};
     std::vector<std::thread> callers;
     for (int t = 0; t < kCallers; ++t) {
         callers.emplace_back([&, t] {
             uint32_t pick = uint32_t(t);
+            started.fetch_add(1);
             while (!done.load()) {
                 pick = pick * 1664525u + 1013904223u;
-                const KyApiRef<Watched> object(handles[(pick >> 16) % kObjects].load());
+                // At or just past the object being destroyed, so that calls
+                // meet destroys.
+                const int index = std::min(kObjects - 1, next.load() + int((pick >> 16) % 4));
+                const KyApiRef<Watched> object(handles[size_t(index)]);
                 if (!object)
                     continue;
                 calls.fetch_add(1, std::memory_order_relaxed);
@@ -148,16 +158,17 @@ TEST(KyLegacyRegistry, CallsRacingDestroysOnlySeeWholeObjects)
             }
         });
     }
-    for (int i = 0; i < kReplacements; ++i) {
-        void* const old = handles[i % kObjects].exchange(KyApiHandle(new Watched(inside, violations)));
-        KyApiDestroy<Watched>(old, "test destroy");
+    while (started.load() < kCallers)
+        std::this_thread::yield();
+    for (int i = 0; i < kObjects; ++i) {
+        next.store(i);
+        KyApiDestroy<Watched>(handles[size_t(i)], "test destroy");
     }
     done.store(true);
     for (std::thread& caller : callers)
         caller.join();
-    for (auto& handle : handles)
-        KyApiDestroy<Watched>(handle.load(), "test destroy");
     EXPECT_EQ(broken.load(), 0) << "a call saw its object destroyed under it";
+    EXPECT_EQ(violations.load(), 0);
     EXPECT_GT(calls.load(), 0);
 }
 
