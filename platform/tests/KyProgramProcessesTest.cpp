@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "platform/CXCrashHandler.h"
-#include "platform/KyNetworkAdapter.h"
+#include "platform/KyUserName.h"
 #include "platform/KyProgramMessages.h"
 #include "platform/KyRunningMutex.h"
 #include "platform/KyRuntimeFolder.h"
