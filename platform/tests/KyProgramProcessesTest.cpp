@@ -13,12 +13,12 @@
 #include <thread>
 
 #include "platform/CXCrashHandler.h"
-#include "platform/KyUserName.h"
 #include "platform/KyProgramMessages.h"
 #include "platform/KyRunningMutex.h"
 #include "platform/KyRuntimeFolder.h"
 #include "platform/KySpawn.h"
 #include "platform/KyThread.h"
+#include "platform/KyUserName.h"
 #include "platform/tests/KyTempFolder.h"
 #include "platform/tests/ScopedEnvironment.h"
 
