@@ -80,7 +80,10 @@ TEST(SendManagerTest, RemovingTheLastConnectionFlushesItAndPauses)
         const uint8_t second = 5;
         ASSERT_TRUE(pair.connection.SendPeriodic(&first, 1));
         ASSERT_TRUE(pair.connection.SendPeriodic(&second, 1));
-        EXPECT_EQ(pair.connection.PendingBytes(), 5u);
+        // One write: the second block waits in the queue. (The queue's size
+        // is not read here: that takes the write lock, which is taken before
+        // the send lock, never under it.)
+        EXPECT_EQ(pair.connection.Writes(), 1u);
     }
     manager.RemoveConnection(&pair.connection);
     EXPECT_EQ(pair.PeerRead(10), (std::vector<uint8_t>{0, 0, 0, 1, 4, 0, 0, 0, 1, 5}));
@@ -169,10 +172,12 @@ TEST_F(SendManagerFlushTest, OneWayBlockOnAnIdleConnectionIsWrittenBeforeTheCall
 {
     // The send lock held by this thread keeps the manager's pass away: only
     // the caller itself can write the block.
-    KyScopedLock guard(pair.connection.GetSendLock());
-    const uint8_t value = 7;
-    ASSERT_TRUE(pair.connection.SendPeriodic(&value, 1));
-    EXPECT_EQ(pair.connection.Writes(), 1u);
+    {
+        KyScopedLock guard(pair.connection.GetSendLock());
+        const uint8_t value = 7;
+        ASSERT_TRUE(pair.connection.SendPeriodic(&value, 1));
+        EXPECT_EQ(pair.connection.Writes(), 1u);
+    }
     EXPECT_EQ(pair.connection.PendingBytes(), 0u);
     EXPECT_EQ(pair.PeerRead(5), (std::vector<uint8_t>{0, 0, 0, 1, 7}));
 }

@@ -165,12 +165,15 @@ const Row kRows[] = {
          gate.Hold(w.thread, t);
          const int32_t seq = Post(w.thread, Make([&t] { t.Add("cancelled ran"); }));
          std::thread waiter = Waiter(w.thread, seq, t, "waited");
-         t.Add(std::to_string(w.thread.CancelCommand(seq, false)));
+         // The cancel frees the waiter at once: its answer is written once
+         // the waiter has written its own.
+         const int32_t cancelled = w.thread.CancelCommand(seq, false);
          waiter.join();
+         t.Add(std::to_string(cancelled));
          gate.release.Set();
          w.thread.Stop(false, true);
      },
-     "busy 0 waited"},
+     "busy waited 0"},
     {"cancelling the running command with wait returns after its Execute",
      [](Trace& t) {
          Worker w;
