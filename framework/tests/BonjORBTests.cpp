@@ -343,16 +343,9 @@ TEST(BonjORBPairing, ServiceThatNeverAnswersHoldsUpNoOtherPairing)
     // A listener whose one-place queue is taken: further connects get no
     // answer at all.
     KyServiceSocket silent;
-    const KySocketAddress silentAddress = BindLoopback(silent, false);
-    ASSERT_EQ(silent.Listen(0), kKySockRes_Success);
-    std::vector<KyDataSocket> fillers(2);
-    for (KyDataSocket& filler : fillers) {
-        ASSERT_EQ(filler.Open(AF_INET, KySocket::kStream), kKySockRes_Success);
-        ASSERT_EQ(filler.SetBlocking(false), kKySockRes_Success);
-        sockaddr_storage system;
-        const socklen_t length = silentAddress.ToSystemAddress(system);
-        ::connect(filler.GetHandle(), reinterpret_cast<sockaddr*>(&system), length);
-    }
+    std::vector<KyDataSocket> fillers;
+    const KySocketAddress silentAddress = SilentLoopback(silent, fillers);
+    ASSERT_NE(silentAddress.GetPort(), 0);
     KyServiceSocket live;
     const KySocketAddress liveAddress = BindLoopback(live, true);
     ASSERT_NE(liveAddress.GetPort(), 0);

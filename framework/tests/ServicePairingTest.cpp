@@ -73,19 +73,11 @@ TEST(ServicePairing, ACancelDoesNotReachAConnectAskedAfterItForAModuleAtTheSameA
 
 TEST(ServicePairing, ACancelEndsTheConnectAskedBeforeIt)
 {
-    // A listener whose one-place queue is taken: the connect gets no answer
-    // and runs until it is cancelled.
+    // A connect that gets no answer runs until it is cancelled.
     KyServiceSocket silent;
-    const KySocketAddress address = BindLoopback(silent, false);
-    ASSERT_EQ(silent.Listen(0), kKySockRes_Success);
-    std::vector<KyDataSocket> fillers(2);
-    for (KyDataSocket& filler : fillers) {
-        ASSERT_EQ(filler.Open(AF_INET, KySocket::kStream), kKySockRes_Success);
-        ASSERT_EQ(filler.SetBlocking(false), kKySockRes_Success);
-        sockaddr_storage system;
-        const socklen_t length = address.ToSystemAddress(system);
-        ::connect(filler.GetHandle(), reinterpret_cast<sockaddr*>(&system), length);
-    }
+    std::vector<KyDataSocket> fillers;
+    const KySocketAddress address = SilentLoopback(silent, fillers);
+    ASSERT_NE(address.GetPort(), 0);
     alignas(16) static char storage[16];
     ClientModule& module = ModuleAt(storage);
 
