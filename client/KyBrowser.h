@@ -24,8 +24,11 @@ public:
 
     void* Handle() const { return handle_; }
 
-    // Single attributes; the two flags go to the library as they are. A text
-    // result replaces `value` after every call that reached the library.
+    // Single attributes. With both flags false the browser's copy answers
+    // (fetched from the remote object the first time) and the remote object
+    // is asked for what it lacks; `forceRemote` skips the copy, `localOnly`
+    // never asks the remote object. A text result replaces `value` after
+    // every call that reached the library.
     virtual tERR GetAttributeAtribIDString(int32_t id, tString& value, bool forceRemote, bool localOnly);
     virtual tERR GetAttributeUint32Int32(uint32_t id, int32_t& value, bool forceRemote, bool localOnly);
     virtual tERR GetAttributeUint32String(uint32_t id, tString& value, bool forceRemote, bool localOnly);

@@ -24,7 +24,10 @@ class KyControlDualJoystick : public KyControl {
     bool IsJoystick1Used();
 };
 
-// 15 primitives.
+// 15 primitives: 0 the position ("Slider"), 1 its touch sense, 2 to 6 the
+// fader's switches, LED and automation display, 7 to 13 a mute switch with
+// its LED, switches and automation display, 14 an automation punch switch.
+// Assigning a fader joins 6 of them.
 class KyControlFader : public KyControl {
     KY_CONTROL_KIND_MEMBERS(KyControlFader)
 };
@@ -78,7 +81,10 @@ class KyControlMultiMeter : public KyControl {
     tERR GetFormat(int32_t& format, std::vector<int32_t>& values);
 };
 
-// 2 primitives, the switch mode (tSWITCH) and an LED override.
+// 2 primitives (0 the switch's state, 1 its LED), the switch mode and an LED
+// override. The mode is 0 to 3 (kERR_OutOfRange outside, the old mode kept):
+// with 1 to 3 the LED follows the state unless overridden, with 0 (the
+// start) it does not.
 class KyControlSwitch : public KyControl {
     KY_CONTROL_KIND_MEMBERS(KyControlSwitch)
 

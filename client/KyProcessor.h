@@ -29,8 +29,10 @@ public:
     // A surface requests position `value` of a primitive whose confirmation
     // is on (KyPrimitiveControl::MakeConfirmationCallback): `a` is 0, `b` the
     // control's id (KyControl::SetId), `c` its member index in an array (0
-    // alone), `d` the primitive's id in its control. Leaving `value` confirms the request;
-    // writing another position answers it with that one.
+    // alone), `d` the primitive's id in its control. A request past the end
+    // of the value table arrives as its last position. Leaving `value`
+    // confirms the request; writing another position answers it with that
+    // one.
     virtual void OnConfirmValueCallback(uint32_t a, uint32_t b, uint32_t c, uint32_t d, KyPrimitiveControl* primitive,
                                         uint16_t& value);
     // A primitive's event (kEVT_PRIM_StateChange: its position changed, now

@@ -24,17 +24,21 @@ public:
     // "Callbacks" in protocol/api/public/Razev2Types.h for what a handler may
     // do. None does anything unless a client overrides it.
     //
-    // An assigned primitive received a position or state (the application's
-    // confirmation of a request, or its own change): `value` the time stamp,
-    // `parentId` the control's id, `parentIndex` its member index (0 alone),
-    // `primitiveId` the primitive's id, `index` the position; `primitive` is
-    // the wrapper the library holds, or one made for the primitive;
-    // `converted` the converted record.
+    // An assigned primitive received a new position or state (the
+    // application's confirmation of a request, or its own change; event
+    // kEVT_PRIM_StateChange): `value` the time stamp, `parentId` the id this
+    // program gave its own control (KyControl::SetId, not the application's),
+    // `parentIndex` its member index (0 alone), `primitiveId` the primitive's
+    // id, `index` the position; `primitive` is this program's primitive (the
+    // wrapper the library holds, or one made for it); `converted` the
+    // converted record. Only changes arrive: a confirmation equal to the
+    // position the primitive holds already (which it has from the
+    // assignment on) calls nothing; GetCurrentIndex reads it.
     virtual void OnPrimitiveCallback(tEVT event, uint32_t value, uint32_t parentId, uint32_t parentIndex,
                                      uint32_t primitiveId, KyPrimitiveControl* primitive, uint16_t index,
                                      void* converted);
-    // A control's event: kind (1 alone, 2 an array member), control id and
-    // member id.
+    // A control's event: `kind` kRazevControlAlone or
+    // kRazevControlArrayMember, then this program's control id and member id.
     virtual void OnControlCallback(tEVT event, uint32_t kind, uint32_t controlId, uint32_t memberId, KyControl* control,
                                    void* converted);
     // An event of the surface itself: `value` its number (the freeze event's

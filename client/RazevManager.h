@@ -24,14 +24,16 @@ inline constexpr uint32_t kRazevClientBuild = kRazevBuildNumber;
 
 class RazevManager {
 public:
-    // Starts the library (priority 0 to 5, interface revision below 27): on 0
-    // installs the protocol object and registers OnLibraryObjectDeleted (a
-    // library without the deleter export still starts). Any other status is
-    // returned with nothing installed.
+    // Starts the library: `priority` kRazevPriorityApplication or
+    // kRazevPrioritySurface (0 to 5), `revision` kRazevInterfaceRevision. On
+    // kERR_OK installs the protocol object and registers
+    // OnLibraryObjectDeleted (a library without the deleter export still
+    // starts). Any other status is returned with nothing installed.
     static tERR Initialize(int32_t priority, uint32_t revision);
     // Discards the protocol object and the manager instance, destroys the
-    // table manager's wrapper, then stops the library (4 when it was not
-    // running). The library stays loaded and its exports bound.
+    // table manager's wrapper, then stops the library (kERR_NotRunning when
+    // it was not running); it waits about 500 ms. The library stays loaded
+    // and its exports bound.
     static tERR Destroy();
     static tERR GetInitializationStatus();
     // The version text ("Razev 3.0.0") and numbers; when the export cannot be
@@ -72,9 +74,12 @@ public:
     // holds, else a new one); on another status leaves it; 45 when unbound.
     tERR MakeNodeBrowser(const std::string* key, KyNodeBrowser*& browser);
     // On 0 replace `list` with one wrapper per object the library lists (the
-    // one it holds, else a new one; null where neither exists); on another
-    // status, or 45 when unbound, leave it. `kind` is accepted for the
-    // interface's sake: the library lists processors and surfaces by no kind.
+    // one it holds, else a new one; null where neither exists), each the
+    // caller's to end with KyBrowser::Destroy; on another status, or 45 when
+    // unbound, leave it. The nodes are those found so far, this process's
+    // own among them; a node that appears raises no event. `kind` is
+    // accepted for the interface's sake: the library lists processors and
+    // surfaces by no kind.
     tERR GetRegisteredNodes(std::vector<KyNodeBrowser*>& list);
     tERR GetRegisteredProcessors(uint32_t kind, std::vector<KyProcessorBrowser*>& list);
     tERR GetRegisteredSurfaces(uint32_t kind, std::vector<KySurfaceBrowser*>& list);

@@ -112,6 +112,7 @@ typedef tKyNodeCallback tKyNodeCallbackV21;
  * the member index in its array (0 for a control alone), `d` the
  * primitive's id in its control, `primitiveWrapper` its client wrapper
  * (the ids are those the application gave its controls: KyControl::SetId).
+ * A request past the end of the value table arrives as its last position.
  * Leaving `*value` confirms the request; writing another position answers
  * it with that one. Called on the node's receive thread before the position
  * changes.
@@ -139,14 +140,18 @@ typedef tKyProcessorControlCallback tKyProcessorControlCallbackV21;
 typedef tKyProcessorProcessorCallback tKyProcessorProcessorCallbackV21;
 
 /* Surface callbacks (the surface program's side).
- * Primitive: the position or state an assigned primitive received from the
- * application (its confirmation of a request, or its own change); `value`
- * the time stamp, `parentId` the control's id, `parentIndex` the member
- * index (0 for a control alone), `primitiveId` the primitive's id,
- * `primitiveWrapper`/`primitive` its client wrapper and handle,
- * `primitiveType` a tPRM, `index` the position, `arg` the event's record.
+ * Primitive: the new position or state an assigned primitive received from
+ * the application (its confirmation of a request, or its own change; event
+ * kEVT_PRIM_StateChange); `value` the time stamp, `parentId` the id the
+ * surface program gave its own control (not the application's),
+ * `parentIndex` the member index (0 for a control alone), `primitiveId` the
+ * primitive's id, `primitiveWrapper`/`primitive` the surface's primitive's
+ * client wrapper and handle, `primitiveType` a tPRM, `index` the position,
+ * `arg` the event's record. Only changes arrive: a position equal to the one
+ * the primitive holds already (it has the application's from the
+ * assignment on) calls nothing.
  * Control: a control's event; `kind` kRazevControlAlone or
- * kRazevControlArrayMember, then the control's id and member id.
+ * kRazevControlArrayMember, then the surface's control id and member id.
  * Surface: the surface's own event; `value` its number (kEVT_Frozen passes
  * the readiness word's address in the record).
  * Assignment completion: one primitive's assignment completed: called once
