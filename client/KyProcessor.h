@@ -22,9 +22,9 @@ public:
     ~KyProcessor() override;
 
     // Every handler runs on a library thread (the node's receive thread for
-    // what a surface sends; the caller's own thread for a change it made):
-    // see "Callbacks" in protocol/api/public/Razev2Types.h for what a handler
-    // may do. None does anything unless a client overrides it.
+    // what a surface sends): see "Callbacks" in
+    // protocol/api/public/Razev2Types.h for what a handler may do. None does
+    // anything unless a client overrides it.
     //
     // A surface requests position `value` of a primitive whose confirmation
     // is on (KyPrimitiveControl::MakeConfirmationCallback): `a` is 0, `b` the
@@ -35,10 +35,13 @@ public:
     // one.
     virtual void OnConfirmValueCallback(uint32_t a, uint32_t b, uint32_t c, uint32_t d, KyPrimitiveControl* primitive,
                                         uint16_t& value);
-    // A primitive's event (kEVT_PRIM_StateChange: its position changed, now
-    // `index`): `a` the change's time stamp, `b` the control's id, `c` the
-    // member index, `d` the primitive's id; `value` is the converted record
-    // (null, a client form or the record's raw payload, by the record's kind).
+    // A primitive's event (kEVT_PRIM_StateChange: a surface's request took
+    // effect, after OnConfirmValueCallback when confirmation is on, also when
+    // the position stays; `index` the position now; the program's own
+    // SetCurrentIndex calls no handler): `a` the change's time stamp, `b` the
+    // control's id, `c` the member index, `d` the primitive's id; `value` is
+    // the converted record (null, a client form or the record's raw payload,
+    // by the record's kind).
     virtual void OnPrimitiveCallback(tEVT event, uint32_t a, uint32_t b, uint32_t c, uint32_t d,
                                      KyPrimitiveControl* primitive, uint16_t index, void* value);
     // A control's event: `a` kRazevControlAlone or kRazevControlArrayMember,

@@ -81,9 +81,9 @@ typedef void (*tKyDeleterCallback)(void* clientWrapper, int32_t kind);
  *    peers to all nodes of a process are delivered one at a time;
  *  - the "Periodic Update" thread, for batched values it applies;
  *  - the client's calling thread, for events its own call raises at once
- *    (a processor's SetCurrentIndex reports the new position to the
- *    processor's own primitive callback, and a surface program's assignment
- *    its completions, before the call returns).
+ *    (a surface program's assignment reports its completions before the
+ *    call returns). A processor's own SetCurrentIndex calls none of its
+ *    callbacks: the position goes to the surfaces only.
  * A callback returns promptly: while it runs its thread delivers nothing
  * else. It may read and set values and answer through its arguments; it
  * must not wait for another node (no attach, browse or remote query from
@@ -116,8 +116,10 @@ typedef tKyNodeCallback tKyNodeCallbackV21;
  * Leaving `*value` confirms the request; writing another position answers
  * it with that one. Called on the node's receive thread before the position
  * changes.
- * Primitive: a primitive's event (kEVT_PRIM_StateChange when its position
- * changed); `a` the time stamp of the change, `b` the control's id, `c` the
+ * Primitive: a primitive's event (kEVT_PRIM_StateChange when a surface's
+ * request took effect, after the confirm callback when confirmation is on,
+ * also when the position stays; never for the application's own
+ * SetCurrentIndex); `a` the time stamp of the change, `b` the control's id, `c` the
  * member index, `d` the primitive's id, `primitiveWrapper` and `primitive`
  * its client wrapper and handle, `primitiveType` a tPRM, `index` the
  * position now, `arg` the event's record (a processor may change it).
