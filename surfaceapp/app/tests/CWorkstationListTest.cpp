@@ -60,15 +60,7 @@ protected:
         return false;
     }
     // The next line of the workstation that holds the text, or empty.
-    std::string SimLine(const std::string& text)
-    {
-        std::string line;
-        while (sim_->ReadLine(line, kDeadlineMilliseconds)) {
-            if (line.find(text) != std::string::npos)
-                return line;
-        }
-        return {};
-    }
+    std::string SimLine(const std::string& text) { return sim_->WaitForLineWith(text, kDeadlineMilliseconds); }
 
     std::unique_ptr<CQVNetworkService> service_;
     std::unique_ptr<ProbeProcess> sim_;

@@ -80,9 +80,7 @@ TEST_F(DeravuProcessTest, WorkstationAdvertisingOurHostIdIsFoundAtTheFirstSearch
 {
     const std::string name = "deravu-sim-" + std::to_string(getpid());
     ProbeProcess sim({"--host-id", KyDOF::KyHostId(), "--name", name}, {}, RAZEV_WORKSTATION_SIM_PATH, true);
-    std::string line;
-    while (line.find("\"kind\":\"ready\"") == std::string::npos)
-        ASSERT_TRUE(sim.ReadLine(line, kStartSeconds * 1000));
+    ASSERT_FALSE(sim.WaitForLineWith("\"kind\":\"ready\"", kStartSeconds * 1000).empty());
     DeravuProcess::EnableLogging(home_.Path());
     DeravuProcess deravu(DERAVU_PATH, home_.Path());
     ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
