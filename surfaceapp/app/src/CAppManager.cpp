@@ -27,6 +27,7 @@ std::atomic<CAppManager*> g_manager{nullptr};
 std::atomic<bool> g_networkAlertShown{false};
 
 constexpr int32_t kLibraryPriority = 3;
+constexpr uint32_t kLibraryRevision = 26;
 // The search for the computer's own workstation: attempts one second apart,
 // each reported at 30, 37, ... 93 percent.
 constexpr int kLocalBindAttempts = 10;
@@ -35,7 +36,6 @@ constexpr int kLocalBindPercentStep = 7;
 constexpr int32_t kLocalBindPauseMicroseconds = 1000 * 1000;
 constexpr uint8_t kSearchCategory = 120;
 constexpr uint8_t kWorkstationCategory = 125;
-constexpr uint32_t kLibraryRevision = 26;
 
 void OnTransportError(void*, int severity, const char* file, int line, const char* message)
 {
