@@ -18,6 +18,8 @@
 #include "dof_comm/probe/PeerProgram.h"
 #include "dof_comm/probe/ProbeLink.h"
 #include "dof_comm/probe/ProbeNodeRoles.h"
+#include "framework/RPCPacket.h"
+#include "framework/RPCPacketWriter.h"
 #include "framework/SendManager.h"
 #include "framework/TransportTimeouts.h"
 #include "platform/KyProgramHelp.h"
@@ -33,7 +35,8 @@ constexpr const char* kUsage =
     "       razevprobe observe [--name NAME] [--host-id HOST_ID]\n"
     "       razevprobe browse INSTANCE\n"
     "commands: get KEY | count | pair POS | put KEY VALUE | record FIRST LAST |\n"
-    "          recorded | add A B | pause MS\n";
+    "          recorded | add A B | pause MS |\n"
+    "          raw one-way|two-way INTERFACE OBJECT METHOD DISPATCHER HEX|-\n";
 
 int Usage()
 {
@@ -102,6 +105,59 @@ public:
         return status;
     }
 };
+
+// A request made of the header fields and argument bytes given in hex ("-":
+// none), sent as it is through the client's module, one-way or waiting for
+// the reply, whose bytes after the header are printed in hex.
+bool SendRaw(KyDOF::ClientModule& module, char** args)
+{
+    const bool twoWay = std::strcmp(args[0], "two-way") == 0;
+    if (!twoWay && std::strcmp(args[0], "one-way") != 0)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long interfaceId = std::strtoull(args[1], &end, 0);
+    if (errno != 0 || end == args[1] || *end != '\0')
+        return false;
+    int32_t object = 0;
+    int32_t method = 0;
+    int32_t dispatcher = 0;
+    if (!ParseInt(args[2], object) || !ParseInt(args[3], method) || method < 0 || method > UINT16_MAX ||
+        !ParseInt(args[4], dispatcher) || dispatcher < 0 || dispatcher > UINT16_MAX)
+        return false;
+    std::vector<uint8_t> bytes;
+    const std::string hex = std::strcmp(args[5], "-") == 0 ? std::string() : std::string(args[5]);
+    if (hex.size() % 2 != 0)
+        return false;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        const std::string pair = hex.substr(i, 2);
+        if (pair.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            return false;
+        bytes.push_back(static_cast<uint8_t>(std::strtoul(pair.c_str(), nullptr, 16)));
+    }
+    KyDOF::RPCPacket packet(interfaceId, static_cast<uint32_t>(object), static_cast<uint16_t>(method),
+                            static_cast<uint16_t>(dispatcher));
+    {
+        KyDOF::RPCPacketWriter writer(packet);
+        writer.WriteBytes(bytes.data(), bytes.size());
+    }
+    if (!twoWay) {
+        Line(module.SendRequestNoResponse(packet) ? "client: raw sent one-way" : "client: raw not sent");
+        return true;
+    }
+    if (!module.SendRequestWithResponse(packet, false)) {
+        Line("client: raw no reply");
+        return true;
+    }
+    std::string reply;
+    char digits[3];
+    for (uint64_t i = KyDOF::RPCPacket::kHeaderSize; i < packet.WritePos(); ++i) {
+        std::snprintf(digits, sizeof digits, "%02x", packet.Data()[i]);
+        reply += digits;
+    }
+    Line("client: raw reply %s", reply.c_str());
+    return true;
+}
 
 int Serve(int argc, char** argv)
 {
@@ -206,6 +262,8 @@ int Call(int argc, char** argv)
                 const int32_t status = probe.Pause(a, paused);
                 Line("client: Pause(%d) -> %d, status %d", a, paused, status);
                 failures += status != 0;
+            } else if (command == "raw" && left >= 6 && SendRaw(client.Module(), argv + i + 1)) {
+                i += 6;
             } else {
                 Line("client: unknown command or missing argument: %s", command.c_str());
                 return Usage();

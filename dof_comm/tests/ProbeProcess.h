@@ -124,6 +124,16 @@ public:
         return {};
     }
 
+    // Reads lines until one contains the text; that line, or empty.
+    std::string WaitForLineWith(const std::string& text, int milliseconds = 10000)
+    {
+        std::string line;
+        while (ReadLine(line, milliseconds))
+            if (line.find(text) != std::string::npos)
+                return line;
+        return {};
+    }
+
     // Writes one line to the program's standard input; false when it has none
     // or it is gone.
     bool WriteLine(const std::string& text)

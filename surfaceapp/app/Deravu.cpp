@@ -1,10 +1,12 @@
 // Deravu, the surface application, as a program without a display: the
-// application object over the headless main loop, with the headless manager.
+// application object over the headless main loop, with the headless manager
+// and the network service "RAZEV_QV".
 #include <memory>
 #include <utility>
 
 #include "surfaceapp/app/CAppManagerHeadless.h"
 #include "surfaceapp/app/CHeadlessStartup.h"
+#include "surfaceapp/app/CQVNetworkService.h"
 #include "surfaceapp/runtime/CDeravuApp.h"
 #include "surfaceapp/runtime/CHeadlessMainLoop.h"
 
@@ -15,7 +17,9 @@ int main()
     CHeadlessMainLoop::BlockExitSignals();
     CDeravuApp::Parts parts;
     parts.makeManager = [](CMainLoop& loop) -> std::unique_ptr<CManagedApplication> {
-        return std::make_unique<CAppManagerHeadless>(loop, CAppComponents{});
+        CAppComponents components;
+        components.makeNetworkService = [] { return std::make_unique<CQVNetworkService>(); };
+        return std::make_unique<CAppManagerHeadless>(loop, std::move(components));
     };
     parts.makeUpdater = &MakeHeadlessProgress;
     parts.alerter = std::make_unique<CHeadlessAlerter>();

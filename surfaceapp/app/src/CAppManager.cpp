@@ -28,6 +28,14 @@ std::atomic<bool> g_networkAlertShown{false};
 
 constexpr int32_t kLibraryPriority = 3;
 constexpr uint32_t kLibraryRevision = 26;
+// The search for the computer's own workstation: attempts one second apart,
+// each reported at 30, 37, ... 93 percent.
+constexpr int kLocalBindAttempts = 10;
+constexpr int kLocalBindFirstPercent = 30;
+constexpr int kLocalBindPercentStep = 7;
+constexpr int32_t kLocalBindPauseMicroseconds = 1000 * 1000;
+constexpr uint8_t kSearchCategory = 120;
+constexpr uint8_t kWorkstationCategory = 125;
 
 void OnTransportError(void*, int severity, const char* file, int line, const char* message)
 {
@@ -106,7 +114,7 @@ bool CAppManager::Startup(CProgBarUpdater* progress, CAlerter* alerter)
     if (!started_.load()) {
         ShowNetworkFailureAlert();
     } else {
-        AppNote("Not in this build: node manager, unit and workstation lists, personalities, hardware adapter");
+        AppNote("Not in this build: node manager, unit lists, personalities, hardware adapter");
         if (configDocument_)
             configDocument_->Load();
         Progress(progress, kProgressCreatingControls, 20);
@@ -170,7 +178,7 @@ void CAppManager::EnsureWorkerQueue()
     KyWorkQueue::SetQueue(0, worker_.get());
 }
 
-void CAppManager::BindLocalWorkstation(CProgBarUpdater*)
+void CAppManager::BindLocalWorkstation(CProgBarUpdater* progress)
 {
     const std::string hostId = KyDOF::KyHostId();
     if (!networkService_) {
@@ -178,7 +186,22 @@ void CAppManager::BindLocalWorkstation(CProgBarUpdater*)
                 " is not bound");
         return;
     }
-    AppNote("No workstation list in this build: the local workstation " + hostId + " is not looked for");
+    for (int attempt = 0; attempt < kLocalBindAttempts; ++attempt) {
+        const int32_t status = networkService_->BindLocalWorkstation(hostId);
+        if (status == 0) {
+            QLS::Log(QLS::kTags<QLS::kInfo, kWorkstationCategory>,
+                     "Successfully added local workstation to \"my workstation\" list (bind succeeded) ...");
+            return;
+        }
+        // Found, but the bind failed: no further attempts.
+        if (status != CNetworkService::kLocalWorkstationNotFound)
+            return;
+        QLS::Log(QLS::kTags<QLS::kInfo, kSearchCategory, kWorkstationCategory>,
+                 "Couldn't find ourselves in workstation list or successfully bind (attempt %d) ...trying again...",
+                 attempt + 1);
+        Progress(progress, nullptr, kLocalBindFirstPercent + kLocalBindPercentStep * attempt);
+        KySleepMicroseconds(kLocalBindPauseMicroseconds);
+    }
 }
 
 void CAppManager::ShowNetworkFailureAlert()

@@ -1,6 +1,7 @@
 // Test helper: the Deravu program started as a child process with a
 // settings folder and a run-time folder of its own, its standard output read
-// line by line with deadlines.
+// line by line with deadlines; with logging on, its log file read the same
+// way.
 #pragma once
 
 #include <fcntl.h>
@@ -10,10 +11,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "platform/CKyRegistry.h"
+#include "platform/tests/ScopedEnvironment.h"
 
 extern char** environ;
 
@@ -67,6 +75,64 @@ public:
 
     pid_t Pid() const { return pid_; }
     const std::vector<std::string>& Lines() const { return lines_; }
+
+    // Turns the program's logging on in the settings of home, every tag,
+    // into LogFile(home).
+    static void EnableLogging(const std::filesystem::path& home)
+    {
+        ScopedEnvironment settings("DODOREZE_HOME", home.c_str());
+        CKyRegistry::AddStringEntry({"Logging"}, "SurfaceEnabled", "1");
+        CKyRegistry::AddStringEntry({"Logging"}, "SurfaceLevel", "-256");
+        CKyRegistry::AddStringEntry({"Logging"}, "File", (home / "log").string());
+    }
+    static std::filesystem::path LogFile(const std::filesystem::path& home) { return home / "logSurface.txt"; }
+
+    // The texts of the log's lines (what follows the thread's name) that
+    // contain text.
+    static std::vector<std::string> Logged(const std::filesystem::path& home, const std::string& text)
+    {
+        std::vector<std::string> found;
+        std::ifstream log(LogFile(home));
+        for (std::string line; std::getline(log, line);) {
+            const size_t tab = line.find('\t');
+            if (tab != std::string::npos && line.find(text, tab) != std::string::npos)
+                found.push_back(line.substr(tab + 1));
+        }
+        return found;
+    }
+    // Polls the log until count lines contain text or the time is up;
+    // whether they came.
+    static bool WaitForLogged(const std::filesystem::path& home, const std::string& text, int seconds, size_t count = 1)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (Logged(home, text).size() < count) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    // The id of the program's thread whose system name starts with name; 0
+    // if none.
+    pid_t ThreadNamed(const std::string& name) const
+    {
+        const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+        DIR* dir = opendir(tasks.c_str());
+        pid_t found = 0;
+        while (dir != nullptr && found == 0) {
+            const dirent* entry = readdir(dir);
+            if (entry == nullptr)
+                break;
+            std::string comm;
+            std::getline(std::ifstream(tasks + "/" + entry->d_name + "/comm"), comm);
+            if (comm.rfind(name, 0) == 0)
+                found = static_cast<pid_t>(std::stoi(entry->d_name));
+        }
+        if (dir != nullptr)
+            closedir(dir);
+        return found;
+    }
 
     // Reads until a line equal to (or, with prefix, starting with) text has
     // come, the output ends or the time is up; whether it came.

@@ -1,14 +1,16 @@
 // The Deravu program in a process of its own: one instance at a time, the
-// start-up's progress lines, the exit on SIGTERM and the crash of its worker
-// thread.
+// start-up's progress lines with the search for this computer's own
+// workstation, the exit on SIGTERM and the crash of its worker thread.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/syscall.h>
 
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "dof_comm/KyNodeService.h"
+#include "dof_comm/tests/ProbeProcess.h"
 #include "platform/CKyRegistry.h"
 #include "platform/tests/KyTempFolder.h"
 #include "platform/tests/ScopedEnvironment.h"
@@ -21,44 +23,37 @@ constexpr int kStartSeconds = 60;
 class DeravuProcessTest : public ::testing::Test {
 protected:
     KyTempFolder home_{"deravu-home-"};
-
-    // The id of the thread whose system name starts with name; 0 if none.
-    static pid_t ThreadNamed(pid_t pid, const std::string& name)
-    {
-        const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-        DIR* dir = opendir(tasks.c_str());
-        pid_t found = 0;
-        while (dir != nullptr && found == 0) {
-            const dirent* entry = readdir(dir);
-            if (entry == nullptr)
-                break;
-            std::string comm;
-            std::getline(std::ifstream(tasks + "/" + entry->d_name + "/comm"), comm);
-            if (comm.rfind(name, 0) == 0)
-                found = static_cast<pid_t>(std::stoi(entry->d_name));
-        }
-        if (dir != nullptr)
-            closedir(dir);
-        return found;
-    }
 };
 
+// The progress lines of the output, in order.
+std::vector<std::string> ProgressLines(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> progress;
+    for (const std::string& line : lines) {
+        const size_t percent = line.find("% ");
+        if (percent != std::string::npos && percent < 4)
+            progress.push_back(line);
+    }
+    return progress;
+}
+
+// No workstation advertises this computer's host id: the search reports ten
+// attempts, one second apart, before the start-up completes.
 TEST_F(DeravuProcessTest, StartUpReportsItsProgressAndSigtermEndsItOnceWithZero)
 {
+    DeravuProcess::EnableLogging(home_.Path());
     DeravuProcess deravu(DERAVU_PATH, home_.Path());
     ASSERT_GT(deravu.Pid(), 0);
     ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
-    std::vector<std::string> progress;
-    for (const std::string& line : deravu.Lines()) {
-        if (line.find("% ") != std::string::npos && line.find("% ") < 4)
-            progress.push_back(line);
-    }
-    const std::vector<std::string> expected = {
+    std::vector<std::string> expected = {
         "5% Starting distributed object system...", "10% Initializing objects...",
         "20% Creating surface controls...",         "25% Setting user parameters...",
-        "28% Searching for Razev workstations...",  "100% Startup Complete",
+        "28% Searching for Razev workstations...",
     };
-    EXPECT_EQ(progress, expected);
+    for (int percent = 30; percent <= 93; percent += 7)
+        expected.push_back(std::to_string(percent) + "% Searching for Razev workstations...");
+    expected.push_back("100% Startup Complete");
+    EXPECT_EQ(ProgressLines(deravu.Lines()), expected);
 
     ASSERT_EQ(kill(deravu.Pid(), SIGTERM), 0);
     EXPECT_EQ(deravu.WaitForExit(30), 0);
@@ -67,8 +62,41 @@ TEST_F(DeravuProcessTest, StartUpReportsItsProgressAndSigtermEndsItOnceWithZero)
         stops += line == "Stopping on the worker thread" ? 1 : 0;
     EXPECT_EQ(stops, 1);
 
+    std::vector<std::string> attempts;
+    for (int attempt = 1; attempt <= 10; ++attempt) {
+        attempts.push_back("Couldn't find ourselves in workstation list or successfully bind (attempt " +
+                           std::to_string(attempt) + ") ...trying again...");
+    }
+    EXPECT_EQ(DeravuProcess::Logged(home_.Path(), "Couldn't find ourselves"), attempts);
+    EXPECT_TRUE(DeravuProcess::Logged(home_.Path(), "Successfully added local workstation").empty());
+
     ScopedEnvironment home("DODOREZE_HOME", home_.Path().c_str());
     EXPECT_EQ(CKyRegistry::FindStringEntry({"Deravu"}, "SuppressSplash"), "1");
+}
+
+// The simulated workstation advertises this computer's host id: the first
+// search finds it, so that no attempt is reported.
+TEST_F(DeravuProcessTest, WorkstationAdvertisingOurHostIdIsFoundAtTheFirstSearch)
+{
+    const std::string name = "deravu-sim-" + std::to_string(getpid());
+    ProbeProcess sim({"--host-id", KyDOF::KyHostId(), "--name", name}, {}, RAZEV_WORKSTATION_SIM_PATH, true);
+    ASSERT_FALSE(sim.WaitForLineWith("\"kind\":\"ready\"", kStartSeconds * 1000).empty());
+    DeravuProcess::EnableLogging(home_.Path());
+    DeravuProcess deravu(DERAVU_PATH, home_.Path());
+    ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
+    const std::vector<std::string> expected = {
+        "5% Starting distributed object system...", "10% Initializing objects...",
+        "20% Creating surface controls...",         "25% Setting user parameters...",
+        "28% Searching for Razev workstations...",  "100% Startup Complete",
+    };
+    EXPECT_EQ(ProgressLines(deravu.Lines()), expected);
+    ASSERT_EQ(kill(deravu.Pid(), SIGTERM), 0);
+    EXPECT_EQ(deravu.WaitForExit(30), 0);
+    EXPECT_EQ(DeravuProcess::Logged(home_.Path(),
+                                    "Successfully added local workstation to \"my workstation\" list (bind succeeded)")
+                  .size(),
+              1u);
+    EXPECT_TRUE(DeravuProcess::Logged(home_.Path(), "Couldn't find ourselves").empty());
 }
 
 TEST_F(DeravuProcessTest, SecondInstanceEndsAtOnceWithZeroAndSaysNothing)
@@ -114,7 +142,7 @@ TEST_F(DeravuProcessTest, FaultOnTheWorkerThreadWritesACrashReportAndExits255)
 {
     DeravuProcess deravu(DERAVU_PATH, home_.Path());
     ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
-    const pid_t worker = ThreadNamed(deravu.Pid(), "QV Worker");
+    const pid_t worker = deravu.ThreadNamed("QV Worker");
     ASSERT_NE(worker, 0);
     ASSERT_EQ(syscall(SYS_tgkill, deravu.Pid(), worker, SIGFPE), 0);
     EXPECT_EQ(deravu.WaitForExit(30), 255);

@@ -76,15 +76,7 @@ protected:
         return Line("\"cmd\":\"" + command.substr(0, command.find(' ')) + "\"");
     }
     // The next line of the workstation that holds the text, or empty.
-    std::string Line(const std::string& text)
-    {
-        std::string line;
-        while (sim_->ReadLine(line, kDeadlineMilliseconds)) {
-            if (line.find(text) != std::string::npos)
-                return line;
-        }
-        return {};
-    }
+    std::string Line(const std::string& text) { return sim_->WaitForLineWith(text, kDeadlineMilliseconds); }
     // The workstation, bound to the service.
     void StartBoundSim()
     {

@@ -15,7 +15,12 @@
 class CNetworkService {
 public:
     virtual ~CNetworkService();
-    // Binds the computer's own workstation by its host id; 0 on success.
+    static constexpr int32_t kLocalWorkstationNotFound = -1;
+
+    // Looks among the workstations DNS-SD has found for the one that
+    // advertises the host id; adds it to the user's workstations and binds
+    // it. kLocalWorkstationNotFound when none advertises it; else the bind's
+    // status, 0 on success (on a failure it leaves the list again).
     virtual int32_t BindLocalWorkstation(const std::string& hostId) = 0;
     // Releases the computer's key context and unbinds the workstation.
     virtual void ReleaseLocalWorkstation() = 0;

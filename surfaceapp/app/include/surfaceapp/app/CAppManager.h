@@ -60,6 +60,9 @@ public:
     KyWorkQueue& GetMainQueue() override { return mainQueue_; }
 
     bool StartDistributedObjects();
+    // Looks for the workstation that advertises this computer's host id and
+    // binds it: up to ten searches a second apart, each miss logged and
+    // reported as progress (30, 37, ... 93); a failed bind ends the search.
     void BindLocalWorkstation(CProgBarUpdater* progress);
     void ShowNetworkFailureAlert();
     void KillOtherApplications();

@@ -1,0 +1,37 @@
+// CQVApplication: the surface application as its network service sees it.
+// The worker queue is a KyWorkerThread entered as the process's queue 0, the
+// global application lock is the runtime's "QV Remap Lock", and the
+// workstations are those of CWorkstationList. The steps that belong to the
+// node manager are kept together in CQVApplicationNodeSteps.cpp.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "surfaceapp/app/CWorkstationList.h"
+#include "surfaceapp/service/include/QVApplication.h"
+
+class CQVApplication : public QVApplication {
+public:
+    std::unique_ptr<QVWorkQueue> StartWorker(const std::string& name) override;
+    KyLock& GlobalLock() override;
+
+    // There is no command-set document in this build: it hears nothing.
+    void ApplicationChanging() override {}
+    void ReloadCommandSet(int32_t) override {}
+    // There is no input filter in this build: keyboard and mouse stay local.
+    void RouteInput(QVWorkstationContext*, bool) override {}
+    QVWorkstationList& Workstations() override { return workstations_; }
+
+    // The node manager's steps (CQVApplicationNodeSteps.cpp).
+    void AssignFocusedNode(const CPendingAppFocus& focus, const std::string& commandSetFile) override;
+    void LoadApplicationCommandSet(const CPendingAppFocus& focus, const std::string& commandSetFile) override;
+    void NotifyAllSurfaces(int32_t code) override;
+    bool HasNodeManager() override;
+    void DeactivateFocusedNode() override;
+    void RemoveNodesOfHost(const tString& hostName) override;
+    void ClearAllNodes() override;
+
+private:
+    CWorkstationList workstations_;
+};

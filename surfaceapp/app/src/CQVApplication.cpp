@@ -1,0 +1,14 @@
+#include "surfaceapp/app/CQVApplication.h"
+
+#include "surfaceapp/app/CQVWorkerQueue.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+
+std::unique_ptr<QVWorkQueue> CQVApplication::StartWorker(const std::string& name)
+{
+    return std::make_unique<CQVWorkerQueue>(name);
+}
+
+KyLock& CQVApplication::GlobalLock()
+{
+    return KyGlobalAppLock();
+}

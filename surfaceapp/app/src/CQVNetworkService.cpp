@@ -1,0 +1,46 @@
+#include "surfaceapp/app/CQVNetworkService.h"
+
+#include <stdexcept>
+
+#include "surfaceapp/app/AppOutput.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/service/include/DOF_QV2.h"
+
+CQVNetworkService::CQVNetworkService() : service_(std::make_unique<DOF_QV2>(application_))
+{
+    std::string error;
+    if (!service_->Start(error))
+        throw std::runtime_error(error);
+    AppNote("The network service is online as " + service_->GetInstanceName());
+}
+
+CQVNetworkService::~CQVNetworkService()
+{
+    service_.reset();
+}
+
+int32_t CQVNetworkService::BindLocalWorkstation(const std::string& hostId)
+{
+    for (const CFoundWorkstation& found : CWorkstationList::FindAll()) {
+        if (found.hostId != hostId)
+            continue;
+        KyScopedLock global(KyGlobalAppLock());
+        // Its status is not used: a workstation listed already stays listed.
+        service_->AddWorkstation(found.instanceName);
+        const int32_t status = service_->Bind(found.instanceName);
+        if (status != 0)
+            application_.Workstations().Remove(found.instanceName);
+        return status;
+    }
+    return kLocalWorkstationNotFound;
+}
+
+void CQVNetworkService::ReleaseLocalWorkstation()
+{
+    service_->ReleaseAll();
+}
+
+void CQVNetworkService::SetStopSequence(int32_t seq)
+{
+    service_->SetStopCommand(seq);
+}
