@@ -2,6 +2,8 @@
 
 #include "platform/tests/LoopbackPair.h"
 
+#include "UnitWireTestKit.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,19 +15,6 @@
 namespace {
 
 constexpr uint32_t kRing = 51200;
-
-// Waits up to 10 s for the condition.
-template <typename Condition>
-bool Eventually(Condition condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 // A buffered socket connected to a loopback peer.
 struct Linked {
@@ -83,7 +72,7 @@ TEST(KyAutoDataSocketTest, DataReadyRunsOnceTheThresholdIsBuffered)
         EXPECT_TRUE(pieces.empty());  // 7 bytes are below the threshold
     }
     link.PeerWrite({8, 9, 10, 11, 12, 13, 14, 15, 16});
-    ASSERT_TRUE(Eventually([&] {
+    ASSERT_TRUE(UnitWireTest::Eventually([&] {
         std::lock_guard<std::mutex> guard(mutex);
         return pieces.size() == 2;
     }));
@@ -132,7 +121,7 @@ TEST(KyAutoDataSocketTest, PeerCloseIsReportedOnceAndEndsTheThreads)
     Linked link;
     link.Connect();
     link.peer->Close();
-    ASSERT_TRUE(Eventually([&] { return link.errors.load() == 1; }));
+    ASSERT_TRUE(UnitWireTest::Eventually([&] { return link.errors.load() == 1; }));
     EXPECT_EQ(link.lastError.load(), uint32_t(kKySockRes_Closed));
     EXPECT_EQ(link.socket.GetLastError(), uint32_t(kKySockRes_Closed));
     // A writer's later failure is not reported a second time.
@@ -160,9 +149,9 @@ TEST(KyAutoDataSocketTest, TheFinalDrainEndsWhenACallConsumesNothing)
     link.Connect();
     link.socket.SetReadThreshold(1);
     link.PeerWrite({1, 2, 3});
-    ASSERT_TRUE(Eventually([&] { return calls.load() >= 1; }));
+    ASSERT_TRUE(UnitWireTest::Eventually([&] { return calls.load() >= 1; }));
     link.peer->Close();
-    ASSERT_TRUE(Eventually([&] { return link.errors.load() == 1; }));
+    ASSERT_TRUE(UnitWireTest::Eventually([&] { return link.errors.load() == 1; }));
     link.socket.Close(1, true);  // returns: the callback thread has ended
     EXPECT_LT(calls.load(), 10);
     EXPECT_EQ(link.socket.GetBufferedReadCount(), 3u);

@@ -4,9 +4,11 @@
 
 #include "surfaceapp/hardware/UnitEvents.h"
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace UnitWireTest {
@@ -15,6 +17,19 @@ namespace UnitWireTest {
 std::string Hex(std::span<const uint8_t> bytes);
 // Bytes of hex text; spaces are ignored.
 std::vector<uint8_t> Bytes(const std::string& hex);
+
+// Waits up to 10 s for the condition; false when it never held.
+template <typename Condition>
+bool Eventually(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 // The recorder's line of a store reply with this content.
 std::string StoreLine(std::span<const uint8_t> content);
