@@ -1,6 +1,6 @@
 #include "surfaceapp/hardware/UnitInfoRecord.h"
 
-#include "surfaceapp/hardware/UnitMessages.h"
+#include "surfaceapp/unitwire/UnitMessages.h"
 
 #include <algorithm>
 #include <cstring>

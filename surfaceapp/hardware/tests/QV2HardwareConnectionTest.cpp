@@ -1,6 +1,7 @@
 #include "surfaceapp/hardware/QV2HardwareConnection.h"
 
 #include "platform/tests/LoopbackPair.h"
+#include "surfaceapp/unitsim/SimUnit.h"
 
 #include "UnitWireTestKit.h"
 
@@ -210,6 +211,35 @@ TEST(QV2HardwareConnectionTest, BadStreamsAndPeerCloseEndTheLinkOnce)
         if (!bytes.empty())
             EXPECT_TRUE(unit.Quiet() || unit.Receive() == "nothing") << c.what;
     }
+}
+
+// The link against the simulated unit: the information and store replies,
+// a control from the unit, and a reset that ends the link once.
+TEST(QV2HardwareConnectionTest, TalksToTheSimulatedUnit)
+{
+    UnitSim::SimUnit unit(2, [](const std::string&) {});
+    unit.SetMac({0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E});
+    unit.SetName("Desk A");
+    unit.SetHeartbeat(false);
+    ASSERT_TRUE(unit.Start(0));
+    RecordingLink link;
+    ASSERT_EQ(link.Connect(KySocketAddress(0x7F000001u, unit.Port())), 0);
+    link.SendInfoRequest();
+    link.SendPersStoreRequest();
+    ASSERT_TRUE(UnitWireTest::Eventually([&] { return link.Lines().size() == 2; }));
+    EXPECT_EQ(link.Lines()[0].substr(0, 59), "info 0B000000 50000000 02002100 01040207 001A2B3C 4D5E0100 ");
+    EXPECT_EQ(link.Lines()[1], UnitWireTest::StoreLine(Bytes("4465736B 204100")));
+    EXPECT_EQ(link.GetUpdateState(), QV2HardwareConnection::kNormal);
+
+    ASSERT_TRUE(unit.SendMessage(0, {4, 5, 6, 1023}));
+    ASSERT_TRUE(UnitWireTest::Eventually([&] { return link.Lines().size() == 3; }));
+    EXPECT_EQ(link.Lines()[2], "control 4 5 6 1023");
+
+    unit.Drop(true);
+    ASSERT_TRUE(UnitWireTest::Eventually([&] { return !link.Errors().empty(); }));
+    link.Close();
+    EXPECT_EQ(link.Errors().size(), 1u);
+    EXPECT_FALSE(link.IsConnected());
 }
 
 }  // namespace

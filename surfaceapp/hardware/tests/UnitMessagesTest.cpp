@@ -1,5 +1,5 @@
 #include "surfaceapp/hardware/UnitInfoRecord.h"
-#include "surfaceapp/hardware/UnitMessages.h"
+#include "surfaceapp/unitwire/UnitMessages.h"
 
 #include "UnitWireTestKit.h"
 

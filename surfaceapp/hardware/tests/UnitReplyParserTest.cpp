@@ -1,5 +1,5 @@
-#include "surfaceapp/hardware/UnitMessages.h"
 #include "surfaceapp/hardware/UnitReplyParser.h"
+#include "surfaceapp/unitwire/UnitMessages.h"
 
 #include "UnitWireTestKit.h"
 

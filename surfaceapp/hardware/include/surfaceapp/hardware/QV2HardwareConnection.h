@@ -8,8 +8,8 @@
 
 #include "surfaceapp/hardware/KyAutoDataSocket.h"
 #include "surfaceapp/hardware/UnitEvents.h"
-#include "surfaceapp/hardware/UnitMessages.h"
 #include "surfaceapp/hardware/UnitReplyParser.h"
+#include "surfaceapp/unitwire/UnitMessages.h"
 
 #include <atomic>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "surfaceapp/hardware/UnitEvents.h"
-#include "surfaceapp/hardware/UnitMessages.h"
+#include "surfaceapp/unitwire/UnitMessages.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "surfaceapp/hardware/UnitMessages.h"
+#include "surfaceapp/unitwire/UnitMessages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -144,7 +144,7 @@ const Field* FindField(uint8_t type, std::string_view name)
     return nullptr;
 }
 
-Frame Build(uint8_t type, std::initializer_list<Value> values, uint32_t payloadLength)
+Frame BuildFrom(uint8_t type, std::span<const Value> values, uint32_t payloadLength)
 {
     Frame frame;
     const MessageShape& shape = Shape(type);
@@ -197,6 +197,11 @@ int64_t ReadNumber(const Field& field, const uint8_t* message)
         default:
             return 0;
     }
+}
+
+void WriteNumber(const Field& field, uint8_t* message, int64_t value)
+{
+    WriteBig(message + field.offset, field.width, uint64_t(value));
 }
 
 std::array<int64_t, 12> ReadNumbers(uint8_t type, const uint8_t* message)

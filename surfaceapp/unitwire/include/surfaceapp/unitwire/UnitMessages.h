@@ -70,7 +70,7 @@ public:
     std::span<const uint8_t> span() const { return {bytes_.data(), size_}; }
 
 private:
-    friend Frame Build(uint8_t, std::initializer_list<Value>, uint32_t);
+    friend Frame BuildFrom(uint8_t, std::span<const Value>, uint32_t);
     std::array<uint8_t, kMaxHeader> bytes_{};
     uint32_t size_ = 0;
 };
@@ -79,11 +79,18 @@ private:
 // byte, then the values in field order (TotalLength fields are skipped in
 // the list and filled with header + payloadLength). Missing values stay
 // zero, surplus ones are ignored. An unknown type gives an empty frame.
-Frame Build(uint8_t type, std::initializer_list<Value> values, uint32_t payloadLength = 0);
+Frame BuildFrom(uint8_t type, std::span<const Value> values, uint32_t payloadLength = 0);
+inline Frame Build(uint8_t type, std::initializer_list<Value> values, uint32_t payloadLength = 0)
+{
+    return BuildFrom(type, std::span<const Value>(values.begin(), values.size()), payloadLength);
+}
 
 // Reads a numeric field of a message whose bytes reach at least the
 // field's end (Unsigned, Signed and TotalLength fields; 0 for the others).
 int64_t ReadNumber(const Field& field, const uint8_t* message);
+
+// Writes a numeric field into a message (big-endian, cut to its width).
+void WriteNumber(const Field& field, uint8_t* message, int64_t value);
 
 // The numeric fields of a message in field order (Bytes and Text fields
 // leave a 0 in their place).
