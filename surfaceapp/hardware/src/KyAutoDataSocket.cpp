@@ -165,8 +165,9 @@ uint32_t KyAutoDataSocket::StartThreads()
 
 uint32_t KyAutoDataSocket::StopThreads(bool wait)
 {
-    if (!running_.exchange(false))
-        return 0;
+    // Also after an earlier stop without waiting: a waiting stop joins what
+    // still runs, so that nothing calls into an owner that is going.
+    running_.store(false);
     const auto stop = [wait](KyDataSocketThread& thread, KySemaphore* wake) {
         thread.Stop();
         if (wake != nullptr)

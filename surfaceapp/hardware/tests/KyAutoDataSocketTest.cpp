@@ -184,4 +184,24 @@ TEST(KyAutoDataSocketTest, ConnectionNumbersCountUp)
     EXPECT_EQ(second.GetConnectionNumber(), first.GetConnectionNumber() + 1);
 }
 
+// The peer reads nothing: once the system's buffers and the write ring are
+// full and the write thread has sat in its send for over 6 s, the writer
+// gets 13 and the socket is closed, reported once.
+TEST(KyAutoDataSocketTest, AWriterFacingAHungSendGetsThirteen)
+{
+    Linked link;
+    link.Connect();
+    ASSERT_EQ(link.socket.SetBufferSizes(4096, 4096), 0);
+    const std::vector<uint8_t> block(4096, 0x5A);
+    uint32_t result = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (result == 0 && std::chrono::steady_clock::now() < deadline)
+        result = link.socket.BufferedWrite(block.data(), uint32_t(block.size()));
+    EXPECT_EQ(result, KyAutoDataSocket::kHung);
+    EXPECT_EQ(link.socket.GetLastError(), KyAutoDataSocket::kHung);
+    EXPECT_EQ(link.errors.load(), 1);
+    link.peer->Close();  // the write thread's send ends
+    link.socket.Close(0, true);
+}
+
 }  // namespace
