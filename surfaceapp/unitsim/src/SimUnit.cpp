@@ -57,8 +57,7 @@ private:
     SimUnit& unit_;
 };
 
-SimUnit::SimUnit(int unitType, std::function<void(const std::string&)> lines)
-    : unitType_(unitType), lines_(std::move(lines))
+SimUnit::SimUnit(int unitType, std::function<void(const std::string&)> lines) : lines_(std::move(lines))
 {
     const uint8_t protocol[2] = {1, 0};
     const UnitWire::Frame reply = UnitWire::Build(

@@ -66,7 +66,6 @@ private:
     std::vector<uint8_t> InfoReply();
     void CloseClient(bool reset, const char* why);
 
-    int unitType_;
     std::function<void(const std::string&)> lines_;
     std::unique_ptr<Thread> thread_;
     std::atomic<bool> stop_{false};
