@@ -10,6 +10,7 @@
 //   raw PIECE HEX...          bytes, written in pieces of PIECE bytes
 //   drop | reset              closes the link, or aborts it with a reset
 //   heartbeat on|off          the heartbeat every second
+//   refuse on|off             accept each new link and reset it at once
 //   info FIELD VALUE          unitType, storeSize or firmware of the reply
 //   info16 OFFSET VALUE       a 16-bit field of the reply at 60 to 78
 //   mac HEX | name TEXT       the reply's address; the stored name
@@ -67,6 +68,7 @@ public:
             {"info16", "OFFSET VALUE", 2, &Session::Info16},
             {"mac", "HEX", 1, &Session::Mac},
             {"name", "TEXT", 1, &Session::Name},
+            {"refuse", "on|off", 1, &Session::Refuse},
         };
         return commands;
     }
@@ -115,13 +117,15 @@ private:
         unit_.Drop(true);
         result.Add("status", 0);
     }
-    void Heartbeat(const PeerWords& words, JsonLine& result)
+    void Heartbeat(const PeerWords& words, JsonLine& result) { Switch(words, result, &UnitSim::SimUnit::SetHeartbeat); }
+    void Refuse(const PeerWords& words, JsonLine& result) { Switch(words, result, &UnitSim::SimUnit::SetRefuse); }
+    void Switch(const PeerWords& words, JsonLine& result, void (UnitSim::SimUnit::*set)(bool))
     {
         if (words[1] != "on" && words[1] != "off") {
             result.Add("error", "on or off");
             return;
         }
-        unit_.SetHeartbeat(words[1] == "on");
+        (unit_.*set)(words[1] == "on");
         result.Add("status", 0);
     }
     void Info(const PeerWords& words, JsonLine& result)

@@ -232,8 +232,11 @@ void SimUnit::Accept()
     const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0)
         return;
-    if (Linked()) {  // one link at a time
+    if (Linked() || refuse_.load()) {  // one link at a time; a refusing unit resets
+        const linger abort{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
         ::close(fd);
+        lines_(RazevPeer::JsonLine("link").Add("state", "refused").Text());
         return;
     }
     const int on = 1;

@@ -161,4 +161,24 @@ TEST(SimUnitTest, ABadMessageFromTheApplicationEndsTheLink)
     }
 }
 
+TEST(SimUnitTest, ARefusingUnitResetsANewLink)
+{
+    SimLink first;
+    first.unit.Drop(false);  // no link up: the refusal is the unit's own
+    first.unit.SetRefuse(true);
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(first.unit.Port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_TRUE(first.Logged("\"state\":\"refused\""));
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1);
+    char byte = 0;
+    EXPECT_EQ(::recv(fd, &byte, 1, 0), -1);
+    EXPECT_EQ(errno, ECONNRESET);
+    ::close(fd);
+}
+
 }  // namespace

@@ -46,6 +46,9 @@ public:
     void SetMac(const std::array<uint8_t, 6>& mac);
     void SetName(const std::string& name);
     void SetHeartbeat(bool on) { heartbeat_.store(on); }
+    // While refusing, every link is accepted and at once reset, as a unit
+    // that is in use answers.
+    void SetRefuse(bool on) { refuse_.store(on); }
 
     // Sends a message of a type of the message table with its numeric
     // fields in table order (a control, wheel, trackball, touch, status,
@@ -70,6 +73,7 @@ private:
     std::unique_ptr<Thread> thread_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> heartbeat_{true};
+    std::atomic<bool> refuse_{false};
     int listener_ = -1;
     std::atomic<int> client_{-1};
     uint16_t port_ = 0;
