@@ -120,8 +120,9 @@ TEST(QV2HardwareConnectionTest, ControlsWaitForTheInfoReplyWhileBlinksGo)
     const std::vector<uint8_t> mac = Bytes("001A2B3C4D5E");
     unit.Send(Build(11, {4, 0x21, 0x01040207, std::span<const uint8_t>(mac)}).span());
     ASSERT_TRUE(UnitWireTest::Eventually([&] { return unit.link.Lines().size() == 1; }));
+    // The state returns to normal once the reply's delivery has returned.
+    ASSERT_TRUE(UnitWireTest::Eventually([&] { return unit.link.GetUpdateState() == QV2HardwareConnection::kNormal; }));
     EXPECT_EQ(unit.link.GetUnitType(), 4);
-    EXPECT_EQ(unit.link.GetUpdateState(), QV2HardwareConnection::kNormal);
     unit.link.SendControl(1, 2, 3, 4);
     EXPECT_EQ(unit.Receive(), "00010203 00000004");
 }

@@ -143,6 +143,7 @@ TEST(SimUnitTest, DropAndResetEndTheLinkAndANewOneIsServed)
 {
     for (bool reset : {false, true}) {
         SimLink link;
+        link.unit.SetHeartbeat(false);  // nothing is to arrive before the end
         link.unit.Drop(reset);
         EXPECT_TRUE(link.Logged(reset ? "\"why\":\"reset\"" : "\"why\":\"drop\""));
         uint8_t byte = 0;
