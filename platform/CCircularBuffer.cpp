@@ -115,7 +115,39 @@ uint8_t CCircularBuffer::Write(const void* source, uint32_t& count)
     h.writeOffset.store(write, std::memory_order_release);
     const bool cut = n < count;
     count = n;
-    return Record(cut ? kFull : kOk);
+    return Record(cut && (h.flags & kPartialWrites) == 0 ? kFull : kOk);
+}
+
+void CCircularBuffer::SetPartialWrites(bool on)
+{
+    if (m_block != nullptr)
+        m_block->flags = uint8_t(on ? (m_block->flags | kPartialWrites) : (m_block->flags & ~kPartialWrites));
+}
+
+uint8_t CCircularBuffer::Peek(uint32_t offset, void* destination, uint32_t& count) const
+{
+    if (m_block == nullptr) {
+        count = 0;
+        return kNoBlock;
+    }
+    const Header& h = *m_block;
+    const uint32_t write = h.writeOffset.load(std::memory_order_acquire);
+    const uint32_t read = h.readOffset.load(std::memory_order_relaxed);
+    const uint32_t held = Count(read, write);
+    if (offset >= held) {
+        count = 0;
+        return h.lastStatus.load(std::memory_order_relaxed);
+    }
+    const uint32_t n = count < held - offset ? count : held - offset;
+    // Walk from the first element to skip, then the elements to copy.
+    const uint32_t start = Walk(read, offset * h.elementSize, [](uint8_t*, uint32_t) {});
+    auto* dst = static_cast<uint8_t*>(destination);
+    Walk(start, n * h.elementSize, [&](uint8_t* slot, uint32_t piece) {
+        Copy(dst, slot, piece);
+        dst += piece;
+    });
+    count = n;
+    return h.lastStatus.load(std::memory_order_relaxed);
 }
 
 uint8_t CCircularBuffer::Read(void* destination, uint32_t& count)

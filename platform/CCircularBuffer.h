@@ -28,6 +28,12 @@ public:
     uint8_t Write(const void* source, uint32_t& count);
     // Copies up to count elements out and consumes them; count becomes the number read.
     uint8_t Read(void* destination, uint32_t& count);
+    // Copies up to count elements from offset elements on without consuming
+    // them (reader side only); count becomes the number copied.
+    uint8_t Peek(uint32_t offset, void* destination, uint32_t& count) const;
+    // With partial writes on, a write into a full ring stores what fits and
+    // reports kOk (count tells how much); off (the default) it reports kFull.
+    void SetPartialWrites(bool on);
     // Elements held now.
     uint32_t GetCount() const;
     // Elements that can still be written now (only grows while the writer is idle).
@@ -49,13 +55,14 @@ private:
         AllocateFn allocate;
         FreeFn free;
         CopyFn copy;
-        uint8_t flags;  // bit 0: the block belongs to the ring
+        uint8_t flags;  // bit 0: the block belongs to the ring; bit 1: partial writes are not an error
         // Written by the writer, read by either side. They publish no data,
         // so relaxed loads and stores are enough; atomic so that a reader
         // never sees a torn or stale-by-race value.
         std::atomic<uint8_t> firstError;
         std::atomic<uint8_t> lastStatus;
     };
+    static constexpr uint8_t kPartialWrites = 2;
     static constexpr uint32_t kHeaderBytes = 64;
     static_assert(sizeof(Header) <= kHeaderBytes);
     static_assert(std::atomic<uint32_t>::is_always_lock_free);

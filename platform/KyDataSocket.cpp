@@ -159,10 +159,17 @@ tKySocketResult KyDataSocket::Read(void* buffer, size_t& size)
     return Uninterrupted(TransferOutcome(received, size, kKySockRes_Closed));
 }
 
+void KyDataSocket::StampLastWrite()
+{
+    KyTime now;
+    m_lastWrite.store(KyTime::Now(now), std::memory_order_release);
+}
+
 tKySocketResult KyDataSocket::Write(const void* data, size_t& size)
 {
     if (!IsOpen())
         return kKySockRes_NotOpen;
+    StampLastWrite();
     const ssize_t sent = ::send(m_handle, data, size, MSG_NOSIGNAL);
     const tKySocketResult code = TransferOutcome(sent, size, kKySockRes_Success);
     if (code == kKySockRes_Success)

@@ -6,6 +6,7 @@
 #include "platform/KySocket.h"
 #include "platform/KyTime.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -75,6 +76,11 @@ public:
     const KyTime& GetWriteTimeout() const { return m_writeTimeout; }
     const KyTime& GetConnectTimeout() const { return m_connectTimeout; }
 
+    // When this socket last wrote (KyTime::Now's clock, microseconds): stamped
+    // by Write and by whoever calls StampLastWrite; any thread may read it.
+    int64_t GetLastWriteTime() const { return m_lastWrite.load(std::memory_order_acquire); }
+    void StampLastWrite();
+
     // 0 when the socket becomes readable (writable) within the time, else 2.
     tKySocketResult WaitForReadReady(const KyTime& time);
     tKySocketResult WaitForWriteReady(const KyTime& time);
@@ -114,4 +120,5 @@ private:
     KyTime m_readTimeout = KyTime::Forever();
     KyTime m_writeTimeout = KyTime::Forever();
     uint32_t m_multicastInterface = 0;
+    std::atomic<int64_t> m_lastWrite{0};
 };

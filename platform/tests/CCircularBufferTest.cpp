@@ -38,6 +38,47 @@ TEST(CCircularBuffer, WritingPastCapacityWritesWhatFitsAndReportsFull)
     EXPECT_EQ(count, 0u);
 }
 
+TEST(CCircularBuffer, PartialWritesStoreWhatFitsWithoutAnError)
+{
+    CCircularBuffer ring = MakeRing(8);
+    ring.SetPartialWrites(true);
+    std::vector<uint8_t> in(10, 7);
+    uint32_t count = 10;
+    EXPECT_EQ(ring.Write(in.data(), count), CCircularBuffer::kOk);
+    EXPECT_EQ(count, 8u);
+    EXPECT_EQ(ring.GetFirstError(), CCircularBuffer::kOk);
+    ring.SetPartialWrites(false);
+    count = 1;
+    EXPECT_EQ(ring.Write(in.data(), count), CCircularBuffer::kFull);
+}
+
+// A peek at any offset across the wrap copies without consuming; past the
+// held elements it copies nothing.
+TEST(CCircularBuffer, PeekCopiesFromAnOffsetWithoutConsuming)
+{
+    CCircularBuffer ring = MakeRing(8, false);
+    std::vector<uint8_t> in(64);
+    std::iota(in.begin(), in.end(), 0);
+    uint32_t count = 6;
+    ring.Write(in.data(), count);
+    count = 5;
+    std::vector<uint8_t> out(8, 0);
+    ring.Read(out.data(), count);  // the next writes wrap round
+    count = 6;
+    ring.Write(in.data() + 6, count);
+    ASSERT_EQ(ring.GetCount(), 7u);  // 5 .. 11
+    for (uint32_t offset = 0; offset <= 8; ++offset) {
+        std::fill(out.begin(), out.end(), 0xEE);
+        count = 4;
+        ring.Peek(offset, out.data(), count);
+        const uint32_t expected = offset < 7 ? std::min(4u, 7 - offset) : 0;
+        ASSERT_EQ(count, expected) << offset;
+        for (uint32_t i = 0; i < count; ++i)
+            EXPECT_EQ(out[i], 5 + offset + i) << offset;
+    }
+    EXPECT_EQ(ring.GetCount(), 7u);
+}
+
 // Chunks of various sizes (below and above the 32-byte copy threshold) run
 // round a ring many times and come back in writing order.
 TEST(CCircularBuffer, WrappedContentsComeBackInWritingOrder)

@@ -1,0 +1,229 @@
+// razevunitsim: a simulated hardware unit on 127.0.0.1 for the surface
+// application's tests. Options: --type N (1 to 4, default 2), --port P
+// (default 0: the system chooses), --name NAME (the stored unit name),
+// --mac HEX (twelve digits). It prints {"kind":"listening","port":P}, then a
+// JSON line per link event and per received message, and reads commands,
+// one a line (each answers one "result" line):
+//   send TYPE NUMBER...       a message of the table with its numeric fields
+//                             (0 control or fader or key, 1 wheel, 2 trackball,
+//                             15-17 touch, 18 status, 27 timed control)
+//   raw PIECE HEX...          bytes, written in pieces of PIECE bytes
+//   drop | reset              closes the link, or aborts it with a reset
+//   heartbeat on|off          the heartbeat every second
+//   refuse on|off             accept each new link and reset it at once
+//   info FIELD VALUE          unitType, storeSize or firmware of the reply
+//   info16 OFFSET VALUE       a 16-bit field of the reply at 60 to 78
+//   mac HEX | name TEXT       the reply's address; the stored name
+#include "platform/peerlines/PeerCommands.h"
+#include "surfaceapp/unitsim/SimUnit.h"
+#include "surfaceapp/unitwire/UnitMessages.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+using RazevPeer::JsonLine;
+using RazevPeer::PeerWords;
+
+bool ParseHex(const std::string& text, std::vector<uint8_t>& bytes)
+{
+    if (text.size() % 2 != 0)
+        return false;
+    for (size_t i = 0; i < text.size(); i += 2) {
+        char* end = nullptr;
+        const std::string pair = text.substr(i, 2);
+        const unsigned long value = std::strtoul(pair.c_str(), &end, 16);
+        if (end != pair.c_str() + 2)
+            return false;
+        bytes.push_back(uint8_t(value));
+    }
+    return true;
+}
+
+bool ParseMac(const std::string& text, std::array<uint8_t, 6>& mac)
+{
+    std::vector<uint8_t> bytes;
+    if (!ParseHex(text, bytes) || bytes.size() != mac.size())
+        return false;
+    std::copy(bytes.begin(), bytes.end(), mac.begin());
+    return true;
+}
+
+class Session {
+public:
+    explicit Session(UnitSim::SimUnit& unit) : unit_(unit) {}
+
+    static const std::vector<RazevPeer::PeerCommand<Session>>& Commands()
+    {
+        static const std::vector<RazevPeer::PeerCommand<Session>> commands = {
+            {"send", "TYPE NUMBER...", 1, &Session::Send},
+            {"raw", "PIECE HEX...", 2, &Session::Raw},
+            {"drop", "", 0, &Session::Drop},
+            {"reset", "", 0, &Session::Reset},
+            {"heartbeat", "on|off", 1, &Session::Heartbeat},
+            {"info", "FIELD VALUE", 2, &Session::Info},
+            {"info16", "OFFSET VALUE", 2, &Session::Info16},
+            {"mac", "HEX", 1, &Session::Mac},
+            {"name", "TEXT", 1, &Session::Name},
+            {"refuse", "on|off", 1, &Session::Refuse},
+        };
+        return commands;
+    }
+
+private:
+    void Send(const PeerWords& words, JsonLine& result)
+    {
+        int64_t type = 0;
+        std::vector<int64_t> numbers;
+        if (!RazevPeer::ParseNumberIn(words[1], 0, UnitWire::kTypeCount - 1, "type", type, result))
+            return;
+        for (size_t i = 2; i < words.size(); ++i) {
+            int64_t value = 0;
+            if (!RazevPeer::ParseNumberIn(words[i], INT32_MIN, UINT32_MAX, "number", value, result))
+                return;
+            numbers.push_back(value);
+        }
+        result.Add("status", unit_.SendMessage(uint8_t(type), numbers) ? 0 : 1);
+    }
+    void Raw(const PeerWords& words, JsonLine& result)
+    {
+        int64_t piece = 0;
+        std::vector<uint8_t> bytes;
+        if (!RazevPeer::ParseNumberIn(words[1], 1, 65536, "piece", piece, result))
+            return;
+        if (!ParseHexWords(words, bytes)) {
+            result.Add("error", "bad hex");
+            return;
+        }
+        result.Add("status", unit_.SendRaw(bytes, size_t(piece)) ? 0 : 1);
+    }
+    static bool ParseHexWords(const PeerWords& words, std::vector<uint8_t>& bytes)
+    {
+        for (size_t i = 2; i < words.size(); ++i)
+            if (!ParseHex(words[i], bytes))
+                return false;
+        return true;
+    }
+    void Drop(const PeerWords&, JsonLine& result)
+    {
+        unit_.Drop(false);
+        result.Add("status", 0);
+    }
+    void Reset(const PeerWords&, JsonLine& result)
+    {
+        unit_.Drop(true);
+        result.Add("status", 0);
+    }
+    void Heartbeat(const PeerWords& words, JsonLine& result) { Switch(words, result, &UnitSim::SimUnit::SetHeartbeat); }
+    void Refuse(const PeerWords& words, JsonLine& result) { Switch(words, result, &UnitSim::SimUnit::SetRefuse); }
+    void Switch(const PeerWords& words, JsonLine& result, void (UnitSim::SimUnit::*set)(bool))
+    {
+        if (words[1] != "on" && words[1] != "off") {
+            result.Add("error", "on or off");
+            return;
+        }
+        (unit_.*set)(words[1] == "on");
+        result.Add("status", 0);
+    }
+    void Info(const PeerWords& words, JsonLine& result)
+    {
+        int64_t value = 0;
+        if (!RazevPeer::ParseNumberIn(words[2], 0, UINT32_MAX, "value", value, result))
+            return;
+        if (!unit_.SetInfoField(words[1], uint32_t(value)))
+            result.Add("error", "unknown field");
+        else
+            result.Add("status", 0);
+    }
+    void Info16(const PeerWords& words, JsonLine& result)
+    {
+        int64_t offset = 0;
+        int64_t value = 0;
+        if (!RazevPeer::ParseNumberIn(words[1], 60, 78, "offset", offset, result) ||
+            !RazevPeer::ParseNumberIn(words[2], 0, 65535, "value", value, result))
+            return;
+        unit_.SetInfo16(uint32_t(offset), uint16_t(value));
+        result.Add("status", 0);
+    }
+    void Mac(const PeerWords& words, JsonLine& result)
+    {
+        std::array<uint8_t, 6> mac{};
+        if (!ParseMac(words[1], mac)) {
+            result.Add("error", "bad mac");
+            return;
+        }
+        unit_.SetMac(mac);
+        result.Add("status", 0);
+    }
+    void Name(const PeerWords& words, JsonLine& result)
+    {
+        unit_.SetName(RazevPeer::JoinWords(words, 1));
+        result.Add("status", 0);
+    }
+
+    UnitSim::SimUnit& unit_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int type = 2;
+    long port = 0;
+    std::string name;
+    std::array<uint8_t, 6> mac{};
+    bool haveMac = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (option == "--help") {
+            std::printf("razevunitsim [--type N] [--port P] [--name NAME] [--mac HEX]\n%s",
+                        RazevPeer::PeerCommandsUsage(Session::Commands()).c_str());
+            return 0;
+        }
+        if (value == nullptr) {
+            std::fprintf(stderr, "razevunitsim: %s wants a value\n", option.c_str());
+            return 2;
+        }
+        ++i;
+        if (option == "--type")
+            type = std::atoi(value);
+        else if (option == "--port")
+            port = std::atol(value);
+        else if (option == "--name")
+            name = value;
+        else if (option == "--mac")
+            haveMac = ParseMac(value, mac);
+        else {
+            std::fprintf(stderr, "razevunitsim: unknown option %s\n", option.c_str());
+            return 2;
+        }
+    }
+    if (type < 1 || type > 4 || port < 0 || port > 65535) {
+        std::fprintf(stderr, "razevunitsim: type 1 to 4, port 0 to 65535\n");
+        return 2;
+    }
+    UnitSim::SimUnit unit(type, [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
+    unit.SetName(name);
+    if (haveMac)
+        unit.SetMac(mac);
+    if (!unit.Start(uint16_t(port))) {
+        std::fprintf(stderr, "razevunitsim: cannot listen on 127.0.0.1:%ld\n", port);
+        return 1;
+    }
+    JsonLine("listening").Add("port", uint32_t(unit.Port())).Add("model", UnitSim::ModelName(type)).Print();
+    Session session(unit);
+    uint64_t sequence = 0;
+    std::string line;
+    while (std::getline(std::cin, line))
+        if (!RazevPeer::RunPeerCommand(session, Session::Commands(), line, sequence))
+            break;
+    unit.Stop();
+    return 0;
+}

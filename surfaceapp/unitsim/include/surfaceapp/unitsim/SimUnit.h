@@ -1,0 +1,86 @@
+// UnitSim::SimUnit: a simulated hardware unit. It listens on 127.0.0.1,
+// serves one link at a time, answers the information and store requests,
+// keeps the name it is written, sends a heartbeat every second, and sends
+// what it is told (controls, raw bytes in pieces), or drops or resets the
+// link. Every message it receives is reported as one JSON line.
+#pragma once
+
+#include "platform/KyThread.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace UnitSim {
+
+// The model names of unit types 1 to 4.
+const char* ModelName(int unitType);
+
+class SimUnit {
+public:
+    // lines receives each JSON line (received messages, link events).
+    SimUnit(int unitType, std::function<void(const std::string&)> lines);
+    ~SimUnit();
+
+    SimUnit(const SimUnit&) = delete;
+    SimUnit& operator=(const SimUnit&) = delete;
+
+    // Listens on 127.0.0.1:port (0: the system chooses) and starts the
+    // thread "unit sim"; false when the port cannot be had.
+    bool Start(uint16_t port);
+    void Stop();
+    uint16_t Port() const { return port_; }
+    bool Linked() const { return client_.load() >= 0; }
+
+    // The information reply's fields: a field of the reply by name
+    // ("unitType", "storeSize", "firmware") or a 16-bit field at an offset
+    // of 60 to 78. False for an unknown name or offset.
+    bool SetInfoField(const std::string& name, uint32_t value);
+    bool SetInfo16(uint32_t offset, uint16_t value);
+    void SetMac(const std::array<uint8_t, 6>& mac);
+    void SetName(const std::string& name);
+    void SetHeartbeat(bool on) { heartbeat_.store(on); }
+    // While refusing, every link is accepted and at once reset, as a unit
+    // that is in use answers.
+    void SetRefuse(bool on) { refuse_.store(on); }
+
+    // Sends a message of a type of the message table with its numeric
+    // fields in table order (a control, wheel, trackball, touch, status,
+    // ...); false when no link is up or the type is unknown.
+    bool SendMessage(uint8_t type, const std::vector<int64_t>& numbers);
+    bool SendRaw(std::span<const uint8_t> bytes, size_t piece);
+    // Closes the link (drop) or aborts it with a reset.
+    void Drop(bool reset);
+
+private:
+    class Thread;
+    void Run();
+    void Accept();
+    void Receive();
+    void Handle(const uint8_t* message, uint32_t length);
+    void Report(const uint8_t* message, uint32_t length);
+    bool Write(std::span<const uint8_t> bytes);
+    std::vector<uint8_t> InfoReply();
+    void CloseClient(bool reset, const char* why);
+
+    std::function<void(const std::string&)> lines_;
+    std::unique_ptr<Thread> thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> heartbeat_{true};
+    std::atomic<bool> refuse_{false};
+    int listener_ = -1;
+    std::atomic<int> client_{-1};
+    uint16_t port_ = 0;
+    std::mutex mutex_;  // the reply's fields, the name, writes to the link
+    std::array<uint8_t, 80> info_{};
+    std::string name_;
+    std::vector<uint8_t> received_;  // bytes of the message being received (thread only)
+};
+
+}  // namespace UnitSim

@@ -1,0 +1,339 @@
+#include "surfaceapp/unitsim/SimUnit.h"
+
+#include "platform/peerlines/PeerBlocks.h"
+#include "platform/peerlines/PeerOutput.h"
+#include "surfaceapp/unitwire/UnitMessages.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace UnitSim {
+namespace {
+
+constexpr int64_t kHeartbeatMicroseconds = 1000000;
+constexpr int kPollMilliseconds = 20;
+// The longest message the application sends: a bitmap change of 65,535 bytes.
+constexpr uint32_t kLongestMessage = 24 + 65535;
+constexpr uint8_t kInfoRequest = 10;
+constexpr uint8_t kInfoReply = 11;
+constexpr uint8_t kStoreRequest = 12;
+constexpr uint8_t kStoreReply = 13;
+constexpr uint8_t kStoreWrite = 14;
+constexpr uint8_t kHeartbeat = 3;
+
+std::string HexText(const uint8_t* bytes, size_t size)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (size_t i = 0; i < size; ++i) {
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 15];
+    }
+    return text;
+}
+
+}  // namespace
+
+const char* ModelName(int unitType)
+{
+    static const char* const names[] = {"QV Control", "ZI Ziv", "RI Duzez", "ZO Ridudovid"};
+    return unitType >= 1 && unitType <= 4 ? names[unitType - 1] : "";
+}
+
+class SimUnit::Thread : public KyThread {
+public:
+    explicit Thread(SimUnit& unit) : unit_(unit) { SetName("unit sim"); }
+    ~Thread() override { Join(); }
+    void Run() override { unit_.Run(); }
+
+private:
+    SimUnit& unit_;
+};
+
+SimUnit::SimUnit(int unitType, std::function<void(const std::string&)> lines) : lines_(std::move(lines))
+{
+    const uint8_t protocol[2] = {1, 0};
+    const UnitWire::Frame reply = UnitWire::Build(
+        kInfoReply, {unitType, 33, 0x01040207, std::span<const uint8_t>(), std::span<const uint8_t>(protocol)});
+    std::copy_n(reply.data(), info_.size(), info_.begin());
+}
+
+SimUnit::~SimUnit()
+{
+    Stop();
+}
+
+bool SimUnit::Start(uint16_t port)
+{
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener_ < 0)
+        return false;
+    const int on = 1;
+    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 4) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(listener_);
+        listener_ = -1;
+        return false;
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::make_unique<Thread>(*this);
+    thread_->Start();
+    return true;
+}
+
+void SimUnit::Stop()
+{
+    stop_.store(true);
+    thread_.reset();  // joins
+    CloseClient(false, nullptr);
+    if (listener_ >= 0)
+        ::close(listener_);
+    listener_ = -1;
+}
+
+bool SimUnit::SetInfoField(const std::string& name, uint32_t value)
+{
+    const UnitWire::Field* field = UnitWire::FindField(kInfoReply, name);
+    if (field == nullptr || field->kind != UnitWire::FieldKind::Unsigned)
+        return false;
+    std::lock_guard<std::mutex> guard(mutex_);
+    UnitWire::WriteNumber(*field, info_.data(), value);
+    return true;
+}
+
+bool SimUnit::SetInfo16(uint32_t offset, uint16_t value)
+{
+    if (offset < 60 || offset > 78)
+        return false;
+    std::lock_guard<std::mutex> guard(mutex_);
+    UnitWire::WriteNumber({"", uint8_t(offset), 2, UnitWire::FieldKind::Unsigned}, info_.data(), value);
+    return true;
+}
+
+void SimUnit::SetMac(const std::array<uint8_t, 6>& mac)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    std::copy(mac.begin(), mac.end(), info_.begin() + UnitWire::FindField(kInfoReply, "mac")->offset);
+}
+
+void SimUnit::SetName(const std::string& name)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    name_ = name.substr(0, 32);
+}
+
+std::vector<uint8_t> SimUnit::InfoReply()
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return {info_.begin(), info_.end()};
+}
+
+bool SimUnit::Write(std::span<const uint8_t> bytes)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    const int fd = client_.load();
+    if (fd < 0)
+        return false;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const ssize_t sent = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+        if (sent <= 0)
+            return false;
+        at += size_t(sent);
+    }
+    return true;
+}
+
+bool SimUnit::SendMessage(uint8_t type, const std::vector<int64_t>& numbers)
+{
+    const UnitWire::MessageShape& shape = UnitWire::Shape(type);
+    if (shape.length == 0 && !shape.variable)
+        return false;
+    // The numbers fill the numeric fields in order; the builder wants a value
+    // for every field that is not a total length.
+    std::vector<UnitWire::Value> values;
+    size_t next = 0;
+    for (const UnitWire::Field& field : shape.fields) {
+        if (field.kind == UnitWire::FieldKind::TotalLength)
+            continue;
+        const bool numeric = field.kind == UnitWire::FieldKind::Unsigned || field.kind == UnitWire::FieldKind::Signed;
+        values.emplace_back(numeric && next < numbers.size() ? UnitWire::Value(numbers[next++])
+                                                             : UnitWire::Value(std::span<const uint8_t>()));
+    }
+    return Write(UnitWire::BuildFrom(type, values).span());
+}
+
+bool SimUnit::SendRaw(std::span<const uint8_t> bytes, size_t piece)
+{
+    piece = std::max<size_t>(piece, 1);
+    for (size_t at = 0; at < bytes.size(); at += piece)
+        if (!Write(bytes.subspan(at, std::min(piece, bytes.size() - at))))
+            return false;
+    return true;
+}
+
+void SimUnit::Drop(bool reset)
+{
+    CloseClient(reset, reset ? "reset" : "drop");
+}
+
+void SimUnit::CloseClient(bool reset, const char* why)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    const int fd = client_.exchange(-1);
+    if (fd < 0)
+        return;
+    if (reset) {
+        const linger abort{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    }
+    // The thread's poll on the handle ends within its period and sees the
+    // link gone; it clears its receive buffer at the next accept.
+    ::close(fd);
+    if (why != nullptr)
+        lines_(RazevPeer::JsonLine("link").Add("state", "closed").Add("why", why).Text());
+}
+
+void SimUnit::Run()
+{
+    int64_t lastHeartbeat = RazevPeer::MonotonicMicroseconds();
+    while (!stop_.load()) {
+        const int fd = client_.load();
+        pollfd fds[2] = {{listener_, POLLIN, 0}, {fd, POLLIN, 0}};
+        const int ready = ::poll(fds, fd >= 0 ? 2 : 1, kPollMilliseconds);
+        if (ready > 0 && (fds[0].revents & POLLIN) != 0)
+            Accept();
+        if (ready > 0 && fd >= 0 && fd == client_.load() && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+            Receive();
+        const int64_t now = RazevPeer::MonotonicMicroseconds();
+        if (now - lastHeartbeat >= kHeartbeatMicroseconds) {
+            lastHeartbeat = now;
+            if (heartbeat_.load() && Linked())
+                Write(UnitWire::Build(kHeartbeat, {}).span());
+        }
+    }
+}
+
+void SimUnit::Accept()
+{
+    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (Linked() || refuse_.load()) {  // one link at a time; a refusing unit resets
+        const linger abort{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        ::close(fd);
+        lines_(RazevPeer::JsonLine("link").Add("state", "refused").Text());
+        return;
+    }
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    received_.clear();
+    client_.store(fd);
+    lines_(RazevPeer::JsonLine("link").Add("state", "open").Text());
+}
+
+void SimUnit::Receive()
+{
+    uint8_t buffer[4096];
+    const ssize_t got = ::recv(client_.load(), buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) {
+        CloseClient(false, "peer closed");
+        return;
+    }
+    if (got < 0)
+        return;
+    received_.insert(received_.end(), buffer, buffer + got);
+    while (!received_.empty()) {
+        const uint8_t type = received_[0];
+        const UnitWire::MessageShape& shape = UnitWire::Shape(type);
+        if (type >= UnitWire::kTypeCount) {
+            CloseClient(true, "unknown type");
+            return;
+        }
+        if (shape.variable && received_.size() < UnitWire::kSizeHeader)
+            return;
+        const uint32_t length = UnitWire::MessageLength(received_.data(), uint32_t(received_.size()));
+        if (length == 0 || length > kLongestMessage) {
+            CloseClient(true, "bad length");
+            return;
+        }
+        if (received_.size() < length)
+            return;
+        Handle(received_.data(), length);
+        received_.erase(received_.begin(), received_.begin() + length);
+    }
+}
+
+void SimUnit::Report(const uint8_t* message, uint32_t length)
+{
+    const uint8_t type = message[0];
+    const UnitWire::MessageShape& shape = UnitWire::Shape(type);
+    RazevPeer::JsonLine line("recv");
+    line.Add("type", int32_t(type)).Add("label", shape.label != nullptr ? shape.label : "").Add("length", length);
+    for (const UnitWire::Field& field : shape.fields) {
+        const uint8_t* at = message + field.offset;
+        switch (field.kind) {
+            case UnitWire::FieldKind::Text:
+                line.Add(field.name, std::string(reinterpret_cast<const char*>(at),
+                                                 strnlen(reinterpret_cast<const char*>(at), field.width)));
+                break;
+            case UnitWire::FieldKind::Bytes:
+                line.Add(field.name, HexText(at, field.width));
+                break;
+            default:
+                line.Add(field.name, UnitWire::ReadNumber(field, message));
+                break;
+        }
+    }
+    if (length > shape.header)
+        RazevPeer::AddBlock(line, 0, length - shape.header, message + shape.header);
+    lines_(line.Text());
+}
+
+void SimUnit::Handle(const uint8_t* message, uint32_t length)
+{
+    Report(message, length);
+    switch (message[0]) {
+        case kInfoRequest:
+            Write(InfoReply());
+            break;
+        case kStoreRequest: {
+            std::vector<uint8_t> reply;
+            {
+                std::lock_guard<std::mutex> guard(mutex_);
+                const uint32_t content = name_.empty() ? 0 : uint32_t(name_.size() + 1);
+                const UnitWire::Frame header = UnitWire::Build(kStoreReply, {}, content);
+                reply.assign(header.span().begin(), header.span().end());
+                reply.insert(reply.end(), name_.begin(), name_.end());
+                if (content > 0)
+                    reply.push_back(0);
+            }
+            Write(reply);
+            break;
+        }
+        case kStoreWrite: {
+            const UnitWire::Field& field = *UnitWire::FindField(kStoreWrite, "name");
+            const char* text = reinterpret_cast<const char*>(message + field.offset);
+            SetName(std::string(text, strnlen(text, field.width)));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace UnitSim
