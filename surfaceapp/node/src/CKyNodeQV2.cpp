@@ -16,8 +16,14 @@
 namespace {
 
 // Node events of the application node.
+constexpr tEVT kFreezeRequest = tEVT(4);
+constexpr tEVT kThawed = tEVT(6);
 constexpr tEVT kUnassigned = tEVT(8);
+constexpr tEVT kResyncNeeded = tEVT(11);
 constexpr tEVT kUnregistered = tEVT(13);
+constexpr tEVT kProcessorUnregistered = tEVT(14);
+// Node command 2 around a batch of changes of the node's strips.
+constexpr uint32_t kChangesCommand = 2;
 
 // Processor attributes.
 constexpr uint32_t kNameAttribute = 4;
@@ -367,9 +373,15 @@ CNodeSection* CKyNodeQV2::FindSection(const std::string& name) const
     return entry != sections_.end() ? entry->second.section.get() : nullptr;
 }
 
-void CKyNodeQV2::OnCallback(tEVT event, void* /*first*/, void* /*second*/, void* /*third*/, int32_t& /*result*/)
+void CKyNodeQV2::OnCallback(tEVT event, void* /*first*/, void* /*second*/, void* /*third*/, int32_t& result)
 {
-    if (event == kUnassigned) {
+    if (event == kFreezeRequest) {
+        OnFreezeRequest(result);
+    } else if (event == kThawed) {
+        OnThawed();
+    } else if (event == kResyncNeeded || event == kProcessorUnregistered) {
+        AddResyncFlags(kResyncWalk);
+    } else if (event == kUnassigned) {
         LogIdentity("KyNodeQV2: Node UNASSIGNED   %s %S %llu");
         unregistered_.store(true);
         ScheduleRemoval();
@@ -389,4 +401,103 @@ void CKyNodeQV2::ScheduleRemoval()
         if (CKyNodeManager* manager = CKyNodeManager::Instance())
             manager->RemoveNode(identity);
     });
+}
+
+void CKyNodeQV2::OnFreezeRequest(int32_t& result)
+{
+    // Only tried, never waited for: the library thread must not stand
+    // behind the worker. The node's flags are atomic; the lock shows only
+    // that no application logic runs now.
+    KyLock& lock = KyGlobalAppLock();
+    bool locked = false;
+    if (lock.TryLock()) {
+        locked = true;
+        lock.Unlock();
+    }
+    frozen_.store(true);
+    AddResyncFlags(kResyncFrozen);
+    const bool ready = locked && !resyncQueued_.load();
+    result = ready ? 1 : 0;
+    bool suspension = false;
+    if (!ready)
+        freezeRefused_.store(true);
+    else
+        suspension = !freezeRefused_.exchange(false);
+    QLS::Log(QLS::kTags<QLS::kInfo>, "KyNodeQV: Node FREEZE request, returning %s (lock:%d, susp:%s) %s %S",
+             ready ? "ready" : "NOT ready", int(locked), suspension ? "YES" : "NO", identity_.hostName,
+             identity_.application);
+}
+
+void CKyNodeQV2::OnThawed()
+{
+    const uint32_t flags = resyncFlags_.exchange(0);
+    if (flags != 0) {
+        resyncQueued_.store(true);
+        const uint64_t serial = serial_;
+        PostUnderAppLock([serial, flags] {
+            if (CKyNodeManager* manager = CKyNodeManager::Instance()) {
+                if (CKyNodeQV2* node = manager->FindNodeBySerial(serial))
+                    node->Resync(flags);
+            }
+        });
+    } else {
+        frozen_.store(false);
+    }
+    QLS::Log(QLS::kTags<QLS::kInfo>, "KyNodeQV: Node THAWED, queued resync: %s,   %s %S %llu",
+             flags != 0 ? "yes" : "no", identity_.hostName, identity_.application,
+             static_cast<unsigned long long>(identity_.processId));
+}
+
+bool CKyNodeQV2::Resync(uint32_t flags)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (unregistered_.load())
+        return false;
+    tERR status = 0;
+    if (resyncQueued_.load() && attached_) {
+        if ((flags & kResyncWalk) != 0) {
+            for (const auto& strip : strips_)
+                strip->seen = false;
+            status = AttachToProcessors();
+        }
+        for (size_t index = 0; status == 0 && index < strips_.size();) {
+            CChanStripInfo& strip = *strips_[index];
+            if (strip.seen) {
+                if ((flags & kResyncWalk) == 0)
+                    strip.processor->GetAttributeUint32Int32(kStripOrderAttribute, strip.order, false, false);
+                ++index;
+            } else {
+                RemoveChannelStrip(index);
+            }
+        }
+        RebuildVisibleStrips();
+        ActivateStrips();
+    }
+    frozen_.store(false);
+    resyncQueued_.store(false);
+    if (!freezeRefused_.load())
+        manager_.Notify(-1, CKyNodeManager::kNodesChanged, 0, 0);
+    return true;
+}
+
+tERR CKyNodeQV2::RemoveChannelStrip(size_t index)
+{
+    uint32_t unused = 0;
+    KyNodeCommand(kChangesCommand, 1, 0, unused, nullptr, nullptr);
+    const std::shared_ptr<CChanStripInfo> strip = strips_[index];
+    UnregisterSurface(&strip->section->Surface());
+    std::erase(visibleStrips_, strip);
+    strips_.erase(strips_.begin() + ptrdiff_t(index));
+    return KyNodeCommand(kChangesCommand, 0, 0, unused, nullptr, nullptr);
+}
+
+void CKyNodeQV2::MarkStripStale(const tString& processorId)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (manager_.FindNodeBySerial(serial_) != this)
+        return;
+    for (const auto& strip : strips_) {
+        if (strip->name == processorId)
+            strip->replace = true;
+    }
 }

@@ -46,9 +46,11 @@ TEST_F(NodeAttachTest, AnApplicationNotReadyIsTriedEvery500MsWithoutHoldingTheWo
     EXPECT_EQ(ran, 1);
     bool free = false;
     std::thread([&] {
-        free = KyGlobalAppLock().TryLock();
-        if (free)
-            KyGlobalAppLock().Unlock();
+        KyLock& lock = KyGlobalAppLock();
+        if (lock.TryLock()) {
+            free = true;
+            lock.Unlock();
+        }
     }).join();
     EXPECT_TRUE(free);
 

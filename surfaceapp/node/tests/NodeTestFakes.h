@@ -18,6 +18,7 @@
 
 #include "client/KyProcessorBrowser.h"
 #include "client/KySurface.h"
+#include "platform/KyEvent.h"
 #include "platform/KyStringBuilders.h"
 #include "surfaceapp/node/CAppNodeLink.h"
 #include "surfaceapp/node/CKyNodeManager.h"

@@ -66,9 +66,27 @@ public:
     const std::vector<std::shared_ptr<CChanStripInfo>>& Strips() const { return strips_; }
     const std::vector<std::shared_ptr<CChanStripInfo>>& VisibleStrips() const { return visibleStrips_; }
 
-    // Node events of the application (on a library thread): an unassigned or
-    // unregistered application node has the node removed on the worker thread.
+    // Resync-flags bit: walk the processors again.
+    static constexpr uint32_t kResyncWalk = 1;
+    // Set by a freeze request.
+    static constexpr uint32_t kResyncFrozen = 0x1000;
+
+    // Node events of the application (on a library thread): a freeze request
+    // is answered at once; a thaw after changes queues a resync on the
+    // worker thread; an unassigned or unregistered application node has the
+    // node removed there.
     void OnCallback(tEVT event, void* first, void* second, void* third, int32_t& result) override;
+    // After a thaw, on the worker thread under the global application lock:
+    // walks the processors again when the flags ask for it, keeps the strips
+    // still found and removes the others. False when the application node
+    // was unregistered.
+    bool Resync(uint32_t flags);
+    // Marks the strip of that processor (its persistence ID) for
+    // replacement by the next walk.
+    void MarkStripStale(const tString& processorId);
+    bool IsFrozen() const { return frozen_.load(); }
+    // Sets bits of the resync-flags word (any thread).
+    void AddResyncFlags(uint32_t bits) { resyncFlags_.fetch_or(bits); }
 
 private:
     struct SectionEntry {
@@ -87,6 +105,9 @@ private:
     tERR AttachFixedSection(CSectionKind kind, int32_t side, KyProcessorBrowser& processor);
     tERR AddChannelStrip(const CProcessorPtr& processor, const tString& name);
     void RebuildVisibleStrips();
+    tERR RemoveChannelStrip(size_t index);
+    void OnFreezeRequest(int32_t& result);
+    void OnThawed();
     bool ServesGroup(int32_t group);
     // Posts the node's removal to the worker queue, once.
     void ScheduleRemoval();
@@ -103,4 +124,8 @@ private:
     bool attachPending_ = false;
     std::atomic<bool> unregistered_{false};
     std::atomic<bool> removalPosted_{false};
+    std::atomic<bool> frozen_{false};
+    std::atomic<bool> freezeRefused_{false};
+    std::atomic<bool> resyncQueued_{false};
+    std::atomic<uint32_t> resyncFlags_{0};
 };
