@@ -92,7 +92,8 @@ CKyNodeQV2::CKyNodeQV2(CKyNodeManager& manager, std::unique_ptr<CAppNodeLink> li
         const auto maker = manager_.Makers().find(fixed.kind);
         if (maker == manager_.Makers().end() || !maker->second)
             continue;
-        std::unique_ptr<CNodeSection> section = maker->second(*this, {fixed.name, fixed.kind, fixed.group, nullptr});
+        std::unique_ptr<CNodeSection> section =
+            maker->second(*this, {fixed.name, fixed.kind, fixed.group, nullptr, {}, {}});
         if (section != nullptr)
             sections_.emplace(fixed.key, SectionEntry{std::move(section), fixed.kind, fixed.group});
     }
@@ -261,12 +262,12 @@ tERR CKyNodeQV2::AddChannelStrip(const CProcessorPtr& processor, const tString& 
     if (processor->GetAttributeUint32String(kStripLabelAttribute, label, false, false) != 0 || label.empty())
         return 0;
     std::unique_ptr<CNodeSection> section =
-        maker->second(*this, {kStripSectionName, CSectionKind::ChannelStrip, 0, processor});
+        maker->second(*this, {kStripSectionName, CSectionKind::ChannelStrip, 0, processor, name, label});
     if (section == nullptr)
         return 0;
+    // The maker has registered the strip with this node.
     auto strip = std::make_shared<CChanStripInfo>();
-    if (RegisterSurface(&section->Surface()) == 0)
-        section->AttachProcessor(*processor);
+    section->AttachProcessor(*processor);
     strip->section = std::move(section);
     strip->processor = processor;
     strip->name = name;
@@ -500,4 +501,9 @@ void CKyNodeQV2::MarkStripStale(const tString& processorId)
         if (strip->name == processorId)
             strip->replace = true;
     }
+}
+
+void CKyNodeQV2::NotifyStrip(int32_t stripIndex, int32_t item, int32_t a, int32_t b)
+{
+    manager_.NotifyStrip(stripIndex, item, a, b);
 }

@@ -157,9 +157,10 @@ TEST_F(NodeWalkTest, ProcessorsGoToTheSectionsOfTheirKindAndKindsWithoutAMakerAr
     fixture_.Assign(kApp, state);
 
     const auto lines = journal_.Lines();
-    // Strips attach once registered with the library, which these tests do not load.
-    EXPECT_EQ(lines, (std::vector<std::string>{"Edit Controller attach Edit 1", "Right Edit Controller attach Edit 2",
-                                               "Transport attach Transport"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"FaderChannelStrip attach Strip A", "Edit Controller attach Edit 1",
+                                        "Right Edit Controller attach Edit 2", "FaderChannelStrip attach Strip B",
+                                        "Transport attach Transport", "FaderChannelStrip attach Hidden"}));
     fixture_.OnWorker([&] {
         CKyNodeQV2* node = fixture_.Manager().GetFocusedNode();
         ASSERT_NE(node, nullptr);

@@ -15,11 +15,12 @@
 #include "client/KyNode.h"
 #include "surfaceapp/node/CAppNodeLink.h"
 #include "surfaceapp/node/CNodeSection.h"
+#include "surfaceapp/sections/CSectionNode.h"
 #include "surfaceapp/service/include/CAppInfo.h"
 
 class CKyNodeManager;
 
-class CKyNodeQV2 : public KyNode {
+class CKyNodeQV2 : public KyNode, public CSectionNode {
 public:
     // The class and type names the node attaches with.
     static constexpr const char* kAttachClass = "Zozivi";
@@ -81,12 +82,17 @@ public:
     // still found and removes the others. False when the application node
     // was unregistered.
     bool Resync(uint32_t flags);
+    bool IsFrozen() const { return frozen_.load(); }
+
+    // What its sections ask of the node.
+    tERR RegisterSection(KySurface& section) override { return RegisterSurface(&section); }
+    void NotifyStrip(int32_t stripIndex, int32_t item, int32_t a, int32_t b) override;
+    bool IsNodeFrozen() const override { return frozen_.load(); }
     // Marks the strip of that processor (its persistence ID) for
     // replacement by the next walk.
-    void MarkStripStale(const tString& processorId);
-    bool IsFrozen() const { return frozen_.load(); }
+    void MarkStripStale(const tString& processorId) override;
     // Sets bits of the resync-flags word (any thread).
-    void AddResyncFlags(uint32_t bits) { resyncFlags_.fetch_or(bits); }
+    void AddResyncFlags(uint32_t bits) override { resyncFlags_.fetch_or(bits); }
 
 private:
     struct SectionEntry {

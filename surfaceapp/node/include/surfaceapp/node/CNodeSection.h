@@ -45,14 +45,22 @@ public:
 };
 
 // What a maker is asked for: the section's name, kind and surface group, and
-// for a channel strip the processor it shows (null for the fixed sections).
+// for a channel strip the processor it shows with its persistence ID and
+// channel type (empty for the fixed sections). The node registers a fixed
+// section with its library node; a channel strip's maker registers the strip
+// through the node (CSectionNode::RegisterSection).
 struct CSectionRequest {
     std::string name;
     CSectionKind kind = CSectionKind::ChannelStrip;
     int32_t group = 0;
     std::shared_ptr<KyProcessorBrowser> processor;
+    tString processorId;
+    tString channelType;
 };
 
 // A maker answers null when it cannot make the section.
 using CSectionMaker = std::function<std::unique_ptr<CNodeSection>(CKyNodeQV2& node, const CSectionRequest& request)>;
 using CSectionMakers = std::map<CSectionKind, CSectionMaker>;
+
+// The makers of the sections that exist: the fader channel strip.
+CSectionMakers StandardSectionMakers();
