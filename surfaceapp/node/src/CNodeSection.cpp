@@ -20,6 +20,7 @@ public:
     void SetEnabled(bool enabled) override { strip_->SetEnabled(enabled); }
     void Refresh() override { strip_->Refresh(); }
     void SetStripPosition(int32_t position) override { strip_->SetStripIndex(position); }
+    CKySurfaceQV2ChanStrip* ChannelStrip() override { return strip_.get(); }
 
 private:
     const std::unique_ptr<CKySurfaceQV2ChanStripFader> strip_;

@@ -16,6 +16,7 @@
 class KySurface;
 class KyProcessorBrowser;
 class CKyNodeQV2;
+class CKySurfaceQV2ChanStrip;
 
 // Processor kinds (the processor's attribute 17) and the sections bound to them.
 enum class CSectionKind : int32_t {
@@ -42,6 +43,8 @@ public:
     virtual void Refresh() = 0;
     // A channel strip's position among the visible strips (-1: none).
     virtual void SetStripPosition(int32_t /*position*/) {}
+    // The channel strip the units drive; null for another section.
+    virtual CKySurfaceQV2ChanStrip* ChannelStrip() { return nullptr; }
 };
 
 // What a maker is asked for: the section's name, kind and surface group, and
