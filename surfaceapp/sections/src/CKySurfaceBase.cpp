@@ -108,10 +108,14 @@ void CKySurfaceBase::HandleSurfaceStateLocked(tEVT event)
 
 bool CKySurfaceBase::PostSectionCall(std::function<void()> call)
 {
-    return queueHelper_->Post(std::move(call));
+    return !closing_ && queueHelper_->Post(std::move(call));
 }
 
 void CKySurfaceBase::CancelPosted()
 {
+    {
+        KyScopedLock held(lock_);
+        closing_ = true;
+    }
     queueHelper_->CancelAll(true);
 }

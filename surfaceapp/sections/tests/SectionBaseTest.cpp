@@ -27,7 +27,12 @@ public:
     PlainSection(const std::string& name, CSectionNode* node) : CKySurfaceBase(name, node) {}
     ~PlainSection() override { CancelPosted(); }
     void OnSurfaceCallback(tEVT event, uint32_t, void*) override { HandleSurfaceState(event); }
-    bool Post(std::function<void()> call) { return PostSectionCall(std::move(call)); }
+    void Close() { CancelPosted(); }
+    bool Post(std::function<void()> call)
+    {
+        KyScopedLock held(lock_);
+        return PostSectionCall(std::move(call));
+    }
 };
 
 // Whether another thread than the caller's holds the lock now, as seen
@@ -124,6 +129,17 @@ TEST_F(SectionBaseTest, DisablingCancelsWhatWasPostedAndNotRun)
     EXPECT_EQ(ran.load(), 100);
     EXPECT_TRUE(underLock.load());
     EXPECT_EQ(section.QueueHelper().PendingCount(), 0u);
+}
+
+TEST_F(SectionBaseTest, AClosedSectionTakesNoMorePosts)
+{
+    PlainSection section("Colour", &node_);
+    section.SetEnabled(true);
+    section.Close();
+    std::atomic<bool> ran{false};
+    EXPECT_FALSE(section.Post([&ran] { ran = true; }));
+    rig_.Flush();
+    EXPECT_FALSE(ran.load());
 }
 
 TEST_F(SectionBaseTest, ACommandAlreadyRunningCompletesWhenTheSectionIsDisabled)

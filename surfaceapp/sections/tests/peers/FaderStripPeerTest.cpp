@@ -43,7 +43,18 @@ constexpr uint32_t kAppSwitchId = 1;
 // The layout codes the strip's fader and switch 1 carry.
 constexpr int32_t kFaderLayout = 6;
 constexpr int32_t kSwitchOneLayout = 9;
-constexpr uint16_t kSwitchStates = 3;
+constexpr uint32_t kAppAutomationId = 10000;
+constexpr uint32_t kAppAutomationSwitchId = 23;
+constexpr int32_t kAutomationLayout = 15;
+constexpr int32_t kAutomationSwitchLayout = 14;
+constexpr uint16_t kAutomationModes = 4;
+
+// The application's fader table and its switch 1.
+struct Setup {
+    uint16_t faderSize;
+    int32_t switchMode;
+    uint16_t switchStates;
+};
 
 tString Wide(const std::string& text)
 {
@@ -112,7 +123,7 @@ void Publish(KyControl& control, uint32_t primitiveId, uint16_t size)
 
 // The application and the surface program's side, attached and with the
 // strip assigned; the fader table's size is the parameter.
-class FaderStripPeerTest : public ::testing::TestWithParam<uint16_t> {
+class FaderStripPeerTest : public ::testing::TestWithParam<Setup> {
 protected:
     void SetUp() override
     {
@@ -127,12 +138,18 @@ protected:
         ASSERT_EQ(fader_.SetAttributeInt32Int32(kLayoutNameAttribute, kFaderLayout, 0), 0);
         ASSERT_EQ(switch_.SetId(kAppSwitchId), 0);
         ASSERT_EQ(switch_.SetAttributeInt32Int32(kLayoutNameAttribute, kSwitchOneLayout, 0), 0);
-        ASSERT_EQ(switch_.SetSwitchMode(1), 0);
-        ASSERT_EQ(processor_.AddControl(&fader_), 0);
-        ASSERT_EQ(processor_.AddControl(&switch_), 0);
-        Publish(fader_, 0, GetParam());
+        ASSERT_EQ(switch_.SetSwitchMode(GetParam().switchMode), 0);
+        ASSERT_EQ(automation_.SetId(kAppAutomationId), 0);
+        ASSERT_EQ(automation_.SetAttributeInt32Int32(kLayoutNameAttribute, kAutomationLayout, 0), 0);
+        ASSERT_EQ(automationSwitch_.SetId(kAppAutomationSwitchId), 0);
+        ASSERT_EQ(automationSwitch_.SetAttributeInt32Int32(kLayoutNameAttribute, kAutomationSwitchLayout, 0), 0);
+        for (KyControl* control : std::vector<KyControl*>{&fader_, &switch_, &automation_, &automationSwitch_})
+            ASSERT_EQ(processor_.AddControl(control), 0);
+        Publish(fader_, 0, GetParam().faderSize);
         Publish(fader_, 1, 2);
-        Publish(switch_, 0, kSwitchStates);
+        Publish(switch_, 0, GetParam().switchStates);
+        Publish(automation_, 0, kAutomationModes);
+        Publish(automationSwitch_, 0, kAutomationModes);
         ASSERT_EQ(application_.SetPersistenceID(Wide("SectionsApp-" + pid)), 0);
         ASSERT_EQ(application_.RegisterProcessor(&processor_), 0);
         ASSERT_EQ(razev->RegisterNode(&application_, u"SectionsApplication"), 0);
@@ -257,6 +274,8 @@ protected:
     AppProcessor processor_;
     KyControlFader fader_;
     KyControlSwitch switch_;
+    KyControlAutomationStatus automation_;
+    KyControlSwitch automationSwitch_;
     KyNode surfaceNode_;
     FakeSectionNode node_{&surfaceNode_};
     tString processorId_;
@@ -347,7 +366,85 @@ TEST_P(FullFader, EncoderTicksMoveTheFader)
     ASSERT_TRUE(node_.WaitForStripEvent({0, 6, 0, 103}, kLimit));
 }
 
-INSTANTIATE_TEST_SUITE_P(Of1024, FullFader, ::testing::Values(uint16_t{1024}));
+TEST_P(FullFader, TheAutomationSwitchStepsThroughTheFourModes)
+{
+    KyPrimitiveControl* mode = AppPrimitive(automation_, 0);
+    ASSERT_NE(mode, nullptr);
+    const uint16_t next[] = {1, 2, 3, 0};
+    for (uint16_t now = 0; now < kAutomationModes; ++now) {
+        ASSERT_EQ(mode->SetCurrentIndex(now, 0), 0);
+        const auto deadline = std::chrono::steady_clock::now() + kLimit;
+        while (strip_->GetAutomationMode() != now && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(strip_->GetAutomationMode(), now);
+        strip_->OnStripSwitch(0, kAppAutomationSwitchId, false);
+        strip_->OnStripSwitch(0, kAppAutomationSwitchId, true);
+        uint16_t requested = 99;
+        ASSERT_TRUE(processor_.WaitForRequest(kAppAutomationSwitchId, 0, now + 1u, requested)) << now;
+        EXPECT_EQ(requested, next[now]) << now;
+    }
+    TouchAndWait();
+    EXPECT_EQ(processor_.RequestsOf(kAppAutomationSwitchId, 0), kAutomationModes);
+}
+
+TEST_P(FullFader, TheTouchIsReleasedOnlyWhileHeld)
+{
+    strip_->ReleaseFaderTouch();
+    TouchAndWait();
+    ASSERT_TRUE(Reaches(StripPrimitive(kAppFaderId, 1), 1));
+    strip_->ReleaseFaderTouch();
+    uint16_t requested = 99;
+    ASSERT_TRUE(processor_.WaitForRequest(kAppFaderId, 1, 2, requested));
+    EXPECT_EQ(requested, 0);
+    EXPECT_EQ(processor_.RequestsOf(kAppFaderId, 1), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Of1024, FullFader, ::testing::Values(Setup{1024, 1, 3}));
+
+// A switch's presses and releases by its mode and table, as the
+// application receives them.
+struct SwitchRow {
+    const char* name;
+    Setup setup;
+    std::vector<uint16_t> requests;
+};
+
+class SwitchModes : public FaderStripPeerTest {};
+
+const SwitchRow kSwitchRows[] = {
+    {"Mode0SendsOneOnEveryPress", {1024, 0, 3}, {1, 1}},
+    {"Mode3WithTwoEntriesFollowsTheKey", {1024, 3, 2}, {1, 0, 1, 0}},
+    {"Mode3WithOneEntrySendsNothing", {1024, 3, 1}, {}},
+};
+
+const SwitchRow& RowOf(const Setup& setup)
+{
+    for (const SwitchRow& row : kSwitchRows)
+        if (row.setup.switchMode == setup.switchMode && row.setup.switchStates == setup.switchStates)
+            return row;
+    return kSwitchRows[0];
+}
+
+TEST_P(SwitchModes, TwoPressesAndReleases)
+{
+    const SwitchRow& row = RowOf(GetParam());
+    for (int i = 0; i < 2; ++i) {
+        strip_->OnStripSwitch(0, 1, true);
+        strip_->OnStripSwitch(0, 1, false);
+    }
+    TouchAndWait();
+    std::vector<uint16_t> seen;
+    for (size_t i = 1; i <= processor_.RequestsOf(kAppSwitchId, 0); ++i) {
+        uint16_t value = 0;
+        ASSERT_TRUE(processor_.WaitForRequest(kAppSwitchId, 0, i, value));
+        seen.push_back(value);
+    }
+    EXPECT_EQ(seen, row.requests) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SwitchModes,
+                         ::testing::Values(kSwitchRows[0].setup, kSwitchRows[1].setup, kSwitchRows[2].setup),
+                         [](const ::testing::TestParamInfo<Setup>& info) { return RowOf(info.param).name; });
 
 TEST_P(ShortFader, GivesPosition0AndSendsNoRequest)
 {
@@ -359,6 +456,6 @@ TEST_P(ShortFader, GivesPosition0AndSendsNoRequest)
     EXPECT_EQ(strip_->GetFaderPosition(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(UnderTwoEntries, ShortFader, ::testing::Values(uint16_t{1}));
+INSTANTIATE_TEST_SUITE_P(UnderTwoEntries, ShortFader, ::testing::Values(Setup{1, 1, 3}));
 
 }  // namespace

@@ -29,8 +29,9 @@ public:
     // Creates the library surface, the queue helper on the worker queue,
     // and names the surface (friendly and user-visible name) after `name`.
     CKySurfaceBase(const std::string& name, CSectionNode* node);
-    // Cancels the section's posted work (waiting for a run on another
-    // thread), then destroys the library surface.
+    // Cancels the section's posted work, waiting for a run on another
+    // thread (so: destroy a section on the worker thread, or without the
+    // global application lock), then destroys the library surface.
     ~CKySurfaceBase() override;
 
     // The section's control or primitive at a path; kNotFound here.
@@ -64,10 +65,13 @@ protected:
     void HandleSurfaceState(tEVT event);
     void HandleSurfaceStateLocked(tEVT event) KY_REQUIRES(lock_);
     // Posts call through the section's queue helper (worker thread, app
-    // lock, cancelled by SetEnabled(false)).
-    bool PostSectionCall(std::function<void()> call);
-    // Cancels the posted work; every derived destructor calls it first, so
-    // that no posted call runs on a half-destroyed section.
+    // lock, cancelled by SetEnabled(false)); false once the section closes.
+    // Under the section lock, so that a post is either kept by the helper
+    // before CancelPosted cancels, or refused.
+    bool PostSectionCall(std::function<void()> call) KY_REQUIRES(lock_);
+    // Closes the section to posts and cancels the posted work; every
+    // derived destructor calls it first, so that no posted call runs on a
+    // half-destroyed section.
     void CancelPosted();
 
     // Guards every field of the section and of its subclasses (recursive).
@@ -76,6 +80,7 @@ protected:
     bool enabled_ KY_GUARDED_BY(lock_) = false;
     bool assigned_ KY_GUARDED_BY(lock_) = false;
     bool keptVisible_ KY_GUARDED_BY(lock_) = false;
+    bool closing_ KY_GUARDED_BY(lock_) = false;
 
 private:
     const std::unique_ptr<KyWorkQueueHelper> queueHelper_;

@@ -1,8 +1,8 @@
 // CSectionNode: what a section surface asks of the protocol node that made
-// it and owns it. The node implements it; a section holds it for its whole
-// life (the node outlives its sections). "Worker" below is the thread of
-// work queue 0 ("QV Worker Thread"), "app lock" the global application lock
-// ("QV Remap Lock").
+// it and owns it. The node implements it and outlives its sections. Threads:
+// "worker" is the thread of work queue 0 ("QV Worker Thread"); "app lock" the
+// global application lock ("QV Remap Lock"). No section lock is held in any
+// call but AddResyncFlags.
 #pragma once
 
 #include <cstdint>
@@ -14,20 +14,14 @@ class CSectionNode {
 public:
     virtual ~CSectionNode() = default;
 
-    // Registers the section with the node's library node (KyNode::RegisterSurface);
-    // the library's status. Called by a channel strip's constructor, on the thread
-    // that makes the strip (the worker, app lock held); no section lock held.
+    // Registers a section with the node's library node (KyNode::RegisterSurface), its status; worker, app lock.
     virtual tERR RegisterSection(KySurface& section) = 0;
-    // Raises the strip event (strip index, item, a, b) on the node manager's
-    // strip-event signal. Worker, app lock held; no section lock held.
+    // Raises strip event (strip index, item, a, b) on the node manager's strip-event signal; worker, app lock.
     virtual void NotifyStrip(int32_t stripIndex, int32_t item, int32_t a, int32_t b) = 0;
-    // Whether the application has frozen the node. Worker, app lock held; no section lock held.
+    // Whether the application has frozen the node; worker, app lock.
     virtual bool IsNodeFrozen() const = 0;
-    // Marks the strip made for that processor (its "Full Persistence ID") stale, so that the
-    // node's next processor walk replaces it. Worker, app lock held; no section lock held.
+    // Marks the strip of that processor ("Full Persistence ID") stale for the next processor walk; worker, app lock.
     virtual void MarkStripStale(const tString& processorId) = 0;
-    // Sets bits in the node's resync-flags word (8: the application changed a strip's hidden
-    // flag). A library callback thread, under the calling section's lock: it must take no
-    // lock that is ever held while a section lock is taken (an atomic or of the word).
+    // ORs bits into the node's resync-flags word (8: a strip's hidden flag); library thread, section lock: atomic.
     virtual void AddResyncFlags(uint32_t bits) = 0;
 };
