@@ -192,6 +192,26 @@ TEST_F(NodeManagerTest, ADestroyedNodeHasItsApplicationDropWhatWasAssignedToIt)
     EXPECT_EQ(state->linksDestroyed.load(), 1);
 }
 
+TEST_F(NodeManagerTest, ReattachingAllNodesActivatesOnlyTheFocusedOneAndAttachesNothingTwice)
+{
+    const auto a = Assign(kAppA);
+    const auto b = Assign(kAppB);
+    int changes = 0;
+    auto connection = Manager().ConnectNodeEvents([&changes](int32_t group, int32_t code, int32_t, int32_t) {
+        if (group == 0 && code == CKyNodeManager::kNodesChanged)
+            ++changes;
+    });
+    const size_t before = journal_.Lines().size();
+    fixture_.OnWorker([&] { Manager().ReattachAllNodes(false); });
+    const auto lines = journal_.Lines();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + ptrdiff_t(before), lines.end()),
+              std::vector<std::string>{"Transport on"})
+        << "one node, the focused one, is activated";
+    EXPECT_EQ(a->AttemptCount(), 1U);
+    EXPECT_EQ(b->AttemptCount(), 1U);
+    EXPECT_EQ(changes, 1);
+}
+
 TEST_F(NodeManagerTest, AFocusedNodeThatIsNotFoundChangesNothing)
 {
     Assign(kAppA);
