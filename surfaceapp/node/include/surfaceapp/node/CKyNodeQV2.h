@@ -1,0 +1,137 @@
+// CKyNodeQV2: the surface application's protocol node for one workstation
+// application. It registers with the protocol library, attaches to the
+// application's node, binds each of the application's processors to a
+// section surface made by the section makers, and makes its sections live on
+// the units of the surface groups it serves.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/KyNode.h"
+#include "surfaceapp/node/CAppNodeLink.h"
+#include "surfaceapp/node/CNodeSection.h"
+#include "surfaceapp/sections/CSectionNode.h"
+#include "surfaceapp/service/include/CAppInfo.h"
+
+class CKyNodeManager;
+
+class CKyNodeQV2 : public KyNode, public CSectionNode {
+public:
+    // The class and type names the node attaches with.
+    static constexpr const char* kAttachClass = "Zozivi";
+    static constexpr const char* kAttachType = "Any";
+
+    // One channel-strip processor of the application.
+    struct CChanStripInfo {
+        std::unique_ptr<CNodeSection> section;
+        CProcessorPtr processor;
+        tString name;
+        int32_t order = 0;
+        bool seen = false;
+        bool replace = false;
+    };
+
+    // Registers the node with the library and makes and registers its fixed
+    // sections. Call on the worker thread under the global application lock.
+    CKyNodeQV2(CKyNodeManager& manager, std::unique_ptr<CAppNodeLink> link, const CAppInfo& identity, uint64_t serial);
+    // Has the application drop what it assigned to the node, unregisters
+    // the sections and the node, and raises event 50.
+    ~CKyNodeQV2() override;
+
+    // Attaches to the application's node and walks its processors. An
+    // application that is not ready yet (43) is tried again every 500 ms
+    // from the retry timer, holding neither the worker thread nor the global
+    // application lock meanwhile, until it attaches, the node leaves or the
+    // stop begins. Mode bit 0 on an attached node: lay the strips out again.
+    void AttachToApplication(const CAppInfo& identity, int32_t showProgress, uint32_t mode);
+    void Activate();
+    void Deactivate(bool force);
+    void ActivateStrips();
+    void DeactivateStrips(bool force);
+
+    bool IsAttached() const { return attached_; }
+    // True while an attach waits for the application to become ready.
+    bool IsAttachPending() const { return attachPending_; }
+    const CAppInfo& Identity() const { return identity_; }
+    uint64_t Serial() const { return serial_; }
+    tString GetName() const { return identity_.instance; }
+    CKyNodeManager& Manager() { return manager_; }
+    // A fixed section by its map name ("Transport", "Monitor", ...), null when
+    // its kind has no maker.
+    CNodeSection* FindSection(const std::string& name) const;
+    const std::vector<std::shared_ptr<CChanStripInfo>>& Strips() const { return strips_; }
+    const std::vector<std::shared_ptr<CChanStripInfo>>& VisibleStrips() const { return visibleStrips_; }
+
+    // Resync-flags bit: walk the processors again.
+    static constexpr uint32_t kResyncWalk = 1;
+    // Set by a freeze request.
+    static constexpr uint32_t kResyncFrozen = 0x1000;
+
+    // Node events of the application (on a library thread): a freeze request
+    // is answered at once; a thaw after changes queues a resync on the
+    // worker thread; an unassigned or unregistered application node has the
+    // node removed there.
+    void OnCallback(tEVT event, void* first, void* second, void* third, int32_t& result) override;
+    // After a thaw, on the worker thread under the global application lock:
+    // walks the processors again when the flags ask for it, keeps the strips
+    // still found and removes the others. False when the application node
+    // was unregistered.
+    bool Resync(uint32_t flags);
+    bool IsFrozen() const { return frozen_.load(); }
+
+    // What its sections ask of the node.
+    tERR RegisterSection(KySurface& section) override { return RegisterSurface(&section); }
+    void NotifyStrip(int32_t stripIndex, int32_t item, int32_t a, int32_t b) override;
+    bool IsNodeFrozen() const override { return frozen_.load(); }
+    // Marks the strip of that processor (its persistence ID) for
+    // replacement by the next walk.
+    void MarkStripStale(const tString& processorId) override;
+    // Sets bits of the resync-flags word (any thread).
+    void AddResyncFlags(uint32_t bits) override { resyncFlags_.fetch_or(bits); }
+
+private:
+    struct SectionEntry {
+        std::unique_ptr<CNodeSection> section;
+        CSectionKind kind;
+        int32_t group = 0;
+        bool attached = false;
+    };
+
+    // One attach attempt; schedules the next on 43.
+    void TryAttach(int32_t showProgress, uint32_t mode);
+    // Steps after a successful attach, and those of every attach.
+    void CompleteAttach(int32_t showProgress);
+    void FinishAttach();
+    tERR AttachToProcessors();
+    tERR AttachFixedSection(CSectionKind kind, int32_t side, KyProcessorBrowser& processor);
+    tERR AddChannelStrip(const CProcessorPtr& processor, const tString& name);
+    void RebuildVisibleStrips();
+    tERR RemoveChannelStrip(size_t index);
+    void OnFreezeRequest(int32_t& result);
+    void OnThawed();
+    bool ServesGroup(int32_t group);
+    // Posts the node's removal to the worker queue, once.
+    void ScheduleRemoval();
+    void LogIdentity(const char* format);
+
+    CKyNodeManager& manager_;
+    const std::unique_ptr<CAppNodeLink> link_;
+    const CAppInfo identity_;
+    const uint64_t serial_;
+    std::map<std::string, SectionEntry> sections_;
+    std::vector<std::shared_ptr<CChanStripInfo>> strips_;
+    std::vector<std::shared_ptr<CChanStripInfo>> visibleStrips_;
+    bool attached_ = false;
+    bool attachPending_ = false;
+    std::atomic<bool> unregistered_{false};
+    std::atomic<bool> removalPosted_{false};
+    std::atomic<bool> frozen_{false};
+    std::atomic<bool> freezeRefused_{false};
+    std::atomic<bool> resyncQueued_{false};
+    std::atomic<uint32_t> resyncFlags_{0};
+};

@@ -1,0 +1,69 @@
+// CNodeSection: what a protocol node asks of each of its section surfaces,
+// and the table of section makers by processor kind through which a node
+// makes them. A node makes no section of a kind that has no maker, and its
+// processor walk skips the processors of such a kind.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "client/KyText.h"
+#include "protocol/api/public/Razev2Types.h"
+
+class KySurface;
+class KyProcessorBrowser;
+class CKyNodeQV2;
+class CKySurfaceQV2ChanStrip;
+
+// Processor kinds (the processor's attribute 17) and the sections bound to them.
+enum class CSectionKind : int32_t {
+    ChannelStrip = 0,
+    EditControl = 1,
+    Monitor = 2,
+    AssignableKnob = 4,
+    Transport = 5,
+    Marker = 6,
+    System = 7,
+    ColorGrader = 10,
+};
+
+class CNodeSection {
+public:
+    virtual ~CNodeSection() = default;
+    // The library surface that the node registers with its library node.
+    virtual KySurface& Surface() = 0;
+    // Binds the section to the application's processor; 0 on success.
+    virtual tERR AttachProcessor(KyProcessorBrowser& processor) = 0;
+    // Makes the section live on the units (true) or takes it off them.
+    virtual void SetEnabled(bool enabled) = 0;
+    // Reads the section's state again from the application.
+    virtual void Refresh() = 0;
+    // A channel strip's position among the visible strips (-1: none).
+    virtual void SetStripPosition(int32_t /*position*/) {}
+    // The channel strip the units drive; null for another section.
+    virtual CKySurfaceQV2ChanStrip* ChannelStrip() { return nullptr; }
+};
+
+// What a maker is asked for: the section's name, kind and surface group, and
+// for a channel strip the processor it shows with its persistence ID and
+// channel type (empty for the fixed sections). The node registers a fixed
+// section with its library node; a channel strip's maker registers the strip
+// through the node (CSectionNode::RegisterSection).
+struct CSectionRequest {
+    std::string name;
+    CSectionKind kind = CSectionKind::ChannelStrip;
+    int32_t group = 0;
+    std::shared_ptr<KyProcessorBrowser> processor;
+    tString processorId;
+    tString channelType;
+};
+
+// A maker answers null when it cannot make the section.
+using CSectionMaker = std::function<std::unique_ptr<CNodeSection>(CKyNodeQV2& node, const CSectionRequest& request)>;
+using CSectionMakers = std::map<CSectionKind, CSectionMaker>;
+
+// The makers of the sections that exist: the fader channel strip.
+CSectionMakers StandardSectionMakers();

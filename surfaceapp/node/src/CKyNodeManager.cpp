@@ -1,0 +1,339 @@
+#include "surfaceapp/node/CKyNodeManager.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/KyStringBuilders.h"
+#include "platform/QLSLog.h"
+#include "surfaceapp/node/CKyNodeQV2.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/service/include/KyAppFileName.h"
+
+namespace {
+
+std::atomic<CKyNodeManager*> g_manager{nullptr};
+
+bool ValidGroup(int32_t group)
+{
+    return group >= 0 && group <= CKyNodeManager::kGroupCount;
+}
+
+}  // namespace
+
+void CHeldEvents::Hold(const CNodeEvent& event)
+{
+    KyScopedLock held(lock_);
+    pending_.push_back(event);
+}
+
+void CHeldEvents::Deliver()
+{
+    KyScopedLock held(lock_);
+    std::vector<CNodeEvent> events;
+    events.swap(pending_);
+    for (const CNodeEvent& event : events)
+        signal.Fire(event);
+}
+
+CKyNodeManager::CKyNodeManager(CNodeManagerSettings settings) : settings_(std::move(settings))
+{
+    KyScopedLock held(KyGlobalAppLock());
+    g_manager.store(this);
+    KyPublishGlobalAppLock(true);
+}
+
+CKyNodeManager::~CKyNodeManager()
+{
+    // The retry thread posts under nothing of ours: stop it before the lock.
+    retryTimer_.Stop();
+    KyScopedLock held(KyGlobalAppLock());
+    ClearAll(true);
+    KyPublishGlobalAppLock(false);
+    g_manager.store(nullptr);
+}
+
+CKyNodeManager* CKyNodeManager::Instance()
+{
+    return g_manager.load();
+}
+
+void CKyNodeManager::NotifyIfPresent(int32_t group, int32_t code, int32_t a, int32_t b)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (CKyNodeManager* manager = Instance())
+        manager->Notify(group, code, a, b);
+}
+
+void CKyNodeManager::ClearAll(bool quiet)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    while (!nodes_.empty())
+        DeleteEntry(nodes_.begin());
+    if (!quiet)
+        Notify(-1, kNodesChanged, 0, 0);
+}
+
+int32_t CKyNodeManager::AssignNode(std::unique_ptr<CAppNodeLink> link, const CAppInfo& identity, int32_t attachArgument)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    auto entry = std::find_if(nodes_.begin(), nodes_.end(),
+                              [&](const NodeEntry& e) { return e.identity.SameApplication(identity); });
+    if (entry == nodes_.end()) {
+        auto node = std::make_unique<CKyNodeQV2>(*this, std::move(link), identity, nextSerial_++);
+        nodes_.push_back({identity, std::move(node)});
+        entry = std::prev(nodes_.end());
+    }
+    CKyNodeQV2* node = entry->node.get();
+    focused_ = node;
+    groupNodes_[kGroupCount] = node;
+    node->AttachToApplication(identity, attachArgument, 0);
+    Notify(0, kNodesChanged, 0, 0);
+    return 0;
+}
+
+void CKyNodeManager::ReattachAllNodes(bool keepAssignment)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        CKyNodeQV2* node = nodes_[i].node.get();
+        node->AttachToApplication(nodes_[i].identity, 0, keepAssignment ? 3 : 1);
+        if (node == focused_)
+            node->Activate();
+    }
+    Notify(0, kNodesChanged, 0, 0);
+}
+
+void CKyNodeManager::DeactivateFocusedNode()
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (focused_ == nullptr)
+        return;
+    focused_->Deactivate(false);
+    focused_ = nullptr;
+    Notify(0, kNodesChanged, 0, 0);
+}
+
+void CKyNodeManager::DeleteEntry(std::vector<NodeEntry>::iterator entry)
+{
+    // Taken out of the table first: what the node's destructor raises sees
+    // the table without it.
+    std::unique_ptr<CKyNodeQV2> node = std::move(entry->node);
+    nodes_.erase(entry);
+    const bool wasFocused = focused_ == node.get();
+    if (wasFocused)
+        focused_ = nullptr;
+    // No slot may keep naming a deleted node, a locked group's included.
+    for (CKyNodeQV2*& slot : groupNodes_) {
+        if (slot == node.get())
+            slot = nullptr;
+    }
+    node.reset();
+    if (wasFocused && settings_.reloadCommandSet)
+        settings_.reloadCommandSet();
+}
+
+void CKyNodeManager::RemoveNode(const CAppInfo& identity)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    const auto entry = std::find_if(nodes_.begin(), nodes_.end(),
+                                    [&](const NodeEntry& e) { return e.identity.SameApplication(identity); });
+    if (entry != nodes_.end())
+        DeleteEntry(entry);
+}
+
+void CKyNodeManager::RemoveNodesNamed(const std::string& hostName)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    for (auto entry = nodes_.begin(); entry != nodes_.end();) {
+        if (entry->identity.hostName == hostName) {
+            const size_t index = size_t(entry - nodes_.begin());
+            DeleteEntry(entry);
+            entry = nodes_.begin() + ptrdiff_t(index);
+        } else {
+            ++entry;
+        }
+    }
+}
+
+void CKyNodeManager::RemoveNodesOfHost(const tString& hostName)
+{
+    RemoveNodesNamed(KyNarrowFromWString(hostName));
+}
+
+int32_t CKyNodeManager::LockSurfaceGroup(int32_t group)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (focused_ == nullptr)
+        return kNothingFound;
+    if (ValidGroup(group))
+        groupNodes_[group] = focused_;
+    return 0;
+}
+
+void CKyNodeManager::UnlockSurfaceGroup(int32_t group, bool noActivate)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (!ValidGroup(group))
+        return;
+    CKyNodeQV2* locked = groupNodes_[group];
+    if (locked != nullptr && locked != focused_) {
+        if (group == 0)
+            locked->DeactivateStrips(true);
+        if (!noActivate && focused_ != nullptr)
+            focused_->Activate();
+    }
+    groupNodes_[group] = nullptr;
+}
+
+bool CKyNodeManager::HasNodeForSurface(int32_t group)
+{
+    return GetNodeForSurface(group) != nullptr;
+}
+
+CKyNodeQV2* CKyNodeManager::GetNodeForSurface(int32_t group)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (ValidGroup(group) && groupNodes_[group] != nullptr)
+        return groupNodes_[group];
+    return focused_;
+}
+
+CKyNodeQV2* CKyNodeManager::GetFocusedNode()
+{
+    KyScopedLock held(KyGlobalAppLock());
+    return focused_;
+}
+
+bool CKyNodeManager::IsGroupLocked(int32_t group)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    return group >= 0 && group < kGroupCount && groupNodes_[group] != nullptr;
+}
+
+CKyNodeQV2* CKyNodeManager::FindNodeBySerial(uint64_t serial)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    for (const NodeEntry& entry : nodes_) {
+        if (entry.node->Serial() == serial)
+            return entry.node.get();
+    }
+    return nullptr;
+}
+
+size_t CKyNodeManager::NodeCount()
+{
+    KyScopedLock held(KyGlobalAppLock());
+    return nodes_.size();
+}
+
+void CKyNodeManager::Notify(int32_t group, int32_t code, int32_t a, int32_t b)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    Raise(group, code, a, b, nodeEvents_);
+}
+
+void CKyNodeManager::NotifyStrip(int32_t strip, int32_t code, int32_t a, int32_t b)
+{
+    Raise(strip, code, a, b, stripEvents_);
+}
+
+void CKyNodeManager::Raise(int32_t first, int32_t code, int32_t a, int32_t b, CHeldEvents& events)
+{
+    KyScopedLock clutch(clutchLock_);
+    if (clutchCount_ == 0)
+        events.signal.Fire({first, code, a, b});
+    else
+        events.Hold({first, code, a, b});
+}
+
+CNodeEventConnection CKyNodeManager::ConnectNodeEvents(CNodeEventSignal::Listener listener)
+{
+    return nodeEvents_.signal.Connect(std::move(listener));
+}
+
+CNodeEventConnection CKyNodeManager::ConnectStripEvents(CNodeEventSignal::Listener listener)
+{
+    return stripEvents_.signal.Connect(std::move(listener));
+}
+
+void CKyNodeManager::DisengageClutch()
+{
+    KyScopedLock held(KyGlobalAppLock());
+    bool first = false;
+    {
+        KyScopedLock clutch(clutchLock_);
+        first = clutchCount_++ == 0;
+    }
+    if (first)
+        OnClutchDisengaged();
+}
+
+void CKyNodeManager::EngageClutch()
+{
+    KyScopedLock held(KyGlobalAppLock());
+    bool last = false;
+    {
+        KyScopedLock clutch(clutchLock_);
+        if (clutchCount_ == 0)
+            return;
+        last = --clutchCount_ == 0;
+    }
+    if (last)
+        OnClutchEngaged();
+}
+
+uint32_t CKyNodeManager::ClutchCount()
+{
+    KyScopedLock clutch(clutchLock_);
+    return clutchCount_;
+}
+
+std::vector<CKyNodeQV2*> CKyNodeManager::DistinctGroupNodes()
+{
+    std::vector<CKyNodeQV2*> nodes;
+    for (int32_t group = 0; group < kGroupCount; ++group) {
+        CKyNodeQV2* node = GetNodeForSurface(group);
+        if (node != nullptr && std::find(nodes.begin(), nodes.end(), node) == nodes.end())
+            nodes.push_back(node);
+    }
+    return nodes;
+}
+
+void CKyNodeManager::OnClutchDisengaged()
+{
+    for (CKyNodeQV2* node : DistinctGroupNodes())
+        node->Deactivate(true);
+}
+
+void CKyNodeManager::OnClutchEngaged()
+{
+    for (CKyNodeQV2* node : DistinctGroupNodes())
+        node->Activate();
+    nodeEvents_.Deliver();
+    stripEvents_.Deliver();
+}
+
+bool CKyNodeManager::AssignFocusedNode(const CAppInfo& identity, const std::string& nodeKey)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    tERR status = 0;
+    std::unique_ptr<CAppNodeLink> link = FindApplicationNode(nodeKey, status);
+    if (link == nullptr) {
+        QLS::Log(QLS::kTags<QLS::kInfo>, "KyNodeManager: no node %s (%d)", nodeKey, status);
+        return false;
+    }
+    if (focused_ != nullptr)
+        focused_->Deactivate(false);
+    AssignNode(std::move(link), identity, 0);
+    return true;
+}
+
+std::string CKyNodeManager::AppsetPath(const CAppInfo& identity) const
+{
+    const std::string file = KyAppFileName(identity.application, ".xml");
+    if (file.empty())
+        return {};
+    if (settings_.commandSetFolder.empty())
+        return file;
+    return settings_.commandSetFolder + "/" + file;
+}

@@ -1,0 +1,509 @@
+#include "surfaceapp/node/CKyNodeQV2.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include "client/KyProcessorBrowser.h"
+#include "client/KyRelationshipManager.h"
+#include "client/KySurface.h"
+#include "client/RazevManager.h"
+#include "platform/KyStringBuilders.h"
+#include "platform/QLSLog.h"
+#include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+
+namespace {
+
+// Node events of the application node.
+constexpr tEVT kFreezeRequest = tEVT(4);
+constexpr tEVT kThawed = tEVT(6);
+constexpr tEVT kUnassigned = tEVT(8);
+constexpr tEVT kResyncNeeded = tEVT(11);
+constexpr tEVT kUnregistered = tEVT(13);
+constexpr tEVT kProcessorUnregistered = tEVT(14);
+// Node command 2 around a batch of changes of the node's strips.
+constexpr uint32_t kChangesCommand = 2;
+
+// Processor attributes.
+constexpr uint32_t kNameAttribute = 4;
+constexpr uint32_t kKindAttribute = 17;
+constexpr uint32_t kStripLabelAttribute = 44;
+constexpr uint32_t kStripOrderAttribute = 47;
+constexpr uint32_t kEditSideAttribute = 55;
+constexpr uint32_t kHiddenAttribute = 76;
+// Surface attribute "Surface Is Visible", written with notification mode 2.
+constexpr uint32_t kVisibleAttribute = 11;
+constexpr uint32_t kNotifyMode = 2;
+// The side of an edit controller whose attribute cannot be read.
+constexpr int32_t kUnknownSide = 42;
+
+constexpr const char* kStripSectionName = "FaderChannelStrip";
+
+// The fixed sections: map name, section name, kind and surface group.
+struct FixedSection {
+    const char* key;
+    const char* name;
+    CSectionKind kind;
+    int32_t group;
+};
+constexpr FixedSection kFixedSections[] = {
+    {"Transport", "Transport", CSectionKind::Transport, 2},
+    {"Monitor", "Monitor", CSectionKind::Monitor, 1},
+    {"LeftEditControl", "Edit Controller", CSectionKind::EditControl, 2},
+    {"RightEditControl", "Right Edit Controller", CSectionKind::EditControl, 2},
+    {"System", "System", CSectionKind::System, 0},
+    {"Markers", "Marker", CSectionKind::Marker, 0},
+    {"AssignableKnob", "Assignable Knob", CSectionKind::AssignableKnob, 0},
+    {"ColorGrader", "ColorGrader", CSectionKind::ColorGrader, 0},
+};
+
+// The map name of the fixed section that takes a processor of this kind.
+const char* FixedSectionKey(CSectionKind kind)
+{
+    for (const FixedSection& fixed : kFixedSections) {
+        if (fixed.kind == kind && kind != CSectionKind::EditControl)
+            return fixed.key;
+    }
+    return nullptr;
+}
+
+void PostUnderAppLock(std::function<void()> call)
+{
+    KyAutoWorkerCommand::Post([](const KyAutoWorkerCommand::Call& run) { RunUnderAppLock(run); }, call);
+}
+
+bool OffTheWorker()
+{
+    KyWorkQueue* worker = KyWorkQueue::GetQueue(0);
+    return worker != nullptr && !worker->IsOwnerThread();
+}
+
+}  // namespace
+
+CKyNodeQV2::CKyNodeQV2(CKyNodeManager& manager, std::unique_ptr<CAppNodeLink> link, const CAppInfo& identity,
+                       uint64_t serial)
+    : manager_(manager), link_(std::move(link)), identity_(identity), serial_(serial)
+{
+    if (Razev* razev = Razev::GetInstance())
+        razev->RegisterNode(this, tString());
+    KyScopedLock held(KyGlobalAppLock());
+    for (const FixedSection& fixed : kFixedSections) {
+        const auto maker = manager_.Makers().find(fixed.kind);
+        if (maker == manager_.Makers().end() || !maker->second)
+            continue;
+        std::unique_ptr<CNodeSection> section =
+            maker->second(*this, {fixed.name, fixed.kind, fixed.group, nullptr, {}, {}});
+        if (section != nullptr)
+            sections_.emplace(fixed.key, SectionEntry{std::move(section), fixed.kind, fixed.group});
+    }
+    for (auto& [key, entry] : sections_)
+        RegisterSurface(&entry.section->Surface());
+}
+
+CKyNodeQV2::~CKyNodeQV2()
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (link_ != nullptr && !unregistered_.load())
+        link_->UnassignFromNode(GetName());
+    UnregisterAllSurfaces();
+    if (Razev* razev = Razev::GetInstance())
+        razev->UnregisterNode(this);
+    visibleStrips_.clear();
+    strips_.clear();
+    sections_.clear();
+    manager_.Notify(-1, CKyNodeManager::kNodesChanged, 0, 0);
+}
+
+void CKyNodeQV2::LogIdentity(const char* format)
+{
+    QLS::Log(QLS::kTags<QLS::kInfo>, format, identity_.hostName, identity_.application,
+             static_cast<unsigned long long>(identity_.processId));
+}
+
+void CKyNodeQV2::AttachToApplication(const CAppInfo& /*identity*/, int32_t showProgress, uint32_t mode)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (attached_) {
+        if (manager_.GetFocusedNode() == this)
+            LogIdentity("KyNodeQV ALREADY ASSIGNED TO NODE %s %S %llu");
+        FinishAttach();
+        return;
+    }
+    // An attach that waits for the application goes on from its retry.
+    if (attachPending_)
+        return;
+    LogIdentity("KyNodeQV2 ATTACHING TO RAZEV NODE %s %S %llu");
+    TryAttach(showProgress, mode);
+}
+
+void CKyNodeQV2::TryAttach(int32_t showProgress, uint32_t mode)
+{
+    if (link_ == nullptr)
+        return;
+    const std::string path = manager_.AppsetPath(identity_);
+    const tERR status = link_->AttachAndGetAppset(*this, kAttachClass, kAttachType, KyWStringFromNarrow(path.c_str()));
+    attachPending_ = status == kERR_AttachWhileFrozen;
+    if (attachPending_) {
+        // Tried again later from the worker queue; the node is looked up
+        // afresh then, so a node that left is not tried, and a stopped
+        // queue or a gone manager ends the retries.
+        const uint64_t serial = serial_;
+        manager_.RetryTimer().Schedule(
+            std::chrono::milliseconds(CKyNodeManager::kAttachRetryMs), [serial, showProgress, mode] {
+                PostUnderAppLock([serial, showProgress, mode] {
+                    CKyNodeManager* manager = CKyNodeManager::Instance();
+                    CKyNodeQV2* node = manager != nullptr ? manager->FindNodeBySerial(serial) : nullptr;
+                    if (node != nullptr && node->attachPending_)
+                        node->TryAttach(showProgress, mode);
+                });
+            });
+        return;
+    }
+    if (status != 0) {
+        QLS::Log(QLS::kTags<QLS::kError>, "KyNodeQV ERROR %d ATTACHING TO NODE %s %S %llu", status, identity_.hostName,
+                 identity_.application, static_cast<unsigned long long>(identity_.processId));
+        FinishAttach();
+        return;
+    }
+    CompleteAttach(showProgress);
+}
+
+void CKyNodeQV2::CompleteAttach(int32_t /*showProgress*/)
+{
+    LogIdentity("KyNodeQV ATTACHED TO RAZEV NODE %s %S %llu");
+    for (const auto& strip : strips_)
+        UnregisterSurface(&strip->section->Surface());
+    visibleStrips_.clear();
+    strips_.clear();
+    const tERR status = AttachToProcessors();
+    if (status == 0) {
+        KyRelationshipManager* relationships = nullptr;
+        if (GetRelationshipManager(relationships) == 0 && relationships != nullptr)
+            relationships->RequestToPushGroupsToSurface();
+    }
+    RebuildVisibleStrips();
+    if (status == 0)
+        attached_ = true;
+    FinishAttach();
+}
+
+void CKyNodeQV2::FinishAttach()
+{
+    if (attached_ && manager_.GetFocusedNode() == this)
+        manager_.Notify(-1, CKyNodeManager::kNodesChanged, 0, 0);
+}
+
+tERR CKyNodeQV2::AttachToProcessors()
+{
+    int32_t count = 0;
+    tERR status = link_->GetProcessorCount(count);
+    for (int32_t index = 0; status == 0 && index < count; ++index) {
+        CProcessorPtr processor;
+        status = link_->GetProcessor(index, processor);
+        if (status != 0)
+            break;
+        int32_t kind = 0;
+        if (processor->GetAttributeUint32Int32(kKindAttribute, kind, false, false) != 0)
+            continue;
+        tString name;
+        status = processor->GetAttributeUint32String(kNameAttribute, name, false, false);
+        if (status != 0)
+            break;
+        const auto sectionKind = static_cast<CSectionKind>(kind);
+        if (sectionKind == CSectionKind::ChannelStrip) {
+            const auto known = std::find_if(strips_.begin(), strips_.end(),
+                                            [&](const auto& strip) { return strip->name == name && !strip->replace; });
+            if (known != strips_.end()) {
+                (*known)->seen = true;
+                (*known)->order = 0;
+                processor->GetAttributeUint32Int32(kStripOrderAttribute, (*known)->order, false, false);
+            } else {
+                status = AddChannelStrip(processor, name);
+            }
+        } else if (sectionKind == CSectionKind::EditControl) {
+            int32_t side = kUnknownSide;
+            if (processor->GetAttributeUint32Int32(kEditSideAttribute, side, false, false) != 0)
+                side = kUnknownSide;
+            const auto left = sections_.find("LeftEditControl");
+            const auto right = sections_.find("RightEditControl");
+            if (left != sections_.end() && !left->second.attached && side != 1) {
+                left->second.attached = true;
+                status = left->second.section->AttachProcessor(*processor);
+            } else if (right != sections_.end() && !right->second.attached && side != 0) {
+                right->second.attached = true;
+                status = right->second.section->AttachProcessor(*processor);
+            }
+        } else if (const char* key = FixedSectionKey(sectionKind)) {
+            const auto entry = sections_.find(key);
+            if (entry != sections_.end() && !entry->second.attached) {
+                if (sectionKind == CSectionKind::AssignableKnob)
+                    processor->AssignToSurface(entry->second.section->Surface(), 0);
+                entry->second.attached = true;
+                status = entry->second.section->AttachProcessor(*processor);
+            }
+        }
+    }
+    if (status != 0) {
+        QLS::Log(QLS::kTags<QLS::kError>, "KyNodeQV ERROR %d during AttachToProcessors  %s %S %llu", status,
+                 identity_.hostName, identity_.application, static_cast<unsigned long long>(identity_.processId));
+        ScheduleRemoval();
+    }
+    return status;
+}
+
+tERR CKyNodeQV2::AddChannelStrip(const CProcessorPtr& processor, const tString& name)
+{
+    const auto maker = manager_.Makers().find(CSectionKind::ChannelStrip);
+    if (maker == manager_.Makers().end() || !maker->second)
+        return 0;
+    // A processor without a strip label is no strip: ignored, the walk goes on.
+    tString label;
+    if (processor->GetAttributeUint32String(kStripLabelAttribute, label, false, false) != 0 || label.empty())
+        return 0;
+    std::unique_ptr<CNodeSection> section =
+        maker->second(*this, {kStripSectionName, CSectionKind::ChannelStrip, 0, processor, name, label});
+    if (section == nullptr)
+        return 0;
+    // The maker has registered the strip with this node.
+    auto strip = std::make_shared<CChanStripInfo>();
+    section->AttachProcessor(*processor);
+    strip->section = std::move(section);
+    strip->processor = processor;
+    strip->name = name;
+    strip->seen = true;
+    processor->GetAttributeUint32Int32(kStripOrderAttribute, strip->order, false, false);
+    strips_.push_back(std::move(strip));
+    return 0;
+}
+
+void CKyNodeQV2::RebuildVisibleStrips()
+{
+    visibleStrips_.clear();
+    for (const auto& strip : strips_) {
+        int32_t hidden = 0;
+        if (strip->processor->GetAttributeUint32Int32(kHiddenAttribute, hidden, false, false) == 0 && hidden != 0)
+            continue;
+        visibleStrips_.push_back(strip);
+    }
+    std::stable_sort(visibleStrips_.begin(), visibleStrips_.end(),
+                     [](const auto& a, const auto& b) { return a->order < b->order; });
+    for (size_t position = 0; position < visibleStrips_.size(); ++position)
+        visibleStrips_[position]->section->SetStripPosition(int32_t(position));
+}
+
+bool CKyNodeQV2::ServesGroup(int32_t group)
+{
+    return manager_.GetNodeForSurface(group) == this;
+}
+
+void CKyNodeQV2::Activate()
+{
+    if (OffTheWorker()) {
+        const uint64_t serial = serial_;
+        PostUnderAppLock([serial] {
+            if (CKyNodeManager* manager = CKyNodeManager::Instance()) {
+                if (CKyNodeQV2* node = manager->FindNodeBySerial(serial))
+                    node->Activate();
+            }
+        });
+        return;
+    }
+    KyScopedLock held(KyGlobalAppLock());
+    if (CKyNodeManager::Instance() == nullptr)
+        return;
+    bool stripsActivated = false;
+    for (auto& [key, entry] : sections_) {
+        if (!ServesGroup(entry.group))
+            continue;
+        entry.section->SetEnabled(true);
+        entry.section->Surface().SetAttributeInt32Int32(kVisibleAttribute, 1, kNotifyMode);
+        entry.section->Refresh();
+        if (entry.group <= 1 && !stripsActivated) {
+            ActivateStrips();
+            stripsActivated = true;
+        }
+    }
+    ActivateStrips();
+}
+
+void CKyNodeQV2::ActivateStrips()
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (!ServesGroup(0))
+        return;
+    for (const auto& strip : visibleStrips_)
+        strip->section->SetEnabled(true);
+}
+
+void CKyNodeQV2::Deactivate(bool force)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (CKyNodeManager::Instance() == nullptr)
+        return;
+    bool stripsDeactivated = false;
+    for (auto& [key, entry] : sections_) {
+        const bool locked = manager_.IsGroupLocked(entry.group);
+        if (locked && !force)
+            continue;
+        entry.section->SetEnabled(false);
+        if (!entry.attached)
+            entry.section->Surface().SetAttributeInt32Int32(kVisibleAttribute, 0, kNotifyMode);
+        if (entry.group == 0 && !locked && !stripsDeactivated) {
+            DeactivateStrips(false);
+            stripsDeactivated = true;
+        }
+    }
+    DeactivateStrips(force);
+}
+
+void CKyNodeQV2::DeactivateStrips(bool force)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (!force && manager_.IsGroupLocked(0))
+        return;
+    for (const auto& strip : strips_) {
+        strip->section->SetEnabled(false);
+        strip->section->Surface().SetAttributeInt32Int32(kVisibleAttribute, 0, kNotifyMode);
+    }
+}
+
+CNodeSection* CKyNodeQV2::FindSection(const std::string& name) const
+{
+    const auto entry = sections_.find(name);
+    return entry != sections_.end() ? entry->second.section.get() : nullptr;
+}
+
+void CKyNodeQV2::OnCallback(tEVT event, void* /*first*/, void* /*second*/, void* /*third*/, int32_t& result)
+{
+    if (event == kFreezeRequest) {
+        OnFreezeRequest(result);
+    } else if (event == kThawed) {
+        OnThawed();
+    } else if (event == kResyncNeeded || event == kProcessorUnregistered) {
+        AddResyncFlags(kResyncWalk);
+    } else if (event == kUnassigned) {
+        LogIdentity("KyNodeQV2: Node UNASSIGNED   %s %S %llu");
+        unregistered_.store(true);
+        ScheduleRemoval();
+    } else if (event == kUnregistered) {
+        LogIdentity("KyNodeQV2: Node UNREGISTERED   %s %S %llu");
+        unregistered_.store(true);
+        ScheduleRemoval();
+    }
+}
+
+void CKyNodeQV2::ScheduleRemoval()
+{
+    if (removalPosted_.exchange(true))
+        return;
+    const CAppInfo identity = identity_;
+    PostUnderAppLock([identity] {
+        if (CKyNodeManager* manager = CKyNodeManager::Instance())
+            manager->RemoveNode(identity);
+    });
+}
+
+void CKyNodeQV2::OnFreezeRequest(int32_t& result)
+{
+    // Only tried, never waited for: the library thread must not stand
+    // behind the worker. The node's flags are atomic; the lock shows only
+    // that no application logic runs now.
+    KyLock& lock = KyGlobalAppLock();
+    bool locked = false;
+    if (lock.TryLock()) {
+        locked = true;
+        lock.Unlock();
+    }
+    frozen_.store(true);
+    AddResyncFlags(kResyncFrozen);
+    const bool ready = locked && !resyncQueued_.load();
+    result = ready ? 1 : 0;
+    bool suspension = false;
+    if (!ready)
+        freezeRefused_.store(true);
+    else
+        suspension = !freezeRefused_.exchange(false);
+    QLS::Log(QLS::kTags<QLS::kInfo>, "KyNodeQV: Node FREEZE request, returning %s (lock:%d, susp:%s) %s %S",
+             ready ? "ready" : "NOT ready", int(locked), suspension ? "YES" : "NO", identity_.hostName,
+             identity_.application);
+}
+
+void CKyNodeQV2::OnThawed()
+{
+    const uint32_t flags = resyncFlags_.exchange(0);
+    if (flags != 0) {
+        resyncQueued_.store(true);
+        const uint64_t serial = serial_;
+        PostUnderAppLock([serial, flags] {
+            if (CKyNodeManager* manager = CKyNodeManager::Instance()) {
+                if (CKyNodeQV2* node = manager->FindNodeBySerial(serial))
+                    node->Resync(flags);
+            }
+        });
+    } else {
+        frozen_.store(false);
+    }
+    QLS::Log(QLS::kTags<QLS::kInfo>, "KyNodeQV: Node THAWED, queued resync: %s,   %s %S %llu",
+             flags != 0 ? "yes" : "no", identity_.hostName, identity_.application,
+             static_cast<unsigned long long>(identity_.processId));
+}
+
+bool CKyNodeQV2::Resync(uint32_t flags)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (unregistered_.load())
+        return false;
+    tERR status = 0;
+    if (resyncQueued_.load() && attached_) {
+        if ((flags & kResyncWalk) != 0) {
+            for (const auto& strip : strips_)
+                strip->seen = false;
+            status = AttachToProcessors();
+        }
+        for (size_t index = 0; status == 0 && index < strips_.size();) {
+            CChanStripInfo& strip = *strips_[index];
+            if (strip.seen) {
+                if ((flags & kResyncWalk) == 0)
+                    strip.processor->GetAttributeUint32Int32(kStripOrderAttribute, strip.order, false, false);
+                ++index;
+            } else {
+                RemoveChannelStrip(index);
+            }
+        }
+        RebuildVisibleStrips();
+        ActivateStrips();
+    }
+    frozen_.store(false);
+    resyncQueued_.store(false);
+    if (!freezeRefused_.load())
+        manager_.Notify(-1, CKyNodeManager::kNodesChanged, 0, 0);
+    return true;
+}
+
+tERR CKyNodeQV2::RemoveChannelStrip(size_t index)
+{
+    uint32_t unused = 0;
+    KyNodeCommand(kChangesCommand, 1, 0, unused, nullptr, nullptr);
+    const std::shared_ptr<CChanStripInfo> strip = strips_[index];
+    UnregisterSurface(&strip->section->Surface());
+    std::erase(visibleStrips_, strip);
+    strips_.erase(strips_.begin() + ptrdiff_t(index));
+    return KyNodeCommand(kChangesCommand, 0, 0, unused, nullptr, nullptr);
+}
+
+void CKyNodeQV2::MarkStripStale(const tString& processorId)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (manager_.FindNodeBySerial(serial_) != this)
+        return;
+    for (const auto& strip : strips_) {
+        if (strip->name == processorId)
+            strip->replace = true;
+    }
+}
+
+void CKyNodeQV2::NotifyStrip(int32_t stripIndex, int32_t item, int32_t a, int32_t b)
+{
+    manager_.NotifyStrip(stripIndex, item, a, b);
+}

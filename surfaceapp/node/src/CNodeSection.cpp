@@ -1,0 +1,42 @@
+#include "surfaceapp/node/CNodeSection.h"
+
+#include <utility>
+
+#include "surfaceapp/node/CKyNodeQV2.h"
+#include "surfaceapp/sections/CKySurfaceQV2ChanStripFader.h"
+
+namespace {
+
+// The fader channel strip as the node drives it.
+class FaderStripSection : public CNodeSection {
+public:
+    explicit FaderStripSection(std::unique_ptr<CKySurfaceQV2ChanStripFader> strip) : strip_(std::move(strip)) {}
+
+    KySurface& Surface() override { return *strip_; }
+    tERR AttachProcessor(KyProcessorBrowser& /*processor: the strip's own*/) override
+    {
+        return strip_->AttachToProcessor();
+    }
+    void SetEnabled(bool enabled) override { strip_->SetEnabled(enabled); }
+    void Refresh() override { strip_->Refresh(); }
+    void SetStripPosition(int32_t position) override { strip_->SetStripIndex(position); }
+    CKySurfaceQV2ChanStrip* ChannelStrip() override { return strip_.get(); }
+
+private:
+    const std::unique_ptr<CKySurfaceQV2ChanStripFader> strip_;
+};
+
+}  // namespace
+
+CSectionMakers StandardSectionMakers()
+{
+    CSectionMakers makers;
+    makers[CSectionKind::ChannelStrip] = [](CKyNodeQV2& node,
+                                            const CSectionRequest& request) -> std::unique_ptr<CNodeSection> {
+        if (request.processor == nullptr)
+            return nullptr;
+        return std::make_unique<FaderStripSection>(std::make_unique<CKySurfaceQV2ChanStripFader>(
+            request.processor, request.processorId, &node, request.channelType));
+    };
+    return makers;
+}

@@ -1,0 +1,107 @@
+// Freeze, thaw and resynchronisation: a freeze request is answered without
+// waiting; a thaw after changes walks the processors again, keeping the
+// strips still there and replacing or removing the others.
+#include <gtest/gtest.h>
+
+#include "surfaceapp/node/tests/NodeTestFakes.h"
+
+namespace {
+
+using namespace NodeTest;
+
+const CAppInfo kApp = App("ws1", u"Mixer", 42);
+constexpr tEVT kFreeze = tEVT(4);
+constexpr tEVT kThaw = tEVT(6);
+constexpr tEVT kProcessorGone = tEVT(14);
+
+class NodeResyncTest : public ::testing::Test {
+protected:
+    NodeResyncTest() : fixture_(CNodeManagerSettings{FakeMakers(journal_, {CSectionKind::ChannelStrip}), "", nullptr})
+    {
+        state_->processors = {Processor(0, u"A"), Processor(0, u"B")};
+        fixture_.Assign(kApp, state_);
+        fixture_.OnWorker([&] { node_ = fixture_.Manager().GetFocusedNode(); });
+    }
+
+    // The names of the node's strips and their sections, on the worker.
+    std::vector<std::pair<std::u16string, const CNodeSection*>> Strips()
+    {
+        std::vector<std::pair<std::u16string, const CNodeSection*>> strips;
+        fixture_.OnWorker([&] {
+            for (const auto& strip : node_->Strips())
+                strips.emplace_back(strip->name, strip->section.get());
+        });
+        return strips;
+    }
+
+    // Raises the events on a thread of their own, as the library does.
+    int32_t Raise(std::initializer_list<tEVT> events)
+    {
+        int32_t result = -1;
+        std::thread([&] {
+            for (const tEVT event : events)
+                node_->OnCallback(event, nullptr, nullptr, nullptr, result);
+        }).join();
+        return result;
+    }
+
+    Journal journal_;
+    std::shared_ptr<AppNodeState> state_ = std::make_shared<AppNodeState>();
+    ManagerFixture fixture_;
+    CKyNodeQV2* node_ = nullptr;
+};
+
+TEST_F(NodeResyncTest, AThawAfterAProcessorLeftRemovesItsStripAndAddsTheNewOne)
+{
+    const auto before = Strips();
+    ASSERT_EQ(before.size(), 2U);
+    state_->processors = {Processor(0, u"A"), Processor(0, u"C")};
+    EXPECT_EQ(Raise({kFreeze, kProcessorGone, kThaw}), 1) << "ready to freeze; the thaw leaves the answer alone";
+    ASSERT_TRUE(WaitUntil([&] { return !node_->IsFrozen(); }));
+    const auto after = Strips();
+    ASSERT_EQ(after.size(), 2U);
+    EXPECT_EQ(after[0], before[0]) << "A keeps its section";
+    EXPECT_EQ(after[1].first, u"C");
+}
+
+TEST_F(NodeResyncTest, AStaleStripIsReplacedByTheNextWalk)
+{
+    const auto before = Strips();
+    fixture_.OnWorker([&] { node_->MarkStripStale(u"B"); });
+    Raise({kFreeze, kProcessorGone, kThaw});
+    ASSERT_TRUE(WaitUntil([&] { return !node_->IsFrozen(); }));
+    const auto after = Strips();
+    ASSERT_EQ(after.size(), 2U);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[1].first, u"B");
+    EXPECT_NE(after[1].second, before[1].second) << "a new section for B";
+}
+
+TEST_F(NodeResyncTest, AThawWithoutChangesOnlyEndsTheFreeze)
+{
+    const auto before = Strips();
+    state_->processors.clear();
+    Raise({kThaw});
+    EXPECT_FALSE(node_->IsFrozen());
+    EXPECT_EQ(Strips(), before) << "no walk, nothing removed";
+}
+
+TEST_F(NodeResyncTest, AFreezeRequestWhileTheGlobalLockIsHeldIsRefusedAtOnce)
+{
+    KyEvent taken(0, 0);
+    KyEvent release(0, 0);
+    std::thread holder([&] {
+        KyScopedLock held(KyGlobalAppLock());
+        taken.Set();
+        release.Wait(-1);
+    });
+    taken.Wait(-1);
+    int32_t result = -1;
+    node_->OnCallback(kFreeze, nullptr, nullptr, nullptr, result);
+    release.Set();
+    holder.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Raise({kFreeze}), 1) << "with the lock free the node is ready";
+}
+
+}  // namespace

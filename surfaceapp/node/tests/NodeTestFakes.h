@@ -1,0 +1,255 @@
+// Fakes for the node tests: the worker queue 0 with a manager, an
+// application node whose answers the test sets (attach statuses,
+// processors), processors with attribute tables, and sections that record
+// what their node does with them. The protocol library is not loaded, so the
+// node's own library calls answer "no library" and change nothing.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/KyProcessorBrowser.h"
+#include "client/KySurface.h"
+#include "platform/KyEvent.h"
+#include "platform/KyStringBuilders.h"
+#include "surfaceapp/node/CAppNodeLink.h"
+#include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/node/CKyNodeQV2.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/runtime/KyWorkerThread.h"
+
+namespace NodeTest {
+
+// A shared record of what happened, in order.
+class Journal {
+public:
+    void Add(const std::string& line)
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        lines_.push_back(line);
+    }
+    std::vector<std::string> Lines()
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        return lines_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+class FakeProcessor : public KyProcessorBrowser {
+public:
+    std::map<uint32_t, int32_t> ints;
+    std::map<uint32_t, tString> texts;
+
+    tERR GetAttributeUint32Int32(uint32_t id, int32_t& value, bool, bool) override
+    {
+        const auto found = ints.find(id);
+        if (found == ints.end())
+            return kERR_NotFound;
+        value = found->second;
+        return 0;
+    }
+    tERR GetAttributeUint32String(uint32_t id, tString& value, bool, bool) override
+    {
+        const auto found = texts.find(id);
+        if (found == texts.end())
+            return kERR_NotFound;
+        value = found->second;
+        return 0;
+    }
+};
+
+// A processor of the kind with that name; a strip gets a label.
+inline std::shared_ptr<FakeProcessor> Processor(int32_t kind, const std::u16string& name)
+{
+    auto processor = std::make_shared<FakeProcessor>();
+    processor->ints[17] = kind;
+    processor->texts[4] = name;
+    if (kind == 0)
+        processor->texts[44] = name;
+    return processor;
+}
+
+// What the application node answers; shared with the test, which may look
+// at it after the node is gone.
+struct AppNodeState {
+    std::mutex mutex;
+    std::deque<tERR> attachAnswers;  // then 0
+    bool refuseForever = false;
+    std::vector<std::shared_ptr<FakeProcessor>> processors;
+    std::vector<std::string> paths;
+    std::vector<std::chrono::steady_clock::time_point> attempts;
+    std::atomic<int> linksDestroyed{0};
+    std::atomic<int> unassigned{0};
+
+    size_t AttemptCount()
+    {
+        std::lock_guard<std::mutex> held(mutex);
+        return attempts.size();
+    }
+};
+
+class FakeAppNode : public CAppNodeLink {
+public:
+    explicit FakeAppNode(std::shared_ptr<AppNodeState> state) : state_(std::move(state)) {}
+    ~FakeAppNode() override { ++state_->linksDestroyed; }
+
+    tERR AttachAndGetAppset(KyNode&, const char*, const char*, const tString& path) override
+    {
+        std::lock_guard<std::mutex> held(state_->mutex);
+        state_->attempts.push_back(std::chrono::steady_clock::now());
+        state_->paths.push_back(KyNarrowFromWString(path));
+        if (state_->refuseForever)
+            return kERR_AttachWhileFrozen;
+        if (state_->attachAnswers.empty())
+            return 0;
+        const tERR answer = state_->attachAnswers.front();
+        state_->attachAnswers.pop_front();
+        return answer;
+    }
+    tERR GetProcessorCount(int32_t& count) override
+    {
+        count = int32_t(state_->processors.size());
+        return 0;
+    }
+    tERR GetProcessor(int32_t index, CProcessorPtr& processor) override
+    {
+        if (index < 0 || size_t(index) >= state_->processors.size())
+            return kERR_NotFound;
+        processor = state_->processors[size_t(index)];
+        return 0;
+    }
+    tERR GetIntAttribute(uint32_t, int32_t&) override { return kERR_NotFound; }
+    tERR GetTextAttribute(uint32_t, tString&) override { return kERR_NotFound; }
+    tERR UnassignFromNode(const tString&) override
+    {
+        ++state_->unassigned;
+        return 0;
+    }
+
+private:
+    std::shared_ptr<AppNodeState> state_;
+};
+
+// A section that writes "<name> <what>" lines into the journal.
+class FakeSection : public CNodeSection {
+public:
+    FakeSection(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
+    KySurface& Surface() override { return surface_; }
+    tERR AttachProcessor(KyProcessorBrowser& processor) override
+    {
+        tString name;
+        processor.GetAttributeUint32String(4, name, false, false);
+        journal_.Add(name_ + " attach " + std::string(name.begin(), name.end()));
+        return 0;
+    }
+    void SetEnabled(bool enabled) override { journal_.Add(name_ + (enabled ? " on" : " off")); }
+    void Refresh() override {}
+
+private:
+    KySurface surface_;
+    std::string name_;
+    Journal& journal_;
+};
+
+// Makers of fake sections for the kinds given.
+inline CSectionMakers FakeMakers(Journal& journal, const std::vector<CSectionKind>& kinds)
+{
+    CSectionMakers makers;
+    for (const CSectionKind kind : kinds) {
+        makers[kind] = [&journal](CKyNodeQV2&, const CSectionRequest& request) {
+            return std::make_unique<FakeSection>(request.name, journal);
+        };
+    }
+    return makers;
+}
+
+inline CAppInfo App(const std::string& host, const std::u16string& name, uint64_t pid,
+                    const std::u16string& instance = u"")
+{
+    CAppInfo app;
+    app.hostName = host;
+    app.application = name;
+    app.processId = pid;
+    app.instance = instance;
+    return app;
+}
+
+// The worker queue 0 and a manager, as the application runs them.
+class ManagerFixture {
+public:
+    explicit ManagerFixture(CNodeManagerSettings settings)
+    {
+        worker_.Start();
+        KyWorkQueue::SetQueue(0, &worker_);
+        manager_ = std::make_unique<CKyNodeManager>(std::move(settings));
+    }
+    ~ManagerFixture()
+    {
+        OnWorker([this] { manager_.reset(); });
+        worker_.Stop(false, true);
+        KyWorkQueue::SetQueue(0, nullptr);
+    }
+
+    CKyNodeManager& Manager() { return *manager_; }
+    // Destroys the manager on the worker thread under the global lock.
+    void DestroyManager()
+    {
+        OnWorker([this] { manager_.reset(); });
+    }
+
+    // Runs `call` on the worker thread holding the global application lock
+    // and waits for it.
+    void OnWorker(const std::function<void()>& call)
+    {
+        KyWorkQueue::CommandPtr command = std::make_shared<KyAutoWorkerCommand>([call] {
+            KyScopedLock held(KyGlobalAppLock());
+            call();
+        });
+        int32_t seq = -1;
+        worker_.PostCommand(command, &seq, false);
+        worker_.WaitForCommand(seq);
+    }
+
+    // Assigns the application with a fake node over `state`.
+    void Assign(const CAppInfo& app, const std::shared_ptr<AppNodeState>& state)
+    {
+        OnWorker([&] { manager_->AssignNode(std::make_unique<FakeAppNode>(state), app, 0); });
+    }
+
+    CKyNodeQV2* NodeOf(int32_t group)
+    {
+        CKyNodeQV2* node = nullptr;
+        OnWorker([&] { node = manager_->GetNodeForSurface(group); });
+        return node;
+    }
+
+private:
+    KyWorkerThread worker_{"QV Worker Thread"};
+    std::unique_ptr<CKyNodeManager> manager_;
+};
+
+// Waits up to `limit` for `done`.
+inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+}  // namespace NodeTest

@@ -1,0 +1,102 @@
+// CKySurfaceQV2ChanStripFader: the channel strip as the mix unit shows it:
+// the application channel's fader, joystick, multi-meter, LEDs and strip
+// switches on top of the common strip. The application's changes arrive in
+// OnPrimitiveCallback and leave as strip events through the node; the
+// unit's input arrives through the strip operations and leaves as requests
+// to the application's primitives.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "client/KyControlKinds.h"
+#include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
+
+// The remainder of unaccelerated fader-encoder turns, in 48ths of a step.
+class CFaderTickAccumulator {
+public:
+    static constexpr int32_t kTicksPerStep = 48;
+    // Steps for `ticks` on a table of `size` entries; keeps the remainder.
+    int32_t Steps(uint32_t size, int32_t ticks);
+    int32_t Remainder() const { return remainder_.load(); }
+    // The one every fader strip of the process shares.
+    static CFaderTickAccumulator& Shared();
+
+private:
+    std::atomic<int32_t> remainder_{0};
+};
+
+class CKySurfaceQV2ChanStripFader : public CKySurfaceQV2ChanStrip {
+public:
+    static constexpr uint32_t kFaderId = 6;
+    static constexpr uint32_t kMultiMeterId = 10034;
+    static constexpr uint32_t kJoystickId = 10035;
+    // The first knob-cell control id.
+    static constexpr uint32_t kFirstKnobCellId = 11039;
+    // The unit's fader positions run 0 .. kFaderFullScale.
+    static constexpr int32_t kFaderFullScale = 1023;
+    // Switch slots: 0 the fader's own switch, 1 to 5 switches 1 to 5, 6 the
+    // automation switch (id 23).
+    static constexpr int kSwitchSlots = 7;
+    static constexpr int kAutomationSwitchId = 23;
+    static constexpr int kSelectSwitchId = 4;
+    static constexpr int kFocusSwitchId = 5;
+    // Strip items.
+    static constexpr int32_t kItemFaderSwitch = 0;
+    static constexpr int32_t kItemName = 4;
+    static constexpr int32_t kItemLowerText = 5;
+    static constexpr int32_t kItemFaderValue = 6;
+    static constexpr int32_t kItemMeterAttribute = 12;
+    static constexpr int32_t kItemJoystick = 13;
+    static constexpr int32_t kItemFaderTouch = 18;
+    static constexpr int32_t kAttrMeterReady = 54;
+
+    CKySurfaceQV2ChanStripFader(std::shared_ptr<KyProcessorBrowser> processor, tString processorId, CSectionNode* node,
+                                tString channelType);
+    ~CKySurfaceQV2ChanStripFader() override;
+
+    void OnPrimitiveCallback(tEVT event, uint32_t flags, uint32_t controlId, uint32_t controlIndex,
+                             uint32_t primitiveIndex, KyPrimitiveControl* primitive, uint16_t state,
+                             void* converted) override;
+    void OnControlCallback(tEVT event, uint32_t kind, uint32_t controlId, uint32_t memberId, KyControl* control,
+                           void* converted) override;
+
+    // A unit position 0 .. kFaderFullScale to the application's fader.
+    void SetFaderPosition(int channel, int position) override;
+    void SetFaderTouch(int channel, bool touched) override;
+    void OnStripSwitch(int channel, int switchId, bool pressed) override;
+    // Moves the fader by encoder ticks, accelerated when a record is given.
+    void AdjustFader(int ticks, CKnobAccelerationContext* record) override;
+    uint16_t GetAutomationMode() override;
+    void SetAutomationMode(int mode) override;
+    // The application's fader value as a unit position.
+    uint16_t GetFaderPosition() override;
+    void ReleaseFaderTouch() override;
+    void SetFocusIndicator(uint16_t on) override;
+    tERR GetSwitchMode(int which, int32_t& mode) override;
+
+private:
+    struct SwitchSlot {
+        KyPrimitiveControl* state = nullptr;
+        KyPrimitiveControl* led = nullptr;
+    };
+
+    void AddOwned(std::unique_ptr<KyControl> control, uint32_t id, int32_t layoutCode);
+    void MakeSwitch(uint32_t id, int32_t layoutCode, SwitchSlot& slot);
+    // The primitive when the section may send now (not frozen), else null.
+    KyPrimitiveControl* Sendable(KyPrimitiveControl* primitive);
+    // The strip item a state change announces; -1 for none.
+    int32_t ItemOfStateChange(uint32_t controlId, uint32_t primitiveIndex, int32_t& a);
+
+    KyControlFader fader_;
+    KyControlDualJoystick joystick_;
+    KyControlMultiMeter multiMeter_;
+    std::vector<std::unique_ptr<KyControl>> owned_;
+    KyPrimitiveControl* faderValue_ = nullptr;
+    KyPrimitiveControl* faderTouch_ = nullptr;
+    std::array<KyPrimitiveControl*, 2> joystickTouches_{};
+    std::array<SwitchSlot, kSwitchSlots> slots_{};
+};

@@ -1,0 +1,298 @@
+#include "surfaceapp/sections/CKySurfaceQV2ChanStripFader.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "client/KyCallbackArgForms.h"
+#include "client/KyPrimitiveControl.h"
+#include "client/KyPrimitiveKinds.h"
+#include "surfaceapp/sections/CycleSwitchState.h"
+
+namespace {
+
+// Layout codes.
+constexpr int32_t kLayoutFader = 6;
+constexpr int32_t kLayoutJoystick = 56;
+constexpr int32_t kLayoutMultiMeter = 63;
+struct LedSpec {
+    uint32_t id;
+    int32_t layout;
+};
+constexpr LedSpec kLeds[] = {{15, 17}, {16, 16}, {20, 18}, {21, 19}, {22, 20}};
+struct SwitchSpec {
+    uint32_t id;
+    int32_t layout;
+    int slot;
+};
+constexpr SwitchSpec kSwitches[] = {{1, 9, 1}, {2, 12, 2}, {3, 0, 3}, {4, 10, 4}, {5, 60, 5}, {23, 14, 6}};
+
+// Fader primitives.
+constexpr uint32_t kFaderValuePrimitive = 0;
+constexpr uint32_t kFaderTouchPrimitive = 1;
+constexpr uint32_t kFaderSwitchPrimitive = 7;
+constexpr uint32_t kFaderSwitchLedPrimitive = 8;
+constexpr uint32_t kJoystickTouchPrimitives[] = {2, 3};
+// The command a touch primitive receives once fetched.
+constexpr uint32_t kTouchCommand = 1;
+// Value type of a floating-point table.
+constexpr int32_t kFloatTable = 1;
+// The automation modes in the order the automation switch steps through.
+constexpr uint16_t kAutomationModes = 4;
+constexpr uint32_t kSwitchLedPrimitive = 1;
+constexpr uint32_t kAutomationSlot = 6;
+// GetSwitchMode's which to a switch slot.
+constexpr int kSlotOfWhich[] = {0, 1, 2, 4};
+constexpr tERR kUnreadable = 1;
+
+void SendTouchCommand(KyPrimitiveControl* primitive)
+{
+    if (primitive != nullptr)
+        primitive->KyPrimitiveControlCommand(kTouchCommand, 0, 0, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+int32_t CFaderTickAccumulator::Steps(uint32_t size, int32_t ticks)
+{
+    const int64_t p = static_cast<int64_t>(size) * ticks;
+    int32_t before = remainder_.load();
+    int64_t carried = 0;
+    do {
+        carried = before + p % kTicksPerStep;
+    } while (!remainder_.compare_exchange_weak(before, static_cast<int32_t>(carried % kTicksPerStep)));
+    const int64_t steps = p / kTicksPerStep + carried / kTicksPerStep;
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(steps, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+CFaderTickAccumulator& CFaderTickAccumulator::Shared()
+{
+    static CFaderTickAccumulator shared;
+    return shared;
+}
+
+CKySurfaceQV2ChanStripFader::CKySurfaceQV2ChanStripFader(std::shared_ptr<KyProcessorBrowser> processor,
+                                                         tString processorId, CSectionNode* node, tString channelType)
+    : CKySurfaceQV2ChanStrip(std::move(processor), std::move(processorId), node, std::move(channelType))
+{
+    AddStripControl(fader_, kFaderId, kLayoutFader, true);
+    fader_.GetPrimitive(kFaderValuePrimitive, faderValue_);
+    AddStripControl(joystick_, kJoystickId, kLayoutJoystick, true);
+    for (size_t i = 0; i < joystickTouches_.size(); ++i) {
+        joystick_.GetPrimitive(kJoystickTouchPrimitives[i], joystickTouches_[i]);
+        SendTouchCommand(joystickTouches_[i]);
+    }
+    AddStripControl(multiMeter_, kMultiMeterId, kLayoutMultiMeter, true);
+    fader_.GetPrimitive(kFaderTouchPrimitive, faderTouch_);
+    SendTouchCommand(faderTouch_);
+    for (const LedSpec& led : kLeds)
+        AddOwned(std::make_unique<KyControlLed>(), led.id, led.layout);
+    for (const SwitchSpec& spec : kSwitches)
+        MakeSwitch(spec.id, spec.layout, slots_[static_cast<size_t>(spec.slot)]);
+    fader_.GetPrimitive(kFaderSwitchPrimitive, slots_[0].state);
+    fader_.GetPrimitive(kFaderSwitchLedPrimitive, slots_[0].led);
+}
+
+CKySurfaceQV2ChanStripFader::~CKySurfaceQV2ChanStripFader()
+{
+    CancelPosted();
+    RemoveAllControls();
+}
+
+void CKySurfaceQV2ChanStripFader::AddOwned(std::unique_ptr<KyControl> control, uint32_t id, int32_t layoutCode)
+{
+    AddStripControl(*control, id, layoutCode, true);
+    owned_.push_back(std::move(control));
+}
+
+void CKySurfaceQV2ChanStripFader::MakeSwitch(uint32_t id, int32_t layoutCode, SwitchSlot& slot)
+{
+    auto button = std::make_unique<KyControlSwitch>();
+    KyControlSwitch& made = *button;
+    AddOwned(std::move(button), id, layoutCode);
+    made.GetPrimitive(0, slot.state);
+    made.GetPrimitive(kSwitchLedPrimitive, slot.led);
+}
+
+KyPrimitiveControl* CKySurfaceQV2ChanStripFader::Sendable(KyPrimitiveControl* primitive)
+{
+    KyScopedLock held(lock_);
+    return frozen_ ? nullptr : primitive;
+}
+
+int32_t CKySurfaceQV2ChanStripFader::ItemOfStateChange(uint32_t controlId, uint32_t primitiveIndex, int32_t& a)
+{
+    a = 0;
+    switch (controlId) {
+        case 1:
+        case 2:
+        case kSelectSwitchId:
+            if (primitiveIndex != kSwitchLedPrimitive)
+                return -1;
+            return controlId == kSelectSwitchId ? 3 : static_cast<int32_t>(controlId);
+        case kFaderId:
+            if (primitiveIndex == kFaderValuePrimitive)
+                return kItemFaderValue;
+            if (primitiveIndex == kFaderTouchPrimitive)
+                return kItemFaderTouch;
+            if (primitiveIndex == kFaderSwitchLedPrimitive)
+                return kItemFaderSwitch;
+            return -1;
+        case kNameDisplayId:
+            return kItemName;
+        case kLowerTextId:
+            return kItemLowerText;
+        case kJoystickId:
+            if (primitiveIndex > 1)
+                return -1;
+            a = static_cast<int32_t>(primitiveIndex);
+            return kItemJoystick;
+        default:
+            return -1;
+    }
+}
+
+void CKySurfaceQV2ChanStripFader::OnPrimitiveCallback(tEVT event, uint32_t, uint32_t controlId, uint32_t,
+                                                      uint32_t primitiveIndex, KyPrimitiveControl*, uint16_t state,
+                                                      void*)
+{
+    KyScopedLock held(lock_);
+    int32_t item = -1;
+    int32_t a = 0;
+    if (event == kEVT_Thawed) {
+        if (controlId == kFaderId && primitiveIndex == kFaderValuePrimitive)
+            item = kItemFaderValue;
+    } else if (!frozen_ && enabled_ && event == kEVT_PRIM_StateChange) {
+        item = ItemOfStateChange(controlId, primitiveIndex, a);
+    }
+    if (item >= 0)
+        PostItemChanged(item, a, state);
+}
+
+void CKySurfaceQV2ChanStripFader::OnControlCallback(tEVT event, uint32_t, uint32_t, uint32_t, KyControl*,
+                                                    void* converted)
+{
+    KyScopedLock held(lock_);
+    const auto* change = static_cast<const KyAttributeChangeForm*>(converted);
+    if (event == kEVT_AttributeChange && change != nullptr && change->keyIsText == 0 && change->valueIsText == 0 &&
+        change->key == kAttrMeterReady)
+        PostItemChanged(kItemMeterAttribute, 0, change->value);
+}
+
+void CKySurfaceQV2ChanStripFader::SetFaderPosition(int, int position)
+{
+    KyPrimitiveControl* value = Sendable(faderValue_);
+    if (value == nullptr || position < 0 || position > kFaderFullScale)
+        return;
+    int32_t type = -1;
+    uint16_t size = 0;
+    if (value->GetValueType(type) != 0 || value->GetValueTableSize(size) != 0)
+        return;
+    // A table of one entry (or none) has no position to go to; a level
+    // table needs the unit's level curve, which this strip does not know.
+    if (size < 2 || type == kFloatTable)
+        return;
+    value->RequestToChangeIndex(static_cast<uint16_t>((size - 1) * position / kFaderFullScale));
+}
+
+uint16_t CKySurfaceQV2ChanStripFader::GetFaderPosition()
+{
+    if (faderValue_ == nullptr)
+        return 0;
+    uint16_t index = 0;
+    uint16_t size = 0;
+    int32_t type = -1;
+    if (faderValue_->GetCurrentIndex(index) != 0 || faderValue_->GetValueTableSize(size) != 0 ||
+        faderValue_->GetValueType(type) != 0)
+        return 0;
+    if (size < 2 || type == kFloatTable)
+        return 0;
+    const int32_t last = size - 1;
+    return static_cast<uint16_t>(std::min<int32_t>(index, last) * kFaderFullScale / last);
+}
+
+void CKySurfaceQV2ChanStripFader::AdjustFader(int ticks, CKnobAccelerationContext* record)
+{
+    KyPrimitiveControl* value = Sendable(faderValue_);
+    if (value == nullptr)
+        return;
+    uint16_t size = 0;
+    const tERR status = value->IsAlgorithmic() ? value->GetVirtualValueTableSize(size) : value->GetValueTableSize(size);
+    if (status != 0)
+        return;
+    int32_t steps = 0;
+    if (record != nullptr) {
+        if (record->currentTime >= record->lastTime)
+            steps = KnobAcceleration(record->currentTime - record->lastTime, ticks,
+                                     CFaderTickAccumulator::kTicksPerStep, size, &record->remainder);
+        record->lastTime = record->currentTime;
+    } else {
+        steps = CFaderTickAccumulator::Shared().Steps(size, ticks);
+    }
+    steps = std::clamp<int32_t>(steps, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max());
+    value->RequestToAdjustCurrentIndexByDelta(static_cast<int16_t>(steps));
+}
+
+void CKySurfaceQV2ChanStripFader::SetFaderTouch(int, bool touched)
+{
+    if (KyPrimitiveControl* touch = Sendable(faderTouch_))
+        touch->RequestToChangeIndex(touched ? 1 : 0);
+}
+
+void CKySurfaceQV2ChanStripFader::OnStripSwitch(int, int switchId, bool pressed)
+{
+    if (switchId == kAutomationSwitchId) {
+        if (!pressed)
+            return;
+        const uint16_t mode = GetAutomationMode();
+        if (mode < kAutomationModes)
+            SetAutomationMode((mode + 1) % kAutomationModes);
+        return;
+    }
+    if (switchId < 0 || switchId > kFocusSwitchId)
+        return;
+    KyPrimitiveControl* state = Sendable(slots_[static_cast<size_t>(switchId)].state);
+    if (state != nullptr && state->IsInitializedByProcessorModeler())
+        CycleSwitchState(state, pressed ? kCyclePressed : 0);
+}
+
+uint16_t CKySurfaceQV2ChanStripFader::GetAutomationMode()
+{
+    uint16_t mode = std::numeric_limits<uint16_t>::max();
+    if (automationPrimitive_ != nullptr && automationPrimitive_->IsInitializedByProcessorModeler())
+        automationPrimitive_->GetCurrentIndex(mode);
+    return mode;
+}
+
+void CKySurfaceQV2ChanStripFader::SetAutomationMode(int mode)
+{
+    KyPrimitiveControl* automation = Sendable(slots_[kAutomationSlot].state);
+    if (automation != nullptr && mode >= 0 && mode <= std::numeric_limits<uint16_t>::max() &&
+        automation->IsInitializedByProcessorModeler())
+        automation->RequestToChangeIndex(static_cast<uint16_t>(mode));
+}
+
+void CKySurfaceQV2ChanStripFader::ReleaseFaderTouch()
+{
+    KyPrimitiveControl* touch = Sendable(faderTouch_);
+    uint16_t index = 0;
+    if (touch != nullptr && touch->GetCurrentIndex(index) == 0 && index != 0)
+        touch->RequestToChangeIndex(0);
+}
+
+void CKySurfaceQV2ChanStripFader::SetFocusIndicator(uint16_t on)
+{
+    if (KyPrimitiveControl* focus = Sendable(slots_[kFocusSwitchId].state))
+        focus->RequestToChangeIndex(on);
+}
+
+tERR CKySurfaceQV2ChanStripFader::GetSwitchMode(int which, int32_t& mode)
+{
+    if (which < 0 || which >= static_cast<int>(std::size(kSlotOfWhich)))
+        return kUnreadable;
+    auto* button = dynamic_cast<KyPrimitiveSwitch*>(slots_[static_cast<size_t>(kSlotOfWhich[which])].state);
+    if (button == nullptr || button->GetSwitchMode(mode) != 0)
+        return kUnreadable;
+    return 0;
+}

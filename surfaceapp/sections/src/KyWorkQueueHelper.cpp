@@ -1,0 +1,74 @@
+#include "surfaceapp/sections/KyWorkQueueHelper.h"
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/KyLock.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+
+// Taken under the queue's lock (the on-queued callback) and alone; nothing
+// is taken under it.
+struct KyWorkQueueHelper::Kept {
+    KyLock lock{"KyWorkQueueHelper"};
+    std::set<int32_t> sequences KY_GUARDED_BY(lock);
+};
+
+KyWorkQueueHelper::KyWorkQueueHelper(KyWorkQueue* queue)
+    : queue_(queue != nullptr ? queue : KyWorkQueue::GetQueue(0)), kept_(std::make_shared<Kept>())
+{}
+
+KyWorkQueueHelper::~KyWorkQueueHelper()
+{
+    CancelAll(false);
+}
+
+bool KyWorkQueueHelper::IsQueueThread() const
+{
+    return queue_ != nullptr && queue_->IsOwnerThread();
+}
+
+bool KyWorkQueueHelper::Post(std::function<void()> call)
+{
+    if (queue_ == nullptr || !call)
+        return false;
+    KyWorkQueue::CommandPtr command =
+        std::make_shared<KyAutoWorkerCommand>([call = std::move(call)] { RunUnderAppLock(call); });
+    std::weak_ptr<Kept> weak = kept_;
+    command->SetOnQueued([weak](int32_t seq) {
+        if (auto kept = weak.lock()) {
+            KyScopedLock held(kept->lock);
+            kept->sequences.insert(seq);
+        }
+    });
+    command->SetOnDone([weak](int32_t seq) {
+        if (auto kept = weak.lock()) {
+            KyScopedLock held(kept->lock);
+            kept->sequences.erase(seq);
+        }
+    });
+    int32_t seq = -1;
+    queue_->PostCommand(command, &seq, false);
+    return seq >= 0;
+}
+
+void KyWorkQueueHelper::CancelAll(bool wait)
+{
+    if (queue_ == nullptr)
+        return;
+    std::vector<int32_t> sequences;
+    {
+        KyScopedLock held(kept_->lock);
+        sequences.assign(kept_->sequences.begin(), kept_->sequences.end());
+        kept_->sequences.clear();
+    }
+    const bool mayWait = wait && !queue_->IsOwnerThread();
+    for (int32_t seq : sequences)
+        queue_->CancelCommand(seq, mayWait);
+}
+
+size_t KyWorkQueueHelper::PendingCount() const
+{
+    KyScopedLock held(kept_->lock);
+    return kept_->sequences.size();
+}

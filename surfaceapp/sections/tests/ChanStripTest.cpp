@@ -1,0 +1,206 @@
+// The fader channel strip as the library's callbacks drive it, called here
+// as a library thread calls them: the strip events it raises through its
+// node, what freezing, disabling and unassignment do, and its controls.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "client/KyCallbackArgForms.h"
+#include "surfaceapp/sections/CKySurfaceQV2ChanStripFader.h"
+#include "surfaceapp/sections/tests/support/SectionTestSupport.h"
+
+namespace {
+
+using SectionTest::FakeSectionNode;
+using SectionTest::StripEvent;
+using SectionTest::WorkerRig;
+
+using Events = std::vector<StripEvent>;
+// Two text displays, the automation status and two strip switches; the
+// fader, joystick and multi-meter; five LEDs and six switches.
+constexpr size_t kStripControls = 5 + 3 + 5 + 6;
+
+KyAttributeChangeForm IntegerChange(int32_t key, int32_t value)
+{
+    KyAttributeChangeForm change;
+    change.event = kEVT_AttributeChange;
+    change.key = key;
+    change.value = value;
+    return change;
+}
+
+class ChanStripTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(SectionTest::InitializationStatus(), 0);
+        strip_ = std::make_unique<CKySurfaceQV2ChanStripFader>(nullptr, u"Track-7", &node_, u"Audio");
+        strip_->SetStripIndex(2);
+        strip_->SetEnabled(true);
+    }
+    void TearDown() override { strip_.reset(); }
+
+    // The application's new state of a primitive, as the library reports it.
+    void StateChange(uint32_t controlId, uint32_t primitive, uint16_t state)
+    {
+        strip_->OnPrimitiveCallback(kEVT_PRIM_StateChange, 0, controlId, 0, primitive, nullptr, state, nullptr);
+    }
+    Events Settled()
+    {
+        rig_.Flush();
+        return node_.StripEvents();
+    }
+
+    WorkerRig rig_;
+    FakeSectionNode node_;
+    std::unique_ptr<CKySurfaceQV2ChanStripFader> strip_;
+};
+
+TEST_F(ChanStripTest, TheStripRegistersWithItsNodeUnderItsName)
+{
+    EXPECT_EQ(node_.Registrations(), 1);
+    tString name;
+    EXPECT_EQ(strip_->GetAttributeUint32String(CKySurfaceBase::kAttrSimpleFriendlyName, name), 0);
+    EXPECT_EQ(name, u"FaderChannelStrip");
+    EXPECT_EQ(strip_->GetProcessorId(), u"Track-7");
+    EXPECT_EQ(strip_->GetChannelType(), u"Audio");
+    std::vector<void*> controls;
+    EXPECT_EQ(strip_->GetContainedControls(controls), 0);
+    EXPECT_EQ(controls.size(), kStripControls);
+    // Without a processor there is nothing to attach to.
+    EXPECT_NE(strip_->AttachToProcessor(), 0);
+    EXPECT_FALSE(strip_->IsAttached());
+}
+
+TEST_F(ChanStripTest, StateChangesBecomeStripEvents)
+{
+    struct Row {
+        uint32_t control, primitive;
+        uint16_t state;
+        Events expected;
+    };
+    const std::vector<Row> rows = {
+        {CKySurfaceQV2ChanStripFader::kFaderId, 0, 512, {{2, 6, 0, 512}}},
+        {CKySurfaceQV2ChanStripFader::kFaderId, 1, 1, {{2, 18, 0, 1}}},
+        {CKySurfaceQV2ChanStripFader::kFaderId, 8, 1, {{2, 0, 0, 1}}},
+        {CKySurfaceQV2ChanStripFader::kFaderId, 3, 1, {}},
+        {1, 1, 1, {{2, 1, 0, 1}}},
+        {2, 1, 0, {{2, 2, 0, 0}}},
+        {4, 1, 1, {{2, 3, 0, 1}}},
+        {4, 0, 1, {}},
+        {CKySurfaceQV2ChanStrip::kNameDisplayId, 0, 0, {{2, 4, 0, 0}}},
+        {CKySurfaceQV2ChanStrip::kLowerTextId, 0, 0, {{2, 5, 0, 0}}},
+        {CKySurfaceQV2ChanStripFader::kJoystickId, 1, 40, {{2, 13, 1, 40}}},
+        {CKySurfaceQV2ChanStripFader::kJoystickId, 2, 1, {}},
+        {15, 0, 1, {}},
+        {CKySurfaceQV2ChanStrip::kFirstStripSwitchId, 0, 1, {}},
+    };
+    size_t seen = 0;
+    for (const Row& row : rows) {
+        StateChange(row.control, row.primitive, row.state);
+        const Events events = Settled();
+        ASSERT_GE(events.size(), seen);
+        EXPECT_EQ(Events(events.begin() + static_cast<long>(seen), events.end()), row.expected)
+            << "control " << row.control << " primitive " << row.primitive;
+        seen = events.size();
+    }
+}
+
+TEST_F(ChanStripTest, FrozenAndDisabledStripsIgnoreValueCallbacks)
+{
+    strip_->OnSurfaceCallback(kEVT_Frozen, 0, nullptr);
+    EXPECT_TRUE(strip_->IsFrozen());
+    StateChange(CKySurfaceQV2ChanStripFader::kFaderId, 0, 100);
+    EXPECT_TRUE(Settled().empty());
+
+    // The thaw of the fader's value announces it, whatever the flags.
+    strip_->OnSurfaceCallback(kEVT_Thawed, 0, nullptr);
+    strip_->OnPrimitiveCallback(kEVT_Thawed, 0, CKySurfaceQV2ChanStripFader::kFaderId, 0, 0, nullptr, 100, nullptr);
+    EXPECT_EQ(Settled(), (Events{{2, 6, 0, 100}}));
+
+    strip_->SetEnabled(false);
+    StateChange(CKySurfaceQV2ChanStripFader::kFaderId, 0, 200);
+    EXPECT_EQ(Settled(), (Events{{2, 6, 0, 100}}));
+
+    strip_->SetEnabled(true);
+    StateChange(CKySurfaceQV2ChanStripFader::kFaderId, 0, 300);
+    EXPECT_EQ(Settled(), (Events{{2, 6, 0, 100}, {2, 6, 0, 300}}));
+}
+
+TEST_F(ChanStripTest, AFrozenNodeRaisesNoStripEvents)
+{
+    node_.SetFrozen(true);
+    StateChange(CKySurfaceQV2ChanStripFader::kFaderId, 0, 7);
+    EXPECT_TRUE(Settled().empty());
+}
+
+TEST_F(ChanStripTest, DisablingDropsStripEventsNotYetRaised)
+{
+    // The worker is held, so the event waits in the queue when the strip is disabled.
+    SectionTest::WorkerGate gate;
+    gate.Close();
+    StateChange(CKySurfaceQV2ChanStripFader::kFaderId, 0, 9);
+    strip_->SetEnabled(false);
+    gate.Open();
+    EXPECT_TRUE(Settled().empty());
+}
+
+TEST_F(ChanStripTest, ProcessorAttributesReachTheNode)
+{
+    KyAttributeChangeForm order = IntegerChange(CKySurfaceQV2ChanStrip::kAttrChannelOrder, 3);
+    strip_->OnSurfaceCallback(kEVT_AttributeChange, 0, &order);
+    EXPECT_TRUE(Settled().empty());
+    EXPECT_EQ(node_.ResyncFlags(), 0u);
+
+    KyAttributeChangeForm color = IntegerChange(CKySurfaceQV2ChanStrip::kAttrChannelColor, 0xFF00);
+    strip_->OnSurfaceCallback(kEVT_AttributeChange, 0, &color);
+    EXPECT_EQ(Settled(), (Events{{2, 16, 0, 0}}));
+
+    KyAttributeChangeForm hidden = IntegerChange(CKySurfaceQV2ChanStrip::kAttrStripHidden, 1);
+    strip_->OnSurfaceCallback(kEVT_AttributeChange, 0, &hidden);
+    EXPECT_EQ(node_.ResyncFlags(), CKySurfaceQV2ChanStrip::kResyncHiddenChanged);
+
+    // A text-keyed change is no integer attribute.
+    KyAttributeChangeForm text = IntegerChange(CKySurfaceQV2ChanStrip::kAttrChannelColor, 1);
+    text.keyIsText = 1;
+    strip_->OnSurfaceCallback(kEVT_AttributeChange, 0, &text);
+    strip_->OnSurfaceCallback(kEVT_AttributeChange, 0, nullptr);
+    EXPECT_EQ(Settled().size(), 1u);
+}
+
+TEST_F(ChanStripTest, MeterAttribute54IsAnnounced)
+{
+    KyAttributeChangeForm ready = IntegerChange(CKySurfaceQV2ChanStripFader::kAttrMeterReady, 5);
+    strip_->OnControlCallback(kEVT_AttributeChange, 1, CKySurfaceQV2ChanStripFader::kMultiMeterId, 0, nullptr, &ready);
+    KyAttributeChangeForm other = IntegerChange(55, 5);
+    strip_->OnControlCallback(kEVT_AttributeChange, 1, CKySurfaceQV2ChanStripFader::kMultiMeterId, 0, nullptr, &other);
+    EXPECT_EQ(Settled(), (Events{{2, 12, 0, 5}}));
+}
+
+TEST_F(ChanStripTest, UnassignmentClearsTheFlagsAndMarksTheStripStale)
+{
+    strip_->SetAssigned(true, true);
+    strip_->OnSurfaceCallback(kEVT_Unassignment, 0, nullptr);
+    EXPECT_FALSE(strip_->IsAssigned());
+    EXPECT_FALSE(strip_->IsKeptVisible());
+    rig_.Flush();
+    EXPECT_EQ(node_.StaleStrips(), (std::vector<tString>{u"Track-7"}));
+    // Its controls stay on the surface.
+    std::vector<void*> controls;
+    EXPECT_EQ(strip_->GetContainedControls(controls), 0);
+    EXPECT_EQ(controls.size(), kStripControls);
+}
+
+TEST_F(ChanStripTest, WithoutAnApplicationTheReadsAnswerTheirDefaults)
+{
+    EXPECT_EQ(strip_->GetFaderPosition(), 0);
+    EXPECT_EQ(strip_->GetNameText(), u"");
+    int32_t mode = 42;
+    for (int which : {-1, 4, 99})
+        EXPECT_EQ(strip_->GetSwitchMode(which, mode), 1) << which;
+    EXPECT_EQ(mode, 42);
+}
+
+}  // namespace

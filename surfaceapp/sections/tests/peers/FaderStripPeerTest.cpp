@@ -1,0 +1,461 @@
+// The fader strip between a real application and the surface program in
+// one process (needs the test namespace's DNS-SD daemon): an application
+// node publishes a channel-strip processor with a fader and a switch; the
+// surface node finds it, attaches, and a fader strip is assigned to the
+// processor. The application's changes reach the strip's node as strip
+// events; the strip's requests reach the application's primitives.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/KyBrowser.h"
+#include "client/KyControlKinds.h"
+#include "client/KyNode.h"
+#include "client/KyNodeBrowser.h"
+#include "client/KyPrimitiveControl.h"
+#include "client/KyProcessor.h"
+#include "client/KyProcessorBrowser.h"
+#include "client/RazevManager.h"
+#include "surfaceapp/sections/CKySurfaceQV2ChanStripFader.h"
+#include "surfaceapp/sections/tests/support/SectionTestSupport.h"
+
+namespace {
+
+using SectionTest::FakeSectionNode;
+using SectionTest::StripEvent;
+using SectionTest::WorkerRig;
+
+constexpr std::chrono::seconds kLimit{60};
+constexpr uint32_t kPersistenceIdAttribute = 3;
+constexpr uint32_t kLayoutNameAttribute = 35;
+constexpr int32_t kIntegerTable = 0;
+// The application's ids of its controls (those its callbacks report).
+constexpr uint32_t kAppFaderId = 6;
+constexpr uint32_t kAppSwitchId = 1;
+// The layout codes the strip's fader and switch 1 carry.
+constexpr int32_t kFaderLayout = 6;
+constexpr int32_t kSwitchOneLayout = 9;
+constexpr uint32_t kAppAutomationId = 10000;
+constexpr uint32_t kAppAutomationSwitchId = 23;
+constexpr int32_t kAutomationLayout = 15;
+constexpr int32_t kAutomationSwitchLayout = 14;
+constexpr uint16_t kAutomationModes = 4;
+
+// The application's fader table and its switch 1.
+struct Setup {
+    uint16_t faderSize;
+    int32_t switchMode;
+    uint16_t switchStates;
+};
+
+tString Wide(const std::string& text)
+{
+    return tString(text.begin(), text.end());
+}
+
+// A request a surface made of one of the application's primitives.
+struct Request {
+    uint32_t control, primitive;
+    uint16_t value;
+};
+
+// The application's processor: confirms every request and keeps it.
+class AppProcessor : public KyProcessor {
+public:
+    void OnConfirmValueCallback(uint32_t, uint32_t control, uint32_t, uint32_t primitive, KyPrimitiveControl*,
+                                uint16_t& value) override
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        requests_.push_back({control, primitive, value});
+        changed_.notify_all();
+    }
+    // Waits for the count-th request (1-based) of that primitive.
+    bool WaitForRequest(uint32_t control, uint32_t primitive, size_t count, uint16_t& value)
+    {
+        std::unique_lock<std::mutex> hold(mutex_);
+        return changed_.wait_for(hold, kLimit, [&] {
+            size_t seen = 0;
+            for (const Request& request : requests_) {
+                if (request.control == control && request.primitive == primitive && ++seen == count) {
+                    value = request.value;
+                    return true;
+                }
+            }
+            return false;
+        });
+    }
+    size_t RequestsOf(uint32_t control, uint32_t primitive)
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        size_t seen = 0;
+        for (const Request& request : requests_)
+            seen += request.control == control && request.primitive == primitive ? 1 : 0;
+        return seen;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Request> requests_;
+};
+
+// Sets up a primitive of the application with an integer table of `size`
+// entries whose requests come to the processor's confirmation.
+void Publish(KyControl& control, uint32_t primitiveId, uint16_t size)
+{
+    KyPrimitiveControl* primitive = nullptr;
+    ASSERT_EQ(control.GetPrimitive(primitiveId, primitive), 0);
+    ASSERT_NE(primitive, nullptr);
+    ASSERT_EQ(primitive->Initialize(kIntegerTable, size), 0);
+    if (size > 1) {
+        ASSERT_EQ(primitive->LoadValueTableInterpolatedInt32(0, size - 1), 0);
+    }
+    primitive->MakeConfirmationCallback(true);
+}
+
+// The application and the surface program's side, attached and with the
+// strip assigned; the fader table's size is the parameter.
+class FaderStripPeerTest : public ::testing::TestWithParam<Setup> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(SectionTest::InitializationStatus(), 0);
+        Razev* razev = Razev::GetInstance();
+        ASSERT_NE(razev, nullptr);
+        const std::string pid = std::to_string(getpid());
+        processorId_ = Wide("SectionsStrip-" + pid);
+
+        ASSERT_EQ(processor_.SetPersistenceID(processorId_), 0);
+        ASSERT_EQ(fader_.SetId(kAppFaderId), 0);
+        ASSERT_EQ(fader_.SetAttributeInt32Int32(kLayoutNameAttribute, kFaderLayout, 0), 0);
+        ASSERT_EQ(switch_.SetId(kAppSwitchId), 0);
+        ASSERT_EQ(switch_.SetAttributeInt32Int32(kLayoutNameAttribute, kSwitchOneLayout, 0), 0);
+        ASSERT_EQ(switch_.SetSwitchMode(GetParam().switchMode), 0);
+        ASSERT_EQ(automation_.SetId(kAppAutomationId), 0);
+        ASSERT_EQ(automation_.SetAttributeInt32Int32(kLayoutNameAttribute, kAutomationLayout, 0), 0);
+        ASSERT_EQ(automationSwitch_.SetId(kAppAutomationSwitchId), 0);
+        ASSERT_EQ(automationSwitch_.SetAttributeInt32Int32(kLayoutNameAttribute, kAutomationSwitchLayout, 0), 0);
+        for (KyControl* control : std::vector<KyControl*>{&fader_, &switch_, &automation_, &automationSwitch_})
+            ASSERT_EQ(processor_.AddControl(control), 0);
+        Publish(fader_, 0, GetParam().faderSize);
+        Publish(fader_, 1, 2);
+        Publish(switch_, 0, GetParam().switchStates);
+        Publish(automation_, 0, kAutomationModes);
+        Publish(automationSwitch_, 0, kAutomationModes);
+        ASSERT_EQ(application_.SetPersistenceID(Wide("SectionsApp-" + pid)), 0);
+        ASSERT_EQ(application_.RegisterProcessor(&processor_), 0);
+        ASSERT_EQ(razev->RegisterNode(&application_, u"SectionsApplication"), 0);
+        applicationRegistered_ = true;
+        ASSERT_EQ(surfaceNode_.SetPersistenceID(Wide("SectionsSurface-" + pid)), 0);
+        ASSERT_EQ(razev->RegisterNode(&surfaceNode_, u"Deravu"), 0);
+        surfaceRegistered_ = true;
+
+        browser_ = FindApplication(Wide("SectionsApp-" + pid));
+        ASSERT_NE(browser_, nullptr) << "the application node was not found on the network";
+        ASSERT_EQ(browser_->AttachToNode(surfaceNode_, "Deravu", "QV"), 0);
+        KyProcessorBrowser* processor = nullptr;
+        ASSERT_EQ(browser_->GetOneContainedProcessor(0, processor), 0);
+        ASSERT_NE(processor, nullptr);
+        auto shared =
+            std::shared_ptr<KyProcessorBrowser>(processor, [](KyProcessorBrowser* p) { KyBrowser::Destroy(p); });
+        strip_ = std::make_unique<CKySurfaceQV2ChanStripFader>(shared, processorId_, &node_, u"Audio");
+        EXPECT_EQ(node_.Registrations(), 1);
+        strip_->SetEnabled(true);
+        ASSERT_EQ(strip_->AttachToProcessor(), 0);
+        EXPECT_TRUE(strip_->IsAttached());
+        // Attached once, a second attach answers 0 at once.
+        EXPECT_EQ(strip_->AttachToProcessor(), 0);
+    }
+    void TearDown() override
+    {
+        strip_.reset();
+        KyBrowser::Destroy(browser_);
+        Razev* razev = Razev::GetInstance();
+        if (surfaceRegistered_ && razev != nullptr)
+            razev->UnregisterNode(&surfaceNode_);
+        if (applicationRegistered_ && razev != nullptr)
+            razev->UnregisterNode(&application_);
+        surfaceNode_.UnregisterAllSurfaces();
+        application_.UnregisterAllProcessors();
+    }
+
+    static KyNodeBrowser* FindApplication(const tString& id)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kLimit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::vector<KyNodeBrowser*> nodes;
+            Razev::GetInstance()->GetRegisteredNodes(nodes);
+            KyNodeBrowser* found = nullptr;
+            for (KyNodeBrowser* node : nodes) {
+                tString persistence;
+                if (found == nullptr && node != nullptr &&
+                    node->GetAttributeUint32String(kPersistenceIdAttribute, persistence, false, false) == 0 &&
+                    persistence == id)
+                    found = node;
+                else
+                    KyBrowser::Destroy(node);
+            }
+            if (found != nullptr)
+                return found;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return nullptr;
+    }
+
+    KyPrimitiveControl* AppPrimitive(KyControl& control, uint32_t id)
+    {
+        KyPrimitiveControl* primitive = nullptr;
+        control.GetPrimitive(id, primitive);
+        return primitive;
+    }
+
+    // The strip's own primitive of its control with that id (null when none).
+    KyPrimitiveControl* StripPrimitive(uint32_t controlId, uint32_t primitiveId)
+    {
+        std::vector<void*> controls;
+        strip_->GetContainedControls(controls);
+        for (void* wrapper : controls) {
+            auto* control = static_cast<KyControl*>(wrapper);
+            uint32_t id = 0;
+            KyPrimitiveControl* primitive = nullptr;
+            if (control != nullptr && control->GetId(id) == 0 && id == controlId &&
+                control->GetPrimitive(primitiveId, primitive) == 0)
+                return primitive;
+        }
+        return nullptr;
+    }
+
+    // Waits until the primitive's current index is `index`.
+    static bool Reaches(KyPrimitiveControl* primitive, uint16_t index)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kLimit;
+        uint16_t now = 0;
+        while (primitive != nullptr && (primitive->GetCurrentIndex(now) != 0 || now != index)) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return primitive != nullptr;
+    }
+
+    // Waits until the strip reads the fader at `position`.
+    bool StripReads(uint16_t position)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kLimit;
+        while (strip_->GetFaderPosition() != position) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    // A request of the fader touch, which must arrive: what the strip sent
+    // before it has arrived by then.
+    void TouchAndWait()
+    {
+        const size_t before = processor_.RequestsOf(kAppFaderId, 1);
+        strip_->SetFaderTouch(0, true);
+        uint16_t touched = 0;
+        ASSERT_TRUE(processor_.WaitForRequest(kAppFaderId, 1, before + 1, touched));
+        EXPECT_EQ(touched, 1);
+    }
+
+    WorkerRig rig_;
+    KyNode application_;
+    AppProcessor processor_;
+    KyControlFader fader_;
+    KyControlSwitch switch_;
+    KyControlAutomationStatus automation_;
+    KyControlSwitch automationSwitch_;
+    KyNode surfaceNode_;
+    FakeSectionNode node_{&surfaceNode_};
+    tString processorId_;
+    bool applicationRegistered_ = false;
+    bool surfaceRegistered_ = false;
+    KyNodeBrowser* browser_ = nullptr;
+    std::unique_ptr<CKySurfaceQV2ChanStripFader> strip_;
+};
+
+class FullFader : public FaderStripPeerTest {};
+class ShortFader : public FaderStripPeerTest {};
+
+TEST_P(FullFader, TheApplicationsValueBecomesAStripEvent)
+{
+    KyPrimitiveControl* value = AppPrimitive(fader_, 0);
+    ASSERT_NE(value, nullptr);
+    ASSERT_EQ(value->SetCurrentIndex(512, 0), 0);
+    EXPECT_TRUE(node_.WaitForStripEvent({0, 6, 0, 512}, kLimit));
+    EXPECT_TRUE(StripReads(512));
+}
+
+TEST_P(FullFader, AMoveToTheTopRequestsTheLastEntry)
+{
+    strip_->SetFaderPosition(0, 1023);
+    uint16_t requested = 0;
+    ASSERT_TRUE(processor_.WaitForRequest(kAppFaderId, 0, 1, requested));
+    EXPECT_EQ(requested, 1023);
+    EXPECT_TRUE(StripReads(1023));
+
+    strip_->SetFaderPosition(0, 0);
+    ASSERT_TRUE(processor_.WaitForRequest(kAppFaderId, 0, 2, requested));
+    EXPECT_EQ(requested, 0);
+    // Out of the unit's range: nothing.
+    strip_->SetFaderPosition(0, 1024);
+    strip_->SetFaderPosition(0, -1);
+    TouchAndWait();
+    EXPECT_EQ(processor_.RequestsOf(kAppFaderId, 0), 2u);
+}
+
+TEST_P(FullFader, AFrozenStripSendsNothing)
+{
+    strip_->OnSurfaceCallback(kEVT_Frozen, 0, nullptr);
+    strip_->SetFaderPosition(0, 700);
+    strip_->AdjustFader(10, nullptr);
+    strip_->OnStripSwitch(0, 1, true);
+    strip_->SetFaderTouch(0, true);
+    strip_->OnSurfaceCallback(kEVT_Thawed, 0, nullptr);
+    TouchAndWait();
+    EXPECT_EQ(processor_.RequestsOf(kAppFaderId, 0), 0u);
+    EXPECT_EQ(processor_.RequestsOf(kAppSwitchId, 0), 0u);
+    EXPECT_EQ(processor_.RequestsOf(kAppFaderId, 1), 1u);
+}
+
+TEST_P(FullFader, SwitchPressesStepAMode1SwitchAndReleasesSendNothing)
+{
+    int32_t mode = -1;
+    EXPECT_EQ(strip_->GetSwitchMode(1, mode), 0);
+    EXPECT_EQ(mode, 1);
+    const uint16_t expected[] = {1, 2, 0};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        strip_->OnStripSwitch(0, 1, true);
+        strip_->OnStripSwitch(0, 1, false);
+        uint16_t requested = 99;
+        ASSERT_TRUE(processor_.WaitForRequest(kAppSwitchId, 0, i + 1, requested)) << i;
+        EXPECT_EQ(requested, expected[i]) << i;
+        // The next press steps from the state the application confirmed,
+        // once the strip's switch has it.
+        ASSERT_TRUE(Reaches(StripPrimitive(kAppSwitchId, 0), expected[i])) << i;
+    }
+    TouchAndWait();
+    EXPECT_EQ(processor_.RequestsOf(kAppSwitchId, 0), 3u);
+}
+
+TEST_P(FullFader, EncoderTicksMoveTheFader)
+{
+    KyPrimitiveControl* value = AppPrimitive(fader_, 0);
+    ASSERT_NE(value, nullptr);
+    ASSERT_EQ(value->SetCurrentIndex(100, 0), 0);
+    ASSERT_TRUE(node_.WaitForStripEvent({0, 6, 0, 100}, kLimit));
+    // An acceleration record running backwards in time moves by 0 steps
+    // and takes the current time stamp.
+    CKnobAccelerationContext backwards{500, 0.0f, 400};
+    strip_->AdjustFader(5, &backwards);
+    EXPECT_EQ(backwards.lastTime, 400u);
+    // Slow: one step a tick.
+    CKnobAccelerationContext slow{0, 0.0f, 1000};
+    strip_->AdjustFader(3, &slow);
+    ASSERT_TRUE(node_.WaitForStripEvent({0, 6, 0, 103}, kLimit));
+}
+
+TEST_P(FullFader, TheAutomationSwitchStepsThroughTheFourModes)
+{
+    KyPrimitiveControl* mode = AppPrimitive(automation_, 0);
+    ASSERT_NE(mode, nullptr);
+    const uint16_t next[] = {1, 2, 3, 0};
+    for (uint16_t now = 0; now < kAutomationModes; ++now) {
+        ASSERT_EQ(mode->SetCurrentIndex(now, 0), 0);
+        const auto deadline = std::chrono::steady_clock::now() + kLimit;
+        while (strip_->GetAutomationMode() != now && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(strip_->GetAutomationMode(), now);
+        strip_->OnStripSwitch(0, kAppAutomationSwitchId, false);
+        strip_->OnStripSwitch(0, kAppAutomationSwitchId, true);
+        uint16_t requested = 99;
+        ASSERT_TRUE(processor_.WaitForRequest(kAppAutomationSwitchId, 0, now + 1u, requested)) << now;
+        EXPECT_EQ(requested, next[now]) << now;
+    }
+    TouchAndWait();
+    EXPECT_EQ(processor_.RequestsOf(kAppAutomationSwitchId, 0), kAutomationModes);
+}
+
+TEST_P(FullFader, TheTouchIsReleasedOnlyWhileHeld)
+{
+    strip_->ReleaseFaderTouch();
+    TouchAndWait();
+    ASSERT_TRUE(Reaches(StripPrimitive(kAppFaderId, 1), 1));
+    strip_->ReleaseFaderTouch();
+    uint16_t requested = 99;
+    ASSERT_TRUE(processor_.WaitForRequest(kAppFaderId, 1, 2, requested));
+    EXPECT_EQ(requested, 0);
+    EXPECT_EQ(processor_.RequestsOf(kAppFaderId, 1), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Of1024, FullFader, ::testing::Values(Setup{1024, 1, 3}));
+
+// A switch's presses and releases by its mode and table, as the
+// application receives them.
+struct SwitchRow {
+    const char* name;
+    Setup setup;
+    std::vector<uint16_t> requests;
+};
+
+class SwitchModes : public FaderStripPeerTest {};
+
+const SwitchRow kSwitchRows[] = {
+    {"Mode0SendsOneOnEveryPress", {1024, 0, 3}, {1, 1}},
+    {"Mode3WithTwoEntriesFollowsTheKey", {1024, 3, 2}, {1, 0, 1, 0}},
+    {"Mode3WithOneEntrySendsNothing", {1024, 3, 1}, {}},
+};
+
+const SwitchRow& RowOf(const Setup& setup)
+{
+    for (const SwitchRow& row : kSwitchRows)
+        if (row.setup.switchMode == setup.switchMode && row.setup.switchStates == setup.switchStates)
+            return row;
+    return kSwitchRows[0];
+}
+
+TEST_P(SwitchModes, TwoPressesAndReleases)
+{
+    const SwitchRow& row = RowOf(GetParam());
+    for (int i = 0; i < 2; ++i) {
+        strip_->OnStripSwitch(0, 1, true);
+        strip_->OnStripSwitch(0, 1, false);
+    }
+    TouchAndWait();
+    std::vector<uint16_t> seen;
+    for (size_t i = 1; i <= processor_.RequestsOf(kAppSwitchId, 0); ++i) {
+        uint16_t value = 0;
+        ASSERT_TRUE(processor_.WaitForRequest(kAppSwitchId, 0, i, value));
+        seen.push_back(value);
+    }
+    EXPECT_EQ(seen, row.requests) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SwitchModes,
+                         ::testing::Values(kSwitchRows[0].setup, kSwitchRows[1].setup, kSwitchRows[2].setup),
+                         [](const ::testing::TestParamInfo<Setup>& info) { return RowOf(info.param).name; });
+
+TEST_P(ShortFader, GivesPosition0AndSendsNoRequest)
+{
+    EXPECT_EQ(strip_->GetFaderPosition(), 0);
+    strip_->SetFaderPosition(0, 1023);
+    strip_->SetFaderPosition(0, 512);
+    TouchAndWait();
+    EXPECT_EQ(processor_.RequestsOf(kAppFaderId, 0), 0u);
+    EXPECT_EQ(strip_->GetFaderPosition(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderTwoEntries, ShortFader, ::testing::Values(Setup{1, 1, 3}));
+
+}  // namespace

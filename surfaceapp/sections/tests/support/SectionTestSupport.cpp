@@ -1,0 +1,128 @@
+#include "surfaceapp/sections/tests/support/SectionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "client/RazevManager.h"
+#include "platform/KyEvent.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+
+namespace SectionTest {
+namespace {
+
+// What the surface application passes when it starts the library.
+constexpr int32_t kPriority = 3;
+constexpr uint32_t kRevision = 26;
+
+int32_t g_initializationStatus = -1;
+
+class LibraryEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        g_initializationStatus = RazevManager::Initialize(kPriority, kRevision);
+        ASSERT_EQ(g_initializationStatus, 0) << "libRazev2.so beside the program must load and initialise";
+    }
+    void TearDown() override { EXPECT_EQ(RazevManager::Destroy(), 0); }
+};
+
+const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new LibraryEnvironment);
+
+}  // namespace
+
+int32_t InitializationStatus()
+{
+    return g_initializationStatus;
+}
+
+WorkerRig::WorkerRig()
+{
+    worker_.Start();
+    KyWorkQueue::SetQueue(0, &worker_);
+    KyPublishGlobalAppLock(true);
+}
+
+WorkerRig::~WorkerRig()
+{
+    KyPublishGlobalAppLock(false);
+    worker_.Stop(false, true);
+    KyWorkQueue::SetQueue(0, nullptr);
+}
+
+void WorkerRig::Flush()
+{
+    auto ran = std::make_shared<KyEvent>(0, 0);
+    KyWorkQueue::RunOnQueue(std::make_shared<KyAutoWorkerCommand>([ran] { ran->Set(); }), 0);
+    ran->Wait(-1);
+}
+
+void WorkerGate::Close()
+{
+    auto entered = entered_;
+    auto release = release_;
+    KyWorkQueue::RunOnQueue(std::make_shared<KyAutoWorkerCommand>([entered, release] {
+                                entered->Set();
+                                release->Wait(-1);
+                            }),
+                            0);
+    entered_->Wait(-1);
+}
+
+void WorkerGate::Open()
+{
+    release_->Set();
+}
+
+tERR FakeSectionNode::RegisterSection(KySurface& section)
+{
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        ++registrations_;
+    }
+    return libraryNode_ != nullptr ? libraryNode_->RegisterSurface(&section) : 0;
+}
+
+void FakeSectionNode::NotifyStrip(int32_t stripIndex, int32_t item, int32_t a, int32_t b)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    events_.push_back({stripIndex, item, a, b});
+    changed_.notify_all();
+}
+
+void FakeSectionNode::MarkStripStale(const tString& processorId)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    stale_.push_back(processorId);
+}
+
+int FakeSectionNode::Registrations()
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    return registrations_;
+}
+
+std::vector<StripEvent> FakeSectionNode::StripEvents()
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    return events_;
+}
+
+std::vector<tString> FakeSectionNode::StaleStrips()
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    return stale_;
+}
+
+bool FakeSectionNode::WaitForStripEvent(const StripEvent& wanted, std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> hold(mutex_);
+    return changed_.wait_for(hold, limit, [&] {
+        for (const StripEvent& event : events_)
+            if (event == wanted)
+                return true;
+        return false;
+    });
+}
+
+}  // namespace SectionTest
