@@ -26,6 +26,7 @@
 // come from the two programs written on the wrapper classes
 // (razev_wrapper_app as P, razev_wrapper_surface as S), which reach the same
 // exports through the wrapper methods; without it from razev_boundary peers.
+// With the argument "fan", only the figure of the 10 surfaces.
 // Both peers stamp their lines with the system's monotonic clock, which the
 // processes share. Rounds of the configurations alternate. Each figure is
 // one line with a fixed label; a batched figure is followed by its ratio to
@@ -70,8 +71,10 @@ constexpr int kSpacedValues = 100;
 constexpr int kSustainedValues = 10000;
 constexpr int kSustainedGapMicroseconds = 100;
 constexpr int kRounds = 3;
-// The surface peers of the fan-out figure.
+// The surface peers of the fan-out figure, and the spacing of its values
+// (that of the unbatched values).
 constexpr int kFanOutSurfaces = 10;
+constexpr int kFanSpacingMicroseconds = 5000;
 // The slice in which one peer's output is read while the other works.
 constexpr int kSliceMilliseconds = 5;
 
@@ -491,12 +494,36 @@ void PrintRatio(const char* what, const std::string& mode, double value, double 
                 reference > 0 ? value / reference : 0.0);
 }
 
+// One P, its values unbatched, until the last of its surfaces saw each;
+// the values not seen by every surface.
+size_t FanOut(int spacing)
+{
+    BoundaryPair fan("BenchFan", 0, kFanOutSurfaces);
+    Figures fanOut;
+    for (int round = 0; round < kRounds; ++round)
+        AddLatencies(fan.Values(false, kSpacedValues, spacing), fanOut);
+    std::printf(
+        "value to last of %d surfaces p50: %.0f us  [p99 %.0f us; %zu values %d us apart, unbatched; "
+        "%zu not seen by every surface]\n",
+        kFanOutSurfaces, Percentile(fanOut.latencies, 0.5), Percentile(fanOut.latencies, 0.99), fanOut.sent, spacing,
+        fanOut.lost);
+    std::fflush(stdout);
+    return fanOut.lost;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     ::signal(SIGPIPE, SIG_IGN);
-    g_wrappers = argc > 1 && std::string(argv[1]) == "wrappers";
+    const std::string mode = argc > 1 ? argv[1] : "";
+    // "fan": the figure of the 10 surfaces alone.
+    if (mode == "fan") {
+        const size_t lost = FanOut(kFanSpacingMicroseconds);
+        std::printf("values lost: %zu  [not seen %d ms after the last of its round]\n", lost, kSettleMilliseconds);
+        return 0;
+    }
+    g_wrappers = mode == "wrappers";
     std::printf("browser values through %s\n", g_wrappers ? "the wrapper programs" : "razev_boundary peers");
     std::fflush(stdout);
     // Forked before any peer or reader thread exists.
@@ -510,7 +537,8 @@ int main(int argc, char** argv)
     // Spaced values at least twice the interval apart, and never closer than
     // 5 ms.
     std::vector<Configuration> setters;
-    setters.push_back({"set, batched sends off", std::make_unique<BoundaryPair>("BenchOff", 0), 5000, {}});
+    setters.push_back(
+        {"set, batched sends off", std::make_unique<BoundaryPair>("BenchOff", 0), kFanSpacingMicroseconds, {}});
     setters.push_back({"set, batched at 1 ms", std::make_unique<BoundaryPair>("BenchOne", 1), 5000, {}});
     setters.push_back({"set, batched at 33 ms", std::make_unique<BoundaryPair>("BenchThirtyThree", 33), 70000, {}});
     Figures reference;  // one send() per value, alternating with the unbatched rounds
@@ -550,20 +578,8 @@ int main(int argc, char** argv)
     std::printf("value p99 at 33 ms: %.0f us\n", Percentile(setters[2].figures.latencies, 0.99));
     std::fflush(stdout);
 
-    if (!g_wrappers) {
-        // One P, its values unbatched, until the last of its surfaces saw each.
-        BoundaryPair fan("BenchFan", 0, kFanOutSurfaces);
-        Figures fanOut;
-        for (int round = 0; round < kRounds; ++round)
-            AddLatencies(fan.Values(false, kSpacedValues, setters[0].spacing), fanOut);
-        lost += fanOut.lost;
-        std::printf(
-            "value to last of %d surfaces p50: %.0f us  [p99 %.0f us; %zu values %d us apart, unbatched; "
-            "%zu not seen by every surface]\n",
-            kFanOutSurfaces, Percentile(fanOut.latencies, 0.5), Percentile(fanOut.latencies, 0.99), fanOut.sent,
-            setters[0].spacing, fanOut.lost);
-        std::fflush(stdout);
-    }
+    if (!g_wrappers)
+        lost += FanOut(setters[0].spacing);
 
     // Requests of S, with and without P's confirmation, on the pair with
     // batched sends off, rounds alternating.

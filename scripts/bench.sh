@@ -24,7 +24,8 @@ for b in "$BUILD"/bench/bench_*; do
   in_netns "${LINES[@]}" "$b"
 done
 # The library-boundary benchmarks sit beside libRazev2.so, which they load.
-for b in "$BUILD"/bin/bench_library_allocator "$BUILD"/bin/bench_export_binding; do
+for b in "$BUILD"/bin/bench_*; do
+  [ -x "$b" ] || continue
   log "running $(basename "$b")"
   "${LINES[@]}" "$b"
 done

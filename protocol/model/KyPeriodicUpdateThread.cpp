@@ -578,11 +578,9 @@ void KyPeriodicUpdateThread::Run()
         const KyTime due = ScheduleNextPass(now);
         if (due.forever || due.microseconds > now.microseconds) {
             // Any wake looks again: it may bring work, a link or the end.
-            int32_t milliseconds = -1;
-            if (!due.forever)
-                milliseconds = static_cast<int32_t>(
-                    std::min<int64_t>((due.microseconds - now.microseconds + 999) / 1000, INT32_MAX));
-            wake_.Wait(milliseconds);
+            // The wait ends at the due time itself, not at the next whole
+            // millisecond after it: a batch leaves on its interval boundary.
+            wake_.WaitMicroseconds(due.forever ? -1 : due.microseconds - now.microseconds);
             continue;
         }
         RunCycles(now);
