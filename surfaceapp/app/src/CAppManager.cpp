@@ -18,6 +18,7 @@
 #include "platform/QLSLog.h"
 #include "surfaceapp/app/AppOutput.h"
 #include "surfaceapp/app/AppUtilities.h"
+#include "surfaceapp/node/CNodeSection.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
 
@@ -114,7 +115,12 @@ bool CAppManager::Startup(CProgBarUpdater* progress, CAlerter* alerter)
     if (!started_.load()) {
         ShowNetworkFailureAlert();
     } else {
-        AppNote("Not in this build: node manager, unit lists, personalities, hardware adapter");
+        if (CKyNodeManager::Instance() == nullptr) {
+            // No command sets in this build: an application's command set is
+            // named by its file name alone.
+            nodeManager_ = std::make_unique<CKyNodeManager>(CNodeManagerSettings{StandardSectionMakers(), {}, {}});
+        }
+        AppNote("Not in this build: unit lists, personalities, hardware adapter");
         if (configDocument_)
             configDocument_->Load();
         Progress(progress, kProgressCreatingControls, 20);
@@ -248,6 +254,10 @@ void CAppManager::Stop()
     AppNote("Stopping on the worker thread");
     if (networkService_)
         networkService_->ReleaseLocalWorkstation();
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        nodeManager_.reset();
+    }
     if (configDocument_) {
         const int32_t status = configDocument_->Save();
         AppNote("Configuration saved: status " + std::to_string(status));

@@ -1,24 +1,46 @@
-// The steps of focus changes and binding that the node manager takes. No
-// node manager exists in this build, so each does what the network service
-// expects while there is none: binding is left alone, a focus change
-// reaches no node and raises no node event. The command-set document's share
-// of these steps would stay here, next to the node manager's, once both
-// exist.
+// The steps of focus changes and binding that the node manager takes, each
+// through the one manager and nothing while there is none. The command-set
+// document's share of these steps joins them here once it exists; until
+// then the node manager names an application's command set itself.
 #include "surfaceapp/app/CQVApplication.h"
+#include "surfaceapp/node/CKyNodeManager.h"
 
 bool CQVApplication::HasNodeManager()
 {
-    return false;
+    return CKyNodeManager::Instance() != nullptr;
 }
 
-void CQVApplication::AssignFocusedNode(const CPendingAppFocus&, const std::string&) {}
+void CQVApplication::AssignFocusedNode(const CPendingAppFocus& focus, const std::string&)
+{
+    if (CKyNodeManager* manager = CKyNodeManager::Instance())
+        manager->AssignFocusedNode(focus.app, focus.nodeId);
+}
 
-void CQVApplication::LoadApplicationCommandSet(const CPendingAppFocus&, const std::string&) {}
+void CQVApplication::LoadApplicationCommandSet(const CPendingAppFocus&, const std::string&)
+{
+    if (CKyNodeManager* manager = CKyNodeManager::Instance())
+        manager->DeactivateFocusedNode();
+}
 
-void CQVApplication::NotifyAllSurfaces(int32_t) {}
+void CQVApplication::NotifyAllSurfaces(int32_t code)
+{
+    CKyNodeManager::NotifyIfPresent(-1, code, 0, 0);
+}
 
-void CQVApplication::DeactivateFocusedNode() {}
+void CQVApplication::DeactivateFocusedNode()
+{
+    if (CKyNodeManager* manager = CKyNodeManager::Instance())
+        manager->DeactivateFocusedNode();
+}
 
-void CQVApplication::RemoveNodesOfHost(const tString&) {}
+void CQVApplication::RemoveNodesOfHost(const tString& hostName)
+{
+    if (CKyNodeManager* manager = CKyNodeManager::Instance())
+        manager->RemoveNodesOfHost(hostName);
+}
 
-void CQVApplication::ClearAllNodes() {}
+void CQVApplication::ClearAllNodes()
+{
+    if (CKyNodeManager* manager = CKyNodeManager::Instance())
+        manager->ClearAll(false);
+}

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "surfaceapp/app/CAppComponents.h"
+#include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/runtime/CAppHooks.h"
 #include "surfaceapp/runtime/KyWorkQueue.h"
 
@@ -88,6 +89,9 @@ private:
     CAlerter* alerter_ = nullptr;
     std::unique_ptr<CNetworkService> networkService_;
     std::unique_ptr<CConfigDocument> configDocument_;
+    // Made by a successful start-up, deleted by the stop under the global
+    // application lock.
+    std::unique_ptr<CKyNodeManager> nodeManager_;
     // The worker queue 0 when no network service made one.
     std::unique_ptr<KyWorkerThread> worker_;
     int32_t workerStopSeq_ = -1;
