@@ -6,9 +6,10 @@
 #   FUZZ_JOBS=N                    parallel fuzzing processes (default: all cores)
 #   FUZZ_TARGETS="a b"             only these targets (names without fuzz_)
 #
-# Prints one line per target: runs, coverage, findings. Findings (crashes,
-# time-outs, out-of-memory, leaks) are kept in build/fuzz/findings/<target>;
-# the script exits with 1 when there is any.
+# Prints one line per target: runs, inputs a second, coverage, findings of
+# this run. Findings (crashes, time-outs, out-of-memory, leaks) are kept in
+# build/fuzz/findings/<target>, those of earlier runs too; the script exits
+# with 1 when this run found any.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -41,6 +42,9 @@ for f in "$FUZZ"/fuzz/fuzz_*; do
   log_file=$FUZZ/long/$short.log
   rm -rf "$work"
   mkdir -p "$work" "$findings" "$seeds"
+  # Findings newer than this mark are this run's.
+  started=$FUZZ/long/$short.started
+  touch "$started"
   log "fuzzing $short for ${SECONDS_EACH}s on $FUZZ_JOBS cores"
   # Fork mode: FUZZ_JOBS processes share one corpus, and a finding is saved
   # and counted without ending the run.
@@ -53,19 +57,24 @@ for f in "$FUZZ"/fuzz/fuzz_*; do
 
   status=$(last_match '^#[0-9]+: cov: ' "$log_file")
   runs=$(sed -nE 's/^#([0-9]+):.*/\1/p' <<<"$status")
+  # Fork mode's status gives the rate of its last jobs only: the run's is
+  # its runs over its time.
+  elapsed=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$status")
+  rate=$(( ${runs:-0} / (${elapsed:-0} > 0 ? ${elapsed:-1} : 1) ))
   cov=$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<<"$status")
   ft=$(sed -nE 's/.* ft: ([0-9]+).*/\1/p' <<<"$status")
   added=$(last_match 'MERGE-OUTER: [0-9]+ new files' "$merge_log" | sed -nE 's/.*MERGE-OUTER: ([0-9]+) new files.*/\1/p')
-  crashes=$(find "$findings" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' \) | wc -l)
-  timeouts=$(find "$findings" -maxdepth 1 -type f -name 'timeout-*' | wc -l)
-  ooms=$(find "$findings" -maxdepth 1 -type f -name 'oom-*' | wc -l)
+  new_findings() { find "$findings" -maxdepth 1 -type f -newer "$started" \( "$@" \) | wc -l; }
+  crashes=$(new_findings -name 'crash-*' -o -name 'leak-*')
+  timeouts=$(new_findings -name 'timeout-*')
+  ooms=$(new_findings -name 'oom-*')
   total=$((crashes + timeouts + ooms))
   [ "$total" -eq 0 ] || found_any=1
   if [ -z "$status" ]; then
     line="$short: did not run (see $log_file)"
     found_any=1
   else
-    line="$short: runs ${runs:-0}, coverage ${cov:-0} edges / ${ft:-0} features, findings $total"
+    line="$short: runs ${runs:-0} (${rate:-0}/s), coverage ${cov:-0} edges / ${ft:-0} features, findings $total"
     line+=" (crash $crashes, timeout $timeouts, oom $ooms), corpus +${added:-0}"
   fi
   summary+=("$line")

@@ -91,6 +91,27 @@ int32_t RoundToInt(float value)
     return static_cast<int32_t>(rounded);
 }
 
+using TextEntries = std::vector<KyPrimitiveTableRecord::TextEntry>;
+
+// An entry's texts are made when the entry is first written, so that a large
+// table whose texts are never written holds none. The entry at index, made
+// with those before it when it is new; index is below the table's size.
+KyPrimitiveTableRecord::TextEntry& TextsToWrite(TextEntries& texts, uint32_t index, uint16_t size)
+{
+    if (index >= texts.size()) {
+        texts.reserve(size);
+        texts.resize(index + 1u);
+    }
+    return texts[index];
+}
+
+// The texts of an entry; empty ones for an entry never written.
+const KyPrimitiveTableRecord::TextEntry& TextsAt(const TextEntries* texts, uint32_t index)
+{
+    static const KyPrimitiveTableRecord::TextEntry unwritten;
+    return texts != nullptr && index < texts->size() ? (*texts)[index] : unwritten;
+}
+
 }  // namespace
 
 KyPrimitiveTableRecord::TextEntry KyTableTexts(const tString& fullText)
@@ -163,8 +184,8 @@ uint32_t KyPrimitiveTableRecord::Cell(uint32_t index) const
 
 void KyPrimitiveTableRecord::StoreTexts(uint32_t index, const tString& fullText)
 {
-    if (KeepsTexts() && index < texts_->size())
-        (*texts_)[index] = KyTableTexts(fullText);
+    if (KeepsTexts() && index < size_)
+        TextsToWrite(*texts_, index, size_) = KyTableTexts(fullText);
 }
 
 void KyPrimitiveTableRecord::SetFlag(uint8_t flag, bool on)
@@ -198,7 +219,7 @@ int32_t KyPrimitiveTableRecord::Initialize(int32_t type, uint16_t size)
     if (!IsTextType(type))
         values_.assign(size_, 0);
     if (KeepsTexts())
-        texts_->assign(size_, TextEntry{});
+        texts_->clear();
     SetFlag(kInitialized, true);
     return kTBL_OK;
 }
@@ -263,7 +284,8 @@ int32_t KyPrimitiveTableRecord::LoadValueTable(const std::vector<tString>& texts
         return kTBL_BadRange;
     if (!KeepsTexts())
         return kTBL_OK;
-    for (size_t i = 0; i < texts.size() && i < texts_->size(); ++i)
+    texts_->resize(size_);
+    for (size_t i = 0; i < texts.size(); ++i)
         (*texts_)[i] = KyTableTexts(texts[i]);
     return kTBL_OK;
 }
@@ -313,9 +335,7 @@ int32_t KyPrimitiveTableRecord::LoadTextsAt(uint32_t index, TextEntry entry)
         return kTBL_OK;
     if (size_ == 0)
         return kTBL_BadRange;
-    const uint32_t i = std::min<uint32_t>(index, size_ - 1u);
-    if (i < texts_->size())
-        (*texts_)[i] = std::move(entry);
+    TextsToWrite(*texts_, std::min<uint32_t>(index, size_ - 1u), size_) = std::move(entry);
     return kTBL_OK;
 }
 
@@ -419,10 +439,7 @@ int32_t KyPrimitiveTableRecord::GetValueAt(uint32_t index, tString& text, int32_
         return kTBL_OK;
     if (size_ == 0)
         return kTBL_BadRange;
-    const uint32_t i = std::min<uint32_t>(index, size_ - 1u);
-    if (i >= texts_->size())
-        return kTBL_OK;
-    const TextEntry& entry = (*texts_)[i];
+    const TextEntry& entry = TextsAt(texts_.get(), std::min<uint32_t>(index, size_ - 1u));
     text = length == kSTRLEN_Short ? entry.shortText : length == kSTRLEN_Medium ? entry.mediumText : entry.fullText;
     return kTBL_OK;
 }
@@ -497,6 +514,11 @@ int32_t KyPrimitiveTableRecord::GetIndexForValue(const tString& text, uint16_t& 
             index = static_cast<uint16_t>(i);
             return kTBL_OK;
         }
+    // The entries never written hold empty texts.
+    if (text.empty() && KeepsTexts() && texts_->size() < size_) {
+        index = static_cast<uint16_t>(texts_->size());
+        return kTBL_OK;
+    }
     return kTBL_NotFound;
 }
 
@@ -595,7 +617,7 @@ void KyPrimitiveTableRecord::WriteEntry(CIFFHelper& helper, uint32_t index) cons
     else if (!IsTextType(valueType_))
         helper.WriteInt(AsInt(Cell(index)));
     if (KeepsTexts()) {
-        const TextEntry entry = index < texts_->size() ? (*texts_)[index] : TextEntry{};
+        const TextEntry& entry = TextsAt(texts_.get(), index);
         helper.WriteWString(entry.fullText);
         helper.WriteWString(entry.mediumText);
         helper.WriteWString(entry.shortText);

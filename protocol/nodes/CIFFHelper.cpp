@@ -74,7 +74,9 @@ int32_t CIFFHelper::CStreamCalcSize::Seek(int32_t origin, int32_t offset)
     return highWater_;
 }
 
-CIFFHelper::CIFFHelper(CStream& stream) : stream_(stream), scratch_(256) {}
+// The scratch room of ReadWString is made by the first text read: most
+// helpers write, or read no text.
+CIFFHelper::CIFFHelper(CStream& stream) : stream_(stream) {}
 
 CIFFHelper::~CIFFHelper() = default;
 

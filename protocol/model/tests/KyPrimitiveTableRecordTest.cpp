@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "protocol/model/KyPrimitiveTableRecord.h"
@@ -427,5 +428,45 @@ TEST(KyPrimitiveTableRecordTest, ATableCutAtAnyByteIsReported)
     for (size_t cut = 0; cut < whole.size(); ++cut) {
         Record read;
         EXPECT_FALSE(Read(read, Bytes(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(cut)))) << cut;
+    }
+}
+
+// An entry's texts are made when the entry is first written: those never
+// written read, search and travel as empty texts, whatever the table's size.
+TEST(KyPrimitiveTableRecordTest, EntriesNeverWrittenHoldEmptyTexts)
+{
+    struct Case {
+        uint16_t size;
+        std::vector<uint32_t> written;  // each gets the text "T<index % 10>"
+        uint16_t firstEmpty;            // what a search for "" finds; size when none
+    };
+    for (const Case& c : std::vector<Case>{{3, {}, 0},
+                                           {3, {0}, 1},
+                                           {3, {0, 1}, 2},
+                                           {3, {0, 1, 2}, 3},
+                                           {3, {2}, 0},
+                                           {0xFFFE, {0xFFFD}, 0},
+                                           {0xFFFE, {0, 1}, 2}}) {
+        SCOPED_TRACE("size " + std::to_string(c.size) + ", " + std::to_string(c.written.size()) + " written");
+        Record table;
+        ASSERT_EQ(table.Initialize(kTYP_Text, c.size), 0);
+        std::vector<tString> expected(c.size);
+        for (uint32_t index : c.written) {
+            expected[index] = tString(u"T") + static_cast<char16_t>(u'0' + index % 10);
+            ASSERT_EQ(table.LoadValueAt(index, expected[index]), 0);
+        }
+        EXPECT_EQ(Texts(table, kSTRLEN_Full), expected);
+        uint16_t found = 0;
+        EXPECT_EQ(table.GetIndexForValue(tString(), found), c.firstEmpty < c.size ? 0 : 20);
+        if (c.firstEmpty < c.size)
+            EXPECT_EQ(found, c.firstEmpty);
+        for (uint32_t index : c.written) {
+            EXPECT_EQ(table.GetIndexForValue(expected[index], found), 0);
+            EXPECT_EQ(expected[found], expected[index]);
+        }
+        Record copy;
+        ASSERT_TRUE(Read(copy, Write(table)));
+        EXPECT_EQ(Texts(copy, kSTRLEN_Full), expected);
+        EXPECT_EQ(Write(copy), Write(table));
     }
 }
