@@ -1,0 +1,154 @@
+// The Deravu program, the simulated workstation that advertises this
+// computer's host id (Deravu binds it) and the simulated application P with
+// one channel strip, each in a process of its own: a focus report naming P's
+// node makes Deravu attach to it, and an attach P refuses while frozen is
+// tried again until P thaws. P's node instance id comes from a node observer
+// (the probe program), as a workstation learns it. Runs inside the test
+// namespace (scripts/common.sh: ensure_netns, ensure_avahi).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dof_comm/KyNodeService.h"
+#include "dof_comm/tests/ProbeProcess.h"
+#include "platform/KyNetworkAdapter.h"
+#include "platform/KyText.h"
+#include "platform/tests/KyTempFolder.h"
+#include "surfaceapp/app/tests/DeravuProcess.h"
+
+namespace {
+
+constexpr int kStartSeconds = 60;
+constexpr int kLineMs = 30000;
+constexpr int kSurfaceIdEvent = 48;
+
+// A program fed one command a line, whose answers are JSON lines.
+class LinePeer : public ProbeProcess {
+public:
+    LinePeer(const std::vector<std::string>& args, const std::vector<std::string>& env, const char* program)
+        : ProbeProcess(args, env, program, true)
+    {}
+    // The result line of the command; empty when none came. Every line
+    // printed before it is kept in Seen().
+    std::string Command(const std::string& command)
+    {
+        if (!WriteLine(command))
+            return {};
+        return Line("\"kind\":\"result\"");
+    }
+    // The next line that contains part; empty when none came in time.
+    std::string Line(const std::string& part)
+    {
+        std::string line;
+        while (ReadLine(line, kLineMs)) {
+            seen_.push_back(line);
+            if (line.find(part) != std::string::npos)
+                return line;
+        }
+        return {};
+    }
+    // The lines read so far that contain part.
+    std::vector<std::string> Seen(const std::string& part) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& line : seen_) {
+            if (line.find(part) != std::string::npos)
+                found.push_back(line);
+        }
+        return found;
+    }
+
+private:
+    std::vector<std::string> seen_;
+};
+
+bool Succeeded(const std::string& result)
+{
+    return result.find("\"status\":0") != std::string::npos;
+}
+
+TEST(DeravuFocusTest, FocusOnTheApplicationAttachesItsNodeOnceItThaws)
+{
+    KyTempFolder home("deravu-focus-");
+    KyTempFolder applicationHome("deravu-focus-app-");
+    const std::string hostId = KyDOF::KyHostId();
+    const std::string suffix = std::to_string(getpid());
+
+    // The node observer of this host: P tells it of its node.
+    ProbeProcess observer({"observe", "--name", "deravu-focus-" + suffix});
+    ASSERT_FALSE(observer.WaitForLine("OBSERVER ", kLineMs).empty());
+
+    LinePeer workstation({"--host-id", hostId, "--name", "deravu-focus-" + suffix}, {}, RAZEV_WORKSTATION_SIM_PATH);
+    ASSERT_FALSE(workstation.Line("\"kind\":\"ready\"").empty());
+    DeravuProcess::EnableLogging(home.Path());
+    DeravuProcess deravu(DERAVU_PATH, home.Path());
+    ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
+    ASSERT_NE(workstation.Line("\"method\":\"Bind\"").find("\"bound\":true"), std::string::npos);
+
+    // One word: the workstation's focus command splits its line at blanks.
+    const std::string application = "FocusStrip";
+    const std::string fixture = (applicationHome.Path() / "strip.json").string();
+    std::ofstream(fixture) << R"({"node": {"name": ")" << application << R"(", "persistenceId": "Focus)" << suffix
+                           << R"(", "application": ")" << application << R"(", "type": "Mixer"},
+ "processors": [{"id": "strip1", "name": "Audio 1", "kind": 0, "attributes": {"44": "Audio", "47": 0, "76": 0},
+   "controls": [{"kind": "fader", "name": "Volume", "id": 6, "layout": [[2, 6]],
+                 "tables": [{"size": 1024, "interpolate": [0, 1023]}], "confirm": true}]}]})";
+    LinePeer p({"--mixer", fixture}, {"DODOREZE_HOME=" + applicationHome.Path().string()}, RAZEV_MIXER_APP_PATH);
+    ASSERT_FALSE(p.Line("\"kind\":\"ready\"").empty()) << "P never became ready";
+
+    // "observer: NodeCreated INSTANCE host=... pid=PID"
+    const std::string created = "observer: NodeCreated ";
+    const std::string pid = " pid=" + std::to_string(p.Pid());
+    std::string node;
+    for (std::string line; node.empty() && observer.ReadLine(line, kLineMs);) {
+        if (line.rfind(created, 0) == 0 && line.size() > pid.size() &&
+            line.compare(line.size() - pid.size(), pid.size(), pid) == 0)
+            node = line.substr(created.size(), line.find(" host=") - created.size());
+    }
+    ASSERT_FALSE(node.empty()) << "the observer never heard of P's node";
+
+    ASSERT_TRUE(Succeeded(p.Command("freeze node")));
+    const std::string host = KyNarrowString(KyGetHostName());
+    const auto focus = [&](const std::string& name, pid_t processId, const std::string& instance) {
+        const std::string result =
+            workstation.Command("focus " + host + " " + name + " " + std::to_string(processId) + " " + instance);
+        return Succeeded(result) ? testing::AssertionSuccess() : testing::AssertionFailure() << result;
+    };
+    const auto logged = [&](const std::string& text, size_t count) {
+        return DeravuProcess::WaitForLogged(home.Path(), text, kLineMs / 1000, count);
+    };
+    const std::string identity = host + " " + application + " " + std::to_string(p.Pid());
+    ASSERT_TRUE(focus(application, p.Pid(), node));
+    ASSERT_TRUE(logged("KyNodeQV2 ATTACHING TO RAZEV NODE " + identity, 1));
+
+    // Frozen, P refuses the attach; while it is tried again the worker goes
+    // on: a focus report for another application (no node) is taken, and
+    // focus back on P starts no second attach.
+    ASSERT_TRUE(focus("Other", 1, ""));
+    ASSERT_TRUE(logged("App focus ==> " + host + " Other 1  node: no", 1));
+    ASSERT_TRUE(focus(application, p.Pid(), node));
+    ASSERT_TRUE(logged("App focus ==> " + identity + "  node: yes", 2));
+    EXPECT_TRUE(DeravuProcess::Logged(home.Path(), "KyNodeQV ATTACHED").empty()) << "attached while frozen";
+    ASSERT_TRUE(Succeeded(p.Command("thaw node")));
+    EXPECT_TRUE(p.Seen("\"event\":" + std::to_string(kSurfaceIdEvent)).empty()) << "attached while frozen";
+
+    const std::string attach = p.Line("\"event\":" + std::to_string(kSurfaceIdEvent));
+    EXPECT_NE(attach.find("\"first\":\"Zozivi\""), std::string::npos) << attach;
+    EXPECT_NE(attach.find("\"second\":\"Any\""), std::string::npos) << attach;
+    EXPECT_TRUE(logged("KyNodeQV ATTACHED TO RAZEV NODE " + identity, 1));
+    EXPECT_EQ(DeravuProcess::Logged(home.Path(), "KyNodeQV2 ATTACHING TO RAZEV NODE").size(), 1u)
+        << "the attach was started anew";
+    EXPECT_EQ(DeravuProcess::Logged(home.Path(), "KyNodeQV ATTACHED TO RAZEV NODE").size(), 1u);
+    EXPECT_TRUE(DeravuProcess::Logged(home.Path(), "KyNodeQV ERROR").empty());
+
+    p.Command("quit");
+    kill(deravu.Pid(), SIGTERM);
+    EXPECT_EQ(deravu.WaitForExit(30), 0);
+}
+
+}  // namespace
