@@ -13,12 +13,32 @@ int32_t Key(uint32_t key)
 }  // namespace
 
 KyCommonLegacy::KyCommonLegacy(int32_t objectType, bool counted)
-    : KyRefCountedObjLegacy(counted), m_memberships(std::make_unique<KyMembershipList>()), m_objectType(objectType)
+    : KyRefCountedObjLegacy(counted), m_objectType(objectType)
 {}
 
 KyCommonLegacy::~KyCommonLegacy()
 {
-    m_memberships->UndoAll();
+    UndoMemberships();
+}
+
+void KyCommonLegacy::UndoMemberships()
+{
+    if (m_memberships)
+        m_memberships->UndoAll();
+}
+
+KyMembershipList& KyCommonLegacy::BindMemberships()
+{
+    if (!m_memberships)
+        m_memberships = std::make_unique<KyMembershipList>();
+    return *m_memberships;
+}
+
+KyMembershipList& KyCommonLegacy::UnboundMemberships()
+{
+    // Never destroyed: an object may outlive the library's statics.
+    static KyMembershipList* const unbound = new KyMembershipList();
+    return *unbound;
 }
 
 void KyCommonLegacy::BindAttributeStore(KyAttributes* store)

@@ -27,8 +27,8 @@ KySurfaceLegacy::KySurfaceLegacy() : KyControlHolderLegacy(kObjectType, KyObject
                         static_cast<const void*>(this), kDefaultName);
         SetSimpleFriendlyName(kDefaultName);
     }
-    GetMembershipList().BindSurface(this);
-    GetMembershipList().BindGroupMember(this);
+    BindMemberships().BindSurface(this);
+    BindMemberships().BindGroupMember(this);
 }
 
 KySurfaceLegacy* KySurfaceLegacy::Create(void* clientWrapper) noexcept
