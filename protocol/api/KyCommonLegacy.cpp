@@ -18,27 +18,7 @@ KyCommonLegacy::KyCommonLegacy(int32_t objectType, bool counted)
 
 KyCommonLegacy::~KyCommonLegacy()
 {
-    UndoMemberships();
-}
-
-void KyCommonLegacy::UndoMemberships()
-{
-    if (m_memberships)
-        m_memberships->UndoAll();
-}
-
-KyMembershipList& KyCommonLegacy::BindMemberships()
-{
-    if (!m_memberships)
-        m_memberships = std::make_unique<KyMembershipList>();
-    return *m_memberships;
-}
-
-KyMembershipList& KyCommonLegacy::UnboundMemberships()
-{
-    // Never destroyed: an object may outlive the library's statics.
-    static KyMembershipList* const unbound = new KyMembershipList();
-    return *unbound;
+    m_memberships.UndoAll();
 }
 
 void KyCommonLegacy::BindAttributeStore(KyAttributes* store)

@@ -1,6 +1,6 @@
 // KyCommonLegacy: the base of every object the library hands to a client
 // (nodes, processors, surfaces, controls, groups, ...). It owns the object's
-// membership list (its group-filter record) once the object binds one, keeps the client's user pointer
+// membership list (its group-filter record), keeps the client's user pointer
 // and client-wrapper pointer, and reads and writes the object's attributes
 // through the attribute store of the object's implementation, which the
 // derived class binds. The accessors do not log: the store logs its own calls.
@@ -76,9 +76,7 @@ public:
     // Frees binding records made by GetAllAttributes and empties the list.
     static void FreeAttributeBindings(std::vector<tOneAttributeBinding*>& bindings);
 
-    // The object's own list once bound; before, a list shared by every
-    // unbound object, which refuses every membership and stays empty.
-    KyMembershipList& GetMembershipList() { return m_memberships ? *m_memberships : UnboundMemberships(); }
+    KyMembershipList& GetMembershipList() { return m_memberships; }
     int32_t GetObjectTypeArgument() const { return m_objectType; }
 
 protected:
@@ -88,16 +86,10 @@ protected:
     KyAttributes* GetAttributeStore() const { return m_attributes; }
     // The early release: undoes the memberships before the derived object
     // is taken apart.
-    void UndoMemberships();
-    // The object's own membership list, made on first use: for the
-    // constructors that bind it.
-    KyMembershipList& BindMemberships();
+    void UndoMemberships() { m_memberships.UndoAll(); }
 
 private:
-    static KyMembershipList& UnboundMemberships();
-
-    // Only the kinds that join containers bind a list; primitives never do.
-    std::unique_ptr<KyMembershipList> m_memberships;
+    KyMembershipList m_memberships;
     KyAttributes* m_attributes = nullptr;
     void* userPointer_ = nullptr;
     // Set by a client thread (a wrapper made for an object the library

@@ -2,5 +2,5 @@
 
 KyControlKnobCellLegacy::KyControlKnobCellLegacy(const tString& name) : KyControlLegacy(kCTL_KnobCell, name)
 {
-    BindMemberships().BindKnobCell(this);
+    GetMembershipList().BindKnobCell(this);
 }

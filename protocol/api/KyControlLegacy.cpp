@@ -22,7 +22,7 @@ KyControlLegacy::KyControlLegacy(tCTL type, const tString& name)
     KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "void __cdecl KyControlLegacy::commonConstructor(void)",
                    static_cast<const void*>(this));
     BindAttributeStore(&m_implementation->Attributes());
-    BindMemberships().BindControl(this);
+    GetMembershipList().BindControl(this);
     {
         KyApiCall named(KyLegacyTags::kApi, "%s this = %x, name = \"%S\"",
                         "enum tERR __cdecl KyControlLegacy::SetSimpleFriendlyName(const class tKyString &)",

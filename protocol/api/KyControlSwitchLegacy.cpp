@@ -29,7 +29,7 @@ KyControlSwitchLegacy::KyControlSwitchLegacy(const tString& name) : KyControlLeg
     ImplKyPrimitiveControl* ledPrimitive = PrimitiveImplementation(*this, kLedPrimitiveId);
     if (switchPrimitive != nullptr && ledPrimitive != nullptr)
         Switch().LinkPrimitives(switchPrimitive, ledPrimitive);
-    BindMemberships().BindSwitch(this);
+    GetMembershipList().BindSwitch(this);
 }
 
 KyControlSwitchLegacy::~KyControlSwitchLegacy()

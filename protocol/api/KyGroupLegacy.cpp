@@ -89,7 +89,7 @@ KyGroupLegacy::KyGroupLegacy(void* clientWrapper, KyRelationshipManager* manager
     }
     BindAttributeStore(&implementation_->Attributes());
     SetAttribute2(kFriendlyNameKey, tString(kDefaultName), false);
-    BindMemberships().BindGroupMember(this);
+    GetMembershipList().BindGroupMember(this);
 }
 
 KyGroupLegacy::~KyGroupLegacy()

@@ -33,8 +33,8 @@ KyProcessorLegacy::KyProcessorLegacy() : KyControlHolderLegacy(kObjectType, KyOb
                         static_cast<const void*>(this), kDefaultName);
         SetSimpleFriendlyName(kDefaultName);
     }
-    BindMemberships().BindProcessor(this);
-    BindMemberships().BindGroupMember(this);
+    GetMembershipList().BindProcessor(this);
+    GetMembershipList().BindGroupMember(this);
 }
 
 KyProcessorLegacy* KyProcessorLegacy::Create(void* clientWrapper) noexcept

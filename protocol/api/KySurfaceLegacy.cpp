@@ -27,8 +27,8 @@ KySurfaceLegacy::KySurfaceLegacy() : KyControlHolderLegacy(kObjectType, KyObject
                         static_cast<const void*>(this), kDefaultName);
         SetSimpleFriendlyName(kDefaultName);
     }
-    BindMemberships().BindSurface(this);
-    BindMemberships().BindGroupMember(this);
+    GetMembershipList().BindSurface(this);
+    GetMembershipList().BindGroupMember(this);
 }
 
 KySurfaceLegacy* KySurfaceLegacy::Create(void* clientWrapper) noexcept

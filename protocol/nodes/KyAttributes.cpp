@@ -113,10 +113,12 @@ bool IsUnreservedStringAttributeID(int32_t key)
 // unless both its key and its value are numbers: a numeric key beside a text
 // value has its decimal form as key text, a numeric value beside a text key
 // its decimal form as value text. Only a text key is kept as text; a numeric
-// key's text is made when asked for.
+// key's text is made when asked for. The value's text is kept in a block of
+// its exact length (none when empty), as most values are empty or long.
 struct KyAttributes::tAttributeEntry {
-    std::unique_ptr<tString> keyText;  // a text key
-    tString valueText;                 // the value's text while hasTexts
+    std::unique_ptr<tString> keyText;        // a text key
+    std::unique_ptr<char16_t[]> valueUnits;  // the value's text while hasTexts
+    uint32_t valueLength = 0;
     int32_t intKey = -1;
     int32_t intValue = -1;
     bool keyIsInt = false;
@@ -148,19 +150,33 @@ struct KyAttributes::tAttributeEntry {
         valueIsInt = true;
         if (keyIsInt) {
             hasTexts = false;
-            tString().swap(valueText);
+            StoreValueText({});
         } else {
-            valueText = Decimal(value);
+            StoreValueText(Decimal(value));
         }
     }
     void SetText(const tString& value)
     {
         hasTexts = true;
-        valueText = value;
+        StoreValueText(value);
         intValue = -1;
         valueIsInt = false;
     }
-    tString ValueText() const { return hasTexts ? valueText : Decimal(intValue); }
+    void StoreValueText(const tString& text)
+    {
+        // No text of an attribute comes near 4 G units: the wire counts them
+        // in 32 bits.
+        const auto length = static_cast<uint32_t>(std::min<size_t>(text.size(), UINT32_MAX));
+        std::unique_ptr<char16_t[]> units;
+        if (length != 0) {
+            units = std::make_unique_for_overwrite<char16_t[]>(length);
+            std::copy_n(text.data(), length, units.get());
+        }
+        valueUnits = std::move(units);
+        valueLength = length;
+    }
+    tString StoredValueText() const { return valueLength == 0 ? tString() : tString(valueUnits.get(), valueLength); }
+    tString ValueText() const { return hasTexts ? StoredValueText() : Decimal(intValue); }
 };
 
 // What a change owes its owners once the lock is released.
@@ -559,7 +575,7 @@ int32_t KyAttributes::SetAttribute(const tString& key, int32_t value, uint32_t n
                 // pair while its value turns into a number.
                 entry.intValue = value;
                 entry.valueIsInt = true;
-                entry.valueText = Decimal(value);
+                entry.StoreValueText(Decimal(value));
             } else {
                 entry.SetNumber(value);
             }
@@ -708,7 +724,7 @@ int32_t KyAttributes::RemoteGetAllAttributesForOneObjectW(
         record.valueKind = entry.valueIsInt ? 0 : 1;
         record.valueText.clear();
         if (!entry.valueIsInt) {
-            const tString& text = entry.valueText;
+            const tString text = entry.StoredValueText();
             record.valueText = text.substr(0, text.find(u'\0'));
         }
         record.valueNumber = entry.intValue;
@@ -777,7 +793,7 @@ void KyAttributes::MarshalOneAttribute(CIFFHelper& helper, const tAttributeEntry
     if (!entry.keyIsInt)
         helper.WriteWString(*entry.keyText);
     if (!entry.valueIsInt)
-        helper.WriteWString(entry.valueText);
+        helper.WriteWString(entry.StoredValueText());
     helper.WriteInt(kEntryMarker);
 }
 
