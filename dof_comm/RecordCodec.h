@@ -53,7 +53,9 @@ private:
     void Add(float) { total_ += 4; }
     void Add(bool) { total_ += 1; }
     void Add(uint8_t) { total_ += 1; }
+    void Add(uint64_t) { total_ += 8; }
     void Add(const tString& text) { total_ += 4 + 2 * text.size(); }
+    void Add(const std::string& text) { total_ += 4 + text.size(); }
     void Add(const std::vector<bool>& flags) { total_ += kSequenceHeaderSize + flags.size(); }
     void Add(const std::vector<uint8_t>& bytes) { total_ += kSequenceHeaderSize + bytes.size(); }
     template <class E>
@@ -117,7 +119,9 @@ private:
     void Put(float value) { writer_.WriteFloat(value); }
     void Put(bool value) { writer_.WriteBool(value); }
     void Put(uint8_t value) { writer_.WriteUInt8(value); }
+    void Put(uint64_t value) { writer_.WriteUInt64(value); }
     void Put(const tString& text) { writer_.WriteTString(text); }
+    void Put(const std::string& text) { writer_.WriteString(text); }
     void PutSequenceHeader(std::size_t count)
     {
         writer_.WriteUInt32(kSequenceMarker);

@@ -1,6 +1,8 @@
 #include "framework/BonjORB.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 
 #include "framework/BufferPool.h"
 #include "framework/ClientModule.h"
@@ -22,6 +24,8 @@ BonjORB* g_broker = nullptr;
 // How long construction waits for the reconnect server's port.
 constexpr int32_t kReconnectPortWaitMilliseconds = 2000;
 constexpr uint32_t kBroadcastAll = 0xFFFFFFFFu;
+// The longest one wait for a change of the discovered services lasts.
+constexpr int64_t kServiceWaitSliceMilliseconds = 100;
 
 }  // namespace
 
@@ -249,13 +253,21 @@ bool BonjORB::WaitForService(const std::function<bool(const KyDOFServiceRecord&)
     private:
         const std::function<bool(const KyDOFServiceRecord&)>& match_;
     };
+    // The time given counts from the call, however often the services change
+    // meanwhile. The change event is shared by every waiter and reset by each,
+    // so one wait lasts at most a slice before the list is looked at again.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
     for (;;) {
         Find find(match);
         services_->IterateServices(find);
         if (find.found)
             return true;
-        if (!services_->GetServicesChanged().Wait(milliseconds))
+        const int64_t left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
             return false;
+        services_->GetServicesChanged().Wait(
+            static_cast<int32_t>(std::min<int64_t>(left, kServiceWaitSliceMilliseconds)));
         services_->GetServicesChanged().Reset();
     }
 }

@@ -58,7 +58,8 @@ public:
     void IterateServices(KyDNSServices::IterateFunctor& functor);
     bool WaitForInstanceID(const std::string& instanceId, int32_t milliseconds);
     // Waits until a discovered service satisfies match (called under the
-    // service list's lock), or until milliseconds pass without a change.
+    // service list's lock): true then, false once milliseconds have passed
+    // since the call (0: one look at the services found so far).
     bool WaitForService(const std::function<bool(const KyDOFServiceRecord&)>& match, int32_t milliseconds);
 
     // Multipoint channels.

@@ -252,8 +252,39 @@ Connection::Queued Connection::QueuePeriodic(const uint8_t* bytes, size_t n, boo
     return sendBuffer_.Unread() >= kQueueLimitBytes ? Queued::kFull : Queued::kYes;
 }
 
+Connection::Idle Connection::SendIfIdle(const uint8_t* bytes, size_t n)
+{
+    {
+        KyScopedLock guard(sendLock_);
+        // Idle: nothing queued or waiting to be written and no flush armed,
+        // so nothing can be ahead of the block. Its write arms a flush, and
+        // the blocks that follow it collect until then. A block too small to
+        // be worth a write waits as any.
+        if (sendManager_ == nullptr || flushArmed_ || sendBuffer_.Unread() != 0 || outBuffer_.Unread() != 0 ||
+            socket_ == nullptr || flushMode_ != FlushMode::kWaitForRoom || 4 + uint64_t{n} < kMinPendingBytes)
+            return Idle::kNo;
+        flushArmed_ = true;
+        sendManager_->ArmFlush();
+    }
+    switch (WriteNow(bytes, n, Room::kLeaveToFlush)) {
+        case Written::kYes:
+            return Idle::kSent;
+        case Written::kFailed:
+            return Idle::kFailed;
+        default:
+            return Idle::kNo;  // no storage for it: it joins the queue, flushed as armed
+    }
+}
+
 bool Connection::SendPeriodic(const uint8_t* bytes, size_t n)
 {
+    // A writer at work or a block queued: the connection is not idle.
+    if (queueIdle_.load(std::memory_order_acquire) && writeLock_.TryLock()) {
+        const Idle idle = SendIfIdle(bytes, n);
+        writeLock_.Unlock();
+        if (idle != Idle::kNo)
+            return idle == Idle::kSent;
+    }
     Queued queued = QueuePeriodic(bytes, n, false);
     if (queued == Queued::kNot) {
         // The queue is full, or has no room even after growing: write what
@@ -275,14 +306,11 @@ bool Connection::SendAndFlush(const uint8_t* bytes, size_t n)
     if (flushMode_ == FlushMode::kQueueReplies && !RoomForReply())
         return false;
     // Nothing queued by another caller: the block goes straight behind what
-    // waits to be written, as taking the empty queue would place it; with
-    // nothing waiting at all, a small block leaves from the stack.
+    // waits to be written, as taking the empty queue would place it.
     if (queueIdle_.load(std::memory_order_acquire)) {
-        if (n <= kDirectBlockBytes && outBuffer_.Unread() == 0 && socket_ != nullptr &&
-            socket_->GetType() == kStreamSocket)
-            return WriteDirect(bytes, n);
-        if (outBuffer_.WriteBlock(bytes, n))
-            return WriteOut();
+        const Written written = WriteNow(bytes, n, Room::kWait);
+        if (written != Written::kNoRoom)
+            return written == Written::kYes;
     }
     bool queued = false;
     {
@@ -304,8 +332,37 @@ bool Connection::SendAndFlush(const uint8_t* bytes, size_t n)
     return WriteOut();
 }
 
-bool Connection::WriteDirect(const uint8_t* bytes, size_t n)
+Connection::Written Connection::WriteNow(const uint8_t* bytes, size_t n, Room room)
 {
+    // With nothing waiting at all, a small block leaves from the stack.
+    if (n <= kDirectBlockBytes && outBuffer_.Unread() == 0 && socket_ != nullptr && socket_->GetType() == kStreamSocket)
+        return WriteDirect(bytes, n, room) ? Written::kYes : Written::kFailed;
+    if (!outBuffer_.WriteBlock(bytes, n))
+        return Written::kNoRoom;
+    if (room == Room::kLeaveToFlush && socket_ != nullptr && socket_->GetType() == kStreamSocket)
+        return WriteOutOnce() ? Written::kYes : Written::kFailed;
+    return WriteOut() ? Written::kYes : Written::kFailed;
+}
+
+bool Connection::WriteOutOnce()
+{
+    writes_.fetch_add(1, std::memory_order_relaxed);
+    size_t sent = static_cast<size_t>(outBuffer_.Unread());
+    const tKySocketResult e = socket_->WriteNoWait(outBuffer_.Data() + outBuffer_.ReadPos(), sent);
+    if (e != kKySockRes_Success) {
+        KYDOF_REPORT(kWarning, "Connection::Flush(): WriteAll error %d", e);
+        Empty(outBuffer_);
+        return false;
+    }
+    outBuffer_.SetReadPos(outBuffer_.ReadPos() + sent);
+    if (outBuffer_.Unread() == 0)
+        Empty(outBuffer_);
+    return true;  // what the socket did not take waits for the armed flush
+}
+
+bool Connection::WriteDirect(const uint8_t* bytes, size_t n, Room room)
+{
+    writes_.fetch_add(1, std::memory_order_relaxed);
     uint8_t block[4 + kDirectBlockBytes];
     StoreBigEndian<uint32_t>(block, static_cast<uint32_t>(n));
     std::memcpy(block + 4, bytes, n);
@@ -324,7 +381,7 @@ bool Connection::WriteDirect(const uint8_t* bytes, size_t n)
         KYDOF_REPORT(kError, "Connection::SendPeriodic - Network buffer length exceeded!");
         return false;
     }
-    return WriteOut();
+    return room == Room::kLeaveToFlush || WriteOut();
 }
 
 bool Connection::Flush()
@@ -373,6 +430,7 @@ bool Connection::WriteOut()
     }
     if (outBuffer_.Unread() == 0)
         return true;
+    writes_.fetch_add(1, std::memory_order_relaxed);
     if (socket_->GetType() == kStreamSocket && flushMode_ == FlushMode::kQueueReplies)
         return WriteOutNoWait();
     const KyTime timeout = GetTimeoutTime(kSendTimeout);

@@ -8,7 +8,8 @@
 // serialises the writers of the socket and is the one held while a write
 // waits for socket space. Lock order: write lock, then send lock. A block
 // sent with a flush while nothing is queued goes straight behind what waits
-// to be written, under the write lock alone.
+// to be written, under the write lock alone; so does a one-way block on an
+// idle connection.
 #pragma once
 
 #include <atomic>
@@ -88,10 +89,13 @@ public:
     bool Relink();
     bool Close();
 
-    // Queues one block; the send manager (when one is set) writes it within
-    // its interval. A queue that the block would take past kQueueLimitBytes
-    // is written by the caller first; a queue that a block alone takes to
-    // the limit is written at once, with that block.
+    // Sends one block of a one-way call. With a send manager set and the
+    // connection idle (nothing queued or waiting to be written, no flush
+    // armed, no writer at work) the caller writes it at once and arms a
+    // flush; otherwise it is queued, and the send manager (when one is set)
+    // writes it within its interval. A queue that the block would take past
+    // kQueueLimitBytes is written by the caller first; a queue that a block
+    // alone takes to the limit is written at once, with that block.
     bool SendPeriodic(const uint8_t* bytes, size_t n);
     // Queues one block and writes everything queued before returning.
     bool SendAndFlush(const uint8_t* bytes, size_t n);
@@ -127,6 +131,9 @@ public:
     // is a caller that has gone. Set and read by the receive thread.
     void MarkPeerHungUp() { peerHungUp_ = true; }
     bool PeerHungUp() const { return peerHungUp_; }
+    // Writes to the socket begun since the connection was made (a block
+    // the socket took in parts counts once).
+    uint64_t Writes() const { return writes_.load(std::memory_order_relaxed); }
 
     // Waits (with the short or long receive time-out) for the next block
     // and reads at least all of it. A stream receive reads what the socket
@@ -212,6 +219,18 @@ private:
     // pastLimit, or no storage).
     enum class Queued { kYes, kFull, kNot };
     Queued QueuePeriodic(const uint8_t* bytes, size_t n, bool pastLimit) KY_EXCLUDES(sendLock_);
+    // What SendIfIdle did with a block: written at once, its write failed,
+    // or not sent (the connection was not idle, or no storage).
+    enum class Idle { kSent, kFailed, kNo };
+    Idle SendIfIdle(const uint8_t* bytes, size_t n) KY_REQUIRES(writeLock_) KY_EXCLUDES(sendLock_);
+    // What WriteNow did: written, the write failed, or no storage for the
+    // block (nothing written).
+    enum class Written { kYes, kFailed, kNoRoom };
+    // What a stream block does with a socket that takes only part of it:
+    // the caller waits for room, or leaves the rest to the armed flush.
+    enum class Room { kWait, kLeaveToFlush };
+    // Writes the block behind what waits to be written.
+    Written WriteNow(const uint8_t* bytes, size_t n, Room room) KY_REQUIRES(writeLock_) KY_EXCLUDES(sendLock_);
     // Moves the queue behind what waits to be written; the caller holds both locks.
     void TakeQueued() KY_REQUIRES(writeLock_, sendLock_);
     // Publishes whether the queue is empty with small storage (queueIdle_);
@@ -220,10 +239,13 @@ private:
     // Writes what waits to be written; the caller holds the write lock only.
     bool WriteOut() KY_REQUIRES(writeLock_) KY_EXCLUDES(sendLock_);
     bool WriteOutStream(const KyTime& timeout) KY_REQUIRES(writeLock_);
+    // One write without waiting of what waits to be written on a stream;
+    // the rest stays for the next flush.
+    bool WriteOutOnce() KY_REQUIRES(writeLock_);
     // A block of at most kDirectBlockBytes with nothing queued or waiting
     // before it, on a stream: framed on the stack and written at once; what
-    // the socket does not take waits to be written as usual.
-    bool WriteDirect(const uint8_t* bytes, size_t n) KY_REQUIRES(writeLock_) KY_EXCLUDES(sendLock_);
+    // the socket does not take waits to be written (as room says).
+    bool WriteDirect(const uint8_t* bytes, size_t n, Room room) KY_REQUIRES(writeLock_) KY_EXCLUDES(sendLock_);
     static constexpr size_t kDirectBlockBytes = 2048;
     // Queued replies: writes what the socket takes now of what waits to be
     // written; the caller holds the write lock only.
@@ -251,6 +273,7 @@ private:
     Buffer outBuffer_ KY_GUARDED_BY(writeLock_);  // being written
     SendManager* sendManager_ KY_GUARDED_BY(sendLock_) = nullptr;
     bool flushArmed_ KY_GUARDED_BY(sendLock_) = false;
+    std::atomic<uint64_t> writes_{0};
     Buffer receiveBuffer_;
     bool connected_ = false;
     bool rebind_ = false;

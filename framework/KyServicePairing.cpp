@@ -27,13 +27,13 @@ ServicePairing::~ServicePairing()
     wake_.Wake();
     Join();
     // Nothing ran them (the thread never started): they fail.
-    std::vector<Request> left;
+    std::vector<Queued> left;
     {
         std::lock_guard<std::mutex> hold(mutex_);
         left.swap(incoming_);
     }
-    for (const Request& request : left)
-        finished_(request, nullptr);
+    for (const Queued& queued : left)
+        finished_(queued.request, nullptr);
 }
 
 void ServicePairing::Add(const Request& request)
@@ -42,7 +42,7 @@ void ServicePairing::Add(const Request& request)
         std::lock_guard<std::mutex> hold(mutex_);
         if (stop_)
             return;
-        incoming_.push_back(request);
+        incoming_.push_back({request, nextSequence_++});
         ++pending_;
         if (!IsRunning())
             Start();
@@ -54,7 +54,7 @@ void ServicePairing::Cancel(ClientModule& client)
 {
     {
         std::lock_guard<std::mutex> hold(mutex_);
-        cancelled_.push_back(&client);
+        cancelled_.push_back({&client, nextSequence_});
     }
     wake_.Wake();
 }
@@ -112,8 +112,8 @@ void ServicePairing::Finish(Attempt& attempt, bool connected)
 
 bool ServicePairing::TakeRequests()
 {
-    std::vector<Request> incoming;
-    std::vector<ClientModule*> cancelled;
+    std::vector<Queued> incoming;
+    std::vector<Cancelled> cancelled;
     bool stop = false;
     {
         std::lock_guard<std::mutex> hold(mutex_);
@@ -121,16 +121,17 @@ bool ServicePairing::TakeRequests()
         cancelled.swap(cancelled_);
         stop = stop_;
     }
-    for (const Request& request : incoming) {
-        attempts_.push_back(Attempt{request, nullptr, kAttempts, Clock::now()});
+    for (const Queued& queued : incoming) {
+        attempts_.push_back(Attempt{queued.request, nullptr, kAttempts, Clock::now(), queued.sequence});
         if (!Begin(attempts_.back())) {
             Finish(attempts_.back(), false);
             attempts_.pop_back();
         }
     }
-    for (ClientModule* client : cancelled) {
+    for (const Cancelled& cancel : cancelled) {
         for (Attempt& attempt : attempts_) {
-            if (attempt.request.client == client && attempt.request.client != nullptr) {
+            if (attempt.request.client == cancel.client && attempt.request.client != nullptr &&
+                attempt.sequence < cancel.before) {
                 Finish(attempt, false);
                 attempt.request.client = nullptr;
             }

@@ -47,7 +47,9 @@ public:
     // Starts the connect (the thread on first use).
     void Add(const Request& request);
     // Ends the client's connect, if one runs, as failed; returns at once
-    // (the client's Finished call follows on the pairing thread).
+    // (the client's Finished call follows on the pairing thread). Only
+    // requests added before the cancel are ended: a module freed after its
+    // cancel and a new one made at the same address are not confused.
     void Cancel(ClientModule& client);
     // Whether this is the pairing thread.
     bool IsPairingThread() const;
@@ -63,6 +65,16 @@ private:
         KyDataSocketPtr socket;
         int attemptsLeft = kAttempts;
         Clock::time_point deadline;
+        uint64_t sequence = 0;  // the order it was added in
+    };
+    struct Queued {
+        Request request;
+        uint64_t sequence = 0;
+    };
+    // A cancel ends the client's requests added before it: sequence below.
+    struct Cancelled {
+        ClientModule* client = nullptr;
+        uint64_t before = 0;
     };
 
     // Opens a socket and starts one attempt; false when it failed at once.
@@ -76,8 +88,9 @@ private:
 
     Finished finished_;
     std::mutex mutex_;
-    std::vector<Request> incoming_;
-    std::vector<ClientModule*> cancelled_;
+    std::vector<Queued> incoming_;
+    std::vector<Cancelled> cancelled_;
+    uint64_t nextSequence_ = 0;
     size_t pending_ = 0;
     bool stop_ = false;
     KyWakePipe wake_;

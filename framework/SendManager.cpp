@@ -16,6 +16,12 @@ namespace {
 std::mutex g_instanceLock;  // guards the pointer only
 SendManager* g_instance = nullptr;
 
+int64_t NowMicroseconds()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 }  // namespace
 
 SendManager* SendManager::Instance()
@@ -100,7 +106,11 @@ size_t SendManager::ConnectionCount()
 
 void SendManager::ArmFlush()
 {
-    if (!armed_.load(std::memory_order_relaxed) && !armed_.exchange(true, std::memory_order_acq_rel))
+    if (armed_.load(std::memory_order_relaxed))
+        return;
+    // The time first: the thread that sees the flag armed reads it.
+    armedAt_.store(NowMicroseconds(), std::memory_order_relaxed);
+    if (!armed_.exchange(true, std::memory_order_acq_rel))
         wake_.Set();
 }
 
@@ -126,36 +136,32 @@ bool SendManager::FlushAll()
 
 void SendManager::Run()
 {
-    using Clock = std::chrono::steady_clock;
-    constexpr auto kInterval = std::chrono::microseconds(kIntervalMicroseconds);
     // A flush is due at flushAt while scheduled; otherwise the thread waits
     // without a limit for a write, a registration or the end.
     bool scheduled = false;
-    Clock::time_point flushAt;
+    int64_t flushAt = 0;
+    // Schedules the flush the arming asked for, if one is armed.
+    const auto schedule = [&] {
+        scheduled = armed_.load(std::memory_order_acquire);
+        flushAt = armedAt_.load(std::memory_order_relaxed) + kIntervalMicroseconds - kWakeLeadMicroseconds;
+    };
     for (;;) {
-        int32_t wait = -1;
-        if (scheduled) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(flushAt - Clock::now()).count();
-            wait = left > 0 ? static_cast<int32_t>(left) : 0;
-        }
-        wake_.Wait(wait);
+        wake_.WaitMicroseconds(scheduled ? std::max<int64_t>(flushAt - NowMicroseconds(), 0) : -1);
         wake_.Reset();  // before the state is read, so no signal is lost
         const State state = state_.load();
         switch (state) {
             case kRunning:
                 if (!scheduled) {
-                    // Woken by a first write: let the writes of one interval collect.
-                    scheduled = armed_.load(std::memory_order_acquire);
-                    flushAt = Clock::now() + kInterval;
-                    break;
+                    schedule();  // woken by a first write: let the writes of its interval collect
+                    if (!scheduled || NowMicroseconds() < flushAt)
+                        break;
+                } else if (NowMicroseconds() < flushAt) {
+                    break;  // woken early; the flush stays due at its time
                 }
-                if (Clock::now() < flushAt)
-                    break;                                       // woken early; the flush stays due at its time
                 armed_.store(false, std::memory_order_release);  // later writes arm again
                 if (FlushAll())
-                    armed_.store(true, std::memory_order_release);  // try the busy ones next interval
-                scheduled = armed_.load(std::memory_order_acquire);
-                flushAt = Clock::now() + kInterval;
+                    ArmFlush();  // try the busy ones next interval
+                schedule();
                 break;
             case kPausing:
             case kPaused: {
@@ -173,8 +179,8 @@ void SendManager::Run()
                 if (state_.load() != kResuming)
                     break;  // a caller changed it meanwhile; act on that next turn
                 state_.store(connections_.empty() ? kPaused : kRunning);
-                scheduled = !connections_.empty() && armed_.load(std::memory_order_acquire);
-                flushAt = Clock::now() + kInterval;
+                schedule();
+                scheduled = scheduled && !connections_.empty();
                 break;
             }
             case kShutdown:

@@ -1,8 +1,9 @@
 // KyDOF::SendManager: the one thread per process ("KyDOF SendManager") that
 // flushes the send buffers of the client modules' connections, so that queued
-// one-way requests leave together. The first request queued into an empty
-// send buffer arms a flush 2 ms later; with nothing queued the thread sleeps.
-// It pauses while no connection is registered.
+// one-way requests leave together. A one-way request on an idle connection
+// leaves at once and arms a flush; the requests that follow it collect and
+// leave together with that flush, within 2 ms of the arming. With nothing
+// armed the thread sleeps. It pauses while no connection is registered.
 #pragma once
 
 #include <atomic>
@@ -28,7 +29,11 @@ public:
         kTerminated = 5,
     };
 
+    // A queued block leaves within this of the arming of its flush.
     static constexpr int64_t kIntervalMicroseconds = 2000;
+    // The flush is due this much before the end of the interval: the thread
+    // wakes a little after its time, and the pass takes time too.
+    static constexpr int64_t kWakeLeadMicroseconds = 200;
 
     // The process-wide send manager, created (and started) on first use.
     static SendManager* Instance();
@@ -42,8 +47,9 @@ public:
     // Gives the connection a last flush, then forgets it; the caller destroys it.
     void RemoveConnection(Connection* connection);
 
-    // A registered connection queued data into an empty send buffer: flush
-    // every connection one interval from now (unless a flush is already due).
+    // A registered connection wrote a block at once or queued one into an
+    // empty send buffer: flush every connection within one interval from now
+    // (unless a flush is due already).
     void ArmFlush();
 
     void Run() override;
@@ -63,8 +69,9 @@ private:
     KyEvent wake_{0, 0, "KyDOF::SendManager wake"};
     std::atomic<State> state_{kRunning};
     // Set by the first write into an empty send buffer, cleared by the pass
-    // that takes it.
+    // that takes it; armedAt_ the monotonic microseconds of that write.
     std::atomic<bool> armed_{false};
+    std::atomic<int64_t> armedAt_{0};
 };
 
 }  // namespace KyDOF

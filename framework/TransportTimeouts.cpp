@@ -91,6 +91,11 @@ void SetThreadTimeoutOverride(uint32_t index, uint32_t milliseconds)
         t_override[index] = milliseconds;
 }
 
+uint32_t GetThreadTimeoutOverride(uint32_t index)
+{
+    return index < kTimeoutCount ? t_override[index] : 0;
+}
+
 uint32_t GetConnectionLimit()
 {
     const uint32_t set = g_connectionLimit.load(std::memory_order_relaxed);

@@ -33,6 +33,8 @@ KyTime GetTimeoutTime(uint32_t index);
 // Sets (non-zero) or clears (0) the calling thread's override for an index.
 // Nothing in the transport calls it; it exists for hosts and tests.
 void SetThreadTimeoutOverride(uint32_t index, uint32_t milliseconds);
+// The calling thread's override for an index (0: none, or a bad index).
+uint32_t GetThreadTimeoutOverride(uint32_t index);
 
 // The most accepted links one server module keeps: the value set, else a
 // default of 4096 held to three quarters of the process's descriptor limit.

@@ -4,7 +4,10 @@
 // receive (the first block's length checked against what came) and the
 // dispatch of every complete block in it to the probe stub. Two sockets on
 // 127.0.0.1 carry it; the module and the stub are made once, and each
-// input is one datagram to a socket and connection of its own.
+// input is one datagram to a socket and connection of its own. The same
+// bytes go to the batched meter datagram decoder, as a reader of the meter
+// port receives them: what it takes encodes back to the same bytes and is
+// read only within the slots it carries.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -12,8 +15,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "framework/Connection.h"
+#include "framework/KyMeterDatagram.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/ProbeServer.h"
 #include "platform/KyDataSocket.h"
@@ -49,10 +55,47 @@ KyDataSocketPtr LoopbackReceiver(sockaddr_in& address)
     return socket;
 }
 
+void CheckMeterDatagram(const uint8_t* data, size_t size)
+{
+    KyMeterDatagram::Decoded decoded;
+    if (KyMeterDatagram::Decode(data, size, decoded) != KyMeterDatagram::DecodeFault::kNone)
+        return;
+    const KyMeterDatagram::Header& header = decoded.GetHeader();
+    const uint32_t words = decoded.WordsPerSlot();
+    const uint32_t count = decoded.SlotCount();
+    Check(header.first <= header.last && count == uint32_t{header.last} - header.first + 1u);
+    Check(size == KyMeterDatagram::Size(count, words) && size <= KyMeterDatagram::kMaxSize);
+    std::vector<uint32_t> slotWords;
+    std::vector<uint8_t> tags;
+    for (uint32_t slot = header.first; slot <= header.last; ++slot) {
+        for (uint32_t word = 0; word < words; ++word) {
+            uint32_t value = 0;
+            Check(decoded.Word(slot, word, value));
+            slotWords.push_back(value);
+        }
+        uint8_t tag = 0;
+        Check(decoded.Tag(slot, tag));
+        tags.push_back(tag);
+    }
+    uint32_t outside = 0;
+    uint8_t outsideTag = 0;
+    Check(!decoded.Word(header.first, words, outside) && !decoded.Word(uint32_t{header.last} + 1u, 0, outside) &&
+          !decoded.Tag(uint32_t{header.last} + 1u, outsideTag));
+    if (header.first > 0)
+        Check(!decoded.Word(header.first - 1u, 0, outside) && !decoded.Tag(header.first - 1u, outsideTag));
+    std::vector<uint8_t> again(size);
+    Check(KyMeterDatagram::Encode(again.data(), header, slotWords.data(), tags.data(), count, words) == size);
+    // The reserved bytes are not read back.
+    again[6] = data[6];
+    again[7] = data[7];
+    Check(std::memcmp(again.data(), data, size) == 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    CheckMeterDatagram(data, size);
     static ProbeServer* const server = new ProbeServer;
     sockaddr_in address{};
     KyDataSocketPtr receiver = LoopbackReceiver(address);

@@ -87,6 +87,14 @@ std::string CKyRegistry::FindStringEntry(const std::vector<std::string>& keyName
     return text.substr(0, text.find('\0'));
 }
 
+bool CKyRegistry::KeyExists(const std::string& path, bool belowMaker)
+{
+    const std::string keyPath = belowMaker ? FullKeyPath({path}) : path;
+    KySettingsData data;
+    return KySettingsData::IsValidKeyPath(keyPath) && KySettingsStore::Current().Load(data) &&
+           data.KeyExists(kRoot, keyPath);
+}
+
 uint32_t CKyRegistry::SetString(const std::string& path, const std::string& value)
 {
     SettingAddress address;

@@ -32,6 +32,9 @@ public:
     static std::string GetString(const std::string& section, const std::string& key, const std::string& defaultValue,
                                  bool writeDefault);
 
+    // Whether the key exists below HKEY_CURRENT_USER: path ("a\\b") below the
+    // maker's key when belowMaker is set, else directly below the root.
+    static bool KeyExists(const std::string& path, bool belowMaker);
     // The full key below HKEY_CURRENT_USER: Software\Dodoreze\<keyNames...>.
     static std::string FullKeyPath(const std::vector<std::string>& keyNames);
 };

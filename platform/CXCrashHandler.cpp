@@ -212,6 +212,38 @@ bool CXCrashHandler::IsInstalled()
     return g_installed.load();
 }
 
+int CXCrashHandler::TakeBackSignals()
+{
+    CXCrashHandler& handler = Instance();
+    std::lock_guard<std::mutex> held(g_installMutex);
+    if (!handler.m_installed)
+        return 0;
+    int taken = 0;
+    for (int signal : kFatalSignals) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) != 0 || current.sa_sigaction == &CXCrashHandler::OnFatalSignal)
+            continue;
+        struct sigaction action {};
+        action.sa_sigaction = &CXCrashHandler::OnFatalSignal;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        if (sigaction(signal, &action, nullptr) == 0)
+            ++taken;
+    }
+    return taken;
+}
+
+bool CXCrashHandler::HandlesFatalSignals()
+{
+    for (int signal : kFatalSignals) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) == 0 ||
+            current.sa_sigaction != &CXCrashHandler::OnFatalSignal)
+            return false;
+    }
+    return true;
+}
+
 void CXCrashHandler::InstallHandlers()
 {
     if (!m_mainThreadStack && gettid() == getpid())

@@ -29,6 +29,13 @@ public:
     // Puts back the handlers that were there before Install.
     static void Uninstall();
     static bool IsInstalled();
+    // Sets this handler again for each fatal signal whose handler another
+    // copy of the crash handler (a library's own) has put in its place since
+    // Install; the handlers saved by Install stay the ones Uninstall puts
+    // back. The number of signals taken back.
+    static int TakeBackSignals();
+    // True when every fatal signal is handled by this handler.
+    static bool HandlesFatalSignals();
 
     // The filter of every crash: RecordExceptionInfo(exception, 1).
     static int TopLevelFilter(KyExceptionPointers* exception);

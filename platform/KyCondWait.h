@@ -1,5 +1,5 @@
-// Millisecond waits on a condition variable, shared by KyEvent and KySemaphore:
-// a negative time waits without limit, 0 only polls.
+// Timed waits on a condition variable, shared by KyEvent and KySemaphore: a
+// negative time waits without limit, 0 only polls.
 #pragma once
 
 #include <chrono>
@@ -8,13 +8,20 @@
 #include <mutex>
 
 template <typename Ready>
-bool KyWaitMilliseconds(std::condition_variable& cond, std::unique_lock<std::mutex>& held, int32_t milliseconds,
+bool KyWaitMicroseconds(std::condition_variable& cond, std::unique_lock<std::mutex>& held, int64_t microseconds,
                         Ready ready)
 {
-    if (milliseconds < 0) {
+    if (microseconds < 0) {
         cond.wait(held, ready);
         return true;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds);
     return cond.wait_until(held, deadline, ready);
+}
+
+template <typename Ready>
+bool KyWaitMilliseconds(std::condition_variable& cond, std::unique_lock<std::mutex>& held, int32_t milliseconds,
+                        Ready ready)
+{
+    return KyWaitMicroseconds(cond, held, milliseconds < 0 ? int64_t{-1} : int64_t{milliseconds} * 1000, ready);
 }

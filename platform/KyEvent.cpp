@@ -36,9 +36,14 @@ void KyEvent::Reset()
 
 bool KyEvent::Wait(int32_t milliseconds)
 {
+    return WaitMicroseconds(milliseconds < 0 ? int64_t{-1} : int64_t{milliseconds} * 1000);
+}
+
+bool KyEvent::WaitMicroseconds(int64_t microseconds)
+{
     std::unique_lock<std::mutex> held(m_cell->mutex);
     Cell& cell = *m_cell;
-    if (!KyWaitMilliseconds(cell.cond, held, milliseconds, [&cell] { return cell.signalled; }))
+    if (!KyWaitMicroseconds(cell.cond, held, microseconds, [&cell] { return cell.signalled; }))
         return false;
     if (cell.autoReset)
         cell.signalled = false;

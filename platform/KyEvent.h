@@ -1,4 +1,5 @@
-// KyEvent: an auto- or manual-reset event with millisecond waits.
+// KyEvent: an auto- or manual-reset event with millisecond (and microsecond)
+// waits.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,9 @@ public:
     // True when the event was signalled within the time (-1: no limit, 0: poll).
     // A successful wait on an auto-reset event clears it.
     bool Wait(int32_t milliseconds);
+    // The same with the time in microseconds, for waits shorter than a
+    // millisecond or not a whole number of them.
+    bool WaitMicroseconds(int64_t microseconds);
 
     const std::string& GetName() const { return m_name; }
 

@@ -66,6 +66,24 @@ std::string KyGetModuleFolderPath()
     return KyFolderOfPath(error ? name : absolute.lexically_normal().string());
 }
 
+std::string KyGetLoadedLibraryFolderPath(const char* fileName)
+{
+    if (fileName == nullptr || fileName[0] == 0)
+        return {};
+    void* handle = ::dlopen(fileName, RTLD_LAZY | RTLD_NOLOAD);
+    if (handle == nullptr)
+        return {};
+    char origin[PATH_MAX + 1] = {};
+    const bool found = ::dlinfo(handle, RTLD_DI_ORIGIN, origin) == 0 && origin[0] != 0;
+    ::dlclose(handle);
+    if (!found)
+        return {};
+    std::string folder = origin;
+    if (folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
 std::u16string KyGetProgramFolder()
 {
     return KyWideString(KyGetProgramFolderPath());

@@ -10,6 +10,9 @@
 // the path cannot be found.
 std::string KyGetProgramFolderPath();
 std::string KyGetModuleFolderPath();
+// The folder a shared library loaded into the process under that file name
+// ("libRazev2.so") came from; empty when no such library is loaded.
+std::string KyGetLoadedLibraryFolderPath(const char* fileName);
 
 // Text up to and including its last '/' or '\'; empty when it has neither.
 std::string KyFolderOfPath(const std::string& path);

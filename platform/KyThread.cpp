@@ -37,7 +37,37 @@ std::vector<void (*)()>& StartHooks()
     return hooks;
 }
 
+std::atomic<uint32_t> g_mainThreadId{0};
+
+// The calling thread's cleanup routines, run by its thread-local destructor.
+struct ThreadCleanups {
+    std::vector<std::function<void()>> routines;
+    ~ThreadCleanups()
+    {
+        for (size_t i = 0; i < routines.size(); ++i)
+            routines[i]();
+    }
+};
+thread_local ThreadCleanups t_cleanups;
+
 }  // namespace
+
+void SetMainThreadId()
+{
+    g_mainThreadId.store(static_cast<uint32_t>(gettid()));
+}
+
+bool KyThread::IsMainThread()
+{
+    const uint32_t id = g_mainThreadId.load();
+    return id != 0 && id == static_cast<uint32_t>(gettid());
+}
+
+void AddThreadCleanup(std::function<void()> routine)
+{
+    if (routine)
+        t_cleanups.routines.push_back(std::move(routine));
+}
 
 void KyAddThreadStartHook(void (*hook)())
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,10 @@ public:
     uint32_t GetThreadId() const;
     bool IsRunning() const { return GetThreadId() != 0; }
 
+    // True on the thread that called SetMainThreadId (the user-interface
+    // thread); false everywhere before that call.
+    static bool IsMainThread();
+
     // The name as the system shows it: at most 15 bytes, cut on a character.
     static std::string SystemThreadName(const std::string& name);
 
@@ -74,3 +79,10 @@ private:
 // Adds a function that every KyThread started afterwards calls first, in the
 // order of registration. Register during start-up, while no thread starts.
 void KyAddThreadStartHook(void (*hook)());
+
+// Records the calling thread as the process's user-interface thread.
+void SetMainThreadId();
+// Appends a routine to the calling thread's list of routines that run, in
+// the order they were added, when that thread ends (any thread, KyThread
+// or not).
+void AddThreadCleanup(std::function<void()> routine);

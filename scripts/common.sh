@@ -181,7 +181,12 @@ install_and_run_examples() {
   # (the mixer's table has 1,024 positions; its faders start at 512).
   local name=ExampleMixer-$$ hold mixer asked fader want line failed=0
   mkfifo "$work/mixer.in"
-  DODOREZE_HOME=$work in_netns "$work/mixer_app" "$name" <"$work/mixer.in" >"$work/mixer.out" 2>&1 &
+  # The application logs through the library, so that a failure shows the
+  # library's own account of it.
+  mkdir -p "$work/mixer-home"
+  printf '%s\n' '[HKEY_CURRENT_USER\Software\Dodoreze\Razev]' '"EnableLogging"="1"' \
+    '[HKEY_CURRENT_USER\Software\Dodoreze\Logging]' '"ClientLevel"="1"' >"$work/mixer-home/Settings.txt"
+  DODOREZE_HOME=$work/mixer-home in_netns "$work/mixer_app" "$name" <"$work/mixer.in" >"$work/mixer.out" 2>&1 &
   mixer=$!
   exec {hold}>"$work/mixer.in"
   while read -r asked fader want; do
@@ -199,7 +204,12 @@ install_and_run_examples() {
 CASES
   exec {hold}>&-
   wait "$mixer" || failed=1
-  [ $failed -eq 0 ] || { echo "mixer_app wrote:" >&2; cat "$work/mixer.out" >&2; return 1; }
+  [ $failed -eq 0 ] || {
+    echo "mixer_app wrote (its own lines, then the library's errors and DNS-SD lines):" >&2
+    grep -v '^ *[0-9]' "$work/mixer.out" >&2
+    grep -E 'DNS|not published|RegisterNode|RegisterInstance|online|rror' "$work/mixer.out" | tail -n 40 >&2
+    return 1
+  }
 }
 
 # A network namespace that holds only lo, with multicast routed onto lo, so

@@ -73,8 +73,8 @@ std::string VisibilityJson(const void* list)
 }
 
 // An attribute of the node. An integer goes in by the second form, which
-// the node also copies into its meter channel (94, 95); the first form
-// stores it without telling the channel.
+// takes the node's own copies of 94 and 95 first; the node's store hands
+// either form of those two to its meter channel.
 int32_t SetNodeAttribute(KyNode& node, const AttributeSpec& attribute)
 {
     if (const auto* number = std::get_if<int32_t>(&attribute.value))

@@ -133,6 +133,16 @@ void AddChildArrays(KyProcessor& processor, BuiltControl& control, Steps& steps)
     }
 }
 
+// A meter's format: the library keeps a multi-meter's format only once the
+// meter is on a node, so it is set after the meter's processor is
+// registered (or, for a control added later, after the control joins it).
+void SetMeterFormat(BuiltControl& control, Steps& steps)
+{
+    if (control.spec.meterFormat)
+        steps.Do("SetFormat", static_cast<KyControlMultiMeter&>(*control.wrapper)
+                                  .SetFormat(static_cast<int32_t>(*control.spec.meterFormat), control.spec.meterLegs));
+}
+
 }  // namespace
 
 void ConfirmPolicies::Set(const KyPrimitiveControl* primitive, ConfirmPolicy policy)
@@ -342,9 +352,6 @@ BuildStatus MixerModel::BuildControl(const ControlSpec& spec, const std::string&
         steps.Do("attribute", SetAttribute(wrapper, attribute));
     if (spec.switchMode)
         steps.Do("SetSwitchMode", static_cast<KyControlSwitch&>(wrapper).SetSwitchMode(*spec.switchMode));
-    if (spec.meterFormat)
-        steps.Do("SetFormat", static_cast<KyControlMultiMeter&>(wrapper).SetFormat(
-                                  static_cast<int32_t>(*spec.meterFormat), spec.meterLegs));
     for (const TableSpec& table : spec.tables) {
         KyPrimitiveControl* primitive = steps.Failed() ? nullptr : Primitive(*control, table.primitive);
         if (!steps.Failed() && primitive == nullptr)
@@ -454,6 +461,11 @@ BuildStatus MixerModel::AddProcessor(const ProcessorSpec& spec)
     steps.Take(BuildProcessor(spec, built));
     if (!steps.Failed())
         steps.Do("RegisterProcessor", node_.RegisterProcessor(built->wrapper.get()));
+    for (size_t i = 0; i < built->controls.size() && !steps.Failed(); ++i) {
+        Steps control("$.processors." + spec.id + ".controls[" + std::to_string(i) + "]");
+        SetMeterFormat(*built->controls[i], control);
+        steps.Take(control.Status());
+    }
     if (!steps.Failed())
         processors_.push_back(std::move(built));
     return steps.Status();
@@ -483,6 +495,8 @@ BuildStatus MixerModel::AddControl(BuiltProcessor& processor, const ControlSpec&
         steps.Do("AddControl", processor.wrapper->AddControl(built->wrapper.get()));
     if (!steps.Failed())
         AddChildArrays(*processor.wrapper, *built, steps);
+    if (!steps.Failed())
+        SetMeterFormat(*built, steps);
     if (!steps.Failed())
         processor.controls.push_back(std::move(built));
     return steps.Status();

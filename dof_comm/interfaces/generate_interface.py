@@ -12,6 +12,9 @@ import os
 import re
 import sys
 
+# The repository root: an "extends" that names a folder is read from there.
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+
 KINDS = {
     "one-way": "OneWay",
     "one-way-multi": "OneWayMulti",
@@ -151,8 +154,11 @@ class Interface:
                 raise DescriptionError("%s:%d: method %d where %d was expected" %
                                        (self.path, method.line, method.number, expected))
         if "extends" in self.settings:
-            base_path = os.path.join(os.path.dirname(self.path), self.settings["extends"] + ".iface")
-            self.base = Interface(base_path)
+            # A bare name is a description beside this one; a path names one
+            # in another folder of descriptions, from the repository root.
+            extends = self.settings["extends"]
+            folder = ROOT if "/" in extends else os.path.dirname(self.path)
+            self.base = Interface(os.path.join(folder, extends + ".iface"))
 
     def _line(self, text, line):
         word = text.split()[0]
@@ -222,7 +228,7 @@ def write_header(interface, out):
 
     w = out.append
     w("// Generated from %s by dof_comm/interfaces/generate_interface.py: edit the" %
-      os.path.relpath(interface.path, os.path.join(os.path.dirname(__file__), "..", "..")))
+      os.path.relpath(interface.path, ROOT))
     w("// description, not this file.")
     w("//")
     for line in interface.get("doc"):

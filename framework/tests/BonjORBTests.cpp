@@ -12,6 +12,7 @@
 #include "framework/tests/FakeBroker.h"
 #include "framework/tests/ReportCapture.h"
 #include "framework/tests/ScopedBrokerEntry.h"
+#include "framework/tests/ServiceChurn.h"
 #include "platform/KyServiceSocket.h"
 
 namespace {
@@ -227,6 +228,19 @@ TEST(BonjORBWait, WaitForInstanceID)
     EXPECT_TRUE(broker.broker->WaitForInstanceID("RAZEV_Node_Browser 1", 0));
 }
 
+TEST(BonjORBWait, TheTimeCountsFromTheCallHoweverOftenTheServicesChange)
+{
+    FakeBroker broker;
+    // Services come and go every few milliseconds until the wait has ended:
+    // a wait that began again at each change would not end while they do.
+    ServiceChurn churn(broker, 5, 2000);
+    const bool found = broker.broker->WaitForInstanceID("RAZEV_Node_Browser nobody", 200);
+    const bool whileChanging = !churn.Capped();
+    churn.Stop();
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(whileChanging) << "the wait outlasted the changes";
+}
+
 // Waits, by the pairing's own end, until the module's pairing is over.
 bool PairingEnds(FakeBroker& broker, ClientModule& client)
 {
@@ -329,16 +343,9 @@ TEST(BonjORBPairing, ServiceThatNeverAnswersHoldsUpNoOtherPairing)
     // A listener whose one-place queue is taken: further connects get no
     // answer at all.
     KyServiceSocket silent;
-    const KySocketAddress silentAddress = BindLoopback(silent, false);
-    ASSERT_EQ(silent.Listen(0), kKySockRes_Success);
-    std::vector<KyDataSocket> fillers(2);
-    for (KyDataSocket& filler : fillers) {
-        ASSERT_EQ(filler.Open(AF_INET, KySocket::kStream), kKySockRes_Success);
-        ASSERT_EQ(filler.SetBlocking(false), kKySockRes_Success);
-        sockaddr_storage system;
-        const socklen_t length = silentAddress.ToSystemAddress(system);
-        ::connect(filler.GetHandle(), reinterpret_cast<sockaddr*>(&system), length);
-    }
+    std::vector<KyDataSocket> fillers;
+    const KySocketAddress silentAddress = SilentLoopback(silent, fillers);
+    ASSERT_NE(silentAddress.GetPort(), 0);
     KyServiceSocket live;
     const KySocketAddress liveAddress = BindLoopback(live, true);
     ASSERT_NE(liveAddress.GetPort(), 0);

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <sys/socket.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/BonjORB.h"
 #include "framework/KyTXTRecord.h"
@@ -24,6 +26,25 @@ inline KySocketAddress BindLoopback(KyServiceSocket& socket, bool listen)
         (listen && socket.Listen(8) != kKySockRes_Success) || socket.GetLocalAddress(local) != kKySockRes_Success)
         return KySocketAddress();
     return local;
+}
+
+// A listener on 127.0.0.1 whose one-place queue the fillers take: a connect
+// to it gets no answer at all. The address, with port 0 when something failed.
+inline KySocketAddress SilentLoopback(KyServiceSocket& silent, std::vector<KyDataSocket>& fillers)
+{
+    const KySocketAddress address = BindLoopback(silent, false);
+    if (address.GetPort() == 0 || silent.Listen(0) != kKySockRes_Success)
+        return KySocketAddress();
+    fillers = std::vector<KyDataSocket>(2);
+    for (KyDataSocket& filler : fillers) {
+        if (filler.Open(AF_INET, KySocket::kStream) != kKySockRes_Success ||
+            filler.SetBlocking(false) != kKySockRes_Success)
+            return KySocketAddress();
+        sockaddr_storage system;
+        const socklen_t length = address.ToSystemAddress(system);
+        ::connect(filler.GetHandle(), reinterpret_cast<sockaddr*>(&system), length);
+    }
+    return address;
 }
 
 class FakeBroker {

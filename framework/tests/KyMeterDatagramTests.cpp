@@ -276,6 +276,137 @@ TEST(KyMeterDatagram, SlotsPerDatagram)
     }
 }
 
+// A datagram of count slots of class slotClass from slot first on: word w
+// of slot s holds s * 100 + w, the tag of slot s is s + 1.
+Bytes Encoded(uint8_t slotClass, uint16_t first, uint32_t count, uint32_t nodeId = 0x11223344)
+{
+    const uint32_t words = static_cast<uint32_t>(KyMeterTables::WordsPerSlot(slotClass));
+    std::vector<uint32_t> slotWords;
+    Bytes tags;
+    for (uint32_t slot = first; slot < first + count; ++slot) {
+        for (uint32_t word = 0; word < words; ++word)
+            slotWords.push_back(slot * 100 + word);
+        tags.push_back(static_cast<uint8_t>(slot + 1));
+    }
+    KyMeterDatagram::Header header;
+    header.slotClass = slotClass;
+    header.nodeId = nodeId;
+    header.first = first;
+    header.last = static_cast<uint16_t>(first + count - 1);
+    header.datagramSequence = 7;
+    header.passSequence = 9;
+    Bytes out(KyMeterDatagram::Size(count, words));
+    out.resize(KyMeterDatagram::Encode(out.data(), header, slotWords.data(), tags.data(), count, words));
+    return out;
+}
+
+// What the encoder writes the decoder reads back, for every class up to the
+// slots one datagram holds; slots and words outside the datagram are
+// refused.
+TEST(KyMeterDatagramDecode, ReadsWhatTheEncoderWrites)
+{
+    for (uint8_t slotClass = 0; slotClass < 10; ++slotClass) {
+        SCOPED_TRACE(static_cast<int>(slotClass));
+        const uint32_t words = static_cast<uint32_t>(KyMeterTables::WordsPerSlot(slotClass));
+        const uint32_t count = KyMeterDatagram::SlotsPerDatagram(words);
+        const Bytes datagram = Encoded(slotClass, 40, count);
+        KyMeterDatagram::Decoded decoded;
+        ASSERT_EQ(KyMeterDatagram::Decode(datagram.data(), datagram.size(), decoded),
+                  KyMeterDatagram::DecodeFault::kNone);
+        const KyMeterDatagram::Header& header = decoded.GetHeader();
+        EXPECT_EQ(header.slotClass, slotClass);
+        EXPECT_EQ(header.nodeId, 0x11223344u);
+        EXPECT_EQ(header.first, 40);
+        EXPECT_EQ(header.last, 40 + count - 1);
+        EXPECT_EQ(header.datagramSequence, 7u);
+        EXPECT_EQ(header.passSequence, 9u);
+        EXPECT_EQ(decoded.WordsPerSlot(), words);
+        EXPECT_EQ(decoded.SlotCount(), count);
+        for (const uint32_t slot : {40u, 40 + count - 1}) {
+            uint32_t value = 0;
+            uint8_t tag = 0;
+            EXPECT_TRUE(decoded.Word(slot, 0, value));
+            EXPECT_EQ(value, slot * 100);
+            EXPECT_TRUE(decoded.Word(slot, words - 1, value));
+            EXPECT_EQ(value, slot * 100 + words - 1);
+            EXPECT_TRUE(decoded.Tag(slot, tag));
+            EXPECT_EQ(tag, static_cast<uint8_t>(slot + 1));
+        }
+        uint32_t untouched = 0xDEADu;
+        uint8_t tagUntouched = 0xAB;
+        EXPECT_FALSE(decoded.Word(39, 0, untouched));
+        EXPECT_FALSE(decoded.Word(40 + count, 0, untouched));
+        EXPECT_FALSE(decoded.Word(40, words, untouched));
+        EXPECT_FALSE(decoded.Tag(40 + count, tagUntouched));
+        EXPECT_EQ(untouched, 0xDEADu);
+        EXPECT_EQ(tagUntouched, 0xAB);
+    }
+}
+
+// Truncated datagrams, bad fields and counts that do not fit are refused,
+// and what the decoder held before stays as it was.
+TEST(KyMeterDatagramDecode, RefusesWhatIsNotADatagram)
+{
+    using Fault = KyMeterDatagram::DecodeFault;
+    const Bytes good = Encoded(1, 3, 3);  // class 1: 8 words a slot
+    const auto with = [&](std::size_t at, std::vector<uint8_t> bytes) {
+        Bytes changed = good;
+        std::copy(bytes.begin(), bytes.end(), changed.begin() + static_cast<std::ptrdiff_t>(at));
+        return changed;
+    };
+    const auto cut = [](Bytes bytes, std::size_t size) {
+        bytes.resize(size);
+        return bytes;
+    };
+    Bytes longer = good;
+    longer.push_back(0);
+    // Slots 0 to 80 of class 0, one more than a datagram holds, with room for
+    // them all.
+    Bytes tooMany = Encoded(0, 0, 80);
+    tooMany.insert(tooMany.begin() + 24 + 80 * 16, 16, 0);
+    tooMany.push_back(0);
+    tooMany[14] = 80;
+    const struct {
+        const char* what;
+        Bytes datagram;
+        Fault fault;
+    } cases[] = {
+        {"empty", {}, Fault::kShort},
+        {"a header cut short", cut(good, 23), Fault::kShort},
+        {"the header alone", cut(good, 24), Fault::kSize},
+        {"the tags cut short", cut(good, good.size() - 1), Fault::kSize},
+        {"a slot cut short", cut(good, 24 + 2 * 32 + 5), Fault::kSize},
+        {"a byte too many", longer, Fault::kSize},
+        {"another magic", with(3, {'N'}), Fault::kMagic},
+        {"version 2", with(4, {2}), Fault::kVersion},
+        {"version 0", with(4, {0}), Fault::kVersion},
+        {"class 10", with(5, {10}), Fault::kClass},
+        {"class 255", with(5, {255}), Fault::kClass},
+        {"another class's size", with(5, {0}), Fault::kSize},
+        {"last below first", with(12, {5, 0, 3, 0}), Fault::kRange},
+        {"one slot less than sent", with(14, {4, 0}), Fault::kSize},
+        {"one slot more than sent", with(14, {6, 0}), Fault::kSize},
+        {"slots 0 to 65535", with(12, {0, 0, 0xFF, 0xFF}), Fault::kRange},
+        {"one slot more than a datagram holds", tooMany, Fault::kRange},
+    };
+    KyMeterDatagram::Decoded kept;
+    const Bytes first = Encoded(0, 65535, 1, 42);  // the last slot index there is
+    ASSERT_EQ(KyMeterDatagram::Decode(first.data(), first.size(), kept), Fault::kNone);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(KyMeterDatagram::Decode(c.datagram.data(), c.datagram.size(), kept), c.fault);
+        EXPECT_EQ(kept.GetHeader().nodeId, 42u);
+        EXPECT_EQ(kept.GetHeader().first, 65535);
+        uint32_t word = 0;
+        EXPECT_TRUE(kept.Word(65535, 3, word));
+        EXPECT_EQ(word, 65535u * 100 + 3);
+    }
+    EXPECT_EQ(KyMeterDatagram::Decode(nullptr, 100, kept), Fault::kShort);
+    // Reserved bytes are not looked at.
+    const Bytes reserved = with(6, {1, 2});
+    EXPECT_EQ(KyMeterDatagram::Decode(reserved.data(), reserved.size(), kept), Fault::kNone);
+}
+
 KyNetworkAdapter Adapter(uint8_t last, uint32_t address, uint32_t mask)
 {
     KyNetworkAdapter adapter;

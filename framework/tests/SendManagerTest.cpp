@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "framework/RPCPacket.h"
 #include "framework/SendManager.h"
 #include "framework/tests/ConnectionPair.h"
 
+using KyDOF::Connection;
 using KyDOF::SendManager;
 
 namespace {
@@ -68,14 +72,21 @@ TEST(SendManagerTest, RemovingTheLastConnectionFlushesItAndPauses)
     manager.AddConnection(&pair.connection);
     ASSERT_TRUE(ReachesState(manager, SendManager::kRunning));
     {
-        // Hold the send lock so the periodic pass skips the connection; the
-        // bytes then leave with the removal's last flush.
+        // Hold the send lock so the periodic pass skips the connection: the
+        // first block leaves at once, the second waits in the queue and
+        // leaves with the removal's last flush.
         KyScopedLock guard(pair.connection.GetSendLock());
-        const uint8_t byte = 5;
-        ASSERT_TRUE(pair.connection.SendPeriodic(&byte, 1));
+        const uint8_t first = 4;
+        const uint8_t second = 5;
+        ASSERT_TRUE(pair.connection.SendPeriodic(&first, 1));
+        ASSERT_TRUE(pair.connection.SendPeriodic(&second, 1));
+        // One write: the second block waits in the queue. (The queue's size
+        // is not read here: that takes the write lock, which is taken before
+        // the send lock, never under it.)
+        EXPECT_EQ(pair.connection.Writes(), 1u);
     }
     manager.RemoveConnection(&pair.connection);
-    EXPECT_EQ(pair.PeerRead(5), (std::vector<uint8_t>{0, 0, 0, 1, 5}));
+    EXPECT_EQ(pair.PeerRead(10), (std::vector<uint8_t>{0, 0, 0, 1, 4, 0, 0, 0, 1, 5}));
     EXPECT_TRUE(ReachesState(manager, SendManager::kPaused));
 
     manager.AddConnection(&pair.connection);
@@ -155,4 +166,122 @@ TEST_F(SendManagerFlushTest, NothingQueuedKeepsTheThreadAsleep)
     ASSERT_GE(before, 0);
     KySleepMilliseconds(500);
     EXPECT_LE(VoluntarySwitches(manager.GetThreadId()) - before, 10);
+}
+
+TEST_F(SendManagerFlushTest, OneWayBlockOnAnIdleConnectionIsWrittenBeforeTheCallReturns)
+{
+    // The send lock held by this thread keeps the manager's pass away: only
+    // the caller itself can write the block.
+    {
+        KyScopedLock guard(pair.connection.GetSendLock());
+        const uint8_t value = 7;
+        ASSERT_TRUE(pair.connection.SendPeriodic(&value, 1));
+        EXPECT_EQ(pair.connection.Writes(), 1u);
+    }
+    EXPECT_EQ(pair.connection.PendingBytes(), 0u);
+    EXPECT_EQ(pair.PeerRead(5), (std::vector<uint8_t>{0, 0, 0, 1, 7}));
+}
+
+namespace {
+
+// One end of a link registered with a send manager, and the blocks that
+// reached the other end.
+class Link {
+public:
+    virtual ~Link() = default;
+    virtual Connection& Sender() = 0;
+    // The payloads of the first count blocks received, in order.
+    virtual std::vector<uint8_t> ReceiveOneByteBlocks(size_t count) = 0;
+};
+
+class StreamLink : public Link {
+public:
+    Connection& Sender() override { return pair_.connection; }
+    std::vector<uint8_t> ReceiveOneByteBlocks(size_t count) override
+    {
+        const std::vector<uint8_t> bytes = pair_.PeerRead(5 * count);
+        std::vector<uint8_t> payloads;
+        for (size_t at = 0; at + 5 <= bytes.size(); at += 5) {
+            EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + long(at), bytes.begin() + long(at) + 4), BlockHeader(1));
+            payloads.push_back(bytes[at + 4]);
+        }
+        return payloads;
+    }
+
+private:
+    ConnectionPair pair_;
+};
+
+// The multicast link's kind: a datagram connection to a bound datagram
+// socket on 127.0.0.1.
+class DatagramLink : public Link {
+public:
+    DatagramLink()
+    {
+        KyDataSocketPtr in(KyHeapNew<KyDataSocket>());
+        EXPECT_EQ(in->Open(AF_INET, KySocket::kDatagram), 0);
+        EXPECT_EQ(in->Bind(Loopback()), 0);
+        receiver_.TakeSocket(std::move(in));
+        EXPECT_TRUE(receiver_.SetOptions());
+        KySocketAddress target;
+        EXPECT_EQ(receiver_.GetSocket()->GetLocalAddress(target), 0);
+        KyDataSocketPtr out(KyHeapNew<KyDataSocket>());
+        EXPECT_EQ(out->Open(AF_INET, KySocket::kDatagram), 0);
+        sender_.TakeSocket(std::move(out));
+        sender_.SetOptions();
+        sender_.SetRemoteAddress(target);
+    }
+    Connection& Sender() override { return sender_; }
+    std::vector<uint8_t> ReceiveOneByteBlocks(size_t count) override
+    {
+        std::vector<uint8_t> payloads;
+        KyDOF::RPCPacket packet;
+        while (payloads.size() < count && receiver_.GetSocket()->WaitForReadReady(KyTime(5000000)) == 0 &&
+               receiver_.Receive(KyDOF::ReceiveTimeout::kShort)) {
+            while (receiver_.FillPacket(packet)) {
+                EXPECT_EQ(packet.WritePos(), 1u);
+                payloads.push_back(packet.Data()[0]);
+            }
+        }
+        return payloads;
+    }
+
+private:
+    Connection receiver_;
+    Connection sender_;
+};
+
+}  // namespace
+
+// A run of one-way blocks: the first leaves at once and arms a flush; the
+// rest collect until that flush and leave together, in order. The send
+// lock held meanwhile keeps the manager's pass from coming between them.
+TEST(SendManagerTest, OneWayBlocksInARowLeaveInTwoWritesInOrder)
+{
+    constexpr size_t kBlocks = 100;
+    for (const bool datagram : {false, true}) {
+        SCOPED_TRACE(datagram ? "datagram" : "stream");
+        SendManager manager;
+        std::unique_ptr<Link> link;
+        if (datagram)
+            link = std::make_unique<DatagramLink>();
+        else
+            link = std::make_unique<StreamLink>();
+        Connection& connection = link->Sender();
+        manager.AddConnection(&connection);
+        ASSERT_TRUE(ReachesState(manager, SendManager::kRunning));
+        std::vector<uint8_t> sent;
+        {
+            KyScopedLock guard(connection.GetSendLock());
+            for (size_t i = 0; i < kBlocks; ++i) {
+                sent.push_back(static_cast<uint8_t>(i));
+                ASSERT_TRUE(connection.SendPeriodic(&sent.back(), 1));
+            }
+            EXPECT_EQ(connection.Writes(), 1u) << "only the first leaves before the flush";
+        }
+        EXPECT_EQ(link->ReceiveOneByteBlocks(kBlocks), sent);
+        EXPECT_EQ(connection.Writes(), 2u);
+        EXPECT_EQ(connection.PendingBytes(), 0u);
+        manager.RemoveConnection(&connection);
+    }
 }

@@ -115,6 +115,18 @@ TEST(KyEvent, TimedWaitSeesASetFromAnotherThread)
     setter.join();
 }
 
+TEST(KyEvent, MicrosecondWaitEndsAtItsTimeOrOnASet)
+{
+    KyEvent event(1, 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(event.WaitMicroseconds(1500));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(1500));
+    std::thread setter([&] { event.Set(); });
+    EXPECT_TRUE(event.WaitMicroseconds(10000000));
+    setter.join();
+    EXPECT_FALSE(event.WaitMicroseconds(0)) << "the successful wait cleared the auto-reset event";
+}
+
 TEST(KySemaphore, CountsDownAndTimesOutWhenEmpty)
 {
     KySemaphore sem(2, 3);

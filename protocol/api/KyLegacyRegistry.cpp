@@ -1,7 +1,6 @@
 #include "protocol/api/KyLegacyRegistry.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -9,20 +8,17 @@
 
 #include "platform/KyLock.h"
 #include "platform/KyThreadSafety.h"
+#include "protocol/api/KyLegacyHolds.h"
 
 namespace KyLegacyRegistry {
 
 // One object's record. Records never move and are never freed: a lookup that
-// raced a removal may still count a call on one after it went back to the
-// free list, and finds then that it names another object.
+// raced a removal may still read one after it went back to the free list,
+// and finds then that it names another object.
 struct Entry {
     std::atomic<KyLegacyObject*> object{nullptr};
-    // Calls under way, counted before the object is checked again.
-    std::atomic<int32_t> calls{0};
     // The kinds the object was found to be.
     std::atomic<uint64_t> kinds{0};
-    // Set when a destroy left the record to the last call of its own thread.
-    std::atomic<bool> freeAtLastCall{false};
     uint32_t nextFree = 0;
 };
 
@@ -74,26 +70,9 @@ Index* MakeIndex(uint32_t bits)
     return index;
 }
 
-// The calls this thread holds, innermost last; a call past the last place is
-// not counted (it runs unguarded rather than make its own destroy wait).
-constexpr uint32_t kHeldPlaces = 16;
-struct Held {
-    const Entry* entries[kHeldPlaces];
-    uint32_t count;
-};
-thread_local Held t_held;
-
-int32_t HeldByThisThread(const Entry* entry)
-{
-    int32_t own = 0;
-    for (uint32_t i = 0; i < t_held.count && i < kHeldPlaces; ++i)
-        own += t_held.entries[i] == entry ? 1 : 0;
-    return own;
-}
-
 class Registry {
 public:
-    Registry() : index_(MakeIndex(kFirstIndexBits)) {}
+    Registry() : index_(MakeIndex(kFirstIndexBits)) { KyLegacyHolds::Start(); }
 
     void Add(KyLegacyObject* object)
     {
@@ -104,7 +83,6 @@ public:
         const uint32_t number = TakeEntry();
         Entry& entry = At(number);
         entry.kinds.store(0, std::memory_order_relaxed);
-        entry.freeAtLastCall.store(false, std::memory_order_relaxed);
         entry.object.store(object, std::memory_order_seq_cst);
         Place(*index, reinterpret_cast<uintptr_t>(object), number);
         ++used_;
@@ -113,7 +91,6 @@ public:
 
     bool Remove(KyLegacyObject* object)
     {
-        Entry* entry = nullptr;
         uint32_t number = kNoEntry;
         {
             KyScopedLock hold(lock_);
@@ -130,24 +107,10 @@ public:
                 }
             }
             --live_;
-            entry = &At(number);
-            // From here no new call is counted as one on this object.
-            entry->object.store(nullptr, std::memory_order_seq_cst);
+            // From here no new hold finds the object live.
+            At(number).object.store(nullptr, std::memory_order_seq_cst);
         }
-        const int32_t own = HeldByThisThread(entry);
-        for (int spins = 0; entry->calls.load(std::memory_order_seq_cst) > own; ++spins) {
-            if (spins < 64)
-                std::this_thread::yield();
-            else
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-        if (own > 0) {
-            // The record goes back with the last of this thread's calls.
-            entry->freeAtLastCall.store(true, std::memory_order_seq_cst);
-            if (entry->calls.load(std::memory_order_seq_cst) == 0 && entry->freeAtLastCall.exchange(false))
-                GiveBack(number);
-            return true;
-        }
+        KyLegacyHolds::AwaitRelease(object);
         GiveBack(number);
         return true;
     }
@@ -189,18 +152,6 @@ public:
         KyScopedLock hold(lock_);
         At(number).nextFree = free_;
         free_ = number;
-    }
-
-    uint32_t NumberOf(const Entry* entry) const
-    {
-        for (uint32_t c = 0; c < kMaxChunks; ++c) {
-            Entry* chunk = chunks_[c].load(std::memory_order_acquire);
-            if (chunk == nullptr)
-                break;
-            if (entry >= chunk && entry < chunk + kChunkSize)
-                return (c << kChunkBits) + static_cast<uint32_t>(entry - chunk);
-        }
-        return kNoEntry;
     }
 
 private:
@@ -329,15 +280,12 @@ bool Take(const void* handle, KindTest kind, Lease& lease)
     Entry* entry = nullptr;
     if (registry == nullptr || !registry->Find(handle, entry))
         return false;
-    Held& held = t_held;
-    const bool counted = held.count < kHeldPlaces;
-    if (counted) {
-        entry->calls.fetch_add(1, std::memory_order_seq_cst);
-        held.entries[held.count++] = entry;
-    }
-    KyLegacyObject* object = entry->object.load(std::memory_order_seq_cst);
-    lease.entry_ = entry;
-    lease.held_ = counted ? &held : nullptr;
+    // Held before the record is read again: a destroy either sees the hold
+    // and waits, or took the object out before this reads it.
+    lease.place_ = KyLegacyHolds::Hold(handle);
+    if (!lease.place_)
+        return false;
+    KyLegacyObject* const object = entry->object.load(std::memory_order_acquire);
     if (object != handle) {
         lease.Release();
         return false;
@@ -357,27 +305,10 @@ bool Take(const void* handle, KindTest kind, Lease& lease)
 
 void Lease::Release()
 {
-    Entry* entry = entry_;
-    if (entry == nullptr)
-        return;
-    entry_ = nullptr;
     object_ = nullptr;
-    if (held_ == nullptr)
-        return;
-    Held& held = *static_cast<Held*>(held_);
-    held_ = nullptr;
-    for (uint32_t i = held.count; i-- > 0;) {
-        if (held.entries[i] == entry) {
-            for (uint32_t j = i + 1; j < held.count; ++j)
-                held.entries[j - 1] = held.entries[j];
-            --held.count;
-            break;
-        }
-    }
-    if (entry->calls.fetch_sub(1, std::memory_order_seq_cst) == 1 &&
-        entry->freeAtLastCall.load(std::memory_order_seq_cst) && entry->freeAtLastCall.exchange(false)) {
-        Registry& registry = TheRegistry();
-        registry.GiveBack(registry.NumberOf(entry));
+    if (place_) {
+        KyLegacyHolds::Unhold(place_);
+        place_ = {};
     }
 }
 

@@ -1,12 +1,14 @@
 // KyLegacyRegistry: every live library object a client may hold a handle to
-// (every KyLegacyObject), the kinds it has been found to be, and the exported
-// calls under way on it. Exported calls find their objects here, so that a
+// (every KyLegacyObject) and the kinds it has been found to be. Exported
+// calls find their objects here and hold them (KyLegacyHolds), so that a
 // null, never valid, destroyed or wrong-kind handle is refused without its
-// memory being touched. Lookups take no lock; adding and removing take the
-// registry's lock ("KyLegacyObjects", a leaf).
+// memory being touched. Lookups and holds take no lock; adding and removing
+// take the registry's lock ("KyLegacyObjects", a leaf).
 #pragma once
 
 #include <cstdint>
+
+#include "protocol/api/KyLegacyHolds.h"
 
 class KyLegacyObject;
 
@@ -27,7 +29,7 @@ uint64_t NewKindBit();
 
 // An exported call's hold on an object: while it is held, a destroy of the
 // object by another thread waits for it; the holding thread's own destroy
-// does not. Moved, never copied.
+// does not. Ended on the thread that took it; neither moved nor copied.
 class Lease {
 public:
     Lease() = default;
@@ -41,10 +43,8 @@ public:
 
 private:
     friend bool Take(const void* handle, KindTest kind, Lease& lease);
-    Entry* entry_ = nullptr;
     KyLegacyObject* object_ = nullptr;
-    // The holding thread's list of calls when this one is counted there.
-    void* held_ = nullptr;
+    KyLegacyHolds::Place place_;
 };
 
 // The constructor of every KyLegacyObject: the object becomes findable.
@@ -58,7 +58,8 @@ void Add(KyLegacyObject* object);
 bool Remove(KyLegacyObject* object);
 
 // A lease on the live object the handle names, when it passes the kind test;
-// otherwise false and no lease.
+// otherwise false and no lease (also when the thread holds as many objects
+// as it has places for).
 bool Take(const void* handle, KindTest kind, Lease& lease);
 
 // Whether the handle names a live object that passes the kind test, without

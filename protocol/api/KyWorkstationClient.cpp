@@ -1,17 +1,10 @@
 #include "protocol/api/KyWorkstationClient.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <utility>
-#include <vector>
 
 #include "platform/KyProgramFolder.h"
+#include "platform/KySpawn.h"
 #include "platform/QLSLog.h"
-
-extern char** environ;
 
 KyWorkstationClient& KyWorkstationClient::Process()
 {
@@ -46,12 +39,7 @@ bool KyWorkstationClient::Reap()
     const pid_t child = child_.load(std::memory_order_acquire);
     if (child <= 0)
         return true;
-    int status = 0;
-    pid_t reaped = 0;
-    do {
-        reaped = waitpid(child, &status, WNOHANG);
-    } while (reaped < 0 && errno == EINTR);
-    if (reaped == 0)
+    if (!KyReapChild(child))
         return false;  // still running
     // Reaped now, or already gone (another reaper won the race, or the host
     // reaped it): either way it is no child of ours any more.
@@ -68,11 +56,5 @@ std::string KyWorkstationClient::ProgramBesideThisCode()
 
 pid_t KyWorkstationClient::Spawn(const std::string& path)
 {
-    std::vector<char> name(path.begin(), path.end());
-    name.push_back('\0');
-    char* argv[] = {name.data(), nullptr};
-    pid_t child = -1;
-    if (posix_spawn(&child, name.data(), nullptr, nullptr, argv, environ) != 0)
-        return -1;
-    return child;
+    return KySpawnProgram(path);
 }

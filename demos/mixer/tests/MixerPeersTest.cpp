@@ -2,21 +2,31 @@
 // beside it: S lists everything the file describes exactly as it says; an
 // array frozen, a member removed and the array thawed reach S's assigned
 // array as their events; a block S sends is kept and comes back byte for
-// byte after P restarts; a meter S shows gets a slot in P. Runs inside the
-// test namespace.
+// byte after P restarts; a meter S shows gets a slot in P, and a level set
+// on it reaches a reader of the batched meter datagrams in that slot. Runs
+// inside the test namespace.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "framework/KyMeterDatagram.h"
 #include "platform/tests/KyTestSettingsHome.h"
 #include "protocol/peer/tests/NodePeers.h"
 #include "protocol/peer/tests/PeerProcess.h"
@@ -47,6 +57,61 @@ int TypeOf(const std::string& kind)
     };
     return types.at(kind);
 }
+
+// A reader of the batched meter datagrams as a surface application is one:
+// UDP port 10001 of every address, which other readers of the namespace
+// may share (each datagram is a broadcast and reaches them all).
+class MeterDatagramReader {
+public:
+    MeterDatagramReader() : socket_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0))
+    {
+        const int on = 1;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(KyMeterDatagram::kPort);
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        bound_ = socket_ >= 0 && ::setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
+                 ::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~MeterDatagramReader()
+    {
+        if (socket_ >= 0)
+            ::close(socket_);
+    }
+    MeterDatagramReader(const MeterDatagramReader&) = delete;
+    MeterDatagramReader& operator=(const MeterDatagramReader&) = delete;
+
+    bool Bound() const { return bound_; }
+
+    // Reads datagrams as they arrive until one that decodes passes match;
+    // false when none does within milliseconds.
+    bool WaitFor(const std::function<bool(const KyMeterDatagram::Decoded&)>& match, int milliseconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        uint8_t datagram[2048];
+        for (;;) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            pollfd ready{socket_, POLLIN, 0};
+            if (left <= 0 || ::poll(&ready, 1, static_cast<int>(left)) <= 0)
+                return false;
+            const ssize_t size = ::recv(socket_, datagram, sizeof datagram, 0);
+            KyMeterDatagram::Decoded decoded;
+            if (size > 0 && KyMeterDatagram::Decode(datagram, static_cast<size_t>(size), decoded) ==
+                                KyMeterDatagram::DecodeFault::kNone) {
+                ++decoded_;
+                if (match(decoded))
+                    return true;
+            }
+        }
+    }
+    int Decoded() const { return decoded_; }
+
+private:
+    int socket_;
+    bool bound_ = false;
+    int decoded_ = 0;
+};
 
 // A program that speaks the peer lines, ended by "quit".
 class Peer : public PeerProcess {
@@ -404,6 +469,67 @@ TEST_F(MixerPeers, AMeterTheSurfaceShowsGetsASlotInTheApplication)
     const long long shownSlot = event["shown"][0].at("visibility").get<long long>();
     ASSERT_NE(shownSlot, -1) << shown;
     EXPECT_EQ(IntField(p->Command("meterslot strip1 10034"), "slot"), shownSlot);
+    EXPECT_EQ(s->Quit(), 0);
+    EXPECT_EQ(p->Quit(), 0);
+}
+
+// A level set on the first strip's meter while S shows it reaches a reader
+// on port 10001: a KYBM datagram of P's node id carries the meter's slot
+// (class, index and generation of the slot P reported), its first leg's
+// level in the slot's first word.
+TEST_F(MixerPeers, AMeterLevelReachesAReaderOfTheBatchedMeterDatagrams)
+{
+    MeterDatagramReader reader;
+    ASSERT_TRUE(reader.Bound());
+    Prepare("mixer12.json");
+    std::unique_ptr<Peer> p = StartApplication();
+    // S tells P of the meters it shows only while its peer level is above 2,
+    // a level its node hands to P's too.
+    std::unique_ptr<Peer> s = StartSurface("surface meter 63");
+    ASSERT_EQ(s->Status("assignproc 0 0"), 0);
+    ASSERT_EQ(s->Status("nodeattr 95 3"), 0);
+    ASSERT_EQ(s->Status("showmeter"), 0);
+    const std::string shown = p->WaitLine(
+        [](const std::string& l) {
+            return Field(l, "kind") == "event" && IntField(l, "event") == kVisibilityChanged &&
+                   !Json::parse(l).at("shown").empty();
+        },
+        kNetworkMilliseconds);
+    ASSERT_FALSE(shown.empty()) << "P's meter was never shown";
+    const Json event = Json::parse(shown);
+    const auto slot = static_cast<uint32_t>(event["shown"][0].at("visibility").get<int64_t>());
+    const auto format = static_cast<uint32_t>(event["shown"][0].at("format").get<int64_t>());
+    const auto nodeId = static_cast<uint32_t>(event.at("nodeId").get<int64_t>());
+    ASSERT_NE(slot, 0xFFFFFFFFu) << shown;
+    // The level is leg value 0, the first word of a one-leg slot.
+    ASSERT_EQ(format >> 27, 1u) << shown;
+    ASSERT_NE(format & 0x1, 0u) << "the format carries no level: " << shown;
+    // P's meter primitives hand their values to the datagrams only while P's
+    // own level is 3 and its peer level 2.
+    ASSERT_EQ(p->Status("setattr node 95 int 2"), 0);
+    constexpr float kLevel = 0.75F;
+    const std::string set = p->Command("meters strip1 10034 0 0.75 1 0");
+    ASSERT_EQ(IntField(set, "status"), 0) << set;
+
+    const uint32_t slotClass = slot >> 24;
+    const uint32_t index = slot & 0xFFFF;
+    const auto tag = static_cast<uint8_t>(slot >> 16);
+    float seen = 0;
+    const bool read = reader.WaitFor(
+        [&](const KyMeterDatagram::Decoded& datagram) {
+            const KyMeterDatagram::Header& header = datagram.GetHeader();
+            uint32_t word = 0;
+            uint8_t carried = 0;
+            if (header.nodeId != nodeId || header.slotClass != slotClass || !datagram.Word(index, 0, word) ||
+                !datagram.Tag(index, carried) || carried != tag)
+                return false;
+            seen = std::bit_cast<float>(word);
+            // The meter's table holds levels to two decimals.
+            return std::fabs(seen - kLevel) < 0.006F;
+        },
+        kNetworkMilliseconds);
+    EXPECT_TRUE(read) << "no datagram of node " << nodeId << " carried slot " << index << " of class " << slotClass
+                      << " with the level; last seen there: " << seen << "; datagrams read: " << reader.Decoded();
     EXPECT_EQ(s->Quit(), 0);
     EXPECT_EQ(p->Quit(), 0);
 }

@@ -137,6 +137,34 @@ TEST_F(NodeExportsTest, MeterInformationComesBackAsThreeFloats)
     EXPECT_EQ(KyNodeGetMeterInfo(node_, -1, &a, &b, &c), KyMeterBatch::kErrBadMeterInfoIndex);
 }
 
+// Both forms of the integer attribute export store 94 and 95 where the
+// meter channel reads them: the channel's mode and peer mode follow.
+TEST_F(NodeExportsTest, EitherAttributeFormReachesTheMeterChannel)
+{
+    const struct {
+        const char* form;
+        int32_t (*set)(void*, uint32_t, int32_t, uint32_t);
+    } forms[] = {
+        {"KyCommonSetAttributeIntInt",
+         [](void* node, uint32_t key, int32_t value, uint32_t propagate) {
+             return KyCommonSetAttributeIntInt(node, key, value, propagate);
+         }},
+        {"KyCommonSetAttribute2Uint32Int32",
+         [](void* node, uint32_t key, int32_t value, uint32_t propagate) {
+             return KyCommonSetAttribute2Uint32Int32(node, key, value, propagate != 0);
+         }},
+    };
+    int32_t level = 3;
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.form);
+        ASSERT_EQ(form.set(node_, 94, level, 0), 0);
+        ASSERT_EQ(form.set(node_, 95, level + 1, 1), 0);
+        EXPECT_EQ(Node().GetMeterBatch().GetMode(), level);
+        EXPECT_EQ(Node().GetMeterBatch().GetPeerMode(), level + 1);
+        level += 2;
+    }
+}
+
 TEST_F(NodeExportsTest, TheStagingBuffersStayLockedUntilTheUnlock)
 {
     const auto othersCanLock = [] {

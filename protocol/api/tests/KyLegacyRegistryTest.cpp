@@ -1,0 +1,175 @@
+// The registry of live library objects and the holds of exported calls: a
+// destroy by another thread never runs while a call is inside the object, the
+// destroying thread's own call does not stop its destroy, a thread's holds
+// past its places are refused rather than left unguarded, and calls racing
+// destroys and re-creations on many threads only ever see whole objects.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "protocol/api/KyApiHandle.h"
+#include "protocol/api/KyLegacyObject.h"
+#include "protocol/api/KyLegacyRegistry.h"
+
+namespace {
+
+constexpr uint64_t kAlive = 0x1A11FE0B1EC7ull;
+constexpr uint64_t kDead = 0xDEADull;
+
+// Marks itself dead when its destructor runs, and counts the destructions
+// that ran while a caller said it was inside.
+class Watched : public KyLegacyObject {
+public:
+    Watched(std::atomic<int>& inside, std::atomic<int>& violations) : inside_(inside), violations_(violations) {}
+    ~Watched() override
+    {
+        state.store(kDead);
+        if (inside_.load() != 0)
+            violations_.fetch_add(1);
+    }
+
+    std::atomic<uint64_t> state{kAlive};
+
+private:
+    std::atomic<int>& inside_;
+    std::atomic<int>& violations_;
+};
+
+TEST(KyLegacyRegistry, ADestroyWaitsForAnotherThreadsCall)
+{
+    std::atomic<int> inside{0};
+    std::atomic<int> violations{0};
+    for (int round = 0; round < 5; ++round) {
+        void* const handle = KyApiHandle(new Watched(inside, violations));
+        std::atomic<bool> held{false};
+        std::thread caller([&] {
+            const KyApiRef<Watched> object(handle);
+            if (!object) {
+                ADD_FAILURE() << "a live object was refused";
+                held.store(true);
+                return;
+            }
+            inside.store(1);
+            held.store(true);
+            // Long enough that a destroy which did not wait would run now.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_EQ(object.get()->state.load(), kAlive);
+            inside.store(0);
+        });
+        while (!held.load())
+            std::this_thread::yield();
+        KyApiDestroy<Watched>(handle, "test destroy");
+        EXPECT_EQ(inside.load(), 0) << "the destroy returned while the call was inside";
+        caller.join();
+        EXPECT_FALSE(KyApiRef<Watched>(handle)) << "a destroyed object was found";
+    }
+    EXPECT_EQ(violations.load(), 0);
+}
+
+TEST(KyLegacyRegistry, TheDestroyingThreadsOwnCallDoesNotStopItsDestroy)
+{
+    std::atomic<int> inside{0};
+    std::atomic<int> violations{0};
+    auto* watched = new Watched(inside, violations);
+    void* const handle = KyApiHandle(watched);
+    {
+        const KyApiRef<Watched> outer(handle);
+        ASSERT_TRUE(outer);
+        // A destroy export called from inside a call on the same object.
+        KyApiDestroy<Watched>(handle, "test destroy");
+    }
+    EXPECT_FALSE(KyApiRef<KyLegacyObject>(handle));
+    KyApiDestroy<Watched>(handle, "test destroy");  // the second destroy finds nothing
+}
+
+TEST(KyLegacyRegistry, HoldsPastTheThreadsPlacesAreRefused)
+{
+    std::atomic<int> inside{0};
+    std::atomic<int> violations{0};
+    auto* watched = new Watched(inside, violations);
+    void* const handle = KyApiHandle(watched);
+    std::vector<std::unique_ptr<KyApiRef<Watched>>> holds;
+    constexpr size_t kCap = 1000;
+    while (holds.size() < kCap) {
+        auto hold = std::make_unique<KyApiRef<Watched>>(handle);
+        if (!*hold)
+            break;
+        holds.push_back(std::move(hold));
+    }
+    ASSERT_LT(holds.size(), kCap) << "holds never ran out of places";
+    EXPECT_GE(holds.size(), 8u);
+    // An unheld call would let another thread's destroy free the object
+    // under it: it is refused, until a place is free again.
+    EXPECT_FALSE(KyApiRef<Watched>(handle));
+    holds.pop_back();
+    EXPECT_TRUE(KyApiRef<Watched>(handle));
+    // Holds ended out of turn free their places all the same.
+    holds.erase(holds.begin(), holds.begin() + 3);
+    for (int i = 0; i < 3; ++i)
+        holds.push_back(std::make_unique<KyApiRef<Watched>>(handle));
+    for (const auto& hold : holds)
+        EXPECT_TRUE(*hold);
+    holds.clear();
+    KyApiDestroy<Watched>(handle, "test destroy");
+}
+
+// Every object is made before the callers start: an object made at the
+// address of one destroyed during the race would be found live through the
+// old handle while its constructor still runs (the registry cannot tell
+// such a handle from the new object's own).
+TEST(KyLegacyRegistry, CallsRacingDestroysOnlySeeWholeObjects)
+{
+    constexpr int kObjects = 3000;
+    constexpr int kCallers = 3;
+    std::atomic<int> inside{0};
+    std::atomic<int> violations{0};
+    std::vector<void*> handles;
+    for (int i = 0; i < kObjects; ++i)
+        handles.push_back(KyApiHandle(new Watched(inside, violations)));
+    std::atomic<bool> done{false};
+    std::atomic<int> next{0};
+    std::atomic<int> started{0};
+    std::atomic<int> broken{0};
+    std::atomic<int64_t> calls{0};
+    std::vector<std::thread> callers;
+    for (int t = 0; t < kCallers; ++t) {
+        callers.emplace_back([&, t] {
+            uint32_t pick = uint32_t(t);
+            started.fetch_add(1);
+            while (!done.load()) {
+                pick = pick * 1664525u + 1013904223u;
+                // At or just past the object being destroyed, so that calls
+                // meet destroys.
+                const int index = std::min(kObjects - 1, next.load() + int((pick >> 16) % 4));
+                const KyApiRef<Watched> object(handles[size_t(index)]);
+                if (!object)
+                    continue;
+                calls.fetch_add(1, std::memory_order_relaxed);
+                for (int i = 0; i < 4; ++i) {
+                    if (object.get()->state.load() != kAlive)
+                        broken.fetch_add(1);
+                }
+            }
+        });
+    }
+    while (started.load() < kCallers)
+        std::this_thread::yield();
+    for (int i = 0; i < kObjects; ++i) {
+        next.store(i);
+        KyApiDestroy<Watched>(handles[size_t(i)], "test destroy");
+    }
+    done.store(true);
+    for (std::thread& caller : callers)
+        caller.join();
+    EXPECT_EQ(broken.load(), 0) << "a call saw its object destroyed under it";
+    EXPECT_EQ(violations.load(), 0);
+    EXPECT_GT(calls.load(), 0);
+}
+
+}  // namespace

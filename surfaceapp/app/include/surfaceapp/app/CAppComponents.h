@@ -1,0 +1,39 @@
+// The parts of the surface application that the manager starts and stops
+// but that live in libraries of their own: the workstation network service
+// and the configuration document. Each library hands the manager a factory;
+// the manager runs without a part whose factory it was not given, and says
+// so in the log.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+// The workstation network service: its construction makes it reachable to
+// the workstation clients (and may make the worker queue 0).
+class CNetworkService {
+public:
+    virtual ~CNetworkService();
+    // Binds the computer's own workstation by its host id; 0 on success.
+    virtual int32_t BindLocalWorkstation(const std::string& hostId) = 0;
+    // Releases the computer's key context and unbinds the workstation.
+    virtual void ReleaseLocalWorkstation() = 0;
+    // The number of the worker queue's stop command; the destructor waits
+    // for that command before it lets the worker go.
+    virtual void SetStopSequence(int32_t seq) = 0;
+};
+
+// The application's configuration document ("Deravu.cfg").
+class CConfigDocument {
+public:
+    virtual ~CConfigDocument();
+    virtual int32_t Load() = 0;
+    virtual int32_t Save() = 0;
+};
+
+struct CAppComponents {
+    // May throw: the network start then counts as failed.
+    std::function<std::unique_ptr<CNetworkService>()> makeNetworkService;
+    std::function<std::unique_ptr<CConfigDocument>()> makeConfigDocument;
+};

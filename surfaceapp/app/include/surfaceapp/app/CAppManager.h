@@ -1,0 +1,92 @@
+// CAppManager: the one application manager of the surface application. Its
+// start-up (on the user-interface thread) starts the object transport, the
+// protocol library and the network service and creates the process-wide
+// objects in a fixed order, reporting progress; its stop (on the worker
+// thread) and shut-down (on the user-interface thread) take them down again.
+// It owns the main-thread queue (well-known queue 1). The operations that
+// touch the system or the user are left to the platform's manager.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "surfaceapp/app/CAppComponents.h"
+#include "surfaceapp/runtime/CAppHooks.h"
+#include "surfaceapp/runtime/KyWorkQueue.h"
+
+class KyWorkerThread;
+
+class CAppManager : public CManagedApplication {
+public:
+    // Called with the number of the button pressed; true keeps the alert open.
+    using AlertCallback = std::function<bool(int button)>;
+    using AlertButtons = std::array<std::string, 3>;
+    // Alert flags: off the user-interface thread, wait until it was closed.
+    static constexpr int kAlertWait = 2;
+
+    static constexpr const char* kProgressStarting = "Starting distributed object system...";
+    static constexpr const char* kProgressInitializing = "Initializing objects...";
+    static constexpr const char* kProgressCreatingControls = "Creating surface controls...";
+    static constexpr const char* kProgressUserParameters = "Setting user parameters...";
+    static constexpr const char* kProgressSearching = "Searching for Razev workstations...";
+    static constexpr const char* kProgressComplete = "Startup Complete";
+
+    explicit CAppManager(CAppComponents components);
+    ~CAppManager() override;
+    CAppManager(const CAppManager&) = delete;
+    CAppManager& operator=(const CAppManager&) = delete;
+
+    // The process's manager; null before its construction and after its end.
+    static CAppManager* Instance();
+
+    bool Startup(CProgBarUpdater* progress, CAlerter* alerter) override;
+    virtual int Alert(const std::string& title, const std::string& message, const std::string& detail,
+                      const AlertButtons& buttons, AlertCallback callback, const std::string& name, int flags) = 0;
+    // Runs on the worker thread (the shut-down posts it there).
+    virtual void Stop();
+    virtual void StartInputFilter() = 0;
+    virtual void CloseRemoteInjectionIndicator() = 0;
+    virtual void StartWorkstationClient() = 0;
+    // Asks the other programs to end and, when exitProcess is not 0, ends
+    // this one with exit code 0. Answers false.
+    virtual bool Quit(int exitProcess);
+    virtual void BroadcastKillApplications(const std::string& program) = 0;
+    virtual bool CanRetryNetworkStart();
+    virtual void WakeMainThread() = 0;
+    void Shutdown() override;
+    KyWorkQueue& GetMainQueue() override { return mainQueue_; }
+
+    bool StartDistributedObjects();
+    void BindLocalWorkstation(CProgBarUpdater* progress);
+    void ShowNetworkFailureAlert();
+    void KillOtherApplications();
+
+    bool IsStarted() const { return started_.load(); }
+    bool IsStopping() const { return stopping_.load(); }
+    uint32_t GetUserInterfaceThreadId() const { return uiThreadId_; }
+
+protected:
+    // Ends the process with the exit code (headless: the main loop's end).
+    virtual void EndProcess(int exitCode) = 0;
+    CAlerter* GetAlerter() const { return alerter_; }
+
+private:
+    void Progress(CProgBarUpdater* progress, const char* text, double percent);
+    void EnsureWorkerQueue();
+
+    const CAppComponents components_;
+    KyWorkQueue mainQueue_;
+    const uint32_t uiThreadId_;
+    std::atomic<bool> started_{false};
+    std::atomic<bool> stopping_{false};
+    CAlerter* alerter_ = nullptr;
+    std::unique_ptr<CNetworkService> networkService_;
+    std::unique_ptr<CConfigDocument> configDocument_;
+    // The worker queue 0 when no network service made one.
+    std::unique_ptr<KyWorkerThread> worker_;
+    int32_t workerStopSeq_ = -1;
+    bool libraryStarted_ = false;
+};

@@ -1,0 +1,49 @@
+// CAppManagerHeadless: the application manager of a surface application
+// without a display. Alerts become log lines answered with their default
+// button, the workstation client "Wendrel" is started from the protocol
+// library's folder, the stop message goes to the other programs' sockets,
+// and waking the user-interface thread wakes its main loop.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+
+#include "surfaceapp/app/CAppManager.h"
+
+class CMainLoop;
+
+class CAppManagerHeadless : public CAppManager {
+public:
+    static constexpr const char* kWorkstationClient = "Wendrel";
+    static constexpr const char* kKillMessage = "KILL_RAZEV_APPLICATIONS";
+
+    CAppManagerHeadless(CMainLoop& loop, CAppComponents components);
+    ~CAppManagerHeadless() override;
+
+    // On the user-interface thread: logs the alert, presses its default
+    // button (the first with a text) and answers it; a callback that keeps
+    // the alert open is logged, as nobody is there to press another. Off it:
+    // posted to the main queue (waited for with kAlertWait), answers -1.
+    int Alert(const std::string& title, const std::string& message, const std::string& detail,
+              const AlertButtons& buttons, AlertCallback callback, const std::string& name, int flags) override;
+    void StartInputFilter() override;
+    void CloseRemoteInjectionIndicator() override;
+    void StartWorkstationClient() override;
+    void BroadcastKillApplications(const std::string& program) override;
+    bool CanRetryNetworkStart() override;
+    void WakeMainThread() override;
+
+    // The button an alert with these texts answers without a user: the
+    // first with a text, else 0.
+    static int DefaultButton(const AlertButtons& buttons);
+
+protected:
+    void EndProcess(int exitCode) override;
+
+private:
+    CMainLoop& loop_;
+    std::atomic<bool> inputFilterStarted_{false};
+    std::atomic<bool> workstationClientStarted_{false};
+    pid_t workstationClient_ = -1;
+};

@@ -1,0 +1,4 @@
+#include "surfaceapp/app/CAppComponents.h"
+
+CNetworkService::~CNetworkService() = default;
+CConfigDocument::~CConfigDocument() = default;

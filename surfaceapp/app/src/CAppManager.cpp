@@ -1,0 +1,266 @@
+#include "surfaceapp/app/CAppManager.h"
+
+#include <atomic>
+#include <exception>
+#include <utility>
+
+#include "client/RazevManager.h"
+#include "dof_comm/KyNodeService.h"
+#include "framework/BonjORB.h"
+#include "framework/KyDOFErrorReporter.h"
+#include "framework/TransportTimeouts.h"
+#include "platform/CKyRegistry.h"
+#include "platform/CXCrashHandler.h"
+#include "platform/KyNetworkAdapter.h"
+#include "platform/KyProcess.h"
+#include "platform/KyThread.h"
+#include "platform/KyTime.h"
+#include "platform/QLSLog.h"
+#include "surfaceapp/app/AppOutput.h"
+#include "surfaceapp/app/AppUtilities.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/runtime/KyWorkerThread.h"
+
+namespace {
+
+std::atomic<CAppManager*> g_manager{nullptr};
+std::atomic<bool> g_networkAlertShown{false};
+
+constexpr int32_t kLibraryPriority = 3;
+constexpr uint32_t kLibraryRevision = 26;
+
+void OnTransportError(void*, int severity, const char* file, int line, const char* message)
+{
+    if (severity == 0)
+        QLS::Log(QLS::kTags<QLS::kInfo, 134>, "%s:%d %s", file, line, message);
+    else
+        QLS::Log(QLS::kTags<QLS::kError, 134>, "%s:%d %s", file, line, message);
+}
+
+// The broker discovers on the adapter the "MulticastInterface" setting
+// names by its MAC text; all adapters when it is empty or names none.
+void ChooseMulticastInterface(KyDOF::BonjORB& broker)
+{
+    const std::string setting = CKyRegistry::FindStringEntry({"Discovery"}, "MulticastInterface");
+    broker.SetInterface(setting.empty() ? 0 : broker.GetInterfaceIndex(setting));
+}
+
+}  // namespace
+
+CAppManager::CAppManager(CAppComponents components)
+    : components_(std::move(components)),
+      mainQueue_(
+          "main thr work queue", [this](KyWorkQueue*) { WakeMainThread(); }, KyWorkQueue::kWakeByFunction),
+      uiThreadId_(KyGetCurrentThreadId())
+{
+    g_manager.store(this);
+}
+
+CAppManager::~CAppManager()
+{
+    if (worker_ && KyWorkQueue::GetQueue(0) == worker_.get())
+        KyWorkQueue::SetQueue(0, nullptr);
+    if (KyWorkQueue::GetQueue(1) == &mainQueue_)
+        KyWorkQueue::SetQueue(1, nullptr);
+    CAppManager* self = this;
+    g_manager.compare_exchange_strong(self, nullptr);
+}
+
+CAppManager* CAppManager::Instance()
+{
+    return g_manager.load();
+}
+
+void CAppManager::Progress(CProgBarUpdater* progress, const char* text, double percent)
+{
+    if (progress != nullptr)
+        progress->Update(text, percent);
+}
+
+bool CAppManager::Startup(CProgBarUpdater* progress, CAlerter* alerter)
+{
+    SetMainThreadId();
+    KyWorkQueue::ClearCurrentCommandSlot();
+    ArchiveCrashReport();
+    alerter_ = alerter;
+    mainQueue_.SetOwnerThreadId(KyGetCurrentThreadId());
+    KyWorkQueue::SetQueue(1, &mainQueue_);
+    KySleepMicroseconds(30 * 1000);
+
+    Progress(progress, kProgressStarting, 5);
+    StartWorkstationClient();
+    if (components_.makeConfigDocument)
+        configDocument_ = components_.makeConfigDocument();
+    else
+        AppNote("No configuration document in this build: settings are neither loaded nor saved");
+    started_.store(StartDistributedObjects());
+    Progress(progress, kProgressInitializing, 10);
+    if (started_.load()) {
+        KySleepMicroseconds(2 * 1000 * 1000);
+    } else {
+        KillOtherApplications();
+        StartWorkstationClient();
+        started_.store(StartDistributedObjects());
+    }
+
+    if (!started_.load()) {
+        ShowNetworkFailureAlert();
+    } else {
+        AppNote("Not in this build: node manager, unit and workstation lists, personalities, hardware adapter");
+        if (configDocument_)
+            configDocument_->Load();
+        Progress(progress, kProgressCreatingControls, 20);
+        AppNote("Not in this build: filtered output, deferred output, control tree");
+        Progress(progress, kProgressUserParameters, 25);
+        AppNote("Not in this build: command sets");
+        StartInputFilter();
+        Progress(progress, kProgressSearching, 28);
+        BindLocalWorkstation(progress);
+        AppNote("Not in this build: blink sync, auto-repeat, unit discovery");
+    }
+    Progress(progress, kProgressComplete, 100);
+    KySleepMicroseconds(1500 * 1000);
+    return started_.load();
+}
+
+bool CAppManager::StartDistributedObjects()
+{
+    KyDOFInstallErrorReporter(&OnTransportError, nullptr);
+    KyDOF::BonjORB::Create();
+    if (KyDOF::BonjORB* broker = KyDOF::BonjORB::Current())
+        ChooseMulticastInterface(*broker);
+    KyDOF::ReadTimeoutSettings();
+    if (!libraryStarted_) {
+        const tERR status = RazevManager::Initialize(kLibraryPriority, kLibraryRevision);
+        // The library installs its own copy of the crash handler; the
+        // program's keeps the fatal signals, so that one report is written,
+        // by the handler that knows the program.
+        CXCrashHandler::TakeBackSignals();
+        if (status != 0) {
+            AppNote("The protocol library did not start: status " + std::to_string(status));
+            return false;
+        }
+        libraryStarted_ = true;
+    }
+    if (!networkService_) {
+        if (components_.makeNetworkService) {
+            try {
+                networkService_ = components_.makeNetworkService();
+            } catch (const std::exception& error) {
+                AppNote(std::string("The network service did not start: ") + error.what());
+                return false;
+            } catch (...) {
+                AppNote("The network service did not start");
+                return false;
+            }
+        } else {
+            AppNote("No network service in this build: workstations cannot reach this surface");
+        }
+    }
+    EnsureWorkerQueue();
+    return true;
+}
+
+void CAppManager::EnsureWorkerQueue()
+{
+    if (KyWorkQueue::GetQueue(0) != nullptr)
+        return;
+    worker_ = std::make_unique<KyWorkerThread>("QV Worker Thread");
+    worker_->Start();
+    KyWorkQueue::SetQueue(0, worker_.get());
+}
+
+void CAppManager::BindLocalWorkstation(CProgBarUpdater*)
+{
+    const std::string hostId = KyDOF::KyHostId();
+    if (!networkService_) {
+        AppNote("No workstation list and no network service in this build: the local workstation " + hostId +
+                " is not bound");
+        return;
+    }
+    AppNote("No workstation list in this build: the local workstation " + hostId + " is not looked for");
+}
+
+void CAppManager::ShowNetworkFailureAlert()
+{
+    if (g_networkAlertShown.exchange(true))
+        return;
+    const bool retry = CanRetryNetworkStart();
+    const std::string detail =
+        retry ? "There was a problem with the current network configuration that could not be resolved.  Please "
+                "check your network settings and connections and try again.  If that doesn't work, please quit and "
+                "then restart your computer."
+              : "There was a problem with the current network configuration that could not be resolved.  Please "
+                "check your network settings and connections and try restarting the Deravu application.  If that "
+                "doesn't work, please restart your computer.";
+    Alert(
+        "Network Configuration Alert", "RAZEV network services could not be started", detail,
+        {retry ? "Try Again" : "", "", "Quit"}, [this](int button) { return Quit(button); }, "", 0);
+}
+
+void CAppManager::KillOtherApplications()
+{
+    BroadcastKillApplications("Wendrel");
+    BroadcastKillApplications("RazevDiscovery");
+}
+
+bool CAppManager::Quit(int exitProcess)
+{
+    KillOtherApplications();
+    if (exitProcess != 0)
+        EndProcess(0);
+    return false;
+}
+
+bool CAppManager::CanRetryNetworkStart()
+{
+    return true;
+}
+
+void CAppManager::Stop()
+{
+    stopping_.store(true);
+    if (!started_.load())
+        return;
+    AppNote("Stopping on the worker thread");
+    if (networkService_)
+        networkService_->ReleaseLocalWorkstation();
+    if (configDocument_) {
+        const int32_t status = configDocument_->Save();
+        AppNote("Configuration saved: status " + std::to_string(status));
+        configDocument_.reset();
+    }
+    // The worker queue ends after this command: what is still pending goes.
+    KyWorkQueue* worker = KyWorkQueue::GetQueue(0);
+    int32_t stopSeq = -1;
+    if (worker != nullptr)
+        worker->Stop(true, false, &stopSeq);
+    if (networkService_)
+        networkService_->SetStopSequence(stopSeq);
+    workerStopSeq_ = stopSeq;
+}
+
+void CAppManager::Shutdown()
+{
+    if (started_.load()) {
+        int32_t seq = -1;
+        KyWorkQueue::PostToQueue(std::make_shared<KyAutoWorkerCommand>([this] { Stop(); }), &seq, 0);
+        if (KyWorkQueue* worker = KyWorkQueue::GetQueue(0))
+            worker->WaitForCommand(seq);
+        networkService_.reset();
+        if (worker_) {
+            worker_->WaitForCommand(workerStopSeq_);
+            worker_->Join();
+            KyWorkQueue::SetQueue(0, nullptr);
+            worker_.reset();
+        }
+        if (libraryStarted_) {
+            RazevManager::Destroy();
+            libraryStarted_ = false;
+        }
+        KyDOF::BonjORB::Destroy();
+        KyDOFInstallErrorReporter(nullptr, nullptr);
+        started_.store(false);
+        CloseRemoteInjectionIndicator();
+    }
+}

@@ -1,0 +1,118 @@
+#include "surfaceapp/app/CAppManagerHeadless.h"
+
+#include <unistd.h>
+
+#include <utility>
+
+#include "platform/CKyRegistry.h"
+#include "platform/KyProgramFolder.h"
+#include "platform/KyProgramMessages.h"
+#include "platform/KySpawn.h"
+#include "platform/KyThread.h"
+#include "platform/KyTime.h"
+#include "surfaceapp/app/AppOutput.h"
+#include "surfaceapp/runtime/CMainLoop.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+
+namespace {
+
+constexpr const char* kLibraryFile = "libRazev2.so";
+constexpr int kWorkstationClientWaitMs = 3000;
+
+}  // namespace
+
+CAppManagerHeadless::CAppManagerHeadless(CMainLoop& loop, CAppComponents components)
+    : CAppManager(std::move(components)), loop_(loop)
+{}
+
+CAppManagerHeadless::~CAppManagerHeadless()
+{
+    KyReapChild(workstationClient_);
+}
+
+int CAppManagerHeadless::DefaultButton(const AlertButtons& buttons)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (!buttons[i].empty())
+            return i;
+    }
+    return 0;
+}
+
+int CAppManagerHeadless::Alert(const std::string& title, const std::string& message, const std::string& detail,
+                               const AlertButtons& buttons, AlertCallback callback, const std::string& name, int flags)
+{
+    if (!KyThread::IsMainThread()) {
+        auto command = std::make_shared<KyAutoWorkerCommand>([this, title, message, detail, buttons, callback, name] {
+            Alert(title, message, detail, buttons, callback, name, 0);
+        });
+        int32_t seq = -1;
+        KyWorkQueue::CommandPtr posted = command;
+        GetMainQueue().PostCommand(posted, &seq, false);
+        if ((flags & kAlertWait) != 0 && seq >= 0)
+            GetMainQueue().WaitForCommand(seq);
+        return -1;
+    }
+    const int button = DefaultButton(buttons);
+    AppNote("Alert \"" + title + "\": " + message + " | " + detail + " | answered \"" + buttons[button] + "\"");
+    // No callback: the press closes the alert.
+    if (callback && callback(button))
+        AppNote("Alert \"" + title + "\" asks to stay open; nobody is here to press another button");
+    return button;
+}
+
+void CAppManagerHeadless::StartInputFilter()
+{
+    if (inputFilterStarted_.exchange(true))
+        return;
+    const bool emulation = CKyRegistry::KeyExists("Razev\\QV\\emulationInputFilter", true);
+    const bool virtualMachine = !emulation && (CKyRegistry::KeyExists("SOFTWARE\\Parallels", false) ||
+                                               CKyRegistry::KeyExists("SOFTWARE\\VMware, Inc.", false));
+    const bool wanted = CKyRegistry::FindStringEntry({"Razev", "QV"}, "InputFilter") != "0";
+    if (virtualMachine)
+        AppNote("Input filter: not started on a virtual machine");
+    else if (!wanted)
+        AppNote("Input filter: switched off by the InputFilter setting");
+    else
+        AppNote("Input filter: not started, there is no display");
+}
+
+void CAppManagerHeadless::CloseRemoteInjectionIndicator() {}
+
+void CAppManagerHeadless::StartWorkstationClient()
+{
+    if (workstationClientStarted_.exchange(true))
+        return;
+    std::string folder = KyGetLoadedLibraryFolderPath(kLibraryFile);
+    if (folder.empty())
+        folder = KyGetProgramFolderPath();
+    const std::string program = folder + kWorkstationClient;
+    if (access(program.c_str(), X_OK) == 0)
+        workstationClient_ = KySpawnProgram(program);
+    if (workstationClient_ > 0)
+        AppNote("Started the workstation client " + program);
+    else
+        AppNote("The workstation client " + program + " could not be started");
+    KySleepMicroseconds(kWorkstationClientWaitMs * 1000);
+}
+
+void CAppManagerHeadless::BroadcastKillApplications(const std::string&)
+{
+    const int reached = KyBroadcastProgramMessage(kKillMessage);
+    AppNote(std::string(kKillMessage) + " sent to " + std::to_string(reached) + " program(s)");
+}
+
+bool CAppManagerHeadless::CanRetryNetworkStart()
+{
+    return false;
+}
+
+void CAppManagerHeadless::WakeMainThread()
+{
+    loop_.Wake();
+}
+
+void CAppManagerHeadless::EndProcess(int exitCode)
+{
+    loop_.Quit(exitCode);
+}

@@ -1,0 +1,102 @@
+// The manager's start-up and shut-down in this process, with the library
+// beside the test program: the configuration document is loaded once and
+// saved once (by the stop, on the worker thread), the progress comes in its
+// order, and the program's crash handler keeps the fatal signals that the
+// library's start took.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/CXCrashHandler.h"
+#include "platform/KyProcess.h"
+#include "platform/tests/KyTempFolder.h"
+#include "platform/tests/ScopedEnvironment.h"
+#include "surfaceapp/app/CAppManagerHeadless.h"
+#include "surfaceapp/runtime/CMainLoop.h"
+#include "surfaceapp/runtime/KyWorkQueue.h"
+
+namespace {
+
+struct Counts {
+    std::atomic<int> loads{0};
+    std::atomic<int> saves{0};
+    std::atomic<uint32_t> savingThread{0};
+};
+
+class CountingDocument : public CConfigDocument {
+public:
+    explicit CountingDocument(Counts& counts) : counts_(counts) {}
+    int32_t Load() override
+    {
+        ++counts_.loads;
+        return 0;
+    }
+    int32_t Save() override
+    {
+        ++counts_.saves;
+        counts_.savingThread = KyGetCurrentThreadId();
+        return 0;
+    }
+
+private:
+    Counts& counts_;
+};
+
+class IdleLoop : public CMainLoop {
+public:
+    int Run(const std::function<void()>&) override { return 0; }
+    void Wake() override {}
+    void Quit(int) override {}
+};
+
+class RecordedProgress : public CProgBarUpdater {
+public:
+    void Update(const char* text, double percent) override
+    {
+        reports.push_back(std::to_string(static_cast<int>(percent)) + " " + (text != nullptr ? text : "(same)"));
+    }
+    std::vector<std::string> reports;
+};
+
+TEST(AppManagerStartupTest, ConfigurationIsLoadedOnceAndSavedOnceOnTheWorker)
+{
+    KyTempFolder home("deravu-manager-");
+    ScopedEnvironment settings("DODOREZE_HOME", home.Path().c_str());
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", home.Path().c_str());
+    Counts counts;
+    CAppComponents components;
+    components.makeConfigDocument = [&counts] { return std::make_unique<CountingDocument>(counts); };
+    IdleLoop loop;
+    RecordedProgress progress;
+    // As the application object does before it makes the manager.
+    CXCrashHandler::Install();
+    {
+        CAppManagerHeadless manager(loop, std::move(components));
+        ASSERT_TRUE(manager.Startup(&progress, nullptr));
+        EXPECT_TRUE(CXCrashHandler::HandlesFatalSignals());
+        EXPECT_EQ(counts.loads.load(), 1);
+        EXPECT_EQ(counts.saves.load(), 0);
+        ASSERT_NE(KyWorkQueue::GetQueue(0), nullptr);
+        const uint32_t worker = KyWorkQueue::GetQueue(0)->GetOwnerThreadId();
+        manager.Shutdown();
+        EXPECT_EQ(counts.saves.load(), 1);
+        EXPECT_EQ(counts.savingThread.load(), worker);
+        EXPECT_NE(worker, KyGetCurrentThreadId());
+        EXPECT_EQ(KyWorkQueue::GetQueue(0), nullptr);
+        manager.Shutdown();
+        EXPECT_EQ(counts.saves.load(), 1);
+    }
+    const std::vector<std::string> expected = {
+        "5 Starting distributed object system...", "10 Initializing objects...",
+        "20 Creating surface controls...",         "25 Setting user parameters...",
+        "28 Searching for Razev workstations...",  "100 Startup Complete",
+    };
+    EXPECT_EQ(progress.reports, expected);
+    EXPECT_EQ(KyWorkQueue::GetQueue(1), nullptr);
+    CXCrashHandler::Uninstall();
+}
+
+}  // namespace

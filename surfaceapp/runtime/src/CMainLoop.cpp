@@ -1,0 +1,3 @@
+#include "surfaceapp/runtime/CMainLoop.h"
+
+CMainLoop::~CMainLoop() = default;

@@ -1,0 +1,228 @@
+#include "surfaceapp/workstationsim/SimWorkstation.h"
+
+#include "framework/BonjORB.h"
+#include "platform/KyNetworkAdapter.h"
+#include "platform/KyText.h"
+#include "platform/KyUserName.h"
+#include "platform/peerlines/PeerOutput.h"
+
+namespace WorkstationSim {
+namespace {
+
+using RazevPeer::JsonLine;
+
+// How long a bind waits for its link to the service to come online.
+constexpr int32_t kBindWaitMilliseconds = 5000;
+
+JsonLine Call(const char* object, const char* method)
+{
+    JsonLine line("call");
+    line.Add("object", object).Add("method", method);
+    return line;
+}
+
+// Appended piece by piece, which the optimised g++ build reads without a
+// false overlap warning.
+std::string KeyJson(const DOF_QV_Types::tKeyEvent& key)
+{
+    std::string json = "{\"vk\":";
+    json += std::to_string(key.virtualKey);
+    json += ",\"flags\":";
+    json += std::to_string(key.flags);
+    json += ",\"extra\":";
+    json += std::to_string(key.extra);
+    json += '}';
+    return json;
+}
+
+}  // namespace
+
+SimWorkstation::SimWorkstation(std::string hostId, std::string instanceName)
+    : hostId_(std::move(hostId)), instanceName_(std::move(instanceName))
+{}
+
+SimWorkstation::~SimWorkstation()
+{
+    Disconnect();
+}
+
+bool SimWorkstation::Connect(const std::string& serviceInstanceName)
+{
+    std::lock_guard<std::mutex> hold(linkLock_);
+    if (link_ != nullptr)
+        KyDOF::BonjORB::Instance()->RemoveClientModule(*link_);
+    service_.Unbind();
+    link_ = std::make_unique<KyDOF::ClientModule>("RAZEV_QV", serviceInstanceName);
+    return KyDOF::BonjORB::Instance()->AddClientModule(*link_) &&
+           link_->WaitForState(KyDOF::ClientModule::kOnline, kBindWaitMilliseconds) &&
+           link_->BindInterface(service_, 0);
+}
+
+void SimWorkstation::Disconnect()
+{
+    std::lock_guard<std::mutex> hold(linkLock_);
+    if (link_ != nullptr)
+        KyDOF::BonjORB::Instance()->RemoveClientModule(*link_);
+    service_.Unbind();
+    link_.reset();
+}
+
+void SimWorkstation::NodeCreated(const std::string& nodeInstanceName, const tString& hostName,
+                                 const tString& processName, const tString& processVersion, uint64_t processId)
+{
+    Call("observer", "NodeCreated")
+        .Add("node", nodeInstanceName)
+        .Add("host", KyNarrowString(hostName))
+        .Add("process", KyNarrowString(processName))
+        .Add("version", KyNarrowString(processVersion))
+        .Add("pid", processId)
+        .Print();
+}
+
+void SimWorkstation::NodeDestroyed(const std::string& nodeInstanceName, const tString& hostName,
+                                   const tString& processName, uint64_t processId)
+{
+    Call("observer", "NodeDestroyed")
+        .Add("node", nodeInstanceName)
+        .Add("host", KyNarrowString(hostName))
+        .Add("process", KyNarrowString(processName))
+        .Add("pid", processId)
+        .Print();
+}
+
+void SimWorkstation::GetApplications(std::vector<DOF_QV_Types::tWSApplication>& applications)
+{
+    Call("workstation", "GetApplications").Add("count", static_cast<uint64_t>(applications.size())).Print();
+    applications.clear();
+}
+
+void SimWorkstation::GetWorkstationInfo(DOF_QV_Types::tWorkstationInfo& info)
+{
+    info.hostName = KyGetHostName();
+    info.macAddress = KyWideString(hostId_);
+    info.ipAddress = u"127.0.0.1";
+    info.systemName = u"Linux";
+    info.revision = 2;
+    info.servicePack = u"";
+    info.clientVersion = u"1.0";
+    info.userName = KyGetUserName();
+    info.instanceName = instanceName_;
+    Call("workstation", "GetWorkstationInfo").Print();
+}
+
+void SimWorkstation::Bind(const std::string& serviceInstanceName, bool& bound)
+{
+    bound = Connect(serviceInstanceName);
+    Call("workstation", "Bind").Add("service", serviceInstanceName).Add("bound", bound).Print();
+}
+
+void SimWorkstation::Unbind()
+{
+    Disconnect();
+    Call("workstation", "Unbind").Print();
+}
+
+void SimWorkstation::BindHostProgram(const std::string& serviceInstanceName, bool& bound)
+{
+    bound = false;
+    Call("workstation", "BindHostProgram").Add("service", serviceInstanceName).Print();
+}
+
+void SimWorkstation::Notice5()
+{
+    Call("workstation", "Notice5").Print();
+}
+
+void SimWorkstation::Notice6()
+{
+    Call("workstation", "Notice6").Print();
+}
+
+void SimWorkstation::IsBound(bool& bound)
+{
+    bound = WithService([](IDOF_QV_Net&) {});
+    Call("workstation", "IsBound").Add("bound", bound).Print();
+}
+
+void SimWorkstation::Text8(const std::string& text)
+{
+    Call("workstation", "Text8").Add("text", text).Print();
+}
+
+void SimWorkstation::Notice9()
+{
+    Call("workstation", "Notice9").Print();
+}
+
+void SimWorkstation::GetMouseInjectorIndex(uint32_t& index)
+{
+    index = kMouseInjectorIndex;
+    Call("workstation", "GetMouseInjectorIndex").Add("index", index).Print();
+}
+
+void SimWorkstation::GetKeyInjectorIndex(uint32_t& index)
+{
+    index = kKeyInjectorIndex;
+    Call("workstation", "GetKeyInjectorIndex").Add("index", index).Print();
+}
+
+void SimWorkstation::NumberText12(tString& number)
+{
+    number = u"0";
+    Call("workstation", "NumberText12").Print();
+}
+
+void SimWorkstation::Report13(bool flag, const tString& first, const tString& second, const tString& third,
+                              const tString& fourth, const tString& fifth, const tString& sixth)
+{
+    std::string texts = "[";
+    for (const tString* text : {&first, &second, &third, &fourth, &fifth, &sixth}) {
+        texts += RazevPeer::JsonQuote(KyNarrowString(*text));
+        texts += text == &sixth ? ']' : ',';
+    }
+    Call("workstation", "Report13").Add("flag", flag).AddJson("texts", texts).Print();
+}
+
+void SimWorkstation::SyncToggleKeysState(bool capsLock, bool numLock, bool scrollLock)
+{
+    Call("keys", "SyncToggleKeysState").Add("caps", capsLock).Add("num", numLock).Add("scroll", scrollLock).Print();
+}
+
+void SimWorkstation::InjectKeySequence(const std::vector<DOF_QV_Types::tKeyEvent>& keys)
+{
+    std::string list = "[";
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i != 0)
+            list += ',';
+        list += KeyJson(keys[i]);
+    }
+    list += ']';
+    Call("keys", "InjectKeySequence").AddJson("keys", list).Print();
+}
+
+void SimWorkstation::InjectKeyUp(const DOF_QV_Types::tKeyEvent& key)
+{
+    Call("keys", "InjectKeyUp").AddJson("key", KeyJson(key)).Print();
+}
+
+void SimWorkstation::InjectKeyDown(const DOF_QV_Types::tKeyEvent& key)
+{
+    Call("keys", "InjectKeyDown").AddJson("key", KeyJson(key)).Print();
+}
+
+void SimWorkstation::ResetKeys()
+{
+    Call("keys", "ResetKeys").Print();
+}
+
+void SimWorkstation::InjectMouseEvent(int32_t x, int32_t y, int32_t flags, int32_t data)
+{
+    Call("mouse", "InjectMouseEvent").Add("x", x).Add("y", y).Add("flags", flags).Add("data", data).Print();
+}
+
+void SimWorkstation::SetMouseDoubleClickSpeed(uint32_t speed)
+{
+    Call("mouse", "SetMouseDoubleClickSpeed").Add("speed", speed).Print();
+}
+
+}  // namespace WorkstationSim

@@ -1,0 +1,84 @@
+// SimWorkstation: the simulated workstation's three served objects (the
+// workstation, its key injector and its mouse injector), which print every
+// call as a JSON line, and its link back to the surface application's service
+// "RAZEV_QV" once bound.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "framework/ClientModule.h"
+#include "surfaceapp/service/interfaces/QVNetInterface.h"
+#include "surfaceapp/service/interfaces/WSKeyEventInjectorInterface.h"
+#include "surfaceapp/service/interfaces/WSMouseEventInjectorInterface.h"
+#include "surfaceapp/service/interfaces/WSWorkstationInterface.h"
+
+namespace WorkstationSim {
+
+// Object indexes of the injectors on the workstation's service.
+inline constexpr uint32_t kKeyInjectorIndex = 1;
+inline constexpr uint32_t kMouseInjectorIndex = 2;
+
+class SimWorkstation : public DOF_WSWorkstation, public DOF_WSKeyEventInjector, public DOF_WSMouseEventInjector {
+public:
+    SimWorkstation(std::string hostId, std::string instanceName);
+    ~SimWorkstation() override;
+
+    // Connects to the "RAZEV_QV" service of that instance name (dropping a
+    // link there was): true once it is online.
+    bool Connect(const std::string& serviceInstanceName);
+    void Disconnect();
+    // Calls f with the service's proxy while a link is online; false when none.
+    template <class F>
+    bool WithService(F f)
+    {
+        std::lock_guard<std::mutex> hold(linkLock_);
+        if (link_ == nullptr || link_->GetState() != KyDOF::ClientModule::kOnline)
+            return false;
+        f(service_);
+        return true;
+    }
+
+    // The node observer.
+    void NodeCreated(const std::string& nodeInstanceName, const tString& hostName, const tString& processName,
+                     const tString& processVersion, uint64_t processId) override;
+    void NodeDestroyed(const std::string& nodeInstanceName, const tString& hostName, const tString& processName,
+                       uint64_t processId) override;
+    // The workstation.
+    void GetApplications(std::vector<DOF_QV_Types::tWSApplication>& applications) override;
+    void GetWorkstationInfo(DOF_QV_Types::tWorkstationInfo& info) override;
+    void Bind(const std::string& serviceInstanceName, bool& bound) override;
+    void Unbind() override;
+    void BindHostProgram(const std::string& serviceInstanceName, bool& bound) override;
+    void Notice5() override;
+    void Notice6() override;
+    void IsBound(bool& bound) override;
+    void Text8(const std::string& text) override;
+    void Notice9() override;
+    void GetMouseInjectorIndex(uint32_t& index) override;
+    void GetKeyInjectorIndex(uint32_t& index) override;
+    void NumberText12(tString& number) override;
+    void Report13(bool flag, const tString& first, const tString& second, const tString& third, const tString& fourth,
+                  const tString& fifth, const tString& sixth) override;
+    // The key injector.
+    void SyncToggleKeysState(bool capsLock, bool numLock, bool scrollLock) override;
+    void InjectKeySequence(const std::vector<DOF_QV_Types::tKeyEvent>& keys) override;
+    void InjectKeyUp(const DOF_QV_Types::tKeyEvent& key) override;
+    void InjectKeyDown(const DOF_QV_Types::tKeyEvent& key) override;
+    void ResetKeys() override;
+    // The mouse injector.
+    void InjectMouseEvent(int32_t x, int32_t y, int32_t flags, int32_t data) override;
+    void SetMouseDoubleClickSpeed(uint32_t speed) override;
+
+private:
+    const std::string hostId_;
+    const std::string instanceName_;
+    // The link to the bound service; a leaf, held across the calls through it.
+    std::mutex linkLock_;
+    std::unique_ptr<KyDOF::ClientModule> link_;
+    IDOF_QV_Net service_;
+};
+
+}  // namespace WorkstationSim
