@@ -22,7 +22,7 @@ public:
     // False when there is no room and none can be had.
     bool Insert(const void* block)
     {
-        if ((used_ + 1) * 4 > capacity_ * 3 && !Resize(live_ * 2 + 1024))
+        if ((used_ + 1) * 4 > capacity_ * 3 && !Resize(live_ + 1))
             return false;
         const std::size_t end = Probe(block, true);
         used_ += keys_[end] == kEmpty ? 1 : 0;
@@ -62,6 +62,8 @@ private:
                 return forInsert && reuse != capacity_ ? reuse : i;
         }
     }
+    // Room for twice the blocks wanted (at least 1,024 places): half full
+    // after a resize, the next one comes at three quarters.
     bool Resize(std::size_t wanted)
     {
         std::size_t capacity = 1024;

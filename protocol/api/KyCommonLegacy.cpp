@@ -13,12 +13,12 @@ int32_t Key(uint32_t key)
 }  // namespace
 
 KyCommonLegacy::KyCommonLegacy(int32_t objectType, bool counted)
-    : KyRefCountedObjLegacy(counted), m_memberships(std::make_unique<KyMembershipList>()), m_objectType(objectType)
+    : KyRefCountedObjLegacy(counted), m_objectType(objectType)
 {}
 
 KyCommonLegacy::~KyCommonLegacy()
 {
-    m_memberships->UndoAll();
+    m_memberships.UndoAll();
 }
 
 void KyCommonLegacy::BindAttributeStore(KyAttributes* store)

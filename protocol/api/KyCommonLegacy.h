@@ -76,7 +76,7 @@ public:
     // Frees binding records made by GetAllAttributes and empties the list.
     static void FreeAttributeBindings(std::vector<tOneAttributeBinding*>& bindings);
 
-    KyMembershipList& GetMembershipList() { return *m_memberships; }
+    KyMembershipList& GetMembershipList() { return m_memberships; }
     int32_t GetObjectTypeArgument() const { return m_objectType; }
 
 protected:
@@ -86,10 +86,10 @@ protected:
     KyAttributes* GetAttributeStore() const { return m_attributes; }
     // The early release: undoes the memberships before the derived object
     // is taken apart.
-    void UndoMemberships() { m_memberships->UndoAll(); }
+    void UndoMemberships() { m_memberships.UndoAll(); }
 
 private:
-    std::unique_ptr<KyMembershipList> m_memberships;
+    KyMembershipList m_memberships;
     KyAttributes* m_attributes = nullptr;
     void* userPointer_ = nullptr;
     // Set by a client thread (a wrapper made for an object the library

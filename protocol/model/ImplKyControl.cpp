@@ -1,5 +1,6 @@
 #include "protocol/model/ImplKyControl.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -190,8 +191,11 @@ int32_t ImplKyControl::AddPrimitiveControl(KyPrimitiveControlLegacy* primitive)
     uint32_t id = 0;
     primitive->GetId(id);
     implementation->SetOwnerControl(this);
-    KyControlPrimitiveEntry entry{primitive, implementation, id, 0};
-    m_primitiveTable.emplace(id, std::move(entry));
+    const auto place =
+        std::lower_bound(m_primitiveTable.begin(), m_primitiveTable.end(), id,
+                         [](const KyControlPrimitiveEntry& entry, uint32_t key) { return entry.id < key; });
+    if (place == m_primitiveTable.end() || place->id != id)
+        m_primitiveTable.insert(place, KyControlPrimitiveEntry{primitive, implementation, id, 0});
     implementation->SetBatchControlId(m_tuidNumber);
     return 0;
 }
@@ -236,13 +240,16 @@ void ImplKyControl::ForgetPrimitive(const ImplKyPrimitiveControl* primitive)
     std::erase_if(m_primitives,
                   [primitive](const KyControlPrimitive& entry) { return entry.implementation == primitive; });
     std::erase_if(m_primitiveTable,
-                  [primitive](const auto& entry) { return entry.second.implementation == primitive; });
+                  [primitive](const KyControlPrimitiveEntry& entry) { return entry.implementation == primitive; });
 }
 
 KyControlPrimitiveEntry* ImplKyControl::FindPrimitiveEntry(uint32_t id)
 {
-    const auto found = m_primitiveTable.find(id);
-    return found != m_primitiveTable.end() ? &found->second : nullptr;
+    for (KyControlPrimitiveEntry& entry : m_primitiveTable) {
+        if (entry.id == id)
+            return &entry;
+    }
+    return nullptr;
 }
 
 // ---- Names ----
@@ -570,9 +577,9 @@ int32_t ImplKyControl::GetAllAttributesForAllContainedPrimitiveControlsW(
     // need not run without gaps (the knob's last one is 14).
     objects.resize(m_primitiveTable.size());
     size_t place = 0;
-    for (const auto& [id, entry] : m_primitiveTable) {
+    for (const KyControlPrimitiveEntry& entry : m_primitiveTable) {
         AllAttributesForOneObjectW& object = objects[place++];
-        object.objectIndex = static_cast<int32_t>(id);
+        object.objectIndex = static_cast<int32_t>(entry.id);
         object.attributes.clear();
         entry.implementation->Attributes().RemoteGetAllAttributesForOneObjectW(object.attributes);
     }
@@ -583,7 +590,7 @@ int32_t ImplKyControl::GetAttributeForContainedPrimitiveControlW(int32_t id, One
 {
     // The lookup is made, but the record is never filled: the answer is
     // "not found" whatever it finds.
-    (void)m_primitiveTable.find(static_cast<uint32_t>(id));
+    (void)FindPrimitiveEntry(static_cast<uint32_t>(id));
     return kNotFound;
 }
 

@@ -475,7 +475,8 @@ private:
     std::vector<KyControlPrimitive> m_primitives;
     // Guarded by the object lock.
     std::vector<std::unique_ptr<KyControlMember>> m_members;
-    std::map<uint32_t, KyControlPrimitiveEntry> m_primitiveTable;
+    // By id, ascending; one entry per id.
+    std::vector<KyControlPrimitiveEntry> m_primitiveTable;
     ImplKyProcessor* m_processorImpl = nullptr;
     ImplKySurface* m_surfaceImpl = nullptr;
     // The parents' handles: a parent whose handle no longer names it in the

@@ -97,7 +97,7 @@ void ImplKyControl::DescribePrimitivesForPeer(std::vector<tOnePrimitveAssignment
 {
     primitives.clear();
     primitives.reserve(m_primitiveTable.size());
-    for (auto& [id, entry] : m_primitiveTable) {
+    for (KyControlPrimitiveEntry& entry : m_primitiveTable) {
         tOnePrimitveAssignmentData record;
         entry.implementation->DescribeForPeer(record);
         primitives.push_back(std::move(record));

@@ -391,7 +391,7 @@ void ImplKyControl::SendInitialCurveAndPointStates()
 {
     if (m_released)
         return;
-    for (auto& [id, entry] : m_primitiveTable) {
+    for (KyControlPrimitiveEntry& entry : m_primitiveTable) {
         int32_t type = 0;
         if (entry.implementation->Attributes().GetAttribute(ImplKyPrimitiveControl::kAttrSpecificType, type) != 0 ||
             type != kPRM_Graph)

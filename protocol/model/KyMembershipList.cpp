@@ -35,12 +35,23 @@ bool IsGroupEntry(KyMembershipOperation operation)
 
 }  // namespace
 
+KyMembershipList::KyMembershipList() = default;
+
+KyMembershipList::~KyMembershipList() = default;
+
+void KyMembershipList::MakeBook()
+{
+    if (!m_book)
+        m_book = std::make_unique<Book>();
+}
+
 bool KyMembershipList::BindControl(KyCommonLegacy* object)
 {
     if (m_kind != kUnbound || object == nullptr || m_control != nullptr)
         return false;
     m_kind = kControl;
     m_control = object;
+    MakeBook();
     return true;
 }
 
@@ -50,6 +61,7 @@ bool KyMembershipList::BindSwitch(KyCommonLegacy* object)
         return false;
     m_kind = kControl;
     m_switch = object;
+    MakeBook();
     return true;
 }
 
@@ -59,6 +71,7 @@ bool KyMembershipList::BindKnobCell(KyCommonLegacy* object)
         return false;
     m_kind = kControl;
     m_knobCell = object;
+    MakeBook();
     return true;
 }
 
@@ -68,6 +81,7 @@ bool KyMembershipList::BindProcessor(KyCommonLegacy* object)
         return false;
     m_kind = kProcessor;
     m_processor = object;
+    MakeBook();
     return true;
 }
 
@@ -77,6 +91,7 @@ bool KyMembershipList::BindSurface(KyCommonLegacy* object)
         return false;
     m_kind = kSurface;
     m_surface = object;
+    MakeBook();
     return true;
 }
 
@@ -90,17 +105,19 @@ bool KyMembershipList::BindGroupMember(KyCommonLegacy* object)
     }
     m_kind = type;
     m_groupMember = object;
+    MakeBook();
     return true;
 }
 
 bool KyMembershipList::Add(bool allowed, KyMembershipOperation operation, KyMembershipContainer* container,
                            int32_t memberValue)
 {
-    if (!allowed || container == nullptr)
+    if (!allowed || container == nullptr || !m_book)
         return false;
     KyMembershipEntry entry{operation, container->GetMembershipTUID(), container, memberValue};
-    KyScopedLock hold(m_lock);
-    m_entries.push_back(std::move(entry));
+    Book& book = *m_book;
+    KyScopedLock hold(book.lock);
+    book.entries.push_back(std::move(entry));
     return true;
 }
 
@@ -149,16 +166,17 @@ bool KyMembershipList::AddGroupMastership(KyMembershipContainer* group)
 
 bool KyMembershipList::Remove(bool allowed, KyMembershipContainer* container, KyMembershipOperation operation)
 {
-    if (!allowed || container == nullptr)
+    if (!allowed || container == nullptr || !m_book)
         return false;
     const tString tuid = container->GetMembershipTUID();
-    KyScopedLock hold(m_lock);
-    const auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const KyMembershipEntry& entry) {
+    Book& book = *m_book;
+    KyScopedLock hold(book.lock);
+    const auto found = std::find_if(book.entries.begin(), book.entries.end(), [&](const KyMembershipEntry& entry) {
         return entry.containerId == tuid && (operation == KyMembershipOperation::kNone || entry.operation == operation);
     });
-    if (found == m_entries.end())
+    if (found == book.entries.end())
         return false;
-    m_entries.erase(found);
+    book.entries.erase(found);
     return true;
 }
 
@@ -200,11 +218,14 @@ bool KyMembershipList::RemoveGroupMastership(KyMembershipContainer* group)
 
 const KyMembershipEntry* KyMembershipList::FindEntry(KyMembershipOperation operation) const
 {
-    KyScopedLock hold(m_lock);
-    const auto found = std::find_if(m_entries.begin(), m_entries.end(), [operation](const KyMembershipEntry& entry) {
-        return entry.operation == operation;
-    });
-    return found != m_entries.end() ? &*found : nullptr;
+    if (!m_book)
+        return nullptr;
+    Book& book = *m_book;
+    KyScopedLock hold(book.lock);
+    const auto found =
+        std::find_if(book.entries.begin(), book.entries.end(),
+                     [operation](const KyMembershipEntry& entry) { return entry.operation == operation; });
+    return found != book.entries.end() ? &*found : nullptr;
 }
 
 KyCommonLegacy* KyMembershipList::MemberFor(KyMembershipOperation operation) const
@@ -232,18 +253,24 @@ KyCommonLegacy* KyMembershipList::MemberFor(KyMembershipOperation operation) con
 
 std::vector<KyMembershipEntry> KyMembershipList::Entries() const
 {
-    KyScopedLock hold(m_lock);
-    return m_entries;
+    if (!m_book)
+        return {};
+    Book& book = *m_book;
+    KyScopedLock hold(book.lock);
+    return book.entries;
 }
 
 bool KyMembershipList::UndoFront()
 {
+    if (!m_book)
+        return false;
     bool group = false;
     {
-        KyScopedLock hold(m_lock);
-        if (m_entries.empty())
+        Book& book = *m_book;
+        KyScopedLock hold(book.lock);
+        if (book.entries.empty())
             return false;
-        group = IsGroupEntry(m_entries.front().operation);
+        group = IsGroupEntry(book.entries.front().operation);
     }
     if (!group)
         return UndoFrontEntry(false);
@@ -257,14 +284,15 @@ bool KyMembershipList::UndoFrontEntry(bool groupOnly)
 {
     KyMembershipEntry entry;
     {
-        KyScopedLock hold(m_lock);
-        if (m_entries.empty())
+        Book& book = *m_book;
+        KyScopedLock hold(book.lock);
+        if (book.entries.empty())
             return false;
         // The front changed meanwhile: the next turn looks again.
-        if (IsGroupEntry(m_entries.front().operation) != groupOnly)
+        if (IsGroupEntry(book.entries.front().operation) != groupOnly)
             return true;
-        entry = m_entries.front();
-        m_entries.erase(m_entries.begin());
+        entry = book.entries.front();
+        book.entries.erase(book.entries.begin());
     }
     KyCommonLegacy* member = MemberFor(entry.operation);
     if (!Known(entry.operation) || member == nullptr || entry.container == nullptr)
@@ -281,6 +309,9 @@ void KyMembershipList::UndoAll()
 {
     while (UndoFront()) {
     }
-    KyScopedLock hold(m_lock);
-    std::vector<KyMembershipEntry>().swap(m_entries);
+    if (!m_book)
+        return;
+    Book& book = *m_book;
+    KyScopedLock hold(book.lock);
+    std::vector<KyMembershipEntry>().swap(book.entries);
 }

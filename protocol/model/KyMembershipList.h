@@ -5,10 +5,12 @@
 // Its entries are guarded by a leaf lock of its own: a processor's or
 // surface's list is changed by its node's registration on one thread and by
 // its groups (under the groups lock) on another. No container is called
-// while it is held.
+// while it is held. The lock and the entries are made when the list is
+// bound: an unbound list (a primitive's) refuses every membership.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/KyLock.h"
@@ -33,8 +35,8 @@ public:
     static constexpr int32_t kControl = 4;
     static constexpr int32_t kGroup = 7;
 
-    KyMembershipList() = default;
-    ~KyMembershipList() = default;
+    KyMembershipList();
+    ~KyMembershipList();
     KyMembershipList(const KyMembershipList&) = delete;
     KyMembershipList& operator=(const KyMembershipList&) = delete;
 
@@ -101,8 +103,14 @@ private:
     bool IsKind(int32_t a, int32_t b = -1, int32_t c = -1) const { return m_kind == a || m_kind == b || m_kind == c; }
 
     int32_t m_kind = kUnbound;
-    mutable KyLock m_lock{"KyMembershipList"};
-    std::vector<KyMembershipEntry> m_entries KY_GUARDED_BY(m_lock);
+    // Made by the first binding, then kept.
+    struct Book {
+        KyLock lock{"KyMembershipList"};
+        std::vector<KyMembershipEntry> entries KY_GUARDED_BY(lock);
+    };
+    void MakeBook();
+
+    std::unique_ptr<Book> m_book;
     KyCommonLegacy* m_control = nullptr;
     KyCommonLegacy* m_switch = nullptr;
     KyCommonLegacy* m_knobCell = nullptr;

@@ -1,5 +1,6 @@
 #include "protocol/nodes/KyAttributes.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bitset>
@@ -108,38 +109,74 @@ bool IsUnreservedStringAttributeID(int32_t key)
     return key >= 0 && key < kKeyCount && !SecondReservedSet().test(static_cast<size_t>(key));
 }
 
-// One attribute. texts is absent exactly when key and value are numbers; a
-// numeric key beside a text value has its decimal form as key text, a
-// numeric value beside a text key its decimal form as value text.
+// One attribute, held in place in the store's list. An entry has texts
+// unless both its key and its value are numbers: a numeric key beside a text
+// value has its decimal form as key text, a numeric value beside a text key
+// its decimal form as value text. Only a text key is kept as text; a numeric
+// key's text is made when asked for. The value's text is kept in a block of
+// its exact length (none when empty), as most values are empty or long.
 struct KyAttributes::tAttributeEntry {
-    struct Texts {
-        tString key;
-        tString value;
-    };
-    std::unique_ptr<Texts> texts;
+    std::unique_ptr<tString> keyText;        // a text key
+    std::unique_ptr<char16_t[]> valueUnits;  // the value's text while hasTexts
+    uint32_t valueLength = 0;
     int32_t intKey = -1;
     int32_t intValue = -1;
     bool keyIsInt = false;
     bool valueIsInt = false;
+    bool hasTexts = false;
 
+    static tAttributeEntry NumberKeyed(int32_t key)
+    {
+        tAttributeEntry entry;
+        entry.keyIsInt = true;
+        entry.intKey = key;
+        return entry;
+    }
+    static tAttributeEntry TextKeyed(const tString& key)
+    {
+        tAttributeEntry entry;
+        entry.keyText = std::make_unique<tString>(key);
+        entry.hasTexts = true;
+        return entry;
+    }
+    tString KeyText() const { return keyIsInt ? Decimal(intKey) : *keyText; }
+    bool KeyTextIs(const tString& key) const
+    {
+        return hasTexts && (keyIsInt ? Decimal(intKey) == key : *keyText == key);
+    }
     void SetNumber(int32_t value)
     {
         intValue = value;
         valueIsInt = true;
-        if (keyIsInt)
-            texts.reset();
-        else
-            texts->value = Decimal(value);
+        if (keyIsInt) {
+            hasTexts = false;
+            StoreValueText({});
+        } else {
+            StoreValueText(Decimal(value));
+        }
     }
     void SetText(const tString& value)
     {
-        if (!texts)
-            texts = std::make_unique<Texts>(Texts{Decimal(intKey), {}});
-        texts->value = value;
+        hasTexts = true;
+        StoreValueText(value);
         intValue = -1;
         valueIsInt = false;
     }
-    tString ValueText() const { return texts ? texts->value : Decimal(intValue); }
+    void StoreValueText(const tString& text)
+    {
+        // No text of an attribute comes near 4 G units: the wire counts them
+        // in 32 bits.
+        const auto length = static_cast<uint32_t>(std::min<size_t>(text.size(), UINT32_MAX));
+        std::unique_ptr<char16_t[]> units;
+        if (length != 0) {
+            units = std::make_unique_for_overwrite<char16_t[]>(length);
+            std::copy_n(text.data(), length, units.get());
+        }
+        valueUnits = std::move(units);
+        valueLength = length;
+    }
+    tString StoredValueText() const { return valueLength == 0 ? tString() : tString(valueUnits.get(), valueLength); }
+    tString ValueText() const { return hasTexts ? StoredValueText() : Decimal(intValue); }
 };
 
 // What a change owes its owners once the lock is released.
@@ -180,37 +217,43 @@ KyAttributes::~KyAttributes()
 void KyAttributes::CreateBaseAttributes()
 {
     std::lock_guard<std::mutex> guard(lock_);
-    entries_.reserve(4);
     auto addText = [this](int32_t key, const tString& value) {
-        auto entry = std::make_unique<tAttributeEntry>();
-        entry->keyIsInt = true;
-        entry->intKey = key;
-        entry->SetText(value);
+        tAttributeEntry entry = tAttributeEntry::NumberKeyed(key);
+        entry.SetText(value);
         AppendLocked(std::move(entry));
     };
-    if ((flags_ & kATRF_SimpleUniqueID) != 0 || (flags_ & kATRF_NoUniqueID) == 0)
-        addText(kATR_TUID, uniqueID_);
+    const bool withUniqueID = (flags_ & kATRF_SimpleUniqueID) != 0 || (flags_ & kATRF_NoUniqueID) == 0;
     const std::pair<uint32_t, std::array<int32_t, 2>> pairs[] = {
         {kATRF_NoFriendlyNames, {1, 2}},
         {kATRF_NoInternalNames, {7, 8}},
         {kATRF_NoPersistenceIDs, {3, 4}},
         {kATRF_NoUserVisibleNames, {5, 6}},
     };
+    constexpr int32_t kNumberKeys[] = {13, 14, 15};
+    // Room for exactly the base entries.
+    size_t count = (withUniqueID ? 1 : 0) + std::size(kNumberKeys);
+    for (const auto& [bit, keys] : pairs)
+        count += (flags_ & bit) == 0 ? keys.size() : 0;
+    entries_.reserve(count);
+    if (withUniqueID)
+        addText(kATR_TUID, uniqueID_);
     for (const auto& [bit, keys] : pairs)
         if ((flags_ & bit) == 0)
             for (int32_t key : keys)
                 addText(key, {});
-    for (int32_t key : {13, 14, 15}) {
-        auto entry = std::make_unique<tAttributeEntry>();
-        entry->keyIsInt = true;
-        entry->intKey = key;
-        entry->SetNumber(0);
+    for (int32_t key : kNumberKeys) {
+        tAttributeEntry entry = tAttributeEntry::NumberKeyed(key);
+        entry.SetNumber(0);
         AppendLocked(std::move(entry));
     }
 }
 
-void KyAttributes::AppendLocked(std::unique_ptr<tAttributeEntry> entry)
+void KyAttributes::AppendLocked(tAttributeEntry entry)
 {
+    // Most stores keep only a few entries more than their base ones: the
+    // list grows by a few places at a time rather than doubling.
+    if (entries_.size() == entries_.capacity())
+        entries_.reserve(entries_.size() + std::max<size_t>(kGrowth, entries_.size() / 4));
     entries_.push_back(std::move(entry));
 }
 
@@ -248,7 +291,7 @@ void KyAttributes::DeleteAttributes()
 int32_t KyAttributes::FindLocked(int32_t key) const
 {
     for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i]->intKey == key)
+        if (entries_[i].intKey == key)
             return static_cast<int32_t>(i);
     return -1;
 }
@@ -256,7 +299,7 @@ int32_t KyAttributes::FindLocked(int32_t key) const
 int32_t KyAttributes::FindLocked(const tString& key) const
 {
     for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i]->texts && entries_[i]->texts->key == key)
+        if (entries_[i].KeyTextIs(key))
             return static_cast<int32_t>(i);
     return -1;
 }
@@ -282,7 +325,7 @@ int32_t KyAttributes::GetAttribute(int32_t key, int32_t& value) const
     const int32_t index = FindLocked(key);
     if (index < 0)
         return kATR_NotFound;
-    const tAttributeEntry& entry = *entries_[static_cast<size_t>(index)];
+    const tAttributeEntry& entry = entries_[static_cast<size_t>(index)];
     if (!entry.keyIsInt)
         return kATR_KeyIsString;
     if (!entry.valueIsInt)
@@ -298,7 +341,7 @@ int32_t KyAttributes::GetAttribute(const tString& key, int32_t& value) const
     const int32_t index = FindLocked(key);
     if (index < 0)
         return kATR_NotFound;
-    const tAttributeEntry& entry = *entries_[static_cast<size_t>(index)];
+    const tAttributeEntry& entry = entries_[static_cast<size_t>(index)];
     if (!entry.valueIsInt)
         return kATR_ValueIsString;
     value = entry.intValue;
@@ -316,7 +359,7 @@ int32_t KyAttributes::GetAttribute(int32_t key, tString& value) const
     const int32_t index = FindLocked(key);
     if (index < 0)
         return kATR_NotFound;
-    const tAttributeEntry& entry = *entries_[static_cast<size_t>(index)];
+    const tAttributeEntry& entry = entries_[static_cast<size_t>(index)];
     if (!entry.keyIsInt)
         return kATR_KeyIsString;
     value = entry.ValueText();
@@ -330,7 +373,7 @@ int32_t KyAttributes::GetAttribute(const tString& key, tString& value) const
     const int32_t index = FindLocked(key);
     if (index < 0)
         return kATR_NotFound;
-    value = entries_[static_cast<size_t>(index)]->ValueText();
+    value = entries_[static_cast<size_t>(index)].ValueText();
     return kATR_OK;
 }
 
@@ -359,8 +402,8 @@ int32_t KyAttributes::GetSpecificID(uint32_t& id) const
 int32_t KyAttributes::ObjectTypeLocked() const
 {
     for (const auto& entry : entries_)
-        if (entry->keyIsInt && entry->intKey == kATR_RazevObjectType)
-            return entry->valueIsInt ? entry->intValue : 0;
+        if (entry.keyIsInt && entry.intKey == kATR_RazevObjectType)
+            return entry.valueIsInt ? entry.intValue : 0;
     return 0;
 }
 
@@ -420,18 +463,16 @@ int32_t KyAttributes::SetAttribute2(int32_t key, int32_t value, bool notify)
         // never lands on a text-keyed entry.
         tAttributeEntry* found = nullptr;
         for (auto& entry : entries_)
-            if (entry->keyIsInt && entry->intKey == key) {
-                found = entry.get();
+            if (entry.keyIsInt && entry.intKey == key) {
+                found = &entry;
                 break;
             }
         if (found != nullptr) {
             notice.previous = found->valueIsInt ? found->intValue : 0;
             found->SetNumber(value);
         } else {
-            auto entry = std::make_unique<tAttributeEntry>();
-            entry->keyIsInt = true;
-            entry->intKey = key;
-            entry->SetNumber(value);
+            tAttributeEntry entry = tAttributeEntry::NumberKeyed(key);
+            entry.SetNumber(value);
             AppendLocked(std::move(entry));
         }
         notice.hook = dofOwner_ != nullptr ? dofOwner_ : implOwner_;
@@ -463,17 +504,15 @@ int32_t KyAttributes::SetAttribute2(int32_t key, const tString& value, bool noti
         std::lock_guard<std::mutex> guard(lock_);
         tAttributeEntry* found = nullptr;
         for (auto& entry : entries_)
-            if (entry->keyIsInt && entry->intKey == key) {
-                found = entry.get();
+            if (entry.keyIsInt && entry.intKey == key) {
+                found = &entry;
                 break;
             }
         if (found != nullptr) {
             found->SetText(value);
         } else {
-            auto entry = std::make_unique<tAttributeEntry>();
-            entry->keyIsInt = true;
-            entry->intKey = key;
-            entry->SetText(value);
+            tAttributeEntry entry = tAttributeEntry::NumberKeyed(key);
+            entry.SetText(value);
             AppendLocked(std::move(entry));
         }
         if (notify && AnyOwnerLocked()) {
@@ -502,10 +541,10 @@ int32_t KyAttributes::SetAttribute(const tString& key, const tString& value, uin
         std::lock_guard<std::mutex> guard(lock_);
         const int32_t index = FindLocked(key);
         if (index >= 0) {
-            entries_[static_cast<size_t>(index)]->SetText(value);
+            entries_[static_cast<size_t>(index)].SetText(value);
         } else {
-            auto entry = std::make_unique<tAttributeEntry>();
-            entry->texts = std::make_unique<tAttributeEntry::Texts>(tAttributeEntry::Texts{key, value});
+            tAttributeEntry entry = tAttributeEntry::TextKeyed(key);
+            entry.SetText(value);
             AppendLocked(std::move(entry));
         }
         if (notify != 0 && AnyOwnerLocked()) {
@@ -530,21 +569,19 @@ int32_t KyAttributes::SetAttribute(const tString& key, int32_t value, uint32_t n
         std::lock_guard<std::mutex> guard(lock_);
         const int32_t index = FindLocked(key);
         if (index >= 0) {
-            tAttributeEntry& entry = *entries_[static_cast<size_t>(index)];
+            tAttributeEntry& entry = entries_[static_cast<size_t>(index)];
             if (entry.keyIsInt) {
                 // A numeric key found by its decimal text keeps its text
                 // pair while its value turns into a number.
                 entry.intValue = value;
                 entry.valueIsInt = true;
-                entry.texts->value = Decimal(value);
+                entry.StoreValueText(Decimal(value));
             } else {
                 entry.SetNumber(value);
             }
         } else {
-            auto entry = std::make_unique<tAttributeEntry>();
-            entry->texts = std::make_unique<tAttributeEntry::Texts>(tAttributeEntry::Texts{key, Decimal(value)});
-            entry->intValue = value;
-            entry->valueIsInt = true;
+            tAttributeEntry entry = tAttributeEntry::TextKeyed(key);
+            entry.SetNumber(value);
             AppendLocked(std::move(entry));
         }
         if (notify != 0 && AnyOwnerLocked()) {
@@ -609,13 +646,13 @@ int32_t KyAttributes::DeleteAttribute2(int32_t key, bool notify)
         const int32_t index = FindLocked(key);
         if (index < 0)
             return kATR_NotFound;
-        const std::unique_ptr<tAttributeEntry> removed = std::move(entries_[static_cast<size_t>(index)]);
+        const bool removedNumber = entries_[static_cast<size_t>(index)].valueIsInt;
         entries_.erase(entries_.begin() + index);
         if (notify && AnyOwnerLocked()) {
             notice.receiver = Receiver(implOwner_, primitiveOwner_, dofOwner_);
             notice.change.changeKind = kAttributeDeleted;
             notice.change.objectType = ObjectTypeLocked();
-            notice.change.valueIsString = removed->valueIsInt ? 0 : 1;
+            notice.change.valueIsString = removedNumber ? 0 : 1;
             notice.change.intKey = static_cast<uint32_t>(key);
             notice.change.notify = 1;
         }
@@ -637,7 +674,7 @@ int32_t KyAttributes::DeleteAttribute(const tString& key, uint32_t notify)
         const int32_t index = FindLocked(key);
         if (index < 0)
             return kATR_NotFound;
-        const std::unique_ptr<tAttributeEntry> removed = std::move(entries_[static_cast<size_t>(index)]);
+        const bool removedNumber = entries_[static_cast<size_t>(index)].valueIsInt;
         entries_.erase(entries_.begin() + index);
         // A deletion by text key is told to the node object only.
         if (notify != 0 && dofOwner_ != nullptr) {
@@ -645,7 +682,7 @@ int32_t KyAttributes::DeleteAttribute(const tString& key, uint32_t notify)
             notice.change.changeKind = kAttributeDeleted;
             notice.change.objectType = ObjectTypeLocked();
             notice.change.keyIsString = 1;
-            notice.change.valueIsString = removed->valueIsInt ? 0 : 1;
+            notice.change.valueIsString = removedNumber ? 0 : 1;
             notice.change.keyText = key;
             notice.change.notify = notify;
         }
@@ -661,11 +698,11 @@ int32_t KyAttributes::GetAllAttributes(std::vector<tOneAttributeBinding>& bindin
     bindings.reserve(entries_.size());
     for (const auto& entry : entries_) {
         tOneAttributeBinding binding;
-        if (!entry->keyIsInt)
-            binding.name = entry->texts->key;
-        else if (!GetStringForKyAttribute(entry->intKey, binding.name))
-            binding.name = Decimal(entry->intKey);
-        binding.value = entry->ValueText();
+        if (!entry.keyIsInt)
+            binding.name = *entry.keyText;
+        else if (!GetStringForKyAttribute(entry.intKey, binding.name))
+            binding.name = Decimal(entry.intKey);
+        binding.value = entry.ValueText();
         bindings.push_back(std::move(binding));
     }
     return kATR_OK;
@@ -678,19 +715,19 @@ int32_t KyAttributes::RemoteGetAllAttributesForOneObjectW(
     records.resize(entries_.size());
     size_t filled = 0;
     for (const auto& entry : entries_) {
-        if (!entry->keyIsInt)
+        if (!entry.keyIsInt)
             continue;
         DOF_RAZEV_Types::OneFullAttributeW& record = records[filled++];
         record.keyKind = 0;
-        record.keyText = entry->texts ? entry->texts->key : tString();
-        record.keyNumber = entry->intKey;
-        record.valueKind = entry->valueIsInt ? 0 : 1;
+        record.keyText = entry.hasTexts ? entry.KeyText() : tString();
+        record.keyNumber = entry.intKey;
+        record.valueKind = entry.valueIsInt ? 0 : 1;
         record.valueText.clear();
-        if (!entry->valueIsInt) {
-            const tString& text = entry->texts->value;
+        if (!entry.valueIsInt) {
+            const tString text = entry.StoredValueText();
             record.valueText = text.substr(0, text.find(u'\0'));
         }
-        record.valueNumber = entry->intValue;
+        record.valueNumber = entry.intValue;
     }
     records.resize(filled);
     return kATR_OK;
@@ -715,11 +752,11 @@ bool KyAttributes::SelectedLocked(const tAttributeEntry& entry, bool secondMode)
         int32_t type = -1;
         int32_t kind = -1;
         for (const auto& other : entries_)
-            if (other->keyIsInt && other->valueIsInt) {
-                if (other->intKey == kATR_RazevObjectType)
-                    type = other->intValue;
-                else if (other->intKey == kATR_SpecificObjectType)
-                    kind = other->intValue;
+            if (other.keyIsInt && other.valueIsInt) {
+                if (other.intKey == kATR_RazevObjectType)
+                    type = other.intValue;
+                else if (other.intKey == kATR_SpecificObjectType)
+                    kind = other.intValue;
             }
         return type == 4 && kind == 13;
     }
@@ -736,13 +773,13 @@ void KyAttributes::MarshalLocked(CIFFHelper& helper, bool secondMode) const
 {
     int32_t count = 0;
     for (const auto& entry : entries_)
-        count += SelectedLocked(*entry, secondMode) ? 1 : 0;
+        count += SelectedLocked(entry, secondMode) ? 1 : 0;
     helper.WriteIntChunk(CIFFHelper::kListId, static_cast<int32_t>(kAttributeListForm), CIFFHelper::kPatchSize);
     helper.WriteIntChunk(kAttributeHeaderChunk, count, CIFFHelper::kPatchSize);
     helper.EndChunk();
     for (const auto& entry : entries_)
-        if (SelectedLocked(*entry, secondMode))
-            MarshalOneAttribute(helper, *entry);
+        if (SelectedLocked(entry, secondMode))
+            MarshalOneAttribute(helper, entry);
     helper.WriteInt(kListMarker);
     helper.EndChunk();
 }
@@ -754,9 +791,9 @@ void KyAttributes::MarshalOneAttribute(CIFFHelper& helper, const tAttributeEntry
     helper.WriteInt(entry.valueIsInt ? 1 : 0);
     helper.WriteInt(entry.intValue);
     if (!entry.keyIsInt)
-        helper.WriteWString(entry.texts->key);
+        helper.WriteWString(*entry.keyText);
     if (!entry.valueIsInt)
-        helper.WriteWString(entry.texts->value);
+        helper.WriteWString(entry.StoredValueText());
     helper.WriteInt(kEntryMarker);
 }
 

@@ -142,10 +142,14 @@ private:
     struct tAttributeEntry;
     struct Notice;
 
+    // The list starts with room for the base entries, then grows by a
+    // quarter, at least this many places at a time.
+    static constexpr size_t kGrowth = 2;
+
     int32_t FindLocked(int32_t key) const;
     int32_t FindLocked(const tString& key) const;
     void CreateBaseAttributes();
-    void AppendLocked(std::unique_ptr<tAttributeEntry> entry);
+    void AppendLocked(tAttributeEntry entry);
     int32_t ObjectTypeLocked() const;
     bool AnyOwnerLocked() const;
     void Deliver(const Notice& notice) const;
@@ -158,7 +162,7 @@ private:
 
     mutable std::mutex lock_;
     uint32_t state_ = kStateAlive;
-    std::vector<std::unique_ptr<tAttributeEntry>> entries_;
+    std::vector<tAttributeEntry> entries_;
     KyAttributeOwner* dofOwner_ = nullptr;
     KyAttributeOwner* primitiveOwner_ = nullptr;
     KyAttributeImplOwner* implOwner_ = nullptr;

@@ -436,7 +436,16 @@ TEST(RazevVectoredHandler, OnlyTheFourFaultsAreTakenFromTheHost)
 struct HalfBuilt {
     HalfBuilt() { CallWhileBuilding(); }
     virtual ~HalfBuilt() = default;
-    __attribute__((noinline)) void CallWhileBuilding() { Pure(); }
+    // A direct call of the pure function is one the optimiser sees through:
+    // it knows every class derived from this one, takes the call for
+    // undefined and drops it with the whole construction. A call through a
+    // member pointer it cannot read goes through the object's table, as a
+    // program's own calls that reach the handler do.
+    void CallWhileBuilding()
+    {
+        void (HalfBuilt::*volatile pure)() = &HalfBuilt::Pure;
+        (this->*pure)();
+    }
     virtual void Pure() = 0;
 };
 struct Built : HalfBuilt {

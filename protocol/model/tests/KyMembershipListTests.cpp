@@ -107,6 +107,34 @@ TEST_F(KyMembershipListTest, UndoneInTheOrderMadeEachOnce)
     }
 }
 
+// A list never bound (a primitive's) refuses every membership, holds and
+// undoes nothing; binding it later makes it a working list.
+TEST_F(KyMembershipListTest, AnUnboundListRefusesEveryMembership)
+{
+    auto container = Container("container");
+    auto primitive = std::make_unique<TestCommon>(5);
+    KyMembershipList& list = primitive->GetMembershipList();
+    EXPECT_EQ(list.GetKind(), KyMembershipList::kUnbound);
+    EXPECT_FALSE(list.AddNodeRegistration(container.get()));
+    EXPECT_FALSE(list.AddNodeSurfaceRegistration(container.get()));
+    EXPECT_FALSE(list.AddProcessorMembership(container.get()));
+    EXPECT_FALSE(list.AddSurfaceMembership(container.get()));
+    EXPECT_FALSE(list.AddSwitchArrayMembership(container.get(), 1));
+    EXPECT_FALSE(list.AddKnobCellArrayMembership(container.get(), 1));
+    EXPECT_FALSE(list.AddGroupMembership(container.get()));
+    EXPECT_FALSE(list.AddGroupMastership(container.get()));
+    EXPECT_FALSE(list.RemoveContainerMembership(container.get()));
+    EXPECT_EQ(list.FindEntry(Op::kProcessorControl), nullptr);
+    EXPECT_TRUE(list.Entries().empty());
+    list.UndoAll();
+
+    ASSERT_TRUE(list.BindControl(primitive.get()));
+    EXPECT_TRUE(list.AddProcessorMembership(container.get()));
+    ASSERT_NE(list.FindEntry(Op::kProcessorControl), nullptr);
+    primitive.reset();
+    EXPECT_EQ(UndoneContainers(), (std::vector<std::string>{"container"}));
+}
+
 TEST_F(KyMembershipListTest, NothingIsUndoneAfterANormalRemoval)
 {
     auto processor = Container("processor");

@@ -25,6 +25,12 @@ std::vector<int32_t> NumericKeys(const KyAttributes& store)
     return keys;
 }
 
+tString DecimalText(int32_t value)
+{
+    const std::string text = std::to_string(value);
+    return tString(text.begin(), text.end());
+}
+
 tString Text(const KyAttributes& store, int32_t key)
 {
     tString text;
@@ -157,6 +163,68 @@ TEST(KyAttributesTest, ReadsAnswerByKeyAndValueKind)
     EXPECT_EQ(bindings[14].value, u"host");
     EXPECT_EQ(bindings[15].name, u"40");
     EXPECT_EQ(bindings[15].value, u"41");
+}
+
+// The entries live in place in one list: replacing, erasing and appending
+// keep their order, and the texts of each (a numeric key's decimal key text
+// included) survive the list growing and closing up.
+TEST(KyAttributesTest, EntriesKeepOrderAndTextsThroughReplaceEraseAndGrowth)
+{
+    KyAttributes store(2);
+    store.SetAttribute2(40, u"forty", false);
+    store.SetAttribute(u"Name", u"first", 0);
+    store.SetAttribute2(41, 410, false);
+    store.SetAttribute(u"40", 44, 0);  // a numeric key found by its text keeps its text pair
+    store.SetAttribute(u"Name", u"second", 0);
+    for (int32_t key = 100; key < 140; ++key)
+        store.SetAttribute2(key, tString(u"value number ") + static_cast<char16_t>(u'a' + key % 26), false);
+    EXPECT_EQ(store.DeleteAttribute(u"Name", 0), 0);
+    EXPECT_EQ(store.DeleteAttribute2(120, false), 0);
+    store.SetAttribute(u"Last", u"end", 0);
+
+    struct Row {
+        int32_t keyNumber;
+        tString keyText;
+        int32_t valueKind;
+        int32_t valueNumber;
+        tString valueText;
+    };
+    std::vector<Row> expected = {{40, u"40", 0, 44, u""}, {41, u"", 0, 410, u""}};
+    for (int32_t key = 100; key < 140; ++key)
+        if (key != 120)
+            expected.push_back(
+                {key, DecimalText(key), 1, -1, tString(u"value number ") + static_cast<char16_t>(u'a' + key % 26)});
+    std::vector<OneFullAttributeW> records;
+    store.RemoteGetAllAttributesForOneObjectW(records);
+    ASSERT_EQ(records.size(), expected.size()) << "text keys are not listed";
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].keyNumber);
+        EXPECT_EQ(records[i].keyNumber, expected[i].keyNumber);
+        EXPECT_EQ(records[i].keyText, expected[i].keyText);
+        EXPECT_EQ(records[i].valueKind, expected[i].valueKind);
+        EXPECT_EQ(records[i].valueNumber, expected[i].valueNumber);
+        EXPECT_EQ(records[i].valueText, expected[i].valueText);
+    }
+
+    tString text;
+    EXPECT_EQ(store.GetAttribute(u"40", text), 0);
+    EXPECT_EQ(text, u"44");
+    EXPECT_EQ(store.GetAttribute(u"41", text), 20);
+    EXPECT_EQ(store.GetAttribute(u"139", text), 0);
+    EXPECT_EQ(text, u"value number j");
+    EXPECT_EQ(store.GetAttribute(u"Name", text), 20);
+    std::vector<tOneAttributeBinding> bindings;
+    store.GetAllAttributes(bindings);
+    ASSERT_EQ(bindings.size(), expected.size() + 1);
+    EXPECT_EQ(bindings.front().name, u"40");
+    EXPECT_EQ(bindings.back().name, u"Last");
+    EXPECT_EQ(bindings.back().value, u"end");
+
+    // Turning the numeric key back into a number alone drops its texts.
+    store.SetAttribute2(40, 45, false);
+    store.RemoteGetAllAttributesForOneObjectW(records);
+    EXPECT_EQ(records[0].keyText, u"");
+    EXPECT_EQ(store.GetAttribute(u"40", text), 20);
 }
 
 TEST(KyAttributesTest, ExactlyOneOwnerHearsEachChange)
