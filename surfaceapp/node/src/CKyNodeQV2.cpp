@@ -172,6 +172,10 @@ void CKyNodeQV2::TryAttach(int32_t showProgress, uint32_t mode)
 void CKyNodeQV2::CompleteAttach(int32_t /*showProgress*/)
 {
     LogIdentity("KyNodeQV ATTACHED TO RAZEV NODE %s %S %llu");
+    tString kindText;
+    if (link_->GetTextAttribute(kNameAttribute, kindText) != 0)
+        kindText.clear();
+    appKind_ = ClassifyApplication(kindText, identity_);
     for (const auto& strip : strips_)
         UnregisterSurface(&strip->section->Surface());
     visibleStrips_.clear();

@@ -123,6 +123,18 @@ TEST_F(NodeAttachTest, TheCommandSetPathStaysInItsFolder)
     }
 }
 
+TEST_F(NodeAttachTest, TheAttachReadsTheApplicationsFamilyFromItsNode)
+{
+    auto state = std::make_shared<AppNodeState>();
+    state->kindText = u"Lumenar Studio";
+    fixture_.Assign(App("ws1", u"Editor", 42, u"9.4.1"), state);
+    ASSERT_TRUE(WaitUntil([&] { return Attached(); }));
+    CAppKind kind;
+    fixture_.OnWorker([&] { kind = fixture_.Manager().GetFocusedNode()->AppKind(); });
+    EXPECT_EQ(kind.family, CAppKind::Family::Lumenar);
+    EXPECT_EQ(kind.versionClass, 2);
+}
+
 class NodeWalkTest : public NodeAttachTest {
 protected:
     NodeWalkTest()

@@ -89,6 +89,7 @@ struct AppNodeState {
     bool refuseForever = false;
     std::vector<std::shared_ptr<FakeProcessor>> processors;
     std::vector<std::string> paths;
+    tString kindText;  // attribute 4 of the application's node; empty: not found
     std::vector<std::chrono::steady_clock::time_point> attempts;
     std::atomic<int> linksDestroyed{0};
     std::atomic<int> unassigned{0};
@@ -131,7 +132,13 @@ public:
         return 0;
     }
     tERR GetIntAttribute(uint32_t, int32_t&) override { return kERR_NotFound; }
-    tERR GetTextAttribute(uint32_t, tString&) override { return kERR_NotFound; }
+    tERR GetTextAttribute(uint32_t id, tString& value) override
+    {
+        if (id != 4 || state_->kindText.empty())
+            return kERR_NotFound;
+        value = state_->kindText;
+        return 0;
+    }
     tERR UnassignFromNode(const tString&) override
     {
         ++state_->unassigned;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "client/KyNode.h"
+#include "surfaceapp/node/CAppKind.h"
 #include "surfaceapp/node/CAppNodeLink.h"
 #include "surfaceapp/node/CNodeSection.h"
 #include "surfaceapp/sections/CSectionNode.h"
@@ -58,6 +59,8 @@ public:
     // True while an attach waits for the application to become ready.
     bool IsAttachPending() const { return attachPending_; }
     const CAppInfo& Identity() const { return identity_; }
+    // The application's family, read by the last successful attach.
+    const CAppKind& AppKind() const { return appKind_; }
     uint64_t Serial() const { return serial_; }
     tString GetName() const { return identity_.instance; }
     CKyNodeManager& Manager() { return manager_; }
@@ -126,6 +129,7 @@ private:
     std::map<std::string, SectionEntry> sections_;
     std::vector<std::shared_ptr<CChanStripInfo>> strips_;
     std::vector<std::shared_ptr<CChanStripInfo>> visibleStrips_;
+    CAppKind appKind_;
     bool attached_ = false;
     bool attachPending_ = false;
     std::atomic<bool> unregistered_{false};
