@@ -458,8 +458,9 @@ TEST(KyPrimitiveTableRecordTest, EntriesNeverWrittenHoldEmptyTexts)
         EXPECT_EQ(Texts(table, kSTRLEN_Full), expected);
         uint16_t found = 0;
         EXPECT_EQ(table.GetIndexForValue(tString(), found), c.firstEmpty < c.size ? 0 : 20);
-        if (c.firstEmpty < c.size)
+        if (c.firstEmpty < c.size) {
             EXPECT_EQ(found, c.firstEmpty);
+        }
         for (uint32_t index : c.written) {
             EXPECT_EQ(table.GetIndexForValue(expected[index], found), 0);
             EXPECT_EQ(expected[found], expected[index]);
