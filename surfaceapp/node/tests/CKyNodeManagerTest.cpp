@@ -174,11 +174,16 @@ TEST_F(NodeManagerTest, AnApplicationNodeThatUnregistersHasItsNodeRemovedOnce)
     const auto state = Assign(kAppA);
     CKyNodeQV2* node = fixture_.NodeOf(0);
     int32_t result = 0;
-    // From a library thread, twice.
-    std::thread([&] {
-        node->OnCallback(tEVT(13), nullptr, nullptr, nullptr, result);
-        node->OnCallback(tEVT(8), nullptr, nullptr, nullptr, result);
-    }).join();
+    // From a library thread, twice, both before the removal they post can
+    // run: the library calls no node that is gone, and the removal runs on
+    // the worker under the global application lock.
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        std::thread([&] {
+            node->OnCallback(tEVT(13), nullptr, nullptr, nullptr, result);
+            node->OnCallback(tEVT(8), nullptr, nullptr, nullptr, result);
+        }).join();
+    }
     ASSERT_TRUE(WaitUntil([&] { return Manager().NodeCount() == 0; }));
     EXPECT_EQ(state->unassigned.load(), 0) << "an unregistered application is not asked to unassign";
     EXPECT_EQ(Manager().GetFocusedNode(), nullptr);
