@@ -102,6 +102,9 @@ int32_t CConfigFile::Save()
     } catch (const std::exception& e) {
         QLS::Log(QLS::kTags<QLS::kError>, "Configuration file %s not saved: %s", path_, e.what());
         return kWriteFailed;
+    } catch (...) {
+        QLS::Log(QLS::kTags<QLS::kError>, "Configuration file %s not saved: the XML library failed", path_);
+        return kWriteFailed;
     }
     return 0;
 }
@@ -140,6 +143,9 @@ int32_t CConfigFile::Load()
         }
     } catch (const std::exception& e) {
         QLS::Log(QLS::kTags<QLS::kError>, "Configuration file %s not read: %s", path_, e.what());
+        return kReadFailed;
+    } catch (...) {
+        QLS::Log(QLS::kTags<QLS::kError>, "Configuration file %s not read: the XML library failed", path_);
         return kReadFailed;
     }
     return 0;

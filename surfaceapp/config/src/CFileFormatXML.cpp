@@ -38,6 +38,15 @@ std::string Narrow(const XMLCh* text)
     return text == nullptr ? std::string() : KyNarrowString(tString(text));
 }
 
+// Releases an object of the XML library.
+struct Releaser {
+    template <class T>
+    void operator()(T* object) const
+    {
+        object->release();
+    }
+};
+
 // Keeps the first error the parser reports and stops the parse there.
 class FirstError : public DOMErrorHandler {
 public:
@@ -200,32 +209,25 @@ void CFileFormatXML::EndElement()
 
 void CFileFormatXML::Write()
 {
-    std::string text;
-    DOMLSSerializer* serializer = dom_->implementation->createLSSerializer();
-    DOMLSOutput* output = dom_->implementation->createLSOutput();
+    MemBufFormatTarget target(1023);  // outlives the output that writes into it
+    std::unique_ptr<DOMLSSerializer, Releaser> serializer(dom_->implementation->createLSSerializer());
+    std::unique_ptr<DOMLSOutput, Releaser> output(dom_->implementation->createLSOutput());
     try {
         DOMConfiguration* config = serializer->getDomConfig();
         if (prettyPrint_ && config->canSetParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true))
             config->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
         if (config->canSetParameter(XMLUni::fgDOMWRTBOM, true))
             config->setParameter(XMLUni::fgDOMWRTBOM, true);
-        MemBufFormatTarget target(1023);
         output->setEncoding(kEncoding);
         output->setByteStream(&target);
-        if (!serializer->write(dom_->document, output))
+        if (!serializer->write(dom_->document, output.get()))
             throw std::runtime_error("the document could not be serialised");
-        text.assign(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
     } catch (const XMLException& e) {
-        output->release();
-        serializer->release();
         throw std::runtime_error(Narrow(e.getMessage()));
-    } catch (...) {
-        output->release();
-        serializer->release();
-        throw;
+    } catch (const DOMException& e) {
+        throw std::runtime_error("the document could not be serialised: " + Narrow(e.getMessage()));
     }
-    output->release();
-    serializer->release();
+    const std::string text(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
     if (!KyReplaceFile(path_ + ".new", path_, text))
         throw std::runtime_error("cannot write " + path_);
 }

@@ -218,6 +218,10 @@ TEST_F(ConfigFileTest, SaveReplacesTheFileWholeOrNotAtAll)
     ASSERT_EQ(config.SetEntries(u"Gen", {{u"bad key", u"3"}}), 0);
     EXPECT_EQ(config.Save(), CConfigFile::kWriteFailed);
     EXPECT_EQ(ReadText(path_), written);
+    // So does a text that XML cannot hold.
+    ASSERT_EQ(config.ReplaceEntries(u"Gen", {{u"A", u"x\u0001y"}}), 0);
+    EXPECT_EQ(config.Save(), CConfigFile::kWriteFailed);
+    EXPECT_EQ(ReadText(path_), written);
     CConfigFile other(home_.Folder() + "/missing/Deravu.cfg");
     EXPECT_EQ(other.Save(), CConfigFile::kWriteFailed);
 }
