@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/KyReadFile.h"
+#include "platform/KyReplaceFile.h"
 #include "platform/KySettingsFolder.h"
 #include "platform/PlatformLog.h"
 
@@ -46,20 +47,6 @@ public:
 private:
     int fd_;
 };
-
-bool WriteAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 bool TryLock(int fd, int operation)
 {
@@ -110,24 +97,6 @@ bool LockExclusive(int fd, const std::string& path, const std::string& waitPath)
             return true;
         error = errno;
     }
-}
-
-// Writes text to a new file and renames it over target, syncing both the
-// file and the folder so that the rename is durable.
-bool ReplaceFile(const std::string& folder, const std::string& temp, const std::string& target, const std::string& text)
-{
-    FileHandle file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (!file.Valid())
-        return false;
-    const bool written = WriteAll(file.Get(), text) && ::fsync(file.Get()) == 0;
-    if (!file.Close() || !written || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Valid())
-        ::fsync(dir.Get());  // the new file is in place either way
-    return true;
 }
 
 // The store as this process last wrote it: the file's text and the data that
@@ -233,7 +202,7 @@ bool KySettingsStore::Update(const std::function<bool(KySettingsData&)>& change)
             store.buffer.size(), kMaxFileSize);
         return false;
     }
-    if (!ReplaceFile(folder_, folder_ + kTempName, FilePath(), store.buffer))
+    if (!KyReplaceFile(folder_ + kTempName, FilePath(), store.buffer))
         return false;
     store.text.swap(store.buffer);
     // Only data that the file reads back as may stand for the file.

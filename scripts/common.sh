@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libunwind-dev
   iproute2 dbus avahi-daemon avahi-utils libavahi-client-dev
-  libtinyxml2-dev
+  libtinyxml2-dev libxerces-c-dev
   nlohmann-json3-dev
 )
 

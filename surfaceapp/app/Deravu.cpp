@@ -1,12 +1,13 @@
 // Deravu, the surface application, as a program without a display: the
-// application object over the headless main loop, with the headless manager
-// and the network service "RAZEV_QV".
+// application object over the headless main loop, with the headless manager,
+// the network service "RAZEV_QV" and the settings in "Deravu.cfg".
 #include <memory>
 #include <utility>
 
 #include "surfaceapp/app/CAppManagerHeadless.h"
 #include "surfaceapp/app/CHeadlessStartup.h"
 #include "surfaceapp/app/CQVNetworkService.h"
+#include "surfaceapp/app/CSettingsDocument.h"
 #include "surfaceapp/runtime/CDeravuApp.h"
 #include "surfaceapp/runtime/CHeadlessMainLoop.h"
 
@@ -19,6 +20,7 @@ int main()
     parts.makeManager = [](CMainLoop& loop) -> std::unique_ptr<CManagedApplication> {
         CAppComponents components;
         components.makeNetworkService = [] { return std::make_unique<CQVNetworkService>(); };
+        components.makeConfigDocument = [] { return std::make_unique<CSettingsDocument>(); };
         return std::make_unique<CAppManagerHeadless>(loop, std::move(components));
     };
     parts.makeUpdater = &MakeHeadlessProgress;

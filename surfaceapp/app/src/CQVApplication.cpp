@@ -1,6 +1,7 @@
 #include "surfaceapp/app/CQVApplication.h"
 
 #include "surfaceapp/app/CQVWorkerQueue.h"
+#include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 
 std::unique_ptr<QVWorkQueue> CQVApplication::StartWorker(const std::string& name)
@@ -11,4 +12,10 @@ std::unique_ptr<QVWorkQueue> CQVApplication::StartWorker(const std::string& name
 KyLock& CQVApplication::GlobalLock()
 {
     return KyGlobalAppLock();
+}
+
+bool CQVApplication::ReadSetting(int32_t entry, bool& value)
+{
+    CDeravuSettings* settings = CDeravuSettings::Current();
+    return settings != nullptr && settings->GetBool(entry, value);
 }

@@ -1,11 +1,14 @@
 // The Deravu program in a process of its own: one instance at a time, the
 // start-up's progress lines with the search for this computer's own
-// workstation, the exit on SIGTERM and the crash of its worker thread.
+// workstation, the exit on SIGTERM with the configuration saved once, and the
+// crash of its worker thread.
 #include <gtest/gtest.h>
 
 #include <sys/syscall.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,10 @@ std::vector<std::string> ProgressLines(const std::vector<std::string>& lines)
 TEST_F(DeravuProcessTest, StartUpReportsItsProgressAndSigtermEndsItOnceWithZero)
 {
     DeravuProcess::EnableLogging(home_.Path());
+    // What the configuration holds comes back from the save at the stop.
+    const std::string configuration = (home_.Path() / "Deravu.cfg").string();
+    std::ofstream(configuration) << "<Deravu><Gen><SelectViaTouch>1</SelectViaTouch></Gen>"
+                                    "<Kept><Entry>text</Entry></Kept></Deravu>";
     DeravuProcess deravu(DERAVU_PATH, home_.Path());
     ASSERT_GT(deravu.Pid(), 0);
     ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
@@ -61,6 +68,16 @@ TEST_F(DeravuProcessTest, StartUpReportsItsProgressAndSigtermEndsItOnceWithZero)
     for (const std::string& line : deravu.Lines())
         stops += line == "Stopping on the worker thread" ? 1 : 0;
     EXPECT_EQ(stops, 1);
+    int saves = 0;
+    for (const std::string& line : deravu.Lines())
+        saves += line.rfind("Configuration saved: ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(saves, 1);
+    EXPECT_NE(std::find(deravu.Lines().begin(), deravu.Lines().end(), "Configuration saved: status 0"),
+              deravu.Lines().end());
+    std::ifstream saved(configuration);
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<SelectViaTouch>1</SelectViaTouch>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<Entry>text</Entry>"), std::string::npos) << text;
 
     std::vector<std::string> attempts;
     for (int attempt = 1; attempt <= 10; ++attempt) {

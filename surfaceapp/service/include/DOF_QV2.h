@@ -50,6 +50,20 @@ public:
     // The worker queue (null before Start or when the worker did not start).
     QVWorkQueue* Worker() { return worker_.get(); }
 
+    // The user's preferences, read from the settings table when the service
+    // starts (these entries), read without a lock by the node and section
+    // code.
+    static constexpr int32_t kAttenWhenSelectEntry = 3;
+    static constexpr int32_t kSelectWhenAttenEntry = 4;
+    static constexpr int32_t kSelectViaTouchEntry = 5;
+    static constexpr int32_t kWrapAroundBankingEntry = 44;
+    static constexpr int32_t kUnifiedBankingEntry = 9;
+    bool AttenWhenSelect() const { return attenWhenSelect_.load(std::memory_order_relaxed); }
+    bool SelectWhenAtten() const { return selectWhenAtten_.load(std::memory_order_relaxed); }
+    bool SelectViaTouch() const { return selectViaTouch_.load(std::memory_order_relaxed); }
+    bool WrapAroundBanking() const { return wrapAroundBanking_.load(std::memory_order_relaxed); }
+    bool UnifiedBanking() const { return unifiedBanking_.load(std::memory_order_relaxed); }
+
     // Binding statuses.
     static constexpr int32_t kNoSuchWorkstation = 1;
     static constexpr int32_t kWorkstationRemoved = 0xB0002;
@@ -99,6 +113,7 @@ private:
     // The bound workstation's context, or null.
     QVWorkstationContext* BoundContext();
     void ClearFocus();
+    void ReadPreferences();
 
     QVApplication& application_;
     // Guarded by the application's global lock: the focus and the binding.
@@ -114,4 +129,9 @@ private:
     KyLock focusQueueLock_{"DOF_QV2 focus queue"};
     int32_t lastFocusCommand_ KY_GUARDED_BY(focusQueueLock_) = QVWorkQueue::kNotPosted;
     std::atomic<int32_t> stopCommand_{QVWorkQueue::kNotPosted};
+    std::atomic<bool> attenWhenSelect_{true};
+    std::atomic<bool> selectWhenAtten_{true};
+    std::atomic<bool> selectViaTouch_{false};
+    std::atomic<bool> wrapAroundBanking_{false};
+    std::atomic<bool> unifiedBanking_{true};
 };

@@ -1,5 +1,6 @@
 // What the network service asks of the application above it: the worker
-// queue its application logic runs on, the global application lock, the steps
+// queue its application logic runs on, the global application lock, the
+// user's preferences in the settings table, the steps
 // of a focus change and of binding that belong to the node manager, the
 // command-set document and the input filter, and the workstation list. The
 // application implements these interfaces; the service holds no part of it.
@@ -47,6 +48,9 @@ public:
     // The global application lock "QV Remap Lock", also before the node
     // manager has published it.
     virtual KyLock& GlobalLock() = 0;
+    // Reads the bool of the settings table's entry into value: false, value
+    // unchanged, when there are no settings or no such entry.
+    virtual bool ReadSetting(int32_t entry, bool& value) = 0;
 
     // The focus-change steps, each called on the worker thread under the
     // global application lock and run to its end before the next.

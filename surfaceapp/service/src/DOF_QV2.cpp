@@ -35,16 +35,34 @@ bool DOF_QV2::Start(std::string& error)
     std::unique_ptr<QVWorkQueue> worker = application_.StartWorker(kWorkerName);
     if (worker == nullptr) {
         QLS::Log(QLS::kTags<QLS::kError>, "DOF_QV2:: %s did not start", kWorkerName);
-        return true;
+    } else {
+        KyScopedLock held(focusQueueLock_);  // focus reports may arrive already
+        worker_ = std::move(worker);
+        worker_->Post([] {
+            if (QLS::CLogManager* manager = QLS::CLogManager::Instance())
+                manager->GetContext()->SetName("worker");
+            QLS::Log(QLS::kTags<QLS::kInfo>, "thread starting...");
+        });
     }
-    KyScopedLock held(focusQueueLock_);  // focus reports may arrive already
-    worker_ = std::move(worker);
-    worker_->Post([] {
-        if (QLS::CLogManager* manager = QLS::CLogManager::Instance())
-            manager->GetContext()->SetName("worker");
-        QLS::Log(QLS::kTags<QLS::kInfo>, "thread starting...");
-    });
+    ReadPreferences();
     return true;
+}
+
+void DOF_QV2::ReadPreferences()
+{
+    const struct {
+        int32_t entry;
+        std::atomic<bool>& field;
+    } preferences[] = {
+        {kAttenWhenSelectEntry, attenWhenSelect_}, {kSelectWhenAttenEntry, selectWhenAtten_},
+        {kSelectViaTouchEntry, selectViaTouch_},   {kWrapAroundBankingEntry, wrapAroundBanking_},
+        {kUnifiedBankingEntry, unifiedBanking_},
+    };
+    for (const auto& preference : preferences) {
+        bool value = preference.field.load();
+        if (application_.ReadSetting(preference.entry, value))
+            preference.field.store(value, std::memory_order_relaxed);
+    }
 }
 
 void DOF_QV2::AppFocusChange(const tString& hostName, const tString& application, uint64_t processId,

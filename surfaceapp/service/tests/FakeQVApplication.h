@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -244,6 +245,16 @@ public:
         return queue;
     }
     KyLock& GlobalLock() override { return lock_; }
+    bool ReadSetting(int32_t entry, bool& value) override
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        settingsRead_.push_back(entry);
+        const auto found = settings.find(entry);
+        if (found == settings.end())
+            return false;
+        value = found->second;
+        return true;
+    }
     void ApplicationChanging() override { Record({"changing", {}, {}, 0}); }
     void AssignFocusedNode(const CPendingAppFocus& focus, const std::string& file) override
     {
@@ -275,6 +286,12 @@ public:
         std::lock_guard<std::mutex> hold(mutex_);
         return steps_;
     }
+    // The settings entries read, in order.
+    std::vector<int32_t> SettingsRead()
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        return settingsRead_;
+    }
     void ClearSteps()
     {
         std::lock_guard<std::mutex> hold(mutex_);
@@ -283,6 +300,7 @@ public:
 
     FakeWorkQueue* worker = nullptr;
     bool nodeManager = true;
+    std::map<int32_t, bool> settings;  // set before the service starts
     StepLog binding;
     FakeWorkstations workstations{binding};
 
@@ -296,4 +314,5 @@ private:
     KyLock lock_{"QV Remap Lock"};
     std::mutex mutex_;
     std::vector<Step> steps_;
+    std::vector<int32_t> settingsRead_;
 };

@@ -1,7 +1,8 @@
 // CQVApplication: the surface application as its network service sees it.
 // The worker queue is a KyWorkerThread entered as the process's queue 0, the
-// global application lock is the runtime's "QV Remap Lock", and the
-// workstations are those of CWorkstationList. The steps that belong to the
+// global application lock is the runtime's "QV Remap Lock", the settings are
+// the process's CDeravuSettings, and the workstations are those of
+// CWorkstationList. The steps that belong to the
 // node manager are kept together in CQVApplicationNodeSteps.cpp.
 #pragma once
 
@@ -15,6 +16,7 @@ class CQVApplication : public QVApplication {
 public:
     std::unique_ptr<QVWorkQueue> StartWorker(const std::string& name) override;
     KyLock& GlobalLock() override;
+    bool ReadSetting(int32_t entry, bool& value) override;
 
     // There is no command-set document in this build: it hears nothing.
     void ApplicationChanging() override {}

@@ -1,0 +1,61 @@
+// CDeravuSettings: the surface application's own settings, a fixed table of
+// 52 named values kept in the configuration file "Deravu.cfg" of the
+// configuration folder. A value is addressed by its index in the table; one
+// that the file lacks, or whose text does not parse, reads as the entry's
+// default for the accessor's type. One instance per process.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/KyLock.h"
+#include "surfaceapp/config/CConfigFile.h"
+
+class CDeravuSettings : public CConfigFile {
+public:
+    static constexpr int32_t kEntryCount = 52;
+    static constexpr int32_t kCannotCreate = 3;
+    static constexpr const char* kFileName = "Deravu.cfg";
+
+    struct Entry {
+        const char16_t* section;
+        const char16_t* key;
+        bool boolDefault;
+        int32_t intDefault;
+        uint32_t unsignedDefault;
+        float floatDefault;
+    };
+    // The table, by index (entries 16 and 17 are empty and store nothing).
+    static const std::array<Entry, kEntryCount>& Table();
+
+    // lock: the settings lock, held by every typed read and write.
+    CDeravuSettings(std::string path, KyLock& lock);
+
+    // Creates the process's instance over "Deravu.cfg" in the configuration
+    // folder (made when missing) and loads it, unless one exists: 0, or
+    // kCannotCreate when there is no configuration folder. The settings
+    // lock is the global application lock.
+    static int32_t Instance();
+    // The instance, null while there is none.
+    static CDeravuSettings* Current();
+    // Deletes the instance; its users have stopped.
+    static void Release();
+
+    // Each false, with out unchanged or nothing stored, for an index outside
+    // the table. A write changes memory only; an empty entry stores nothing
+    // (false).
+    bool GetBool(int32_t index, bool& out);
+    bool SetBool(int32_t index, bool value);
+    bool GetInt(int32_t index, int32_t& out);
+    bool SetInt(int32_t index, int32_t value);
+
+private:
+    // The table's entry, null (logged) for an index outside it.
+    static const Entry* EntryAt(int32_t index);
+    // The entry's stored text as a number, false when there is none or it
+    // does not parse.
+    bool StoredInt(const Entry& entry, int32_t& value) const;
+
+    KyLock& lock_;
+};

@@ -1,0 +1,47 @@
+// CFileFormatXML: a CFileFormat kept as an XML file (UTF-8). A writer
+// replaces the file atomically when its root element is closed; a reader
+// parses the whole file when it is made, refusing document type
+// declarations (so no DTD is loaded and no entity expanded).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "surfaceapp/config/CFileFormat.h"
+
+class CFileFormatXML : public CFileFormat {
+public:
+    enum class Mode { Write, Read };
+    // What a reader found at its path.
+    enum class ReadResult { Parsed, Missing, Unreadable, Malformed };
+    // Files larger than this are not read.
+    static constexpr std::size_t kMaxFileSize = 4 * 1024 * 1024;
+
+    CFileFormatXML(std::string path, Mode mode, const tString& documentName, bool prettyPrint);
+    ~CFileFormatXML() override;
+    CFileFormatXML(const CFileFormatXML&) = delete;
+    CFileFormatXML& operator=(const CFileFormatXML&) = delete;
+
+    void BeginElement(const tString& name) override;
+    void WriteText(const tString& text) override;
+    void EndElement() override;
+    tString ReadFirstChild() override;
+    tString ReadNextSibling() override;
+    bool ReadElementText(tString& text) override;
+
+    ReadResult Result() const { return result_; }
+    // Why the file did not read (with line and column for a malformed one);
+    // empty when it parsed.
+    const std::string& Problem() const { return problem_; }
+
+private:
+    struct Dom;
+    void Parse();
+    void Write();
+
+    std::string path_;
+    bool prettyPrint_;
+    ReadResult result_ = ReadResult::Parsed;
+    std::string problem_;
+    std::unique_ptr<Dom> dom_;
+};

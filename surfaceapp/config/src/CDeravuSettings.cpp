@@ -1,0 +1,191 @@
+#include "surfaceapp/config/CDeravuSettings.h"
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "platform/KySettingsFolder.h"
+#include "platform/KyText.h"
+#include "platform/QLSLog.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+
+namespace {
+
+std::atomic<CDeravuSettings*> g_instance{nullptr};
+
+// Parses a decimal signed 32-bit number after leading whitespace; what
+// follows the digits is ignored. False when the text does not begin with one.
+bool ParseInt(const tString& text, int32_t& value)
+{
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == u' ' || (text[at] >= u'\t' && text[at] <= u'\r')))
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == u'-' || text[at] == u'+'))
+        negative = text[at++] == u'-';
+    const std::size_t digits = at;
+    int64_t result = 0;
+    const int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
+    while (at < text.size() && text[at] >= u'0' && text[at] <= u'9') {
+        result = result * 10 + (text[at++] - u'0');
+        if (result > limit)
+            return false;
+    }
+    if (at == digits)
+        return false;
+    value = static_cast<int32_t>(negative ? -result : result);
+    return true;
+}
+
+}  // namespace
+
+const std::array<CDeravuSettings::Entry, CDeravuSettings::kEntryCount>& CDeravuSettings::Table()
+{
+    static const std::array<Entry, kEntryCount> table{{
+        {u"Gen", u"NotifyDAW", true, 1, 1, 1},
+        {u"Gen", u"OpenPlugin", true, 1, 1, 1},
+        {u"Gen", u"ClosePlugin", true, 1, 1, 1},
+        {u"Gen", u"AttenWhenSelect", true, 1, 1, 1},
+        {u"Gen", u"SelectWhenAtten", true, 1, 1, 1},
+        {u"Gen", u"SelectViaTouch", false, 0, 0, 0},
+        {u"Gen", u"SelectMode", false, 0, 0, 0},
+        {u"Gen", u"AutoBankSelect", true, 1, 1, 1},
+        {u"Gen", u"ShowTrackNumbers", true, 1, 1, 1},
+        {u"Gen", u"UnifiedBanking", true, 1, 1, 1},
+        {u"Gen", u"AutoGrabSurfaces", true, 1, 1, 1},
+        {u"Solo", u"Sum", true, 1, 1, 1},
+        {u"Solo", u"Mode", true, 0, 0, 0},
+        {u"Output", u"Format", true, 1, 1, 1},
+        {u"Output", u"CallLevel", true, 1, 1, 1},
+        {u"Output", u"Phase", true, 1, 1, 1},
+        {u"", u"", false, 0, 0, 0},
+        {u"", u"", false, 0, 0, 0},
+        {u"SoftKeys", u"Contrast", true, 1, 1, 0.3f},
+        {u"SoftKeys", u"DimPercent", true, 1, 1, 0.6f},
+        {u"SoftKeys", u"TimeoutLatch", true, 1, 350, 1},
+        {u"SoftKeys", u"RepeatRate", true, 1, 100, 1},
+        {u"SoftKeys", u"RepeatDelay", true, 1, 500, 1},
+        {u"Footswitch", u"FS1Polarity", true, 1, 1, 1},
+        {u"Footswitch", u"FS2Polarity", true, 1, 1, 1},
+        {u"Footswitch", u"FS3Polarity", true, 1, 1, 1},
+        {u"Footswitch", u"FS4Polarity", true, 1, 1, 1},
+        {u"Footswitch", u"FS5Polarity", true, 1, 1, 1},
+        {u"Footswitch", u"FS1Operation", false, 0, 0, 0},
+        {u"Footswitch", u"FS2Operation", false, 0, 0, 0},
+        {u"Footswitch", u"FS3Operation", false, 0, 0, 0},
+        {u"Footswitch", u"FS4Operation", false, 0, 0, 0},
+        {u"Footswitch", u"FS5Operation", false, 0, 0, 0},
+        {u"HW", u"Brightness", false, 0, 0, 0},
+        {u"HW", u"DimTime", false, 10, 10, 10},
+        {u"HW", u"LEDBrightness", false, 255, 255, 1},
+        {u"HW", u"HasJoystick", true, 1, 1, 1},
+        {u"HW", u"FilterEnable", true, 1, 1, 1},
+        {u"HW", u"FilterType", false, 0, 0, 0},
+        {u"HW", u"FilterSize", false, 8, 8, 0},
+        {u"HW", u"FilterPeriod", false, 8, 8, 0},
+        {u"HW", u"JogWheelSpeed", false, 0, 10, 0},
+        {u"Misc", u"PeriodicUpdateInterval", false, 42, 42, 42},
+        {u"Misc", u"EnableSetFaderTo0DBOnShiftTouch", true, 42, 42, 42},
+        {u"Modules", u"WrapAroundBanking", false, 0, 0, 0},
+        {u"WS", u"ForwardKeyMouse", false, 0, 0, 0},
+        {u"Surround", u"MultiView", false, 0, 0, 0},
+        {u"Surround", u"MultiPan", false, 0, 0, 0},
+        {u"WheelSens", u"TUJog", false, 0, 0, 0},
+        {u"WheelSens", u"CUJog", false, 0, 0, 0},
+        {u"WheelSens", u"TUShuttle", false, 0, 0, 0},
+        {u"WheelSens", u"WheelSensMode", true, 0, 0, 0},
+    }};
+    return table;
+}
+
+CDeravuSettings::CDeravuSettings(std::string path, KyLock& lock) : CConfigFile(std::move(path)), lock_(lock) {}
+
+int32_t CDeravuSettings::Instance()
+{
+    if (g_instance.load() != nullptr)
+        return 0;
+    const std::string folder = KyGetSettingsFolder();
+    if (folder.empty()) {
+        QLS::Log(QLS::kTags<QLS::kError>, "No configuration folder: the settings are neither read nor saved");
+        return kCannotCreate;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        QLS::Log(QLS::kTags<QLS::kError>, "Cannot create the configuration folder %s: %s", folder, error.message());
+    auto settings = std::make_unique<CDeravuSettings>(folder + "/" + kFileName, KyGlobalAppLock());
+    CDeravuSettings* expected = nullptr;
+    if (!g_instance.compare_exchange_strong(expected, settings.get()))
+        return 0;
+    CDeravuSettings* created = settings.release();
+    KyScopedLock held(created->lock_);
+    created->Load();
+    return 0;
+}
+
+CDeravuSettings* CDeravuSettings::Current()
+{
+    return g_instance.load();
+}
+
+void CDeravuSettings::Release()
+{
+    delete g_instance.exchange(nullptr);
+}
+
+bool CDeravuSettings::StoredInt(const Entry& entry, int32_t& value) const
+{
+    KyScopedLock held(lock_);
+    CConfigEntries entries;
+    if (FindEntry(entry.section, entries) != 0)
+        return false;
+    for (const CConfigEntry& stored : entries) {
+        if (stored.first == entry.key)
+            return ParseInt(stored.second, value);
+    }
+    return false;
+}
+
+const CDeravuSettings::Entry* CDeravuSettings::EntryAt(int32_t index)
+{
+    if (index < 0 || index >= kEntryCount) {
+        QLS::Log(QLS::kTags<QLS::kError>, "Settings entry %d does not exist", index);
+        return nullptr;
+    }
+    return &Table()[static_cast<std::size_t>(index)];
+}
+
+bool CDeravuSettings::GetInt(int32_t index, int32_t& out)
+{
+    const Entry* entry = EntryAt(index);
+    if (entry == nullptr)
+        return false;
+    int32_t value = 0;
+    out = StoredInt(*entry, value) ? value : entry->intDefault;
+    return true;
+}
+
+bool CDeravuSettings::GetBool(int32_t index, bool& out)
+{
+    const Entry* entry = EntryAt(index);
+    if (entry == nullptr)
+        return false;
+    int32_t value = 0;
+    out = StoredInt(*entry, value) ? value != 0 : entry->boolDefault;
+    return true;
+}
+
+bool CDeravuSettings::SetInt(int32_t index, int32_t value)
+{
+    const Entry* entry = EntryAt(index);
+    if (entry == nullptr)
+        return false;
+    KyScopedLock held(lock_);
+    return SetEntries(entry->section, {{entry->key, KyWideString(std::to_string(value))}}) == 0;
+}
+
+bool CDeravuSettings::SetBool(int32_t index, bool value)
+{
+    return SetInt(index, value ? 1 : 0);
+}

@@ -1,0 +1,3 @@
+#include "surfaceapp/config/CFileFormat.h"
+
+CFileFormat::~CFileFormat() = default;

@@ -1,0 +1,271 @@
+#include "surfaceapp/config/CFileFormatXML.h"
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufFormatTarget.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/Wrapper4InputSource.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include <stdexcept>
+#include <vector>
+
+#include "platform/KyLock.h"
+#include "platform/KyReadFile.h"
+#include "platform/KyReplaceFile.h"
+#include "platform/KyText.h"
+
+using namespace xercesc;
+
+namespace {
+
+// Serialises every use of the XML library in the process, from its
+// initialisation to its termination.
+KyLock& XmlLibraryLock()
+{
+    static KyLock lock("XML Library Lock");
+    return lock;
+}
+
+constexpr XMLCh kFeatureLS[] = u"LS";
+constexpr XMLCh kEncoding[] = u"UTF-8";
+constexpr XMLCh kSystemId[] = u"configuration";
+
+std::string Narrow(const XMLCh* text)
+{
+    return text == nullptr ? std::string() : KyNarrowString(tString(text));
+}
+
+// Releases an object of the XML library.
+struct Releaser {
+    template <class T>
+    void operator()(T* object) const
+    {
+        object->release();
+    }
+};
+
+// Keeps the first error the parser reports and stops the parse there.
+class FirstError : public DOMErrorHandler {
+public:
+    bool handleError(const DOMError& error) override
+    {
+        if (error.getSeverity() == DOMError::DOM_SEVERITY_WARNING)
+            return true;
+        if (message_.empty()) {
+            const DOMLocator* where = error.getLocation();
+            message_ = Narrow(error.getMessage());
+            if (where != nullptr)
+                message_ += " (line " + std::to_string(where->getLineNumber()) + ", column " +
+                            std::to_string(where->getColumnNumber()) + ")";
+        }
+        return false;
+    }
+    const std::string& Message() const { return message_; }
+
+private:
+    std::string message_;
+};
+
+}  // namespace
+
+// The library's objects of one document; made and released under the lock.
+struct CFileFormatXML::Dom {
+    DOMImplementation* implementation = nullptr;
+    DOMDocument* document = nullptr;  // a writer's; a reader's belongs to the parser
+    DOMLSParser* parser = nullptr;
+    DOMTreeWalker* walker = nullptr;
+    DOMElement* current = nullptr;
+    std::vector<DOMElement*> stack;
+};
+
+CFileFormatXML::CFileFormatXML(std::string path, Mode mode, const tString& documentName, bool prettyPrint)
+    : CFileFormat(documentName), path_(std::move(path)), prettyPrint_(prettyPrint)
+{
+    KyScopedLock held(XmlLibraryLock());
+    try {
+        XMLPlatformUtils::Initialize();
+    } catch (const XMLException& e) {
+        throw std::runtime_error("the XML library did not start: " + Narrow(e.getMessage()));
+    }
+    dom_ = std::make_unique<Dom>();
+    try {
+        dom_->implementation = DOMImplementationRegistry::getDOMImplementation(kFeatureLS);
+        if (dom_->implementation == nullptr)
+            throw std::runtime_error("the XML library offers no load and save");
+        if (mode == Mode::Write) {
+            dom_->document = dom_->implementation->createDocument(nullptr, DocumentName().c_str(), nullptr);
+            dom_->current = dom_->document->getDocumentElement();
+        } else {
+            Parse();
+        }
+    } catch (...) {
+        dom_.reset();
+        XMLPlatformUtils::Terminate();
+        throw;
+    }
+}
+
+CFileFormatXML::~CFileFormatXML()
+{
+    KyScopedLock held(XmlLibraryLock());
+    if (dom_->parser != nullptr)
+        dom_->parser->release();  // with its document and walker
+    if (dom_->document != nullptr)
+        dom_->document->release();
+    dom_.reset();
+    XMLPlatformUtils::Terminate();
+}
+
+void CFileFormatXML::Parse()
+{
+    std::string bytes;
+    switch (KyReadWholeFile(path_, bytes, kMaxFileSize)) {
+        case KyReadFileResult::Ok:
+            break;
+        case KyReadFileResult::Missing:
+            result_ = ReadResult::Missing;
+            return;
+        case KyReadFileResult::Failed:
+            result_ = ReadResult::Unreadable;
+            problem_ =
+                "cannot be read, is no regular file or is larger than " + std::to_string(kMaxFileSize) + " bytes";
+            return;
+    }
+    FirstError errors;
+    dom_->parser = dom_->implementation->createLSParser(DOMImplementationLS::MODE_SYNCHRONOUS, nullptr);
+    DOMConfiguration* config = dom_->parser->getDomConfig();
+    // A configuration has no use for a document type: refusing one keeps the
+    // parser from loading DTDs and from expanding any entity they declare.
+    config->setParameter(XMLUni::fgDOMDisallowDoctype, true);
+    config->setParameter(XMLUni::fgXercesLoadExternalDTD, false);
+    config->setParameter(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    config->setParameter(XMLUni::fgDOMEntities, false);
+    config->setParameter(XMLUni::fgDOMErrorHandler, &errors);
+    DOMDocument* document = nullptr;
+    try {
+        MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), kSystemId, false);
+        Wrapper4InputSource input(&source, false);
+        document = dom_->parser->parse(&input);
+    } catch (const XMLException& e) {
+        problem_ = Narrow(e.getMessage());
+    } catch (const DOMException& e) {
+        problem_ = Narrow(e.getMessage());
+    } catch (const OutOfMemoryException&) {
+        problem_ = "out of memory";
+    }
+    config->setParameter(XMLUni::fgDOMErrorHandler, static_cast<DOMErrorHandler*>(nullptr));
+    if (problem_.empty())
+        problem_ = errors.Message();
+    if (document == nullptr || document->getDocumentElement() == nullptr || !problem_.empty()) {
+        result_ = ReadResult::Malformed;
+        if (problem_.empty())
+            problem_ = "no root element";
+        return;
+    }
+    constexpr DOMNodeFilter::ShowType kShown = DOMNodeFilter::SHOW_ELEMENT | DOMNodeFilter::SHOW_ATTRIBUTE |
+                                               DOMNodeFilter::SHOW_TEXT | DOMNodeFilter::SHOW_DOCUMENT;
+    dom_->walker = document->createTreeWalker(document->getDocumentElement(), kShown, nullptr, false);
+}
+
+void CFileFormatXML::BeginElement(const tString& name)
+{
+    KyScopedLock held(XmlLibraryLock());
+    if (dom_->document == nullptr)
+        throw std::logic_error("BeginElement on a reader");
+    dom_->stack.push_back(dom_->current);
+    if (dom_->stack.size() < 2)
+        return;  // the root, made with the document
+    try {
+        DOMElement* element = dom_->document->createElement(name.c_str());
+        dom_->current->appendChild(element);
+        dom_->current = element;
+    } catch (const DOMException& e) {
+        dom_->stack.pop_back();
+        throw std::runtime_error("element \"" + KyNarrowString(name) + "\" refused: " + Narrow(e.getMessage()));
+    }
+}
+
+void CFileFormatXML::WriteText(const tString& text)
+{
+    KyScopedLock held(XmlLibraryLock());
+    if (dom_->document == nullptr)
+        throw std::logic_error("WriteText on a reader");
+    dom_->current->appendChild(dom_->document->createTextNode(text.c_str()));
+}
+
+void CFileFormatXML::EndElement()
+{
+    KyScopedLock held(XmlLibraryLock());
+    if (dom_->document == nullptr || dom_->stack.empty())
+        throw std::logic_error("EndElement without a matching BeginElement");
+    dom_->current = dom_->stack.back();
+    dom_->stack.pop_back();
+    if (dom_->stack.empty())
+        Write();
+}
+
+void CFileFormatXML::Write()
+{
+    MemBufFormatTarget target(1023);  // outlives the output that writes into it
+    std::unique_ptr<DOMLSSerializer, Releaser> serializer(dom_->implementation->createLSSerializer());
+    std::unique_ptr<DOMLSOutput, Releaser> output(dom_->implementation->createLSOutput());
+    try {
+        DOMConfiguration* config = serializer->getDomConfig();
+        if (prettyPrint_ && config->canSetParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true))
+            config->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
+        if (config->canSetParameter(XMLUni::fgDOMWRTBOM, true))
+            config->setParameter(XMLUni::fgDOMWRTBOM, true);
+        output->setEncoding(kEncoding);
+        output->setByteStream(&target);
+        if (!serializer->write(dom_->document, output.get()))
+            throw std::runtime_error("the document could not be serialised");
+    } catch (const XMLException& e) {
+        throw std::runtime_error(Narrow(e.getMessage()));
+    } catch (const DOMException& e) {
+        throw std::runtime_error("the document could not be serialised: " + Narrow(e.getMessage()));
+    }
+    const std::string text(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
+    if (!KyReplaceFile(path_ + ".new", path_, text))
+        throw std::runtime_error("cannot write " + path_);
+}
+
+tString CFileFormatXML::ReadFirstChild()
+{
+    KyScopedLock held(XmlLibraryLock());
+    if (dom_->walker == nullptr)
+        return GetCurrentName();
+    tString name;
+    if (const DOMNode* child = dom_->walker->firstChild())
+        name = child->getNodeName();
+    SetCurrentName(name);
+    return name;
+}
+
+tString CFileFormatXML::ReadNextSibling()
+{
+    KyScopedLock held(XmlLibraryLock());
+    if (dom_->walker == nullptr)
+        return {};
+    tString name;
+    if (const DOMNode* sibling = dom_->walker->nextSibling())
+        name = sibling->getNodeName();
+    else
+        dom_->walker->parentNode();
+    SetCurrentName(name);
+    return name;
+}
+
+bool CFileFormatXML::ReadElementText(tString& text)
+{
+    KyScopedLock held(XmlLibraryLock());
+    if (dom_->walker == nullptr)
+        return false;
+    const DOMNode* child = dom_->walker->getCurrentNode()->getFirstChild();
+    if (child == nullptr || child->getNodeValue() == nullptr)
+        return false;
+    text = child->getNodeValue();
+    return true;
+}

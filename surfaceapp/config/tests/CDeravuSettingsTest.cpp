@@ -1,0 +1,159 @@
+// The settings table: its defaults, typed reads and writes by index, the
+// indexes it refuses, and the process's instance over "Deravu.cfg".
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/KyLock.h"
+#include "platform/tests/KyTestSettingsHome.h"
+#include "surfaceapp/config/CDeravuSettings.h"
+
+namespace {
+
+class DeravuSettingsTest : public ::testing::Test {
+protected:
+    KyTestSettingsHome home_;
+    KyLock lock_{"settings test"};
+    CDeravuSettings settings_{home_.Folder() + "/Deravu.cfg", lock_};
+};
+
+TEST_F(DeravuSettingsTest, WithoutAFileEveryEntryReadsItsDefault)
+{
+    const struct {
+        int32_t index;
+        bool boolValue;
+        int32_t intValue;
+    } cases[] = {
+        {0, true, 1},    {3, true, 1},   {4, true, 1},   {5, false, 0},  {9, true, 1},
+        {10, true, 1},   {12, true, 0},  {16, false, 0}, {17, false, 0}, {20, true, 1},
+        {34, false, 10}, {43, true, 42}, {44, false, 0}, {45, false, 0}, {51, true, 0},
+    };
+    ASSERT_EQ(settings_.Load(), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        bool b = !c.boolValue;
+        int32_t i = c.intValue + 1;
+        ASSERT_TRUE(settings_.GetBool(c.index, b));
+        ASSERT_TRUE(settings_.GetInt(c.index, i));
+        EXPECT_EQ(b, c.boolValue);
+        EXPECT_EQ(i, c.intValue);
+    }
+}
+
+TEST_F(DeravuSettingsTest, TableNamesTheEntriesTheServiceReads)
+{
+    const struct {
+        int32_t index;
+        const char16_t* section;
+        const char16_t* key;
+    } cases[] = {
+        {3, u"Gen", u"AttenWhenSelect"}, {4, u"Gen", u"SelectWhenAtten"},        {5, u"Gen", u"SelectViaTouch"},
+        {9, u"Gen", u"UnifiedBanking"},  {44, u"Modules", u"WrapAroundBanking"}, {51, u"WheelSens", u"WheelSensMode"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        const CDeravuSettings::Entry& entry = CDeravuSettings::Table()[static_cast<std::size_t>(c.index)];
+        EXPECT_EQ(tString(entry.section), c.section);
+        EXPECT_EQ(tString(entry.key), c.key);
+    }
+}
+
+TEST_F(DeravuSettingsTest, WritesStoreTextThatReadsBack)
+{
+    ASSERT_TRUE(settings_.SetBool(0, true));
+    CConfigEntries gen;
+    ASSERT_EQ(settings_.FindEntry(u"Gen", gen), 0);
+    EXPECT_EQ(gen, (CConfigEntries{{u"NotifyDAW", u"1"}}));
+    int32_t i = 0;
+    ASSERT_TRUE(settings_.GetInt(0, i));
+    EXPECT_EQ(i, 1);
+
+    // A section not in the document yet is created with the one key.
+    ASSERT_TRUE(settings_.SetInt(34, -25));
+    CConfigEntries hw;
+    ASSERT_EQ(settings_.FindEntry(u"HW", hw), 0);
+    EXPECT_EQ(hw, (CConfigEntries{{u"DimTime", u"-25"}}));
+    ASSERT_TRUE(settings_.GetInt(34, i));
+    EXPECT_EQ(i, -25);
+    bool b = false;
+    ASSERT_TRUE(settings_.SetBool(44, true));
+    ASSERT_TRUE(settings_.GetBool(44, b));
+    EXPECT_TRUE(b);
+}
+
+TEST_F(DeravuSettingsTest, StoredTextParsesAsANumberOrReadsTheDefault)
+{
+    const struct {
+        const char16_t* text;
+        bool boolValue;
+        int32_t intValue;
+    } cases[] = {
+        {u"2", true, 2},   {u"0", false, 0},    {u" 7xyz", true, 7},
+        {u"-3", true, -3}, {u"abc", false, 10}, {u"99999999999", false, 10},
+        {u"", false, 10},  {u"+0", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
+        ASSERT_EQ(settings_.ReplaceEntries(u"HW", {{u"DimTime", c.text}}), 0);
+        bool b = !c.boolValue;
+        int32_t i = 0;
+        ASSERT_TRUE(settings_.GetBool(34, b));
+        ASSERT_TRUE(settings_.GetInt(34, i));
+        EXPECT_EQ(b, c.boolValue);
+        EXPECT_EQ(i, c.intValue);
+    }
+}
+
+TEST_F(DeravuSettingsTest, IndexesOutsideTheTableAreRefused)
+{
+    for (const int32_t index : {-1, CDeravuSettings::kEntryCount, 1000}) {
+        SCOPED_TRACE(index);
+        bool b = true;
+        int32_t i = 17;
+        EXPECT_FALSE(settings_.GetBool(index, b));
+        EXPECT_FALSE(settings_.GetInt(index, i));
+        EXPECT_FALSE(settings_.SetBool(index, false));
+        EXPECT_FALSE(settings_.SetInt(index, 3));
+        EXPECT_TRUE(b);
+        EXPECT_EQ(i, 17);
+    }
+    // The two empty entries store nothing.
+    EXPECT_FALSE(settings_.SetInt(16, 5));
+    CConfigEntries none;
+    EXPECT_EQ(settings_.FindEntry(u"", none), CConfigFile::kNoEntry);
+}
+
+TEST_F(DeravuSettingsTest, ValuesSurviveASaveAndALoad)
+{
+    ASSERT_TRUE(settings_.SetBool(5, true));
+    ASSERT_TRUE(settings_.SetBool(3, false));
+    ASSERT_EQ(settings_.Save(), 0);
+    CDeravuSettings again(home_.Folder() + "/Deravu.cfg", lock_);
+    ASSERT_EQ(again.Load(), 0);
+    bool b = false;
+    ASSERT_TRUE(again.GetBool(5, b));
+    EXPECT_TRUE(b);
+    ASSERT_TRUE(again.GetBool(3, b));
+    EXPECT_FALSE(b);
+}
+
+TEST(DeravuSettingsInstanceTest, OneInstanceReadsTheConfigurationFolder)
+{
+    KyTestSettingsHome home;
+    std::ofstream(home.Folder() + "/Deravu.cfg") << "<Deravu><Gen><SelectViaTouch>1</SelectViaTouch></Gen></Deravu>";
+    ASSERT_EQ(CDeravuSettings::Current(), nullptr);
+    ASSERT_EQ(CDeravuSettings::Instance(), 0);
+    CDeravuSettings* settings = CDeravuSettings::Current();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->Path(), home.Folder() + "/Deravu.cfg");
+    bool b = false;
+    ASSERT_TRUE(settings->GetBool(5, b));
+    EXPECT_TRUE(b);
+    ASSERT_EQ(CDeravuSettings::Instance(), 0);
+    EXPECT_EQ(CDeravuSettings::Current(), settings);
+    CDeravuSettings::Release();
+    EXPECT_EQ(CDeravuSettings::Current(), nullptr);
+}
+
+}  // namespace
