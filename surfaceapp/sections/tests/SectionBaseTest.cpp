@@ -12,7 +12,7 @@
 #include "platform/KyEvent.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/sections/CKySurfaceBase.h"
-#include "surfaceapp/sections/KyWorkQueueHelper.h"
+#include "surfaceapp/runtime/KyWorkQueueHelper.h"
 #include "surfaceapp/sections/tests/support/SectionTestSupport.h"
 
 namespace {

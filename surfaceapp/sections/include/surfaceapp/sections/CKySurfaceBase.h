@@ -12,7 +12,7 @@
 #include "client/KySurface.h"
 #include "platform/KyLock.h"
 #include "surfaceapp/sections/CSectionNode.h"
-#include "surfaceapp/sections/KyWorkQueueHelper.h"
+#include "surfaceapp/runtime/KyWorkQueueHelper.h"
 
 class KyControl;
 class KyPrimitiveControl;

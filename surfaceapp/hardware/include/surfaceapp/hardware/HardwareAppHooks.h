@@ -1,0 +1,27 @@
+// HardwareAppHooks: what the unit links ask of the application manager,
+// which publishes its hooks while it exists. Callers hold a shared reference
+// for the length of a call, so the manager may withdraw them at any time.
+#pragma once
+
+#include <memory>
+
+class LinkedUnit;
+
+class HardwareAppHooks {
+public:
+    virtual ~HardwareAppHooks() = default;
+
+    // A unit accepted its information reply (worker thread).
+    virtual void ProcessInfoReplyFromSurface(const std::shared_ptr<LinkedUnit>& unit) = 0;
+    // A unit's link ended, on the thread that reported it (a socket thread
+    // or a writer, which may hold the global application lock): queue the
+    // removal, never wait for it here.
+    virtual void ConnectionEnded(const std::shared_ptr<LinkedUnit>& unit) = 0;
+    // A unit's persistent store changed what "My Surfaces" shows.
+    virtual void MySurfacesChanged() = 0;
+};
+
+// Publishes the hooks (null withdraws them).
+void PublishHardwareAppHooks(std::shared_ptr<HardwareAppHooks> hooks);
+// The published hooks, null while none are.
+std::shared_ptr<HardwareAppHooks> GetHardwareAppHooks();
