@@ -90,6 +90,8 @@ public:
         ++ended;
     }
     void MySurfacesChanged() override { ++changed; }
+    void HandleMACAddressMismatch(const std::shared_ptr<LinkedUnit>&) override {}
+    void Alert(const std::string&, const std::string&, const std::string&, const std::string&) override {}
 };
 
 // A link that tells when a plain control reached it.

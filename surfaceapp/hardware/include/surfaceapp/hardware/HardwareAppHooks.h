@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 class LinkedUnit;
 
@@ -19,6 +20,12 @@ public:
     virtual void ConnectionEnded(const std::shared_ptr<LinkedUnit>& unit) = 0;
     // A unit's persistent store changed what "My Surfaces" shows.
     virtual void MySurfacesChanged() = 0;
+    // A unit's information reply named another hardware address than the
+    // unit's identifier (worker thread).
+    virtual void HandleMACAddressMismatch(const std::shared_ptr<LinkedUnit>& unit) = 0;
+    // Shows an alert with one button and no callback.
+    virtual void Alert(const std::string& title, const std::string& heading, const std::string& message,
+                       const std::string& button) = 0;
 };
 
 // Publishes the hooks (null withdraws them).
