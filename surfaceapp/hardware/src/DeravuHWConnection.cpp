@@ -62,13 +62,7 @@ void DeravuHWConnection::Disconnect()
 
 DeravuHWConnection::ScreenTouchConnection DeravuHWConnection::ConnectScreenTouch(ScreenTouchSlot slot)
 {
-    if (!slot)
-        return {};
-    auto kept = std::make_shared<ScreenTouchSlot>(std::move(slot));
-    KyScopedLock held(keptLock_);
-    std::erase_if(touchSlots_, [](const std::weak_ptr<ScreenTouchSlot>& s) { return s.expired(); });
-    touchSlots_.push_back(kept);
-    return kept;
+    return screenTouch_.Connect(std::move(slot));
 }
 
 void DeravuHWConnection::EngageClutch()
@@ -208,15 +202,7 @@ void DeravuHWConnection::OnScreenTouch(uint32_t message, uint32_t modifierMask, 
     helper_->Post([this, message, modifierMask, x, y] {
         QLS::Log(kTags, "RECV (con: %u, 0x%X) SCREENTOUCH [MSG: %u, MODMASK: %u, X: %u, Y: %u]", GetConnectionNumber(),
                  Address(this), message, modifierMask, x, y);
-        std::vector<std::shared_ptr<ScreenTouchSlot>> slots;
-        {
-            KyScopedLock held(keptLock_);
-            for (const auto& weak : touchSlots_)
-                if (auto slot = weak.lock())
-                    slots.push_back(std::move(slot));
-        }
-        for (const auto& slot : slots)
-            (*slot)(message, modifierMask, x, y);
+        screenTouch_(message, modifierMask, x, y);
     });
 }
 

@@ -5,6 +5,7 @@
 // and the replies that arrive are kept, to be delivered when it engages.
 #pragma once
 
+#include "surfaceapp/hardware/KySignal.h"
 #include "surfaceapp/hardware/LinkedUnit.h"
 #include "surfaceapp/hardware/QV2HardwareConnection.h"
 #include "surfaceapp/runtime/KyWorkQueueHelper.h"
@@ -16,9 +17,11 @@
 
 class DeravuHWConnection : public QV2HardwareConnection {
 public:
-    using ScreenTouchSlot = std::function<void(uint32_t message, uint32_t modifierMask, uint32_t x, uint32_t y)>;
+    using ScreenTouchSignal = KySignal<uint32_t, uint32_t, uint32_t, uint32_t>;
+    // A function of (message, modifier mask, x, y).
+    using ScreenTouchSlot = ScreenTouchSignal::Slot;
     // Keeps a slot connected while it is held.
-    using ScreenTouchConnection = std::shared_ptr<ScreenTouchSlot>;
+    using ScreenTouchConnection = ScreenTouchSignal::Connection;
 
     DeravuHWConnection(int32_t unitType, int32_t stripOffset, std::weak_ptr<LinkedUnit> unit);
     // Cancels the deliveries not yet run, waits for one that runs on another
@@ -75,9 +78,9 @@ private:
     std::atomic<bool> storeReceived_{false};
     std::atomic<bool> storeProcessed_{false};
 
-    // A leaf: the kept replies and the screen-touch slots.
+    ScreenTouchSignal screenTouch_;
+    // A leaf: the kept replies.
     mutable KyLock keptLock_{"DeravuHWConnection kept"};
     UnitInfoRecord info_ KY_GUARDED_BY(keptLock_);
     std::vector<uint8_t> store_ KY_GUARDED_BY(keptLock_);
-    std::vector<std::weak_ptr<ScreenTouchSlot>> touchSlots_ KY_GUARDED_BY(keptLock_);
 };

@@ -23,6 +23,10 @@ public:
     // A unit's information reply named another hardware address than the
     // unit's identifier (worker thread).
     virtual void HandleMACAddressMismatch(const std::shared_ptr<LinkedUnit>& unit) = 0;
+    // The first disengage and the last engage of the surface clutch, under
+    // the global application lock (the node manager's notifications).
+    virtual void ClutchDisengaged() {}
+    virtual void ClutchEngaged() {}
     // Shows an alert with one button and no callback.
     virtual void Alert(const std::string& title, const std::string& heading, const std::string& message,
                        const std::string& button) = 0;

@@ -89,6 +89,9 @@ public:
     bool IsClaimed() const { return claimed_.load(); }
     std::shared_ptr<DeravuHWConnection> GetConnection() const;
     uint32_t GetType() const { return type_; }
+    // The unit's place in the unit order (0 first).
+    int32_t GetPosition() const { return position_.load(); }
+    void SetPosition(int32_t position) { position_.store(position); }
     int32_t GetStripCount() const { return stripCount_; }
     uint32_t GetSerial() const { return serial_; }
     bool IsSimulated() const { return simulated_; }
@@ -134,6 +137,7 @@ private:
     std::atomic<uint32_t> firmwareVersion_{0};
     std::atomic<uint32_t> protocolVersion_{0};
     std::atomic<uint16_t> persistentStoreSize_{0};
+    std::atomic<int32_t> position_{0};
     std::atomic<bool> connected_{false};
     std::atomic<bool> claimed_{false};
     std::atomic<uint32_t> statusPercent_{0};
