@@ -27,6 +27,12 @@ public:
     // the global application lock (the node manager's notifications).
     virtual void ClutchDisengaged() {}
     virtual void ClutchEngaged() {}
+    // Discovery put a unit into "All Surfaces" (newUnit) or refreshed its
+    // claim: queue the list's update on the worker queue, never run it here
+    // (the DNS-SD thread holds the list's lock).
+    virtual void QueueAllSurfaceListUpdate(bool newUnit) { (void)newUnit; }
+    // A unit's DNS-SD service went away (DNS-SD thread).
+    virtual void HandleNetworkServiceRemovalForSurface(const std::string& instanceName) { (void)instanceName; }
     // Shows an alert with one button and no callback.
     virtual void Alert(const std::string& title, const std::string& heading, const std::string& message,
                        const std::string& button) = 0;
