@@ -322,6 +322,26 @@ TEST_F(DeravuHWConnectionTest, EndingTheLinkHoldingTheAppLockDoesNotWaitOnAWaiti
     }
 }
 
+// A send that fails (the unit stopped reading: the write hangs) on a thread
+// holding the global application lock, while a control waits for that lock,
+// ends the link at once without waiting on the callback thread.
+TEST_F(DeravuHWConnectionTest, FailedSendHoldingTheAppLockDoesNotWaitOnAWaitingControl)
+{
+    const std::vector<uint8_t> pixels(60000, 7);
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        Send(Build(0, {1, 2, 3, 4}));
+        ASSERT_TRUE(Eventually([&] { return link_->controlArrived.load(); }));
+        for (int i = 0; i < 10000 && link_->IsConnected(); ++i)
+            link_->SendModBitmap(0, 0, 200, 150, uint16_t(pixels.size()), pixels.data());
+        EXPECT_FALSE(link_->IsConnected());
+        EXPECT_EQ(link_->GetLinkError(), KyAutoDataSocket::kHung);
+        EXPECT_EQ(hooks_->ended.load(), 1);
+    }
+    link_.reset();
+    EXPECT_EQ(hooks_->ended.load(), 1);
+}
+
 TEST_F(DeravuHWConnectionTest, EndedLinkIsReportedOnceForAUnitThatStillExists)
 {
     peer_.reset();
