@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdarg>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -36,42 +37,36 @@ public:
     }
     void OnControl(uint32_t s, uint32_t c, uint32_t p, int32_t v, uint32_t t) override
     {
-        Add("control " + Numbers({s, c, p}) + " " + std::to_string(v) + " @" + std::to_string(t));
+        Add("control %u.%u.%u %d @%u", s, c, p, v, t);
     }
     void OnWheel(uint32_t s, uint32_t c, uint32_t p, int32_t v, int32_t sp) override
     {
-        Add("wheel " + Numbers({s, c, p}) + " " + std::to_string(v) + " " + std::to_string(sp));
+        Add("wheel %u.%u.%u %d %d", s, c, p, v, sp);
     }
     void OnTrackball(uint32_t s, uint32_t c, uint32_t p, int32_t dx, int32_t dy, int32_t sx, int32_t sy) override
     {
-        Add("trackball " + Numbers({s, c, p}) + " " + std::to_string(dx) + " " + std::to_string(dy) + " " +
-            std::to_string(sx) + " " + std::to_string(sy));
+        Add("trackball %u.%u.%u %d %d %d %d", s, c, p, dx, dy, sx, sy);
     }
     void UpdateHeartbeat() override { ++heartbeats; }
     bool ProcessInfoReply(const UnitInfoRecord& record) override
     {
-        Add("info " + std::to_string(record.UnitType()));
+        Add("info %u", unsigned(record.UnitType()));
         return acceptInfo;
     }
     void ProcessPersistentStoreReply(const uint8_t* data, int32_t length) override
     {
-        Add("store " + std::string(reinterpret_cast<const char*>(data), size_t(length)));
+        Add("store %.*s", int(length), data != nullptr ? reinterpret_cast<const char*>(data) : "");
     }
-    void SetStatus(uint32_t percent, uint32_t code) override
-    {
-        Add("status " + std::to_string(percent) + " " + std::to_string(code));
-    }
+    void SetStatus(uint32_t percent, uint32_t code) override { Add("status %u %u", percent, code); }
 
 private:
-    static std::string Numbers(std::initializer_list<uint32_t> numbers)
+    void Add(const char* format, ...) __attribute__((format(printf, 2, 3)))
     {
-        std::string text;
-        for (uint32_t n : numbers)
-            text += (text.empty() ? "" : ".") + std::to_string(n);
-        return text;
-    }
-    void Add(const std::string& line)
-    {
+        char line[160];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(line, sizeof line, format, args);
+        va_end(args);
         std::lock_guard<std::mutex> guard(mutex_);
         lines_.push_back(line);
     }
