@@ -277,6 +277,21 @@ TEST_F(DeravuHWConnectionTest, DisengagedClutchDropsInputKeepsTheReplyAndPassesS
     EXPECT_EQ(touches, 1);
 }
 
+// A control that waits for the global application lock while the clutch is
+// disengaged under it is checked after the disengage, so it is dropped.
+TEST_F(DeravuHWConnectionTest, ControlWaitingWhileTheClutchDisengagesIsDropped)
+{
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        Send(Build(0, {1, 2, 3, 4}));
+        ASSERT_TRUE(Eventually([&] { return link_->controlArrived.load(); }));
+        link_->DisengageClutch();
+    }
+    Settle();
+    Flush();
+    EXPECT_TRUE(unit_->Lines().empty());
+}
+
 TEST_F(DeravuHWConnectionTest, ReplyDuringDisengageAfterOneWasProcessedIsKeptButNotDelivered)
 {
     Send(InfoReply());
