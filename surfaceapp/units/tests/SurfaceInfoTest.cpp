@@ -295,12 +295,25 @@ TEST_F(SurfaceInfoLinkTest, NewNameIsSentCutTo32BytesAndTheSameNameNotAtAll)
     EXPECT_EQ(Received().size(), writes);
 }
 
-TEST_F(SurfaceInfoLinkTest, RefusingUnitResetsTheLinkItAcceptedAndTheEndIsReportedOnce)
+// A unit held by another computer accepts the link and resets it. The reset
+// reaches either the connect itself (the unit is in use: its alert) or the
+// link just after it (the link's end is reported once).
+TEST_F(SurfaceInfoLinkTest, RefusingUnitIsInUseOrEndsItsLinkOnce)
 {
     sim_.SetRefuse(true);
-    // On this system the connect itself succeeds; the reset ends the link.
-    EXPECT_EQ(unit_->AllocConnection(unit_, 0), kSurfaceConnected);
-    ASSERT_TRUE(Eventually([&] { return hooks_->ended.load() == 1; }));
+    unit_->SetClaimed(true, "studio-pc");
+    const tSurfaceStatus status = unit_->AllocConnection(unit_, 0);
+    if (status == kSurfaceInUse) {
+        ASSERT_EQ(hooks_->Alerts().size(), 1u);
+        EXPECT_NE(hooks_->Alerts()[0].find("Unit already in use"), std::string::npos);
+        EXPECT_NE(hooks_->Alerts()[0].find("\"studio-pc\""), std::string::npos);
+        EXPECT_FALSE(unit_->IsConnected());
+        EXPECT_EQ(hooks_->ended.load(), 0);
+        return;
+    }
+    ASSERT_EQ(status, kSurfaceConnected);
+    EXPECT_TRUE(hooks_->Alerts().empty());
+    ASSERT_TRUE(Eventually([&] { return hooks_->ended.load() >= 1; }));
     EXPECT_FALSE(unit_->GetConnection()->IsConnected());
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(hooks_->ended.load(), 1);
