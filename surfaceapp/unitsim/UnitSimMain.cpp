@@ -1,7 +1,9 @@
 // razevunitsim: a simulated hardware unit on 127.0.0.1 for the surface
 // application's tests. Options: --type N (1 to 4, default 2), --port P
 // (default 0: the system chooses), --name NAME (the stored unit name),
-// --mac HEX (twelve digits). It prints {"kind":"listening","port":P}, then a
+// --mac HEX (twelve digits), --announce on|off (default on: registers the
+// unit's DNS-SD service, "ZI Ziv Sim (NAME)" and so on, TXT "lmac", and
+// names the computer that holds it in "hmac" and "host"). It prints {"kind":"listening","port":P}, then a
 // JSON line per link event and per received message, and reads commands,
 // one a line (each answers one "result" line):
 //   send TYPE NUMBER...       a message of the table with its numeric fields
@@ -15,12 +17,14 @@
 //   info16 OFFSET VALUE       a 16-bit field of the reply at 60 to 78
 //   mac HEX | name TEXT       the reply's address; the stored name
 #include "platform/peerlines/PeerCommands.h"
+#include "surfaceapp/unitsim/SimAnnouncer.h"
 #include "surfaceapp/unitsim/SimUnit.h"
 #include "surfaceapp/unitwire/UnitMessages.h"
 
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -176,11 +180,12 @@ int main(int argc, char** argv)
     std::string name;
     std::array<uint8_t, 6> mac{};
     bool haveMac = false;
+    bool announce = true;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (option == "--help") {
-            std::printf("razevunitsim [--type N] [--port P] [--name NAME] [--mac HEX]\n%s",
+            std::printf("razevunitsim [--type N] [--port P] [--name NAME] [--mac HEX] [--announce on|off]\n%s",
                         RazevPeer::PeerCommandsUsage(Session::Commands()).c_str());
             return 0;
         }
@@ -197,6 +202,8 @@ int main(int argc, char** argv)
             name = value;
         else if (option == "--mac")
             haveMac = ParseMac(value, mac);
+        else if (option == "--announce")
+            announce = std::string(value) != "off";
         else {
             std::fprintf(stderr, "razevunitsim: unknown option %s\n", option.c_str());
             return 2;
@@ -206,6 +213,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "razevunitsim: type 1 to 4, port 0 to 65535\n");
         return 2;
     }
+    std::unique_ptr<UnitSim::SimAnnouncer> announcer;
+    if (announce)
+        announcer = std::make_unique<UnitSim::SimAnnouncer>();
     UnitSim::SimUnit unit(type, [](const std::string& line) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
@@ -213,11 +223,20 @@ int main(int argc, char** argv)
     unit.SetName(name);
     if (haveMac)
         unit.SetMac(mac);
+    if (announcer)
+        unit.SetClaimHandlers([&announcer](const std::string& host,
+                                           const std::array<uint8_t, 6>& hostMac) { announcer->Claim(host, hostMac); },
+                              [&announcer] { announcer->Free(); });
     if (!unit.Start(uint16_t(port))) {
         std::fprintf(stderr, "razevunitsim: cannot listen on 127.0.0.1:%ld\n", port);
         return 1;
     }
     JsonLine("listening").Add("port", uint32_t(unit.Port())).Add("model", UnitSim::ModelName(type)).Print();
+    if (announcer) {
+        const std::string instance = UnitSim::SimAnnouncer::InstanceName(type, name);
+        const bool registered = announcer->Announce(instance, unit.Port(), unit.GetMac());
+        JsonLine("announce").Add("name", instance).Add("status", registered ? 0 : 1).Print();
+    }
     Session session(unit);
     uint64_t sequence = 0;
     std::string line;
@@ -225,5 +244,6 @@ int main(int argc, char** argv)
         if (!RazevPeer::RunPeerCommand(session, Session::Commands(), line, sequence))
             break;
     unit.Stop();
+    announcer.reset();
     return 0;
 }

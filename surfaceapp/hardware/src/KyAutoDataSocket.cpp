@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -145,8 +147,31 @@ uint32_t KyAutoDataSocket::SetReadThreshold(uint32_t count)
     return 0;
 }
 
+namespace {
+
+std::mutex g_faultMutex;
+KyAutoDataSocket::ConnectFault g_connectFault;
+
+}  // namespace
+
+void KyAutoDataSocket::SetConnectFault(ConnectFault fault)
+{
+    std::lock_guard<std::mutex> held(g_faultMutex);
+    g_connectFault = std::move(fault);
+}
+
 tKySocketResult KyAutoDataSocket::Connect(const KySocketAddress& address)
 {
+    ConnectFault fault;
+    {
+        std::lock_guard<std::mutex> held(g_faultMutex);
+        fault = g_connectFault;
+    }
+    if (fault) {
+        const tKySocketResult injected = fault(address);
+        if (injected != kKySockRes_Success)
+            return injected;
+    }
     const tKySocketResult result = KyDataSocket::Connect(address);
     if (result == kKySockRes_Success)
         StartThreads();

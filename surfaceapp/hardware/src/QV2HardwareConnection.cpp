@@ -63,8 +63,9 @@ void QV2HardwareConnection::Close()
 
 tKySocketResult QV2HardwareConnection::Connect(const KySocketAddress& address)
 {
+    // A second attempt (after a time-out) reuses the socket the first opened.
     tKySocketResult result = socket_.Open(address.GetFamily(), KySocket::kStream);
-    if (result != kKySockRes_Success)
+    if (result != kKySockRes_Success && result != kKySockRes_AlreadyOpen)
         return result;
     socket_.SetNoDelay(true);
     int64_t receive = 0;
@@ -80,7 +81,11 @@ tKySocketResult QV2HardwareConnection::Connect(const KySocketAddress& address)
     socket_.SetConnectTimeout(KyTime(kConnectTimeout));
     result = socket_.Connect(address);
     if (result == kKySockRes_Success) {
+        // The threads run already: a unit that resets the link at once may
+        // have reported it; connected stays false then.
         connected_.store(true);
+        if (linkError_.load() != 0)
+            connected_.store(false);
         OnConnected();
     }
     return result;
@@ -129,8 +134,8 @@ uint32_t QV2HardwareConnection::DataSockDataReadyCB()
 void QV2HardwareConnection::DataSockErrorCB(uint32_t code)
 {
     QLS::Log(kErrorTags, "dataSockErrorCB() received: %u.  Aborting...", code);
-    connected_.store(false);
     linkError_.store(code);
+    connected_.store(false);
     OnLinkError(code);
 }
 

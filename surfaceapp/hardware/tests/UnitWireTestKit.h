@@ -3,6 +3,7 @@
 #pragma once
 
 #include "surfaceapp/hardware/UnitEvents.h"
+#include "surfaceapp/unitsim/tests/WaitFor.h"
 
 #include <chrono>
 #include <cstdint>
@@ -22,13 +23,7 @@ std::vector<uint8_t> Bytes(const std::string& hex);
 template <typename Condition>
 bool Eventually(Condition condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return UnitSimTest::WaitFor(condition);
 }
 
 // The recorder's line of a store reply with this content.

@@ -190,12 +190,33 @@ void SimUnit::Drop(bool reset)
     CloseClient(reset, reset ? "reset" : "drop");
 }
 
+std::array<uint8_t, 6> SimUnit::GetMac()
+{
+    const UnitWire::Field& field = *UnitWire::FindField(kInfoReply, "mac");
+    std::array<uint8_t, 6> mac{};
+    std::lock_guard<std::mutex> guard(mutex_);
+    std::copy_n(info_.begin() + field.offset, mac.size(), mac.begin());
+    return mac;
+}
+
+void SimUnit::SetClaimHandlers(ClaimHandler claimed, std::function<void()> freed)
+{
+    claimed_ = std::move(claimed);
+    freed_ = std::move(freed);
+}
+
 void SimUnit::CloseClient(bool reset, const char* why)
+{
+    if (CloseLink(reset, why) && freed_)
+        freed_();
+}
+
+bool SimUnit::CloseLink(bool reset, const char* why)
 {
     std::lock_guard<std::mutex> guard(mutex_);
     const int fd = client_.exchange(-1);
     if (fd < 0)
-        return;
+        return false;
     if (reset) {
         const linger abort{1, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
@@ -205,6 +226,7 @@ void SimUnit::CloseClient(bool reset, const char* why)
     ::close(fd);
     if (why != nullptr)
         lines_(RazevPeer::JsonLine("link").Add("state", "closed").Add("why", why).Text());
+    return true;
 }
 
 void SimUnit::Run()
@@ -309,6 +331,14 @@ void SimUnit::Handle(const uint8_t* message, uint32_t length)
     Report(message, length);
     switch (message[0]) {
         case kInfoRequest:
+            if (claimed_) {
+                const UnitWire::Field& host = *UnitWire::FindField(kInfoRequest, "host");
+                const UnitWire::Field& mac = *UnitWire::FindField(kInfoRequest, "mac");
+                const char* text = reinterpret_cast<const char*>(message + host.offset);
+                std::array<uint8_t, 6> address{};
+                std::copy_n(message + mac.offset, address.size(), address.begin());
+                claimed_(std::string(text, strnlen(text, host.width)), address);
+            }
             Write(InfoReply());
             break;
         case kStoreRequest: {

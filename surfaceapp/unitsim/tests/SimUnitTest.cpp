@@ -1,4 +1,5 @@
 #include "surfaceapp/unitsim/SimUnit.h"
+#include "surfaceapp/unitsim/tests/WaitFor.h"
 #include "surfaceapp/unitwire/UnitMessages.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +47,7 @@ struct SimLink {
     template <typename Condition>
     static bool WaitFor(Condition condition)
     {
-        for (int i = 0; i < 5000 && !condition(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return condition();
+        return UnitSimTest::WaitFor(condition);
     }
     void Send(std::span<const uint8_t> bytes)
     {

@@ -47,6 +47,11 @@ public:
     uint32_t GetReadThreshold() const { return readThreshold_.load(std::memory_order_acquire); }
     // The base connect; on success the threads start.
     tKySocketResult Connect(const KySocketAddress& address);
+    // A fault seam for tests: while set, every connect first asks it, and a
+    // result other than 0 is returned without connecting (a unit that resets
+    // the link it just accepted, 48, stands for one that refuses it).
+    using ConnectFault = std::function<tKySocketResult(const KySocketAddress& address)>;
+    static void SetConnectFault(ConnectFault fault);
     uint32_t StartThreads();
     // Stops the threads; with wait also joins them (never the calling thread).
     uint32_t StopThreads(bool wait);

@@ -11,8 +11,8 @@
 
 #include "client/KySurface.h"
 #include "platform/KyLock.h"
+#include "surfaceapp/runtime/KyWorkQueueHelper.h"
 #include "surfaceapp/sections/CSectionNode.h"
-#include "surfaceapp/sections/KyWorkQueueHelper.h"
 
 class KyControl;
 class KyPrimitiveControl;

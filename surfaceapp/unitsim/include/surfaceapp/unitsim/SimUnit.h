@@ -44,11 +44,18 @@ public:
     bool SetInfoField(const std::string& name, uint32_t value);
     bool SetInfo16(uint32_t offset, uint16_t value);
     void SetMac(const std::array<uint8_t, 6>& mac);
+    std::array<uint8_t, 6> GetMac();
     void SetName(const std::string& name);
     void SetHeartbeat(bool on) { heartbeat_.store(on); }
     // While refusing, every link is accepted and at once reset, as a unit
     // that is in use answers.
     void SetRefuse(bool on) { refuse_.store(on); }
+
+    // Set before Start; called on the unit's thread. claimed: an information
+    // request named the computer that now holds the unit (its host name and
+    // hardware address); freed: the link ended.
+    using ClaimHandler = std::function<void(const std::string& host, const std::array<uint8_t, 6>& mac)>;
+    void SetClaimHandlers(ClaimHandler claimed, std::function<void()> freed);
 
     // Sends a message of a type of the message table with its numeric
     // fields in table order (a control, wheel, trackball, touch, status,
@@ -67,9 +74,13 @@ private:
     void Report(const uint8_t* message, uint32_t length);
     bool Write(std::span<const uint8_t> bytes);
     std::vector<uint8_t> InfoReply();
+    // Closes the link and calls freed when there was one.
     void CloseClient(bool reset, const char* why);
+    bool CloseLink(bool reset, const char* why);
 
     std::function<void(const std::string&)> lines_;
+    ClaimHandler claimed_;
+    std::function<void()> freed_;
     std::unique_ptr<Thread> thread_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> heartbeat_{true};

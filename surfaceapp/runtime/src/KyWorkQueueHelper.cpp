@@ -1,4 +1,4 @@
-#include "surfaceapp/sections/KyWorkQueueHelper.h"
+#include "surfaceapp/runtime/KyWorkQueueHelper.h"
 
 #include <set>
 #include <utility>

@@ -1,0 +1,86 @@
+// DeravuHWConnection: the application's link to one unit. It posts every
+// decoded message of the unit to the worker queue, where it reaches the unit
+// under the global application lock, and holds the link's clutch: while it
+// is disengaged unit input is dropped (and what was posted of it cancelled)
+// and the replies that arrive are kept, to be delivered when it engages.
+#pragma once
+
+#include "surfaceapp/hardware/KySignal.h"
+#include "surfaceapp/hardware/LinkedUnit.h"
+#include "surfaceapp/hardware/QV2HardwareConnection.h"
+#include "surfaceapp/runtime/KyWorkQueueHelper.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class DeravuHWConnection : public QV2HardwareConnection {
+public:
+    using ScreenTouchSignal = KySignal<uint32_t, uint32_t, uint32_t, uint32_t>;
+    // A function of (message, modifier mask, x, y).
+    using ScreenTouchSlot = ScreenTouchSignal::Slot;
+    // Keeps a slot connected while it is held.
+    using ScreenTouchConnection = ScreenTouchSignal::Connection;
+
+    DeravuHWConnection(int32_t unitType, int32_t stripOffset, std::weak_ptr<LinkedUnit> unit);
+    // Cancels the deliveries not yet run, waits for one that runs on another
+    // thread, and joins the socket's threads: never call it holding the
+    // global application lock (use Disconnect there).
+    ~DeravuHWConnection() override;
+
+    // Ends the link without waiting for its threads: what the owner calls
+    // under the global application lock; the destructor joins them later.
+    void Disconnect();
+
+    // An empty slot is not connected (an empty connection is returned).
+    ScreenTouchConnection ConnectScreenTouch(ScreenTouchSlot slot);
+
+    // Called by the counted clutch on the worker thread.
+    void EngageClutch();
+    void DisengageClutch();
+    bool IsEngaged() const { return engaged_.load(); }
+
+    int32_t GetStripOffset() const { return stripOffset_.load(); }
+    void SetStripOffset(int32_t offset) { stripOffset_.store(offset); }
+
+protected:
+    void OnDisconnected() override;
+    void OnLinkError(uint32_t code) override;
+    void OnControl(uint32_t section, uint32_t control, uint32_t primitive, int32_t value) override;
+    void OnWheel(uint32_t section, uint32_t control, uint32_t primitive, int32_t value, int32_t speed) override;
+    void OnTrackball(uint32_t section, uint32_t control, uint32_t primitive, int32_t dx, int32_t dy, int32_t speedX,
+                     int32_t speedY) override;
+    void OnTimedControl(uint32_t section, uint32_t control, uint32_t primitive, int32_t value,
+                        uint32_t timeStamp) override;
+    void OnScreenTouch(uint32_t message, uint32_t modifierMask, uint32_t x, uint32_t y) override;
+    void OnOtherMessage(uint32_t type) override;
+    void OnInfoReply(const UnitInfoRecord& record) override;
+    void OnStatusInfo(uint32_t percent, uint32_t status) override;
+    void OnPersStoreReply(const uint8_t* data, int32_t length) override;
+
+private:
+    // Posts a delivery that runs with the unit, when it still exists.
+    void PostToUnit(std::function<void(const std::shared_ptr<LinkedUnit>&)> call);
+    void PostControl(uint32_t section, uint32_t control, uint32_t primitive, int32_t value, uint32_t timeStamp);
+    void PostInfo(const UnitInfoRecord& record);
+    void PostStore(std::vector<uint8_t> content);
+
+    const std::shared_ptr<KyWorkQueueHelper> helper_;
+    std::atomic<int32_t> stripOffset_;
+    const std::weak_ptr<LinkedUnit> unit_;
+    // Set before the threads are stopped: a control waiting for the global
+    // application lock gives up, so a join never waits on it.
+    std::atomic<bool> closing_{false};
+    std::atomic<bool> engaged_{true};
+    std::atomic<bool> infoReceived_{false};
+    std::atomic<bool> infoProcessed_{false};
+    std::atomic<bool> storeReceived_{false};
+    std::atomic<bool> storeProcessed_{false};
+
+    ScreenTouchSignal screenTouch_;
+    // A leaf: the kept replies.
+    mutable KyLock keptLock_{"DeravuHWConnection kept"};
+    UnitInfoRecord info_ KY_GUARDED_BY(keptLock_);
+    std::vector<uint8_t> store_ KY_GUARDED_BY(keptLock_);
+};

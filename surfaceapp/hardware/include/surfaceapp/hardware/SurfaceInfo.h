@@ -1,0 +1,155 @@
+// SurfaceInfo: the application's object for one unit of the surface: its
+// identity, address, model, claim and the versions it reports, and while it
+// is in use its connection handler. The unit models derive from it;
+// SurfaceInfoNull stands for "no unit".
+#pragma once
+
+#include "platform/KyLock.h"
+#include "platform/KySocketAddress.h"
+#include "platform/KySocketResult.h"
+#include "surfaceapp/hardware/DeravuHWConnection.h"
+#include "surfaceapp/hardware/LinkedUnit.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+enum tSurfaceStatus : int32_t {
+    kSurfaceConnected = 0,
+    kSurfaceNotConnected = 1,
+    kSurfaceNetworkError = 2,
+    kSurfaceInUse = 3,
+};
+
+// Whether the address lies in the subnet of a local network adapter (false
+// for 0.0.0.0).
+bool IsOnLocalSubnet(const KySocketAddress& address);
+
+class SurfaceInfo : public LinkedUnit {
+public:
+    static constexpr uint32_t kNoSerial = 0xFFFFFFFF;
+
+    // The unit type of the first model row name begins with; 0 for none.
+    static uint32_t ModelTypeOf(const std::string& name);
+    static bool IsKnownModel(const std::string& name) { return ModelTypeOf(name) != 0; }
+    // Names of the simulated control, mix and colour-grading units.
+    static bool IsSimulatedName(const std::string& name);
+    // "MAC:" and six upper-case hexadecimal pairs joined by "-".
+    static std::string FormatIdentifier(const uint8_t* mac);
+
+    SurfaceInfo(const std::string& name, const std::string& id, const KySocketAddress& address);
+    ~SurfaceInfo() override;
+    SurfaceInfo(const SurfaceInfo&) = delete;
+    SurfaceInfo& operator=(const SurfaceInfo&) = delete;
+
+    // Set by whoever makes the owning pointer, right after making it.
+    void SetSelf(const std::shared_ptr<SurfaceInfo>& self) { self_ = self; }
+
+    virtual std::string GetModelName() const = 0;
+    // Whether the unit has a wheel of that number.
+    virtual bool IsWheelIndex(int index) const = 0;
+    // The global number of the unit's first strip.
+    virtual void SetFirstStripNumber(int16_t number) { (void)number; }
+
+    // Events from the connection handler (worker thread; heartbeats on the
+    // link's callback thread). Control events reach the unit's controls
+    // once its model has built them; before that they are dropped.
+    void OnControl(uint32_t, uint32_t, uint32_t, int32_t, uint32_t) override {}
+    void OnWheel(uint32_t, uint32_t, uint32_t, int32_t, int32_t) override {}
+    void OnTrackball(uint32_t, uint32_t, uint32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    void UpdateHeartbeat() override;
+    bool ProcessInfoReply(const UnitInfoRecord& record) override;
+    void ProcessPersistentStoreReply(const uint8_t* data, int32_t length) override;
+    void SetStatus(uint32_t percent, uint32_t code) override;
+
+    // Connects when not connected (a new connection handler each time; a
+    // time-out is tried once more); when connected, hands the handler the
+    // strip offset. A failure shows its alert. Returns the status.
+    tSurfaceStatus AllocConnection(const std::shared_ptr<SurfaceInfo>& self, int stripOffset);
+    // Shows the alert of a failed connect; returns the new status (3 for a
+    // unit that reset or aborted the link, held by another computer; else 2).
+    tSurfaceStatus ShowConnectError(tKySocketResult result, bool onLocalSubnet);
+    // Teardown on the worker thread, holding the global application lock:
+    // ends the link without waiting for its threads.
+    void DestroySurfaceResourcesPart1Worker();
+    // Teardown on the main thread (moves itself there): releases the
+    // connection handler, whose destruction joins the link's threads.
+    static void DestroySurfaceResourcesPart2Main(const std::shared_ptr<SurfaceInfo>& self);
+
+    void SetClaimed(bool claimed, const std::string& by = std::string());
+    // Sends a new name (at most 32 bytes) when the unit has a store, a link
+    // and the name differs from the label.
+    void SetUnitName(const std::string& name);
+
+    std::string GetName() const { return name_; }
+    std::string GetLabel() const;
+    std::string GetMACAddress() const { return id_; }
+    std::string GetClaimedBy() const;
+    bool IsClaimed() const { return claimed_.load(); }
+    std::shared_ptr<DeravuHWConnection> GetConnection() const;
+    uint32_t GetType() const { return type_; }
+    // The unit's place in the unit order (0 first).
+    int32_t GetPosition() const { return position_.load(); }
+    void SetPosition(int32_t position) { position_.store(position); }
+    int32_t GetStripCount() const { return stripCount_; }
+    uint32_t GetSerial() const { return serial_; }
+    bool IsSimulated() const { return simulated_; }
+    bool IsConnected() const { return connected_.load(); }
+    tSurfaceStatus GetStatus() const { return status_.load(); }
+    uint32_t GetConnectionNumber() const;
+    std::string GetAddressText(bool withPort) const { return address_.ToString(withPort); }
+    double GetLastHeartbeat() const;
+    uint32_t GetFirmwareVersion() const { return firmwareVersion_.load(); }
+    uint32_t GetProtocolVersion() const { return protocolVersion_.load(); }
+    uint16_t GetPersistentStoreSize() const { return persistentStoreSize_.load(); }
+    uint32_t GetStatusPercent() const { return statusPercent_.load(); }
+    uint32_t GetStatusCode() const { return statusCode_.load(); }
+
+protected:
+    // The null unit.
+    SurfaceInfo();
+    // The model's part of an accepted reply (its type-specific values);
+    // true to continue.
+    virtual bool OnInfoReply(const UnitInfoRecord& record) { return (void)record, true; }
+    // After the persistent store was read.
+    virtual void OnPersistentData(const uint8_t* data, int32_t length) { (void)data, (void)length; }
+
+    uint32_t type_ = 0;
+    int32_t stripCount_ = 0;
+    std::atomic<bool> controlsBuilt_{false};
+
+private:
+    // A leaf: the heartbeat time, the label and claim texts, the connection
+    // pointer (copied under it, never used under it).
+    mutable KyLock lock_{"SurfaceInfo"};
+    std::weak_ptr<SurfaceInfo> self_;
+    double lastHeartbeat_ KY_GUARDED_BY(lock_) = 0;
+    const std::string name_;
+    std::string label_ KY_GUARDED_BY(lock_);
+    std::string claimedBy_ KY_GUARDED_BY(lock_) = "*available*";
+    std::string id_;
+    bool simulated_ = false;
+    std::atomic<tSurfaceStatus> status_{kSurfaceNotConnected};
+    const KySocketAddress address_;
+    std::shared_ptr<DeravuHWConnection> connection_ KY_GUARDED_BY(lock_);
+    const uint32_t serial_;
+    std::atomic<uint32_t> firmwareVersion_{0};
+    std::atomic<uint32_t> protocolVersion_{0};
+    std::atomic<uint16_t> persistentStoreSize_{0};
+    std::atomic<int32_t> position_{0};
+    std::atomic<bool> connected_{false};
+    std::atomic<bool> claimed_{false};
+    std::atomic<uint32_t> statusPercent_{0};
+    std::atomic<uint32_t> statusCode_{0};
+};
+
+class SurfaceInfoNull final : public SurfaceInfo {
+public:
+    SurfaceInfoNull() = default;
+    std::string GetModelName() const override { return "NULL Surface"; }
+    bool IsWheelIndex(int) const override { return false; }
+
+protected:
+    bool OnInfoReply(const UnitInfoRecord&) override { return false; }
+};

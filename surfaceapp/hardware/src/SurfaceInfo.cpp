@@ -1,0 +1,337 @@
+#include "surfaceapp/hardware/SurfaceInfo.h"
+
+#include "platform/KyNetworkAdapter.h"
+#include "platform/KyThread.h"
+#include "platform/KyTime.h"
+#include "platform/QLSLog.h"
+#include "surfaceapp/hardware/HardwareAppHooks.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/runtime/KyWorkQueue.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const uint8_t* const kTags = QLS::kTags<QLS::kInfo, 128>;
+const uint8_t* const kErrorTags = QLS::kTags<QLS::kError, 128>;
+constexpr uint32_t kNameBytes = 32;
+
+struct ModelRow {
+    const char* prefix;
+    uint32_t type;
+};
+constexpr std::array<ModelRow, 8> kModels{{
+    {"QV Control", 1},
+    {"ZI Ziv", 2},
+    {"RI Duzez", 3},
+    {"ZO Ridudovid", 4},
+    {"QV Control Sim", 1},
+    {"ZI Ziv Sim", 2},
+    {"RI Duzez Sim", 3},
+    {"VO Rizizavuv Evi", 4},
+}};
+constexpr std::array<const char*, 3> kSimulated{"QV Control Sim", "ZI Ziv Sim", "RI Duzez Sim"};
+
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+uint32_t NextSerial()
+{
+    static std::atomic<uint32_t> counter{0};
+    return counter.fetch_add(1);
+}
+
+std::string LabelOf(const std::string& name)
+{
+    const size_t open = name.find('(');
+    const size_t close = name.find(')');
+    if (open == std::string::npos || close == std::string::npos)
+        return {};
+    if (close < open)
+        return name.substr(open + 1);
+    return name.substr(open + 1, close - open - 1);
+}
+
+const char* FamilyText(int32_t family)
+{
+    if (family == 2)
+        return "IPv4";
+    if (family == 23 || family == AF_INET6)
+        return "IPv6";
+    return "???";
+}
+
+unsigned Address(const void* object)
+{
+    return unsigned(reinterpret_cast<uintptr_t>(object));
+}
+
+}  // namespace
+
+bool IsOnLocalSubnet(const KySocketAddress& address)
+{
+    if (address.GetAddress() == 0)
+        return false;
+    std::vector<KyNetworkAdapter> adapters;
+    KyGetNetworkAdapters(adapters);
+    return std::any_of(adapters.begin(), adapters.end(), [&](const KyNetworkAdapter& adapter) {
+        const uint32_t mask = adapter.mask.GetAddress();
+        return (adapter.address.GetAddress() & mask) == (address.GetAddress() & mask);
+    });
+}
+
+uint32_t SurfaceInfo::ModelTypeOf(const std::string& name)
+{
+    for (const ModelRow& row : kModels)
+        if (StartsWith(name, row.prefix))
+            return row.type;
+    return 0;
+}
+
+bool SurfaceInfo::IsSimulatedName(const std::string& name)
+{
+    return std::any_of(kSimulated.begin(), kSimulated.end(), [&](const char* p) { return StartsWith(name, p); });
+}
+
+std::string SurfaceInfo::FormatIdentifier(const uint8_t* mac)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "MAC:%02X-%02X-%02X-%02X-%02X-%02X", mac[0], mac[1], mac[2], mac[3], mac[4],
+                  mac[5]);
+    return text;
+}
+
+SurfaceInfo::SurfaceInfo() : name_(), address_(), serial_(kNoSerial)
+{
+    QLS::Log(kTags, "%s 0x%X", __PRETTY_FUNCTION__, Address(this));
+}
+
+SurfaceInfo::SurfaceInfo(const std::string& name, const std::string& id, const KySocketAddress& address)
+    : name_(name), id_(id), simulated_(IsSimulatedName(name)), address_(address), serial_(NextSerial())
+{
+    QLS::Log(kTags, "%s 0x%X, (%s, %s)", __PRETTY_FUNCTION__, Address(this), name.c_str(), id.c_str());
+    std::transform(id_.begin(), id_.end(), id_.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    label_ = LabelOf(name_);
+}
+
+SurfaceInfo::~SurfaceInfo()
+{
+    QLS::Log(kTags, "%s 0x%X name (%s)", __PRETTY_FUNCTION__, Address(this), name_.c_str());
+}
+
+std::string SurfaceInfo::GetLabel() const
+{
+    KyScopedLock held(lock_);
+    return label_;
+}
+
+std::string SurfaceInfo::GetClaimedBy() const
+{
+    KyScopedLock held(lock_);
+    return claimedBy_;
+}
+
+std::shared_ptr<DeravuHWConnection> SurfaceInfo::GetConnection() const
+{
+    KyScopedLock held(lock_);
+    return connection_;
+}
+
+uint32_t SurfaceInfo::GetConnectionNumber() const
+{
+    std::shared_ptr<DeravuHWConnection> connection = GetConnection();
+    return connection ? connection->GetConnectionNumber() : kNoSerial;
+}
+
+double SurfaceInfo::GetLastHeartbeat() const
+{
+    KyScopedLock held(lock_);
+    return lastHeartbeat_;
+}
+
+void SurfaceInfo::UpdateHeartbeat()
+{
+    KyTime now;
+    const double seconds = double(KyTime::Now(now)) / 1000000.0;
+    {
+        KyScopedLock held(lock_);
+        lastHeartbeat_ = seconds;
+    }
+    QLS::Log(kTags, "(con: %u) HEARTBEAT time updated", GetConnectionNumber());
+}
+
+void SurfaceInfo::SetStatus(uint32_t percent, uint32_t code)
+{
+    statusPercent_.store(percent);
+    statusCode_.store(code);
+}
+
+bool SurfaceInfo::ProcessInfoReply(const UnitInfoRecord& record)
+{
+    const std::string replied = FormatIdentifier(record.Bytes().data() + 16);
+    QLS::Log(kTags, "Processing InfoReply from surface, surf:%x with old id: %s --> new id %s", Address(this),
+             id_.c_str(), replied.c_str());
+    if (replied != id_) {
+        std::shared_ptr<SurfaceInfo> self = self_.lock();
+        std::shared_ptr<HardwareAppHooks> hooks = GetHardwareAppHooks();
+        if (self && hooks)
+            hooks->HandleMACAddressMismatch(self);
+        return false;
+    }
+    persistentStoreSize_.store(record.StoreSize());
+    QLS::Log(kTags, "Persistent store size:  %d", int(record.StoreSize()));
+    firmwareVersion_.store(record.Firmware());
+    protocolVersion_.store(uint32_t(record.Bytes()[22]) << 16 | record.Bytes()[23]);
+    return OnInfoReply(record);
+}
+
+void SurfaceInfo::ProcessPersistentStoreReply(const uint8_t* data, int32_t length)
+{
+    std::string label = GetModelName();
+    if (data != nullptr && length > 0) {
+        const auto* end = static_cast<const uint8_t*>(std::memchr(data, 0, size_t(length)));
+        label.assign(reinterpret_cast<const char*>(data), end != nullptr ? size_t(end - data) : size_t(length));
+    }
+    {
+        KyScopedLock held(lock_);
+        label_ = label;
+    }
+    OnPersistentData(data, length);
+}
+
+tSurfaceStatus SurfaceInfo::AllocConnection(const std::shared_ptr<SurfaceInfo>& self, int stripOffset)
+{
+    QLS::Log(kTags, "%s %s, strip offset: %d, name (%s, %s), MAC: %s", __PRETTY_FUNCTION__,
+             connected_.load() ? "already connected" : "not connected", stripOffset, name_.c_str(), GetLabel().c_str(),
+             id_.c_str());
+    if (connected_.load()) {
+        if (std::shared_ptr<DeravuHWConnection> connection = GetConnection())
+            connection->SetStripOffset(stripOffset);
+        return status_.load();
+    }
+    auto connection = std::make_shared<DeravuHWConnection>(int32_t(type_), stripOffset, self);
+    std::shared_ptr<DeravuHWConnection> previous;
+    {
+        KyScopedLock held(lock_);
+        previous = std::exchange(connection_, connection);
+    }
+    // An earlier handler's link ended in teardown; releasing it here would
+    // join its threads under the global application lock: the main thread
+    // does it.
+    if (previous) {
+        auto command = std::make_shared<KyAutoWorkerCommand>([previous]() mutable { previous.reset(); });
+        if (KyWorkQueue::GetQueue(1) != nullptr)
+            KyWorkQueue::RunOnQueue(command, 1);
+    }
+    tKySocketResult result = connection->Connect(address_);
+    if (result == kKySockRes_Timeout)
+        result = connection->Connect(address_);
+    connected_.store(result == kKySockRes_Success);
+    if (result != kKySockRes_Success) {
+        QLS::Log(kErrorTags, "Unable to connect to surface at address (fam: %s): %s, error: %d",
+                 FamilyText(address_.GetFamily()), GetAddressText(true).c_str(), int(result));
+        status_.store(ShowConnectError(result, IsOnLocalSubnet(address_)));
+    } else {
+        QLS::Log(kTags, "Successfully connected to surface at address (fam: %s): %s", FamilyText(address_.GetFamily()),
+                 GetAddressText(true).c_str());
+        status_.store(kSurfaceConnected);
+    }
+    return status_.load();
+}
+
+tSurfaceStatus SurfaceInfo::ShowConnectError(tKySocketResult result, bool onLocalSubnet)
+{
+    tSurfaceStatus status;
+    std::string heading;
+    std::string message;
+    if (result == kKySockRes_ConnectionAborted || result == kKySockRes_ConnectionReset) {
+        status = kSurfaceInUse;
+        heading = "Unit already in use";
+        message = "The unit named \"" + name_ + "\" is already connected to the computer named \"" + GetClaimedBy() +
+                  "\".  A surface can be connected to only one computer at a time.";
+    } else {
+        status = kSurfaceNetworkError;
+        heading = "Network error";
+        message = "Unable to connect to the unit named \"" + name_ + "\".\n\n";
+        if (onLocalSubnet)
+            message +=
+                "Possible causes:  the unit's ethernet or power cable is unplugged, the unit is not powered on, the "
+                "unit is connected to another network, a bad ethernet cable, or firmware or hardware problems.\n\n"
+                "Check all cable connections, power off the unit for 30 seconds, and try again.";
+        else
+            message +=
+                "The network address of this unit appears to be set incorrectly.\n\nIf you've changed your network "
+                "configuration while the unit was powered on, please power off your unit, restart your computer, "
+                "wait for it to boot, and power on your unit again.\n\nIf you've previously set a static IP "
+                "address, double check that this is what you want to do.  If so, make sure that the IP address is "
+                "valid. See Appendix A of your User Guide for details on setting a static IP address.";
+    }
+    if (std::shared_ptr<HardwareAppHooks> hooks = GetHardwareAppHooks())
+        hooks->Alert("Unable to connect", heading, message, "OK");
+    return status;
+}
+
+void SurfaceInfo::DestroySurfaceResourcesPart1Worker()
+{
+    QLS::Log(kTags, "%s 0x%X name (%s)", __PRETTY_FUNCTION__, Address(this), name_.c_str());
+    connected_.store(false);
+    if (std::shared_ptr<DeravuHWConnection> connection = GetConnection()) {
+        QLS::Log(kTags, "con->Disconnect() 0x%X name (%s)", Address(connection.get()), name_.c_str());
+        // Held under the global application lock, which a control on the
+        // link's callback thread may wait for: nothing is joined here.
+        connection->Disconnect();
+    }
+}
+
+void SurfaceInfo::DestroySurfaceResourcesPart2Main(const std::shared_ptr<SurfaceInfo>& self)
+{
+    if (!self)
+        return;
+    QLS::Log(kTags, "%s 0x%X name (%s)", __PRETTY_FUNCTION__, Address(self.get()), self->name_.c_str());
+    if (!KyThread::IsMainThread()) {
+        auto command = std::make_shared<KyAutoWorkerCommand>([self] { DestroySurfaceResourcesPart2Main(self); });
+        KyWorkQueue::RunOnQueue(command, 1);
+        return;
+    }
+    std::shared_ptr<DeravuHWConnection> connection;
+    {
+        KyScopedLock held(self->lock_);
+        connection = std::move(self->connection_);
+    }
+    connection.reset();
+}
+
+void SurfaceInfo::SetClaimed(bool claimed, const std::string& by)
+{
+    claimed_.store(claimed);
+    std::string holder;
+    {
+        KyScopedLock held(lock_);
+        claimedBy_ = claimed ? by : "*available*";
+        holder = claimedBy_;
+    }
+    QLS::Log(kTags, "Surface %x, %s, claimed:%s, by host:%s", Address(this), id_.c_str(), claimed ? "YES" : "NO",
+             holder.c_str());
+}
+
+void SurfaceInfo::SetUnitName(const std::string& name)
+{
+    std::shared_ptr<DeravuHWConnection> connection = GetConnection();
+    if (persistentStoreSize_.load() == 0 || !connection || name == GetLabel())
+        return;
+    std::array<uint8_t, kNameBytes + 1> content{};
+    std::memcpy(content.data(), name.data(), std::min<size_t>(name.size(), kNameBytes));
+    {
+        KyScopedLock held(lock_);
+        label_ = reinterpret_cast<const char*>(content.data());
+    }
+    connection->SendPersistentDataWrite(content);
+}

@@ -1,0 +1,375 @@
+#include "surfaceapp/hardware/DeravuHWConnection.h"
+
+#include "platform/KyEvent.h"
+#include "platform/tests/LoopbackPair.h"
+#include "surfaceapp/hardware/HardwareAppHooks.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/runtime/KyWorkerThread.h"
+
+#include "UnitWireTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using UnitWire::Build;
+using UnitWireTest::Bytes;
+using UnitWireTest::Eventually;
+using UnitWireTest::Hex;
+
+namespace {
+
+// A unit that writes what reaches it as lines.
+class FakeUnit : public LinkedUnit {
+public:
+    bool acceptInfo = true;
+    std::atomic<int> heartbeats{0};
+
+    std::vector<std::string> Lines()
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return lines_;
+    }
+    void OnControl(uint32_t s, uint32_t c, uint32_t p, int32_t v, uint32_t t) override
+    {
+        Add("control %u.%u.%u %d @%u", s, c, p, v, t);
+    }
+    void OnWheel(uint32_t s, uint32_t c, uint32_t p, int32_t v, int32_t sp) override
+    {
+        Add("wheel %u.%u.%u %d %d", s, c, p, v, sp);
+    }
+    void OnTrackball(uint32_t s, uint32_t c, uint32_t p, int32_t dx, int32_t dy, int32_t sx, int32_t sy) override
+    {
+        Add("trackball %u.%u.%u %d %d %d %d", s, c, p, dx, dy, sx, sy);
+    }
+    void UpdateHeartbeat() override { ++heartbeats; }
+    bool ProcessInfoReply(const UnitInfoRecord& record) override
+    {
+        Add("info %u", unsigned(record.UnitType()));
+        return acceptInfo;
+    }
+    void ProcessPersistentStoreReply(const uint8_t* data, int32_t length) override
+    {
+        Add("store %.*s", int(length), data != nullptr ? reinterpret_cast<const char*>(data) : "");
+    }
+    void SetStatus(uint32_t percent, uint32_t code) override { Add("status %u %u", percent, code); }
+
+private:
+    void Add(const char* format, ...) __attribute__((format(printf, 2, 3)))
+    {
+        char line[160];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(line, sizeof line, format, args);
+        va_end(args);
+        std::lock_guard<std::mutex> guard(mutex_);
+        lines_.push_back(line);
+    }
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+class FakeHooks : public HardwareAppHooks {
+public:
+    std::atomic<int> infos{0}, ended{0}, changed{0};
+    std::weak_ptr<LinkedUnit> endedUnit;
+    void ProcessInfoReplyFromSurface(const std::shared_ptr<LinkedUnit>&) override { ++infos; }
+    void ConnectionEnded(const std::shared_ptr<LinkedUnit>& unit) override
+    {
+        endedUnit = unit;
+        ++ended;
+    }
+    void MySurfacesChanged() override { ++changed; }
+    void HandleMACAddressMismatch(const std::shared_ptr<LinkedUnit>&) override {}
+    void Alert(const std::string&, const std::string&, const std::string&, const std::string&) override {}
+};
+
+// A link that tells when a plain control reached it.
+class TestLink : public DeravuHWConnection {
+public:
+    using DeravuHWConnection::DeravuHWConnection;
+    std::atomic<bool> controlArrived{false};
+
+protected:
+    void OnControl(uint32_t s, uint32_t c, uint32_t p, int32_t v) override
+    {
+        controlArrived = true;
+        DeravuHWConnection::OnControl(s, c, p, v);
+    }
+};
+
+// The worker queue with the global application lock published, a unit with
+// its link connected to a loopback peer, and published hooks.
+class DeravuHWConnectionTest : public ::testing::Test {
+protected:
+    DeravuHWConnectionTest()
+    {
+        worker_.Start();
+        KyWorkQueue::SetQueue(0, &worker_);
+        KyPublishGlobalAppLock(true);
+        PublishHardwareAppHooks(hooks_);
+        link_ = std::make_unique<TestLink>(2, 8, unit_);
+        EXPECT_EQ(link_->Connect(listener_.address), 0);
+        EXPECT_EQ(listener_.socket.Accept(peer_), 0);
+        if (peer_)
+            peer_->SetReadTimeout(KyTime(5000000));
+    }
+    ~DeravuHWConnectionTest() override
+    {
+        release_->Set();
+        link_.reset();
+        PublishHardwareAppHooks(nullptr);
+        KyPublishGlobalAppLock(false);
+        worker_.Stop(false, true);
+        KyWorkQueue::SetQueue(0, nullptr);
+    }
+
+    void Send(const UnitWire::Frame& frame)
+    {
+        size_t size = frame.size();
+        ASSERT_EQ(peer_->WriteAll(frame.data(), size), 0);
+    }
+    // Returns once everything the peer sent before was decoded: a heartbeat
+    // is taken at once, in order with the rest.
+    void Settle()
+    {
+        const int before = unit_->heartbeats.load();
+        Send(Build(3, {}));
+        ASSERT_TRUE(Eventually([&] { return unit_->heartbeats.load() > before; }));
+    }
+    // Runs what the worker queue holds.
+    void Flush()
+    {
+        auto ran = std::make_shared<KyEvent>(0, 0);
+        KyWorkQueue::RunOnQueue(std::make_shared<KyAutoWorkerCommand>([ran] { ran->Set(); }), 0);
+        ran->Wait(-1);
+    }
+    // Holds the worker (outside the global lock) until Release.
+    void Block()
+    {
+        auto entered = std::make_shared<KyEvent>(0, 0);
+        release_ = std::make_shared<KyEvent>(0, 0);
+        KyWorkQueue::RunOnQueue(std::make_shared<KyAutoWorkerCommand>([entered, release = release_] {
+                                    entered->Set();
+                                    release->Wait(-1);
+                                }),
+                                0);
+        entered->Wait(-1);
+    }
+    void Release() { release_->Set(); }
+    // The next message the peer receives, or "nothing" within 300 ms.
+    std::string Received(size_t length)
+    {
+        if (peer_->WaitForReadReady(KyTime(300000)) != 0)
+            return "nothing";
+        std::vector<uint8_t> bytes(length);
+        size_t size = length;
+        if (peer_->ReadAll(bytes.data(), size) != 0)
+            return "short";
+        return Hex(bytes);
+    }
+    UnitWire::Frame InfoReply()
+    {
+        const std::vector<uint8_t> mac = Bytes("001A2B3C4D5E");
+        return Build(11, {2, 0x21, 0x01040207, std::span<const uint8_t>(mac)});
+    }
+
+    KyWorkerThread worker_{"QV Worker Thread"};
+    std::shared_ptr<KyEvent> release_ = std::make_shared<KyEvent>(0, 0);
+    std::shared_ptr<FakeHooks> hooks_ = std::make_shared<FakeHooks>();
+    std::shared_ptr<FakeUnit> unit_ = std::make_shared<FakeUnit>();
+    LoopbackListener listener_;
+    std::unique_ptr<TestLink> link_;
+    KyDataSocketPtr peer_;
+};
+
+TEST_F(DeravuHWConnectionTest, EachMessageReachesTheUnitAsItsDelivery)
+{
+    struct Case {
+        const char* name;
+        UnitWire::Frame message;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"control without a stamp", Build(0, {1, 2, 3, -4}), {"control 1.2.3 -4 @0"}},
+        {"timed control", Build(27, {1, 2, 3, 4, 1500}), {"control 1.2.3 4 @1500"}},
+        {"wheel", Build(1, {5, 0, 1, 3, -128}), {"wheel 5.0.1 3 -128"}},
+        {"trackball", Build(2, {6, 1, 0, -2, 3, 4, 5}), {"trackball 6.1.0 -2 3 4 5"}},
+        {"status", Build(18, {50, 2}), {"status 50 2"}},
+        {"status: store write failed", Build(18, {0, 1}), {}},
+        {"status above 4", Build(18, {0, 5}), {}},
+        {"empty persistent store", Build(13, {}), {"store "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = unit_->Lines().size();
+        Send(c.message);
+        Settle();
+        Flush();
+        const std::vector<std::string> lines = unit_->Lines();
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + long(before), lines.end()), c.lines);
+    }
+    EXPECT_EQ(hooks_->changed.load(), 1);
+}
+
+TEST_F(DeravuHWConnectionTest, AcceptedInfoReplyAsksForTheStoreAndARejectedOneDoesNot)
+{
+    unit_->acceptInfo = false;
+    Send(InfoReply());
+    Settle();
+    Flush();
+    EXPECT_EQ(unit_->Lines(), std::vector<std::string>{"info 2"});
+    EXPECT_EQ(hooks_->infos.load(), 0);
+    EXPECT_EQ(Received(4), "nothing");
+
+    unit_->acceptInfo = true;
+    Send(InfoReply());
+    Settle();
+    Flush();
+    EXPECT_EQ(hooks_->infos.load(), 1);
+    EXPECT_EQ(Received(4), "0C000000");
+}
+
+TEST_F(DeravuHWConnectionTest, DisengagedClutchDropsInputKeepsTheReplyAndPassesStatus)
+{
+    Block();
+    Send(Build(0, {1, 1, 1, 10}));
+    Settle();
+    // The control waits in the queue; the heartbeat was counted meanwhile.
+    link_->DisengageClutch();
+    Send(Build(0, {1, 1, 1, 11}));
+    Send(Build(1, {1, 1, 1, 1, 1}));
+    Send(Build(2, {1, 1, 1, 1, 1, 1, 1}));
+    Send(Build(27, {1, 1, 1, 12, 9}));
+    int touches = 0;
+    auto touch = link_->ConnectScreenTouch([&](uint32_t, uint32_t, uint32_t, uint32_t) { ++touches; });
+    Send(Build(15, {10, 20}));
+    Send(InfoReply());
+    Send(Build(18, {75, 0}));
+    Settle();
+    Release();
+    Flush();
+    EXPECT_EQ(unit_->Lines(), std::vector<std::string>{"status 75 0"});
+    EXPECT_EQ(touches, 0);
+
+    link_->EngageClutch();
+    Flush();
+    EXPECT_EQ(unit_->Lines(), (std::vector<std::string>{"status 75 0", "info 2"}));
+    EXPECT_EQ(Received(4), "0C000000");
+
+    link_->DisengageClutch();
+    link_->EngageClutch();
+    Flush();
+    EXPECT_EQ(unit_->Lines().size(), 2u);
+    EXPECT_EQ(hooks_->infos.load(), 1);
+
+    // Engaged again: input flows.
+    Send(Build(15, {10, 20}));
+    Send(Build(0, {1, 1, 1, 13}));
+    Settle();
+    Flush();
+    EXPECT_EQ(unit_->Lines().back(), "control 1.1.1 13 @0");
+    EXPECT_EQ(touches, 1);
+}
+
+// A control that waits for the global application lock while the clutch is
+// disengaged under it is checked after the disengage, so it is dropped.
+TEST_F(DeravuHWConnectionTest, ControlWaitingWhileTheClutchDisengagesIsDropped)
+{
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        Send(Build(0, {1, 2, 3, 4}));
+        ASSERT_TRUE(Eventually([&] { return link_->controlArrived.load(); }));
+        link_->DisengageClutch();
+    }
+    Settle();
+    Flush();
+    EXPECT_TRUE(unit_->Lines().empty());
+}
+
+TEST_F(DeravuHWConnectionTest, ReplyDuringDisengageAfterOneWasProcessedIsKeptButNotDelivered)
+{
+    Send(InfoReply());
+    Settle();
+    Flush();
+    link_->DisengageClutch();
+    Send(InfoReply());
+    Settle();
+    link_->EngageClutch();
+    Flush();
+    EXPECT_EQ(unit_->Lines(), std::vector<std::string>{"info 2"});
+}
+
+// The owner ends the link while it holds the global application lock, which
+// a control on the callback thread waits for: neither the destruction nor a
+// disconnect may wait on that thread, and the control is not delivered.
+TEST_F(DeravuHWConnectionTest, EndingTheLinkHoldingTheAppLockDoesNotWaitOnAWaitingControl)
+{
+    for (bool disconnectFirst : {false, true}) {
+        SCOPED_TRACE(disconnectFirst ? "disconnect, destroy after" : "destroy");
+        if (!link_) {
+            link_ = std::make_unique<TestLink>(2, 8, unit_);
+            ASSERT_EQ(link_->Connect(listener_.address), 0);
+            ASSERT_EQ(listener_.socket.Accept(peer_), 0);
+        }
+        {
+            KyScopedLock held(KyGlobalAppLock());
+            Send(Build(0, {1, 2, 3, 4}));
+            ASSERT_TRUE(Eventually([&] { return link_->controlArrived.load(); }));
+            if (disconnectFirst)
+                link_->Disconnect();
+            else
+                link_.reset();
+        }
+        link_.reset();
+        Flush();
+        EXPECT_TRUE(unit_->Lines().empty());
+    }
+}
+
+// A send that fails (the unit stopped reading: the write hangs) on a thread
+// holding the global application lock, while a control waits for that lock,
+// ends the link at once without waiting on the callback thread.
+TEST_F(DeravuHWConnectionTest, FailedSendHoldingTheAppLockDoesNotWaitOnAWaitingControl)
+{
+    const std::vector<uint8_t> pixels(60000, 7);
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        Send(Build(0, {1, 2, 3, 4}));
+        ASSERT_TRUE(Eventually([&] { return link_->controlArrived.load(); }));
+        for (int i = 0; i < 10000 && link_->IsConnected(); ++i)
+            link_->SendModBitmap(0, 0, 200, 150, uint16_t(pixels.size()), pixels.data());
+        EXPECT_FALSE(link_->IsConnected());
+        EXPECT_EQ(link_->GetLinkError(), KyAutoDataSocket::kHung);
+        EXPECT_EQ(hooks_->ended.load(), 1);
+    }
+    link_.reset();
+    EXPECT_EQ(hooks_->ended.load(), 1);
+}
+
+TEST_F(DeravuHWConnectionTest, EndedLinkIsReportedOnceForAUnitThatStillExists)
+{
+    peer_.reset();
+    ASSERT_TRUE(Eventually([&] { return hooks_->ended.load() == 1; }));
+    EXPECT_EQ(hooks_->endedUnit.lock(), unit_);
+    EXPECT_FALSE(link_->IsConnected());
+
+    // A second link whose unit is gone reports nothing.
+    auto gone = std::make_shared<FakeUnit>();
+    TestLink orphan(2, 0, gone);
+    gone.reset();
+    ASSERT_EQ(orphan.Connect(listener_.address), 0);
+    KyDataSocketPtr other;
+    ASSERT_EQ(listener_.socket.Accept(other), 0);
+    other.reset();
+    ASSERT_TRUE(Eventually([&] { return !orphan.IsConnected(); }));
+    orphan.Close();
+    EXPECT_EQ(hooks_->ended.load(), 1);
+}
+
+}  // namespace
