@@ -12,18 +12,17 @@
 //  - A third peer with a node and a processor adds 1,000 fader controls;
 //    the growth of its heap in use (mallinfo2, asked of the peer through
 //    its "heap" command) divided by the controls.
-#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/ThreadStats.h"
 #include "bench/bench_support.h"
 #include "platform/tests/KyTestSettingsHome.h"
 #include "protocol/peer/tests/PeerProcess.h"
@@ -64,39 +63,6 @@ void Quit(PeerProcess& peer)
     peer.Wait();
 }
 
-// Context switches of every thread of a process, by thread id, with the
-// thread's name.
-struct ThreadSwitches {
-    std::string name;
-    uint64_t switches = 0;
-};
-
-std::map<int, ThreadSwitches> ReadThreads(pid_t pid)
-{
-    std::map<int, ThreadSwitches> threads;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR* dir = ::opendir(tasks.c_str());
-    if (dir == nullptr)
-        return threads;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        const int tid = std::atoi(entry->d_name);
-        ThreadSwitches thread;
-        std::ifstream status(tasks + "/" + entry->d_name + "/status");
-        std::string line;
-        while (std::getline(status, line)) {
-            if (line.rfind("Name:", 0) == 0)
-                thread.name = line.substr(line.find_first_not_of(" \t", 5));
-            else if (line.find("ctxt_switches:") != std::string::npos)
-                thread.switches += std::stoull(line.substr(line.find(':') + 1));
-        }
-        threads[tid] = thread;
-    }
-    ::closedir(dir);
-    return threads;
-}
-
 // Wake-ups per second over one round, per thread name (the threads of one
 // name summed) and in all.
 struct Wakeups {
@@ -105,8 +71,8 @@ struct Wakeups {
     std::map<std::string, int> threads;  // how many threads bear the name
 };
 
-Wakeups Difference(const std::map<int, ThreadSwitches>& before, const std::map<int, ThreadSwitches>& after,
-                   double seconds)
+Wakeups Difference(const std::map<int, Bench::ThreadSwitches>& before,
+                   const std::map<int, Bench::ThreadSwitches>& after, double seconds)
 {
     Wakeups result;
     for (const auto& [tid, thread] : after) {
@@ -173,12 +139,12 @@ void IdleWakeups()
     std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
     std::vector<Wakeups> pRounds, sRounds;
     for (int round = 0; round < kRounds; ++round) {
-        const auto pBefore = ReadThreads(p->Pid());
-        const auto sBefore = ReadThreads(s->Pid());
+        const auto pBefore = Bench::ReadThreads(p->Pid());
+        const auto sBefore = Bench::ReadThreads(s->Pid());
         const auto start = Bench::Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(kRoundSeconds));
-        const auto pAfter = ReadThreads(p->Pid());
-        const auto sAfter = ReadThreads(s->Pid());
+        const auto pAfter = Bench::ReadThreads(p->Pid());
+        const auto sAfter = Bench::ReadThreads(s->Pid());
         const double seconds = std::chrono::duration<double>(Bench::Clock::now() - start).count();
         pRounds.push_back(Difference(pBefore, pAfter, seconds));
         sRounds.push_back(Difference(sBefore, sAfter, seconds));
