@@ -32,6 +32,18 @@ require_root() {
 }
 
 # Installs every package of PACKAGES that is missing (apt-get update at most once).
+# Says early when the disk is short: the build trees of a full test run and
+# the compiler cache take about 16 GB, and a full disk fails a build much
+# later with "No space left on device".
+warn_low_disk() {
+  local need_gb=16 free_gb
+  mkdir -p "$ROOT/build"
+  free_gb=$(df -P -BG "$ROOT/build" | awk 'NR == 2 { sub("G", "", $4); print $4 }')
+  if [ -n "$free_gb" ] && [ "$free_gb" -lt "$need_gb" ]; then
+    log "warning: ${free_gb} GB free under $ROOT/build; a full run needs about ${need_gb} GB"
+  fi
+}
+
 ensure_packages() {
   local missing=()
   for p in "${PACKAGES[@]}"; do

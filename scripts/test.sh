@@ -10,6 +10,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 require_root "$@"
+warn_low_disk
 
 ensure_packages
 ensure_netns
