@@ -107,21 +107,19 @@ const Row kRows[] = {
      [](Trace& t) {
          Worker w;
          Gate gate;
-         const int32_t seq = Post(w.thread, Make([&] {
-                                      t.Add("running");
-                                      gate.entered.Set();
-                                      gate.release.Wait(-1);
-                                      t.Add("done");
-                                  }));
-         gate.entered.Wait(-1);
-         // The release comes late enough for the cancel to find the
-         // command running, even on a slow (sanitised) build.
-         std::thread releaser([&] {
-             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-             gate.release.Set();
+         // The command runs until the cancel has marked it, so the cancel
+         // always finds it running and has to wait for its end.
+         KyWorkQueue::CommandPtr command;
+         command = Make([&] {
+             t.Add("running");
+             gate.entered.Set();
+             while (!command->IsCancelled())
+                 std::this_thread::yield();
+             t.Add("done");
          });
+         const int32_t seq = Post(w.thread, command);
+         gate.entered.Wait(-1);
          t.Add(std::to_string(w.thread.CancelCommand(seq, true)));
-         releaser.join();
      },
      "running done 0"},
     {"Stop(true, false) inside a command drops the pending ones, finishes, and the thread ends",
