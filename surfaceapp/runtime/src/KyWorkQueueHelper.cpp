@@ -30,10 +30,16 @@ bool KyWorkQueueHelper::IsQueueThread() const
 
 bool KyWorkQueueHelper::Post(std::function<void()> call)
 {
-    if (queue_ == nullptr || !call)
+    if (!call)
         return false;
-    KyWorkQueue::CommandPtr command =
-        std::make_shared<KyAutoWorkerCommand>([call = std::move(call)] { RunUnderAppLock(call); });
+    return PostListed([call = std::move(call)] { RunUnderAppLock(call); });
+}
+
+bool KyWorkQueueHelper::PostListed(std::function<void()> body)
+{
+    if (queue_ == nullptr || !body)
+        return false;
+    KyWorkQueue::CommandPtr command = std::make_shared<KyAutoWorkerCommand>(std::move(body));
     std::weak_ptr<Kept> weak = kept_;
     command->SetOnQueued([weak](int32_t seq) {
         if (auto kept = weak.lock()) {

@@ -2,91 +2,26 @@
 // writes what happened, in order, into a trace that the row names.
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <chrono>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "platform/KyEvent.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkQueue.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
+#include "surfaceapp/runtime/tests/WorkQueueTestSupport.h"
 
 namespace {
 
-// What the commands of one row did, in order, from any thread.
-class Trace {
-public:
-    void Add(const std::string& word)
-    {
-        std::lock_guard<std::mutex> held(mutex_);
-        text_ += text_.empty() ? word : " " + word;
-    }
-    std::string Text()
-    {
-        std::lock_guard<std::mutex> held(mutex_);
-        return text_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::string text_;
-};
-
-class Call : public KyWorkQueue::CCommand {
-public:
-    explicit Call(std::function<void()> body) : body_(std::move(body)) {}
-    void Execute() override { body_(); }
-
-private:
-    std::function<void()> body_;
-};
-
-KyWorkQueue::CommandPtr Make(std::function<void()> body)
-{
-    return std::make_shared<Call>(std::move(body));
-}
+using namespace WorkQueueTest;
 
 // A queue in wake mode 2 (nobody woken) whose numbering can start anywhere.
 class PlainQueue : public KyWorkQueue {
 public:
     PlainQueue() : KyWorkQueue("test queue", nullptr, 2) {}
     using KyWorkQueue::SetNextSequence;
-};
-
-int32_t Post(KyWorkQueue& queue, KyWorkQueue::CommandPtr command, bool last = false)
-{
-    int32_t seq = -2;
-    queue.PostCommand(command, &seq, last);
-    return seq;
-}
-
-// A worker thread that runs until the row stops it or the row ends.
-struct Worker {
-    KyWorkerThread thread{"QV Worker Thread"};
-    Worker() { thread.Start(); }
-};
-
-// Blocks the worker inside a command until Release.
-struct Gate {
-    KyEvent entered{0, 0};
-    KyEvent release{0, 0};
-    KyWorkQueue::CommandPtr Command(Trace& trace, const std::string& word)
-    {
-        return Make([this, &trace, word] {
-            trace.Add(word);
-            entered.Set();
-            release.Wait(-1);
-        });
-    }
-    // Posts a command that holds the queue's thread and waits until it does.
-    void Hold(KyWorkQueue& queue, Trace& trace)
-    {
-        Post(queue, Command(trace, "busy"));
-        entered.Wait(-1);
-    }
 };
 
 // A thread that waits for the command and then writes word.
@@ -97,12 +32,6 @@ std::thread Waiter(KyWorkQueue& queue, int32_t seq, Trace& trace, const char* wo
         trace.Add(word);
     });
 }
-
-struct Row {
-    const char* name;
-    std::function<void(Trace&)> run;
-    const char* expected;
-};
 
 const Row kRows[] = {
     {"commands run in post order with consecutive numbers",
@@ -178,16 +107,19 @@ const Row kRows[] = {
      [](Trace& t) {
          Worker w;
          Gate gate;
-         const int32_t seq = Post(w.thread, Make([&] {
-                                      t.Add("running");
-                                      gate.entered.Set();
-                                      gate.release.Wait(-1);
-                                      t.Add("done");
-                                  }));
+         // The command runs until the cancel has marked it, so the cancel
+         // always finds it running and has to wait for its end.
+         KyWorkQueue::CommandPtr command;
+         command = Make([&] {
+             t.Add("running");
+             gate.entered.Set();
+             while (!command->IsCancelled())
+                 std::this_thread::yield();
+             t.Add("done");
+         });
+         const int32_t seq = Post(w.thread, command);
          gate.entered.Wait(-1);
-         std::thread releaser([&] { gate.release.Set(); });
          t.Add(std::to_string(w.thread.CancelCommand(seq, true)));
-         releaser.join();
      },
      "running done 0"},
     {"Stop(true, false) inside a command drops the pending ones, finishes, and the thread ends",
@@ -323,14 +255,7 @@ class WorkQueueEdgeCase : public ::testing::TestWithParam<Row> {};
 
 TEST_P(WorkQueueEdgeCase, Trace)
 {
-    Trace trace;
-    GetParam().run(trace);
-    EXPECT_EQ(trace.Text(), GetParam().expected);
-}
-
-std::string RowName(const ::testing::TestParamInfo<Row>& info)
-{
-    return "row" + std::to_string(info.index);
+    ExpectRow(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, WorkQueueEdgeCase, ::testing::ValuesIn(kRows), RowName);

@@ -37,6 +37,12 @@ public:
     // The number of posted commands not yet run (nor cancelled).
     size_t PendingCount() const;
 
+protected:
+    // Posts a command that runs body as it is (no application lock), listed
+    // like those of Post, so that CancelAll reaches it. False when there is
+    // no queue or it took no more posts.
+    bool PostListed(std::function<void()> body);
+
 private:
     struct Kept;
     KyWorkQueue* const queue_;

@@ -1,0 +1,144 @@
+// RunUnderAppLock against a real worker thread, one row per case: whether a
+// call runs depends on the global application lock being published when it
+// runs, and it runs holding that lock.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/KyEvent.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/runtime/tests/WorkQueueTestSupport.h"
+
+namespace {
+
+using namespace WorkQueueTest;
+
+// Posts call, run through RunUnderAppLock, and writes "dropped" when it was
+// not run.
+void PostUnderLock(KyWorkQueue& queue, Trace& t, std::function<void()> call)
+{
+    Post(queue, Make([&t, call = std::move(call)] {
+             if (!RunUnderAppLock(call))
+                 t.Add("dropped");
+         }));
+}
+
+// Whether another thread can take the global application lock now.
+const char* TakenElsewhere()
+{
+    bool taken = false;
+    std::thread([&taken] {
+        if (KyGlobalAppLock().TryLock()) {
+            taken = true;
+            KyGlobalAppLock().Unlock();
+        }
+    }).join();
+    return taken ? "free" : "held";
+}
+
+const Row kRows[] = {
+    {"a call run before the lock is published is dropped; one run after runs",
+     [](Trace& t) {
+         Worker w;
+         PostUnderLock(w.thread, t, [&t] { t.Add("early ran"); });
+         Drain(w.thread);
+         PublishedAppLock published;
+         PostUnderLock(w.thread, t, [&t] { t.Add("late ran"); });
+         Drain(w.thread);
+     },
+     "dropped late ran"},
+    {"a call runs holding the lock, which no other thread can take meanwhile",
+     [](Trace& t) {
+         Worker w;
+         PublishedAppLock published;
+         PostUnderLock(w.thread, t, [&t] { t.Add(TakenElsewhere()); });
+         Drain(w.thread);
+         t.Add(TakenElsewhere());
+     },
+     "held free"},
+    {"a call that takes the lock again, or runs a call under it, does not block",
+     [](Trace& t) {
+         Worker w;
+         PublishedAppLock published;
+         PostUnderLock(w.thread, t, [&t] {
+             if (KyGlobalAppLock().TryLock()) {
+                 t.Add("taken again");
+                 KyGlobalAppLock().Unlock();
+             } else {
+                 t.Add("blocked");
+             }
+             RunUnderAppLock([&t] { t.Add("nested ran"); });
+         });
+         Drain(w.thread);
+     },
+     "taken again nested ran"},
+    {"calls queued before the lock is withdrawn are dropped when they run",
+     [](Trace& t) {
+         Worker w;
+         Gate gate;
+         {
+             PublishedAppLock published;
+             gate.Hold(w.thread, t);
+             PostUnderLock(w.thread, t, [&t] { t.Add("queued ran"); });
+         }
+         gate.release.Set();
+         Drain(w.thread);
+     },
+     "busy dropped"},
+    {"a call that waits for the lock while it is withdrawn under it is dropped",
+     [](Trace& t) {
+         Worker w;
+         KyPublishGlobalAppLock(true);
+         {
+             KyScopedLock held(KyGlobalAppLock());
+             PostUnderLock(w.thread, t, [&t] { t.Add("waiting ran"); });
+             // Gives the worker the time to reach the lock.
+             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+             KyPublishGlobalAppLock(false);
+         }
+         Drain(w.thread);
+     },
+     "dropped"},
+    {"withdrawing the lock waits for the call that runs under it",
+     [](Trace& t) {
+         Worker w;
+         KyEvent entered(0, 0);
+         KyEvent release(0, 0);
+         KyPublishGlobalAppLock(true);
+         PostUnderLock(w.thread, t, [&] {
+             t.Add("running");
+             entered.Set();
+             release.Wait(-1);
+             t.Add("call returns");
+         });
+         entered.Wait(-1);
+         std::atomic<bool> withdrawing{false};
+         std::thread withdrawer([&] {
+             withdrawing = true;
+             KyPublishGlobalAppLock(false);
+             t.Add("withdrawn");
+         });
+         while (!withdrawing)
+             std::this_thread::yield();
+         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+         release.Set();
+         withdrawer.join();
+         Drain(w.thread);
+     },
+     "running call returns withdrawn"},
+};
+
+class AppLockEdgeCase : public ::testing::TestWithParam<Row> {};
+
+TEST_P(AppLockEdgeCase, Trace)
+{
+    ExpectRow(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AppLockEdgeCase, ::testing::ValuesIn(kRows), RowName);
+
+}  // namespace
