@@ -27,7 +27,6 @@ public:
                                              const std::string& message, const std::string& button)>;
     // Flags of the list operations.
     static constexpr int kRenumber = 0x01;
-    static constexpr int kSaveOrder = 0x02;
     static constexpr int kEngageTwice = 0x04;
     static constexpr int kOnWorker = 0x08;
     static constexpr int kKeepAssignment = 0x10;
