@@ -380,6 +380,7 @@ void CSurfaceUnits::HandleNetworkServiceRemovalForSurface(const std::string& nam
 void CSurfaceUnits::DoHandleNetworkServiceRemovalForSurface(const std::string& name)
 {
     QLS::Log(kTags, "%s() surf: %s", "doHandleNetworkServiceRemovalForSurface", name.c_str());
+    AppNote("Unit service gone: " + name);
     Units mine;
     mySurfaces_.CopyUnderLock(mine);
     if (std::any_of(mine.begin(), mine.end(), [&](const auto& unit) { return unit->GetName() == name; })) {

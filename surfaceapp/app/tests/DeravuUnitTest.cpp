@@ -59,6 +59,18 @@ size_t Count(const std::vector<std::string>& lines, const std::string& text)
     return size_t(std::count(lines.begin(), lines.end(), text));
 }
 
+// Reads Deravu's output until text has come count times.
+bool ShowsAgain(DeravuProcess& deravu, const std::string& text, size_t count)
+{
+    for (int second = 0; second < kLineMs / 1000; ++second) {
+        if (Count(deravu.Lines(), text) >= count)
+            return true;
+        // Reads for a second: no line holds a line break.
+        deravu.WaitForLine("\n", 1);
+    }
+    return Count(deravu.Lines(), text) >= count;
+}
+
 TEST(DeravuUnitTest, DiscoveredUnitIsLinkedNamedAndLinkedAgainAfterItCameBack)
 {
     KyTempFolder home("deravu-unit-");
@@ -78,14 +90,18 @@ TEST(DeravuUnitTest, DiscoveredUnitIsLinkedNamedAndLinkedAgainAfterItCameBack)
     EXPECT_NE(sim->Received(kDimTimeout).find("\"length\":8,\"seconds\":600"), std::string::npos);
     ASSERT_TRUE(Shows(deravu, kLinked));
 
-    // The unit goes: taken out of use once.
+    // The unit goes: taken out of use once, and its service is seen gone
+    // (one that came back under its name before would keep its address).
     sim.reset();
     ASSERT_TRUE(Shows(deravu, "Unit removed: " + kUnitId));
+    ASSERT_TRUE(Shows(deravu, "Unit service gone: ZI Ziv Sim (Desk Z)"));
     // Back with a new link.
     sim = std::make_unique<SimulatedUnit>();
     ASSERT_TRUE(sim->Listening());
     ASSERT_FALSE(sim->Received(kInfoRequest).empty());
-    ASSERT_TRUE(Shows(deravu, kLinked));
+    ASSERT_FALSE(sim->Received(kStoreRequest).empty());
+    const size_t linkedBefore = Count(deravu.Lines(), kLinked);
+    ASSERT_TRUE(ShowsAgain(deravu, kLinked, linkedBefore + 1));
     EXPECT_EQ(Count(deravu.Lines(), "Unit removed: " + kUnitId), 1u);
 
     kill(deravu.Pid(), SIGTERM);
