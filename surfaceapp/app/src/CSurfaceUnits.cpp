@@ -421,6 +421,11 @@ void CSurfaceUnits::ConnectionEnded(const std::shared_ptr<SurfaceInfo>& unit)
 void CSurfaceUnits::ProcessInfoReplyFromSurface(const std::shared_ptr<SurfaceInfo>& unit)
 {
     QLS::Log(kTags, "ProcessInfoReplyFromSurface, surface:%s", unit->GetName().c_str());
+    if (std::shared_ptr<DeravuHWConnection> connection = unit->GetConnection()) {
+        const uint32_t state = connection->GetUpdateState();
+        if (state == QV2HardwareConnection::kUpdatingFirmware || state == QV2HardwareConnection::kAwaitingInfo)
+            connection->SetUpdateState(QV2HardwareConnection::kNormal);
+    }
     KyScopedLock held(KyGlobalAppLock());
     if (CKyNodeManager* nodes = CKyNodeManager::Instance())
         if (CKyNodeQV2* focused = nodes->GetFocusedNode())
