@@ -762,6 +762,8 @@ void KyDNSServices::OnResolveReply(KyDNSSDRef, const KyDNSSDResolveReply& reply,
         self->ReleaseRef(*record, record->txtQueryRef, released);
         record->addressQueryRef = addressRef;
         record->txtQueryRef = txtRef;
+        // The new watch reports the present records afresh.
+        record->liveTXT.clear();
         self->ReleaseRef(*record, record->resolveRef, released);
         record->activeRef = addressRef;
     }
@@ -781,12 +783,11 @@ void KyDNSServices::OnQueryReply(KyDNSSDRef, const KyDNSSDQueryReply& reply, voi
         self->ReplyError(reply.error);
         return;
     }
-    // An answer that went away (for instance the TXT record before an
-    // update) changes nothing.
-    if ((reply.flags & kKyDNSSDFlagsAdd) == 0)
-        return;
-
+    const bool added = (reply.flags & kKyDNSSDFlagsAdd) != 0;
     if (reply.recordType == kKyDNSSDTypeA) {
+        // An address that went away changes nothing.
+        if (!added)
+            return;
         // An IPv4 address is four bytes; anything else is not used.
         if (reply.dataLength != 4 || reply.data == nullptr)
             return;
@@ -809,11 +810,24 @@ void KyDNSServices::OnQueryReply(KyDNSSDRef, const KyDNSSDQueryReply& reply, voi
     }
     if (reply.recordType != kKyDNSSDTypeTXT)
         return;
+    std::vector<uint8_t> bytes;
+    if (reply.data != nullptr)
+        bytes.assign(reply.data, reply.data + reply.dataLength);
     {
         KyScopedLock lock(self->m_listLock);
         if (record->retired)
             return;
-        record->txt = KyDecodeTXTRecord(reply.data, reply.dataLength);
+        std::vector<std::vector<uint8_t>>& live = record->liveTXT;
+        std::erase(live, bytes);
+        if (added)
+            live.push_back(bytes);
+        // The last record going leaves the last one known.
+        if (live.empty())
+            return;
+        KyTXTMap now = KyDecodeTXTRecord(live.back().data(), live.back().size());
+        if (!added && now == record->txt)
+            return;
+        record->txt = std::move(now);
     }
     self->Notify(kKyDNSEventTXTChanged, record, reply.flags);
 }

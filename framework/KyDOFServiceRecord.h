@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class KyDNSServices;
 
@@ -32,6 +33,11 @@ struct KyDOFServiceRecord {
     uint32_t interfaceIndex = 0;
     bool watchTXT = false;
     KyTXTMap txt;
+    // The TXT records the watch reports present, oldest first: txt is the
+    // newest. The daemon keeps a replaced record for a moment, so a record
+    // that comes back within it is never reported anew: only the removal of
+    // the one that replaced it shows the change.
+    std::vector<std::vector<uint8_t>> liveTXT;
     // Created by a browse reply; only these are iterated and paired.
     bool discovered = false;
 

@@ -184,6 +184,25 @@ TEST_F(KyDNSServicesFake, ResolvesThenLearnsTheAddressThenWatchesTheTXTRecord)
     RecordedEvent changed;
     ASSERT_TRUE(services->WaitEvent(kKyDNSEventTXTChanged, "Node 1", &changed));
     EXPECT_EQ(changed.txt, (KyTXTMap{{"RP", "9"}}));
+
+    // The daemon keeps a replaced record for a moment, and a record that
+    // comes back within it is not reported anew: the removal of the newest
+    // record brings back the one before it; removing an older one changes
+    // nothing.
+    const auto txtOf = [&] {
+        KyScopedLock lock(services->GetServiceListLock());
+        return Discovered("Node 1")->txt;
+    };
+    fake->DeliverQuery(txtQuery, kAdd, kKyDNSSDTypeTXT, {4, 'R', 'P', '=', '7'});
+    fake->DeliverQuery(txtQuery, 0, kKyDNSSDTypeTXT, {4, 'R', 'P', '=', '7'});
+    ASSERT_TRUE(fake->WaitProcessed(txtQuery));
+    EXPECT_EQ(services->CountEvents(kKyDNSEventTXTChanged, "Node 1"), 3);
+    EXPECT_EQ(txtOf(), (KyTXTMap{{"RP", "9"}}));
+    fake->DeliverQuery(txtQuery, kAdd, kKyDNSSDTypeTXT, {4, 'R', 'P', '=', '5'});
+    fake->DeliverQuery(txtQuery, 0, kKyDNSSDTypeTXT, {4, 'R', 'P', '=', '9'});
+    ASSERT_TRUE(fake->WaitProcessed(txtQuery));
+    EXPECT_EQ(services->CountEvents(kKyDNSEventTXTChanged, "Node 1"), 4);
+    EXPECT_EQ(txtOf(), (KyTXTMap{{"RP", "5"}}));
     EXPECT_EQ(fake->Misuses(), 0);
 }
 

@@ -120,7 +120,11 @@ bool CAppManager::Startup(CProgBarUpdater* progress, CAlerter* alerter)
             // named by its file name alone.
             nodeManager_ = std::make_unique<CKyNodeManager>(CNodeManagerSettings{StandardSectionMakers(), {}, {}});
         }
-        AppNote("Not in this build: unit lists, personalities, hardware adapter");
+        units_ = std::make_unique<CSurfaceUnits>([this](const std::string& title, const std::string& heading,
+                                                        const std::string& message, const std::string& button) {
+            Alert(title, heading, message, {"", "", button}, nullptr, "", 0);
+        });
+        AppNote("Not in this build: personalities, hardware adapter");
         if (configDocument_)
             configDocument_->Load();
         Progress(progress, kProgressCreatingControls, 20);
@@ -130,7 +134,8 @@ bool CAppManager::Startup(CProgBarUpdater* progress, CAlerter* alerter)
         StartInputFilter();
         Progress(progress, kProgressSearching, 28);
         BindLocalWorkstation(progress);
-        AppNote("Not in this build: blink sync, auto-repeat, unit discovery");
+        AppNote("Not in this build: blink sync, auto-repeat");
+        units_->StartDiscovery();
     }
     Progress(progress, kProgressComplete, 100);
     KySleepMicroseconds(1500 * 1000);
@@ -254,6 +259,8 @@ void CAppManager::Stop()
     AppNote("Stopping on the worker thread");
     if (networkService_)
         networkService_->ReleaseLocalWorkstation();
+    if (units_)
+        units_->StopDiscovery();
     {
         KyScopedLock held(KyGlobalAppLock());
         nodeManager_.reset();
@@ -280,6 +287,14 @@ void CAppManager::Shutdown()
         KyWorkQueue::PostToQueue(std::make_shared<KyAutoWorkerCommand>([this] { Stop(); }), &seq, 0);
         if (KyWorkQueue* worker = KyWorkQueue::GetQueue(0))
             worker->WaitForCommand(seq);
+        if (units_) {
+            // The links' threads are joined while the worker queue their
+            // helpers post to still exists: the teardown stages moved here
+            // first, then every unit's; then nothing calls the hooks.
+            mainQueue_.ProcessCommands();
+            units_->DestroyAllSurfaces();
+            units_.reset();
+        }
         networkService_.reset();
         if (worker_) {
             worker_->WaitForCommand(workerStopSeq_);

@@ -20,57 +20,12 @@
 #include "platform/KyText.h"
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
+#include "surfaceapp/app/tests/LinePeer.h"
 
 namespace {
 
 constexpr int kStartSeconds = 60;
-constexpr int kLineMs = 30000;
 constexpr int kSurfaceIdEvent = 48;
-
-// A program fed one command a line, whose answers are JSON lines.
-class LinePeer : public ProbeProcess {
-public:
-    LinePeer(const std::vector<std::string>& args, const std::vector<std::string>& env, const char* program)
-        : ProbeProcess(args, env, program, true)
-    {}
-    // The result line of the command; empty when none came. Every line
-    // printed before it is kept in Seen().
-    std::string Command(const std::string& command)
-    {
-        if (!WriteLine(command))
-            return {};
-        return Line("\"kind\":\"result\"");
-    }
-    // The next line that contains part; empty when none came in time.
-    std::string Line(const std::string& part)
-    {
-        std::string line;
-        while (ReadLine(line, kLineMs)) {
-            seen_.push_back(line);
-            if (line.find(part) != std::string::npos)
-                return line;
-        }
-        return {};
-    }
-    // The lines read so far that contain part.
-    std::vector<std::string> Seen(const std::string& part) const
-    {
-        std::vector<std::string> found;
-        for (const std::string& line : seen_) {
-            if (line.find(part) != std::string::npos)
-                found.push_back(line);
-        }
-        return found;
-    }
-
-private:
-    std::vector<std::string> seen_;
-};
-
-bool Succeeded(const std::string& result)
-{
-    return result.find("\"status\":0") != std::string::npos;
-}
 
 TEST(DeravuFocusTest, FocusOnTheApplicationAttachesItsNodeOnceItThaws)
 {

@@ -247,6 +247,19 @@ tSurfaceStatus SurfaceInfo::AllocConnection(const std::shared_ptr<SurfaceInfo>& 
     return status_.load();
 }
 
+tSurfaceStatus SurfaceInfo::AllocGUIResources()
+{
+    QLS::Log(kTags, "%s %s, strip offset: %d, name (%s, %s), MAC: %s", __PRETTY_FUNCTION__,
+             connected_.load() ? "already connected" : "not connected", 0, name_.c_str(), GetLabel().c_str(),
+             id_.c_str());
+    if (connected_.load()) {
+        if (std::shared_ptr<DeravuHWConnection> connection = GetConnection())
+            connection->SendInfoRequest();
+        SetFirstStripNumber(0);
+    }
+    return status_.load();
+}
+
 tSurfaceStatus SurfaceInfo::ShowConnectError(tKySocketResult result, bool onLocalSubnet)
 {
     tSurfaceStatus status;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "surfaceapp/app/CAppComponents.h"
+#include "surfaceapp/app/CSurfaceUnits.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/runtime/CAppHooks.h"
 #include "surfaceapp/runtime/KyWorkQueue.h"
@@ -68,6 +69,10 @@ public:
     void ShowNetworkFailureAlert();
     void KillOtherApplications();
 
+    // The units' part of the manager; null before a successful start-up
+    // and after the shut-down.
+    CSurfaceUnits* Units() const { return units_.get(); }
+
     bool IsStarted() const { return started_.load(); }
     bool IsStopping() const { return stopping_.load(); }
     uint32_t GetUserInterfaceThreadId() const { return uiThreadId_; }
@@ -92,6 +97,10 @@ private:
     // Made by a successful start-up, deleted by the stop under the global
     // application lock.
     std::unique_ptr<CKyNodeManager> nodeManager_;
+    // Made after the node manager (its hooks published while it exists),
+    // discovery stopped by the stop, its units torn down and the whole
+    // deleted by the shut-down once the worker has ended.
+    std::unique_ptr<CSurfaceUnits> units_;
     // The worker queue 0 when no network service made one.
     std::unique_ptr<KyWorkerThread> worker_;
     int32_t workerStopSeq_ = -1;

@@ -29,6 +29,7 @@ bool IsOnLocalSubnet(const KySocketAddress& address);
 class SurfaceInfo : public LinkedUnit {
 public:
     static constexpr uint32_t kNoSerial = 0xFFFFFFFF;
+    static constexpr int32_t kNoPendingRemoval = -1;
 
     // The unit type of the first model row name begins with; 0 for none.
     static uint32_t ModelTypeOf(const std::string& name);
@@ -67,6 +68,10 @@ public:
     // time-out is tried once more); when connected, hands the handler the
     // strip offset. A failure shows its alert. Returns the status.
     tSurfaceStatus AllocConnection(const std::shared_ptr<SurfaceInfo>& self, int stripOffset);
+    // The unit's part of the composition on the main thread: a linked unit
+    // is asked for its information (the screen windows of the units that
+    // have them come with the control tree). Returns the status.
+    tSurfaceStatus AllocGUIResources();
     // Shows the alert of a failed connect; returns the new status (3 for a
     // unit that reset or aborted the link, held by another computer; else 2).
     tSurfaceStatus ShowConnectError(tKySocketResult result, bool onLocalSubnet);
@@ -76,6 +81,18 @@ public:
     // Teardown on the main thread (moves itself there): releases the
     // connection handler, whose destruction joins the link's threads.
     static void DestroySurfaceResourcesPart2Main(const std::shared_ptr<SurfaceInfo>& self);
+
+    // The removal a link end queued: Begin is true for the one caller that
+    // may queue it (none pending); that caller stores its sequence number.
+    // Cleared when the removal ran.
+    bool BeginPendingRemoval()
+    {
+        int32_t none = kNoPendingRemoval;
+        return pendingRemovalId_.compare_exchange_strong(none, kQueuingRemoval);
+    }
+    void SetPendingRemovalId(int32_t id) { pendingRemovalId_.store(id); }
+    void ClearPendingRemoval() { pendingRemovalId_.store(kNoPendingRemoval); }
+    int32_t GetPendingRemovalId() const { return pendingRemovalId_.load(); }
 
     void SetClaimed(bool claimed, const std::string& by = std::string());
     // Sends a new name (at most 32 bytes) when the unit has a store, a link
@@ -142,6 +159,9 @@ private:
     std::atomic<bool> claimed_{false};
     std::atomic<uint32_t> statusPercent_{0};
     std::atomic<uint32_t> statusCode_{0};
+    // kQueuingRemoval between a link end's check and its post.
+    static constexpr int32_t kQueuingRemoval = -2;
+    std::atomic<int32_t> pendingRemovalId_{kNoPendingRemoval};
 };
 
 class SurfaceInfoNull final : public SurfaceInfo {

@@ -1,0 +1,117 @@
+// CSurfaceUnits: the application manager's part of the units: "All
+// Surfaces" (filled by discovery), "My Surfaces" (the units in use) and
+// their clutch, the list operations on the worker thread with the queue of
+// those deferred while the clutch is disengaged, the composition of the
+// linked surface in its three stages, the automatic grab of discovered
+// units, and the hooks the unit links call, which it publishes while it
+// exists.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "surfaceapp/hardware/QV2SurfaceList.h"
+
+class SurfaceSniffer;
+
+class CSurfaceUnits {
+public:
+    using Units = std::vector<std::shared_ptr<SurfaceInfo>>;
+    // Shows an alert with one button, no callback and no waiting.
+    using AlertFunction = std::function<void(const std::string& title, const std::string& heading,
+                                             const std::string& message, const std::string& button)>;
+    // Flags of the list operations.
+    static constexpr int kRenumber = 0x01;
+    static constexpr int kEngageTwice = 0x04;
+    static constexpr int kOnWorker = 0x08;
+    static constexpr int kKeepAssignment = 0x10;
+
+    explicit CSurfaceUnits(AlertFunction alert);
+    // Withdraws the hooks; discovery must have stopped and the units been
+    // destroyed.
+    ~CSurfaceUnits();
+    CSurfaceUnits(const CSurfaceUnits&) = delete;
+    CSurfaceUnits& operator=(const CSurfaceUnits&) = delete;
+
+    QV2SurfaceList& MySurfaces() { return mySurfaces_; }
+    QV2SurfaceList& AllSurfaces() { return allSurfaces_; }
+    SurfaceClutch& Clutch() { return clutch_; }
+
+    // Discovery of the units on the network (DNS-SD).
+    void StartDiscovery();
+    void StopDiscovery();
+
+    // The list operations: from another thread they are posted to the
+    // worker queue; there, while the clutch is disengaged, deferred.
+    void AddSurfaces(const Units& units, int flags);
+    // seq: the posted removal's number, -1 when it ran at once or no post
+    // was taken.
+    void RemoveSurfaces(const Units& units, int flags, int32_t& seq);
+
+    // Any thread: only post.
+    void ProcessSurfaceChange();
+    void QueueAllSurfaceListUpdate(bool newUnit);
+    void HandleNetworkServiceRemovalForSurface(const std::string& name);
+    void ConnectionEnded(const std::shared_ptr<SurfaceInfo>& unit);
+    // Worker thread.
+    void HandleMACAddressMismatch(const std::shared_ptr<SurfaceInfo>& unit);
+    void ProcessInfoReplyFromSurface(const std::shared_ptr<SurfaceInfo>& unit);
+    void MySurfacesChanged();
+
+    void ComposeLinkedSurface(int flags);
+    // At shut-down, on the main thread with the worker queue gone: both
+    // teardown stages of every unit in use.
+    void DestroyAllSurfaces();
+
+    // Whether "My Surfaces" has room for one more unit of the type (4 mix
+    // units, one of every other type).
+    bool HasRoomForType(uint32_t type);
+
+private:
+    enum class Stage { AllocConnections, AllocGUIResources, TieItAllTogether };
+    struct Deferred {
+        int kind;
+        Units units;
+        int flags;
+    };
+
+    bool OnWorker() const;
+    // Posts call to the worker queue; its number or -1.
+    static int32_t PostToWorker(std::function<void()> call);
+
+    void DoAddSurfaces(const Units& units, int flags);
+    void DoRemoveSurfaces(const Units& units, int flags);
+    void DoAddSurfaceToMyList(const std::shared_ptr<SurfaceInfo>& unit);
+    void DoRemoveSurfaceFromMyList(const std::shared_ptr<SurfaceInfo>& unit);
+    void Defer(int kind, const Units& units, int flags);
+    void ProcessDeferredSurfOpers();
+    void DoProcessSurfaceChange();
+    void DoAllSurfaceListUpdate(bool newUnit);
+    void DoHandleNetworkServiceRemovalForSurface(const std::string& name);
+
+    void Compose(int flags, Stage stage, Units good, Units bad);
+    void AllocSurfaceConnections(Units& good, Units& bad);
+    void HandleFailedConnections(const Units& bad);
+    void UpdateStripOffsets();
+    void ShowUnitLimitAlert(uint32_t type);
+    // "My Surfaces" as one line of the program's output.
+    void ShowMySurfaces();
+
+    const AlertFunction alert_;
+    QV2SurfaceList allSurfaces_;
+    QV2SurfaceList mySurfaces_;
+    SurfaceClutch clutch_{mySurfaces_};
+    std::unique_ptr<SurfaceSniffer> sniffer_;
+    // Worker thread only: the deferred list operations; the names of units
+    // in use whose DNS-SD service went.
+    std::deque<Deferred> deferred_;
+    std::set<std::string> goneServices_;
+    QV2SurfaceList::ChangeSignal::Connection grab_;
+    QV2SurfaceList::ChangeSignal::Connection shown_;
+    std::shared_ptr<class CAppHardwareHooks> hooks_;
+};

@@ -1,0 +1,567 @@
+#include "surfaceapp/app/CSurfaceUnits.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "platform/KyThread.h"
+#include "platform/QLSLog.h"
+#include "surfaceapp/app/AppOutput.h"
+#include "surfaceapp/config/CDeravuSettings.h"
+#include "surfaceapp/hardware/HardwareAppHooks.h"
+#include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/node/CKyNodeQV2.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/units/SurfaceSniffer.h"
+
+namespace {
+
+const uint8_t* const kTags = QLS::kTags<QLS::kInfo, 128>;
+const uint8_t* const kErrorTags = QLS::kTags<QLS::kError, 128>;
+constexpr int kAdd = 0;
+constexpr int kRemove = 1;
+constexpr uint32_t kMixUnit = 2;
+constexpr int32_t kAutoGrabEntry = 10;
+constexpr int32_t kDimTimeEntry = 34;
+constexpr int32_t kAllGroups = -1;
+constexpr int32_t kSurfaceComposed = 66;
+
+unsigned Address(const void* object)
+{
+    return unsigned(reinterpret_cast<uintptr_t>(object));
+}
+
+int LimitOf(uint32_t type)
+{
+    return type == kMixUnit ? 4 : 1;
+}
+
+const char* StageName(int stage)
+{
+    static constexpr std::array<const char*, 3> kNames{"kCSS_AllocConnections", "kCSS_AllocGUIResources",
+                                                       "kCSS_TieItAllTogether"};
+    return kNames[size_t(stage)];
+}
+
+bool SameId(const std::shared_ptr<SurfaceInfo>& a, const std::shared_ptr<SurfaceInfo>& b)
+{
+    return a->GetMACAddress() == b->GetMACAddress();
+}
+
+std::string ThisHostName()
+{
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0)
+        return {};
+    return name;
+}
+
+// Reads a setting of the table; the default when there are no settings.
+bool SettingBool(int32_t entry)
+{
+    bool value = CDeravuSettings::Table()[size_t(entry)].boolDefault;
+    if (CDeravuSettings* settings = CDeravuSettings::Current())
+        settings->GetBool(entry, value);
+    return value;
+}
+
+int32_t SettingInt(int32_t entry)
+{
+    int32_t value = CDeravuSettings::Table()[size_t(entry)].intDefault;
+    if (CDeravuSettings* settings = CDeravuSettings::Current())
+        settings->GetInt(entry, value);
+    return value;
+}
+
+}  // namespace
+
+// What the unit links ask of the application manager, handed to the units'
+// part of it.
+class CAppHardwareHooks final : public HardwareAppHooks {
+public:
+    CAppHardwareHooks(CSurfaceUnits& units, CSurfaceUnits::AlertFunction alert)
+        : units_(units), alert_(std::move(alert))
+    {}
+
+    void ProcessInfoReplyFromSurface(const std::shared_ptr<LinkedUnit>& unit) override
+    {
+        if (auto surface = AsSurface(unit))
+            units_.ProcessInfoReplyFromSurface(surface);
+    }
+    void ConnectionEnded(const std::shared_ptr<LinkedUnit>& unit) override
+    {
+        if (auto surface = AsSurface(unit))
+            units_.ConnectionEnded(surface);
+    }
+    void MySurfacesChanged() override { units_.MySurfacesChanged(); }
+    void HandleMACAddressMismatch(const std::shared_ptr<LinkedUnit>& unit) override
+    {
+        if (auto surface = AsSurface(unit))
+            units_.HandleMACAddressMismatch(surface);
+    }
+    void ClutchDisengaged() override
+    {
+        if (CKyNodeManager* nodes = CKyNodeManager::Instance())
+            nodes->DisengageClutch();
+    }
+    void ClutchEngaged() override
+    {
+        if (CKyNodeManager* nodes = CKyNodeManager::Instance())
+            nodes->EngageClutch();
+    }
+    void QueueAllSurfaceListUpdate(bool newUnit) override { units_.QueueAllSurfaceListUpdate(newUnit); }
+    void HandleNetworkServiceRemovalForSurface(const std::string& instanceName) override
+    {
+        units_.HandleNetworkServiceRemovalForSurface(instanceName);
+    }
+    void Alert(const std::string& title, const std::string& heading, const std::string& message,
+               const std::string& button) override
+    {
+        alert_(title, heading, message, button);
+    }
+
+private:
+    static std::shared_ptr<SurfaceInfo> AsSurface(const std::shared_ptr<LinkedUnit>& unit)
+    {
+        return std::dynamic_pointer_cast<SurfaceInfo>(unit);
+    }
+
+    CSurfaceUnits& units_;
+    const CSurfaceUnits::AlertFunction alert_;
+};
+
+CSurfaceUnits::CSurfaceUnits(AlertFunction alert)
+    : alert_(std::move(alert)), hooks_(std::make_shared<CAppHardwareHooks>(*this, alert_))
+{
+    mySurfaces_.SetRenumberOnChange(true);
+    grab_ = allSurfaces_.ConnectUnitAdded([this] { ProcessSurfaceChange(); });
+    shown_ = mySurfaces_.ConnectListChanged([this] { ShowMySurfaces(); }, 0);
+    PublishHardwareAppHooks(hooks_);
+}
+
+CSurfaceUnits::~CSurfaceUnits()
+{
+    PublishHardwareAppHooks(nullptr);
+    StopDiscovery();
+}
+
+void CSurfaceUnits::StartDiscovery()
+{
+    if (!sniffer_)
+        sniffer_ = std::make_unique<SurfaceSniffer>(allSurfaces_);
+    sniffer_->Start();
+}
+
+void CSurfaceUnits::StopDiscovery()
+{
+    if (sniffer_)
+        sniffer_->Stop();
+}
+
+bool CSurfaceUnits::OnWorker() const
+{
+    KyWorkQueue* worker = KyWorkQueue::GetQueue(0);
+    return worker != nullptr && worker->IsOwnerThread();
+}
+
+int32_t CSurfaceUnits::PostToWorker(std::function<void()> call)
+{
+    int32_t seq = -1;
+    KyWorkQueue::PostToQueue(std::make_shared<KyAutoWorkerCommand>(std::move(call)), &seq, 0);
+    return seq;
+}
+
+void CSurfaceUnits::AddSurfaces(const Units& units, int flags)
+{
+    QLS::Log(kTags, "%s() num surfs: %d, flags: %0x", "AddSurfaces", int(units.size()), flags);
+    if (!OnWorker()) {
+        PostToWorker([this, units, flags] { AddSurfaces(units, flags); });
+        return;
+    }
+    KyScopedLock held(KyGlobalAppLock());
+    if (clutch_.Count() != 0) {
+        Defer(kAdd, units, flags);
+        return;
+    }
+    clutch_.Disengage();
+    DoAddSurfaces(units, flags | kEngageTwice);
+}
+
+void CSurfaceUnits::RemoveSurfaces(const Units& units, int flags, int32_t& seq)
+{
+    if (!OnWorker()) {
+        seq = PostToWorker([this, units, flags] {
+            int32_t own = -1;
+            RemoveSurfaces(units, flags | kOnWorker, own);
+        });
+        return;
+    }
+    KyScopedLock held(KyGlobalAppLock());
+    if (clutch_.Count() != 0) {
+        Defer(kRemove, units, flags);
+        return;
+    }
+    clutch_.Disengage();
+    flags |= kEngageTwice;
+    if ((flags & kOnWorker) != 0) {
+        seq = -1;
+        DoRemoveSurfaces(units, flags);
+    } else {
+        seq = PostToWorker([this, units, flags] { DoRemoveSurfaces(units, flags); });
+    }
+}
+
+void CSurfaceUnits::DoAddSurfaces(const Units& units, int flags)
+{
+    QLS::Log(kTags, "%s() num surfs: %d, flags: %0x", "DoAddSurfaces", int(units.size()), flags);
+    clutch_.Disengage();
+    std::array<int, 5> counts{};
+    Units mine;
+    mySurfaces_.CopyUnderLock(mine);
+    for (const auto& unit : mine)
+        if (unit->GetType() < counts.size())
+            ++counts[unit->GetType()];
+    uint32_t limitReached = 0;
+    for (const auto& unit : units) {
+        if (!unit || unit->GetSerial() == SurfaceInfo::kNoSerial || unit->IsClaimed())
+            continue;
+        const uint32_t type = unit->GetType();
+        if (type < counts.size()) {
+            if (counts[type] + 1 > LimitOf(type)) {
+                limitReached = type;
+                break;
+            }
+            ++counts[type];
+        }
+        DoAddSurfaceToMyList(unit);
+    }
+    ComposeLinkedSurface(flags);
+    QLS::Log(kTags, "AddSurfaces: after adding surface(s), count: %d", mySurfaces_.Count());
+    if (limitReached != 0)
+        ShowUnitLimitAlert(limitReached);
+}
+
+void CSurfaceUnits::DoRemoveSurfaces(const Units& units, int flags)
+{
+    QLS::Log(kTags, "%s() num: %d, flags: %0x", "DoRemoveSurfaces", int(units.size()), flags);
+    KyScopedLock held(KyGlobalAppLock());
+    clutch_.Disengage();
+    for (const auto& unit : units)
+        if (unit && unit->GetSerial() != SurfaceInfo::kNoSerial)
+            DoRemoveSurfaceFromMyList(unit);
+    UpdateStripOffsets();
+    if (CKyNodeManager* nodes = CKyNodeManager::Instance())
+        nodes->ReattachAllNodes((flags & kKeepAssignment) != 0);
+    ComposeLinkedSurface(flags);
+    QLS::Log(kTags, "RemoveSurfaces: after removing surface(s), count: %d", mySurfaces_.Count());
+}
+
+void CSurfaceUnits::DoAddSurfaceToMyList(const std::shared_ptr<SurfaceInfo>& unit)
+{
+    QLS::Log(kTags, "%s() +++ adding surface 0x%x (%s, %s) with mac:%s, type:%d", "doAddSurfaceToMyList",
+             Address(unit.get()), unit->GetName().c_str(), unit->GetAddressText(true).c_str(),
+             unit->GetMACAddress().c_str(), int(unit->GetType()));
+    unit->UpdateHeartbeat();
+    if (!unit->IsClaimed())
+        mySurfaces_.Add(unit);
+}
+
+void CSurfaceUnits::DoRemoveSurfaceFromMyList(const std::shared_ptr<SurfaceInfo>& unit)
+{
+    QLS::Log(kTags, "%s() --- removing surface 0x%x (%s, %s) with mac:%s, type:%d", "doRemoveSurfaceFromMyList",
+             Address(unit.get()), unit->GetName().c_str(), unit->GetAddressText(true).c_str(),
+             unit->GetMACAddress().c_str(), int(unit->GetType()));
+    mySurfaces_.Remove(unit, true);
+    unit->DestroySurfaceResourcesPart1Worker();
+    // Off the main thread this moves itself there, so that the link's
+    // threads are never joined on the worker.
+    SurfaceInfo::DestroySurfaceResourcesPart2Main(unit);
+    unit->ClearPendingRemoval();
+    if (goneServices_.erase(unit->GetName()) != 0)
+        allSurfaces_.Remove(unit, true);
+    AppNote("Unit removed: " + unit->GetMACAddress());
+}
+
+void CSurfaceUnits::Defer(int kind, const Units& units, int flags)
+{
+    auto combine = [&](Deferred& record, const char* where) {
+        for (const auto& unit : units)
+            if (std::find(record.units.begin(), record.units.end(), unit) == record.units.end())
+                record.units.push_back(unit);
+        QLS::Log(kTags, "%s combining to %s!", kind == kAdd ? "deferAdd" : "deferRemove", where);
+    };
+    if (!deferred_.empty() && deferred_.front().kind == kind && deferred_.front().flags == flags)
+        return combine(deferred_.front(), "head");
+    if (!deferred_.empty() && deferred_.back().kind == kind && deferred_.back().flags == flags)
+        return combine(deferred_.back(), "tail");
+    deferred_.push_back(Deferred{kind, units, flags});
+    QLS::Log(kTags, "%s adding new record.", kind == kAdd ? "deferAdd" : "deferRemove");
+}
+
+void CSurfaceUnits::ProcessDeferredSurfOpers()
+{
+    if (clutch_.Count() != 0) {
+        QLS::Log(kErrorTags, "%s ERROR clutch not engaged!!!", "processDeferredSurfOpers");
+        return;
+    }
+    if (deferred_.empty())
+        return;
+    Deferred record = std::move(deferred_.front());
+    deferred_.pop_front();
+    if (record.kind == kAdd) {
+        QLS::Log(kTags, "%s deferred add.  Queuing...", "processDeferredSurfOpers");
+        AddSurfaces(record.units, record.flags);
+    } else {
+        QLS::Log(kTags, "%s deferred remove.  Queuing...", "processDeferredSurfOpers");
+        int32_t seq = -1;
+        RemoveSurfaces(record.units, record.flags, seq);
+    }
+}
+
+void CSurfaceUnits::ProcessSurfaceChange()
+{
+    QLS::Log(kTags, "CAppManager::ProcessSurfaceChange()");
+    PostToWorker([this] { DoProcessSurfaceChange(); });
+}
+
+void CSurfaceUnits::DoProcessSurfaceChange()
+{
+    QLS::Log(kTags, "CAppManager::DoProcessSurfaceChange()");
+    Units all;
+    Units mine;
+    allSurfaces_.CopyUnderLock(all);
+    mySurfaces_.CopyUnderLock(mine);
+    const std::string host = ThisHostName();
+    // Without the saved unit order, a unit is taken only while the
+    // automatic grab is on.
+    if (!SettingBool(kAutoGrabEntry))
+        return;
+    Units taken;
+    for (const auto& unit : all) {
+        const bool inUse =
+            std::any_of(mine.begin(), mine.end(), [&](const auto& other) { return SameId(unit, other); });
+        if (inUse || (unit->IsClaimed() && unit->GetClaimedBy() != host))
+            continue;
+        if (HasRoomForType(unit->GetType()))
+            taken.push_back(unit);
+    }
+    if (!taken.empty())
+        AddSurfaces(taken, kRenumber);
+}
+
+bool CSurfaceUnits::HasRoomForType(uint32_t type)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    return mySurfaces_.CountOfType(type) < LimitOf(type);
+}
+
+void CSurfaceUnits::QueueAllSurfaceListUpdate(bool newUnit)
+{
+    QLS::Log(kTags, "%s() new surf: %d", "QueueAllSurfaceListUpdate", int(newUnit));
+    PostToWorker([this, newUnit] { DoAllSurfaceListUpdate(newUnit); });
+}
+
+void CSurfaceUnits::DoAllSurfaceListUpdate(bool newUnit)
+{
+    QLS::Log(kTags, "%s() new surf: %d", "DoAllSurfaceListUpdate", int(newUnit));
+    if (newUnit)
+        allSurfaces_.RaiseUnitAdded();
+    allSurfaces_.Changed();
+}
+
+void CSurfaceUnits::HandleNetworkServiceRemovalForSurface(const std::string& name)
+{
+    QLS::Log(kTags, "%s() surf: %s", "HandleNetworkServiceRemovalForSurface", name.c_str());
+    PostToWorker([this, name] { DoHandleNetworkServiceRemovalForSurface(name); });
+}
+
+void CSurfaceUnits::DoHandleNetworkServiceRemovalForSurface(const std::string& name)
+{
+    QLS::Log(kTags, "%s() surf: %s", "doHandleNetworkServiceRemovalForSurface", name.c_str());
+    AppNote("Unit service gone: " + name);
+    Units mine;
+    mySurfaces_.CopyUnderLock(mine);
+    if (std::any_of(mine.begin(), mine.end(), [&](const auto& unit) { return unit->GetName() == name; })) {
+        // Kept while in use; it leaves "All Surfaces" when it leaves use, so
+        // that the unit announced anew (at another address) is a new unit.
+        goneServices_.insert(name);
+        return;
+    }
+    Units all;
+    allSurfaces_.CopyUnderLock(all);
+    for (const auto& unit : all)
+        if (unit->GetName() == name)
+            allSurfaces_.Remove(unit, false);
+    allSurfaces_.Changed();
+}
+
+void CSurfaceUnits::HandleMACAddressMismatch(const std::shared_ptr<SurfaceInfo>& unit)
+{
+    QLS::Log(kTags, "%s Surf: %s", "HandleMACAddressMismatch", unit->GetName().c_str());
+    AppNote("Unit address mismatch: " + unit->GetMACAddress());
+    int32_t seq = -1;
+    RemoveSurfaces({unit}, kRenumber, seq);
+}
+
+void CSurfaceUnits::ConnectionEnded(const std::shared_ptr<SurfaceInfo>& unit)
+{
+    QLS::Log(kTags, "%s()", "ConnectionEnded");
+    if (!unit->IsConnected() || !unit->BeginPendingRemoval())
+        return;
+    int32_t seq = -1;
+    RemoveSurfaces({unit}, kRenumber | kKeepAssignment, seq);
+    if (seq < 0)
+        unit->ClearPendingRemoval();
+    else
+        unit->SetPendingRemovalId(seq);
+}
+
+void CSurfaceUnits::ProcessInfoReplyFromSurface(const std::shared_ptr<SurfaceInfo>& unit)
+{
+    QLS::Log(kTags, "ProcessInfoReplyFromSurface, surface:%s", unit->GetName().c_str());
+    if (std::shared_ptr<DeravuHWConnection> connection = unit->GetConnection()) {
+        const uint32_t state = connection->GetUpdateState();
+        if (state == QV2HardwareConnection::kUpdatingFirmware || state == QV2HardwareConnection::kAwaitingInfo)
+            connection->SetUpdateState(QV2HardwareConnection::kNormal);
+    }
+    KyScopedLock held(KyGlobalAppLock());
+    if (CKyNodeManager* nodes = CKyNodeManager::Instance())
+        if (CKyNodeQV2* focused = nodes->GetFocusedNode())
+            focused->Activate();
+}
+
+void CSurfaceUnits::MySurfacesChanged()
+{
+    mySurfaces_.Changed();
+}
+
+void CSurfaceUnits::ComposeLinkedSurface(int flags)
+{
+    QLS::Log(kTags, "%s() flags: %0x", "ComposeLinkedSurface", flags);
+    PostToWorker([this, flags] { Compose(flags, Stage::AllocConnections, {}, {}); });
+}
+
+void CSurfaceUnits::Compose(int flags, Stage stage, Units good, Units bad)
+{
+    QLS::Log(kTags, "%s(state: %s) num good: %d  bad: %d  flags:%0x", "composeLinkedSurface", StageName(int(stage)),
+             int(good.size()), int(bad.size()), flags);
+    // Joins the failed links' threads: before the global lock is taken.
+    if (stage == Stage::AllocGUIResources)
+        for (const auto& unit : bad)
+            SurfaceInfo::DestroySurfaceResourcesPart2Main(unit);
+    KyScopedLock held(KyGlobalAppLock());
+    if (CKyNodeManager::Instance() == nullptr)
+        return;
+    switch (stage) {
+        case Stage::AllocConnections: {
+            if ((flags & kRenumber) != 0)
+                mySurfaces_.Renumber();
+            AllocSurfaceConnections(good, bad);
+            HandleFailedConnections(bad);
+            auto next = std::make_shared<KyAutoWorkerCommand>(
+                [this, flags, good, bad] { Compose(flags, Stage::AllocGUIResources, good, bad); });
+            KyWorkQueue::RunOnQueue(next, 1);
+            break;
+        }
+        case Stage::AllocGUIResources:
+            for (const auto& unit : good)
+                unit->AllocGUIResources();
+            PostToWorker([this, flags, good, bad] { Compose(flags, Stage::TieItAllTogether, good, bad); });
+            break;
+        case Stage::TieItAllTogether:
+            mySurfaces_.SetDimTime(uint32_t(std::max(SettingInt(kDimTimeEntry), 0)));
+            UpdateStripOffsets();
+            if (CKyNodeManager* nodes = CKyNodeManager::Instance()) {
+                nodes->ReattachAllNodes((flags & kKeepAssignment) != 0);
+                nodes->Notify(kAllGroups, kSurfaceComposed, 0, 0);
+            }
+            if ((flags & kRenumber) != 0)
+                mySurfaces_.Changed();
+            clutch_.Engage();
+            if ((flags & kEngageTwice) != 0)
+                clutch_.Engage();
+            ProcessDeferredSurfOpers();
+            break;
+    }
+}
+
+void CSurfaceUnits::AllocSurfaceConnections(Units& good, Units& bad)
+{
+    QLS::Log(kTags, "%s", "allocSurfaceConnections");
+    Units mine;
+    mySurfaces_.CopyUnderLock(mine);
+    int offset = 0;
+    for (const auto& unit : mine) {
+        if (unit->AllocConnection(unit, offset) == kSurfaceConnected) {
+            good.push_back(unit);
+            offset += unit->GetStripCount();
+        } else {
+            bad.push_back(unit);
+        }
+    }
+}
+
+void CSurfaceUnits::HandleFailedConnections(const Units& bad)
+{
+    if (bad.empty())
+        return;
+    for (const auto& unit : bad)
+        mySurfaces_.Remove(unit, false);
+    mySurfaces_.Changed();
+    for (const auto& unit : bad)
+        unit->DestroySurfaceResourcesPart1Worker();
+}
+
+void CSurfaceUnits::UpdateStripOffsets()
+{
+    Units mine;
+    mySurfaces_.CopyUnderLock(mine);
+    int offset = 0;
+    for (const auto& unit : mine) {
+        unit->SetFirstStripNumber(int16_t(offset));
+        if (std::shared_ptr<DeravuHWConnection> connection = unit->GetConnection())
+            connection->SetStripOffset(offset);
+        offset += unit->GetStripCount();
+    }
+}
+
+void CSurfaceUnits::ShowUnitLimitAlert(uint32_t type)
+{
+    static constexpr std::array<const char*, 5> kModels{"Uknown", "Control", "Mix", "Color", "Transport"};
+    const std::string model = type < kModels.size() ? kModels[type] : kModels[0];
+    const std::string title = model + " Unit Limit Exceeded";
+    alert_(title, title,
+           "This operation can not be completed because the maximum number of " + model +
+               " units that can be added to the \"My Surfaces\" list is " + std::to_string(LimitOf(type)) + ".",
+           "OK");
+}
+
+void CSurfaceUnits::DestroyAllSurfaces()
+{
+    Units mine;
+    mySurfaces_.CopyUnderLock(mine);
+    for (const auto& unit : mine) {
+        {
+            KyScopedLock held(KyGlobalAppLock());
+            unit->DestroySurfaceResourcesPart1Worker();
+        }
+        SurfaceInfo::DestroySurfaceResourcesPart2Main(unit);
+    }
+    // A unit taken out of use earlier may still hold its ended link.
+    Units all;
+    allSurfaces_.CopyUnderLock(all);
+    for (const auto& unit : all)
+        SurfaceInfo::DestroySurfaceResourcesPart2Main(unit);
+}
+
+void CSurfaceUnits::ShowMySurfaces()
+{
+    Units mine;
+    mySurfaces_.CopyUnderLock(mine);
+    std::string line = "My Surfaces:";
+    for (const auto& unit : mine)
+        line += " \"" + unit->GetLabel() + "\" " + unit->GetMACAddress() + (unit->IsConnected() ? " linked" : "");
+    AppNote(line);
+}

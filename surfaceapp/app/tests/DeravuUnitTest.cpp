@@ -1,0 +1,133 @@
+// The Deravu program and a simulated mix unit (razevunitsim), each in a
+// process of its own: Deravu finds the announced unit, takes it into use
+// and links it; the simulator's lines show what Deravu sent. A unit whose
+// reply names another hardware address is given up; a unit that goes is
+// taken out of use once and linked anew when it comes back. Runs inside
+// the test namespace (scripts/common.sh: ensure_netns, ensure_avahi).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <memory>
+
+#include <string>
+#include <vector>
+
+#include "platform/KyNetworkAdapter.h"
+#include "platform/KyText.h"
+#include "platform/tests/KyTempFolder.h"
+#include "surfaceapp/app/tests/DeravuProcess.h"
+#include "surfaceapp/app/tests/LinePeer.h"
+
+namespace {
+
+constexpr int kStartSeconds = 60;
+const std::string kMac = "001A2B3C4D5E";
+const std::string kUnitId = "MAC:00-1A-2B-3C-4D-5E";
+const std::string kLinked = "My Surfaces: \"Desk A\" " + kUnitId + " linked";
+
+// The simulated unit "ZI Ziv Sim (Desk Z)" with the hardware address above,
+// whose store holds the name "Desk A": the label Deravu shows comes from
+// the store, not from the announced name.
+class SimulatedUnit : public LinePeer {
+public:
+    SimulatedUnit() : LinePeer({"--type", "2", "--name", "Desk Z", "--mac", kMac}, {}, RAZEVUNITSIM_PATH) {}
+    bool Listening() { return !Line("\"kind\":\"listening\"").empty() && Succeeded(Command("name Desk A")); }
+    // The first message of that type the simulator received; empty when
+    // none came in time.
+    std::string Received(int type)
+    {
+        const std::string pattern = "\"kind\":\"recv\",\"type\":" + std::to_string(type) + ",";
+        const std::vector<std::string> seen = Seen(pattern);
+        return seen.empty() ? Line(pattern) : seen.front();
+    }
+};
+
+constexpr int kInfoRequest = 10;
+constexpr int kStoreRequest = 12;
+constexpr int kDimTimeout = 8;
+
+// Reads Deravu's output until a line equal to text has come.
+bool Shows(DeravuProcess& deravu, const std::string& text)
+{
+    return deravu.WaitForLine(text, kLineMs / 1000);
+}
+
+size_t Count(const std::vector<std::string>& lines, const std::string& text)
+{
+    return size_t(std::count(lines.begin(), lines.end(), text));
+}
+
+// Reads Deravu's output until text has come count times.
+bool ShowsAgain(DeravuProcess& deravu, const std::string& text, size_t count)
+{
+    for (int second = 0; second < kLineMs / 1000; ++second) {
+        if (Count(deravu.Lines(), text) >= count)
+            return true;
+        // Reads for a second: no line holds a line break.
+        deravu.WaitForLine("\n", 1);
+    }
+    return Count(deravu.Lines(), text) >= count;
+}
+
+TEST(DeravuUnitTest, DiscoveredUnitIsLinkedNamedAndLinkedAgainAfterItCameBack)
+{
+    KyTempFolder home("deravu-unit-");
+    auto sim = std::make_unique<SimulatedUnit>();
+    ASSERT_TRUE(sim->Listening());
+    DeravuProcess::EnableLogging(home.Path());
+    DeravuProcess deravu(DERAVU_PATH, home.Path());
+    ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
+
+    // Asked for its information with this computer's name, the unit is asked
+    // for its store once its reply was taken, gets the dimming time of ten
+    // minutes, and is shown by the name in its store.
+    const std::string request = sim->Received(kInfoRequest);
+    const std::string host = KyNarrowString(KyGetHostName());
+    EXPECT_NE(request.find("\"length\":80,\"host\":\"" + host + "\""), std::string::npos) << request;
+    EXPECT_NE(sim->Received(kStoreRequest).find("\"length\":4"), std::string::npos);
+    EXPECT_NE(sim->Received(kDimTimeout).find("\"length\":8,\"seconds\":600"), std::string::npos);
+    ASSERT_TRUE(Shows(deravu, kLinked));
+
+    // The unit goes: taken out of use once, and its service is seen gone
+    // (one that came back under its name before would keep its address).
+    sim.reset();
+    ASSERT_TRUE(Shows(deravu, "Unit removed: " + kUnitId));
+    ASSERT_TRUE(Shows(deravu, "Unit service gone: ZI Ziv Sim (Desk Z)"));
+    // Back with a new link.
+    sim = std::make_unique<SimulatedUnit>();
+    ASSERT_TRUE(sim->Listening());
+    ASSERT_FALSE(sim->Received(kInfoRequest).empty());
+    ASSERT_FALSE(sim->Received(kStoreRequest).empty());
+    const size_t linkedBefore = Count(deravu.Lines(), kLinked);
+    ASSERT_TRUE(ShowsAgain(deravu, kLinked, linkedBefore + 1));
+    EXPECT_EQ(Count(deravu.Lines(), "Unit removed: " + kUnitId), 1u);
+
+    kill(deravu.Pid(), SIGTERM);
+    EXPECT_EQ(deravu.WaitForExit(30), 0);
+    EXPECT_EQ(Count(deravu.Lines(), "Unit removed: " + kUnitId), 1u);
+}
+
+TEST(DeravuUnitTest, ReplyNamingAnotherAddressGivesTheUnitUpUnasked)
+{
+    KyTempFolder home("deravu-unit-mismatch-");
+    SimulatedUnit sim;
+    ASSERT_TRUE(sim.Listening());
+    ASSERT_TRUE(Succeeded(sim.Command("mac 0A0B0C0D0E0F")));
+    DeravuProcess::EnableLogging(home.Path());
+    DeravuProcess deravu(DERAVU_PATH, home.Path());
+    ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
+
+    ASSERT_FALSE(sim.Received(kInfoRequest).empty());
+    ASSERT_TRUE(Shows(deravu, "Unit address mismatch: " + kUnitId));
+    ASSERT_TRUE(Shows(deravu, "Unit removed: " + kUnitId));
+    ASSERT_FALSE(sim.Line("\"state\":\"closed\"").empty());
+
+    kill(deravu.Pid(), SIGTERM);
+    EXPECT_EQ(deravu.WaitForExit(30), 0);
+    EXPECT_TRUE(sim.Seen("\"type\":" + std::to_string(kStoreRequest) + ",").empty());
+    EXPECT_EQ(Count(deravu.Lines(), "My Surfaces: \"Desk A\" " + kUnitId + " linked"), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// Test helper: a peer program in a process of its own, fed one command a
+// line, whose answers are JSON lines.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dof_comm/tests/ProbeProcess.h"
+
+// How long a peer's line may take.
+constexpr int kLineMs = 30000;
+
+// A program fed one command a line, whose answers are JSON lines.
+class LinePeer : public ProbeProcess {
+public:
+    LinePeer(const std::vector<std::string>& args, const std::vector<std::string>& env, const char* program)
+        : ProbeProcess(args, env, program, true)
+    {}
+    // The result line of the command; empty when none came. Every line
+    // printed before it is kept in Seen().
+    std::string Command(const std::string& command)
+    {
+        if (!WriteLine(command))
+            return {};
+        return Line("\"kind\":\"result\"");
+    }
+    // The next line that contains part; empty when none came in time.
+    std::string Line(const std::string& part)
+    {
+        std::string line;
+        while (ReadLine(line, kLineMs)) {
+            seen_.push_back(line);
+            if (line.find(part) != std::string::npos)
+                return line;
+        }
+        return {};
+    }
+    // The lines read so far that contain part.
+    std::vector<std::string> Seen(const std::string& part) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& line : seen_) {
+            if (line.find(part) != std::string::npos)
+                found.push_back(line);
+        }
+        return found;
+    }
+
+private:
+    std::vector<std::string> seen_;
+};
+
+// Whether a result line reports success.
+inline bool Succeeded(const std::string& result)
+{
+    return result.find("\"status\":0") != std::string::npos;
+}
