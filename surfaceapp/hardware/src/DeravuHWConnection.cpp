@@ -46,6 +46,11 @@ DeravuHWConnection::DeravuHWConnection(int32_t unitType, int32_t stripOffset, st
 
 DeravuHWConnection::~DeravuHWConnection()
 {
+    Shutdown();
+}
+
+void DeravuHWConnection::Shutdown()
+{
     closing_.store(true);
     // No event operation runs after this, so nothing is posted after the
     // cancel; a delivery running on the worker is waited for.

@@ -93,6 +93,7 @@ public:
 class TestLink : public DeravuHWConnection {
 public:
     using DeravuHWConnection::DeravuHWConnection;
+    ~TestLink() override { Shutdown(); }
     std::atomic<bool> controlArrived{false};
 
 protected:

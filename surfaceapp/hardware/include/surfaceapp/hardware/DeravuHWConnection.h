@@ -28,6 +28,9 @@ public:
     // thread, and joins the socket's threads: never call it holding the
     // global application lock (use Disconnect there).
     ~DeravuHWConnection() override;
+    // What the destructor does, for a subclass's destructor to call first:
+    // the socket's threads call the event operations it overrides.
+    void Shutdown();
 
     // Ends the link without waiting for its threads: what the owner calls
     // under the global application lock; the destructor joins them later.
