@@ -23,6 +23,11 @@ KyProcessor::KyProcessor()
 
 KyProcessor::~KyProcessor()
 {
+    DestroyLibraryObject();
+}
+
+void KyProcessor::DestroyLibraryObject()
+{
     KyDestroyLibraryObject(RazevExportBind::KyProcessorDestructor, handle);
 }
 

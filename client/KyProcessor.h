@@ -20,6 +20,11 @@ public:
     KyProcessor();
     // Destroys the library processor when there is one.
     ~KyProcessor() override;
+    // Destroys the library processor now (the destructor then has nothing left
+    // to do). It waits for the handlers running on library threads: a derived
+    // class whose handlers use its own members calls it first in its
+    // destructor, so that no handler runs while the object is torn down.
+    void DestroyLibraryObject();
 
     // Every handler runs on a library thread (the node's receive thread for
     // what a surface sends): see "Callbacks" in

@@ -21,6 +21,11 @@ KySurface::KySurface()
 
 KySurface::~KySurface()
 {
+    DestroyLibraryObject();
+}
+
+void KySurface::DestroyLibraryObject()
+{
     KyDestroyLibraryObject(RazevExportBind::KySurfaceDestructor, handle);
 }
 

@@ -18,6 +18,11 @@ public:
     KySurface();
     // Destroys the library surface when there is one.
     ~KySurface() override;
+    // Destroys the library surface now (the destructor then has nothing left
+    // to do). It waits for the handlers running on library threads: a derived
+    // class whose handlers use its own members calls it first in its
+    // destructor, so that no handler runs while the object is torn down.
+    void DestroyLibraryObject();
 
     // Every handler runs on a library thread (the node's receive thread for
     // what the application sends, "Periodic Update" for batched values): see

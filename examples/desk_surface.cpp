@@ -42,6 +42,10 @@ public:
     bool assigned = false;                // its assignment completed
     int confirmed = -1;                   // the position it received after our request
 
+    // The library surface goes first, waiting for a handler that runs: no
+    // handler may touch the members above while they are destroyed.
+    ~Desk() override { DestroyLibraryObject(); }
+
     // One primitive's assignment completed (6 reports per fader), on our
     // own thread before AssignToControl returns.
     void OnPrimitiveAssignmentCompletion(uint32_t, uint32_t, uint32_t, KyPrimitiveControl* primitive) override

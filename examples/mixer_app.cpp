@@ -32,6 +32,10 @@ constexpr uint16_t kStartPosition = 512;
 // called for.
 class Mixer : public KyProcessor {
 public:
+    // The library processor goes first, waiting for a handler that runs, so
+    // that no handler runs on a half-destroyed Mixer.
+    ~Mixer() override { DestroyLibraryObject(); }
+
     // A surface asks to move primitive `primitiveId` of the control whose id
     // is `controlId` (member `memberIndex` of an array, else 0) to `value`.
     // Leaving `value` as it is confirms the request; writing another

@@ -16,6 +16,8 @@ class WrapperPeerProcessor : public KyProcessor {
 public:
     // tag: added to every line as "processor" (none when empty).
     explicit WrapperPeerProcessor(std::string tag = {}) : tag_(std::move(tag)) {}
+    // No handler may run on a half-destroyed processor.
+    ~WrapperPeerProcessor() override { DestroyLibraryObject(); }
 
     void OnPrimitiveCallback(tEVT event, uint32_t a, uint32_t b, uint32_t c, uint32_t d, KyPrimitiveControl* primitive,
                              uint16_t index, void* value) override;

@@ -69,6 +69,9 @@ constexpr uint32_t kSurfaceMeterId = 1;
 
 class SurfaceSide : public KySurface {
 public:
+    // No handler may run on a half-destroyed surface.
+    ~SurfaceSide() override { DestroyLibraryObject(); }
+
     // The fader, to name it in control events.
     const KyControl* fader = nullptr;
 
