@@ -64,6 +64,13 @@ public:
         std::lock_guard<std::mutex> hold(m_mutex);
         m_confirmRegistrations = confirm;
     }
+    // An operation's TXT record as it stands: UpdateTXT may rewrite it on
+    // another thread.
+    std::vector<uint8_t> TXTOf(const Operation& operation)
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        return operation.txt;
+    }
     // Runs inside ProcessResult after the reply handler, before it returns.
     void SetAfterReply(AfterReply after)
     {

@@ -102,18 +102,18 @@ TEST_F(SimAnnouncerLink, ClaimedOnInformationRequestAndFreedWhenTheLinkEnds)
     EXPECT_EQ(op->name, "ZI Ziv Sim (Desk A)");
     EXPECT_EQ(ntohs(op->port), unit_.Port());
     const std::vector<uint8_t> free = KyBuildTXTRecord({{"lmac", "00-1A-2B-3C-4D-5E"}});
-    EXPECT_EQ(op->txt, free);
+    EXPECT_EQ(fake_->TXTOf(*op), free);
 
     Connect();
     SendInfoRequest("studio-pc", {0x10, 0x20, 0x30, 0x40, 0x50, 0x6A});
     ASSERT_TRUE(WaitFor([&] { return claims_.load() == 1; }));
-    EXPECT_EQ(op->txt,
+    EXPECT_EQ(fake_->TXTOf(*op),
               KyBuildTXTRecord({{"lmac", "00-1A-2B-3C-4D-5E"}, {"hmac", "10-20-30-40-50-6A"}, {"host", "studio-pc"}}));
 
     ::close(fd_);
     fd_ = -1;
     ASSERT_TRUE(WaitFor([&] { return frees_.load() == 1; }));
-    EXPECT_EQ(op->txt, free);
+    EXPECT_EQ(fake_->TXTOf(*op), free);
 
     // A reset link frees the unit as well.
     Connect();
@@ -121,7 +121,7 @@ TEST_F(SimAnnouncerLink, ClaimedOnInformationRequestAndFreedWhenTheLinkEnds)
     ASSERT_TRUE(WaitFor([&] { return claims_.load() == 2; }));
     unit_.Drop(true);
     ASSERT_TRUE(WaitFor([&] { return frees_.load() == 2; }));
-    EXPECT_EQ(op->txt, free);
+    EXPECT_EQ(fake_->TXTOf(*op), free);
 }
 
 TEST_F(SimAnnouncerLink, ClaimsBeforeAnyRegistrationAreIgnored)
