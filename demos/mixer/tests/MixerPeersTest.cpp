@@ -352,6 +352,15 @@ TEST_F(MixerPeers, FreezingAnArrayRemovingAMemberAndThawingReachTheSurface)
     const std::string next = p->Command("removemember transport 7 2");
     EXPECT_EQ(IntField(next, "status"), 0) << next;
     EXPECT_EQ(IntField(next, "members"), 2) << next;
+    // S hears that removal too; it quits with no event still on its way.
+    EXPECT_FALSE(s->WaitLine(
+                      [&](const std::string& l) {
+                          return Field(l, "kind") == "surface" && Field(l, "callback") == "control" &&
+                                 IntField(l, "event") == kMemberRemoved;
+                      },
+                      kNetworkMilliseconds)
+                     .empty())
+        << "S never heard the second removal";
     EXPECT_EQ(s->Quit(), 0);
     EXPECT_EQ(p->Quit(), 0);
 }
