@@ -3,24 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstddef>
 
-namespace {
+#include "platform/CrashReportWriter.h"
 
-bool WriteAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
+namespace {
 
 std::string FolderOf(const std::string& path)
 {
@@ -37,7 +24,7 @@ bool KyReplaceFile(const std::string& temp, const std::string& target, const std
     const int file = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (file < 0)
         return false;
-    const bool written = WriteAll(file, text) && ::fsync(file) == 0;
+    const bool written = KyCrash::WriteAll(file, text.data(), text.size()) && ::fsync(file) == 0;
     const bool closed = ::close(file) == 0;
     if (!written || !closed || ::rename(temp.c_str(), target.c_str()) != 0) {
         ::unlink(temp.c_str());
