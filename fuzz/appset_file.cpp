@@ -1,9 +1,10 @@
 // Runs arbitrary bytes through the AppSet reader as the bytes of an AppSet
 // file a surface node fetched from a processor node. Properties: the answer
 // is one of the reader's three; the UID is set only on success; and a UID
-// that was read, written into a document of its own with every character
-// that XML could change written as a character reference, reads back the
-// same.
+// that was read, written in narrow form into a document of its own with every
+// character that XML could change written as a character reference, reads
+// back as that narrow form widened (narrowing drops a high surrogate that
+// ends a text).
 #include <cstdint>
 #include <string>
 
@@ -41,10 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (uid.empty())
         return 0;  // an empty text node (an empty CDATA section) is written as no node at all
-    const std::string again =
-        "<AppSet><AppSetWide><AppSetUID>" + Escaped(KyNarrowString(uid)) + "</AppSetUID></AppSetWide></AppSet>";
+    const std::string narrow = KyNarrowString(uid);
+    if (narrow.empty())
+        return 0;
+    const std::string again = "<AppSet><AppSetWide><AppSetUID>" + Escaped(narrow) + "</AppSetUID></AppSetWide></AppSet>";
     tString second;
     Check(KyReadAppSetUIDFromText(again.data(), again.size(), second) == kAPS_OK);
-    Check(second == uid);
+    Check(second == KyWideString(narrow));
     return 0;
 }

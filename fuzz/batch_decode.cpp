@@ -2,21 +2,11 @@
 // yields no record; an accepted one, written again record by record, gives
 // back exactly the bytes that were read.
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
+#include "fuzz/FuzzCheck.h"
 #include "protocol/model/KyBatchLayout.h"
 #include "protocol/nodes/CIFFHelper.h"
-
-namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

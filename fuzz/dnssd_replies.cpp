@@ -4,10 +4,12 @@
 // to any operation still open. The bytes are a script of steps; the fuzz
 // thread stands in for the layer's own thread and runs each reply through the
 // handler the layer gave the library. Properties: no record's fields come
-// from anywhere but the last answer meant for it (the TXT map is the decoded
-// TXT record, the address only a four-byte A answer, the port the resolved
-// one); the list never holds more records than services were added; and no
-// operation is answered or ended after the layer let it go.
+// from anywhere but the answers meant for it (the TXT map is the resolve's
+// TXT until a watched TXT record is added, then the newest one still present,
+// and stays when the last one goes; the address only a four-byte A answer;
+// the port the resolved one); the list never holds more records than
+// services were added; and no operation is answered or ended after the layer
+// let it go.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -162,6 +164,7 @@ struct Expected {
     uint16_t port = 0;
     bool txtKnown = false;
     KyTXTMap txt;
+    std::vector<std::vector<uint8_t>> liveTXT;  // the watched TXT records present, oldest first
     bool addressKnown = false;
     KySocketAddress address;
 };
@@ -227,6 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 e.port = port;
                 e.txtKnown = true;
                 e.txt = KyDecodeTXTRecord(txt.data(), txt.size());
+                e.liveTXT.clear();
                 resolve->resolve(ScriptedDaemon::Ref(resolve), reply, resolve->context);
                 break;
             }
@@ -246,9 +250,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     e.addressKnown = true;
                     e.address = KySocketAddress(answer[0], answer[1], answer[2], answer[3]);
                     e.address.SetPort(e.port, true);
-                } else if (reply.flags != 0 && reply.recordType == kKyDNSSDTypeTXT) {
-                    e.txtKnown = true;
-                    e.txt = KyDecodeTXTRecord(answer.data(), answer.size());
+                } else if (reply.recordType == kKyDNSSDTypeTXT) {
+                    std::erase(e.liveTXT, answer);
+                    if (reply.flags != 0)
+                        e.liveTXT.push_back(answer);
+                    if (!e.liveTXT.empty()) {
+                        e.txtKnown = true;
+                        e.txt = KyDecodeTXTRecord(e.liveTXT.back().data(), e.liveTXT.back().size());
+                    }
                 }
                 query->query(ScriptedDaemon::Ref(query), reply, query->context);
                 break;

@@ -1,19 +1,13 @@
 // Runs arbitrary bytes through the value table reader. A table that reads
 // cleanly must write a table that reads cleanly and writes the same bytes.
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
+#include "fuzz/FuzzCheck.h"
 #include "protocol/model/KyPrimitiveTableRecord.h"
 #include "protocol/nodes/CIFFHelper.h"
 
 namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 bool Read(KyPrimitiveTableRecord& table, std::vector<uint8_t>& bytes)
 {
