@@ -306,7 +306,10 @@ TEST(ConnectionGroupTest, ALinkThatTookALargeBlockKeepsOnlyASmallBuffer)
     uint64_t largest = 0;
     bool taken = false;
     KyDOF::RPCPacket packet;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // The deadline follows the data, as the writer's time-out does: a loaded
+    // machine takes the block slowly, a stalled link not at all.
+    const auto patience = std::chrono::seconds(20);
+    auto end = std::chrono::steady_clock::now() + patience;
     while (!taken && std::chrono::steady_clock::now() < end) {
         if (!m.group.Wait(ready, KyTime(100000)))
             continue;
@@ -314,9 +317,10 @@ TEST(ConnectionGroupTest, ALinkThatTookALargeBlockKeepsOnlyASmallBuffer)
         largest = std::max(largest, ready->GetReceiveBuffer().Capacity());
         taken = ready->FillPacket(packet);
         m.group.Served(ready);
+        end = std::chrono::steady_clock::now() + patience;
     }
     writer.join();
-    ASSERT_TRUE(taken);
+    ASSERT_TRUE(taken) << "no more of the block arrived for 20 s";
     EXPECT_EQ(packet.WritePos(), Connection::kMaxBlockSize);
     EXPECT_GT(largest, uint64_t{Connection::kMaxBlockSize});
     EXPECT_LE(ready->GetReceiveBuffer().Capacity(), Connection::kKeptBufferBytes)
