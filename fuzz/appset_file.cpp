@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string narrow = KyNarrowString(uid);
     if (narrow.empty())
         return 0;
-    const std::string again = "<AppSet><AppSetWide><AppSetUID>" + Escaped(narrow) + "</AppSetUID></AppSetWide></AppSet>";
+    const std::string again =
+        "<AppSet><AppSetWide><AppSetUID>" + Escaped(narrow) + "</AppSetUID></AppSetWide></AppSet>";
     tString second;
     Check(KyReadAppSetUIDFromText(again.data(), again.size(), second) == kAPS_OK);
     Check(second == KyWideString(narrow));
