@@ -98,7 +98,7 @@ mkdir -p "$FUZZ/long"
 
 log "fuzzing ${#targets[@]} targets for ${RUN_SECONDS}s, $FUZZ_JOBS at once, up to $FUZZ_RUNS runs each"
 start=$(date +%s)
-declare -A running
+declare -A running=()
 found_any=0
 for short in "${targets[@]}"; do
   while [ "${#running[@]}" -ge "$FUZZ_JOBS" ]; do
