@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Long fuzzing runs: every fuzz target at the same time for a given time,
-# each until it has run a given number of inputs; then the inputs that reach
-# new code are merged into fuzz/corpus/<target>.
+# Long fuzzing runs: the fuzz targets share the cores for a given time, each
+# until it has run a given number of inputs; then the inputs that reach new
+# code are merged into fuzz/corpus/<target>.
 #
 #   scripts/fuzz.sh [SECONDS]      length of the whole run (default FUZZ_SECONDS, else 3600)
 #   FUZZ_RUNS=N                    inputs each target runs before it stops (default 10000000)
-#   FUZZ_JOBS=N                    targets fuzzed at once (default: all of them)
+#   FUZZ_JOBS=N                    targets fuzzed at once (default: all cores)
 #   FUZZ_TARGETS="a b"             only these targets (names without fuzz_)
 #
-# The targets share the cores: one that reaches its runs early leaves its
-# core to the slower ones. A target started once another has ended (with
-# FUZZ_JOBS below the number of targets) gets the time left.
+# Each target starts with its share of the time left: the time left times
+# FUZZ_JOBS over the targets not yet done, so that one reaching its runs early
+# leaves its time to the slower ones. A target runs as one process (no
+# restart between inputs); after a finding it starts again with what is left
+# of its runs and time.
 #
 # Prints one line per target: runs, inputs a second, coverage, findings of
 # this run. Findings (crashes, time-outs, out-of-memory, leaks) are kept in
@@ -47,22 +49,34 @@ fuzz_target() {
   # Findings newer than this mark are this run's.
   local started=$FUZZ/long/$short.started
   touch "$started"
-  # Fork mode with one job: a finding is saved and counted without ending
-  # the run.
-  ( cd "$work" && in_netns "$f" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-      -runs="$FUZZ_RUNS" -max_total_time="$seconds" -artifact_prefix="$findings/" "$work" "$seeds" ) >"$log_file" 2>&1 || true
+  # One process for the whole share; after a finding (which ends it) the
+  # target starts again with the runs and time left.
+  local runs=0 elapsed=0 round=0 done_runs took began
+  : >"$log_file"
+  while [ "$runs" -lt "$FUZZ_RUNS" ] && [ "$elapsed" -lt "$seconds" ]; do
+    round=$((round + 1))
+    began=$(date +%s)
+    ( cd "$work" && in_netns "$f" -runs=$((FUZZ_RUNS - runs)) -max_total_time=$((seconds - elapsed)) \
+        -print_final_stats=1 -artifact_prefix="$findings/" "$work" "$seeds" ) >"$log_file.$round" 2>&1 || true
+    cat "$log_file.$round" >>"$log_file"
+    done_runs=$(sed -nE 's/^stat::number_of_executed_units: *([0-9]+).*/\1/p' "$log_file.$round" | tail -n 1)
+    # A run ended by a finding may not print its totals: its last status line counts.
+    [ -n "$done_runs" ] || done_runs=$(sed -nE 's/^#([0-9]+)\s.*/\1/p' "$log_file.$round" | tail -n 1)
+    took=$(( $(date +%s) - began ))
+    runs=$((runs + ${done_runs:-0}))
+    elapsed=$((elapsed + took))
+    rm -f "$log_file.$round"
+    # A round that ran nothing (it could not start) is not tried again.
+    [ "${done_runs:-0}" -gt 0 ] || break
+  done
 
   # Only inputs that add coverage join the kept corpus.
   local merge_log=$FUZZ/long/$short.merge.log
   ( cd "$work" && in_netns "$f" -merge=1 "$seeds" "$work" ) >"$merge_log" 2>&1 || true
 
-  local status runs elapsed rate cov ft added crashes timeouts ooms total line
-  status=$(last_match '^#[0-9]+: cov: ' "$log_file")
-  runs=$(sed -nE 's/^#([0-9]+):.*/\1/p' <<<"$status")
-  # Fork mode's status gives the rate of its last job only: the run's is
-  # its runs over its time.
-  elapsed=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$status")
-  rate=$(( ${runs:-0} / (${elapsed:-0} > 0 ? ${elapsed:-1} : 1) ))
+  local status rate cov ft added crashes timeouts ooms total line
+  status=$(last_match '^#[0-9]+.*cov: ' "$log_file")
+  rate=$(( runs / (elapsed > 0 ? elapsed : 1) ))
   cov=$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<<"$status")
   ft=$(sed -nE 's/.* ft: ([0-9]+).*/\1/p' <<<"$status")
   added=$(last_match 'MERGE-OUTER: [0-9]+ new files' "$merge_log" | sed -nE 's/.*MERGE-OUTER: ([0-9]+) new files.*/\1/p')
@@ -74,7 +88,7 @@ fuzz_target() {
   if [ -z "$status" ]; then
     line="$short: did not run (see $log_file)"
   else
-    line="$short: runs ${runs:-0} in ${elapsed:-0}s (${rate:-0}/s), coverage ${cov:-0} edges / ${ft:-0} features,"
+    line="$short: runs $runs in ${elapsed}s (${rate}/s), coverage ${cov:-0} edges / ${ft:-0} features,"
     line+=" findings $total (crash $crashes, timeout $timeouts, oom $ooms), corpus +${added:-0}"
   fi
   echo "$line" >"$FUZZ/long/$short.line"
@@ -92,14 +106,15 @@ for f in "$FUZZ"/fuzz/fuzz_*; do
   fi
   targets+=("$short")
 done
-FUZZ_JOBS=${FUZZ_JOBS:-${#targets[@]}}
+FUZZ_JOBS=${FUZZ_JOBS:-$(nproc)}
 case $FUZZ_JOBS in '' | *[!0-9]* | 0) echo "FUZZ_JOBS must be a positive number" >&2; exit 2 ;; esac
 mkdir -p "$FUZZ/long"
 
 log "fuzzing ${#targets[@]} targets for ${RUN_SECONDS}s, $FUZZ_JOBS at once, up to $FUZZ_RUNS runs each"
-start=$(date +%s)
+deadline=$(( $(date +%s) + RUN_SECONDS ))
 declare -A running=()
 found_any=0
+waiting=${#targets[@]}
 for short in "${targets[@]}"; do
   while [ "${#running[@]}" -ge "$FUZZ_JOBS" ]; do
     wait -n -p ended || true
@@ -107,9 +122,12 @@ for short in "${targets[@]}"; do
       if [ "${running[$name]}" = "${ended:-}" ]; then unset "running[$name]"; fi
     done
   done
-  left=$((start + RUN_SECONDS - $(date +%s)))
-  [ "$left" -gt 0 ] || left=1
-  fuzz_target "$short" "$left" &
+  left=$((deadline - $(date +%s)))
+  share=$(( left * FUZZ_JOBS / (waiting + ${#running[@]}) ))
+  [ "$share" -le "$left" ] || share=$left
+  [ "$share" -gt 0 ] || share=1
+  waiting=$((waiting - 1))
+  fuzz_target "$short" "$share" &
   running[$short]=$!
 done
 for pid in "${running[@]}"; do wait "$pid" || true; done
