@@ -1,6 +1,8 @@
 // ProbeServer: a server module serving the probe object, for the fuzz targets
 // that feed bytes to a server's connections; made once per target, with the
-// time-outs of the thread that fuzzes short.
+// time-outs of the thread that fuzzes short. Each input starts with an empty
+// probe (Forget), so that what earlier inputs stored neither piles up nor
+// changes what an input does.
 #pragma once
 
 #include <cstdint>

@@ -54,10 +54,8 @@ void ReceiveTable(Scene& scene, const uint8_t* data, size_t size)
     constexpr size_t kHead = 12;
     if (size < kHead)
         return;
-    // Signed, so that negative and zero sizes come; held below 1,024 entries
-    // either way, since a table described by its ends is built entry by
-    // entry whatever its size.
-    const auto tableSize = static_cast<int16_t>(static_cast<int16_t>(data[0] | data[1] << 8) % 1024);
+    // Signed, so that negative and zero sizes come.
+    const auto tableSize = static_cast<int16_t>(data[0] | data[1] << 8);
     const int32_t type = data[2] % 8 - 1;
     const int32_t range = data[3] & 1;
     const int32_t low = Int32At(data + 4);

@@ -97,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CheckMeterDatagram(data, size);
     static ProbeServer* const server = new ProbeServer;
+    server->object.Forget();
     sockaddr_in address{};
     KyDataSocketPtr receiver = LoopbackReceiver(address);
     Check(receiver != nullptr);

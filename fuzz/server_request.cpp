@@ -26,6 +26,7 @@ void Drain(int fd)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static ProbeServer* const scene = new ProbeServer;
+    scene->object.Forget();
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0)
         return 0;

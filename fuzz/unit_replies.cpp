@@ -8,33 +8,44 @@
 #include "FuzzCheck.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace {
 
 constexpr uint32_t kRing = 51200;
 
+// The link's read ring: bytes arrive at the back and are read from the front.
 class Ring : public UnitByteSource {
 public:
-    std::deque<uint8_t> bytes;
     int failures = 0;
 
+    size_t Size() const { return bytes_.size() - front_; }
+    void Append(const uint8_t* data, size_t count) { bytes_.insert(bytes_.end(), data, data + count); }
     uint32_t Peek(uint32_t offset, void* buffer, uint32_t& count) override
     {
-        count = offset < bytes.size() ? std::min<uint32_t>(count, uint32_t(bytes.size() - offset)) : 0;
-        std::copy_n(bytes.begin() + offset, count, static_cast<uint8_t*>(buffer));
+        count = offset < Size() ? std::min<uint32_t>(count, uint32_t(Size() - offset)) : 0;
+        std::copy_n(bytes_.begin() + static_cast<ptrdiff_t>(front_ + offset), count, static_cast<uint8_t*>(buffer));
         return 0;
     }
     uint32_t Read(void* buffer, uint32_t& count) override
     {
-        count = std::min<uint32_t>(count, uint32_t(bytes.size()));
-        std::copy_n(bytes.begin(), count, static_cast<uint8_t*>(buffer));
-        bytes.erase(bytes.begin(), bytes.begin() + count);
+        count = std::min<uint32_t>(count, uint32_t(Size()));
+        std::copy_n(bytes_.begin() + static_cast<ptrdiff_t>(front_), count, static_cast<uint8_t*>(buffer));
+        front_ += count;
+        // The bytes read are dropped once they are half of what is held.
+        if (front_ * 2 >= bytes_.size()) {
+            bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<ptrdiff_t>(front_));
+            front_ = 0;
+        }
         return 0;
     }
     void Fail(uint32_t) override { ++failures; }
+
+private:
+    std::vector<uint8_t> bytes_;
+    size_t front_ = 0;
 };
 
 class Events : public UnitEvents {
@@ -74,14 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     UnitReplyParser parser(kRing, 1);
     uint32_t threshold = 1;
     for (size_t at = 1; at < size && threshold > 0;) {
-        const size_t n = std::min({piece, size - at, size_t(kRing) - ring.bytes.size()});
-        ring.bytes.insert(ring.bytes.end(), data + at, data + at + n);
+        const size_t n = std::min({piece, size - at, size_t(kRing) - ring.Size()});
+        ring.Append(data + at, n);
         at += n;
-        while (threshold > 0 && ring.bytes.size() >= threshold) {
+        while (threshold > 0 && ring.Size() >= threshold) {
             threshold = parser.OnDataReady(ring, events);
             Check(threshold < kRing);
         }
-        Check(n > 0 || ring.bytes.size() < kRing);  // a full ring is always parsed
+        Check(n > 0 || ring.Size() < kRing);  // a full ring is always parsed
     }
     Check(ring.failures == (threshold == 0 ? 1 : 0));
     return 0;

@@ -31,27 +31,11 @@ std::vector<uint8_t> Write(const KyPrimitiveTableRecord& table)
     return bytes;
 }
 
-// A table described by its ends is built entry by entry, the same code for
-// every size: tables of more entries than this are left out, so that the
-// fuzzer spends its time on the reader rather than on interpolation.
-constexpr uint16_t kLargestRangeTable = 1024;
-
-bool LargeRangeTable(std::vector<uint8_t>& bytes)
-{
-    CIFFHelper::CStreamMem stream(bytes.data(), static_cast<int32_t>(bytes.size()));
-    CIFFHelper helper(stream);
-    KyPrimitiveTableRecord::TableHeader header;
-    KyPrimitiveTableRecord::ReadTableHeader(helper, header);
-    return header.rangeDefined != 0 && static_cast<uint16_t>(header.size) > kLargestRangeTable;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<uint8_t> bytes(data, data + size);
-    if (LargeRangeTable(bytes))
-        return 0;
     KyPrimitiveTableRecord table;
     if (!Read(table, bytes))
         return 0;

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Long fuzzing runs: every fuzz target in turn for a given time on all cores,
-# then the inputs that reach new code are merged into fuzz/corpus/<target>.
+# Long fuzzing runs: the fuzz targets share the cores for a given time, each
+# until it has run a given number of inputs; then the inputs that reach new
+# code are merged into fuzz/corpus/<target>.
 #
-#   scripts/fuzz.sh [SECONDS]      seconds per target (default FUZZ_SECONDS, else 3600)
-#   FUZZ_JOBS=N                    parallel fuzzing processes (default: all cores)
+#   scripts/fuzz.sh [SECONDS]      length of the whole run (default FUZZ_SECONDS, else 3600)
+#   FUZZ_RUNS=N                    inputs each target runs before it stops (default 10000000)
+#   FUZZ_JOBS=N                    targets fuzzed at once (default: all cores)
 #   FUZZ_TARGETS="a b"             only these targets (names without fuzz_)
+#
+# Each target starts with its share of the time left: the time left times
+# FUZZ_JOBS over the targets not yet done, so that one reaching its runs early
+# leaves its time to the slower ones. A target runs as one process (no
+# restart between inputs); after a finding it starts again with what is left
+# of its runs and time.
 #
 # Prints one line per target: runs, inputs a second, coverage, findings of
 # this run. Findings (crashes, time-outs, out-of-memory, leaks) are kept in
@@ -13,9 +21,10 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-SECONDS_EACH=${1:-${FUZZ_SECONDS:-3600}}
-FUZZ_JOBS=${FUZZ_JOBS:-$(nproc)}
-case $SECONDS_EACH in '' | *[!0-9]*) echo "usage: $0 [seconds per target]" >&2; exit 2 ;; esac
+RUN_SECONDS=${1:-${FUZZ_SECONDS:-3600}}
+FUZZ_RUNS=${FUZZ_RUNS:-10000000}
+case $RUN_SECONDS in '' | *[!0-9]*) echo "usage: $0 [seconds of the whole run]" >&2; exit 2 ;; esac
+case $FUZZ_RUNS in '' | *[!0-9]*) echo "FUZZ_RUNS must be a number" >&2; exit 2 ;; esac
 
 ensure_netns
 FUZZ=$ROOT/build/fuzz
@@ -26,41 +35,48 @@ configure_build "$FUZZ" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZEV_FUZZ=ON \
 # last_match REGEX FILE: the last line of FILE that matches.
 last_match() { grep -E "$1" "$2" | tail -n 1 || true; }
 
-shopt -s nullglob
-summary=()
-found_any=0
-for f in "$FUZZ"/fuzz/fuzz_*; do
-  [ -x "$f" ] || continue
-  name=$(basename "$f")
-  short=${name#fuzz_}
-  if [ -n "${FUZZ_TARGETS:-}" ] && [[ " $FUZZ_TARGETS " != *" $short "* ]]; then
-    continue
-  fi
-  work=$FUZZ/long/$short
-  findings=$FUZZ/findings/$short
-  seeds=$ROOT/fuzz/corpus/$short
-  log_file=$FUZZ/long/$short.log
+# fuzz_target NAME SECONDS: fuzzes one target, merges what it found into its
+# seeds and writes its line to $FUZZ/long/NAME.line.
+fuzz_target() {
+  local short=$1 seconds=$2
+  local f=$FUZZ/fuzz/fuzz_$short
+  local work=$FUZZ/long/$short
+  local findings=$FUZZ/findings/$short
+  local seeds=$ROOT/fuzz/corpus/$short
+  local log_file=$FUZZ/long/$short.log
   rm -rf "$work"
   mkdir -p "$work" "$findings" "$seeds"
   # Findings newer than this mark are this run's.
-  started=$FUZZ/long/$short.started
+  local started=$FUZZ/long/$short.started
   touch "$started"
-  log "fuzzing $short for ${SECONDS_EACH}s on $FUZZ_JOBS cores"
-  # Fork mode: FUZZ_JOBS processes share one corpus, and a finding is saved
-  # and counted without ending the run.
-  ( cd "$work" && in_netns "$f" -fork="$FUZZ_JOBS" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-      -max_total_time="$SECONDS_EACH" -artifact_prefix="$findings/" "$work" "$seeds" ) >"$log_file" 2>&1 || true
+  # One process for the whole share; after a finding (which ends it) the
+  # target starts again with the runs and time left.
+  local runs=0 elapsed=0 round=0 done_runs took began
+  : >"$log_file"
+  while [ "$runs" -lt "$FUZZ_RUNS" ] && [ "$elapsed" -lt "$seconds" ]; do
+    round=$((round + 1))
+    began=$(date +%s)
+    ( cd "$work" && in_netns "$f" -runs=$((FUZZ_RUNS - runs)) -max_total_time=$((seconds - elapsed)) \
+        -print_final_stats=1 -artifact_prefix="$findings/" "$work" "$seeds" ) >"$log_file.$round" 2>&1 || true
+    cat "$log_file.$round" >>"$log_file"
+    done_runs=$(sed -nE 's/^stat::number_of_executed_units: *([0-9]+).*/\1/p' "$log_file.$round" | tail -n 1)
+    # A run ended by a finding may not print its totals: its last status line counts.
+    [ -n "$done_runs" ] || done_runs=$(sed -nE 's/^#([0-9]+)\s.*/\1/p' "$log_file.$round" | tail -n 1)
+    took=$(( $(date +%s) - began ))
+    runs=$((runs + ${done_runs:-0}))
+    elapsed=$((elapsed + took))
+    rm -f "$log_file.$round"
+    # A round that ran nothing (it could not start) is not tried again.
+    [ "${done_runs:-0}" -gt 0 ] || break
+  done
 
   # Only inputs that add coverage join the kept corpus.
-  merge_log=$FUZZ/long/$short.merge.log
+  local merge_log=$FUZZ/long/$short.merge.log
   ( cd "$work" && in_netns "$f" -merge=1 "$seeds" "$work" ) >"$merge_log" 2>&1 || true
 
-  status=$(last_match '^#[0-9]+: cov: ' "$log_file")
-  runs=$(sed -nE 's/^#([0-9]+):.*/\1/p' <<<"$status")
-  # Fork mode's status gives the rate of its last jobs only: the run's is
-  # its runs over its time.
-  elapsed=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$status")
-  rate=$(( ${runs:-0} / (${elapsed:-0} > 0 ? ${elapsed:-1} : 1) ))
+  local status rate cov ft added crashes timeouts ooms total line
+  status=$(last_match '^#[0-9]+.*cov: ' "$log_file")
+  rate=$(( runs / (elapsed > 0 ? elapsed : 1) ))
   cov=$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<<"$status")
   ft=$(sed -nE 's/.* ft: ([0-9]+).*/\1/p' <<<"$status")
   added=$(last_match 'MERGE-OUTER: [0-9]+ new files' "$merge_log" | sed -nE 's/.*MERGE-OUTER: ([0-9]+) new files.*/\1/p')
@@ -69,18 +85,60 @@ for f in "$FUZZ"/fuzz/fuzz_*; do
   timeouts=$(new_findings -name 'timeout-*')
   ooms=$(new_findings -name 'oom-*')
   total=$((crashes + timeouts + ooms))
-  [ "$total" -eq 0 ] || found_any=1
   if [ -z "$status" ]; then
     line="$short: did not run (see $log_file)"
-    found_any=1
   else
-    line="$short: runs ${runs:-0} (${rate:-0}/s), coverage ${cov:-0} edges / ${ft:-0} features, findings $total"
-    line+=" (crash $crashes, timeout $timeouts, oom $ooms), corpus +${added:-0}"
+    line="$short: runs $runs in ${elapsed}s (${rate}/s), coverage ${cov:-0} edges / ${ft:-0} features,"
+    line+=" findings $total (crash $crashes, timeout $timeouts, oom $ooms), corpus +${added:-0}"
   fi
-  summary+=("$line")
+  echo "$line" >"$FUZZ/long/$short.line"
   echo "$line"
-done
+  [ -n "$status" ] && [ "$total" -eq 0 ]
+}
 
-log "summary (${SECONDS_EACH}s per target, $FUZZ_JOBS cores)"
-printf '%s\n' "${summary[@]}"
+shopt -s nullglob
+targets=()
+for f in "$FUZZ"/fuzz/fuzz_*; do
+  [ -x "$f" ] || continue
+  short=${f##*/fuzz_}
+  if [ -n "${FUZZ_TARGETS:-}" ] && [[ " $FUZZ_TARGETS " != *" $short "* ]]; then
+    continue
+  fi
+  targets+=("$short")
+done
+FUZZ_JOBS=${FUZZ_JOBS:-$(nproc)}
+case $FUZZ_JOBS in '' | *[!0-9]* | 0) echo "FUZZ_JOBS must be a positive number" >&2; exit 2 ;; esac
+mkdir -p "$FUZZ/long"
+
+log "fuzzing ${#targets[@]} targets for ${RUN_SECONDS}s, $FUZZ_JOBS at once, up to $FUZZ_RUNS runs each"
+deadline=$(( $(date +%s) + RUN_SECONDS ))
+declare -A running=()
+found_any=0
+waiting=${#targets[@]}
+for short in "${targets[@]}"; do
+  while [ "${#running[@]}" -ge "$FUZZ_JOBS" ]; do
+    wait -n -p ended || true
+    for name in "${!running[@]}"; do
+      if [ "${running[$name]}" = "${ended:-}" ]; then unset "running[$name]"; fi
+    done
+  done
+  left=$((deadline - $(date +%s)))
+  share=$(( left * FUZZ_JOBS / (waiting + ${#running[@]}) ))
+  [ "$share" -le "$left" ] || share=$left
+  [ "$share" -gt 0 ] || share=1
+  waiting=$((waiting - 1))
+  fuzz_target "$short" "$share" &
+  running[$short]=$!
+done
+for pid in "${running[@]}"; do wait "$pid" || true; done
+
+log "summary (${RUN_SECONDS}s, $FUZZ_JOBS targets at once, up to $FUZZ_RUNS runs each)"
+for short in "${targets[@]}"; do
+  line=$(cat "$FUZZ/long/$short.line" 2>/dev/null || echo "$short: did not run")
+  echo "$line"
+  case $line in
+    *"findings 0 "*) ;;
+    *) found_any=1 ;;
+  esac
+done
 [ "$found_any" -eq 0 ] || { log "findings in $FUZZ/findings"; exit 1; }

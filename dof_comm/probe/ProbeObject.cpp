@@ -60,6 +60,13 @@ void ProbeObject::Record(int32_t value)
     recorded_.push_back(value);
 }
 
+void ProbeObject::Forget()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    values_.clear();
+    recorded_.clear();
+}
+
 int32_t ProbeObject::GetRecorded(int32_t& count, std::string& values)
 {
     std::lock_guard<std::mutex> guard(lock_);

@@ -34,6 +34,8 @@ public:
     static constexpr int32_t kMaxPauseMilliseconds = 10000;
 
     std::vector<int32_t> Recorded();
+    // Empties the map and the record, as a new object holds them.
+    void Forget();
 
 private:
     std::mutex lock_;

@@ -105,11 +105,21 @@ KyPrimitiveTableRecord::TextEntry& TextsToWrite(TextEntries& texts, uint32_t ind
     return texts[index];
 }
 
-// The texts of an entry; empty ones for an entry never written.
-const KyPrimitiveTableRecord::TextEntry& TextsAt(const TextEntries* texts, uint32_t index)
+// The value an interpolation of size entries (at least two) gives the entry
+// at index: the ends exactly, the others start + index * step, rounded for
+// integers.
+template <typename T>
+T InterpolatedValue(T start, T end, float step, uint32_t index, uint32_t size)
 {
-    static const KyPrimitiveTableRecord::TextEntry unwritten;
-    return texts != nullptr && index < texts->size() ? (*texts)[index] : unwritten;
+    if (index == 0)
+        return start;
+    if (index == size - 1u)
+        return end;
+    const float value = static_cast<float>(index) * step + static_cast<float>(start);
+    if constexpr (std::is_same_v<T, float>)
+        return value;
+    else
+        return RoundToInt(value);
 }
 
 }  // namespace
@@ -144,6 +154,14 @@ tString KyTableFloatText(float value, int32_t decimals)
     const int length = places != 0 ? std::snprintf(text, sizeof text, "%.*f", places, static_cast<double>(value))
                                    : std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
     return tString(text, text + std::clamp(length, 0, 39));
+}
+
+KyPrimitiveTableRecord::TextEntry KyPrimitiveTableRecord::InterpolatedTexts::At(uint32_t index) const
+{
+    if (isFloat)
+        return KyTableTexts(
+            KyTableFloatText(InterpolatedValue(AsFloat(start), AsFloat(end), step, index, size), decimals));
+    return KyTableTexts(KyTableIntegerText(InterpolatedValue(AsInt(start), AsInt(end), step, index, size)));
 }
 
 KyPrimitiveTableRecord::KyPrimitiveTableRecord() : texts_(std::make_unique<std::vector<TextEntry>>()) {}
@@ -184,8 +202,30 @@ uint32_t KyPrimitiveTableRecord::Cell(uint32_t index) const
 
 void KyPrimitiveTableRecord::StoreTexts(uint32_t index, const tString& fullText)
 {
-    if (KeepsTexts() && index < size_)
+    if (KeepsTexts() && index < size_) {
+        WriteOutInterpolatedTexts();
         TextsToWrite(*texts_, index, size_) = KyTableTexts(fullText);
+    }
+}
+
+KyPrimitiveTableRecord::TextEntry KyPrimitiveTableRecord::TextsAt(uint32_t index) const
+{
+    if (interpolatedTexts_ && index < interpolatedTexts_->size)
+        return interpolatedTexts_->At(index);
+    return texts_ != nullptr && index < texts_->size() ? (*texts_)[index] : TextEntry{};
+}
+
+void KyPrimitiveTableRecord::WriteOutInterpolatedTexts()
+{
+    if (!interpolatedTexts_)
+        return;
+    const InterpolatedTexts interpolated = *interpolatedTexts_;
+    interpolatedTexts_.reset();
+    if (texts_ == nullptr)
+        return;
+    texts_->resize(interpolated.size);
+    for (uint32_t i = 0; i < interpolated.size; ++i)
+        (*texts_)[i] = interpolated.At(i);
 }
 
 void KyPrimitiveTableRecord::SetFlag(uint8_t flag, bool on)
@@ -196,6 +236,7 @@ void KyPrimitiveTableRecord::SetFlag(uint8_t flag, bool on)
 void KyPrimitiveTableRecord::DropTexts()
 {
     texts_.reset();
+    interpolatedTexts_.reset();
     SetFlag(kMakeTexts, false);
     SetFlag(kNoTexts, true);
 }
@@ -220,6 +261,7 @@ int32_t KyPrimitiveTableRecord::Initialize(int32_t type, uint16_t size)
         values_.assign(size_, 0);
     if (KeepsTexts())
         texts_->clear();
+    interpolatedTexts_.reset();
     SetFlag(kInitialized, true);
     return kTBL_OK;
 }
@@ -284,6 +326,7 @@ int32_t KyPrimitiveTableRecord::LoadValueTable(const std::vector<tString>& texts
         return kTBL_BadRange;
     if (!KeepsTexts())
         return kTBL_OK;
+    interpolatedTexts_.reset();
     texts_->resize(size_);
     for (size_t i = 0; i < texts.size(); ++i)
         (*texts_)[i] = KyTableTexts(texts[i]);
@@ -335,6 +378,7 @@ int32_t KyPrimitiveTableRecord::LoadTextsAt(uint32_t index, TextEntry entry)
         return kTBL_OK;
     if (size_ == 0)
         return kTBL_BadRange;
+    WriteOutInterpolatedTexts();
     TextsToWrite(*texts_, std::min<uint32_t>(index, size_ - 1u), size_) = std::move(entry);
     return kTBL_OK;
 }
@@ -368,21 +412,12 @@ int32_t KyPrimitiveTableRecord::Interpolate(T start, T end, int32_t decimals)
     else
         distance = static_cast<float>(int64_t{end} - int64_t{start});
     const float step = distance / static_cast<float>(size_ - 1);
-    const bool texts = (flags_ & kMakeTexts) != 0;
-    auto store = [&](uint32_t i, T value) {
-        StoreCell(i, Bits(value));
-        if (texts)
-            StoreTexts(i, NumberText(value, decimals));
-    };
-    for (uint32_t i = 0; i < size_; ++i) {
-        const float value = static_cast<float>(i) * step + static_cast<float>(start);
-        if constexpr (isFloat)
-            store(i, value);
-        else
-            store(i, RoundToInt(value));
+    for (uint32_t i = 0; i < size_; ++i)
+        StoreCell(i, Bits(InterpolatedValue(start, end, step, i, size_)));
+    if ((flags_ & kMakeTexts) != 0 && KeepsTexts()) {
+        texts_->clear();
+        interpolatedTexts_ = InterpolatedTexts{Bits(start), Bits(end), step, size_, decimals, isFloat};
     }
-    store(0, start);
-    store(size_ - 1u, end);
     return kTBL_OK;
 }
 
@@ -439,7 +474,7 @@ int32_t KyPrimitiveTableRecord::GetValueAt(uint32_t index, tString& text, int32_
         return kTBL_OK;
     if (size_ == 0)
         return kTBL_BadRange;
-    const TextEntry& entry = TextsAt(texts_.get(), std::min<uint32_t>(index, size_ - 1u));
+    const TextEntry entry = TextsAt(std::min<uint32_t>(index, size_ - 1u));
     text = length == kSTRLEN_Short ? entry.shortText : length == kSTRLEN_Medium ? entry.mediumText : entry.fullText;
     return kTBL_OK;
 }
@@ -529,6 +564,7 @@ int32_t KyPrimitiveTableRecord::ResetTable()
     if ((flags_ & kShared) != 0)
         return RefuseShared("calling ResetTable a shared table");
     values_.clear();
+    interpolatedTexts_.reset();
     if ((flags_ & kNoTexts) != 0)
         texts_.reset();
     else if (texts_ == nullptr)
@@ -617,7 +653,7 @@ void KyPrimitiveTableRecord::WriteEntry(CIFFHelper& helper, uint32_t index) cons
     else if (!IsTextType(valueType_))
         helper.WriteInt(AsInt(Cell(index)));
     if (KeepsTexts()) {
-        const TextEntry& entry = TextsAt(texts_.get(), index);
+        const TextEntry entry = TextsAt(index);
         helper.WriteWString(entry.fullText);
         helper.WriteWString(entry.mediumText);
         helper.WriteWString(entry.shortText);

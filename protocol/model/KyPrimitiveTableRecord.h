@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/TString.h"
@@ -132,6 +133,22 @@ public:
 private:
     bool Initialized() const { return (flags_ & kInitialized) != 0; }
     bool KeepsTexts() const { return texts_ != nullptr && (flags_ & kNoTexts) == 0; }
+    // The texts of an interpolated table, made from its ends when an entry's
+    // text is asked for: a table of 65,535 entries is not formatted whole
+    // when it is loaded or read.
+    struct InterpolatedTexts {
+        uint32_t start = 0;
+        uint32_t end = 0;
+        float step = 0;
+        uint16_t size = 0;
+        int32_t decimals = 0;
+        bool isFloat = false;
+        TextEntry At(uint32_t index) const;
+    };
+    // The texts of an entry; empty ones for an entry never written.
+    TextEntry TextsAt(uint32_t index) const;
+    // Turns interpolated texts into written ones, before one of them changes.
+    void WriteOutInterpolatedTexts();
     bool HasCells() const;
     int32_t RefuseShared(const char* operation) const;
     // The common refusals: algorithmic (when asked), shared (when the
@@ -157,6 +174,9 @@ private:
     KyPrimitiveTableLegacy* owner_ = nullptr;
     std::vector<uint32_t> values_;
     std::unique_ptr<std::vector<TextEntry>> texts_;
+    // Set while the texts are those of the last interpolation (texts_ is
+    // then empty).
+    std::optional<InterpolatedTexts> interpolatedTexts_;
     std::unique_ptr<tString> tuid_;
     uint32_t rangeStart_ = 0;
     uint32_t rangeEnd_ = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,85 @@ TEST(KyPrimitiveTableRecordTest, FloatInterpolationWritesTextsWithItsDecimals)
     EXPECT_EQ(floatEnd, -1.0f);
     EXPECT_EQ(decimals, 1);
     EXPECT_EQ(intStart + intEnd, 0);
+}
+
+// An interpolated table formats an entry's texts only when they are asked
+// for: they, and the written table, are those of the same entries loaded one
+// by one with their texts made at once.
+TEST(KyPrimitiveTableRecordTest, InterpolatedTextsAreThoseOfEntriesLoadedOneByOne)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        int32_t type;
+        uint16_t size;
+        float start, end;  // integers for integer tables
+        int32_t decimals;
+    };
+    const Case cases[] = {
+        {kTYP_Integer, 5, 0, 40, 0},
+        {kTYP_Integer, 2, -7, 7, 0},
+        {kTYP_Integer, 7, 100, 0, 0},
+        {kTYP_Integer, 1000, -3, 3, 0},
+        {kTYP_Integer, 65535, -2147483648.0f, 2147483520.0f, 0},
+        {kTYP_Float, 5, 0, 1, 2},
+        {kTYP_Float, 1001, -1, 2, 3},
+        {kTYP_Float, 300, 1e30f, -1e30f, 0},  // "%f", held at 39 characters
+        {kTYP_Float, 65535, 0, 1, 7},
+        {kTYP_Float, 9, -0.5f, 0.5f, 258},  // decimals taken as a byte
+        {kTYP_Float, 3, 0, nan, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << ", " << c.size << " entries from " << c.start << " to "
+                                        << c.end << ", " << c.decimals << " decimals");
+        Record lazy;
+        Record eager;
+        ASSERT_EQ(lazy.Initialize(c.type, c.size), 0);
+        ASSERT_EQ(eager.Initialize(c.type, c.size), 0);
+        if (c.type == kTYP_Integer) {
+            ASSERT_EQ(lazy.LoadValueTableInterpolated(static_cast<int32_t>(c.start), static_cast<int32_t>(c.end)), 0);
+            const std::vector<int32_t> cells = IntCells(lazy);
+            for (uint16_t i = 0; i < c.size; ++i)
+                eager.LoadValueAt(i, cells[i], true);
+        } else {
+            ASSERT_EQ(lazy.LoadValueTableInterpolated(c.start, c.end, c.decimals), 0);
+            for (uint16_t i = 0; i < c.size; ++i) {
+                float value = 0;
+                lazy.GetValueAt(i, value);
+                eager.LoadValueAt(i, value, c.decimals, true);
+            }
+        }
+        for (int32_t length : {kSTRLEN_Short, kSTRLEN_Medium, kSTRLEN_Full})
+            EXPECT_EQ(Texts(lazy, length), Texts(eager, length)) << "length " << length;
+        EXPECT_EQ(Write(lazy), Write(eager));
+    }
+}
+
+// Changing one entry of an interpolated table keeps the texts of the others;
+// a value loaded without its text keeps the interpolated one.
+TEST(KyPrimitiveTableRecordTest, AnInterpolatedTableChangesEntryByEntry)
+{
+    Record table;
+    table.Initialize(kTYP_Integer, 5);
+    table.LoadValueTableInterpolated(0, 40);
+    table.LoadValueAt(1, 11, false);
+    table.LoadValueAt(2, u"two");
+    table.LoadValueAt(3, 33, true);
+    EXPECT_EQ(IntCells(table), (std::vector<int32_t>{0, 11, 20, 33, 40}));
+    EXPECT_EQ(Texts(table, kSTRLEN_Full), (std::vector<tString>{u"0", u"10", u"two", u"33", u"40"}));
+    // Without its texts made, a new interpolation leaves the texts as they were.
+    table.SetFlag(Record::kMakeTexts, false);
+    table.LoadValueTableInterpolated(40, 0);
+    EXPECT_EQ(IntCells(table), (std::vector<int32_t>{40, 30, 20, 10, 0}));
+    EXPECT_EQ(Texts(table, kSTRLEN_Full), (std::vector<tString>{u"0", u"10", u"two", u"33", u"40"}));
+    table.SetFlag(Record::kMakeTexts, true);
+    table.LoadValueTableInterpolated(-4, 4);
+    table.SetFlag(Record::kMakeTexts, false);
+    table.LoadValueTableInterpolated(0, 8);
+    table.LoadValueAt(0, u"zero");
+    EXPECT_EQ(Texts(table, kSTRLEN_Full), (std::vector<tString>{u"zero", u"-2", u"0", u"2", u"4"}));
+    table.Reset();
+    table.Initialize(kTYP_Integer, 3);
+    EXPECT_EQ(Texts(table, kSTRLEN_Full), (std::vector<tString>{u"", u"", u""}));
 }
 
 TEST(KyPrimitiveTableRecordTest, EntryTextsDeriveFromTheFullText)
