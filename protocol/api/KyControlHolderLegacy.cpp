@@ -23,9 +23,11 @@ void KyControlHolderLegacy::DispatchControlEvent(int32_t event, int32_t kind, in
         KyCallbackArgBuilder builder;
         tKyCallbackArg arg;
         KyBuildControlArg(builder, arg, data, dataKind, client);
+        // The handler may destroy this object: nothing of it is read after.
+        const bool readBack = side_ == KyObjectSide::kProcessor;
         callback(GetClientWrapper(), static_cast<tEVT>(event), static_cast<uint32_t>(kind), static_cast<uint32_t>(id),
                  static_cast<uint32_t>(member), client != nullptr ? client->GetClientWrapper() : nullptr, &arg);
-        if (side_ == KyObjectSide::kProcessor)
+        if (readBack)
             KyReadBackControlArg(arg, data, dataKind);
         return;
     }
@@ -43,10 +45,11 @@ void KyControlHolderLegacy::OnPrimitiveCallback(int32_t event, uint32_t timeStam
         KyCallbackArgBuilder builder;
         tKyCallbackArg arg;
         KyBuildPrimitiveArg(builder, arg, side_, data, dataKind, object);
+        const bool readBack = side_ == KyObjectSide::kProcessor;
         callback(GetClientWrapper(), static_cast<tEVT>(event), timeStamp, parentId, parentIndex, primitiveId,
                  object != nullptr ? object->GetClientWrapper() : nullptr, KyApiHandle(object), PrimitiveTypeOf(object),
                  index, &arg);
-        if (side_ == KyObjectSide::kProcessor)
+        if (readBack)
             KyReadBackPrimitiveArg(builder, arg, data, dataKind);
         return;
     }

@@ -1,6 +1,7 @@
 #include "protocol/api/KySurfaceLegacy.h"
 
 #include <new>
+#include <vector>
 
 #include "protocol/api/KyApiCall.h"
 #include "protocol/api/KyApiHandle.h"
@@ -50,13 +51,16 @@ KySurfaceLegacy::~KySurfaceLegacy()
     // as their parent, so nothing they do later reaches it.
     std::vector<KyContainerControl*> controls;
     HeldControls().Controls(controls);
-    for (KyContainerControl* control : controls) {
-        if (control->ControlImplementation().GetParentSurface() == m_implementation.get())
-            control->SetParentSurface(nullptr);
-    }
-    // No call from another node reaches the implementation (and through it
-    // this object's callbacks) once the teardown begins.
+    std::erase_if(controls, [this](KyContainerControl* control) {
+        return control->ControlImplementation().GetParentSurface() != m_implementation.get();
+    });
+    // No call from another node, and no control event a receive thread
+    // raises, reaches the implementation (and through it this object's
+    // callbacks) once the teardown begins; the ones under way on other
+    // threads end first. Only then do the controls let go of it.
     m_implementation->CloseToCalls();
+    for (KyContainerControl* control : controls)
+        control->SetParentSurface(nullptr);
     UndoMemberships();
     ReleaseHeldControls();
 }

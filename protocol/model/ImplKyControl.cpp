@@ -48,6 +48,21 @@ bool Names(KyObjectHandle handle, const ImplKyObject* object)
     return RazevHandleTable::Lookup(handle, found) == 0 && found == object;
 }
 
+// The parent a handle names, leased; null (and no lease) for no handle, a
+// closing parent or an object of another kind.
+template <class Parent>
+Parent* LeaseParent(KyObjectHandle handle, KyObjectCallLease& lease)
+{
+    if (handle.index <= 0)
+        return nullptr;
+    if (RazevHandleTable::LeaseForCall(handle, lease) != 0 || !lease)
+        return nullptr;
+    auto* parent = dynamic_cast<Parent*>(lease.Get());
+    if (parent == nullptr)
+        lease.Release();
+    return parent;
+}
+
 }  // namespace
 
 ImplKyControl::ImplKyControl(KyControlLegacy* clientControl)
@@ -124,9 +139,10 @@ int32_t ImplKyControl::GetId(uint32_t& id)
 
 void ImplKyControl::SetParentProcessor(KyProcessorLegacy* processor)
 {
+    ImplKyProcessor* implementation = processor != nullptr ? &processor->Implementation() : nullptr;
     m_parentProcessor = processor;
-    m_processorImpl = processor != nullptr ? &processor->Implementation() : nullptr;
-    m_processorHandle = m_processorImpl != nullptr ? m_processorImpl->GetRemoteHandle() : KyObjectHandle{};
+    m_processorImpl = implementation;
+    m_processorHandle = implementation != nullptr ? implementation->GetRemoteHandle() : KyObjectHandle{};
     m_acceptsPrimitiveOperations = true;
     for (KyControlPrimitive& primitive : m_primitives)
         primitive.implementation->SetProcessorSide(true);
@@ -135,9 +151,10 @@ void ImplKyControl::SetParentProcessor(KyProcessorLegacy* processor)
 
 void ImplKyControl::SetParentSurface(KySurfaceLegacy* surface)
 {
+    ImplKySurface* implementation = surface != nullptr ? &surface->Implementation() : nullptr;
     m_parentSurface = surface;
-    m_surfaceImpl = surface != nullptr ? &surface->Implementation() : nullptr;
-    m_surfaceHandle = m_surfaceImpl != nullptr ? m_surfaceImpl->GetRemoteHandle() : KyObjectHandle{};
+    m_surfaceImpl = implementation;
+    m_surfaceHandle = implementation != nullptr ? implementation->GetRemoteHandle() : KyObjectHandle{};
     for (KyControlPrimitive& primitive : m_primitives)
         primitive.implementation->SetProcessorSide(false);
     ForEachMember([surface](KyControlMember& member) { member.client->SetParentSurface(surface); });
@@ -156,22 +173,36 @@ ImplKyObject* ImplKyControl::GetOwningObject()
 
 KyProcessorLegacy* ImplKyControl::GetParentProcessorObject()
 {
-    return GetProcessorImplementation() != nullptr ? m_parentProcessor : nullptr;
+    return GetProcessorImplementation() != nullptr ? m_parentProcessor.load() : nullptr;
 }
 
 KySurfaceLegacy* ImplKyControl::GetParentSurfaceObject()
 {
-    return GetSurfaceImplementation() != nullptr ? m_parentSurface : nullptr;
+    return GetSurfaceImplementation() != nullptr ? m_parentSurface.load() : nullptr;
 }
 
 ImplKyProcessor* ImplKyControl::GetProcessorImplementation()
 {
-    return Names(m_processorHandle, m_processorImpl) ? m_processorImpl : nullptr;
+    ImplKyProcessor* implementation = m_processorImpl.load();
+    return Names(m_processorHandle.load(), implementation) ? implementation : nullptr;
 }
 
 ImplKySurface* ImplKyControl::GetSurfaceImplementation()
 {
-    return Names(m_surfaceHandle, m_surfaceImpl) ? m_surfaceImpl : nullptr;
+    ImplKySurface* implementation = m_surfaceImpl.load();
+    return Names(m_surfaceHandle.load(), implementation) ? implementation : nullptr;
+}
+
+KyProcessorLegacy* ImplKyControl::LeaseParentProcessor(KyObjectCallLease& lease)
+{
+    ImplKyProcessor* processor = LeaseParent<ImplKyProcessor>(m_processorHandle.load(), lease);
+    return processor != nullptr ? processor->Owner() : nullptr;
+}
+
+KySurfaceLegacy* ImplKyControl::LeaseParentSurface(KyObjectCallLease& lease)
+{
+    ImplKySurface* surface = LeaseParent<ImplKySurface>(m_surfaceHandle.load(), lease);
+    return surface != nullptr ? surface->Owner() : nullptr;
 }
 
 // ---- Primitives ----
@@ -619,14 +650,16 @@ int32_t ImplKyControl::OnControlEvent(const ControlSendDataW_WN&)
 
 void ImplKyControl::RaiseOnSurface(int32_t event, void* data, int32_t dataKind)
 {
-    if (KySurfaceLegacy* surface = GetParentSurfaceObject())
+    KyObjectCallLease lease;
+    if (KySurfaceLegacy* surface = LeaseParentSurface(lease))
         surface->DispatchControlEvent(event, CallbackKind(), CallbackId(), CallbackMember(), m_clientControl, data,
                                       dataKind);
 }
 
 void ImplKyControl::RaiseOnProcessor(int32_t event, void* data, int32_t dataKind)
 {
-    if (KyProcessorLegacy* processor = GetParentProcessorObject())
+    KyObjectCallLease lease;
+    if (KyProcessorLegacy* processor = LeaseParentProcessor(lease))
         processor->DispatchControlEvent(event, CallbackKind(), CallbackId(), CallbackMember(), m_clientControl, data,
                                         dataKind);
 }

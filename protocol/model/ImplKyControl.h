@@ -128,6 +128,11 @@ public:
     KySurfaceLegacy* GetParentSurfaceObject();
     ImplKyProcessor* GetProcessorImplementation();
     ImplKySurface* GetSurfaceImplementation();
+    // The parent's client object leased for a call to it (a control event
+    // raised on it): null when the control has none or the parent is closing
+    // to calls. The parent's destruction waits until the lease is given back.
+    KyProcessorLegacy* LeaseParentProcessor(KyObjectCallLease& lease);
+    KySurfaceLegacy* LeaseParentSurface(KyObjectCallLease& lease);
     // The control's side: the parent it was given, alive or not.
     bool IsProcessorSide() const { return m_parentProcessor != nullptr; }
     bool IsSurfaceSide() const { return m_parentSurface != nullptr; }
@@ -477,14 +482,16 @@ private:
     std::vector<std::unique_ptr<KyControlMember>> m_members;
     // By id, ascending; one entry per id.
     std::vector<KyControlPrimitiveEntry> m_primitiveTable;
-    ImplKyProcessor* m_processorImpl = nullptr;
-    ImplKySurface* m_surfaceImpl = nullptr;
+    // The parents, set by the client's thread and read by receive threads
+    // that raise control events.
+    std::atomic<ImplKyProcessor*> m_processorImpl = nullptr;
+    std::atomic<ImplKySurface*> m_surfaceImpl = nullptr;
     // The parents' handles: a parent whose handle no longer names it in the
-    // handle table is gone.
-    KyObjectHandle m_processorHandle;
-    KyObjectHandle m_surfaceHandle;
-    KySurfaceLegacy* m_parentSurface = nullptr;
-    KyProcessorLegacy* m_parentProcessor = nullptr;
+    // handle table is gone. A raise leases its parent by handle alone.
+    std::atomic<KyObjectHandle> m_processorHandle;
+    std::atomic<KyObjectHandle> m_surfaceHandle;
+    std::atomic<KySurfaceLegacy*> m_parentSurface = nullptr;
+    std::atomic<KyProcessorLegacy*> m_parentProcessor = nullptr;
     tString m_persistenceIdPrefix;
     tString m_userVisibleNamePrefix;
     uint32_t m_controlId = 0;

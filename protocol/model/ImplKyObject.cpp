@@ -17,6 +17,9 @@ ImplKyObject::~ImplKyObject()
         m_peers.clear();
     }
     CloseToCalls();
+    // The calls of this thread that led here return to an object that is
+    // gone: their leases must not touch it.
+    KyObjectCallLease::AbandonHeldByThisThread(this);
     m_state = kStateDestroyed;
 }
 

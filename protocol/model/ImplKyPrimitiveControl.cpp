@@ -100,14 +100,16 @@ bool ImplKyPrimitiveControl::RaiseOn(KyControlHolderLegacy* holder, int32_t even
 bool ImplKyPrimitiveControl::RaiseOnSurface(int32_t event, uint32_t timeStamp, uint16_t index, void* data,
                                             int32_t dataKind)
 {
-    return RaiseOn(m_owner != nullptr ? m_owner->GetParentSurfaceObject() : nullptr, event, timeStamp, index, data,
+    KyObjectCallLease lease;
+    return RaiseOn(m_owner != nullptr ? m_owner->LeaseParentSurface(lease) : nullptr, event, timeStamp, index, data,
                    dataKind);
 }
 
 bool ImplKyPrimitiveControl::RaiseOnProcessor(int32_t event, uint32_t timeStamp, uint16_t index, void* data,
                                               int32_t dataKind)
 {
-    return RaiseOn(m_owner != nullptr ? m_owner->GetParentProcessorObject() : nullptr, event, timeStamp, index, data,
+    KyObjectCallLease lease;
+    return RaiseOn(m_owner != nullptr ? m_owner->LeaseParentProcessor(lease) : nullptr, event, timeStamp, index, data,
                    dataKind);
 }
 

@@ -7,10 +7,25 @@
 
 namespace {
 
-// The objects this thread holds leases on, once per lease.
-thread_local std::vector<const ImplKyObject*> t_held;
+// The leases this thread holds, once each. A lease is taken, moved and given
+// back by the thread of the call it serves.
+thread_local std::vector<KyObjectCallLease*> t_held;
+
+void Forget(const KyObjectCallLease* lease)
+{
+    const auto found = std::find(t_held.rbegin(), t_held.rend(), lease);
+    if (found != t_held.rend())
+        t_held.erase(std::next(found).base());
+}
 
 }  // namespace
+
+KyObjectCallLease::KyObjectCallLease(KyObjectCallLease&& other) noexcept : object_(other.object_)
+{
+    other.object_ = nullptr;
+    if (object_ != nullptr)
+        std::replace(t_held.begin(), t_held.end(), &other, this);
+}
 
 KyObjectCallLease& KyObjectCallLease::operator=(KyObjectCallLease&& other) noexcept
 {
@@ -18,6 +33,8 @@ KyObjectCallLease& KyObjectCallLease::operator=(KyObjectCallLease&& other) noexc
         Release();
         object_ = other.object_;
         other.object_ = nullptr;
+        if (object_ != nullptr)
+            std::replace(t_held.begin(), t_held.end(), &other, this);
     }
     return *this;
 }
@@ -26,16 +43,14 @@ void KyObjectCallLease::Take(ImplKyObject* object)
 {
     Release();
     object_ = object;
-    t_held.push_back(object);
+    t_held.push_back(this);
 }
 
 void KyObjectCallLease::Release()
 {
     if (object_ == nullptr)
         return;
-    const auto found = std::find(t_held.rbegin(), t_held.rend(), object_);
-    if (found != t_held.rend())
-        t_held.erase(std::next(found).base());
+    Forget(this);
     ImplKyObject* object = object_;
     object_ = nullptr;
     object->EndCall();
@@ -43,5 +58,16 @@ void KyObjectCallLease::Release()
 
 int KyObjectCallLease::HeldByThisThread(const ImplKyObject* object)
 {
-    return static_cast<int>(std::count(t_held.begin(), t_held.end(), object));
+    return static_cast<int>(std::count_if(
+        t_held.begin(), t_held.end(), [object](const KyObjectCallLease* lease) { return lease->object_ == object; }));
+}
+
+void KyObjectCallLease::AbandonHeldByThisThread(const ImplKyObject* object)
+{
+    std::erase_if(t_held, [object](KyObjectCallLease* lease) {
+        if (lease->object_ != object)
+            return false;
+        lease->object_ = nullptr;
+        return true;
+    });
 }

@@ -12,7 +12,7 @@ class KyObjectCallLease {
 public:
     KyObjectCallLease() = default;
     ~KyObjectCallLease() { Release(); }
-    KyObjectCallLease(KyObjectCallLease&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+    KyObjectCallLease(KyObjectCallLease&& other) noexcept;
     KyObjectCallLease& operator=(KyObjectCallLease&& other) noexcept;
     KyObjectCallLease(const KyObjectCallLease&) = delete;
     KyObjectCallLease& operator=(const KyObjectCallLease&) = delete;
@@ -25,6 +25,10 @@ public:
     // The leases the calling thread holds on the object (a call that ends up
     // destroying the object it was made to must not wait for itself).
     static int HeldByThisThread(const ImplKyObject* object);
+    // The object is being destroyed by the thread that holds these leases
+    // (a call that ended up destroying the object it was made to): they hold
+    // it no more and give nothing back when they go.
+    static void AbandonHeldByThisThread(const ImplKyObject* object);
 
 private:
     friend class ImplKyObject;

@@ -128,10 +128,12 @@ void DOF_KyAppNode::ProcLocalModifyVisHandlesAndIssueCallbacks(const std::vector
             shown.push_back(meter->DescribeVisibility(true, 0));
     }
 
-    RaiseVisibilityChanged(hidden, shown, nodeId_);
-
+    // Whether the attached nodes hear follows the level at the change: the
+    // client hears first and may change the level from its handler (or have
+    // it changed once it heard), which concerns later changes only.
     int32_t level = 0;
     Attributes().GetAttribute(kATR_MeterLevel, level);
+    RaiseVisibilityChanged(hidden, shown, nodeId_);
     if (level < kLowestForwardedLevel)
         return;
     CallAttachedNodes("ProcLocalModifyVisHandlesAndIssueCallbacks",
