@@ -235,8 +235,9 @@ TEST(KyAttributesTest, SharedTextsActAsCopiedOnes)
     static constexpr const char16_t* kNames[] = {u"SliderTouchSense", u"", u"Mute", u"FaderAutomationPunchSwitch"};
     RecordingOwner sharedOwner;
     RecordingOwner copiedOwner;
-    KyAttributes shared(0x19);
-    KyAttributes copied(0x19);
+    // Without unique ids, which differ from store to store.
+    KyAttributes shared(0x1C);
+    KyAttributes copied(0x1C);
     shared.SetImplKyObject(&sharedOwner);
     copied.SetImplKyObject(&copiedOwner);
     for (int32_t key = 40; key < 60; ++key) {
