@@ -151,6 +151,13 @@ int32_t KyCommonLegacy::SetAttribute(uint32_t key, const tString& value, uint32_
     return m_attributes->SetAttribute(Key(key), value, propagate);
 }
 
+int32_t KyCommonLegacy::SetSharedTextAttribute(uint32_t key, const char16_t* text)
+{
+    if (m_attributes == nullptr)
+        return kNoAttributeStore;
+    return m_attributes->SetSharedTextAttribute(Key(key), text, false);
+}
+
 int32_t KyCommonLegacy::SetAttribute(uint32_t key, int32_t value, uint32_t propagate)
 {
     if (m_attributes == nullptr)

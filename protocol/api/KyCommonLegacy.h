@@ -59,6 +59,9 @@ public:
     virtual int32_t SetAttribute2(uint32_t key, int32_t value, bool propagate);
     virtual int32_t DeleteAttribute2(uint32_t key, bool propagate);
     virtual int32_t SetAttribute(uint32_t key, const tString& value, uint32_t propagate);
+    // SetAttribute of a text of static duration without propagation; the
+    // store keeps the text without a copy of its own.
+    int32_t SetSharedTextAttribute(uint32_t key, const char16_t* text);
     virtual int32_t SetAttribute(uint32_t key, int32_t value, uint32_t propagate);
     virtual int32_t SetAttribute(const tString& key, int32_t value, uint32_t propagate);
     virtual int32_t SetAttribute(const tString& key, const tString& value, uint32_t propagate);

@@ -58,9 +58,9 @@ void KyControlLegacy::AddKindPrimitives()
         if (entry.step != KyKindStep::kNameAttributeOnly)
             primitive->SetSimpleFriendlyName(name);
         if (entry.step == KyKindStep::kNameAttribute || entry.step == KyKindStep::kNameAttributeOnly)
-            primitive->SetAttribute(kSimpleFriendlyNameKey, name, 0u);
+            primitive->SetSharedTextAttribute(kSimpleFriendlyNameKey, entry.name);
         // The simple persistence id names the primitive to the peers.
-        primitive->SetAttribute(kSimplePersistenceIDKey, name, 0u);
+        primitive->SetSharedTextAttribute(kSimplePersistenceIDKey, entry.name);
         primitive->SetParent(this);
         if (m_implementation->AddPrimitiveControl(primitive.get()) != 0 && !primitive->HasImplementation())
             m_unlisted.emplace_back(entry.id, primitive.get());

@@ -13,7 +13,7 @@ ImplKyPrimitiveKind::ImplKyPrimitiveKind(KyPrimitiveControlLegacy* interfaceObje
     attributes.SetInstanceNumber(kPrimitiveInstance);
     if (info == nullptr)
         return;
-    attributes.SetSimpleFriendlyName(info->name, 0);
+    attributes.SetSharedTextAttribute(kATR_SimpleFriendlyName, info->name, false);
     attributes.SetAttribute2(kAttrObjectIsValid, info->objectValid, false);
     if (info->processorBatching)
         EnableProcessorBatching(true);

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <bitset>
 #include <climits>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/KyGuid.h"
 #include "protocol/nodes/CIFFHelper.h"
@@ -109,15 +111,67 @@ bool IsUnreservedStringAttributeID(int32_t key)
     return key >= 0 && key < kKeyCount && !SecondReservedSet().test(static_cast<size_t>(key));
 }
 
+namespace {
+
+// A value's text units: a block of their own, or a text of static duration
+// that the entries of every store naming it share (the names of the control
+// kinds). The mark of a shared text lives in the lowest bit of the address,
+// which a text of 16-bit units never uses.
+class ValueUnits {
+public:
+    ValueUnits() = default;
+    ValueUnits(ValueUnits&& other) noexcept : bits_(std::exchange(other.bits_, 0)) {}
+    ValueUnits& operator=(ValueUnits&& other) noexcept
+    {
+        if (this != &other) {
+            Free();
+            bits_ = std::exchange(other.bits_, 0);
+        }
+        return *this;
+    }
+    ValueUnits(const ValueUnits&) = delete;
+    ValueUnits& operator=(const ValueUnits&) = delete;
+    ~ValueUnits() { Free(); }
+
+    static ValueUnits Copied(const char16_t* text, size_t length)
+    {
+        ValueUnits units;
+        auto* block = new char16_t[length];
+        std::copy_n(text, length, block);
+        units.bits_ = reinterpret_cast<uintptr_t>(block);
+        return units;
+    }
+    static ValueUnits Shared(const char16_t* text)
+    {
+        ValueUnits units;
+        units.bits_ = reinterpret_cast<uintptr_t>(text) | kSharedMark;
+        return units;
+    }
+    const char16_t* get() const { return reinterpret_cast<const char16_t*>(bits_ & ~kSharedMark); }
+
+private:
+    static constexpr uintptr_t kSharedMark = 1;
+    void Free()
+    {
+        if ((bits_ & kSharedMark) == 0)
+            delete[] reinterpret_cast<char16_t*>(bits_);
+        bits_ = 0;
+    }
+    uintptr_t bits_ = 0;
+};
+
+}  // namespace
+
 // One attribute, held in place in the store's list. An entry has texts
 // unless both its key and its value are numbers: a numeric key beside a text
 // value has its decimal form as key text, a numeric value beside a text key
 // its decimal form as value text. Only a text key is kept as text; a numeric
 // key's text is made when asked for. The value's text is kept in a block of
-// its exact length (none when empty), as most values are empty or long.
+// its exact length (none when empty), as most values are empty or long, or
+// is a shared text of static duration.
 struct KyAttributes::tAttributeEntry {
-    std::unique_ptr<tString> keyText;        // a text key
-    std::unique_ptr<char16_t[]> valueUnits;  // the value's text while hasTexts
+    std::unique_ptr<tString> keyText;  // a text key
+    ValueUnits valueUnits;             // the value's text while hasTexts
     uint32_t valueLength = 0;
     int32_t intKey = -1;
     int32_t intValue = -1;
@@ -155,23 +209,22 @@ struct KyAttributes::tAttributeEntry {
             StoreValueText(Decimal(value));
         }
     }
-    void SetText(const tString& value)
+    // sharedUnits, when not null, holds the units of value for good.
+    void SetText(const tString& value, const char16_t* sharedUnits = nullptr)
     {
         hasTexts = true;
-        StoreValueText(value);
+        StoreValueText(value, sharedUnits);
         intValue = -1;
         valueIsInt = false;
     }
-    void StoreValueText(const tString& text)
+    void StoreValueText(const tString& text, const char16_t* sharedUnits = nullptr)
     {
         // No text of an attribute comes near 4 G units: the wire counts them
         // in 32 bits.
         const auto length = static_cast<uint32_t>(std::min<size_t>(text.size(), UINT32_MAX));
-        std::unique_ptr<char16_t[]> units;
-        if (length != 0) {
-            units = std::make_unique_for_overwrite<char16_t[]>(length);
-            std::copy_n(text.data(), length, units.get());
-        }
+        ValueUnits units;
+        if (length != 0)
+            units = sharedUnits != nullptr ? ValueUnits::Shared(sharedUnits) : ValueUnits::Copied(text.data(), length);
         valueUnits = std::move(units);
         valueLength = length;
     }
@@ -498,6 +551,16 @@ int32_t KyAttributes::SetAttribute(int32_t key, int32_t value, uint32_t notify)
 
 int32_t KyAttributes::SetAttribute2(int32_t key, const tString& value, bool notify)
 {
+    return SetTextAttribute(key, value, nullptr, notify);
+}
+
+int32_t KyAttributes::SetSharedTextAttribute(int32_t key, const char16_t* text, bool notify)
+{
+    return SetTextAttribute(key, tString(text), text, notify);
+}
+
+int32_t KyAttributes::SetTextAttribute(int32_t key, const tString& value, const char16_t* sharedUnits, bool notify)
+{
     SetIdentifyingAttibutesForImplClass(key, value);
     Notice notice;
     {
@@ -509,10 +572,10 @@ int32_t KyAttributes::SetAttribute2(int32_t key, const tString& value, bool noti
                 break;
             }
         if (found != nullptr) {
-            found->SetText(value);
+            found->SetText(value, sharedUnits);
         } else {
             tAttributeEntry entry = tAttributeEntry::NumberKeyed(key);
-            entry.SetText(value);
+            entry.SetText(value, sharedUnits);
             AppendLocked(std::move(entry));
         }
         if (notify && AnyOwnerLocked()) {

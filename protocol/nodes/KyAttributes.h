@@ -91,6 +91,9 @@ public:
     int32_t SetAttribute2(int32_t key, int32_t value, bool notify);
     int32_t SetAttribute(int32_t key, int32_t value, uint32_t notify);
     int32_t SetAttribute2(int32_t key, const tString& value, bool notify);
+    // SetAttribute2 with a text of static duration, which the store keeps
+    // without a copy of its own.
+    int32_t SetSharedTextAttribute(int32_t key, const char16_t* text, bool notify);
     int32_t SetAttribute(int32_t key, const tString& value, uint32_t notify);
     int32_t SetAttribute(const tString& key, const tString& value, uint32_t notify);
     int32_t SetAttribute(const tString& key, int32_t value, uint32_t notify);
@@ -146,6 +149,9 @@ private:
     // quarter, at least this many places at a time.
     static constexpr size_t kGrowth = 2;
 
+    // A text value, kept in sharedUnits when that is not null (it then
+    // holds the units of value for good).
+    int32_t SetTextAttribute(int32_t key, const tString& value, const char16_t* sharedUnits, bool notify);
     int32_t FindLocked(int32_t key) const;
     int32_t FindLocked(const tString& key) const;
     void CreateBaseAttributes();

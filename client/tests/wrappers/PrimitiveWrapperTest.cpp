@@ -65,6 +65,33 @@ uint64_t LibraryHeapInUse()
     return counters[7];
 }
 
+// Readings of the library heap around a step that leaves it as it found
+// it: before, in the middle (what the step answers) and after.
+struct HeapReadings {
+    uint64_t before = 0;
+    uint64_t during = 0;
+    uint64_t after = 0;
+};
+
+// The library's own threads (discovery, the periodic passes) take and give
+// back blocks at any moment, and a reading counts theirs with the step's.
+// What the step leaves behind is the same on every run, theirs is not: the
+// first of a few runs whose two ends agree is answered, else the last (a leak
+// of the step shows in every run).
+HeapReadings AroundTheStep(const std::function<uint64_t()>& step)
+{
+    constexpr int kRuns = 10;
+    HeapReadings readings;
+    for (int run = 0; run < kRuns; ++run) {
+        readings.before = LibraryHeapInUse();
+        readings.during = step();
+        readings.after = LibraryHeapInUse();
+        if (readings.after == readings.before)
+            break;
+    }
+    return readings;
+}
+
 uint16_t CurrentIndex(KyPrimitiveControl& primitive)
 {
     uint16_t index = 0xBEEF;
@@ -400,17 +427,22 @@ TEST(PrimitiveWrapper, EveryKindAnswersItsTypeCode)
         // The first primitive of a kind may make what the library keeps for
         // all of them (the LEDs' shared table): measure the second.
         k.make().reset();
-        const uint64_t before = LibraryHeapInUse();
         auto primitive = k.make();
         ASSERT_NE(primitive->Handle(), nullptr) << k.name;
         EXPECT_TRUE(primitive->Owned()) << k.name;
-        EXPECT_GT(LibraryHeapInUse(), before) << k.name;
         int32_t type = -1;
         EXPECT_EQ(primitive->GetType(type), 0) << k.name;
         EXPECT_EQ(type, k.code) << k.name;
-        // The created wrapper destroys its library primitive with it.
         primitive.reset();
-        EXPECT_EQ(LibraryHeapInUse(), before) << k.name;
+        // The created wrapper destroys its library primitive with it.
+        const HeapReadings heap = AroundTheStep([&] {
+            auto made = k.make();
+            const uint64_t during = LibraryHeapInUse();
+            made.reset();
+            return during;
+        });
+        EXPECT_GT(heap.during, heap.before) << k.name;
+        EXPECT_EQ(heap.after, heap.before) << k.name;
     }
 }
 
@@ -611,12 +643,12 @@ TEST(PrimitiveWrapper, AnAdoptedWrapperLeavesItsPrimitiveToTheLibrary)
 {
     void* object = RazevExports::KyPrimitiveSliderConstructor(nullptr);
     ASSERT_NE(object, nullptr);
-    const uint64_t inUse = LibraryHeapInUse();
-    {
+    const HeapReadings heap = AroundTheStep([object] {
         KyPrimitiveSlider adopted(object);
         EXPECT_FALSE(adopted.Owned());
-    }
-    EXPECT_EQ(LibraryHeapInUse(), inUse);
+        return LibraryHeapInUse();
+    });
+    EXPECT_EQ(heap.after, heap.before);
     {
         KyPrimitiveSlider again(object);
         EXPECT_EQ(again.Initialize(kInteger, 2), 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -225,6 +226,67 @@ TEST(KyAttributesTest, EntriesKeepOrderAndTextsThroughReplaceEraseAndGrowth)
     store.RemoteGetAllAttributesForOneObjectW(records);
     EXPECT_EQ(records[0].keyText, u"");
     EXPECT_EQ(store.GetAttribute(u"40", text), 20);
+}
+
+// A text of static duration kept without a copy reads, lists, marshals and
+// notifies as a copied one, through growth, replacement and erasure.
+TEST(KyAttributesTest, SharedTextsActAsCopiedOnes)
+{
+    static constexpr const char16_t* kNames[] = {u"SliderTouchSense", u"", u"Mute", u"FaderAutomationPunchSwitch"};
+    RecordingOwner sharedOwner;
+    RecordingOwner copiedOwner;
+    // Without unique ids, which differ from store to store.
+    KyAttributes shared(0x1C);
+    KyAttributes copied(0x1C);
+    shared.SetImplKyObject(&sharedOwner);
+    copied.SetImplKyObject(&copiedOwner);
+    for (int32_t key = 40; key < 60; ++key) {
+        const char16_t* name = kNames[key % std::size(kNames)];
+        EXPECT_EQ(shared.SetSharedTextAttribute(key, name, key % 3 == 0), 0);
+        EXPECT_EQ(copied.SetAttribute2(key, name, key % 3 == 0), 0);
+    }
+    for (int32_t key : {2, 4, 8}) {
+        shared.SetSharedTextAttribute(key, kNames[3], false);
+        copied.SetAttribute2(key, kNames[3], false);
+    }
+    // A shared text replaced by a copied one, by a number and by another
+    // shared one; one erased.
+    shared.SetAttribute2(41, u"own text", false);
+    copied.SetAttribute2(41, u"own text", false);
+    shared.SetAttribute2(42, 7, false);
+    copied.SetAttribute2(42, 7, false);
+    shared.SetSharedTextAttribute(43, kNames[0], false);
+    copied.SetAttribute2(43, kNames[0], false);
+    EXPECT_EQ(shared.DeleteAttribute2(44, false), 0);
+    EXPECT_EQ(copied.DeleteAttribute2(44, false), 0);
+
+    EXPECT_EQ(Text(shared, 40), u"SliderTouchSense");
+    EXPECT_EQ(Text(shared, 51), u"FaderAutomationPunchSwitch");
+    EXPECT_EQ(Text(shared, 41), u"own text");
+    std::vector<OneFullAttributeW> sharedRecords;
+    std::vector<OneFullAttributeW> copiedRecords;
+    shared.RemoteGetAllAttributesForOneObjectW(sharedRecords);
+    copied.RemoteGetAllAttributesForOneObjectW(copiedRecords);
+    ASSERT_EQ(sharedRecords.size(), copiedRecords.size());
+    for (size_t i = 0; i < sharedRecords.size(); ++i) {
+        SCOPED_TRACE(sharedRecords[i].keyNumber);
+        EXPECT_EQ(sharedRecords[i].keyNumber, copiedRecords[i].keyNumber);
+        EXPECT_EQ(sharedRecords[i].valueKind, copiedRecords[i].valueKind);
+        EXPECT_EQ(sharedRecords[i].valueText, copiedRecords[i].valueText);
+    }
+    for (bool secondMode : {false, true}) {
+        Bytes sharedBytes;
+        Bytes copiedBytes;
+        shared.MarshalToOctetStream(sharedBytes, secondMode);
+        copied.MarshalToOctetStream(copiedBytes, secondMode);
+        EXPECT_EQ(sharedBytes, copiedBytes);
+    }
+    ASSERT_EQ(sharedOwner.changes.size(), copiedOwner.changes.size());
+    ASSERT_FALSE(sharedOwner.changes.empty());
+    for (size_t i = 0; i < sharedOwner.changes.size(); ++i)
+        EXPECT_EQ(sharedOwner.changes[i].valueText, copiedOwner.changes[i].valueText);
+    EXPECT_EQ(sharedOwner.identity, copiedOwner.identity);
+    EXPECT_FALSE(sharedOwner.identity.empty());
 }
 
 TEST(KyAttributesTest, ExactlyOneOwnerHearsEachChange)
