@@ -142,7 +142,7 @@ void ImplKyControl::SetParentProcessor(KyProcessorLegacy* processor)
     ImplKyProcessor* implementation = processor != nullptr ? &processor->Implementation() : nullptr;
     m_parentProcessor = processor;
     m_processorImpl = implementation;
-    m_processorHandle = implementation != nullptr ? implementation->GetRemoteHandle() : KyObjectHandle{};
+    m_processorHandle.Store(implementation != nullptr ? implementation->GetRemoteHandle() : KyObjectHandle{});
     m_acceptsPrimitiveOperations = true;
     for (KyControlPrimitive& primitive : m_primitives)
         primitive.implementation->SetProcessorSide(true);
@@ -154,7 +154,7 @@ void ImplKyControl::SetParentSurface(KySurfaceLegacy* surface)
     ImplKySurface* implementation = surface != nullptr ? &surface->Implementation() : nullptr;
     m_parentSurface = surface;
     m_surfaceImpl = implementation;
-    m_surfaceHandle = implementation != nullptr ? implementation->GetRemoteHandle() : KyObjectHandle{};
+    m_surfaceHandle.Store(implementation != nullptr ? implementation->GetRemoteHandle() : KyObjectHandle{});
     for (KyControlPrimitive& primitive : m_primitives)
         primitive.implementation->SetProcessorSide(false);
     ForEachMember([surface](KyControlMember& member) { member.client->SetParentSurface(surface); });
@@ -184,24 +184,24 @@ KySurfaceLegacy* ImplKyControl::GetParentSurfaceObject()
 ImplKyProcessor* ImplKyControl::GetProcessorImplementation()
 {
     ImplKyProcessor* implementation = m_processorImpl.load();
-    return Names(m_processorHandle.load(), implementation) ? implementation : nullptr;
+    return Names(m_processorHandle.Load(), implementation) ? implementation : nullptr;
 }
 
 ImplKySurface* ImplKyControl::GetSurfaceImplementation()
 {
     ImplKySurface* implementation = m_surfaceImpl.load();
-    return Names(m_surfaceHandle.load(), implementation) ? implementation : nullptr;
+    return Names(m_surfaceHandle.Load(), implementation) ? implementation : nullptr;
 }
 
 KyProcessorLegacy* ImplKyControl::LeaseParentProcessor(KyObjectCallLease& lease)
 {
-    ImplKyProcessor* processor = LeaseParent<ImplKyProcessor>(m_processorHandle.load(), lease);
+    ImplKyProcessor* processor = LeaseParent<ImplKyProcessor>(m_processorHandle.Load(), lease);
     return processor != nullptr ? processor->Owner() : nullptr;
 }
 
 KySurfaceLegacy* ImplKyControl::LeaseParentSurface(KyObjectCallLease& lease)
 {
-    ImplKySurface* surface = LeaseParent<ImplKySurface>(m_surfaceHandle.load(), lease);
+    ImplKySurface* surface = LeaseParent<ImplKySurface>(m_surfaceHandle.Load(), lease);
     return surface != nullptr ? surface->Owner() : nullptr;
 }
 

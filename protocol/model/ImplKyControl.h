@@ -488,8 +488,8 @@ private:
     std::atomic<ImplKySurface*> m_surfaceImpl = nullptr;
     // The parents' handles: a parent whose handle no longer names it in the
     // handle table is gone. A raise leases its parent by handle alone.
-    std::atomic<KyObjectHandle> m_processorHandle;
-    std::atomic<KyObjectHandle> m_surfaceHandle;
+    KyAtomicObjectHandle m_processorHandle;
+    KyAtomicObjectHandle m_surfaceHandle;
     std::atomic<KySurfaceLegacy*> m_parentSurface = nullptr;
     std::atomic<KyProcessorLegacy*> m_parentProcessor = nullptr;
     tString m_persistenceIdPrefix;

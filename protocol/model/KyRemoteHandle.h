@@ -4,6 +4,7 @@
 // 2 index, 3 serial, 4 and 5 zero, 6 member number, 7 requester node id.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "dof_comm/RemoteHandleSpec.h"
@@ -14,6 +15,27 @@ struct KyObjectHandle {
     int32_t index = 0;
     int32_t serial = 0;
     friend bool operator==(const KyObjectHandle&, const KyObjectHandle&) = default;
+};
+
+// A handle that one thread sets while others read it, held as one 64-bit
+// word so that every compiler makes it lock-free (a struct of two 32-bit
+// fields need not be).
+class KyAtomicObjectHandle {
+public:
+    void Store(KyObjectHandle handle)
+    {
+        bits_.store(static_cast<uint64_t>(static_cast<uint32_t>(handle.index)) |
+                    static_cast<uint64_t>(static_cast<uint32_t>(handle.serial)) << 32);
+    }
+    KyObjectHandle Load() const
+    {
+        const uint64_t bits = bits_.load();
+        return {static_cast<int32_t>(static_cast<uint32_t>(bits)),
+                static_cast<int32_t>(static_cast<uint32_t>(bits >> 32))};
+    }
+
+private:
+    std::atomic<uint64_t> bits_{0};
 };
 
 namespace KyRemoteHandle {
