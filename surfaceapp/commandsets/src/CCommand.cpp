@@ -50,11 +50,14 @@ void CCompoundCommand::Add(std::shared_ptr<CCommand> part)
 
 bool CCompoundCommand::HasCommandOfKind(int kind) const
 {
-    return std::any_of(parts_.begin(), parts_.end(), [kind](const std::shared_ptr<CCommand>& part) {
-        if (part->GetKind() == kCompound)
-            return static_cast<const CCompoundCommand&>(*part).HasCommandOfKind(kind);
-        return part->GetKind() == kind;
-    });
+    return std::any_of(parts_.begin(), parts_.end(), [kind](const auto& part) { return HoldsKind(*part, kind); });
+}
+
+bool CCompoundCommand::HoldsKind(const CCommand& command, int kind)
+{
+    if (command.GetKind() == kCompound)
+        return static_cast<const CCompoundCommand&>(command).HasCommandOfKind(kind);
+    return command.GetKind() == kind;
 }
 
 int CCompoundCommand::SetArgument(uint64_t word)

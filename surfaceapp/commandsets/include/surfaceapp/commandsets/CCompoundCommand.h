@@ -16,6 +16,8 @@ public:
     const std::vector<std::shared_ptr<CCommand>>& Parts() const { return parts_; }
     // True when a part, or a part of a compound part, is of kind.
     bool HasCommandOfKind(int kind) const;
+    // True when command is of kind or, being compound, holds one that is.
+    static bool HoldsKind(const CCommand& command, int kind);
 
     // Hands the word to every part; the first non-zero status.
     int SetArgument(uint64_t word) override;
