@@ -13,7 +13,7 @@
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
-#include "protocol/model/KyOptionalLock.h"
+#include "platform/KyOptionalLock.h"
 #include "protocol/model/RazevHandleTable.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"

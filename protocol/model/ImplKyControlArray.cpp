@@ -11,7 +11,7 @@
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/KyMembershipList.h"
-#include "protocol/model/KyOptionalLock.h"
+#include "platform/KyOptionalLock.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
 #include "protocol/nodes/KyStringBlob.h"

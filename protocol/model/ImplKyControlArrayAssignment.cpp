@@ -10,7 +10,7 @@
 #include "framework/KyDOFErrorReporter.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/model/ImplKyControl.h"
-#include "protocol/model/KyOptionalLock.h"
+#include "platform/KyOptionalLock.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
 

@@ -19,7 +19,7 @@
 #include "protocol/model/KyControlEventRecords.h"
 #include "protocol/model/KyControlMessageTables.h"
 #include "protocol/model/KyControlSendLock.h"
-#include "protocol/model/KyOptionalLock.h"
+#include "platform/KyOptionalLock.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
 

@@ -8,7 +8,7 @@
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/KyBatchLock.h"
-#include "protocol/model/KyOptionalLock.h"
+#include "platform/KyOptionalLock.h"
 #include "protocol/model/KyProcessorBatchSender.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "dof_comm/SendRecords.h"
 #include "dof_comm/SharedRecords.h"
 #include "platform/TString.h"
-#include "protocol/model/KyOptionalLock.h"
+#include "platform/KyOptionalLock.h"
 #include "protocol/model/KyPrimitiveBatchLink.h"
 #include "protocol/model/KyPrimitiveTableRecord.h"
 #include "protocol/model/KyProtocolNumbers.h"

@@ -13,7 +13,7 @@
 #include "protocol/api/KyTableManagerLegacy.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
-#include "protocol/model/KyOptionalLock.h"
+#include "platform/KyOptionalLock.h"
 #include "protocol/model/KyPrimitiveSnapshot.h"
 #include "protocol/model/KyProcessorBatchSender.h"
 #include "protocol/nodes/CIFFHelper.h"

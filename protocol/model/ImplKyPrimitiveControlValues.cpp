@@ -9,7 +9,7 @@
 #include "protocol/api/RazevManagerLegacy.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
-#include "protocol/model/KyOptionalLock.h"
+#include "platform/KyOptionalLock.h"
 #include "protocol/model/KyProcessorBatchSender.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
