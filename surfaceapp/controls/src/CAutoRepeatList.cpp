@@ -13,9 +13,7 @@ bool CAutoRepeatList::Add(CQVSurfaceControl* control, int32_t intervalMs, int32_
 {
     if (intervalMs < kTickMilliseconds)
         return false;
-    const auto held =
-        std::find_if(entries_.begin(), entries_.end(), [control](const Entry& e) { return e.control == control; });
-    if (held != entries_.end())
+    if (Holds(control))
         return false;
     const int32_t reload = intervalMs / kTickMilliseconds;
     const int32_t delay = delayMs / kTickMilliseconds;
@@ -25,12 +23,21 @@ bool CAutoRepeatList::Add(CQVSurfaceControl* control, int32_t intervalMs, int32_
 
 bool CAutoRepeatList::Remove(const CQVSurfaceControl* control)
 {
-    const auto held =
-        std::find_if(entries_.begin(), entries_.end(), [control](const Entry& e) { return e.control == control; });
+    const auto held = Find(control);
     if (held == entries_.end())
         return false;
     entries_.erase(held);
     return true;
+}
+
+bool CAutoRepeatList::Holds(const CQVSurfaceControl* control) const
+{
+    return std::any_of(entries_.begin(), entries_.end(), [control](const Entry& e) { return e.control == control; });
+}
+
+std::vector<CAutoRepeatList::Entry>::iterator CAutoRepeatList::Find(const CQVSurfaceControl* control)
+{
+    return std::find_if(entries_.begin(), entries_.end(), [control](const Entry& e) { return e.control == control; });
 }
 
 std::vector<CQVSurfaceControl*> CAutoRepeatList::Tick()

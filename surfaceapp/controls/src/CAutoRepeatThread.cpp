@@ -5,6 +5,7 @@
 
 #include "platform/QLSLog.h"
 #include "platform/QLSLogManager.h"
+#include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
 
 namespace {
 
@@ -24,6 +25,19 @@ CAutoRepeatThread::CAutoRepeatThread(Delivery deliver, std::unique_ptr<KyTickClo
     SetPriority(kPriority);
     CAutoRepeatThread* none = nullptr;
     g_instance.compare_exchange_strong(none, this);
+}
+
+CAutoRepeatThread::CAutoRepeatThread(std::unique_ptr<KyTickClock> clock, KyWorkQueue* queue)
+    : CAutoRepeatThread(&CAutoRepeatThread::DeliverPresses, std::move(clock), queue)
+{}
+
+void CAutoRepeatThread::DeliverPresses(const std::vector<CQVSurfaceControl*>& controls)
+{
+    for (CQVSurfaceControl* control : controls)
+        if (auto* key = dynamic_cast<CQVSurfaceControlSwitch*>(control)) {
+            key->OnPress();
+            key->OnRelease();
+        }
 }
 
 CAutoRepeatThread::~CAutoRepeatThread()
@@ -47,6 +61,13 @@ void CAutoRepeatThread::Shutdown()
     gate_.notify_all();
     clock_->Interrupt();
     Join();
+    std::shared_ptr<KyWorkQueueHelper> helper;
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        helper = helper_;
+    }
+    // No delivery reaches this object once it is gone.
+    helper->CancelAll(!helper->IsQueueThread());
 }
 
 void CAutoRepeatThread::Start(CQVSurfaceControl* control, int32_t intervalMs, int32_t delayMs)
@@ -64,6 +85,12 @@ void CAutoRepeatThread::Start(CQVSurfaceControl* control, int32_t intervalMs, in
     }
     if (opened)
         gate_.notify_all();
+}
+
+void CAutoRepeatThread::Start(CQVSurfaceControl* control)
+{
+    if (control != nullptr)
+        Start(control, control->GetRepeatFrequency(0), control->GetRepeatDelay(0));
 }
 
 void CAutoRepeatThread::Stop(const CQVSurfaceControl* control)
@@ -84,6 +111,19 @@ void CAutoRepeatThread::AttachWorkQueue()
         old = std::exchange(helper_, std::move(helper));
     }
     // The old helper cancels its waiting posts as it goes, outside the list lock.
+}
+
+void CAutoRepeatThread::DeliverHeld(const std::vector<CQVSurfaceControl*>& due)
+{
+    std::vector<CQVSurfaceControl*> held;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        for (CQVSurfaceControl* control : due)
+            if (held_.Holds(control))
+                held.push_back(control);
+    }
+    if (!held.empty())
+        deliver_(held);
 }
 
 size_t CAutoRepeatThread::HeldCount()
@@ -122,7 +162,7 @@ void CAutoRepeatThread::Run()
             continue;
         std::shared_ptr<KyWorkQueueHelper> helper = helper_;
         held.unlock();
-        helper->Post([deliver = deliver_, due = std::move(due)] { deliver(due); });
+        helper->Post([this, due = std::move(due)] { DeliverHeld(due); });
         held.lock();
     }
 }

@@ -6,6 +6,7 @@
 
 #include "platform/KyOptionalLock.h"
 #include "platform/KyText.h"
+#include "surfaceapp/controls/CAutoRepeatThread.h"
 #include "surfaceapp/controls/CControlInterceptor.h"
 #include "surfaceapp/controls/CModifierLayer.h"
 
@@ -41,6 +42,8 @@ CQVSurfaceControl::CQVSurfaceControl(const char* name, CQVSurfaceControl* parent
 CQVSurfaceControl::~CQVSurfaceControl()
 {
     CDeferredOutput::Remove(this);
+    if (CAutoRepeatThread* repeat = CAutoRepeatThread::Instance())
+        repeat->Stop(this);
     std::vector<CQVSurfaceControl*> children = std::move(children_);
     children_.clear();
     for (CQVSurfaceControl* child : children)

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "surfaceapp/commandsets/tests/CommandTestSupport.h"
 #include "surfaceapp/controls/CAutoRepeatThread.h"
+#include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
 #include "surfaceapp/controls/tests/AutoRepeatTestSupport.h"
 #include "surfaceapp/runtime/tests/DrivenTickClock.h"
 #include "surfaceapp/runtime/tests/WorkQueueTestSupport.h"
@@ -127,6 +129,64 @@ TEST_F(AutoRepeatThreadTest, AttachWorkQueueEndsEveryRepeatAndLeavesTheThreadIdl
     ASSERT_TRUE(clock_->AwaitSleeper());
     Tick();
     EXPECT_EQ(Delivered().size(), 2u);
+}
+
+TEST_F(AutoRepeatThreadTest, ARepeatPostedBeforeTheReleaseIsDropped)
+{
+    repeat_->Start(Control(0), 10, 0);
+    ASSERT_TRUE(clock_->AwaitSleeper());
+    WorkQueueTest::Trace trace;
+    WorkQueueTest::Gate gate;
+    gate.Hold(worker_.thread, trace);
+    clock_->Advance(CAutoRepeatThread::kTickMicroseconds);  // posts behind the held worker
+    ASSERT_TRUE(clock_->AwaitSleeper());
+    repeat_->Stop(Control(0));
+    gate.release.Set();
+    WorkQueueTest::Drain(worker_.thread);
+    EXPECT_TRUE(Delivered().empty());
+}
+
+// A key that repeats every tick and counts its presses and releases.
+class RepeatingKey : public CQVSurfaceControlSwitch {
+public:
+    RepeatingKey() : CQVSurfaceControlSwitch("Key", nullptr, false)
+    {
+        auto set = std::make_shared<CQVSwitchCommandSet>(this);
+        set->SetCommand(0, release_, false);
+        set->SetCommand(1, press_, false);
+        SetCommandSet(0, set);
+    }
+    int32_t GetRepeatFrequency(int layer) const override { return layer == 0 ? 10 : 0; }
+    int32_t GetRepeatDelay(int) const override { return 0; }
+
+    std::shared_ptr<CommandTest::CountingCommand> press_ = std::make_shared<CommandTest::CountingCommand>();
+    std::shared_ptr<CommandTest::CountingCommand> release_ = std::make_shared<CommandTest::CountingCommand>();
+};
+
+TEST(AutoRepeatThreadDelivery, HeldKeysArePressedAndReleasedAndLeaveWhenDestroyed)
+{
+    WorkQueueTest::Worker worker;
+    WorkQueueTest::PublishedAppLock lock;
+    auto clock = std::make_unique<DrivenTickClock>();
+    DrivenTickClock& time = *clock;
+    CAutoRepeatThread repeat(std::move(clock), &worker.thread);
+    repeat.Start();
+    auto key = std::make_unique<RepeatingKey>();
+    CQVSurfaceControlSwitch plain("Plain", nullptr, false);
+    repeat.Start(&plain);
+    EXPECT_EQ(repeat.HeldCount(), 0u) << "a plain switch keeps no repeat values";
+    repeat.Start(key.get());
+    ASSERT_TRUE(time.AwaitSleeper());
+    for (int t = 0; t < 2; ++t) {
+        time.Advance(CAutoRepeatThread::kTickMicroseconds);
+        ASSERT_TRUE(time.AwaitSleeper());
+        WorkQueueTest::Drain(worker.thread);
+    }
+    EXPECT_EQ(key->press_->performed_, 2);
+    EXPECT_EQ(key->release_->performed_, 2);
+    key.reset();
+    EXPECT_EQ(repeat.HeldCount(), 0u);
+    repeat.Shutdown();
 }
 
 TEST(AutoRepeatThreadLifetime, ShutdownEndsAWaitAtTheGateAndTheInstanceGoesWithIt)

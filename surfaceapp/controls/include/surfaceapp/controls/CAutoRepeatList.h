@@ -23,6 +23,7 @@ public:
     // Lets control go, keeping the order of the others; false when not held.
     bool Remove(const CQVSurfaceControl* control);
     void Clear() { entries_.clear(); }
+    bool Holds(const CQVSurfaceControl* control) const;
     bool Empty() const { return entries_.empty(); }
     size_t Size() const { return entries_.size(); }
 
@@ -36,5 +37,6 @@ private:
         int32_t countdown;
         int32_t reload;
     };
+    std::vector<Entry>::iterator Find(const CQVSurfaceControl* control);
     std::vector<Entry> entries_;
 };

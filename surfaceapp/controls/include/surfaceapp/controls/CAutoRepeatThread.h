@@ -31,6 +31,12 @@ public:
     // queue 0, when null), ticking by clock. The first one made is the
     // process's (Instance) until it is destroyed.
     CAutoRepeatThread(Delivery deliver, std::unique_ptr<KyTickClock> clock, KyWorkQueue* queue = nullptr);
+    // The same with the delivery of the application: each switch among the
+    // controls is pressed and released (DeliverPresses).
+    explicit CAutoRepeatThread(std::unique_ptr<KyTickClock> clock, KyWorkQueue* queue = nullptr);
+
+    // OnPress, then OnRelease, of every switch among controls, in order.
+    static void DeliverPresses(const std::vector<CQVSurfaceControl*>& controls);
     // Shutdown.
     ~CAutoRepeatThread() override;
 
@@ -43,7 +49,11 @@ public:
 
     // Begins repeating a held control (worker thread): see CAutoRepeatList::Add.
     void Start(CQVSurfaceControl* control, int32_t intervalMs, int32_t delayMs);
-    // Ends repeating it; one that is not held changes nothing.
+    // The same with the control's repeat frequency and delay of layer 0.
+    void Start(CQVSurfaceControl* control);
+    // Ends repeating it; one that is not held changes nothing. A repeat of it
+    // already posted is dropped when it comes to run: no repeat follows a
+    // release, nor reaches a control that is gone.
     void Stop(const CQVSurfaceControl* control);
     // Lets every held control go and posts through a new helper on the
     // queue, cancelling what the old one posted and has not run.
@@ -54,6 +64,8 @@ public:
 
 private:
     void Run() override;
+    // On the worker queue: the controls of due still held, to deliver_.
+    void DeliverHeld(const std::vector<CQVSurfaceControl*>& due);
 
     const Delivery deliver_;
     const std::unique_ptr<KyTickClock> clock_;
