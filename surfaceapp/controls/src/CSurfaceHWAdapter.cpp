@@ -67,6 +67,11 @@ int CSurfaceHWAdapter::SetSwitchMode(CQVSurfaceControl*, int32_t)
     return 0;
 }
 
+int CSurfaceHWAdapter::ShowSmartSwitchLabel(CQVSurfaceControl*, const CQV_LCDLabel*)
+{
+    return 0;
+}
+
 KyLock* CSurfaceHWAdapter::GetOutputLock()
 {
     static KyLock lock("hardware adapter output");

@@ -11,9 +11,11 @@
 #include "platform/KyText.h"
 #include "surfaceapp/commandsets/tests/CommandTestSupport.h"
 #include "surfaceapp/controls/CControlInterceptor.h"
+#include "surfaceapp/controls/CDeferredOutput.h"
 #include "surfaceapp/controls/CModifierLayer.h"
 #include "surfaceapp/controls/CQVSurfaceControlFader.h"
 #include "surfaceapp/controls/CQVSurfaceControlKnob.h"
+#include "surfaceapp/controls/CQVSurfaceControlKnobCell.h"
 #include "surfaceapp/controls/CQVSurfaceControlMotion.h"
 #include "surfaceapp/controls/CSurfaceHWAdapter.h"
 
@@ -59,6 +61,15 @@ public:
         return Add("meter " + std::to_string(static_cast<int>(level)));
     }
     int SetSwitchMode(CQVSurfaceControl*, int32_t mode) override { return Add("switch mode " + std::to_string(mode)); }
+    int SetLedColour(CQVSurfaceControl* led, const tLedColour& c) override
+    {
+        return Add("colour " + led->GetName() + " " + std::to_string(c[0]) + " " + std::to_string(c[1]) + " " +
+                   std::to_string(c[2]) + " " + std::to_string(c[3]));
+    }
+    int ShowSmartSwitchLabel(CQVSurfaceControl*, const CQV_LCDLabel* label) override
+    {
+        return Add("label \"" + KyNarrowString(label->GetText()) + "\"");
+    }
     KyLock* GetOutputLock() override { return outputLock_; }
 
     std::vector<std::string> Take() { return std::exchange(calls_, {}); }
@@ -335,6 +346,96 @@ TEST_F(ControlKindsTest, StripsAndKnobsAreBuiltWithTheirChildren)
     EXPECT_EQ(knob.GetLed(0)->GetName(), "KnobAutoReadLED");
     EXPECT_EQ(knob.GetLed(6)->GetName(), "KnobLockLED");
     EXPECT_EQ(knob.GetLed(7), nullptr);
+}
+
+TEST_F(ControlKindsTest, SmartSwitchLedTakesTheColourOfItsFirstLabel)
+{
+    CQVSurfaceControlSmartSwitch key("Smart", nullptr, false, 0);
+    CQV_LCDLabel coloured(u"Play", 12);
+    coloured.SetColour(200, 100, 7);
+    CQV_LCDLabel plainLabel(u"Stop", 12);
+    struct Case {
+        std::vector<const CQV_LCDLabel*> labels;
+        std::string colour;
+    };
+    for (const Case& c :
+         {Case{{}, "colour Smart_LED 0 255 255 255"}, Case{{&plainLabel, &coloured}, "colour Smart_LED 0 255 255 255"},
+          Case{{&coloured}, "colour Smart_LED 200 100 7 255"}}) {
+        key.SetLayerLabels(c.labels, 0);
+        EXPECT_EQ(key.SetLedMode(1), 42);
+        EXPECT_EQ(adapter_.Take(), (std::vector<std::string>{"led Smart_LED 10 18", c.colour}));
+    }
+    CQVSurfaceControlSmartSwitch plain("Plain", nullptr, false, CQVSurfaceControlSmartSwitch::kOptionPlain);
+    EXPECT_EQ(plain.SetLedMode(1), 0);
+    EXPECT_TRUE(adapter_.Take().empty());
+}
+
+TEST_F(ControlKindsTest, SmartSwitchLabelsWaitForTheDeferredOutput)
+{
+    CQVSurfaceControlSmartSwitch key("Smart", nullptr, false, 0);
+    CQV_LCDLabel first(u"first", 12), second(u"second", 12);
+    key.SetLayerLabels({&first, &second}, 0);
+    key.SetLayerLabels({&first}, 1);  // a layer it lacks
+    key.ShowLayerLabel(1, 0);
+    key.ShowLayerLabel(2, 0);
+    key.ShowLayerLabel(0, 1);
+    EXPECT_EQ(adapter_.Take(), (std::vector<std::string>{"label \"second\""}));
+
+    key.SetLabelText(u"one");
+    key.SetLabelText(u"two");
+    EXPECT_EQ(CDeferredOutput::QueuedCount(), 1u);
+    CDeferredOutput::FlushAll();
+    EXPECT_EQ(key.GetOwnLabel().GetText(), u"two");
+    EXPECT_EQ(key.QueueLayerLabel(5, 0), 0);
+    EXPECT_EQ(CDeferredOutput::QueuedCount(), 0u) << "no such label";
+    EXPECT_EQ(key.QueueLayerLabel(0, 0), 0);
+    CDeferredOutput::FlushAll();
+    CDeferredOutput::FlushAll();
+    EXPECT_EQ(adapter_.Take(), (std::vector<std::string>{"label \"two\"", "label \"first\""}));
+
+    key.ClearLabel(false);
+    EXPECT_EQ(adapter_.Take(), (std::vector<std::string>{"label \"\"", "led Smart_LED 00 0"}));
+    key.ClearLabel(true);
+    EXPECT_EQ(CDeferredOutput::QueuedCount(), 1u);
+    CDeferredOutput::FlushAll();
+    EXPECT_EQ(adapter_.Take(), (std::vector<std::string>{"led Smart_LED 00 0", "label \"\""}));
+    key.ClearLayerLabels();
+    key.ShowLayerLabel(0, 0);
+    EXPECT_TRUE(adapter_.Take().empty());
+
+    CQVSurfaceControlSmartSwitch plain("Plain", nullptr, false, CQVSurfaceControlSmartSwitch::kOptionPlain);
+    plain.SetLayerLabels({&first}, 0);
+    EXPECT_EQ(plain.QueueLayerLabel(0, 0), 0);
+    plain.SetLabelText(u"x");
+    EXPECT_EQ(CDeferredOutput::QueuedCount(), 0u) << "a plain switch queues nothing";
+}
+
+TEST_F(ControlKindsTest, SmartSwitchRepeatValuesPerLayer)
+{
+    CQVSurfaceControlSmartSwitch key("Smart", nullptr, false, CQVSurfaceControlSmartSwitch::kOptionPlain);
+    EXPECT_FALSE(key.IsRepeating(0));
+    key.SetRepeatFrequency(100, 0);
+    key.SetRepeatDelay(500, 0);
+    key.SetRepeatFrequency(100, 1);  // no record for layer 1
+    EXPECT_TRUE(key.IsRepeating(0)) << "repeat values work for a plain one too";
+    EXPECT_EQ(key.GetRepeatFrequency(0), 100);
+    EXPECT_EQ(key.GetRepeatDelay(0), 500);
+    EXPECT_FALSE(key.IsRepeating(1));
+    EXPECT_EQ(key.GetRepeatDelay(-1), 0);
+}
+
+TEST_F(ControlKindsTest, KnobCellsFindTheirParts)
+{
+    CQVSurfaceControlKnobCell cell("Cell 3", nullptr);
+    EXPECT_EQ(cell.GetChildCount(), 5);
+    EXPECT_EQ(cell.FindControl(u"SmartSwitch"), cell.GetSmartSwitch());
+    EXPECT_EQ(cell.FindControl(u"Knob/Center Switch"), cell.GetKnob()->GetCenterSwitch());
+    EXPECT_EQ(cell.FindControl(u"TopSwitch"), cell.GetTopSwitch());
+    EXPECT_EQ(cell.FindControl(u"BottomSwitch/BottomSwitch_LED"), cell.GetBottomSwitch()->GetLed());
+    EXPECT_EQ(cell.FindControl(u"Text"), cell.GetText());
+    EXPECT_EQ(cell.FindControl(u"Wheel/Knob"), nullptr);
+    EXPECT_EQ(cell.GetType(), CQVSurfaceControl::kTypeKnobCell);
+    EXPECT_TRUE(cell.GetSmartSwitch()->IsSmartSwitch());
 }
 
 }  // namespace

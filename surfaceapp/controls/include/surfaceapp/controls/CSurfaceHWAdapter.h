@@ -11,6 +11,7 @@
 #include "platform/KyLock.h"
 
 class CQVSurfaceControl;
+class CQV_LCDLabel;
 
 // A colour as four bytes: red, green, blue and 255.
 using tLedColour = std::array<uint8_t, 4>;
@@ -31,6 +32,7 @@ public:
     virtual int SetTextLine2(CQVSurfaceControl* text, const std::u16string& line);
     virtual int SetMeterLevel(CQVSurfaceControl* meter, float decibels);
     virtual int SetSwitchMode(CQVSurfaceControl* control, int32_t mode);
+    virtual int ShowSmartSwitchLabel(CQVSurfaceControl* smartSwitch, const CQV_LCDLabel* label);
     // The lock wheel input is dispatched under (a lock of this class here;
     // null: none).
     virtual KyLock* GetOutputLock();
