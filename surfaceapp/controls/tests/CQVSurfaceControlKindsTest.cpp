@@ -206,9 +206,10 @@ TEST_F(ControlKindsTest, WheelTurnsUnderTheAdaptersLockOrNone)
     // The lock was let go: another thread can take it.
     bool free = false;
     std::thread([&] {
-        free = lock.TryLock();
-        if (free)
+        if (lock.TryLock()) {
+            free = true;
             lock.Unlock();
+        }
     }).join();
     EXPECT_TRUE(free);
 }
