@@ -1,7 +1,7 @@
 #include "protocol/model/ImplKyPrimitiveMeterLed.h"
 
-#include "protocol/model/ImplKyControlMultiMeter.h"
 #include "platform/KyOptionalLock.h"
+#include "protocol/model/ImplKyControlMultiMeter.h"
 
 namespace {
 
