@@ -2,6 +2,7 @@
 // order of attachments, elements that open no object, and nesting limits.
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,10 +53,11 @@ struct Factory : CSerializableFactory {
                                           const std::shared_ptr<CSerializable>& object,
                                           const std::shared_ptr<CSerializable>& parent) override
     {
-        std::string line = NameOf(object) + ">" + NameOf(parent);
+        std::ostringstream line;
+        line << NameOf(object) << ">" << NameOf(parent);
         for (const auto& attribute : attributes)
-            line += " " + KyNarrowString(attribute.first) + "=" + KyNarrowString(attribute.second);
-        log_.push_back(line);
+            line << " " << KyNarrowString(attribute.first) << "=" << KyNarrowString(attribute.second);
+        log_.push_back(line.str());
         if (object != parent && parent)
             static_cast<Node&>(*parent).children_.push_back(object);
         return object;
