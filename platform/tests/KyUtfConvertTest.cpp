@@ -203,6 +203,35 @@ TEST(KyText, BufferLimitOf4095UnitsCutsAndReportsFailure)
     EXPECT_EQ(narrow, std::string(4094, 'q'));
 }
 
+TEST(KyText, WideToNarrowTableOfPairsLoneSurrogatesAndTheBufferEdge)
+{
+    struct Case {
+        const char* what;
+        std::u16string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"empty", u"", ""},
+        {"pair", u"A\xD83D\xDE00", "\x41\xF0\x9F\x98\x80"},
+        {"high surrogate before a letter", u"\xD800x", "\xED\xA0\x80x"},
+        {"high surrogate before a high one", u"\xDBFF\xD83D\xDE00", "\xED\xAF\xBF\xF0\x9F\x98\x80"},
+        {"lone low surrogate", u"\xDC00", "\xED\xB0\x80"},
+        {"high surrogate last", u"ab\xD800", "ab"},
+        {"three-byte units up to the buffer", std::u16string(2000, u'\u4e2d'),
+         [] {
+             std::string text;
+             for (int i = 0; i < 1365; ++i)
+                 text += "\xE4\xB8\xAD";
+             return text;
+         }()},
+    };
+    for (const Case& c : cases) {
+        std::string narrow;
+        KyWideToNarrow(c.in.c_str(), narrow);
+        EXPECT_EQ(narrow, c.out) << c.what;
+    }
+}
+
 TEST(KyText, IllFormedInputKeepsWhatCameBeforeAndFails)
 {
     std::u16string wide;

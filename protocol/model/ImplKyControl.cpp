@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/KyOptionalLock.h"
 #include "platform/KyStringBuilders.h"
 #include "platform/QLSLog.h"
 #include "protocol/api/KyControlLegacy.h"
@@ -13,7 +14,6 @@
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
-#include "protocol/model/KyOptionalLock.h"
 #include "protocol/model/RazevHandleTable.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"

@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "framework/KyDOFErrorReporter.h"
+#include "platform/KyOptionalLock.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/model/ImplKyControl.h"
-#include "protocol/model/KyOptionalLock.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
 

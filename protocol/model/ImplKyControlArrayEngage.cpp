@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/KyOptionalLock.h"
 #include "platform/QLSLog.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/KyControlEventRecords.h"
-#include "protocol/model/KyOptionalLock.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
 

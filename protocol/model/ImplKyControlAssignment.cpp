@@ -6,12 +6,12 @@
 #include <cstdint>
 
 #include "framework/KyDOFErrorReporter.h"
+#include "platform/KyOptionalLock.h"
 #include "platform/QLSLog.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/KyAttributeList.h"
-#include "protocol/model/KyOptionalLock.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
 

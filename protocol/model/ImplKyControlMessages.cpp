@@ -4,6 +4,7 @@
 // changes, the kind slots and the backdoor commands).
 #include <optional>
 
+#include "platform/KyOptionalLock.h"
 #include "platform/QLSLog.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
@@ -19,7 +20,6 @@
 #include "protocol/model/KyControlEventRecords.h"
 #include "protocol/model/KyControlMessageTables.h"
 #include "protocol/model/KyControlSendLock.h"
-#include "protocol/model/KyOptionalLock.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyAttributes.h"
 

@@ -1,6 +1,7 @@
 #include "protocol/model/ImplKyPrimitiveControl.h"
 
 #include "platform/KyLock.h"
+#include "platform/KyOptionalLock.h"
 #include "platform/QLSLog.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
@@ -8,7 +9,6 @@
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/KyBatchLock.h"
-#include "protocol/model/KyOptionalLock.h"
 #include "protocol/model/KyProcessorBatchSender.h"
 
 namespace {

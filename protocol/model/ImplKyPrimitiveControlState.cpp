@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/KyLock.h"
+#include "platform/KyOptionalLock.h"
 #include "platform/QLSLog.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
@@ -13,7 +14,6 @@
 #include "protocol/api/KyTableManagerLegacy.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
-#include "protocol/model/KyOptionalLock.h"
 #include "protocol/model/KyPrimitiveSnapshot.h"
 #include "protocol/model/KyProcessorBatchSender.h"
 #include "protocol/nodes/CIFFHelper.h"

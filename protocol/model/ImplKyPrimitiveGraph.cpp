@@ -1,7 +1,7 @@
 #include "protocol/model/ImplKyPrimitiveGraph.h"
 
+#include "platform/KyOptionalLock.h"
 #include "protocol/model/ImplKyControl.h"
-#include "protocol/model/KyOptionalLock.h"
 #include "protocol/model/KyProcessorBatchSender.h"
 #include "protocol/nodes/CIFFHelper.h"
 

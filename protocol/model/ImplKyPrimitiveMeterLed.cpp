@@ -1,7 +1,7 @@
 #include "protocol/model/ImplKyPrimitiveMeterLed.h"
 
+#include "platform/KyOptionalLock.h"
 #include "protocol/model/ImplKyControlMultiMeter.h"
-#include "protocol/model/KyOptionalLock.h"
 
 namespace {
 

@@ -172,16 +172,24 @@ void CFileFormatXML::Parse()
 
 void CFileFormatXML::BeginElement(const tString& name)
 {
+    BeginElement(name, tAttributes());
+}
+
+void CFileFormatXML::BeginElement(const tString& name, const tAttributes& attributes)
+{
     KyScopedLock held(XmlLibraryLock());
     if (dom_->document == nullptr)
         throw std::logic_error("BeginElement on a reader");
+    const bool root = dom_->stack.empty();  // made with the document
     dom_->stack.push_back(dom_->current);
-    if (dom_->stack.size() < 2)
-        return;  // the root, made with the document
     try {
-        DOMElement* element = dom_->document->createElement(name.c_str());
-        dom_->current->appendChild(element);
-        dom_->current = element;
+        DOMElement* element = root ? dom_->current : dom_->document->createElement(name.c_str());
+        for (const auto& attribute : attributes)
+            element->setAttribute(attribute.first.c_str(), attribute.second.c_str());
+        if (!root) {
+            dom_->current->appendChild(element);
+            dom_->current = element;
+        }
     } catch (const DOMException& e) {
         dom_->stack.pop_back();
         throw std::runtime_error("element \"" + KyNarrowString(name) + "\" refused: " + Narrow(e.getMessage()));
@@ -246,12 +254,20 @@ tString CFileFormatXML::ReadFirstChild()
 
 tString CFileFormatXML::ReadNextSibling()
 {
+    return MoveToSibling(false);
+}
+
+tString CFileFormatXML::MoveToSibling(bool elementsOnly)
+{
     KyScopedLock held(XmlLibraryLock());
     if (dom_->walker == nullptr)
         return {};
     tString name;
-    if (const DOMNode* sibling = dom_->walker->nextSibling())
-        name = sibling->getNodeName();
+    const DOMNode* node = dom_->walker->nextSibling();
+    while (elementsOnly && node != nullptr && node->getNodeType() != DOMNode::ELEMENT_NODE)
+        node = dom_->walker->nextSibling();
+    if (node != nullptr)
+        name = node->getNodeName();
     else
         dom_->walker->parentNode();
     SetCurrentName(name);
@@ -268,4 +284,45 @@ bool CFileFormatXML::ReadElementText(tString& text)
         return false;
     text = child->getNodeValue();
     return true;
+}
+
+tString CFileFormatXML::ReadFirstChildElement()
+{
+    KyScopedLock held(XmlLibraryLock());
+    tString name;
+    if (dom_->walker != nullptr) {
+        const DOMNode* node = dom_->walker->firstChild();
+        if (node != nullptr) {
+            while (node != nullptr && node->getNodeType() != DOMNode::ELEMENT_NODE)
+                node = dom_->walker->nextSibling();
+            if (node != nullptr)
+                name = node->getNodeName();
+            else
+                dom_->walker->parentNode();  // children, but no element among them: back where it was
+        }
+    }
+    SetCurrentName(name);
+    return name;
+}
+
+tString CFileFormatXML::ReadNextSiblingElement()
+{
+    return MoveToSibling(true);
+}
+
+void CFileFormatXML::ReadAttributes(tAttributes& attributes)
+{
+    KyScopedLock held(XmlLibraryLock());
+    attributes.clear();
+    if (dom_->walker == nullptr)
+        return;
+    const DOMNode* node = dom_->walker->getCurrentNode();
+    const DOMNamedNodeMap* map = node->getAttributes();
+    if (map == nullptr)
+        return;
+    for (XMLSize_t i = 0; i < map->getLength(); ++i) {
+        const DOMNode* attribute = map->item(i);
+        const XMLCh* value = attribute->getNodeValue();
+        attributes[attribute->getNodeName()] = value == nullptr ? tString() : tString(value);
+    }
 }

@@ -348,3 +348,33 @@ void SurfaceInfo::SetUnitName(const std::string& name)
     }
     connection->SendPersistentDataWrite(content);
 }
+
+void SurfaceInfo::SetHardwareAddress(CQVSurfaceControl* control, const std::shared_ptr<DeravuHWConnection>& link,
+                                     int section, int controlId, int primitive, int capabilities)
+{
+    if (control == nullptr)
+        return;
+    control->ClearHardwareAddress();
+    tControlAddress address;
+    address.connection = link ? static_cast<int32_t>(link->GetConnectionNumber()) : 0;
+    address.section = section;
+    address.control = controlId;
+    address.primitive = primitive;
+    address.capabilities = static_cast<uint32_t>(capabilities);
+    control->SetHardwareAddress(address);
+}
+
+void SurfaceInfo::SetInputHandlers(CQVSurfaceControl* control, CQVSurfaceControl::Hook hook0,
+                                   CQVSurfaceControl::Hook hook1)
+{
+    if (control == nullptr)
+        return;
+    control->SetHook(0, std::move(hook0));
+    control->SetHook(1, std::move(hook1));
+}
+
+void SurfaceInfo::SetInputHandler(CQVSurfaceControl* control, CQVSurfaceControl::Hook hook0)
+{
+    if (control != nullptr)
+        control->SetHook(0, std::move(hook0));
+}

@@ -23,11 +23,15 @@ public:
     CFileFormatXML& operator=(const CFileFormatXML&) = delete;
 
     void BeginElement(const tString& name) override;
+    void BeginElement(const tString& name, const tAttributes& attributes) override;
     void WriteText(const tString& text) override;
     void EndElement() override;
     tString ReadFirstChild() override;
     tString ReadNextSibling() override;
     bool ReadElementText(tString& text) override;
+    tString ReadFirstChildElement() override;
+    tString ReadNextSiblingElement() override;
+    void ReadAttributes(tAttributes& attributes) override;
 
     ReadResult Result() const { return result_; }
     // Why the file did not read (with line and column for a malformed one);
@@ -38,6 +42,9 @@ private:
     struct Dom;
     void Parse();
     void Write();
+    // Moves to the next sibling (the next element with elementsOnly), or up
+    // to the parent when there is none; its name or empty.
+    tString MoveToSibling(bool elementsOnly);
 
     std::string path_;
     bool prettyPrint_;

@@ -7,6 +7,7 @@
 #include "platform/KyLock.h"
 #include "platform/KySocketAddress.h"
 #include "platform/KySocketResult.h"
+#include "surfaceapp/controls/CQVSurfaceControl.h"
 #include "surfaceapp/hardware/DeravuHWConnection.h"
 #include "surfaceapp/hardware/LinkedUnit.h"
 
@@ -38,6 +39,17 @@ public:
     static bool IsSimulatedName(const std::string& name);
     // "MAC:" and six upper-case hexadecimal pairs joined by "-".
     static std::string FormatIdentifier(const uint8_t* mac);
+
+    // Clears the hardware address of control and of everything below it,
+    // then gives control its own: link by connection number (0 without a
+    // link; the control keeps no pointer to it), the unit's ids and the
+    // capability bits. A null control is ignored.
+    static void SetHardwareAddress(CQVSurfaceControl* control, const std::shared_ptr<DeravuHWConnection>& link,
+                                   int section, int controlId, int primitive, int capabilities);
+    // Installs hook0 (and hook1) as the control's input hooks 0 (and 1).
+    static void SetInputHandlers(CQVSurfaceControl* control, CQVSurfaceControl::Hook hook0,
+                                 CQVSurfaceControl::Hook hook1);
+    static void SetInputHandler(CQVSurfaceControl* control, CQVSurfaceControl::Hook hook0);
 
     SurfaceInfo(const std::string& name, const std::string& id, const KySocketAddress& address);
     ~SurfaceInfo() override;

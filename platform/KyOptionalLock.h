@@ -1,5 +1,6 @@
 // KyOptionalLock: holds a lock for the length of a block when there is one
-// (a primitive borrows its owner control's lock, which may be absent).
+// (a primitive borrows its owner control's lock, a surface control's input
+// dispatch the lock its kind names; either may be absent).
 #pragma once
 
 #include "platform/KyLock.h"

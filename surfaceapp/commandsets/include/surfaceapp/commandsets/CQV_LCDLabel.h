@@ -1,0 +1,39 @@
+// CQV_LCDLabel: the label of a key: the text it shows, the font size it is
+// drawn in and, when it has one, its colour (red, green, blue).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+class CQV_LCDLabel {
+public:
+    CQV_LCDLabel(std::u16string text, int32_t fontSize) : text_(std::move(text)), fontSize_(fontSize) {}
+
+    // Replaces the text the label shows (flags: how it is laid out; 1 used).
+    void SetText(const std::u16string& text, int32_t flags)
+    {
+        text_ = text;
+        flags_ = flags;
+    }
+    const std::u16string& GetText() const { return text_; }
+    int32_t GetFontSize() const { return fontSize_; }
+    int32_t GetTextFlags() const { return flags_; }
+
+    void SetColour(uint8_t red, uint8_t green, uint8_t blue)
+    {
+        colour_ = {red, green, blue};
+        hasColour_ = true;
+    }
+    bool HasColour() const { return hasColour_; }
+    // Red, green, blue; meaningful when HasColour.
+    const std::array<uint8_t, 3>& GetColour() const { return colour_; }
+
+private:
+    std::u16string text_;
+    int32_t fontSize_;
+    int32_t flags_ = 0;
+    std::array<uint8_t, 3> colour_{};
+    bool hasColour_ = false;
+};

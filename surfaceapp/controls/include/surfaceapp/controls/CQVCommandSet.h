@@ -1,0 +1,76 @@
+// CQVCommandSet: the commands one control runs, one per numbered slot; the
+// control performs a slot's command with the event's value. Also the switch
+// set of four slots and the null set that stands for no set at all.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "surfaceapp/commandsets/CCommand.h"
+#include "surfaceapp/commandsets/CSerializable.h"
+
+class CQVSurfaceControl;
+
+class CQVCommandSet : public CSerializable, public std::enable_shared_from_this<CQVCommandSet> {
+public:
+    static constexpr int kAttachRefused = 0x70000;
+    static constexpr int kDetachUnclean = 0x70001;
+    static constexpr int kBadSlot = 0x70002;
+    static constexpr int kRefusedByNull = 2;
+
+    // Bound to control (null: its commands are never attached), with count
+    // slots of the shared null command.
+    CQVCommandSet(CQVSurfaceControl* control, uint16_t count);
+    ~CQVCommandSet() override;
+
+    CQVSurfaceControl* GetControl() const { return control_; }
+    int GetSlotCount() const { return static_cast<int>(commands_.size()); }
+
+    // Puts command (the null command for an empty one) into slot; with
+    // attachNow, detaches the leaving command of an attached set and
+    // attaches the new one to the control.
+    virtual int SetCommand(int slot, const std::shared_ptr<CCommand>& command, bool attachNow);
+    // The slot's command, or empty and kBadSlot.
+    virtual int GetCommand(int slot, std::shared_ptr<CCommand>& command) const;
+    virtual int Attach();
+    virtual int Detach();
+    bool IsAttached() const { return attached_; }
+    // Hands word to the slot's command and performs it (SetArgument's
+    // refusal is returned without performing).
+    virtual int Perform(int slot, uint64_t word);
+    virtual bool IsReady() const;
+    // True when every slot's command is empty (a set without slots is).
+    bool IsEmpty() const;
+    // True when a command of a slot, or a part of a compound one, is of kind.
+    bool HasCommandOfKind(int kind) const;
+
+    // The AppSet entry that holds the set, kept weakly.
+    void SetOwner(const std::shared_ptr<CSerializable>& owner) { owner_ = owner; }
+    std::shared_ptr<CSerializable> GetOwner() const { return owner_.lock(); }
+
+private:
+    CQVSurfaceControl* const control_;
+    bool attached_ = false;
+    std::vector<std::shared_ptr<CCommand>> commands_;
+    std::weak_ptr<CSerializable> owner_;
+};
+
+// The set of a switch: four slots.
+class CQVSwitchCommandSet : public CQVCommandSet {
+public:
+    explicit CQVSwitchCommandSet(CQVSurfaceControl* control) : CQVCommandSet(control, 4) {}
+};
+
+// The set with no slots that fills every place of a control that holds no
+// bound set; one shared instance.
+class CQVCommandSetNull : public CQVCommandSet {
+public:
+    static const std::shared_ptr<CQVCommandSet>& Shared();
+
+    CQVCommandSetNull() : CQVCommandSet(nullptr, 0) {}
+    int Serialize(CFileFormat&) override { return kRefusedByNull; }
+    int Attach() override { return 0; }
+    int Detach() override { return 0; }
+    int Perform(int, uint64_t) override { return 0; }
+};
