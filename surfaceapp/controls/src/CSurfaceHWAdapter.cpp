@@ -10,6 +10,31 @@ std::atomic<CSurfaceHWAdapter*> g_installed{nullptr};
 
 CSurfaceHWAdapter::~CSurfaceHWAdapter() = default;
 
+bool CSurfaceHWAdapter::Init()
+{
+    return true;
+}
+
+void CSurfaceHWAdapter::SetAdapterId(int32_t id)
+{
+    adapterId_ = id;
+}
+
+int32_t CSurfaceHWAdapter::GetAdapterId() const
+{
+    return adapterId_;
+}
+
+int CSurfaceHWAdapter::AttachSurface(CQVSurfaceControl*)
+{
+    return 0;
+}
+
+int CSurfaceHWAdapter::DetachSurface(CQVSurfaceControl*)
+{
+    return 0;
+}
+
 int CSurfaceHWAdapter::SetLed(CQVSurfaceControl*, bool, bool, int32_t)
 {
     return 0;
@@ -23,6 +48,34 @@ int CSurfaceHWAdapter::SetLedColour(CQVSurfaceControl*, const tLedColour&)
 int CSurfaceHWAdapter::SetFaderPosition(CQVSurfaceControl*, uint16_t)
 {
     return 0;
+}
+
+double CSurfaceHWAdapter::PositionToDb(uint16_t) const
+{
+    return 0.0;
+}
+
+uint32_t CSurfaceHWAdapter::DbToPosition(double) const
+{
+    return 0;
+}
+
+void CSurfaceHWAdapter::HoldFaderOutput(bool) {}
+
+bool CSurfaceHWAdapter::IsFaderOutputHeld() const
+{
+    return false;
+}
+
+void CSurfaceHWAdapter::SetFaderResolution(int32_t resolution)
+{
+    if (resolution >= 1 && resolution <= kMaxFaderResolution)
+        faderResolution_ = resolution;
+}
+
+int32_t CSurfaceHWAdapter::GetFaderResolution() const
+{
+    return faderResolution_;
 }
 
 int CSurfaceHWAdapter::SetKnobValue(CQVSurfaceControl*, int32_t)
@@ -59,6 +112,17 @@ int CSurfaceHWAdapter::SetTextLine2(CQVSurfaceControl*, const std::u16string&)
 
 int CSurfaceHWAdapter::SetMeterLevel(CQVSurfaceControl*, float)
 {
+    return 0;
+}
+
+int CSurfaceHWAdapter::SetMeterState(CQVSurfaceControl*, int32_t)
+{
+    return 0;
+}
+
+int CSurfaceHWAdapter::GetMinimumLevel(float& level) const
+{
+    level = kMinimumLevel;
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/KyNetworkAdapter.h"
 #include "platform/QLSLog.h"
+#include "surfaceapp/hardware/QV2LinkRegistry.h"
 
 #include <algorithm>
 #include <cstring>
@@ -49,6 +50,7 @@ QV2HardwareConnection::QV2HardwareConnection(int32_t unitType)
 {
     socket_.dataReady = [this] { return DataSockDataReadyCB(); };
     socket_.error = [this](uint32_t code) { DataSockErrorCB(code); };
+    QV2LinkRegistry::Add(*this);
 }
 
 QV2HardwareConnection::~QV2HardwareConnection()
@@ -58,6 +60,9 @@ QV2HardwareConnection::~QV2HardwareConnection()
 
 void QV2HardwareConnection::Close()
 {
+    // First: output that resolves the link by number waits for nothing here
+    // and finds it no more.
+    QV2LinkRegistry::Remove(*this);
     socket_.Close(1, true);
 }
 

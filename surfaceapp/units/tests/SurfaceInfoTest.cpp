@@ -6,6 +6,8 @@
 
 #include "platform/KyEvent.h"
 #include "platform/KyThread.h"
+#include "surfaceapp/controls/CQVSurfaceControlFader.h"
+#include "surfaceapp/hardware/CQV2HWAdapter.h"
 #include "surfaceapp/hardware/HardwareAppHooks.h"
 #include "surfaceapp/hardware/tests/UnitWireTestKit.h"
 #include "surfaceapp/runtime/KyAppLock.h"
@@ -337,6 +339,46 @@ TEST_F(SurfaceInfoLinkTest, TeardownEndsTheLinkOnTheWorkerAndReleasesItOnTheMain
     // And the unit can be connected again, on a new link.
     EXPECT_EQ(unit_->AllocConnection(unit_, 0), kSurfaceConnected);
     EXPECT_FALSE(unit_->GetConnection() == nullptr);
+}
+
+// A unit's controls keep their addresses after the unit is torn down:
+// output for them then finds no link (neither the closed one nor the unit's
+// next) and sends nothing.
+TEST_F(SurfaceInfoLinkTest, ControlsOfATornDownUnitSendNothing)
+{
+    struct Installed {
+        explicit Installed(CSurfaceHWAdapter& adapter) { CSurfaceHWAdapter::Install(&adapter); }
+        ~Installed() { CSurfaceHWAdapter::Install(nullptr); }
+    };
+    CQV2HWAdapter adapter;
+    Installed installed(adapter);
+    const auto controlsReceived = [&] {
+        size_t count = 0;
+        for (const std::string& line : Received())
+            count += line.find("\"label\":\"CONTROL\"") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(unit_->AllocConnection(unit_, 0), kSurfaceConnected);
+    CQVSurfaceControlFaderStrip strip("Strip 3", nullptr);
+    CQVSurfaceControlLed* led = strip.GetSwitch(4)->GetLed();
+    SurfaceInfo::SetHardwareAddress(led, unit_->GetConnection(), 3, 4, 1, 0);
+    SurfaceInfo::SetHardwareAddress(strip.GetFader(), unit_->GetConnection(), 3, 0, 0, 0);
+    led->Output(true, false, 0);
+    ASSERT_TRUE(Eventually([&] { return controlsReceived() == 1; }));
+
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        unit_->DestroySurfaceResourcesPart1Worker();
+        led->Output(true, false, 18);
+    }
+    SurfaceInfo::DestroySurfaceResourcesPart2Main(unit_);
+    led->Output(false, false, 0);
+    strip.GetFader()->OutputPosition(9);
+    ASSERT_EQ(unit_->AllocConnection(unit_, 0), kSurfaceConnected);
+    led->Output(true, false, 0);
+    strip.GetFader()->OutputPosition(10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(controlsReceived(), 1u);
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ public:
     void SetRepeatFrequency(int32_t value, int layer) override;
     int32_t GetRepeatFrequency(int layer) const override;
 
+    // Label i of the layer, null when there is none.
+    const CQV_LCDLabel* LabelAt(int i, int layer) const;
     const std::u16string& GetLabelText() const { return labelText_; }
     const CQV_LCDLabel& GetOwnLabel() const { return ownLabel_; }
 
@@ -58,8 +60,6 @@ private:
     };
     Layer* LayerAt(int layer);
     const Layer* LayerAt(int layer) const;
-    // Label i of the layer, null when there is none.
-    const CQV_LCDLabel* LabelAt(int i, int layer) const;
 
     const bool plain_;
     std::vector<Layer> layers_;

@@ -25,6 +25,7 @@ public:
     static constexpr uint32_t kUpdatingFirmware = 1;
     static constexpr uint32_t kAwaitingInfo = 2;
 
+    // Enters the link in QV2LinkRegistry under its connection number.
     explicit QV2HardwareConnection(int32_t unitType);
     // Stops and joins the socket's threads: never call it on one of them,
     // nor holding a lock their event operations take.
@@ -36,8 +37,9 @@ public:
     // 0, 2 (no answer within 10 s) or the socket's result.
     tKySocketResult Connect(const KySocketAddress& address);
     // Ends the link and joins the socket's threads, after which no event
-    // operation runs: a subclass's destructor calls it first. Same rules as
-    // the destructor.
+    // operation runs: a subclass's destructor calls it first. From then on
+    // its connection number finds it no more (QV2LinkRegistry). Same rules
+    // as the destructor.
     void Close();
 
     void SendControl(uint32_t section, uint32_t control, uint32_t primitive, int32_t value);
