@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "surfaceapp/controls/CModifierLayer.h"
+#include "surfaceapp/controls/tests/ControlTestSupport.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/model/CSurfaceModelEvents.h"
 #include "surfaceapp/model/tests/ModelTestSupport.h"
@@ -291,6 +292,68 @@ TEST_F(QV2SurfaceSectionTest, RebindChildReplacesOneChildsBinding)
     Key(0)->OnPress();
     EXPECT_EQ(commands_.back()->performed_, 1);
     EXPECT_EQ(commands_[0]->performed_, 0);
+}
+
+TEST_F(QV2SurfaceSectionTest, SubEntriesBindTheControlsChildrenInOrderWhileThereAreAny)
+{
+    using ControlTest::TestControl;
+    const auto cells = std::make_shared<CQV2SurfaceSectionOfKnobCells>("Cells", &root_, 2);
+    auto* cell =
+        new TestControl("Cell", cells.get(), CQVSurfaceControl::kTypeKnobCell, 1, CQVSurfaceControl::kFlagBankBindable);
+    auto* top = new TestControl("Top", cell, CQVSurfaceControl::kTypeSwitch);
+    auto* middle = new TestControl("Middle", cell, CQVSurfaceControl::kTypeSwitch);
+    auto* bottom = new TestControl("Bottom", cell, CQVSurfaceControl::kTypeSwitch);
+    const auto kept = std::make_shared<CQVSwitchCommandSet>(bottom);
+    bottom->SetCommandSet(0, kept);
+
+    auto entry = MakeEntry(u"Cell", cell, Command());
+    entry->AddSubEntry(MakeEntry(u"Top", top, Command()));
+    entry->AddSubEntry(MakeEntry(u"Middle", middle, Command()));
+    appSet_ = MakeAppSet(2, {{entry}});
+    cells->SetAppSetSection(appSet_, 0);
+    cells->SelectBank(0, 0);
+
+    EXPECT_EQ(cell->GetCommandSet(0, 0), entry->GetCommandSet(0));
+    EXPECT_EQ(top->GetCommandSet(0, 0), entry->GetSubEntry(0)->GetCommandSet(0));
+    EXPECT_EQ(middle->GetCommandSet(0, 0), entry->GetSubEntry(1)->GetCommandSet(0));
+    EXPECT_TRUE(entry->GetSubEntry(1)->GetCommandSet(0)->IsAttached());
+    // A child without a sub-entry keeps its set.
+    EXPECT_EQ(bottom->GetCommandSet(0, 0), kept);
+    top->Press();
+    EXPECT_EQ(commands_[1]->performed_, 1);
+
+    cells->SelectBank(0, 0);  // unbinding detaches the sub-entries too, binding attaches again
+    EXPECT_TRUE(entry->GetSubEntry(0)->GetCommandSet(0)->IsAttached());
+    cells->SetMode(CQV2SurfaceSection::kModeShowStates);
+    EXPECT_FALSE(entry->GetSubEntry(0)->GetCommandSet(0)->IsAttached());
+}
+
+TEST_F(QV2SurfaceSectionTest, KeyLedsShowKeyCommandsOfTheSectionsKeys)
+{
+    const auto grader = std::make_shared<CQV2SurfaceSectionColorGrader>(&root_);
+    CQVSurfaceControlSmartSwitch* keyCommand = grader->GetKey(0);
+    CQVSurfaceControlSmartSwitch* protocol = grader->GetKey(1);
+    appSet_ =
+        MakeAppSet(14, {{MakeEntry(u"SoftKey1", keyCommand, std::make_shared<CountingCommand>(CCommand::kKey)),
+                         MakeEntry(u"SoftKey2", protocol, std::make_shared<CountingCommand>(CCommand::kProtocol))}});
+    grader->SetAppSetSection(appSet_, 0);
+    grader->SelectBank(0, 0);
+    grader->UpdateKeyLeds();
+    EXPECT_TRUE(keyCommand->GetLed()->IsOn());
+    EXPECT_FALSE(protocol->GetLed()->IsOn());
+    EXPECT_FALSE(grader->GetKey(2)->GetLed()->IsOn());
+
+    // The transport wheel section looks at its first seven keys only.
+    const auto& wheel = *root_.GetTransportWheelSection();
+    CQVSurfaceControlSmartSwitch* seventh = wheel.GetKey(6);
+    CQVSurfaceControlSmartSwitch* eighth = wheel.GetKey(7);
+    const auto wheelSet = MakeAppSet(12, {{MakeEntry(u"WheelSoftKey7", seventh, std::make_shared<CountingCommand>()),
+                                           MakeEntry(u"WheelSoftKey8", eighth, std::make_shared<CountingCommand>())}});
+    root_.GetTransportWheelSection()->SetAppSetSection(wheelSet, 0);
+    root_.GetTransportWheelSection()->SelectBank(0, 0);
+    root_.GetTransportWheelSection()->UpdateKeyLeds();
+    EXPECT_TRUE(seventh->GetLed()->IsOn());
+    EXPECT_FALSE(eighth->GetLed()->IsOn());
 }
 
 }  // namespace
