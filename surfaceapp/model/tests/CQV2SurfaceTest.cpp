@@ -177,12 +177,15 @@ TEST(QV2SurfaceTest, ASectionMayOutliveTheRoot)
     std::shared_ptr<CQV2SurfaceSection> removed;
     {
         CQV2Surface root;
+        CQV2Surface::SetCurrent(&root);
+        EXPECT_EQ(CQV2Surface::Current(), &root);
         kept = std::make_shared<CQV2SurfaceSectionSoftKey>("Kept", &root, 1, 4);
         removed = std::make_shared<CQV2SurfaceSectionSoftKey>("Removed", &root, 0, 4);
         root.AddSection(kept, 0);
         root.RemoveChild(removed.get());
         EXPECT_EQ(removed->GetParent(), nullptr);
     }
+    EXPECT_EQ(CQV2Surface::Current(), nullptr);
     EXPECT_EQ(kept->GetParent(), nullptr);
     kept.reset();  // leaves no parent it no longer has
     removed.reset();
