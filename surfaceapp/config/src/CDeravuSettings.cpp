@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <filesystem>
+#include <locale>
 #include <memory>
+#include <sstream>
 #include <system_error>
 
 #include "platform/KySettingsFolder.h"
@@ -37,6 +39,23 @@ bool ParseInt(const tString& text, int32_t& value)
     value = static_cast<int32_t>(negative ? -result : result);
     return true;
 }
+
+// Parses a decimal floating-point number after leading whitespace, in the
+// classic locale; what follows the number is ignored. False when the text
+// does not begin with one.
+bool ParseFloat(const tString& text, float& value)
+{
+    std::istringstream stream(KyNarrowString(text));
+    stream.imbue(std::locale::classic());
+    float parsed = 0;
+    if (!(stream >> parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+constexpr const char16_t* kWheelKeys[] = {u"TUJog", u"CUJog", u"TUShuttle"};
+constexpr int32_t kFirstWheelEntry = 48;
 
 }  // namespace
 
@@ -134,17 +153,31 @@ void CDeravuSettings::Release()
     delete g_instance.exchange(nullptr);
 }
 
-bool CDeravuSettings::StoredInt(const Entry& entry, int32_t& value) const
+bool CDeravuSettings::StoredText(const tString& section, const tString& key, tString& text) const
 {
     KyScopedLock held(lock_);
     CConfigEntries entries;
-    if (FindEntry(entry.section, entries) != 0)
+    if (FindEntry(section, entries) != 0)
         return false;
     for (const CConfigEntry& stored : entries) {
-        if (stored.first == entry.key)
-            return ParseInt(stored.second, value);
+        if (stored.first == key) {
+            text = stored.second;
+            return true;
+        }
     }
     return false;
+}
+
+bool CDeravuSettings::StoredInt(const Entry& entry, int32_t& value) const
+{
+    tString text;
+    return StoredText(entry.section, entry.key, text) && ParseInt(text, value);
+}
+
+bool CDeravuSettings::StoredFloat(const tString& section, const tString& key, float& value) const
+{
+    tString text;
+    return StoredText(section, key, text) && ParseFloat(text, value);
 }
 
 const CDeravuSettings::Entry* CDeravuSettings::EntryAt(int32_t index)
@@ -174,6 +207,34 @@ bool CDeravuSettings::GetBool(int32_t index, bool& out)
     int32_t value = 0;
     out = StoredInt(*entry, value) ? value != 0 : entry->boolDefault;
     return true;
+}
+
+bool CDeravuSettings::GetFloat(int32_t index, float& out)
+{
+    const Entry* entry = EntryAt(index);
+    if (entry == nullptr)
+        return false;
+    float value = 0;
+    out = StoredFloat(entry->section, entry->key, value) ? value : entry->floatDefault;
+    return true;
+}
+
+float CDeravuSettings::GetByName(const tString& application, int32_t wheel)
+{
+    if (wheel < kWheelTransportJog || wheel > kWheelTransportShuttle)
+        return 0.0f;
+    if (!application.empty()) {
+        tString key = tString(kWheelKeys[wheel]) + u"-" + application;
+        for (char16_t& unit : key)
+            if (unit == u' ')
+                unit = u'_';
+        float value = 0;
+        if (StoredFloat(u"WheelSens", key, value))
+            return value;
+    }
+    float global = 0;
+    GetFloat(kFirstWheelEntry + wheel, global);
+    return global;
 }
 
 bool CDeravuSettings::SetInt(int32_t index, int32_t value)

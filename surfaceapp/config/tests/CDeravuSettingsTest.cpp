@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/KyLock.h"
+#include "platform/KyText.h"
 #include "platform/tests/KyTestSettingsHome.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 
@@ -122,6 +123,41 @@ TEST_F(DeravuSettingsTest, IndexesOutsideTheTableAreRefused)
     EXPECT_FALSE(settings_.SetInt(16, 5));
     CConfigEntries none;
     EXPECT_EQ(settings_.FindEntry(u"", none), CConfigFile::kNoEntry);
+}
+
+TEST_F(DeravuSettingsTest, FloatsReadTheirDefaultOrStoredText)
+{
+    float f = -1;
+    ASSERT_TRUE(settings_.GetFloat(18, f));
+    EXPECT_FLOAT_EQ(f, 0.3f);
+    ASSERT_TRUE(settings_.GetFloat(34, f));
+    EXPECT_FLOAT_EQ(f, 10.0f);
+    ASSERT_EQ(settings_.SetEntries(u"WheelSens", {{u"CUJog", u" 0.75 turns"}, {u"TUJog", u"fast"}}), 0);
+    ASSERT_TRUE(settings_.GetFloat(49, f));
+    EXPECT_FLOAT_EQ(f, 0.75f);
+    ASSERT_TRUE(settings_.GetFloat(48, f));  // does not parse: the default
+    EXPECT_FLOAT_EQ(f, 0.0f);
+    EXPECT_FALSE(settings_.GetFloat(52, f));
+}
+
+TEST_F(DeravuSettingsTest, WheelSensitivityByApplicationFallsBackToTheGlobalEntry)
+{
+    ASSERT_EQ(settings_.SetEntries(
+                  u"WheelSens",
+                  {{u"TUShuttle", u"2.5"}, {u"CUJog", u"1.5"}, {u"CUJog-My_App", u"0.5"}, {u"TUJog-My_App", u"x"}}),
+              0);
+    const struct {
+        const char16_t* application;
+        int32_t wheel;
+        float value;
+    } cases[] = {
+        {u"", 2, 2.5f},      {u"", 1, 1.5f},       {u"My App", 1, 0.5f}, {u"My App", 2, 2.5f},  {u"My App", 0, 0.0f},
+        {u"Other", 1, 1.5f}, {u"My_App", 1, 0.5f}, {u"", 3, 0.0f},       {u"My App", -1, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(KyNarrowString(c.application) + " " + std::to_string(c.wheel));
+        EXPECT_FLOAT_EQ(settings_.GetByName(c.application, c.wheel), c.value);
+    }
 }
 
 TEST_F(DeravuSettingsTest, ValuesSurviveASaveAndALoad)

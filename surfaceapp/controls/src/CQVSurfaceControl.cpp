@@ -46,9 +46,12 @@ CQVSurfaceControl::~CQVSurfaceControl()
         repeat->Stop(this);
     std::vector<CQVSurfaceControl*> children = std::move(children_);
     children_.clear();
-    for (CQVSurfaceControl* child : children)
+    for (CQVSurfaceControl* child : children) {
         if ((child->flags_ & kFlagNotOwnedByParent) == 0)
             delete child;
+        else
+            child->parent_ = nullptr;
+    }
     // A control deleted by its owner (a section held elsewhere, or one whose
     // construction failed) leaves no dangling pointer behind in its parent.
     if (parent_ != nullptr) {
@@ -200,6 +203,8 @@ void CQVSurfaceControl::RemoveChild(CQVSurfaceControl* child)
     children_.erase(found);
     if ((child->flags_ & kFlagNotOwnedByParent) == 0)
         delete child;
+    else
+        child->parent_ = nullptr;
 }
 
 CQVSurfaceControl* CQVSurfaceControl::FindControl(const std::u16string& path) const

@@ -34,12 +34,16 @@ int CQVSurfaceControlSmartSwitch::SetLedMode(int mode)
     if (plain_)
         return 0;
     const int status = CQVSurfaceControlSwitch::SetLedMode(mode);
-    tLedColour colour{0, 255, 255, 255};
+    CSurfaceHWAdapter::Current().SetLedColour(GetLed(), GetLedColour());
+    return status;
+}
+
+tLedColour CQVSurfaceControlSmartSwitch::GetLedColour() const
+{
     const CQV_LCDLabel* first = LabelAt(0, 0);
     if (first != nullptr && first->HasColour())
-        colour = {first->GetColour()[0], first->GetColour()[1], first->GetColour()[2], 255};
-    CSurfaceHWAdapter::Current().SetLedColour(GetLed(), colour);
-    return status;
+        return {first->GetColour()[0], first->GetColour()[1], first->GetColour()[2], 255};
+    return {0, 255, 255, 255};
 }
 
 void CQVSurfaceControlSmartSwitch::SetLayerLabels(const std::vector<const CQV_LCDLabel*>& labels, int layer)

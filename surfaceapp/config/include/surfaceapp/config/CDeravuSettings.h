@@ -49,13 +49,27 @@ public:
     bool SetBool(int32_t index, bool value);
     bool GetInt(int32_t index, int32_t& out);
     bool SetInt(int32_t index, int32_t value);
+    bool GetFloat(int32_t index, float& out);
+
+    // Wheel types of the wheel sensitivities.
+    static constexpr int32_t kWheelTransportJog = 0;
+    static constexpr int32_t kWheelControlJog = 1;
+    static constexpr int32_t kWheelTransportShuttle = 2;
+    // The sensitivity of a wheel type: with an empty application name the
+    // global entry (48 + wheel), else the application's own value in section
+    // "WheelSens" (key "<wheel>-<application>", spaces as "_") when it has
+    // one that parses, the global entry when not. 0 for another wheel type.
+    float GetByName(const tString& application, int32_t wheel);
 
 private:
     // The table's entry, null (logged) for an index outside it.
     static const Entry* EntryAt(int32_t index);
+    // The stored text of key in section, false when there is none.
+    bool StoredText(const tString& section, const tString& key, tString& text) const;
     // The entry's stored text as a number, false when there is none or it
     // does not parse.
     bool StoredInt(const Entry& entry, int32_t& value) const;
+    bool StoredFloat(const tString& section, const tString& key, float& value) const;
 
     KyLock& lock_;
 };

@@ -61,8 +61,8 @@ public:
     // flags has kFlagNotOwnedByParent). Below sections it takes the highest
     // layer of the outermost section above it. hookCount below 0 counts as 0.
     CQVSurfaceControl(const char* name, CQVSurfaceControl* parent, int32_t hookCount, uint32_t flags);
-    // Leaves the deferred output, deletes the children it owns and leaves
-    // its parent's children.
+    // Leaves the deferred output, deletes the children it owns (those owned
+    // elsewhere are left without a parent) and leaves its parent's children.
     virtual ~CQVSurfaceControl();
     CQVSurfaceControl(const CQVSurfaceControl&) = delete;
     CQVSurfaceControl& operator=(const CQVSurfaceControl&) = delete;
@@ -130,7 +130,8 @@ public:
     void ClearHardwareAddress();
 
     // Removes child from the children (deleting it unless it is owned
-    // elsewhere); a pointer that is no child is ignored.
+    // elsewhere, when it is left without a parent); a pointer that is no
+    // child is ignored.
     void RemoveChild(CQVSurfaceControl* child);
     // The descendant at path ("Knob/Center Switch"): each part names a child
     // of the control before it, the first child of that name; null when
@@ -169,7 +170,7 @@ private:
 
     bool hasAddress_ = false;
     tControlAddress address_;
-    CQVSurfaceControl* const parent_;
+    CQVSurfaceControl* parent_;  // cleared when the parent goes before a child it does not own
     std::vector<CQVSurfaceControl*> children_;
     const std::string name_;
     std::string path_;

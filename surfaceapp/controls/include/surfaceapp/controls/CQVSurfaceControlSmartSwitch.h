@@ -10,6 +10,7 @@
 
 #include "surfaceapp/commandsets/CQV_LCDLabel.h"
 #include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
+#include "surfaceapp/controls/CSurfaceHWAdapter.h"
 
 class CQVSurfaceControlSmartSwitch : public CQVSurfaceControlSwitch {
 public:
@@ -25,6 +26,9 @@ public:
     // layer 0 when it has one, else the default (0, 255, 255). Options bit 0
     // is kept by no one. A plain one does nothing and answers 0.
     int SetLedMode(int mode) override;
+    // The colour of the first label of layer 0 when it has one, else the
+    // default (0, 255, 255).
+    tLedColour GetLedColour() const;
     void SetLayerLabels(const std::vector<const CQV_LCDLabel*>& labels, int layer);
     // Shows label i of the layer at once; an index or a layer it lacks is ignored.
     void ShowLayerLabel(int i, int layer);

@@ -1,0 +1,165 @@
+#include "surfaceapp/commandsets/CWheelModeMonitor.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "surfaceapp/runtime/KyAppLock.h"
+
+namespace {
+
+// Guarded by the global application lock.
+std::vector<std::shared_ptr<CWheelModeMonitor>>& Registry()
+{
+    static std::vector<std::shared_ptr<CWheelModeMonitor>> registry;
+    return registry;
+}
+
+CWheelModeMonitor::Reporter& InstalledReporter()
+{
+    static CWheelModeMonitor::Reporter reporter;
+    return reporter;
+}
+
+}  // namespace
+
+CWheelModeWheelID CWheelModeWheelID::Make(uint32_t surfaceType, uint32_t surfaceIndex, uint32_t wheelType)
+{
+    CWheelModeWheelID id;
+    id.surfaceType = surfaceType;
+    id.surfaceIndex = surfaceIndex;
+    id.wheelType = wheelType;
+    id.key = ((surfaceType * 256 + surfaceIndex) * 256 + wheelType) * 256;
+    return id;
+}
+
+bool CWheelModeWheelID::SameWheel(const CWheelModeWheelID& other) const
+{
+    return surfaceType == other.surfaceType && surfaceIndex == other.surfaceIndex && wheelType == other.wheelType &&
+           reserved == other.reserved;
+}
+
+bool CWheelMode::operator==(const CWheelMode& other) const
+{
+    if (function != other.function)
+        return false;
+    if (function == kApplicationFunction)
+        return name == other.name;
+    if (function == kCustomFunction)
+        return uid == other.uid;
+    return true;
+}
+
+CWheelModeMonitor::Connection::Connection(Connection&& other) noexcept
+    : monitor_(std::move(other.monitor_)), id_(std::exchange(other.id_, -1))
+{}
+
+CWheelModeMonitor::Connection& CWheelModeMonitor::Connection::operator=(Connection&& other) noexcept
+{
+    if (this != &other) {
+        Disconnect();
+        monitor_ = std::move(other.monitor_);
+        id_ = std::exchange(other.id_, -1);
+    }
+    return *this;
+}
+
+CWheelModeMonitor::Connection::~Connection()
+{
+    Disconnect();
+}
+
+void CWheelModeMonitor::Connection::Disconnect()
+{
+    if (const std::shared_ptr<CWheelModeMonitor> monitor = monitor_.lock()) {
+        KyScopedLock held(KyGlobalAppLock());
+        monitor->listeners_.erase(id_);
+    }
+    monitor_.reset();
+    id_ = -1;
+}
+
+CWheelModeMonitor::CWheelModeMonitor(const CWheelModeWheelID& wheel, std::string name)
+    : wheel_(wheel), name_(std::move(name))
+{}
+
+CWheelModeMonitor::Connection CWheelModeMonitor::Connect(Listener listener)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    const int32_t id = nextListener_++;
+    if (listener)
+        listeners_.emplace(id, std::move(listener));
+    return Connection(weak_from_this(), id);
+}
+
+void CWheelModeMonitor::SetMode(const CWheelMode& mode, bool propagate)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    mode_ = mode;
+    if (propagate && mode.function == CWheelMode::kApplicationFunction) {
+        // A copy: a listener may change the registry.
+        const auto monitors = Registry();
+        for (const auto& other : monitors)
+            if (other.get() != this && other->mode_.function == CWheelMode::kApplicationFunction &&
+                other->mode_.eci == mode.eci)
+                other->SetMode(mode, false);
+    }
+    if (const Reporter reporter = InstalledReporter())
+        reporter(wheel_.surfaceType, wheel_.wheelType, mode.function);
+    if (mode.function != CWheelMode::kNone)
+        Fire();
+}
+
+void CWheelModeMonitor::Notify()
+{
+    KyScopedLock held(KyGlobalAppLock());
+    Fire();
+}
+
+void CWheelModeMonitor::Fire()
+{
+    // A copy: a listener may disconnect itself or another.
+    const auto listeners = listeners_;
+    const CWheelMode mode = mode_;
+    for (const auto& [id, listener] : listeners)
+        listener(mode);
+}
+
+std::shared_ptr<CWheelModeMonitor> CWheelModeMonitor::FindMonitor(const CWheelModeWheelID& wheel)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    const auto& registry = Registry();
+    const auto found = std::find_if(registry.begin(), registry.end(),
+                                    [&wheel](const auto& monitor) { return monitor->wheel_.SameWheel(wheel); });
+    return found == registry.end() ? nullptr : *found;
+}
+
+CWheelMode CWheelModeMonitor::GetCurrentMode(const CWheelModeWheelID& wheel)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    const std::shared_ptr<CWheelModeMonitor> monitor = FindMonitor(wheel);
+    return monitor ? monitor->mode_ : CWheelMode();
+}
+
+void CWheelModeMonitor::SetReporter(Reporter reporter)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    InstalledReporter() = std::move(reporter);
+}
+
+void CreateWheelModeMonitor(const CWheelModeWheelID& wheel, const std::string& name)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (!CWheelModeMonitor::FindMonitor(wheel))
+        Registry().push_back(std::make_shared<CWheelModeMonitor>(wheel, name));
+}
+
+void RemoveWheelModeMonitor(const CWheelModeWheelID& wheel)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    auto& registry = Registry();
+    const auto found = std::find_if(registry.begin(), registry.end(),
+                                    [&wheel](const auto& monitor) { return monitor->GetWheel().SameWheel(wheel); });
+    if (found != registry.end())
+        registry.erase(found);
+}
