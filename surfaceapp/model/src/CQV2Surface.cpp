@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "surfaceapp/controls/CSurfaceHWAdapter.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 
 namespace {
@@ -25,6 +26,8 @@ CQV2Surface::~CQV2Surface()
 {
     CQV2Surface* self = this;
     g_current.compare_exchange_strong(self, nullptr);
+    // An adapter that kept this root lets go of it before it is gone.
+    CSurfaceHWAdapter::Current().DetachSurface(this);
     // The sections leave the children before the base lets go of them.
     KyScopedLock held(KyGlobalAppLock());
     for (auto& list : byType_)
@@ -50,6 +53,7 @@ void CQV2Surface::Reset()
     AddSection(fader_, 0);
     AddSection(transportWheel_, 0);
     AddSection(controlWheel_, 0);
+    CSurfaceHWAdapter::Current().AttachSurface(this);
 }
 
 int32_t CQV2Surface::AddSection(const std::shared_ptr<CQV2SurfaceSection>& section, int32_t indexInType)

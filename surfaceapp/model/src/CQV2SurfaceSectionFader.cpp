@@ -46,10 +46,10 @@ void CQV2SurfaceSectionFader::ResetStrip(int i)
             CSurfaceHWAdapter::Current().SetMeterLevel(meter, kMeterFloor);
         }
     }
-    // A meter's state has no output of its own: only the interceptors hear of it.
     for (int k = 0; k < CQVSurfaceControlFaderStrip::kMeterCount; ++k) {
         CQVSurfaceControlMeter* meter = strip->GetMeter(kFirstMeter + k);
-        CControlInterceptors::Offer([meter](CControlInterceptor& i) { return i.OnMeterState(meter, 0); });
+        if (!CControlInterceptors::Offer([meter](CControlInterceptor& i) { return i.OnMeterState(meter, 0); }))
+            CSurfaceHWAdapter::Current().SetMeterState(meter, 0);
     }
 }
 

@@ -156,6 +156,9 @@ TEST(QV2SurfaceTest, ResetStripLeavesTheFaderDownTheLedsDarkAndTheMetersAtTheFlo
     EXPECT_EQ(strip->GetMeter(7)->GetLevel(), -120.0f);
     ASSERT_EQ(adapter.meters_.size(), 2u);
     EXPECT_EQ(adapter.meters_[0].second, -120.0f);
+    ASSERT_EQ(adapter.meterStates_.size(), 2u);
+    EXPECT_EQ(adapter.meterStates_[0], std::make_pair<const CQVSurfaceControl*>(strip->GetMeter(7), 0));
+    EXPECT_EQ(adapter.meterStates_[1], std::make_pair<const CQVSurfaceControl*>(strip->GetMeter(8), 0));
 
     // A meter level an interceptor takes reaches neither meter nor adapter.
     const auto interceptor = std::make_shared<HoldsMeterLevels>();
@@ -165,10 +168,23 @@ TEST(QV2SurfaceTest, ResetStripLeavesTheFaderDownTheLedsDarkAndTheMetersAtTheFlo
     CControlInterceptors::Remove(interceptor.get());
     EXPECT_EQ(strip->GetMeter(8)->GetLevel(), -6.0f);
     EXPECT_EQ(adapter.meters_.size(), 2u);
+    EXPECT_EQ(adapter.meterStates_.size(), 4u);  // the states still reach the adapter
 
     section.Reset();
     EXPECT_EQ(section.GetChildCount(), 0);
     EXPECT_FALSE(section.GetStrip(0));
+}
+
+TEST(QV2SurfaceTest, TheAdapterHoldsTheRootFromEachResetUntilItIsDestroyed)
+{
+    ModelTest::RecordingAdapter adapter;
+    {
+        CQV2Surface root;
+        EXPECT_EQ(adapter.roots_, std::vector<const CQVSurfaceControl*>{&root});
+        root.Reset();
+        EXPECT_EQ(adapter.roots_, (std::vector<const CQVSurfaceControl*>{&root, &root}));
+    }
+    EXPECT_TRUE(adapter.roots_.empty());
 }
 
 TEST(QV2SurfaceTest, ASectionMayOutliveTheRoot)

@@ -46,6 +46,21 @@ public:
         meters_.emplace_back(meter, decibels);
         return 0;
     }
+    int SetMeterState(CQVSurfaceControl* meter, int32_t state) override
+    {
+        meterStates_.emplace_back(meter, state);
+        return 0;
+    }
+    int AttachSurface(CQVSurfaceControl* root) override
+    {
+        roots_.push_back(root);
+        return 0;
+    }
+    int DetachSurface(CQVSurfaceControl* root) override
+    {
+        std::erase(roots_, root);
+        return 0;
+    }
     int SetSwitchMode(CQVSurfaceControl* control, int32_t mode) override
     {
         switchModes_.emplace_back(control, mode);
@@ -62,7 +77,9 @@ public:
     std::vector<std::pair<const CQVSurfaceControl*, tLedColour>> colours_;
     std::vector<std::pair<const CQVSurfaceControl*, uint16_t>> faders_;
     std::vector<std::pair<const CQVSurfaceControl*, float>> meters_;
+    std::vector<std::pair<const CQVSurfaceControl*, int32_t>> meterStates_;
     std::vector<std::pair<const CQVSurfaceControl*, int32_t>> switchModes_;
+    std::vector<const CQVSurfaceControl*> roots_;  // attached, not yet detached
     std::vector<std::u16string> labels_;
 };
 
