@@ -74,7 +74,7 @@ void CFaderUnitOLedMgr::Close()
 
 void CFaderUnitOLedMgr::LetGoOfUnit()
 {
-    std::shared_ptr<SurfacePersonality> released;
+    std::shared_ptr<SurfacePersonality> released;  // let go after the lock
     KyScopedLock held(lock_);
     released = std::move(personality_);
     if (pages_)
