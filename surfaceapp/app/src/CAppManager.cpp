@@ -120,6 +120,7 @@ bool CAppManager::Startup(CProgBarUpdater* progress, CAlerter* alerter)
             // named by its file name alone.
             nodeManager_ = std::make_unique<CKyNodeManager>(CNodeManagerSettings{StandardSectionMakers(), {}, {}});
         }
+        threads_.MakeBeforeUnits();
         units_ = std::make_unique<CSurfaceUnits>([this](const std::string& title, const std::string& heading,
                                                         const std::string& message, const std::string& button) {
             Alert(title, heading, message, {"", "", button}, nullptr, "", 0);
@@ -128,13 +129,14 @@ bool CAppManager::Startup(CProgBarUpdater* progress, CAlerter* alerter)
         if (configDocument_)
             configDocument_->Load();
         Progress(progress, kProgressCreatingControls, 20);
-        AppNote("Not in this build: filtered output, deferred output, control tree");
+        threads_.StartDeferredOutput();
+        AppNote("Not in this build: control tree");
         Progress(progress, kProgressUserParameters, 25);
         AppNote("Not in this build: command sets");
         StartInputFilter();
         Progress(progress, kProgressSearching, 28);
         BindLocalWorkstation(progress);
-        AppNote("Not in this build: blink sync, auto-repeat");
+        threads_.StartWithUnits([units = units_.get()] { units->MySurfaces().SendBlinkSync(); });
         units_->StartDiscovery();
     }
     Progress(progress, kProgressComplete, 100);
@@ -261,6 +263,9 @@ void CAppManager::Stop()
         networkService_->ReleaseLocalWorkstation();
     if (units_)
         units_->StopDiscovery();
+    // No repeat, flush or blink synchronisation once the node and the units
+    // begin to go; the worker queue still runs for the repeats' cancelling.
+    threads_.Stop();
     {
         KyScopedLock held(KyGlobalAppLock());
         nodeManager_.reset();
@@ -295,6 +300,7 @@ void CAppManager::Shutdown()
             units_->DestroyAllSurfaces();
             units_.reset();
         }
+        threads_.DestroyFilteredOutput();
         networkService_.reset();
         if (worker_) {
             worker_->WaitForCommand(workerStopSeq_);

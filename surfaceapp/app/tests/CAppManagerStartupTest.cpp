@@ -1,11 +1,13 @@
 // The manager's start-up and shut-down in this process, with the library
 // beside the test program: the configuration document is loaded once and
 // saved once (by the stop, on the worker thread), the progress comes in its
-// order, and the program's crash handler keeps the fatal signals that the
-// library's start took.
+// order, the program's crash handler keeps the fatal signals that the
+// library's start took, and the periodic threads run between start-up and
+// shut-down.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "platform/tests/KyTempFolder.h"
 #include "platform/tests/ScopedEnvironment.h"
 #include "surfaceapp/app/CAppManagerHeadless.h"
+#include "surfaceapp/app/tests/ThreadNames.h"
+#include "surfaceapp/controls/CFilteredOutputThread.h"
 #include "surfaceapp/runtime/CMainLoop.h"
 #include "surfaceapp/runtime/KyWorkQueue.h"
 
@@ -61,6 +65,9 @@ public:
     std::vector<std::string> reports;
 };
 
+// The periodic threads the start-up starts and the stop ends.
+constexpr const char* kManagedThreads[] = {"Auto Repeat Thr", "Deferred Output", "Blink Sync Thre"};
+
 TEST(AppManagerStartupTest, ConfigurationIsLoadedOnceAndSavedOnceOnTheWorker)
 {
     KyTempFolder home("deravu-manager-");
@@ -81,7 +88,15 @@ TEST(AppManagerStartupTest, ConfigurationIsLoadedOnceAndSavedOnceOnTheWorker)
         EXPECT_EQ(counts.saves.load(), 0);
         ASSERT_NE(KyWorkQueue::GetQueue(0), nullptr);
         const uint32_t worker = KyWorkQueue::GetQueue(0)->GetOwnerThreadId();
+        for (const char* thread : kManagedThreads)
+            EXPECT_TRUE(ThreadTest::Await(thread)) << thread;
+        EXPECT_TRUE(CFilteredOutputThread::InstanceExists());
+        EXPECT_FALSE(CFilteredOutputThread::Instance().IsRunning());
         manager.Shutdown();
+        const std::set<std::string> names = ThreadTest::Names();
+        for (const char* thread : kManagedThreads)
+            EXPECT_EQ(names.count(thread), 0u) << thread;
+        EXPECT_FALSE(CFilteredOutputThread::InstanceExists());
         EXPECT_EQ(counts.saves.load(), 1);
         EXPECT_EQ(counts.savingThread.load(), worker);
         EXPECT_NE(worker, KyGetCurrentThreadId());

@@ -47,6 +47,7 @@ public:
 constexpr int kInfoRequest = 10;
 constexpr int kStoreRequest = 12;
 constexpr int kDimTimeout = 8;
+constexpr int kBlinkSync = 4;
 
 // Reads Deravu's output until a line equal to text has come.
 bool Shows(DeravuProcess& deravu, const std::string& text)
@@ -89,6 +90,8 @@ TEST(DeravuUnitTest, DiscoveredUnitIsLinkedNamedAndLinkedAgainAfterItCameBack)
     EXPECT_NE(sim->Received(kStoreRequest).find("\"length\":4"), std::string::npos);
     EXPECT_NE(sim->Received(kDimTimeout).find("\"length\":8,\"seconds\":600"), std::string::npos);
     ASSERT_TRUE(Shows(deravu, kLinked));
+    // The blink synchronisation, every 6 s from the start, reaches it.
+    EXPECT_NE(sim->Received(kBlinkSync).find("\"length\":4"), std::string::npos);
 
     // The unit goes: taken out of use once, and its service is seen gone
     // (one that came back under its name before would keep its address).

@@ -22,6 +22,10 @@ T* AtNumber(const std::array<T*, N>& table, int number, int first)
 
 }  // namespace
 
+CQVSurfaceControlFader::CQVSurfaceControlFader(CQVSurfaceControl* parent)
+    : CQVSurfaceControl("Fader", parent, 2, 0), smoothing_(std::make_unique<CFilteredControlState>(this))
+{}
+
 int CQVSurfaceControlFader::OnPosition(uint16_t position)
 {
     return Dispatch(
@@ -41,6 +45,7 @@ int CQVSurfaceControlFader::OutputPosition(uint16_t position)
     if (CControlInterceptors::Offer([&](CControlInterceptor& i) { return i.OnFaderOutput(this, position); }))
         return 0;
     position_ = position;
+    smoothing_->SetInput(position);
     return CSurfaceHWAdapter::Current().SetFaderPosition(this, position);
 }
 
@@ -52,7 +57,7 @@ void CQVSurfaceControlFader::SetPosition(uint16_t position)
 
 void CQVSurfaceControlFader::FlushOutput()
 {
-    CSurfaceHWAdapter::Current().SetFaderPosition(this, position_);
+    CSurfaceHWAdapter::Current().SetFaderPosition(this, GetPosition());
 }
 
 CQVSurfaceControlFaderStrip::CQVSurfaceControlFaderStrip(const char* name, CQVSurfaceControl* parent)

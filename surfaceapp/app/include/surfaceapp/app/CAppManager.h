@@ -14,6 +14,7 @@
 #include <string>
 
 #include "surfaceapp/app/CAppComponents.h"
+#include "surfaceapp/app/CSurfaceThreads.h"
 #include "surfaceapp/app/CSurfaceUnits.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/runtime/CAppHooks.h"
@@ -101,6 +102,9 @@ private:
     // discovery stopped by the stop, its units torn down and the whole
     // deleted by the shut-down once the worker has ended.
     std::unique_ptr<CSurfaceUnits> units_;
+    // Made and started by a successful start-up, stopped by the stop on the
+    // worker thread; the filtered output's object deleted by the shut-down.
+    CSurfaceThreads threads_;
     // The worker queue 0 when no network service made one.
     std::unique_ptr<KyWorkerThread> worker_;
     int32_t workerStopSeq_ = -1;

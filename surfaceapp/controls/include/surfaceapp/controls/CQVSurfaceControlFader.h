@@ -5,15 +5,19 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
+#include "surfaceapp/controls/CFilteredControlState.h"
 #include "surfaceapp/controls/CQVSurfaceControl.h"
 #include "surfaceapp/controls/CQVSurfaceControlOutputs.h"
 #include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
 
 class CQVSurfaceControlFader : public CQVSurfaceControl {
 public:
-    explicit CQVSurfaceControlFader(CQVSurfaceControl* parent) : CQVSurfaceControl("Fader", parent, 2, 0) {}
+    // With its smoothing state, given the fader.
+    explicit CQVSurfaceControlFader(CQVSurfaceControl* parent);
     int GetType() const override { return kTypeFader; }
 
     // A move: hook 0, then slot 0 of set 0 with the position.
@@ -21,15 +25,20 @@ public:
     // A touch: hook 1, then set 1: slot 0 with 1 when touched, slot 1 with 0
     // when released.
     int OnTouch(bool touched);
-    // Offered to the interceptors; then stored and sent.
+    // Offered to the interceptors; then stored, sent and given to the
+    // smoothing state as its input.
     int OutputPosition(uint16_t position);
-    // Stored and sent, past the interceptors.
+    // Stored and sent, past the interceptors (the smoothing's output too,
+    // on its thread).
     void SetPosition(uint16_t position) override;
     void FlushOutput() override;
-    uint16_t GetPosition() const { return position_; }
+    uint16_t GetPosition() const { return position_.load(std::memory_order_relaxed); }
+    CFilteredControlState& GetSmoothing() const { return *smoothing_; }
 
 private:
-    uint16_t position_ = 0;
+    std::atomic<uint16_t> position_{0};  // written by the worker and the smoothing
+    // Last: it leaves the smoothing's list before the rest of the fader goes.
+    const std::unique_ptr<CFilteredControlState> smoothing_;
 };
 
 class CQVSurfaceControlFaderStrip : public CQVSurfaceControl {
