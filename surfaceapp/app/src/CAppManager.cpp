@@ -18,6 +18,7 @@
 #include "platform/QLSLog.h"
 #include "surfaceapp/app/AppOutput.h"
 #include "surfaceapp/app/AppUtilities.h"
+#include "surfaceapp/hardware/CQV2HWAdapter.h"
 #include "surfaceapp/node/CNodeSection.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
@@ -67,6 +68,7 @@ CAppManager::CAppManager(CAppComponents components)
 
 CAppManager::~CAppManager()
 {
+    DestroyControlTree();
     if (worker_ && KyWorkQueue::GetQueue(0) == worker_.get())
         KyWorkQueue::SetQueue(0, nullptr);
     if (KyWorkQueue::GetQueue(1) == &mainQueue_)
@@ -125,12 +127,13 @@ bool CAppManager::Startup(CProgBarUpdater* progress, CAlerter* alerter)
                                                         const std::string& message, const std::string& button) {
             Alert(title, heading, message, {"", "", button}, nullptr, "", 0);
         });
-        AppNote("Not in this build: personalities, hardware adapter");
+        MakeHardwareAdapter();
+        AppNote("Not in this build: personalities");
         if (configDocument_)
             configDocument_->Load();
         Progress(progress, kProgressCreatingControls, 20);
         threads_.StartDeferredOutput();
-        AppNote("Not in this build: control tree");
+        BuildControlTree();
         Progress(progress, kProgressUserParameters, 25);
         AppNote("Not in this build: command sets");
         StartInputFilter();
@@ -142,6 +145,41 @@ bool CAppManager::Startup(CProgBarUpdater* progress, CAlerter* alerter)
     Progress(progress, kProgressComplete, 100);
     KySleepMicroseconds(1500 * 1000);
     return started_.load();
+}
+
+void CAppManager::MakeHardwareAdapter()
+{
+    auto adapter = std::make_unique<CQV2HWAdapter>();
+    adapter->SetUnitList(&units_->MySurfaces());
+    adapter->Init();
+    CSurfaceHWAdapter::Install(adapter.get());
+    adapter_ = std::move(adapter);
+}
+
+void CAppManager::BuildControlTree()
+{
+    KyScopedLock held(KyGlobalAppLock());
+    CQV2Surface* root = CQV2Surface::Current();
+    if (root == nullptr) {
+        // Its reset attaches it to the adapter installed above.
+        root_ = std::make_unique<CQV2Surface>();
+        root = root_.get();
+        CQV2Surface::SetCurrent(root);
+    }
+    root->Refresh();
+}
+
+void CAppManager::DestroyControlTree()
+{
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        root_.reset();
+    }
+    if (adapter_) {
+        if (&CSurfaceHWAdapter::Current() == adapter_.get())
+            CSurfaceHWAdapter::Install(nullptr);
+        adapter_.reset();
+    }
 }
 
 bool CAppManager::StartDistributedObjects()
@@ -300,6 +338,7 @@ void CAppManager::Shutdown()
             units_->DestroyAllSurfaces();
             units_.reset();
         }
+        DestroyControlTree();
         threads_.DestroyFilteredOutput();
         networkService_.reset();
         if (worker_) {

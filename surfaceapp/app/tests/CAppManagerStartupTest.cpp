@@ -19,6 +19,8 @@
 #include "surfaceapp/app/CAppManagerHeadless.h"
 #include "surfaceapp/app/tests/ThreadNames.h"
 #include "surfaceapp/controls/CFilteredOutputThread.h"
+#include "surfaceapp/hardware/CQV2HWAdapter.h"
+#include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/runtime/CMainLoop.h"
 #include "surfaceapp/runtime/KyWorkQueue.h"
 
@@ -92,7 +94,13 @@ TEST(AppManagerStartupTest, ConfigurationIsLoadedOnceAndSavedOnceOnTheWorker)
             EXPECT_TRUE(ThreadTest::Await(thread)) << thread;
         EXPECT_TRUE(CFilteredOutputThread::InstanceExists());
         EXPECT_FALSE(CFilteredOutputThread::Instance().IsRunning());
+        // The control tree stands, with the units' adapter current.
+        ASSERT_NE(CQV2Surface::Current(), nullptr);
+        EXPECT_EQ(CQV2Surface::Current()->GetName(), "/QV");
+        EXPECT_NE(dynamic_cast<CQV2HWAdapter*>(&CSurfaceHWAdapter::Current()), nullptr);
         manager.Shutdown();
+        EXPECT_EQ(CQV2Surface::Current(), nullptr);
+        EXPECT_EQ(dynamic_cast<CQV2HWAdapter*>(&CSurfaceHWAdapter::Current()), nullptr);
         const std::set<std::string> names = ThreadTest::Names();
         for (const char* thread : kManagedThreads)
             EXPECT_EQ(names.count(thread), 0u) << thread;

@@ -16,6 +16,8 @@
 #include "surfaceapp/app/CAppComponents.h"
 #include "surfaceapp/app/CSurfaceThreads.h"
 #include "surfaceapp/app/CSurfaceUnits.h"
+#include "surfaceapp/controls/CSurfaceHWAdapter.h"
+#include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/runtime/CAppHooks.h"
 #include "surfaceapp/runtime/KyWorkQueue.h"
@@ -67,6 +69,15 @@ public:
     // binds it: up to ten searches a second apart, each miss logged and
     // reported as progress (30, 37, ... 93); a failed bind ends the search.
     void BindLocalWorkstation(CProgBarUpdater* progress);
+    // Start-up: the units' hardware adapter, sending through "My Surfaces",
+    // installed as the current one.
+    void MakeHardwareAdapter();
+    // Start-up, under the global application lock: the control model's root
+    // when none is current, then a refresh of the whole tree.
+    void BuildControlTree();
+    // Shut-down, once the units are gone: the root this manager built, then
+    // the adapter.
+    void DestroyControlTree();
     void ShowNetworkFailureAlert();
     void KillOtherApplications();
 
@@ -105,6 +116,13 @@ private:
     // Made and started by a successful start-up, stopped by the stop on the
     // worker thread; the filtered output's object deleted by the shut-down.
     CSurfaceThreads threads_;
+    // The units' hardware adapter, installed as the current one by a
+    // successful start-up once the unit lists exist, and the control model's
+    // root, built after it when no root is current; the shut-down deletes
+    // the root (which the adapter lets go of) once the units are gone, then
+    // uninstalls and deletes the adapter.
+    std::unique_ptr<CSurfaceHWAdapter> adapter_;
+    std::unique_ptr<CQV2Surface> root_;
     // The worker queue 0 when no network service made one.
     std::unique_ptr<KyWorkerThread> worker_;
     int32_t workerStopSeq_ = -1;
