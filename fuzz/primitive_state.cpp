@@ -3,6 +3,8 @@
 // A refused form must leave the primitive exactly as it was; an accepted
 // one must make a primitive whose own form is accepted again.
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "fuzz/FuzzCheck.h"
@@ -28,34 +30,59 @@ void Prepare(ImplKyPrimitiveControl& primitive)
     primitive.Attributes().SetAttribute2(60, 7, false);
 }
 
-void Exercise(ImplKyPrimitiveControl& primitive, ImplKyPrimitiveControl& fresh, const std::vector<uint8_t>& bytes)
-{
-    const std::vector<uint8_t> before = Marshalled(primitive);
-    if (primitive.UnmarshalState(bytes) != 0) {
-        Check(Marshalled(primitive) == before);
-        return;
-    }
-    Check(fresh.UnmarshalState(Marshalled(primitive)) == 0);
-}
-
-// The four primitives are made once; each input starts from the prepared
-// primitive's own marshalled form.
-struct Scene {
-    Scene()
+// A primitive of one kind: made and prepared once; an input whose form it
+// refuses leaves it as it was (which is checked), one it accepts is
+// followed by a new primitive, which reading the prepared form brings to
+// exactly that form. Reading a form adds to a primitive's attributes and
+// removes none, so an accepted form would otherwise stay in what the next
+// input starts from.
+template <class Kind>
+class Subject {
+public:
+    Subject()
     {
-        Prepare(graph.Kind());
-        Check(graph.Kind().DrawPoint({0.5F, 0.25F}) == 0);
-        preparedGraph = Marshalled(graph.Kind());
-        Prepare(slider.Kind());
-        preparedSlider = Marshalled(slider.Kind());
+        Prepare(primitive_->Kind());
+        if constexpr (std::is_same_v<Kind, KyPrimitiveGraphLegacy>)
+            Check(primitive_->Kind().DrawPoint({0.5F, 0.25F}) == 0);
+        prepared_ = Marshalled(primitive_->Kind());
+        Renew();
     }
 
-    KyPrimitiveGraphLegacy graph;
-    KyPrimitiveGraphLegacy freshGraph;
-    std::vector<uint8_t> preparedGraph;
-    KyPrimitiveSliderLegacy slider;
-    KyPrimitiveSliderLegacy freshSlider;
-    std::vector<uint8_t> preparedSlider;
+    void Exercise(const std::vector<uint8_t>& bytes)
+    {
+        ImplKyPrimitiveControl& primitive = primitive_->Kind();
+        if (primitive.UnmarshalState(bytes) != 0) {
+            Check(Marshalled(primitive) == prepared_);
+            return;
+        }
+        Kind fresh;
+        Check(fresh.Kind().UnmarshalState(Marshalled(primitive)) == 0);
+        Renew();
+    }
+
+private:
+    void Renew()
+    {
+        primitive_ = std::make_unique<Kind>();
+        Check(primitive_->Kind().UnmarshalState(prepared_) == 0);
+        if (settled_) {
+            Check(Marshalled(primitive_->Kind()) == prepared_);
+            return;
+        }
+        // The prepared form as read back: reading it gives it again.
+        prepared_ = Marshalled(primitive_->Kind());
+        settled_ = true;
+        Renew();
+    }
+
+    std::unique_ptr<Kind> primitive_ = std::make_unique<Kind>();
+    std::vector<uint8_t> prepared_;
+    bool settled_ = false;
+};
+
+struct Scene {
+    Subject<KyPrimitiveGraphLegacy> graph;
+    Subject<KyPrimitiveSliderLegacy> slider;
 };
 
 }  // namespace
@@ -64,9 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Scene* const scene = new Scene;
     const std::vector<uint8_t> bytes(data, data + size);
-    Check(scene->graph.Kind().UnmarshalState(scene->preparedGraph) == 0);
-    Exercise(scene->graph.Kind(), scene->freshGraph.Kind(), bytes);
-    Check(scene->slider.Kind().UnmarshalState(scene->preparedSlider) == 0);
-    Exercise(scene->slider.Kind(), scene->freshSlider.Kind(), bytes);
+    scene->graph.Exercise(bytes);
+    scene->slider.Exercise(bytes);
     return 0;
 }

@@ -8,11 +8,15 @@
 #   FUZZ_JOBS=N                    targets fuzzed at once (default: all cores)
 #   FUZZ_TARGETS="a b"             only these targets (names without fuzz_)
 #
-# Each target starts with its share of the time left: the time left times
-# FUZZ_JOBS over the targets not yet done, so that one reaching its runs early
-# leaves its time to the slower ones. A target runs as one process (no
-# restart between inputs); after a finding it starts again with what is left
-# of its runs and time.
+# The targets start slowest first, by the inputs a second of their line of
+# the last run (build/fuzz/long/<target>.line; a target without one counts
+# as the slowest). Each starts with the time it needs for its runs at that
+# speed, and a quarter more, but no less than its share of the time left
+# (the time left times FUZZ_JOBS over the targets not yet done) and no more
+# than the time left; so the slow ones have the whole run to reach their
+# runs, and the fast ones, started last, the time the others left. A target
+# runs as one process (no restart between inputs); after a finding it
+# starts again with what is left of its runs and time.
 #
 # Prints one line per target: runs, inputs a second, coverage, findings of
 # this run. Findings (crashes, time-outs, out-of-memory, leaks) are kept in
@@ -106,6 +110,16 @@ for f in "$FUZZ"/fuzz/fuzz_*; do
   fi
   targets+=("$short")
 done
+
+# rate_of NAME: the inputs a second of NAME's line of the last run, 0 without one.
+rate_of() {
+  local rate
+  rate=$(sed -nE 's/.*s \(([0-9]+)\/s\).*/\1/p' "$FUZZ/long/$1.line" 2>/dev/null | head -n 1)
+  echo "${rate:-0}"
+}
+declare -A rates=()
+for short in "${targets[@]}"; do rates[$short]=$(rate_of "$short"); done
+mapfile -t targets < <(for short in "${targets[@]}"; do echo "${rates[$short]} $short"; done | sort -n -k1,1 -k2,2 | cut -d' ' -f2)
 FUZZ_JOBS=${FUZZ_JOBS:-$(nproc)}
 case $FUZZ_JOBS in '' | *[!0-9]* | 0) echo "FUZZ_JOBS must be a positive number" >&2; exit 2 ;; esac
 mkdir -p "$FUZZ/long"
@@ -124,9 +138,15 @@ for short in "${targets[@]}"; do
   done
   left=$((deadline - $(date +%s)))
   share=$(( left * FUZZ_JOBS / (waiting + ${#running[@]}) ))
+  rate=${rates[$short]}
+  if [ "$rate" -gt 0 ]; then
+    need=$(( (FUZZ_RUNS + rate - 1) / rate * 5 / 4 ))
+    [ "$need" -le "$share" ] || share=$need
+  fi
   [ "$share" -le "$left" ] || share=$left
   [ "$share" -gt 0 ] || share=1
   waiting=$((waiting - 1))
+  log "$short: up to ${share}s (last run ${rate}/s)"
   fuzz_target "$short" "$share" &
   running[$short]=$!
 done

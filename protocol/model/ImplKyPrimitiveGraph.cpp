@@ -225,6 +225,7 @@ int32_t ImplKyPrimitiveGraph::OnDrawPoint(const tPoint& point)
     {
         KyOptionalLock hold(OwnerLock());
         m_point = point;
+        m_hasPoint = true;
         m_pointCleared = false;
     }
     RaiseGraphChange(kGraphChangeDrawPoint, point,
@@ -240,6 +241,7 @@ int32_t ImplKyPrimitiveGraph::OnClearPoint()
     {
         KyOptionalLock hold(OwnerLock());
         m_pointCleared = true;
+        m_hasPoint = false;
         m_point = tPoint{};
     }
     RaiseGraphChange(kGraphChangeClearPoint, tPoint{},
@@ -255,6 +257,7 @@ int32_t ImplKyPrimitiveGraph::OnDrawCurve(const std::vector<tPoint>& points)
     {
         KyOptionalLock hold(OwnerLock());
         m_curve = points;
+        m_hasCurve = true;
         m_curveCleared = false;
     }
     RaiseGraphChange(kGraphChangeDrawCurve, tPoint{},
@@ -270,6 +273,7 @@ int32_t ImplKyPrimitiveGraph::OnClearCurve()
     {
         KyOptionalLock hold(OwnerLock());
         m_curveCleared = true;
+        m_hasCurve = false;
         m_curve.clear();
     }
     RaiseGraphChange(kGraphChangeClearCurve, tPoint{},

@@ -231,6 +231,32 @@ TEST_F(PrimitiveKindGraphTest, GraphDataRoundTrips)
     EXPECT_TRUE(to.Kind().GetGraphIsCleared());
 }
 
+// A drawing read from a form is held as a drawn one: the reading graph's
+// own form carries it again, and a resend repeats it.
+TEST_F(PrimitiveKindGraphTest, ReadDrawingIsInTheReadersOwnForm)
+{
+    GraphBench from(BenchSide::kProcessor);
+    from.ReadyTable(2);
+    from.Kind().DrawPoint({0.125F, 0.5F});
+    const std::vector<tPoint> curve{{0.0F, 1.0F}, {2.0F, 3.0F}};
+    from.Kind().DrawCurve(curve);
+    const std::vector<uint8_t> drawn = Written(from.Kind());
+
+    GraphBench to(BenchSide::kProcessor);
+    to.ReadyTable(2);
+    ASSERT_TRUE(ReadInto(to.Kind(), drawn, true));
+    EXPECT_EQ(Written(to.Kind()), drawn);
+
+    to.node.messages.clear();
+    ASSERT_EQ(to.Kind().ResendDrawing(), 0);
+    const auto resent = to.node.MessagesOfKind(KyKindMessageKind::kGraph);
+    ASSERT_EQ(resent.size(), 1u);
+    EXPECT_EQ(KyReadKindMessage(resent[0]), KyKindMessage::kGraphDrawPoint);
+    EXPECT_EQ(resent[0].floats[0], 0.125F);
+    ASSERT_FALSE(to.node.curves.empty());
+    EXPECT_EQ(to.node.curves.back(), curve);
+}
+
 TEST_F(PrimitiveKindGraphTest, MalformedGraphDataIsRefusedAndChangesNothing)
 {
     const std::vector<uint8_t> malformed[] = {
