@@ -19,6 +19,7 @@
 #include "surfaceapp/app/AppOutput.h"
 #include "surfaceapp/app/AppUtilities.h"
 #include "surfaceapp/hardware/CQV2HWAdapter.h"
+#include "surfaceapp/model/CSurfaceModelEvents.h"
 #include "surfaceapp/node/CNodeSection.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
@@ -166,6 +167,9 @@ void CAppManager::BuildControlTree()
         root = root_.get();
         CQV2Surface::SetCurrent(root);
     }
+    // A section's bank change reaches every surface of the node manager.
+    CSurfaceModelEvents::SetSink(
+        [](int32_t event, int32_t a, int32_t b) { CKyNodeManager::NotifyIfPresent(-1, event, a, b); });
     root->Refresh();
 }
 
@@ -173,6 +177,7 @@ void CAppManager::DestroyControlTree()
 {
     {
         KyScopedLock held(KyGlobalAppLock());
+        CSurfaceModelEvents::SetSink({});
         root_.reset();
     }
     if (adapter_) {

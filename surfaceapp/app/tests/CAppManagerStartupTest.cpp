@@ -6,6 +6,7 @@
 // shut-down.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "surfaceapp/controls/CFilteredOutputThread.h"
 #include "surfaceapp/hardware/CQV2HWAdapter.h"
 #include "surfaceapp/model/CQV2Surface.h"
+#include "surfaceapp/model/CSurfaceModelEvents.h"
 #include "surfaceapp/runtime/CMainLoop.h"
 #include "surfaceapp/runtime/KyWorkQueue.h"
 
@@ -98,6 +100,16 @@ TEST(AppManagerStartupTest, ConfigurationIsLoadedOnceAndSavedOnceOnTheWorker)
         ASSERT_NE(CQV2Surface::Current(), nullptr);
         EXPECT_EQ(CQV2Surface::Current()->GetName(), "/QV");
         EXPECT_NE(dynamic_cast<CQV2HWAdapter*>(&CSurfaceHWAdapter::Current()), nullptr);
+        // A section's bank change reaches the node manager's listeners.
+        std::vector<std::array<int32_t, 4>> events;
+        ASSERT_NE(CKyNodeManager::Instance(), nullptr);
+        CNodeEventConnection connection =
+            CKyNodeManager::Instance()->ConnectNodeEvents([&events](int32_t group, int32_t code, int32_t a, int32_t b) {
+                events.push_back({group, code, a, b});
+            });
+        CSurfaceModelEvents::Notify(CSurfaceModelEvents::kBankSelecting, 12, 0);
+        EXPECT_EQ(events, (std::vector<std::array<int32_t, 4>>{{-1, 78, 12, 0}}));
+        connection.Close();
         manager.Shutdown();
         EXPECT_EQ(CQV2Surface::Current(), nullptr);
         EXPECT_EQ(dynamic_cast<CQV2HWAdapter*>(&CSurfaceHWAdapter::Current()), nullptr);
