@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 #include "surfaceapp/sections/CKySurfaceQV2ChanStripFader.h"
@@ -35,6 +36,12 @@ const Row kRows[] = {
     // Zero elapsed counts as half a second: 7.5 degrees in 0.5 s is slow.
     {"no elapsed time counts as half a second", 0, 4, 192, 1000, 0.3f, 4, 0.0f},
 };
+
+// A row is listed by what it shows, not by its bytes.
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.what;
+}
 
 class KnobAccelerationRow : public ::testing::TestWithParam<Row> {};
 
