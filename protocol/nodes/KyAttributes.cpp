@@ -113,9 +113,6 @@ bool IsUnreservedStringAttributeID(int32_t key)
 
 namespace {
 
-// The length up to which a store's list grows one place at a time.
-constexpr size_t kExactGrowthUpTo = 24;
-
 // A value's text units: a block of their own, or a text of static duration
 // that the entries of every store naming it share (the names of the control
 // kinds). The mark of a shared text lives in the lowest bit of the address,
@@ -306,12 +303,10 @@ void KyAttributes::CreateBaseAttributes()
 
 void KyAttributes::AppendLocked(tAttributeEntry entry)
 {
-    // Most stores keep only a few entries more than their base ones, all set
-    // while their object is made: a small list grows by one place at a time
-    // and ends at its exact length; a longer one by a quarter.
+    // Most stores keep only a few entries more than their base ones: the
+    // list grows by a few places at a time rather than doubling.
     if (entries_.size() == entries_.capacity())
-        entries_.reserve(entries_.size() +
-                         (entries_.size() < kExactGrowthUpTo ? 1 : std::max<size_t>(kGrowth, entries_.size() / 4)));
+        entries_.reserve(entries_.size() + std::max<size_t>(kGrowth, entries_.size() / 4));
     entries_.push_back(std::move(entry));
 }
 
