@@ -164,7 +164,7 @@ KyPrimitiveTableRecord::TextEntry KyPrimitiveTableRecord::InterpolatedTexts::At(
     return KyTableTexts(KyTableIntegerText(InterpolatedValue(AsInt(start), AsInt(end), step, index, size)));
 }
 
-KyPrimitiveTableRecord::KyPrimitiveTableRecord() : texts_(std::make_unique<std::vector<TextEntry>>()) {}
+KyPrimitiveTableRecord::KyPrimitiveTableRecord() = default;
 
 KyPrimitiveTableRecord::~KyPrimitiveTableRecord() = default;
 
@@ -204,7 +204,7 @@ void KyPrimitiveTableRecord::StoreTexts(uint32_t index, const tString& fullText)
 {
     if (KeepsTexts() && index < size_) {
         WriteOutInterpolatedTexts();
-        TextsToWrite(*texts_, index, size_) = KyTableTexts(fullText);
+        TextsToWrite(texts_, index, size_) = KyTableTexts(fullText);
     }
 }
 
@@ -212,7 +212,7 @@ KyPrimitiveTableRecord::TextEntry KyPrimitiveTableRecord::TextsAt(uint32_t index
 {
     if (interpolatedTexts_ && index < interpolatedTexts_->size)
         return interpolatedTexts_->At(index);
-    return texts_ != nullptr && index < texts_->size() ? (*texts_)[index] : TextEntry{};
+    return textsPresent_ && index < texts_.size() ? texts_[index] : TextEntry{};
 }
 
 void KyPrimitiveTableRecord::WriteOutInterpolatedTexts()
@@ -221,11 +221,11 @@ void KyPrimitiveTableRecord::WriteOutInterpolatedTexts()
         return;
     const InterpolatedTexts interpolated = *interpolatedTexts_;
     interpolatedTexts_.reset();
-    if (texts_ == nullptr)
+    if (!textsPresent_)
         return;
-    texts_->resize(interpolated.size);
+    texts_.resize(interpolated.size);
     for (uint32_t i = 0; i < interpolated.size; ++i)
-        (*texts_)[i] = interpolated.At(i);
+        texts_[i] = interpolated.At(i);
 }
 
 void KyPrimitiveTableRecord::SetFlag(uint8_t flag, bool on)
@@ -235,7 +235,8 @@ void KyPrimitiveTableRecord::SetFlag(uint8_t flag, bool on)
 
 void KyPrimitiveTableRecord::DropTexts()
 {
-    texts_.reset();
+    std::vector<TextEntry>().swap(texts_);
+    textsPresent_ = false;
     interpolatedTexts_.reset();
     SetFlag(kMakeTexts, false);
     SetFlag(kNoTexts, true);
@@ -260,7 +261,7 @@ int32_t KyPrimitiveTableRecord::Initialize(int32_t type, uint16_t size)
     if (!IsTextType(type))
         values_.assign(size_, 0);
     if (KeepsTexts())
-        texts_->clear();
+        texts_.clear();
     interpolatedTexts_.reset();
     SetFlag(kInitialized, true);
     return kTBL_OK;
@@ -327,9 +328,9 @@ int32_t KyPrimitiveTableRecord::LoadValueTable(const std::vector<tString>& texts
     if (!KeepsTexts())
         return kTBL_OK;
     interpolatedTexts_.reset();
-    texts_->resize(size_);
+    texts_.resize(size_);
     for (size_t i = 0; i < texts.size(); ++i)
-        (*texts_)[i] = KyTableTexts(texts[i]);
+        texts_[i] = KyTableTexts(texts[i]);
     return kTBL_OK;
 }
 
@@ -379,7 +380,7 @@ int32_t KyPrimitiveTableRecord::LoadTextsAt(uint32_t index, TextEntry entry)
     if (size_ == 0)
         return kTBL_BadRange;
     WriteOutInterpolatedTexts();
-    TextsToWrite(*texts_, std::min<uint32_t>(index, size_ - 1u), size_) = std::move(entry);
+    TextsToWrite(texts_, std::min<uint32_t>(index, size_ - 1u), size_) = std::move(entry);
     return kTBL_OK;
 }
 
@@ -415,8 +416,9 @@ int32_t KyPrimitiveTableRecord::Interpolate(T start, T end, int32_t decimals)
     for (uint32_t i = 0; i < size_; ++i)
         StoreCell(i, Bits(InterpolatedValue(start, end, step, i, size_)));
     if ((flags_ & kMakeTexts) != 0 && KeepsTexts()) {
-        texts_->clear();
-        interpolatedTexts_ = InterpolatedTexts{Bits(start), Bits(end), step, size_, decimals, isFloat};
+        texts_.clear();
+        interpolatedTexts_ = std::make_unique<InterpolatedTexts>(
+            InterpolatedTexts{Bits(start), Bits(end), step, size_, decimals, isFloat});
     }
     return kTBL_OK;
 }
@@ -470,7 +472,7 @@ int32_t KyPrimitiveTableRecord::GetValueAt(uint32_t index, tString& text, int32_
     text.clear();
     if (!Initialized())
         return kTBL_NotInitialized;
-    if (texts_ == nullptr)
+    if (!textsPresent_)
         return kTBL_OK;
     if (size_ == 0)
         return kTBL_BadRange;
@@ -542,16 +544,16 @@ int32_t KyPrimitiveTableRecord::GetIndexForValue(const tString& text, uint16_t& 
 {
     if (const int32_t refused = SearchRefusal(kTYP_Text, index))
         return refused;
-    if (texts_ == nullptr)
+    if (!textsPresent_)
         return kTBL_NotFound;
-    for (size_t i = 0; i < texts_->size() && i < size_; ++i)
-        if ((*texts_)[i].fullText == text) {
+    for (size_t i = 0; i < texts_.size() && i < size_; ++i)
+        if (texts_[i].fullText == text) {
             index = static_cast<uint16_t>(i);
             return kTBL_OK;
         }
     // The entries never written hold empty texts.
-    if (text.empty() && KeepsTexts() && texts_->size() < size_) {
-        index = static_cast<uint16_t>(texts_->size());
+    if (text.empty() && KeepsTexts() && texts_.size() < size_) {
+        index = static_cast<uint16_t>(texts_.size());
         return kTBL_OK;
     }
     return kTBL_NotFound;
@@ -566,11 +568,10 @@ int32_t KyPrimitiveTableRecord::ResetTable()
     values_.clear();
     interpolatedTexts_.reset();
     if ((flags_ & kNoTexts) != 0)
-        texts_.reset();
-    else if (texts_ == nullptr)
-        texts_ = std::make_unique<std::vector<TextEntry>>();
+        std::vector<TextEntry>().swap(texts_);
     else
-        texts_->clear();
+        texts_.clear();
+    textsPresent_ = (flags_ & kNoTexts) == 0;
     tuid_.reset();
     valueType_ = kTYP_Integer;
     size_ = kNotInitializedSize;

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "platform/TString.h"
@@ -124,7 +123,7 @@ public:
     void SetAlgorithmId(uint8_t id) { algorithmId_ = id; }
     bool IsValueIsCalculatedByTable() const { return (flags_ & kCalculatedByTable) != 0; }
     void SetValueIsCalculatedByTable(bool on) { SetFlag(kCalculatedByTable, on); }
-    bool HasTexts() const { return texts_ != nullptr; }
+    bool HasTexts() const { return textsPresent_; }
 
     // Set for good when the first surface registers in the process.
     static void SetSharingActive();
@@ -132,7 +131,7 @@ public:
 
 private:
     bool Initialized() const { return (flags_ & kInitialized) != 0; }
-    bool KeepsTexts() const { return texts_ != nullptr && (flags_ & kNoTexts) == 0; }
+    bool KeepsTexts() const { return textsPresent_ && (flags_ & kNoTexts) == 0; }
     // The texts of an interpolated table, made from its ends when an entry's
     // text is asked for: a table of 65,535 entries is not formatted whole
     // when it is loaded or read.
@@ -173,10 +172,11 @@ private:
 
     KyPrimitiveTableLegacy* owner_ = nullptr;
     std::vector<uint32_t> values_;
-    std::unique_ptr<std::vector<TextEntry>> texts_;
+    // The written texts; absent (textsPresent_ false) once dropped.
+    std::vector<TextEntry> texts_;
     // Set while the texts are those of the last interpolation (texts_ is
-    // then empty).
-    std::optional<InterpolatedTexts> interpolatedTexts_;
+    // then empty); a block of its own, as most tables never interpolate.
+    std::unique_ptr<InterpolatedTexts> interpolatedTexts_;
     std::unique_ptr<tString> tuid_;
     uint32_t rangeStart_ = 0;
     uint32_t rangeEnd_ = 0;
@@ -187,6 +187,7 @@ private:
     uint8_t decimals_ = 0;
     uint8_t flags_ = kMakeTexts;
     uint8_t valueType_ = kTYP_Integer;
+    bool textsPresent_ = true;
 };
 
 // The three texts of an entry derived from its full text: medium is the
