@@ -83,7 +83,11 @@ bool OffTheWorker()
 
 CKyNodeQV2::CKyNodeQV2(CKyNodeManager& manager, std::unique_ptr<CAppNodeLink> link, const CAppInfo& identity,
                        uint64_t serial)
-    : manager_(manager), link_(std::move(link)), identity_(identity), serial_(serial)
+    : manager_(manager),
+      link_(std::move(link)),
+      identity_(identity),
+      serial_(serial),
+      calls_(std::make_unique<CNodeWorkerCalls>(serial))
 {
     if (Razev* razev = Razev::GetInstance())
         razev->RegisterNode(this, tString());
@@ -99,11 +103,16 @@ CKyNodeQV2::CKyNodeQV2(CKyNodeManager& manager, std::unique_ptr<CAppNodeLink> li
     }
     for (auto& [key, entry] : sections_)
         RegisterSurface(&entry.section->Surface());
+    ReadAutoBankSetting();
+    FollowUnitList();
 }
 
 CKyNodeQV2::~CKyNodeQV2()
 {
     KyScopedLock held(KyGlobalAppLock());
+    listChanged_.reset();
+    bankingChanged_.reset();
+    calls_->CancelAll();
     if (link_ != nullptr && !unregistered_.load())
         link_->UnassignFromNode(GetName());
     UnregisterAllSurfaces();
@@ -378,7 +387,7 @@ CNodeSection* CKyNodeQV2::FindSection(const std::string& name) const
     return entry != sections_.end() ? entry->second.section.get() : nullptr;
 }
 
-void CKyNodeQV2::OnCallback(tEVT event, void* /*first*/, void* /*second*/, void* /*third*/, int32_t& result)
+void CKyNodeQV2::OnCallback(tEVT event, void* first, void* second, void* third, int32_t& result)
 {
     if (event == kFreezeRequest) {
         OnFreezeRequest(result);
@@ -394,6 +403,8 @@ void CKyNodeQV2::OnCallback(tEVT event, void* /*first*/, void* /*second*/, void*
         LogIdentity("KyNodeQV2: Node UNREGISTERED   %s %S %llu");
         unregistered_.store(true);
         ScheduleRemoval();
+    } else {
+        OnEntryEvent(event, first, second, third, result);
     }
 }
 
@@ -438,6 +449,7 @@ void CKyNodeQV2::OnThawed()
     const uint32_t flags = resyncFlags_.exchange(0);
     if (flags != 0) {
         resyncQueued_.store(true);
+        resyncsQueued_.fetch_add(1);
         const uint64_t serial = serial_;
         PostUnderAppLock([serial, flags] {
             if (CKyNodeManager* manager = CKyNodeManager::Instance()) {

@@ -15,7 +15,11 @@
 #include "client/KyNode.h"
 #include "surfaceapp/node/CAppKind.h"
 #include "surfaceapp/node/CAppNodeLink.h"
+#include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/CNodeSection.h"
+#include "surfaceapp/node/CNodeUnitList.h"
+#include "surfaceapp/node/CNodeWorkerCalls.h"
+#include "surfaceapp/node/CUnitPersonalities.h"
 #include "surfaceapp/sections/CSectionNode.h"
 #include "surfaceapp/service/include/CAppInfo.h"
 
@@ -96,6 +100,47 @@ public:
     void MarkStripStale(const tString& processorId) override;
     // Sets bits of the resync-flags word (any thread).
     void AddResyncFlags(uint32_t bits) override { resyncFlags_.fetch_or(bits); }
+    // Resyncs queued by thaws since the node was made.
+    uint32_t ResyncsQueued() const { return resyncsQueued_.load(); }
+
+    // Entry points (CKyNodeQV2EntryPoints.cpp). Those said to be posted run
+    // at once on the worker thread and are posted there from any other
+    // thread (CNodeWorkerCalls); a posted call whose node left does nothing.
+    CNodeWorkerCalls& WorkerCalls() { return *calls_; }
+    // Posted: the node manager's Notify(-1, code, a, b).
+    void PostNotify(int32_t code, int32_t a, int32_t b);
+    // Posted: every registered unit personality, in registry order, gets the
+    // update or the notice, while the node is registered and not frozen.
+    void PostPersonalityStripUpdate(const CStripUpdate& update);
+    void PostPersonalityNotice(const CPersonalityNotice& notice);
+    // Strip update item: a meter's level (strip, item, meter, level).
+    static constexpr int32_t kMeterLevelItem = 64;
+    static constexpr int32_t kMaxMeterStrip = 0xFFFF;
+    static constexpr int32_t kMaxMeterIndex = 0xFF;
+    // Always posted, one waiting call per meter: a meter changed again
+    // before the worker reached it is reported once, with its last level.
+    // Strips and meters out of range are dropped.
+    void PostMeterLevel(int32_t strip, int32_t meter, int32_t level);
+
+    // The unit list's reactions, posted to the worker: the bank step becomes
+    // the smallest of the channel count and the bank sizes of the units'
+    // personalities; a type that banks on its own while banking is not
+    // unified gives the second bank offset.
+    void OnUnitListChanged();
+    void OnUnifiedBankingChanged(bool unified);
+    int32_t BankStep() const { return bankStep_.load(); }
+    int32_t SecondBankOffset() const { return secondBankOffset_.load(); }
+    // "RerurazAutoBanksToSelectedTrack" under "Deravu": bank to the selected
+    // track. Read by the constructor.
+    void ReadAutoBankSetting();
+    bool BanksToSelectedTrack() const { return bankToSelectedTrack_.load(); }
+    // The channel table the node banks with (null: none); worker thread.
+    void SetBanking(CNodeBanking* banking) { banking_ = banking; }
+    // A group of the application changed (node event 53): reads what the
+    // event names; nothing on the surface changes.
+    void OnGroupEvent(int32_t kind, const tString& groupId);
+    // Ends the update bracket that node command 2 with argument 1 began.
+    tERR EndNodeUpdate();
 
 private:
     struct SectionEntry {
@@ -121,6 +166,13 @@ private:
     // Posts the node's removal to the worker queue, once.
     void ScheduleRemoval();
     void LogIdentity(const char* format);
+    // Node events carried to the entry points.
+    bool OnEntryEvent(tEVT event, void* first, void* second, void* third, int32_t& result);
+    // Connects the unit list's signals and runs their reactions once.
+    void FollowUnitList();
+    // The reactions' bodies, on the worker thread under the global lock.
+    void UpdateBankStep();
+    void UpdateSecondBankOffset();
 
     CKyNodeManager& manager_;
     const std::unique_ptr<CAppNodeLink> link_;
@@ -138,4 +190,14 @@ private:
     std::atomic<bool> freezeRefused_{false};
     std::atomic<bool> resyncQueued_{false};
     std::atomic<uint32_t> resyncFlags_{0};
+    std::atomic<uint32_t> resyncsQueued_{0};
+
+    std::atomic<int32_t> bankStep_{0};
+    std::atomic<int32_t> secondBankOffset_{0};
+    std::atomic<bool> bankToSelectedTrack_{false};
+    CNodeBanking* banking_ = nullptr;
+    // Cancelled and disconnected first by the destructor.
+    std::unique_ptr<CNodeWorkerCalls> calls_;
+    CNodeUnitList::Connection listChanged_;
+    CNodeUnitList::Connection bankingChanged_;
 };

@@ -1,0 +1,223 @@
+// The node's entry points from other threads, the node events carried to
+// them, and its reactions to the unit list.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "client/KyCallbackArgForms.h"
+#include "client/KyGroup.h"
+#include "client/KyRelationshipManager.h"
+#include "platform/CKyRegistry.h"
+#include "platform/QLSLog.h"
+#include "surfaceapp/node/CBatchMeterControls.h"
+#include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/node/CKyNodeQV2.h"
+#include "surfaceapp/node/CNodeWindowHook.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+
+namespace {
+
+// Node events carried to the entry points.
+constexpr tEVT kProcessorSendingData = tEVT(20);
+constexpr tEVT kProcessorRequestingData = tEVT(21);
+constexpr tEVT kShowWindow = tEVT(49);
+constexpr tEVT kBankRequest = tEVT(50);
+constexpr tEVT kGroupEvent = tEVT(53);
+constexpr tEVT kVisibilityChanged = tEVT(65);
+// The answer to a layout transfer while the node keeps no layouts.
+constexpr int32_t kLayoutsRefused = 35;
+// Group event kinds that name no group.
+constexpr int32_t kGroupDestroyed = 4;
+constexpr int32_t kAllGroupsDestroyed = 5;
+constexpr int32_t kMembersChanged = 12;
+// Node command 2: the update bracket (1 opens it, 0 closes it).
+constexpr uint32_t kUpdateBracketCommand = 2;
+
+// A record's raw value as the callback hands it (0 when absent).
+int32_t RawInt(const void* value)
+{
+    return static_cast<int32_t>(reinterpret_cast<uintptr_t>(value));
+}
+
+}  // namespace
+
+bool CKyNodeQV2::OnEntryEvent(tEVT event, void* first, void* second, void* third, int32_t& result)
+{
+    switch (event) {
+        case kProcessorSendingData:
+        case kProcessorRequestingData:
+            result = kLayoutsRefused;
+            return true;
+        case kShowWindow:
+            ShowMainWindow(RawInt(first) != 0);
+            return true;
+        case kBankRequest: {
+            const int32_t a = RawInt(first);
+            const int32_t b = RawInt(second);
+            calls_->Post([a, b](CKyNodeQV2& node) {
+                if (node.banking_ != nullptr)
+                    node.banking_->SetBankTo(a, b);
+            });
+            return true;
+        }
+        case kGroupEvent: {
+            if (second == nullptr)
+                return true;
+            const int32_t kind = RawInt(second);
+            tString id;
+            if (kind != kAllGroupsDestroyed && first != nullptr)
+                id = *static_cast<const std::u16string*>(first);
+            OnGroupEvent(kind, id);
+            return true;
+        }
+        case kVisibilityChanged:
+            CBatchMeterControls::ChangeVisibility(static_cast<const KyControlInfoList*>(first),
+                                                  static_cast<const KyControlInfoList*>(second), RawInt(third));
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CKyNodeQV2::PostNotify(int32_t code, int32_t a, int32_t b)
+{
+    calls_->Run([code, a, b](CKyNodeQV2& node) { node.manager_.Notify(-1, code, a, b); });
+}
+
+void CKyNodeQV2::PostPersonalityStripUpdate(const CStripUpdate& update)
+{
+    calls_->Run([update](CKyNodeQV2& node) {
+        if (node.unregistered_.load() || node.IsFrozen())
+            return;
+        for (const auto& personality : CUnitPersonalities::All())
+            personality->OnStripUpdate(update);
+    });
+}
+
+void CKyNodeQV2::PostPersonalityNotice(const CPersonalityNotice& notice)
+{
+    calls_->Run([notice](CKyNodeQV2& node) {
+        if (node.unregistered_.load() || node.IsFrozen())
+            return;
+        for (const auto& personality : CUnitPersonalities::All())
+            personality->OnNotice(notice);
+    });
+}
+
+void CKyNodeQV2::PostMeterLevel(int32_t strip, int32_t meter, int32_t level)
+{
+    if (strip < 0 || strip > kMaxMeterStrip || meter < 0 || meter > kMaxMeterIndex)
+        return;
+    const uint32_t key = (uint32_t(strip) << 8) | uint32_t(meter);
+    calls_->PostKeyed(key, [strip, meter, level](CKyNodeQV2& node) {
+        if (node.unregistered_.load() || node.IsFrozen())
+            return;
+        const CStripUpdate update{strip, kMeterLevelItem, meter, level, 0, 0, 0};
+        for (const auto& personality : CUnitPersonalities::All())
+            personality->OnStripUpdate(update);
+    });
+}
+
+void CKyNodeQV2::FollowUnitList()
+{
+    std::shared_ptr<CNodeUnitList> list = NodeUnitList();
+    if (list != nullptr) {
+        CKyNodeQV2* self = this;
+        listChanged_ = list->ConnectListChanged([self] { self->OnUnitListChanged(); });
+        bankingChanged_ =
+            list->ConnectBankingModeChanged([self](bool unified) { self->OnUnifiedBankingChanged(unified); });
+    }
+    UpdateBankStep();
+    if (list != nullptr && !list->IsUnifiedBanking())
+        UpdateSecondBankOffset();
+}
+
+// The list raises its signals holding its own lock: the reactions only
+// post, so the global application lock is never taken under the list's.
+void CKyNodeQV2::OnUnitListChanged()
+{
+    calls_->Post([](CKyNodeQV2& node) { node.UpdateBankStep(); });
+}
+
+void CKyNodeQV2::OnUnifiedBankingChanged(bool unified)
+{
+    if (!unified)
+        calls_->Post([](CKyNodeQV2& node) { node.UpdateSecondBankOffset(); });
+}
+
+void CKyNodeQV2::UpdateBankStep()
+{
+    std::shared_ptr<CNodeUnitList> list = NodeUnitList();
+    if (list == nullptr) {
+        bankStep_.store(0);
+        return;
+    }
+    int32_t step = list->TotalChannelCount();
+    for (const uint32_t type : list->UnitTypes()) {
+        if (std::shared_ptr<CUnitPersonality> personality = CUnitPersonalities::ForType(type))
+            step = std::min(step, personality->BankSize());
+    }
+    bankStep_.store(std::max(step, 0));
+}
+
+void CKyNodeQV2::UpdateSecondBankOffset()
+{
+    std::shared_ptr<CNodeUnitList> list = NodeUnitList();
+    if (list == nullptr || banking_ == nullptr || list->IsUnifiedBanking())
+        return;
+    const int32_t type = list->SeparateBankingType();
+    if (type < 0 || CUnitPersonalities::ForType(uint32_t(type)) == nullptr)
+        return;
+    const int32_t firstChannel = list->FirstChannelOfType(uint32_t(type));
+    const int32_t count = list->ChannelCountOfType(uint32_t(type));
+    if (firstChannel < 0 || count <= 0)
+        return;
+    // Up to the first channel that neither shows an assignment nor follows
+    // attention, or to the type's last.
+    CNodeBanking::ChannelView view;
+    for (int32_t channel = firstChannel; channel < firstChannel + count; ++channel) {
+        view = banking_->MainAssignment(channel);
+        if (!view.assigned && !view.followsAttention)
+            break;
+    }
+    if (view.strip >= 0)
+        secondBankOffset_.store(view.strip);
+}
+
+void CKyNodeQV2::ReadAutoBankSetting()
+{
+    const std::string text = CKyRegistry::FindStringEntry({"Deravu"}, "RerurazAutoBanksToSelectedTrack");
+    bankToSelectedTrack_.store(!text.empty() && std::strtol(text.c_str(), nullptr, 10) != 0);
+}
+
+void CKyNodeQV2::OnGroupEvent(int32_t kind, const tString& groupId)
+{
+    KyRelationshipManager* relationships = nullptr;
+    if (GetRelationshipManager(relationships) != 0 || relationships == nullptr)
+        return;
+    if (kind == kGroupDestroyed || kind == kAllGroupsDestroyed)
+        return;
+    KyRefPtr<KyGroup> group;
+    if (relationships->GetGroupByPersistenceID(groupId, group) != 0 || !group)
+        return;
+    tString name;
+    group->GetGroupName(name);
+    if (kind != kMembersChanged)
+        return;
+    std::vector<KyCommon*> members;
+    group->GetChannelStripMembers(members);
+    for (KyCommon* member : members) {
+        int32_t value = 0;
+        if (member != nullptr) {
+            member->GetAttributeUint32Int32(1, value);
+            member->GetAttributeUint32Int32(5, value);
+        }
+    }
+}
+
+tERR CKyNodeQV2::EndNodeUpdate()
+{
+    uint32_t unused = 0;
+    return KyNodeCommand(kUpdateBracketCommand, 0, 0, unused, nullptr, nullptr);
+}

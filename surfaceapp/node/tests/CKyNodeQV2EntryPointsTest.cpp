@@ -1,0 +1,438 @@
+// The node's entry points: calls from other threads reach the worker (and
+// only while the node is there), the unit-list reactions post their work and
+// set the bank step and the second bank offset, the personalities hear the
+// node's strip updates (a meter once per run of the worker, with its last
+// level), and the node events carried to them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+
+#include "platform/CKyRegistry.h"
+#include "surfaceapp/node/CBatchMeterControls.h"
+#include "surfaceapp/node/CNodeText.h"
+#include "surfaceapp/node/CNodeWindowHook.h"
+#include "surfaceapp/node/tests/NodeEntryFakes.h"
+#include "surfaceapp/node/tests/NodeTestFakes.h"
+
+namespace {
+
+using namespace NodeTest;
+
+const CAppInfo kApp = App("ws1", u"Mixer", 42);
+constexpr tEVT kFreeze = tEVT(4);
+constexpr tEVT kThaw = tEVT(6);
+constexpr tEVT kResyncNeeded = tEVT(11);
+constexpr tEVT kProcessorGone = tEVT(14);
+
+// Holds the worker thread in a command, holding the global application
+// lock, until released; then runs `atRelease` there.
+class BlockedWorker {
+public:
+    explicit BlockedWorker(std::function<void()> atRelease = nullptr) : atRelease_(std::move(atRelease))
+    {
+        auto command = std::make_shared<KyAutoWorkerCommand>([this] {
+            KyScopedLock held(KyGlobalAppLock());
+            running_.Set();
+            release_.Wait(-1);
+            if (atRelease_)
+                atRelease_();
+            done_.Set();
+        });
+        KyWorkQueue::GetQueue(0)->PostCommand(command, false);
+        running_.Wait(-1);
+    }
+    ~BlockedWorker()
+    {
+        Release();
+        done_.Wait(-1);
+    }
+    void Release() { release_.Set(); }
+
+private:
+    const std::function<void()> atRelease_;
+    KyEvent done_{0, 0};
+    KyEvent running_{0, 0};
+    KyEvent release_{0, 0};
+};
+
+class NodeEntryPointsTest : public ::testing::Test {
+protected:
+    // The units and personalities must be published before the node is
+    // made, which follows them from its constructor.
+    void Start(const std::vector<FakeUnitList::Unit>& units,
+               std::vector<std::shared_ptr<RecordingPersonality>> personalities)
+    {
+        list_->units = units;
+        published_ = std::make_unique<PublishedUnits>(list_, std::move(personalities));
+        fixture_ = std::make_unique<ManagerFixture>(CNodeManagerSettings{FakeMakers(journal_, {}), "", nullptr});
+        fixture_->Assign(kApp, state_);
+        fixture_->OnWorker([&] { node_ = fixture_->Manager().GetFocusedNode(); });
+        ASSERT_NE(node_, nullptr);
+    }
+    void TearDown() override
+    {
+        fixture_.reset();
+        published_.reset();
+    }
+    // Runs `call` on a thread of its own, as a library or unit thread does.
+    static void OffTheWorker(const std::function<void()>& call) { std::thread(call).join(); }
+    int32_t BankStep()
+    {
+        int32_t step = -1;
+        fixture_->OnWorker([&] { step = node_->BankStep(); });
+        return step;
+    }
+
+    Journal journal_;
+    std::shared_ptr<AppNodeState> state_ = std::make_shared<AppNodeState>();
+    std::shared_ptr<FakeUnitList> list_ = std::make_shared<FakeUnitList>();
+    std::unique_ptr<PublishedUnits> published_;
+    std::unique_ptr<ManagerFixture> fixture_;
+    CKyNodeQV2* node_ = nullptr;
+};
+
+std::shared_ptr<RecordingPersonality> MixPersonality()
+{
+    return std::make_shared<RecordingPersonality>(kMixUnit, 8, "mix");
+}
+std::shared_ptr<RecordingPersonality> ControlPersonality()
+{
+    return std::make_shared<RecordingPersonality>(kControlUnit, 4, "control");
+}
+
+struct BankStepCase {
+    const char* name;
+    std::vector<FakeUnitList::Unit> units;
+    bool withPersonalities;
+    int32_t step;
+};
+
+TEST_F(NodeEntryPointsTest, TheBankStepIsTheSmallestOfTheChannelsAndTheUnitsBankSizes)
+{
+    const BankStepCase cases[] = {
+        {"no unit", {}, true, 0},
+        {"two mix units and a control unit", {{kMixUnit, 8}, {kControlUnit, 4}, {kMixUnit, 8}}, true, 4},
+        {"one mix unit", {{kMixUnit, 8}}, true, 8},
+        {"a control unit alone", {{kControlUnit, 4}}, true, 4},
+        {"units without a personality", {{kMixUnit, 8}, {kMixUnit, 8}}, false, 16},
+    };
+    for (const BankStepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::shared_ptr<RecordingPersonality>> personalities;
+        if (c.withPersonalities)
+            personalities = {MixPersonality(), ControlPersonality()};
+        Start(c.units, personalities);
+        EXPECT_EQ(BankStep(), c.step) << "set by the constructor";
+        TearDown();
+    }
+}
+
+TEST_F(NodeEntryPointsTest, AListChangeIsPostedAndNeverWaitsForTheGlobalLock)
+{
+    Start({{kMixUnit, 8}}, {MixPersonality(), ControlPersonality()});
+    ASSERT_EQ(BankStep(), 8);
+    list_->units = {{kMixUnit, 8}, {kControlUnit, 4}};
+    {
+        // The worker holds the global application lock while the list
+        // raises its change holding its own lock: the reaction must not
+        // wait for the global lock there.
+        BlockedWorker blocked;
+        auto raised = std::async(std::launch::async, [&] { list_->RaiseListChanged(); });
+        EXPECT_EQ(raised.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+            << "the list's signal waited for the worker";
+        blocked.Release();
+        raised.wait();
+    }
+    EXPECT_EQ(BankStep(), 4) << "the posted reaction ran";
+}
+
+TEST_F(NodeEntryPointsTest, SeparateBankingSetsTheSecondOffsetFromTheLastChannelWalked)
+{
+    Start({{kMixUnit, 8}, {kControlUnit, 4}}, {MixPersonality(), ControlPersonality()});
+    list_->separateType = int32_t(kControlUnit);
+    FakeBanking banking;
+    // The control unit's channels are 8..11: 8 and 9 show strips, 10 is
+    // empty, so the walk ends on 10, which shows strip 21.
+    banking.views[8] = {true, false, 17};
+    banking.views[9] = {false, true, 18};
+    banking.views[10] = {false, false, 21};
+    banking.views[11] = {true, false, 30};
+    fixture_->OnWorker([&] { node_->SetBanking(&banking); });
+    int32_t offset = -1;
+    list_->RaiseBankingMode(true);
+    fixture_->OnWorker([&] { offset = node_->SecondBankOffset(); });
+    EXPECT_EQ(offset, 0) << "unified banking changes nothing";
+
+    {
+        BlockedWorker blocked;
+        auto raised = std::async(std::launch::async, [&] { list_->RaiseBankingMode(false); });
+        EXPECT_EQ(raised.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+            << "the banking-mode signal waited for the worker";
+        blocked.Release();
+    }
+    fixture_->OnWorker([&] { offset = node_->SecondBankOffset(); });
+    EXPECT_EQ(offset, 21);
+
+    banking.views[10] = {true, false, 22};
+    list_->RaiseBankingMode(false);
+    fixture_->OnWorker([&] { offset = node_->SecondBankOffset(); });
+    EXPECT_EQ(offset, 30) << "every channel assigned: the walk ends on the type's last";
+    fixture_->OnWorker([&] { node_->SetBanking(nullptr); });
+}
+
+TEST_F(NodeEntryPointsTest, ThePersonalitiesHearStripUpdatesAndNoticesInRegistryOrderWhileTheNodeIsNotFrozen)
+{
+    auto mix = MixPersonality();
+    auto control = ControlPersonality();
+    Start({}, {mix, control});
+    const CStripUpdate update{1, 2, 3, 4, 5, 6, 7};
+    const CPersonalityNotice notice{1, 2, 3, 4, true, 5, 6u, 7};
+    OffTheWorker([&] {
+        node_->PostPersonalityStripUpdate(update);
+        node_->PostPersonalityNotice(notice);
+    });
+    fixture_->OnWorker([] {});
+    EXPECT_EQ(mix->Updates(), std::vector<CStripUpdate>{update});
+    EXPECT_EQ(control->Notices(), std::vector<CPersonalityNotice>{notice});
+    EXPECT_EQ(RecordingPersonality::order_, (std::vector<std::string>{"mix", "control"}));
+
+    int32_t result = -1;
+    node_->OnCallback(kFreeze, nullptr, nullptr, nullptr, result);
+    ASSERT_TRUE(node_->IsFrozen());
+    OffTheWorker([&] { node_->PostPersonalityStripUpdate(update); });
+    fixture_->OnWorker([] {});
+    EXPECT_EQ(mix->Updates().size(), 1U) << "a frozen node reports nothing";
+}
+
+TEST_F(NodeEntryPointsTest, AMeterChangedAHundredTimesBeforeTheWorkerRunsIsReportedOnceWithItsLastLevel)
+{
+    auto mix = MixPersonality();
+    Start({}, {mix});
+    {
+        BlockedWorker blocked;
+        OffTheWorker([&] {
+            for (int32_t level = 0; level < 100; ++level) {
+                node_->PostMeterLevel(5, 2, level);
+                node_->PostMeterLevel(6, 0, 1000 + level);
+                EXPECT_LE(node_->WorkerCalls().PendingCount(), 2U) << "one waiting call per meter";
+            }
+            node_->PostMeterLevel(-1, 0, 7);
+            node_->PostMeterLevel(5, CKyNodeQV2::kMaxMeterIndex + 1, 7);
+        });
+        EXPECT_EQ(node_->WorkerCalls().PendingCount(), 2U) << "meters out of range are dropped";
+    }
+    fixture_->OnWorker([] {});
+    const std::vector<CStripUpdate> expected = {{5, CKyNodeQV2::kMeterLevelItem, 2, 99, 0, 0, 0},
+                                                {6, CKyNodeQV2::kMeterLevelItem, 0, 1099, 0, 0, 0}};
+    EXPECT_EQ(mix->Updates(), expected);
+}
+
+TEST_F(NodeEntryPointsTest, ACallPostedForANodeThatLeftDoesNothing)
+{
+    auto mix = MixPersonality();
+    Start({}, {mix});
+    std::vector<CNodeEvent> events;
+    std::mutex mutex;
+    auto connection = fixture_->Manager().ConnectNodeEvents([&](int32_t group, int32_t code, int32_t a, int32_t b) {
+        std::lock_guard<std::mutex> held(mutex);
+        events.push_back({group, code, a, b});
+    });
+    {
+        // The node leaves on the worker before the calls posted meanwhile run.
+        BlockedWorker blocked([&] { fixture_->Manager().RemoveNode(kApp); });
+        OffTheWorker([&] {
+            node_->PostNotify(77, 1, 2);
+            node_->PostMeterLevel(1, 1, 1);
+            node_->PostPersonalityStripUpdate({1, 2, 3, 4, 5, 6, 7});
+        });
+    }
+    fixture_->OnWorker([] {});
+    EXPECT_EQ(fixture_->Manager().NodeCount(), 0U);
+    std::lock_guard<std::mutex> held(mutex);
+    EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const CNodeEvent& e) { return e.code == 77; }), 0);
+    EXPECT_TRUE(mix->Updates().empty());
+}
+
+TEST_F(NodeEntryPointsTest, AThawAfterResyncEventsQueuesOneResyncAndClearsTheFlags)
+{
+    Start({}, {});
+    for (const tEVT event : {kResyncNeeded, kProcessorGone}) {
+        SCOPED_TRACE(int(event));
+        const uint32_t before = node_->ResyncsQueued();
+        int32_t result = -1;
+        std::vector<std::thread> raisers;
+        for (int i = 0; i < 4; ++i)
+            raisers.emplace_back([&] {
+                int32_t ignored = 0;
+                node_->OnCallback(event, nullptr, nullptr, nullptr, ignored);
+            });
+        for (auto& raiser : raisers)
+            raiser.join();
+        OffTheWorker([&] { node_->OnCallback(kThaw, nullptr, nullptr, nullptr, result); });
+        ASSERT_TRUE(WaitUntil([&] { return !node_->IsFrozen(); }));
+        EXPECT_EQ(node_->ResyncsQueued(), before + 1);
+        OffTheWorker([&] { node_->OnCallback(kThaw, nullptr, nullptr, nullptr, result); });
+        EXPECT_EQ(node_->ResyncsQueued(), before + 1) << "the flags word was cleared";
+    }
+}
+
+TEST_F(NodeEntryPointsTest, NodeEventsReachTheWindowTheBankingAndTheMeterState)
+{
+    Start({}, {});
+    struct DataCase {
+        tEVT event;
+        int32_t answer;
+    };
+    for (const DataCase& c : {DataCase{tEVT(20), 35}, DataCase{tEVT(21), 35}}) {
+        int32_t result = 0;
+        node_->OnCallback(c.event, nullptr, nullptr, nullptr, result);
+        EXPECT_EQ(result, c.answer) << "layout transfer " << int(c.event);
+    }
+
+    std::vector<bool> shown;
+    PublishShowMainWindow([&](bool show) { shown.push_back(show); });
+    int32_t result = 0;
+    OffTheWorker([&] {
+        node_->OnCallback(tEVT(49), reinterpret_cast<void*>(uintptr_t(1)), nullptr, nullptr, result);
+        node_->OnCallback(tEVT(49), nullptr, nullptr, nullptr, result);
+    });
+    PublishShowMainWindow(nullptr);
+    EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+
+    FakeBanking banking;
+    fixture_->OnWorker([&] { node_->SetBanking(&banking); });
+    OffTheWorker([&] {
+        node_->OnCallback(tEVT(50), reinterpret_cast<void*>(uintptr_t(3)), reinterpret_cast<void*>(uintptr_t(2)),
+                          nullptr, result);
+        node_->OnCallback(tEVT(50), nullptr, nullptr, nullptr, result);
+    });
+    fixture_->OnWorker([&] { node_->SetBanking(nullptr); });
+    EXPECT_EQ(banking.banks, (std::vector<std::pair<int32_t, int32_t>>{{3, 2}, {0, 0}}));
+
+    CBatchMeterState& state = CBatchMeterState::Get();
+    std::vector<int32_t> woken;
+    auto reader = state.ConnectReader([&](int32_t format) { woken.push_back(format); });
+    const auto info = [](int32_t handle, int32_t index, int32_t sequence) {
+        tOneKyControlInfo one;
+        one.clientValue = handle;
+        one.visibility = index;
+        one.format = sequence;
+        return one;
+    };
+    KyControlInfoList shownMeters = {info(10, 1, 2), info(11, 3, 4)};
+    KyControlInfoList noMeters;
+    node_->OnCallback(tEVT(65), &noMeters, &shownMeters, reinterpret_cast<void*>(uintptr_t(7)), result);
+    KyControlInfoList hiddenMeters = {info(10, 1, 2)};
+    node_->OnCallback(tEVT(65), &hiddenMeters, nullptr, reinterpret_cast<void*>(uintptr_t(9)), result);
+    EXPECT_EQ(state.Entries(), (std::vector<CBatchMeterEntry>{{11, 3, 4, 7}}));
+    EXPECT_EQ(woken, (std::vector<int32_t>{7, 9}));
+    EXPECT_EQ(state.format.load(), 9);
+    state.ChangeVisible(state.Entries(), {});
+}
+
+TEST(NodeSettingTest, BankingToTheSelectedTrackIsReadFromTheSetting)
+{
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("razev-autobank-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home);
+    ::setenv("DODOREZE_HOME", home.c_str(), 1);
+    struct Case {
+        const char* value;  // null: missing
+        bool set;
+    };
+    for (const Case& c : {Case{nullptr, false}, Case{"0", false}, Case{"1", true}, Case{"", false}, Case{"12", true}}) {
+        SCOPED_TRACE(c.value != nullptr ? c.value : "missing");
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home);
+        if (c.value != nullptr) {
+            ASSERT_EQ(CKyRegistry::AddStringEntry({"Deravu"}, "RerurazAutoBanksToSelectedTrack", c.value), 0u);
+        }
+        Journal journal;
+        ManagerFixture fixture(CNodeManagerSettings{FakeMakers(journal, {}), "", nullptr});
+        fixture.Assign(kApp, std::make_shared<AppNodeState>());
+        bool set = !c.set;
+        fixture.OnWorker([&] { set = fixture.Manager().GetFocusedNode()->BanksToSelectedTrack(); });
+        EXPECT_EQ(set, c.set);
+    }
+    ::unsetenv("DODOREZE_HOME");
+    std::filesystem::remove_all(home);
+}
+
+TEST(NodeTextTest, TextBeforeACharacter)
+{
+    EXPECT_EQ(TextBefore(u"Monitor/Level", u'/'), u"Monitor");
+    EXPECT_EQ(TextBefore(u"Monitor", u'/'), u"Monitor");
+    EXPECT_EQ(TextBefore(u"/Level", u'/'), u"");
+    EXPECT_EQ(TextBefore(u"", u'/'), u"");
+}
+
+TEST(NodeTextTest, AVersionIsFourNumbers)
+{
+    const std::pair<std::u16string, std::vector<int32_t>> cases[] = {
+        {u"9.1", {9, 1, 0, 0}},
+        {u"8.0.1.2.3", {8, 0, 1, 2}},
+        {u"", {0, 0, 0, 0}},
+        {u"7..3", {7, 0, 3, 0}},
+        {u"x.2", {0, 2, 0, 0}},
+        {u"1.2.3.4", {1, 2, 3, 4}},
+        {u"99999999999.1", {2147483647, 1, 0, 0}},
+    };
+    for (const auto& [text, version] : cases)
+        EXPECT_EQ(ParseVersion(text), version) << std::string(text.begin(), text.end());
+}
+
+TEST(BatchMeterStepTest, CountsStepOnMultiplesOfFourAndStayBetweenOneAndTheirLimits)
+{
+    struct Step {
+        uint32_t from;
+        uint32_t to;
+    };
+    for (const Step& s : {Step{4, 1}, Step{1, 1}, Step{2, 1}, Step{12, 8}, Step{9, 8}, Step{11, 8}, Step{50, 40},
+                          Step{41, 31}, Step{0, 1}}) {
+        EXPECT_EQ(CBatchMeterControls::MetersPerReadDown(s.from), s.to) << "meters down from " << s.from;
+    }
+    for (const Step& s : {Step{4, 1}, Step{1, 1}, Step{12, 8}, Step{10, 8}, Step{48, 40}})
+        EXPECT_EQ(CBatchMeterControls::ShownStripsDown(s.from), s.to) << "strips down from " << s.from;
+    EXPECT_EQ(CBatchMeterControls::MetersPerReadUp(4, 100), 8u);
+    EXPECT_EQ(CBatchMeterControls::MetersPerReadUp(41, 100), 51u);
+    EXPECT_EQ(CBatchMeterControls::MetersPerReadUp(8, 10), 10u) << "never beyond the meters listed";
+    EXPECT_EQ(CBatchMeterControls::MetersPerReadUp(CBatchMeterState::kAllMeters, 30), 30u);
+    EXPECT_EQ(CBatchMeterControls::ShownStripsUp(1, 64), 4u);
+    EXPECT_EQ(CBatchMeterControls::ShownStripsUp(4, 64), 8u);
+    EXPECT_EQ(CBatchMeterControls::ShownStripsUp(41, 64), 51u);
+    EXPECT_EQ(CBatchMeterControls::ShownStripsUp(60, 64), 64u) << "never beyond the strip count";
+}
+
+TEST(BatchMeterStepTest, TheStepsWakeTheReaderAndRedrawTheView)
+{
+    CBatchMeterState& state = CBatchMeterState::Get();
+    state.metersPerRead.store(4);
+    state.shownStrips.store(4);
+    state.format.store(3);
+    std::vector<uint32_t> read;
+    std::vector<uint32_t> drawn;
+    auto reader = state.ConnectReader([&](int32_t) { read.push_back(state.metersPerRead.load()); });
+    auto view = state.ConnectView([&] { drawn.push_back(state.shownStrips.load()); });
+    CBatchMeterControls::DecreaseMetersPerRead();
+    CBatchMeterControls::DecreaseMetersPerRead();
+    CBatchMeterControls::DecreaseShownStrips();
+    CBatchMeterControls::DecreaseShownStrips();
+    EXPECT_EQ(read, (std::vector<uint32_t>{1, 1}));
+    EXPECT_EQ(drawn, (std::vector<uint32_t>{1, 1}));
+    state.metersPerRead.store(CBatchMeterState::kAllMeters);
+    state.shownStrips.store(1);
+}
+
+TEST(BatchMeterStepTest, NoMeterStreamCommandWithoutAFocusedNode)
+{
+    EXPECT_FALSE(CBatchMeterControls::SendMeterStreamCommand(500, 0).has_value()) << "no manager";
+    Journal journal;
+    ManagerFixture fixture(CNodeManagerSettings{FakeMakers(journal, {}), "", nullptr});
+    std::optional<tERR> sent = 0;
+    fixture.OnWorker([&] { sent = CBatchMeterControls::SendMeterStreamCommand(500, 0); });
+    EXPECT_FALSE(sent.has_value()) << "no focused node";
+}
+
+}  // namespace
