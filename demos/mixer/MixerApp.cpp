@@ -235,6 +235,7 @@ public:
             {"meterslot", "PROC CTL", 2, &MixerSession::MeterSlot},
             {"assigned", "", 0, &MixerSession::Assigned},
             {"surfacedata", "", 0, &MixerSession::SurfaceData},
+            {"unregister", "", 0, &MixerSession::Unregister},
         };
         return commands;
     }
@@ -526,6 +527,12 @@ private:
     }
 
     // Every primitive of every control that names the control assigned to it.
+    // The node leaves the library's registry; its processors stay built.
+    void Unregister(const Words&, JsonLine& result)
+    {
+        result.Add("status", Razev::GetInstance()->UnregisterNode(node_.get()));
+    }
+
     void Assigned(const Words&, JsonLine& result)
     {
         std::string json = "[";

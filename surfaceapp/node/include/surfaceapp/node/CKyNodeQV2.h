@@ -90,6 +90,9 @@ public:
     // was unregistered.
     bool Resync(uint32_t flags);
     bool IsFrozen() const { return frozen_.load(); }
+    // True after a freeze request the node was not ready for, until the
+    // next it is ready for.
+    bool FreezeRefused() const { return freezeRefused_.load(); }
 
     // What its sections ask of the node.
     tERR RegisterSection(KySurface& section) override { return RegisterSurface(&section); }
