@@ -18,6 +18,7 @@
 #include "platform/QLSLog.h"
 #include "surfaceapp/app/AppOutput.h"
 #include "surfaceapp/app/AppUtilities.h"
+#include "surfaceapp/app/CNodeUnitListOfSurfaces.h"
 #include "surfaceapp/hardware/CQV2HWAdapter.h"
 #include "surfaceapp/model/CSurfaceModelEvents.h"
 #include "surfaceapp/node/CNodeSection.h"
@@ -129,6 +130,7 @@ bool CAppManager::Startup(CProgBarUpdater* progress, CAlerter* alerter)
             Alert(title, heading, message, {"", "", button}, nullptr, "", 0);
         });
         MakeHardwareAdapter();
+        PublishNodeUnitList(MakeNodeUnitList(units_->MySurfaces()));
         AppNote("Not in this build: personalities");
         if (configDocument_)
             configDocument_->Load();
@@ -341,6 +343,7 @@ void CAppManager::Shutdown()
             // first, then every unit's; then nothing calls the hooks.
             mainQueue_.ProcessCommands();
             units_->DestroyAllSurfaces();
+            PublishNodeUnitList(nullptr);
             units_.reset();
         }
         DestroyControlTree();

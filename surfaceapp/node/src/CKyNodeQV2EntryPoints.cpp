@@ -110,10 +110,10 @@ void CKyNodeQV2::PostMeterLevel(int32_t strip, int32_t meter, int32_t level)
     if (strip < 0 || strip > kMaxMeterStrip || meter < 0 || meter > kMaxMeterIndex)
         return;
     const uint32_t key = (uint32_t(strip) << 8) | uint32_t(meter);
-    calls_->PostKeyed(key, [strip, meter, level](CKyNodeQV2& node) {
+    calls_->PostLatest(key, level, [](CKyNodeQV2& node, uint32_t meterKey, int32_t latest) {
         if (node.unregistered_.load() || node.IsFrozen())
             return;
-        const CStripUpdate update{strip, kMeterLevelItem, meter, level, 0, 0, 0};
+        const CStripUpdate update{int32_t(meterKey >> 8), kMeterLevelItem, int32_t(meterKey & 0xFF), latest, 0, 0, 0};
         for (const auto& personality : CUnitPersonalities::All())
             personality->OnStripUpdate(update);
     });

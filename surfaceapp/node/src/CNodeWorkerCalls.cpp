@@ -5,12 +5,12 @@
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/runtime/KyAppLock.h"
-#include "surfaceapp/runtime/KyGatedWorkQueueHelper.h"
+#include "surfaceapp/runtime/KyWorkQueueHelper.h"
 
 CNodeWorkerCalls::CNodeWorkerCalls(uint64_t serial)
     : serial_(serial),
       helper_(std::make_shared<KyWorkQueueHelper>()),
-      keyed_(std::make_shared<KyGatedWorkQueueHelper>())
+      latestHelper_(std::make_shared<KyWorkQueueHelper>())
 {}
 
 CNodeWorkerCalls::~CNodeWorkerCalls()
@@ -48,14 +48,36 @@ void CNodeWorkerCalls::Post(Body body)
     helper_->Post(Bound(std::move(body)));
 }
 
-void CNodeWorkerCalls::PostKeyed(uint32_t key, Body body)
+void CNodeWorkerCalls::PostLatest(uint32_t key, int32_t value, LatestBody body)
 {
-    keyed_->PostKeyed(Bound(std::move(body)), key, keyed_);
+    Latest* latest = nullptr;
+    {
+        KyScopedLock held(latestLock_);
+        std::unique_ptr<Latest>& slot = latest_[key];
+        if (slot == nullptr)
+            slot = std::make_unique<Latest>();
+        latest = slot.get();
+    }
+    // The call clears the mark before it reads the value: a value stored
+    // after that read finds the mark clear and posts again.
+    latest->value.store(value);
+    if (latest->waiting.exchange(true))
+        return;
+    latestWaiting_.fetch_add(1);
+    // The slot lives as long as this object, which cancels the call first.
+    const bool posted = latestHelper_->Post(Bound([this, latest, key, body = std::move(body)](CKyNodeQV2& node) {
+        // Counted out before the mark clears: a new wait is counted after.
+        latestWaiting_.fetch_sub(1);
+        latest->waiting.store(false);
+        body(node, key, latest->value.load());
+    }));
+    if (!posted && latest->waiting.exchange(false))
+        latestWaiting_.fetch_sub(1);
 }
 
 size_t CNodeWorkerCalls::PendingCount() const
 {
-    return helper_->PendingCount() + keyed_->PendingCount();
+    return helper_->PendingCount() + latestWaiting_.load();
 }
 
 void CNodeWorkerCalls::CancelAll()
@@ -63,5 +85,5 @@ void CNodeWorkerCalls::CancelAll()
     // On the worker thread the running call is the caller's own.
     const bool wait = !OnWorker();
     helper_->CancelAll(wait);
-    keyed_->CancelAll(wait);
+    latestHelper_->CancelAll(wait);
 }
