@@ -87,7 +87,7 @@ CKyNodeQV2::CKyNodeQV2(CKyNodeManager& manager, std::unique_ptr<CAppNodeLink> li
       link_(std::move(link)),
       identity_(identity),
       serial_(serial),
-      calls_(std::make_unique<CNodeWorkerCalls>(serial))
+      calls_(std::make_shared<CNodeWorkerCalls>(serial))
 {
     if (Razev* razev = Razev::GetInstance())
         razev->RegisterNode(this, tString());

@@ -123,10 +123,15 @@ void CKyNodeQV2::FollowUnitList()
 {
     std::shared_ptr<CNodeUnitList> list = NodeUnitList();
     if (list != nullptr) {
-        CKyNodeQV2* self = this;
-        listChanged_ = list->ConnectListChanged([self] { self->OnUnitListChanged(); });
-        bankingChanged_ =
-            list->ConnectBankingModeChanged([self](bool unified) { self->OnUnifiedBankingChanged(unified); });
+        const std::weak_ptr<CNodeWorkerCalls> calls = calls_;
+        listChanged_ = list->ConnectListChanged([calls] {
+            if (auto live = calls.lock())
+                PostUnitListChanged(*live);
+        });
+        bankingChanged_ = list->ConnectBankingModeChanged([calls](bool unified) {
+            if (auto live = calls.lock())
+                PostUnifiedBankingChanged(*live, unified);
+        });
     }
     UpdateBankStep();
     if (list != nullptr && !list->IsUnifiedBanking())
@@ -137,13 +142,23 @@ void CKyNodeQV2::FollowUnitList()
 // post, so the global application lock is never taken under the list's.
 void CKyNodeQV2::OnUnitListChanged()
 {
-    calls_->Post([](CKyNodeQV2& node) { node.UpdateBankStep(); });
+    PostUnitListChanged(*calls_);
 }
 
 void CKyNodeQV2::OnUnifiedBankingChanged(bool unified)
 {
+    PostUnifiedBankingChanged(*calls_, unified);
+}
+
+void CKyNodeQV2::PostUnitListChanged(CNodeWorkerCalls& calls)
+{
+    calls.Post([](CKyNodeQV2& node) { node.UpdateBankStep(); });
+}
+
+void CKyNodeQV2::PostUnifiedBankingChanged(CNodeWorkerCalls& calls, bool unified)
+{
     if (!unified)
-        calls_->Post([](CKyNodeQV2& node) { node.UpdateSecondBankOffset(); });
+        calls.Post([](CKyNodeQV2& node) { node.UpdateSecondBankOffset(); });
 }
 
 void CKyNodeQV2::UpdateBankStep()

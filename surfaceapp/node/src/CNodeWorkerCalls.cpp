@@ -15,7 +15,11 @@ CNodeWorkerCalls::CNodeWorkerCalls(uint64_t serial)
 
 CNodeWorkerCalls::~CNodeWorkerCalls()
 {
-    CancelAll();
+    // The last holder may be a unit list's listener on the list's thread:
+    // nothing is waited for. A call that runs looks its node up first, and
+    // the node holds this object while it exists.
+    helper_->CancelAll(false);
+    latestHelper_->CancelAll(false);
 }
 
 bool CNodeWorkerCalls::OnWorker() const

@@ -173,6 +173,8 @@ private:
     bool OnEntryEvent(tEVT event, void* first, void* second, void* third, int32_t& result);
     // Connects the unit list's signals and runs their reactions once.
     void FollowUnitList();
+    static void PostUnitListChanged(CNodeWorkerCalls& calls);
+    static void PostUnifiedBankingChanged(CNodeWorkerCalls& calls, bool unified);
     // The reactions' bodies, on the worker thread under the global lock.
     void UpdateBankStep();
     void UpdateSecondBankOffset();
@@ -200,7 +202,10 @@ private:
     std::atomic<bool> bankToSelectedTrack_{false};
     CNodeBanking* banking_ = nullptr;
     // Cancelled and disconnected first by the destructor.
-    std::unique_ptr<CNodeWorkerCalls> calls_;
+    // Shared with the unit list's listeners, which may still be raised on
+    // another thread after the node went: they hold it weakly and post
+    // through it by the node's serial.
+    std::shared_ptr<CNodeWorkerCalls> calls_;
     CNodeUnitList::Connection listChanged_;
     CNodeUnitList::Connection bankingChanged_;
 };

@@ -25,8 +25,7 @@ public:
     using LatestBody = std::function<void(CKyNodeQV2&, uint32_t key, int32_t value)>;
 
     explicit CNodeWorkerCalls(uint64_t serial);
-    // Cancels what is still waiting (a call running now on another thread is
-    // waited for).
+    // Cancels what is still waiting, waiting for nothing.
     ~CNodeWorkerCalls();
     CNodeWorkerCalls(const CNodeWorkerCalls&) = delete;
     CNodeWorkerCalls& operator=(const CNodeWorkerCalls&) = delete;
@@ -46,6 +45,8 @@ public:
     // Posted calls not yet run: those of Run and Post until they have run,
     // the keys of PostLatest while their call waits.
     size_t PendingCount() const;
+    // Cancels what is still waiting; off the worker thread it also waits for
+    // a call that runs now.
     void CancelAll();
 
 private:
