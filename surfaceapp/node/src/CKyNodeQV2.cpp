@@ -505,7 +505,7 @@ tERR CKyNodeQV2::RemoveChannelStrip(size_t index)
     UnregisterSurface(&strip->section->Surface());
     std::erase(visibleStrips_, strip);
     strips_.erase(strips_.begin() + ptrdiff_t(index));
-    return KyNodeCommand(kChangesCommand, 0, 0, unused, nullptr, nullptr);
+    return EndNodeUpdate();
 }
 
 void CKyNodeQV2::MarkStripStale(const tString& processorId)
