@@ -526,13 +526,13 @@ private:
         result.Add("status", status).Add("slot", slot);
     }
 
-    // Every primitive of every control that names the control assigned to it.
     // The node leaves the library's registry; its processors stay built.
     void Unregister(const Words&, JsonLine& result)
     {
         result.Add("status", Razev::GetInstance()->UnregisterNode(node_.get()));
     }
 
+    // Every primitive of every control that names the control assigned to it.
     void Assigned(const Words&, JsonLine& result)
     {
         std::string json = "[";

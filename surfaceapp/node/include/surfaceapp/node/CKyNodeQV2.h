@@ -201,10 +201,10 @@ private:
     std::atomic<int32_t> secondBankOffset_{0};
     std::atomic<bool> bankToSelectedTrack_{false};
     CNodeBanking* banking_ = nullptr;
-    // Cancelled and disconnected first by the destructor.
-    // Shared with the unit list's listeners, which may still be raised on
-    // another thread after the node went: they hold it weakly and post
-    // through it by the node's serial.
+    // Cancelled and disconnected first by the destructor. Shared with the
+    // unit list's listeners, which may still be raised on another thread
+    // after the node went: they hold it weakly and post through it by the
+    // node's serial.
     std::shared_ptr<CNodeWorkerCalls> calls_;
     CNodeUnitList::Connection listChanged_;
     CNodeUnitList::Connection bankingChanged_;
