@@ -18,9 +18,11 @@
 #include "platform/QLSLog.h"
 #include "surfaceapp/app/AppOutput.h"
 #include "surfaceapp/app/AppUtilities.h"
+#include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/hardware/CQV2HWAdapter.h"
 #include "surfaceapp/model/CSurfaceModelEvents.h"
 #include "surfaceapp/node/CNodeSection.h"
+#include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
 
@@ -170,6 +172,11 @@ void CAppManager::BuildControlTree()
     // A section's bank change reaches every surface of the node manager.
     CSurfaceModelEvents::SetSink(
         [](int32_t event, int32_t a, int32_t b) { CKyNodeManager::NotifyIfPresent(-1, event, a, b); });
+    // A wheel's new mode reaches the personality of its unit type.
+    CWheelModeMonitor::SetReporter([](uint32_t unitType, uint32_t wheel, uint32_t function) {
+        if (auto personality = SurfacePersonalityRegistry::Instance().GetPersonality(static_cast<int32_t>(unitType)))
+            personality->SetWheelFunction(static_cast<int32_t>(wheel), static_cast<int32_t>(function));
+    });
     root->Refresh();
 }
 
@@ -178,6 +185,7 @@ void CAppManager::DestroyControlTree()
     {
         KyScopedLock held(KyGlobalAppLock());
         CSurfaceModelEvents::SetSink({});
+        CWheelModeMonitor::SetReporter({});
         root_.reset();
     }
     if (adapter_) {

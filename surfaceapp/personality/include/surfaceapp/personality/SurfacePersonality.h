@@ -14,6 +14,11 @@ public:
 
     int32_t GetUnitType() const { return unitType_; }
 
+    // A wheel of the unit type was given a new mode: the wheel's number and
+    // the mode's function (0 edit, 1 custom keys, 2 assignable knob, 3
+    // monitor level, -1 none). Nothing here.
+    virtual void SetWheelFunction(int32_t wheel, int32_t function) { (void)wheel, (void)function; }
+
 private:
     const int32_t unitType_;
 };
