@@ -11,13 +11,22 @@ SurfacePersonalityRegistry& SurfacePersonalityRegistry::Instance()
 
 bool SurfacePersonalityRegistry::Register(std::shared_ptr<SurfacePersonality> personality)
 {
-    if (!personality || GetPersonality(personality->GetUnitType()))
+    if (!personality)
+        return false;
+    KyScopedLock held(lock_);
+    if (Find(personality->GetUnitType()))
         return false;
     personalities_.push_back(std::move(personality));
     return true;
 }
 
 std::shared_ptr<SurfacePersonality> SurfacePersonalityRegistry::GetPersonality(int32_t unitType) const
+{
+    KyScopedLock held(lock_);
+    return Find(unitType);
+}
+
+std::shared_ptr<SurfacePersonality> SurfacePersonalityRegistry::Find(int32_t unitType) const
 {
     const auto found = std::find_if(personalities_.begin(), personalities_.end(),
                                     [unitType](const auto& p) { return p->GetUnitType() == unitType; });
@@ -26,8 +35,8 @@ std::shared_ptr<SurfacePersonality> SurfacePersonalityRegistry::GetPersonality(i
 
 void SurfacePersonalityRegistry::Clear()
 {
-    // Released after the list is empty: a personality's destructor finds
-    // the registry consistent.
+    // Released after the lock: a personality's destructor may look here.
     std::vector<std::shared_ptr<SurfacePersonality>> released;
+    KyScopedLock held(lock_);
     released.swap(personalities_);
 }

@@ -542,7 +542,7 @@ TEST_F(MixUnitAtTheSimulatorTest, DisplayManagerLivesFromTheScreenResourcesToThe
     EXPECT_EQ(manager->GetDisplayType(), 1);
     EXPECT_EQ(manager->TakePagesToRedraw(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_TRUE(manager->IsUpdating());
-    // With a window, another allocation makes none and asks nothing.
+    // With a window, another allocation makes none.
     EXPECT_EQ(mix_->AllocGUIResources(), kSurfaceConnected);
     EXPECT_EQ(mix_->GetDisplayManager(), manager);
 

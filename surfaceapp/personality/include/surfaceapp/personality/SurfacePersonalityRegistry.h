@@ -1,12 +1,15 @@
 // SurfacePersonalityRegistry: the process's personalities, at most one per
-// unit type, kept in the order they were registered. Used on the worker
-// thread, under the global application lock; it takes no lock of its own.
+// unit type, kept in the order they were registered. Registered on the
+// worker thread; looked up there and by the main thread, which makes the
+// units' screens.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "platform/KyLock.h"
+#include "platform/KyThreadSafety.h"
 #include "surfaceapp/personality/SurfacePersonality.h"
 
 class SurfacePersonalityRegistry {
@@ -22,5 +25,10 @@ public:
     void Clear();
 
 private:
-    std::vector<std::shared_ptr<SurfacePersonality>> personalities_;
+    std::shared_ptr<SurfacePersonality> Find(int32_t unitType) const KY_REQUIRES(lock_);
+
+    // A leaf: the list is read and changed under it, the personalities are
+    // called and released after it.
+    mutable KyLock lock_{"SurfacePersonalityRegistry"};
+    std::vector<std::shared_ptr<SurfacePersonality>> personalities_ KY_GUARDED_BY(lock_);
 };
