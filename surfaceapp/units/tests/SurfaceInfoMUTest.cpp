@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -465,10 +466,11 @@ protected:
     }
     // Everything the simulator sent before has been handled by the unit:
     // the reply to an information request comes after it on the link.
-    void Settle()
+    void Settle() { Settle(*unit_); }
+    void Settle(const SurfaceInfo& unit)
     {
         const int infos = hooks_->infos.load();
-        unit_->GetConnection()->SendInfoRequest();
+        unit.GetConnection()->SendInfoRequest();
         ASSERT_TRUE(Eventually([&] { return hooks_->infos.load() > infos; }));
     }
     void Build()
@@ -516,6 +518,54 @@ TEST_F(MixUnitAtTheSimulatorTest, EventsFromTheUnitReachTheirControlsOnceBuilt)
         ASSERT_TRUE(sim_.SendMessage(kControlMessage, {c.section, c.control, c.primitive, c.value}));
     Settle();
     EXPECT_EQ(recorder_.Count(), expected.size());
+}
+
+// A second mix unit on a link of its own: each unit's events reach its own
+// controls in the shared sections, and each addresses its own link.
+TEST_F(MixUnitAtTheSimulatorTest, TwoUnitsOnTwoLinksShareTheSectionsAndKeepTheirEvents)
+{
+    UnitSim::SimUnit otherSim{2, [](const std::string&) {}};
+    otherSim.SetMac(UnitModelTest::kMac);
+    ASSERT_TRUE(otherSim.Start(0));
+    const std::shared_ptr<SurfaceInfoMU> other = MakeMixUnit("Desk B", KySocketAddress(0x7F000001u, otherSim.Port()));
+    other->SetSelf(other);
+    Connect();
+    ASSERT_EQ(other->AllocConnection(other, 8), kSurfaceConnected);
+    other->GetConnection()->EngageClutch();
+    Build();
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        other->BuildControls(1);
+        recorder_.WatchUnit(*other);
+    }
+    ASSERT_EQ(root_.GetFaderSection()->GetChildCount(), 16);
+    ASSERT_EQ(SurfaceInfoMU::GetKnobCellSection()->GetChildCount(), 16);
+    for (const auto& [unit, sim] : {std::pair{mix_.get(), &sim_}, std::pair{other.get(), &otherSim}}) {
+        const auto address = AddressOf(unit->GetKnobCellSwitch(3, SurfaceInfoMU::kCellTopSwitch)->GetChild(0));
+        ASSERT_TRUE(address.has_value());
+        EXPECT_EQ(address->connection, int32_t(unit->GetConnectionNumber()));
+        EXPECT_EQ(address->section, 3) << "each unit's strips are its sections 0 to 7";
+        ASSERT_TRUE(sim->SendMessage(kControlMessage, {3, 5, 6, 1}));
+    }
+    ASSERT_TRUE(otherSim.SendMessage(kControlMessage, {8, 0, 0, 1}));
+    Settle(*unit_);
+    Settle(*other);
+    std::vector<HookRecorder::Entry> entries = recorder_.Entries();
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.control < b.control; });
+    std::vector<HookRecorder::Entry> expected{{mix_->GetKnobCellSwitch(3, SurfaceInfoMU::kCellTopSwitch), 0, 1, 0},
+                                              {other->GetKnobCellSwitch(3, SurfaceInfoMU::kCellTopSwitch), 0, 1, 0},
+                                              {other->GetNavSwitch(0), 0, 1, 0}};
+    std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.control < b.control; });
+    EXPECT_EQ(entries, expected);
+    EXPECT_EQ(other->GetNavSwitch(0)->GetName(), "Mix Unit_1_Back");
+
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        other->RemoveControls();
+        other->DestroySurfaceResourcesPart1Worker();
+    }
+    SurfaceInfo::DestroySurfaceResourcesPart2Main(other);
+    otherSim.Stop();
 }
 
 TEST_F(MixUnitAtTheSimulatorTest, DisplayManagerLivesFromTheScreenResourcesToTheTeardown)
