@@ -1,8 +1,10 @@
 // A bank move of a node with 1,000 visible strips on 32 channels (four mix
-// units of eight): the whole SetBank on the worker thread under the global
-// application lock (strip lists, the move, the units told, node event 45),
-// and the channel table's share of it alone. Moves of +1 and -1 alternate,
-// so every move changes what each channel shows. No reference exists: each
+// units of eight), the protocol library loaded from beside the program but
+// not started (so nothing is published): the whole SetBank on the worker
+// thread under the global application lock (strip lists, the move, the
+// units told, node event 45, the attribute writes answered at once), and
+// the channel table's share of it alone. Moves of +1 and -1 alternate, so
+// every move changes what each channel shows. No reference exists: each
 // figure is the median of the rounds' means with the rounds' spread.
 #include <algorithm>
 #include <cstdio>
@@ -50,6 +52,7 @@ double Round(Move move)
 int main()
 {
     using namespace NodeTest;
+
     Journal journal;
     auto state = std::make_shared<AppNodeState>();
     for (int strip = 0; strip < kStrips; ++strip) {
@@ -62,6 +65,7 @@ int main()
 
     std::vector<double> node;
     std::vector<double> table;
+    bool ok = false;
     {
         ManagerFixture fixture(CNodeManagerSettings{FakeMakers(journal, {CSectionKind::ChannelStrip}), "", nullptr});
         fixture.OnWorker([&] { fixture.Manager().SetUnits(units); });
@@ -88,12 +92,11 @@ int main()
                 alone.AssignStripsToChannels({channels, 0, int32_t(channels.size()), 8}, move, 0, false);
             }));
         }
-        bool ok = false;
         fixture.OnWorker([&] { ok = focused->Banking().Table().StripCount() == kStrips; });
-        if (!ok) {
-            std::printf("channel banking: the node did not show %d strips\n", kStrips);
-            return 1;
-        }
+    }
+    if (!ok) {
+        std::printf("channel banking: the node did not show %d strips\n", kStrips);
+        return 1;
     }
     const Spread whole = Of(node);
     const Spread part = Of(table);
