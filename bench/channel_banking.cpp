@@ -57,7 +57,9 @@ int main()
     auto state = std::make_shared<AppNodeState>();
     for (int strip = 0; strip < kStrips; ++strip) {
         const std::string digits = std::to_string(strip);
-        state->processors.push_back(Processor(0, u"S" + std::u16string(digits.begin(), digits.end())));
+        std::u16string name = u"S";
+        name.append(digits.begin(), digits.end());
+        state->processors.push_back(Processor(0, name));
     }
     auto units = std::make_shared<FakeUnitChannels>();
     for (int unit = 0; unit < kUnits; ++unit)

@@ -29,7 +29,8 @@ protected:
                                         "", nullptr})
     {
         for (int strip = 0; strip < 12; ++strip) {
-            const std::u16string name = u"S" + std::u16string(1, char16_t(u'a' + strip));
+            std::u16string name = u"S";
+            name.push_back(char16_t(u'a' + strip));
             auto processor = Processor(0, name);
             processor->ints[47] = strip;
             state_->processors.push_back(processor);
