@@ -304,9 +304,14 @@ CNodeBanking::StripPtr CNodeBanking::GetStripForChannel(CUnitPersonality* unit, 
                                                         int32_t flag)
 {
     KyScopedLock held(KyGlobalAppLock());
-    if ((askPersonality && unit != nullptr && unit->FollowsSelectedStrip(channel)) || flag != 0)
+    if (ShowsSelected(unit, channel, askPersonality, flag))
         return node_.Attention().GetSurfaceSelectedStrip();
     return GetChanStrip(table_.StripOnChannel(channel));
+}
+
+bool CNodeBanking::ShowsSelected(CUnitPersonality* unit, int32_t channel, bool askPersonality, int32_t flag)
+{
+    return flag != 0 || (askPersonality && unit != nullptr && unit->FollowsSelectedStrip(channel));
 }
 
 int32_t CNodeBanking::GetStripNumber(int32_t channel, bool askPersonality, int32_t flag)
@@ -316,13 +321,16 @@ int32_t CNodeBanking::GetStripNumber(int32_t channel, bool askPersonality, int32
         return -1;
     CUnitChannels* units = Units();
     std::shared_ptr<CUnitPersonality> first;
-    if (units != nullptr) {
+    if (askPersonality && units != nullptr) {
         const auto personalities = units->Personalities();
         if (!personalities.empty())
             first = personalities.front();
     }
-    const StripPtr strip = GetStripForChannel(first.get(), channel, askPersonality, flag);
-    return strip != nullptr ? node_.VisiblePosition(*strip) : -1;
+    if (ShowsSelected(first.get(), channel, askPersonality, flag)) {
+        const StripPtr selected = node_.Attention().GetSurfaceSelectedStrip();
+        return selected != nullptr ? node_.VisiblePosition(*selected) : -1;
+    }
+    return table_.StripOnChannel(channel);
 }
 
 CNodeBanking::StripPtr CNodeBanking::GetChanStrip(int32_t position)

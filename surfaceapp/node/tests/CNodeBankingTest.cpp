@@ -174,6 +174,8 @@ TEST_F(NodeBankingTest, AttentionSelectsTheStripInTheApplicationOnlyFromTheAppli
             EXPECT_EQ(node_->Attention().GetAttentionStrip(), node_->VisibleStrips()[3]);
             EXPECT_EQ(node_->Attention().GetSurfaceSelectedStrip() != nullptr, c.selects)
                 << "preference " << c.preference << " flags " << c.flags;
+            EXPECT_EQ(node_->Banking().GetStripNumber(0, false, 1), c.selects ? 3 : -1)
+                << "a channel asked for the selected strip";
         });
         EXPECT_EQ(JournalCount("FaderChannelStrip select") - before, c.selects ? 1U : 0U)
             << "preference " << c.preference << " flags " << c.flags;

@@ -84,6 +84,8 @@ private:
     void SetNodeAndFirstStripAttribute(uint32_t key, int32_t value);
     void PostPendingBank(int32_t set);
     bool ShowsStrip(const std::vector<int32_t>& channels, int32_t strip) const;
+    // True when the channel shows the selected strip rather than its own.
+    static bool ShowsSelected(CUnitPersonality* unit, int32_t channel, bool askPersonality, int32_t flag);
 
     CKyNodeQV2& node_;
     CChannelTable table_;
