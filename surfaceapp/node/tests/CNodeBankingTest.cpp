@@ -241,4 +241,22 @@ TEST_F(NodeBankingTest, AViewReadsTheAttentionStripWhileTheWorkerMovesIt)
     EXPECT_EQ(bad.load(), 0);
 }
 
+TEST_F(NodeBankingTest, SettingTheBankingUpAgainKeepsTheStripsContextsOnlyWhenAsked)
+{
+    Start();
+    struct Case {
+        uint32_t mode;
+        bool kept;
+    };
+    for (const Case c : {Case{CKyNodeQV2::kAttachRebank | CKyNodeQV2::kAttachKeepAssignment, true},
+                         Case{CKyNodeQV2::kAttachRebank, false}}) {
+        fixture_.OnWorker([&] {
+            const auto context = node_->Banking().Table().Slot(5)->context;
+            node_->AttachToApplication(kApp, 0, c.mode);
+            EXPECT_EQ(node_->Banking().Table().Slot(5)->context == context, c.kept) << "mode " << c.mode;
+            EXPECT_EQ(node_->Banking().Table().SlotCount(), 16);
+        });
+    }
+}
+
 }  // namespace
