@@ -259,4 +259,23 @@ TEST_F(NodeBankingTest, SettingTheBankingUpAgainKeepsTheStripsContextsOnlyWhenAs
     }
 }
 
+TEST_F(NodeBankingTest, BankToStripMovesTheBankOnlyWhenNoChannelShowsTheStripAndTheSettingIsOn)
+{
+    Start();
+    struct Case {
+        bool setting;
+        int32_t strip;
+        int32_t offset;
+    };
+    // The bank starts each case at 4: channels 0 .. 7 show strips 4 .. 11.
+    for (const Case c : {Case{true, 2, 2}, Case{true, 11, 4}, Case{false, 2, 4}, Case{true, 12, 4}}) {
+        fixture_.OnWorker([&] {
+            node_->Banking().SetBankTo(4, -1);
+            units_->bankToSelected = c.setting;
+            node_->Banking().BankToStrip(c.strip);
+            EXPECT_EQ(node_->Banking().Table().Offset(0), c.offset) << "strip " << c.strip << " setting " << c.setting;
+        });
+    }
+}
+
 }  // namespace
