@@ -222,6 +222,8 @@ TEST_F(NodeBankingTest, ANoticeWhileTheClutchIsDisengagedReachesNoSlotEvenAfterI
     EXPECT_EQ(stripNotices, (std::vector<CNodeEvent>{CNodeEvent{3, 7, 1, 2}}));
 }
 
+// A copy of the attention strip taken without the global lock races with the
+// worker's write: ThreadSanitizer reports it here.
 TEST_F(NodeBankingTest, AViewReadsTheAttentionStripWhileTheWorkerMovesIt)
 {
     Start();
