@@ -163,6 +163,8 @@ public:
     }
     void SetEnabled(bool enabled) override { journal_.Add(name_ + (enabled ? " on" : " off")); }
     void Refresh() override {}
+    void Select() override { journal_.Add(name_ + " select"); }
+    void FlushHeldUpdates() override { journal_.Add(name_ + " flush"); }
 
 private:
     KySurface surface_;

@@ -20,6 +20,8 @@
 #include "surfaceapp/service/include/CAppInfo.h"
 
 class CKyNodeManager;
+class CNodeBanking;
+class CStripAttention;
 
 class CKyNodeQV2 : public KyNode, public CSectionNode {
 public:
@@ -50,6 +52,10 @@ public:
     // application lock meanwhile, until it attaches, the node leaves or the
     // stop begins. Mode bit 0 on an attached node: lay the strips out again.
     void AttachToApplication(const CAppInfo& identity, int32_t showProgress, uint32_t mode);
+    // Attach mode bits on an attached node: set the banking up again,
+    // keeping the strips' contexts.
+    static constexpr uint32_t kAttachRebank = 1;
+    static constexpr uint32_t kAttachKeepAssignment = 2;
     void Activate();
     void Deactivate(bool force);
     void ActivateStrips();
@@ -69,6 +75,12 @@ public:
     CNodeSection* FindSection(const std::string& name) const;
     const std::vector<std::shared_ptr<CChanStripInfo>>& Strips() const { return strips_; }
     const std::vector<std::shared_ptr<CChanStripInfo>>& VisibleStrips() const { return visibleStrips_; }
+    // The strip's position among the visible strips, -1 when it is hidden.
+    int32_t VisiblePosition(const CChanStripInfo& strip) const;
+    // Which strip each channel of the units shows, and the bank moves.
+    CNodeBanking& Banking() { return *banking_; }
+    // The attention, selected and focus strips and the strip notices.
+    CStripAttention& Attention() { return *attention_; }
 
     // Resync-flags bit: walk the processors again.
     static constexpr uint32_t kResyncWalk = 1;
@@ -129,6 +141,8 @@ private:
     std::map<std::string, SectionEntry> sections_;
     std::vector<std::shared_ptr<CChanStripInfo>> strips_;
     std::vector<std::shared_ptr<CChanStripInfo>> visibleStrips_;
+    const std::unique_ptr<CNodeBanking> banking_;
+    const std::unique_ptr<CStripAttention> attention_;
     CAppKind appKind_;
     bool attached_ = false;
     bool attachPending_ = false;

@@ -1,0 +1,92 @@
+// What the node's peer tests share: a folder of the test's own, P
+// (razev_mixer_app) fed one command a line, and P's node found by its
+// persistence ID among the nodes the library lists.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "client/KyNodeBrowser.h"
+#include "client/RazevManager.h"
+// The process helper names its default program; P is always named here.
+#define RAZEVPROBE_PATH RAZEV_MIXER_APP_PATH
+#include "dof_comm/tests/ProbeProcess.h"
+#include "surfaceapp/node/tests/NodeTestFakes.h"
+
+namespace NodeTest {
+
+constexpr int kLineMs = 60000;
+constexpr uint32_t kPersistenceIdAttribute = 3;
+
+// A folder of this test's own, removed at its end.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "razev-node-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// P, fed one command a line.
+class Application : public ProbeProcess {
+public:
+    Application(const std::string& fixture, const std::string& home)
+        : ProbeProcess({"--mixer", fixture}, {"DODOREZE_HOME=" + home}, RAZEV_MIXER_APP_PATH, true)
+    {}
+    // The result line of the command, empty when none came.
+    std::string Command(const std::string& command)
+    {
+        if (!WriteLine(command))
+            return {};
+        return Line("\"cmd\":\"" + command.substr(0, command.find(' ')) + "\"");
+    }
+    std::string Line(const std::string& part)
+    {
+        std::string line;
+        while (ReadLine(line, kLineMs)) {
+            if (line.find(part) != std::string::npos)
+                return line;
+        }
+        return {};
+    }
+};
+
+// The application node with that persistence ID; every other node listed is
+// let go at once.
+inline KyNodeBrowser* FindApplication(const std::string& persistenceId)
+{
+    const tString wanted(persistenceId.begin(), persistenceId.end());
+    KyNodeBrowser* found = nullptr;
+    WaitUntil(
+        [&] {
+            std::vector<KyNodeBrowser*> nodes;
+            Razev::GetInstance()->GetRegisteredNodes(nodes);
+            for (KyNodeBrowser* node : nodes) {
+                tString id;
+                if (found == nullptr && node != nullptr &&
+                    node->GetAttributeUint32String(kPersistenceIdAttribute, id, false, false) == 0 && id == wanted)
+                    found = node;
+                else
+                    KyBrowser::Destroy(node);
+            }
+            return found != nullptr;
+        },
+        std::chrono::milliseconds(kLineMs));
+    return found;
+}
+
+}  // namespace NodeTest
