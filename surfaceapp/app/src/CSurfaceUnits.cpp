@@ -560,11 +560,15 @@ void CSurfaceUnits::ComposeLinkedSurface(int flags)
 
 void CSurfaceUnits::PostStage(int32_t queue, int flags, Stage stage, Units good, Units bad)
 {
+    KyAutoWorkerCommand::Call next = [this, flags, stage, good = std::move(good), bad = std::move(bad)] {
+        Compose(flags, stage, good, bad);
+    };
     auto* command = dynamic_cast<KyAutoWorkerCommand*>(KyWorkQueue::CurrentCommand());
-    if (command == nullptr)
+    if (command == nullptr) {
+        KyWorkQueue::RunOnQueue(std::make_shared<KyAutoWorkerCommand>(std::move(next)), queue);
         return;
-    command->SetCall(
-        [this, flags, stage, good = std::move(good), bad = std::move(bad)] { Compose(flags, stage, good, bad); });
+    }
+    command->SetCall(std::move(next));
     KyWorkQueue::RunOnQueue(command->shared_from_this(), queue);
 }
 

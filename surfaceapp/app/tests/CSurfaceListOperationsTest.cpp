@@ -219,10 +219,15 @@ TEST_F(SurfaceListTest, UnitLimitsAddUpToTheLimitComposeOnceAndNameIt)
 {
     for (const LimitCase& c : kLimitCases) {
         SCOPED_TRACE(c.name);
-        int mac = int(Mine().size()) + 16 * (&c - kLimitCases);
+        int mac = 16 * int(&c - kLimitCases);
+        // A unit of the model with the next hardware address.
+        auto next = [&](const char* model) {
+            ++mac;
+            return Unit(model, std::to_string(mac), mac);
+        };
         Units before;
         for (const char* model : c.before)
-            before.push_back(Unit(model, "U" + std::to_string(++mac), mac));
+            before.push_back(next(model));
         if (!before.empty())
             units_->AddSurfaces(before, CSurfaceUnits::kRenumber);
         ASSERT_TRUE(Settle());
@@ -230,7 +235,7 @@ TEST_F(SurfaceListTest, UnitLimitsAddUpToTheLimitComposeOnceAndNameIt)
         const size_t alertsBefore = Alerts().size();
         Units request;
         for (const char* model : c.request)
-            request.push_back(Unit(model, "U" + std::to_string(++mac), mac));
+            request.push_back(next(model));
         units_->AddSurfaces(request, CSurfaceUnits::kRenumber);
         ASSERT_TRUE(Settle());
 
@@ -447,6 +452,34 @@ TEST_F(SurfaceListTest, UnitsSharingAnAddressAreNamedInTheNetworkAlertUnlessBoth
         units_->DestroyAllSurfaces();
         ASSERT_TRUE(Settle());
     }
+}
+
+// A queued add refused for a shared address composes nothing: the next
+// queued operation runs all the same.
+TEST_F(SurfaceListTest, AnAddRefusedForASharedAddressStillStartsTheNextQueuedOperation)
+{
+    const auto a = Unit("ZI Ziv Sim", "A", 1);
+    const auto b = Unit("ZI Ziv Sim", "B", 2);
+    units_->AddSurfaces({a, b}, CSurfaceUnits::kRenumber);
+    ASSERT_TRUE(Settle());
+    const auto shared = Unit("ZI Ziv", "Desk X", 3);
+    KySocketAddress address(127, 0, 0, 1);
+    address.SetPort(listeners_.back()->Port(), false);
+    units_->AllSurfaces().Add(SurfaceUnits::Create("ZI Ziv (Desk Y)", "MAC:00-1A-2B-3C-4D-04", address));
+    const int composedBefore = composed_.load();
+
+    int32_t seq = -1;
+    units_->RemoveSurfaces({a}, CSurfaceUnits::kRenumber, seq);
+    RunWorker();
+    RunWorker();
+    units_->AddSurfaces({shared}, CSurfaceUnits::kRenumber);
+    units_->ReorderAllSurfaces({b}, CSurfaceUnits::kRenumber);
+    ASSERT_TRUE(Settle());
+    // The removal and the reorder.
+    EXPECT_EQ(composed_.load() - composedBefore, 2);
+    EXPECT_EQ(Mine(), std::vector<std::string>{"ZI Ziv Sim (B)"});
+    ASSERT_FALSE(Alerts().empty());
+    EXPECT_EQ(Alerts().back().title, "Network Alert");
 }
 
 }  // namespace
