@@ -18,10 +18,12 @@
 #include "platform/QLSLog.h"
 #include "surfaceapp/app/AppOutput.h"
 #include "surfaceapp/app/AppUtilities.h"
-#include "surfaceapp/app/CNodeUnitListOfSurfaces.h"
+#include "surfaceapp/app/CUnitChannelsOfSurfaces.h"
+#include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/hardware/CQV2HWAdapter.h"
 #include "surfaceapp/model/CSurfaceModelEvents.h"
 #include "surfaceapp/node/CNodeSection.h"
+#include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
 
@@ -55,6 +57,14 @@ void ChooseMulticastInterface(KyDOF::BonjORB& broker)
 {
     const std::string setting = CKyRegistry::FindStringEntry({"Discovery"}, "MulticastInterface");
     broker.SetInterface(setting.empty() ? 0 : broker.GetInterfaceIndex(setting));
+}
+
+// The nodes' view of the units in use; null withdraws it.
+void GiveNodesTheUnits(std::shared_ptr<CUnitChannels> units)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (CKyNodeManager* nodes = CKyNodeManager::Instance())
+        nodes->SetUnits(std::move(units));
 }
 
 }  // namespace
@@ -130,7 +140,7 @@ bool CAppManager::Startup(CProgBarUpdater* progress, CAlerter* alerter)
             Alert(title, heading, message, {"", "", button}, nullptr, "", 0);
         });
         MakeHardwareAdapter();
-        PublishNodeUnitList(MakeNodeUnitList(units_->MySurfaces()));
+        GiveNodesTheUnits(MakeUnitChannels(units_->MySurfaces()));
         AppNote("Not in this build: personalities");
         if (configDocument_)
             configDocument_->Load();
@@ -172,6 +182,11 @@ void CAppManager::BuildControlTree()
     // A section's bank change reaches every surface of the node manager.
     CSurfaceModelEvents::SetSink(
         [](int32_t event, int32_t a, int32_t b) { CKyNodeManager::NotifyIfPresent(-1, event, a, b); });
+    // A wheel's new mode reaches the personality of its unit type.
+    CWheelModeMonitor::SetReporter([](uint32_t unitType, uint32_t wheel, uint32_t function) {
+        if (auto personality = SurfacePersonalityRegistry::Instance().GetPersonality(static_cast<int32_t>(unitType)))
+            personality->SetWheelFunction(static_cast<int32_t>(wheel), static_cast<int32_t>(function));
+    });
     root->Refresh();
 }
 
@@ -180,6 +195,7 @@ void CAppManager::DestroyControlTree()
     {
         KyScopedLock held(KyGlobalAppLock());
         CSurfaceModelEvents::SetSink({});
+        CWheelModeMonitor::SetReporter({});
         root_.reset();
     }
     if (adapter_) {
@@ -343,7 +359,7 @@ void CAppManager::Shutdown()
             // first, then every unit's; then nothing calls the hooks.
             mainQueue_.ProcessCommands();
             units_->DestroyAllSurfaces();
-            PublishNodeUnitList(nullptr);
+            GiveNodesTheUnits(nullptr);
             units_.reset();
         }
         DestroyControlTree();

@@ -6,10 +6,13 @@
 #include <array>
 #include <utility>
 
+#include "platform/KyText.h"
 #include "platform/KyThread.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/app/AppOutput.h"
+#include "surfaceapp/app/SurfaceOrderKey.h"
 #include "surfaceapp/config/CDeravuSettings.h"
+#include "surfaceapp/controls/CAutoRepeatThread.h"
 #include "surfaceapp/hardware/HardwareAppHooks.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
@@ -22,6 +25,9 @@ const uint8_t* const kTags = QLS::kTags<QLS::kInfo, 128>;
 const uint8_t* const kErrorTags = QLS::kTags<QLS::kError, 128>;
 constexpr int kAdd = 0;
 constexpr int kRemove = 1;
+constexpr int kReorder = 2;
+constexpr int kReorderAll = 3;
+constexpr const char16_t* kOrderSection = u"ORDR";
 constexpr uint32_t kMixUnit = 2;
 constexpr int32_t kAutoGrabEntry = 10;
 constexpr int32_t kDimTimeEntry = 34;
@@ -48,6 +54,40 @@ const char* StageName(int stage)
 bool SameId(const std::shared_ptr<SurfaceInfo>& a, const std::shared_ptr<SurfaceInfo>& b)
 {
     return a->GetMACAddress() == b->GetMACAddress();
+}
+
+// The text between "(" and ")" of a unit's name (its place), else the name.
+std::string PlaceOf(const SurfaceInfo& unit)
+{
+    const std::string name = unit.GetName();
+    const size_t open = name.find('(');
+    const size_t close = open == std::string::npos ? open : name.find(')', open + 1);
+    return close == std::string::npos ? name : name.substr(open + 1, close - open - 1);
+}
+
+void AppendUnique(CSurfaceUnits::Units& units, const std::shared_ptr<SurfaceInfo>& unit)
+{
+    if (std::find(units.begin(), units.end(), unit) == units.end())
+        units.push_back(unit);
+}
+
+std::vector<std::string> IdsOf(const CSurfaceUnits::Units& units)
+{
+    std::vector<std::string> ids;
+    for (const auto& unit : units)
+        if (unit)
+            ids.push_back(unit->GetMACAddress());
+    return ids;
+}
+
+// The stored unit order; empty without settings or entry.
+CConfigEntries StoredOrder(const std::u16string& section)
+{
+    CConfigEntries entries;
+    KyScopedLock held(KyGlobalAppLock());
+    if (CDeravuSettings* settings = CDeravuSettings::Current())
+        settings->FindEntry(section, entries);
+    return entries;
 }
 
 std::string ThisHostName()
@@ -213,10 +253,62 @@ void CSurfaceUnits::RemoveSurfaces(const Units& units, int flags, int32_t& seq)
     }
 }
 
+void CSurfaceUnits::ReorderSurfaces(bool up, const Units& units, int flags)
+{
+    if (!OnWorker()) {
+        PostToWorker([this, up, units, flags] { ReorderSurfaces(up, units, flags); });
+        return;
+    }
+    KyScopedLock held(KyGlobalAppLock());
+    if (clutch_.Count() != 0) {
+        Defer(kReorder, units, flags, up);
+        return;
+    }
+    clutch_.Disengage();
+    DoReorder(up, units, flags);
+}
+
+void CSurfaceUnits::ReorderAllSurfaces(const Units& order, int flags)
+{
+    if (!OnWorker()) {
+        PostToWorker([this, order, flags] { ReorderAllSurfaces(order, flags); });
+        return;
+    }
+    KyScopedLock held(KyGlobalAppLock());
+    if (clutch_.Count() != 0) {
+        Defer(kReorderAll, order, flags);
+        return;
+    }
+    clutch_.Disengage();
+    DoReorderAll(order, flags);
+}
+
+void CSurfaceUnits::DoReorder(bool up, const Units& units, int flags)
+{
+    for (const std::string& id : IdsOf(units))
+        mySurfaces_.MoveOnePlace(id, up);
+    ComposeLinkedSurface(flags);
+}
+
+void CSurfaceUnits::DoReorderAll(const Units& order, int flags)
+{
+    mySurfaces_.Reorder(IdsOf(order));
+    ComposeLinkedSurface(flags);
+}
+
 void CSurfaceUnits::DoAddSurfaces(const Units& units, int flags)
 {
     QLS::Log(kTags, "%s() num surfs: %d, flags: %0x", "DoAddSurfaces", int(units.size()), flags);
     clutch_.Disengage();
+    if (ShowNetworkProblemAlert(units)) {
+        networkProblem_.store(true);
+        clutch_.Engage();
+        if ((flags & kEngageTwice) != 0)
+            clutch_.Engage();
+        // No composition follows to replay what waits.
+        ProcessDeferredSurfOpers();
+        return;
+    }
     std::array<int, 5> counts{};
     Units mine;
     mySurfaces_.CopyUnderLock(mine);
@@ -237,6 +329,7 @@ void CSurfaceUnits::DoAddSurfaces(const Units& units, int flags)
         }
         DoAddSurfaceToMyList(unit);
     }
+    RestoreSurfaceOrder();
     ComposeLinkedSurface(flags);
     QLS::Log(kTags, "AddSurfaces: after adding surface(s), count: %d", mySurfaces_.Count());
     if (limitReached != 0)
@@ -284,20 +377,23 @@ void CSurfaceUnits::DoRemoveSurfaceFromMyList(const std::shared_ptr<SurfaceInfo>
     AppNote("Unit removed: " + unit->GetMACAddress());
 }
 
-void CSurfaceUnits::Defer(int kind, const Units& units, int flags)
+void CSurfaceUnits::Defer(int kind, const Units& units, int flags, bool up)
 {
+    static constexpr std::array<const char*, 4> kNames{"deferAdd", "deferRemove", "deferReorder", "deferReorderAll"};
+    const char* const name = kNames[size_t(kind)];
     auto combine = [&](Deferred& record, const char* where) {
         for (const auto& unit : units)
-            if (std::find(record.units.begin(), record.units.end(), unit) == record.units.end())
-                record.units.push_back(unit);
-        QLS::Log(kTags, "%s combining to %s!", kind == kAdd ? "deferAdd" : "deferRemove", where);
+            AppendUnique(record.units, unit);
+        QLS::Log(kTags, "%s combining to %s!", name, where);
     };
-    if (!deferred_.empty() && deferred_.front().kind == kind && deferred_.front().flags == flags)
+    // Adds and removes with equal flags join one record; moves never do.
+    const bool joins = kind == kAdd || kind == kRemove;
+    if (joins && !deferred_.empty() && deferred_.front().kind == kind && deferred_.front().flags == flags)
         return combine(deferred_.front(), "head");
-    if (!deferred_.empty() && deferred_.back().kind == kind && deferred_.back().flags == flags)
+    if (joins && !deferred_.empty() && deferred_.back().kind == kind && deferred_.back().flags == flags)
         return combine(deferred_.back(), "tail");
-    deferred_.push_back(Deferred{kind, units, flags});
-    QLS::Log(kTags, "%s adding new record.", kind == kAdd ? "deferAdd" : "deferRemove");
+    deferred_.push_back(Deferred{kind, units, flags, up});
+    QLS::Log(kTags, "%s adding new record.", name);
 }
 
 void CSurfaceUnits::ProcessDeferredSurfOpers()
@@ -310,13 +406,26 @@ void CSurfaceUnits::ProcessDeferredSurfOpers()
         return;
     Deferred record = std::move(deferred_.front());
     deferred_.pop_front();
-    if (record.kind == kAdd) {
-        QLS::Log(kTags, "%s deferred add.  Queuing...", "processDeferredSurfOpers");
-        AddSurfaces(record.units, record.flags);
-    } else {
-        QLS::Log(kTags, "%s deferred remove.  Queuing...", "processDeferredSurfOpers");
-        int32_t seq = -1;
-        RemoveSurfaces(record.units, record.flags, seq);
+    int32_t seq = -1;
+    switch (record.kind) {
+        case kAdd:
+            QLS::Log(kTags, "%s deferred add.  Queuing...", "processDeferredSurfOpers");
+            AddSurfaces(record.units, record.flags);
+            break;
+        case kRemove:
+            QLS::Log(kTags, "%s deferred remove.  Queuing...", "processDeferredSurfOpers");
+            RemoveSurfaces(record.units, record.flags, seq);
+            break;
+        case kReorder:
+            QLS::Log(kTags, "%s deferred reorder.  Queuing...", "processDeferredSurfOpers");
+            ReorderSurfaces(record.up, record.units, record.flags);
+            break;
+        case kReorderAll:
+            QLS::Log(kTags, "%s deferred reorder all.  Queuing...", "processDeferredSurfOpers");
+            ReorderAllSurfaces(record.units, record.flags);
+            break;
+        default:
+            break;
     }
 }
 
@@ -334,17 +443,14 @@ void CSurfaceUnits::DoProcessSurfaceChange()
     allSurfaces_.CopyUnderLock(all);
     mySurfaces_.CopyUnderLock(mine);
     const std::string host = ThisHostName();
-    // Without the saved unit order, a unit is taken only while the
-    // automatic grab is on.
-    if (!SettingBool(kAutoGrabEntry))
-        return;
+    const bool autoGrab = SettingBool(kAutoGrabEntry);
     Units taken;
     for (const auto& unit : all) {
         const bool inUse =
             std::any_of(mine.begin(), mine.end(), [&](const auto& other) { return SameId(unit, other); });
         if (inUse || (unit->IsClaimed() && unit->GetClaimedBy() != host))
             continue;
-        if (HasRoomForType(unit->GetType()))
+        if (HasRoomForType(unit->GetType()) && (autoGrab || IsListedInOrder(*unit, kOrderSection)))
             taken.push_back(unit);
     }
     if (!taken.empty())
@@ -421,6 +527,7 @@ void CSurfaceUnits::ConnectionEnded(const std::shared_ptr<SurfaceInfo>& unit)
 void CSurfaceUnits::ProcessInfoReplyFromSurface(const std::shared_ptr<SurfaceInfo>& unit)
 {
     QLS::Log(kTags, "ProcessInfoReplyFromSurface, surface:%s", unit->GetName().c_str());
+    networkProblem_.store(false);
     if (std::shared_ptr<DeravuHWConnection> connection = unit->GetConnection()) {
         const uint32_t state = connection->GetUpdateState();
         if (state == QV2HardwareConnection::kUpdatingFirmware || state == QV2HardwareConnection::kAwaitingInfo)
@@ -440,7 +547,29 @@ void CSurfaceUnits::MySurfacesChanged()
 void CSurfaceUnits::ComposeLinkedSurface(int flags)
 {
     QLS::Log(kTags, "%s() flags: %0x", "ComposeLinkedSurface", flags);
+    if (!OnWorker()) {
+        PostToWorker([this, flags] { ComposeLinkedSurface(flags); });
+        return;
+    }
+    KyScopedLock held(KyGlobalAppLock());
+    // Repeats posted for the units as they were are cancelled.
+    if (CAutoRepeatThread* repeats = CAutoRepeatThread::Instance())
+        repeats->AttachWorkQueue();
     PostToWorker([this, flags] { Compose(flags, Stage::AllocConnections, {}, {}); });
+}
+
+void CSurfaceUnits::PostStage(int32_t queue, int flags, Stage stage, Units good, Units bad)
+{
+    KyAutoWorkerCommand::Call next = [this, flags, stage, good = std::move(good), bad = std::move(bad)] {
+        Compose(flags, stage, good, bad);
+    };
+    auto* command = dynamic_cast<KyAutoWorkerCommand*>(KyWorkQueue::CurrentCommand());
+    if (command == nullptr) {
+        KyWorkQueue::RunOnQueue(std::make_shared<KyAutoWorkerCommand>(std::move(next)), queue);
+        return;
+    }
+    command->SetCall(std::move(next));
+    KyWorkQueue::RunOnQueue(command->shared_from_this(), queue);
 }
 
 void CSurfaceUnits::Compose(int flags, Stage stage, Units good, Units bad)
@@ -460,15 +589,13 @@ void CSurfaceUnits::Compose(int flags, Stage stage, Units good, Units bad)
                 mySurfaces_.Renumber();
             AllocSurfaceConnections(good, bad);
             HandleFailedConnections(bad);
-            auto next = std::make_shared<KyAutoWorkerCommand>(
-                [this, flags, good, bad] { Compose(flags, Stage::AllocGUIResources, good, bad); });
-            KyWorkQueue::RunOnQueue(next, 1);
+            PostStage(1, flags, Stage::AllocGUIResources, good, bad);
             break;
         }
         case Stage::AllocGUIResources:
             for (const auto& unit : good)
                 unit->AllocGUIResources();
-            PostToWorker([this, flags, good, bad] { Compose(flags, Stage::TieItAllTogether, good, bad); });
+            PostStage(0, flags, Stage::TieItAllTogether, good, bad);
             break;
         case Stage::TieItAllTogether:
             mySurfaces_.SetDimTime(uint32_t(std::max(SettingInt(kDimTimeEntry), 0)));
@@ -479,6 +606,8 @@ void CSurfaceUnits::Compose(int flags, Stage stage, Units good, Units bad)
             }
             if ((flags & kRenumber) != 0)
                 mySurfaces_.Changed();
+            if ((flags & kSaveOrder) != 0)
+                SaveSurfaceOrder();
             clutch_.Engage();
             if ((flags & kEngageTwice) != 0)
                 clutch_.Engage();
@@ -512,6 +641,8 @@ void CSurfaceUnits::HandleFailedConnections(const Units& bad)
     mySurfaces_.Changed();
     for (const auto& unit : bad)
         unit->DestroySurfaceResourcesPart1Worker();
+    networkProblem_.store(true);
+    ShowNetworkProblemAlert(bad);
 }
 
 void CSurfaceUnits::UpdateStripOffsets()
@@ -564,4 +695,89 @@ void CSurfaceUnits::ShowMySurfaces()
     for (const auto& unit : mine)
         line += " \"" + unit->GetLabel() + "\" " + unit->GetMACAddress() + (unit->IsConnected() ? " linked" : "");
     AppNote(line);
+}
+
+void CSurfaceUnits::SaveSurfaceOrder()
+{
+    Units mine;
+    mySurfaces_.CopyUnderLock(mine);
+    std::stable_sort(mine.begin(), mine.end(),
+                     [](const auto& a, const auto& b) { return a->GetPosition() < b->GetPosition(); });
+    CConfigEntries order;
+    for (const auto& unit : mine)
+        order.emplace_back(SurfaceOrderKey(unit->GetMACAddress()), KyWideString(unit->GetName()));
+    KyScopedLock held(KyGlobalAppLock());
+    if (CDeravuSettings* settings = CDeravuSettings::Current()) {
+        settings->ReplaceEntries(kOrderSection, order);
+        settings->CConfigFile::Save();
+    }
+}
+
+void CSurfaceUnits::RestoreSurfaceOrder()
+{
+    const CConfigEntries order = StoredOrder(kOrderSection);
+    if (order.empty()) {
+        QLS::Log(kTags, "ORDR tag not found in config file");
+        return;
+    }
+    // A unit the order does not name keeps its place in the list.
+    mySurfaces_.Renumber();
+    for (size_t i = 0; i < order.size(); ++i) {
+        const std::optional<std::string> id = SurfaceIdOfOrderKey(order[i].first);
+        if (!id)
+            continue;
+        const std::shared_ptr<SurfaceInfo> unit = mySurfaces_.GetSurfaceByID(*id);
+        if (unit->GetSerial() == SurfaceInfo::kNoSerial)
+            continue;
+        QLS::Log(kTags, ">>>>>>>>> setting surface %s %s order to %d", unit->GetName().c_str(),
+                 unit->GetMACAddress().c_str(), int(i));
+        unit->SetPosition(int32_t(i));
+    }
+    mySurfaces_.SortByPosition();
+}
+
+bool CSurfaceUnits::IsListedInOrder(const SurfaceInfo& unit, const std::u16string& section)
+{
+    const std::string id = unit.GetMACAddress();
+    const CConfigEntries order = StoredOrder(section);
+    return std::any_of(order.begin(), order.end(),
+                       [&](const CConfigEntry& entry) { return SurfaceIdOfOrderKey(entry.first) == id; });
+}
+
+bool CSurfaceUnits::CollectSurfsWithDupIPAddress(const std::shared_ptr<SurfaceInfo>& unit, Units& found)
+{
+    QLS::Log(kTags, "%s", "collectSurfsWithDupIPAddress");
+    const std::string address = unit->GetAddressText(false);
+    Units all;
+    allSurfaces_.CopyUnderLock(all);
+    bool any = false;
+    for (const auto& other : all) {
+        if (other == unit || other->GetAddressText(false) != address || (unit->IsSimulated() && other->IsSimulated()))
+            continue;
+        AppendUnique(found, other);
+        any = true;
+    }
+    if (any)
+        AppendUnique(found, unit);
+    return any;
+}
+
+bool CSurfaceUnits::ShowNetworkProblemAlert(const Units& units)
+{
+    Units found;
+    for (const auto& unit : units)
+        if (unit && unit->GetSerial() != SurfaceInfo::kNoSerial)
+            CollectSurfsWithDupIPAddress(unit, found);
+    if (found.empty())
+        return false;
+    std::string text =
+        "A network problem was detected with some surface units.  To fix the problem, please power off the "
+        "following units, then power them on one at a time waiting at least two seconds between each unit:\n\n";
+    for (const auto& unit : found)
+        text += "   " + PlaceOf(*unit) + "\n";
+    text +=
+        "\nIf that does not fix the problem, make sure the units are not using the same static IP address.  See "
+        "Appendix A of your User Guide for details on configuring network settings.";
+    alert_("Network Alert", "Duplicate surface unit addresses detected", text, "OK");
+    return true;
 }

@@ -2,8 +2,8 @@
 // beside the test program: the configuration document is loaded once and
 // saved once (by the stop, on the worker thread), the progress comes in its
 // order, the program's crash handler keeps the fatal signals that the
-// library's start took, and the periodic threads run between start-up and
-// shut-down.
+// library's start took, and the periodic threads run, and the model's
+// events and wheel modes are passed on, between start-up and shut-down.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -19,11 +19,14 @@
 #include "platform/tests/ScopedEnvironment.h"
 #include "surfaceapp/app/CAppManagerHeadless.h"
 #include "surfaceapp/app/tests/ThreadNames.h"
+#include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/controls/CFilteredOutputThread.h"
 #include "surfaceapp/hardware/CQV2HWAdapter.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/model/CSurfaceModelEvents.h"
+#include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/runtime/CMainLoop.h"
+#include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkQueue.h"
 
 namespace {
@@ -69,6 +72,13 @@ public:
     std::vector<std::string> reports;
 };
 
+class WheelPersonality : public SurfacePersonality {
+public:
+    using SurfacePersonality::SurfacePersonality;
+    void SetWheelFunction(int32_t wheel, int32_t function) override { functions.emplace_back(wheel, function); }
+    std::vector<std::pair<int32_t, int32_t>> functions;
+};
+
 // The periodic threads the start-up starts and the stop ends.
 constexpr const char* kManagedThreads[] = {"Auto Repeat Thr", "Deferred Output", "Blink Sync Thre"};
 
@@ -103,6 +113,12 @@ TEST(AppManagerStartupTest, ConfigurationIsLoadedOnceAndSavedOnceOnTheWorker)
         // A section's bank change reaches the node manager's listeners.
         std::vector<std::array<int32_t, 4>> events;
         ASSERT_NE(CKyNodeManager::Instance(), nullptr);
+        {
+            // The nodes see "My Surfaces", empty here.
+            KyScopedLock held(KyGlobalAppLock());
+            ASSERT_NE(CKyNodeManager::Instance()->Units(), nullptr);
+            EXPECT_EQ(CKyNodeManager::Instance()->Units()->TotalChannels(), 0);
+        }
         CNodeEventConnection connection =
             CKyNodeManager::Instance()->ConnectNodeEvents([&events](int32_t group, int32_t code, int32_t a, int32_t b) {
                 events.push_back({group, code, a, b});
@@ -110,7 +126,25 @@ TEST(AppManagerStartupTest, ConfigurationIsLoadedOnceAndSavedOnceOnTheWorker)
         CSurfaceModelEvents::Notify(CSurfaceModelEvents::kBankSelecting, 12, 0);
         EXPECT_EQ(events, (std::vector<std::array<int32_t, 4>>{{-1, 78, 12, 0}}));
         connection.Close();
+        // A wheel's new mode reaches the personality of the wheel's unit
+        // type, and no other.
+        auto transport = std::make_shared<WheelPersonality>(4);
+        auto control = std::make_shared<WheelPersonality>(1);
+        SurfacePersonalityRegistry::Instance().Register(transport);
+        SurfacePersonalityRegistry::Instance().Register(control);
+        const CWheelModeWheelID shuttle = CWheelModeWheelID::Make(4, 0, 1);
+        CreateWheelModeMonitor(shuttle, "Transport Unit Shuttle Wheel");
+        CWheelMode assignable;
+        assignable.function = CWheelMode::kAssignableKnob;
+        CWheelModeMonitor::FindMonitor(shuttle)->SetMode(assignable, false);
+        CWheelModeMonitor::FindMonitor(shuttle)->SetMode(CWheelMode(), false);
+        EXPECT_EQ(transport->functions, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {1, -1}}));
+        EXPECT_TRUE(control->functions.empty());
         manager.Shutdown();
+        CWheelModeMonitor::FindMonitor(shuttle)->SetMode(assignable, false);
+        EXPECT_EQ(transport->functions.size(), 2u) << "not after the shut-down";
+        RemoveWheelModeMonitor(shuttle);
+        SurfacePersonalityRegistry::Instance().Clear();
         EXPECT_EQ(CQV2Surface::Current(), nullptr);
         EXPECT_EQ(dynamic_cast<CQV2HWAdapter*>(&CSurfaceHWAdapter::Current()), nullptr);
         const std::set<std::string> names = ThreadTest::Names();

@@ -5,43 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <future>
 #include <thread>
 
 #include "platform/KyThread.h"
+#include "surfaceapp/app/tests/UnitListener.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
 #include "surfaceapp/units/SurfaceInfoFactory.h"
 
 namespace {
-
-// A socket listening on 127.0.0.1 that never accepts: a connect succeeds.
-class Listener {
-public:
-    Listener()
-    {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(fd_, 4) == 0 &&
-            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            port_ = ntohs(address.sin_port);
-    }
-    ~Listener() { close(fd_); }
-    uint16_t Port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    uint16_t port_ = 0;
-};
 
 template <typename Condition>
 bool WaitFor(Condition condition)
@@ -64,7 +38,7 @@ TEST(CSurfaceUnitsTest, LinkEndsQueueOneRemovalUntilItRan)
     KyWorkQueue::SetQueue(0, &worker);
     {
         CSurfaceUnits units([](const std::string&, const std::string&, const std::string&, const std::string&) {});
-        Listener listener;
+        UnitListener listener;
         ASSERT_NE(listener.Port(), 0);
         KySocketAddress address(127, 0, 0, 1);
         address.SetPort(listener.Port(), false);

@@ -37,6 +37,49 @@ void QV2SurfaceList::Renumber()
         items_[i]->SetPosition(int32_t(i));
 }
 
+bool QV2SurfaceList::MoveOnePlace(const std::string& id, bool towardFront)
+{
+    {
+        KyScopedLock held(lock_);
+        const auto found = std::find_if(items_.begin(), items_.end(),
+                                        [&](const UnitPtr& unit) { return unit->GetMACAddress() == id; });
+        if (found == items_.end())
+            return false;
+        if (towardFront && found != items_.begin())
+            std::iter_swap(found, found - 1);
+        else if (!towardFront && found + 1 != items_.end())
+            std::iter_swap(found, found + 1);
+    }
+    Changed();
+    return true;
+}
+
+void QV2SurfaceList::Reorder(const std::vector<std::string>& ids)
+{
+    {
+        KyScopedLock held(lock_);
+        std::vector<UnitPtr> rest = std::move(items_);
+        items_.clear();
+        for (const std::string& id : ids) {
+            const auto found = std::find_if(rest.begin(), rest.end(),
+                                            [&](const UnitPtr& unit) { return unit->GetMACAddress() == id; });
+            if (found == rest.end())
+                continue;
+            items_.push_back(*found);
+            rest.erase(found);
+        }
+        items_.insert(items_.end(), rest.begin(), rest.end());
+    }
+    Changed();
+}
+
+void QV2SurfaceList::SortByPosition()
+{
+    KyScopedLock held(lock_);
+    std::stable_sort(items_.begin(), items_.end(),
+                     [](const UnitPtr& a, const UnitPtr& b) { return a->GetPosition() < b->GetPosition(); });
+}
+
 QV2SurfaceList::UnitPtr QV2SurfaceList::GetSurfaceByID(const std::string& id) const
 {
     std::string upper = id;

@@ -253,8 +253,11 @@ tSurfaceStatus SurfaceInfo::AllocGUIResources()
              connected_.load() ? "already connected" : "not connected", 0, name_.c_str(), GetLabel().c_str(),
              id_.c_str());
     if (connected_.load()) {
-        if (std::shared_ptr<DeravuHWConnection> connection = GetConnection())
-            connection->SendInfoRequest();
+        if (!HasScreenWindow()) {
+            status_.store(allocGUIResources(self_.lock(), 0));
+            if (std::shared_ptr<DeravuHWConnection> connection = GetConnection())
+                connection->SendInfoRequest();
+        }
         SetFirstStripNumber(0);
     }
     return status_.load();
@@ -295,6 +298,7 @@ tSurfaceStatus SurfaceInfo::ShowConnectError(tKySocketResult result, bool onLoca
 void SurfaceInfo::DestroySurfaceResourcesPart1Worker()
 {
     QLS::Log(kTags, "%s 0x%X name (%s)", __PRETTY_FUNCTION__, Address(this), name_.c_str());
+    disconnectCallbacks();
     connected_.store(false);
     if (std::shared_ptr<DeravuHWConnection> connection = GetConnection()) {
         QLS::Log(kTags, "con->Disconnect() 0x%X name (%s)", Address(connection.get()), name_.c_str());
@@ -314,12 +318,26 @@ void SurfaceInfo::DestroySurfaceResourcesPart2Main(const std::shared_ptr<Surface
         KyWorkQueue::RunOnQueue(command, 1);
         return;
     }
+    self->freeGUIResources(self);
+    self->ClearSharedControlAddresses();
     std::shared_ptr<DeravuHWConnection> connection;
     {
         KyScopedLock held(self->lock_);
         connection = std::move(self->connection_);
     }
     connection.reset();
+}
+
+SurfaceInfo::tUnitInfo SurfaceInfo::GetUnitInfo() const
+{
+    KyScopedLock held(lock_);
+    return unitInfo_;
+}
+
+void SurfaceInfo::SetUnitInfo(const tUnitInfo& info)
+{
+    KyScopedLock held(lock_);
+    unitInfo_ = info;
 }
 
 void SurfaceInfo::SetClaimed(bool claimed, const std::string& by)

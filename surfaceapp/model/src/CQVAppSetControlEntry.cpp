@@ -1,9 +1,67 @@
 #include "surfaceapp/model/CQVAppSetControlEntry.h"
 
+#include <limits>
+#include <string>
 #include <utility>
 
 #include "surfaceapp/commandsets/CCompoundCommand.h"
+#include "surfaceapp/config/CFileFormat.h"
+#include "surfaceapp/controls/CQVCommandSetSmartSwitch.h"
+#include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/model/CQVAppSetBank.h"
+#include "surfaceapp/model/CQVAppSetSection.h"
+
+namespace {
+
+constexpr const char16_t* kControl = u"Control";
+constexpr const char16_t* kCommandSet = u"CommandSet";
+constexpr const char16_t* kSmartSwitch = u"SmartSwitch";
+
+// A decimal 32-bit number with an optional leading '-', nothing else.
+bool ParseDecimal(const tString& text, int32_t& value)
+{
+    const bool negative = !text.empty() && text[0] == u'-';
+    const size_t first = negative ? 1 : 0;
+    if (text.size() == first)
+        return false;
+    int64_t magnitude = 0;
+    for (size_t i = first; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return false;
+        magnitude = magnitude * 10 + (text[i] - u'0');
+        if (magnitude > int64_t{std::numeric_limits<int32_t>::max()} + 1)
+            return false;
+    }
+    const int64_t signedValue = negative ? -magnitude : magnitude;
+    if (signedValue > std::numeric_limits<int32_t>::max())
+        return false;
+    value = static_cast<int32_t>(signedValue);
+    return true;
+}
+
+tString Decimal(int32_t value)
+{
+    const std::string narrow = std::to_string(value);
+    return tString(narrow.begin(), narrow.end());
+}
+
+// kBadNumber when name is present and no decimal number; value takes it
+// when it is one.
+int ReadNumber(const CFileFormat::tAttributes& attributes, const char16_t* name, int32_t& value)
+{
+    const auto found = attributes.find(name);
+    if (found == attributes.end())
+        return CQVAppSetControlEntry::kReadOk;
+    return ParseDecimal(found->second, value) ? CQVAppSetControlEntry::kReadOk : CQVAppSetControlEntry::kBadNumber;
+}
+
+// The first non-zero of the two.
+int FirstProblem(int first, int second)
+{
+    return first != CQVAppSetControlEntry::kReadOk ? first : second;
+}
+
+}  // namespace
 
 CQVAppSetControlEntry::CQVAppSetControlEntry(std::u16string id, std::u16string type)
     : id_(std::move(id)), type_(std::move(type))
@@ -62,4 +120,93 @@ std::vector<const CQV_LCDLabel*> CQVAppSetControlEntry::GetLabels() const
     for (const auto& label : labels_)
         labels.push_back(label.get());
     return labels;
+}
+
+CQVSurfaceControl* CQVAppSetControlEntry::FindBoundControl() const
+{
+    CQVSurfaceControl* control = nullptr;
+    if (const CQV2Surface* root = CQV2Surface::Current()) {
+        const auto bank = LockOwner();
+        const auto section = bank ? bank->LockOwner() : nullptr;
+        std::shared_ptr<CQV2SurfaceSection> unitSection;
+        if (!section)
+            unitSection = root->GetTransportWheelSection();
+        else if (section->GetIndex() < static_cast<uint32_t>(CQV2Surface::kTypeListCount))
+            unitSection = root->GetFirstSectionOfType(static_cast<int32_t>(section->GetIndex()));
+        if (unitSection)
+            control = unitSection->FindControl(id_);
+    }
+    return control ? control : &CQVNullSurfaceControl::Instance();
+}
+
+int CQVAppSetControlEntry::Serialize(CFileFormat& writer)
+{
+    if (sets_.empty())
+        return 0;
+    CFileFormat::tAttributes attributes{{u"ID", id_}, {u"TYPE", type_}};
+    if (repeat_)
+        attributes[u"RepeatEntry"] = u"True";
+    if (frequency_ > 0)
+        attributes[u"FREQ"] = Decimal(frequency_);
+    if (delay_ > 0)
+        attributes[u"DELAY"] = Decimal(delay_);
+    writer.BeginElement(kControl, attributes);
+    int result = 0;
+    for (const auto& set : sets_) {
+        result = set->Serialize(writer);
+        if (result != 0)
+            break;
+    }
+    writer.EndElement();
+    return result;
+}
+
+int CQVAppSetControlEntry::Deserialize(CFileFormat& reader)
+{
+    const tString& name = reader.GetCurrentName();
+    if (name == kControl) {
+        CFileFormat::tAttributes attributes;
+        reader.ReadAttributes(attributes);
+        const auto repeat = attributes.find(u"RepeatEntry");
+        repeat_ = repeat != attributes.end() && repeat->second == u"True";
+        return FirstProblem(ReadNumber(attributes, u"FREQ", frequency_), ReadNumber(attributes, u"DELAY", delay_));
+    }
+    if (name != kCommandSet)
+        return kUnknownElement;
+    if (type_ != kSmartSwitch)
+        return kSetNotRead;
+    const auto set = std::make_shared<CQVCommandSetSmartSwitch>(FindBoundControl());
+    set->Deserialize(reader);
+    AddCommandSet(set);
+    return kReadOk;
+}
+
+int CQVAppSetControlEntry::Read(CFileFormat& reader, const std::shared_ptr<CQVAppSetBank>& bank,
+                                std::shared_ptr<CQVAppSetControlEntry>& entry)
+{
+    entry.reset();
+    if (reader.GetCurrentName() != kControl)
+        return kUnknownElement;
+    CFileFormat::tAttributes attributes;
+    reader.ReadAttributes(attributes);
+    const auto id = attributes.find(u"ID");
+    const auto type = attributes.find(u"TYPE");
+    if (id == attributes.end() || type == attributes.end() || id->second.empty() || type->second.empty())
+        return kMissingAttribute;
+    int32_t unused = 0;
+    const int numbers = FirstProblem(ReadNumber(attributes, u"FREQ", unused), ReadNumber(attributes, u"DELAY", unused));
+    if (numbers != kReadOk)
+        return numbers;
+
+    auto made = std::make_shared<CQVAppSetControlEntry>(id->second, type->second);
+    if (bank)
+        bank->AddEntry(made);
+    int result = made->Deserialize(reader);
+    for (tString child = reader.ReadFirstChildElement(); !child.empty(); child = reader.ReadNextSiblingElement()) {
+        // A nested "Control" is another entry's element, not this one's.
+        const int read = child == kControl ? kUnknownElement : made->Deserialize(reader);
+        result = FirstProblem(result, read);
+    }
+    entry = std::move(made);
+    return result;
 }

@@ -6,6 +6,7 @@
 #include "platform/KyStringBuilders.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
+#include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/service/include/KyAppFileName.h"
 
@@ -311,6 +312,8 @@ void CKyNodeManager::OnClutchEngaged()
         node->Activate();
     nodeEvents_.Deliver();
     stripEvents_.Deliver();
+    for (CKyNodeQV2* node : DistinctGroupNodes())
+        node->Attention().FlushHeldStripUpdates();
 }
 
 bool CKyNodeManager::AssignFocusedNode(const CAppInfo& identity, const std::string& nodeKey)

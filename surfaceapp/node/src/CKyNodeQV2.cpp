@@ -11,6 +11,8 @@
 #include "platform/KyStringBuilders.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/node/CNodeBanking.h"
+#include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 
 namespace {
@@ -87,6 +89,8 @@ CKyNodeQV2::CKyNodeQV2(CKyNodeManager& manager, std::unique_ptr<CAppNodeLink> li
       link_(std::move(link)),
       identity_(identity),
       serial_(serial),
+      banking_(std::make_unique<CNodeBanking>(*this)),
+      attention_(std::make_unique<CStripAttention>(*this)),
       calls_(std::make_shared<CNodeWorkerCalls>(serial))
 {
     if (Razev* razev = Razev::GetInstance())
@@ -103,7 +107,7 @@ CKyNodeQV2::CKyNodeQV2(CKyNodeManager& manager, std::unique_ptr<CAppNodeLink> li
     }
     for (auto& [key, entry] : sections_)
         RegisterSurface(&entry.section->Surface());
-    ReadAutoBankSetting();
+    banking_->ResetBanking(false);
     FollowUnitList();
 }
 
@@ -118,6 +122,8 @@ CKyNodeQV2::~CKyNodeQV2()
     UnregisterAllSurfaces();
     if (Razev* razev = Razev::GetInstance())
         razev->UnregisterNode(this);
+    for (const auto& strip : strips_)
+        attention_->Forget(*strip);
     visibleStrips_.clear();
     strips_.clear();
     sections_.clear();
@@ -134,6 +140,8 @@ void CKyNodeQV2::AttachToApplication(const CAppInfo& /*identity*/, int32_t showP
 {
     KyScopedLock held(KyGlobalAppLock());
     if (attached_) {
+        if ((mode & kAttachRebank) != 0)
+            banking_->ResetBanking((mode & kAttachKeepAssignment) != 0);
         if (manager_.GetFocusedNode() == this)
             LogIdentity("KyNodeQV ALREADY ASSIGNED TO NODE %s %S %llu");
         FinishAttach();
@@ -196,6 +204,7 @@ void CKyNodeQV2::CompleteAttach(int32_t /*showProgress*/)
             relationships->RequestToPushGroupsToSurface();
     }
     RebuildVisibleStrips();
+    banking_->ResetBanking(false);
     if (status == 0)
         attached_ = true;
     FinishAttach();
@@ -303,6 +312,19 @@ void CKyNodeQV2::RebuildVisibleStrips()
                      [](const auto& a, const auto& b) { return a->order < b->order; });
     for (size_t position = 0; position < visibleStrips_.size(); ++position)
         visibleStrips_[position]->section->SetStripPosition(int32_t(position));
+    for (const auto& strip : strips_) {
+        if (VisiblePosition(*strip) < 0)
+            attention_->Forget(*strip);
+    }
+}
+
+int32_t CKyNodeQV2::VisiblePosition(const CChanStripInfo& strip) const
+{
+    for (size_t position = 0; position < visibleStrips_.size(); ++position) {
+        if (visibleStrips_[position].get() == &strip)
+            return int32_t(position);
+    }
+    return -1;
 }
 
 bool CKyNodeQV2::ServesGroup(int32_t group)
@@ -347,6 +369,9 @@ void CKyNodeQV2::ActivateStrips()
         return;
     for (const auto& strip : visibleStrips_)
         strip->section->SetEnabled(true);
+    banking_->SetBank(0, CChannelTable::kKindRefreshStrips | CChannelTable::kKindUpdateMode);
+    if (attention_->GetAttentionStrip() == nullptr)
+        attention_->AttendFirstChannelStrip();
 }
 
 void CKyNodeQV2::Deactivate(bool force)
@@ -379,6 +404,7 @@ void CKyNodeQV2::DeactivateStrips(bool force)
         strip->section->SetEnabled(false);
         strip->section->Surface().SetAttributeInt32Int32(kVisibleAttribute, 0, kNotifyMode);
     }
+    banking_->ClearUnitChannels();
 }
 
 CNodeSection* CKyNodeQV2::FindSection(const std::string& name) const
@@ -488,6 +514,10 @@ bool CKyNodeQV2::Resync(uint32_t flags)
             }
         }
         RebuildVisibleStrips();
+        banking_->ResetBanking(false);
+        banking_->SetBank(0, manager_.GetFocusedNode() == this
+                                 ? CChannelTable::kKindRefreshStrips | CChannelTable::kKindUpdateMode
+                                 : 0);
         ActivateStrips();
     }
     frozen_.store(false);
@@ -502,6 +532,7 @@ tERR CKyNodeQV2::RemoveChannelStrip(size_t index)
     uint32_t unused = 0;
     KyNodeCommand(kChangesCommand, 1, 0, unused, nullptr, nullptr);
     const std::shared_ptr<CChanStripInfo> strip = strips_[index];
+    attention_->Forget(*strip);
     UnregisterSurface(&strip->section->Surface());
     std::erase(visibleStrips_, strip);
     strips_.erase(strips_.begin() + ptrdiff_t(index));

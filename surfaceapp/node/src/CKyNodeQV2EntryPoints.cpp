@@ -1,18 +1,17 @@
 // The node's entry points from other threads, the node events carried to
 // them, and its reactions to the unit list.
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "client/KyCallbackArgForms.h"
 #include "client/KyGroup.h"
 #include "client/KyRelationshipManager.h"
-#include "platform/CKyRegistry.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/node/CBatchMeterControls.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
+#include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/CNodeWindowHook.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 
@@ -55,10 +54,7 @@ bool CKyNodeQV2::OnEntryEvent(tEVT event, void* first, void* second, void* third
         case kBankRequest: {
             const int32_t a = RawInt(first);
             const int32_t b = RawInt(second);
-            calls_->Post([a, b](CKyNodeQV2& node) {
-                if (node.banking_ != nullptr)
-                    node.banking_->SetBankTo(a, b);
-            });
+            calls_->Post([a, b](CKyNodeQV2& node) { node.banking_->SetBankTo(a, b); });
             return true;
         }
         case kGroupEvent: {
@@ -121,20 +117,20 @@ void CKyNodeQV2::PostMeterLevel(int32_t strip, int32_t meter, int32_t level)
 
 void CKyNodeQV2::FollowUnitList()
 {
-    std::shared_ptr<CNodeUnitList> list = NodeUnitList();
-    if (list != nullptr) {
+    CUnitChannels* units = manager_.Units();
+    if (units != nullptr) {
         const std::weak_ptr<CNodeWorkerCalls> calls = calls_;
-        listChanged_ = list->ConnectListChanged([calls] {
+        listChanged_ = units->ConnectListChanged([calls] {
             if (auto live = calls.lock())
                 PostUnitListChanged(*live);
         });
-        bankingChanged_ = list->ConnectBankingModeChanged([calls](bool unified) {
+        bankingChanged_ = units->ConnectBankingModeChanged([calls](bool unified) {
             if (auto live = calls.lock())
                 PostUnifiedBankingChanged(*live, unified);
         });
     }
     UpdateBankStep();
-    if (list != nullptr && !list->IsUnifiedBanking())
+    if (units != nullptr && units->SeparateBankType() != 0)
         UpdateSecondBankOffset();
 }
 
@@ -161,49 +157,60 @@ void CKyNodeQV2::PostUnifiedBankingChanged(CNodeWorkerCalls& calls, bool unified
         calls.Post([](CKyNodeQV2& node) { node.UpdateSecondBankOffset(); });
 }
 
+int32_t CKyNodeQV2::BankStep() const
+{
+    return banking_->BankStepSize();
+}
+
+int32_t CKyNodeQV2::SecondBankOffset() const
+{
+    return banking_->Table().Offset(1);
+}
+
+bool CKyNodeQV2::BanksToSelectedTrack() const
+{
+    CUnitChannels* units = manager_.Units();
+    return units != nullptr && units->BankToSelectedStrip();
+}
+
 void CKyNodeQV2::UpdateBankStep()
 {
-    std::shared_ptr<CNodeUnitList> list = NodeUnitList();
-    if (list == nullptr) {
-        bankStep_.store(0);
+    CUnitChannels* units = manager_.Units();
+    if (units == nullptr) {
+        banking_->SetBankStepSize(0);
         return;
     }
-    int32_t step = list->TotalChannelCount();
-    for (const uint32_t type : list->UnitTypes()) {
+    int32_t step = units->TotalChannels();
+    for (const uint32_t type : units->UnitTypes()) {
         if (std::shared_ptr<CUnitPersonality> personality = CUnitPersonalities::ForType(type))
             step = std::min(step, personality->BankSize());
     }
-    bankStep_.store(std::max(step, 0));
+    banking_->SetBankStepSize(std::max(step, 0));
 }
 
 void CKyNodeQV2::UpdateSecondBankOffset()
 {
-    std::shared_ptr<CNodeUnitList> list = NodeUnitList();
-    if (list == nullptr || banking_ == nullptr || list->IsUnifiedBanking())
+    CUnitChannels* units = manager_.Units();
+    if (units == nullptr)
         return;
-    const int32_t type = list->SeparateBankingType();
-    if (type < 0 || CUnitPersonalities::ForType(uint32_t(type)) == nullptr)
-        return;
-    const int32_t firstChannel = list->FirstChannelOfType(uint32_t(type));
-    const int32_t count = list->ChannelCountOfType(uint32_t(type));
-    if (firstChannel < 0 || count <= 0)
+    const uint32_t type = units->SeparateBankType();
+    if (type == 0 || CUnitPersonalities::ForType(type) == nullptr)
         return;
     // Up to the first channel that neither shows an assignment nor follows
     // attention, or to the type's last.
-    CNodeBanking::ChannelView view;
-    for (int32_t channel = firstChannel; channel < firstChannel + count; ++channel) {
-        view = banking_->MainAssignment(channel);
-        if (!view.assigned && !view.followsAttention)
+    const CChannelTable& table = banking_->Table();
+    int32_t strip = -1;
+    for (const int32_t channel : units->ChannelsOfType(type)) {
+        const CChannelTable::Record* own = table.Own(channel);
+        if (own == nullptr)
+            break;
+        strip = table.StripOnChannel(channel);
+        if ((own->a.flags & CChannelTable::kOwnAssignment) == 0 &&
+            (own->a.flags & CChannelTable::kFollowsAttention) == 0)
             break;
     }
-    if (view.strip >= 0)
-        secondBankOffset_.store(view.strip);
-}
-
-void CKyNodeQV2::ReadAutoBankSetting()
-{
-    const std::string text = CKyRegistry::FindStringEntry({"Deravu"}, "RerurazAutoBanksToSelectedTrack");
-    bankToSelectedTrack_.store(!text.empty() && std::strtol(text.c_str(), nullptr, 10) != 0);
+    if (strip >= 0)
+        banking_->SetSecondBankOffset(strip);
 }
 
 void CKyNodeQV2::OnGroupEvent(int32_t kind, const tString& groupId)

@@ -20,6 +20,13 @@ public:
     void SetEnabled(bool enabled) override { strip_->SetEnabled(enabled); }
     void Refresh() override { strip_->Refresh(); }
     void SetStripPosition(int32_t position) override { strip_->SetStripIndex(position); }
+    // A press and a release of the strip's select switch.
+    void Select() override
+    {
+        strip_->OnStripSwitch(0, CKySurfaceQV2ChanStripFader::kSelectSwitchId, true);
+        strip_->OnStripSwitch(0, CKySurfaceQV2ChanStripFader::kSelectSwitchId, false);
+    }
+    void SetFocusIndicator(bool on) override { strip_->SetFocusIndicator(on ? 1 : 0); }
     CKySurfaceQV2ChanStrip* ChannelStrip() override { return strip_.get(); }
 
 private:

@@ -5,12 +5,10 @@
 // level), and the node events carried to them.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <future>
 
-#include "platform/CKyRegistry.h"
 #include "surfaceapp/node/CBatchMeterControls.h"
+#include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/CNodeText.h"
 #include "surfaceapp/node/CNodeWindowHook.h"
 #include "surfaceapp/node/tests/NodeEntryFakes.h"
@@ -59,16 +57,22 @@ private:
 
 class NodeEntryPointsTest : public ::testing::Test {
 protected:
-    // The units and personalities must be published before the node is
-    // made, which follows them from its constructor.
+    // The units and personalities must be given before the node is made,
+    // which follows them from its constructor.
     void Start(const std::vector<FakeUnitList::Unit>& units,
                std::vector<std::shared_ptr<RecordingPersonality>> personalities)
     {
         list_->units = units;
-        published_ = std::make_unique<PublishedUnits>(list_, std::move(personalities));
-        fixture_ = std::make_unique<ManagerFixture>(CNodeManagerSettings{FakeMakers(journal_, {}), "", nullptr});
+        published_ = std::make_unique<PublishedUnits>(std::move(personalities));
+        fixture_ = std::make_unique<ManagerFixture>(
+            CNodeManagerSettings{FakeMakers(journal_, {CSectionKind::ChannelStrip}), "", nullptr});
+        fixture_->OnWorker([&] { fixture_->Manager().SetUnits(list_); });
         fixture_->Assign(kApp, state_);
-        fixture_->OnWorker([&] { node_ = fixture_->Manager().GetFocusedNode(); });
+        fixture_->OnWorker([&] {
+            node_ = fixture_->Manager().GetFocusedNode();
+            if (node_ != nullptr)
+                node_->Activate();
+        });
         ASSERT_NE(node_, nullptr);
     }
     void TearDown() override
@@ -87,6 +91,14 @@ protected:
 
     Journal journal_;
     std::shared_ptr<AppNodeState> state_ = std::make_shared<AppNodeState>();
+    // The strip the channel shows, on the worker.
+    int32_t Shown(int32_t channel)
+    {
+        int32_t strip = -2;
+        fixture_->OnWorker([&] { strip = node_->Banking().GetStripNumber(channel); });
+        return strip;
+    }
+
     std::shared_ptr<FakeUnitList> list_ = std::make_shared<FakeUnitList>();
     std::unique_ptr<PublishedUnits> published_;
     std::unique_ptr<ManagerFixture> fixture_;
@@ -150,16 +162,23 @@ TEST_F(NodeEntryPointsTest, AListChangeIsPostedAndNeverWaitsForTheGlobalLock)
 
 TEST_F(NodeEntryPointsTest, SeparateBankingSetsTheSecondOffsetFromTheLastChannelWalked)
 {
+    AddChannelStrips(*state_, 24);
     Start({{kMixUnit, 8}, {kControlUnit, 4}}, {MixPersonality(), ControlPersonality()});
-    list_->separateType = int32_t(kControlUnit);
-    FakeBanking banking;
-    // The control unit's channels are 8..11: 8 and 9 show strips, 10 is
-    // empty, so the walk ends on 10, which shows strip 21.
-    banking.views[8] = {true, false, 17};
-    banking.views[9] = {false, true, 18};
-    banking.views[10] = {false, false, 21};
-    banking.views[11] = {true, false, 30};
-    fixture_->OnWorker([&] { node_->SetBanking(&banking); });
+    list_->separateType = kControlUnit;
+    // The control unit's channels are 8..11: 8 shows its own strip, 9
+    // follows the attention, 10 shows a strip of the bank, so the walk ends
+    // on 10; 11 shows its own strip 23.
+    fixture_->OnWorker([&] {
+        CNodeBanking& banking = node_->Banking();
+        ASSERT_TRUE(banking.AssignStrip(8, 17, u"", 0));
+        ASSERT_TRUE(
+            banking.AssignStrip(9, -1, u"", CChannelTable::kAssignBlank | CChannelTable::kAssignFollowsAttention));
+        ASSERT_TRUE(banking.AssignStrip(11, 23, u"", 0));
+        banking.SetBank(0, CChannelTable::kKindRefreshStrips);
+    });
+    const int32_t onTen = Shown(10);
+    ASSERT_GE(onTen, 1);
+    ASSERT_EQ(Shown(11), 23);
     int32_t offset = -1;
     list_->RaiseBankingMode(true);
     fixture_->OnWorker([&] { offset = node_->SecondBankOffset(); });
@@ -173,13 +192,15 @@ TEST_F(NodeEntryPointsTest, SeparateBankingSetsTheSecondOffsetFromTheLastChannel
         blocked.Release();
     }
     fixture_->OnWorker([&] { offset = node_->SecondBankOffset(); });
-    EXPECT_EQ(offset, 21);
+    EXPECT_EQ(offset, onTen);
 
-    banking.views[10] = {true, false, 22};
+    fixture_->OnWorker([&] {
+        ASSERT_TRUE(node_->Banking().AssignStrip(10, 22, u"", 0));
+        node_->Banking().SetBank(0, CChannelTable::kKindRefreshStrips);
+    });
     list_->RaiseBankingMode(false);
     fixture_->OnWorker([&] { offset = node_->SecondBankOffset(); });
-    EXPECT_EQ(offset, 30) << "every channel assigned: the walk ends on the type's last";
-    fixture_->OnWorker([&] { node_->SetBanking(nullptr); });
+    EXPECT_EQ(offset, 23) << "every channel assigned: the walk ends on the type's last";
 }
 
 TEST_F(NodeEntryPointsTest, ThePersonalitiesHearStripUpdatesAndNoticesInRegistryOrderWhileTheNodeIsNotFrozen)
@@ -280,7 +301,8 @@ TEST_F(NodeEntryPointsTest, AThawAfterResyncEventsQueuesOneResyncAndClearsTheFla
 
 TEST_F(NodeEntryPointsTest, NodeEventsReachTheWindowTheBankingAndTheMeterState)
 {
-    Start({}, {});
+    AddChannelStrips(*state_, 12);
+    Start({{kMixUnit, 8}}, {});
     struct DataCase {
         tEVT event;
         int32_t answer;
@@ -301,15 +323,19 @@ TEST_F(NodeEntryPointsTest, NodeEventsReachTheWindowTheBankingAndTheMeterState)
     PublishShowMainWindow(nullptr);
     EXPECT_EQ(shown, (std::vector<bool>{true, false}));
 
-    FakeBanking banking;
-    fixture_->OnWorker([&] { node_->SetBanking(&banking); });
-    OffTheWorker([&] {
-        node_->OnCallback(tEVT(50), reinterpret_cast<void*>(uintptr_t(3)), reinterpret_cast<void*>(uintptr_t(2)),
-                          nullptr, result);
-        node_->OnCallback(tEVT(50), nullptr, nullptr, nullptr, result);
-    });
-    fixture_->OnWorker([&] { node_->SetBanking(nullptr); });
-    EXPECT_EQ(banking.banks, (std::vector<std::pair<int32_t, int32_t>>{{3, 2}, {0, 0}}));
+    // Event 50 moves the node's bank: a to the main set's first strip.
+    const auto bankRequest = [&](uintptr_t a, uintptr_t b) {
+        int32_t offset = -1;
+        OffTheWorker([&] {
+            node_->OnCallback(tEVT(50), reinterpret_cast<void*>(a), reinterpret_cast<void*>(b), nullptr, result);
+        });
+        fixture_->OnWorker([&] { offset = node_->Banking().Table().Offset(0); });
+        return offset;
+    };
+    EXPECT_EQ(bankRequest(3, 2), 3);
+    EXPECT_EQ(Shown(0), 3);
+    EXPECT_EQ(bankRequest(0, 0), 0);
+    EXPECT_EQ(Shown(0), 0);
 
     CBatchMeterState& state = CBatchMeterState::Get();
     std::vector<int32_t> woken;
@@ -330,34 +356,6 @@ TEST_F(NodeEntryPointsTest, NodeEventsReachTheWindowTheBankingAndTheMeterState)
     EXPECT_EQ(woken, (std::vector<int32_t>{7, 9}));
     EXPECT_EQ(state.format.load(), 9);
     state.ChangeVisible(state.Entries(), {});
-}
-
-TEST(NodeSettingTest, BankingToTheSelectedTrackIsReadFromTheSetting)
-{
-    const std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("razev-autobank-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(home);
-    ::setenv("DODOREZE_HOME", home.c_str(), 1);
-    struct Case {
-        const char* value;  // null: missing
-        bool set;
-    };
-    for (const Case& c : {Case{nullptr, false}, Case{"0", false}, Case{"1", true}, Case{"", false}, Case{"12", true}}) {
-        SCOPED_TRACE(c.value != nullptr ? c.value : "missing");
-        std::filesystem::remove_all(home);
-        std::filesystem::create_directories(home);
-        if (c.value != nullptr) {
-            ASSERT_EQ(CKyRegistry::AddStringEntry({"Deravu"}, "RerurazAutoBanksToSelectedTrack", c.value), 0u);
-        }
-        Journal journal;
-        ManagerFixture fixture(CNodeManagerSettings{FakeMakers(journal, {}), "", nullptr});
-        fixture.Assign(kApp, std::make_shared<AppNodeState>());
-        bool set = !c.set;
-        fixture.OnWorker([&] { set = fixture.Manager().GetFocusedNode()->BanksToSelectedTrack(); });
-        EXPECT_EQ(set, c.set);
-    }
-    ::unsetenv("DODOREZE_HOME");
-    std::filesystem::remove_all(home);
 }
 
 TEST(NodeTextTest, TextBeforeACharacter)

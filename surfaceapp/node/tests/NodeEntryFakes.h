@@ -1,23 +1,23 @@
-// Fakes for the node's entry points: a unit list whose units the test sets,
-// a channel table with fixed channel views, and a personality that records
-// what it is given.
+// Fakes for the node's entry points: a unit list whose units and banking
+// mode the test sets and whose signals it raises, and a personality that
+// records what it is given.
 #pragma once
 
-#include <map>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "surfaceapp/node/CNodeBanking.h"
-#include "surfaceapp/node/CNodeUnitList.h"
+#include "surfaceapp/node/CUnitChannels.h"
 #include "surfaceapp/node/CUnitPersonalities.h"
 
 namespace NodeTest {
 
-constexpr uint32_t kMixUnit = 1;
-constexpr uint32_t kControlUnit = 2;
+constexpr uint32_t kControlUnit = 1;
+constexpr uint32_t kMixUnit = 2;
 
-class FakeUnitList : public CNodeUnitList {
+class FakeUnitList : public CUnitChannels {
 public:
     struct Unit {
         uint32_t type;
@@ -25,9 +25,10 @@ public:
     };
     std::vector<Unit> units;
     bool unified = true;
-    int32_t separateType = -1;
+    // The type that banks on its own while banking is not unified; 0: none.
+    uint32_t separateType = 0;
 
-    int32_t TotalChannelCount() override
+    int32_t TotalChannels() override
     {
         int32_t total = 0;
         for (const Unit& unit : units)
@@ -41,25 +42,22 @@ public:
             types.push_back(unit.type);
         return types;
     }
-    bool IsUnifiedBanking() override { return unified; }
-    int32_t SeparateBankingType() override { return separateType; }
-    int32_t FirstChannelOfType(uint32_t type) override
+    uint32_t SeparateBankType() override { return unified ? 0 : separateType; }
+    std::vector<int32_t> ChannelsOfType(uint32_t type) override
     {
+        std::vector<int32_t> channels;
         int32_t channel = 0;
         for (const Unit& unit : units) {
-            if (unit.type == type)
-                return channel;
-            channel += unit.channels;
+            for (int32_t i = 0; i < unit.channels; ++i, ++channel) {
+                if (unit.type == type)
+                    channels.push_back(channel);
+            }
         }
-        return -1;
+        return channels;
     }
-    int32_t ChannelCountOfType(uint32_t type) override
-    {
-        int32_t count = 0;
-        for (const Unit& unit : units)
-            count += unit.type == type ? unit.channels : 0;
-        return count;
-    }
+    bool WrapAround() override { return false; }
+    bool SelectWhenAttention() override { return false; }
+    bool BankToSelectedStrip() override { return false; }
     Connection ConnectListChanged(std::function<void()> listener) override
     {
         auto kept = std::make_shared<std::function<void()>>(std::move(listener));
@@ -97,19 +95,6 @@ private:
     std::mutex mutex_;
     std::vector<std::weak_ptr<std::function<void()>>> listChanged_;
     std::vector<std::weak_ptr<std::function<void(bool)>>> bankingChanged_;
-};
-
-class FakeBanking : public CNodeBanking {
-public:
-    std::map<int32_t, ChannelView> views;
-    std::vector<std::pair<int32_t, int32_t>> banks;
-
-    ChannelView MainAssignment(int32_t channel) override
-    {
-        const auto found = views.find(channel);
-        return found != views.end() ? found->second : ChannelView{};
-    }
-    void SetBankTo(int32_t a, int32_t b) override { banks.emplace_back(a, b); }
 };
 
 class RecordingPersonality : public CUnitPersonality {
@@ -153,21 +138,18 @@ private:
 };
 inline std::vector<std::string> RecordingPersonality::order_;
 
-// Registers personalities and the unit list for one test and withdraws them.
+// Registers personalities for one test and withdraws them.
 class PublishedUnits {
 public:
-    explicit PublishedUnits(std::shared_ptr<FakeUnitList> list,
-                            std::vector<std::shared_ptr<RecordingPersonality>> personalities)
+    explicit PublishedUnits(std::vector<std::shared_ptr<RecordingPersonality>> personalities)
         : personalities_(std::move(personalities))
     {
         RecordingPersonality::order_.clear();
         for (const auto& personality : personalities_)
             CUnitPersonalities::Register(personality);
-        PublishNodeUnitList(std::move(list));
     }
     ~PublishedUnits()
     {
-        PublishNodeUnitList(nullptr);
         for (const auto& personality : personalities_)
             CUnitPersonalities::Unregister(personality.get());
     }

@@ -101,6 +101,18 @@ struct AppNodeState {
     }
 };
 
+// Adds `count` channel strips "Sa", "Sb", ... numbered 0 to count - 1.
+inline void AddChannelStrips(AppNodeState& state, int count)
+{
+    for (int strip = 0; strip < count; ++strip) {
+        std::u16string name = u"S";
+        name.push_back(char16_t(u'a' + strip));
+        auto processor = Processor(0, name);
+        processor->ints[47] = strip;
+        state.processors.push_back(processor);
+    }
+}
+
 class FakeAppNode : public CAppNodeLink {
 public:
     explicit FakeAppNode(std::shared_ptr<AppNodeState> state) : state_(std::move(state)) {}
@@ -163,6 +175,8 @@ public:
     }
     void SetEnabled(bool enabled) override { journal_.Add(name_ + (enabled ? " on" : " off")); }
     void Refresh() override {}
+    void Select() override { journal_.Add(name_ + " select"); }
+    void FlushHeldUpdates() override { journal_.Add(name_ + " flush"); }
 
 private:
     KySurface surface_;

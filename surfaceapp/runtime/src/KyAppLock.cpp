@@ -43,7 +43,10 @@ KyAutoWorkerCommand::KyAutoWorkerCommand(Call call) : call_(std::move(call)) {}
 
 void KyAutoWorkerCommand::Execute()
 {
-    call_();
+    // A copy: the run may replace the call and post the command to another
+    // queue, whose thread may run it before this run has returned.
+    const Call running = call_;
+    running();
 }
 
 void KyAutoWorkerCommand::Post(const Runner& runner, const Call& call)

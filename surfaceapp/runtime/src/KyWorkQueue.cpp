@@ -62,10 +62,20 @@ void KyWorkQueue::CCommand::SetOnDone(std::function<void(int32_t)> callback)
     onDone_ = std::move(callback);
 }
 
+std::shared_ptr<KyEvent> KyWorkQueue::CCommand::DoneEvent() const
+{
+    KyScopedLock held(doneLock_);
+    return doneEvent_;
+}
+
 void KyWorkQueue::CCommand::SignalDone()
 {
-    std::shared_ptr<KyEvent> event = std::move(doneEvent_);
-    doneEvent_.reset();
+    std::shared_ptr<KyEvent> event;
+    {
+        KyScopedLock held(doneLock_);
+        event = std::move(doneEvent_);
+        doneEvent_.reset();
+    }
     if (event)
         event->Set();
 }
@@ -146,7 +156,6 @@ int32_t KyWorkQueue::Drain()
             command = std::move(pending_.front());
             pending_.pop_front();
             current_ = command;
-            --command->postCount_;
         }
         if (!command->IsCancelled()) {
             {
@@ -157,7 +166,7 @@ int32_t KyWorkQueue::Drain()
                 command->onDone_(command->GetSequence());
         }
         KyScopedLock held(lock_);
-        if (command->postCount_ <= 0)
+        if (command->postCount_.fetch_sub(1) <= 1)
             command->SignalDone();
         if (command->IsKill())
             stopped_ = true;
@@ -223,7 +232,7 @@ void KyWorkQueue::DropPendingLocked()
     std::deque<CommandPtr> dropped;
     dropped.swap(pending_);
     for (const CommandPtr& command : dropped) {
-        if (--command->postCount_ <= 0)
+        if (command->postCount_.fetch_sub(1) <= 1)
             command->SignalDone();
     }
 }
@@ -244,7 +253,7 @@ int32_t KyWorkQueue::WaitForCommand(int32_t seq)
         CommandPtr command;
         if (FindLocked(seq, command) == Found::None)
             return kOk;
-        event = command->doneEvent_;
+        event = command->DoneEvent();
     }
     return WaitForEvent(event);
 }
@@ -263,7 +272,7 @@ int32_t KyWorkQueue::CancelCommand(int32_t seq, bool wait)
         command->Cancel();
         if (!wait || found != Found::Running)
             return kOk;
-        event = command->doneEvent_;
+        event = command->DoneEvent();
     }
     return WaitForEvent(event);
 }

@@ -130,6 +130,41 @@ const Row kRows[] = {
          Drain(w.thread);
      },
      "running call returns withdrawn"},
+    {"a command that replaces its call and posts itself to another queue runs there; a waiter on its first "
+     "post waits for every stage",
+     [](Trace& t) {
+         Worker a;
+         KyWorkerThread b("Second Thread");
+         b.Start();
+         Gate gateA;
+         Gate gateB;
+         gateA.Hold(a.thread, t);
+         gateB.Hold(b, t);
+         auto command = std::make_shared<KyAutoWorkerCommand>(nullptr);
+         command->SetCall([&, command] {
+             t.Add("stage 0 on a");
+             command->SetCall([&, command] {
+                 t.Add(b.IsOwnerThread() ? "stage 1 on b" : "stage 1 elsewhere");
+                 command->SetCall([&] { t.Add(a.thread.IsOwnerThread() ? "stage 2 on a" : "stage 2 elsewhere"); });
+                 a.thread.PostCommand(command, false);
+             });
+             b.PostCommand(command, false);
+         });
+         const int32_t first = Post(a.thread, command);
+         // Lets the stages run once this thread waits for the first post.
+         std::thread releaser([&] {
+             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+             gateA.release.Set();
+             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+             t.Add("releasing b");
+             gateB.release.Set();
+         });
+         a.thread.WaitForCommand(first);
+         t.Add("done");
+         releaser.join();
+         b.Stop(false, true);
+     },
+     "busy busy stage 0 on a releasing b stage 1 on b stage 2 on a done"},
 };
 
 class AppLockEdgeCase : public ::testing::TestWithParam<Row> {};

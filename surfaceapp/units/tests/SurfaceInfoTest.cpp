@@ -3,6 +3,7 @@
 #include "surfaceapp/units/SurfaceInfoFactory.h"
 #include "surfaceapp/units/SurfaceInfoMU.h"
 #include "surfaceapp/units/SurfaceInfoTU.h"
+#include "surfaceapp/units/tests/UnitLinkFixture.h"
 
 #include "platform/KyEvent.h"
 #include "platform/KyThread.h"
@@ -26,45 +27,12 @@
 
 namespace {
 
+using UnitModelTest::kLoopback;
+using UnitModelTest::kMac;
+using UnitModelTest::RecordingHooks;
+using UnitModelTest::Reply;
+using UnitModelTest::SurfaceInfoLinkTest;
 using UnitWireTest::Eventually;
-
-class RecordingHooks : public HardwareAppHooks {
-public:
-    std::atomic<int> infos{0}, ended{0}, changed{0}, mismatches{0};
-
-    std::vector<std::string> Alerts()
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        return alerts_;
-    }
-    void ProcessInfoReplyFromSurface(const std::shared_ptr<LinkedUnit>&) override { ++infos; }
-    void ConnectionEnded(const std::shared_ptr<LinkedUnit>&) override { ++ended; }
-    void MySurfacesChanged() override { ++changed; }
-    void HandleMACAddressMismatch(const std::shared_ptr<LinkedUnit>&) override { ++mismatches; }
-    void Alert(const std::string& title, const std::string& heading, const std::string& message,
-               const std::string& button) override
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        alerts_.push_back(title + "|" + heading + "|" + message + "|" + button);
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> alerts_;
-};
-
-UnitInfoRecord Reply(const std::array<uint8_t, 6>& mac, uint16_t storeSize)
-{
-    const UnitWire::Frame frame = UnitWire::Build(11, {2, storeSize, 0x01040207, std::span<const uint8_t>(mac)});
-    std::array<uint8_t, 80> bytes{};
-    std::copy(frame.data(), frame.data() + frame.size(), bytes.begin());
-    bytes[22] = 1;
-    bytes[23] = 2;
-    return UnitInfoRecord(bytes.data(), frame.size());
-}
-
-constexpr std::array<uint8_t, 6> kMac{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
-const KySocketAddress kLoopback(0x7F000001u, 1);
 
 TEST(SurfaceInfoTest, ServiceNamesMakeTheirModel)
 {
@@ -204,59 +172,6 @@ TEST(SurfaceInfoTest, FailedConnectShowsItsAlert)
     PublishHardwareAppHooks(nullptr);
 }
 
-// The unit, its simulated counterpart and the worker queue with the global
-// application lock; this thread is the main thread.
-class SurfaceInfoLinkTest : public ::testing::Test {
-protected:
-    SurfaceInfoLinkTest()
-    {
-        SetMainThreadId();
-        worker_.Start();
-        KyWorkQueue::SetQueue(0, &worker_);
-        KyPublishGlobalAppLock(true);
-        PublishHardwareAppHooks(hooks_);
-        sim_.SetMac(kMac);
-        sim_.SetName("Desk A");
-        EXPECT_TRUE(sim_.Start(0));
-        unit_ = SurfaceUnits::Create("ZI Ziv Sim (Desk A)", "MAC:00-1A-2B-3C-4D-5E",
-                                     KySocketAddress(0x7F000001u, sim_.Port()));
-    }
-    ~SurfaceInfoLinkTest() override
-    {
-        if (unit_)
-            unit_->DestroySurfaceResourcesPart1Worker();
-        SurfaceInfo::DestroySurfaceResourcesPart2Main(unit_);
-        unit_.reset();
-        sim_.Stop();
-        PublishHardwareAppHooks(nullptr);
-        KyPublishGlobalAppLock(false);
-        worker_.Stop(false, true);
-        KyWorkQueue::SetQueue(0, nullptr);
-    }
-    std::vector<std::string> Received()
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        return lines_;
-    }
-    bool SimReceived(const std::string& label)
-    {
-        for (const std::string& line : Received())
-            if (line.find("\"label\":\"" + label + "\"") != std::string::npos)
-                return true;
-        return false;
-    }
-
-    KyWorkerThread worker_{"QV Worker Thread"};
-    std::shared_ptr<RecordingHooks> hooks_ = std::make_shared<RecordingHooks>();
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-    UnitSim::SimUnit sim_{2, [this](const std::string& line) {
-                              std::lock_guard<std::mutex> guard(mutex_);
-                              lines_.push_back(line);
-                          }};
-    std::shared_ptr<SurfaceInfo> unit_;
-};
-
 TEST_F(SurfaceInfoLinkTest, ConnectedUnitTakesItsReplyThenItsStoredName)
 {
     ASSERT_EQ(unit_->AllocConnection(unit_, 8), kSurfaceConnected);
@@ -346,12 +261,8 @@ TEST_F(SurfaceInfoLinkTest, TeardownEndsTheLinkOnTheWorkerAndReleasesItOnTheMain
 // next) and sends nothing.
 TEST_F(SurfaceInfoLinkTest, ControlsOfATornDownUnitSendNothing)
 {
-    struct Installed {
-        explicit Installed(CSurfaceHWAdapter& adapter) { CSurfaceHWAdapter::Install(&adapter); }
-        ~Installed() { CSurfaceHWAdapter::Install(nullptr); }
-    };
     CQV2HWAdapter adapter;
-    Installed installed(adapter);
+    UnitModelTest::InstalledAdapter installed(adapter);
     const auto controlsReceived = [&] {
         size_t count = 0;
         for (const std::string& line : Received())

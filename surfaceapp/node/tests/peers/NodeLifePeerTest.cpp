@@ -8,12 +8,11 @@
 #include <fstream>
 #include <string>
 
-#include "surfaceapp/node/tests/peers/NodePeerKit.h"
+#include "surfaceapp/node/tests/peers/MixerPeer.h"
 
 namespace {
 
 using namespace NodeTest;
-using namespace NodePeer;
 
 // P with two channel strips, and the node manager with P's node focused and
 // attached.

@@ -15,13 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "surfaceapp/node/tests/peers/NodePeerKit.h"
+#include "client/KyNodeBrowser.h"
+#include "client/RazevManager.h"
+#include "surfaceapp/node/tests/NodeTestFakes.h"
+#include "surfaceapp/node/tests/peers/MixerPeer.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
 
 namespace {
 
 using namespace NodeTest;
-using namespace NodePeer;
 
 // The library started for the program as the surface application starts it.
 class LibraryEnvironment : public ::testing::Environment {

@@ -1,12 +1,15 @@
 // CSurfaceUnits: the application manager's part of the units: "All
 // Surfaces" (filled by discovery), "My Surfaces" (the units in use) and
 // their clutch, the list operations on the worker thread with the queue of
-// those deferred while the clutch is disengaged, the composition of the
-// linked surface in its three stages, the automatic grab of discovered
-// units, and the hooks the unit links call, which it publishes while it
-// exists.
+// those deferred while the clutch is disengaged, the unit order stored in
+// the settings document ("ORDR"), the composition of the linked surface in
+// its three stages (one command bounced between the worker queue and the
+// main thread's), the check for units sharing one address, the automatic
+// grab of discovered units, and the hooks the unit links call, which it
+// publishes while it exists.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -27,6 +30,7 @@ public:
                                              const std::string& message, const std::string& button)>;
     // Flags of the list operations.
     static constexpr int kRenumber = 0x01;
+    static constexpr int kSaveOrder = 0x02;
     static constexpr int kEngageTwice = 0x04;
     static constexpr int kOnWorker = 0x08;
     static constexpr int kKeepAssignment = 0x10;
@@ -52,6 +56,19 @@ public:
     // seq: the posted removal's number, -1 when it ran at once or no post
     // was taken.
     void RemoveSurfaces(const Units& units, int flags, int32_t& seq);
+    // Moves each unit (by identifier) one place toward the front (up) or
+    // the back of "My Surfaces".
+    void ReorderSurfaces(bool up, const Units& units, int flags);
+    // The units of order that are in use come first, in that order.
+    void ReorderAllSurfaces(const Units& order, int flags);
+
+    // The stored unit order: "My Surfaces" by position into the section
+    // "ORDR" of the settings document, saved; and back, by identifier, onto
+    // the positions of the units in use, which are sorted by them.
+    void SaveSurfaceOrder();
+    void RestoreSurfaceOrder();
+    // Whether the settings section of that name lists the unit.
+    static bool IsListedInOrder(const SurfaceInfo& unit, const std::u16string& section);
 
     // Any thread: only post.
     void ProcessSurfaceChange();
@@ -72,12 +89,24 @@ public:
     // units, one of every other type).
     bool HasRoomForType(uint32_t type);
 
+    // Adds to found the other units of "All Surfaces" at the unit's socket
+    // address (never two simulated units), and the unit when there were
+    // any; whether there were.
+    bool CollectSurfsWithDupIPAddress(const std::shared_ptr<SurfaceInfo>& unit, Units& found);
+    // The alert naming every unit that shares its address with another;
+    // false (nothing shown) when none does.
+    bool ShowNetworkProblemAlert(const Units& units);
+    // Set by a unit sharing its address or failing to link, cleared by a
+    // unit's information reply.
+    bool NetworkProblem() const { return networkProblem_.load(); }
+
 private:
     enum class Stage { AllocConnections, AllocGUIResources, TieItAllTogether };
     struct Deferred {
         int kind;
         Units units;
         int flags;
+        bool up;
     };
 
     bool OnWorker() const;
@@ -88,13 +117,17 @@ private:
     void DoRemoveSurfaces(const Units& units, int flags);
     void DoAddSurfaceToMyList(const std::shared_ptr<SurfaceInfo>& unit);
     void DoRemoveSurfaceFromMyList(const std::shared_ptr<SurfaceInfo>& unit);
-    void Defer(int kind, const Units& units, int flags);
+    void DoReorder(bool up, const Units& units, int flags);
+    void DoReorderAll(const Units& order, int flags);
+    void Defer(int kind, const Units& units, int flags, bool up = false);
     void ProcessDeferredSurfOpers();
     void DoProcessSurfaceChange();
     void DoAllSurfaceListUpdate(bool newUnit);
     void DoHandleNetworkServiceRemovalForSurface(const std::string& name);
 
+    // One stage; the command running it is re-posted for the next.
     void Compose(int flags, Stage stage, Units good, Units bad);
+    void PostStage(int32_t queue, int flags, Stage stage, Units good, Units bad);
     void AllocSurfaceConnections(Units& good, Units& bad);
     void HandleFailedConnections(const Units& bad);
     void UpdateStripOffsets();
@@ -111,6 +144,7 @@ private:
     // in use whose DNS-SD service went.
     std::deque<Deferred> deferred_;
     std::set<std::string> goneServices_;
+    std::atomic<bool> networkProblem_{false};
     QV2SurfaceList::ChangeSignal::Connection grab_;
     QV2SurfaceList::ChangeSignal::Connection shown_;
     std::shared_ptr<class CAppHardwareHooks> hooks_;

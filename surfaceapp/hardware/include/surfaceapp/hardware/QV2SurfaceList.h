@@ -29,6 +29,15 @@ public:
     void Changed() override;
     void SetRenumberOnChange(bool on) { renumberOnChange_.store(on); }
     void Renumber();
+    // Moves the unit with that identifier one place toward the front (or
+    // the back); one first (or last) stays. Notifies when it was found.
+    bool MoveOnePlace(const std::string& id, bool towardFront);
+    // The units named by ids come first, in that order, the others after
+    // them in their previous order; names not in the list are ignored.
+    // Notifies.
+    void Reorder(const std::vector<std::string>& ids);
+    // Sorts by position, units of equal position keeping their order.
+    void SortByPosition();
     uint32_t GetTypeMask() const { return typeMask_.load(); }
 
     // Lookups return the null unit when nothing matches, but those said to

@@ -11,6 +11,7 @@
 #include "surfaceapp/hardware/DeravuHWConnection.h"
 #include "surfaceapp/hardware/LinkedUnit.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -62,8 +63,22 @@ public:
     virtual std::string GetModelName() const = 0;
     // Whether the unit has a wheel of that number.
     virtual bool IsWheelIndex(int index) const = 0;
-    // The global number of the unit's first strip.
+    // The global number of the unit's first strip, for the strip numbers
+    // its screens show.
     virtual void SetFirstStripNumber(int16_t number) { (void)number; }
+
+    // The unit model's controls (worker thread, under the global
+    // application lock): BuildControls builds the unit's sections and
+    // controls into the control model as unit number unitIndex among the
+    // units in use of its model, and lets events reach them;
+    // RemoveControls takes its own sections out again and holds events
+    // back until the next build. Nothing in the base.
+    virtual void BuildControls(int32_t unitIndex) { (void)unitIndex; }
+    virtual void RemoveControls() {}
+    // Clears the hardware addresses the unit gave controls of process-wide
+    // sections (teardown on the main thread). Nothing in the base.
+    virtual void ClearSharedControlAddresses() {}
+    bool AreControlsBuilt() const { return controlsBuilt_.load(); }
 
     // Events from the connection handler (worker thread; heartbeats on the
     // link's callback thread). Control events reach the unit's controls
@@ -80,18 +95,20 @@ public:
     // time-out is tried once more); when connected, hands the handler the
     // strip offset. A failure shows its alert. Returns the status.
     tSurfaceStatus AllocConnection(const std::shared_ptr<SurfaceInfo>& self, int stripOffset);
-    // The unit's part of the composition on the main thread: a linked unit
-    // is asked for its information (the screen windows of the units that
-    // have them come with the control tree). Returns the status.
+    // The unit's part of the composition: a linked unit without a screen
+    // window gets one from its model, is asked for its information and
+    // numbers its strips from 0. Returns the status.
     tSurfaceStatus AllocGUIResources();
     // Shows the alert of a failed connect; returns the new status (3 for a
     // unit that reset or aborted the link, held by another computer; else 2).
     tSurfaceStatus ShowConnectError(tKySocketResult result, bool onLocalSubnet);
     // Teardown on the worker thread, holding the global application lock:
-    // ends the link without waiting for its threads.
+    // detaches the model's screen window from the unit, then ends the link
+    // without waiting for its threads.
     void DestroySurfaceResourcesPart1Worker();
-    // Teardown on the main thread (moves itself there): releases the
-    // connection handler, whose destruction joins the link's threads.
+    // Teardown on the main thread (moves itself there): frees the model's
+    // screen window, clears its addresses in shared sections, then releases
+    // the connection handler, whose destruction joins the link's threads.
     static void DestroySurfaceResourcesPart2Main(const std::shared_ptr<SurfaceInfo>& self);
 
     // The removal a link end queued: Begin is true for the one caller that
@@ -135,6 +152,17 @@ public:
     uint32_t GetStatusPercent() const { return statusPercent_.load(); }
     uint32_t GetStatusCode() const { return statusCode_.load(); }
 
+    // The unit parameter block: the type-specific values of the unit's
+    // information reply as its model stores them (initial values before).
+    struct tUnitInfo {
+        uint32_t a = 1;
+        uint32_t displayType = 0;
+        std::array<uint16_t, 10> w{1, 1, 1, 1, 1, 0, 1, 1, 1, 1};
+        int32_t b = -1;
+        uint8_t c = 0;
+    };
+    tUnitInfo GetUnitInfo() const;
+
 protected:
     // The null unit.
     SurfaceInfo();
@@ -143,14 +171,26 @@ protected:
     virtual bool OnInfoReply(const UnitInfoRecord& record) { return (void)record, true; }
     // After the persistent store was read.
     virtual void OnPersistentData(const uint8_t* data, int32_t length) { (void)data, (void)length; }
+    // The model's screen window: whether it has one; making it on the
+    // unit's link (returns the status; the base makes none); letting it
+    // go of the unit (0); stopping, closing and dropping it.
+    virtual bool HasScreenWindow() const { return false; }
+    virtual tSurfaceStatus allocGUIResources(const std::shared_ptr<SurfaceInfo>& self, int stripOffset)
+    {
+        return (void)self, (void)stripOffset, status_.load();
+    }
+    virtual int disconnectCallbacks() { return 0; }
+    virtual void freeGUIResources(const std::shared_ptr<SurfaceInfo>& self) { (void)self; }
+    void SetUnitInfo(const tUnitInfo& info);
 
     uint32_t type_ = 0;
     int32_t stripCount_ = 0;
     std::atomic<bool> controlsBuilt_{false};
 
 private:
-    // A leaf: the heartbeat time, the label and claim texts, the connection
-    // pointer (copied under it, never used under it).
+    // A leaf: the heartbeat time, the label and claim texts, the unit
+    // parameter block, the connection pointer (copied under it, never used
+    // under it).
     mutable KyLock lock_{"SurfaceInfo"};
     std::weak_ptr<SurfaceInfo> self_;
     double lastHeartbeat_ KY_GUARDED_BY(lock_) = 0;
@@ -171,6 +211,7 @@ private:
     std::atomic<bool> claimed_{false};
     std::atomic<uint32_t> statusPercent_{0};
     std::atomic<uint32_t> statusCode_{0};
+    tUnitInfo unitInfo_ KY_GUARDED_BY(lock_);
     // kQueuingRemoval between a link end's check and its post.
     static constexpr int32_t kQueuingRemoval = -2;
     std::atomic<int32_t> pendingRemovalId_{kNoPendingRemoval};

@@ -1,7 +1,8 @@
 // CQVAppSetControlEntry: the AppSet binding of one control of a unit
 // section, found by the control's name: its command sets by slot, the labels
 // its key shows, its repeat values, the entries of the control's children
-// and the run-time state its key lights.
+// and the run-time state its key lights. It is stored as a "Control"
+// element holding its command sets in order.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +14,23 @@
 #include "surfaceapp/commandsets/CSerializable.h"
 #include "surfaceapp/controls/CQVCommandSet.h"
 
+class CFileFormat;
 class CQVAppSetBank;
+class CQVSurfaceControl;
 
 class CQVAppSetControlEntry : public CSerializable, public std::enable_shared_from_this<CQVAppSetControlEntry> {
 public:
+    // What reading a "Control" element or one of its children answers.
+    static constexpr int kReadOk = 0;
+    // The "Control" element lacks "ID" or "TYPE" (or has one empty).
+    static constexpr int kMissingAttribute = 0xC0001;
+    // "FREQ" or "DELAY" is no decimal 32-bit number.
+    static constexpr int kBadNumber = 0xC0002;
+    // An element the entry does not read (skipped).
+    static constexpr int kUnknownElement = 0xC0003;
+    // A "CommandSet" under an entry that is no smart switch (skipped).
+    static constexpr int kSetNotRead = 0xC0004;
+
     // id: the control's name; type: its kind ("SmartSwitch", "Knob", ...).
     CQVAppSetControlEntry(std::u16string id, std::u16string type);
     ~CQVAppSetControlEntry() override;
@@ -53,6 +67,27 @@ public:
     bool GetRepeat() const { return repeat_; }
     void SetRepeat(bool repeat) { repeat_ = repeat; }
 
+    // Writes nothing for an entry without command sets; else a "Control"
+    // element with "ID", "TYPE", "RepeatEntry" ("True", when set), "FREQ"
+    // and "DELAY" (each when above 0), holding each command set in order.
+    // The first non-zero result of a set, which ends the writing of sets.
+    int Serialize(CFileFormat& writer) override;
+    // For the element under the cursor: "Control" takes the repeat flag and,
+    // when present, "FREQ" and "DELAY" (a bad number leaves its field
+    // unchanged: kBadNumber); "CommandSet" adds a smart-switch set bound to
+    // the control of the entry's name, with the subtype the element carries
+    // (kSetNotRead for any other TYPE); any other name is kUnknownElement.
+    int Deserialize(CFileFormat& reader) override;
+    // Reads the "Control" element under the cursor into a new entry, added
+    // to bank when one is given (so that its sets find their section), and
+    // each of its child elements in order; the cursor is left on the
+    // element. Refuses an element that is no "Control", lacks "ID" or
+    // "TYPE", or has a bad number (entry left empty, nothing added). A child
+    // that is not read is skipped: the answer is then the first such
+    // child's status, the entry kept with what read well.
+    static int Read(CFileFormat& reader, const std::shared_ptr<CQVAppSetBank>& bank,
+                    std::shared_ptr<CQVAppSetControlEntry>& entry);
+
     // Run-time state: a flag and a count; a key shows 1 for the flag, else
     // 2 for a count above 0, else 0.
     bool GetStateFlag() const { return stateFlag_; }
@@ -62,6 +97,11 @@ public:
     int GetState() const { return stateFlag_ ? 1 : stateCount_ > 0 ? 2 : 0; }
 
 private:
+    // The control of the entry's name in the unit section of its AppSet
+    // section's type (the transport wheel section for an entry without a
+    // section); the null control when there is none.
+    CQVSurfaceControl* FindBoundControl() const;
+
     const std::u16string id_;
     const std::u16string type_;
     std::weak_ptr<CQVAppSetBank> owner_;

@@ -17,6 +17,7 @@
 #include "surfaceapp/node/CAttachRetryTimer.h"
 #include "surfaceapp/node/CNodeEventSignal.h"
 #include "surfaceapp/node/CNodeSection.h"
+#include "surfaceapp/node/CUnitChannels.h"
 #include "surfaceapp/service/include/CAppInfo.h"
 
 class CKyNodeQV2;
@@ -118,6 +119,10 @@ public:
     // name a file of the command-set folder.
     std::string AppsetPath(const CAppInfo& identity) const;
     CAttachRetryTimer& RetryTimer() { return retryTimer_; }
+    // The units in use and the banking preferences (none: no channels);
+    // under the global application lock.
+    void SetUnits(std::shared_ptr<CUnitChannels> units) { units_ = std::move(units); }
+    CUnitChannels* Units() const { return units_.get(); }
 
 private:
     struct NodeEntry {
@@ -135,6 +140,7 @@ private:
     void OnClutchEngaged();
 
     const CNodeManagerSettings settings_;
+    std::shared_ptr<CUnitChannels> units_;
     CAttachRetryTimer retryTimer_;
     std::vector<NodeEntry> nodes_;
     CKyNodeQV2* focused_ = nullptr;

@@ -15,15 +15,16 @@
 #include "client/KyNode.h"
 #include "surfaceapp/node/CAppKind.h"
 #include "surfaceapp/node/CAppNodeLink.h"
-#include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/CNodeSection.h"
-#include "surfaceapp/node/CNodeUnitList.h"
 #include "surfaceapp/node/CNodeWorkerCalls.h"
+#include "surfaceapp/node/CUnitChannels.h"
 #include "surfaceapp/node/CUnitPersonalities.h"
 #include "surfaceapp/sections/CSectionNode.h"
 #include "surfaceapp/service/include/CAppInfo.h"
 
 class CKyNodeManager;
+class CNodeBanking;
+class CStripAttention;
 
 class CKyNodeQV2 : public KyNode, public CSectionNode {
 public:
@@ -54,6 +55,10 @@ public:
     // application lock meanwhile, until it attaches, the node leaves or the
     // stop begins. Mode bit 0 on an attached node: lay the strips out again.
     void AttachToApplication(const CAppInfo& identity, int32_t showProgress, uint32_t mode);
+    // Attach mode bits on an attached node: set the banking up again,
+    // keeping the strips' contexts.
+    static constexpr uint32_t kAttachRebank = 1;
+    static constexpr uint32_t kAttachKeepAssignment = 2;
     void Activate();
     void Deactivate(bool force);
     void ActivateStrips();
@@ -73,6 +78,12 @@ public:
     CNodeSection* FindSection(const std::string& name) const;
     const std::vector<std::shared_ptr<CChanStripInfo>>& Strips() const { return strips_; }
     const std::vector<std::shared_ptr<CChanStripInfo>>& VisibleStrips() const { return visibleStrips_; }
+    // The strip's position among the visible strips, -1 when it is hidden.
+    int32_t VisiblePosition(const CChanStripInfo& strip) const;
+    // Which strip each channel of the units shows, and the bank moves.
+    CNodeBanking& Banking() { return *banking_; }
+    // The attention, selected and focus strips and the strip notices.
+    CStripAttention& Attention() { return *attention_; }
 
     // Resync-flags bit: walk the processors again.
     static constexpr uint32_t kResyncWalk = 1;
@@ -125,20 +136,17 @@ public:
     // Strips and meters out of range are dropped.
     void PostMeterLevel(int32_t strip, int32_t meter, int32_t level);
 
-    // The unit list's reactions, posted to the worker: the bank step becomes
-    // the smallest of the channel count and the bank sizes of the units'
-    // personalities; a type that banks on its own while banking is not
-    // unified gives the second bank offset.
+    // The unit list's reactions, posted to the worker: the banking's step
+    // becomes the smallest of the channel count and the bank sizes of the
+    // units' personalities; a type that banks on its own while banking is
+    // not unified gives the banking's second offset.
     void OnUnitListChanged();
     void OnUnifiedBankingChanged(bool unified);
-    int32_t BankStep() const { return bankStep_.load(); }
-    int32_t SecondBankOffset() const { return secondBankOffset_.load(); }
-    // "RerurazAutoBanksToSelectedTrack" under "Deravu": bank to the selected
-    // track. Read by the constructor.
-    void ReadAutoBankSetting();
-    bool BanksToSelectedTrack() const { return bankToSelectedTrack_.load(); }
-    // The channel table the node banks with (null: none); worker thread.
-    void SetBanking(CNodeBanking* banking) { banking_ = banking; }
+    // Worker thread: the banking's step and second offset, and the units'
+    // preference to bank to the selected track.
+    int32_t BankStep() const;
+    int32_t SecondBankOffset() const;
+    bool BanksToSelectedTrack() const;
     // A group of the application changed (node event 53): reads what the
     // event names; nothing on the surface changes.
     void OnGroupEvent(int32_t kind, const tString& groupId);
@@ -186,6 +194,8 @@ private:
     std::map<std::string, SectionEntry> sections_;
     std::vector<std::shared_ptr<CChanStripInfo>> strips_;
     std::vector<std::shared_ptr<CChanStripInfo>> visibleStrips_;
+    const std::unique_ptr<CNodeBanking> banking_;
+    const std::unique_ptr<CStripAttention> attention_;
     CAppKind appKind_;
     bool attached_ = false;
     bool attachPending_ = false;
@@ -197,15 +207,11 @@ private:
     std::atomic<uint32_t> resyncFlags_{0};
     std::atomic<uint32_t> resyncsQueued_{0};
 
-    std::atomic<int32_t> bankStep_{0};
-    std::atomic<int32_t> secondBankOffset_{0};
-    std::atomic<bool> bankToSelectedTrack_{false};
-    CNodeBanking* banking_ = nullptr;
     // Cancelled and disconnected first by the destructor. Shared with the
     // unit list's listeners, which may still be raised on another thread
     // after the node went: they hold it weakly and post through it by the
     // node's serial.
     std::shared_ptr<CNodeWorkerCalls> calls_;
-    CNodeUnitList::Connection listChanged_;
-    CNodeUnitList::Connection bankingChanged_;
+    CUnitChannels::Connection listChanged_;
+    CUnitChannels::Connection bankingChanged_;
 };

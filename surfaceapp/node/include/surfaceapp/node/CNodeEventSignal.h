@@ -35,6 +35,7 @@ public:
     CNodeEventConnection(const CNodeEventConnection&) = delete;
     CNodeEventConnection& operator=(const CNodeEventConnection&) = delete;
 
+    bool Connected() const { return live_ != nullptr; }
     // The listener is not called by a raise that begins after this.
     void Close()
     {

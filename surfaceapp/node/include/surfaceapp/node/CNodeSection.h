@@ -43,6 +43,13 @@ public:
     virtual void Refresh() = 0;
     // A channel strip's position among the visible strips (-1: none).
     virtual void SetStripPosition(int32_t /*position*/) {}
+    // A channel strip selects itself in the application.
+    virtual void Select() {}
+    // A channel strip lights its focus indicator or puts it out.
+    virtual void SetFocusIndicator(bool /*on*/) {}
+    // The colour grader delivers the notices it held while the clutch was
+    // disengaged.
+    virtual void FlushHeldUpdates() {}
     // The channel strip the units drive; null for another section.
     virtual CKySurfaceQV2ChanStrip* ChannelStrip() { return nullptr; }
 };

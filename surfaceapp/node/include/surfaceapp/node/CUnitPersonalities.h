@@ -28,16 +28,32 @@ struct CPersonalityNotice {
     bool operator==(const CPersonalityNotice&) const = default;
 };
 
+class CNodeSection;
+
+// One unit personality as the nodes reach it. On the worker thread under
+// the global application lock.
 class CUnitPersonality {
 public:
     virtual ~CUnitPersonality();
-    // The unit type it serves.
+    // The unit type it serves (1 control unit, 2 mix unit, ...).
     virtual uint32_t UnitType() const = 0;
-    // How many channels one bank step of its units moves.
+    // The unit's bank size: its own channel count per page.
     virtual int32_t BankSize() const = 0;
-    // On the worker thread under the global application lock.
-    virtual void OnStripUpdate(const CStripUpdate& update) = 0;
-    virtual void OnNotice(const CPersonalityNotice& notice) = 0;
+    // True when its units bank on their own while banking is not unified.
+    virtual bool BanksSeparately() const { return false; }
+    // A node's strip update and notice.
+    virtual void OnStripUpdate(const CStripUpdate& /*update*/) {}
+    virtual void OnNotice(const CPersonalityNotice& /*notice*/) {}
+    // True when the channel (a global number) follows the selected strip.
+    virtual bool FollowsSelectedStrip(int32_t /*channel*/) { return false; }
+    // The bank moved with that kind word.
+    virtual void OnBankMoved(uint32_t /*kind*/) {}
+    // The channel (a global number) shows no strip any more.
+    virtual void ClearChannel(int32_t /*channel*/) {}
+    // The channel's strip display is drawn again.
+    virtual void RefreshChannel(int32_t /*channel*/) {}
+    // The attention moved from old to new (either may be null).
+    virtual void OnSelectedStripChanged(CNodeSection* /*oldStrip*/, CNodeSection* /*newStrip*/, uint32_t /*flags*/) {}
 };
 
 class CUnitPersonalities {

@@ -31,6 +31,10 @@ public:
     explicit KyAutoWorkerCommand(Call call);
     // Throws std::bad_function_call for an empty call.
     void Execute() override;
+    // Replaces the call of the command's next run: from inside its own run,
+    // before it posts itself again (to this queue or another), as the last
+    // thing it does with the command.
+    void SetCall(Call call) { call_ = std::move(call); }
 
     // Posts runner(call) to the worker queue (well-known queue 0) without
     // waiting; nothing when that queue does not exist.

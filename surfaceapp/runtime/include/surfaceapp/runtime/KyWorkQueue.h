@@ -51,16 +51,23 @@ public:
 
     private:
         friend class KyWorkQueue;
-        // Signals the done event and lets it go; the caller holds the lock
-        // of the queue the command stands in.
+        // Signals the done event and lets it go.
         void SignalDone();
+
+        // The done event, null once signalled.
+        std::shared_ptr<KyEvent> DoneEvent() const;
 
         const bool kill_;
         std::atomic<bool> cancelled_{false};
         // Written under the lock of the queue the command is posted to.
         std::atomic<int32_t> sequence_{-1};
-        int32_t postCount_ = 0;
-        std::shared_ptr<KyEvent> doneEvent_;
+        // Posts not yet run to their end, in whichever queue: a command may
+        // post itself to another queue while it runs there, and is done
+        // when its last run ends.
+        std::atomic<int32_t> postCount_{0};
+        // A leaf: taken inside a queue's lock.
+        mutable KyLock doneLock_{"CCommand done"};
+        std::shared_ptr<KyEvent> doneEvent_ KY_GUARDED_BY(doneLock_);
         std::function<void(int32_t)> onQueued_;
         std::function<void(int32_t)> onDone_;
     };

@@ -1,6 +1,6 @@
-// What the node's peer tests share: the simulated application P
-// (razev_mixer_app) in a process of its own, fed one command a line, a
-// folder of the test's own for its settings, and the lookup of P's node.
+// What the node's peer tests share: a folder of the test's own, P
+// (razev_mixer_app) fed one command a line, and P's node found by its
+// persistence ID among the nodes the library lists.
 #pragma once
 
 #include <unistd.h>
@@ -17,9 +17,7 @@
 #include "dof_comm/tests/ProbeProcess.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 
-namespace NodePeer {
-
-using NodeTest::WaitUntil;
+namespace NodeTest {
 
 constexpr int kLineMs = 60000;
 constexpr uint32_t kPersistenceIdAttribute = 3;
@@ -91,4 +89,4 @@ inline KyNodeBrowser* FindApplication(const std::string& persistenceId)
     return found;
 }
 
-}  // namespace NodePeer
+}  // namespace NodeTest

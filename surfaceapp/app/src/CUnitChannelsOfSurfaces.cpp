@@ -1,0 +1,90 @@
+#include "surfaceapp/app/CUnitChannelsOfSurfaces.h"
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/CKyRegistry.h"
+#include "surfaceapp/config/CDeravuSettings.h"
+
+namespace {
+
+constexpr int32_t kSelectWhenAttentionEntry = 4;
+constexpr int32_t kUnifiedBankingEntry = 9;
+constexpr int32_t kWrapAroundEntry = 44;
+// The unit types that may bank on their own, in the order they are asked.
+constexpr uint32_t kFirstUnitType = 1;
+constexpr uint32_t kLastUnitType = 4;
+
+// A setting of the table; its default when there are no settings.
+bool Setting(int32_t entry)
+{
+    bool value = CDeravuSettings::Table()[size_t(entry)].boolDefault;
+    if (CDeravuSettings* settings = CDeravuSettings::Current())
+        settings->GetBool(entry, value);
+    return value;
+}
+
+class UnitChannelsOfSurfaces : public CUnitChannels {
+public:
+    explicit UnitChannelsOfSurfaces(QV2SurfaceList& list) : list_(list) {}
+
+    int32_t TotalChannels() override { return list_.GetTotalStripCount(); }
+    std::vector<uint32_t> UnitTypes() override
+    {
+        std::vector<std::shared_ptr<SurfaceInfo>> units;
+        list_.CopyUnderLock(units);
+        std::vector<uint32_t> types;
+        types.reserve(units.size());
+        for (const auto& unit : units)
+            types.push_back(unit->GetType());
+        return types;
+    }
+    uint32_t SeparateBankType() override
+    {
+        if (Setting(kUnifiedBankingEntry))
+            return 0;
+        for (uint32_t type = kFirstUnitType; type <= kLastUnitType; ++type) {
+            if (list_.CountOfType(type) == 0)
+                continue;
+            const std::shared_ptr<CUnitPersonality> personality = CUnitPersonalities::ForType(type);
+            if (personality != nullptr && personality->BanksSeparately())
+                return type;
+        }
+        return 0;
+    }
+    std::vector<int32_t> ChannelsOfType(uint32_t type) override
+    {
+        std::vector<int32_t> channels;
+        const int count = list_.GetStripCountOfType(int(type));
+        for (int local = 0; local < count; ++local) {
+            const int global = list_.LocalToGlobalStrip(type, local);
+            if (global >= 0)
+                channels.push_back(global);
+        }
+        return channels;
+    }
+    bool WrapAround() override { return Setting(kWrapAroundEntry); }
+    bool SelectWhenAttention() override { return Setting(kSelectWhenAttentionEntry); }
+    // "RerurazAutoBanksToSelectedTrack" under "Deravu".
+    bool BankToSelectedStrip() override
+    {
+        const std::string text = CKyRegistry::FindStringEntry({"Deravu"}, "RerurazAutoBanksToSelectedTrack");
+        return !text.empty() && std::strtol(text.c_str(), nullptr, 10) != 0;
+    }
+    Connection ConnectListChanged(std::function<void()> listener) override
+    {
+        return list_.ConnectListChanged(std::move(listener), 0);
+    }
+
+private:
+    QV2SurfaceList& list_;
+};
+
+}  // namespace
+
+std::shared_ptr<CUnitChannels> MakeUnitChannels(QV2SurfaceList& mySurfaces)
+{
+    return std::make_shared<UnitChannelsOfSurfaces>(mySurfaces);
+}

@@ -1,0 +1,485 @@
+// The list operations of "My Surfaces" and the composition of the linked
+// surface with units linked to listening sockets of this process (simulated
+// units, all at 127.0.0.1, which the duplicate-address check leaves alone): the
+// worker queue on a thread of its own, the main thread's queue drained by
+// the test's thread (the main thread), a node manager that counts the
+// compositions (event 66), the settings document of a test folder, and the
+// alerts recorded.
+#include "surfaceapp/app/CSurfaceUnits.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/KyText.h"
+#include "platform/KyThread.h"
+#include "platform/tests/KyTestSettingsHome.h"
+#include "surfaceapp/app/CSettingsDocument.h"
+#include "surfaceapp/app/SurfaceOrderKey.h"
+#include "surfaceapp/app/tests/UnitListener.h"
+#include "surfaceapp/config/CDeravuSettings.h"
+#include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/runtime/KyWorkerThread.h"
+#include "surfaceapp/units/SurfaceInfoFactory.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using Units = CSurfaceUnits::Units;
+
+constexpr int32_t kSurfaceComposed = 66;
+constexpr int32_t kAutoGrabEntry = 10;
+constexpr int kSettingsWindow = 0x13;
+
+struct Alert {
+    std::string title;
+    std::string heading;
+    std::string message;
+};
+
+class SurfaceListTest : public ::testing::Test {
+protected:
+    SurfaceListTest()
+    {
+        SetMainThreadId();
+        nodes_ = std::make_unique<CKyNodeManager>(CNodeManagerSettings{});
+        events_ = nodes_->ConnectNodeEvents([this](int32_t, int32_t code, int32_t, int32_t) {
+            if (code == kSurfaceComposed)
+                ++composed_;
+        });
+        document_.Load();
+        worker_.Start();
+        KyWorkQueue::SetQueue(0, &worker_);
+        KyWorkQueue::SetQueue(1, &main_);
+        units_.reset();
+        units_ = MakeUnits();
+    }
+
+    ~SurfaceListTest() override
+    {
+        Settle();
+        units_->DestroyAllSurfaces();
+        Settle();
+        worker_.Stop(false, true);
+        units_.reset();
+        KyWorkQueue::SetQueue(0, nullptr);
+        KyWorkQueue::SetQueue(1, nullptr);
+        events_ = {};
+        nodes_.reset();
+    }
+
+    std::unique_ptr<CSurfaceUnits> MakeUnits()
+    {
+        return std::make_unique<CSurfaceUnits>([this](const std::string& title, const std::string& heading,
+                                                      const std::string& message, const std::string&) {
+            std::lock_guard<std::mutex> held(mutex_);
+            alerts_.push_back({title, heading, message});
+        });
+    }
+
+    // A unit of that model at a listening socket (or at a port nobody
+    // listens on), known to "All Surfaces".
+    std::shared_ptr<SurfaceInfo> Unit(const std::string& model, const std::string& place, int mac,
+                                      bool listening = true)
+    {
+        listeners_.push_back(std::make_unique<UnitListener>());
+        if (!listening)
+            listeners_.back()->Close();
+        KySocketAddress address(127, 0, 0, 1);
+        address.SetPort(listeners_.back()->Port(), false);
+        char id[32];
+        snprintf(id, sizeof id, "MAC:00-1A-2B-3C-4D-%02X", mac);
+        std::shared_ptr<SurfaceInfo> unit = SurfaceUnits::Create(model + " (" + place + ")", id, address);
+        if (unit)
+            units_->AllSurfaces().Add(unit);
+        return unit;
+    }
+
+    // Runs both queues until no list operation is under way and nothing is
+    // pending; false after 10 s.
+    bool Settle()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        int quiet = 0;
+        while (quiet < 3) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            main_.ProcessCommands();
+            RunWorker();
+            const bool idle = units_->Clutch().Count() == 0 && main_.PendingCount() == 0 && worker_.PendingCount() == 0;
+            quiet = idle ? quiet + 1 : 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // Runs what the worker has now, leaving the main thread's queue.
+    void RunWorker()
+    {
+        int32_t seq = -1;
+        KyWorkQueue::CommandPtr nothing = std::make_shared<KyAutoWorkerCommand>([] {});
+        worker_.PostCommand(nothing, &seq, false);
+        worker_.WaitForCommand(seq);
+    }
+
+    std::vector<std::string> Mine()
+    {
+        Units mine;
+        units_->MySurfaces().CopyUnderLock(mine);
+        std::vector<std::string> places;
+        for (const auto& unit : mine)
+            places.push_back(unit->GetName());
+        return places;
+    }
+
+    std::vector<int32_t> Offsets()
+    {
+        Units mine;
+        units_->MySurfaces().CopyUnderLock(mine);
+        std::vector<int32_t> offsets;
+        for (const auto& unit : mine)
+            offsets.push_back(unit->GetConnection() ? unit->GetConnection()->GetStripOffset() : -1);
+        return offsets;
+    }
+
+    std::vector<Alert> Alerts()
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        return alerts_;
+    }
+
+    // The identifiers the stored order names, in order.
+    static std::vector<std::string> StoredOrder()
+    {
+        CConfigEntries entries;
+        KyScopedLock held(KyGlobalAppLock());
+        CDeravuSettings::Current()->FindEntry(u"ORDR", entries);
+        std::vector<std::string> ids;
+        for (const CConfigEntry& entry : entries)
+            ids.push_back(SurfaceIdOfOrderKey(entry.first).value_or("?"));
+        return ids;
+    }
+
+    KyTestSettingsHome home_;
+    CSettingsDocument document_;
+    std::unique_ptr<CKyNodeManager> nodes_;
+    CNodeEventConnection events_;
+    std::atomic<int> composed_{0};
+    KyWorkerThread worker_{"QV Worker Thread"};
+    KyWorkQueue main_{"main thr work queue", nullptr, -1};
+    std::vector<std::unique_ptr<UnitListener>> listeners_;
+    std::mutex mutex_;
+    std::vector<Alert> alerts_;
+    std::unique_ptr<CSurfaceUnits> units_;
+};
+
+// One case of the unit limits: the units there before, the one request,
+// what is in use afterwards and the alert.
+struct LimitCase {
+    const char* name;
+    std::vector<const char*> before;
+    std::vector<const char*> request;
+    std::vector<const char*> after;
+    const char* title;
+    const char* ending;
+};
+
+const LimitCase kLimitCases[] = {
+    {"two control units in one request: the first is added",
+     {},
+     {"QV Control Sim", "QV Control Sim"},
+     {"QV Control Sim"},
+     "Control Unit Limit Exceeded",
+     "\"My Surfaces\" list is 1."},
+    {"a fifth mix unit is refused",
+     {"ZI Ziv Sim", "ZI Ziv Sim", "ZI Ziv Sim", "ZI Ziv Sim"},
+     {"ZI Ziv Sim"},
+     {"ZI Ziv Sim", "ZI Ziv Sim", "ZI Ziv Sim", "ZI Ziv Sim"},
+     "Mix Unit Limit Exceeded",
+     "\"My Surfaces\" list is 4."},
+    {"a colour unit beside a control unit and a mix unit is added",
+     {"QV Control Sim", "ZI Ziv Sim"},
+     {"RI Duzez Sim"},
+     {"QV Control Sim", "ZI Ziv Sim", "RI Duzez Sim"},
+     "",
+     ""},
+};
+
+TEST_F(SurfaceListTest, UnitLimitsAddUpToTheLimitComposeOnceAndNameIt)
+{
+    for (const LimitCase& c : kLimitCases) {
+        SCOPED_TRACE(c.name);
+        int mac = 16 * int(&c - kLimitCases);
+        // A unit of the model with the next hardware address.
+        auto next = [&](const char* model) {
+            ++mac;
+            return Unit(model, std::to_string(mac), mac);
+        };
+        Units before;
+        for (const char* model : c.before)
+            before.push_back(next(model));
+        if (!before.empty())
+            units_->AddSurfaces(before, CSurfaceUnits::kRenumber);
+        ASSERT_TRUE(Settle());
+        const int composedBefore = composed_.load();
+        const size_t alertsBefore = Alerts().size();
+        Units request;
+        for (const char* model : c.request)
+            request.push_back(next(model));
+        units_->AddSurfaces(request, CSurfaceUnits::kRenumber);
+        ASSERT_TRUE(Settle());
+
+        std::vector<std::string> models;
+        for (const std::string& name : Mine())
+            models.push_back(name.substr(0, name.find(" (")));
+        EXPECT_THAT(models, ElementsAreArray(std::vector<std::string>(c.after.begin(), c.after.end())));
+        EXPECT_EQ(composed_.load() - composedBefore, 1);
+        const std::vector<Alert> alerts = Alerts();
+        if (c.title[0] == '\0') {
+            EXPECT_EQ(alerts.size(), alertsBefore);
+        } else {
+            ASSERT_EQ(alerts.size(), alertsBefore + 1);
+            EXPECT_EQ(alerts.back().title, c.title);
+            EXPECT_EQ(alerts.back().heading, c.title);
+            EXPECT_TRUE(alerts.back().message.ends_with(c.ending)) << alerts.back().message;
+        }
+        // Empties the list for the next case.
+        Units mine;
+        units_->MySurfaces().CopyUnderLock(mine);
+        int32_t seq = -1;
+        units_->RemoveSurfaces(mine, CSurfaceUnits::kRenumber, seq);
+        ASSERT_TRUE(Settle());
+        ASSERT_TRUE(Mine().empty());
+    }
+}
+
+TEST_F(SurfaceListTest, OperationsArrivingDuringARemovalAreQueuedAndRunOneAfterAnother)
+{
+    const auto a = Unit("ZI Ziv Sim", "A", 1);
+    const auto b = Unit("ZI Ziv Sim", "B", 2);
+    const auto c = Unit("ZI Ziv Sim", "C", 3);
+    const auto d = Unit("ZI Ziv Sim", "D", 4);
+    const auto e = Unit("ZI Ziv Sim", "E", 5);
+    units_->AddSurfaces({a, b, c}, CSurfaceUnits::kRenumber);
+    ASSERT_TRUE(Settle());
+    const int composedBefore = composed_.load();
+
+    // The removal composes up to the main thread's stage, which waits.
+    int32_t seq = -1;
+    units_->RemoveSurfaces({b}, CSurfaceUnits::kRenumber, seq);
+    EXPECT_GE(seq, 0);
+    RunWorker();
+    RunWorker();
+    // The composition's stage and the removed unit's teardown.
+    ASSERT_EQ(main_.PendingCount(), 2u);
+    EXPECT_GT(units_->Clutch().Count(), 0u);
+    // A move, then two adds with equal flags: the second joins the first
+    // at the tail of the queue.
+    units_->ReorderSurfaces(true, {c}, CSurfaceUnits::kRenumber);
+    units_->AddSurfaces({d}, CSurfaceUnits::kRenumber);
+    units_->AddSurfaces({e}, CSurfaceUnits::kRenumber);
+    RunWorker();
+    EXPECT_EQ(Mine(), (std::vector<std::string>{"ZI Ziv Sim (A)", "ZI Ziv Sim (C)"}));
+
+    ASSERT_TRUE(Settle());
+    // The removal, the move and the one combined add.
+    EXPECT_EQ(composed_.load() - composedBefore, 3);
+    EXPECT_EQ(Mine(),
+              (std::vector<std::string>{"ZI Ziv Sim (C)", "ZI Ziv Sim (A)", "ZI Ziv Sim (D)", "ZI Ziv Sim (E)"}));
+    EXPECT_THAT(Offsets(), ElementsAre(0, 8, 16, 24));
+    EXPECT_EQ(b->GetPendingRemovalId(), SurfaceInfo::kNoPendingRemoval);
+}
+
+TEST_F(SurfaceListTest, UnitsClaimedByAnotherHostAreNeverAdded)
+{
+    const auto claimed = Unit("ZI Ziv Sim", "Claimed", 1);
+    claimed->SetClaimed(true, "another-host");
+    units_->AddSurfaces({claimed}, CSurfaceUnits::kRenumber);
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(Mine().empty());
+    units_->QueueAllSurfaceListUpdate(true);
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(Mine().empty());
+    // An unclaimed one beside it is grabbed.
+    Unit("ZI Ziv Sim", "Free", 2);
+    units_->QueueAllSurfaceListUpdate(true);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Mine(), std::vector<std::string>{"ZI Ziv Sim (Free)"});
+}
+
+TEST_F(SurfaceListTest, AutomaticGrabTakesEveryUnitOrOnlyThoseOfTheStoredOrder)
+{
+    struct Case {
+        bool autoGrab;
+        std::vector<std::string> grabbed;
+    };
+    for (const Case& c :
+         {Case{false, {"ZI Ziv Sim (Listed)"}}, Case{true, {"ZI Ziv Sim (Listed)", "ZI Ziv Sim (Other)"}}}) {
+        SCOPED_TRACE(c.autoGrab);
+        units_.reset();
+        units_ = MakeUnits();
+        const auto listed = Unit("ZI Ziv Sim", "Listed", 1);
+        Unit("ZI Ziv Sim", "Other", 2);
+        {
+            KyScopedLock held(KyGlobalAppLock());
+            CDeravuSettings::Current()->ReplaceEntries(u"ORDR", {{SurfaceOrderKey(listed->GetMACAddress()), u"x"}});
+            CDeravuSettings::Current()->SetBool(kAutoGrabEntry, c.autoGrab);
+        }
+        units_->QueueAllSurfaceListUpdate(true);
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(Mine(), c.grabbed);
+        units_->DestroyAllSurfaces();
+        ASSERT_TRUE(Settle());
+    }
+}
+
+TEST_F(SurfaceListTest, StripOffsetsFollowTheListAndSkipAUnitThatFailedToLink)
+{
+    struct Case {
+        bool secondListens;
+        std::vector<std::string> mine;
+        std::vector<int32_t> offsets;
+    };
+    const Case cases[] = {
+        {true, {"ZI Ziv Sim (A)", "QV Control Sim (B)", "ZI Ziv Sim (C)"}, {0, 8, 12}},
+        {false, {"ZI Ziv Sim (A)", "ZI Ziv Sim (C)"}, {0, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.secondListens);
+        units_.reset();
+        units_ = MakeUnits();
+        const Units request{Unit("ZI Ziv Sim", "A", 1), Unit("QV Control Sim", "B", 2, c.secondListens),
+                            Unit("ZI Ziv Sim", "C", 3)};
+        units_->AddSurfaces(request, CSurfaceUnits::kRenumber);
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(Mine(), c.mine);
+        EXPECT_EQ(Offsets(), c.offsets);
+        EXPECT_EQ(units_->NetworkProblem(), !c.secondListens);
+        units_->DestroyAllSurfaces();
+        ASSERT_TRUE(Settle());
+    }
+}
+
+TEST_F(SurfaceListTest, AMoveFromTheSettingsWindowStoresTheOrderWhichTheNextRunRestores)
+{
+    const Units request{Unit("ZI Ziv Sim", "A", 1), Unit("QV Control Sim", "B", 2), Unit("ZI Ziv Sim", "C", 3)};
+    units_->AddSurfaces(request, CSurfaceUnits::kRenumber);
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(StoredOrder().empty());
+    units_->ReorderSurfaces(true, {request[2]}, kSettingsWindow);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Mine(), (std::vector<std::string>{"ZI Ziv Sim (A)", "ZI Ziv Sim (C)", "QV Control Sim (B)"}));
+    EXPECT_THAT(Offsets(), ElementsAre(0, 8, 16));
+    EXPECT_THAT(StoredOrder(), ElementsAre("MAC:00-1A-2B-3C-4D-01", "MAC:00-1A-2B-3C-4D-03", "MAC:00-1A-2B-3C-4D-02"));
+
+    // The next run reads the file again and gets the units in another order.
+    units_->DestroyAllSurfaces();
+    ASSERT_TRUE(Settle());
+    units_.reset();
+    units_ = MakeUnits();
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        CDeravuSettings::Current()->ReplaceEntries(u"ORDR", {});
+    }
+    ASSERT_EQ(document_.Load(), 0);
+    ASSERT_EQ(StoredOrder().size(), 3u);
+    const Units again{Unit("QV Control Sim", "B", 2), Unit("ZI Ziv Sim", "C", 3), Unit("ZI Ziv Sim", "A", 1)};
+    units_->AddSurfaces(again, CSurfaceUnits::kRenumber);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Mine(), (std::vector<std::string>{"ZI Ziv Sim (A)", "ZI Ziv Sim (C)", "QV Control Sim (B)"}));
+    EXPECT_THAT(Offsets(), ElementsAre(0, 8, 16));
+}
+
+TEST_F(SurfaceListTest, AnEndedLinkRemovesItsUnitOnceAndTheOthersAreRenumbered)
+{
+    const Units request{Unit("ZI Ziv Sim", "A", 1), Unit("ZI Ziv Sim", "B", 2), Unit("ZI Ziv Sim", "C", 3)};
+    units_->AddSurfaces(request, CSurfaceUnits::kRenumber);
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(Mine().size(), 3u);
+    const int composedBefore = composed_.load();
+    listeners_[1]->Close();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Mine().size() == 3 && std::chrono::steady_clock::now() < deadline)
+        Settle();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Mine(), (std::vector<std::string>{"ZI Ziv Sim (A)", "ZI Ziv Sim (C)"}));
+    EXPECT_EQ(composed_.load() - composedBefore, 1);
+    EXPECT_EQ(request[0]->GetPosition(), 0);
+    EXPECT_EQ(request[2]->GetPosition(), 1);
+    EXPECT_THAT(Offsets(), ElementsAre(0, 8));
+}
+
+TEST_F(SurfaceListTest, UnitsSharingAnAddressAreNamedInTheNetworkAlertUnlessBothAreSimulated)
+{
+    struct Case {
+        const char* model;
+        bool alert;
+    };
+    for (const Case& c : {Case{"ZI Ziv", true}, Case{"ZI Ziv Sim", false}}) {
+        SCOPED_TRACE(c.model);
+        units_.reset();
+        units_ = MakeUnits();
+        const auto first = Unit(c.model, "Desk B", 1);
+        KySocketAddress address(127, 0, 0, 1);
+        address.SetPort(listeners_.back()->Port(), false);
+        const auto second = SurfaceUnits::Create(std::string(c.model) + " (Desk C)", "MAC:00-1A-2B-3C-4D-02", address);
+        units_->AllSurfaces().Add(second);
+        const size_t alertsBefore = Alerts().size();
+        units_->AddSurfaces({first}, CSurfaceUnits::kRenumber);
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(units_->NetworkProblem(), c.alert);
+        if (c.alert) {
+            EXPECT_TRUE(Mine().empty());
+            ASSERT_EQ(Alerts().size(), alertsBefore + 1);
+            const Alert alert = Alerts().back();
+            EXPECT_EQ(alert.title, "Network Alert");
+            EXPECT_EQ(alert.heading, "Duplicate surface unit addresses detected");
+            EXPECT_THAT(alert.message, HasSubstr("\n   Desk C\n   Desk B\n"));
+        } else {
+            EXPECT_EQ(Mine().size(), 1u);
+            EXPECT_EQ(Alerts().size(), alertsBefore);
+        }
+        units_->DestroyAllSurfaces();
+        ASSERT_TRUE(Settle());
+    }
+}
+
+// A queued add refused for a shared address composes nothing: the next
+// queued operation runs all the same.
+TEST_F(SurfaceListTest, AnAddRefusedForASharedAddressStillStartsTheNextQueuedOperation)
+{
+    const auto a = Unit("ZI Ziv Sim", "A", 1);
+    const auto b = Unit("ZI Ziv Sim", "B", 2);
+    units_->AddSurfaces({a, b}, CSurfaceUnits::kRenumber);
+    ASSERT_TRUE(Settle());
+    const auto shared = Unit("ZI Ziv", "Desk X", 3);
+    KySocketAddress address(127, 0, 0, 1);
+    address.SetPort(listeners_.back()->Port(), false);
+    units_->AllSurfaces().Add(SurfaceUnits::Create("ZI Ziv (Desk Y)", "MAC:00-1A-2B-3C-4D-04", address));
+    const int composedBefore = composed_.load();
+
+    int32_t seq = -1;
+    units_->RemoveSurfaces({a}, CSurfaceUnits::kRenumber, seq);
+    RunWorker();
+    RunWorker();
+    units_->AddSurfaces({shared}, CSurfaceUnits::kRenumber);
+    units_->ReorderAllSurfaces({b}, CSurfaceUnits::kRenumber);
+    ASSERT_TRUE(Settle());
+    // The removal and the reorder.
+    EXPECT_EQ(composed_.load() - composedBefore, 2);
+    EXPECT_EQ(Mine(), std::vector<std::string>{"ZI Ziv Sim (B)"});
+    ASSERT_FALSE(Alerts().empty());
+    EXPECT_EQ(Alerts().back().title, "Network Alert");
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// "My Surfaces" and the banking settings as the nodes see them: channels and
+// types of its units in list order, the channels of a type, the list's
+// changes and the preference to bank to the selected track; and a node of
+// the manager the application gives them to banks across them.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "client/RazevManager.h"
+#include "platform/CKyRegistry.h"
+#include "surfaceapp/app/CUnitChannelsOfSurfaces.h"
+#include "surfaceapp/node/CNodeBanking.h"
+#include "surfaceapp/node/tests/NodeTestFakes.h"
+#include "surfaceapp/units/SurfaceInfoCU.h"
+#include "surfaceapp/units/SurfaceInfoMU.h"
+
+namespace {
+
+TEST(UnitChannelsOfSurfacesTest, TheNodesSeeTheUnitsOfMySurfacesAndTheirChanges)
+{
+    QV2SurfaceList mySurfaces;
+    mySurfaces.SetRenumberOnChange(true);
+    const std::shared_ptr<CUnitChannels> units = MakeUnitChannels(mySurfaces);
+    std::atomic<int> changes{0};
+    const CUnitChannels::Connection connection = units->ConnectListChanged([&] { ++changes; });
+    EXPECT_EQ(units->TotalChannels(), 0);
+    EXPECT_TRUE(units->ChannelsOfType(SurfaceInfoCU::kType).empty());
+
+    const KySocketAddress address(127, 0, 0, 1);
+    mySurfaces.Add(std::make_shared<SurfaceInfoMU>("Mix A", "MAC:00-00-00-00-00-01", address));
+    mySurfaces.Add(std::make_shared<SurfaceInfoCU>("Control", "MAC:00-00-00-00-00-02", address));
+    mySurfaces.Add(std::make_shared<SurfaceInfoMU>("Mix B", "MAC:00-00-00-00-00-03", address));
+    mySurfaces.Changed();
+
+    EXPECT_EQ(changes.load(), 1);
+    EXPECT_EQ(units->TotalChannels(), 20);
+    EXPECT_EQ(units->UnitTypes(),
+              (std::vector<uint32_t>{SurfaceInfoMU::kType, SurfaceInfoCU::kType, SurfaceInfoMU::kType}));
+    EXPECT_EQ(units->ChannelsOfType(SurfaceInfoCU::kType), (std::vector<int32_t>{8, 9, 10, 11}));
+    std::vector<int32_t> mixChannels;
+    for (int32_t channel = 0; channel < 20; ++channel) {
+        if (channel < 8 || channel >= 12)
+            mixChannels.push_back(channel);
+    }
+    EXPECT_EQ(units->ChannelsOfType(SurfaceInfoMU::kType), mixChannels);
+    EXPECT_EQ(units->SeparateBankType(), 0u) << "the units bank as one by default";
+}
+
+TEST(UnitChannelsOfSurfacesTest, BankingToTheSelectedTrackIsReadFromTheSetting)
+{
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("razev-autobank-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home);
+    ::setenv("DODOREZE_HOME", home.c_str(), 1);
+    QV2SurfaceList mySurfaces;
+    const std::shared_ptr<CUnitChannels> units = MakeUnitChannels(mySurfaces);
+    struct Case {
+        const char* value;  // null: missing
+        bool set;
+    };
+    for (const Case& c : {Case{nullptr, false}, Case{"0", false}, Case{"1", true}, Case{"", false}, Case{"12", true}}) {
+        SCOPED_TRACE(c.value != nullptr ? c.value : "missing");
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home);
+        if (c.value != nullptr) {
+            ASSERT_EQ(CKyRegistry::AddStringEntry({"Deravu"}, "RerurazAutoBanksToSelectedTrack", c.value), 0u);
+        }
+        EXPECT_EQ(units->BankToSelectedStrip(), c.set);
+    }
+    ::unsetenv("DODOREZE_HOME");
+    std::filesystem::remove_all(home);
+}
+
+TEST(UnitChannelsOfSurfacesTest, ANodeBanksAcrossTheMixUnitOfMySurfaces)
+{
+    using namespace NodeTest;
+    QV2SurfaceList mySurfaces;
+    mySurfaces.Add(std::make_shared<SurfaceInfoMU>("Mix", "MAC:00-00-00-00-00-01", KySocketAddress(127, 0, 0, 1)));
+    mySurfaces.Changed();
+    auto state = std::make_shared<AppNodeState>();
+    AddChannelStrips(*state, 12);
+    // The library runs while the node lives, as in the application.
+    ASSERT_EQ(RazevManager::Initialize(3, 26), 0);
+    {
+        Journal journal;
+        ManagerFixture fixture(CNodeManagerSettings{FakeMakers(journal, {CSectionKind::ChannelStrip}), "", nullptr});
+        // Given to the manager as the application gives it.
+        fixture.OnWorker([&] { fixture.Manager().SetUnits(MakeUnitChannels(mySurfaces)); });
+        fixture.Assign(App("ws1", u"Mixer", 42), state);
+        CKyNodeQV2* node = nullptr;
+        fixture.OnWorker([&] {
+            node = fixture.Manager().GetFocusedNode();
+            ASSERT_NE(node, nullptr);
+            node->Activate();
+            EXPECT_EQ(node->Banking().Table().ChannelCount(), 8);
+            EXPECT_EQ(node->Banking().GetStripNumber(0), 0);
+            EXPECT_EQ(node->Banking().GetStripNumber(8), -1) << "a channel beyond the mix unit";
+            EXPECT_EQ(node->BankStep(), 8);
+        });
+        ASSERT_NE(node, nullptr);
+
+        // The application asks for a bank starting at strip 3.
+        std::thread([&] {
+            int32_t result = 0;
+            node->OnCallback(tEVT(50), reinterpret_cast<void*>(uintptr_t(3)), nullptr, nullptr, result);
+        }).join();
+        fixture.OnWorker([&] {
+            EXPECT_EQ(node->Banking().Table().Offset(0), 3);
+            EXPECT_EQ(node->Banking().GetStripNumber(0), 3);
+            EXPECT_EQ(node->Banking().GetStripNumber(7), 10);
+        });
+        fixture.OnWorker([&] { fixture.Manager().SetUnits(nullptr); });
+    }
+    RazevManager::Destroy();
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// An AppSet control entry in a document: its "Control" element with its
+// repeat values and its command sets in order, read back into an entry whose
+// smart-switch sets keep their subtype and find their key, and the answers
+// to elements and values that do not read.
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/tests/KyTestSettingsHome.h"
+#include "surfaceapp/config/CFileFormatXML.h"
+#include "surfaceapp/controls/CQVCommandSetSmartSwitch.h"
+#include "surfaceapp/model/CQV2Surface.h"
+#include "surfaceapp/model/CQVAppSetSection.h"
+#include "surfaceapp/model/tests/ModelTestSupport.h"
+
+namespace {
+
+using Entry = CQVAppSetControlEntry;
+
+class AppSetControlEntryFileTest : public ::testing::Test {
+protected:
+    static constexpr uint32_t kSoftKeyType = 1;
+
+    void SetUp() override
+    {
+        root_.AddSection(keys_, 0);
+        CQV2Surface::SetCurrent(&root_);
+    }
+    void TearDown() override { CQV2Surface::SetCurrent(nullptr); }
+
+    // A bank of a new AppSet section of type sectionType (kept by the test:
+    // a bank holds its section weakly).
+    std::shared_ptr<CQVAppSetBank> NewBank(uint32_t sectionType)
+    {
+        sections_.push_back(std::make_shared<CQVAppSetSection>(sectionType));
+        sections_.back()->AddBank(std::make_shared<CQVAppSetBank>());
+        return sections_.back()->GetBank(0);
+    }
+    void WriteFile(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
+    std::string ReadFile() const
+    {
+        std::ifstream in(path_);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Writes entry inside an "AppSet" root: its result.
+    int Save(Entry& entry)
+    {
+        CFileFormatXML writer(path_, CFileFormatXML::Mode::Write, u"AppSet", false);
+        writer.BeginElement(u"AppSet");
+        const int result = entry.Serialize(writer);
+        writer.EndElement();
+        return result;
+    }
+    // Reads the root's first element into an entry of bank.
+    int Load(const std::shared_ptr<CQVAppSetBank>& bank, std::shared_ptr<Entry>& entry)
+    {
+        CFileFormatXML reader(path_, CFileFormatXML::Mode::Read, u"AppSet", false);
+        EXPECT_EQ(reader.Result(), CFileFormatXML::ReadResult::Parsed) << reader.Problem();
+        EXPECT_FALSE(reader.ReadFirstChildElement().empty());
+        return Entry::Read(reader, bank, entry);
+    }
+
+    ModelTest::RecordingAdapter adapter_;
+    CQV2Surface root_;
+    std::shared_ptr<CQV2SurfaceSectionSoftKey> keys_ =
+        std::make_shared<CQV2SurfaceSectionSoftKey>("SoftKeys", &root_, kSoftKeyType, 4);
+    std::vector<std::shared_ptr<CQVAppSetSection>> sections_;
+    KyTestSettingsHome home_;
+    const std::string path_ = home_.Folder() + "/appset.xml";
+};
+
+TEST_F(AppSetControlEntryFileTest, ASaveAndALoadKeepTheSetsInOrderWithTheirSubtypes)
+{
+    const auto written = std::make_shared<Entry>(u"SoftKey2", u"SmartSwitch");
+    NewBank(kSoftKeyType)->AddEntry(written);
+    written->SetFrequency(100);
+    written->SetDelay(500);
+    written->SetRepeat(true);
+    const std::vector<int32_t> subtypes{1, 2, 0};
+    for (const int32_t subtype : subtypes) {
+        auto set = std::make_shared<CQVCommandSetSmartSwitch>(keys_->GetKey(1));
+        set->SetSubtype(subtype);
+        written->AddCommandSet(set);
+    }
+    ASSERT_EQ(Save(*written), 0);
+    const std::string text = ReadFile();
+    EXPECT_NE(text.find("FREQ=\"100\""), std::string::npos) << text;
+    EXPECT_NE(text.find("RepeatEntry=\"True\""), std::string::npos) << text;
+
+    const auto bank = NewBank(kSoftKeyType);
+    std::shared_ptr<Entry> read;
+    ASSERT_EQ(Load(bank, read), Entry::kReadOk);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(bank->GetEntry(0, 0), read);
+    EXPECT_EQ(read->GetName(), u"SoftKey2");
+    EXPECT_EQ(read->GetTypeName(), u"SmartSwitch");
+    EXPECT_EQ(read->GetFrequency(), 100);
+    EXPECT_EQ(read->GetDelay(), 500);
+    EXPECT_TRUE(read->GetRepeat());
+    ASSERT_EQ(read->GetCommandSetCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const auto set = std::dynamic_pointer_cast<CQVCommandSetSmartSwitch>(read->GetCommandSet(i));
+        ASSERT_TRUE(set) << i;
+        EXPECT_EQ(set->GetSubtype(), subtypes[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(set->GetControl(), keys_->GetKey(1)) << "bound to the key of the entry's name";
+        EXPECT_EQ(set->GetOwner(), read);
+        for (const int slot : {0, 1}) {
+            std::shared_ptr<CCommand> command;
+            ASSERT_EQ(set->GetCommand(slot, command), 0);
+            EXPECT_EQ(command->GetKind(), CCommand::kCompound) << i << " slot " << slot;
+        }
+    }
+    EXPECT_FALSE(read->GetCommandSet(3));
+}
+
+TEST_F(AppSetControlEntryFileTest, WritesOnlyWhatItHolds)
+{
+    Entry bare(u"SoftKey1", u"Knob");
+    bare.SetFrequency(5);
+    ASSERT_EQ(Save(bare), 0);
+    EXPECT_EQ(ReadFile().find("Control"), std::string::npos) << "an entry without sets is left out";
+
+    const auto plain = std::make_shared<Entry>(u"SoftKey1", u"Knob");
+    plain->AddCommandSet(std::make_shared<CQVSwitchCommandSet>(nullptr));
+    plain->SetDelay(-3);
+    ASSERT_EQ(Save(*plain), 0);
+    CFileFormatXML reader(path_, CFileFormatXML::Mode::Read, u"AppSet", false);
+    ASSERT_EQ(reader.ReadFirstChildElement(), u"Control");
+    CFileFormat::tAttributes attributes;
+    reader.ReadAttributes(attributes);
+    EXPECT_EQ(attributes, (CFileFormat::tAttributes{{u"ID", u"SoftKey1"}, {u"TYPE", u"Knob"}}));
+    EXPECT_EQ(reader.ReadFirstChildElement(), u"") << "a general set writes nothing of its own";
+
+    const auto null = std::make_shared<Entry>(u"SoftKey1", u"Knob");
+    null->AddCommandSet(CQVCommandSetNull::Shared());
+    EXPECT_EQ(Save(*null), CQVCommandSet::kRefusedByNull) << "a set's refusal is the answer";
+}
+
+TEST_F(AppSetControlEntryFileTest, ASetFindsTheKeyOfItsSectionTypeOrNone)
+{
+    struct Case {
+        bool root;
+        uint32_t sectionType;
+        CQVSurfaceControl* expected;
+    };
+    CQVSurfaceControl* const none = &CQVNullSurfaceControl::Instance();
+    for (const Case& c : {Case{true, kSoftKeyType, keys_->GetKey(2)}, Case{true, 5, none},
+                          Case{true, 0xFFFFFFFFu, none}, Case{false, kSoftKeyType, none}}) {
+        // (A bank without a section looks in the transport wheel section,
+        // which holds no soft keys.)
+        WriteFile(R"(<AppSet><Control ID="SoftKey3" TYPE="SmartSwitch"><CommandSet/></Control></AppSet>)");
+        CQV2Surface::SetCurrent(c.root ? &root_ : nullptr);
+        std::shared_ptr<Entry> read;
+        ASSERT_EQ(Load(NewBank(c.sectionType), read), Entry::kReadOk);
+        ASSERT_EQ(read->GetCommandSetCount(), 1);
+        EXPECT_EQ(read->GetCommandSet(0)->GetControl(), c.expected) << c.sectionType << " root " << c.root;
+    }
+}
+
+TEST_F(AppSetControlEntryFileTest, ElementsAndValuesThatDoNotReadGiveTheirAnswer)
+{
+    struct Case {
+        const char* control;  // the root's content
+        int expected;
+        bool made;  // whether an entry is made
+        int sets;
+    };
+    const Case cases[] = {
+        {R"(<Control ID="K"/>)", Entry::kMissingAttribute, false, 0},
+        {R"(<Control TYPE="SmartSwitch"/>)", Entry::kMissingAttribute, false, 0},
+        {R"(<Control ID="" TYPE="SmartSwitch"/>)", Entry::kMissingAttribute, false, 0},
+        {R"(<Control ID="K" TYPE="SmartSwitch" FREQ="fast"/>)", Entry::kBadNumber, false, 0},
+        {R"(<Control ID="K" TYPE="SmartSwitch" FREQ=""/>)", Entry::kBadNumber, false, 0},
+        {R"(<Control ID="K" TYPE="SmartSwitch" FREQ="+5"/>)", Entry::kBadNumber, false, 0},
+        {R"(<Control ID="K" TYPE="SmartSwitch" DELAY="12x"/>)", Entry::kBadNumber, false, 0},
+        {R"(<Control ID="K" TYPE="SmartSwitch" FREQ="2147483648"/>)", Entry::kBadNumber, false, 0},
+        {R"(<Control ID="K" TYPE="SmartSwitch" DELAY="-2147483649"/>)", Entry::kBadNumber, false, 0},
+        {R"(<Control ID="K" TYPE="SmartSwitch" DELAY="-"/>)", Entry::kBadNumber, false, 0},
+        {R"(<Bank ID="K" TYPE="SmartSwitch"/>)", Entry::kUnknownElement, false, 0},
+        {R"(<Control ID="K" TYPE="SmartSwitch"><Bogus/><CommandSet/></Control>)", Entry::kUnknownElement, true, 1},
+        {R"(<Control ID="K" TYPE="SmartSwitch"><Label/></Control>)", Entry::kUnknownElement, true, 0},
+        {R"(<Control ID="K" TYPE="SmartSwitch"><Control ID="J" TYPE="SmartSwitch"><CommandSet/></Control></Control>)",
+         Entry::kUnknownElement, true, 0},
+        {R"(<Control ID="K" TYPE="Knob"><CommandSet/><CommandSet/></Control>)", Entry::kSetNotRead, true, 0},
+        {R"(<Control ID="K" TYPE="SmartSwitch" FREQ="2147483647" DELAY="-2147483648"><CommandSet SUBTYPE="Odd"/></Control>)",
+         Entry::kReadOk, true, 1},
+    };
+    for (const Case& c : cases) {
+        WriteFile(std::string("<AppSet>") + c.control + "</AppSet>");
+        const auto bank = NewBank(kSoftKeyType);
+        auto read = std::make_shared<Entry>(u"stale", u"stale");
+        EXPECT_EQ(Load(bank, read), c.expected) << c.control;
+        EXPECT_EQ(static_cast<bool>(read), c.made) << c.control;
+        EXPECT_EQ(bank->GetEntryCount(0), c.made ? 1 : 0) << c.control;
+        if (read) {
+            EXPECT_EQ(read->GetCommandSetCount(), c.sets) << c.control;
+        }
+    }
+    const auto last = NewBank(kSoftKeyType);
+    std::shared_ptr<Entry> read;
+    ASSERT_EQ(Load(last, read), Entry::kReadOk);
+    EXPECT_EQ(read->GetFrequency(), 2147483647);
+    EXPECT_EQ(read->GetDelay(), -2147483647 - 1);
+    EXPECT_EQ(std::static_pointer_cast<CQVCommandSetSmartSwitch>(read->GetCommandSet(0))->GetSubtype(), 0)
+        << "a subtype name not in the table reads as the first";
+}
+
+TEST_F(AppSetControlEntryFileTest, ABadNumberLeavesItsFieldAsItWas)
+{
+    WriteFile(R"(<AppSet><Control ID="K" TYPE="Knob" FREQ="x" DELAY="9"/></AppSet>)");
+    Entry entry(u"K", u"Knob");
+    entry.SetFrequency(7);
+    entry.SetRepeat(true);
+    CFileFormatXML reader(path_, CFileFormatXML::Mode::Read, u"AppSet", false);
+    ASSERT_EQ(reader.ReadFirstChildElement(), u"Control");
+    EXPECT_EQ(entry.Deserialize(reader), Entry::kBadNumber);
+    EXPECT_EQ(entry.GetFrequency(), 7);
+    EXPECT_EQ(entry.GetDelay(), 9);
+    EXPECT_FALSE(entry.GetRepeat()) << "no \"RepeatEntry\": no repeat";
+}
+
+}  // namespace

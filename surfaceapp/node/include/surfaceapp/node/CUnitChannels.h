@@ -1,0 +1,43 @@
+// CUnitChannels: the units in use ("My Surfaces") as the protocol nodes see
+// them: numbered into channels across the units in list order, their types,
+// the unit type that banks on its own, the user's banking preferences and
+// the list's two signals. The application gives the manager one over its
+// unit list; tests give a fixed layout. The units' personalities are those
+// of the registry CUnitPersonalities.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "surfaceapp/node/CUnitPersonalities.h"
+
+class CUnitChannels {
+public:
+    // Held by the listener; the listener is not called once it is dropped.
+    using Connection = std::shared_ptr<void>;
+
+    virtual ~CUnitChannels() = default;
+    // Called on the worker thread under the global application lock.
+    // Channels of all units together.
+    virtual int32_t TotalChannels() = 0;
+    // The type of every unit, in list order.
+    virtual std::vector<uint32_t> UnitTypes() = 0;
+    // The unit type that banks separately, 0 when the units bank as one.
+    virtual uint32_t SeparateBankType() = 0;
+    // The global numbers of the channels of the units of that type, in order.
+    virtual std::vector<int32_t> ChannelsOfType(uint32_t type) = 0;
+
+    // Preferences: banks wrap around the strips; attention selects the
+    // strip in the application; a selected strip is banked onto the units.
+    virtual bool WrapAround() = 0;
+    virtual bool SelectWhenAttention() = 0;
+    virtual bool BankToSelectedStrip() = 0;
+
+    // Raised on the thread that changes the list, which may hold the list's
+    // lock: a listener only posts. A layout that never changes connects
+    // nothing (null).
+    virtual Connection ConnectListChanged(std::function<void()> /*listener*/) { return nullptr; }
+    virtual Connection ConnectBankingModeChanged(std::function<void(bool unified)> /*listener*/) { return nullptr; }
+};

@@ -1,0 +1,277 @@
+// A node's banking and attention over a fixed unit layout (two mix units of
+// 8 channels, and a control unit of 4 where a test adds one) and twelve
+// strips: step presses gathered into one move, separate bank sets, the
+// channels that follow the attention, selection in the application, and
+// the channel and strip notices dropped while the clutch is disengaged.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
+
+#include "surfaceapp/node/CNodeBanking.h"
+#include "surfaceapp/node/CStripAttention.h"
+#include "surfaceapp/node/tests/NodeTestFakes.h"
+#include "surfaceapp/node/tests/UnitChannelsFake.h"
+
+namespace {
+
+using namespace NodeTest;
+
+const CAppInfo kApp = App("ws1", u"Mixer", 42);
+constexpr uint32_t kControlUnit = 1;
+constexpr uint32_t kMixUnit = 2;
+
+class NodeBankingTest : public ::testing::Test {
+protected:
+    NodeBankingTest()
+        : fixture_(CNodeManagerSettings{FakeMakers(journal_, {CSectionKind::ChannelStrip, CSectionKind::ColorGrader}),
+                                        "", nullptr})
+    {
+        AddChannelStrips(*state_, 12);
+        units_->AddUnit(kMixUnit, 8, 8);
+        units_->AddUnit(kMixUnit, 8, 8);
+    }
+
+    // Gives the manager the units, assigns the application and activates it.
+    void Start()
+    {
+        fixture_.OnWorker([&] { fixture_.Manager().SetUnits(units_); });
+        fixture_.Assign(kApp, state_);
+        fixture_.OnWorker([&] {
+            node_ = fixture_.Manager().GetFocusedNode();
+            node_->Activate();
+        });
+    }
+
+    // The strips channels first .. first + count - 1 show, on the worker.
+    std::vector<int32_t> Shown(int32_t first, int32_t count)
+    {
+        std::vector<int32_t> shown;
+        fixture_.OnWorker([&] {
+            for (int32_t channel = first; channel < first + count; ++channel)
+                shown.push_back(node_->Banking().GetStripNumber(channel));
+        });
+        return shown;
+    }
+
+    size_t JournalCount(const std::string& line)
+    {
+        const auto lines = journal_.Lines();
+        return size_t(std::count(lines.begin(), lines.end(), line));
+    }
+
+    Journal journal_;
+    std::shared_ptr<AppNodeState> state_ = std::make_shared<AppNodeState>();
+    std::shared_ptr<FakeUnitChannels> units_ = std::make_shared<FakeUnitChannels>();
+    ManagerFixture fixture_;
+    CKyNodeQV2* node_ = nullptr;
+};
+
+TEST_F(NodeBankingTest, TwelveStripsOnSixteenChannelsFillSixteenSlotsAndTheRestShowNothing)
+{
+    Start();
+    fixture_.OnWorker([&] {
+        EXPECT_EQ(node_->Banking().Table().SlotCount(), 16);
+        EXPECT_EQ(node_->Banking().Table().ChannelCount(), 16);
+        EXPECT_EQ(node_->Banking().GetStripNumber(16), -1) << "a channel beyond the units";
+        EXPECT_EQ(node_->Banking().GetStripNumber(-1), -1);
+    });
+    EXPECT_EQ(Shown(0, 16), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1, -1, -1, -1}));
+    fixture_.OnWorker([&] {
+        auto& personality = units_->Personality(kMixUnit);
+        EXPECT_EQ(std::vector<int32_t>(personality.cleared.end() - 4, personality.cleared.end()),
+                  (std::vector<int32_t>{12, 13, 14, 15}))
+            << "the channels without a strip are cleared on their unit";
+    });
+}
+
+TEST_F(NodeBankingTest, TwoStepPressesBeforeTheWorkerAppliesTheFirstMoveTheBankOnceByTwo)
+{
+    Start();
+    FakePersonality& mix = units_->Personality(kMixUnit);
+    fixture_.OnWorker([&] {
+        mix.moves.clear();
+        node_->Banking().BankStep(mix, true, true);
+        node_->Banking().BankStep(mix, true, false);
+        node_->Banking().BankStep(mix, true, true);
+        EXPECT_TRUE(mix.moves.empty()) << "the presses wait for the worker";
+    });
+    fixture_.OnWorker([] {});
+    fixture_.OnWorker([&] {
+        EXPECT_EQ(mix.moves, std::vector<uint32_t>{CChannelTable::kKindRefreshStrips}) << "one move";
+        EXPECT_EQ(node_->Banking().Table().Offset(0), 2);
+        EXPECT_EQ(node_->Banking().PendingCommand(), -1);
+    });
+    EXPECT_EQ(Shown(0, 3), (std::vector<int32_t>{2, 3, 4}));
+}
+
+TEST_F(NodeBankingTest, AControlUnitThatBanksSeparatelyMovesOnlyItsOwnChannels)
+{
+    units_->AddUnit(kControlUnit, 4, 4);
+    units_->separateType = kControlUnit;
+    Start();
+    FakePersonality& control = units_->Personality(kControlUnit);
+    fixture_.OnWorker([&] { node_->Banking().BankPage(control, true, true); });
+    EXPECT_EQ(Shown(16, 4), (std::vector<int32_t>{4, 5, 6, 7}));
+    EXPECT_EQ(Shown(0, 2), (std::vector<int32_t>{0, 1})) << "the mix units keep their bank";
+    fixture_.OnWorker([&] { node_->Banking().SetBankTo(-1, 9); });
+    EXPECT_EQ(Shown(16, 4), (std::vector<int32_t>{9, 10, 11, -1})) << "b moves the control unit's set to 9";
+    EXPECT_EQ(Shown(0, 2), (std::vector<int32_t>{0, 1}));
+}
+
+TEST_F(NodeBankingTest, TwoChannelsThatFollowTheAttentionBothGoToItsStripWithOneRebank)
+{
+    Start();
+    std::mutex mutex;
+    std::vector<CNodeEvent> events;
+    auto connection = fixture_.Manager().ConnectNodeEvents([&](int32_t group, int32_t code, int32_t a, int32_t b) {
+        std::lock_guard<std::mutex> held(mutex);
+        events.push_back({group, code, a, b});
+    });
+    FakePersonality& mix = units_->Personality(kMixUnit);
+    fixture_.OnWorker([&] {
+        ASSERT_TRUE(node_->Banking().AssignStrip(2, -1, u"", 24));
+        ASSERT_TRUE(node_->Banking().AssignStrip(9, -1, u"", 24));
+        mix.moves.clear();
+        node_->Attention().SetAttentionStrip(5, 0);
+        EXPECT_EQ(mix.moves.size(), 1U) << "one re-bank";
+        EXPECT_EQ(node_->Attention().GetAttentionStrip(), node_->VisibleStrips()[5]);
+        std::vector<int32_t> channels;
+        node_->Banking().GetStripChannels(5, channels);
+        EXPECT_EQ(channels, (std::vector<int32_t>{2, 6, 9}));
+    });
+    EXPECT_EQ(Shown(0, 10), (std::vector<int32_t>{0, 1, 5, 2, 3, 4, 5, 6, 7, 5}));
+    std::lock_guard<std::mutex> held(mutex);
+    EXPECT_NE(std::find(events.begin(), events.end(), CNodeEvent{-1, CStripAttention::kEventAttention, 0, 5}),
+              events.end());
+}
+
+TEST_F(NodeBankingTest, AttentionSelectsTheStripInTheApplicationOnlyFromTheApplicationAndWhenThePreferenceIsOn)
+{
+    Start();
+    struct Case {
+        bool preference;
+        uint32_t flags;
+        bool selects;
+    };
+    for (const Case c : {Case{false, 1, false}, Case{true, 1, true}, Case{true, 0, false}}) {
+        fixture_.OnWorker([&] {
+            units_->selectWhenAttention = false;
+            node_->Attention().SetAttentionStrip(0, 0);
+            node_->Attention().SetSurfaceSelectedStrip(nullptr);
+            units_->selectWhenAttention = c.preference;
+        });
+        const size_t before = JournalCount("FaderChannelStrip select");
+        fixture_.OnWorker([&] {
+            node_->Attention().SetAttentionStrip(3, c.flags);
+            EXPECT_EQ(node_->Attention().GetAttentionStrip(), node_->VisibleStrips()[3]);
+            EXPECT_EQ(node_->Attention().GetSurfaceSelectedStrip() != nullptr, c.selects)
+                << "preference " << c.preference << " flags " << c.flags;
+            EXPECT_EQ(node_->Banking().GetStripNumber(0, false, 1), c.selects ? 3 : -1)
+                << "a channel asked for the selected strip";
+        });
+        EXPECT_EQ(JournalCount("FaderChannelStrip select") - before, c.selects ? 1U : 0U)
+            << "preference " << c.preference << " flags " << c.flags;
+    }
+}
+
+TEST_F(NodeBankingTest, ANoticeWhileTheClutchIsDisengagedReachesNoSlotEvenAfterItEngages)
+{
+    Start();
+    std::mutex mutex;
+    std::vector<CNodeEvent> channelNotices;
+    std::vector<CNodeEvent> stripNotices;
+    CNodeEventConnection channel;
+    CNodeEventConnection strip;
+    fixture_.OnWorker([&] {
+        EXPECT_FALSE(node_->Banking().ConnectChannelChanged(16, [](int32_t, int32_t, int32_t, int32_t) {}).Connected())
+            << "no channel 16";
+        channel = node_->Banking().ConnectChannelChanged(3, [&](int32_t c, int32_t code, int32_t a, int32_t b) {
+            std::lock_guard<std::mutex> held(mutex);
+            channelNotices.push_back({c, code, a, b});
+        });
+        strip = node_->Attention().ConnectStripSignal([&](int32_t s, int32_t code, int32_t a, int32_t b) {
+            std::lock_guard<std::mutex> held(mutex);
+            stripNotices.push_back({s, code, a, b});
+        });
+        fixture_.Manager().DisengageClutch();
+        node_->Banking().FireChannelSignal(3, 7, 1, 2);
+        node_->Attention().FireStripSignal(3, 7, 1, 2);
+    });
+    const size_t flushes = JournalCount("ColorGrader flush");
+    fixture_.OnWorker([&] { fixture_.Manager().EngageClutch(); });
+    EXPECT_EQ(JournalCount("ColorGrader flush"), flushes + 1) << "the colour grader delivers what it held";
+    {
+        std::lock_guard<std::mutex> held(mutex);
+        EXPECT_TRUE(channelNotices.empty());
+        EXPECT_TRUE(stripNotices.empty());
+    }
+    fixture_.OnWorker([&] {
+        node_->Banking().FireChannelSignal(3, 7, 1, 2);
+        node_->Attention().FireStripSignal(3, 7, 1, 2);
+    });
+    std::lock_guard<std::mutex> held(mutex);
+    EXPECT_EQ(channelNotices, (std::vector<CNodeEvent>{CNodeEvent{3, 7, 1, 2}}));
+    EXPECT_EQ(stripNotices, (std::vector<CNodeEvent>{CNodeEvent{3, 7, 1, 2}}));
+}
+
+// A copy of the attention strip taken without the global lock races with the
+// worker's write: ThreadSanitizer reports it here.
+TEST_F(NodeBankingTest, AViewReadsTheAttentionStripWhileTheWorkerMovesIt)
+{
+    Start();
+    std::atomic<bool> done{false};
+    std::atomic<int> bad{0};
+    std::thread view([&] {
+        while (!done.load()) {
+            const auto strip = node_->Attention().GetAttentionStrip();
+            if (strip == nullptr || strip->name.empty() || strip->name[0] != u'S')
+                ++bad;
+        }
+    });
+    for (int round = 0; round < 200; ++round)
+        fixture_.OnWorker([&] { node_->Attention().SetAttentionStrip(round % 12, 0); });
+    done.store(true);
+    view.join();
+    EXPECT_EQ(bad.load(), 0);
+}
+
+TEST_F(NodeBankingTest, SettingTheBankingUpAgainKeepsTheStripsContextsOnlyWhenAsked)
+{
+    Start();
+    struct Case {
+        uint32_t mode;
+        bool kept;
+    };
+    for (const Case c : {Case{CKyNodeQV2::kAttachRebank | CKyNodeQV2::kAttachKeepAssignment, true},
+                         Case{CKyNodeQV2::kAttachRebank, false}}) {
+        fixture_.OnWorker([&] {
+            const auto context = node_->Banking().Table().Slot(5)->context;
+            node_->AttachToApplication(kApp, 0, c.mode);
+            EXPECT_EQ(node_->Banking().Table().Slot(5)->context == context, c.kept) << "mode " << c.mode;
+            EXPECT_EQ(node_->Banking().Table().SlotCount(), 16);
+        });
+    }
+}
+
+TEST_F(NodeBankingTest, BankToStripMovesTheBankOnlyWhenNoChannelShowsTheStripAndTheSettingIsOn)
+{
+    Start();
+    struct Case {
+        bool setting;
+        int32_t strip;
+        int32_t offset;
+    };
+    // The bank starts each case at 4: channels 0 .. 7 show strips 4 .. 11.
+    for (const Case c : {Case{true, 2, 2}, Case{true, 11, 4}, Case{false, 2, 4}, Case{true, 12, 4}}) {
+        fixture_.OnWorker([&] {
+            node_->Banking().SetBankTo(4, -1);
+            units_->bankToSelected = c.setting;
+            node_->Banking().BankToStrip(c.strip);
+            EXPECT_EQ(node_->Banking().Table().Offset(0), c.offset) << "strip " << c.strip << " setting " << c.setting;
+        });
+    }
+}
+
+}  // namespace

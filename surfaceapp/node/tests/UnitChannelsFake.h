@@ -1,0 +1,86 @@
+// A fixed unit layout for the node's banking: units of given types with
+// their global channels, one recording personality per type (registered
+// while the layout lives), and the
+// banking preferences the test sets. Used on the worker thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "surfaceapp/node/CUnitChannels.h"
+
+namespace NodeTest {
+
+class FakePersonality : public CUnitPersonality {
+public:
+    FakePersonality(uint32_t type, int32_t bankSize) : type_(type), bankSize_(bankSize) {}
+    uint32_t UnitType() const override { return type_; }
+    int32_t BankSize() const override { return bankSize_; }
+    void OnBankMoved(uint32_t kind) override { moves.push_back(kind); }
+    void ClearChannel(int32_t channel) override { cleared.push_back(channel); }
+    void OnSelectedStripChanged(CNodeSection*, CNodeSection* next, uint32_t) override { attended.push_back(next); }
+
+    std::vector<uint32_t> moves;
+    std::vector<int32_t> cleared;
+    std::vector<CNodeSection*> attended;
+
+private:
+    const uint32_t type_;
+    const int32_t bankSize_;
+};
+
+class FakeUnitChannels : public CUnitChannels {
+public:
+    // Adds a unit of that type with `channels` channels after the others;
+    // the first unit of a type makes its personality.
+    void AddUnit(uint32_t type, int32_t channels, int32_t bankSize)
+    {
+        for (int32_t channel = 0; channel < channels; ++channel)
+            byType_[type].push_back(total_++);
+        types_.push_back(type);
+        if (byType_[type].size() == size_t(channels)) {
+            personalities.push_back(std::make_shared<FakePersonality>(type, bankSize));
+            CUnitPersonalities::Register(personalities.back());
+        }
+    }
+    ~FakeUnitChannels() override
+    {
+        for (const auto& personality : personalities)
+            CUnitPersonalities::Unregister(personality.get());
+    }
+    FakePersonality& Personality(uint32_t type)
+    {
+        for (const auto& personality : personalities) {
+            if (personality->UnitType() == type)
+                return *personality;
+        }
+        return *personalities.front();
+    }
+
+    int32_t TotalChannels() override { return total_; }
+    std::vector<uint32_t> UnitTypes() override { return types_; }
+    uint32_t SeparateBankType() override { return separateType; }
+    std::vector<int32_t> ChannelsOfType(uint32_t type) override
+    {
+        const auto found = byType_.find(type);
+        return found != byType_.end() ? found->second : std::vector<int32_t>{};
+    }
+    bool WrapAround() override { return wrap; }
+    bool SelectWhenAttention() override { return selectWhenAttention; }
+    bool BankToSelectedStrip() override { return bankToSelected; }
+
+    std::vector<std::shared_ptr<FakePersonality>> personalities;
+    uint32_t separateType = 0;
+    bool wrap = false;
+    bool selectWhenAttention = false;
+    bool bankToSelected = true;
+
+private:
+    std::map<uint32_t, std::vector<int32_t>> byType_;
+    std::vector<uint32_t> types_;
+    int32_t total_ = 0;
+};
+
+}  // namespace NodeTest

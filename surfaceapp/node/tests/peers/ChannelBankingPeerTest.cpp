@@ -1,0 +1,107 @@
+// Banking against the simulated application P (razev_mixer_app) publishing
+// the twelve-strip mixer, with the node of this process attached and two
+// mix units of eight channels: sixteen slots, a page move, and two channels
+// that follow the attention to strip 5 with one re-bank. Needs the test
+// namespace's DNS-SD daemon.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "surfaceapp/node/CNodeBanking.h"
+#include "surfaceapp/node/CStripAttention.h"
+#include "surfaceapp/node/tests/NodeTestFakes.h"
+#include "surfaceapp/node/tests/UnitChannelsFake.h"
+#include "surfaceapp/node/tests/peers/MixerPeer.h"
+
+namespace {
+
+using namespace NodeTest;
+
+constexpr uint32_t kMixUnit = 2;
+
+// The twelve-strip mixer under a persistence ID of this process, in `folder`.
+std::string TwelveStrips(const std::string& folder, const std::string& persistenceId)
+{
+    std::ifstream in(std::string(RAZEV_MIXER_FIXTURES) + "/mixer12.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string mixer = text.str();
+    const std::string fixed = "\"MixerTwelve\"";
+    const size_t at = mixer.find(fixed);
+    if (at == std::string::npos)
+        return {};
+    mixer.replace(at, fixed.size(), "\"" + persistenceId + "\"");
+    const std::string file = folder + "/mixer12.json";
+    std::ofstream(file) << mixer;
+    return file;
+}
+
+TEST(ChannelBankingPeerTest, TwelveStripsOfTheApplicationBankAcrossTwoMixUnitsAndFollowTheAttention)
+{
+    ASSERT_NE(Razev::GetInstance(), nullptr);
+    TempFolder home;
+    ASSERT_FALSE(home.Path().empty());
+    const std::string persistenceId = "Banking" + std::to_string(::getpid());
+    const std::string fixture = TwelveStrips(home.Path(), persistenceId);
+    ASSERT_FALSE(fixture.empty());
+    Application p(fixture, home.Path());
+    ASSERT_FALSE(p.Line("\"kind\":\"ready\"").empty()) << "P never became ready";
+
+    auto units = std::make_shared<FakeUnitChannels>();
+    units->AddUnit(kMixUnit, 8, 8);
+    units->AddUnit(kMixUnit, 8, 8);
+    FakePersonality& mix = units->Personality(kMixUnit);
+    ManagerFixture manager(CNodeManagerSettings{StandardSectionMakers(), home.Path(), nullptr});
+    manager.OnWorker([&] { manager.Manager().SetUnits(units); });
+
+    KyNodeBrowser* application = FindApplication(persistenceId);
+    ASSERT_NE(application, nullptr) << "P's node was not found";
+    const CAppInfo identity = App("localhost", u"Mixer Twelve", uint64_t(p.Pid()));
+    manager.OnWorker([&] { manager.Manager().AssignNode(MakeBrowserLink(application), identity, 0); });
+    CKyNodeQV2* node = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            manager.OnWorker([&] {
+                CKyNodeQV2* focused = manager.Manager().GetFocusedNode();
+                node = focused != nullptr && focused->IsAttached() ? focused : nullptr;
+            });
+            return node != nullptr;
+        },
+        std::chrono::milliseconds(kLineMs)));
+
+    auto shown = [&] {
+        std::vector<int32_t> strips;
+        manager.OnWorker([&] {
+            for (int32_t channel = 0; channel < 16; ++channel)
+                strips.push_back(node->Banking().GetStripNumber(channel));
+        });
+        return strips;
+    };
+    manager.OnWorker([&] {
+        node->Activate();
+        ASSERT_EQ(node->VisibleStrips().size(), 12U);
+        EXPECT_EQ(node->Banking().Table().SlotCount(), 16);
+        EXPECT_EQ(node->Attention().GetAttentionStrip(), node->VisibleStrips()[0]) << "channel 0's strip";
+    });
+    EXPECT_EQ(shown(), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1, -1, -1, -1}));
+
+    manager.OnWorker([&] { node->Banking().BankPage(mix, true, true); });
+    EXPECT_EQ(shown(), (std::vector<int32_t>{8, 9, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
+
+    manager.OnWorker([&] {
+        node->Banking().BankHome(mix, true);
+        node->Banking().AssignStrip(2, -1, u"", CChannelTable::kAssignBlank | CChannelTable::kAssignFollowsAttention);
+        node->Banking().AssignStrip(9, -1, u"", CChannelTable::kAssignBlank | CChannelTable::kAssignFollowsAttention);
+        mix.moves.clear();
+        node->Attention().SetAttentionStrip(5, 0);
+        EXPECT_EQ(mix.moves.size(), 1U) << "one re-bank";
+        EXPECT_EQ(node->Attention().GetAttentionStrip(), node->VisibleStrips()[5]);
+    });
+    EXPECT_EQ(shown(), (std::vector<int32_t>{0, 1, 5, 2, 3, 4, 5, 6, 7, 5, 8, 9, 10, 11, -1, -1}));
+    p.Command("quit");
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// What the unit model tests share: hooks that record what the hardware
+// layer tells the application, an information reply, and a unit linked to
+// its simulated counterpart with the worker queue and the global
+// application lock; the test's thread is the main thread.
+#pragma once
+
+#include "surfaceapp/units/SurfaceInfoFactory.h"
+
+#include "platform/KyThread.h"
+#include "surfaceapp/controls/CSurfaceHWAdapter.h"
+#include "surfaceapp/hardware/HardwareAppHooks.h"
+#include "surfaceapp/hardware/tests/UnitWireTestKit.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/runtime/KyWorkerThread.h"
+#include "surfaceapp/unitsim/SimUnit.h"
+#include "surfaceapp/unitwire/UnitMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace UnitModelTest {
+
+class RecordingHooks : public HardwareAppHooks {
+public:
+    std::atomic<int> infos{0}, ended{0}, changed{0}, mismatches{0};
+
+    std::vector<std::string> Alerts()
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return alerts_;
+    }
+    void ProcessInfoReplyFromSurface(const std::shared_ptr<LinkedUnit>&) override { ++infos; }
+    void ConnectionEnded(const std::shared_ptr<LinkedUnit>&) override { ++ended; }
+    void MySurfacesChanged() override { ++changed; }
+    void HandleMACAddressMismatch(const std::shared_ptr<LinkedUnit>&) override { ++mismatches; }
+    void Alert(const std::string& title, const std::string& heading, const std::string& message,
+               const std::string& button) override
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        alerts_.push_back(title + "|" + heading + "|" + message + "|" + button);
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> alerts_;
+};
+
+inline UnitInfoRecord Reply(const std::array<uint8_t, 6>& mac, uint16_t storeSize)
+{
+    const UnitWire::Frame frame = UnitWire::Build(11, {2, storeSize, 0x01040207, std::span<const uint8_t>(mac)});
+    std::array<uint8_t, 80> bytes{};
+    std::copy(frame.data(), frame.data() + frame.size(), bytes.begin());
+    bytes[22] = 1;
+    bytes[23] = 2;
+    return UnitInfoRecord(bytes.data(), frame.size());
+}
+
+// The adapter current while it is in scope.
+struct InstalledAdapter {
+    explicit InstalledAdapter(CSurfaceHWAdapter& adapter) { CSurfaceHWAdapter::Install(&adapter); }
+    ~InstalledAdapter() { CSurfaceHWAdapter::Install(nullptr); }
+    InstalledAdapter(const InstalledAdapter&) = delete;
+    InstalledAdapter& operator=(const InstalledAdapter&) = delete;
+};
+
+constexpr std::array<uint8_t, 6> kMac{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
+const KySocketAddress kLoopback(0x7F000001u, 1);
+
+// The unit, its simulated counterpart and the worker queue with the global
+// application lock.
+class SurfaceInfoLinkTest : public ::testing::Test {
+protected:
+    SurfaceInfoLinkTest()
+    {
+        SetMainThreadId();
+        worker_.Start();
+        KyWorkQueue::SetQueue(0, &worker_);
+        KyPublishGlobalAppLock(true);
+        PublishHardwareAppHooks(hooks_);
+        sim_.SetMac(kMac);
+        sim_.SetName("Desk A");
+        EXPECT_TRUE(sim_.Start(0));
+        unit_ = SurfaceUnits::Create("ZI Ziv Sim (Desk A)", "MAC:00-1A-2B-3C-4D-5E",
+                                     KySocketAddress(0x7F000001u, sim_.Port()));
+    }
+    ~SurfaceInfoLinkTest() override
+    {
+        if (unit_)
+            unit_->DestroySurfaceResourcesPart1Worker();
+        SurfaceInfo::DestroySurfaceResourcesPart2Main(unit_);
+        unit_.reset();
+        sim_.Stop();
+        PublishHardwareAppHooks(nullptr);
+        KyPublishGlobalAppLock(false);
+        worker_.Stop(false, true);
+        KyWorkQueue::SetQueue(0, nullptr);
+    }
+    std::vector<std::string> Received()
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return lines_;
+    }
+    bool SimReceived(const std::string& label)
+    {
+        for (const std::string& line : Received())
+            if (line.find("\"label\":\"" + label + "\"") != std::string::npos)
+                return true;
+        return false;
+    }
+
+    KyWorkerThread worker_{"QV Worker Thread"};
+    std::shared_ptr<RecordingHooks> hooks_ = std::make_shared<RecordingHooks>();
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+    UnitSim::SimUnit sim_{2, [this](const std::string& line) {
+                              std::lock_guard<std::mutex> guard(mutex_);
+                              lines_.push_back(line);
+                          }};
+    std::shared_ptr<SurfaceInfo> unit_;
+};
+
+}  // namespace UnitModelTest
