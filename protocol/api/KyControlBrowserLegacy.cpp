@@ -10,9 +10,9 @@
 #include "protocol/api/KyControlKindBrowsersLegacy.h"
 #include "protocol/api/KyControlKnobCellArrayBrowserLegacy.h"
 #include "protocol/api/KyControlLegacy.h"
+#include "protocol/core/KyProtocolNumbers.h"
+#include "protocol/core/KyStringBlob.h"
 #include "protocol/model/ImplKyControl.h"
-#include "protocol/model/KyProtocolNumbers.h"
-#include "protocol/nodes/KyStringBlob.h"
 
 namespace {
 

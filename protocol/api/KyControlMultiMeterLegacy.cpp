@@ -3,9 +3,9 @@
 #include "protocol/api/KyApiCall.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/api/KyPrimitiveLedLegacy.h"
+#include "protocol/core/KyAttributes.h"
 #include "protocol/model/ImplKyControlMultiMeter.h"
 #include "protocol/model/ImplKyPrimitiveMeterLed.h"
-#include "protocol/nodes/KyAttributes.h"
 
 namespace {
 

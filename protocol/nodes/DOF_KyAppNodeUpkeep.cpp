@@ -5,9 +5,9 @@
 
 #include "dof_comm/IDOF_KyNodeLocal.h"
 #include "platform/QLSLog.h"
+#include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyNodeAttributeIds.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
-#include "protocol/nodes/KyNodeAttributeIds.h"
 #include "protocol/nodes/KyNodeDispatchGuard.h"
 #include "protocol/nodes/KyReapTimeout.h"
 
