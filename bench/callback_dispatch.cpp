@@ -20,9 +20,9 @@
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/core/KyAttributeOwner.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/KyPrimitiveKindTables.h"
-#include "protocol/nodes/KyAttributeOwner.h"
 
 namespace {
 

@@ -51,6 +51,36 @@ function(razev_folder)
   endif()
 endfunction()
 
+# razev_library(NAME <target> [DEPENDS <targets or libs>...] [TEST_DEPENDS ...])
+#
+# A library with a public face: its headers under include/ (laid out by their
+# include path, include/<folder>/X.h), the only ones other folders include,
+# and its sources and private headers under src/. Builds src/*.cpp into the
+# static library <target> and, when tests are on, tests/*.cpp into
+# <target>_tests, run through CTest.
+function(razev_library)
+  cmake_parse_arguments(RL "" "NAME" "DEPENDS;TEST_DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  add_library(${RL_NAME} STATIC ${sources})
+  target_include_directories(${RL_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR})
+  target_include_directories(${RL_NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${RL_NAME} PUBLIC ${RL_DEPENDS})
+  razev_register_folder(${CMAKE_CURRENT_SOURCE_DIR} ${RL_NAME})
+  if(RAZEV_TESTS)
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    if(tests)
+      add_executable(${RL_NAME}_tests ${tests})
+      target_link_libraries(${RL_NAME}_tests PRIVATE ${RL_NAME} ${RL_TEST_DEPENDS} GTest::gtest_main GTest::gmock)
+      set(filter)
+      if(RAZEV_TSAN AND RAZEV_TSAN_SKIPS)
+        list(JOIN RAZEV_TSAN_SKIPS ":" skipped)
+        set(filter TEST_FILTER "-${skipped}")
+      endif()
+      gtest_discover_tests(${RL_NAME}_tests DISCOVERY_TIMEOUT 120 ${filter} PROPERTIES TIMEOUT 300)
+    endif()
+  endif()
+endfunction()
+
 # razev_register_folder(<folder> <library>): the headers of <folder> (absolute,
 # or relative to the calling folder) belong to <library>.
 function(razev_register_folder folder library)

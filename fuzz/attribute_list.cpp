@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz/FuzzCheck.h"
-#include "protocol/nodes/KyAttributes.h"
+#include "protocol/core/KyAttributes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "fuzz/FuzzCheck.h"
+#include "protocol/core/CIFFHelper.h"
 #include "protocol/model/KyBatchLayout.h"
-#include "protocol/nodes/CIFFHelper.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

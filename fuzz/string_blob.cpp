@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fuzz/FuzzCheck.h"
-#include "protocol/nodes/KyStringBlob.h"
+#include "protocol/core/KyStringBlob.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "fuzz/FuzzCheck.h"
+#include "protocol/core/CIFFHelper.h"
 #include "protocol/model/KyPrimitiveTableRecord.h"
-#include "protocol/nodes/CIFFHelper.h"
 
 namespace {
 

@@ -10,6 +10,9 @@ Checked:
   - every #include "a/b.h" of every tracked .cpp/.h names a header of the
     file's own folder or of a folder it may use; a tests/ folder may be
     included only from tests, bench and fuzz;
+  - a folder a/ whose public headers lie under include/a/ (laid out by
+    include path) is included from outside only through include/: its
+    src/ and whatever else lies outside include/ but tests/ are its own;
   - every link of a project target (from cmake --graphviz of a configured
     build folder) goes to a library that the target's folder may use;
   - every benchmark and fuzz target links only libraries whose headers its
@@ -83,6 +86,17 @@ def locate(layers, path):
     return None, tests
 
 
+def public(folder, target, into_tests):
+    """Whether target, included from outside folder, is of its public face:
+    any of its headers if it has no include/ laid out by include path
+    (include/<folder>/), else only those under include/. Test helpers are
+    left to the rule of tests/ folders."""
+    face = os.path.join(ROOT, folder, "include")
+    if into_tests or not os.path.isdir(os.path.join(face, folder)):
+        return True
+    return os.path.isfile(os.path.join(face, target))
+
+
 def tracked_sources():
     out = subprocess.run(["git", "-C", ROOT, "ls-files", "*.cpp", "*.h"], check=True, capture_output=True, text=True)
     return out.stdout.split()
@@ -116,6 +130,8 @@ def check_includes(layers):
                 faults.append(f"{where}, a test helper, from library code")
             elif into not in allowed(layers, folder, tests):
                 faults.append(f"{where}: {folder}/ may not use {into}/")
+            elif into != folder and not public(into, target, into_tests):
+                faults.append(f"{where}, a private header: from outside {into}/ only {into}/include/ may be used")
     return faults
 
 

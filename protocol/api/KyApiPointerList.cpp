@@ -1,6 +1,6 @@
 #include "protocol/api/KyApiPointerList.h"
 
-#include "protocol/nodes/KyAttributes.h"
+#include "protocol/core/KyAttributes.h"
 
 static_assert(sizeof(void*) == 8, "list entries are 8 bytes");
 

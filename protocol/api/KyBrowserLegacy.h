@@ -15,8 +15,8 @@
 
 #include "platform/TString.h"
 #include "protocol/api/KyLegacyObject.h"
-#include "protocol/model/KyRemoteHandle.h"
-#include "protocol/nodes/KyAttributes.h"
+#include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyRemoteHandle.h"
 
 namespace KyDOF::Node {
 class IDOF_KyNode;

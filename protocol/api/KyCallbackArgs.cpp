@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "protocol/api/KyCommonLegacy.h"
+#include "protocol/core/KyAttributeOwner.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
-#include "protocol/nodes/KyAttributeOwner.h"
 #include "protocol/nodes/KyNodeClient.h"
 #include "protocol/nodes/KyVisibilityRecord.h"
 

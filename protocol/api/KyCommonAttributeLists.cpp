@@ -5,7 +5,7 @@
 
 #include "protocol/api/KyApiPointerList.h"
 #include "protocol/api/KyCommonLegacy.h"
-#include "protocol/nodes/KyAttributes.h"
+#include "protocol/core/KyAttributes.h"
 
 int32_t KyCommonGetAllAttributesInto(KyCommonLegacy& object, KyStringBuffer* out)
 {

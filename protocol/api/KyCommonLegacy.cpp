@@ -1,7 +1,7 @@
 #include "protocol/api/KyCommonLegacy.h"
 
 #include "platform/LibraryHeap.h"
-#include "protocol/nodes/KyAttributes.h"
+#include "protocol/core/KyAttributes.h"
 
 namespace {
 

@@ -14,10 +14,9 @@
 #include "protocol/api/KyControlSwitchArrayLegacy.h"
 #include "protocol/api/KyControlSwitchLegacy.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
-
-constexpr int32_t kNotAMember = 35;  // a null member, or one of another kind
 
 KyControlArrayLegacy* AnyArray(KyControlLegacy& control)
 {
@@ -74,7 +73,7 @@ int32_t AddToKnobCellArray(KyControlLegacy& control, void* cell, uint32_t& membe
     memberId = kKyArrayNewMemberId;
     KyControlLegacy* member = ObjectOf<KyControlKnobCellLegacy>(cell);
     if (member == nullptr)
-        return kNotAMember;
+        return KyStatus::kNotInThisState;
     return array->PushBackMatchingRemoteID(*member, static_cast<int32_t>(requestedId), memberId);
 }
 
@@ -85,7 +84,7 @@ int32_t AddPeer(KyControlLegacy& control, uint32_t baseMember, void* peer, uint3
         return kKyArrayNotAnArray;
     KyControlLegacy* cell = ObjectOf<KyControlKnobCellLegacy>(peer);
     if (cell == nullptr)
-        return kNotAMember;
+        return KyStatus::kNotInThisState;
     return array->AddPeerKnobCellMatchingRemoteID(static_cast<int32_t>(baseMember), *cell,
                                                   static_cast<int32_t>(requestedId), peerId);
 }
@@ -182,7 +181,7 @@ int32_t KyArrayPushBack(KyControlLegacy& control, void* member, uint32_t& member
         return kKyArrayNotAnArray;
     KyControlLegacy* joining = MemberFor(*array, member);
     if (joining == nullptr)
-        return kNotAMember;
+        return KyStatus::kNotInThisState;
     return array->PushBack(*joining, memberId);
 }
 
@@ -312,7 +311,7 @@ int32_t KyArrayAddChild(KyControlLegacy& control, uint32_t member, void* child)
         return kKyArrayNotAnArray;
     auto* childArray = ObjectOf<KyControlKnobCellArrayLegacy>(child);
     if (childArray == nullptr)
-        return kNotAMember;
+        return KyStatus::kNotInThisState;
     return array->AddChild(static_cast<int32_t>(member), *childArray);
 }
 

@@ -10,13 +10,13 @@
 #include "protocol/api/KyControlKindBrowsersLegacy.h"
 #include "protocol/api/KyControlKnobCellArrayBrowserLegacy.h"
 #include "protocol/api/KyControlLegacy.h"
+#include "protocol/core/KyProtocolNumbers.h"
+#include "protocol/core/KyStatus.h"
+#include "protocol/core/KyStringBlob.h"
 #include "protocol/model/ImplKyControl.h"
-#include "protocol/model/KyProtocolNumbers.h"
-#include "protocol/nodes/KyStringBlob.h"
 
 namespace {
 
-constexpr int32_t kNoBrowser = 26;
 constexpr int32_t kAttributeOfSpecificType = 15;
 constexpr int32_t kAttributeOfObjectId = 14;
 constexpr int32_t kAttributeOfFullPersistenceId = 4;
@@ -436,16 +436,16 @@ int32_t MakeOfKind(KyDOF::Node::IDOF_KyNode& proxy, const std::shared_ptr<KyDOF:
 {
     browser.reset();
     if (KyRemoteHandle::IsEmpty(handle))
-        return kNoBrowser;
+        return KyStatus::kBadBrowser;
     int32_t type = 0;
     try {
         const int32_t status = proxy.ControlGetControlType(handle, type);
         if (status == KyDOF::kCallFailed)
-            return kNoBrowser;
+            return KyStatus::kBadBrowser;
         if (status != 0)
             return status;
     } catch (const std::exception&) {
-        return kNoBrowser;
+        return KyStatus::kBadBrowser;
     }
     switch (type) {
         case kCTL_DualJoystick:
@@ -480,6 +480,6 @@ int32_t MakeControlBrowserForHandle(const std::shared_ptr<KyDOF::Node::IDOF_KyNo
 {
     browser.reset();
     if (!proxy)
-        return kNoBrowser;
+        return KyStatus::kBadBrowser;
     return MakeOfKind(*proxy, proxy, browser, handle);
 }

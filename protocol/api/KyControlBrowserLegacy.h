@@ -16,7 +16,7 @@
 #include "platform/TString.h"
 #include "protocol/api/KyBrowserLegacy.h"
 #include "protocol/api/KyPrimitiveControlBrowserLegacy.h"
-#include "protocol/model/KyRemoteHandle.h"
+#include "protocol/core/KyRemoteHandle.h"
 
 namespace KyDOF::Node {
 class IDOF_KyNode;

@@ -15,11 +15,11 @@
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControlDualJoystick.h"
 
 namespace {
 
-constexpr int32_t kNotFound = 20;
 constexpr uint32_t kFirstPeerId = 10000;
 constexpr uint32_t kNoMember = 0xFFFFFFFFu;
 constexpr const uint8_t* kFreezeTags = QLS::kTags<0, 20, 27>;
@@ -229,7 +229,7 @@ int32_t KyControlParentKnobCellArrayOut(KyControlLegacy& control, void*& wrapper
     const KyMembershipEntry* entry = control.GetMembershipList().FindEntry(KyMembershipOperation::kKnobCellArray);
     auto* parent = entry != nullptr ? dynamic_cast<KyControlKnobCellArrayLegacy*>(entry->container) : nullptr;
     if (parent == nullptr)
-        return kNotFound;
+        return KyStatus::kNotFound;
     wrapper = parent->GetClientWrapper();
     array = KyApiHandle(parent);
     return 0;

@@ -8,7 +8,7 @@
 
 #include "platform/KyStringBuffer.h"
 #include "platform/TString.h"
-#include "protocol/model/KyProtocolNumbers.h"
+#include "protocol/core/KyProtocolNumbers.h"
 
 class KyControlLegacy;
 class KyProcessorLegacy;

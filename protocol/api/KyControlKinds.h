@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "protocol/model/KyProtocolNumbers.h"
+#include "protocol/core/KyProtocolNumbers.h"
 
 // What a kind does with a primitive beyond naming and adding it.
 enum class KyKindStep : uint8_t {

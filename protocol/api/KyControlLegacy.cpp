@@ -6,8 +6,8 @@
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/api/KyPrimitiveGraphLegacy.h"
 #include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/core/KyAttributes.h"
 #include "protocol/model/ImplKyControlKinds.h"
-#include "protocol/nodes/KyAttributes.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "platform/TString.h"
 #include "protocol/api/KyCommonLegacy.h"
+#include "protocol/core/KyProtocolNumbers.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/KyContainerControl.h"
-#include "protocol/model/KyProtocolNumbers.h"
 
 class KyPrimitiveControlLegacy;
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/TString.h"
-#include "protocol/model/KyProtocolNumbers.h"
+#include "protocol/core/KyProtocolNumbers.h"
 
 class KyControlLegacy;
 

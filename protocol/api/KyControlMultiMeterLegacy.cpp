@@ -3,15 +3,15 @@
 #include "protocol/api/KyApiCall.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/api/KyPrimitiveLedLegacy.h"
+#include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControlMultiMeter.h"
 #include "protocol/model/ImplKyPrimitiveMeterLed.h"
-#include "protocol/nodes/KyAttributes.h"
 
 namespace {
 
 constexpr int32_t kSimpleFriendlyNameKey = 1;
 constexpr int32_t kSimplePersistenceIDKey = 3;
-constexpr int32_t kNotDone = 35;
 
 ImplKyPrimitiveControl* PrimitiveImplementation(KyControlLegacy& control, uint32_t id)
 {
@@ -74,7 +74,7 @@ int32_t KyControlMultiMeterLegacy::InitializeMeterLED(uint32_t id, const tString
     if (present == nullptr) {
         auto made = std::make_unique<KyPrimitiveLedLegacy>();
         if (!made->HasImplementation())
-            return kNotDone;
+            return KyStatus::kNotInThisState;
         made->SetId(id);
         Name(made->Implementation(), name);
         const int32_t status = AddPrimitiveControl(*made);
@@ -85,7 +85,7 @@ int32_t KyControlMultiMeterLegacy::InitializeMeterLED(uint32_t id, const tString
     }
     auto* led = dynamic_cast<ImplKyPrimitiveLed*>(present);
     if (led == nullptr)
-        return kNotDone;
+        return KyStatus::kNotInThisState;
     Name(*led, name);
     led->SetInMultiMeter(true);
     return 0;
@@ -96,7 +96,7 @@ int32_t KyControlMultiMeterLegacy::InitializeMeter(uint32_t id)
     KyPrimitiveControlLegacy* primitive = nullptr;
     if (GetPrimitive(id, primitive) != 0 || primitive == nullptr || !primitive->HasImplementation() ||
         dynamic_cast<ImplKyPrimitiveMeter*>(&primitive->Implementation()) == nullptr)
-        return kNotDone;
+        return KyStatus::kNotInThisState;
     const int32_t status = primitive->Initialize(kMeterTableType, 1);
     if (status != 0)
         return status;

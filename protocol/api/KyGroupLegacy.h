@@ -19,9 +19,9 @@
 #include "dof_comm/SendRecords.h"
 #include "platform/TString.h"
 #include "protocol/api/KyCommonLegacy.h"
-#include "protocol/model/KyGroupLock.h"
+#include "protocol/core/KyGroupLock.h"
+#include "protocol/core/KyRemoteHandle.h"
 #include "protocol/model/KyMembershipContainer.h"
-#include "protocol/model/KyRemoteHandle.h"
 
 class ImplKyObject;
 class KyAttributes;

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
+#include "protocol/core/KyRemoteHandle.h"
 #include "protocol/model/KyObjectCallLease.h"
-#include "protocol/model/KyRemoteHandle.h"
 
 class ImplKyObject;
 

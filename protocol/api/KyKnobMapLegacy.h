@@ -15,7 +15,7 @@
 #include "dof_comm/KnobMapRecords.h"
 #include "protocol/api/KyCommonLegacy.h"
 #include "protocol/api/KyKnobMapLock.h"
-#include "protocol/nodes/KyAttributes.h"
+#include "protocol/core/KyAttributes.h"
 
 class KyKnobMapEntryLegacy;
 class KyKnobMapSetLegacy;

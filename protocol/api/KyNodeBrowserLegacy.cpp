@@ -15,8 +15,8 @@
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/api/KyProcessorBrowserLegacy.h"
 #include "protocol/api/KySurfaceBrowserLegacy.h"
+#include "protocol/core/KyAttributes.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
 
 namespace {
 

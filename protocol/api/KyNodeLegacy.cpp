@@ -18,12 +18,12 @@
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/api/KyWorkstationClient.h"
 #include "protocol/api/RazevManagerLegacy.h"
+#include "protocol/core/KyAttributes.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
 #include "protocol/model/KyBatchSendManager.h"
 #include "protocol/model/KyProcessorBatchSender.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <array>
 #include <cstring>
 
+#include "protocol/core/KyAttributeOwner.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/KyControlEventRecords.h"
 #include "protocol/model/KyPrimitiveKindTables.h"
-#include "protocol/nodes/KyAttributeOwner.h"
 #include "protocol/nodes/KyNodeClient.h"
 
 namespace {

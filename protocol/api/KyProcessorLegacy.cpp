@@ -6,12 +6,12 @@
 #include "protocol/api/KyApiHandle.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyControlMultiMeterLegacy.h"
+#include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyNodeAttributeIds.h"
 #include "protocol/model/ImplKyControlMultiMeter.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/KyObjectCallLease.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
-#include "protocol/nodes/KyNodeAttributeIds.h"
 
 namespace {
 

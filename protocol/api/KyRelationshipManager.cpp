@@ -7,7 +7,7 @@
 #include "protocol/api/KyNodeGroupMessages.h"
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/api/RazevManagerLegacy.h"
-#include "protocol/model/KyGroupLock.h"
+#include "protocol/core/KyGroupLock.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
 using DOF_RAZEV_Types::BackdoorSendData;

@@ -18,8 +18,8 @@
 #include "platform/KyLock.h"
 #include "platform/TString.h"
 #include "protocol/api/KyLegacyObject.h"
-#include "protocol/model/KyGroupLock.h"
-#include "protocol/model/KyRemoteHandle.h"
+#include "protocol/core/KyGroupLock.h"
+#include "protocol/core/KyRemoteHandle.h"
 
 class KyCommonLegacy;
 class KyGroupLegacy;

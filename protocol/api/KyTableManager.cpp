@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "protocol/api/KyPrimitiveTableLegacy.h"
-#include "protocol/nodes/KyAttributes.h"
+#include "protocol/core/KyAttributes.h"
 
 namespace {
 

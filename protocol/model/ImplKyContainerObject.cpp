@@ -1,8 +1,8 @@
 #include "protocol/model/ImplKyContainerObject.h"
 
+#include "protocol/core/KyAttributes.h"
 #include "protocol/model/KyAttributeRelay.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
 
 ImplKyContainerObject::ImplKyContainerObject(int32_t objectType, const std::string& lockName)
     : ImplKyObject(kObjectAttributeFlags), m_controls(lockName), m_names(Attributes())

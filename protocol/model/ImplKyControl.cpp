@@ -11,15 +11,15 @@
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyPersistencePath.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
 #include "protocol/model/RazevHandleTable.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
 #include "protocol/nodes/KyFreezePasses.h"
 #include "protocol/nodes/KyNoRefresh.h"
-#include "protocol/nodes/KyPersistencePath.h"
 
 using namespace DOF_RAZEV_Types;
 

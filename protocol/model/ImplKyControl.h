@@ -19,9 +19,9 @@
 #include "dof_comm/SendRecords.h"
 #include "dof_comm/SharedRecords.h"
 #include "platform/TString.h"
+#include "protocol/core/KyProtocolNumbers.h"
 #include "protocol/model/ImplKyControlOperations.h"
 #include "protocol/model/ImplKyObject.h"
-#include "protocol/model/KyProtocolNumbers.h"
 
 class ImplKyControl;
 class ImplKyPrimitiveControl;

@@ -10,11 +10,11 @@
 #include "platform/QLSLog.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
+#include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyStringBlob.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/KyMembershipList.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
-#include "protocol/nodes/KyStringBlob.h"
 
 using namespace DOF_RAZEV_Types;
 

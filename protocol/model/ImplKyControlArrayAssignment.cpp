@@ -10,9 +10,9 @@
 #include "framework/KyDOFErrorReporter.h"
 #include "platform/KyOptionalLock.h"
 #include "protocol/api/KyControlLegacy.h"
+#include "protocol/core/KyAttributes.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
 
 KYDOF_REPORT_SOURCE("protocol/ImplKyControlArrayAssignment");
 

@@ -10,10 +10,10 @@
 #include "platform/QLSLog.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
+#include "protocol/core/KyAttributes.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/KyControlEventRecords.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "platform/KyOptionalLock.h"
 #include "platform/QLSLog.h"
 #include "protocol/api/KyControlLegacy.h"
+#include "protocol/core/KyAttributeList.h"
+#include "protocol/core/KyAttributes.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
-#include "protocol/model/KyAttributeList.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
 
 KYDOF_REPORT_SOURCE("protocol/ImplKyControlAssignment");
 

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "platform/TString.h"
+#include "protocol/core/KyProtocolNumbers.h"
 #include "protocol/model/ImplKyControl.h"
-#include "protocol/model/KyProtocolNumbers.h"
 
 class KyControlLegacy;
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyStringBlob.h"
 #include "protocol/model/RazevHandleTable.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
-#include "protocol/nodes/KyStringBlob.h"
 
 using namespace KyDOF::Node;
 

@@ -9,6 +9,8 @@
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyControlSendLock.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/ImplKyPrimitiveGraph.h"
@@ -19,9 +21,7 @@
 #include "protocol/model/KyAttributeRelay.h"
 #include "protocol/model/KyControlEventRecords.h"
 #include "protocol/model/KyControlMessageTables.h"
-#include "protocol/model/KyControlSendLock.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
 
 using namespace DOF_RAZEV_Types;
 namespace Msg = KyControlMessage;

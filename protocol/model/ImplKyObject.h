@@ -13,10 +13,10 @@
 #include "dof_comm/AttributeRecords.h"
 #include "platform/KyLock.h"
 #include "platform/TString.h"
+#include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyPeerList.h"
+#include "protocol/core/KyRemoteHandle.h"
 #include "protocol/model/KyObjectCallLease.h"
-#include "protocol/model/KyPeerList.h"
-#include "protocol/model/KyRemoteHandle.h"
-#include "protocol/nodes/KyAttributes.h"
 
 class DOF_KyAppNode;
 class KyCommonLegacy;

@@ -7,8 +7,8 @@
 #include "protocol/api/KyPrimitiveTableLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/core/KyBatchLock.h"
 #include "protocol/model/ImplKyControl.h"
-#include "protocol/model/KyBatchLock.h"
 #include "protocol/model/KyProcessorBatchSender.h"
 
 namespace {

@@ -18,11 +18,11 @@
 #include "dof_comm/SharedRecords.h"
 #include "platform/KyOptionalLock.h"
 #include "platform/TString.h"
+#include "protocol/core/KyAttributeOwner.h"
+#include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyProtocolNumbers.h"
 #include "protocol/model/KyPrimitiveBatchLink.h"
 #include "protocol/model/KyPrimitiveTableRecord.h"
-#include "protocol/model/KyProtocolNumbers.h"
-#include "protocol/nodes/KyAttributeOwner.h"
-#include "protocol/nodes/KyAttributes.h"
 
 class CIFFHelper;
 class ImplKyControl;

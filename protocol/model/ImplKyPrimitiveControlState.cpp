@@ -12,11 +12,11 @@
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/api/KyTableManager.h"
 #include "protocol/api/KyTableManagerLegacy.h"
+#include "protocol/core/CIFFHelper.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/KyPrimitiveSnapshot.h"
 #include "protocol/model/KyProcessorBatchSender.h"
-#include "protocol/nodes/CIFFHelper.h"
 
 namespace {
 

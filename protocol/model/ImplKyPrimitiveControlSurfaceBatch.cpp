@@ -1,10 +1,10 @@
 // The surface side's batching of a primitive: its requests go to the
 // batched-send manager instead of straight to the peers, and it listens to
 // the batches of the processor primitive it mirrors.
+#include "protocol/core/KyBatchLock.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/ImplKySurface.h"
-#include "protocol/model/KyBatchLock.h"
 #include "protocol/model/KyBatchSendManager.h"
 
 uint32_t ImplKyPrimitiveControl::SurfaceBatchKey()

@@ -1,9 +1,9 @@
 #include "protocol/model/ImplKyPrimitiveGraph.h"
 
 #include "platform/KyOptionalLock.h"
+#include "protocol/core/CIFFHelper.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/KyProcessorBatchSender.h"
-#include "protocol/nodes/CIFFHelper.h"
 
 const std::array<KyKindStateWord<ImplKyPrimitiveGraph>, 8> ImplKyPrimitiveGraph::kStateWords{{
     {0, &ImplKyPrimitiveGraph::m_curveColor},

@@ -5,12 +5,12 @@
 #include "platform/QLSLog.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/RazevManagerLegacy.h"
+#include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyNodeAttributeIds.h"
 #include "protocol/model/KyAttributeRelay.h"
 #include "protocol/model/KyObjectCallLease.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
 #include "protocol/nodes/KyFreezePasses.h"
-#include "protocol/nodes/KyNodeAttributeIds.h"
 
 using namespace DOF_RAZEV_Types;
 

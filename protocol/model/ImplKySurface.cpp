@@ -2,12 +2,12 @@
 
 #include "platform/QLSLog.h"
 #include "protocol/api/KySurfaceLegacy.h"
-#include "protocol/model/KyAttributeList.h"
+#include "protocol/core/KyAttributeList.h"
+#include "protocol/core/KyAttributes.h"
 #include "protocol/model/KyAttributeRelay.h"
 #include "protocol/model/KyBatchSendManager.h"
 #include "protocol/model/KyLayoutMatch.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
 
 using namespace DOF_RAZEV_Types;
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/QLSLog.h"
-#include "protocol/nodes/KyAttributes.h"
+#include "protocol/core/KyAttributes.h"
 
 using DOF_RAZEV_Types::ControlSendDataW_WN;
 

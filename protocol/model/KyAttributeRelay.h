@@ -10,7 +10,7 @@
 
 #include "dof_comm/SendRecords.h"
 #include "platform/KyLock.h"
-#include "protocol/nodes/KyAttributeOwner.h"
+#include "protocol/core/KyAttributeOwner.h"
 
 class KyAttributes;
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "protocol/nodes/CIFFHelper.h"
+#include "protocol/core/CIFFHelper.h"
 
 namespace KyBatchLayout {
 

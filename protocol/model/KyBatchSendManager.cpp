@@ -8,10 +8,10 @@
 
 #include "platform/CKyRegistry.h"
 #include "platform/QLSLog.h"
+#include "protocol/core/KyBatchLock.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/ImplKyPrimitiveGraph.h"
 #include "protocol/model/ImplKyPrimitiveMotion.h"
-#include "protocol/model/KyBatchLock.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_NodeCallRoute.h"
 

@@ -22,8 +22,8 @@
 #include "platform/KyLock.h"
 #include "platform/KyThreadSafety.h"
 #include "platform/TString.h"
+#include "protocol/core/KyReaderWriterLock.h"
 #include "protocol/model/KyBatchLayout.h"
-#include "protocol/model/KyReaderWriterLock.h"
 
 class ImplKyPrimitiveControl;
 

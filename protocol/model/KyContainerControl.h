@@ -12,7 +12,7 @@
 
 #include "dof_comm/AssignmentRecords.h"
 #include "platform/TString.h"
-#include "protocol/model/KyRemoteHandle.h"
+#include "protocol/core/KyRemoteHandle.h"
 
 class DOF_KyAppNode;
 class ImplKyObject;

@@ -14,8 +14,8 @@
 #include "dof_comm/ControlRecords.h"
 #include "platform/KyLock.h"
 #include "platform/TString.h"
+#include "protocol/core/KyRemoteHandle.h"
 #include "protocol/model/KyContainerControl.h"
-#include "protocol/model/KyRemoteHandle.h"
 
 // One contained control: the control, its handle when it was added, and
 // (for a processor) its full persistence ID and TUID as they stood then.

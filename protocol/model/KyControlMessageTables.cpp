@@ -4,12 +4,12 @@
 #include <array>
 #include <iterator>
 
+#include "protocol/core/KyProtocolNumbers.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/ImplKyPrimitiveGraph.h"
 #include "protocol/model/ImplKyPrimitiveKnob.h"
 #include "protocol/model/ImplKyPrimitiveMotion.h"
 #include "protocol/model/KyPrimitiveKindTables.h"
-#include "protocol/model/KyProtocolNumbers.h"
 
 using DOF_RAZEV_Types::ControlSendDataW_WN;
 namespace Word = KyPrimitiveMessage;

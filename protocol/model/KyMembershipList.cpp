@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "protocol/api/KyCommonLegacy.h"
-#include "protocol/model/KyGroupLock.h"
+#include "protocol/core/KyGroupLock.h"
 
 namespace {
 

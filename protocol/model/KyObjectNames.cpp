@@ -1,7 +1,7 @@
 #include "protocol/model/KyObjectNames.h"
 
-#include "protocol/nodes/KyAttributes.h"
-#include "protocol/nodes/KyPersistencePath.h"
+#include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyPersistencePath.h"
 
 int32_t KyObjectNames::SimpleKey(KyNameFamily family)
 {

@@ -10,7 +10,7 @@
 #include "platform/QLSLog.h"
 #include "platform/QLSLogContext.h"
 #include "protocol/api/KyWorkstationClient.h"
-#include "protocol/model/KyBatchLock.h"
+#include "protocol/core/KyBatchLock.h"
 #include "protocol/model/KyBatchSendManager.h"
 #include "protocol/model/KyProcessorBatchSender.h"
 

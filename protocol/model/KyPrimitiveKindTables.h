@@ -13,7 +13,7 @@
 
 #include "dof_comm/SendRecords.h"
 #include "dof_comm/SharedRecords.h"
-#include "protocol/model/KyProtocolNumbers.h"
+#include "protocol/core/KyProtocolNumbers.h"
 
 // ---- Construction ----
 

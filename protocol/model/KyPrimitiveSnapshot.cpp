@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "protocol/core/CIFFHelper.h"
 #include "protocol/model/KyPrimitiveTableRecord.h"
-#include "protocol/nodes/CIFFHelper.h"
 
 namespace {
 

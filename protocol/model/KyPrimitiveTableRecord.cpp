@@ -10,8 +10,8 @@
 
 #include "platform/QLSLog.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
-#include "protocol/nodes/CIFFHelper.h"
-#include "protocol/nodes/KyAttributes.h"
+#include "protocol/core/CIFFHelper.h"
+#include "protocol/core/KyAttributes.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "platform/CKyRegistry.h"
 #include "platform/KyLock.h"
 #include "platform/KyUniqueId.h"
-#include "protocol/model/KyBatchLock.h"
+#include "protocol/core/CIFFHelper.h"
+#include "protocol/core/KyBatchLock.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
-#include "protocol/nodes/CIFFHelper.h"
 
 namespace {
 

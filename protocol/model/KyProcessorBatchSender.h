@@ -14,8 +14,8 @@
 
 #include "platform/KyThreadSafety.h"
 #include "platform/TString.h"
+#include "protocol/core/CIFFHelper.h"
 #include "protocol/model/KyPrimitiveBatchLink.h"
-#include "protocol/nodes/CIFFHelper.h"
 
 class KyProcessorBatchSender {
 public:

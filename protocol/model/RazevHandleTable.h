@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "framework/KyHandleTable.h"
-#include "protocol/model/KyRemoteHandle.h"
+#include "protocol/core/KyRemoteHandle.h"
 
 class ImplKyObject;
 class KyObjectCallLease;

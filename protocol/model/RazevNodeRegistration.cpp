@@ -17,6 +17,7 @@
 #include "platform/QLSLog.h"
 #include "protocol/api/KyNodeBrowserLegacy.h"
 #include "protocol/api/KyNodeLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/RazevCrashHandlers.h"
 #include "protocol/model/RazevNodeObservers.h"
 #include "protocol/model/RazevReal.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr uint8_t kPublicApiCategory = 20;
 constexpr int32_t kNodeRegistrationFailed = 41;
-constexpr int32_t kNoNodeBrowser = 20;
 constexpr const char* kNodeBrowserPrefix = "RAZEV_Node_Browser";
 // Emulator programs that start before the workstation client and wait for
 // its observer: 1000 tries, 100 ms apart.
@@ -171,7 +171,7 @@ int32_t RazevReal::MakeNodeBrowser(void* serviceName, std::unique_ptr<KyNodeBrow
 {
     QLS::Log(QLS::kTags<QLS::kInfo, kKyDOFLogCategory>, "Creating client module in make node browser");
     if (serviceName == nullptr)
-        return kNoNodeBrowser;
+        return KyStatus::kNotFound;
     try {
         auto proxy = std::make_shared<IDOF_KyNodeLocal>(*static_cast<const std::string*>(serviceName));
         QLS::Log(QLS::kTags<QLS::kInfo, kKyDOFLogCategory>, "Success creating client module in make node browser");
@@ -182,6 +182,6 @@ int32_t RazevReal::MakeNodeBrowser(void* serviceName, std::unique_ptr<KyNodeBrow
         return 0;
     } catch (const std::exception&) {
         QLS::Log(QLS::kTags<QLS::kError>, "Exception  creating node browser");
-        return kNoNodeBrowser;
+        return KyStatus::kNotFound;
     }
 }

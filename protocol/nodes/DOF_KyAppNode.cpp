@@ -19,17 +19,18 @@
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/api/KyTableManagerLegacy.h"
 #include "protocol/api/RazevManagerLegacy.h"
+#include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyNodeAttributeIds.h"
+#include "protocol/core/KyPersistencePath.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
 #include "protocol/model/KyNodeHandOffs.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/model/KyPrimitiveTableRecord.h"
 #include "protocol/nodes/KyAppSetFile.h"
-#include "protocol/nodes/KyAttributes.h"
 #include "protocol/nodes/KyNoRefresh.h"
-#include "protocol/nodes/KyNodeAttributeIds.h"
 #include "protocol/nodes/KyNodeDispatchGuard.h"
-#include "protocol/nodes/KyPersistencePath.h"
 #include "protocol/nodes/KyReapTimeout.h"
 
 namespace {
@@ -44,8 +45,6 @@ constexpr int32_t kNotifyProcessorRegistered = 11;
 constexpr int32_t kNotifyProcessorUnregistered = 14;
 constexpr int32_t kNotifySurfaceRegistered = 12;
 constexpr int32_t kNotifySurfaceUnregistered = 15;
-
-constexpr int32_t kNullObject = 41;
 
 // A registration handle carries the client's object numbers: the index in
 // its low half, the serial in its high half.
@@ -344,7 +343,7 @@ bool DOF_KyAppNode::UnassignByPeerPersistenceId(const tString& pattern, bool fla
 int32_t DOF_KyAppNode::MarkTableAsRange(KyPrimitiveTableLegacy* table)
 {
     if (table == nullptr)
-        return kNullObject;
+        return KyStatus::kNoObject;
     table->Record().SetFlag(KyPrimitiveTableRecord::kMakeTexts, false);
     table->Record().SetFlag(KyPrimitiveTableRecord::kRangeDefined, true);
     return 0;

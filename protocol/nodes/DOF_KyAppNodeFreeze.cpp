@@ -4,10 +4,10 @@
 
 #include "dof_comm/IDOF_KyNodeLocal.h"
 #include "platform/QLSLog.h"
+#include "protocol/core/KyAttributes.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
 #include "protocol/nodes/KyFreezePasses.h"
 #include "protocol/nodes/KyNodeDispatchGuard.h"
 

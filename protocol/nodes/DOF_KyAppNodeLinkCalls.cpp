@@ -1,9 +1,9 @@
 // The application node's answers to the periodic update thread.
 #include "dof_comm/IDOF_KyNodeLocal.h"
+#include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyNodeAttributeIds.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
-#include "protocol/nodes/KyNodeAttributeIds.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "dof_comm/IDOF_KyNodeLocal.h"
 #include "platform/QLSLog.h"
+#include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyNodeAttributeIds.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
-#include "protocol/nodes/KyNodeAttributeIds.h"
 #include "protocol/nodes/KyNodeMessages.h"
 
 using DOF_RAZEV_Types::BackdoorSendData;

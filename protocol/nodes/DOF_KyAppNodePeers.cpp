@@ -2,10 +2,10 @@
 // node, finding a peer's proxy, copying the attached-node list, and letting
 // every peer go.
 #include "dof_comm/IDOF_KyNodeLocal.h"
+#include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyNodeAttributeIds.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
-#include "protocol/nodes/KyNodeAttributeIds.h"
 
 int32_t DOF_KyAppNode::AttachToProcessorNode(std::shared_ptr<IDOF_KyNodeLocal> proxy, const tString& peerPersistenceId,
                                              int32_t peerNodeId)

@@ -12,8 +12,8 @@
 #include "protocol/api/KyKnobMapSets.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
 #include "protocol/api/KyTableManagerLegacy.h"
+#include "protocol/core/KyAttributes.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
 #include "protocol/nodes/KyNodeDispatchGuard.h"
 #include "protocol/nodes/KyTableTransfer.h"
 

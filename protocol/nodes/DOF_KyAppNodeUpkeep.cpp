@@ -5,9 +5,10 @@
 
 #include "dof_comm/IDOF_KyNodeLocal.h"
 #include "platform/QLSLog.h"
+#include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyNodeAttributeIds.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
-#include "protocol/nodes/KyNodeAttributeIds.h"
 #include "protocol/nodes/KyNodeDispatchGuard.h"
 #include "protocol/nodes/KyReapTimeout.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int32_t kTestConnectionCommand = 12;
 constexpr int32_t kTestConnectionAttempts = 2;
-constexpr int32_t kNoAttachedNode = 35;
 constexpr int64_t kMicrosecondsPerSecond = 1000000;
 
 }  // namespace
@@ -202,7 +202,7 @@ void DOF_KyAppNode::ReapPeerProcessorNode(const KyTime& now)
 
 int32_t DOF_KyAppNode::testConnection(const tString& tuid)
 {
-    int32_t result = kNoAttachedNode;
+    int32_t result = KyStatus::kNotInThisState;
     KyAttachedNodes nodes;
     GetAttachedNodes(nodes);
     for (const KyAttachedNode& node : nodes) {

@@ -9,11 +9,11 @@
 #include "framework/KyMeterBatch.h"
 #include "platform/QLSLog.h"
 #include "protocol/api/KyControlMultiMeterLegacy.h"
+#include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyNodeAttributeIds.h"
 #include "protocol/model/ImplKyControlMultiMeter.h"
 #include "protocol/model/KyObjectCallLease.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
-#include "protocol/nodes/KyNodeAttributeIds.h"
 
 namespace {
 

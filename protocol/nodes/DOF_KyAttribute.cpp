@@ -2,7 +2,7 @@
 // attribute store.
 #include "protocol/nodes/DOF_KyAttribute.h"
 
-#include "protocol/nodes/KyAttributes.h"
+#include "protocol/core/KyAttributes.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // change hooks do nothing unless a derived object overrides them.
 #include "protocol/nodes/DOF_KyCommonAttributeAccess.h"
 
-#include "protocol/nodes/KyAttributes.h"
+#include "protocol/core/KyAttributes.h"
 
 DOF_KyCommonAttributeAccess::DOF_KyCommonAttributeAccess()
 {

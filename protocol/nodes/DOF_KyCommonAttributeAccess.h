@@ -4,8 +4,8 @@
 // from it, so that their own attributes are read by any peer.
 #pragma once
 
+#include "protocol/core/KyAttributeOwner.h"
 #include "protocol/nodes/DOF_KyAttribute.h"
-#include "protocol/nodes/KyAttributeOwner.h"
 
 class DOF_KyCommonAttributeAccess : public DOF_KyAttribute, public KyAttributeOwner {
 public:

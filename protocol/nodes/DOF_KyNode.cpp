@@ -10,8 +10,8 @@
 #include "platform/KyText.h"
 #include "platform/KyThreadCrashReport.h"
 #include "platform/QLSLog.h"
-#include "protocol/nodes/KyAttributes.h"
-#include "protocol/nodes/KyPersistencePath.h"
+#include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyPersistencePath.h"
 
 namespace {
 

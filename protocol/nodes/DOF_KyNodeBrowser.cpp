@@ -7,13 +7,13 @@
 #include "dof_comm/KyNodeService.h"
 #include "platform/KyText.h"
 #include "platform/QLSLog.h"
+#include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyNodeAttributeIds.h"
 #include "protocol/model/ImplKyObject.h"
 #include "protocol/model/ImplKySurface.h"
 #include "protocol/model/KyBatchSendManager.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
-#include "protocol/nodes/KyNodeAttributeIds.h"
 
 namespace {
 

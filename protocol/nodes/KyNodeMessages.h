@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "dof_comm/SendRecords.h"
-#include "protocol/nodes/KyAttributeOwner.h"
+#include "protocol/core/KyAttributeOwner.h"
 
 enum tKyNodeMessage : int32_t {
     kNMSG_BankingOffset = 8,     // values 1, 2: the offsets

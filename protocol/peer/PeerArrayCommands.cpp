@@ -15,9 +15,9 @@
 #include "protocol/api/KyControlMaker.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/core/KyPeerList.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/KyControlEventRecords.h"
-#include "protocol/model/KyPeerList.h"
 #include "protocol/peer/PeerPayloadJson.h"
 #include "protocol/peer/PeerSession.h"
 

@@ -7,11 +7,11 @@
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyControlSwitchLegacy.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
+#include "protocol/core/KyAttributes.h"
 #include "protocol/model/ImplKyControlDualJoystick.h"
 #include "protocol/model/ImplKyControlKinds.h"
 #include "protocol/model/ImplKyControlSwitch.h"
 #include "protocol/model/ImplKyPrimitiveSwitch.h"
-#include "protocol/nodes/KyAttributes.h"
 #include "protocol/peer/PeerSession.h"
 
 namespace RazevPeer {

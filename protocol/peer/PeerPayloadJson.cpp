@@ -4,7 +4,7 @@
 #include "platform/TString.h"
 #include "platform/peerlines/PeerAnswers.h"
 #include "platform/peerlines/PeerOutput.h"
-#include "protocol/nodes/KyAttributeOwner.h"
+#include "protocol/core/KyAttributeOwner.h"
 #include "protocol/nodes/KyVisibilityRecord.h"
 
 namespace RazevPeer {

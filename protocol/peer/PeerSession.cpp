@@ -18,9 +18,9 @@
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/api/RazevManagerLegacy.h"
+#include "protocol/core/KyAttributeOwner.h"
 #include "protocol/model/RazevNodeObservers.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributeOwner.h"
 #include "protocol/peer/PeerCaller.h"
 #include "protocol/peer/PeerPayloadJson.h"
 

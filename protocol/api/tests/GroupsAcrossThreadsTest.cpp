@@ -19,8 +19,8 @@
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/api/KyRelationshipManager.h"
 #include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/core/KyGroupLock.h"
 #include "protocol/model/ImplKySurface.h"
-#include "protocol/model/KyGroupLock.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyNodeClient.h"
 

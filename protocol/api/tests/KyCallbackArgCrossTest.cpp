@@ -10,8 +10,8 @@
 #include "client/KyCallbackArgForms.h"
 #include "protocol/api/KyCallbackArgs.h"
 #include "protocol/api/KyCommonLegacy.h"
+#include "protocol/core/KyAttributeOwner.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
-#include "protocol/nodes/KyAttributeOwner.h"
 #include "protocol/nodes/KyNodeClient.h"
 #include "protocol/nodes/KyVisibilityRecord.h"
 

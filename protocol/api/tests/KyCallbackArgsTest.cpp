@@ -11,8 +11,8 @@
 #include "platform/KyStringBuffer.h"
 #include "protocol/api/KyCommonLegacy.h"
 #include "protocol/api/public/tests/KyCallbackArgImage.h"
+#include "protocol/core/KyAttributeOwner.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
-#include "protocol/nodes/KyAttributeOwner.h"
 #include "protocol/nodes/KyNodeClient.h"
 #include "protocol/nodes/KyVisibilityRecord.h"
 

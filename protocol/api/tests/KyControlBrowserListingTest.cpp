@@ -22,9 +22,9 @@
 #include "protocol/api/KyControlSwitchArrayLegacy.h"
 #include "protocol/api/KyControlSwitchLegacy.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
+#include "protocol/core/KyProtocolNumbers.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
-#include "protocol/model/KyProtocolNumbers.h"
 #include "protocol/nodes/tests/FakeNodeClient.h"
 #include "protocol/nodes/tests/TestNode.h"
 

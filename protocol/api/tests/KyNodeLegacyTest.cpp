@@ -19,11 +19,11 @@
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KyRelationshipManager.h"
 #include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/core/KyAttributes.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
 #include "protocol/model/KyProcessorBatchSender.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
 
 namespace {
 

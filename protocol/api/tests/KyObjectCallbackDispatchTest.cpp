@@ -16,9 +16,9 @@
 #include "protocol/api/KyPrimitiveKindsLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/core/KyAttributeOwner.h"
 #include "protocol/model/KyControlEventRecords.h"
 #include "protocol/model/KyPrimitiveKindTables.h"
-#include "protocol/nodes/KyAttributeOwner.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "framework/tests/MeterTestSupport.h"
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
+#include "protocol/core/KyAttributes.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
 
 namespace {
 

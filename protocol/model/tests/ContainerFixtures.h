@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "protocol/api/KyCommonLegacy.h"
+#include "protocol/core/KyAttributes.h"
 #include "protocol/model/ImplKyObject.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
 #include "protocol/model/KyContainerControl.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
 #include "protocol/nodes/tests/FakeNodeClient.h"
 
 class RecordingControl : public KyCommonLegacy, public KyContainerControl {

@@ -4,7 +4,7 @@
 // what both sides hold.
 #include <gtest/gtest.h>
 
-#include "protocol/model/KyPeerList.h"
+#include "protocol/core/KyPeerList.h"
 #include "protocol/model/tests/ControlArrayFixtures.h"
 
 namespace {

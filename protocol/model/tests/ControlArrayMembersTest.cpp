@@ -4,9 +4,9 @@
 // happens when a member or the array goes first.
 #include <gtest/gtest.h>
 
+#include "protocol/core/KyStringBlob.h"
 #include "protocol/model/KyMembershipList.h"
 #include "protocol/model/tests/ControlArrayFixtures.h"
-#include "protocol/nodes/KyStringBlob.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <typeinfo>
 
+#include "protocol/core/KyAttributes.h"
 #include "protocol/model/ImplKyControlDualJoystick.h"
 #include "protocol/model/ImplKyControlKinds.h"
 #include "protocol/model/ImplKyControlKnobCellArray.h"
@@ -16,7 +17,6 @@
 #include "protocol/model/KyControlMessageTables.h"
 #include "protocol/model/KyObjectCallLease.h"
 #include "protocol/model/tests/ControlKindsFixtures.h"
-#include "protocol/nodes/KyAttributes.h"
 
 using namespace DOF_RAZEV_Types;
 

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/tests/QLSTestCapture.h"
+#include "protocol/core/KyAttributes.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
 #include "protocol/model/KyAttributeRelay.h"
 #include "protocol/model/tests/ControlMessageFixtures.h"
-#include "protocol/nodes/KyAttributes.h"
 
 namespace {
 

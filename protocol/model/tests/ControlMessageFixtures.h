@@ -15,10 +15,10 @@
 #include "protocol/api/KyPrimitiveKindsLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/core/KyControlSendLock.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/KyControlEventRecords.h"
-#include "protocol/model/KyControlSendLock.h"
 #include "protocol/model/tests/ContainerFixtures.h"
 
 // One control call the node carried.

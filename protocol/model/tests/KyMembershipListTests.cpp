@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "protocol/api/KyCommonLegacy.h"
+#include "protocol/core/KyAttributes.h"
 #include "protocol/model/KyMembershipList.h"
-#include "protocol/nodes/KyAttributes.h"
 
 namespace {
 

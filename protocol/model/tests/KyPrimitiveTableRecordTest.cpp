@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "protocol/core/CIFFHelper.h"
 #include "protocol/model/KyPrimitiveTableRecord.h"
-#include "protocol/nodes/CIFFHelper.h"
 
 using Bytes = std::vector<uint8_t>;
 using Record = KyPrimitiveTableRecord;

@@ -17,10 +17,10 @@
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
+#include "protocol/core/KyAttributes.h"
 #include "protocol/model/ImplKyControlMultiMeter.h"
 #include "protocol/model/ImplKyPrimitiveMeterLed.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
 #include "protocol/nodes/KyVisibilityRecord.h"
 
 // One kEVT_NODE_VisibilityChanged as the client got it.

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/tests/QLSTestCapture.h"
+#include "protocol/core/CIFFHelper.h"
 #include "protocol/model/tests/BatchingSettingFixture.h"
 #include "protocol/model/tests/PrimitiveKindFixtures.h"
-#include "protocol/nodes/CIFFHelper.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <future>
 
+#include "protocol/core/KyReaderWriterLock.h"
 #include "protocol/model/KyBatchSendManager.h"
-#include "protocol/model/KyReaderWriterLock.h"
 
 namespace {
 

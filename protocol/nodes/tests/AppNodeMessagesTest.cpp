@@ -11,8 +11,8 @@
 #include "dof_comm/IDOF_KyNodeLocal.h"
 #include "framework/BonjORB.h"
 #include "platform/tests/KyTestSettingsHome.h"
+#include "protocol/core/KyAttributes.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
-#include "protocol/nodes/KyAttributes.h"
 #include "protocol/nodes/tests/FakeNodeClient.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "dof_comm/AttributeInterface.h"
 #include "dof_comm/probe/ProbeLink.h"
 #include "dof_comm/tests/ProbeProcess.h"
+#include "protocol/core/KyAttributes.h"
 #include "protocol/nodes/DOF_KyAttribute.h"
 #include "protocol/nodes/DOF_KyCommonAttributeAccess.h"
-#include "protocol/nodes/KyAttributes.h"
 #include "protocol/nodes/tests/SampleAttributes.h"
 
 using namespace DOF_RAZEV_Types;

@@ -4,7 +4,7 @@
 // check.
 #include <gtest/gtest.h>
 
-#include "protocol/nodes/KyAttributes.h"
+#include "protocol/core/KyAttributes.h"
 #include "protocol/nodes/tests/NodeBrowserLink.h"
 
 using DOF_RAZEV_Types::tRemoteHandleSpec;

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "protocol/nodes/KyAttributeOwner.h"
+#include "protocol/core/KyAttributeOwner.h"
 #include "protocol/nodes/KyNodeClient.h"
 
 // One client node event with copies of what its payloads held.

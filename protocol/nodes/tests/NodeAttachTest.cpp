@@ -12,7 +12,7 @@
 #include "dof_comm/KyNodeService.h"
 #include "framework/BonjORB.h"
 #include "framework/tests/FakeBroker.h"
-#include "protocol/nodes/KyAttributes.h"
+#include "protocol/core/KyAttributes.h"
 #include "protocol/nodes/tests/NodeBrowserLink.h"
 
 namespace {

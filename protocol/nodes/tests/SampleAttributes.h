@@ -2,7 +2,7 @@
 // object, so that a test can build the same store locally.
 #pragma once
 
-#include "protocol/nodes/KyAttributes.h"
+#include "protocol/core/KyAttributes.h"
 
 inline constexpr const char* kAttributeObjectServiceType = "RAZEV_Attribute";
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "platform/TString.h"
-#include "protocol/model/KyRemoteHandle.h"
+#include "protocol/core/KyRemoteHandle.h"
+#include "protocol/core/KyStatus.h"
 
 struct KyPeerEntry {
     int32_t nodeId = 0;
@@ -19,7 +20,8 @@ struct KyPeerEntry {
 
 class KyPeerList {
 public:
-    static constexpr int32_t kNoSuchPeer = 20;
+    // The status of a position not below the count.
+    static constexpr int32_t kNoSuchPeer = KyStatus::kNotFound;
 
     // 0 with the peer's node id, index and serial; kNoSuchPeer with all three
     // 0 when the position is not below the count.

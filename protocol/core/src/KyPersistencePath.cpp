@@ -1,4 +1,4 @@
-#include "protocol/nodes/KyPersistencePath.h"
+#include "protocol/core/KyPersistencePath.h"
 
 namespace {
 constexpr char16_t kSeparator = u'/';

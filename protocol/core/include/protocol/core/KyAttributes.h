@@ -17,17 +17,18 @@
 #include "dof_comm/AttributeRecords.h"
 #include "platform/TString.h"
 #include "protocol/api/public/Razev2Constants.h"
-#include "protocol/nodes/KyAttributeOwner.h"
+#include "protocol/core/KyAttributeOwner.h"
+#include "protocol/core/KyStatus.h"
 
 class CIFFHelper;
 
-// Results of the store (tERR numbers).
+// Results of the store, by the statuses they are.
 enum tKyAttributeResult : int32_t {
-    kATR_OK = 0,
-    kATR_NotFound = 20,
-    kATR_KeyIsString = 21,
-    kATR_ValueIsString = 23,
-    kATR_NullOwner = 41,
+    kATR_OK = KyStatus::kOK,
+    kATR_NotFound = KyStatus::kNotFound,
+    kATR_KeyIsString = KyStatus::kAttributeOtherType,
+    kATR_ValueIsString = KyStatus::kValueIsText,
+    kATR_NullOwner = KyStatus::kNoObject,
 };
 
 // Construction flags.

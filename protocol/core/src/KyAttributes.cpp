@@ -1,4 +1,4 @@
-#include "protocol/nodes/KyAttributes.h"
+#include "protocol/core/KyAttributes.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "platform/KyGuid.h"
-#include "protocol/nodes/CIFFHelper.h"
+#include "protocol/core/CIFFHelper.h"
 
 namespace {
 

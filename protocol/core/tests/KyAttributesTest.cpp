@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "protocol/nodes/KyAttributes.h"
+#include "protocol/core/KyAttributes.h"
 
 using DOF_RAZEV_Types::OneFullAttributeW;
 using Bytes = std::vector<uint8_t>;

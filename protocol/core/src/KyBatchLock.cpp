@@ -1,4 +1,4 @@
-#include "protocol/model/KyBatchLock.h"
+#include "protocol/core/KyBatchLock.h"
 
 KyLock& KyGetBatchLock()
 {

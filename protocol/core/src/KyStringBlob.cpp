@@ -1,8 +1,8 @@
-#include "protocol/nodes/KyStringBlob.h"
+#include "protocol/core/KyStringBlob.h"
 
 #include <climits>
 
-#include "protocol/nodes/CIFFHelper.h"
+#include "protocol/core/CIFFHelper.h"
 
 void MarshalStringToOctetStream(std::vector<uint8_t>& bytes, const tString& text)
 {

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "protocol/nodes/KyPersistencePath.h"
-#include "protocol/nodes/KyStringBlob.h"
+#include "protocol/core/KyPersistencePath.h"
+#include "protocol/core/KyStringBlob.h"
 
 using Texts = std::vector<tString>;
 

@@ -1,4 +1,4 @@
-#include "protocol/model/KyReaderWriterLock.h"
+#include "protocol/core/KyReaderWriterLock.h"
 
 KyReaderWriterLock::KyReaderWriterLock() = default;
 

@@ -1,4 +1,4 @@
-#include "protocol/nodes/CIFFHelper.h"
+#include "protocol/core/CIFFHelper.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "protocol/model/KyControlSendLock.h"
+#include "protocol/core/KyControlSendLock.h"
 
 KyLock& KyGetControlSendLock()
 {

@@ -1,4 +1,4 @@
-#include "protocol/model/KyRemoteHandle.h"
+#include "protocol/core/KyRemoteHandle.h"
 
 namespace KyRemoteHandle {
 

@@ -1,6 +1,6 @@
-#include "protocol/model/KyAttributeList.h"
+#include "protocol/core/KyAttributeList.h"
 
-#include "protocol/nodes/KyAttributes.h"
+#include "protocol/core/KyAttributes.h"
 
 void KyApplyAttributeList(KyAttributes& store, const std::vector<DOF_RAZEV_Types::OneFullAttributeW>& records)
 {

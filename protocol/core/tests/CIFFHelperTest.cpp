@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "protocol/nodes/CIFFHelper.h"
+#include "protocol/core/CIFFHelper.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "protocol/model/KyGroupLock.h"
+#include "protocol/core/KyGroupLock.h"
 
 #include <utility>
 #include <vector>
