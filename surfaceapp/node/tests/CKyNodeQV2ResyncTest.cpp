@@ -3,6 +3,7 @@
 // strips still there and replacing or removing the others.
 #include <gtest/gtest.h>
 
+#include "surfaceapp/node/tests/GlobalLockHeldElsewhere.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 
 namespace {
@@ -88,18 +89,10 @@ TEST_F(NodeResyncTest, AThawWithoutChangesOnlyEndsTheFreeze)
 
 TEST_F(NodeResyncTest, AFreezeRequestWhileTheGlobalLockIsHeldIsRefusedAtOnce)
 {
-    KyEvent taken(0, 0);
-    KyEvent release(0, 0);
-    std::thread holder([&] {
-        KyScopedLock held(KyGlobalAppLock());
-        taken.Set();
-        release.Wait(-1);
-    });
-    taken.Wait(-1);
+    GlobalLockHeldElsewhere held;
     int32_t result = -1;
     node_->OnCallback(kFreeze, nullptr, nullptr, nullptr, result);
-    release.Set();
-    holder.join();
+    held.Release();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Raise({kFreeze}), 1) << "with the lock free the node is ready";
 }

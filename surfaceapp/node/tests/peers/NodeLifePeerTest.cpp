@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "surfaceapp/node/tests/GlobalLockHeldElsewhere.h"
 #include "surfaceapp/node/tests/peers/MixerPeer.h"
 
 namespace {
@@ -76,22 +77,14 @@ protected:
 
 TEST_F(NodeLifePeerTest, AFreezeRequestWhileAnotherThreadHoldsTheGlobalLockIsAnsweredNotReadyAtOnce)
 {
-    KyEvent taken(0, 0);
-    KyEvent release(0, 0);
-    std::thread holder([&] {
-        KyScopedLock held(KyGlobalAppLock());
-        taken.Set();
-        release.Wait(-1);
-    });
-    taken.Wait(-1);
+    GlobalLockHeldElsewhere held;
     // The request reaches the node on a library thread while the lock is
     // held: answered at once, not ready. P asks again; once the lock is let
     // go the node is ready and P's freeze goes through.
     const bool written = p_->WriteLine("freeze node");
     const bool refused =
         written && WaitUntil([&] { return node_->FreezeRefused(); }, std::chrono::milliseconds(kLineMs));
-    release.Set();
-    holder.join();
+    held.Release();
     ASSERT_TRUE(written);
     EXPECT_TRUE(refused) << "the node did not answer while the lock was held";
     EXPECT_NE(p_->Line("\"cmd\":\"freeze\"").find("\"status\":0"), std::string::npos);
