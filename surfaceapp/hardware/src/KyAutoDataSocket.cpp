@@ -211,9 +211,10 @@ void KyAutoDataSocket::Close(int mode, bool wait)
     if (mode == 1)
         Shutdown();
     StopThreads(wait);
-    // A handle still polled by a thread that was not joined stays open
-    // until the destructor has joined it.
-    if (wait || !readThread_->IsRunning())
+    // A handle still used by a thread that was not joined (the reader polls
+    // it, the writer may be inside a send) stays open until the destructor
+    // has joined them: closed under them, the number could be reused.
+    if (wait || (!readThread_->IsRunning() && !writeThread_->IsRunning()))
         KyDataSocket::Close();
 }
 
