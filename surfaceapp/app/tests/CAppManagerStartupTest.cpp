@@ -20,6 +20,7 @@
 #include "surfaceapp/app/CAppManagerHeadless.h"
 #include "surfaceapp/app/tests/ThreadNames.h"
 #include "surfaceapp/commandsets/CWheelModeMonitor.h"
+#include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/controls/CFilteredOutputThread.h"
 #include "surfaceapp/hardware/CQV2HWAdapter.h"
 #include "surfaceapp/model/CQV2Surface.h"
@@ -31,6 +32,9 @@
 
 namespace {
 
+// The settings entry "AutoGrabSurfaces".
+constexpr int32_t kAutoGrabEntry = 10;
+
 struct Counts {
     std::atomic<int> loads{0};
     std::atomic<int> saves{0};
@@ -39,10 +43,19 @@ struct Counts {
 
 class CountingDocument : public CConfigDocument {
 public:
-    explicit CountingDocument(Counts& counts) : counts_(counts) {}
+    // The settings table stands, with its defaults, while the document does.
+    explicit CountingDocument(Counts& counts) : counts_(counts) { CDeravuSettings::Instance(); }
+    ~CountingDocument() override { CDeravuSettings::Release(); }
+    CountingDocument(const CountingDocument&) = delete;
+    CountingDocument& operator=(const CountingDocument&) = delete;
+    // Reads nothing but turns the automatic grab off, as a stored
+    // "Deravu.cfg" may: units that other programs advertise in the namespace
+    // meanwhile are not taken, for their composition would wait, with the
+    // surface clutch disengaged, for the main loop this test never runs.
     int32_t Load() override
     {
         ++counts_.loads;
+        CDeravuSettings::Current()->SetBool(kAutoGrabEntry, false);
         return 0;
     }
     int32_t Save() override
