@@ -212,7 +212,8 @@ void CKyKnobSetManager::UpdateArray(CEditBatch& batch)
     if (node != nullptr && node->IsNodeLive()) {
         node->SendNodeCommand(kNodeCommandHold, 1);
         {
-            KyScopedLock held(sectionLock_);
+            // The removals call the library: the section lock is taken only
+            // by the look-ups and the flag changes inside them.
             size_t at = 0;
             while (at < batch.size()) {
                 const CEditCommand command = batch[at];
@@ -226,8 +227,10 @@ void CKyKnobSetManager::UpdateArray(CEditBatch& batch)
                     if (record->applicationArray != nullptr)
                         RemoveKnobSet(*record, false);
                 }
-                if (CRecord* still = FindRecordByArray(command.array))
+                if (CRecord* still = FindRecordByArray(command.array)) {
+                    KyScopedLock held(sectionLock_);
                     still->frozen = false;
+                }
                 std::erase_if(batch, [&](const CEditCommand& other) { return other.array == command.array; });
                 at = 0;
             }
