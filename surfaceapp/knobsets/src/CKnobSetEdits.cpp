@@ -26,6 +26,12 @@ bool CKyKnobSetManager::HasPendingEdit(const KyControlKnobCellArray* array)
     return BatchHolds(currentBatch_, array);
 }
 
+CKyKnobSetManager::CEditBatch CKyKnobSetManager::CurrentEditBatch()
+{
+    KyScopedLock held(sectionLock_);
+    return currentBatch_;
+}
+
 void CKyKnobSetManager::PushEditCommand(KyControlKnobCellArray* array, int32_t memberId, uint32_t kind)
 {
     KyScopedLock held(sectionLock_);

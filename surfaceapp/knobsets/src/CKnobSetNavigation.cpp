@@ -381,7 +381,10 @@ void CKyKnobSetManager::Page(CStripContext* c, bool next, bool pressed, uint32_t
     int32_t page = c->PageOfMode();
     bool configuration = c->ConfigurationMode();
     if ((combination & kPageBothHeld) != 0) {
+        // The other layer opens on the page it showed last: the page of this
+        // layer may not exist there, and the walk would refuse the switch.
         configuration = !configuration;
+        page = configuration ? c->alternatePage : c->page;
     } else if (!pressed && (combination & kPageLatched) == 0) {
         if (!next)
             page = (flags & kJumpPage) != 0 ? 0 : StepPage(record, *c, -1, configuration);

@@ -145,6 +145,26 @@ TEST_F(KnobSetManagerTest, AKnobCellWithoutAMemberIsReportedWithMemberIdMinusOne
         << "position 9 is beyond the page: no member, the position itself";
 }
 
+TEST_F(KnobSetManagerTest, ReportsOfOneArrayAndMemberMergeIntoOneCommand)
+{
+    // The arrays are only compared, never called.
+    auto* first = reinterpret_cast<KyControlKnobCellArray*>(0x1000);
+    auto* second = reinterpret_cast<KyControlKnobCellArray*>(0x2000);
+    manager_->PushEditCommand(first, 5, NKnobSetWorld::kEditRemoved);
+    manager_->PushEditCommand(first, 5, NKnobSetWorld::kEditAdded);
+    manager_->PushEditCommand(first, 6, NKnobSetWorld::kEditRemoved);
+    manager_->PushEditCommand(second, -1, NKnobSetWorld::kEditRemoved);
+    manager_->PushEditCommand(first, -1, NKnobSetWorld::kEditChildChanged);
+    const std::vector<NKnobSetWorld::CEditCommand> wanted = {
+        {first, 5, NKnobSetWorld::kEditReplaced | NKnobSetWorld::kEditChildChanged},
+        {first, 6, NKnobSetWorld::kEditRemoved},
+        {second, -1, NKnobSetWorld::kEditRemoved},
+    };
+    EXPECT_EQ(manager_->CurrentEditBatch(), wanted)
+        << "removed then added is replaced; the whole array's report joins its first command";
+    EXPECT_TRUE(manager_->HasPendingEdit(second));
+}
+
 TEST_F(KnobSetManagerTest, TheKnobPositionOfNoPrimitiveIsZero)
 {
     EXPECT_EQ(CKyKnobSetManager::GetKnobPosition(nullptr), 0);

@@ -258,6 +258,49 @@ TEST_F(KnobSetPeerTest, AMemberRemovedWhileFrozenRebuildsTheKnobSetOnThawAndWalk
     EXPECT_EQ(Lines("removed from KCA /3"), 1) << "of kind 1";
 }
 
+TEST_F(KnobSetPeerTest, AChildsThawUnderAFrozenParentWaitsForTheParent)
+{
+    GoTo(*context_, "/3/1");
+    ASSERT_EQ(Record("/3/1").members.size(), 3U);
+    p_->Command("freeze ctl strip1 20/c3");
+    EXPECT_EQ(Number(p_->Command("removemember strip1 20/c3 3"), "members"), 3);
+    p_->Command("freeze ctl strip1 20/c3/c1");
+    EXPECT_EQ(Number(p_->Command("removemember strip1 20/c3/c1 2"), "members"), 2);
+    p_->Command("thaw ctl strip1 20/c3/c1");
+    p_->Command("settle");
+    manager_->OnWorker([] {});
+    EXPECT_EQ(Lines("BEGINNING UpdateArray"), 0) << "the parent is still frozen";
+    p_->Command("thaw ctl strip1 20/c3");
+    EXPECT_TRUE(WaitUntil([&] { return Lines("ENDING UpdateArray") == 1; }, std::chrono::milliseconds(kLineMs)));
+    EXPECT_EQ(Lines("BEGINNING UpdateArray"), 1) << "one update for both";
+    EXPECT_TRUE(WaitUntil([&] { return Record("/3").members.size() == 3U; }, std::chrono::milliseconds(kLineMs)));
+}
+
+TEST_F(KnobSetPeerTest, APeerShownByMemberIndexIsReportedWithItsBasesIndex)
+{
+    // The application lists its peer after the sections: in the
+    // configuration part, as the third member, after its base "SETUP A".
+    GoTo(*context_, "/", true, 0, CKyKnobSetManager::kApplyPage);
+    ASSERT_TRUE(context_->ConfigurationMode());
+    const CRecord root = Record("/");
+    ASSERT_EQ(root.members.size(), 13U);
+    const CKyKnobSetManager::CMember& peer = root.members[12];
+    ASSERT_TRUE(peer.isPeer);
+    ASSERT_EQ(peer.pairedIndex, 10);
+    EXPECT_EQ(root.members[10].name, u"SETUP A");
+    EXPECT_EQ(peer.position, root.members[10].position) << "a peer takes its base's place";
+    FakePersonality& mix = units_->Personality(kMixUnit);
+    manager_->OnWorker([&] {
+        mix.updates.clear();
+        knobSets_->UpdateKnobDisplay(context_, 2, CKyKnobSetManager::kMemberIndexes);
+    });
+    manager_->OnWorker([] {});
+    ASSERT_EQ(mix.updates.size(), 1U);
+    EXPECT_EQ(mix.updates[0][1], 0) << "the base's index, counted from the first configuration member";
+    EXPECT_EQ(mix.updates[0][3], peer.memberId) << "the peer's own member id";
+    EXPECT_EQ(mix.updates[0][6], static_cast<int32_t>(CKyKnobSetManager::kMemberIndexes));
+}
+
 TEST_F(KnobSetPeerTest, AKnobSetShownByTwoContextsStaysEngagedWhenOneLeaves)
 {
     CStripContext other;
