@@ -177,6 +177,17 @@ TEST_F(KnobSetPeerTest, TheApplicationsRootGivesPagesAndAWalkToThreeSelectsTheEq
     EXPECT_EQ(context_->SelectedSection(), -1) << "the root leaves the section";
 }
 
+TEST_F(KnobSetPeerTest, SelectingASectionStepsItsSelectSwitchAndTheRootResetsIt)
+{
+    // P's switch of layout name 33 (the equaliser's select switch) steps
+    // 1, 2, 1, ... and never to 0 while the section is selected.
+    GoTo(*context_, "/3");
+    EXPECT_TRUE(WaitUntil([&] { return AppIndex("33") == 1; }, std::chrono::milliseconds(kLineMs)));
+    GoTo(*context_, "/");
+    EXPECT_TRUE(WaitUntil([&] { return AppIndex("33") == 0; }, std::chrono::milliseconds(kLineMs)))
+        << "back at the root the select switches of mode 2 return to 0";
+}
+
 TEST_F(KnobSetPeerTest, PagingStaysAtTheEndsAndBothButtonsSwitchToConfigurationPages)
 {
     GoTo(*context_, "/");
