@@ -398,13 +398,18 @@ void CKyKnobSetManager::DestroySurfaceArray(CRecord& record, bool removeChildren
         if (removeChildren && !teardown)
             RemoveChildKnobSet(record, member, teardown);
         array->Remove(static_cast<uint32_t>(member.memberId));
+        // The control callbacks look members up by their cells.
+        KyScopedLock held(sectionLock_);
         member.cell = nullptr;
         member.primitives.fill(nullptr);
     }
-    cells_.erase(array);
+    {
+        KyScopedLock held(sectionLock_);
+        record.surfaceArray = nullptr;
+    }
     section_.RemoveControl(array);
+    cells_.erase(array);
     arrays_.erase(array);
-    record.surfaceArray = nullptr;
 }
 
 void CKyKnobSetManager::RemoveKnobSet(CRecord& record, bool teardown)
