@@ -87,7 +87,7 @@ std::vector<KyControlSwitch*> CKyKnobSetManager::PublishedSwitches()
 void CKyKnobSetManager::BuildSynthesizedRoot()
 {
     CRecord& root = synthesizedRoot_;
-    root.path = "/";
+    root.path = RootPath();
     root.arrayId = rootId_;
     root.pages = {{0, false}, {8, false}, {16, false}};
     root.pageIds = {0, 8, 16};
@@ -441,7 +441,7 @@ CKyKnobSetManager::CRecord& CKyKnobSetManager::GetRecord(CStripContext& context)
     auto found = table_.find(context.key);
     if (found != table_.end())
         return found->second;
-    context.key = "/";
+    context.key = RootPath();
     context.page = 0;
     context.SetConfigurationMode(false);
     return table_["/"];
