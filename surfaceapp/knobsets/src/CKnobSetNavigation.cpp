@@ -180,7 +180,11 @@ void CKyKnobSetManager::GoToKnobCell(CStripContext* c, const std::string& path, 
         section_.SetAttributeInt32Int32(kAttrSectionLeft, c->SelectedSection(), kNotifySection);
         c->SetSelectedSection(-1);
     }
-    const CRecord previous = GetRecord(*c);
+    CRecord previous;
+    {
+        KyScopedLock held(sectionLock_);
+        previous = GetRecord(*c);
+    }
 
     CStripContext t;
     t.CopyFrom(*c);

@@ -454,6 +454,16 @@ CKyKnobSetManager::CRecord* CKyKnobSetManager::FindRecord(const std::string& pat
     return found == table_.end() ? nullptr : &found->second;
 }
 
+bool CKyKnobSetManager::CopyRecord(const std::string& path, CRecord& out)
+{
+    KyScopedLock held(sectionLock_);
+    const CRecord* found = FindRecord(path);
+    if (found == nullptr)
+        return false;
+    out = *found;
+    return true;
+}
+
 CKyKnobSetManager::CRecord* CKyKnobSetManager::FindRecordById(int32_t arrayId)
 {
     KyScopedLock held(sectionLock_);

@@ -97,10 +97,7 @@ protected:
     CRecord Record(const std::string& path)
     {
         CRecord out;
-        manager_->OnWorker([&] {
-            if (const CRecord* found = knobSets_->FindRecord(path))
-                out = *found;
-        });
+        manager_->OnWorker([&] { knobSets_->CopyRecord(path, out); });
         return out;
     }
     int32_t AppIndex(const std::string& control, int primitive = 0)

@@ -162,6 +162,9 @@ public:
     // table is put back on the root first.
     CRecord& GetRecord(CStripContext& context);
     CRecord* FindRecord(const std::string& path);
+    // A copy of the record under a path, taken under the section lock (the
+    // control callbacks change the frozen flags); false when there is none.
+    bool CopyRecord(const std::string& path, CRecord& out);
     CRecord* FindRecordById(int32_t arrayId);
     CRecord* FindRecordByArray(const KyControlKnobCellArray* array);
     KyControlKnobCellArray* FindArrayOfCell(const KyControl* cell);
