@@ -244,6 +244,10 @@ private:
     // ResolveMember); null before the root was tried or without a member.
     CRecord* ResolveCell(CStripContext* c, int32_t position, uint32_t flags, int32_t& index, int32_t& outPosition);
     void SetSwitchIndex(KyPrimitiveControl* primitive, int32_t value, bool request);
+    // Whether the parent array has edits waiting and is frozen.
+    bool ParentFrozenWithEdits(const KyControlKnobCellArray* parentArray) KY_REQUIRES(sectionLock_);
+    // Moves the batch being collected to the end of the edit queue.
+    void QueueCurrentBatch() KY_REQUIRES(sectionLock_);
     void TogglePeer(CStripContext* c, CRecord& record, int32_t index, uint32_t flags);
     void ReleaseTouchedKnobs(CStripContext& next, CStripContext& old);
     std::shared_ptr<KyControlKnobCellArrayBrowser> FindApplicationArray(int32_t layoutName);
