@@ -1,6 +1,8 @@
-#include "surfaceapp/sections/KnobAcceleration.h"
+#include "surfaceapp/knobsets/KnobAcceleration.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -41,4 +43,29 @@ int32_t KnobAcceleration(uint32_t elapsedMs, int32_t ticks, uint32_t countsPerRe
     const float whole = std::trunc(out);
     *remainder = out - whole;
     return static_cast<int32_t>(whole);
+}
+
+int32_t KnobAccelerationStep(CKnobAccelerationContext& context, int32_t ticks, uint32_t countsPerRev, uint32_t steps)
+{
+    int32_t out = 0;
+    if (context.timeStamp >= context.previousTimeStamp) {
+        float remainder = context.Remainder();
+        out = KnobAcceleration(context.timeStamp - context.previousTimeStamp, ticks, countsPerRev, steps, &remainder);
+        context.SetRemainder(remainder);
+    }
+    context.previousTimeStamp = context.timeStamp;
+    return out;
+}
+
+int32_t ScaleKnobSteps(int32_t delta, int32_t size, int32_t divisor, int32_t& remainder)
+{
+    if (divisor < 1)
+        return 0;
+    const int64_t product = static_cast<int64_t>(delta) * size;
+    int64_t step = product / divisor;
+    int64_t carried = static_cast<int64_t>(remainder) + product % divisor;
+    step += carried / divisor;
+    carried %= divisor;
+    remainder = static_cast<int32_t>(carried);
+    return static_cast<int32_t>(std::clamp<int64_t>(step, INT16_MIN, INT16_MAX));
 }
