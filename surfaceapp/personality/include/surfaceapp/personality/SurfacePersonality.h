@@ -13,9 +13,9 @@
 
 #include "client/KyText.h"
 #include "surfaceapp/hardware/KySignal.h"
+#include "surfaceapp/knobsets/CKnobAccelerationContext.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/node/CUnitPersonalities.h"
-#include "surfaceapp/sections/KnobAcceleration.h"
 
 class AppPersonality;
 class CQV2SurfaceSectionFader;
@@ -95,7 +95,7 @@ public:
     void Initialise();
     // Appends zeroed contexts until there are n; never shrinks.
     void EnsureAccelerationContexts(size_t n);
-    const std::vector<std::shared_ptr<CKnobAccelerationContext>>& AccelerationContexts() const
+    const std::vector<std::shared_ptr<NKnobSetWorld::CKnobAccelerationContext>>& AccelerationContexts() const
     {
         return accelerationContexts_;
     }
@@ -115,6 +115,13 @@ public:
     // The shift-layer flag became the current modifier layer: raises node
     // event 82, refreshes the node's strips and tells every personality.
     void ApplyShiftLayer();
+    // The strip personalities' ScaleValue: low + (high - low) * raw / R for
+    // the hardware adapter's fader resolution R, truncated toward zero and
+    // worked out in 64 bits (the product of a wide value range and a raw
+    // fader position passes 32 bits); 0 when R is below 1. A raw value
+    // outside 0 to R may give a result beyond 32 bits: it is held at the
+    // nearest 32-bit value.
+    static int32_t ScaleFaderValue(int32_t raw, int32_t low, int32_t high);
     // The knob-set page's key (3 to 6) and suffix; -1 and empty for an id
     // the table does not hold.
     static int32_t GetKnobSetPageKey(int32_t id);
@@ -129,7 +136,7 @@ protected:
 private:
     const int32_t unitType_;
     std::shared_ptr<CQV2SurfaceSectionFader> faderSection_;
-    std::vector<std::shared_ptr<CKnobAccelerationContext>> accelerationContexts_;
+    std::vector<std::shared_ptr<NKnobSetWorld::CKnobAccelerationContext>> accelerationContexts_;
     int32_t unitCount_ = 0;
     const int32_t stripsPerUnit_;
     bool initialised_ = false;
