@@ -172,6 +172,13 @@ void SurfacePersonality::Initialise()
     BuildHandlerTable();
 }
 
+std::vector<SurfacePersonality::UnitPtr> SurfacePersonality::UnitsOfMyType() const
+{
+    SurfacePersonalityRegistry* registry = SurfacePersonalityRegistry::IfPresent();
+    return registry != nullptr && unitType_ > 0 ? registry->UnitsInUseOfType(uint32_t(unitType_))
+                                                : std::vector<UnitPtr>();
+}
+
 void SurfacePersonality::EnsureAccelerationContexts(size_t n)
 {
     while (accelerationContexts_.size() < n)

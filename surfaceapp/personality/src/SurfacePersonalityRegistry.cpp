@@ -109,6 +109,7 @@ void SurfacePersonalityRegistry::Update(const QV2SurfaceList& all, const QV2Surf
 
     units.clear();
     mine.CopyUnderLock(units);
+    unitsInUse_.assign(units.begin(), units.end());
     std::array<int32_t, kUnitTypeCount> counters{};
     for (const auto& unit : units) {
         const uint32_t type = unit->GetType();
@@ -160,6 +161,15 @@ std::vector<std::shared_ptr<SurfacePersonality>> SurfacePersonalityRegistry::Per
         if (auto personality = std::dynamic_pointer_cast<SurfacePersonality>(unit))
             personalities.push_back(std::move(personality));
     return personalities;
+}
+
+std::vector<std::shared_ptr<SurfaceInfo>> SurfacePersonalityRegistry::UnitsInUseOfType(uint32_t unitType) const
+{
+    std::vector<std::shared_ptr<SurfaceInfo>> units;
+    for (const auto& kept : unitsInUse_)
+        if (auto unit = kept.lock(); unit != nullptr && unit->GetType() == unitType)
+            units.push_back(std::move(unit));
+    return units;
 }
 
 void SurfacePersonalityRegistry::ApplyToAllIds(CKyNodeQV2* node, int32_t section, int32_t strip, int32_t value)

@@ -13,6 +13,7 @@
 
 #include "client/KyText.h"
 #include "surfaceapp/hardware/KySignal.h"
+#include "surfaceapp/hardware/SurfaceInfo.h"
 #include "surfaceapp/knobsets/CKnobAccelerationContext.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/node/CUnitPersonalities.h"
@@ -128,6 +129,46 @@ public:
     static std::string GetKnobSetPageSuffix(int32_t id);
 
 protected:
+    template <typename Member>
+    struct MemberClass;
+    template <typename R, typename C, typename... A>
+    struct MemberClass<R (C::*)(A...)> {
+        using Type = C;
+    };
+    template <typename Member>
+    using ClassOf = typename MemberClass<Member>::Type;
+
+    using Hook = CQVSurfaceControl::Hook;
+    using UnitPtr = std::shared_ptr<SurfaceInfo>;
+
+    // The handler table's helpers. The units in use of this personality's
+    // type, in the order of "My Surfaces" at the registry's last update
+    // (a unit's place among them is its unit number); units gone since are
+    // left out.
+    std::vector<UnitPtr> UnitsOfMyType() const;
+    // A hook that calls handler on this personality with the fixed numbers
+    // first and then the hook's (value, hook context).
+    template <typename Handler, typename... Fixed>
+    Hook MakeHandler(Handler handler, Fixed... fixed)
+    {
+        using Self = ClassOf<Handler>;
+        Self* self = static_cast<Self*>(this);
+        return [self, handler, fixed...](int32_t value, int32_t context) -> bool {
+            return (self->*handler)(fixed..., value, context);
+        };
+    }
+    // Stores hook into input hook 0 (switches, faders, knobs), or hook0 and
+    // hook1 (touch); a null control, a control without such a hook or an
+    // empty hook stores nothing, and a rebuild overwrites.
+    static void BindHook(CQVSurfaceControl* control, Hook hook)
+    {
+        SurfaceInfo::SetInputHandler(control, std::move(hook));
+    }
+    static void BindHooks(CQVSurfaceControl* control, Hook hook0, Hook hook1)
+    {
+        SurfaceInfo::SetInputHandlers(control, std::move(hook0), std::move(hook1));
+    }
+
     void SetUnitCount(int32_t count) { unitCount_ = count; }
     void SetStripContext(std::shared_ptr<CStripContext> context) { stripContext_ = std::move(context); }
     AppPersonality* GetAppPersonality() const { return appPersonality_; }
