@@ -271,10 +271,12 @@ void CKyKnobSetManager::GoToKnobCell(CStripContext* c, const std::string& path, 
 
     if ((flags & kComputeOnly) != 0)
         return;
+    // The knobs are released with the section lock let go: a library
+    // callback holds the library's locks when it takes the section lock.
+    if ((flags & kKeepTouches) == 0)
+        ReleaseTouchedKnobs(t, *c);
     {
         KyScopedLock held(sectionLock_);
-        if ((flags & kKeepTouches) == 0)
-            ReleaseTouchedKnobs(t, *c);
         c->CopyFrom(t);
         CRecord& shown = GetRecord(*c);
         if (c->knobFlags.size() < shown.members.size())
@@ -294,7 +296,6 @@ void CKyKnobSetManager::ReleaseTouchedKnobs(CStripContext& next, CStripContext& 
                 SetKnobTouched(&old, PositionOnPage(record, &old, static_cast<int32_t>(i)), false, 0);
         return;
     }
-    KyScopedLock held(sectionLock_);
     for (int32_t i = 0; i < kCellsPerPage; ++i)
         SetKnobTouched(&old, i, false, 0);
 }
@@ -380,7 +381,10 @@ void CKyKnobSetManager::Page(CStripContext* c, bool next, bool pressed, uint32_t
     int32_t page = c->PageOfMode();
     bool configuration = c->ConfigurationMode();
     if ((combination & kPageBothHeld) != 0) {
+        // The other layer opens on the page it showed last: the page of this
+        // layer may not exist there, and the walk would refuse the switch.
         configuration = !configuration;
+        page = configuration ? c->alternatePage : c->page;
     } else if (!pressed && (combination & kPageLatched) == 0) {
         if (!next)
             page = (flags & kJumpPage) != 0 ? 0 : StepPage(record, *c, -1, configuration);
@@ -538,7 +542,6 @@ void CKyKnobSetManager::SetKnobTouched(CStripContext* c, int32_t position, bool 
 
 void CKyKnobSetManager::ReleaseAllKnobs(CStripContext* c)
 {
-    KyScopedLock held(sectionLock_);
     for (int32_t i = 0; i < kCellsPerPage; ++i)
         SetKnobTouched(c, i, false, 0);
 }
@@ -551,31 +554,33 @@ int32_t CKyKnobSetManager::ScaleKnobDelta(CKnobAccelerationContext* acceleration
     if (acceleration != nullptr)
         return KnobAccelerationStep(*acceleration, delta, static_cast<uint32_t>(divisor),
                                     static_cast<uint32_t>(std::max(0, size)));
-    const int64_t product = static_cast<int64_t>(delta) * size;
-    int64_t step = product / divisor;
-    int64_t remainder = gSharedKnobRemainder.load() + product % divisor;
-    step += remainder / divisor;
-    remainder %= divisor;
-    gSharedKnobRemainder.store(static_cast<int32_t>(remainder));
-    return static_cast<int32_t>(std::clamp<int64_t>(step, INT16_MIN, INT16_MAX));
+    int32_t remainder = gSharedKnobRemainder.load();
+    const int32_t step = ScaleKnobSteps(delta, size, divisor, remainder);
+    gSharedKnobRemainder.store(remainder);
+    return step;
 }
 
 void CKyKnobSetManager::TurnKnob(CStripContext* c, int32_t position, int32_t value,
                                  CKnobAccelerationContext* acceleration, bool relative, uint32_t flags)
 {
-    if (c == nullptr)
+    if (c == nullptr || !rootTried_)
         return;
-    KyScopedLock held(sectionLock_);
-    if (!rootTried_)
-        return;
-    CRecord& record = GetRecord(*c);
-    int32_t index = -1;
-    int32_t at = -1;
-    if (!ResolveMember(*c, record, position, flags, index, at) || record.frozen)
-        return;
-    const CMember& member = record.members[static_cast<size_t>(index)];
-    KyPrimitiveControl* knob = member.Primitive(kSlotKnob);
-    if (member.frozen || !member.touched || knob == nullptr)
+    KyPrimitiveControl* knob = nullptr;
+    {
+        // The frozen flags change on library threads; the library itself is
+        // called with the section lock let go.
+        KyScopedLock held(sectionLock_);
+        CRecord& record = GetRecord(*c);
+        int32_t index = -1;
+        int32_t at = -1;
+        if (!ResolveMember(*c, record, position, flags, index, at) || record.frozen)
+            return;
+        const CMember& member = record.members[static_cast<size_t>(index)];
+        if (member.frozen || !member.touched)
+            return;
+        knob = member.Primitive(kSlotKnob);
+    }
+    if (knob == nullptr)
         return;
     uint16_t size = 0;
     if ((knob->IsAlgorithmic() ? knob->GetVirtualValueTableSize(size) : knob->GetValueTableSize(size)) != 0)

@@ -45,11 +45,18 @@ CKyKnobSetManager::CKyKnobSetManager(std::shared_ptr<KyProcessorBrowser> process
 
 CKyKnobSetManager::~CKyKnobSetManager()
 {
-    KyScopedLock held(sectionLock_);
-    currentBatch_.clear();
-    for (const auto& published : publishedSwitches_)
-        section_.RemoveControl(published.get());
-    publishedSwitches_.clear();
+    // The library is called with the section lock let go: its callbacks
+    // take the section lock under the library's own locks.
+    std::vector<std::unique_ptr<KyControlSwitch>> published;
+    {
+        KyScopedLock held(sectionLock_);
+        currentBatch_.clear();
+        editQueue_.clear();
+        published.swap(publishedSwitches_);
+    }
+    for (const auto& control : published)
+        section_.RemoveControl(control.get());
+    published.clear();
     RemoveAllKnobSets();
     processor_.reset();
 }
@@ -410,14 +417,15 @@ void CKyKnobSetManager::RemoveKnobSet(CRecord& record, bool teardown)
 
 void CKyKnobSetManager::RemoveAllKnobSets()
 {
-    KyScopedLock held(sectionLock_);
-    while (!table_.empty()) {
-        CRecord& first = table_.begin()->second;
-        if (first.surfaceArray != nullptr)
-            first.surfaceArray->SetAttributeInt32Int32(kAttrSurfaceControlIsVisible, 0, kNotifyChange);
-        const std::string path = table_.begin()->first;
-        DestroySurfaceArray(first, false, true);
-        table_.erase(path);
+    std::map<std::string, CRecord> records;
+    {
+        KyScopedLock held(sectionLock_);
+        records.swap(table_);
+    }
+    for (auto& [path, record] : records) {
+        if (record.surfaceArray != nullptr)
+            record.surfaceArray->SetAttributeInt32Int32(kAttrSurfaceControlIsVisible, 0, kNotifyChange);
+        DestroySurfaceArray(record, false, true);
     }
     rootTried_ = false;
 }

@@ -218,6 +218,8 @@ public:
     void ProcessPendingEdits();
     void PushEditCommand(KyControlKnobCellArray* array, int32_t memberId, uint32_t kind);
     bool HasPendingEdit(const KyControlKnobCellArray* array);
+    // A copy of the edit batch being collected.
+    CEditBatch CurrentEditBatch();
     void UpdateArray(CEditBatch& batch);
     void RemoveChildKnobSet(CRecord& parent, CMember& member, bool teardown);
 
