@@ -15,12 +15,12 @@
 #include "surfaceapp/hardware/KySignal.h"
 #include "surfaceapp/hardware/SurfaceInfo.h"
 #include "surfaceapp/knobsets/CKnobAccelerationContext.h"
+#include "surfaceapp/knobsets/CStripContext.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/node/CUnitPersonalities.h"
 
 class AppPersonality;
 class CQV2SurfaceSectionFader;
-struct CStripContext;
 
 class SurfacePersonality : public CUnitPersonality {
 public:
@@ -87,6 +87,8 @@ public:
     void OnBankMoved(uint32_t kind) final { OnBankChanged(kind); }
     void RefreshChannel(int32_t channel) final { RefreshStrip(channel); }
     bool FollowsSelectedStrip(int32_t /*channel*/) final { return IsChannelMode(); }
+    // The context the node's knob-set managers walk: this personality's own.
+    CStripContext* GetStripContext() final { return stripContext_.get(); }
 
     int32_t GetUnitType() const { return unitType_; }
     int32_t GetStripsPerUnit() const { return stripsPerUnit_; }
