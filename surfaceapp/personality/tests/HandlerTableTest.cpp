@@ -69,8 +69,11 @@ private:
     static std::string Numbers(std::initializer_list<int32_t> numbers)
     {
         std::string text;
-        for (int32_t n : numbers)
-            text += (text.empty() ? "" : " ") + std::to_string(n);
+        for (int32_t n : numbers) {
+            if (!text.empty())
+                text += ' ';
+            text += std::to_string(n);
+        }
         return text;
     }
     std::map<const SurfaceInfo*, UnitControls*>& controls_;
