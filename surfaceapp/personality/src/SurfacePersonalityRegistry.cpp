@@ -1,6 +1,7 @@
 #include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 
 #include <atomic>
+#include <memory>
 #include <utility>
 
 #include "platform/KyLock.h"
@@ -48,18 +49,17 @@ SurfacePersonalityRegistry& SurfacePersonalityRegistry::Instance()
 {
     if (SurfacePersonalityRegistry* present = g_registry.load())
         return *present;
-    auto* made = new SurfacePersonalityRegistry();
+    auto made = std::make_unique<SurfacePersonalityRegistry>();
     SurfacePersonalityRegistry* expected = nullptr;
-    if (!g_registry.compare_exchange_strong(expected, made)) {
-        delete made;
+    if (!g_registry.compare_exchange_strong(expected, made.get()))
         return *expected;
-    }
-    return *made;
+    // Owned by the process-wide pointer from here until Delete.
+    return *made.release();
 }
 
 void SurfacePersonalityRegistry::Delete()
 {
-    delete g_registry.exchange(nullptr);
+    const std::unique_ptr<SurfacePersonalityRegistry> gone(g_registry.exchange(nullptr));
 }
 
 SurfacePersonalityRegistry* SurfacePersonalityRegistry::IfPresent()
