@@ -104,16 +104,22 @@ int32_t CKyKnobSetManagerQV2::GetStripIndex()
     return strip_->GetStripIndex();
 }
 
-tERR CKyKnobSetManagerQV2::GetCellValueIndex(CStripContext* c, int32_t position, int32_t& index)
+KyPrimitiveControl* CKyKnobSetManagerQV2::ValuePrimitive(CStripContext* c, int32_t position)
 {
     if (c == nullptr)
-        return kNotFoundStatus;
+        return nullptr;
     CRecord& record = GetRecord(*c);
     int32_t at = -1;
     if (!MemberAtPosition(record, *c, position, at))
-        return kNotFoundStatus;
+        return nullptr;
     KyPrimitiveControl* value = record.members[static_cast<size_t>(at)].Primitive(kSlotValue);
-    if (value == nullptr || !value->IsInitializedByProcessorModeler())
+    return value != nullptr && value->IsInitializedByProcessorModeler() ? value : nullptr;
+}
+
+tERR CKyKnobSetManagerQV2::GetCellValueIndex(CStripContext* c, int32_t position, int32_t& index)
+{
+    KyPrimitiveControl* value = ValuePrimitive(c, position);
+    if (value == nullptr)
         return kNotFoundStatus;
     uint16_t current = 0;
     const tERR status = value->GetCurrentIndex(current);
@@ -123,14 +129,8 @@ tERR CKyKnobSetManagerQV2::GetCellValueIndex(CStripContext* c, int32_t position,
 
 tERR CKyKnobSetManagerQV2::SetCellValueIndex(CStripContext* c, int32_t position, int32_t index)
 {
-    if (c == nullptr || index < 0 || index > UINT16_MAX)
-        return kNotFoundStatus;
-    CRecord& record = GetRecord(*c);
-    int32_t at = -1;
-    if (!MemberAtPosition(record, *c, position, at))
-        return kNotFoundStatus;
-    KyPrimitiveControl* value = record.members[static_cast<size_t>(at)].Primitive(kSlotValue);
-    if (value == nullptr || !value->IsInitializedByProcessorModeler())
+    KyPrimitiveControl* value = ValuePrimitive(c, position);
+    if (value == nullptr || index < 0 || index > UINT16_MAX)
         return kNotFoundStatus;
     return value->RequestToChangeIndex(static_cast<uint16_t>(index));
 }

@@ -55,6 +55,9 @@ public:
     static void ResetPagingButtons();
 
 private:
+    // Primitive 4 of the member at a position when the application set it up.
+    KyPrimitiveControl* ValuePrimitive(CStripContext* c, int32_t position);
+
     CSectionNode* const node_;
     CKySurfaceQV2ChanStrip* const strip_;
 };
