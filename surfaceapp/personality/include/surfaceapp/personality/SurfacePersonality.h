@@ -113,7 +113,10 @@ public:
     int32_t CallDelegateIfAccepted(int32_t a, int32_t b, int32_t c);
     // Tab (direction > 0) or Shift+Tab to the current workstation.
     static void StepApplicationSwitcher(int32_t direction);
-    // The application key: see the registry's shift state.
+    // The application key pressed or released. With the shift layer set a
+    // press moves to the next workstation and raises node event 50, and
+    // false is answered (the key stays dark); otherwise Alt and Tab go down
+    // and Tab up on a press, Alt up on the release, and true is answered.
     static bool SetApplicationSwitcher(bool pressed);
     // The shift-layer flag became the current modifier layer: raises node
     // event 82, refreshes the node's strips and tells every personality.
