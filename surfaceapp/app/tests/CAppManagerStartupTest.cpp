@@ -87,7 +87,8 @@ public:
 
 class WheelPersonality : public SurfacePersonality {
 public:
-    using SurfacePersonality::SurfacePersonality;
+    explicit WheelPersonality(int32_t type) : SurfacePersonality(type, 0) {}
+    void BuildHandlerTable() override {}
     void SetWheelFunction(int32_t wheel, int32_t function) override { functions.emplace_back(wheel, function); }
     std::vector<std::pair<int32_t, int32_t>> functions;
 };
@@ -123,6 +124,9 @@ TEST(AppManagerStartupTest, ConfigurationIsLoadedOnceAndSavedOnceOnTheWorker)
         ASSERT_NE(CQV2Surface::Current(), nullptr);
         EXPECT_EQ(CQV2Surface::Current()->GetName(), "/QV");
         EXPECT_NE(dynamic_cast<CQV2HWAdapter*>(&CSurfaceHWAdapter::Current()), nullptr);
+        // The personality registry stands, with its no-surface personality.
+        ASSERT_NE(SurfacePersonalityRegistry::IfPresent(), nullptr);
+        EXPECT_TRUE(SurfacePersonalityRegistry::IfPresent()->GetPersonality(2)->IsNullPersonality());
         // A section's bank change reaches the node manager's listeners.
         std::vector<std::array<int32_t, 4>> events;
         ASSERT_NE(CKyNodeManager::Instance(), nullptr);
@@ -156,8 +160,9 @@ TEST(AppManagerStartupTest, ConfigurationIsLoadedOnceAndSavedOnceOnTheWorker)
         manager.Shutdown();
         CWheelModeMonitor::FindMonitor(shuttle)->SetMode(assignable, false);
         EXPECT_EQ(transport->functions.size(), 2u) << "not after the shut-down";
+        EXPECT_EQ(SurfacePersonalityRegistry::IfPresent(), nullptr) << "deleted by the shut-down";
         RemoveWheelModeMonitor(shuttle);
-        SurfacePersonalityRegistry::Instance().Clear();
+        SurfacePersonalityRegistry::Delete();
         EXPECT_EQ(CQV2Surface::Current(), nullptr);
         EXPECT_EQ(dynamic_cast<CQV2HWAdapter*>(&CSurfaceHWAdapter::Current()), nullptr);
         const std::set<std::string> names = ThreadTest::Names();
