@@ -153,6 +153,22 @@ void CDeravuSettings::Release()
     delete g_instance.exchange(nullptr);
 }
 
+int32_t CDeravuSettings::ApplyToSystemSwitches(const std::function<void(int32_t switchIndex, int32_t value)>& request)
+{
+    struct SwitchEntry {
+        int32_t switchIndex;
+        int32_t entry;
+    };
+    static constexpr SwitchEntry kSystemSwitchEntries[] = {{2, 0}, {3, 1}, {4, 2}, {6, 12}, {5, 11}, {10, 6}};
+    KyScopedLock held(lock_);
+    for (const SwitchEntry& shared : kSystemSwitchEntries) {
+        int32_t value = 0;
+        GetInt(shared.entry, value);
+        request(shared.switchIndex, value);
+    }
+    return 0;
+}
+
 bool CDeravuSettings::StoredText(const tString& section, const tString& key, tString& text) const
 {
     KyScopedLock held(lock_);

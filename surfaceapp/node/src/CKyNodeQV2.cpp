@@ -14,6 +14,8 @@
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/config/CDeravuSettings.h"
+#include "surfaceapp/sections/CKySurfaceQV2System.h"
 
 namespace {
 
@@ -263,6 +265,8 @@ tERR CKyNodeQV2::AttachToProcessors()
                     processor->AssignToSurface(entry->second.section->Surface(), 0);
                 entry->second.attached = true;
                 status = entry->second.section->AttachProcessor(*processor);
+                if (sectionKind == CSectionKind::System)
+                    systemAttachedInWalk_ = true;
             }
         }
     }
@@ -360,6 +364,8 @@ void CKyNodeQV2::Activate()
         }
     }
     ActivateStrips();
+    if (CKySurfaceQV2System* system = SystemSection())
+        system->Activate();
 }
 
 void CKyNodeQV2::ActivateStrips()
@@ -501,7 +507,12 @@ bool CKyNodeQV2::Resync(uint32_t flags)
         if ((flags & kResyncWalk) != 0) {
             for (const auto& strip : strips_)
                 strip->seen = false;
+            systemAttachedInWalk_ = false;
             status = AttachToProcessors();
+            if (status == 0 && systemAttachedInWalk_) {
+                if (CKySurfaceQV2System* system = SystemSection())
+                    system->Activate();
+            }
         }
         for (size_t index = 0; status == 0 && index < strips_.size();) {
             CChanStripInfo& strip = *strips_[index];
@@ -547,6 +558,48 @@ void CKyNodeQV2::MarkStripStale(const tString& processorId)
     for (const auto& strip : strips_) {
         if (strip->name == processorId)
             strip->replace = true;
+    }
+}
+
+CKySurfaceQV2System* CKyNodeQV2::SystemSection() const
+{
+    CNodeSection* section = FindSection("System");
+    return section != nullptr ? section->SystemSection() : nullptr;
+}
+
+void CKyNodeQV2::Notify(int32_t group, int32_t code, int32_t a, int32_t b)
+{
+    manager_.Notify(group, code, a, b);
+}
+
+void CKyNodeQV2::PostPersonalityNotice(int32_t a, int32_t b, int32_t c, int32_t d, bool flag, int32_t e, uint32_t f,
+                                       int32_t g)
+{
+    PostPersonalityNotice(CPersonalityNotice{a, b, c, d, flag, e, f, g});
+}
+
+int32_t CKyNodeQV2::GlobalToLocalStrip(int32_t strip, uint32_t unitType)
+{
+    CUnitChannels* units = manager_.Units();
+    if (units == nullptr)
+        return -1;
+    const std::vector<int32_t> channels = units->ChannelsOfType(unitType);
+    const auto found = std::find(channels.begin(), channels.end(), strip);
+    return found != channels.end() ? int32_t(found - channels.begin()) : -1;
+}
+
+void CKyNodeQV2::ApplySettingsToSystemSwitches()
+{
+    CDeravuSettings* settings = CDeravuSettings::Current();
+    if (settings == nullptr)
+        return;
+    KyScopedLock held(KyGlobalAppLock());
+    for (CKyNodeQV2* node : manager_.Nodes()) {
+        CKySurfaceQV2System* system = node->SystemSection();
+        if (system == nullptr)
+            continue;
+        settings->ApplyToSystemSwitches(
+            [system](int32_t switchIndex, int32_t value) { system->RequestSwitchState(switchIndex, uint16_t(value)); });
     }
 }
 

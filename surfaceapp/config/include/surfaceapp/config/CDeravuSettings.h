@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/KyLock.h"
@@ -50,6 +51,12 @@ public:
     bool GetInt(int32_t index, int32_t& out);
     bool SetInt(int32_t index, int32_t value);
     bool GetFloat(int32_t index, float& out);
+
+    // The preferences the application shares through its system switches:
+    // switch 2 holds entry 0, 3 entry 1, 4 entry 2, 6 entry 12, 5 entry 11
+    // and 10 entry 6. Under the settings lock, request(switch, value) for
+    // each in that order, the value read as an integer. 0.
+    int32_t ApplyToSystemSwitches(const std::function<void(int32_t switchIndex, int32_t value)>& request);
 
     // Wheel types of the wheel sensitivities.
     static constexpr int32_t kWheelTransportJog = 0;
