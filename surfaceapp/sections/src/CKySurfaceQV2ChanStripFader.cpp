@@ -223,10 +223,7 @@ void CKySurfaceQV2ChanStripFader::AdjustFader(int ticks, CKnobAccelerationContex
         return;
     int32_t steps = 0;
     if (record != nullptr) {
-        if (record->currentTime >= record->lastTime)
-            steps = KnobAcceleration(record->currentTime - record->lastTime, ticks,
-                                     CFaderTickAccumulator::kTicksPerStep, size, &record->remainder);
-        record->lastTime = record->currentTime;
+        steps = KnobAccelerationStep(*record, ticks, CFaderTickAccumulator::kTicksPerStep, size);
     } else {
         steps = CFaderTickAccumulator::Shared().Steps(size, ticks);
     }
