@@ -10,11 +10,11 @@
 #include "client/RazevManager.h"
 #include "platform/KyStringBuilders.h"
 #include "platform/QLSLog.h"
+#include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/runtime/KyAppLock.h"
-#include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/sections/CKySurfaceQV2System.h"
 
 namespace {

@@ -36,9 +36,9 @@ private:
 
 // The system section as the node drives it: assigned once its processor's
 // assignment succeeded.
-class SystemSection : public CNodeSection {
+class SystemNodeSection : public CNodeSection {
 public:
-    explicit SystemSection(std::unique_ptr<CKySurfaceQV2System> system) : system_(std::move(system)) {}
+    explicit SystemNodeSection(std::unique_ptr<CKySurfaceQV2System> system) : system_(std::move(system)) {}
 
     KySurface& Surface() override { return *system_; }
     tERR AttachProcessor(KyProcessorBrowser& processor) override
@@ -69,7 +69,7 @@ CSectionMakers StandardSectionMakers()
             request.processor, request.processorId, &node, request.channelType));
     };
     makers[CSectionKind::System] = [](CKyNodeQV2& node, const CSectionRequest&) -> std::unique_ptr<CNodeSection> {
-        return std::make_unique<SystemSection>(std::make_unique<CKySurfaceQV2System>(&node));
+        return std::make_unique<SystemNodeSection>(std::make_unique<CKySurfaceQV2System>(&node));
     };
     return makers;
 }

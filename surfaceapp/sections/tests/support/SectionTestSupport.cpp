@@ -165,9 +165,8 @@ std::vector<StripEvent> FakeSectionNode::NodeEvents()
 bool FakeSectionNode::WaitForNodeEvent(const StripEvent& wanted, std::chrono::milliseconds limit)
 {
     std::unique_lock<std::mutex> hold(mutex_);
-    return changed_.wait_for(hold, limit, [&] {
-        return std::find(nodeEvents_.begin(), nodeEvents_.end(), wanted) != nodeEvents_.end();
-    });
+    return changed_.wait_for(
+        hold, limit, [&] { return std::find(nodeEvents_.begin(), nodeEvents_.end(), wanted) != nodeEvents_.end(); });
 }
 
 std::vector<std::array<int32_t, 7>> FakeSectionNode::StripUpdates()

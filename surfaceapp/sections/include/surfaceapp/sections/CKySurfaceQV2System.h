@@ -98,8 +98,8 @@ private:
         int32_t code;
     };
     static SwitchEvent EventOfControl(uint32_t controlId);
-    void ReportKnobCell(tEVT event, uint32_t flags, uint32_t controlId, uint32_t controlIndex,
-                        uint32_t primitiveIndex, uint16_t state, void* converted) KY_REQUIRES(lock_);
+    void ReportKnobCell(tEVT event, uint32_t flags, uint32_t controlId, uint32_t controlIndex, uint32_t primitiveIndex,
+                        uint16_t state, void* converted) KY_REQUIRES(lock_);
     // On the worker: the node event, and the write of a switch's setting.
     void NotifySwitch(int32_t group, int32_t code, int32_t state);
     static void SaveSwitchSetting(uint32_t switchId, int32_t value);
