@@ -13,8 +13,8 @@
 
 #include "client/KyControlKinds.h"
 #include "client/KyProcessorBrowser.h"
-#include "surfaceapp/knobsets/KnobAcceleration.h"
 #include "surfaceapp/sections/CKySurfaceBase.h"
+#include "surfaceapp/knobsets/KnobAcceleration.h"
 
 class CKySurfaceQV2ChanStrip : public CKySurfaceBase {
 public:
