@@ -222,7 +222,7 @@ void CKySurfaceQV2System::ReportKnobCell(tEVT event, uint32_t flags, uint32_t co
     int32_t reportFlags = int32_t(flags);
     if (event == kEVT_PRIM_StateChange)
         reportFlags = primitiveIndex == 0 ? kPrimaryStateFlag : 0;
-    node->PostPersonalityStripUpdate({int32_t(controlIndex), position, int32_t(controlId), int32_t(controlIndex),
+    node->PostKnobCellUpdate({int32_t(controlIndex), position, int32_t(controlId), int32_t(controlIndex),
                                       KnobPrimitiveRole(primitiveIndex), int32_t(state), reportFlags});
 }
 

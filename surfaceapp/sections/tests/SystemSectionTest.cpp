@@ -189,7 +189,7 @@ TEST_F(SystemSectionTest, AKnobCellTheManagerDoesNotShowReportsNothing)
     for (const tEVT event : {tEVT(1), kEVT_PRIM_StateChange, kEVT_PRIM_PositionRingIndexChange})
         system_->OnPrimitiveCallback(event, 0, CKySurfaceQV2System::kFirstKnobCellId, 0, 0, nullptr, 3, nullptr);
     rig_.Flush();
-    EXPECT_TRUE(node_.StripUpdates().empty());
+    EXPECT_TRUE(node_.KnobCellUpdates().empty());
     EXPECT_TRUE(node_.NodeEvents().empty());
 }
 

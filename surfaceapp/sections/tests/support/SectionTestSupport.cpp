@@ -116,6 +116,30 @@ std::vector<tString> FakeSectionNode::StaleStrips()
     return stale_;
 }
 
+void FakeSectionNode::PostKnobCellUpdate(const std::array<int32_t, 7>& update)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    knobCellUpdates_.push_back(update);
+}
+
+void FakeSectionNode::GetKnobSetContexts(std::vector<CStripContext*>& out)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    out = contexts_;
+}
+
+void FakeSectionNode::AddContext(CStripContext* context)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    contexts_.push_back(context);
+}
+
+std::vector<std::array<int32_t, 7>> FakeSectionNode::KnobCellUpdates()
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    return knobCellUpdates_;
+}
+
 bool FakeSectionNode::WaitForStripEvent(const StripEvent& wanted, std::chrono::milliseconds limit)
 {
     std::unique_lock<std::mutex> hold(mutex_);
@@ -132,12 +156,6 @@ void FakeSectionNode::Notify(int32_t group, int32_t code, int32_t a, int32_t b)
     std::lock_guard<std::mutex> hold(mutex_);
     nodeEvents_.push_back({group, code, a, b});
     changed_.notify_all();
-}
-
-void FakeSectionNode::PostPersonalityStripUpdate(const std::array<int32_t, 7>& update)
-{
-    std::lock_guard<std::mutex> hold(mutex_);
-    stripUpdates_.push_back(update);
 }
 
 void FakeSectionNode::PostPersonalityNotice(int32_t, int32_t, int32_t, int32_t, bool, int32_t, uint32_t, int32_t) {}
@@ -167,12 +185,6 @@ bool FakeSectionNode::WaitForNodeEvent(const StripEvent& wanted, std::chrono::mi
     std::unique_lock<std::mutex> hold(mutex_);
     return changed_.wait_for(
         hold, limit, [&] { return std::find(nodeEvents_.begin(), nodeEvents_.end(), wanted) != nodeEvents_.end(); });
-}
-
-std::vector<std::array<int32_t, 7>> FakeSectionNode::StripUpdates()
-{
-    std::lock_guard<std::mutex> hold(mutex_);
-    return stripUpdates_;
 }
 
 }  // namespace SectionTest

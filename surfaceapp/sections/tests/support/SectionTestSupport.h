@@ -73,7 +73,6 @@ public:
     void AddResyncFlags(uint32_t bits) override { resyncFlags_.fetch_or(bits); }
     // Node events are kept like strip events (group in place of the strip).
     void Notify(int32_t group, int32_t code, int32_t a, int32_t b) override;
-    void PostPersonalityStripUpdate(const std::array<int32_t, 7>& update) override;
     void PostPersonalityNotice(int32_t a, int32_t b, int32_t c, int32_t d, bool flag, int32_t e, uint32_t f,
                                int32_t g) override;
     // By the channels given to SetUnitChannels.
@@ -84,8 +83,34 @@ public:
     void SetUnitChannels(uint32_t unitType, std::vector<int32_t> channels);
     std::vector<StripEvent> NodeEvents();
     bool WaitForNodeEvent(const StripEvent& wanted, std::chrono::milliseconds limit);
-    std::vector<std::array<int32_t, 7>> StripUpdates();
     int SettingsPushes() const { return settingsPushes_.load(); }
+    bool IsAttentionStrip(const KySurface& strip) override { return attention_.load() == &strip; }
+    void PostKnobCellUpdate(const std::array<int32_t, 7>& update) override;
+    void GetKnobSetContexts(std::vector<CStripContext*>& out) override;
+    std::shared_ptr<KyNodeBrowser> GetApplicationNode() override { return nullptr; }
+    CKnobSetNode* GetKnobSetNode() override { return &knobSetNode_; }
+
+    // The node's face to the knob sets: live and focused unless told
+    // otherwise; counts the node commands.
+    struct KnobSetNode : CKnobSetNode {
+        std::atomic<bool> live{true};
+        std::atomic<bool> focused{true};
+        std::mutex mutex;
+        std::vector<std::pair<int32_t, int32_t>> commands;
+        bool IsNodeLive() override { return live.load(); }
+        bool IsFocusedNode() override { return focused.load(); }
+        int32_t SendNodeCommand(int32_t command, int32_t value) override
+        {
+            std::lock_guard<std::mutex> held(mutex);
+            commands.emplace_back(command, value);
+            return 0;
+        }
+    };
+    KnobSetNode& KnobSetFace() { return knobSetNode_; }
+    void SetAttentionStrip(const KySurface* strip) { attention_.store(strip); }
+    // The contexts the personalities would keep.
+    void AddContext(CStripContext* context);
+    std::vector<std::array<int32_t, 7>> KnobCellUpdates();
 
     void SetFrozen(bool frozen) { frozen_.store(frozen); }
     uint32_t ResyncFlags() const { return resyncFlags_.load(); }
@@ -104,10 +129,13 @@ private:
     int registrations_ = 0;
     std::vector<StripEvent> events_;
     std::vector<StripEvent> nodeEvents_;
-    std::vector<std::array<int32_t, 7>> stripUpdates_;
     std::map<uint32_t, std::vector<int32_t>> unitChannels_;
     std::atomic<int> settingsPushes_{0};
     std::vector<tString> stale_;
+    std::atomic<const KySurface*> attention_{nullptr};
+    KnobSetNode knobSetNode_;
+    std::vector<CStripContext*> contexts_;
+    std::vector<std::array<int32_t, 7>> knobCellUpdates_;
 };
 
 }  // namespace SectionTest

@@ -27,7 +27,7 @@ class CNodeBanking;
 class CStripAttention;
 class CKySurfaceQV2System;
 
-class CKyNodeQV2 : public KyNode, public CSectionNode {
+class CKyNodeQV2 : public KyNode, public CSectionNode, private CKnobSetNode {
 public:
     // The class and type names the node attaches with.
     static constexpr const char* kAttachClass = "Zozivi";
@@ -124,6 +124,11 @@ public:
     void ApplySettingsToSystemSwitches() override;
     // The node's system section, null when its kind has no maker.
     CKySurfaceQV2System* SystemSection() const;
+    bool IsAttentionStrip(const KySurface& strip) override;
+    void PostKnobCellUpdate(const std::array<int32_t, 7>& update) override { PostPersonalityStripUpdate(update); }
+    void GetKnobSetContexts(std::vector<CStripContext*>& out) override;
+    std::shared_ptr<KyNodeBrowser> GetApplicationNode() override;
+    CKnobSetNode* GetKnobSetNode() override;
     // Resyncs queued by thaws since the node was made.
     uint32_t ResyncsQueued() const { return resyncsQueued_.load(); }
 
@@ -135,7 +140,7 @@ public:
     void PostNotify(int32_t code, int32_t a, int32_t b);
     // Posted: every registered unit personality, in registry order, gets the
     // update or the notice, while the node is registered and not frozen.
-    void PostPersonalityStripUpdate(const CStripUpdate& update) override;
+    void PostPersonalityStripUpdate(const CStripUpdate& update);
     void PostPersonalityNotice(const CPersonalityNotice& notice);
     // Strip update item: a meter's level (strip, item, meter, level).
     static constexpr int32_t kMeterLevelItem = 64;
@@ -164,6 +169,11 @@ public:
     tERR EndNodeUpdate();
 
 private:
+    // The node as its knob-set managers see it.
+    bool IsNodeLive() override;
+    bool IsFocusedNode() override;
+    int32_t SendNodeCommand(int32_t command, int32_t value) override;
+
     struct SectionEntry {
         std::unique_ptr<CNodeSection> section;
         CSectionKind kind;

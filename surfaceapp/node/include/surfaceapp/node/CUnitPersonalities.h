@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/KyLock.h"
+#include "surfaceapp/knobsets/CStripContext.h"
 
 // Seven integers a node reports about a strip's display.
 using CStripUpdate = std::array<int32_t, 7>;
@@ -54,6 +55,9 @@ public:
     virtual void RefreshChannel(int32_t /*channel*/) {}
     // The attention moved from old to new (either may be null).
     virtual void OnSelectedStripChanged(CNodeSection* /*oldStrip*/, CNodeSection* /*newStrip*/, uint32_t /*flags*/) {}
+    // The strip context through which it walks the knob sets; null for a
+    // personality that keeps none.
+    virtual CStripContext* GetStripContext() { return nullptr; }
 };
 
 class CUnitPersonalities {

@@ -7,9 +7,15 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "client/KySurface.h"
 #include "client/KyText.h"
+#include "surfaceapp/knobsets/CKnobSetNode.h"
+#include "surfaceapp/knobsets/CStripContext.h"
+
+class KyNodeBrowser;
 
 class CSectionNode {
 public:
@@ -27,10 +33,9 @@ public:
     virtual void AddResyncFlags(uint32_t bits) = 0;
     // Raises node event (group or -1, code, a, b) on the node manager; worker, app lock.
     virtual void Notify(int32_t group, int32_t code, int32_t a, int32_t b) = 0;
-    // Hands every unit personality a strip update (seven values) or a notice
-    // (eight); any thread: re-posted to the worker, where the node runs it
-    // while it is registered and not frozen.
-    virtual void PostPersonalityStripUpdate(const std::array<int32_t, 7>& update) = 0;
+    // Hands every unit personality a notice (eight values); any thread:
+    // re-posted to the worker, where the node runs it while it is
+    // registered and not frozen. Strip updates: PostKnobCellUpdate.
     virtual void PostPersonalityNotice(int32_t a, int32_t b, int32_t c, int32_t d, bool flag, int32_t e, uint32_t f,
                                        int32_t g) = 0;
     // The channel's number among the channels of the units of that type, -1
@@ -39,4 +44,17 @@ public:
     // Pushes the preferences of the settings file to the system switches of
     // every node; worker, app lock.
     virtual void ApplySettingsToSystemSwitches() = 0;
+
+    // What a strip's knob-set manager asks of the node.
+    // Whether `strip` is the node's attention strip; worker, app lock.
+    virtual bool IsAttentionStrip(const KySurface& strip) = 0;
+    // Posts a knob cell's display update (strip index, index, array id, member id, item, 0, flags) to every unit
+    // personality; any thread.
+    virtual void PostKnobCellUpdate(const std::array<int32_t, 7>& update) = 0;
+    // The strip contexts the unit personalities keep, in registry order (owned by them); worker, app lock.
+    virtual void GetKnobSetContexts(std::vector<CStripContext*>& out) = 0;
+    // The application's node browser, null when there is none; worker, app lock.
+    virtual std::shared_ptr<KyNodeBrowser> GetApplicationNode() = 0;
+    // The node as the knob sets see it; null once the node manager is gone; worker (takes the app lock).
+    virtual CKnobSetNode* GetKnobSetNode() = 0;
 };
