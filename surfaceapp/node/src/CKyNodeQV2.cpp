@@ -253,10 +253,10 @@ tERR CKyNodeQV2::AttachToProcessors()
             const auto right = sections_.find("RightEditControl");
             if (left != sections_.end() && !left->second.attached && side != 1) {
                 left->second.attached = true;
-                status = left->second.section->AttachProcessor(*processor);
+                status = left->second.section->AttachProcessor(processor);
             } else if (right != sections_.end() && !right->second.attached && side != 0) {
                 right->second.attached = true;
-                status = right->second.section->AttachProcessor(*processor);
+                status = right->second.section->AttachProcessor(processor);
             }
         } else if (const char* key = FixedSectionKey(sectionKind)) {
             const auto entry = sections_.find(key);
@@ -264,7 +264,7 @@ tERR CKyNodeQV2::AttachToProcessors()
                 if (sectionKind == CSectionKind::AssignableKnob)
                     processor->AssignToSurface(entry->second.section->Surface(), 0);
                 entry->second.attached = true;
-                status = entry->second.section->AttachProcessor(*processor);
+                status = entry->second.section->AttachProcessor(processor);
                 if (sectionKind == CSectionKind::System)
                     systemAttachedInWalk_ = true;
             }
@@ -293,7 +293,7 @@ tERR CKyNodeQV2::AddChannelStrip(const CProcessorPtr& processor, const tString& 
         return 0;
     // The maker has registered the strip with this node.
     auto strip = std::make_shared<CChanStripInfo>();
-    section->AttachProcessor(*processor);
+    section->AttachProcessor(processor);
     strip->section = std::move(section);
     strip->processor = processor;
     strip->name = name;

@@ -14,7 +14,7 @@ public:
     explicit FaderStripSection(std::unique_ptr<CKySurfaceQV2ChanStripFader> strip) : strip_(std::move(strip)) {}
 
     KySurface& Surface() override { return *strip_; }
-    tERR AttachProcessor(KyProcessorBrowser& /*processor: the strip's own*/) override
+    tERR AttachProcessor(const std::shared_ptr<KyProcessorBrowser>& /*processor: the strip's own*/) override
     {
         return strip_->AttachToProcessor();
     }
@@ -41,7 +41,7 @@ public:
     explicit SystemNodeSection(std::unique_ptr<CKySurfaceQV2System> system) : system_(std::move(system)) {}
 
     KySurface& Surface() override { return *system_; }
-    tERR AttachProcessor(KyProcessorBrowser& processor) override
+    tERR AttachProcessor(const std::shared_ptr<KyProcessorBrowser>& processor) override
     {
         const tERR status = system_->AttachToProcessor(processor);
         if (status == 0)

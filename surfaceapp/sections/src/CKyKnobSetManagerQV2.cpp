@@ -1,12 +1,11 @@
 #include "surfaceapp/sections/CKyKnobSetManagerQV2.h"
 
-#include <atomic>
-
 #include "client/KyNodeBrowser.h"
 #include "client/KyPrimitiveControl.h"
 #include "surfaceapp/knobsets/CycleSwitchState.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
 #include "surfaceapp/sections/CSectionNode.h"
+#include "surfaceapp/sections/KnobSetManagerShared.h"
 
 using namespace NKnobSetWorld;
 
@@ -14,9 +13,7 @@ namespace {
 
 // The paging buttons as every strip's manager sees them; changed on the
 // worker thread only.
-std::atomic<bool> gPreviousHeld{false};
-std::atomic<bool> gNextHeld{false};
-std::atomic<bool> gLatched{false};
+CPagingButtons gPagingButtons;
 
 }  // namespace
 
@@ -29,40 +26,15 @@ CKyKnobSetManagerQV2::~CKyKnobSetManagerQV2() = default;
 
 void CKyKnobSetManagerQV2::ResetPagingButtons()
 {
-    gPreviousHeld = false;
-    gNextHeld = false;
-    gLatched = false;
+    gPagingButtons.Reset();
 }
 
 void CKyKnobSetManagerQV2::UpdateKnobDisplay(CStripContext* c, int32_t position, uint32_t flags)
 {
-    if (c == nullptr || node_ == nullptr)
-        return;
-    CRecord& record = GetRecord(*c);
     int32_t index = -1;
     int32_t memberId = -1;
-    if ((flags & kMemberIndexes) != 0) {
-        if (c->ConfigurationMode())
-            index = record.firstConfigurationMember == -1 ? -1 : record.firstConfigurationMember + position;
-        else
-            index = position >= 0 && position < record.normalMembers ? position : -1;
-        if (!record.IsMemberIndex(index))
-            return;
-        const CMember& member = record.members[static_cast<size_t>(index)];
-        memberId = member.memberId;
-        if (member.isPeer) {
-            index = member.pairedIndex;
-            if (!record.IsMemberIndex(index))
-                return;
-        }
-    } else if (MemberAtPosition(record, *c, position, index)) {
-        memberId = record.members[static_cast<size_t>(index)].memberId;
-    } else {
-        memberId = -1;
-        index = position;
-    }
-    if (c->ConfigurationMode() && memberId != -1)
-        index -= record.firstConfigurationMember;
+    if (c == nullptr || node_ == nullptr || !KnobDisplayMember(*this, *c, position, flags, index, memberId))
+        return;
     node_->PostKnobCellUpdate(
         {GetStripIndex(), index, c->knobSetId, memberId, kKnobDisplayItem, 0, static_cast<int32_t>(flags)});
 }
@@ -106,33 +78,12 @@ int32_t CKyKnobSetManagerQV2::GetStripIndex()
 
 tERR CKyKnobSetManagerQV2::GetCellValueIndex(CStripContext* c, int32_t position, int32_t& index)
 {
-    if (c == nullptr)
-        return kNotFoundStatus;
-    CRecord& record = GetRecord(*c);
-    int32_t at = -1;
-    if (!MemberAtPosition(record, *c, position, at))
-        return kNotFoundStatus;
-    KyPrimitiveControl* value = record.members[static_cast<size_t>(at)].Primitive(kSlotValue);
-    if (value == nullptr || !value->IsInitializedByProcessorModeler())
-        return kNotFoundStatus;
-    uint16_t current = 0;
-    const tERR status = value->GetCurrentIndex(current);
-    index = current;
-    return status;
+    return GetKnobCellValueIndex(*this, c, position, index);
 }
 
 tERR CKyKnobSetManagerQV2::SetCellValueIndex(CStripContext* c, int32_t position, int32_t index)
 {
-    if (c == nullptr || index < 0 || index > UINT16_MAX)
-        return kNotFoundStatus;
-    CRecord& record = GetRecord(*c);
-    int32_t at = -1;
-    if (!MemberAtPosition(record, *c, position, at))
-        return kNotFoundStatus;
-    KyPrimitiveControl* value = record.members[static_cast<size_t>(at)].Primitive(kSlotValue);
-    if (value == nullptr || !value->IsInitializedByProcessorModeler())
-        return kNotFoundStatus;
-    return value->RequestToChangeIndex(static_cast<uint16_t>(index));
+    return SetKnobCellValueIndex(*this, c, position, index);
 }
 
 bool CKyKnobSetManagerQV2::AppDrivesNavigation()
@@ -167,16 +118,5 @@ std::shared_ptr<KyNodeBrowser> CKyKnobSetManagerQV2::GetApplicationNode()
 
 void CKyKnobSetManagerQV2::CombinePagingButtons(CStripContext*, uint32_t& flags)
 {
-    const bool pressed = (flags & kPagePressed) != 0;
-    if ((flags & kPageNext) != 0)
-        gNextHeld = pressed;
-    else
-        gPreviousHeld = pressed;
-    const bool both = gPreviousHeld && gNextHeld;
-    flags = both ? (flags | kPageBothHeld) : (flags & ~kPageBothHeld);
-    flags = gLatched ? (flags | kPageLatched) : (flags & ~kPageLatched);
-    if (both)
-        gLatched = true;
-    else if (!gPreviousHeld && !gNextHeld)
-        gLatched = false;
+    gPagingButtons.Combine(flags);
 }

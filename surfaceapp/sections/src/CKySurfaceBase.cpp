@@ -111,6 +111,12 @@ bool CKySurfaceBase::PostSectionCall(std::function<void()> call)
     return !closing_ && queueHelper_->Post(std::move(call));
 }
 
+bool CKySurfaceBase::PostKnobSetCall(std::function<void()> call)
+{
+    KyScopedLock held(lock_);
+    return PostSectionCall(std::move(call));
+}
+
 void CKySurfaceBase::CancelPosted()
 {
     {

@@ -105,12 +105,6 @@ KyPrimitiveControl* CKySurfaceQV2ChanStrip::StripSwitchPrimitive(bool first)
     return primitive;
 }
 
-bool CKySurfaceQV2ChanStrip::PostKnobSetCall(std::function<void()> call)
-{
-    KyScopedLock held(lock_);
-    return PostSectionCall(std::move(call));
-}
-
 void CKySurfaceQV2ChanStrip::OnControlCallback(tEVT event, uint32_t kind, uint32_t controlId, uint32_t memberId,
                                                KyControl* control, void* converted)
 {

@@ -3,8 +3,9 @@
 #include "client/KyCallbackArgForms.h"
 #include "client/KyPrimitiveControl.h"
 #include "surfaceapp/config/CDeravuSettings.h"
+#include "surfaceapp/knobsets/CycleSwitchState.h"
+#include "surfaceapp/sections/CKyKnobSetManagerGlobQV2.h"
 #include "surfaceapp/sections/CSectionPersonality.h"
-#include "surfaceapp/sections/CycleSwitchState.h"
 #include "surfaceapp/sections/KnobItemRoles.h"
 
 namespace {
@@ -29,6 +30,8 @@ constexpr int32_t kPrimaryStateFlag = 0x1000000;
 constexpr int32_t kItemKnobName = 20;
 constexpr int32_t kItemKnobSetOrValue = 21;
 constexpr int32_t kItemKnobValue = 22;
+constexpr int32_t kItemKnobSetValue = 24;
+constexpr int32_t kKnobSetValueRole = 8;
 constexpr int32_t kItemPageName = 27;
 constexpr int32_t kItemSetName = 28;
 constexpr int32_t kShowsKnobSets = 2;
@@ -46,6 +49,11 @@ const KyAttributeChangeForm* IntegerAttributeChange(void* converted)
 
 CKySurfaceQV2System::CKySurfaceQV2System(CSectionNode* node) : CKySurfaceBase(kSystemName, node)
 {
+    auto knobSets = std::make_shared<CKyKnobSetManagerGlobQV2>(node, this);
+    {
+        KyScopedLock held(lock_);
+        knobSets_ = std::move(knobSets);
+    }
     knob_ = std::make_shared<KyControlKnob>();
     AddSystemControl(*knob_, kKnobId, kKnobLayoutName, false);
     for (int index = 0; index < kSwitchCount; ++index) {
@@ -69,6 +77,18 @@ CKySurfaceQV2System::~CKySurfaceQV2System()
     RemoveControl(&textDisplay_);
     RemoveControl(knob_.get());
     knob_.reset();
+    std::shared_ptr<CKyKnobSetManagerGlobQV2> knobSets;
+    {
+        KyScopedLock held(lock_);
+        knobSets.swap(knobSets_);
+    }
+    knobSets.reset();
+}
+
+std::shared_ptr<CKyKnobSetManagerGlobQV2> CKySurfaceQV2System::KnobSetManager()
+{
+    KyScopedLock held(lock_);
+    return knobSets_;
 }
 
 void CKySurfaceQV2System::AddSystemControl(KyControl& control, uint32_t id, int32_t layoutName, bool visible)
@@ -92,9 +112,14 @@ KyPrimitiveControl* CKySurfaceQV2System::SwitchLed(int index) const
     return index >= 0 && index < kSwitchCount ? switchLeds_[size_t(index)] : nullptr;
 }
 
-tERR CKySurfaceQV2System::AttachToProcessor(KyProcessorBrowser& processor)
+tERR CKySurfaceQV2System::AttachToProcessor(const std::shared_ptr<KyProcessorBrowser>& processor)
 {
-    return processor.AssignToSurface(*this, 0) == 0 ? 0 : 1;
+    const std::shared_ptr<CKyKnobSetManagerGlobQV2> knobSets = KnobSetManager();
+    if (processor == nullptr)
+        return 1;
+    if (knobSets != nullptr)
+        knobSets->SetProcessor(processor);
+    return processor->AssignToSurface(*this, 0) == 0 ? 0 : 1;
 }
 
 void CKySurfaceQV2System::Activate()
@@ -209,7 +234,8 @@ void CKySurfaceQV2System::ReportKnobCell(tEVT event, uint32_t flags, uint32_t co
     if (event != kValueRecordChange && event != kEVT_PRIM_StateChange && event != kEVT_PRIM_PositionRingIndexChange)
         return;
     CSectionNode* node = GetNode();
-    const int32_t position = -1;  // No knob set of the system processor is shown.
+    const int32_t position =
+        knobSets_ != nullptr ? knobSets_->MemberIndexOfControl(int32_t(controlId), int32_t(controlIndex)) : -1;
     if (node == nullptr || position < 0)
         return;
     if (event == kValueRecordChange && primitiveIndex == kKnobTouchPrimitive) {
@@ -223,7 +249,7 @@ void CKySurfaceQV2System::ReportKnobCell(tEVT event, uint32_t flags, uint32_t co
     if (event == kEVT_PRIM_StateChange)
         reportFlags = primitiveIndex == 0 ? kPrimaryStateFlag : 0;
     node->PostKnobCellUpdate({int32_t(controlIndex), position, int32_t(controlId), int32_t(controlIndex),
-                                      KnobPrimitiveRole(primitiveIndex), int32_t(state), reportFlags});
+                              KnobPrimitiveRole(primitiveIndex), int32_t(state), reportFlags});
 }
 
 void CKySurfaceQV2System::NotifySwitch(int32_t group, int32_t code, int32_t state)
@@ -258,6 +284,8 @@ int32_t CKySurfaceQV2System::GetItemValue(int32_t item, int32_t argument, CSecti
             const int32_t strip = node != nullptr ? LocalStrip(*node, personality, argument) : argument;
             return personality->GetKnobValue(item == kItemKnobSetOrValue ? 1 : 2, strip, mode);
         }
+        case kItemKnobSetValue:
+            return KnobSetManager() != nullptr ? personality->GetKnobValue(kKnobSetValueRole, argument, mode) : 0;
         default:
             return 0;
     }

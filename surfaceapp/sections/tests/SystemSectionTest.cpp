@@ -13,6 +13,9 @@
 
 #include "client/KyControl.h"
 #include "surfaceapp/config/CDeravuSettings.h"
+#include "surfaceapp/sections/CKyKnobSetManagerGlobQV2.h"
+#include "surfaceapp/sections/CKyKnobSetManagerQV2.h"
+#include "surfaceapp/sections/CKySurfaceQV2ChanStripFader.h"
 #include "surfaceapp/sections/CKySurfaceQV2System.h"
 #include "surfaceapp/sections/CSectionPersonality.h"
 #include "surfaceapp/sections/KnobItemRoles.h"
@@ -120,6 +123,8 @@ TEST_F(SystemSectionTest, EveryControlCarriesTheSystemRuleAndItsLayoutName)
         ASSERT_NE(control, nullptr);
         uint32_t id = 0;
         ASSERT_EQ(control->GetId(id), 0);
+        if (id >= uint32_t(CKyKnobSetManager::kFirstSelectSwitchId))
+            continue;  // the knob-set manager's stand-in root and back switch
         int32_t rule = 0;
         int32_t visible = 0;
         EXPECT_EQ(control->GetAttributeUint32Int32(CKySurfaceQV2System::kAttrLayoutRule, rule), 0) << id;
@@ -256,6 +261,100 @@ TEST_F(SystemSectionTest, ItemsOfAPersonalityCountingItsOwnUnitsUseItsChannelNum
     EXPECT_EQ(system_->GetItemValue(22, 10, &personality, -1), 1002);
     EXPECT_EQ(system_->GetItemText(20, 3, &personality, -1), u"role 0");
     EXPECT_EQ(personality.asked, (std::vector<FakePersonality::Asked>{{2, 2, -1}, {0, -1, -1}}));
+}
+
+// The system section's global knob-set manager, which has no processor
+// until the node's processor walk hands it one.
+class GlobalKnobSetTest : public SystemSectionTest {
+protected:
+    void SetUp() override
+    {
+        SystemSectionTest::SetUp();
+        system_->SetEnabled(true);
+        manager_ = system_->KnobSetManager();
+        ASSERT_NE(manager_, nullptr);
+        CKyKnobSetManagerGlobQV2::ResetPagingButtons();
+        CKyKnobSetManagerQV2::ResetPagingButtons();
+    }
+    void TearDown() override
+    {
+        manager_.reset();
+        SystemSectionTest::TearDown();
+    }
+    // The walk as a personality would ask for it, run on the worker.
+    void GoTo(const std::string& path)
+    {
+        manager_->GoToKnobCell(&context_, path, false, {}, 0, 0);
+        rig_.Flush();
+    }
+
+    std::shared_ptr<CKyKnobSetManagerGlobQV2> manager_;
+    CStripContext context_;
+};
+
+TEST_F(GlobalKnobSetTest, AWalkBeforeTheSectionHasAProcessorShowsTheStandInRoot)
+{
+    context_.key = "/";
+    GoTo("/");
+    EXPECT_TRUE(manager_->IsRootTried());
+    EXPECT_FALSE(manager_->IsRootApplications());
+    EXPECT_EQ(manager_->GetRecord(context_).members.size(), size_t(CKyKnobSetManager::kSectionCount));
+    GoTo("/3");
+    EXPECT_EQ(context_.SelectedSection(), 3) << "the stand-in root's sections select as on a strip";
+}
+
+TEST_F(GlobalKnobSetTest, AKnobDisplayUpdateNamesThePositionWhereAStripNamesItsIndex)
+{
+    GoTo("/");
+    manager_->UpdateKnobDisplay(&context_, 5, 0);
+    manager_->UpdateKnobDisplay(&context_, 9, 0x8);
+    const auto updates = node_.KnobCellUpdates();
+    ASSERT_EQ(updates.size(), 2u);
+    EXPECT_EQ(updates[0], (std::array<int32_t, 7>{5, 5, CKyKnobSetManager::kFirstControlId, 5, 30, 0, 0}));
+    EXPECT_EQ(updates[1], (std::array<int32_t, 7>{9, 9, CKyKnobSetManager::kFirstControlId, -1, 30, 0, 0x8}));
+}
+
+TEST_F(GlobalKnobSetTest, TheGlobalSlotsAnswerForNoStrip)
+{
+    std::vector<CStripContext*> contexts = {&context_};
+    manager_->GetContexts(contexts);
+    EXPECT_EQ(contexts, std::vector<CStripContext*>{&context_}) << "no context of its own, the vector untouched";
+    EXPECT_EQ(manager_->GetStripIndex(), 0);
+    EXPECT_EQ(manager_->GetKnobDivisor(), 48);
+    EXPECT_FALSE(manager_->AppDrivesNavigation());
+    EXPECT_TRUE(manager_->IsContextCurrent(nullptr));
+    EXPECT_EQ(manager_->GetSection(), system_.get());
+    EXPECT_FALSE(manager_->IsFrozen(0, 0, 0));
+    system_->OnSurfaceCallback(kEVT_Frozen, 0, nullptr);
+    EXPECT_TRUE(manager_->IsFrozen(0, 0, 0));
+    system_->OnSurfaceCallback(kEVT_Thawed, 0, nullptr);
+    node_.SetFrozen(true);
+    EXPECT_TRUE(manager_->IsFrozen(0, 0, 0)) << "a frozen node";
+}
+
+TEST_F(GlobalKnobSetTest, PagingButtonsOfTheStripsAndOfTheGlobalManagersStayApart)
+{
+    CKySurfaceQV2ChanStripFader strip(nullptr, u"Track-1", &node_, u"Audio");
+    const std::shared_ptr<CKyKnobSetManagerQV2> stripManager = strip.KnobSetManager();
+    ASSERT_NE(stripManager, nullptr);
+    CStripContext stripContext;
+    auto press = [](CKyKnobSetManager& manager, CStripContext& c, bool next, bool pressed) {
+        uint32_t flags = (next ? CKyKnobSetManager::kPageNext : 0) | (pressed ? CKyKnobSetManager::kPagePressed : 0);
+        manager.CombinePagingButtons(&c, flags);
+        return flags & (CKyKnobSetManager::kPageBothHeld | CKyKnobSetManager::kPageLatched);
+    };
+    // Previous held on the global manager, next pressed on a strip: not both.
+    EXPECT_EQ(press(*manager_, context_, false, true), 0u);
+    EXPECT_EQ(press(*stripManager, stripContext, true, true), 0u);
+    // Each completes its own pair.
+    EXPECT_EQ(press(*manager_, context_, true, true), CKyKnobSetManager::kPageBothHeld);
+    EXPECT_EQ(press(*stripManager, stripContext, false, true), CKyKnobSetManager::kPageBothHeld);
+    // Releasing the global pair leaves the strips' latch alone.
+    EXPECT_EQ(press(*manager_, context_, false, false), CKyKnobSetManager::kPageLatched);
+    EXPECT_EQ(press(*manager_, context_, true, false), CKyKnobSetManager::kPageLatched);
+    EXPECT_EQ(press(*manager_, context_, false, true), 0u) << "the global pair was released";
+    EXPECT_EQ(press(*stripManager, stripContext, true, false), CKyKnobSetManager::kPageLatched)
+        << "a strip's buttons are still held and latched";
 }
 
 TEST(KnobItemRoles, EachKnobPrimitiveHasItsRole)

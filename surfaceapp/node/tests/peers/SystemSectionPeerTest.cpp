@@ -20,6 +20,7 @@
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/node/tests/UnitChannelsFake.h"
 #include "surfaceapp/node/tests/peers/MixerPeer.h"
+#include "surfaceapp/sections/CKyKnobSetManagerGlobQV2.h"
 #include "surfaceapp/sections/CKySurfaceQV2System.h"
 
 namespace {
@@ -232,6 +233,48 @@ TEST_F(SystemSectionPeerTest, WithoutOneBankKeySwitchTheUnitsBankThemselves)
         mix.moves.clear();
         node->Banking().BankPage(mix, true, true);
         EXPECT_EQ(mix.moves.size(), 1U) << "a page move of the units";
+    });
+}
+
+// P's root array of layout name 31 in its system processor is the global
+// knob sets' root once the walk handed the section its processor; a section
+// whose manager was walked before it had a processor shows the stand-in
+// root, and its next walk after the processor came finds P's root.
+TEST_F(SystemSectionPeerTest, TheSystemProcessorsRootArrayIsTheGlobalRootOnceTheProcessorCame)
+{
+    CKyNodeQV2* node = Attach();
+    ASSERT_NE(node, nullptr) << "P's node was not attached";
+    constexpr size_t kRootMembers = 10;
+    CStripContext attached;
+    CStripContext early;
+    auto walk = [](CKyKnobSetManager& manager, CStripContext& c) {
+        manager.GoToKnobCell(&c, "/", false, {}, 0, CKyKnobSetManager::kRunNow);
+        return manager.GetRecord(c).members.size();
+    };
+    manager_.OnWorker([&] {
+        node->Activate();
+        const std::shared_ptr<CKyKnobSetManagerGlobQV2> global = node->SystemSection()->KnobSetManager();
+        ASSERT_NE(global, nullptr);
+        EXPECT_EQ(walk(*global, attached), kRootMembers);
+        EXPECT_TRUE(global->IsRootApplications());
+    });
+
+    // A second system section of the node, walked before its processor came.
+    KyNodeBrowser* application = FindApplication(persistenceId_);
+    ASSERT_NE(application, nullptr);
+    const std::unique_ptr<CAppNodeLink> link = MakeBrowserLink(application);
+    CProcessorPtr processor;
+    ASSERT_EQ(link->GetProcessor(0, processor), 0);
+    manager_.OnWorker([&] {
+        CKySurfaceQV2System earlySection(node);
+        ASSERT_EQ(node->RegisterSection(earlySection), 0);
+        const std::shared_ptr<CKyKnobSetManagerGlobQV2> global = earlySection.KnobSetManager();
+        EXPECT_EQ(walk(*global, early), size_t(CKyKnobSetManager::kSectionCount)) << "the stand-in root";
+        EXPECT_FALSE(global->IsRootApplications());
+        global->SetProcessor(processor);
+        EXPECT_EQ(walk(*global, early), kRootMembers) << "P's root, looked up again";
+        EXPECT_TRUE(global->IsRootApplications());
+        node->UnregisterSurface(&earlySection);
     });
 }
 

@@ -36,8 +36,9 @@ public:
     virtual ~CNodeSection() = default;
     // The library surface that the node registers with its library node.
     virtual KySurface& Surface() = 0;
-    // Binds the section to the application's processor; 0 on success.
-    virtual tERR AttachProcessor(KyProcessorBrowser& processor) = 0;
+    // Binds the section to the application's processor, which a section may
+    // keep; 0 on success.
+    virtual tERR AttachProcessor(const std::shared_ptr<KyProcessorBrowser>& processor) = 0;
     // Makes the section live on the units (true) or takes it off them.
     virtual void SetEnabled(bool enabled) = 0;
     // Reads the section's state again from the application.

@@ -58,6 +58,11 @@ public:
     const std::string& GetName() const { return name_; }
     CSectionNode* GetNode() const { return node_; }
     KyWorkQueueHelper& QueueHelper() { return *queueHelper_; }
+    // The section lock, which the section's knob-set manager shares.
+    KyLock& SectionLock() KY_RETURN_CAPABILITY(lock_) { return lock_; }
+    // Posts a knob-set call through the section's queue helper (worker
+    // thread, app lock; cancelled when the section is disabled); any thread.
+    bool PostKnobSetCall(std::function<void()> call);
 
 protected:
     // The standard handler of the surface's own events: frozen, thawed,

@@ -15,6 +15,7 @@
 #include "client/KyProcessorBrowser.h"
 #include "surfaceapp/sections/CKySurfaceBase.h"
 
+class CKyKnobSetManagerGlobQV2;
 class CSectionPersonality;
 
 class CKySurfaceQV2System : public CKySurfaceBase {
@@ -65,9 +66,10 @@ public:
     // Node event (id, 63, 0, 0) for each switch, then (0, 18, 0, 0).
     void Refresh() override;
 
-    // Assigns the application's system processor to the section: 0 when the
-    // assignment answered 0, else 1. Worker thread.
-    tERR AttachToProcessor(KyProcessorBrowser& processor);
+    // Hands the application's system processor to the knob-set manager and
+    // assigns it to the section: 0 when the assignment answered 0, else 1.
+    // Worker thread.
+    tERR AttachToProcessor(const std::shared_ptr<KyProcessorBrowser>& processor);
     // Makes the surface visible, pushes the settings' preferences to the
     // system switches and learns whether the application models the bank
     // keys. Worker thread.
@@ -84,6 +86,8 @@ public:
     KyPrimitiveControl* SwitchState(int index) const;
     KyPrimitiveControl* SwitchLed(int index) const;
     KyPrimitiveControl* TextDisplayPrimitive() const { return textPrimitive_; }
+    // The section's global knob-set manager.
+    std::shared_ptr<CKyKnobSetManagerGlobQV2> KnobSetManager();
 
     // What the views ask in system context; 0 and empty for what the
     // section does not answer.
@@ -111,5 +115,8 @@ private:
     KyControlTextDisplay textDisplay_;
     KyPrimitiveControl* textPrimitive_ = nullptr;
     bool bankingKeysModelled_ KY_GUARDED_BY(lock_) = false;
+    // Made by the constructor, released by the destructor (with the section
+    // lock let go: its destructor calls the library).
+    std::shared_ptr<CKyKnobSetManagerGlobQV2> knobSets_ KY_GUARDED_BY(lock_);
     std::shared_ptr<KyControlKnob> knob_;
 };
