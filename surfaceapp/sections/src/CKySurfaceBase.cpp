@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "client/KyCallbackArgForms.h"
 #include "platform/KyText.h"
 
 CKySurfaceBase::CKySurfaceBase(const std::string& name, CSectionNode* node)
@@ -80,6 +81,14 @@ bool CKySurfaceBase::IsKeptVisible()
 {
     KyScopedLock held(lock_);
     return keptVisible_;
+}
+
+const KyAttributeChangeForm* CKySurfaceBase::IntegerAttributeChange(void* converted)
+{
+    const auto* change = static_cast<const KyAttributeChangeForm*>(converted);
+    if (change == nullptr || change->keyIsText != 0 || change->valueIsText != 0)
+        return nullptr;
+    return change;
 }
 
 void CKySurfaceBase::HandleSurfaceState(tEVT event)

@@ -20,15 +20,6 @@ constexpr uint32_t kNotifyPeer = 2;
 constexpr int32_t kNameLength = 2;
 constexpr uint32_t kReservedControls = 20;
 
-// The integer attribute change a record carries, when it carries one.
-const KyAttributeChangeForm* IntegerAttributeChange(void* converted)
-{
-    const auto* change = static_cast<const KyAttributeChangeForm*>(converted);
-    if (change == nullptr || change->keyIsText != 0 || change->valueIsText != 0)
-        return nullptr;
-    return change;
-}
-
 }  // namespace
 
 CKySurfaceQV2ChanStrip::CKySurfaceQV2ChanStrip(std::shared_ptr<KyProcessorBrowser> processor, tString processorId,

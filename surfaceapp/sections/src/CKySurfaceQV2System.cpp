@@ -36,15 +36,6 @@ constexpr int32_t kItemPageName = 27;
 constexpr int32_t kItemSetName = 28;
 constexpr int32_t kShowsKnobSets = 2;
 
-// The integer attribute change a record carries, when it carries one.
-const KyAttributeChangeForm* IntegerAttributeChange(void* converted)
-{
-    const auto* change = static_cast<const KyAttributeChangeForm*>(converted);
-    if (change == nullptr || change->keyIsText != 0 || change->valueIsText != 0)
-        return nullptr;
-    return change;
-}
-
 }  // namespace
 
 CKySurfaceQV2System::CKySurfaceQV2System(CSectionNode* node) : CKySurfaceBase(kSystemName, node)

@@ -16,6 +16,7 @@
 
 class KyControl;
 class KyPrimitiveControl;
+struct KyAttributeChangeForm;
 
 class CKySurfaceBase : public KySurface {
 public:
@@ -65,6 +66,9 @@ public:
     bool PostKnobSetCall(std::function<void()> call);
 
 protected:
+    // The integer attribute change a callback's record carries, when it
+    // carries one; null otherwise.
+    static const KyAttributeChangeForm* IntegerAttributeChange(void* converted);
     // The standard handler of the surface's own events: frozen, thawed,
     // and unassignment (which clears assigned and kept visible).
     void HandleSurfaceState(tEVT event);
