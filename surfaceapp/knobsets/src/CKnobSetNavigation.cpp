@@ -147,6 +147,15 @@ bool CKyKnobSetManager::GetChildPath(CStripContext* c, int32_t position, std::st
     return true;
 }
 
+CKyKnobSetManager::CRecord* CKyKnobSetManager::ResolveCell(CStripContext* c, int32_t position, uint32_t flags,
+                                                           int32_t& index, int32_t& outPosition)
+{
+    if (!rootTried_ || c == nullptr)
+        return nullptr;
+    CRecord& record = GetRecord(*c);
+    return ResolveMember(*c, record, position, flags, index, outPosition) ? &record : nullptr;
+}
+
 void CKyKnobSetManager::GoToKnobCell(CStripContext* c, const std::string& path, bool configuration,
                                      const std::vector<uint8_t>& toggles, int32_t page, uint32_t flags)
 {
@@ -171,11 +180,15 @@ void CKyKnobSetManager::GoToKnobCell(CStripContext* c, const std::string& path, 
         section_.SetAttributeInt32Int32(kAttrSectionLeft, c->SelectedSection(), kNotifySection);
         c->SetSelectedSection(-1);
     }
-    const CRecord previous = GetRecord(*c);
+    CRecord previous;
+    {
+        KyScopedLock held(sectionLock_);
+        previous = GetRecord(*c);
+    }
 
     CStripContext t;
     t.CopyFrom(*c);
-    t.key = "/";
+    t.key = RootPath();
     t.page = 0;
     t.alternatePage = 0;
     t.SetConfigurationMode(false);
@@ -237,7 +250,7 @@ void CKyKnobSetManager::GoToKnobCell(CStripContext* c, const std::string& path, 
         t.secondFlags.push_back(0);
         CRecord* child = FindRecord(childPath);
         if (child == nullptr) {
-            t.key = "/";
+            t.key = RootPath();
             t.page = 0;
             t.SetConfigurationMode(false);
             child = &GetRecord(t);
@@ -444,13 +457,12 @@ void CKyKnobSetManager::TogglePeer(CStripContext* c, CRecord& record, int32_t in
 
 void CKyKnobSetManager::PressFirstSwitch(CStripContext* c, int32_t position, bool pressed, uint32_t flags)
 {
-    if (!rootTried_ || c == nullptr)
-        return;
-    CRecord& record = GetRecord(*c);
     int32_t index = -1;
     int32_t at = -1;
-    if (!ResolveMember(*c, record, position, flags, index, at))
+    CRecord* found = ResolveCell(c, position, flags, index, at);
+    if (found == nullptr)
         return;
+    CRecord& record = *found;
     KyPrimitiveControl* primitive = record.members[static_cast<size_t>(index)].Primitive(kSlotFirstSwitch);
     if (!pressed) {
         if (AppDrivesNavigation())
@@ -471,13 +483,12 @@ void CKyKnobSetManager::PressFirstSwitch(CStripContext* c, int32_t position, boo
 
 void CKyKnobSetManager::PressSecondSwitch(CStripContext* c, int32_t position, bool pressed, uint32_t flags)
 {
-    if (!rootTried_ || c == nullptr)
-        return;
-    CRecord& record = GetRecord(*c);
     int32_t index = -1;
     int32_t at = -1;
-    if (!ResolveMember(*c, record, position, flags, index, at))
+    CRecord* found = ResolveCell(c, position, flags, index, at);
+    if (found == nullptr)
         return;
+    CRecord& record = *found;
     CycleSwitchState(record.members[static_cast<size_t>(index)].Primitive(kSlotSecondSwitch),
                      pressed ? kCyclePressed : 0);
     if (!pressed)
@@ -492,26 +503,24 @@ void CKyKnobSetManager::PressSecondSwitch(CStripContext* c, int32_t position, bo
 
 void CKyKnobSetManager::PressThirdSwitch(CStripContext* c, int32_t position, bool pressed, uint32_t flags)
 {
-    if (!rootTried_ || c == nullptr)
-        return;
-    CRecord& record = GetRecord(*c);
     int32_t index = -1;
     int32_t at = -1;
-    if (!ResolveMember(*c, record, position, flags, index, at))
+    CRecord* found = ResolveCell(c, position, flags, index, at);
+    if (found == nullptr)
         return;
+    CRecord& record = *found;
     CycleSwitchState(record.members[static_cast<size_t>(index)].Primitive(kSlotThirdSwitch),
                      pressed ? kCyclePressed : 0);
 }
 
 void CKyKnobSetManager::PressFourthSwitch(CStripContext* c, int32_t position, bool pressed)
 {
-    if (!rootTried_ || c == nullptr)
-        return;
-    CRecord& record = GetRecord(*c);
     int32_t index = -1;
     int32_t at = -1;
-    if (!ResolveMember(*c, record, position, 0, index, at))
+    CRecord* found = ResolveCell(c, position, 0, index, at);
+    if (found == nullptr)
         return;
+    CRecord& record = *found;
     const CMember& member = record.members[static_cast<size_t>(index)];
     CycleSwitchState(member.Primitive(kSlotFourthSwitch), pressed ? kCyclePressed : 0);
     if (c->key != "/")
@@ -523,13 +532,12 @@ void CKyKnobSetManager::PressFourthSwitch(CStripContext* c, int32_t position, bo
 
 void CKyKnobSetManager::SetKnobTouched(CStripContext* c, int32_t position, bool touched, uint32_t flags)
 {
-    if (!rootTried_ || c == nullptr)
-        return;
-    CRecord& record = GetRecord(*c);
     int32_t index = -1;
     int32_t at = -1;
-    if (!ResolveMember(*c, record, position, flags, index, at))
+    CRecord* found = ResolveCell(c, position, flags, index, at);
+    if (found == nullptr)
         return;
+    CRecord& record = *found;
     CMember& member = record.members[static_cast<size_t>(index)];
     if (member.touched != touched) {
         member.touched = touched;

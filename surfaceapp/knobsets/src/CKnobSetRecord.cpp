@@ -4,6 +4,12 @@
 
 namespace NKnobSetWorld {
 
+const std::string& RootPath()
+{
+    static const std::string root("/");
+    return root;
+}
+
 std::string ChildPath(const std::string& parent, const std::string& key)
 {
     if (parent == "/")

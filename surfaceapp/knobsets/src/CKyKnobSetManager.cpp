@@ -87,7 +87,7 @@ std::vector<KyControlSwitch*> CKyKnobSetManager::PublishedSwitches()
 void CKyKnobSetManager::BuildSynthesizedRoot()
 {
     CRecord& root = synthesizedRoot_;
-    root.path = "/";
+    root.path = RootPath();
     root.arrayId = rootId_;
     root.pages = {{0, false}, {8, false}, {16, false}};
     root.pageIds = {0, 8, 16};
@@ -406,13 +406,18 @@ void CKyKnobSetManager::DestroySurfaceArray(CRecord& record, bool removeChildren
         if (removeChildren && !teardown)
             RemoveChildKnobSet(record, member, teardown);
         array->Remove(static_cast<uint32_t>(member.memberId));
+        // The control callbacks look members up by their cells.
+        KyScopedLock held(sectionLock_);
         member.cell = nullptr;
         member.primitives.fill(nullptr);
     }
-    cells_.erase(array);
+    {
+        KyScopedLock held(sectionLock_);
+        record.surfaceArray = nullptr;
+    }
     section_.RemoveControl(array);
+    cells_.erase(array);
     arrays_.erase(array);
-    record.surfaceArray = nullptr;
 }
 
 void CKyKnobSetManager::RemoveKnobSet(CRecord& record, bool teardown)
@@ -444,7 +449,7 @@ CKyKnobSetManager::CRecord& CKyKnobSetManager::GetRecord(CStripContext& context)
     auto found = table_.find(context.key);
     if (found != table_.end())
         return found->second;
-    context.key = "/";
+    context.key = RootPath();
     context.page = 0;
     context.SetConfigurationMode(false);
     return table_["/"];
@@ -455,6 +460,16 @@ CKyKnobSetManager::CRecord* CKyKnobSetManager::FindRecord(const std::string& pat
     KyScopedLock held(sectionLock_);
     auto found = table_.find(path);
     return found == table_.end() ? nullptr : &found->second;
+}
+
+bool CKyKnobSetManager::CopyRecord(const std::string& path, CRecord& out)
+{
+    KyScopedLock held(sectionLock_);
+    const CRecord* found = FindRecord(path);
+    if (found == nullptr)
+        return false;
+    out = *found;
+    return true;
 }
 
 CKyKnobSetManager::CRecord* CKyKnobSetManager::FindRecordById(int32_t arrayId)

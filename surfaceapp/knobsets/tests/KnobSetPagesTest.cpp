@@ -8,14 +8,19 @@
 
 #include "surfaceapp/knobsets/CKnobSetRecord.h"
 
+namespace NKnobSetWorld {
+
+// How a failing comparison prints a page start.
+void PrintTo(const CPageStart& page, std::ostream* out)
+{
+    *out << "{" << page.first << (page.configuration ? ", configuration}" : "}");
+}
+
+}  // namespace NKnobSetWorld
+
 namespace {
 
 using namespace NKnobSetWorld;
-
-std::ostream& operator<<(std::ostream& out, const CPageStart& page)
-{
-    return out << "{" << page.first << (page.configuration ? ", configuration}" : "}");
-}
 
 // A record of `bases` base members with ids 0.., and peers appended after
 // them, each naming the member index of its base.

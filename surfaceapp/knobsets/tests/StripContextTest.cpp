@@ -42,7 +42,7 @@ TEST(StripContextTest, ACopyIsIndependentOfItsSource)
     EXPECT_TRUE(copy.ConfigurationMode());
     EXPECT_EQ(copy.PageOfMode(), 1) << "the configuration layer shows the alternate page";
     EXPECT_EQ(copy.wideLabel, u"label");
-    copy.key = "/";
+    copy.key.clear();
     copy.knobFlags[1] = 0;
     EXPECT_EQ(source.key, "/5");
     EXPECT_EQ(source.knobFlags[1], 1);

@@ -66,7 +66,6 @@ TEST_F(KnobSetManagerTest, WithoutAnApplicationRootTheSixteenSectionsStandIn)
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, wanted) << "16 select switches, 4 second switches and the back switch";
 
-    context_.key = "/";
     GoTo("/");
     EXPECT_TRUE(manager_->IsRootTried());
     EXPECT_FALSE(manager_->IsRootApplications());

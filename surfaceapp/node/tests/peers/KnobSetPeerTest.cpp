@@ -29,23 +29,6 @@ using CRecord = CKyKnobSetManager::CRecord;
 constexpr uint32_t kMixUnit = 2;
 constexpr uint32_t kRunNow = CKyKnobSetManager::kRunNow;
 
-// The knob-set fixture under a persistence ID of this process, in `folder`.
-std::string KnobSets(const std::string& folder, const std::string& persistenceId)
-{
-    std::ifstream in(std::string(RAZEV_MIXER_FIXTURES) + "/knobsets.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string mixer = text.str();
-    const std::string fixed = "\"KnobSets\"";
-    const size_t at = mixer.find(fixed);
-    if (at == std::string::npos)
-        return {};
-    mixer.replace(at, fixed.size(), "\"" + persistenceId + "\"");
-    const std::string file = folder + "/knobsets.json";
-    std::ofstream(file) << mixer;
-    return file;
-}
-
 // P's integer answer in a result line ("index" of getindex, "members" of an edit).
 int32_t Number(const std::string& line, const std::string& field)
 {
@@ -63,7 +46,7 @@ protected:
         ASSERT_NE(Razev::GetInstance(), nullptr);
         ASSERT_FALSE(home_.Path().empty());
         const std::string persistenceId = "KnobSets" + std::to_string(::getpid());
-        const std::string fixture = KnobSets(home_.Path(), persistenceId);
+        const std::string fixture = FixtureAs(home_.Path(), "knobsets.json", "KnobSets", persistenceId);
         ASSERT_FALSE(fixture.empty());
         p_ = std::make_unique<Application>(fixture, home_.Path());
         ASSERT_FALSE(p_->Line("\"kind\":\"ready\"").empty()) << "P never became ready";
@@ -114,10 +97,7 @@ protected:
     CRecord Record(const std::string& path)
     {
         CRecord out;
-        manager_->OnWorker([&] {
-            if (const CRecord* found = knobSets_->FindRecord(path))
-                out = *found;
-        });
+        manager_->OnWorker([&] { knobSets_->CopyRecord(path, out); });
         return out;
     }
     int32_t AppIndex(const std::string& control, int primitive = 0)
@@ -183,6 +163,21 @@ TEST_F(KnobSetPeerTest, SelectingASectionStepsItsSelectSwitchAndTheRootResetsIt)
     // 1, 2, 1, ... and never to 0 while the section is selected.
     GoTo(*context_, "/3");
     EXPECT_TRUE(WaitUntil([&] { return AppIndex("33") == 1; }, std::chrono::milliseconds(kLineMs)));
+    // The root resets what the surface's switch shows: wait until it shows
+    // the application's step.
+    KyPrimitiveControl* select = nullptr;
+    for (KyControlSwitch* published : knobSets_->PublishedSwitches()) {
+        uint32_t id = 0;
+        if (published->GetId(id) == 0 && id == 10004)
+            published->GetPrimitive(0, select);
+    }
+    ASSERT_NE(select, nullptr);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            uint16_t shown = 0;
+            return select->GetCurrentIndex(shown) == 0 && shown == 1;
+        },
+        std::chrono::milliseconds(kLineMs)));
     GoTo(*context_, "/");
     EXPECT_TRUE(WaitUntil([&] { return AppIndex("33") == 0; }, std::chrono::milliseconds(kLineMs)))
         << "back at the root the select switches of mode 2 return to 0";
@@ -235,22 +230,20 @@ TEST_F(KnobSetPeerTest, AKnobTurnsOnlyOnceTouchedInStepsOfTheSharedRemainder)
         << "three turns of 2 steps on 100 values";
     EXPECT_EQ(CKyKnobSetManager::SharedKnobRemainder(), 12);
 
-    ASSERT_EQ(p_->Command("setindex strip1 20/c3/0 0 99").find("\"status\":0") != std::string::npos, true);
-    int32_t position = -1;
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            manager_->OnWorker([&] { position = knobSets_->GetItemValue(context_, 2, 0, 0); });
-            return position == 255;
-        },
-        std::chrono::milliseconds(kLineMs)))
-        << position;
+    // The knob position follows the application's index, 0 to 255.
+    const auto positionBecomes = [&](int32_t wanted) {
+        int32_t position = -1;
+        return WaitUntil(
+            [&] {
+                manager_->OnWorker([&] { position = knobSets_->GetItemValue(context_, 2, 0, 0); });
+                return position == wanted;
+            },
+            std::chrono::milliseconds(kLineMs));
+    };
+    ASSERT_NE(p_->Command("setindex strip1 20/c3/0 0 99").find("\"status\":0"), std::string::npos);
+    EXPECT_TRUE(positionBecomes(255));
     p_->Command("setindex strip1 20/c3/0 0 0");
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            manager_->OnWorker([&] { position = knobSets_->GetItemValue(context_, 2, 0, 0); });
-            return position == 0;
-        },
-        std::chrono::milliseconds(kLineMs)));
+    EXPECT_TRUE(positionBecomes(0));
 }
 
 TEST_F(KnobSetPeerTest, AMemberRemovedWhileFrozenRebuildsTheKnobSetOnThawAndWalksBack)

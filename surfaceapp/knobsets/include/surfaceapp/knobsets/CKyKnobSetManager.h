@@ -168,6 +168,9 @@ public:
     // table is put back on the root first.
     CRecord& GetRecord(CStripContext& context);
     CRecord* FindRecord(const std::string& path);
+    // A copy of the record under a path, taken under the section lock (the
+    // control callbacks change the frozen flags); false when there is none.
+    bool CopyRecord(const std::string& path, CRecord& out);
     CRecord* FindRecordById(int32_t arrayId);
     CRecord* FindRecordByArray(const KyControlKnobCellArray* array);
     KyControlKnobCellArray* FindArrayOfCell(const KyControl* cell);
@@ -243,6 +246,9 @@ private:
     void BuildSynthesizedRoot();
     void BuildMemberNames(CRecord& record);
     void DestroySurfaceArray(CRecord& record, bool removeChildren, bool teardown);
+    // The record of the context and the member at a position (see
+    // ResolveMember); null before the root was tried or without a member.
+    CRecord* ResolveCell(CStripContext* c, int32_t position, uint32_t flags, int32_t& index, int32_t& outPosition);
     void SetSwitchIndex(KyPrimitiveControl* primitive, int32_t value, bool request);
     void TogglePeer(CStripContext* c, CRecord& record, int32_t index, uint32_t flags);
     void ReleaseTouchedKnobs(CStripContext& next, CStripContext& old);
