@@ -9,9 +9,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,23 +28,6 @@ using namespace NodeTest;
 constexpr uint32_t kMixUnit = 2;
 // P's control ids: switch i is 100 + i, the text display 118.
 constexpr int kFirstAppSwitch = 100;
-
-// The system fixture under a persistence ID of this process, in `folder`.
-std::string SystemFixture(const std::string& folder, const std::string& persistenceId)
-{
-    std::ifstream in(std::string(RAZEV_MIXER_FIXTURES) + "/systemswitches.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string system = text.str();
-    const std::string fixed = "\"SystemSwitches\"";
-    const size_t at = system.find(fixed);
-    if (at == std::string::npos)
-        return {};
-    system.replace(at, fixed.size(), "\"" + persistenceId + "\"");
-    const std::string file = folder + "/systemswitches.json";
-    std::ofstream(file) << system;
-    return file;
-}
 
 // P's line of its primitive callback for control `id`, primitive
 // `primitive`, at `position`; empty when none came.
@@ -110,7 +91,7 @@ protected:
         ::setenv("DODOREZE_HOME", home_.Path().c_str(), 1);
         ASSERT_EQ(CDeravuSettings::Instance(), 0);
         persistenceId_ = "System" + std::to_string(::getpid());
-        fixture_ = SystemFixture(home_.Path(), persistenceId_);
+        fixture_ = FixtureAs(home_.Path(), "systemswitches.json", "SystemSwitches", persistenceId_);
         ASSERT_FALSE(fixture_.empty());
         p_ = std::make_unique<Application>(fixture_, home_.Path());
         ASSERT_FALSE(p_->Line("\"kind\":\"ready\"").empty()) << "P never became ready";
