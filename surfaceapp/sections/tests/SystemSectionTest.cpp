@@ -27,7 +27,6 @@ using SectionTest::FakeSectionNode;
 using SectionTest::StripEvent;
 using SectionTest::WorkerRig;
 
-constexpr std::chrono::seconds kLimit{30};
 constexpr uint32_t kMixUnit = 2;
 
 // A personality whose answers the test sets; it records what it was asked.
