@@ -56,6 +56,20 @@ void CKyKnobSetManager::ProcessPendingEdits()
         PostUpdateArray(batch);
 }
 
+bool CKyKnobSetManager::ParentFrozenWithEdits(const KyControlKnobCellArray* parentArray)
+{
+    if (parentArray == nullptr || !BatchHolds(currentBatch_, parentArray))
+        return false;
+    const CRecord* parent = FindRecordByArray(parentArray);
+    return parent != nullptr && parent->frozen;
+}
+
+void CKyKnobSetManager::QueueCurrentBatch()
+{
+    editQueue_.push_back(std::move(currentBatch_));
+    currentBatch_.clear();
+}
+
 void CKyKnobSetManager::ProcessControlCallback(uint32_t event, uint32_t flags, uint32_t controlId,
                                                uint32_t controlIndex, KyControl* control, uint32_t infoMemberId)
 {
@@ -81,16 +95,6 @@ void CKyKnobSetManager::ProcessControlCallback(uint32_t event, uint32_t flags, u
         "affected 0x%x  cid %d  memId %d",
         channel, event, flags, static_cast<const void*>(array), static_cast<const void*>(parentArray),
         static_cast<const void*>(record), static_cast<const void*>(control), controlId, controlIndex);
-    const auto parentFrozenWithEdits = [&] {
-        if (parentArray == nullptr || !BatchHolds(currentBatch_, parentArray))
-            return false;
-        const CRecord* parent = FindRecordByArray(parentArray);
-        return parent != nullptr && parent->frozen;
-    };
-    const auto queueBatch = [&] {
-        editQueue_.push_back(std::move(currentBatch_));
-        currentBatch_.clear();
-    };
     const int32_t memberId = static_cast<int32_t>(infoMemberId);
 
     if (record != nullptr && array != nullptr && event >= kEvtFrozen && event <= kEvtChildReplaced) {
@@ -116,10 +120,10 @@ void CKyKnobSetManager::ProcessControlCallback(uint32_t event, uint32_t flags, u
                        static_cast<const void*>(array), channel);
             if (CMember* member = FindMemberById(*record, static_cast<int32_t>(controlIndex)))
                 member->frozen = false;
-            if (BatchHolds(currentBatch_, array) && !record->frozen && !parentFrozenWithEdits()) {
+            if (BatchHolds(currentBatch_, array) && !record->frozen && !ParentFrozenWithEdits(parentArray)) {
                 KnobSetLog(" ===> Q2 KCA UpdateArray %s 0x%x member:%d (channel %d) <===", path,
                            static_cast<const void*>(array), controlIndex, channel);
-                queueBatch();
+                QueueCurrentBatch();
             }
         } else if (event == kEvtThawed) {
             if (isCell)
@@ -140,7 +144,7 @@ void CKyKnobSetManager::ProcessControlCallback(uint32_t event, uint32_t flags, u
             };
             const bool someMemberFrozen = std::any_of(record->members.begin(), record->members.end(),
                                                       [](const CMember& member) { return member.frozen; });
-            if (!BatchHolds(currentBatch_, array) || parentFrozenWithEdits()) {
+            if (!BatchHolds(currentBatch_, array) || ParentFrozenWithEdits(parentArray)) {
                 thawOwn();
             } else if (isCell && record->frozen) {
                 thawOwn();
@@ -150,7 +154,7 @@ void CKyKnobSetManager::ProcessControlCallback(uint32_t event, uint32_t flags, u
                 thawOwn();
                 KnobSetLog(" ===> Q1 KCA UpdateArray %s 0x%x (channel %d) <===", path, static_cast<const void*>(array),
                            channel);
-                queueBatch();
+                QueueCurrentBatch();
             }
         } else if (event >= kEvtMemberAdded && event <= kEvtMemberReplaced) {
             if (array == engagingArray_ && memberId == engagingMember_) {

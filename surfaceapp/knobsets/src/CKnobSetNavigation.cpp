@@ -147,13 +147,28 @@ bool CKyKnobSetManager::GetChildPath(CStripContext* c, int32_t position, std::st
     return true;
 }
 
-CKyKnobSetManager::CRecord* CKyKnobSetManager::ResolveCell(CStripContext* c, int32_t position, uint32_t flags,
-                                                           int32_t& index, int32_t& outPosition)
+CKyKnobSetManager::CMember* CKyKnobSetManager::ResolveCell(CStripContext* c, int32_t position, uint32_t flags,
+                                                           CRecord** record, int32_t* index, int32_t* outPosition)
 {
     if (!rootTried_ || c == nullptr)
         return nullptr;
-    CRecord& record = GetRecord(*c);
-    return ResolveMember(*c, record, position, flags, index, outPosition) ? &record : nullptr;
+    CRecord& found = GetRecord(*c);
+    int32_t at = -1;
+    int32_t shown = -1;
+    if (!ResolveMember(*c, found, position, flags, at, shown))
+        return nullptr;
+    if (record != nullptr)
+        *record = &found;
+    if (index != nullptr)
+        *index = at;
+    if (outPosition != nullptr)
+        *outPosition = shown;
+    return &found.members[static_cast<size_t>(at)];
+}
+
+void CKyKnobSetManager::OpenChild(CStripContext* c, const CMember& member, uint32_t flags)
+{
+    GoToKnobCell(c, ChildPath(c->key, member.key), c->ConfigurationMode(), {}, 0, flags | 0x403);
 }
 
 void CKyKnobSetManager::GoToKnobCell(CStripContext* c, const std::string& path, bool configuration,
@@ -457,71 +472,64 @@ void CKyKnobSetManager::TogglePeer(CStripContext* c, CRecord& record, int32_t in
 
 void CKyKnobSetManager::PressFirstSwitch(CStripContext* c, int32_t position, bool pressed, uint32_t flags)
 {
+    CRecord* record = nullptr;
     int32_t index = -1;
     int32_t at = -1;
-    CRecord* found = ResolveCell(c, position, flags, index, at);
-    if (found == nullptr)
+    CMember* const cell = ResolveCell(c, position, flags, &record, &index, &at);
+    if (cell == nullptr)
         return;
-    CRecord& record = *found;
-    KyPrimitiveControl* primitive = record.members[static_cast<size_t>(index)].Primitive(kSlotFirstSwitch);
+    CMember& member = *cell;
+    KyPrimitiveControl* primitive = member.Primitive(kSlotFirstSwitch);
     if (!pressed) {
         if (AppDrivesNavigation())
             CycleSwitchState(primitive, 0);
         return;
     }
-    if (record.peerSwitchIsFirstSwitch) {
-        TogglePeer(c, record, index, flags);
+    if (record->peerSwitchIsFirstSwitch) {
+        TogglePeer(c, *record, index, flags);
         return;
     }
     if (!(c->key == "/" && !AppDrivesNavigation()))
         CycleSwitchState(primitive, 5);
     if (!AppDrivesNavigation()) {
-        const std::string child = ChildPath(c->key, record.members[static_cast<size_t>(index)].key);
-        GoToKnobCell(c, child, c->ConfigurationMode(), {}, 0, flags | 0x403);
+        OpenChild(c, member, flags);
     }
 }
 
 void CKyKnobSetManager::PressSecondSwitch(CStripContext* c, int32_t position, bool pressed, uint32_t flags)
 {
+    CRecord* record = nullptr;
     int32_t index = -1;
     int32_t at = -1;
-    CRecord* found = ResolveCell(c, position, flags, index, at);
-    if (found == nullptr)
+    CMember* const cell = ResolveCell(c, position, flags, &record, &index, &at);
+    if (cell == nullptr)
         return;
-    CRecord& record = *found;
-    CycleSwitchState(record.members[static_cast<size_t>(index)].Primitive(kSlotSecondSwitch),
-                     pressed ? kCyclePressed : 0);
+    CMember& member = *cell;
+    CycleSwitchState(member.Primitive(kSlotSecondSwitch), pressed ? kCyclePressed : 0);
     if (!pressed)
         return;
-    if (record.peerSwitchIsFirstSwitch) {
-        const std::string child = ChildPath(c->key, record.members[static_cast<size_t>(index)].key);
-        GoToKnobCell(c, child, c->ConfigurationMode(), {}, 0, flags | 0x403);
+    if (record->peerSwitchIsFirstSwitch) {
+        OpenChild(c, member, flags);
     } else {
-        TogglePeer(c, record, index, flags | kRefresh);
+        TogglePeer(c, *record, index, flags | kRefresh);
     }
 }
 
 void CKyKnobSetManager::PressThirdSwitch(CStripContext* c, int32_t position, bool pressed, uint32_t flags)
 {
-    int32_t index = -1;
-    int32_t at = -1;
-    CRecord* found = ResolveCell(c, position, flags, index, at);
-    if (found == nullptr)
-        return;
-    CRecord& record = *found;
-    CycleSwitchState(record.members[static_cast<size_t>(index)].Primitive(kSlotThirdSwitch),
-                     pressed ? kCyclePressed : 0);
+    if (CMember* member = ResolveCell(c, position, flags))
+        CycleSwitchState(member->Primitive(kSlotThirdSwitch), pressed ? kCyclePressed : 0);
 }
 
 void CKyKnobSetManager::PressFourthSwitch(CStripContext* c, int32_t position, bool pressed)
 {
+    CRecord* record = nullptr;
     int32_t index = -1;
     int32_t at = -1;
-    CRecord* found = ResolveCell(c, position, 0, index, at);
-    if (found == nullptr)
+    CMember* const cell = ResolveCell(c, position, 0, &record, &index, &at);
+    if (cell == nullptr)
         return;
-    CRecord& record = *found;
-    const CMember& member = record.members[static_cast<size_t>(index)];
+    CMember& member = *cell;
     CycleSwitchState(member.Primitive(kSlotFourthSwitch), pressed ? kCyclePressed : 0);
     if (c->key != "/")
         CycleSwitchState(member.Primitive(kSlotFirstSwitch), pressed ? kCyclePressed : 0);
@@ -532,20 +540,20 @@ void CKyKnobSetManager::PressFourthSwitch(CStripContext* c, int32_t position, bo
 
 void CKyKnobSetManager::SetKnobTouched(CStripContext* c, int32_t position, bool touched, uint32_t flags)
 {
+    CRecord* record = nullptr;
     int32_t index = -1;
     int32_t at = -1;
-    CRecord* found = ResolveCell(c, position, flags, index, at);
-    if (found == nullptr)
+    CMember* const cell = ResolveCell(c, position, flags, &record, &index, &at);
+    if (cell == nullptr)
         return;
-    CRecord& record = *found;
-    CMember& member = record.members[static_cast<size_t>(index)];
+    CMember& member = *cell;
     if (member.touched != touched) {
         member.touched = touched;
         if (KyPrimitiveControl* touch = member.Primitive(kSlotTouch))
             touch->RequestToChangeIndex(touched ? 1 : 0);
         UpdateKnobDisplay(c, position, flags);
     }
-    OnKnobTouched(c, PositionOnPage(record, c, at), touched, true);
+    OnKnobTouched(c, PositionOnPage(*record, c, at), touched, true);
 }
 
 void CKyKnobSetManager::ReleaseAllKnobs(CStripContext* c)

@@ -164,6 +164,25 @@ TEST_F(KnobSetManagerTest, ReportsOfOneArrayAndMemberMergeIntoOneCommand)
     EXPECT_TRUE(manager_->HasPendingEdit(second));
 }
 
+TEST_F(KnobSetManagerTest, AWalkPostedBeforeTheStripIsDisabledDoesNothing)
+{
+    SectionTest::WorkerGate gate;
+    gate.Close();
+    manager_->GoToKnobCell(&context_, "/3", false, {}, 0, 0);
+    strip_->SetEnabled(false);
+    gate.Open();
+    rig_.Flush();
+    EXPECT_FALSE(manager_->IsRootTried()) << "the walk never ran";
+    EXPECT_EQ(context_.knobSetId, -1);
+    EXPECT_TRUE(context_.key.empty());
+    // Enabled again, the same request walks to the equaliser's section.
+    strip_->SetEnabled(true);
+    GoTo("/3");
+    EXPECT_TRUE(manager_->IsRootTried());
+    EXPECT_EQ(context_.SelectedSection(), 3);
+    EXPECT_EQ(context_.displayName, u"EQ");
+}
+
 TEST_F(KnobSetManagerTest, TheKnobPositionOfNoPrimitiveIsZero)
 {
     EXPECT_EQ(CKyKnobSetManager::GetKnobPosition(nullptr), 0);

@@ -246,10 +246,18 @@ private:
     void BuildSynthesizedRoot();
     void BuildMemberNames(CRecord& record);
     void DestroySurfaceArray(CRecord& record, bool removeChildren, bool teardown);
-    // The record of the context and the member at a position (see
-    // ResolveMember); null before the root was tried or without a member.
-    CRecord* ResolveCell(CStripContext* c, int32_t position, uint32_t flags, int32_t& index, int32_t& outPosition);
+    // The member at a position of the context (see ResolveMember), with its
+    // record, index and position when asked; null before the root was tried
+    // or without a member.
+    CMember* ResolveCell(CStripContext* c, int32_t position, uint32_t flags, CRecord** record = nullptr,
+                         int32_t* index = nullptr, int32_t* outPosition = nullptr);
+    // Walks the context to the child of a member (the cell's press).
+    void OpenChild(CStripContext* c, const CMember& member, uint32_t flags);
     void SetSwitchIndex(KyPrimitiveControl* primitive, int32_t value, bool request);
+    // Whether the parent array has edits waiting and is frozen.
+    bool ParentFrozenWithEdits(const KyControlKnobCellArray* parentArray) KY_REQUIRES(sectionLock_);
+    // Moves the batch being collected to the end of the edit queue.
+    void QueueCurrentBatch() KY_REQUIRES(sectionLock_);
     void TogglePeer(CStripContext* c, CRecord& record, int32_t index, uint32_t flags);
     void ReleaseTouchedKnobs(CStripContext& next, CStripContext& old);
     std::shared_ptr<KyControlKnobCellArrayBrowser> FindApplicationArray(int32_t layoutName);
