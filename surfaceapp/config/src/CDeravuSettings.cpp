@@ -124,7 +124,13 @@ int32_t CDeravuSettings::Instance()
 {
     if (g_instance.load() != nullptr)
         return 0;
-    const std::string folder = KyGetSettingsFolder();
+    return InstanceIn(KyGetSettingsFolder());
+}
+
+int32_t CDeravuSettings::InstanceIn(const std::string& folder)
+{
+    if (g_instance.load() != nullptr)
+        return 0;
     if (folder.empty()) {
         QLS::Log(QLS::kTags<QLS::kError>, "No configuration folder: the settings are neither read nor saved");
         return kCannotCreate;

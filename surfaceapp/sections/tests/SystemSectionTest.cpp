@@ -62,13 +62,11 @@ public:
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "razev-system-XXXXXX").string();
         folder_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-        ::setenv("DODOREZE_HOME", folder_.c_str(), 1);
-        CDeravuSettings::Instance();
+        CDeravuSettings::InstanceIn(folder_);
     }
     ~SettingsRig()
     {
         CDeravuSettings::Release();
-        ::unsetenv("DODOREZE_HOME");
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }

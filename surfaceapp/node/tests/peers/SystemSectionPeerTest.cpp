@@ -6,7 +6,6 @@
 // bank keys press P's switches while P models them all. Needs the test
 // namespace's DNS-SD daemon.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <mutex>
@@ -88,8 +87,7 @@ protected:
     {
         ASSERT_NE(Razev::GetInstance(), nullptr);
         ASSERT_FALSE(home_.Path().empty());
-        ::setenv("DODOREZE_HOME", home_.Path().c_str(), 1);
-        ASSERT_EQ(CDeravuSettings::Instance(), 0);
+        ASSERT_EQ(CDeravuSettings::InstanceIn(home_.Path()), 0);
         persistenceId_ = "System" + std::to_string(::getpid());
         fixture_ = FixtureAs(home_.Path(), "systemswitches.json", "SystemSwitches", persistenceId_);
         ASSERT_FALSE(fixture_.empty());
@@ -107,7 +105,6 @@ protected:
         events_ = {};
         manager_.DestroyManager();
         CDeravuSettings::Release();
-        ::unsetenv("DODOREZE_HOME");
     }
     // Assigns P's node and waits until the node is attached.
     CKyNodeQV2* Attach()

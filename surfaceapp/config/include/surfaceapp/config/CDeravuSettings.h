@@ -38,6 +38,9 @@ public:
     // kCannotCreate when there is no configuration folder. The settings
     // lock is the global application lock.
     static int32_t Instance();
+    // The same over "Deravu.cfg" in `folder` (made when missing);
+    // kCannotCreate for an empty folder.
+    static int32_t InstanceIn(const std::string& folder);
     // The instance, null while there is none.
     static CDeravuSettings* Current();
     // Deletes the instance; its users have stopped.
