@@ -278,6 +278,10 @@ TEST_F(KnobSetPeerTest, AChildsThawUnderAFrozenParentWaitsForTheParent)
     EXPECT_TRUE(WaitUntil([&] { return Lines("ENDING UpdateArray") == 1; }, std::chrono::milliseconds(kLineMs)));
     EXPECT_EQ(Lines("BEGINNING UpdateArray"), 1) << "one update for both";
     EXPECT_TRUE(WaitUntil([&] { return Record("/3").members.size() == 3U; }, std::chrono::milliseconds(kLineMs)));
+    // The child was removed with its parent and built again by the walk back.
+    EXPECT_EQ(context_->key, "/3/1");
+    EXPECT_EQ(Record("/3/1").members.size(), 2U);
+    EXPECT_EQ(context_->knobSetId, Record("/3/1").arrayId);
 }
 
 TEST_F(KnobSetPeerTest, APeerShownByMemberIndexIsReportedWithItsBasesIndex)
