@@ -124,7 +124,13 @@ int32_t CDeravuSettings::Instance()
 {
     if (g_instance.load() != nullptr)
         return 0;
-    const std::string folder = KyGetSettingsFolder();
+    return InstanceIn(KyGetSettingsFolder());
+}
+
+int32_t CDeravuSettings::InstanceIn(const std::string& folder)
+{
+    if (g_instance.load() != nullptr)
+        return 0;
     if (folder.empty()) {
         QLS::Log(QLS::kTags<QLS::kError>, "No configuration folder: the settings are neither read nor saved");
         return kCannotCreate;
@@ -151,6 +157,22 @@ CDeravuSettings* CDeravuSettings::Current()
 void CDeravuSettings::Release()
 {
     delete g_instance.exchange(nullptr);
+}
+
+int32_t CDeravuSettings::ApplyToSystemSwitches(const std::function<void(int32_t switchIndex, int32_t value)>& request)
+{
+    struct SwitchEntry {
+        int32_t switchIndex;
+        int32_t entry;
+    };
+    static constexpr SwitchEntry kSystemSwitchEntries[] = {{2, 0}, {3, 1}, {4, 2}, {6, 12}, {5, 11}, {10, 6}};
+    KyScopedLock held(lock_);
+    for (const SwitchEntry& shared : kSystemSwitchEntries) {
+        int32_t value = 0;
+        GetInt(shared.entry, value);
+        request(shared.switchIndex, value);
+    }
+    return 0;
 }
 
 bool CDeravuSettings::StoredText(const tString& section, const tString& key, tString& text) const

@@ -115,6 +115,14 @@ void CKyKnobSetManager::BuildSynthesizedRoot()
     }
 }
 
+void CKyKnobSetManager::SetProcessor(std::shared_ptr<KyProcessorBrowser> processor)
+{
+    const bool lookedUpWithout = processor_ == nullptr && rootTried_;
+    processor_ = std::move(processor);
+    if (lookedUpWithout && processor_ != nullptr)
+        rootTried_ = false;
+}
+
 std::shared_ptr<KyControlKnobCellArrayBrowser> CKyKnobSetManager::FindApplicationArray(int32_t layoutName)
 {
     if (processor_ == nullptr)

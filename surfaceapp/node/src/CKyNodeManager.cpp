@@ -227,6 +227,15 @@ size_t CKyNodeManager::NodeCount()
     return nodes_.size();
 }
 
+std::vector<CKyNodeQV2*> CKyNodeManager::Nodes()
+{
+    KyScopedLock held(KyGlobalAppLock());
+    std::vector<CKyNodeQV2*> nodes;
+    for (const NodeEntry& entry : nodes_)
+        nodes.push_back(entry.node.get());
+    return nodes;
+}
+
 void CKyNodeManager::Notify(int32_t group, int32_t code, int32_t a, int32_t b)
 {
     KyScopedLock held(KyGlobalAppLock());

@@ -10,10 +10,12 @@
 #include "client/RazevManager.h"
 #include "platform/KyStringBuilders.h"
 #include "platform/QLSLog.h"
+#include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/sections/CKySurfaceQV2System.h"
 
 namespace {
 
@@ -251,10 +253,10 @@ tERR CKyNodeQV2::AttachToProcessors()
             const auto right = sections_.find("RightEditControl");
             if (left != sections_.end() && !left->second.attached && side != 1) {
                 left->second.attached = true;
-                status = left->second.section->AttachProcessor(*processor);
+                status = left->second.section->AttachProcessor(processor);
             } else if (right != sections_.end() && !right->second.attached && side != 0) {
                 right->second.attached = true;
-                status = right->second.section->AttachProcessor(*processor);
+                status = right->second.section->AttachProcessor(processor);
             }
         } else if (const char* key = FixedSectionKey(sectionKind)) {
             const auto entry = sections_.find(key);
@@ -262,7 +264,9 @@ tERR CKyNodeQV2::AttachToProcessors()
                 if (sectionKind == CSectionKind::AssignableKnob)
                     processor->AssignToSurface(entry->second.section->Surface(), 0);
                 entry->second.attached = true;
-                status = entry->second.section->AttachProcessor(*processor);
+                status = entry->second.section->AttachProcessor(processor);
+                if (sectionKind == CSectionKind::System)
+                    systemAttachedInWalk_ = true;
             }
         }
     }
@@ -289,7 +293,7 @@ tERR CKyNodeQV2::AddChannelStrip(const CProcessorPtr& processor, const tString& 
         return 0;
     // The maker has registered the strip with this node.
     auto strip = std::make_shared<CChanStripInfo>();
-    section->AttachProcessor(*processor);
+    section->AttachProcessor(processor);
     strip->section = std::move(section);
     strip->processor = processor;
     strip->name = name;
@@ -360,6 +364,8 @@ void CKyNodeQV2::Activate()
         }
     }
     ActivateStrips();
+    if (CKySurfaceQV2System* system = SystemSection())
+        system->Activate();
 }
 
 void CKyNodeQV2::RefreshStrips()
@@ -515,7 +521,12 @@ bool CKyNodeQV2::Resync(uint32_t flags)
         if ((flags & kResyncWalk) != 0) {
             for (const auto& strip : strips_)
                 strip->seen = false;
+            systemAttachedInWalk_ = false;
             status = AttachToProcessors();
+            if (status == 0 && systemAttachedInWalk_) {
+                if (CKySurfaceQV2System* system = SystemSection())
+                    system->Activate();
+            }
         }
         for (size_t index = 0; status == 0 && index < strips_.size();) {
             CChanStripInfo& strip = *strips_[index];
@@ -561,6 +572,48 @@ void CKyNodeQV2::MarkStripStale(const tString& processorId)
     for (const auto& strip : strips_) {
         if (strip->name == processorId)
             strip->replace = true;
+    }
+}
+
+CKySurfaceQV2System* CKyNodeQV2::SystemSection() const
+{
+    CNodeSection* section = FindSection("System");
+    return section != nullptr ? section->SystemSection() : nullptr;
+}
+
+void CKyNodeQV2::Notify(int32_t group, int32_t code, int32_t a, int32_t b)
+{
+    manager_.Notify(group, code, a, b);
+}
+
+void CKyNodeQV2::PostPersonalityNotice(int32_t a, int32_t b, int32_t c, int32_t d, bool flag, int32_t e, uint32_t f,
+                                       int32_t g)
+{
+    PostPersonalityNotice(CPersonalityNotice{a, b, c, d, flag, e, f, g});
+}
+
+int32_t CKyNodeQV2::GlobalToLocalStrip(int32_t strip, uint32_t unitType)
+{
+    CUnitChannels* units = manager_.Units();
+    if (units == nullptr)
+        return -1;
+    const std::vector<int32_t> channels = units->ChannelsOfType(unitType);
+    const auto found = std::find(channels.begin(), channels.end(), strip);
+    return found != channels.end() ? int32_t(found - channels.begin()) : -1;
+}
+
+void CKyNodeQV2::ApplySettingsToSystemSwitches()
+{
+    CDeravuSettings* settings = CDeravuSettings::Current();
+    if (settings == nullptr)
+        return;
+    KyScopedLock held(KyGlobalAppLock());
+    for (CKyNodeQV2* node : manager_.Nodes()) {
+        CKySurfaceQV2System* system = node->SystemSection();
+        if (system == nullptr)
+            continue;
+        settings->ApplyToSystemSwitches(
+            [system](int32_t switchIndex, int32_t value) { system->RequestSwitchState(switchIndex, uint16_t(value)); });
     }
 }
 

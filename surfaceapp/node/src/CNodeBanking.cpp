@@ -6,6 +6,7 @@
 #include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkQueue.h"
+#include "surfaceapp/sections/CKySurfaceQV2System.h"
 
 namespace {
 
@@ -181,9 +182,20 @@ void CNodeBanking::PostPendingBank(int32_t set)
         pendingCommand_ = sequence;
 }
 
+bool CNodeBanking::ForwardToSystem(int key, bool pressed)
+{
+    CKySurfaceQV2System* system = node_.SystemSection();
+    if (system == nullptr || !system->BankingKeysModelled())
+        return false;
+    system->PressSwitch(key, pressed);
+    return true;
+}
+
 void CNodeBanking::BankStep(CUnitPersonality& unit, bool up, bool pressed)
 {
     KyScopedLock held(KyGlobalAppLock());
+    if (ForwardToSystem(up ? CKySurfaceQV2System::kStepUpSwitch : CKySurfaceQV2System::kStepDownSwitch, pressed))
+        return;
     if (!pressed)
         return;
     const int32_t set = SetOf(unit);
@@ -195,6 +207,8 @@ void CNodeBanking::BankStep(CUnitPersonality& unit, bool up, bool pressed)
 void CNodeBanking::BankPage(CUnitPersonality& unit, bool up, bool pressed)
 {
     KyScopedLock held(KyGlobalAppLock());
+    if (ForwardToSystem(up ? CKySurfaceQV2System::kPageUpSwitch : CKySurfaceQV2System::kPageDownSwitch, pressed))
+        return;
     if (!pressed)
         return;
     const int32_t set = SetOf(unit);
@@ -207,6 +221,8 @@ void CNodeBanking::BankPage(CUnitPersonality& unit, bool up, bool pressed)
 void CNodeBanking::BankHome(CUnitPersonality& unit, bool pressed)
 {
     KyScopedLock held(KyGlobalAppLock());
+    if (ForwardToSystem(CKySurfaceQV2System::kHomeSwitch, pressed))
+        return;
     if (!pressed)
         return;
     table_.SetOffset(SetOf(unit), 0);

@@ -4,6 +4,7 @@
 
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStripFader.h"
+#include "surfaceapp/sections/CKySurfaceQV2System.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ public:
     explicit FaderStripSection(std::unique_ptr<CKySurfaceQV2ChanStripFader> strip) : strip_(std::move(strip)) {}
 
     KySurface& Surface() override { return *strip_; }
-    tERR AttachProcessor(KyProcessorBrowser& /*processor: the strip's own*/) override
+    tERR AttachProcessor(const std::shared_ptr<KyProcessorBrowser>& /*processor: the strip's own*/) override
     {
         return strip_->AttachToProcessor();
     }
@@ -33,6 +34,28 @@ private:
     const std::unique_ptr<CKySurfaceQV2ChanStripFader> strip_;
 };
 
+// The system section as the node drives it: assigned once its processor's
+// assignment succeeded.
+class SystemNodeSection : public CNodeSection {
+public:
+    explicit SystemNodeSection(std::unique_ptr<CKySurfaceQV2System> system) : system_(std::move(system)) {}
+
+    KySurface& Surface() override { return *system_; }
+    tERR AttachProcessor(const std::shared_ptr<KyProcessorBrowser>& processor) override
+    {
+        const tERR status = system_->AttachToProcessor(processor);
+        if (status == 0)
+            system_->SetAssigned(true, false);
+        return status;
+    }
+    void SetEnabled(bool enabled) override { system_->SetEnabled(enabled); }
+    void Refresh() override { system_->Refresh(); }
+    CKySurfaceQV2System* SystemSection() override { return system_.get(); }
+
+private:
+    const std::unique_ptr<CKySurfaceQV2System> system_;
+};
+
 }  // namespace
 
 CSectionMakers StandardSectionMakers()
@@ -44,6 +67,9 @@ CSectionMakers StandardSectionMakers()
             return nullptr;
         return std::make_unique<FaderStripSection>(std::make_unique<CKySurfaceQV2ChanStripFader>(
             request.processor, request.processorId, &node, request.channelType));
+    };
+    makers[CSectionKind::System] = [](CKyNodeQV2& node, const CSectionRequest&) -> std::unique_ptr<CNodeSection> {
+        return std::make_unique<SystemNodeSection>(std::make_unique<CKySurfaceQV2System>(&node));
     };
     return makers;
 }

@@ -166,10 +166,10 @@ class FakeSection : public CNodeSection {
 public:
     FakeSection(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
     KySurface& Surface() override { return surface_; }
-    tERR AttachProcessor(KyProcessorBrowser& processor) override
+    tERR AttachProcessor(const std::shared_ptr<KyProcessorBrowser>& processor) override
     {
         tString name;
-        processor.GetAttributeUint32String(4, name, false, false);
+        processor->GetAttributeUint32String(4, name, false, false);
         journal_.Add(name_ + " attach " + std::string(name.begin(), name.end()));
         return 0;
     }

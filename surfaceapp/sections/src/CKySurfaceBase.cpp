@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "client/KyCallbackArgForms.h"
 #include "platform/KyText.h"
 
 CKySurfaceBase::CKySurfaceBase(const std::string& name, CSectionNode* node)
@@ -82,6 +83,14 @@ bool CKySurfaceBase::IsKeptVisible()
     return keptVisible_;
 }
 
+const KyAttributeChangeForm* CKySurfaceBase::IntegerAttributeChange(void* converted)
+{
+    const auto* change = static_cast<const KyAttributeChangeForm*>(converted);
+    if (change == nullptr || change->keyIsText != 0 || change->valueIsText != 0)
+        return nullptr;
+    return change;
+}
+
 void CKySurfaceBase::HandleSurfaceState(tEVT event)
 {
     KyScopedLock held(lock_);
@@ -109,6 +118,12 @@ void CKySurfaceBase::HandleSurfaceStateLocked(tEVT event)
 bool CKySurfaceBase::PostSectionCall(std::function<void()> call)
 {
     return !closing_ && queueHelper_->Post(std::move(call));
+}
+
+bool CKySurfaceBase::PostKnobSetCall(std::function<void()> call)
+{
+    KyScopedLock held(lock_);
+    return PostSectionCall(std::move(call));
 }
 
 void CKySurfaceBase::CancelPosted()

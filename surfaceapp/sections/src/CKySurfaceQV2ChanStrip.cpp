@@ -20,15 +20,6 @@ constexpr uint32_t kNotifyPeer = 2;
 constexpr int32_t kNameLength = 2;
 constexpr uint32_t kReservedControls = 20;
 
-// The integer attribute change a record carries, when it carries one.
-const KyAttributeChangeForm* IntegerAttributeChange(void* converted)
-{
-    const auto* change = static_cast<const KyAttributeChangeForm*>(converted);
-    if (change == nullptr || change->keyIsText != 0 || change->valueIsText != 0)
-        return nullptr;
-    return change;
-}
-
 }  // namespace
 
 CKySurfaceQV2ChanStrip::CKySurfaceQV2ChanStrip(std::shared_ptr<KyProcessorBrowser> processor, tString processorId,
@@ -103,12 +94,6 @@ KyPrimitiveControl* CKySurfaceQV2ChanStrip::StripSwitchPrimitive(bool first)
     KyPrimitiveControl* primitive = nullptr;
     (first ? firstStripSwitch_ : secondStripSwitch_).GetPrimitive(0, primitive);
     return primitive;
-}
-
-bool CKySurfaceQV2ChanStrip::PostKnobSetCall(std::function<void()> call)
-{
-    KyScopedLock held(lock_);
-    return PostSectionCall(std::move(call));
 }
 
 void CKySurfaceQV2ChanStrip::OnControlCallback(tEVT event, uint32_t kind, uint32_t controlId, uint32_t memberId,

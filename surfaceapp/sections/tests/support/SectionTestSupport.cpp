@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "client/RazevManager.h"
 #include "platform/KyEvent.h"
@@ -147,6 +149,42 @@ bool FakeSectionNode::WaitForStripEvent(const StripEvent& wanted, std::chrono::m
                 return true;
         return false;
     });
+}
+
+void FakeSectionNode::Notify(int32_t group, int32_t code, int32_t a, int32_t b)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    nodeEvents_.push_back({group, code, a, b});
+    changed_.notify_all();
+}
+
+void FakeSectionNode::PostPersonalityNotice(int32_t, int32_t, int32_t, int32_t, bool, int32_t, uint32_t, int32_t) {}
+
+int32_t FakeSectionNode::GlobalToLocalStrip(int32_t strip, uint32_t unitType)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    const std::vector<int32_t>& channels = unitChannels_[unitType];
+    const auto found = std::find(channels.begin(), channels.end(), strip);
+    return found != channels.end() ? int32_t(found - channels.begin()) : -1;
+}
+
+void FakeSectionNode::SetUnitChannels(uint32_t unitType, std::vector<int32_t> channels)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    unitChannels_[unitType] = std::move(channels);
+}
+
+std::vector<StripEvent> FakeSectionNode::NodeEvents()
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    return nodeEvents_;
+}
+
+bool FakeSectionNode::WaitForNodeEvent(const StripEvent& wanted, std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> hold(mutex_);
+    return changed_.wait_for(
+        hold, limit, [&] { return std::find(nodeEvents_.begin(), nodeEvents_.end(), wanted) != nodeEvents_.end(); });
 }
 
 }  // namespace SectionTest

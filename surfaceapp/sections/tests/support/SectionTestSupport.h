@@ -4,10 +4,12 @@
 // its sections ask of it.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -69,6 +71,19 @@ public:
     bool IsNodeFrozen() const override { return frozen_.load(); }
     void MarkStripStale(const tString& processorId) override;
     void AddResyncFlags(uint32_t bits) override { resyncFlags_.fetch_or(bits); }
+    // Node events are kept like strip events (group in place of the strip).
+    void Notify(int32_t group, int32_t code, int32_t a, int32_t b) override;
+    void PostPersonalityNotice(int32_t a, int32_t b, int32_t c, int32_t d, bool flag, int32_t e, uint32_t f,
+                               int32_t g) override;
+    // By the channels given to SetUnitChannels.
+    int32_t GlobalToLocalStrip(int32_t strip, uint32_t unitType) override;
+    void ApplySettingsToSystemSwitches() override { settingsPushes_.fetch_add(1); }
+
+    // The global channel numbers of the units of a type, in order.
+    void SetUnitChannels(uint32_t unitType, std::vector<int32_t> channels);
+    std::vector<StripEvent> NodeEvents();
+    bool WaitForNodeEvent(const StripEvent& wanted, std::chrono::milliseconds limit);
+    int SettingsPushes() const { return settingsPushes_.load(); }
     bool IsAttentionStrip(const KySurface& strip) override { return attention_.load() == &strip; }
     void PostKnobCellUpdate(const std::array<int32_t, 7>& update) override;
     void GetKnobSetContexts(std::vector<CStripContext*>& out) override;
@@ -113,6 +128,9 @@ private:
     std::condition_variable changed_;
     int registrations_ = 0;
     std::vector<StripEvent> events_;
+    std::vector<StripEvent> nodeEvents_;
+    std::map<uint32_t, std::vector<int32_t>> unitChannels_;
+    std::atomic<int> settingsPushes_{0};
     std::vector<tString> stale_;
     std::atomic<const KySurface*> attention_{nullptr};
     KnobSetNode knobSetNode_;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/KyLock.h"
@@ -37,6 +38,9 @@ public:
     // kCannotCreate when there is no configuration folder. The settings
     // lock is the global application lock.
     static int32_t Instance();
+    // The same over "Deravu.cfg" in `folder` (made when missing);
+    // kCannotCreate for an empty folder.
+    static int32_t InstanceIn(const std::string& folder);
     // The instance, null while there is none.
     static CDeravuSettings* Current();
     // Deletes the instance; its users have stopped.
@@ -50,6 +54,12 @@ public:
     bool GetInt(int32_t index, int32_t& out);
     bool SetInt(int32_t index, int32_t value);
     bool GetFloat(int32_t index, float& out);
+
+    // The preferences the application shares through its system switches:
+    // switch 2 holds entry 0, 3 entry 1, 4 entry 2, 6 entry 12, 5 entry 11
+    // and 10 entry 6. Under the settings lock, request(switch, value) for
+    // each in that order, the value read as an integer. 0.
+    int32_t ApplyToSystemSwitches(const std::function<void(int32_t switchIndex, int32_t value)>& request);
 
     // Wheel types of the wheel sensitivities.
     static constexpr int32_t kWheelTransportJog = 0;

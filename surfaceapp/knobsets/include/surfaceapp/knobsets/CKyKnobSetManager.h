@@ -147,6 +147,12 @@ public:
     virtual void AfterSwitch();
     virtual void Spare32();
 
+    // The processor whose arrays the manager mirrors, for a manager made
+    // before its section had one (worker thread). A root looked up while
+    // there was no processor (the stand-in root shown) is looked up again
+    // by the next walk.
+    void SetProcessor(std::shared_ptr<KyProcessorBrowser> processor);
+
     // --- Building, engaging and removing knob sets. ---
     tERR BuildRootKnobSet();
     tERR BuildKnobSet(const std::shared_ptr<KyControlKnobCellArrayBrowser>& application, const std::string& path,

@@ -92,6 +92,8 @@ public:
     // The node of that serial number while the table holds it, else null.
     CKyNodeQV2* FindNodeBySerial(uint64_t serial);
     size_t NodeCount();
+    // Every node the manager holds, in the order they were made.
+    std::vector<CKyNodeQV2*> Nodes();
 
     void Notify(int32_t group, int32_t code, int32_t a, int32_t b);
     void NotifyStrip(int32_t strip, int32_t code, int32_t a, int32_t b);

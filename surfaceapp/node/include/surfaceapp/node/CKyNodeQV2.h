@@ -25,6 +25,7 @@
 class CKyNodeManager;
 class CNodeBanking;
 class CStripAttention;
+class CKySurfaceQV2System;
 
 class CKyNodeQV2 : public KyNode, public CSectionNode, private CKnobSetNode {
 public:
@@ -124,6 +125,15 @@ public:
     void MarkStripStale(const tString& processorId) override;
     // Sets bits of the resync-flags word (any thread).
     void AddResyncFlags(uint32_t bits) override { resyncFlags_.fetch_or(bits); }
+    void Notify(int32_t group, int32_t code, int32_t a, int32_t b) override;
+    void PostPersonalityNotice(int32_t a, int32_t b, int32_t c, int32_t d, bool flag, int32_t e, uint32_t f,
+                               int32_t g) override;
+    int32_t GlobalToLocalStrip(int32_t strip, uint32_t unitType) override;
+    // Under the settings lock, each node's system switches 2, 3, 4, 6, 5
+    // and 10 are asked for the values of their settings entries.
+    void ApplySettingsToSystemSwitches() override;
+    // The node's system section, null when its kind has no maker.
+    CKySurfaceQV2System* SystemSection() const;
     bool IsAttentionStrip(const KySurface& strip) override;
     void PostKnobCellUpdate(const std::array<int32_t, 7>& update) override { PostPersonalityStripUpdate(update); }
     void GetKnobSetContexts(std::vector<CStripContext*>& out) override;
@@ -219,6 +229,8 @@ private:
     CAppKind appKind_;
     bool attached_ = false;
     bool attachPending_ = false;
+    // Set when a processor walk hands the system section its processor.
+    bool systemAttachedInWalk_ = false;
     std::atomic<bool> unregistered_{false};
     std::atomic<bool> removalPosted_{false};
     std::atomic<bool> frozen_{false};

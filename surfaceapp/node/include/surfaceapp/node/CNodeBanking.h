@@ -35,7 +35,9 @@ public:
     // Moves the bank (all channels, or each unit type's own set when one
     // type banks separately, which then applies the sets' pending moves).
     void SetBank(int32_t move, uint32_t kind);
-    // The units' bank keys; a unit is named by its personality.
+    // The units' bank keys; a unit is named by its personality. While the
+    // application models the bank keys as system switches (11 to 15), step,
+    // page and home press and release those switches instead.
     void BankStep(CUnitPersonality& unit, bool up, bool pressed);
     void BankPage(CUnitPersonality& unit, bool up, bool pressed);
     void BankHome(CUnitPersonality& unit, bool pressed);
@@ -76,6 +78,9 @@ public:
 private:
     CUnitChannels* Units();
     uint32_t SeparateType();
+    // Presses or releases system switch `key` when the application models
+    // the bank keys; false (nothing done) otherwise.
+    bool ForwardToSystem(int key, bool pressed);
     int32_t SetOf(const CUnitPersonality& unit);
     std::vector<int32_t> AllChannels();
     void BankAll(int32_t move, uint32_t kind);

@@ -17,6 +17,7 @@ class KySurface;
 class KyProcessorBrowser;
 class CKyNodeQV2;
 class CKySurfaceQV2ChanStrip;
+class CKySurfaceQV2System;
 
 // Processor kinds (the processor's attribute 17) and the sections bound to them.
 enum class CSectionKind : int32_t {
@@ -35,8 +36,9 @@ public:
     virtual ~CNodeSection() = default;
     // The library surface that the node registers with its library node.
     virtual KySurface& Surface() = 0;
-    // Binds the section to the application's processor; 0 on success.
-    virtual tERR AttachProcessor(KyProcessorBrowser& processor) = 0;
+    // Binds the section to the application's processor, which a section may
+    // keep; 0 on success.
+    virtual tERR AttachProcessor(const std::shared_ptr<KyProcessorBrowser>& processor) = 0;
     // Makes the section live on the units (true) or takes it off them.
     virtual void SetEnabled(bool enabled) = 0;
     // Reads the section's state again from the application.
@@ -52,6 +54,8 @@ public:
     virtual void FlushHeldUpdates() {}
     // The channel strip the units drive; null for another section.
     virtual CKySurfaceQV2ChanStrip* ChannelStrip() { return nullptr; }
+    // The system section; null for another section.
+    virtual CKySurfaceQV2System* SystemSection() { return nullptr; }
 };
 
 // What a maker is asked for: the section's name, kind and surface group, and
@@ -72,5 +76,6 @@ struct CSectionRequest {
 using CSectionMaker = std::function<std::unique_ptr<CNodeSection>(CKyNodeQV2& node, const CSectionRequest& request)>;
 using CSectionMakers = std::map<CSectionKind, CSectionMaker>;
 
-// The makers of the sections that exist: the fader channel strip.
+// The makers of the sections that exist: the fader channel strip and the
+// system section.
 CSectionMakers StandardSectionMakers();

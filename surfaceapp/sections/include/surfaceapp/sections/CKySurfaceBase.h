@@ -16,6 +16,7 @@
 
 class KyControl;
 class KyPrimitiveControl;
+struct KyAttributeChangeForm;
 
 class CKySurfaceBase : public KySurface {
 public:
@@ -58,8 +59,16 @@ public:
     const std::string& GetName() const { return name_; }
     CSectionNode* GetNode() const { return node_; }
     KyWorkQueueHelper& QueueHelper() { return *queueHelper_; }
+    // The section lock, which the section's knob-set manager shares.
+    KyLock& SectionLock() KY_RETURN_CAPABILITY(lock_) { return lock_; }
+    // Posts a knob-set call through the section's queue helper (worker
+    // thread, app lock; cancelled when the section is disabled); any thread.
+    bool PostKnobSetCall(std::function<void()> call);
 
 protected:
+    // The integer attribute change a callback's record carries, when it
+    // carries one; null otherwise.
+    static const KyAttributeChangeForm* IntegerAttributeChange(void* converted);
     // The standard handler of the surface's own events: frozen, thawed,
     // and unassignment (which clears assigned and kept visible).
     void HandleSurfaceState(tEVT event);

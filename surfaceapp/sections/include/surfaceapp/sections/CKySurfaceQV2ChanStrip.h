@@ -54,13 +54,8 @@ public:
                            void* converted) override;
     // The strip's knob-set manager (null once the strip's controls are removed).
     std::shared_ptr<CKyKnobSetManagerQV2> KnobSetManager();
-    // The section lock, which the strip's knob-set manager shares.
-    KyLock& SectionLock() KY_RETURN_CAPABILITY(lock_) { return lock_; }
     // Primitive 0 of the first (or second) strip switch.
     KyPrimitiveControl* StripSwitchPrimitive(bool first);
-    // Posts a knob-set call through the strip's queue helper (worker thread,
-    // app lock; cancelled when the strip is disabled); any thread.
-    bool PostKnobSetCall(std::function<void()> call);
 
     // Strip operations (a channel of -1: every channel that shows the strip).
     virtual void SetFaderPosition(int channel, int position);

@@ -31,6 +31,19 @@ public:
     virtual void MarkStripStale(const tString& processorId) = 0;
     // ORs bits into the node's resync-flags word (8: a strip's hidden flag); library thread, section lock: atomic.
     virtual void AddResyncFlags(uint32_t bits) = 0;
+    // Raises node event (group or -1, code, a, b) on the node manager; worker, app lock.
+    virtual void Notify(int32_t group, int32_t code, int32_t a, int32_t b) = 0;
+    // Hands every unit personality a notice (eight values); any thread:
+    // re-posted to the worker, where the node runs it while it is
+    // registered and not frozen. Strip updates: PostKnobCellUpdate.
+    virtual void PostPersonalityNotice(int32_t a, int32_t b, int32_t c, int32_t d, bool flag, int32_t e, uint32_t f,
+                                       int32_t g) = 0;
+    // The channel's number among the channels of the units of that type, -1
+    // when it is on none of them; worker, app lock.
+    virtual int32_t GlobalToLocalStrip(int32_t strip, uint32_t unitType) = 0;
+    // Pushes the preferences of the settings file to the system switches of
+    // every node; worker, app lock.
+    virtual void ApplySettingsToSystemSwitches() = 0;
 
     // What a strip's knob-set manager asks of the node.
     // Whether `strip` is the node's attention strip; worker, app lock.

@@ -1,0 +1,259 @@
+// The system section against the simulated application P (razev_mixer_app)
+// publishing a system processor with eighteen switches, a knob and a text
+// display of the system layout, with the node of this process attached:
+// the preferences of the settings table reach P's switches on activation,
+// P's switch changes come back as node events and settings writes, and the
+// bank keys press P's switches while P models them all. Needs the test
+// namespace's DNS-SD daemon.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "surfaceapp/config/CDeravuSettings.h"
+#include "surfaceapp/node/CNodeBanking.h"
+#include "surfaceapp/node/tests/NodeTestFakes.h"
+#include "surfaceapp/node/tests/UnitChannelsFake.h"
+#include "surfaceapp/node/tests/peers/MixerPeer.h"
+#include "surfaceapp/sections/CKyKnobSetManagerGlobQV2.h"
+#include "surfaceapp/sections/CKySurfaceQV2System.h"
+
+namespace {
+
+using namespace NodeTest;
+
+constexpr uint32_t kMixUnit = 2;
+// P's control ids: switch i is 100 + i, the text display 118.
+constexpr int kFirstAppSwitch = 100;
+
+// P's line of its primitive callback for control `id`, primitive
+// `primitive`, at `position`; empty when none came.
+std::string WaitForPrimitive(Application& p, int id, int primitive, int position)
+{
+    const std::string parts[] = {"\"callback\":\"primitive\"", "\"b\":" + std::to_string(id) + ",",
+                                 "\"d\":" + std::to_string(primitive) + ",",
+                                 "\"position\":" + std::to_string(position)};
+    std::string line;
+    while (!(line = p.Line(parts[0])).empty()) {
+        bool all = true;
+        for (const std::string& part : parts)
+            all = all && line.find(part) != std::string::npos;
+        if (all)
+            return line;
+    }
+    return {};
+}
+
+// The node events raised, kept in order.
+class EventLog {
+public:
+    void Add(int32_t group, int32_t code, int32_t a, int32_t b)
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        events_.push_back({group, code, a, b});
+    }
+    bool Has(const CNodeEvent& wanted)
+    {
+        return WaitUntil(
+            [&] {
+                std::lock_guard<std::mutex> held(mutex_);
+                return std::find(events_.begin(), events_.end(), wanted) != events_.end();
+            },
+            std::chrono::milliseconds(kLineMs));
+    }
+    // The first `count` events with the codes of the system section's
+    // refresh, in order.
+    std::vector<std::pair<int32_t, int32_t>> Refreshes(size_t count)
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        std::vector<std::pair<int32_t, int32_t>> seen;
+        for (const CNodeEvent& event : events_) {
+            if ((event.code == 63 || event.code == 18) && event.a == 0 && event.b == 0 && seen.size() < count)
+                seen.emplace_back(event.group, event.code);
+        }
+        return seen;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<CNodeEvent> events_;
+};
+
+class SystemSectionPeerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(Razev::GetInstance(), nullptr);
+        ASSERT_FALSE(home_.Path().empty());
+        ASSERT_EQ(CDeravuSettings::InstanceIn(home_.Path()), 0);
+        persistenceId_ = "System" + std::to_string(::getpid());
+        fixture_ = FixtureAs(home_.Path(), "systemswitches.json", "SystemSwitches", persistenceId_);
+        ASSERT_FALSE(fixture_.empty());
+        p_ = std::make_unique<Application>(fixture_, home_.Path());
+        ASSERT_FALSE(p_->Line("\"kind\":\"ready\"").empty()) << "P never became ready";
+        units_->AddUnit(kMixUnit, 8, 8);
+        manager_.OnWorker([&] { manager_.Manager().SetUnits(units_); });
+        events_ = manager_.Manager().ConnectNodeEvents(
+            [this](int32_t group, int32_t code, int32_t a, int32_t b) { log_.Add(group, code, a, b); });
+    }
+    void TearDown() override
+    {
+        if (p_ != nullptr)
+            p_->Command("quit");
+        events_ = {};
+        manager_.DestroyManager();
+        CDeravuSettings::Release();
+    }
+    // Assigns P's node and waits until the node is attached.
+    CKyNodeQV2* Attach()
+    {
+        KyNodeBrowser* application = FindApplication(persistenceId_);
+        if (application == nullptr)
+            return nullptr;
+        const CAppInfo identity = App("localhost", u"System Switches", uint64_t(p_->Pid()));
+        manager_.OnWorker([&] { manager_.Manager().AssignNode(MakeBrowserLink(application), identity, 0); });
+        CKyNodeQV2* node = nullptr;
+        WaitUntil(
+            [&] {
+                manager_.OnWorker([&] {
+                    CKyNodeQV2* focused = manager_.Manager().GetFocusedNode();
+                    node = focused != nullptr && focused->IsAttached() ? focused : nullptr;
+                });
+                return node != nullptr;
+            },
+            std::chrono::milliseconds(kLineMs));
+        return node;
+    }
+
+    TempFolder home_;
+    std::string persistenceId_;
+    std::string fixture_;
+    std::unique_ptr<Application> p_;
+    std::shared_ptr<FakeUnitChannels> units_ = std::make_shared<FakeUnitChannels>();
+    ManagerFixture manager_{CNodeManagerSettings{StandardSectionMakers(), home_.Path(), nullptr}};
+    EventLog log_;
+    CNodeEventConnection events_;
+};
+
+TEST_F(SystemSectionPeerTest, ActivationPushesThePreferencesAndTheSwitchesReportBack)
+{
+    // Every preference differs from the state P starts its switch with (a
+    // request for the state a switch holds reaches P as nothing).
+    ASSERT_NE(p_->Command("setindex system 102 0 1").find("\"status\":0"), std::string::npos);
+    ASSERT_NE(p_->Command("setindex system 105 0 1").find("\"status\":0"), std::string::npos);
+    CDeravuSettings::Current()->SetInt(0, 0);   // switch 2
+    CDeravuSettings::Current()->SetInt(12, 1);  // switch 6
+    CDeravuSettings::Current()->SetInt(11, 0);  // switch 5
+    CDeravuSettings::Current()->SetInt(6, 1);   // switch 10
+    CKyNodeQV2* node = Attach();
+    ASSERT_NE(node, nullptr) << "P's node was not attached";
+    CKySurfaceQV2System* system = nullptr;
+    manager_.OnWorker([&] {
+        system = node->SystemSection();
+        ASSERT_NE(system, nullptr);
+        EXPECT_EQ(system->GetItemValue(22, 0, nullptr, -1), 0);
+        node->Activate();
+        EXPECT_TRUE(system->IsAssigned());
+        EXPECT_TRUE(system->BankingKeysModelled()) << "P initialises switches 11 to 15";
+    });
+    ASSERT_NE(system, nullptr);
+
+    // The six preferences, in the order they are pushed.
+    for (const auto& [index, value] : std::vector<std::pair<int, int>>{{2, 0}, {3, 1}, {4, 1}, {6, 1}, {5, 0}, {10, 1}})
+        EXPECT_FALSE(WaitForPrimitive(*p_, kFirstAppSwitch + index, 0, value).empty()) << "switch " << index;
+
+    // The refresh of the activation: every switch, then the system redraw.
+    std::vector<std::pair<int32_t, int32_t>> refresh;
+    for (int32_t id = 0; id < CKySurfaceQV2System::kSwitchCount; ++id)
+        refresh.emplace_back(id, 63);
+    refresh.emplace_back(0, 18);
+    EXPECT_EQ(log_.Refreshes(refresh.size()), refresh);
+
+    // Switch 5's second primitive: the event and the "Solo" "Sum" entry.
+    ASSERT_NE(p_->Command("setindex system 105 1 1").find("\"status\":0"), std::string::npos);
+    EXPECT_TRUE(log_.Has({5, 63, 0, 1}));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            int32_t sum = -1;
+            manager_.OnWorker([&] { CDeravuSettings::Current()->GetInt(CKySurfaceQV2System::kEntrySoloSum, sum); });
+            return sum == 1;
+        },
+        std::chrono::milliseconds(kLineMs)));
+    // A bank key's switch and the display.
+    ASSERT_NE(p_->Command("setindex system 112 0 1").find("\"status\":0"), std::string::npos);
+    EXPECT_TRUE(log_.Has({0, -1, 0, 1}));
+    ASSERT_NE(p_->Command("setindex system 118 0 1").find("\"status\":0"), std::string::npos);
+    EXPECT_TRUE(log_.Has({0, 64, 0, 1}));
+
+    // The bank keys press P's switches: step up is switch 14.
+    FakePersonality& mix = units_->Personality(kMixUnit);
+    manager_.OnWorker([&] {
+        mix.moves.clear();
+        node->Banking().BankStep(mix, true, true);
+    });
+    EXPECT_FALSE(WaitForPrimitive(*p_, kFirstAppSwitch + CKySurfaceQV2System::kStepUpSwitch, 0, 1).empty());
+    manager_.OnWorker([&] { EXPECT_TRUE(mix.moves.empty()) << "the units did not bank"; });
+}
+
+TEST_F(SystemSectionPeerTest, WithoutOneBankKeySwitchTheUnitsBankThemselves)
+{
+    ASSERT_NE(p_->Command("removecontrol system 113").find("\"status\":0"), std::string::npos);
+    CKyNodeQV2* node = Attach();
+    ASSERT_NE(node, nullptr) << "P's node was not attached";
+    FakePersonality& mix = units_->Personality(kMixUnit);
+    manager_.OnWorker([&] {
+        node->Activate();
+        CKySurfaceQV2System* system = node->SystemSection();
+        ASSERT_NE(system, nullptr);
+        EXPECT_FALSE(system->BankingKeysModelled());
+        mix.moves.clear();
+        node->Banking().BankPage(mix, true, true);
+        EXPECT_EQ(mix.moves.size(), 1U) << "a page move of the units";
+    });
+}
+
+// P's root array of layout name 31 in its system processor is the global
+// knob sets' root once the walk handed the section its processor; a section
+// whose manager was walked before it had a processor shows the stand-in
+// root, and its next walk after the processor came finds P's root.
+TEST_F(SystemSectionPeerTest, TheSystemProcessorsRootArrayIsTheGlobalRootOnceTheProcessorCame)
+{
+    CKyNodeQV2* node = Attach();
+    ASSERT_NE(node, nullptr) << "P's node was not attached";
+    constexpr size_t kRootMembers = 10;
+    CStripContext attached;
+    CStripContext early;
+    auto walk = [](CKyKnobSetManager& manager, CStripContext& c) {
+        manager.GoToKnobCell(&c, "/", false, {}, 0, CKyKnobSetManager::kRunNow);
+        return manager.GetRecord(c).members.size();
+    };
+    manager_.OnWorker([&] {
+        node->Activate();
+        const std::shared_ptr<CKyKnobSetManagerGlobQV2> global = node->SystemSection()->KnobSetManager();
+        ASSERT_NE(global, nullptr);
+        EXPECT_EQ(walk(*global, attached), kRootMembers);
+        EXPECT_TRUE(global->IsRootApplications());
+    });
+
+    // A second system section of the node, walked before its processor came.
+    KyNodeBrowser* application = FindApplication(persistenceId_);
+    ASSERT_NE(application, nullptr);
+    const std::unique_ptr<CAppNodeLink> link = MakeBrowserLink(application);
+    CProcessorPtr processor;
+    ASSERT_EQ(link->GetProcessor(0, processor), 0);
+    manager_.OnWorker([&] {
+        CKySurfaceQV2System earlySection(node);
+        ASSERT_EQ(node->RegisterSection(earlySection), 0);
+        const std::shared_ptr<CKyKnobSetManagerGlobQV2> global = earlySection.KnobSetManager();
+        EXPECT_EQ(walk(*global, early), size_t(CKyKnobSetManager::kSectionCount)) << "the stand-in root";
+        EXPECT_FALSE(global->IsRootApplications());
+        global->SetProcessor(processor);
+        EXPECT_EQ(walk(*global, early), kRootMembers) << "P's root, looked up again";
+        EXPECT_TRUE(global->IsRootApplications());
+        node->UnregisterSurface(&earlySection);
+    });
+}
+
+}  // namespace
