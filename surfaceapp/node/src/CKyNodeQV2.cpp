@@ -362,6 +362,20 @@ void CKyNodeQV2::Activate()
     ActivateStrips();
 }
 
+void CKyNodeQV2::RefreshStrips()
+{
+    for (size_t strip = 0; strip < strips_.size(); ++strip)
+        attention_->RefreshStripChannels(int32_t(strip));
+}
+
+std::vector<int32_t> CKyNodeQV2::GetChanStripIds(int32_t q)
+{
+    std::vector<int32_t> channels;
+    if (q >= 0 && size_t(q) < strips_.size())
+        banking_->GetStripChannels(q, channels);
+    return channels;
+}
+
 void CKyNodeQV2::ActivateStrips()
 {
     KyScopedLock held(KyGlobalAppLock());
