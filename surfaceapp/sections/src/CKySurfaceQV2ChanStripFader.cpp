@@ -7,7 +7,7 @@
 #include "client/KyCallbackArgForms.h"
 #include "client/KyPrimitiveControl.h"
 #include "client/KyPrimitiveKinds.h"
-#include "surfaceapp/sections/CycleSwitchState.h"
+#include "surfaceapp/knobsets/CycleSwitchState.h"
 
 namespace {
 
