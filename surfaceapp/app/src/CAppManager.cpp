@@ -23,6 +23,7 @@
 #include "surfaceapp/hardware/CQV2HWAdapter.h"
 #include "surfaceapp/model/CSurfaceModelEvents.h"
 #include "surfaceapp/node/CNodeSection.h"
+#include "surfaceapp/personalities/UnitPersonalityCreators.h"
 #include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
@@ -141,6 +142,8 @@ bool CAppManager::Startup(CProgBarUpdater* progress, CAlerter* alerter)
         });
         MakeHardwareAdapter();
         GiveNodesTheUnits(MakeUnitChannels(units_->MySurfaces()));
+        // The personality of a unit type is made when its first unit is in use.
+        RegisterUnitPersonalityCreators(units_->MySurfaces());
         AppNote("Not in this build: personalities");
         if (configDocument_)
             configDocument_->Load();
@@ -360,6 +363,7 @@ void CAppManager::Shutdown()
             mainQueue_.ProcessCommands();
             units_->DestroyAllSurfaces();
             GiveNodesTheUnits(nullptr);
+            UnregisterUnitPersonalityCreators();
             units_.reset();
         }
         DestroyControlTree();

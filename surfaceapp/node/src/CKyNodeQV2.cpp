@@ -14,6 +14,7 @@
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/sections/CKySurfaceQV2ChanStripFader.h"
 
 namespace {
 
@@ -567,4 +568,11 @@ void CKyNodeQV2::MarkStripStale(const tString& processorId)
 void CKyNodeQV2::NotifyStrip(int32_t stripIndex, int32_t item, int32_t a, int32_t b)
 {
     manager_.NotifyStrip(stripIndex, item, a, b);
+    if (item != CKySurfaceQV2ChanStripFader::kItemFaderValue)
+        return;
+    // The motor faders that show the strip follow the application.
+    const std::vector<int32_t> channels = GetChanStripIds(stripIndex);
+    for (const std::shared_ptr<CUnitPersonality>& personality : CUnitPersonalities::All())
+        for (const int32_t channel : channels)
+            personality->OnApplicationFader(*this, stripIndex, channel);
 }

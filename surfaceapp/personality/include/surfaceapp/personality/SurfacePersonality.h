@@ -15,7 +15,7 @@
 #include "surfaceapp/hardware/KySignal.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/node/CUnitPersonalities.h"
-#include "surfaceapp/sections/KnobAcceleration.h"
+#include "surfaceapp/knobsets/CKnobAccelerationContext.h"
 
 class AppPersonality;
 class CQV2SurfaceSectionFader;
