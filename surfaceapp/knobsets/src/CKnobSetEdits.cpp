@@ -26,6 +26,12 @@ bool CKyKnobSetManager::HasPendingEdit(const KyControlKnobCellArray* array)
     return BatchHolds(currentBatch_, array);
 }
 
+CKyKnobSetManager::CEditBatch CKyKnobSetManager::CurrentEditBatch()
+{
+    KyScopedLock held(sectionLock_);
+    return currentBatch_;
+}
+
 void CKyKnobSetManager::PushEditCommand(KyControlKnobCellArray* array, int32_t memberId, uint32_t kind)
 {
     KyScopedLock held(sectionLock_);
@@ -212,7 +218,8 @@ void CKyKnobSetManager::UpdateArray(CEditBatch& batch)
     if (node != nullptr && node->IsNodeLive()) {
         node->SendNodeCommand(kNodeCommandHold, 1);
         {
-            KyScopedLock held(sectionLock_);
+            // The removals call the library: the section lock is taken only
+            // by the look-ups and the flag changes inside them.
             size_t at = 0;
             while (at < batch.size()) {
                 const CEditCommand command = batch[at];
@@ -226,8 +233,10 @@ void CKyKnobSetManager::UpdateArray(CEditBatch& batch)
                     if (record->applicationArray != nullptr)
                         RemoveKnobSet(*record, false);
                 }
-                if (CRecord* still = FindRecordByArray(command.array))
+                if (CRecord* still = FindRecordByArray(command.array)) {
+                    KyScopedLock held(sectionLock_);
                     still->frozen = false;
+                }
                 std::erase_if(batch, [&](const CEditCommand& other) { return other.array == command.array; });
                 at = 0;
             }

@@ -147,6 +147,15 @@ bool CKyKnobSetManager::GetChildPath(CStripContext* c, int32_t position, std::st
     return true;
 }
 
+CKyKnobSetManager::CRecord* CKyKnobSetManager::ResolveCell(CStripContext* c, int32_t position, uint32_t flags,
+                                                           int32_t& index, int32_t& outPosition)
+{
+    if (!rootTried_ || c == nullptr)
+        return nullptr;
+    CRecord& record = GetRecord(*c);
+    return ResolveMember(*c, record, position, flags, index, outPosition) ? &record : nullptr;
+}
+
 void CKyKnobSetManager::GoToKnobCell(CStripContext* c, const std::string& path, bool configuration,
                                      const std::vector<uint8_t>& toggles, int32_t page, uint32_t flags)
 {
@@ -175,7 +184,7 @@ void CKyKnobSetManager::GoToKnobCell(CStripContext* c, const std::string& path, 
 
     CStripContext t;
     t.CopyFrom(*c);
-    t.key = "/";
+    t.key = RootPath();
     t.page = 0;
     t.alternatePage = 0;
     t.SetConfigurationMode(false);
@@ -237,7 +246,7 @@ void CKyKnobSetManager::GoToKnobCell(CStripContext* c, const std::string& path, 
         t.secondFlags.push_back(0);
         CRecord* child = FindRecord(childPath);
         if (child == nullptr) {
-            t.key = "/";
+            t.key = RootPath();
             t.page = 0;
             t.SetConfigurationMode(false);
             child = &GetRecord(t);
@@ -271,10 +280,12 @@ void CKyKnobSetManager::GoToKnobCell(CStripContext* c, const std::string& path, 
 
     if ((flags & kComputeOnly) != 0)
         return;
+    // The knobs are released with the section lock let go: a library
+    // callback holds the library's locks when it takes the section lock.
+    if ((flags & kKeepTouches) == 0)
+        ReleaseTouchedKnobs(t, *c);
     {
         KyScopedLock held(sectionLock_);
-        if ((flags & kKeepTouches) == 0)
-            ReleaseTouchedKnobs(t, *c);
         c->CopyFrom(t);
         CRecord& shown = GetRecord(*c);
         if (c->knobFlags.size() < shown.members.size())
@@ -294,7 +305,6 @@ void CKyKnobSetManager::ReleaseTouchedKnobs(CStripContext& next, CStripContext& 
                 SetKnobTouched(&old, PositionOnPage(record, &old, static_cast<int32_t>(i)), false, 0);
         return;
     }
-    KyScopedLock held(sectionLock_);
     for (int32_t i = 0; i < kCellsPerPage; ++i)
         SetKnobTouched(&old, i, false, 0);
 }
@@ -380,7 +390,10 @@ void CKyKnobSetManager::Page(CStripContext* c, bool next, bool pressed, uint32_t
     int32_t page = c->PageOfMode();
     bool configuration = c->ConfigurationMode();
     if ((combination & kPageBothHeld) != 0) {
+        // The other layer opens on the page it showed last: the page of this
+        // layer may not exist there, and the walk would refuse the switch.
         configuration = !configuration;
+        page = configuration ? c->alternatePage : c->page;
     } else if (!pressed && (combination & kPageLatched) == 0) {
         if (!next)
             page = (flags & kJumpPage) != 0 ? 0 : StepPage(record, *c, -1, configuration);
@@ -440,13 +453,12 @@ void CKyKnobSetManager::TogglePeer(CStripContext* c, CRecord& record, int32_t in
 
 void CKyKnobSetManager::PressFirstSwitch(CStripContext* c, int32_t position, bool pressed, uint32_t flags)
 {
-    if (!rootTried_ || c == nullptr)
-        return;
-    CRecord& record = GetRecord(*c);
     int32_t index = -1;
     int32_t at = -1;
-    if (!ResolveMember(*c, record, position, flags, index, at))
+    CRecord* found = ResolveCell(c, position, flags, index, at);
+    if (found == nullptr)
         return;
+    CRecord& record = *found;
     KyPrimitiveControl* primitive = record.members[static_cast<size_t>(index)].Primitive(kSlotFirstSwitch);
     if (!pressed) {
         if (AppDrivesNavigation())
@@ -467,13 +479,12 @@ void CKyKnobSetManager::PressFirstSwitch(CStripContext* c, int32_t position, boo
 
 void CKyKnobSetManager::PressSecondSwitch(CStripContext* c, int32_t position, bool pressed, uint32_t flags)
 {
-    if (!rootTried_ || c == nullptr)
-        return;
-    CRecord& record = GetRecord(*c);
     int32_t index = -1;
     int32_t at = -1;
-    if (!ResolveMember(*c, record, position, flags, index, at))
+    CRecord* found = ResolveCell(c, position, flags, index, at);
+    if (found == nullptr)
         return;
+    CRecord& record = *found;
     CycleSwitchState(record.members[static_cast<size_t>(index)].Primitive(kSlotSecondSwitch),
                      pressed ? kCyclePressed : 0);
     if (!pressed)
@@ -488,26 +499,24 @@ void CKyKnobSetManager::PressSecondSwitch(CStripContext* c, int32_t position, bo
 
 void CKyKnobSetManager::PressThirdSwitch(CStripContext* c, int32_t position, bool pressed, uint32_t flags)
 {
-    if (!rootTried_ || c == nullptr)
-        return;
-    CRecord& record = GetRecord(*c);
     int32_t index = -1;
     int32_t at = -1;
-    if (!ResolveMember(*c, record, position, flags, index, at))
+    CRecord* found = ResolveCell(c, position, flags, index, at);
+    if (found == nullptr)
         return;
+    CRecord& record = *found;
     CycleSwitchState(record.members[static_cast<size_t>(index)].Primitive(kSlotThirdSwitch),
                      pressed ? kCyclePressed : 0);
 }
 
 void CKyKnobSetManager::PressFourthSwitch(CStripContext* c, int32_t position, bool pressed)
 {
-    if (!rootTried_ || c == nullptr)
-        return;
-    CRecord& record = GetRecord(*c);
     int32_t index = -1;
     int32_t at = -1;
-    if (!ResolveMember(*c, record, position, 0, index, at))
+    CRecord* found = ResolveCell(c, position, 0, index, at);
+    if (found == nullptr)
         return;
+    CRecord& record = *found;
     const CMember& member = record.members[static_cast<size_t>(index)];
     CycleSwitchState(member.Primitive(kSlotFourthSwitch), pressed ? kCyclePressed : 0);
     if (c->key != "/")
@@ -519,13 +528,12 @@ void CKyKnobSetManager::PressFourthSwitch(CStripContext* c, int32_t position, bo
 
 void CKyKnobSetManager::SetKnobTouched(CStripContext* c, int32_t position, bool touched, uint32_t flags)
 {
-    if (!rootTried_ || c == nullptr)
-        return;
-    CRecord& record = GetRecord(*c);
     int32_t index = -1;
     int32_t at = -1;
-    if (!ResolveMember(*c, record, position, flags, index, at))
+    CRecord* found = ResolveCell(c, position, flags, index, at);
+    if (found == nullptr)
         return;
+    CRecord& record = *found;
     CMember& member = record.members[static_cast<size_t>(index)];
     if (member.touched != touched) {
         member.touched = touched;
@@ -538,7 +546,6 @@ void CKyKnobSetManager::SetKnobTouched(CStripContext* c, int32_t position, bool 
 
 void CKyKnobSetManager::ReleaseAllKnobs(CStripContext* c)
 {
-    KyScopedLock held(sectionLock_);
     for (int32_t i = 0; i < kCellsPerPage; ++i)
         SetKnobTouched(c, i, false, 0);
 }
@@ -551,31 +558,33 @@ int32_t CKyKnobSetManager::ScaleKnobDelta(CKnobAccelerationContext* acceleration
     if (acceleration != nullptr)
         return KnobAccelerationStep(*acceleration, delta, static_cast<uint32_t>(divisor),
                                     static_cast<uint32_t>(std::max(0, size)));
-    const int64_t product = static_cast<int64_t>(delta) * size;
-    int64_t step = product / divisor;
-    int64_t remainder = gSharedKnobRemainder.load() + product % divisor;
-    step += remainder / divisor;
-    remainder %= divisor;
-    gSharedKnobRemainder.store(static_cast<int32_t>(remainder));
-    return static_cast<int32_t>(std::clamp<int64_t>(step, INT16_MIN, INT16_MAX));
+    int32_t remainder = gSharedKnobRemainder.load();
+    const int32_t step = ScaleKnobSteps(delta, size, divisor, remainder);
+    gSharedKnobRemainder.store(remainder);
+    return step;
 }
 
 void CKyKnobSetManager::TurnKnob(CStripContext* c, int32_t position, int32_t value,
                                  CKnobAccelerationContext* acceleration, bool relative, uint32_t flags)
 {
-    if (c == nullptr)
+    if (c == nullptr || !rootTried_)
         return;
-    KyScopedLock held(sectionLock_);
-    if (!rootTried_)
-        return;
-    CRecord& record = GetRecord(*c);
-    int32_t index = -1;
-    int32_t at = -1;
-    if (!ResolveMember(*c, record, position, flags, index, at) || record.frozen)
-        return;
-    const CMember& member = record.members[static_cast<size_t>(index)];
-    KyPrimitiveControl* knob = member.Primitive(kSlotKnob);
-    if (member.frozen || !member.touched || knob == nullptr)
+    KyPrimitiveControl* knob = nullptr;
+    {
+        // The frozen flags change on library threads; the library itself is
+        // called with the section lock let go.
+        KyScopedLock held(sectionLock_);
+        CRecord& record = GetRecord(*c);
+        int32_t index = -1;
+        int32_t at = -1;
+        if (!ResolveMember(*c, record, position, flags, index, at) || record.frozen)
+            return;
+        const CMember& member = record.members[static_cast<size_t>(index)];
+        if (member.frozen || !member.touched)
+            return;
+        knob = member.Primitive(kSlotKnob);
+    }
+    if (knob == nullptr)
         return;
     uint16_t size = 0;
     if ((knob->IsAlgorithmic() ? knob->GetVirtualValueTableSize(size) : knob->GetValueTableSize(size)) != 0)

@@ -4,6 +4,12 @@
 
 namespace NKnobSetWorld {
 
+const std::string& RootPath()
+{
+    static const std::string root("/");
+    return root;
+}
+
 std::string ChildPath(const std::string& parent, const std::string& key)
 {
     if (parent == "/")
@@ -58,13 +64,21 @@ int32_t AppendPageStarts(const CKnobSetRecord& record, const std::vector<uint32_
 void BuildPages(CKnobSetRecord& record, int32_t cellsPerPage)
 {
     std::vector<CPageStart> list;
-    if (record.pageIds.empty() || record.configurationPageIds.empty() || record.configurationPageIds.front() != 0)
-        list.push_back({0, false});
     AppendPageStarts(record, record.pageIds, false, list);
     record.firstConfigurationMember =
         static_cast<int16_t>(AppendPageStarts(record, record.configurationPageIds, true, list));
+    // A normal page from the first member unless the application starts a
+    // configuration page there; one it names itself stands in its place.
+    const bool leading =
+        record.pageIds.empty() || record.configurationPageIds.empty() || record.configurationPageIds.front() != 0;
+    if (leading && std::none_of(list.begin(), list.end(), [](const CPageStart& page) { return page.first == 0; }))
+        list.push_back({0, false});
     std::stable_sort(list.begin(), list.end(),
                      [](const CPageStart& a, const CPageStart& b) { return a.first < b.first; });
+    // Two entries at one index would make an empty page.
+    list.erase(std::unique(list.begin(), list.end(),
+                           [](const CPageStart& a, const CPageStart& b) { return a.first == b.first; }),
+               list.end());
     list.push_back({record.baseMembers, false});
 
     // Pages longer than a page of cells are split into pages of that many.

@@ -45,11 +45,18 @@ CKyKnobSetManager::CKyKnobSetManager(std::shared_ptr<KyProcessorBrowser> process
 
 CKyKnobSetManager::~CKyKnobSetManager()
 {
-    KyScopedLock held(sectionLock_);
-    currentBatch_.clear();
-    for (const auto& published : publishedSwitches_)
-        section_.RemoveControl(published.get());
-    publishedSwitches_.clear();
+    // The library is called with the section lock let go: its callbacks
+    // take the section lock under the library's own locks.
+    std::vector<std::unique_ptr<KyControlSwitch>> published;
+    {
+        KyScopedLock held(sectionLock_);
+        currentBatch_.clear();
+        editQueue_.clear();
+        published.swap(publishedSwitches_);
+    }
+    for (const auto& control : published)
+        section_.RemoveControl(control.get());
+    published.clear();
     RemoveAllKnobSets();
     processor_.reset();
 }
@@ -80,7 +87,7 @@ std::vector<KyControlSwitch*> CKyKnobSetManager::PublishedSwitches()
 void CKyKnobSetManager::BuildSynthesizedRoot()
 {
     CRecord& root = synthesizedRoot_;
-    root.path = "/";
+    root.path = RootPath();
     root.arrayId = rootId_;
     root.pages = {{0, false}, {8, false}, {16, false}};
     root.pageIds = {0, 8, 16};
@@ -391,13 +398,18 @@ void CKyKnobSetManager::DestroySurfaceArray(CRecord& record, bool removeChildren
         if (removeChildren && !teardown)
             RemoveChildKnobSet(record, member, teardown);
         array->Remove(static_cast<uint32_t>(member.memberId));
+        // The control callbacks look members up by their cells.
+        KyScopedLock held(sectionLock_);
         member.cell = nullptr;
         member.primitives.fill(nullptr);
     }
-    cells_.erase(array);
+    {
+        KyScopedLock held(sectionLock_);
+        record.surfaceArray = nullptr;
+    }
     section_.RemoveControl(array);
+    cells_.erase(array);
     arrays_.erase(array);
-    record.surfaceArray = nullptr;
 }
 
 void CKyKnobSetManager::RemoveKnobSet(CRecord& record, bool teardown)
@@ -410,14 +422,15 @@ void CKyKnobSetManager::RemoveKnobSet(CRecord& record, bool teardown)
 
 void CKyKnobSetManager::RemoveAllKnobSets()
 {
-    KyScopedLock held(sectionLock_);
-    while (!table_.empty()) {
-        CRecord& first = table_.begin()->second;
-        if (first.surfaceArray != nullptr)
-            first.surfaceArray->SetAttributeInt32Int32(kAttrSurfaceControlIsVisible, 0, kNotifyChange);
-        const std::string path = table_.begin()->first;
-        DestroySurfaceArray(first, false, true);
-        table_.erase(path);
+    std::map<std::string, CRecord> records;
+    {
+        KyScopedLock held(sectionLock_);
+        records.swap(table_);
+    }
+    for (auto& [path, record] : records) {
+        if (record.surfaceArray != nullptr)
+            record.surfaceArray->SetAttributeInt32Int32(kAttrSurfaceControlIsVisible, 0, kNotifyChange);
+        DestroySurfaceArray(record, false, true);
     }
     rootTried_ = false;
 }
@@ -428,7 +441,7 @@ CKyKnobSetManager::CRecord& CKyKnobSetManager::GetRecord(CStripContext& context)
     auto found = table_.find(context.key);
     if (found != table_.end())
         return found->second;
-    context.key = "/";
+    context.key = RootPath();
     context.page = 0;
     context.SetConfigurationMode(false);
     return table_["/"];

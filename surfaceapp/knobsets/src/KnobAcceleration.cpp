@@ -1,6 +1,8 @@
 #include "surfaceapp/knobsets/KnobAcceleration.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -53,4 +55,17 @@ int32_t KnobAccelerationStep(CKnobAccelerationContext& context, int32_t ticks, u
     }
     context.previousTimeStamp = context.timeStamp;
     return out;
+}
+
+int32_t ScaleKnobSteps(int32_t delta, int32_t size, int32_t divisor, int32_t& remainder)
+{
+    if (divisor < 1)
+        return 0;
+    const int64_t product = static_cast<int64_t>(delta) * size;
+    int64_t step = product / divisor;
+    int64_t carried = static_cast<int64_t>(remainder) + product % divisor;
+    step += carried / divisor;
+    carried %= divisor;
+    remainder = static_cast<int32_t>(carried);
+    return static_cast<int32_t>(std::clamp<int64_t>(step, INT16_MIN, INT16_MAX));
 }

@@ -14,6 +14,7 @@ struct BrowserDeleter {
 class BrowserLink : public CAppNodeLink {
 public:
     explicit BrowserLink(KyNodeBrowser* browser) : browser_(browser) {}
+    KyNodeBrowser* NodeBrowser() override { return browser_.get(); }
 
     tERR AttachAndGetAppset(KyNode& node, const char* className, const char* typeName, const tString& path) override
     {

@@ -6,6 +6,7 @@
 
 #include "client/KyCallbackArgForms.h"
 #include "client/KyGroup.h"
+#include "client/KyNodeBrowser.h"
 #include "client/KyRelationshipManager.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/node/CBatchMeterControls.h"
@@ -13,6 +14,7 @@
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/CNodeWindowHook.h"
+#include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 
 namespace {
@@ -242,4 +244,53 @@ tERR CKyNodeQV2::EndNodeUpdate()
 {
     uint32_t unused = 0;
     return KyNodeCommand(kUpdateBracketCommand, 0, 0, unused, nullptr, nullptr);
+}
+
+// ---- What the strips' knob-set managers ask of the node ----
+
+bool CKyNodeQV2::IsAttentionStrip(const KySurface& strip)
+{
+    const CStripAttention::StripPtr attention = attention_->GetAttentionStrip();
+    return attention != nullptr && attention->section != nullptr && &attention->section->Surface() == &strip;
+}
+
+void CKyNodeQV2::GetKnobSetContexts(std::vector<CStripContext*>& out)
+{
+    out.clear();
+    for (const auto& personality : CUnitPersonalities::All())
+        if (CStripContext* context = personality->GetStripContext())
+            out.push_back(context);
+}
+
+std::shared_ptr<KyNodeBrowser> CKyNodeQV2::GetApplicationNode()
+{
+    KyNodeBrowser* browser = link_ != nullptr ? link_->NodeBrowser() : nullptr;
+    if (browser == nullptr)
+        return nullptr;
+    // The link owns the browser and outlives every caller on the worker thread.
+    return std::shared_ptr<KyNodeBrowser>(browser, [](KyNodeBrowser*) {});
+}
+
+CKnobSetNode* CKyNodeQV2::GetKnobSetNode()
+{
+    KyScopedLock held(KyGlobalAppLock());
+    return CKyNodeManager::Instance() != nullptr ? static_cast<CKnobSetNode*>(this) : nullptr;
+}
+
+bool CKyNodeQV2::IsNodeLive()
+{
+    KyScopedLock held(KyGlobalAppLock());
+    return CKyNodeManager::Instance() == &manager_ && manager_.FindNodeBySerial(serial_) == this;
+}
+
+bool CKyNodeQV2::IsFocusedNode()
+{
+    KyScopedLock held(KyGlobalAppLock());
+    return manager_.GetFocusedNode() == this;
+}
+
+int32_t CKyNodeQV2::SendNodeCommand(int32_t command, int32_t value)
+{
+    uint32_t unused = 0;
+    return KyNodeCommand(static_cast<uint32_t>(command), static_cast<uint32_t>(value), 0, unused, nullptr, nullptr);
 }

@@ -21,10 +21,16 @@ public:
     void OnBankMoved(uint32_t kind) override { moves.push_back(kind); }
     void ClearChannel(int32_t channel) override { cleared.push_back(channel); }
     void OnSelectedStripChanged(CNodeSection*, CNodeSection* next, uint32_t) override { attended.push_back(next); }
+    CStripContext* GetStripContext() override { return &context; }
+    void OnStripUpdate(const CStripUpdate& update) override { updates.push_back(update); }
 
     std::vector<uint32_t> moves;
     std::vector<int32_t> cleared;
     std::vector<CNodeSection*> attended;
+    // The knob-set selection this personality walks with, and the strip
+    // updates it was told of.
+    CStripContext context;
+    std::vector<CStripUpdate> updates;
 
 private:
     const uint32_t type_;

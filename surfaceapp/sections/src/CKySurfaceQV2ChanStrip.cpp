@@ -4,6 +4,7 @@
 
 #include "client/KyCallbackArgForms.h"
 #include "client/KyPrimitiveControl.h"
+#include "surfaceapp/sections/CKyKnobSetManagerQV2.h"
 
 namespace {
 
@@ -39,8 +40,10 @@ CKySurfaceQV2ChanStrip::CKySurfaceQV2ChanStrip(std::shared_ptr<KyProcessorBrowse
 {
     if (node != nullptr)
         node->RegisterSection(*this);
+    auto knobSets = std::make_shared<CKyKnobSetManagerQV2>(node, this, processor_);
     {
         KyScopedLock held(lock_);
+        knobSets_ = std::move(knobSets);
         controls_.reserve(kReservedControls);
     }
     AddStripControl(lowerText_, kLowerTextId, kLayoutLowerText, false);
@@ -74,15 +77,61 @@ void CKySurfaceQV2ChanStrip::AddStripControl(KyControl& control, uint32_t id, in
 void CKySurfaceQV2ChanStrip::RemoveAllControls()
 {
     std::vector<KyControl*> controls;
+    std::shared_ptr<CKyKnobSetManagerQV2> knobSets;
     {
         KyScopedLock held(lock_);
         controls.swap(controls_);
+        knobSets.swap(knobSets_);
     }
-    if (controls.empty())
+    if (!controls.empty()) {
+        SetAttributeInt32Int32(kAttrSurfaceIsVisible, 0, kNotifyPeer);
+        for (KyControl* control : controls)
+            RemoveControl(control);
+    }
+    // The manager removes its own controls as it goes.
+    knobSets.reset();
+}
+
+std::shared_ptr<CKyKnobSetManagerQV2> CKySurfaceQV2ChanStrip::KnobSetManager()
+{
+    KyScopedLock held(lock_);
+    return knobSets_;
+}
+
+KyPrimitiveControl* CKySurfaceQV2ChanStrip::StripSwitchPrimitive(bool first)
+{
+    KyPrimitiveControl* primitive = nullptr;
+    (first ? firstStripSwitch_ : secondStripSwitch_).GetPrimitive(0, primitive);
+    return primitive;
+}
+
+bool CKySurfaceQV2ChanStrip::PostKnobSetCall(std::function<void()> call)
+{
+    KyScopedLock held(lock_);
+    return PostSectionCall(std::move(call));
+}
+
+void CKySurfaceQV2ChanStrip::OnControlCallback(tEVT event, uint32_t kind, uint32_t controlId, uint32_t memberId,
+                                               KyControl* control, void* converted)
+{
+    KyScopedLock held(lock_);
+    int32_t type = -1;
+    if (control != nullptr)
+        control->GetType(type);
+    if (knobSets_ != nullptr && (controlId >= static_cast<uint32_t>(CKyKnobSetManager::kFirstControlId) ||
+                                 type == CKyKnobSetManager::kTypeKnobCell)) {
+        // An array member's edit carries {event, member id} as its value.
+        const auto value = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(converted));
+        knobSets_->ProcessControlCallback(static_cast<uint32_t>(event), kind, controlId, memberId, control,
+                                          static_cast<uint32_t>(value >> 32));
         return;
-    SetAttributeInt32Int32(kAttrSurfaceIsVisible, 0, kNotifyPeer);
-    for (KyControl* control : controls)
-        RemoveControl(control);
+    }
+    OnOtherControl(event, kind, controlId, memberId, control, converted);
+}
+
+bool CKySurfaceQV2ChanStrip::OnOtherControl(tEVT, uint32_t, uint32_t, uint32_t, KyControl*, void*)
+{
+    return false;
 }
 
 void CKySurfaceQV2ChanStrip::OnSurfaceCallback(tEVT event, uint32_t, void* converted)
@@ -102,8 +151,12 @@ void CKySurfaceQV2ChanStrip::OnSurfaceCallback(tEVT event, uint32_t, void* conve
             break;
         }
         case kEVT_Frozen:
+            HandleSurfaceStateLocked(event);
+            break;
         case kEVT_Thawed:
             HandleSurfaceStateLocked(event);
+            if (knobSets_ != nullptr)
+                knobSets_->ProcessPendingEdits();
             break;
         case kEVT_Unassignment:
             HandleSurfaceStateLocked(event);

@@ -170,14 +170,16 @@ void CKySurfaceQV2ChanStripFader::OnPrimitiveCallback(tEVT event, uint32_t, uint
         PostItemChanged(item, a, state);
 }
 
-void CKySurfaceQV2ChanStripFader::OnControlCallback(tEVT event, uint32_t, uint32_t, uint32_t, KyControl*,
-                                                    void* converted)
+bool CKySurfaceQV2ChanStripFader::OnOtherControl(tEVT event, uint32_t, uint32_t, uint32_t, KyControl*, void* converted)
 {
     KyScopedLock held(lock_);
     const auto* change = static_cast<const KyAttributeChangeForm*>(converted);
     if (event == kEVT_AttributeChange && change != nullptr && change->keyIsText == 0 && change->valueIsText == 0 &&
-        change->key == kAttrMeterReady)
+        change->key == kAttrMeterReady) {
         PostItemChanged(kItemMeterAttribute, 0, change->value);
+        return true;
+    }
+    return false;
 }
 
 void CKySurfaceQV2ChanStripFader::SetFaderPosition(int, int position)

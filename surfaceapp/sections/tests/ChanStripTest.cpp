@@ -19,8 +19,9 @@ using SectionTest::WorkerRig;
 
 using Events = std::vector<StripEvent>;
 // Two text displays, the automation status and two strip switches; the
-// fader, joystick and multi-meter; five LEDs and six switches.
-constexpr size_t kStripControls = 5 + 3 + 5 + 6;
+// fader, joystick and multi-meter; five LEDs and six switches; the knob-set
+// manager's section select, second and back switches.
+constexpr size_t kStripControls = 5 + 3 + 5 + 6 + 21;
 
 KyAttributeChangeForm IntegerChange(int32_t key, int32_t value)
 {

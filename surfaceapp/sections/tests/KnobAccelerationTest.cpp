@@ -6,8 +6,8 @@
 #include <ostream>
 #include <vector>
 
-#include "surfaceapp/sections/CKySurfaceQV2ChanStripFader.h"
 #include "surfaceapp/knobsets/KnobAcceleration.h"
+#include "surfaceapp/sections/CKySurfaceQV2ChanStripFader.h"
 
 namespace {
 

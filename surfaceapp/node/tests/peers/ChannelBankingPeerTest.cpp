@@ -22,30 +22,13 @@ using namespace NodeTest;
 
 constexpr uint32_t kMixUnit = 2;
 
-// The twelve-strip mixer under a persistence ID of this process, in `folder`.
-std::string TwelveStrips(const std::string& folder, const std::string& persistenceId)
-{
-    std::ifstream in(std::string(RAZEV_MIXER_FIXTURES) + "/mixer12.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string mixer = text.str();
-    const std::string fixed = "\"MixerTwelve\"";
-    const size_t at = mixer.find(fixed);
-    if (at == std::string::npos)
-        return {};
-    mixer.replace(at, fixed.size(), "\"" + persistenceId + "\"");
-    const std::string file = folder + "/mixer12.json";
-    std::ofstream(file) << mixer;
-    return file;
-}
-
 TEST(ChannelBankingPeerTest, TwelveStripsOfTheApplicationBankAcrossTwoMixUnitsAndFollowTheAttention)
 {
     ASSERT_NE(Razev::GetInstance(), nullptr);
     TempFolder home;
     ASSERT_FALSE(home.Path().empty());
     const std::string persistenceId = "Banking" + std::to_string(::getpid());
-    const std::string fixture = TwelveStrips(home.Path(), persistenceId);
+    const std::string fixture = FixtureAs(home.Path(), "mixer12.json", "MixerTwelve", persistenceId);
     ASSERT_FALSE(fixture.empty());
     Application p(fixture, home.Path());
     ASSERT_FALSE(p.Line("\"kind\":\"ready\"").empty()) << "P never became ready";

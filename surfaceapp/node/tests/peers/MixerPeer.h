@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,26 @@ public:
         return {};
     }
 };
+
+// A fixture of P (demos/mixer/fixtures/`name`) written into `folder` with
+// its node's persistence ID `fixedId` replaced by `persistenceId`, so that
+// this process finds its own P; the file's path, empty when it failed.
+inline std::string FixtureAs(const std::string& folder, const std::string& name, const std::string& fixedId,
+                             const std::string& persistenceId)
+{
+    std::ifstream in(std::string(RAZEV_MIXER_FIXTURES) + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string mixer = text.str();
+    const std::string fixed = "\"" + fixedId + "\"";
+    const size_t at = mixer.find(fixed);
+    if (at == std::string::npos)
+        return {};
+    mixer.replace(at, fixed.size(), "\"" + persistenceId + "\"");
+    const std::string file = folder + "/" + name;
+    std::ofstream(file) << mixer;
+    return file;
+}
 
 // The application node with that persistence ID; every other node listed is
 // let go at once.

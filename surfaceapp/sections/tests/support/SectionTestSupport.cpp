@@ -114,6 +114,30 @@ std::vector<tString> FakeSectionNode::StaleStrips()
     return stale_;
 }
 
+void FakeSectionNode::PostKnobCellUpdate(const std::array<int32_t, 7>& update)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    knobCellUpdates_.push_back(update);
+}
+
+void FakeSectionNode::GetKnobSetContexts(std::vector<CStripContext*>& out)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    out = contexts_;
+}
+
+void FakeSectionNode::AddContext(CStripContext* context)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    contexts_.push_back(context);
+}
+
+std::vector<std::array<int32_t, 7>> FakeSectionNode::KnobCellUpdates()
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    return knobCellUpdates_;
+}
+
 bool FakeSectionNode::WaitForStripEvent(const StripEvent& wanted, std::chrono::milliseconds limit)
 {
     std::unique_lock<std::mutex> hold(mutex_);

@@ -69,6 +69,33 @@ public:
     bool IsNodeFrozen() const override { return frozen_.load(); }
     void MarkStripStale(const tString& processorId) override;
     void AddResyncFlags(uint32_t bits) override { resyncFlags_.fetch_or(bits); }
+    bool IsAttentionStrip(const KySurface& strip) override { return attention_.load() == &strip; }
+    void PostKnobCellUpdate(const std::array<int32_t, 7>& update) override;
+    void GetKnobSetContexts(std::vector<CStripContext*>& out) override;
+    std::shared_ptr<KyNodeBrowser> GetApplicationNode() override { return nullptr; }
+    CKnobSetNode* GetKnobSetNode() override { return &knobSetNode_; }
+
+    // The node's face to the knob sets: live and focused unless told
+    // otherwise; counts the node commands.
+    struct KnobSetNode : CKnobSetNode {
+        std::atomic<bool> live{true};
+        std::atomic<bool> focused{true};
+        std::mutex mutex;
+        std::vector<std::pair<int32_t, int32_t>> commands;
+        bool IsNodeLive() override { return live.load(); }
+        bool IsFocusedNode() override { return focused.load(); }
+        int32_t SendNodeCommand(int32_t command, int32_t value) override
+        {
+            std::lock_guard<std::mutex> held(mutex);
+            commands.emplace_back(command, value);
+            return 0;
+        }
+    };
+    KnobSetNode& KnobSetFace() { return knobSetNode_; }
+    void SetAttentionStrip(const KySurface* strip) { attention_.store(strip); }
+    // The contexts the personalities would keep.
+    void AddContext(CStripContext* context);
+    std::vector<std::array<int32_t, 7>> KnobCellUpdates();
 
     void SetFrozen(bool frozen) { frozen_.store(frozen); }
     uint32_t ResyncFlags() const { return resyncFlags_.load(); }
@@ -87,6 +114,10 @@ private:
     int registrations_ = 0;
     std::vector<StripEvent> events_;
     std::vector<tString> stale_;
+    std::atomic<const KySurface*> attention_{nullptr};
+    KnobSetNode knobSetNode_;
+    std::vector<CStripContext*> contexts_;
+    std::vector<std::array<int32_t, 7>> knobCellUpdates_;
 };
 
 }  // namespace SectionTest

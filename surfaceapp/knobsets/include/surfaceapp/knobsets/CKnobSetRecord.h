@@ -98,6 +98,8 @@ struct CEditCommand {
     bool operator==(const CEditCommand&) const = default;
 };
 
+// The root's path, "/".
+const std::string& RootPath();
 // The path of the child engaged through the member with key `key`.
 std::string ChildPath(const std::string& parent, const std::string& key);
 // The elements of a path ("/3//1" gives "3", "1").

@@ -218,6 +218,8 @@ public:
     void ProcessPendingEdits();
     void PushEditCommand(KyControlKnobCellArray* array, int32_t memberId, uint32_t kind);
     bool HasPendingEdit(const KyControlKnobCellArray* array);
+    // A copy of the edit batch being collected.
+    CEditBatch CurrentEditBatch();
     void UpdateArray(CEditBatch& batch);
     void RemoveChildKnobSet(CRecord& parent, CMember& member, bool teardown);
 
@@ -235,6 +237,9 @@ private:
     void BuildSynthesizedRoot();
     void BuildMemberNames(CRecord& record);
     void DestroySurfaceArray(CRecord& record, bool removeChildren, bool teardown);
+    // The record of the context and the member at a position (see
+    // ResolveMember); null before the root was tried or without a member.
+    CRecord* ResolveCell(CStripContext* c, int32_t position, uint32_t flags, int32_t& index, int32_t& outPosition);
     void SetSwitchIndex(KyPrimitiveControl* primitive, int32_t value, bool request);
     void TogglePeer(CStripContext* c, CRecord& record, int32_t index, uint32_t flags);
     void ReleaseTouchedKnobs(CStripContext& next, CStripContext& old);

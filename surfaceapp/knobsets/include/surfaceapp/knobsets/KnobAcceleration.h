@@ -18,3 +18,9 @@ int32_t KnobAcceleration(uint32_t elapsedMs, int32_t ticks, uint32_t countsPerRe
 // previous turn, 0 when the time stamps run backwards; the context's
 // previous time stamp becomes its time stamp either way.
 int32_t KnobAccelerationStep(CKnobAccelerationContext& context, int32_t ticks, uint32_t countsPerRev, uint32_t steps);
+
+// Steps for a relative turn of `delta` on a value of `size` steps at
+// `divisor` counts a step, without acceleration: the fraction left over is
+// carried in `remainder` (kept within 0 .. divisor - 1 for forward turns).
+// 0 for a divisor below 1.
+int32_t ScaleKnobSteps(int32_t delta, int32_t size, int32_t divisor, int32_t& remainder);

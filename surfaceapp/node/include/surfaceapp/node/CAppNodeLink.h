@@ -31,6 +31,9 @@ public:
     virtual tERR GetTextAttribute(uint32_t id, tString& value) = 0;
     // Has the application drop what is assigned to the node of that name.
     virtual tERR UnassignFromNode(const tString& nodeName) = 0;
+    // The browser of the application's node, owned by the link; null for a
+    // link that has none.
+    virtual KyNodeBrowser* NodeBrowser() { return nullptr; }
 };
 
 // Takes ownership of a browser (null stays null).

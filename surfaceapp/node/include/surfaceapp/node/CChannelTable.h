@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "client/KyText.h"
-#include "surfaceapp/node/CNodeEventSignal.h"
 #include "surfaceapp/knobsets/CStripContext.h"
+#include "surfaceapp/node/CNodeEventSignal.h"
 
 class CChannelTable {
 public:

@@ -26,7 +26,7 @@ class CKyNodeManager;
 class CNodeBanking;
 class CStripAttention;
 
-class CKyNodeQV2 : public KyNode, public CSectionNode {
+class CKyNodeQV2 : public KyNode, public CSectionNode, private CKnobSetNode {
 public:
     // The class and type names the node attaches with.
     static constexpr const char* kAttachClass = "Zozivi";
@@ -124,6 +124,11 @@ public:
     void MarkStripStale(const tString& processorId) override;
     // Sets bits of the resync-flags word (any thread).
     void AddResyncFlags(uint32_t bits) override { resyncFlags_.fetch_or(bits); }
+    bool IsAttentionStrip(const KySurface& strip) override;
+    void PostKnobCellUpdate(const std::array<int32_t, 7>& update) override { PostPersonalityStripUpdate(update); }
+    void GetKnobSetContexts(std::vector<CStripContext*>& out) override;
+    std::shared_ptr<KyNodeBrowser> GetApplicationNode() override;
+    CKnobSetNode* GetKnobSetNode() override;
     // Resyncs queued by thaws since the node was made.
     uint32_t ResyncsQueued() const { return resyncsQueued_.load(); }
 
@@ -164,6 +169,11 @@ public:
     tERR EndNodeUpdate();
 
 private:
+    // The node as its knob-set managers see it.
+    bool IsNodeLive() override;
+    bool IsFocusedNode() override;
+    int32_t SendNodeCommand(int32_t command, int32_t value) override;
+
     struct SectionEntry {
         std::unique_ptr<CNodeSection> section;
         CSectionKind kind;

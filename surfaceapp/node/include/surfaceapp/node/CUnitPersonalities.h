@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/KyLock.h"
+#include "surfaceapp/knobsets/CStripContext.h"
 
 // Seven integers a node reports about a strip's display.
 using CStripUpdate = std::array<int32_t, 7>;
@@ -58,6 +59,9 @@ public:
     // The application moved the fader of the node's strip, which the
     // channel (a global number) shows.
     virtual void OnApplicationFader(CKyNodeQV2& /*node*/, int32_t /*strip*/, int32_t /*channel*/) {}
+    // The strip context through which it walks the knob sets; null for a
+    // personality that keeps none.
+    virtual CStripContext* GetStripContext() { return nullptr; }
 };
 
 class CUnitPersonalities {

@@ -7,14 +7,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "client/KyControlKinds.h"
 #include "client/KyProcessorBrowser.h"
-#include "surfaceapp/sections/CKySurfaceBase.h"
 #include "surfaceapp/knobsets/KnobAcceleration.h"
+#include "surfaceapp/sections/CKySurfaceBase.h"
+
+class CKyKnobSetManagerQV2;
 
 class CKySurfaceQV2ChanStrip : public CKySurfaceBase {
 public:
@@ -44,6 +47,20 @@ public:
     ~CKySurfaceQV2ChanStrip() override;
 
     void OnSurfaceCallback(tEVT event, uint32_t value, void* converted) override;
+    // Knob-set controls (ids from the manager's first control id on, and
+    // knob cells) go to the strip's knob-set manager; the others to
+    // OnOtherControl.
+    void OnControlCallback(tEVT event, uint32_t kind, uint32_t controlId, uint32_t memberId, KyControl* control,
+                           void* converted) override;
+    // The strip's knob-set manager (null once the strip's controls are removed).
+    std::shared_ptr<CKyKnobSetManagerQV2> KnobSetManager();
+    // The section lock, which the strip's knob-set manager shares.
+    KyLock& SectionLock() KY_RETURN_CAPABILITY(lock_) { return lock_; }
+    // Primitive 0 of the first (or second) strip switch.
+    KyPrimitiveControl* StripSwitchPrimitive(bool first);
+    // Posts a knob-set call through the strip's queue helper (worker thread,
+    // app lock; cancelled when the strip is disabled); any thread.
+    bool PostKnobSetCall(std::function<void()> call);
 
     // Strip operations (a channel of -1: every channel that shows the strip).
     virtual void SetFaderPosition(int channel, int position);
@@ -76,6 +93,9 @@ protected:
     // called without the section lock (its callbacks come under its own
     // locks and then take the section lock).
     void AddStripControl(KyControl& control, uint32_t id, int32_t layoutCode, bool setParent);
+    // A control callback that is not the knob sets'; false: not handled.
+    virtual bool OnOtherControl(tEVT event, uint32_t kind, uint32_t controlId, uint32_t memberId, KyControl* control,
+                                void* converted);
     // Hides the surface and removes every control from it (the library
     // called without the section lock); by the strips' destructors.
     void RemoveAllControls();
@@ -100,6 +120,7 @@ private:
     // Every control on the library surface, in the order added.
     std::vector<KyControl*> controls_ KY_GUARDED_BY(lock_);
     const std::shared_ptr<KyProcessorBrowser> processor_;
+    std::shared_ptr<CKyKnobSetManagerQV2> knobSets_ KY_GUARDED_BY(lock_);
     const tString processorId_;
     const tString channelType_;
     int32_t stripIndex_ KY_GUARDED_BY(lock_) = 0;

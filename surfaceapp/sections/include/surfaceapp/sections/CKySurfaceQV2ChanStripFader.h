@@ -61,8 +61,8 @@ public:
     void OnPrimitiveCallback(tEVT event, uint32_t flags, uint32_t controlId, uint32_t controlIndex,
                              uint32_t primitiveIndex, KyPrimitiveControl* primitive, uint16_t state,
                              void* converted) override;
-    void OnControlCallback(tEVT event, uint32_t kind, uint32_t controlId, uint32_t memberId, KyControl* control,
-                           void* converted) override;
+    bool OnOtherControl(tEVT event, uint32_t kind, uint32_t controlId, uint32_t memberId, KyControl* control,
+                        void* converted) override;
 
     // A unit position 0 .. kFaderFullScale to the application's fader.
     void SetFaderPosition(int channel, int position) override;

@@ -5,10 +5,17 @@
 // call but AddResyncFlags.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "client/KySurface.h"
 #include "client/KyText.h"
+#include "surfaceapp/knobsets/CKnobSetNode.h"
+#include "surfaceapp/knobsets/CStripContext.h"
+
+class KyNodeBrowser;
 
 class CSectionNode {
 public:
@@ -24,4 +31,17 @@ public:
     virtual void MarkStripStale(const tString& processorId) = 0;
     // ORs bits into the node's resync-flags word (8: a strip's hidden flag); library thread, section lock: atomic.
     virtual void AddResyncFlags(uint32_t bits) = 0;
+
+    // What a strip's knob-set manager asks of the node.
+    // Whether `strip` is the node's attention strip; worker, app lock.
+    virtual bool IsAttentionStrip(const KySurface& strip) = 0;
+    // Posts a knob cell's display update (strip index, index, array id, member id, item, 0, flags) to every unit
+    // personality; any thread.
+    virtual void PostKnobCellUpdate(const std::array<int32_t, 7>& update) = 0;
+    // The strip contexts the unit personalities keep, in registry order (owned by them); worker, app lock.
+    virtual void GetKnobSetContexts(std::vector<CStripContext*>& out) = 0;
+    // The application's node browser, null when there is none; worker, app lock.
+    virtual std::shared_ptr<KyNodeBrowser> GetApplicationNode() = 0;
+    // The node as the knob sets see it; null once the node manager is gone; worker (takes the app lock).
+    virtual CKnobSetNode* GetKnobSetNode() = 0;
 };
