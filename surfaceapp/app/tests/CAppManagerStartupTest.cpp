@@ -111,6 +111,9 @@ TEST(AppManagerStartupTest, ConfigurationIsLoadedOnceAndSavedOnceOnTheWorker)
         ASSERT_NE(CQV2Surface::Current(), nullptr);
         EXPECT_EQ(CQV2Surface::Current()->GetName(), "/QV");
         EXPECT_NE(dynamic_cast<CQV2HWAdapter*>(&CSurfaceHWAdapter::Current()), nullptr);
+        // The personality registry stands, with its no-surface personality.
+        ASSERT_NE(SurfacePersonalityRegistry::IfPresent(), nullptr);
+        EXPECT_TRUE(SurfacePersonalityRegistry::IfPresent()->GetPersonality(2)->IsNullPersonality());
         // A section's bank change reaches the node manager's listeners.
         std::vector<std::array<int32_t, 4>> events;
         ASSERT_NE(CKyNodeManager::Instance(), nullptr);
@@ -144,6 +147,7 @@ TEST(AppManagerStartupTest, ConfigurationIsLoadedOnceAndSavedOnceOnTheWorker)
         manager.Shutdown();
         CWheelModeMonitor::FindMonitor(shuttle)->SetMode(assignable, false);
         EXPECT_EQ(transport->functions.size(), 2u) << "not after the shut-down";
+        EXPECT_EQ(SurfacePersonalityRegistry::IfPresent(), nullptr) << "deleted by the shut-down";
         RemoveWheelModeMonitor(shuttle);
         SurfacePersonalityRegistry::Delete();
         EXPECT_EQ(CQV2Surface::Current(), nullptr);

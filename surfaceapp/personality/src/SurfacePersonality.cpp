@@ -1,7 +1,11 @@
 #include "surfaceapp/personality/SurfacePersonality.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "KnobSetPageTable.h"
 #include "surfaceapp/controls/CModifierLayer.h"
+#include "surfaceapp/controls/CSurfaceHWAdapter.h"
 #include "surfaceapp/hardware/CInjector.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CKyNodeManager.h"
@@ -168,10 +172,17 @@ void SurfacePersonality::Initialise()
     BuildHandlerTable();
 }
 
+std::vector<SurfacePersonality::UnitPtr> SurfacePersonality::UnitsOfMyType() const
+{
+    SurfacePersonalityRegistry* registry = SurfacePersonalityRegistry::IfPresent();
+    return registry != nullptr && unitType_ > 0 ? registry->UnitsInUseOfType(uint32_t(unitType_))
+                                                : std::vector<UnitPtr>();
+}
+
 void SurfacePersonality::EnsureAccelerationContexts(size_t n)
 {
     while (accelerationContexts_.size() < n)
-        accelerationContexts_.push_back(std::make_shared<CKnobAccelerationContext>());
+        accelerationContexts_.push_back(std::make_shared<NKnobSetWorld::CKnobAccelerationContext>());
 }
 
 std::shared_ptr<CKyNodeQV2::CChanStripInfo> SurfacePersonality::GetSelectedStrip() const
@@ -237,6 +248,16 @@ void SurfacePersonality::ApplyShiftLayer()
     if (SurfacePersonalityRegistry* registry = SurfacePersonalityRegistry::IfPresent())
         for (const auto& personality : registry->Personalities())
             personality->OnShiftChanged();
+}
+
+int32_t SurfacePersonality::ScaleFaderValue(int32_t raw, int32_t low, int32_t high)
+{
+    const int64_t resolution = CSurfaceHWAdapter::Current().GetFaderResolution();
+    if (resolution < 1)
+        return 0;
+    // |high - low| < 2^32 and |raw| <= 2^31: the product stays below 2^63.
+    const int64_t scaled = int64_t{low} + (int64_t{high} - low) * raw / resolution;
+    return int32_t(std::clamp<int64_t>(scaled, INT32_MIN, INT32_MAX));
 }
 
 int32_t SurfacePersonality::GetKnobSetPageKey(int32_t id)

@@ -1,6 +1,7 @@
 #include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 
 #include <atomic>
+#include <memory>
 #include <utility>
 
 #include "platform/KyLock.h"
@@ -48,18 +49,17 @@ SurfacePersonalityRegistry& SurfacePersonalityRegistry::Instance()
 {
     if (SurfacePersonalityRegistry* present = g_registry.load())
         return *present;
-    auto* made = new SurfacePersonalityRegistry();
+    auto made = std::make_unique<SurfacePersonalityRegistry>();
     SurfacePersonalityRegistry* expected = nullptr;
-    if (!g_registry.compare_exchange_strong(expected, made)) {
-        delete made;
+    if (!g_registry.compare_exchange_strong(expected, made.get()))
         return *expected;
-    }
-    return *made;
+    // Owned by the process-wide pointer from here until Delete.
+    return *made.release();
 }
 
 void SurfacePersonalityRegistry::Delete()
 {
-    delete g_registry.exchange(nullptr);
+    const std::unique_ptr<SurfacePersonalityRegistry> gone(g_registry.exchange(nullptr));
 }
 
 SurfacePersonalityRegistry* SurfacePersonalityRegistry::IfPresent()
@@ -109,6 +109,7 @@ void SurfacePersonalityRegistry::Update(const QV2SurfaceList& all, const QV2Surf
 
     units.clear();
     mine.CopyUnderLock(units);
+    unitsInUse_.assign(units.begin(), units.end());
     std::array<int32_t, kUnitTypeCount> counters{};
     for (const auto& unit : units) {
         const uint32_t type = unit->GetType();
@@ -160,6 +161,15 @@ std::vector<std::shared_ptr<SurfacePersonality>> SurfacePersonalityRegistry::Per
         if (auto personality = std::dynamic_pointer_cast<SurfacePersonality>(unit))
             personalities.push_back(std::move(personality));
     return personalities;
+}
+
+std::vector<std::shared_ptr<SurfaceInfo>> SurfacePersonalityRegistry::UnitsInUseOfType(uint32_t unitType) const
+{
+    std::vector<std::shared_ptr<SurfaceInfo>> units;
+    for (const auto& kept : unitsInUse_)
+        if (auto unit = kept.lock(); unit != nullptr && unit->GetType() == unitType)
+            units.push_back(std::move(unit));
+    return units;
 }
 
 void SurfacePersonalityRegistry::ApplyToAllIds(CKyNodeQV2* node, int32_t section, int32_t strip, int32_t value)

@@ -61,13 +61,9 @@ private:
     const std::vector<int32_t> appModes_;
 };
 
-class RecordingInjector : public CInjector {
+// Keeps the key sequences; drops everything else.
+class RecordingInjector : public InputFilter::CNullInjector {
 public:
-    void SyncToggleKeysState(uint8_t, uint8_t, uint8_t) override {}
-    void InjectMouseEvent(uint32_t, uint32_t, uint32_t, uint32_t) override {}
-    void SetMouseDoubleClickSpeed(uint32_t) override {}
-    void InjectKeyEvent(bool, uint32_t, uint32_t, uint32_t) override {}
-    void SendKeyMethod4() override {}
     void InjectKeySequence(const std::vector<CKeyRecord>& keys) override { sequences.push_back(keys); }
     bool IsNullInjector() const override { return false; }
     std::vector<std::vector<CKeyRecord>> sequences;

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "surfaceapp/controls/CModifierLayer.h"
+#include "surfaceapp/controls/CSurfaceHWAdapter.h"
 #include "surfaceapp/personality/ShiftState.h"
 #include "surfaceapp/personality/tests/PersonalityTestKit.h"
 
@@ -77,16 +80,16 @@ TEST_F(RegistryTest, AccelerationContextsGrowToTheCountAndNeverShrink)
     personality.EnsureAccelerationContexts(9);
     ASSERT_EQ(personality.AccelerationContexts().size(), 9u);
     const auto first = personality.AccelerationContexts()[0];
-    first->currentTime = 77;
+    first->timeStamp = 77;
     personality.EnsureAccelerationContexts(6);
     EXPECT_EQ(personality.AccelerationContexts().size(), 9u);
     personality.EnsureAccelerationContexts(11);
     ASSERT_EQ(personality.AccelerationContexts().size(), 11u);
     EXPECT_EQ(personality.AccelerationContexts()[0], first) << "kept";
-    EXPECT_EQ(personality.AccelerationContexts()[0]->currentTime, 77u);
+    EXPECT_EQ(personality.AccelerationContexts()[0]->timeStamp, 77u);
     const auto& added = *personality.AccelerationContexts()[10];
-    EXPECT_EQ(added.lastTime, 0u);
-    EXPECT_EQ(added.currentTime, 0u);
+    EXPECT_EQ(added.previousTimeStamp, 0u);
+    EXPECT_EQ(added.timeStamp, 0u);
 }
 
 TEST_F(ShiftTest, StepApplicationSwitcherSendsShiftTabBackwardAndTabForward)
@@ -162,6 +165,54 @@ TEST_F(ShiftTest, TheShiftLatchSetsTheShiftLayerFlagWhenItSwitches)
     EXPECT_TRUE(UpdateShiftLatch(LatchState::kFirstUp));
     EXPECT_FALSE(IsShiftLayerSet());
     ShiftLatch() = LatchState();
+}
+
+}  // namespace
+
+namespace {
+
+// An adapter that reports the fader resolution it is given, whatever it is.
+class ResolutionAdapter : public CSurfaceHWAdapter {
+public:
+    explicit ResolutionAdapter(int32_t resolution) : resolution_(resolution) { Install(this); }
+    ~ResolutionAdapter() override { Install(nullptr); }
+    int32_t GetFaderResolution() const override { return resolution_; }
+
+private:
+    const int32_t resolution_;
+};
+
+TEST(SurfacePersonality, ScaleFaderValueMapsTheFaderRangeOntoTheValueRange)
+{
+    struct Case {
+        int32_t resolution;
+        int32_t raw;
+        int32_t low;
+        int32_t high;
+        int32_t scaled;
+    };
+    const Case cases[] = {
+        {1023, 1023, -100, 500, 500},
+        {1023, 0, -100, 500, -100},
+        {1023, 511, 0, 1000, 499},
+        {4, 1, 0, -10, -2},  // truncated toward zero
+        {0, 1023, 0, 1000, 0},
+        {-7, 3, 0, 1000, 0},
+        // Ranges whose product with the raw position passes 32 bits.
+        {1023, 1023, 0, 4000000, 4000000},
+        {1023, 512, 0, 4000000, int32_t(int64_t{4000000} * 512 / 1023)},
+        {1023, 1023, INT32_MIN, INT32_MAX, INT32_MAX},
+        {1023, 0, INT32_MIN, INT32_MAX, INT32_MIN},
+        {65535, 32768, INT32_MIN, INT32_MAX, int32_t(int64_t{INT32_MIN} + int64_t{UINT32_MAX} * 32768 / 65535)},
+        // Raw values beyond the fader's range are held at 32 bits.
+        {1, INT32_MAX, 0, 1000, INT32_MAX},
+        {1, INT32_MIN, 0, 1000, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        ResolutionAdapter adapter(c.resolution);
+        EXPECT_EQ(SurfacePersonality::ScaleFaderValue(c.raw, c.low, c.high), c.scaled)
+            << c.resolution << " " << c.raw << " " << c.low << " " << c.high;
+    }
 }
 
 }  // namespace

@@ -13,13 +13,14 @@
 
 #include "client/KyText.h"
 #include "surfaceapp/hardware/KySignal.h"
+#include "surfaceapp/hardware/SurfaceInfo.h"
+#include "surfaceapp/knobsets/CKnobAccelerationContext.h"
+#include "surfaceapp/knobsets/CStripContext.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/node/CUnitPersonalities.h"
-#include "surfaceapp/knobsets/CKnobAccelerationContext.h"
 
 class AppPersonality;
 class CQV2SurfaceSectionFader;
-struct CStripContext;
 
 class SurfacePersonality : public CUnitPersonality {
 public:
@@ -86,6 +87,8 @@ public:
     void OnBankMoved(uint32_t kind) final { OnBankChanged(kind); }
     void RefreshChannel(int32_t channel) final { RefreshStrip(channel); }
     bool FollowsSelectedStrip(int32_t /*channel*/) final { return IsChannelMode(); }
+    // The context the node's knob-set managers walk: this personality's own.
+    CStripContext* GetStripContext() final { return stripContext_.get(); }
 
     int32_t GetUnitType() const { return unitType_; }
     int32_t GetStripsPerUnit() const { return stripsPerUnit_; }
@@ -95,7 +98,7 @@ public:
     void Initialise();
     // Appends zeroed contexts until there are n; never shrinks.
     void EnsureAccelerationContexts(size_t n);
-    const std::vector<std::shared_ptr<CKnobAccelerationContext>>& AccelerationContexts() const
+    const std::vector<std::shared_ptr<NKnobSetWorld::CKnobAccelerationContext>>& AccelerationContexts() const
     {
         return accelerationContexts_;
     }
@@ -115,12 +118,59 @@ public:
     // The shift-layer flag became the current modifier layer: raises node
     // event 82, refreshes the node's strips and tells every personality.
     void ApplyShiftLayer();
+    // The strip personalities' ScaleValue: low + (high - low) * raw / R for
+    // the hardware adapter's fader resolution R, truncated toward zero and
+    // worked out in 64 bits (the product of a wide value range and a raw
+    // fader position passes 32 bits); 0 when R is below 1. A raw value
+    // outside 0 to R may give a result beyond 32 bits: it is held at the
+    // nearest 32-bit value.
+    static int32_t ScaleFaderValue(int32_t raw, int32_t low, int32_t high);
     // The knob-set page's key (3 to 6) and suffix; -1 and empty for an id
     // the table does not hold.
     static int32_t GetKnobSetPageKey(int32_t id);
     static std::string GetKnobSetPageSuffix(int32_t id);
 
 protected:
+    template <typename Member>
+    struct MemberClass;
+    template <typename R, typename C, typename... A>
+    struct MemberClass<R (C::*)(A...)> {
+        using Type = C;
+    };
+    template <typename Member>
+    using ClassOf = typename MemberClass<Member>::Type;
+
+    using Hook = CQVSurfaceControl::Hook;
+    using UnitPtr = std::shared_ptr<SurfaceInfo>;
+
+    // The handler table's helpers. The units in use of this personality's
+    // type, in the order of "My Surfaces" at the registry's last update
+    // (a unit's place among them is its unit number); units gone since are
+    // left out.
+    std::vector<UnitPtr> UnitsOfMyType() const;
+    // A hook that calls handler on this personality with the fixed numbers
+    // first and then the hook's (value, hook context).
+    template <typename Handler, typename... Fixed>
+    Hook MakeHandler(Handler handler, Fixed... fixed)
+    {
+        using Self = ClassOf<Handler>;
+        Self* self = static_cast<Self*>(this);
+        return [self, handler, fixed...](int32_t value, int32_t context) -> bool {
+            return (self->*handler)(fixed..., value, context);
+        };
+    }
+    // Stores hook into input hook 0 (switches, faders, knobs), or hook0 and
+    // hook1 (touch); a null control, a control without such a hook or an
+    // empty hook stores nothing, and a rebuild overwrites.
+    static void BindHook(CQVSurfaceControl* control, Hook hook)
+    {
+        SurfaceInfo::SetInputHandler(control, std::move(hook));
+    }
+    static void BindHooks(CQVSurfaceControl* control, Hook hook0, Hook hook1)
+    {
+        SurfaceInfo::SetInputHandlers(control, std::move(hook0), std::move(hook1));
+    }
+
     void SetUnitCount(int32_t count) { unitCount_ = count; }
     void SetStripContext(std::shared_ptr<CStripContext> context) { stripContext_ = std::move(context); }
     AppPersonality* GetAppPersonality() const { return appPersonality_; }
@@ -129,7 +179,7 @@ protected:
 private:
     const int32_t unitType_;
     std::shared_ptr<CQV2SurfaceSectionFader> faderSection_;
-    std::vector<std::shared_ptr<CKnobAccelerationContext>> accelerationContexts_;
+    std::vector<std::shared_ptr<NKnobSetWorld::CKnobAccelerationContext>> accelerationContexts_;
     int32_t unitCount_ = 0;
     const int32_t stripsPerUnit_;
     bool initialised_ = false;

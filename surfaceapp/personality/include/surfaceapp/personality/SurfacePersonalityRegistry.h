@@ -57,6 +57,9 @@ public:
     // Every personality, in the order they were made.
     std::vector<std::shared_ptr<SurfacePersonality>> Personalities() const;
     AppPersonality* GetAppPersonality() const { return appPersonality_.get(); }
+    // The units of "My Surfaces" of that type at the last update, in list
+    // order, but those gone since.
+    std::vector<std::shared_ptr<SurfaceInfo>> UnitsInUseOfType(uint32_t unitType) const;
 
     // The application moved the fader of a strip (-1: of every strip of the
     // section): each personality moves its own.
@@ -70,5 +73,7 @@ private:
     void Notify(CKyNodeQV2& node, const CStripUpdate& values, bool control);
 
     std::unique_ptr<AppPersonality> appPersonality_;
+    // Not kept alive by the registry: a unit ends on the threads of its teardown.
+    std::vector<std::weak_ptr<SurfaceInfo>> unitsInUse_;
     std::shared_ptr<SurfacePersonality> noSurface_;
 };
