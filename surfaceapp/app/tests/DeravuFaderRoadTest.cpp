@@ -34,8 +34,8 @@ const std::string kLinked = "My Surfaces: \"Road\" MAC:00-1A-2B-3C-4D-61 linked"
 // primitive 0 (its motor fader) with that position.
 std::string FaderOutput(int strip, int position)
 {
-    return "\"kind\":\"recv\",\"type\":0,\"label\":\"CONTROL\",\"length\":12,\"section\":" + std::to_string(strip) +
-           ",\"control\":0,\"primitive\":0,\"value\":" + std::to_string(position);
+    return "\"section\":" + std::to_string(strip) + ",\"control\":0,\"primitive\":0,\"value\":" +
+           std::to_string(position) + "}";
 }
 
 // Whether a line of P is its confirmation of a request for processor tag's
@@ -94,6 +94,11 @@ protected:
             std::make_unique<LinePeer>(std::vector<std::string>{"--host-id", hostId, "--name", "road-" + suffix},
                                        std::vector<std::string>{}, RAZEV_WORKSTATION_SIM_PATH);
         ASSERT_FALSE(workstation_->Line("\"kind\":\"ready\"").empty());
+        // Only this test's unit is taken into use: other programs of the
+        // namespace may announce units of their own.
+        std::ofstream(home_.Path() / "Deravu.cfg")
+            << "<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR><MAC_003A00-1A-2B-3C-4D-61>ZI Ziv Sim "
+               "(Road)</MAC_003A00-1A-2B-3C-4D-61></ORDR></Deravu>";
         DeravuProcess::EnableLogging(home_.Path());
         deravu_ = std::make_unique<DeravuProcess>(DERAVU_PATH, home_.Path());
         ASSERT_TRUE(deravu_->WaitForLine("100% Startup Complete", kStartSeconds));

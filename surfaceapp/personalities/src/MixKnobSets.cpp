@@ -1,6 +1,7 @@
 #include "surfaceapp/personalities/MixKnobSets.h"
 
 #include "client/KyPrimitiveControl.h"
+#include "surfaceapp/sections/CKyKnobSetManagerQV2.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
 
 namespace MixKnobSets {
@@ -20,8 +21,8 @@ KyPrimitiveControl* CellPrimitive(CKyKnobSetManager& manager, CStripContext& con
 
 CKyKnobSetManager* Of(CKySurfaceQV2ChanStrip* section)
 {
-    (void)section;
-    return nullptr;
+    // The strip owns its manager for as long as it lives.
+    return section != nullptr ? section->KnobSetManager().get() : nullptr;
 }
 
 void SelectKey(CKyKnobSetManager& manager, CStripContext& context, const std::string& key, uint32_t flags)

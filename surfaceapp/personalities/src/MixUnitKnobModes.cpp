@@ -75,7 +75,7 @@ bool MixUnitPersonality::TrackModeKeyHold(int32_t u, int key, bool pressed)
     if (pressed) {
         modeKeyPressTime_ = now;
         const std::vector<std::shared_ptr<SurfaceInfoMU>> units = MixUnits();
-        MixModeKeyHold::Press press{u, key, count, now};
+        MixModeKeyHold::Press press{u, key, count, now, {}};
         if (u >= 0 && size_t(u) < units.size())
             press.unitObject = units[size_t(u)];
         hold_->Arm(press);

@@ -40,7 +40,10 @@ MixUnitPersonality::MixUnitPersonality(Environment environment)
       hold_(std::make_unique<MixModeKeyHold>(
           environment_.clock(), [this](const MixModeKeyHold::Press& press, bool on) { BlinkRound(press, on); }))
 {
-    context_->key = "/";
+    // The root: no knob mode until the first one is chosen.
+    context_->key.assign(1, '/');
+    // The node's knob-set managers find the contexts through the base.
+    SetStripContext(context_);
 }
 
 MixUnitPersonality::~MixUnitPersonality()

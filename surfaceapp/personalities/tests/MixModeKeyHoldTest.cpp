@@ -16,21 +16,9 @@
 #include <vector>
 
 #include "surfaceapp/personalities/MixModeKeyHold.h"
-#include "surfaceapp/runtime/tests/DrivenTickClock.h"
+#include "surfaceapp/personalities/tests/SharedDrivenClock.h"
 
 namespace {
-
-// The timer owns its clock; the test drives the same one.
-class SharedClock : public KyTickClock {
-public:
-    explicit SharedClock(std::shared_ptr<DrivenTickClock> clock) : clock_(std::move(clock)) {}
-    int64_t NowMicroseconds() override { return clock_->NowMicroseconds(); }
-    bool SleepUntil(int64_t deadline) override { return clock_->SleepUntil(deadline); }
-    void Interrupt() override { clock_->Interrupt(); }
-
-private:
-    std::shared_ptr<DrivenTickClock> clock_;
-};
 
 bool ThreadRuns(const std::string& name)
 {
@@ -72,7 +60,7 @@ protected:
 
     MixModeKeyHoldTest()
         : clock_(std::make_shared<DrivenTickClock>()),
-          hold_(std::make_unique<MixModeKeyHold>(std::make_unique<SharedClock>(clock_),
+          hold_(std::make_unique<MixModeKeyHold>(std::make_unique<SharedDrivenClock>(clock_),
                                                  [this](const MixModeKeyHold::Press& press, bool on) {
                                                      std::lock_guard<std::mutex> held(mutex_);
                                                      rounds_.push_back({press.unit, press.key, on});
@@ -83,15 +71,14 @@ protected:
     void Press(int32_t unit, int32_t key)
     {
         const int32_t count = hold_->CountEvent(nullptr);
-        hold_->Arm({unit, key, count, clock_->NowMicroseconds()});
+        hold_->Arm({unit, key, count, clock_->NowMicroseconds(), {}});
         ASSERT_TRUE(clock_->AwaitSleeper());
     }
     // Moves the clock on and waits until the timer sleeps again.
-    void Advance(int64_t microseconds, bool expectSleeper = true)
+    void Advance(int64_t microseconds)
     {
         clock_->Advance(microseconds);
-        if (expectSleeper)
-            ASSERT_TRUE(clock_->AwaitSleeper());
+        ASSERT_TRUE(clock_->AwaitSleeper());
     }
     std::vector<Round> Rounds()
     {

@@ -18,10 +18,10 @@
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/personalities/MixUnitPersonality.h"
+#include "surfaceapp/personalities/tests/SharedDrivenClock.h"
 #include "surfaceapp/personality/ShiftState.h"
 #include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/personality/tests/PersonalityTestKit.h"
-#include "surfaceapp/runtime/tests/DrivenTickClock.h"
 #include "surfaceapp/units/SurfaceInfoMU.h"
 #include "surfaceapp/units/tests/UnitLinkFixture.h"
 
@@ -34,18 +34,6 @@ constexpr uint32_t kNavSection = 8;
 constexpr uint32_t kBankSection = 9;
 constexpr uint32_t kMiscSection = 10;
 constexpr uint32_t kSoloControl = 1;
-
-// The personality's clock is the test's.
-class SharedClock : public KyTickClock {
-public:
-    explicit SharedClock(std::shared_ptr<DrivenTickClock> clock) : clock_(std::move(clock)) {}
-    int64_t NowMicroseconds() override { return clock_->NowMicroseconds(); }
-    bool SleepUntil(int64_t deadline) override { return clock_->SleepUntil(deadline); }
-    void Interrupt() override { clock_->Interrupt(); }
-
-private:
-    std::shared_ptr<DrivenTickClock> clock_;
-};
 
 class MixUnitPersonalityTest : public UnitModelTest::SurfaceInfoLinkTest {
 protected:
@@ -70,7 +58,7 @@ protected:
         mine_.Add(unit_);
         MixUnitPersonality::Environment environment = MixUnitPersonality::DefaultEnvironment();
         environment.units = [this] { return &mine_; };
-        environment.clock = [this] { return std::make_unique<SharedClock>(clock_); };
+        environment.clock = [this] { return std::make_unique<SharedDrivenClock>(clock_); };
         personality_ = std::make_shared<MixUnitPersonality>(std::move(environment));
         SurfacePersonalityRegistry::Instance().Register(personality_);
         EXPECT_EQ(unit_->AllocConnection(unit_, 0), kSurfaceConnected);
