@@ -129,9 +129,11 @@ void MixUnitPersonality::BuildHandlerTable()
                                                         {4, &MixUnitPersonality::OnStripSelect},
                                                         {2, &MixUnitPersonality::OnStripRecord},
                                                         {1, &MixUnitPersonality::OnStripSolo}};
-            for (const auto& [number, handler] : switches)
-                key(unit->GetStripSwitch(s, number),
+            for (const std::pair<int, Handler>& entry : switches) {
+                const Handler handler = entry.second;
+                key(unit->GetStripSwitch(s, entry.first),
                     [u, s, handler](MixUnitPersonality& p, int32_t v, int32_t) { return (p.*handler)(u, s, v != 0); });
+            }
             CQVSurfaceControlKnob* knob = unit->GetKnobCellKnob(s);
             SurfaceInfo::SetInputHandlers(
                 knob, bind([u, s](MixUnitPersonality& p, int32_t v, int32_t time) {
