@@ -23,6 +23,7 @@
 #include "surfaceapp/hardware/CQV2HWAdapter.h"
 #include "surfaceapp/model/CSurfaceModelEvents.h"
 #include "surfaceapp/node/CNodeSection.h"
+#include "surfaceapp/personalities/UnitPersonalityCreators.h"
 #include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
@@ -148,6 +149,7 @@ bool CAppManager::Startup(CProgBarUpdater* progress, CAlerter* alerter)
             if (networkService_)
                 networkService_->BindNextWorkstation();
         });
+        RegisterUnitPersonalityCreators(units_->MySurfaces());
         if (configDocument_)
             configDocument_->Load();
         Progress(progress, kProgressCreatingControls, 20);
@@ -367,6 +369,7 @@ void CAppManager::Shutdown()
             mainQueue_.ProcessCommands();
             units_->DestroyAllSurfaces();
             GiveNodesTheUnits(nullptr);
+            UnregisterUnitPersonalityCreators();
             units_.reset();
         }
         // The users of the unit lists are gone.
