@@ -69,11 +69,14 @@ public:
     bool IsNodeFrozen() const override { return frozen_.load(); }
     void MarkStripStale(const tString& processorId) override;
     void AddResyncFlags(uint32_t bits) override { resyncFlags_.fetch_or(bits); }
+    // Kept as a strip event (strip, meter, level, 0).
+    void PostMeterLevel(int32_t strip, int32_t meter, int32_t level) override;
 
     void SetFrozen(bool frozen) { frozen_.store(frozen); }
     uint32_t ResyncFlags() const { return resyncFlags_.load(); }
     int Registrations();
     std::vector<StripEvent> StripEvents();
+    std::vector<StripEvent> MeterLevels();
     std::vector<tString> StaleStrips();
     // Waits up to `limit` for a strip event equal to `wanted`.
     bool WaitForStripEvent(const StripEvent& wanted, std::chrono::milliseconds limit);
@@ -86,6 +89,7 @@ private:
     std::condition_variable changed_;
     int registrations_ = 0;
     std::vector<StripEvent> events_;
+    std::vector<StripEvent> meters_;
     std::vector<tString> stale_;
 };
 

@@ -24,4 +24,6 @@ public:
     virtual void MarkStripStale(const tString& processorId) = 0;
     // ORs bits into the node's resync-flags word (8: a strip's hidden flag); library thread, section lock: atomic.
     virtual void AddResyncFlags(uint32_t bits) = 0;
+    // A meter's new level; any thread, posted, one waiting report per meter (the last level).
+    virtual void PostMeterLevel(int32_t strip, int32_t meter, int32_t level) = 0;
 };
