@@ -23,6 +23,7 @@
 #include "surfaceapp/hardware/CQV2HWAdapter.h"
 #include "surfaceapp/model/CSurfaceModelEvents.h"
 #include "surfaceapp/node/CNodeSection.h"
+#include "surfaceapp/personalities/UnitPersonalityCreators.h"
 #include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
@@ -141,7 +142,14 @@ bool CAppManager::Startup(CProgBarUpdater* progress, CAlerter* alerter)
         });
         MakeHardwareAdapter();
         GiveNodesTheUnits(MakeUnitChannels(units_->MySurfaces()));
-        AppNote("Not in this build: personalities");
+        // The personalities: one per unit type, made by the registry's
+        // update when a unit of the type is first in use.
+        SurfacePersonalityRegistry::Instance();
+        SurfacePersonalityRegistry::SetWorkstationStep([this] {
+            if (networkService_)
+                networkService_->BindNextWorkstation();
+        });
+        RegisterUnitPersonalityCreators(units_->MySurfaces());
         if (configDocument_)
             configDocument_->Load();
         Progress(progress, kProgressCreatingControls, 20);
@@ -184,8 +192,9 @@ void CAppManager::BuildControlTree()
         [](int32_t event, int32_t a, int32_t b) { CKyNodeManager::NotifyIfPresent(-1, event, a, b); });
     // A wheel's new mode reaches the personality of its unit type.
     CWheelModeMonitor::SetReporter([](uint32_t unitType, uint32_t wheel, uint32_t function) {
-        if (auto personality = SurfacePersonalityRegistry::Instance().GetPersonality(static_cast<int32_t>(unitType)))
-            personality->SetWheelFunction(static_cast<int32_t>(wheel), static_cast<int32_t>(function));
+        if (SurfacePersonalityRegistry* registry = SurfacePersonalityRegistry::IfPresent())
+            registry->GetPersonality(static_cast<int32_t>(unitType))
+                ->SetWheelFunction(static_cast<int32_t>(wheel), static_cast<int32_t>(function));
     });
     root->Refresh();
 }
@@ -360,8 +369,12 @@ void CAppManager::Shutdown()
             mainQueue_.ProcessCommands();
             units_->DestroyAllSurfaces();
             GiveNodesTheUnits(nullptr);
+            UnregisterUnitPersonalityCreators();
             units_.reset();
         }
+        // The users of the unit lists are gone.
+        SurfacePersonalityRegistry::SetWorkstationStep(nullptr);
+        SurfacePersonalityRegistry::Delete();
         DestroyControlTree();
         threads_.DestroyFilteredOutput();
         networkService_.reset();

@@ -40,6 +40,11 @@ void CQVNetworkService::ReleaseLocalWorkstation()
     service_->ReleaseAll();
 }
 
+int32_t CQVNetworkService::BindNextWorkstation()
+{
+    return service_->BindNext();
+}
+
 void CQVNetworkService::SetStopSequence(int32_t seq)
 {
     service_->SetStopCommand(seq);

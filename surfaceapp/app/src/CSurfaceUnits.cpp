@@ -16,6 +16,7 @@
 #include "surfaceapp/hardware/HardwareAppHooks.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
+#include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/units/SurfaceSniffer.h"
 
@@ -589,6 +590,10 @@ void CSurfaceUnits::Compose(int flags, Stage stage, Units good, Units bad)
                 mySurfaces_.Renumber();
             AllocSurfaceConnections(good, bad);
             HandleFailedConnections(bad);
+            // The controls address their unit's link: built once the links
+            // of the units in use exist.
+            if (SurfacePersonalityRegistry* personalities = SurfacePersonalityRegistry::IfPresent())
+                personalities->Update(allSurfaces_, mySurfaces_);
             PostStage(1, flags, Stage::AllocGUIResources, good, bad);
             break;
         }

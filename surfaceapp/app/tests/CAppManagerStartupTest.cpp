@@ -74,7 +74,8 @@ public:
 
 class WheelPersonality : public SurfacePersonality {
 public:
-    using SurfacePersonality::SurfacePersonality;
+    explicit WheelPersonality(int32_t type) : SurfacePersonality(type, 0) {}
+    void BuildHandlerTable() override {}
     void SetWheelFunction(int32_t wheel, int32_t function) override { functions.emplace_back(wheel, function); }
     std::vector<std::pair<int32_t, int32_t>> functions;
 };
@@ -144,7 +145,7 @@ TEST(AppManagerStartupTest, ConfigurationIsLoadedOnceAndSavedOnceOnTheWorker)
         CWheelModeMonitor::FindMonitor(shuttle)->SetMode(assignable, false);
         EXPECT_EQ(transport->functions.size(), 2u) << "not after the shut-down";
         RemoveWheelModeMonitor(shuttle);
-        SurfacePersonalityRegistry::Instance().Clear();
+        SurfacePersonalityRegistry::Delete();
         EXPECT_EQ(CQV2Surface::Current(), nullptr);
         EXPECT_EQ(dynamic_cast<CQV2HWAdapter*>(&CSurfaceHWAdapter::Current()), nullptr);
         const std::set<std::string> names = ThreadTest::Names();

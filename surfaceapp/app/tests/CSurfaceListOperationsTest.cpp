@@ -26,6 +26,7 @@
 #include "surfaceapp/app/tests/UnitListener.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
 #include "surfaceapp/units/SurfaceInfoFactory.h"
@@ -480,6 +481,62 @@ TEST_F(SurfaceListTest, AnAddRefusedForASharedAddressStillStartsTheNextQueuedOpe
     EXPECT_EQ(Mine(), std::vector<std::string>{"ZI Ziv Sim (B)"});
     ASSERT_FALSE(Alerts().empty());
     EXPECT_EQ(Alerts().back().title, "Network Alert");
+}
+
+// A personality that counts its handler-table builds and the units of its
+// type in use each time.
+class CountingPersonality : public SurfacePersonality {
+public:
+    CountingPersonality(int32_t type, const QV2SurfaceList& mine) : SurfacePersonality(type, 0), mine_(mine) {}
+    void BuildHandlerTable() override
+    {
+        std::vector<QV2SurfaceList::UnitPtr> units;
+        units_.push_back(mine_.GetSurfacesOfType(GetUnitType(), units));
+    }
+    std::vector<int> units_;
+
+private:
+    const QV2SurfaceList& mine_;
+};
+
+// Every composition brings the personalities in line with the units in
+// use: one per type, made on the type's first unit, its handler table
+// built again by each composition.
+TEST_F(SurfaceListTest, ACompositionMakesThePersonalitiesOfTheTypesInUseAndRebuildsTheirTables)
+{
+    // The creators and the registry go with the test, also when it stops early.
+    struct Registered {
+        Registered() { SurfacePersonalityRegistry::Instance(); }
+        ~Registered()
+        {
+            for (int32_t type : {1, 2})
+                SurfacePersonalityRegistry::SetCreator(type, nullptr);
+            SurfacePersonalityRegistry::Delete();
+        }
+    } registered;
+    int made = 0;
+    for (int32_t type : {1, 2})
+        SurfacePersonalityRegistry::SetCreator(type, [this, type, &made] {
+            ++made;
+            return std::make_shared<CountingPersonality>(type, units_->MySurfaces());
+        });
+    const auto a = Unit("ZI Ziv Sim", "A", 1);
+    units_->AddSurfaces({a}, CSurfaceUnits::kRenumber);
+    ASSERT_TRUE(Settle());
+    auto& registry = SurfacePersonalityRegistry::Instance();
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(registry.GetPersonality(1)->IsNullPersonality()) << "no control unit in use yet";
+
+    units_->AddSurfaces({Unit("QV Control Sim", "B", 2), Unit("ZI Ziv Sim", "C", 3)}, CSurfaceUnits::kRenumber);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(made, 2);
+    const auto mix = std::dynamic_pointer_cast<CountingPersonality>(registry.GetPersonality(2));
+    const auto control = std::dynamic_pointer_cast<CountingPersonality>(registry.GetPersonality(1));
+    ASSERT_NE(mix, nullptr);
+    ASSERT_NE(control, nullptr);
+    EXPECT_THAT(mix->units_, ElementsAre(1, 2));
+    EXPECT_THAT(control->units_, ElementsAre(1));
+    EXPECT_TRUE(mix->IsInitialised());
 }
 
 }  // namespace

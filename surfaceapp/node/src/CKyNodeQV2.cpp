@@ -14,6 +14,7 @@
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/sections/CKySurfaceQV2ChanStripFader.h"
 
 namespace {
 
@@ -362,6 +363,20 @@ void CKyNodeQV2::Activate()
     ActivateStrips();
 }
 
+void CKyNodeQV2::RefreshStrips()
+{
+    for (size_t strip = 0; strip < strips_.size(); ++strip)
+        attention_->RefreshStripChannels(int32_t(strip));
+}
+
+std::vector<int32_t> CKyNodeQV2::GetChanStripIds(int32_t q)
+{
+    std::vector<int32_t> channels;
+    if (q >= 0 && size_t(q) < strips_.size())
+        banking_->GetStripChannels(q, channels);
+    return channels;
+}
+
 void CKyNodeQV2::ActivateStrips()
 {
     KyScopedLock held(KyGlobalAppLock());
@@ -553,4 +568,11 @@ void CKyNodeQV2::MarkStripStale(const tString& processorId)
 void CKyNodeQV2::NotifyStrip(int32_t stripIndex, int32_t item, int32_t a, int32_t b)
 {
     manager_.NotifyStrip(stripIndex, item, a, b);
+    if (item != CKySurfaceQV2ChanStripFader::kItemFaderValue)
+        return;
+    // The motor faders that show the strip follow the application.
+    const std::vector<int32_t> channels = GetChanStripIds(stripIndex);
+    for (const std::shared_ptr<CUnitPersonality>& personality : CUnitPersonalities::All())
+        for (const int32_t channel : channels)
+            personality->OnApplicationFader(*this, stripIndex, channel);
 }

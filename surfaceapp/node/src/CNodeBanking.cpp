@@ -360,3 +360,17 @@ CNodeEventConnection CNodeBanking::ConnectChannelChanged(int32_t channel, CNodeE
     const std::shared_ptr<CNodeEventSignal> signal = table_.ChannelSignal(channel);
     return signal != nullptr ? signal->Connect(std::move(listener)) : CNodeEventConnection();
 }
+
+uint32_t CNodeBanking::GetStripFlags(int32_t channel) const
+{
+    const auto found = stripFlags_.find(channel);
+    return found != stripFlags_.end() && table_.ValidChannel(channel) ? found->second : 0;
+}
+
+void CNodeBanking::SetStripFlags(int32_t channel, uint32_t bits, bool on)
+{
+    if (!table_.ValidChannel(channel))
+        return;
+    uint32_t& flags = stripFlags_[channel];
+    flags = on ? (flags | bits) : (flags & ~bits);
+}

@@ -150,7 +150,7 @@ TEST(ChannelTableTest, SavedContextsReturnToTheSlotsOfTheirStripsAfterARebuild)
 {
     CChannelTable table = Table(8, 12);
     const auto context = table.Slot(5)->context;
-    context->path = "Strip/Pan";
+    context->key = "Strip/Pan";
     const CChannelTable::SavedContexts saved = table.SaveContexts();
     table.SetupChannels(8);
     table.SetupStripSlots(12, CChannelTable::kBankSize);

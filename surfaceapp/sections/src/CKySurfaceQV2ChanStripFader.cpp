@@ -8,7 +8,7 @@
 #include "client/KyPrimitiveControl.h"
 #include "client/KyPrimitiveKinds.h"
 #include "platform/KyHopStamp.h"
-#include "surfaceapp/sections/CycleSwitchState.h"
+#include "surfaceapp/knobsets/CycleSwitchState.h"
 
 namespace {
 
@@ -259,10 +259,7 @@ void CKySurfaceQV2ChanStripFader::AdjustFader(int ticks, CKnobAccelerationContex
         return;
     int32_t steps = 0;
     if (record != nullptr) {
-        if (record->currentTime >= record->lastTime)
-            steps = KnobAcceleration(record->currentTime - record->lastTime, ticks,
-                                     CFaderTickAccumulator::kTicksPerStep, size, &record->remainder);
-        record->lastTime = record->currentTime;
+        steps = KnobAccelerationStep(*record, ticks, CFaderTickAccumulator::kTicksPerStep, size);
     } else {
         steps = CFaderTickAccumulator::Shared().Steps(size, ticks);
     }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "surfaceapp/sections/CKySurfaceQV2ChanStripFader.h"
-#include "surfaceapp/sections/KnobAcceleration.h"
+#include "surfaceapp/knobsets/KnobAcceleration.h"
 
 namespace {
 

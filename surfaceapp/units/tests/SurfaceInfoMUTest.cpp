@@ -456,7 +456,7 @@ protected:
             KyScopedLock held(KyGlobalAppLock());
             mix_->RemoveControls();
         }
-        SurfacePersonalityRegistry::Instance().Clear();
+        SurfacePersonalityRegistry::Delete();
         CQV2Surface::SetCurrent(nullptr);
     }
     void Connect()
@@ -481,7 +481,12 @@ protected:
     }
 
     CQV2Surface root_;
-    std::shared_ptr<SurfacePersonality> personality_ = std::make_shared<SurfacePersonality>(2);
+    // A mix unit personality that binds nothing.
+    struct MixPersonality : SurfacePersonality {
+        MixPersonality() : SurfacePersonality(2, 8) {}
+        void BuildHandlerTable() override {}
+    };
+    std::shared_ptr<SurfacePersonality> personality_ = std::make_shared<MixPersonality>();
     std::shared_ptr<SurfaceInfoMU> mix_;
     HookRecorder recorder_;
 };

@@ -357,11 +357,11 @@ TEST_P(FullFader, EncoderTicksMoveTheFader)
     ASSERT_TRUE(node_.WaitForStripEvent({0, 6, 0, 100}, kLimit));
     // An acceleration record running backwards in time moves by 0 steps
     // and takes the current time stamp.
-    CKnobAccelerationContext backwards{500, 0.0f, 400};
+    CKnobAccelerationContext backwards{500, 0, 400};
     strip_->AdjustFader(5, &backwards);
-    EXPECT_EQ(backwards.lastTime, 400u);
+    EXPECT_EQ(backwards.previousTimeStamp, 400u);
     // Slow: one step a tick.
-    CKnobAccelerationContext slow{0, 0.0f, 1000};
+    CKnobAccelerationContext slow{0, 0, 1000};
     strip_->AdjustFader(3, &slow);
     ASSERT_TRUE(node_.WaitForStripEvent({0, 6, 0, 103}, kLimit));
 }

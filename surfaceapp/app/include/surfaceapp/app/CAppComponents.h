@@ -27,6 +27,10 @@ public:
     // The number of the worker queue's stop command; the destructor waits
     // for that command before it lets the worker go.
     virtual void SetStopSequence(int32_t seq) = 0;
+    // Moves the binding (and the key and mouse redirection) to the next
+    // workstation of the user's list: the bind's status, 0 when none was
+    // made.
+    virtual int32_t BindNextWorkstation() { return 0; }
 };
 
 // The application's configuration document ("Deravu.cfg").

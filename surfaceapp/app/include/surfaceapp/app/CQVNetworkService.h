@@ -24,6 +24,7 @@ public:
     int32_t BindLocalWorkstation(const std::string& hostId) override;
     void ReleaseLocalWorkstation() override;
     void SetStopSequence(int32_t seq) override;
+    int32_t BindNextWorkstation() override;
 
     DOF_QV2& Service() { return *service_; }
 

@@ -13,7 +13,7 @@
 
 #include "client/KyText.h"
 #include "surfaceapp/node/CNodeEventSignal.h"
-#include "surfaceapp/node/CStripContext.h"
+#include "surfaceapp/knobsets/CStripContext.h"
 
 class CChannelTable {
 public:

@@ -40,6 +40,9 @@ public:
         int32_t order = 0;
         bool seen = false;
         bool replace = false;
+        // The application publishes the strip's own page-left and
+        // page-right switches.
+        bool ownPageControls = false;
     };
 
     // Registers the node with the library and makes and registers its fixed
@@ -80,6 +83,11 @@ public:
     const std::vector<std::shared_ptr<CChanStripInfo>>& VisibleStrips() const { return visibleStrips_; }
     // The strip's position among the visible strips, -1 when it is hidden.
     int32_t VisiblePosition(const CChanStripInfo& strip) const;
+    // Raises the channel refresh of every strip of the node, in order.
+    void RefreshStrips();
+    // The channels (global strip numbers) that show channel strip q; empty
+    // for q out of range.
+    std::vector<int32_t> GetChanStripIds(int32_t q);
     // Which strip each channel of the units shows, and the bank moves.
     CNodeBanking& Banking() { return *banking_; }
     // The attention, selected and focus strips and the strip notices.
@@ -101,6 +109,8 @@ public:
     // was unregistered.
     bool Resync(uint32_t flags);
     bool IsFrozen() const { return frozen_.load(); }
+    // True once the application node was unregistered: the node is closing.
+    bool IsClosing() const { return unregistered_.load(); }
     // True after a freeze request the node was not ready for, until the
     // next it is ready for.
     bool FreezeRefused() const { return freezeRefused_.load(); }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,14 @@ public:
     // Every channel of the units is cleared.
     void ClearUnitChannels();
 
+    // The record of a channel that the unit personalities keep on the
+    // node: a flag word (kFaderTouched, kKnobTouched). A channel outside the
+    // units' channels reads 0 and keeps nothing.
+    static constexpr uint32_t kFaderTouched = 0x100;
+    static constexpr uint32_t kKnobTouched = 0x200;
+    uint32_t GetStripFlags(int32_t channel) const;
+    void SetStripFlags(int32_t channel, uint32_t bits, bool on);
+
     // Fires the channel's signal (channel, a, b, c) while the clutch is
     // engaged; dropped while it is disengaged.
     void FireChannelSignal(int32_t channel, int32_t a, int32_t b, int32_t c);
@@ -93,4 +102,5 @@ private:
     CChannelTable table_;
     int32_t bankStep_ = CChannelTable::kBankSize;
     int32_t pendingCommand_ = -1;
+    std::map<int32_t, uint32_t> stripFlags_;
 };

@@ -28,6 +28,7 @@ struct CPersonalityNotice {
     bool operator==(const CPersonalityNotice&) const = default;
 };
 
+class CKyNodeQV2;
 class CNodeSection;
 
 // One unit personality as the nodes reach it. On the worker thread under
@@ -54,6 +55,9 @@ public:
     virtual void RefreshChannel(int32_t /*channel*/) {}
     // The attention moved from old to new (either may be null).
     virtual void OnSelectedStripChanged(CNodeSection* /*oldStrip*/, CNodeSection* /*newStrip*/, uint32_t /*flags*/) {}
+    // The application moved the fader of the node's strip, which the
+    // channel (a global number) shows.
+    virtual void OnApplicationFader(CKyNodeQV2& /*node*/, int32_t /*strip*/, int32_t /*channel*/) {}
 };
 
 class CUnitPersonalities {

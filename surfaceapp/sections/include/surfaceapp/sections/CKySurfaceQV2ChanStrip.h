@@ -14,7 +14,7 @@
 #include "client/KyControlKinds.h"
 #include "client/KyProcessorBrowser.h"
 #include "surfaceapp/sections/CKySurfaceBase.h"
-#include "surfaceapp/sections/KnobAcceleration.h"
+#include "surfaceapp/knobsets/KnobAcceleration.h"
 
 class CKySurfaceQV2ChanStrip : public CKySurfaceBase {
 public:

@@ -1,4 +1,4 @@
-#include "surfaceapp/sections/CycleSwitchState.h"
+#include "surfaceapp/knobsets/CycleSwitchState.h"
 
 #include "client/KyPrimitiveKinds.h"
 

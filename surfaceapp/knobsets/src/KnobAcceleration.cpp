@@ -1,4 +1,4 @@
-#include "surfaceapp/sections/KnobAcceleration.h"
+#include "surfaceapp/knobsets/KnobAcceleration.h"
 
 #include <cmath>
 
@@ -41,4 +41,16 @@ int32_t KnobAcceleration(uint32_t elapsedMs, int32_t ticks, uint32_t countsPerRe
     const float whole = std::trunc(out);
     *remainder = out - whole;
     return static_cast<int32_t>(whole);
+}
+
+int32_t KnobAccelerationStep(CKnobAccelerationContext& context, int32_t ticks, uint32_t countsPerRev, uint32_t steps)
+{
+    int32_t out = 0;
+    if (context.timeStamp >= context.previousTimeStamp) {
+        float remainder = context.Remainder();
+        out = KnobAcceleration(context.timeStamp - context.previousTimeStamp, ticks, countsPerRev, steps, &remainder);
+        context.SetRemainder(remainder);
+    }
+    context.previousTimeStamp = context.timeStamp;
+    return out;
 }

@@ -1,0 +1,147 @@
+#include "surfaceapp/personalities/MixUnitPersonality.h"
+
+#include <utility>
+
+#include "surfaceapp/config/CDeravuSettings.h"
+#include "surfaceapp/controls/CQVSurfaceControlFader.h"
+#include "surfaceapp/controls/CQVSurfaceControlKnob.h"
+#include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
+#include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/node/CNodeBanking.h"
+#include "surfaceapp/units/SurfaceInfoMU.h"
+
+namespace {
+
+// "EnableSetFaderTo0DBOnShiftTouch" of "Misc".
+constexpr int32_t kSettingZeroDbOnShiftTouch = 43;
+
+}  // namespace
+
+MixUnitPersonality::Environment MixUnitPersonality::DefaultEnvironment()
+{
+    Environment environment;
+    environment.units = [] { return static_cast<const QV2SurfaceList*>(nullptr); };
+    environment.clock = [] { return KyTickClock::MakeSteady(); };
+    environment.zeroDbOnShiftTouch = [] {
+        bool on = true;
+        if (CDeravuSettings* settings = CDeravuSettings::Current())
+            settings->GetBool(kSettingZeroDbOnShiftTouch, on);
+        return on;
+    };
+    return environment;
+}
+
+MixUnitPersonality::MixUnitPersonality(Environment environment)
+    : SurfacePersonality(kUnitType, kStripsPerUnit),
+      environment_(std::move(environment)),
+      waitClock_(environment_.clock()),
+      blinkHelper_(std::make_shared<KyWorkQueueHelper>()),
+      context_(std::make_shared<CStripContext>()),
+      hold_(std::make_unique<MixModeKeyHold>(
+          environment_.clock(), [this](const MixModeKeyHold::Press& press, bool on) { BlinkRound(press, on); }))
+{
+    context_->key = "/";
+}
+
+MixUnitPersonality::~MixUnitPersonality()
+{
+    // The hold's thread ends before the helper cancels what it posted.
+    hold_.reset();
+    blinkHelper_->CancelAll(!blinkHelper_->IsQueueThread());
+}
+
+std::vector<std::shared_ptr<SurfaceInfoMU>> MixUnitPersonality::MixUnits() const
+{
+    std::vector<std::shared_ptr<SurfaceInfoMU>> units;
+    const QV2SurfaceList* list = environment_.units ? environment_.units() : nullptr;
+    if (list == nullptr)
+        return units;
+    std::vector<QV2SurfaceList::UnitPtr> all;
+    list->GetSurfacesOfType(kUnitType, all);
+    for (const QV2SurfaceList::UnitPtr& unit : all)
+        units.push_back(std::dynamic_pointer_cast<SurfaceInfoMU>(unit));
+    return units;
+}
+
+int32_t MixUnitPersonality::GlobalStrip(int32_t u, int32_t s) const
+{
+    const QV2SurfaceList* list = environment_.units ? environment_.units() : nullptr;
+    if (list == nullptr || u < 0 || s < 0 || s >= kStripsPerUnit)
+        return -1;
+    return list->LocalToGlobalStrip(kUnitType, u * kStripsPerUnit + s);
+}
+
+CKySurfaceQV2ChanStrip* MixUnitPersonality::StripSection(CKyNodeQV2* node, int32_t g, bool substitute)
+{
+    if (node == nullptr || g < 0)
+        return nullptr;
+    const CNodeBanking::StripPtr strip = node->Banking().GetStripForChannel(this, g, substitute, 0);
+    return strip != nullptr && strip->section != nullptr ? strip->section->ChannelStrip() : nullptr;
+}
+
+void MixUnitPersonality::BuildHandlerTable()
+{
+    const std::vector<std::shared_ptr<SurfaceInfoMU>> units = MixUnits();
+    SetUnitCount(int32_t(units.size()));
+    const std::weak_ptr<MixUnitPersonality> weak = weak_from_this();
+    // A hook reaches the personality only while it exists.
+    auto bind = [&weak](auto handler) {
+        return [weak, handler](int32_t value, int32_t context) {
+            const std::shared_ptr<MixUnitPersonality> self = weak.lock();
+            return self == nullptr || handler(*self, value, context);
+        };
+    };
+    for (size_t index = 0; index < units.size(); ++index) {
+        const std::shared_ptr<SurfaceInfoMU>& unit = units[index];
+        if (unit == nullptr)
+            continue;
+        const int32_t u = int32_t(index);
+        auto key = [&](CQVSurfaceControlSwitch* control, auto handler) {
+            SurfaceInfo::SetInputHandler(control, bind(handler));
+        };
+        auto pressed = [](int32_t value) { return value != 0; };
+        for (int32_t dir : {-1, 1}) {
+            const int side = dir < 0 ? 0 : 1;
+            key(unit->GetBankSwitch(side), [u, dir, pressed](MixUnitPersonality& p, int32_t v, int32_t) {
+                return p.OnNudgeKey(u, dir, pressed(v));
+            });
+            key(unit->GetBankSwitch(2 + side), [u, dir, pressed](MixUnitPersonality& p, int32_t v, int32_t) {
+                return p.OnBankKey(u, dir, pressed(v));
+            });
+            key(unit->GetMiscSwitch(kShiftLeftKey + side),
+                [u, dir, pressed](MixUnitPersonality& p, int32_t v, int32_t) {
+                    return p.OnShiftKey(u, dir, pressed(v));
+                });
+        }
+        key(unit->GetMiscSwitch(kApplicationKey),
+            [u, pressed](MixUnitPersonality& p, int32_t v, int32_t) { return p.OnApplicationKey(u, pressed(v)); });
+        BindModeKeys(*unit, u);
+        for (int32_t s = 0; s < kStripsPerUnit; ++s) {
+            SurfaceInfo::SetInputHandlers(
+                unit->GetStripFader(s),
+                bind([u, s](MixUnitPersonality& p, int32_t v, int32_t) { return p.OnFaderMove(u, s, v); }),
+                bind([u, s](MixUnitPersonality& p, int32_t v, int32_t) { return p.OnFaderTouch(u, s, v != 0); }));
+            using Handler = bool (MixUnitPersonality::*)(int32_t, int32_t, bool);
+            const std::pair<int, Handler> switches[] = {{0, &MixUnitPersonality::OnStripOn},
+                                                        {4, &MixUnitPersonality::OnStripSelect},
+                                                        {2, &MixUnitPersonality::OnStripRecord},
+                                                        {1, &MixUnitPersonality::OnStripSolo}};
+            for (const auto& [number, handler] : switches)
+                key(unit->GetStripSwitch(s, number),
+                    [u, s, handler](MixUnitPersonality& p, int32_t v, int32_t) { return (p.*handler)(u, s, v != 0); });
+            CQVSurfaceControlKnob* knob = unit->GetKnobCellKnob(s);
+            SurfaceInfo::SetInputHandlers(
+                knob, bind([u, s](MixUnitPersonality& p, int32_t v, int32_t time) {
+                    return p.OnKnobTurn(u, s, v, uint32_t(time));
+                }),
+                bind([u, s](MixUnitPersonality& p, int32_t v, int32_t) { return p.OnKnobTouch(u, s, v != 0); }));
+            key(knob != nullptr ? knob->GetCenterSwitch() : nullptr,
+                [u, s](MixUnitPersonality& p, int32_t v, int32_t) { return p.OnKnobPress(u, s, v != 0); });
+            key(dynamic_cast<CQVSurfaceControlSwitch*>(unit->GetKnobCellSwitch(s, SurfaceInfoMU::kCellTopSwitch)),
+                [u, s](MixUnitPersonality& p, int32_t v, int32_t) { return p.OnKnobTopSwitch(u, s, v != 0); });
+            key(dynamic_cast<CQVSurfaceControlSwitch*>(unit->GetKnobCellSwitch(s, SurfaceInfoMU::kCellBottomSwitch)),
+                [u, s](MixUnitPersonality& p, int32_t v, int32_t) { return p.OnKnobBottomSwitch(u, s, v != 0); });
+        }
+    }
+    EnsureAccelerationContexts(size_t(GetUnitCount()) * kStripsPerUnit);
+}

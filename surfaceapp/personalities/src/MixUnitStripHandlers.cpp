@@ -1,0 +1,130 @@
+// The mix unit's strip handlers: faders (move and touch) and the four
+// strip switches.
+#include "surfaceapp/personalities/MixUnitPersonality.h"
+
+#include "surfaceapp/controls/CQVSurfaceControlFader.h"
+#include "surfaceapp/controls/CSurfaceHWAdapter.h"
+#include "surfaceapp/model/CQV2SurfaceSectionFader.h"
+#include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/node/CNodeBanking.h"
+#include "surfaceapp/personality/LatchState.h"
+#include "surfaceapp/personality/ShiftState.h"
+#include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
+
+bool MixUnitPersonality::ShiftHeld() const
+{
+    const uint32_t state = ShiftLatch().State();
+    return state == LatchState::kFirstHeld || state == LatchState::kSecondHeld;
+}
+
+void MixUnitPersonality::DriveFader(CKyNodeQV2* node, int32_t g, int32_t value)
+{
+    if (flip_) {
+        DriveKnobCellFromFader(node, g, value);
+        return;
+    }
+    if (CKySurfaceQV2ChanStrip* section = StripSection(node, g, false))
+        section->SetFaderPosition(g, value);
+}
+
+void MixUnitPersonality::TouchFader(CKyNodeQV2* node, int32_t g, bool touched)
+{
+    if (flip_) {
+        TouchKnobCell(node, g, touched);
+        return;
+    }
+    if (CKySurfaceQV2ChanStrip* section = StripSection(node, g, false))
+        section->SetFaderTouch(g, touched);
+}
+
+bool MixUnitPersonality::OnFaderMove(int32_t u, int32_t s, int32_t value)
+{
+    // Shift held makes the faders stand still; a latched shift does not.
+    if (ShiftHeld())
+        return true;
+    CKyNodeQV2* node = GetNode();
+    if (node == nullptr)
+        return true;
+    DriveFader(node, GlobalStrip(u, s), value);
+    return true;
+}
+
+bool MixUnitPersonality::OnFaderTouch(int32_t u, int32_t s, bool touched)
+{
+    CKyNodeQV2* node = GetNode();
+    if (node == nullptr)
+        return true;
+    const int32_t g = GlobalStrip(u, s);
+    node->Banking().SetStripFlags(g, CNodeBanking::kFaderTouched, touched);
+    TouchFader(node, g, touched);
+    if (touched) {
+        if (ShiftHeld() && environment_.zeroDbOnShiftTouch && environment_.zeroDbOnShiftTouch()) {
+            // The worker waits: the touch reaches the application first.
+            waitClock_->SleepUntil(waitClock_->NowMicroseconds() + kShiftTouchWaitMicroseconds);
+            DriveFader(node, g, kZeroDbPosition);
+        }
+        return true;
+    }
+    // Back to the application's value, which the touch kept from the fader.
+    ReturnFaderToApplication(StripSection(node, g, false), g);
+    return true;
+}
+
+void MixUnitPersonality::ReturnFaderToApplication(CKySurfaceQV2ChanStrip* section, int32_t g)
+{
+    const std::shared_ptr<CQV2SurfaceSectionFader>& faders = GetFaderSection();
+    if (section == nullptr || faders == nullptr || g < 0)
+        return;
+    if (CQVSurfaceControlFaderStrip* strip = faders->GetStrip(g))
+        strip->GetFader()->OutputPosition(section->GetFaderPosition());
+}
+
+bool MixUnitPersonality::OnStripOn(int32_t u, int32_t s, bool pressed)
+{
+    CKyNodeQV2* node = GetNode();
+    if (node == nullptr || IsShiftLayerSet())
+        return true;
+    const int32_t g = GlobalStrip(u, s);
+    if (CKySurfaceQV2ChanStrip* section = StripSection(node, g, false))
+        section->OnStripSwitch(g, kSwitchOn, pressed);
+    return true;
+}
+
+bool MixUnitPersonality::OnStripSolo(int32_t u, int32_t s, bool pressed)
+{
+    if (IsShiftLayerSet()) {
+        // Strip 0 holds the faders still, and lets them go with every
+        // fader sent once.
+        if (s == 0 && pressed) {
+            CSurfaceHWAdapter& adapter = CSurfaceHWAdapter::Current();
+            adapter.HoldFaderOutput(!adapter.IsFaderOutputHeld());
+            CKyNodeManager::NotifyIfPresent(-1, kEventFaderOutputToggled, 0, 0);
+        }
+        return true;
+    }
+    CKyNodeQV2* node = GetNode();
+    const int32_t g = GlobalStrip(u, s);
+    if (CKySurfaceQV2ChanStrip* section = StripSection(node, g, false))
+        section->OnStripSwitch(g, kSwitchSolo, pressed);
+    return true;
+}
+
+bool MixUnitPersonality::OnStripRecord(int32_t u, int32_t s, bool pressed)
+{
+    CKyNodeQV2* node = GetNode();
+    const int32_t g = GlobalStrip(u, s);
+    if (CKySurfaceQV2ChanStrip* section = StripSection(node, g, false))
+        section->OnStripSwitch(g, IsShiftLayerSet() ? kSwitchRecordShifted : kSwitchRecord, pressed);
+    return true;
+}
+
+bool MixUnitPersonality::OnStripSelect(int32_t u, int32_t s, bool pressed)
+{
+    if (IsShiftLayerSet())
+        return true;
+    CKyNodeQV2* node = GetNode();
+    const int32_t g = GlobalStrip(u, s);
+    if (CKySurfaceQV2ChanStrip* section = StripSection(node, g, false))
+        section->OnStripSwitch(g, kSwitchSelect, pressed);
+    return true;
+}
