@@ -690,6 +690,11 @@ void CSurfaceUnits::DestroyAllSurfaces()
     allSurfaces_.CopyUnderLock(all);
     for (const auto& unit : all)
         SurfaceInfo::DestroySurfaceResourcesPart2Main(unit);
+    // The controls leave the model root while it exists: a section the units
+    // share (the mix units' knob cells) is not left for the program's exit.
+    KyScopedLock held(KyGlobalAppLock());
+    for (const auto& unit : all)
+        unit->RemoveControls();
 }
 
 void CSurfaceUnits::ShowMySurfaces()
