@@ -179,7 +179,7 @@ void AddSamples(const std::vector<Sample>& samples, const std::vector<Stamp>& st
 // observer P's node instance is learnt from.
 class RoadRun {
 public:
-    RoadRun(const Configuration& configuration, int units, const std::string& tag)
+    RoadRun(const Configuration& configuration, int units, int run, const std::string& tag)
         : unitCount_(units), stamps_((work_.Path() / "stamps").string())
     {
         const std::string suffix = tag + std::to_string(::getpid());
@@ -225,10 +225,13 @@ public:
             !Expect(!p_->WaitEvent(kAttachEvent, kLineMilliseconds).empty(), "Deravu's attach to P"))
             return;
         for (int u = 0; u < units; ++u) {
+            // A name and address of this run's own: a unit of an earlier
+            // run may still be announced.
             char mac[32];
-            std::snprintf(mac, sizeof mac, "02%04X%06X", static_cast<unsigned>(::getpid() & 0xFFFF),
-                          static_cast<unsigned>(u + 1));
-            const std::string name = "Road " + std::to_string(u) + "-" + std::to_string(::getpid() % 100000);
+            std::snprintf(mac, sizeof mac, "02%02X%04X%04X", static_cast<unsigned>(run & 0xFF),
+                          static_cast<unsigned>(::getpid() & 0xFFFF), static_cast<unsigned>(u & 0xFFFF));
+            const std::string name =
+                "Road " + std::to_string(run) + "-" + std::to_string(u) + "-" + std::to_string(::getpid() % 100000);
             units_.push_back(std::make_unique<PeerProcess>(
                 RAZEVUNITSIM_PATH, std::vector<std::string>{"--type", "2", "--name", name, "--mac", mac},
                 work_.Path().string(), std::vector<std::string>{}, "listening"));
@@ -237,12 +240,11 @@ public:
             std::string id = "MAC:";
             for (int i = 0; i < 12; i += 2)
                 id += std::string(i > 0 ? "-" : "") + mac[i] + mac[i + 1];
-            linked.push_back("My Surfaces: \"" + name + "\" " + id + " linked");
+            linked.push_back("\"" + name + "\" " + id + " linked");
         }
         unitArrivals_.resize(units_.size());
-        for (const std::string& line : linked)
-            if (!Expect(deravu_->WaitForLine(line, kStartSeconds), "Deravu's link to a unit"))
-                return;
+        if (!Expect(AllLinked(linked), "Deravu's link to every unit"))
+            return;
         // A unit holds Deravu's link once Deravu has set its dimming time.
         for (auto& unit : units_)
             if (!Expect(
@@ -327,6 +329,22 @@ private:
         if (!condition && why_.empty())
             why_ = "no " + what;
         return condition;
+    }
+
+    // Whether a line of Deravu's that lists "My Surfaces" names every unit
+    // linked, read for up to kStartSeconds.
+    bool AllLinked(const std::vector<std::string>& units)
+    {
+        for (int second = 0; second <= kStartSeconds; ++second) {
+            for (const std::string& line : deravu_->Lines())
+                if (line.rfind("My Surfaces:", 0) == 0 &&
+                    std::all_of(units.begin(), units.end(),
+                                [&](const std::string& unit) { return line.find(unit) != std::string::npos; }))
+                    return true;
+            // Reads what Deravu prints for a second (no line is this one).
+            deravu_->WaitForLine(std::string(1, '\0'), 1);
+        }
+        return false;
     }
 
     // "observer: NodeCreated INSTANCE host=... pid=PID"
@@ -551,6 +569,7 @@ int main()
     const int unitCounts[] = {1, 4};
     std::map<std::pair<size_t, int>, Figures> all;
     std::vector<double> reference;
+    int runs = 0;
     for (int round = 0; round < kRounds; ++round) {
         for (size_t c = 0; c < configurations.size(); ++c) {
             for (const int units : unitCounts) {
@@ -558,7 +577,7 @@ int main()
                 ++f.runs;
                 const std::string tag =
                     "r" + std::to_string(round) + "c" + std::to_string(c) + "u" + std::to_string(units) + "-";
-                RoadRun run(configurations[c], units, tag);
+                RoadRun run(configurations[c], units, runs++, tag);
                 if (!run.Ready()) {
                     f.why = run.Why();
                     std::fprintf(stderr, "%s%s: %s\n", configurations[c].label, Suffix(units).c_str(), f.why.c_str());
