@@ -247,7 +247,7 @@ public:
         }
         Require(Field(line, "status") == "0", "burst: " + line);
         Round round;
-        for (const std::string& word : Split(Field(line, "sent")))
+        for (const std::string& word : Bench::NumbersIn(Field(line, "sent")))
             round.sent.push_back(std::atoll(word.c_str()));
         Require(round.sent.size() == static_cast<size_t>(count), "sent times: " + line);
         const auto primitiveCallback = [&](const std::string& l) {
@@ -288,20 +288,6 @@ public:
     }
 
 private:
-    static std::vector<std::string> Split(const std::string& json)
-    {
-        std::vector<std::string> words;
-        std::string word;
-        for (const char c : json) {
-            if (c >= '0' && c <= '9') {
-                word += c;
-            } else if (!word.empty()) {
-                words.push_back(word);
-                word.clear();
-            }
-        }
-        return words;
-    }
     // Reads what the peer printed so far (the reader counts whole
     // milliseconds left at two levels: a wait below 3 ms reads nothing).
     static void Drain(PeerProcess& peer)

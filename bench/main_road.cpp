@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -316,7 +317,7 @@ public:
                 DrainUnits();
             }
             int i = 0;
-            for (const std::string& word : Numbers(Field(line, "sent")))
+            for (const std::string& word : Bench::NumbersIn(Field(line, "sent")))
                 samples.push_back({u, 0, first + i++, std::atoll(word.c_str()), std::nullopt});
         }
         Await(samples, kSettleMilliseconds, [&](Sample& s) { return ArrivalAtUnit(s); });
@@ -360,21 +361,6 @@ private:
         return {};
     }
 
-    static std::vector<std::string> Numbers(const std::string& json)
-    {
-        std::vector<std::string> words;
-        std::string word;
-        for (const char c : json + " ") {
-            if (c >= '0' && c <= '9') {
-                word += c;
-            } else if (!word.empty()) {
-                words.push_back(word);
-                word.clear();
-            }
-        }
-        return words;
-    }
-
     // The first of count positions in a row that differ from every position
     // of the previous legs still in flight.
     int NextValue(int count)
@@ -393,6 +379,17 @@ private:
         std::vector<Sample> samples;
         std::vector<std::string> sequences;
         const int first = NextValue(count);
+        // P's and the units' lines are read while the moves are written: a
+        // program whose output is not read stops once its pipe is full, and
+        // its stamps with it. The reader only reads; this thread only
+        // writes commands.
+        std::atomic<bool> writing{true};
+        std::thread reader([&] {
+            while (writing.load()) {
+                p_->WaitLine([](const std::string&) { return false; }, kSliceMilliseconds);
+                DrainUnits();
+            }
+        });
         Micros next = Bench::MonotonicMicroseconds();
         for (int i = 0; i < count; ++i) {
             const Micros now = Bench::MonotonicMicroseconds();
@@ -406,6 +403,8 @@ private:
                 samples.push_back(sample);
             }
         }
+        writing.store(false);
+        reader.join();
         // The simulator's result of each move carries the time it wrote it.
         for (size_t i = 0; i < samples.size(); ++i) {
             const std::string line =
@@ -575,8 +574,8 @@ int main()
             for (const int units : unitCounts) {
                 Figures& f = all[{c, units}];
                 ++f.runs;
-                const std::string tag =
-                    "r" + std::to_string(round) + "c" + std::to_string(c) + "u" + std::to_string(units) + "-";
+                char tag[48];
+                std::snprintf(tag, sizeof tag, "r%dc%zuu%d-", round, c, units);
                 RoadRun run(configurations[c], units, runs++, tag);
                 if (!run.Ready()) {
                     f.why = run.Why();
