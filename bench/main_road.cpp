@@ -378,7 +378,9 @@ private:
     {
         std::vector<Sample> samples;
         std::vector<std::string> sequences;
-        const int first = NextValue(count);
+        // Each move of the leg a position of its own: which unit shows which
+        // of P's strips is Deravu's order of the units, not theirs.
+        const int first = NextValue(count * unitCount_);
         // P's and the units' lines are read while the moves are written: a
         // program whose output is not read stops once its pipe is full, and
         // its stamps with it. The reader only reads; this thread only
@@ -397,7 +399,7 @@ private:
                 std::this_thread::sleep_for(std::chrono::microseconds(next - now));
             next += gap;
             for (int u = 0; u < unitCount_; ++u) {
-                Sample sample{u, i % kStripsPerUnit, first + i, 0, std::nullopt};
+                Sample sample{u, i % kStripsPerUnit, first + i * unitCount_ + u, 0, std::nullopt};
                 sequences.push_back(units_[static_cast<size_t>(u)]->Send("send 0 " + std::to_string(sample.strip) +
                                                                          " 0 0 " + std::to_string(sample.value)));
                 samples.push_back(sample);
@@ -440,7 +442,8 @@ private:
             unit->WaitLine([](const std::string&) { return false; }, kSliceMilliseconds);
     }
 
-    // P's callback for the sample's strip and position.
+    // P's callback for the sample's position (on whichever strip the
+    // sample's unit shows).
     std::optional<Micros> ArrivalAtP(const Sample& sample)
     {
         pArrivals_.Scan(p_->Lines(), [](const std::string& line) -> std::optional<Arrivals::Key> {
@@ -449,23 +452,27 @@ private:
             if (Field(line, "kind") != "processor" || Field(line, "callback") != "confirm" || Field(line, "b") != "6" ||
                 Field(line, "c") != "0")
                 return std::nullopt;
-            return Arrivals::Key{Field(line, "processor"), IntField(line, "value")};
+            return Arrivals::Key{std::string(), IntField(line, "value")};
         });
-        return pArrivals_.First(
-            {"strip" + std::to_string(sample.unit * kStripsPerUnit + sample.strip + 1), sample.value}, sample.start);
+        return pArrivals_.First({std::string(), sample.value}, sample.start);
     }
-    // The unit's reading of a fader message of the sample's strip and
-    // position.
+    // A unit's reading of a fader message of the sample's strip (on that
+    // unit) and position.
     std::optional<Micros> ArrivalAtUnit(const Sample& sample)
     {
-        Arrivals& arrivals = unitArrivals_[static_cast<size_t>(sample.unit)];
-        arrivals.Scan(units_[static_cast<size_t>(sample.unit)]->Lines(),
-                      [](const std::string& line) -> std::optional<Arrivals::Key> {
-                          if (Field(line, "kind") != "recv" || Field(line, "type") != "0")
-                              return std::nullopt;
-                          return Arrivals::Key{Field(line, "section"), IntField(line, "value")};
-                      });
-        return arrivals.First({std::to_string(sample.strip), sample.value}, sample.start);
+        std::optional<Micros> first;
+        for (size_t u = 0; u < units_.size(); ++u) {
+            Arrivals& arrivals = unitArrivals_[u];
+            arrivals.Scan(units_[u]->Lines(), [](const std::string& line) -> std::optional<Arrivals::Key> {
+                if (Field(line, "kind") != "recv" || Field(line, "type") != "0")
+                    return std::nullopt;
+                return Arrivals::Key{Field(line, "section"), IntField(line, "value")};
+            });
+            const std::optional<Micros> at = arrivals.First({std::to_string(sample.strip), sample.value}, sample.start);
+            if (at && (!first || *at < *first))
+                first = at;
+        }
+        return first;
     }
 
     // The times a peer's lines say a value arrived, by where and what,
