@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace Bench {
@@ -122,6 +123,25 @@ inline int ConnectLoopback(uint16_t port, bool connectionBuffers = false)
     }
     NoDelay(fd);
     return fd;
+}
+
+// The runs of decimal digits in a text (the numbers of a JSON array of a
+// peer's line), in order.
+inline std::vector<std::string> NumbersIn(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
 }
 
 inline double Median(std::vector<double> samples)

@@ -46,10 +46,9 @@
 #include <thread>
 #include <vector>
 
+#include "bench/PeerSettings.h"
+#include "bench/RawOneWay.h"
 #include "bench/bench_support.h"
-#include "platform/CKyRegistry.h"
-#include "platform/KySettingsData.h"
-#include "platform/KySettingsStore.h"
 #include "platform/tests/KyTestSettingsHome.h"
 #include "protocol/peer/tests/PeerProcess.h"
 
@@ -96,14 +95,7 @@ double Percentile(std::vector<double> values, double p)
 
 void StoreBatchSetting(const std::string& home, const std::string& name, const std::string& value)
 {
-    const bool stored = KySettingsStore(home).Update([&](KySettingsData& data) {
-        KySettingsValues& values =
-            data.CreateKey(KySettingsRoot::CurrentUser, CKyRegistry::FullKeyPath({"Razev", "QV"}));
-        values.erase(name);
-        values.emplace(name, KySettingsValue{true, value});
-        return true;
-    });
-    Require(stored, "cannot store " + name);
+    Require(Bench::StoreQVSetting(home, name, value), "cannot store " + name);
 }
 
 // The times of one round of values, by their place in the round.
@@ -255,7 +247,7 @@ public:
         }
         Require(Field(line, "status") == "0", "burst: " + line);
         Round round;
-        for (const std::string& word : Split(Field(line, "sent")))
+        for (const std::string& word : Bench::NumbersIn(Field(line, "sent")))
             round.sent.push_back(std::atoll(word.c_str()));
         Require(round.sent.size() == static_cast<size_t>(count), "sent times: " + line);
         const auto primitiveCallback = [&](const std::string& l) {
@@ -296,20 +288,6 @@ public:
     }
 
 private:
-    static std::vector<std::string> Split(const std::string& json)
-    {
-        std::vector<std::string> words;
-        std::string word;
-        for (const char c : json) {
-            if (c >= '0' && c <= '9') {
-                word += c;
-            } else if (!word.empty()) {
-                words.push_back(word);
-                word.clear();
-            }
-        }
-        return words;
-    }
     // Reads what the peer printed so far (the reader counts whole
     // milliseconds left at two levels: a wait below 3 ms reads nothing).
     static void Drain(PeerProcess& peer)
@@ -360,79 +338,25 @@ private:
     int last_ = 0;  // the index the last round ended with
 };
 
-int64_t MonotonicMicroseconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t{now.tv_sec} * 1000000 + now.tv_nsec / 1000;
-}
-
-// The reference of a one-way value: a child process at the other end of a
-// TCP connection on 127.0.0.1 that reads each value (its place and the time
-// it was sent, one send() each) and notes the time it read it, handing the
-// times back through a socket pair so that nothing else travels on the
-// connection.
+// The reference of a one-way value (bench/RawOneWay.h), as a round.
 class RawOneWay {
 public:
-    RawOneWay()
-    {
-        int results[2];
-        Require(::socketpair(AF_UNIX, SOCK_STREAM, 0, results) == 0, "no socket pair");
-        Bench::LoopbackListener listener;
-        Require(listener.port != 0, "no listening socket");
-        child_ = ::fork();
-        Require(child_ >= 0, "cannot fork");
-        if (child_ == 0) {
-            ::close(results[0]);
-            const int fd = Bench::ConnectLoopback(listener.port);
-            int64_t value[2];
-            while (fd >= 0 && Bench::ReadFull(fd, reinterpret_cast<uint8_t*>(value), sizeof value)) {
-                const int64_t arrival = MonotonicMicroseconds();
-                if (!Bench::WriteFull(results[1], reinterpret_cast<const uint8_t*>(&arrival), sizeof arrival))
-                    break;
-            }
-            ::_exit(0);
-        }
-        ::close(results[1]);
-        results_ = results[0];
-        fd_ = listener.Accept();
-        Require(fd_ >= 0, "the reference's child did not connect");
-    }
-    ~RawOneWay()
-    {
-        ::close(fd_);
-        ::close(results_);
-        ::waitpid(child_, nullptr, 0);
-    }
+    RawOneWay() { Require(raw_.Ready(), "the reference's connection did not open"); }
 
     // One round of count values gap microseconds apart, paced as a peer's
     // burst paces them.
     Round Values(int count, int gap)
     {
         Round round;
-        int64_t next = MonotonicMicroseconds();
-        for (int i = 0; i < count; ++i) {
-            const int64_t now = MonotonicMicroseconds();
-            if (now < next)
-                std::this_thread::sleep_for(std::chrono::microseconds(next - now));
-            const int64_t value[2] = {i, MonotonicMicroseconds()};
-            Require(::send(fd_, value, sizeof value, 0) == static_cast<ssize_t>(sizeof value), "send failed");
-            round.sent.push_back(value[1]);
-            next = value[1] + gap;
-        }
-        for (int i = 0; i < count; ++i) {
-            int64_t arrival = 0;
-            Require(Bench::ReadFull(results_, reinterpret_cast<uint8_t*>(&arrival), sizeof arrival),
-                    "the reference's child ended");
-            round.got.emplace(i, arrival);
-        }
+        std::vector<int64_t> got;
+        Require(raw_.Values(count, gap, round.sent, got), "the reference's child ended");
+        for (size_t i = 0; i < got.size(); ++i)
+            round.got.emplace(static_cast<int>(i), got[i]);
         return round;
     }
 
 private:
-    pid_t child_ = -1;
-    int fd_ = -1;
-    int results_ = -1;
+    Bench::RawOneWay raw_;
 };
 
 // The figures of a configuration, gathered over its rounds.

@@ -73,91 +73,9 @@ S_PID=$!
 exec {S_IN}>"$WORK/S.in" {S_OUT}<"$WORK/S.pipe"
 P_SEQ=0 S_SEQ=0
 
-# The helpers below start no process: on a loaded machine every fork
-# costs more than a step of the demonstration.
-# field LINE KEY: the value of KEY in a JSON line (a text without quotes),
-# in FIELD; list_field LINE KEY: the JSON array under KEY as it stands, in
-# FIELD.
-field() {
-  FIELD=
-  local pattern="\"$2\":(\"[^\"]*\"|[^,}]*)"
-  [[ $1 =~ $pattern ]] && FIELD=${BASH_REMATCH[1]//\"/}
-  return 0
-}
-list_field() {
-  FIELD=
-  local pattern="\"$2\":(\[[^]]*\])"
-  [[ $1 =~ $pattern ]] && FIELD=${BASH_REMATCH[1]}
-  return 0
-}
-# wait_line PEER PATTERN: the first line of the peer's output that matches
-# the extended regular expression, in LINE: one read already, else the next
-# one that arrives, waited for up to 10 s in all. Every line read is kept in
-# P_LINES or S_LINES (and in WORK/<peer>.out).
+# The helpers: field, wait_line, post, result, ok, ask, batch and oks.
+source "$(dirname "$0")/peer_lines.sh"
 P_LINES=() S_LINES=()
-LINE=
-wait_line() {
-  local peer=$1 pattern=$2 fd deadline left wait
-  local -n lines=${peer}_LINES
-  for LINE in "${lines[@]}"; do
-    [[ $LINE =~ $pattern ]] && return 0
-  done
-  [ "$peer" = P ] && fd=$P_OUT || fd=$S_OUT
-  deadline=$(( ${EPOCHREALTIME/./} + 10000000 ))
-  while :; do
-    left=$(( deadline - ${EPOCHREALTIME/./} ))
-    printf -v wait '%d.%06d' $((left / 1000000)) $((left % 1000000))
-    if [ $left -le 0 ] || ! IFS= read -r -t "$wait" LINE <&"$fd"; then
-      echo "$peer never wrote a line matching $pattern" >&2
-      return 1
-    fi
-    lines+=("$LINE")
-    printf '%s\n' "$LINE" >>"$WORK/$peer.out"
-    [[ $LINE =~ $pattern ]] && return 0
-  done
-}
-# post PEER COMMAND: sends the command without waiting; its sequence number
-# is left in SEQ.
-post() {
-  local peer=$1
-  shift
-  if [ "$peer" = P ]; then
-    P_SEQ=$((P_SEQ + 1)); SEQ=$P_SEQ; echo "$*" >&"$P_IN"
-  else
-    S_SEQ=$((S_SEQ + 1)); SEQ=$S_SEQ; echo "$*" >&"$S_IN"
-  fi
-}
-# result PEER SEQ: the result line of that command, in RESULT.
-RESULT=
-result() {
-  wait_line "$1" "\"kind\":\"result\",.*\"seq\":$2,"
-  RESULT=$LINE
-}
-# ok PEER SEQ: as result; a status other than 0 ends the demonstration.
-ok() {
-  result "$@"
-  field "$RESULT" status
-  [ "$FIELD" = 0 ] || { echo "$1: command $2 answered $RESULT" >&2; return 1; }
-}
-# ask PEER COMMAND: runs the command and waits for a status of 0.
-ask() { post "$@"; ok "$1" "$SEQ"; }
-# batch PEER COMMAND...: sends every command at once; PEER_FIRST and
-# PEER_LAST hold the first and last sequence numbers, for oks.
-batch() {
-  local peer=$1 first=
-  shift
-  for command in "$@"; do
-    post "$peer" "$command"
-    first=${first:-$SEQ}
-  done
-  printf -v "${peer}_FIRST" %s "$first"
-  printf -v "${peer}_LAST" %s "$SEQ"
-}
-# oks PEER: waits for every command of the peer's last batch, each with 0.
-oks() {
-  local first=${1}_FIRST last=${1}_LAST seq
-  for ((seq = ${!first}; seq <= ${!last}; seq++)); do ok "$1" "$seq"; done
-}
 
 wait_line P '"kind":"ready"'
 wait_line S '"kind":"ready"'

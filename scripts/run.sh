@@ -16,12 +16,16 @@ mkdir -p "$BUILD"
 BUILD_LOG=$BUILD/build.log
 log "building the demonstration (optimised) in $BUILD; output in $BUILD_LOG"
 if ! { configure "$BUILD" -DCMAKE_BUILD_TYPE=Release -DRAZEV_TESTS=OFF -DRAZEV_BENCH=OFF &&
-       cmake --build "$BUILD" -j "$JOBS" --target razev_wrapper_app razev_wrapper_surface Razev2 Razev2Client; } \
+       cmake --build "$BUILD" -j "$JOBS" --target razev_wrapper_app razev_wrapper_surface Razev2 Razev2Client \
+         Deravu razevunitsim razev_mixer_app razev_workstation_sim razevprobe; } \
      >"$BUILD_LOG" 2>&1; then
   echo "== the build failed; the end of $BUILD_LOG:" >&2
   tail -n 60 "$BUILD_LOG" >&2
   exit 1
 fi
 
-# Inside the test namespace, where the DNS-SD daemon publishes on lo only.
+# Inside the test namespace, where the DNS-SD daemon publishes on lo only:
+# the wrapper programs, then the main road from a mix unit to the
+# application and back.
 in_netns "$ROOT/scripts/demo.sh" "$BUILD"
+in_netns "$ROOT/scripts/demo_road.sh" "$BUILD"

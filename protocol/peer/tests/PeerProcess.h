@@ -67,12 +67,13 @@ public:
     }
 
     // Another program that speaks the same lines: program with its
-    // arguments (razev_boundary with "peer processor", for one).
+    // arguments (razev_boundary with "peer processor", for one); readyKind:
+    // the kind of the line it prints once it is ready.
     PeerProcess(const char* program, const std::vector<std::string>& args, const std::string& settingsHome,
-                const std::vector<std::string>& env = {})
+                const std::vector<std::string>& env = {}, const std::string& readyKind = "ready")
         : ProbeProcess(args, WithHome(settingsHome, env), program, true)
     {
-        ready_ = !WaitLine([](const std::string& line) { return Field(line, "kind") == "ready"; }, 10000).empty();
+        ready_ = !WaitLine([&](const std::string& line) { return Field(line, "kind") == readyKind; }, 10000).empty();
     }
 
     bool Ready() const { return ready_; }

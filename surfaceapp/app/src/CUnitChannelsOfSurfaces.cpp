@@ -77,6 +77,17 @@ public:
     {
         return list_.ConnectListChanged(std::move(listener), 0);
     }
+    // Follows writes of "UnifiedBanking" to the settings there are now.
+    Connection ConnectBankingModeChanged(std::function<void(bool unified)> listener) override
+    {
+        CDeravuSettings* settings = CDeravuSettings::Current();
+        if (settings == nullptr || !listener)
+            return nullptr;
+        return settings->ConnectChanged([listener = std::move(listener)](int32_t index) {
+            if (index == kUnifiedBankingEntry)
+                listener(Setting(kUnifiedBankingEntry));
+        });
+    }
 
 private:
     QV2SurfaceList& list_;

@@ -13,7 +13,9 @@
 
 #include "client/RazevManager.h"
 #include "platform/CKyRegistry.h"
+#include "platform/tests/KyTestSettingsHome.h"
 #include "surfaceapp/app/CUnitChannelsOfSurfaces.h"
+#include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/units/SurfaceInfoCU.h"
@@ -74,6 +76,39 @@ TEST(UnitChannelsOfSurfacesTest, BankingToTheSelectedTrackIsReadFromTheSetting)
     }
     ::unsetenv("DODOREZE_HOME");
     std::filesystem::remove_all(home);
+}
+
+// A write of "UnifiedBanking" that changes it reaches the nodes with the new
+// mode; other entries, a write of the same value and a dropped connection
+// reach nothing.
+TEST(UnitChannelsOfSurfacesTest, AChangeOfUnifiedBankingReachesTheNodes)
+{
+    constexpr int32_t kUnifiedBanking = 9;
+    constexpr int32_t kWrapAround = 44;
+    KyTestSettingsHome home;
+    ASSERT_EQ(CDeravuSettings::Instance(), 0);
+    CDeravuSettings& settings = *CDeravuSettings::Current();
+    QV2SurfaceList mySurfaces;
+    const std::shared_ptr<CUnitChannels> units = MakeUnitChannels(mySurfaces);
+    std::vector<bool> heard;
+    CUnitChannels::Connection connection =
+        units->ConnectBankingModeChanged([&](bool unified) { heard.push_back(unified); });
+    ASSERT_NE(connection, nullptr);
+    struct Write {
+        int32_t entry;
+        bool value;
+        std::vector<bool> heard;  // everything heard so far
+    };
+    for (const Write& w : {Write{kUnifiedBanking, false, {false}}, Write{kUnifiedBanking, false, {false}},
+                           Write{kWrapAround, true, {false}}, Write{kUnifiedBanking, true, {false, true}}}) {
+        ASSERT_TRUE(settings.SetBool(w.entry, w.value));
+        EXPECT_EQ(heard, w.heard) << "entry " << w.entry << " set to " << w.value;
+    }
+    EXPECT_EQ(units->SeparateBankType(), 0u);
+    connection.reset();
+    ASSERT_TRUE(settings.SetBool(kUnifiedBanking, false));
+    EXPECT_EQ(heard.size(), 2u);
+    CDeravuSettings::Release();
 }
 
 TEST(UnitChannelsOfSurfacesTest, ANodeBanksAcrossTheMixUnitOfMySurfaces)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "platform/KySettingsFolder.h"
 #include "platform/KyText.h"
@@ -264,8 +265,40 @@ bool CDeravuSettings::SetInt(int32_t index, int32_t value)
     const Entry* entry = EntryAt(index);
     if (entry == nullptr)
         return false;
-    KyScopedLock held(lock_);
-    return SetEntries(entry->section, {{entry->key, KyWideString(std::to_string(value))}}) == 0;
+    bool stored = false;
+    bool changed = false;
+    {
+        KyScopedLock held(lock_);
+        int32_t before = 0;
+        const bool had = StoredInt(*entry, before);
+        stored = SetEntries(entry->section, {{entry->key, KyWideString(std::to_string(value))}}) == 0;
+        changed = stored && (!had || before != value);
+    }
+    if (changed)
+        RaiseChanged(index);
+    return stored;
+}
+
+CDeravuSettings::Connection CDeravuSettings::ConnectChanged(ChangeListener listener)
+{
+    auto kept = std::make_shared<ChangeListener>(std::move(listener));
+    KyScopedLock held(listenersLock_);
+    std::erase_if(listeners_, [](const std::weak_ptr<ChangeListener>& l) { return l.expired(); });
+    listeners_.push_back(kept);
+    return kept;
+}
+
+void CDeravuSettings::RaiseChanged(int32_t index)
+{
+    std::vector<Connection> live;
+    {
+        KyScopedLock held(listenersLock_);
+        for (const auto& listener : listeners_)
+            if (Connection kept = listener.lock())
+                live.push_back(std::move(kept));
+    }
+    for (const Connection& listener : live)
+        (*listener)(index);
 }
 
 bool CDeravuSettings::SetBool(int32_t index, bool value)

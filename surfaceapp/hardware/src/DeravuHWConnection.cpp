@@ -1,5 +1,6 @@
 #include "surfaceapp/hardware/DeravuHWConnection.h"
 
+#include "platform/KyHopStamp.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/hardware/HardwareAppHooks.h"
 #include "surfaceapp/runtime/KyAppLock.h"
@@ -120,7 +121,9 @@ void DeravuHWConnection::PostToUnit(std::function<void(const std::shared_ptr<Lin
 void DeravuHWConnection::PostControl(uint32_t section, uint32_t control, uint32_t primitive, int32_t value,
                                      uint32_t timeStamp)
 {
+    KyHopStamp("unit-read", section, value);
     PostToUnit([this, section, control, primitive, value, timeStamp](const std::shared_ptr<LinkedUnit>& unit) {
+        KyHopStamp("unit-worker", section, value);
         QLS::Log(kTags, "RECV (con: %u, 0x%X, HWTS: %.6f) CONTROL [SEC: %u, CTRL: %u, PRIM: %u], VAL: %d",
                  GetConnectionNumber(), Address(this), timeStamp / 1000.0, section, control, primitive, value);
         try {

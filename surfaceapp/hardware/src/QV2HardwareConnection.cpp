@@ -1,5 +1,6 @@
 #include "surfaceapp/hardware/QV2HardwareConnection.h"
 
+#include "platform/KyHopStamp.h"
 #include "platform/KyNetworkAdapter.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/hardware/QV2LinkRegistry.h"
@@ -198,6 +199,7 @@ void QV2HardwareConnection::SendControl(uint32_t section, uint32_t control, uint
               "Blocked SEND because update firmware flag is set (con: %u) CONTROL [SEC: %u, CTRL: %u, PRIM: %u], "
               "VAL: %d",
               con, section, control, primitive, value);
+    KyHopStamp("unit-send", section, value);
     Write(UnitWire::Build(0, {section, control, primitive, value}));
 }
 

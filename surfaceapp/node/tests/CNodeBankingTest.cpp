@@ -255,6 +255,22 @@ TEST_F(NodeBankingTest, SettingTheBankingUpAgainKeepsTheStripsContextsOnlyWhenAs
     }
 }
 
+// After the units changed the manager attaches every node again: the
+// composition that keeps the assignment (its flag 0x10) keeps the strips'
+// contexts, the others set the banking up anew.
+TEST_F(NodeBankingTest, ReattachingEveryNodeKeepsTheStripsContextsOnlyWhenTheCompositionAsks)
+{
+    Start();
+    for (const bool keep : {true, false}) {
+        fixture_.OnWorker([&] {
+            const auto context = node_->Banking().Table().Slot(5)->context;
+            fixture_.Manager().ReattachAllNodes(keep);
+            EXPECT_EQ(node_->Banking().Table().Slot(5)->context == context, keep) << "keep " << keep;
+            EXPECT_EQ(node_->Banking().Table().SlotCount(), 16);
+        });
+    }
+}
+
 TEST_F(NodeBankingTest, BankToStripMovesTheBankOnlyWhenNoChannelShowsTheStripAndTheSettingIsOn)
 {
     Start();

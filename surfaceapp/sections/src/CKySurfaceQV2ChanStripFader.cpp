@@ -7,6 +7,7 @@
 #include "client/KyCallbackArgForms.h"
 #include "client/KyPrimitiveControl.h"
 #include "client/KyPrimitiveKinds.h"
+#include "platform/KyHopStamp.h"
 #include "surfaceapp/knobsets/CycleSwitchState.h"
 
 namespace {
@@ -44,6 +45,12 @@ constexpr uint32_t kAutomationSlot = 6;
 // GetSwitchMode's which to a switch slot.
 constexpr int kSlotOfWhich[] = {0, 1, 2, 4};
 constexpr tERR kUnreadable = 1;
+// Meter levels in dB, and how attribute 55 chooses to bound them.
+constexpr float kMeterFloor = -120.0F;
+constexpr float kMeterCeiling = 0.0F;
+constexpr float kMeterSilence = -200.0F;
+constexpr int32_t kMeterUnbounded = 1;
+constexpr int32_t kMeterZeroIsSilence = 2;
 
 void SendTouchCommand(KyPrimitiveControl* primitive)
 {
@@ -164,10 +171,38 @@ void CKySurfaceQV2ChanStripFader::OnPrimitiveCallback(tEVT event, uint32_t, uint
         if (controlId == kFaderId && primitiveIndex == kFaderValuePrimitive)
             item = kItemFaderValue;
     } else if (!frozen_ && enabled_ && event == kEVT_PRIM_StateChange) {
+        if (controlId == kFaderId && primitiveIndex == kFaderValuePrimitive)
+            KyHopStamp("strip-callback", StripIndexLocked(), state);
+        if (controlId == kMultiMeterId && primitiveIndex < kMeterLevelPrimitives)
+            PostMeterLevel(primitiveIndex);
         item = ItemOfStateChange(controlId, primitiveIndex, a);
     }
     if (item >= 0)
         PostItemChanged(item, a, state);
+}
+
+void CKySurfaceQV2ChanStripFader::PostMeterLevel(uint32_t primitiveIndex)
+{
+    KyPrimitiveControl* meter = nullptr;
+    float level = 0;
+    CSectionNode* node = GetNode();
+    if (node == nullptr || multiMeter_.GetPrimitive(primitiveIndex, meter) != 0 || meter == nullptr ||
+        meter->GetCurrentValueFloat(level) != 0)
+        return;
+    node->PostMeterLevel(StripIndexLocked(), static_cast<int32_t>(primitiveIndex),
+                         static_cast<int32_t>(BoundMeterLevel(level)));
+}
+
+float CKySurfaceQV2ChanStripFader::BoundMeterLevel(float level)
+{
+    int32_t scale = 0;
+    if (multiMeter_.GetAttributeUint32Int32(kAttrMeterScale, scale) != 0)
+        scale = 0;
+    if (scale == kMeterUnbounded)
+        return level;
+    if (scale == kMeterZeroIsSilence)
+        return level == 0.0F ? kMeterSilence : level;
+    return std::clamp(level, kMeterFloor, kMeterCeiling);
 }
 
 bool CKySurfaceQV2ChanStripFader::OnOtherControl(tEVT event, uint32_t, uint32_t, uint32_t, KyControl*, void* converted)
@@ -195,6 +230,7 @@ void CKySurfaceQV2ChanStripFader::SetFaderPosition(int, int position)
     // table needs the unit's level curve, which this strip does not know.
     if (size < 2 || type == kFloatTable)
         return;
+    KyHopStamp("strip-request", GetStripIndex(), position);
     value->RequestToChangeIndex(static_cast<uint16_t>((size - 1) * position / kFaderFullScale));
 }
 

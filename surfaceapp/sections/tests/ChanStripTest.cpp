@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/KyCallbackArgForms.h"
+#include "client/KyPrimitiveControl.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStripFader.h"
 #include "surfaceapp/sections/tests/support/SectionTestSupport.h"
 
@@ -47,6 +48,19 @@ protected:
     void StateChange(uint32_t controlId, uint32_t primitive, uint16_t state)
     {
         strip_->OnPrimitiveCallback(kEVT_PRIM_StateChange, 0, controlId, 0, primitive, nullptr, state, nullptr);
+    }
+    // The strip's own control with that id, null when it has none.
+    KyControl* StripControl(uint32_t controlId)
+    {
+        std::vector<void*> controls;
+        strip_->GetContainedControls(controls);
+        for (void* wrapper : controls) {
+            auto* control = static_cast<KyControl*>(wrapper);
+            uint32_t id = 0;
+            if (control != nullptr && control->GetId(id) == 0 && id == controlId)
+                return control;
+        }
+        return nullptr;
     }
     Events Settled()
     {
@@ -178,6 +192,53 @@ TEST_F(ChanStripTest, MeterAttribute54IsAnnounced)
     KyAttributeChangeForm other = IntegerChange(55, 5);
     strip_->OnControlCallback(kEVT_AttributeChange, 1, CKySurfaceQV2ChanStripFader::kMultiMeterId, 0, nullptr, &other);
     EXPECT_EQ(Settled(), (Events{{2, 12, 0, 5}}));
+}
+
+// The application's meter levels reach the node, one report per change of a
+// level primitive, bounded as the multi-meter's attribute 55 asks.
+TEST_F(ChanStripTest, MeterLevelsReachTheNodeBoundedByTheMetersScale)
+{
+    KyControl* meter = StripControl(CKySurfaceQV2ChanStripFader::kMultiMeterId);
+    ASSERT_NE(meter, nullptr);
+    // Levels -150 dB .. +10 dB in steps of 1 dB on every level primitive.
+    constexpr float kLowest = -150.0F;
+    constexpr uint16_t kLevels = 161;
+    for (uint32_t p = 0; p < CKySurfaceQV2ChanStripFader::kMeterLevelPrimitives; ++p) {
+        KyPrimitiveControl* level = nullptr;
+        ASSERT_EQ(meter->GetPrimitive(p, level), 0);
+        ASSERT_NE(level, nullptr);
+        ASSERT_EQ(level->Initialize(1, kLevels), 0);
+        ASSERT_EQ(level->LoadValueTableInterpolatedFloat(kLowest, 10.0F, 0), 0);
+    }
+    struct Row {
+        int32_t scale;  // attribute 55; 0 leaves the default
+        uint32_t primitive;
+        float level;
+        int32_t reported;
+    };
+    const std::vector<Row> rows = {
+        {0, 0, -30, -30}, {0, 7, -150, -120}, {0, 8, 10, 0},    {1, 15, -150, -150},
+        {1, 3, 10, 10},   {2, 4, 0, -200},    {2, 5, -10, -10},
+    };
+    for (const Row& row : rows) {
+        ASSERT_EQ(meter->SetAttribute2Uint32Int32(CKySurfaceQV2ChanStripFader::kAttrMeterScale, row.scale, false), 0);
+        KyPrimitiveControl* level = nullptr;
+        ASSERT_EQ(meter->GetPrimitive(row.primitive, level), 0);
+        const auto index = static_cast<uint16_t>(row.level - kLowest);
+        ASSERT_EQ(level->SetCurrentIndex(index, 0), 0);
+        const size_t before = node_.MeterLevels().size();
+        StateChange(CKySurfaceQV2ChanStripFader::kMultiMeterId, row.primitive, index);
+        const Events levels = node_.MeterLevels();
+        EXPECT_EQ(Events(levels.begin() + static_cast<long>(before), levels.end()),
+                  (Events{{2, static_cast<int32_t>(row.primitive), row.reported, 0}}))
+            << "scale " << row.scale << " level " << row.level;
+    }
+    // The meters' index primitives and a frozen strip report no level.
+    const size_t reported = node_.MeterLevels().size();
+    StateChange(CKySurfaceQV2ChanStripFader::kMultiMeterId, CKySurfaceQV2ChanStripFader::kMeterLevelPrimitives, 3);
+    strip_->OnSurfaceCallback(kEVT_Frozen, 0, nullptr);
+    StateChange(CKySurfaceQV2ChanStripFader::kMultiMeterId, 0, 100);
+    EXPECT_EQ(node_.MeterLevels().size(), reported);
 }
 
 TEST_F(ChanStripTest, UnassignmentClearsTheFlagsAndMarksTheStripStale)

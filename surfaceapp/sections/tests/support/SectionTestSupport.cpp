@@ -98,6 +98,18 @@ void FakeSectionNode::MarkStripStale(const tString& processorId)
     stale_.push_back(processorId);
 }
 
+void FakeSectionNode::PostMeterLevel(int32_t strip, int32_t meter, int32_t level)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    meters_.push_back({strip, meter, level, 0});
+}
+
+std::vector<StripEvent> FakeSectionNode::MeterLevels()
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    return meters_;
+}
+
 int FakeSectionNode::Registrations()
 {
     std::lock_guard<std::mutex> hold(mutex_);

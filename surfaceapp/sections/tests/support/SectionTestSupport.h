@@ -111,11 +111,14 @@ public:
     // The contexts the personalities would keep.
     void AddContext(CStripContext* context);
     std::vector<std::array<int32_t, 7>> KnobCellUpdates();
+    // Kept as a strip event (strip, meter, level, 0).
+    void PostMeterLevel(int32_t strip, int32_t meter, int32_t level) override;
 
     void SetFrozen(bool frozen) { frozen_.store(frozen); }
     uint32_t ResyncFlags() const { return resyncFlags_.load(); }
     int Registrations();
     std::vector<StripEvent> StripEvents();
+    std::vector<StripEvent> MeterLevels();
     std::vector<tString> StaleStrips();
     // Waits up to `limit` for a strip event equal to `wanted`.
     bool WaitForStripEvent(const StripEvent& wanted, std::chrono::milliseconds limit);
@@ -131,6 +134,7 @@ private:
     std::vector<StripEvent> nodeEvents_;
     std::map<uint32_t, std::vector<int32_t>> unitChannels_;
     std::atomic<int> settingsPushes_{0};
+    std::vector<StripEvent> meters_;
     std::vector<tString> stale_;
     std::atomic<const KySurface*> attention_{nullptr};
     KnobSetNode knobSetNode_;

@@ -8,7 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/KyLock.h"
 #include "surfaceapp/config/CConfigFile.h"
@@ -60,6 +62,12 @@ public:
     // and 10 entry 6. Under the settings lock, request(switch, value) for
     // each in that order, the value read as an integer. 0.
     int32_t ApplyToSystemSwitches(const std::function<void(int32_t switchIndex, int32_t value)>& request);
+    // Told the index of an entry whose stored number a write changed (or
+    // stored for the first time), on the writing thread once the write is
+    // done; a listener only posts. Called while its connection is held.
+    using ChangeListener = std::function<void(int32_t index)>;
+    using Connection = std::shared_ptr<ChangeListener>;
+    Connection ConnectChanged(ChangeListener listener);
 
     // Wheel types of the wheel sensitivities.
     static constexpr int32_t kWheelTransportJog = 0;
@@ -81,5 +89,9 @@ private:
     bool StoredInt(const Entry& entry, int32_t& value) const;
     bool StoredFloat(const tString& section, const tString& key, float& value) const;
 
+    void RaiseChanged(int32_t index);
+
     KyLock& lock_;
+    KyLock listenersLock_{"DeravuSettingsListeners"};
+    std::vector<std::weak_ptr<ChangeListener>> listeners_ KY_GUARDED_BY(listenersLock_);
 };

@@ -159,7 +159,7 @@ public:
     // Always posted, one waiting call per meter: a meter changed again
     // before the worker reached it is reported once, with its last level.
     // Strips and meters out of range are dropped.
-    void PostMeterLevel(int32_t strip, int32_t meter, int32_t level);
+    void PostMeterLevel(int32_t strip, int32_t meter, int32_t level) override;
 
     // The unit list's reactions, posted to the worker: the banking's step
     // becomes the smallest of the channel count and the bank sizes of the

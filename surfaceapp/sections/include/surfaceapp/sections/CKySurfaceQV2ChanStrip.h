@@ -100,6 +100,7 @@ protected:
     void NotifyItemChanged(int32_t stripIndex, int32_t item, int32_t a, int32_t b);
     // On the worker: the strip event (strip index now, item, 0, 0).
     void NotifyStripItem(int32_t item);
+    int32_t StripIndexLocked() const KY_REQUIRES(lock_) { return stripIndex_; }
 
     bool firstSwitchModelled_ KY_GUARDED_BY(lock_) = false;
     KyPrimitiveControl* automationPrimitive_ = nullptr;

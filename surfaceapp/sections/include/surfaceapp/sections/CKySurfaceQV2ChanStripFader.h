@@ -53,6 +53,10 @@ public:
     static constexpr int32_t kItemJoystick = 13;
     static constexpr int32_t kItemFaderTouch = 18;
     static constexpr int32_t kAttrMeterReady = 54;
+    // The multi-meter's level primitives (0 .. 15) and how their levels are
+    // bounded (attribute 55: 1 as sent, 2 as sent with 0 as the floor).
+    static constexpr uint32_t kMeterLevelPrimitives = 16;
+    static constexpr int32_t kAttrMeterScale = 55;
 
     CKySurfaceQV2ChanStripFader(std::shared_ptr<KyProcessorBrowser> processor, tString processorId, CSectionNode* node,
                                 tString channelType);
@@ -90,6 +94,9 @@ private:
     KyPrimitiveControl* Sendable(KyPrimitiveControl* primitive);
     // The strip item a state change announces; -1 for none.
     int32_t ItemOfStateChange(uint32_t controlId, uint32_t primitiveIndex, int32_t& a);
+    // Reports the level of a meter primitive to the node; section lock.
+    void PostMeterLevel(uint32_t primitiveIndex) KY_REQUIRES(lock_);
+    float BoundMeterLevel(float level);
 
     KyControlFader fader_;
     KyControlDualJoystick joystick_;

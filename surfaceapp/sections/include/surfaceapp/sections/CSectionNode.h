@@ -57,4 +57,6 @@ public:
     virtual std::shared_ptr<KyNodeBrowser> GetApplicationNode() = 0;
     // The node as the knob sets see it; null once the node manager is gone; worker (takes the app lock).
     virtual CKnobSetNode* GetKnobSetNode() = 0;
+    // A meter's new level; any thread, posted, one waiting report per meter (the last level).
+    virtual void PostMeterLevel(int32_t strip, int32_t meter, int32_t level) = 0;
 };
