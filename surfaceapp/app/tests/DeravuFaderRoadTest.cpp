@@ -11,6 +11,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -27,15 +29,27 @@
 namespace {
 
 constexpr int kStartSeconds = 60;
-const std::string kMac = "001A2B3C4D61";
-const std::string kLinked = "My Surfaces: \"Road\" MAC:00-1A-2B-3C-4D-61 linked";
+
+// The unit's hardware address, one per test program: the tests of the
+// namespace run side by side, and Deravu takes only its own test's unit.
+std::string UnitMacByte(int shift)
+{
+    char text[3];
+    std::snprintf(text, sizeof text, "%02X", (static_cast<unsigned>(getpid()) >> shift) & 0xFFU);
+    return text;
+}
+const std::string kMacBytes[6] = {"02", "00", UnitMacByte(24), UnitMacByte(16), UnitMacByte(8), UnitMacByte(0)};
+const std::string kMac = kMacBytes[0] + kMacBytes[1] + kMacBytes[2] + kMacBytes[3] + kMacBytes[4] + kMacBytes[5];
+const std::string kMacText = kMacBytes[0] + "-" + kMacBytes[1] + "-" + kMacBytes[2] + "-" + kMacBytes[3] + "-" +
+                             kMacBytes[4] + "-" + kMacBytes[5];
+const std::string kLinked = "My Surfaces: \"Road\" MAC:" + kMacText + " linked";
 
 // A CONTROL message the unit received for strip section s, control 0,
 // primitive 0 (its motor fader) with that position.
 std::string FaderOutput(int strip, int position)
 {
-    return "\"section\":" + std::to_string(strip) + ",\"control\":0,\"primitive\":0,\"value\":" +
-           std::to_string(position) + "}";
+    return "\"section\":" + std::to_string(strip) +
+           ",\"control\":0,\"primitive\":0,\"value\":" + std::to_string(position) + "}";
 }
 
 // Whether a line of P is its confirmation of a request for processor tag's
@@ -97,8 +111,8 @@ protected:
         // Only this test's unit is taken into use: other programs of the
         // namespace may announce units of their own.
         std::ofstream(home_.Path() / "Deravu.cfg")
-            << "<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR><MAC_003A00-1A-2B-3C-4D-61>ZI Ziv Sim "
-               "(Road)</MAC_003A00-1A-2B-3C-4D-61></ORDR></Deravu>";
+            << "<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR><MAC_003A" << kMacText
+            << ">ZI Ziv Sim (Road)</MAC_003A" << kMacText << "></ORDR></Deravu>";
         DeravuProcess::EnableLogging(home_.Path());
         deravu_ = std::make_unique<DeravuProcess>(DERAVU_PATH, home_.Path());
         ASSERT_TRUE(deravu_->WaitForLine("100% Startup Complete", kStartSeconds));
@@ -112,7 +126,11 @@ protected:
         const std::string created = "observer: NodeCreated ";
         const std::string pid = " pid=" + std::to_string(p_->Pid());
         std::string node;
-        for (std::string line; node.empty() && observer_->ReadLine(line, kLineMs);)
+        // Other nodes of the namespace may keep the observer talking: the
+        // search has a deadline of its own.
+        const auto searchEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
+        for (std::string line;
+             node.empty() && std::chrono::steady_clock::now() < searchEnd && observer_->ReadLine(line, kLineMs);)
             if (line.rfind(created, 0) == 0 && line.size() > pid.size() &&
                 line.compare(line.size() - pid.size(), pid.size(), pid) == 0)
                 node = line.substr(created.size(), line.find(" host=") - created.size());
