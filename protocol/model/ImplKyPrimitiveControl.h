@@ -145,22 +145,6 @@ public:
         kResetPending = 0x2000,
     };
 
-    // Results (tERR) of this class; those of the table pass through.
-    enum Result : int32_t {
-        kOK = 0,
-        kNoTable = 6,
-        kNotInitialized = 7,
-        kNotAssigned = 29,
-        kFullStateShared = 33,
-        kTableRefused = 35,
-        kAlgorithmicTable = 37,
-        kNotAlgorithmic = 38,
-        kAlgorithmicShared = 39,
-        kCalculatedByTable = 41,
-        kValueOnAlgorithmic = 57,
-        kSharedTableMissing = 27,
-    };
-
     // The interface object receives this implementation (Adopt) from its
     // maker; the kind's constructor stores its tPRM afterwards.
     explicit ImplKyPrimitiveControl(KyPrimitiveControlLegacy* interfaceObject);

@@ -15,20 +15,6 @@
 class CIFFHelper;
 class KyPrimitiveTableLegacy;
 
-// Answers of the table operations (tERR numbers).
-enum tKyTableResult : int32_t {
-    kTBL_OK = 0,
-    kTBL_NotInitialized = 7,
-    kTBL_AlreadyInitialized = 8,
-    kTBL_BadRange = 9,
-    kTBL_WrongType = 10,
-    kTBL_EqualEnds = 19,
-    kTBL_NotFound = 20,
-    kTBL_Shared = 34,
-    kTBL_Algorithmic = 37,
-    kTBL_OneEntryTwoEnds = 42,
-};
-
 class KyPrimitiveTableRecord {
 public:
     enum Flag : uint8_t {

@@ -155,7 +155,7 @@ int32_t DOF_KyAppNode::UnregisterProcessor(KyProcessorLegacy& processor)
         DoSendNotificationToSurfaceNode(kNotifyProcessorUnregistered);
     if (freezeHere)
         ThawNode();
-    return found ? 0 : kNotRegistered;
+    return found ? 0 : KyStatus::kNotFound;
 }
 
 int32_t DOF_KyAppNode::UnregisterAllProcessors()
@@ -211,7 +211,7 @@ int32_t DOF_KyAppNode::UnregisterSurface(KySurfaceLegacy& surface)
         KyNodeHandOffs::SurfaceUnregistered(surface);
     surface.GetMembershipList().RemoveNodeSurfaceRegistration(client_.MembershipContainer());
     if (!found)
-        return kNotRegistered;
+        return KyStatus::kNotFound;
     DoSendNotificationToProcessorNode(kNotifySurfaceUnregistered);
     return 0;
 }
@@ -241,7 +241,7 @@ int32_t DOF_KyAppNode::GetContainedProcessors(std::vector<KyProcessorLegacy*>& p
 int32_t DOF_KyAppNode::GetContainedSurfaces(std::vector<KySurfaceLegacy*>& surfaces)
 {
     if (GetNodeKind() == kKindProcessor)
-        return kNotProcessorSide;
+        return KyStatus::kUnknownKind;
     KyScopedLock held(listsLock_);
     ListClients(surfaces_, surfaces);
     return 0;
