@@ -20,9 +20,9 @@
 #include "platform/TString.h"
 #include "protocol/core/KyAttributeOwner.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyPrimitiveTableRecord.h"
 #include "protocol/core/KyProtocolNumbers.h"
 #include "protocol/model/KyPrimitiveBatchLink.h"
-#include "protocol/model/KyPrimitiveTableRecord.h"
 
 class CIFFHelper;
 class ImplKyControl;

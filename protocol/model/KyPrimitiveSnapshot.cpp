@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "protocol/core/CIFFHelper.h"
+#include "protocol/core/KyPrimitiveTableRecord.h"
 #include "protocol/core/KyStatus.h"
-#include "protocol/model/KyPrimitiveTableRecord.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "protocol/api/KyKnobMapSets.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
 #include "protocol/api/KyTableManagerLegacy.h"
+#include "protocol/core/KyPrimitiveTableRecord.h"
 #include "protocol/core/KyStatus.h"
-#include "protocol/model/KyPrimitiveTableRecord.h"
 #include "protocol/nodes/DOF_KyNode.h"
 
 namespace {

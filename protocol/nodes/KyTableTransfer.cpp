@@ -1,7 +1,7 @@
 #include "protocol/nodes/KyTableTransfer.h"
 
+#include "protocol/core/KyPrimitiveTableRecord.h"
 #include "protocol/core/KyStatus.h"
-#include "protocol/model/KyPrimitiveTableRecord.h"
 
 namespace {
 

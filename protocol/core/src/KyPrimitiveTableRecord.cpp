@@ -1,4 +1,4 @@
-#include "protocol/model/KyPrimitiveTableRecord.h"
+#include "protocol/core/KyPrimitiveTableRecord.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,7 +9,6 @@
 #include <type_traits>
 
 #include "platform/QLSLog.h"
-#include "protocol/api/KyPrimitiveTableLegacy.h"
 #include "protocol/core/CIFFHelper.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyStatus.h"
@@ -620,8 +619,8 @@ int32_t KyPrimitiveTableRecord::Release()
         return count;
     SetFlag(kShared, false);
     // The owner frees this record with itself: nothing of it is touched after.
-    if (KyPrimitiveTableLegacy* owner = owner_)
-        delete owner;
+    if (KyTableRecordOwner* owner = owner_)
+        owner->OnLastShareReleased();
     return 0;
 }
 
