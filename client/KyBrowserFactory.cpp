@@ -51,11 +51,11 @@ int32_t WrapBrowserHandle(int32_t code, void* object, KyBrowser*& out)
     const BrowserKind* const kind = FindKind(code);
     if (object == nullptr) {
         out = nullptr;
-        return kind != nullptr ? 0 : kRazevFactoryUnknownCode;
+        return kind != nullptr ? 0 : kERR_UnknownKind;
     }
     void* const wrapper = KyWrapperRegistry::FindOrMake(
         object, [kind, object]() -> void* { return kind != nullptr ? kind->make(object) : nullptr; },
         &KyBrowser::SetClientWrapper);
     out = static_cast<KyBrowser*>(wrapper);
-    return kind != nullptr ? 0 : kRazevFactoryUnknownCode;
+    return kind != nullptr ? 0 : kERR_UnknownKind;
 }

@@ -14,10 +14,6 @@ class KyPrimitiveControl;
 class KyProcessor;
 class KySurface;
 
-// What an operation answers that this kind of control does not support
-// (and what the library answers for an operation it does not provide).
-inline constexpr int32_t kKyControlUnsupported = 5;
-
 class KyControl : public KyCommon {
 public:
     KyControl() = default;
@@ -83,7 +79,7 @@ protected:
     void* ClientAddress() { return static_cast<void*>(static_cast<KyControl*>(this)); }
     // The body of every operation a kind does not support: 5, nothing
     // touched, no library call.
-    static tERR UnsupportedOperation() { return kKyControlUnsupported; }
+    static tERR UnsupportedOperation() { return kERR_NotProvided; }
     // Deletes the primitive wrappers of the control, made now for those
     // that have none, through the kind's GetContainedPrimitives.
     void DeleteContainedPrimitiveWrappers();

@@ -58,7 +58,7 @@ int32_t WrapPrimitiveHandle(int32_t code, void* object, KyPrimitiveControl*& out
         out = nullptr;
         if (object != nullptr)
             KyPrimitiveControl::SetClientWrapper(object, nullptr);
-        return kRazevFactoryUnknownCode;
+        return kERR_UnknownKind;
     }
     if (object == nullptr) {
         out = nullptr;

@@ -17,10 +17,6 @@ class KyKnobMapEntry;
 class KyRelationshipManager;
 class KyGroup;
 
-// What a factory answers for a type code it does not know (the wrapper is
-// null and the object's client wrapper is cleared). No caller passes it on.
-inline constexpr int32_t kRazevFactoryUnknownCode = 10;
-
 // By primitive type code (tPRM) and by browser type code: 0 or 10.
 int32_t WrapPrimitiveHandle(int32_t code, void* object, KyPrimitiveControl*& out);
 int32_t WrapBrowserHandle(int32_t code, void* object, KyBrowser*& out);

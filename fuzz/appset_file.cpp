@@ -10,6 +10,7 @@
 
 #include "fuzz/FuzzCheck.h"
 #include "platform/KyText.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/nodes/KyAppSetFile.h"
 
 namespace {
@@ -35,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const tString untouched = u"untouched";
     tString uid = untouched;
     const int32_t read = KyReadAppSetUIDFromText(reinterpret_cast<const char*>(data), size, uid);
-    Check(read == kAPS_OK || read == kAPS_NoAppSetUID || read == kAPS_NotLoaded);
-    if (read != kAPS_OK) {
+    Check(read == KyStatus::kOK || read == KyStatus::kAppSetMissingNode || read == KyStatus::kAppSetNotLoaded);
+    if (read != KyStatus::kOK) {
         Check(uid == untouched);
         return 0;
     }
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string again =
         "<AppSet><AppSetWide><AppSetUID>" + Escaped(narrow) + "</AppSetUID></AppSetWide></AppSet>";
     tString second;
-    Check(KyReadAppSetUIDFromText(again.data(), again.size(), second) == kAPS_OK);
+    Check(KyReadAppSetUIDFromText(again.data(), again.size(), second) == KyStatus::kOK);
     Check(second == KyWideString(narrow));
     return 0;
 }

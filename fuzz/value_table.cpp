@@ -5,7 +5,7 @@
 
 #include "fuzz/FuzzCheck.h"
 #include "protocol/core/CIFFHelper.h"
-#include "protocol/model/KyPrimitiveTableRecord.h"
+#include "protocol/core/KyPrimitiveTableRecord.h"
 
 namespace {
 

@@ -99,6 +99,13 @@ check_layers() {
   python3 "$ROOT/scripts/check_layers.py" "$@"
 }
 
+# Statuses go by KyStatus's names: no status number or name of its own in
+# protocol/, client/ or demos/.
+check_status_names() {
+  log "checking the status names"
+  python3 "$ROOT/scripts/check_status_names.py" "$ROOT"
+}
+
 # Everything (tests, benchmarks, demonstrations) optimised with g++ and
 # -Werror; built, not run.
 OPTIMISED_WERROR_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DRAZEV_WERROR=ON -DRAZEV_TESTS=ON -DRAZEV_BENCH=ON

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing; checks the formatting and the layers; builds with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs every test inside
-# the project's own network namespace; then, side by side, an optimised g++
-# -Werror build, a clang -Wthread-safety -Werror build, each fuzz target for a
-# bounded time and the ThreadSanitizer build; then the optimised build
-# installed into a temporary prefix with examples/ built and run against it;
-# last, every test again under ThreadSanitizer. Any failure fails the whole
-# run.
+# Installs what is missing; checks the formatting, the status names and the
+# layers; builds with AddressSanitizer and UndefinedBehaviorSanitizer and
+# runs every test inside the project's own network namespace; then, side by
+# side, an optimised g++ -Werror build, a clang -Wthread-safety -Werror
+# build, each fuzz target for a bounded time and the ThreadSanitizer build;
+# then the optimised build installed into a temporary prefix with examples/
+# built and run against it; last, every test again under ThreadSanitizer.
+# Any failure fails the whole run.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 require_root "$@"
@@ -24,6 +24,7 @@ FUZZ_OPTIONS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZEV_FUZZ=ON -DCMAKE_C_COMPIL
 
 # Quick checks first: they need no build.
 check_format
+check_status_names
 configure "$WERROR" "${OPTIMISED_WERROR_OPTIONS[@]}"
 configure "$FUZZ" "${FUZZ_OPTIONS[@]}"
 check_layers "$WERROR" "$FUZZ"

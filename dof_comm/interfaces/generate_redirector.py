@@ -385,7 +385,7 @@ def write_member(w, r):
     w("    } catch (...) {")
     w("        PeerCallRaised(handle.nodeId, kFailure);")
     if r.answers:
-        w("        return kPeerCallRaised;")
+        w("        return KyStatus::kNotInThisState;")
     w("    }")
     w("}")
 
@@ -400,6 +400,7 @@ def write_source(rows, out_path, description):
     w("#include <memory>")
     w("")
     w('#include "platform/QLSLog.h"')
+    w('#include "protocol/core/KyStatus.h"')
     for cls in sorted({ops_class(r.lookup_class()) for r in rows if r.local and r.local_class != OBJECT_CLASS} |
                       {ops_class(r.local_class) for r in rows if r.local_class in KIND_OF_CONTROL}):
         w('#include "protocol/model/%s.h"' % cls)

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "protocol/api/KyApiPointerList.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ int32_t KyBrowserGetAllAttributesInto(KyBrowserLegacy& browser, KyStringBuffer* 
                                       bool refresh)
 {
     if (names == nullptr || values == nullptr)
-        return kKyBrowserMissingList;
+        return KyStatus::kArgumentMissing;
     std::vector<tOneAttributeBinding> bindings;
     const int32_t status = browser.GetAllAttributes(bindings, refresh);
     if (status != 0)
@@ -64,14 +65,14 @@ int32_t KyBrowserGetAllAttributesInto(KyBrowserLegacy& browser, KyStringBuffer* 
     for (const tOneAttributeBinding& binding : bindings)
         pointers.push_back(&binding);
     if (!KyApiWriteAttributeTexts(names, values, pointers))
-        return kKyBrowserNoMemory;
+        return KyStatus::kRemoteFailed;
     return 0;
 }
 
 int32_t KyBrowserGetAllPrimitiveAttributesInto(KyBrowserLegacy& browser, KyStringBuffer* names, KyStringBuffer* values)
 {
     if (names == nullptr || values == nullptr)
-        return kKyBrowserMissingList;
+        return KyStatus::kArgumentMissing;
     std::vector<tOneAttributeBinding> bindings;
     const int32_t status = browser.GetAllPrimitiveAttributes(bindings);
     if (status != 0)
@@ -82,6 +83,6 @@ int32_t KyBrowserGetAllPrimitiveAttributesInto(KyBrowserLegacy& browser, KyStrin
         valueTexts.push_back(binding.value);
     }
     if (!WriteRecords(names, nameTexts) || !WriteRecords(values, valueTexts))
-        return kKyBrowserNoMemory;
+        return KyStatus::kRemoteFailed;
     return 0;
 }

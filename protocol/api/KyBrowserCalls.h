@@ -7,9 +7,6 @@
 #include "platform/KyStringBuffer.h"
 #include "protocol/api/KyBrowserLegacy.h"
 
-inline constexpr int32_t kKyBrowserMissingList = 6;  // a null array record
-inline constexpr int32_t kKyBrowserNoMemory = 28;
-
 // GetAllAttributes; on 0 sizes both arrays to one pointer per attribute and
 // writes in entry i of names and values a new text record (on the library's
 // C run-time heap, with its functions, the client's to free) holding the

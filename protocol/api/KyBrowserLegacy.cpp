@@ -4,6 +4,7 @@
 
 #include "dof_comm/IDOF_KyNode.h"
 #include "platform/QLSLog.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -123,26 +124,26 @@ int32_t KyBrowserLegacy::AskNumeric(int32_t id, Value& value, bool forceRemote, 
 {
     Clear(value);
     if (!IsReadableAttributeId(id))
-        return kAbsent;
+        return KyStatus::kNotFound;
     if (localOnly_)
-        return localStore_ != nullptr ? localStore_->GetAttribute(id, value) : kNotPossible;
+        return localStore_ != nullptr ? localStore_->GetAttribute(id, value) : KyStatus::kNotInThisState;
     if (!forceRemote) {
         if (!fetched_) {
             if (const int32_t fetched = FetchBaseAttributes(); fetched != 0)
                 return fetched;
         }
         const int32_t cached = baseCache_.GetAttribute(id, value);
-        if (cached != kAbsent)
+        if (cached != KyStatus::kNotFound)
             return cached;
         Clear(value);
     }
     if (localOnly)
         return 0;
     if (connection_ == nullptr || connection_->attributeView == nullptr)
-        return kNoAttributeView;
+        return KyStatus::kNoObject;
     if (!AskRemote(id, value)) {
         Clear(value);
-        return kNoAttributeView;
+        return KyStatus::kNoObject;
     }
     return 0;
 }
@@ -172,24 +173,24 @@ int32_t KyBrowserLegacy::GetAttribute(const tString& key, tString& value, bool f
 {
     value.clear();
     if (localOnly_)
-        return localStore_ != nullptr ? localStore_->GetAttribute(key, value) : kNotPossible;
+        return localStore_ != nullptr ? localStore_->GetAttribute(key, value) : KyStatus::kNotInThisState;
     if (!forceRemote) {
         if (!fetched_) {
             if (const int32_t fetched = FetchBaseAttributes(); fetched != 0)
                 return fetched;
         }
         const int32_t cached = baseCache_.GetAttribute(key, value);
-        if (cached != kAbsent)
+        if (cached != KyStatus::kNotFound)
             return cached;
         value.clear();
     }
     if (localOnly)
         return 0;
     if (connection_ == nullptr || connection_->attributeView == nullptr)
-        return kNotPossible;
+        return KyStatus::kNotInThisState;
     if (!AskRemote(key, value)) {
         value.clear();
-        return kNotPossible;
+        return KyStatus::kNotInThisState;
     }
     return 0;
 }
@@ -199,7 +200,7 @@ int32_t KyBrowserLegacy::FetchBaseAttributes()
     if (localOnly_)
         return 0;
     if (connection_ == nullptr || connection_->attributeView == nullptr)
-        return kNotPossible;
+        return KyStatus::kNotInThisState;
     try {
         std::vector<uint8_t> bytes;
         int32_t status = -1;
@@ -233,7 +234,7 @@ int32_t KyBrowserLegacy::GetAllAttributes(std::vector<tOneAttributeBinding>& bin
     bindings.clear();
     if (refresh && !localOnly_) {
         if (connection_ == nullptr || connection_->attributeView == nullptr)
-            return kNotPossible;
+            return KyStatus::kNotInThisState;
         if (const int32_t fetched = FetchBaseAttributes(); fetched != 0)
             return fetched;
     }
@@ -244,7 +245,7 @@ int32_t KyBrowserLegacy::GetAllPrimitiveAttributes(std::vector<tOneAttributeBind
 {
     bindings.clear();
     if (localStore_ == nullptr)
-        return kAbsent;
+        return KyStatus::kNotFound;
     return localStore_->GetAllAttributes(bindings);
 }
 

@@ -47,11 +47,6 @@ public:
     static constexpr int32_t kProcessorKind = 0x400;
     static constexpr int32_t kSurfaceKind = 0x500;
 
-    // Results of the attribute questions (tERR numbers).
-    static constexpr int32_t kAbsent = 20;
-    static constexpr int32_t kNotPossible = 35;
-    static constexpr int32_t kNoAttributeView = 41;
-
     // A browser of the object named by handle inside the node behind proxy
     // (null: a browser that never asks the network). With a proxy the
     // attribute view is set; directToNode false also sets the node view, so

@@ -6,17 +6,18 @@
 #include "protocol/api/KyApiPointerList.h"
 #include "protocol/api/KyCommonLegacy.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyStatus.h"
 
 int32_t KyCommonGetAllAttributesInto(KyCommonLegacy& object, KyStringBuffer* out)
 {
     if (out == nullptr)
-        return kKyAttributeListMissing;
+        return KyStatus::kArgumentMissing;
     std::vector<tOneAttributeBinding*> bindings;
     const int32_t status = object.GetAllAttributes(bindings);
     const std::vector<void*> pointers(bindings.begin(), bindings.end());
     if (!KyApiWritePointers(out, pointers)) {
         KyCommonLegacy::FreeAttributeBindings(bindings);
-        return kKyAttributeListNoMemory;
+        return KyStatus::kRemoteFailed;
     }
     return status;
 }
@@ -24,7 +25,7 @@ int32_t KyCommonGetAllAttributesInto(KyCommonLegacy& object, KyStringBuffer* out
 int32_t KyCommonGetAllAttributesV21Into(KyCommonLegacy& object, KyStringBuffer* names, KyStringBuffer* values)
 {
     if (names == nullptr || values == nullptr)
-        return kKyAttributeListMissing;
+        return KyStatus::kArgumentMissing;
     std::vector<tOneAttributeBinding*> bindings;
     const int32_t status = object.GetAllAttributes(bindings);
     if (status != 0) {
@@ -34,6 +35,6 @@ int32_t KyCommonGetAllAttributesV21Into(KyCommonLegacy& object, KyStringBuffer* 
     const bool written = KyApiWriteAttributeTexts(names, values, bindings);
     KyCommonLegacy::FreeAttributeBindings(bindings);
     if (!written)
-        return kKyAttributeListNoMemory;
+        return KyStatus::kRemoteFailed;
     return 0;
 }

@@ -10,9 +10,6 @@
 
 class KyCommonLegacy;
 
-inline constexpr int32_t kKyAttributeListMissing = 6;  // a null list record
-inline constexpr int32_t kKyAttributeListNoMemory = 28;
-
 // Sizes out to one 8-byte entry per attribute and writes the pointers of
 // the binding records (which the client then holds); the object's status.
 int32_t KyCommonGetAllAttributesInto(KyCommonLegacy& object, KyStringBuffer* out);

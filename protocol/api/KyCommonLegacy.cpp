@@ -2,6 +2,7 @@
 
 #include "platform/LibraryHeap.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -30,19 +31,19 @@ void KyCommonLegacy::BindAttributeStore(KyAttributes* store)
 
 int32_t KyCommonLegacy::OnAttributeChanged(const AttributeChangeData&)
 {
-    return kNotHandled;
+    return KyStatus::kNotProvided;
 }
 
 int32_t KyCommonLegacy::GetIdentity(uint32_t&, uint32_t&, uint32_t&)
 {
-    return kNoIdentity;
+    return KyStatus::kBadRevision;
 }
 
 int32_t KyCommonLegacy::GetSimpleFriendlyName(tString& value)
 {
     value.clear();
     if (m_attributes == nullptr)
-        return kNoAttributeStore;
+        return KyStatus::kNoObject;
     m_attributes->GetSimpleFriendlyName(value);
     return 0;
 }
@@ -51,7 +52,7 @@ int32_t KyCommonLegacy::GetSimplePersistenceID(tString& value)
 {
     value.clear();
     if (m_attributes == nullptr)
-        return kNoAttributeStore;
+        return KyStatus::kNoObject;
     m_attributes->GetSimplePersistenceID(value);
     return 0;
 }
@@ -60,7 +61,7 @@ int32_t KyCommonLegacy::GetFullPersistenceID(tString& value)
 {
     value.clear();
     if (m_attributes == nullptr)
-        return kNoAttributeStore;
+        return KyStatus::kNoObject;
     m_attributes->GetFullPersistenceID(value);
     return 0;
 }
@@ -69,7 +70,7 @@ int32_t KyCommonLegacy::GetAttribute(const tString& key, int32_t& value)
 {
     value = 0;
     if (m_attributes == nullptr)
-        return kNoAttributeStore;
+        return KyStatus::kNoObject;
     return m_attributes->GetAttribute(key, value);
 }
 
@@ -77,7 +78,7 @@ int32_t KyCommonLegacy::GetAttribute(const tString& key, tString& value)
 {
     value.clear();
     if (m_attributes == nullptr)
-        return kNoAttributeStore;
+        return KyStatus::kNoObject;
     return m_attributes->GetAttribute(key, value);
 }
 
@@ -85,7 +86,7 @@ int32_t KyCommonLegacy::GetAttribute(uint32_t key, int32_t& value)
 {
     value = 0;
     if (m_attributes == nullptr)
-        return kNoAttributeStore;
+        return KyStatus::kNoObject;
     return m_attributes->GetAttribute(Key(key), value);
 }
 
@@ -93,7 +94,7 @@ int32_t KyCommonLegacy::GetAttribute(uint32_t key, tString& value)
 {
     value.clear();
     if (m_attributes == nullptr)
-        return kNoAttributeStore;
+        return KyStatus::kNoObject;
     return m_attributes->GetAttribute(Key(key), value);
 }
 
@@ -101,7 +102,7 @@ int32_t KyCommonLegacy::GetAllAttributes(std::vector<tOneAttributeBinding*>& bin
 {
     FreeAttributeBindings(bindings);
     if (m_attributes == nullptr)
-        return kNoAttributeStore;
+        return KyStatus::kNoObject;
     std::vector<tOneAttributeBinding> found;
     const int32_t status = m_attributes->GetAllAttributes(found);
     bindings.reserve(found.size());
@@ -109,7 +110,7 @@ int32_t KyCommonLegacy::GetAllAttributes(std::vector<tOneAttributeBinding*>& bin
         tOneAttributeBinding* made = KyHeapNew<tOneAttributeBinding>(std::move(binding));
         if (made == nullptr) {
             FreeAttributeBindings(bindings);
-            return kOutOfMemory;
+            return KyStatus::kRemoteFailed;
         }
         bindings.push_back(made);
     }
@@ -126,69 +127,69 @@ void KyCommonLegacy::FreeAttributeBindings(std::vector<tOneAttributeBinding*>& b
 int32_t KyCommonLegacy::SetAttribute2(uint32_t key, const tString& value, bool propagate)
 {
     if (m_attributes == nullptr)
-        return kNoAttributeStore;
+        return KyStatus::kNoObject;
     return m_attributes->SetAttribute2(Key(key), value, propagate);
 }
 
 int32_t KyCommonLegacy::SetAttribute2(uint32_t key, int32_t value, bool propagate)
 {
     if (m_attributes == nullptr)
-        return kNoAttributeStore;
+        return KyStatus::kNoObject;
     return m_attributes->SetAttribute2(Key(key), value, propagate);
 }
 
 int32_t KyCommonLegacy::DeleteAttribute2(uint32_t key, bool propagate)
 {
     if (m_attributes == nullptr)
-        return kNoAttributeStore;
+        return KyStatus::kNoObject;
     return m_attributes->DeleteAttribute2(Key(key), propagate);
 }
 
 int32_t KyCommonLegacy::SetAttribute(uint32_t key, const tString& value, uint32_t propagate)
 {
     if (m_attributes == nullptr)
-        return kNoAttributeStore;
+        return KyStatus::kNoObject;
     return m_attributes->SetAttribute(Key(key), value, propagate);
 }
 
 int32_t KyCommonLegacy::SetSharedTextAttribute(uint32_t key, const char16_t* text)
 {
     if (m_attributes == nullptr)
-        return kNoAttributeStore;
+        return KyStatus::kNoObject;
     return m_attributes->SetSharedTextAttribute(Key(key), text, false);
 }
 
 int32_t KyCommonLegacy::SetAttribute(uint32_t key, int32_t value, uint32_t propagate)
 {
     if (m_attributes == nullptr)
-        return kNoAttributeStore;
+        return KyStatus::kNoObject;
     return m_attributes->SetAttribute(Key(key), value, propagate);
 }
 
 int32_t KyCommonLegacy::SetAttribute(const tString& key, int32_t value, uint32_t propagate)
 {
     if (m_attributes == nullptr)
-        return kNoAttributeStore;
+        return KyStatus::kNoObject;
     return m_attributes->SetAttribute(key, value, propagate);
 }
 
 int32_t KyCommonLegacy::SetAttribute(const tString& key, const tString& value, uint32_t propagate)
 {
     if (m_attributes == nullptr)
-        return kNoAttributeStore;
+        return KyStatus::kNoObject;
     return m_attributes->SetAttribute(key, value, propagate);
 }
 
 int32_t KyCommonLegacy::DeleteAttribute(uint32_t key, uint32_t propagate)
 {
     if (m_attributes == nullptr)
-        return kNoAttributeStore;
+        return KyStatus::kNoObject;
     return m_attributes->DeleteAttribute(Key(key), propagate);
 }
 
 int32_t KyCommonLegacy::DeleteAttribute(const tString& key, uint32_t propagate)
 {
     if (m_attributes == nullptr)
-        return kNoAttributeStore;
+        return KyStatus::kNoObject;
     return m_attributes->DeleteAttribute(key, propagate);
 }

@@ -21,10 +21,6 @@ struct tOneAttributeBinding;
 
 class KyCommonLegacy : public KyRefCountedObjLegacy {
 public:
-    static constexpr int32_t kNoAttributeStore = 41;
-    static constexpr int32_t kNotHandled = 5;
-    static constexpr int32_t kNoIdentity = 2;
-    static constexpr int32_t kOutOfMemory = 28;
     static constexpr uint32_t kObjectTypeKey = 13;  // "Razev Object Type"
     static constexpr uint32_t kTUIDKey = 0;
 

@@ -69,7 +69,7 @@ int32_t AddToKnobCellArray(KyControlLegacy& control, void* cell, uint32_t& membe
 {
     KyControlKnobCellArrayLegacy* array = KnobCellArray(control);
     if (array == nullptr)
-        return kKyArrayNotAnArray;
+        return KyStatus::kNotArray;
     memberId = kKyArrayNewMemberId;
     KyControlLegacy* member = ObjectOf<KyControlKnobCellLegacy>(cell);
     if (member == nullptr)
@@ -81,7 +81,7 @@ int32_t AddPeer(KyControlLegacy& control, uint32_t baseMember, void* peer, uint3
 {
     KyControlKnobCellArrayLegacy* array = KnobCellArray(control);
     if (array == nullptr)
-        return kKyArrayNotAnArray;
+        return KyStatus::kNotArray;
     KyControlLegacy* cell = ObjectOf<KyControlKnobCellLegacy>(peer);
     if (cell == nullptr)
         return KyStatus::kNotInThisState;
@@ -103,12 +103,13 @@ int32_t FoundWrapper(void*& wrapper, Find&& find)
 int32_t WriteValues(KyStringBuffer* client, const std::vector<uint32_t>& values)
 {
     if (client == nullptr)
-        return kKyArrayMissingList;
+        return KyStatus::kArgumentMissing;
     // Only the header the client handed over is used, never a link read
     // from it.
     KyStringBuffer bound{};
     KyStringBufferAttach(&bound, &client->header, kKyBufferShare);
-    return KyStringBufferAssignBytes(&bound, values.size() * sizeof(uint32_t), values.data()) ? 0 : kKyArrayNoMemory;
+    return KyStringBufferAssignBytes(&bound, values.size() * sizeof(uint32_t), values.data()) ? 0
+                                                                                              : KyStatus::kRemoteFailed;
 }
 
 // The pages or the configuration pages (whichever list gives) of a knob-cell
@@ -118,7 +119,7 @@ int32_t WritePages(KyControlLegacy& control, int32_t (KyControlKnobCellArrayLega
 {
     KyControlKnobCellArrayLegacy* array = KnobCellArray(control);
     if (array == nullptr)
-        return kKyArrayNotAnArray;
+        return KyStatus::kNotArray;
     std::vector<uint32_t> values;
     const int32_t result = (array->*list)(values);
     return result != 0 ? result : WriteValues(pages, values);
@@ -133,7 +134,7 @@ int32_t KyArrayGetPrimitive(KyControlLegacy& control, uint32_t position, uint32_
 {
     KyControlArrayLegacy* array = AnyArray(control);
     if (array == nullptr)
-        return kKyArrayNotAnArray;
+        return KyStatus::kNotArray;
     // A position past what a signed index holds is past the end too.
     KyPrimitiveControlLegacy* found = nullptr;
     const int32_t result = array->GetPrimitive(static_cast<int32_t>(position), id, found);
@@ -151,7 +152,7 @@ int32_t KyArrayGetControl(KyControlLegacy& control, uint32_t position, void*& wr
 {
     KyControlArrayLegacy* array = AnyArray(control);
     if (array == nullptr)
-        return kKyArrayNotAnArray;
+        return KyStatus::kNotArray;
     return FoundWrapper(
         wrapper, [&](KyControlLegacy*& member) { return array->GetControl(static_cast<int32_t>(position), member); });
 }
@@ -160,9 +161,9 @@ int32_t KyArrayGetContainedControls(KyControlLegacy& control, KyStringBuffer* co
 {
     KyControlArrayLegacy* array = AnyArray(control);
     if (array == nullptr)
-        return kKyArrayNotAnArray;
+        return KyStatus::kNotArray;
     if (controls == nullptr)
-        return kKyArrayMissingList;
+        return KyStatus::kArgumentMissing;
     std::vector<KyControlLegacy*> members;
     const int32_t result = array->GetContainedControls(members);
     if (result != 0)
@@ -171,14 +172,14 @@ int32_t KyArrayGetContainedControls(KyControlLegacy& control, KyStringBuffer* co
     wrappers.reserve(members.size());
     for (KyControlLegacy* member : members)
         wrappers.push_back(WrapperOf(member));
-    return KyApiWritePointers(controls, wrappers) ? 0 : kKyArrayNoMemory;
+    return KyApiWritePointers(controls, wrappers) ? 0 : KyStatus::kRemoteFailed;
 }
 
 int32_t KyArrayPushBack(KyControlLegacy& control, void* member, uint32_t& memberId)
 {
     KyControlArrayLegacy* array = AnyArray(control);
     if (array == nullptr)
-        return kKyArrayNotAnArray;
+        return KyStatus::kNotArray;
     KyControlLegacy* joining = MemberFor(*array, member);
     if (joining == nullptr)
         return KyStatus::kNotInThisState;
@@ -187,7 +188,7 @@ int32_t KyArrayPushBack(KyControlLegacy& control, void* member, uint32_t& member
 
 int32_t KyArrayRemove(KyControlLegacy& control, uint32_t memberId)
 {
-    return KyApiOn(AnyArray(control), kKyArrayNotAnArray, [&](auto& array) { return array.RemoveMember(memberId); });
+    return KyApiOn(AnyArray(control), KyStatus::kNotArray, [&](auto& array) { return array.RemoveMember(memberId); });
 }
 
 int32_t KyArrayReplace(KyControlLegacy& control)
@@ -200,11 +201,11 @@ int32_t KyArrayReplace(KyControlLegacy& control)
 int32_t KyArrayPushBackBrowser(KyControlLegacy& control, void* cell, uint32_t& memberId, void* browser)
 {
     if (KnobCellArray(control) == nullptr)
-        return kKyArrayNotAnArray;
+        return KyStatus::kNotArray;
     memberId = kKyArrayNewMemberId;
     auto* remote = ObjectOf<KyControlBrowserLegacy>(browser);
     if (remote == nullptr)
-        return kKyArrayNoBrowser;
+        return KyStatus::kArgumentMissing;
     return AddToKnobCellArray(control, cell, memberId, BrowsedMemberId(*remote));
 }
 
@@ -216,7 +217,7 @@ int32_t KyArrayPushBackMatchingRemoteID(KyControlLegacy& control, void* cell, ui
 int32_t KyArrayGetContainedControlByIndex(KyControlLegacy& control, uint32_t position, void*& wrapper)
 {
     if (KnobCellArray(control) == nullptr)
-        return kKyArrayNotAnArray;
+        return KyStatus::kNotArray;
     return KyArrayGetControl(control, position, wrapper);
 }
 
@@ -224,7 +225,7 @@ int32_t KyArrayGetContainedControlByMemberID(KyControlLegacy& control, uint32_t 
 {
     KyControlKnobCellArrayLegacy* array = KnobCellArray(control);
     if (array == nullptr)
-        return kKyArrayNotAnArray;
+        return KyStatus::kNotArray;
     KyControlLegacy* member = nullptr;
     const int32_t result = array->GetContainedControlByMemberID(static_cast<int32_t>(memberId), member);
     wrapper = WrapperOf(member);
@@ -240,11 +241,11 @@ int32_t KyArrayAddPeerKnobCellBrowser(KyControlLegacy& control, uint32_t baseMem
                                       void* browser)
 {
     if (KnobCellArray(control) == nullptr)
-        return kKyArrayNotAnArray;
+        return KyStatus::kNotArray;
     peerId = kKyArrayNewMemberId;
     auto* remote = ObjectOf<KyControlBrowserLegacy>(browser);
     if (remote == nullptr)
-        return kKyArrayNoBrowser;
+        return KyStatus::kArgumentMissing;
     return AddPeer(control, baseMember, peer, peerId, BrowsedMemberId(*remote));
 }
 
@@ -252,7 +253,7 @@ int32_t KyArrayAddPeerKnobCellMatchingRemoteID(KyControlLegacy& control, uint32_
                                                uint32_t& peerId, uint32_t remotePeerId)
 {
     if (KnobCellArray(control) == nullptr)
-        return kKyArrayNotAnArray;
+        return KyStatus::kNotArray;
     peerId = kKyArrayNewMemberId;
     return AddPeer(control, baseMember, peer, peerId, remotePeerId);
 }
@@ -261,7 +262,7 @@ int32_t KyArrayGetPeerKnobCell(KyControlLegacy& control, uint32_t baseMember, vo
 {
     KyControlKnobCellArrayLegacy* array = KnobCellArray(control);
     if (array == nullptr)
-        return kKyArrayNotAnArray;
+        return KyStatus::kNotArray;
     return FoundWrapper(wrapper, [&](KyControlLegacy*& peer) {
         return array->GetPeerKnobCell(static_cast<int32_t>(baseMember), peer, peerId);
     });
@@ -271,13 +272,13 @@ int32_t KyArrayGetPeerKnobCellID(KyControlLegacy& control, uint32_t baseMember, 
 {
     KyControlKnobCellArrayLegacy* array = KnobCellArray(control);
     if (array == nullptr)
-        return kKyArrayNotAnArray;
+        return KyStatus::kNotArray;
     return array->GetPeerKnobCellID(static_cast<int32_t>(baseMember), peerId);
 }
 
 int32_t KyArraySetPeerSubstituteSwitch(KyControlLegacy& control, int32_t id)
 {
-    return KyApiOn(KnobCellArray(control), kKyArrayNotAnArray,
+    return KyApiOn(KnobCellArray(control), KyStatus::kNotArray,
                    [&](auto& array) { return array.SetPeerSubstituteSwitch(static_cast<uint32_t>(id)); });
 }
 
@@ -285,7 +286,7 @@ int32_t KyArrayGetPeerSubstituteSwitch(KyControlLegacy& control, int32_t& id)
 {
     KyControlKnobCellArrayLegacy* array = KnobCellArray(control);
     if (array == nullptr)
-        return kKyArrayNotAnArray;
+        return KyStatus::kNotArray;
     uint32_t stored = 0;
     const int32_t result = array->GetPeerSubstituteSwitch(stored);
     id = static_cast<int32_t>(stored);
@@ -294,13 +295,13 @@ int32_t KyArrayGetPeerSubstituteSwitch(KyControlLegacy& control, int32_t& id)
 
 int32_t KyArraySetKnobCellOrder(KyControlLegacy& control, int32_t order)
 {
-    return KyApiOn(KnobCellArray(control), kKyArrayNotAnArray,
+    return KyApiOn(KnobCellArray(control), KyStatus::kNotArray,
                    [&](auto& array) { return array.SetKnobCellOrder(order); });
 }
 
 int32_t KyArrayGetKnobCellOrder(KyControlLegacy& control, int32_t& order)
 {
-    return KyApiOn(KnobCellArray(control), kKyArrayNotAnArray,
+    return KyApiOn(KnobCellArray(control), KyStatus::kNotArray,
                    [&](auto& array) { return array.GetKnobCellOrder(order); });
 }
 
@@ -308,7 +309,7 @@ int32_t KyArrayAddChild(KyControlLegacy& control, uint32_t member, void* child)
 {
     KyControlKnobCellArrayLegacy* array = KnobCellArray(control);
     if (array == nullptr)
-        return kKyArrayNotAnArray;
+        return KyStatus::kNotArray;
     auto* childArray = ObjectOf<KyControlKnobCellArrayLegacy>(child);
     if (childArray == nullptr)
         return KyStatus::kNotInThisState;
@@ -319,37 +320,37 @@ int32_t KyArrayGetChild(KyControlLegacy& control, uint32_t member, void*& wrappe
 {
     KyControlKnobCellArrayLegacy* array = KnobCellArray(control);
     if (array == nullptr)
-        return kKyArrayNotAnArray;
+        return KyStatus::kNotArray;
     return FoundWrapper(wrapper,
                         [&](KyControlLegacy*& child) { return array->GetChild(static_cast<int32_t>(member), child); });
 }
 
 int32_t KyArrayRemoveChild(KyControlLegacy& control, uint32_t member)
 {
-    return KyApiOn(KnobCellArray(control), kKyArrayNotAnArray,
+    return KyApiOn(KnobCellArray(control), KyStatus::kNotArray,
                    [&](auto& array) { return array.RemoveChild(static_cast<int32_t>(member)); });
 }
 
 int32_t KyArrayEngageChild(KyControlLegacy& control, uint32_t member)
 {
-    return KyApiOn(KnobCellArray(control), kKyArrayNotAnArray,
+    return KyApiOn(KnobCellArray(control), KyStatus::kNotArray,
                    [&](auto& array) { return array.EngageChild(static_cast<int32_t>(member)); });
 }
 
 int32_t KyArrayDisengageChild(KyControlLegacy& control, uint32_t member)
 {
-    return KyApiOn(KnobCellArray(control), kKyArrayNotAnArray,
+    return KyApiOn(KnobCellArray(control), KyStatus::kNotArray,
                    [&](auto& array) { return array.DisengageChild(static_cast<int32_t>(member)); });
 }
 
 int32_t KyArrayNewPage(KyControlLegacy& control, uint32_t page)
 {
-    return KyApiOn(KnobCellArray(control), kKyArrayNotAnArray, [&](auto& array) { return array.NewPage(page); });
+    return KyApiOn(KnobCellArray(control), KyStatus::kNotArray, [&](auto& array) { return array.NewPage(page); });
 }
 
 int32_t KyArrayNewConfigPage(KyControlLegacy& control, uint32_t page)
 {
-    return KyApiOn(KnobCellArray(control), kKyArrayNotAnArray, [&](auto& array) { return array.NewConfigPage(page); });
+    return KyApiOn(KnobCellArray(control), KyStatus::kNotArray, [&](auto& array) { return array.NewConfigPage(page); });
 }
 
 int32_t KyArrayGetPages(KyControlLegacy& control, KyStringBuffer* pages)
@@ -364,15 +365,15 @@ int32_t KyArrayGetConfigPages(KyControlLegacy& control, KyStringBuffer* pages)
 
 int32_t KyArrayNewGroup(KyControlLegacy& control)
 {
-    return KnobCellArray(control) != nullptr ? 0 : kKyArrayNotAnArray;
+    return KnobCellArray(control) != nullptr ? 0 : KyStatus::kNotArray;
 }
 
 int32_t KyArrayGetGroups(KyControlLegacy& control, KyStringBuffer* first, KyStringBuffer* second)
 {
     if (KnobCellArray(control) == nullptr)
-        return kKyArrayNotAnArray;
+        return KyStatus::kNotArray;
     if (first == nullptr || second == nullptr)
-        return kKyArrayMissingList;
+        return KyStatus::kArgumentMissing;
     const int32_t result = WriteValues(first, {});
     return result != 0 ? result : WriteValues(second, {});
 }
@@ -381,5 +382,5 @@ int32_t KyArrayGetGroups(KyControlLegacy& control, KyStringBuffer* first, KyStri
 
 int32_t KyArraySwitchStoresNothing(KyControlLegacy& control)
 {
-    return dynamic_cast<KyControlSwitchArrayLegacy*>(&control) != nullptr ? 0 : kKyArrayNotAnArray;
+    return dynamic_cast<KyControlSwitchArrayLegacy*>(&control) != nullptr ? 0 : KyStatus::kNotArray;
 }

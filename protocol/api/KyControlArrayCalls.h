@@ -11,10 +11,6 @@
 
 class KyControlLegacy;
 
-inline constexpr int32_t kKyArrayNotAnArray = 31;
-inline constexpr int32_t kKyArrayNoBrowser = 6;    // a null browser
-inline constexpr int32_t kKyArrayMissingList = 6;  // a null array record
-inline constexpr int32_t kKyArrayNoMemory = 28;
 inline constexpr uint32_t kKyArrayNewMemberId = 0xFFFFFFFFu;
 
 // ---- Both arrays ----

@@ -1,6 +1,7 @@
 #include "protocol/api/KyControlArrayLegacy.h"
 
 #include "platform/QLSLog.h"
+#include "protocol/core/KyStatus.h"
 
 KyControlArrayLegacy::KyControlArrayLegacy(tCTL type, const tString& name) : KyControlLegacy(type, name)
 {
@@ -37,7 +38,7 @@ int32_t KyControlArrayLegacy::Remove(KyControlLegacy& member)
     QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlArrayLegacy::Remove( KyControlLegacy* )");
     ImplKyControl& implementation = member.Implementation();
     if (implementation.GetContainingArray() != &Implementation())
-        return ImplKyControl::kNotFound;
+        return KyStatus::kNotFound;
     return Implementation().RemoveMember(implementation.GetMemberId());
 }
 

@@ -9,6 +9,7 @@
 #include "protocol/api/KyControlBrowserEntries.h"
 #include "protocol/api/KyControlKnobCellArrayBrowserLegacy.h"
 #include "protocol/api/KyControlLegacy.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -135,14 +136,14 @@ int32_t KyControlBrowserGetAllContainedControlsInto(KyControlBrowserLegacy& brow
                                                     KyStringBuffer* browsers, KyStringBuffer* kinds)
 {
     if (AnyNull({wrappers, controlIds, memberControlIds, controlTypes, isArrays, browsers, kinds}))
-        return kKyControlBrowserMissingList;
+        return KyStatus::kArgumentMissing;
     // Browsers that are not handed out go with the vector.
     std::vector<OneKyControlBrowserEntryWLegacy> entries;
     if (const int32_t status = browser.GetAllContainedControls(entries); status != 0)
         return status;
     if (!WriteControlBrowserEntries(entries, wrappers, controlIds, memberControlIds, controlTypes, isArrays, browsers,
                                     kinds))
-        return kKyControlBrowserNoMemory;
+        return KyStatus::kRemoteFailed;
     return 0;
 }
 
@@ -155,7 +156,7 @@ int32_t KyControlBrowserGetInfoForAllContainedControlsInto(KyControlBrowserLegac
 {
     if (AnyNull({texts, controlIds, memberControlIds, controlTypes, unfilled, hasPeerIds, isPeerIds, isArrays, isPeers,
                  hasPeers, hasChildren}))
-        return kKyControlBrowserMissingList;
+        return KyStatus::kArgumentMissing;
     std::vector<KyControlBrowserLegacy::tOneKyControlInfo> infos;
     if (const int32_t status = browser.GetInfoForAllContainedControls(infos); status != 0)
         return status;
@@ -172,7 +173,7 @@ int32_t KyControlBrowserGetInfoForAllContainedControlsInto(KyControlBrowserLegac
     }
     std::vector<void*> records;
     if (!NewTextRecords(names, records))
-        return kKyControlBrowserNoMemory;
+        return KyStatus::kRemoteFailed;
     const std::array<KyStringBuffer*, 10> targets{controlIds, memberControlIds, controlTypes, unfilled, hasPeerIds,
                                                   isPeerIds,  isArrays,         isPeers,      hasPeers, hasChildren};
     std::vector<KyClientArrayContent> arrays{Content(texts, records)};
@@ -180,7 +181,7 @@ int32_t KyControlBrowserGetInfoForAllContainedControlsInto(KyControlBrowserLegac
         arrays.push_back(Content(targets[c], columns[c]));
     if (!KyWriteClientArrays(arrays)) {
         FreeTextRecords(records);
-        return kKyControlBrowserNoMemory;
+        return KyStatus::kRemoteFailed;
     }
     return 0;
 }
@@ -191,7 +192,7 @@ int32_t KyControlBrowserGetAllContainedPrimitiveControlsInto(KyControlBrowserLeg
                                                              KyStringBuffer* kinds)
 {
     if (AnyNull({wrappers, attribute15s, attribute14s, texts, browsers, kinds}))
-        return kKyControlBrowserMissingList;
+        return KyStatus::kArgumentMissing;
     std::vector<OneKyPrimitiveControlBrowserEntryWLegacy> entries;
     if (const int32_t status = browser.GetAllContainedPrimitiveControls(entries); status != 0)
         return status;
@@ -209,13 +210,13 @@ int32_t KyControlBrowserGetAllContainedPrimitiveControlsInto(KyControlBrowserLeg
     }
     std::vector<void*> records;
     if (!NewTextRecords(names, records))
-        return kKyControlBrowserNoMemory;
+        return KyStatus::kRemoteFailed;
     const std::array<KyClientArrayContent, 6> arrays{Content(wrappers, wrapperList),   Content(attribute15s, fifteens),
                                                      Content(attribute14s, fourteens), Content(texts, records),
                                                      Content(browsers, browserList),   Content(kinds, kindList)};
     if (!KyWriteClientArrays(arrays)) {
         FreeTextRecords(records);
-        return kKyControlBrowserNoMemory;
+        return KyStatus::kRemoteFailed;
     }
     for (OneKyPrimitiveControlBrowserEntryWLegacy& entry : entries)
         static_cast<void>(entry.browser.release());  // the client's now

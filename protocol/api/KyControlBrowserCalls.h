@@ -11,9 +11,6 @@
 #include "platform/KyStringBuffer.h"
 #include "protocol/api/KyControlBrowserLegacy.h"
 
-inline constexpr int32_t kKyControlBrowserMissingList = 6;  // a null array record
-inline constexpr int32_t kKyControlBrowserNoMemory = 28;
-
 // One client array and the bytes it is to hold.
 struct KyClientArrayContent {
     KyStringBuffer* client = nullptr;

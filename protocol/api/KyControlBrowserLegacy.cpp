@@ -52,7 +52,7 @@ int32_t AskCount(const char* operation, int32_t& count, Ask ask)
     } catch (const std::exception&) {
         KyBrowserLegacy::LogRemoteException(operation);
         count = 0;
-        return KyControlBrowserLegacy::kRemoteException;
+        return KyStatus::kNoObject;
     }
 }
 
@@ -140,7 +140,7 @@ int32_t KyControlBrowserLegacy::GetAllContainedControls(std::vector<OneKyControl
             return status;
     } catch (const std::exception&) {
         LogRemoteException("KyControlBrowser::GetHasChild");
-        return kRemoteException;
+        return KyStatus::kNoObject;
     }
     entries.reserve(listed.size());
     for (const DOF_RAZEV_Types::tOneKyControlEntryWithAttibutes& one : listed) {
@@ -170,7 +170,7 @@ int32_t KyControlBrowserLegacy::GetInfoForAllContainedControls(std::vector<tOneK
             return status;
     } catch (const std::exception&) {
         LogRemoteException("KyControlBrowser::GetInfoForAllContainedControls");
-        return kRemoteException;
+        return KyStatus::kNoObject;
     }
     infos.reserve(listed.size());
     for (const DOF_RAZEV_Types::tOneKyControlInfoEntry& record : listed) {
@@ -207,7 +207,7 @@ int32_t KyControlBrowserLegacy::GetAllContainedPrimitiveControls(
             return status;
     } catch (const std::exception&) {
         LogRemoteException("KyControlBrowser::GetAllContainedPrimitiveControls");
-        return kRemoteException;
+        return KyStatus::kNoObject;
     }
     entries.reserve(listed.size());
     for (const DOF_RAZEV_Types::AllAttributesForOneObjectW& primitive : listed) {
@@ -231,12 +231,12 @@ int32_t KyControlBrowserLegacy::AssignTo(const KyControlLegacy* control)
                    "enum tERR __cdecl KyControlBrowserLegacy::AssignTo(const class KyControlLegacy *)",
                    static_cast<const void*>(this), static_cast<const void*>(control));
     if (control == nullptr)
-        return kRefused;
+        return KyStatus::kTargetMissing;
     ImplKyControl& implementation = const_cast<KyControlLegacy*>(control)->Implementation();
     tRemoteHandleSpec own;
     implementation.MakeOwnHandleSpec(own, 0);
     if (!KyRemoteHandle::IsSet(own))
-        return kRefused;
+        return KyStatus::kTargetMissing;
     // A whole array is assigned in one exchange, member by member.
     if (implementation.IsControlArray())
         return implementation.AssignArrayToProcessorArray(GetHandle());
@@ -258,10 +258,10 @@ int32_t KyControlBrowserLegacy::GetBaseInfo()
     DOF_RAZEV_Types::OneKyControlBasicData data;
     try {
         if (GetProxy()->ControlGetBaseData(GetHandle(), data) != 0)
-            return kNotDone;
+            return KyStatus::kNotInThisState;
     } catch (const std::exception&) {
         LogRemoteException("KyControlBrowser::GetBaseInfo");
-        return kNotDone;
+        return KyStatus::kNotInThisState;
     }
     SetBaseInfo(data.controlId, data.memberId, data.controlTypeAttribute, data.peerId, data.peerIndex,
                 data.isControlArray, data.isPeer, data.hasPeer, data.hasChild);
@@ -378,7 +378,7 @@ int32_t KyControlBrowserLegacy::GetPeerKnobCell(KyControlBrowserLegacy*& browser
         "int &)",
         static_cast<const void*>(this));
     browser = nullptr;
-    return kNotProvided;
+    return KyStatus::kNotProvided;
 }
 
 int32_t KyControlBrowserLegacy::GetChildKnobCellArray(KyControlKnobCellArrayBrowserLegacy*& browser)
@@ -388,7 +388,7 @@ int32_t KyControlBrowserLegacy::GetChildKnobCellArray(KyControlKnobCellArrayBrow
                    "KyControlKnobCellArrayBrowserLegacy * &)",
                    static_cast<const void*>(this));
     browser = nullptr;
-    return kNotProvided;
+    return KyStatus::kNotProvided;
 }
 
 int32_t KyControlBrowserLegacy::GetAttributeForContainedPrimitive(int32_t, int32_t, int32_t&)
@@ -397,7 +397,7 @@ int32_t KyControlBrowserLegacy::GetAttributeForContainedPrimitive(int32_t, int32
                    "enum tERR __cdecl KyControlBrowserLegacy::GetAttributeForContainedPrimitive(const int,enum "
                    "tATRIBID,int &)",
                    static_cast<const void*>(this));
-    return kNotFound;
+    return KyStatus::kNotFound;
 }
 
 int32_t KyControlBrowserLegacy::GetAttributeForContainedPrimitive(int32_t, int32_t, tString& value)
@@ -407,7 +407,7 @@ int32_t KyControlBrowserLegacy::GetAttributeForContainedPrimitive(int32_t, int32
                    "tATRIBID,class tKyString &)",
                    static_cast<const void*>(this));
     value.clear();
-    return kNotFound;
+    return KyStatus::kNotFound;
 }
 
 int32_t KyControlBrowserLegacy::GetAttributeForContainedPrimitive(int32_t, const tString&, tString& value)
@@ -417,7 +417,7 @@ int32_t KyControlBrowserLegacy::GetAttributeForContainedPrimitive(int32_t, const
                    "tKyString,class tKyString &)",
                    static_cast<const void*>(this));
     value.clear();
-    return kNotFound;
+    return KyStatus::kNotFound;
 }
 
 int32_t KyControlBrowserLegacy::GetAttributeForContainedPrimitive(int32_t, const tString&, int32_t&)
@@ -426,7 +426,7 @@ int32_t KyControlBrowserLegacy::GetAttributeForContainedPrimitive(int32_t, const
                    "enum tERR __cdecl KyControlBrowserLegacy::GetAttributeForContainedPrimitive(const int,class "
                    "tKyString,int &)",
                    static_cast<const void*>(this));
-    return kNotFound;
+    return KyStatus::kNotFound;
 }
 
 namespace {

@@ -44,11 +44,6 @@ struct OneKyPrimitiveControlBrowserEntryWLegacy {
 
 class KyControlBrowserLegacy : public KyBrowserLegacy {
 public:
-    static constexpr int32_t kNotProvided = 5;
-    static constexpr int32_t kNotFound = 20;
-    static constexpr int32_t kRefused = 29;
-    static constexpr int32_t kNotDone = 35;
-    static constexpr int32_t kRemoteException = 41;
     // What the getters answer while the base information is missing.
     static constexpr int32_t kUnknownControlType = 18;
     static constexpr uint32_t kUnknownId = 0xFFFFFFFFu;

@@ -90,7 +90,7 @@ int32_t KyControlContainedPrimitivesInto(KyControlLegacy& control, KyStringBuffe
     if (status != 0)
         return status;
     if (wrappers == nullptr || primitives == nullptr || types == nullptr)
-        return kKyControlArgumentMissing;
+        return KyStatus::kArgumentMissing;
     std::vector<void*> wrapperList, primitiveList;
     std::vector<int32_t> typeList;
     for (KyPrimitiveControlLegacy* primitive : listed) {
@@ -101,9 +101,9 @@ int32_t KyControlContainedPrimitivesInto(KyControlLegacy& control, KyStringBuffe
         typeList.push_back(kind);
     }
     if (!KyApiWritePointers(wrappers, wrapperList))
-        return kKyControlListNoMemory;
+        return KyStatus::kRemoteFailed;
     if (!KyApiWritePointers(primitives, primitiveList) || !WriteWords(types, typeList))
-        return kKyControlListNoMemory;
+        return KyStatus::kRemoteFailed;
     return 0;
 }
 
@@ -138,7 +138,7 @@ int32_t KyControlSimpleFriendlyNameCall(KyControlLegacy&, const tString&)
 
 int32_t KyControlNotProvided(KyControlLegacy&)
 {
-    return kKyControlNotProvided;
+    return KyStatus::kNotProvided;
 }
 
 int32_t KyControlParentSurfaceOut(KyControlLegacy& control, void*& wrapper)
@@ -159,7 +159,7 @@ int32_t KyControlSetParentSurfaceFrom(KyControlLegacy& control, void* surface)
 {
     KySurfaceLegacy* const parent = KyApiObject<KySurfaceLegacy>(surface);
     if (surface != nullptr && parent == nullptr)
-        return kKyControlNoSuchParent;
+        return KyStatus::kNoObject;
     control.SetParentSurface(parent);
     return 0;
 }
@@ -168,7 +168,7 @@ int32_t KyControlSetParentProcessorFrom(KyControlLegacy& control, void* processo
 {
     KyProcessorLegacy* const parent = KyApiObject<KyProcessorLegacy>(processor);
     if (processor != nullptr && parent == nullptr)
-        return kKyControlNoSuchParent;
+        return KyStatus::kNoObject;
     control.SetParentProcessor(parent);
     return 0;
 }

@@ -9,15 +9,11 @@
 #include "platform/KyStringBuffer.h"
 #include "platform/TString.h"
 #include "protocol/core/KyProtocolNumbers.h"
+#include "protocol/core/KyStatus.h"
 
 class KyControlLegacy;
 class KyProcessorLegacy;
 class KySurfaceLegacy;
-
-inline constexpr int32_t kKyControlArgumentMissing = 6;  // a null list record
-inline constexpr int32_t kKyControlNotProvided = 5;
-inline constexpr int32_t kKyControlListNoMemory = 28;  // the client's record could not grow
-inline constexpr int32_t kKyControlNoSuchParent = 41;  // a parent handle that names no live one
 
 // A new control of the kind holding the client wrapper, as a handle; null
 // when the library heap is exhausted.
@@ -55,7 +51,7 @@ int32_t KyControlNotProvided(KyControlLegacy& control);
 int32_t KyControlParentSurfaceOut(KyControlLegacy& control, void*& wrapper);
 int32_t KyControlParentProcessorOut(KyControlLegacy& control, void*& wrapper);
 // A null parent clears it; a handle that names no live parent of the kind
-// answers kKyControlNoSuchParent and changes nothing. 0.
+// answers KyStatus::kNoObject and changes nothing. 0.
 int32_t KyControlSetParentSurfaceFrom(KyControlLegacy& control, void* surface);
 int32_t KyControlSetParentProcessorFrom(KyControlLegacy& control, void* processor);
 

@@ -3,6 +3,7 @@
 #include "protocol/api/KyApiHandle.h"
 #include "protocol/api/KyApiPointerList.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyObject.h"
 
 int32_t KyControlHolderLegacy::PrimitiveTypeOf(KyPrimitiveControlLegacy* primitive)
@@ -62,7 +63,7 @@ void KyControlHolderLegacy::OnPrimitiveCallback(int32_t event, uint32_t timeStam
 int32_t KyControlHolderLegacy::WriteContainedControls(KyStringBuffer* out)
 {
     if (out == nullptr)
-        return kListMissing;
+        return KyStatus::kArgumentMissing;
     std::vector<KyContainerControl*> controls;
     const int32_t status = ListControls(controls);
     if (status != 0)
@@ -73,7 +74,7 @@ int32_t KyControlHolderLegacy::WriteContainedControls(KyStringBuffer* out)
         KyCommonLegacy& client = control->ControlClient();
         entries.push_back(side_ == KyObjectSide::kProcessor ? KyApiHandle(&client) : client.GetClientWrapper());
     }
-    return KyApiWritePointers(out, entries) ? 0 : kListNoMemory;
+    return KyApiWritePointers(out, entries) ? 0 : KyStatus::kRemoteFailed;
 }
 
 tString KyControlHolderLegacy::GetMembershipTUID()

@@ -59,10 +59,6 @@ public:
     using ControlCallbackC = tKyProcessorControlCallback;
     using PrimitiveCallbackC = tKyProcessorPrimitiveCallback;
 
-    static constexpr int32_t kNotProvided = 5;
-    static constexpr int32_t kListMissing = 6;
-    static constexpr int32_t kListNoMemory = 28;
-
     KyControlHolderLegacy(int32_t objectType, KyObjectSide side) : KyCommonLegacy(objectType), side_(side) {}
 
     virtual int32_t AddControl(KyContainerControl& control) = 0;

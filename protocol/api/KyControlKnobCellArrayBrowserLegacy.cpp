@@ -9,6 +9,7 @@
 #include "platform/QLSLog.h"
 #include "protocol/api/KyApiCall.h"
 #include "protocol/api/KyControlLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControl.h"
 
 namespace {
@@ -81,7 +82,7 @@ int32_t KyControlKnobCellArrayBrowserLegacy::GetKCAInfo()
             return status;
     } catch (const std::exception&) {
         LogError("Exception occurred during KyControlKnobCellArrayBrowserLegacy::GetKCAInfo");
-        return kNotDone;
+        return KyStatus::kNotInThisState;
     }
     SetKCAInfo(data);
     return 0;
@@ -216,10 +217,10 @@ int32_t KyControlKnobCellArrayBrowserLegacy::GetChild(uint32_t cellId,
             return status;
     } catch (const std::exception&) {
         LogError("Exception occurred during GetChild");
-        return kRemoteException;
+        return KyStatus::kNoObject;
     }
     if (!KyRemoteHandle::IsSet(handle))
-        return kNotFound;
+        return KyStatus::kNotFound;
     std::unique_ptr<KyControlBrowserLegacy> made;
     if (MakeControlBrowserForHandle(GetSharedProxy(), made, handle) == 0)
         KeepArrayBrowser(made, child);
@@ -249,7 +250,7 @@ int32_t KyControlKnobCellArrayBrowserLegacy::EngageChildIfOneExists(
             return status;
     } catch (const std::exception&) {
         LogError("RAZEV: UNKNOWN Exception during RemoteViaNodeControlEngageChildIfOneExists");
-        return kNotDone;
+        return KyStatus::kNotInThisState;
     }
     SetKCAInfo(mine);
     std::unique_ptr<KyControlBrowserLegacy> made;
@@ -298,7 +299,7 @@ int32_t KyControlKnobCellArrayBrowserLegacy::AssignToTheseIndices(KyControlLegac
     std::vector<tOneKyControlEntryLightWithPersID> members;
     int32_t collected = 0;
     if (!DescribeLocalArray(localArray, own, members, collected))
-        return kRefused;
+        return KyStatus::kTargetMissing;
     if (collected != 0)
         return collected;
     KyDOF::Node::IDOF_KyNode* proxy = GetSharedProxy().get();
@@ -308,7 +309,7 @@ int32_t KyControlKnobCellArrayBrowserLegacy::AssignToTheseIndices(KyControlLegac
         return proxy->ControlKcaBrsrAssignToTheseIndicesInPeerControlArray(GetHandle(), own, members, indices);
     } catch (const std::exception&) {
         LogError("Exception occurred during GetPrimitiveControlType");
-        return kRefused;
+        return KyStatus::kTargetMissing;
     }
 }
 
@@ -322,5 +323,5 @@ int32_t KyControlKnobCellArrayBrowserLegacy::AssignToTheseIDs(KyControlLegacy* l
                    static_cast<int32_t>(ids.size()));
     for (const int32_t id : ids)
         QLS::Log(KyLegacyTags::kApi, "    id = %d", id);
-    return kNotProvided;
+    return KyStatus::kNotProvided;
 }

@@ -1,6 +1,7 @@
 #include "protocol/api/KyControlKnobCellArrayLegacy.h"
 
 #include "platform/QLSLog.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControlKnobCellArray.h"
 
 KyControlKnobCellArrayLegacy::KyControlKnobCellArrayLegacy(const tString& name)
@@ -74,35 +75,35 @@ ImplKyControlKnobCellArray* KyControlKnobCellArrayLegacy::KnobCellImplementation
 int32_t KyControlKnobCellArrayLegacy::NewPage(uint32_t page)
 {
     ImplKyControlKnobCellArray* implementation = KnobCellImplementation();
-    return implementation != nullptr ? implementation->NewPage(page) : ImplKyControl::kNotArray;
+    return implementation != nullptr ? implementation->NewPage(page) : KyStatus::kNotArray;
 }
 
 int32_t KyControlKnobCellArrayLegacy::NewConfigPage(uint32_t page)
 {
     ImplKyControlKnobCellArray* implementation = KnobCellImplementation();
-    return implementation != nullptr ? implementation->NewConfigPage(page) : ImplKyControl::kNotArray;
+    return implementation != nullptr ? implementation->NewConfigPage(page) : KyStatus::kNotArray;
 }
 
 int32_t KyControlKnobCellArrayLegacy::GetPages(std::vector<uint32_t>& pages)
 {
     ImplKyControlKnobCellArray* implementation = KnobCellImplementation();
-    return implementation != nullptr ? implementation->GetPages(pages) : ImplKyControl::kNotArray;
+    return implementation != nullptr ? implementation->GetPages(pages) : KyStatus::kNotArray;
 }
 
 int32_t KyControlKnobCellArrayLegacy::GetConfigPages(std::vector<uint32_t>& pages)
 {
     ImplKyControlKnobCellArray* implementation = KnobCellImplementation();
-    return implementation != nullptr ? implementation->GetConfigPages(pages) : ImplKyControl::kNotArray;
+    return implementation != nullptr ? implementation->GetConfigPages(pages) : KyStatus::kNotArray;
 }
 
 int32_t KyControlKnobCellArrayLegacy::SetKnobCellOrder(int32_t order)
 {
     ImplKyControlKnobCellArray* implementation = KnobCellImplementation();
-    return implementation != nullptr ? implementation->SetKnobCellOrder(order) : ImplKyControl::kNotArray;
+    return implementation != nullptr ? implementation->SetKnobCellOrder(order) : KyStatus::kNotArray;
 }
 
 int32_t KyControlKnobCellArrayLegacy::GetKnobCellOrder(int32_t& order)
 {
     ImplKyControlKnobCellArray* implementation = KnobCellImplementation();
-    return implementation != nullptr ? implementation->GetKnobCellOrder(order) : ImplKyControl::kNotArray;
+    return implementation != nullptr ? implementation->GetKnobCellOrder(order) : KyStatus::kNotArray;
 }

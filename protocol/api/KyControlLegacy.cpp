@@ -7,6 +7,7 @@
 #include "protocol/api/KyPrimitiveGraphLegacy.h"
 #include "protocol/api/KyPrimitiveKindsLegacy.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControlKinds.h"
 
 namespace {
@@ -132,9 +133,9 @@ int32_t KyControlLegacy::GetPrimitive(uint32_t id, KyPrimitiveControlLegacy*& pr
 {
     QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlLegacy::GetPrimitive( unsigned int id = %d, ... )", id);
     if (m_implementation->IsControlArray())
-        return kIsArray;
+        return KyStatus::kIsArray;
     const int32_t status = m_implementation->GetPrimitive(id, primitive);
-    if (status != kNotFound)
+    if (status != KyStatus::kNotFound)
         return status;
     for (const auto& [unlistedId, unlisted] : m_unlisted) {
         if (unlistedId == id) {
@@ -203,7 +204,7 @@ int32_t KyControlLegacy::GetChildKnobCellArray(KyControlLegacy*& child)
     QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlLegacy::GetChildKnobCellArray( KyControlKnobCellArrayLegacy*& )");
     ImplKyControl* array = m_implementation->GetContainingArray();
     if (array == nullptr || !m_implementation->HasChild())
-        return kNotFound;
+        return KyStatus::kNotFound;
     return array->GetChild(m_implementation->GetMemberId(), child);
 }
 
@@ -212,7 +213,7 @@ int32_t KyControlLegacy::GetPeerKnobCell(KyControlLegacy*& peer)
     QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlLegacy::GetPeerKnobCell( KyControlKnobCellLegacy*& )");
     ImplKyControl* array = m_implementation->GetContainingArray();
     if (array == nullptr || !m_implementation->HasPeerKnobCell())
-        return kNotFound;
+        return KyStatus::kNotFound;
     uint32_t peerId = 0;
     return array->GetPeerKnobCell(m_implementation->GetMemberId(), peer, peerId);
 }

@@ -20,8 +20,6 @@ class KyPrimitiveControlLegacy;
 class KyControlLegacy : public KyCommonLegacy, public KyContainerControl {
 public:
     static constexpr int32_t kObjectType = 4;
-    static constexpr int32_t kNotFound = 20;
-    static constexpr int32_t kIsArray = 30;
 
     // A control of the kind type named name, with the kind's primitives.
     KyControlLegacy(tCTL type, const tString& name);

@@ -3,6 +3,7 @@
 #include "protocol/api/KyApiCall.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControlSwitch.h"
 #include "protocol/model/ImplKyPrimitiveSwitch.h"
 
@@ -58,7 +59,7 @@ int32_t KyControlSwitchLegacy::SetSwitchMode(int32_t mode)
                    "enum tERR __cdecl KyControlSwitchLegacy::SetSwitchMode(enum tSWITCH)", Handle(this));
     KyPrimitiveSwitchLegacy* primitive = SwitchPrimitive();
     if (primitive == nullptr)
-        return kNotFound;
+        return KyStatus::kNotFound;
     return primitive->Kind().SetSwitchMode(mode);
 }
 
@@ -68,7 +69,7 @@ int32_t KyControlSwitchLegacy::GetSwitchMode(int32_t& mode)
                    "enum tERR __cdecl KyControlSwitchLegacy::GetSwitchMode(enum tSWITCH &)", Handle(this));
     KyPrimitiveSwitchLegacy* primitive = SwitchPrimitive();
     if (primitive == nullptr)
-        return kNotFound;
+        return KyStatus::kNotFound;
     return primitive->Kind().GetSwitchMode(mode);
 }
 

@@ -6,11 +6,10 @@
 #include "protocol/api/KyApiValues.h"
 #include "protocol/api/KyControlMultiMeterLegacy.h"
 #include "protocol/api/KyControlSwitchLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControlMultiMeter.h"
 
 namespace {
-
-constexpr int32_t kOutOfMemory = 28;
 
 KyControlSwitchLegacy* AsSwitch(KyLegacyObject& control)
 {
@@ -39,44 +38,45 @@ namespace KySwitchMeterCalls {
 
 int32_t SetSwitchMode(KyLegacyObject& control, int32_t mode)
 {
-    return KyApiOn(AsSwitch(control), kOtherKind, [&](auto& target) { return target.SetSwitchMode(mode); });
+    return KyApiOn(AsSwitch(control), KyStatus::kNotProvided, [&](auto& target) { return target.SetSwitchMode(mode); });
 }
 
 int32_t GetSwitchMode(KyLegacyObject& control, int32_t& mode)
 {
-    return KyApiOn(AsSwitch(control), kOtherKind, [&](auto& target) { return target.GetSwitchMode(mode); });
+    return KyApiOn(AsSwitch(control), KyStatus::kNotProvided, [&](auto& target) { return target.GetSwitchMode(mode); });
 }
 
 int32_t SetLedOverride(KyLegacyObject& control, bool on)
 {
-    return KyApiOn(AsSwitch(control), kOtherKind, [&](auto& target) { return target.SetLedOverride(on); });
+    return KyApiOn(AsSwitch(control), KyStatus::kNotProvided, [&](auto& target) { return target.SetLedOverride(on); });
 }
 
 int32_t GetLedOverride(KyLegacyObject& control, bool& on)
 {
-    return KyApiOn(AsSwitch(control), kOtherKind, [&](auto& target) { return target.GetLedOverride(on); });
+    return KyApiOn(AsSwitch(control), KyStatus::kNotProvided, [&](auto& target) { return target.GetLedOverride(on); });
 }
 
 int32_t SetMasterMeterType(KyLegacyObject& control, int32_t type)
 {
-    return KyApiOn(AsMultiMeter(control), kOtherKind, [&](auto& target) { return target.SetMasterMeterType(type); });
+    return KyApiOn(AsMultiMeter(control), KyStatus::kNotProvided,
+                   [&](auto& target) { return target.SetMasterMeterType(type); });
 }
 
 int32_t SetUserData(KyLegacyObject& control, int32_t value, void* data)
 {
-    return KyApiOn(AsMultiMeter(control), kOtherKind,
+    return KyApiOn(AsMultiMeter(control), KyStatus::kNotProvided,
                    [&](auto& target) { return target.MultiMeter().SetUserData(value, data); });
 }
 
 int32_t GetUserData(KyLegacyObject& control, int32_t& value, void*& data)
 {
-    return KyApiOn(AsMultiMeter(control), kOtherKind,
+    return KyApiOn(AsMultiMeter(control), KyStatus::kNotProvided,
                    [&](auto& target) { return target.MultiMeter().GetUserData(value, data); });
 }
 
 int32_t GetVisibilityHandle(KyLegacyObject& control, int32_t& handle)
 {
-    return KyApiOn(AsMultiMeter(control), kOtherKind,
+    return KyApiOn(AsMultiMeter(control), KyStatus::kNotProvided,
                    [&](auto& target) { return target.MultiMeter().GetVisibilityHandle(handle); });
 }
 
@@ -84,7 +84,7 @@ int32_t SetFormat(KyLegacyObject& control, int32_t format, const KyStringBuffer*
 {
     KyControlMultiMeterLegacy* target = AsMultiMeter(control);
     if (target == nullptr)
-        return kOtherKind;
+        return KyStatus::kNotProvided;
     // The meter keeps ten format values; further ones are not looked at.
     const std::vector<int32_t> given = ValuesOf(values, ImplKyControlMultiMeter::kMaxLegs);
     return target->MultiMeter().SetFormat(static_cast<uint32_t>(format), given, true);
@@ -94,13 +94,13 @@ int32_t GetFormat(KyLegacyObject& control, int32_t& format, KyStringBuffer* valu
 {
     KyControlMultiMeterLegacy* target = AsMultiMeter(control);
     if (target == nullptr)
-        return kOtherKind;
+        return KyStatus::kNotProvided;
     uint32_t word = 0;
     std::vector<int32_t> stored;
     const int32_t status = target->MultiMeter().GetFormat(word, stored);
     format = static_cast<int32_t>(word);
     if (values != nullptr && !KyStringBufferAssignBytes(values, stored.size() * sizeof(int32_t), stored.data()))
-        return kOutOfMemory;
+        return KyStatus::kRemoteFailed;
     return status;
 }
 

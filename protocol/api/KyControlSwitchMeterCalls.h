@@ -12,8 +12,6 @@ class KyLegacyObject;
 
 namespace KySwitchMeterCalls {
 
-inline constexpr int32_t kOtherKind = 5;
-
 // ---- Switch ----
 int32_t SetSwitchMode(KyLegacyObject& control, int32_t mode);
 int32_t GetSwitchMode(KyLegacyObject& control, int32_t& mode);

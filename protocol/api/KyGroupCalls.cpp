@@ -6,6 +6,7 @@
 #include "protocol/api/KyApiPointerList.h"
 #include "protocol/api/KyApiValues.h"
 #include "protocol/api/KyGroupLegacy.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -39,11 +40,11 @@ int32_t KyGroupChannelStripMembersInto(KyGroupLegacy& group, KyStringBuffer* wra
     if (status != 0)
         return status;
     if (wrappers == nullptr)
-        return kKyGroupListFailed;
+        return KyStatus::kRemoteFailed;
     std::vector<void*> out;
     for (const KyCommonLegacy* member : members)
         out.push_back(member->GetClientWrapper());
-    return KyApiWritePointers(wrappers, out) ? 0 : kKyGroupListFailed;
+    return KyApiWritePointers(wrappers, out) ? 0 : KyStatus::kRemoteFailed;
 }
 
 int32_t KyGroupGroupMembersInto(KyGroupLegacy& group, KyStringBuffer* wrappers, KyStringBuffer* groups)
@@ -53,12 +54,13 @@ int32_t KyGroupGroupMembersInto(KyGroupLegacy& group, KyStringBuffer* wrappers, 
     if (status != 0)
         return status;
     if (wrappers == nullptr || groups == nullptr)
-        return kKyGroupListFailed;
+        return KyStatus::kRemoteFailed;
     std::vector<void*> outWrappers;
     std::vector<void*> outGroups;
     for (const KyCommonLegacy* member : members) {
         outWrappers.push_back(member->GetClientWrapper());
         outGroups.push_back(KyApiHandle(member));
     }
-    return KyApiWritePointers(wrappers, outWrappers) && KyApiWritePointers(groups, outGroups) ? 0 : kKyGroupListFailed;
+    return KyApiWritePointers(wrappers, outWrappers) && KyApiWritePointers(groups, outGroups) ? 0
+                                                                                              : KyStatus::kRemoteFailed;
 }

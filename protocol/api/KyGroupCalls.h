@@ -8,9 +8,6 @@
 
 class KyGroupLegacy;
 
-// Status of a missing array or of a client allocator that fails.
-inline constexpr int32_t kKyGroupListFailed = 28;
-
 int32_t KyGroupAddMembersFrom(KyGroupLegacy& group, KyStringBuffer* objects);
 int32_t KyGroupReplaceMembersFrom(KyGroupLegacy& group, KyStringBuffer* first, KyStringBuffer* second);
 // The client wrappers of the processor and surface members; 62 dead.

@@ -8,6 +8,7 @@
 #include "protocol/api/KyApiCall.h"
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyObject.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
@@ -135,7 +136,7 @@ int32_t KyGroupLegacy::GetGroupName(tString& name) const
     KyGroupCall call;
     name.clear();
     if (IsDead())
-        return kDead;
+        return KyStatus::kReleased;
     name = name_;
     return 0;
 }
@@ -144,7 +145,7 @@ int32_t KyGroupLegacy::SetGroupName(const tString& name)
 {
     KyGroupCall call;
     if (IsDead())
-        return kDead;
+        return KyStatus::kReleased;
     name_ = name;
     return IsProcessorSide() ? Publish(kNameChanged) : 0;
 }
@@ -153,16 +154,16 @@ int32_t KyGroupLegacy::GetGroupPersistenceID(tString& id)
 {
     id.clear();
     if (IsDead())
-        return kDead;
+        return KyStatus::kReleased;
     if (GetAttributeStore() == nullptr)
-        return kNoAttributeStore;
+        return KyStatus::kNoObject;
     return GetSimplePersistenceID(id);
 }
 
 int32_t KyGroupLegacy::SetGroupPersistenceID(const tString& id)
 {
     if (IsDead())
-        return kDead;
+        return KyStatus::kReleased;
     return SetAttribute2(kSimplePersistenceIDKey, id, false);
 }
 
@@ -171,7 +172,7 @@ int32_t KyGroupLegacy::GetMaster(void*& clientWrapper) const
     KyGroupCall call;
     if (IsDead() || master_ == nullptr) {
         clientWrapper = nullptr;
-        return IsDead() ? kDead : kNotFound;
+        return IsDead() ? KyStatus::kReleased : KyStatus::kNotFound;
     }
     const int32_t type = TypeOf(*master_);
     if (IsMemberType(type))
@@ -189,12 +190,12 @@ int32_t KyGroupLegacy::SetMaster(KyCommonLegacy* master)
 {
     KyGroupCall call;
     if (IsDead())
-        return kDead;
+        return KyStatus::kReleased;
     int32_t status = 0;
     if (master_ != nullptr) {
-        status = kAlreadyThere;
+        status = KyStatus::kAlreadyMember;
     } else if (master == nullptr || !IsMasterType(TypeOf(*master))) {
-        status = kWrongType;
+        status = KyStatus::kWrongObjectKind;
     } else {
         master_ = master;
         master->GetMembershipList().AddGroupMastership(this);
@@ -235,12 +236,12 @@ int32_t KyGroupLegacy::AddMember(KyCommonLegacy* object)
 {
     KyGroupCall call;
     if (IsDead())
-        return kDead;
+        return KyStatus::kReleased;
     int32_t status = 0;
     if (object == nullptr || !IsMemberType(TypeOf(*object)))
-        status = kWrongType;
+        status = KyStatus::kWrongObjectKind;
     else if (HasMemberLocked(object))
-        status = kAlreadyThere;
+        status = KyStatus::kAlreadyMember;
     else
         LinkNew(*object);
     return SendIfProcessorSide(kMembersChanged, status);
@@ -250,11 +251,11 @@ int32_t KyGroupLegacy::AddMembers(const std::vector<KyCommonLegacy*>& objects)
 {
     KyGroupCall call;
     if (IsDead())
-        return kDead;
+        return KyStatus::kReleased;
     int32_t status = 0;
     for (KyCommonLegacy* object : objects) {
         if (object == nullptr || !IsMemberType(TypeOf(*object))) {
-            status = kWrongType;
+            status = KyStatus::kWrongObjectKind;
             continue;
         }
         if (!HasMemberLocked(object))
@@ -267,8 +268,8 @@ int32_t KyGroupLegacy::RemoveMember(KyCommonLegacy* object)
 {
     KyGroupCall call;
     if (IsDead())
-        return kDead;
-    int32_t status = kNotFound;
+        return KyStatus::kReleased;
+    int32_t status = KyStatus::kNotFound;
     const auto found = std::find(members_.begin(), members_.end(), object);
     if (found != members_.end()) {
         members_.erase(found);
@@ -302,7 +303,7 @@ int32_t KyGroupLegacy::ReplaceMembers(const std::vector<KyCommonLegacy*>& first,
     KyGroupCall call;
     // A dead group links nothing: its entries would outlive the group.
     if (IsDead())
-        return kDead;
+        return KyStatus::kReleased;
     std::vector<KyCommonLegacy*> next(first);
     next.insert(next.end(), second.begin(), second.end());
     next.erase(std::remove(next.begin(), next.end(), nullptr), next.end());
@@ -337,7 +338,7 @@ int32_t KyGroupLegacy::GetMembers(bool groups, std::vector<KyCommonLegacy*>& mem
     KyGroupCall call;
     members.clear();
     if (IsDead())
-        return kDead;
+        return KyStatus::kReleased;
     for (KyCommonLegacy* member : members_) {
         const int32_t type = TypeOf(*member);
         if (groups ? type == kGroupType : (type == kProcessorType || type == kSurfaceType))
@@ -432,7 +433,7 @@ int32_t KyGroupLegacy::GetIdentity(uint32_t& first, uint32_t& second, uint32_t& 
 {
     first = second = third = 0;
     if (IsDead() || implementation_ == nullptr)
-        return kNoIdentity;
+        return KyStatus::kBadRevision;
     tRemoteHandleSpec spec;
     const int32_t status = implementation_->GetRemoteHandleSpec(spec);
     first = static_cast<uint32_t>(spec.nodeId);
@@ -445,7 +446,7 @@ int32_t KyGroupLegacy::OnAttributeChanged(const AttributeChangeData& change)
 {
     KyGroupCall call;
     if (IsDead())
-        return kDead;
+        return KyStatus::kReleased;
     uint32_t a = 0;
     uint32_t b = 0;
     uint32_t c = 0;
@@ -502,7 +503,7 @@ int32_t KyGroupLegacy::FillHandleWords(std::vector<int32_t>& words, bool withMas
     uint32_t b = 0;
     uint32_t c = 0;
     if (IsDead() || GetIdentity(a, b, c) != 0)
-        return kNoHandle;
+        return KyStatus::kNotInThisState;
     AppendHandle(words, a, b, c);
     int32_t last = 0;
     for (KyCommonLegacy* member : members_) {
@@ -512,10 +513,10 @@ int32_t KyGroupLegacy::FillHandleWords(std::vector<int32_t>& words, bool withMas
         AppendHandle(words, a, b, c);
     }
     if (last != 0)
-        return kNoHandle;
+        return KyStatus::kNotInThisState;
     if (withMaster && master_ != nullptr) {
         if (master_->GetIdentity(a, b, c) != 0)
-            return kNoHandle;
+            return KyStatus::kNotInThisState;
         AppendHandle(words, a, b, c);
     }
     return 0;
@@ -525,7 +526,7 @@ int32_t KyGroupLegacy::Publish(int32_t subtype)
 {
     KyGroupCall call;
     if (IsDead())
-        return kDead;
+        return KyStatus::kReleased;
     if (node_ == nullptr)
         return 0;
     BackdoorSendData record;
@@ -534,7 +535,7 @@ int32_t KyGroupLegacy::Publish(int32_t subtype)
     uint32_t b = 0;
     uint32_t c = 0;
     if (GetIdentity(a, b, c) != 0)
-        return kNoHandle;
+        return KyStatus::kNotInThisState;
     AppendHandle(record.integers, a, b, c);
     switch (subtype) {
         case kActiveChanged:
@@ -546,18 +547,18 @@ int32_t KyGroupLegacy::Publish(int32_t subtype)
         case kMembersChanged:
             record.values[2] = static_cast<int32_t>(members_.size());
             if (FillHandleWords(record.integers, false) != 0)
-                return kNoHandle;
+                return KyStatus::kNotInThisState;
             break;
         case kMasterSet:
             if (master_ == nullptr || master_->GetIdentity(a, b, c) != 0)
-                return kNoHandle;
+                return KyStatus::kNotInThisState;
             AppendHandle(record.integers, a, b, c);
             break;
         case kMembersRemoved:
         case kMasterRemoved:
             break;
         default:
-            return kNoHandle;
+            return KyStatus::kNotInThisState;
     }
     SendAfter(node_->GetAppNode(), std::move(record));
     return 0;

@@ -30,12 +30,6 @@ class KyRelationshipManager;
 
 class KyGroupLegacy : public KyCommonLegacy, public KyMembershipContainer {
 public:
-    static constexpr int32_t kNotFound = 20;
-    static constexpr int32_t kNoHandle = 35;
-    static constexpr int32_t kWrongType = 58;
-    static constexpr int32_t kAlreadyThere = 60;
-    static constexpr int32_t kDead = 62;
-
     // Node message code of group events and their subtypes.
     static constexpr int32_t kGroupMessage = 14;
     static constexpr int32_t kActiveChanged = 10;

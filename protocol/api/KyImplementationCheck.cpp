@@ -1,5 +1,6 @@
 #include "protocol/api/KyImplementationCheck.h"
 
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyObject.h"
 #include "protocol/model/RazevHandleTable.h"
 
@@ -14,11 +15,11 @@ int32_t KyCheckImplementation(const KyImplementationLink& link, KyObjectCallLeas
 {
     lease.Release();
     if (!link.bound_)
-        return KyImplementationLink::kNoImplementation;
+        return KyStatus::kNoObject;
     if (link.detached_)
-        return KyImplementationLink::kImplementationGone;
+        return KyStatus::kObjectGone;
     // A stale serial, an empty entry or an object that is closing: gone.
     if (RazevHandleTable::LeaseForCall(link.handle_, lease) != 0 || !lease)
-        return KyImplementationLink::kImplementationGone;
+        return KyStatus::kObjectGone;
     return 0;
 }

@@ -15,9 +15,6 @@ class ImplKyObject;
 
 class KyImplementationLink {
 public:
-    static constexpr int32_t kNoImplementation = 41;
-    static constexpr int32_t kImplementationGone = 25;
-
     KyImplementationLink() = default;
     // Call with a live object (or null for none).
     explicit KyImplementationLink(ImplKyObject* implementation) { Bind(implementation); }

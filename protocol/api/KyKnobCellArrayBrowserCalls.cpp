@@ -6,6 +6,7 @@
 #include "protocol/api/KyApiHandle.h"
 #include "protocol/api/KyApiValues.h"
 #include "protocol/api/KyControlLegacy.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ int32_t KyKnobCellArrayBrowserGetPagesInto(KyControlKnobCellArrayBrowserLegacy& 
                                            bool configPages)
 {
     if (pages == nullptr)
-        return kKyKcaBrowserMissingList;
+        return KyStatus::kArgumentMissing;
     std::vector<uint32_t> breaks;
     const int32_t status = configPages ? browser.GetConfigPages(breaks) : browser.GetPages(breaks);
     // Only the header the client handed over is used, never a link read
@@ -28,7 +29,7 @@ int32_t KyKnobCellArrayBrowserGetPagesInto(KyControlKnobCellArrayBrowserLegacy& 
     KyStringBuffer bound{};
     KyStringBufferAttach(&bound, &pages->header, kKyBufferShare);
     if (!KyStringBufferAssignBytes(&bound, breaks.size() * sizeof(uint32_t), breaks.data()))
-        return kKyKcaBrowserNoMemory;
+        return KyStatus::kRemoteFailed;
     return status;
 }
 
@@ -77,7 +78,7 @@ int32_t KyKnobCellArrayBrowserAssignToTheseIndices(KyControlKnobCellArrayBrowser
 {
     std::vector<int32_t> values;
     if (!KyApiValuesIn(indices, values))
-        return kKyKcaBrowserBadIndices;
+        return KyStatus::kOutOfRange;
     return browser.AssignToTheseIndices(LocalArray(localArray), values);
 }
 

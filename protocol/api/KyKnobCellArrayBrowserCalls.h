@@ -9,10 +9,6 @@
 #include "platform/KyStringBuffer.h"
 #include "protocol/api/KyControlKnobCellArrayBrowserLegacy.h"
 
-inline constexpr int32_t kKyKcaBrowserBadIndices = 9;  // an index array of a size no whole number of indices
-inline constexpr int32_t kKyKcaBrowserMissingList = 6;
-inline constexpr int32_t kKyKcaBrowserNoMemory = 28;
-
 // The page breaks (configPages: the configuration page breaks) written into
 // the client's array as unsigned 32-bit values, whatever the browser
 // answered (empty on failure); the browser's status, 6 for a null array, 28

@@ -4,17 +4,18 @@
 #include "protocol/api/KyKnobMapEntryLegacy.h"
 #include "protocol/api/KyKnobMapLegacy.h"
 #include "protocol/api/KyKnobMapSetLegacy.h"
+#include "protocol/core/KyStatus.h"
 
 int32_t KyKnobMapWriteObjectLists(KyStringBuffer* wrappers, KyStringBuffer* objects,
                                   const std::vector<void*>& wrapperList, const std::vector<void*>& objectList)
 {
     if (wrappers == nullptr || objects == nullptr)
-        return kKyKnobMapListMissing;
+        return KyStatus::kArgumentMissing;
     if (!KyApiWritePointers(wrappers, wrapperList))
-        return kKyKnobMapListNoMemory;
+        return KyStatus::kRemoteFailed;
     if (!KyApiWritePointers(objects, objectList)) {
         KyApiWritePointers(wrappers, {});
-        return kKyKnobMapListNoMemory;
+        return KyStatus::kRemoteFailed;
     }
     return 0;
 }

@@ -13,9 +13,6 @@ class KyKnobMapLegacy;
 class KyKnobMapSetLegacy;
 class KyLegacyObject;
 
-inline constexpr int32_t kKyKnobMapListMissing = 6;    // a null array record
-inline constexpr int32_t kKyKnobMapListNoMemory = 28;  // the client's record could not grow
-
 // The set's CreateKnobMap; wrapper and map receive the map's client wrapper
 // and handle, null when none is handed out.
 int32_t KyKnobMapSetCreateKnobMapFor(KyKnobMapSetLegacy& set, int32_t formFactor, void*& wrapper, void*& map);

@@ -15,6 +15,7 @@
 #include "platform/TString.h"
 #include "protocol/api/KyKnobMapLock.h"
 #include "protocol/api/KyRefCountedObjLegacy.h"
+#include "protocol/core/KyStatus.h"
 
 class KyKnobMapLegacy;
 class KyKnobMapSets;
@@ -22,7 +23,6 @@ class KyKnobMapSets;
 class KyKnobMapEntryLegacy : public KyRefCountedObjLegacy {
 public:
     static constexpr uint32_t kDefaultColor = 0xFFFFFF;
-    static constexpr int32_t kReleased = 62;
     static constexpr int32_t kDeleterKind = 2;
 
     // The entry's texts.
@@ -74,7 +74,7 @@ public:
     bool pending = false;
 
 private:
-    int32_t Answer() const { return IsReleased() ? kReleased : 0; }
+    int32_t Answer() const { return IsReleased() ? KyStatus::kReleased : 0; }
     void Report();
 
     KyKnobMapLegacy* map_;

@@ -5,6 +5,7 @@
 #include "protocol/api/KyKnobMapSetLegacy.h"
 #include "protocol/api/KyKnobMapSets.h"
 #include "protocol/api/RazevManagerLegacy.h"
+#include "protocol/core/KyStatus.h"
 
 KyKnobMapLegacy::KyKnobMapLegacy(KyKnobMapSetLegacy& set, int32_t formFactorId, int32_t index, int32_t generation)
     : KyCommonLegacy(kKnobMapObjectType, true), set_(&set), mirror_(index != 0)
@@ -130,11 +131,11 @@ int32_t KyKnobMapLegacy::CreateEntry(int32_t position, KyKnobMapEntryLegacy*& en
     const auto found = entries_.find(position);
     if (found != entries_.end()) {
         entry = found->second;
-        status = kExists;
+        status = KyStatus::kAlreadyExists;
     } else {
         KyKnobMapEntryLegacy* made = KyKnobMapMakeHeld<KyKnobMapEntryLegacy>(*this, position, index, generation);
         if (made == nullptr)
-            return kNotMade;
+            return KyStatus::kNotInThisState;
         entries_.emplace(position, made);
         entry = made;
         if (index == 0) {
@@ -142,7 +143,7 @@ int32_t KyKnobMapLegacy::CreateEntry(int32_t position, KyKnobMapEntryLegacy*& en
                 node->Changed(*made);
         }
     }
-    return IsReleased() ? kReleased : status;
+    return IsReleased() ? KyStatus::kReleased : status;
 }
 
 int32_t KyKnobMapLegacy::GetEntry(int32_t position, KyKnobMapEntryLegacy*& entry, bool create)
@@ -155,7 +156,7 @@ int32_t KyKnobMapLegacy::GetEntry(int32_t position, KyKnobMapEntryLegacy*& entry
     }
     const auto found = entries_.find(position);
     if (found == entries_.end())
-        return IsReleased() ? kReleased : kNotFound;
+        return IsReleased() ? KyStatus::kReleased : KyStatus::kNotFound;
     entry = found->second;
     return Answer();
 }
@@ -166,7 +167,7 @@ int32_t KyKnobMapLegacy::DestroyEntryPos(int32_t position, void*& wrapper)
     wrapper = nullptr;
     const auto found = entries_.find(position);
     if (found == entries_.end())
-        return IsReleased() ? kReleased : kNotFound;
+        return IsReleased() ? KyStatus::kReleased : KyStatus::kNotFound;
     KyKnobMapEntryLegacy* entry = found->second;
     wrapper = entry->GetClientWrapper();
     if (KyKnobMapSets* node = Node())
@@ -190,7 +191,7 @@ int32_t KyKnobMapLegacy::DestroyEntry(KyKnobMapEntryLegacy* entry)
     // Only this map's own entry: another map's entry at the same position
     // must not take this map's entry with it.
     if (!entry->BelongsTo(*this))
-        return IsReleased() ? kReleased : kNotFound;
+        return IsReleased() ? KyStatus::kReleased : KyStatus::kNotFound;
     int32_t position = 0;
     entry->GetPosition(position);
     return DestroyEntryPos(position);

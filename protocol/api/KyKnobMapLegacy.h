@@ -16,6 +16,7 @@
 #include "protocol/api/KyCommonLegacy.h"
 #include "protocol/api/KyKnobMapLock.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyStatus.h"
 
 class KyKnobMapEntryLegacy;
 class KyKnobMapSetLegacy;
@@ -29,10 +30,6 @@ public:
     static constexpr int32_t kDimension1Key = 85;
     static constexpr int32_t kDimension2Key = 86;
     static constexpr int32_t kLayoutHintsKey = 87;
-    static constexpr int32_t kExists = 32;
-    static constexpr int32_t kNotFound = 20;
-    static constexpr int32_t kNotMade = 35;
-    static constexpr int32_t kReleased = 62;
     static constexpr int32_t kDeleterKind = 1;
 
     // Registers the map in the node's handle table (index 0: a free slot;
@@ -92,7 +89,7 @@ public:
     bool pending = false;
 
 private:
-    int32_t Answer() const { return IsReleased() ? kReleased : 0; }
+    int32_t Answer() const { return IsReleased() ? KyStatus::kReleased : 0; }
     int32_t ReadInt(int32_t key) const;
     int32_t StoreInt(int32_t key, int32_t value, bool report);
 

@@ -6,6 +6,7 @@
 #include "protocol/api/KyKnobMapLegacy.h"
 #include "protocol/api/KyKnobMapSets.h"
 #include "protocol/api/RazevManagerLegacy.h"
+#include "protocol/core/KyStatus.h"
 
 KyKnobMapSetLegacy::KyKnobMapSetLegacy(KyKnobMapSets& node, const tString& firstKey, const tString& secondKey,
                                        int32_t index, int32_t generation)
@@ -81,15 +82,15 @@ int32_t KyKnobMapSetLegacy::CreateKnobMap(int32_t formFactorId, KyKnobMapLegacy*
             held->GetFormFactorID(id);
             if (id == formFactorId) {
                 map = held;
-                return Answer(kExists);
+                return Answer(KyStatus::kAlreadyExists);
             }
         }
     } else if (formFactorId != kCustomFormFactor) {
-        return Answer(kFormFactorRefused);
+        return Answer(KyStatus::kUnknownKind);
     }
     KyKnobMapLegacy* made = KyKnobMapMakeHeld<KyKnobMapLegacy>(*this, formFactorId, index, generation);
     if (made == nullptr)
-        return kNotMade;
+        return KyStatus::kNotInThisState;
     maps_.push_back(made);
     map = made;
     if (index == 0 && node_ != nullptr)
@@ -102,7 +103,7 @@ int32_t KyKnobMapSetLegacy::DestroyKnobMap(KyKnobMapLegacy* map)
     const KyKnobMapCall call;
     const auto found = std::find(maps_.begin(), maps_.end(), map);
     if (found == maps_.end())
-        return Answer(kNotFound);
+        return Answer(KyStatus::kNotFound);
     if (node_ != nullptr)
         node_->Removed(*map);
     maps_.erase(found);

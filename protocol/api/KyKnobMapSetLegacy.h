@@ -16,6 +16,7 @@
 #include "platform/TString.h"
 #include "protocol/api/KyKnobMapLock.h"
 #include "protocol/api/KyRefCountedObjLegacy.h"
+#include "protocol/core/KyStatus.h"
 
 class KyKnobMapLegacy;
 class KyKnobMapSets;
@@ -24,11 +25,6 @@ class KyKnobMapSetLegacy : public KyRefCountedObjLegacy {
 public:
     static constexpr int32_t kLastFixedFormFactor = 6;
     static constexpr int32_t kCustomFormFactor = 1000;
-    static constexpr int32_t kFormFactorRefused = 10;
-    static constexpr int32_t kNotFound = 20;
-    static constexpr int32_t kExists = 32;
-    static constexpr int32_t kNotMade = 35;
-    static constexpr int32_t kReleased = 62;
     static constexpr int32_t kDeleterKind = 0;
 
     // Registers the set in the node's handle table (index 0: a free slot;
@@ -81,8 +77,8 @@ public:
     bool pending = false;
 
 private:
-    int32_t Answer() const { return IsReleased() ? kReleased : 0; }
-    int32_t Answer(int32_t status) const { return IsReleased() ? kReleased : status; }
+    int32_t Answer() const { return IsReleased() ? KyStatus::kReleased : 0; }
+    int32_t Answer(int32_t status) const { return IsReleased() ? KyStatus::kReleased : status; }
 
     KyKnobMapSets* node_;
     KyKnobMapHandle handle_;

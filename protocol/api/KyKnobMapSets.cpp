@@ -6,6 +6,7 @@
 #include "protocol/api/KyKnobMapEntryLegacy.h"
 #include "protocol/api/KyKnobMapLegacy.h"
 #include "protocol/api/KyKnobMapSetLegacy.h"
+#include "protocol/core/KyStatus.h"
 
 KyKnobMapSets::KyKnobMapSets(std::function<void()> sendChanges, std::function<bool()> surfaceSide)
     : sendChanges_(std::move(sendChanges)), surfaceSide_(std::move(surfaceSide))
@@ -57,11 +58,11 @@ int32_t KyKnobMapSets::CreateKnobMapSet(const tString& firstKey, const tString& 
     const KyKnobMapCall call;
     set = Find(firstKey, secondKey);
     if (set != nullptr)
-        return kExists;
+        return KyStatus::kAlreadyExists;
     auto& function = sets_[firstKey];
     KyKnobMapSetLegacy* made = KyKnobMapMakeHeld<KyKnobMapSetLegacy>(*this, firstKey, secondKey, index, generation);
     if (made == nullptr)
-        return kNotMade;
+        return KyStatus::kNotInThisState;
     function[secondKey] = made;
     set = made;
     if (index == 0)
@@ -73,7 +74,7 @@ int32_t KyKnobMapSets::GetKnobMapSet(const tString& firstKey, const tString& sec
 {
     const KyKnobMapCall call;
     set = Find(firstKey, secondKey);
-    return set != nullptr ? 0 : kNotFound;
+    return set != nullptr ? 0 : KyStatus::kNotFound;
 }
 
 int32_t KyKnobMapSets::DestroyKnobMapSet(const tString& firstKey, const tString& secondKey)
@@ -81,7 +82,7 @@ int32_t KyKnobMapSets::DestroyKnobMapSet(const tString& firstKey, const tString&
     const KyKnobMapCall call;
     KyKnobMapSetLegacy* set = Find(firstKey, secondKey);
     if (set == nullptr)
-        return kNotFound;
+        return KyStatus::kNotFound;
     Removed(*set);
     // The function entry stays, also when it becomes empty.
     sets_[firstKey].erase(secondKey);
@@ -126,7 +127,7 @@ int32_t KyKnobMapSets::GetKnobMapSets(const tString& firstKey, std::vector<KyKno
     sets.clear();
     const auto function = sets_.find(firstKey);
     if (function == sets_.end())
-        return kNotFound;
+        return KyStatus::kNotFound;
     for (const auto& [second, set] : function->second)
         sets.push_back(set);
     return 0;

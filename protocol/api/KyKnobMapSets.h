@@ -27,10 +27,6 @@ class KyLegacyObject;
 
 class KyKnobMapSets {
 public:
-    static constexpr int32_t kNotFound = 20;
-    static constexpr int32_t kExists = 32;
-    static constexpr int32_t kNotMade = 35;
-
     // sendChanges asks the node to send the changes to its surface nodes
     // (called with no knob-map lock held); surfaceSide says whether the node
     // is a surface node, which keeps no changes.

@@ -9,6 +9,7 @@
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/api/KyProcessorBrowserLegacy.h"
 #include "protocol/api/KySurfaceBrowserLegacy.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ int32_t HandOut(int32_t status, std::vector<std::unique_ptr<Browser>>& made, KyS
     for (const auto& browser : made)
         handles.push_back(KyApiHandle(browser.get()));
     if (!KyApiWritePointers(out, handles))
-        return kKyNodeBrowserNoMemory;
+        return KyStatus::kRemoteFailed;
     for (auto& browser : made)
         browser.release();  // the client's now
     return 0;
@@ -54,7 +55,7 @@ int32_t KyNodeBrowserGetOneContainedSurfaceOut(KyNodeBrowserLegacy& browser, int
 int32_t KyNodeBrowserGetAllContainedProcessorsInto(KyNodeBrowserLegacy& browser, KyStringBuffer* processors)
 {
     if (processors == nullptr)
-        return kKyNodeBrowserMissingList;
+        return KyStatus::kArgumentMissing;
     std::vector<std::unique_ptr<KyProcessorBrowserLegacy>> made;
     const int32_t status = browser.GetAllContainedProcessors(made);
     return HandOut(status, made, processors);
@@ -63,7 +64,7 @@ int32_t KyNodeBrowserGetAllContainedProcessorsInto(KyNodeBrowserLegacy& browser,
 int32_t KyNodeBrowserGetAllContainedSurfacesInto(KyNodeBrowserLegacy& browser, KyStringBuffer* surfaces)
 {
     if (surfaces == nullptr)
-        return kKyNodeBrowserMissingList;
+        return KyStatus::kArgumentMissing;
     std::vector<std::unique_ptr<KySurfaceBrowserLegacy>> made;
     const int32_t status = browser.GetAllContainedSurfaces(made);
     return HandOut(status, made, surfaces);
@@ -81,7 +82,7 @@ int32_t KyNodeBrowserAttach(KyNodeBrowserLegacy& browser, void* node, const tStr
 {
     KyNodeLegacy* object = KyApiObject<KyNodeLegacy>(node);
     if (object == nullptr)
-        return kKyNodeBrowserMissingList;
+        return KyStatus::kArgumentMissing;
     return browser.AttachToNode(*object, KyNarrowString(className), KyNarrowString(typeName));
 }
 
@@ -90,7 +91,7 @@ int32_t KyNodeBrowserAttachAndGetAppset(KyNodeBrowserLegacy& browser, void* node
 {
     KyNodeLegacy* object = KyApiObject<KyNodeLegacy>(node);
     if (object == nullptr)
-        return kKyNodeBrowserMissingList;
+        return KyStatus::kArgumentMissing;
     return browser.AttachToNodeAndGetAppset(*object, KyNarrowString(className), KyNarrowString(typeName), path);
 }
 

@@ -10,9 +10,6 @@
 #include "platform/TString.h"
 #include "protocol/api/KyNodeBrowserLegacy.h"
 
-inline constexpr int32_t kKyNodeBrowserMissingList = 6;  // a null array record or node
-inline constexpr int32_t kKyNodeBrowserNoMemory = 28;
-
 // GetOneContainedProcessor: processor is the new browser (null on
 // failure), kind 0x400 and clientWrapper null in every case.
 int32_t KyNodeBrowserGetOneContainedProcessorOut(KyNodeBrowserLegacy& browser, int32_t index, void*& clientWrapper,

@@ -16,16 +16,10 @@
 #include "protocol/api/KyProcessorBrowserLegacy.h"
 #include "protocol/api/KySurfaceBrowserLegacy.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
 namespace {
-
-constexpr int32_t kExceptionOfCount = 41;
-constexpr int32_t kExceptionOfSurfaceCount = 35;
-constexpr int32_t kExceptionOfAttach = 35;
-constexpr int32_t kExceptionOfUnassign = 28;
-constexpr int32_t kExceptionOfData = 41;
-constexpr int32_t kNoMemory = 28;
 
 // Makes a browser of each kind for one remote handle.
 template <class Browser>
@@ -42,7 +36,7 @@ int32_t MakeAll(const std::shared_ptr<KyDOF::Node::IDOF_KyNode>& proxy, const st
 {
     for (const tRemoteHandleSpec& handle : handles) {
         if (!KyRemoteHandle::IsSet(handle))
-            return KyNodeBrowserLegacy::kNoBrowser;
+            return KyStatus::kBadBrowser;
         browsers.push_back(MakeFor<Browser>(proxy, handle));
     }
     return 0;
@@ -83,7 +77,7 @@ int32_t KyNodeBrowserLegacy::GetContainedProcessorCount(int32_t& count)
     } catch (const std::exception&) {
         LogRemoteException("KyNodeBrowserLegacy::GetContainedProcessorCount");
         count = 0;
-        return kExceptionOfCount;
+        return KyStatus::kNoObject;
     }
 }
 
@@ -100,7 +94,7 @@ int32_t KyNodeBrowserLegacy::GetContainedSurfaceCount(int32_t& count)
     } catch (const std::exception&) {
         LogRemoteException("KyNodeBrowserLegacy::GetContainedSurfaceCount");
         count = 0;
-        return kExceptionOfSurfaceCount;
+        return KyStatus::kNotInThisState;
     }
 }
 
@@ -112,14 +106,14 @@ int32_t KyNodeBrowserLegacy::GetOneContainedProcessor(int32_t index, std::unique
                    static_cast<const void*>(Proxy()), static_cast<const void*>(this));
     browser.reset();
     if (Proxy() == nullptr)
-        return kNoBrowser;
+        return KyStatus::kBadBrowser;
     tRemoteHandleSpec handle;
     try {
         if (Proxy()->GetOneContainedProcessor(index, handle) != 0 || !KyRemoteHandle::IsSet(handle))
-            return kNoBrowser;
+            return KyStatus::kBadBrowser;
     } catch (const std::exception&) {
         LogRemoteException("KyNodeBrowserLegacy::GetOneContainedProcessor");
-        return kNoBrowser;
+        return KyStatus::kBadBrowser;
     }
     browser = MakeFor<KyProcessorBrowserLegacy>(GetSharedProxy(), handle);
     return 0;
@@ -154,15 +148,15 @@ int32_t KyNodeBrowserLegacy::GetAllContainedProcessors(std::vector<std::unique_p
                    static_cast<const void*>(this));
     browsers.clear();
     if (Proxy() == nullptr)
-        return kNoBrowser;
+        return KyStatus::kBadBrowser;
     int32_t count = 0;  // what the node reported; the handles received decide
     std::vector<tRemoteHandleSpec> handles;
     try {
         if (Proxy()->GetAllContainedProcessors(count, handles) != 0)
-            return kNoBrowser;
+            return KyStatus::kBadBrowser;
     } catch (const std::exception&) {
         LogRemoteException("KyNodeBrowserLegacy::GetAllContainedProcessors");
-        return kNoBrowser;
+        return KyStatus::kBadBrowser;
     }
     return MakeAll(GetSharedProxy(), handles, browsers);
 }
@@ -175,15 +169,15 @@ int32_t KyNodeBrowserLegacy::GetAllContainedSurfaces(std::vector<std::unique_ptr
                    static_cast<const void*>(this));
     browsers.clear();
     if (Proxy() == nullptr)
-        return kNoBrowser;
+        return KyStatus::kBadBrowser;
     int32_t count = 0;
     std::vector<tRemoteHandleSpec> handles;
     try {
         if (Proxy()->GetAllContainedSurfaces(count, handles) != 0)
-            return kNoBrowser;
+            return KyStatus::kBadBrowser;
     } catch (const std::exception&) {
         LogRemoteException("KyNodeBrowserLegacy::GetAllContainedSurfaces");
-        return kNoBrowser;
+        return KyStatus::kBadBrowser;
     }
     return MakeAll(GetSharedProxy(), handles, browsers);
 }
@@ -193,7 +187,7 @@ int32_t KyNodeBrowserLegacy::GetNetworkObject(void*& object)
     KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyNodeBrowserLegacy::GetNetworkObject(void * &)", static_cast<const void*>(this));
     if (Proxy() == nullptr)
-        return kNoProxy;
+        return KyStatus::kNotFound;
     object = Proxy();
     return 0;
 }
@@ -208,7 +202,7 @@ int32_t KyNodeBrowserLegacy::AttachToNode(KyNodeLegacy& node, const std::string&
                    static_cast<const void*>(this), wideClass.c_str(), wideType.c_str());
     // The attached node keeps the service's proxy as its peer.
     if (serviceProxy_ == nullptr)
-        return kNoPeer;
+        return KyStatus::kRemoteFailed;
     try {
         DOF_KyAppNode& own = node.GetAppNode();
         tString tuid;
@@ -226,7 +220,7 @@ int32_t KyNodeBrowserLegacy::AttachToNode(KyNodeLegacy& node, const std::string&
         return own.AttachToProcessorNode(serviceProxy_, processorPersistenceId, processorNodeId);
     } catch (const std::exception&) {
         LogRemoteException("KyNodeBrowserLegacy::AttachToNode");
-        return kExceptionOfAttach;
+        return KyStatus::kNotInThisState;
     }
 }
 
@@ -279,18 +273,18 @@ int32_t KyNodeBrowserLegacy::CheckAppsetFile(const void* node, const tString& cl
         const std::string file = KyNarrowString(path);
         std::FILE* out = std::fopen(file.c_str(), "wb");
         if (out == nullptr)
-            return kAppSetNotOpened;
+            return KyStatus::kFileNotOpened;
         const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), out);
         std::fflush(out);
         std::fclose(out);
         if (written < bytes.size()) {
             std::remove(file.c_str());
-            return kAppSetShortWrite;
+            return KyStatus::kAppSetShortWrite;
         }
         return 0;
     } catch (const std::exception&) {
         LogRemoteException("KyNodeBrowserLegacy::checkAppset");
-        return kExceptionOfAttach;
+        return KyStatus::kNotInThisState;
     }
 }
 
@@ -305,7 +299,7 @@ int32_t KyNodeBrowserLegacy::UnassignAnythingAssignedToThisNode(const tString& n
         return Proxy()->RemoteUnassignByFullPersistenceIDW(nodeName, false);
     } catch (const std::exception&) {
         LogRemoteException("RequestToChangeValue");
-        return kExceptionOfUnassign;
+        return KyStatus::kRemoteFailed;
     }
 }
 
@@ -316,7 +310,7 @@ int32_t KyNodeBrowserLegacy::SendSurfaceDataPayloadToRemoteNode(const void* byte
                    "int,unsigned int)",
                    static_cast<const void*>(this));
     if (bytes == nullptr && length != 0)
-        return kMissingArgument;
+        return KyStatus::kArgumentMissing;
     if (Proxy() == nullptr)
         return KyDOF::kCallFailed;
     try {
@@ -325,7 +319,7 @@ int32_t KyNodeBrowserLegacy::SendSurfaceDataPayloadToRemoteNode(const void* byte
         return Proxy()->SendDataToProcessorNode(static_cast<int32_t>(kind), length, block);
     } catch (const std::exception&) {
         LogRemoteException("KyNodeBrowserLegacy::SendPersistenceDataPayloadToRemoteNode");
-        return kExceptionOfData;
+        return KyStatus::kNoObject;
     }
 }
 
@@ -345,15 +339,15 @@ int32_t KyNodeBrowserLegacy::GetSurfaceDataPayloadFromRemoteNode(void*& bytes, u
             return status;
     } catch (const std::exception&) {
         LogRemoteException("KyNodeBrowserLegacy::GetSurfaceDataPayloadFromRemoteNode");
-        return kExceptionOfData;
+        return KyStatus::kNoObject;
     }
     if (received.size() > UINT32_MAX)
-        return kNoMemory;
+        return KyStatus::kRemoteFailed;
     void* block = nullptr;
     if (!received.empty()) {
         block = KyLibraryHeapAllocate(received.size());
         if (block == nullptr)
-            return kNoMemory;
+            return KyStatus::kRemoteFailed;
         std::memcpy(block, received.data(), received.size());
     }
     bytes = block;

@@ -22,14 +22,6 @@ class KySurfaceBrowserLegacy;
 
 class KyNodeBrowserLegacy : public KyBrowserLegacy {
 public:
-    static constexpr int32_t kNoBrowser = 26;
-    static constexpr int32_t kNoPeer = 28;
-    static constexpr int32_t kNoProxy = 20;
-    static constexpr int32_t kMissingArgument = 6;
-    // Results of the AppSet file check (not seen by the client).
-    static constexpr int32_t kAppSetNotOpened = 52;
-    static constexpr int32_t kAppSetShortWrite = 54;
-
     // A browser of the node behind the proxy of its node-browser service.
     explicit KyNodeBrowserLegacy(std::shared_ptr<IDOF_KyNodeLocal> proxy);
     // A browser over a node proxy that is bound some other way (it cannot

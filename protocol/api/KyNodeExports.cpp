@@ -13,6 +13,7 @@
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KyRelationshipManager.h"
 #include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControlMultiMeter.h"
 
 namespace {
@@ -66,7 +67,7 @@ int32_t WriteHandles(int32_t status, const std::vector<T*>& objects, KyStringBuf
     handles.reserve(objects.size());
     for (T* object : objects)
         handles.push_back(KyApiHandle(object));
-    return WritePointers(out, handles) ? 0 : kKyNodeListNoMemory;
+    return WritePointers(out, handles) ? 0 : KyStatus::kRemoteFailed;
 }
 
 }  // namespace
@@ -74,7 +75,7 @@ int32_t WriteHandles(int32_t status, const std::vector<T*>& objects, KyStringBuf
 int32_t KyNodeContainedProcessorsInto(KyNodeLegacy& node, KyStringBuffer* out)
 {
     if (out == nullptr)
-        return kKyNodeArgumentMissing;
+        return KyStatus::kArgumentMissing;
     std::vector<KyProcessorLegacy*> processors;
     const int32_t status = node.GetContainedProcessors(processors);
     return WriteHandles(status, processors, out);
@@ -83,7 +84,7 @@ int32_t KyNodeContainedProcessorsInto(KyNodeLegacy& node, KyStringBuffer* out)
 int32_t KyNodeContainedSurfacesInto(KyNodeLegacy& node, KyStringBuffer* out)
 {
     if (out == nullptr)
-        return kKyNodeArgumentMissing;
+        return KyStatus::kArgumentMissing;
     std::vector<KySurfaceLegacy*> surfaces;
     const int32_t status = node.GetContainedSurfaces(surfaces);
     return WriteHandles(status, surfaces, out);
@@ -109,9 +110,9 @@ int32_t KyNodeRequestDataInto(KyNodeLegacy& node, void*& data, uint32_t& size, u
 int32_t KyNodeSendData(KyNodeLegacy& node, const void* data, uint32_t size, uint32_t id)
 {
     if (size > static_cast<uint32_t>(INT32_MAX))
-        return kKyNodeSizeOutOfRange;
+        return KyStatus::kOutOfRange;
     if (size > 0 && data == nullptr)
-        return kKyNodeArgumentMissing;
+        return KyStatus::kArgumentMissing;
     return node.SendDataToSurfaceNode(static_cast<const uint8_t*>(data), static_cast<int32_t>(size),
                                       static_cast<int32_t>(id));
 }
@@ -145,7 +146,7 @@ int32_t KyNodeLockMeterStaging(KyNodeLegacy& node, KyStringBuffer* data,
                                KyStringBuffer* tags) KY_NO_THREAD_SAFETY_ANALYSIS
 {
     if (data == nullptr || tags == nullptr)
-        return kKyNodeArgumentMissing;
+        return KyStatus::kArgumentMissing;
     KyMeterBatch& meters = node.GetMeterBatch();
     KyMeterStagingView view;
     const int32_t status = meters.LockAndGetStaging(view);
@@ -157,7 +158,7 @@ int32_t KyNodeLockMeterStaging(KyNodeLegacy& node, KyStringBuffer* data,
     const std::vector<void*> tagBytes(view.tags.begin(), view.tags.end());
     if (!WritePointers(data, words) || !WritePointers(tags, tagBytes)) {
         meters.Unlock();
-        return kKyNodeListNoMemory;
+        return KyStatus::kRemoteFailed;
     }
     ++t_meterHolds;
     return 0;

@@ -9,10 +9,6 @@
 
 class KyNodeLegacy;
 
-inline constexpr int32_t kKyNodeArgumentMissing = 6;  // a null list record, a block size without bytes
-inline constexpr int32_t kKyNodeSizeOutOfRange = 9;   // a block longer than the protocol carries
-inline constexpr int32_t kKyNodeListNoMemory = 28;    // the client's record could not grow
-
 // The registered processors (surfaces) as object handles, one 8-byte entry
 // each, written into the client's array through its own functions; on a
 // status other than 0 the array is left as it was.

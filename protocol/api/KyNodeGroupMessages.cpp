@@ -8,6 +8,7 @@
 #include "protocol/api/KyRelationshipManager.h"
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/core/KyGroupLock.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKySurface.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyNodeClient.h"
@@ -279,10 +280,10 @@ void Handle(KyNodeLegacy& node, Manager& manager, int32_t, const BackdoorSendDat
                 return;
             KyGroupLegacy* group = nullptr;
             const int32_t status = manager.CreateMirrorGroup(record.texts.front(), HandleAt(record.integers, 0), group);
-            if ((status != 0 && status != Manager::kAlreadyExists) || group == nullptr)
+            if ((status != 0 && status != KyStatus::kAlreadyExists) || group == nullptr)
                 return;
             // A push for a mirror that exists already updates it.
-            if (status == Manager::kAlreadyExists)
+            if (status == KyStatus::kAlreadyExists)
                 group->MakeMirror(HandleAt(record.integers, 0));
             ApplyPushedMembers(node, manager, *group, record, true);
             const tString name = group->Name();

@@ -7,14 +7,15 @@
 #include "protocol/api/KyKnobMapSetLegacy.h"
 #include "protocol/api/KyKnobMapSets.h"
 #include "protocol/api/KyNodeLegacy.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
 int32_t WriteTexts(KyStringBuffer* out, const std::vector<tString>& texts)
 {
     if (out == nullptr)
-        return kKyKnobMapListMissing;
-    return KyApiWriteTexts(out, texts) ? 0 : kKyKnobMapListNoMemory;
+        return KyStatus::kArgumentMissing;
+    return KyApiWriteTexts(out, texts) ? 0 : KyStatus::kRemoteFailed;
 }
 
 }  // namespace

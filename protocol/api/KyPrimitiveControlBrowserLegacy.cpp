@@ -1,6 +1,7 @@
 #include "protocol/api/KyPrimitiveControlBrowserLegacy.h"
 
 #include "protocol/api/KyApiCall.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -26,5 +27,5 @@ int32_t KyPrimitiveControlBrowserLegacy::GetPrimitiveControlType(int32_t&)
     KyApiCall call(kPrimitiveTags, "%s this = %x",
                    "enum tERR __cdecl KyPrimitiveControlBrowserLegacy::GetPrimitiveControlType(enum tPRM &)",
                    static_cast<const void*>(this));
-    return kNoType;
+    return KyStatus::kNoObject;
 }

@@ -10,8 +10,6 @@
 
 class KyPrimitiveControlBrowserLegacy : public KyBrowserLegacy {
 public:
-    static constexpr int32_t kNoType = 41;
-
     // An empty local store, filled by the lister through Store().
     KyPrimitiveControlBrowserLegacy();
     ~KyPrimitiveControlBrowserLegacy() override;

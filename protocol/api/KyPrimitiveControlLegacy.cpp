@@ -7,6 +7,7 @@
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyNodeBrowserLegacy.h"
 #include "protocol/api/RazevManagerLegacy.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -47,11 +48,11 @@ void KyPrimitiveControlLegacy::Adopt(std::unique_ptr<ImplKyPrimitiveControl> imp
 int32_t KyPrimitiveControlLegacy::Guard() const
 {
     if (m_released)
-        return kImplementationGone;
+        return KyStatus::kObjectGone;
     if (m_implementation == nullptr)
-        return kNoImplementation;
+        return KyStatus::kNoObject;
     if (m_implementation->GetState() != ImplKyPrimitiveControl::kStateAlive)
-        return kImplementationGone;
+        return KyStatus::kObjectGone;
     return 0;
 }
 
@@ -59,12 +60,12 @@ int32_t KyPrimitiveControlLegacy::Guard() const
 
 int32_t KyPrimitiveControlLegacy::Initialize(int32_t type, uint16_t size)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.Initialize(type, size); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.Initialize(type, size); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetType(tPRM& type)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.GetType(type); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.GetType(type); });
 }
 
 void KyPrimitiveControlLegacy::Reset()
@@ -75,24 +76,24 @@ void KyPrimitiveControlLegacy::Reset()
 
 int32_t KyPrimitiveControlLegacy::GetValueType(int32_t& type)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.GetValueType(type); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.GetValueType(type); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetValueTableSize(uint16_t& size)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.GetValueTableSize(size); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.GetValueTableSize(size); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetVirtualValueTableSize(uint16_t& size)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.GetVirtualValueTableSize(size); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.GetVirtualValueTableSize(size); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetId(uint32_t& id)
 {
     ImplKyPrimitiveControl* implementation = Live();
     if (implementation == nullptr)
-        return kNoImplementation;
+        return KyStatus::kNoObject;
     uint8_t value = 0;
     const int32_t result = implementation->GetId(value);
     id = value;
@@ -114,7 +115,7 @@ int32_t KyPrimitiveControlLegacy::SetId(uint32_t id)
                    static_cast<const void*>(this));
     ImplKyPrimitiveControl* implementation = Live();
     if (implementation == nullptr)
-        return kNoImplementation;
+        return KyStatus::kNoObject;
     implementation->SetId(static_cast<uint8_t>(id));
     return 0;
 }
@@ -206,36 +207,36 @@ void KyPrimitiveControlLegacy::SetParentID(int32_t id)
 
 int32_t KyPrimitiveControlLegacy::LoadValueTable(const std::vector<int32_t>& values)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.LoadValueTable(values); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.LoadValueTable(values); });
 }
 
 int32_t KyPrimitiveControlLegacy::LoadValueTable(const std::vector<float>& values, int32_t decimals)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.LoadValueTable(values, decimals); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.LoadValueTable(values, decimals); });
 }
 
 int32_t KyPrimitiveControlLegacy::LoadValueAt(uint16_t index, int32_t value)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.LoadValueAt(index, value, true); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.LoadValueAt(index, value, true); });
 }
 
 int32_t KyPrimitiveControlLegacy::LoadValueAt(uint16_t index, float value, int32_t decimals)
 {
     KyApiCall call(kSetUp, kThis, "enum tERR __cdecl KyPrimitiveControlLegacy::LoadValueAt(unsigned short,float,int)",
                    static_cast<const void*>(this));
-    return KyApiOn(Live(), kNoImplementation,
+    return KyApiOn(Live(), KyStatus::kNoObject,
                    [&](auto& live) { return live.LoadValueAt(index, value, decimals, true); });
 }
 
 int32_t KyPrimitiveControlLegacy::LoadValueAt(uint16_t index, const tString& text)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.LoadValueAt(index, text); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.LoadValueAt(index, text); });
 }
 
 int32_t KyPrimitiveControlLegacy::LoadValueAt(uint16_t index, const tString& shortText, const tString& mediumText,
                                               const tString& longText)
 {
-    return KyApiOn(Live(), kNoImplementation,
+    return KyApiOn(Live(), KyStatus::kNoObject,
                    [&](auto& live) { return live.LoadValueAt(index, shortText, mediumText, longText); });
 }
 
@@ -243,48 +244,49 @@ int32_t KyPrimitiveControlLegacy::LoadValueTableInterpolated(int32_t first, int3
 {
     KyApiCall call(kSetUp, kThis, "enum tERR __cdecl KyPrimitiveControlLegacy::LoadValueTableInterpolated(int,int)",
                    static_cast<const void*>(this));
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.LoadValueTableInterpolated(first, last); });
+    return KyApiOn(Live(), KyStatus::kNoObject,
+                   [&](auto& live) { return live.LoadValueTableInterpolated(first, last); });
 }
 
 int32_t KyPrimitiveControlLegacy::LoadValueTableInterpolated(float first, float last, int32_t decimals)
 {
-    return KyApiOn(Live(), kNoImplementation,
+    return KyApiOn(Live(), KyStatus::kNoObject,
                    [&](auto& live) { return live.LoadValueTableInterpolated(first, last, decimals); });
 }
 
 int32_t KyPrimitiveControlLegacy::SetCurrentValue(int32_t value)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.SetCurrentValue(value); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.SetCurrentValue(value); });
 }
 
 int32_t KyPrimitiveControlLegacy::SetCurrentValue(float value)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.SetCurrentValue(value); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.SetCurrentValue(value); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetCurrentValue(int32_t& value)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.GetCurrentValue(value); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.GetCurrentValue(value); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetCurrentValue(float& value)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.GetCurrentValue(value); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.GetCurrentValue(value); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetCurrentValue(tString& text, int32_t length)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.GetCurrentValue(text, length); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.GetCurrentValue(text, length); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetValueAt(uint16_t index, int32_t& value)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.GetValueAt(index, value); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.GetValueAt(index, value); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetValueAt(uint16_t index, float& value)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.GetValueAt(index, value); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.GetValueAt(index, value); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetValueAt(uint16_t index, tString& text, int32_t length)
@@ -296,12 +298,12 @@ int32_t KyPrimitiveControlLegacy::GetValueAt(uint16_t index, tString& text, int3
 
 int32_t KyPrimitiveControlLegacy::GetIndexForValue(int32_t value, uint16_t& index)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.GetIndexForValue(value, index); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.GetIndexForValue(value, index); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetIndexForValue(float value, uint16_t& index)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.GetIndexForValue(value, index); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.GetIndexForValue(value, index); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetIndexForValue(const tString& text, const tString& second, const tString& third,
@@ -309,7 +311,7 @@ int32_t KyPrimitiveControlLegacy::GetIndexForValue(const tString& text, const tS
 {
     // The implementation compares its last text with the long forms; here
     // the first one given counts.
-    return KyApiOn(Live(), kNoImplementation,
+    return KyApiOn(Live(), KyStatus::kNoObject,
                    [&](auto& live) { return live.GetIndexForValue(second, third, text, index); });
 }
 
@@ -318,48 +320,48 @@ int32_t KyPrimitiveControlLegacy::SetCurrentIndex(uint16_t index, uint32_t timeS
     KyApiCall call(kSetUp, kThis,
                    "enum tERR __cdecl KyPrimitiveControlLegacy::SetCurrentIndex(unsigned short,unsigned int)",
                    static_cast<const void*>(this));
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.SetCurrentIndex(index, timeStamp); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.SetCurrentIndex(index, timeStamp); });
 }
 
 int32_t KyPrimitiveControlLegacy::GetCurrentIndex(uint16_t& index)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.GetCurrentIndex(index); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.GetCurrentIndex(index); });
 }
 
 // ---- Requests from the surface side ----
 
 int32_t KyPrimitiveControlLegacy::RequestToChangeIndex(uint16_t index)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.RequestToChangeIndex(index, true, 0); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.RequestToChangeIndex(index, true, 0); });
 }
 
 int32_t KyPrimitiveControlLegacy::RequestToChangeIndexTimeStamp(uint16_t index, uint32_t timeStamp)
 {
-    return KyApiOn(Live(), kNoImplementation,
+    return KyApiOn(Live(), KyStatus::kNoObject,
                    [&](auto& live) { return live.RequestToChangeIndex(index, true, timeStamp); });
 }
 
 int32_t KyPrimitiveControlLegacy::RequestToAdjustCurrentIndexByDelta(int16_t delta)
 {
-    return KyApiOn(Live(), kNoImplementation,
+    return KyApiOn(Live(), KyStatus::kNoObject,
                    [&](auto& live) { return live.RequestToAdjustCurrentIndexByDelta(delta, true); });
 }
 
 int32_t KyPrimitiveControlLegacy::RequestToChangeIntValue(int32_t value)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.RequestToChangeIntValue(value); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.RequestToChangeIntValue(value); });
 }
 
 int32_t KyPrimitiveControlLegacy::RequestToChangeFloatValue(float value)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.RequestToChangeFloatValue(value); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.RequestToChangeFloatValue(value); });
 }
 
 int32_t KyPrimitiveControlLegacy::RequestToChangeStringValues(const tString& shortText, const tString& mediumText,
                                                               const tString& longText)
 {
     // As GetIndexForValue: the first text is the one looked up.
-    return KyApiOn(Live(), kNoImplementation,
+    return KyApiOn(Live(), KyStatus::kNoObject,
                    [&](auto& live) { return live.RequestToChangeStringValues(mediumText, longText, shortText); });
 }
 
@@ -367,35 +369,37 @@ int32_t KyPrimitiveControlLegacy::RequestToChangeStringValues(const tString& sho
 
 int32_t KyPrimitiveControlLegacy::ChangeText(const tString& text, uint16_t index)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.ChangeText(text, index); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.ChangeText(text, index); });
 }
 
 int32_t KyPrimitiveControlLegacy::ChangeText(const tString& shortText, const tString& mediumText,
                                              const tString& longText, uint16_t index)
 {
-    return KyApiOn(Live(), kNoImplementation,
+    return KyApiOn(Live(), KyStatus::kNoObject,
                    [&](auto& live) { return live.ChangeText(shortText, mediumText, longText, index); });
 }
 
 int32_t KyPrimitiveControlLegacy::ChangeAlgorithmicValueAt(int32_t value, uint16_t index)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.ChangeAlgorithmicValueAt(value, index); });
+    return KyApiOn(Live(), KyStatus::kNoObject,
+                   [&](auto& live) { return live.ChangeAlgorithmicValueAt(value, index); });
 }
 
 int32_t KyPrimitiveControlLegacy::ChangeAlgorithmicValueAt(float value, uint16_t index)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.ChangeAlgorithmicValueAt(value, index); });
+    return KyApiOn(Live(), KyStatus::kNoObject,
+                   [&](auto& live) { return live.ChangeAlgorithmicValueAt(value, index); });
 }
 
 int32_t KyPrimitiveControlLegacy::ChangeAlgorithmicTextAt(const tString& text, uint16_t index)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.ChangeAlgorithmicTextAt(text, index); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.ChangeAlgorithmicTextAt(text, index); });
 }
 
 int32_t KyPrimitiveControlLegacy::ChangeAlgorithmicTextAt(const tString& shortText, const tString& mediumText,
                                                           const tString& longText, uint16_t index)
 {
-    return KyApiOn(Live(), kNoImplementation,
+    return KyApiOn(Live(), KyStatus::kNoObject,
                    [&](auto& live) { return live.ChangeAlgorithmicTextAt(shortText, mediumText, longText, index); });
 }
 
@@ -403,12 +407,12 @@ int32_t KyPrimitiveControlLegacy::ChangeAlgorithmicTextAt(const tString& shortTe
 
 int32_t KyPrimitiveControlLegacy::SetAlternateTable(KyPrimitiveTableLegacy* table)
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.SetAlternateTable(table); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.SetAlternateTable(table); });
 }
 
 int32_t KyPrimitiveControlLegacy::DetachFromAlternateTable()
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.DetachFromAlternateTable(); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.DetachFromAlternateTable(); });
 }
 
 bool KyPrimitiveControlLegacy::IsUsingAlternateTable()
@@ -467,58 +471,58 @@ void KyPrimitiveControlLegacy::DisableStateChangeCallbacks(bool off)
 
 int32_t KyPrimitiveControlLegacy::Freeze()
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.Freeze(); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.Freeze(); });
 }
 
 int32_t KyPrimitiveControlLegacy::Thaw()
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.Thaw(); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.Thaw(); });
 }
 
 int32_t KyPrimitiveControlLegacy::Refresh()
 {
-    return KyApiOn(Live(), kNoImplementation, [&](auto& live) { return live.Refresh(); });
+    return KyApiOn(Live(), KyStatus::kNoObject, [&](auto& live) { return live.Refresh(); });
 }
 
 // ---- Operations that stop here ----
 
 int32_t KyPrimitiveControlLegacy::AdjustCurrentValueByDelta(int32_t)
 {
-    return kNotProvided;
+    return KyStatus::kNotProvided;
 }
 
 int32_t KyPrimitiveControlLegacy::AdjustCurrentValueByDelta(float)
 {
-    return kNotProvided;
+    return KyStatus::kNotProvided;
 }
 
 int32_t KyPrimitiveControlLegacy::AdjustCurrentIndexByDelta(int16_t)
 {
-    return kNotProvided;
+    return KyStatus::kNotProvided;
 }
 
 int32_t KyPrimitiveControlLegacy::AssignTo(const KyPrimitiveControlLegacy*)
 {
-    return kNotProvided;
+    return KyStatus::kNotProvided;
 }
 
 int32_t KyPrimitiveControlLegacy::AssignToBrowser(const void*)
 {
-    return kNotProvided;
+    return KyStatus::kNotProvided;
 }
 
 int32_t KyPrimitiveControlLegacy::AssignTo(const tString& path)
 {
     if (path.find(u'/') == tString::npos)
-        return kNotFound;
+        return KyStatus::kNotFound;
     RazevLegacy* manager = RazevManagerLegacy::RetrieveLegacyInstance();
     if (manager == nullptr || RazevManagerLegacy::GetInitializationStatus() != 0)
-        return kNotInitialised;
+        return KyStatus::kNotInitialized;
     // The browsers are only listed: they go again when the list does.
     std::vector<std::unique_ptr<KyNodeBrowserLegacy>> nodes;
     if (const int32_t status = manager->GetRegisteredNodes(nodes); status != 0)
         return status;
-    return kNotFound;
+    return KyStatus::kNotFound;
 }
 
 int32_t KyPrimitiveControlLegacy::KyPrimitiveControlCommand(uint32_t command, uint32_t first, uint32_t second,
@@ -526,7 +530,7 @@ int32_t KyPrimitiveControlLegacy::KyPrimitiveControlCommand(uint32_t command, ui
 {
     ImplKyPrimitiveControl* implementation = Live();
     if (implementation == nullptr)
-        return command >= kCommandSetFlag && command <= kCommandSend23 ? kNoImplementation : 0;
+        return command >= kCommandSetFlag && command <= kCommandSend23 ? KyStatus::kNoObject : 0;
     ImplKyPrimitiveControl& primitive = *implementation;
     using namespace KyPrimitiveMessage;
     DOF_RAZEV_Types::ControlSendDataW_WN message;

@@ -33,11 +33,6 @@ public:
     };
     // Byte offset of the word that command 6 sends from the caller's block.
     static constexpr size_t kCommandBlockWordOffset = 8;
-    static constexpr int32_t kNotProvided = 5;
-    static constexpr int32_t kImplementationGone = 25;
-    static constexpr int32_t kNoImplementation = 41;
-    static constexpr int32_t kNotFound = 20;
-    static constexpr int32_t kNotInitialised = 1;
 
     ~KyPrimitiveControlLegacy() override;
 

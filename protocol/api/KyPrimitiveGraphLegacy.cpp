@@ -1,6 +1,7 @@
 #include "protocol/api/KyPrimitiveGraphLegacy.h"
 
 #include "protocol/api/KyApiCall.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ int32_t KyPrimitiveGraphLegacy::LoadBitmapBackground(void*)
     KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyPrimitiveGraphLegacy::LoadBitmapBackground(class KyBitmapTableLegacy *)",
                    Self(this));
-    return kNotProvided;
+    return KyStatus::kNotProvided;
 }
 
 int32_t KyPrimitiveGraphLegacy::LoadBitmapPoint(void*)
@@ -154,7 +155,7 @@ int32_t KyPrimitiveGraphLegacy::LoadBitmapPoint(void*)
     KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyPrimitiveGraphLegacy::LoadBitmapPoint(class KyBitmapTableLegacy *)",
                    Self(this));
-    return kNotProvided;
+    return KyStatus::kNotProvided;
 }
 
 int32_t KyPrimitiveGraphLegacy::GetBitmapBackgroundSize(tPoint&)
@@ -162,7 +163,7 @@ int32_t KyPrimitiveGraphLegacy::GetBitmapBackgroundSize(tPoint&)
     KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyPrimitiveGraphLegacy::GetBitmapBackgroundSize(KyPrimitiveGraph::tPoint &)",
                    Self(this));
-    return kNotProvided;
+    return KyStatus::kNotProvided;
 }
 
 int32_t KyPrimitiveGraphLegacy::GetBitmapPointSize(tPoint&)
@@ -170,5 +171,5 @@ int32_t KyPrimitiveGraphLegacy::GetBitmapPointSize(tPoint&)
     KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyPrimitiveGraphLegacy::GetBitmapPointSize(KyPrimitiveGraph::tPoint &)",
                    Self(this));
-    return kNotProvided;
+    return KyStatus::kNotProvided;
 }

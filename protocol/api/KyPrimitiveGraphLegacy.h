@@ -12,7 +12,6 @@
 
 class KyPrimitiveGraphLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveGraph> {
 public:
-    static constexpr int32_t kNotProvided = 5;
     // The value a curve log line shows for a point the curve lacks.
     static constexpr float kMissingPoint = -99.9F;
 

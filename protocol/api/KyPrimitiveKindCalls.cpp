@@ -5,10 +5,9 @@
 
 #include "protocol/api/KyApiHandle.h"
 #include "protocol/api/KyApiValues.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
-
-constexpr int32_t kBadArrays = 9;
 
 // The floats of the client's array, read no further than its length; false
 // when the length is no whole number of floats.
@@ -61,11 +60,11 @@ int32_t KyPrimitiveKindGetType(KyPrimitiveControlLegacy& primitive, int32_t& typ
 int32_t KyPrimitiveGraphDrawCurveFrom(KyPrimitiveControlLegacy& primitive, const KyStringBuffer* xs,
                                       const KyStringBuffer* ys)
 {
-    return KyPrimitiveAsKind<KyPrimitiveGraphLegacy>(primitive, kKyPrimitiveOtherKind, [&](auto& graph) {
+    return KyPrimitiveAsKind<KyPrimitiveGraphLegacy>(primitive, KyStatus::kNotProvided, [&](auto& graph) {
         std::vector<float> x;
         std::vector<float> y;
         if (!FloatsOf(xs, x) || !FloatsOf(ys, y) || y.size() < x.size())
-            return kBadArrays;
+            return int32_t(KyStatus::kOutOfRange);
         std::vector<tPoint> points(x.size());
         for (size_t i = 0; i < points.size(); ++i)
             points[i] = tPoint{x[i], y[i]};
@@ -75,7 +74,7 @@ int32_t KyPrimitiveGraphDrawCurveFrom(KyPrimitiveControlLegacy& primitive, const
 
 int32_t KyPrimitiveGraphGetCurveInto(KyPrimitiveControlLegacy& primitive, KyStringBuffer* xs, KyStringBuffer* ys)
 {
-    return KyPrimitiveAsKind<KyPrimitiveGraphLegacy>(primitive, kKyPrimitiveOtherKind, [&](auto& graph) {
+    return KyPrimitiveAsKind<KyPrimitiveGraphLegacy>(primitive, KyStatus::kNotProvided, [&](auto& graph) {
         std::vector<tPoint> points;
         const int32_t result = graph.GetCurve(points);
         if (result != 0)
@@ -87,21 +86,21 @@ int32_t KyPrimitiveGraphGetCurveInto(KyPrimitiveControlLegacy& primitive, KyStri
             y[i] = points[i].y;
         }
         if (!WriteFloats(xs, x) || !WriteFloats(ys, y))
-            return int32_t(KyCommonLegacy::kOutOfMemory);
+            return int32_t(KyStatus::kRemoteFailed);
         return result;
     });
 }
 
 int32_t KyPrimitiveGraphDrawPointAt(KyPrimitiveControlLegacy& primitive, float x, float y)
 {
-    return KyPrimitiveAsKind<KyPrimitiveGraphLegacy>(primitive, kKyPrimitiveOtherKind, [&](auto& graph) {
+    return KyPrimitiveAsKind<KyPrimitiveGraphLegacy>(primitive, KyStatus::kNotProvided, [&](auto& graph) {
         return graph.DrawPoint(tPoint{x, y});
     });
 }
 
 int32_t KyPrimitiveGraphGetPointAt(KyPrimitiveControlLegacy& primitive, float& x, float& y)
 {
-    return KyPrimitiveAsKind<KyPrimitiveGraphLegacy>(primitive, kKyPrimitiveOtherKind, [&](auto& graph) {
+    return KyPrimitiveAsKind<KyPrimitiveGraphLegacy>(primitive, KyStatus::kNotProvided, [&](auto& graph) {
         tPoint point;
         const int32_t result = graph.GetPoint(point);
         x = point.x;

@@ -17,13 +17,12 @@ void* KyPrimitiveKindConstruct(tPRM type, void* clientWrapper) noexcept;
 // The kind the primitive reports, as an int.
 int32_t KyPrimitiveKindGetType(KyPrimitiveControlLegacy& primitive, int32_t& type);
 
-// What a kind operation answers on a primitive of another kind.
-inline constexpr int32_t kKyPrimitiveOtherKind = 5;
-
 // Runs operation on the primitive as its kind's object; a primitive of
 // another kind answers `otherwise` and nothing is done.
-template <class Kind, class Result, class Operation>
-Result KyPrimitiveAsKind(KyPrimitiveControlLegacy& primitive, Result otherwise, Operation&& operation)
+template <class Kind, class Operation>
+std::invoke_result_t<Operation, Kind&> KyPrimitiveAsKind(KyPrimitiveControlLegacy& primitive,
+                                                         std::invoke_result_t<Operation, Kind&> otherwise,
+                                                         Operation&& operation)
 {
     auto* kind = dynamic_cast<Kind*>(&primitive);
     if (kind == nullptr)

@@ -6,6 +6,7 @@
 #include "protocol/api/KyApiText.h"
 #include "protocol/api/KyApiValues.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ int32_t LoadElements(const KyStringBuffer* array, Load load)
 {
     const std::optional<std::vector<T>> elements = Elements<T>(array);
     if (!elements)
-        return kTBL_BadRange;
+        return KyStatus::kOutOfRange;
     return load(*elements);
 }
 
@@ -66,14 +67,14 @@ int32_t KyPrimitiveTableLoadTextPointers(KyPrimitiveTableLegacy& table, const Ky
 int32_t KyPrimitiveTableLoadFloatVector(KyPrimitiveTableLegacy& table, const void* values, int32_t decimals)
 {
     if (values == nullptr)
-        return kKyTableArgumentMissing;
+        return KyStatus::kArgumentMissing;
     return table.LoadValueTable(*static_cast<const std::vector<float>*>(values), decimals);
 }
 
 int32_t KyPrimitiveTableLoadTextVector(KyPrimitiveTableLegacy& table, const void* texts)
 {
     if (texts == nullptr)
-        return kKyTableArgumentMissing;
+        return KyStatus::kArgumentMissing;
     std::vector<tString> loaded;
     for (const KyStringBuffer& record : *static_cast<const std::vector<KyStringBuffer>*>(texts))
         loaded.push_back(KyApiTextIn(&record));

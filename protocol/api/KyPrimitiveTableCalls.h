@@ -11,9 +11,6 @@
 
 class KyPrimitiveTableLegacy;
 
-// Answer for a missing vector argument.
-inline constexpr int32_t kKyTableArgumentMissing = 6;
-
 // 32-bit integers or floats, 4 bytes each.
 int32_t KyPrimitiveTableLoadInts(KyPrimitiveTableLegacy& table, const KyStringBuffer* values);
 int32_t KyPrimitiveTableLoadFloats(KyPrimitiveTableLegacy& table, const KyStringBuffer* values, int32_t decimals);

@@ -23,6 +23,11 @@ KyPrimitiveTableLegacy::~KyPrimitiveTableLegacy()
                    static_cast<const void*>(this));
 }
 
+void KyPrimitiveTableLegacy::OnLastShareReleased()
+{
+    delete this;
+}
+
 KyPrimitiveTableLegacy* KyPrimitiveTableLegacy::Create(void* clientWrapper) noexcept
 {
     KyPrimitiveTableLegacy* table = nullptr;

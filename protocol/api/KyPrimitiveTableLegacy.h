@@ -10,14 +10,17 @@
 #include <vector>
 
 #include "protocol/api/KyLegacyObject.h"
-#include "protocol/model/KyPrimitiveTableRecord.h"
+#include "protocol/core/KyPrimitiveTableRecord.h"
 
 struct KyStringBuffer;
 
-class KyPrimitiveTableLegacy : public KyLegacyObject {
+class KyPrimitiveTableLegacy : public KyLegacyObject, public KyTableRecordOwner {
 public:
     explicit KyPrimitiveTableLegacy(void* clientWrapper = nullptr);
     ~KyPrimitiveTableLegacy() override;
+    // The last primitive sharing the table let its record go: deletes this
+    // table, and the record with it.
+    void OnLastShareReleased() override;
 
     // A client's table on the library heap holding the client's one use;
     // null when the heap is exhausted.

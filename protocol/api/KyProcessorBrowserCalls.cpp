@@ -8,6 +8,7 @@
 #include "protocol/api/KyControlBrowserEntries.h"
 #include "protocol/api/KyControlBrowserLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ int32_t KyProcessorBrowserGetAllContainedControlsInto(KyProcessorBrowserLegacy& 
                                                 browsers, kinds};
     for (const KyStringBuffer* array : arrays)
         if (array == nullptr)
-            return kKyProcessorBrowserMissingArgument;
+            return KyStatus::kArgumentMissing;
     std::vector<OneKyControlBrowserEntryWLegacy> entries;
     const int32_t status = browser.GetAllContainedControls(entries);
     if (status != 0)
@@ -74,7 +75,7 @@ int32_t KyProcessorBrowserGetAllContainedControlsInto(KyProcessorBrowserLegacy& 
     // On failure the entries keep their browsers, which go with them.
     if (!WriteControlBrowserEntries(entries, wrappers, controlIds, memberControlIds, controlTypes, isArrays, browsers,
                                     kinds))
-        return kKyProcessorBrowserNoMemory;
+        return KyStatus::kRemoteFailed;
     return 0;
 }
 
@@ -82,6 +83,6 @@ int32_t KyProcessorBrowserAssignToSurfaceOf(KyProcessorBrowserLegacy& browser, v
 {
     KySurfaceLegacy* object = KyApiObject<KySurfaceLegacy>(surface);
     if (object == nullptr)
-        return kKyProcessorBrowserMissingArgument;
+        return KyStatus::kArgumentMissing;
     return browser.AssignTo(*object, flags);
 }

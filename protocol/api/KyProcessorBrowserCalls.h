@@ -9,9 +9,6 @@
 #include "platform/KyStringBuffer.h"
 #include "protocol/api/KyProcessorBrowserLegacy.h"
 
-inline constexpr int32_t kKyProcessorBrowserMissingArgument = 6;  // a null array record or surface
-inline constexpr int32_t kKyProcessorBrowserNoMemory = 28;
-
 // GetOneContainedControl: control is the new browser (null on failure),
 // kind that browser's kind (0x100 when there is none) and clientWrapper
 // null in every case.

@@ -9,6 +9,7 @@
 #include "protocol/api/KyControlBrowserEntries.h"
 #include "protocol/api/KyControlBrowserLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKySurface.h"
 
 KyProcessorBrowserLegacy::KyProcessorBrowserLegacy(const tRemoteHandleSpec& processor)
@@ -39,7 +40,7 @@ int32_t KyProcessorBrowserLegacy::GetContainedControlCount(int32_t& count)
     } catch (const std::exception&) {
         LogRemoteException("KyProcessorBrowserLegacy::GetContainedControlCount");
         count = 0;
-        return kNoBrowser;
+        return KyStatus::kBadBrowser;
     }
 }
 
@@ -52,7 +53,7 @@ int32_t KyProcessorBrowserLegacy::GetOneContainedControl(int32_t index,
                    static_cast<const void*>(this));
     browser.reset();
     if (!KyRemoteHandle::IsSet(GetHandle()))
-        return kNoBrowser;
+        return KyStatus::kBadBrowser;
     if (Proxy() == nullptr)
         return KyDOF::kCallFailed;
     tRemoteHandleSpec control;
@@ -64,7 +65,7 @@ int32_t KyProcessorBrowserLegacy::GetOneContainedControl(int32_t index,
             return status;
     } catch (const std::exception&) {
         LogRemoteException("KyProcessorBrowserLegacy::GetOneContainedControl");
-        return kNoBrowser;
+        return KyStatus::kBadBrowser;
     }
     if (!KyRemoteHandle::IsSet(control))
         return 0;
@@ -74,9 +75,9 @@ int32_t KyProcessorBrowserLegacy::GetOneContainedControl(int32_t index,
 int32_t KyProcessorBrowserLegacy::FindOne(bool byType, int32_t number, OneKyControlBrowserEntryWLegacy& entry)
 {
     if (!KyRemoteHandle::IsSet(GetHandle()))
-        return kNoBrowser;
+        return KyStatus::kBadBrowser;
     if (Proxy() == nullptr)
-        return byType ? KyDOF::kCallFailed : kNoBrowser;
+        return byType ? KyDOF::kCallFailed : KyStatus::kBadBrowser;
     DOF_RAZEV_Types::OneKyControlEntryW_WN listed;
     try {
         if (byType) {
@@ -84,12 +85,12 @@ int32_t KyProcessorBrowserLegacy::FindOne(bool byType, int32_t number, OneKyCont
             if (status != 0)
                 return status;
         } else if (Proxy()->ProcessorGetContainedControlByLayoutName(GetHandle(), number, listed) != 0) {
-            return kNoBrowser;
+            return KyStatus::kBadBrowser;
         }
     } catch (const std::exception&) {
         LogRemoteException(byType ? "KyProcessorBrowserLegacy::GetContainedControlByControlType"
                                   : "KyProcessorBrowserLegacy::GetContainedControlByLayoutName");
-        return kNoBrowser;
+        return KyStatus::kBadBrowser;
     }
     // The entry is written only when its browser could be made.
     return MakeControlBrowserEntry(GetSharedProxy(), listed, entry);
@@ -122,14 +123,14 @@ int32_t KyProcessorBrowserLegacy::GetAllContainedControls(std::vector<OneKyContr
                    static_cast<const void*>(this));
     entries.clear();
     if (Proxy() == nullptr)
-        return kNoBrowser;
+        return KyStatus::kBadBrowser;
     std::vector<DOF_RAZEV_Types::OneKyControlEntryW_WN> listed;
     try {
         if (Proxy()->ProcessorGetAllContainedControls(GetHandle(), listed) != 0)
-            return kNoBrowser;
+            return KyStatus::kBadBrowser;
     } catch (const std::exception&) {
         LogRemoteException("KyProcessorBrowserLegacy::GetAllContainedControls");
-        return kNoBrowser;
+        return KyStatus::kBadBrowser;
     }
     std::vector<OneKyControlBrowserEntryWLegacy> made(listed.size());
     for (std::size_t i = 0; i < listed.size(); ++i) {

@@ -18,10 +18,6 @@ struct OneKyControlBrowserEntryWLegacy;
 
 class KyProcessorBrowserLegacy : public KyBrowserLegacy {
 public:
-    // A browser handle without node id or first object number, a failed or
-    // broken remote list, a control browser that cannot be made.
-    static constexpr int32_t kNoBrowser = 26;
-
     // A browser that only names the processor (it asks the network nothing).
     explicit KyProcessorBrowserLegacy(const tRemoteHandleSpec& processor);
     // A browser that asks the processor's node through proxy, with the handle.

@@ -8,6 +8,7 @@
 #include "protocol/api/KyControlMultiMeterLegacy.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyNodeAttributeIds.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControlMultiMeter.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/KyObjectCallLease.h"
@@ -75,7 +76,7 @@ int32_t KyProcessorLegacy::AddClientControl(KyControlLegacy& control)
                    "enum tERR __cdecl KyProcessorLegacy::AddControl(class KyControlLegacy &)",
                    static_cast<const void*>(this), KyApiHandle(&control), static_cast<int32_t>(control.GetType()));
     if (!m_implementation)
-        return kNoImplementation;
+        return KyStatus::kNoObject;
     return AddControl(control);
 }
 
@@ -85,7 +86,7 @@ int32_t KyProcessorLegacy::RemoveClientControl(KyControlLegacy& control)
                    "enum tERR __cdecl KyProcessorLegacy::RemoveControl(class KyControlLegacy &)",
                    static_cast<const void*>(this), KyApiHandle(&control), static_cast<int32_t>(control.GetType()));
     if (!m_implementation)
-        return kNoImplementation;
+        return KyStatus::kNoObject;
     return RemoveControl(control);
 }
 
@@ -134,7 +135,7 @@ int32_t KyProcessorLegacy::GetKyProcessorBrowser(void*& browser, void*& second, 
     browser = nullptr;
     second = nullptr;
     size = kBrowserSize;
-    return m_implementation ? kNotProvided : kNoImplementation;
+    return m_implementation ? KyStatus::kNotProvided : KyStatus::kNoObject;
 }
 
 void KyProcessorLegacy::DispatchProcessorEvent(int32_t event, int32_t number, void* data, int32_t dataKind)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "protocol/api/KyControlHolderLegacy.h"
+#include "protocol/core/KyStatus.h"
 
 class ImplKyProcessor;
 class KyControlLegacy;
@@ -17,7 +18,6 @@ class KyControlLegacy;
 class KyProcessorLegacy : public KyControlHolderLegacy {
 public:
     static constexpr int32_t kObjectType = 2;
-    static constexpr int32_t kNoImplementation = 41;
     // What GetKyProcessorBrowser writes as its size.
     static constexpr int32_t kBrowserSize = 1024;
 
@@ -50,9 +50,9 @@ public:
     int32_t Thaw();
     // Processors hold no processors and keep no labels: 5. The processor
     // command is reserved: 0.
-    int32_t GetContainedProcessors() { return kNotProvided; }
-    int32_t AddProcessor() { return kNotProvided; }
-    int32_t SetLabel(const tString&) { return kNotProvided; }
+    int32_t GetContainedProcessors() { return KyStatus::kNotProvided; }
+    int32_t AddProcessor() { return KyStatus::kNotProvided; }
+    int32_t SetLabel(const tString&) { return KyStatus::kNotProvided; }
     int32_t KyProcessorCommand() { return 0; }
     // Writes null, null and 1024; 5, or 41 without an implementation.
     int32_t GetKyProcessorBrowser(void*& browser, void*& second, int32_t& size);

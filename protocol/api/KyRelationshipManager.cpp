@@ -8,6 +8,7 @@
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/api/RazevManagerLegacy.h"
 #include "protocol/core/KyGroupLock.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
 using DOF_RAZEV_Types::BackdoorSendData;
@@ -109,12 +110,12 @@ int32_t KyRelationshipManager::CreateGroup(const tString& name, KyGroupLegacy*& 
 {
     group = nullptr;
     if (name.empty())
-        return kRefused;
+        return KyStatus::kNotInThisState;
     KyGroupCall call;
     bool exists = false;
     KyGroupLegacy* made = MakeGroup(name, exists);
     if (exists)
-        return kAlreadyExists;
+        return KyStatus::kAlreadyExists;
     // On a processor-side node naming it already sends subtype 11.
     made->SetGroupName(name);
     {
@@ -143,7 +144,7 @@ int32_t KyRelationshipManager::CreateMirrorGroup(const tString& name, const tRem
     KyGroupLegacy* made = MakeGroup(name, exists);
     if (exists) {
         group = made;
-        return kAlreadyExists;
+        return KyStatus::kAlreadyExists;
     }
     made->SetGroupName(name);
     made->MakeMirror(origin);
@@ -212,7 +213,7 @@ int32_t KyRelationshipManager::GetGroupByName(const tString& name, KyGroupLegacy
     const auto found = std::find_if(groups_.begin(), groups_.end(),
                                     [&](const KyGroupLegacy* listed) { return listed->Name() == name; });
     group = found != groups_.end() ? *found : nullptr;
-    return group != nullptr ? 0 : kNotFound;
+    return group != nullptr ? 0 : KyStatus::kNotFound;
 }
 
 int32_t KyRelationshipManager::GetGroupByPersistenceID(const tString& id, KyGroupLegacy*& group)
@@ -227,7 +228,7 @@ int32_t KyRelationshipManager::GetGroupByPersistenceID(const tString& id, KyGrou
         }
     }
     group = nullptr;
-    return kNotFound;
+    return KyStatus::kNotFound;
 }
 
 int32_t KyRelationshipManager::GetGroupByRemoteHandle(uint32_t nodeId, uint32_t index, uint32_t serial,
@@ -241,7 +242,7 @@ int32_t KyRelationshipManager::GetGroupByRemoteHandle(uint32_t nodeId, uint32_t 
                static_cast<uint32_t>(origin.objectKeyB) == serial;
     });
     group = found != groups_.end() ? *found : nullptr;
-    return group != nullptr ? 0 : kNotFound;
+    return group != nullptr ? 0 : KyStatus::kNotFound;
 }
 
 int32_t KyRelationshipManager::GetMastersChildGroup(const KyCommonLegacy* master, KyGroupLegacy*& group)
@@ -251,7 +252,7 @@ int32_t KyRelationshipManager::GetMastersChildGroup(const KyCommonLegacy* master
     const auto found = std::find_if(groups_.begin(), groups_.end(),
                                     [&](const KyGroupLegacy* listed) { return listed->Master() == master; });
     group = found != groups_.end() ? *found : nullptr;
-    return group != nullptr ? 0 : kNotFound;
+    return group != nullptr ? 0 : KyStatus::kNotFound;
 }
 
 bool KyRelationshipManager::IsMaster(const KyCommonLegacy* object)
@@ -267,7 +268,7 @@ int32_t KyRelationshipManager::GetContainingGroup(const KyCommonLegacy* object, 
     const auto found = std::find_if(groups_.begin(), groups_.end(),
                                     [&](const KyGroupLegacy* listed) { return listed->HasMember(object); });
     group = found != groups_.end() ? *found : nullptr;
-    return group != nullptr ? 0 : kNotFound;
+    return group != nullptr ? 0 : KyStatus::kNotFound;
 }
 
 std::vector<KyGroupLegacy*> KyRelationshipManager::GetAllGroups()
@@ -281,7 +282,7 @@ int32_t KyRelationshipManager::RequestToPushGroupsToSurface()
 {
     KyGroupCall call;
     if (Role() != DOF_KyNodeBrowser::kKindSurface)
-        return kRefused;
+        return KyStatus::kNotInThisState;
     Send(Record(kRequestMessage, kPushRequest, node_->GetAppNode().GetNodeId()), kRequestMessage, 0);
     return 0;
 }

@@ -27,10 +27,6 @@ class KyNodeLegacy;
 
 class KyRelationshipManager : public KyLegacyObject {
 public:
-    static constexpr int32_t kNotFound = 20;
-    static constexpr int32_t kAlreadyExists = 32;
-    static constexpr int32_t kRefused = 35;
-
     // The node messages it takes: 14 and 17 go to OnRelationshipMessage, 15
     // to OnRelationshipRequest.
     static constexpr int32_t kChangeMessage = 14;

@@ -6,10 +6,9 @@
 #include "protocol/api/KyApiPointerList.h"
 #include "protocol/api/KyGroupLegacy.h"
 #include "protocol/api/KyRelationshipManager.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
-
-constexpr int32_t kListFailed = 28;
 
 int32_t HandOut(int32_t status, KyGroupLegacy* found, void*& clientWrapper, void*& group)
 {
@@ -57,14 +56,15 @@ int32_t KyRelationshipManagerAllGroupsInto(KyRelationshipManager& manager, KyStr
                                            KyStringBuffer* groups)
 {
     if (wrappers == nullptr || groups == nullptr)
-        return kListFailed;
+        return KyStatus::kRemoteFailed;
     std::vector<void*> outWrappers;
     std::vector<void*> outGroups;
     for (const KyGroupLegacy* group : manager.GetAllGroups()) {
         outWrappers.push_back(group->GetClientWrapper());
         outGroups.push_back(KyApiHandle(group));
     }
-    return KyApiWritePointers(wrappers, outWrappers) && KyApiWritePointers(groups, outGroups) ? 0 : kListFailed;
+    return KyApiWritePointers(wrappers, outWrappers) && KyApiWritePointers(groups, outGroups) ? 0
+                                                                                              : KyStatus::kRemoteFailed;
 }
 
 int32_t KyRelationshipManagerContainingGroupsInto(KyRelationshipManager& manager, void* object,
@@ -75,6 +75,6 @@ int32_t KyRelationshipManagerContainingGroupsInto(KyRelationshipManager& manager
     if (status != 0)
         return status;
     if (wrappers == nullptr)
-        return kListFailed;
-    return KyApiWritePointers(wrappers, {found->GetClientWrapper()}) ? 0 : kListFailed;
+        return KyStatus::kRemoteFailed;
+    return KyApiWritePointers(wrappers, {found->GetClientWrapper()}) ? 0 : KyStatus::kRemoteFailed;
 }

@@ -8,6 +8,7 @@
 #include "protocol/api/KyApiPointerList.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKySurface.h"
 
 namespace {
@@ -78,7 +79,7 @@ int32_t KySurfaceLegacy::RemoveControl(KyContainerControl& control)
 int32_t KySurfaceLegacy::AddClientControl(KyControlLegacy& control)
 {
     if (!m_implementation)
-        return kNoImplementation;
+        return KyStatus::kTargetMissing;
     return AddControl(control);
 }
 
@@ -87,9 +88,9 @@ int32_t KySurfaceLegacy::RemoveClientControl(KyControlLegacy& control)
     // Only a surface without controls refuses; a control it does not hold
     // is no error for the client.
     if (HeldControls().Empty())
-        return ImplKySurface::kNotHeld;
+        return KyStatus::kNotFound;
     const int32_t status = RemoveControl(control);
-    return status == ImplKySurface::kNotHeld ? 0 : status;
+    return status == KyStatus::kNotFound ? 0 : status;
 }
 
 int32_t KySurfaceLegacy::ListControls(std::vector<KyContainerControl*>& controls)
@@ -100,8 +101,8 @@ int32_t KySurfaceLegacy::ListControls(std::vector<KyContainerControl*>& controls
 int32_t KySurfaceLegacy::WriteContainedSurfaces(KyStringBuffer* out)
 {
     if (out == nullptr)
-        return kListMissing;
-    return KyApiWritePointers(out, {}) ? 0 : kListNoMemory;
+        return KyStatus::kArgumentMissing;
+    return KyApiWritePointers(out, {}) ? 0 : KyStatus::kRemoteFailed;
 }
 
 int32_t KySurfaceLegacy::GetContainedControls(std::vector<KyContainerControl*>& controls)

@@ -17,7 +17,6 @@ class KyControlLegacy;
 class KySurfaceLegacy : public KyControlHolderLegacy {
 public:
     static constexpr int32_t kObjectType = 3;
-    static constexpr int32_t kNoImplementation = 29;
     // KySurfaceCommand: unassign the controls.
     static constexpr int32_t kCommandUnassignControls = 3;
 

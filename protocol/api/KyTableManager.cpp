@@ -6,6 +6,7 @@
 
 #include "protocol/api/KyPrimitiveTableLegacy.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -46,14 +47,14 @@ int32_t KyTableManager::GetTableCount(uint64_t& count) const
 {
     KyScopedLock held(lock_);
     count = tables_.size();
-    return kREG_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyTableManager::GetTableByIndex(uint64_t index, KyPrimitiveTableLegacy*& table) const
 {
     KyScopedLock held(lock_);
     table = index < tables_.size() ? tables_[index].table : nullptr;
-    return table != nullptr ? kREG_OK : kREG_BadIndex;
+    return table != nullptr ? KyStatus::kOK : KyStatus::kOutOfRange;
 }
 
 bool KyTableManager::IsSystemTable(uint64_t index) const
@@ -67,9 +68,9 @@ int32_t KyTableManager::GetTableSource(uint64_t index, tString& source) const
     KyScopedLock held(lock_);
     source.clear();
     if (index >= tables_.size())
-        return kREG_BadIndex;
+        return KyStatus::kOutOfRange;
     source = tables_[index].source;
-    return kREG_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyTableManager::Find(const std::vector<Entry>& list, tString Entry::*field, const tString& text,
@@ -77,18 +78,18 @@ int32_t KyTableManager::Find(const std::vector<Entry>& list, tString Entry::*fie
 {
     const auto found = std::find_if(list.begin(), list.end(), [&](const Entry& entry) { return entry.*field == text; });
     if (found == list.end())
-        return kREG_NotFound;
+        return KyStatus::kNotFound;
     table = found->table;
-    return kREG_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyTableManager::Lookup(tString Entry::*field, const tString& text, KyPrimitiveTableLegacy*& table) const
 {
     KyScopedLock held(lock_);
     table = nullptr;
-    if (Find(tables_, field, text, table) == kREG_OK || Find(systemTables_, field, text, table) == kREG_OK)
-        return kREG_OK;
-    return kREG_NotFound;
+    if (Find(tables_, field, text, table) == KyStatus::kOK || Find(systemTables_, field, text, table) == KyStatus::kOK)
+        return KyStatus::kOK;
+    return KyStatus::kNotFound;
 }
 
 int32_t KyTableManager::GetTableByName(const tString& name, KyPrimitiveTableLegacy*& table) const
@@ -105,22 +106,22 @@ int32_t KyTableManager::Append(Entry entry, bool checkName)
 {
     KyScopedLock held(lock_);
     if (checkName && std::any_of(tables_.begin(), tables_.end(), [&](const Entry& e) { return e.name == entry.name; }))
-        return kREG_NameTaken;
+        return KyStatus::kAlreadyExists;
     (entry.system ? systemTables_ : tables_).push_back(std::move(entry));
-    return kREG_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyTableManager::AddTable(const tString& name, KyPrimitiveTableLegacy* table)
 {
     if (table == nullptr)
-        return kREG_NotFound;
+        return KyStatus::kNotFound;
     tString tuid;
     table->GetTableTUID(tuid);
     // The client holds a use of its table, so the entry's use is taken
     // first and a refused entry's given back without ending the table.
     table->Record().AddRef();
     const int32_t added = Append(Entry{name, tuid, tString(), table, false, false}, true);
-    if (added != kREG_OK)
+    if (added != KyStatus::kOK)
         table->Record().Release();
     return added;
 }
@@ -128,10 +129,10 @@ int32_t KyTableManager::AddTable(const tString& name, KyPrimitiveTableLegacy* ta
 int32_t KyTableManager::AddReceivedTable(const tString& name, KyPrimitiveTableLegacy* table, const tString& source)
 {
     if (table == nullptr)
-        return kREG_NotFound;
+        return KyStatus::kNotFound;
     // A refused table stays its caller's, its count untouched.
     const int32_t added = Append(Entry{name, name, source, table, true, false}, true);
-    if (added == kREG_OK)
+    if (added == KyStatus::kOK)
         table->Record().AddRef();
     return added;
 }
@@ -139,7 +140,7 @@ int32_t KyTableManager::AddReceivedTable(const tString& name, KyPrimitiveTableLe
 int32_t KyTableManager::AddSystemTable(const tString& name, KyPrimitiveTableLegacy* table)
 {
     if (table == nullptr)
-        return kREG_NotFound;
+        return KyStatus::kNotFound;
     table->Record().AddRef();
     return Append(Entry{name, name, tString(), table, true, true}, false);
 }
@@ -158,12 +159,12 @@ int32_t KyTableManager::RemoveTable(const tString& name)
         const auto found =
             std::find_if(tables_.begin(), tables_.end(), [&](const Entry& entry) { return entry.name == name; });
         if (found == tables_.end())
-            return kREG_OK;
+            return KyStatus::kOK;
         removed.push_back(std::move(*found));
         tables_.erase(found);
     }
     ReleaseAll(removed);
-    return kREG_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyTableManager::RemoveAllTables()
@@ -174,7 +175,7 @@ int32_t KyTableManager::RemoveAllTables()
         removed.swap(tables_);
     }
     ReleaseAll(removed);
-    return kREG_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyTableManager::RemoveTablesFromSource(const tString& source)
@@ -189,7 +190,7 @@ int32_t KyTableManager::RemoveTablesFromSource(const tString& source)
     }
     // Released outside the lock: the last release destroys the table object.
     ReleaseAll(removed);
-    return kREG_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyTableManager::CreateSystemTables()
@@ -212,5 +213,5 @@ int32_t KyTableManager::CreateSystemTables()
     joystick->LoadValueTableInterpolated(0.0f, 16384.0f, 2);
     joystickRecord.SetTableTUID(kJoystickTableName);
     AddSystemTable(kJoystickTableName, joystick.release());
-    return kREG_OK;
+    return KyStatus::kOK;
 }

@@ -16,14 +16,6 @@
 class KyPrimitiveTableLegacy;
 class KyTableManagerLegacy;
 
-// Answers of the registry (tERR numbers).
-enum tKyTableRegistryResult : int32_t {
-    kREG_OK = 0,
-    kREG_BadIndex = 9,
-    kREG_NotFound = 20,
-    kREG_NameTaken = 32,
-};
-
 class KyTableManager {
 public:
     // The LED table every new LED primitive uses, and the joystick's table.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "protocol/api/KyPrimitiveTableLegacy.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -77,9 +78,9 @@ void KyTableManagerLegacy::DestroyInstance()
 int32_t KyTableManagerLegacy::AddTable(const tString& name, KyPrimitiveTableLegacy* table)
 {
     if (table == nullptr)
-        return kNoTable;
+        return KyStatus::kArgumentMissing;
     if (table->IsAlgorithmic())
-        return kAlgorithmicTable;
+        return KyStatus::kPlainTableNeeded;
     return GetInstance().Registry().AddTable(name, table);
 }
 

@@ -18,11 +18,6 @@ class KyPrimitiveTableLegacy;
 
 class KyTableManagerLegacy : public KyLegacyObject {
 public:
-    // Answers for no table, and for an algorithmic table, which cannot be
-    // shared.
-    static constexpr int32_t kNoTable = 6;
-    static constexpr int32_t kAlgorithmicTable = 39;
-
     ~KyTableManagerLegacy() override;
 
     // The process's instance, made (with its registry and system tables) on

@@ -13,6 +13,7 @@
 #include "platform/QLSLog.h"
 #include "protocol/api/KyApiCall.h"
 #include "protocol/api/KyNodeBrowserLegacy.h"
+#include "protocol/core/KyStatus.h"
 
 namespace RazevManagerLegacy {
 namespace {
@@ -44,7 +45,7 @@ public:
 RazevNull g_null;
 RazevReal* g_manager = nullptr;
 RazevLegacy* g_legacy = &g_null;
-int32_t g_status = kNotInitialised;
+int32_t g_status = KyStatus::kNotInitialized;
 int32_t g_hostKind = 0;
 HostVersion g_hostVersion;
 DeleterCallback g_deleter = nullptr;
@@ -131,11 +132,11 @@ void (*RestoreOutput(bool& restored))()
 int32_t Start(int32_t priority, uint32_t revision, RazevReal::BrokerMaker makeBroker)
 {
     if (g_manager != nullptr)
-        return kAlreadyInitialised;
+        return KyStatus::kAlreadyInitialized;
     if (revision >= kFirstRefusedRevision)
-        return kBadRevision;
+        return KyStatus::kBadRevision;
     if (priority < 0 || priority > 5)
-        return kNotInitialised;
+        return KyStatus::kNotInitialized;
     CXCrashHandler::Install();
     KyLogSetup("Client");
     SetUpApiLogging();
@@ -144,7 +145,7 @@ int32_t Start(int32_t priority, uint32_t revision, RazevReal::BrokerMaker makeBr
     NoteHost();
     RazevReal* manager = KyHeapNew<RazevReal>(priority, makeBroker);
     if (manager == nullptr)
-        return kNotInitialised;
+        return KyStatus::kNotInitialized;
     g_manager = manager;
     g_legacy = manager;
     return 0;
@@ -161,7 +162,7 @@ int32_t Initialize(int32_t priority, uint32_t revision, RazevReal::BrokerMaker m
 int32_t Destroy()
 {
     KySleepMicroseconds(kDestroyWaitMicroseconds);
-    int32_t result = kNothingToDestroy;
+    int32_t result = KyStatus::kNotRunning;
     {
         KyApiCall log(KyLegacyTags::kManager, "%s", "enum tERR __cdecl RazevManagerLegacy::Destroy(void)");
         if (g_manager != nullptr) {
@@ -173,7 +174,7 @@ int32_t Destroy()
         }
     }
     KyLogShutdown();
-    g_status = kNotInitialised;
+    g_status = KyStatus::kNotInitialized;
     g_deleter = nullptr;
     return result;
 }

@@ -15,10 +15,6 @@
 
 namespace RazevManagerLegacy {
 
-inline constexpr int32_t kAlreadyInitialised = 3;
-inline constexpr int32_t kBadRevision = 2;
-inline constexpr int32_t kNotInitialised = 1;  // also a refused priority or a failed start
-inline constexpr int32_t kNothingToDestroy = 4;
 inline constexpr uint32_t kFirstRefusedRevision = 27;
 inline constexpr int32_t kDestroyWaitMicroseconds = 500000;
 inline constexpr int32_t kVersionBuild = 6865161;

@@ -10,6 +10,7 @@
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/api/RazevManagerLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/RazevLegacy.h"
 
 namespace {
@@ -53,7 +54,7 @@ int32_t WriteCommonObjects(int32_t status, const std::vector<Object*>& found, Ky
         wrappers.push_back(object != nullptr ? object->GetClientWrapper() : nullptr);
         handles.push_back(KyApiHandle(object));
     }
-    return WritePair(clientWrappers, objects, wrappers, handles) ? 0 : kRazevRegistryNoMemory;
+    return WritePair(clientWrappers, objects, wrappers, handles) ? 0 : KyStatus::kRemoteFailed;
 }
 
 }  // namespace
@@ -61,23 +62,23 @@ int32_t WriteCommonObjects(int32_t status, const std::vector<Object*>& found, Ky
 int32_t RazevRegistryRegisterNode(void* legacy, void* node, const tString& appName)
 {
     if (Manager(legacy) == nullptr)
-        return kRazevRegistryNoManager;
+        return KyStatus::kNotInitialized;
     return Manager(legacy)->RegisterNode(KyApiObject<KyNodeLegacy>(node), appName);
 }
 
 int32_t RazevRegistryUnregisterNode(void* legacy, void* node)
 {
     if (Manager(legacy) == nullptr)
-        return kRazevRegistryNoManager;
+        return KyStatus::kNotInitialized;
     return Manager(legacy)->UnregisterNode(KyApiObject<KyNodeLegacy>(node));
 }
 
 int32_t RazevRegistryGetRegisteredNodes(void* legacy, KyStringBuffer* clientWrappers, KyStringBuffer* browsers)
 {
     if (Manager(legacy) == nullptr)
-        return kRazevRegistryNoManager;
+        return KyStatus::kNotInitialized;
     if (clientWrappers == nullptr || browsers == nullptr)
-        return kRazevRegistryMissingList;
+        return KyStatus::kArgumentMissing;
     std::vector<std::unique_ptr<KyNodeBrowserLegacy>> found;
     const int32_t status = Manager(legacy)->GetRegisteredNodes(found);
     if (status != 0)
@@ -88,7 +89,7 @@ int32_t RazevRegistryGetRegisteredNodes(void* legacy, KyStringBuffer* clientWrap
         handles.push_back(KyApiHandle(browser.get()));
     }
     if (!WritePair(clientWrappers, browsers, wrappers, handles))
-        return kRazevRegistryNoMemory;  // the browsers go with the list
+        return KyStatus::kRemoteFailed;  // the browsers go with the list
     for (auto& browser : found)
         browser.release();  // the client's now
     return 0;
@@ -97,9 +98,9 @@ int32_t RazevRegistryGetRegisteredNodes(void* legacy, KyStringBuffer* clientWrap
 int32_t RazevRegistryGetRegisteredProcessors(void* legacy, KyStringBuffer* clientWrappers, KyStringBuffer* objects)
 {
     if (Manager(legacy) == nullptr)
-        return kRazevRegistryNoManager;
+        return KyStatus::kNotInitialized;
     if (clientWrappers == nullptr || objects == nullptr)
-        return kRazevRegistryMissingList;
+        return KyStatus::kArgumentMissing;
     std::vector<KyProcessorLegacy*> found;
     const int32_t status = Manager(legacy)->GetRegisteredProcessors(nullptr, found);
     return WriteCommonObjects(status, found, clientWrappers, objects);
@@ -108,9 +109,9 @@ int32_t RazevRegistryGetRegisteredProcessors(void* legacy, KyStringBuffer* clien
 int32_t RazevRegistryGetRegisteredSurfaces(void* legacy, KyStringBuffer* clientWrappers, KyStringBuffer* objects)
 {
     if (Manager(legacy) == nullptr)
-        return kRazevRegistryNoManager;
+        return KyStatus::kNotInitialized;
     if (clientWrappers == nullptr || objects == nullptr)
-        return kRazevRegistryMissingList;
+        return KyStatus::kArgumentMissing;
     std::vector<KySurfaceLegacy*> found;
     const int32_t status = Manager(legacy)->GetRegisteredSurfaces(nullptr, found);
     return WriteCommonObjects(status, found, clientWrappers, objects);
@@ -119,7 +120,7 @@ int32_t RazevRegistryGetRegisteredSurfaces(void* legacy, KyStringBuffer* clientW
 int32_t RazevRegistryMakeNodeBrowser(void* legacy, void* node, void*& clientWrapper, void*& browser)
 {
     if (Manager(legacy) == nullptr)
-        return kRazevRegistryNoManager;
+        return KyStatus::kNotInitialized;
     std::unique_ptr<KyNodeBrowserLegacy> made;
     const int32_t status = Manager(legacy)->MakeNodeBrowser(node, made);
     if (status != 0)

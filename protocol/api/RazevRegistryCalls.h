@@ -10,10 +10,6 @@
 #include "platform/KyStringBuffer.h"
 #include "platform/TString.h"
 
-inline constexpr int32_t kRazevRegistryNoManager = 1;
-inline constexpr int32_t kRazevRegistryMissingList = 6;  // a null array record
-inline constexpr int32_t kRazevRegistryNoMemory = 28;
-
 int32_t RazevRegistryRegisterNode(void* legacy, void* node, const tString& appName);
 int32_t RazevRegistryUnregisterNode(void* legacy, void* node);
 // On 0 the arrays hold one entry per node browser (the client owns the

@@ -11,6 +11,7 @@
 
 #include "dof_comm/ControlRecords.h"
 #include "dof_comm/SendRecords.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyObject.h"
 #include "protocol/model/KyControlContainer.h"
 #include "protocol/model/KyObjectNames.h"
@@ -34,7 +35,7 @@ public:
     // ---- Contained controls ----
     int32_t GetContainedControls(std::vector<KyContainerControl*>& controls);
     int32_t CountControls(int32_t& count);
-    // kBadIndex (9) with the remote handle cleared outside 0 to count - 1.
+    // KyStatus::kOutOfRange (9) with the remote handle cleared outside 0 to count - 1.
     int32_t ControlHandleAt(int32_t index, tRemoteHandleSpec& control);
     int32_t DescribeControls(std::vector<DOF_RAZEV_Types::OneKyControlEntryW_WN>& controls);
     KyLock* GetContainerLock() { return &m_controls.Lock(); }

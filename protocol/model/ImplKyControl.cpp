@@ -13,6 +13,7 @@
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyPersistencePath.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
@@ -210,9 +211,9 @@ KySurfaceLegacy* ImplKyControl::LeaseParentSurface(KyObjectCallLease& lease)
 int32_t ImplKyControl::AddPrimitiveControl(KyPrimitiveControlLegacy* primitive)
 {
     if (m_isControlArray)
-        return kIsArray;
+        return KyStatus::kIsArray;
     if (primitive == nullptr || !primitive->HasImplementation())
-        return kRefused;
+        return KyStatus::kTargetMissing;
     ImplKyPrimitiveControl* implementation = &primitive->Implementation();
     m_primitives.push_back({primitive, implementation});
     if (m_parentSurface != nullptr)
@@ -241,14 +242,14 @@ int32_t ImplKyControl::GetPrimitive(uint32_t id, KyPrimitiveControlLegacy*& prim
             return 0;
         }
     }
-    return kNotFound;
+    return KyStatus::kNotFound;
 }
 
 int32_t ImplKyControl::GetContainedPrimitives(std::vector<KyPrimitiveControlLegacy*>& primitives)
 {
     primitives.clear();
     if (m_isControlArray)
-        return kIsArray;
+        return KyStatus::kIsArray;
     for (KyControlPrimitive& entry : m_primitives)
         primitives.push_back(entry.client);
     return 0;
@@ -566,7 +567,7 @@ int32_t ImplKyControl::GetBasicControlInfo(BasicControlInfoW_WN& info)
         info.peerIndex = info.isPeer != 0 ? m_peerOfMemberId : 0;
         info.hasChild = m_hasChild ? 1 : 0;
     }
-    return kNotAvailable;
+    return KyStatus::kNotProvided;
 }
 
 int32_t ImplKyControl::GetBaseData(OneKyControlBasicData& data)
@@ -622,7 +623,7 @@ int32_t ImplKyControl::GetAttributeForContainedPrimitiveControlW(int32_t id, One
     // The lookup is made, but the record is never filled: the answer is
     // "not found" whatever it finds.
     (void)FindPrimitiveEntry(static_cast<uint32_t>(id));
-    return kNotFound;
+    return KyStatus::kNotFound;
 }
 
 int32_t ImplKyControl::GetAssignedMemberControlID(int32_t& memberId)

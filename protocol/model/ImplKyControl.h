@@ -70,16 +70,6 @@ struct KyControlMember {
 
 class ImplKyControl : public ImplKyObject, public ImplKyControlOperations {
 public:
-    // Results (tERR).
-    static constexpr int32_t kNotAvailable = 5;
-    static constexpr int32_t kBadIndex = 9;
-    static constexpr int32_t kNotFound = 20;
-    static constexpr int32_t kRefused = 29;
-    static constexpr int32_t kIsArray = 30;
-    static constexpr int32_t kNotArray = 31;
-    static constexpr int32_t kNotDone = 35;
-    static constexpr int32_t kNodeBusy = 43;
-
     static constexpr int32_t kObjectType = 4;
     // Member ids from here on mark peer knob cells.
     static constexpr int32_t kFirstPeerId = 10000;
@@ -207,7 +197,6 @@ public:
     void DetachUnlessSuppressed(bool tellPeers);
 
     // ---- Arrays, members, peers and children (ImplKyControlArray*.cpp) ----
-    static constexpr int32_t kKnobCellTaken = 56;
     bool IsControlArray() const { return m_isControlArray; }
     void SetIsControlArray(bool isArray) { m_isControlArray = isArray; }
     void SetControlArray(bool isArray) { m_isControlArray = isArray; }

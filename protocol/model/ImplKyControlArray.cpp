@@ -11,6 +11,7 @@
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/core/KyStringBlob.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/KyMembershipList.h"
@@ -81,11 +82,11 @@ void ImplKyControl::GetMembers(std::vector<KyControlMember>& members)
 int32_t ImplKyControl::CopyMemberRecord(int32_t id, KyControlMember& record)
 {
     if (!m_isControlArray)
-        return kNotArray;
+        return KyStatus::kNotArray;
     KyOptionalLock hold(GetObjectLock());
     const KyControlMember* found = RecordOfMemberLocked(id);
     if (found == nullptr)
-        return kNotFound;
+        return KyStatus::kNotFound;
     record = *found;
     return 0;
 }
@@ -104,19 +105,19 @@ int32_t ImplKyControl::AddMember(KyControlLegacy* member, KyObjectHandle memberH
                                  int32_t requestedId)
 {
     if (!m_isControlArray)
-        return kNotArray;
+        return KyStatus::kNotArray;
     if (member == nullptr || member == m_clientControl)
-        return kNotDone;
+        return KyStatus::kNotInThisState;
     {
         KyOptionalLock hold(GetObjectLock());
         for (const std::unique_ptr<KyControlMember>& record : m_members) {
             if (record->client == member)
-                return kNotDone;
+                return KyStatus::kNotInThisState;
         }
     }
     const bool knobCellArray = IsKnobCellArray();
     if (knobCellArray && member->GetMembershipList().FindEntry(KyMembershipOperation::kKnobCellArray) != nullptr)
-        return kKnobCellTaken;
+        return KyStatus::kKnobCellTaken;
 
     ImplKyControl& implementation = member->Implementation();
     implementation.SetPersistenceIDPrefix(TextAttribute(*this, kAttrFullPersistenceID));
@@ -179,13 +180,13 @@ int32_t ImplKyControl::AddMember(KyControlLegacy* member, KyObjectHandle memberH
 int32_t ImplKyControl::RemoveMember(int32_t id)
 {
     if (!m_isControlArray)
-        return kNotArray;
+        return KyStatus::kNotArray;
     KyControlMember found;
     {
         KyOptionalLock hold(GetObjectLock());
         const KyControlMember* record = RecordOfMemberLocked(id);
         if (record == nullptr)
-            return kNotFound;
+            return KyStatus::kNotFound;
         found = *record;
     }
     ImplKyControl& member = *found.control;
@@ -240,7 +241,7 @@ int32_t ImplKyControl::RemoveMember(int32_t id)
 
 int32_t ImplKyControl::Replace(int32_t, KyControlLegacy*)
 {
-    return m_isControlArray ? kNotAvailable : kNotArray;
+    return m_isControlArray ? KyStatus::kNotProvided : KyStatus::kNotArray;
 }
 
 void ImplKyControl::ReleaseMembers()
@@ -277,7 +278,7 @@ int32_t ImplKyControl::FindMemberIndex(int32_t id, int32_t& index)
     KyOptionalLock hold(GetObjectLock());
     const int32_t found = IndexOfMemberLocked(id);
     if (found < 0)
-        return kNotFound;
+        return KyStatus::kNotFound;
     index = found;
     return 0;
 }
@@ -285,10 +286,10 @@ int32_t ImplKyControl::FindMemberIndex(int32_t id, int32_t& index)
 int32_t ImplKyControl::GetContainedControlByIndex(int32_t index, KyControlLegacy*& member)
 {
     if (!m_isControlArray)
-        return kNotArray;
+        return KyStatus::kNotArray;
     KyOptionalLock hold(GetObjectLock());
     if (index < 0 || static_cast<size_t>(index) >= m_members.size())
-        return kBadIndex;
+        return KyStatus::kOutOfRange;
     member = m_members[static_cast<size_t>(index)]->client;
     return 0;
 }
@@ -296,7 +297,7 @@ int32_t ImplKyControl::GetContainedControlByIndex(int32_t index, KyControlLegacy
 int32_t ImplKyControl::GetContainedControlByMemberID(int32_t id, KyControlLegacy*& member)
 {
     if (!m_isControlArray)
-        return kNotArray;
+        return KyStatus::kNotArray;
     KyOptionalLock hold(GetObjectLock());
     for (const std::unique_ptr<KyControlMember>& record : m_members) {
         if (record->id == id) {
@@ -311,7 +312,7 @@ int32_t ImplKyControl::GetContainedControls(std::vector<KyControlLegacy*>& membe
 {
     members.clear();
     if (!m_isControlArray)
-        return kNotArray;
+        return KyStatus::kNotArray;
     KyOptionalLock hold(GetObjectLock());
     for (const std::unique_ptr<KyControlMember>& record : m_members)
         members.push_back(record->client);
@@ -321,7 +322,7 @@ int32_t ImplKyControl::GetContainedControls(std::vector<KyControlLegacy*>& membe
 int32_t ImplKyControl::GetMemberPrimitive(int32_t index, uint32_t primitiveId, KyPrimitiveControlLegacy*& primitive)
 {
     if (!m_isControlArray)
-        return kNotArray;
+        return KyStatus::kNotArray;
     KyControlLegacy* member = nullptr;
     const int32_t result = GetContainedControlByIndex(index, member);
     if (result != 0)
@@ -346,7 +347,7 @@ int32_t ImplKyControl::GetPeerSubstituteSwitch(uint32_t& id)
 int32_t ImplKyControl::AddPeerKnobCell(int32_t cellId, KyControlLegacy* peer, uint32_t& peerId, int32_t requestedPeerId)
 {
     if (peer == nullptr)
-        return kNotDone;
+        return KyStatus::kNotInThisState;
     int32_t index = 0;
     int32_t result = FindMemberIndex(cellId, index);
     if (result != 0)
@@ -354,7 +355,7 @@ int32_t ImplKyControl::AddPeerKnobCell(int32_t cellId, KyControlLegacy* peer, ui
     KyControlLegacy* cellClient = nullptr;
     GetContainedControlByIndex(index, cellClient);
     if (cellClient == nullptr)
-        return kNotFound;
+        return KyStatus::kNotFound;
     cellClient->Freeze();
     const int32_t chosen = requestedPeerId >= 0 ? requestedPeerId : static_cast<int32_t>(m_nextPeerId);
     ImplKyControl& peerImplementation = peer->Implementation();
@@ -402,7 +403,7 @@ int32_t ImplKyControl::GetPeerKnobCell(int32_t cellId, KyControlLegacy*& peer, u
     KyOptionalLock hold(GetObjectLock());
     const KyControlMember* record = RecordOfMemberLocked(cellId);
     if (record == nullptr || record->peerClient == nullptr)
-        return kNotFound;
+        return KyStatus::kNotFound;
     peer = record->peerClient;
     peerId = static_cast<uint32_t>(record->peerId);
     return 0;
@@ -414,7 +415,7 @@ int32_t ImplKyControl::GetPeerKnobCellID(int32_t cellId, uint32_t& peerId)
     KyOptionalLock hold(GetObjectLock());
     const KyControlMember* record = RecordOfMemberLocked(cellId);
     if (record == nullptr || record->peerId < kFirstPeerId)
-        return kNotFound;
+        return KyStatus::kNotFound;
     peerId = static_cast<uint32_t>(record->peerId);
     return 0;
 }
@@ -424,13 +425,13 @@ int32_t ImplKyControl::GetPeerKnobCellID(int32_t cellId, uint32_t& peerId)
 int32_t ImplKyControl::AddChild(int32_t cellId, KyControlLegacy* child)
 {
     if (child == nullptr || child == m_clientControl)
-        return kNotDone;
+        return KyStatus::kNotInThisState;
     bool present = false;
     {
         KyOptionalLock hold(GetObjectLock());
         const KyControlMember* record = RecordOfMemberLocked(cellId);
         if (record == nullptr)
-            return kNotFound;
+            return KyStatus::kNotFound;
         present = record->childPresent && record->childClient != nullptr;
         if (present && record->childClient == child)
             return 0;
@@ -457,7 +458,7 @@ int32_t ImplKyControl::AddChild(int32_t cellId, KyControlLegacy* child)
     }
     if (cell == nullptr) {
         childImplementation.DetachNode();
-        return kNotFound;
+        return KyStatus::kNotFound;
     }
     SendArrayEvent(kEVT_CTRL_ControlKnobCellChildAdded, cellId);
     cell->m_hasChild = true;
@@ -470,7 +471,7 @@ int32_t ImplKyControl::GetChild(int32_t cellId, KyControlLegacy*& child)
     KyOptionalLock hold(GetObjectLock());
     const KyControlMember* record = RecordOfMemberLocked(cellId);
     if (record == nullptr || !record->childPresent || record->childClient == nullptr)
-        return kNotFound;
+        return KyStatus::kNotFound;
     child = record->childClient;
     return 0;
 }
@@ -483,9 +484,9 @@ int32_t ImplKyControl::RemoveChild(int32_t cellId)
         KyOptionalLock hold(GetObjectLock());
         const KyControlMember* record = RecordOfMemberLocked(cellId);
         if (record == nullptr)
-            return kNotFound;
+            return KyStatus::kNotFound;
         if (record->childClient == nullptr || !record->childPresent)
-            return kNotFound;
+            return KyStatus::kNotFound;
         child = record->childImpl;
         cell = record->control;
     }
@@ -546,10 +547,10 @@ int32_t ImplKyControl::GetOneContainedControlByIndex(int32_t index, tRemoteHandl
 {
     control.Clear();
     if (!m_isControlArray)
-        return kNotArray;
+        return KyStatus::kNotArray;
     KyOptionalLock hold(GetObjectLock());
     if (index < 0 || static_cast<size_t>(index) >= m_members.size())
-        return kBadIndex;
+        return KyStatus::kOutOfRange;
     const KyControlMember& record = *m_members[static_cast<size_t>(index)];
     KyRemoteHandle::Make(static_cast<int32_t>(record.control->GetNodeId()), record.memberHandle.index,
                          record.memberHandle.serial, 0, 0, control);
@@ -560,7 +561,7 @@ int32_t ImplKyControl::DescribeMembers(const std::function<void(size_t)>& size,
                                        const std::function<void(size_t, KyControlMember&)>& describe)
 {
     if (!m_isControlArray)
-        return kNotArray;
+        return KyStatus::kNotArray;
     KyOptionalLock hold(GetObjectLock());
     size(m_members.size());
     for (size_t i = 0; i < m_members.size(); ++i)
@@ -649,7 +650,7 @@ int32_t ImplKyControl::GetIsPeer(bool& isPeer, int32_t& servedId)
 
 int32_t ImplKyControl::GetPeerKnobCell(tRemoteHandleSpec&, int32_t&)
 {
-    return kNotAvailable;
+    return KyStatus::kNotProvided;
 }
 
 int32_t ImplKyControl::GetHasChild(bool& hasChild)

@@ -11,6 +11,7 @@
 #include "platform/KyOptionalLock.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
@@ -46,7 +47,7 @@ int32_t ApplyMemberAssignment(ImplKyControl& member, const OneProcessorSideContr
                                           data.primitives, ownPersistenceId);
     } catch (...) {
         KYDOF_REPORT(kError, "a member's array assignment raised; the member is skipped");
-        return ImplKyControl::kNotDone;
+        return KyStatus::kNotInThisState;
     }
 }
 
@@ -84,7 +85,7 @@ int32_t ImplKyControl::AssignToPeerControlArray(const tRemoteHandleSpec& peer,
                                                 const std::vector<tOneKyControlEntryLight>& controls)
 {
     if (HandleMissing(peer.nodeId, peer.objectKeyA) || !m_isControlArray)
-        return kRefused;
+        return KyStatus::kTargetMissing;
     return PushMembersToPeerArray(peer, controls.size(), FullAssignDataFill);
 }
 
@@ -98,7 +99,7 @@ int32_t ImplKyControl::PushMembersToPeerArray(const tRemoteHandleSpec& peer, siz
     reply.members.resize(members.size());
     DOF_KyAppNode* node = OwningNode();
     if (node == nullptr)
-        return kRefused;
+        return KyStatus::kTargetMissing;
     const int32_t result =
         node->RemoteViaNodeControlAssignProcControlArrayToThisSurfControlArrayOneShot(PeerHandle(peer), request, reply);
     if (result != 0)
@@ -117,7 +118,7 @@ int32_t ImplKyControl::AssignSurfControlArrayToThisProcControlArrayOneShot(
     const tControlArrayAssignSurfRequestData& request, tControlArrayAssignProcReplyData& reply)
 {
     if (HandleMissing(request.nodeId, request.objectKeyA) || !m_isControlArray)
-        return kRefused;
+        return KyStatus::kTargetMissing;
     std::vector<KyControlMember> members;
     DescribeArrayData(reply, members, request.members.size(), FullAssignDataFill);
     AddPeerBySpec(SpecOf(request.nodeId, request.objectKeyA, request.objectKeyB), &request.persistenceId);
@@ -138,7 +139,7 @@ int32_t ImplKyControl::AssignToPeerControl(const tRemoteHandleSpec& peer, int32_
         return 0;
     }
     if (flag == 0)
-        return kRefused;
+        return KyStatus::kTargetMissing;
     // The array's attributes, then each member to the remote member at its
     // position.
     DOF_KyAppNode* node = OwningNode();
@@ -168,7 +169,7 @@ int32_t ImplKyControl::AssignProcControlArrayToThisSurfControlArrayOneShot(
     const tControlArrayAssignProcData_WN& request, tControlArrayAssignSurfReply& reply)
 {
     if (HandleMissing(request.nodeId, request.objectKeyA) || request.controlType != ClientControlType())
-        return kRefused;
+        return KyStatus::kTargetMissing;
     AddPeerBySpec(SpecOf(request.nodeId, request.objectKeyA, request.objectKeyB), &request.fullPersistenceId);
     reply.persistenceId.clear();
     Attributes().GetAttribute(kAttrFullPersistenceID, reply.persistenceId);
@@ -180,7 +181,7 @@ int32_t ImplKyControl::AssignProcControlArrayToThisSurfControlArrayOneShot(
     const size_t paired = std::min({reply.members.size(), members.size(), request.members.size()});
     for (size_t i = 0; i < reply.members.size(); ++i) {
         reply.members[i].assigned = false;
-        reply.members[i].status = kNotDone;
+        reply.members[i].status = KyStatus::kNotInThisState;
     }
     for (size_t i = 0; i < paired; ++i) {
         ImplKyControl& member = *members[i].control;
@@ -205,7 +206,7 @@ int32_t ImplKyControl::AssignArrayToProcessorArray(const tRemoteHandleSpec& proc
     const int32_t type = GetSpecificObjectType();
     DOF_KyAppNode* node = OwningNode();
     if ((type != kCTL_KnobCellArray && type != kCTL_SwitchArray) || node == nullptr)
-        return kRefused;
+        return KyStatus::kTargetMissing;
     tControlArrayAssignSurfRequestData request;
     std::vector<KyControlMember> members;
     {
@@ -232,12 +233,12 @@ int32_t ImplKyControl::AssignArrayToProcessorArray(const tRemoteHandleSpec& proc
             PeerHandle(processorArray), request, reply);
     } catch (...) {
         KYDOF_REPORT(kError, "the processor array's assignment answer raised; nothing recorded");
-        return kRefused;
+        return KyStatus::kTargetMissing;
     }
     if (result != 0)
         return result;
     if (HandleMissing(reply.nodeId, reply.objectKeyA) || reply.controlType != ClientControlType())
-        return kRefused;
+        return KyStatus::kTargetMissing;
     AddPeerBySpec(SpecOf(reply.nodeId, reply.objectKeyA, reply.objectKeyB), &reply.fullPersistenceId);
     Attributes().UnmarshalFromOctetStream(reply.attributes);
     const size_t paired = std::min({reply.members.size(), request.members.size(), members.size()});

@@ -11,6 +11,7 @@
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/KyControlEventRecords.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
@@ -33,7 +34,7 @@ uint32_t Address(const void* object)
 int32_t ImplKyControl::CallEngageOnPeers(int32_t cellId, bool engage)
 {
     if (m_parentSurface == nullptr)
-        return kNotDone;
+        return KyStatus::kNotInThisState;
     int32_t result = 0;
     CallPeers([&](DOF_KyAppNode& node, const tRemoteHandleSpec& peer) {
         result = engage ? node.RemoteViaNodeControlEngageChild(peer, cellId)
@@ -58,19 +59,19 @@ int32_t ImplKyControl::CheckEngageRequest(int32_t memberId, const char* peerAtte
                                           int32_t& index)
 {
     if (!m_isControlArray)
-        return kNotArray;
+        return KyStatus::kNotArray;
     if (GetParentProcessorObject() == nullptr)
-        return kNotDone;
+        return KyStatus::kNotInThisState;
     if (memberId >= kFirstPeerId) {
         QLS::Log(QLS::kTags<QLS::kInfo>, peerAttemptLog, memberId);
-        return kNotDone;
+        return KyStatus::kNotInThisState;
     }
     if (DOF_KyAppNode* node = GetNode(); node != nullptr && (node->NodeIsFrozen() || node->IsFreezing()))
-        return kNodeBusy;
+        return KyStatus::kAttachWhileFrozen;
     KyOptionalLock hold(GetObjectLock());
     index = IndexOfMemberLocked(memberId);
     if (index < 0)
-        return kNotFound;
+        return KyStatus::kNotFound;
     cell = m_members[static_cast<size_t>(index)]->control;
     return 0;
 }
@@ -80,7 +81,7 @@ int32_t ImplKyControl::RaiseEngageEvent(int32_t event, const char* name, int32_t
 {
     KyProcessorLegacy* processor = GetParentProcessorObject();
     if (processor == nullptr)
-        return kNotDone;
+        return KyStatus::kNotInThisState;
     KyControlEngageEvent record;
     record.memberId = memberId;
     QLS::Log(QLS::kTags<QLS::kChatty>,

@@ -11,6 +11,7 @@
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/core/KyAttributeList.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
@@ -136,7 +137,7 @@ int32_t ImplKyControl::AssignTo(const tRemoteHandleSpec& processorControl)
 {
     DOF_KyAppNode* node = OwningNode();
     if (node == nullptr)
-        return kRefused;
+        return KyStatus::kTargetMissing;
     OneProcessorSideControlFullAssignDataW3_WN reply;
     // Described under the object lock, asked with no lock held (the answer
     // may come from a control of this process, whose work takes its own
@@ -153,7 +154,7 @@ int32_t ImplKyControl::AssignTo(const tRemoteHandleSpec& processorControl)
         result = node->RemoteViaNodeControlAssignToPeerControl2(PeerHandle(processorControl), own, entry, reply);
     } catch (...) {
         KYDOF_REPORT(kError, "the processor control's assignment answer raised; nothing recorded");
-        return kRefused;
+        return KyStatus::kTargetMissing;
     }
     if (result != 0)
         return result;
@@ -187,7 +188,7 @@ int32_t ImplKyControl::ApplyFullAssignment(const tRemoteHandleSpec& requester, i
                                            tString& ownPersistenceId)
 {
     if (!TakeRequester(requester, requesterPersistenceId, ownPersistenceId))
-        return kRefused;
+        return KyStatus::kTargetMissing;
     Attributes().UnmarshalFromOctetStream(attributeBlob);
     if (flag != 0)
         return 0;
@@ -224,7 +225,7 @@ int32_t ImplKyControl::DoFullAssignToAllPrimitivesW(const tRemoteHandleSpec& req
                                                     tString& ownPersistenceId)
 {
     if (!TakeRequester(requester, requesterPersistenceId, ownPersistenceId))
-        return kRefused;
+        return KyStatus::kTargetMissing;
     KyApplyAttributeList(Attributes(), attributes);
     if (flag != 0)
         return 0;
@@ -262,7 +263,7 @@ int32_t ImplKyControl::UnassignThisRemoteSurfaceControl()
     int32_t index = 0;
     int32_t serial = 0;
     if (node == nullptr || peers.GetPeer(0, nodeId, index, serial) != 0 || nodeId == 0)
-        return kNotDone;
+        return KyStatus::kNotInThisState;
     tRemoteHandleSpec processorControl;
     peers.GetPeerSpec(0, processorControl, true);
     tRemoteHandleSpec own;
@@ -280,7 +281,7 @@ int32_t ImplKyControl::AnswerAssignToPeerControl2(const tRemoteHandleSpec& reque
                                                   OneProcessorSideControlFullAssignDataW3_WN& data)
 {
     if (OwningNode() == nullptr)
-        return kRefused;
+        return KyStatus::kTargetMissing;
     KyOptionalLock hold(GetObjectLock());
     FillFullAssignData(data);
     data.filled = true;
@@ -295,7 +296,7 @@ int32_t ImplKyControl::GetFullAssignData(OneProcessorSideControlFullAssignDataW3
 {
     ResolveNodeId();
     if (GetNodeId() == 0)
-        return kNotDone;
+        return KyStatus::kNotInThisState;
     FillFullAssignData(data);
     uint32_t id = m_controlId;
     if (m_clientControl != nullptr)
@@ -317,7 +318,7 @@ int32_t ImplKyControl::FullAssignTo(const tRemoteHandleSpec& surfaceControl)
     tString answer;
     DOF_KyAppNode* node = OwningNode();
     if (node == nullptr)
-        return kRefused;
+        return KyStatus::kTargetMissing;
     const tRemoteHandleSpec target = PeerHandle(surfaceControl);
     tRemoteHandleSpec own;
     MakeOwnHandleSpec(own, 0);
@@ -327,7 +328,7 @@ int32_t ImplKyControl::FullAssignTo(const tRemoteHandleSpec& surfaceControl)
             target, own, 0, replies, ClientControlType(), persistenceId, attributeBlob, primitives, answer);
     } catch (...) {
         KYDOF_REPORT(kError, "the surface control's assignment raised; nothing recorded");
-        return kRefused;
+        return KyStatus::kTargetMissing;
     }
     if (result != 0)
         return result;
@@ -365,7 +366,7 @@ int32_t ImplKyControl::RecordRemoteMember(const OneSurfaceSideAssignReplyW& repl
     if (m_clientControl != nullptr)
         m_clientControl->GetId(id);
     if (reply.status != 0 || static_cast<uint32_t>(reply.controlId) != id)
-        return kNotDone;
+        return KyStatus::kNotInThisState;
     AddPeer(reply.nodeId, reply.objectKeyA, reply.objectKeyB, &reply.persistenceId);
     return 0;
 }
@@ -419,7 +420,7 @@ int32_t ImplKyControl::Unassign(const tRemoteHandleSpec& requester, bool)
 
 int32_t ImplKyControl::UnassignByFullPersistenceIDW(const tString&, bool)
 {
-    return kRefused;
+    return KyStatus::kTargetMissing;
 }
 
 void ImplKyControl::DetachFromAssignedPeers(bool tellPeers)

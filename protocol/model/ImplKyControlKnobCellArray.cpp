@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/core/KyStringBlob.h"
 #include "protocol/model/RazevHandleTable.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
@@ -103,7 +104,7 @@ void ImplKyControlKnobCellArray::OnNodeChanged(DOF_KyAppNode* node, uint32_t nod
 
 int32_t ImplKyControlKnobCellArray::GetKnobNumberingOrder(int32_t&)
 {
-    return kNotAvailable;
+    return KyStatus::kNotProvided;
 }
 
 int32_t ImplKyControlKnobCellArray::GetPeerSubstituteSwitch(int32_t& id)
@@ -116,12 +117,12 @@ int32_t ImplKyControlKnobCellArray::GetPeerSubstituteSwitch(int32_t& id)
 
 int32_t ImplKyControlKnobCellArray::GetPeerKnobCellByIndex(int32_t, Handle&)
 {
-    return kNotAvailable;
+    return KyStatus::kNotProvided;
 }
 
 int32_t ImplKyControlKnobCellArray::GetChildKnobCellArrayByIndex(int32_t, Handle&)
 {
-    return kNotAvailable;
+    return KyStatus::kNotProvided;
 }
 
 void ImplKyControlKnobCellArray::NameLive(KyObjectHandle handle, const ImplKyControl* object, Handle& out)
@@ -138,7 +139,7 @@ int32_t ImplKyControlKnobCellArray::GetPeerKnobCellByID(int32_t memberId, Handle
     peer.Clear();
     KyControlMember record;
     if (CopyMemberRecord(memberId, record) != 0)
-        return kNotFound;
+        return KyStatus::kNotFound;
     NameLive(record.peerHandle, record.peerImpl, peer);
     return 0;
 }
@@ -162,40 +163,40 @@ int32_t ImplKyControlKnobCellArray::EngageChildIfOneExists(int32_t memberId, boo
     child.Clear();
     KyControlMember record;
     if (CopyMemberRecord(memberId, record) != 0)
-        return kNotFound;
+        return KyStatus::kNotFound;
     ResolveNodeId();
     DOF_KyAppNode* node = GetNodeId() != 0 ? GetNode() : nullptr;
     if (node == nullptr)
-        return kNotDone;
+        return KyStatus::kNotInThisState;
     int32_t engageAlways = 0;
     node->Attributes().GetAttribute(kAttrNodeEngageAlways, engageAlways);
     const bool hasChild = record.childPresent && record.childImpl != nullptr;
     if (!hasChild || engageAlways != 0) {
         const int32_t result = EngageChildOnPeers(memberId);
-        if (result == kEngageRefused || result == kNotDone)
+        if (result == KyStatus::kEngageRefused || result == KyStatus::kNotInThisState)
             return result;
         if (result != 0)
-            return kNotFound;
+            return KyStatus::kNotFound;
     }
     if (!hasChild)
-        return kNotFound;
+        return KyStatus::kNotFound;
     // The lease keeps the child from going while it is described.
     KyObjectCallLease lease;
     if (RazevHandleTable::LeaseForCall(record.childHandle, lease) != 0 || lease.Get() != record.childImpl)
-        return kNotFound;
+        return KyStatus::kNotFound;
     KyRemoteHandle::MakeFromHandle(record.childHandle, static_cast<int32_t>(GetNodeId()), 0, 0, child);
     engaged = true;
     GetKCAData(mine);
     auto* childArray = dynamic_cast<ImplKyControlKnobCellArray*>(lease.Get());
     if (childArray == nullptr)
-        return kNotFound;
+        return KyStatus::kNotFound;
     childArray->GetKCAData(childData);
     return 0;
 }
 
 int32_t ImplKyControlKnobCellArray::GetGroups(Seq<OneKnobCellArrayGroupEntry>&)
 {
-    return kNotAvailable;
+    return KyStatus::kNotProvided;
 }
 
 int32_t ImplKyControlKnobCellArray::GetPages(Ints& pages)
@@ -227,7 +228,7 @@ int32_t ImplKyControlKnobCellArray::GetKCAData(tKnobCellArrayAssignData& data)
 
 int32_t ImplKyControlKnobCellArray::SetAssignmentDetails(int32_t, int32_t)
 {
-    return kNotAvailable;
+    return KyStatus::kNotProvided;
 }
 
 // ---- Assignment of chosen members to a peer array ----
@@ -273,7 +274,7 @@ int32_t ImplKyControlKnobCellArray::AssignSelected(const Handle& peer,
     ResolveNodeId();
     if (!KyRemoteHandle::IsSetPair(peer.nodeId, peer.objectKeyA) || !IsControlArray() || GetNodeId() == 0 ||
         GetNode() == nullptr)
-        return kRefused;
+        return KyStatus::kTargetMissing;
     // Positions pair up to the shorter list; a member already assigned to
     // the remote control at its position is left as it is.
     return PushMembersToPeerArray(peer, remote.size(),

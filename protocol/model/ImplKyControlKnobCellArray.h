@@ -18,8 +18,6 @@
 class ImplKyControlKnobCellArray : public ImplKyControlKind<kCTL_KnobCellArray>,
                                    public ImplKyControlKnobCellArrayOperations {
 public:
-    // A child engagement that the application refused passes on as it is.
-    static constexpr int32_t kEngageRefused = 40;
     // The node's integer attribute that makes every engagement ask the
     // application, child or not.
     static constexpr int32_t kAttrNodeEngageAlways = 68;

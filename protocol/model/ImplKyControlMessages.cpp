@@ -11,6 +11,7 @@
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyControlSendLock.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/ImplKyPrimitiveGraph.h"
@@ -327,7 +328,8 @@ int32_t ImplKyControl::TwoWayControlBackdoorCommand(int32_t command, const Backd
 {
     if (command == kSurfaceCommand) {
         ImplKySurface* surface = GetSurfaceImplementation();
-        return surface != nullptr ? surface->TwoWaySurfaceBackdoorCommand(command, data, reply) : kNotDone;
+        return surface != nullptr ? surface->TwoWaySurfaceBackdoorCommand(command, data, reply)
+                                  : KyStatus::kNotInThisState;
     }
     if (command == ImplKyPrimitiveControl::kResetCommand) {
         if (ImplKyPrimitiveControl* primitive = PrimitiveForMessage(data.values[1], true))

@@ -1,5 +1,6 @@
 #include "protocol/model/ImplKyControlSwitch.h"
 
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyPrimitiveSwitch.h"
 
 ImplKyControlSwitch::ImplKyControlSwitch(KyControlLegacy* clientControl) : ImplKyControlKind<kCTL_Switch>(clientControl)
@@ -40,7 +41,7 @@ int32_t ImplKyControlSwitch::GetSwitchMode(int32_t& mode)
 {
     mode = 0;
     if (!HasLinks())
-        return kNotDone;
+        return KyStatus::kNotInThisState;
     m_switchPrimitive->GetSwitchMode(mode);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "protocol/api/KyCommonLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/RazevHandleTable.h"
 
 ImplKyObject::ImplKyObject(uint32_t attributeFlags) : m_attributes(attributeFlags)
@@ -62,7 +63,7 @@ void ImplKyObject::SetNode(DOF_KyAppNode* node, uint32_t nodeId)
 
 int32_t ImplKyObject::OnAttributeChanged(const AttributeChangeData& change)
 {
-    return m_owner != nullptr ? m_owner->OnAttributeChanged(change) : kNoOwner;
+    return m_owner != nullptr ? m_owner->OnAttributeChanged(change) : KyStatus::kNotProvided;
 }
 
 void ImplKyObject::OnIntAttributeSet(int32_t, int32_t, int32_t) {}
@@ -105,20 +106,20 @@ void ImplKyObject::SetIdentifyingText(int32_t key, const tString& text)
 int32_t ImplKyObject::GetObjectType()
 {
     int32_t value = 0;
-    return m_attributes.GetAttribute(kATR_RazevObjectType, value) == kATR_OK ? value : 0;
+    return m_attributes.GetAttribute(kATR_RazevObjectType, value) == KyStatus::kOK ? value : 0;
 }
 
 int32_t ImplKyObject::GetSpecificObjectType()
 {
     int32_t value = 0;
-    return m_attributes.GetAttribute(kATR_SpecificObjectType, value) == kATR_OK ? value : kNoControlType;
+    return m_attributes.GetAttribute(kATR_SpecificObjectType, value) == KyStatus::kOK ? value : kNoControlType;
 }
 
 int32_t ImplKyObject::GetIntAttribute(int32_t key, int32_t& value)
 {
     value = 0;
     const int32_t result = m_attributes.GetAttribute(key, value);
-    if (result != kATR_OK)
+    if (result != KyStatus::kOK)
         value = 0;
     return result;
 }
@@ -179,9 +180,9 @@ int32_t ImplKyObject::GetRemoteHandleSpec(tRemoteHandleSpec& spec)
     spec.Clear();
     const uint32_t nodeId = GetNodeId();
     if (nodeId == 0)
-        return kNoNodeId;
-    if ((RazevHandleTable::Check(m_handle) & RazevHandleTable::kNotLive) != 0)
-        return kHandleNotLive;
+        return KyStatus::kNotInitialized;
+    if ((RazevHandleTable::Check(m_handle) & RazevHandleTable::kCheckNotLive) != 0)
+        return KyStatus::kBadRevision;
     spec = tRemoteHandleSpec::Make(static_cast<int32_t>(nodeId), m_handle.index, m_handle.serial);
     return 0;
 }

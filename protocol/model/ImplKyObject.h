@@ -16,6 +16,7 @@
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyPeerList.h"
 #include "protocol/core/KyRemoteHandle.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/KyObjectCallLease.h"
 
 class DOF_KyAppNode;
@@ -31,12 +32,6 @@ public:
     // bare object.
     static constexpr uint32_t kObjectAttributeFlags = 0x19;
     static constexpr uint32_t kGroupAttributeFlags = 0x18;
-    // The answer of an attribute change without an owner.
-    static constexpr int32_t kNoOwner = 5;
-
-    // Results of GetRemoteHandleSpec.
-    static constexpr int32_t kNoNodeId = 1;
-    static constexpr int32_t kHandleNotLive = 2;
 
     // attributeFlags: the construction flags of the attribute store.
     explicit ImplKyObject(uint32_t attributeFlags);
@@ -48,7 +43,7 @@ public:
     // tells OnNodeChanged.
     virtual void SetNode(DOF_KyAppNode* node, uint32_t nodeId);
     // Slot 2: a notified change of the store, handed to the owner's
-    // attribute-change handler; its answer, or kNoOwner.
+    // attribute-change handler; its answer, or KyStatus::kNotProvided.
     virtual int32_t OnAttributeChanged(const AttributeChangeData& change);
     // Slot 7: after every store of a number under a numeric key, with the
     // value it replaced (0 for a new key); nothing here.
@@ -85,8 +80,9 @@ public:
     // Under the handle table's lock: a lease for a call, unless the object
     // is closing.
     bool LeaseForCall(KyObjectCallLease& lease);
-    // Clears the remote handle; kNoNodeId without a node id, kHandleNotLive when the
-    // handle table no longer knows the handle; else 0 with node id, index and
+    // Clears the remote handle; KyStatus::kNotInitialized (1) without a node
+    // id, KyStatus::kBadRevision (2) when the handle table no longer knows the
+    // handle; else 0 with node id, index and
     // serial.
     int32_t GetRemoteHandleSpec(tRemoteHandleSpec& spec);
     // Fields 1 to 3 from the node id and the handle, field 6 the member;

@@ -8,6 +8,7 @@
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/core/KyBatchLock.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/KyProcessorBatchSender.h"
 
@@ -59,7 +60,7 @@ void ImplKyPrimitiveControl::SetFlag(uint16_t flag, bool on)
 int32_t ImplKyPrimitiveControl::SetOwnerControl(ImplKyControl* owner)
 {
     m_owner = owner;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 KyLock* ImplKyPrimitiveControl::OwnerLock()
@@ -118,7 +119,7 @@ int32_t ImplKyPrimitiveControl::ClampIndex(int32_t index, bool virtualForAlgorit
     if (index < 0)
         return 0;
     uint16_t n = 0;
-    int32_t status = kOK;
+    int32_t status = KyStatus::kOK;
     if (virtualForAlgorithmic && IsAlgorithmic())
         status = LockedTable()->GetVirtualValueTableSize(n);
     else
@@ -126,7 +127,7 @@ int32_t ImplKyPrimitiveControl::ClampIndex(int32_t index, bool virtualForAlgorit
     // A table that is not initialised reports no real size, and an empty
     // one has no last entry: for both, 0 is the one index that reaches
     // past neither.
-    if (status != kOK || n == 0)
+    if (status != KyStatus::kOK || n == 0)
         return 0;
     return std::min<int32_t>(index, int32_t(n) - 1);
 }
@@ -136,7 +137,7 @@ int32_t ImplKyPrimitiveControl::ClampIndex(int32_t index, bool virtualForAlgorit
 int32_t ImplKyPrimitiveControl::GetId(uint8_t& id)
 {
     id = m_id;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 void ImplKyPrimitiveControl::SetId(uint8_t id)
@@ -163,34 +164,34 @@ int32_t ImplKyPrimitiveControl::GetParentMemberControlId()
 
 int32_t ImplKyPrimitiveControl::GetExtraState(KyPrimitiveExtraState&)
 {
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveControl::SetExtraState(const KyPrimitiveExtraState&)
 {
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveControl::OnProcessorIndexSet(int32_t)
 {
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveControl::OnSurfaceIndexSet(int32_t, uint32_t)
 {
-    return kOK;
+    return KyStatus::kOK;
 }
 
 // ---- Table ----
 
 int32_t ImplKyPrimitiveControl::Initialize(int32_t type, uint16_t size)
 {
-    int32_t result = kOK;
+    int32_t result = KyStatus::kOK;
     {
         KyOptionalLock hold(OwnerLock());
         result = LockedTable()->Initialize(type, size);
     }
-    if (result == kOK && OwnerHasProcessor())
+    if (result == KyStatus::kOK && OwnerHasProcessor())
         Refresh();
     return result;
 }
@@ -242,7 +243,7 @@ int32_t ImplKyPrimitiveControl::GetVirtualValueTableSize(uint16_t& size)
 
 int32_t ImplKyPrimitiveControl::LoadAndRepublish(int32_t result, uint32_t index)
 {
-    if (result == kOK)
+    if (result == KyStatus::kOK)
         RepublishIfCurrent(index);
     return result;
 }
@@ -298,7 +299,7 @@ int32_t ImplKyPrimitiveControl::LoadValueTable(const std::vector<int32_t>& value
 int32_t ImplKyPrimitiveControl::GetCurrentIndex(uint16_t& index)
 {
     index = CurrentIndex16();
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveControl::GetCurrentValue(tString& text, int32_t length)
@@ -354,11 +355,11 @@ int32_t ImplKyPrimitiveControl::GetIndexForValue(int32_t value, uint16_t& index)
 int32_t ImplKyPrimitiveControl::ChangeFrozen(bool frozen)
 {
     if (IsFrozen() == frozen)
-        return kOK;
+        return KyStatus::kOK;
     SetFlag(kFrozen, frozen);
     DOF_RAZEV_Types::ControlSendDataW_WN message;
     SendToPeers(message, frozen ? KyPrimitiveMessage::kFreeze : KyPrimitiveMessage::kThaw);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveControl::Freeze()
@@ -374,13 +375,13 @@ int32_t ImplKyPrimitiveControl::Thaw()
 int32_t ImplKyPrimitiveControl::FreezeFromPeer()
 {
     SetFlag(kFrozen, true);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveControl::ThawFromPeer()
 {
     if (!IsFrozen())
-        return kOK;
+        return KyStatus::kOK;
     SetFlag(kFrozen, false);
     if (HasFlag(kResetPending) && OwnerHasSurface()) {
         QLS::Log(QLS::kTags<0, kCallbacksCategory>,
@@ -390,7 +391,7 @@ int32_t ImplKyPrimitiveControl::ThawFromPeer()
         RaiseOnSurface(kEVT_Thawed, 0, CurrentIndex16(), nullptr, kPrimPayloadNone);
         SetFlag(kResetPending, false);
     }
-    return kOK;
+    return KyStatus::kOK;
 }
 
 void ImplKyPrimitiveControl::ReleaseSharedTable()
@@ -419,7 +420,7 @@ int32_t ImplKyPrimitiveControl::Reset()
     }
     m_currentIndex = 0;
     SetFlag(kResetPending, true);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 void ImplKyPrimitiveControl::AnnounceReset()
@@ -444,7 +445,7 @@ int32_t ImplKyPrimitiveControl::OnUnassigned()
     if (!IsFrozen())
         FreezeFromPeer();
     m_currentIndex = 0;
-    return kNotAssigned;
+    return KyStatus::kTargetMissing;
 }
 
 // ---- Batching ----
@@ -467,9 +468,9 @@ void ImplKyPrimitiveControl::NotifyAttributeChange(const AttributeChangeData& ch
 int32_t ImplKyPrimitiveControl::SendAttributeChange(const AttributeChangeData& change)
 {
     if (!IsInitializedByProcessorModeler())
-        return kNotInitialized;
+        return KyStatus::kTableNotInitialized;
     if (IsFrozen() || m_owner == nullptr)
-        return kOK;
+        return KyStatus::kOK;
     using namespace KyPrimitiveMessage;
     DOF_RAZEV_Types::ControlSendDataW_WN message;
     message.ints[kWordIndex] = kAttributeSubtype;
@@ -485,7 +486,7 @@ int32_t ImplKyPrimitiveControl::SendAttributeChange(const AttributeChangeData& c
     message.texts[kTextKey] = change.keyText;
     message.texts[kTextValue] = change.valueText;
     SendToPeers(message, kAttributeChange);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 void ImplKyPrimitiveControl::AttributeChangeFromPeer(const DOF_RAZEV_Types::ControlSendDataW_WN& message)
@@ -541,7 +542,7 @@ int32_t ImplKyPrimitiveControl::SetAttributeAndNotifySurface(int32_t key, int32_
     change.intValue = value;
     change.notify = 1;
     RaiseOnSurface(kEVT_AttributeChange, 0, CurrentIndex16(), &change, kPrimPayloadAttributeChange);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 void ImplKyPrimitiveControl::ApplyAttributeList(const std::vector<DOF_RAZEV_Types::OneFullAttributeW>& entries)

@@ -20,9 +20,9 @@
 #include "platform/TString.h"
 #include "protocol/core/KyAttributeOwner.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyPrimitiveTableRecord.h"
 #include "protocol/core/KyProtocolNumbers.h"
 #include "protocol/model/KyPrimitiveBatchLink.h"
-#include "protocol/model/KyPrimitiveTableRecord.h"
 
 class CIFFHelper;
 class ImplKyControl;
@@ -143,22 +143,6 @@ public:
         kProcessorBatching = 0x0800,
         kPermanentSharedTable = 0x1000,
         kResetPending = 0x2000,
-    };
-
-    // Results (tERR) of this class; those of the table pass through.
-    enum Result : int32_t {
-        kOK = 0,
-        kNoTable = 6,
-        kNotInitialized = 7,
-        kNotAssigned = 29,
-        kFullStateShared = 33,
-        kTableRefused = 35,
-        kAlgorithmicTable = 37,
-        kNotAlgorithmic = 38,
-        kAlgorithmicShared = 39,
-        kCalculatedByTable = 41,
-        kValueOnAlgorithmic = 57,
-        kSharedTableMissing = 27,
     };
 
     // The interface object receives this implementation (Adopt) from its

@@ -13,6 +13,7 @@
 #include "protocol/api/KyTableManager.h"
 #include "protocol/api/KyTableManagerLegacy.h"
 #include "protocol/core/CIFFHelper.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/KyPrimitiveSnapshot.h"
@@ -54,7 +55,7 @@ int32_t ImplKyPrimitiveControl::UseOwnTable()
     m_table = m_ownTable.get();
     SetFlag(kSharedTable, false);
     m_sharedTable = nullptr;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 bool ImplKyPrimitiveControl::HasPermanentSharedTable() const
@@ -65,11 +66,11 @@ bool ImplKyPrimitiveControl::HasPermanentSharedTable() const
 int32_t ImplKyPrimitiveControl::AttachSharedTable(KyPrimitiveTableLegacy* table)
 {
     if (table == nullptr)
-        return kNoTable;
+        return KyStatus::kArgumentMissing;
     int32_t type = 0;
     table->Record().GetValueType(type);
     if (type > kTYP_Text)
-        return kAlgorithmicShared;
+        return KyStatus::kPlainTableNeeded;
     KyPrimitiveTableRecord& record = table->Record();
     KyOptionalLock hold(OwnerLock());
     // The new table's use is taken before an earlier one is given back, so
@@ -82,13 +83,13 @@ int32_t ImplKyPrimitiveControl::AttachSharedTable(KyPrimitiveTableLegacy* table)
     m_ownTable.reset();
     if (previous != nullptr)
         previous->Record().Release();
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveControl::SetAlternateTable(KyPrimitiveTableLegacy* table)
 {
     const int32_t result = AttachSharedTable(table);
-    if (result == kOK && OwnerHasProcessor())
+    if (result == KyStatus::kOK && OwnerHasProcessor())
         Refresh();
     return result;
 }
@@ -102,7 +103,7 @@ int32_t ImplKyPrimitiveControl::DetachFromAlternateTable()
     // destroy it.
     if (shared != nullptr)
         shared->Record().Release();
-    return kOK;
+    return KyStatus::kOK;
 }
 
 // ---- Snapshots ----
@@ -110,9 +111,9 @@ int32_t ImplKyPrimitiveControl::DetachFromAlternateTable()
 int32_t ImplKyPrimitiveControl::Refresh()
 {
     if (m_owner == nullptr)
-        return kOK;
+        return KyStatus::kOK;
     if (!TableReady(*LockedTable()))
-        return kNotInitialized;
+        return KyStatus::kTableNotInitialized;
     SetFlag(kResetPending, true);
 
     OneControlAssignmentDataW snapshot;
@@ -173,7 +174,7 @@ int32_t ImplKyPrimitiveControl::ApplySnapshot(const OneControlAssignmentDataW& s
                                               OneControlAssignmentReplyW& reply, bool notify)
 {
     reply.primitiveId = m_id;
-    reply.status = kNotAssigned;
+    reply.status = KyStatus::kTargetMissing;
     // Readers see the table before the snapshot or after it, never one
     // half loaded: the swap runs under the owner's lock.
     std::optional<KyOptionalLock> swapping(std::in_place, OwnerLock());
@@ -197,13 +198,13 @@ int32_t ImplKyPrimitiveControl::ApplySnapshot(const OneControlAssignmentDataW& s
         KyPrimitiveTableLegacy* table = nullptr;
         const int32_t lookup =
             KyTableManagerLegacy::GetInstance().Registry().GetTableByTUID(snapshot.sharedTableId, table);
-        if (lookup == kREG_NotFound || (lookup == kOK && table == nullptr)) {
+        if (lookup == KyStatus::kNotFound || (lookup == KyStatus::kOK && table == nullptr)) {
             QLS::Log(QLS::kTags<QLS::kWarning>, "ImplKyPrimitiveControl::ApplyAssignment: no shared table %ls",
                      snapshot.sharedTableId);
-            reply.status = kSharedTableMissing;
-            return kOK;
+            reply.status = KyStatus::kSharedTableMissing;
+            return KyStatus::kOK;
         }
-        if (lookup != kOK) {
+        if (lookup != KyStatus::kOK) {
             reply.status = lookup;
             return lookup;
         }
@@ -229,11 +230,11 @@ int32_t ImplKyPrimitiveControl::ApplySnapshot(const OneControlAssignmentDataW& s
     m_attributes->GetFullPersistenceID(reply.persistenceId);
     if (notify)
         ReportAssignmentCompleted();
-    reply.status = kOK;
+    reply.status = KyStatus::kOK;
     if (joinBatch && snapshot.sharedTableId.empty())
         JoinSurfaceBatch(static_cast<uint32_t>(settings.s[KyPrimitiveState::kBatchSourceWord]),
                          static_cast<uint32_t>(settings.s[KyPrimitiveState::kBatchControlWord]), snapshot.primitiveId);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 void ImplKyPrimitiveControl::ReportAssignmentCompleted()
@@ -256,7 +257,7 @@ int32_t ImplKyPrimitiveControl::LoadSnapshotTable(const OneControlAssignmentData
     m_table->SetValueIsCalculatedByTable(snapshot.calculatedByTable != 0);
     m_table->SetAlgorithmId(static_cast<uint8_t>(snapshot.algorithmId));
     KyLoadTableRows(*m_table, snapshot.valueType, snapshot.entries, static_cast<size_t>(snapshot.tableSize));
-    return kOK;
+    return KyStatus::kOK;
 }
 
 void ImplKyPrimitiveControl::ClearOwnTable()
@@ -275,10 +276,10 @@ int32_t ImplKyPrimitiveControl::LoadFullState(uint16_t size, int32_t type,
     if (m_sharedTable != nullptr) {
         KyOptionalLock hold(OwnerLock());
         m_currentIndex = IndexFromPeer(index, false);
-        return kFullStateShared;
+        return KyStatus::kBadSize;
     }
     if (!KyIsValidValueType(type))
-        return KyPrimitiveState::kMalformed;
+        return KyStatus::kOutOfRange;
     Reset();
     SetFlag(kResetPending, true);
     ClearOwnTable();
@@ -292,7 +293,7 @@ int32_t ImplKyPrimitiveControl::LoadFullState(uint16_t size, int32_t type,
         m_currentIndex = current;
     }
     OnSurfaceIndexSet(current, 0);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 // Joining the surface-side batch receiver: ImplKyPrimitiveControlSurfaceBatch.cpp.
@@ -311,7 +312,7 @@ int32_t ImplKyPrimitiveControl::MarshalState(std::vector<uint8_t>& bytes)
     CIFFHelper::CStreamMem stream(bytes.data(), static_cast<int32_t>(bytes.size()));
     CIFFHelper helper(stream);
     WriteState(helper);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 void ImplKyPrimitiveControl::WriteState(CIFFHelper& helper)
@@ -359,10 +360,10 @@ int32_t ImplKyPrimitiveControl::UnmarshalState(const std::vector<uint8_t>& bytes
         QLS::Log(QLS::kTags<QLS::kError>, "ImplKyPrimitiveControl::UnmarshalState refused %d bytes (id: %d)",
                  static_cast<int32_t>(std::min<size_t>(bytes.size(), std::numeric_limits<int32_t>::max())),
                  int32_t(m_id));
-        return KyPrimitiveState::kMalformed;
+        return KyStatus::kOutOfRange;
     }
     ReadState(bytes, true);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 bool ImplKyPrimitiveControl::ReadState(const std::vector<uint8_t>& bytes, bool apply)
@@ -393,7 +394,8 @@ bool ImplKyPrimitiveControl::ReadState(const std::vector<uint8_t>& bytes, bool a
             return false;
         if (apply && !keepShared) {
             KyPrimitiveTableLegacy* table = nullptr;
-            if (KyTableManagerLegacy::GetInstance().Registry().GetTableByTUID(tuid, table) == kOK && table != nullptr)
+            if (KyTableManagerLegacy::GetInstance().Registry().GetTableByTUID(tuid, table) == KyStatus::kOK &&
+                table != nullptr)
                 SetAlternateTable(table);
             else
                 QLS::Log(QLS::kTags<QLS::kWarning>, "ImplKyPrimitiveControl::UnmarshalState: no shared table %ls",

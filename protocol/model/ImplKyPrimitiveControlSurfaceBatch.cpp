@@ -2,6 +2,7 @@
 // batched-send manager instead of straight to the peers, and it listens to
 // the batches of the processor primitive it mirrors.
 #include "protocol/core/KyBatchLock.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/ImplKySurface.h"
@@ -71,18 +72,18 @@ int32_t ImplKyPrimitiveControl::RequestFromSurface(bool mayBatch, Queue queue,
                                                    DOF_RAZEV_Types::ControlSendDataW_WN& message, int32_t kind)
 {
     if (!IsInitializedByProcessorModeler())
-        return kNotInitialized;
+        return KyStatus::kTableNotInitialized;
     if (IsFrozen() || m_owner == nullptr)
-        return kOK;
+        return KyStatus::kOK;
     if (UsesSurfaceBatching(mayBatch)) {
         // Without a batch key the surface has no node yet: the request is
         // dropped.
         if (const uint32_t key = SurfaceBatchKey(); key != 0)
             queue(*KyBatchSendManager::GetInstance(), key);
-        return kOK;
+        return KyStatus::kOK;
     }
     SendToPeers(message, kind);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveControl::RequestToChangeIndex(uint16_t index, bool mayBatch, uint32_t timeStamp)

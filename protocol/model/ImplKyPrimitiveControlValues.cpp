@@ -8,6 +8,7 @@
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/RazevManagerLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/KyProcessorBatchSender.h"
@@ -32,9 +33,9 @@ bool HostWaitsForAnswers()
 int32_t EmptyTableStatus(const KyPrimitiveTableRecord& table)
 {
     uint16_t size = 0;
-    if (table.GetValueTableSize(size) != kTBL_OK)
-        return kTBL_NotInitialized;
-    return size == 0 ? int32_t(kTBL_BadRange) : int32_t(kTBL_OK);
+    if (table.GetValueTableSize(size) != KyStatus::kOK)
+        return KyStatus::kTableNotInitialized;
+    return size == 0 ? int32_t(KyStatus::kOutOfRange) : int32_t(KyStatus::kOK);
 }
 
 KyPrimitiveTableRecord::TextEntry MessageTexts(const DOF_RAZEV_Types::ControlSendDataW_WN& message)
@@ -52,26 +53,26 @@ KyPrimitiveTableRecord::TextEntry MessageTexts(const DOF_RAZEV_Types::ControlSen
 int32_t ImplKyPrimitiveControl::RequestIndexByCommand(uint16_t index)
 {
     if (!IsInitializedByProcessorModeler())
-        return kNotInitialized;
+        return KyStatus::kTableNotInitialized;
     if (IsFrozen() || m_owner == nullptr)
-        return kOK;
+        return KyStatus::kOK;
     DOF_RAZEV_Types::ControlSendDataW_WN message;
     message.ints[KyPrimitiveMessage::kWordIndex] = index;
     SendToPeers(message, KyPrimitiveMessage::kIndexByCommand);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 template <typename Lookup>
 int32_t ImplKyPrimitiveControl::RequestByValue(Lookup lookup)
 {
     if (!IsInitializedByProcessorModeler())
-        return kNotInitialized;
+        return KyStatus::kTableNotInitialized;
     if (IsFrozen())
-        return kOK;
+        return KyStatus::kOK;
     if (IsAlgorithmic())
-        return kValueOnAlgorithmic;
+        return KyStatus::kAlgorithmicRequest;
     uint16_t index = 0;
-    if (const int32_t found = lookup(index); found != kOK)
+    if (const int32_t found = lookup(index); found != KyStatus::kOK)
         return found;
     return RequestToChangeIndex(index, true, 0);
 }
@@ -140,7 +141,7 @@ void ImplKyPrimitiveControl::AskForAlgorithmicValue(uint32_t timeStamp, bool hol
                      kPrimPayloadAlgorithmic);
     if (holdForAnswer)
         m_pendingAnswer.fetch_or(1);
-    if (request.answered && ApplyAlgorithmicAnswer(request) == kOK)
+    if (request.answered && ApplyAlgorithmicAnswer(request) == KyStatus::kOK)
         SendOrQueueAlgorithmicValue();
 }
 
@@ -199,9 +200,9 @@ void ImplKyPrimitiveControl::RequestToAdjustIndexFromPeer(int16_t delta)
 int32_t ImplKyPrimitiveControl::ApplyAlgorithmicAnswer(const KyAlgorithmicRequest& answer)
 {
     if (!IsAlgorithmic())
-        return kNotAlgorithmic;
+        return KyStatus::kNeedsAlgorithmicTable;
     if (IsValueIsCalculatedByTable())
-        return kCalculatedByTable;
+        return KyStatus::kNoObject;
     int32_t type = 0;
     LockedTable()->GetValueType(type);
     switch (type) {
@@ -214,7 +215,7 @@ int32_t ImplKyPrimitiveControl::ApplyAlgorithmicAnswer(const KyAlgorithmicReques
         case kTYP_AlgorithmicText:
             break;
         default:
-            return kNotAlgorithmic;
+            return KyStatus::kNeedsAlgorithmicTable;
     }
     return LockedTable()->LoadValueAt(0, answer.shortText, answer.mediumText, answer.longText);
 }
@@ -225,9 +226,9 @@ template <typename T>
 int32_t ImplKyPrimitiveControl::SetValueOnProcessorSide(T value)
 {
     if (IsAlgorithmic())
-        return kAlgorithmicTable;
+        return KyStatus::kAlgorithmicTable;
     uint16_t index = 0;
-    if (const int32_t found = GetIndexForValue(value, index); found != kOK)
+    if (const int32_t found = GetIndexForValue(value, index); found != KyStatus::kOK)
         return found;
     {
         KyOptionalLock hold(OwnerLock());
@@ -235,7 +236,7 @@ int32_t ImplKyPrimitiveControl::SetValueOnProcessorSide(T value)
         SendOrQueueIndex(0, true);
     }
     OnProcessorIndexSet(index);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveControl::SetCurrentValue(float value)
@@ -253,9 +254,9 @@ int32_t ImplKyPrimitiveControl::SetCurrentValue(int32_t value)
 int32_t ImplKyPrimitiveControl::SetCurrentIndex(uint16_t index, uint32_t timeStamp)
 {
     if (IsAlgorithmic())
-        return kAlgorithmicTable;
+        return KyStatus::kAlgorithmicTable;
     KyOptionalLock hold(OwnerLock());
-    if (const int32_t empty = EmptyTableStatus(*LockedTable()); empty != kOK)
+    if (const int32_t empty = EmptyTableStatus(*LockedTable()); empty != KyStatus::kOK)
         return empty;
     m_currentIndex = ClampIndex(index, false);
     OnProcessorIndexSet(m_currentIndex);
@@ -267,7 +268,7 @@ int32_t ImplKyPrimitiveControl::SetCurrentIndexLocally(uint16_t index)
     KyOptionalLock hold(OwnerLock());
     m_currentIndex = ClampIndex(index, false);
     OnSurfaceIndexSet(m_currentIndex, 0);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveControl::ChangeTexts(const KyPrimitiveTableRecord::TextEntry& texts, uint32_t index)
@@ -275,7 +276,7 @@ int32_t ImplKyPrimitiveControl::ChangeTexts(const KyPrimitiveTableRecord::TextEn
     KyOptionalLock hold(OwnerLock());
     // Only a table without an entry refuses; any other status of the store
     // still sends the entry.
-    if (const int32_t empty = EmptyTableStatus(*LockedTable()); empty != kOK)
+    if (const int32_t empty = EmptyTableStatus(*LockedTable()); empty != KyStatus::kOK)
         return empty;
     LockedTable()->LoadValueAt(index, texts.shortText, texts.mediumText, texts.fullText);
     // The entry that was changed travels with its own index (the table
@@ -285,11 +286,11 @@ int32_t ImplKyPrimitiveControl::ChangeTexts(const KyPrimitiveTableRecord::TextEn
         const KyBatchLayout::Payload texts = EntryTexts(entry);
         KyProcessorBatchSender::GetInstance().QueueTexts(m_batchLink, entry, texts.longText, texts.eightCharText,
                                                          texts.fourCharText, 0.0F);
-        return kOK;
+        return KyStatus::kOK;
     }
     SendTextsToPeers(entry);
     SendIndexToPeers(0);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveControl::ChangeText(const tString& text, uint32_t index)
@@ -307,15 +308,15 @@ template <typename Store>
 int32_t ImplKyPrimitiveControl::ChangeAlgorithmic(uint32_t index, Store store)
 {
     if (!IsAlgorithmic())
-        return kNotAlgorithmic;
+        return KyStatus::kNeedsAlgorithmicTable;
     if ((m_pendingAnswer.load() & 1) != 0 && int64_t(index) != int64_t(m_currentIndex))
-        return kOK;
+        return KyStatus::kOK;
     m_pendingAnswer.fetch_and(0);
     KyOptionalLock hold(OwnerLock());
     m_currentIndex = int32_t(index);
     store(*LockedTable());
     SendOrQueueAlgorithmicValue();
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveControl::ChangeAlgorithmicValueAt(int32_t value, uint32_t index)
@@ -347,27 +348,27 @@ int32_t ImplKyPrimitiveControl::ChangeAlgorithmicTextAt(const tString& shortText
 int32_t ImplKyPrimitiveControl::SendIndexToPeers(uint32_t timeStamp)
 {
     if (HasFlag(kProcessorBatching))
-        return kOK;
+        return KyStatus::kOK;
     if (!IsInitializedByProcessorModeler())
-        return kNotInitialized;
+        return KyStatus::kTableNotInitialized;
     if (IsFrozen())
-        return kOK;
+        return KyStatus::kOK;
     if (!HasFlag(kSendChangesConsulted)) {
         int32_t changesOnly = 0;
-        if (m_attributes->GetAttribute(kAttrSendChangesOnly, changesOnly) == kOK && changesOnly != 0)
+        if (m_attributes->GetAttribute(kAttrSendChangesOnly, changesOnly) == KyStatus::kOK && changesOnly != 0)
             SetFlag(kSendChangesOnly, true);
         SetFlag(kSendChangesConsulted, true);
     }
     if (HasFlag(kSendChangesOnly) && m_currentIndex == m_lastSentIndex)
-        return kOK;
+        return KyStatus::kOK;
     if (m_owner == nullptr)
-        return kOK;
+        return KyStatus::kOK;
     DOF_RAZEV_Types::ControlSendDataW_WN message;
     message.ints[KyPrimitiveMessage::kWordIndex] = m_currentIndex;
     message.ints[KyPrimitiveMessage::kWordTimeStamp] = int32_t(timeStamp);
     SendToPeers(message, KyPrimitiveMessage::kIndex);
     m_lastSentIndex = m_currentIndex;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 void ImplKyPrimitiveControl::RepublishIfCurrent(uint32_t index)
@@ -391,7 +392,7 @@ int32_t ImplKyPrimitiveControl::SendOrQueueIndex(uint32_t timeStamp, bool markRe
     if (markReset && (m_flags.fetch_and(static_cast<uint16_t>(~kResetPending)) & kResetPending) != 0)
         word |= kResetPendingStamp;
     KyProcessorBatchSender::GetInstance().QueueIndex(m_batchLink, uint32_t(m_currentIndex), word);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 KyBatchLayout::Payload ImplKyPrimitiveControl::EntryTexts(uint32_t index)
@@ -409,9 +410,9 @@ int32_t ImplKyPrimitiveControl::SendOrQueueAlgorithmicValue()
     if (!HasFlag(kProcessorBatching))
         return SendAlgorithmicValueToPeers();
     if (!IsAlgorithmic())
-        return kNotAlgorithmic;
+        return KyStatus::kNeedsAlgorithmicTable;
     if (IsValueIsCalculatedByTable())
-        return kCalculatedByTable;
+        return KyStatus::kNoObject;
     KyBatchLayout::Payload entry = EntryTexts(0);
     int32_t type = 0;
     LockedTable()->GetValueType(type);
@@ -422,18 +423,18 @@ int32_t ImplKyPrimitiveControl::SendOrQueueAlgorithmicValue()
             LockedTable()->GetValueAt(0, entry.integer);
             sender.QueueAlgorithmicInt(m_batchLink, index, entry.integer, entry.longText, entry.eightCharText,
                                        entry.fourCharText, 0);
-            return kOK;
+            return KyStatus::kOK;
         case kTYP_AlgorithmicFloat:
             LockedTable()->GetValueAt(0, entry.first);
             sender.QueueAlgorithmicFloat(m_batchLink, index, entry.first, entry.longText, entry.eightCharText,
                                          entry.fourCharText, 0);
-            return kOK;
+            return KyStatus::kOK;
         case kTYP_AlgorithmicText:
             sender.QueueAlgorithmicTexts(m_batchLink, index, entry.longText, entry.eightCharText, entry.fourCharText,
                                          0);
-            return kOK;
+            return KyStatus::kOK;
         default:
-            return kNotAlgorithmic;
+            return KyStatus::kNeedsAlgorithmicTable;
     }
 }
 
@@ -448,22 +449,22 @@ void ImplKyPrimitiveControl::FillTexts(DOF_RAZEV_Types::ControlSendDataW_WN& mes
 int32_t ImplKyPrimitiveControl::SendTextsToPeers(uint32_t index)
 {
     if (!IsInitializedByProcessorModeler())
-        return kNotInitialized;
+        return KyStatus::kTableNotInitialized;
     if (m_owner == nullptr)
-        return kOK;
+        return KyStatus::kOK;
     DOF_RAZEV_Types::ControlSendDataW_WN message;
     message.ints[KyPrimitiveMessage::kWordIndex] = int32_t(index);
     FillTexts(message, index);
     SendToPeers(message, KyPrimitiveMessage::kTexts);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveControl::SendAlgorithmicValueToPeers()
 {
     if (!IsAlgorithmic())
-        return kNotAlgorithmic;
+        return KyStatus::kNeedsAlgorithmicTable;
     if (IsValueIsCalculatedByTable())
-        return kCalculatedByTable;
+        return KyStatus::kNoObject;
     using namespace KyPrimitiveMessage;
     DOF_RAZEV_Types::ControlSendDataW_WN message;
     int32_t type = 0;
@@ -478,12 +479,12 @@ int32_t ImplKyPrimitiveControl::SendAlgorithmicValueToPeers()
         case kTYP_AlgorithmicText:
             break;
         default:
-            return kNotAlgorithmic;
+            return KyStatus::kNeedsAlgorithmicTable;
     }
     message.ints[kWordIndex] = m_currentIndex;
     FillTexts(message, 0);
     SendToPeers(message, kAlgorithmicValue);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 // ---- Surface side: what the peers send ----
@@ -570,7 +571,7 @@ void ImplKyPrimitiveControl::SetAlgorithmicValueFromPeer(const DOF_RAZEV_Types::
     answer.shortText = texts.shortText;
     answer.mediumText = texts.mediumText;
     answer.longText = texts.fullText;
-    if (ApplyAlgorithmicAnswer(answer) != kOK)
+    if (ApplyAlgorithmicAnswer(answer) != KyStatus::kOK)
         return;
     // The index comes from the network: kept inside the virtual table.
     m_currentIndex = ClampIndex(message.ints[kWordIndex], true);
@@ -583,7 +584,7 @@ void ImplKyPrimitiveControl::ApplyTextsFromPeer(const DOF_RAZEV_Types::ControlSe
     const int32_t index = message.ints[KyPrimitiveMessage::kWordIndex];
     uint16_t size = 0;
     // An entry the table does not have is not written in its neighbour's place.
-    if (LockedTable()->GetValueTableSize(size) != kOK || index < 0 || index >= int32_t(size)) {
+    if (LockedTable()->GetValueTableSize(size) != KyStatus::kOK || index < 0 || index >= int32_t(size)) {
         QLS::Log(QLS::kTags<QLS::kWarning>, "ImplKyPrimitiveControl: texts for entry %d of %d dropped", index,
                  int32_t(size));
         return;
@@ -595,7 +596,7 @@ void ImplKyPrimitiveControl::ApplyTextsFromPeer(const DOF_RAZEV_Types::ControlSe
 int32_t ImplKyPrimitiveControl::SendCommandRecord(DOF_RAZEV_Types::ControlSendDataW_WN& message, int32_t kind)
 {
     SendToPeers(message, kind);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 void ImplKyPrimitiveControl::RaisePeerNotification(int32_t first, int32_t second, int32_t third)

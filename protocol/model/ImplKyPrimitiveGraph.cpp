@@ -2,6 +2,7 @@
 
 #include "platform/KyOptionalLock.h"
 #include "protocol/core/CIFFHelper.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/KyProcessorBatchSender.h"
 
@@ -29,14 +30,14 @@ int32_t ImplKyPrimitiveGraph::GetExtraState(KyPrimitiveExtraState& state)
 {
     KyOptionalLock hold(OwnerLock());
     KyWriteKindState<ImplKyPrimitiveGraph>(*this, kStateWords, state);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveGraph::SetExtraState(const KyPrimitiveExtraState& state)
 {
     KyOptionalLock hold(OwnerLock());
     KyReadKindState<ImplKyPrimitiveGraph>(*this, kStateWords, state);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 // ---- Styles and colours ----
@@ -46,7 +47,7 @@ int32_t ImplKyPrimitiveGraph::StoreStyle(T& field, int32_t key, T value)
 {
     field = value;
     Attributes().SetAttribute2(key, static_cast<int32_t>(value), true);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 template <typename T>
@@ -56,7 +57,7 @@ int32_t ImplKyPrimitiveGraph::ReadStyle(T& field, int32_t key, T& out)
     Attributes().GetAttribute(key, value);
     field = static_cast<T>(value);
     out = field;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveGraph::SetPointStyle(tPointStyle style)
@@ -77,7 +78,7 @@ int32_t ImplKyPrimitiveGraph::SetCurveStyle(tCurveStyle style)
 int32_t ImplKyPrimitiveGraph::SetCurveColor(uint32_t color)
 {
     if (GetState() != kStateAlive)
-        return kObjectDestroyed;
+        return KyStatus::kObjectGone;
     return StoreStyle(m_curveColor, kAttrCurveColor, color);
 }
 
@@ -106,9 +107,9 @@ int32_t ImplKyPrimitiveGraph::GetCurveColor(uint32_t& color)
 int32_t ImplKyPrimitiveGraph::DrawPoint(const tPoint& point)
 {
     if (!TableReady())
-        return kNotInitialized;
+        return KyStatus::kTableNotInitialized;
     if (IsFrozen())
-        return kOK;
+        return KyStatus::kOK;
     {
         KyOptionalLock hold(OwnerLock());
         m_point = point;
@@ -119,7 +120,7 @@ int32_t ImplKyPrimitiveGraph::DrawPoint(const tPoint& point)
         KyProcessorBatchSender::GetInstance().QueueDrawPoint(BatchLink(), point.x, point.y, 0);
     else
         SendKindMessage(KyKindMessage::kGraphDrawPoint, 0, 0, point.x, point.y);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveGraph::ClearPoint()
@@ -133,13 +134,13 @@ int32_t ImplKyPrimitiveGraph::ClearPoint()
         KyProcessorBatchSender::GetInstance().QueueClearPoint(BatchLink(), 0);
     else
         SendKindMessage(KyKindMessage::kGraphClearPoint);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveGraph::DrawCurve(const std::vector<tPoint>& points)
 {
     if (GetState() != kStateAlive)
-        return kObjectDestroyed;
+        return KyStatus::kObjectGone;
     {
         KyOptionalLock hold(OwnerLock());
         m_curve = points;
@@ -148,7 +149,7 @@ int32_t ImplKyPrimitiveGraph::DrawCurve(const std::vector<tPoint>& points)
     }
     if (ImplKyControl* owner = GetOwnerControl())
         owner->SendGraphDrawCurve(GetIdValue(), points);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveGraph::ClearCurve()
@@ -159,21 +160,21 @@ int32_t ImplKyPrimitiveGraph::ClearCurve()
         m_curveCleared = true;
     }
     SendKindMessage(KyKindMessage::kGraphClearCurve);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveGraph::GetPoint(tPoint& point)
 {
     KyOptionalLock hold(OwnerLock());
     point = m_point;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveGraph::GetCurve(std::vector<tPoint>& points)
 {
     KyOptionalLock hold(OwnerLock());
     points = m_curve;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 bool ImplKyPrimitiveGraph::GetPointIsCleared()
@@ -198,13 +199,13 @@ int32_t ImplKyPrimitiveGraph::ResendDrawing()
 {
     ImplKyControl* owner = GetOwnerControl();
     if (owner == nullptr)
-        return kOK;
+        return KyStatus::kOK;
     const Drawing drawing = CopyDrawing();
     if (drawing.hasPoint)
         SendKindMessage(KyKindMessage::kGraphDrawPoint, 0, 0, drawing.point.x, drawing.point.y);
     if (drawing.hasCurve)
         owner->SendGraphDrawCurve(GetIdValue(), drawing.curve);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 // ---- Receiving side ----
@@ -221,7 +222,7 @@ void ImplKyPrimitiveGraph::RaiseGraphChange(tKyGraphChange change, const tPoint&
 int32_t ImplKyPrimitiveGraph::OnDrawPoint(const tPoint& point)
 {
     if (!TableReady())
-        return kNotInitialized;
+        return KyStatus::kTableNotInitialized;
     {
         KyOptionalLock hold(OwnerLock());
         m_point = point;
@@ -231,13 +232,13 @@ int32_t ImplKyPrimitiveGraph::OnDrawPoint(const tPoint& point)
     RaiseGraphChange(kGraphChangeDrawPoint, point,
                      "surf->OnPrimitiveCallback( kEVT_PRIM_StateChange, draw point, ... ) ky prim: 0x%x, impl prim: "
                      "0x%x, id: %d");
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveGraph::OnClearPoint()
 {
     if (!TableReady())
-        return kNotInitialized;
+        return KyStatus::kTableNotInitialized;
     {
         KyOptionalLock hold(OwnerLock());
         m_pointCleared = true;
@@ -247,13 +248,13 @@ int32_t ImplKyPrimitiveGraph::OnClearPoint()
     RaiseGraphChange(kGraphChangeClearPoint, tPoint{},
                      "surf->OnPrimitiveCallback( kEVT_PRIM_StateChange, clear point, ... ) ky prim: 0x%x, impl prim: "
                      "0x%x, id: %d");
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveGraph::OnDrawCurve(const std::vector<tPoint>& points)
 {
     if (!TableReady())
-        return kNotInitialized;
+        return KyStatus::kTableNotInitialized;
     {
         KyOptionalLock hold(OwnerLock());
         m_curve = points;
@@ -263,13 +264,13 @@ int32_t ImplKyPrimitiveGraph::OnDrawCurve(const std::vector<tPoint>& points)
     RaiseGraphChange(kGraphChangeDrawCurve, tPoint{},
                      "surf->OnPrimitiveCallback( kEVT_PRIM_StateChange, draw curve, ... ) ky prim: 0x%x, impl prim: "
                      "0x%x, id: %d");
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveGraph::OnClearCurve()
 {
     if (!TableReady())
-        return kNotInitialized;
+        return KyStatus::kTableNotInitialized;
     {
         KyOptionalLock hold(OwnerLock());
         m_curveCleared = true;
@@ -279,7 +280,7 @@ int32_t ImplKyPrimitiveGraph::OnClearCurve()
     RaiseGraphChange(kGraphChangeClearCurve, tPoint{},
                      "surf->OnPrimitiveCallback( kEVT_PRIM_StateChange, clear curve, ... ) ky prim: 0x%x, impl prim: "
                      "0x%x, id: %d");
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveGraph::OnGraphMessage(const DOF_RAZEV_Types::ControlSendDataW_WN& message)
@@ -292,7 +293,7 @@ int32_t ImplKyPrimitiveGraph::OnGraphMessage(const DOF_RAZEV_Types::ControlSendD
         case KyKindMessage::kGraphClearCurve:
             return OnClearCurve();
         default:
-            return kOK;
+            return KyStatus::kOK;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dof_comm/SharedRecords.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyPrimitiveKind.h"
 
 class CIFFHelper;
@@ -34,7 +35,7 @@ public:
     int32_t GetExtraState(KyPrimitiveExtraState& state) override;
     int32_t SetExtraState(const KyPrimitiveExtraState& state) override;
     // Keeps table and index.
-    int32_t Reset() override { return kOK; }
+    int32_t Reset() override { return KyStatus::kOK; }
 
     // ---- Styles and colours ----
     int32_t SetPointStyle(tPointStyle style);

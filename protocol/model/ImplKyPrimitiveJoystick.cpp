@@ -1,4 +1,5 @@
 #include "protocol/model/ImplKyPrimitiveJoystick.h"
+#include "protocol/core/KyStatus.h"
 
 const std::array<KyKindStateWord<ImplKyPrimitiveJoystick>, 2> ImplKyPrimitiveJoystick::kStateWords{{
     {0, &ImplKyPrimitiveJoystick::m_xCount},
@@ -12,13 +13,13 @@ ImplKyPrimitiveJoystick::ImplKyPrimitiveJoystick(KyPrimitiveControlLegacy* inter
 int32_t ImplKyPrimitiveJoystick::GetExtraState(KyPrimitiveExtraState& state)
 {
     KyWriteKindState<ImplKyPrimitiveJoystick>(*this, kStateWords, state);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveJoystick::SetExtraState(const KyPrimitiveExtraState& state)
 {
     KyReadKindState<ImplKyPrimitiveJoystick>(*this, kStateWords, state);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveJoystick::CheckSharedTable(int32_t type, uint32_t positions)
@@ -26,11 +27,11 @@ int32_t ImplKyPrimitiveJoystick::CheckSharedTable(int32_t type, uint32_t positio
     KyPrimitiveTableRecord& table = Table();
     uint16_t size = 0;
     int32_t tableType = 0;
-    int32_t result = kOK;
-    if (table.GetValueTableSize(size) != kOK || size != positions)
-        result = kBadDimensions;
-    else if (table.GetValueType(tableType) != kOK || tableType != type)
-        result = kWrongValueType;
+    int32_t result = KyStatus::kOK;
+    if (table.GetValueTableSize(size) != KyStatus::kOK || size != positions)
+        result = KyStatus::kOutOfRange;
+    else if (table.GetValueType(tableType) != KyStatus::kOK || tableType != type)
+        result = KyStatus::kUnknownKind;
     table.SetFlag(KyPrimitiveTableRecord::kMakeTexts, false);
     table.SetFlag(KyPrimitiveTableRecord::kRangeDefined, true);
     return result;
@@ -40,15 +41,15 @@ int32_t ImplKyPrimitiveJoystick::InitializePosition(int32_t type, uint16_t xCoun
 {
     const uint32_t positions = uint32_t(xCount) * uint32_t(yCount);
     if (positions == 0 || positions > kMostPositions)
-        return kBadDimensions;
-    int32_t result = kOK;
+        return KyStatus::kOutOfRange;
+    int32_t result = KyStatus::kOK;
     if ((GetFlags() & kSharedTable) != 0)
         result = CheckSharedTable(type, positions);
     else if (type < kTYP_Integer || type > kTYP_Text)
-        result = kBadValueType;
+        result = KyStatus::kNotInitialized;
     else
         result = Initialize(type, static_cast<uint16_t>(positions));
-    if (result == kOK) {
+    if (result == KyStatus::kOK) {
         m_xCount = xCount;
         m_yCount = yCount;
     }
@@ -59,5 +60,5 @@ int32_t ImplKyPrimitiveJoystick::GetValueTableDimensions(uint16_t& xCount, uint1
 {
     xCount = m_xCount;
     yCount = m_yCount;
-    return kOK;
+    return KyStatus::kOK;
 }

@@ -9,9 +9,6 @@
 
 class ImplKyPrimitiveJoystick : public ImplKyPrimitiveKind {
 public:
-    static constexpr int32_t kBadDimensions = 9;
-    static constexpr int32_t kWrongValueType = 10;
-    static constexpr int32_t kBadValueType = 1;
     static constexpr uint32_t kMostPositions = 0xFFFF;
 
     explicit ImplKyPrimitiveJoystick(KyPrimitiveControlLegacy* interfaceObject);

@@ -1,5 +1,6 @@
 #include "protocol/model/ImplKyPrimitiveKind.h"
 
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
@@ -24,7 +25,7 @@ ImplKyPrimitiveKind::ImplKyPrimitiveKind(KyPrimitiveControlLegacy* interfaceObje
 int32_t ImplKyPrimitiveKind::GetType(tPRM& type)
 {
     type = GetKind();
-    return kOK;
+    return KyStatus::kOK;
 }
 
 bool ImplKyPrimitiveKind::TableReady()

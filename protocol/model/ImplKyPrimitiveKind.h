@@ -17,7 +17,6 @@ public:
     static constexpr int32_t kAttrObjectIsValid = 16;
     // Primitives have instance number 5.
     static constexpr int32_t kPrimitiveInstance = 5;
-    static constexpr int32_t kObjectDestroyed = 25;
 
     int32_t GetType(tPRM& type) override;
 

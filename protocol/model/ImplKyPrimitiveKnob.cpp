@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControl.h"
 
 const std::array<KyKindStateWord<ImplKyPrimitiveKnob>, 4> ImplKyPrimitiveKnob::kStateWords{{
@@ -18,13 +19,13 @@ ImplKyPrimitiveKnob::ImplKyPrimitiveKnob(KyPrimitiveControlLegacy* interfaceObje
 int32_t ImplKyPrimitiveKnob::GetExtraState(KyPrimitiveExtraState& state)
 {
     KyWriteKindState<ImplKyPrimitiveKnob>(*this, kStateWords, state);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveKnob::SetExtraState(const KyPrimitiveExtraState& state)
 {
     KyReadKindState<ImplKyPrimitiveKnob>(*this, kStateWords, state);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 void ImplKyPrimitiveKnob::SendSpecialSettings()
@@ -37,23 +38,23 @@ int32_t ImplKyPrimitiveKnob::SetNumberOfRotations(int32_t rotations)
 {
     m_numberOfRotations = rotations;
     SendSpecialSettings();
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveKnob::SetPositionRingMode(int32_t mode)
 {
     m_positionRingMode = mode;
     SendSpecialSettings();
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveKnob::SetPositionRingIndex(int32_t index)
 {
     m_positionRingIndex = index;
     if (!TableReady())
-        return kNotInitialized;
+        return KyStatus::kTableNotInitialized;
     if (IsFrozen())
-        return kOK;
+        return KyStatus::kOK;
     // Whether only changed ring indexes go out is learnt once.
     if (!m_sendOnlyChangesKnown) {
         int32_t sendChangesOnly = 0;
@@ -62,66 +63,66 @@ int32_t ImplKyPrimitiveKnob::SetPositionRingIndex(int32_t index)
         m_sendOnlyChangesKnown = true;
     }
     if (GetOwnerControl() == nullptr || (m_sendOnlyChanges && index == m_lastSentRingIndex))
-        return kOK;
+        return KyStatus::kOK;
     SendKindMessage(KyKindMessage::kRingIndex, index);
     m_lastSentRingIndex = index;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveKnob::SetPositionRingOverride(bool on)
 {
     m_positionRingOverride = on;
     if (!TableReady())
-        return kNotInitialized;
+        return KyStatus::kTableNotInitialized;
     if (IsFrozen())
-        return kOK;
+        return KyStatus::kOK;
     SendKindMessage(KyKindMessage::kRingOverride, on ? 1 : 0);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveKnob::GetPositionRingIndex(int32_t& index)
 {
     index = m_positionRingIndex;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveKnob::GetPositionRingOverride(bool& on)
 {
     on = m_positionRingOverride;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveKnob::StoreNumberOfRotations(int32_t rotations)
 {
     m_numberOfRotations = rotations;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveKnob::GetNumberOfRotations(int32_t& rotations)
 {
     rotations = m_numberOfRotations;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveKnob::StorePositionRingMode(int32_t mode)
 {
     m_positionRingMode = mode;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveKnob::GetPositionRingMode(int32_t& mode)
 {
     mode = m_positionRingMode;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveKnob::ApplyRingIndex(int32_t index, bool log)
 {
     uint16_t size = 0;
-    if (TableReady() && GetValueTableSize(size) == kOK && size > 0)
+    if (TableReady() && GetValueTableSize(size) == KyStatus::kOK && size > 0)
         m_positionRingIndex = std::min<int32_t>(size - 1, static_cast<uint16_t>(index));
     if (!OwnerHasSurface())
-        return kOK;
+        return KyStatus::kOK;
     if (log)
         LogCallback(
             "surf->OnPrimitiveCallback( kEVT_PRIM_PositionRingIndexChange, ... ) ky prim: 0x%x, impl prim: "
@@ -129,7 +130,7 @@ int32_t ImplKyPrimitiveKnob::ApplyRingIndex(int32_t index, bool log)
             m_positionRingIndex);
     RaiseOnSurface(kEVT_PRIM_PositionRingIndexChange, 0, static_cast<uint16_t>(m_positionRingIndex), nullptr,
                    kPrimPayloadNone);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveKnob::OnRingMessage(const DOF_RAZEV_Types::ControlSendDataW_WN& message)
@@ -140,9 +141,9 @@ int32_t ImplKyPrimitiveKnob::OnRingMessage(const DOF_RAZEV_Types::ControlSendDat
             return ApplyRingIndex(value, true);
         case KyKindMessage::kRingOverride:
             m_positionRingOverride = value != 0;
-            return kOK;
+            return KyStatus::kOK;
         default:
-            return kOK;
+            return KyStatus::kOK;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "protocol/model/ImplKyPrimitiveMeterLed.h"
 
 #include "platform/KyOptionalLock.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControlMultiMeter.h"
 
 namespace {
@@ -61,37 +62,37 @@ int32_t ImplKyPrimitiveMeter::Initialize(int32_t type, uint16_t size)
 int32_t ImplKyPrimitiveMeter::SetMeterType(int32_t type)
 {
     m_meterType = type;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveMeter::SetRole(int32_t role)
 {
     m_role = role;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveMeter::SetMeterPositionMode(int32_t mode)
 {
     m_meterPositionMode = mode;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveMeter::GetMeterType(int32_t& type)
 {
     type = m_meterType;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveMeter::GetRole(int32_t& role)
 {
     role = m_role;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveMeter::GetMeterPositionMode(int32_t& mode)
 {
     mode = m_meterPositionMode;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveMeter::SetOwnerControl(ImplKyControl* owner)
@@ -127,7 +128,7 @@ int32_t ImplKyPrimitiveMeter::SetCurrentValue(float value)
     uint16_t index = 0;
     GetIndexForValue(value, index);
     PublishAt(*meter, index);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveMeter::SetCurrentValue(int32_t value)
@@ -147,7 +148,7 @@ int32_t ImplKyPrimitiveMeter::SetCurrentIndex(uint16_t index, uint32_t timeStamp
     ImplKyControlMultiMeter* meter = m_routing.Target();
     if (meter == nullptr || !PublishAt(*meter, index))
         return ImplKyPrimitiveKind::SetCurrentIndex(index, timeStamp);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 // ---- LED ----

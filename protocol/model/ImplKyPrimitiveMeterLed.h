@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyPrimitiveKind.h"
 
 class ImplKyControlMultiMeter;
@@ -70,7 +71,7 @@ public:
     explicit ImplKyPrimitiveLed(KyPrimitiveControlLegacy* interfaceObject);
 
     // Keeps table and index.
-    int32_t Reset() override { return kOK; }
+    int32_t Reset() override { return KyStatus::kOK; }
 
     // Marks the LED as one of a multi-meter's (its clip LEDs): its owner
     // control then takes its values.

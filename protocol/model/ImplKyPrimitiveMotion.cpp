@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/KyBatchSendManager.h"
 
@@ -46,26 +47,26 @@ ImplKyPrimitiveWheel::ImplKyPrimitiveWheel(KyPrimitiveControlLegacy* interfaceOb
 int32_t ImplKyPrimitiveWheel::GetExtraState(KyPrimitiveExtraState& state)
 {
     KyWriteKindState<ImplKyPrimitiveWheel>(*this, kStateWords, state);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveWheel::SetExtraState(const KyPrimitiveExtraState& state)
 {
     KyReadKindState<ImplKyPrimitiveWheel>(*this, kStateWords, state);
     EnableSurfaceBatching(m_useSurfaceUpdateBatching);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveWheel::SendSetting(KyKindMessage message, int32_t first, int32_t second)
 {
     if (!TableReady())
-        return kNotInitialized;
+        return KyStatus::kTableNotInitialized;
     if (IsFrozen())
-        return kOK;
+        return KyStatus::kOK;
     // Surface-side batching is off in this library, so no batched motion of
     // this wheel can be pending when its ticks change.
     SendKindMessage(message, first, second);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveWheel::SetNumTicksPerRevolution(uint32_t ticks)
@@ -96,14 +97,14 @@ int32_t ImplKyPrimitiveWheel::SetSurfaceWheelDetails(uint32_t ticksPerRevolution
 int32_t ImplKyPrimitiveWheel::GetCoarseTicksMoved(int32_t& ticks)
 {
     ticks = static_cast<int32_t>(std::trunc(m_coarseAccumulator));
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveWheel::WheelMoved(int32_t ticks, float value, bool allowBatch)
 {
     ImplKyControl* owner = GetOwnerControl();
     if (owner == nullptr)
-        return kOK;
+        return KyStatus::kOK;
     if (allowBatch && UsesSurfaceBatching(true)) {
         // Collected and sent once per cycle; without a node id the surface
         // cannot send, and the motion is dropped.
@@ -111,16 +112,16 @@ int32_t ImplKyPrimitiveWheel::WheelMoved(int32_t ticks, float value, bool allowB
             KyBatchSendManager::GetInstance()->QueueWheelMove(key, BatchOwnerControlId(), GetIdValue(), this,
                                                               static_cast<int16_t>(ticks), value,
                                                               HasFlag(kCommandFlag));
-        return kOK;
+        return KyStatus::kOK;
     }
     owner->SendWheelEvent(GetIdValue(), ticks, value);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveWheel::OnWheelMoved(int32_t ticks, float value)
 {
     if (!ProcessorTakesMotion())
-        return kOK;
+        return KyStatus::kOK;
     const float whole = std::trunc(m_coarseAccumulator);
     m_coarseAccumulator =
         (m_coarseAccumulator - whole) + static_cast<float>(ticks) / static_cast<float>(m_numTicksPerCoarseTick);
@@ -136,20 +137,20 @@ int32_t ImplKyPrimitiveWheel::OnWheelMoved(int32_t ticks, float value)
         "0x%x, impl prim: 0x%x, id: %d, ticksMoved:%i, tpr:%u percentMoved:%i",
         ticks, motion.ticksPerRevolution, motion.percent);
     RaiseOnProcessor(kEVT_PRIM_StateChange, 0, CurrentIndex16(), &motion, kPrimPayloadWheelMotion);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveWheel::StoreNumTicksPerRevolution(uint32_t ticks)
 {
     m_numTicksPerRevolution = ticks;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveWheel::StoreUseSurfaceUpdateBatching(bool on)
 {
     m_useSurfaceUpdateBatching = on;
     EnableSurfaceBatching(on);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveWheel::OnWheelMessage(const DOF_RAZEV_Types::ControlSendDataW_WN& message)
@@ -173,7 +174,7 @@ int32_t ImplKyPrimitiveWheel::OnWheelMessage(const DOF_RAZEV_Types::ControlSendD
         default:
             break;
     }
-    return kOK;
+    return KyStatus::kOK;
 }
 
 // ---- Trackball ----
@@ -189,31 +190,31 @@ ImplKyPrimitiveTrackball::ImplKyPrimitiveTrackball(KyPrimitiveControlLegacy* int
 int32_t ImplKyPrimitiveTrackball::GetExtraState(KyPrimitiveExtraState& state)
 {
     KyWriteKindState<ImplKyPrimitiveTrackball>(*this, kStateWords, state);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveTrackball::SetNumTicksPerRevolution(uint32_t ticks)
 {
     m_numTicksPerRevolution = ticks;
     if (!TableReady())
-        return kNotInitialized;
+        return KyStatus::kTableNotInitialized;
     if (IsFrozen())
-        return kOK;
+        return KyStatus::kOK;
     SendKindMessage(KyKindMessage::kTrackballTicks, static_cast<int32_t>(ticks));
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveTrackball::TrackballMoved(int32_t xTicks, int32_t yTicks, float value)
 {
     if (ImplKyControl* owner = GetOwnerControl())
         owner->SendTrackballEvent(GetIdValue(), xTicks, yTicks, value);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveTrackball::OnTrackballMoved(int32_t xTicks, int32_t yTicks, float value)
 {
     if (!ProcessorTakesMotion())
-        return kOK;
+        return KyStatus::kOK;
     const uint32_t ticks = m_numTicksPerRevolution;
     const auto percent = [ticks](int32_t moved) {
         if (ticks == 0)
@@ -224,18 +225,18 @@ int32_t ImplKyPrimitiveTrackball::OnTrackballMoved(int32_t xTicks, int32_t yTick
     };
     KyTrackballMotion motion{ticks, xTicks, yTicks, value, percent(xTicks), percent(yTicks)};
     RaiseOnProcessor(kEVT_PRIM_StateChange, 0, CurrentIndex16(), &motion, kPrimPayloadTrackballMotion);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveTrackball::StoreNumTicksPerRevolution(uint32_t ticks)
 {
     m_numTicksPerRevolution = ticks;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveTrackball::OnTrackballMessage(const DOF_RAZEV_Types::ControlSendDataW_WN& message)
 {
     if (KyReadKindMessage(message) == KyKindMessage::kTrackballTicks)
         m_numTicksPerRevolution = static_cast<uint32_t>(message.ints[KyKindMessageWord::kFirst]);
-    return kOK;
+    return KyStatus::kOK;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyPrimitiveKind.h"
 
 class ImplKyPrimitiveWheel : public ImplKyPrimitiveKind {
@@ -17,7 +18,7 @@ public:
     // Takes the details-supported and batching words only.
     int32_t SetExtraState(const KyPrimitiveExtraState& state) override;
     // Keeps table and index.
-    int32_t Reset() override { return kOK; }
+    int32_t Reset() override { return KyStatus::kOK; }
 
     // Store, then send to the peers (7 while the table is not ready; 0 and
     // nothing sent while frozen or without an owner control).
@@ -61,7 +62,7 @@ public:
     // Writes the ticks per revolution; reads nothing.
     int32_t GetExtraState(KyPrimitiveExtraState& state) override;
     // Keeps table and index.
-    int32_t Reset() override { return kOK; }
+    int32_t Reset() override { return KyStatus::kOK; }
 
     // Store, then send to the peers (7 while the table is not ready; 0 and
     // nothing sent while frozen or without an owner control).

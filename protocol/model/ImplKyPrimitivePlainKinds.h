@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyPrimitiveKind.h"
 
 class ImplKyPrimitiveAutomationStatus : public ImplKyPrimitiveKind {
@@ -20,7 +21,7 @@ public:
     int32_t GetAutomationMode(uint16_t& mode) { return GetCurrentIndex(mode); }
 
     // Keeps table and index.
-    int32_t Reset() override { return kOK; }
+    int32_t Reset() override { return KyStatus::kOK; }
 };
 
 class ImplKyPrimitiveSlider : public ImplKyPrimitiveKind {

@@ -1,5 +1,6 @@
 #include "protocol/model/ImplKyPrimitiveSwitch.h"
 
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControlSwitch.h"
 
 namespace {
@@ -18,7 +19,7 @@ int32_t ImplKyPrimitiveSwitch::GetExtraState(KyPrimitiveExtraState& state)
 {
     state.s[kModeWord] = m_switchMode;
     state.s[kOverrideWord] = m_ledOverride ? 1 : 0;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveSwitch::SetExtraState(const KyPrimitiveExtraState& state)
@@ -28,33 +29,33 @@ int32_t ImplKyPrimitiveSwitch::SetExtraState(const KyPrimitiveExtraState& state)
     m_ledOverride = override;
     if (ImplKyControlSwitch* control = m_switchControl)
         control->SetLedOverride(override);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveSwitch::SetSwitchMode(int32_t mode)
 {
     if (mode < 0 || mode > kHighestSwitchMode)
-        return kBadSwitchMode;
+        return KyStatus::kOutOfRange;
     m_switchMode = mode;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveSwitch::GetSwitchMode(int32_t& mode)
 {
     mode = m_switchMode;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveSwitch::SetLedOverride(bool on)
 {
     m_ledOverride = on;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveSwitch::GetLedOverride(bool& on)
 {
     on = m_ledOverride;
-    return kOK;
+    return KyStatus::kOK;
 }
 
 void ImplKyPrimitiveSwitch::SetSwitchControl(ImplKyControlSwitch* control)
@@ -65,13 +66,13 @@ void ImplKyPrimitiveSwitch::SetSwitchControl(ImplKyControlSwitch* control)
 int32_t ImplKyPrimitiveSwitch::OnProcessorIndexSet(int32_t index)
 {
     TellSwitchControl(index, 1);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 int32_t ImplKyPrimitiveSwitch::OnSurfaceIndexSet(int32_t index, uint32_t)
 {
     TellSwitchControl(index, 0);
-    return kOK;
+    return KyStatus::kOK;
 }
 
 void ImplKyPrimitiveSwitch::TellSwitchControl(int32_t index, int32_t which)

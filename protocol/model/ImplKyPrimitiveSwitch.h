@@ -14,7 +14,6 @@ class ImplKyControlSwitch;
 class ImplKyPrimitiveSwitch : public ImplKyPrimitiveKind {
 public:
     static constexpr int32_t kHighestSwitchMode = 3;
-    static constexpr int32_t kBadSwitchMode = 9;
 
     explicit ImplKyPrimitiveSwitch(KyPrimitiveControlLegacy* interfaceObject);
 

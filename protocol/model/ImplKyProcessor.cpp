@@ -7,6 +7,7 @@
 #include "protocol/api/RazevManagerLegacy.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyNodeAttributeIds.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/KyAttributeRelay.h"
 #include "protocol/model/KyObjectCallLease.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
@@ -66,7 +67,7 @@ int32_t ImplKyProcessor::RemoveControl(KyContainerControl& control)
 {
     std::unique_ptr<KyContainedControl> entry = Controls().TakeOut(control);
     if (entry == nullptr)
-        return kNotHeld;
+        return KyStatus::kNotFound;
     // Controls are matched by persistence ID: the one taken out may be an
     // earlier control with the same ID, and it is the one that leaves.
     KyContainerControl& taken = *entry->control;
@@ -278,7 +279,7 @@ int32_t ImplKyProcessor::GetContainedControlByLayoutName(int32_t code, OneKyCont
                    layout == code;
         },
         control);
-    return found ? 0 : kNoMatch;
+    return found ? 0 : KyStatus::kNotFound;
 }
 
 int32_t ImplKyProcessor::GetContainedControlByControlType(int32_t type, OneKyControlEntryW_WN& control)
@@ -289,7 +290,7 @@ int32_t ImplKyProcessor::GetContainedControlByControlType(int32_t type, OneKyCon
             return candidate.GetControlType(reported) && reported == type;
         },
         control);
-    return found ? 0 : kNoMatch;
+    return found ? 0 : KyStatus::kNotFound;
 }
 
 int32_t ImplKyProcessor::AssignToSurface(const tRemoteHandleSpec&)
@@ -339,7 +340,7 @@ int32_t ImplKyProcessor::AssignToSurfaceEnhanced(const tRemoteHandleSpec& surfac
                                                  const std::vector<OneKyControlEntryW_WN>& controls)
 {
     if (!KyRemoteHandle::IsSet(surface))
-        return kNoSurface;
+        return KyStatus::kTargetMissing;
     RebuildLayoutMap();
     tProcessorToSurfaceAssignData request;
     tProcessorToSurfaceAssignReply reply;
@@ -375,7 +376,7 @@ int32_t ImplKyProcessor::AssignSurfaceToThisProcessorOneShot(const tRemoteHandle
                                                              const tProcAssignData& request, tProcAssignReply& reply)
 {
     if (!KyRemoteHandle::IsSet(surface))
-        return kNoSurface;
+        return KyStatus::kTargetMissing;
     RebuildLayoutMap();
     Attributes().SetAttribute(kAssignmentGenerationKey, 0, 0u);
     Attributes().MarshalToOctetStream(reply.attributes, false);
@@ -419,7 +420,7 @@ bool ImplKyProcessor::AssignControlArray(KyContainerControl& array, const tRemot
 
 int32_t ImplKyProcessor::AssignControlToControlByPersistenceIDW(const tRemoteHandleSpec&, const tString&)
 {
-    return kUnsupported;
+    return KyStatus::kTargetMissing;
 }
 
 int32_t ImplKyProcessor::Unassign(const tRemoteHandleSpec& surface, bool)

@@ -24,10 +24,6 @@ class KyProcessorLegacy;
 class ImplKyProcessor : public ImplKyContainerWith<ImplKyProcessorOperations> {
 public:
     static constexpr int32_t kObjectType = 2;
-    static constexpr int32_t kNotHeld = 20;      // removing a control the processor does not hold
-    static constexpr int32_t kNoMatch = 20;      // no control of that layout code or type
-    static constexpr int32_t kNoSurface = 29;    // an assignment without a surface handle
-    static constexpr int32_t kUnsupported = 29;  // AssignControlToControlByPersistenceIDW
     static constexpr uint32_t kAssignToSurfaceFailed = 0x80004005;
     static constexpr int32_t kHostKindKey = 64;
     static constexpr int32_t kAssignmentGenerationKey = 42;

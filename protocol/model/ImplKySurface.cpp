@@ -4,6 +4,7 @@
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/core/KyAttributeList.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/KyAttributeRelay.h"
 #include "protocol/model/KyBatchSendManager.h"
 #include "protocol/model/KyLayoutMatch.h"
@@ -51,7 +52,7 @@ int32_t ImplKySurface::RemoveControl(KyContainerControl& control)
 {
     std::unique_ptr<KyContainedControl> entry = Controls().TakeOut(control);
     if (entry == nullptr)
-        return kNotHeld;
+        return KyStatus::kNotFound;
     // Controls are matched by persistence ID: the one taken out may be an
     // earlier control with the same ID, and it is the one that leaves.
     KyContainerControl& taken = *entry->control;
@@ -99,7 +100,7 @@ int32_t ImplKySurface::AssignProcessor(const tRemoteHandleSpec& processor, uint3
     try {
         result = node->RemoteViaNodeProcessorAssignSurfaceToThisProcessorOneShot(processor, own, request, reply);
     } catch (...) {
-        return kAssignmentRaised;
+        return KyStatus::kTargetMissing;
     }
     if (result != 0)
         return result;
@@ -208,7 +209,7 @@ int32_t ImplKySurface::AssignProcessorToThisSurfaceOneShot(const tProcessorToSur
         const OneProcessorSideControlFullAssignDataW3_WN& entry = request.controls[i];
         OneSurfaceSideAssignReplyW& place = reply.controls[i];
         place = {};
-        place.status = kNotAssigned;
+        place.status = KyStatus::kNotInThisState;
         if (!entry.filled)
             continue;
         KyScopedLock hold(Controls().Lock());
@@ -221,7 +222,7 @@ int32_t ImplKySurface::AssignProcessorToThisSurfaceOneShot(const tProcessorToSur
         try {
             place.status = control->ApplyFullAssignment(ProcessorControlSpec(entry), entry);
         } catch (...) {
-            place.status = kNotAssigned;
+            place.status = KyStatus::kNotInThisState;
         }
         if (place.status != 0)
             continue;
@@ -298,7 +299,7 @@ void ImplKySurface::ThawControlOneWay() {}
 int32_t ImplKySurface::FindContainedControlById(uint32_t id, KyContainerControl*& control)
 {
     control = Controls().FindFirst([&](KyContainerControl& candidate) { return candidate.GetId() == id; });
-    return control != nullptr ? 0 : kNoSuchId;
+    return control != nullptr ? 0 : KyStatus::kNotFound;
 }
 
 void ImplKySurface::SendToPeers(const ControlSendDataW_WN& data)

@@ -21,10 +21,6 @@ class KySurfaceLegacy;
 class ImplKySurface : public ImplKyContainerWith<ImplKySurfaceOperations> {
 public:
     static constexpr int32_t kObjectType = 3;
-    static constexpr int32_t kNotHeld = 20;
-    static constexpr int32_t kNoSuchId = 20;
-    static constexpr int32_t kAssignmentRaised = 29;
-    static constexpr int32_t kNotAssigned = 35;
     // Surface events.
     static constexpr int32_t kEVT_Frozen = 4;
     static constexpr int32_t kEVT_Thawed = 6;

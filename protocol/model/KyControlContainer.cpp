@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "protocol/api/KyCommonLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyObject.h"
 
 using DOF_RAZEV_Types::OneKyControlEntryW_WN;
@@ -72,7 +73,7 @@ int32_t KyControlContainer::HandleAt(int32_t index, tRemoteHandleSpec& spec)
     KyRemoteHandle::Clear(spec);
     KyScopedLock hold(m_lock);
     if (index < 0 || static_cast<size_t>(index) >= m_entries.size())
-        return kBadIndex;
+        return KyStatus::kOutOfRange;
     const KyContainedControl& entry = *m_entries[static_cast<size_t>(index)];
     const auto nodeId = static_cast<int32_t>(entry.control->ControlImplementation().GetNodeId());
     KyRemoteHandle::MakeFromHandle(entry.handle, nodeId, 0, 0, spec);

@@ -15,6 +15,7 @@
 #include "platform/KyLock.h"
 #include "platform/TString.h"
 #include "protocol/core/KyRemoteHandle.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/KyContainerControl.h"
 
 // One contained control: the control, its handle when it was added, and
@@ -28,7 +29,6 @@ struct KyContainedControl {
 
 class KyControlContainer {
 public:
-    static constexpr int32_t kBadIndex = 9;
     static constexpr uint32_t kLayoutNameKey = 35;  // "Layout Name 0"
 
     explicit KyControlContainer(const std::string& lockName);
@@ -53,7 +53,7 @@ public:
     size_t Count();
     bool Empty() { return Count() == 0; }
     // Fields 1 to 3 of the control at index: its node id and the entry's
-    // handle; kBadIndex with the remote handle cleared outside 0 to count - 1.
+    // handle; KyStatus::kOutOfRange with the remote handle cleared outside 0 to count - 1.
     int32_t HandleAt(int32_t index, tRemoteHandleSpec& spec);
     // The controls, in order.
     void Controls(std::vector<KyContainerControl*>& controls);

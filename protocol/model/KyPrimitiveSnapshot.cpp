@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "protocol/core/CIFFHelper.h"
-#include "protocol/model/KyPrimitiveTableRecord.h"
+#include "protocol/core/KyPrimitiveTableRecord.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ void KyDescribeTableRows(const KyPrimitiveTableRecord& table, std::vector<DOF_RA
     rows.clear();
     uint16_t size = 0;
     int32_t type = 0;
-    if (table.GetValueTableSize(size) != kTBL_OK || table.GetValueType(type) != kTBL_OK)
+    if (table.GetValueTableSize(size) != KyStatus::kOK || table.GetValueType(type) != KyStatus::kOK)
         return;
     rows.resize(size);
     for (uint32_t i = 0; i < size; ++i) {
@@ -141,9 +142,9 @@ int32_t KyCheckSnapshotTable(const DOF_RAZEV_Types::OneControlAssignmentDataW& s
 {
     if (!KyIsValidValueType(snapshot.valueType) || !InRange(snapshot.tableSize, 0, kMaxTableSize) ||
         !InRange(snapshot.algorithmId, 0, kMaxAlgorithmId))
-        return KyPrimitiveState::kMalformed;
+        return KyStatus::kOutOfRange;
     if (KyIsAlgorithmicValueType(snapshot.valueType) && !InRange(snapshot.virtualTableSize, 0, kMaxTableSize))
-        return KyPrimitiveState::kMalformed;
+        return KyStatus::kOutOfRange;
     return 0;
 }
 

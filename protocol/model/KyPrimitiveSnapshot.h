@@ -13,6 +13,7 @@
 #include "dof_comm/AssignmentRecords.h"
 #include "dof_comm/SharedRecords.h"
 #include "platform/TString.h"
+#include "protocol/core/KyStatus.h"
 
 class CIFFHelper;
 class KyPrimitiveTableRecord;
@@ -27,9 +28,6 @@ constexpr int32_t kExtraStateMarker = 0x07070707;
 constexpr int32_t kEndMarker = 0x05050505;
 // Bytes a marshalled form carries after its list chunk.
 constexpr size_t kSlack = 10;
-// The answer for a snapshot or a marshalled form that does not hold what
-// it claims (a bad size, type or layout); nothing of it was applied.
-constexpr int32_t kMalformed = 9;
 // The specific object type (attribute 14) of a graph, whose own drawing
 // follows the extra state.
 constexpr int32_t kGraphType = 2;
@@ -80,7 +78,7 @@ void KyLoadTableRows(KyPrimitiveTableRecord& table, int32_t valueType,
 
 // 0 when a snapshot that carries its values (no shared table id) describes
 // a table that can be built: value type 0 to 5, sizes and algorithm id in
-// range. kMalformed otherwise.
+// range. KyStatus::kOutOfRange otherwise.
 int32_t KyCheckSnapshotTable(const DOF_RAZEV_Types::OneControlAssignmentDataW& snapshot);
 // The size a snapshot's table is initialised with: the virtual size for
 // the algorithmic value types 3 to 5, the size otherwise.

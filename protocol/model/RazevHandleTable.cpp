@@ -98,14 +98,14 @@ int32_t Check(KyObjectHandle handle)
     KyScopedLock hold(table.GetLock());
     ImplKyObject* object = nullptr;
     if (Lookup(handle, object) != KyHandleTable::kOk)
-        return kNotLive;
+        return kCheckNotLive;
     if (object == nullptr)
-        return kNoObject;
+        return kCheckNoObject;
     int32_t bits = 0;
     if (object->GetParentProcessor() == nullptr && object->GetParentSurface() == nullptr)
-        bits += kNoParent;
+        bits += kCheckNoParent;
     if (object->GetNode() == nullptr)
-        bits += kNoNode;
+        bits += kCheckNoNode;
     return bits;
 }
 

@@ -15,10 +15,10 @@ class KyObjectCallLease;
 namespace RazevHandleTable {
 
 // Bits of Check.
-inline constexpr int32_t kNotLive = 1;
-inline constexpr int32_t kNoObject = 2;
-inline constexpr int32_t kNoNode = 4;
-inline constexpr int32_t kNoParent = 8;
+inline constexpr int32_t kCheckNotLive = 1;
+inline constexpr int32_t kCheckNoObject = 2;
+inline constexpr int32_t kCheckNoNode = 4;
+inline constexpr int32_t kCheckNoParent = 8;
 
 // The table, created on first call. Delete runs only in the library's stop,
 // when no other thread reaches the table.
@@ -41,9 +41,9 @@ int32_t Lookup(KyObjectHandle handle, ImplKyObject*& object);
 // object) and no lease. The lease keeps the object from being destroyed until
 // it is given back (KyObjectCallLease).
 int32_t LeaseForCall(KyObjectHandle handle, KyObjectCallLease& lease);
-// kNotLive when Lookup fails; else kNoObject for an empty entry; else the
-// sum of kNoParent (neither a parent processor nor a parent surface) and
-// kNoNode (bound to no node). Asks the object under the table's lock, so the
+// kCheckNotLive when Lookup fails; else kCheckNoObject for an empty entry; else the
+// sum of kCheckNoParent (neither a parent processor nor a parent surface) and
+// kCheckNoNode (bound to no node). Asks the object under the table's lock, so the
 // object cannot be destroyed meanwhile; the parent and node queries of the
 // implementation objects therefore take no lock.
 int32_t Check(KyObjectHandle handle);

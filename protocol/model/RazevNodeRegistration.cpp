@@ -26,7 +26,6 @@
 namespace {
 
 constexpr uint8_t kPublicApiCategory = 20;
-constexpr int32_t kNodeRegistrationFailed = 41;
 constexpr const char* kNodeBrowserPrefix = "RAZEV_Node_Browser";
 // Emulator programs that start before the workstation client and wait for
 // its observer: 1000 tries, 100 ms apart.
@@ -75,7 +74,7 @@ int32_t RazevReal::RegisterNode(KyNodeLegacy* node, const tString& applicationNa
         QLS::Log(QLS::kTags<QLS::kError, kPublicApiCategory>, "%sRazevReal::RegisterNode: node already registered",
                  kRegisterSignature);
         QLS::Log(QLS::kTags<QLS::kError>, "RazevReal::RegisterNode: exception occurred while registering node");
-        return kNodeRegistrationFailed;
+        return KyStatus::kNoObject;
     }
     try {
         DOF_KyAppNode& appNode = node->GetAppNode();
@@ -87,7 +86,7 @@ int32_t RazevReal::RegisterNode(KyNodeLegacy* node, const tString& applicationNa
             QLS::Log(QLS::kTags<QLS::kError, kPublicApiCategory>, "RazevReal::RegisterNode: node not published: %s",
                      reachable ? "DNS-SD did not confirm its registration"
                                : "no DNS-SD daemon reachable (the daemon or the system bus is not running)");
-            return kNodeRegistrationFailed;
+            return KyStatus::kNoObject;
         }
 
         const std::string hostId = RazevNodeObservers::MakeHostId();
@@ -117,7 +116,7 @@ int32_t RazevReal::RegisterNode(KyNodeLegacy* node, const tString& applicationNa
         return 0;
     } catch (const std::exception&) {
         QLS::Log(QLS::kTags<QLS::kError>, "RazevReal::RegisterNode: exception occurred while registering node");
-        return kNodeRegistrationFailed;
+        return KyStatus::kNoObject;
     }
 }
 

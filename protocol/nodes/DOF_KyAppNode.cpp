@@ -22,12 +22,12 @@
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyNodeAttributeIds.h"
 #include "protocol/core/KyPersistencePath.h"
+#include "protocol/core/KyPrimitiveTableRecord.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
 #include "protocol/model/KyNodeHandOffs.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
-#include "protocol/model/KyPrimitiveTableRecord.h"
 #include "protocol/nodes/KyAppSetFile.h"
 #include "protocol/nodes/KyNoRefresh.h"
 #include "protocol/nodes/KyNodeDispatchGuard.h"
@@ -155,7 +155,7 @@ int32_t DOF_KyAppNode::UnregisterProcessor(KyProcessorLegacy& processor)
         DoSendNotificationToSurfaceNode(kNotifyProcessorUnregistered);
     if (freezeHere)
         ThawNode();
-    return found ? 0 : kNotRegistered;
+    return found ? 0 : KyStatus::kNotFound;
 }
 
 int32_t DOF_KyAppNode::UnregisterAllProcessors()
@@ -211,7 +211,7 @@ int32_t DOF_KyAppNode::UnregisterSurface(KySurfaceLegacy& surface)
         KyNodeHandOffs::SurfaceUnregistered(surface);
     surface.GetMembershipList().RemoveNodeSurfaceRegistration(client_.MembershipContainer());
     if (!found)
-        return kNotRegistered;
+        return KyStatus::kNotFound;
     DoSendNotificationToProcessorNode(kNotifySurfaceUnregistered);
     return 0;
 }
@@ -241,7 +241,7 @@ int32_t DOF_KyAppNode::GetContainedProcessors(std::vector<KyProcessorLegacy*>& p
 int32_t DOF_KyAppNode::GetContainedSurfaces(std::vector<KySurfaceLegacy*>& surfaces)
 {
     if (GetNodeKind() == kKindProcessor)
-        return kNotProcessorSide;
+        return KyStatus::kUnknownKind;
     KyScopedLock held(listsLock_);
     ListClients(surfaces_, surfaces);
     return 0;

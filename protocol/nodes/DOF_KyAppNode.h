@@ -30,15 +30,6 @@ class KySurfaceLegacy;
 
 class DOF_KyAppNode : public DOF_KyNode {
 public:
-    // Answers.
-    static constexpr int32_t kNotProcessorSide = 10;   // GetContainedSurfaces on a processor node
-    static constexpr int32_t kNotRegistered = 20;      // unregistering an unknown object
-    static constexpr int32_t kNoProxy = 28;            // attach without proxy, attached node without proxy
-    static constexpr int32_t kAppSetMissingNode = 50;  // AppSet file without AppSet/AppSetWide/AppSetUID
-    static constexpr int32_t kAppSetNotLoaded = 51;    // empty path or not well-formed XML
-    static constexpr int32_t kFileNotOpened = 52;
-    static constexpr int32_t kFileNotRead = 53;
-
     // Client node events raised by this class.
     static constexpr int32_t kEVT_Refreshed = 5;
     static constexpr int32_t kEVT_Unassignment = 8;

@@ -4,6 +4,7 @@
 #include "dof_comm/IDOF_KyNodeLocal.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyNodeAttributeIds.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
@@ -17,7 +18,7 @@ int32_t DOF_KyAppNode::AttachToProcessorNode(std::shared_ptr<IDOF_KyNodeLocal> p
         KyScopedLock held(peerLock_);
         peerProxy_.swap(replaced);
         if (!peerProxy_)
-            return kNoProxy;
+            return KyStatus::kRemoteFailed;
         peerThird_.clear();
         peerPersistenceId_ = peerPersistenceId;
         peerNodeId_ = peerNodeId;

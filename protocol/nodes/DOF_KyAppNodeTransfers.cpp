@@ -13,6 +13,7 @@
 #include "protocol/api/KyPrimitiveTableLegacy.h"
 #include "protocol/api/KyTableManagerLegacy.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyNodeDispatchGuard.h"
 #include "protocol/nodes/KyTableTransfer.h"
@@ -28,12 +29,12 @@ int32_t DOF_KyAppNode::DoRequestDataFromSurfaceNode(uint8_t*& block, int32_t& si
 {
     block = nullptr;
     size = 0;
-    int32_t result = kRequestUnanswered;
+    int32_t result = KyStatus::kNoObject;
     KyAttachedNodes nodes;
     GetAttachedNodes(nodes);
     for (const KyAttachedNode& node : nodes) {
         if (node.proxy == nullptr) {
-            result = kNoProxy;
+            result = KyStatus::kRemoteFailed;
             continue;
         }
         try {
@@ -70,13 +71,13 @@ int32_t DOF_KyAppNode::DoRequestDataFromSurfaceNode(uint8_t*& block, int32_t& si
 int32_t DOF_KyAppNode::DoSendDataToSurfaceNode(const uint8_t* data, int32_t size, int32_t a)
 {
     if (size < 0 || (size > 0 && data == nullptr))
-        return kBadSize;
-    int32_t result = kRequestUnanswered;
+        return KyStatus::kBadSize;
+    int32_t result = KyStatus::kNoObject;
     KyAttachedNodes nodes;
     GetAttachedNodes(nodes);
     for (const KyAttachedNode& node : nodes) {
         if (node.proxy == nullptr)
-            return kNoProxy;
+            return KyStatus::kRemoteFailed;
         try {
             const std::vector<uint8_t> bytes(data, data + size);
             if (node.proxy->SendDataToSurfaceNode(a, static_cast<uint32_t>(size), bytes) == 0) {

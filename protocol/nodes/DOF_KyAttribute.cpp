@@ -3,6 +3,7 @@
 #include "protocol/nodes/DOF_KyAttribute.h"
 
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -49,14 +50,14 @@ int32_t DOF_KyAttribute::GetOneAttributePairW(int32_t, tString& name, tString& v
 {
     name.clear();
     value.clear();
-    return kATR_NotFound;
+    return KyStatus::kNotFound;
 }
 
 int32_t DOF_KyAttribute::GetOneAttributePair(int32_t, std::string& name, std::string& value)
 {
     name.clear();
     value.clear();
-    return kATR_NotFound;
+    return KyStatus::kNotFound;
 }
 
 int32_t DOF_KyAttribute::GetAllAttributesW(std::vector<DOF_RAZEV_Types::OneAttributeBindingW>& attributes)

@@ -12,6 +12,7 @@
 #include "platform/QLSLog.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyPersistencePath.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ int32_t DOF_KyNode::RegisterInstance(int32_t priority)
         !module_->WaitForState(KyDOF::ServerModule::kOnline, kOnlineWaitMilliseconds)) {
         QLS::Log(QLS::kTags<QLS::kError>, "DOF_KyNode::RegisterInstance: the node's service did not come online");
         broker->UnregisterService(*module_);
-        return kServiceNotOnline;
+        return KyStatus::kNotInThisState;
     }
     {
         // Calls may arrive from now on; they run under the dispatch lock.
@@ -104,7 +105,7 @@ int32_t DOF_KyNode::RaiseSurfaceID(const std::string& className, const std::stri
     QLS::Log(QLS::kTags<QLS::kInfo>, "RAZEV: ~~~~~ before OnCallback::kEVT_NODE_SurfaceID");
     const int32_t answer = RaiseClientEvent(kEVT_NODE_SurfaceID, 0, {kPayloadNarrowTexts, &texts});
     QLS::Log(QLS::kTags<QLS::kInfo>, "return status: %d", answer);
-    return answer == kAttachRefused ? kAttachRefused : 0;
+    return answer == KyStatus::kAttachRefused ? KyStatus::kAttachRefused : 0;
 }
 
 void DOF_KyNode::RemoteSetAllMeterInfoReceived(const std::vector<DOF_RAZEV_Types::OneMeterInfo>& meters)
@@ -124,10 +125,10 @@ int32_t DOF_KyNode::CheckPersistencePath(const tString& path)
     tString ownId;
     Attributes().GetAttribute(kAttributeSimplePersistenceId, ownId);
     if (!ExpandPersistencePath(expanded, ownId))
-        return kPathNotFound;
+        return KyStatus::kTargetMissing;
     std::vector<tString> prefixes;
     SplitPathPrefixes(expanded, prefixes);
-    return FindByPersistencePath(prefixes, 0) ? 0 : kPathNotFound;
+    return FindByPersistencePath(prefixes, 0) ? 0 : KyStatus::kTargetMissing;
 }
 
 void DOF_KyNode::StoreAppSet(const tString& className, const KyAppSetEntry& entry)

@@ -36,8 +36,6 @@ public:
     static constexpr int32_t kServerPriority = 1005;
     // How long RegisterInstance waits for the service to come online.
     static constexpr int32_t kOnlineWaitMilliseconds = 5000;
-    static constexpr int32_t kPathNotFound = 29;
-    static constexpr int32_t kAppSetClassUnknown = 20;
 
     explicit DOF_KyNode(KyNodeClient& client);
     // Withdraws the service, then destroys the stub and the module.

@@ -9,6 +9,7 @@
 #include "platform/QLSLog.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyNodeAttributeIds.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyObject.h"
 #include "protocol/model/ImplKySurface.h"
 #include "protocol/model/KyBatchSendManager.h"
@@ -77,9 +78,9 @@ int32_t DOF_KyNodeBrowser::OneHandle(const std::vector<KyRegisteredObject>& reco
                                      DOF_RAZEV_Types::tRemoteHandleSpec& handle)
 {
     if (records.empty())
-        return kEmptyList;
+        return KyStatus::kNotFound;
     if (index < 0 || index >= CountOf(records))
-        return kBadIndex;
+        return KyStatus::kOutOfRange;
     handle = RecordHandle(records[static_cast<size_t>(index)]);
     return 0;
 }
@@ -113,14 +114,14 @@ int32_t DOF_KyNodeBrowser::GetAllContainedProcessors(int32_t& count,
 {
     KyScopedLock lists(listsLock_);
     FillHandles(processors_, count, all);
-    return processors_.empty() ? kEmptyList : 0;
+    return processors_.empty() ? KyStatus::kNotFound : 0;
 }
 
 int32_t DOF_KyNodeBrowser::GetAllContainedSurfaces(int32_t& count, std::vector<DOF_RAZEV_Types::tRemoteHandleSpec>& all)
 {
     KyScopedLock lists(listsLock_);
     FillHandles(surfaces_, count, all);
-    return surfaces_.empty() ? kEmptyList : 0;
+    return surfaces_.empty() ? KyStatus::kNotFound : 0;
 }
 
 int32_t DOF_KyNodeBrowser::SendObjectText(const DOF_RAZEV_Types::tRemoteHandleSpec&, const tString&)
@@ -235,9 +236,9 @@ int32_t DOF_KyNodeBrowser::AttachToNode(const std::string& callerInstanceName, c
                                         int32_t& targetNodeId)
 {
     if (NodeIsFrozen())
-        return kAttachWhileFrozen;
-    if (RaiseSurfaceID(className, typeName) == kAttachRefused)
-        return kAttachRefused;
+        return KyStatus::kAttachWhileFrozen;
+    if (RaiseSurfaceID(className, typeName) == KyStatus::kAttachRefused)
+        return KyStatus::kAttachRefused;
     // An earlier attachment of the same surface node goes first.
     RemoteUnassignByFullPersistenceIDW(callerPersistenceId, false);
     targetInstanceName = instanceName_;
@@ -284,7 +285,7 @@ int32_t DOF_KyNodeBrowser::RaiseDataSent(int32_t event, int32_t code, uint32_t s
 {
     // The bytes that arrived bound the size: nothing is read beyond them.
     if (size > bytes.size() || size > static_cast<uint32_t>(INT32_MAX))
-        return kBadSize;
+        return KyStatus::kBadSize;
     std::vector<uint8_t> block(bytes.begin(), bytes.begin() + size);
     KyNodeDataBlock data{code, static_cast<int32_t>(size), block.data()};
     RaiseClientEvent(event, 0, {kPayloadDataBlock, &data});
@@ -297,14 +298,14 @@ int32_t DOF_KyNodeBrowser::RequestDataFromSurfaceNode(int32_t code, uint32_t& si
     bytes.clear();
     KyNodeDataBlock data{code, 0, nullptr};
     const int32_t answer =
-        RaiseClientEvent(kEVT_NODE_ProcessorRequestingData, kRequestUnanswered, {kPayloadDataBlock, &data});
+        RaiseClientEvent(kEVT_NODE_ProcessorRequestingData, KyStatus::kNoObject, {kPayloadDataBlock, &data});
     QLS::Log(QLS::kTags<QLS::kInfo>,
              "RAZEV: ~~~~~ after OnCallback::kEVT_NODE_ProcessorRequestingData, %d bytes, status:%d", data.size,
              answer);
     if (data.size == 0 || answer != 0)
         return answer;
     if (data.size < 0 || data.bytes == nullptr)
-        return kBadSize;
+        return KyStatus::kBadSize;
     bytes.assign(data.bytes, data.bytes + data.size);
     size = static_cast<uint32_t>(data.size);
     return answer;
@@ -321,7 +322,7 @@ int32_t DOF_KyNodeBrowser::RequestDataFromProcessorNode(int32_t code, uint32_t& 
     if (data.size == 0)
         return 0;
     if (data.size < 0 || data.bytes == nullptr)
-        return kBadSize;
+        return KyStatus::kBadSize;
     bytes.assign(data.bytes, data.bytes + data.size);
     size = static_cast<uint32_t>(data.size);
     return 0;

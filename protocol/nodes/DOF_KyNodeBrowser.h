@@ -69,18 +69,6 @@ public:
     static constexpr int32_t kKindProcessor = 1;
     static constexpr int32_t kKindSurface = 2;
 
-    // Answers.
-    static constexpr int32_t kBadIndex = 9;
-    static constexpr int32_t kEmptyList = 20;
-    static constexpr int32_t kServiceNotOnline = 35;
-    static constexpr int32_t kRequestUnanswered = 41;
-    static constexpr int32_t kAttachWhileFrozen = 43;
-    static constexpr int32_t kAttachRefused = 44;
-    static constexpr int32_t kNotImplemented = 5;
-    // Answer of a data send whose size exceeds the bytes sent, or a data
-    // request whose client block is larger than it said (nothing is read).
-    static constexpr int32_t kBadSize = 33;
-
     // Client node events raised here.
     static constexpr int32_t kEVT_Sync = 0;
     static constexpr int32_t kEVT_Frozen = 4;

@@ -4,6 +4,7 @@
 // value tables and knob-map sets is in DOF_KyNodeReceivers.cpp.
 #include "platform/KyText.h"
 #include "platform/QLSLog.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/KyBatchSendManager.h"
 #include "protocol/nodes/DOF_KyNode.h"
 
@@ -16,22 +17,22 @@ void DOF_KyNode::ReceiveBatchedValues(uint32_t senderId, uint32_t, const KyDOF::
 // The text is an input only: there is nothing to clear.
 int32_t DOF_KyNode::ReservedStringQuery(const KyDOF::Node::Narrow&)
 {
-    return kNotImplemented;
+    return KyStatus::kNotProvided;
 }
 int32_t DOF_KyNode::ReturnNotImplemented(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                                          int32_t&)
 {
-    return kNotImplemented;
+    return KyStatus::kNotProvided;
 }
 int32_t DOF_KyNode::ReturnNotImplemented(const KyDOF::Node::Text&, KyDOF::Node::Text&, int32_t&, int32_t&, int32_t&,
                                          int32_t&, int32_t&, int32_t&, int32_t&, int32_t&, float&, float&, int32_t&,
                                          KyDOF::Node::Seq<DOF_RAZEV_Types::OneValueTableEntryW>&)
 {
-    return kNotImplemented;
+    return KyStatus::kNotProvided;
 }
 int32_t DOF_KyNode::ReturnNotImplemented(const KyDOF::Node::Text&)
 {
-    return kNotImplemented;
+    return KyStatus::kNotProvided;
 }
 void DOF_KyNode::RequestAllTables(const KyDOF::Node::Text& requester)
 {
@@ -57,7 +58,7 @@ int32_t DOF_KyNode::RemoteSendType3(const KyDOF::Node::Handle&, const DOF_RAZEV_
     const tString& surfaceUid = data.texts[1];
     KyAppSetEntry entry;
     if (!FindAppSet(className, entry))
-        return kAppSetClassUnknown;
+        return KyStatus::kNotFound;
     QLS::Log(QLS::kTags<QLS::kInfo>,
              "%s request for appset for node: %0x, class: %s, surface has: %s, processor has: %s",
              "DOF_KyNode::RemoteSendType3", nodeId_, KyNarrowString(className), KyNarrowString(surfaceUid),
@@ -96,7 +97,7 @@ int32_t DOF_KyNode::NotImplementedAnswer(uint16_t method)
         case 36:
         case 82:
         case 133:
-            return kNotImplemented;
+            return KyStatus::kNotProvided;
         case 120:
             return 12;
         default:

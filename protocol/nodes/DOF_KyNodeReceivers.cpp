@@ -12,7 +12,8 @@
 #include "protocol/api/KyKnobMapSets.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
 #include "protocol/api/KyTableManagerLegacy.h"
-#include "protocol/model/KyPrimitiveTableRecord.h"
+#include "protocol/core/KyPrimitiveTableRecord.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/nodes/DOF_KyNode.h"
 
 namespace {
@@ -43,7 +44,7 @@ int32_t DOF_KyNode::ReceiveValueTable(const tString& tuid, const tString& owner,
 {
     // The size is a count of entries: nothing outside 0 to 65535 is a table.
     if (size < 0 || size > UINT16_MAX)
-        return kTBL_BadRange;
+        return KyStatus::kOutOfRange;
     std::unique_ptr<KyPrimitiveTableLegacy> table = NewReceivedTable();
     KyPrimitiveTableRecord& record = table->Record();
     record.SetTableTUID(tuid);

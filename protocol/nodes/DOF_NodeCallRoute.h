@@ -88,7 +88,6 @@ int32_t MarshalToOctetStream(ImplKyObject& object, KyDOF::Node::Bytes& bytes, in
 class DOF_NodeCallRoute {
 public:
     // Any exception during a peer call, in every family.
-    static constexpr int32_t kPeerCallRaised = 35;
     static constexpr int32_t kKindProcessorNode = 1;
     static constexpr int32_t kKindSurfaceNode = 2;
 

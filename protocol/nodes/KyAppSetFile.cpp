@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/KyText.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ int32_t KyReadAppSetUIDFromText(const char* text, std::size_t length, tString& u
     try {
         tinyxml2::XMLDocument document;
         if (text == nullptr || length == 0 || document.Parse(text, length) != tinyxml2::XML_SUCCESS)
-            return kAPS_NotLoaded;
+            return KyStatus::kAppSetNotLoaded;
         const tinyxml2::XMLElement* appSet = document.FirstChildElement("AppSet");
         const tinyxml2::XMLElement* wide = appSet ? appSet->FirstChildElement("AppSetWide") : nullptr;
         const tinyxml2::XMLElement* uidElement = wide ? wide->FirstChildElement("AppSetUID") : nullptr;
@@ -43,19 +44,19 @@ int32_t KyReadAppSetUIDFromText(const char* text, std::size_t length, tString& u
         // Only a text node is the UID: the name of a child element is not.
         const tinyxml2::XMLText* node = first ? first->ToText() : nullptr;
         if (!node || !node->Value())
-            return kAPS_NoAppSetUID;
+            return KyStatus::kAppSetMissingNode;
         uid = KyWideString(node->Value());
-        return kAPS_OK;
+        return KyStatus::kOK;
     } catch (...) {
-        return kAPS_NoAppSetUID;
+        return KyStatus::kAppSetMissingNode;
     }
 }
 
 int32_t KyReadAppSetUID(const tString& path, tString& uid)
 {
     std::vector<uint8_t> bytes;
-    if (KyReadFileBytes(path, bytes) != kAPS_OK)
-        return kAPS_NotLoaded;
+    if (KyReadFileBytes(path, bytes) != KyStatus::kOK)
+        return KyStatus::kAppSetNotLoaded;
     return KyReadAppSetUIDFromText(reinterpret_cast<const char*>(bytes.data()), bytes.size(), uid);
 }
 
@@ -63,24 +64,24 @@ int32_t KyReadFileBytes(const tString& path, std::vector<uint8_t>& bytes)
 {
     std::string narrow;
     if (!FileSystemPath(path, narrow))
-        return kAPS_CannotOpen;
+        return KyStatus::kFileNotOpened;
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(narrow.c_str(), "rb"));
     // A folder opens too, but its "size" would be read as the file's.
     struct stat status {};
     if (!file || ::fstat(::fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode))
-        return kAPS_CannotOpen;
+        return KyStatus::kFileNotOpened;
     if (std::fseek(file.get(), 0, SEEK_END) != 0)
-        return kAPS_ReadFailed;
+        return KyStatus::kFileNotRead;
     const long size = std::ftell(file.get());
     if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0)
-        return kAPS_ReadFailed;
+        return KyStatus::kFileNotRead;
     try {
         std::vector<uint8_t> content(static_cast<size_t>(size));
         if (size > 0 && std::fread(content.data(), 1, content.size(), file.get()) != content.size())
-            return kAPS_ReadFailed;
+            return KyStatus::kFileNotRead;
         bytes = std::move(content);
     } catch (const std::bad_alloc&) {
-        return kAPS_ReadFailed;
+        return KyStatus::kFileNotRead;
     }
-    return kAPS_OK;
+    return KyStatus::kOK;
 }

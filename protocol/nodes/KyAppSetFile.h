@@ -9,15 +9,6 @@
 
 #include "platform/TString.h"
 
-// Results of the AppSet readers (tERR numbers).
-enum tKyAppSetResult : int32_t {
-    kAPS_OK = 0,
-    kAPS_NoAppSetUID = 50,  // the document lacks AppSet/AppSetWide/AppSetUID or its text
-    kAPS_NotLoaded = 51,    // empty path, or no well-formed XML document there
-    kAPS_CannotOpen = 52,   // the file cannot be opened for reading
-    kAPS_ReadFailed = 53,   // seeking, telling the size or reading failed
-};
-
 // The text of AppSet/AppSetWide/AppSetUID in the XML document at path (a
 // wide path, opened as UTF-8). uid is set only on success.
 int32_t KyReadAppSetUID(const tString& path, tString& uid);

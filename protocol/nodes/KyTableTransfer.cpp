@@ -1,6 +1,7 @@
 #include "protocol/nodes/KyTableTransfer.h"
 
-#include "protocol/model/KyPrimitiveTableRecord.h"
+#include "protocol/core/KyPrimitiveTableRecord.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ KyTableTransfer KyMakeTableTransfer(const KyPrimitiveTableRecord& table, const t
     t.tuid = tuid;
     t.owner = owner;
     uint16_t size = 0;
-    const bool initialized = table.GetValueTableSize(size) == kTBL_OK;
+    const bool initialized = table.GetValueTableSize(size) == KyStatus::kOK;
     t.size = size;
     table.GetValueType(t.valueType);
     t.calculatedByTable = table.IsValueIsCalculatedByTable() ? 1 : 0;

@@ -16,6 +16,7 @@
 #include "protocol/api/KyKnobMapSets.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
 #include "protocol/api/KyTableManagerLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/peer/PeerPayloadJson.h"
 #include "protocol/peer/PeerSession.h"
@@ -215,7 +216,7 @@ void PeerSession::KnobMapEntry(const Words& words, JsonLine& result)
         return;
     KyKnobMapLegacy* map = MapOf(*set, static_cast<int32_t>(formFactor));
     if (map == nullptr) {
-        result.Add("status", KyKnobMapSets::kNotFound).Add("error", "no knob map of that form factor");
+        result.Add("status", KyStatus::kNotFound).Add("error", "no knob map of that form factor");
         return;
     }
     KyKnobMapEntryLegacy* entry = nullptr;
@@ -248,7 +249,7 @@ void PeerSession::KnobMapDelete(const Words& words, JsonLine& result)
         return;
     KyKnobMapLegacy* map = MapOf(*set, static_cast<int32_t>(formFactor));
     if (map == nullptr) {
-        result.Add("status", KyKnobMapSets::kNotFound);
+        result.Add("status", KyStatus::kNotFound);
         return;
     }
     result.Add("status",

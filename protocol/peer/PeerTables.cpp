@@ -5,7 +5,7 @@
 #include "platform/peerlines/PeerOutput.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
 #include "protocol/api/KyTableManagerLegacy.h"
-#include "protocol/model/KyPrimitiveTableRecord.h"
+#include "protocol/core/KyPrimitiveTableRecord.h"
 #include "protocol/peer/PeerSession.h"
 
 namespace RazevPeer {

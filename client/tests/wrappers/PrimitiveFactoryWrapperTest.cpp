@@ -130,7 +130,7 @@ TEST(PrimitiveFactory, ACodeOfNoKindGivesNullAndTheLibraryForgetsTheWrapper)
         KyPrimitiveControl::SetClientWrapper(listed.primitives[0], &stand);
         ASSERT_EQ(fader.Primitives().wrappers[0], &stand);
         KyPrimitiveControl* wrapper = reinterpret_cast<KyPrimitiveControl*>(&stand);
-        EXPECT_EQ(WrapPrimitiveHandle(code, listed.primitives[0], wrapper), kRazevFactoryUnknownCode) << code;
+        EXPECT_EQ(WrapPrimitiveHandle(code, listed.primitives[0], wrapper), kERR_UnknownKind) << code;
         EXPECT_EQ(wrapper, nullptr) << code;
         EXPECT_EQ(fader.Primitives().wrappers[0], nullptr) << code;
     }

@@ -21,6 +21,7 @@
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/api/RazevManagerLegacy.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_F(KnobMapTest, AFixedFormFactorHoldsOneMapTheCustomOneAnyNumberOthersNone)
     KyKnobMapLegacy* first = nullptr;
     KyKnobMapLegacy* again = nullptr;
     EXPECT_EQ(set.CreateKnobMap(3, first), 0);
-    EXPECT_EQ(set.CreateKnobMap(3, again), KyKnobMapSetLegacy::kExists);
+    EXPECT_EQ(set.CreateKnobMap(3, again), KyStatus::kAlreadyExists);
     EXPECT_EQ(again, first);
 
     KyKnobMapLegacy* customA = nullptr;
@@ -63,7 +64,7 @@ TEST_F(KnobMapTest, AFixedFormFactorHoldsOneMapTheCustomOneAnyNumberOthersNone)
 
     for (const int32_t refused : {7, -1, 999, 1001}) {
         KyKnobMapLegacy* map = first;
-        EXPECT_EQ(set.CreateKnobMap(refused, map), KyKnobMapSetLegacy::kFormFactorRefused) << refused;
+        EXPECT_EQ(set.CreateKnobMap(refused, map), KyStatus::kUnknownKind) << refused;
         EXPECT_EQ(map, nullptr);
     }
     EXPECT_EQ(set.KnobMapCount(), 3u);
@@ -76,7 +77,7 @@ TEST_F(KnobMapTest, EntriesAreFoundMadeAndListedByPosition)
 {
     KyKnobMapLegacy& map = MakeMap(MakeSet(), 2);
     KyKnobMapEntryLegacy* entry = nullptr;
-    EXPECT_EQ(map.GetEntry(4, entry, false), KyKnobMapLegacy::kNotFound);
+    EXPECT_EQ(map.GetEntry(4, entry, false), KyStatus::kNotFound);
     EXPECT_EQ(entry, nullptr);
     EXPECT_EQ(map.GetEntry(4, entry, true), 0);
     ASSERT_NE(entry, nullptr);
@@ -88,7 +89,7 @@ TEST_F(KnobMapTest, EntriesAreFoundMadeAndListedByPosition)
     EXPECT_EQ(text, u"");
 
     KyKnobMapEntryLegacy* same = nullptr;
-    EXPECT_EQ(map.CreateEntry(4, same), KyKnobMapLegacy::kExists);
+    EXPECT_EQ(map.CreateEntry(4, same), KyStatus::kAlreadyExists);
     EXPECT_EQ(same, entry);
 
     for (const int32_t position : {5, -2, 3}) {
@@ -104,7 +105,7 @@ TEST_F(KnobMapTest, EntriesAreFoundMadeAndListedByPosition)
     EXPECT_EQ(order, (std::vector<int32_t>{-2, 3, 4, 5}));
 
     EXPECT_EQ(map.DestroyEntryPos(3), 0);
-    EXPECT_EQ(map.DestroyEntryPos(3), KyKnobMapLegacy::kNotFound);
+    EXPECT_EQ(map.DestroyEntryPos(3), KyStatus::kNotFound);
     EXPECT_EQ(map.EntryCount(), 3u);
 }
 
@@ -134,13 +135,13 @@ TEST_F(KnobMapTest, CreatingASetTwiceGivesTheSameSetAndDestroyingAnUnknownOneTwe
 {
     KyKnobMapSetLegacy& set = MakeSet(u"F", u"S");
     KyKnobMapSetLegacy* again = nullptr;
-    EXPECT_EQ(store_.CreateKnobMapSet(u"F", u"S", again), KyKnobMapSets::kExists);
+    EXPECT_EQ(store_.CreateKnobMapSet(u"F", u"S", again), KyStatus::kAlreadyExists);
     EXPECT_EQ(again, &set);
-    EXPECT_EQ(store_.DestroyKnobMapSet(u"F", u"other"), KyKnobMapSets::kNotFound);
-    EXPECT_EQ(store_.DestroyKnobMapSet(u"G", u"S"), KyKnobMapSets::kNotFound);
+    EXPECT_EQ(store_.DestroyKnobMapSet(u"F", u"other"), KyStatus::kNotFound);
+    EXPECT_EQ(store_.DestroyKnobMapSet(u"G", u"S"), KyStatus::kNotFound);
     EXPECT_EQ(store_.DestroyKnobMapSet(u"F", u"S"), 0);
     KyKnobMapSetLegacy* gone = &set;
-    EXPECT_EQ(store_.GetKnobMapSet(u"F", u"S", gone), KyKnobMapSets::kNotFound);
+    EXPECT_EQ(store_.GetKnobMapSet(u"F", u"S", gone), KyStatus::kNotFound);
     EXPECT_EQ(gone, nullptr);
 }
 
@@ -175,14 +176,14 @@ TEST_F(KnobMapTest, MirrorsSitAtThePeersPairWithinTheBoundAndNeverOnATakenSlot)
 
     // Taken: refused, the first stays.
     KyKnobMapSetLegacy* refused = mirror;
-    EXPECT_EQ(store_.CreateKnobMapSet(u"F", u"B", refused, 40, 3), KyKnobMapSets::kNotMade);
+    EXPECT_EQ(store_.CreateKnobMapSet(u"F", u"B", refused, 40, 3), KyStatus::kNotInThisState);
     EXPECT_EQ(refused, nullptr);
     EXPECT_EQ(store_.FindSet({40, 9}), mirror);
     // Beyond a sane bound, or negative: refused without growing the table.
     KyKnobMapLegacy* map = nullptr;
     for (const int32_t index : {KyHandleTable::kMaxWantedIndex + 1, -5, INT32_MAX, INT32_MIN}) {
-        EXPECT_EQ(store_.CreateKnobMapSet(u"F", u"C", refused, index, 1), KyKnobMapSets::kNotMade) << index;
-        EXPECT_EQ(mirror->CreateKnobMap(3, map, index, 1), KyKnobMapSetLegacy::kNotMade) << index;
+        EXPECT_EQ(store_.CreateKnobMapSet(u"F", u"C", refused, index, 1), KyStatus::kNotInThisState) << index;
+        EXPECT_EQ(mirror->CreateKnobMap(3, map, index, 1), KyStatus::kNotInThisState) << index;
         EXPECT_EQ(map, nullptr);
     }
     EXPECT_EQ(store_.Handles().Size(), 41u);
@@ -203,7 +204,7 @@ TEST_F(KnobMapTest, DestroyingAnEntryByPointerTakesOnlyThisMapsOwnEntry)
     KyKnobMapEntryLegacy* ofB = nullptr;
     a.CreateEntry(4, ofA);
     b.CreateEntry(4, ofB);
-    EXPECT_EQ(a.DestroyEntry(ofB), KyKnobMapLegacy::kNotFound);
+    EXPECT_EQ(a.DestroyEntry(ofB), KyStatus::kNotFound);
     KyKnobMapEntryLegacy* still = nullptr;
     EXPECT_EQ(a.GetEntry(4, still, false), 0);
     EXPECT_EQ(still, ofA);
@@ -228,18 +229,18 @@ TEST_F(KnobMapTest, AnObjectAClientStillHoldsOutlivesItsParentAnswersSixtyTwoAnd
     DOF_RAZEV_Types::KnobMapSetTransfer transfer;
     store_.Pack(1, transfer);
     sends_ = 0;
-    EXPECT_EQ(entry->SetColor(0x00FF00, true), KyKnobMapEntryLegacy::kReleased);
+    EXPECT_EQ(entry->SetColor(0x00FF00, true), KyStatus::kReleased);
     uint32_t color = 0;
-    EXPECT_EQ(entry->GetColor(color), KyKnobMapEntryLegacy::kReleased);
+    EXPECT_EQ(entry->GetColor(color), KyStatus::kReleased);
     EXPECT_EQ(color, 0x00FF00u);
     EXPECT_EQ(sends_, 0);
 
     // The whole set goes while the client holds the map: the map is marked
     // released with the set and still works on its own.
     EXPECT_EQ(store_.DestroyKnobMapSet(u"Mixer", u"Default"), 0);
-    EXPECT_EQ(map.SetFormFactorLayoutHints(7, true), KyKnobMapLegacy::kReleased);
+    EXPECT_EQ(map.SetFormFactorLayoutHints(7, true), KyStatus::kReleased);
     KyKnobMapEntryLegacy* late = nullptr;
-    EXPECT_EQ(map.CreateEntry(1, late), KyKnobMapLegacy::kReleased);
+    EXPECT_EQ(map.CreateEntry(1, late), KyStatus::kReleased);
     EXPECT_NE(late, nullptr);
     EXPECT_EQ(sends_, 1);  // only the set's removal
     map.release(false);
@@ -342,7 +343,7 @@ TEST_F(KnobMapTest, RemovingAMapAndAnEntryNotesTheirHandles)
     DOF_RAZEV_Types::KnobMapSetTransfer transfer;
     store_.Pack(1, transfer);
     EXPECT_EQ(set.DestroyKnobMap(&map), 0);
-    EXPECT_EQ(set.DestroyKnobMap(&map), KyKnobMapSetLegacy::kNotFound);
+    EXPECT_EQ(set.DestroyKnobMap(&map), KyStatus::kNotFound);
     EXPECT_EQ(other.DestroyEntry(entry), 0);
     store_.Pack(1, transfer);
     ASSERT_EQ(transfer.mapLinks.size(), 1u);

@@ -14,6 +14,7 @@
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyNodeBrowserLegacy.h"
 #include "protocol/api/KyProcessorBrowserLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/nodes/tests/NodeBrowserLink.h"
 
@@ -253,13 +254,13 @@ TEST(BrowserWithoutConnection, AnswersFromItsLocalStoreOrRefuses)
     KyProcessorBrowserLegacy bare(tRemoteHandleSpec::Make(3, 4, 5));
     tString text = u"old";
     int32_t number = 1;
-    EXPECT_EQ(bare.GetAttribute(5u, text, false, false), KyBrowserLegacy::kNotPossible) << "its fetch cannot run";
-    EXPECT_EQ(bare.GetAttribute(5u, text, true, false), KyBrowserLegacy::kNoAttributeView);
-    EXPECT_EQ(bare.GetAttribute(24u, number, true, false), KyBrowserLegacy::kNoAttributeView);
-    EXPECT_EQ(bare.GetAttribute(tString(u"Colour"), text, true, false), KyBrowserLegacy::kNotPossible);
+    EXPECT_EQ(bare.GetAttribute(5u, text, false, false), KyStatus::kNotInThisState) << "its fetch cannot run";
+    EXPECT_EQ(bare.GetAttribute(5u, text, true, false), KyStatus::kNoObject);
+    EXPECT_EQ(bare.GetAttribute(24u, number, true, false), KyStatus::kNoObject);
+    EXPECT_EQ(bare.GetAttribute(tString(u"Colour"), text, true, false), KyStatus::kNotInThisState);
     EXPECT_EQ(bare.GetAttribute(5u, text, true, true), 0) << "localOnly stops before the network";
     std::vector<tOneAttributeBinding> all;
-    EXPECT_EQ(bare.GetAllAttributes(all, true), KyBrowserLegacy::kNotPossible);
+    EXPECT_EQ(bare.GetAllAttributes(all, true), KyStatus::kNotInThisState);
     EXPECT_EQ(bare.GetAllAttributes(all, false), 0);
     EXPECT_EQ(bare.GetAllPrimitiveAttributes(all), 20);
 
@@ -326,7 +327,7 @@ TEST_F(BrowserAttributeTest, AllAttributesBecomeTextRecordsTheClientOwns)
     // A failed refresh leaves the arrays as they were.
     KyProcessorBrowserLegacy bare(tRemoteHandleSpec::Make(3, 4, 5));
     const std::size_t before = names.Bytes();
-    EXPECT_EQ(KyBrowserGetAllAttributesInto(bare, names.get(), values.get(), true), KyBrowserLegacy::kNotPossible);
+    EXPECT_EQ(KyBrowserGetAllAttributesInto(bare, names.get(), values.get(), true), KyStatus::kNotInThisState);
     EXPECT_EQ(names.Bytes(), before);
 }
 

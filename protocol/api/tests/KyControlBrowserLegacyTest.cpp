@@ -12,6 +12,7 @@
 #include "protocol/api/KyControlKindBrowsersLegacy.h"
 #include "protocol/api/KyControlKnobCellArrayBrowserLegacy.h"
 #include "protocol/api/KyControlLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/nodes/tests/NodeBrowserLink.h"
 
 namespace {
@@ -81,9 +82,9 @@ TEST(ControlBrowserAssign, AControlWithoutAHandleOfItsOwnIsRefused)
     holder->proxy = &unbound;
     KyControlBrowserLegacy browser(std::move(holder), tRemoteHandleSpec::Make(3, 4, 5));
     KyControlLegacy control(kCTL_Fader, u"Fader");  // no parent, so no node
-    EXPECT_EQ(browser.AssignTo(control), KyControlBrowserLegacy::kRefused);
-    EXPECT_EQ(KyControlBrowserAssignToControlHandle(browser, KyApiHandle(&control)), KyControlBrowserLegacy::kRefused);
-    EXPECT_EQ(KyControlBrowserAssignToControlHandle(browser, nullptr), KyControlBrowserLegacy::kRefused);
+    EXPECT_EQ(browser.AssignTo(control), KyStatus::kTargetMissing);
+    EXPECT_EQ(KyControlBrowserAssignToControlHandle(browser, KyApiHandle(&control)), KyStatus::kTargetMissing);
+    EXPECT_EQ(KyControlBrowserAssignToControlHandle(browser, nullptr), KyStatus::kTargetMissing);
 }
 
 // A browser whose node cannot be asked.

@@ -23,6 +23,7 @@
 #include "protocol/api/KyControlSwitchLegacy.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/core/KyProtocolNumbers.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/nodes/tests/FakeNodeClient.h"
@@ -249,9 +250,9 @@ TEST_F(KnobCellArrayListing, OneContainedControlFetchesItsBaseInformationOnTheFi
     int32_t type = 0;
     EXPECT_EQ(first->GetControlType(type), 0) << "fetched once, answered from then on";
     EXPECT_EQ(type, kCTL_KnobCell);
-    EXPECT_EQ(second->GetControlType(type), KyControlBrowserLegacy::kNotDone);
+    EXPECT_EQ(second->GetControlType(type), KyStatus::kNotInThisState);
     EXPECT_EQ(type, KyControlBrowserLegacy::kUnknownControlType);
-    EXPECT_EQ(first->RefreshFromRemote(), KyControlBrowserLegacy::kNotDone);
+    EXPECT_EQ(first->RefreshFromRemote(), KyStatus::kNotInThisState);
     EXPECT_EQ(first->GetControlType(type), 0) << "a failed refresh keeps what was known";
     EXPECT_EQ(type, kCTL_KnobCell);
 }
@@ -460,7 +461,7 @@ TEST(ControlBrowserOffline, ListingsAndCountsGiveTheProxysStatusAndTouchNothing)
               -1);
     EXPECT_EQ(KyControlBrowserGetAllContainedControlsInto(browser, &a.record, nullptr, &c.record, &d.record, &e.record,
                                                           &f.record, &g.record),
-              kKyControlBrowserMissingList);
+              KyStatus::kArgumentMissing);
     for (ClientArray* array : {&a, &b, &c, &d, &e, &f, &g, &h, &i, &j, &k})
         EXPECT_EQ(array->Bytes(), marker);
 }

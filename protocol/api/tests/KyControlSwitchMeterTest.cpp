@@ -16,6 +16,7 @@
 #include "protocol/api/KyControlSwitchMeterCalls.h"
 #include "protocol/api/KyKnobSelectTreeLegacy.h"
 #include "protocol/api/KyLayoutHint.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -79,16 +80,16 @@ TEST(KySwitchMeterCallsTest, ObjectsOfAnotherClassAreLeftAlone)
         void* data = &wrapper;
         KyStringBuffer values;
         KyStringBufferInit(&values);
-        EXPECT_EQ(SetSwitchMode(*object, 1), kOtherKind);
-        EXPECT_EQ(GetSwitchMode(*object, number), kOtherKind);
-        EXPECT_EQ(SetLedOverride(*object, true), kOtherKind);
-        EXPECT_EQ(GetLedOverride(*object, on), kOtherKind);
-        EXPECT_EQ(SetMasterMeterType(*object, 1), kOtherKind);
-        EXPECT_EQ(SetUserData(*object, 1, nullptr), kOtherKind);
-        EXPECT_EQ(GetUserData(*object, number, data), kOtherKind);
-        EXPECT_EQ(GetVisibilityHandle(*object, number), kOtherKind);
-        EXPECT_EQ(SetFormat(*object, 0, &values), kOtherKind);
-        EXPECT_EQ(GetFormat(*object, number, &values), kOtherKind);
+        EXPECT_EQ(SetSwitchMode(*object, 1), KyStatus::kNotProvided);
+        EXPECT_EQ(GetSwitchMode(*object, number), KyStatus::kNotProvided);
+        EXPECT_EQ(SetLedOverride(*object, true), KyStatus::kNotProvided);
+        EXPECT_EQ(GetLedOverride(*object, on), KyStatus::kNotProvided);
+        EXPECT_EQ(SetMasterMeterType(*object, 1), KyStatus::kNotProvided);
+        EXPECT_EQ(SetUserData(*object, 1, nullptr), KyStatus::kNotProvided);
+        EXPECT_EQ(GetUserData(*object, number, data), KyStatus::kNotProvided);
+        EXPECT_EQ(GetVisibilityHandle(*object, number), KyStatus::kNotProvided);
+        EXPECT_EQ(SetFormat(*object, 0, &values), KyStatus::kNotProvided);
+        EXPECT_EQ(GetFormat(*object, number, &values), KyStatus::kNotProvided);
         EXPECT_EQ(number, 77);
         EXPECT_TRUE(on);
         EXPECT_EQ(data, &wrapper);

@@ -20,6 +20,7 @@
 #include "protocol/api/KyRelationshipManager.h"
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
 #include "protocol/model/KyProcessorBatchSender.h"
@@ -265,9 +266,9 @@ TEST_F(KyNodeLegacyTest, RegistrationReachesTheNodeWithTheObjectsHandleTableEntr
     EXPECT_EQ(handle.objectKeyB, entry.serial);
 
     std::vector<KySurfaceLegacy*> surfaces;
-    EXPECT_EQ(node.GetContainedSurfaces(surfaces), DOF_KyAppNode::kNotProcessorSide);
+    EXPECT_EQ(node.GetContainedSurfaces(surfaces), KyStatus::kUnknownKind);
     EXPECT_EQ(node.UnregisterProcessor(first), 0);
-    EXPECT_EQ(node.UnregisterProcessor(first), DOF_KyAppNode::kNotRegistered);
+    EXPECT_EQ(node.UnregisterProcessor(first), KyStatus::kNotFound);
     EXPECT_EQ(node.UnregisterAllProcessors(), 0);
     node.GetContainedProcessors(processors);
     EXPECT_TRUE(processors.empty());
@@ -279,7 +280,7 @@ TEST_F(KyNodeLegacyTest, RegistrationReachesTheNodeWithTheObjectsHandleTableEntr
     ASSERT_EQ(node.GetAppNode().GetOneContainedSurface(0, handle), 0);
     EXPECT_EQ(handle.objectKeyA, surface.Implementation().GetRemoteHandle().index);
     EXPECT_EQ(node.UnregisterSurface(surface), 0);
-    EXPECT_EQ(node.UnregisterSurface(surface), DOF_KyAppNode::kNotRegistered);
+    EXPECT_EQ(node.UnregisterSurface(surface), KyStatus::kNotFound);
     EXPECT_EQ(node.UnregisterAllSurfaces(), 0);
 }
 

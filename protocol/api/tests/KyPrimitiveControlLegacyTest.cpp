@@ -7,6 +7,7 @@
 
 #include "platform/tests/QLSTestCapture.h"
 #include "protocol/api/RazevManagerLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/tests/BatchingSettingFixture.h"
 #include "protocol/model/tests/PrimitiveKindFixtures.h"
 
@@ -215,7 +216,7 @@ TEST_F(KyPrimitiveControlLegacyTest, WithoutAnImplementationEveryOperationAnswer
         {"Command", primitive.KyPrimitiveControlCommand(2, 0, 0, nullptr, nullptr, nullptr)},
     };
     for (const auto& [name, result] : results) {
-        EXPECT_EQ(result, KyPrimitiveControlLegacy::kNoImplementation) << name;
+        EXPECT_EQ(result, KyStatus::kNoObject) << name;
     }
     EXPECT_EQ(number, 3);
     EXPECT_EQ(index, 4);
@@ -240,8 +241,8 @@ TEST_F(KyPrimitiveControlLegacyTest, AssignToAPathWhileTheLibraryIsNotInitialise
 {
     ASSERT_NE(RazevManagerLegacy::GetInitializationStatus(), 0) << "this test needs a library that is not running";
     KyPrimitiveSliderLegacy primitive;
-    EXPECT_EQ(primitive.AssignTo(tString(u"no slash")), KyPrimitiveControlLegacy::kNotFound);
-    EXPECT_EQ(primitive.AssignTo(tString(u"node/control")), KyPrimitiveControlLegacy::kNotInitialised);
+    EXPECT_EQ(primitive.AssignTo(tString(u"no slash")), KyStatus::kNotFound);
+    EXPECT_EQ(primitive.AssignTo(tString(u"node/control")), KyStatus::kNotInitialized);
 }
 
 // The parent handed out is the owning control's client wrapper.

@@ -9,6 +9,7 @@
 #include "protocol/api/KyProcessorBrowserLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/tests/ContainerFixtures.h"
 
 namespace {
@@ -191,7 +192,7 @@ TEST(KyProcessorSurfaceIdentityTest, TheIdentityIsTheImplementationsRemoteHandle
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         uint32_t first = 9, second = 9, third = 9;
-        EXPECT_EQ(c.object.GetIdentity(first, second, third), ImplKyObject::kNoNodeId) << "no node yet";
+        EXPECT_EQ(c.object.GetIdentity(first, second, third), KyStatus::kNotInitialized) << "no node yet";
         EXPECT_EQ(first, 0u);
 
         c.implementation.AttachNode(&node, nodeId);

@@ -14,6 +14,7 @@
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKySurface.h"
 
 namespace {
@@ -201,7 +202,7 @@ TEST(KySurfaceRemoveControlTest, OnlyASurfaceWithoutControlsRefusesTheClient)
     KyControlLegacy stranger{kCTL_Slider, u"Stranger"};
     held.SetAttribute2(KyCommonLegacy::kTUIDKey, tString(u"Held"), false);
     stranger.SetAttribute2(KyCommonLegacy::kTUIDKey, tString(u"Nobody"), false);
-    EXPECT_EQ(surface.RemoveClientControl(stranger), ImplKySurface::kNotHeld);
+    EXPECT_EQ(surface.RemoveClientControl(stranger), KyStatus::kNotFound);
     ASSERT_EQ(surface.AddClientControl(held), 0);
     EXPECT_EQ(surface.RemoveClientControl(stranger), 0) << "a control not held is no error";
     EXPECT_EQ(surface.RemoveClientControl(held), 0);

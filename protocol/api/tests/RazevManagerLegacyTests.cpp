@@ -25,6 +25,7 @@
 #include "protocol/api/KyNodeBrowserLegacy.h"
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/api/RazevManagerLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyObject.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/model/RazevCrashHandlers.h"
@@ -107,14 +108,14 @@ TEST_F(RazevManagerTest, InitialiseAndDestroyCodes)
     EXPECT_TRUE(QLSCapture::Logged("Starting ***** RAZEV "));
 
     // While it runs, every other initialisation answers 3 and changes nothing.
-    EXPECT_EQ(Initialize(), RazevManagerLegacy::kAlreadyInitialised);
-    EXPECT_EQ(RazevManagerLegacy::Initialize(6, 30, &MakeFakeBroker), RazevManagerLegacy::kAlreadyInitialised);
-    EXPECT_EQ(RazevManagerLegacy::GetInitializationStatus(), RazevManagerLegacy::kAlreadyInitialised);
+    EXPECT_EQ(Initialize(), KyStatus::kAlreadyInitialized);
+    EXPECT_EQ(RazevManagerLegacy::Initialize(6, 30, &MakeFakeBroker), KyStatus::kAlreadyInitialized);
+    EXPECT_EQ(RazevManagerLegacy::GetInitializationStatus(), KyStatus::kAlreadyInitialized);
     EXPECT_EQ(RazevManagerLegacy::GetManager(), manager);
 
     EXPECT_EQ(RazevManagerLegacy::Destroy(), 0);
-    EXPECT_EQ(RazevManagerLegacy::GetInitializationStatus(), RazevManagerLegacy::kNotInitialised);
-    EXPECT_EQ(RazevManagerLegacy::Destroy(), RazevManagerLegacy::kNothingToDestroy);
+    EXPECT_EQ(RazevManagerLegacy::GetInitializationStatus(), KyStatus::kNotInitialized);
+    EXPECT_EQ(RazevManagerLegacy::Destroy(), KyStatus::kNotRunning);
 }
 
 TEST_F(RazevManagerTest, ANodeDeletedWhileRegisteredLeavesTheManagersList)
@@ -201,11 +202,11 @@ TEST_F(RazevManagerTest, StopLeavesNothingAndAStartBuildsAfresh)
 
 TEST_F(RazevManagerTest, AFailingStartLeavesNoManagerAndNoBroker)
 {
-    EXPECT_EQ(Initialize(&MakeBrokerThenFail), RazevManagerLegacy::kNotInitialised);
-    EXPECT_EQ(RazevManagerLegacy::GetInitializationStatus(), RazevManagerLegacy::kNotInitialised);
+    EXPECT_EQ(Initialize(&MakeBrokerThenFail), KyStatus::kNotInitialized);
+    EXPECT_EQ(RazevManagerLegacy::GetInitializationStatus(), KyStatus::kNotInitialized);
     EXPECT_EQ(RazevManagerLegacy::GetManager(), nullptr);
     EXPECT_EQ(BonjORB::Current(), nullptr);
-    EXPECT_EQ(RazevManagerLegacy::Destroy(), RazevManagerLegacy::kNothingToDestroy);
+    EXPECT_EQ(RazevManagerLegacy::Destroy(), KyStatus::kNotRunning);
 }
 
 // Everything here needs a process that never initialised the library.

@@ -19,6 +19,7 @@
 #include "protocol/api/KyApiCall.h"
 #include "protocol/api/KyRefCountedObjLegacy.h"
 #include "protocol/api/RazevManagerLegacy.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -221,7 +222,7 @@ TEST(RazevManagerDeleter, CalledOnlyWhileRegisteredAndClearedByTheDestroy)
 
     RazevManagerLegacy::RegisterDeleterCallback(&RecordDeletion);
     KyTestSettingsHome home;
-    EXPECT_EQ(RazevManagerLegacy::Destroy(), RazevManagerLegacy::kNothingToDestroy);
+    EXPECT_EQ(RazevManagerLegacy::Destroy(), KyStatus::kNotRunning);
     RazevManagerLegacy::CallDeleter(&wrapper, 0);
     EXPECT_EQ(g_deleted.load(), 2);
 }

@@ -17,6 +17,7 @@
 #include "protocol/api/RazevManagerLegacy.h"
 #include "protocol/api/RazevRegistryCalls.h"
 #include "protocol/api/tests/CallerRecord.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST_F(RazevRegistryTest, TheRunningManagersListsComeAsTwoEmptyArrays)
         EXPECT_TRUE(wrappers.Entries().empty());
         EXPECT_TRUE(objects.Entries().empty());
         ClientArray other;
-        EXPECT_EQ(call(legacy, other.get(), nullptr), kRazevRegistryMissingList);
+        EXPECT_EQ(call(legacy, other.get(), nullptr), KyStatus::kArgumentMissing);
     }
     void* wrapper = &legacy;
     void* browser = &legacy;

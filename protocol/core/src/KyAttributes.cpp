@@ -11,6 +11,7 @@
 
 #include "platform/KyGuid.h"
 #include "protocol/core/CIFFHelper.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -314,10 +315,10 @@ template <class Owner>
 int32_t KyAttributes::SetOwner(Owner*& slot, Owner* owner)
 {
     if (owner == nullptr)
-        return kATR_NullOwner;
+        return KyStatus::kNoObject;
     std::lock_guard<std::mutex> guard(lock_);
     slot = owner;
-    return kATR_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyAttributes::SetDOF_KyCommonAttributeAccess(KyAttributeOwner* owner)
@@ -377,14 +378,14 @@ int32_t KyAttributes::GetAttribute(int32_t key, int32_t& value) const
     std::lock_guard<std::mutex> guard(lock_);
     const int32_t index = FindLocked(key);
     if (index < 0)
-        return kATR_NotFound;
+        return KyStatus::kNotFound;
     const tAttributeEntry& entry = entries_[static_cast<size_t>(index)];
     if (!entry.keyIsInt)
-        return kATR_KeyIsString;
+        return KyStatus::kAttributeOtherType;
     if (!entry.valueIsInt)
-        return kATR_ValueIsString;
+        return KyStatus::kValueIsText;
     value = entry.intValue;
-    return kATR_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyAttributes::GetAttribute(const tString& key, int32_t& value) const
@@ -393,12 +394,12 @@ int32_t KyAttributes::GetAttribute(const tString& key, int32_t& value) const
     std::lock_guard<std::mutex> guard(lock_);
     const int32_t index = FindLocked(key);
     if (index < 0)
-        return kATR_NotFound;
+        return KyStatus::kNotFound;
     const tAttributeEntry& entry = entries_[static_cast<size_t>(index)];
     if (!entry.valueIsInt)
-        return kATR_ValueIsString;
+        return KyStatus::kValueIsText;
     value = entry.intValue;
-    return kATR_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyAttributes::GetAttribute(int32_t key, tString& value) const
@@ -407,16 +408,16 @@ int32_t KyAttributes::GetAttribute(int32_t key, tString& value) const
     // The host name and the IP address are answered from two process-wide
     // texts that nothing fills, whatever the store holds.
     if (key == kATR_HostName || key == kATR_IPAddress)
-        return kATR_OK;
+        return KyStatus::kOK;
     std::lock_guard<std::mutex> guard(lock_);
     const int32_t index = FindLocked(key);
     if (index < 0)
-        return kATR_NotFound;
+        return KyStatus::kNotFound;
     const tAttributeEntry& entry = entries_[static_cast<size_t>(index)];
     if (!entry.keyIsInt)
-        return kATR_KeyIsString;
+        return KyStatus::kAttributeOtherType;
     value = entry.ValueText();
-    return kATR_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyAttributes::GetAttribute(const tString& key, tString& value) const
@@ -425,9 +426,9 @@ int32_t KyAttributes::GetAttribute(const tString& key, tString& value) const
     std::lock_guard<std::mutex> guard(lock_);
     const int32_t index = FindLocked(key);
     if (index < 0)
-        return kATR_NotFound;
+        return KyStatus::kNotFound;
     value = entries_[static_cast<size_t>(index)].ValueText();
-    return kATR_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyAttributes::GetSimpleFriendlyName(tString& value) const
@@ -449,7 +450,7 @@ int32_t KyAttributes::GetSpecificID(uint32_t& id) const
 {
     std::lock_guard<std::mutex> guard(lock_);
     id = static_cast<uint32_t>(specificID_) / 1000;
-    return kATR_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyAttributes::ObjectTypeLocked() const
@@ -541,7 +542,7 @@ int32_t KyAttributes::SetAttribute2(int32_t key, int32_t value, bool notify)
         }
     }
     Deliver(notice);
-    return kATR_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyAttributes::SetAttribute(int32_t key, int32_t value, uint32_t notify)
@@ -589,7 +590,7 @@ int32_t KyAttributes::SetTextAttribute(int32_t key, const tString& value, const 
         }
     }
     Deliver(notice);
-    return kATR_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyAttributes::SetAttribute(int32_t key, const tString& value, uint32_t notify)
@@ -622,7 +623,7 @@ int32_t KyAttributes::SetAttribute(const tString& key, const tString& value, uin
         }
     }
     Deliver(notice);
-    return kATR_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyAttributes::SetAttribute(const tString& key, int32_t value, uint32_t notify)
@@ -658,7 +659,7 @@ int32_t KyAttributes::SetAttribute(const tString& key, int32_t value, uint32_t n
         }
     }
     Deliver(notice);
-    return kATR_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyAttributes::SetSimpleFriendlyName(const tString& value, uint32_t notify)
@@ -680,7 +681,7 @@ int32_t KyAttributes::SetSpecificID(uint32_t id)
 {
     std::lock_guard<std::mutex> guard(lock_);
     specificID_ = static_cast<int32_t>(id * 1000u);
-    return kATR_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyAttributes::SetInstanceNumber(int32_t number)
@@ -708,7 +709,7 @@ int32_t KyAttributes::DeleteAttribute2(int32_t key, bool notify)
         std::lock_guard<std::mutex> guard(lock_);
         const int32_t index = FindLocked(key);
         if (index < 0)
-            return kATR_NotFound;
+            return KyStatus::kNotFound;
         const bool removedNumber = entries_[static_cast<size_t>(index)].valueIsInt;
         entries_.erase(entries_.begin() + index);
         if (notify && AnyOwnerLocked()) {
@@ -721,7 +722,7 @@ int32_t KyAttributes::DeleteAttribute2(int32_t key, bool notify)
         }
     }
     Deliver(notice);
-    return kATR_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyAttributes::DeleteAttribute(int32_t key, uint32_t notify)
@@ -736,7 +737,7 @@ int32_t KyAttributes::DeleteAttribute(const tString& key, uint32_t notify)
         std::lock_guard<std::mutex> guard(lock_);
         const int32_t index = FindLocked(key);
         if (index < 0)
-            return kATR_NotFound;
+            return KyStatus::kNotFound;
         const bool removedNumber = entries_[static_cast<size_t>(index)].valueIsInt;
         entries_.erase(entries_.begin() + index);
         // A deletion by text key is told to the node object only.
@@ -751,7 +752,7 @@ int32_t KyAttributes::DeleteAttribute(const tString& key, uint32_t notify)
         }
     }
     Deliver(notice);
-    return kATR_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyAttributes::GetAllAttributes(std::vector<tOneAttributeBinding>& bindings) const
@@ -768,7 +769,7 @@ int32_t KyAttributes::GetAllAttributes(std::vector<tOneAttributeBinding>& bindin
         binding.value = entry.ValueText();
         bindings.push_back(std::move(binding));
     }
-    return kATR_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyAttributes::RemoteGetAllAttributesForOneObjectW(
@@ -793,7 +794,7 @@ int32_t KyAttributes::RemoteGetAllAttributesForOneObjectW(
         record.valueNumber = entry.intValue;
     }
     records.resize(filled);
-    return kATR_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyAttributes::GetAttributeCount() const

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/core/KyPeerList.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/tests/ControlArrayFixtures.h"
 
 namespace {
@@ -79,7 +80,7 @@ TEST_F(ControlArrayAssignmentTest, ASurfaceArrayOfThreeAsksAProcessorArrayOfFour
 TEST_F(ControlArrayAssignmentTest, TheArrayFormOfTheAssignmentSlotAssignsMemberByMember)
 {
     ImplKyControl& array = processorArray_->Implementation();
-    EXPECT_EQ(ImplKyControl::kRefused, array.AssignToPeerControl(Handle(*surfaceArray_), 0));
+    EXPECT_EQ(KyStatus::kTargetMissing, array.AssignToPeerControl(Handle(*surfaceArray_), 0));
     EXPECT_EQ(0u, PeerCount(*processorCells_[0]));
     EXPECT_EQ(0, array.AssignToPeerControl(Handle(*surfaceArray_), 1));
     for (size_t i = 0; i < 3; ++i)
@@ -93,20 +94,20 @@ TEST_F(ControlArrayAssignmentTest, RequestsThatDoNotFitAreRefused)
     sides_.surface.AddControl(switches);
     const std::vector<tOneKyControlEntryLight> remote(4);
     tRemoteHandleSpec empty;
-    EXPECT_EQ(ImplKyControl::kRefused, processorArray_->Implementation().AssignToPeerControlArray(empty, remote));
-    EXPECT_EQ(ImplKyControl::kRefused,
+    EXPECT_EQ(KyStatus::kTargetMissing, processorArray_->Implementation().AssignToPeerControlArray(empty, remote));
+    EXPECT_EQ(KyStatus::kTargetMissing,
               processorCells_[0]->Implementation().AssignToPeerControlArray(Handle(*surfaceArray_), remote));
     // A switch array takes no knob-cell array.
-    EXPECT_EQ(ImplKyControl::kRefused,
+    EXPECT_EQ(KyStatus::kTargetMissing,
               processorArray_->Implementation().AssignToPeerControlArray(Handle(switches), remote));
     EXPECT_EQ(0u, PeerCount(switches));
     // An empty handle names no control: the node answers 35.
-    EXPECT_EQ(ImplKyControl::kNotDone, surfaceArray_->Implementation().AssignArrayToProcessorArray(empty));
-    EXPECT_EQ(ImplKyControl::kRefused,
+    EXPECT_EQ(KyStatus::kNotInThisState, surfaceArray_->Implementation().AssignArrayToProcessorArray(empty));
+    EXPECT_EQ(KyStatus::kTargetMissing,
               surfaceCells_[0]->Implementation().AssignArrayToProcessorArray(Handle(*processorArray_)));
     tControlArrayAssignSurfRequestData request;
     tControlArrayAssignProcReplyData reply;
-    EXPECT_EQ(ImplKyControl::kRefused,
+    EXPECT_EQ(KyStatus::kTargetMissing,
               processorArray_->Implementation().AssignSurfControlArrayToThisProcControlArrayOneShot(request, reply));
     EXPECT_EQ(0u, PeerCount(*processorArray_));
 }
@@ -135,13 +136,13 @@ TEST_F(ControlArrayAssignmentTest, ASurfaceArrayReadsNoListBeyondWhatBothSidesHo
     EXPECT_EQ(5, reply.members[0].controlId);
     for (size_t i = 1; i < reply.members.size(); ++i) {
         EXPECT_FALSE(reply.members[i].assigned) << i;
-        EXPECT_EQ(ImplKyControl::kNotDone, reply.members[i].status) << i;
+        EXPECT_EQ(KyStatus::kNotInThisState, reply.members[i].status) << i;
     }
     EXPECT_TRUE(AssignedTo(*surfaceCells_[0], *processorCells_[0]));
     EXPECT_EQ(0u, PeerCount(*surfaceCells_[1]));
 
     request.controlType = kCTL_SwitchArray;
-    EXPECT_EQ(ImplKyControl::kRefused,
+    EXPECT_EQ(KyStatus::kTargetMissing,
               surfaceArray_->Implementation().AssignProcControlArrayToThisSurfControlArrayOneShot(request, reply));
 }
 

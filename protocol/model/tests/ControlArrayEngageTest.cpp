@@ -4,6 +4,7 @@
 // the array events that a processor array sends its assigned surface array.
 #include <gtest/gtest.h>
 
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/tests/ControlArrayFixtures.h"
 
 namespace {
@@ -86,23 +87,23 @@ TEST_F(ControlArrayEngageTest, RefusedRequestsRaiseNothing)
         int32_t expected;
     };
     const Case cases[] = {
-        {"peer id", 10000, ImplKyControl::kNotDone},
-        {"unknown member", 5, ImplKyControl::kNotFound},
+        {"peer id", 10000, KyStatus::kNotInThisState},
+        {"unknown member", 5, KyStatus::kNotFound},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.expected, Processor().EngageChild(c.member)) << c.what;
         EXPECT_EQ(c.expected, Processor().DisengageChild(c.member)) << c.what;
     }
     // The surface-side array has no processor to ask.
-    EXPECT_EQ(ImplKyControl::kNotDone, surfaceArray_->Implementation().EngageChild(1));
+    EXPECT_EQ(KyStatus::kNotInThisState, surfaceArray_->Implementation().EngageChild(1));
     EXPECT_EQ(0, Engages() + Disengages());
 }
 
 TEST_F(ControlArrayEngageTest, AFrozenNodeAnswersBusy)
 {
     ASSERT_EQ(0, sides_.node.FreezeNode());
-    EXPECT_EQ(ImplKyControl::kNodeBusy, Processor().EngageChild(1));
-    EXPECT_EQ(ImplKyControl::kNodeBusy, Processor().DisengageChild(1));
+    EXPECT_EQ(KyStatus::kAttachWhileFrozen, Processor().EngageChild(1));
+    EXPECT_EQ(KyStatus::kAttachWhileFrozen, Processor().DisengageChild(1));
     sides_.node.ThawNode();
     EXPECT_EQ(0, Engages() + Disengages());
 }
@@ -115,7 +116,7 @@ TEST_F(ControlArrayEngageTest, TheSurfaceArrayAsksItsProcessorArray)
     EXPECT_EQ(7, surfaceArray_->DisengageChild(1));
     EXPECT_EQ(1, Disengages());
     // The processor-side array is no surface array.
-    EXPECT_EQ(ImplKyControl::kNotDone, processorArray_->EngageChild(1));
+    EXPECT_EQ(KyStatus::kNotInThisState, processorArray_->EngageChild(1));
 }
 
 TEST_F(ControlArrayEngageTest, RemovingTheChildResetsTheEngagement)

@@ -4,6 +4,7 @@
 // happens when a member or the array goes first.
 #include <gtest/gtest.h>
 
+#include "protocol/core/KyStatus.h"
 #include "protocol/core/KyStringBlob.h"
 #include "protocol/model/KyMembershipList.h"
 #include "protocol/model/tests/ControlArrayFixtures.h"
@@ -80,8 +81,8 @@ TEST_F(ControlArrayMembersTest, AKnobCellJoinsOneKnobCellArrayOnce)
     auto second = sides_.ProcessorArray(4, u"Other");
     Add(*cells_[0], -1);
     uint32_t id = 0;
-    EXPECT_EQ(ImplKyControl::kKnobCellTaken, second->PushBack(*cells_[0], id));
-    EXPECT_EQ(ImplKyControl::kNotDone, array_->PushBack(*cells_[0], id));
+    EXPECT_EQ(KyStatus::kKnobCellTaken, second->PushBack(*cells_[0], id));
+    EXPECT_EQ(KyStatus::kNotInThisState, array_->PushBack(*cells_[0], id));
     int32_t count = 0;
     second->GetControlCount(count);
     EXPECT_EQ(0, count);
@@ -118,9 +119,9 @@ TEST_F(ControlArrayMembersTest, PeersTakeIdsFromTenThousandAndAnswerForTheirCell
     EXPECT_EQ(0, cells_[1]->GetPeerKnobCell(peer));
     EXPECT_EQ(cells_[3].get(), peer);
     peerId = 99;
-    EXPECT_EQ(ImplKyControl::kNotFound, array_->GetPeerKnobCellID(0, peerId));
+    EXPECT_EQ(KyStatus::kNotFound, array_->GetPeerKnobCellID(0, peerId));
     EXPECT_EQ(0u, peerId);
-    EXPECT_EQ(ImplKyControl::kNotFound, array_->AddPeerKnobCell(42, *cells_[5], peerId));
+    EXPECT_EQ(KyStatus::kNotFound, array_->AddPeerKnobCell(42, *cells_[5], peerId));
 }
 
 TEST_F(ControlArrayMembersTest, APeerThatCannotJoinLeavesNoPeerBehind)
@@ -130,10 +131,10 @@ TEST_F(ControlArrayMembersTest, APeerThatCannotJoinLeavesNoPeerBehind)
     ASSERT_EQ(0, other->PushBack(*cells_[1], id));
     Add(*cells_[0], -1);
     uint32_t peerId = 0;
-    EXPECT_EQ(ImplKyControl::kKnobCellTaken, array_->AddPeerKnobCell(0, *cells_[1], peerId));
+    EXPECT_EQ(KyStatus::kKnobCellTaken, array_->AddPeerKnobCell(0, *cells_[1], peerId));
     EXPECT_FALSE(cells_[0]->Implementation().HasPeerKnobCell());
     KyControlLegacy* peer = nullptr;
-    EXPECT_EQ(ImplKyControl::kNotFound, array_->GetPeerKnobCell(0, peer, peerId));
+    EXPECT_EQ(KyStatus::kNotFound, array_->GetPeerKnobCell(0, peer, peerId));
     EXPECT_EQ((std::vector<int32_t>{0}), Order());
 }
 
@@ -144,14 +145,14 @@ TEST_F(ControlArrayMembersTest, ArrayOperationsOnAPlainControlAnswerNotAnArray)
     KyControlLegacy* member = nullptr;
     std::vector<KyControlLegacy*> members;
     KyPrimitiveControlLegacy* primitive = nullptr;
-    EXPECT_EQ(ImplKyControl::kNotArray, plain.AddMember(cells_[1].get(), {}, 0, id, -1));
-    EXPECT_EQ(ImplKyControl::kNotArray, plain.RemoveMember(0));
-    EXPECT_EQ(ImplKyControl::kNotArray, plain.Replace(0, cells_[1].get()));
-    EXPECT_EQ(ImplKyControl::kNotArray, plain.GetContainedControlByIndex(0, member));
-    EXPECT_EQ(ImplKyControl::kNotArray, plain.GetContainedControlByMemberID(0, member));
-    EXPECT_EQ(ImplKyControl::kNotArray, plain.GetContainedControls(members));
-    EXPECT_EQ(ImplKyControl::kNotArray, plain.GetMemberPrimitive(0, 0, primitive));
-    EXPECT_EQ(ImplKyControl::kNotAvailable, array_->Implementation().Replace(0, cells_[1].get()));
+    EXPECT_EQ(KyStatus::kNotArray, plain.AddMember(cells_[1].get(), {}, 0, id, -1));
+    EXPECT_EQ(KyStatus::kNotArray, plain.RemoveMember(0));
+    EXPECT_EQ(KyStatus::kNotArray, plain.Replace(0, cells_[1].get()));
+    EXPECT_EQ(KyStatus::kNotArray, plain.GetContainedControlByIndex(0, member));
+    EXPECT_EQ(KyStatus::kNotArray, plain.GetContainedControlByMemberID(0, member));
+    EXPECT_EQ(KyStatus::kNotArray, plain.GetContainedControls(members));
+    EXPECT_EQ(KyStatus::kNotArray, plain.GetMemberPrimitive(0, 0, primitive));
+    EXPECT_EQ(KyStatus::kNotProvided, array_->Implementation().Replace(0, cells_[1].get()));
 }
 
 TEST_F(ControlArrayMembersTest, LookupsAnswerForPresentAndMissingMembers)
@@ -162,22 +163,22 @@ TEST_F(ControlArrayMembersTest, LookupsAnswerForPresentAndMissingMembers)
     int32_t index = -1;
     EXPECT_EQ(0, array.FindMemberIndex(5, index));
     EXPECT_EQ(1, index);
-    EXPECT_EQ(ImplKyControl::kNotFound, array.FindMemberIndex(4, index));
+    EXPECT_EQ(KyStatus::kNotFound, array.FindMemberIndex(4, index));
     KyControlLegacy* member = nullptr;
     EXPECT_EQ(0, array_->GetContainedControlByMemberID(4, member));
     EXPECT_EQ(nullptr, member);
     EXPECT_EQ(0, array_->GetContainedControlByMemberID(5, member));
     EXPECT_EQ(cells_[1].get(), member);
-    EXPECT_EQ(ImplKyControl::kBadIndex, array_->GetControl(2, member));
+    EXPECT_EQ(KyStatus::kOutOfRange, array_->GetControl(2, member));
     KyPrimitiveControlLegacy* primitive = nullptr;
     EXPECT_EQ(0, array_->GetPrimitive(1, 0, primitive));
     EXPECT_NE(nullptr, primitive);
-    EXPECT_EQ(ImplKyControl::kBadIndex, array_->GetPrimitive(-1, 0, primitive));
+    EXPECT_EQ(KyStatus::kOutOfRange, array_->GetPrimitive(-1, 0, primitive));
 
     for (int32_t bad : {-1, 2}) {
         tRemoteHandleSpec handle;
         handle.nodeId = 77;
-        EXPECT_EQ(ImplKyControl::kBadIndex, array.GetOneContainedControlByIndex(bad, handle));
+        EXPECT_EQ(KyStatus::kOutOfRange, array.GetOneContainedControlByIndex(bad, handle));
         EXPECT_TRUE(KyRemoteHandle::IsEmpty(handle));
     }
     tRemoteHandleSpec handle;
@@ -237,8 +238,8 @@ TEST_F(ControlArrayMembersTest, RemovingAMemberUndoesItsMembership)
     Add(*cells_[0], -1);
     Add(*cells_[1], -1);
     EXPECT_EQ(0, array_->Remove(*cells_[0]));
-    EXPECT_EQ(ImplKyControl::kNotFound, array_->Remove(*cells_[0]));
-    EXPECT_EQ(ImplKyControl::kNotFound, array_->Implementation().RemoveMember(0));
+    EXPECT_EQ(KyStatus::kNotFound, array_->Remove(*cells_[0]));
+    EXPECT_EQ(KyStatus::kNotFound, array_->Implementation().RemoveMember(0));
     ImplKyControl& cell = cells_[0]->Implementation();
     EXPECT_FALSE(cell.IsArrayMember());
     EXPECT_EQ(nullptr, cell.GetContainingArray());
@@ -257,7 +258,7 @@ TEST_F(ControlArrayMembersTest, RemovingAPeerLeavesItsCellWithoutPeer)
     ASSERT_EQ(0, array_->AddPeerKnobCell(0, *cells_[1], peerId));
     ASSERT_EQ(0, array_->Remove(*cells_[1]));
     KyControlLegacy* peer = nullptr;
-    EXPECT_EQ(ImplKyControl::kNotFound, array_->GetPeerKnobCell(0, peer, peerId));
+    EXPECT_EQ(KyStatus::kNotFound, array_->GetPeerKnobCell(0, peer, peerId));
     EXPECT_FALSE(cells_[0]->Implementation().HasPeerKnobCell());
 }
 
@@ -289,7 +290,7 @@ TEST_F(ControlArrayMembersTest, AChildThatGoesFirstLeavesItsCell)
     ASSERT_EQ(0, array_->AddChild(0, *child));
     child.reset();
     KyControlLegacy* found = nullptr;
-    EXPECT_EQ(ImplKyControl::kNotFound, array_->GetChild(0, found));
+    EXPECT_EQ(KyStatus::kNotFound, array_->GetChild(0, found));
     EXPECT_FALSE(cells_[0]->Implementation().HasChild());
 }
 
@@ -313,10 +314,10 @@ TEST_F(ControlArrayMembersTest, AddingAChildToACellWithAChildDetachesTheOldOne)
     EXPECT_EQ(second.get(), child);
 
     EXPECT_EQ(0, array_->RemoveChild(0));
-    EXPECT_EQ(ImplKyControl::kNotFound, array_->RemoveChild(0));
+    EXPECT_EQ(KyStatus::kNotFound, array_->RemoveChild(0));
     EXPECT_FALSE(cells_[0]->Implementation().HasChild());
     EXPECT_EQ(nullptr, second->Implementation().GetParentKnobCell());
-    EXPECT_EQ(ImplKyControl::kNotFound, array_->AddChild(9, *first));
+    EXPECT_EQ(KyStatus::kNotFound, array_->AddChild(9, *first));
 }
 
 TEST_F(ControlArrayMembersTest, SwitchArrayRecordsSwitchMembership)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/api/KyProcessorBrowserLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
 #include "protocol/model/tests/ControlAssignmentFixtures.h"
@@ -79,9 +80,9 @@ TEST_F(ControlOneShotTest, ARemoteMemberOfAnotherControlOrAFailedPlaceIsNotRecor
     reply.nodeId = 0x5151;
     reply.objectKeyA = 4;
     reply.objectKeyB = 1;
-    EXPECT_EQ(processorTen_->Implementation().RecordRemoteMember(reply), ImplKyControl::kNotDone);
+    EXPECT_EQ(processorTen_->Implementation().RecordRemoteMember(reply), KyStatus::kNotInThisState);
     reply.status = 35;
-    EXPECT_EQ(processorTwenty_->Implementation().RecordRemoteMember(reply), ImplKyControl::kNotDone);
+    EXPECT_EQ(processorTwenty_->Implementation().RecordRemoteMember(reply), KyStatus::kNotInThisState);
     EXPECT_TRUE(AssignmentSides::Peers(*processorTen_).empty());
     EXPECT_TRUE(AssignmentSides::Peers(*processorTwenty_).empty());
     reply.status = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/tests/ControlAssignmentFixtures.h"
 
 using namespace DOF_RAZEV_Types;
@@ -89,7 +90,7 @@ TEST_F(ControlAssignmentTest, AssignToRecordsNothingWhenTheCallFailsOrRaises)
     gone.objectKeyA += 1000;
     EXPECT_NE(surface.AssignTo(gone), 0);
     sides_.node.raise = true;
-    EXPECT_EQ(surface.AssignTo(AssignmentSides::Handle(processorSlider)), ImplKyControl::kRefused);
+    EXPECT_EQ(surface.AssignTo(AssignmentSides::Handle(processorSlider)), KyStatus::kTargetMissing);
 
     EXPECT_TRUE(AssignmentSides::Peers(surfaceSlider).empty());
     EXPECT_TRUE(AssignmentSides::Peers(processorSlider).empty());
@@ -97,7 +98,7 @@ TEST_F(ControlAssignmentTest, AssignToRecordsNothingWhenTheCallFailsOrRaises)
 
     // Without a node nothing is asked.
     KyControlLegacy loose(kCTL_Slider, u"loose");
-    EXPECT_EQ(loose.Implementation().AssignTo(AssignmentSides::Handle(processorSlider)), ImplKyControl::kRefused);
+    EXPECT_EQ(loose.Implementation().AssignTo(AssignmentSides::Handle(processorSlider)), KyStatus::kTargetMissing);
 }
 
 TEST_F(ControlAssignmentTest, FullAssignToPushesTheStateAndMarksThePrimitivesAssigned)
@@ -121,7 +122,7 @@ TEST_F(ControlAssignmentTest, FullAssignToPushesTheStateAndMarksThePrimitivesAss
     // A failing or raising call records nothing more.
     KyControlLegacy& other = sides_.SurfaceSlider(2);
     sides_.node.raise = true;
-    EXPECT_EQ(processorSlider.Implementation().FullAssignTo(AssignmentSides::Handle(other)), ImplKyControl::kRefused);
+    EXPECT_EQ(processorSlider.Implementation().FullAssignTo(AssignmentSides::Handle(other)), KyStatus::kTargetMissing);
     EXPECT_EQ(AssignmentSides::Peers(processorSlider).size(), 1u);
     EXPECT_TRUE(AssignmentSides::Peers(other).empty());
 }
@@ -136,7 +137,7 @@ TEST_F(ControlAssignmentTest, SlotTwentyFiveAnswersZeroWhateverTheAssignmentAnsw
 
     KyControlLegacy array(kCTL_Slider, u"array");
     array.Implementation().SetIsControlArray(true);
-    EXPECT_EQ(array.Implementation().AssignToPeerControl(nowhere, 0), ImplKyControl::kRefused);
+    EXPECT_EQ(array.Implementation().AssignToPeerControl(nowhere, 0), KyStatus::kTargetMissing);
 }
 
 TEST_F(ControlAssignmentTest, ApplyFullAssignmentRefusesARequesterWithoutNodeOrIndex)
@@ -152,7 +153,8 @@ TEST_F(ControlAssignmentTest, ApplyFullAssignmentRefusesARequesterWithoutNodeOrI
     for (const tRemoteHandleSpec& requester : {tRemoteHandleSpec::Make(0, 5, 1), tRemoteHandleSpec::Make(7, 0, 1)}) {
         std::vector<OneControlAssignmentReplyW> replies;
         tString own;
-        EXPECT_EQ(surface.ApplyFullAssignment(requester, 0, replies, 0, u"/P", blob, {}, own), ImplKyControl::kRefused);
+        EXPECT_EQ(surface.ApplyFullAssignment(requester, 0, replies, 0, u"/P", blob, {}, own),
+                  KyStatus::kTargetMissing);
     }
     tString colour;
     EXPECT_NE(surface.Attributes().GetAttribute(u"Colour", colour), 0);
@@ -288,7 +290,7 @@ TEST_F(ControlAssignmentTest, GetFullAssignDataLeavesTheCallersWordsAndRecordsNo
     EXPECT_TRUE(AssignmentSides::Peers(processorSlider).empty());
 
     KyControlLegacy loose(kCTL_Slider, u"loose");
-    EXPECT_EQ(loose.Implementation().GetFullAssignData(data), ImplKyControl::kNotDone);
+    EXPECT_EQ(loose.Implementation().GetFullAssignData(data), KyStatus::kNotInThisState);
 }
 
 }  // namespace

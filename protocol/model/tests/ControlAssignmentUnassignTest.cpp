@@ -4,6 +4,7 @@
 // the peers.
 #include <gtest/gtest.h>
 
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/tests/ControlAssignmentFixtures.h"
 
 namespace {
@@ -69,7 +70,7 @@ TEST_F(ControlUnassignTest, TheSurfaceControlAsksTheProcessorControlToDropIt)
     EXPECT_EQ(sides_.SurfaceEventCount(kEVT_Unassignment), 0);
 
     // Without a peer there is no one to ask; off a surface nothing to do.
-    EXPECT_EQ(surface.UnassignThisRemoteSurfaceControl(), ImplKyControl::kNotDone);
+    EXPECT_EQ(surface.UnassignThisRemoteSurfaceControl(), KyStatus::kNotInThisState);
     EXPECT_EQ(processorSlider_->Implementation().UnassignThisRemoteSurfaceControl(), 0);
 }
 

@@ -7,6 +7,7 @@
 
 #include "protocol/api/KyControlKinds.h"
 #include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/tests/ControlImplFixtures.h"
 
@@ -35,12 +36,12 @@ TEST(ControlImplPrimitives, AnArrayTakesNoPrimitive)
     KyControlLegacy array(kCTL_None, u"array");
     array.Implementation().SetIsControlArray(true);
     auto primitive = SwitchWithId(0);
-    EXPECT_EQ(array.AddPrimitiveControl(*primitive), ImplKyControl::kIsArray);
+    EXPECT_EQ(array.AddPrimitiveControl(*primitive), KyStatus::kIsArray);
     EXPECT_TRUE(array.Implementation().Primitives().empty());
     EXPECT_EQ(array.Implementation().FindPrimitiveEntry(0), nullptr);
     EXPECT_EQ(primitive->Implementation().GetOwnerControl(), nullptr);
     std::vector<KyPrimitiveControlLegacy*> listed{primitive.get()};
-    EXPECT_EQ(array.Implementation().GetContainedPrimitives(listed), ImplKyControl::kIsArray);
+    EXPECT_EQ(array.Implementation().GetContainedPrimitives(listed), KyStatus::kIsArray);
     EXPECT_TRUE(listed.empty());
 }
 
@@ -64,7 +65,7 @@ TEST(ControlImplPrimitives, ASecondPrimitiveWithTheSameIdStaysInTheListButNotInT
     KyPrimitiveControlLegacy* found = nullptr;
     EXPECT_EQ(control.GetPrimitive(3, found), 0);
     EXPECT_EQ(found, first.get());
-    EXPECT_EQ(control.GetPrimitive(4, found), ImplKyControl::kNotFound);
+    EXPECT_EQ(control.GetPrimitive(4, found), KyStatus::kNotFound);
 
     std::vector<KyPrimitiveControlLegacy*> listed;
     EXPECT_EQ(implementation.GetContainedPrimitives(listed), 0);
@@ -83,7 +84,7 @@ TEST(ControlImplPrimitives, APrimitiveThatGoesFirstLeavesItsControl)
     EXPECT_EQ(control.Implementation().Primitives()[0].client, kept.get());
     EXPECT_EQ(control.Implementation().FindPrimitiveEntry(2), nullptr);
     KyPrimitiveControlLegacy* found = nullptr;
-    EXPECT_EQ(control.GetPrimitive(2, found), ImplKyControl::kNotFound);
+    EXPECT_EQ(control.GetPrimitive(2, found), KyStatus::kNotFound);
 }
 
 TEST(ControlImplPrimitives, ThePrimitivesFollowTheParentsSideAndTheControlsId)
@@ -306,7 +307,7 @@ TEST(ControlImplQueries, BasicControlInfoIsFilledAndAnswers5)
 
     DOF_RAZEV_Types::BasicControlInfoW_WN info;
     info.textAttribute35 = u"stale";
-    EXPECT_EQ(implementation.GetBasicControlInfo(info), ImplKyControl::kNotAvailable);
+    EXPECT_EQ(implementation.GetBasicControlInfo(info), KyStatus::kNotProvided);
     EXPECT_EQ(info.controlType, kCTL_Fader);
     EXPECT_EQ(info.containedControlCount, 0);
     EXPECT_EQ(info.containedPrimitiveCount, 15);
@@ -358,7 +359,7 @@ TEST(ControlImplQueries, ThePrimitivesAttributesAreListedByIdAndTheSingleLookupA
 
     DOF_RAZEV_Types::OneFullAttributeW attribute;
     attribute.keyNumber = 77;
-    EXPECT_EQ(implementation.GetAttributeForContainedPrimitiveControlW(0, attribute), ImplKyControl::kNotFound);
+    EXPECT_EQ(implementation.GetAttributeForContainedPrimitiveControlW(0, attribute), KyStatus::kNotFound);
     EXPECT_EQ(attribute.keyNumber, 77);
 }
 
@@ -370,20 +371,20 @@ TEST(ControlImplQueries, APlainControlAnswersTheArrayAndAssignmentSlotsAsNoArray
     EXPECT_EQ(implementation.GetContainedControlCount(number), 0);
     EXPECT_EQ(number, 0);
     tRemoteHandleSpec handle = tRemoteHandleSpec::Make(1, 2, 3);
-    EXPECT_EQ(implementation.GetOneContainedControlByIndex(0, handle), ImplKyControl::kNotArray);
+    EXPECT_EQ(implementation.GetOneContainedControlByIndex(0, handle), KyStatus::kNotArray);
     EXPECT_TRUE(handle.IsEmpty());
     std::vector<DOF_RAZEV_Types::OneKyControlEntryW_WN> controls(1);
-    EXPECT_EQ(implementation.GetAllContainedControls(controls), ImplKyControl::kNotArray);
+    EXPECT_EQ(implementation.GetAllContainedControls(controls), KyStatus::kNotArray);
     EXPECT_TRUE(controls.empty());
-    EXPECT_EQ(implementation.EngageChild(0), ImplKyControl::kNotArray);
+    EXPECT_EQ(implementation.EngageChild(0), KyStatus::kNotArray);
     EXPECT_EQ(implementation.GetIsControlArray(number), 0);
     EXPECT_EQ(number, 0);
     EXPECT_EQ(implementation.GetControlType(number), 0);
     EXPECT_EQ(number, kCTL_Slider);
     EXPECT_EQ(implementation.GetAssignedMemberControlID(number), 0);
     EXPECT_EQ(number, -1);
-    EXPECT_EQ(implementation.GetPeerKnobCell(handle, number), ImplKyControl::kNotAvailable);
-    EXPECT_EQ(implementation.UnassignByFullPersistenceIDW(u"x", true), ImplKyControl::kRefused);
+    EXPECT_EQ(implementation.GetPeerKnobCell(handle, number), KyStatus::kNotProvided);
+    EXPECT_EQ(implementation.UnassignByFullPersistenceIDW(u"x", true), KyStatus::kTargetMissing);
     EXPECT_EQ(implementation.AssignToPeerControl(handle, 0), 0);  // whatever the assignment answered
     int32_t count = -1;
     EXPECT_EQ(implementation.GetContainedPrimitiveControlCount(count), 0);

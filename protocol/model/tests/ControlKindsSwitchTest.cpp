@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "protocol/api/KyControlSwitchLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControlSwitch.h"
 #include "protocol/model/ImplKyPrimitiveSwitch.h"
 #include "protocol/model/tests/ControlKindsFixtures.h"
@@ -145,7 +146,7 @@ TEST(ControlKindsSwitch, ASwitchWithoutItsLinksAnswersThirtyFiveAndDrivesNothing
 {
     KyControlLegacy unlinked(kCTL_Switch, u"plain");
     int32_t mode = -1;
-    EXPECT_EQ(SwitchControl(unlinked).GetSwitchMode(mode), ImplKyControl::kNotDone);
+    EXPECT_EQ(SwitchControl(unlinked).GetSwitchMode(mode), KyStatus::kNotInThisState);
     EXPECT_EQ(mode, 0);
     bool on = true;
     SwitchControl(unlinked).SetLedOverride(false);

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/tests/QLSTestCapture.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
 #include "protocol/model/tests/BatchingSettingFixture.h"
@@ -140,7 +141,7 @@ TEST_F(ControlMessageDispatchTest, TwoWayCommandTwoReachesTheSurfaceAndAnswersFo
     sides_.Peer(*surfaceControl_, otherProcessorControl);
     EXPECT_EQ(Processor().SendTwoWayBackdoorCommand(2, freeze, reply), 0);
     EXPECT_TRUE(sides_.surface.Implementation().IsFrozen());
-    EXPECT_EQ(Surface().SendTwoWayBackdoorCommand(2, freeze, reply), ImplKyControl::kNotDone);
+    EXPECT_EQ(Surface().SendTwoWayBackdoorCommand(2, freeze, reply), KyStatus::kNotInThisState);
 
     KyControlLegacy& last = sides_.SurfaceControl();
     sides_.Peer(*surfaceControl_, last);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "protocol/api/KyCommonLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyObject.h"
 #include "protocol/model/RazevHandleTable.h"
 
@@ -85,7 +86,7 @@ TEST(ImplKyObject, RemoteHandleSpec)
     auto object = std::make_unique<TestObject>();
     tRemoteHandleSpec spec = tRemoteHandleSpec::Make(5, 5, 5);
     spec.reserved = {5, 5, 5, 5};
-    EXPECT_EQ(object->GetRemoteHandleSpec(spec), ImplKyObject::kNoNodeId);
+    EXPECT_EQ(object->GetRemoteHandleSpec(spec), KyStatus::kNotInitialized);
     EXPECT_EQ(spec, tRemoteHandleSpec{});
 
     object->AttachNode(nodes.A(), 0x1234);
@@ -101,7 +102,7 @@ TEST(ImplKyObject, RemoteHandleSpec)
 
     // After the library's stop the table is new and no longer knows it.
     RazevHandleTable::Delete();
-    EXPECT_EQ(object->GetRemoteHandleSpec(spec), ImplKyObject::kHandleNotLive);
+    EXPECT_EQ(object->GetRemoteHandleSpec(spec), KyStatus::kBadRevision);
     EXPECT_EQ(spec, tRemoteHandleSpec{});
     object.reset();
 
@@ -109,7 +110,7 @@ TEST(ImplKyObject, RemoteHandleSpec)
     auto second = std::make_unique<TestObject>();
     const KyObjectHandle old = second->GetRemoteHandle();
     second.reset();
-    EXPECT_EQ(RazevHandleTable::Check(old), RazevHandleTable::kNotLive);
+    EXPECT_EQ(RazevHandleTable::Check(old), RazevHandleTable::kCheckNotLive);
 }
 
 TEST(ImplKyObject, HandleCheck)
@@ -130,12 +131,12 @@ TEST(ImplKyObject, HandleCheck)
         KyObjectHandle handle;
         int32_t bits;
     } const cases[] = {
-        {"stale serial", goneHandle, RazevHandleTable::kNotLive},
-        {"outside the table", {-1, 1}, RazevHandleTable::kNotLive},
-        {"empty entry", {goneHandle.index, goneHandle.serial + 1}, RazevHandleTable::kNoObject},
-        {"no parent", orphan.GetRemoteHandle(), RazevHandleTable::kNoParent},
-        {"no node", child.GetRemoteHandle(), RazevHandleTable::kNoNode},
-        {"neither", lone.GetRemoteHandle(), RazevHandleTable::kNoNode + RazevHandleTable::kNoParent},
+        {"stale serial", goneHandle, RazevHandleTable::kCheckNotLive},
+        {"outside the table", {-1, 1}, RazevHandleTable::kCheckNotLive},
+        {"empty entry", {goneHandle.index, goneHandle.serial + 1}, RazevHandleTable::kCheckNoObject},
+        {"no parent", orphan.GetRemoteHandle(), RazevHandleTable::kCheckNoParent},
+        {"no node", child.GetRemoteHandle(), RazevHandleTable::kCheckNoNode},
+        {"neither", lone.GetRemoteHandle(), RazevHandleTable::kCheckNoNode + RazevHandleTable::kCheckNoParent},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RazevHandleTable::Check(c.handle), c.bits) << c.name;
@@ -227,10 +228,10 @@ TEST(ImplKyObject, PeerSnapshotKeepsItsOwnerNode)
     EXPECT_EQ(KyRemoteHandle::Requester(spec), 0);
 
     spec = expected;
-    EXPECT_EQ(peers.GetPeerSpec(1, spec, true), KyPeerList::kNoSuchPeer);
+    EXPECT_EQ(peers.GetPeerSpec(1, spec, true), KyStatus::kNotFound);
     EXPECT_EQ(spec, tRemoteHandleSpec{});
     int32_t nodeId = 1, index = 1, serial = 1;
-    EXPECT_EQ(peers.GetPeer(1, nodeId, index, serial), KyPeerList::kNoSuchPeer);
+    EXPECT_EQ(peers.GetPeer(1, nodeId, index, serial), KyStatus::kNotFound);
     EXPECT_EQ(nodeId + index + serial, 0);
     EXPECT_EQ(peers.GetPeer(0, nodeId, index, serial), 0);
     EXPECT_EQ(nodeId, 30);
@@ -292,7 +293,7 @@ TEST(ImplKyObject, AttributeStoreAndItsCopies)
     EXPECT_EQ(second.previous, 3);
 
     int32_t value = 9;
-    EXPECT_EQ(object.GetIntAttribute(77, value), kATR_NotFound);
+    EXPECT_EQ(object.GetIntAttribute(77, value), KyStatus::kNotFound);
     EXPECT_EQ(value, 0);
     tString text = u"old";
     EXPECT_EQ(object.GetStringAttributeW(kATR_FullPersistenceID, text), 0);
@@ -310,7 +311,7 @@ TEST(ImplKyObject, AttributeChangesReachTheOwner)
     TestObject object;
     AttributeChangeData change;
     change.intKey = 11;
-    EXPECT_EQ(object.OnAttributeChanged(change), ImplKyObject::kNoOwner);
+    EXPECT_EQ(object.OnAttributeChanged(change), KyStatus::kNotProvided);
     ChangeListener owner;
     object.SetOwner(&owner);
     EXPECT_EQ(object.OnAttributeChanged(change), 0);

@@ -9,6 +9,7 @@
 
 #include "dof_comm/IDOF_KyNode.h"
 #include "protocol/api/KyControlKnobCellArrayBrowserLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/tests/KnobCellArrayFixtures.h"
 
 using namespace DOF_RAZEV_Types;
@@ -189,20 +190,20 @@ TEST_F(KnobCellArrayAssignTest, AnAssignmentWithoutPeerArrayOrNodeIsRefused)
 {
     const std::vector<tOneKyControlEntryLightWithPersID> entries = KnobCellArraySides::Entries(surfaceClient);
     EXPECT_EQ(processorArray.AssignToTheseIndicesInPeerControlArray(tRemoteHandleSpec::Make(0, 4, 1), entries, {0}),
-              ImplKyControl::kRefused);
+              KyStatus::kTargetMissing);
     EXPECT_EQ(processorArray.AssignToPeerControlArrayPage(tRemoteHandleSpec::Make(sides.node.GetNodeId(), 0, 1),
                                                           entries, 0, 0),
-              ImplKyControl::kRefused);
+              KyStatus::kTargetMissing);
 
     processorArray.SetControlArray(false);
-    EXPECT_EQ(AssignIndices({0}), ImplKyControl::kRefused);
+    EXPECT_EQ(AssignIndices({0}), KyStatus::kTargetMissing);
     processorArray.SetControlArray(true);
 
     auto lone = KyMakeControlLegacy(kCTL_KnobCellArray, u"Lone");
     lone->Implementation().SetControlArray(true);
     EXPECT_EQ(KnobCellArraySides::Kca(*lone).AssignToTheseIndicesInPeerControlArray(sides.HandleOf(surfaceClient),
                                                                                     entries, {0}),
-              ImplKyControl::kRefused);
+              KyStatus::kTargetMissing);
     EXPECT_TRUE(sides.node.requests.empty());
 }
 
@@ -214,7 +215,7 @@ TEST(KnobCellArrayBrowserAssign, AnArrayWithoutAHandleOfItsOwnIsRefused)
     KyControlKnobCellArrayBrowserLegacy browser(std::move(holder), tRemoteHandleSpec::Make(3, 4, 5));
     auto array = KyMakeControlLegacy(kCTL_KnobCellArray, u"Array");  // no parent, so no node
     array->Implementation().SetControlArray(true);
-    EXPECT_EQ(browser.AssignToTheseIndices(array.get(), {0}), KyControlBrowserLegacy::kRefused);
+    EXPECT_EQ(browser.AssignToTheseIndices(array.get(), {0}), KyStatus::kTargetMissing);
     // A page assignment answers 0 and sends nothing (the proxy could not).
     EXPECT_EQ(browser.AssignToPage(array.get(), 0, 0), 0);
 }

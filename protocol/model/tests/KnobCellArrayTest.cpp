@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/tests/KnobCellArrayFixtures.h"
 
 using namespace DOF_RAZEV_Types;
@@ -146,11 +147,11 @@ TEST(KnobCellArrayData, TheOperationsNotOfferedAnswerNotAvailable)
     int32_t value = 0;
     tRemoteHandleSpec handle;
     std::vector<OneKnobCellArrayGroupEntry> groups;
-    EXPECT_EQ(array.GetKnobNumberingOrder(value), ImplKyControl::kNotAvailable);
-    EXPECT_EQ(array.GetPeerKnobCellByIndex(0, handle), ImplKyControl::kNotAvailable);
-    EXPECT_EQ(array.GetChildKnobCellArrayByIndex(0, handle), ImplKyControl::kNotAvailable);
-    EXPECT_EQ(array.SetAssignmentDetails(1, 2), ImplKyControl::kNotAvailable);
-    EXPECT_EQ(array.GetGroups(groups), ImplKyControl::kNotAvailable);
+    EXPECT_EQ(array.GetKnobNumberingOrder(value), KyStatus::kNotProvided);
+    EXPECT_EQ(array.GetPeerKnobCellByIndex(0, handle), KyStatus::kNotProvided);
+    EXPECT_EQ(array.GetChildKnobCellArrayByIndex(0, handle), KyStatus::kNotProvided);
+    EXPECT_EQ(array.SetAssignmentDetails(1, 2), KyStatus::kNotProvided);
+    EXPECT_EQ(array.GetGroups(groups), KyStatus::kNotProvided);
     EXPECT_EQ(array.AssignToTheseIDsInPeerControlArray(tRemoteHandleSpec::Make(1, 2, 3), {}, {0}), 0);
 }
 
@@ -172,7 +173,7 @@ protected:
 TEST_F(KnobCellArrayQueryTest, AnUnknownMemberIsNotFoundForThePeerAndEmptyForTheChild)
 {
     tRemoteHandleSpec handle = Garbage();
-    EXPECT_EQ(array.GetPeerKnobCellByID(5, handle), ImplKyControl::kNotFound);
+    EXPECT_EQ(array.GetPeerKnobCellByID(5, handle), KyStatus::kNotFound);
     EXPECT_TRUE(handle.IsEmpty());
     handle = Garbage();
     EXPECT_EQ(array.GetChildKnobCellArrayByID(5, handle), 0);
@@ -271,7 +272,7 @@ TEST_F(KnobCellArrayEngageTest, TheNodesAttributeMakesEveryEngagementAskTheAppli
     ASSERT_EQ(surfaceArray.Implementation().AddChild(1, &sides.Array(false, 0, 4)), 0);
     sides.engageStatus = 7;
     ASSERT_EQ(sides.Cell(processorArray).Implementation().GetMemberId(), 1);
-    EXPECT_EQ(Engage(1), ImplKyControl::kNotFound);
+    EXPECT_EQ(Engage(1), KyStatus::kNotFound);
     EXPECT_FALSE(engaged);
     EXPECT_TRUE(childHandle.IsEmpty());
     (void)other;
@@ -300,7 +301,7 @@ TEST_F(KnobCellArrayEngageTest, WithoutAChildTheApplicationsAnswerDecides)
 
 TEST_F(KnobCellArrayEngageTest, AnUnknownMemberOrAnArrayWithoutNodeIsRefused)
 {
-    EXPECT_EQ(Engage(9), ImplKyControl::kNotFound);
+    EXPECT_EQ(Engage(9), KyStatus::kNotFound);
     EXPECT_FALSE(engaged);
 
     // An array that belongs to no processor or surface has no node.
@@ -310,7 +311,7 @@ TEST_F(KnobCellArrayEngageTest, AnUnknownMemberOrAnArrayWithoutNodeIsRefused)
     uint32_t id = 0;
     ASSERT_EQ(lone->Implementation().AddMember(cell.get(), cell->Implementation().GetRemoteHandle(), 0, id, -1), 0);
     EXPECT_EQ(KnobCellArraySides::Kca(*lone).EngageChildIfOneExists(0, engaged, childHandle, mine, childData),
-              ImplKyControl::kNotDone);
+              KyStatus::kNotInThisState);
     lone.reset();
 }
 

@@ -7,6 +7,7 @@
 
 #include "protocol/api/KyCommonLegacy.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/KyMembershipList.h"
 
 namespace {
@@ -268,7 +269,7 @@ TEST(KyCommonLegacy, ObjectTypeAndReadsByKey)
         Bare() : KyCommonLegacy(2) {}
     } bare;
     type = 7;
-    EXPECT_EQ(bare.GetAttribute(KyCommonLegacy::kObjectTypeKey, type), KyCommonLegacy::kNoAttributeStore);
+    EXPECT_EQ(bare.GetAttribute(KyCommonLegacy::kObjectTypeKey, type), KyStatus::kNoObject);
     EXPECT_EQ(type, 0);
 }
 

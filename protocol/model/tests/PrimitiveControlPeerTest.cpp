@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tests/QLSTestCapture.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/tests/PrimitiveKindFixtures.h"
 
 namespace {
@@ -150,7 +151,7 @@ TEST_F(PrimitiveControlPeerTest, UnassignedSurfacePrimitiveIsFrozenAtIndexZero)
     SliderBench bench(BenchSide::kSurface);
     bench.ReadyTable(10);
     bench.Kind().SetIndexFromPeer(7, 0);
-    EXPECT_EQ(bench.Kind().OnUnassigned(), ImplKyPrimitiveControl::kNotAssigned);
+    EXPECT_EQ(bench.Kind().OnUnassigned(), KyStatus::kTargetMissing);
     EXPECT_TRUE(bench.Kind().IsFrozen());
     uint16_t index = 9;
     bench.Kind().GetCurrentIndex(index);

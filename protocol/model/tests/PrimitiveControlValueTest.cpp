@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tests/QLSTestCapture.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/tests/BatchingSettingFixture.h"
 #include "protocol/model/tests/PrimitiveKindFixtures.h"
 
@@ -93,12 +94,12 @@ TEST_F(PrimitiveControlValueTest, NothingHappensBeforeTheTableIsInitialized)
 {
     SliderBench processorBench(BenchSide::kProcessor);
     processorBench.Kind().RequestToChangeIndexFromPeer(3, 0, false, 0);
-    EXPECT_EQ(processorBench.Kind().SetCurrentIndex(3, 0), ImplKyPrimitiveControl::kNotInitialized);
+    EXPECT_EQ(processorBench.Kind().SetCurrentIndex(3, 0), KyStatus::kTableNotInitialized);
     EXPECT_TRUE(processorBench.events.empty());
     EXPECT_TRUE(processorBench.node.messages.empty());
 
     SliderBench surfaceBench(BenchSide::kSurface);
-    EXPECT_EQ(surfaceBench.Kind().RequestToChangeIndex(3, true, 0), ImplKyPrimitiveControl::kNotInitialized);
+    EXPECT_EQ(surfaceBench.Kind().RequestToChangeIndex(3, true, 0), KyStatus::kTableNotInitialized);
     surfaceBench.Kind().SetIndexFromPeer(3, 0);
     EXPECT_TRUE(surfaceBench.events.empty());
     EXPECT_TRUE(surfaceBench.node.messages.empty());
@@ -267,7 +268,7 @@ TEST_F(PrimitiveControlValueTest, SwitchLooksValuesUpExactly)
     KindBench<KyPrimitiveSwitchLegacy> toggle(BenchSide::kProcessor);
     toggle.Kind().Initialize(kTYP_Integer, 3);
     toggle.Kind().LoadValueTable(std::vector<int32_t>{0, 10, 20});
-    EXPECT_EQ(toggle.Kind().SetCurrentValue(int32_t(15)), kTBL_NotFound);
+    EXPECT_EQ(toggle.Kind().SetCurrentValue(int32_t(15)), KyStatus::kNotFound);
     EXPECT_EQ(toggle.Kind().SetCurrentValue(int32_t(10)), 0);
     toggle.Kind().GetCurrentIndex(index);
     EXPECT_EQ(index, 1);
@@ -277,23 +278,22 @@ TEST_F(PrimitiveControlValueTest, AlgorithmicTablesRefuseValuesAndIndexes)
 {
     SliderBench processor(BenchSide::kProcessor);
     processor.Kind().Initialize(kTYP_AlgorithmicInteger, 100);
-    EXPECT_EQ(processor.Kind().SetCurrentValue(int32_t(5)), ImplKyPrimitiveControl::kAlgorithmicTable);
-    EXPECT_EQ(processor.Kind().SetCurrentValue(0.5F), ImplKyPrimitiveControl::kAlgorithmicTable);
-    EXPECT_EQ(processor.Kind().SetCurrentIndex(5, 0), ImplKyPrimitiveControl::kAlgorithmicTable);
+    EXPECT_EQ(processor.Kind().SetCurrentValue(int32_t(5)), KyStatus::kAlgorithmicTable);
+    EXPECT_EQ(processor.Kind().SetCurrentValue(0.5F), KyStatus::kAlgorithmicTable);
+    EXPECT_EQ(processor.Kind().SetCurrentIndex(5, 0), KyStatus::kAlgorithmicTable);
 
     SliderBench surface(BenchSide::kSurface);
     surface.Kind().Initialize(kTYP_AlgorithmicFloat, 100);
     surface.node.messages.clear();
-    EXPECT_EQ(surface.Kind().RequestToChangeIntValue(5), ImplKyPrimitiveControl::kValueOnAlgorithmic);
-    EXPECT_EQ(surface.Kind().RequestToChangeFloatValue(0.5F), ImplKyPrimitiveControl::kValueOnAlgorithmic);
-    EXPECT_EQ(surface.Kind().RequestToChangeStringValues(u"a", u"a", u"a"),
-              ImplKyPrimitiveControl::kValueOnAlgorithmic);
+    EXPECT_EQ(surface.Kind().RequestToChangeIntValue(5), KyStatus::kAlgorithmicRequest);
+    EXPECT_EQ(surface.Kind().RequestToChangeFloatValue(0.5F), KyStatus::kAlgorithmicRequest);
+    EXPECT_EQ(surface.Kind().RequestToChangeStringValues(u"a", u"a", u"a"), KyStatus::kAlgorithmicRequest);
     EXPECT_TRUE(surface.node.messages.empty());
 
     SliderBench plain(BenchSide::kProcessor);
     plain.ReadyTable(4);
-    EXPECT_EQ(plain.Kind().ChangeAlgorithmicValueAt(int32_t(3), 0), ImplKyPrimitiveControl::kNotAlgorithmic);
-    EXPECT_EQ(plain.Kind().SendAlgorithmicValueToPeers(), ImplKyPrimitiveControl::kNotAlgorithmic);
+    EXPECT_EQ(plain.Kind().ChangeAlgorithmicValueAt(int32_t(3), 0), KyStatus::kNeedsAlgorithmicTable);
+    EXPECT_EQ(plain.Kind().SendAlgorithmicValueToPeers(), KyStatus::kNeedsAlgorithmicTable);
 }
 
 TEST_F(PrimitiveControlValueTest, ProcessorAsksItsClientForAnAlgorithmicValueAndSendsTheAnswer)

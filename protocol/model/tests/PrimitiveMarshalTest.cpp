@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/KyPrimitiveSnapshot.h"
 #include "protocol/model/tests/PrimitiveStateFixtures.h"
 
@@ -166,7 +167,7 @@ void ExpectRefusedUnchanged(const std::vector<uint8_t>& bytes, const char* what)
     Distinct(target);
     target.surfaceIndexSets.clear();
     const std::vector<uint8_t> before = Marshalled(target);
-    EXPECT_EQ(target.UnmarshalState(bytes), KyPrimitiveState::kMalformed);
+    EXPECT_EQ(target.UnmarshalState(bytes), KyStatus::kOutOfRange);
     EXPECT_EQ(Marshalled(target), before);
     EXPECT_EQ(target.extraStateSets, 0);
     EXPECT_TRUE(target.surfaceIndexSets.empty());
@@ -292,7 +293,7 @@ TEST(PrimitiveMarshal, GraphWithMorePointsThanArrivedIsRefusedAndKeepsItsDrawing
         ASSERT_EQ(target.Kind().Initialize(kTYP_Integer, 1), 0);
         ASSERT_EQ(target.Kind().DrawPoint({0.125F, 0.125F}), 0);
         const std::vector<uint8_t> before = Marshalled(target.Kind());
-        EXPECT_EQ(target.Kind().UnmarshalState(bytes), KyPrimitiveState::kMalformed);
+        EXPECT_EQ(target.Kind().UnmarshalState(bytes), KyStatus::kOutOfRange);
         EXPECT_EQ(Marshalled(target.Kind()), before);
     }
 }

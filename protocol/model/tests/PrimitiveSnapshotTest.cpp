@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/KyPrimitiveSnapshot.h"
 #include "protocol/model/tests/PrimitiveKindFixtures.h"
 #include "protocol/model/tests/PrimitiveStateFixtures.h"
@@ -146,8 +147,8 @@ TEST(PrimitiveSnapshot, MalformedSnapshotIsRefusedAndChangesNothing)
         OneControlAssignmentDataW snapshot = FourRowsForThree();
         c.spoil(snapshot);
         OneControlAssignmentReplyW reply;
-        EXPECT_EQ(primitive.ApplyAssignmentAndNotify(snapshot, reply), KyPrimitiveState::kMalformed);
-        EXPECT_EQ(reply.status, KyPrimitiveState::kMalformed);
+        EXPECT_EQ(primitive.ApplyAssignmentAndNotify(snapshot, reply), KyStatus::kOutOfRange);
+        EXPECT_EQ(reply.status, KyStatus::kOutOfRange);
         EXPECT_EQ(Marshalled(primitive), before);
         EXPECT_EQ(primitive.GetFlags(), flags);
         EXPECT_EQ(primitive.extraStateSets, 0);
@@ -208,7 +209,7 @@ TEST(PrimitiveSnapshot, LoadFullStateLoadsTheRowsThatFit)
     EXPECT_NE(primitive.GetFlags() & ImplKyPrimitiveControl::kResetPending, 0);
 
     const std::vector<uint8_t> before = Marshalled(primitive);
-    EXPECT_EQ(primitive.LoadFullState(3, 11, rows, 0), KyPrimitiveState::kMalformed);
+    EXPECT_EQ(primitive.LoadFullState(3, 11, rows, 0), KyStatus::kOutOfRange);
     EXPECT_EQ(Marshalled(primitive), before);
 }
 

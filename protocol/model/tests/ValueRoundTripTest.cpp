@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tests/QLSTestCapture.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/tests/BatchingSettingFixture.h"
 #include "protocol/model/tests/ControlMessageFixtures.h"
 
@@ -163,10 +164,10 @@ TEST_F(ValueRoundTripTest, AlgorithmicTablesRefusePlainValues)
     constexpr int32_t kAlgorithmicInteger = 3;
     Table(kAlgorithmicInteger, 100);
     ASSERT_TRUE(surface_->IsAlgorithmic());
-    EXPECT_EQ(processor_->SetCurrentValue(int32_t{5}), ImplKyPrimitiveControl::kAlgorithmicTable);
-    EXPECT_EQ(processor_->SetCurrentIndex(5, 0), ImplKyPrimitiveControl::kAlgorithmicTable);
-    EXPECT_EQ(surface_->RequestToChangeIntValue(5), ImplKyPrimitiveControl::kValueOnAlgorithmic);
-    EXPECT_EQ(surface_->RequestToChangeFloatValue(5.0F), ImplKyPrimitiveControl::kValueOnAlgorithmic);
+    EXPECT_EQ(processor_->SetCurrentValue(int32_t{5}), KyStatus::kAlgorithmicTable);
+    EXPECT_EQ(processor_->SetCurrentIndex(5, 0), KyStatus::kAlgorithmicTable);
+    EXPECT_EQ(surface_->RequestToChangeIntValue(5), KyStatus::kAlgorithmicRequest);
+    EXPECT_EQ(surface_->RequestToChangeFloatValue(5.0F), KyStatus::kAlgorithmicRequest);
     EXPECT_EQ(Sent(KyPrimitiveMessage::kIndex) + Sent(KyPrimitiveMessage::kIndexRequest), 0);
 }
 

@@ -13,6 +13,7 @@
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyNodeMessages.h"
@@ -112,17 +113,17 @@ TEST_F(DOF_KyAppNodeTest, RegistrationListsKeepEveryRecordAndDecideTheKind)
 
     // A processor node has no surfaces to list; the caller's list stays.
     std::vector<KySurfaceLegacy*> surfaces{&s};
-    EXPECT_EQ(node.GetContainedSurfaces(surfaces), DOF_KyAppNode::kNotProcessorSide);
+    EXPECT_EQ(node.GetContainedSurfaces(surfaces), KyStatus::kUnknownKind);
     EXPECT_EQ(surfaces.size(), 1u);
 
     EXPECT_EQ(node.UnregisterProcessor(first), 0);
-    EXPECT_EQ(node.UnregisterSurface(s), DOF_KyAppNode::kNotRegistered);
+    EXPECT_EQ(node.UnregisterSurface(s), KyStatus::kNotFound);
     node.GetContainedProcessors(processors);
     EXPECT_EQ(processors, (std::vector<KyProcessorLegacy*>{&second, &first}));
     EXPECT_EQ(node.UnregisterAllProcessors(), 0);
     node.GetContainedProcessors(processors);
     EXPECT_TRUE(processors.empty());
-    EXPECT_EQ(node.UnregisterProcessor(second), DOF_KyAppNode::kNotRegistered);
+    EXPECT_EQ(node.UnregisterProcessor(second), KyStatus::kNotFound);
 }
 
 TEST_F(DOF_KyAppNodeTest, ASurfaceMakesASurfaceNodeForGood)
@@ -149,11 +150,11 @@ TEST_F(DOF_KyAppNodeTest, ASurfaceMakesASurfaceNodeForGood)
 TEST_F(DOF_KyAppNodeTest, AttachWithoutProxyChangesNothingButAnswers28)
 {
     TestAppNode node(client_);
-    EXPECT_EQ(node.AttachToProcessorNode(nullptr, u"Proc", 77), DOF_KyAppNode::kNoProxy);
+    EXPECT_EQ(node.AttachToProcessorNode(nullptr, u"Proc", 77), KyStatus::kRemoteFailed);
     EXPECT_EQ(node.GetNodeKind(), DOF_KyNodeBrowser::kKindUndecided);
     EXPECT_TRUE(node.IsProcessorSide());
     int32_t value = 0;
-    EXPECT_EQ(node.Attributes().GetAttribute(96, value), kATR_NotFound);
+    EXPECT_EQ(node.Attributes().GetAttribute(96, value), KyStatus::kNotFound);
     std::shared_ptr<IDOF_KyNodeLocal> proxy;
     node.SetKind(DOF_KyNodeBrowser::kKindSurface);
     EXPECT_FALSE(node.FindPeerProxy(77, proxy));
@@ -308,7 +309,7 @@ TEST_F(DOF_KyAppNodeTest, AttributeMessageWithStringsSetsOnlyTheStringKey)
         EXPECT_EQ(node.Attributes().GetAttribute(tString(u"97"), text), 0);
         EXPECT_EQ(text, u"1");
         int32_t value = 0;
-        EXPECT_EQ(node.Attributes().GetAttribute(97, value), kATR_NotFound);
+        EXPECT_EQ(node.Attributes().GetAttribute(97, value), KyStatus::kNotFound);
         EXPECT_FALSE(thread->GetMulticast());
     }
 }
@@ -339,7 +340,7 @@ TEST_F(DOF_KyAppNodeTest, ShortAttributeMessagesAreDropped)
     node.doNodeLevelAttributeChange(AttributeMessage(1, false, false, {u""}, {97, 1}));
     node.doNodeLevelAttributeChange(AttributeMessage(1, false, false, {u"", u""}, {97}));
     int32_t value = 0;
-    EXPECT_EQ(node.Attributes().GetAttribute(97, value), kATR_NotFound);
+    EXPECT_EQ(node.Attributes().GetAttribute(97, value), KyStatus::kNotFound);
     EXPECT_TRUE(client_.Events().empty());
 }
 
@@ -461,7 +462,7 @@ TEST_F(DOF_KyAppNodeTest, NodeMessageMethodDispatchesEveryCode)
             EXPECT_EQ(forwarded[0], std::make_pair(c.code, c.message));
         }
         int32_t value = 0;
-        EXPECT_EQ(node.Attributes().GetAttribute(97, value), c.code == 10 ? 0 : kATR_NotFound);
+        EXPECT_EQ(node.Attributes().GetAttribute(97, value), c.code == 10 ? 0 : KyStatus::kNotFound);
     }
 }
 

@@ -432,17 +432,17 @@ TEST_F(RecordingPeerTest, DataBlocksGoWholeAndAnAnswerLongerThanItsBytesIsRefuse
     std::vector<RecordedCall> calls = Calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].arguments, WireBytes(int32_t{3}, static_cast<uint32_t>(data.size()), data));
-    EXPECT_EQ(node_.DoSendDataToSurfaceNode(data.data(), -1, 3), DOF_KyAppNode::kBadSize);
+    EXPECT_EQ(node_.DoSendDataToSurfaceNode(data.data(), -1, 3), KyStatus::kBadSize);
 
     uint8_t* block = nullptr;
     int32_t size = -1;
     // Status 0 without bytes: nobody answered.
-    EXPECT_EQ(node_.DoRequestDataFromSurfaceNode(block, size, 4), DOF_KyAppNode::kRequestUnanswered);
+    EXPECT_EQ(node_.DoRequestDataFromSurfaceNode(block, size, 4), KyStatus::kNoObject);
     EXPECT_EQ(block, nullptr);
     EXPECT_EQ(size, 0);
     // A length beyond the bytes that come with it is refused.
     recording_.AnswerData({1, 2, 3}, 1000);
-    EXPECT_EQ(node_.DoRequestDataFromSurfaceNode(block, size, 4), DOF_KyAppNode::kRequestUnanswered);
+    EXPECT_EQ(node_.DoRequestDataFromSurfaceNode(block, size, 4), KyStatus::kNoObject);
     EXPECT_EQ(block, nullptr);
     EXPECT_TRUE(QLSCapture::Logged("DoRequestDataFromSurfaceNode, 1000 bytes said, 3 arrived: refused"));
     // An answer that fits arrives in a block of the library's heap.
@@ -454,8 +454,8 @@ TEST_F(RecordingPeerTest, DataBlocksGoWholeAndAnAnswerLongerThanItsBytesIsRefuse
 
     UpkeepNode lonely(client_);
     lonely.BecomeProcessorNode();
-    EXPECT_EQ(lonely.DoSendDataToSurfaceNode(data.data(), 4, 3), DOF_KyAppNode::kRequestUnanswered);
-    EXPECT_EQ(lonely.DoRequestDataFromSurfaceNode(block, size, 4), DOF_KyAppNode::kRequestUnanswered);
+    EXPECT_EQ(lonely.DoSendDataToSurfaceNode(data.data(), 4, 3), KyStatus::kNoObject);
+    EXPECT_EQ(lonely.DoRequestDataFromSurfaceNode(block, size, 4), KyStatus::kNoObject);
 }
 
 TEST_F(RecordingPeerTest, AFreezeGivesUpANodeThatNeverAnswersAndDropsIt)

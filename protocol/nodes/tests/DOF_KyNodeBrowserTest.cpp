@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/KyProcess.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyObject.h"
 #include "protocol/nodes/tests/NodeBrowserLink.h"
 
@@ -59,10 +60,10 @@ TEST_P(ContainedObjectsTest, EmptyListsAnswer20ExceptTheCountsAndNodeMethods10An
     EXPECT_EQ(Count(count), 0);
     EXPECT_EQ(count, 0);
     tRemoteHandleSpec handle;
-    EXPECT_EQ(One(0, handle), DOF_KyNodeBrowser::kEmptyList);
+    EXPECT_EQ(One(0, handle), KyStatus::kNotFound);
     std::vector<tRemoteHandleSpec> handles;
     count = -1;
-    EXPECT_EQ(All(count, handles), DOF_KyNodeBrowser::kEmptyList);
+    EXPECT_EQ(All(count, handles), KyStatus::kNotFound);
     EXPECT_EQ(count, 0);
     count = -1;
     EXPECT_EQ(Handles(count, handles), 0);
@@ -83,7 +84,7 @@ TEST_P(ContainedObjectsTest, HandlesOfRegisteredObjectsAndIndexesOutsideTheListR
     EXPECT_EQ(count, 2);
     for (int32_t index : {-1, -2147483647 - 1, 2, 1000}) {
         tRemoteHandleSpec handle = tRemoteHandleSpec::Make(9, 9, 9);
-        EXPECT_EQ(One(index, handle), DOF_KyNodeBrowser::kBadIndex) << "index " << index;
+        EXPECT_EQ(One(index, handle), KyStatus::kOutOfRange) << "index " << index;
         EXPECT_EQ(handle, tRemoteHandleSpec{}) << "the stub starts the output empty and nothing was read";
     }
     tRemoteHandleSpec handle;
@@ -125,8 +126,8 @@ TEST_F(NodeBrowserTest, SentDataReachesTheClientIntactAndALargerSizeIsRefused)
     EXPECT_EQ(proxy.SendDataToProcessorNode(78, 10, Pattern(10)), 0);
     EXPECT_EQ(proxy.SendDataToProcessorNode(79, 0, {}), 0);
     for (uint32_t size : {11u, 0xFFFFFFFFu, 0x80000000u})
-        EXPECT_EQ(proxy.SendDataToProcessorNode(80, size, Pattern(10)), DOF_KyNodeBrowser::kBadSize) << size;
-    EXPECT_EQ(proxy.SendDataToSurfaceNode(81, 1, {}), DOF_KyNodeBrowser::kBadSize);
+        EXPECT_EQ(proxy.SendDataToProcessorNode(80, size, Pattern(10)), KyStatus::kBadSize) << size;
+    EXPECT_EQ(proxy.SendDataToSurfaceNode(81, 1, {}), KyStatus::kBadSize);
 
     const std::vector<RecordedNodeEvent> events = client.Events();
     ASSERT_EQ(events.size(), 3u) << "a refused block raises nothing";
@@ -144,13 +145,13 @@ TEST_F(NodeBrowserTest, ProcessorRequestUnansweredGives41AndNoBytes)
 {
     uint32_t size = 5;
     std::vector<uint8_t> bytes{1, 2, 3};
-    EXPECT_EQ(proxy.RequestDataFromSurfaceNode(4, size, bytes), DOF_KyNodeBrowser::kRequestUnanswered);
+    EXPECT_EQ(proxy.RequestDataFromSurfaceNode(4, size, bytes), KyStatus::kNoObject);
     EXPECT_EQ(size, 0u);
     EXPECT_TRUE(bytes.empty());
     const std::vector<RecordedNodeEvent> events = client.Events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].event, DOF_KyNodeBrowser::kEVT_NODE_ProcessorRequestingData);
-    EXPECT_EQ(events[0].preset, DOF_KyNodeBrowser::kRequestUnanswered);
+    EXPECT_EQ(events[0].preset, KyStatus::kNoObject);
     EXPECT_EQ(events[0].code, 4);
 }
 
@@ -190,7 +191,7 @@ TEST_F(NodeBrowserTest, ANegativeSizeFromTheClientIsRefusedWithoutReading)
     client.ClaimSize(DOF_KyNodeBrowser::kEVT_NODE_ProcessorRequestingData, -4);
     uint32_t size = 0;
     std::vector<uint8_t> bytes;
-    EXPECT_EQ(proxy.RequestDataFromSurfaceNode(1, size, bytes), DOF_KyNodeBrowser::kBadSize);
+    EXPECT_EQ(proxy.RequestDataFromSurfaceNode(1, size, bytes), KyStatus::kBadSize);
     EXPECT_EQ(size, 0u);
     EXPECT_TRUE(bytes.empty());
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/nodes/tests/NodeBrowserLink.h"
 
 using DOF_RAZEV_Types::tRemoteHandleSpec;
@@ -25,8 +26,7 @@ TEST_F(NodeMethodsTest, AppSetRequestSendsTheFileOnlyWhenTheSurfaceLacksIt)
     const std::vector<uint8_t> file{'<', 'A', 'p', 'p', 'S', 'e', 't', '/', '>'};
     node.AddAppSet("Desk", "uid-2", file);
     std::vector<uint8_t> bytes{9};
-    EXPECT_EQ(proxy.RemoteSendType3(tRemoteHandleSpec{}, AppSetRequest(u"Other", u""), bytes),
-              DOF_KyNode::kAppSetClassUnknown);
+    EXPECT_EQ(proxy.RemoteSendType3(tRemoteHandleSpec{}, AppSetRequest(u"Other", u""), bytes), KyStatus::kNotFound);
     EXPECT_TRUE(bytes.empty());
     EXPECT_EQ(proxy.RemoteSendType3(tRemoteHandleSpec{}, AppSetRequest(u"Desk", u"uid-2"), bytes), 0);
     EXPECT_TRUE(bytes.empty()) << "the surface has it already";
@@ -56,11 +56,11 @@ TEST_F(NodeMethodsTest, MeterInformationIsStoredAsARemoteChange)
 
 TEST_F(NodeMethodsTest, ReservedMethodsAnswerAsDesigned)
 {
-    EXPECT_EQ(proxy.ReservedStringQuery("x"), DOF_KyNodeBrowser::kNotImplemented);
+    EXPECT_EQ(proxy.ReservedStringQuery("x"), KyStatus::kNotProvided);
     int32_t answer = 7;
-    EXPECT_EQ(proxy.ReservedIntsQuery(1, 2, 3, 4, 5, 6, 7, 8, answer), DOF_KyNodeBrowser::kNotImplemented);
-    EXPECT_EQ(proxy.ReservedWideStringQuery8(u"a"), DOF_KyNodeBrowser::kNotImplemented);
-    EXPECT_EQ(proxy.ReservedWideStringQuery9(u"a"), DOF_KyNodeBrowser::kNotImplemented);
+    EXPECT_EQ(proxy.ReservedIntsQuery(1, 2, 3, 4, 5, 6, 7, 8, answer), KyStatus::kNotProvided);
+    EXPECT_EQ(proxy.ReservedWideStringQuery8(u"a"), KyStatus::kNotProvided);
+    EXPECT_EQ(proxy.ReservedWideStringQuery9(u"a"), KyStatus::kNotProvided);
     proxy.ReservedIntsNotification(1, 2, 3, 4, 5, 6, 7, 8);
     proxy.RequestAllTables(u"surface-tuid");
     ServedSoFar();
@@ -103,7 +103,7 @@ TEST(DOF_KyNodeCheckPath, PathsOfThisNodeAreFoundOthersAnswer29)
     node.knownPaths = {u"Desk/Strip/Fader"};
     EXPECT_EQ(node.CheckPersistencePath(u"*/Strip/Fader"), 0);
     EXPECT_EQ(node.CheckPersistencePath(u"Desk/Strip/Fader"), 0);
-    EXPECT_EQ(node.CheckPersistencePath(u"*/Strip/Knob"), DOF_KyNode::kPathNotFound);
+    EXPECT_EQ(node.CheckPersistencePath(u"*/Strip/Knob"), KyStatus::kTargetMissing);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // their (widened) ends, other tables row by row with the texts reversed.
 #include <gtest/gtest.h>
 
-#include "protocol/model/KyPrimitiveTableRecord.h"
+#include "protocol/core/KyPrimitiveTableRecord.h"
 #include "protocol/nodes/KyTableTransfer.h"
 
 namespace {

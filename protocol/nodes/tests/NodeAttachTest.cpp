@@ -13,6 +13,7 @@
 #include "framework/BonjORB.h"
 #include "framework/tests/FakeBroker.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/nodes/tests/NodeBrowserLink.h"
 
 namespace {
@@ -102,11 +103,11 @@ TEST_F(NodeAttachTest, AttachRecordsTheNodeAndStartsItsUpkeep)
 TEST_F(NodeAttachTest, RefusedFrozenAndAcceptedAttaches)
 {
     node.frozenMark = true;
-    EXPECT_EQ(Attach(u"t", u"Unit", 1), DOF_KyNodeBrowser::kAttachWhileFrozen);
+    EXPECT_EQ(Attach(u"t", u"Unit", 1), KyStatus::kAttachWhileFrozen);
     EXPECT_TRUE(client.Events().empty()) << "a frozen node does not ask its client";
     node.frozenMark = false;
     client.Answer(DOF_KyNodeBrowser::kEVT_NODE_SurfaceID, {44, 7});
-    EXPECT_EQ(Attach(u"t", u"Unit", 1), DOF_KyNodeBrowser::kAttachRefused);
+    EXPECT_EQ(Attach(u"t", u"Unit", 1), KyStatus::kAttachRefused);
     EXPECT_TRUE(node.Attached().empty());
     EXPECT_EQ(Attach(u"t", u"Unit", 1), 0) << "an answer other than 44 accepts";
     EXPECT_EQ(node.Attached().size(), 1u);
@@ -178,7 +179,7 @@ TEST(NodePublication, GivesUpWhenUnconfirmedAndPublishesWithItsTxtNextTime)
     FakeBroker broker;  // plays a DNS-SD daemon that answers only the second time
     FakeNodeClient client;
     TestNode node(client, 3);
-    EXPECT_EQ(node.RegisterInstance(1005), DOF_KyNodeBrowser::kServiceNotOnline);
+    EXPECT_EQ(node.RegisterInstance(1005), KyStatus::kNotInThisState);
     EXPECT_TRUE(node.GetInstanceName().empty());
 
     auto confirmed = std::async(std::launch::async, [&] { return ConfirmRegistration(broker, 2); });

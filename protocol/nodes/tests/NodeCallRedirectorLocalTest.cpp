@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "protocol/core/KyStatus.h"
 #include "protocol/nodes/tests/RedirectorFixtures.h"
 
 namespace {
@@ -164,8 +165,8 @@ TEST_F(NodeCallRedirectorLocal, AOneWayMemberCallsTheObjectOrNothing)
 // it exists; the wide and integer reads answer 0 whatever the store held.
 TEST_F(NodeCallRedirectorLocal, AttributeReadsOfAnyObject)
 {
-    ASSERT_EQ(processor.Attributes().SetAttribute(300, tString(u"three hundred"), false), kATR_OK);
-    ASSERT_EQ(processor.Attributes().SetAttribute(301, 77, false), kATR_OK);
+    ASSERT_EQ(processor.Attributes().SetAttribute(300, tString(u"three hundred"), false), KyStatus::kOK);
+    ASSERT_EQ(processor.Attributes().SetAttribute(301, 77, false), KyStatus::kOK);
     const tRemoteHandleSpec handle = processor.Handle(kOwnNode);
 
     std::string narrow = "kept";

@@ -16,6 +16,7 @@
 #include "protocol/api/KyKnobMapSetLegacy.h"
 #include "protocol/api/KyKnobMapSets.h"
 #include "protocol/api/KyNodeLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
 namespace {
@@ -116,7 +117,7 @@ TEST_F(KnobMapReceiveTest, ACompleteTransferRebuildsEverythingUnderTheSameHandle
     mirror->GetUserVisibleName(name);
     EXPECT_EQ(name, u"Mixing");
     EXPECT_EQ(S().FindSet(set_->GetHandle()), mirror);
-    EXPECT_EQ(S().GetKnobMapSet(u"Old", u"Gone", old), KyKnobMapSets::kNotFound);
+    EXPECT_EQ(S().GetKnobMapSet(u"Old", u"Gone", old), KyStatus::kNotFound);
     // A second complete transfer gives the same result, still silently.
     ASSERT_EQ(Receive(sent), 0);
     EXPECT_EQ(Pack(S(), 0), sent);
@@ -190,7 +191,7 @@ TEST_F(KnobMapReceiveTest, ARemovedSetRaisesFiftyNineWithSetIdsZeroAndTakesItsMa
     EXPECT_EQ(events_[0].record.firstKey, u"Mix");
     EXPECT_EQ(events_[0].record.values, (std::array<int32_t, 7>{0, 0, -1, 0, 0, 0, 0}));
     KyKnobMapSetLegacy* gone = nullptr;
-    EXPECT_EQ(S().GetKnobMapSet(u"Mix", u"Default", gone), KyKnobMapSets::kNotFound);
+    EXPECT_EQ(S().GetKnobMapSet(u"Mix", u"Default", gone), KyStatus::kNotFound);
     EXPECT_EQ(S().FindMap(mapHandle), nullptr);
 }
 

@@ -13,6 +13,7 @@
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
 #include "protocol/api/KyTableManagerLegacy.h"
+#include "protocol/core/KyStatus.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyTableTransfer.h"
 
@@ -160,9 +161,9 @@ TEST_F(ValueTableReceiveTest, ATableThatCannotBeMadeAnswersWhyAndRegistersNothin
 {
     uint64_t before = 0;
     Registry().GetTableCount(before);
-    EXPECT_EQ(Receive(Plain(u"T-BadType", 9, 3, IntRows({1, 2, 3}))), kTBL_BadRange);
-    EXPECT_EQ(Receive(Plain(u"T-Negative", kTYP_Integer, -1, IntRows({1}))), kTBL_BadRange);
-    EXPECT_EQ(Receive(Plain(u"T-Huge", kTYP_Integer, 70000, IntRows({1}))), kTBL_BadRange);
+    EXPECT_EQ(Receive(Plain(u"T-BadType", 9, 3, IntRows({1, 2, 3}))), KyStatus::kOutOfRange);
+    EXPECT_EQ(Receive(Plain(u"T-Negative", kTYP_Integer, -1, IntRows({1}))), KyStatus::kOutOfRange);
+    EXPECT_EQ(Receive(Plain(u"T-Huge", kTYP_Integer, 70000, IntRows({1}))), KyStatus::kOutOfRange);
     uint64_t after = 0;
     Registry().GetTableCount(after);
     EXPECT_EQ(after, before);

@@ -12,6 +12,7 @@
 #include "protocol/api/KyCommonLegacy.h"
 #include "protocol/api/exports/RazevExportBodies.h"
 #include "protocol/api/tests/CallerRecord.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(ExportBodiesTest, ATextGoesInAndComesBackInTheCallersRecord)
 TEST_F(ExportBodiesTest, ATextResultIsRewrittenEmptyWhenTheAccessorFails)
 {
     Record value(u"old");
-    EXPECT_EQ(KyCommonGetAttributeUintStr(handle_, 7, &value), KyCommonLegacy::kNoAttributeStore);
+    EXPECT_EQ(KyCommonGetAttributeUintStr(handle_, 7, &value), KyStatus::kNoObject);
     EXPECT_EQ(value.Text(), u"");
     EXPECT_EQ(value.Bytes(), 2u);
 }

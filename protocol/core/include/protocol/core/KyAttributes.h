@@ -22,15 +22,6 @@
 
 class CIFFHelper;
 
-// Results of the store, by the statuses they are.
-enum tKyAttributeResult : int32_t {
-    kATR_OK = KyStatus::kOK,
-    kATR_NotFound = KyStatus::kNotFound,
-    kATR_KeyIsString = KyStatus::kAttributeOtherType,
-    kATR_ValueIsString = KyStatus::kValueIsText,
-    kATR_NullOwner = KyStatus::kNoObject,
-};
-
 // Construction flags.
 enum tKyAttributeFlags : uint32_t {
     kATRF_SimpleUniqueID = 0x01,     // a decimal id from the process counter, not a GUID
@@ -139,7 +130,7 @@ public:
     int16_t& VisibilityCount() { return visibilityCount_; }
 
 private:
-    // Stores a non-null owner under the lock; kATR_NullOwner for null.
+    // Stores a non-null owner under the lock; KyStatus::kNoObject for null.
     template <class Owner>
     int32_t SetOwner(Owner*& slot, Owner* owner);
 

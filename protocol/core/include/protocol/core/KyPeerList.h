@@ -20,14 +20,11 @@ struct KyPeerEntry {
 
 class KyPeerList {
 public:
-    // The status of a position not below the count.
-    static constexpr int32_t kNoSuchPeer = KyStatus::kNotFound;
-
-    // 0 with the peer's node id, index and serial; kNoSuchPeer with all three
+    // 0 with the peer's node id, index and serial; KyStatus::kNotFound with all three
     // 0 when the position is not below the count.
     int32_t GetPeer(std::size_t position, int32_t& nodeId, int32_t& index, int32_t& serial) const;
     // 0 with fields 1 to 3 from the entry and, with requester set, field 7
-    // the snapshot's owner node id; kNoSuchPeer with the remote handle cleared.
+    // the snapshot's owner node id; KyStatus::kNotFound with the remote handle cleared.
     int32_t GetPeerSpec(std::size_t position, tRemoteHandleSpec& spec, bool requester) const;
 
     std::size_t Count() const { return m_entries.size(); }

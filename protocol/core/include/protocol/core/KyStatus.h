@@ -1,10 +1,9 @@
 // KyStatus: every status the protocol's operations answer, one name per
 // value. The statuses clients see keep the public numbers of Razev2Constants.h
 // (kERR_...); the few that stay between the library's own parts (an attribute
-// store's text value, a node's refusals of a data transfer or an engagement,
-// an AppSet file's failures) are
-// numbered here alone. The names convert to the int32_t that every operation
-// answers.
+// store's text value, a missing shared table, a node's refusals of a data
+// transfer or an engagement, an AppSet file's failures) are numbered here
+// alone. The names convert to the int32_t that every operation answers.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +28,9 @@ enum Value : int32_t {
     kAttributeOtherType = kERR_AttributeOtherType,
     // An attribute store's text value read as a number.
     kValueIsText = 23,
+    // A primitive's assignment names a shared table that is not (or no longer)
+    // registered.
+    kSharedTableMissing = 27,
     kObjectGone = kERR_ObjectGone,
     kBadBrowser = kERR_BadBrowser,
     kRemoteFailed = kERR_RemoteFailed,

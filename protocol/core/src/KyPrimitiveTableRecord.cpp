@@ -1,4 +1,4 @@
-#include "protocol/model/KyPrimitiveTableRecord.h"
+#include "protocol/core/KyPrimitiveTableRecord.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,9 +9,9 @@
 #include <type_traits>
 
 #include "platform/QLSLog.h"
-#include "protocol/api/KyPrimitiveTableLegacy.h"
 #include "protocol/core/CIFFHelper.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyStatus.h"
 
 namespace {
 
@@ -181,7 +181,7 @@ bool KyPrimitiveTableRecord::SharingActive()
 int32_t KyPrimitiveTableRecord::RefuseShared(const char* operation) const
 {
     QLS::Log(QLS::kTags<QLS::kError, kPublicApiCategory>, "ERROR: A control on the surface side is %s", operation);
-    return kTBL_Shared;
+    return KyStatus::kSharedTableRefuses;
 }
 
 bool KyPrimitiveTableRecord::HasCells() const
@@ -247,9 +247,9 @@ int32_t KyPrimitiveTableRecord::Initialize(int32_t type, uint16_t size)
     if ((flags_ & kShared) != 0)
         return RefuseShared("trying to Initialize a shared table");
     if (type < 0 || type > kTYP_AlgorithmicText)
-        return kTBL_BadRange;
+        return KyStatus::kOutOfRange;
     if (Initialized())
-        return kTBL_AlreadyInitialized;
+        return KyStatus::kTableAlreadyInitialized;
     valueType_ = static_cast<uint8_t>(type);
     size_ = size;
     // A table reset and initialised again is algorithmic only by its new type.
@@ -264,36 +264,36 @@ int32_t KyPrimitiveTableRecord::Initialize(int32_t type, uint16_t size)
         texts_.clear();
     interpolatedTexts_.reset();
     SetFlag(kInitialized, true);
-    return kTBL_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyPrimitiveTableRecord::GetValueType(int32_t& type) const
 {
     type = valueType_;
-    return Initialized() ? kTBL_OK : kTBL_NotInitialized;
+    return Initialized() ? KyStatus::kOK : KyStatus::kTableNotInitialized;
 }
 
 int32_t KyPrimitiveTableRecord::GetValueTableSize(uint16_t& size) const
 {
     size = size_;
-    return Initialized() ? kTBL_OK : kTBL_NotInitialized;
+    return Initialized() ? KyStatus::kOK : KyStatus::kTableNotInitialized;
 }
 
 int32_t KyPrimitiveTableRecord::GetVirtualValueTableSize(uint16_t& size) const
 {
     size = virtualSize_;
-    return Initialized() ? kTBL_OK : kTBL_NotInitialized;
+    return Initialized() ? KyStatus::kOK : KyStatus::kTableNotInitialized;
 }
 
 int32_t KyPrimitiveTableRecord::Refusal(bool algorithmic, const char* sharedOperation) const
 {
     if (algorithmic && (flags_ & kAlgorithmic) != 0)
-        return kTBL_Algorithmic;
+        return KyStatus::kAlgorithmicTable;
     if (sharedOperation != nullptr && (flags_ & kShared) != 0)
         return RefuseShared(sharedOperation);
     if (!Initialized())
-        return kTBL_NotInitialized;
-    return kTBL_OK;
+        return KyStatus::kTableNotInitialized;
+    return KyStatus::kOK;
 }
 
 template <typename T>
@@ -302,11 +302,11 @@ int32_t KyPrimitiveTableRecord::LoadCells(const std::vector<T>& values)
     if (const int32_t refused = Refusal(true, kLoadTableOperation))
         return refused;
     if (IsTextType(valueType_))
-        return kTBL_WrongType;
+        return KyStatus::kUnknownKind;
     if (values.empty() || values.size() != size_ || !HasCells())
-        return kTBL_BadRange;
+        return KyStatus::kOutOfRange;
     std::transform(values.begin(), values.end(), values_.begin(), [](T v) { return Bits(v); });
-    return kTBL_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyPrimitiveTableRecord::LoadValueTable(const std::vector<int32_t>& values)
@@ -324,14 +324,14 @@ int32_t KyPrimitiveTableRecord::LoadValueTable(const std::vector<tString>& texts
     if (const int32_t refused = Refusal(true, kLoadTableOperation))
         return refused;
     if (texts.empty() || texts.size() != size_)
-        return kTBL_BadRange;
+        return KyStatus::kOutOfRange;
     if (!KeepsTexts())
-        return kTBL_OK;
+        return KyStatus::kOK;
     interpolatedTexts_.reset();
     texts_.resize(size_);
     for (size_t i = 0; i < texts.size(); ++i)
         texts_[i] = KyTableTexts(texts[i]);
-    return kTBL_OK;
+    return KyStatus::kOK;
 }
 
 template <typename T>
@@ -340,14 +340,14 @@ int32_t KyPrimitiveTableRecord::LoadNumberAt(uint32_t index, T value, int32_t de
     if (const int32_t refused = Refusal(false, kLoadAtOperation))
         return refused;
     if (IsTextType(valueType_))
-        return kTBL_WrongType;
+        return KyStatus::kUnknownKind;
     if (!HasCells())
-        return kTBL_BadRange;
+        return KyStatus::kOutOfRange;
     const uint32_t i = std::min<uint32_t>(index, size_ - 1u);
     StoreCell(i, Bits(value));
     if (makeText && (flags_ & kMakeTexts) != 0)
         StoreTexts(i, NumberText(value, decimals));
-    return kTBL_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyPrimitiveTableRecord::LoadValueAt(uint32_t index, int32_t value, bool makeText)
@@ -376,12 +376,12 @@ int32_t KyPrimitiveTableRecord::LoadTextsAt(uint32_t index, TextEntry entry)
     if (const int32_t refused = Refusal(false, kLoadAtOperation))
         return refused;
     if (!KeepsTexts())
-        return kTBL_OK;
+        return KyStatus::kOK;
     if (size_ == 0)
-        return kTBL_BadRange;
+        return KyStatus::kOutOfRange;
     WriteOutInterpolatedTexts();
     TextsToWrite(texts_, std::min<uint32_t>(index, size_ - 1u), size_) = std::move(entry);
-    return kTBL_OK;
+    return KyStatus::kOK;
 }
 
 template <typename T>
@@ -391,14 +391,14 @@ int32_t KyPrimitiveTableRecord::Interpolate(T start, T end, int32_t decimals)
     if (const int32_t refused = Refusal(true, kInterpolateOperation))
         return refused;
     if (IsTextType(valueType_))
-        return kTBL_WrongType;
+        return KyStatus::kUnknownKind;
     if (!HasCells())
-        return kTBL_BadRange;
+        return KyStatus::kOutOfRange;
     const bool equal = start == end;  // a not-a-number end differs from every start
     if (size_ == 1 && !equal)
-        return kTBL_OneEntryTwoEnds;
+        return KyStatus::kOneEntryTwoEnds;
     if (size_ != 1 && equal)
-        return kTBL_EqualEnds;
+        return KyStatus::kEqualEnds;
     rangeStart_ = Bits(start);
     rangeEnd_ = Bits(end);
     if constexpr (isFloat)
@@ -420,7 +420,7 @@ int32_t KyPrimitiveTableRecord::Interpolate(T start, T end, int32_t decimals)
         interpolatedTexts_ = std::make_unique<InterpolatedTexts>(
             InterpolatedTexts{Bits(start), Bits(end), step, size_, decimals, isFloat});
     }
-    return kTBL_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyPrimitiveTableRecord::LoadValueTableInterpolated(int32_t start, int32_t end)
@@ -439,12 +439,12 @@ int32_t KyPrimitiveTableRecord::ReadCell(uint32_t index, T& value) const
     constexpr bool isFloat = std::is_same_v<T, float>;
     value = 0;
     if (!Initialized())
-        return kTBL_NotInitialized;
+        return KyStatus::kTableNotInitialized;
     if (valueType_ != (isFloat ? kTYP_Float : kTYP_Integer) &&
         valueType_ != (isFloat ? kTYP_AlgorithmicFloat : kTYP_AlgorithmicInteger))
-        return kTBL_WrongType;
+        return KyStatus::kUnknownKind;
     if (!HasCells())
-        return kTBL_BadRange;
+        return KyStatus::kOutOfRange;
     uint32_t bits = 0;
     if ((flags_ & kAlgorithmic) != 0)
         bits = (flags_ & kCalculatedByTable) != 0 ? 0 : Cell(0);
@@ -454,7 +454,7 @@ int32_t KyPrimitiveTableRecord::ReadCell(uint32_t index, T& value) const
         value = AsFloat(bits);
     else
         value = AsInt(bits);
-    return kTBL_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyPrimitiveTableRecord::GetValueAt(uint32_t index, int32_t& value) const
@@ -471,14 +471,14 @@ int32_t KyPrimitiveTableRecord::GetValueAt(uint32_t index, tString& text, int32_
 {
     text.clear();
     if (!Initialized())
-        return kTBL_NotInitialized;
+        return KyStatus::kTableNotInitialized;
     if (!textsPresent_)
-        return kTBL_OK;
+        return KyStatus::kOK;
     if (size_ == 0)
-        return kTBL_BadRange;
+        return KyStatus::kOutOfRange;
     const TextEntry entry = TextsAt(std::min<uint32_t>(index, size_ - 1u));
     text = length == kSTRLEN_Short ? entry.shortText : length == kSTRLEN_Medium ? entry.mediumText : entry.fullText;
-    return kTBL_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyPrimitiveTableRecord::SearchRefusal(int32_t type, uint16_t& index) const
@@ -487,10 +487,10 @@ int32_t KyPrimitiveTableRecord::SearchRefusal(int32_t type, uint16_t& index) con
     if (const int32_t refused = Refusal(true, nullptr))
         return refused;
     if (valueType_ != type)
-        return kTBL_WrongType;
+        return KyStatus::kUnknownKind;
     if (TooManyToSearch(size_) || (type == kTYP_Text ? size_ == 0 : !HasCells()))
-        return kTBL_BadRange;
-    return kTBL_OK;
+        return KyStatus::kOutOfRange;
+    return KyStatus::kOK;
 }
 
 template <typename T>
@@ -510,14 +510,14 @@ int32_t KyPrimitiveTableRecord::SearchCells(T value, uint16_t& index, bool exact
     if (exact) {
         const auto found = std::find_if(begin, end, [&](uint32_t bits) { return cell(bits) == value; });
         if (found == end)
-            return kTBL_NotFound;
+            return KyStatus::kNotFound;
         index = static_cast<uint16_t>(found - begin);
-        return kTBL_OK;
+        return KyStatus::kOK;
     }
     // The first cell not less than the value (cells ascending), else the last.
     const auto found = std::partition_point(begin, end, [&](uint32_t bits) { return cell(bits) < value; });
     index = static_cast<uint16_t>(found == end ? size_ - 1u : static_cast<uint32_t>(found - begin));
-    return kTBL_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyPrimitiveTableRecord::GetIndexForValue(int32_t value, uint16_t& index) const
@@ -545,24 +545,24 @@ int32_t KyPrimitiveTableRecord::GetIndexForValue(const tString& text, uint16_t& 
     if (const int32_t refused = SearchRefusal(kTYP_Text, index))
         return refused;
     if (!textsPresent_)
-        return kTBL_NotFound;
+        return KyStatus::kNotFound;
     for (size_t i = 0; i < texts_.size() && i < size_; ++i)
         if (texts_[i].fullText == text) {
             index = static_cast<uint16_t>(i);
-            return kTBL_OK;
+            return KyStatus::kOK;
         }
     // The entries never written hold empty texts.
     if (text.empty() && KeepsTexts() && texts_.size() < size_) {
         index = static_cast<uint16_t>(texts_.size());
-        return kTBL_OK;
+        return KyStatus::kOK;
     }
-    return kTBL_NotFound;
+    return KyStatus::kNotFound;
 }
 
 int32_t KyPrimitiveTableRecord::ResetTable()
 {
     if ((flags_ & kPermanent) != 0)
-        return kTBL_OK;
+        return KyStatus::kOK;
     if ((flags_ & kShared) != 0)
         return RefuseShared("calling ResetTable a shared table");
     values_.clear();
@@ -579,7 +579,7 @@ int32_t KyPrimitiveTableRecord::ResetTable()
     rangeStart_ = 0;
     rangeEnd_ = 0;
     flags_ = static_cast<uint8_t>((flags_ & ~(kInitialized | kRangeDefined)) | kMakeTexts);
-    return kTBL_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyPrimitiveTableRecord::GetTableTUID(tString& tuid)
@@ -589,7 +589,7 @@ int32_t KyPrimitiveTableRecord::GetTableTUID(tString& tuid)
         KyAttributes::GetAUniqueIDString(*tuid_);
     }
     tuid = *tuid_;
-    return kTBL_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyPrimitiveTableRecord::SetTableTUID(const tString& tuid)
@@ -597,7 +597,7 @@ int32_t KyPrimitiveTableRecord::SetTableTUID(const tString& tuid)
     if (tuid_ == nullptr)
         tuid_ = std::make_unique<tString>();
     *tuid_ = tuid;
-    return kTBL_OK;
+    return KyStatus::kOK;
 }
 
 int32_t KyPrimitiveTableRecord::AddRef()
@@ -619,8 +619,8 @@ int32_t KyPrimitiveTableRecord::Release()
         return count;
     SetFlag(kShared, false);
     // The owner frees this record with itself: nothing of it is touched after.
-    if (KyPrimitiveTableLegacy* owner = owner_)
-        delete owner;
+    if (KyTableRecordOwner* owner = owner_)
+        owner->OnLastShareReleased();
     return 0;
 }
 
@@ -644,7 +644,7 @@ int32_t KyPrimitiveTableRecord::GetCalculationRange(bool& rangeDefined, int32_t&
         floatEnd = AsFloat(rangeEnd_);
         decimals = decimals_;
     }
-    return kTBL_OK;
+    return KyStatus::kOK;
 }
 
 void KyPrimitiveTableRecord::WriteEntry(CIFFHelper& helper, uint32_t index) const
@@ -720,7 +720,7 @@ bool KyPrimitiveTableRecord::ReadTable(CIFFHelper& helper)
         // cannot hold is refused before any room is made for it.
         if (rangeDefined == 0 && int64_t{count} * kEntryMarkBytes > helper.Remaining())
             return false;
-        if (Initialize(type, count) != kTBL_OK)
+        if (Initialize(type, count) != KyStatus::kOK)
             return false;
         algorithmId_ = static_cast<uint8_t>(algorithmId);
         if (!tuid.empty())

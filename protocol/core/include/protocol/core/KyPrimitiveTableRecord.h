@@ -11,23 +11,9 @@
 
 #include "platform/TString.h"
 #include "protocol/api/public/Razev2Constants.h"
+#include "protocol/core/KyTableRecordOwner.h"
 
 class CIFFHelper;
-class KyPrimitiveTableLegacy;
-
-// Answers of the table operations (tERR numbers).
-enum tKyTableResult : int32_t {
-    kTBL_OK = 0,
-    kTBL_NotInitialized = 7,
-    kTBL_AlreadyInitialized = 8,
-    kTBL_BadRange = 9,
-    kTBL_WrongType = 10,
-    kTBL_EqualEnds = 19,
-    kTBL_NotFound = 20,
-    kTBL_Shared = 34,
-    kTBL_Algorithmic = 37,
-    kTBL_OneEntryTwoEnds = 42,
-};
 
 class KyPrimitiveTableRecord {
 public:
@@ -112,8 +98,8 @@ public:
 
     // The client table object that owns the record (none for a primitive's
     // own table).
-    void SetOwner(KyPrimitiveTableLegacy* owner) { owner_ = owner; }
-    KyPrimitiveTableLegacy* Owner() const { return owner_; }
+    void SetOwner(KyTableRecordOwner* owner) { owner_ = owner; }
+    KyTableRecordOwner* Owner() const { return owner_; }
 
     uint8_t Flags() const { return flags_; }
     void SetFlag(uint8_t flag, bool on);
@@ -170,7 +156,7 @@ private:
     void StoreTexts(uint32_t index, const tString& fullText);
     void WriteEntry(CIFFHelper& helper, uint32_t index) const;
 
-    KyPrimitiveTableLegacy* owner_ = nullptr;
+    KyTableRecordOwner* owner_ = nullptr;
     std::vector<uint32_t> values_;
     // The written texts; absent (textsPresent_ false) once dropped.
     std::vector<TextEntry> texts_;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "protocol/core/CIFFHelper.h"
-#include "protocol/model/KyPrimitiveTableRecord.h"
+#include "protocol/core/KyPrimitiveTableRecord.h"
 
 using Bytes = std::vector<uint8_t>;
 using Record = KyPrimitiveTableRecord;
