@@ -37,6 +37,16 @@ double NanosecondsPerCall(Call call, const T& expected, int calls, bool& ok)
     return ns;
 }
 
+// The value at fraction p (0 to 1) of the samples in ascending order; 0
+// for no samples.
+inline double Percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
+}
+
 inline bool ReadFull(int fd, uint8_t* bytes, size_t n)
 {
     while (n > 0) {

@@ -85,14 +85,6 @@ void Require(bool condition, const std::string& what)
     }
 }
 
-double Percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
-}
-
 void StoreBatchSetting(const std::string& home, const std::string& name, const std::string& value)
 {
     Require(Bench::StoreQVSetting(home, name, value), "cannot store " + name);
@@ -398,8 +390,8 @@ void AddRate(const Round& round, Figures& figures)
 void PrintLatencies(const std::string& mode, const Figures& figures, int spacing)
 {
     std::printf("browser value p50 %s: %.0f us  [%zu values %d us apart]\n", mode.c_str(),
-                Percentile(figures.latencies, 0.5), figures.sent, spacing);
-    std::printf("browser value p99 %s: %.0f us\n", mode.c_str(), Percentile(figures.latencies, 0.99));
+                Bench::Percentile(figures.latencies, 0.5), figures.sent, spacing);
+    std::printf("browser value p99 %s: %.0f us\n", mode.c_str(), Bench::Percentile(figures.latencies, 0.99));
     std::printf("browser values lost %s: %zu of %zu  [not seen %d ms after the last was sent]\n", mode.c_str(),
                 figures.lost, figures.sent, kSettleMilliseconds);
 }
@@ -429,8 +421,8 @@ size_t FanOut(int spacing)
     std::printf(
         "value to last of %d surfaces p50: %.0f us  [p99 %.0f us; %zu values %d us apart, unbatched; "
         "%zu not seen by every surface]\n",
-        kFanOutSurfaces, Percentile(fanOut.latencies, 0.5), Percentile(fanOut.latencies, 0.99), fanOut.sent, spacing,
-        fanOut.lost);
+        kFanOutSurfaces, Bench::Percentile(fanOut.latencies, 0.5), Bench::Percentile(fanOut.latencies, 0.99),
+        fanOut.sent, spacing, fanOut.lost);
     std::fflush(stdout);
     return fanOut.lost;
 }
@@ -481,25 +473,25 @@ int main(int argc, char** argv)
         PrintRate(c.label, c.figures);
         lost += c.figures.lost;
         if (&c.figures != &unbatched) {
-            PrintRatio("value p50", c.label, Percentile(c.figures.latencies, 0.5),
-                       Percentile(unbatched.latencies, 0.5));
-            PrintRatio("value p99", c.label, Percentile(c.figures.latencies, 0.99),
-                       Percentile(unbatched.latencies, 0.99));
+            PrintRatio("value p50", c.label, Bench::Percentile(c.figures.latencies, 0.5),
+                       Bench::Percentile(unbatched.latencies, 0.5));
+            PrintRatio("value p99", c.label, Bench::Percentile(c.figures.latencies, 0.99),
+                       Bench::Percentile(unbatched.latencies, 0.99));
             PrintRatio("values per second", c.label, Bench::SpreadOf(c.figures.rates).median,
                        Bench::SpreadOf(unbatched.rates).median);
         }
         std::fflush(stdout);
     }
     for (const auto& [name, p] : {std::pair<const char*, double>{"p50", 0.5}, {"p99", 0.99}}) {
-        const double library = Percentile(unbatched.latencies, p);
-        const double plain = Percentile(reference.latencies, p);
+        const double library = Bench::Percentile(unbatched.latencies, p);
+        const double plain = Bench::Percentile(reference.latencies, p);
         std::printf(
             "value %s unbatched vs raw one-way TCP: %.2f  [unbatched %.0f us, one send() a value %.0f us; "
             "%zu values each]\n",
             name, plain > 0 ? library / plain : 0.0, library, plain, reference.sent);
     }
-    std::printf("value p99 at 1 ms: %.0f us\n", Percentile(setters[1].figures.latencies, 0.99));
-    std::printf("value p99 at 33 ms: %.0f us\n", Percentile(setters[2].figures.latencies, 0.99));
+    std::printf("value p99 at 1 ms: %.0f us\n", Bench::Percentile(setters[1].figures.latencies, 0.99));
+    std::printf("value p99 at 33 ms: %.0f us\n", Bench::Percentile(setters[2].figures.latencies, 0.99));
     std::fflush(stdout);
 
     if (!g_wrappers)
@@ -518,7 +510,7 @@ int main(int argc, char** argv)
     PrintLatencies("request", plain, setters[0].spacing);
     PrintLatencies("request, confirmed", confirmed, setters[0].spacing);
     std::printf("browser request p50 confirmed vs not: %.3f\n",
-                Percentile(confirmed.latencies, 0.5) / Percentile(plain.latencies, 0.5));
+                Bench::Percentile(confirmed.latencies, 0.5) / Bench::Percentile(plain.latencies, 0.5));
     lost += plain.lost + confirmed.lost;
     std::printf("values lost: %zu  [of every spaced value above, not seen %d ms after the last of its round]\n", lost,
                 kSettleMilliseconds);

@@ -73,14 +73,6 @@ constexpr int kAttachEvent = 48;
 
 using Micros = int64_t;
 
-double Percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
-}
-
 struct Configuration {
     const char* label;
     std::vector<std::pair<const char*, const char*>> settings;
@@ -538,16 +530,17 @@ void PrintLeg(const char* leg, const std::string& label, const Figures& f, const
                     f.why.empty() ? "no value arrived" : f.why.c_str());
         return;
     }
-    std::printf("road %s p50 %s: %.0f us\n", leg, label.c_str(), Percentile(figures.latencies, 0.5));
+    std::printf("road %s p50 %s: %.0f us\n", leg, label.c_str(), Bench::Percentile(figures.latencies, 0.5));
     std::printf("road %s p99 %s: %.0f us  [%zu values, %zu lost]\n", leg, label.c_str(),
-                Percentile(figures.latencies, 0.99), figures.sent, figures.lost);
+                Bench::Percentile(figures.latencies, 0.99), figures.sent, figures.lost);
 }
 
 void PrintHops(const char* leg, const std::string& label, const Leg& figures)
 {
     for (const auto& [hop, delays] : figures.hops)
         std::printf("road %s hop %s p50 %s: %.0f us  [after the leg's start; p99 %.0f us, %zu seen]\n", leg,
-                    hop.c_str(), label.c_str(), Percentile(delays, 0.5), Percentile(delays, 0.99), delays.size());
+                    hop.c_str(), label.c_str(), Bench::Percentile(delays, 0.5), Bench::Percentile(delays, 0.99),
+                    delays.size());
 }
 
 // Each leg's p99 against the interval that batches it plus 1 ms.
@@ -555,7 +548,7 @@ void PrintGoal(const char* leg, const std::string& label, const Leg& figures, in
 {
     if (figures.latencies.empty())
         return;
-    const double p99 = Percentile(figures.latencies, 0.99);
+    const double p99 = Bench::Percentile(figures.latencies, 0.99);
     const double goal = (intervalMs + 1) * 1000.0;
     std::printf("road %s p99 %s within %d ms + 1 ms: %s\n", leg, label.c_str(), intervalMs, p99 <= goal ? "yes" : "no");
 }
@@ -620,9 +613,9 @@ int main()
             for (size_t i = 0; i < sent.size(); ++i)
                 reference.push_back(static_cast<double>(got[i] - sent[i]));
     }
-    std::printf("raw one-way TCP p50: %.0f us  [%zu values %d us apart]\n", Percentile(reference, 0.5),
+    std::printf("raw one-way TCP p50: %.0f us  [%zu values %d us apart]\n", Bench::Percentile(reference, 0.5),
                 reference.size(), kGapMicroseconds);
-    std::printf("raw one-way TCP p99: %.0f us\n", Percentile(reference, 0.99));
+    std::printf("raw one-way TCP p99: %.0f us\n", Bench::Percentile(reference, 0.99));
     // The interval each configuration batches at, in ms (0: unbatched).
     const int intervals[] = {1, 33, 0};
     for (size_t c = 0; c < configurations.size(); ++c) {
@@ -644,7 +637,7 @@ int main()
         }
     }
     const Figures& unbatched = all[{2, 1}];
-    const double plain = Percentile(reference, 0.99);
+    const double plain = Bench::Percentile(reference, 0.99);
     for (const auto& [leg, figures] :
          {std::pair<const char*, const Leg*>{"up", &unbatched.up}, {"down", &unbatched.down}}) {
         if (figures->latencies.empty()) {
@@ -652,7 +645,7 @@ int main()
                         unbatched.why.empty() ? "no value arrived" : unbatched.why.c_str());
             continue;
         }
-        const double ratio = plain > 0 ? Percentile(figures->latencies, 0.99) / plain : 0.0;
+        const double ratio = plain > 0 ? Bench::Percentile(figures->latencies, 0.99) / plain : 0.0;
         std::printf("road %s p99 unbatched vs raw one-way TCP: %.2f\n", leg, ratio);
         std::printf("road %s p99 unbatched within 5 x raw one-way TCP: %s\n", leg, ratio <= 5.0 ? "yes" : "no");
     }

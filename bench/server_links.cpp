@@ -395,14 +395,6 @@ std::vector<double> ConcurrentRoundTrips(uint16_t port, int clients, int rounds)
     return all;
 }
 
-double Percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
-}
-
 // Context switches (voluntary and not) of each thread of this process but
 // the calling one, by thread name.
 std::map<std::string, uint64_t> SwitchesOfOtherThreads()
@@ -495,7 +487,7 @@ int main()
         std::vector<double> moduleP99, bareP99, p99Ratios;
         for (int round = 0; round < kP99Rounds; ++round) {
             const auto p99 = [&](uint16_t port) {
-                return Percentile(ConcurrentRoundTrips(port, kClients, kTrips), 0.99);
+                return Bench::Percentile(ConcurrentRoundTrips(port, kClients, kTrips), 0.99);
             };
             if (round % 2 == 0) {
                 moduleP99.push_back(p99(module.port));

@@ -36,16 +36,6 @@ constexpr int kWaitMilliseconds = 60000;
 // A value that has not come back after this long counts as lost.
 constexpr int kLostMilliseconds = 1000;
 
-// The time stamps of peer lines are microseconds of the system's monotonic
-// clock, the same in every process.
-double Percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
-}
-
 // A processor peer and a surface peer attached to it, each with its own
 // settings folder, the surface's sliders paired with the processor's.
 class PeerPair {
@@ -255,9 +245,10 @@ private:
 
 void PrintPercentiles(const char* mode, const std::vector<double>& samples, int lost)
 {
-    std::printf("value p50 %s: %.0f us  [%zu requests answered]\n", mode, Percentile(samples, 0.5), samples.size());
+    std::printf("value p50 %s: %.0f us  [%zu requests answered]\n", mode, Bench::Percentile(samples, 0.5),
+                samples.size());
     std::printf("values lost %s: %d  [no state event within %d ms]\n", mode, lost, kLostMilliseconds);
-    std::printf("value p99 %s: %.0f us\n", mode, Percentile(samples, 0.99));
+    std::printf("value p99 %s: %.0f us\n", mode, Bench::Percentile(samples, 0.99));
     std::fflush(stdout);
 }
 
@@ -301,7 +292,7 @@ int main()
         PrintPercentiles(mode, batchedSamples, batchedLost);
         PrintPercentiles("unbatched", directSamples, directLost);
         std::printf("value p99 at %d ms vs unbatched: %.2f\n", interval,
-                    Percentile(batchedSamples, 0.99) / Percentile(directSamples, 0.99));
+                    Bench::Percentile(batchedSamples, 0.99) / Bench::Percentile(directSamples, 0.99));
 
         constexpr int kRate = 1000;
         constexpr int kRequests = 2000;
