@@ -20,6 +20,8 @@ namespace {
 constexpr int kCycles = 50;
 constexpr int kRequests = 100;
 constexpr int kRequestRate = 2000;
+// The drive's requests step through the indices 0 to 99.
+constexpr int kDriveSpan = 100;
 constexpr int kLayoutKey = 35;
 constexpr int kLayoutCode = 10;
 constexpr int kTableSize = 1024;
@@ -85,14 +87,26 @@ protected:
     {
         const std::string value = std::to_string(index);
         ASSERT_EQ(p_.Status("primset 0 0 index " + value), 0);
+        ASSERT_NO_FATAL_FAILURE(See(index, "P set"));
+    }
+    // S0's slider shows index within the deadline; a failure says where
+    // both sliders stand.
+    void See(int index, const char* what)
+    {
+        const std::string value = std::to_string(index);
         const std::string seen = s_.Command("waitmany 0 1 " + value + " " + std::to_string(kDeadlineMilliseconds),
                                             2 * kDeadlineMilliseconds);
         ASSERT_EQ(IntField(seen, "status"), 0)
-            << "S0's slider did not show " << value << " within " << kDeadlineMilliseconds << " ms: " << seen;
+            << "S0's slider did not show " << value << " (" << what << ") within " << kDeadlineMilliseconds
+            << " ms: " << seen << "; P's slider: " << p_.Command("primget 0 0")
+            << "; S0's slider: " << s_.Command("primget 0 0");
     }
     // The departing surface attaches, assigns its slider to P's, drives
-    // its requests and goes: a clean quit, or killed with SIGKILL.
-    static void AttachDriveAndGo(PeerProcess& departing, bool kill)
+    // its requests and goes: a clean quit, or killed with SIGKILL. It goes
+    // only once S0 shows its last request: its requests are batched and
+    // travel after the drive has returned, and one that P took after the
+    // value it sets next would rightly replace that value.
+    void AttachDriveAndGo(PeerProcess& departing, bool kill)
     {
         ASSERT_EQ(departing.Status("attach 0 0 MixClass MixType"), 0) << "the departing surface's attach to P";
         const std::string browser = departing.Command("pbrowser 0 0");
@@ -101,6 +115,7 @@ protected:
         const std::string driven =
             departing.Command("drive 0 0 " + std::to_string(kRequestRate) + " " + std::to_string(kRequests));
         ASSERT_EQ(IntField(driven, "status"), 0) << driven;
+        ASSERT_NO_FATAL_FAILURE(See((kRequests - 1) % kDriveSpan, "the departing surface's last request"));
         if (kill) {
             departing.Kill(SIGKILL);
             departing.Wait();
