@@ -87,7 +87,9 @@ wait_line D '100% Startup Complete' 60
 wait_line W '"method":"Bind"' 30
 echo "   Deravu started and bound the workstation"
 
-# P: eight channel strips, each with a fader of 1,024 positions.
+# P: eight channel strips, each with a fader of 1,024 positions and its
+# touch sensor (primitive 1, two states): a touch reaches only an
+# application whose fader publishes the sensor's table.
 MIXER=$HOMES/mixer.json
 {
   printf '{"node": {"name": "%s", "persistenceId": "%s", "application": "%s", "type": "Mixer"}, "processors": [' \
@@ -97,7 +99,8 @@ MIXER=$HOMES/mixer.json
     printf '{"id": "strip%d", "name": "Audio %d", "kind": 0, "attributes": {"44": "Audio", "47": %d, "76": 0},' \
       "$i" "$i" $((i - 1))
     printf ' "controls": [{"kind": "fader", "name": "Volume", "id": 6, "layout": [[2, 6]],'
-    printf ' "tables": [{"size": 1024, "interpolate": [0, 1023]}], "confirm": true}]}'
+    printf ' "tables": [{"size": 1024, "interpolate": [0, 1023]},'
+    printf ' {"primitive": 1, "size": 2, "interpolate": [0, 1]}], "confirm": true}]}'
   done
   printf ']}\n'
 } >"$MIXER"
@@ -122,13 +125,21 @@ wait_line D "^My Surfaces: \"Road $$\" MAC:.* linked\$" 60
 wait_line U '"kind":"recv","type":8,' 30
 echo "   Deravu found the mix unit and linked it"
 
-echo "== the unit's first fader moves to 512"
+echo "== the unit's first fader is touched, moves to 512 and is let go"
+# A timed CONTROL message (type 27): strip 0, control 0, primitive 1 (the
+# touch), the state and the unit's time stamp.
+ask U raw 64 1B000001000000010000303A
+wait_line P '"processor":"strip1","callback":"confirm","a":0,"b":6,"c":0,"d":1,.*"value":1,' 30
+echo "   P: strip1's fader touched"
 ask U send 0 0 0 0 512
 field "$RESULT" t
 MOVED=$FIELD
-wait_line P '"processor":"strip1","callback":"confirm","a":0,"b":6,"c":0,.*"value":512,' 30
+wait_line P '"processor":"strip1","callback":"confirm","a":0,"b":6,"c":0,"d":0,.*"value":512,' 30
 field "$LINE" t
 echo "   P: strip1's fader asked to 512, $((FIELD - MOVED)) microseconds after the unit wrote it"
+ask U raw 64 1B000001000000000000303B
+wait_line P '"processor":"strip1","callback":"confirm","a":0,"b":6,"c":0,"d":1,.*"value":0,' 30
+echo "   P: strip1's fader let go"
 
 echo "== P moves strip1's fader to 300"
 ask P setindex strip1 6 0 300

@@ -52,29 +52,33 @@ std::string FaderOutput(int strip, int position)
            ",\"control\":0,\"primitive\":0,\"value\":" + std::to_string(position) + "}";
 }
 
-// Whether a line of P is its confirmation of a request for processor tag's
-// fader with that value.
-bool IsConfirmed(const std::string& line, const std::string& tag, int value)
+// The fader's primitives: its level and its touch.
+constexpr int kLevel = 0;
+constexpr int kTouch = 1;
+
+// Whether a line of P is its confirmation of a request for that primitive
+// of processor tag's fader with that value.
+bool IsConfirmed(const std::string& line, const std::string& tag, int value, int primitive)
 {
-    return line.find("\"processor\":\"" + tag + "\",\"callback\":\"confirm\",\"a\":0,\"b\":6,\"c\":0,") !=
-               std::string::npos &&
+    return line.find("\"processor\":\"" + tag + "\",\"callback\":\"confirm\",\"a\":0,\"b\":6,\"c\":0,\"d\":" +
+                     std::to_string(primitive) + ",") != std::string::npos &&
            line.find(",\"value\":" + std::to_string(value) + ",") != std::string::npos;
 }
 
 // Reads P's lines until that confirmation comes; false when it does not.
-bool Confirms(LinePeer& p, const std::string& tag, int value)
+bool Confirms(LinePeer& p, const std::string& tag, int value, int primitive = kLevel)
 {
     for (std::string line = p.Line("\"confirm\""); !line.empty(); line = p.Line("\"confirm\""))
-        if (IsConfirmed(line, tag, value))
+        if (IsConfirmed(line, tag, value, primitive))
             return true;
     return false;
 }
 
 // Whether P confirmed it among the lines read so far.
-bool Confirmed(const LinePeer& p, const std::string& tag, int value)
+bool Confirmed(const LinePeer& p, const std::string& tag, int value, int primitive = kLevel)
 {
     for (const std::string& line : p.Seen("\"confirm\""))
-        if (IsConfirmed(line, tag, value))
+        if (IsConfirmed(line, tag, value, primitive))
             return true;
     return false;
 }
@@ -179,6 +183,7 @@ TEST_F(DeravuFaderRoadTest, FaderReachesTheApplicationAndItsLevelComesBackOnlyUn
         "1B030001"
         "00000001"
         "00003039");
+    EXPECT_TRUE(Confirms(*p_, "strip4", 1, kTouch)) << "P never saw the touch";
     UnitSends(
         "00030000"
         "000001F4");
@@ -196,6 +201,7 @@ TEST_F(DeravuFaderRoadTest, FaderReachesTheApplicationAndItsLevelComesBackOnlyUn
         "1B030001"
         "00000000"
         "00003040");
+    EXPECT_TRUE(Confirms(*p_, "strip4", 0, kTouch)) << "P never saw the release";
     EXPECT_FALSE(unit_->Line(FaderOutput(3, 700)).empty()) << "the released fader stayed";
 }
 
