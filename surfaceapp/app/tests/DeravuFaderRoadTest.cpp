@@ -121,6 +121,17 @@ protected:
         deravu_ = std::make_unique<DeravuProcess>(DERAVU_PATH, home_.Path());
         ASSERT_TRUE(deravu_->WaitForLine("100% Startup Complete", kStartSeconds));
 
+        // The unit is linked before any application has the focus: the
+        // focus change itself puts the application's strips onto the unit's
+        // channels.
+        unit_ = std::make_unique<LinePeer>(std::vector<std::string>{"--type", "2", "--name", "Road", "--mac", kMac},
+                                           std::vector<std::string>{}, RAZEVUNITSIM_PATH);
+        ASSERT_FALSE(unit_->Line("\"kind\":\"listening\"").empty());
+        const bool linked = deravu_->WaitForLine(kLinked, kLineMs / 1000);
+        for (const std::string& line : linked ? std::vector<std::string>{} : deravu_->Lines())
+            ADD_FAILURE() << line;
+        ASSERT_TRUE(linked) << "the unit was never linked";
+
         const std::string fixture = (appHome_.Path() / "road.json").string();
         std::ofstream(fixture) << Fixture();
         p_ = std::make_unique<LinePeer>(std::vector<std::string>{"--mixer", fixture},
@@ -143,15 +154,6 @@ protected:
         ASSERT_TRUE(
             Succeeded(workstation_->Command("focus " + host + " Road " + std::to_string(p_->Pid()) + " " + node)));
         ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "KyNodeQV ATTACHED TO RAZEV NODE", kLineMs / 1000, 1));
-        unit_ = std::make_unique<LinePeer>(std::vector<std::string>{"--type", "2", "--name", "Road", "--mac", kMac},
-                                           std::vector<std::string>{}, RAZEVUNITSIM_PATH);
-        ASSERT_FALSE(unit_->Line("\"kind\":\"listening\"").empty());
-        // Linked after the focus: engaging the unit's input activates the
-        // focused node, whose strips then go onto the unit's channels.
-        const bool linked = deravu_->WaitForLine(kLinked, kLineMs / 1000);
-        for (const std::string& line : linked ? std::vector<std::string>{} : deravu_->Lines())
-            ADD_FAILURE() << line;
-        ASSERT_TRUE(linked) << "the unit was never linked";
     }
 
     void TearDown() override

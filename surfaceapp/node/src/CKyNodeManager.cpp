@@ -334,10 +334,21 @@ bool CKyNodeManager::AssignFocusedNode(const CAppInfo& identity, const std::stri
         QLS::Log(QLS::kTags<QLS::kInfo>, "KyNodeManager: no node %s (%d)", nodeKey, status);
         return false;
     }
+    AssignFocusedLink(std::move(link), identity);
+    return true;
+}
+
+void CKyNodeManager::AssignFocusedLink(std::unique_ptr<CAppNodeLink> link, const CAppInfo& identity)
+{
+    KyScopedLock held(KyGlobalAppLock());
     if (focused_ != nullptr)
         focused_->Deactivate(false);
     AssignNode(std::move(link), identity, 0);
-    return true;
+    // The focused application's command set goes onto the units with its
+    // node live: the units' sections and channels serve it from now on, not
+    // only from the next engage of the clutch.
+    if (focused_ != nullptr)
+        focused_->Activate();
 }
 
 std::string CKyNodeManager::AppsetPath(const CAppInfo& identity) const

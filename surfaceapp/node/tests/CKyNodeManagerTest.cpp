@@ -217,6 +217,41 @@ TEST_F(NodeManagerTest, ReattachingAllNodesActivatesOnlyTheFocusedOneAndAttaches
     EXPECT_EQ(changes, 1);
 }
 
+// A focus change puts the application's node on the units at once: the
+// node that had the focus goes off, the new one is attached and goes on,
+// with no clutch engage needed.
+TEST_F(NodeManagerTest, TheFocusedApplicationsNodeIsAttachedAndActivated)
+{
+    struct Case {
+        const char* name;
+        bool focusedBefore;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"the first focus", false, {"Transport on"}},
+        {"the focus moves", true, {"Transport off", "Transport on"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Journal journal;
+        ManagerFixture fixture(CNodeManagerSettings{FakeMakers(journal, {CSectionKind::Transport}), "", nullptr});
+        if (c.focusedBefore)
+            fixture.Assign(kAppA, std::make_shared<AppNodeState>());
+        CKyNodeQV2* a = fixture.NodeOf(0);
+        const size_t before = journal.Lines().size();
+        const auto b = std::make_shared<AppNodeState>();
+        fixture.OnWorker([&] { fixture.Manager().AssignFocusedLink(std::make_unique<FakeAppNode>(b), kAppB); });
+        const auto lines = journal.Lines();
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + ptrdiff_t(before), lines.end()), c.lines);
+        EXPECT_EQ(b->AttemptCount(), 1U);
+        CKyNodeQV2* focused = nullptr;
+        fixture.OnWorker([&] { focused = fixture.Manager().GetFocusedNode(); });
+        ASSERT_NE(focused, nullptr);
+        EXPECT_NE(focused, a) << "B's node has the focus";
+        EXPECT_EQ(fixture.Manager().NodeCount(), c.focusedBefore ? 2U : 1U);
+    }
+}
+
 TEST_F(NodeManagerTest, AFocusedNodeThatIsNotFoundChangesNothing)
 {
     Assign(kAppA);

@@ -109,9 +109,13 @@ public:
 
     // The network service's focus steps. A protocol node has the focus: the
     // application node whose instance `nodeKey` names is found through a new
-    // browser, the focused node is deactivated and the application's node
-    // assigned. False (and nothing changes) when the node is not found.
+    // browser and handed to AssignFocusedLink. False (and nothing changes)
+    // when the node is not found.
     bool AssignFocusedNode(const CAppInfo& identity, const std::string& nodeKey);
+    // The focused node is deactivated, the application's node assigned
+    // through the link and activated: the focus change alone puts it on the
+    // units.
+    void AssignFocusedLink(std::unique_ptr<CAppNodeLink> link, const CAppInfo& identity);
     // Every node of the workstation with that (wide) host name goes.
     void RemoveNodesOfHost(const tString& hostName);
 
