@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,6 +86,20 @@ inline std::string FixtureAs(const std::string& folder, const std::string& name,
     const std::string file = folder + "/" + name;
     std::ofstream(file) << mixer;
     return file;
+}
+
+// P started from fixture `name` as this process's own (FixtureAs), once it
+// is ready; null when it never was.
+inline std::unique_ptr<Application> StartApplication(const std::string& folder, const std::string& name,
+                                                     const std::string& fixedId, const std::string& persistenceId)
+{
+    const std::string fixture = FixtureAs(folder, name, fixedId, persistenceId);
+    if (fixture.empty())
+        return nullptr;
+    auto p = std::make_unique<Application>(fixture, folder);
+    if (p->Line("\"kind\":\"ready\"").empty())
+        return nullptr;
+    return p;
 }
 
 // The application node with that persistence ID; every other node listed is

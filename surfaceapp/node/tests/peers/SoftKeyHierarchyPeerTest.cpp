@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,10 +81,8 @@ protected:
         ASSERT_NE(Razev::GetInstance(), nullptr);
         ASSERT_FALSE(home_.Path().empty());
         persistenceId_ = persistenceId + std::to_string(::getpid());
-        const std::string fixture = FixtureAs(home_.Path(), "softkeys.json", "SoftKeys", persistenceId_);
-        ASSERT_FALSE(fixture.empty());
-        p_ = std::make_unique<Application>(fixture, home_.Path());
-        ASSERT_FALSE(p_->Line("\"kind\":\"ready\"").empty()) << "P never became ready";
+        p_ = StartApplication(home_.Path(), "softkeys.json", "SoftKeys", persistenceId_);
+        ASSERT_NE(p_, nullptr) << "P never became ready";
         units_->AddUnit(2, 8, 8);
         manager_.OnWorker([&] { manager_.Manager().SetUnits(units_); });
         events_ = manager_.Manager().ConnectNodeEvents(
@@ -244,29 +243,48 @@ void ExpectBound(Application& p, EventCounter& log, int32_t index, const std::st
         << "system switch " << index << " also followed P's switch " << unbound;
 }
 
-TEST_F(SoftKeyHierarchyPeerTest, SystemSwitchesFollowTheLayoutOfOtherApplications)
+// Which of P's switches system switches 16 and 17 follow, by application
+// family: layout rule 7 with names 20 and 21, but for Lumenar only the two
+// IDs.
+struct BindingCase {
+    const char* persistenceId;
+    std::u16string application;
+    CAppKind::Family family;
+    const char* boundA;
+    const char* unboundA;
+    const char* boundB;
+    const char* unboundB;
+};
+
+void PrintTo(const BindingCase& c, std::ostream* out)
 {
-    Start("SoftKeys");
-    CKyNodeQV2* node = Attach(u"Soft Keys");
-    ASSERT_NE(node, nullptr) << "P's node was not attached";
-    manager_.OnWorker([&] { node->Activate(); });
-    ExpectBound(*p_, log_, CKySurfaceQV2System::kSoftKeySwitchA, kLayoutTwenty, kPidKC735);
-    ExpectBound(*p_, log_, CKySurfaceQV2System::kSoftKeySwitchB, kLayoutTwentyOne, kPidKC529);
+    *out << c.persistenceId;
 }
 
-TEST_F(SoftKeyHierarchyPeerTest, LumenarSystemSwitchesFollowOnlyTheirIds)
+class SoftKeyBindingPeerTest : public SoftKeyHierarchyPeerTest, public ::testing::WithParamInterface<BindingCase> {};
+
+TEST_P(SoftKeyBindingPeerTest, SystemSwitchesFollowTheirApplicationSwitches)
 {
-    Start("Lumenar");
-    CKyNodeQV2* node = Attach(u"Lumenar Soft Keys");
+    const BindingCase& c = GetParam();
+    Start(c.persistenceId);
+    CKyNodeQV2* node = Attach(c.application);
     ASSERT_NE(node, nullptr) << "P's node was not attached";
     manager_.OnWorker([&] {
-        ASSERT_EQ(node->AppKind().family, CAppKind::Family::Lumenar);
+        ASSERT_EQ(node->AppKind().family, c.family);
         node->Activate();
     });
-    // Layout rule 7 with names 20 and 21 binds nothing for Lumenar.
-    ExpectBound(*p_, log_, CKySurfaceQV2System::kSoftKeySwitchA, kPidKC735, kLayoutTwenty);
-    ExpectBound(*p_, log_, CKySurfaceQV2System::kSoftKeySwitchB, kPidKC529, kLayoutTwentyOne);
+    ExpectBound(*p_, log_, CKySurfaceQV2System::kSoftKeySwitchA, c.boundA, c.unboundA);
+    ExpectBound(*p_, log_, CKySurfaceQV2System::kSoftKeySwitchB, c.boundB, c.unboundB);
 }
+
+INSTANTIATE_TEST_SUITE_P(Families, SoftKeyBindingPeerTest,
+                         ::testing::Values(BindingCase{"SoftKeys", u"Soft Keys", CAppKind::Family::Other, kLayoutTwenty,
+                                                       kPidKC735, kLayoutTwentyOne, kPidKC529},
+                                           BindingCase{"Lumenar", u"Lumenar Soft Keys", CAppKind::Family::Lumenar,
+                                                       kPidKC735, kLayoutTwenty, kPidKC529, kLayoutTwentyOne}),
+                         [](const ::testing::TestParamInfo<BindingCase>& info) {
+                             return info.param.family == CAppKind::Family::Lumenar ? "Lumenar" : "Other";
+                         });
 
 TEST_F(SoftKeyHierarchyPeerTest, ProcessorWithoutSoftKeysIsKeptWithoutSwitchesOrEvent)
 {

@@ -89,10 +89,8 @@ protected:
         ASSERT_FALSE(home_.Path().empty());
         ASSERT_EQ(CDeravuSettings::InstanceIn(home_.Path()), 0);
         persistenceId_ = "System" + std::to_string(::getpid());
-        fixture_ = FixtureAs(home_.Path(), "systemswitches.json", "SystemSwitches", persistenceId_);
-        ASSERT_FALSE(fixture_.empty());
-        p_ = std::make_unique<Application>(fixture_, home_.Path());
-        ASSERT_FALSE(p_->Line("\"kind\":\"ready\"").empty()) << "P never became ready";
+        p_ = StartApplication(home_.Path(), "systemswitches.json", "SystemSwitches", persistenceId_);
+        ASSERT_NE(p_, nullptr) << "P never became ready";
         units_->AddUnit(kMixUnit, 8, 8);
         manager_.OnWorker([&] { manager_.Manager().SetUnits(units_); });
         events_ = manager_.Manager().ConnectNodeEvents(
@@ -114,7 +112,6 @@ protected:
 
     TempFolder home_;
     std::string persistenceId_;
-    std::string fixture_;
     std::unique_ptr<Application> p_;
     std::shared_ptr<FakeUnitChannels> units_ = std::make_shared<FakeUnitChannels>();
     ManagerFixture manager_{CNodeManagerSettings{StandardSectionMakers(), home_.Path(), nullptr}};
