@@ -15,6 +15,7 @@
 
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/node/tests/UnitChannelsFake.h"
+#include "surfaceapp/node/tests/peers/MixerNodeTest.h"
 #include "surfaceapp/node/tests/peers/MixerPeer.h"
 #include "surfaceapp/sections/CHierarchyNode.h"
 #include "surfaceapp/sections/CKySurfaceQV2System.h"
@@ -74,32 +75,10 @@ private:
     std::vector<CNodeEvent> events_;
 };
 
-class SoftKeyHierarchyPeerTest : public ::testing::Test {
+class SoftKeyHierarchyPeerTest : public MixerNodeTest {
 protected:
-    void Start(const std::string& persistenceId)
-    {
-        ASSERT_NE(Razev::GetInstance(), nullptr);
-        ASSERT_FALSE(home_.Path().empty());
-        persistenceId_ = persistenceId + std::to_string(::getpid());
-        p_ = StartApplication(home_.Path(), "softkeys.json", "SoftKeys", persistenceId_);
-        ASSERT_NE(p_, nullptr) << "P never became ready";
-        units_->AddUnit(2, 8, 8);
-        manager_.OnWorker([&] { manager_.Manager().SetUnits(units_); });
-        events_ = manager_.Manager().ConnectNodeEvents(
-            [this](int32_t group, int32_t code, int32_t a, int32_t b) { log_.Add(group, code, a, b); });
-    }
-    void TearDown() override
-    {
-        if (p_ != nullptr)
-            p_->Command("quit");
-        events_ = {};
-        manager_.DestroyManager();
-    }
-    // Assigns P's node as application `name` and waits until it is attached.
-    CKyNodeQV2* Attach(const std::u16string& name)
-    {
-        return AttachApplication(manager_, persistenceId_, App("localhost", name, uint64_t(p_->Pid())));
-    }
+    void Start(const std::string& prefix) { StartRig("softkeys.json", "SoftKeys", prefix, 2); }
+    void OnNodeEvent(int32_t group, int32_t code, int32_t a, int32_t b) override { log_.Add(group, code, a, b); }
     // Runs `rebuild` on the worker until `done` holds there; false at the
     // deadline (P's change reaches the browsers a little later).
     bool RebuildUntil(const std::function<void()>& rebuild, const std::function<bool()>& done)
@@ -120,13 +99,7 @@ protected:
         return tree;
     }
 
-    TempFolder home_;
-    std::string persistenceId_;
-    std::unique_ptr<Application> p_;
-    std::shared_ptr<FakeUnitChannels> units_ = std::make_shared<FakeUnitChannels>();
-    ManagerFixture manager_{CNodeManagerSettings{StandardSectionMakers(), home_.Path(), nullptr}};
     EventCounter log_;
-    CNodeEventConnection events_;
 };
 
 // P's control addresses in processor "softkeys".

@@ -16,6 +16,7 @@
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/node/tests/UnitChannelsFake.h"
+#include "surfaceapp/node/tests/peers/MixerNodeTest.h"
 #include "surfaceapp/node/tests/peers/MixerPeer.h"
 #include "surfaceapp/sections/CKyKnobSetManagerGlobQV2.h"
 #include "surfaceapp/sections/CKySurfaceQV2System.h"
@@ -81,42 +82,22 @@ private:
     std::vector<CNodeEvent> events_;
 };
 
-class SystemSectionPeerTest : public ::testing::Test {
+class SystemSectionPeerTest : public MixerNodeTest {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(Razev::GetInstance(), nullptr);
-        ASSERT_FALSE(home_.Path().empty());
         ASSERT_EQ(CDeravuSettings::InstanceIn(home_.Path()), 0);
-        persistenceId_ = "System" + std::to_string(::getpid());
-        p_ = StartApplication(home_.Path(), "systemswitches.json", "SystemSwitches", persistenceId_);
-        ASSERT_NE(p_, nullptr) << "P never became ready";
-        units_->AddUnit(kMixUnit, 8, 8);
-        manager_.OnWorker([&] { manager_.Manager().SetUnits(units_); });
-        events_ = manager_.Manager().ConnectNodeEvents(
-            [this](int32_t group, int32_t code, int32_t a, int32_t b) { log_.Add(group, code, a, b); });
+        StartRig("systemswitches.json", "SystemSwitches", "System", kMixUnit);
     }
     void TearDown() override
     {
-        if (p_ != nullptr)
-            p_->Command("quit");
-        events_ = {};
-        manager_.DestroyManager();
+        MixerNodeTest::TearDown();
         CDeravuSettings::Release();
     }
-    // Assigns P's node and waits until the node is attached.
-    CKyNodeQV2* Attach()
-    {
-        return AttachApplication(manager_, persistenceId_, App("localhost", u"System Switches", uint64_t(p_->Pid())));
-    }
+    void OnNodeEvent(int32_t group, int32_t code, int32_t a, int32_t b) override { log_.Add(group, code, a, b); }
+    CKyNodeQV2* Attach() { return MixerNodeTest::Attach(u"System Switches"); }
 
-    TempFolder home_;
-    std::string persistenceId_;
-    std::unique_ptr<Application> p_;
-    std::shared_ptr<FakeUnitChannels> units_ = std::make_shared<FakeUnitChannels>();
-    ManagerFixture manager_{CNodeManagerSettings{StandardSectionMakers(), home_.Path(), nullptr}};
     EventLog log_;
-    CNodeEventConnection events_;
 };
 
 TEST_F(SystemSectionPeerTest, ActivationPushesThePreferencesAndTheSwitchesReportBack)
