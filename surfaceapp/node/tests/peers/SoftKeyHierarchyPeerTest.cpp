@@ -40,41 +40,6 @@ void Dump(const CHierarchyNode& node, std::vector<std::string>& out)
     }
 }
 
-class EventCounter {
-public:
-    void Add(int32_t group, int32_t code, int32_t a, int32_t b)
-    {
-        std::lock_guard<std::mutex> held(mutex_);
-        events_.push_back({group, code, a, b});
-    }
-    size_t Count(int32_t code)
-    {
-        std::lock_guard<std::mutex> held(mutex_);
-        return size_t(
-            std::count_if(events_.begin(), events_.end(), [&](const CNodeEvent& e) { return e.code == code; }));
-    }
-    size_t Count(int32_t group, int32_t code, int32_t b)
-    {
-        std::lock_guard<std::mutex> held(mutex_);
-        return size_t(std::count_if(events_.begin(), events_.end(), [&](const CNodeEvent& e) {
-            return e.group == group && e.code == code && e.b == b;
-        }));
-    }
-    bool Has(const CNodeEvent& wanted)
-    {
-        return WaitUntil(
-            [&] {
-                std::lock_guard<std::mutex> held(mutex_);
-                return std::find(events_.begin(), events_.end(), wanted) != events_.end();
-            },
-            std::chrono::milliseconds(kLineMs));
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<CNodeEvent> events_;
-};
-
 class SoftKeyHierarchyPeerTest : public MixerNodeTest {
 protected:
     void Start(const std::string& prefix) { StartRig("softkeys.json", "SoftKeys", prefix, 2); }
@@ -99,7 +64,7 @@ protected:
         return tree;
     }
 
-    EventCounter log_;
+    NodeEventLog log_;
 };
 
 // P's control addresses in processor "softkeys".
@@ -204,7 +169,7 @@ TEST_F(SoftKeyHierarchyPeerTest, FramewrightWheelModeSwitchesTakeTheCommonIds)
 
 // System switch `index` follows P's switch at `address` (the section's event
 // 63 for the switch shows the state P set), and the one at `unbound` does not.
-void ExpectBound(Application& p, EventCounter& log, int32_t index, const std::string& address,
+void ExpectBound(Application& p, NodeEventLog& log, int32_t index, const std::string& address,
                  const std::string& unbound)
 {
     ASSERT_TRUE(SetSwitch(p, unbound, 1));
@@ -212,7 +177,8 @@ void ExpectBound(Application& p, EventCounter& log, int32_t index, const std::st
     EXPECT_TRUE(log.Has({index, CKySurfaceQV2System::kEventSwitchChanged, 0, 1})) << index;
     ASSERT_TRUE(SetSwitch(p, address, 0));
     EXPECT_TRUE(log.Has({index, CKySurfaceQV2System::kEventSwitchChanged, 0, 0})) << index;
-    EXPECT_EQ(log.Count(index, CKySurfaceQV2System::kEventSwitchChanged, 1), 1u)
+    const CNodeEvent on{index, CKySurfaceQV2System::kEventSwitchChanged, 0, 1};
+    EXPECT_EQ(log.Count([&](const CNodeEvent& event) { return event == on; }), 1u)
         << "system switch " << index << " also followed P's switch " << unbound;
 }
 

@@ -47,39 +47,20 @@ std::string WaitForPrimitive(Application& p, int id, int primitive, int position
     return {};
 }
 
-// The node events raised, kept in order.
-class EventLog {
+// The node events raised, with the system section's refresh picked out.
+class EventLog : public NodeEventLog {
 public:
-    void Add(int32_t group, int32_t code, int32_t a, int32_t b)
-    {
-        std::lock_guard<std::mutex> held(mutex_);
-        events_.push_back({group, code, a, b});
-    }
-    bool Has(const CNodeEvent& wanted)
-    {
-        return WaitUntil(
-            [&] {
-                std::lock_guard<std::mutex> held(mutex_);
-                return std::find(events_.begin(), events_.end(), wanted) != events_.end();
-            },
-            std::chrono::milliseconds(kLineMs));
-    }
     // The first `count` events with the codes of the system section's
     // refresh, in order.
     std::vector<std::pair<int32_t, int32_t>> Refreshes(size_t count)
     {
-        std::lock_guard<std::mutex> held(mutex_);
         std::vector<std::pair<int32_t, int32_t>> seen;
-        for (const CNodeEvent& event : events_) {
+        for (const CNodeEvent& event : Events()) {
             if ((event.code == 63 || event.code == 18) && event.a == 0 && event.b == 0 && seen.size() < count)
                 seen.emplace_back(event.group, event.code);
         }
         return seen;
     }
-
-private:
-    std::mutex mutex_;
-    std::vector<CNodeEvent> events_;
 };
 
 class SystemSectionPeerTest : public MixerNodeTest {
