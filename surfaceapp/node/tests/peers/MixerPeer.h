@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,6 +88,20 @@ inline std::string FixtureAs(const std::string& folder, const std::string& name,
     return file;
 }
 
+// P started from fixture `name` as this process's own (FixtureAs), once it
+// is ready; null when it never was.
+inline std::unique_ptr<Application> StartApplication(const std::string& folder, const std::string& name,
+                                                     const std::string& fixedId, const std::string& persistenceId)
+{
+    const std::string fixture = FixtureAs(folder, name, fixedId, persistenceId);
+    if (fixture.empty())
+        return nullptr;
+    auto p = std::make_unique<Application>(fixture, folder);
+    if (p->Line("\"kind\":\"ready\"").empty())
+        return nullptr;
+    return p;
+}
+
 // The application node with that persistence ID; every other node listed is
 // let go at once.
 inline KyNodeBrowser* FindApplication(const std::string& persistenceId)
@@ -109,6 +124,28 @@ inline KyNodeBrowser* FindApplication(const std::string& persistenceId)
         },
         std::chrono::milliseconds(kLineMs));
     return found;
+}
+
+// Assigns P's node (found by its persistence ID) as `identity` and waits
+// until the manager's focused node is attached; null when it never was.
+inline CKyNodeQV2* AttachApplication(ManagerFixture& manager, const std::string& persistenceId,
+                                     const CAppInfo& identity)
+{
+    KyNodeBrowser* application = FindApplication(persistenceId);
+    if (application == nullptr)
+        return nullptr;
+    manager.OnWorker([&] { manager.Manager().AssignNode(MakeBrowserLink(application), identity, 0); });
+    CKyNodeQV2* node = nullptr;
+    WaitUntil(
+        [&] {
+            manager.OnWorker([&] {
+                CKyNodeQV2* focused = manager.Manager().GetFocusedNode();
+                node = focused != nullptr && focused->IsAttached() ? focused : nullptr;
+            });
+            return node != nullptr;
+        },
+        std::chrono::milliseconds(kLineMs));
+    return node;
 }
 
 }  // namespace NodeTest
