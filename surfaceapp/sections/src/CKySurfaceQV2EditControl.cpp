@@ -78,7 +78,7 @@ const std::array<CKySurfaceQV2EditControl::Record, CKySurfaceQV2EditControl::kRe
         {9, 1, kKindWheel, kNoLed, 0},
     }};
 
-class CKySurfaceQV2EditControl::DetailsPoster {
+class CKySurfaceQV2EditControl::WorkerPoster {
 public:
     bool Post(std::function<void()> call)
     {
@@ -149,7 +149,7 @@ CKySurfaceQV2EditControl::CKySurfaceQV2EditControl(const std::string& name, CSec
     : CKySurfaceBase(name, node),
       left_(leftSide),
       units_(CEditControlUnits::Published()),
-      detailsPoster_(std::make_shared<DetailsPoster>())
+      workerPoster_(std::make_shared<WorkerPoster>())
 {
     for (size_t index = 0; index < kRecords.size(); ++index) {
         const Record& record = kRecords[index];
@@ -169,9 +169,9 @@ CKySurfaceQV2EditControl::CKySurfaceQV2EditControl(const std::string& name, CSec
     if (units_ != nullptr) {
         // The listener holds the poster weakly: a change raised while the
         // section goes posts nothing once the poster is closed.
-        std::weak_ptr<DetailsPoster> poster = detailsPoster_;
+        std::weak_ptr<WorkerPoster> poster = workerPoster_;
         listChanged_ = units_->ConnectListChanged([this, poster] {
-            if (const std::shared_ptr<DetailsPoster> kept = poster.lock())
+            if (const std::shared_ptr<WorkerPoster> kept = poster.lock())
                 kept->Post([this] { ApplyWheelDetails(); });
         });
     }
@@ -181,12 +181,14 @@ CKySurfaceQV2EditControl::CKySurfaceQV2EditControl(const std::string& name, CSec
 CKySurfaceQV2EditControl::~CKySurfaceQV2EditControl()
 {
     listChanged_.reset();
-    detailsPoster_->Close();
+    workerPoster_->Close();
     CancelPosted();
+    CEditControlUnits::Connection wheelModeChanged;
     {
         KyScopedLock held(lock_);
-        wheelModeChanged_.reset();
+        wheelModeChanged = std::exchange(wheelModeChanged_, nullptr);
     }
+    wheelModeChanged.reset();
     for (std::shared_ptr<KyControl>& control : controls_) {
         if (control != nullptr)
             RemoveControl(control.get());
@@ -288,8 +290,8 @@ void CKySurfaceQV2EditControl::SetWheelDetails(uint16_t ticksPerRevolution, uint
 
 void CKySurfaceQV2EditControl::ApplyWheelDetails()
 {
-    if (!detailsPoster_->IsQueueThread()) {
-        detailsPoster_->Post([this] { ApplyWheelDetails(); });
+    if (!workerPoster_->IsQueueThread()) {
+        workerPoster_->Post([this] { ApplyWheelDetails(); });
         return;
     }
     uint16_t first = 0;
@@ -348,28 +350,54 @@ std::array<tString, 4> CKySurfaceQV2EditControl::WheelModeKeyNames() const
 
 void CKySurfaceQV2EditControl::ConnectWheelMode()
 {
+    // The wheel mode is called without the section lock: it takes the
+    // global application lock, which comes first.
     std::shared_ptr<CEditControlUnits::WheelMode> mode = units_ != nullptr ? units_->JogWheelMode() : nullptr;
-    KyScopedLock held(lock_);
-    const void* heldWheel = wheelMode_ != nullptr ? wheelMode_->Wheel() : nullptr;
-    const void* newWheel = mode != nullptr ? mode->Wheel() : nullptr;
-    if (newWheel != heldWheel) {
-        wheelMode_ = std::move(mode);
-        wheelModeChanged_.reset();
-        if (wheelMode_ != nullptr)
-            wheelModeChanged_ = wheelMode_->ConnectChanged([this] { RefreshAllKeyLeds(); });
+    std::shared_ptr<CEditControlUnits::WheelMode> previous;
+    CEditControlUnits::Connection previousChanged;
+    bool changed = false;
+    bool addNames = false;
+    std::array<tString, 4> names;
+    {
+        KyScopedLock held(lock_);
+        const void* heldWheel = wheelMode_ != nullptr ? wheelMode_->Wheel() : nullptr;
+        changed = (mode != nullptr ? mode->Wheel() : nullptr) != heldWheel;
+        if (changed) {
+            previous = std::exchange(wheelMode_, mode);
+            previousChanged = std::exchange(wheelModeChanged_, nullptr);
+        } else {
+            mode = wheelMode_;
+        }
+        addNames = mode != nullptr && assigned_ && left_;
+        names = WheelModeKeyNames();
     }
-    if (wheelMode_ != nullptr && assigned_ && left_) {
-        for (const tString& name : WheelModeKeyNames())
-            wheelMode_->AddName(name);
+    previousChanged.reset();
+    previous.reset();
+    if (changed && mode != nullptr) {
+        CEditControlUnits::Connection connection = mode->ConnectChanged([this] { RefreshAllKeyLeds(); });
+        KyScopedLock held(lock_);
+        if (wheelMode_ == mode)
+            std::swap(wheelModeChanged_, connection);
+    }
+    if (addNames) {
+        for (const tString& name : names)
+            mode->AddName(name);
     }
 }
 
 void CKySurfaceQV2EditControl::ReleaseWheelModeNames()
 {
-    if (wheelMode_ == nullptr || !left_)
+    std::shared_ptr<CEditControlUnits::WheelMode> mode;
+    std::array<tString, 4> names;
+    {
+        KyScopedLock held(lock_);
+        mode = wheelMode_;
+        names = WheelModeKeyNames();
+    }
+    if (mode == nullptr || !left_)
         return;
-    for (const tString& name : WheelModeKeyNames())
-        wheelMode_->RemoveName(name);
+    for (const tString& name : names)
+        mode->RemoveName(name);
 }
 
 void CKySurfaceQV2EditControl::OnPrimitiveCallback(tEVT event, uint32_t, uint32_t controlId, uint32_t,
@@ -396,7 +424,9 @@ void CKySurfaceQV2EditControl::OnSurfaceCallback(tEVT event, uint32_t, void*)
     KyScopedLock held(lock_);
     assigned_ = false;
     keptVisible_ = false;
-    ReleaseWheelModeNames();
+    // On the worker thread, where the wheel mode is called; a disabled
+    // section releases them too.
+    workerPoster_->Post([this] { ReleaseWheelModeNames(); });
 }
 
 void CKySurfaceQV2EditControl::Refresh()

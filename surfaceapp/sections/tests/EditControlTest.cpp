@@ -309,8 +309,10 @@ TEST_F(EditControlTest, OnlyTheAssignedLeftSectionAddsAndRemovesTheModeKeyNames)
         section->SetAssigned(true, false);
         section->Refresh();
         EXPECT_EQ(units_->mode->NameCount(), section->IsLeftSide() ? 4 : 0) << section->GetName();
+        section->SetEnabled(false);
         section->OnSurfaceCallback(kEVT_Unassignment, 0, nullptr);
         EXPECT_FALSE(section->IsAssigned());
+        rig_.Flush();
         EXPECT_EQ(units_->mode->NameCount(), 0) << section->GetName();
     }
 }

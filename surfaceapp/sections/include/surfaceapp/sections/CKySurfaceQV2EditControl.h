@@ -92,15 +92,17 @@ public:
 
 private:
     // Posts the calls that disabling the section must not cancel (the wheel
-    // details after a list change). Shared weakly with the list's listener;
-    // once closed it refuses posts and none it took runs.
-    class DetailsPoster;
+    // details after a list change, the release of the mode key names).
+    // Shared weakly with the list's listener; once closed it refuses posts
+    // and none it took runs.
+    class WorkerPoster;
 
     // Index into controls_ of a record by id or by layout code; -1 for none.
     static int32_t IndexOfId(int32_t id);
     static int32_t IndexOfLayoutCode(int32_t layoutCode);
+    // Worker thread; they call the wheel mode without the section lock.
     void ConnectWheelMode();
-    void ReleaseWheelModeNames() KY_REQUIRES(lock_);
+    void ReleaseWheelModeNames();
     // The wheel-mode names of the keys of modes 6, 7, 10 and 11.
     std::array<tString, 4> WheelModeKeyNames() const KY_REQUIRES(lock_);
 
@@ -113,7 +115,7 @@ private:
     std::shared_ptr<KyProcessorBrowser> processor_ KY_GUARDED_BY(lock_);
     std::shared_ptr<CEditControlUnits::WheelMode> wheelMode_ KY_GUARDED_BY(lock_);
     CEditControlUnits::Connection wheelModeChanged_ KY_GUARDED_BY(lock_);
-    std::shared_ptr<DetailsPoster> detailsPoster_;
+    std::shared_ptr<WorkerPoster> workerPoster_;
     // Dropped first by the destructor, so that no later change of the list
     // reaches the section.
     CEditControlUnits::Connection listChanged_;
