@@ -279,7 +279,8 @@ void CKySurfaceQV2EditControl::OnWheel(int32_t delta)
 
 void CKySurfaceQV2EditControl::SetWheelDetails(uint16_t ticksPerRevolution, uint16_t ticksPerCoarseTick)
 {
-    KyScopedLock held(lock_);
+    // The wheel is fixed for the section's life: no section lock around the
+    // library call.
     KyControl* control = Control(kWheelId);
     KyPrimitiveControl* primitive = nullptr;
     if (control == nullptr || control->GetPrimitive(0, primitive) != 0)
