@@ -194,6 +194,16 @@ protected:
         ASSERT_NE(left_->Handle(), nullptr);
         rig_.Flush();
     }
+    // The left wheel's ticks per revolution; -1 when they cannot be read.
+    int32_t LeftWheelTicks()
+    {
+        KyPrimitiveControl* primitive = nullptr;
+        if (left_->Control(Section::kWheelId)->GetPrimitive(0, primitive) != 0)
+            return -1;
+        auto* wheel = dynamic_cast<KyPrimitiveWheel*>(primitive);
+        int32_t ticks = -1;
+        return wheel != nullptr && wheel->GetNumTicksPerRevolution(ticks) == 0 ? ticks : -1;
+    }
 
     WorkerRig rig_;
     FakeSectionNode node_;
@@ -367,21 +377,14 @@ TEST_F(EditControlTest, AKeyStateIsToldOnlyForTheLedPrimitiveOfAnEnabledSection)
 TEST_F(EditControlTest, TheControlUnitsWheelDetailsReachTheWheelAndFollowTheList)
 {
     MakeSections();
-    KyPrimitiveControl* primitive = nullptr;
-    ASSERT_EQ(left_->Control(Section::kWheelId)->GetPrimitive(0, primitive), 0);
-    auto* wheel = dynamic_cast<KyPrimitiveWheel*>(primitive);
-    ASSERT_NE(wheel, nullptr);
-    int32_t ticks = 0;
-    ASSERT_EQ(wheel->GetNumTicksPerRevolution(ticks), 0);
-    EXPECT_EQ(ticks, 480);
+    EXPECT_EQ(LeftWheelTicks(), 480);
 
     // A disabled section still follows the list.
     units_->wheel = {960, 24};
     left_->SetEnabled(false);
     EXPECT_EQ(units_->listChanged.Raise(), 2);
     rig_.Flush();
-    ASSERT_EQ(wheel->GetNumTicksPerRevolution(ticks), 0);
-    EXPECT_EQ(ticks, 960);
+    EXPECT_EQ(LeftWheelTicks(), 960);
 }
 
 TEST_F(EditControlTest, AnUnconfiguredWheelKeepsItsDetails)
@@ -389,12 +392,8 @@ TEST_F(EditControlTest, AnUnconfiguredWheelKeepsItsDetails)
     units_->wheelConfigured = false;
     units_->wheel = {960, 24};
     MakeSections();
-    KyPrimitiveControl* primitive = nullptr;
-    ASSERT_EQ(left_->Control(Section::kWheelId)->GetPrimitive(0, primitive), 0);
-    auto* wheel = dynamic_cast<KyPrimitiveWheel*>(primitive);
-    ASSERT_NE(wheel, nullptr);
-    int32_t ticks = 0;
-    ASSERT_EQ(wheel->GetNumTicksPerRevolution(ticks), 0);
+    const int32_t ticks = LeftWheelTicks();
+    EXPECT_GE(ticks, 0);
     EXPECT_NE(ticks, 960);
     EXPECT_EQ(units_->WheelLookups(), 2);
 }

@@ -119,25 +119,7 @@ protected:
         CEditControlUnits::Publish(nullptr);
     }
     // Assigns P's node and waits until the node is attached.
-    CKyNodeQV2* Attach()
-    {
-        KyNodeBrowser* application = FindApplication(persistenceId_);
-        if (application == nullptr)
-            return nullptr;
-        const CAppInfo identity = App("localhost", u"Edit Controllers", uint64_t(p_->Pid()));
-        manager_.OnWorker([&] { manager_.Manager().AssignNode(MakeBrowserLink(application), identity, 0); });
-        CKyNodeQV2* node = nullptr;
-        WaitUntil(
-            [&] {
-                manager_.OnWorker([&] {
-                    CKyNodeQV2* focused = manager_.Manager().GetFocusedNode();
-                    node = focused != nullptr && focused->IsAttached() ? focused : nullptr;
-                });
-                return node != nullptr;
-            },
-            std::chrono::milliseconds(kLineMs));
-        return node;
-    }
+    CKyNodeQV2* Attach() { return AttachFocused(manager_, persistenceId_, u"Edit Controllers", uint64_t(p_->Pid())); }
     static CKySurfaceQV2EditControl* Edit(CKyNodeQV2& node, const std::string& key)
     {
         CNodeSection* section = node.FindSection(key);

@@ -111,4 +111,28 @@ inline KyNodeBrowser* FindApplication(const std::string& persistenceId)
     return found;
 }
 
+// Assigns the application node with that persistence ID (P, named `name`,
+// process `pid`) and waits until the manager's focused node is attached to
+// it; null when it never was.
+inline CKyNodeQV2* AttachFocused(ManagerFixture& manager, const std::string& persistenceId, const std::u16string& name,
+                                 uint64_t pid)
+{
+    KyNodeBrowser* application = FindApplication(persistenceId);
+    if (application == nullptr)
+        return nullptr;
+    const CAppInfo identity = App("localhost", name, pid);
+    manager.OnWorker([&] { manager.Manager().AssignNode(MakeBrowserLink(application), identity, 0); });
+    CKyNodeQV2* node = nullptr;
+    WaitUntil(
+        [&] {
+            manager.OnWorker([&] {
+                CKyNodeQV2* focused = manager.Manager().GetFocusedNode();
+                node = focused != nullptr && focused->IsAttached() ? focused : nullptr;
+            });
+            return node != nullptr;
+        },
+        std::chrono::milliseconds(kLineMs));
+    return node;
+}
+
 }  // namespace NodeTest
