@@ -26,6 +26,7 @@ using namespace NodeTest;
 // P's ids of its left processor's switches.
 constexpr int kAppPlay = 42;
 constexpr int kAppJog = 43;
+constexpr int kAppWheel = 49;
 
 // Control units without a unit, whose jog wheel's mode counts the names
 // it is given; the key-lit notices are kept.
@@ -181,7 +182,7 @@ TEST_F(EditControlPeerTest, PsKeyLedsReachTheWheelModesWithTheSectionsSide)
     EXPECT_TRUE(units_->HasNotice({u"*/Zoom Vert", true, true}));
 }
 
-TEST_F(EditControlPeerTest, AKeyPressesPsSwitchAndTheWheelIsNoKey)
+TEST_F(EditControlPeerTest, AKeyPressesPsSwitchTheWheelIsNoKeyAndItsTurnsReachP)
 {
     CKyNodeQV2* node = Attach();
     ASSERT_NE(node, nullptr) << "P's node was not attached";
@@ -200,6 +201,10 @@ TEST_F(EditControlPeerTest, AKeyPressesPsSwitchAndTheWheelIsNoKey)
     });
     const std::string play = NextPrimitive(*p_);
     EXPECT_NE(play.find("\"b\":" + std::to_string(kAppPlay) + ","), std::string::npos) << play;
+    // A turn of the unit's wheel reaches P's wheel.
+    manager_.OnWorker([&] { Edit(*node, "LeftEditControl")->OnWheel(5); });
+    const std::string wheel = NextPrimitive(*p_);
+    EXPECT_NE(wheel.find("\"b\":" + std::to_string(kAppWheel) + ","), std::string::npos) << wheel;
 }
 
 }  // namespace
