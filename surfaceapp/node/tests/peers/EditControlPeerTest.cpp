@@ -120,7 +120,10 @@ protected:
         CEditControlUnits::Publish(nullptr);
     }
     // Assigns P's node and waits until the node is attached.
-    CKyNodeQV2* Attach() { return AttachFocused(manager_, persistenceId_, u"Edit Controllers", uint64_t(p_->Pid())); }
+    CKyNodeQV2* Attach()
+    {
+        return AttachApplication(manager_, persistenceId_, App("localhost", u"Edit Controllers", uint64_t(p_->Pid())));
+    }
     static CKySurfaceQV2EditControl* Edit(CKyNodeQV2& node, const std::string& key)
     {
         CNodeSection* section = node.FindSection(key);

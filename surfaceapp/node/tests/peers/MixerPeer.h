@@ -111,16 +111,14 @@ inline KyNodeBrowser* FindApplication(const std::string& persistenceId)
     return found;
 }
 
-// Assigns the application node with that persistence ID (P, named `name`,
-// process `pid`) and waits until the manager's focused node is attached to
-// it; null when it never was.
-inline CKyNodeQV2* AttachFocused(ManagerFixture& manager, const std::string& persistenceId, const std::u16string& name,
-                                 uint64_t pid)
+// Assigns P's node (found by its persistence ID) as `identity` and waits
+// until the manager's focused node is attached; null when it never was.
+inline CKyNodeQV2* AttachApplication(ManagerFixture& manager, const std::string& persistenceId,
+                                     const CAppInfo& identity)
 {
     KyNodeBrowser* application = FindApplication(persistenceId);
     if (application == nullptr)
         return nullptr;
-    const CAppInfo identity = App("localhost", name, pid);
     manager.OnWorker([&] { manager.Manager().AssignNode(MakeBrowserLink(application), identity, 0); });
     CKyNodeQV2* node = nullptr;
     WaitUntil(

@@ -107,7 +107,10 @@ protected:
         CDeravuSettings::Release();
     }
     // Assigns P's node and waits until the node is attached.
-    CKyNodeQV2* Attach() { return AttachFocused(manager_, persistenceId_, u"System Switches", uint64_t(p_->Pid())); }
+    CKyNodeQV2* Attach()
+    {
+        return AttachApplication(manager_, persistenceId_, App("localhost", u"System Switches", uint64_t(p_->Pid())));
+    }
 
     TempFolder home_;
     std::string persistenceId_;
