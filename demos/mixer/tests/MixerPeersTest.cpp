@@ -305,7 +305,8 @@ TEST_P(MixerFixtures, TheSurfaceListsTheFixtureExactlyAsTheFileSays)
 
 INSTANTIATE_TEST_SUITE_P(Each, MixerFixtures,
                          ::testing::Values("mixer12.json", "system.json", "transport.json", "marker.json", "edit.json",
-                                           "monitor.json", "colour.json", "knob.json", "softkeys.json"),
+                                           "monitor.json", "colour.json", "knob.json", "softkeys.json",
+                                           "editcontrollers.json"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              const std::string name = info.param;
                              return name.substr(0, name.find('.'));

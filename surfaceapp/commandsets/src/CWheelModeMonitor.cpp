@@ -116,6 +116,55 @@ void CWheelModeMonitor::Notify()
     Fire();
 }
 
+void CWheelModeMonitor::AddApplicationFunction(const std::u16string& name, uint32_t eci)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    const auto found = functions_.find(name);
+    if (found != functions_.end())
+        ++found->second.count;
+    else
+        functions_.emplace(name, ApplicationFunction{eci, 1});
+}
+
+void CWheelModeMonitor::RemoveApplicationFunction(const std::u16string& name, uint32_t /*eci*/)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    const auto found = functions_.find(name);
+    if (found != functions_.end() && --found->second.count < 1)
+        functions_.erase(found);
+}
+
+int32_t CWheelModeMonitor::ApplicationFunctionCount(const std::u16string& name) const
+{
+    KyScopedLock held(KyGlobalAppLock());
+    const auto found = functions_.find(name);
+    return found != functions_.end() ? found->second.count : 0;
+}
+
+void CWheelModeMonitor::OnApplicationFunction(const std::u16string& name, uint32_t eci, bool active, bool force)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (eci != mode_.eci && mode_.function != CWheelMode::kNone)
+        return;
+    CWheelMode candidate = mode_;
+    if (active) {
+        if (functions_.count(name) != 0) {
+            candidate = CWheelMode();
+            candidate.function = CWheelMode::kApplicationFunction;
+            candidate.name = name;
+            candidate.eci = eci;
+        } else if (mode_.function == CWheelMode::kApplicationFunction && mode_.eci == eci) {
+            candidate = CWheelMode();
+        }
+    } else if (name == mode_.name) {
+        candidate = CWheelMode();
+    }
+    if (candidate == mode_)
+        return;
+    if (force || mode_.function == CWheelMode::kNone || mode_.function == CWheelMode::kApplicationFunction)
+        SetMode(candidate, false);
+}
+
 void CWheelModeMonitor::Fire()
 {
     // A copy: a listener may disconnect itself or another.
@@ -162,4 +211,13 @@ void RemoveWheelModeMonitor(const CWheelModeWheelID& wheel)
                                     [&wheel](const auto& monitor) { return monitor->GetWheel().SameWheel(wheel); });
     if (found != registry.end())
         registry.erase(found);
+}
+
+void UpdateApplicationFunction(const std::u16string& name, uint32_t eci, bool active, bool force)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    // A copy: a listener may change the registry.
+    const auto monitors = Registry();
+    for (const auto& monitor : monitors)
+        monitor->OnApplicationFunction(name, eci, active, force);
 }

@@ -149,4 +149,64 @@ TEST_F(WheelModeMonitorTest, AListenerMayLetItselfGoWhileItIsCalled)
     late.Disconnect();
 }
 
+TEST_F(WheelModeMonitorTest, ApplicationFunctionsAreCountedByName)
+{
+    const auto monitor = CWheelModeMonitor::FindMonitor(kControlJog);
+    monitor->AddApplicationFunction(u"*/Jog", 0);
+    monitor->AddApplicationFunction(u"*/Jog", 4);
+    monitor->RemoveApplicationFunction(u"*/Jog", 0);
+    EXPECT_EQ(monitor->ApplicationFunctionCount(u"*/Jog"), 1);
+    monitor->RemoveApplicationFunction(u"*/Shuttle", 0);  // never registered
+    EXPECT_EQ(monitor->ApplicationFunctionCount(u"*/Shuttle"), 0);
+    monitor->RemoveApplicationFunction(u"*/Jog", 0);
+    EXPECT_EQ(monitor->ApplicationFunctionCount(u"*/Jog"), 0);
+    // Registered again after it was forgotten.
+    monitor->AddApplicationFunction(u"*/Jog", 0);
+    EXPECT_EQ(monitor->ApplicationFunctionCount(u"*/Jog"), 1);
+}
+
+// The mode a wheel shows after the application's function "*/Jog" (which the
+// wheel registered in group 0) or "*/Other" changed.
+struct FunctionCase {
+    const char* what;
+    CWheelMode before;
+    std::u16string name;
+    uint32_t eci;
+    bool active;
+    bool force;
+    CWheelMode after;
+};
+
+TEST_F(WheelModeMonitorTest, AnApplicationFunctionChangeSetsTheModeOfAWheelOfItsGroup)
+{
+    const CWheelMode none;
+    const CWheelMode jog = Mode(CWheelMode::kApplicationFunction, u"*/Jog", 0);
+    const CWheelMode other = Mode(CWheelMode::kApplicationFunction, u"*/Other", 0);
+    const CWheelMode custom = Mode(CWheelMode::kCustomFunction, u"", 0, u"u");
+    const FunctionCase cases[] = {
+        {"a registered function becomes the mode", none, u"*/Jog", 0, true, true, jog},
+        {"unforced, from an application function", other, u"*/Jog", 0, true, false, jog},
+        {"an active unknown function ends one of its group", other, u"*/Unknown", 0, true, false, none},
+        {"an active unknown function leaves none alone", none, u"*/Unknown", 0, true, false, none},
+        {"the mode's own function ends", jog, u"*/Jog", 0, false, false, none},
+        {"another function's end changes nothing", jog, u"*/Other", 0, false, true, jog},
+        {"another group does not reach a set wheel", other, u"*/Jog", 1, true, true, other},
+        {"a wheel showing none hears every group", none, u"*/Jog", 1, true, false,
+         Mode(CWheelMode::kApplicationFunction, u"*/Jog", 1)},
+        {"a custom function stays unless forced", custom, u"*/Jog", 0, true, false, custom},
+        {"a forced change replaces a custom function", custom, u"*/Jog", 0, true, true, jog},
+    };
+    const auto monitor = CWheelModeMonitor::FindMonitor(kControlJog);
+    monitor->AddApplicationFunction(u"*/Jog", 0);
+    for (const FunctionCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        monitor->SetMode(c.before, false);
+        UpdateApplicationFunction(c.name, c.eci, c.active, c.force);
+        EXPECT_EQ(monitor->GetMode().function, c.after.function);
+        EXPECT_EQ(monitor->GetMode().name, c.after.name);
+        EXPECT_EQ(monitor->GetMode().eci, c.after.eci);
+        EXPECT_EQ(monitor->GetMode().uid, c.after.uid);
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStripFader.h"
+#include "surfaceapp/sections/CKySurfaceQV2EditControl.h"
 #include "surfaceapp/sections/CKySurfaceQV2System.h"
 
 namespace {
@@ -56,6 +57,25 @@ private:
     const std::unique_ptr<CKySurfaceQV2System> system_;
 };
 
+// An edit-controller section as the node drives it; it keeps its processor
+// and sets its assigned flag itself.
+class EditNodeSection : public CNodeSection {
+public:
+    explicit EditNodeSection(std::unique_ptr<CKySurfaceQV2EditControl> edit) : edit_(std::move(edit)) {}
+
+    KySurface& Surface() override { return *edit_; }
+    tERR AttachProcessor(const std::shared_ptr<KyProcessorBrowser>& processor) override
+    {
+        return edit_->AttachToProcessor(processor) ? 1 : 0;
+    }
+    void SetEnabled(bool enabled) override { edit_->SetEnabled(enabled); }
+    void Refresh() override { edit_->Refresh(); }
+    CKySurfaceQV2EditControl* EditSection() override { return edit_.get(); }
+
+private:
+    const std::unique_ptr<CKySurfaceQV2EditControl> edit_;
+};
+
 }  // namespace
 
 CSectionMakers StandardSectionMakers()
@@ -70,6 +90,12 @@ CSectionMakers StandardSectionMakers()
     };
     makers[CSectionKind::System] = [](CKyNodeQV2& node, const CSectionRequest&) -> std::unique_ptr<CNodeSection> {
         return std::make_unique<SystemNodeSection>(std::make_unique<CKySurfaceQV2System>(&node));
+    };
+    // The left section is the one named "Edit Controller".
+    makers[CSectionKind::EditControl] = [](CKyNodeQV2& node,
+                                           const CSectionRequest& request) -> std::unique_ptr<CNodeSection> {
+        const bool left = request.name == CKySurfaceQV2EditControl::kLeftName;
+        return std::make_unique<EditNodeSection>(std::make_unique<CKySurfaceQV2EditControl>(request.name, &node, left));
     };
     return makers;
 }

@@ -78,6 +78,8 @@ public:
     // By the channels given to SetUnitChannels.
     int32_t GlobalToLocalStrip(int32_t strip, uint32_t unitType) override;
     void ApplySettingsToSystemSwitches() override { settingsPushes_.fetch_add(1); }
+    bool IsLumenarApplication() const override { return lumenar_.load(); }
+    void SetLumenarApplication(bool lumenar) { lumenar_.store(lumenar); }
 
     // The global channel numbers of the units of a type, in order.
     void SetUnitChannels(uint32_t unitType, std::vector<int32_t> channels);
@@ -126,6 +128,7 @@ public:
 private:
     KyNode* const libraryNode_;
     std::atomic<bool> frozen_{false};
+    std::atomic<bool> lumenar_{false};
     std::atomic<uint32_t> resyncFlags_{0};
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -80,6 +80,23 @@ public:
     // Tells the listeners the current mode (none included).
     void Notify();
 
+    // The application functions this wheel's commands can select, counted
+    // by name; a name keeps the group it was first registered with.
+    void AddApplicationFunction(const std::u16string& name, uint32_t eci);
+    // Counts the name down and forgets it below 1; nothing for a name not
+    // registered.
+    void RemoveApplicationFunction(const std::u16string& name, uint32_t eci);
+    // The count of a registered name, 0 for one that is not.
+    int32_t ApplicationFunctionCount(const std::u16string& name) const;
+    // The application's function `name` of group `eci` became active or
+    // not. Only a wheel showing nothing or a function of that group
+    // follows: an active registered name becomes the mode, an active other
+    // one ends an application function of the group, an inactive one ends
+    // the mode of its name. A changed mode is set (without propagation)
+    // when forced or when the wheel shows nothing or an application
+    // function.
+    void OnApplicationFunction(const std::u16string& name, uint32_t eci, bool active, bool force);
+
     // The first registered monitor of the wheel, or empty.
     static std::shared_ptr<CWheelModeMonitor> FindMonitor(const CWheelModeWheelID& wheel);
     // The registered wheel's mode, else the none mode.
@@ -95,6 +112,11 @@ private:
     CWheelMode mode_;
     std::map<int32_t, Listener> listeners_;
     int32_t nextListener_ = 0;
+    struct ApplicationFunction {
+        uint32_t eci;
+        int32_t count;
+    };
+    std::map<std::u16string, ApplicationFunction> functions_;
 };
 
 // The registry, in creation order. Creates a monitor for the wheel unless
@@ -102,3 +124,5 @@ private:
 // monitors' operations, run under the global application lock.
 void CreateWheelModeMonitor(const CWheelModeWheelID& wheel, const std::string& name);
 void RemoveWheelModeMonitor(const CWheelModeWheelID& wheel);
+// OnApplicationFunction on every registered monitor, in registry order.
+void UpdateApplicationFunction(const std::u16string& name, uint32_t eci, bool active, bool force);

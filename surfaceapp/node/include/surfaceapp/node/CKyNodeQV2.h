@@ -134,6 +134,7 @@ public:
     // Under the settings lock, each node's system switches 2, 3, 4, 6, 5
     // and 10 are asked for the values of their settings entries.
     void ApplySettingsToSystemSwitches() override;
+    bool IsLumenarApplication() const override { return appKind_.family == CAppKind::Family::Lumenar; }
     // The node's system section, null when its kind has no maker.
     CKySurfaceQV2System* SystemSection() const;
     bool IsAttentionStrip(const KySurface& strip) override;

@@ -18,6 +18,7 @@ class KyProcessorBrowser;
 class CKyNodeQV2;
 class CKySurfaceQV2ChanStrip;
 class CKySurfaceQV2System;
+class CKySurfaceQV2EditControl;
 
 // Processor kinds (the processor's attribute 17) and the sections bound to them.
 enum class CSectionKind : int32_t {
@@ -56,6 +57,8 @@ public:
     virtual CKySurfaceQV2ChanStrip* ChannelStrip() { return nullptr; }
     // The system section; null for another section.
     virtual CKySurfaceQV2System* SystemSection() { return nullptr; }
+    // An edit-controller section; null for another section.
+    virtual CKySurfaceQV2EditControl* EditSection() { return nullptr; }
 };
 
 // What a maker is asked for: the section's name, kind and surface group, and
@@ -76,6 +79,6 @@ struct CSectionRequest {
 using CSectionMaker = std::function<std::unique_ptr<CNodeSection>(CKyNodeQV2& node, const CSectionRequest& request)>;
 using CSectionMakers = std::map<CSectionKind, CSectionMaker>;
 
-// The makers of the sections that exist: the fader channel strip and the
-// system section.
+// The makers of the sections that exist: the fader channel strip, the
+// system section and the two edit-controller sections.
 CSectionMakers StandardSectionMakers();

@@ -41,6 +41,8 @@ public:
     // The channel's number among the channels of the units of that type, -1
     // when it is on none of them; worker, app lock.
     virtual int32_t GlobalToLocalStrip(int32_t strip, uint32_t unitType) = 0;
+    // Whether the node serves a Lumenar application (read when it attached); worker.
+    virtual bool IsLumenarApplication() const = 0;
     // Pushes the preferences of the settings file to the system switches of
     // every node; worker, app lock.
     virtual void ApplySettingsToSystemSwitches() = 0;
