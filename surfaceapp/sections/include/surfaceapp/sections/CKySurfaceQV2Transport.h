@@ -81,6 +81,9 @@ public:
                            void* converted) override;
     void OnSurfaceCallback(tEVT event, uint32_t value, void* converted) override;
 
+    // The section's own assigned flag (the records have one each).
+    using CKySurfaceBase::SetAssigned;
+
     // A copy of the record of that id (id 0 for an id without one).
     TransportControl Record(tTransportID id);
     // Array-member events counted since the last rebuild.
