@@ -276,17 +276,22 @@ void CKySurfaceQV2Transport::SendKeyLeds(const std::function<void(CSectionUnitOu
 
 void CKySurfaceQV2Transport::RefreshKeyLeds()
 {
-    SendKeyLeds([this](CSectionUnitOutput& unit) {
-        for (tTransportID id = 0; id < kControlCount; ++id) {
-            const TransportControl record = Record(id);
-            if (record.ledIndex == -1)
-                continue;
-            uint16_t index = 0;
-            KyPrimitiveControl* led = PrimitiveOf(record.control, kKeyLedPrimitive);
-            if (led == nullptr || led->GetCurrentIndex(index) != 0)
-                index = 0;
-            unit.SendControl(kKeySection, uint32_t(record.ledIndex), kKeyLedPrimitive, index != 0 ? 1 : 0);
-        }
+    // Read before the unit list's lock is taken: neither the section lock
+    // nor the library is called under it.
+    std::vector<std::pair<int32_t, int32_t>> leds;
+    for (tTransportID id = 0; id < kControlCount; ++id) {
+        const TransportControl record = Record(id);
+        if (record.ledIndex == -1)
+            continue;
+        uint16_t index = 0;
+        KyPrimitiveControl* led = PrimitiveOf(record.control, kKeyLedPrimitive);
+        if (led == nullptr || led->GetCurrentIndex(index) != 0)
+            index = 0;
+        leds.emplace_back(record.ledIndex, index != 0 ? 1 : 0);
+    }
+    SendKeyLeds([&leds](CSectionUnitOutput& unit) {
+        for (const auto& [key, value] : leds)
+            unit.SendControl(kKeySection, uint32_t(key), kKeyLedPrimitive, value);
     });
 }
 

@@ -263,6 +263,55 @@ TEST_F(TransportMarkerPeerTest, WithoutSoftKeysNoArrayIsSearchedAndEveryRecordCo
     });
 }
 
+// A record the application unassigned is bound again at the thaw of the
+// section: an array switch to its peer, a top-level control by its code;
+// the transport processor's switches are rebuilt.
+TEST_F(TransportMarkerPeerTest, AThawBindsTheRecordsAnUnassignmentClearedAgain)
+{
+    ASSERT_NE(p_->Command("setattr proc transport 48 int 0").find("\"status\":0"), std::string::npos);
+    CKyNodeQV2* node = Attach();
+    ASSERT_NE(node, nullptr) << "P's node was not attached";
+    const size_t rebuildsBefore = log_.CountCode(CKyNodeManager::kSoftKeysChanged);
+    // Record 9 (code 6) is P's top-level "Loop".
+    constexpr uint32_t kLoopRecord = 9;
+    manager_.OnWorker([&] {
+        CKySurfaceQV2Transport* transport = Transport(*node);
+        ASSERT_NE(transport, nullptr);
+        transport->OnControlCallback(kEVT_Unassignment, 0, kLoopRecord, 0, nullptr, nullptr);
+        EXPECT_FALSE(transport->Record(kLoopRecord).assigned);
+        transport->OnSurfaceCallback(kEVT_Thawed, 0, nullptr);
+    });
+    uint16_t sent = 0;
+    manager_.OnWorker([&] {
+        CKySurfaceQV2Transport* transport = Transport(*node);
+        EXPECT_TRUE(transport->Record(kLoopRecord).assigned) << "bound again by its code";
+        sent = transport->OnTransportSwitch(kLoopRecord, true);
+        transport->OnTransportSwitch(kLoopRecord, false);
+    });
+    EXPECT_NE(sent, 0);
+    EXPECT_TRUE(WaitUntil([&] { return Index("5", 0) == int(sent); }, std::chrono::milliseconds(kLineMs)));
+    EXPECT_EQ(log_.CountCode(CKyNodeManager::kSoftKeysChanged), rebuildsBefore)
+        << "P's transport publishes no soft keys now";
+}
+
+TEST_F(TransportMarkerPeerTest, AThawOfTheSectionRebuildsTheTransportSwitches)
+{
+    CKyNodeQV2* node = Attach();
+    ASSERT_NE(node, nullptr) << "P's node was not attached";
+    const size_t rebuildsBefore = log_.CountCode(CKyNodeManager::kSoftKeysChanged);
+    constexpr uint32_t kRecordRecord = 8;
+    manager_.OnWorker([&] {
+        CKySurfaceQV2Transport* transport = Transport(*node);
+        ASSERT_NE(transport, nullptr);
+        transport->OnControlCallback(kEVT_Unassignment, 0, kRecordRecord, 0, nullptr, nullptr);
+        transport->OnSurfaceCallback(kEVT_Frozen, 0, nullptr);
+        transport->OnSurfaceCallback(kEVT_Thawed, 0, nullptr);
+    });
+    EXPECT_TRUE(WaitUntil([&] { return log_.CountCode(CKyNodeManager::kSoftKeysChanged) > rebuildsBefore; },
+                          std::chrono::milliseconds(kLineMs)));
+    manager_.OnWorker([&] { EXPECT_TRUE(Transport(*node)->Record(kRecordRecord).assigned) << "bound to its peer"; });
+}
+
 TEST_F(TransportMarkerPeerTest, MemberChangesOfTheMarkerArrayRebuildTheMarkerSwitchesAtTheThaw)
 {
     CKyNodeQV2* node = Attach();
