@@ -64,15 +64,17 @@ bool ReadFunctionCode(KyBrowser& browser, int32_t& code)
 
 CKySurfaceQV2Transport::CKySurfaceQV2Transport(CSectionNode* node) : CKySurfaceBase(kTransportName, node)
 {
-    KyScopedLock held(lock_);
+    // Built without the section lock: the library calls back into the
+    // section, under its own locks, on other threads.
+    std::array<TransportControl, kControlCount> table;
     for (tTransportID id = 0; id < kControlCount; ++id) {
-        TransportControl& record = table_[id];
+        TransportControl& record = table[id];
         record.id = id;
         record.functionCode = kLayout[id].functionCode;
         record.controlType = kLayout[id].controlType;
         record.ledIndex = kLayout[id].ledIndex;
     }
-    for (TransportControl& record : table_) {
+    for (TransportControl& record : table) {
         std::shared_ptr<KyControl> control;
         if (record.controlType == kSwitchType)
             control = std::make_shared<KyControlSwitch>();
@@ -83,10 +85,15 @@ CKySurfaceQV2Transport::CKySurfaceQV2Transport(CSectionNode* node) : CKySurfaceB
         control->SetAttributeInt32Int32(kAttrLayoutRule, kLayoutRuleTransport, kNotifyNone);
         control->SetAttributeInt32Int32(kAttrLayoutName, record.functionCode, kNotifyNone);
         control->SetAttributeInt32Int32(kAttrControlVisible, 1, kNotifyControl);
+        {
+            // Published before it is added: a callback for it finds it.
+            TransportControl changed = record;
+            changed.control = control;
+            KyScopedLock held(lock_);
+            table_[record.id] = changed;
+        }
         AddControl(control.get());
-        TransportControl changed = record;
-        changed.control = std::move(control);
-        record = std::move(changed);
+        record.control = std::move(control);
     }
 }
 
@@ -97,11 +104,10 @@ CKySurfaceQV2Transport::~CKySurfaceQV2Transport()
     std::shared_ptr<KyProcessorBrowser> processor;
     {
         KyScopedLock held(lock_);
-        table = table_;
-        for (TransportControl& record : table_)
-            record.control.reset();
+        table.swap(table_);
         processor.swap(attached_);
     }
+    // The library is called with the section lock let go.
     for (TransportControl& record : table) {
         if (record.control == nullptr)
             continue;
@@ -110,8 +116,7 @@ CKySurfaceQV2Transport::~CKySurfaceQV2Transport()
         record.control.reset();
     }
     processor.reset();
-    KyScopedLock held(lock_);
-    for (TransportControl& record : table_)
+    for (TransportControl& record : table)
         record.peer.reset();
 }
 
@@ -175,11 +180,15 @@ void CKySurfaceQV2Transport::MatchSwitchArray(KyControlBrowser& array)
         int32_t code = 0;
         if (!ReadFunctionCode(*member, code))
             return;
+        // An earlier peer is let go after the section lock: its deleter
+        // calls the library.
+        std::shared_ptr<KyControlBrowser> earlier;
         KyScopedLock held(lock_);
         for (TransportControl& record : table_) {
             if (record.functionCode != code)
                 continue;
             TransportControl changed = record;
+            earlier = std::move(changed.peer);
             changed.peer = member;
             changed.matched = true;
             record = std::move(changed);
