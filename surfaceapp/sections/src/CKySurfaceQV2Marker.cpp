@@ -21,7 +21,7 @@ CKySurfaceQV2Marker::~CKySurfaceQV2Marker()
 uint32_t CKySurfaceQV2Marker::PendingArrayChanges()
 {
     KyScopedLock held(lock_);
-    return pendingArrayChanges_;
+    return arrayChanges_.Pending();
 }
 
 bool CKySurfaceQV2Marker::IsArrayAttached()
@@ -62,24 +62,12 @@ void CKySurfaceQV2Marker::OnPrimitiveCallback(tEVT, uint32_t, uint32_t, uint32_t
 void CKySurfaceQV2Marker::OnControlCallback(tEVT event, uint32_t flags, uint32_t, uint32_t, KyControl*, void*)
 {
     KyScopedLock held(lock_);
-    switch (event) {
-        case kEVT_CTRL_ControlArrayMemberAdded:
-        case kEVT_CTRL_ControlArrayMemberRemoved:
-        case kEVT_CTRL_ControlArrayMemberReplaced:
-            ++pendingArrayChanges_;
-            break;
-        case kEVT_Thawed:
-            if ((flags & 1) != 0 && pendingArrayChanges_ != 0) {
-                PostSectionCall([this] {
-                    if (CSectionNode* node = GetNode())
-                        node->RebuildSwitchesOfKind(kMarkerProcessorKind);
-                });
-                pendingArrayChanges_ = 0;
-            }
-            break;
-        default:
-            break;
-    }
+    if (!arrayChanges_.OnControlEvent(event, flags))
+        return;
+    PostSectionCall([this] {
+        if (CSectionNode* node = GetNode())
+            node->RebuildSwitchesOfKind(kMarkerProcessorKind);
+    });
 }
 
 void CKySurfaceQV2Marker::OnSurfaceCallback(tEVT event, uint32_t, void*)

@@ -54,6 +54,13 @@ KyPrimitiveControl* PrimitiveOf(const std::shared_ptr<KyControl>& control, uint3
     return primitive;
 }
 
+// Takes the browser of a listed entry: destroyed with its holder.
+using AdoptedBrowser = std::unique_ptr<KyControlBrowser, void (*)(KyControlBrowser*)>;
+AdoptedBrowser Adopt(const OneKyControlBrowserEntryW& entry)
+{
+    return AdoptedBrowser(entry.browser, [](KyControlBrowser* browser) { KyBrowser::Destroy(browser); });
+}
+
 // The function code a remote control carries, false when it cannot be read.
 bool ReadFunctionCode(KyBrowser& browser, int32_t& code)
 {
@@ -129,7 +136,7 @@ CKySurfaceQV2Transport::TransportControl CKySurfaceQV2Transport::Record(tTranspo
 uint32_t CKySurfaceQV2Transport::PendingArrayChanges()
 {
     KyScopedLock held(lock_);
-    return pendingArrayChanges_;
+    return arrayChanges_.Pending();
 }
 
 std::shared_ptr<KyProcessorBrowser> CKySurfaceQV2Transport::AttachedProcessor()
@@ -167,8 +174,7 @@ void CKySurfaceQV2Transport::MatchSwitchArrays(KyProcessorBrowser& processor)
     if (processor.GetAllContainedControls(entries) != 0)
         return;
     for (const OneKyControlBrowserEntryW& entry : entries) {
-        std::unique_ptr<KyControlBrowser, void (*)(KyControlBrowser*)> browser(
-            entry.browser, [](KyControlBrowser* b) { KyBrowser::Destroy(b); });
+        const AdoptedBrowser browser = Adopt(entry);
         if (entry.controlType == kSwitchArrayControlType && browser != nullptr)
             MatchSwitchArray(*browser);
     }
@@ -237,8 +243,7 @@ void CKySurfaceQV2Transport::ReassignControls(KyProcessorBrowser& processor)
     if (processor.GetAllContainedControls(entries) != 0)
         return;
     for (const OneKyControlBrowserEntryW& entry : entries) {
-        std::unique_ptr<KyControlBrowser, void (*)(KyControlBrowser*)> browser(
-            entry.browser, [](KyControlBrowser* b) { KyBrowser::Destroy(b); });
+        const AdoptedBrowser browser = Adopt(entry);
         int32_t code = 0;
         if (browser == nullptr || !ReadFunctionCode(*browser, code))
             continue;
@@ -360,41 +365,16 @@ void CKySurfaceQV2Transport::OnControlCallback(tEVT event, uint32_t flags, uint3
                                                void*)
 {
     KyScopedLock held(lock_);
-    switch (event) {
-        case kEVT_CTRL_ControlArrayMemberAdded:
-        case kEVT_CTRL_ControlArrayMemberRemoved:
-        case kEVT_CTRL_ControlArrayMemberReplaced:
-            ++pendingArrayChanges_;
-            break;
-        case kEVT_Thawed:
-            if ((flags & 1) != 0 && pendingArrayChanges_ != 0) {
-                PostSectionCall([this] { Reattach(); });
-                pendingArrayChanges_ = 0;
-            }
-            break;
-        case kEVT_Unassignment:
-            SetAssigned(controlId, false);
-            break;
-        default:
-            break;
-    }
+    if (event == kEVT_Unassignment)
+        SetAssigned(controlId, false);
+    else if (arrayChanges_.OnControlEvent(event, flags))
+        PostSectionCall([this] { Reattach(); });
 }
 
 void CKySurfaceQV2Transport::OnSurfaceCallback(tEVT event, uint32_t, void*)
 {
     KyScopedLock held(lock_);
-    switch (event) {
-        case kEVT_Frozen:
-            frozen_ = true;
-            break;
-        case kEVT_Thawed:
-            frozen_ = false;
-            PostSectionCall([this] { Reattach(); });
-            break;
-        case kEVT_Unassignment:
-            HandleSurfaceStateLocked(event);
-            break;
-        default:
-            break;
-    }
+    HandleSurfaceStateLocked(event);
+    if (event == kEVT_Thawed)
+        PostSectionCall([this] { Reattach(); });
 }

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,7 @@
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/node/tests/UnitChannelsFake.h"
-#include "surfaceapp/node/tests/peers/MixerPeer.h"
+#include "surfaceapp/node/tests/peers/SectionPeerFixture.h"
 #include "surfaceapp/sections/CKySurfaceQV2Marker.h"
 #include "surfaceapp/sections/CKySurfaceQV2Transport.h"
 
@@ -38,79 +37,18 @@ const char kRecord[] = "4/2";
 const char kRewind[] = "4/3/0";
 const char kPlayAgain[] = "4/3/1";
 
-// The node events raised.
-class EventLog {
-public:
-    void Add(int32_t group, int32_t code, int32_t a, int32_t b)
-    {
-        std::lock_guard<std::mutex> held(mutex_);
-        events_.push_back({group, code, a, b});
-    }
-    bool Has(const CNodeEvent& wanted)
-    {
-        return WaitUntil([&] { return Count(wanted) > 0; }, std::chrono::milliseconds(kLineMs));
-    }
-    size_t Count(const CNodeEvent& wanted)
-    {
-        std::lock_guard<std::mutex> held(mutex_);
-        return size_t(std::count(events_.begin(), events_.end(), wanted));
-    }
-    size_t CountCode(int32_t code)
-    {
-        std::lock_guard<std::mutex> held(mutex_);
-        return size_t(
-            std::count_if(events_.begin(), events_.end(), [&](const CNodeEvent& e) { return e.code == code; }));
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<CNodeEvent> events_;
-};
-
-class TransportMarkerPeerTest : public ::testing::Test {
+class TransportMarkerPeerTest : public SectionPeerFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(Razev::GetInstance(), nullptr);
-        ASSERT_FALSE(home_.Path().empty());
-        ASSERT_EQ(CDeravuSettings::InstanceIn(home_.Path()), 0);
-        persistenceId_ = "TransportKeys" + std::to_string(::getpid());
-        fixture_ = FixtureAs(home_.Path(), "transportkeys.json", "TransportKeys", persistenceId_);
-        ASSERT_FALSE(fixture_.empty());
-        p_ = std::make_unique<Application>(fixture_, home_.Path());
-        ASSERT_FALSE(p_->Line("\"kind\":\"ready\"").empty()) << "P never became ready";
         units_->AddUnit(kMixUnit, 8, 8);
         units_->AddUnit(kControlUnit, 0, 8);
-        manager_.OnWorker([&] { manager_.Manager().SetUnits(units_); });
-        events_ = manager_.Manager().ConnectNodeEvents(
-            [this](int32_t group, int32_t code, int32_t a, int32_t b) { log_.Add(group, code, a, b); });
-    }
-    void TearDown() override
-    {
-        if (p_ != nullptr)
-            p_->Command("quit");
-        events_ = {};
-        manager_.DestroyManager();
-        CDeravuSettings::Release();
+        Start("transportkeys.json", "TransportKeys");
     }
     // Assigns P's node, waits until it is attached and activates it.
     CKyNodeQV2* Attach()
     {
-        KyNodeBrowser* application = FindApplication(persistenceId_);
-        if (application == nullptr)
-            return nullptr;
-        const CAppInfo identity = App("localhost", u"Transport Keys App", uint64_t(p_->Pid()));
-        manager_.OnWorker([&] { manager_.Manager().AssignNode(MakeBrowserLink(application), identity, 0); });
-        CKyNodeQV2* node = nullptr;
-        WaitUntil(
-            [&] {
-                manager_.OnWorker([&] {
-                    CKyNodeQV2* focused = manager_.Manager().GetFocusedNode();
-                    node = focused != nullptr && focused->IsAttached() ? focused : nullptr;
-                });
-                return node != nullptr;
-            },
-            std::chrono::milliseconds(kLineMs));
+        CKyNodeQV2* node = AttachAs(u"Transport Keys App");
         if (node != nullptr)
             manager_.OnWorker([&] { node->Activate(); });
         return node;
@@ -143,15 +81,6 @@ protected:
             },
             std::chrono::milliseconds(kLineMs));
     }
-
-    TempFolder home_;
-    std::string persistenceId_;
-    std::string fixture_;
-    std::unique_ptr<Application> p_;
-    std::shared_ptr<FakeUnitChannels> units_ = std::make_shared<FakeUnitChannels>();
-    ManagerFixture manager_{CNodeManagerSettings{StandardSectionMakers(), home_.Path(), nullptr}};
-    EventLog log_;
-    CNodeEventConnection events_;
 };
 
 TEST_F(TransportMarkerPeerTest, TheSwitchesOfNestedArraysAreBoundByCodeAndTheLastOfACodeWins)

@@ -10,6 +10,7 @@
 
 #include "client/KyControlArrays.h"
 #include "client/KyProcessorBrowser.h"
+#include "surfaceapp/sections/CArrayChangeCount.h"
 #include "surfaceapp/sections/CKySurfaceBase.h"
 
 class CKySurfaceQV2Marker : public CKySurfaceBase {
@@ -43,6 +44,6 @@ public:
 
 private:
     KyControlSwitchArray markerArray_;
-    uint32_t pendingArrayChanges_ KY_GUARDED_BY(lock_) = 0;
+    CArrayChangeCount arrayChanges_ KY_GUARDED_BY(lock_);
     bool attached_ KY_GUARDED_BY(lock_) = false;
 };

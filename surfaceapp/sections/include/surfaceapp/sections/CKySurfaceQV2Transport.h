@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "client/KyProcessorBrowser.h"
+#include "surfaceapp/sections/CArrayChangeCount.h"
 #include "surfaceapp/sections/CKySurfaceBase.h"
 
 class KyControlBrowser;
@@ -107,5 +108,5 @@ private:
     // Indexed by id; the function codes are unique too.
     std::array<TransportControl, kControlCount> table_ KY_GUARDED_BY(lock_);
     std::shared_ptr<KyProcessorBrowser> attached_ KY_GUARDED_BY(lock_);
-    uint32_t pendingArrayChanges_ KY_GUARDED_BY(lock_) = 0;
+    CArrayChangeCount arrayChanges_ KY_GUARDED_BY(lock_);
 };
