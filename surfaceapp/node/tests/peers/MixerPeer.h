@@ -116,10 +116,9 @@ inline KyNodeBrowser* FindApplication(const std::string& persistenceId)
     return found;
 }
 
-// Assigns the application node with that persistence ID to the manager for
-// `identity` and waits until the focused node is attached; null when it was
-// not.
-inline CKyNodeQV2* AttachFocusedNode(ManagerFixture& manager, const std::string& persistenceId,
+// Assigns P's node (found by its persistence ID) as `identity` and waits
+// until the manager's focused node is attached; null when it never was.
+inline CKyNodeQV2* AttachApplication(ManagerFixture& manager, const std::string& persistenceId,
                                      const CAppInfo& identity)
 {
     KyNodeBrowser* application = FindApplication(persistenceId);

@@ -47,7 +47,7 @@ protected:
     // node is attached; null when it was not.
     CKyNodeQV2* AttachAs(const std::u16string& application)
     {
-        return AttachFocusedNode(manager_, persistenceId_, App("localhost", application, uint64_t(p_->Pid())));
+        return AttachApplication(manager_, persistenceId_, App("localhost", application, uint64_t(p_->Pid())));
     }
 
     TempFolder home_;
