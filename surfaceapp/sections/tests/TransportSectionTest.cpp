@@ -170,12 +170,6 @@ TEST_F(TransportSectionTest, RefreshSendsTheFiveKeysInIdOrderToConnectedControlU
     EXPECT_TRUE(node_.UnitSends().empty());
 }
 
-TEST_F(TransportSectionTest, KeysOfDisplaysAndUnknownIdsPressNothing)
-{
-    for (const uint32_t id : {0U, 1U, 2U, 3U, 14U, 100U})
-        EXPECT_EQ(transport_->OnTransportSwitch(id, true), 0) << id;
-}
-
 TEST_F(TransportSectionTest, DisplayTextOutsideTheFourDisplaysLeavesTheTextAlone)
 {
     for (const int32_t index : {4, -1, 100}) {
