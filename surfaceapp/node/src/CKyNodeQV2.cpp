@@ -376,6 +376,7 @@ void CKyNodeQV2::Activate()
         entry.section->SetEnabled(true);
         entry.section->Surface().SetAttributeInt32Int32(kVisibleAttribute, 1, kNotifyMode);
         entry.section->Refresh();
+        entry.section->RefreshKeyLeds();
         if (entry.group <= 1 && !stripsActivated) {
             ActivateStrips();
             stripsActivated = true;

@@ -5,7 +5,9 @@
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStripFader.h"
 #include "surfaceapp/sections/CKySurfaceQV2EditControl.h"
+#include "surfaceapp/sections/CKySurfaceQV2Marker.h"
 #include "surfaceapp/sections/CKySurfaceQV2System.h"
+#include "surfaceapp/sections/CKySurfaceQV2Transport.h"
 
 namespace {
 
@@ -76,6 +78,49 @@ private:
     const std::unique_ptr<CKySurfaceQV2EditControl> edit_;
 };
 
+// The transport section as the node drives it: bound while it is not
+// assigned, and assigned once the processor's assignment to it succeeded.
+// A failed assignment fails no processor walk: the next attachment tries
+// again.
+class TransportNodeSection : public CNodeSection {
+public:
+    explicit TransportNodeSection(std::unique_ptr<CKySurfaceQV2Transport> transport) : transport_(std::move(transport))
+    {}
+
+    KySurface& Surface() override { return *transport_; }
+    tERR AttachProcessor(const std::shared_ptr<KyProcessorBrowser>& processor) override
+    {
+        if (!transport_->IsAssigned() && !transport_->AttachToProcessor(processor))
+            transport_->SetAssigned(true, transport_->IsKeptVisible());
+        return 0;
+    }
+    void SetEnabled(bool enabled) override { transport_->SetEnabled(enabled); }
+    void Refresh() override { transport_->Refresh(); }
+    void RefreshKeyLeds() override { transport_->RefreshKeyLeds(); }
+    CKySurfaceQV2Transport* TransportSection() override { return transport_.get(); }
+
+private:
+    const std::unique_ptr<CKySurfaceQV2Transport> transport_;
+};
+
+// The marker section as the node drives it.
+class MarkerNodeSection : public CNodeSection {
+public:
+    explicit MarkerNodeSection(std::unique_ptr<CKySurfaceQV2Marker> marker) : marker_(std::move(marker)) {}
+
+    KySurface& Surface() override { return *marker_; }
+    tERR AttachProcessor(const std::shared_ptr<KyProcessorBrowser>& processor) override
+    {
+        return marker_->AttachToProcessor(processor);
+    }
+    void SetEnabled(bool enabled) override { marker_->SetEnabled(enabled); }
+    void Refresh() override { marker_->Refresh(); }
+    CKySurfaceQV2Marker* MarkerSection() override { return marker_.get(); }
+
+private:
+    const std::unique_ptr<CKySurfaceQV2Marker> marker_;
+};
+
 }  // namespace
 
 CSectionMakers StandardSectionMakers()
@@ -96,6 +141,12 @@ CSectionMakers StandardSectionMakers()
                                            const CSectionRequest& request) -> std::unique_ptr<CNodeSection> {
         const bool left = request.name == CKySurfaceQV2EditControl::kLeftName;
         return std::make_unique<EditNodeSection>(std::make_unique<CKySurfaceQV2EditControl>(request.name, &node, left));
+    };
+    makers[CSectionKind::Transport] = [](CKyNodeQV2& node, const CSectionRequest&) -> std::unique_ptr<CNodeSection> {
+        return std::make_unique<TransportNodeSection>(std::make_unique<CKySurfaceQV2Transport>(&node));
+    };
+    makers[CSectionKind::Marker] = [](CKyNodeQV2& node, const CSectionRequest&) -> std::unique_ptr<CNodeSection> {
+        return std::make_unique<MarkerNodeSection>(std::make_unique<CKySurfaceQV2Marker>(&node));
     };
     return makers;
 }

@@ -18,40 +18,6 @@
 
 namespace NodeTest {
 
-// The node events raised, kept in order; heard on any thread.
-class NodeEventLog {
-public:
-    void Add(int32_t group, int32_t code, int32_t a, int32_t b)
-    {
-        std::lock_guard<std::mutex> held(mutex_);
-        events_.push_back({group, code, a, b});
-    }
-    // Waits, up to the line deadline, for the event.
-    bool Has(const CNodeEvent& wanted)
-    {
-        return WaitUntil([&] { return Count([&](const CNodeEvent& event) { return event == wanted; }) != 0; },
-                         std::chrono::milliseconds(kLineMs));
-    }
-    size_t Count(const std::function<bool(const CNodeEvent&)>& matches)
-    {
-        std::lock_guard<std::mutex> held(mutex_);
-        return size_t(std::count_if(events_.begin(), events_.end(), matches));
-    }
-    size_t Count(int32_t code)
-    {
-        return Count([&](const CNodeEvent& event) { return event.code == code; });
-    }
-    std::vector<CNodeEvent> Events()
-    {
-        std::lock_guard<std::mutex> held(mutex_);
-        return events_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<CNodeEvent> events_;
-};
-
 class MixerNodeTest : public ::testing::Test {
 protected:
     // Starts P from fixture `name`, its node's persistence ID `fixedId` made

@@ -1,20 +1,26 @@
 // What the node's peer tests share: a folder of the test's own, P
-// (razev_mixer_app) fed one command a line, and P's node found by its
-// persistence ID among the nodes the library lists.
+// (razev_mixer_app) fed one command a line, P's node found by its
+// persistence ID among the nodes the library lists, the node attached to
+// it, and a log of the node events raised.
 #pragma once
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "client/KyNodeBrowser.h"
 #include "client/RazevManager.h"
+#include "surfaceapp/node/CAppNodeLink.h"
+#include "surfaceapp/node/CKyNodeManager.h"
 // The process helper names its default program; P is always named here.
 #define RAZEVPROBE_PATH RAZEV_MIXER_APP_PATH
 #include "dof_comm/tests/ProbeProcess.h"
@@ -147,5 +153,40 @@ inline CKyNodeQV2* AttachApplication(ManagerFixture& manager, const std::string&
         std::chrono::milliseconds(kLineMs));
     return node;
 }
+
+// The node events raised, kept in order; heard on any thread.
+class NodeEventLog {
+public:
+    void Add(int32_t group, int32_t code, int32_t a, int32_t b)
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        events_.push_back({group, code, a, b});
+    }
+    // Waits, up to the line deadline, for the event.
+    bool Has(const CNodeEvent& wanted)
+    {
+        return WaitUntil([&] { return Count([&](const CNodeEvent& event) { return event == wanted; }) != 0; },
+                         std::chrono::milliseconds(kLineMs));
+    }
+    size_t Count(const std::function<bool(const CNodeEvent&)>& matches)
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        return size_t(std::count_if(events_.begin(), events_.end(), matches));
+    }
+    // The events of that code raised so far.
+    size_t Count(int32_t code)
+    {
+        return Count([&](const CNodeEvent& event) { return event.code == code; });
+    }
+    std::vector<CNodeEvent> Events()
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        return events_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<CNodeEvent> events_;
+};
 
 }  // namespace NodeTest

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,8 +15,7 @@
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/node/tests/UnitChannelsFake.h"
-#include "surfaceapp/node/tests/peers/MixerNodeTest.h"
-#include "surfaceapp/node/tests/peers/MixerPeer.h"
+#include "surfaceapp/node/tests/peers/SectionPeerFixture.h"
 #include "surfaceapp/sections/CKyKnobSetManagerGlobQV2.h"
 #include "surfaceapp/sections/CKySurfaceQV2System.h"
 
@@ -47,38 +45,27 @@ std::string WaitForPrimitive(Application& p, int id, int primitive, int position
     return {};
 }
 
-// The node events raised, with the system section's refresh picked out.
-class EventLog : public NodeEventLog {
-public:
-    // The first `count` events with the codes of the system section's
-    // refresh, in order.
-    std::vector<std::pair<int32_t, int32_t>> Refreshes(size_t count)
-    {
-        std::vector<std::pair<int32_t, int32_t>> seen;
-        for (const CNodeEvent& event : Events()) {
-            if ((event.code == 63 || event.code == 18) && event.a == 0 && event.b == 0 && seen.size() < count)
-                seen.emplace_back(event.group, event.code);
-        }
-        return seen;
+// The first `count` events with the codes of the system section's refresh,
+// in order.
+std::vector<std::pair<int32_t, int32_t>> Refreshes(NodeEventLog& log, size_t count)
+{
+    std::vector<std::pair<int32_t, int32_t>> seen;
+    for (const CNodeEvent& event : log.Events()) {
+        if ((event.code == 63 || event.code == 18) && event.a == 0 && event.b == 0 && seen.size() < count)
+            seen.emplace_back(event.group, event.code);
     }
-};
+    return seen;
+}
 
-class SystemSectionPeerTest : public MixerNodeTest {
+class SystemSectionPeerTest : public SectionPeerFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(CDeravuSettings::InstanceIn(home_.Path()), 0);
-        StartRig("systemswitches.json", "SystemSwitches", "System", kMixUnit);
+        units_->AddUnit(kMixUnit, 8, 8);
+        Start("systemswitches.json", "SystemSwitches");
     }
-    void TearDown() override
-    {
-        MixerNodeTest::TearDown();
-        CDeravuSettings::Release();
-    }
-    void OnNodeEvent(int32_t group, int32_t code, int32_t a, int32_t b) override { log_.Add(group, code, a, b); }
-    CKyNodeQV2* Attach() { return MixerNodeTest::Attach(u"System Switches"); }
-
-    EventLog log_;
+    // Assigns P's node and waits until the node is attached.
+    CKyNodeQV2* Attach() { return AttachAs(u"System Switches"); }
 };
 
 TEST_F(SystemSectionPeerTest, ActivationPushesThePreferencesAndTheSwitchesReportBack)
@@ -113,7 +100,7 @@ TEST_F(SystemSectionPeerTest, ActivationPushesThePreferencesAndTheSwitchesReport
     for (int32_t id = 0; id < CKySurfaceQV2System::kSwitchCount; ++id)
         refresh.emplace_back(id, 63);
     refresh.emplace_back(0, 18);
-    EXPECT_EQ(log_.Refreshes(refresh.size()), refresh);
+    EXPECT_EQ(Refreshes(log_, refresh.size()), refresh);
 
     // Switch 5's second primitive: the event and the "Solo" "Sum" entry.
     ASSERT_NE(p_->Command("setindex system 105 1 1").find("\"status\":0"), std::string::npos);

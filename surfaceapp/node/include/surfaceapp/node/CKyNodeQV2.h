@@ -163,6 +163,9 @@ public:
     // before the worker reached it is reported once, with its last level.
     // Strips and meters out of range are dropped.
     void PostMeterLevel(int32_t strip, int32_t meter, int32_t level) override;
+    // Through the node manager's unit list.
+    void ForEachConnectedUnit(uint32_t unitType, const std::function<void(CSectionUnitOutput&)>& send) override;
+    void RebuildSwitchesOfKind(int32_t processorKind) override;
 
     // The unit list's reactions, posted to the worker: the banking's step
     // becomes the smallest of the channel count and the bank sizes of the

@@ -19,6 +19,8 @@ class CKyNodeQV2;
 class CKySurfaceQV2ChanStrip;
 class CKySurfaceQV2System;
 class CKySurfaceQV2EditControl;
+class CKySurfaceQV2Transport;
+class CKySurfaceQV2Marker;
 
 // Processor kinds (the processor's attribute 17) and the sections bound to them.
 enum class CSectionKind : int32_t {
@@ -59,6 +61,11 @@ public:
     virtual CKySurfaceQV2System* SystemSection() { return nullptr; }
     // An edit-controller section; null for another section.
     virtual CKySurfaceQV2EditControl* EditSection() { return nullptr; }
+    // The transport and marker sections; null for another section.
+    virtual CKySurfaceQV2Transport* TransportSection() { return nullptr; }
+    virtual CKySurfaceQV2Marker* MarkerSection() { return nullptr; }
+    // Sends the section's key LEDs to the units again (node activation).
+    virtual void RefreshKeyLeds() {}
 };
 
 // What a maker is asked for: the section's name, kind and surface group, and
@@ -79,6 +86,6 @@ struct CSectionRequest {
 using CSectionMaker = std::function<std::unique_ptr<CNodeSection>(CKyNodeQV2& node, const CSectionRequest& request)>;
 using CSectionMakers = std::map<CSectionKind, CSectionMaker>;
 
-// The makers of the sections that exist: the fader channel strip, the
-// system section and the two edit-controller sections.
+// The makers of the sections that exist: the fader channel strip, the system,
+// transport and marker sections and the two edit-controller sections.
 CSectionMakers StandardSectionMakers();
