@@ -110,6 +110,7 @@ CKyNodeQV2::CKyNodeQV2(CKyNodeManager& manager, std::unique_ptr<CAppNodeLink> li
     }
     for (auto& [key, entry] : sections_)
         RegisterSurface(&entry.section->Surface());
+    RebuildSmartKeyAreas();
     banking_->ResetBanking(false);
     FollowUnitList();
 }
@@ -122,6 +123,7 @@ CKyNodeQV2::~CKyNodeQV2()
     calls_->CancelAll();
     if (link_ != nullptr && !unregistered_.load())
         link_->UnassignFromNode(GetName());
+    DropSmartKeyAreas();
     UnregisterAllSurfaces();
     if (Razev* razev = Razev::GetInstance())
         razev->UnregisterNode(this);
@@ -210,6 +212,7 @@ void CKyNodeQV2::CompleteAttach(int32_t /*showProgress*/)
     banking_->ResetBanking(false);
     if (status == 0)
         attached_ = true;
+    RebindSmartKeyAreas();
     FinishAttach();
 }
 
@@ -365,6 +368,7 @@ void CKyNodeQV2::Activate()
         }
     }
     ActivateStrips();
+    EnableSmartKeyAreas(true, false);
     if (CKySurfaceQV2System* system = SystemSection())
         system->Activate();
 }
@@ -414,6 +418,7 @@ void CKyNodeQV2::Deactivate(bool force)
         }
     }
     DeactivateStrips(force);
+    EnableSmartKeyAreas(false, force);
 }
 
 void CKyNodeQV2::DeactivateStrips(bool force)

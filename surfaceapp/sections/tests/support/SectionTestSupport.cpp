@@ -104,6 +104,18 @@ void FakeSectionNode::PostMeterLevel(int32_t strip, int32_t meter, int32_t level
     meters_.push_back({strip, meter, level, 0});
 }
 
+void FakeSectionNode::SetTransportKeyColor(int32_t sectionIndex, int32_t position, uint32_t colour)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    keyColours_.push_back({sectionIndex, position, colour});
+}
+
+std::vector<FakeSectionNode::KeyColour> FakeSectionNode::TransportKeyColours()
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    return keyColours_;
+}
+
 std::vector<StripEvent> FakeSectionNode::MeterLevels()
 {
     std::lock_guard<std::mutex> hold(mutex_);

@@ -114,6 +114,20 @@ public:
     // Kept as a strip event (strip, meter, level, 0).
     void PostMeterLevel(int32_t strip, int32_t meter, int32_t level) override;
 
+    // The switch hierarchy the test gives (not owned), whether the node
+    // serves the surface sections, and the transport key colours shown.
+    CHierarchyNode* GetSwitchHierarchy() override { return hierarchy_.load(); }
+    bool ServesSurfaceSection(int32_t) override { return servesSections_.load(); }
+    void SetTransportKeyColor(int32_t sectionIndex, int32_t position, uint32_t colour) override;
+    void SetSwitchHierarchy(CHierarchyNode* root) { hierarchy_.store(root); }
+    void SetServesSections(bool serves) { servesSections_.store(serves); }
+    struct KeyColour {
+        int32_t section, position;
+        uint32_t colour;
+        bool operator==(const KeyColour&) const = default;
+    };
+    std::vector<KeyColour> TransportKeyColours();
+
     void SetFrozen(bool frozen) { frozen_.store(frozen); }
     uint32_t ResyncFlags() const { return resyncFlags_.load(); }
     int Registrations();
@@ -137,6 +151,9 @@ private:
     std::vector<StripEvent> meters_;
     std::vector<tString> stale_;
     std::atomic<const KySurface*> attention_{nullptr};
+    std::atomic<CHierarchyNode*> hierarchy_{nullptr};
+    std::atomic<bool> servesSections_{true};
+    std::vector<KeyColour> keyColours_;
     KnobSetNode knobSetNode_;
     std::vector<CStripContext*> contexts_;
     std::vector<std::array<int32_t, 7>> knobCellUpdates_;
