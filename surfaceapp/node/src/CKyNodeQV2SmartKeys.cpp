@@ -39,7 +39,8 @@ void CKyNodeQV2::RebuildSmartKeyAreas()
         const int32_t index = section->GetRegistrationIndex();
         if (index < 0)
             continue;
-        auto area = std::make_shared<CKySurfaceQV2SmartKeyArea>(section->GetName(), this, index, section->GetKeyCount());
+        auto area =
+            std::make_shared<CKySurfaceQV2SmartKeyArea>(section->GetName(), this, index, section->GetKeyCount());
         area->BeforeRegister();
         RegisterSurface(area.get());
         if (smartKeyAreas_.size() <= size_t(index))

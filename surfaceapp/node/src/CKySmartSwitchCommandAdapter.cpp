@@ -51,8 +51,7 @@ uint32_t CKySmartSwitchCommandAdapter::Bind(CQVSurfaceControl* control, const st
     return switchIndex_ != -1 ? 0 : kBindFailed;
 }
 
-uint32_t CKySmartSwitchCommandAdapter::Unbind(CQVSurfaceControl* control, const std::u16string& /*path*/,
-                                              int32_t layer)
+uint32_t CKySmartSwitchCommandAdapter::Unbind(CQVSurfaceControl* control, const std::u16string& /*path*/, int32_t layer)
 {
     KyScopedLock held(KyGlobalAppLock());
     CKyNodeQV2* node = nullptr;

@@ -90,8 +90,8 @@ tString Decimal(int32_t value)
 
 }  // namespace
 
-CKySurfaceQV2SmartKeyArea::CKySurfaceQV2SmartKeyArea(const std::string& name, CSectionNode* node,
-                                                     int32_t sectionIndex, int32_t switchesPerLayer)
+CKySurfaceQV2SmartKeyArea::CKySurfaceQV2SmartKeyArea(const std::string& name, CSectionNode* node, int32_t sectionIndex,
+                                                     int32_t switchesPerLayer)
     : CKySurfaceBase(name, node), switchesPerLayer_(switchesPerLayer), sectionIndex_(sectionIndex)
 {
     CQV2Surface* root = CQV2Surface::Current();

@@ -39,8 +39,8 @@ public:
     }
 
 private:
-    static constexpr const char* kNames[kKeysPerLayer] = {"SoftKey1", "SoftKey2", "SoftKey3",  "SoftKey4",
-                                                          "SoftKey5", "SoftKey6", "SoftKey7",  "SoftKey8",
+    static constexpr const char* kNames[kKeysPerLayer] = {"SoftKey1", "SoftKey2",  "SoftKey3",  "SoftKey4",
+                                                          "SoftKey5", "SoftKey6",  "SoftKey7",  "SoftKey8",
                                                           "SoftKey9", "SoftKey10", "SoftKey11", "SoftKey12"};
 };
 
