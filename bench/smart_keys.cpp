@@ -104,7 +104,8 @@ void RebindSmartSwitches(benchmark::State& state)
         for (int k = 0; k < kBoundKeys; ++k) {
             // Spread over the hierarchy, the later keys on its last switches.
             const int at = k * (kProcessors * kSwitchesEach / kBoundKeys) + kSwitchesEach / 2;
-            bound += area.BindSmartSwitch(section->GetKey(k), SwitchPath(at / kSwitchesEach, at % kSwitchesEach), 0) >= 0;
+            bound +=
+                area.BindSmartSwitch(section->GetKey(k), SwitchPath(at / kSwitchesEach, at % kSwitchesEach), 0) >= 0;
         }
         if (bound != kBoundKeys)
             state.SkipWithError("not every key was bound");

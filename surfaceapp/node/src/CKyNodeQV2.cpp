@@ -37,6 +37,7 @@ constexpr uint32_t kStripLabelAttribute = 44;
 constexpr uint32_t kStripOrderAttribute = 47;
 constexpr uint32_t kEditSideAttribute = 55;
 constexpr uint32_t kHiddenAttribute = 76;
+constexpr uint32_t kSoftKeysAttribute = 48;
 // Surface attribute "Surface Is Visible", written with notification mode 2.
 constexpr uint32_t kVisibleAttribute = 11;
 constexpr uint32_t kNotifyMode = 2;
@@ -121,6 +122,8 @@ CKyNodeQV2::~CKyNodeQV2()
     listChanged_.reset();
     bankingChanged_.reset();
     calls_->CancelAll();
+    switchProcessors_.clear();
+    switchRoot_->Clear();
     if (link_ != nullptr && !unregistered_.load())
         link_->UnassignFromNode(GetName());
     DropSmartKeyAreas();
@@ -202,6 +205,9 @@ void CKyNodeQV2::CompleteAttach(int32_t /*showProgress*/)
         UnregisterSurface(&strip->section->Surface());
     visibleStrips_.clear();
     strips_.clear();
+    switchRoot_->Clear();
+    switchProcessors_.clear();
+    switchProcessorNames_.clear();
     const tERR status = AttachToProcessors();
     if (status == 0) {
         KyRelationshipManager* relationships = nullptr;
@@ -226,6 +232,8 @@ tERR CKyNodeQV2::AttachToProcessors()
 {
     int32_t count = 0;
     tERR status = link_->GetProcessorCount(count);
+    // The processors that contain soft keys, with their kinds.
+    std::vector<std::pair<CProcessorPtr, int32_t>> softKeyProcessors;
     for (int32_t index = 0; status == 0 && index < count; ++index) {
         CProcessorPtr processor;
         status = link_->GetProcessor(index, processor);
@@ -238,6 +246,9 @@ tERR CKyNodeQV2::AttachToProcessors()
         status = processor->GetAttributeUint32String(kNameAttribute, name, false, false);
         if (status != 0)
             break;
+        int32_t softKeys = 0;
+        if (processor->GetAttributeUint32Int32(kSoftKeysAttribute, softKeys, false, false) == 0 && softKeys != 0)
+            softKeyProcessors.emplace_back(processor, kind);
         const auto sectionKind = static_cast<CSectionKind>(kind);
         if (sectionKind == CSectionKind::ChannelStrip) {
             const auto known = std::find_if(strips_.begin(), strips_.end(),
@@ -274,6 +285,8 @@ tERR CKyNodeQV2::AttachToProcessors()
             }
         }
     }
+    if (status == 0)
+        RebuildSwitchHierarchy(softKeyProcessors);
     if (status != 0) {
         QLS::Log(QLS::kTags<QLS::kError>, "KyNodeQV ERROR %d during AttachToProcessors  %s %S %llu", status,
                  identity_.hostName, identity_.application, static_cast<unsigned long long>(identity_.processId));

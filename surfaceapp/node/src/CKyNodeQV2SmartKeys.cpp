@@ -101,7 +101,7 @@ tERR CKyNodeQV2::FindSectionItem(const tString& path, KyControl*& item)
 
 CHierarchyNode* CKyNodeQV2::GetSwitchHierarchy()
 {
-    return nullptr;
+    return &SwitchHierarchy();
 }
 
 bool CKyNodeQV2::ServesSurfaceSection(int32_t sectionIndex)
