@@ -28,19 +28,28 @@ tString Wide(const std::string& text)
     return tString(text.begin(), text.end());
 }
 
+// prefix and the number in decimal, appended (the compiler's overlap check
+// misreads a literal added to a temporary string).
+std::string Numbered(const char* prefix, int number)
+{
+    std::string text = prefix;
+    text += std::to_string(number);
+    return text;
+}
+
 tString SwitchPath(int processor, int index)
 {
-    return Wide("*/P" + std::to_string(processor) + "/S" + std::to_string(index));
+    return Wide(Numbered("*/P", processor) + Numbered("/S", index));
 }
 
 std::unique_ptr<CHierarchyNode> Hierarchy()
 {
     auto root = std::make_unique<CHierarchyNode>(u"Switches");
     for (int p = 0; p < kProcessors; ++p) {
-        CHierarchyNode* processor = root->AddChild(CHierarchyNode(Wide("P" + std::to_string(p))));
+        CHierarchyNode* processor = root->AddChild(CHierarchyNode(Wide(Numbered("P", p))));
         for (int s = 0; s < kSwitchesEach; ++s) {
-            const std::string name = "S" + std::to_string(s);
-            processor->AddChild(CHierarchyNode(Wide(name), Wide("App/P" + std::to_string(p) + "/" + name), nullptr, 0));
+            const std::string name = Numbered("S", s);
+            processor->AddChild(CHierarchyNode(Wide(name), Wide(Numbered("App/P", p) + "/" + name), nullptr, 0));
         }
     }
     return root;

@@ -34,7 +34,7 @@ protected:
     {
         std::vector<int32_t> indexes;
         for (int i = 0; i < count; ++i) {
-            names_.push_back("Keys " + std::to_string(names_.size()));
+            names_.push_back(std::string("Keys ") + std::to_string(names_.size()));
             auto section =
                 std::make_shared<CQV2SurfaceSectionSoftKey>(names_.back().c_str(), &model_, kKeySectionType, kKeyCount);
             indexes.push_back(model_.AddSection(section, i));

@@ -56,7 +56,7 @@ public:
     {
         std::vector<tSectionKey> table;
         for (int i = 0; i < kKeysPerLayer; ++i) {
-            names_.push_back("SoftKey" + std::to_string(i + 1));
+            names_.push_back(std::string("SoftKey") + std::to_string(i + 1));
             table.push_back({i + 1, nullptr, 0});
         }
         for (int i = 0; i < kKeysPerLayer; ++i)
