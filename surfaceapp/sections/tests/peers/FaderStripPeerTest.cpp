@@ -34,7 +34,6 @@ using SectionTest::StripEvent;
 using SectionTest::WorkerRig;
 
 constexpr std::chrono::seconds kLimit{60};
-constexpr uint32_t kPersistenceIdAttribute = 3;
 constexpr uint32_t kLayoutNameAttribute = 35;
 constexpr int32_t kIntegerTable = 0;
 // The application's ids of its controls (those its callbacks report).
@@ -158,7 +157,7 @@ protected:
         ASSERT_EQ(razev->RegisterNode(&surfaceNode_, u"Deravu"), 0);
         surfaceRegistered_ = true;
 
-        browser_ = FindApplication(Wide("SectionsApp-" + pid));
+        browser_ = SectionTest::FindApplication(Wide("SectionsApp-" + pid), kLimit);
         ASSERT_NE(browser_, nullptr) << "the application node was not found on the network";
         ASSERT_EQ(browser_->AttachToNode(surfaceNode_, "Deravu", "QV"), 0);
         KyProcessorBrowser* processor = nullptr;
@@ -185,29 +184,6 @@ protected:
             razev->UnregisterNode(&application_);
         surfaceNode_.UnregisterAllSurfaces();
         application_.UnregisterAllProcessors();
-    }
-
-    static KyNodeBrowser* FindApplication(const tString& id)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + kLimit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::vector<KyNodeBrowser*> nodes;
-            Razev::GetInstance()->GetRegisteredNodes(nodes);
-            KyNodeBrowser* found = nullptr;
-            for (KyNodeBrowser* node : nodes) {
-                tString persistence;
-                if (found == nullptr && node != nullptr &&
-                    node->GetAttributeUint32String(kPersistenceIdAttribute, persistence, false, false) == 0 &&
-                    persistence == id)
-                    found = node;
-                else
-                    KyBrowser::Destroy(node);
-            }
-            if (found != nullptr)
-                return found;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return nullptr;
     }
 
     KyPrimitiveControl* AppPrimitive(KyControl& control, uint32_t id)

@@ -37,7 +37,6 @@ using SectionTest::FakeSectionNode;
 using SectionTest::WorkerRig;
 
 constexpr std::chrono::seconds kLimit{60};
-constexpr uint32_t kPersistenceIdAttribute = 3;
 constexpr int32_t kIntegerTable = 0;
 constexpr int kKeysPerLayer = 12;
 constexpr uint32_t kSoloId = 1;
@@ -193,7 +192,7 @@ protected:
         ASSERT_EQ(razev->RegisterNode(&surfaceNode_, u"Deravu"), 0);
         surfaceRegistered_ = true;
 
-        browser_ = FindApplication(Wide("SmartKeysApp-" + pid));
+        browser_ = SectionTest::FindApplication(Wide("SmartKeysApp-" + pid), kLimit);
         ASSERT_NE(browser_, nullptr) << "the application node was not found on the network";
         ASSERT_EQ(browser_->AttachToNode(surfaceNode_, "Deravu", "QV"), 0);
         KyProcessorBrowser* processor = nullptr;
@@ -241,29 +240,6 @@ protected:
         surfaceNode_.UnregisterAllSurfaces();
         application_.UnregisterAllProcessors();
         SetCurrentModifierLayer(0);
-    }
-
-    static KyNodeBrowser* FindApplication(const tString& id)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + kLimit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::vector<KyNodeBrowser*> nodes;
-            Razev::GetInstance()->GetRegisteredNodes(nodes);
-            KyNodeBrowser* found = nullptr;
-            for (KyNodeBrowser* node : nodes) {
-                tString persistence;
-                if (found == nullptr && node != nullptr &&
-                    node->GetAttributeUint32String(kPersistenceIdAttribute, persistence, false, false) == 0 &&
-                    persistence == id)
-                    found = node;
-                else
-                    KyBrowser::Destroy(node);
-            }
-            if (found != nullptr)
-                return found;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return nullptr;
     }
 
     bool Assigned(int32_t index)

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <thread>
 #include <utility>
+#include <vector>
 
+#include "client/KyBrowser.h"
 #include "client/RazevManager.h"
 #include "platform/KyEvent.h"
 #include "surfaceapp/runtime/KyAppLock.h"
@@ -36,6 +39,30 @@ const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvi
 int32_t InitializationStatus()
 {
     return g_initializationStatus;
+}
+
+KyNodeBrowser* FindApplication(const tString& id, std::chrono::milliseconds limit)
+{
+    constexpr uint32_t kPersistenceIdAttribute = 3;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::vector<KyNodeBrowser*> nodes;
+        Razev::GetInstance()->GetRegisteredNodes(nodes);
+        KyNodeBrowser* found = nullptr;
+        for (KyNodeBrowser* node : nodes) {
+            tString persistence;
+            if (found == nullptr && node != nullptr &&
+                node->GetAttributeUint32String(kPersistenceIdAttribute, persistence, false, false) == 0 &&
+                persistence == id)
+                found = node;
+            else
+                KyBrowser::Destroy(node);
+        }
+        if (found != nullptr)
+            return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return nullptr;
 }
 
 WorkerRig::WorkerRig()

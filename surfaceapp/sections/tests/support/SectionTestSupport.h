@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "client/KyNode.h"
+#include "client/KyNodeBrowser.h"
 #include "platform/KyEvent.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
 #include "surfaceapp/sections/CSectionNode.h"
@@ -23,6 +24,11 @@ namespace SectionTest {
 
 // The status the library's initialisation answered in this process.
 int32_t InitializationStatus();
+
+// The browser of the registered node whose persistence ID is id, searched
+// until limit; null when none appeared. The caller destroys it
+// (KyBrowser::Destroy).
+KyNodeBrowser* FindApplication(const tString& id, std::chrono::milliseconds limit);
 
 // Work queue 0 on a thread of its own, the global application lock
 // published; undone in the reverse order.
