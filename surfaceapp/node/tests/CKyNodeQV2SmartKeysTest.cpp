@@ -90,11 +90,13 @@ TEST_F(NodeSmartKeysTest, EverySoftKeySectionGetsAnAreaAtItsIndex)
         EXPECT_EQ(node->GetSmartKeyArea(17), nullptr);
         EXPECT_EQ(node->GetSmartKeyArea(-1), nullptr);
 
-        // A rebuild makes new areas.
-        const CKySurfaceQV2SmartKeyArea* before = node->GetSmartKeyArea(indexes[0]);
+        // A rebuild makes new areas, without the old ones' switches.
+        KyControl* item = nullptr;
+        ASSERT_EQ(node->GetSmartKeyArea(indexes[0])->FindControlByPath(u"SoftKey3_1_0", item), 0);
+        ASSERT_EQ(node->GetSmartKeyArea(indexes[0])->EntryCount(), 3);
         node->RebuildSmartKeyAreas();
-        EXPECT_NE(node->GetSmartKeyArea(indexes[0]), nullptr);
-        EXPECT_NE(node->GetSmartKeyArea(indexes[0]), before);
+        ASSERT_NE(node->GetSmartKeyArea(indexes[0]), nullptr);
+        EXPECT_EQ(node->GetSmartKeyArea(indexes[0])->EntryCount(), 0);
     });
 }
 

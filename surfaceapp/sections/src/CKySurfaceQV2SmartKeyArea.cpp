@@ -92,7 +92,10 @@ tString Decimal(int32_t value)
 
 CKySurfaceQV2SmartKeyArea::CKySurfaceQV2SmartKeyArea(const std::string& name, CSectionNode* node, int32_t sectionIndex,
                                                      int32_t switchesPerLayer)
-    : CKySurfaceBase(name, node), switchesPerLayer_(switchesPerLayer), sectionIndex_(sectionIndex)
+    : CKySurfaceBase(name, node),
+      entriesLock_("Smart-key entries " + name),
+      switchesPerLayer_(switchesPerLayer),
+      sectionIndex_(sectionIndex)
 {
     CQV2Surface* root = CQV2Surface::Current();
     const auto section = root != nullptr ? root->GetSection(sectionIndex) : nullptr;
@@ -101,7 +104,7 @@ CKySurfaceQV2SmartKeyArea::CKySurfaceQV2SmartKeyArea(const std::string& name, CS
     layerStride_ = section->GetHighestLayer();
     transportGroup_ = section->GetSurfaceGroup() == kTransportGroup;
     sectionKind_ = section->GetSectionType();
-    KyScopedLock held(lock_);
+    KyScopedLock held(entriesLock_);
     entries_.reserve(20);
 }
 
@@ -110,7 +113,7 @@ CKySurfaceQV2SmartKeyArea::~CKySurfaceQV2SmartKeyArea()
     CancelPosted();
     std::vector<CSmartSwitchInfo> entries;
     {
-        KyScopedLock held(lock_);
+        KyScopedLock held(entriesLock_);
         entries.swap(entries_);
     }
     for (CSmartSwitchInfo& entry : entries) {
@@ -127,7 +130,7 @@ tERR CKySurfaceQV2SmartKeyArea::FindControlByPath(const tString& path, KyControl
     if (!found)
         return kUnreadablePath;
     const auto index = size_t(*found);
-    KyScopedLock held(lock_);
+    KyScopedLock held(entriesLock_);
     while (entries_.size() <= index) {
         CSmartSwitchInfo entry;
         entry.areaSwitch = std::make_unique<KyControlSwitch>();
@@ -202,7 +205,7 @@ int32_t CKySurfaceQV2SmartKeyArea::BindSmartSwitch(CQVSurfaceControl* control, c
     uint32_t id = 0;
     if (item->GetId(id) != 0)
         return -1;
-    KyScopedLock held(lock_);
+    KyScopedLock held(entriesLock_);
     const auto index = int32_t(id);
     if (!IsEntry(index))
         return -1;
@@ -219,7 +222,7 @@ int32_t CKySurfaceQV2SmartKeyArea::BindSmartSwitch(CQVSurfaceControl* control, c
 
 void CKySurfaceQV2SmartKeyArea::ResolveSmartSwitch(int32_t index)
 {
-    KyScopedLock held(lock_);
+    KyScopedLock held(entriesLock_);
     if (IsEntry(index))
         ResolveLocked(index);
 }
@@ -246,7 +249,7 @@ void CKySurfaceQV2SmartKeyArea::ResolveLocked(int32_t index)
 int32_t CKySurfaceQV2SmartKeyArea::UnbindSmartSwitch(CQVSurfaceControl* control, int32_t layer)
 {
     CQVSurfaceControlSmartSwitch* key = AsSmartSwitch(control);
-    KyScopedLock held(lock_);
+    KyScopedLock held(entriesLock_);
     for (CSmartSwitchInfo& entry : entries_) {
         if (entry.smartSwitch != key || entry.layer != layer || !entry.bound)
             continue;
@@ -268,7 +271,7 @@ bool CKySurfaceQV2SmartKeyArea::PressSmartSwitch(int32_t index, bool pressed)
 {
     KyPrimitiveControl* primitive = nullptr;
     {
-        KyScopedLock held(lock_);
+        KyScopedLock held(entriesLock_);
         if (!IsEntry(index) || !entries_[size_t(index)].assigned)
             return false;
         primitive = entries_[size_t(index)].switchPrimitive;
@@ -279,7 +282,7 @@ bool CKySurfaceQV2SmartKeyArea::PressSmartSwitch(int32_t index, bool pressed)
 
 bool CKySurfaceQV2SmartKeyArea::GetSmartSwitchLed(int32_t index)
 {
-    KyScopedLock held(lock_);
+    KyScopedLock held(entriesLock_);
     if (!IsEntry(index) || !entries_[size_t(index)].assigned)
         return false;
     KyPrimitiveControl* led = entries_[size_t(index)].ledPrimitive;
@@ -289,17 +292,29 @@ bool CKySurfaceQV2SmartKeyArea::GetSmartSwitchLed(int32_t index)
 
 void CKySurfaceQV2SmartKeyArea::UpdateSmartSwitch(int32_t index, uint32_t flags)
 {
-    KyScopedLock held(lock_);
     if (OffWorker()) {
-        PostSectionCall([this, index, flags] { UpdateSmartSwitch(index, flags); });
+        Post([this, index, flags] { UpdateSmartSwitch(index, flags); });
         return;
     }
+    KyScopedLock held(entriesLock_);
     UpdateLocked(index, flags);
+}
+
+bool CKySurfaceQV2SmartKeyArea::IsLive()
+{
+    KyScopedLock held(lock_);
+    return enabled_ && !frozen_;
+}
+
+void CKySurfaceQV2SmartKeyArea::Post(std::function<void()> call)
+{
+    KyScopedLock held(lock_);
+    PostSectionCall(std::move(call));
 }
 
 void CKySurfaceQV2SmartKeyArea::UpdateLocked(int32_t index, uint32_t /*flags*/)
 {
-    if (!enabled_ || frozen_ || !NodeServesArea() || !IsEntry(index))
+    if (!IsLive() || !NodeServesArea() || !IsEntry(index))
         return;
     CSmartSwitchInfo& entry = entries_[size_t(index)];
     CQVSurfaceControlSmartSwitch* key = entry.smartSwitch;
@@ -331,7 +346,7 @@ uint32_t CKySurfaceQV2SmartKeyArea::ColourOfLabel(const CQV_LCDLabel& label)
 
 void CKySurfaceQV2SmartKeyArea::UpdateSmartSwitchColor(const CQV_LCDLabel& label, int32_t index)
 {
-    KyScopedLock held(lock_);
+    KyScopedLock held(entriesLock_);
     if (!IsEntry(index))
         return;
     CSmartSwitchInfo& entry = entries_[size_t(index)];
@@ -388,7 +403,7 @@ void CKySurfaceQV2SmartKeyArea::SetSwitchName(int32_t index, const tString& text
     KyScopedLock app(KyGlobalAppLock());
     if (!NodeServesArea())
         return;
-    KyScopedLock held(lock_);
+    KyScopedLock held(entriesLock_);
     if (!IsEntry(index) || !entries_[size_t(index)].assigned)
         return;
     if (CHierarchyNode* found = FindSwitch(entries_[size_t(index)].path)) {
@@ -399,14 +414,14 @@ void CKySurfaceQV2SmartKeyArea::SetSwitchName(int32_t index, const tString& text
 
 void CKySurfaceQV2SmartKeyArea::SwitchUnassigned(int32_t index)
 {
-    KyScopedLock held(lock_);
+    KyScopedLock held(entriesLock_);
     if (!IsEntry(index))
         return;
     CSmartSwitchInfo& entry = entries_[size_t(index)];
     if (entry.assigned)
         Unassign(entry);
     CSectionNode* node = GetNode();
-    if (node == nullptr || node->IsNodeFrozen() || !enabled_ || entry.smartSwitch == nullptr)
+    if (node == nullptr || node->IsNodeFrozen() || !IsEnabled() || entry.smartSwitch == nullptr)
         return;
     if (IsCurrentLayer(entry)) {
         entry.smartSwitch->ClearLabel(false);
@@ -417,9 +432,9 @@ void CKySurfaceQV2SmartKeyArea::SwitchUnassigned(int32_t index)
 
 void CKySurfaceQV2SmartKeyArea::Refresh()
 {
-    KyScopedLock held(lock_);
-    if (!enabled_ || frozen_)
+    if (!IsLive())
         return;
+    KyScopedLock held(entriesLock_);
     for (size_t i = 0; i < entries_.size(); ++i) {
         CSmartSwitchInfo& entry = entries_[i];
         if (entry.smartSwitch == nullptr)
@@ -436,7 +451,7 @@ void CKySurfaceQV2SmartKeyArea::Refresh()
 
 void CKySurfaceQV2SmartKeyArea::RebindSmartSwitches()
 {
-    KyScopedLock held(lock_);
+    KyScopedLock held(entriesLock_);
     for (size_t i = 0; i < entries_.size(); ++i) {
         CSmartSwitchInfo& entry = entries_[i];
         if (entry.smartSwitch == nullptr || !entry.bound)
@@ -444,7 +459,7 @@ void CKySurfaceQV2SmartKeyArea::RebindSmartSwitches()
         CHierarchyNode* found = FindSwitch(entry.path);
         if (found == nullptr && entry.assigned) {
             Unassign(entry);
-            if (enabled_ && IsCurrentLayer(entry))
+            if (IsEnabled() && IsCurrentLayer(entry))
                 entry.smartSwitch->ClearLabel(false);
         } else if (found != nullptr && !entry.assigned) {
             ResolveLocked(int32_t(i));
@@ -454,7 +469,7 @@ void CKySurfaceQV2SmartKeyArea::RebindSmartSwitches()
 
 void CKySurfaceQV2SmartKeyArea::BeforeUnregister()
 {
-    KyScopedLock held(lock_);
+    KyScopedLock held(entriesLock_);
     for (CSmartSwitchInfo& entry : entries_)
         entry.smartSwitch = nullptr;
 }
@@ -468,11 +483,11 @@ void CKySurfaceQV2SmartKeyArea::SetEnabled(bool enable)
 
 void CKySurfaceQV2SmartKeyArea::ResetTransportKeys()
 {
-    KyScopedLock held(lock_);
     if (OffWorker()) {
-        PostSectionCall([this] { ResetTransportKeys(); });
+        Post([this] { ResetTransportKeys(); });
         return;
     }
+    KyScopedLock held(entriesLock_);
     for (const CSmartSwitchInfo& entry : entries_) {
         if (entry.smartSwitch != nullptr)
             ResetTransportKeyColor(entry);
@@ -489,7 +504,7 @@ void CKySurfaceQV2SmartKeyArea::ResetTransportKeyColor(const CSmartSwitchInfo& e
 
 bool CKySurfaceQV2SmartKeyArea::GetEntry(int32_t index, CSmartSwitchInfo& out)
 {
-    KyScopedLock held(lock_);
+    KyScopedLock held(entriesLock_);
     if (!IsEntry(index))
         return false;
     const CSmartSwitchInfo& entry = entries_[size_t(index)];
@@ -508,6 +523,6 @@ bool CKySurfaceQV2SmartKeyArea::GetEntry(int32_t index, CSmartSwitchInfo& out)
 
 int32_t CKySurfaceQV2SmartKeyArea::EntryCount()
 {
-    KyScopedLock held(lock_);
+    KyScopedLock held(entriesLock_);
     return int32_t(entries_.size());
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,18 +123,24 @@ public:
     bool IsTransportGroup() const { return transportGroup_; }
 
 private:
-    bool IsEntry(int32_t index) KY_REQUIRES(lock_);
+    // Enabled and not frozen; takes the section lock for the read.
+    bool IsLive();
+    // Posts call through the section's queue helper; takes the section lock.
+    void Post(std::function<void()> call);
+    bool IsEntry(int32_t index) KY_REQUIRES(entriesLock_);
     bool IsCurrentLayer(const CSmartSwitchInfo& entry) const;
     // The node serves the area's section and is not closing.
     bool NodeServesArea();
     CHierarchyNode* FindSwitch(const tString& path);
-    void ResolveLocked(int32_t index) KY_REQUIRES(lock_);
-    void UpdateLocked(int32_t index, uint32_t flags) KY_REQUIRES(lock_);
-    void UpdateSmartSwitchLabel(CSmartSwitchInfo& entry, CQV_LCDLabel& label) KY_REQUIRES(lock_);
-    void ResetTransportKeyColor(const CSmartSwitchInfo& entry) KY_REQUIRES(lock_);
-    void Unassign(CSmartSwitchInfo& entry) KY_REQUIRES(lock_);
+    void ResolveLocked(int32_t index) KY_REQUIRES(entriesLock_);
+    void UpdateLocked(int32_t index, uint32_t flags) KY_REQUIRES(entriesLock_);
+    void ResetTransportKeyColor(const CSmartSwitchInfo& entry) KY_REQUIRES(entriesLock_);
+    void Unassign(CSmartSwitchInfo& entry) KY_REQUIRES(entriesLock_);
 
-    std::vector<CSmartSwitchInfo> entries_ KY_GUARDED_BY(lock_);
+    // Held over the library calls on the area's switches, so taken before
+    // the section lock (which library callbacks take) and never by them.
+    KyLock entriesLock_;
+    std::vector<CSmartSwitchInfo> entries_ KY_GUARDED_BY(entriesLock_);
     const int32_t switchesPerLayer_;
     const int32_t sectionIndex_;
     int32_t layerStride_ = 0;
