@@ -27,6 +27,10 @@ constexpr tEVT kUnassigned = tEVT(8);
 constexpr tEVT kResyncNeeded = tEVT(11);
 constexpr tEVT kUnregistered = tEVT(13);
 constexpr tEVT kProcessorUnregistered = tEVT(14);
+// A soft-key processor of the application changed (its Simple Persistence
+// ID): its part of the switch hierarchy is rebuilt.
+constexpr tEVT kSoftKeyProcessorChanged = tEVT(51);
+constexpr uint32_t kSoftKeyProcessorType = 3;
 // Node command 2 around a batch of changes of the node's strips.
 constexpr uint32_t kChangesCommand = 2;
 
@@ -460,6 +464,12 @@ void CKyNodeQV2::OnCallback(tEVT event, void* first, void* second, void* third, 
         OnThawed();
     } else if (event == kResyncNeeded || event == kProcessorUnregistered) {
         AddResyncFlags(kResyncWalk);
+    } else if (event == kSoftKeyProcessorChanged) {
+        // The text lives for the callback only: the copy goes to the worker.
+        if (first != nullptr) {
+            const tString id = *static_cast<const tString*>(first);
+            calls_->Post([id](CKyNodeQV2& node) { node.RefreshSoftKeyProcessor(kSoftKeyProcessorType, id); });
+        }
     } else if (event == kUnassigned) {
         LogIdentity("KyNodeQV2: Node UNASSIGNED   %s %S %llu");
         unregistered_.store(true);

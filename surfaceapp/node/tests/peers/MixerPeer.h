@@ -111,4 +111,26 @@ inline KyNodeBrowser* FindApplication(const std::string& persistenceId)
     return found;
 }
 
+// Assigns P's node (found by its persistence ID) as `identity` and waits
+// until the manager's focused node is attached; null when it never was.
+inline CKyNodeQV2* AttachApplication(ManagerFixture& manager, const std::string& persistenceId,
+                                     const CAppInfo& identity)
+{
+    KyNodeBrowser* application = FindApplication(persistenceId);
+    if (application == nullptr)
+        return nullptr;
+    manager.OnWorker([&] { manager.Manager().AssignNode(MakeBrowserLink(application), identity, 0); });
+    CKyNodeQV2* node = nullptr;
+    WaitUntil(
+        [&] {
+            manager.OnWorker([&] {
+                CKyNodeQV2* focused = manager.Manager().GetFocusedNode();
+                node = focused != nullptr && focused->IsAttached() ? focused : nullptr;
+            });
+            return node != nullptr;
+        },
+        std::chrono::milliseconds(kLineMs));
+    return node;
+}
+
 }  // namespace NodeTest

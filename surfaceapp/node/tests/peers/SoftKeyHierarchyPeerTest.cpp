@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -98,22 +99,20 @@ protected:
     // Assigns P's node as application `name` and waits until it is attached.
     CKyNodeQV2* Attach(const std::u16string& name)
     {
-        KyNodeBrowser* application = FindApplication(persistenceId_);
-        if (application == nullptr)
-            return nullptr;
-        const CAppInfo identity = App("localhost", name, uint64_t(p_->Pid()));
-        manager_.OnWorker([&] { manager_.Manager().AssignNode(MakeBrowserLink(application), identity, 0); });
-        CKyNodeQV2* node = nullptr;
-        WaitUntil(
+        return AttachApplication(manager_, persistenceId_, App("localhost", name, uint64_t(p_->Pid())));
+    }
+    // Runs `rebuild` on the worker until `done` holds there; false at the
+    // deadline (P's change reaches the browsers a little later).
+    bool RebuildUntil(const std::function<void()>& rebuild, const std::function<bool()>& done)
+    {
+        return WaitUntil(
             [&] {
-                manager_.OnWorker([&] {
-                    CKyNodeQV2* focused = manager_.Manager().GetFocusedNode();
-                    node = focused != nullptr && focused->IsAttached() ? focused : nullptr;
-                });
-                return node != nullptr;
+                bool finished = false;
+                rebuild();
+                manager_.OnWorker([&] { finished = done(); });
+                return finished;
             },
             std::chrono::milliseconds(kLineMs));
-        return node;
     }
     std::vector<std::string> Tree(CKyNodeQV2& node)
     {
@@ -307,42 +306,31 @@ TEST_F(SoftKeyHierarchyPeerTest, RebuildFollowsTheControlsAndRemovesAnEmptiedPro
     ASSERT_NE(p_->Command("removecontrol softkeys 2").find("\"status\":0"), std::string::npos);
     ASSERT_NE(p_->Command("removecontrol deepkeys 1").find("\"status\":0"), std::string::npos);
 
-    // Another type, or another ID, rebuilds nothing.
+    // The application's notice that its soft-key processor changed, as the
+    // library hands it to the node on its own thread.
+    const size_t events = log_.Count(CKyNodeManager::kSoftKeysChanged);
+    EXPECT_TRUE(RebuildUntil(
+        [&] {
+            const tString changed = u"softkeys";
+            int32_t result = 0;
+            node->OnCallback(tEVT(51), const_cast<tString*>(&changed), nullptr, nullptr, result);
+        },
+        [&] { return node->SwitchHierarchy().FindByPath(u"*/softkeys/Play") == nullptr; }))
+        << "P's removed switch stayed";
+    EXPECT_GT(log_.Count(CKyNodeManager::kSoftKeysChanged), events);
+    // Another type, or an ID of another processor, rebuilds nothing: the
+    // emptied processor stays until its own type is rebuilt.
     manager_.OnWorker([&] {
         node->RefreshSoftKeyProcessor(3, tString(u"deepkeys"));
         node->RefreshSoftKeyProcessor(5);
-        EXPECT_NE(node->SwitchHierarchy().FindByPath(u"*/softkeys/Play"), nullptr);
-    });
-    const size_t events = log_.Count(CKyNodeManager::kSoftKeysChanged);
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            bool gone = false;
-            manager_.OnWorker([&] {
-                node->RefreshSoftKeyProcessor(3, tString(u"softkeys"));
-                gone = node->SwitchHierarchy().FindByPath(u"*/softkeys/Play") == nullptr;
-            });
-            return gone;
-        },
-        std::chrono::milliseconds(kLineMs)))
-        << "P's removed switch stayed";
-    EXPECT_GT(log_.Count(CKyNodeManager::kSoftKeysChanged), events);
-    manager_.OnWorker([&] {
         CHierarchyNode& root = node->SwitchHierarchy();
         EXPECT_NE(root.FindByPath(u"*/softkeys/Banks/Inner/Deep"), nullptr);
         EXPECT_NE(root.FindChildByName(u"Deep Keys"), nullptr);
     });
 
     // The processor whose only control went leaves the tree.
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            bool gone = false;
-            manager_.OnWorker([&] {
-                node->RefreshSoftKeyProcessor(8);
-                gone = node->SwitchHierarchy().FindChildByName(u"Deep Keys") == nullptr;
-            });
-            return gone;
-        },
-        std::chrono::milliseconds(kLineMs)))
+    EXPECT_TRUE(RebuildUntil([&] { manager_.OnWorker([&] { node->RefreshSoftKeyProcessor(8); }); },
+                             [&] { return node->SwitchHierarchy().FindChildByName(u"Deep Keys") == nullptr; }))
         << "the emptied processor stayed";
     manager_.OnWorker([&] {
         EXPECT_EQ(node->SwitchHierarchy().GetChildCount(), 1u);

@@ -109,22 +109,7 @@ protected:
     // Assigns P's node and waits until the node is attached.
     CKyNodeQV2* Attach()
     {
-        KyNodeBrowser* application = FindApplication(persistenceId_);
-        if (application == nullptr)
-            return nullptr;
-        const CAppInfo identity = App("localhost", u"System Switches", uint64_t(p_->Pid()));
-        manager_.OnWorker([&] { manager_.Manager().AssignNode(MakeBrowserLink(application), identity, 0); });
-        CKyNodeQV2* node = nullptr;
-        WaitUntil(
-            [&] {
-                manager_.OnWorker([&] {
-                    CKyNodeQV2* focused = manager_.Manager().GetFocusedNode();
-                    node = focused != nullptr && focused->IsAttached() ? focused : nullptr;
-                });
-                return node != nullptr;
-            },
-            std::chrono::milliseconds(kLineMs));
-        return node;
+        return AttachApplication(manager_, persistenceId_, App("localhost", u"System Switches", uint64_t(p_->Pid())));
     }
 
     TempFolder home_;
