@@ -45,20 +45,8 @@ protected:
         units_->AddUnit(2, 8, 8);
         manager_.OnWorker([&] { manager_.Manager().SetUnits(units_); });
 
-        KyNodeBrowser* application = FindApplication(persistenceId_);
-        ASSERT_NE(application, nullptr) << "P's node was not found";
-        const CAppInfo identity = App("localhost", u"Soft Keys", uint64_t(p_->Pid()));
-        manager_.OnWorker([&] { manager_.Manager().AssignNode(MakeBrowserLink(application), identity, 0); });
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                manager_.OnWorker([&] {
-                    CKyNodeQV2* focused = manager_.Manager().GetFocusedNode();
-                    node_ = focused != nullptr && focused->IsAttached() ? focused : nullptr;
-                });
-                return node_ != nullptr;
-            },
-            std::chrono::milliseconds(kLineMs)))
-            << "P's node was not attached";
+        node_ = AttachApplication(manager_, persistenceId_, App("localhost", u"Soft Keys", uint64_t(p_->Pid())));
+        ASSERT_NE(node_, nullptr) << "P's node was not attached";
         manager_.OnWorker([&] { node_->Activate(); });
     }
     void TearDown() override
