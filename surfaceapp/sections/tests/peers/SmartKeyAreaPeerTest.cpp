@@ -27,6 +27,7 @@
 #include "client/RazevManager.h"
 #include "surfaceapp/controls/CModifierLayer.h"
 #include "surfaceapp/model/CQV2Surface.h"
+#include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/sections/CHierarchyNode.h"
 #include "surfaceapp/sections/CKySurfaceQV2SmartKeyArea.h"
 #include "surfaceapp/sections/tests/support/SectionTestSupport.h"
@@ -332,6 +333,29 @@ TEST_F(SmartKeyAreaPeerTest, ARebindFollowsTheHierarchy)
     area_->RebindSmartSwitches();
     EXPECT_TRUE(Assigned(0));
     EXPECT_FALSE(Assigned(1));
+}
+
+TEST_F(SmartKeyAreaPeerTest, TheApplicationsNewNameOfASwitchBecomesItsHierarchyName)
+{
+    ASSERT_EQ(area_->BindSmartSwitch(Key(0), u"*/Mix/Solo", 0), 0);
+    ASSERT_TRUE(Assigned(0));
+    // Attribute 5, "Simple User Visible Name", told to the assigned controls.
+    constexpr uint32_t kNotifyControl = 4;
+    ASSERT_EQ(solo_.SetAttributeInt32String(CKySurfaceBase::kAttrSimpleUserVisibleName, u"Solo  Safe", kNotifyControl),
+              0);
+    const auto deadline = std::chrono::steady_clock::now() + kLimit;
+    tString name;
+    while (std::chrono::steady_clock::now() < deadline) {
+        rig_.Flush();
+        {
+            KyScopedLock held(KyGlobalAppLock());
+            name = root_.FindByPath(u"*/Mix/Solo")->GetName();
+        }
+        if (name != u"Solo")
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(name, u"Solo\r\nSafe");
 }
 
 }  // namespace
