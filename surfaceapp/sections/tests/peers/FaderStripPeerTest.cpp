@@ -149,22 +149,10 @@ protected:
         Publish(switch_, 0, GetParam().switchStates);
         Publish(automation_, 0, kAutomationModes);
         Publish(automationSwitch_, 0, kAutomationModes);
-        ASSERT_EQ(application_.SetPersistenceID(Wide("SectionsApp-" + pid)), 0);
-        ASSERT_EQ(application_.RegisterProcessor(&processor_), 0);
-        ASSERT_EQ(razev->RegisterNode(&application_, u"SectionsApplication"), 0);
-        applicationRegistered_ = true;
-        ASSERT_EQ(surfaceNode_.SetPersistenceID(Wide("SectionsSurface-" + pid)), 0);
-        ASSERT_EQ(razev->RegisterNode(&surfaceNode_, u"Deravu"), 0);
-        surfaceRegistered_ = true;
-
-        browser_ = SectionTest::FindApplication(Wide("SectionsApp-" + pid), kLimit);
-        ASSERT_NE(browser_, nullptr) << "the application node was not found on the network";
-        ASSERT_EQ(browser_->AttachToNode(surfaceNode_, "Deravu", "QV"), 0);
-        KyProcessorBrowser* processor = nullptr;
-        ASSERT_EQ(browser_->GetOneContainedProcessor(0, processor), 0);
-        ASSERT_NE(processor, nullptr);
-        auto shared =
-            std::shared_ptr<KyProcessorBrowser>(processor, [](KyProcessorBrowser* p) { KyBrowser::Destroy(p); });
+        const auto shared = SectionTest::ConnectInProcess(
+            {application_, processor_, surfaceNode_, applicationRegistered_, surfaceRegistered_, browser_}, "Sections",
+            kLimit);
+        ASSERT_NE(shared, nullptr) << "the application node was not found on the network, or not attached";
         strip_ = std::make_unique<CKySurfaceQV2ChanStripFader>(shared, processorId_, &node_, u"Audio");
         EXPECT_EQ(node_.Registrations(), 1);
         strip_->SetEnabled(true);

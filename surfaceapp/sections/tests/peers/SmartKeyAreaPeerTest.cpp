@@ -185,22 +185,10 @@ protected:
             Publish(*control, 0);
             Publish(*control, 1);
         }
-        ASSERT_EQ(application_.SetPersistenceID(Wide("SmartKeysApp-" + pid)), 0);
-        ASSERT_EQ(application_.RegisterProcessor(&processor_), 0);
-        ASSERT_EQ(razev->RegisterNode(&application_, u"SmartKeysApplication"), 0);
-        applicationRegistered_ = true;
-        ASSERT_EQ(surfaceNode_.SetPersistenceID(Wide("SmartKeysSurface-" + pid)), 0);
-        ASSERT_EQ(razev->RegisterNode(&surfaceNode_, u"Deravu"), 0);
-        surfaceRegistered_ = true;
-
-        browser_ = SectionTest::FindApplication(Wide("SmartKeysApp-" + pid), kLimit);
-        ASSERT_NE(browser_, nullptr) << "the application node was not found on the network";
-        ASSERT_EQ(browser_->AttachToNode(surfaceNode_, "Deravu", "QV"), 0);
-        KyProcessorBrowser* processor = nullptr;
-        ASSERT_EQ(browser_->GetOneContainedProcessor(0, processor), 0);
-        ASSERT_NE(processor, nullptr);
-        processorBrowser_ =
-            std::shared_ptr<KyProcessorBrowser>(processor, [](KyProcessorBrowser* p) { KyBrowser::Destroy(p); });
+        processorBrowser_ = SectionTest::ConnectInProcess(
+            {application_, processor_, surfaceNode_, applicationRegistered_, surfaceRegistered_, browser_}, "SmartKeys",
+            kLimit);
+        ASSERT_NE(processorBrowser_, nullptr) << "the application node was not found on the network, or not attached";
         for (const auto& [position, name] : {std::pair{0, u"Solo"}, std::pair{1, u"Mute"}}) {
             KyControlBrowser* control = nullptr;
             ASSERT_EQ(processorBrowser_->GetOneContainedControl(position, control), 0);

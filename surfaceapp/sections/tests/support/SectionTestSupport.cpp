@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 #include <thread>
@@ -63,6 +65,32 @@ KyNodeBrowser* FindApplication(const tString& id, std::chrono::milliseconds limi
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return nullptr;
+}
+
+std::shared_ptr<KyProcessorBrowser> ConnectInProcess(const InProcessPeers& peers, const std::string& prefix,
+                                                     std::chrono::milliseconds limit)
+{
+    Razev* razev = Razev::GetInstance();
+    const std::string pid = std::to_string(::getpid());
+    const std::string applicationId = prefix + "App-" + pid;
+    const std::string surfaceId = prefix + "Surface-" + pid;
+    const tString applicationName(prefix.begin(), prefix.end());
+    if (razev == nullptr ||
+        peers.application.SetPersistenceID(tString(applicationId.begin(), applicationId.end())) != 0 ||
+        peers.application.RegisterProcessor(&peers.processor) != 0 ||
+        razev->RegisterNode(&peers.application, applicationName + u"Application") != 0)
+        return nullptr;
+    peers.applicationRegistered = true;
+    if (peers.surface.SetPersistenceID(tString(surfaceId.begin(), surfaceId.end())) != 0 ||
+        razev->RegisterNode(&peers.surface, u"Deravu") != 0)
+        return nullptr;
+    peers.surfaceRegistered = true;
+    peers.browser = FindApplication(tString(applicationId.begin(), applicationId.end()), limit);
+    KyProcessorBrowser* processor = nullptr;
+    if (peers.browser == nullptr || peers.browser->AttachToNode(peers.surface, "Deravu", "QV") != 0 ||
+        peers.browser->GetOneContainedProcessor(0, processor) != 0 || processor == nullptr)
+        return nullptr;
+    return std::shared_ptr<KyProcessorBrowser>(processor, [](KyProcessorBrowser* p) { KyBrowser::Destroy(p); });
 }
 
 WorkerRig::WorkerRig()

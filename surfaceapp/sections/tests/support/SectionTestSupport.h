@@ -12,10 +12,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "client/KyNode.h"
 #include "client/KyNodeBrowser.h"
+#include "client/KyProcessor.h"
+#include "client/KyProcessorBrowser.h"
 #include "platform/KyEvent.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
 #include "surfaceapp/sections/CSectionNode.h"
@@ -29,6 +32,23 @@ int32_t InitializationStatus();
 // until limit; null when none appeared. The caller destroys it
 // (KyBrowser::Destroy).
 KyNodeBrowser* FindApplication(const tString& id, std::chrono::milliseconds limit);
+
+// An application and the surface program's node in this process, connected:
+// registers `application` with `processor` as "<prefix>App-<pid>" and
+// `surface` as "<prefix>Surface-<pid>" (each flag set once its node is
+// registered), finds the application within limit (its browser goes to
+// `browser`) and attaches `surface` to it. The browser of the application's
+// first processor; null when a step failed.
+struct InProcessPeers {
+    KyNode& application;
+    KyProcessor& processor;
+    KyNode& surface;
+    bool& applicationRegistered;
+    bool& surfaceRegistered;
+    KyNodeBrowser*& browser;
+};
+std::shared_ptr<KyProcessorBrowser> ConnectInProcess(const InProcessPeers& peers, const std::string& prefix,
+                                                     std::chrono::milliseconds limit);
 
 // Work queue 0 on a thread of its own, the global application lock
 // published; undone in the reverse order.
