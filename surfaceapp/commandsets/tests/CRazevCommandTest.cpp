@@ -45,8 +45,7 @@ public:
     }
 
 private:
-    static std::string Describe(const char* what, CQVSurfaceControl* control, const std::u16string& path,
-                                int32_t layer)
+    static std::string Describe(const char* what, CQVSurfaceControl* control, const std::u16string& path, int32_t layer)
     {
         return std::string(what) + (control != nullptr ? " control " : " none ") +
                std::string(path.begin(), path.end()) + " " + std::to_string(layer);
