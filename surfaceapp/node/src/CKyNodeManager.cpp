@@ -5,6 +5,7 @@
 
 #include "platform/KyStringBuilders.h"
 #include "platform/QLSLog.h"
+#include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/runtime/KyAppLock.h"
@@ -97,6 +98,7 @@ void CKyNodeManager::ReattachAllNodes(bool keepAssignment)
     KyScopedLock held(KyGlobalAppLock());
     for (size_t i = 0; i < nodes_.size(); ++i) {
         CKyNodeQV2* node = nodes_[i].node.get();
+        node->RebuildSmartKeyAreas();
         node->AttachToApplication(nodes_[i].identity, 0, keepAssignment ? 3 : 1);
         if (node == focused_)
             node->Activate();
@@ -197,6 +199,22 @@ CKyNodeQV2* CKyNodeManager::GetNodeForSurface(int32_t group)
     if (ValidGroup(group) && groupNodes_[group] != nullptr)
         return groupNodes_[group];
     return focused_;
+}
+
+bool CKyNodeManager::HasNodeForUnit(int32_t sectionIndex)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    CQV2Surface* root = CQV2Surface::Current();
+    const auto section = root != nullptr ? root->GetSection(sectionIndex) : nullptr;
+    return section != nullptr && HasNodeForSurface(section->GetSurfaceGroup());
+}
+
+CKyNodeQV2* CKyNodeManager::GetNodeForUnit(int32_t sectionIndex)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    CQV2Surface* root = CQV2Surface::Current();
+    const auto section = root != nullptr ? root->GetSection(sectionIndex) : nullptr;
+    return GetNodeForSurface(section != nullptr ? section->GetSurfaceGroup() : 0);
 }
 
 CKyNodeQV2* CKyNodeManager::GetFocusedNode()

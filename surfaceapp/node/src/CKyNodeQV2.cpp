@@ -115,6 +115,7 @@ CKyNodeQV2::CKyNodeQV2(CKyNodeManager& manager, std::unique_ptr<CAppNodeLink> li
     }
     for (auto& [key, entry] : sections_)
         RegisterSurface(&entry.section->Surface());
+    RebuildSmartKeyAreas();
     banking_->ResetBanking(false);
     FollowUnitList();
 }
@@ -129,6 +130,7 @@ CKyNodeQV2::~CKyNodeQV2()
     switchRoot_->Clear();
     if (link_ != nullptr && !unregistered_.load())
         link_->UnassignFromNode(GetName());
+    DropSmartKeyAreas();
     UnregisterAllSurfaces();
     if (Razev* razev = Razev::GetInstance())
         razev->UnregisterNode(this);
@@ -220,6 +222,7 @@ void CKyNodeQV2::CompleteAttach(int32_t /*showProgress*/)
     banking_->ResetBanking(false);
     if (status == 0)
         attached_ = true;
+    RebindSmartKeyAreas();
     FinishAttach();
 }
 
@@ -383,6 +386,7 @@ void CKyNodeQV2::Activate()
         }
     }
     ActivateStrips();
+    EnableSmartKeyAreas(true, false);
     if (CKySurfaceQV2System* system = SystemSection())
         system->Activate();
 }
@@ -432,6 +436,7 @@ void CKyNodeQV2::Deactivate(bool force)
         }
     }
     DeactivateStrips(force);
+    EnableSmartKeyAreas(false, force);
 }
 
 void CKyNodeQV2::DeactivateStrips(bool force)

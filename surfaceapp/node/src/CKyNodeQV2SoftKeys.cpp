@@ -99,6 +99,7 @@ tERR CKyNodeQV2::AddSoftKeyProcessor(const CProcessorPtr& processor, uint32_t ki
             Notify(-1, CKyNodeManager::kSoftKeysChanged, 0, 0);
         }
     }
+    RebindSmartKeyAreas();
     if (status == 0 && switchStatus == 0)
         switchProcessors_.push_back(processor);
     return status;
@@ -214,6 +215,7 @@ void CKyNodeQV2::RefreshSoftKeyProcessor(uint32_t type, const std::optional<tStr
         if (listed == 0 && !controls.empty()) {
             for (const auto& [control, controlType] : controls)
                 AddSoftKeySwitch(control, controlType, *child, 0, 0);
+            RebindSmartKeyAreas();
             Notify(-1, CKyNodeManager::kSoftKeysChanged, 0, 0);
         } else {
             switchRoot_->RemoveChild(child);

@@ -34,7 +34,6 @@ using SectionTest::StripEvent;
 using SectionTest::WorkerRig;
 
 constexpr std::chrono::seconds kLimit{60};
-constexpr uint32_t kPersistenceIdAttribute = 3;
 constexpr uint32_t kLayoutNameAttribute = 35;
 constexpr int32_t kIntegerTable = 0;
 // The application's ids of its controls (those its callbacks report).
@@ -150,22 +149,10 @@ protected:
         Publish(switch_, 0, GetParam().switchStates);
         Publish(automation_, 0, kAutomationModes);
         Publish(automationSwitch_, 0, kAutomationModes);
-        ASSERT_EQ(application_.SetPersistenceID(Wide("SectionsApp-" + pid)), 0);
-        ASSERT_EQ(application_.RegisterProcessor(&processor_), 0);
-        ASSERT_EQ(razev->RegisterNode(&application_, u"SectionsApplication"), 0);
-        applicationRegistered_ = true;
-        ASSERT_EQ(surfaceNode_.SetPersistenceID(Wide("SectionsSurface-" + pid)), 0);
-        ASSERT_EQ(razev->RegisterNode(&surfaceNode_, u"Deravu"), 0);
-        surfaceRegistered_ = true;
-
-        browser_ = FindApplication(Wide("SectionsApp-" + pid));
-        ASSERT_NE(browser_, nullptr) << "the application node was not found on the network";
-        ASSERT_EQ(browser_->AttachToNode(surfaceNode_, "Deravu", "QV"), 0);
-        KyProcessorBrowser* processor = nullptr;
-        ASSERT_EQ(browser_->GetOneContainedProcessor(0, processor), 0);
-        ASSERT_NE(processor, nullptr);
-        auto shared =
-            std::shared_ptr<KyProcessorBrowser>(processor, [](KyProcessorBrowser* p) { KyBrowser::Destroy(p); });
+        const auto shared = SectionTest::ConnectInProcess(
+            {application_, processor_, surfaceNode_, applicationRegistered_, surfaceRegistered_, browser_}, "Sections",
+            kLimit);
+        ASSERT_NE(shared, nullptr) << "the application node was not found on the network, or not attached";
         strip_ = std::make_unique<CKySurfaceQV2ChanStripFader>(shared, processorId_, &node_, u"Audio");
         EXPECT_EQ(node_.Registrations(), 1);
         strip_->SetEnabled(true);
@@ -185,29 +172,6 @@ protected:
             razev->UnregisterNode(&application_);
         surfaceNode_.UnregisterAllSurfaces();
         application_.UnregisterAllProcessors();
-    }
-
-    static KyNodeBrowser* FindApplication(const tString& id)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + kLimit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::vector<KyNodeBrowser*> nodes;
-            Razev::GetInstance()->GetRegisteredNodes(nodes);
-            KyNodeBrowser* found = nullptr;
-            for (KyNodeBrowser* node : nodes) {
-                tString persistence;
-                if (found == nullptr && node != nullptr &&
-                    node->GetAttributeUint32String(kPersistenceIdAttribute, persistence, false, false) == 0 &&
-                    persistence == id)
-                    found = node;
-                else
-                    KyBrowser::Destroy(node);
-            }
-            if (found != nullptr)
-                return found;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return nullptr;
     }
 
     KyPrimitiveControl* AppPrimitive(KyControl& control, uint32_t id)

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
+#include <thread>
 #include <utility>
+#include <vector>
 
+#include "client/KyBrowser.h"
 #include "client/RazevManager.h"
 #include "platform/KyEvent.h"
 #include "surfaceapp/runtime/KyAppLock.h"
@@ -36,6 +41,56 @@ const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvi
 int32_t InitializationStatus()
 {
     return g_initializationStatus;
+}
+
+KyNodeBrowser* FindApplication(const tString& id, std::chrono::milliseconds limit)
+{
+    constexpr uint32_t kPersistenceIdAttribute = 3;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::vector<KyNodeBrowser*> nodes;
+        Razev::GetInstance()->GetRegisteredNodes(nodes);
+        KyNodeBrowser* found = nullptr;
+        for (KyNodeBrowser* node : nodes) {
+            tString persistence;
+            if (found == nullptr && node != nullptr &&
+                node->GetAttributeUint32String(kPersistenceIdAttribute, persistence, false, false) == 0 &&
+                persistence == id)
+                found = node;
+            else
+                KyBrowser::Destroy(node);
+        }
+        if (found != nullptr)
+            return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return nullptr;
+}
+
+std::shared_ptr<KyProcessorBrowser> ConnectInProcess(const InProcessPeers& peers, const std::string& prefix,
+                                                     std::chrono::milliseconds limit)
+{
+    Razev* razev = Razev::GetInstance();
+    const std::string pid = std::to_string(::getpid());
+    const std::string applicationId = prefix + "App-" + pid;
+    const std::string surfaceId = prefix + "Surface-" + pid;
+    const tString applicationName(prefix.begin(), prefix.end());
+    if (razev == nullptr ||
+        peers.application.SetPersistenceID(tString(applicationId.begin(), applicationId.end())) != 0 ||
+        peers.application.RegisterProcessor(&peers.processor) != 0 ||
+        razev->RegisterNode(&peers.application, applicationName + u"Application") != 0)
+        return nullptr;
+    peers.applicationRegistered = true;
+    if (peers.surface.SetPersistenceID(tString(surfaceId.begin(), surfaceId.end())) != 0 ||
+        razev->RegisterNode(&peers.surface, u"Deravu") != 0)
+        return nullptr;
+    peers.surfaceRegistered = true;
+    peers.browser = FindApplication(tString(applicationId.begin(), applicationId.end()), limit);
+    KyProcessorBrowser* processor = nullptr;
+    if (peers.browser == nullptr || peers.browser->AttachToNode(peers.surface, "Deravu", "QV") != 0 ||
+        peers.browser->GetOneContainedProcessor(0, processor) != 0 || processor == nullptr)
+        return nullptr;
+    return std::shared_ptr<KyProcessorBrowser>(processor, [](KyProcessorBrowser* p) { KyBrowser::Destroy(p); });
 }
 
 WorkerRig::WorkerRig()
@@ -102,6 +157,18 @@ void FakeSectionNode::PostMeterLevel(int32_t strip, int32_t meter, int32_t level
 {
     std::lock_guard<std::mutex> hold(mutex_);
     meters_.push_back({strip, meter, level, 0});
+}
+
+void FakeSectionNode::SetTransportKeyColor(int32_t sectionIndex, int32_t position, uint32_t colour)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    keyColours_.push_back({sectionIndex, position, colour});
+}
+
+std::vector<FakeSectionNode::KeyColour> FakeSectionNode::TransportKeyColours()
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    return keyColours_;
 }
 
 std::vector<StripEvent> FakeSectionNode::MeterLevels()

@@ -12,9 +12,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "client/KyNode.h"
+#include "client/KyNodeBrowser.h"
+#include "client/KyProcessor.h"
+#include "client/KyProcessorBrowser.h"
 #include "platform/KyEvent.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
 #include "surfaceapp/sections/CSectionNode.h"
@@ -24,6 +28,28 @@ namespace SectionTest {
 
 // The status the library's initialisation answered in this process.
 int32_t InitializationStatus();
+
+// The browser of the registered node whose persistence ID is id, searched
+// until limit; null when none appeared. The caller destroys it
+// (KyBrowser::Destroy).
+KyNodeBrowser* FindApplication(const tString& id, std::chrono::milliseconds limit);
+
+// An application and the surface program's node in this process, connected:
+// registers `application` with `processor` as "<prefix>App-<pid>" and
+// `surface` as "<prefix>Surface-<pid>" (each flag set once its node is
+// registered), finds the application within limit (its browser goes to
+// `browser`) and attaches `surface` to it. The browser of the application's
+// first processor; null when a step failed.
+struct InProcessPeers {
+    KyNode& application;
+    KyProcessor& processor;
+    KyNode& surface;
+    bool& applicationRegistered;
+    bool& surfaceRegistered;
+    KyNodeBrowser*& browser;
+};
+std::shared_ptr<KyProcessorBrowser> ConnectInProcess(const InProcessPeers& peers, const std::string& prefix,
+                                                     std::chrono::milliseconds limit);
 
 // Work queue 0 on a thread of its own, the global application lock
 // published; undone in the reverse order.
@@ -134,6 +160,19 @@ public:
     void ClearUnitSends();
     void RebuildSwitchesOfKind(int32_t processorKind) override;
     std::vector<int32_t> SwitchRebuilds();
+    // The switch hierarchy the test gives (not owned), whether the node
+    // serves the surface sections, and the transport key colours shown.
+    CHierarchyNode* GetSwitchHierarchy() override { return hierarchy_.load(); }
+    bool ServesSurfaceSection(int32_t) override { return servesSections_.load(); }
+    void SetTransportKeyColor(int32_t sectionIndex, int32_t position, uint32_t colour) override;
+    void SetSwitchHierarchy(CHierarchyNode* root) { hierarchy_.store(root); }
+    void SetServesSections(bool serves) { servesSections_.store(serves); }
+    struct KeyColour {
+        int32_t section, position;
+        uint32_t colour;
+        bool operator==(const KeyColour&) const = default;
+    };
+    std::vector<KeyColour> TransportKeyColours();
 
     void SetFrozen(bool frozen) { frozen_.store(frozen); }
     uint32_t ResyncFlags() const { return resyncFlags_.load(); }
@@ -159,6 +198,9 @@ private:
     std::vector<StripEvent> meters_;
     std::vector<tString> stale_;
     std::atomic<const KySurface*> attention_{nullptr};
+    std::atomic<CHierarchyNode*> hierarchy_{nullptr};
+    std::atomic<bool> servesSections_{true};
+    std::vector<KeyColour> keyColours_;
     KnobSetNode knobSetNode_;
     std::vector<std::pair<uint32_t, bool>> units_;
     std::vector<UnitSend> unitSends_;

@@ -11,6 +11,11 @@ class CQV_LCDLabel {
 public:
     CQV_LCDLabel(std::u16string text, int32_t fontSize) : text_(std::move(text)), fontSize_(fontSize) {}
 
+    // An application's control name laid out for a key: every run of blanks
+    // and tabs, and every line break (line feed, or carriage return and line
+    // feed) with the blanks and tabs around it, becomes one "\r\n".
+    static std::u16string SplitLines(const std::u16string& text);
+
     // Replaces the text the label shows (flags: how it is laid out; 1 used).
     void SetText(const std::u16string& text, int32_t flags)
     {

@@ -39,6 +39,10 @@ public:
     void SetRegistrationIndex(int32_t index) { registrationIndex_ = index; }
     int32_t GetSecondNumber() const { return secondNumber_; }
     int GetMode() const { return mode_; }
+    // The surface group of the units that show the section (0 entire
+    // surface, 1 monitor and control room, 2 transport).
+    int32_t GetSurfaceGroup() const { return surfaceGroup_; }
+    void SetSurfaceGroup(int32_t group) { surfaceGroup_ = group; }
 
     // Leaving normal mode for mode 1 detaches the bound commands; mode 0
     // after another re-selects the current bank with flags 3.
@@ -101,5 +105,6 @@ private:
     uint64_t appSetContext_ = 0;
     const int32_t sectionType_;
     int32_t registrationIndex_ = -1;
+    int32_t surfaceGroup_ = 0;
     const int32_t secondNumber_;
 };

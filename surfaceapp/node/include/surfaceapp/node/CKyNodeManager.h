@@ -89,6 +89,11 @@ public:
     bool HasNodeForSurface(int32_t group);
     CKyNodeQV2* GetNodeForSurface(int32_t group);
     CKyNodeQV2* GetFocusedNode();
+    // The node for the surface group of the surface model's section at that
+    // index: HasNodeForUnit is false when there is no such section, and
+    // GetNodeForUnit then takes group 0.
+    bool HasNodeForUnit(int32_t sectionIndex);
+    CKyNodeQV2* GetNodeForUnit(int32_t sectionIndex);
     // True while a node is locked to the group.
     bool IsGroupLocked(int32_t group);
     // The node of that serial number while the table holds it, else null.

@@ -28,6 +28,7 @@ class CKyNodeManager;
 class CNodeBanking;
 class CStripAttention;
 class CKySurfaceQV2System;
+class CKySurfaceQV2SmartKeyArea;
 
 class CKyNodeQV2 : public KyNode, public CSectionNode, private CKnobSetNode {
 public:
@@ -207,6 +208,24 @@ public:
     // removes the part when it has none left.
     void RefreshSoftKeyProcessor(uint32_t type, const std::optional<tString>& id = std::nullopt);
 
+    // Smart-key areas (CKyNodeQV2SmartKeys.cpp), under the global
+    // application lock. One area per section of the surface model that holds
+    // smart keys, made anew: the old ones are unregistered and go.
+    void RebuildSmartKeyAreas();
+    // The area at a section index of the surface model; null when there is none.
+    CKySurfaceQV2SmartKeyArea* GetSmartKeyArea(int32_t sectionIndex) const;
+    size_t SmartKeyAreaSlots() const { return smartKeyAreas_.size(); }
+    // Each area binds its keys again to the switches the hierarchy now holds.
+    void RebindSmartKeyAreas();
+    // "<section name>/<rest>": the rest resolved by the section (a fixed
+    // section or a smart-key area) of that name. 0x40000 and null when no
+    // section has the name, 0x40003 when the path has no "/".
+    tERR FindSectionItem(const tString& path, KyControl*& item);
+    // What a smart-key area asks of the node.
+    CHierarchyNode* GetSwitchHierarchy() override;
+    bool ServesSurfaceSection(int32_t sectionIndex) override;
+    void SetTransportKeyColor(int32_t sectionIndex, int32_t position, uint32_t colour) override;
+
 private:
     // The node as its knob-set managers see it.
     bool IsNodeLive() override;
@@ -259,6 +278,15 @@ private:
     std::map<std::string, SectionEntry> sections_;
     std::vector<std::shared_ptr<CChanStripInfo>> strips_;
     std::vector<std::shared_ptr<CChanStripInfo>> visibleStrips_;
+    // Indexed by the surface model's section index; empty slots are null.
+    struct SmartKeyAreaEntry {
+        std::shared_ptr<CKySurfaceQV2SmartKeyArea> area;
+        int32_t group = 0;
+    };
+    std::vector<SmartKeyAreaEntry> smartKeyAreas_;
+    // Unregisters and drops every smart-key area.
+    void DropSmartKeyAreas();
+    void EnableSmartKeyAreas(bool enable, bool force);
     const std::unique_ptr<CNodeBanking> banking_;
     const std::unique_ptr<CStripAttention> attention_;
     CAppKind appKind_;

@@ -62,6 +62,9 @@ public:
     // The strip context through which it walks the knob sets; null for a
     // personality that keeps none.
     virtual CStripContext* GetStripContext() { return nullptr; }
+    // The transport unit's personality shows the colour word on the key at
+    // that position of the surface model's section and switches its LED off.
+    virtual void SetTransportKeyColor(int32_t /*sectionIndex*/, int32_t /*position*/, uint32_t /*colour*/) {}
 };
 
 class CUnitPersonalities {

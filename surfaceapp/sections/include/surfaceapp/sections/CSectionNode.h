@@ -16,6 +16,7 @@
 #include "surfaceapp/knobsets/CKnobSetNode.h"
 #include "surfaceapp/knobsets/CStripContext.h"
 
+class CHierarchyNode;
 class KyNodeBrowser;
 class CSectionUnitOutput;
 
@@ -70,4 +71,15 @@ public:
     // Rebuilds the part of the node's switch hierarchy that belongs to its
     // processors of that kind; worker, app lock.
     virtual void RebuildSwitchesOfKind(int32_t processorKind) = 0;
+
+    // What a smart-key area asks of the node.
+    // The root of the node's switch hierarchy, null while it has none; worker or app lock.
+    virtual CHierarchyNode* GetSwitchHierarchy() = 0;
+    // Whether the node serves the surface group of the surface model's
+    // section at that index (false when there is no such section); app lock.
+    virtual bool ServesSurfaceSection(int32_t sectionIndex) = 0;
+    // Shows the colour word on the transport unit's key (its position in the
+    // section at sectionIndex) and switches its LED off; nothing without a
+    // transport unit's personality; worker, app lock.
+    virtual void SetTransportKeyColor(int32_t sectionIndex, int32_t position, uint32_t colour) = 0;
 };

@@ -1,0 +1,116 @@
+// The protocol command hands its control, text and layer to its adapter and
+// is attached only when the adapter bound it; key presses reach the adapter
+// with the argument's state. Key names are laid out one word a line.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "surfaceapp/commandsets/CQV_LCDLabel.h"
+#include "surfaceapp/commandsets/CRazevCommand.h"
+
+namespace {
+
+struct AdapterLog {
+    std::vector<std::string> calls;
+    std::vector<uint16_t> states;
+    uint32_t bindStatus = 0;
+    int rebinds = 0;
+};
+
+class RecordingAdapter : public CQVCommandAdapter {
+public:
+    explicit RecordingAdapter(AdapterLog& log) : log_(log) {}
+    uint32_t Bind(CQVSurfaceControl* control, const std::u16string& path, int32_t layer) override
+    {
+        log_.calls.push_back(Describe("bind", control, path, layer));
+        return log_.bindStatus;
+    }
+    uint32_t Unbind(CQVSurfaceControl* control, const std::u16string& path, int32_t layer) override
+    {
+        log_.calls.push_back(Describe("unbind", control, path, layer));
+        return 0x40006;
+    }
+    uint32_t Execute(const uint16_t* keyState) override
+    {
+        log_.states.push_back(*keyState);
+        return 0;
+    }
+    uint32_t Forward() override { return 0; }
+    bool Rebind() override
+    {
+        ++log_.rebinds;
+        return true;
+    }
+
+private:
+    static std::string Describe(const char* what, CQVSurfaceControl* control, const std::u16string& path, int32_t layer)
+    {
+        return std::string(what) + (control != nullptr ? " control " : " none ") +
+               std::string(path.begin(), path.end()) + " " + std::to_string(layer);
+    }
+    AdapterLog& log_;
+};
+
+// Any address stands for a control: the command only hands it on.
+CQVSurfaceControl* SomeControl()
+{
+    static int place;
+    return reinterpret_cast<CQVSurfaceControl*>(&place);
+}
+
+TEST(RazevCommandTest, AttachBindsThroughTheAdapterAndOnlyASuccessAttaches)
+{
+    AdapterLog log;
+    CRazevCommand command(std::make_unique<RecordingAdapter>(log), 7, 1);
+    command.SetCommandText(u"*/Mix/Solo");
+    EXPECT_EQ(command.GetKind(), CCommand::kProtocol);
+
+    log.bindStatus = 0x40005;
+    EXPECT_EQ(command.Attach(SomeControl()), 0x40005);
+    EXPECT_FALSE(command.IsAttached());
+    log.bindStatus = 0;
+    EXPECT_EQ(command.Attach(SomeControl()), 0);
+    EXPECT_TRUE(command.IsAttached());
+    EXPECT_EQ(CCommand::DetachFromControl(command), 0x40006);
+    EXPECT_FALSE(command.IsAttached());
+    const std::vector<std::string> expected = {"bind control */Mix/Solo 1", "bind control */Mix/Solo 1",
+                                               "unbind control */Mix/Solo 1"};
+    EXPECT_EQ(log.calls, expected);
+}
+
+TEST(RazevCommandTest, PerformHandsTheKeyStateToTheAdapter)
+{
+    AdapterLog log;
+    CRazevCommand command(std::make_unique<RecordingAdapter>(log), 7, 0);
+    for (const uint64_t word : {uint64_t(1), uint64_t(0), uint64_t(0x10000)}) {
+        command.SetArgument(word);
+        EXPECT_EQ(command.Perform(), 0);
+    }
+    EXPECT_EQ(log.states, (std::vector<uint16_t>{1, 0, 0}));
+    EXPECT_TRUE(command.Resolve());
+    EXPECT_EQ(log.rebinds, 1);
+
+    CRazevCommand empty(nullptr, 8, 0);
+    EXPECT_EQ(empty.Perform(), 0);
+    EXPECT_TRUE(empty.Resolve());
+}
+
+TEST(LCDLabelTest, SplitLinesPutsEveryWordOnALineOfItsOwn)
+{
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"Solo  Safe", u"Solo\r\nSafe"},
+        {u"Solo \n Safe", u"Solo\r\nSafe"},
+        {u"Solo\t\r\n\tSafe", u"Solo\r\nSafe"},
+        {u" Solo", u"\r\nSolo"},
+        {u"Solo\n\nSafe", u"Solo\r\n\r\nSafe"},
+        {u"Solo\rSafe", u"Solo\rSafe"},
+        {u"Solo", u"Solo"},
+        {u"", u""},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(CQV_LCDLabel::SplitLines(text), expected) << std::string(text.begin(), text.end());
+}
+
+}  // namespace
