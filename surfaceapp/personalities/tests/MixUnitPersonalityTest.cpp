@@ -62,6 +62,9 @@ protected:
         personality_ = std::make_shared<MixUnitPersonality>(std::move(environment));
         SurfacePersonalityRegistry::Instance().Register(personality_);
         EXPECT_EQ(unit_->AllocConnection(unit_, 0), kSurfaceConnected);
+        // The connect returns once the kernel took it; the simulator's
+        // thread accepts it in its own time, and only then can it send.
+        EXPECT_TRUE(Eventually([&] { return sim_.Linked(); }));
         unit_->GetConnection()->EngageClutch();
         {
             KyScopedLock held(KyGlobalAppLock());

@@ -463,6 +463,8 @@ protected:
     {
         ASSERT_EQ(unit_->AllocConnection(unit_, 0), kSurfaceConnected);
         unit_->GetConnection()->EngageClutch();
+        // The simulator accepts the link on its own thread; it sends only then.
+        ASSERT_TRUE(Eventually([&] { return sim_.Linked(); }));
     }
     // Everything the simulator sent before has been handled by the unit:
     // the reply to an information request comes after it on the link.
