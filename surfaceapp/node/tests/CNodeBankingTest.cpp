@@ -283,7 +283,7 @@ TEST_F(NodeBankingTest, BankToStripMovesTheBankOnlyWhenNoChannelShowsTheStripAnd
     for (const Case c : {Case{true, 2, 2}, Case{true, 11, 4}, Case{false, 2, 4}, Case{true, 12, 4}}) {
         fixture_.OnWorker([&] {
             node_->Banking().SetBankTo(4, -1);
-            units_->bankToSelected = c.setting;
+            units_->autoBank = c.setting;
             node_->Banking().BankToStrip(c.strip);
             EXPECT_EQ(node_->Banking().Table().Offset(0), c.offset) << "strip " << c.strip << " setting " << c.setting;
         });
