@@ -25,9 +25,9 @@ constexpr uint32_t kMixUnit = 2;
 class NodeBankingTest : public ::testing::Test {
 protected:
     NodeBankingTest()
-        : fixture_(CNodeManagerSettings{FakeMakers(journal_, {CSectionKind::ChannelStrip, CSectionKind::ColorGrader,
-                                                             CSectionKind::Transport}),
-                                        "", nullptr})
+        : fixture_(CNodeManagerSettings{
+              FakeMakers(journal_, {CSectionKind::ChannelStrip, CSectionKind::ColorGrader, CSectionKind::Transport}),
+              "", nullptr})
     {
         AddChannelStrips(*state_, 12);
         units_->AddUnit(kMixUnit, 8, 8);
@@ -309,8 +309,9 @@ TEST_F(NodeBankingTest, MovingTheAttentionRefreshesTheSelectLedsOfTheOldAndTheNe
     fixture_.OnWorker([&] { node_->Attention().SetAttentionStrip(7, 0); });
     std::vector<std::string> seen = refreshes();
     ASSERT_EQ(seen.size(), first + 2);
-    EXPECT_EQ(std::vector<std::string>(seen.begin() + long(first), seen.end()),
-              (std::vector<std::string>{"FaderChannelStrip selectled -1 strip 3", "FaderChannelStrip selectled -1 strip 7"}));
+    EXPECT_EQ(
+        std::vector<std::string>(seen.begin() + long(first), seen.end()),
+        (std::vector<std::string>{"FaderChannelStrip selectled -1 strip 3", "FaderChannelStrip selectled -1 strip 7"}));
     fixture_.OnWorker([&] { node_->Attention().SetAttentionStrip(7, 0); });
     EXPECT_EQ(refreshes().size(), first + 2) << "the attention did not move";
 }
