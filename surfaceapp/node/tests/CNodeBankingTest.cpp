@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -56,6 +57,23 @@ protected:
         return shown;
     }
 
+    // Keeps the node events raised from now on; those of one code.
+    void KeepNodeEvents()
+    {
+        keeping_ = fixture_.Manager().ConnectNodeEvents([this](int32_t group, int32_t code, int32_t a, int32_t b) {
+            std::lock_guard<std::mutex> held(keptMutex_);
+            kept_.push_back({group, code, a, b});
+        });
+    }
+    std::vector<CNodeEvent> KeptEvents(int32_t code)
+    {
+        std::lock_guard<std::mutex> held(keptMutex_);
+        std::vector<CNodeEvent> events;
+        std::copy_if(kept_.begin(), kept_.end(), std::back_inserter(events),
+                     [code](const CNodeEvent& event) { return event.code == code; });
+        return events;
+    }
+
     size_t JournalCount(const std::string& line)
     {
         const auto lines = journal_.Lines();
@@ -67,6 +85,9 @@ protected:
     std::shared_ptr<FakeUnitChannels> units_ = std::make_shared<FakeUnitChannels>();
     ManagerFixture fixture_;
     CKyNodeQV2* node_ = nullptr;
+    std::mutex keptMutex_;
+    std::vector<CNodeEvent> kept_;
+    CNodeEventConnection keeping_;
 };
 
 TEST_F(NodeBankingTest, TwelveStripsOnSixteenChannelsFillSixteenSlotsAndTheRestShowNothing)
@@ -124,12 +145,7 @@ TEST_F(NodeBankingTest, AControlUnitThatBanksSeparatelyMovesOnlyItsOwnChannels)
 TEST_F(NodeBankingTest, TwoChannelsThatFollowTheAttentionBothGoToItsStripWithOneRebank)
 {
     Start();
-    std::mutex mutex;
-    std::vector<CNodeEvent> events;
-    auto connection = fixture_.Manager().ConnectNodeEvents([&](int32_t group, int32_t code, int32_t a, int32_t b) {
-        std::lock_guard<std::mutex> held(mutex);
-        events.push_back({group, code, a, b});
-    });
+    KeepNodeEvents();
     FakePersonality& mix = units_->Personality(kMixUnit);
     fixture_.OnWorker([&] {
         ASSERT_TRUE(node_->Banking().AssignStrip(2, -1, u"", 24));
@@ -143,7 +159,7 @@ TEST_F(NodeBankingTest, TwoChannelsThatFollowTheAttentionBothGoToItsStripWithOne
         EXPECT_EQ(channels, (std::vector<int32_t>{2, 6, 9}));
     });
     EXPECT_EQ(Shown(0, 10), (std::vector<int32_t>{0, 1, 5, 2, 3, 4, 5, 6, 7, 5}));
-    std::lock_guard<std::mutex> held(mutex);
+    const std::vector<CNodeEvent> events = KeptEvents(CStripAttention::kEventAttention);
     EXPECT_NE(std::find(events.begin(), events.end(), CNodeEvent{-1, CStripAttention::kEventAttention, 0, 5}),
               events.end());
 }
@@ -350,13 +366,7 @@ TEST_F(NodeBankingTest, TheFootSwitchPressesTransportKeyEightOrFourAndEightByTur
 TEST_F(NodeBankingTest, APinnedChannelKeepsItsStripAndShortensAMoveAcrossIt)
 {
     Start();
-    std::mutex mutex;
-    std::vector<CNodeEvent> events;
-    auto connection = fixture_.Manager().ConnectNodeEvents([&](int32_t group, int32_t code, int32_t a, int32_t b) {
-        std::lock_guard<std::mutex> held(mutex);
-        if (code == CNodeBanking::kEventAssignmentChanged)
-            events.push_back({group, code, a, b});
-    });
+    KeepNodeEvents();
     fixture_.OnWorker([&] {
         node_->Banking().PinStrip(2, 10, 0);
         node_->Banking().PinStrip(16, 1, 0);
@@ -364,11 +374,9 @@ TEST_F(NodeBankingTest, APinnedChannelKeepsItsStripAndShortensAMoveAcrossIt)
         EXPECT_EQ(node_->Banking().GetStripNumber(2), 2) << "the pinning waits for the worker";
     });
     fixture_.OnWorker([] {});
-    {
-        std::lock_guard<std::mutex> held(mutex);
-        EXPECT_EQ(events, (std::vector<CNodeEvent>{{-1, CNodeBanking::kEventAssignmentChanged, 0, 0}}))
-            << "only the pinning in range";
-    }
+    EXPECT_EQ(KeptEvents(CNodeBanking::kEventAssignmentChanged),
+              (std::vector<CNodeEvent>{{-1, CNodeBanking::kEventAssignmentChanged, 0, 0}}))
+        << "only the pinning in range";
     EXPECT_EQ(Shown(0, 5), (std::vector<int32_t>{0, 1, 10, 2, 3}));
     FakePersonality& mix = units_->Personality(kMixUnit);
     fixture_.OnWorker([&] {
