@@ -105,6 +105,16 @@ TEST(ChannelBankingPeerTest, TwelveStripsOfTheApplicationBankAcrossTwoMixUnitsAn
         node->Attention().SetAttentionStrip(7, 0);
         EXPECT_EQ(units->switchLeds, (std::vector<std::array<int32_t, 3>>{{2, 4, 0}, {6, 4, 0}, {9, 4, 0}, {8, 4, 1}}));
     });
+
+    // Selecting a strip P already selects does nothing; another becomes the
+    // surface's selected strip.
+    manager.OnWorker([&] {
+        node->Attention().SetSurfaceSelectedStrip(nullptr);
+        node->VisibleStrips()[7]->section->Select();
+        EXPECT_EQ(node->Attention().GetSurfaceSelectedStrip(), nullptr);
+        node->VisibleStrips()[5]->section->Select();
+        EXPECT_EQ(node->Attention().GetSurfaceSelectedStrip(), node->VisibleStrips()[5]);
+    });
     p.Command("quit");
 }
 
