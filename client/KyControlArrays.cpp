@@ -53,6 +53,11 @@ tERR KyControlSwitchArray::PushBack(KyControlSwitch& member, uint32_t* index)
     return KyControlBodies::Call(&RazevExportBind::KyControlSwitchArrayPushBackV21, Handle(), member.Handle(), index);
 }
 
+tERR KyControlSwitchArray::PushBack(KyControlSwitchArray& member, uint32_t* index)
+{
+    return KyControlBodies::Call(&RazevExportBind::KyControlSwitchArrayPushBackV21, Handle(), member.Handle(), index);
+}
+
 tERR KyControlSwitchArray::Replace(uint32_t index, KyControlSwitch& member)
 {
     return KyControlBodies::Call(&RazevExportBind::KyControlSwitchArrayReplace, Handle(), index, member.Handle());

@@ -26,6 +26,8 @@ class KyControlSwitchArray : public KyControl {
 
     // `index` receives the member id (the caller's pointer, passed on).
     tERR PushBack(KyControlSwitch& member, uint32_t* index);
+    // A nested switch array as a member.
+    tERR PushBack(KyControlSwitchArray& member, uint32_t* index);
     tERR Remove(uint32_t index);
     tERR Replace(uint32_t index, KyControlSwitch& member);
     tERR NewGroup(uint32_t a, uint32_t b);

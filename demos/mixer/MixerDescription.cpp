@@ -270,7 +270,10 @@ TableSpec ReadPrimitiveTable(const Place& place, const Kind& kind, const Names& 
     return table;
 }
 
-ControlSpec ReadControl(const Place& place, const Names& tables);
+// How deep switch arrays may nest in one another.
+constexpr int kMaxArrayNesting = 32;
+
+ControlSpec ReadControl(const Place& place, const Names& tables, int nesting = 0);
 
 // A peer knob cell or a child array at a member's position.
 std::vector<PlacedControl> ReadPlaced(const Place& place, size_t members, const char* kind, const Names& tables)
@@ -293,10 +296,11 @@ std::vector<PlacedControl> ReadPlaced(const Place& place, size_t members, const 
     return placed;
 }
 
-ControlSpec ReadControl(const Place& place, const Names& tables)
+ControlSpec ReadControl(const Place& place, const Names& tables, int nesting)
 {
-    place.ExpectObject({"kind", "name", "id", "layout", "function", "tables", "confirm", "attributes", "switchMode",
-                        "meterFormat", "meterLegs", "members", "pages", "configPages", "peers", "children"});
+    place.ExpectObject({"kind", "name", "visibleName", "id", "layout", "function", "tables", "confirm", "attributes",
+                        "switchMode", "meterFormat", "meterLegs", "members", "pages", "configPages", "peers",
+                        "children"});
     ControlSpec control;
     const Place kindPlace = place.Required("kind");
     control.kind = kindPlace.Text();
@@ -304,6 +308,8 @@ ControlSpec ReadControl(const Place& place, const Names& tables)
     if (kind == nullptr)
         kindPlace.Fail("unknown kind \"" + control.kind + "\"");
     control.name = place.Required("name").Name();
+    if (place.Has("visibleName"))
+        control.visibleName = place.Field("visibleName").Text();
     if (place.Has("id"))
         control.id = place.Field("id").Uint32();
     if (place.Has("layout")) {
@@ -358,10 +364,14 @@ ControlSpec ReadControl(const Place& place, const Names& tables)
     if (!control.tables.empty() || control.confirm)
         place.Field(place.Has("tables") ? "tables" : "confirm").Fail("an array's values are its members'");
     const char* memberKind = control.kind == "switchArray" ? "switch" : "knobCell";
+    if (nesting >= kMaxArrayNesting)
+        place.Field("members").Fail("arrays nested more than " + std::to_string(kMaxArrayNesting) + " deep");
     Unique<uint32_t> ids("id");
     for (const Place& item : place.Required("members").Items()) {
-        control.members.push_back(ReadControl(item, tables));
-        if (control.members.back().kind != memberKind)
+        control.members.push_back(ReadControl(item, tables, nesting + 1));
+        // A switch array also holds switch arrays.
+        const std::string& kindOfMember = control.members.back().kind;
+        if (kindOfMember != memberKind && !(control.kind == "switchArray" && kindOfMember == "switchArray"))
             item.Field("kind").Fail(std::string("a member of this array is a ") + memberKind);
         if (control.members.back().id)
             ids.Add(*control.members.back().id, item.Field("id"));

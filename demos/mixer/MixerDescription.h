@@ -48,6 +48,8 @@ struct PlacedControl {
 struct ControlSpec {
     std::string kind;  // "fader", "knob", "knobCell", "switch", ... (KindCode)
     std::string name;
+    // The Simple User Visible Name when it differs from the name (may be empty).
+    std::optional<std::string> visibleName;
     std::optional<uint32_t> id;
     std::vector<std::pair<int32_t, int32_t>> layout;  // rule and name pairs 0 to 3
     std::optional<int32_t> function;                  // Layout Name 0 when no pair gives it

@@ -341,7 +341,7 @@ BuildStatus MixerModel::BuildControl(const ControlSpec& spec, const std::string&
         steps.Do("SetId", wrapper.SetId(*spec.id));
     steps.Do("SetPersistenceID", wrapper.SetPersistenceID(Wide(spec.name)));
     steps.Do("SetSimpleFriendlyName", wrapper.SetSimpleFriendlyName(Wide(spec.name)));
-    steps.Do("SetUserVisibleName", wrapper.SetUserVisibleName(Wide(spec.name)));
+    steps.Do("SetUserVisibleName", wrapper.SetUserVisibleName(Wide(spec.visibleName.value_or(spec.name))));
     for (size_t i = 0; i < spec.layout.size(); ++i) {
         steps.Do("Layout Rule", wrapper.SetAttributeInt32Int32(kLayoutRule0 + i, spec.layout[i].first, 0));
         steps.Do("Layout Name", wrapper.SetAttributeInt32Int32(kLayoutName0 + i, spec.layout[i].second, 0));
@@ -374,7 +374,10 @@ BuildStatus MixerModel::BuildControl(const ControlSpec& spec, const std::string&
         std::unique_ptr<BuiltControl> member;
         steps.Take(BuildControl(spec.members[i], where + ".members[" + std::to_string(i) + "]", member));
         uint32_t id = 0;
-        if (!steps.Failed() && spec.kind == "switchArray")
+        if (!steps.Failed() && spec.kind == "switchArray" && member->spec.kind == "switchArray")
+            steps.Do("PushBack", static_cast<KyControlSwitchArray&>(wrapper).PushBack(
+                                     static_cast<KyControlSwitchArray&>(*member->wrapper), &id));
+        else if (!steps.Failed() && spec.kind == "switchArray")
             steps.Do("PushBack", static_cast<KyControlSwitchArray&>(wrapper).PushBack(
                                      static_cast<KyControlSwitch&>(*member->wrapper), &id));
         else if (!steps.Failed())

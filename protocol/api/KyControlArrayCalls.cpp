@@ -37,13 +37,18 @@ T* ObjectOf(void* handle)
 }
 
 // The member that array takes: a knob cell for a knob-cell array, a switch
-// for a switch array; null otherwise.
+// or another switch array for a switch array; null otherwise.
 KyControlLegacy* MemberFor(KyControlArrayLegacy& array, void* handle)
 {
     if (dynamic_cast<KyControlKnobCellArrayLegacy*>(&array) != nullptr)
         return ObjectOf<KyControlKnobCellLegacy>(handle);
-    if (dynamic_cast<KyControlSwitchArrayLegacy*>(&array) != nullptr)
-        return ObjectOf<KyControlSwitchLegacy>(handle);
+    if (dynamic_cast<KyControlSwitchArrayLegacy*>(&array) != nullptr) {
+        if (KyControlLegacy* member = ObjectOf<KyControlSwitchLegacy>(handle))
+            return member;
+        // Applications nest switch arrays; an array is never its own member.
+        KyControlSwitchArrayLegacy* nested = ObjectOf<KyControlSwitchArrayLegacy>(handle);
+        return nested != &array ? nested : nullptr;
+    }
     return nullptr;
 }
 

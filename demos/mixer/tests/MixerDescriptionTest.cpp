@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -35,7 +36,7 @@ const ControlSpec* ControlWithId(const Mixer::ProcessorSpec& processor, uint32_t
 TEST(MixerDescription, EveryFixtureReads)
 {
     for (const char* name : {"mixer12.json", "system.json", "transport.json", "marker.json", "edit.json",
-                             "monitor.json", "colour.json", "knob.json"}) {
+                             "monitor.json", "colour.json", "knob.json", "softkeys.json"}) {
         SCOPED_TRACE(name);
         const auto read = Mixer::ReadMixerFile(Fixture(name));
         const auto* fault = std::get_if<DescriptionFault>(&read);
@@ -73,6 +74,39 @@ TEST(MixerDescription, TheTwelveStripMixerHoldsWhatItsStripsNeed)
     EXPECT_EQ(inserts->configPages, std::vector<uint32_t>{4});
 }
 
+// A processor of one chain of `arrays` switch arrays with a switch at the
+// bottom.
+std::string NestedSwitchArrays(int arrays)
+{
+    std::string control = R"({"kind":"switch","name":"S","visibleName":""})";
+    for (int level = 0; level < arrays; ++level)
+        control = R"({"kind":"switchArray","name":"A","members":[)" + control + "]}";
+    return R"({"node":{"name":"M","persistenceId":"M"},"processors":[{"id":"a","name":"A","controls":[)" + control +
+           "]}]}";
+}
+
+TEST(MixerDescription, SwitchArraysNestToABound)
+{
+    const auto read = Mixer::ReadMixerText(NestedSwitchArrays(32));
+    const auto* fault = std::get_if<DescriptionFault>(&read);
+    ASSERT_EQ(fault, nullptr) << fault->path << ": " << fault->fault;
+    const ControlSpec* control = &std::get<MixerSpec>(read).processors[0].controls[0];
+    for (int level = 1; level < 32; ++level) {
+        ASSERT_EQ(control->members.size(), 1u) << level;
+        control = &control->members[0];
+        EXPECT_EQ(control->kind, "switchArray");
+    }
+    ASSERT_EQ(control->members.size(), 1u);
+    EXPECT_EQ(control->members[0].kind, "switch");
+    EXPECT_EQ(control->members[0].visibleName, std::optional<std::string>(""));
+    EXPECT_EQ(control->members[0].name, "S");
+
+    const auto deeper = Mixer::ReadMixerText(NestedSwitchArrays(33));
+    ASSERT_TRUE(std::holds_alternative<DescriptionFault>(deeper));
+    EXPECT_NE(std::get<DescriptionFault>(deeper).fault.find("arrays nested more than 32 deep"), std::string::npos)
+        << std::get<DescriptionFault>(deeper).fault;
+}
+
 // Descriptions at fault, each with the place and the fault it is refused for.
 struct BadCase {
     const char* json;
@@ -104,6 +138,10 @@ const BadCase kBadCases[] = {
      "$.processors[0].controls[0].tables[0].shared", "no shared table of that name"},
     {R"({"node":{"name":"M","persistenceId":"M"},"processors":[{"id":"a","name":"A","controls":[{"kind":"knobCellArray","name":"K","members":[{"kind":"switch","name":"S"}]}]}]})",
      "$.processors[0].controls[0].members[0].kind", "a member of this array is a knobCell"},
+    {R"({"node":{"name":"M","persistenceId":"M"},"processors":[{"id":"a","name":"A","controls":[{"kind":"knobCellArray","name":"K","members":[{"kind":"switchArray","name":"S","members":[]}]}]}]})",
+     "$.processors[0].controls[0].members[0].kind", "a member of this array is a knobCell"},
+    {R"({"node":{"name":"M","persistenceId":"M"},"processors":[{"id":"a","name":"A","controls":[{"kind":"switch","name":"S","visibleName":7}]}]})",
+     "$.processors[0].controls[0].visibleName", "not a text"},
     {R"({"node":{"name":"M","persistenceId":"M"},"processors":[{"id":"a","name":"A","controls":[{"kind":"knobCellArray","name":"K","members":[{"kind":"knobCell","name":"C"}],"children":[{"position":1,"control":{"kind":"knobCellArray","name":"D","members":[]}}]}]}]})",
      "$.processors[0].controls[0].children[0].position", "out of range 0..0"},
     {R"({"node":{"name":"M","persistenceId":"M"},"processors":[{"id":"a","name":"A","colour":1,"controls":[]}]})",

@@ -206,7 +206,9 @@ protected:
     {
         SCOPED_TRACE(where);
         EXPECT_EQ(listed.at("type").get<int>(), TypeOf(described.at("kind"))) << listed;
-        EXPECT_EQ(listed.value("name", ""), described.at("name").get<std::string>()) << listed;
+        // S lists the visible name, which the file may give apart.
+        EXPECT_EQ(listed.value("name", ""), described.value("visibleName", described.at("name").get<std::string>()))
+            << listed;
         if (described.contains("id")) {
             EXPECT_EQ(listed.at("id").get<long long>(), described.at("id").get<long long>()) << listed;
         }
@@ -303,7 +305,7 @@ TEST_P(MixerFixtures, TheSurfaceListsTheFixtureExactlyAsTheFileSays)
 
 INSTANTIATE_TEST_SUITE_P(Each, MixerFixtures,
                          ::testing::Values("mixer12.json", "system.json", "transport.json", "marker.json", "edit.json",
-                                           "monitor.json", "colour.json", "knob.json"),
+                                           "monitor.json", "colour.json", "knob.json", "softkeys.json"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              const std::string name = info.param;
                              return name.substr(0, name.find('.'));

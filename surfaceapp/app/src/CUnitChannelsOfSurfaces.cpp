@@ -8,6 +8,8 @@
 #include "platform/CKyRegistry.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
+#include "surfaceapp/hardware/DeravuHWConnection.h"
+#include "surfaceapp/sections/CSectionUnitOutput.h"
 #include "surfaceapp/units/SurfaceInfoMU.h"
 
 namespace {
@@ -20,6 +22,19 @@ constexpr int32_t kWrapAroundEntry = 44;
 // The unit types that may bank on their own, in the order they are asked.
 constexpr uint32_t kFirstUnitType = 1;
 constexpr uint32_t kLastUnitType = 4;
+
+// A unit's hardware connection as a section writes to it.
+class ConnectionOutput : public CSectionUnitOutput {
+public:
+    explicit ConnectionOutput(DeravuHWConnection& connection) : connection_(connection) {}
+    void SendControl(uint32_t section, uint32_t control, uint32_t primitive, int32_t value) override
+    {
+        connection_.SendControl(section, control, primitive, value);
+    }
+
+private:
+    DeravuHWConnection& connection_;
+};
 
 // A setting of the table; its default when there are no settings.
 bool Setting(int32_t entry)
@@ -111,6 +126,25 @@ public:
             if (index == kUnifiedBankingEntry)
                 listener(Setting(kUnifiedBankingEntry));
         });
+    }
+
+    // Holds the list's lock while it hands the units' connections out.
+    void ForEachConnectedUnit(uint32_t unitType, const std::function<void(CSectionUnitOutput&)>& send) override
+    {
+        if (unitType > 31)
+            return;
+        KyScopedLock held(list_.GetLock());
+        if ((list_.GetTypeMask() & (1u << unitType)) == 0)
+            return;
+        std::vector<std::shared_ptr<SurfaceInfo>> units;
+        list_.GetSurfacesOfType(int(unitType), units);
+        for (const auto& unit : units) {
+            const std::shared_ptr<DeravuHWConnection> connection = unit->GetConnection();
+            if (connection == nullptr)
+                continue;
+            ConnectionOutput output(*connection);
+            send(output);
+        }
     }
 
 private:

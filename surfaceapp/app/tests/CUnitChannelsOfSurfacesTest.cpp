@@ -20,6 +20,7 @@
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
+#include "surfaceapp/sections/CSectionUnitOutput.h"
 #include "surfaceapp/units/SurfaceInfoCU.h"
 #include "surfaceapp/units/SurfaceInfoMU.h"
 
@@ -53,6 +54,25 @@ TEST(UnitChannelsOfSurfacesTest, TheNodesSeeTheUnitsOfMySurfacesAndTheirChanges)
     }
     EXPECT_EQ(units->ChannelsOfType(SurfaceInfoMU::kType), mixChannels);
     EXPECT_EQ(units->SeparateBankType(), 0u) << "the units bank as one by default";
+}
+
+// A section is handed only the units of the type asked for that have a link;
+// units in the list that were never linked give it nothing to write to.
+TEST(UnitChannelsOfSurfacesTest, ASectionIsHandedNoUnitWithoutALink)
+{
+    QV2SurfaceList mySurfaces;
+    const std::shared_ptr<CUnitChannels> units = MakeUnitChannels(mySurfaces);
+    const KySocketAddress address(127, 0, 0, 1);
+    mySurfaces.Add(std::make_shared<SurfaceInfoMU>("Mix", "MAC:00-00-00-00-00-01", address));
+    mySurfaces.Add(std::make_shared<SurfaceInfoCU>("Control", "MAC:00-00-00-00-00-02", address));
+    int handed = 0;
+    const auto count = [&](CSectionUnitOutput&) { ++handed; };
+    units->ForEachConnectedUnit(SurfaceInfoCU::kType, count);
+    mySurfaces.Changed();
+    units->ForEachConnectedUnit(SurfaceInfoCU::kType, count);
+    units->ForEachConnectedUnit(SurfaceInfoMU::kType, count);
+    units->ForEachConnectedUnit(99, count);
+    EXPECT_EQ(handed, 0);
 }
 
 TEST(UnitChannelsOfSurfacesTest, BankingToTheSelectedTrackIsReadFromTheSetting)

@@ -27,6 +27,10 @@ constexpr tEVT kUnassigned = tEVT(8);
 constexpr tEVT kResyncNeeded = tEVT(11);
 constexpr tEVT kUnregistered = tEVT(13);
 constexpr tEVT kProcessorUnregistered = tEVT(14);
+// A soft-key processor of the application changed (its Simple Persistence
+// ID): its part of the switch hierarchy is rebuilt.
+constexpr tEVT kSoftKeyProcessorChanged = tEVT(51);
+constexpr uint32_t kSoftKeyProcessorType = 3;
 // Node command 2 around a batch of changes of the node's strips.
 constexpr uint32_t kChangesCommand = 2;
 
@@ -37,6 +41,7 @@ constexpr uint32_t kStripLabelAttribute = 44;
 constexpr uint32_t kStripOrderAttribute = 47;
 constexpr uint32_t kEditSideAttribute = 55;
 constexpr uint32_t kHiddenAttribute = 76;
+constexpr uint32_t kSoftKeysAttribute = 48;
 // Surface attribute "Surface Is Visible", written with notification mode 2.
 constexpr uint32_t kVisibleAttribute = 11;
 constexpr uint32_t kNotifyMode = 2;
@@ -120,6 +125,8 @@ CKyNodeQV2::~CKyNodeQV2()
     listChanged_.reset();
     bankingChanged_.reset();
     calls_->CancelAll();
+    switchProcessors_.clear();
+    switchRoot_->Clear();
     if (link_ != nullptr && !unregistered_.load())
         link_->UnassignFromNode(GetName());
     UnregisterAllSurfaces();
@@ -200,6 +207,9 @@ void CKyNodeQV2::CompleteAttach(int32_t /*showProgress*/)
         UnregisterSurface(&strip->section->Surface());
     visibleStrips_.clear();
     strips_.clear();
+    switchRoot_->Clear();
+    switchProcessors_.clear();
+    switchProcessorNames_.clear();
     const tERR status = AttachToProcessors();
     if (status == 0) {
         KyRelationshipManager* relationships = nullptr;
@@ -223,6 +233,8 @@ tERR CKyNodeQV2::AttachToProcessors()
 {
     int32_t count = 0;
     tERR status = link_->GetProcessorCount(count);
+    // The processors that contain soft keys, with their kinds.
+    std::vector<std::pair<CProcessorPtr, int32_t>> softKeyProcessors;
     for (int32_t index = 0; status == 0 && index < count; ++index) {
         CProcessorPtr processor;
         status = link_->GetProcessor(index, processor);
@@ -235,6 +247,9 @@ tERR CKyNodeQV2::AttachToProcessors()
         status = processor->GetAttributeUint32String(kNameAttribute, name, false, false);
         if (status != 0)
             break;
+        int32_t softKeys = 0;
+        if (processor->GetAttributeUint32Int32(kSoftKeysAttribute, softKeys, false, false) == 0 && softKeys != 0)
+            softKeyProcessors.emplace_back(processor, kind);
         const auto sectionKind = static_cast<CSectionKind>(kind);
         if (sectionKind == CSectionKind::ChannelStrip) {
             const auto known = std::find_if(strips_.begin(), strips_.end(),
@@ -271,6 +286,8 @@ tERR CKyNodeQV2::AttachToProcessors()
             }
         }
     }
+    if (status == 0)
+        RebuildSwitchHierarchy(softKeyProcessors);
     if (status != 0) {
         QLS::Log(QLS::kTags<QLS::kError>, "KyNodeQV ERROR %d during AttachToProcessors  %s %S %llu", status,
                  identity_.hostName, identity_.application, static_cast<unsigned long long>(identity_.processId));
@@ -359,6 +376,7 @@ void CKyNodeQV2::Activate()
         entry.section->SetEnabled(true);
         entry.section->Surface().SetAttributeInt32Int32(kVisibleAttribute, 1, kNotifyMode);
         entry.section->Refresh();
+        entry.section->RefreshKeyLeds();
         if (entry.group <= 1 && !stripsActivated) {
             ActivateStrips();
             stripsActivated = true;
@@ -442,6 +460,12 @@ void CKyNodeQV2::OnCallback(tEVT event, void* first, void* second, void* third, 
         OnThawed();
     } else if (event == kResyncNeeded || event == kProcessorUnregistered) {
         AddResyncFlags(kResyncWalk);
+    } else if (event == kSoftKeyProcessorChanged) {
+        // The text lives for the callback only: the copy goes to the worker.
+        if (first != nullptr) {
+            const tString id = *static_cast<const tString*>(first);
+            calls_->Post([id](CKyNodeQV2& node) { node.RefreshSoftKeyProcessor(kSoftKeyProcessorType, id); });
+        }
     } else if (event == kUnassigned) {
         LogIdentity("KyNodeQV2: Node UNASSIGNED   %s %S %llu");
         unregistered_.store(true);

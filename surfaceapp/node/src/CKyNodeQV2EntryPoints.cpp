@@ -316,3 +316,15 @@ int32_t CKyNodeQV2::SendNodeCommand(int32_t command, int32_t value)
     uint32_t unused = 0;
     return KyNodeCommand(static_cast<uint32_t>(command), static_cast<uint32_t>(value), 0, unused, nullptr, nullptr);
 }
+
+void CKyNodeQV2::ForEachConnectedUnit(uint32_t unitType, const std::function<void(CSectionUnitOutput&)>& send)
+{
+    if (CUnitChannels* units = manager_.Units())
+        units->ForEachConnectedUnit(unitType, send);
+}
+
+void CKyNodeQV2::RebuildSwitchesOfKind(int32_t processorKind)
+{
+    if (processorKind >= 0)
+        RefreshSoftKeyProcessor(uint32_t(processorKind));
+}

@@ -5,7 +5,9 @@
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStripFader.h"
+#include "surfaceapp/sections/CKySurfaceQV2Marker.h"
 #include "surfaceapp/sections/CKySurfaceQV2System.h"
+#include "surfaceapp/sections/CKySurfaceQV2Transport.h"
 
 namespace {
 
@@ -68,6 +70,54 @@ private:
     const std::unique_ptr<CKySurfaceQV2System> system_;
 };
 
+// The transport section as the node drives it: bound while it is not
+// assigned, and assigned once the processor's assignment to it succeeded.
+// A failed assignment fails no processor walk: the next attachment tries
+// again.
+class TransportNodeSection : public CNodeSection {
+public:
+    explicit TransportNodeSection(std::unique_ptr<CKySurfaceQV2Transport> transport) : transport_(std::move(transport))
+    {}
+
+    KySurface& Surface() override { return *transport_; }
+    tERR AttachProcessor(const std::shared_ptr<KyProcessorBrowser>& processor) override
+    {
+        if (!transport_->IsAssigned() && !transport_->AttachToProcessor(processor))
+            transport_->SetAssigned(true, transport_->IsKeptVisible());
+        return 0;
+    }
+    void SetEnabled(bool enabled) override { transport_->SetEnabled(enabled); }
+    void Refresh() override { transport_->Refresh(); }
+    void OnTransportKey(int32_t key, bool pressed) override
+    {
+        if (key >= 0)
+            transport_->OnTransportSwitch(CKySurfaceQV2Transport::tTransportID(key), pressed);
+    }
+    void RefreshKeyLeds() override { transport_->RefreshKeyLeds(); }
+    CKySurfaceQV2Transport* TransportSection() override { return transport_.get(); }
+
+private:
+    const std::unique_ptr<CKySurfaceQV2Transport> transport_;
+};
+
+// The marker section as the node drives it.
+class MarkerNodeSection : public CNodeSection {
+public:
+    explicit MarkerNodeSection(std::unique_ptr<CKySurfaceQV2Marker> marker) : marker_(std::move(marker)) {}
+
+    KySurface& Surface() override { return *marker_; }
+    tERR AttachProcessor(const std::shared_ptr<KyProcessorBrowser>& processor) override
+    {
+        return marker_->AttachToProcessor(processor);
+    }
+    void SetEnabled(bool enabled) override { marker_->SetEnabled(enabled); }
+    void Refresh() override { marker_->Refresh(); }
+    CKySurfaceQV2Marker* MarkerSection() override { return marker_.get(); }
+
+private:
+    const std::unique_ptr<CKySurfaceQV2Marker> marker_;
+};
+
 }  // namespace
 
 CSectionMakers StandardSectionMakers()
@@ -83,6 +133,12 @@ CSectionMakers StandardSectionMakers()
     };
     makers[CSectionKind::System] = [](CKyNodeQV2& node, const CSectionRequest&) -> std::unique_ptr<CNodeSection> {
         return std::make_unique<SystemNodeSection>(std::make_unique<CKySurfaceQV2System>(&node));
+    };
+    makers[CSectionKind::Transport] = [](CKyNodeQV2& node, const CSectionRequest&) -> std::unique_ptr<CNodeSection> {
+        return std::make_unique<TransportNodeSection>(std::make_unique<CKySurfaceQV2Transport>(&node));
+    };
+    makers[CSectionKind::Marker] = [](CKyNodeQV2& node, const CSectionRequest&) -> std::unique_ptr<CNodeSection> {
+        return std::make_unique<MarkerNodeSection>(std::make_unique<CKySurfaceQV2Marker>(&node));
     };
     return makers;
 }

@@ -1,7 +1,8 @@
 // A fixed unit layout for the node's banking: units of given types with
 // their global channels, one recording personality per type (registered
 // while the layout lives), and the
-// banking preferences the test sets. Used on the worker thread only.
+// banking preferences the test sets. Used on the worker thread only. Every
+// unit counts as connected; what sections send to the units is recorded.
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "surfaceapp/node/CUnitChannels.h"
+#include "surfaceapp/sections/CSectionUnitOutput.h"
 
 namespace NodeTest {
 
@@ -83,6 +85,25 @@ public:
     bool WrapAround() override { return wrap; }
     bool SelectWhenAttention() override { return selectWhenAttention; }
     bool BankToSelectedStrip() override { return bankToSelected; }
+    void ForEachConnectedUnit(uint32_t unitType, const std::function<void(CSectionUnitOutput&)>& send) override
+    {
+        // One unit's recording connection.
+        struct Recorder : CSectionUnitOutput {
+            Recorder(std::vector<std::array<int32_t, 5>>& sends, int32_t unit) : sends(sends), unit(unit) {}
+            void SendControl(uint32_t section, uint32_t control, uint32_t primitive, int32_t value) override
+            {
+                sends.push_back({unit, int32_t(section), int32_t(control), int32_t(primitive), value});
+            }
+            std::vector<std::array<int32_t, 5>>& sends;
+            int32_t unit;
+        };
+        for (size_t unit = 0; unit < types_.size(); ++unit) {
+            if (types_[unit] != unitType)
+                continue;
+            Recorder recorder(unitSends, int32_t(unit));
+            send(recorder);
+        }
+    }
 
     std::vector<std::shared_ptr<FakePersonality>> personalities;
     // Settings entries 7 and 28, and the strip switch LEDs set on the
@@ -94,6 +115,9 @@ public:
     bool wrap = false;
     bool selectWhenAttention = false;
     bool bankToSelected = true;
+    // What was sent: unit (its place in the layout), section, control,
+    // primitive, value.
+    std::vector<std::array<int32_t, 5>> unitSends;
 
 private:
     std::map<uint32_t, std::vector<int32_t>> byType_;

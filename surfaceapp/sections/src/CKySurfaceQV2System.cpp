@@ -93,6 +93,11 @@ void CKySurfaceQV2System::AddSystemControl(KyControl& control, uint32_t id, int3
     AddControl(&control);
 }
 
+KyControlSwitch* CKySurfaceQV2System::Switch(int index) const
+{
+    return index >= 0 && index < kSwitchCount ? switches_[size_t(index)].get() : nullptr;
+}
+
 KyPrimitiveControl* CKySurfaceQV2System::SwitchState(int index) const
 {
     return index >= 0 && index < kSwitchCount ? switchStates_[size_t(index)] : nullptr;

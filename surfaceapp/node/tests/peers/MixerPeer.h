@@ -1,19 +1,24 @@
 // What the node's peer tests share: a folder of the test's own, P
-// (razev_mixer_app) fed one command a line, and P's node found by its
-// persistence ID among the nodes the library lists.
+// (razev_mixer_app) fed one command a line, P's node found by its
+// persistence ID among the nodes the library lists, the node attached to
+// it, and a log of the node events raised.
 #pragma once
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "client/KyNodeBrowser.h"
 #include "client/RazevManager.h"
+#include "surfaceapp/node/CAppNodeLink.h"
+#include "surfaceapp/node/CKyNodeManager.h"
 // The process helper names its default program; P is always named here.
 #define RAZEVPROBE_PATH RAZEV_MIXER_APP_PATH
 #include "dof_comm/tests/ProbeProcess.h"
@@ -110,5 +115,63 @@ inline KyNodeBrowser* FindApplication(const std::string& persistenceId)
         std::chrono::milliseconds(kLineMs));
     return found;
 }
+
+// Assigns P's node (found by its persistence ID) as `identity` and waits
+// until the manager's focused node is attached; null when it never was.
+inline CKyNodeQV2* AttachApplication(ManagerFixture& manager, const std::string& persistenceId,
+                                     const CAppInfo& identity)
+{
+    KyNodeBrowser* application = FindApplication(persistenceId);
+    if (application == nullptr)
+        return nullptr;
+    manager.OnWorker([&] { manager.Manager().AssignNode(MakeBrowserLink(application), identity, 0); });
+    CKyNodeQV2* node = nullptr;
+    WaitUntil(
+        [&] {
+            manager.OnWorker([&] {
+                CKyNodeQV2* focused = manager.Manager().GetFocusedNode();
+                node = focused != nullptr && focused->IsAttached() ? focused : nullptr;
+            });
+            return node != nullptr;
+        },
+        std::chrono::milliseconds(kLineMs));
+    return node;
+}
+
+// The node events raised, kept in order.
+class NodeEventLog {
+public:
+    void Add(int32_t group, int32_t code, int32_t a, int32_t b)
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        events_.push_back({group, code, a, b});
+    }
+    // Waits for the event.
+    bool Has(const CNodeEvent& wanted)
+    {
+        return WaitUntil(
+            [&] {
+                std::lock_guard<std::mutex> held(mutex_);
+                return std::find(events_.begin(), events_.end(), wanted) != events_.end();
+            },
+            std::chrono::milliseconds(kLineMs));
+    }
+    // The events of that code raised so far.
+    size_t CountCode(int32_t code)
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        return size_t(
+            std::count_if(events_.begin(), events_.end(), [&](const CNodeEvent& e) { return e.code == code; }));
+    }
+    std::vector<CNodeEvent> Events()
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        return events_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<CNodeEvent> events_;
+};
 
 }  // namespace NodeTest

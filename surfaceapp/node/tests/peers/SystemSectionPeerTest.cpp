@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,7 @@
 #include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/node/tests/UnitChannelsFake.h"
-#include "surfaceapp/node/tests/peers/MixerPeer.h"
+#include "surfaceapp/node/tests/peers/SectionPeerFixture.h"
 #include "surfaceapp/sections/CKyKnobSetManagerGlobQV2.h"
 #include "surfaceapp/sections/CKySurfaceQV2System.h"
 
@@ -49,95 +48,27 @@ std::string WaitForPrimitive(Application& p, int id, int primitive, int position
     return {};
 }
 
-// The node events raised, kept in order.
-class EventLog {
-public:
-    void Add(int32_t group, int32_t code, int32_t a, int32_t b)
-    {
-        std::lock_guard<std::mutex> held(mutex_);
-        events_.push_back({group, code, a, b});
+// The first `count` events with the codes of the system section's refresh,
+// in order.
+std::vector<std::pair<int32_t, int32_t>> Refreshes(NodeEventLog& log, size_t count)
+{
+    std::vector<std::pair<int32_t, int32_t>> seen;
+    for (const CNodeEvent& event : log.Events()) {
+        if ((event.code == 63 || event.code == 18) && event.a == 0 && event.b == 0 && seen.size() < count)
+            seen.emplace_back(event.group, event.code);
     }
-    bool Has(const CNodeEvent& wanted)
-    {
-        return WaitUntil(
-            [&] {
-                std::lock_guard<std::mutex> held(mutex_);
-                return std::find(events_.begin(), events_.end(), wanted) != events_.end();
-            },
-            std::chrono::milliseconds(kLineMs));
-    }
-    // The first `count` events with the codes of the system section's
-    // refresh, in order.
-    std::vector<std::pair<int32_t, int32_t>> Refreshes(size_t count)
-    {
-        std::lock_guard<std::mutex> held(mutex_);
-        std::vector<std::pair<int32_t, int32_t>> seen;
-        for (const CNodeEvent& event : events_) {
-            if ((event.code == 63 || event.code == 18) && event.a == 0 && event.b == 0 && seen.size() < count)
-                seen.emplace_back(event.group, event.code);
-        }
-        return seen;
-    }
+    return seen;
+}
 
-private:
-    std::mutex mutex_;
-    std::vector<CNodeEvent> events_;
-};
-
-class SystemSectionPeerTest : public ::testing::Test {
+class SystemSectionPeerTest : public SectionPeerFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(Razev::GetInstance(), nullptr);
-        ASSERT_FALSE(home_.Path().empty());
-        ASSERT_EQ(CDeravuSettings::InstanceIn(home_.Path()), 0);
-        persistenceId_ = "System" + std::to_string(::getpid());
-        fixture_ = FixtureAs(home_.Path(), "systemswitches.json", "SystemSwitches", persistenceId_);
-        ASSERT_FALSE(fixture_.empty());
-        p_ = std::make_unique<Application>(fixture_, home_.Path());
-        ASSERT_FALSE(p_->Line("\"kind\":\"ready\"").empty()) << "P never became ready";
         units_->AddUnit(kMixUnit, 8, 8);
-        manager_.OnWorker([&] { manager_.Manager().SetUnits(units_); });
-        events_ = manager_.Manager().ConnectNodeEvents(
-            [this](int32_t group, int32_t code, int32_t a, int32_t b) { log_.Add(group, code, a, b); });
-    }
-    void TearDown() override
-    {
-        if (p_ != nullptr)
-            p_->Command("quit");
-        events_ = {};
-        manager_.DestroyManager();
-        CDeravuSettings::Release();
+        Start("systemswitches.json", "SystemSwitches");
     }
     // Assigns P's node and waits until the node is attached.
-    CKyNodeQV2* Attach()
-    {
-        KyNodeBrowser* application = FindApplication(persistenceId_);
-        if (application == nullptr)
-            return nullptr;
-        const CAppInfo identity = App("localhost", u"System Switches", uint64_t(p_->Pid()));
-        manager_.OnWorker([&] { manager_.Manager().AssignNode(MakeBrowserLink(application), identity, 0); });
-        CKyNodeQV2* node = nullptr;
-        WaitUntil(
-            [&] {
-                manager_.OnWorker([&] {
-                    CKyNodeQV2* focused = manager_.Manager().GetFocusedNode();
-                    node = focused != nullptr && focused->IsAttached() ? focused : nullptr;
-                });
-                return node != nullptr;
-            },
-            std::chrono::milliseconds(kLineMs));
-        return node;
-    }
-
-    TempFolder home_;
-    std::string persistenceId_;
-    std::string fixture_;
-    std::unique_ptr<Application> p_;
-    std::shared_ptr<FakeUnitChannels> units_ = std::make_shared<FakeUnitChannels>();
-    ManagerFixture manager_{CNodeManagerSettings{StandardSectionMakers(), home_.Path(), nullptr}};
-    EventLog log_;
-    CNodeEventConnection events_;
+    CKyNodeQV2* Attach() { return AttachAs(u"System Switches"); }
 };
 
 TEST_F(SystemSectionPeerTest, ActivationPushesThePreferencesAndTheSwitchesReportBack)
@@ -172,7 +103,7 @@ TEST_F(SystemSectionPeerTest, ActivationPushesThePreferencesAndTheSwitchesReport
     for (int32_t id = 0; id < CKySurfaceQV2System::kSwitchCount; ++id)
         refresh.emplace_back(id, 63);
     refresh.emplace_back(0, 18);
-    EXPECT_EQ(log_.Refreshes(refresh.size()), refresh);
+    EXPECT_EQ(Refreshes(log_, refresh.size()), refresh);
 
     // Switch 5's second primitive: the event and the "Solo" "Sum" entry.
     ASSERT_NE(p_->Command("setindex system 105 1 1").find("\"status\":0"), std::string::npos);

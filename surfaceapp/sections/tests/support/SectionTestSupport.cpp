@@ -225,4 +225,60 @@ std::vector<std::array<int32_t, 3>> FakeSectionNode::TakeSwitchLeds()
     return std::exchange(switchLeds_, {});
 }
 
+void FakeSectionNode::SetUnits(std::vector<std::pair<uint32_t, bool>> units)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    units_ = std::move(units);
+}
+
+void FakeSectionNode::ForEachConnectedUnit(uint32_t unitType, const std::function<void(CSectionUnitOutput&)>& send)
+{
+    // A recording connection of one unit.
+    struct Recorder : CSectionUnitOutput {
+        Recorder(FakeSectionNode& node, int unit) : node(node), unit(unit) {}
+        void SendControl(uint32_t section, uint32_t control, uint32_t primitive, int32_t value) override
+        {
+            std::lock_guard<std::mutex> hold(node.mutex_);
+            node.unitSends_.push_back({unit, section, control, primitive, value});
+        }
+        FakeSectionNode& node;
+        int unit;
+    };
+    std::vector<std::pair<uint32_t, bool>> units;
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        units = units_;
+    }
+    for (size_t unit = 0; unit < units.size(); ++unit) {
+        if (units[unit].first != unitType || !units[unit].second)
+            continue;
+        Recorder recorder(*this, int(unit));
+        send(recorder);
+    }
+}
+
+std::vector<UnitSend> FakeSectionNode::UnitSends()
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    return unitSends_;
+}
+
+void FakeSectionNode::ClearUnitSends()
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    unitSends_.clear();
+}
+
+void FakeSectionNode::RebuildSwitchesOfKind(int32_t processorKind)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    switchRebuilds_.push_back(processorKind);
+}
+
+std::vector<int32_t> FakeSectionNode::SwitchRebuilds()
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    return switchRebuilds_;
+}
+
 }  // namespace SectionTest

@@ -18,6 +18,7 @@
 #include "platform/KyEvent.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
 #include "surfaceapp/sections/CSectionNode.h"
+#include "surfaceapp/sections/CSectionUnitOutput.h"
 
 namespace SectionTest {
 
@@ -59,6 +60,15 @@ struct StripEvent {
     {
         return strip == other.strip && item == other.item && a == other.a && b == other.b;
     }
+};
+
+// One value a section sent to a unit: the unit's number among the units the
+// fake node holds, section, control, primitive, value.
+struct UnitSend {
+    int unit;
+    uint32_t section, control, primitive;
+    int32_t value;
+    bool operator==(const UnitSend&) const = default;
 };
 
 class FakeSectionNode : public CSectionNode {
@@ -125,6 +135,15 @@ public:
     // Kept as a strip event (strip, meter, level, 0).
     void PostMeterLevel(int32_t strip, int32_t meter, int32_t level) override;
 
+    // The units in use: their types in list order, and whether each has a
+    // hardware connection; what the sections send them is recorded.
+    void SetUnits(std::vector<std::pair<uint32_t, bool>> units);
+    void ForEachConnectedUnit(uint32_t unitType, const std::function<void(CSectionUnitOutput&)>& send) override;
+    std::vector<UnitSend> UnitSends();
+    void ClearUnitSends();
+    void RebuildSwitchesOfKind(int32_t processorKind) override;
+    std::vector<int32_t> SwitchRebuilds();
+
     void SetFrozen(bool frozen) { frozen_.store(frozen); }
     uint32_t ResyncFlags() const { return resyncFlags_.load(); }
     int Registrations();
@@ -153,6 +172,9 @@ private:
     std::atomic<const KySurface*> selected_{nullptr};
     std::atomic<const KySurface*> attention_{nullptr};
     KnobSetNode knobSetNode_;
+    std::vector<std::pair<uint32_t, bool>> units_;
+    std::vector<UnitSend> unitSends_;
+    std::vector<int32_t> switchRebuilds_;
     std::vector<CStripContext*> contexts_;
     std::vector<std::array<int32_t, 7>> knobCellUpdates_;
 };

@@ -55,6 +55,8 @@ public:
     static constexpr int32_t kGroupCount = 3;
     // Node event: the node set changed.
     static constexpr int32_t kNodesChanged = 50;
+    // Node event: a node's switch hierarchy was rebuilt.
+    static constexpr int32_t kSoftKeysChanged = 51;
     // Result of LockSurfaceGroup without a focused node.
     static constexpr int32_t kNothingFound = 0x40000;
     // Delay between two attach attempts the application was not ready for.

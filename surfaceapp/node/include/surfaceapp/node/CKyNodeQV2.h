@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "surfaceapp/node/CNodeWorkerCalls.h"
 #include "surfaceapp/node/CUnitChannels.h"
 #include "surfaceapp/node/CUnitPersonalities.h"
+#include "surfaceapp/sections/CHierarchyNode.h"
 #include "surfaceapp/sections/CSectionNode.h"
 #include "surfaceapp/service/include/CAppInfo.h"
 
@@ -166,6 +168,9 @@ public:
     // before the worker reached it is reported once, with its last level.
     // Strips and meters out of range are dropped.
     void PostMeterLevel(int32_t strip, int32_t meter, int32_t level) override;
+    // Through the node manager's unit list.
+    void ForEachConnectedUnit(uint32_t unitType, const std::function<void(CSectionUnitOutput&)>& send) override;
+    void RebuildSwitchesOfKind(int32_t processorKind) override;
 
     // The unit list's reactions, posted to the worker: the banking's step
     // becomes the smallest of the channel count and the bank sizes of the
@@ -183,6 +188,29 @@ public:
     void OnGroupEvent(int32_t kind, const tString& groupId);
     // Ends the update bracket that node command 2 with argument 1 began.
     tERR EndNodeUpdate();
+
+    // The switch hierarchy (CKyNodeQV2SoftKeys.cpp): below the root
+    // "Switches" one node per processor that contains soft keys, its switch
+    // arrays and, as leaves, its switches. Worker thread, under the global
+    // application lock.
+    CHierarchyNode& SwitchHierarchy() { return *switchRoot_; }
+    // The processors whose switches the hierarchy holds.
+    const std::vector<CProcessorPtr>& SwitchProcessors() const { return switchProcessors_; }
+    // Adds the processor's switches below a node of its name when its
+    // "Contains Soft Keys" is not 0, and raises event 51; keeps the processor
+    // unless that attribute could not be read or a switch failed. The status
+    // of the attribute's read.
+    tERR AddSoftKeyProcessor(const CProcessorPtr& processor, uint32_t kind);
+    // Adds one switch (type 13), or a switch array (type 14) with its members,
+    // below parent; other types add nothing. A switch without a name is named
+    // by its position + 1; `number` is the leaf's kind. Arrays nested deeper
+    // than the hierarchy holds are logged and skipped.
+    tERR AddSoftKeySwitch(const std::shared_ptr<KyControlBrowser>& control, int32_t type, CHierarchyNode& parent,
+                          uint32_t position, uint32_t number);
+    // Rebuilds the part of every kept processor of that Processor Type (and
+    // that Simple Persistence ID, when given) from its present controls;
+    // removes the part when it has none left.
+    void RefreshSoftKeyProcessor(uint32_t type, const std::optional<tString>& id = std::nullopt);
 
 private:
     // The node as its knob-set managers see it.
@@ -215,6 +243,12 @@ private:
     void LogIdentity(const char* format);
     // Node events carried to the entry points.
     bool OnEntryEvent(tEVT event, void* first, void* second, void* third, int32_t& result);
+    // Binds system switch 16 or 17 to the application's switch when its ID,
+    // or its layout rule and name, select one.
+    void BindSystemSoftKey(KyControlBrowser& control, const tString& persistenceId, int32_t rule, int32_t name);
+    // After a walk: the hierarchy again from the walk's soft-key processors
+    // when their names differ from the last walk's.
+    void RebuildSwitchHierarchy(const std::vector<std::pair<CProcessorPtr, int32_t>>& found);
     // Connects the unit list's signals and runs their reactions once.
     void FollowUnitList();
     static void PostUnitListChanged(CNodeWorkerCalls& calls);
@@ -244,6 +278,11 @@ private:
     std::atomic<bool> resyncQueued_{false};
     std::atomic<uint32_t> resyncFlags_{0};
     std::atomic<uint32_t> resyncsQueued_{0};
+
+    const std::unique_ptr<CHierarchyNode> switchRoot_ = std::make_unique<CHierarchyNode>(u"Switches");
+    std::vector<CProcessorPtr> switchProcessors_;
+    // The names of the processors with soft keys at the last walk.
+    std::vector<tString> switchProcessorNames_;
 
     // Cancelled and disconnected first by the destructor. Shared with the
     // unit list's listeners, which may still be raised on another thread

@@ -18,6 +18,8 @@ class KyProcessorBrowser;
 class CKyNodeQV2;
 class CKySurfaceQV2ChanStrip;
 class CKySurfaceQV2System;
+class CKySurfaceQV2Transport;
+class CKySurfaceQV2Marker;
 
 // Processor kinds (the processor's attribute 17) and the sections bound to them.
 enum class CSectionKind : int32_t {
@@ -62,6 +64,11 @@ public:
     virtual CKySurfaceQV2ChanStrip* ChannelStrip() { return nullptr; }
     // The system section; null for another section.
     virtual CKySurfaceQV2System* SystemSection() { return nullptr; }
+    // The transport and marker sections; null for another section.
+    virtual CKySurfaceQV2Transport* TransportSection() { return nullptr; }
+    virtual CKySurfaceQV2Marker* MarkerSection() { return nullptr; }
+    // Sends the section's key LEDs to the units again (node activation).
+    virtual void RefreshKeyLeds() {}
 };
 
 // What a maker is asked for: the section's name, kind and surface group, and
@@ -82,6 +89,6 @@ struct CSectionRequest {
 using CSectionMaker = std::function<std::unique_ptr<CNodeSection>(CKyNodeQV2& node, const CSectionRequest& request)>;
 using CSectionMakers = std::map<CSectionKind, CSectionMaker>;
 
-// The makers of the sections that exist: the fader channel strip and the
-// system section.
+// The makers of the sections that exist: the fader channel strip, the system,
+// transport and marker sections.
 CSectionMakers StandardSectionMakers();

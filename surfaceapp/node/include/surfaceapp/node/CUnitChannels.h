@@ -13,6 +13,8 @@
 
 #include "surfaceapp/node/CUnitPersonalities.h"
 
+class CSectionUnitOutput;
+
 class CUnitChannels {
 public:
     // Held by the listener; the listener is not called once it is dropped.
@@ -49,4 +51,9 @@ public:
     // nothing (null).
     virtual Connection ConnectListChanged(std::function<void()> /*listener*/) { return nullptr; }
     virtual Connection ConnectBankingModeChanged(std::function<void(bool unified)> /*listener*/) { return nullptr; }
+    // Hands `send` the output of every unit of that type that has a hardware
+    // connection, in list order, holding the list's lock; nothing when no
+    // unit of the type is present. A layout without hardware links has none.
+    virtual void ForEachConnectedUnit(uint32_t /*unitType*/, const std::function<void(CSectionUnitOutput&)>& /*send*/)
+    {}
 };

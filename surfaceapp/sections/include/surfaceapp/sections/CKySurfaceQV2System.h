@@ -85,6 +85,12 @@ public:
     // Primitive 0 and 1 of a switch, null for an index out of range.
     KyPrimitiveControl* SwitchState(int index) const;
     KyPrimitiveControl* SwitchLed(int index) const;
+    // Switch `index` itself, null for an index out of range. Switches 16 and
+    // 17 (layout rule 7, layout names 20 and 21) are bound by the node to the
+    // application's equivalents found in its soft-key processors.
+    KyControlSwitch* Switch(int index) const;
+    static constexpr int kSoftKeySwitchA = 16;
+    static constexpr int kSoftKeySwitchB = 17;
     KyPrimitiveControl* TextDisplayPrimitive() const { return textPrimitive_; }
     // The section's global knob-set manager.
     std::shared_ptr<CKyKnobSetManagerGlobQV2> KnobSetManager();

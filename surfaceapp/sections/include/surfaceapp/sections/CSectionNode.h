@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "surfaceapp/knobsets/CStripContext.h"
 
 class KyNodeBrowser;
+class CSectionUnitOutput;
 
 class CSectionNode {
 public:
@@ -72,4 +74,11 @@ public:
     virtual CKnobSetNode* GetKnobSetNode() = 0;
     // A meter's new level; any thread, posted, one waiting report per meter (the last level).
     virtual void PostMeterLevel(int32_t strip, int32_t meter, int32_t level) = 0;
+    // Hands `send` the output of every unit of that type in use that has a
+    // hardware connection, in list order, holding the unit list's lock;
+    // nothing when no unit of the type is present; worker, app lock.
+    virtual void ForEachConnectedUnit(uint32_t unitType, const std::function<void(CSectionUnitOutput&)>& send) = 0;
+    // Rebuilds the part of the node's switch hierarchy that belongs to its
+    // processors of that kind; worker, app lock.
+    virtual void RebuildSwitchesOfKind(int32_t processorKind) = 0;
 };
