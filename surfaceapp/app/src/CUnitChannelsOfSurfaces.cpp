@@ -7,12 +7,16 @@
 
 #include "platform/CKyRegistry.h"
 #include "surfaceapp/config/CDeravuSettings.h"
+#include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
 #include "surfaceapp/hardware/DeravuHWConnection.h"
 #include "surfaceapp/sections/CSectionUnitOutput.h"
+#include "surfaceapp/units/SurfaceInfoMU.h"
 
 namespace {
 
 constexpr int32_t kSelectWhenAttentionEntry = 4;
+constexpr int32_t kAutoBankEntry = 7;
+constexpr int32_t kTransportKeyModeEntry = 28;
 constexpr int32_t kUnifiedBankingEntry = 9;
 constexpr int32_t kWrapAroundEntry = 44;
 // The unit types that may bank on their own, in the order they are asked.
@@ -82,6 +86,26 @@ public:
     }
     bool WrapAround() override { return Setting(kWrapAroundEntry); }
     bool SelectWhenAttention() override { return Setting(kSelectWhenAttentionEntry); }
+    bool AutoBankToSelectedStrip() override { return Setting(kAutoBankEntry); }
+    int32_t TransportKeyMode() override
+    {
+        int32_t value = CDeravuSettings::Table()[size_t(kTransportKeyModeEntry)].intDefault;
+        if (CDeravuSettings* settings = CDeravuSettings::Current())
+            settings->GetInt(kTransportKeyModeEntry, value);
+        return value;
+    }
+    // Only a mix unit's strips have switch LEDs.
+    void SetChannelSwitchLed(int32_t channel, int32_t switchId, bool on) override
+    {
+        const std::shared_ptr<SurfaceInfo> unit = list_.GetSurfaceAtStrip(channel);
+        const auto* mix = dynamic_cast<const SurfaceInfoMU*>(unit.get());
+        if (mix == nullptr)
+            return;
+        const int first = list_.GetStripOffsetOf(unit->GetMACAddress());
+        CQVSurfaceControlSwitch* key = first >= 0 ? mix->GetStripSwitch(channel - first, switchId) : nullptr;
+        if (key != nullptr && key->GetLed() != nullptr)
+            key->GetLed()->Output(on, false, 0);
+    }
     // "RerurazAutoBanksToSelectedTrack" under "Deravu".
     bool BankToSelectedStrip() override
     {

@@ -16,6 +16,8 @@
 #include "platform/tests/KyTestSettingsHome.h"
 #include "surfaceapp/app/CUnitChannelsOfSurfaces.h"
 #include "surfaceapp/config/CDeravuSettings.h"
+#include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
+#include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/sections/CSectionUnitOutput.h"
@@ -129,6 +131,56 @@ TEST(UnitChannelsOfSurfacesTest, AChangeOfUnifiedBankingReachesTheNodes)
     ASSERT_TRUE(settings.SetBool(kUnifiedBanking, false));
     EXPECT_EQ(heard.size(), 2u);
     CDeravuSettings::Release();
+}
+
+// A channel's strip switch LED is the one of the mix unit that holds the
+// channel, counted from that unit's first channel; a channel of a control
+// unit or of no unit lights nothing.
+TEST(UnitChannelsOfSurfacesTest, AChannelsSwitchLedIsTheOneOnItsMixUnitsStrip)
+{
+    CQV2Surface root;
+    CQV2Surface::SetCurrent(&root);
+    const KySocketAddress address(127, 0, 0, 1);
+    const auto first = std::make_shared<SurfaceInfoMU>("Mix A", "MAC:00-00-00-00-00-01", address);
+    const auto control = std::make_shared<SurfaceInfoCU>("Control", "MAC:00-00-00-00-00-02", address);
+    const auto second = std::make_shared<SurfaceInfoMU>("Mix B", "MAC:00-00-00-00-00-03", address);
+    first->BuildControls(0);
+    second->BuildControls(1);
+    QV2SurfaceList mySurfaces;
+    for (const std::shared_ptr<SurfaceInfo>& unit :
+         {std::shared_ptr<SurfaceInfo>(first), std::shared_ptr<SurfaceInfo>(control),
+          std::shared_ptr<SurfaceInfo>(second)})
+        mySurfaces.Add(unit);
+    mySurfaces.Changed();
+    const std::shared_ptr<CUnitChannels> units = MakeUnitChannels(mySurfaces);
+    constexpr int kSelect = 4;
+    // The strips whose select LED is lit, as (unit, strip).
+    const auto lit = [&] {
+        std::vector<std::pair<int, int>> on;
+        for (const auto& [index, unit] : {std::pair{0, first.get()}, std::pair{1, second.get()}}) {
+            for (int strip = 0; strip < SurfaceInfoMU::kStripCount; ++strip) {
+                if (unit->GetStripSwitch(strip, kSelect)->GetLed()->IsOn())
+                    on.emplace_back(index, strip);
+            }
+        }
+        return on;
+    };
+    struct Case {
+        int32_t channel;
+        bool on;
+        std::vector<std::pair<int, int>> lit;
+    };
+    const Case cases[] = {
+        {3, true, {{0, 3}}},          {13, true, {{0, 3}, {1, 1}}}, {9, true, {{0, 3}, {1, 1}}},
+        {20, true, {{0, 3}, {1, 1}}}, {-1, true, {{0, 3}, {1, 1}}}, {3, false, {{1, 1}}},
+    };
+    for (const Case& c : cases) {
+        units->SetChannelSwitchLed(c.channel, kSelect, c.on);
+        EXPECT_EQ(lit(), c.lit) << "channel " << c.channel << " on " << c.on;
+    }
+    first->RemoveControls();
+    second->RemoveControls();
+    CQV2Surface::SetCurrent(nullptr);
 }
 
 TEST(UnitChannelsOfSurfacesTest, ANodeBanksAcrossTheMixUnitOfMySurfaces)

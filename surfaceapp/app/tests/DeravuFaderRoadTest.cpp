@@ -4,7 +4,8 @@
 // A fader touched and moved on the unit reaches P's strip; P's level comes
 // back to the unit as a motor-fader CONTROL message, not while the fader
 // is touched, and on release. Shift Left held stops the faders; a touch
-// with Shift held puts the fader at the unit's 0 dB position. Runs inside
+// with Shift held puts the fader at the unit's 0 dB position. The strip
+// with the attention lights its select LED as P selects it. Runs inside
 // the test namespace (scripts/common.sh: ensure_netns, ensure_avahi).
 #include <gtest/gtest.h>
 
@@ -84,7 +85,8 @@ bool Confirmed(const LinePeer& p, const std::string& tag, int value, int primiti
 }
 
 // P's application: eight strips "strip1" to "strip8", each with a fader
-// of 1024 levels and its touch, both confirmed.
+// of 1024 levels and its touch, both confirmed, and a select switch with
+// its LED.
 std::string Fixture()
 {
     std::string processors;
@@ -94,7 +96,8 @@ std::string Fixture()
                       R"(", "kind": 0, "attributes": {"44": "Audio", "47": )" + std::to_string(strip - 1) +
                       R"(, "76": 0}, "controls": [{"kind": "fader", "name": "Volume", "id": 6, "layout": [[2, 6]],
   "tables": [{"size": 1024, "interpolate": [0, 1023]}, {"primitive": 1, "size": 2, "interpolate": [0, 1]}],
-  "confirm": true}]})";
+  "confirm": true}, {"kind": "switch", "name": "Select", "id": 4, "layout": [[2, 10]],
+  "tables": [{"size": 2, "interpolate": [0, 1]}, {"primitive": 1, "size": 2, "interpolate": [0, 1]}]}]})";
     }
     return R"({"node": {"name": "Road", "persistenceId": "Road)" + std::to_string(getpid()) +
            R"(", "application": "Road", "type": "Mixer"}, "processors": [)" + processors + "]}";
@@ -138,6 +141,8 @@ protected:
                                         std::vector<std::string>{"DODOREZE_HOME=" + appHome_.Path().string()},
                                         RAZEV_MIXER_APP_PATH);
         ASSERT_FALSE(p_->Line("\"kind\":\"ready\"").empty()) << "P never became ready";
+        // The first strip is selected in P.
+        ASSERT_TRUE(Succeeded(p_->Command("setindex strip1 4 1 1")));
         const std::string created = "observer: NodeCreated ";
         const std::string pid = " pid=" + std::to_string(p_->Pid());
         std::string node;
@@ -205,6 +210,14 @@ TEST_F(DeravuFaderRoadTest, FaderReachesTheApplicationAndItsLevelComesBackOnlyUn
         "00003040");
     EXPECT_TRUE(Confirms(*p_, "strip4", 0, kTouch)) << "P never saw the release";
     EXPECT_FALSE(unit_->Line(FaderOutput(3, 700)).empty()) << "the released fader stayed";
+}
+
+// Activated on the unit's link, the node gives the attention to channel 0's
+// strip, whose select LED shows P's selection on the unit.
+TEST_F(DeravuFaderRoadTest, TheAttentionStripsSelectLedShowsTheApplicationsSelectionOnTheUnit)
+{
+    EXPECT_FALSE(unit_->Line("\"section\":0,\"control\":4,\"primitive\":1,\"value\":1}").empty())
+        << "the select LED stayed dark";
 }
 
 TEST_F(DeravuFaderRoadTest, ShiftHeldStopsTheFadersAndATouchThenGoesToZeroDecibels)

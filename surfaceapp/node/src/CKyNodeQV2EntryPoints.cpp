@@ -254,6 +254,28 @@ bool CKyNodeQV2::IsAttentionStrip(const KySurface& strip)
     return attention != nullptr && attention->section != nullptr && &attention->section->Surface() == &strip;
 }
 
+void CKyNodeQV2::GetStripChannels(int32_t stripIndex, std::vector<int32_t>& out)
+{
+    banking_->GetStripChannels(stripIndex, out);
+}
+
+void CKyNodeQV2::SetChannelSwitchLed(int32_t channel, int32_t switchId, bool on)
+{
+    if (CUnitChannels* units = manager_.Units())
+        units->SetChannelSwitchLed(channel, switchId, on);
+}
+
+bool CKyNodeQV2::ServesLumenar()
+{
+    return appKind_.family == CAppKind::Family::Lumenar;
+}
+
+bool CKyNodeQV2::IsSelectedStrip(const KySurface& strip)
+{
+    const CStripAttention::StripPtr selected = attention_->GetSurfaceSelectedStrip();
+    return selected != nullptr && selected->section != nullptr && &selected->section->Surface() == &strip;
+}
+
 void CKyNodeQV2::GetKnobSetContexts(std::vector<CStripContext*>& out)
 {
     out.clear();

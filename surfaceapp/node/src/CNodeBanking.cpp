@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "client/KyPrimitiveControl.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/runtime/KyAppLock.h"
@@ -278,8 +279,14 @@ void CNodeBanking::BankToStrip(int32_t strip)
 {
     KyScopedLock held(KyGlobalAppLock());
     CUnitChannels* units = Units();
-    if (units == nullptr || !units->BankToSelectedStrip() || strip < 0 || strip >= table_.StripCount())
+    if (units == nullptr || !units->AutoBankToSelectedStrip() || strip < 0 || strip >= table_.StripCount())
         return;
+    CKySurfaceQV2System* system = node_.SystemSection();
+    if (system != nullptr && system->BankingKeysModelled()) {
+        const StripPtr selected = node_.Attention().GetSurfaceSelectedStrip();
+        if (selected == nullptr || node_.VisiblePosition(*selected) < 0 || !units->BankToSelectedStrip())
+            return;
+    }
     if (SeparateType() == 0) {
         if (ShowsStrip(AllChannels(), strip))
             return;
@@ -299,6 +306,66 @@ void CNodeBanking::BankToStrip(int32_t strip)
     }
     if (moved)
         SetBank(0, kShowKind);
+}
+
+void CNodeBanking::TransportButtonsMode(bool pressed)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    CUnitChannels* units = Units();
+    CNodeSection* transport = node_.FindSection("Transport");
+    if (units == nullptr || transport == nullptr)
+        return;
+    switch (units->TransportKeyMode()) {
+        case 0:
+            transport->OnTransportKey(kTransportKeyB, pressed);
+            break;
+        case 1:
+            transport->OnTransportKey(nextTransportKey_, pressed);
+            if (!pressed)
+                nextTransportKey_ = nextTransportKey_ == kTransportKeyA ? kTransportKeyB : kTransportKeyA;
+            break;
+        default:
+            break;
+    }
+}
+
+void CNodeBanking::ToggleSystemPair()
+{
+    KyScopedLock held(KyGlobalAppLock());
+    CKySurfaceQV2System* system = node_.SystemSection();
+    if (system == nullptr)
+        return;
+    const auto on = [system](int index) {
+        KyPrimitiveControl* state = system->SwitchState(index);
+        uint16_t value = 0;
+        return state != nullptr && state->GetCurrentIndex(value) == 0 && value != 0;
+    };
+    const uint16_t next =
+        on(CKySurfaceQV2System::kPairFirstSwitch) && on(CKySurfaceQV2System::kPairSecondSwitch) ? 0 : 1;
+    system->RequestSwitchState(CKySurfaceQV2System::kPairFirstSwitch, next);
+    system->RequestSwitchState(CKySurfaceQV2System::kPairSecondSwitch, next);
+    node_.Attention().FireSystemSwitchChanged();
+}
+
+void CNodeBanking::PinStrip(int32_t channel, int32_t strip, uint32_t kind)
+{
+    const uint64_t serial = node_.Serial();
+    KyAutoWorkerCommand::Post(
+        [](const KyAutoWorkerCommand::Call& run) { RunUnderAppLock(run); },
+        [serial, channel, strip, kind] {
+            CKyNodeManager* manager = CKyNodeManager::Instance();
+            if (CKyNodeQV2* node = manager != nullptr ? manager->FindNodeBySerial(serial) : nullptr)
+                node->Banking().ApplyPin(channel, strip, kind);
+        });
+}
+
+void CNodeBanking::ApplyPin(int32_t channel, int32_t strip, uint32_t kind)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (node_.IsFrozen() || !table_.AssignStrip(channel, strip, tString(), kind))
+        return;
+    SetBank(0, kShowKind);
+    node_.Manager().Notify(-1, kEventAssignmentChanged, 0, 0);
 }
 
 void CNodeBanking::ApplyPendingBank(int32_t set, uint32_t kind)

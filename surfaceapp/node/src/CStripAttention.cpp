@@ -33,7 +33,10 @@ void CStripAttention::SetAttentionStrip(int32_t strip, uint32_t flags)
             }
         }
         if (old != next) {
+            if (old != nullptr)
+                old->section->RefreshSelectLed(-1);
             node_.SetAttributeInt32String(kAttrAttentionStrip, next->name, 1);
+            next->section->RefreshSelectLed(-1);
             if ((flags & kFromApplication) != 0 && units != nullptr && units->SelectWhenAttention()) {
                 SetSurfaceSelectedStrip(next);
                 next->section->Select();
@@ -171,4 +174,16 @@ CNodeEventConnection CStripAttention::ConnectStripSignal(CNodeEventSignal::Liste
 {
     KyScopedLock held(KyGlobalAppLock());
     return stripSignal_.Connect(std::move(listener));
+}
+
+CNodeEventConnection CStripAttention::ConnectSystemSwitchChanged(std::function<void()> listener)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    return systemSwitchSignal_.Connect(
+        [listener = std::move(listener)](int32_t, int32_t, int32_t, int32_t) { listener(); });
+}
+
+void CStripAttention::FireSystemSwitchChanged()
+{
+    systemSwitchSignal_.Fire({});
 }

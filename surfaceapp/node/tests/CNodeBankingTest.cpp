@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -25,8 +26,9 @@ constexpr uint32_t kMixUnit = 2;
 class NodeBankingTest : public ::testing::Test {
 protected:
     NodeBankingTest()
-        : fixture_(CNodeManagerSettings{FakeMakers(journal_, {CSectionKind::ChannelStrip, CSectionKind::ColorGrader}),
-                                        "", nullptr})
+        : fixture_(CNodeManagerSettings{
+              FakeMakers(journal_, {CSectionKind::ChannelStrip, CSectionKind::ColorGrader, CSectionKind::Transport}),
+              "", nullptr})
     {
         AddChannelStrips(*state_, 12);
         units_->AddUnit(kMixUnit, 8, 8);
@@ -55,6 +57,23 @@ protected:
         return shown;
     }
 
+    // Keeps the node events raised from now on; those of one code.
+    void KeepNodeEvents()
+    {
+        keeping_ = fixture_.Manager().ConnectNodeEvents([this](int32_t group, int32_t code, int32_t a, int32_t b) {
+            std::lock_guard<std::mutex> held(keptMutex_);
+            kept_.push_back({group, code, a, b});
+        });
+    }
+    std::vector<CNodeEvent> KeptEvents(int32_t code)
+    {
+        std::lock_guard<std::mutex> held(keptMutex_);
+        std::vector<CNodeEvent> events;
+        std::copy_if(kept_.begin(), kept_.end(), std::back_inserter(events),
+                     [code](const CNodeEvent& event) { return event.code == code; });
+        return events;
+    }
+
     size_t JournalCount(const std::string& line)
     {
         const auto lines = journal_.Lines();
@@ -66,6 +85,9 @@ protected:
     std::shared_ptr<FakeUnitChannels> units_ = std::make_shared<FakeUnitChannels>();
     ManagerFixture fixture_;
     CKyNodeQV2* node_ = nullptr;
+    std::mutex keptMutex_;
+    std::vector<CNodeEvent> kept_;
+    CNodeEventConnection keeping_;
 };
 
 TEST_F(NodeBankingTest, TwelveStripsOnSixteenChannelsFillSixteenSlotsAndTheRestShowNothing)
@@ -123,12 +145,7 @@ TEST_F(NodeBankingTest, AControlUnitThatBanksSeparatelyMovesOnlyItsOwnChannels)
 TEST_F(NodeBankingTest, TwoChannelsThatFollowTheAttentionBothGoToItsStripWithOneRebank)
 {
     Start();
-    std::mutex mutex;
-    std::vector<CNodeEvent> events;
-    auto connection = fixture_.Manager().ConnectNodeEvents([&](int32_t group, int32_t code, int32_t a, int32_t b) {
-        std::lock_guard<std::mutex> held(mutex);
-        events.push_back({group, code, a, b});
-    });
+    KeepNodeEvents();
     FakePersonality& mix = units_->Personality(kMixUnit);
     fixture_.OnWorker([&] {
         ASSERT_TRUE(node_->Banking().AssignStrip(2, -1, u"", 24));
@@ -142,7 +159,7 @@ TEST_F(NodeBankingTest, TwoChannelsThatFollowTheAttentionBothGoToItsStripWithOne
         EXPECT_EQ(channels, (std::vector<int32_t>{2, 6, 9}));
     });
     EXPECT_EQ(Shown(0, 10), (std::vector<int32_t>{0, 1, 5, 2, 3, 4, 5, 6, 7, 5}));
-    std::lock_guard<std::mutex> held(mutex);
+    const std::vector<CNodeEvent> events = KeptEvents(CStripAttention::kEventAttention);
     EXPECT_NE(std::find(events.begin(), events.end(), CNodeEvent{-1, CStripAttention::kEventAttention, 0, 5}),
               events.end());
 }
@@ -283,11 +300,92 @@ TEST_F(NodeBankingTest, BankToStripMovesTheBankOnlyWhenNoChannelShowsTheStripAnd
     for (const Case c : {Case{true, 2, 2}, Case{true, 11, 4}, Case{false, 2, 4}, Case{true, 12, 4}}) {
         fixture_.OnWorker([&] {
             node_->Banking().SetBankTo(4, -1);
-            units_->bankToSelected = c.setting;
+            units_->autoBank = c.setting;
             node_->Banking().BankToStrip(c.strip);
             EXPECT_EQ(node_->Banking().Table().Offset(0), c.offset) << "strip " << c.strip << " setting " << c.setting;
         });
     }
+}
+
+// The strip that loses the attention and the one that gains it refresh their
+// select LEDs on all their channels; the same strip again refreshes none.
+TEST_F(NodeBankingTest, MovingTheAttentionRefreshesTheSelectLedsOfTheOldAndTheNewStrip)
+{
+    Start();
+    const auto refreshes = [&] {
+        std::vector<std::string> seen;
+        for (const std::string& line : journal_.Lines()) {
+            if (line.find(" selectled ") != std::string::npos)
+                seen.push_back(line);
+        }
+        return seen;
+    };
+    fixture_.OnWorker([&] { node_->Attention().SetAttentionStrip(3, 0); });
+    const size_t first = refreshes().size();
+    fixture_.OnWorker([&] { node_->Attention().SetAttentionStrip(7, 0); });
+    std::vector<std::string> seen = refreshes();
+    ASSERT_EQ(seen.size(), first + 2);
+    EXPECT_EQ(
+        std::vector<std::string>(seen.begin() + long(first), seen.end()),
+        (std::vector<std::string>{"FaderChannelStrip selectled -1 strip 3", "FaderChannelStrip selectled -1 strip 7"}));
+    fixture_.OnWorker([&] { node_->Attention().SetAttentionStrip(7, 0); });
+    EXPECT_EQ(refreshes().size(), first + 2) << "the attention did not move";
+}
+
+TEST_F(NodeBankingTest, TheFootSwitchPressesTransportKeyEightOrFourAndEightByTurns)
+{
+    Start();
+    struct Case {
+        int32_t mode;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {0, {"key 8 down", "key 8 up", "key 8 down", "key 8 up"}},
+        {1, {"key 4 down", "key 4 up", "key 8 down", "key 8 up"}},
+        {2, {}},
+    };
+    for (const Case& c : cases) {
+        const size_t before = journal_.Lines().size();
+        fixture_.OnWorker([&] {
+            units_->transportKeyMode = c.mode;
+            for (const bool pressed : {true, false, true, false})
+                node_->Banking().TransportButtonsMode(pressed);
+        });
+        std::vector<std::string> keys;
+        const auto lines = journal_.Lines();
+        for (size_t i = before; i < lines.size(); ++i) {
+            if (lines[i].rfind("Transport key ", 0) == 0)
+                keys.push_back(lines[i].substr(std::string("Transport ").size()));
+        }
+        EXPECT_EQ(keys, c.keys) << "mode " << c.mode;
+    }
+}
+
+// A pinned channel keeps its strip while the bank moves past it, and a step
+// move of two across it becomes a move of one.
+TEST_F(NodeBankingTest, APinnedChannelKeepsItsStripAndShortensAMoveAcrossIt)
+{
+    Start();
+    KeepNodeEvents();
+    fixture_.OnWorker([&] {
+        node_->Banking().PinStrip(2, 10, 0);
+        node_->Banking().PinStrip(16, 1, 0);
+        node_->Banking().PinStrip(3, 12, 0);
+        EXPECT_EQ(node_->Banking().GetStripNumber(2), 2) << "the pinning waits for the worker";
+    });
+    fixture_.OnWorker([] {});
+    EXPECT_EQ(KeptEvents(CNodeBanking::kEventAssignmentChanged),
+              (std::vector<CNodeEvent>{{-1, CNodeBanking::kEventAssignmentChanged, 0, 0}}))
+        << "only the pinning in range";
+    EXPECT_EQ(Shown(0, 5), (std::vector<int32_t>{0, 1, 10, 2, 3}));
+    FakePersonality& mix = units_->Personality(kMixUnit);
+    fixture_.OnWorker([&] {
+        node_->Banking().BankStep(mix, true, true);
+        node_->Banking().BankStep(mix, true, true);
+    });
+    fixture_.OnWorker([] {});
+    fixture_.OnWorker([&] { EXPECT_EQ(node_->Banking().Table().Offset(0), 1); });
+    EXPECT_EQ(Shown(0, 5), (std::vector<int32_t>{1, 2, 10, 3, 4}));
 }
 
 }  // namespace

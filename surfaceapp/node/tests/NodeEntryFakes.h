@@ -58,6 +58,9 @@ public:
     bool WrapAround() override { return false; }
     bool SelectWhenAttention() override { return false; }
     bool BankToSelectedStrip() override { return false; }
+    bool AutoBankToSelectedStrip() override { return false; }
+    int32_t TransportKeyMode() override { return 0; }
+    void SetChannelSwitchLed(int32_t, int32_t, bool) override {}
     Connection ConnectListChanged(std::function<void()> listener) override
     {
         auto kept = std::make_shared<std::function<void()>>(std::move(listener));

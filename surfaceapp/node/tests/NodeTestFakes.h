@@ -176,12 +176,24 @@ public:
     void SetEnabled(bool enabled) override { journal_.Add(name_ + (enabled ? " on" : " off")); }
     void Refresh() override {}
     void Select() override { journal_.Add(name_ + " select"); }
+    void SetStripPosition(int32_t position) override { position_ = position; }
+    // "<name> selectled <channel> strip <position>".
+    void RefreshSelectLed(int32_t channel) override
+    {
+        journal_.Add(name_ + " selectled " + std::to_string(channel) + " strip " + std::to_string(position_));
+    }
+    // "<name> key <key> down" or "... up".
+    void OnTransportKey(int32_t key, bool pressed) override
+    {
+        journal_.Add(name_ + " key " + std::to_string(key) + (pressed ? " down" : " up"));
+    }
     void FlushHeldUpdates() override { journal_.Add(name_ + " flush"); }
 
 private:
     KySurface surface_;
     std::string name_;
     Journal& journal_;
+    int32_t position_ = -1;
 };
 
 // Makers of fake sections for the kinds given.

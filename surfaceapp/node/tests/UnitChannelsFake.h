@@ -76,6 +76,12 @@ public:
         const auto found = byType_.find(type);
         return found != byType_.end() ? found->second : std::vector<int32_t>{};
     }
+    bool AutoBankToSelectedStrip() override { return autoBank; }
+    int32_t TransportKeyMode() override { return transportKeyMode; }
+    void SetChannelSwitchLed(int32_t channel, int32_t switchId, bool on) override
+    {
+        switchLeds.push_back({channel, switchId, on ? 1 : 0});
+    }
     bool WrapAround() override { return wrap; }
     bool SelectWhenAttention() override { return selectWhenAttention; }
     bool BankToSelectedStrip() override { return bankToSelected; }
@@ -100,6 +106,11 @@ public:
     }
 
     std::vector<std::shared_ptr<FakePersonality>> personalities;
+    // Settings entries 7 and 28, and the strip switch LEDs set on the
+    // units: (channel, switch, on), in order.
+    bool autoBank = true;
+    int32_t transportKeyMode = 0;
+    std::vector<std::array<int32_t, 3>> switchLeds;
     uint32_t separateType = 0;
     bool wrap = false;
     bool selectWhenAttention = false;

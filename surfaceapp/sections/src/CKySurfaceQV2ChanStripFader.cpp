@@ -331,3 +331,36 @@ tERR CKySurfaceQV2ChanStripFader::GetSwitchMode(int which, int32_t& mode)
         return kUnreadable;
     return 0;
 }
+
+bool CKySurfaceQV2ChanStripFader::IsSelected()
+{
+    KyPrimitiveControl* led = slots_[kSelectSwitchId].led;
+    if (led != nullptr && led->IsInitializedByProcessorModeler()) {
+        uint16_t index = 0;
+        return led->GetCurrentIndex(index) == 0 && index != 0;
+    }
+    CSectionNode* node = GetNode();
+    return node != nullptr && node->IsAttentionStrip(*this);
+}
+
+void CKySurfaceQV2ChanStripFader::RefreshSelectLed(int channel)
+{
+    OutputSwitchLed(channel, kSelectSwitchId, IsSelected(), kLedKeepSelection);
+}
+
+void CKySurfaceQV2ChanStripFader::OutputSwitchLed(int channel, int switchId, bool on, uint32_t flags)
+{
+    CSectionNode* node = GetNode();
+    if (node == nullptr || switchId < 0 || switchId > kFocusSwitchId)
+        return;
+    if (switchId == kSelectSwitchId && (flags & kLedInnerCall) == 0 && node->ServesLumenar())
+        on = node->IsSelectedStrip(*this);
+    if (channel >= 0) {
+        node->SetChannelSwitchLed(channel, switchId, on);
+        return;
+    }
+    std::vector<int32_t> channels;
+    node->GetStripChannels(GetStripIndex(), channels);
+    for (size_t i = 0; i < channels.size(); ++i)
+        OutputSwitchLed(channels[i], switchId, on, i == 0 ? flags | kLedInnerCall : kLedKeepSelection | kLedInnerCall);
+}

@@ -3,6 +3,7 @@
 // node, what freezing, disabling and unassignment do, and its controls.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -263,6 +264,49 @@ TEST_F(ChanStripTest, WithoutAnApplicationTheReadsAnswerTheirDefaults)
     for (int which : {-1, 4, 99})
         EXPECT_EQ(strip_->GetSwitchMode(which, mode), 1) << which;
     EXPECT_EQ(mode, 42);
+}
+
+// The library gives the select switch's LED a table of its own, so the
+// strip reads its selection there (index 0 here) and not from the node's
+// attention. A Lumenar node's LED shows the surface's selection instead,
+// decided once for the whole loop over the strip's channels.
+TEST_F(ChanStripTest, TheSelectLedShowsTheLedsStateOrALumenarNodesSelectionOnTheStripsChannels)
+{
+    using Leds = std::vector<std::array<int32_t, 3>>;
+    constexpr int32_t kSelect = CKySurfaceQV2ChanStripFader::kSelectSwitchId;
+    KyControl* select = StripControl(kSelect);
+    ASSERT_NE(select, nullptr);
+    KyPrimitiveControl* led = nullptr;
+    ASSERT_EQ(select->GetPrimitive(1, led), 0);
+    ASSERT_NE(led, nullptr);
+    ASSERT_TRUE(led->IsInitializedByProcessorModeler());
+    node_.SetStripChannels(2, {5, 12});
+    node_.SetStripChannels(3, {6});
+    struct Case {
+        bool lumenar;
+        bool selected;
+        int channel;
+        Leds leds;
+    };
+    const Case cases[] = {
+        {false, true, -1, {{5, kSelect, 0}, {12, kSelect, 0}}},
+        {false, false, 9, {{9, kSelect, 0}}},
+        {true, true, -1, {{5, kSelect, 1}, {12, kSelect, 1}}},
+        {true, false, -1, {{5, kSelect, 0}, {12, kSelect, 0}}},
+        {true, true, 7, {{7, kSelect, 1}}},
+    };
+    node_.SetAttentionStrip(strip_.get());
+    for (const Case& c : cases) {
+        node_.SetLumenar(c.lumenar);
+        node_.SetSelectedStrip(c.selected ? strip_.get() : nullptr);
+        EXPECT_FALSE(strip_->IsSelected()) << "the attention does not count while the LED is modelled";
+        strip_->RefreshSelectLed(c.channel);
+        EXPECT_EQ(node_.TakeSwitchLeds(), c.leds)
+            << "lumenar " << c.lumenar << " selected " << c.selected << " channel " << c.channel;
+    }
+    strip_->SetStripIndex(4);
+    strip_->RefreshSelectLed(-1);
+    EXPECT_EQ(node_.TakeSwitchLeds(), Leds{}) << "a strip no channel shows lights nothing";
 }
 
 }  // namespace

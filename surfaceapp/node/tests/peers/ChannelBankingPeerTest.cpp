@@ -5,6 +5,7 @@
 // namespace's DNS-SD daemon.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/node/tests/UnitChannelsFake.h"
 #include "surfaceapp/node/tests/peers/MixerPeer.h"
+#include "surfaceapp/sections/CKySurfaceQV2ChanStripFader.h"
 
 namespace {
 
@@ -84,6 +86,35 @@ TEST(ChannelBankingPeerTest, TwelveStripsOfTheApplicationBankAcrossTwoMixUnitsAn
         EXPECT_EQ(node->Attention().GetAttentionStrip(), node->VisibleStrips()[5]);
     });
     EXPECT_EQ(shown(), (std::vector<int32_t>{0, 1, 5, 2, 3, 4, 5, 6, 7, 5, 8, 9, 10, 11, -1, -1}));
+
+    // The select LEDs show P's select LED states: moving the attention puts
+    // out strip 5's on its three channels and lights strip 7's on the
+    // channel it has before the channels that follow the attention move.
+    ASSERT_NE(p.Command("setindex strip8 4 1 1").find("\"status\":0"), std::string::npos);
+    auto* seventh = dynamic_cast<CKySurfaceQV2ChanStripFader*>(node->VisibleStrips()[7]->section->ChannelStrip());
+    ASSERT_NE(seventh, nullptr);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            bool selected = false;
+            manager.OnWorker([&] { selected = seventh->IsSelected(); });
+            return selected;
+        },
+        std::chrono::milliseconds(kLineMs)));
+    manager.OnWorker([&] {
+        units->switchLeds.clear();
+        node->Attention().SetAttentionStrip(7, 0);
+        EXPECT_EQ(units->switchLeds, (std::vector<std::array<int32_t, 3>>{{2, 4, 0}, {6, 4, 0}, {9, 4, 0}, {8, 4, 1}}));
+    });
+
+    // Selecting a strip P already selects does nothing; another becomes the
+    // surface's selected strip.
+    manager.OnWorker([&] {
+        node->Attention().SetSurfaceSelectedStrip(nullptr);
+        node->VisibleStrips()[7]->section->Select();
+        EXPECT_EQ(node->Attention().GetSurfaceSelectedStrip(), nullptr);
+        node->VisibleStrips()[5]->section->Select();
+        EXPECT_EQ(node->Attention().GetSurfaceSelectedStrip(), node->VisibleStrips()[5]);
+    });
     p.Command("quit");
 }
 

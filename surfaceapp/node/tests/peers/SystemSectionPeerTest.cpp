@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
+#include "client/KyPrimitiveControl.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/node/CNodeBanking.h"
+#include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/node/tests/UnitChannelsFake.h"
 #include "surfaceapp/node/tests/peers/SectionPeerFixture.h"
@@ -143,6 +146,93 @@ TEST_F(SystemSectionPeerTest, WithoutOneBankKeySwitchTheUnitsBankThemselves)
         node->Banking().BankPage(mix, true, true);
         EXPECT_EQ(mix.moves.size(), 1U) << "a page move of the units";
     });
+}
+
+// Switches 7 and 8 go on together unless both are on, then off together;
+// each toggle fires the node's system-switch signal.
+TEST_F(SystemSectionPeerTest, ThePairedSwitchesToggleTogether)
+{
+    CKyNodeQV2* node = Attach();
+    ASSERT_NE(node, nullptr) << "P's node was not attached";
+    CKySurfaceQV2System* system = nullptr;
+    std::atomic<int> signals{0};
+    CNodeEventConnection connection;
+    manager_.OnWorker([&] {
+        node->Activate();
+        system = node->SystemSection();
+        connection = node->Attention().ConnectSystemSwitchChanged([&] { ++signals; });
+    });
+    ASSERT_NE(system, nullptr);
+    // Waits until the section reads P's states of switches 7 and 8.
+    auto reads = [&](uint16_t first, uint16_t second) {
+        return WaitUntil(
+            [&] {
+                uint16_t a = 99;
+                uint16_t b = 99;
+                manager_.OnWorker([&] {
+                    system->SwitchState(CKySurfaceQV2System::kPairFirstSwitch)->GetCurrentIndex(a);
+                    system->SwitchState(CKySurfaceQV2System::kPairSecondSwitch)->GetCurrentIndex(b);
+                });
+                return a == first && b == second;
+            },
+            std::chrono::milliseconds(kLineMs));
+    };
+    struct Case {
+        uint16_t first, second, result;
+    };
+    for (const Case c : {Case{1, 0, 1}, Case{0, 0, 1}, Case{1, 1, 0}}) {
+        for (const auto& [id, state] : {std::pair{107, c.first}, std::pair{108, c.second}})
+            ASSERT_NE(p_->Command("setindex system " + std::to_string(id) + " 0 " + std::to_string(state))
+                          .find("\"status\":0"),
+                      std::string::npos);
+        ASSERT_TRUE(reads(c.first, c.second));
+        const int before = signals.load();
+        manager_.OnWorker([&] { node->Banking().ToggleSystemPair(); });
+        EXPECT_EQ(signals.load(), before + 1);
+        EXPECT_TRUE(reads(c.result, c.result)) << "from " << c.first << " " << c.second;
+    }
+}
+
+// While P models the bank keys, banking to a strip needs a selected strip
+// and the node's auto-bank preference besides the setting.
+TEST_F(SystemSectionPeerTest, WhileTheApplicationModelsTheBankKeysBankingToAStripNeedsASelectedStripAndThePreference)
+{
+    for (int strip = 1; strip <= 10; ++strip) {
+        const std::string n = std::to_string(strip);
+        ASSERT_NE(p_->Command("addprocessor {\"id\":\"strip" + n + "\",\"name\":\"Audio " + n +
+                              "\",\"kind\":0,\"attributes\":{\"44\":\"Audio\",\"47\":" + std::to_string(strip - 1) +
+                              ",\"48\":1,\"76\":0},\"controls\":[]}")
+                      .find("\"status\":0"),
+                  std::string::npos);
+    }
+    CKyNodeQV2* node = Attach();
+    ASSERT_NE(node, nullptr) << "P's node was not attached";
+    manager_.OnWorker([&] {
+        node->Activate();
+        ASSERT_TRUE(node->SystemSection()->BankingKeysModelled());
+        ASSERT_EQ(node->VisibleStrips().size(), 10U);
+    });
+    struct Case {
+        bool setting, preference, selected;
+        int32_t offset;
+    };
+    const Case cases[] = {
+        {true, true, true, 9},
+        {true, true, false, 0},
+        {true, false, true, 0},
+        {false, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        manager_.OnWorker([&] {
+            node->Banking().SetBankTo(0, -1);
+            units_->autoBank = c.setting;
+            units_->bankToSelected = c.preference;
+            node->Attention().SetSurfaceSelectedStrip(c.selected ? node->VisibleStrips()[2] : nullptr);
+            node->Banking().BankToStrip(9);
+            EXPECT_EQ(node->Banking().Table().Offset(0), c.offset)
+                << "setting " << c.setting << " preference " << c.preference << " selected " << c.selected;
+        });
+    }
 }
 
 // P's root array of layout name 31 in its system processor is the global

@@ -15,6 +15,7 @@
 
 #include "platform/KyText.h"
 #include "surfaceapp/config/CDeravuSettings.h"
+#include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/node/tests/UnitChannelsFake.h"
 #include "surfaceapp/node/tests/peers/SectionPeerFixture.h"
@@ -120,6 +121,25 @@ TEST_F(TransportMarkerPeerTest, TheSwitchesOfNestedArraysAreBoundByCodeAndTheLas
     EXPECT_NE(sent, 0);
     EXPECT_TRUE(WaitUntil([&] { return Index(kPlayAgain, 0) == int(sent); }, std::chrono::milliseconds(kLineMs)));
     EXPECT_EQ(Index(kPlay, 0), 0) << "the earlier switch of the code is not bound";
+}
+
+// The foot switch in its second mode presses play (key 4), then record
+// (key 8) after the release.
+TEST_F(TransportMarkerPeerTest, TheFootSwitchPressesPlayThenRecord)
+{
+    CKyNodeQV2* node = Attach();
+    ASSERT_NE(node, nullptr) << "P's node was not attached";
+    ASSERT_EQ(Index(kPlayAgain, 0), 0);
+    ASSERT_EQ(Index(kRecord, 0), 0);
+    manager_.OnWorker([&] {
+        units_->transportKeyMode = 1;
+        node->Banking().TransportButtonsMode(true);
+        node->Banking().TransportButtonsMode(false);
+    });
+    EXPECT_TRUE(WaitUntil([&] { return Index(kPlayAgain, 0) != 0; }, std::chrono::milliseconds(kLineMs)));
+    EXPECT_EQ(Index(kRecord, 0), 0);
+    manager_.OnWorker([&] { node->Banking().TransportButtonsMode(true); });
+    EXPECT_TRUE(WaitUntil([&] { return Index(kRecord, 0) != 0; }, std::chrono::milliseconds(kLineMs)));
 }
 
 TEST_F(TransportMarkerPeerTest, PsLedsReachTheControlUnitsTransportKeys)

@@ -266,6 +266,32 @@ bool FakeSectionNode::WaitForNodeEvent(const StripEvent& wanted, std::chrono::mi
         hold, limit, [&] { return std::find(nodeEvents_.begin(), nodeEvents_.end(), wanted) != nodeEvents_.end(); });
 }
 
+void FakeSectionNode::SetStripChannels(int32_t stripIndex, std::vector<int32_t> channels)
+{
+    std::lock_guard<std::mutex> held(mutex_);
+    stripChannels_[stripIndex] = std::move(channels);
+}
+
+void FakeSectionNode::GetStripChannels(int32_t stripIndex, std::vector<int32_t>& out)
+{
+    std::lock_guard<std::mutex> held(mutex_);
+    const auto found = stripChannels_.find(stripIndex);
+    if (found != stripChannels_.end())
+        out = found->second;
+}
+
+void FakeSectionNode::SetChannelSwitchLed(int32_t channel, int32_t switchId, bool on)
+{
+    std::lock_guard<std::mutex> held(mutex_);
+    switchLeds_.push_back({channel, switchId, on ? 1 : 0});
+}
+
+std::vector<std::array<int32_t, 3>> FakeSectionNode::TakeSwitchLeds()
+{
+    std::lock_guard<std::mutex> held(mutex_);
+    return std::exchange(switchLeds_, {});
+}
+
 void FakeSectionNode::SetUnits(std::vector<std::pair<uint32_t, bool>> units)
 {
     std::lock_guard<std::mutex> hold(mutex_);

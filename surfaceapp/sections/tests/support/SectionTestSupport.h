@@ -146,6 +146,17 @@ public:
     };
     KnobSetNode& KnobSetFace() { return knobSetNode_; }
     void SetAttentionStrip(const KySurface* strip) { attention_.store(strip); }
+    // For the strips' switch LEDs: the channels that show a strip, the
+    // node's kind and selected strip, and the LEDs set on the units as
+    // (channel, switch, on), in order, since the last take.
+    void SetStripChannels(int32_t stripIndex, std::vector<int32_t> channels);
+    void GetStripChannels(int32_t stripIndex, std::vector<int32_t>& out) override;
+    void SetChannelSwitchLed(int32_t channel, int32_t switchId, bool on) override;
+    std::vector<std::array<int32_t, 3>> TakeSwitchLeds();
+    void SetLumenar(bool lumenar) { lumenar_.store(lumenar); }
+    bool ServesLumenar() override { return lumenar_.load(); }
+    void SetSelectedStrip(const KySurface* strip) { selected_.store(strip); }
+    bool IsSelectedStrip(const KySurface& strip) override { return selected_.load() == &strip; }
     // The contexts the personalities would keep.
     void AddContext(CStripContext* context);
     std::vector<std::array<int32_t, 7>> KnobCellUpdates();
@@ -197,6 +208,10 @@ private:
     std::atomic<int> settingsPushes_{0};
     std::vector<StripEvent> meters_;
     std::vector<tString> stale_;
+    std::map<int32_t, std::vector<int32_t>> stripChannels_;
+    std::vector<std::array<int32_t, 3>> switchLeds_;
+    std::atomic<bool> lumenar_{false};
+    std::atomic<const KySurface*> selected_{nullptr};
     std::atomic<const KySurface*> attention_{nullptr};
     std::atomic<CHierarchyNode*> hierarchy_{nullptr};
     std::atomic<bool> servesSections_{true};

@@ -139,6 +139,12 @@ public:
     // The node's system section, null when its kind has no maker.
     CKySurfaceQV2System* SystemSection() const;
     bool IsAttentionStrip(const KySurface& strip) override;
+    // The banking's channels of the strip, the unit list's LED, the
+    // application's family and the attention's selected strip.
+    void GetStripChannels(int32_t stripIndex, std::vector<int32_t>& out) override;
+    void SetChannelSwitchLed(int32_t channel, int32_t switchId, bool on) override;
+    bool ServesLumenar() override;
+    bool IsSelectedStrip(const KySurface& strip) override;
     void PostKnobCellUpdate(const std::array<int32_t, 7>& update) override { PostPersonalityStripUpdate(update); }
     void GetKnobSetContexts(std::vector<CStripContext*>& out) override;
     std::shared_ptr<KyNodeBrowser> GetApplicationNode() override;

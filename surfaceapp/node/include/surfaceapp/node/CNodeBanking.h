@@ -45,8 +45,24 @@ public:
     void BankEnd(CUnitPersonality& unit, bool pressed);
     // The application's bank request: a for the main set, b for the other.
     void SetBankTo(int32_t a, int32_t b);
-    // Banks the strip onto the units when no channel shows it.
+    // Banks the strip onto the units when no channel shows it, while the
+    // setting asks for it; while the application models the bank keys, only
+    // for a selected strip and with the node's auto-bank preference on.
     void BankToStrip(int32_t strip);
+    // The foot switch: transport key 8, or keys 4 and 8 by turns (the
+    // next one after each release), as the setting chooses.
+    static constexpr int32_t kTransportKeyA = 4;
+    static constexpr int32_t kTransportKeyB = 8;
+    void TransportButtonsMode(bool pressed);
+    // Both paired system switches off when both are on, else both on;
+    // then the node's system-switch signal. Nothing without a system section.
+    void ToggleSystemPair();
+    // Posted to the worker: the channel's own assignment becomes the strip
+    // (kind: AssignStrip's flags, 8 blank, 16 follows attention); the
+    // strips are banked again and event 68 raised. A channel or strip out of
+    // range, a node gone or frozen: nothing.
+    static constexpr int32_t kEventAssignmentChanged = 68;
+    void PinStrip(int32_t channel, int32_t strip, uint32_t kind);
     void ApplyPendingBank(int32_t set, uint32_t kind);
     // The channel's own assignment (flags: 8 blank, 16 follows attention).
     bool AssignStrip(int32_t channel, int32_t strip, const tString& key, uint32_t flags);
@@ -99,6 +115,7 @@ private:
     void WriteStripCount();
     void SetNodeAndFirstStripAttribute(uint32_t key, int32_t value);
     void PostPendingBank(int32_t set);
+    void ApplyPin(int32_t channel, int32_t strip, uint32_t kind);
     bool ShowsStrip(const std::vector<int32_t>& channels, int32_t strip) const;
     // True when the channel shows the selected strip rather than its own.
     static bool ShowsSelected(CUnitPersonality* unit, int32_t channel, bool askPersonality, int32_t flag);
@@ -106,6 +123,8 @@ private:
     CKyNodeQV2& node_;
     CChannelTable table_;
     int32_t bankStep_ = CChannelTable::kBankSize;
+    // The foot switch's key in mode 1 for its next press.
+    int32_t nextTransportKey_ = kTransportKeyA;
     int32_t pendingCommand_ = -1;
     std::map<int32_t, uint32_t> stripFlags_;
 };

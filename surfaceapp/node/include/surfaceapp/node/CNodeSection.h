@@ -50,6 +50,12 @@ public:
     virtual void SetStripPosition(int32_t /*position*/) {}
     // A channel strip selects itself in the application.
     virtual void Select() {}
+    // A channel strip's select LED on the channel (-1: on every channel
+    // that shows it) shows whether the strip is selected.
+    virtual void RefreshSelectLed(int32_t /*channel*/) {}
+    // The transport section handles a unit's transport key (switch 4 to 13)
+    // pressed or released.
+    virtual void OnTransportKey(int32_t /*key*/, bool /*pressed*/) {}
     // A channel strip lights its focus indicator or puts it out.
     virtual void SetFocusIndicator(bool /*on*/) {}
     // The colour grader delivers the notices it held while the clutch was

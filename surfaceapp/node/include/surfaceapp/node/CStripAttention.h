@@ -5,9 +5,11 @@
 // surface clutch is disengaged. Worker thread, global application lock;
 // views call GetAttentionStrip, GetSurfaceSelectedStrip and
 // ConnectStripSignal from their own threads: those take that lock themselves.
+// A strip that gains or loses the attention refreshes its select LEDs.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "surfaceapp/node/CKyNodeQV2.h"
@@ -53,6 +55,9 @@ public:
     // The clutch engaged again: the colour grader delivers what it held.
     void FlushHeldStripUpdates();
     CNodeEventConnection ConnectStripSignal(CNodeEventSignal::Listener listener);
+    // The node's system-switch signal: the paired system switches changed.
+    CNodeEventConnection ConnectSystemSwitchChanged(std::function<void()> listener);
+    void FireSystemSwitchChanged();
 
 private:
     bool ClutchEngaged();
@@ -63,4 +68,5 @@ private:
     StripPtr selected_;
     int32_t focus_ = -1;
     CNodeEventSignal stripSignal_;
+    CNodeEventSignal systemSwitchSignal_;
 };

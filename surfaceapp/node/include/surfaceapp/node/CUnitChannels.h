@@ -36,6 +36,15 @@ public:
     virtual bool WrapAround() = 0;
     virtual bool SelectWhenAttention() = 0;
     virtual bool BankToSelectedStrip() = 0;
+    // Settings: the selected strip is banked onto the units (entry 7); what
+    // the foot switch presses (entry 28: 0 transport key 8, 1 keys 4 and 8
+    // by turns).
+    virtual bool AutoBankToSelectedStrip() = 0;
+    virtual int32_t TransportKeyMode() = 0;
+    // Lights or puts out the LED of strip switch `switchId` (0 to 5) on the
+    // strip of the unit that holds the channel; nothing for a channel on no
+    // unit or a unit without such a strip.
+    virtual void SetChannelSwitchLed(int32_t channel, int32_t switchId, bool on) = 0;
 
     // Raised on the thread that changes the list, which may hold the list's
     // lock: a listener only posts. A layout that never changes connects

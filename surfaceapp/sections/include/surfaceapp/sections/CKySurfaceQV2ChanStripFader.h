@@ -81,8 +81,24 @@ public:
     void ReleaseFaderTouch() override;
     void SetFocusIndicator(uint16_t on) override;
     tERR GetSwitchMode(int which, int32_t& mode) override;
+    // The select switch's LED on the channel (-1: on every channel that
+    // shows the strip) shows IsSelected(); the selection stays as it is.
+    // Worker thread, global application lock.
+    void RefreshSelectLed(int channel);
+    // The select LED's state when the application models it; otherwise
+    // whether the strip is the node's attention strip.
+    bool IsSelected();
 
 private:
+    // SetSwitchLed's flags: bit 1 keeps the selection and the attention,
+    // bit 2 marks a call for one channel of the -1 loop.
+    static constexpr uint32_t kLedKeepSelection = 2;
+    static constexpr uint32_t kLedInnerCall = 4;
+    // The LED of switch `switchId` (0 to 5) on the channel, or on every
+    // channel of the strip for -1; a Lumenar node's select LED shows its
+    // own selection.
+    void OutputSwitchLed(int channel, int switchId, bool on, uint32_t flags);
+
     struct SwitchSlot {
         KyPrimitiveControl* state = nullptr;
         KyPrimitiveControl* led = nullptr;

@@ -53,6 +53,19 @@ public:
     // What a strip's knob-set manager asks of the node.
     // Whether `strip` is the node's attention strip; worker, app lock.
     virtual bool IsAttentionStrip(const KySurface& strip) = 0;
+
+    // What a fader strip asks of the node for its switch LEDs.
+    // The channels that show the visible strip at that index; out is left
+    // alone for another index; worker, app lock.
+    virtual void GetStripChannels(int32_t stripIndex, std::vector<int32_t>& out) = 0;
+    // Lights or puts out the LED of strip switch `switchId` (0 to 5) on the
+    // unit that holds the channel (a global number); worker, app lock.
+    virtual void SetChannelSwitchLed(int32_t channel, int32_t switchId, bool on) = 0;
+    // Whether the node serves a Lumenar application, whose select LEDs show
+    // the surface's own selection; worker, app lock.
+    virtual bool ServesLumenar() = 0;
+    // Whether `strip` is the strip selected last on the units; worker, app lock.
+    virtual bool IsSelectedStrip(const KySurface& strip) = 0;
     // Posts a knob cell's display update (strip index, index, array id, member id, item, 0, flags) to every unit
     // personality; any thread.
     virtual void PostKnobCellUpdate(const std::array<int32_t, 7>& update) = 0;
