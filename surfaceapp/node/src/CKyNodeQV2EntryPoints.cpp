@@ -265,11 +265,6 @@ void CKyNodeQV2::SetChannelSwitchLed(int32_t channel, int32_t switchId, bool on)
         units->SetChannelSwitchLed(channel, switchId, on);
 }
 
-bool CKyNodeQV2::ServesLumenar()
-{
-    return appKind_.family == CAppKind::Family::Lumenar;
-}
-
 bool CKyNodeQV2::IsSelectedStrip(const KySurface& strip)
 {
     const CStripAttention::StripPtr selected = attention_->GetSurfaceSelectedStrip();

@@ -353,7 +353,7 @@ void CKySurfaceQV2ChanStripFader::OutputSwitchLed(int channel, int switchId, boo
     CSectionNode* node = GetNode();
     if (node == nullptr || switchId < 0 || switchId > kFocusSwitchId)
         return;
-    if (switchId == kSelectSwitchId && (flags & kLedInnerCall) == 0 && node->ServesLumenar())
+    if (switchId == kSelectSwitchId && (flags & kLedInnerCall) == 0 && node->IsLumenarApplication())
         on = node->IsSelectedStrip(*this);
     if (channel >= 0) {
         node->SetChannelSwitchLed(channel, switchId, on);

@@ -297,7 +297,7 @@ TEST_F(ChanStripTest, TheSelectLedShowsTheLedsStateOrALumenarNodesSelectionOnThe
     };
     node_.SetAttentionStrip(strip_.get());
     for (const Case& c : cases) {
-        node_.SetLumenar(c.lumenar);
+        node_.SetLumenarApplication(c.lumenar);
         node_.SetSelectedStrip(c.selected ? strip_.get() : nullptr);
         EXPECT_FALSE(strip_->IsSelected()) << "the attention does not count while the LED is modelled";
         strip_->RefreshSelectLed(c.channel);

@@ -153,8 +153,6 @@ public:
     void GetStripChannels(int32_t stripIndex, std::vector<int32_t>& out) override;
     void SetChannelSwitchLed(int32_t channel, int32_t switchId, bool on) override;
     std::vector<std::array<int32_t, 3>> TakeSwitchLeds();
-    void SetLumenar(bool lumenar) { lumenar_.store(lumenar); }
-    bool ServesLumenar() override { return lumenar_.load(); }
     void SetSelectedStrip(const KySurface* strip) { selected_.store(strip); }
     bool IsSelectedStrip(const KySurface& strip) override { return selected_.load() == &strip; }
     // The contexts the personalities would keep.
@@ -210,7 +208,6 @@ private:
     std::vector<tString> stale_;
     std::map<int32_t, std::vector<int32_t>> stripChannels_;
     std::vector<std::array<int32_t, 3>> switchLeds_;
-    std::atomic<bool> lumenar_{false};
     std::atomic<const KySurface*> selected_{nullptr};
     std::atomic<const KySurface*> attention_{nullptr};
     std::atomic<CHierarchyNode*> hierarchy_{nullptr};

@@ -143,7 +143,6 @@ public:
     // application's family and the attention's selected strip.
     void GetStripChannels(int32_t stripIndex, std::vector<int32_t>& out) override;
     void SetChannelSwitchLed(int32_t channel, int32_t switchId, bool on) override;
-    bool ServesLumenar() override;
     bool IsSelectedStrip(const KySurface& strip) override;
     void PostKnobCellUpdate(const std::array<int32_t, 7>& update) override { PostPersonalityStripUpdate(update); }
     void GetKnobSetContexts(std::vector<CStripContext*>& out) override;

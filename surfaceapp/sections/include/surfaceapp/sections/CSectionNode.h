@@ -44,7 +44,8 @@ public:
     // The channel's number among the channels of the units of that type, -1
     // when it is on none of them; worker, app lock.
     virtual int32_t GlobalToLocalStrip(int32_t strip, uint32_t unitType) = 0;
-    // Whether the node serves a Lumenar application (read when it attached); worker.
+    // Whether the node serves a Lumenar application (read when it attached),
+    // whose select LEDs show the surface's own selection; worker.
     virtual bool IsLumenarApplication() const = 0;
     // Pushes the preferences of the settings file to the system switches of
     // every node; worker, app lock.
@@ -61,9 +62,6 @@ public:
     // Lights or puts out the LED of strip switch `switchId` (0 to 5) on the
     // unit that holds the channel (a global number); worker, app lock.
     virtual void SetChannelSwitchLed(int32_t channel, int32_t switchId, bool on) = 0;
-    // Whether the node serves a Lumenar application, whose select LEDs show
-    // the surface's own selection; worker, app lock.
-    virtual bool ServesLumenar() = 0;
     // Whether `strip` is the strip selected last on the units; worker, app lock.
     virtual bool IsSelectedStrip(const KySurface& strip) = 0;
     // Posts a knob cell's display update (strip index, index, array id, member id, item, 0, flags) to every unit
