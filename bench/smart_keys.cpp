@@ -7,8 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/RazevManager.h"
 #include "surfaceapp/model/CQV2Surface.h"
@@ -16,6 +18,7 @@
 #include "surfaceapp/sections/CHierarchyNode.h"
 #include "surfaceapp/sections/CKySurfaceQV2SmartKeyArea.h"
 #include "surfaceapp/sections/CSectionNode.h"
+#include "surfaceapp/sections/CSectionUnitOutput.h"
 
 namespace {
 
@@ -67,6 +70,12 @@ public:
     void Notify(int32_t, int32_t, int32_t, int32_t) override {}
     void PostPersonalityNotice(int32_t, int32_t, int32_t, int32_t, bool, int32_t, uint32_t, int32_t) override {}
     int32_t GlobalToLocalStrip(int32_t, uint32_t) override { return -1; }
+    bool IsLumenarApplication() const override { return false; }
+    void GetStripChannels(int32_t, std::vector<int32_t>&) override {}
+    void SetChannelSwitchLed(int32_t, int32_t, bool) override {}
+    bool IsSelectedStrip(const KySurface&) override { return false; }
+    void ForEachConnectedUnit(uint32_t, const std::function<void(CSectionUnitOutput&)>&) override {}
+    void RebuildSwitchesOfKind(int32_t) override {}
     void ApplySettingsToSystemSwitches() override {}
     bool IsAttentionStrip(const KySurface&) override { return false; }
     void PostKnobCellUpdate(const std::array<int32_t, 7>&) override {}

@@ -103,7 +103,7 @@ TEST_F(ProcessorPeers, ASurfaceBackFromAStopLongerThanTheTimeOutHearsThatItLostI
     // P's heartbeats sent during the stop may count as heard: S's own
     // reaping comes one time-out after the last of them at the latest.
     ASSERT_FALSE(s_.WaitEvent(8, 2 * kReapMilliseconds).empty()) << "kEVT_Unassignment";
-    EXPECT_FALSE(s_.WaitEvent(8, 1000).empty()) << "kEVT_Unassignment, again";
+    EXPECT_FALSE(s_.WaitEvent(8, kReapMilliseconds).empty()) << "kEVT_Unassignment, again";
     EXPECT_EQ(IntField(s_.Command("attr 0 96"), "value"), 0);
     const std::string peers = PeersOf(s_, "surf", 0);
     EXPECT_EQ(IntField(peers, "count"), 0) << peers;
@@ -118,7 +118,7 @@ TEST_F(NodePeers, AStoppedProcessorIsReapedByTheSurface)
     ASSERT_NE(IntField(s_.Command("attr 0 96"), "value"), 0);
     p_.Kill(SIGSTOP);
     EXPECT_FALSE(s_.WaitEvent(8, kReapMilliseconds).empty()) << "kEVT_Unassignment";
-    EXPECT_FALSE(s_.WaitEvent(8, 1000).empty()) << "kEVT_Unassignment, again";
+    EXPECT_FALSE(s_.WaitEvent(8, kReapMilliseconds).empty()) << "kEVT_Unassignment, again";
     EXPECT_EQ(IntField(s_.Command("attr 0 96"), "value"), 0);
     p_.Kill(SIGCONT);
 }

@@ -19,14 +19,15 @@ namespace NodeTest {
 
 class SectionPeerFixture : public ::testing::Test {
 protected:
-    // Starts P on fixture `name` (its node's persistence ID `fixedId`) and
-    // hands the manager the units added so far; call from SetUp.
-    void Start(const std::string& name, const std::string& fixedId)
+    // Starts P on fixture `name`, its node's persistence ID `fixedId` made
+    // `prefix` (by default `fixedId`) and this process's id, and hands the
+    // manager the units added so far.
+    void Start(const std::string& name, const std::string& fixedId, const std::string& prefix = {})
     {
         ASSERT_NE(Razev::GetInstance(), nullptr);
         ASSERT_FALSE(home_.Path().empty());
         ASSERT_EQ(CDeravuSettings::InstanceIn(home_.Path()), 0);
-        persistenceId_ = fixedId + std::to_string(::getpid());
+        persistenceId_ = (prefix.empty() ? fixedId : prefix) + std::to_string(::getpid());
         const std::string fixture = FixtureAs(home_.Path(), name, fixedId, persistenceId_);
         ASSERT_FALSE(fixture.empty());
         p_ = std::make_unique<Application>(fixture, home_.Path());

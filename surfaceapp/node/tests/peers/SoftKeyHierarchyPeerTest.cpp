@@ -15,8 +15,8 @@
 
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/node/tests/UnitChannelsFake.h"
-#include "surfaceapp/node/tests/peers/MixerNodeTest.h"
 #include "surfaceapp/node/tests/peers/MixerPeer.h"
+#include "surfaceapp/node/tests/peers/SectionPeerFixture.h"
 #include "surfaceapp/sections/CHierarchyNode.h"
 #include "surfaceapp/sections/CKySurfaceQV2System.h"
 
@@ -40,10 +40,13 @@ void Dump(const CHierarchyNode& node, std::vector<std::string>& out)
     }
 }
 
-class SoftKeyHierarchyPeerTest : public MixerNodeTest {
+class SoftKeyHierarchyPeerTest : public SectionPeerFixture {
 protected:
-    void Start(const std::string& prefix) { StartRig("softkeys.json", "SoftKeys", prefix, 2); }
-    void OnNodeEvent(int32_t group, int32_t code, int32_t a, int32_t b) override { log_.Add(group, code, a, b); }
+    void Start(const std::string& prefix)
+    {
+        units_->AddUnit(2, 8, 8);
+        SectionPeerFixture::Start("softkeys.json", "SoftKeys", prefix);
+    }
     // Runs `rebuild` on the worker until `done` holds there; false at the
     // deadline (P's change reaches the browsers a little later).
     bool RebuildUntil(const std::function<void()>& rebuild, const std::function<bool()>& done)
@@ -63,8 +66,6 @@ protected:
         manager_.OnWorker([&] { Dump(node.SwitchHierarchy(), tree); });
         return tree;
     }
-
-    NodeEventLog log_;
 };
 
 // P's control addresses in processor "softkeys".
@@ -83,7 +84,7 @@ bool SetSwitch(Application& p, const std::string& address, int value)
 TEST_F(SoftKeyHierarchyPeerTest, SwitchesAndNestedArraysBecomeTheTree)
 {
     Start("SoftKeys");
-    CKyNodeQV2* node = Attach(u"Soft Keys");
+    CKyNodeQV2* node = AttachAs(u"Soft Keys");
     ASSERT_NE(node, nullptr) << "P's node was not attached";
     EXPECT_GE(log_.Count(CKyNodeManager::kSoftKeysChanged), 1u);
 
@@ -147,7 +148,7 @@ TEST_F(SoftKeyHierarchyPeerTest, SwitchesAndNestedArraysBecomeTheTree)
 TEST_F(SoftKeyHierarchyPeerTest, FramewrightWheelModeSwitchesTakeTheCommonIds)
 {
     Start("SoftKeys");
-    CKyNodeQV2* node = Attach(u"Framewright Soft Keys");
+    CKyNodeQV2* node = AttachAs(u"Framewright Soft Keys");
     ASSERT_NE(node, nullptr) << "P's node was not attached";
     manager_.OnWorker([&] {
         ASSERT_EQ(node->AppKind().family, CAppKind::Family::Framewright);
@@ -206,7 +207,7 @@ TEST_P(SoftKeyBindingPeerTest, SystemSwitchesFollowTheirApplicationSwitches)
 {
     const BindingCase& c = GetParam();
     Start(c.persistenceId);
-    CKyNodeQV2* node = Attach(c.application);
+    CKyNodeQV2* node = AttachAs(c.application);
     ASSERT_NE(node, nullptr) << "P's node was not attached";
     manager_.OnWorker([&] {
         ASSERT_EQ(node->AppKind().family, c.family);
@@ -228,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Families, SoftKeyBindingPeerTest,
 TEST_F(SoftKeyHierarchyPeerTest, ProcessorWithoutSoftKeysIsKeptWithoutSwitchesOrEvent)
 {
     Start("SoftKeys");
-    CKyNodeQV2* node = Attach(u"Soft Keys");
+    CKyNodeQV2* node = AttachAs(u"Soft Keys");
     ASSERT_NE(node, nullptr) << "P's node was not attached";
     KyNodeBrowser* application = FindApplication(persistenceId_);
     ASSERT_NE(application, nullptr);
@@ -258,7 +259,7 @@ TEST_F(SoftKeyHierarchyPeerTest, ProcessorWithoutSoftKeysIsKeptWithoutSwitchesOr
 TEST_F(SoftKeyHierarchyPeerTest, RebuildFollowsTheControlsAndRemovesAnEmptiedProcessor)
 {
     Start("SoftKeys");
-    CKyNodeQV2* node = Attach(u"Soft Keys");
+    CKyNodeQV2* node = AttachAs(u"Soft Keys");
     ASSERT_NE(node, nullptr) << "P's node was not attached";
     ASSERT_NE(p_->Command("removecontrol softkeys 2").find("\"status\":0"), std::string::npos);
     ASSERT_NE(p_->Command("removecontrol deepkeys 1").find("\"status\":0"), std::string::npos);

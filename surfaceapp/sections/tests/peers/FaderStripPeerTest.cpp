@@ -164,14 +164,8 @@ protected:
     void TearDown() override
     {
         strip_.reset();
-        KyBrowser::Destroy(browser_);
-        Razev* razev = Razev::GetInstance();
-        if (surfaceRegistered_ && razev != nullptr)
-            razev->UnregisterNode(&surfaceNode_);
-        if (applicationRegistered_ && razev != nullptr)
-            razev->UnregisterNode(&application_);
-        surfaceNode_.UnregisterAllSurfaces();
-        application_.UnregisterAllProcessors();
+        SectionTest::DisconnectInProcess(
+            {application_, processor_, surfaceNode_, applicationRegistered_, surfaceRegistered_, browser_});
     }
 
     KyPrimitiveControl* AppPrimitive(KyControl& control, uint32_t id)

@@ -220,14 +220,8 @@ protected:
         node_.SetSwitchHierarchy(nullptr);
         root_.Clear();
         processorBrowser_.reset();
-        KyBrowser::Destroy(browser_);
-        Razev* razev = Razev::GetInstance();
-        if (surfaceRegistered_ && razev != nullptr)
-            razev->UnregisterNode(&surfaceNode_);
-        if (applicationRegistered_ && razev != nullptr)
-            razev->UnregisterNode(&application_);
-        surfaceNode_.UnregisterAllSurfaces();
-        application_.UnregisterAllProcessors();
+        SectionTest::DisconnectInProcess(
+            {application_, processor_, surfaceNode_, applicationRegistered_, surfaceRegistered_, browser_});
         SetCurrentModifierLayer(0);
     }
 

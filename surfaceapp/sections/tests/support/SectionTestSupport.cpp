@@ -93,6 +93,21 @@ std::shared_ptr<KyProcessorBrowser> ConnectInProcess(const InProcessPeers& peers
     return std::shared_ptr<KyProcessorBrowser>(processor, [](KyProcessorBrowser* p) { KyBrowser::Destroy(p); });
 }
 
+void DisconnectInProcess(const InProcessPeers& peers)
+{
+    KyBrowser::Destroy(peers.browser);
+    peers.browser = nullptr;
+    Razev* razev = Razev::GetInstance();
+    if (peers.surfaceRegistered && razev != nullptr)
+        razev->UnregisterNode(&peers.surface);
+    if (peers.applicationRegistered && razev != nullptr)
+        razev->UnregisterNode(&peers.application);
+    peers.surfaceRegistered = false;
+    peers.applicationRegistered = false;
+    peers.surface.UnregisterAllSurfaces();
+    peers.application.UnregisterAllProcessors();
+}
+
 WorkerRig::WorkerRig()
 {
     worker_.Start();

@@ -50,6 +50,9 @@ struct InProcessPeers {
 };
 std::shared_ptr<KyProcessorBrowser> ConnectInProcess(const InProcessPeers& peers, const std::string& prefix,
                                                      std::chrono::milliseconds limit);
+// Undoes ConnectInProcess: destroys the application's browser and takes the
+// nodes that were registered out of the library, their objects with them.
+void DisconnectInProcess(const InProcessPeers& peers);
 
 // Work queue 0 on a thread of its own, the global application lock
 // published; undone in the reverse order.
