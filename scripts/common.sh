@@ -360,9 +360,25 @@ run_tsan_suite() {
 # runs on a thread of the idle priority, which a saturated machine starves
 # past the publication's time limit.
 PEER_JOBS=${PEER_JOBS:-2}
+# The names of the tests that failed are kept in BUILD/failed-tests.txt, so
+# that the end of a long run can name them again (report_failed_tests).
 run_suite() {
-  local ok=0
-  in_netns ctest --test-dir "$1" -j "$JOBS" -LE peers --output-on-failure --timeout "$2" || ok=1
-  in_netns ctest --test-dir "$1" -j "$PEER_JOBS" -L peers --output-on-failure --timeout "$2" || ok=1
+  local ok=0 failed=$1/failed-tests.txt
+  : >"$failed"
+  in_netns ctest --test-dir "$1" -j "$JOBS" -LE peers --output-on-failure --timeout "$2" \
+    || { ok=1; keep_failed_tests "$1" "$failed"; }
+  in_netns ctest --test-dir "$1" -j "$PEER_JOBS" -L peers --output-on-failure --timeout "$2" \
+    || { ok=1; keep_failed_tests "$1" "$failed"; }
   return $ok
+}
+keep_failed_tests() {
+  local last=$1/Testing/Temporary/LastTestsFailed.log
+  if [ -s "$last" ]; then cat "$last" >>"$2"; else echo "(ctest failed before naming a test)" >>"$2"; fi
+}
+# report_failed_tests BUILD LABEL: names again the tests of BUILD that failed.
+report_failed_tests() {
+  local failed=$1/failed-tests.txt
+  [ -s "$failed" ] || return 0
+  log "tests that failed $2:"
+  sed 's/^/  /' "$failed"
 }

@@ -79,8 +79,8 @@ install_ok=1
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 [ $tsan_ok -eq 0 ] || run_tsan_suite || tsan_ok=0
 
-[ $tests_ok -eq 1 ] || log "a test failed (see above)"
-[ $tsan_ok -eq 1 ] || log "a test failed under ThreadSanitizer (see above)"
+[ $tests_ok -eq 1 ] || { log "a test failed (see above)"; report_failed_tests "$BUILD" "(ASan+UBSan)"; }
+[ $tsan_ok -eq 1 ] || { log "a test failed under ThreadSanitizer (see above)"; report_failed_tests "$ROOT/build/tsan" "(TSan)"; }
 [ $fuzz_ok -eq 1 ] || log "a fuzz target failed (see above)"
 [ $warnings_ok -eq 1 ] || log "a warning build failed (see above)"
 [ $install_ok -eq 1 ] || log "the installed library or its examples failed (see above)"
