@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -21,11 +22,18 @@ void ReportRefusal(const char* what, int error)
                            std::strerror(error));
 }
 
+bool IdleClassTurnedOff()
+{
+    const char* value = std::getenv(kKyIdleClassVariable);
+    return value != nullptr && std::strcmp(value, "off") == 0;
+}
+
 }  // namespace
 
 void KyApplyThreadPriority(int32_t priority)
 {
-    const KyThreadPriorityMapping& row = KyLookupThreadPriority(priority);
+    const KyThreadPriorityMapping& row = KyLookupThreadPriority(
+        KyLookupThreadPriority(priority).idle && IdleClassTurnedOff() ? kKyThreadPriorityTable[1].first : priority);
     int policy = 0;
     struct sched_param param {};
     pthread_getschedparam(pthread_self(), &policy, &param);

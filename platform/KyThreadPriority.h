@@ -33,6 +33,12 @@ constexpr const KyThreadPriorityMapping& KyLookupThreadPriority(int32_t priority
     return KyLookupThreadPriority(kKyThreadPriorityNormal);
 }
 
+// Set to "off" in the environment, the idle level runs as the lowest
+// (nice) instead of under SCHED_IDLE. Unlike an idle thread elsewhere, an
+// idle-class thread on Linux gets next to no time while every processor is
+// kept busy, as in a parallel test run; the test scripts set it.
+inline constexpr const char* kKyIdleClassVariable = "RAZEV_IDLE_CLASS";
+
 // Applies a priority to the calling thread. Best effort: the first refusal
 // by the system is logged, later ones are silent; none is an error.
 void KyApplyThreadPriority(int32_t priority);

@@ -360,14 +360,17 @@ run_tsan_suite() {
 # runs on a thread of the idle priority, which a saturated machine starves
 # past the publication's time limit.
 PEER_JOBS=${PEER_JOBS:-2}
+# The idle level's threads (DNS-SD's "Bonjour") run as the lowest instead
+# (RAZEV_IDLE_CLASS=off): under SCHED_IDLE they get next to no time while the
+# tests keep every processor busy, and registrations miss their time limits.
 # The names of the tests that failed are kept in BUILD/failed-tests.txt, so
 # that the end of a long run can name them again (report_failed_tests).
 run_suite() {
   local ok=0 failed=$1/failed-tests.txt
   : >"$failed"
-  in_netns ctest --test-dir "$1" -j "$JOBS" -LE peers --output-on-failure --timeout "$2" \
+  in_netns env RAZEV_IDLE_CLASS=off ctest --test-dir "$1" -j "$JOBS" -LE peers --output-on-failure --timeout "$2" \
     || { ok=1; keep_failed_tests "$1" "$failed"; }
-  in_netns ctest --test-dir "$1" -j "$PEER_JOBS" -L peers --output-on-failure --timeout "$2" \
+  in_netns env RAZEV_IDLE_CLASS=off ctest --test-dir "$1" -j "$PEER_JOBS" -L peers --output-on-failure --timeout "$2" \
     || { ok=1; keep_failed_tests "$1" "$failed"; }
   return $ok
 }

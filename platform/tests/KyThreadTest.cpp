@@ -12,6 +12,8 @@
 #include <cstring>
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -116,8 +118,41 @@ TEST(KyThread, PriorityTableCoversTheScaleAndMapsTheRestToNormal)
     }
 }
 
+namespace {
+
+// Sets or clears an environment variable for a scope, then puts back what
+// was there. Used before any thread of the test reads it.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name)
+    {
+        if (const char* before = std::getenv(name))
+            before_ = before;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnvironment()
+    {
+        if (before_)
+            setenv(name_, before_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> before_;
+};
+
+}  // namespace
+
 TEST(KyThread, IdlePriorityRunsUnderTheIdleClassAndLowerLevelsRaiseNice)
 {
+    const ScopedEnvironment idleClassOn(kKyIdleClassVariable, nullptr);
     const int base = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
     struct Case {
         int32_t priority;
@@ -138,6 +173,28 @@ TEST(KyThread, IdlePriorityRunsUnderTheIdleClassAndLowerLevelsRaiseNice)
         EXPECT_EQ(t.seenPolicy.load(), c.policy) << c.priority;
         if (c.nice != -100) {
             EXPECT_EQ(t.seenNice.load(), c.nice) << c.priority;
+        }
+    }
+}
+
+TEST(KyThread, WithTheIdleClassTurnedOffTheIdleLevelRunsAsTheLowest)
+{
+    const int base = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+    struct Case {
+        const char* setting;
+        int policy;
+    };
+    const Case cases[] = {{"off", SCHED_OTHER}, {"on", SCHED_IDLE}, {"", SCHED_IDLE}};
+    for (const Case& c : cases) {
+        const ScopedEnvironment setting(kKyIdleClassVariable, c.setting);
+        ProbeThread t;
+        t.SetPriority(1000);
+        t.finish.Set();
+        t.Start();
+        ASSERT_TRUE(t.Join());
+        EXPECT_EQ(t.seenPolicy.load(), c.policy) << c.setting;
+        if (c.policy == SCHED_OTHER) {
+            EXPECT_EQ(t.seenNice.load(), std::min(base + 10, 19)) << c.setting;
         }
     }
 }
