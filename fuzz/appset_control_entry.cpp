@@ -31,6 +31,14 @@ const std::string& Path()
     return file.path;
 }
 
+// The XML library starts with the first reader or writer and stops with the
+// last: a reader of a missing file held for the process's life keeps it
+// started, so that each input does not pay for its start and stop.
+void KeepTheXmlLibraryStarted()
+{
+    static const CFileFormatXML keeper(Path() + ".none", CFileFormatXML::Mode::Read, u"AppSet", false);
+}
+
 // Reads the root's first element: the reader's answer, or -1 when the file
 // does not parse or the root holds no element.
 int Load(std::shared_ptr<Entry>& entry)
@@ -51,6 +59,7 @@ int32_t Subtype(const Entry& entry, int set)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    KeepTheXmlLibraryStarted();
     std::ofstream(Path(), std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     std::shared_ptr<Entry> entry;
