@@ -205,30 +205,47 @@ TEST_F(WorkstationListTest, AProbeReachesTheWorkstationWithoutRegisteringIt)
 
 TEST_F(WorkstationListTest, TheAvailableListShowsTheWorkstationUntilItGoes)
 {
+    // Other tests' workstations may come and go meanwhile: only this one's
+    // record is looked at.
     WSList list;
+    const auto ours = [&list]() -> std::shared_ptr<RazevWSInfo> {
+        std::vector<std::shared_ptr<RazevWSInfo>> items;
+        list.CopyUnderLock(items);
+        size_t found = 0;
+        std::shared_ptr<RazevWSInfo> record;
+        for (const auto& item : items) {
+            if (item->hostId == kSimHostId) {
+                ++found;
+                record = item;
+            }
+        }
+        EXPECT_LE(found, 1u) << "one record per host id";
+        return record;
+    };
     EXPECT_FALSE(list.UpdateListWithAllAvailable()) << "an update that only adds";
-    std::vector<std::shared_ptr<RazevWSInfo>> items;
-    list.CopyUnderLock(items);
-    const auto sim = std::find_if(items.begin(), items.end(), [](const auto& i) { return i->hostId == kSimHostId; });
-    ASSERT_NE(sim, items.end());
-    EXPECT_EQ((*sim)->backendVersion, "2.6");
-    EXPECT_EQ((*sim)->hostName.find(".local."), std::string::npos) << (*sim)->hostName;
-    EXPECT_FALSE((*sim)->hostName.empty());
-    EXPECT_TRUE((*sim)->present);
-    EXPECT_FALSE((*sim)->IsLocalHost()) << "not the current workstation";
-    EXPECT_FALSE(list.UpdateListWithAllAvailable()) << "nothing went";
-    EXPECT_EQ(list.Count(), static_cast<int>(items.size())) << "listed once";
+    const std::shared_ptr<RazevWSInfo> sim = ours();
+    ASSERT_NE(sim, nullptr);
+    EXPECT_EQ(sim->backendVersion, "2.6");
+    EXPECT_EQ(sim->hostName.find(".local."), std::string::npos) << sim->hostName;
+    EXPECT_FALSE(sim->hostName.empty());
+    EXPECT_TRUE(sim->present);
+    EXPECT_TRUE(sim->reachable);
+    EXPECT_FALSE(sim->IsLocalHost()) << "not the current workstation";
+    list.UpdateListWithAllAvailable();
+    EXPECT_EQ(ours(), sim) << "a record that stays is kept";
 
     sim_.reset();
-    bool removed = false;
+    bool gone = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMilliseconds);
-    while (!removed && std::chrono::steady_clock::now() < deadline) {
-        removed = list.UpdateListWithAllAvailable();
-        if (!removed)
+    while (!gone && std::chrono::steady_clock::now() < deadline) {
+        const bool removed = list.UpdateListWithAllAvailable();
+        gone = ours() == nullptr;
+        if (gone)
+            EXPECT_TRUE(removed) << "the update that removed it says so";
+        else
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_TRUE(removed);
-    EXPECT_EQ(list.Count(), static_cast<int>(items.size()) - 1);
+    EXPECT_TRUE(gone);
 }
 
 }  // namespace
