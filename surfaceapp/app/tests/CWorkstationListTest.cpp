@@ -233,6 +233,11 @@ TEST_F(WorkstationListTest, TheAvailableListShowsTheWorkstationUntilItGoes)
     EXPECT_FALSE(sim->IsLocalHost()) << "not the current workstation";
     list.UpdateListWithAllAvailable();
     EXPECT_EQ(ours(), sim) << "a record that stays is kept";
+    ASSERT_TRUE(CWorkstationContext::ConnectWorkstation(kSimHostId));
+    CWorkstationContext::SetCurrentWorkstation(kSimHostId);
+    EXPECT_TRUE(sim->IsLocalHost()) << "the current workstation";
+    CWorkstationContext::SetCurrentWorkstation("");
+    EXPECT_FALSE(sim->IsLocalHost());
 
     sim_.reset();
     bool gone = false;
