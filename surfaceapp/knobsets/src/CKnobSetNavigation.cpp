@@ -147,23 +147,17 @@ bool CKyKnobSetManager::GetChildPath(CStripContext* c, int32_t position, std::st
     return true;
 }
 
-CKyKnobSetManager::CMember* CKyKnobSetManager::ResolveCell(CStripContext* c, int32_t position, uint32_t flags,
-                                                           CRecord** record, int32_t* index, int32_t* outPosition)
+CKyKnobSetManager::CResolvedCell CKyKnobSetManager::ResolveCell(CStripContext* c, int32_t position, uint32_t flags)
 {
+    CResolvedCell cell;
     if (!rootTried_ || c == nullptr)
-        return nullptr;
+        return cell;
     CRecord& found = GetRecord(*c);
-    int32_t at = -1;
-    int32_t shown = -1;
-    if (!ResolveMember(*c, found, position, flags, at, shown))
-        return nullptr;
-    if (record != nullptr)
-        *record = &found;
-    if (index != nullptr)
-        *index = at;
-    if (outPosition != nullptr)
-        *outPosition = shown;
-    return &found.members[static_cast<size_t>(at)];
+    if (!ResolveMember(*c, found, position, flags, cell.index, cell.position))
+        return cell;
+    cell.record = &found;
+    cell.member = &found.members[static_cast<size_t>(cell.index)];
+    return cell;
 }
 
 void CKyKnobSetManager::OpenChild(CStripContext* c, const CMember& member, uint32_t flags)
@@ -472,21 +466,18 @@ void CKyKnobSetManager::TogglePeer(CStripContext* c, CRecord& record, int32_t in
 
 void CKyKnobSetManager::PressFirstSwitch(CStripContext* c, int32_t position, bool pressed, uint32_t flags)
 {
-    CRecord* record = nullptr;
-    int32_t index = -1;
-    int32_t at = -1;
-    CMember* const cell = ResolveCell(c, position, flags, &record, &index, &at);
-    if (cell == nullptr)
+    const CResolvedCell cell = ResolveCell(c, position, flags);
+    if (cell.member == nullptr)
         return;
-    CMember& member = *cell;
+    CMember& member = *cell.member;
     KyPrimitiveControl* primitive = member.Primitive(kSlotFirstSwitch);
     if (!pressed) {
         if (AppDrivesNavigation())
             CycleSwitchState(primitive, 0);
         return;
     }
-    if (record->peerSwitchIsFirstSwitch) {
-        TogglePeer(c, *record, index, flags);
+    if (cell.record->peerSwitchIsFirstSwitch) {
+        TogglePeer(c, *cell.record, cell.index, flags);
         return;
     }
     if (!(c->key == "/" && !AppDrivesNavigation()))
@@ -498,38 +489,32 @@ void CKyKnobSetManager::PressFirstSwitch(CStripContext* c, int32_t position, boo
 
 void CKyKnobSetManager::PressSecondSwitch(CStripContext* c, int32_t position, bool pressed, uint32_t flags)
 {
-    CRecord* record = nullptr;
-    int32_t index = -1;
-    int32_t at = -1;
-    CMember* const cell = ResolveCell(c, position, flags, &record, &index, &at);
-    if (cell == nullptr)
+    const CResolvedCell cell = ResolveCell(c, position, flags);
+    if (cell.member == nullptr)
         return;
-    CMember& member = *cell;
+    CMember& member = *cell.member;
     CycleSwitchState(member.Primitive(kSlotSecondSwitch), pressed ? kCyclePressed : 0);
     if (!pressed)
         return;
-    if (record->peerSwitchIsFirstSwitch) {
+    if (cell.record->peerSwitchIsFirstSwitch) {
         OpenChild(c, member, flags);
     } else {
-        TogglePeer(c, *record, index, flags | kRefresh);
+        TogglePeer(c, *cell.record, cell.index, flags | kRefresh);
     }
 }
 
 void CKyKnobSetManager::PressThirdSwitch(CStripContext* c, int32_t position, bool pressed, uint32_t flags)
 {
-    if (CMember* member = ResolveCell(c, position, flags))
+    if (CMember* member = ResolveCell(c, position, flags).member)
         CycleSwitchState(member->Primitive(kSlotThirdSwitch), pressed ? kCyclePressed : 0);
 }
 
 void CKyKnobSetManager::PressFourthSwitch(CStripContext* c, int32_t position, bool pressed)
 {
-    CRecord* record = nullptr;
-    int32_t index = -1;
-    int32_t at = -1;
-    CMember* const cell = ResolveCell(c, position, 0, &record, &index, &at);
-    if (cell == nullptr)
+    const CResolvedCell cell = ResolveCell(c, position, 0);
+    if (cell.member == nullptr)
         return;
-    CMember& member = *cell;
+    CMember& member = *cell.member;
     CycleSwitchState(member.Primitive(kSlotFourthSwitch), pressed ? kCyclePressed : 0);
     if (c->key != "/")
         CycleSwitchState(member.Primitive(kSlotFirstSwitch), pressed ? kCyclePressed : 0);
@@ -540,20 +525,17 @@ void CKyKnobSetManager::PressFourthSwitch(CStripContext* c, int32_t position, bo
 
 void CKyKnobSetManager::SetKnobTouched(CStripContext* c, int32_t position, bool touched, uint32_t flags)
 {
-    CRecord* record = nullptr;
-    int32_t index = -1;
-    int32_t at = -1;
-    CMember* const cell = ResolveCell(c, position, flags, &record, &index, &at);
-    if (cell == nullptr)
+    const CResolvedCell cell = ResolveCell(c, position, flags);
+    if (cell.member == nullptr)
         return;
-    CMember& member = *cell;
+    CMember& member = *cell.member;
     if (member.touched != touched) {
         member.touched = touched;
         if (KyPrimitiveControl* touch = member.Primitive(kSlotTouch))
             touch->RequestToChangeIndex(touched ? 1 : 0);
         UpdateKnobDisplay(c, position, flags);
     }
-    OnKnobTouched(c, PositionOnPage(*record, c, at), touched, true);
+    OnKnobTouched(c, PositionOnPage(*cell.record, c, cell.position), touched, true);
 }
 
 void CKyKnobSetManager::ReleaseAllKnobs(CStripContext* c)

@@ -246,11 +246,18 @@ private:
     void BuildSynthesizedRoot();
     void BuildMemberNames(CRecord& record);
     void DestroySurfaceArray(CRecord& record, bool removeChildren, bool teardown);
-    // The member at a position of the context (see ResolveMember), with its
-    // record, index and position when asked; null before the root was tried
-    // or without a member.
-    CMember* ResolveCell(CStripContext* c, int32_t position, uint32_t flags, CRecord** record = nullptr,
-                         int32_t* index = nullptr, int32_t* outPosition = nullptr);
+    // A knob cell found at a position of a context: its member (null when
+    // there is none), the record holding it, its index in the record and the
+    // position it shows.
+    struct CResolvedCell {
+        CMember* member = nullptr;
+        CRecord* record = nullptr;
+        int32_t index = -1;
+        int32_t position = -1;
+    };
+    // The cell at a position of the context (see ResolveMember); no member
+    // before the root was tried or where the position holds none.
+    CResolvedCell ResolveCell(CStripContext* c, int32_t position, uint32_t flags);
     // Walks the context to the child of a member (the cell's press).
     void OpenChild(CStripContext* c, const CMember& member, uint32_t flags);
     void SetSwitchIndex(KyPrimitiveControl* primitive, int32_t value, bool request);
