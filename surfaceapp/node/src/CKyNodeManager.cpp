@@ -6,8 +6,10 @@
 #include "platform/KyStringBuilders.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/commandsets/CCommandInternal.h"
+#include "surfaceapp/commandsets/CRazevCommand.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
+#include "surfaceapp/node/CKySmartSwitchCommandAdapter.h"
 #include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/service/include/KyAppFileName.h"
@@ -45,6 +47,9 @@ CKyNodeManager::CKyNodeManager(CNodeManagerSettings settings) : settings_(std::m
     KyPublishGlobalAppLock(true);
     // The command sets trace actions as node events for all surface groups.
     CCommandInternal::SetEventSink([this](int32_t code, int32_t a, int32_t b) { Notify(-1, code, a, b); });
+    // Protocol commands read from command sets reach the smart keys.
+    CRazevCommand::SetAdapterMaker(
+        [](int32_t sectionType) { return std::make_unique<CKySmartSwitchCommandAdapter>(sectionType); });
 }
 
 CKyNodeManager::~CKyNodeManager()
@@ -53,6 +58,7 @@ CKyNodeManager::~CKyNodeManager()
     retryTimer_.Stop();
     KyScopedLock held(KyGlobalAppLock());
     CCommandInternal::SetEventSink(nullptr);
+    CRazevCommand::SetAdapterMaker(nullptr);
     ClearAll(true);
     KyPublishGlobalAppLock(false);
     g_manager.store(nullptr);

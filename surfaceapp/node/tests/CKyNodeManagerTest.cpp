@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "surfaceapp/commandsets/CCommandInternal.h"
+#include "surfaceapp/commandsets/CRazevCommand.h"
+#include "surfaceapp/node/CKySmartSwitchCommandAdapter.h"
 
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 
@@ -166,6 +168,17 @@ TEST_F(NodeManagerTest, TracedActionsOfSoftKeysReachAllGroupsWhileAnnouncing)
         CCommandInternal::SetAnnouncing(true);
     });
     EXPECT_EQ(events, (std::vector<std::array<int32_t, 4>>{{-1, 53, 7, 0}, {-1, 85, 0, 0}}));
+}
+
+TEST(NodeManagerAdapterTest, ProtocolCommandsReadWhileTheManagerLivesGetSmartKeyAdapters)
+{
+    {
+        Journal journal;
+        ManagerFixture fixture(CNodeManagerSettings{FakeMakers(journal, {}), "", nullptr});
+        const auto command = CRazevCommand::Make(4, 0, 3);
+        EXPECT_NE(dynamic_cast<CKySmartSwitchCommandAdapter*>(command->GetAdapter()), nullptr);
+    }
+    EXPECT_EQ(CRazevCommand::Make(4, 0, 3)->GetAdapter(), nullptr);
 }
 
 TEST_F(NodeManagerTest, ClearAllRaisesOneEventUnlessQuietAndNotifyAfterTheManagerIsGoneDoesNothing)
