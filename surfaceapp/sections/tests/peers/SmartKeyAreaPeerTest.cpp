@@ -471,6 +471,37 @@ TEST_F(SmartKeyAreaPeerTest, AnAssignedKeyOnTheCurrentLayerTracesItsActionAndAnn
     CCommandInternal::SetEventSink(nullptr);
 }
 
+TEST_F(SmartKeyAreaPeerTest, AnUnassignedSwitchIsTracedAndAnnouncedWithItsKeysPosition)
+{
+    std::mutex mutex;
+    std::vector<TracedEvent> traced;
+    CCommandInternal::SetEventSink([&](int32_t code, int32_t a, int32_t b) {
+        std::lock_guard<std::mutex> hold(mutex);
+        traced.push_back({code, a, b});
+    });
+    SetCurrentModifierLayer(1);
+    // Entry 14 is the third key on layer 1.
+    ASSERT_EQ(area_->BindSmartSwitch(Key(2), u"*/Mix/Solo", 1), 14);
+    ASSERT_TRUE(Assigned(14));
+    rig_.Flush();
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        traced.clear();
+    }
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        area_->SwitchUnassigned(14);
+    }
+    CCommandInternal::SetEventSink(nullptr);
+    EXPECT_FALSE(Assigned(14));
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        EXPECT_NE(std::find(traced.begin(), traced.end(), TracedEvent{53, 2, 0}), traced.end());
+    }
+    const std::vector<SectionTest::StripEvent> events = node_.NodeEvents();
+    EXPECT_NE(std::find(events.begin(), events.end(), SectionTest::StripEvent{-1, 54, 2, 0}), events.end());
+}
+
 class WheelModeOfferTest : public SmartKeyAreaPeerTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(WheelModeOfferTest, AKnownSwitchsStateSelectsTheWheelModeOfItsPathUnlessLumenar)
