@@ -156,8 +156,9 @@ TEST_F(NodeManagerTest, TheClutchHoldsEventsBackAndTheLastEngageDeliversThemInOr
 TEST_F(NodeManagerTest, TracedActionsOfSoftKeysReachAllGroupsWhileAnnouncing)
 {
     std::vector<std::array<int32_t, 4>> events;
-    auto connection = Manager().ConnectNodeEvents(
-        [&events](int32_t group, int32_t code, int32_t a, int32_t b) { events.push_back({group, code, a, b}); });
+    auto connection = Manager().ConnectNodeEvents([&events](int32_t group, int32_t code, int32_t a, int32_t b) {
+        events.push_back({group, code, a, b});
+    });
     fixture_.OnWorker([&] {
         CCommandInternal::TraceAction(3, 7);
         CCommandInternal::TraceAction(14, 0);

@@ -18,7 +18,7 @@ constexpr tEVT kProcessorGone = tEVT(14);
 class NodeResyncTest : public ::testing::Test {
 protected:
     explicit NodeResyncTest(std::vector<std::shared_ptr<FakeProcessor>> processors = {Processor(0, u"A"),
-                                                                                       Processor(0, u"B")})
+                                                                                      Processor(0, u"B")})
         : fixture_(CNodeManagerSettings{FakeMakers(journal_, {CSectionKind::ChannelStrip, CSectionKind::Marker}), "",
                                         nullptr})
     {
