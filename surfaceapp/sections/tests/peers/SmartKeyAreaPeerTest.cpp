@@ -425,18 +425,41 @@ struct TracedEvent {
     bool operator==(const TracedEvent&) const = default;
 };
 
+// Takes the command sets' traced events while it lives.
+class TraceRecorder {
+public:
+    TraceRecorder()
+    {
+        CCommandInternal::SetEventSink([this](int32_t code, int32_t a, int32_t b) {
+            std::lock_guard<std::mutex> hold(mutex_);
+            events_.push_back({code, a, b});
+        });
+    }
+    ~TraceRecorder() { CCommandInternal::SetEventSink(nullptr); }
+    std::vector<TracedEvent> Events()
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        return events_;
+    }
+    bool Has(const TracedEvent& wanted)
+    {
+        const std::vector<TracedEvent> events = Events();
+        return std::find(events.begin(), events.end(), wanted) != events.end();
+    }
+    size_t CountFor(int32_t a)
+    {
+        const std::vector<TracedEvent> events = Events();
+        return size_t(std::count_if(events.begin(), events.end(), [a](const TracedEvent& e) { return e.a == a; }));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<TracedEvent> events_;
+};
+
 TEST_F(SmartKeyAreaPeerTest, AnAssignedKeyOnTheCurrentLayerTracesItsActionAndAnnouncesItsPage)
 {
-    std::mutex mutex;
-    std::vector<TracedEvent> traced;
-    CCommandInternal::SetEventSink([&](int32_t code, int32_t a, int32_t b) {
-        std::lock_guard<std::mutex> hold(mutex);
-        traced.push_back({code, a, b});
-    });
-    const auto tracedFor = [&](int32_t a) {
-        std::lock_guard<std::mutex> hold(mutex);
-        return std::count_if(traced.begin(), traced.end(), [a](const TracedEvent& e) { return e.a == a; });
-    };
+    TraceRecorder traced;
     const auto announcedFor = [&](int32_t a) {
         const std::vector<SectionTest::StripEvent> events = node_.NodeEvents();
         return std::count_if(events.begin(), events.end(), [a](const SectionTest::StripEvent& e) {
@@ -450,54 +473,37 @@ TEST_F(SmartKeyAreaPeerTest, AnAssignedKeyOnTheCurrentLayerTracesItsActionAndAnn
     ASSERT_TRUE(Assigned(12) && Assigned(4));
     ASSERT_TRUE(node_.WaitForNodeEvent({-1, 54, 4, 0}, kLimit));
     rig_.Flush();
-    {
-        std::lock_guard<std::mutex> hold(mutex);
-        EXPECT_NE(std::find(traced.begin(), traced.end(), TracedEvent{53, 4, 0}), traced.end());
-        for (const TracedEvent& event : traced)
-            EXPECT_EQ(event.code, 53);
-    }
-    EXPECT_EQ(tracedFor(12), 0);
+    EXPECT_TRUE(traced.Has({53, 4, 0}));
+    for (const TracedEvent& event : traced.Events())
+        EXPECT_EQ(event.code, 53);
+    EXPECT_EQ(traced.CountFor(12), 0u);
     EXPECT_EQ(announcedFor(12), 0);
 
     // While a command set is applied nothing is announced.
     CCommandInternal::SetAnnouncing(false);
-    const auto tracedBefore = tracedFor(4);
+    const size_t tracedBefore = traced.CountFor(4);
     const auto announcedBefore = announcedFor(4);
     area_->UpdateSmartSwitch(4, CKySurfaceQV2SmartKeyArea::kUpdateTrace | CKySurfaceQV2SmartKeyArea::kUpdateNotice);
     rig_.Flush();
-    EXPECT_EQ(tracedFor(4), tracedBefore);
+    EXPECT_EQ(traced.CountFor(4), tracedBefore);
     EXPECT_EQ(announcedFor(4), announcedBefore);
     CCommandInternal::SetAnnouncing(true);
-    CCommandInternal::SetEventSink(nullptr);
 }
 
 TEST_F(SmartKeyAreaPeerTest, AnUnassignedSwitchIsTracedAndAnnouncedWithItsKeysPosition)
 {
-    std::mutex mutex;
-    std::vector<TracedEvent> traced;
-    CCommandInternal::SetEventSink([&](int32_t code, int32_t a, int32_t b) {
-        std::lock_guard<std::mutex> hold(mutex);
-        traced.push_back({code, a, b});
-    });
+    TraceRecorder traced;
     SetCurrentModifierLayer(1);
     // Entry 14 is the third key on layer 1.
     ASSERT_EQ(area_->BindSmartSwitch(Key(2), u"*/Mix/Solo", 1), 14);
     ASSERT_TRUE(Assigned(14));
     rig_.Flush();
     {
-        std::lock_guard<std::mutex> hold(mutex);
-        traced.clear();
-    }
-    {
         KyScopedLock held(KyGlobalAppLock());
         area_->SwitchUnassigned(14);
     }
-    CCommandInternal::SetEventSink(nullptr);
     EXPECT_FALSE(Assigned(14));
-    {
-        std::lock_guard<std::mutex> hold(mutex);
-        EXPECT_NE(std::find(traced.begin(), traced.end(), TracedEvent{53, 2, 0}), traced.end());
-    }
+    EXPECT_TRUE(traced.Has({53, 2, 0}));
     const std::vector<SectionTest::StripEvent> events = node_.NodeEvents();
     EXPECT_NE(std::find(events.begin(), events.end(), SectionTest::StripEvent{-1, 54, 2, 0}), events.end());
 }
