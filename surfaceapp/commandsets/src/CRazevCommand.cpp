@@ -1,5 +1,27 @@
 #include "surfaceapp/commandsets/CRazevCommand.h"
 
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "surfaceapp/config/CFileFormat.h"
+
+namespace {
+
+std::mutex& MakerMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+CRazevCommand::AdapterMaker& Maker()
+{
+    static CRazevCommand::AdapterMaker maker;
+    return maker;
+}
+
+}  // namespace
+
 CRazevCommand::CRazevCommand(std::unique_ptr<CQVCommandAdapter> adapter, uint32_t id, int32_t layer)
     : CCommand(kProtocol), adapter_(std::move(adapter)), id_(id), layer_(layer)
 {}
@@ -30,4 +52,41 @@ int CRazevCommand::Detach()
 bool CRazevCommand::Resolve()
 {
     return adapter_ == nullptr || adapter_->Rebind();
+}
+
+void CRazevCommand::SetAdapterMaker(AdapterMaker maker)
+{
+    AdapterMaker previous;
+    std::lock_guard<std::mutex> held(MakerMutex());
+    previous = std::exchange(Maker(), std::move(maker));
+}
+
+std::unique_ptr<CRazevCommand> CRazevCommand::Make(uint32_t id, int32_t layer, int32_t sectionType)
+{
+    AdapterMaker maker;
+    {
+        std::lock_guard<std::mutex> held(MakerMutex());
+        maker = Maker();
+    }
+    std::unique_ptr<CQVCommandAdapter> adapter;
+    if (maker)
+        adapter = maker(sectionType >= 0 ? sectionType : kNoSectionType);
+    return std::make_unique<CRazevCommand>(std::move(adapter), id, layer);
+}
+
+int CRazevCommand::Serialize(CFileFormat& writer)
+{
+    const std::string id = std::to_string(id_);
+    writer.BeginElement(u"Command", {{u"ID", tString(id.begin(), id.end())}, {u"TYPE", u"Razev"}});
+    writer.WriteText(text_);
+    writer.EndElement();
+    return 0;
+}
+
+int CRazevCommand::Deserialize(CFileFormat& reader)
+{
+    tString text;
+    if (reader.GetCurrentName() == u"Command" && reader.ReadElementText(text))
+        text_ = std::move(text);
+    return 0;
 }

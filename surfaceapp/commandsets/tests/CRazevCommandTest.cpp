@@ -1,14 +1,20 @@
 // The protocol command hands its control, text and layer to its adapter and
 // is attached only when the adapter bound it; key presses reach the adapter
-// with the argument's state. Key names are laid out one word a line.
+// with the argument's state; it is written as a "Command" element holding its
+// text and made from one with the protocol node's adapter for its section.
+// Key names are laid out one word a line.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/tests/KyTestSettingsHome.h"
 #include "surfaceapp/commandsets/CQV_LCDLabel.h"
 #include "surfaceapp/commandsets/CRazevCommand.h"
+#include "surfaceapp/config/CFileFormatXML.h"
 
 namespace {
 
@@ -111,6 +117,87 @@ TEST(LCDLabelTest, SplitLinesPutsEveryWordOnALineOfItsOwn)
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(CQV_LCDLabel::SplitLines(text), expected) << std::string(text.begin(), text.end());
+}
+
+// Writes the command as the only element below the root "AppSet" and
+// reads the file back as text.
+class RazevCommandFileTest : public ::testing::Test {
+protected:
+    std::string Write(CRazevCommand& command)
+    {
+        {
+            CFileFormatXML writer(path_, CFileFormatXML::Mode::Write, u"AppSet", false);
+            writer.BeginElement(u"AppSet");
+            EXPECT_EQ(command.Serialize(writer), 0);
+            writer.EndElement();
+        }
+        std::ifstream file(path_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    // The command reads the first element below the root.
+    void Read(CRazevCommand& command)
+    {
+        CFileFormatXML reader(path_, CFileFormatXML::Mode::Read, u"AppSet", false);
+        ASSERT_EQ(reader.Result(), CFileFormatXML::ReadResult::Parsed) << reader.Problem();
+        ASSERT_FALSE(reader.ReadFirstChildElement().empty());
+        EXPECT_EQ(command.Deserialize(reader), 0);
+    }
+
+    KyTestSettingsHome home_;
+    const std::string path_ = home_.Folder() + "/set.xml";
+};
+
+TEST_F(RazevCommandFileTest, ItsElementCarriesItsEventAndTextAndReadsBackTheText)
+{
+    CRazevCommand written(nullptr, 17, 0);
+    written.SetCommandText(u"*/Mix/Solo & <Safe>");
+    const std::string text = Write(written);
+    EXPECT_NE(text.find("<Command "), std::string::npos) << text;
+    EXPECT_NE(text.find("ID=\"17\""), std::string::npos) << text;
+    EXPECT_NE(text.find("TYPE=\"Razev\""), std::string::npos) << text;
+
+    CRazevCommand read(nullptr, 17, 0);
+    Read(read);
+    EXPECT_EQ(read.GetCommandText(), u"*/Mix/Solo & <Safe>");
+}
+
+TEST_F(RazevCommandFileTest, AnElementWithoutTextOrAnotherElementLeavesTheText)
+{
+    for (const char* document : {"<AppSet><Command ID=\"3\" TYPE=\"Razev\"/></AppSet>",
+                                 "<AppSet><Label NAME=\"x\">*/Mix/Mute</Label></AppSet>"}) {
+        std::ofstream(path_, std::ios::binary) << document;
+        CRazevCommand command(nullptr, 3, 0);
+        command.SetCommandText(u"*/Mix/Solo");
+        Read(command);
+        EXPECT_EQ(command.GetCommandText(), u"*/Mix/Solo") << document;
+    }
+}
+
+TEST(RazevCommandMakeTest, ACommandReadFromAFileGetsTheAdapterOfItsSectionOrOfTheDefaultSection)
+{
+    AdapterLog log;
+    std::vector<int32_t> madeFor;
+    CRazevCommand::SetAdapterMaker([&](int32_t sectionType) -> std::unique_ptr<CQVCommandAdapter> {
+        madeFor.push_back(sectionType);
+        return std::make_unique<RecordingAdapter>(log);
+    });
+    const auto inSection = CRazevCommand::Make(5, 1, 3);
+    const auto outside = CRazevCommand::Make(6, 0, -1);
+    CRazevCommand::SetAdapterMaker(nullptr);
+    const auto withoutNode = CRazevCommand::Make(7, 0, 3);
+
+    EXPECT_EQ(madeFor, (std::vector<int32_t>{3, CRazevCommand::kNoSectionType}));
+    ASSERT_NE(inSection, nullptr);
+    EXPECT_EQ(inSection->GetId(), 5u);
+    EXPECT_EQ(inSection->GetLayer(), 1);
+    EXPECT_TRUE(inSection->GetCommandText().empty());
+    EXPECT_NE(inSection->GetAdapter(), nullptr);
+    EXPECT_NE(outside->GetAdapter(), nullptr);
+    EXPECT_EQ(withoutNode->GetAdapter(), nullptr);
+    // The adapter is the command's: the bind goes through it.
+    inSection->SetCommandText(u"*/Mix/Solo");
+    EXPECT_EQ(inSection->Attach(SomeControl()), 0);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"bind control */Mix/Solo 1"}));
 }
 
 }  // namespace

@@ -21,6 +21,14 @@ const CQVSurfaceControlSmartSwitch::Layer* CQVSurfaceControlSmartSwitch::LayerAt
     return layer < 0 || layer >= static_cast<int>(layers_.size()) ? nullptr : &layers_[static_cast<size_t>(layer)];
 }
 
+CQV_LCDLabel* CQVSurfaceControlSmartSwitch::LabelAt(int i, int layer)
+{
+    Layer* record = LayerAt(layer);
+    if (record == nullptr || i < 0 || i >= static_cast<int>(record->labels.size()))
+        return nullptr;
+    return record->labels[static_cast<size_t>(i)];
+}
+
 const CQV_LCDLabel* CQVSurfaceControlSmartSwitch::LabelAt(int i, int layer) const
 {
     const Layer* record = LayerAt(layer);
@@ -46,7 +54,7 @@ tLedColour CQVSurfaceControlSmartSwitch::GetLedColour() const
     return {0, 255, 255, 255};
 }
 
-void CQVSurfaceControlSmartSwitch::SetLayerLabels(const std::vector<const CQV_LCDLabel*>& labels, int layer)
+void CQVSurfaceControlSmartSwitch::SetLayerLabels(const std::vector<CQV_LCDLabel*>& labels, int layer)
 {
     if (Layer* record = LayerAt(layer); record != nullptr && !plain_)
         record->labels = labels;

@@ -356,7 +356,7 @@ TEST_F(ControlKindsTest, SmartSwitchLedTakesTheColourOfItsFirstLabel)
     coloured.SetColour(200, 100, 7);
     CQV_LCDLabel plainLabel(u"Stop", 12);
     struct Case {
-        std::vector<const CQV_LCDLabel*> labels;
+        std::vector<CQV_LCDLabel*> labels;
         std::string colour;
     };
     for (const Case& c :

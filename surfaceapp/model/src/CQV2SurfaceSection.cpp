@@ -23,6 +23,7 @@ CQV2SurfaceSection::CQV2SurfaceSection(const char* name, CQVSurfaceControl* pare
                                        int highestLayer, int32_t secondNumber)
     : CQVSurfaceControl(name, parent, 0, flags | kFlagNotOwnedByParent),
       sectionType_(sectionType),
+      surfaceGroup_(secondNumber),
       secondNumber_(secondNumber)
 {
     SetLayerCount(highestLayer);

@@ -113,9 +113,9 @@ void CQVAppSetControlEntry::AddLabel(std::unique_ptr<CQV_LCDLabel> label)
         labels_.push_back(std::move(label));
 }
 
-std::vector<const CQV_LCDLabel*> CQVAppSetControlEntry::GetLabels() const
+std::vector<CQV_LCDLabel*> CQVAppSetControlEntry::GetLabels() const
 {
-    std::vector<const CQV_LCDLabel*> labels;
+    std::vector<CQV_LCDLabel*> labels;
     labels.reserve(labels_.size());
     for (const auto& label : labels_)
         labels.push_back(label.get());

@@ -3,6 +3,7 @@
 // a registered section that outlives the root.
 #include <climits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,23 @@ TEST(QV2SurfaceTest, TheRootsSectionsBuildTheirControls)
     EXPECT_EQ(control.GetChild(4)->GetName(), "Wheel 1");
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(control.GetChild(i)->IsBankBindable());
+}
+
+TEST(QV2SurfaceTest, TheTransportUnitsSectionsBelongToTheTransportGroup)
+{
+    CQV2Surface root;
+    const std::vector<tSectionKey> keys = {{0, "Play", 0}};
+    const std::pair<std::shared_ptr<CQV2SurfaceSection>, int32_t> cases[] = {
+        {root.GetTransportWheelSection(), 2},
+        {std::make_shared<CQV2SurfaceSectionTransportUnitSoftKey>("TU Soft Keys", &root, 13, keys), 2},
+        {std::make_shared<CQV2SurfaceSectionTransportUnitNumpad>("TU Numpad", &root, 15, keys), 2},
+        {std::make_shared<CQV2SurfaceSectionSoftKey>("Soft Keys", &root, 3, 12), 0},
+        {std::make_shared<CQV2SurfaceSectionColorGrader>(&root), 0},
+        {root.GetControlWheelSection(), 0},
+        {root.GetFaderSection(), 0},
+    };
+    for (const auto& [section, group] : cases)
+        EXPECT_EQ(section->GetSurfaceGroup(), group) << section->GetName();
 }
 
 TEST(QV2SurfaceTest, RegistryRefusesWhatItCannotPlaceAndFindsNothingOutOfRange)

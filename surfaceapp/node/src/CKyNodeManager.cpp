@@ -5,8 +5,11 @@
 
 #include "platform/KyStringBuilders.h"
 #include "platform/QLSLog.h"
+#include "surfaceapp/commandsets/CCommandInternal.h"
+#include "surfaceapp/commandsets/CRazevCommand.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
+#include "surfaceapp/node/CKySmartSwitchCommandAdapter.h"
 #include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/service/include/KyAppFileName.h"
@@ -42,6 +45,11 @@ CKyNodeManager::CKyNodeManager(CNodeManagerSettings settings) : settings_(std::m
     KyScopedLock held(KyGlobalAppLock());
     g_manager.store(this);
     KyPublishGlobalAppLock(true);
+    // The command sets trace actions as node events for all surface groups.
+    CCommandInternal::SetEventSink([this](int32_t code, int32_t a, int32_t b) { Notify(-1, code, a, b); });
+    // Protocol commands read from command sets reach the smart keys.
+    CRazevCommand::SetAdapterMaker(
+        [](int32_t sectionType) { return std::make_unique<CKySmartSwitchCommandAdapter>(sectionType); });
 }
 
 CKyNodeManager::~CKyNodeManager()
@@ -49,6 +57,8 @@ CKyNodeManager::~CKyNodeManager()
     // The retry thread posts under nothing of ours: stop it before the lock.
     retryTimer_.Stop();
     KyScopedLock held(KyGlobalAppLock());
+    CCommandInternal::SetEventSink(nullptr);
+    CRazevCommand::SetAdapterMaker(nullptr);
     ClearAll(true);
     KyPublishGlobalAppLock(false);
     g_manager.store(nullptr);

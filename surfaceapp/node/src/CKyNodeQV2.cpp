@@ -57,13 +57,15 @@ struct FixedSection {
     CSectionKind kind;
     int32_t group;
 };
+constexpr const char* kMarkerSectionKey = "Markers";
+
 constexpr FixedSection kFixedSections[] = {
     {"Transport", "Transport", CSectionKind::Transport, 2},
     {"Monitor", "Monitor", CSectionKind::Monitor, 1},
     {"LeftEditControl", "Edit Controller", CSectionKind::EditControl, 2},
     {"RightEditControl", "Right Edit Controller", CSectionKind::EditControl, 2},
     {"System", "System", CSectionKind::System, 0},
-    {"Markers", "Marker", CSectionKind::Marker, 0},
+    {kMarkerSectionKey, "Marker", CSectionKind::Marker, 0},
     {"AssignableKnob", "Assignable Knob", CSectionKind::AssignableKnob, 0},
     {"ColorGrader", "ColorGrader", CSectionKind::ColorGrader, 0},
 };
@@ -238,6 +240,7 @@ tERR CKyNodeQV2::AttachToProcessors()
     tERR status = link_->GetProcessorCount(count);
     // The processors that contain soft keys, with their kinds.
     std::vector<std::pair<CProcessorPtr, int32_t>> softKeyProcessors;
+    bool markerMet = false;
     for (int32_t index = 0; status == 0 && index < count; ++index) {
         CProcessorPtr processor;
         status = link_->GetProcessor(index, processor);
@@ -278,6 +281,7 @@ tERR CKyNodeQV2::AttachToProcessors()
                 status = right->second.section->AttachProcessor(processor);
             }
         } else if (const char* key = FixedSectionKey(sectionKind)) {
+            markerMet = markerMet || sectionKind == CSectionKind::Marker;
             const auto entry = sections_.find(key);
             if (entry != sections_.end() && !entry->second.attached) {
                 if (sectionKind == CSectionKind::AssignableKnob)
@@ -288,6 +292,13 @@ tERR CKyNodeQV2::AttachToProcessors()
                     systemAttachedInWalk_ = true;
             }
         }
+    }
+    if (status == 0 && !markerMet) {
+        // The application shows no marker processor (any more): the next
+        // walk that meets one hands it to the marker section again.
+        const auto marker = sections_.find(kMarkerSectionKey);
+        if (marker != sections_.end())
+            marker->second.attached = false;
     }
     if (status == 0)
         RebuildSwitchHierarchy(softKeyProcessors);

@@ -2,6 +2,13 @@
 // the group slots, removal, and the node events held back by the clutch.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
+#include "surfaceapp/commandsets/CCommandInternal.h"
+#include "surfaceapp/commandsets/CRazevCommand.h"
+#include "surfaceapp/node/CKySmartSwitchCommandAdapter.h"
+
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 
 namespace {
@@ -144,6 +151,35 @@ TEST_F(NodeManagerTest, TheClutchHoldsEventsBackAndTheLastEngageDeliversThemInOr
     EXPECT_EQ(Manager().ClutchCount(), 0U);
     fixture_.OnWorker([&] { Manager().Notify(-1, 70, 0, 0); });
     EXPECT_EQ(journal_.Lines().back(), "event -1 70 0 0") << "engaged: delivered at once";
+}
+
+TEST_F(NodeManagerTest, TracedActionsOfSoftKeysReachAllGroupsWhileAnnouncing)
+{
+    std::vector<std::array<int32_t, 4>> events;
+    auto connection = Manager().ConnectNodeEvents([&events](int32_t group, int32_t code, int32_t a, int32_t b) {
+        events.push_back({group, code, a, b});
+    });
+    fixture_.OnWorker([&] {
+        CCommandInternal::TraceAction(3, 7);
+        CCommandInternal::TraceAction(14, 0);
+        // A section kind without soft-key events.
+        CCommandInternal::TraceAction(2, 7);
+        CCommandInternal::SetAnnouncing(false);
+        CCommandInternal::TraceAction(1, 5);
+        CCommandInternal::SetAnnouncing(true);
+    });
+    EXPECT_EQ(events, (std::vector<std::array<int32_t, 4>>{{-1, 53, 7, 0}, {-1, 85, 0, 0}}));
+}
+
+TEST(NodeManagerAdapterTest, ProtocolCommandsReadWhileTheManagerLivesGetSmartKeyAdapters)
+{
+    {
+        Journal journal;
+        ManagerFixture fixture(CNodeManagerSettings{FakeMakers(journal, {}), "", nullptr});
+        const auto command = CRazevCommand::Make(4, 0, 3);
+        EXPECT_NE(dynamic_cast<CKySmartSwitchCommandAdapter*>(command->GetAdapter()), nullptr);
+    }
+    EXPECT_EQ(CRazevCommand::Make(4, 0, 3)->GetAdapter(), nullptr);
 }
 
 TEST_F(NodeManagerTest, ClearAllRaisesOneEventUnlessQuietAndNotifyAfterTheManagerIsGoneDoesNothing)

@@ -17,9 +17,12 @@ constexpr tEVT kProcessorGone = tEVT(14);
 
 class NodeResyncTest : public ::testing::Test {
 protected:
-    NodeResyncTest() : fixture_(CNodeManagerSettings{FakeMakers(journal_, {CSectionKind::ChannelStrip}), "", nullptr})
+    explicit NodeResyncTest(std::vector<std::shared_ptr<FakeProcessor>> processors = {Processor(0, u"A"),
+                                                                                      Processor(0, u"B")})
+        : fixture_(CNodeManagerSettings{FakeMakers(journal_, {CSectionKind::ChannelStrip, CSectionKind::Marker}), "",
+                                        nullptr})
     {
-        state_->processors = {Processor(0, u"A"), Processor(0, u"B")};
+        state_->processors = std::move(processors);
         fixture_.Assign(kApp, state_);
         fixture_.OnWorker([&] { node_ = fixture_.Manager().GetFocusedNode(); });
     }
@@ -95,6 +98,40 @@ TEST_F(NodeResyncTest, AFreezeRequestWhileTheGlobalLockIsHeldIsRefusedAtOnce)
     held.Release();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Raise({kFreeze}), 1) << "with the lock free the node is ready";
+}
+
+class MarkerResyncTest : public NodeResyncTest {
+protected:
+    MarkerResyncTest() : NodeResyncTest({Processor(0, u"A"), Processor(6, u"Markers 1")}) {}
+
+    std::vector<std::string> MarkerLines()
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : journal_.Lines()) {
+            if (line.rfind("Marker attach", 0) == 0)
+                lines.push_back(line);
+        }
+        return lines;
+    }
+    void Resync()
+    {
+        Raise({kFreeze, kProcessorGone, kThaw});
+        ASSERT_TRUE(WaitUntil([&] { return !node_->IsFrozen(); }));
+    }
+};
+
+TEST_F(MarkerResyncTest, AMarkerProcessorMetAfterAWalkWithoutOneIsAttachedAgain)
+{
+    ASSERT_EQ(MarkerLines(), (std::vector<std::string>{"Marker attach Markers 1"}));
+    // While the marker section holds its processor a second one is not taken.
+    state_->processors = {Processor(0, u"A"), Processor(6, u"Markers 1"), Processor(6, u"Markers 2")};
+    Resync();
+    EXPECT_EQ(MarkerLines().size(), 1U);
+    state_->processors = {Processor(0, u"A")};
+    Resync();
+    state_->processors = {Processor(0, u"A"), Processor(6, u"Markers 2")};
+    Resync();
+    EXPECT_EQ(MarkerLines(), (std::vector<std::string>{"Marker attach Markers 1", "Marker attach Markers 2"}));
 }
 
 }  // namespace

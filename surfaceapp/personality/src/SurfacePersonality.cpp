@@ -273,3 +273,15 @@ std::string SurfacePersonality::GetKnobSetPageSuffix(int32_t id)
     const KnobSetPage* page = KnobSetPageTable::ById(id);
     return page != nullptr ? page->suffix : std::string();
 }
+
+void SurfacePersonality::SetTransportKeyColor(int32_t sectionIndex, int32_t position, uint32_t colour)
+{
+    CQV2Surface* root = CQV2Surface::Current();
+    const auto section = root != nullptr ? root->GetSection(sectionIndex) : nullptr;
+    CQVSurfaceControlSmartSwitch* key = section != nullptr ? section->GetKey(position) : nullptr;
+    if (key == nullptr || key->GetLed() == nullptr)
+        return;
+    if (!key->IsPlain())
+        CSurfaceHWAdapter::Current().SetLedColour(key->GetLed(), LedColourOfWord(colour));
+    key->GetLed()->Output(false, false, 0);
+}

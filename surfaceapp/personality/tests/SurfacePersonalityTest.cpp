@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "surfaceapp/controls/CModifierLayer.h"
 #include "surfaceapp/controls/CSurfaceHWAdapter.h"
+#include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/personality/ShiftState.h"
 #include "surfaceapp/personality/tests/PersonalityTestKit.h"
 
@@ -213,6 +217,68 @@ TEST(SurfacePersonality, ScaleFaderValueMapsTheFaderRangeOntoTheValueRange)
         EXPECT_EQ(SurfacePersonality::ScaleFaderValue(c.raw, c.low, c.high), c.scaled)
             << c.resolution << " " << c.raw << " " << c.low << " " << c.high;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The LED and colour output of the keys, in order.
+class KeyOutputRecorder : public CSurfaceHWAdapter {
+public:
+    KeyOutputRecorder() { Install(this); }
+    ~KeyOutputRecorder() override { Install(nullptr); }
+    int SetLed(CQVSurfaceControl* led, bool on, bool, int32_t) override
+    {
+        output.push_back(led->GetName() + (on ? " on" : " off"));
+        return 0;
+    }
+    int SetLedColour(CQVSurfaceControl* led, const tLedColour& colour) override
+    {
+        output.push_back(led->GetName() + " colour " + std::to_string(colour[0]) + " " + std::to_string(colour[1]) +
+                         " " + std::to_string(colour[2]) + " " + std::to_string(colour[3]));
+        return 0;
+    }
+    std::vector<std::string> output;
+};
+
+TEST(SurfacePersonality, TheTransportUnitsPersonalityShowsAKeysColourAndPutsItsLedOut)
+{
+    CQV2Surface root;
+    // Both keys have a colour LED; the wheel section's keys from 7 on are plain.
+    const auto keys = std::make_shared<CQV2SurfaceSectionTransportUnitSoftKey>(
+        "TU Soft Keys", &root, 13, std::vector<tSectionKey>{{0, "Play", 0}, {1, "Stop", 0}});
+    const int32_t index = root.AddSection(keys, 0);
+    ASSERT_GE(index, 0);
+    const int32_t wheel = 1;
+    ASSERT_EQ(root.GetSection(wheel), root.GetTransportWheelSection());
+    CQV2Surface::SetCurrent(&root);
+    PersonalityTestKit::CallLog log;
+    auto transport = std::make_shared<RecordingPersonality>(4, log);
+    CUnitPersonalities::Register(transport);
+    KeyOutputRecorder recorder;
+
+    struct Case {
+        int32_t section;
+        int32_t position;
+        uint32_t colour;
+        std::vector<std::string> output;
+    };
+    const Case cases[] = {
+        {index, 1, 0x0000FF00, {"Stop_LED colour 0 255 0 0", "Stop_LED off"}},
+        {index, 0, 0xFFFFFFFF, {"Play_LED colour 255 255 255 255", "Play_LED off"}},
+        {wheel, 7, 0x000000FF, {"WheelSoftKey8_LED off"}},
+        {index, 2, 0x000000FF, {}},
+        {index, -1, 0x000000FF, {}},
+        {99, 0, 0x000000FF, {}},
+    };
+    for (const Case& c : cases) {
+        recorder.output.clear();
+        CUnitPersonalities::ForType(4)->SetTransportKeyColor(c.section, c.position, c.colour);
+        EXPECT_EQ(recorder.output, c.output) << c.section << " " << c.position;
+    }
+    CUnitPersonalities::Unregister(transport.get());
+    CQV2Surface::SetCurrent(nullptr);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "client/KyCallbackArgForms.h"
 #include "client/KyControlBrowser.h"
 #include "client/KyPrimitiveKinds.h"
+#include "surfaceapp/commandsets/CCommandInternal.h"
 #include "surfaceapp/commandsets/CQV_LCDLabel.h"
+#include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/controls/CModifierLayer.h"
 #include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
 #include "surfaceapp/controls/CSurfaceHWAdapter.h"
@@ -48,11 +50,6 @@ void SwitchLedOff(CQVSurfaceControlSmartSwitch* key)
 {
     if (key != nullptr && key->GetLed() != nullptr)
         key->GetLed()->Output(false, false, 0);
-}
-
-tLedColour ColourBytes(uint32_t word)
-{
-    return {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)};
 }
 
 // The unit switch's LED mode from the mode of the protocol switch it mirrors.
@@ -312,7 +309,7 @@ void CKySurfaceQV2SmartKeyArea::Post(std::function<void()> call)
     PostSectionCall(std::move(call));
 }
 
-void CKySurfaceQV2SmartKeyArea::UpdateLocked(int32_t index, uint32_t /*flags*/)
+void CKySurfaceQV2SmartKeyArea::UpdateLocked(int32_t index, uint32_t flags)
 {
     if (!IsLive() || !NodeServesArea() || !IsEntry(index))
         return;
@@ -325,17 +322,65 @@ void CKySurfaceQV2SmartKeyArea::UpdateLocked(int32_t index, uint32_t /*flags*/)
     uint16_t ledIndex = 0;
     if (entry.ledPrimitive != nullptr)
         entry.ledPrimitive->GetCurrentIndex(ledIndex);
+    if (current && key->GetLed() != nullptr)
+        key->GetLed()->Output(true, ledIndex == 0, 0);
+    CSectionNode* node = GetNode();
+    if (entry.known && node != nullptr && !node->IsLumenarApplication())
+        UpdateApplicationFunction(entry.path, uint32_t(entry.kind), ledIndex != 0,
+                                  (flags & kUpdateOfferWheelMode) != 0);
     if (!current)
         return;
-    if (key->GetLed() != nullptr)
-        key->GetLed()->Output(true, ledIndex == 0, 0);
-    if (const CQV_LCDLabel* label = key->LabelAt(0, 0)) {
+    if (CQV_LCDLabel* label = key->LabelAt(0, 0)) {
         UpdateSmartSwitchColor(*label, index);
+        UpdateSmartSwitchLabel(node != nullptr ? node->GetSwitchHierarchy() : nullptr, index, *label);
         if (!entry.known)
             key->ShowLayerLabel(0, 0);
     }
     if (!entry.known && !key->IsPlain() && key->GetLed() != nullptr)
-        CSurfaceHWAdapter::Current().SetLedColour(key->GetLed(), ColourBytes(*entry.colour));
+        CSurfaceHWAdapter::Current().SetLedColour(key->GetLed(), LedColourOfWord(*entry.colour));
+    AnnounceAction(index, (flags & kUpdateTrace) != 0, (flags & kUpdateNotice) != 0);
+}
+
+void CKySurfaceQV2SmartKeyArea::AnnounceAction(int32_t number, bool trace, bool notice)
+{
+    CQV2Surface* root = CQV2Surface::Current();
+    const auto section = root != nullptr ? root->GetSection(sectionIndex_) : nullptr;
+    if (section == nullptr)
+        return;
+    const int32_t kind = section->GetSectionType();
+    if (trace)
+        CCommandInternal::TraceAction(kind, number);
+    // A key's action is a page change of its section when the control tree
+    // holds a section of that kind.
+    CSectionNode* node = GetNode();
+    const uint32_t code = CCommandInternal::GetSoftKeyIconID(kind, true);
+    if (notice && node != nullptr && CCommandInternal::IsAnnouncing() && code != CCommandInternal::kNoEvent &&
+        root->GetFirstSectionOfType(kind) != nullptr)
+        node->Notify(-1, int32_t(code), number, 0);
+}
+
+void CKySurfaceQV2SmartKeyArea::UpdateSmartSwitchLabel(CHierarchyNode* root, int32_t index, CQV_LCDLabel& label)
+{
+    KyScopedLock held(entriesLock_);
+    if (!IsEntry(index))
+        return;
+    CSmartSwitchInfo& entry = entries_[size_t(index)];
+    CHierarchyNode* found = root != nullptr ? root->FindByPath(entry.path) : nullptr;
+    label.SetLinked(found != nullptr);
+    KyControlSwitchBrowser* browser = found != nullptr ? found->GetSwitchBrowser() : nullptr;
+    int32_t follows = 0;
+    if (browser == nullptr || browser->GetAttributeUint32Int32(kAttrNameFollowsLabel, follows, false, false) != 0 ||
+        follows == 0 || label.HasOwnText())
+        return;
+    tString name;
+    if (entry.areaSwitch->GetAttributeUint32String(kAttrSimpleUserVisibleName, name) != 0 || name.empty()) {
+        name.clear();
+        browser->GetAttributeUint32String(kAttrSimpleUserVisibleName, name, false, false);
+    }
+    found->SetName(name);
+    const tString text = CQV_LCDLabel::SplitLines(name);
+    if (text != label.GetText())
+        label.SetText(text, kLabelFromApplication);
 }
 
 uint32_t CKySurfaceQV2SmartKeyArea::ColourOfLabel(const CQV_LCDLabel& label)
@@ -428,6 +473,8 @@ void CKySurfaceQV2SmartKeyArea::SwitchUnassigned(int32_t index)
         if (transportGroup_)
             ResetTransportKeyColor(entry);
     }
+    // Here the key's own position in its section.
+    AnnounceAction(entry.smartSwitch->GetIndex(), true, true);
 }
 
 void CKySurfaceQV2SmartKeyArea::Refresh()

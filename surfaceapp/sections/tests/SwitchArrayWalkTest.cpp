@@ -1,6 +1,7 @@
 // The walk over an application's nested switch arrays, on arrays of the
 // test's own making: order, the member types it passes over, and the depth
-// at which it stops opening arrays (an array that contains itself).
+// at which it stops opening arrays (an array that contains itself), which
+// it logs.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "client/KyControlBrowser.h"
+#include "platform/tests/QLSTestCapture.h"
 #include "surfaceapp/sections/CSwitchArrayWalk.h"
 
 namespace {
@@ -40,7 +42,11 @@ private:
     int listed_ = 0;
 };
 
-TEST(SwitchArrayWalkTest, VisitsTheSwitchesOfNestedArraysDepthFirstInMemberOrder)
+constexpr const char* kTooDeep = "Switch arrays nested deeper than";
+
+class SwitchArrayWalkTest : public QLSTest {};
+
+TEST_F(SwitchArrayWalkTest, VisitsTheSwitchesOfNestedArraysDepthFirstInMemberOrder)
 {
     ArrayForest forest;
     const auto root = forest.Make();
@@ -63,9 +69,10 @@ TEST(SwitchArrayWalkTest, VisitsTheSwitchesOfNestedArraysDepthFirstInMemberOrder
     EXPECT_TRUE(WalkSwitchArray(*root, forest.Lister(),
                                 [&](const std::shared_ptr<KyControlBrowser>& s) { visited.push_back(s.get()); }));
     EXPECT_EQ(visited, (std::vector<KyControlBrowser*>{a.get(), b.get(), c.get(), d.get()}));
+    EXPECT_FALSE(QLSCapture::Logged(kTooDeep));
 }
 
-TEST(SwitchArrayWalkTest, AnArrayThatContainsItselfIsOpenedOnlyToTheDepthLimit)
+TEST_F(SwitchArrayWalkTest, AnArrayThatContainsItselfIsOpenedOnlyToTheDepthLimit)
 {
     ArrayForest forest;
     const auto loop = forest.Make();
@@ -76,9 +83,10 @@ TEST(SwitchArrayWalkTest, AnArrayThatContainsItselfIsOpenedOnlyToTheDepthLimit)
     EXPECT_FALSE(WalkSwitchArray(*loop, forest.Lister(), [&](const std::shared_ptr<KyControlBrowser>&) { ++visits; }));
     EXPECT_EQ(forest.Listed(), kMaxSwitchArrayDepth + 1);
     EXPECT_EQ(visits, kMaxSwitchArrayDepth + 1);
+    EXPECT_TRUE(QLSCapture::Logged(kTooDeep));
 }
 
-TEST(SwitchArrayWalkTest, ArraysDownToTheLimitAreSearchedAndTheOneBelowIsNot)
+TEST_F(SwitchArrayWalkTest, ArraysDownToTheLimitAreSearchedAndTheOneBelowIsNot)
 {
     ArrayForest forest;
     const auto root = forest.Make();

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +27,9 @@
 #include "client/KyProcessor.h"
 #include "client/KyProcessorBrowser.h"
 #include "client/RazevManager.h"
+#include "surfaceapp/commandsets/CCommandInternal.h"
+#include "surfaceapp/commandsets/CQV_LCDLabel.h"
+#include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/controls/CModifierLayer.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/runtime/KyAppLock.h"
@@ -225,6 +230,35 @@ protected:
         SetCurrentModifierLayer(0);
     }
 
+    // Runs check under the global application lock after each flush of the
+    // worker until it holds or the limit passes; its last answer.
+    bool Eventually(const std::function<bool()>& check)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kLimit;
+        for (;;) {
+            rig_.Flush();
+            {
+                KyScopedLock held(KyGlobalAppLock());
+                if (check() || std::chrono::steady_clock::now() >= deadline)
+                    return check();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    // The application's switch at position 0 or 1 in the hierarchy again,
+    // read afresh from the application.
+    void RebuildLeaf(int32_t position, const char16_t* name)
+    {
+        KyControlBrowser* control = nullptr;
+        ASSERT_EQ(processorBrowser_->GetOneContainedControl(position, control), 0);
+        auto shared = std::shared_ptr<KyControlBrowser>(control, [](KyControlBrowser* c) { KyBrowser::Destroy(c); });
+        CHierarchyNode* old = root_.FindByPath(tString(u"*/Mix/") + name);
+        ASSERT_NE(old, nullptr);
+        ASSERT_TRUE(old->GetParent()->RemoveChild(old));
+        ASSERT_NE(root_.AddChild(CHierarchyNode(name, tString(u"Mixer/Mix/") + name, shared, 3)), nullptr);
+    }
+
     bool Assigned(int32_t index)
     {
         CSmartSwitchInfo entry;
@@ -339,5 +373,174 @@ TEST_F(SmartKeyAreaPeerTest, TheApplicationsNewNameOfASwitchBecomesItsHierarchyN
     }
     EXPECT_EQ(name, u"Solo\r\nSafe");
 }
+
+// Attribute 59 of an application switch lets its name follow onto the key.
+constexpr uint32_t kAttrNameFollows = 59;
+
+TEST_F(SmartKeyAreaPeerTest, ALabelWithoutTextOfItsOwnShowsTheNameOfItsApplicationSwitch)
+{
+    ASSERT_EQ(solo_.SetAttributeInt32Int32(kAttrNameFollows, 1, 0), 0);
+    ASSERT_EQ(solo_.SetAttributeInt32String(CKySurfaceBase::kAttrSimpleUserVisibleName, u"Solo  Safe", 0), 0);
+    ASSERT_EQ(mute_.SetAttributeInt32Int32(kAttrNameFollows, 1, 0), 0);
+    ASSERT_EQ(mute_.SetAttributeInt32String(CKySurfaceBase::kAttrSimpleUserVisibleName, u"Mute All", 0), 0);
+    CQV_LCDLabel fromApplication(u"", 12);
+    CQV_LCDLabel own(u"", 12);
+    own.SetText(u"Mine", CQV_LCDLabel::kOwnText);
+    ASSERT_TRUE(own.HasOwnText());
+    Key(0)->SetLayerLabels({&fromApplication}, 0);
+    Key(1)->SetLayerLabels({&own}, 0);
+
+    ASSERT_EQ(area_->BindSmartSwitch(Key(0), u"*/Mix/Solo", 0), 0);
+    ASSERT_EQ(area_->BindSmartSwitch(Key(1), u"*/Mix/Mute", 0), 1);
+    ASSERT_TRUE(Assigned(0));
+    ASSERT_TRUE(Assigned(1));
+    EXPECT_TRUE(Eventually([&] { return fromApplication.GetText() == u"Solo\r\nSafe"; }));
+    KyScopedLock held(KyGlobalAppLock());
+    EXPECT_TRUE(fromApplication.IsLinked());
+    EXPECT_FALSE(fromApplication.HasOwnText());
+    EXPECT_EQ(fromApplication.GetTextFlags(), CKySurfaceQV2SmartKeyArea::kLabelFromApplication);
+    EXPECT_EQ(root_.FindByPath(u"*/Mix/Solo")->GetName(), u"Solo  Safe");
+    // A text of its own stays; the hierarchy keeps the name it had.
+    EXPECT_TRUE(own.IsLinked());
+    EXPECT_EQ(own.GetText(), u"Mine");
+    EXPECT_EQ(root_.FindByPath(u"*/Mix/Mute")->GetName(), u"Mute");
+}
+
+TEST_F(SmartKeyAreaPeerTest, WithoutLeaveOfItsSwitchALabelKeepsItsTextButIsLinked)
+{
+    ASSERT_EQ(solo_.SetAttributeInt32String(CKySurfaceBase::kAttrSimpleUserVisibleName, u"Solo  Safe", 0), 0);
+    CQV_LCDLabel label(u"Solo", 12);
+    Key(0)->SetLayerLabels({&label}, 0);
+    ASSERT_EQ(area_->BindSmartSwitch(Key(0), u"*/Mix/Solo", 0), 0);
+    ASSERT_TRUE(Assigned(0));
+    EXPECT_TRUE(Eventually([&] { return label.IsLinked(); }));
+    KyScopedLock held(KyGlobalAppLock());
+    EXPECT_EQ(label.GetText(), u"Solo");
+    EXPECT_EQ(root_.FindByPath(u"*/Mix/Solo")->GetName(), u"Solo");
+}
+
+// A node event the command sets' trace raised: code, a, b.
+struct TracedEvent {
+    int32_t code, a, b;
+    bool operator==(const TracedEvent&) const = default;
+};
+
+// Takes the command sets' traced events while it lives.
+class TraceRecorder {
+public:
+    TraceRecorder()
+    {
+        CCommandInternal::SetEventSink([this](int32_t code, int32_t a, int32_t b) {
+            std::lock_guard<std::mutex> hold(mutex_);
+            events_.push_back({code, a, b});
+        });
+    }
+    ~TraceRecorder() { CCommandInternal::SetEventSink(nullptr); }
+    std::vector<TracedEvent> Events()
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        return events_;
+    }
+    bool Has(const TracedEvent& wanted)
+    {
+        const std::vector<TracedEvent> events = Events();
+        return std::find(events.begin(), events.end(), wanted) != events.end();
+    }
+    size_t CountFor(int32_t a)
+    {
+        const std::vector<TracedEvent> events = Events();
+        return size_t(std::count_if(events.begin(), events.end(), [a](const TracedEvent& e) { return e.a == a; }));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<TracedEvent> events_;
+};
+
+TEST_F(SmartKeyAreaPeerTest, AnAssignedKeyOnTheCurrentLayerTracesItsActionAndAnnouncesItsPage)
+{
+    TraceRecorder traced;
+    const auto announcedFor = [&](int32_t a) {
+        const std::vector<SectionTest::StripEvent> events = node_.NodeEvents();
+        return std::count_if(events.begin(), events.end(), [a](const SectionTest::StripEvent& e) {
+            return e.a == a && (e.item == 53 || e.item == 54);
+        });
+    };
+    // The section is of kind 3: the trace raises 53 (the key's off event),
+    // the announcement 54. Entry 12 lies on layer 1, not the current one.
+    ASSERT_EQ(area_->BindSmartSwitch(Key(0), u"*/Mix/Solo", 1), 12);
+    ASSERT_EQ(area_->BindSmartSwitch(Key(4), u"*/Mix/Mute", 0), 4);
+    ASSERT_TRUE(Assigned(12) && Assigned(4));
+    ASSERT_TRUE(node_.WaitForNodeEvent({-1, 54, 4, 0}, kLimit));
+    rig_.Flush();
+    EXPECT_TRUE(traced.Has({53, 4, 0}));
+    for (const TracedEvent& event : traced.Events())
+        EXPECT_EQ(event.code, 53);
+    EXPECT_EQ(traced.CountFor(12), 0u);
+    EXPECT_EQ(announcedFor(12), 0);
+
+    // While a command set is applied nothing is announced.
+    CCommandInternal::SetAnnouncing(false);
+    const size_t tracedBefore = traced.CountFor(4);
+    const auto announcedBefore = announcedFor(4);
+    area_->UpdateSmartSwitch(4, CKySurfaceQV2SmartKeyArea::kUpdateTrace | CKySurfaceQV2SmartKeyArea::kUpdateNotice);
+    rig_.Flush();
+    EXPECT_EQ(traced.CountFor(4), tracedBefore);
+    EXPECT_EQ(announcedFor(4), announcedBefore);
+    CCommandInternal::SetAnnouncing(true);
+}
+
+TEST_F(SmartKeyAreaPeerTest, AnUnassignedSwitchIsTracedAndAnnouncedWithItsKeysPosition)
+{
+    TraceRecorder traced;
+    SetCurrentModifierLayer(1);
+    // Entry 14 is the third key on layer 1.
+    ASSERT_EQ(area_->BindSmartSwitch(Key(2), u"*/Mix/Solo", 1), 14);
+    ASSERT_TRUE(Assigned(14));
+    rig_.Flush();
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        area_->SwitchUnassigned(14);
+    }
+    EXPECT_FALSE(Assigned(14));
+    EXPECT_TRUE(traced.Has({53, 2, 0}));
+    const std::vector<SectionTest::StripEvent> events = node_.NodeEvents();
+    EXPECT_NE(std::find(events.begin(), events.end(), SectionTest::StripEvent{-1, 54, 2, 0}), events.end());
+}
+
+class WheelModeOfferTest : public SmartKeyAreaPeerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WheelModeOfferTest, AKnownSwitchsStateSelectsTheWheelModeOfItsPathUnlessLumenar)
+{
+    const bool lumenar = GetParam();
+    node_.SetLumenarApplication(lumenar);
+    // Attribute 71 makes the application's switch a known one.
+    ASSERT_EQ(solo_.SetAttributeInt32Int32(CHierarchyNode::kKnownSwitchAttribute, 1, 0), 0);
+    RebuildLeaf(0, u"Solo");
+    ASSERT_TRUE(root_.FindByPath(u"*/Mix/Solo")->HasFlag(CHierarchyNode::kKnownSwitch));
+    const CWheelModeWheelID wheel = CWheelModeWheelID::Make(1, 0, 0x1000000);
+    std::shared_ptr<CWheelModeMonitor> monitor;
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        CreateWheelModeMonitor(wheel, "Jog");
+        monitor = CWheelModeMonitor::FindMonitor(wheel);
+        ASSERT_NE(monitor, nullptr);
+        monitor->AddApplicationFunction(u"*/Mix/Solo", 3);
+    }
+
+    ASSERT_EQ(area_->BindSmartSwitch(Key(0), u"*/Mix/Solo", 0), 0);
+    ASSERT_TRUE(Assigned(0));
+    KyPrimitiveControl* led = nullptr;
+    ASSERT_EQ(solo_.GetPrimitive(1, led), 0);
+    ASSERT_EQ(led->SetCurrentIndex(1, 0), 0);
+    ASSERT_TRUE(output_.WaitForLed(Key(0)->GetLed(), true, false));
+    const std::u16string expected = lumenar ? u"" : u"*/Mix/Solo";
+    EXPECT_TRUE(Eventually([&] { return monitor->GetMode().name == expected; }));
+    KyScopedLock held(KyGlobalAppLock());
+    RemoveWheelModeMonitor(wheel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Applications, WheelModeOfferTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Lumenar" : "Other"; });
 
 }  // namespace

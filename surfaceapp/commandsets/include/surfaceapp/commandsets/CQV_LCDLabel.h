@@ -1,5 +1,6 @@
-// CQV_LCDLabel: the label of a key: the text it shows, the font size it is
-// drawn in and, when it has one, its colour (red, green, blue).
+// CQV_LCDLabel: the label of a key: the text it shows (its own, or the
+// application's name for the key's control), the font size it is drawn in
+// and, when it has one, its colour (red, green, blue).
 #pragma once
 
 #include <array>
@@ -16,12 +17,21 @@ public:
     // feed) with the blanks and tabs around it, becomes one "\r\n".
     static std::u16string SplitLines(const std::u16string& text);
 
-    // Replaces the text the label shows (flags: how it is laid out; 1 used).
+    // Text flag: the text is the label's own (else the application gives it).
+    static constexpr int32_t kOwnText = 2;
+
+    // Replaces the text the label shows; it is the label's own exactly when
+    // flags hold kOwnText.
     void SetText(const std::u16string& text, int32_t flags)
     {
         text_ = text;
         flags_ = flags;
+        ownText_ = (flags & kOwnText) != 0;
     }
+    bool HasOwnText() const { return ownText_; }
+    // The key's application switch was found (set by the key's smart-key area).
+    void SetLinked(bool linked) { linked_ = linked; }
+    bool IsLinked() const { return linked_; }
     const std::u16string& GetText() const { return text_; }
     int32_t GetFontSize() const { return fontSize_; }
     int32_t GetTextFlags() const { return flags_; }
@@ -41,4 +51,6 @@ private:
     int32_t flags_ = 0;
     std::array<uint8_t, 3> colour_{};
     bool hasColour_ = false;
+    bool ownText_ = false;
+    bool linked_ = false;
 };

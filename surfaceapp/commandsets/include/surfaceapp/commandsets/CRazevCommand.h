@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,8 +13,28 @@
 
 class CRazevCommand : public CCommand {
 public:
+    // The section type a command read outside every section is made for.
+    static constexpr int32_t kNoSectionType = 12;
+    // Makes the adapter of a command on a key of a section of that type.
+    using AdapterMaker = std::function<std::unique_ptr<CQVCommandAdapter>(int32_t sectionType)>;
+
     // The event index, and the modifier layer of the set that holds it.
     CRazevCommand(std::unique_ptr<CQVCommandAdapter> adapter, uint32_t id, int32_t layer);
+
+    // The protocol node installs the maker of its smart-key adapters (an
+    // empty one makes commands without adapter).
+    static void SetAdapterMaker(AdapterMaker maker);
+    // A command read from a command-set file: event id, empty text, and the
+    // installed maker's adapter for sectionType, or for kNoSectionType when
+    // it is read outside every section (sectionType negative).
+    static std::unique_ptr<CRazevCommand> Make(uint32_t id, int32_t layer, int32_t sectionType);
+
+    // "Command" with "ID" (decimal) and "TYPE" "Razev", holding the command
+    // text; 0.
+    int Serialize(CFileFormat& writer) override;
+    // On its "Command" element: the element's text becomes the command text
+    // (an element without text leaves it); 0.
+    int Deserialize(CFileFormat& reader) override;
 
     uint32_t GetId() const { return id_; }
     int32_t GetLayer() const { return layer_; }

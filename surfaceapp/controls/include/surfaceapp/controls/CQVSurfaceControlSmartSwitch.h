@@ -29,7 +29,7 @@ public:
     // The colour of the first label of layer 0 when it has one, else the
     // default (0, 255, 255).
     tLedColour GetLedColour() const;
-    void SetLayerLabels(const std::vector<const CQV_LCDLabel*>& labels, int layer);
+    void SetLayerLabels(const std::vector<CQV_LCDLabel*>& labels, int layer);
     // Shows label i of the layer at once; an index or a layer it lacks is ignored.
     void ShowLayerLabel(int i, int layer);
     // Makes label i of the layer the pending output and queues the switch
@@ -51,14 +51,16 @@ public:
     void SetRepeatFrequency(int32_t value, int layer) override;
     int32_t GetRepeatFrequency(int layer) const override;
 
-    // Label i of the layer, null when there is none.
+    // Label i of the layer, null when there is none. The labels belong to
+    // the AppSet; the smart-key area writes the application's name into one.
     const CQV_LCDLabel* LabelAt(int i, int layer) const;
+    CQV_LCDLabel* LabelAt(int i, int layer);
     const std::u16string& GetLabelText() const { return labelText_; }
     const CQV_LCDLabel& GetOwnLabel() const { return ownLabel_; }
 
 private:
     struct Layer {
-        std::vector<const CQV_LCDLabel*> labels;
+        std::vector<CQV_LCDLabel*> labels;
         int32_t repeatDelay = 0;
         int32_t repeatFrequency = 0;
     };

@@ -18,6 +18,12 @@ class CQV_LCDLabel;
 // A colour as four bytes: red, green, blue and 255.
 using tLedColour = std::array<uint8_t, 4>;
 
+// The four bytes of a colour word, lowest first (the word's memory order).
+inline tLedColour LedColourOfWord(uint32_t word)
+{
+    return {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)};
+}
+
 class CSurfaceHWAdapter {
 public:
     // Makes the process's adapter at start-up.

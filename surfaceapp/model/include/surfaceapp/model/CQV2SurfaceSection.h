@@ -26,7 +26,8 @@ public:
 
     // sectionType: the index into the root's lists by type, -1 for none.
     // flags gains kFlagNotOwnedByParent. The children built after take
-    // highestLayer.
+    // highestLayer. secondNumber is the section's surface group (2 for the
+    // transport unit's sections, 0 for the others).
     CQV2SurfaceSection(const char* name, CQVSurfaceControl* parent, int32_t sectionType, uint32_t flags,
                        int highestLayer, int32_t secondNumber);
     // Unbinds the bank, clears what the bank put on the bindable children

@@ -57,7 +57,7 @@ public:
 
     // The entry owns its labels (a null one is ignored).
     void AddLabel(std::unique_ptr<CQV_LCDLabel> label);
-    std::vector<const CQV_LCDLabel*> GetLabels() const;
+    std::vector<CQV_LCDLabel*> GetLabels() const;
 
     // Repeat: frequency and delay (0: not set), and whether the key repeats.
     int32_t GetFrequency() const { return frequency_; }

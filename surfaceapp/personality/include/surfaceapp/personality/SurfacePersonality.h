@@ -87,6 +87,10 @@ public:
     void OnBankMoved(uint32_t kind) final { OnBankChanged(kind); }
     void RefreshChannel(int32_t channel) final { RefreshStrip(channel); }
     bool FollowsSelectedStrip(int32_t /*channel*/) final { return IsChannelMode(); }
+    // The key at that position of the surface model's section at
+    // sectionIndex shows the colour word (unless it is plain) and its LED
+    // goes off; nothing for a key the model does not hold.
+    void SetTransportKeyColor(int32_t sectionIndex, int32_t position, uint32_t colour) override;
     // The context the node's knob-set managers walk: this personality's own.
     CStripContext* GetStripContext() final { return stripContext_.get(); }
 

@@ -55,7 +55,12 @@ public:
     static constexpr uint32_t kAttrLedColor = 25;
     // Attribute of an application switch: its name may become the key's label.
     static constexpr uint32_t kAttrNameFollowsLabel = 59;
-    // UpdateSmartSwitch flags.
+    // Text flags of an application's name put on a label: not the label's
+    // own, and no change of the command set.
+    static constexpr int32_t kLabelFromApplication = 5;
+    // UpdateSmartSwitch flags: the LED state is offered to the wheel modes
+    // with this flag; the key's action is traced; the section's page change
+    // is announced.
     static constexpr uint32_t kUpdateOfferWheelMode = 1;
     static constexpr uint32_t kUpdateTrace = 2;
     static constexpr uint32_t kUpdateNotice = 4;
@@ -112,6 +117,12 @@ public:
 
     // The entry's colour from its label or the LED primitive's LED Color.
     void UpdateSmartSwitchColor(const CQV_LCDLabel& label, int32_t index);
+    // The label is linked when root finds the entry's application switch;
+    // when that switch lets its name follow onto the key (attribute 59) and
+    // the label has no text of its own, the switch's name (the area
+    // switch's, else the application's) becomes the hierarchy node's name
+    // and, in lines, the label's text.
+    void UpdateSmartSwitchLabel(CHierarchyNode* root, int32_t index, CQV_LCDLabel& label);
     // The colour word as the hardware adapter's four bytes.
     static uint32_t ColourOfLabel(const CQV_LCDLabel& label);
 
@@ -135,6 +146,9 @@ private:
     void ResolveLocked(int32_t index) KY_REQUIRES(entriesLock_);
     void UpdateLocked(int32_t index, uint32_t flags) KY_REQUIRES(entriesLock_);
     void ResetTransportKeyColor(const CSmartSwitchInfo& entry) KY_REQUIRES(entriesLock_);
+    // Traces the action of key `number` and announces it as the page change
+    // of the area's section, as asked; nothing without the section.
+    void AnnounceAction(int32_t number, bool trace, bool notice);
     void Unassign(CSmartSwitchInfo& entry) KY_REQUIRES(entriesLock_);
 
     // Held over the library calls on the area's switches, so taken before
