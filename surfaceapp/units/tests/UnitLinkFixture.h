@@ -74,10 +74,16 @@ constexpr std::array<uint8_t, 6> kMac{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
 const KySocketAddress kLoopback(0x7F000001u, 1);
 
 // The unit, its simulated counterpart and the worker queue with the global
-// application lock.
+// application lock: a mix unit, or a unit of the type whose service name is
+// given.
 class SurfaceInfoLinkTest : public ::testing::Test {
 protected:
-    SurfaceInfoLinkTest()
+    SurfaceInfoLinkTest() : SurfaceInfoLinkTest(2, "ZI Ziv Sim (Desk A)") {}
+    SurfaceInfoLinkTest(int type, const std::string& serviceName)
+        : sim_{type, [this](const std::string& line) {
+                   std::lock_guard<std::mutex> guard(mutex_);
+                   lines_.push_back(line);
+               }}
     {
         SetMainThreadId();
         worker_.Start();
@@ -87,8 +93,7 @@ protected:
         sim_.SetMac(kMac);
         sim_.SetName("Desk A");
         EXPECT_TRUE(sim_.Start(0));
-        unit_ = SurfaceUnits::Create("ZI Ziv Sim (Desk A)", "MAC:00-1A-2B-3C-4D-5E",
-                                     KySocketAddress(0x7F000001u, sim_.Port()));
+        unit_ = SurfaceUnits::Create(serviceName, "MAC:00-1A-2B-3C-4D-5E", KySocketAddress(0x7F000001u, sim_.Port()));
     }
     ~SurfaceInfoLinkTest() override
     {
@@ -119,10 +124,7 @@ protected:
     std::shared_ptr<RecordingHooks> hooks_ = std::make_shared<RecordingHooks>();
     std::mutex mutex_;
     std::vector<std::string> lines_;
-    UnitSim::SimUnit sim_{2, [this](const std::string& line) {
-                              std::lock_guard<std::mutex> guard(mutex_);
-                              lines_.push_back(line);
-                          }};
+    UnitSim::SimUnit sim_;
     std::shared_ptr<SurfaceInfo> unit_;
 };
 
