@@ -13,6 +13,7 @@
 #include "surfaceapp/model/CQV2SurfaceSectionFader.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/personalities/MixKnobSets.h"
+#include "surfaceapp/personalities/UnitGlobalKeys.h"
 #include "surfaceapp/personality/ShiftState.h"
 #include "surfaceapp/units/SurfaceInfoCU.h"
 
@@ -114,9 +115,23 @@ void ControlUnitPersonality::BuildHandlerTable()
         };
         key(unit->GetUnitSwitch(SurfaceInfoCU::kBack),
             [u](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnBackKey(u, v != 0); });
-        for (int32_t dir : {-1, 1})
-            key(unit->GetUnitSwitch(dir < 0 ? SurfaceInfoCU::kPageLeft : SurfaceInfoCU::kPageRight),
+        for (int32_t dir : {-1, 1}) {
+            const bool left = dir < 0;
+            key(unit->GetUnitSwitch(left ? SurfaceInfoCU::kPageLeft : SurfaceInfoCU::kPageRight),
                 [u, dir](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnPageKey(u, dir, v != 0); });
+            key(unit->GetUnitSwitch(left ? SurfaceInfoCU::kBankLeft : SurfaceInfoCU::kBankRight),
+                [dir](ControlUnitPersonality& p, int32_t v, int32_t) {
+                    return UnitGlobalKeys::BankKey(p, dir, v != 0);
+                });
+            key(unit->GetUnitSwitch(left ? SurfaceInfoCU::kNudgeLeft : SurfaceInfoCU::kNudgeRight),
+                [dir](ControlUnitPersonality& p, int32_t v, int32_t) {
+                    return UnitGlobalKeys::NudgeKey(p, dir, v != 0);
+                });
+            key(unit->GetUnitSwitch(left ? SurfaceInfoCU::kShiftLeft : SurfaceInfoCU::kShiftRight),
+                [dir](ControlUnitPersonality& p, int32_t v, int32_t) {
+                    return UnitGlobalKeys::ShiftKey(p, dir, v != 0);
+                });
+        }
         key(unit->GetUnitSwitch(SurfaceInfoCU::kApplication),
             [u](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnApplicationKey(u, v != 0); });
         for (int32_t k = 0; k < SurfaceInfoCU::kSoftKeyCount; ++k)

@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "surfaceapp/controls/CModifierLayer.h"
 #include "surfaceapp/controls/CQVSurfaceControlMotion.h"
 #include "surfaceapp/controls/CQVSurfaceControlOutputs.h"
 #include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
 #include "surfaceapp/hardware/QV2SurfaceList.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/personalities/ControlUnitPersonality.h"
+#include "surfaceapp/personality/ShiftState.h"
+#include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/screens/CLCDWindow.h"
 #include "surfaceapp/units/SurfaceInfoCU.h"
 #include "surfaceapp/units/SurfaceInfoFactory.h"
@@ -226,6 +229,29 @@ TEST_F(ControlUnitPersonalityTest, PageLedsShowThePagesAroundTheShownOneAndBlink
         EXPECT_FALSE(led->IsOn());
         EXPECT_EQ(led->GetBlink(), 0);
     }
+}
+
+// A tap of "Shift Left" latches the shift shared with the other units; the
+// personality, told of the change, lights both shift keys of its units.
+TEST_F(ControlUnitPersonalityTest, ShiftKeyLatchesTheSharedShiftAndLightsTheShiftKeys)
+{
+    ShiftLatch() = LatchState();
+    SetShiftLayerFlag(false);
+    const auto personality = Personality();
+    SurfacePersonalityRegistry::Instance().Register(personality);
+    CQVSurfaceControlSwitch* shiftLeft = first_->GetUnitSwitch(SurfaceInfoCU::kShiftLeft);
+    CQVSurfaceControlSwitch* shiftRight = first_->GetUnitSwitch(SurfaceInfoCU::kShiftRight);
+    ASSERT_FALSE(shiftRight->GetLed()->IsOn());
+    EXPECT_TRUE(shiftLeft->CallHook(0, 1));
+    EXPECT_TRUE(shiftLeft->CallHook(0, 0));
+    EXPECT_TRUE(IsShiftLayerSet()) << "a tap latches";
+    EXPECT_EQ(GetCurrentModifierLayer(), 1);
+    EXPECT_TRUE(shiftLeft->GetLed()->IsOn());
+    EXPECT_TRUE(shiftRight->GetLed()->IsOn());
+    SurfacePersonalityRegistry::Delete();
+    ShiftLatch() = LatchState();
+    SetShiftLayerFlag(false);
+    SetCurrentModifierLayer(0);
 }
 
 TEST_F(ControlUnitPersonalityTest, PageKeysWriteNothingToStandardOutput)
