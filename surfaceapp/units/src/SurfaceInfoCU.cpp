@@ -8,6 +8,7 @@
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/screens/CLCDWindow.h"
+#include "surfaceapp/units/UnitModelParts.h"
 
 #include <iterator>
 #include <string>
@@ -15,14 +16,13 @@
 
 namespace {
 
+using UnitModelParts::Address;
+using UnitModelParts::At;
+constexpr auto Key = UnitModelParts::PressOrRelease;
+
 const uint8_t* const kLifecycleTags = QLS::kTags<QLS::kVerbose, 128>;
 const uint8_t* const kKeyTags = QLS::kTags<QLS::kUltraVerbose, 121>;
 const uint8_t* const kShiftTags = QLS::kTags<121>;
-
-unsigned Address(const void* object)
-{
-    return unsigned(reinterpret_cast<uintptr_t>(object));
-}
 
 using Unit = SurfaceInfoCU;
 
@@ -68,41 +68,15 @@ constexpr const char* kTransportLines[] = {"RECV (con: %d) record switch %d", "R
 constexpr const char* kMiscLines[] = {"RECV (con: %d) cu power %d", nullptr, "RECV (con: %d) cu left shift %d",
                                       "RECV (con: %d) cu right shift %d", "RECV (con: %d) cu footswitch %d"};
 
-// Strip hardware controls 1 to 4: the strip switch each drives.
-constexpr int kStripSwitchOfControl[] = {-1, 1, 0, 2, 4};
 // A knob's primitives.
 constexpr uint32_t kKnobTurn = 0;
 constexpr uint32_t kKnobPush = 2;
 constexpr uint32_t kKnobCentre = 3;
 
-template <typename T, size_t N>
-T* At(const std::array<T*, N>& list, int i)
-{
-    return i >= 0 && size_t(i) < N ? list[size_t(i)] : nullptr;
-}
-
 template <size_t N>
 int KeyOf(const int (&keys)[N], uint32_t control)
 {
     return control < N ? keys[control] : -1;
-}
-
-int ChildPlace(const CQVSurfaceControl& parent, const CQVSurfaceControl* child)
-{
-    for (int i = parent.GetChildCount() - 1; i >= 0; --i)
-        if (parent.GetChild(i) == child)
-            return i;
-    return -1;
-}
-
-void Key(CQVSurfaceControlSwitch* key, int32_t value)
-{
-    if (key == nullptr)
-        return;
-    if (value != 0)
-        key->OnPress();
-    else
-        key->OnRelease();
 }
 
 }  // namespace
@@ -170,15 +144,8 @@ void SurfaceInfoCU::BuildControls(int32_t unitIndex)
     unitSwitches_[kStartStop] =
         new CQVSurfaceControlSwitch((prefix + "StartStop").c_str(), switchSection_.get(), false);
 
-    for (int s = 0; s < kStripCount && faderSection_; ++s) {
-        const std::string name = prefix + std::to_string(s) + "_ChanStrip";
-        auto* strip = new CQVSurfaceControlFaderStrip(name.c_str(), faderSection_.get());
-        strips_[size_t(s)] = strip;
-        stripPlaces_[size_t(s)] = ChildPlace(*faderSection_, strip);
-        SetHardwareAddress(strip->GetFader(), link, s, 0, 0, 0);
-        for (int control = 1; control <= 4; ++control)
-            SetHardwareAddress(strip->GetSwitch(kStripSwitchOfControl[control])->GetLed(), link, s, control, 1, 0);
-    }
+    if (faderSection_)
+        strips_.Build(*faderSection_, link, prefix);
     for (int k = 0; k < kScreenKnobCount; ++k) {
         const std::string name = prefix + std::to_string(k) + "_LCD Knob";
         screenKnobs_[size_t(k)] = new CQVSurfaceControlKnob(name.c_str(), knobSection_.get());
@@ -216,7 +183,7 @@ void SurfaceInfoCU::ForgetControls()
 {
     transportSwitches_.fill(nullptr);
     unitSwitches_.fill(nullptr);
-    strips_.fill(nullptr);
+    strips_.Forget();
     screenKnobs_.fill(nullptr);
     physicalKeys_.fill(nullptr);
     monitorKnob_ = nullptr;
@@ -231,14 +198,6 @@ void SurfaceInfoCU::ClearSharedControlAddresses()
             key->ClearHardwareAddress();
 }
 
-CQVSurfaceControlFaderStrip* SurfaceInfoCU::Strip(int strip) const
-{
-    CQVSurfaceControlFaderStrip* found = At(strips_, strip);
-    if (found == nullptr || !faderSection_ || faderSection_->GetChild(stripPlaces_[size_t(strip)]) != found)
-        return nullptr;
-    return found;
-}
-
 CQVSurfaceControlSwitch* SurfaceInfoCU::GetUnitSwitch(int i) const
 {
     return At(unitSwitches_, i);
@@ -251,14 +210,12 @@ CQVSurfaceControlSwitch* SurfaceInfoCU::GetTransportSwitch(int i) const
 
 CQVSurfaceControlFader* SurfaceInfoCU::GetStripFader(int strip) const
 {
-    CQVSurfaceControlFaderStrip* found = Strip(strip);
-    return found != nullptr ? found->GetFader() : nullptr;
+    return strips_.Fader(strip);
 }
 
 CQVSurfaceControlSwitch* SurfaceInfoCU::GetStripSwitch(int strip, int k) const
 {
-    CQVSurfaceControlFaderStrip* found = Strip(strip);
-    return found != nullptr ? found->GetSwitch(k) : nullptr;
+    return strips_.Switch(strip, k);
 }
 
 CQVSurfaceControlKnob* SurfaceInfoCU::GetScreenKnob(int k) const
@@ -294,7 +251,7 @@ void SurfaceInfoCU::OnControl(uint32_t section, uint32_t control, uint32_t primi
     if (!controlsBuilt_.load())
         return;
     if (section < uint32_t(kStripCount)) {
-        OnStripControl(int(section), control, primitive, value);
+        strips_.Route(int(section), control, primitive, value);
         return;
     }
     switch (section) {
@@ -341,22 +298,6 @@ void SurfaceInfoCU::OnControl(uint32_t section, uint32_t control, uint32_t primi
         default:
             break;
     }
-}
-
-void SurfaceInfoCU::OnStripControl(int strip, uint32_t control, uint32_t primitive, int32_t value)
-{
-    if (control == 0) {
-        CQVSurfaceControlFader* fader = GetStripFader(strip);
-        if (fader == nullptr)
-            return;
-        if (primitive == 0)
-            fader->OnPosition(static_cast<uint16_t>(value));
-        else if (primitive == 1)
-            fader->OnTouch(value != 0);
-        return;
-    }
-    if (control < std::size(kStripSwitchOfControl))
-        Key(GetStripSwitch(strip, kStripSwitchOfControl[control]), value);
 }
 
 void SurfaceInfoCU::OnKnobControl(CQVSurfaceControlKnob* knob, uint32_t primitive, int32_t value, uint32_t timeStamp)

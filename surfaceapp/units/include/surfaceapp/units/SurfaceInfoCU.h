@@ -11,6 +11,7 @@
 #include "platform/KyLock.h"
 #include "platform/KyThreadSafety.h"
 #include "surfaceapp/hardware/SurfaceInfo.h"
+#include "surfaceapp/units/UnitModelParts.h"
 
 #include <array>
 #include <memory>
@@ -126,8 +127,6 @@ protected:
     void freeGUIResources(const std::shared_ptr<SurfaceInfo>& self) override;
 
 private:
-    CQVSurfaceControlFaderStrip* Strip(int strip) const;
-    void OnStripControl(int strip, uint32_t control, uint32_t primitive, int32_t value);
     static void OnKnobControl(CQVSurfaceControlKnob* knob, uint32_t primitive, int32_t value, uint32_t timeStamp);
     void LogKey(const char* format, const uint8_t* tags, int32_t value) const;
     void ForgetControls();
@@ -145,10 +144,7 @@ private:
     std::shared_ptr<CQV2SurfaceSectionSoftKey> screenSoftKeys_;
     std::array<CQVSurfaceControlSwitch*, kTransportSwitchCount> transportSwitches_{};
     std::array<CQVSurfaceControlSwitch*, kUnitSwitchCount> unitSwitches_{};
-    // Children of the shared fader section, with their places there: a
-    // strip is used only while its section still holds it at that place.
-    std::array<CQVSurfaceControlFaderStrip*, kStripCount> strips_{};
-    std::array<int, kStripCount> stripPlaces_{};
+    UnitModelParts::Strips<kStripCount> strips_;
     std::array<CQVSurfaceControlKnob*, kScreenKnobCount> screenKnobs_{};
     std::array<CQVSurfaceControlSwitch*, kPhysicalKeyCount> physicalKeys_{};
     CQVSurfaceControlKnob* monitorKnob_ = nullptr;
