@@ -1,4 +1,5 @@
 #include "surfaceapp/personalities/ControlUnitPersonality.h"
+#include "surfaceapp/personalities/PersonalityUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,15 +83,7 @@ void ControlUnitPersonality::ResetSoftKeyInterceptor()
 
 std::vector<std::shared_ptr<SurfaceInfoCU>> ControlUnitPersonality::ControlUnits() const
 {
-    std::vector<std::shared_ptr<SurfaceInfoCU>> units;
-    const QV2SurfaceList* list = environment_.units ? environment_.units() : nullptr;
-    if (list == nullptr)
-        return units;
-    std::vector<QV2SurfaceList::UnitPtr> all;
-    list->GetSurfacesOfType(kUnitType, all);
-    for (const QV2SurfaceList::UnitPtr& unit : all)
-        units.push_back(std::dynamic_pointer_cast<SurfaceInfoCU>(unit));
-    return units;
+    return PersonalityUnits::OfType<SurfaceInfoCU>(environment_.units ? environment_.units() : nullptr, kUnitType);
 }
 
 void ControlUnitPersonality::BuildHandlerTable()
@@ -99,12 +92,7 @@ void ControlUnitPersonality::BuildHandlerTable()
     SetUnitCount(int32_t(units.size()));
     const std::weak_ptr<ControlUnitPersonality> weak = weak_from_this();
     // A hook reaches the personality only while it exists.
-    auto bind = [&weak](auto handler) {
-        return [weak, handler](int32_t value, int32_t context) {
-            const std::shared_ptr<ControlUnitPersonality> self = weak.lock();
-            return self == nullptr || handler(*self, value, context);
-        };
-    };
+    auto bind = [&weak](auto handler) { return PersonalityUnits::WeakHook(weak, handler); };
     for (size_t index = 0; index < units.size(); ++index) {
         const std::shared_ptr<SurfaceInfoCU>& unit = units[index];
         if (unit == nullptr || !unit->AreControlsBuilt())

@@ -236,19 +236,6 @@ protected:
         SurfacePersonalityRegistry::Delete();
         CQV2Surface::SetCurrent(nullptr);
     }
-    void Connect()
-    {
-        ASSERT_EQ(unit_->AllocConnection(unit_, 0), kSurfaceConnected);
-        unit_->GetConnection()->EngageClutch();
-        ASSERT_TRUE(Eventually([&] { return sim_.Linked(); }));
-    }
-    // Everything the simulator sent before has been handled by the unit.
-    void Settle()
-    {
-        const int infos = hooks_->infos.load();
-        unit_->GetConnection()->SendInfoRequest();
-        ASSERT_TRUE(Eventually([&] { return hooks_->infos.load() > infos; }));
-    }
     // The place of the first line the simulator received with that label.
     size_t PlaceOf(const std::string& label)
     {

@@ -459,22 +459,6 @@ protected:
         SurfacePersonalityRegistry::Delete();
         CQV2Surface::SetCurrent(nullptr);
     }
-    void Connect()
-    {
-        ASSERT_EQ(unit_->AllocConnection(unit_, 0), kSurfaceConnected);
-        unit_->GetConnection()->EngageClutch();
-        // The simulator accepts the link on its own thread; it sends only then.
-        ASSERT_TRUE(Eventually([&] { return sim_.Linked(); }));
-    }
-    // Everything the simulator sent before has been handled by the unit:
-    // the reply to an information request comes after it on the link.
-    void Settle() { Settle(*unit_); }
-    void Settle(const SurfaceInfo& unit)
-    {
-        const int infos = hooks_->infos.load();
-        unit.GetConnection()->SendInfoRequest();
-        ASSERT_TRUE(Eventually([&] { return hooks_->infos.load() > infos; }));
-    }
     void Build()
     {
         KyScopedLock held(KyGlobalAppLock());

@@ -107,6 +107,24 @@ protected:
         worker_.Stop(false, true);
         KyWorkQueue::SetQueue(0, nullptr);
     }
+    // Links the unit and engages its input. The connect returns once the
+    // kernel took it; the simulator accepts on its own thread and sends
+    // only then.
+    void Connect()
+    {
+        ASSERT_EQ(unit_->AllocConnection(unit_, 0), kSurfaceConnected);
+        unit_->GetConnection()->EngageClutch();
+        ASSERT_TRUE(UnitWireTest::Eventually([&] { return sim_.Linked(); }));
+    }
+    // Everything the simulator sent before has been handled by the unit:
+    // the reply to an information request comes after it on the link.
+    void Settle() { Settle(*unit_); }
+    void Settle(const SurfaceInfo& unit)
+    {
+        const int infos = hooks_->infos.load();
+        unit.GetConnection()->SendInfoRequest();
+        ASSERT_TRUE(UnitWireTest::Eventually([&] { return hooks_->infos.load() > infos; }));
+    }
     std::vector<std::string> Received()
     {
         std::lock_guard<std::mutex> guard(mutex_);
