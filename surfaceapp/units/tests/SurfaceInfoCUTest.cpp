@@ -4,6 +4,7 @@
 // touch-screen window from the screen resources to the teardown, with the
 // unit's bitmaps, touches and the screen marked on its information reply.
 #include "surfaceapp/units/SurfaceInfoCU.h"
+#include "surfaceapp/units/tests/ControlProbes.h"
 #include "surfaceapp/units/tests/UnitLinkFixture.h"
 
 #include "surfaceapp/controls/CQVSurfaceControlFader.h"
@@ -24,27 +25,14 @@
 
 namespace {
 
+using UnitModelTest::AddressOf;
+using UnitModelTest::ChildNames;
+using UnitModelTest::HookRecorder;
 using UnitWireTest::Eventually;
 
 constexpr uint8_t kControlMessage = 0;
 constexpr uint8_t kWheelMessage = 1;
 constexpr uint8_t kTouchMessage = 15;
-
-std::optional<tControlAddress> AddressOf(const CQVSurfaceControl* control)
-{
-    tControlAddress address;
-    if (control == nullptr || !control->GetHardwareAddress(address))
-        return std::nullopt;
-    return address;
-}
-
-std::vector<std::string> ChildNames(const CQVSurfaceControl& parent)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < parent.GetChildCount(); ++i)
-        names.push_back(parent.GetChild(i)->GetName());
-    return names;
-}
 
 // The model root, current for the test.
 class ControlUnitModelTest : public ::testing::Test {
@@ -153,59 +141,30 @@ TEST_F(ControlUnitModelTest, RemoveControlsLeavesNothingBuiltAndNothingToReach)
     EXPECT_NE(unit_->GetPhysicalKey(0), nullptr);
 }
 
-// Every control an event may reach records (control, hook slot, value).
-class HookRecorder {
-public:
-    struct Entry {
-        const CQVSurfaceControl* control;
-        int slot;
-        int32_t value;
-        bool operator==(const Entry&) const = default;
-    };
-    void Watch(CQVSurfaceControl* control)
-    {
-        if (control == nullptr)
-            return;
-        for (int slot : {0, 1})
-            control->SetHook(slot, [this, control, slot](int32_t value, int32_t) {
-                std::lock_guard<std::mutex> guard(mutex_);
-                entries_.push_back({control, slot, value});
-                return true;
-            });
+// Watches every control an event of the unit may reach.
+void WatchUnit(HookRecorder& recorder, const SurfaceInfoCU& unit)
+{
+    for (int i = 0; i < SurfaceInfoCU::kUnitSwitchCount; ++i)
+        recorder.Watch(unit.GetUnitSwitch(i));
+    for (int i = 0; i < SurfaceInfoCU::kTransportSwitchCount; ++i)
+        recorder.Watch(unit.GetTransportSwitch(i));
+    for (int i = 0; i < SurfaceInfoCU::kPhysicalKeyCount; ++i)
+        recorder.Watch(unit.GetPhysicalKey(i));
+    for (int k = 0; k < SurfaceInfoCU::kScreenKnobCount; ++k) {
+        recorder.Watch(unit.GetScreenKnob(k));
+        recorder.Watch(unit.GetScreenKnob(k)->GetCenterSwitch());
     }
-    void WatchUnit(const SurfaceInfoCU& unit)
-    {
-        for (int i = 0; i < SurfaceInfoCU::kUnitSwitchCount; ++i)
-            Watch(unit.GetUnitSwitch(i));
-        for (int i = 0; i < SurfaceInfoCU::kTransportSwitchCount; ++i)
-            Watch(unit.GetTransportSwitch(i));
-        for (int i = 0; i < SurfaceInfoCU::kPhysicalKeyCount; ++i)
-            Watch(unit.GetPhysicalKey(i));
-        for (int k = 0; k < SurfaceInfoCU::kScreenKnobCount; ++k) {
-            Watch(unit.GetScreenKnob(k));
-            Watch(unit.GetScreenKnob(k)->GetCenterSwitch());
-        }
-        Watch(unit.GetMonitorKnob());
-        Watch(unit.GetMonitorKnob()->GetCenterSwitch());
-        for (int s = 0; s < SurfaceInfoCU::kStripCount; ++s) {
-            Watch(unit.GetStripFader(s));
-            for (int k = 0; k < CQVSurfaceControlFaderStrip::kSwitchCount; ++k)
-                Watch(unit.GetStripSwitch(s, k));
-        }
-        for (int i = 0; i < 4; ++i)
-            Watch(unit.GetWheelSectionControl(i));
-        Watch(unit.GetWheel());
+    recorder.Watch(unit.GetMonitorKnob());
+    recorder.Watch(unit.GetMonitorKnob()->GetCenterSwitch());
+    for (int s = 0; s < SurfaceInfoCU::kStripCount; ++s) {
+        recorder.Watch(unit.GetStripFader(s));
+        for (int k = 0; k < CQVSurfaceControlFaderStrip::kSwitchCount; ++k)
+            recorder.Watch(unit.GetStripSwitch(s, k));
     }
-    std::vector<Entry> Entries()
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        return entries_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<Entry> entries_;
-};
+    for (int i = 0; i < 4; ++i)
+        recorder.Watch(unit.GetWheelSectionControl(i));
+    recorder.Watch(unit.GetWheel());
+}
 
 // A control unit personality that binds nothing and records the
 // interceptor the screen installs.
@@ -258,7 +217,7 @@ TEST_F(ControlUnitAtTheSimulatorTest, EventsFromTheUnitReachTheirControls)
     {
         KyScopedLock held(KyGlobalAppLock());
         control_->BuildControls(0);
-        recorder_.WatchUnit(*control_);
+        WatchUnit(recorder_, *control_);
     }
     using U = const SurfaceInfoCU&;
     struct Route {
@@ -299,11 +258,11 @@ TEST_F(ControlUnitAtTheSimulatorTest, EventsFromTheUnitReachTheirControls)
     for (const Route& r : routes) {
         ASSERT_TRUE(sim_.SendMessage(kControlMessage, {r.section, r.control, r.primitive, r.value}));
         if (r.target)
-            expected.push_back({r.target(*control_), r.slot, r.hookValue});
+            expected.push_back({r.target(*control_), r.slot, r.hookValue, 0});
     }
     // A wheel event turns the jog wheel whatever its section and control.
     ASSERT_TRUE(sim_.SendMessage(kWheelMessage, {9, 9, 9, 0xFFFD, 4}));
-    expected.push_back({control_->GetWheel(), 0, -3});
+    expected.push_back({control_->GetWheel(), 0, -3, 0});
     Settle();
     EXPECT_EQ(recorder_.Entries(), expected);
 }
