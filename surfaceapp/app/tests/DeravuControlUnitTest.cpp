@@ -6,38 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
 #include "surfaceapp/app/tests/LinePeer.h"
+#include "surfaceapp/app/tests/ProcessUnitMac.h"
 
 namespace {
 
 constexpr int kStartSeconds = 60;
 
-// The unit's hardware address, one per test program: the tests of the
-// namespace run side by side, and Deravu takes only its own test's unit.
-std::string MacByte(int shift)
-{
-    char text[3];
-    std::snprintf(text, sizeof text, "%02X", (static_cast<unsigned>(getpid()) >> shift) & 0xFFU);
-    return text;
-}
-
 TEST(DeravuControlUnitTest, ScreenIsSetUpAndThePersonalityHearsThePageKeys)
 {
-    const std::string bytes[6] = {"02", "01", MacByte(24), MacByte(16), MacByte(8), MacByte(0)};
-    std::string mac;
-    std::string macText;
-    for (const std::string& byte : bytes) {
-        macText += (mac.empty() ? "" : "-") + byte;
-        mac += byte;
-    }
+    const ProcessUnitMac unitMac(0x01);
+    const std::string& mac = unitMac.digits;
+    const std::string& macText = unitMac.text;
     KyTempFolder home("deravu-control-");
     std::ofstream(home.Path() / "Deravu.cfg")
         << "<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR><MAC_003A" << macText
