@@ -23,7 +23,9 @@ struct ProcessUnitMac {
         for (unsigned byte : bytes) {
             char pair[3];
             std::snprintf(pair, sizeof pair, "%02X", byte);
-            text += (digits.empty() ? "" : "-") + std::string(pair);
+            if (!digits.empty())
+                text += '-';
+            text += pair;
             digits += pair;
         }
     }
