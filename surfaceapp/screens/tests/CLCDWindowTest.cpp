@@ -12,7 +12,7 @@ namespace {
 
 // The personality's side: the interceptor the window installed, or the
 // default one (which takes no key) after a reset.
-class RecordingHost : public CLCDSoftKeyHost {
+class RecordingHost final : public CLCDSoftKeyHost {
 public:
     void SetSoftKeyInterceptor(Interceptor interceptor) override { interceptor_ = std::move(interceptor); }
     void ResetSoftKeyInterceptor() override { interceptor_ = {}; }
