@@ -340,7 +340,8 @@ bool SurfaceInfoCU::OnInfoReply(const UnitInfoRecord& record)
     const auto& bytes = record.Bytes();
     tUnitInfo info = GetUnitInfo();
     info.w[0] = record.Host16(60);
-    info.w[7] = bytes[62];
+    // The record holds 62-63 as one 16-bit field: its low byte.
+    info.w[7] = record.Host16(62) & 0xFF;
     info.w[8] = 1;
     info.w[5] = record.Host16(64);
     info.w[6] = record.Host16(66);

@@ -10,6 +10,7 @@
 #include "surfaceapp/controls/CQVSurfaceControlFader.h"
 #include "surfaceapp/controls/CQVSurfaceControlKnob.h"
 #include "surfaceapp/controls/CQVSurfaceControlMotion.h"
+#include "surfaceapp/hardware/CQV2HWAdapter.h"
 #include "surfaceapp/hardware/QV2SurfaceList.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/personality/SurfacePersonalityRegistry.h"
@@ -46,7 +47,7 @@ protected:
 
     CQV2Surface root_;
     std::shared_ptr<SurfaceInfoCU> unit_ = std::static_pointer_cast<SurfaceInfoCU>(
-        SurfaceUnits::Create("QV Control Sim (Desk C)", "MAC:00-1A-2B-3C-4D-5F", UnitModelTest::kLoopback));
+        SurfaceUnits::Create("QV Control Sim (Desk C)", "MAC:00-1A-2B-3C-4D-5E", UnitModelTest::kLoopback));
 };
 
 TEST_F(ControlUnitModelTest, LayoutHasItsSectionsNamesAndAddresses)
@@ -108,6 +109,45 @@ TEST_F(ControlUnitModelTest, LayoutHasItsSectionsNamesAndAddresses)
 
     unit_->ClearSharedControlAddresses();
     EXPECT_FALSE(AddressOf(unit_->GetWheelSectionControl(0)).has_value());
+}
+
+TEST_F(ControlUnitModelTest, InfoReplyStoresItsValuesAndGivesTheAdapterTheFaderResolution)
+{
+    CQV2HWAdapter adapter;
+    UnitModelTest::InstalledAdapter installed(adapter);
+    ASSERT_TRUE(unit_->ProcessInfoReply(UnitModelTest::ReplyWithBytes(1, {{60, 0x01},
+                                                                          {61, 0x02},
+                                                                          {62, 0x33},
+                                                                          {63, 0x44},
+                                                                          {64, 0x04},
+                                                                          {65, 0x05},
+                                                                          {66, 0x03},
+                                                                          {67, 0xFF},
+                                                                          {68, 0x68},
+                                                                          {69, 0x69},
+                                                                          {72, 0x06},
+                                                                          {73, 0x07},
+                                                                          {74, 0x08},
+                                                                          {75, 0x09},
+                                                                          {76, 0x76},
+                                                                          {77, 1}})));
+    const SurfaceInfo::tUnitInfo info = unit_->GetUnitInfo();
+    EXPECT_EQ(info.w[0], 0x0102);
+    EXPECT_EQ(info.w[7], 0x44) << "the low byte of the 16-bit field at 62";
+    EXPECT_EQ(info.w[8], 1);
+    EXPECT_EQ(info.w[5], 0x0405);
+    EXPECT_EQ(info.w[6], 1023);
+    EXPECT_EQ(info.c, 0x68);
+    EXPECT_EQ(info.b, 0x69);
+    EXPECT_EQ(info.w[3], 0x0607);
+    EXPECT_EQ(info.w[4], 0x0809);
+    EXPECT_EQ(info.a, 0x76u);
+    EXPECT_EQ(info.displayType, 1u);
+    EXPECT_EQ(adapter.GetFaderResolution(), 1023);
+    // Read as signed, 0x8000 is below 1: the adapter keeps its resolution.
+    ASSERT_TRUE(unit_->ProcessInfoReply(UnitModelTest::ReplyWithBytes(1, {{66, 0x80}, {67, 0x00}})));
+    EXPECT_EQ(unit_->GetUnitInfo().w[6], 0x8000);
+    EXPECT_EQ(adapter.GetFaderResolution(), 1023);
 }
 
 // Taken out, the unit hands out no control and routes no event: its

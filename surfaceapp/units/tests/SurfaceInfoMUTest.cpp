@@ -351,14 +351,7 @@ TEST_F(MixUnitModelTest, InfoReplyStoresItsValuesAndGivesTheAdapterTheFaderResol
     auto unit = MakeMixUnit("Desk A", UnitModelTest::kLoopback);
     EXPECT_EQ(unit->GetUnitInfo().displayType, 0u);
     const auto reply = [](std::initializer_list<std::pair<size_t, uint8_t>> bytes) {
-        // The reply as on the wire (the record converts its fields).
-        const UnitWire::Frame frame =
-            UnitWire::Build(11, {2, 0, 0x01040207, std::span<const uint8_t>(UnitModelTest::kMac)});
-        std::array<uint8_t, UnitInfoRecord::kSize> raw{};
-        std::copy(frame.data(), frame.data() + frame.size(), raw.begin());
-        for (const auto& [offset, value] : bytes)
-            raw[offset] = value;
-        return UnitInfoRecord(raw.data(), frame.size());
+        return UnitModelTest::ReplyWithBytes(2, bytes);
     };
     ASSERT_TRUE(unit->ProcessInfoReply(reply({{60, 0x01},
                                               {61, 0x02},

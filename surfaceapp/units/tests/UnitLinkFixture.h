@@ -20,9 +20,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace UnitModelTest {
@@ -60,6 +63,19 @@ inline UnitInfoRecord Reply(const std::array<uint8_t, 6>& mac, uint16_t storeSiz
     bytes[22] = 1;
     bytes[23] = 2;
     return UnitInfoRecord(bytes.data(), frame.size());
+}
+
+// The reply of a unit of that type as on the wire (the record converts its
+// fields), with the bytes given put in at their offsets.
+inline UnitInfoRecord ReplyWithBytes(uint16_t type, std::initializer_list<std::pair<size_t, uint8_t>> bytes)
+{
+    const std::array<uint8_t, 6> mac{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
+    const UnitWire::Frame frame = UnitWire::Build(11, {type, 0, 0x01040207, std::span<const uint8_t>(mac)});
+    std::array<uint8_t, UnitInfoRecord::kSize> raw{};
+    std::copy(frame.data(), frame.data() + frame.size(), raw.begin());
+    for (const auto& [offset, value] : bytes)
+        raw[offset] = value;
+    return UnitInfoRecord(raw.data(), frame.size());
 }
 
 // The adapter current while it is in scope.
