@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "surfaceapp/controls/CAutoRepeatThread.h"
 #include "surfaceapp/controls/CModifierLayer.h"
 #include "surfaceapp/controls/CQVSurfaceControlMotion.h"
 #include "surfaceapp/controls/CQVSurfaceControlOutputs.h"
@@ -186,6 +187,28 @@ TEST_F(ControlUnitPersonalityTest, PageKeysAreTakenOnlyWhileTheScreenUpdates)
     EXPECT_FALSE(soft->CallHook(0, 1)) << "the screen has no soft-key page to take it";
     window->StopUpdateProcessing();
     EXPECT_FALSE(up->CallHook(0, 1));
+}
+
+// A soft key with a repeat frequency repeats while held; one without never
+// does. Either way its command set runs (not consumed).
+TEST_F(ControlUnitPersonalityTest, SoftKeyRepeatsWhileHeldOnlyWithARepeatFrequency)
+{
+    CAutoRepeatThread repeat([](const std::vector<CQVSurfaceControl*>&) {}, KyTickClock::MakeSteady());
+    ASSERT_EQ(CAutoRepeatThread::Instance(), &repeat);
+    const auto personality = Personality();
+    CQVSurfaceControlSwitch* plain = first_->GetPhysicalKey(3);
+    CQVSurfaceControlSwitch* repeating = first_->GetPhysicalKey(4);
+    repeating->SetRepeatFrequency(100, 0);
+    repeating->SetRepeatDelay(300, 0);
+    ASSERT_EQ(plain->GetRepeatFrequency(0), 0);
+
+    EXPECT_FALSE(plain->CallHook(0, 1));
+    EXPECT_EQ(repeat.HeldCount(), 0u);
+    EXPECT_FALSE(plain->CallHook(0, 0));
+    EXPECT_FALSE(repeating->CallHook(0, 1));
+    EXPECT_EQ(repeat.HeldCount(), 1u);
+    EXPECT_FALSE(repeating->CallHook(0, 0));
+    EXPECT_EQ(repeat.HeldCount(), 0u);
 }
 
 // A second control unit builds its controls, and the personality binds
