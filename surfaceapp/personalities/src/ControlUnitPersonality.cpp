@@ -54,16 +54,18 @@ ControlUnitPersonality::Environment ControlUnitPersonality::DefaultEnvironment()
 ControlUnitPersonality::ControlUnitPersonality(Environment environment)
     : SurfacePersonality(kUnitType, kStripsPerUnit),
       environment_(std::move(environment)),
-      context_(std::make_shared<CStripContext>()),
-      interceptor_(&ControlUnitPersonality::DefaultInterceptor)
+      context_(std::make_shared<CStripContext>())
 {
+    ResetSoftKeyInterceptor();
     // The node's knob-set managers find the context through the base.
     SetStripContext(context_);
 }
 
 ControlUnitPersonality::~ControlUnitPersonality()
 {
-    interceptor_ = {};
+    Interceptor released;  // let go after the lock
+    KyScopedLock held(interceptorLock_);
+    released = std::move(interceptor_);
 }
 
 bool ControlUnitPersonality::DefaultInterceptor(int32_t, int32_t, bool)
@@ -73,12 +75,25 @@ bool ControlUnitPersonality::DefaultInterceptor(int32_t, int32_t, bool)
 
 void ControlUnitPersonality::SetSoftKeyInterceptor(Interceptor interceptor)
 {
-    interceptor_ = interceptor ? std::move(interceptor) : Interceptor(&ControlUnitPersonality::DefaultInterceptor);
+    if (!interceptor)
+        interceptor = &ControlUnitPersonality::DefaultInterceptor;
+    KyScopedLock held(interceptorLock_);
+    std::swap(interceptor_, interceptor);  // the one replaced goes after the lock
 }
 
 void ControlUnitPersonality::ResetSoftKeyInterceptor()
 {
-    interceptor_ = &ControlUnitPersonality::DefaultInterceptor;
+    SetSoftKeyInterceptor({});
+}
+
+bool ControlUnitPersonality::Intercept(int32_t key, int32_t value)
+{
+    Interceptor interceptor;
+    {
+        KyScopedLock held(interceptorLock_);
+        interceptor = interceptor_;
+    }
+    return interceptor(key, value, IsShiftLayerSet());
 }
 
 std::vector<std::shared_ptr<SurfaceInfoCU>> ControlUnitPersonality::ControlUnits() const
@@ -137,7 +152,7 @@ void ControlUnitPersonality::BuildHandlerTable()
 
 bool ControlUnitPersonality::OnSoftKey(int32_t u, int32_t k, int32_t value)
 {
-    if (interceptor_(k, value, IsShiftLayerSet()))
+    if (Intercept(k, value))
         return true;
     const QV2SurfaceList* list = environment_.units ? environment_.units() : nullptr;
     const QV2SurfaceList::UnitPtr unit = list != nullptr ? list->GetSurfaceOfType(kUnitType, u) : nullptr;
@@ -157,7 +172,7 @@ bool ControlUnitPersonality::OnSoftKey(int32_t u, int32_t k, int32_t value)
 
 bool ControlUnitPersonality::OnSoftKeyPage(int32_t /*u*/, int32_t dir, int32_t value)
 {
-    return interceptor_(dir > 0 ? kPageUpKey : kPageDownKey, value, IsShiftLayerSet());
+    return Intercept(dir > 0 ? kPageUpKey : kPageDownKey, value);
 }
 
 int32_t ControlUnitPersonality::ScaleWheelDelta(int32_t delta)

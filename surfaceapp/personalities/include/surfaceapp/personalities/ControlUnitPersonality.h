@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/KyLock.h"
+#include "platform/KyThreadSafety.h"
 #include "surfaceapp/hardware/QV2SurfaceList.h"
 #include "surfaceapp/knobsets/CStripContext.h"
 #include "surfaceapp/personality/SurfacePersonality.h"
@@ -112,12 +114,17 @@ public:
 private:
     CKyKnobSetManager* SelectedManager() const;
     static bool DefaultInterceptor(int32_t key, int32_t value, bool shift);
+    // Asks the interceptor, called outside its lock.
+    bool Intercept(int32_t key, int32_t value);
 
     Environment environment_;
     int32_t wheelFunction_ = kWheelNone;
     std::shared_ptr<CStripContext> context_;
     int32_t alternateLayer_ = 0;
-    Interceptor interceptor_;
+    // A leaf: the screen sets and resets the interceptor on the main thread
+    // as well, while the handlers ask it on the worker thread.
+    KyLock interceptorLock_{"ControlUnitPersonality interceptor"};
+    Interceptor interceptor_ KY_GUARDED_BY(interceptorLock_);
     // The fraction of a wheel tick carried to the next delta.
     float wheelAccumulator_ = 0;
 };
