@@ -266,11 +266,9 @@ bool ControlUnitPersonality::OnApplicationKey(int32_t /*u*/, bool pressed)
     return true;
 }
 
-std::pair<bool, bool> ControlUnitPersonality::PageLeds(int32_t page, int32_t pageCount)
+std::pair<bool, bool> ControlUnitPersonality::PageLeds(int32_t page, int32_t entries)
 {
-    // The last two entries of a knob set's page list lie past its last
-    // page the keys reach.
-    return {page > 0, page < pageCount - 2};
+    return {page > 0, page < entries - 2};
 }
 
 void ControlUnitPersonality::UpdatePageLeds(bool force)
@@ -283,9 +281,11 @@ void ControlUnitPersonality::UpdatePageLeds(bool force)
     } else if (force) {
         left = right = true;
     } else if (CKyKnobSetManager* manager = SelectedManager()) {
-        const int32_t pages =
-            CKyKnobSetManager::CountPages(manager->GetRecord(*context_), context_->ConfigurationMode());
-        std::tie(left, right) = PageLeds(context_->page, pages);
+        // The entries of the knob set's page list in the normal layer: one
+        // more than its pages counted past the first.
+        const CKyKnobSetManager::CRecord* record = manager->FindRecord(context_->key);
+        const int32_t entries = record != nullptr ? CKyKnobSetManager::CountPages(*record, false) + 1 : 0;
+        std::tie(left, right) = PageLeds(context_->page, entries);
     }
     const int32_t blink = force ? kForcedBlink : 0;
     for (const std::shared_ptr<SurfaceInfoCU>& unit : ControlUnits()) {

@@ -102,8 +102,10 @@ public:
     // knob set has a page before or after the shown one; force lights and
     // blinks both.
     void UpdatePageLeds(bool force);
-    // The page LEDs for the shown page of a knob set of pageCount pages.
-    static std::pair<bool, bool> PageLeds(int32_t page, int32_t pageCount);
+    // The page LEDs for the shown page of a knob set whose page list holds
+    // that many entries of the normal layer: "Page Right" stays dark on the
+    // last two.
+    static std::pair<bool, bool> PageLeds(int32_t page, int32_t entries);
 
     int32_t GetWheelFunction() const { return wheelFunction_; }
     float GetWheelAccumulator() const { return wheelAccumulator_; }
