@@ -26,23 +26,15 @@
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
 #include "surfaceapp/app/tests/LinePeer.h"
+#include "surfaceapp/app/tests/ProcessUnitMac.h"
 
 namespace {
 
 constexpr int kStartSeconds = 60;
 
-// The unit's hardware address, one per test program: the tests of the
-// namespace run side by side, and Deravu takes only its own test's unit.
-std::string UnitMacByte(int shift)
-{
-    char text[3];
-    std::snprintf(text, sizeof text, "%02X", (static_cast<unsigned>(getpid()) >> shift) & 0xFFU);
-    return text;
-}
-const std::string kMacBytes[6] = {"02", "00", UnitMacByte(24), UnitMacByte(16), UnitMacByte(8), UnitMacByte(0)};
-const std::string kMac = kMacBytes[0] + kMacBytes[1] + kMacBytes[2] + kMacBytes[3] + kMacBytes[4] + kMacBytes[5];
-const std::string kMacText = kMacBytes[0] + "-" + kMacBytes[1] + "-" + kMacBytes[2] + "-" + kMacBytes[3] + "-" +
-                             kMacBytes[4] + "-" + kMacBytes[5];
+const ProcessUnitMac kUnitMac(0x00);
+const std::string kMac = kUnitMac.digits;
+const std::string kMacText = kUnitMac.text;
 const std::string kLinked = "My Surfaces: \"Road\" MAC:" + kMacText + " linked";
 
 // A CONTROL message the unit received for strip section s, control 0,

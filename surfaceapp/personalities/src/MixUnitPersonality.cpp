@@ -1,4 +1,5 @@
 #include "surfaceapp/personalities/MixUnitPersonality.h"
+#include "surfaceapp/personalities/PersonalityUnits.h"
 
 #include <utility>
 
@@ -55,15 +56,7 @@ MixUnitPersonality::~MixUnitPersonality()
 
 std::vector<std::shared_ptr<SurfaceInfoMU>> MixUnitPersonality::MixUnits() const
 {
-    std::vector<std::shared_ptr<SurfaceInfoMU>> units;
-    const QV2SurfaceList* list = environment_.units ? environment_.units() : nullptr;
-    if (list == nullptr)
-        return units;
-    std::vector<QV2SurfaceList::UnitPtr> all;
-    list->GetSurfacesOfType(kUnitType, all);
-    for (const QV2SurfaceList::UnitPtr& unit : all)
-        units.push_back(std::dynamic_pointer_cast<SurfaceInfoMU>(unit));
-    return units;
+    return PersonalityUnits::OfType<SurfaceInfoMU>(environment_.units ? environment_.units() : nullptr, kUnitType);
 }
 
 int32_t MixUnitPersonality::GlobalStrip(int32_t u, int32_t s) const
@@ -88,12 +81,7 @@ void MixUnitPersonality::BuildHandlerTable()
     SetUnitCount(int32_t(units.size()));
     const std::weak_ptr<MixUnitPersonality> weak = weak_from_this();
     // A hook reaches the personality only while it exists.
-    auto bind = [&weak](auto handler) {
-        return [weak, handler](int32_t value, int32_t context) {
-            const std::shared_ptr<MixUnitPersonality> self = weak.lock();
-            return self == nullptr || handler(*self, value, context);
-        };
-    };
+    auto bind = [&weak](auto handler) { return PersonalityUnits::WeakHook(weak, handler); };
     for (size_t index = 0; index < units.size(); ++index) {
         const std::shared_ptr<SurfaceInfoMU>& unit = units[index];
         if (unit == nullptr)

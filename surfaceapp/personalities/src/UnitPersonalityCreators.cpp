@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "surfaceapp/personalities/ControlUnitPersonality.h"
 #include "surfaceapp/personalities/MixUnitPersonality.h"
 #include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 
@@ -12,9 +13,15 @@ void RegisterUnitPersonalityCreators(const QV2SurfaceList& mySurfaces)
         environment.units = [list] { return list; };
         return std::make_shared<MixUnitPersonality>(std::move(environment));
     });
+    SurfacePersonalityRegistry::SetCreator(ControlUnitPersonality::kUnitType, [list = &mySurfaces] {
+        ControlUnitPersonality::Environment environment = ControlUnitPersonality::DefaultEnvironment();
+        environment.units = [list] { return list; };
+        return std::make_shared<ControlUnitPersonality>(std::move(environment));
+    });
 }
 
 void UnregisterUnitPersonalityCreators()
 {
     SurfacePersonalityRegistry::SetCreator(MixUnitPersonality::kUnitType, {});
+    SurfacePersonalityRegistry::SetCreator(ControlUnitPersonality::kUnitType, {});
 }

@@ -7,18 +7,19 @@
 #include "surfaceapp/draw/CFaderUnitOLedMgr.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/personality/SurfacePersonalityRegistry.h"
+#include "surfaceapp/units/UnitModelParts.h"
 
 #include <algorithm>
 #include <string>
 
 namespace {
 
-const uint8_t* const kTags = QLS::kTags<QLS::kVerbose, 128>;
+using UnitModelParts::Address;
+using UnitModelParts::At;
+using UnitModelParts::ChildPlace;
+constexpr auto Key = UnitModelParts::PressOrRelease;
 
-unsigned Address(const void* object)
-{
-    return unsigned(reinterpret_cast<uintptr_t>(object));
-}
+const uint8_t* const kTags = QLS::kTags<QLS::kVerbose, 128>;
 
 // The mix units' knob cells, made by unit 0 (worker thread only).
 std::shared_ptr<CQV2SurfaceSectionOfKnobCells> g_knobCells;
@@ -51,35 +52,9 @@ constexpr tKey kKeys[] = {
     {"Power", SurfaceInfoMU::kMiscSection, 0, true},
 };
 
-// Strip hardware controls 1 to 4: the strip switch each drives.
-constexpr int kStripSwitchOfControl[] = {-1, 1, 0, 2, 4};
 constexpr uint32_t kKnobCellControl = 5;
 constexpr uint32_t kTopSwitchPrimitive = 6;
 constexpr uint32_t kBottomSwitchPrimitive = 8;
-
-template <typename T, size_t N>
-T* At(const std::array<T*, N>& list, int i)
-{
-    return i >= 0 && size_t(i) < N ? list[size_t(i)] : nullptr;
-}
-
-int ChildPlace(const CQVSurfaceControl& parent, const CQVSurfaceControl* child)
-{
-    for (int i = parent.GetChildCount() - 1; i >= 0; --i)
-        if (parent.GetChild(i) == child)
-            return i;
-    return -1;
-}
-
-void Key(CQVSurfaceControlSwitch* key, int32_t value)
-{
-    if (key == nullptr)
-        return;
-    if (value != 0)
-        key->OnPress();
-    else
-        key->OnRelease();
-}
 
 }  // namespace
 
@@ -144,16 +119,9 @@ void SurfaceInfoMU::BuildControls(int32_t unitIndex)
 
     const std::shared_ptr<CQV2SurfaceSectionOfKnobCells> cells = g_knobCells;
     cellSection_ = cells;
-    for (int s = 0; s < kStripCount; ++s) {
+    strips_.Build(*faderSection_, link, prefix);
+    for (int s = 0; s < kStripCount && cells; ++s) {
         const std::string name = prefix + std::to_string(s) + "_";
-        auto* strip = new CQVSurfaceControlFaderStrip((name + "ChanStrip").c_str(), faderSection_.get());
-        strips_[size_t(s)] = strip;
-        stripPlaces_[size_t(s)] = ChildPlace(*faderSection_, strip);
-        SetHardwareAddress(strip->GetFader(), link, s, 0, 0, 0);
-        for (int control = 1; control <= 4; ++control)
-            SetHardwareAddress(strip->GetSwitch(kStripSwitchOfControl[control])->GetLed(), link, s, control, 1, 0);
-        if (!cells)
-            continue;
         auto* cell = new CQVSurfaceControlKnobCell((name + "KnobCell").c_str(), cells.get());
         knobCells_[size_t(s)] = cell;
         cellPlaces_[size_t(s)] = ChildPlace(*cells, cell);
@@ -188,7 +156,7 @@ void SurfaceInfoMU::ForgetControls()
     navSwitches_.fill(nullptr);
     miscSwitches_.fill(nullptr);
     knobCells_.fill(nullptr);
-    strips_.fill(nullptr);
+    strips_.Forget();
     cellSection_.reset();
 }
 
@@ -199,14 +167,6 @@ CQVSurfaceControlKnobCell* SurfaceInfoMU::Cell(int strip) const
     if (cell == nullptr || !cells || cells->GetChild(cellPlaces_[size_t(strip)]) != cell)
         return nullptr;
     return cell;
-}
-
-CQVSurfaceControlFaderStrip* SurfaceInfoMU::Strip(int strip) const
-{
-    CQVSurfaceControlFaderStrip* found = At(strips_, strip);
-    if (found == nullptr || !faderSection_ || faderSection_->GetChild(stripPlaces_[size_t(strip)]) != found)
-        return nullptr;
-    return found;
 }
 
 CQVSurfaceControlSwitch* SurfaceInfoMU::GetNavSwitch(int i) const
@@ -251,14 +211,12 @@ CQVSurfaceControl* SurfaceInfoMU::GetKnobCellSwitch(int strip, int k) const
 
 CQVSurfaceControlFader* SurfaceInfoMU::GetStripFader(int strip) const
 {
-    CQVSurfaceControlFaderStrip* found = Strip(strip);
-    return found != nullptr ? found->GetFader() : nullptr;
+    return strips_.Fader(strip);
 }
 
 CQVSurfaceControlSwitch* SurfaceInfoMU::GetStripSwitch(int strip, int k) const
 {
-    CQVSurfaceControlFaderStrip* found = Strip(strip);
-    return found != nullptr ? found->GetSwitch(k) : nullptr;
+    return strips_.Switch(strip, k);
 }
 
 void SurfaceInfoMU::OnControl(uint32_t section, uint32_t control, uint32_t primitive, int32_t value, uint32_t timeStamp)
@@ -288,21 +246,7 @@ void SurfaceInfoMU::OnControl(uint32_t section, uint32_t control, uint32_t primi
 
 void SurfaceInfoMU::OnStripControl(int strip, uint32_t control, uint32_t primitive, int32_t value, uint32_t timeStamp)
 {
-    if (control == 0) {
-        CQVSurfaceControlFader* fader = GetStripFader(strip);
-        if (fader == nullptr)
-            return;
-        if (primitive == 0)
-            fader->OnPosition(static_cast<uint16_t>(value));
-        else if (primitive == 1)
-            fader->OnTouch(value != 0);
-        return;
-    }
-    if (control < kKnobCellControl) {
-        Key(GetStripSwitch(strip, kStripSwitchOfControl[control]), value);
-        return;
-    }
-    if (control != kKnobCellControl)
+    if (strips_.Route(strip, control, primitive, value) || control != kKnobCellControl)
         return;
     CQVSurfaceControlKnobCell* cell = Cell(strip);
     if (cell == nullptr)

@@ -3,6 +3,7 @@
 // process and from the simulated unit over a real link; the information
 // reply and the display manager through the unit's life.
 #include "surfaceapp/units/SurfaceInfoMU.h"
+#include "surfaceapp/units/tests/ControlProbes.h"
 #include "surfaceapp/units/tests/UnitLinkFixture.h"
 
 #include "surfaceapp/controls/CQVSurfaceControlFader.h"
@@ -22,6 +23,9 @@
 
 namespace {
 
+using UnitModelTest::AddressOf;
+using UnitModelTest::ChildNames;
+using UnitModelTest::HookRecorder;
 using UnitWireTest::Eventually;
 
 constexpr uint8_t kControlMessage = 0;
@@ -31,23 +35,6 @@ std::shared_ptr<SurfaceInfoMU> MakeMixUnit(const std::string& label, const KySoc
 {
     return std::static_pointer_cast<SurfaceInfoMU>(
         SurfaceUnits::Create("ZI Ziv Sim (" + label + ")", "MAC:00-1A-2B-3C-4D-5E", address));
-}
-
-// The address a control was given, or none.
-std::optional<tControlAddress> AddressOf(const CQVSurfaceControl* control)
-{
-    tControlAddress address;
-    if (control == nullptr || !control->GetHardwareAddress(address))
-        return std::nullopt;
-    return address;
-}
-
-std::vector<std::string> ChildNames(const CQVSurfaceControl& parent)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < parent.GetChildCount(); ++i)
-        names.push_back(parent.GetChild(i)->GetName());
-    return names;
 }
 
 bool IsChild(const CQVSurfaceControl& parent, const CQVSurfaceControl* child)
@@ -86,52 +73,21 @@ CQVSurfaceControlSwitch* KeyOf(const SurfaceInfoMU& unit, uint32_t section, int 
     }
 }
 
-// Every control an event may reach records (control, hook slot, value,
-// hook context) through its hooks.
-class HookRecorder {
-public:
-    struct Entry {
-        const CQVSurfaceControl* control;
-        int slot;
-        int32_t value;
-        int32_t context;
-        bool operator==(const Entry&) const = default;
-    };
-
-    void Watch(CQVSurfaceControl* control)
-    {
-        for (int slot : {0, 1})
-            control->SetHook(slot, [this, control, slot](int32_t value, int32_t context) {
-                std::lock_guard<std::mutex> guard(mutex_);
-                entries_.push_back({control, slot, value, context});
-                return true;
-            });
+// Watches every control an event of the unit may reach.
+void WatchUnit(HookRecorder& recorder, const SurfaceInfoMU& unit)
+{
+    for (const KeyRow& row : kKeyRows)
+        recorder.Watch(KeyOf(unit, row.section, row.control));
+    for (int s = 0; s < SurfaceInfoMU::kStripCount; ++s) {
+        recorder.Watch(unit.GetStripFader(s));
+        for (int k = 0; k < CQVSurfaceControlFaderStrip::kSwitchCount; ++k)
+            recorder.Watch(unit.GetStripSwitch(s, k));
+        recorder.Watch(unit.GetKnobCellKnob(s));
+        recorder.Watch(unit.GetKnobCellKnob(s)->GetCenterSwitch());
+        recorder.Watch(unit.GetKnobCellSwitch(s, SurfaceInfoMU::kCellTopSwitch));
+        recorder.Watch(unit.GetKnobCellSwitch(s, SurfaceInfoMU::kCellBottomSwitch));
     }
-    void WatchUnit(const SurfaceInfoMU& unit)
-    {
-        for (const KeyRow& row : kKeyRows)
-            Watch(KeyOf(unit, row.section, row.control));
-        for (int s = 0; s < SurfaceInfoMU::kStripCount; ++s) {
-            Watch(unit.GetStripFader(s));
-            for (int k = 0; k < CQVSurfaceControlFaderStrip::kSwitchCount; ++k)
-                Watch(unit.GetStripSwitch(s, k));
-            Watch(unit.GetKnobCellKnob(s));
-            Watch(unit.GetKnobCellKnob(s)->GetCenterSwitch());
-            Watch(unit.GetKnobCellSwitch(s, SurfaceInfoMU::kCellTopSwitch));
-            Watch(unit.GetKnobCellSwitch(s, SurfaceInfoMU::kCellBottomSwitch));
-        }
-    }
-    std::vector<Entry> Entries()
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        return entries_;
-    }
-    size_t Count() { return Entries().size(); }
-
-private:
-    std::mutex mutex_;
-    std::vector<Entry> entries_;
-};
+}
 
 // One event and what it reaches: the control (null: nothing), the hook
 // slot and value.
@@ -277,7 +233,7 @@ TEST_F(MixUnitModelTest, EventsReachTheControlsOfTheLayoutAndNothingElse)
 {
     auto unit = Built(0);
     HookRecorder recorder;
-    recorder.WatchUnit(*unit);
+    WatchUnit(recorder, *unit);
     for (const RouteCase& c : RouteCases()) {
         SCOPED_TRACE(testing::Message() << c.section << " " << c.control << " " << c.primitive << " " << c.value);
         const size_t before = recorder.Count();
@@ -297,7 +253,7 @@ TEST_F(MixUnitModelTest, EventsAfterRemoveControlsReachNothing)
 {
     auto unit = Built(0);
     HookRecorder recorder;
-    recorder.WatchUnit(*unit);
+    WatchUnit(recorder, *unit);
     CQVSurfaceControlFader* fader = unit->GetStripFader(2);
     unit->RemoveControls();
     EXPECT_FALSE(unit->AreControlsBuilt());
@@ -314,7 +270,7 @@ TEST_F(MixUnitModelTest, EventsAfterRemoveControlsReachNothing)
 
     // Built again, it routes again, to its new controls.
     unit->BuildControls(0);
-    recorder.WatchUnit(*unit);
+    WatchUnit(recorder, *unit);
     unit->OnControl(2, 0, 0, 9, 0);
     ASSERT_EQ(recorder.Count(), 1u);
     EXPECT_EQ(recorder.Entries()[0].control, unit->GetStripFader(2));
@@ -337,8 +293,8 @@ TEST_F(MixUnitModelTest, TwoUnitsShareTheFaderAndKnobCellSections)
 
     // The same hardware ids reach each unit's own controls.
     HookRecorder recorder;
-    recorder.WatchUnit(*first);
-    recorder.WatchUnit(*second);
+    WatchUnit(recorder, *first);
+    WatchUnit(recorder, *second);
     second->OnControl(3, 5, 6, 1, 0);
     first->OnControl(3, 5, 6, 1, 0);
     const std::vector<HookRecorder::Entry> entries = recorder.Entries();
@@ -360,7 +316,7 @@ TEST_F(MixUnitModelTest, TwoUnitsShareTheFaderAndKnobCellSections)
     // its strips and keys.
     second->BuildControls(1);
     ASSERT_EQ(cells->GetChildCount(), 24);
-    recorder.WatchUnit(*second);
+    WatchUnit(recorder, *second);
     std::weak_ptr<CQV2SurfaceSectionOfKnobCells> gone = cells;
     const size_t before = recorder.Count();
     first->RemoveControls();
@@ -395,14 +351,7 @@ TEST_F(MixUnitModelTest, InfoReplyStoresItsValuesAndGivesTheAdapterTheFaderResol
     auto unit = MakeMixUnit("Desk A", UnitModelTest::kLoopback);
     EXPECT_EQ(unit->GetUnitInfo().displayType, 0u);
     const auto reply = [](std::initializer_list<std::pair<size_t, uint8_t>> bytes) {
-        // The reply as on the wire (the record converts its fields).
-        const UnitWire::Frame frame =
-            UnitWire::Build(11, {2, 0, 0x01040207, std::span<const uint8_t>(UnitModelTest::kMac)});
-        std::array<uint8_t, UnitInfoRecord::kSize> raw{};
-        std::copy(frame.data(), frame.data() + frame.size(), raw.begin());
-        for (const auto& [offset, value] : bytes)
-            raw[offset] = value;
-        return UnitInfoRecord(raw.data(), frame.size());
+        return UnitModelTest::ReplyWithBytes(2, bytes);
     };
     ASSERT_TRUE(unit->ProcessInfoReply(reply({{60, 0x01},
                                               {61, 0x02},
@@ -459,27 +408,11 @@ protected:
         SurfacePersonalityRegistry::Delete();
         CQV2Surface::SetCurrent(nullptr);
     }
-    void Connect()
-    {
-        ASSERT_EQ(unit_->AllocConnection(unit_, 0), kSurfaceConnected);
-        unit_->GetConnection()->EngageClutch();
-        // The simulator accepts the link on its own thread; it sends only then.
-        ASSERT_TRUE(Eventually([&] { return sim_.Linked(); }));
-    }
-    // Everything the simulator sent before has been handled by the unit:
-    // the reply to an information request comes after it on the link.
-    void Settle() { Settle(*unit_); }
-    void Settle(const SurfaceInfo& unit)
-    {
-        const int infos = hooks_->infos.load();
-        unit.GetConnection()->SendInfoRequest();
-        ASSERT_TRUE(Eventually([&] { return hooks_->infos.load() > infos; }));
-    }
     void Build()
     {
         KyScopedLock held(KyGlobalAppLock());
         mix_->BuildControls(0);
-        recorder_.WatchUnit(*mix_);
+        WatchUnit(recorder_, *mix_);
     }
 
     CQV2Surface root_;
@@ -543,7 +476,7 @@ TEST_F(MixUnitAtTheSimulatorTest, TwoUnitsOnTwoLinksShareTheSectionsAndKeepTheir
     {
         KyScopedLock held(KyGlobalAppLock());
         other->BuildControls(1);
-        recorder_.WatchUnit(*other);
+        WatchUnit(recorder_, *other);
     }
     ASSERT_EQ(root_.GetFaderSection()->GetChildCount(), 16);
     ASSERT_EQ(SurfaceInfoMU::GetKnobCellSection()->GetChildCount(), 16);

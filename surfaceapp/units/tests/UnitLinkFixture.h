@@ -20,9 +20,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace UnitModelTest {
@@ -62,6 +65,19 @@ inline UnitInfoRecord Reply(const std::array<uint8_t, 6>& mac, uint16_t storeSiz
     return UnitInfoRecord(bytes.data(), frame.size());
 }
 
+// The reply of a unit of that type as on the wire (the record converts its
+// fields), with the bytes given put in at their offsets.
+inline UnitInfoRecord ReplyWithBytes(uint16_t type, std::initializer_list<std::pair<size_t, uint8_t>> bytes)
+{
+    const std::array<uint8_t, 6> mac{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
+    const UnitWire::Frame frame = UnitWire::Build(11, {type, 0, 0x01040207, std::span<const uint8_t>(mac)});
+    std::array<uint8_t, UnitInfoRecord::kSize> raw{};
+    std::copy(frame.data(), frame.data() + frame.size(), raw.begin());
+    for (const auto& [offset, value] : bytes)
+        raw[offset] = value;
+    return UnitInfoRecord(raw.data(), frame.size());
+}
+
 // The adapter current while it is in scope.
 struct InstalledAdapter {
     explicit InstalledAdapter(CSurfaceHWAdapter& adapter) { CSurfaceHWAdapter::Install(&adapter); }
@@ -74,10 +90,16 @@ constexpr std::array<uint8_t, 6> kMac{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
 const KySocketAddress kLoopback(0x7F000001u, 1);
 
 // The unit, its simulated counterpart and the worker queue with the global
-// application lock.
+// application lock: a mix unit, or a unit of the type whose service name is
+// given.
 class SurfaceInfoLinkTest : public ::testing::Test {
 protected:
-    SurfaceInfoLinkTest()
+    SurfaceInfoLinkTest() : SurfaceInfoLinkTest(2, "ZI Ziv Sim (Desk A)") {}
+    SurfaceInfoLinkTest(int type, const std::string& serviceName)
+        : sim_{type, [this](const std::string& line) {
+                   std::lock_guard<std::mutex> guard(mutex_);
+                   lines_.push_back(line);
+               }}
     {
         SetMainThreadId();
         worker_.Start();
@@ -87,8 +109,7 @@ protected:
         sim_.SetMac(kMac);
         sim_.SetName("Desk A");
         EXPECT_TRUE(sim_.Start(0));
-        unit_ = SurfaceUnits::Create("ZI Ziv Sim (Desk A)", "MAC:00-1A-2B-3C-4D-5E",
-                                     KySocketAddress(0x7F000001u, sim_.Port()));
+        unit_ = SurfaceUnits::Create(serviceName, "MAC:00-1A-2B-3C-4D-5E", KySocketAddress(0x7F000001u, sim_.Port()));
     }
     ~SurfaceInfoLinkTest() override
     {
@@ -101,6 +122,24 @@ protected:
         KyPublishGlobalAppLock(false);
         worker_.Stop(false, true);
         KyWorkQueue::SetQueue(0, nullptr);
+    }
+    // Links the unit and engages its input. The connect returns once the
+    // kernel took it; the simulator accepts on its own thread and sends
+    // only then.
+    void Connect()
+    {
+        ASSERT_EQ(unit_->AllocConnection(unit_, 0), kSurfaceConnected);
+        unit_->GetConnection()->EngageClutch();
+        ASSERT_TRUE(UnitWireTest::Eventually([&] { return sim_.Linked(); }));
+    }
+    // Everything the simulator sent before has been handled by the unit:
+    // the reply to an information request comes after it on the link.
+    void Settle() { Settle(*unit_); }
+    void Settle(const SurfaceInfo& unit)
+    {
+        const int infos = hooks_->infos.load();
+        unit.GetConnection()->SendInfoRequest();
+        ASSERT_TRUE(UnitWireTest::Eventually([&] { return hooks_->infos.load() > infos; }));
     }
     std::vector<std::string> Received()
     {
@@ -119,10 +158,7 @@ protected:
     std::shared_ptr<RecordingHooks> hooks_ = std::make_shared<RecordingHooks>();
     std::mutex mutex_;
     std::vector<std::string> lines_;
-    UnitSim::SimUnit sim_{2, [this](const std::string& line) {
-                              std::lock_guard<std::mutex> guard(mutex_);
-                              lines_.push_back(line);
-                          }};
+    UnitSim::SimUnit sim_;
     std::shared_ptr<SurfaceInfo> unit_;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/KyLock.h"
 #include "platform/KyThreadSafety.h"
 #include "surfaceapp/hardware/SurfaceInfo.h"
+#include "surfaceapp/units/UnitModelParts.h"
 
 #include <array>
 #include <memory>
@@ -94,7 +95,6 @@ protected:
 
 private:
     CQVSurfaceControlKnobCell* Cell(int strip) const;
-    CQVSurfaceControlFaderStrip* Strip(int strip) const;
     void OnStripControl(int strip, uint32_t control, uint32_t primitive, int32_t value, uint32_t timeStamp);
     void ForgetControls();
 
@@ -113,6 +113,5 @@ private:
     // is used only while its section still holds it at that place.
     std::array<CQVSurfaceControlKnobCell*, kStripCount> knobCells_{};
     std::array<int, kStripCount> cellPlaces_{};
-    std::array<CQVSurfaceControlFaderStrip*, kStripCount> strips_{};
-    std::array<int, kStripCount> stripPlaces_{};
+    UnitModelParts::Strips<kStripCount> strips_;
 };

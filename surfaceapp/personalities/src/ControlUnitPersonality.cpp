@@ -1,0 +1,323 @@
+#include "surfaceapp/personalities/ControlUnitPersonality.h"
+#include "surfaceapp/personalities/PersonalityUnits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/QLSLog.h"
+#include "surfaceapp/config/CDeravuSettings.h"
+#include "surfaceapp/controls/CAutoRepeatThread.h"
+#include "surfaceapp/controls/CQVSurfaceControlMotion.h"
+#include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
+#include "surfaceapp/knobsets/CKyKnobSetManager.h"
+#include "surfaceapp/model/CQV2SurfaceSectionFader.h"
+#include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/personalities/MixKnobSets.h"
+#include "surfaceapp/personalities/UnitGlobalKeys.h"
+#include "surfaceapp/personality/ShiftState.h"
+#include "surfaceapp/units/SurfaceInfoCU.h"
+
+namespace {
+
+// "WheelSensMode": true while the wheels use the global sensitivities.
+constexpr int32_t kSettingWheelSensMode = 51;
+
+void SetSwitchLed(CQVSurfaceControlSwitch* key, bool on, int32_t blink = 0)
+{
+    if (key != nullptr && key->GetLed() != nullptr)
+        key->GetLed()->Output(on, false, blink);
+}
+
+}  // namespace
+
+ControlUnitPersonality::Environment ControlUnitPersonality::DefaultEnvironment()
+{
+    Environment environment;
+    environment.units = [] { return static_cast<const QV2SurfaceList*>(nullptr); };
+    environment.wheelSensitivity = [] {
+        CDeravuSettings* settings = CDeravuSettings::Current();
+        if (settings == nullptr)
+            return 0.0f;
+        bool global = true;
+        settings->GetBool(kSettingWheelSensMode, global);
+        tString application;
+        if (!global)
+            if (CKyNodeManager* nodes = CKyNodeManager::Instance())
+                if (CKyNodeQV2* focused = nodes->GetFocusedNode())
+                    application = focused->Identity().application;
+        return settings->GetByName(application, CDeravuSettings::kWheelControlJog);
+    };
+    return environment;
+}
+
+ControlUnitPersonality::ControlUnitPersonality(Environment environment)
+    : SurfacePersonality(kUnitType, kStripsPerUnit),
+      environment_(std::move(environment)),
+      context_(std::make_shared<CStripContext>())
+{
+    ResetSoftKeyInterceptor();
+    // The node's knob-set managers find the context through the base.
+    SetStripContext(context_);
+}
+
+ControlUnitPersonality::~ControlUnitPersonality()
+{
+    Interceptor released;  // let go after the lock
+    KyScopedLock held(interceptorLock_);
+    released = std::move(interceptor_);
+}
+
+bool ControlUnitPersonality::DefaultInterceptor(int32_t, int32_t, bool)
+{
+    return false;
+}
+
+void ControlUnitPersonality::SetSoftKeyInterceptor(Interceptor interceptor)
+{
+    if (!interceptor)
+        interceptor = &ControlUnitPersonality::DefaultInterceptor;
+    KyScopedLock held(interceptorLock_);
+    std::swap(interceptor_, interceptor);  // the one replaced goes after the lock
+}
+
+void ControlUnitPersonality::ResetSoftKeyInterceptor()
+{
+    SetSoftKeyInterceptor({});
+}
+
+bool ControlUnitPersonality::Intercept(int32_t key, int32_t value)
+{
+    Interceptor interceptor;
+    {
+        KyScopedLock held(interceptorLock_);
+        interceptor = interceptor_;
+    }
+    return interceptor(key, value, IsShiftLayerSet());
+}
+
+std::vector<std::shared_ptr<SurfaceInfoCU>> ControlUnitPersonality::ControlUnits() const
+{
+    return PersonalityUnits::OfType<SurfaceInfoCU>(environment_.units ? environment_.units() : nullptr, kUnitType);
+}
+
+void ControlUnitPersonality::BuildHandlerTable()
+{
+    const std::vector<std::shared_ptr<SurfaceInfoCU>> units = ControlUnits();
+    SetUnitCount(int32_t(units.size()));
+    const std::weak_ptr<ControlUnitPersonality> weak = weak_from_this();
+    // A hook reaches the personality only while it exists.
+    auto bind = [&weak](auto handler) { return PersonalityUnits::WeakHook(weak, handler); };
+    for (size_t index = 0; index < units.size(); ++index) {
+        const std::shared_ptr<SurfaceInfoCU>& unit = units[index];
+        if (unit == nullptr || !unit->AreControlsBuilt())
+            continue;
+        const int32_t u = int32_t(index);
+        auto key = [&](CQVSurfaceControl* control, auto handler) {
+            SurfaceInfo::SetInputHandler(control, bind(handler));
+        };
+        key(unit->GetUnitSwitch(SurfaceInfoCU::kBack),
+            [u](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnBackKey(u, v != 0); });
+        for (int32_t dir : {-1, 1}) {
+            const bool left = dir < 0;
+            key(unit->GetUnitSwitch(left ? SurfaceInfoCU::kPageLeft : SurfaceInfoCU::kPageRight),
+                [u, dir](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnPageKey(u, dir, v != 0); });
+            key(unit->GetUnitSwitch(left ? SurfaceInfoCU::kBankLeft : SurfaceInfoCU::kBankRight),
+                [dir](ControlUnitPersonality& p, int32_t v, int32_t) {
+                    return UnitGlobalKeys::BankKey(p, dir, v != 0);
+                });
+            key(unit->GetUnitSwitch(left ? SurfaceInfoCU::kNudgeLeft : SurfaceInfoCU::kNudgeRight),
+                [dir](ControlUnitPersonality& p, int32_t v, int32_t) {
+                    return UnitGlobalKeys::NudgeKey(p, dir, v != 0);
+                });
+            key(unit->GetUnitSwitch(left ? SurfaceInfoCU::kShiftLeft : SurfaceInfoCU::kShiftRight),
+                [dir](ControlUnitPersonality& p, int32_t v, int32_t) {
+                    return UnitGlobalKeys::ShiftKey(p, dir, v != 0);
+                });
+        }
+        key(unit->GetUnitSwitch(SurfaceInfoCU::kApplication),
+            [u](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnApplicationKey(u, v != 0); });
+        for (int32_t k = 0; k < SurfaceInfoCU::kSoftKeyCount; ++k)
+            key(unit->GetPhysicalKey(k),
+                [u, k](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnSoftKey(u, k, v); });
+        key(unit->GetPhysicalKey(SurfaceInfoCU::kSoftKeyCount),
+            [u](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnSoftKeyPage(u, 1, v); });
+        key(unit->GetPhysicalKey(SurfaceInfoCU::kSoftKeyCount + 1),
+            [u](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnSoftKeyPage(u, -1, v); });
+        key(unit->GetWheel(), [u](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnWheel(u, v); });
+    }
+    // Nine per unit: its eight screen knobs and its monitor knob.
+    EnsureAccelerationContexts(9 * units.size());
+}
+
+bool ControlUnitPersonality::OnSoftKey(int32_t u, int32_t k, int32_t value)
+{
+    if (Intercept(k, value))
+        return true;
+    const QV2SurfaceList* list = environment_.units ? environment_.units() : nullptr;
+    const QV2SurfaceList::UnitPtr unit = list != nullptr ? list->GetSurfaceOfType(kUnitType, u) : nullptr;
+    if (unit == nullptr || unit->GetType() != uint32_t(kUnitType) ||
+        dynamic_cast<SurfaceInfoCU*>(unit.get()) == nullptr)
+        return unit != nullptr;
+    CQVSurfaceControlSwitch* key = static_cast<SurfaceInfoCU&>(*unit).GetPhysicalKey(k);
+    CAutoRepeatThread* repeat = CAutoRepeatThread::Instance();
+    if (key != nullptr && repeat != nullptr && key->GetRepeatFrequency(0) > 0) {
+        if (value >= 1)
+            repeat->Start(key);
+        else
+            repeat->Stop(key);
+    }
+    return false;
+}
+
+bool ControlUnitPersonality::OnSoftKeyPage(int32_t /*u*/, int32_t dir, int32_t value)
+{
+    return Intercept(dir > 0 ? kPageUpKey : kPageDownKey, value);
+}
+
+int32_t ControlUnitPersonality::ScaleWheelDelta(int32_t delta)
+{
+    const float sensitivity = environment_.wheelSensitivity ? environment_.wheelSensitivity() : 0.0f;
+    const float factor = std::exp2(-4.0f * sensitivity);
+    float result = float(delta);
+    if (factor > 0) {
+        const float sum = wheelAccumulator_ + float(delta) / factor;
+        if (!std::isfinite(sum)) {
+            // An unusable sensitivity: no step, and nothing carried over.
+            wheelAccumulator_ = 0;
+            return 0;
+        }
+        // Held before the conversion: a float beyond int's range has no
+        // int value. What lies beyond the limit is not carried over.
+        const float held = std::clamp(sum, float(-kMaxWheelStep), float(kMaxWheelStep));
+        const float whole = std::trunc(held);
+        wheelAccumulator_ = held - whole;
+        result = whole;
+    }
+    return std::clamp(int32_t(result), -kMaxWheelStep, kMaxWheelStep);
+}
+
+bool ControlUnitPersonality::OnWheel(int32_t /*u*/, int32_t delta)
+{
+    if (delta == 0)
+        return true;
+    const int32_t step = ScaleWheelDelta(delta);
+    if (step == 0)
+        return true;
+    if (wheelFunction_ == kWheelCustomKeys) {
+        const std::vector<std::shared_ptr<SurfaceInfoCU>> units = ControlUnits();
+        if (units.empty() || units.front() == nullptr)
+            return true;
+        // One press and release per wheel event, however far it turned.
+        CQVSurfaceControlSwitch* key =
+            units.front()->GetWheelSectionControl(step >= 1 ? kWheelForwardKey : kWheelBackKey);
+        if (key != nullptr) {
+            key->OnPress();
+            key->OnRelease();
+        }
+    }
+    return true;
+}
+
+void ControlUnitPersonality::SetWheelFunction(int32_t /*wheel*/, int32_t function)
+{
+    wheelFunction_ = function;
+}
+
+CKyKnobSetManager* ControlUnitPersonality::SelectedManager() const
+{
+    const std::shared_ptr<CKyNodeQV2::CChanStripInfo> selected = GetSelectedStrip();
+    return selected != nullptr && selected->section != nullptr ? MixKnobSets::Of(selected->section->ChannelStrip())
+                                                               : nullptr;
+}
+
+bool ControlUnitPersonality::OnBackKey(int32_t /*u*/, bool pressed)
+{
+    CKyKnobSetManager* manager = SelectedManager();
+    if (manager == nullptr)
+        return true;
+    if (!IsShiftLayerSet())
+        manager->PressBackSwitch(context_.get(), pressed, kBackFlags);
+    else if (pressed)
+        manager->GoToKnobCell(context_.get(), std::string(), false, {}, 0, kBackFlags);
+    else
+        return true;
+    UpdatePageLeds(context_->ConfigurationMode());
+    return true;
+}
+
+bool ControlUnitPersonality::OnPageKey(int32_t /*u*/, int32_t dir, bool pressed)
+{
+    QLS::Log(QLS::kTags<QLS::kUltraVerbose>, "page: down: %d  dir: %d", int32_t(pressed), dir);
+    CKyKnobSetManager* manager = SelectedManager();
+    if (manager == nullptr)
+        return true;
+    manager->Page(context_.get(), dir >= 0, pressed, IsShiftLayerSet() ? kPageFlagsShifted : kPageFlags);
+    UpdatePageLeds(context_->ConfigurationMode());
+    return true;
+}
+
+bool ControlUnitPersonality::OnApplicationKey(int32_t /*u*/, bool pressed)
+{
+    if (SetApplicationSwitcher(pressed))
+        for (const std::shared_ptr<SurfaceInfoCU>& unit : ControlUnits())
+            if (unit != nullptr)
+                SetSwitchLed(unit->GetUnitSwitch(SurfaceInfoCU::kApplication), pressed);
+    return true;
+}
+
+std::pair<bool, bool> ControlUnitPersonality::PageLeds(int32_t page, int32_t entries)
+{
+    return {page > 0, page < entries - 2};
+}
+
+void ControlUnitPersonality::UpdatePageLeds(bool force)
+{
+    bool left = false;
+    bool right = false;
+    const bool selected = GetSelectedStrip() != nullptr;
+    if (selected && GetSelectedStripState()) {
+        // The application's own page switches light its keys.
+    } else if (force) {
+        left = right = true;
+    } else if (CKyKnobSetManager* manager = SelectedManager()) {
+        // The entries of the knob set's page list in the normal layer: one
+        // more than its pages counted past the first.
+        const CKyKnobSetManager::CRecord* record = manager->FindRecord(context_->key);
+        const int32_t entries = record != nullptr ? CKyKnobSetManager::CountPages(*record, false) + 1 : 0;
+        std::tie(left, right) = PageLeds(context_->page, entries);
+    }
+    const int32_t blink = force ? kForcedBlink : 0;
+    for (const std::shared_ptr<SurfaceInfoCU>& unit : ControlUnits()) {
+        if (unit == nullptr)
+            continue;
+        SetSwitchLed(unit->GetUnitSwitch(SurfaceInfoCU::kPageLeft), force || left, blink);
+        SetSwitchLed(unit->GetUnitSwitch(SurfaceInfoCU::kPageRight), force || right, blink);
+    }
+}
+
+void ControlUnitPersonality::OnShiftChanged()
+{
+    const bool on = IsShiftLayerSet();
+    for (const std::shared_ptr<SurfaceInfoCU>& unit : ControlUnits()) {
+        if (unit == nullptr)
+            continue;
+        SetSwitchLed(unit->GetUnitSwitch(SurfaceInfoCU::kShiftLeft), on);
+        SetSwitchLed(unit->GetUnitSwitch(SurfaceInfoCU::kShiftRight), on);
+    }
+}
+
+void ControlUnitPersonality::RefreshStrip(int32_t strip)
+{
+    const QV2SurfaceList* list = environment_.units ? environment_.units() : nullptr;
+    if (list == nullptr || !GetFaderSection() || strip < 0)
+        return;
+    const QV2SurfaceList::UnitPtr unit = list->GetSurfaceForStrip(uint32_t(strip));
+    if (unit != nullptr && unit->GetType() == uint32_t(kUnitType))
+        GetFaderSection()->ResetStrip(strip);
+}
+
+std::shared_ptr<CStripContext> ControlUnitPersonality::GetStripContext(int32_t /*strip*/)
+{
+    return context_;
+}
