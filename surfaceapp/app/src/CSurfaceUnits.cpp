@@ -591,18 +591,19 @@ void CSurfaceUnits::Compose(int flags, Stage stage, Units good, Units bad)
                 mySurfaces_.Renumber();
             AllocSurfaceConnections(good, bad);
             HandleFailedConnections(bad);
-            PostStage(1, flags, Stage::AllocGUIResources, good, bad);
-            break;
-        }
-        case Stage::AllocGUIResources:
             // The control tree starts again from its root's own sections, so
             // the strips of the units built before do not stay in the fader
             // section; the units in use then build their controls anew,
-            // addressing the links of the first stage.
+            // addressing the links just made. Here on the worker, where the
+            // units' input and the nodes use the controls.
             if (CQV2Surface* root = CQV2Surface::Current())
                 root->Reset();
             if (SurfacePersonalityRegistry* personalities = SurfacePersonalityRegistry::IfPresent())
                 personalities->Update(allSurfaces_, mySurfaces_);
+            PostStage(1, flags, Stage::AllocGUIResources, good, bad);
+            break;
+        }
+        case Stage::AllocGUIResources:
             for (const auto& unit : good)
                 unit->AllocGUIResources();
             PostStage(0, flags, Stage::TieItAllTogether, good, bad);
