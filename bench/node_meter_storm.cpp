@@ -227,7 +227,7 @@ int main()
     CUnitPersonalities::Unregister(personality.get());
 
     PrintSpread("meter storm pending commands max, one waiting per meter", keyedPending,
-                "(24 meters x 64 strips = 1536 meters, 1 kHz)");
+                "(24 meters x 64 strips = 1536 meters, 1 kHz; with the latency probe's calls)");
     PrintSpread("meter storm pending commands max, one per change", plainPending, "(reference)");
     Bench::PrintRatio("meter storm CPU one waiting per meter vs one per change", cpuRatios, "(process CPU)");
     Bench::PrintRatio("meter storm CPU per change one waiting per meter vs one per change", perChangeRatios,
