@@ -324,8 +324,8 @@ TEST_F(ChanStripTest, ASelectLedComingOnSelectsTheStripAndBanksOntoIt)
     node_.SetStripChannels(2, {5, 12});
     node_.SetStripChannels(3, {6});
     enum Who { kNone, kOther, kThis };
-    struct Case {
-        const char* what;
+    // The node and the call.
+    struct Given {
         bool lumenar;
         int switchId;
         bool on;
@@ -333,147 +333,53 @@ TEST_F(ChanStripTest, ASelectLedComingOnSelectsTheStripAndBanksOntoIt)
         Who before;
         bool attentionWhenSelect;
         bool attended;
+    };
+    // The selection after, the LEDs set, the attention moves posted and the
+    // banks asked for.
+    struct Expected {
         Who after;
         Leds leds;
         Strips attentionPosts;
         Strips banks;
     };
+    struct Case {
+        const char* what;
+        Given given;
+        Expected expected;
+    };
+    const Leds lit = {{5, kSelect, 1}, {12, kSelect, 1}};
+    const Leds dark = {{5, kSelect, 0}, {12, kSelect, 0}};
     const Case cases[] = {
-        {"first selection",
-         false,
-         kSelect,
-         true,
-         1,
-         kNone,
-         false,
-         false,
-         kThis,
-         {{5, kSelect, 1}, {12, kSelect, 1}},
-         {},
-         {2}},
-        {"attention follows",
-         false,
-         kSelect,
-         true,
-         1,
-         kOther,
-         true,
-         false,
-         kThis,
-         {{5, kSelect, 1}, {12, kSelect, 1}},
-         {2},
-         {2}},
-        {"attention already here",
-         false,
-         kSelect,
-         true,
-         0,
-         kOther,
-         true,
-         true,
-         kThis,
-         {{5, kSelect, 1}, {12, kSelect, 1}},
-         {},
-         {2}},
-        {"LED goes dark",
-         false,
-         kSelect,
-         false,
-         1,
-         kOther,
-         true,
-         false,
-         kOther,
-         {{5, kSelect, 0}, {12, kSelect, 0}},
-         {},
-         {}},
-        {"selection kept",
-         false,
-         kSelect,
-         true,
-         2,
-         kOther,
-         true,
-         false,
-         kOther,
-         {{5, kSelect, 1}, {12, kSelect, 1}},
-         {},
-         {}},
-        {"another switch", false, 1, true, 1, kOther, true, false, kOther, {{5, 1, 1}, {12, 1, 1}}, {}, {}},
+        {"first selection", {false, kSelect, true, 1, kNone, false, false}, {kThis, lit, {}, {2}}},
+        {"attention follows", {false, kSelect, true, 1, kOther, true, false}, {kThis, lit, {2}, {2}}},
+        {"attention already here", {false, kSelect, true, 0, kOther, true, true}, {kThis, lit, {}, {2}}},
+        {"LED goes dark", {false, kSelect, false, 1, kOther, true, false}, {kOther, dark, {}, {}}},
+        {"selection kept", {false, kSelect, true, 2, kOther, true, false}, {kOther, lit, {}, {}}},
+        {"another switch", {false, 1, true, 1, kOther, true, false}, {kOther, {{5, 1, 1}, {12, 1, 1}}, {}, {}}},
         {"Lumenar: the other strip goes dark",
-         true,
-         kSelect,
-         true,
-         1,
-         kOther,
-         false,
-         false,
-         kThis,
-         {{6, kSelect, 0}, {5, kSelect, 1}, {12, kSelect, 1}},
-         {},
-         {2}},
-        {"Lumenar: first selection",
-         true,
-         kSelect,
-         true,
-         1,
-         kNone,
-         false,
-         false,
-         kThis,
-         {{5, kSelect, 1}, {12, kSelect, 1}},
-         {},
-         {2}},
-        {"Lumenar: already selected",
-         true,
-         kSelect,
-         true,
-         1,
-         kThis,
-         false,
-         false,
-         kThis,
-         {{5, kSelect, 1}, {12, kSelect, 1}},
-         {},
-         {2}},
-        {"Lumenar: not exclusive",
-         true,
-         kSelect,
-         true,
-         0,
-         kOther,
-         false,
-         false,
-         kThis,
-         {{5, kSelect, 1}, {12, kSelect, 1}},
-         {},
-         {2}},
+         {true, kSelect, true, 1, kOther, false, false},
+         {kThis, {{6, kSelect, 0}, {5, kSelect, 1}, {12, kSelect, 1}}, {}, {2}}},
+        {"Lumenar: first selection", {true, kSelect, true, 1, kNone, false, false}, {kThis, lit, {}, {2}}},
+        {"Lumenar: already selected", {true, kSelect, true, 1, kThis, false, false}, {kThis, lit, {}, {2}}},
+        {"Lumenar: not exclusive", {true, kSelect, true, 0, kOther, false, false}, {kThis, lit, {}, {2}}},
         {"Lumenar: kept, shows the surface's choice",
-         true,
-         kSelect,
-         true,
-         2,
-         kOther,
-         true,
-         false,
-         kOther,
-         {{5, kSelect, 0}, {12, kSelect, 0}},
-         {},
-         {}},
+         {true, kSelect, true, 2, kOther, true, false},
+         {kOther, dark, {}, {}}},
     };
     const auto surface = [&](Who who) -> const KySurface* {
         return who == kThis ? strip_.get() : who == kOther ? &other : nullptr;
     };
     for (const Case& c : cases) {
-        node_.SetLumenarApplication(c.lumenar);
-        node_.SetSelectedStrip(surface(c.before));
-        node_.SetAttentionWhenSelect(c.attentionWhenSelect);
-        node_.SetAttentionStrip(c.attended ? strip_.get() : &other);
-        strip_->SetSwitchLed(-1, c.switchId, c.on, c.flags);
-        EXPECT_EQ(node_.SelectedStrip(), surface(c.after)) << c.what;
-        EXPECT_EQ(node_.TakeSwitchLeds(), c.leds) << c.what;
-        EXPECT_EQ(node_.TakeAttentionPosts(), c.attentionPosts) << c.what;
-        EXPECT_EQ(node_.TakeBankRequests(), c.banks) << c.what;
+        const Given& g = c.given;
+        node_.SetLumenarApplication(g.lumenar);
+        node_.SetSelectedStrip(surface(g.before));
+        node_.SetAttentionWhenSelect(g.attentionWhenSelect);
+        node_.SetAttentionStrip(g.attended ? strip_.get() : &other);
+        strip_->SetSwitchLed(-1, g.switchId, g.on, g.flags);
+        EXPECT_EQ(node_.SelectedStrip(), surface(c.expected.after)) << c.what;
+        EXPECT_EQ(node_.TakeSwitchLeds(), c.expected.leds) << c.what;
+        EXPECT_EQ(node_.TakeAttentionPosts(), c.expected.attentionPosts) << c.what;
+        EXPECT_EQ(node_.TakeBankRequests(), c.expected.banks) << c.what;
     }
 }
 
