@@ -3,14 +3,17 @@
 // report them, and the node posts each change to the worker for its
 // personalities. With one waiting call per meter the worker's pending
 // commands stay at most one per meter; the reference posts one command per
-// change. Rounds alternate in one process; the figures are the medians of
-// the rounds with their smallest and largest value.
+// change. Beside the storm a probe posts an ordinary call to the node's
+// worker every 2 ms (the road of a fader change) and times it from post to
+// run, idle and in the storm. Rounds alternate in one process; the figures
+// are the medians of the rounds with their smallest and largest value.
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -25,6 +28,7 @@ constexpr int kMeters = 24;
 constexpr int kRounds = 5;
 constexpr auto kTick = std::chrono::milliseconds(1);
 constexpr auto kRoundLength = std::chrono::milliseconds(300);
+constexpr auto kProbeInterval = std::chrono::milliseconds(2);
 
 class CountingPersonality : public CUnitPersonality {
 public:
@@ -43,7 +47,79 @@ double ProcessCpuSeconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Times ordinary calls posted to the node's worker from post to run.
+class LatencyProbe {
+public:
+    explicit LatencyProbe(CKyNodeQV2& node) : node_(node), thread_([this] { Run(); }) {}
+    ~LatencyProbe() { Stop(); }
+    void Stop()
+    {
+        stop_.store(true);
+        if (thread_.joinable())
+            thread_.join();
+    }
+    // The samples in microseconds; call once the worker ran what was posted.
+    std::vector<double> Samples()
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        return samples_;
+    }
+
+private:
+    void Run()
+    {
+        auto next = Bench::Clock::now();
+        while (!stop_.load()) {
+            const auto posted = Bench::Clock::now();
+            node_.WorkerCalls().Post([this, posted](CKyNodeQV2&) {
+                const double us = Bench::Microseconds(Bench::Clock::now() - posted);
+                std::lock_guard<std::mutex> held(mutex_);
+                samples_.push_back(us);
+            });
+            next += kProbeInterval;
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+    CKyNodeQV2& node_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::vector<double> samples_;
+    std::thread thread_;
+};
+
+// The value below which that share of the samples lie (0 without samples).
+double Percentile(std::vector<double> samples, double share)
+{
+    if (samples.empty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    const size_t at = std::min(samples.size() - 1, size_t(share * double(samples.size())));
+    return samples[at];
+}
+
+struct Latency {
+    double p50 = 0;
+    double p99 = 0;
+};
+
+Latency LatencyOf(const std::vector<double>& samples)
+{
+    return {Percentile(samples, 0.50), Percentile(samples, 0.99)};
+}
+
+// A round without a storm: the probe alone.
+Latency IdleRound(CKyNodeQV2& node, NodeTest::ManagerFixture& fixture)
+{
+    LatencyProbe probe(node);
+    std::this_thread::sleep_for(kRoundLength);
+    probe.Stop();
+    fixture.OnWorker([] {});
+    return LatencyOf(probe.Samples());
+}
+
 struct RoundResult {
+    Latency latency;
     double maxPending = 0;
     double cpuPercent = 0;
     double updatesPerSecond = 0;
@@ -63,6 +139,7 @@ RoundResult Storm(CKyNodeQV2& node, NodeTest::ManagerFixture& fixture, CountingP
     const auto start = Bench::Clock::now();
     size_t maxPending = 0;
     int ticks = 0;
+    LatencyProbe probe(node);
     std::thread storm([&] {
         auto next = start;
         int32_t level = 0;
@@ -79,8 +156,10 @@ RoundResult Storm(CKyNodeQV2& node, NodeTest::ManagerFixture& fixture, CountingP
         }
     });
     storm.join();
+    probe.Stop();
     result.ticksPerSecond = ticks / (Bench::Microseconds(Bench::Clock::now() - start) / 1e6);
     fixture.OnWorker([] {});
+    result.latency = LatencyOf(probe.Samples());
     const double seconds = Bench::Microseconds(Bench::Clock::now() - start) / 1e6;
     result.maxPending = double(maxPending);
     const double cpuSeconds = ProcessCpuSeconds() - cpuBefore;
@@ -115,8 +194,11 @@ int main()
     }
 
     std::vector<double> keyedPending, plainPending, keyedCpu, plainCpu, cpuRatios, keyedRate, keyedTicks, plainTicks,
-        perChangeRatios, keyedPerChange;
+        perChangeRatios, keyedPerChange, idleP50, idleP99, keyedP50, keyedP99, plainP50, plainP99;
     for (int round = 0; round < kRounds; ++round) {
+        const Latency idle = IdleRound(*node, fixture);
+        idleP50.push_back(idle.p50);
+        idleP99.push_back(idle.p99);
         const RoundResult keyed =
             Storm(*node, fixture, *personality,
                   [node](int32_t strip, int32_t meter, int32_t level) { node->PostMeterLevel(strip, meter, level); });
@@ -127,6 +209,10 @@ int main()
                         p->OnStripUpdate({strip, CKyNodeQV2::kMeterLevelItem, meter, level, 0, 0, 0});
                 });
             });
+        keyedP50.push_back(keyed.latency.p50);
+        keyedP99.push_back(keyed.latency.p99);
+        plainP50.push_back(plain.latency.p50);
+        plainP99.push_back(plain.latency.p99);
         keyedPending.push_back(keyed.maxPending);
         plainPending.push_back(plain.maxPending);
         keyedCpu.push_back(keyed.cpuPercent);
@@ -141,7 +227,7 @@ int main()
     CUnitPersonalities::Unregister(personality.get());
 
     PrintSpread("meter storm pending commands max, one waiting per meter", keyedPending,
-                "(24 meters x 64 strips = 1536 meters, 1 kHz)");
+                "(24 meters x 64 strips = 1536 meters, 1 kHz; with the latency probe's calls)");
     PrintSpread("meter storm pending commands max, one per change", plainPending, "(reference)");
     Bench::PrintRatio("meter storm CPU one waiting per meter vs one per change", cpuRatios, "(process CPU)");
     Bench::PrintRatio("meter storm CPU per change one waiting per meter vs one per change", perChangeRatios,
@@ -153,5 +239,11 @@ int main()
     PrintSpread("meter storm ticks per second reached, one per change", plainTicks, "(reference)");
     PrintSpread("meter storm notices per second, one waiting per meter", keyedRate,
                 "(changes posted: 1536000 a second)");
+    PrintSpread("meter storm call latency p50 us, idle", idleP50, "(post to run on the worker)");
+    PrintSpread("meter storm call latency p99 us, idle", idleP99, "(post to run on the worker)");
+    PrintSpread("meter storm call latency p50 us, one waiting per meter", keyedP50, "");
+    PrintSpread("meter storm call latency p99 us, one waiting per meter", keyedP99, "");
+    PrintSpread("meter storm call latency p50 us, one per change", plainP50, "(reference)");
+    PrintSpread("meter storm call latency p99 us, one per change", plainP99, "(reference)");
     return 0;
 }

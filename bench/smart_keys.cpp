@@ -74,6 +74,11 @@ public:
     void GetStripChannels(int32_t, std::vector<int32_t>&) override {}
     void SetChannelSwitchLed(int32_t, int32_t, bool) override {}
     bool IsSelectedStrip(const KySurface&) override { return false; }
+    CKySurfaceQV2ChanStrip* GetSurfaceSelectedStrip() override { return nullptr; }
+    void SetSurfaceSelectedStrip(const KySurface&) override {}
+    void PostSetAttentionStrip(int32_t) override {}
+    void BankToStrip(int32_t) override {}
+    bool AttentionWhenSelect() override { return false; }
     void ForEachConnectedUnit(uint32_t, const std::function<void(CSectionUnitOutput&)>&) override {}
     void RebuildSwitchesOfKind(int32_t) override {}
     void ApplySettingsToSystemSwitches() override {}

@@ -14,6 +14,7 @@
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/controls/CAutoRepeatThread.h"
 #include "surfaceapp/hardware/HardwareAppHooks.h"
+#include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/personality/SurfacePersonalityRegistry.h"
@@ -590,8 +591,13 @@ void CSurfaceUnits::Compose(int flags, Stage stage, Units good, Units bad)
                 mySurfaces_.Renumber();
             AllocSurfaceConnections(good, bad);
             HandleFailedConnections(bad);
-            // The controls address their unit's link: built once the links
-            // of the units in use exist.
+            // The control tree starts again from its root's own sections, so
+            // the strips of the units built before do not stay in the fader
+            // section; the units in use then build their controls anew,
+            // addressing the links just made. Here on the worker, where the
+            // units' input and the nodes use the controls.
+            if (CQV2Surface* root = CQV2Surface::Current())
+                root->Reset();
             if (SurfacePersonalityRegistry* personalities = SurfacePersonalityRegistry::IfPresent())
                 personalities->Update(allSurfaces_, mySurfaces_);
             PostStage(1, flags, Stage::AllocGUIResources, good, bad);

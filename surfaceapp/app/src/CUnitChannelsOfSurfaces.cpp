@@ -14,6 +14,7 @@
 
 namespace {
 
+constexpr int32_t kAttentionWhenSelectEntry = 3;
 constexpr int32_t kSelectWhenAttentionEntry = 4;
 constexpr int32_t kAutoBankEntry = 7;
 constexpr int32_t kTransportKeyModeEntry = 28;
@@ -86,6 +87,7 @@ public:
     }
     bool WrapAround() override { return Setting(kWrapAroundEntry); }
     bool SelectWhenAttention() override { return Setting(kSelectWhenAttentionEntry); }
+    bool AttentionWhenSelect() override { return Setting(kAttentionWhenSelectEntry); }
     bool AutoBankToSelectedStrip() override { return Setting(kAutoBankEntry); }
     int32_t TransportKeyMode() override
     {

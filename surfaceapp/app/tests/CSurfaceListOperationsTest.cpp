@@ -25,11 +25,13 @@
 #include "surfaceapp/app/SurfaceOrderKey.h"
 #include "surfaceapp/app/tests/UnitListener.h"
 #include "surfaceapp/config/CDeravuSettings.h"
+#include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
 #include "surfaceapp/units/SurfaceInfoFactory.h"
+#include "surfaceapp/units/SurfaceInfoMU.h"
 
 namespace {
 
@@ -537,6 +539,54 @@ TEST_F(SurfaceListTest, ACompositionMakesThePersonalitiesOfTheTypesInUseAndRebui
     EXPECT_THAT(mix->units_, ElementsAre(1, 2));
     EXPECT_THAT(control->units_, ElementsAre(1));
     EXPECT_TRUE(mix->IsInitialised());
+}
+
+// Each composition starts the control tree again from its root: the fader
+// section holds the strips of the mix units in use and no strip that an
+// earlier composition built, so a strip index names the unit's strip.
+TEST_F(SurfaceListTest, ARecompositionLeavesTheFaderSectionWithTheStripsOfTheUnitsInUseOnly)
+{
+    // The root and the registry go with the test after the units' controls.
+    struct Tree {
+        explicit Tree(std::function<void()> takeDown) : takeDown(std::move(takeDown))
+        {
+            CQV2Surface::SetCurrent(&root);
+            SurfacePersonalityRegistry::Instance();
+        }
+        ~Tree()
+        {
+            takeDown();
+            SurfacePersonalityRegistry::Delete();
+            CQV2Surface::SetCurrent(nullptr);
+        }
+        std::function<void()> takeDown;
+        CQV2Surface root;
+    } tree([this] {
+        Settle();
+        units_->DestroyAllSurfaces();
+    });
+    const auto strips = [&] {
+        KyScopedLock held(KyGlobalAppLock());
+        return tree.root.GetFaderSection()->GetChildCount();
+    };
+    const auto a = Unit("ZI Ziv Sim", "A", 1);
+    units_->AddSurfaces({a}, CSurfaceUnits::kRenumber);
+    ASSERT_TRUE(Settle());
+    const int one = strips();
+    ASSERT_GT(one, 0);
+
+    units_->ReorderAllSurfaces({a}, CSurfaceUnits::kRenumber);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(composed_.load(), 2);
+    EXPECT_EQ(strips(), one) << "the strips of the first composition stayed";
+    const auto* mix = dynamic_cast<SurfaceInfoMU*>(a.get());
+    ASSERT_NE(mix, nullptr);
+    KyScopedLock held(KyGlobalAppLock());
+    for (int strip = 0; strip < one; ++strip) {
+        CQVSurfaceControlFaderStrip* shown = tree.root.GetFaderSection()->GetStrip(strip);
+        ASSERT_NE(shown, nullptr) << strip;
+        EXPECT_EQ(shown->GetFader(), mix->GetStripFader(strip)) << strip;
+    }
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 // back to the unit as a motor-fader CONTROL message, not while the fader
 // is touched, and on release. Shift Left held stops the faders; a touch
 // with Shift held puts the fader at the unit's 0 dB position. The strip
-// with the attention lights its select LED as P selects it. Runs inside
+// with the attention lights its select LED as P selects it, and a strip P
+// selects later lights its own. Runs inside
 // the test namespace (scripts/common.sh: ensure_netns, ensure_avahi).
 #include <gtest/gtest.h>
 
@@ -210,6 +211,21 @@ TEST_F(DeravuFaderRoadTest, TheAttentionStripsSelectLedShowsTheApplicationsSelec
 {
     EXPECT_FALSE(unit_->Line("\"section\":0,\"control\":4,\"primitive\":1,\"value\":1}").empty())
         << "the select LED stayed dark";
+}
+
+// After the attention went to channel 0's strip, P selects its third strip:
+// the select LED of channel 2 lights on the unit, and goes dark when P puts
+// the selection out again.
+TEST_F(DeravuFaderRoadTest, ALaterSelectionOfTheApplicationReachesTheUnitsSelectLed)
+{
+    ASSERT_FALSE(unit_->Line("\"section\":0,\"control\":4,\"primitive\":1,\"value\":1}").empty())
+        << "the attention strip's select LED stayed dark";
+    ASSERT_TRUE(Succeeded(p_->Command("setindex strip3 4 1 1")));
+    EXPECT_FALSE(unit_->Line("\"section\":2,\"control\":4,\"primitive\":1,\"value\":1}").empty())
+        << "the selected strip's LED stayed dark";
+    ASSERT_TRUE(Succeeded(p_->Command("setindex strip3 4 1 0")));
+    EXPECT_FALSE(unit_->Line("\"section\":2,\"control\":4,\"primitive\":1,\"value\":0}").empty())
+        << "the LED stayed lit";
 }
 
 TEST_F(DeravuFaderRoadTest, ShiftHeldStopsTheFadersAndATouchThenGoesToZeroDecibels)

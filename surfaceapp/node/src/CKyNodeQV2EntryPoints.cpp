@@ -271,6 +271,40 @@ bool CKyNodeQV2::IsSelectedStrip(const KySurface& strip)
     return selected != nullptr && selected->section != nullptr && &selected->section->Surface() == &strip;
 }
 
+CKySurfaceQV2ChanStrip* CKyNodeQV2::GetSurfaceSelectedStrip()
+{
+    const CStripAttention::StripPtr selected = attention_->GetSurfaceSelectedStrip();
+    return selected != nullptr && selected->section != nullptr ? selected->section->ChannelStrip() : nullptr;
+}
+
+void CKyNodeQV2::SetSurfaceSelectedStrip(const KySurface& strip)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    for (const auto& shown : visibleStrips_) {
+        if (shown->section != nullptr && &shown->section->Surface() == &strip) {
+            attention_->SetSurfaceSelectedStrip(shown);
+            return;
+        }
+    }
+    attention_->SetSurfaceSelectedStrip(nullptr);
+}
+
+void CKyNodeQV2::PostSetAttentionStrip(int32_t stripIndex)
+{
+    attention_->PostSetAttentionStrip(stripIndex);
+}
+
+void CKyNodeQV2::BankToStrip(int32_t stripIndex)
+{
+    banking_->BankToStrip(stripIndex);
+}
+
+bool CKyNodeQV2::AttentionWhenSelect()
+{
+    CUnitChannels* units = manager_.Units();
+    return units != nullptr && units->AttentionWhenSelect();
+}
+
 void CKyNodeQV2::GetKnobSetContexts(std::vector<CStripContext*>& out)
 {
     out.clear();

@@ -57,6 +57,7 @@ public:
     }
     bool WrapAround() override { return false; }
     bool SelectWhenAttention() override { return false; }
+    bool AttentionWhenSelect() override { return false; }
     bool BankToSelectedStrip() override { return false; }
     bool AutoBankToSelectedStrip() override { return false; }
     int32_t TransportKeyMode() override { return 0; }

@@ -84,6 +84,7 @@ public:
     }
     bool WrapAround() override { return wrap; }
     bool SelectWhenAttention() override { return selectWhenAttention; }
+    bool AttentionWhenSelect() override { return attentionWhenSelect; }
     bool BankToSelectedStrip() override { return bankToSelected; }
     void ForEachConnectedUnit(uint32_t unitType, const std::function<void(CSectionUnitOutput&)>& send) override
     {
@@ -114,6 +115,7 @@ public:
     uint32_t separateType = 0;
     bool wrap = false;
     bool selectWhenAttention = false;
+    bool attentionWhenSelect = false;
     bool bankToSelected = true;
     // What was sent: unit (its place in the layout), section, control,
     // primitive, value.

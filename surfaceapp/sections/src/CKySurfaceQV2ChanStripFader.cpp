@@ -33,6 +33,8 @@ constexpr uint32_t kFaderValuePrimitive = 0;
 constexpr uint32_t kFaderTouchPrimitive = 1;
 constexpr uint32_t kFaderSwitchPrimitive = 7;
 constexpr uint32_t kFaderSwitchLedPrimitive = 8;
+// The fader's primitive that lights switch 3's LED.
+constexpr uint32_t kFaderThirdLedPrimitive = 10;
 constexpr uint32_t kJoystickTouchPrimitives[] = {2, 3};
 // The command a touch primitive receives once fetched.
 constexpr uint32_t kTouchCommand = 1;
@@ -176,9 +178,43 @@ void CKySurfaceQV2ChanStripFader::OnPrimitiveCallback(tEVT event, uint32_t, uint
         if (controlId == kMultiMeterId && primitiveIndex < kMeterLevelPrimitives)
             PostMeterLevel(primitiveIndex);
         item = ItemOfStateChange(controlId, primitiveIndex, a);
+        if (std::function<void()> call = DeferredLedCall(controlId, primitiveIndex, state))
+            PostIfEnabled(std::move(call));
     }
     if (item >= 0)
         PostItemChanged(item, a, state);
+}
+
+std::function<void()> CKySurfaceQV2ChanStripFader::DeferredLedCall(uint32_t controlId, uint32_t primitiveIndex,
+                                                                   uint16_t state)
+{
+    int switchId = -1;
+    bool on = state != 0;
+    uint32_t flags = 0;
+    if ((controlId == 1 || controlId == 2 || controlId == kSelectSwitchId) && primitiveIndex == kSwitchLedPrimitive) {
+        switchId = static_cast<int>(controlId);
+        // The application selects one strip at a time.
+        flags = controlId == kSelectSwitchId ? kLedExclusive : 0;
+    } else if (controlId == kFaderId && primitiveIndex == kFaderSwitchLedPrimitive) {
+        // The fader switch's LED is lit while its primitive is 0.
+        switchId = 0;
+        on = state == 0;
+    } else if (controlId == kFaderId && primitiveIndex == kFaderThirdLedPrimitive) {
+        switchId = 3;
+    }
+    if (switchId < 0)
+        return {};
+    // On a strip that no channel shows the call outputs nothing.
+    return [this, switchId, on, flags] { SetSwitchLed(-1, switchId, on, flags); };
+}
+
+void CKySurfaceQV2ChanStripFader::PostIfEnabled(std::function<void()> call)
+{
+    PostSectionCall([this, call = std::move(call)] {
+        CSectionNode* node = GetNode();
+        if (IsEnabled() && node != nullptr && !node->IsNodeFrozen())
+            call();
+    });
 }
 
 void CKySurfaceQV2ChanStripFader::PostMeterLevel(uint32_t primitiveIndex)
@@ -345,22 +381,77 @@ bool CKySurfaceQV2ChanStripFader::IsSelected()
 
 void CKySurfaceQV2ChanStripFader::RefreshSelectLed(int channel)
 {
-    OutputSwitchLed(channel, kSelectSwitchId, IsSelected(), kLedKeepSelection);
+    SetSwitchLed(channel, kSelectSwitchId, IsSelected(), kLedKeepSelection);
 }
 
-void CKySurfaceQV2ChanStripFader::OutputSwitchLed(int channel, int switchId, bool on, uint32_t flags)
+void CKySurfaceQV2ChanStripFader::SetSwitchLed(int channel, int switchId, bool on, uint32_t flags)
 {
     CSectionNode* node = GetNode();
     if (node == nullptr || switchId < 0 || switchId > kFocusSwitchId)
         return;
-    if (switchId == kSelectSwitchId && (flags & kLedInnerCall) == 0 && node->IsLumenarApplication())
+    const bool select = switchId == kSelectSwitchId;
+    const bool outer = (flags & kLedInnerCall) == 0;
+    const bool selects = select && on && outer && (flags & kLedKeepSelection) == 0;
+    const bool lumenar = node->IsLumenarApplication();
+    if (selects) {
+        if ((flags & kLedExclusive) != 0 && lumenar) {
+            // A strip selected before goes dark; a first selection selects
+            // too, or a Lumenar node's first select LED would never light.
+            CKySurfaceQV2ChanStrip* before = node->GetSurfaceSelectedStrip();
+            if (before != this) {
+                if (auto* other = dynamic_cast<CKySurfaceQV2ChanStripFader*>(before))
+                    other->SetSwitchLed(-1, kSelectSwitchId, false, kLedKeepSelection | kLedInnerCall);
+                node->SetSurfaceSelectedStrip(*this);
+            }
+        } else {
+            node->SetSurfaceSelectedStrip(*this);
+        }
+    }
+    if (select && outer && lumenar)
         on = node->IsSelectedStrip(*this);
     if (channel >= 0) {
         node->SetChannelSwitchLed(channel, switchId, on);
-        return;
+    } else {
+        std::vector<int32_t> channels;
+        node->GetStripChannels(GetStripIndex(), channels);
+        for (size_t i = 0; i < channels.size(); ++i)
+            SetSwitchLed(channels[i], switchId, on, i == 0 ? flags | kLedInnerCall : kLedKeepSelection | kLedInnerCall);
     }
-    std::vector<int32_t> channels;
-    node->GetStripChannels(GetStripIndex(), channels);
-    for (size_t i = 0; i < channels.size(); ++i)
-        OutputSwitchLed(channels[i], switchId, on, i == 0 ? flags | kLedInnerCall : kLedKeepSelection | kLedInnerCall);
+    if (selects && on) {
+        const int32_t strip = GetStripIndex();
+        if (node->AttentionWhenSelect() && !node->IsAttentionStrip(*this))
+            node->PostSetAttentionStrip(strip);
+        node->BankToStrip(strip);
+    }
+}
+
+void CKySurfaceQV2ChanStripFader::RefreshStrip(int channel)
+{
+    CSectionNode* node = GetNode();
+    if (node == nullptr || !IsEnabled())
+        return;
+    std::vector<int32_t> shown;
+    node->GetStripChannels(GetStripIndex(), shown);
+    if (shown.empty())
+        return;
+    for (int id = 0; id < kSelectSwitchId + 1; ++id) {
+        const SwitchSlot& slot = slots_[static_cast<size_t>(id)];
+        if (slot.led == nullptr)
+            continue;
+        uint16_t index = 0;
+        bool read = slot.led->GetCurrentIndex(index) == 0;
+        // The fader switch's LED is lit while its primitive is 0.
+        bool on = id == 0 ? index == 0 : index != 0;
+        if (id == kSelectSwitchId && (slot.state == nullptr || !slot.state->IsInitializedByProcessorModeler())) {
+            on = node->IsAttentionStrip(*this);
+            read = true;
+        }
+        if (read)
+            SetSwitchLed(channel, id, on, kLedKeepSelection);
+    }
+}
+
+void CKySurfaceQV2ChanStripFader::Refresh()
+{
+    RefreshStrip(-1);
 }

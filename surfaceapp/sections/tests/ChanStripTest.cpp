@@ -309,4 +309,168 @@ TEST_F(ChanStripTest, TheSelectLedShowsTheLedsStateOrALumenarNodesSelectionOnThe
     EXPECT_EQ(node_.TakeSwitchLeds(), Leds{}) << "a strip no channel shows lights nothing";
 }
 
+// A select LED that comes on selects its strip on the surface, gives it the
+// attention when the preference asks and banks onto it; flag bit 1 keeps all
+// that. A Lumenar node selects one strip at a time (bit 0): the strip
+// selected before goes dark, and its select LEDs show the surface's choice.
+TEST_F(ChanStripTest, ASelectLedComingOnSelectsTheStripAndBanksOntoIt)
+{
+    using Leds = std::vector<std::array<int32_t, 3>>;
+    using Strips = std::vector<int32_t>;
+    constexpr int32_t kSelect = CKySurfaceQV2ChanStripFader::kSelectSwitchId;
+    CKySurfaceQV2ChanStripFader other(nullptr, u"Track-8", &node_, u"Audio");
+    other.SetStripIndex(3);
+    other.SetEnabled(true);
+    node_.SetStripChannels(2, {5, 12});
+    node_.SetStripChannels(3, {6});
+    enum Who { kNone, kOther, kThis };
+    // The node and the call.
+    struct Given {
+        bool lumenar;
+        int switchId;
+        bool on;
+        uint32_t flags;
+        Who before;
+        bool attentionWhenSelect;
+        bool attended;
+    };
+    // The selection after, the LEDs set, the attention moves posted and the
+    // banks asked for.
+    struct Expected {
+        Who after;
+        Leds leds;
+        Strips attentionPosts;
+        Strips banks;
+    };
+    struct Case {
+        const char* what;
+        Given given;
+        Expected expected;
+    };
+    const Leds lit = {{5, kSelect, 1}, {12, kSelect, 1}};
+    const Leds dark = {{5, kSelect, 0}, {12, kSelect, 0}};
+    const Case cases[] = {
+        {"first selection", {false, kSelect, true, 1, kNone, false, false}, {kThis, lit, {}, {2}}},
+        {"attention follows", {false, kSelect, true, 1, kOther, true, false}, {kThis, lit, {2}, {2}}},
+        {"attention already here", {false, kSelect, true, 0, kOther, true, true}, {kThis, lit, {}, {2}}},
+        {"LED goes dark", {false, kSelect, false, 1, kOther, true, false}, {kOther, dark, {}, {}}},
+        {"selection kept", {false, kSelect, true, 2, kOther, true, false}, {kOther, lit, {}, {}}},
+        {"another switch", {false, 1, true, 1, kOther, true, false}, {kOther, {{5, 1, 1}, {12, 1, 1}}, {}, {}}},
+        {"Lumenar: the other strip goes dark",
+         {true, kSelect, true, 1, kOther, false, false},
+         {kThis, {{6, kSelect, 0}, {5, kSelect, 1}, {12, kSelect, 1}}, {}, {2}}},
+        {"Lumenar: first selection", {true, kSelect, true, 1, kNone, false, false}, {kThis, lit, {}, {2}}},
+        {"Lumenar: already selected", {true, kSelect, true, 1, kThis, false, false}, {kThis, lit, {}, {2}}},
+        {"Lumenar: not exclusive", {true, kSelect, true, 0, kOther, false, false}, {kThis, lit, {}, {2}}},
+        {"Lumenar: kept, shows the surface's choice",
+         {true, kSelect, true, 2, kOther, true, false},
+         {kOther, dark, {}, {}}},
+    };
+    const auto surface = [&](Who who) -> const KySurface* {
+        return who == kThis ? strip_.get() : who == kOther ? &other : nullptr;
+    };
+    for (const Case& c : cases) {
+        const Given& g = c.given;
+        node_.SetLumenarApplication(g.lumenar);
+        node_.SetSelectedStrip(surface(g.before));
+        node_.SetAttentionWhenSelect(g.attentionWhenSelect);
+        node_.SetAttentionStrip(g.attended ? strip_.get() : &other);
+        strip_->SetSwitchLed(-1, g.switchId, g.on, g.flags);
+        EXPECT_EQ(node_.SelectedStrip(), surface(c.expected.after)) << c.what;
+        EXPECT_EQ(node_.TakeSwitchLeds(), c.expected.leds) << c.what;
+        EXPECT_EQ(node_.TakeAttentionPosts(), c.expected.attentionPosts) << c.what;
+        EXPECT_EQ(node_.TakeBankRequests(), c.expected.banks) << c.what;
+    }
+}
+
+// The application's LED changes reach the units' switch LEDs from the
+// worker, while the strip is enabled and the node not frozen: switches 1, 2
+// and select (primitive 1), the fader switch (primitive 8, lit at 0) and
+// switch 3 (the fader's primitive 10).
+TEST_F(ChanStripTest, TheApplicationsLedChangesReachTheChannelsSwitchLeds)
+{
+    using Leds = std::vector<std::array<int32_t, 3>>;
+    constexpr uint32_t kFader = CKySurfaceQV2ChanStripFader::kFaderId;
+    node_.SetStripChannels(2, {5, 12});
+    struct Row {
+        uint32_t control, primitive;
+        uint16_t state;
+        Leds leds;
+    };
+    const Row rows[] = {
+        {1, 1, 1, {{5, 1, 1}, {12, 1, 1}}},
+        {2, 1, 0, {{5, 2, 0}, {12, 2, 0}}},
+        {4, 1, 1, {{5, 4, 1}, {12, 4, 1}}},
+        {4, 1, 0, {{5, 4, 0}, {12, 4, 0}}},
+        {kFader, 8, 0, {{5, 0, 1}, {12, 0, 1}}},
+        {kFader, 8, 1, {{5, 0, 0}, {12, 0, 0}}},
+        {kFader, 10, 1, {{5, 3, 1}, {12, 3, 1}}},
+        {kFader, 0, 1, {}},
+        {4, 0, 1, {}},
+        {5, 1, 1, {}},
+    };
+    for (const Row& row : rows) {
+        StateChange(row.control, row.primitive, row.state);
+        rig_.Flush();
+        EXPECT_EQ(node_.TakeSwitchLeds(), row.leds) << "control " << row.control << " primitive " << row.primitive;
+    }
+    EXPECT_EQ(node_.SelectedStrip(), strip_.get()) << "the application's selection is the surface's";
+    EXPECT_EQ(node_.TakeBankRequests(), (std::vector<int32_t>{2}));
+
+    // Frozen before the worker runs the call, or disabled: nothing lights.
+    SectionTest::WorkerGate gate;
+    gate.Close();
+    StateChange(1, 1, 1);
+    node_.SetFrozen(true);
+    gate.Open();
+    rig_.Flush();
+    node_.SetFrozen(false);
+    gate.Close();
+    StateChange(2, 1, 1);
+    strip_->SetEnabled(false);
+    gate.Open();
+    rig_.Flush();
+    EXPECT_EQ(node_.TakeSwitchLeds(), Leds{});
+}
+
+// The refresh sends switches 0 to 4 from the LED primitives to the channels
+// that show the strip: the fader switch lit at 0; the select LED of a strip
+// whose select switch the application does not model shows the attention.
+TEST_F(ChanStripTest, TheRefreshSendsTheSwitchLedsToTheStripsChannels)
+{
+    using Leds = std::vector<std::array<int32_t, 3>>;
+    node_.SetStripChannels(2, {5, 12});
+    node_.SetAttentionStrip(strip_.get());
+    ASSERT_NE(StripControl(4), nullptr);
+    KyPrimitiveControl* selectState = nullptr;
+    ASSERT_EQ(StripControl(4)->GetPrimitive(0, selectState), 0);
+    ASSERT_NE(selectState, nullptr);
+    const int32_t select = selectState->IsInitializedByProcessorModeler() ? 0 : 1;
+    const auto onChannel = [&](int32_t channel) {
+        return Leds{{channel, 0, 1}, {channel, 1, 0}, {channel, 2, 0}, {channel, 3, 0}, {channel, 4, select}};
+    };
+    strip_->RefreshStrip(12);
+    EXPECT_EQ(node_.TakeSwitchLeds(), onChannel(12));
+    strip_->Refresh();
+    Leds both;
+    for (size_t i = 0; i < 5; ++i) {
+        both.push_back(onChannel(5)[i]);
+        both.push_back(onChannel(12)[i]);
+    }
+    EXPECT_EQ(node_.TakeSwitchLeds(), both);
+    EXPECT_EQ(node_.TakeBankRequests(), std::vector<int32_t>{}) << "a refresh selects nothing";
+
+    node_.SetAttentionStrip(nullptr);
+    strip_->RefreshStrip(5);
+    EXPECT_EQ(node_.TakeSwitchLeds().back(), (std::array<int32_t, 3>{5, 4, 0}));
+
+    strip_->SetStripIndex(4);
+    strip_->Refresh();
+    EXPECT_EQ(node_.TakeSwitchLeds(), Leds{}) << "no channel shows the strip";
+    strip_->SetStripIndex(2);
+    strip_->SetEnabled(false);
+    strip_->Refresh();
+    EXPECT_EQ(node_.TakeSwitchLeds(), Leds{}) << "the strip is disabled";
+}
+
 }  // namespace

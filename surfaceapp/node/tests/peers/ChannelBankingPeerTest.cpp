@@ -89,7 +89,9 @@ TEST(ChannelBankingPeerTest, TwelveStripsOfTheApplicationBankAcrossTwoMixUnitsAn
 
     // The select LEDs show P's select LED states: moving the attention puts
     // out strip 5's on its three channels and lights strip 7's on the
-    // channel it has before the channels that follow the attention move.
+    // channel it has before the channels that follow the attention move;
+    // their re-bank then refreshes every strip shown, which lights strip
+    // 7's select LED on its three channels and no other.
     ASSERT_NE(p.Command("setindex strip8 4 1 1").find("\"status\":0"), std::string::npos);
     auto* seventh = dynamic_cast<CKySurfaceQV2ChanStripFader*>(node->VisibleStrips()[7]->section->ChannelStrip());
     ASSERT_NE(seventh, nullptr);
@@ -103,7 +105,15 @@ TEST(ChannelBankingPeerTest, TwelveStripsOfTheApplicationBankAcrossTwoMixUnitsAn
     manager.OnWorker([&] {
         units->switchLeds.clear();
         node->Attention().SetAttentionStrip(7, 0);
-        EXPECT_EQ(units->switchLeds, (std::vector<std::array<int32_t, 3>>{{2, 4, 0}, {6, 4, 0}, {9, 4, 0}, {8, 4, 1}}));
+        using Leds = std::vector<std::array<int32_t, 3>>;
+        const Leds& leds = units->switchLeds;
+        ASSERT_GE(leds.size(), 4U);
+        EXPECT_EQ(Leds(leds.begin(), leds.begin() + 4), (Leds{{2, 4, 0}, {6, 4, 0}, {9, 4, 0}, {8, 4, 1}}));
+        Leds lit;
+        for (auto led = leds.begin() + 4; led != leds.end(); ++led)
+            if ((*led)[1] == 4 && (*led)[2] == 1)
+                lit.push_back(*led);
+        EXPECT_EQ(lit, (Leds{{2, 4, 1}, {8, 4, 1}, {9, 4, 1}}));
     });
 
     // Selecting a strip P already selects does nothing; another becomes the

@@ -14,6 +14,7 @@
 #include "client/RazevManager.h"
 #include "platform/KyEvent.h"
 #include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
 
 namespace SectionTest {
 namespace {
@@ -305,6 +306,35 @@ std::vector<std::array<int32_t, 3>> FakeSectionNode::TakeSwitchLeds()
 {
     std::lock_guard<std::mutex> held(mutex_);
     return std::exchange(switchLeds_, {});
+}
+
+CKySurfaceQV2ChanStrip* FakeSectionNode::GetSurfaceSelectedStrip()
+{
+    return dynamic_cast<CKySurfaceQV2ChanStrip*>(const_cast<KySurface*>(selected_.load()));
+}
+
+void FakeSectionNode::PostSetAttentionStrip(int32_t stripIndex)
+{
+    std::lock_guard<std::mutex> held(mutex_);
+    attentionPosts_.push_back(stripIndex);
+}
+
+void FakeSectionNode::BankToStrip(int32_t stripIndex)
+{
+    std::lock_guard<std::mutex> held(mutex_);
+    bankRequests_.push_back(stripIndex);
+}
+
+std::vector<int32_t> FakeSectionNode::TakeAttentionPosts()
+{
+    std::lock_guard<std::mutex> held(mutex_);
+    return std::exchange(attentionPosts_, {});
+}
+
+std::vector<int32_t> FakeSectionNode::TakeBankRequests()
+{
+    std::lock_guard<std::mutex> held(mutex_);
+    return std::exchange(bankRequests_, {});
 }
 
 void FakeSectionNode::SetUnits(std::vector<std::pair<uint32_t, bool>> units)

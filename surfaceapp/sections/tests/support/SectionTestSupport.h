@@ -158,6 +158,17 @@ public:
     std::vector<std::array<int32_t, 3>> TakeSwitchLeds();
     void SetSelectedStrip(const KySurface* strip) { selected_.store(strip); }
     bool IsSelectedStrip(const KySurface& strip) override { return selected_.load() == &strip; }
+    CKySurfaceQV2ChanStrip* GetSurfaceSelectedStrip() override;
+    void SetSurfaceSelectedStrip(const KySurface& strip) override { selected_.store(&strip); }
+    const KySurface* SelectedStrip() const { return selected_.load(); }
+    // The attention moves posted and the banks asked for, by strip index,
+    // in order since the last take; the preference "AttenWhenSelect".
+    void PostSetAttentionStrip(int32_t stripIndex) override;
+    void BankToStrip(int32_t stripIndex) override;
+    std::vector<int32_t> TakeAttentionPosts();
+    std::vector<int32_t> TakeBankRequests();
+    bool AttentionWhenSelect() override { return attentionWhenSelect_.load(); }
+    void SetAttentionWhenSelect(bool on) { attentionWhenSelect_.store(on); }
     // The contexts the personalities would keep.
     void AddContext(CStripContext* context);
     std::vector<std::array<int32_t, 7>> KnobCellUpdates();
@@ -213,6 +224,9 @@ private:
     std::vector<std::array<int32_t, 3>> switchLeds_;
     std::atomic<const KySurface*> selected_{nullptr};
     std::atomic<const KySurface*> attention_{nullptr};
+    std::atomic<bool> attentionWhenSelect_{false};
+    std::vector<int32_t> attentionPosts_;
+    std::vector<int32_t> bankRequests_;
     std::atomic<CHierarchyNode*> hierarchy_{nullptr};
     std::atomic<bool> servesSections_{true};
     std::vector<KeyColour> keyColours_;

@@ -144,6 +144,13 @@ public:
     void GetStripChannels(int32_t stripIndex, std::vector<int32_t>& out) override;
     void SetChannelSwitchLed(int32_t channel, int32_t switchId, bool on) override;
     bool IsSelectedStrip(const KySurface& strip) override;
+    // Through the attention's selected strip, the banking and the units'
+    // preference.
+    CKySurfaceQV2ChanStrip* GetSurfaceSelectedStrip() override;
+    void SetSurfaceSelectedStrip(const KySurface& strip) override;
+    void PostSetAttentionStrip(int32_t stripIndex) override;
+    void BankToStrip(int32_t stripIndex) override;
+    bool AttentionWhenSelect() override;
     void PostKnobCellUpdate(const std::array<int32_t, 7>& update) override { PostPersonalityStripUpdate(update); }
     void GetKnobSetContexts(std::vector<CStripContext*>& out) override;
     std::shared_ptr<KyNodeBrowser> GetApplicationNode() override;

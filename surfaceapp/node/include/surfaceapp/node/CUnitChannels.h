@@ -32,9 +32,11 @@ public:
     virtual std::vector<int32_t> ChannelsOfType(uint32_t type) = 0;
 
     // Preferences: banks wrap around the strips; attention selects the
-    // strip in the application; a selected strip is banked onto the units.
+    // strip in the application; a strip selected in the application takes
+    // the attention; a selected strip is banked onto the units.
     virtual bool WrapAround() = 0;
     virtual bool SelectWhenAttention() = 0;
+    virtual bool AttentionWhenSelect() = 0;
     virtual bool BankToSelectedStrip() = 0;
     // Settings: the selected strip is banked onto the units (entry 7); what
     // the foot switch presses (entry 28: 0 transport key 8, 1 keys 4 and 8

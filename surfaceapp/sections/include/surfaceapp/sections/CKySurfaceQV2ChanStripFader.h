@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -89,16 +90,30 @@ public:
     // whether the strip is the node's attention strip.
     bool IsSelected();
 
-private:
-    // SetSwitchLed's flags: bit 1 keeps the selection and the attention,
-    // bit 2 marks a call for one channel of the -1 loop.
+    // SetSwitchLed's flags: bit 0 an exclusive selection (a Lumenar node's
+    // other selected strip goes dark), bit 1 keeps the selection, the
+    // attention and the bank, bit 2 marks a call for one channel of the -1
+    // loop.
+    static constexpr uint32_t kLedExclusive = 1;
     static constexpr uint32_t kLedKeepSelection = 2;
     static constexpr uint32_t kLedInnerCall = 4;
     // The LED of switch `switchId` (0 to 5) on the channel, or on every
-    // channel of the strip for -1; a Lumenar node's select LED shows its
-    // own selection.
-    void OutputSwitchLed(int channel, int switchId, bool on, uint32_t flags);
+    // channel of the strip for -1. A select LED that comes on makes the
+    // strip the surface's selected strip, and then gives it the attention
+    // (preference "AttenWhenSelect") and banks the units onto it, unless
+    // the flags keep them; a Lumenar node's select LED shows the surface's
+    // own selection. Worker thread, global application lock.
+    void SetSwitchLed(int channel, int switchId, bool on, uint32_t flags);
+    // Sends the strip's switch LEDs to the channel (-1: every channel that
+    // shows the strip) as the application's LED primitives hold them; the
+    // select LED of a strip whose select switch the application does not
+    // model shows the attention. Nothing while the strip is disabled or no
+    // channel shows it. Worker thread, global application lock.
+    void RefreshStrip(int channel);
+    // The strip's channels again: RefreshStrip(-1).
+    void Refresh() override;
 
+private:
     struct SwitchSlot {
         KyPrimitiveControl* state = nullptr;
         KyPrimitiveControl* led = nullptr;
@@ -112,6 +127,12 @@ private:
     int32_t ItemOfStateChange(uint32_t controlId, uint32_t primitiveIndex, int32_t& a);
     // Reports the level of a meter primitive to the node; section lock.
     void PostMeterLevel(uint32_t primitiveIndex) KY_REQUIRES(lock_);
+    // The LED call a state change defers to the worker thread; empty for
+    // none.
+    std::function<void()> DeferredLedCall(uint32_t controlId, uint32_t primitiveIndex, uint16_t state);
+    // Posts the call, which runs on the worker only while the strip is
+    // enabled and the node not frozen.
+    void PostIfEnabled(std::function<void()> call) KY_REQUIRES(lock_);
     float BoundMeterLevel(float level);
 
     KyControlFader fader_;

@@ -19,6 +19,7 @@
 class CHierarchyNode;
 class KyNodeBrowser;
 class CSectionUnitOutput;
+class CKySurfaceQV2ChanStrip;
 
 class CSectionNode {
 public:
@@ -64,6 +65,20 @@ public:
     virtual void SetChannelSwitchLed(int32_t channel, int32_t switchId, bool on) = 0;
     // Whether `strip` is the strip selected last on the units; worker, app lock.
     virtual bool IsSelectedStrip(const KySurface& strip) = 0;
+    // The channel strip selected last on the units, null when none; worker, app lock.
+    virtual CKySurfaceQV2ChanStrip* GetSurfaceSelectedStrip() = 0;
+    // `strip` becomes the strip selected last on the units (a strip the
+    // node does not show clears the selection); worker, app lock.
+    virtual void SetSurfaceSelectedStrip(const KySurface& strip) = 0;
+    // Moves the attention to the visible strip at that index from the
+    // worker queue, when the node is still live; any thread, always posted.
+    virtual void PostSetAttentionStrip(int32_t stripIndex) = 0;
+    // Banks the units onto the visible strip at that index when the
+    // preferences ask for it and no channel shows it; worker, app lock.
+    virtual void BankToStrip(int32_t stripIndex) = 0;
+    // The preference "AttenWhenSelect": a strip selected in the application
+    // takes the attention; worker.
+    virtual bool AttentionWhenSelect() = 0;
     // Posts a knob cell's display update (strip index, index, array id, member id, item, 0, flags) to every unit
     // personality; any thread.
     virtual void PostKnobCellUpdate(const std::array<int32_t, 7>& update) = 0;
