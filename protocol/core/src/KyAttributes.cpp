@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -100,6 +102,27 @@ constexpr KeyName kKeyNames[] = {
 constexpr int32_t kUniqueInstanceNumbers[] = {100000, 200000, 220000, 300000, 330000};
 
 std::atomic<uint32_t> simpleIdCounter{0};
+
+// The internal names that instance numbers give, kept once for the process:
+// every primitive of a kind has the same one, so their stores name the kept
+// units instead of copying them. Names made with a unique id are never kept,
+// and past kMostKeptNames the rest are copied as any text.
+constexpr size_t kMostKeptNames = 256;
+
+const char16_t* KeptInstanceName(const tString& name)
+{
+    static std::mutex lock;
+    static std::set<tString, std::less<>> names;
+    std::lock_guard<std::mutex> guard(lock);
+    auto found = names.find(name);
+    if (found == names.end()) {
+        if (names.size() >= kMostKeptNames || name.find(u'\0') != tString::npos)
+            return nullptr;
+        found = names.insert(name).first;
+    }
+    // Set elements stay where they are for as long as the set.
+    return found->c_str();
+}
 
 }  // namespace
 
@@ -743,6 +766,7 @@ int32_t KyAttributes::SetSpecificID(uint32_t id)
 int32_t KyAttributes::SetInstanceNumber(int32_t number)
 {
     tString text;
+    bool unique = false;
     {
         std::lock_guard<std::mutex> guard(lock_);
         instanceNumber_ = number;
@@ -753,9 +777,10 @@ int32_t KyAttributes::SetInstanceNumber(int32_t number)
                     GetAUniqueIDString(uniqueID_);
                 text += u':';
                 text += uniqueID_;
+                unique = true;
             }
     }
-    return SetAttribute2(kATR_SimpleInternalName, text, false);
+    return SetTextAttribute(kATR_SimpleInternalName, text, unique ? nullptr : KeptInstanceName(text), false);
 }
 
 int32_t KyAttributes::DeleteAttribute2(int32_t key, bool notify)

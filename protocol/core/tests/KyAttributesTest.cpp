@@ -325,6 +325,17 @@ TEST(KyAttributesTest, ValueTextsKeepEveryUnit)
         store.DeleteAttribute2(0, false);
         EXPECT_EQ(store.UniqueID(), id);
     }
+
+    // Stores of one instance name each read it; one renamed leaves the other.
+    KyAttributes first(0x79);
+    KyAttributes second(0x79);
+    for (KyAttributes* store : {&first, &second}) {
+        store->SetSpecificID(8);
+        store->SetInstanceNumber(5);
+    }
+    first.SetAttribute2(7, u"renamed", false);
+    EXPECT_EQ(Text(first, 7), u"renamed");
+    EXPECT_EQ(Text(second, 7), u"8005");
 }
 
 TEST(KyAttributesTest, ExactlyOneOwnerHearsEachChange)
