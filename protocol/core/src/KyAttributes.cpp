@@ -6,6 +6,9 @@
 #include <bitset>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -100,6 +103,27 @@ constexpr int32_t kUniqueInstanceNumbers[] = {100000, 200000, 220000, 300000, 33
 
 std::atomic<uint32_t> simpleIdCounter{0};
 
+// The internal names that instance numbers give, kept once for the process:
+// every primitive of a kind has the same one, so their stores name the kept
+// units instead of copying them. Names made with a unique id are never kept,
+// and past kMostKeptNames the rest are copied as any text.
+constexpr size_t kMostKeptNames = 256;
+
+const char16_t* KeptInstanceName(const tString& name)
+{
+    static std::mutex lock;
+    static std::set<tString, std::less<>> names;
+    std::lock_guard<std::mutex> guard(lock);
+    auto found = names.find(name);
+    if (found == names.end()) {
+        if (names.size() >= kMostKeptNames || name.find(u'\0') != tString::npos)
+            return nullptr;
+        found = names.insert(name).first;
+    }
+    // Set elements stay where they are for as long as the set.
+    return found->c_str();
+}
+
 }  // namespace
 
 bool IsUnreservedIntAttributeID(int32_t key)
@@ -114,10 +138,11 @@ bool IsUnreservedStringAttributeID(int32_t key)
 
 namespace {
 
-// A value's text units: a block of their own, or a text of static duration
-// that the entries of every store naming it share (the names of the control
-// kinds). The mark of a shared text lives in the lowest bit of the address,
-// which a text of 16-bit units never uses.
+// A value's text units: a block of their own that starts with the count of
+// units, or a text that outlives the entry and ends at its first zero unit
+// (the names of the control kinds, the store's own unique id), which the
+// entry names without a copy. The mark of such a text lives in the lowest
+// bit of the address, which a text of 16-bit units never uses.
 class ValueUnits {
 public:
     ValueUnits() = default;
@@ -134,11 +159,12 @@ public:
     ValueUnits& operator=(const ValueUnits&) = delete;
     ~ValueUnits() { Free(); }
 
-    static ValueUnits Copied(const char16_t* text, size_t length)
+    static ValueUnits Copied(const char16_t* text, uint32_t length)
     {
         ValueUnits units;
-        auto* block = new char16_t[length];
-        std::copy_n(text, length, block);
+        auto* block = new char16_t[kCountUnits + length];
+        std::memcpy(block, &length, sizeof length);
+        std::copy_n(text, length, block + kCountUnits);
         units.bits_ = reinterpret_cast<uintptr_t>(block);
         return units;
     }
@@ -148,16 +174,65 @@ public:
         units.bits_ = reinterpret_cast<uintptr_t>(text) | kSharedMark;
         return units;
     }
-    const char16_t* get() const { return reinterpret_cast<const char16_t*>(bits_ & ~kSharedMark); }
+    tString Text() const
+    {
+        if (bits_ == 0)
+            return {};
+        const auto* units = reinterpret_cast<const char16_t*>(bits_ & ~kSharedMark);
+        if ((bits_ & kSharedMark) != 0)
+            return tString(units);
+        uint32_t length = 0;
+        std::memcpy(&length, units, sizeof length);
+        return tString(units + kCountUnits, length);
+    }
 
 private:
     static constexpr uintptr_t kSharedMark = 1;
+    // The units that hold the count at the start of a block of its own.
+    static constexpr size_t kCountUnits = sizeof(uint32_t) / sizeof(char16_t);
     void Free()
     {
         if ((bits_ & kSharedMark) == 0)
             delete[] reinterpret_cast<char16_t*>(bits_);
         bits_ = 0;
     }
+    uintptr_t bits_ = 0;
+};
+
+// A text key (owned; none for a numeric key) and two flags of its entry,
+// kept in the low bits of the key's address, which an allocation never uses.
+class KeyAndFlags {
+public:
+    static constexpr uintptr_t kValueIsInt = 1;
+    static constexpr uintptr_t kHasTexts = 2;
+
+    KeyAndFlags() = default;
+    KeyAndFlags(KeyAndFlags&& other) noexcept : bits_(std::exchange(other.bits_, 0)) {}
+    KeyAndFlags& operator=(KeyAndFlags&& other) noexcept
+    {
+        if (this != &other) {
+            delete Key();
+            bits_ = std::exchange(other.bits_, 0);
+        }
+        return *this;
+    }
+    KeyAndFlags(const KeyAndFlags&) = delete;
+    KeyAndFlags& operator=(const KeyAndFlags&) = delete;
+    ~KeyAndFlags() { delete Key(); }
+
+    const tString* Key() const { return reinterpret_cast<const tString*>(bits_ & ~kFlagBits); }
+    void SetKey(const tString& key)
+    {
+        auto* text = new tString(key);
+        delete Key();
+        bits_ = reinterpret_cast<uintptr_t>(text) | (bits_ & kFlagBits);
+    }
+    bool Has(uintptr_t flag) const { return (bits_ & flag) != 0; }
+    void Set(uintptr_t flag, bool on) { bits_ = on ? bits_ | flag : bits_ & ~flag; }
+
+private:
+    static constexpr uintptr_t kFlagBits = kValueIsInt | kHasTexts;
+    static_assert(alignof(tString) > kFlagBits && __STDCPP_DEFAULT_NEW_ALIGNMENT__ > kFlagBits);
     uintptr_t bits_ = 0;
 };
 
@@ -169,54 +244,58 @@ private:
 // its decimal form as value text. Only a text key is kept as text; a numeric
 // key's text is made when asked for. The value's text is kept in a block of
 // its exact length (none when empty), as most values are empty or long, or
-// is a shared text of static duration.
+// is a text that outlives the entry. Stores are many (one per primitive of
+// every control) and their entries few: an entry is kept to three words.
 struct KyAttributes::tAttributeEntry {
-    std::unique_ptr<tString> keyText;  // a text key
-    ValueUnits valueUnits;             // the value's text while hasTexts
-    uint32_t valueLength = 0;
+    KeyAndFlags key;        // the text key and the flags
+    ValueUnits valueUnits;  // the value's text while hasTexts
     int32_t intKey = -1;
     int32_t intValue = -1;
-    bool keyIsInt = false;
-    bool valueIsInt = false;
-    bool hasTexts = false;
+
+    bool keyIsInt() const { return key.Key() == nullptr; }
+    bool valueIsInt() const { return key.Has(KeyAndFlags::kValueIsInt); }
+    bool hasTexts() const { return key.Has(KeyAndFlags::kHasTexts); }
+    void SetValueIsInt(bool on) { key.Set(KeyAndFlags::kValueIsInt, on); }
+    void SetHasTexts(bool on) { key.Set(KeyAndFlags::kHasTexts, on); }
+    const tString& keyText() const { return *key.Key(); }
 
     static tAttributeEntry NumberKeyed(int32_t key)
     {
         tAttributeEntry entry;
-        entry.keyIsInt = true;
         entry.intKey = key;
         return entry;
     }
     static tAttributeEntry TextKeyed(const tString& key)
     {
         tAttributeEntry entry;
-        entry.keyText = std::make_unique<tString>(key);
-        entry.hasTexts = true;
+        entry.key.SetKey(key);
+        entry.SetHasTexts(true);
         return entry;
     }
-    tString KeyText() const { return keyIsInt ? Decimal(intKey) : *keyText; }
+    tString KeyText() const { return keyIsInt() ? Decimal(intKey) : keyText(); }
     bool KeyTextIs(const tString& key) const
     {
-        return hasTexts && (keyIsInt ? Decimal(intKey) == key : *keyText == key);
+        return hasTexts() && (keyIsInt() ? Decimal(intKey) == key : keyText() == key);
     }
     void SetNumber(int32_t value)
     {
         intValue = value;
-        valueIsInt = true;
-        if (keyIsInt) {
-            hasTexts = false;
+        SetValueIsInt(true);
+        if (keyIsInt()) {
+            SetHasTexts(false);
             StoreValueText({});
         } else {
             StoreValueText(Decimal(value));
         }
     }
-    // sharedUnits, when not null, holds the units of value for good.
+    // sharedUnits, when not null, holds the units of value, up to a zero
+    // unit, for as long as the entry lives.
     void SetText(const tString& value, const char16_t* sharedUnits = nullptr)
     {
-        hasTexts = true;
+        SetHasTexts(true);
         StoreValueText(value, sharedUnits);
         intValue = -1;
-        valueIsInt = false;
+        SetValueIsInt(false);
     }
     void StoreValueText(const tString& text, const char16_t* sharedUnits = nullptr)
     {
@@ -227,12 +306,10 @@ struct KyAttributes::tAttributeEntry {
         if (length != 0)
             units = sharedUnits != nullptr ? ValueUnits::Shared(sharedUnits) : ValueUnits::Copied(text.data(), length);
         valueUnits = std::move(units);
-        valueLength = length;
     }
-    tString StoredValueText() const { return valueLength == 0 ? tString() : tString(valueUnits.get(), valueLength); }
-    tString ValueText() const { return hasTexts ? StoredValueText() : Decimal(intValue); }
+    tString StoredValueText() const { return valueUnits.Text(); }
+    tString ValueText() const { return hasTexts() ? StoredValueText() : Decimal(intValue); }
 };
-
 // What a change owes its owners once the lock is released.
 struct KyAttributes::Notice {
     KyAttributeOwner* receiver = nullptr;  // the one owner that hears a notified change
@@ -245,6 +322,7 @@ struct KyAttributes::Notice {
 
 KyAttributes::KyAttributes(uint32_t flags) : flags_(flags)
 {
+    static_assert(sizeof(tAttributeEntry) <= 3 * sizeof(void*));
     if ((flags & kATRF_NoAttributes) != 0)
         return;
     const bool simple = (flags & kATRF_SimpleUniqueID) != 0;
@@ -254,8 +332,9 @@ KyAttributes::KyAttributes(uint32_t flags) : flags_(flags)
     else if (unique)
         GetAUniqueIDString(uniqueID_);
     CreateBaseAttributes();
+    // The unique id never changes once made: its entries name its units.
     if (unique)
-        SetAttribute2(kATR_SimplePersistenceID, uniqueID_, false);
+        SetTextAttribute(kATR_SimplePersistenceID, uniqueID_, uniqueID_.c_str(), false);
 }
 
 KyAttributes::~KyAttributes()
@@ -271,9 +350,9 @@ KyAttributes::~KyAttributes()
 void KyAttributes::CreateBaseAttributes()
 {
     std::lock_guard<std::mutex> guard(lock_);
-    auto addText = [this](int32_t key, const tString& value) {
+    auto addText = [this](int32_t key, const tString& value, const char16_t* sharedUnits = nullptr) {
         tAttributeEntry entry = tAttributeEntry::NumberKeyed(key);
-        entry.SetText(value);
+        entry.SetText(value, sharedUnits);
         AppendLocked(std::move(entry));
     };
     const bool withUniqueID = (flags_ & kATRF_SimpleUniqueID) != 0 || (flags_ & kATRF_NoUniqueID) == 0;
@@ -290,7 +369,7 @@ void KyAttributes::CreateBaseAttributes()
         count += (flags_ & bit) == 0 ? keys.size() : 0;
     entries_.reserve(count);
     if (withUniqueID)
-        addText(kATR_TUID, uniqueID_);
+        addText(kATR_TUID, uniqueID_, uniqueID_.c_str());
     for (const auto& [bit, keys] : pairs)
         if ((flags_ & bit) == 0)
             for (int32_t key : keys)
@@ -380,9 +459,9 @@ int32_t KyAttributes::GetAttribute(int32_t key, int32_t& value) const
     if (index < 0)
         return KyStatus::kNotFound;
     const tAttributeEntry& entry = entries_[static_cast<size_t>(index)];
-    if (!entry.keyIsInt)
+    if (!entry.keyIsInt())
         return KyStatus::kAttributeOtherType;
-    if (!entry.valueIsInt)
+    if (!entry.valueIsInt())
         return KyStatus::kValueIsText;
     value = entry.intValue;
     return KyStatus::kOK;
@@ -396,7 +475,7 @@ int32_t KyAttributes::GetAttribute(const tString& key, int32_t& value) const
     if (index < 0)
         return KyStatus::kNotFound;
     const tAttributeEntry& entry = entries_[static_cast<size_t>(index)];
-    if (!entry.valueIsInt)
+    if (!entry.valueIsInt())
         return KyStatus::kValueIsText;
     value = entry.intValue;
     return KyStatus::kOK;
@@ -414,7 +493,7 @@ int32_t KyAttributes::GetAttribute(int32_t key, tString& value) const
     if (index < 0)
         return KyStatus::kNotFound;
     const tAttributeEntry& entry = entries_[static_cast<size_t>(index)];
-    if (!entry.keyIsInt)
+    if (!entry.keyIsInt())
         return KyStatus::kAttributeOtherType;
     value = entry.ValueText();
     return KyStatus::kOK;
@@ -456,8 +535,8 @@ int32_t KyAttributes::GetSpecificID(uint32_t& id) const
 int32_t KyAttributes::ObjectTypeLocked() const
 {
     for (const auto& entry : entries_)
-        if (entry.keyIsInt && entry.intKey == kATR_RazevObjectType)
-            return entry.valueIsInt ? entry.intValue : 0;
+        if (entry.keyIsInt() && entry.intKey == kATR_RazevObjectType)
+            return entry.valueIsInt() ? entry.intValue : 0;
     return 0;
 }
 
@@ -517,12 +596,12 @@ int32_t KyAttributes::SetAttribute2(int32_t key, int32_t value, bool notify)
         // never lands on a text-keyed entry.
         tAttributeEntry* found = nullptr;
         for (auto& entry : entries_)
-            if (entry.keyIsInt && entry.intKey == key) {
+            if (entry.keyIsInt() && entry.intKey == key) {
                 found = &entry;
                 break;
             }
         if (found != nullptr) {
-            notice.previous = found->valueIsInt ? found->intValue : 0;
+            notice.previous = found->valueIsInt() ? found->intValue : 0;
             found->SetNumber(value);
         } else {
             tAttributeEntry entry = tAttributeEntry::NumberKeyed(key);
@@ -568,7 +647,7 @@ int32_t KyAttributes::SetTextAttribute(int32_t key, const tString& value, const 
         std::lock_guard<std::mutex> guard(lock_);
         tAttributeEntry* found = nullptr;
         for (auto& entry : entries_)
-            if (entry.keyIsInt && entry.intKey == key) {
+            if (entry.keyIsInt() && entry.intKey == key) {
                 found = &entry;
                 break;
             }
@@ -634,11 +713,11 @@ int32_t KyAttributes::SetAttribute(const tString& key, int32_t value, uint32_t n
         const int32_t index = FindLocked(key);
         if (index >= 0) {
             tAttributeEntry& entry = entries_[static_cast<size_t>(index)];
-            if (entry.keyIsInt) {
+            if (entry.keyIsInt()) {
                 // A numeric key found by its decimal text keeps its text
                 // pair while its value turns into a number.
                 entry.intValue = value;
-                entry.valueIsInt = true;
+                entry.SetValueIsInt(true);
                 entry.StoreValueText(Decimal(value));
             } else {
                 entry.SetNumber(value);
@@ -687,6 +766,7 @@ int32_t KyAttributes::SetSpecificID(uint32_t id)
 int32_t KyAttributes::SetInstanceNumber(int32_t number)
 {
     tString text;
+    bool unique = false;
     {
         std::lock_guard<std::mutex> guard(lock_);
         instanceNumber_ = number;
@@ -697,9 +777,10 @@ int32_t KyAttributes::SetInstanceNumber(int32_t number)
                     GetAUniqueIDString(uniqueID_);
                 text += u':';
                 text += uniqueID_;
+                unique = true;
             }
     }
-    return SetAttribute2(kATR_SimpleInternalName, text, false);
+    return SetTextAttribute(kATR_SimpleInternalName, text, unique ? nullptr : KeptInstanceName(text), false);
 }
 
 int32_t KyAttributes::DeleteAttribute2(int32_t key, bool notify)
@@ -710,7 +791,7 @@ int32_t KyAttributes::DeleteAttribute2(int32_t key, bool notify)
         const int32_t index = FindLocked(key);
         if (index < 0)
             return KyStatus::kNotFound;
-        const bool removedNumber = entries_[static_cast<size_t>(index)].valueIsInt;
+        const bool removedNumber = entries_[static_cast<size_t>(index)].valueIsInt();
         entries_.erase(entries_.begin() + index);
         if (notify && AnyOwnerLocked()) {
             notice.receiver = Receiver(implOwner_, primitiveOwner_, dofOwner_);
@@ -738,7 +819,7 @@ int32_t KyAttributes::DeleteAttribute(const tString& key, uint32_t notify)
         const int32_t index = FindLocked(key);
         if (index < 0)
             return KyStatus::kNotFound;
-        const bool removedNumber = entries_[static_cast<size_t>(index)].valueIsInt;
+        const bool removedNumber = entries_[static_cast<size_t>(index)].valueIsInt();
         entries_.erase(entries_.begin() + index);
         // A deletion by text key is told to the node object only.
         if (notify != 0 && dofOwner_ != nullptr) {
@@ -762,8 +843,8 @@ int32_t KyAttributes::GetAllAttributes(std::vector<tOneAttributeBinding>& bindin
     bindings.reserve(entries_.size());
     for (const auto& entry : entries_) {
         tOneAttributeBinding binding;
-        if (!entry.keyIsInt)
-            binding.name = *entry.keyText;
+        if (!entry.keyIsInt())
+            binding.name = entry.keyText();
         else if (!GetStringForKyAttribute(entry.intKey, binding.name))
             binding.name = Decimal(entry.intKey);
         binding.value = entry.ValueText();
@@ -779,15 +860,15 @@ int32_t KyAttributes::RemoteGetAllAttributesForOneObjectW(
     records.resize(entries_.size());
     size_t filled = 0;
     for (const auto& entry : entries_) {
-        if (!entry.keyIsInt)
+        if (!entry.keyIsInt())
             continue;
         DOF_RAZEV_Types::OneFullAttributeW& record = records[filled++];
         record.keyKind = 0;
-        record.keyText = entry.hasTexts ? entry.KeyText() : tString();
+        record.keyText = entry.hasTexts() ? entry.KeyText() : tString();
         record.keyNumber = entry.intKey;
-        record.valueKind = entry.valueIsInt ? 0 : 1;
+        record.valueKind = entry.valueIsInt() ? 0 : 1;
         record.valueText.clear();
-        if (!entry.valueIsInt) {
+        if (!entry.valueIsInt()) {
             const tString text = entry.StoredValueText();
             record.valueText = text.substr(0, text.find(u'\0'));
         }
@@ -805,7 +886,7 @@ int32_t KyAttributes::GetAttributeCount() const
 
 bool KyAttributes::SelectedLocked(const tAttributeEntry& entry, bool secondMode) const
 {
-    if (!entry.keyIsInt)
+    if (!entry.keyIsInt())
         return true;
     if (secondMode)
         return IsUnreservedStringAttributeID(entry.intKey);
@@ -816,7 +897,7 @@ bool KyAttributes::SelectedLocked(const tAttributeEntry& entry, bool secondMode)
         int32_t type = -1;
         int32_t kind = -1;
         for (const auto& other : entries_)
-            if (other.keyIsInt && other.valueIsInt) {
+            if (other.keyIsInt() && other.valueIsInt()) {
                 if (other.intKey == kATR_RazevObjectType)
                     type = other.intValue;
                 else if (other.intKey == kATR_SpecificObjectType)
@@ -850,13 +931,13 @@ void KyAttributes::MarshalLocked(CIFFHelper& helper, bool secondMode) const
 
 void KyAttributes::MarshalOneAttribute(CIFFHelper& helper, const tAttributeEntry& entry)
 {
-    helper.WriteInt(entry.keyIsInt ? 1 : 0);
+    helper.WriteInt(entry.keyIsInt() ? 1 : 0);
     helper.WriteInt(entry.intKey);
-    helper.WriteInt(entry.valueIsInt ? 1 : 0);
+    helper.WriteInt(entry.valueIsInt() ? 1 : 0);
     helper.WriteInt(entry.intValue);
-    if (!entry.keyIsInt)
-        helper.WriteWString(*entry.keyText);
-    if (!entry.valueIsInt)
+    if (!entry.keyIsInt())
+        helper.WriteWString(entry.keyText());
+    if (!entry.valueIsInt())
         helper.WriteWString(entry.StoredValueText());
     helper.WriteInt(kEntryMarker);
 }

@@ -289,6 +289,55 @@ TEST(KyAttributesTest, SharedTextsActAsCopiedOnes)
     EXPECT_FALSE(sharedOwner.identity.empty());
 }
 
+// A value's units are kept whole, zero units and all, whether the entry holds
+// a copy or names the store's unique id; replacing one entry that names the
+// unique id leaves the other and the id as they were.
+TEST(KyAttributesTest, ValueTextsKeepEveryUnit)
+{
+    const tString withZero(u"ab\0cd", 5);
+    const tString longText(300, u'x');
+    for (const tString& value : {withZero, longText, tString(u"q")}) {
+        KyAttributes store(2);
+        store.SetAttribute2(50, value, false);
+        store.SetAttribute(u"Name", value, 0);
+        tString text;
+        EXPECT_EQ(store.GetAttribute(50, text), 0);
+        EXPECT_EQ(text, value);
+        EXPECT_EQ(store.GetAttribute(u"Name", text), 0);
+        EXPECT_EQ(text, value);
+        // The blob carries the text up to its first zero unit, as the wire
+        // counts a text.
+        Bytes bytes;
+        store.MarshalToOctetStream(bytes, false);
+        KyAttributes copy(2);
+        ASSERT_TRUE(copy.UnmarshalFromOctetStream(bytes));
+        EXPECT_EQ(Text(copy, 50), value.substr(0, value.find(u'\0')));
+    }
+
+    for (uint32_t flags : {0x00u, 0x79u}) {
+        KyAttributes store(flags);
+        const tString id = store.UniqueID();
+        ASSERT_FALSE(id.empty());
+        store.SetAttribute2(3, u"replaced", false);
+        EXPECT_EQ(Text(store, 3), u"replaced");
+        EXPECT_EQ(Text(store, 0), id);
+        EXPECT_EQ(store.UniqueID(), id);
+        store.DeleteAttribute2(0, false);
+        EXPECT_EQ(store.UniqueID(), id);
+    }
+
+    // Stores of one instance name each read it; one renamed leaves the other.
+    KyAttributes first(0x79);
+    KyAttributes second(0x79);
+    for (KyAttributes* store : {&first, &second}) {
+        store->SetSpecificID(8);
+        store->SetInstanceNumber(5);
+    }
+    first.SetAttribute2(7, u"renamed", false);
+    EXPECT_EQ(Text(first, 7), u"renamed");
+    EXPECT_EQ(Text(second, 7), u"8005");
+}
+
 TEST(KyAttributesTest, ExactlyOneOwnerHearsEachChange)
 {
     RecordingOwner impl;
