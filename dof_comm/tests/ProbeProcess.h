@@ -186,8 +186,11 @@ public:
         }
         reaped_ = true;
         status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         return status_;
     }
+    // The signal that ended the reaped process, 0 when it exited.
+    int EndSignal() const { return signal_; }
 
 private:
     pid_t pid_ = -1;
@@ -195,6 +198,7 @@ private:
     int in_ = -1;
     bool reaped_ = false;
     int status_ = -1;
+    int signal_ = 0;
     std::string buffered_;
 };
 

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -42,15 +45,31 @@ protected:
     // another), S first, unless a test ended P itself.
     void TearDown() override
     {
-        QuitCleanly(s_);
+        QuitCleanly(s_, sHome_.Folder());
         if (!pEnded_)
-            QuitCleanly(p_);
+            QuitCleanly(p_, pHome_.Folder());
     }
-    static void QuitCleanly(PeerProcess& peer)
+    // A peer that ended early says how: the signal, and the crash report its
+    // crash handler wrote into its settings folder.
+    static void QuitCleanly(PeerProcess& peer, const std::string& home)
     {
         EXPECT_EQ(peer.Status("quit", 60000), 0);
         peer.CloseInput();
-        EXPECT_EQ(peer.Wait(), 0) << "a sanitizer report ends the process with another status";
+        EXPECT_EQ(peer.Wait(), 0) << "a sanitizer report ends the process with another status; signal "
+                                  << peer.EndSignal() << CrashReports(home);
+    }
+    static std::string CrashReports(const std::string& home)
+    {
+        std::string text;
+        std::error_code ignored;
+        for (const auto& file : std::filesystem::directory_iterator(home + "/Vize_CrashReports", ignored)) {
+            if (file.path().extension() != ".log")
+                continue;
+            std::ifstream in(file.path());
+            text += "\n" + file.path().filename().string() + ":\n";
+            text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return text;
     }
     // P was killed or stopped for good.
     void EndProcessor(int signal)
