@@ -4,6 +4,11 @@
 #include "surfaceapp/controls/CQVSurfaceControlMotion.h"
 #include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
 #include "surfaceapp/model/CQV2Surface.h"
+#include "surfaceapp/personality/SurfacePersonalityRegistry.h"
+#include "surfaceapp/screens/CTransportUnitOLedWindow.h"
+
+#include <algorithm>
+#include <utility>
 
 #include <string>
 
@@ -301,5 +306,65 @@ bool SurfaceInfoTU::OnInfoReply(const UnitInfoRecord& record)
     info.a = bytes[72];
     info.displayType = bytes[73];
     SetUnitInfo(info);
+    if (const std::shared_ptr<CTransportUnitOLedWindow> window = GetScreenWindow()) {
+        window->SetDisplayType(static_cast<int32_t>(std::min<uint32_t>(info.displayType, 1)));
+        for (const std::shared_ptr<COLedView>& page : window->GetPages())
+            page->ResetChannelItems();
+        window->StartUpdateProcessing();
+    }
     return true;
+}
+
+std::shared_ptr<CTransportUnitOLedWindow> SurfaceInfoTU::GetScreenWindow() const
+{
+    KyScopedLock held(windowLock_);
+    return window_;
+}
+
+bool SurfaceInfoTU::HasScreenWindow() const
+{
+    return GetScreenWindow() != nullptr;
+}
+
+tSurfaceStatus SurfaceInfoTU::allocGUIResources(const std::shared_ptr<SurfaceInfo>& self, int stripOffset)
+{
+    (void)self;
+    QLS::Log(kTags, "%s %s, strip offset: %d, name (%s, %s), MAC: %s", __PRETTY_FUNCTION__,
+             IsConnected() ? "already connected" : "not connected", stripOffset, GetName().c_str(), GetLabel().c_str(),
+             GetMACAddress().c_str());
+    // The display reads the jog's function from the personality of the
+    // transport units, when there is one.
+    const std::shared_ptr<CTransportUnitDisplaySource> source = std::dynamic_pointer_cast<CTransportUnitDisplaySource>(
+        SurfacePersonalityRegistry::Instance().GetPersonality(int32_t(kType)));
+    auto window = std::make_shared<CTransportUnitOLedWindow>(GetConnection(), source);
+    std::shared_ptr<CTransportUnitOLedWindow> earlier;  // released, not closed, after the lock
+    {
+        KyScopedLock held(windowLock_);
+        earlier = std::exchange(window_, window);
+    }
+    window->SetDisplayType(static_cast<int32_t>(std::min<uint32_t>(GetUnitInfo().displayType, 1)));
+    window->CreateDefault(GetConnectionNumber());
+    return GetStatus();
+}
+
+int SurfaceInfoTU::disconnectCallbacks()
+{
+    QLS::Log(kTags, "%s 0x%X name (%s)", __PRETTY_FUNCTION__, Address(this), GetName().c_str());
+    if (const std::shared_ptr<CTransportUnitOLedWindow> window = GetScreenWindow())
+        window->LetGoOfUnit();
+    return 0;
+}
+
+void SurfaceInfoTU::freeGUIResources(const std::shared_ptr<SurfaceInfo>& self)
+{
+    (void)self;
+    std::shared_ptr<CTransportUnitOLedWindow> window;
+    {
+        KyScopedLock held(windowLock_);
+        window = std::move(window_);
+    }
+    if (window) {
+        window->StopUpdateProcessing();
+        window->Close();
+    }
 }

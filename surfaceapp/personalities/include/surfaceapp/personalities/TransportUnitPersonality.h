@@ -22,6 +22,7 @@
 #include "surfaceapp/knobsets/CKnobAccelerationContext.h"
 #include "surfaceapp/personality/LatchState.h"
 #include "surfaceapp/personality/SurfacePersonality.h"
+#include "surfaceapp/screens/CTransportUnitDisplaySource.h"
 #include "surfaceapp/service/include/CAppInfo.h"
 
 class CQVSurfaceControlSmartSwitch;
@@ -29,6 +30,7 @@ class CQVSurfaceControlSwitch;
 class SurfaceInfoTU;
 
 class TransportUnitPersonality : public SurfacePersonality,
+                                 public CTransportUnitDisplaySource,
                                  public std::enable_shared_from_this<TransportUnitPersonality> {
 public:
     static constexpr int32_t kUnitType = 4;
@@ -102,7 +104,7 @@ public:
     void RememberFunction(int32_t key);
     // The label of the lowest key >= 0 of the focused application; empty
     // when the jog has no function or nothing is remembered.
-    std::u16string GetRememberedFunctionName() const;
+    std::u16string GetRememberedFunctionName() const override;
 
     // Input handlers, bound with the unit index u and the key; each answers
     // whether it consumed the event.

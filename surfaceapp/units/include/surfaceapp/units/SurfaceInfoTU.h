@@ -5,6 +5,8 @@
 // wheel section it uses exists once in the control model.
 #pragma once
 
+#include "platform/KyLock.h"
+#include "platform/KyThreadSafety.h"
 #include "surfaceapp/hardware/SurfaceInfo.h"
 
 #include <array>
@@ -17,6 +19,7 @@ class CQV2SurfaceSectionTransportUnitWheel;
 class CQVSurfaceControlSmartSwitch;
 class CQVSurfaceControlSwitch;
 class CQVSurfaceControlWheel;
+class CTransportUnitOLedWindow;
 
 // The numeric-pad key index of hardware control h of the pad (0 for h above
 // 15), and its inverse.
@@ -78,13 +81,24 @@ public:
     CQVSurfaceControlWheel* GetJogWheel() const { return jogWheel_; }
     CQVSurfaceControlWheel* GetShuttleWheel() const { return shuttleWheel_; }
 
+    // The unit's OLED window; empty while it has no screen resources.
+    std::shared_ptr<CTransportUnitOLedWindow> GetScreenWindow() const;
+
 protected:
+    // Stores the reply's transport-unit values; the window takes the
+    // display type, marks its pages for sending and starts updating.
     bool OnInfoReply(const UnitInfoRecord& record) override;
+    bool HasScreenWindow() const override;
+    tSurfaceStatus allocGUIResources(const std::shared_ptr<SurfaceInfo>& self, int stripOffset) override;
+    int disconnectCallbacks() override;
+    void freeGUIResources(const std::shared_ptr<SurfaceInfo>& self) override;
 
 private:
     void ForgetControls();
 
     int32_t unitIndex_ = -1;
+    mutable KyLock windowLock_{"SurfaceInfoTU window"};  // a leaf: the pointer is copied under it
+    std::shared_ptr<CTransportUnitOLedWindow> window_ KY_GUARDED_BY(windowLock_);
     std::shared_ptr<CQV2SurfaceSectionTransportUnitSoftKey> softKeySection_;
     std::shared_ptr<CQV2SurfaceSectionTransportUnitNumpad> numpadSection_;
     std::shared_ptr<CQV2SurfaceSectionTransportUnitWheel> wheelSection_;
