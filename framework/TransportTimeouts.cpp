@@ -5,6 +5,7 @@
 #include <atomic>
 #include <charconv>
 #include <string>
+#include <utility>
 
 #include "platform/CKyRegistry.h"
 
@@ -85,10 +86,18 @@ KyTime GetTimeoutTime(uint32_t index)
     return KyTime(static_cast<int64_t>(GetTimeout(index)) * 1000);
 }
 
-void SetThreadTimeoutOverride(uint32_t index, uint32_t milliseconds)
+uint32_t SetThreadTimeoutOverride(uint32_t index, uint32_t milliseconds)
 {
-    if (index < kTimeoutCount)
-        t_override[index] = milliseconds;
+    if (index >= kTimeoutCount)
+        return 0;
+    return std::exchange(t_override[index], milliseconds);
+}
+
+uint32_t SetThreadTimeout(uint32_t index, uint32_t milliseconds)
+{
+    if (TimeoutsLocked())
+        return GetThreadTimeoutOverride(index);
+    return SetThreadTimeoutOverride(index, milliseconds);
 }
 
 uint32_t GetThreadTimeoutOverride(uint32_t index)

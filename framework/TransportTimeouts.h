@@ -30,9 +30,16 @@ uint32_t GetTimeout(uint32_t index);
 // The same as the wait description handed to a socket (finite, microseconds).
 KyTime GetTimeoutTime(uint32_t index);
 
-// Sets (non-zero) or clears (0) the calling thread's override for an index.
-// Nothing in the transport calls it; it exists for hosts and tests.
-void SetThreadTimeoutOverride(uint32_t index, uint32_t milliseconds);
+// Sets (non-zero) or clears (0) the calling thread's override for an index,
+// locked table or not, and returns the override it replaces (0 for a bad
+// index). Nothing in the transport calls it; it exists for hosts and tests.
+uint32_t SetThreadTimeoutOverride(uint32_t index, uint32_t milliseconds);
+// The surface application's form: the same, except that while the table is
+// locked (the settings store gave time-outs) the override stays as it is.
+// Returns the calling thread's previous override either way; with a pair of
+// calls a caller lengthens its own remote calls for a while and restores
+// them after.
+uint32_t SetThreadTimeout(uint32_t index, uint32_t milliseconds);
 // The calling thread's override for an index (0: none, or a bad index).
 uint32_t GetThreadTimeoutOverride(uint32_t index);
 

@@ -71,3 +71,43 @@ TEST(TransportTimeoutsTest, LinkLimitsComeFromTheSettingsStore)
     EXPECT_EQ(GetIdleTimeout(), 60000u);
     EXPECT_FALSE(TimeoutsLocked());
 }
+
+TEST(TransportTimeoutsTest, ThreadTimeoutReturnsThePreviousOverrideAndStaysOnItsThread)
+{
+    // Each kind on a fresh thread: nothing set before, the set value comes
+    // back on the next call, 0 returns the thread to the table's value.
+    const uint32_t defaults[kTimeoutCount] = {1000, 10000, 10000, 30000};
+    for (uint32_t kind = 0; kind < kTimeoutCount; ++kind) {
+        SCOPED_TRACE(kind);
+        uint32_t first = 99, second = 99, during = 0, after = 0, elsewhere = 0;
+        std::thread([&] {
+            first = SetThreadTimeout(kind, 20000);
+            during = GetTimeout(kind);
+            std::thread([&] { elsewhere = GetTimeout(kind); }).join();
+            second = SetThreadTimeout(kind, 0);
+            after = GetTimeout(kind);
+        }).join();
+        EXPECT_EQ(first, 0u);
+        EXPECT_EQ(during, 20000u);
+        EXPECT_EQ(elsewhere, defaults[kind]) << "another thread keeps the table's value";
+        EXPECT_EQ(second, 20000u);
+        EXPECT_EQ(after, defaults[kind]);
+    }
+    EXPECT_EQ(SetThreadTimeout(kTimeoutCount, 5), 0u);
+    EXPECT_EQ(GetThreadTimeoutOverride(kTimeoutCount), 0u);
+}
+
+TEST(TransportTimeoutsTest, ThreadTimeoutIsFixedWhileTheSettingsStoreGaveTimeouts)
+{
+    KyTestSettingsHome home;
+    ASSERT_EQ(CKyRegistry::SetString("Razev/timeouts/shortreceive", "4000"), 0u);
+    // An override set before the settings were read stays, and is what a
+    // later call reports.
+    EXPECT_EQ(SetThreadTimeoutOverride(kShortReceiveTimeout, 300), 0u);
+    ASSERT_TRUE(ReadTimeoutSettings());
+    EXPECT_EQ(SetThreadTimeout(kShortReceiveTimeout, 20000), 300u);
+    EXPECT_EQ(GetTimeout(kShortReceiveTimeout), 300u);
+    EXPECT_EQ(SetThreadTimeout(kShortReceiveTimeout, 0), 300u);
+    EXPECT_EQ(SetThreadTimeout(kLongReceiveTimeout, 20000), 0u);
+    EXPECT_EQ(GetTimeout(kLongReceiveTimeout), 30000u);
+}

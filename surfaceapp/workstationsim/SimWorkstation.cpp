@@ -21,6 +21,15 @@ JsonLine Call(const char* object, const char* method)
     return line;
 }
 
+// A call to an injector also names its method number, which is what
+// travels on the wire.
+JsonLine Injection(const char* object, const char* method, uint16_t number)
+{
+    JsonLine line = Call(object, method);
+    line.Add("number", number);
+    return line;
+}
+
 // Appended piece by piece, which the optimised g++ build reads without a
 // false overlap warning.
 std::string KeyJson(const DOF_QV_Types::tKeyEvent& key)
@@ -185,7 +194,11 @@ void SimWorkstation::Report13(bool flag, const tString& first, const tString& se
 
 void SimWorkstation::SyncToggleKeysState(bool capsLock, bool numLock, bool scrollLock)
 {
-    Call("keys", "SyncToggleKeysState").Add("caps", capsLock).Add("num", numLock).Add("scroll", scrollLock).Print();
+    Injection("keys", "SyncToggleKeysState", DOF_WSKeyEventInjectorMethods::SyncToggleKeysState::kNumber)
+        .Add("caps", capsLock)
+        .Add("num", numLock)
+        .Add("scroll", scrollLock)
+        .Print();
 }
 
 void SimWorkstation::InjectKeySequence(const std::vector<DOF_QV_Types::tKeyEvent>& keys)
@@ -197,32 +210,45 @@ void SimWorkstation::InjectKeySequence(const std::vector<DOF_QV_Types::tKeyEvent
         list += KeyJson(keys[i]);
     }
     list += ']';
-    Call("keys", "InjectKeySequence").AddJson("keys", list).Print();
+    Injection("keys", "InjectKeySequence", DOF_WSKeyEventInjectorMethods::InjectKeySequence::kNumber)
+        .AddJson("keys", list)
+        .Print();
 }
 
 void SimWorkstation::InjectKeyUp(const DOF_QV_Types::tKeyEvent& key)
 {
-    Call("keys", "InjectKeyUp").AddJson("key", KeyJson(key)).Print();
+    Injection("keys", "InjectKeyUp", DOF_WSKeyEventInjectorMethods::InjectKeyUp::kNumber)
+        .AddJson("key", KeyJson(key))
+        .Print();
 }
 
 void SimWorkstation::InjectKeyDown(const DOF_QV_Types::tKeyEvent& key)
 {
-    Call("keys", "InjectKeyDown").AddJson("key", KeyJson(key)).Print();
+    Injection("keys", "InjectKeyDown", DOF_WSKeyEventInjectorMethods::InjectKeyDown::kNumber)
+        .AddJson("key", KeyJson(key))
+        .Print();
 }
 
 void SimWorkstation::ResetKeys()
 {
-    Call("keys", "ResetKeys").Print();
+    Injection("keys", "ResetKeys", DOF_WSKeyEventInjectorMethods::ResetKeys::kNumber).Print();
 }
 
 void SimWorkstation::InjectMouseEvent(int32_t x, int32_t y, int32_t flags, int32_t data)
 {
-    Call("mouse", "InjectMouseEvent").Add("x", x).Add("y", y).Add("flags", flags).Add("data", data).Print();
+    Injection("mouse", "InjectMouseEvent", DOF_WSMouseEventInjectorMethods::InjectMouseEvent::kNumber)
+        .Add("x", x)
+        .Add("y", y)
+        .Add("flags", flags)
+        .Add("data", data)
+        .Print();
 }
 
 void SimWorkstation::SetMouseDoubleClickSpeed(uint32_t speed)
 {
-    Call("mouse", "SetMouseDoubleClickSpeed").Add("speed", speed).Print();
+    Injection("mouse", "SetMouseDoubleClickSpeed", DOF_WSMouseEventInjectorMethods::SetMouseDoubleClickSpeed::kNumber)
+        .Add("speed", speed)
+        .Print();
 }
 
 }  // namespace WorkstationSim

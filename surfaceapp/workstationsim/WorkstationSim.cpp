@@ -1,5 +1,6 @@
-// razev_workstation_sim: a simulated workstation. It publishes the service
-// "RAZEV_Workstation" with the given "Host_ID", serves the workstation (object
+// razev_workstation_sim (also built as Wendrel, the workstation client as the
+// tests run it): a simulated workstation. It publishes the service
+// "RAZEV_Workstation" with the given "Host_ID" and "Razev_BE_Ver", serves the workstation (object
 // 0), its key injector (1) and its mouse injector (2), and prints every call
 // they receive as a JSON line. Commands (one a line; each answers one
 // "result" line) make it call the surface application's service as a bound
@@ -34,6 +35,8 @@ using RazevPeer::PeerWords;
 constexpr const char* kServiceType = "RAZEV_Workstation";
 constexpr int32_t kOnlineWaitMilliseconds = 10000;
 constexpr size_t kLongestLine = 4096;
+// The protocol back-end version the workstation advertises.
+constexpr const char* kBackendVersion = "2.6";
 
 class Session {
 public:
@@ -143,7 +146,7 @@ int Run(int argc, char** argv)
         module.RegisterStub(&workstationStub);
         module.RegisterStub(&keyStub);
         module.RegisterStub(&mouseStub);
-        KyTXTMap txt{{"Host_ID", hostId}};
+        KyTXTMap txt{{"Host_ID", hostId}, {"Razev_BE_Ver", kBackendVersion}};
         KyDOF::BonjORB* broker = KyDOF::BonjORB::Instance();
         if (!broker->RegisterService(module, txt) ||
             !module.WaitForState(KyDOF::ServerModule::kOnline, kOnlineWaitMilliseconds)) {
@@ -172,15 +175,25 @@ int Run(int argc, char** argv)
 }
 
 }  // namespace
+
+// The name the program was started by, without its folder.
+std::string ProgramName(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+}
+
 }  // namespace WorkstationSim
 
 int main(int argc, char** argv)
 {
+    const std::string program = WorkstationSim::ProgramName(argc > 0 ? argv[0] : "razev_workstation_sim");
     if (KyHelpAsked(argc, argv,
-                    "usage: razev_workstation_sim [--host-id ID] [--name NAME]\n"
-                    "A simulated workstation: publishes \"RAZEV_Workstation NAME\" (NAME sim-<pid> by default)\n"
-                    "with the Host_ID ID (this host's by default), prints each call it serves as a JSON line,\n"
-                    "and calls a bound surface application's service on command.\ncommands:\n" +
+                    "usage: " + program +
+                        " [--host-id ID] [--name NAME]\n"
+                        "A simulated workstation: publishes \"RAZEV_Workstation NAME\" (NAME sim-<pid> by default)\n"
+                        "with the Host_ID ID (this host's by default), prints each call it serves as a JSON line,\n"
+                        "and calls a bound surface application's service on command.\ncommands:\n" +
                         RazevPeer::PeerCommandsUsage(WorkstationSim::Session::Commands())))
         return 0;
     return WorkstationSim::Run(argc, argv);

@@ -3,59 +3,149 @@
 #include <utility>
 
 #include "framework/BonjORB.h"
+#include "platform/KyText.h"
+#include "platform/QLSLog.h"
+#include "surfaceapp/app/CQVFilterInjector.h"
+#include "surfaceapp/app/CWorkstationList.h"
+
+CWorkstationContext::CWorkstationContext(const std::string& hostId, bool connectNow)
+    : hostId_(KyWideString(hostId)), injector_(std::make_shared<InputFilter::CNullInjector>())
+{
+    if (connectNow && Connect())
+        BindFilterInjector();
+}
 
 CWorkstationContext::CWorkstationContext(std::string instanceName, tString hostName)
-    : instanceName_(std::move(instanceName)), hostName_(std::move(hostName)), module_(kServiceType, instanceName_)
+    : instanceName_(std::move(instanceName)),
+      workstationName_(std::move(hostName)),
+      injector_(std::make_shared<InputFilter::CNullInjector>())
 {}
 
 CWorkstationContext::~CWorkstationContext()
 {
-    workstation_.Interface::Unbind();
-    if (added_) {
-        if (KyDOF::BonjORB* broker = KyDOF::BonjORB::Current())
-            broker->RemoveClientModule(module_);
-    }
+    if (bound_)
+        UnbindSurface();
+    Disconnect();
 }
 
 bool CWorkstationContext::Connect()
 {
     KyDOF::BonjORB* broker = KyDOF::BonjORB::Current();
-    if (broker == nullptr)
+    // A context made for a workstation identifier looks its service up each
+    // time: the workstation may have come back under another instance.
+    if (!hostId_.empty())
+        findWorkstationInstanceID(KyNarrowString(hostId_), instanceName_);
+    if (broker == nullptr || instanceName_.empty()) {
+        connected_ = false;
         return false;
-    if (!added_)
-        added_ = broker->AddClientModule(module_);
-    if (!added_ || !module_.WaitForState(KyDOF::ClientModule::kOnline, kOnlineWaitMilliseconds))
-        return false;
-    if (!bound_) {
-        bound_ = module_.BindInterface(workstation_, 0);
-        if (!bound_)
-            return false;
-        DOF_QV_Types::tWorkstationInfo info;
-        workstation_.GetWorkstationInfo(info);
-        if (!info.hostName.empty())
-            hostName_ = info.hostName;
     }
+    if (module_ != nullptr)
+        broker->RemoveClientModule(*module_);
+    proxy_.reset();
+    module_ = std::make_unique<KyDOF::ClientModule>(kServiceType, instanceName_);
+    if (!broker->AddClientModule(*module_) ||
+        !module_->WaitForState(KyDOF::ClientModule::kOnline, kStateWaitMilliseconds)) {
+        QLS::Log(QLS::kTags<QLS::kError>, "WS Context: Unable to connect to WS");
+        connected_ = false;
+        return false;
+    }
+    proxy_ = std::make_unique<IDOF_WSWorkstation>();
+    if (!module_->BindInterface(*proxy_, 0)) {
+        connected_ = false;
+        return false;
+    }
+    // The proxy answers a call it could not make with the record unchanged:
+    // a description without the name it always carries was not read.
+    DOF_QV_Types::tWorkstationInfo info;
+    info.revision = UINT32_MAX;
+    proxy_->GetWorkstationInfo(info);
+    if (info.revision == UINT32_MAX) {
+        QLS::Log(QLS::kTags<QLS::kError>, "WS Context: Unable to retreive WS info");
+        broker->RemoveClientModule(*module_);
+        proxy_.reset();
+        module_.reset();
+        bound_ = false;
+        connected_ = false;
+        return false;
+    }
+    if (!info.hostName.empty())
+        workstationName_ = info.hostName;
+    remoteKind_ = info.revision <= static_cast<uint32_t>(kHighestRemoteKind) ? static_cast<int32_t>(info.revision) : 0;
+    connected_ = true;
     return true;
 }
 
-bool CWorkstationContext::IsConnectedAndBound()
+void CWorkstationContext::Disconnect()
 {
-    bool bound = false;
-    if (Connect())
-        workstation_.IsBound(bound);
-    return bound;
+    // A filter injector still held elsewhere must not use the module after
+    // it goes; from here on it sends nothing.
+    if (auto* filter = dynamic_cast<CQVFilterInjector*>(injector_.get())) {
+        filter->UnbindProxies();
+        injector_ = std::make_shared<InputFilter::CNullInjector>();
+    }
+    if (module_ != nullptr) {
+        if (KyDOF::BonjORB* broker = KyDOF::BonjORB::Current())
+            broker->RemoveClientModule(*module_);
+        module_->WaitForState(KyDOF::ClientModule::kShutdown, kStateWaitMilliseconds);
+    }
+    proxy_.reset();
+    module_.reset();
+    bound_ = false;
+    connected_ = false;
+}
+
+void CWorkstationContext::BindFilterInjector()
+{
+    uint32_t mouseIndex = UINT32_MAX;
+    uint32_t keyIndex = UINT32_MAX;
+    proxy_->GetMouseInjectorIndex(mouseIndex);
+    proxy_->GetKeyInjectorIndex(keyIndex);
+    auto filter = std::make_shared<CQVFilterInjector>();
+    filter->BindProxies(*module_, keyIndex, mouseIndex);
+    injector_ = std::move(filter);
+}
+
+bool CWorkstationContext::EnsureConnected()
+{
+    if (connected_ && module_ != nullptr && module_->GetState() == KyDOF::ClientModule::kOnline)
+        return true;
+    return Connect();
 }
 
 bool CWorkstationContext::Bind(const std::string& serviceInstanceName)
 {
+    if (!EnsureConnected())
+        return false;
     bool bound = false;
-    if (Connect())
-        workstation_.Bind(serviceInstanceName, bound);
-    return bound;
+    proxy_->Bind(serviceInstanceName, bound);
+    bound_ = bound;
+    return bound_;
 }
 
-void CWorkstationContext::Unbind()
+bool CWorkstationContext::UnbindSurface()
 {
-    if (Connect())
-        workstation_.Unbind();
+    if (!bound_ || proxy_ == nullptr)
+        return false;
+    proxy_->Unbind();
+    bound_ = false;
+    return true;
+}
+
+int32_t CWorkstationContext::IsConnected()
+{
+    if (module_ == nullptr || proxy_ == nullptr || module_->GetState() != KyDOF::ClientModule::kOnline)
+        return 0;
+    bool alive = false;
+    proxy_->IsBound(alive);
+    return alive ? 1 : 0;
+}
+
+bool CWorkstationContext::IsConnectedAndBound()
+{
+    return EnsureConnected() && IsConnected() != 0;
+}
+
+std::string CWorkstationContext::GetWorkstationNameA() const
+{
+    return KyNarrowString(workstationName_);
 }

@@ -1,9 +1,11 @@
 #include "surfaceapp/app/CWorkstationList.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "framework/BonjORB.h"
 #include "platform/KyText.h"
+#include "platform/QLSLog.h"
 #include "surfaceapp/app/CWorkstationContext.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 
@@ -90,4 +92,123 @@ void CWorkstationList::Remove(const std::string& key)
 {
     KyScopedLock global(KyGlobalAppLock());
     std::erase_if(contexts_, [&](const auto& context) { return context->InstanceId() == key; });
+}
+
+namespace {
+
+constexpr const char* kWorkstationPrefix = "RAZEV_Workstation";
+constexpr const char* kBackendVersionKey = "Razev_BE_Ver";
+
+bool IsWorkstationService(const KyDOFServiceRecord& record)
+{
+    return record.discovered && record.instanceName.rfind(kWorkstationPrefix, 0) == 0;
+}
+
+// The host name without its last ".local." and whatever follows it.
+std::string ShortHostName(std::string host)
+{
+    const size_t local = host.rfind(".local.");
+    if (local != std::string::npos)
+        host.resize(local);
+    return host;
+}
+
+// Marks the listed workstations DNS-SD still knows and appends the new ones.
+// Runs under the list's lock and the broker's service-list lock.
+class addWorkstationsFunctor : public KyDNSServices::IterateFunctor {
+public:
+    explicit addWorkstationsFunctor(std::vector<std::shared_ptr<RazevWSInfo>>& items) : items_(items) {}
+    bool operator()(KyDOFServiceRecord& record) override
+    {
+        if (!IsWorkstationService(record))
+            return false;
+        auto info = std::make_shared<RazevWSInfo>();
+        const auto hostId = record.txt.find(kHostIdKey);
+        if (hostId != record.txt.end())
+            info->hostId = hostId->second;
+        else
+            QLS::Log(QLS::kTags<QLS::kError>, "KyDNSService error getting MAC address \n");
+        const auto version = record.txt.find(kBackendVersionKey);
+        if (version != record.txt.end())
+            info->backendVersion = version->second;
+        else
+            QLS::Log(QLS::kTags<QLS::kError>, "KyDNSService error getting RazevBackendAPIVersion \n");
+        info->hostName = ShortHostName(record.hostTarget);
+        info->present = true;
+        for (const auto& item : items_) {
+            if (item->hostId == info->hostId) {
+                item->present = true;
+                return false;
+            }
+        }
+        items_.push_back(std::move(info));
+        return false;
+    }
+
+private:
+    std::vector<std::shared_ptr<RazevWSInfo>>& items_;
+};
+
+class RazevWorkstationItemFunctor : public KyDNSServices::IterateFunctor {
+public:
+    explicit RazevWorkstationItemFunctor(const std::string& hostId) : hostId_(hostId) {}
+    bool operator()(KyDOFServiceRecord& record) override
+    {
+        if (!IsWorkstationService(record))
+            return false;
+        const auto hostId = record.txt.find(kHostIdKey);
+        if (hostId == record.txt.end()) {
+            QLS::Log(QLS::kTags<QLS::kError>, "KyDNSService error getting MAC address \n");
+            return false;
+        }
+        if (hostId->second != hostId_)
+            return false;
+        instanceName = record.instanceName;
+        found = true;
+        return true;
+    }
+
+    std::string instanceName;
+    bool found = false;
+
+private:
+    const std::string& hostId_;
+};
+
+}  // namespace
+
+bool RazevWSInfo::IsLocalHost() const
+{
+    const tString current = CWorkstationContext::CurrentWorkstation();
+    const std::string bound = KyNarrowString(CWorkstationContext::FindContextW(current).GetHostId());
+    return !bound.empty() && hostId == bound;
+}
+
+bool WSList::UpdateListWithAllAvailable()
+{
+    KyScopedLock held(lock_);
+    for (const auto& item : items_)
+        item->present = false;
+    try {
+        addWorkstationsFunctor add(items_);
+        if (KyDOF::BonjORB* broker = KyDOF::BonjORB::Current())
+            broker->IterateServices(add);
+    } catch (const std::exception&) {
+        // The sweep below runs on what was marked.
+    }
+    const size_t before = items_.size();
+    std::erase_if(items_, [](const std::shared_ptr<RazevWSInfo>& item) { return !item->present; });
+    const bool removed = items_.size() != before;
+    std::stable_sort(items_.begin(), items_.end(),
+                     [](const auto& a, const auto& b) { return a->hostName < b->hostName; });
+    return removed;
+}
+
+bool findWorkstationInstanceID(const std::string& hostId, std::string& instanceName)
+{
+    RazevWorkstationItemFunctor find(hostId);
+    if (KyDOF::BonjORB* broker = KyDOF::BonjORB::Current())
+        broker->IterateServices(find);
+    instanceName = find.found ? find.instanceName : std::string();
+    return find.found;
 }

@@ -2,12 +2,17 @@
 // simulated workstation: a workstation is listed only once DNS-SD has found
 // it, once; its link binds it to this process's service, asks whether it is
 // bound and unbinds it; the search for a host id finds the workstation that
-// advertises it. Runs inside the test namespace.
+// advertises it. The workstation contexts by host id connect to it, and
+// their injectors reach its key and mouse injectors; the list of available
+// workstations shows it until it goes. Runs inside the test namespace.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +22,7 @@
 #include "platform/KyNetworkAdapter.h"
 #include "platform/KyText.h"
 #include "surfaceapp/app/CQVNetworkService.h"
+#include "surfaceapp/app/CWorkstationContext.h"
 #include "surfaceapp/app/CWorkstationList.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkQueue.h"
@@ -35,7 +41,7 @@ protected:
         service_ = std::make_unique<CQVNetworkService>();
         const std::string name = "wslist" + std::to_string(getpid());
         sim_ = std::make_unique<ProbeProcess>(std::vector<std::string>{"--host-id", kSimHostId, "--name", name},
-                                              std::vector<std::string>{}, RAZEV_WORKSTATION_SIM_PATH, true);
+                                              std::vector<std::string>{}, WENDREL_PATH, true);
         ASSERT_FALSE(SimLine("\"kind\":\"ready\"").empty());
         simInstance_ = "RAZEV_Workstation " + name;
         // Found once DNS-SD has reported and resolved it.
@@ -46,6 +52,7 @@ protected:
     }
     void TearDown() override
     {
+        CWorkstationContext::ClearAll();
         sim_.reset();
         service_.reset();
         KyDOF::BonjORB::Destroy();
@@ -101,6 +108,149 @@ TEST_F(WorkstationListTest, SearchForAHostIdFindsTheWorkstationThatAdvertisesIt)
     KyScopedLock global(KyGlobalAppLock());
     EXPECT_EQ(service_->Service().BoundKey(), "");
     EXPECT_NE(service_->Service().RemoveWorkstation(simInstance_), DOF_QV2::kNoContext) << "it was listed";
+}
+
+TEST_F(WorkstationListTest, TheInjectorOfAConnectedWorkstationReachesItsInjectors)
+{
+    ASSERT_TRUE(CWorkstationContext::ConnectWorkstation(kSimHostId));
+    EXPECT_FALSE(SimLine("\"method\":\"GetKeyInjectorIndex\"").empty());
+    CWorkstationContext& context = CWorkstationContext::FindContext(kSimHostId);
+    EXPECT_TRUE(context.IsContextConnected());
+    EXPECT_EQ(context.InstanceId(), simInstance_);
+    EXPECT_EQ(context.GetWorkstationNameA(), KyNarrowString(KyGetHostName()));
+    EXPECT_EQ(context.RemoteKind(), 2) << "the workstation's revision";
+    const std::shared_ptr<CInjector> injector = context.Injector();
+    ASSERT_FALSE(injector->IsNullInjector());
+
+    struct Case {
+        std::function<void(CInjector&)> send;
+        std::string expected;  // the start of the workstation's line after "call"
+    };
+    const std::vector<Case> cases = {
+        {[](CInjector& i) { i.InjectKeyEvent(true, 0x41, 1, 7); },
+         R"("object":"keys","method":"InjectKeyUp","number":2,"key":{"vk":65,"flags":1,"extra":7})"},
+        {[](CInjector& i) { i.InjectKeyEvent(false, 0x0D, 0, 0); },
+         R"("object":"keys","method":"InjectKeyDown","number":3,"key":{"vk":13,"flags":0,"extra":0})"},
+        {[](CInjector& i) { i.SyncToggleKeysState(1, 0, 2); },
+         R"("object":"keys","method":"SyncToggleKeysState","number":0,"caps":true,"num":false,"scroll":true)"},
+        {[](CInjector& i) {
+             i.InjectKeySequence({CKeyRecord{0, 5, 0, 0x11}, CKeyRecord{CKeyRecord::kRelease, 0, 9, 0x11}});
+         },
+         R"("object":"keys","method":"InjectKeySequence","number":1,)"
+         R"("keys":[{"vk":17,"flags":0,"extra":5},{"vk":17,"flags":2,"extra":0}])"},
+        {[](CInjector& i) { i.SendKeyMethod4(); }, R"("object":"keys","method":"ResetKeys","number":4)"},
+        {[](CInjector& i) { i.InjectMouseEvent(uint32_t(-3), 4, 0x800, uint32_t(-120)); },
+         R"("object":"mouse","method":"InjectMouseEvent","number":0,"x":-3,"y":4,"flags":2048,"data":-120)"},
+        {[](CInjector& i) { i.SetMouseDoubleClickSpeed(500); },
+         R"("object":"mouse","method":"SetMouseDoubleClickSpeed","number":1,"speed":500)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        c.send(*injector);
+        const std::string line = SimLine("\"kind\":\"call\"");
+        EXPECT_NE(line.find(c.expected), std::string::npos) << line;
+    }
+
+    // The current workstation's injector is the one the key commands use.
+    CWorkstationContext::SetCurrentWorkstation(kSimHostId);
+    EXPECT_EQ(context.KeyContext().GetInjector(), injector);
+    EXPECT_EQ(GetCurrentWorkstationInjector(), injector);
+    std::string next = "stale";
+    CWorkstationContext::NextWorkstationName(CWorkstationContext::CurrentWorkstation(), next, kSimHostId);
+    EXPECT_EQ(next, "") << "the only workstation";
+    EXPECT_TRUE(CWorkstationContext::ConnectWorkstation(kSimHostId)) << "connected already";
+}
+
+TEST_F(WorkstationListTest, AnInjectorHeldPastItsWorkstationsDisconnectSendsNothing)
+{
+    ASSERT_TRUE(CWorkstationContext::ConnectWorkstation(kSimHostId));
+    CWorkstationContext& context = CWorkstationContext::FindContext(kSimHostId);
+    const std::shared_ptr<CInjector> held = context.Injector();
+    ASSERT_FALSE(held->IsNullInjector());
+    context.Disconnect();
+    EXPECT_TRUE(context.Injector()->IsNullInjector());
+    EXPECT_FALSE(context.IsContextConnected());
+    // Its module is gone: the held injector must not reach for it.
+    held->InjectKeyEvent(true, 0x41, 0, 0);
+    held->InjectMouseEvent(1, 1, 0, 0);
+    // Connected again, the registered context reads the workstation anew.
+    ASSERT_TRUE(CWorkstationContext::ConnectWorkstation(kSimHostId));
+    EXPECT_TRUE(context.IsContextConnected());
+}
+
+TEST_F(WorkstationListTest, AConnectedContextBindsTheSurfaceAndUnbindsIt)
+{
+    ASSERT_TRUE(CWorkstationContext::ConnectWorkstation(kSimHostId));
+    CWorkstationContext& context = CWorkstationContext::FindContext(kSimHostId);
+    EXPECT_EQ(context.IsConnected(), 0) << "no surface bound yet";
+    EXPECT_FALSE(context.UnbindSurface()) << "nothing to unbind";
+    KyScopedLock global(KyGlobalAppLock());
+    ASSERT_TRUE(context.Bind(service_->Service().GetInstanceName()));
+    EXPECT_NE(SimLine("\"method\":\"Bind\"").find("\"bound\":true"), std::string::npos);
+    EXPECT_TRUE(context.IsBound());
+    EXPECT_EQ(context.IsConnected(), 1);
+    EXPECT_TRUE(context.UnbindSurface());
+    EXPECT_FALSE(SimLine("\"method\":\"Unbind\"").empty());
+    EXPECT_FALSE(context.IsBound());
+}
+
+TEST_F(WorkstationListTest, AProbeReachesTheWorkstationWithoutRegisteringIt)
+{
+    EXPECT_TRUE(CWorkstationContext::ProbeWorkstation(kSimHostId));
+    EXPECT_TRUE(CWorkstationContext::FindContext(kSimHostId).GetHostId().empty());
+    std::string instance;
+    EXPECT_TRUE(findWorkstationInstanceID(kSimHostId, instance));
+    EXPECT_EQ(instance, simInstance_);
+}
+
+TEST_F(WorkstationListTest, TheAvailableListShowsTheWorkstationUntilItGoes)
+{
+    // Other tests' workstations may come and go meanwhile: only this one's
+    // record is looked at.
+    WSList list;
+    const auto ours = [&list]() -> std::shared_ptr<RazevWSInfo> {
+        std::vector<std::shared_ptr<RazevWSInfo>> items;
+        list.CopyUnderLock(items);
+        size_t found = 0;
+        std::shared_ptr<RazevWSInfo> record;
+        for (const auto& item : items) {
+            if (item->hostId == kSimHostId) {
+                ++found;
+                record = item;
+            }
+        }
+        EXPECT_LE(found, 1u) << "one record per host id";
+        return record;
+    };
+    EXPECT_FALSE(list.UpdateListWithAllAvailable()) << "an update that only adds";
+    const std::shared_ptr<RazevWSInfo> sim = ours();
+    ASSERT_NE(sim, nullptr);
+    EXPECT_EQ(sim->backendVersion, "2.6");
+    EXPECT_EQ(sim->hostName.find(".local."), std::string::npos) << sim->hostName;
+    EXPECT_FALSE(sim->hostName.empty());
+    EXPECT_TRUE(sim->present);
+    EXPECT_TRUE(sim->reachable);
+    EXPECT_FALSE(sim->IsLocalHost()) << "not the current workstation";
+    list.UpdateListWithAllAvailable();
+    EXPECT_EQ(ours(), sim) << "a record that stays is kept";
+    ASSERT_TRUE(CWorkstationContext::ConnectWorkstation(kSimHostId));
+    CWorkstationContext::SetCurrentWorkstation(kSimHostId);
+    EXPECT_TRUE(sim->IsLocalHost()) << "the current workstation";
+    CWorkstationContext::SetCurrentWorkstation("");
+    EXPECT_FALSE(sim->IsLocalHost());
+
+    sim_.reset();
+    bool gone = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMilliseconds);
+    while (!gone && std::chrono::steady_clock::now() < deadline) {
+        const bool removed = list.UpdateListWithAllAvailable();
+        gone = ours() == nullptr;
+        if (gone)
+            EXPECT_TRUE(removed) << "the update that removed it says so";
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(gone);
 }
 
 }  // namespace

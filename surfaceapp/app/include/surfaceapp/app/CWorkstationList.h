@@ -2,6 +2,9 @@
 // services with their "Host_ID") and the user's workstations, the contexts
 // the network service binds. The contexts are changed and used under the
 // global application lock.
+// WSList: a list of workstation records, RazevWSInfo, one per "Host_ID": the
+// available workstations, refreshed from DNS-SD, and "My Workstations", the
+// ones the surface is attached to.
 #pragma once
 
 #include <memory>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "platform/TString.h"
+#include "surfaceapp/hardware/KyObjList.h"
 #include "surfaceapp/service/include/QVWorkstations.h"
 
 class CWorkstationContext;
@@ -38,3 +42,36 @@ public:
 private:
     std::vector<std::unique_ptr<CWorkstationContext>> contexts_;
 };
+
+// One workstation as a list shows it.
+struct RazevWSInfo {
+    std::string hostName;        // of its DNS-SD record, without ".local." and after
+    std::string hostId;          // its "Host_ID": the key of the lists
+    std::string backendVersion;  // its "Razev_BE_Ver"
+    bool present = false;        // seen by the current update
+    bool reachable = true;       // as the last connection probe found it
+
+    std::string GetName() const { return hostName; }
+    std::string GetDisplayName() const { return GetName(); }
+    // Whether this is the workstation the surface is bound to now.
+    bool IsLocalHost() const;
+};
+
+inline std::string ListKey(const RazevWSInfo& workstation)
+{
+    return workstation.hostId;
+}
+
+class WSList : public KyObjList<RazevWSInfo> {
+public:
+    WSList() : KyObjList<RazevWSInfo>(std::make_shared<RazevWSInfo>()) {}
+
+    // Rebuilds the list from the workstations DNS-SD knows now: a new one is
+    // appended, one that stays keeps its record, one no longer found goes;
+    // then sorted by host name. True when a workstation went.
+    bool UpdateListWithAllAvailable();
+};
+
+// The DNS-SD instance name of the workstation service that advertises hostId:
+// true with the name, or false with an empty one.
+bool findWorkstationInstanceID(const std::string& hostId, std::string& instanceName);

@@ -1,0 +1,108 @@
+#include "surfaceapp/app/CQVFilterInjector.h"
+
+#include <exception>
+
+#include "framework/ClientModule.h"
+#include "platform/QLSLog.h"
+
+// Each operation makes one remote call under the lock; a failure is logged
+// with the operation's text and goes no further, since the key commands and
+// the input filter that send these have nothing to do about a lost event.
+
+namespace {
+
+void LogFailure(const char* text)
+{
+    QLS::Log(QLS::kTags<QLS::kError>, "%s", text);
+}
+
+}  // namespace
+
+CQVFilterInjector::~CQVFilterInjector()
+{
+    UnbindProxies();
+}
+
+void CQVFilterInjector::BindProxies(KyDOF::ClientModule& module, uint32_t keyIndex, uint32_t mouseIndex)
+{
+    KyScopedLock held(lock_);
+    module.BindInterface(keys_, static_cast<int32_t>(keyIndex));
+    module.BindInterface(mouse_, static_cast<int32_t>(mouseIndex));
+}
+
+void CQVFilterInjector::UnbindProxies()
+{
+    KyScopedLock held(lock_);
+    keys_.Unbind();
+    mouse_.Unbind();
+}
+
+void CQVFilterInjector::SyncToggleKeysState(uint8_t capsLock, uint8_t numLock, uint8_t scrollLock)
+{
+    KyScopedLock held(lock_);
+    try {
+        keys_.SyncToggleKeysState(capsLock != 0, numLock != 0, scrollLock != 0);
+    } catch (const std::exception&) {
+        LogFailure("Key Injector: SyncToggleKeysState error");
+    }
+}
+
+void CQVFilterInjector::InjectMouseEvent(uint32_t dx, uint32_t dy, uint32_t flags, uint32_t wheel)
+{
+    KyScopedLock held(lock_);
+    try {
+        // The workstation reads the same 32 bits as signed movements and
+        // amounts.
+        mouse_.InjectMouseEvent(static_cast<int32_t>(dx), static_cast<int32_t>(dy), static_cast<int32_t>(flags),
+                                static_cast<int32_t>(wheel));
+    } catch (const std::exception&) {
+        LogFailure("Mouse Injector: InjectMouseEvent error");
+    }
+}
+
+void CQVFilterInjector::SetMouseDoubleClickSpeed(uint32_t speed)
+{
+    KyScopedLock held(lock_);
+    try {
+        mouse_.SetMouseDoubleClickSpeed(speed);
+    } catch (const std::exception&) {
+        LogFailure("Mouse Injector: SetMouseDoubleClickSpeed error");
+    }
+}
+
+void CQVFilterInjector::InjectKeyEvent(bool up, uint32_t virtualKey, uint32_t flags, uint32_t extra)
+{
+    const DOF_QV_Types::tKeyEvent key{virtualKey, flags, extra};
+    KyScopedLock held(lock_);
+    try {
+        if (up)
+            keys_.InjectKeyUp(key);
+        else
+            keys_.InjectKeyDown(key);
+    } catch (const std::exception&) {
+        LogFailure("Key Injector: InjectKeyEvent error");
+    }
+}
+
+void CQVFilterInjector::SendKeyMethod4()
+{
+    KyScopedLock held(lock_);
+    try {
+        keys_.ResetKeys();
+    } catch (const std::exception&) {
+        LogFailure("Key Injector: ResetKeys error");
+    }
+}
+
+void CQVFilterInjector::InjectKeySequence(const std::vector<CKeyRecord>& keys)
+{
+    std::vector<DOF_QV_Types::tKeyEvent> events(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        events[i] = DOF_QV_Types::tKeyEvent{keys[i].virtualKey, keys[i].flags, keys[i].extra};
+    KyScopedLock held(lock_);
+    try {
+        keys_.InjectKeySequence(events);
+    } catch (const std::exception&) {
+        LogFailure("Key Injector: InjectKeySequence error");
+    }
+}
