@@ -156,7 +156,7 @@ bool TransportUnitPersonality::OnSoftKey(int32_t u, int32_t k, bool pressed)
     const std::shared_ptr<SurfaceInfoTU> unit = UnitAt(u);
     if (unit == nullptr)
         return true;
-    return OnSectionKey(unit, unit->GetSoftKey(k), kSoftKeyKind, k, pressed);
+    return OnSectionKey(unit->GetSoftKey(k), kSoftKeyKind, k, pressed);
 }
 
 bool TransportUnitPersonality::OnWheelKey(int32_t u, int32_t k, bool pressed)
@@ -168,13 +168,11 @@ bool TransportUnitPersonality::OnWheelKey(int32_t u, int32_t k, bool pressed)
         keyLayer_ = GetCurrentModifierLayer();
         return true;
     }
-    return OnSectionKey(unit, unit->GetWheelKey(k), kWheelKeyKind, k, pressed);
+    return OnSectionKey(unit->GetWheelKey(k), kWheelKeyKind, k, pressed);
 }
 
-bool TransportUnitPersonality::OnSectionKey(const std::shared_ptr<SurfaceInfoTU>& unit,
-                                            CQVSurfaceControlSmartSwitch* key, int32_t kind, int32_t k, bool pressed)
+bool TransportUnitPersonality::OnSectionKey(CQVSurfaceControlSmartSwitch* key, int32_t kind, int32_t k, bool pressed)
 {
-    (void)unit;
     keyKind_ = kind;
     keyIndex_ = k;
     keyLayer_ = GetCurrentModifierLayer();

@@ -132,13 +132,17 @@ bool TransportUnitPersonality::OnShuttle(int32_t u, int32_t value)
     return false;
 }
 
+CQVSurfaceControlSmartSwitch* TransportUnitPersonality::WheelChild(int i) const
+{
+    const std::shared_ptr<SurfaceInfoTU> unit = UnitAt(0);
+    const std::shared_ptr<CQV2SurfaceSectionTransportUnitWheel> section =
+        unit != nullptr ? unit->GetWheelSection() : nullptr;
+    return section != nullptr ? section->GetKey(i) : nullptr;
+}
+
 void TransportUnitPersonality::PressWheelChild(int i)
 {
-    const std::shared_ptr<CQV2SurfaceSectionTransportUnitWheel> section = [this] {
-        const std::shared_ptr<SurfaceInfoTU> unit = UnitAt(0);
-        return unit != nullptr ? unit->GetWheelSection() : nullptr;
-    }();
-    CQVSurfaceControlSmartSwitch* key = section != nullptr ? section->GetKey(i) : nullptr;
+    CQVSurfaceControlSmartSwitch* key = WheelChild(i);
     if (key == nullptr)
         return;
     key->OnPress();
@@ -149,11 +153,7 @@ void TransportUnitPersonality::PressWheelChild(int i)
 
 void TransportUnitPersonality::ReleaseWheelChild(int i)
 {
-    const std::shared_ptr<CQV2SurfaceSectionTransportUnitWheel> section = [this] {
-        const std::shared_ptr<SurfaceInfoTU> unit = UnitAt(0);
-        return unit != nullptr ? unit->GetWheelSection() : nullptr;
-    }();
-    CQVSurfaceControlSmartSwitch* key = section != nullptr ? section->GetKey(i) : nullptr;
+    CQVSurfaceControlSmartSwitch* key = WheelChild(i);
     if (key == nullptr)
         return;
     key->OnRelease();

@@ -152,13 +152,14 @@ protected:
     // The key's first label of the current layer, or the empty label.
     const CQV_LCDLabel* LabelOf(const CQVSurfaceControlSmartSwitch* key) const;
     // Soft keys and wheel keys share this.
-    bool OnSectionKey(const std::shared_ptr<SurfaceInfoTU>& unit, CQVSurfaceControlSmartSwitch* key, int32_t kind,
-                      int32_t k, bool pressed);
+    bool OnSectionKey(CQVSurfaceControlSmartSwitch* key, int32_t kind, int32_t k, bool pressed);
     void ShowKey(int32_t kind, int32_t index, int32_t layer);
     void SetDisplayMode(int32_t mode);
     void OnShowKey(bool pressed);
     // The key's command set of the current layer runs something.
     static bool HasBoundCommands(const CQVSurfaceControl& key);
+    // "TU Wheel" key i of the first transport unit; null without.
+    CQVSurfaceControlSmartSwitch* WheelChild(int i) const;
     // Press (and auto-repeat start) or release (and stop) of "TU Wheel" child i.
     void PressWheelChild(int i);
     void ReleaseWheelChild(int i);
