@@ -8,6 +8,7 @@
 #include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CNodeBanking.h"
+#include "surfaceapp/personalities/UnitsOfType.h"
 #include "surfaceapp/units/SurfaceInfoMU.h"
 
 namespace {
@@ -55,15 +56,7 @@ MixUnitPersonality::~MixUnitPersonality()
 
 std::vector<std::shared_ptr<SurfaceInfoMU>> MixUnitPersonality::MixUnits() const
 {
-    std::vector<std::shared_ptr<SurfaceInfoMU>> units;
-    const QV2SurfaceList* list = environment_.units ? environment_.units() : nullptr;
-    if (list == nullptr)
-        return units;
-    std::vector<QV2SurfaceList::UnitPtr> all;
-    list->GetSurfacesOfType(kUnitType, all);
-    for (const QV2SurfaceList::UnitPtr& unit : all)
-        units.push_back(std::dynamic_pointer_cast<SurfaceInfoMU>(unit));
-    return units;
+    return UnitsOfType<SurfaceInfoMU>(environment_.units ? environment_.units() : nullptr, kUnitType);
 }
 
 int32_t MixUnitPersonality::GlobalStrip(int32_t u, int32_t s) const

@@ -14,6 +14,7 @@
 #include "surfaceapp/hardware/CInjector.h"
 #include "surfaceapp/model/CQV2SurfaceSectionKeys.h"
 #include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/personalities/UnitsOfType.h"
 #include "surfaceapp/personality/ShiftState.h"
 #include "surfaceapp/units/SurfaceInfoTU.h"
 
@@ -73,15 +74,7 @@ TransportUnitPersonality::~TransportUnitPersonality() = default;
 
 std::vector<std::shared_ptr<SurfaceInfoTU>> TransportUnitPersonality::TransportUnits() const
 {
-    std::vector<std::shared_ptr<SurfaceInfoTU>> units;
-    const QV2SurfaceList* list = environment_.units ? environment_.units() : nullptr;
-    if (list == nullptr)
-        return units;
-    std::vector<QV2SurfaceList::UnitPtr> all;
-    list->GetSurfacesOfType(kUnitType, all);
-    for (const QV2SurfaceList::UnitPtr& unit : all)
-        units.push_back(std::dynamic_pointer_cast<SurfaceInfoTU>(unit));
-    return units;
+    return UnitsOfType<SurfaceInfoTU>(environment_.units ? environment_.units() : nullptr, kUnitType);
 }
 
 std::shared_ptr<SurfaceInfoTU> TransportUnitPersonality::UnitAt(int32_t u) const
