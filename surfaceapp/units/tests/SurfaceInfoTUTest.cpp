@@ -1,12 +1,14 @@
 // The transport unit's controls in the one control model: the pad-key map,
 // names, sections and LED addresses; the routing of the unit's events; a
 // second transport unit that builds nothing; a unit that moves from index
-// 0 to 1; the information reply.
+// 0 to 1; the information reply; the lit wheel keys' two colours at the
+// simulated unit.
 #include "surfaceapp/units/SurfaceInfoTU.h"
 #include "surfaceapp/units/tests/UnitLinkFixture.h"
 
 #include "surfaceapp/controls/CQVSurfaceControlMotion.h"
 #include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
+#include "surfaceapp/hardware/CQV2HWAdapter.h"
 #include "surfaceapp/model/CQV2Surface.h"
 
 #include <gtest/gtest.h>
@@ -322,6 +324,73 @@ TEST_F(TransportUnitModelTest, InfoReplyStoresItsValues)
     EXPECT_EQ(info.a, 0x72u);
     EXPECT_EQ(info.displayType, 3u);
     EXPECT_EQ(info.w[0], 1) << "bytes 64 and 65 are not the transport unit's";
+}
+
+// The transport unit linked to a simulated unit, with the units' hardware
+// adapter and the model root.
+class TransportUnitAtTheSimulatorTest : public UnitModelTest::SurfaceInfoLinkTest {
+protected:
+    TransportUnitAtTheSimulatorTest()
+    {
+        CQV2Surface::SetCurrent(&root_);
+        unit_ = SurfaceUnits::Create("VO Rizizavuv Evi (Desk A)", "MAC:00-1A-2B-3C-4D-5E",
+                                     KySocketAddress(0x7F000001u, sim_.Port()));
+        transport_ = std::static_pointer_cast<SurfaceInfoTU>(unit_);
+    }
+    ~TransportUnitAtTheSimulatorTest() override
+    {
+        {
+            KyScopedLock held(KyGlobalAppLock());
+            transport_->RemoveControls();
+        }
+        CQV2Surface::SetCurrent(nullptr);
+    }
+    // The sim's line of a CONTROL message it received for that address.
+    bool Received(int section, int control, int primitive, int64_t value)
+    {
+        const std::string wanted =
+            "\"section\":" + std::to_string(section) + ",\"control\":" + std::to_string(control) +
+            ",\"primitive\":" + std::to_string(primitive) + ",\"value\":" + std::to_string(value) + "}";
+        for (const std::string& line : SurfaceInfoLinkTest::Received())
+            if (line.find(wanted) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    CQV2HWAdapter adapter_;
+    UnitModelTest::InstalledAdapter installed_{adapter_};
+    CQV2Surface root_;
+    std::shared_ptr<SurfaceInfoTU> transport_;
+};
+
+// Wheel keys 0 to 3 light in their second colour for a greenish label
+// (capability bits 5), keys 4 to 6 for a reddish one (bits 3).
+TEST_F(TransportUnitAtTheSimulatorTest, LitWheelKeysTakeTheirSecondColourFromTheLabel)
+{
+    ASSERT_EQ(unit_->AllocConnection(unit_, 0), kSurfaceConnected);
+    ASSERT_TRUE(UnitWireTest::Eventually([&] { return sim_.Linked(); }));
+    CQV_LCDLabel reddish(u"Mark", 12);
+    reddish.SetColour(200, 100, 0);
+    CQV_LCDLabel greenish(u"Loop", 12);
+    greenish.SetColour(0, 200, 0);
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        transport_->BuildControls(0);
+        CQVSurfaceControlSmartSwitch* red = transport_->GetWheelKey(4);
+        red->SetLayerLabels({&reddish}, 0);
+        red->GetLed()->Output(true, false, 0);
+        CQVSurfaceControlSmartSwitch* green = transport_->GetWheelKey(0);
+        green->SetLayerLabels({&greenish}, 0);
+        green->GetLed()->Output(true, false, 0);
+        // Bits 5 take a reddish label for the first colour.
+        CQVSurfaceControlSmartSwitch* other = transport_->GetWheelKey(1);
+        other->SetLayerLabels({&reddish}, 0);
+        other->GetLed()->Output(true, false, 0);
+    }
+    EXPECT_TRUE(UnitWireTest::Eventually([&] { return Received(3, 6, 1, CQV2HWAdapter::kColourTwo); }))
+        << "00 03 06 01 20000002";
+    EXPECT_TRUE(UnitWireTest::Eventually([&] { return Received(3, 2, 1, CQV2HWAdapter::kColourTwo); }));
+    EXPECT_TRUE(UnitWireTest::Eventually([&] { return Received(3, 3, 1, CQV2HWAdapter::kColourOne); }));
 }
 
 }  // namespace
