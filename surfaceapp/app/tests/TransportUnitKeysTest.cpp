@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -25,7 +26,18 @@
 namespace {
 
 constexpr int kDeadlineMilliseconds = 10000;
-constexpr const char* kSimHostId = "02-00-5E-54-55-01";
+
+// A host id of this run alone: a workstation of an earlier run may still be
+// known to DNS-SD under its own.
+std::string SimHostId()
+{
+    char text[18];
+    const unsigned pid = static_cast<unsigned>(getpid());
+    std::snprintf(text, sizeof text, "02-5E-%02X-%02X-%02X-%02X", (pid >> 24) & 0xFFU, (pid >> 16) & 0xFFU,
+                  (pid >> 8) & 0xFFU, pid & 0xFFU);
+    return text;
+}
+const std::string kSimHostId = SimHostId();
 
 class TransportUnitKeysTest : public ::testing::Test {
 protected:
@@ -38,10 +50,18 @@ protected:
                                               std::vector<std::string>{}, WENDREL_PATH, true);
         ASSERT_FALSE(sim_->WaitForLineWith("\"kind\":\"ready\"", kDeadlineMilliseconds).empty());
         // Connected once DNS-SD has found and resolved it.
+        const std::string instance = "RAZEV_Workstation " + name;
+        const auto found = [&] {
+            for (const CFoundWorkstation& workstation : CWorkstationList::FindAll())
+                if (workstation.instanceName == instance && workstation.hostId == kSimHostId)
+                    return true;
+            return false;
+        };
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMilliseconds);
-        while (!CWorkstationContext::ConnectWorkstation(kSimHostId) && std::chrono::steady_clock::now() < deadline)
+        while (!found() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ASSERT_TRUE(CWorkstationContext::FindContext(kSimHostId).IsContextConnected());
+        ASSERT_TRUE(found()) << instance;
+        ASSERT_TRUE(CWorkstationContext::ConnectWorkstation(kSimHostId));
         CWorkstationContext::SetCurrentWorkstation(kSimHostId);
 
         CQV2Surface::SetCurrent(&root_);

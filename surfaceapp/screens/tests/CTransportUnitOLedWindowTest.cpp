@@ -11,7 +11,7 @@
 
 namespace {
 
-class NameSource : public CTransportUnitDisplaySource {
+class NameSource final : public CTransportUnitDisplaySource {
 public:
     std::u16string GetRememberedFunctionName() const override { return name; }
     std::u16string name;
