@@ -15,6 +15,7 @@ using KyDNSSDRef = KyDNSSDOperation*;
 inline constexpr int32_t kKyDNSSDErrUnknown = -65537;
 inline constexpr int32_t kKyDNSSDErrBadParam = -65540;
 inline constexpr int32_t kKyDNSSDErrNameConflict = -65548;
+inline constexpr int32_t kKyDNSSDErrUnsupported = -65544;
 inline constexpr int32_t kKyDNSSDErrServiceNotRunning = -65563;
 inline constexpr uint32_t kKyDNSSDFlagsAdd = 0x2;
 inline constexpr uint32_t kKyDNSSDFlagsLongLivedQuery = 0x100;
@@ -87,6 +88,23 @@ public:
     virtual int32_t Register(KyDNSSDRef& ref, uint32_t flags, uint32_t interfaceIndex, const std::string& name,
                              const std::string& type, const std::string& domain, uint16_t port, uint16_t txtLength,
                              const uint8_t* txt, KyDNSSDRegisterHandler handler, void* context) = 0;
+    // Registers as Register does, but on a host of its own: the host name
+    // (a ".local" name) with its IPv4 address (host byte order), whose
+    // address record the registration publishes with the service and
+    // withdraws with it. A library that cannot publish address records
+    // answers kKyDNSSDErrUnsupported for a host; an empty host is Register.
+    virtual int32_t RegisterOnHost(KyDNSSDRef& ref, uint32_t flags, uint32_t interfaceIndex, const std::string& name,
+                                   const std::string& type, const std::string& domain, const std::string& host,
+                                   uint32_t hostAddress, uint16_t port, uint16_t txtLength, const uint8_t* txt,
+                                   KyDNSSDRegisterHandler handler, void* context)
+    {
+        if (!host.empty()) {
+            ref = nullptr;
+            return kKyDNSSDErrUnsupported;
+        }
+        (void)hostAddress;
+        return Register(ref, flags, interfaceIndex, name, type, domain, port, txtLength, txt, handler, context);
+    }
     // Replaces the TXT record of a registration.
     virtual int32_t UpdateTXT(KyDNSSDRef ref, uint16_t txtLength, const uint8_t* txt) = 0;
 

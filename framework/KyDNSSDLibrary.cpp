@@ -494,9 +494,18 @@ int32_t KyDNSSDLibrary::QueryRecord(KyDNSSDRef& ref, uint32_t, uint32_t interfac
     });
 }
 
-int32_t KyDNSSDLibrary::Register(KyDNSSDRef& ref, uint32_t, uint32_t interfaceIndex, const std::string& name,
+int32_t KyDNSSDLibrary::Register(KyDNSSDRef& ref, uint32_t flags, uint32_t interfaceIndex, const std::string& name,
                                  const std::string& type, const std::string& domain, uint16_t port, uint16_t txtLength,
                                  const uint8_t* txt, KyDNSSDRegisterHandler handler, void* context)
+{
+    return RegisterOnHost(ref, flags, interfaceIndex, name, type, domain, std::string(), 0, port, txtLength, txt,
+                          handler, context);
+}
+
+int32_t KyDNSSDLibrary::RegisterOnHost(KyDNSSDRef& ref, uint32_t, uint32_t interfaceIndex, const std::string& name,
+                                       const std::string& type, const std::string& domain, const std::string& host,
+                                       uint32_t hostAddress, uint16_t port, uint16_t txtLength, const uint8_t* txt,
+                                       KyDNSSDRegisterHandler handler, void* context)
 {
     ref = nullptr;
     AvahiStringList* parsed = nullptr;
@@ -515,9 +524,20 @@ int32_t KyDNSSDLibrary::Register(KyDNSSDRef& ref, uint32_t, uint32_t interfaceIn
         started.group = avahi_entry_group_new(client, OnGroup, &started);
         if (started.group == nullptr)
             return avahi_client_errno(client);
+        if (!host.empty()) {
+            // The host's address record goes with the service.
+            AvahiAddress address{};
+            address.proto = AVAHI_PROTO_INET;
+            address.data.ipv4.address = htonl(hostAddress);
+            const int published = avahi_entry_group_add_address(started.group, started.interface, AVAHI_PROTO_INET,
+                                                                AVAHI_PUBLISH_NO_REVERSE, host.c_str(), &address);
+            if (published != AVAHI_OK)
+                return published;
+        }
         const int added = avahi_entry_group_add_service_strlst(
             started.group, started.interface, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0), name.c_str(),
-            started.type.c_str(), started.domain.c_str(), nullptr, ntohs(port), items.get());
+            started.type.c_str(), started.domain.c_str(), host.empty() ? nullptr : host.c_str(), ntohs(port),
+            items.get());
         return added != AVAHI_OK ? added : avahi_entry_group_commit(started.group);
     });
 }

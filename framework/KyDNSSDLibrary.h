@@ -28,6 +28,10 @@ public:
     int32_t Register(KyDNSSDRef& ref, uint32_t flags, uint32_t interfaceIndex, const std::string& name,
                      const std::string& type, const std::string& domain, uint16_t port, uint16_t txtLength,
                      const uint8_t* txt, KyDNSSDRegisterHandler handler, void* context) override;
+    int32_t RegisterOnHost(KyDNSSDRef& ref, uint32_t flags, uint32_t interfaceIndex, const std::string& name,
+                           const std::string& type, const std::string& domain, const std::string& host,
+                           uint32_t hostAddress, uint16_t port, uint16_t txtLength, const uint8_t* txt,
+                           KyDNSSDRegisterHandler handler, void* context) override;
     int32_t UpdateTXT(KyDNSSDRef ref, uint16_t txtLength, const uint8_t* txt) override;
     int SocketOf(KyDNSSDRef ref) override;
     int32_t ProcessResult(KyDNSSDRef ref) override;

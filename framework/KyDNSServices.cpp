@@ -199,9 +199,10 @@ int32_t KyDNSServices::StartRegistration(KyDOFServiceRecord& copy, KyDOFServiceR
         std::string name = copy.requestedName;
         if (copy.renameCount > 0)
             name += " (" + std::to_string(copy.renameCount + 1) + ")";
-        const int32_t result = m_library->Register(copy.registerRef, 0, copy.interfaceIndex, name, copy.serviceType,
-                                                   kLocalDomain, copy.port, static_cast<uint16_t>(txt.size()),
-                                                   txt.data(), &KyDNSServices::OnRegisterReply, target);
+        const int32_t result = m_library->RegisterOnHost(
+            copy.registerRef, 0, copy.interfaceIndex, name, copy.serviceType, kLocalDomain, copy.hostTarget,
+            copy.address.GetAddress(), copy.port, static_cast<uint16_t>(txt.size()), txt.data(),
+            &KyDNSServices::OnRegisterReply, target);
         // This library does not rename on a conflict: the next name is ours
         // to pick.
         if (result != kKyDNSSDErrNameConflict || copy.renameCount >= kMaxRenames)
@@ -213,7 +214,17 @@ int32_t KyDNSServices::StartRegistration(KyDOFServiceRecord& copy, KyDOFServiceR
 KyDOFServiceRecord* KyDNSServices::Register(const std::string& type, const std::u16string& wideName, uint16_t port,
                                             const KyTXTMap& txt, uint32_t interfaceIndex, const ListedHook& listed)
 {
+    return RegisterOnHost(type, wideName, port, txt, interfaceIndex, std::string(), KySocketAddress(), listed);
+}
+
+KyDOFServiceRecord* KyDNSServices::RegisterOnHost(const std::string& type, const std::u16string& wideName,
+                                                  uint16_t port, const KyTXTMap& txt, uint32_t interfaceIndex,
+                                                  const std::string& host, const KySocketAddress& hostAddress,
+                                                  const ListedHook& listed)
+{
     auto record = std::make_unique<KyDOFServiceRecord>();
+    record->hostTarget = host;
+    record->address = host.empty() ? KySocketAddress() : hostAddress;
     record->owner = this;
     record->isRegistration = true;
     record->port = htons(port);

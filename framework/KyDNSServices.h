@@ -84,6 +84,12 @@ public:
     virtual KyDOFServiceRecord* Register(const std::string& type, const std::u16string& wideName, uint16_t port,
                                          const KyTXTMap& txt, uint32_t interfaceIndex,
                                          const ListedHook& listed = nullptr);
+    // Registers as Register does, on a host of its own: the service names
+    // host (a ".local" name), and the registration publishes host's
+    // address record with hostAddress. The DNS-SD library may refuse it.
+    KyDOFServiceRecord* RegisterOnHost(const std::string& type, const std::u16string& wideName, uint16_t port,
+                                       const KyTXTMap& txt, uint32_t interfaceIndex, const std::string& host,
+                                       const KySocketAddress& hostAddress, const ListedHook& listed = nullptr);
     // Raises event 6, then withdraws and frees the registration. A record
     // that is no live registration goes to OnError as -65540.
     virtual void Deregister(KyDOFServiceRecord* record);

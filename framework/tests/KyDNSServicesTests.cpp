@@ -253,6 +253,20 @@ TEST_F(KyDNSServicesFake, RegistrationPassesNamePortAndTXT)
     EXPECT_EQ(record->txt, txt);
 }
 
+// The fake publishes no address records, as a library without them: a
+// registration on a host of its own is refused, and leaves no record.
+TEST_F(KyDNSServicesFake, RegistrationOnAHostIsRefusedByALibraryWithoutAddressRecords)
+{
+    EXPECT_EQ(services->RegisterOnHost("_KyDOF._tcp.", u"Svc", 1, {}, 0, "unit-7.local", KySocketAddress(127, 0, 0, 7)),
+              nullptr);
+    EXPECT_EQ(services->Errors(), (std::vector<int32_t>{kKyDNSSDErrUnsupported}));
+    EXPECT_EQ(services->GetRecordCount(), 0u);
+    EXPECT_EQ(fake->Last(Kind::Register), nullptr);
+    // Without a host it is a plain registration.
+    EXPECT_NE(services->RegisterOnHost("_KyDOF._tcp.", u"Svc", 1, {}, 0, std::string(), KySocketAddress()), nullptr);
+    EXPECT_NE(fake->Last(Kind::Register), nullptr);
+}
+
 TEST_F(KyDNSServicesFake, NameTakenAlreadyIsRegisteredUnderTheNextName)
 {
     fake->SetCallResult([](Kind kind, const std::string& name) {

@@ -1,9 +1,12 @@
-// razevunitsim: a simulated hardware unit on 127.0.0.1 for the surface
-// application's tests. Options: --type N (1 to 4, default 2), --port P
-// (default 0: the system chooses), --name NAME (the stored unit name),
-// --mac HEX (twelve digits), --announce on|off (default on: registers the
-// unit's DNS-SD service, "ZI Ziv Sim (NAME)" and so on, TXT "lmac", and
-// names the computer that holds it in "hmac" and "host"). It prints {"kind":"listening","port":P}, then a
+// razevunitsim: a simulated hardware unit on a loopback address for the
+// surface application's tests. Options: --type N (1 to 4, default 2),
+// --port P (default 0: the system chooses), --address A (a 127.x.x.x address
+// of its own, default 127.0.0.1: with another, the unit is announced on a
+// host name of its own, published with that address), --host NAME (that
+// host name, default "razevunitsim-PID.local"), --name NAME (the stored
+// unit name), --mac HEX (twelve digits), --announce on|off (default on:
+// registers the unit's DNS-SD service, "ZI Ziv Sim (NAME)" and so on, TXT
+// "lmac", and names the computer that holds it in "hmac" and "host"). It prints {"kind":"listening","port":P}, then a
 // JSON line per link event and per received message, and reads commands,
 // one a line (each answers one "result" line):
 //   send TYPE NUMBER...       a message of the table with its numeric fields
@@ -20,6 +23,8 @@
 #include "surfaceapp/unitsim/SimAnnouncer.h"
 #include "surfaceapp/unitsim/SimUnit.h"
 #include "surfaceapp/unitwire/UnitMessages.h"
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -181,12 +186,16 @@ int main(int argc, char** argv)
     std::array<uint8_t, 6> mac{};
     bool haveMac = false;
     bool announce = true;
+    KySocketAddress address(UnitSim::SimUnit::kLoopback, 0);
+    std::string host;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (option == "--help") {
-            std::printf("razevunitsim [--type N] [--port P] [--name NAME] [--mac HEX] [--announce on|off]\n%s",
-                        RazevPeer::PeerCommandsUsage(Session::Commands()).c_str());
+            std::printf(
+                "razevunitsim [--type N] [--port P] [--address 127.X.X.X] [--host NAME.local] [--name NAME] "
+                "[--mac HEX] [--announce on|off]\n%s",
+                RazevPeer::PeerCommandsUsage(Session::Commands()).c_str());
             return 0;
         }
         if (value == nullptr) {
@@ -202,6 +211,13 @@ int main(int argc, char** argv)
             name = value;
         else if (option == "--mac")
             haveMac = ParseMac(value, mac);
+        else if (option == "--address") {
+            if (!address.Parse(std::string_view(value), false) || !UnitSim::SimUnit::IsLoopback(address.GetAddress())) {
+                std::fprintf(stderr, "razevunitsim: --address wants a 127.x.x.x address\n");
+                return 2;
+            }
+        } else if (option == "--host")
+            host = value;
         else if (option == "--announce")
             announce = std::string(value) != "off";
         else {
@@ -227,14 +243,21 @@ int main(int argc, char** argv)
         unit.SetClaimHandlers([&announcer](const std::string& host,
                                            const std::array<uint8_t, 6>& hostMac) { announcer->Claim(host, hostMac); },
                               [&announcer] { announcer->Free(); });
-    if (!unit.Start(uint16_t(port))) {
-        std::fprintf(stderr, "razevunitsim: cannot listen on 127.0.0.1:%ld\n", port);
+    if (!unit.Start(uint16_t(port), address.GetAddress())) {
+        std::fprintf(stderr, "razevunitsim: cannot listen on %s:%ld\n", address.ToString(false).c_str(), port);
         return 1;
     }
-    JsonLine("listening").Add("port", uint32_t(unit.Port())).Add("model", UnitSim::ModelName(type)).Print();
+    // A unit of its own address is found on a host name of its own.
+    if (host.empty() && address.GetAddress() != UnitSim::SimUnit::kLoopback)
+        host = "razevunitsim-" + std::to_string(getpid()) + ".local";
+    JsonLine("listening")
+        .Add("port", uint32_t(unit.Port()))
+        .Add("address", address.ToString(false))
+        .Add("model", UnitSim::ModelName(type))
+        .Print();
     if (announcer) {
         const std::string instance = UnitSim::SimAnnouncer::InstanceName(type, name);
-        const bool registered = announcer->Announce(instance, unit.Port(), unit.GetMac());
+        const bool registered = announcer->Announce(instance, unit.Port(), unit.GetMac(), host, address);
         JsonLine("announce").Add("name", instance).Add("status", registered ? 0 : 1).Print();
     }
     Session session(unit);

@@ -1,27 +1,39 @@
 #include "surfaceapp/personalities/UnitPersonalityCreators.h"
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "surfaceapp/personalities/ControlUnitPersonality.h"
 #include "surfaceapp/personalities/MixUnitPersonality.h"
+#include "surfaceapp/personalities/TransportUnitPersonality.h"
 #include "surfaceapp/personality/SurfacePersonalityRegistry.h"
+
+namespace {
+
+// Makes the personality of one unit type over the units of "My Surfaces".
+template <typename Personality>
+void SetCreatorOver(const QV2SurfaceList& mySurfaces)
+{
+    SurfacePersonalityRegistry::SetCreator(Personality::kUnitType, [list = &mySurfaces] {
+        typename Personality::Environment environment = Personality::DefaultEnvironment();
+        environment.units = [list] { return list; };
+        return std::make_shared<Personality>(std::move(environment));
+    });
+}
+
+}  // namespace
 
 void RegisterUnitPersonalityCreators(const QV2SurfaceList& mySurfaces)
 {
-    SurfacePersonalityRegistry::SetCreator(MixUnitPersonality::kUnitType, [list = &mySurfaces] {
-        MixUnitPersonality::Environment environment = MixUnitPersonality::DefaultEnvironment();
-        environment.units = [list] { return list; };
-        return std::make_shared<MixUnitPersonality>(std::move(environment));
-    });
-    SurfacePersonalityRegistry::SetCreator(ControlUnitPersonality::kUnitType, [list = &mySurfaces] {
-        ControlUnitPersonality::Environment environment = ControlUnitPersonality::DefaultEnvironment();
-        environment.units = [list] { return list; };
-        return std::make_shared<ControlUnitPersonality>(std::move(environment));
-    });
+    SetCreatorOver<MixUnitPersonality>(mySurfaces);
+    SetCreatorOver<ControlUnitPersonality>(mySurfaces);
+    SetCreatorOver<TransportUnitPersonality>(mySurfaces);
 }
 
 void UnregisterUnitPersonalityCreators()
 {
-    SurfacePersonalityRegistry::SetCreator(MixUnitPersonality::kUnitType, {});
-    SurfacePersonalityRegistry::SetCreator(ControlUnitPersonality::kUnitType, {});
+    for (const int32_t type :
+         {MixUnitPersonality::kUnitType, ControlUnitPersonality::kUnitType, TransportUnitPersonality::kUnitType})
+        SurfacePersonalityRegistry::SetCreator(type, {});
 }

@@ -42,7 +42,8 @@ SimAnnouncer::~SimAnnouncer()
     Stop();
 }
 
-bool SimAnnouncer::Announce(const std::string& instanceName, uint16_t port, const std::array<uint8_t, 6>& mac)
+bool SimAnnouncer::Announce(const std::string& instanceName, uint16_t port, const std::array<uint8_t, 6>& mac,
+                            const std::string& host, const KySocketAddress& hostAddress)
 {
     Start();
     KyDOFServiceRecord* previous = nullptr;
@@ -54,11 +55,12 @@ bool SimAnnouncer::Announce(const std::string& instanceName, uint16_t port, cons
     }
     if (previous != nullptr)
         Deregister(previous);
-    KyDOFServiceRecord* record = Register(kServiceType, KyWideString(instanceName.c_str()), port,
-                                          KyTXTMap{{"lmac", MacText(mac)}}, 0, [this](KyDOFServiceRecord* listed) {
-                                              std::lock_guard<std::mutex> guard(mutex_);
-                                              record_ = listed;
-                                          });
+    KyDOFServiceRecord* record =
+        RegisterOnHost(kServiceType, KyWideString(instanceName.c_str()), port, KyTXTMap{{"lmac", MacText(mac)}}, 0,
+                       host, hostAddress, [this](KyDOFServiceRecord* listed) {
+                           std::lock_guard<std::mutex> guard(mutex_);
+                           record_ = listed;
+                       });
     return record != nullptr;
 }
 

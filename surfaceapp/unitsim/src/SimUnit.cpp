@@ -70,8 +70,10 @@ SimUnit::~SimUnit()
     Stop();
 }
 
-bool SimUnit::Start(uint16_t port)
+bool SimUnit::Start(uint16_t port, uint32_t listenAddress)
 {
+    if (!IsLoopback(listenAddress))
+        return false;
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener_ < 0)
         return false;
@@ -80,7 +82,7 @@ bool SimUnit::Start(uint16_t port)
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_addr.s_addr = htonl(listenAddress);
     socklen_t length = sizeof address;
     if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 4) != 0 ||
         ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {

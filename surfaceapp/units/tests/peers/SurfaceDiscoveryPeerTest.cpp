@@ -1,6 +1,8 @@
 // Discovery over the real DNS-SD daemon: a simulated unit announced by its
 // announcer is found by the sniffer, its claim follows the link, and its
-// service on the second type is the same unit. Runs in the test namespace.
+// service on the second type is the same unit; a simulated unit on a
+// loopback address and host name of its own is found at that address.
+// Runs in the test namespace.
 #include "surfaceapp/units/SurfaceSniffer.h"
 
 #include "platform/KyText.h"
@@ -50,16 +52,34 @@ private:
     std::vector<std::string> removed_;
 };
 
-TEST(SurfaceDiscoveryPeerTest, AnnouncedSimulatorBecomesOneUnitWhoseClaimFollowsItsLink)
+// The worker queue, the global application lock and the hooks of the
+// hardware layer, as the application has them.
+class SurfaceDiscoveryPeerTest : public ::testing::Test {
+protected:
+    SurfaceDiscoveryPeerTest()
+    {
+        setenv("AVAHI_COMPAT_NOWARN", "1", 1);
+        worker_.Start();
+        KyWorkQueue::SetQueue(0, &worker_);
+        KyPublishGlobalAppLock(true);
+        SetMainThreadId();
+        PublishHardwareAppHooks(hooks_);
+    }
+    ~SurfaceDiscoveryPeerTest() override
+    {
+        PublishHardwareAppHooks(nullptr);
+        KyPublishGlobalAppLock(false);
+        worker_.Stop(false, true);
+        KyWorkQueue::SetQueue(0, nullptr);
+    }
+
+    KyWorkerThread worker_{"QV Worker Thread"};
+    std::shared_ptr<PeerHooks> hooks_ = std::make_shared<PeerHooks>();
+};
+
+TEST_F(SurfaceDiscoveryPeerTest, AnnouncedSimulatorBecomesOneUnitWhoseClaimFollowsItsLink)
 {
-    setenv("AVAHI_COMPAT_NOWARN", "1", 1);
-    KyWorkerThread worker("QV Worker Thread");
-    worker.Start();
-    KyWorkQueue::SetQueue(0, &worker);
-    KyPublishGlobalAppLock(true);
-    SetMainThreadId();
-    auto hooks = std::make_shared<PeerHooks>();
-    PublishHardwareAppHooks(hooks);
+    const std::shared_ptr<PeerHooks>& hooks = hooks_;
     {
         // A hardware address and a name of this run alone.
         const uint32_t pid = uint32_t(getpid());
@@ -128,10 +148,45 @@ TEST(SurfaceDiscoveryPeerTest, AnnouncedSimulatorBecomesOneUnitWhoseClaimFollows
         ASSERT_TRUE(WaitFor([&] { return hooks->Removed(instance) >= 1; }));
         sniffer.Stop();
     }
-    PublishHardwareAppHooks(nullptr);
-    KyPublishGlobalAppLock(false);
-    worker.Stop(false, true);
-    KyWorkQueue::SetQueue(0, nullptr);
+}
+
+// A transport unit's simulator is no simulated unit by its name: beside
+// other units on 127.0.0.1 it takes a loopback address of its own, which
+// its service names through a host name of its own.
+TEST_F(SurfaceDiscoveryPeerTest, SimulatorOnAnAddressOfItsOwnIsFoundThere)
+{
+    const uint32_t pid = uint32_t(getpid());
+    const std::array<uint8_t, 6> mac{0x02,        0x5B, uint8_t(pid >> 24), uint8_t(pid >> 16), uint8_t(pid >> 8),
+                                     uint8_t(pid)};
+    const KySocketAddress address(127, 77, uint8_t(pid >> 8), uint8_t(pid));
+    const std::string host = "razev-discovery-" + std::to_string(pid) + ".local";
+    const std::string instance = UnitSim::SimAnnouncer::InstanceName(4, "Deck " + std::to_string(pid));
+
+    UnitSim::SimAnnouncer announcer;
+    UnitSim::SimUnit sim(4, [](const std::string&) {});
+    sim.SetMac(mac);
+    ASSERT_FALSE(sim.Start(0, 0x0A000001)) << "no address outside 127.0.0.0/8";
+    ASSERT_TRUE(sim.Start(0, address.GetAddress()));
+    ASSERT_TRUE(announcer.Announce(instance, sim.Port(), mac, host, address));
+
+    QV2SurfaceList all;
+    SurfaceSniffer sniffer(all);
+    sniffer.Start();
+    std::shared_ptr<SurfaceInfo> unit;
+    ASSERT_TRUE(WaitFor([&] {
+        unit = all.GetSurfaceByID("MAC:" + UnitSim::SimAnnouncer::MacText(mac));
+        return unit->GetSerial() != SurfaceInfo::kNoSerial;
+    }));
+    EXPECT_EQ(unit->GetType(), 4u);
+    EXPECT_FALSE(unit->IsSimulated());
+    EXPECT_EQ(unit->GetAddressText(false), address.ToString(false));
+    ASSERT_EQ(unit->AllocConnection(unit, 0), kSurfaceConnected);
+    ASSERT_TRUE(WaitFor([&] { return sim.Linked(); }));
+    unit->DestroySurfaceResourcesPart1Worker();
+    SurfaceInfo::DestroySurfaceResourcesPart2Main(unit);
+    sim.Stop();
+    announcer.Stop();
+    sniffer.Stop();
 }
 
 }  // namespace

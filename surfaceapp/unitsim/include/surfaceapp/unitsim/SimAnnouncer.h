@@ -31,7 +31,10 @@ public:
 
     // Starts the layer and registers the service (one at a time: a second
     // call withdraws the first). False when DNS-SD refused it.
-    bool Announce(const std::string& instanceName, uint16_t port, const std::array<uint8_t, 6>& mac);
+    // With a host, the service names that host (a ".local" name) and the
+    // registration publishes its address record with hostAddress.
+    bool Announce(const std::string& instanceName, uint16_t port, const std::array<uint8_t, 6>& mac,
+                  const std::string& host = std::string(), const KySocketAddress& hostAddress = KySocketAddress());
     // The unit is held by the computer of that name and address.
     void Claim(const std::string& host, const std::array<uint8_t, 6>& hostMac);
     // No computer holds the unit.

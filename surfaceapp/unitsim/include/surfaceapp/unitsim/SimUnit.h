@@ -1,4 +1,5 @@
-// UnitSim::SimUnit: a simulated hardware unit. It listens on 127.0.0.1,
+// UnitSim::SimUnit: a simulated hardware unit. It listens on a loopback
+// address (127.0.0.1 unless told another),
 // serves one link at a time, answers the information and store requests,
 // keeps the name it is written, sends a heartbeat every second, and sends
 // what it is told (controls, raw bytes in pieces), or drops or resets the
@@ -31,9 +32,14 @@ public:
     SimUnit(const SimUnit&) = delete;
     SimUnit& operator=(const SimUnit&) = delete;
 
-    // Listens on 127.0.0.1:port (0: the system chooses) and starts the
-    // thread "unit sim"; false when the port cannot be had.
-    bool Start(uint16_t port);
+    static constexpr uint32_t kLoopback = 0x7F000001;
+    // Whether address (host byte order) lies in 127.0.0.0/8.
+    static bool IsLoopback(uint32_t address) { return (address >> 24) == 127; }
+
+    // Listens on address:port (host byte order; 0: the system chooses the
+    // port) and starts the thread "unit sim"; false when the port cannot be
+    // had or the address is no loopback address.
+    bool Start(uint16_t port, uint32_t address = kLoopback);
     void Stop();
     uint16_t Port() const { return port_; }
     bool Linked() const { return client_.load() >= 0; }

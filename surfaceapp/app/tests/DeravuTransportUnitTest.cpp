@@ -1,0 +1,158 @@
+// The Deravu program and simulated transport units (razevunitsim), each in
+// a process of its own. A transport unit's simulator is not a simulated unit
+// by its name, so that beside the other units of the namespace on
+// 127.0.0.1 it takes a loopback address of its own, announced through a
+// host name of its own. Its keys reach the transport unit personality.
+// Runs inside the test namespace
+// (scripts/common.sh: ensure_netns, ensure_avahi).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/KySocketAddress.h"
+#include "platform/tests/KyTempFolder.h"
+#include "surfaceapp/app/tests/DeravuProcess.h"
+#include "surfaceapp/app/tests/LinePeer.h"
+
+namespace {
+
+constexpr int kStartSeconds = 60;
+
+// A transport unit of this test program: its hardware address and loopback
+// address are made of the program's process id and the unit's number, the
+// tests of the namespace running side by side.
+class TransportUnit : public LinePeer {
+public:
+    TransportUnit(const std::string& label, int number)
+        : LinePeer({"--type", "4", "--name", label, "--mac", Mac(number), "--address", Address(number)}, {},
+                   RAZEVUNITSIM_PATH),
+          label_(label),
+          number_(number)
+    {}
+    static std::string Mac(int number)
+    {
+        char text[13];
+        const unsigned pid = static_cast<unsigned>(getpid());
+        std::snprintf(text, sizeof text, "02%02X%02X%02X%02X%02X", 0x70 + number, (pid >> 24) & 0xFFU,
+                      (pid >> 16) & 0xFFU, (pid >> 8) & 0xFFU, pid & 0xFFU);
+        return text;
+    }
+    static std::string Address(int number)
+    {
+        const unsigned pid = static_cast<unsigned>(getpid());
+        return KySocketAddress(127, uint8_t(80 + number), uint8_t(pid >> 8), uint8_t(pid)).ToString(false);
+    }
+    // "MAC:02-7N-…".
+    std::string Id() const
+    {
+        const std::string mac = Mac(number_);
+        std::string id = "MAC:";
+        for (size_t i = 0; i < mac.size(); i += 2)
+            id += (i > 0 ? "-" : "") + mac.substr(i, 2);
+        return id;
+    }
+    // Its element in the stored unit order of Deravu.cfg.
+    std::string OrderEntry() const
+    {
+        const std::string key = "MAC_003A" + Id().substr(4);
+        return "<" + key + ">VO Rizizavuv Evi (" + label_ + ")</" + key + ">";
+    }
+    std::string Linked() const { return "\"" + label_ + "\" " + Id() + " linked"; }
+    bool Listening() { return !Line("\"kind\":\"listening\"").empty() && !Line("\"kind\":\"announce\"").empty(); }
+
+    // Bytes to the link as the unit sends them.
+    bool Sends(const std::string& hex) { return Succeeded(Command("raw 64 " + hex)); }
+    // A CONTROL message the unit received: an LED's state.
+    static std::string Output(int section, int control, int primitive, int value)
+    {
+        return "\"section\":" + std::to_string(section) + ",\"control\":" + std::to_string(control) +
+               ",\"primitive\":" + std::to_string(primitive) + ",\"value\":" + std::to_string(value) + "}";
+    }
+
+private:
+    const std::string label_;
+    const int number_;
+};
+
+// The CONTROL messages a key of section 4 sends: press and release.
+std::string Key(int control, bool pressed)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "0004%02X00%08X", control, pressed ? 1 : 0);
+    return text;
+}
+
+class DeravuTransportUnitTest : public ::testing::Test {
+protected:
+    // Deravu takes the listed units into use, and no other.
+    void StartDeravu(const std::vector<TransportUnit*>& units)
+    {
+        std::string order;
+        for (const TransportUnit* unit : units)
+            order += unit->OrderEntry();
+        std::ofstream(home_.Path() / "Deravu.cfg")
+            << "<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR>" << order << "</ORDR></Deravu>";
+        DeravuProcess::EnableLogging(home_.Path());
+        deravu_ = std::make_unique<DeravuProcess>(DERAVU_PATH, home_.Path());
+        ASSERT_TRUE(deravu_->WaitForLine("100% Startup Complete", kStartSeconds));
+        std::string linked = "My Surfaces:";
+        for (const TransportUnit* unit : units)
+            linked += " " + unit->Linked();
+        const bool done = deravu_->WaitForLine(linked, kLineMs / 1000);
+        for (const std::string& line : done ? std::vector<std::string>{} : deravu_->Lines())
+            ADD_FAILURE() << line;
+        ASSERT_TRUE(done) << "the units were never linked";
+        // Deravu asks for the unit's store once it took the unit's
+        // information, and sends to the unit from then on.
+        for (TransportUnit* unit : units)
+            ASSERT_FALSE(unit->Line("\"kind\":\"recv\",\"type\":12,").empty()) << "the store was never asked for";
+    }
+
+    void TearDown() override
+    {
+        if (deravu_) {
+            kill(deravu_->Pid(), SIGTERM);
+            EXPECT_EQ(deravu_->WaitForExit(30), 0);
+        }
+    }
+
+    KyTempFolder home_{"deravu-transport-"};
+    std::unique_ptr<DeravuProcess> deravu_;
+};
+
+// Controls 2 and 3 of section 4 are both "Shift Left": a press of either
+// latches the shift and lights the key (its LED is control 3). A tap within
+// the tap time keeps the shift latched, so each control is tried on a
+// Deravu of its own.
+class DeravuTransportShiftTest : public DeravuTransportUnitTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DeravuTransportShiftTest, EitherShiftControlIsShiftLeft)
+{
+    TransportUnit unit("Deck", GetParam());
+    ASSERT_TRUE(unit.Listening());
+    ASSERT_NO_FATAL_FAILURE(StartDeravu({&unit}));
+    ASSERT_TRUE(unit.Sends(Key(GetParam(), true)));
+    EXPECT_FALSE(unit.Line(TransportUnit::Output(4, 3, 1, 1)).empty()) << "the shift did not latch";
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, DeravuTransportShiftTest, ::testing::Values(2, 3));
+
+TEST_F(DeravuTransportUnitTest, TheApplicationKeyLightsWhileHeld)
+{
+    TransportUnit unit("Deck", 0);
+    ASSERT_TRUE(unit.Listening());
+    ASSERT_NO_FATAL_FAILURE(StartDeravu({&unit}));
+    ASSERT_TRUE(unit.Sends(Key(1, true)));
+    EXPECT_FALSE(unit.Line(TransportUnit::Output(4, 1, 1, 1)).empty());
+    ASSERT_TRUE(unit.Sends(Key(1, false)));
+    EXPECT_FALSE(unit.Line(TransportUnit::Output(4, 1, 1, 0)).empty());
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// The transport unit's wheels: the jog and the shuttle ring in their
+// functions, the application-switcher stepping of the jog, the shuttle's
+// custom-key positions and the start/stop keys.
+#include "surfaceapp/personalities/TransportUnitPersonality.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "surfaceapp/controls/CAutoRepeatThread.h"
+#include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
+#include "surfaceapp/model/CQV2SurfaceSectionKeys.h"
+#include "surfaceapp/personality/ShiftState.h"
+#include "surfaceapp/units/SurfaceInfoTU.h"
+
+namespace {
+
+// Worker thread only.
+float g_jogScalingOffset = TransportUnitPersonality::kDefaultJogScalingOffset;
+// Shared by the jog, the shuttle and the application-switcher stepping.
+float g_wheelAccumulator = 0;
+
+constexpr int32_t kMaxWheelStep = 255;
+constexpr float kSwitcherCountsPerStep = 32;
+// "TU Wheel" children of the first moves up from position 0 and down.
+constexpr int kMoveUpFromCentre = 45;
+constexpr int kMoveDownFromCentre = 31;
+
+// a truncated toward zero, the rest kept in the accumulator.
+int32_t TakeWhole(float a)
+{
+    const float whole = std::trunc(a);
+    g_wheelAccumulator = a - whole;
+    return int32_t(whole);
+}
+
+// The key of the shuttle's move from position from to position to (one
+// apart); -1 for none.
+int MoveKey(int32_t to, int32_t from)
+{
+    const bool up = to > from;
+    if (from == 0)
+        return up ? kMoveUpFromCentre : kMoveDownFromCentre;
+    const int base = from > 0 ? kMoveUpFromCentre : kMoveDownFromCentre;
+    return up ? base + from : base - from;
+}
+
+}  // namespace
+
+float TransportUnitPersonality::GetJogScalingOffset()
+{
+    return g_jogScalingOffset;
+}
+
+void TransportUnitPersonality::SetJogScalingOffset(const std::string& text)
+{
+    g_jogScalingOffset = kDefaultJogScalingOffset;
+    if (text.empty())
+        return;
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    if (end == text.c_str() ||
+        !std::all_of(static_cast<const char*>(end), text.c_str() + text.size(),
+                     [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }) ||
+        !std::isfinite(value))
+        return;
+    g_jogScalingOffset = value;
+}
+
+float TransportUnitPersonality::GetWheelAccumulator()
+{
+    return g_wheelAccumulator;
+}
+
+void TransportUnitPersonality::ResetWheelAccumulator()
+{
+    g_wheelAccumulator = 0;
+}
+
+int32_t TransportUnitPersonality::ScaleWheelDelta(int32_t n, int32_t f, int32_t delta)
+{
+    float s = environment_.wheelSensitivity ? environment_.wheelSensitivity(n) : 0.0f;
+    if (f == kFunctionCustomKeys && n == 0)
+        s -= g_jogScalingOffset;
+    const float g = std::exp2(-4.0f * s);
+    const int32_t r = g > 0 ? TakeWhole(g_wheelAccumulator + float(delta) / g) : delta;
+    return std::clamp(r, -kMaxWheelStep, kMaxWheelStep);
+}
+
+bool TransportUnitPersonality::OnJog(int32_t /*u*/, int32_t value)
+{
+    if (IsApplicationSwitcherActive()) {
+        const int32_t n = TakeWhole(g_wheelAccumulator + float(value) / kSwitcherCountsPerStep);
+        if (n != 0)
+            StepApplicationSwitcher(n);
+        return false;
+    }
+    if (value == 0)
+        return false;
+    const int32_t d = ScaleWheelDelta(0, jogFunction_, value);
+    if (d == 0)
+        return false;
+    if (jogFunction_ == kFunctionCustomKeys) {
+        const int key = d >= 1 ? kJogForwardKey : kJogBackKey;
+        PressWheelChild(key);
+        ReleaseWheelChild(key);
+    }
+    return false;
+}
+
+int32_t TransportUnitPersonality::ShuttlePositionFor(int32_t u, int32_t value)
+{
+    const std::shared_ptr<SurfaceInfoTU> unit = UnitAt(u);
+    const int32_t n = unit != nullptr ? int32_t(unit->GetUnitInfo().w[9]) : 0;
+    if (n <= 0)
+        return 0;
+    const float t = 1 + (environment_.wheelSensitivity ? environment_.wheelSensitivity(2) : 0.0f);
+    const int64_t q = int64_t(std::trunc(t > 1 ? float(value) * 1.5f * t : float(value) * (0.9f * t + 0.1f)));
+    const int64_t e = value > 0 ? n / 14 : -(n / 14);
+    const int64_t p = ((e + q) * 7) / n;
+    return int32_t(std::clamp<int64_t>(p, -kShuttleMaxPosition, kShuttleMaxPosition));
+}
+
+bool TransportUnitPersonality::OnShuttle(int32_t u, int32_t value)
+{
+    if (UnitAt(u) == nullptr)
+        return false;
+    lastShuttleValue_ = value;
+    if (shuttleFunction_ == kFunctionCustomKeys)
+        MoveShuttle(ShuttlePositionFor(u, value));
+    return false;
+}
+
+CQVSurfaceControlSmartSwitch* TransportUnitPersonality::WheelChild(int i) const
+{
+    const std::shared_ptr<SurfaceInfoTU> unit = UnitAt(0);
+    const std::shared_ptr<CQV2SurfaceSectionTransportUnitWheel> section =
+        unit != nullptr ? unit->GetWheelSection() : nullptr;
+    return section != nullptr ? section->GetKey(i) : nullptr;
+}
+
+void TransportUnitPersonality::PressWheelChild(int i)
+{
+    CQVSurfaceControlSmartSwitch* key = WheelChild(i);
+    if (key == nullptr)
+        return;
+    key->OnPress();
+    if (key->GetRepeatFrequency(0) > 0)
+        if (CAutoRepeatThread* repeat = CAutoRepeatThread::Instance())
+            repeat->Start(key);
+}
+
+void TransportUnitPersonality::ReleaseWheelChild(int i)
+{
+    CQVSurfaceControlSmartSwitch* key = WheelChild(i);
+    if (key == nullptr)
+        return;
+    key->OnRelease();
+    if (key->GetRepeatFrequency(0) > 0)
+        if (CAutoRepeatThread* repeat = CAutoRepeatThread::Instance())
+            repeat->Stop(key);
+}
+
+void TransportUnitPersonality::MoveShuttle(int32_t position)
+{
+    if (position == shuttlePosition_)
+        return;
+    ReleaseWheelChild(shuttlePosition_ + kShuttlePositionKeyBase);
+    PressWheelChild(position + kShuttlePositionKeyBase);
+    while (shuttlePosition_ != position) {
+        const int32_t to = shuttlePosition_ + (position > shuttlePosition_ ? 1 : -1);
+        const int key = MoveKey(to, shuttlePosition_);
+        if (key >= 0) {
+            PressWheelChild(key);
+            ReleaseWheelChild(key);
+        }
+        shuttlePosition_ = to;
+    }
+}
+
+bool TransportUnitPersonality::OnShuttleStartStop(int32_t /*u*/, bool pressed)
+{
+    if (!pressed && lastShuttleValue_ == 0)
+        ReleaseWheelChild(shuttlePosition_ + kShuttlePositionKeyBase);
+    return false;
+}

@@ -1,0 +1,428 @@
+// The transport unit personality on real transport units in the control
+// model (events enter through the unit as the link hands them on), with a
+// node manager whose events are recorded and a recording injector: the
+// numeric pad's key injection and "SHOW" mode, the wheels in custom-key
+// function, the application switcher on the jog, the display mode and the
+// remembered functions.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "surfaceapp/commandsets/tests/CommandTestSupport.h"
+#include "surfaceapp/controls/CModifierLayer.h"
+#include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
+#include "surfaceapp/hardware/CInjector.h"
+#include "surfaceapp/model/CQV2Surface.h"
+#include "surfaceapp/personalities/TransportUnitPersonality.h"
+#include "surfaceapp/personality/ShiftState.h"
+#include "surfaceapp/personality/tests/PersonalityTestKit.h"
+#include "surfaceapp/units/SurfaceInfoTU.h"
+
+namespace {
+
+using PersonalityTestKit::RecordingInjector;
+
+constexpr uint32_t kSoftKeySection = 1;
+constexpr uint32_t kPadSection = 2;
+constexpr uint32_t kWheelSection = 3;
+constexpr uint32_t kSwitchSection = 4;
+constexpr uint32_t kShowControl = 12;
+constexpr uint32_t kEnterControl = 15;
+
+// A transport unit whose information block the test sets.
+class TestTransportUnit : public SurfaceInfoTU {
+public:
+    explicit TestTransportUnit(const std::string& label)
+        : SurfaceInfoTU("VO Rizizavuv Evi (" + label + ")", "MAC:00-1A-2B-3C-4D-" + label, KySocketAddress())
+    {}
+    void SetShuttleSteps(uint16_t w9)
+    {
+        tUnitInfo info = GetUnitInfo();
+        info.w[9] = w9;
+        SetUnitInfo(info);
+    }
+};
+
+CKeyRecord Key(uint32_t flags, uint16_t virtualKey)
+{
+    return CKeyRecord{flags, 0, 0, virtualKey};
+}
+
+class TransportUnitPersonalityTest : public ::testing::Test {
+protected:
+    TransportUnitPersonalityTest()
+    {
+        ShiftLatch() = LatchState([this] { return now_; });
+        SetShiftLayerFlag(false);
+        SetCurrentModifierLayer(0);
+        SetApplicationSwitcherActive(false);
+        TransportUnitPersonality::ResetWheelAccumulator();
+        SurfacePersonalityRegistry::Delete();
+        SurfacePersonalityRegistry::Instance();
+        SetCurrentWorkstationInjector(injector_);
+        CQV2Surface::SetCurrent(&root_);
+        nodes_ = std::make_unique<CKyNodeManager>(CNodeManagerSettings{});
+        events_ =
+            nodes_->ConnectNodeEvents([this](int32_t, int32_t code, int32_t, int32_t) { nodeEvents_.push_back(code); });
+        for (int i = 0; i < 2; ++i) {
+            units_.push_back(std::make_shared<TestTransportUnit>(i == 0 ? "5E" : "5F"));
+            units_.back()->SetSelf(units_.back());
+            mine_.Add(units_.back());
+            units_.back()->BuildControls(i);
+        }
+        personality_ = std::make_shared<TransportUnitPersonality>(Environment());
+        SurfacePersonalityRegistry::Instance().Register(personality_);
+        personality_->BuildHandlerTable();
+        injector_->sequences.clear();
+    }
+    ~TransportUnitPersonalityTest() override
+    {
+        for (const auto& unit : units_)
+            unit->RemoveControls();
+        SurfacePersonalityRegistry::Delete();
+        personality_.reset();
+        events_ = {};
+        nodes_.reset();
+        CQV2Surface::SetCurrent(nullptr);
+        SetCurrentWorkstationInjector(nullptr);
+        ShiftLatch() = LatchState();
+        SetShiftLayerFlag(false);
+        SetCurrentModifierLayer(0);
+        SetApplicationSwitcherActive(false);
+    }
+
+    TransportUnitPersonality::Environment Environment(std::string scaling = std::string())
+    {
+        TransportUnitPersonality::Environment environment = TransportUnitPersonality::DefaultEnvironment();
+        environment.units = [this] { return &mine_; };
+        environment.wheelSensitivity = [this](int32_t) { return sensitivity_; };
+        environment.focusedApplication = [this] { return focused_; };
+        environment.showKeyAssignment = [this](int32_t kind, int32_t index, int32_t layer) {
+            shownKeys_.push_back({kind, index, layer});
+        };
+        environment.saveForegroundWindow = [this] { foreground_.push_back("save"); };
+        environment.restoreForegroundWindow = [this] { foreground_.push_back("restore"); };
+        environment.jogScalingText = [scaling] { return scaling; };
+        environment.clock = [this] { return now_; };
+        return environment;
+    }
+
+    void Send(uint32_t section, uint32_t control, int32_t value, uint32_t primitive = 0)
+    {
+        units_[0]->OnControl(section, control, primitive, value, 0);
+    }
+    // A press and a release within the tap time, a second later than the last.
+    void Tap(uint32_t section, uint32_t control)
+    {
+        now_.microseconds += 1'000'000;
+        Send(section, control, 1);
+        Send(section, control, 0);
+    }
+    void Jog(int32_t value) { units_[0]->OnWheel(kWheelSection, 0, 0, value, 0); }
+    void Shuttle(int32_t value) { Send(kWheelSection, 1, value); }
+
+    CQVSurfaceControlSmartSwitch* WheelChild(int i) const { return root_.GetTransportWheelSection()->GetKey(i); }
+    // Presses (+(i + 1)) and releases (-(i + 1)) of "TU Wheel" children
+    // from first on, which the hooks then consume.
+    void WatchWheelChildren(int first)
+    {
+        for (int i = first; i < 52; ++i)
+            WheelChild(i)->SetHook(0, [this, i](int32_t value, int32_t) {
+                wheelPresses_.push_back(value != 0 ? i + 1 : -(i + 1));
+                return true;
+            });
+    }
+    // Binds a counting command to the press slot of the key.
+    std::shared_ptr<CommandTest::CountingCommand> BindCommand(CQVSurfaceControl& key)
+    {
+        auto set = std::make_shared<CQVCommandSet>(&key, 2);
+        auto command = std::make_shared<CommandTest::CountingCommand>();
+        set->SetCommand(1, command, false);
+        key.SetCommandSet(0, set, 0);
+        return command;
+    }
+
+    CQV2Surface root_;
+    QV2SurfaceList mine_;
+    std::vector<std::shared_ptr<TestTransportUnit>> units_;
+    std::shared_ptr<RecordingInjector> injector_ = std::make_shared<RecordingInjector>();
+    std::unique_ptr<CKyNodeManager> nodes_;
+    CNodeEventConnection events_;
+    std::vector<int32_t> nodeEvents_;
+    std::shared_ptr<TransportUnitPersonality> personality_;
+    float sensitivity_ = 0;
+    KyTime now_{1};
+    std::optional<CAppInfo> focused_;
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> shownKeys_;
+    std::vector<std::string> foreground_;
+    std::vector<int> wheelPresses_;
+};
+
+TEST_F(TransportUnitPersonalityTest, PadKeysWithoutCommandsSendTheirKeysToTheWorkstation)
+{
+    const uint16_t virtualKeys[16] = {0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67,
+                                      0x68, 0x69, 0x6D, 0x6B, 0,    0x6E, 0x6A, 0x0D};
+    for (uint32_t h = 0; h < 16; ++h) {
+        if (h == kShowControl)
+            continue;
+        SCOPED_TRACE(h);
+        injector_->sequences.clear();
+        Tap(kPadSection, h);
+        // The Return key is an extended key: flags bit 0; bit 1 a release.
+        const uint32_t extended = h == kEnterControl ? 1u : 0u;
+        const std::vector<std::vector<CKeyRecord>> expected = {{Key(extended, virtualKeys[h])},
+                                                               {Key(extended | 2u, virtualKeys[h])}};
+        EXPECT_EQ(injector_->sequences, expected);
+        EXPECT_EQ(personality_->GetLastKey(), std::make_tuple(11, NumpadKeyFromControl(h), 0));
+    }
+}
+
+TEST_F(TransportUnitPersonalityTest, APadKeyWithCommandsRunsThemAndSendsNothing)
+{
+    const auto command = BindCommand(*units_[0]->GetPadKey(3));
+    Send(kPadSection, 3, 1);
+    EXPECT_EQ(command->performed_, 1);
+    EXPECT_TRUE(injector_->sequences.empty());
+}
+
+TEST_F(TransportUnitPersonalityTest, ShowModeShowsWhatKeysCarryInsteadOfRunningThem)
+{
+    personality_->SetWheelFunction(0, TransportUnitPersonality::kFunctionMonitor);
+    ASSERT_EQ(personality_->GetDisplayMode(), TransportUnitPersonality::kDisplayMonitor);
+    Tap(kSoftKeySection, 4);
+    nodeEvents_.clear();
+
+    // A tap turns it on: the settings window shows the key last operated.
+    Tap(kPadSection, kShowControl);
+    EXPECT_TRUE(personality_->IsShowMode());
+    EXPECT_EQ(personality_->GetDisplayMode(), TransportUnitPersonality::kDisplayShow);
+    EXPECT_EQ(nodeEvents_, (std::vector<int32_t>{80}));
+    EXPECT_EQ(foreground_, (std::vector<std::string>{"save"}));
+    EXPECT_EQ(shownKeys_, (std::vector<std::tuple<int32_t, int32_t, int32_t>>{{10, 4, 0}}));
+
+    // A pad key without commands shows its keypad label and sends nothing.
+    Send(kPadSection, kEnterControl, 1);
+    EXPECT_TRUE(injector_->sequences.empty());
+    EXPECT_EQ(personality_->GetShownLabel()->GetText(), u"Keypad ENTER");
+    EXPECT_EQ(nodeEvents_.back(), 81);
+    EXPECT_EQ(shownKeys_.back(), std::make_tuple(11, 15, 0));
+    Send(kPadSection, kEnterControl, 0);
+    EXPECT_TRUE(injector_->sequences.empty());
+
+    // Keys with commands show their own label and do not run them.
+    CQV_LCDLabel play(u"Play", 12);
+    CQVSurfaceControlSmartSwitch* pad = units_[0]->GetPadKey(0);
+    pad->SetLayerLabels({&play}, 0);
+    const auto padCommand = BindCommand(*pad);
+    Send(kPadSection, 0, 1);
+    EXPECT_EQ(padCommand->performed_, 0);
+    EXPECT_EQ(personality_->GetShownLabel(), &play);
+    const auto softCommand = BindCommand(*units_[0]->GetSoftKey(2));
+    Send(kSoftKeySection, 2, 1);
+    EXPECT_EQ(softCommand->performed_, 0);
+    EXPECT_EQ(shownKeys_.back(), std::make_tuple(10, 2, 0));
+    EXPECT_EQ(personality_->GetShownLabel()->GetText(), u"") << "a key without labels shows the empty label";
+
+    // A second tap turns it off: the display mode and the foreground come back.
+    Tap(kPadSection, kShowControl);
+    EXPECT_FALSE(personality_->IsShowMode());
+    EXPECT_EQ(personality_->GetDisplayMode(), TransportUnitPersonality::kDisplayMonitor);
+    EXPECT_EQ(foreground_, (std::vector<std::string>{"save", "restore"}));
+    Send(kPadSection, 0, 1);
+    EXPECT_EQ(padCommand->performed_, 1);
+    Send(kPadSection, 1, 1);
+    EXPECT_EQ(injector_->sequences.size(), 1u);
+}
+
+TEST_F(TransportUnitPersonalityTest, TheJogInCustomKeyFunctionPressesOneStepKeyPerEvent)
+{
+    WatchWheelChildren(7);
+    personality_->SetWheelFunction(0, TransportUnitPersonality::kFunctionCustomKeys);
+    Jog(100);
+    Jog(-40);
+    EXPECT_EQ(wheelPresses_, (std::vector<int>{8, -8, 9, -9}));
+
+    // Sensitivity 0 less the scaling offset 0.9: one step per 2^3.6 (about
+    // 12.1) counts, the remainder carried to the next event.
+    TransportUnitPersonality::ResetWheelAccumulator();
+    wheelPresses_.clear();
+    for (int i = 0; i < 12; ++i)
+        Jog(1);
+    EXPECT_TRUE(wheelPresses_.empty());
+    Jog(1);
+    EXPECT_EQ(wheelPresses_, (std::vector<int>{8, -8}));
+
+    // Without a function the jog does nothing.
+    wheelPresses_.clear();
+    personality_->SetWheelFunction(0, TransportUnitPersonality::kFunctionNone);
+    Jog(100);
+    EXPECT_TRUE(wheelPresses_.empty());
+}
+
+TEST_F(TransportUnitPersonalityTest, WithTheApplicationKeyHeldTheJogStepsTheSwitcherPerThirtyTwoCounts)
+{
+    const std::vector<CKeyRecord> tab = {Key(0, 0x09), Key(2, 0x09)};
+    Send(kSwitchSection, 1, 1);
+    ASSERT_TRUE(IsApplicationSwitcherActive());
+    injector_->sequences.clear();
+    Jog(32);
+    Jog(32);
+    EXPECT_EQ(injector_->sequences, (std::vector<std::vector<CKeyRecord>>{tab, tab}));
+    injector_->sequences.clear();
+    Jog(64);
+    EXPECT_EQ(injector_->sequences, (std::vector<std::vector<CKeyRecord>>{tab}));
+    injector_->sequences.clear();
+    Jog(-16);
+    Jog(-16);
+    EXPECT_EQ(injector_->sequences.size(), 1u) << "backward: Shift and Tab";
+    Send(kSwitchSection, 1, 0);
+    EXPECT_FALSE(IsApplicationSwitcherActive());
+}
+
+TEST_F(TransportUnitPersonalityTest, ShuttlePositionsInCustomKeyFunction)
+{
+    units_[0]->SetShuttleSteps(14);
+    struct Row {
+        int32_t value, position;
+    };
+    const Row rows[] = {{14, 7}, {1, 1}, {0, 0}, {-1, -1}, {-14, -7}, {4, 2}, {100, 7}, {-100, -7}};
+    for (const Row& row : rows)
+        EXPECT_EQ(personality_->ShuttlePositionFor(0, row.value), row.position) << row.value;
+    sensitivity_ = 1;  // t = 2: value × 3
+    EXPECT_EQ(personality_->ShuttlePositionFor(0, 2), 3);
+    units_[0]->SetShuttleSteps(0);
+    EXPECT_EQ(personality_->ShuttlePositionFor(0, 14), 0) << "no steps: the shuttle stays in the centre";
+}
+
+TEST_F(TransportUnitPersonalityTest, TheShuttleMovesThroughItsPositionKeys)
+{
+    units_[0]->SetShuttleSteps(14);
+    WatchWheelChildren(7);
+    personality_->SetWheelFunction(1, TransportUnitPersonality::kFunctionCustomKeys);
+    // 0 to 2: release 16, press 18, then 45 and 46 pressed and released.
+    Shuttle(4);
+    EXPECT_EQ(personality_->GetShuttlePosition(), 2);
+    EXPECT_EQ(wheelPresses_, (std::vector<int>{-17, 19, 46, -46, 47, -47}));
+    // And back: release 18, press 16, then 43 and 44.
+    wheelPresses_.clear();
+    Shuttle(0);
+    EXPECT_EQ(wheelPresses_, (std::vector<int>{-19, 17, 44, -44, 45, -45}));
+    // Below the centre: 31 and 32 on the way down, 29 on the way up.
+    wheelPresses_.clear();
+    Shuttle(-4);
+    EXPECT_EQ(wheelPresses_, (std::vector<int>{-17, 15, 32, -32, 33, -33}));
+    wheelPresses_.clear();
+    Shuttle(-1);
+    EXPECT_EQ(wheelPresses_, (std::vector<int>{-15, 16, 30, -30}));
+    // The same position again presses nothing.
+    wheelPresses_.clear();
+    Shuttle(-1);
+    EXPECT_TRUE(wheelPresses_.empty());
+}
+
+TEST_F(TransportUnitPersonalityTest, WheelFunctionsSetTheDisplayMode)
+{
+    struct Row {
+        int32_t wheel, function, other, mode;
+    };
+    const Row rows[] = {
+        {0, 0, 3, 2}, {0, 1, 2, 1}, {0, -1, 0, 0}, {1, 2, -1, 1}, {1, 3, 2, 2}, {1, 1, 1, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.wheel << " " << row.function << " " << row.other);
+        personality_->SetWheelFunction(1 - row.wheel, row.other);
+        nodeEvents_.clear();
+        personality_->SetWheelFunction(row.wheel, row.function);
+        EXPECT_EQ(personality_->GetDisplayMode(), row.mode);
+        EXPECT_EQ(nodeEvents_, (std::vector<int32_t>{80}));
+    }
+    // A function outside the known ones keeps the display mode.
+    personality_->SetWheelFunction(0, 9);
+    EXPECT_EQ(personality_->GetDisplayMode(), 0);
+    EXPECT_EQ(personality_->GetJogFunction(), 9);
+}
+
+TEST_F(TransportUnitPersonalityTest, RequestsOfTheApplicationSetTheDisplayModeForTheirFunction)
+{
+    personality_->RequestModeA();
+    personality_->RequestModeB();
+    EXPECT_TRUE(nodeEvents_.empty()) << "neither wheel has the function";
+    personality_->SetWheelFunction(1, TransportUnitPersonality::kFunctionAssignableKnob);
+    personality_->SetWheelFunction(0, TransportUnitPersonality::kFunctionMonitor);
+    nodeEvents_.clear();
+    personality_->RequestModeA();
+    EXPECT_EQ(personality_->GetDisplayMode(), 1);
+    EXPECT_EQ(nodeEvents_, (std::vector<int32_t>{80, 44}));
+    nodeEvents_.clear();
+    personality_->RequestModeA();
+    EXPECT_EQ(nodeEvents_, (std::vector<int32_t>{44})) << "no change, no display event";
+    nodeEvents_.clear();
+    personality_->RequestModeB();
+    EXPECT_EQ(personality_->GetDisplayMode(), 2);
+    EXPECT_EQ(nodeEvents_, (std::vector<int32_t>{80, 41}));
+}
+
+TEST_F(TransportUnitPersonalityTest, FunctionsAreRememberedPerApplication)
+{
+    CAppInfo editor{"host", u"Editor", 10, u""};
+    CAppInfo other{"host", u"Other", 11, u""};
+    CQV_LCDLabel scrub(u"Scrub", 12);
+    CQV_LCDLabel zoom(u"Zoom", 12);
+    units_[0]->GetWheelKey(0)->SetLayerLabels({&scrub}, 0);
+    units_[0]->GetWheelKey(1)->SetLayerLabels({&zoom}, 0);
+
+    focused_ = editor;
+    Tap(kWheelSection, 3);  // "WheelSoftKey2"
+    personality_->RememberFunction(5);
+    Tap(kWheelSection, 2);  // "WheelSoftKey1"
+    personality_->RememberFunction(2);
+    personality_->RememberFunction(-1);
+    EXPECT_EQ(personality_->GetRememberedFunctionName(), u"") << "the jog has no function";
+    personality_->SetWheelFunction(0, TransportUnitPersonality::kFunctionEdit);
+    EXPECT_EQ(personality_->GetRememberedFunctionName(), u"Scrub") << "the lowest key from 0";
+    focused_ = other;
+    EXPECT_EQ(personality_->GetRememberedFunctionName(), u"");
+    focused_ = editor;
+    personality_->ForgetApplication(editor);
+    EXPECT_EQ(personality_->GetRememberedFunctionName(), u"");
+    EXPECT_EQ(personality_->GetCurrentLabel()->GetText(), u"");
+}
+
+TEST_F(TransportUnitPersonalityTest, ShiftLeftLatchesTheShiftLayer)
+{
+    Tap(kSwitchSection, 2);
+    EXPECT_TRUE(IsShiftLayerSet());
+    EXPECT_EQ(GetCurrentModifierLayer(), 1);
+    Tap(kSwitchSection, 3);
+    EXPECT_FALSE(IsShiftLayerSet()) << "control 3 is the same key";
+    EXPECT_EQ(GetCurrentModifierLayer(), 0);
+}
+
+TEST_F(TransportUnitPersonalityTest, TheSecondTransportUnitHasNoHandlers)
+{
+    units_[1]->OnControl(kPadSection, 7, 0, 1, 0);
+    EXPECT_TRUE(injector_->sequences.empty());
+    EXPECT_EQ(personality_->GetUnitCount(), 2);
+}
+
+TEST(TransportUnitScalingTest, TheRegistryValueSetsTheJogScalingOffset)
+{
+    struct Row {
+        const char* text;
+        float offset;
+    };
+    const Row rows[] = {{"1.5", 1.5f}, {"0.25 ", 0.25f}, {"", 0.9f}, {"fast", 0.9f}, {"2x", 0.9f}};
+    for (const Row& row : rows) {
+        TransportUnitPersonality::Environment environment = TransportUnitPersonality::DefaultEnvironment();
+        environment.jogScalingText = [&row] { return std::string(row.text); };
+        TransportUnitPersonality personality(environment);
+        EXPECT_FLOAT_EQ(TransportUnitPersonality::GetJogScalingOffset(), row.offset) << row.text;
+    }
+}
+
+}  // namespace
