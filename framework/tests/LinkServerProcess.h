@@ -26,6 +26,9 @@ public:
             return;
         pid_ = ::fork();
         if (pid_ == 0) {
+            // A group of its own: stopped in its parent's group, it would be
+            // ended by SIGHUP once that group is orphaned and a member ends.
+            ::setpgid(0, 0);
             ::dup2(out[1], 1);
             ::dup2(in[0], 0);
             ::close(out[0]);

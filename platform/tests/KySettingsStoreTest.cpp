@@ -33,8 +33,13 @@ class ChildProcess {
 public:
     explicit ChildProcess(const std::function<bool()>& body) : pid_(::fork())
     {
-        if (pid_ == 0)
+        if (pid_ == 0) {
+            // A group of its own, as a child that stops itself needs: stopped
+            // in its parent's group, it would be ended by SIGHUP once that
+            // group is orphaned and a member ends.
+            ::setpgid(0, 0);
             ::_exit(body() ? 0 : 1);
+        }
     }
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
