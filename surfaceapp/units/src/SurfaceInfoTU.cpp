@@ -6,6 +6,7 @@
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/screens/CTransportUnitOLedWindow.h"
+#include "surfaceapp/units/UnitModelParts.h"
 
 #include <algorithm>
 #include <utility>
@@ -71,16 +72,6 @@ template <typename T, size_t N>
 T* At(const std::array<T*, N>& list, int i)
 {
     return i >= 0 && size_t(i) < N ? list[size_t(i)] : nullptr;
-}
-
-void Key(CQVSurfaceControlSwitch* key, int32_t value)
-{
-    if (key == nullptr)
-        return;
-    if (value != 0)
-        key->OnPress();
-    else
-        key->OnRelease();
 }
 
 void Turn(CQVSurfaceControlWheel* wheel, int32_t value)
@@ -244,35 +235,35 @@ void SurfaceInfoTU::OnControl(uint32_t section, uint32_t control, uint32_t primi
     const int c = control <= 0xFF ? int(control) : -1;
     switch (section) {
         case kSoftKeyHwSection:
-            Key(GetSoftKey(c), value);
+            UnitModelParts::PressOrRelease(GetSoftKey(c), value);
             break;
         case kPadHwSection:
-            Key(GetPadKey(c), value);
+            UnitModelParts::PressOrRelease(GetPadKey(c), value);
             break;
         case kWheelHwSection:
             if (control == 0) {
                 if (primitive == kStartStopPrimitive)
-                    Key(GetUnitSwitch(kJogStartStopSwitch), value);
+                    UnitModelParts::PressOrRelease(GetUnitSwitch(kJogStartStopSwitch), value);
             } else if (control == 1) {
                 if (primitive == kStartStopPrimitive)
-                    Key(GetUnitSwitch(kShuttleStartStopSwitch), value);
+                    UnitModelParts::PressOrRelease(GetUnitSwitch(kShuttleStartStopSwitch), value);
                 else if (primitive == 0)
                     Turn(shuttleWheel_, value);
             } else if (control >= kFirstWheelKeyControl) {
-                Key(GetWheelKey(c - int(kFirstWheelKeyControl)), value);
+                UnitModelParts::PressOrRelease(GetWheelKey(c - int(kFirstWheelKeyControl)), value);
             }
             break;
         case kSwitchHwSection:
             switch (control) {
                 case 1:
-                    Key(GetUnitSwitch(kApplicationSwitch), value);
+                    UnitModelParts::PressOrRelease(GetUnitSwitch(kApplicationSwitch), value);
                     break;
                 case 2:
                 case 3:
-                    Key(GetUnitSwitch(kShiftLeftSwitch), value);
+                    UnitModelParts::PressOrRelease(GetUnitSwitch(kShiftLeftSwitch), value);
                     break;
                 case 4:
-                    Key(GetUnitSwitch(kFootSwitch), value);
+                    UnitModelParts::PressOrRelease(GetUnitSwitch(kFootSwitch), value);
                     break;
                 default:  // power among them: driven through its LED only
                     break;
