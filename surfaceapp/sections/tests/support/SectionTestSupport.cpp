@@ -132,6 +132,10 @@ void WorkerRig::Flush()
 
 void WorkerGate::Close()
 {
+    // Fresh events each time: both are manual-reset, so the last opening
+    // would otherwise leave a second closing open at once.
+    entered_ = std::make_shared<KyEvent>(0, 0);
+    release_ = std::make_shared<KyEvent>(0, 0);
     auto entered = entered_;
     auto release = release_;
     KyWorkQueue::RunOnQueue(std::make_shared<KyAutoWorkerCommand>([entered, release] {

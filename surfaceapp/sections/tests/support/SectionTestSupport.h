@@ -72,7 +72,7 @@ private:
 };
 
 // Holds the worker inside a command from Close until Open, so that what is
-// posted meanwhile waits in the queue.
+// posted meanwhile waits in the queue; it can be closed again once opened.
 class WorkerGate {
 public:
     void Close();
