@@ -40,12 +40,17 @@ void KeepTheXmlLibraryStarted()
 }
 
 // Reads the root's first element: the reader's answer, or -1 when the file
-// does not parse or the root holds no element.
-int Load(std::shared_ptr<Entry>& entry)
+// does not parse or the root holds no element; element: that element's name.
+int Load(std::shared_ptr<Entry>& entry, tString* element = nullptr)
 {
     CFileFormatXML reader(Path(), CFileFormatXML::Mode::Read, u"AppSet", false);
-    if (reader.Result() != CFileFormatXML::ReadResult::Parsed || reader.ReadFirstChildElement().empty())
+    if (reader.Result() != CFileFormatXML::ReadResult::Parsed)
         return -1;
+    const tString first = reader.ReadFirstChildElement();
+    if (first.empty())
+        return -1;
+    if (element != nullptr)
+        *element = first;
     return Entry::Read(reader, nullptr, entry);
 }
 
@@ -63,9 +68,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::ofstream(Path(), std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     std::shared_ptr<Entry> entry;
-    const int read = Load(entry);
+    tString element;
+    const int read = Load(entry, &element);
     if (read == -1)
         return 0;
+    // An element that is no "Control" is unknown and makes no entry; within
+    // a control, an unknown child keeps the entry.
+    if (element != u"Control") {
+        Check(read == Entry::kUnknownElement && !entry);
+        return 0;
+    }
     const bool keeps = read == Entry::kReadOk || read == Entry::kUnknownElement || read == Entry::kSetNotRead;
     Check(keeps || read == Entry::kMissingAttribute || read == Entry::kBadNumber);
     Check(static_cast<bool>(entry) == keeps);
