@@ -105,10 +105,14 @@ void CKySurfaceQV2ChanStrip::OnControlCallback(tEVT event, uint32_t kind, uint32
         control->GetType(type);
     if (knobSets_ != nullptr && (controlId >= static_cast<uint32_t>(CKyKnobSetManager::kFirstControlId) ||
                                  type == CKyKnobSetManager::kTypeKnobCell)) {
-        // An array member's edit carries {event, member id} as its value.
-        const auto value = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(converted));
+        // An array member's edit arrives as the integer values {event,
+        // member id}; the handler is given a pointer to them.
+        const bool memberEdit = static_cast<uint32_t>(event) >= CKyKnobSetManager::kEvtMemberAdded &&
+                                static_cast<uint32_t>(event) <= CKyKnobSetManager::kEvtChildReplaced;
+        const auto* values = static_cast<const int32_t*>(converted);
+        const int32_t editedMember = memberEdit && values != nullptr ? values[1] : -1;
         knobSets_->ProcessControlCallback(static_cast<uint32_t>(event), kind, controlId, memberId, control,
-                                          static_cast<uint32_t>(value >> 32));
+                                          static_cast<uint32_t>(editedMember));
         return;
     }
     OnOtherControl(event, kind, controlId, memberId, control, converted);

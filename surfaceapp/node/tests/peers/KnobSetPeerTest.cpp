@@ -262,6 +262,40 @@ TEST_F(KnobSetPeerTest, AMemberRemovedWhileFrozenRebuildsTheKnobSetOnThawAndWalk
     EXPECT_EQ(Lines("removed from KCA /3"), 1) << "of kind 1";
 }
 
+TEST_F(KnobSetPeerTest, ARemovalAndAnAdditionWhileFrozenAreReportedByMemberAndAppliedInOneUpdate)
+{
+    GoTo(*context_, "/3");
+    const CRecord eq = Record("/3");
+    ASSERT_EQ(eq.members.size(), 4U);
+    p_->Command("freeze ctl strip1 20/c3");
+    EXPECT_EQ(Number(p_->Command("removemember strip1 20/c3 3"), "members"), 3);
+    const std::string added = p_->Command(
+        R"(addmember strip1 20/c3 {"kind": "knobCell", "name": "Band 5", "tables": [{"primitive": 0, "size": 100, )"
+        R"("interpolate": [0, 99]}, {"primitive": 3, "type": "text", "size": 1, "values": ["Band 5"]}]})");
+    EXPECT_EQ(Number(added, "members"), 4) << added;
+    // Each report names the member it edits: the removed one by its id, the
+    // new one by the next id (a member id is never given out again).
+    std::vector<NKnobSetWorld::CEditCommand> batch;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            batch = knobSets_->CurrentEditBatch();
+            return batch.size() >= 2U;
+        },
+        std::chrono::milliseconds(kLineMs)));
+    const int32_t removedId = eq.members[3].memberId;
+    const std::vector<NKnobSetWorld::CEditCommand> wanted = {
+        {eq.surfaceArray, removedId, NKnobSetWorld::kEditRemoved},
+        {eq.surfaceArray, removedId + 1, NKnobSetWorld::kEditAdded}};
+    EXPECT_EQ(batch, wanted);
+    p_->Command("thaw ctl strip1 20/c3");
+    EXPECT_TRUE(WaitUntil([&] { return Lines("ENDING UpdateArray") == 1; }, std::chrono::milliseconds(kLineMs)));
+    EXPECT_EQ(Lines("BEGINNING UpdateArray"), 1) << "both edits in one update";
+    EXPECT_TRUE(WaitUntil([&] { return Record("/3").members.size() == 4U; }, std::chrono::milliseconds(kLineMs)));
+    EXPECT_EQ(Record("/3").members[3].name, u"Band 5") << "rebuilt with the new member";
+    EXPECT_EQ(context_->key, "/3");
+    EXPECT_EQ(context_->knobSetId, Record("/3").arrayId);
+}
+
 TEST_F(KnobSetPeerTest, AChildsThawUnderAFrozenParentWaitsForTheParent)
 {
     GoTo(*context_, "/3/1");
