@@ -32,6 +32,12 @@ CKyKnobSetManager::CEditBatch CKyKnobSetManager::CurrentEditBatch()
     return currentBatch_;
 }
 
+bool CKyKnobSetManager::IsEngaging(const KyControlKnobCellArray* array, int32_t memberId)
+{
+    KyScopedLock held(sectionLock_);
+    return array != nullptr && engagingArray_ == array && engagingMember_ == memberId;
+}
+
 void CKyKnobSetManager::PushEditCommand(KyControlKnobCellArray* array, int32_t memberId, uint32_t kind)
 {
     KyScopedLock held(sectionLock_);

@@ -7,11 +7,14 @@
 // DNS-SD daemon.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "client/KyControlArrays.h"
 #include "client/KyPrimitiveControl.h"
 #include "platform/tests/QLSTestCapture.h"
 #include "surfaceapp/node/CStripAttention.h"
@@ -294,6 +297,53 @@ TEST_F(KnobSetPeerTest, ARemovalAndAnAdditionWhileFrozenAreReportedByMemberAndAp
     EXPECT_EQ(Record("/3").members[3].name, u"Band 5") << "rebuilt with the new member";
     EXPECT_EQ(context_->key, "/3");
     EXPECT_EQ(context_->knobSetId, Record("/3").arrayId);
+}
+
+TEST_F(KnobSetPeerTest, ReportsOnTheMemberBeingEngagedAreIgnoredUntilTheApplicationAnswers)
+{
+    GoTo(*context_, "/");
+    const CRecord root = Record("/");
+    ASSERT_NE(root.surfaceArray, nullptr);
+    ASSERT_GE(root.members.size(), 5U);
+    const int32_t engaged = root.members[3].memberId;
+    const int32_t other = root.members[4].memberId;
+    // P stopped: the walk to /3 waits inside the engage of member 3.
+    ASSERT_EQ(::kill(p_->Pid(), SIGSTOP), 0);
+    manager_->OnWorker([&] { knobSets_->GoToKnobCell(context_, "/3", false, {}, 0, 0); });
+    const bool engaging = WaitUntil([&] { return knobSets_->IsEngaging(root.surfaceArray, engaged); },
+                                    std::chrono::milliseconds(kLineMs));
+    // The reports the library would deliver on its own thread meanwhile.
+    struct Report {
+        uint32_t event;
+        int32_t member;
+        const char* logged;
+    };
+    const Report reports[] = {
+        {CKyKnobSetManager::kEvtMemberReplaced, engaged, "IGNORING attempted knobcell edit type 33"},
+        {CKyKnobSetManager::kEvtChildReplaced, engaged, "IGNORING attempted kca edit type 36"},
+        {CKyKnobSetManager::kEvtMemberReplaced, other, "replaced on KCA / "},
+    };
+    if (engaging)
+        for (const Report& report : reports) {
+            int32_t values[6] = {static_cast<int32_t>(report.event), report.member};
+            strip_->OnControlCallback(static_cast<tEVT>(report.event), 0, static_cast<uint32_t>(root.arrayId),
+                                      static_cast<uint32_t>(report.member), root.surfaceArray, values);
+        }
+    ASSERT_EQ(::kill(p_->Pid(), SIGCONT), 0);
+    ASSERT_TRUE(engaging) << "the engage never started";
+    for (const Report& report : reports)
+        EXPECT_EQ(Lines(report.logged), 1) << report.logged;
+    const std::vector<NKnobSetWorld::CEditCommand> kept = {{root.surfaceArray, other, NKnobSetWorld::kEditReplaced}};
+    EXPECT_EQ(knobSets_->CurrentEditBatch(), kept) << "only the other member's report is kept";
+    std::string key;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            manager_->OnWorker([&] { key = context_->key; });
+            return key == "/3";
+        },
+        std::chrono::milliseconds(kLineMs)))
+        << "the walk ends once the application answers";
+    EXPECT_FALSE(knobSets_->IsEngaging(root.surfaceArray, engaged));
 }
 
 TEST_F(KnobSetPeerTest, AChildsThawUnderAFrozenParentWaitsForTheParent)

@@ -229,6 +229,9 @@ public:
     bool HasPendingEdit(const KyControlKnobCellArray* array);
     // A copy of the edit batch being collected.
     CEditBatch CurrentEditBatch();
+    // Whether the application is being asked to engage that member of the
+    // surface array (edits reported for it meanwhile are ignored).
+    bool IsEngaging(const KyControlKnobCellArray* array, int32_t memberId);
     void UpdateArray(CEditBatch& batch);
     void RemoveChildKnobSet(CRecord& parent, CMember& member, bool teardown);
 
@@ -286,8 +289,8 @@ private:
     int32_t rootId_ = 0;
     const int32_t cellsPerPage_ = kCellsPerPage;
     // The array and member being engaged now (edits of them are ignored).
-    const KyControlKnobCellArray* engagingArray_ = nullptr;
-    int32_t engagingMember_ = -1;
+    const KyControlKnobCellArray* engagingArray_ KY_GUARDED_BY(sectionLock_) = nullptr;
+    int32_t engagingMember_ KY_GUARDED_BY(sectionLock_) = -1;
     bool rootIsApplications_ = false;
     bool rootTried_ = false;
 };
