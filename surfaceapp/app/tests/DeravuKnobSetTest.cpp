@@ -1,0 +1,97 @@
+// The knob-set walk through real processes: a simulated mix unit
+// (razevunitsim), the Deravu program, the simulated workstation that reports
+// the simulated application P (razev_mixer_app) as focused, and P publishing
+// one strip whose root knob-cell array lists the sections. The unit's EQ key
+// walks the strip's knob sets to the equaliser's section, which P sees as
+// the step of that section's select switch. Runs inside the test namespace
+// (scripts/common.sh: ensure_netns, ensure_avahi).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "surfaceapp/app/tests/DeravuApplicationRig.h"
+
+namespace {
+
+const std::string kName = "Knobs";
+
+// P's knob-set strip as this process's own application named kName.
+std::string Fixture()
+{
+    std::ifstream in(std::string(RAZEV_MIXER_FIXTURES) + "/knobsets.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string fixture = text.str();
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        const size_t at = fixture.find(from);
+        if (at != std::string::npos)
+            fixture.replace(at, from.size(), to);
+        return at != std::string::npos;
+    };
+    if (!replace("\"persistenceId\": \"KnobSets\"",
+                 "\"persistenceId\": \"KnobSets" + std::to_string(getpid()) + "\"") ||
+        !replace("\"application\": \"Knob Sets\"", "\"application\": \"" + kName + "\""))
+        return {};
+    return fixture;
+}
+
+// P's current index of primitive 0 of its strip's control; -1 when P does
+// not answer one.
+int IndexInApplication(LinePeer& p, const std::string& control)
+{
+    const std::string line = p.Command("getindex strip1 " + control + " 0");
+    const std::string key = "\"index\":";
+    const size_t at = line.find(key);
+    return at == std::string::npos ? -1 : std::stoi(line.substr(at + key.size()));
+}
+
+class DeravuKnobSetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string fixture = Fixture();
+        ASSERT_FALSE(fixture.empty()) << "the knob-set fixture changed its node";
+        rig_.Start(kName, 0x02, fixture);
+        if (HasFatalFailure())
+            return;
+        rig_.FocusApplication(kName);
+    }
+    void TearDown() override { rig_.Stop(); }
+
+    // Whether P's index of the control becomes wanted before the deadline.
+    bool IndexBecomes(const std::string& control, int wanted)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
+        for (;;) {
+            if (IndexInApplication(rig_.Application(), control) == wanted)
+                return true;
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    DeravuApplicationRig rig_;
+};
+
+TEST_F(DeravuKnobSetTest, TheEqualiserKeyWalksTheStripToTheEqualisersSectionInTheApplication)
+{
+    // The equaliser's select switch (layout name 33) rests at 0 until its
+    // section is selected.
+    ASSERT_EQ(IndexInApplication(rig_.Application(), "33"), 0);
+    // The EQ key (navigation section 8, key 4) pressed and released.
+    rig_.UnitSends(
+        "00080400"
+        "00000001"
+        "00080400"
+        "00000000");
+    EXPECT_TRUE(DeravuProcess::WaitForLogged(rig_.Home().Path(), "ADDING to MAP /3", kLineMs / 1000))
+        << "the equaliser's knob set was never built";
+    EXPECT_TRUE(IndexBecomes("33", 1)) << "the application's select switch never stepped";
+}
+
+}  // namespace
