@@ -36,18 +36,6 @@ constexpr int kBuildsPerRound = 5;
 constexpr int kWalksPerRound = 200;
 constexpr uint32_t kRunNow = CKyKnobSetManager::kRunNow;
 
-struct Spread {
-    double median = 0;
-    double low = 0;
-    double high = 0;
-};
-
-Spread Of(std::vector<double> rounds)
-{
-    std::sort(rounds.begin(), rounds.end());
-    return {rounds[rounds.size() / 2], rounds.front(), rounds.back()};
-}
-
 // A knob-cell array of kMembers named cells, pages every 16; `children` is
 // the text of its "children" field, empty for none.
 std::string Array(const std::string& name, const std::string& extra, const std::string& children)
@@ -182,13 +170,10 @@ int main()
     RazevManager::Destroy();
     if (status != 0)
         return status;
-    const Spread build = Of(builds);
-    const Spread walk = Of(walks);
-    std::printf(
-        "remove all, then build /, /3, /3/5 of 128 members each through the library (ms per build): %.3f (rounds %.3f "
-        ".. %.3f)\n",
-        build.median, build.low, build.high);
-    std::printf("walk between / and /3/5 built (us per walk): %.3f (rounds %.3f .. %.3f)\n", walk.median * 1000.0,
-                walk.low * 1000.0, walk.high * 1000.0);
+    for (double& walk : walks)
+        walk *= 1000.0;
+    Bench::PrintRatio("remove all, then build /, /3, /3/5 of 128 members each through the library (ms per build)",
+                      builds, "");
+    Bench::PrintRatio("walk between / and /3/5 built (us per walk)", walks, "");
     return 0;
 }
