@@ -81,12 +81,17 @@ public:
         // Other nodes of the namespace may keep the observer talking: the
         // search has a deadline of its own.
         const auto searchEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
+        std::vector<std::string> heard;
         for (std::string line;
-             node.empty() && std::chrono::steady_clock::now() < searchEnd && observer_->ReadLine(line, kLineMs);)
+             node.empty() && std::chrono::steady_clock::now() < searchEnd && observer_->ReadLine(line, kLineMs);) {
             if (line.rfind(created, 0) == 0 && line.size() > pid.size() &&
                 line.compare(line.size() - pid.size(), pid.size(), pid) == 0)
                 node = line.substr(created.size(), line.find(" host=") - created.size());
-        ASSERT_FALSE(node.empty()) << "the observer never heard of P's node";
+            heard.push_back(line);
+        }
+        for (const std::string& line : node.empty() ? heard : std::vector<std::string>{})
+            ADD_FAILURE() << line;
+        ASSERT_FALSE(node.empty()) << "the observer never heard of P's node (pid " << p_->Pid() << ")";
         const std::string host = KyNarrowString(KyGetHostName());
         ASSERT_TRUE(Succeeded(
             workstation_->Command("focus " + host + " " + name + " " + std::to_string(p_->Pid()) + " " + node)));
