@@ -307,9 +307,11 @@ TEST_F(KnobSetPeerTest, ReportsOnTheMemberBeingEngagedAreIgnoredUntilTheApplicat
     ASSERT_GE(root.members.size(), 5U);
     const int32_t engaged = root.members[3].memberId;
     const int32_t other = root.members[4].memberId;
-    // P stopped: the walk to /3 waits inside the engage of member 3.
+    // P stopped: the walk to /3 waits inside the engage of member 3 (and
+    // selects no section, whose switch requests would wait for P first).
     ASSERT_EQ(::kill(p_->Pid(), SIGSTOP), 0);
-    manager_->OnWorker([&] { knobSets_->GoToKnobCell(context_, "/3", false, {}, 0, 0); });
+    manager_->OnWorker(
+        [&] { knobSets_->GoToKnobCell(context_, "/3", false, {}, 0, CKyKnobSetManager::kNoSectionSelect); });
     const bool engaging = WaitUntil([&] { return knobSets_->IsEngaging(root.surfaceArray, engaged); },
                                     std::chrono::milliseconds(kLineMs));
     // The reports the library would deliver on its own thread meanwhile.
