@@ -40,6 +40,18 @@ int32_t Number(const std::string& line, const std::string& field)
     return at == std::string::npos ? -1 : std::stoi(line.substr(at + key.size()));
 }
 
+// The state letter of a process as /proc shows it ('T' stopped); 0 when
+// it cannot be read.
+char ProcessState(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    // "pid (name) S ...": the name may hold spaces, the state follows its ')'.
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : 0;
+}
+
 class KnobSetPeerTest : public QLSTest {
 protected:
     void SetUp() override
@@ -310,6 +322,8 @@ TEST_F(KnobSetPeerTest, ReportsOnTheMemberBeingEngagedAreIgnoredUntilTheApplicat
     // P stopped: the walk to /3 waits inside the engage of member 3 (and
     // selects no section, whose switch requests would wait for P first).
     ASSERT_EQ(::kill(p_->Pid(), SIGSTOP), 0);
+    ASSERT_TRUE(WaitUntil([&] { return ProcessState(p_->Pid()) == 'T'; }, std::chrono::milliseconds(kLineMs)))
+        << "P never stopped";
     manager_->OnWorker(
         [&] { knobSets_->GoToKnobCell(context_, "/3", false, {}, 0, CKyKnobSetManager::kNoSectionSelect); });
     const bool engaging = WaitUntil([&] { return knobSets_->IsEngaging(root.surfaceArray, engaged); },
