@@ -1,20 +1,15 @@
 // The mix unit's strip handlers: faders (move and touch) and the four
 // strip switches.
 #include "surfaceapp/personalities/MixUnitPersonality.h"
+#include "surfaceapp/personalities/UnitStrips.h"
 
-#include "surfaceapp/controls/CQVSurfaceControlFader.h"
-#include "surfaceapp/controls/CSurfaceHWAdapter.h"
-#include "surfaceapp/model/CQV2SurfaceSectionFader.h"
-#include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CNodeBanking.h"
-#include "surfaceapp/personality/LatchState.h"
 #include "surfaceapp/personality/ShiftState.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
 
 bool MixUnitPersonality::ShiftHeld() const
 {
-    const uint32_t state = ShiftLatch().State();
-    return state == LatchState::kFirstHeld || state == LatchState::kSecondHeld;
+    return UnitStrips::ShiftHeld();
 }
 
 void MixUnitPersonality::DriveFader(CKyNodeQV2* node, int32_t g, int32_t value)
@@ -72,11 +67,7 @@ bool MixUnitPersonality::OnFaderTouch(int32_t u, int32_t s, bool touched)
 
 void MixUnitPersonality::ReturnFaderToApplication(CKySurfaceQV2ChanStrip* section, int32_t g)
 {
-    const std::shared_ptr<CQV2SurfaceSectionFader>& faders = GetFaderSection();
-    if (section == nullptr || faders == nullptr || g < 0)
-        return;
-    if (CQVSurfaceControlFaderStrip* strip = faders->GetStrip(g))
-        strip->GetFader()->OutputPosition(section->GetFaderPosition());
+    UnitStrips::ReturnFaderToApplication(*this, section, g);
 }
 
 bool MixUnitPersonality::OnStripOn(int32_t u, int32_t s, bool pressed)
@@ -95,11 +86,8 @@ bool MixUnitPersonality::OnStripSolo(int32_t u, int32_t s, bool pressed)
     if (IsShiftLayerSet()) {
         // Strip 0 holds the faders still, and lets them go with every
         // fader sent once.
-        if (s == 0 && pressed) {
-            CSurfaceHWAdapter& adapter = CSurfaceHWAdapter::Current();
-            adapter.HoldFaderOutput(!adapter.IsFaderOutputHeld());
-            CKyNodeManager::NotifyIfPresent(-1, kEventFaderOutputToggled, 0, 0);
-        }
+        if (s == 0 && pressed)
+            UnitStrips::ToggleFaderOutputHold();
         return true;
     }
     CKyNodeQV2* node = GetNode();
@@ -111,20 +99,12 @@ bool MixUnitPersonality::OnStripSolo(int32_t u, int32_t s, bool pressed)
 
 bool MixUnitPersonality::OnStripRecord(int32_t u, int32_t s, bool pressed)
 {
-    CKyNodeQV2* node = GetNode();
-    const int32_t g = GlobalStrip(u, s);
-    if (CKySurfaceQV2ChanStrip* section = StripSection(node, g, false))
-        section->OnStripSwitch(g, IsShiftLayerSet() ? kSwitchRecordShifted : kSwitchRecord, pressed);
+    UnitStrips::StripRecord(*this, GlobalStrip(u, s), pressed);
     return true;
 }
 
 bool MixUnitPersonality::OnStripSelect(int32_t u, int32_t s, bool pressed)
 {
-    if (IsShiftLayerSet())
-        return true;
-    CKyNodeQV2* node = GetNode();
-    const int32_t g = GlobalStrip(u, s);
-    if (CKySurfaceQV2ChanStrip* section = StripSection(node, g, false))
-        section->OnStripSwitch(g, kSwitchSelect, pressed);
+    UnitStrips::StripSelect(*this, GlobalStrip(u, s), pressed);
     return true;
 }
