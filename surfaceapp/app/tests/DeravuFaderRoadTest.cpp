@@ -1,5 +1,5 @@
-// The fader road through real processes: a simulated mix unit
-// (razevunitsim), the Deravu program, the simulated workstation that
+// The fader road through real processes: a simulated mix unit or control
+// unit (razevunitsim), the Deravu program, the simulated workstation that
 // reports the simulated application P (razev_mixer_app) as focused, and P.
 // A fader touched and moved on the unit reaches P's strip; P's level comes
 // back to the unit as a motor-fader CONTROL message, not while the fader
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,12 @@ std::string Fixture()
 
 class DeravuFaderRoadTest : public ::testing::Test {
 protected:
+    DeravuFaderRoadTest() = default;
+    // A unit of that type whose simulator announces it under that name.
+    DeravuFaderRoadTest(std::string unitType, std::string unitName)
+        : unitType_(std::move(unitType)), unitName_(std::move(unitName))
+    {}
+
     void SetUp() override
     {
         const std::string hostId = KyDOF::KyHostId();
@@ -111,8 +118,8 @@ protected:
         // Only this test's unit is taken into use: other programs of the
         // namespace may announce units of their own.
         std::ofstream(home_.Path() / "Deravu.cfg")
-            << "<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR><MAC_003A" << kMacText
-            << ">ZI Ziv Sim (Road)</MAC_003A" << kMacText << "></ORDR></Deravu>";
+            << "<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR><MAC_003A" << kMacText << ">"
+            << unitName_ << "</MAC_003A" << kMacText << "></ORDR></Deravu>";
         DeravuProcess::EnableLogging(home_.Path());
         deravu_ = std::make_unique<DeravuProcess>(DERAVU_PATH, home_.Path());
         ASSERT_TRUE(deravu_->WaitForLine("100% Startup Complete", kStartSeconds));
@@ -120,8 +127,9 @@ protected:
         // The unit is linked before any application has the focus: the
         // focus change itself puts the application's strips onto the unit's
         // channels.
-        unit_ = std::make_unique<LinePeer>(std::vector<std::string>{"--type", "2", "--name", "Road", "--mac", kMac},
-                                           std::vector<std::string>{}, RAZEVUNITSIM_PATH);
+        unit_ =
+            std::make_unique<LinePeer>(std::vector<std::string>{"--type", unitType_, "--name", "Road", "--mac", kMac},
+                                       std::vector<std::string>{}, RAZEVUNITSIM_PATH);
         ASSERT_FALSE(unit_->Line("\"kind\":\"listening\"").empty());
         const bool linked = deravu_->WaitForLine(kLinked, kLineMs / 1000);
         for (const std::string& line : linked ? std::vector<std::string>{} : deravu_->Lines())
@@ -167,6 +175,8 @@ protected:
     // Bytes to the unit's link as the unit sends them.
     void UnitSends(const std::string& hex) { ASSERT_TRUE(Succeeded(unit_->Command("raw 64 " + hex))); }
 
+    const std::string unitType_ = "2";
+    const std::string unitName_ = "ZI Ziv Sim (Road)";
     KyTempFolder home_{"deravu-road-"};
     KyTempFolder appHome_{"deravu-road-app-"};
     std::unique_ptr<ProbeProcess> observer_;
@@ -176,33 +186,53 @@ protected:
     std::unique_ptr<LinePeer> p_;
 };
 
-TEST_F(DeravuFaderRoadTest, FaderReachesTheApplicationAndItsLevelComesBackOnlyUntouched)
+// The same road from a control unit, whose four strips are the first.
+class DeravuControlUnitFaderRoadTest : public DeravuFaderRoadTest {
+protected:
+    DeravuControlUnitFaderRoadTest() : DeravuFaderRoadTest("1", "QV Control Sim (Road)") {}
+};
+
+// Strip 3 touched and moved reaches P; P's level comes back to the
+// untouched strip 2 at once, to strip 3 only once it is released.
+void FaderRoad(LinePeer& p, LinePeer& unit, const std::function<void(const std::string&)>& unitSends, int untouched)
 {
     // Strip 3 touched (a time-stamped CONTROL) and moved to 500.
-    UnitSends(
+    unitSends(
         "1B030001"
         "00000001"
         "00003039");
-    EXPECT_TRUE(Confirms(*p_, "strip4", 1, kTouch)) << "P never saw the touch";
-    UnitSends(
+    EXPECT_TRUE(Confirms(p, "strip4", 1, kTouch)) << "P never saw the touch";
+    unitSends(
         "00030000"
         "000001F4");
-    EXPECT_TRUE(Confirms(*p_, "strip4", 500)) << "P never saw the move";
+    EXPECT_TRUE(Confirms(p, "strip4", 500)) << "P never saw the move";
 
-    // P moves the touched strip 3 and then the untouched strip 4: only
-    // strip 4's motor fader follows.
-    ASSERT_TRUE(Succeeded(p_->Command("setindex strip4 6 0 700")));
-    ASSERT_TRUE(Succeeded(p_->Command("setindex strip5 6 0 300")));
-    EXPECT_FALSE(unit_->Line(FaderOutput(4, 300)).empty()) << "the untouched fader stayed";
-    EXPECT_TRUE(unit_->Seen(FaderOutput(3, 700)).empty()) << "the touched fader was moved";
+    // P moves the touched strip 3 and then the untouched one: only the
+    // untouched strip's motor fader follows.
+    ASSERT_TRUE(Succeeded(p.Command("setindex strip4 6 0 700")));
+    ASSERT_TRUE(Succeeded(p.Command("setindex strip" + std::to_string(untouched + 1) + " 6 0 300")));
+    EXPECT_FALSE(unit.Line(FaderOutput(untouched, 300)).empty()) << "the untouched fader stayed";
+    EXPECT_TRUE(unit.Seen(FaderOutput(3, 700)).empty()) << "the touched fader was moved";
 
     // Released, strip 3 goes to P's level.
-    UnitSends(
+    unitSends(
         "1B030001"
         "00000000"
         "00003040");
-    EXPECT_TRUE(Confirms(*p_, "strip4", 0, kTouch)) << "P never saw the release";
-    EXPECT_FALSE(unit_->Line(FaderOutput(3, 700)).empty()) << "the released fader stayed";
+    EXPECT_TRUE(Confirms(p, "strip4", 0, kTouch)) << "P never saw the release";
+    EXPECT_FALSE(unit.Line(FaderOutput(3, 700)).empty()) << "the released fader stayed";
+}
+
+TEST_F(DeravuControlUnitFaderRoadTest, FaderReachesTheApplicationAndItsLevelComesBackOnlyUntouched)
+{
+    FaderRoad(
+        *p_, *unit_, [this](const std::string& hex) { UnitSends(hex); }, 2);
+}
+
+TEST_F(DeravuFaderRoadTest, FaderReachesTheApplicationAndItsLevelComesBackOnlyUntouched)
+{
+    FaderRoad(
+        *p_, *unit_, [this](const std::string& hex) { UnitSends(hex); }, 4);
 }
 
 // Activated on the unit's link, the node gives the attention to channel 0's
