@@ -395,6 +395,6 @@ CKySurfaceQV2EditControl* ControlUnitPersonality::EditControlForWheel()
     CKyNodeQV2* node = nodes != nullptr && nodes->HasNodeForSurface(kTransportSurface)
                            ? nodes->GetNodeForSurface(kTransportSurface)
                            : nullptr;
-    CNodeSection* section = node != nullptr ? node->FindSection(CKySurfaceQV2EditControl::kLeftName) : nullptr;
+    CNodeSection* section = node != nullptr ? node->FindSection("LeftEditControl") : nullptr;
     return section != nullptr ? section->EditSection() : nullptr;
 }

@@ -1,10 +1,10 @@
-// The control unit's screen knobs on the knob sets of the simulated
-// application P (razev_mixer_app) publishing one strip whose root knob-cell
-// array has twelve sections. The node of this process attaches to P and
-// its one strip is the selected strip; a control unit built into the model
-// root has its controls bound by the control unit personality, and the test
-// works them on the worker thread as the unit's events would. Needs the test
-// namespace's DNS-SD daemon.
+// The control unit against the simulated application P (razev_mixer_app):
+// its screen knobs on the knob sets of P's one strip, whose root knob-cell
+// array has twelve sections, and its jog wheel on P's edit controller. The
+// node of this process attaches to P (its one strip is the selected strip);
+// a control unit built into the model root has its controls bound by the
+// control unit personality, and the test works them on the worker thread
+// as the unit's events would. Needs the test namespace's DNS-SD daemon.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,7 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/controls/CQVSurfaceControlKnob.h"
+#include "surfaceapp/controls/CQVSurfaceControlMotion.h"
 #include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
 #include "surfaceapp/hardware/QV2SurfaceList.h"
 #include "surfaceapp/model/CQV2Surface.h"
@@ -22,6 +24,7 @@
 #include "surfaceapp/personalities/ControlUnitPersonality.h"
 #include "surfaceapp/sections/CKyKnobSetManagerQV2.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
+#include "surfaceapp/sections/CKySurfaceQV2EditControl.h"
 #include "surfaceapp/units/SurfaceInfoCU.h"
 #include "surfaceapp/units/SurfaceInfoFactory.h"
 
@@ -48,14 +51,16 @@ int32_t Number(const std::string& line, const std::string& field)
     return at == std::string::npos ? -1 : std::stoi(line.substr(at + key.size()));
 }
 
-class ControlUnitKnobSetPeerTest : public ::testing::Test {
+// P from a fixture, this process's node attached to it, and a control unit
+// whose controls the personality bound.
+class ControlUnitAtTheApplicationTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void Start(const std::string& fixture, const std::string& fixedId, const std::u16string& application)
     {
         ASSERT_NE(Razev::GetInstance(), nullptr);
         ASSERT_FALSE(home_.Path().empty());
-        const std::string persistenceId = "KnobSets" + std::to_string(::getpid());
-        p_ = StartApplication(home_.Path(), "knobsets.json", "KnobSets", persistenceId);
+        const std::string persistenceId = fixedId + std::to_string(::getpid());
+        p_ = StartApplication(home_.Path(), fixture, fixedId, persistenceId);
         ASSERT_NE(p_, nullptr) << "P never became ready";
         // The node banks its strip onto a mix unit's channels; the control
         // unit works on the selected strip whatever the channels show.
@@ -64,16 +69,10 @@ protected:
         manager_ =
             std::make_unique<ManagerFixture>(CNodeManagerSettings{StandardSectionMakers(), home_.Path(), nullptr});
         manager_->OnWorker([&] { manager_->Manager().SetUnits(units_); });
-        node_ = AttachApplication(*manager_, persistenceId, App("localhost", u"Knob Sets", uint64_t(p_->Pid())));
+        node_ = AttachApplication(*manager_, persistenceId, App("localhost", application, uint64_t(p_->Pid())));
         ASSERT_NE(node_, nullptr) << "P's node never attached";
         manager_->OnWorker([&] {
             node_->Activate();
-            ASSERT_EQ(node_->VisibleStrips().size(), 1U);
-            node_->Attention().SetAttentionStrip(0, 0);
-            auto* strip = dynamic_cast<CKySurfaceQV2ChanStrip*>(&node_->VisibleStrips()[0]->section->Surface());
-            ASSERT_NE(strip, nullptr);
-            knobSets_ = strip->KnobSetManager();
-
             CQV2Surface::SetCurrent(&root_);
             unit_ = std::static_pointer_cast<SurfaceInfoCU>(SurfaceUnits::Create(
                 "QV Control Sim (Knobs)", "MAC:00-00-00-00-00-01", KySocketAddress(0x7F000001u, 1)));
@@ -84,7 +83,6 @@ protected:
             personality_ = std::make_shared<ControlUnitPersonality>(std::move(environment));
             personality_->Initialise();
         });
-        ASSERT_NE(knobSets_, nullptr);
         ASSERT_NE(personality_, nullptr);
     }
     void TearDown() override
@@ -96,11 +94,41 @@ protected:
                     unit_->RemoveControls();
                 CQV2Surface::SetCurrent(nullptr);
             });
-        knobSets_.reset();
         if (p_ != nullptr)
             p_->Command("quit");
         manager_.reset();
         p_.reset();
+    }
+    TempFolder home_;
+    std::unique_ptr<Application> p_;
+    std::shared_ptr<FakeUnitChannels> units_;
+    std::unique_ptr<ManagerFixture> manager_;
+    CKyNodeQV2* node_ = nullptr;
+    CQV2Surface root_;
+    QV2SurfaceList list_;
+    std::shared_ptr<SurfaceInfoCU> unit_;
+    std::shared_ptr<ControlUnitPersonality> personality_;
+};
+
+class ControlUnitKnobSetPeerTest : public ControlUnitAtTheApplicationTest {
+protected:
+    void SetUp() override
+    {
+        Start("knobsets.json", "KnobSets", u"Knob Sets");
+        ASSERT_FALSE(HasFatalFailure());
+        manager_->OnWorker([&] {
+            ASSERT_EQ(node_->VisibleStrips().size(), 1U);
+            node_->Attention().SetAttentionStrip(0, 0);
+            auto* strip = dynamic_cast<CKySurfaceQV2ChanStrip*>(&node_->VisibleStrips()[0]->section->Surface());
+            ASSERT_NE(strip, nullptr);
+            knobSets_ = strip->KnobSetManager();
+        });
+        ASSERT_NE(knobSets_, nullptr);
+    }
+    void TearDown() override
+    {
+        knobSets_.reset();
+        ControlUnitAtTheApplicationTest::TearDown();
     }
     // The personality's context at the knob set of that path.
     void GoTo(const std::string& path)
@@ -115,16 +143,7 @@ protected:
         return Number(p_->Command("getindex strip1 " + control + " 0"), "index");
     }
 
-    TempFolder home_;
-    std::unique_ptr<Application> p_;
-    std::shared_ptr<FakeUnitChannels> units_;
-    std::unique_ptr<ManagerFixture> manager_;
-    CKyNodeQV2* node_ = nullptr;
     std::shared_ptr<CKyKnobSetManagerQV2> knobSets_;
-    CQV2Surface root_;
-    QV2SurfaceList list_;
-    std::shared_ptr<SurfaceInfoCU> unit_;
-    std::shared_ptr<ControlUnitPersonality> personality_;
 };
 
 // A screen knob turns the cell at its place on the selected strip's knob set
@@ -179,6 +198,54 @@ TEST_F(ControlUnitKnobSetPeerTest, SelectedStripChangeKeepsOrLetsGoTheKnobSet)
     });
     EXPECT_TRUE(WaitUntil([&] { return AppIndex("33") == 0; }, std::chrono::milliseconds(kLineMs)))
         << "the section stayed selected";
+}
+
+// P's id of its edit controller's wheel and of its "Play" key, as its
+// callbacks report them.
+constexpr int kAppPlay = 42;
+constexpr int kAppWheel = 49;
+
+class ControlUnitWheelPeerTest : public ControlUnitAtTheApplicationTest {
+protected:
+    void SetUp() override { Start("editcontrollers.json", "EditControllers", u"Edit Controllers"); }
+    void TearDown() override
+    {
+        RemoveWheelModeMonitor(kWheel);
+        ControlUnitAtTheApplicationTest::TearDown();
+    }
+    // The next primitive callback P reports names that control of P's.
+    bool NextPrimitiveIs(int control)
+    {
+        const std::string line = p_->Line("\"callback\":\"primitive\"");
+        return line.find("\"b\":" + std::to_string(control) + ",") != std::string::npos;
+    }
+
+    const CWheelModeWheelID kWheel = CWheelModeWheelID::Make(ControlUnitPersonality::kUnitType, 0, 0);
+};
+
+// In its edit function the jog wheel turns the left edit controller's wheel,
+// but only while the wheel shows a mode.
+TEST_F(ControlUnitWheelPeerTest, EditFunctionTurnsTheEditControllersWheelWhileTheWheelShowsAMode)
+{
+    CreateWheelModeMonitor(kWheel, "Control Unit Jog Wheel");
+    manager_->OnWorker([&] {
+        personality_->SetWheelFunction(0, ControlUnitPersonality::kWheelEdit);
+        // No mode: the turn goes nowhere; the next callback is Play's.
+        EXPECT_TRUE(unit_->GetWheel()->CallHook(0, 5));
+        CNodeSection* left = node_->FindSection("LeftEditControl");
+        ASSERT_NE(left, nullptr);
+        ASSERT_NE(left->EditSection(), nullptr);
+        left->EditSection()->PressKey(0);
+    });
+    EXPECT_TRUE(NextPrimitiveIs(kAppPlay)) << "the wheel turned without a mode";
+    manager_->OnWorker([&] {
+        CWheelMode mode;
+        mode.function = CWheelMode::kApplicationFunction;
+        mode.name = u"Jog";
+        CWheelModeMonitor::FindMonitor(kWheel)->SetMode(mode, false);
+        EXPECT_TRUE(unit_->GetWheel()->CallHook(0, 5));
+    });
+    EXPECT_TRUE(NextPrimitiveIs(kAppWheel)) << "the turn never reached P's wheel";
 }
 
 }  // namespace
