@@ -157,8 +157,9 @@ TEST_F(ControlUnitKnobSetPeerTest, ScreenKnobTurnsTheCellAtItsPlaceOnceTouched)
         manager_->OnWorker([&] {
             CQVSurfaceControlKnob* knob = unit_->GetScreenKnob(k);
             ASSERT_NE(knob, nullptr);
-            if (touch)
+            if (touch) {
                 EXPECT_TRUE(knob->CallHook(1, 1));
+            }
             for (int i = 0; i < 3; ++i)
                 EXPECT_TRUE(knob->CallHook(0, 1));
         });
