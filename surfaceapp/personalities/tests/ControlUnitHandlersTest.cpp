@@ -27,8 +27,6 @@
 
 namespace {
 
-using UnitWireTest::Eventually;
-
 constexpr uint8_t kControlMessage = 0;
 constexpr uint8_t kTimedControlMessage = 27;
 constexpr uint32_t kSoloControl = 1;
@@ -75,18 +73,7 @@ protected:
         SetCurrentModifierLayer(0);
     }
 
-    // Runs call on the worker thread under the global application lock and
-    // waits for it.
-    void OnWorker(const std::function<void()>& call)
-    {
-        KyWorkQueue::CommandPtr command = std::make_shared<KyAutoWorkerCommand>([call] {
-            KyScopedLock held(KyGlobalAppLock());
-            call();
-        });
-        int32_t seq = -1;
-        worker_.PostCommand(command, &seq, false);
-        worker_.WaitForCommand(seq);
-    }
+    void OnWorker(const std::function<void()>& call) { NodeTest::RunOnWorker(worker_, call); }
     // A node manager whose focused node serves every surface, with a fake
     // transport section and channel strips.
     void StartNode()
