@@ -189,6 +189,10 @@ void ControlUnitPersonality::BuildHandlerTable()
         key(unit->GetPhysicalKey(SurfaceInfoCU::kSoftKeyCount + 1),
             [u](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnSoftKeyPage(u, -1, v); });
         key(unit->GetWheel(), [u](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnWheel(u, v); });
+        key(unit->GetWheelSectionControl(0),
+            [u](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnWheelSwitch1(u, v != 0); });
+        key(unit->GetWheelSectionControl(1),
+            [u](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnWheelSwitch2(u, v != 0); });
     }
     // Nine per unit: its eight screen knobs and its monitor knob.
     EnsureAccelerationContexts(kContextsPerUnit * units.size());
@@ -395,6 +399,49 @@ CKySurfaceQV2EditControl* ControlUnitPersonality::EditControlForWheel()
     CKyNodeQV2* node = nodes != nullptr && nodes->HasNodeForSurface(kTransportSurface)
                            ? nodes->GetNodeForSurface(kTransportSurface)
                            : nullptr;
-    CNodeSection* section = node != nullptr ? node->FindSection("LeftEditControl") : nullptr;
+    CNodeSection* section = node != nullptr ? node->FindSection(kLeftEditSection) : nullptr;
     return section != nullptr ? section->EditSection() : nullptr;
+}
+
+bool ControlUnitPersonality::OnWheelSwitch1(int32_t /*u*/, bool pressed)
+{
+    CKyNodeManager* nodes = CKyNodeManager::Instance();
+    CKyNodeQV2* node = nodes != nullptr ? nodes->GetNodeForSurface(kTransportSurface) : nullptr;
+    if (IsShiftLayerSet())
+        SelectEditWheelMode(node, 5, 7, pressed);
+    else
+        SelectEditWheelMode(node, 4, 6, pressed);
+    return true;
+}
+
+bool ControlUnitPersonality::OnWheelSwitch2(int32_t /*u*/, bool pressed)
+{
+    CKyNodeQV2* node = GetNode();
+    if (IsShiftLayerSet())
+        SelectEditWheelMode(node, 6, 11, pressed);
+    else
+        SelectEditWheelMode(node, 7, 10, pressed);
+    return true;
+}
+
+void ControlUnitPersonality::SelectEditWheelMode(CKyNodeQV2* node, int32_t key, int32_t named, bool pressed)
+{
+    if (!pressed || node == nullptr)
+        return;
+    const std::shared_ptr<CWheelModeMonitor> monitor =
+        CWheelModeMonitor::FindMonitor(CWheelModeWheelID::Make(kUnitType, 0, 0));
+    if (monitor == nullptr || monitor->GetMode().function == CWheelMode::kNone)
+        return;
+    CNodeSection* section = node->FindSection(kLeftEditSection);
+    CKySurfaceQV2EditControl* edit = section != nullptr ? section->EditSection() : nullptr;
+    if (edit == nullptr)
+        return;
+    const tString name = edit->GetControlName(named);
+    if (name.empty())
+        return;
+    CWheelMode mode;
+    mode.function = CWheelMode::kApplicationFunction;
+    mode.name.assign(name.begin(), name.end());
+    monitor->SetMode(mode, false);
+    edit->PressKey(key);
 }

@@ -201,9 +201,10 @@ TEST_F(ControlUnitKnobSetPeerTest, SelectedStripChangeKeepsOrLetsGoTheKnobSet)
         << "the section stayed selected";
 }
 
-// P's id of its edit controller's wheel and of its "Play" key, as its
+// P's id of its edit controller's wheel and of its "Play" and "Jog" keys, as its
 // callbacks report them.
 constexpr int kAppPlay = 42;
+constexpr int kAppJog = 43;
 constexpr int kAppWheel = 49;
 
 class ControlUnitWheelPeerTest : public ControlUnitAtTheApplicationTest {
@@ -247,6 +248,51 @@ TEST_F(ControlUnitWheelPeerTest, EditFunctionTurnsTheEditControllersWheelWhileTh
         EXPECT_TRUE(unit_->GetWheel()->CallHook(0, 5));
     });
     EXPECT_TRUE(NextPrimitiveIs(kAppWheel)) << "the turn never reached P's wheel";
+}
+
+// Switch 1 of "CU Wheel" makes the wheel show the left edit controller's
+// key of layout code 6 and presses that key (P's "Jog"), switch 2 the key of
+// layout code 10; on press only, and only while the wheel shows a mode.
+TEST_F(ControlUnitWheelPeerTest, WheelSwitchesSelectTheEditControllersWheelModes)
+{
+    CreateWheelModeMonitor(kWheel, "Control Unit Jog Wheel");
+    CKySurfaceQV2EditControl* left = nullptr;
+    manager_->OnWorker([&] {
+        CNodeSection* section = node_->FindSection(ControlUnitPersonality::kLeftEditSection);
+        ASSERT_NE(section, nullptr);
+        left = section->EditSection();
+        ASSERT_NE(left, nullptr);
+        ASSERT_FALSE(left->GetControlName(6).empty());
+        ASSERT_FALSE(left->GetControlName(10).empty());
+        // No mode: the switch does nothing; the next callback is Play's.
+        EXPECT_TRUE(unit_->GetWheelSectionControl(0)->CallHook(0, 1));
+        EXPECT_TRUE(unit_->GetWheelSectionControl(0)->CallHook(0, 0));
+        left->PressKey(0);
+    });
+    ASSERT_NE(left, nullptr);
+    EXPECT_TRUE(NextPrimitiveIs(kAppPlay)) << "a switch pressed a key without a mode";
+    const auto modeName = [&] {
+        std::u16string name;
+        manager_->OnWorker([&] { name = CWheelModeMonitor::FindMonitor(kWheel)->GetMode().name; });
+        return name;
+    };
+    manager_->OnWorker([&] {
+        CWheelMode mode;
+        mode.function = CWheelMode::kApplicationFunction;
+        mode.name = u"Scrub";
+        CWheelModeMonitor::FindMonitor(kWheel)->SetMode(mode, false);
+        EXPECT_TRUE(unit_->GetWheelSectionControl(0)->CallHook(0, 1));
+    });
+    EXPECT_TRUE(NextPrimitiveIs(kAppJog)) << "switch 1 never pressed P's Jog";
+    std::u16string expected;
+    manager_->OnWorker([&] { expected = left->GetControlName(6); });
+    EXPECT_EQ(modeName(), expected);
+    manager_->OnWorker([&] {
+        EXPECT_TRUE(unit_->GetWheelSectionControl(0)->CallHook(0, 0));
+        EXPECT_TRUE(unit_->GetWheelSectionControl(1)->CallHook(0, 1));
+        expected = left->GetControlName(10);
+    });
+    EXPECT_EQ(modeName(), expected);
 }
 
 }  // namespace

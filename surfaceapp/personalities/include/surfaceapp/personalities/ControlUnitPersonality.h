@@ -78,6 +78,8 @@ public:
     static constexpr std::array<int32_t, 5> kTransportCodes{8, 4, 5, 6, 7};
     // The node the transport keys and the wheel drive.
     static constexpr int32_t kTransportSurface = 2;
+    // The left edit controller's section of a node.
+    static constexpr const char* kLeftEditSection = "LeftEditControl";
 
     // Where the personality finds what it drives; the application's by
     // default, a test's own otherwise.
@@ -140,6 +142,10 @@ public:
     bool OnPageKey(int32_t u, int32_t dir, bool pressed);
     bool OnApplicationKey(int32_t u, bool pressed);
     bool OnFootSwitch(int32_t u, bool pressed);
+    // Switches 1 and 2 of "CU Wheel": the jog wheel's edit functions of the
+    // transport surface's node (switch 1) or of surface 0's (switch 2).
+    bool OnWheelSwitch1(int32_t u, bool pressed);
+    bool OnWheelSwitch2(int32_t u, bool pressed);
     // Transport switch code of the transport section.
     bool OnTransportKey(int32_t code, int32_t u, bool pressed);
     // Strip k of unit u.
@@ -183,6 +189,10 @@ private:
     // The application's fader value of g reaches its strip.
     void SetStripFaderValue(CKyNodeQV2* node, int32_t g, int32_t value);
     void KnobCellSwitch(int32_t q, int32_t what, int32_t cell, bool pressed);
+    // On press, while the wheel shows a mode: the wheel shows the left edit
+    // controller's key of layout code `named`, and the controller's key
+    // `key` is pressed. Nothing without the node, the controller or a name.
+    void SelectEditWheelMode(CKyNodeQV2* node, int32_t key, int32_t named, bool pressed);
     // The edit controller the wheel drives in its edit function: none while
     // the wheel shows no mode or the node of the transport surface is gone.
     CKySurfaceQV2EditControl* EditControlForWheel();
