@@ -35,6 +35,8 @@ using namespace NodeTest;
 constexpr uint32_t kMixUnit = 2;
 // GetItemValue's item of a knob's position (0 to 255).
 constexpr int32_t kKnobPositionItem = 2;
+// GetItemText's item of a cell's name.
+constexpr int32_t kKnobNameItem = 7;
 
 // The library started for the program as the surface application starts it.
 class LibraryEnvironment : public ::testing::Environment {
@@ -147,8 +149,8 @@ protected:
 };
 
 // A screen knob turns the cell at its place on the selected strip's knob set
-// once touched, and only that cell; the item the screen shows follows the
-// application's value.
+// once touched, and only that cell; the items the screen shows are the
+// cell's value, which follows the application's, and its name.
 TEST_F(ControlUnitKnobSetPeerTest, ScreenKnobTurnsTheCellAtItsPlaceOnceTouched)
 {
     GoTo("/3");
@@ -179,7 +181,11 @@ TEST_F(ControlUnitKnobSetPeerTest, ScreenKnobTurnsTheCellAtItsPlaceOnceTouched)
         },
         std::chrono::milliseconds(kLineMs)))
         << position;
-    manager_->OnWorker([&] { EXPECT_EQ(personality_->GetItemValue(5, kKnobPositionItem, 0), 0) << "no strip 5"; });
+    manager_->OnWorker([&] {
+        EXPECT_EQ(personality_->GetItemValue(5, kKnobPositionItem, 0), 0) << "no strip 5";
+        EXPECT_EQ(personality_->GetItemText(0, kKnobNameItem, 1), u"Band 2");
+        EXPECT_EQ(personality_->GetItemText(5, kKnobNameItem, 1), u"") << "no strip 5";
+    });
 }
 
 // The same strip selected again keeps the knob set it shows; a strip that
