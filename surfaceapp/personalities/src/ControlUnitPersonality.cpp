@@ -167,9 +167,8 @@ void ControlUnitPersonality::BuildHandlerTable()
                                                         {2, &ControlUnitPersonality::OnStripRecord},
                                                         {1, &ControlUnitPersonality::OnStripSolo}};
             for (const auto& [number, handler] : switches)
-                key(unit->GetStripSwitch(k, number), [u, k, handler](ControlUnitPersonality& p, int32_t v, int32_t) {
-                    return (p.*handler)(u, k, v != 0);
-                });
+                key(unit->GetStripSwitch(k, number), [u, k, h = handler](ControlUnitPersonality& p, int32_t v,
+                                                                         int32_t) { return (p.*h)(u, k, v != 0); });
         }
         for (int32_t k = 0; k < SurfaceInfoCU::kScreenKnobCount; ++k) {
             CQVSurfaceControlKnob* knob = unit->GetScreenKnob(k);
