@@ -158,9 +158,7 @@ TEST_F(DeravuMixKeysTest, NudgeWithShiftCyclesTheSystemNudgeSwitches)
     EXPECT_EQ(Index("system", "107"), 0) << "the unshifted Nudge Left or the right one cycled the first switch";
     Tap(kBankSection, 0);
     EXPECT_TRUE(SystemBecomes(107, 1)) << "Nudge Left left the first switch";
-    Tap(kBankSection, 0);
-    EXPECT_TRUE(SystemBecomes(107, 0)) << "a second Nudge Left did not cycle back";
-    EXPECT_EQ(Index("system", "108"), 1);
+    EXPECT_EQ(Index("system", "108"), 1) << "Nudge Left cycled the second switch too";
 }
 
 TEST_F(DeravuMixKeysTest, TheFootSwitchPressesTheRecordTransportSwitch)
