@@ -132,10 +132,11 @@ TEST_F(DeravuMixKeysTest, OnAndSoloOfTheLastFourStripsWithShiftPressTheTransport
         int control;
         int code;
     };
-    // "On" of strips 4 to 7 are transport switches 11, 7, 5, 8; "Solo"
-    // 13, 12, 6, 4.
-    const Case cases[] = {{4, kOnControl, 8},    {5, kOnControl, 5},   {6, kOnControl, 1},   {7, kOnControl, 3},
-                          {4, kSoloControl, 14}, {5, kSoloControl, 9}, {6, kSoloControl, 4}, {7, kSoloControl, 2}};
+    // "Solo" of strips 4 to 7 are transport switches 13, 12, 6, 4; "On"
+    // 11, 7, 5, 8. A Solo comes first: when it alone is pressed, the
+    // unshifted "On" of strip 4 pressed nothing.
+    const Case cases[] = {{4, kSoloControl, 14}, {5, kSoloControl, 9}, {6, kSoloControl, 4}, {7, kSoloControl, 2},
+                          {4, kOnControl, 8},    {5, kOnControl, 5},   {6, kOnControl, 1},   {7, kOnControl, 3}};
     for (const Case& c : cases) {
         // "Solo" of strips 1 to 3 and "On" of strips 0 to 3 press nothing.
         Tap(1, kSoloControl);
