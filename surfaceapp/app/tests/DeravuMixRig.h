@@ -77,6 +77,8 @@ protected:
                                         RAZEV_MIXER_APP_PATH);
         ASSERT_FALSE(p_->Line("\"kind\":\"ready\"").empty()) << "P never became ready";
         BeforeFocus();
+        if (HasFatalFailure())
+            return;
         const std::string created = "observer: NodeCreated ";
         const std::string pid = " pid=" + std::to_string(p_->Pid());
         std::string node;
