@@ -62,14 +62,17 @@ std::string Key(int section, int control, bool pressed)
     return hex;
 }
 
-// The mix unit's sections and controls.
-constexpr int kBankSection = 9;
-constexpr int kMiscSection = 10;
-constexpr int kShiftLeft = 2;
-constexpr int kFoot = 4;
-// Hardware controls of a strip section.
-constexpr int kSoloControl = 1;
-constexpr int kOnControl = 2;
+// The mix unit's addresses: the bank keys' section and the section of the
+// further keys with Shift Left and the foot switch; in a strip's section
+// the controls "Solo" and "On".
+enum MixUnitAddress : int {
+    kBankSection = 9,
+    kMiscSection = 10,
+    kShiftLeft = 2,
+    kFoot = 4,
+    kSoloControl = 1,
+    kOnControl = 2,
+};
 
 class DeravuMixKeysTest : public DeravuMixRig {
 protected:
