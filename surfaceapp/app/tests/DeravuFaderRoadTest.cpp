@@ -1,5 +1,5 @@
-// The fader road through real processes: a simulated mix unit or control
-// unit (razevunitsim), the Deravu program, the simulated workstation that
+// The fader road through real processes: a simulated mix unit
+// (razevunitsim), the Deravu program, the simulated workstation that
 // reports the simulated application P (razev_mixer_app) as focused, and P.
 // A fader touched and moved on the unit reaches P's strip; P's level comes
 // back to the unit as a motor-fader CONTROL message, not while the fader
@@ -10,34 +10,12 @@
 // the test namespace (scripts/common.sh: ensure_netns, ensure_avahi).
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
-#include <vector>
 
-#include "dof_comm/KyNodeService.h"
-#include "dof_comm/tests/ProbeProcess.h"
-#include "platform/KyNetworkAdapter.h"
-#include "platform/KyText.h"
-#include "platform/tests/KyTempFolder.h"
-#include "surfaceapp/app/tests/DeravuProcess.h"
-#include "surfaceapp/app/tests/LinePeer.h"
-#include "surfaceapp/app/tests/ProcessUnitMac.h"
+#include "surfaceapp/app/tests/DeravuMixRig.h"
 
 namespace {
-
-constexpr int kStartSeconds = 60;
-
-const ProcessUnitMac kUnitMac(0x00);
-const std::string kMac = kUnitMac.digits;
-const std::string kMacText = kUnitMac.text;
-const std::string kLinked = "My Surfaces: \"Road\" MAC:" + kMacText + " linked";
 
 // A CONTROL message the unit received for strip section s, control 0,
 // primitive 0 (its motor fader) with that position.
@@ -97,103 +75,26 @@ std::string Fixture()
            R"(", "application": "Road", "type": "Mixer"}, "processors": [)" + processors + "]}";
 }
 
-class DeravuFaderRoadTest : public ::testing::Test {
+class DeravuFaderRoadTest : public DeravuMixRig {
 protected:
-    DeravuFaderRoadTest() = default;
-    // A unit of that type whose simulator announces it under that name.
-    DeravuFaderRoadTest(std::string unitType, std::string unitName)
-        : unitType_(std::move(unitType)), unitName_(std::move(unitName))
+    DeravuFaderRoadTest() : DeravuMixRig("Road", "road", 0x00) {}
+    // A unit of that type, announced by that model name.
+    DeravuFaderRoadTest(std::string unitType, std::string model)
+        : DeravuMixRig("Road", "road", 0x00, std::move(unitType), std::move(model))
     {}
-
-    void SetUp() override
-    {
-        const std::string hostId = KyDOF::KyHostId();
-        const std::string suffix = std::to_string(getpid());
-        observer_ = std::make_unique<ProbeProcess>(std::vector<std::string>{"observe", "--name", "road-" + suffix});
-        ASSERT_FALSE(observer_->WaitForLine("OBSERVER ", kLineMs).empty());
-        workstation_ =
-            std::make_unique<LinePeer>(std::vector<std::string>{"--host-id", hostId, "--name", "road-" + suffix},
-                                       std::vector<std::string>{}, RAZEV_WORKSTATION_SIM_PATH);
-        ASSERT_FALSE(workstation_->Line("\"kind\":\"ready\"").empty());
-        // Only this test's unit is taken into use: other programs of the
-        // namespace may announce units of their own.
-        std::ofstream(home_.Path() / "Deravu.cfg")
-            << "<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR><MAC_003A" << kMacText << ">"
-            << unitName_ << "</MAC_003A" << kMacText << "></ORDR></Deravu>";
-        DeravuProcess::EnableLogging(home_.Path());
-        deravu_ = std::make_unique<DeravuProcess>(DERAVU_PATH, home_.Path());
-        ASSERT_TRUE(deravu_->WaitForLine("100% Startup Complete", kStartSeconds));
-
-        // The unit is linked before any application has the focus: the
-        // focus change itself puts the application's strips onto the unit's
-        // channels.
-        unit_ =
-            std::make_unique<LinePeer>(std::vector<std::string>{"--type", unitType_, "--name", "Road", "--mac", kMac},
-                                       std::vector<std::string>{}, RAZEVUNITSIM_PATH);
-        ASSERT_FALSE(unit_->Line("\"kind\":\"listening\"").empty());
-        const bool linked = deravu_->WaitForLine(kLinked, kLineMs / 1000);
-        for (const std::string& line : linked ? std::vector<std::string>{} : deravu_->Lines())
-            ADD_FAILURE() << line;
-        ASSERT_TRUE(linked) << "the unit was never linked";
-
-        const std::string fixture = (appHome_.Path() / "road.json").string();
-        std::ofstream(fixture) << Fixture();
-        p_ = std::make_unique<LinePeer>(std::vector<std::string>{"--mixer", fixture},
-                                        std::vector<std::string>{"DODOREZE_HOME=" + appHome_.Path().string()},
-                                        RAZEV_MIXER_APP_PATH);
-        ASSERT_FALSE(p_->Line("\"kind\":\"ready\"").empty()) << "P never became ready";
-        // The first strip is selected in P.
-        ASSERT_TRUE(Succeeded(p_->Command("setindex strip1 4 1 1")));
-        const std::string created = "observer: NodeCreated ";
-        const std::string pid = " pid=" + std::to_string(p_->Pid());
-        std::string node;
-        // Other nodes of the namespace may keep the observer talking: the
-        // search has a deadline of its own.
-        const auto searchEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
-        for (std::string line;
-             node.empty() && std::chrono::steady_clock::now() < searchEnd && observer_->ReadLine(line, kLineMs);)
-            if (line.rfind(created, 0) == 0 && line.size() > pid.size() &&
-                line.compare(line.size() - pid.size(), pid.size(), pid) == 0)
-                node = line.substr(created.size(), line.find(" host=") - created.size());
-        ASSERT_FALSE(node.empty()) << "the observer never heard of P's node";
-        const std::string host = KyNarrowString(KyGetHostName());
-        ASSERT_TRUE(
-            Succeeded(workstation_->Command("focus " + host + " Road " + std::to_string(p_->Pid()) + " " + node)));
-        ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "KyNodeQV ATTACHED TO RAZEV NODE", kLineMs / 1000, 1));
-    }
-
-    void TearDown() override
-    {
-        if (p_)
-            p_->Command("quit");
-        if (deravu_) {
-            kill(deravu_->Pid(), SIGTERM);
-            EXPECT_EQ(deravu_->WaitForExit(30), 0);
-        }
-    }
-
-    // Bytes to the unit's link as the unit sends them.
-    void UnitSends(const std::string& hex) { ASSERT_TRUE(Succeeded(unit_->Command("raw 64 " + hex))); }
-
-    const std::string unitType_ = "2";
-    const std::string unitName_ = "ZI Ziv Sim (Road)";
-    KyTempFolder home_{"deravu-road-"};
-    KyTempFolder appHome_{"deravu-road-app-"};
-    std::unique_ptr<ProbeProcess> observer_;
-    std::unique_ptr<LinePeer> workstation_;
-    std::unique_ptr<LinePeer> unit_;
-    std::unique_ptr<DeravuProcess> deravu_;
-    std::unique_ptr<LinePeer> p_;
+    void SetUp() override { Start(Fixture()); }
+    // The first strip is selected in P.
+    void BeforeFocus() override { ASSERT_TRUE(Succeeded(p_->Command("setindex strip1 4 1 1"))); }
 };
 
 // The same road from a control unit, whose four strips are the first.
 class DeravuControlUnitFaderRoadTest : public DeravuFaderRoadTest {
 protected:
-    DeravuControlUnitFaderRoadTest() : DeravuFaderRoadTest("1", "QV Control Sim (Road)") {}
+    DeravuControlUnitFaderRoadTest() : DeravuFaderRoadTest("1", "QV Control Sim") {}
 };
 
 // Strip 3 touched and moved reaches P; P's level comes back to the
-// untouched strip 2 at once, to strip 3 only once it is released.
+// untouched strip at once, to strip 3 only once it is released.
 void FaderRoad(LinePeer& p, LinePeer& unit, const std::function<void(const std::string&)>& unitSends, int untouched)
 {
     // Strip 3 touched (a time-stamped CONTROL) and moved to 500.

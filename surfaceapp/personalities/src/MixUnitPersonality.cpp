@@ -88,6 +88,8 @@ void MixUnitPersonality::BuildHandlerTable()
         }
         key(unit->GetMiscSwitch(kApplicationKey),
             [u, pressed](MixUnitPersonality& p, int32_t v, int32_t) { return p.OnApplicationKey(u, pressed(v)); });
+        key(unit->GetMiscSwitch(kFootKey),
+            [u, pressed](MixUnitPersonality& p, int32_t v, int32_t) { return p.OnFootSwitch(u, pressed(v)); });
         BindModeKeys(*unit, u);
         for (int32_t s = 0; s < kStripsPerUnit; ++s) {
             SurfaceInfo::SetInputHandlers(

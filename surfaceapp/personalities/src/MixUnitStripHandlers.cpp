@@ -3,7 +3,11 @@
 #include "surfaceapp/personalities/MixUnitPersonality.h"
 #include "surfaceapp/personalities/UnitStrips.h"
 
+#include <iterator>
+
 #include "surfaceapp/node/CNodeBanking.h"
+#include "surfaceapp/node/CNodeWindowHook.h"
+#include "surfaceapp/personalities/UnitGlobalKeys.h"
 #include "surfaceapp/personality/ShiftState.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
 
@@ -70,10 +74,32 @@ void MixUnitPersonality::ReturnFaderToApplication(CKySurfaceQV2ChanStrip* sectio
     UnitStrips::ReturnFaderToApplication(*this, section, g);
 }
 
+namespace {
+
+// With the shift layer, "On" and "Solo" of the last four strips of a unit
+// are transport keys: the transport switch of each, from strip 4 on.
+constexpr int32_t kFirstTransportStrip = 4;
+constexpr int32_t kShiftedOnSwitches[] = {11, 7, 5, 8};
+constexpr int32_t kShiftedSoloSwitches[] = {13, 12, 6, 4};
+
+// The transport switch of strip s's key, -1 for a strip with none.
+int32_t ShiftedTransportSwitch(const int32_t (&switches)[4], int32_t s)
+{
+    const int32_t at = s - kFirstTransportStrip;
+    return at >= 0 && at < int32_t(std::size(switches)) ? switches[at] : -1;
+}
+
+}  // namespace
+
 bool MixUnitPersonality::OnStripOn(int32_t u, int32_t s, bool pressed)
 {
+    if (IsShiftLayerSet()) {
+        if (const int32_t id = ShiftedTransportSwitch(kShiftedOnSwitches, s); id >= 0)
+            UnitGlobalKeys::TransportSwitch(id, pressed);
+        return true;
+    }
     CKyNodeQV2* node = GetNode();
-    if (node == nullptr || IsShiftLayerSet())
+    if (node == nullptr)
         return true;
     const int32_t g = GlobalStrip(u, s);
     if (CKySurfaceQV2ChanStrip* section = StripSection(node, g, false))
@@ -84,6 +110,10 @@ bool MixUnitPersonality::OnStripOn(int32_t u, int32_t s, bool pressed)
 bool MixUnitPersonality::OnStripSolo(int32_t u, int32_t s, bool pressed)
 {
     if (IsShiftLayerSet()) {
+        if (const int32_t id = ShiftedTransportSwitch(kShiftedSoloSwitches, s); id >= 0) {
+            UnitGlobalKeys::TransportSwitch(id, pressed);
+            return true;
+        }
         // Strip 0 holds the faders still, and lets them go with every
         // fader sent once.
         if (s == 0 && pressed)
@@ -105,6 +135,13 @@ bool MixUnitPersonality::OnStripRecord(int32_t u, int32_t s, bool pressed)
 
 bool MixUnitPersonality::OnStripSelect(int32_t u, int32_t s, bool pressed)
 {
-    UnitStrips::StripSelect(*this, GlobalStrip(u, s), pressed);
+    const int32_t g = GlobalStrip(u, s);
+    if (IsShiftLayerSet()) {
+        // The strip's assignment in the settings window.
+        if (pressed && g >= 0)
+            ShowAssignPage(g);
+        return true;
+    }
+    UnitStrips::StripSelect(*this, g, pressed);
     return true;
 }

@@ -149,6 +149,7 @@ public:
     bool OnNudgeKey(int32_t u, int32_t dir, bool pressed);
     bool OnShiftKey(int32_t u, int32_t dir, bool pressed);
     bool OnApplicationKey(int32_t u, bool pressed);
+    bool OnFootSwitch(int32_t u, bool pressed);
 
     // The global strip number of strip s of mix unit u; -1 when none.
     int32_t GlobalStrip(int32_t u, int32_t s) const;
