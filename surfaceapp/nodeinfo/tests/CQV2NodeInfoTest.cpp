@@ -18,9 +18,8 @@
 
 namespace {
 
-constexpr int32_t kLcdSoftKeys = 3;
-constexpr int32_t kPhysicalSoftKeys = 1;
-constexpr int32_t kNumericPad = 11;
+// Section kinds of the control model, and the banks each section has.
+enum SectionKind : int32_t { kPhysicalSoftKeys = 1, kLcdSoftKeys = 3, kNumericPad = 11 };
 constexpr int kBanks = 3;
 
 class NodeInfoTest : public ::testing::Test {
