@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -64,7 +65,12 @@ protected:
 TEST_F(NodeInfoTest, WithoutANodeManagerTheBanksReadZeroAndStayAsTheyAre)
 {
     sections_[2]->SelectBank(2, 0);
+    // Made while a node manager existed: the accessor follows the manager's
+    // end rather than keep it.
+    std::optional<CKyNodeManager> nodes{std::in_place, CNodeManagerSettings{}};
     CQV2NodeInfo info;
+    EXPECT_EQ(info.GetSectionBank(1), 2);
+    nodes.reset();
     for (int32_t index = 0; index < CQV2NodeInfo::kBankSectionCount; ++index) {
         EXPECT_EQ(info.GetSectionBank(index), 0) << index;
         info.SetSectionBank(index, 1, 2);
