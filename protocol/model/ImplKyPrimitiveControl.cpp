@@ -20,10 +20,10 @@ constexpr int32_t kObjectTypeKey = 13;
 }  // namespace
 
 ImplKyPrimitiveControl::ImplKyPrimitiveControl(KyPrimitiveControlLegacy* interfaceObject)
-    : m_attributes(std::make_unique<KyAttributes>(kAttributeFlags)), m_interface(interfaceObject)
+    : m_attributes(kAttributeFlags), m_interface(interfaceObject)
 {
-    m_attributes->SetImplKyPrimitiveControl(this);
-    m_attributes->SetAttribute2(kObjectTypeKey, kObjectTypePrimitive, false);
+    m_attributes.SetImplKyPrimitiveControl(this);
+    m_attributes.SetAttribute2(kObjectTypeKey, kObjectTypePrimitive, false);
     UseOwnTable();
 }
 
@@ -551,13 +551,13 @@ void ImplKyPrimitiveControl::AttributeChangeFromPeer(const DOF_RAZEV_Types::Cont
     change.valueText = message.texts[kTextValue];
     if (change.keyIsString != 0) {
         if (change.valueIsString != 0)
-            m_attributes->SetAttribute(change.keyText, change.valueText, 0);
+            m_attributes.SetAttribute(change.keyText, change.valueText, 0);
         else
-            m_attributes->SetAttribute(change.keyText, change.intValue, 0);
+            m_attributes.SetAttribute(change.keyText, change.intValue, 0);
     } else if (change.valueIsString != 0) {
-        m_attributes->SetAttribute2(int32_t(change.intKey), change.valueText, false);
+        m_attributes.SetAttribute2(int32_t(change.intKey), change.valueText, false);
     } else {
-        m_attributes->SetAttribute2(int32_t(change.intKey), change.intValue, false);
+        m_attributes.SetAttribute2(int32_t(change.intKey), change.intValue, false);
     }
     if (change.notify == 0)
         return;
@@ -581,7 +581,7 @@ void ImplKyPrimitiveControl::AttributeChangeFromPeer(const DOF_RAZEV_Types::Cont
 
 int32_t ImplKyPrimitiveControl::SetAttributeAndNotifySurface(int32_t key, int32_t value)
 {
-    m_attributes->SetAttribute2(key, value, false);
+    m_attributes.SetAttribute2(key, value, false);
     AttributeChangeData change;
     change.changeKind = kAttributeChanged;
     change.objectType = kObjectTypePrimitive;
@@ -599,16 +599,16 @@ void ImplKyPrimitiveControl::ApplyAttributeList(const std::vector<DOF_RAZEV_Type
         const bool textValue = entry.valueKind != 0;
         if (textKey) {
             if (textValue)
-                m_attributes->SetAttribute(entry.keyText, entry.valueText, 0);
+                m_attributes.SetAttribute(entry.keyText, entry.valueText, 0);
             else
-                m_attributes->SetAttribute(entry.keyText, entry.valueNumber, 0);
+                m_attributes.SetAttribute(entry.keyText, entry.valueNumber, 0);
             continue;
         }
         if (!IsUnreservedIntAttributeID(entry.keyNumber))
             continue;
         if (textValue)
-            m_attributes->SetAttribute2(entry.keyNumber, entry.valueText, false);
+            m_attributes.SetAttribute2(entry.keyNumber, entry.valueText, false);
         else
-            m_attributes->SetAttribute2(entry.keyNumber, entry.valueNumber, false);
+            m_attributes.SetAttribute2(entry.keyNumber, entry.valueNumber, false);
     }
 }

@@ -302,7 +302,7 @@ public:
     KyPrimitiveBatchLink& BatchLink() { return m_batchLink; }
     ImplKyControl* GetOwnerControl() const { return m_owner; }
     KyPrimitiveControlLegacy* GetInterfaceObject() const { return m_interface; }
-    KyAttributes& Attributes() { return *m_attributes; }
+    KyAttributes& Attributes() { return m_attributes; }
     // The table in use (own or shared); the own table is made here when it
     // was not yet.
     KyPrimitiveTableRecord& Table();
@@ -488,7 +488,7 @@ private:
     void ChangeOwnTableFlags(Change change);
 
     uint32_t m_state = kStateAlive;
-    std::unique_ptr<KyAttributes> m_attributes;
+    KyAttributes m_attributes;
     // The own or shared table in use; none while the own table is not made.
     KyPrimitiveTableRecord* m_table = nullptr;
     tPRM m_kind = kPRM_Unset;

@@ -118,7 +118,7 @@ int32_t ImplKyPrimitiveControl::Refresh()
     SetFlag(kResetPending, true);
 
     OneControlAssignmentDataW snapshot;
-    m_attributes->GetFullPersistenceID(snapshot.text1);
+    m_attributes.GetFullPersistenceID(snapshot.text1);
     snapshot.primitiveId = m_id;
     snapshot.active = 1;
     {
@@ -229,7 +229,7 @@ int32_t ImplKyPrimitiveControl::ApplySnapshot(const OneControlAssignmentDataW& s
         m_currentIndex = index;
     }
     OnSurfaceIndexSet(index, 0);
-    m_attributes->GetFullPersistenceID(reply.persistenceId);
+    m_attributes.GetFullPersistenceID(reply.persistenceId);
     if (notify)
         ReportAssignmentCompleted();
     reply.status = KyStatus::kOK;
@@ -320,7 +320,7 @@ int32_t ImplKyPrimitiveControl::MarshalState(std::vector<uint8_t>& bytes)
 void ImplKyPrimitiveControl::WriteState(CIFFHelper& helper)
 {
     KyPrimitiveStateHeader header;
-    m_attributes->GetFullPersistenceID(header.persistenceId);
+    m_attributes.GetFullPersistenceID(header.persistenceId);
     header.id = m_id;
     // The control id that this primitive's batch records carry.
     if (m_owner != nullptr)
@@ -337,11 +337,11 @@ void ImplKyPrimitiveControl::WriteState(CIFFHelper& helper)
     } else {
         TableToRead()->WriteTable(helper);
     }
-    m_attributes->Marshal(helper, false);
+    m_attributes.Marshal(helper, false);
     KyPrimitiveExtraState extra;
     GetExtraState(extra);
     KyWriteExtraState(helper, extra);
-    if (SpecificType(*m_attributes) == KyPrimitiveState::kGraphType)
+    if (SpecificType(m_attributes) == KyPrimitiveState::kGraphType)
         WriteKindData(helper);
     helper.WriteInt(KyPrimitiveState::kEndMarker);
     helper.EndChunk();
@@ -421,10 +421,10 @@ bool ImplKyPrimitiveControl::ReadState(const std::vector<uint8_t>& bytes, bool a
     KyAttributes copy(kATRF_NoAttributes);
     if (!apply) {
         std::vector<uint8_t> own;
-        m_attributes->MarshalToOctetStream(own, false);
+        m_attributes.MarshalToOctetStream(own, false);
         copy.UnmarshalFromOctetStream(own);
     }
-    KyAttributes& attributes = apply ? *m_attributes : copy;
+    KyAttributes& attributes = apply ? m_attributes : copy;
     if (!attributes.Unmarshal(helper))
         return false;
     KyPrimitiveExtraState extra;
@@ -466,5 +466,5 @@ int32_t ImplKyPrimitiveControl::DescribeForPeer(DOF_RAZEV_Types::tOnePrimitveAss
 int32_t ImplKyPrimitiveControl::DescribeAttributesForPeer(DOF_RAZEV_Types::AllAttributesForOneObjectW& record)
 {
     record.objectIndex = m_id;
-    return m_attributes->RemoteGetAllAttributesForOneObjectW(record.attributes);
+    return m_attributes.RemoteGetAllAttributesForOneObjectW(record.attributes);
 }

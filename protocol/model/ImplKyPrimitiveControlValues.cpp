@@ -166,7 +166,7 @@ void ImplKyPrimitiveControl::RequestToChangeIndexFromPeer(int32_t index, int32_t
     int32_t word = requestWord;
     const bool flagged = withData && (requestWord & 1) != 0;
     if (flagged)
-        m_attributes->SetAttribute2(kAttrRequestWithData, 1, false);
+        m_attributes.SetAttribute2(kAttrRequestWithData, 1, false);
     QLS::Log(QLS::kTags<0, kCallbacksCategory>,
              "proc->OnPrimitiveCallback(kEVT_PRIM_StateChange, ...) ky prim: 0x%x, impl prim: 0x%x, id: %d, ind: %d",
              static_cast<const void*>(m_interface), static_cast<const void*>(this), int32_t(m_id),
@@ -176,7 +176,7 @@ void ImplKyPrimitiveControl::RequestToChangeIndexFromPeer(int32_t index, int32_t
     else
         RaiseOnProcessor(kEVT_PRIM_StateChange, 0, CurrentIndex16(), nullptr, kPrimPayloadNone);
     if (flagged)
-        m_attributes->SetAttribute2(kAttrRequestWithData, 0, false);
+        m_attributes.SetAttribute2(kAttrRequestWithData, 0, false);
     SendOrQueueIndex(0, false);
 }
 
@@ -355,7 +355,7 @@ int32_t ImplKyPrimitiveControl::SendIndexToPeers(uint32_t timeStamp)
         return KyStatus::kOK;
     if (!HasFlag(kSendChangesConsulted)) {
         int32_t changesOnly = 0;
-        if (m_attributes->GetAttribute(kAttrSendChangesOnly, changesOnly) == KyStatus::kOK && changesOnly != 0)
+        if (m_attributes.GetAttribute(kAttrSendChangesOnly, changesOnly) == KyStatus::kOK && changesOnly != 0)
             SetFlag(kSendChangesOnly, true);
         SetFlag(kSendChangesConsulted, true);
     }

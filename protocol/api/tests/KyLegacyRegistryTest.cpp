@@ -2,7 +2,9 @@
 // destroy by another thread never runs while a call is inside the object, the
 // destroying thread's own call does not stop its destroy, a thread's holds
 // past its places are refused rather than left unguarded, and calls racing
-// destroys and re-creations on many threads only ever see whole objects.
+// destroys and re-creations on many threads only ever see whole objects,
+// and lookups racing the growth of the registry's index (each index it
+// replaces is freed) find every live object and nothing else.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -170,6 +172,58 @@ TEST(KyLegacyRegistry, CallsRacingDestroysOnlySeeWholeObjects)
     EXPECT_EQ(broken.load(), 0) << "a call saw its object destroyed under it";
     EXPECT_EQ(violations.load(), 0);
     EXPECT_GT(calls.load(), 0);
+}
+
+TEST(KyLegacyRegistry, LookupsWhileTheIndexGrowsFindEveryLiveObjectAndNoOther)
+{
+    // Enough objects that the index is replaced by larger ones several
+    // times while the callers look up objects made before, and an address
+    // no object has.
+    constexpr int kKnown = 64;
+    constexpr int kGrowth = 40000;
+    constexpr int kCallers = 8;
+    std::atomic<int> inside{0};
+    std::atomic<int> violations{0};
+    std::vector<void*> known;
+    for (int i = 0; i < kKnown; ++i)
+        known.push_back(KyApiHandle(new Watched(inside, violations)));
+    const auto stranger = std::make_unique<uint64_t>(kAlive);
+    std::atomic<bool> done{false};
+    std::atomic<int> started{0};
+    std::atomic<int> missed{0};
+    std::atomic<int> strangersFound{0};
+    std::atomic<int64_t> lookups{0};
+    std::vector<std::thread> callers;
+    for (int t = 0; t < kCallers; ++t) {
+        callers.emplace_back([&, t] {
+            started.fetch_add(1);
+            for (size_t i = size_t(t); !done.load(); i = (i + 1) % known.size()) {
+                if (!KyApiRef<Watched>(known[i]))
+                    missed.fetch_add(1);
+                if (KyApiRef<KyLegacyObject>(stranger.get()))
+                    strangersFound.fetch_add(1);
+                lookups.fetch_add(1, std::memory_order_relaxed);
+            }
+        });
+    }
+    while (started.load() < kCallers)
+        std::this_thread::yield();
+    std::vector<void*> grown;
+    for (int i = 0; i < kGrowth; ++i)
+        grown.push_back(KyApiHandle(new Watched(inside, violations)));
+    done.store(true);
+    for (std::thread& caller : callers)
+        caller.join();
+    EXPECT_EQ(missed.load(), 0) << "a live object was not found while the index grew";
+    EXPECT_EQ(strangersFound.load(), 0);
+    EXPECT_GT(lookups.load(), 0);
+    for (void* handle : grown)
+        EXPECT_TRUE(KyApiRef<Watched>(handle));
+    for (void* handle : grown)
+        KyApiDestroy<Watched>(handle, "test destroy");
+    for (void* handle : known)
+        KyApiDestroy<Watched>(handle, "test destroy");
+    EXPECT_EQ(violations.load(), 0);
 }
 
 }  // namespace

@@ -41,7 +41,19 @@ auto Reads(ImplKyPrimitiveControl& primitive)
                           primitive.IsValueIsCalculatedByTable()};
     return std::make_tuple(std::vector<int32_t>(std::begin(statuses), std::end(statuses)), type, size, virtualSize,
                            value, number, text, found, std::vector<bool>(std::begin(flags), std::end(flags)),
-                           primitive.GetAlgorithmId(), Marshalled(primitive));
+                           primitive.GetAlgorithmId());
+}
+
+// The reads and the marshalled form (what a peer is sent).
+auto State(ImplKyPrimitiveControl& primitive)
+{
+    return std::make_tuple(Reads(primitive), Marshalled(primitive));
+}
+
+// The flags of the table in use, made if it was not.
+auto TableFlags(ImplKyPrimitiveControl& primitive)
+{
+    return std::make_tuple(primitive.Table().Flags(), primitive.Table().HasTexts());
 }
 
 }  // namespace
@@ -57,7 +69,7 @@ TEST(PrimitiveUnmadeTable, EachKindReadsAsIfItsTableWereMadeAndReadingMakesNone)
         {kPRM_Graph, true},
         {kPRM_Joystick, false},
         {kPRM_Knob, false},
-        {kPRM_Led, true},
+        {kPRM_Led, false},  // it shares the process's LED table
         {kPRM_Meter, false},
         {kPRM_Slider, false},
         {kPRM_Switch, false},
@@ -67,21 +79,24 @@ TEST(PrimitiveUnmadeTable, EachKindReadsAsIfItsTableWereMadeAndReadingMakesNone)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int32_t(c.kind));
-        std::unique_ptr<KyPrimitiveControlLegacy> lazy = KyMakePrimitiveLegacy(c.kind);
-        std::unique_ptr<KyPrimitiveControlLegacy> made = KyMakePrimitiveLegacy(c.kind);
-        ASSERT_TRUE(lazy != nullptr && lazy->HasImplementation());
-        ImplKyPrimitiveControl& unmade = lazy->Implementation();
-        ImplKyPrimitiveControl& eager = made->Implementation();
-        eager.Table();
-        ASSERT_TRUE(eager.OwnTableMade());
+        std::unique_ptr<KyPrimitiveControlLegacy> first = KyMakePrimitiveLegacy(c.kind);
+        std::unique_ptr<KyPrimitiveControlLegacy> second = KyMakePrimitiveLegacy(c.kind);
+        ASSERT_TRUE(first != nullptr && first->HasImplementation());
+        ImplKyPrimitiveControl& fresh = first->Implementation();
+        ImplKyPrimitiveControl& reset = second->Implementation();
 
-        EXPECT_EQ(Reads(unmade), Reads(eager));
-        EXPECT_EQ(unmade.OwnTableMade(), c.tableSetUpByKind);
+        const auto unmade = State(fresh);
+        EXPECT_EQ(fresh.OwnTableMade(), c.tableSetUpByKind);
+        fresh.Table();
+        EXPECT_EQ(State(fresh), unmade) << "made, the table reads as it did unmade";
+
         // A reset changes an unmade table's flags as it changes a made one's
         // (a joystick's and an LED's range flag goes), and makes nothing.
-        EXPECT_EQ(unmade.Reset(), eager.Reset());
-        EXPECT_EQ(Reads(unmade), Reads(eager));
-        EXPECT_EQ(unmade.OwnTableMade(), c.tableSetUpByKind);
+        EXPECT_EQ(reset.Reset(), fresh.Reset());
+        const auto resetUnmade = State(reset);
+        EXPECT_EQ(reset.OwnTableMade(), c.tableSetUpByKind);
+        EXPECT_EQ(TableFlags(reset), TableFlags(fresh));
+        EXPECT_EQ(State(reset), resetUnmade);
     }
 }
 
@@ -162,7 +177,10 @@ TEST(PrimitiveUnmadeTable, AnAssignedFaderMirrorsUntouchedPrimitivesAsMadeOnesAn
     EXPECT_EQ(AssignmentSides::Index(*surfaces[0]), 9);
     for (size_t i = 0; i < fromUnmade.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(Reads(fromUnmade[i]->Implementation()), Reads(fromMade[i]->Implementation()));
+        ImplKyPrimitiveControl& unmade = fromUnmade[i]->Implementation();
+        ImplKyPrimitiveControl& made = fromMade[i]->Implementation();
+        EXPECT_EQ(Reads(unmade), Reads(made));
+        EXPECT_EQ(TableFlags(unmade), TableFlags(made));
     }
     // Describing the untouched primitives for the surface made no table;
     // the switches (ids 1 to 3) never had one.
