@@ -137,6 +137,7 @@ public:
             // Held, then found still in place: a rebuild that replaces it
             // from here on waits for this lookup before it frees it.
             const KyLegacyHolds::Place held = KyLegacyHolds::Hold(current);
+            // A thread without a free place could not hold the object either.
             if (!held)
                 return false;
             if (index_.load(std::memory_order_acquire) != current) {
