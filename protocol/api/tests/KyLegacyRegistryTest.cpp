@@ -121,6 +121,41 @@ TEST(KyLegacyRegistry, HoldsPastTheThreadsPlacesAreRefused)
     KyApiDestroy<Watched>(handle, "test destroy");
 }
 
+// Runs call(state) over and over on each of the caller threads (state: a
+// number of the caller's own, first its index), and work on this thread
+// once they have all started; the callers stop and are joined when work
+// returns.
+// The handles of n new watched objects.
+std::vector<void*> MakeWatched(int n, std::atomic<int>& inside, std::atomic<int>& violations)
+{
+    std::vector<void*> handles;
+    for (int i = 0; i < n; ++i)
+        handles.push_back(KyApiHandle(new Watched(inside, violations)));
+    return handles;
+}
+
+template <typename Call, typename Work>
+void WithCallers(int callers, Call call, Work work)
+{
+    std::atomic<bool> done{false};
+    std::atomic<int> started{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < callers; ++t) {
+        threads.emplace_back([&, t] {
+            auto state = uint32_t(t);
+            started.fetch_add(1);
+            while (!done.load())
+                call(state);
+        });
+    }
+    while (started.load() < callers)
+        std::this_thread::yield();
+    work();
+    done.store(true);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 // Every object is made before the callers start: an object made at the
 // address of one destroyed during the race would be found live through the
 // old handle while its constructor still runs (the registry cannot tell
@@ -131,44 +166,32 @@ TEST(KyLegacyRegistry, CallsRacingDestroysOnlySeeWholeObjects)
     constexpr int kCallers = 3;
     std::atomic<int> inside{0};
     std::atomic<int> violations{0};
-    std::vector<void*> handles;
-    for (int i = 0; i < kObjects; ++i)
-        handles.push_back(KyApiHandle(new Watched(inside, violations)));
-    std::atomic<bool> done{false};
+    const std::vector<void*> handles = MakeWatched(kObjects, inside, violations);
     std::atomic<int> next{0};
-    std::atomic<int> started{0};
     std::atomic<int> broken{0};
     std::atomic<int64_t> calls{0};
-    std::vector<std::thread> callers;
-    for (int t = 0; t < kCallers; ++t) {
-        callers.emplace_back([&, t] {
-            uint32_t pick = uint32_t(t);
-            started.fetch_add(1);
-            while (!done.load()) {
-                pick = pick * 1664525u + 1013904223u;
-                // At or just past the object being destroyed, so that calls
-                // meet destroys.
-                const int index = std::min(kObjects - 1, next.load() + int((pick >> 16) % 4));
-                const KyApiRef<Watched> object(handles[size_t(index)]);
-                if (!object)
-                    continue;
-                calls.fetch_add(1, std::memory_order_relaxed);
-                for (int i = 0; i < 4; ++i) {
-                    if (object.get()->state.load() != kAlive)
-                        broken.fetch_add(1);
-                }
+    WithCallers(
+        kCallers,
+        [&](uint32_t& pick) {
+            pick = pick * 1664525u + 1013904223u;
+            // At or just past the object being destroyed, so that calls
+            // meet destroys.
+            const int index = std::min(kObjects - 1, next.load() + int((pick >> 16) % 4));
+            const KyApiRef<Watched> object(handles[size_t(index)]);
+            if (!object)
+                return;
+            calls.fetch_add(1, std::memory_order_relaxed);
+            for (int i = 0; i < 4; ++i) {
+                if (object.get()->state.load() != kAlive)
+                    broken.fetch_add(1);
+            }
+        },
+        [&] {
+            for (int i = 0; i < kObjects; ++i) {
+                next.store(i);
+                KyApiDestroy<Watched>(handles[size_t(i)], "test destroy");
             }
         });
-    }
-    while (started.load() < kCallers)
-        std::this_thread::yield();
-    for (int i = 0; i < kObjects; ++i) {
-        next.store(i);
-        KyApiDestroy<Watched>(handles[size_t(i)], "test destroy");
-    }
-    done.store(true);
-    for (std::thread& caller : callers)
-        caller.join();
     EXPECT_EQ(broken.load(), 0) << "a call saw its object destroyed under it";
     EXPECT_EQ(violations.load(), 0);
     EXPECT_GT(calls.load(), 0);
@@ -184,36 +207,23 @@ TEST(KyLegacyRegistry, LookupsWhileTheIndexGrowsFindEveryLiveObjectAndNoOther)
     constexpr int kCallers = 8;
     std::atomic<int> inside{0};
     std::atomic<int> violations{0};
-    std::vector<void*> known;
-    for (int i = 0; i < kKnown; ++i)
-        known.push_back(KyApiHandle(new Watched(inside, violations)));
+    const std::vector<void*> known = MakeWatched(kKnown, inside, violations);
     const auto stranger = std::make_unique<uint64_t>(kAlive);
-    std::atomic<bool> done{false};
-    std::atomic<int> started{0};
     std::atomic<int> missed{0};
     std::atomic<int> strangersFound{0};
     std::atomic<int64_t> lookups{0};
-    std::vector<std::thread> callers;
-    for (int t = 0; t < kCallers; ++t) {
-        callers.emplace_back([&, t] {
-            started.fetch_add(1);
-            for (size_t i = size_t(t); !done.load(); i = (i + 1) % known.size()) {
-                if (!KyApiRef<Watched>(known[i]))
-                    missed.fetch_add(1);
-                if (KyApiRef<KyLegacyObject>(stranger.get()))
-                    strangersFound.fetch_add(1);
-                lookups.fetch_add(1, std::memory_order_relaxed);
-            }
-        });
-    }
-    while (started.load() < kCallers)
-        std::this_thread::yield();
     std::vector<void*> grown;
-    for (int i = 0; i < kGrowth; ++i)
-        grown.push_back(KyApiHandle(new Watched(inside, violations)));
-    done.store(true);
-    for (std::thread& caller : callers)
-        caller.join();
+    WithCallers(
+        kCallers,
+        [&](uint32_t& i) {
+            i = uint32_t((i + 1) % known.size());
+            if (!KyApiRef<Watched>(known[i]))
+                missed.fetch_add(1);
+            if (KyApiRef<KyLegacyObject>(stranger.get()))
+                strangersFound.fetch_add(1);
+            lookups.fetch_add(1, std::memory_order_relaxed);
+        },
+        [&] { grown = MakeWatched(kGrowth, inside, violations); });
     EXPECT_EQ(missed.load(), 0) << "a live object was not found while the index grew";
     EXPECT_EQ(strangersFound.load(), 0);
     EXPECT_GT(lookups.load(), 0);
