@@ -10,9 +10,10 @@
 // the test namespace (scripts/common.sh: ensure_netns, ensure_avahi).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
-#include "surfaceapp/app/tests/DeravuApplicationRig.h"
+#include "surfaceapp/app/tests/DeravuMixRig.h"
 
 namespace {
 
@@ -74,56 +75,65 @@ std::string Fixture()
            R"(", "application": "Road", "type": "Mixer"}, "processors": [)" + processors + "]}";
 }
 
-class DeravuFaderRoadTest : public ::testing::Test {
+class DeravuFaderRoadTest : public DeravuMixRig {
 protected:
-    void SetUp() override
-    {
-        rig_.Start("Road", 0x00, Fixture());
-        if (HasFatalFailure())
-            return;
-        p_ = &rig_.Application();
-        unit_ = &rig_.Unit();
-        // The first strip is selected in P.
-        ASSERT_TRUE(Succeeded(p_->Command("setindex strip1 4 1 1")));
-        rig_.FocusApplication("Road");
-    }
-
-    void TearDown() override { rig_.Stop(); }
-
-    void UnitSends(const std::string& hex) { rig_.UnitSends(hex); }
-
-    DeravuApplicationRig rig_;
-    LinePeer* p_ = nullptr;
-    LinePeer* unit_ = nullptr;
+    DeravuFaderRoadTest() : DeravuMixRig("Road", "road", 0x00) {}
+    // A unit of that type, announced by that model name.
+    DeravuFaderRoadTest(std::string unitType, std::string model)
+        : DeravuMixRig("Road", "road", 0x00, std::move(unitType), std::move(model))
+    {}
+    void SetUp() override { Start(Fixture()); }
+    // The first strip is selected in P.
+    void BeforeFocus() override { ASSERT_TRUE(Succeeded(p_->Command("setindex strip1 4 1 1"))); }
 };
 
-TEST_F(DeravuFaderRoadTest, FaderReachesTheApplicationAndItsLevelComesBackOnlyUntouched)
+// The same road from a control unit, whose four strips are the first.
+class DeravuControlUnitFaderRoadTest : public DeravuFaderRoadTest {
+protected:
+    DeravuControlUnitFaderRoadTest() : DeravuFaderRoadTest("1", "QV Control Sim") {}
+};
+
+// Strip 3 touched and moved reaches P; P's level comes back to the
+// untouched strip at once, to strip 3 only once it is released.
+void FaderRoad(LinePeer& p, LinePeer& unit, const std::function<void(const std::string&)>& unitSends, int untouched)
 {
     // Strip 3 touched (a time-stamped CONTROL) and moved to 500.
-    UnitSends(
+    unitSends(
         "1B030001"
         "00000001"
         "00003039");
-    EXPECT_TRUE(Confirms(*p_, "strip4", 1, kTouch)) << "P never saw the touch";
-    UnitSends(
+    EXPECT_TRUE(Confirms(p, "strip4", 1, kTouch)) << "P never saw the touch";
+    unitSends(
         "00030000"
         "000001F4");
-    EXPECT_TRUE(Confirms(*p_, "strip4", 500)) << "P never saw the move";
+    EXPECT_TRUE(Confirms(p, "strip4", 500)) << "P never saw the move";
 
-    // P moves the touched strip 3 and then the untouched strip 4: only
-    // strip 4's motor fader follows.
-    ASSERT_TRUE(Succeeded(p_->Command("setindex strip4 6 0 700")));
-    ASSERT_TRUE(Succeeded(p_->Command("setindex strip5 6 0 300")));
-    EXPECT_FALSE(unit_->Line(FaderOutput(4, 300)).empty()) << "the untouched fader stayed";
-    EXPECT_TRUE(unit_->Seen(FaderOutput(3, 700)).empty()) << "the touched fader was moved";
+    // P moves the touched strip 3 and then the untouched one: only the
+    // untouched strip's motor fader follows.
+    ASSERT_TRUE(Succeeded(p.Command("setindex strip4 6 0 700")));
+    ASSERT_TRUE(Succeeded(p.Command("setindex strip" + std::to_string(untouched + 1) + " 6 0 300")));
+    EXPECT_FALSE(unit.Line(FaderOutput(untouched, 300)).empty()) << "the untouched fader stayed";
+    EXPECT_TRUE(unit.Seen(FaderOutput(3, 700)).empty()) << "the touched fader was moved";
 
     // Released, strip 3 goes to P's level.
-    UnitSends(
+    unitSends(
         "1B030001"
         "00000000"
         "00003040");
-    EXPECT_TRUE(Confirms(*p_, "strip4", 0, kTouch)) << "P never saw the release";
-    EXPECT_FALSE(unit_->Line(FaderOutput(3, 700)).empty()) << "the released fader stayed";
+    EXPECT_TRUE(Confirms(p, "strip4", 0, kTouch)) << "P never saw the release";
+    EXPECT_FALSE(unit.Line(FaderOutput(3, 700)).empty()) << "the released fader stayed";
+}
+
+TEST_F(DeravuControlUnitFaderRoadTest, FaderReachesTheApplicationAndItsLevelComesBackOnlyUntouched)
+{
+    FaderRoad(
+        *p_, *unit_, [this](const std::string& hex) { UnitSends(hex); }, 2);
+}
+
+TEST_F(DeravuFaderRoadTest, FaderReachesTheApplicationAndItsLevelComesBackOnlyUntouched)
+{
+    FaderRoad(
+        *p_, *unit_, [this](const std::string& hex) { UnitSends(hex); }, 4);
 }
 
 // Activated on the unit's link, the node gives the attention to channel 0's

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "surfaceapp/app/tests/DeravuApplicationRig.h"
+#include "surfaceapp/app/tests/DeravuMixRig.h"
 
 namespace {
 
@@ -49,47 +49,42 @@ int IndexInApplication(LinePeer& p, const std::string& control)
     return at == std::string::npos ? -1 : std::stoi(line.substr(at + key.size()));
 }
 
-class DeravuKnobSetTest : public ::testing::Test {
+class DeravuKnobSetTest : public DeravuMixRig {
 protected:
+    DeravuKnobSetTest() : DeravuMixRig(kName, "knobsets", 0x03) {}
     void SetUp() override
     {
         const std::string fixture = Fixture();
         ASSERT_FALSE(fixture.empty()) << "the knob-set fixture changed its node";
-        rig_.Start(kName, 0x02, fixture);
-        if (HasFatalFailure())
-            return;
-        rig_.FocusApplication(kName);
+        Start(fixture);
     }
-    void TearDown() override { rig_.Stop(); }
 
     // Whether P's index of the control becomes wanted before the deadline.
     bool IndexBecomes(const std::string& control, int wanted)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
         for (;;) {
-            if (IndexInApplication(rig_.Application(), control) == wanted)
+            if (IndexInApplication(*p_, control) == wanted)
                 return true;
             if (std::chrono::steady_clock::now() >= end)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
-
-    DeravuApplicationRig rig_;
 };
 
 TEST_F(DeravuKnobSetTest, TheEqualiserKeyWalksTheStripToTheEqualisersSectionInTheApplication)
 {
     // The equaliser's select switch (layout name 33) rests at 0 until its
     // section is selected.
-    ASSERT_EQ(IndexInApplication(rig_.Application(), "33"), 0);
+    ASSERT_EQ(IndexInApplication(*p_, "33"), 0);
     // The EQ key (navigation section 8, key 4) pressed and released.
-    rig_.UnitSends(
+    UnitSends(
         "00080400"
         "00000001"
         "00080400"
         "00000000");
-    EXPECT_TRUE(DeravuProcess::WaitForLogged(rig_.Home().Path(), "ADDING to MAP /3", kLineMs / 1000))
+    EXPECT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "ADDING to MAP /3", kLineMs / 1000))
         << "the equaliser's knob set was never built";
     EXPECT_TRUE(IndexBecomes("33", 1)) << "the application's select switch never stepped";
 }
