@@ -2,7 +2,8 @@
 // a process of its own. A transport unit's simulator is not a simulated unit
 // by its name, so that beside the other units of the namespace on
 // 127.0.0.1 it takes a loopback address of its own, announced through a
-// host name of its own. Its keys reach the transport unit personality.
+// host name of its own. Its keys reach the transport unit personality, and
+// through it the simulated workstation that Deravu binds.
 // Runs inside the test namespace
 // (scripts/common.sh: ensure_netns, ensure_avahi).
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "dof_comm/KyNodeService.h"
 #include "platform/KySocketAddress.h"
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
@@ -81,13 +83,16 @@ private:
     const int number_;
 };
 
-// The CONTROL messages a key of section 4 sends: press and release.
-std::string Key(int control, bool pressed)
+// The CONTROL messages a key sends: press and release.
+std::string Key(int section, int control, bool pressed)
 {
     char text[17];
-    std::snprintf(text, sizeof text, "0004%02X00%08X", control, pressed ? 1 : 0);
+    std::snprintf(text, sizeof text, "00%02X%02X00%08X", section, control, pressed ? 1 : 0);
     return text;
 }
+
+constexpr int kPadSection = 2;
+constexpr int kSwitchSection = 4;
 
 class DeravuTransportUnitTest : public ::testing::Test {
 protected:
@@ -138,7 +143,7 @@ TEST_P(DeravuTransportShiftTest, EitherShiftControlIsShiftLeft)
     TransportUnit unit("Deck", GetParam());
     ASSERT_TRUE(unit.Listening());
     ASSERT_NO_FATAL_FAILURE(StartDeravu({&unit}));
-    ASSERT_TRUE(unit.Sends(Key(GetParam(), true)));
+    ASSERT_TRUE(unit.Sends(Key(kSwitchSection, GetParam(), true)));
     EXPECT_FALSE(unit.Line(TransportUnit::Output(4, 3, 1, 1)).empty()) << "the shift did not latch";
 }
 
@@ -149,10 +154,38 @@ TEST_F(DeravuTransportUnitTest, TheApplicationKeyLightsWhileHeld)
     TransportUnit unit("Deck", 0);
     ASSERT_TRUE(unit.Listening());
     ASSERT_NO_FATAL_FAILURE(StartDeravu({&unit}));
-    ASSERT_TRUE(unit.Sends(Key(1, true)));
+    ASSERT_TRUE(unit.Sends(Key(kSwitchSection, 1, true)));
     EXPECT_FALSE(unit.Line(TransportUnit::Output(4, 1, 1, 1)).empty());
-    ASSERT_TRUE(unit.Sends(Key(1, false)));
+    ASSERT_TRUE(unit.Sends(Key(kSwitchSection, 1, false)));
     EXPECT_FALSE(unit.Line(TransportUnit::Output(4, 1, 1, 0)).empty());
+}
+
+// The workstation Deravu binds at start-up, the simulated one that
+// advertises this computer's host id, becomes the current workstation: the
+// pad's "ENTER" without commands reaches its key injector as Return, an
+// extended key, pressed and then released.
+TEST_F(DeravuTransportUnitTest, PadKeysWithoutCommandsReachTheBoundWorkstation)
+{
+    LinePeer workstation({"--host-id", KyDOF::KyHostId(), "--name", "deravu-transport-" + std::to_string(getpid())}, {},
+                         RAZEV_WORKSTATION_SIM_PATH);
+    ASSERT_FALSE(workstation.Line("\"kind\":\"ready\"").empty());
+    TransportUnit unit("Deck", 0);
+    ASSERT_TRUE(unit.Listening());
+    ASSERT_NO_FATAL_FAILURE(StartDeravu({&unit}));
+    ASSERT_NE(workstation.Line("\"method\":\"Bind\"").find("\"bound\":true"), std::string::npos);
+
+    constexpr int kEnter = 15;
+    const struct {
+        bool pressed;
+        int flags;
+    } rows[] = {{true, 1}, {false, 3}};
+    for (const auto& row : rows) {
+        ASSERT_TRUE(unit.Sends(Key(kPadSection, kEnter, row.pressed)));
+        const std::string line = workstation.Line("\"method\":\"InjectKeySequence\"");
+        EXPECT_NE(line.find(R"("number":1,"keys":[{"vk":13,"flags":)" + std::to_string(row.flags) + R"(,"extra":0}])"),
+                  std::string::npos)
+            << (row.pressed ? "press: " : "release: ") << line;
+    }
 }
 
 }  // namespace
