@@ -11,14 +11,19 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "dof_comm/KyNodeService.h"
+#include "dof_comm/tests/ProbeProcess.h"
+#include "platform/KyNetworkAdapter.h"
 #include "platform/KySocketAddress.h"
+#include "platform/KyText.h"
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
 #include "surfaceapp/app/tests/LinePeer.h"
@@ -82,6 +87,21 @@ private:
     const std::string label_;
     const int number_;
 };
+
+// The instance id of the node of the process pid, as the node observer
+// reports it; empty when it does not in time.
+std::string NodeOf(ProbeProcess& observer, pid_t pid)
+{
+    const std::string created = "observer: NodeCreated ";
+    const std::string tail = " pid=" + std::to_string(pid);
+    // Other nodes of the namespace may keep the observer talking.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
+    for (std::string line; std::chrono::steady_clock::now() < end && observer.ReadLine(line, kLineMs);)
+        if (line.rfind(created, 0) == 0 && line.size() > tail.size() &&
+            line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+            return line.substr(created.size(), line.find(" host=") - created.size());
+    return std::string();
+}
 
 // The CONTROL messages a key sends: press and release.
 std::string Key(int section, int control, bool pressed)
@@ -186,6 +206,49 @@ TEST_F(DeravuTransportUnitTest, PadKeysWithoutCommandsReachTheBoundWorkstation)
                   std::string::npos)
             << (row.pressed ? "press: " : "release: ") << line;
     }
+}
+
+// With P's transport attached through a focus report, the foot switch in
+// its first mode presses transport key 8, P's "Record".
+TEST_F(DeravuTransportUnitTest, TheFootSwitchWorksTheFocusedApplicationsTransport)
+{
+    const std::string name = "deravu-foot-" + std::to_string(getpid());
+    ProbeProcess observer({"observe", "--name", name});
+    ASSERT_FALSE(observer.WaitForLine("OBSERVER ", kLineMs).empty());
+    LinePeer workstation({"--host-id", KyDOF::KyHostId(), "--name", name}, {}, RAZEV_WORKSTATION_SIM_PATH);
+    ASSERT_FALSE(workstation.Line("\"kind\":\"ready\"").empty());
+    TransportUnit unit("Deck", 0);
+    ASSERT_TRUE(unit.Listening());
+    ASSERT_NO_FATAL_FAILURE(StartDeravu({&unit}));
+
+    KyTempFolder applicationHome("deravu-foot-app-");
+    LinePeer p({"--mixer", std::string(RAZEV_MIXER_FIXTURES) + "/transport.json"},
+               {"DODOREZE_HOME=" + applicationHome.Path().string()}, RAZEV_MIXER_APP_PATH);
+    ASSERT_FALSE(p.Line("\"kind\":\"ready\"").empty()) << "P never became ready";
+    const std::string node = NodeOf(observer, p.Pid());
+    ASSERT_FALSE(node.empty()) << "the observer never heard of P's node";
+    const std::string host = KyNarrowString(KyGetHostName());
+    ASSERT_TRUE(
+        Succeeded(workstation.Command("focus " + host + " TransportApp " + std::to_string(p.Pid()) + " " + node)));
+    ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "KyNodeQV ATTACHED TO RAZEV NODE", kLineMs / 1000, 1));
+
+    // P's index of its "Record" switch.
+    const auto record = [&p] {
+        const std::string line = p.Command("getindex transport 3 0");
+        const size_t at = line.find("\"index\":");
+        return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + 8);
+    };
+    const auto becomes = [&](int index) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
+        while (record() != index)
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+        return true;
+    };
+    ASSERT_EQ(record(), 0);
+    constexpr int kFoot = 4;
+    ASSERT_TRUE(unit.Sends(Key(kSwitchSection, kFoot, true)));
+    EXPECT_TRUE(becomes(1)) << "the foot switch did not press Record";
 }
 
 }  // namespace
