@@ -113,6 +113,11 @@ std::string Key(int section, int control, bool pressed)
 
 constexpr int kPadSection = 2;
 constexpr int kSwitchSection = 4;
+// Pad keys by control: "SHOW" and "ENTER"; keys of the switch section.
+constexpr int kPadShow = 12;
+constexpr int kPadEnter = 15;
+constexpr int kApplicationKey = 1;
+constexpr int kFootSwitch = 4;
 
 class DeravuTransportUnitTest : public ::testing::Test {
 protected:
@@ -140,6 +145,21 @@ protected:
             ASSERT_FALSE(unit->Line("\"kind\":\"recv\",\"type\":12,").empty()) << "the store was never asked for";
     }
 
+    // The simulated workstation of this computer's host id, then Deravu
+    // with the unit: Deravu binds the workstation at start-up.
+    void StartBound(TransportUnit& unit)
+    {
+        workstation_ =
+            std::make_unique<LinePeer>(std::vector<std::string>{"--host-id", KyDOF::KyHostId(), "--name",
+                                                                "deravu-transport-" + std::to_string(getpid())},
+                                       std::vector<std::string>{}, RAZEV_WORKSTATION_SIM_PATH);
+        ASSERT_FALSE(workstation_->Line("\"kind\":\"ready\"").empty());
+        ASSERT_TRUE(unit.Listening());
+        ASSERT_NO_FATAL_FAILURE(StartDeravu({&unit}));
+        ASSERT_NE(workstation_->Line("\"method\":\"Bind\"").find("\"bound\":true"), std::string::npos)
+            << "Deravu did not bind the workstation";
+    }
+
     void TearDown() override
     {
         if (deravu_) {
@@ -149,6 +169,7 @@ protected:
     }
 
     KyTempFolder home_{"deravu-transport-"};
+    std::unique_ptr<LinePeer> workstation_;
     std::unique_ptr<DeravuProcess> deravu_;
 };
 
@@ -186,40 +207,52 @@ TEST_F(DeravuTransportUnitTest, TheApplicationKeyLightsWhileHeld)
 // extended key, pressed and then released.
 TEST_F(DeravuTransportUnitTest, PadKeysWithoutCommandsReachTheBoundWorkstation)
 {
-    LinePeer workstation({"--host-id", KyDOF::KyHostId(), "--name", "deravu-transport-" + std::to_string(getpid())}, {},
-                         RAZEV_WORKSTATION_SIM_PATH);
-    ASSERT_FALSE(workstation.Line("\"kind\":\"ready\"").empty());
     TransportUnit unit("Deck", 0);
-    ASSERT_TRUE(unit.Listening());
-    ASSERT_NO_FATAL_FAILURE(StartDeravu({&unit}));
-    ASSERT_NE(workstation.Line("\"method\":\"Bind\"").find("\"bound\":true"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(StartBound(unit));
 
-    constexpr int kEnter = 15;
     const struct {
         bool pressed;
         int flags;
     } rows[] = {{true, 1}, {false, 3}};
     for (const auto& row : rows) {
-        ASSERT_TRUE(unit.Sends(Key(kPadSection, kEnter, row.pressed)));
-        const std::string line = workstation.Line("\"method\":\"InjectKeySequence\"");
+        ASSERT_TRUE(unit.Sends(Key(kPadSection, kPadEnter, row.pressed)));
+        const std::string line = workstation_->Line("\"method\":\"InjectKeySequence\"");
         EXPECT_NE(line.find(R"("number":1,"keys":[{"vk":13,"flags":)" + std::to_string(row.flags) + R"(,"extra":0}])"),
                   std::string::npos)
             << (row.pressed ? "press: " : "release: ") << line;
     }
 }
 
+// A tap of the pad's "SHOW" key turns "SHOW" mode on: a pad key without
+// commands then shows what it is instead of reaching the workstation.
+TEST_F(DeravuTransportUnitTest, InShowModePadKeysReachNoWorkstation)
+{
+    TransportUnit unit("Deck", 0);
+    ASSERT_NO_FATAL_FAILURE(StartBound(unit));
+
+    for (const bool pressed : {true, false})
+        ASSERT_TRUE(unit.Sends(Key(kPadSection, kPadShow, pressed)));
+    for (const bool pressed : {true, false})
+        ASSERT_TRUE(unit.Sends(Key(kPadSection, kPadEnter, pressed)));
+    // The unit's events are taken in order, and a key reaches the
+    // workstation before the next event is taken: once the Application
+    // key's LED is lit, the workstation has printed whatever "ENTER" sent
+    // it ahead of its answer to a command.
+    ASSERT_TRUE(unit.Sends(Key(kSwitchSection, kApplicationKey, true)));
+    ASSERT_FALSE(unit.Line(TransportUnit::Output(kSwitchSection, kApplicationKey, 1, 1)).empty());
+    ASSERT_TRUE(Succeeded(workstation_->Command("help")));
+    EXPECT_TRUE(workstation_->Seen("\"method\":\"InjectKeySequence\",\"number\":1,\"keys\":[{\"vk\":13,").empty())
+        << "\"ENTER\" reached the workstation";
+}
+
 // With P's transport attached through a focus report, the foot switch in
 // its first mode presses transport key 8, P's "Record".
 TEST_F(DeravuTransportUnitTest, TheFootSwitchWorksTheFocusedApplicationsTransport)
 {
-    const std::string name = "deravu-foot-" + std::to_string(getpid());
-    ProbeProcess observer({"observe", "--name", name});
+    ProbeProcess observer({"observe", "--name", "deravu-foot-" + std::to_string(getpid())});
     ASSERT_FALSE(observer.WaitForLine("OBSERVER ", kLineMs).empty());
-    LinePeer workstation({"--host-id", KyDOF::KyHostId(), "--name", name}, {}, RAZEV_WORKSTATION_SIM_PATH);
-    ASSERT_FALSE(workstation.Line("\"kind\":\"ready\"").empty());
     TransportUnit unit("Deck", 0);
-    ASSERT_TRUE(unit.Listening());
-    ASSERT_NO_FATAL_FAILURE(StartDeravu({&unit}));
+    ASSERT_NO_FATAL_FAILURE(StartBound(unit));
 
     KyTempFolder applicationHome("deravu-foot-app-");
     LinePeer p({"--mixer", std::string(RAZEV_MIXER_FIXTURES) + "/transport.json"},
@@ -229,7 +262,7 @@ TEST_F(DeravuTransportUnitTest, TheFootSwitchWorksTheFocusedApplicationsTranspor
     ASSERT_FALSE(node.empty()) << "the observer never heard of P's node";
     const std::string host = KyNarrowString(KyGetHostName());
     ASSERT_TRUE(
-        Succeeded(workstation.Command("focus " + host + " TransportApp " + std::to_string(p.Pid()) + " " + node)));
+        Succeeded(workstation_->Command("focus " + host + " TransportApp " + std::to_string(p.Pid()) + " " + node)));
     ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "KyNodeQV ATTACHED TO RAZEV NODE", kLineMs / 1000, 1));
 
     // P's index of its "Record" switch.
@@ -246,8 +279,7 @@ TEST_F(DeravuTransportUnitTest, TheFootSwitchWorksTheFocusedApplicationsTranspor
         return true;
     };
     ASSERT_EQ(record(), 0);
-    constexpr int kFoot = 4;
-    ASSERT_TRUE(unit.Sends(Key(kSwitchSection, kFoot, true)));
+    ASSERT_TRUE(unit.Sends(Key(kSwitchSection, kFootSwitch, true)));
     EXPECT_TRUE(becomes(1)) << "the foot switch did not press Record";
 }
 
