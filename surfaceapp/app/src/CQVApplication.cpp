@@ -1,6 +1,7 @@
 #include "surfaceapp/app/CQVApplication.h"
 
 #include "surfaceapp/app/CQVWorkerQueue.h"
+#include "surfaceapp/app/CWorkstationContext.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 
@@ -18,4 +19,15 @@ bool CQVApplication::ReadSetting(int32_t entry, bool& value)
 {
     CDeravuSettings* settings = CDeravuSettings::Current();
     return settings != nullptr && settings->GetBool(entry, value);
+}
+
+void CQVApplication::SetCurrentWorkstation(QVWorkstationContext* bound)
+{
+    KyScopedLock global(KyGlobalAppLock());
+    // The binding keys workstations by their service; the key commands find
+    // the current one by its identifier, in a context of its own.
+    const std::string hostId = bound != nullptr ? workstations_.HostIdOf(bound->InstanceId()) : std::string();
+    if (!hostId.empty())
+        CWorkstationContext::ConnectWorkstation(hostId);
+    CWorkstationContext::SetCurrentWorkstation(hostId);
 }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "surfaceapp/app/AppOutput.h"
+#include "surfaceapp/app/CWorkstationContext.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/service/include/DOF_QV2.h"
 
@@ -17,6 +18,8 @@ CQVNetworkService::CQVNetworkService() : service_(std::make_unique<DOF_QV2>(appl
 CQVNetworkService::~CQVNetworkService()
 {
     service_.reset();
+    // The registry's links go while the broker they were added to is there.
+    CWorkstationContext::ClearAll();
 }
 
 int32_t CQVNetworkService::BindLocalWorkstation(const std::string& hostId)

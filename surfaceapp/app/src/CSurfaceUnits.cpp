@@ -679,6 +679,7 @@ void CSurfaceUnits::UpdateStripOffsets()
     mySurfaces_.CopyUnderLock(mine);
     int offset = 0;
     for (const auto& unit : mine) {
+        unit->RegisterWheels();
         unit->SetFirstStripNumber(int16_t(offset));
         if (std::shared_ptr<DeravuHWConnection> connection = unit->GetConnection())
             connection->SetStripOffset(offset);

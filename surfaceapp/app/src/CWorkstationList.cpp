@@ -57,9 +57,9 @@ std::vector<CFoundWorkstation> CWorkstationList::FindAll()
 QVWorkstationContext* CWorkstationList::Find(const std::string& key)
 {
     KyScopedLock global(KyGlobalAppLock());
-    for (const auto& context : contexts_) {
-        if (context->InstanceId() == key)
-            return context.get();
+    for (const Entry& entry : entries_) {
+        if (entry.context->InstanceId() == key)
+            return entry.context.get();
     }
     return nullptr;
 }
@@ -67,11 +67,11 @@ QVWorkstationContext* CWorkstationList::Find(const std::string& key)
 std::string CWorkstationList::NextKey(const std::string& key)
 {
     KyScopedLock global(KyGlobalAppLock());
-    for (size_t i = 0; i < contexts_.size(); ++i) {
-        if (contexts_[i]->InstanceId() == key)
-            return i + 1 < contexts_.size() ? contexts_[i + 1]->InstanceId() : std::string();
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].context->InstanceId() == key)
+            return i + 1 < entries_.size() ? entries_[i + 1].context->InstanceId() : std::string();
     }
-    return contexts_.empty() ? std::string() : contexts_.front()->InstanceId();
+    return entries_.empty() ? std::string() : entries_.front().context->InstanceId();
 }
 
 bool CWorkstationList::Add(const std::string& key)
@@ -81,7 +81,8 @@ bool CWorkstationList::Add(const std::string& key)
         return false;
     for (CFoundWorkstation& found : FindAll()) {
         if (found.instanceName == key) {
-            contexts_.push_back(std::make_unique<CWorkstationContext>(key, std::move(found.hostName)));
+            entries_.push_back(
+                {std::make_unique<CWorkstationContext>(key, std::move(found.hostName)), std::move(found.hostId)});
             return true;
         }
     }
@@ -91,7 +92,17 @@ bool CWorkstationList::Add(const std::string& key)
 void CWorkstationList::Remove(const std::string& key)
 {
     KyScopedLock global(KyGlobalAppLock());
-    std::erase_if(contexts_, [&](const auto& context) { return context->InstanceId() == key; });
+    std::erase_if(entries_, [&](const Entry& entry) { return entry.context->InstanceId() == key; });
+}
+
+std::string CWorkstationList::HostIdOf(const std::string& key)
+{
+    KyScopedLock global(KyGlobalAppLock());
+    for (const Entry& entry : entries_) {
+        if (entry.context->InstanceId() == key)
+            return entry.hostId;
+    }
+    return std::string();
 }
 
 namespace {

@@ -2,7 +2,8 @@
 // a process of its own. A transport unit's simulator is not a simulated unit
 // by its name, so that beside the other units of the namespace on
 // 127.0.0.1 it takes a loopback address of its own, announced through a
-// host name of its own. Its keys reach the transport unit personality.
+// host name of its own. Its keys reach the transport unit personality, and
+// through it the simulated workstation that Deravu binds.
 // Runs inside the test namespace
 // (scripts/common.sh: ensure_netns, ensure_avahi).
 #include <gtest/gtest.h>
@@ -10,13 +11,19 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "dof_comm/KyNodeService.h"
+#include "dof_comm/tests/ProbeProcess.h"
+#include "platform/KyNetworkAdapter.h"
 #include "platform/KySocketAddress.h"
+#include "platform/KyText.h"
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
 #include "surfaceapp/app/tests/LinePeer.h"
@@ -81,13 +88,36 @@ private:
     const int number_;
 };
 
-// The CONTROL messages a key of section 4 sends: press and release.
-std::string Key(int control, bool pressed)
+// The instance id of the node of the process pid, as the node observer
+// reports it; empty when it does not in time.
+std::string NodeOf(ProbeProcess& observer, pid_t pid)
+{
+    const std::string created = "observer: NodeCreated ";
+    const std::string tail = " pid=" + std::to_string(pid);
+    // Other nodes of the namespace may keep the observer talking.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
+    for (std::string line; std::chrono::steady_clock::now() < end && observer.ReadLine(line, kLineMs);)
+        if (line.rfind(created, 0) == 0 && line.size() > tail.size() &&
+            line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+            return line.substr(created.size(), line.find(" host=") - created.size());
+    return std::string();
+}
+
+// The CONTROL messages a key sends: press and release.
+std::string Key(int section, int control, bool pressed)
 {
     char text[17];
-    std::snprintf(text, sizeof text, "0004%02X00%08X", control, pressed ? 1 : 0);
+    std::snprintf(text, sizeof text, "00%02X%02X00%08X", section, control, pressed ? 1 : 0);
     return text;
 }
+
+constexpr int kPadSection = 2;
+constexpr int kSwitchSection = 4;
+// Pad keys by control: "SHOW" and "ENTER"; keys of the switch section.
+constexpr int kPadShow = 12;
+constexpr int kPadEnter = 15;
+constexpr int kApplicationKey = 1;
+constexpr int kFootSwitch = 4;
 
 class DeravuTransportUnitTest : public ::testing::Test {
 protected:
@@ -115,6 +145,21 @@ protected:
             ASSERT_FALSE(unit->Line("\"kind\":\"recv\",\"type\":12,").empty()) << "the store was never asked for";
     }
 
+    // The simulated workstation of this computer's host id, then Deravu
+    // with the unit: Deravu binds the workstation at start-up.
+    void StartBound(TransportUnit& unit)
+    {
+        workstation_ =
+            std::make_unique<LinePeer>(std::vector<std::string>{"--host-id", KyDOF::KyHostId(), "--name",
+                                                                "deravu-transport-" + std::to_string(getpid())},
+                                       std::vector<std::string>{}, RAZEV_WORKSTATION_SIM_PATH);
+        ASSERT_FALSE(workstation_->Line("\"kind\":\"ready\"").empty());
+        ASSERT_TRUE(unit.Listening());
+        ASSERT_NO_FATAL_FAILURE(StartDeravu({&unit}));
+        ASSERT_NE(workstation_->Line("\"method\":\"Bind\"").find("\"bound\":true"), std::string::npos)
+            << "Deravu did not bind the workstation";
+    }
+
     void TearDown() override
     {
         if (deravu_) {
@@ -124,6 +169,7 @@ protected:
     }
 
     KyTempFolder home_{"deravu-transport-"};
+    std::unique_ptr<LinePeer> workstation_;
     std::unique_ptr<DeravuProcess> deravu_;
 };
 
@@ -138,7 +184,7 @@ TEST_P(DeravuTransportShiftTest, EitherShiftControlIsShiftLeft)
     TransportUnit unit("Deck", GetParam());
     ASSERT_TRUE(unit.Listening());
     ASSERT_NO_FATAL_FAILURE(StartDeravu({&unit}));
-    ASSERT_TRUE(unit.Sends(Key(GetParam(), true)));
+    ASSERT_TRUE(unit.Sends(Key(kSwitchSection, GetParam(), true)));
     EXPECT_FALSE(unit.Line(TransportUnit::Output(4, 3, 1, 1)).empty()) << "the shift did not latch";
 }
 
@@ -149,10 +195,92 @@ TEST_F(DeravuTransportUnitTest, TheApplicationKeyLightsWhileHeld)
     TransportUnit unit("Deck", 0);
     ASSERT_TRUE(unit.Listening());
     ASSERT_NO_FATAL_FAILURE(StartDeravu({&unit}));
-    ASSERT_TRUE(unit.Sends(Key(1, true)));
+    ASSERT_TRUE(unit.Sends(Key(kSwitchSection, 1, true)));
     EXPECT_FALSE(unit.Line(TransportUnit::Output(4, 1, 1, 1)).empty());
-    ASSERT_TRUE(unit.Sends(Key(1, false)));
+    ASSERT_TRUE(unit.Sends(Key(kSwitchSection, 1, false)));
     EXPECT_FALSE(unit.Line(TransportUnit::Output(4, 1, 1, 0)).empty());
+}
+
+// The workstation Deravu binds at start-up, the simulated one that
+// advertises this computer's host id, becomes the current workstation: the
+// pad's "ENTER" without commands reaches its key injector as Return, an
+// extended key, pressed and then released.
+TEST_F(DeravuTransportUnitTest, PadKeysWithoutCommandsReachTheBoundWorkstation)
+{
+    TransportUnit unit("Deck", 0);
+    ASSERT_NO_FATAL_FAILURE(StartBound(unit));
+
+    const struct {
+        bool pressed;
+        int flags;
+    } rows[] = {{true, 1}, {false, 3}};
+    for (const auto& row : rows) {
+        ASSERT_TRUE(unit.Sends(Key(kPadSection, kPadEnter, row.pressed)));
+        const std::string line = workstation_->Line("\"method\":\"InjectKeySequence\"");
+        EXPECT_NE(line.find(R"("number":1,"keys":[{"vk":13,"flags":)" + std::to_string(row.flags) + R"(,"extra":0}])"),
+                  std::string::npos)
+            << (row.pressed ? "press: " : "release: ") << line;
+    }
+}
+
+// A tap of the pad's "SHOW" key turns "SHOW" mode on: a pad key without
+// commands then shows what it is instead of reaching the workstation.
+TEST_F(DeravuTransportUnitTest, InShowModePadKeysReachNoWorkstation)
+{
+    TransportUnit unit("Deck", 0);
+    ASSERT_NO_FATAL_FAILURE(StartBound(unit));
+
+    for (const bool pressed : {true, false})
+        ASSERT_TRUE(unit.Sends(Key(kPadSection, kPadShow, pressed)));
+    for (const bool pressed : {true, false})
+        ASSERT_TRUE(unit.Sends(Key(kPadSection, kPadEnter, pressed)));
+    // The unit's events are taken in order, and a key reaches the
+    // workstation before the next event is taken: once the Application
+    // key's LED is lit, the workstation has printed whatever "ENTER" sent
+    // it ahead of its answer to a command.
+    ASSERT_TRUE(unit.Sends(Key(kSwitchSection, kApplicationKey, true)));
+    ASSERT_FALSE(unit.Line(TransportUnit::Output(kSwitchSection, kApplicationKey, 1, 1)).empty());
+    ASSERT_TRUE(Succeeded(workstation_->Command("help")));
+    EXPECT_TRUE(workstation_->Seen("\"method\":\"InjectKeySequence\",\"number\":1,\"keys\":[{\"vk\":13,").empty())
+        << "\"ENTER\" reached the workstation";
+}
+
+// With P's transport attached through a focus report, the foot switch in
+// its first mode presses transport key 8, P's "Record".
+TEST_F(DeravuTransportUnitTest, TheFootSwitchWorksTheFocusedApplicationsTransport)
+{
+    ProbeProcess observer({"observe", "--name", "deravu-foot-" + std::to_string(getpid())});
+    ASSERT_FALSE(observer.WaitForLine("OBSERVER ", kLineMs).empty());
+    TransportUnit unit("Deck", 0);
+    ASSERT_NO_FATAL_FAILURE(StartBound(unit));
+
+    KyTempFolder applicationHome("deravu-foot-app-");
+    LinePeer p({"--mixer", std::string(RAZEV_MIXER_FIXTURES) + "/transport.json"},
+               {"DODOREZE_HOME=" + applicationHome.Path().string()}, RAZEV_MIXER_APP_PATH);
+    ASSERT_FALSE(p.Line("\"kind\":\"ready\"").empty()) << "P never became ready";
+    const std::string node = NodeOf(observer, p.Pid());
+    ASSERT_FALSE(node.empty()) << "the observer never heard of P's node";
+    const std::string host = KyNarrowString(KyGetHostName());
+    ASSERT_TRUE(
+        Succeeded(workstation_->Command("focus " + host + " TransportApp " + std::to_string(p.Pid()) + " " + node)));
+    ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "KyNodeQV ATTACHED TO RAZEV NODE", kLineMs / 1000, 1));
+
+    // P's index of its "Record" switch.
+    const auto record = [&p] {
+        const std::string line = p.Command("getindex transport 3 0");
+        const size_t at = line.find("\"index\":");
+        return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + 8);
+    };
+    const auto becomes = [&](int index) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
+        while (record() != index)
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+        return true;
+    };
+    ASSERT_EQ(record(), 0);
+    ASSERT_TRUE(unit.Sends(Key(kSwitchSection, kFootSwitch, true)));
+    EXPECT_TRUE(becomes(1)) << "the foot switch did not press Record";
 }
 
 }  // namespace

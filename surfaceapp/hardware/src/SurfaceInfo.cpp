@@ -300,6 +300,7 @@ void SurfaceInfo::DestroySurfaceResourcesPart1Worker()
     QLS::Log(kTags, "%s 0x%X name (%s)", __PRETTY_FUNCTION__, Address(this), name_.c_str());
     disconnectCallbacks();
     connected_.store(false);
+    UnregisterWheels();
     if (std::shared_ptr<DeravuHWConnection> connection = GetConnection()) {
         QLS::Log(kTags, "con->Disconnect() 0x%X name (%s)", Address(connection.get()), name_.c_str());
         // Held under the global application lock, which a control on the

@@ -12,8 +12,11 @@
 #include "surfaceapp/controls/CQVSurfaceControlMotion.h"
 #include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
 #include "surfaceapp/hardware/CInjector.h"
+#include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/model/CQV2SurfaceSectionKeys.h"
 #include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/node/CKyNodeQV2.h"
+#include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/personalities/PersonalityUnits.h"
 #include "surfaceapp/personality/ShiftState.h"
 #include "surfaceapp/units/SurfaceInfoTU.h"
@@ -21,6 +24,8 @@
 namespace {
 
 constexpr int32_t kAllSurfaces = -1;
+// The surface whose node the wheels and the transport keys drive.
+constexpr int32_t kTransportSurface = 2;
 constexpr int32_t kLabelFontSize = 12;
 constexpr uint16_t kReturnKey = 0x0D;
 
@@ -119,6 +124,8 @@ void TransportUnitPersonality::BuildHandlerTable()
              [u](TransportUnitPersonality& p, int32_t v) { return p.OnApplicationKey(u, v != 0); });
         hook(unit->GetUnitSwitch(SurfaceInfoTU::kShiftLeftSwitch),
              [u](TransportUnitPersonality& p, int32_t v) { return p.OnShiftKey(u, -1, v != 0); });
+        hook(unit->GetUnitSwitch(SurfaceInfoTU::kFootSwitch),
+             [u](TransportUnitPersonality& p, int32_t v) { return p.OnFootSwitch(u, v != 0); });
         hook(unit->GetJogWheel(), [u](TransportUnitPersonality& p, int32_t v) { return p.OnJog(u, v); });
         hook(unit->GetShuttleWheel(), [u](TransportUnitPersonality& p, int32_t v) { return p.OnShuttle(u, v); });
     }
@@ -241,6 +248,31 @@ bool TransportUnitPersonality::OnApplicationKey(int32_t /*u*/, bool pressed)
                     unit != nullptr ? unit->GetUnitSwitch(SurfaceInfoTU::kApplicationSwitch) : nullptr)
                 key->GetLed()->Output(pressed, false, 0);
     return false;
+}
+
+bool TransportUnitPersonality::OnFootSwitch(int32_t /*u*/, bool pressed)
+{
+    if (CKyNodeQV2* node = GetNode())
+        node->Banking().TransportButtonsMode(pressed);
+    return false;
+}
+
+CKyNodeQV2* TransportUnitPersonality::GetTransportNode() const
+{
+    CKyNodeManager* manager = CKyNodeManager::Instance();
+    return manager != nullptr ? manager->GetNodeForSurface(kTransportSurface) : nullptr;
+}
+
+void TransportUnitPersonality::SetWheelKeyColour(int32_t sectionId, int32_t controlId, const tLedColour& colour)
+{
+    CQV2Surface* root = CQV2Surface::Current();
+    const std::shared_ptr<CQV2SurfaceSection> section = root != nullptr ? root->GetSection(sectionId) : nullptr;
+    CQVSurfaceControlSmartSwitch* key = section != nullptr ? section->GetKey(controlId) : nullptr;
+    if (key == nullptr)
+        return;
+    if (!key->IsPlain())
+        CSurfaceHWAdapter::Current().SetLedColour(key->GetLed(), colour);
+    key->GetLed()->Output(false, false, 0);
 }
 
 bool TransportUnitPersonality::OnShiftKey(int32_t /*u*/, int32_t /*dir*/, bool pressed)

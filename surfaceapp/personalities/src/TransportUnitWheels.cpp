@@ -27,11 +27,19 @@ constexpr float kSwitcherCountsPerStep = 32;
 constexpr int kMoveUpFromCentre = 45;
 constexpr int kMoveDownFromCentre = 31;
 
-// a truncated toward zero, the rest kept in the accumulator.
+// a held to the largest step and truncated toward zero, the rest kept in
+// the accumulator. A sensitivity far out of range makes a too large for an
+// integer, or infinite; nothing carries over from such an event, and one
+// that is no number at all moves nothing.
 int32_t TakeWhole(float a)
 {
-    const float whole = std::trunc(a);
-    g_wheelAccumulator = a - whole;
+    if (std::isnan(a)) {
+        g_wheelAccumulator = 0;
+        return 0;
+    }
+    const float held = std::clamp(a, -float(kMaxWheelStep), float(kMaxWheelStep));
+    const float whole = std::trunc(held);
+    g_wheelAccumulator = held - whole;
     return int32_t(whole);
 }
 

@@ -18,6 +18,7 @@
 #include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
 #include "surfaceapp/hardware/CInjector.h"
 #include "surfaceapp/model/CQV2Surface.h"
+#include "surfaceapp/model/tests/ModelTestSupport.h"
 #include "surfaceapp/personalities/TransportUnitPersonality.h"
 #include "surfaceapp/personality/ShiftState.h"
 #include "surfaceapp/personality/tests/PersonalityTestKit.h"
@@ -408,6 +409,76 @@ TEST_F(TransportUnitPersonalityTest, TheSecondTransportUnitHasNoHandlers)
     units_[1]->OnControl(kPadSection, 7, 0, 1, 0);
     EXPECT_TRUE(injector_->sequences.empty());
     EXPECT_EQ(personality_->GetUnitCount(), 2);
+}
+
+// The node colours a key of a transport section by the section's
+// registration index: a key that shows labels takes the colour, a plain one
+// does not, and the LED goes off either way.
+TEST_F(TransportUnitPersonalityTest, TheNodeColoursTheKeysThatShowColours)
+{
+    ModelTest::RecordingAdapter adapter;
+    const tLedColour colour{200, 100, 0, 0};
+    int32_t wheelSection = -1;
+    for (int32_t i = 0; i < root_.GetSectionCount(); ++i)
+        if (root_.GetSection(i) == root_.GetTransportWheelSection())
+            wheelSection = i;
+    ASSERT_GE(wheelSection, 0);
+    const struct {
+        int key;
+        bool coloured;
+    } rows[] = {{0, true}, {6, true}, {7, false}, {51, false}};
+    for (const auto& row : rows) {
+        adapter.colours_.clear();
+        adapter.leds_.clear();
+        personality_->SetWheelKeyColour(wheelSection, row.key, colour);
+        const CQVSurfaceControl* led = WheelChild(row.key)->GetLed();
+        if (row.coloured) {
+            ASSERT_EQ(adapter.colours_.size(), 1u) << "key " << row.key;
+            EXPECT_EQ(adapter.colours_[0].first, led) << "key " << row.key;
+            EXPECT_EQ(adapter.colours_[0].second, colour) << "key " << row.key;
+        } else {
+            EXPECT_TRUE(adapter.colours_.empty()) << "the plain key " << row.key << " took a colour";
+        }
+        ASSERT_EQ(adapter.leds_.size(), 1u) << "key " << row.key;
+        EXPECT_EQ(adapter.leds_[0].led, led) << "key " << row.key;
+        EXPECT_FALSE(adapter.leds_[0].on) << "key " << row.key;
+    }
+    adapter.colours_.clear();
+    adapter.leds_.clear();
+    personality_->SetWheelKeyColour(wheelSection, 54, colour);
+    personality_->SetWheelKeyColour(root_.GetSectionCount(), 0, colour);
+    personality_->SetWheelKeyColour(-1, 0, colour);
+    EXPECT_TRUE(adapter.colours_.empty());
+    EXPECT_TRUE(adapter.leds_.empty()) << "a key or section that does not exist was driven";
+}
+
+// A sensitivity far out of range makes the scaled delta too large for an
+// integer, or infinite: the step is held to the largest one in the
+// direction turned, nothing carries over to the next event, and the next
+// event at an ordinary sensitivity scales as usual.
+TEST_F(TransportUnitPersonalityTest, WheelDeltasFarOutOfRangeAreHeldToTheLargestStep)
+{
+    const struct {
+        float sensitivity;
+        int32_t delta;
+        int32_t scaled;
+    } rows[] = {
+        // 2^40 counts per count.
+        {10, 1, 255},
+        {10, -1, -255},
+        // Past the largest float.
+        {31.9f, 200, 255},
+        {31.9f, -200, -255},
+        // One for one again.
+        {0, 3, 3},
+    };
+    for (const auto& row : rows) {
+        sensitivity_ = row.sensitivity;
+        EXPECT_EQ(personality_->ScaleWheelDelta(2, TransportUnitPersonality::kFunctionAssignableKnob, row.delta),
+                  row.scaled)
+            << row.sensitivity << " " << row.delta;
+        EXPECT_EQ(TransportUnitPersonality::GetWheelAccumulator(), 0.0f) << row.sensitivity << " " << row.delta;
+    }
 }
 
 TEST(TransportUnitScalingTest, TheRegistryValueSetsTheJogScalingOffset)

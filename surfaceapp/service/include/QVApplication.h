@@ -83,5 +83,9 @@ public:
     // injector (null: none) and sets local control: local true hands keyboard
     // and mouse back to this computer.
     virtual void RouteInput(QVWorkstationContext* workstation, bool local) = 0;
+    // The workstation the surface is bound to now (null: none) becomes the
+    // current one, whose injector the key commands and the personalities'
+    // key shortcuts use.
+    virtual void SetCurrentWorkstation(QVWorkstationContext* bound) = 0;
     virtual QVWorkstationList& Workstations() = 0;
 };

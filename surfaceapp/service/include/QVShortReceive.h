@@ -9,21 +9,15 @@
 
 class QVShortReceive {
 public:
+    // While the settings fix the time-outs the thread's override stays, and
+    // restoring it changes nothing either.
     explicit QVShortReceive(uint32_t milliseconds)
-        : saved_(KyDOF::GetThreadTimeoutOverride(KyDOF::kShortReceiveTimeout)), set_(!KyDOF::TimeoutsLocked())
-    {
-        if (set_)
-            KyDOF::SetThreadTimeoutOverride(KyDOF::kShortReceiveTimeout, milliseconds);
-    }
-    ~QVShortReceive()
-    {
-        if (set_)
-            KyDOF::SetThreadTimeoutOverride(KyDOF::kShortReceiveTimeout, saved_);
-    }
+        : saved_(KyDOF::SetThreadTimeout(KyDOF::kShortReceiveTimeout, milliseconds))
+    {}
+    ~QVShortReceive() { KyDOF::SetThreadTimeout(KyDOF::kShortReceiveTimeout, saved_); }
     QVShortReceive(const QVShortReceive&) = delete;
     QVShortReceive& operator=(const QVShortReceive&) = delete;
 
 private:
     const uint32_t saved_;
-    const bool set_;
 };

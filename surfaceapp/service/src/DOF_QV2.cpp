@@ -30,8 +30,7 @@ bool DOF_QV2::Start(std::string& error)
 {
     if (!StartService(error))
         return false;
-    if (!KyDOF::TimeoutsLocked())
-        KyDOF::SetThreadTimeoutOverride(KyDOF::kShortReceiveTimeout, kShortReceiveMilliseconds);
+    KyDOF::SetThreadTimeout(KyDOF::kShortReceiveTimeout, kShortReceiveMilliseconds);
     std::unique_ptr<QVWorkQueue> worker = application_.StartWorker(kWorkerName);
     if (worker == nullptr) {
         QLS::Log(QLS::kTags<QLS::kError>, "DOF_QV2:: %s did not start", kWorkerName);

@@ -63,6 +63,7 @@ int32_t DOF_QV2::BindOrVisit(const std::string& key, bool visit)
         visitedKey_.clear();
         UnbindCurrent(false);
         boundKey_ = key;
+        application_.SetCurrentWorkstation(context);
         SetLocalInput(false);
         return 0;
     } catch (...) {
@@ -116,6 +117,7 @@ void DOF_QV2::UnbindFromWorkstation(const std::string& key, int32_t mode)
             QLS::Log(QLS::kTags<QLS::kError>, "exception while calling UnbindFromWS");
         }
         boundKey_.clear();
+        application_.SetCurrentWorkstation(nullptr);
         application_.DeactivateFocusedNode();
         SetLocalInput(true);
         ClearFocus();

@@ -36,7 +36,8 @@ protected:
 TEST_F(QVBindingTest, BindsAFreeWorkstationWithTheServicesName)
 {
     EXPECT_EQ(service->Bind("A"), 0);
-    EXPECT_EQ(app.binding.Take(), (Steps{"A.IsConnectedAndBound 1500", "A.Bind 333", "RouteInput A remote"}));
+    EXPECT_EQ(app.binding.Take(),
+              (Steps{"A.IsConnectedAndBound 1500", "A.Bind 333", "Current A", "RouteInput A remote"}));
     EXPECT_EQ(W("A").boundTo, service->GetInstanceName());
     EXPECT_EQ(service->BoundKey(), "A");
 }
@@ -88,8 +89,9 @@ TEST_F(QVBindingTest, BindingAnotherUnbindsTheBoundOneAndClearsTheFocus)
     ASSERT_EQ(focused.application, u"Editor");
 
     EXPECT_EQ(service->Bind("B"), 0);
-    EXPECT_EQ(app.binding.Take(), (Steps{"B.IsConnectedAndBound 1500", "B.Bind 333", "A.Unbind 333",
-                                         "DeactivateFocusedNode", "RouteInput none local", "RouteInput B remote"}));
+    EXPECT_EQ(app.binding.Take(),
+              (Steps{"B.IsConnectedAndBound 1500", "B.Bind 333", "A.Unbind 333", "Current none",
+                     "DeactivateFocusedNode", "RouteInput none local", "Current B", "RouteInput B remote"}));
     EXPECT_EQ(service->BoundKey(), "B");
     service->GetFocusedAppInfo(focused);
     EXPECT_EQ(focused.application, u"");
@@ -132,8 +134,8 @@ TEST_F(QVBindingTest, RemovingAndAddingWorkstations)
 
     EXPECT_EQ(service->RemoveWorkstation("A"), DOF_QV2::kWorkstationRemoved);
     app.worker->Drain();
-    EXPECT_EQ(app.binding.Take(), (Steps{"A.Unbind 333", "DeactivateFocusedNode", "RouteInput none local",
-                                         "list.Remove A", "RemoveNodesOfHost host-A"}));
+    EXPECT_EQ(app.binding.Take(), (Steps{"A.Unbind 333", "Current none", "DeactivateFocusedNode",
+                                         "RouteInput none local", "list.Remove A", "RemoveNodesOfHost host-A"}));
     EXPECT_EQ(service->BoundKey(), "");
 
     EXPECT_EQ(service->AddWorkstation("D"), 0);
@@ -145,8 +147,8 @@ TEST_F(QVBindingTest, ReleaseAllUnbindsReloadsAndClearsTheNodes)
 {
     BindA();
     service->ReleaseAll();
-    EXPECT_EQ(app.binding.Take(), (Steps{"A.Unbind 333", "DeactivateFocusedNode", "RouteInput none local",
-                                         "ReloadCommandSet 0", "ClearAllNodes"}));
+    EXPECT_EQ(app.binding.Take(), (Steps{"A.Unbind 333", "Current none", "DeactivateFocusedNode",
+                                         "RouteInput none local", "ReloadCommandSet 0", "ClearAllNodes"}));
 }
 
 TEST_F(QVBindingTest, NothingBindsWithoutANodeManager)

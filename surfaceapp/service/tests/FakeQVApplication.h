@@ -279,6 +279,10 @@ public:
         binding.Add(std::string("RouteInput ") + (workstation != nullptr ? workstation->InstanceId() : "none") +
                     (local ? " local" : " remote"));
     }
+    void SetCurrentWorkstation(QVWorkstationContext* bound) override
+    {
+        binding.Add(std::string("Current ") + (bound != nullptr ? bound->InstanceId() : "none"));
+    }
     QVWorkstationList& Workstations() override { return workstations; }
 
     std::vector<Step> Steps()

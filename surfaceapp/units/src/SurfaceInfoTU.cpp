@@ -1,6 +1,7 @@
 #include "surfaceapp/units/SurfaceInfoTU.h"
 
 #include "platform/QLSLog.h"
+#include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/controls/CQVSurfaceControlMotion.h"
 #include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
 #include "surfaceapp/model/CQV2Surface.h"
@@ -116,6 +117,35 @@ std::string SurfaceInfoTU::GetModelName() const
 bool SurfaceInfoTU::IsWheelIndex(int index) const
 {
     return index == 0 || index == 1;
+}
+
+namespace {
+
+// The registered wheels: the jog (wheel 0) and the shuttle (wheel 1) of
+// transport unit 0.
+struct RegisteredWheel {
+    uint32_t wheel;
+    const char* name;
+};
+constexpr RegisteredWheel kRegisteredWheels[] = {{0, "Transport Unit Jog Wheel"}, {1, "Transport Unit Shuttle Wheel"}};
+
+CWheelModeWheelID RegisteredWheelID(const RegisteredWheel& wheel)
+{
+    return CWheelModeWheelID::Make(uint32_t(SurfaceInfoTU::kType), 0, wheel.wheel);
+}
+
+}  // namespace
+
+void SurfaceInfoTU::RegisterWheels()
+{
+    for (const RegisteredWheel& wheel : kRegisteredWheels)
+        CreateWheelModeMonitor(RegisteredWheelID(wheel), wheel.name);
+}
+
+void SurfaceInfoTU::UnregisterWheels()
+{
+    for (const RegisteredWheel& wheel : kRegisteredWheels)
+        RemoveWheelModeMonitor(RegisteredWheelID(wheel));
 }
 
 void SurfaceInfoTU::BuildControls(int32_t unitIndex)

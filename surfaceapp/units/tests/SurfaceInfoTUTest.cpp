@@ -3,6 +3,7 @@
 // second transport unit that builds nothing; a unit that moves from index
 // 0 to 1; the information reply; the lit wheel keys' two colours at the
 // simulated unit.
+#include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/units/SurfaceInfoTU.h"
 #include "surfaceapp/units/tests/UnitLinkFixture.h"
 
@@ -292,6 +293,34 @@ TEST_F(TransportUnitModelTest, AUnitMovedFromIndexZeroToOneLetsGoOfItsControls)
     unit->OnControl(2, 7, 0, 1, 0);
     ASSERT_EQ(recorder.entries_.size(), 1u);
     EXPECT_EQ(recorder.entries_[0].control, unit->GetNumpadSection()->GetKey(0));
+}
+
+// The wheels join the wheel-mode registry under the first transport unit's
+// identifiers, and leave it with the first stage of the unit's teardown; a
+// second leave changes nothing.
+TEST_F(TransportUnitModelTest, TheWheelsJoinAndLeaveTheWheelModeRegistry)
+{
+    const std::shared_ptr<SurfaceInfoTU> unit = Built(0);
+    const struct {
+        uint32_t wheel;
+        uint32_t key;
+        const char* name;
+    } rows[] = {{0, 0x04000000, "Transport Unit Jog Wheel"}, {1, 0x04000100, "Transport Unit Shuttle Wheel"}};
+    const auto monitor = [](uint32_t wheel) {
+        return CWheelModeMonitor::FindMonitor(CWheelModeWheelID{SurfaceInfoTU::kType, 0, wheel, 0, 0});
+    };
+    unit->RegisterWheels();
+    for (const auto& row : rows) {
+        const std::shared_ptr<CWheelModeMonitor> registered = monitor(row.wheel);
+        ASSERT_NE(registered, nullptr) << row.name;
+        EXPECT_EQ(registered->GetName(), row.name);
+        EXPECT_EQ(registered->GetWheel().key, row.key) << row.name;
+    }
+    unit->DestroySurfaceResourcesPart1Worker();
+    for (const auto& row : rows)
+        EXPECT_EQ(monitor(row.wheel), nullptr) << row.name << " stayed registered";
+    unit->UnregisterWheels();
+    EXPECT_EQ(monitor(0), nullptr);
 }
 
 TEST_F(TransportUnitModelTest, ClearSharedControlAddressesClearsTheWheelKeysLeds)

@@ -23,6 +23,9 @@ public:
     void ReloadCommandSet(int32_t) override {}
     // There is no input filter in this build: keyboard and mouse stay local.
     void RouteInput(QVWorkstationContext*, bool) override {}
+    // The registry's context of the workstation's identifier, connected
+    // when it is not, becomes the current workstation.
+    void SetCurrentWorkstation(QVWorkstationContext* bound) override;
     QVWorkstationList& Workstations() override { return workstations_; }
 
     // The node manager's steps (CQVApplicationNodeSteps.cpp).

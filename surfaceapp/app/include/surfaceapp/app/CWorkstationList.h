@@ -38,9 +38,16 @@ public:
     // Refuses a key that is in the list already or that DNS-SD has not found.
     bool Add(const std::string& key) override;
     void Remove(const std::string& key) override;
+    // The "Host_ID" the key's workstation advertised when it was added;
+    // empty when it advertised none or the key is not listed.
+    std::string HostIdOf(const std::string& key);
 
 private:
-    std::vector<std::unique_ptr<CWorkstationContext>> contexts_;
+    struct Entry {
+        std::unique_ptr<CWorkstationContext> context;
+        std::string hostId;
+    };
+    std::vector<Entry> entries_;
 };
 
 // One workstation as a list shows it.

@@ -66,6 +66,10 @@ public:
     // The global number of the unit's first strip, for the strip numbers
     // its screens show.
     virtual void SetFirstStripNumber(int16_t number) { (void)number; }
+    // The unit's wheels join the wheel-mode registry when the composed
+    // surface is bound, and leave it at teardown. Nothing in the base.
+    virtual void RegisterWheels() {}
+    virtual void UnregisterWheels() {}
 
     // The unit model's controls (worker thread, under the global
     // application lock): BuildControls builds the unit's sections and

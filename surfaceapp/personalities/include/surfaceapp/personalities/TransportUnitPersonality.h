@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "surfaceapp/commandsets/CQV_LCDLabel.h"
+#include "surfaceapp/controls/CSurfaceHWAdapter.h"
 #include "surfaceapp/hardware/QV2SurfaceList.h"
 #include "surfaceapp/knobsets/CKnobAccelerationContext.h"
 #include "surfaceapp/personality/LatchState.h"
@@ -25,6 +26,7 @@
 #include "surfaceapp/screens/CTransportUnitDisplaySource.h"
 #include "surfaceapp/service/include/CAppInfo.h"
 
+class CKyNodeQV2;
 class CQVSurfaceControlSmartSwitch;
 class CQVSurfaceControlSwitch;
 class SurfaceInfoTU;
@@ -115,9 +117,19 @@ public:
     // key is let go.
     bool OnShuttleStartStop(int32_t u, bool pressed);
     bool OnApplicationKey(int32_t u, bool pressed);
+    // The foot switch works the transport of the node of surface 0.
+    bool OnFootSwitch(int32_t u, bool pressed);
     bool OnShiftKey(int32_t u, int32_t dir, bool pressed);
     bool OnJog(int32_t u, int32_t value);
     bool OnShuttle(int32_t u, int32_t value);
+
+    // The node the wheels and the transport keys drive: the one attached to
+    // surface 2, else the focused node; null without.
+    CKyNodeQV2* GetTransportNode() const;
+    // The node sets the colour of key controlId of the root's section at
+    // registration index sectionId (a section of the transport unit); a
+    // plain key takes no colour. Either way the key's LED goes off.
+    void SetWheelKeyColour(int32_t sectionId, int32_t controlId, const tLedColour& colour);
 
     // The wheel delta after the wheel's sensitivity (n: 0 jog, 2 shuttle; f
     // the wheel's function), through the wheels' shared accumulator.

@@ -50,6 +50,11 @@ public:
 
     std::string GetModelName() const override;
     bool IsWheelIndex(int index) const override;
+    // The jog and the shuttle of the first transport unit, whichever unit
+    // this is: "Transport Unit Jog Wheel" and "Transport Unit Shuttle
+    // Wheel".
+    void RegisterWheels() override;
+    void UnregisterWheels() override;
 
     // Unit 0 builds "Switches", "TU Numpad" and "TU SK" under the root,
     // registers the two key sections and "Switches", and gives the lit
