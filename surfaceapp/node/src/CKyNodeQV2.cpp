@@ -326,6 +326,10 @@ tERR CKyNodeQV2::AddChannelStrip(const CProcessorPtr& processor, const tString& 
     // The maker has registered the strip with this node.
     auto strip = std::make_shared<CChanStripInfo>();
     section->AttachProcessor(processor);
+    // The application models the strip's first strip switch: the strip's
+    // page keys are its own.
+    if (CKySurfaceQV2ChanStrip* channel = section->ChannelStrip())
+        strip->ownPageControls = channel->IsFirstSwitchModelled();
     strip->section = std::move(section);
     strip->processor = processor;
     strip->name = name;
