@@ -3,7 +3,6 @@
 // follow it, and a sub-level the application opens brings channel mode.
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/CStripAttention.h"
-#include "surfaceapp/personalities/MixKnobLayout.h"
 #include "surfaceapp/personalities/MixKnobSets.h"
 #include "surfaceapp/personalities/MixUnitPersonality.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
@@ -36,12 +35,14 @@ void MixUnitPersonality::OnStripValueChanged(CKyNodeQV2* node, const CStripUpdat
         !valueOnly && (item == kCellItemTopLed || item == kCellItemBottomLed || item == kDisplayKnobCell);
     const bool selected = strip == GetSelectedStrip();
     const std::string key = GetStripContext(q)->key;
+    // A key below a mode's own ("/3/1"): the application opened a sub-level.
     const size_t lastSlash = key.rfind('/');
-    if (selected && !channelMode_ && lastSlash != std::string::npos && lastSlash >= 2)
+    const bool subLevel = lastSlash != std::string::npos && lastSlash >= 2;
+    if (selected && !channelMode_ && subLevel)
         ToggleChannelMode();
 
     if (!channelMode_) {
-        if (!MixKnobLayout::IsTopLevelKey(key)) {
+        if (subLevel) {
             // The application opened a sub-level of another strip: it
             // becomes the selected strip, shown on every knob.
             node->Attention().SetAttentionStrip(q, kSelectFlags);
