@@ -77,6 +77,7 @@ protected:
   {"kind": "switch", "name": "EQ Select", "id": 33, "layout": [[2, 33]], "switchMode": 2,
   "tables": [{"size": 3, "interpolate": [0, 2]}]},)";
     }
+    std::string AppName() const override { return "Knobs" + std::to_string(getpid()); }
     // The unit's faders reach 1023.
     void BeforeLink(LinePeer& unit) override { ASSERT_TRUE(Succeeded(unit.Command("info16 62 1023"))); }
 

@@ -37,8 +37,9 @@ inline const std::string kLinked = "My Surfaces: \"Road\" MAC:" + kMacText + " l
 
 // P's application: eight strips "strip1" to "strip8", each with a fader
 // of 1024 levels and its touch, both confirmed, a select switch with its
-// LED and the further controls given.
-inline std::string RoadFixture(const std::string& controls)
+// LED and the further controls given; the application and its node are
+// called name.
+inline std::string RoadFixture(const std::string& name, const std::string& controls)
 {
     std::string processors;
     for (int strip = 1; strip <= 8; ++strip) {
@@ -51,8 +52,8 @@ inline std::string RoadFixture(const std::string& controls)
   "confirm": true}, {"kind": "switch", "name": "Select", "id": 4, "layout": [[2, 10]],
   "tables": [{"size": 2, "interpolate": [0, 1]}, {"primitive": 1, "size": 2, "interpolate": [0, 1]}]}]})";
     }
-    return R"({"node": {"name": "Road", "persistenceId": "Road)" + std::to_string(getpid()) +
-           R"(", "application": "Road", "type": "Mixer"}, "processors": [)" + processors + "]}";
+    return R"({"node": {"name": ")" + name + R"(", "persistenceId": ")" + name + std::to_string(getpid()) +
+           R"(", "application": ")" + name + R"(", "type": "Mixer"}, "processors": [)" + processors + "]}";
 }
 
 class DeravuRoadFixture : public ::testing::Test {
@@ -60,6 +61,9 @@ protected:
     // Controls each strip of P holds besides its fader and select switch
     // (JSON, each followed by a comma).
     virtual std::string StripControls() const { return ""; }
+    // The name of P's application: one of its own keeps its node apart
+    // from other roads' in the namespace.
+    virtual std::string AppName() const { return "Road"; }
     // The unit's set-up before Deravu finds it.
     virtual void BeforeLink(LinePeer& /*unit*/) {}
 
@@ -95,7 +99,7 @@ protected:
         ASSERT_TRUE(linked) << "the unit was never linked";
 
         const std::string fixture = (appHome_.Path() / "road.json").string();
-        std::ofstream(fixture) << RoadFixture(StripControls());
+        std::ofstream(fixture) << RoadFixture(AppName(), StripControls());
         p_ = std::make_unique<LinePeer>(std::vector<std::string>{"--mixer", fixture},
                                         std::vector<std::string>{"DODOREZE_HOME=" + appHome_.Path().string()},
                                         RAZEV_MIXER_APP_PATH);
@@ -115,8 +119,8 @@ protected:
                 node = line.substr(created.size(), line.find(" host=") - created.size());
         ASSERT_FALSE(node.empty()) << "the observer never heard of P's node";
         const std::string host = KyNarrowString(KyGetHostName());
-        ASSERT_TRUE(
-            Succeeded(workstation_->Command("focus " + host + " Road " + std::to_string(p_->Pid()) + " " + node)));
+        ASSERT_TRUE(Succeeded(
+            workstation_->Command("focus " + host + " " + AppName() + " " + std::to_string(p_->Pid()) + " " + node)));
         ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "KyNodeQV ATTACHED TO RAZEV NODE", kLineMs / 1000, 1));
     }
 
