@@ -22,13 +22,24 @@ using namespace DeravuRoad;
 const std::string kEqCell = "20/c3/";
 const std::string kPanCell = "20/c5/";
 
+// A knob cell: its knob, its touch, its name and the LEDs of its top (7)
+// and bottom (9) switch.
 std::string Cell(const std::string& name, int values)
 {
     return R"({"kind": "knobCell", "name": ")" + name + R"(", "tables": [{"primitive": 0, "size": )" +
            std::to_string(values) + R"(, "interpolate": [0, )" + std::to_string(values - 1) +
            R"(]}, {"primitive": 1, "size": 2, "interpolate": [0, 1]}, {"primitive": 3, "type": "text", "size": 1,
   "values": [")" +
-           name + R"("]}]})";
+           name + R"("]}, {"primitive": 7, "size": 2, "interpolate": [0, 1]},
+  {"primitive": 9, "size": 2, "interpolate": [0, 1]}]})";
+}
+
+// A CONTROL message the unit received for the top (7) or bottom (9)
+// switch LED of strip s's knob cell.
+std::string CellLed(int strip, int primitive, int on)
+{
+    return "\"section\":" + std::to_string(strip) + ",\"control\":5,\"primitive\":" + std::to_string(primitive) +
+           ",\"value\":" + std::to_string(on) + "}";
 }
 
 std::string Cells(const std::string& prefix, int count, int values)
@@ -104,12 +115,19 @@ protected:
 
 TEST_F(DeravuKnobModesTest, ShortEqShowsTheSelectedStripsEqualiserAndPageRightMovesItsCellsOnOnce)
 {
+    // The equaliser's cell 6 lights its top switch, cell 7 its bottom one.
+    ASSERT_TRUE(Succeeded(p_->Command("setindex strip1 " + kEqCell + "6 7 1")));
+    ASSERT_TRUE(Succeeded(p_->Command("setindex strip1 " + kEqCell + "7 9 1")));
     // A short "EQ": the equaliser's mode in channel mode, on strip1.
     UnitSends(kEqDown + kEqUp);
     EXPECT_TRUE(IndexBecomes("33", [](int index) { return index == 1; })) << "P's equaliser was never selected";
     EXPECT_FALSE(unit_->Line(NavLed(kPageRightKey, 1)).empty()) << "twelve cells: more to the right";
+    // The first knob shows cell 6, the second cell 7: their LEDs follow.
+    EXPECT_FALSE(unit_->Line(CellLed(0, 7, 1)).empty()) << "strip 0's top switch stayed dark";
+    EXPECT_FALSE(unit_->Line(CellLed(1, 9, 1)).empty()) << "strip 1's bottom switch stayed dark";
+    EXPECT_TRUE(unit_->Seen(CellLed(0, 9, 1)).empty());
 
-    // The first knob shows the equaliser's cell 6 (pairs from the far end).
+    // The first knob turns the equaliser's cell 6 (pairs from the far end).
     UnitSends(kKnobTouch + kKnobTurn);
     EXPECT_TRUE(IndexBecomes(kEqCell + "6", [](int index) { return index > 0; })) << "the knob missed cell 6";
     EXPECT_EQ(Index(kEqCell + "0"), 0);
