@@ -45,8 +45,11 @@ std::string CellLed(int strip, int primitive, int on)
 std::string Cells(const std::string& prefix, int count, int values)
 {
     std::string cells;
-    for (int i = 0; i < count; ++i)
-        cells += (i > 0 ? "," : "") + Cell(prefix + std::to_string(i), values);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            cells += ",";
+        cells += Cell(prefix + std::to_string(i), values);
+    }
     return cells;
 }
 
@@ -150,8 +153,13 @@ TEST_F(DeravuKnobModesTest, ShortEqShowsTheSelectedStripsEqualiserAndPageRightMo
 
 TEST_F(DeravuKnobModesTest, WithFlipTheFaderTurnsThePanCellAcrossItsFiveValues)
 {
-    // The shift layer latched, "Chan" flips faders and knobs.
+    // The pan cell at the middle of its five values; the shift layer
+    // latched, "Chan" flips faders and knobs: strip 0's motor fader shows
+    // the cell (2 × 1023 / 4).
+    ASSERT_TRUE(Succeeded(p_->Command("setindex strip1 " + kPanCell + "0 0 2")));
     UnitSends(kShiftLeftTap + kChanDown + kChanUp);
+    EXPECT_FALSE(unit_->Line("\"section\":0,\"control\":0,\"primitive\":0,\"value\":511}").empty())
+        << "the motor fader does not show the pan cell";
     // Strip 0's fader touched, then at the top and near the bottom of its
     // 1023: the pan cell's last value, then its first (255 × 4 / 1023 = 0).
     UnitSends(
