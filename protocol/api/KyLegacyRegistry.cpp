@@ -38,13 +38,13 @@ struct Slot {
     std::atomic<uint32_t> entry{kNoEntry};
 };
 
+// A lookup holds the index it reads (KyLegacyHolds, as a call holds its
+// object); an index that a larger one replaced is freed once no thread
+// holds it.
 struct Index {
     uint32_t bits;
     uint32_t mask;
     Slot* slots;
-    // The index this one replaced: kept, and reachable, for the lookups that
-    // may still read it.
-    Index* replaced;
 };
 
 uint32_t Home(uintptr_t key, uint32_t bits)
@@ -66,8 +66,15 @@ Index* MakeIndex(uint32_t bits)
     index->bits = bits;
     index->mask = (1u << bits) - 1;
     index->slots = slots;
-    index->replaced = nullptr;
     return index;
+}
+
+void FreeIndex(Index* index)
+{
+    for (uint32_t i = 0; i <= index->mask; ++i)
+        index->slots[i].~Slot();
+    std::free(index->slots);
+    std::free(index);
 }
 
 class Registry {
@@ -126,7 +133,18 @@ public:
                 std::this_thread::yield();
                 continue;
             }
-            const Index& index = *index_.load(std::memory_order_acquire);
+            const Index* const current = index_.load(std::memory_order_acquire);
+            // Held, then found still in place: a rebuild that replaces it
+            // from here on waits for this lookup before it frees it.
+            const KyLegacyHolds::Place held = KyLegacyHolds::Hold(current);
+            // A thread without a free place could not hold the object either.
+            if (!held)
+                return false;
+            if (index_.load(std::memory_order_acquire) != current) {
+                KyLegacyHolds::Unhold(held);
+                continue;
+            }
+            const Index& index = *current;
             uint32_t number = kNoEntry;
             for (uint32_t i = Home(key, index.bits), n = 0; n <= index.mask; i = (i + 1) & index.mask, ++n) {
                 const uintptr_t found = index.slots[i].key.load(std::memory_order_acquire);
@@ -137,6 +155,7 @@ public:
                 if (found == kEmpty)
                     break;
             }
+            KyLegacyHolds::Unhold(held);
             std::atomic_thread_fence(std::memory_order_acquire);
             if (version_.load(std::memory_order_relaxed) != version)
                 continue;
@@ -195,17 +214,17 @@ private:
 
     // Makes an index of 2^bits places holding the live objects only. Lookups
     // that overlap it start again (the version is odd meanwhile); an index
-    // that is replaced is kept, since a lookup may still be reading it.
+    // that is replaced is freed once the lookups still reading it are done.
     Index* Rebuild(uint32_t bits) KY_REQUIRES(lock_)
     {
         Index* index = index_.load(std::memory_order_relaxed);
         const uint64_t version = version_.load(std::memory_order_relaxed);
         version_.store(version + 1, std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_release);
+        Index* replaced = nullptr;
         if (bits != index->bits) {
-            Index* replaced = index;
+            replaced = index;
             index = MakeIndex(bits);
-            index->replaced = replaced;
         } else {
             for (uint32_t i = 0; i <= index->mask; ++i)
                 index->slots[i].key.store(kEmpty, std::memory_order_relaxed);
@@ -223,6 +242,12 @@ private:
         }
         index_.store(index, std::memory_order_release);
         version_.store(version + 2, std::memory_order_release);
+        if (replaced != nullptr) {
+            // No lookup can hold it from here on; the ones that do end soon
+            // (a lookup takes no lock).
+            KyLegacyHolds::AwaitRelease(replaced);
+            FreeIndex(replaced);
+        }
         return index;
     }
 

@@ -45,9 +45,9 @@ void KyPrimitiveWheelLegacy::SetUpLibraryTable()
 
 KyPrimitiveJoystickLegacy::KyPrimitiveJoystickLegacy()
 {
-    KyPrimitiveTableRecord& table = Implementation().Table();
-    table.SetFlag(KyPrimitiveTableRecord::kMakeTexts, false);
-    table.SetFlag(KyPrimitiveTableRecord::kRangeDefined, true);
+    ImplKyPrimitiveControl& primitive = Implementation();
+    primitive.SetTableFlag(KyPrimitiveTableRecord::kMakeTexts, false);
+    primitive.SetTableFlag(KyPrimitiveTableRecord::kRangeDefined, true);
 }
 
 int32_t KyPrimitiveJoystickLegacy::InitializePosition(int32_t type, uint16_t width, uint16_t height)
@@ -57,7 +57,7 @@ int32_t KyPrimitiveJoystickLegacy::InitializePosition(int32_t type, uint16_t wid
 
 KyPrimitiveMeterLegacy::KyPrimitiveMeterLegacy()
 {
-    Implementation().Table().SetFlag(KyPrimitiveTableRecord::kMakeTexts, false);
+    Implementation().SetTableFlag(KyPrimitiveTableRecord::kMakeTexts, false);
 }
 
 std::unique_ptr<KyPrimitiveControlLegacy> KyMakePrimitiveLegacy(tPRM type)

@@ -5,9 +5,8 @@
 KyPrimitiveLedLegacy::KyPrimitiveLedLegacy()
 {
     ImplKyPrimitiveLed& led = Kind();
-    KyPrimitiveTableRecord& ownTable = led.Table();
-    ownTable.DropTexts();
-    ownTable.SetFlag(KyPrimitiveTableRecord::kRangeDefined, true);
+    led.DropTableTexts();
+    led.SetTableFlag(KyPrimitiveTableRecord::kRangeDefined, true);
     if (TakeSharedTable())
         return;
     SetUpTable(kOwnTableSize, 0, kOwnTableSize - 1);

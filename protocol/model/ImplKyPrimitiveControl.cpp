@@ -20,10 +20,10 @@ constexpr int32_t kObjectTypeKey = 13;
 }  // namespace
 
 ImplKyPrimitiveControl::ImplKyPrimitiveControl(KyPrimitiveControlLegacy* interfaceObject)
-    : m_attributes(std::make_unique<KyAttributes>(kAttributeFlags)), m_interface(interfaceObject)
+    : m_attributes(kAttributeFlags), m_interface(interfaceObject)
 {
-    m_attributes->SetImplKyPrimitiveControl(this);
-    m_attributes->SetAttribute2(kObjectTypeKey, kObjectTypePrimitive, false);
+    m_attributes.SetImplKyPrimitiveControl(this);
+    m_attributes.SetAttribute2(kObjectTypeKey, kObjectTypePrimitive, false);
     UseOwnTable();
 }
 
@@ -121,9 +121,9 @@ int32_t ImplKyPrimitiveControl::ClampIndex(int32_t index, bool virtualForAlgorit
     uint16_t n = 0;
     int32_t status = KyStatus::kOK;
     if (virtualForAlgorithmic && IsAlgorithmic())
-        status = LockedTable()->GetVirtualValueTableSize(n);
+        status = TableToRead()->GetVirtualValueTableSize(n);
     else
-        status = LockedTable()->GetValueTableSize(n);
+        status = TableToRead()->GetValueTableSize(n);
     // A table that is not initialised reports no real size, and an empty
     // one has no last entry: for both, 0 is the one index that reaches
     // past neither.
@@ -184,6 +184,53 @@ int32_t ImplKyPrimitiveControl::OnSurfaceIndexSet(int32_t, uint32_t)
 
 // ---- Table ----
 
+KyPrimitiveTableRecord& ImplKyPrimitiveControl::TableMade()
+{
+    if (m_table == nullptr) {
+        m_ownTable = std::make_unique<KyPrimitiveTableRecord>(m_ownTableFlags);
+        m_table = m_ownTable.get();
+    }
+    return *m_table;
+}
+
+KyPrimitiveTableRecord& ImplKyPrimitiveControl::Table()
+{
+    return *LockedTable();
+}
+
+template <typename Change>
+void ImplKyPrimitiveControl::ChangeOwnTableFlags(Change change)
+{
+    KyOptionalLock hold(OwnerLock());
+    if (m_table != nullptr) {
+        change(*m_table);
+        return;
+    }
+    KyPrimitiveTableRecord blank(m_ownTableFlags);
+    change(blank);
+    m_ownTableFlags = blank.Flags();
+}
+
+void ImplKyPrimitiveControl::SetTableFlag(uint8_t flag, bool on)
+{
+    // Texts are dropped (or kept) with their array, not by the flag alone.
+    if ((flag & KyPrimitiveTableRecord::kNoTexts) != 0) {
+        LockedTable()->SetFlag(flag, on);
+        return;
+    }
+    ChangeOwnTableFlags([flag, on](KyPrimitiveTableRecord& table) { table.SetFlag(flag, on); });
+}
+
+void ImplKyPrimitiveControl::DropTableTexts()
+{
+    ChangeOwnTableFlags([](KyPrimitiveTableRecord& table) { table.DropTexts(); });
+}
+
+void ImplKyPrimitiveControl::ResetTableInUse()
+{
+    ChangeOwnTableFlags([](KyPrimitiveTableRecord& table) { table.Reset(); });
+}
+
 int32_t ImplKyPrimitiveControl::Initialize(int32_t type, uint16_t size)
 {
     int32_t result = KyStatus::kOK;
@@ -198,17 +245,17 @@ int32_t ImplKyPrimitiveControl::Initialize(int32_t type, uint16_t size)
 
 bool ImplKyPrimitiveControl::IsInitializedByProcessorModeler()
 {
-    return (LockedTable()->Flags() & KyPrimitiveTableRecord::kInitialized) != 0;
+    return (TableToRead()->Flags() & KyPrimitiveTableRecord::kInitialized) != 0;
 }
 
 bool ImplKyPrimitiveControl::IsAlgorithmic()
 {
-    return (LockedTable()->Flags() & KyPrimitiveTableRecord::kAlgorithmic) != 0;
+    return (TableToRead()->Flags() & KyPrimitiveTableRecord::kAlgorithmic) != 0;
 }
 
 bool ImplKyPrimitiveControl::IsValueIsCalculatedByTable()
 {
-    return LockedTable()->IsValueIsCalculatedByTable();
+    return TableToRead()->IsValueIsCalculatedByTable();
 }
 
 void ImplKyPrimitiveControl::SetValueIsCalculatedByTable(bool on)
@@ -218,7 +265,7 @@ void ImplKyPrimitiveControl::SetValueIsCalculatedByTable(bool on)
 
 uint8_t ImplKyPrimitiveControl::GetAlgorithmId()
 {
-    return LockedTable()->GetAlgorithmId();
+    return TableToRead()->GetAlgorithmId();
 }
 
 void ImplKyPrimitiveControl::SetAlgorithmId(uint8_t id)
@@ -228,17 +275,17 @@ void ImplKyPrimitiveControl::SetAlgorithmId(uint8_t id)
 
 int32_t ImplKyPrimitiveControl::GetValueType(int32_t& type)
 {
-    return LockedTable()->GetValueType(type);
+    return TableToRead()->GetValueType(type);
 }
 
 int32_t ImplKyPrimitiveControl::GetValueTableSize(uint16_t& size)
 {
-    return LockedTable()->GetValueTableSize(size);
+    return TableToRead()->GetValueTableSize(size);
 }
 
 int32_t ImplKyPrimitiveControl::GetVirtualValueTableSize(uint16_t& size)
 {
-    return LockedTable()->GetVirtualValueTableSize(size);
+    return TableToRead()->GetVirtualValueTableSize(size);
 }
 
 int32_t ImplKyPrimitiveControl::LoadAndRepublish(int32_t result, uint32_t index)
@@ -304,50 +351,50 @@ int32_t ImplKyPrimitiveControl::GetCurrentIndex(uint16_t& index)
 
 int32_t ImplKyPrimitiveControl::GetCurrentValue(tString& text, int32_t length)
 {
-    return LockedTable()->GetValueAt(uint32_t(m_currentIndex), text, length);
+    return TableToRead()->GetValueAt(uint32_t(m_currentIndex), text, length);
 }
 
 int32_t ImplKyPrimitiveControl::GetCurrentValue(float& value)
 {
-    return LockedTable()->GetValueAt(uint32_t(m_currentIndex), value);
+    return TableToRead()->GetValueAt(uint32_t(m_currentIndex), value);
 }
 
 int32_t ImplKyPrimitiveControl::GetCurrentValue(int32_t& value)
 {
-    return LockedTable()->GetValueAt(uint32_t(m_currentIndex), value);
+    return TableToRead()->GetValueAt(uint32_t(m_currentIndex), value);
 }
 
 int32_t ImplKyPrimitiveControl::GetValueAt(uint32_t index, float& value)
 {
-    return LockedTable()->GetValueAt(index, value);
+    return TableToRead()->GetValueAt(index, value);
 }
 
 int32_t ImplKyPrimitiveControl::GetValueAt(uint32_t index, int32_t& value)
 {
-    return LockedTable()->GetValueAt(index, value);
+    return TableToRead()->GetValueAt(index, value);
 }
 
 int32_t ImplKyPrimitiveControl::GetValueAt(uint32_t index, tString& text, int32_t length)
 {
-    return LockedTable()->GetValueAt(index, text, length);
+    return TableToRead()->GetValueAt(index, text, length);
 }
 
 int32_t ImplKyPrimitiveControl::GetIndexForValue(const tString&, const tString&, const tString& longText,
                                                  uint16_t& index)
 {
-    return LockedTable()->GetIndexForValue(longText, index);
+    return TableToRead()->GetIndexForValue(longText, index);
 }
 
 int32_t ImplKyPrimitiveControl::GetIndexForValue(float value, uint16_t& index)
 {
-    return m_kind == kPRM_Switch ? LockedTable()->FindExactIndex(value, index)
-                                 : LockedTable()->GetIndexForValue(value, index);
+    return m_kind == kPRM_Switch ? TableToRead()->FindExactIndex(value, index)
+                                 : TableToRead()->GetIndexForValue(value, index);
 }
 
 int32_t ImplKyPrimitiveControl::GetIndexForValue(int32_t value, uint16_t& index)
 {
-    return m_kind == kPRM_Switch ? LockedTable()->FindExactIndex(value, index)
-                                 : LockedTable()->GetIndexForValue(value, index);
+    return m_kind == kPRM_Switch ? TableToRead()->FindExactIndex(value, index)
+                                 : TableToRead()->GetIndexForValue(value, index);
 }
 
 // ---- Freezing, reset, unassignment ----
@@ -412,7 +459,7 @@ int32_t ImplKyPrimitiveControl::Reset()
         KyOptionalLock hold(OwnerLock());
         ReleaseSharedTable();
         if (!HasFlag(kPermanentSharedTable) || m_sharedTable == nullptr)
-            LockedTable()->Reset();
+            ResetTableInUse();
     }
     if (OwnerHasProcessor()) {
         KyProcessorBatchSender::GetInstance().Remove(m_batchLink);
@@ -504,13 +551,13 @@ void ImplKyPrimitiveControl::AttributeChangeFromPeer(const DOF_RAZEV_Types::Cont
     change.valueText = message.texts[kTextValue];
     if (change.keyIsString != 0) {
         if (change.valueIsString != 0)
-            m_attributes->SetAttribute(change.keyText, change.valueText, 0);
+            m_attributes.SetAttribute(change.keyText, change.valueText, 0);
         else
-            m_attributes->SetAttribute(change.keyText, change.intValue, 0);
+            m_attributes.SetAttribute(change.keyText, change.intValue, 0);
     } else if (change.valueIsString != 0) {
-        m_attributes->SetAttribute2(int32_t(change.intKey), change.valueText, false);
+        m_attributes.SetAttribute2(int32_t(change.intKey), change.valueText, false);
     } else {
-        m_attributes->SetAttribute2(int32_t(change.intKey), change.intValue, false);
+        m_attributes.SetAttribute2(int32_t(change.intKey), change.intValue, false);
     }
     if (change.notify == 0)
         return;
@@ -534,7 +581,7 @@ void ImplKyPrimitiveControl::AttributeChangeFromPeer(const DOF_RAZEV_Types::Cont
 
 int32_t ImplKyPrimitiveControl::SetAttributeAndNotifySurface(int32_t key, int32_t value)
 {
-    m_attributes->SetAttribute2(key, value, false);
+    m_attributes.SetAttribute2(key, value, false);
     AttributeChangeData change;
     change.changeKind = kAttributeChanged;
     change.objectType = kObjectTypePrimitive;
@@ -552,16 +599,16 @@ void ImplKyPrimitiveControl::ApplyAttributeList(const std::vector<DOF_RAZEV_Type
         const bool textValue = entry.valueKind != 0;
         if (textKey) {
             if (textValue)
-                m_attributes->SetAttribute(entry.keyText, entry.valueText, 0);
+                m_attributes.SetAttribute(entry.keyText, entry.valueText, 0);
             else
-                m_attributes->SetAttribute(entry.keyText, entry.valueNumber, 0);
+                m_attributes.SetAttribute(entry.keyText, entry.valueNumber, 0);
             continue;
         }
         if (!IsUnreservedIntAttributeID(entry.keyNumber))
             continue;
         if (textValue)
-            m_attributes->SetAttribute2(entry.keyNumber, entry.valueText, false);
+            m_attributes.SetAttribute2(entry.keyNumber, entry.valueText, false);
         else
-            m_attributes->SetAttribute2(entry.keyNumber, entry.valueNumber, false);
+            m_attributes.SetAttribute2(entry.keyNumber, entry.valueNumber, false);
     }
 }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "dof_comm/AssignmentRecords.h"
@@ -301,9 +302,19 @@ public:
     KyPrimitiveBatchLink& BatchLink() { return m_batchLink; }
     ImplKyControl* GetOwnerControl() const { return m_owner; }
     KyPrimitiveControlLegacy* GetInterfaceObject() const { return m_interface; }
-    KyAttributes& Attributes() { return *m_attributes; }
-    // The table in use (own or shared).
-    KyPrimitiveTableRecord& Table() { return *m_table; }
+    KyAttributes& Attributes() { return m_attributes; }
+    // The table in use (own or shared); the own table is made here when it
+    // was not yet.
+    KyPrimitiveTableRecord& Table();
+    // Whether the own table has been made: a primitive's own table is made
+    // when it is first written, and until then reads as a blank table with
+    // the kind's flags.
+    bool OwnTableMade() const { return m_ownTable != nullptr; }
+    // The kind's flags of its own table (kMakeTexts, kRangeDefined), and
+    // an own table without texts: written to the table when it is made,
+    // else kept for when it is.
+    void SetTableFlag(uint8_t flag, bool on);
+    void DropTableTexts();
     uint8_t GetIdValue() const { return m_id; }
 
     // KyAttributeOwner: a notified change of the store.
@@ -423,12 +434,15 @@ private:
     KyBatchLayout::Payload EntryTexts(uint32_t index);
     void ReleaseSharedTable();
 
-    // The table in use, held under the owner control's lock for one
-    // expression: a snapshot from a peer may swap the table on a receive
-    // thread, so the pointer is read only once the lock is taken.
+    // The table in use for a change, held under the owner control's lock
+    // for one expression: a snapshot from a peer may swap the table on a
+    // receive thread, so the pointer is read only once the lock is taken.
+    // An own table not yet made is made.
     class LockedTableRef {
     public:
-        LockedTableRef(KyLock* lock, KyPrimitiveTableRecord* const& table) : m_hold(lock), m_table(*table) {}
+        explicit LockedTableRef(ImplKyPrimitiveControl& primitive)
+            : m_hold(primitive.OwnerLock()), m_table(primitive.TableMade())
+        {}
         LockedTableRef(const LockedTableRef&) = delete;
         LockedTableRef& operator=(const LockedTableRef&) = delete;
         KyPrimitiveTableRecord* operator->() const { return &m_table; }
@@ -438,14 +452,50 @@ private:
         KyOptionalLock m_hold;
         KyPrimitiveTableRecord& m_table;
     };
-    LockedTableRef LockedTable() { return LockedTableRef(OwnerLock(), m_table); }
+    // The table in use for reading, held the same way. An own table not
+    // yet made reads as a blank one with the kind's flags, made on the
+    // stack: reading never makes a table.
+    class ReadTableRef {
+    public:
+        explicit ReadTableRef(ImplKyPrimitiveControl& primitive) : m_hold(primitive.OwnerLock())
+        {
+            if (primitive.m_table != nullptr)
+                m_table = primitive.m_table;
+            else
+                m_table = &m_blank.emplace(primitive.m_ownTableFlags);
+        }
+        ReadTableRef(const ReadTableRef&) = delete;
+        ReadTableRef& operator=(const ReadTableRef&) = delete;
+        const KyPrimitiveTableRecord* operator->() const { return m_table; }
+        const KyPrimitiveTableRecord& operator*() const { return *m_table; }
+
+    private:
+        KyOptionalLock m_hold;
+        std::optional<KyPrimitiveTableRecord> m_blank;
+        const KyPrimitiveTableRecord* m_table = nullptr;
+    };
+    LockedTableRef LockedTable() { return LockedTableRef(*this); }
+    ReadTableRef TableToRead() { return ReadTableRef(*this); }
+    // The table in use, the own one made with the kind's flags when none is
+    // (the caller holds the owner control's lock).
+    KyPrimitiveTableRecord& TableMade();
+    // Resets the table in use; an own table not yet made stays unmade,
+    // its flags changed as the reset changes a blank table's.
+    void ResetTableInUse();
+    // Applies a change of flags to the table in use or, while the own table
+    // is not made, to the flags it will be made with.
+    template <typename Change>
+    void ChangeOwnTableFlags(Change change);
 
     uint32_t m_state = kStateAlive;
-    std::unique_ptr<KyAttributes> m_attributes;
+    KyAttributes m_attributes;
+    // The own or shared table in use; none while the own table is not made.
     KyPrimitiveTableRecord* m_table = nullptr;
     tPRM m_kind = kPRM_Unset;
     uint8_t m_id = kNoId;
     uint8_t m_peerId = 0;
+    // The flags the own table is made with (see SetTableFlag).
+    uint8_t m_ownTableFlags = KyPrimitiveTableRecord::kMakeTexts;
     KyPrimitiveBatchLink m_batchLink;  // under the batch lock
     ImplKyControl* m_owner = nullptr;
     KyControlLegacy* m_parent = nullptr;

@@ -42,7 +42,7 @@ bool TableReady(const KyPrimitiveTableRecord& table)
 int32_t ImplKyPrimitiveControl::IndexFromPeer(int32_t index, bool virtualForAlgorithmic)
 {
     // A table that is not initialised has no entry to point at.
-    return TableReady(*LockedTable()) ? ClampIndex(index, virtualForAlgorithmic) : 0;
+    return TableReady(*TableToRead()) ? ClampIndex(index, virtualForAlgorithmic) : 0;
 }
 
 // ---- Shared tables ----
@@ -50,8 +50,7 @@ int32_t ImplKyPrimitiveControl::IndexFromPeer(int32_t index, bool virtualForAlgo
 int32_t ImplKyPrimitiveControl::UseOwnTable()
 {
     KyOptionalLock hold(OwnerLock());
-    if (m_ownTable == nullptr)
-        m_ownTable = std::make_unique<KyPrimitiveTableRecord>();
+    // The own table is made when it is first written.
     m_table = m_ownTable.get();
     SetFlag(kSharedTable, false);
     m_sharedTable = nullptr;
@@ -80,7 +79,9 @@ int32_t ImplKyPrimitiveControl::AttachSharedTable(KyPrimitiveTableLegacy* table)
     m_sharedTable = table;
     m_table = &record;
     SetFlag(kSharedTable, true);
+    // An own table in use again later is a new, plain one.
     m_ownTable.reset();
+    m_ownTableFlags = KyPrimitiveTableRecord::kMakeTexts;
     if (previous != nullptr)
         previous->Record().Release();
     return KyStatus::kOK;
@@ -112,32 +113,33 @@ int32_t ImplKyPrimitiveControl::Refresh()
 {
     if (m_owner == nullptr)
         return KyStatus::kOK;
-    if (!TableReady(*LockedTable()))
+    if (!TableReady(*TableToRead()))
         return KyStatus::kTableNotInitialized;
     SetFlag(kResetPending, true);
 
     OneControlAssignmentDataW snapshot;
-    m_attributes->GetFullPersistenceID(snapshot.text1);
+    m_attributes.GetFullPersistenceID(snapshot.text1);
     snapshot.primitiveId = m_id;
     snapshot.active = 1;
     {
         KyOptionalLock hold(OwnerLock());
         snapshot.currentIndex = m_currentIndex;
         if (m_sharedTable != nullptr) {
-            m_table->GetTableTUID(snapshot.sharedTableId);
+            m_sharedTable->GetTableTUID(snapshot.sharedTableId);
         } else {
+            const ReadTableRef table = TableToRead();
             uint16_t size = 0;
-            m_table->GetValueType(snapshot.valueType);
-            m_table->GetValueTableSize(size);
+            table->GetValueType(snapshot.valueType);
+            table->GetValueTableSize(size);
             snapshot.tableSize = size;
-            if (IsAlgorithmic()) {
+            if ((table->Flags() & KyPrimitiveTableRecord::kAlgorithmic) != 0) {
                 uint16_t virtualSize = 0;
-                m_table->GetVirtualValueTableSize(virtualSize);
+                table->GetVirtualValueTableSize(virtualSize);
                 snapshot.virtualTableSize = virtualSize;
             }
-            snapshot.calculatedByTable = m_table->IsValueIsCalculatedByTable() ? 1 : 0;
-            snapshot.algorithmId = m_table->GetAlgorithmId();
-            KyDescribeTableRows(*m_table, snapshot.entries);
+            snapshot.calculatedByTable = table->IsValueIsCalculatedByTable() ? 1 : 0;
+            snapshot.algorithmId = table->GetAlgorithmId();
+            KyDescribeTableRows(*table, snapshot.entries);
         }
     }
     GetExtraState(snapshot.specialSettings);
@@ -227,7 +229,7 @@ int32_t ImplKyPrimitiveControl::ApplySnapshot(const OneControlAssignmentDataW& s
         m_currentIndex = index;
     }
     OnSurfaceIndexSet(index, 0);
-    m_attributes->GetFullPersistenceID(reply.persistenceId);
+    m_attributes.GetFullPersistenceID(reply.persistenceId);
     if (notify)
         ReportAssignmentCompleted();
     reply.status = KyStatus::kOK;
@@ -253,10 +255,10 @@ int32_t ImplKyPrimitiveControl::LoadSnapshotTable(const OneControlAssignmentData
     ClearOwnTable();
     if (const int32_t result = Initialize(snapshot.valueType, KySnapshotInitSize(snapshot)))
         return result;
-    KyOptionalLock hold(OwnerLock());
-    m_table->SetValueIsCalculatedByTable(snapshot.calculatedByTable != 0);
-    m_table->SetAlgorithmId(static_cast<uint8_t>(snapshot.algorithmId));
-    KyLoadTableRows(*m_table, snapshot.valueType, snapshot.entries, static_cast<size_t>(snapshot.tableSize));
+    const LockedTableRef table = LockedTable();
+    table->SetValueIsCalculatedByTable(snapshot.calculatedByTable != 0);
+    table->SetAlgorithmId(static_cast<uint8_t>(snapshot.algorithmId));
+    KyLoadTableRows(*table, snapshot.valueType, snapshot.entries, static_cast<size_t>(snapshot.tableSize));
     return KyStatus::kOK;
 }
 
@@ -265,7 +267,7 @@ void ImplKyPrimitiveControl::ClearOwnTable()
     // Kinds whose Reset keeps their table (an LED, a wheel) still take the
     // table that a snapshot or a full state brings.
     KyOptionalLock hold(OwnerLock());
-    if (m_sharedTable == nullptr && TableReady(*m_table))
+    if (m_sharedTable == nullptr && m_table != nullptr && TableReady(*m_table))
         m_table->Reset();
 }
 
@@ -288,7 +290,7 @@ int32_t ImplKyPrimitiveControl::LoadFullState(uint16_t size, int32_t type,
     int32_t current = 0;
     {
         KyOptionalLock hold(OwnerLock());
-        KyLoadTableRows(*m_table, type, entries, size);
+        KyLoadTableRows(*LockedTable(), type, entries, size);
         current = IndexFromPeer(index, true);
         m_currentIndex = current;
     }
@@ -318,7 +320,7 @@ int32_t ImplKyPrimitiveControl::MarshalState(std::vector<uint8_t>& bytes)
 void ImplKyPrimitiveControl::WriteState(CIFFHelper& helper)
 {
     KyPrimitiveStateHeader header;
-    m_attributes->GetFullPersistenceID(header.persistenceId);
+    m_attributes.GetFullPersistenceID(header.persistenceId);
     header.id = m_id;
     // The control id that this primitive's batch records carry.
     if (m_owner != nullptr)
@@ -333,13 +335,13 @@ void ImplKyPrimitiveControl::WriteState(CIFFHelper& helper)
         m_sharedTable->GetTableTUID(tuid);
         helper.WriteWString(tuid);
     } else {
-        LockedTable()->WriteTable(helper);
+        TableToRead()->WriteTable(helper);
     }
-    m_attributes->Marshal(helper, false);
+    m_attributes.Marshal(helper, false);
     KyPrimitiveExtraState extra;
     GetExtraState(extra);
     KyWriteExtraState(helper, extra);
-    if (SpecificType(*m_attributes) == KyPrimitiveState::kGraphType)
+    if (SpecificType(m_attributes) == KyPrimitiveState::kGraphType)
         WriteKindData(helper);
     helper.WriteInt(KyPrimitiveState::kEndMarker);
     helper.EndChunk();
@@ -407,7 +409,7 @@ bool ImplKyPrimitiveControl::ReadState(const std::vector<uint8_t>& bytes, bool a
         const bool own = apply && !keepShared;
         KyPrimitiveTableRecord scratch;
         KyOptionalLock hold(own ? OwnerLock() : nullptr);
-        if (!(own ? m_table : &scratch)->ReadTable(helper))
+        if (!(own ? &TableMade() : &scratch)->ReadTable(helper))
             return false;
         if (own)
             SetFlag(kSharedTable, false);
@@ -419,10 +421,10 @@ bool ImplKyPrimitiveControl::ReadState(const std::vector<uint8_t>& bytes, bool a
     KyAttributes copy(kATRF_NoAttributes);
     if (!apply) {
         std::vector<uint8_t> own;
-        m_attributes->MarshalToOctetStream(own, false);
+        m_attributes.MarshalToOctetStream(own, false);
         copy.UnmarshalFromOctetStream(own);
     }
-    KyAttributes& attributes = apply ? *m_attributes : copy;
+    KyAttributes& attributes = apply ? m_attributes : copy;
     if (!attributes.Unmarshal(helper))
         return false;
     KyPrimitiveExtraState extra;
@@ -456,7 +458,7 @@ bool ImplKyPrimitiveControl::ReadKindData(CIFFHelper&, bool)
 int32_t ImplKyPrimitiveControl::DescribeForPeer(DOF_RAZEV_Types::tOnePrimitveAssignmentData& record)
 {
     record.primitiveId = m_id;
-    record.tableFlag = TableReady(*LockedTable()) ? 1 : 0;
+    record.tableFlag = TableReady(*TableToRead()) ? 1 : 0;
     record.primitiveFlag = m_sharedTable != nullptr ? 1 : 0;
     return MarshalState(record.primitiveImage);
 }
@@ -464,5 +466,5 @@ int32_t ImplKyPrimitiveControl::DescribeForPeer(DOF_RAZEV_Types::tOnePrimitveAss
 int32_t ImplKyPrimitiveControl::DescribeAttributesForPeer(DOF_RAZEV_Types::AllAttributesForOneObjectW& record)
 {
     record.objectIndex = m_id;
-    return m_attributes->RemoteGetAllAttributesForOneObjectW(record.attributes);
+    return m_attributes.RemoteGetAllAttributesForOneObjectW(record.attributes);
 }

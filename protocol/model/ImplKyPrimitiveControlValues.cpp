@@ -166,7 +166,7 @@ void ImplKyPrimitiveControl::RequestToChangeIndexFromPeer(int32_t index, int32_t
     int32_t word = requestWord;
     const bool flagged = withData && (requestWord & 1) != 0;
     if (flagged)
-        m_attributes->SetAttribute2(kAttrRequestWithData, 1, false);
+        m_attributes.SetAttribute2(kAttrRequestWithData, 1, false);
     QLS::Log(QLS::kTags<0, kCallbacksCategory>,
              "proc->OnPrimitiveCallback(kEVT_PRIM_StateChange, ...) ky prim: 0x%x, impl prim: 0x%x, id: %d, ind: %d",
              static_cast<const void*>(m_interface), static_cast<const void*>(this), int32_t(m_id),
@@ -176,7 +176,7 @@ void ImplKyPrimitiveControl::RequestToChangeIndexFromPeer(int32_t index, int32_t
     else
         RaiseOnProcessor(kEVT_PRIM_StateChange, 0, CurrentIndex16(), nullptr, kPrimPayloadNone);
     if (flagged)
-        m_attributes->SetAttribute2(kAttrRequestWithData, 0, false);
+        m_attributes.SetAttribute2(kAttrRequestWithData, 0, false);
     SendOrQueueIndex(0, false);
 }
 
@@ -204,7 +204,7 @@ int32_t ImplKyPrimitiveControl::ApplyAlgorithmicAnswer(const KyAlgorithmicReques
     if (IsValueIsCalculatedByTable())
         return KyStatus::kNoObject;
     int32_t type = 0;
-    LockedTable()->GetValueType(type);
+    TableToRead()->GetValueType(type);
     switch (type) {
         case kTYP_AlgorithmicInteger:
             LockedTable()->LoadValueAt(0, answer.intValue, true);
@@ -256,7 +256,7 @@ int32_t ImplKyPrimitiveControl::SetCurrentIndex(uint16_t index, uint32_t timeSta
     if (IsAlgorithmic())
         return KyStatus::kAlgorithmicTable;
     KyOptionalLock hold(OwnerLock());
-    if (const int32_t empty = EmptyTableStatus(*LockedTable()); empty != KyStatus::kOK)
+    if (const int32_t empty = EmptyTableStatus(*TableToRead()); empty != KyStatus::kOK)
         return empty;
     m_currentIndex = ClampIndex(index, false);
     OnProcessorIndexSet(m_currentIndex);
@@ -276,7 +276,7 @@ int32_t ImplKyPrimitiveControl::ChangeTexts(const KyPrimitiveTableRecord::TextEn
     KyOptionalLock hold(OwnerLock());
     // Only a table without an entry refuses; any other status of the store
     // still sends the entry.
-    if (const int32_t empty = EmptyTableStatus(*LockedTable()); empty != KyStatus::kOK)
+    if (const int32_t empty = EmptyTableStatus(*TableToRead()); empty != KyStatus::kOK)
         return empty;
     LockedTable()->LoadValueAt(index, texts.shortText, texts.mediumText, texts.fullText);
     // The entry that was changed travels with its own index (the table
@@ -355,7 +355,7 @@ int32_t ImplKyPrimitiveControl::SendIndexToPeers(uint32_t timeStamp)
         return KyStatus::kOK;
     if (!HasFlag(kSendChangesConsulted)) {
         int32_t changesOnly = 0;
-        if (m_attributes->GetAttribute(kAttrSendChangesOnly, changesOnly) == KyStatus::kOK && changesOnly != 0)
+        if (m_attributes.GetAttribute(kAttrSendChangesOnly, changesOnly) == KyStatus::kOK && changesOnly != 0)
             SetFlag(kSendChangesOnly, true);
         SetFlag(kSendChangesConsulted, true);
     }
@@ -398,7 +398,7 @@ int32_t ImplKyPrimitiveControl::SendOrQueueIndex(uint32_t timeStamp, bool markRe
 KyBatchLayout::Payload ImplKyPrimitiveControl::EntryTexts(uint32_t index)
 {
     KyBatchLayout::Payload texts;
-    auto table = LockedTable();
+    auto table = TableToRead();
     table->GetValueAt(index, texts.longText, kSTRLEN_Full);
     table->GetValueAt(index, texts.eightCharText, kSTRLEN_Medium);
     table->GetValueAt(index, texts.fourCharText, kSTRLEN_Short);
@@ -415,17 +415,17 @@ int32_t ImplKyPrimitiveControl::SendOrQueueAlgorithmicValue()
         return KyStatus::kNoObject;
     KyBatchLayout::Payload entry = EntryTexts(0);
     int32_t type = 0;
-    LockedTable()->GetValueType(type);
+    TableToRead()->GetValueType(type);
     KyProcessorBatchSender& sender = KyProcessorBatchSender::GetInstance();
     const auto index = uint32_t(m_currentIndex);
     switch (type) {
         case kTYP_AlgorithmicInteger:
-            LockedTable()->GetValueAt(0, entry.integer);
+            TableToRead()->GetValueAt(0, entry.integer);
             sender.QueueAlgorithmicInt(m_batchLink, index, entry.integer, entry.longText, entry.eightCharText,
                                        entry.fourCharText, 0);
             return KyStatus::kOK;
         case kTYP_AlgorithmicFloat:
-            LockedTable()->GetValueAt(0, entry.first);
+            TableToRead()->GetValueAt(0, entry.first);
             sender.QueueAlgorithmicFloat(m_batchLink, index, entry.first, entry.longText, entry.eightCharText,
                                          entry.fourCharText, 0);
             return KyStatus::kOK;
@@ -441,9 +441,9 @@ int32_t ImplKyPrimitiveControl::SendOrQueueAlgorithmicValue()
 void ImplKyPrimitiveControl::FillTexts(DOF_RAZEV_Types::ControlSendDataW_WN& message, uint32_t index)
 {
     using namespace KyPrimitiveMessage;
-    LockedTable()->GetValueAt(index, message.texts[kTextLong], kSTRLEN_Full);
-    LockedTable()->GetValueAt(index, message.texts[kTextMedium], kSTRLEN_Medium);
-    LockedTable()->GetValueAt(index, message.texts[kTextShort], kSTRLEN_Short);
+    TableToRead()->GetValueAt(index, message.texts[kTextLong], kSTRLEN_Full);
+    TableToRead()->GetValueAt(index, message.texts[kTextMedium], kSTRLEN_Medium);
+    TableToRead()->GetValueAt(index, message.texts[kTextShort], kSTRLEN_Short);
 }
 
 int32_t ImplKyPrimitiveControl::SendTextsToPeers(uint32_t index)
@@ -468,13 +468,13 @@ int32_t ImplKyPrimitiveControl::SendAlgorithmicValueToPeers()
     using namespace KyPrimitiveMessage;
     DOF_RAZEV_Types::ControlSendDataW_WN message;
     int32_t type = 0;
-    LockedTable()->GetValueType(type);
+    TableToRead()->GetValueType(type);
     switch (type) {
         case kTYP_AlgorithmicInteger:
-            LockedTable()->GetValueAt(0, message.ints[kWordValue]);
+            TableToRead()->GetValueAt(0, message.ints[kWordValue]);
             break;
         case kTYP_AlgorithmicFloat:
-            LockedTable()->GetValueAt(0, message.floats[0]);
+            TableToRead()->GetValueAt(0, message.floats[0]);
             break;
         case kTYP_AlgorithmicText:
             break;
@@ -584,7 +584,7 @@ void ImplKyPrimitiveControl::ApplyTextsFromPeer(const DOF_RAZEV_Types::ControlSe
     const int32_t index = message.ints[KyPrimitiveMessage::kWordIndex];
     uint16_t size = 0;
     // An entry the table does not have is not written in its neighbour's place.
-    if (LockedTable()->GetValueTableSize(size) != KyStatus::kOK || index < 0 || index >= int32_t(size)) {
+    if (TableToRead()->GetValueTableSize(size) != KyStatus::kOK || index < 0 || index >= int32_t(size)) {
         QLS::Log(QLS::kTags<QLS::kWarning>, "ImplKyPrimitiveControl: texts for entry %d of %d dropped", index,
                  int32_t(size));
         return;

@@ -2,7 +2,9 @@
 // destroy by another thread never runs while a call is inside the object, the
 // destroying thread's own call does not stop its destroy, a thread's holds
 // past its places are refused rather than left unguarded, and calls racing
-// destroys and re-creations on many threads only ever see whole objects.
+// destroys and re-creations on many threads only ever see whole objects,
+// and lookups racing the growth of the registry's index (each index it
+// replaces is freed) find every live object and nothing else.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,6 +121,41 @@ TEST(KyLegacyRegistry, HoldsPastTheThreadsPlacesAreRefused)
     KyApiDestroy<Watched>(handle, "test destroy");
 }
 
+// Runs call(state) over and over on each of the caller threads (state: a
+// number of the caller's own, first its index), and work on this thread
+// once they have all started; the callers stop and are joined when work
+// returns.
+// The handles of n new watched objects.
+std::vector<void*> MakeWatched(int n, std::atomic<int>& inside, std::atomic<int>& violations)
+{
+    std::vector<void*> handles;
+    for (int i = 0; i < n; ++i)
+        handles.push_back(KyApiHandle(new Watched(inside, violations)));
+    return handles;
+}
+
+template <typename Call, typename Work>
+void WithCallers(int callers, Call call, Work work)
+{
+    std::atomic<bool> done{false};
+    std::atomic<int> started{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < callers; ++t) {
+        threads.emplace_back([&, t] {
+            auto state = uint32_t(t);
+            started.fetch_add(1);
+            while (!done.load())
+                call(state);
+        });
+    }
+    while (started.load() < callers)
+        std::this_thread::yield();
+    work();
+    done.store(true);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 // Every object is made before the callers start: an object made at the
 // address of one destroyed during the race would be found live through the
 // old handle while its constructor still runs (the registry cannot tell
@@ -129,47 +166,74 @@ TEST(KyLegacyRegistry, CallsRacingDestroysOnlySeeWholeObjects)
     constexpr int kCallers = 3;
     std::atomic<int> inside{0};
     std::atomic<int> violations{0};
-    std::vector<void*> handles;
-    for (int i = 0; i < kObjects; ++i)
-        handles.push_back(KyApiHandle(new Watched(inside, violations)));
-    std::atomic<bool> done{false};
+    const std::vector<void*> handles = MakeWatched(kObjects, inside, violations);
     std::atomic<int> next{0};
-    std::atomic<int> started{0};
     std::atomic<int> broken{0};
     std::atomic<int64_t> calls{0};
-    std::vector<std::thread> callers;
-    for (int t = 0; t < kCallers; ++t) {
-        callers.emplace_back([&, t] {
-            uint32_t pick = uint32_t(t);
-            started.fetch_add(1);
-            while (!done.load()) {
-                pick = pick * 1664525u + 1013904223u;
-                // At or just past the object being destroyed, so that calls
-                // meet destroys.
-                const int index = std::min(kObjects - 1, next.load() + int((pick >> 16) % 4));
-                const KyApiRef<Watched> object(handles[size_t(index)]);
-                if (!object)
-                    continue;
-                calls.fetch_add(1, std::memory_order_relaxed);
-                for (int i = 0; i < 4; ++i) {
-                    if (object.get()->state.load() != kAlive)
-                        broken.fetch_add(1);
-                }
+    WithCallers(
+        kCallers,
+        [&](uint32_t& pick) {
+            pick = pick * 1664525u + 1013904223u;
+            // At or just past the object being destroyed, so that calls
+            // meet destroys.
+            const int index = std::min(kObjects - 1, next.load() + int((pick >> 16) % 4));
+            const KyApiRef<Watched> object(handles[size_t(index)]);
+            if (!object)
+                return;
+            calls.fetch_add(1, std::memory_order_relaxed);
+            for (int i = 0; i < 4; ++i) {
+                if (object.get()->state.load() != kAlive)
+                    broken.fetch_add(1);
+            }
+        },
+        [&] {
+            for (int i = 0; i < kObjects; ++i) {
+                next.store(i);
+                KyApiDestroy<Watched>(handles[size_t(i)], "test destroy");
             }
         });
-    }
-    while (started.load() < kCallers)
-        std::this_thread::yield();
-    for (int i = 0; i < kObjects; ++i) {
-        next.store(i);
-        KyApiDestroy<Watched>(handles[size_t(i)], "test destroy");
-    }
-    done.store(true);
-    for (std::thread& caller : callers)
-        caller.join();
     EXPECT_EQ(broken.load(), 0) << "a call saw its object destroyed under it";
     EXPECT_EQ(violations.load(), 0);
     EXPECT_GT(calls.load(), 0);
+}
+
+TEST(KyLegacyRegistry, LookupsWhileTheIndexGrowsFindEveryLiveObjectAndNoOther)
+{
+    // Enough objects that the index is replaced by larger ones several
+    // times while the callers look up objects made before, and an address
+    // no object has.
+    constexpr int kKnown = 64;
+    constexpr int kGrowth = 40000;
+    constexpr int kCallers = 8;
+    std::atomic<int> inside{0};
+    std::atomic<int> violations{0};
+    const std::vector<void*> known = MakeWatched(kKnown, inside, violations);
+    const auto stranger = std::make_unique<uint64_t>(kAlive);
+    std::atomic<int> missed{0};
+    std::atomic<int> strangersFound{0};
+    std::atomic<int64_t> lookups{0};
+    std::vector<void*> grown;
+    WithCallers(
+        kCallers,
+        [&](uint32_t& i) {
+            i = uint32_t((i + 1) % known.size());
+            if (!KyApiRef<Watched>(known[i]))
+                missed.fetch_add(1);
+            if (KyApiRef<KyLegacyObject>(stranger.get()))
+                strangersFound.fetch_add(1);
+            lookups.fetch_add(1, std::memory_order_relaxed);
+        },
+        [&] { grown = MakeWatched(kGrowth, inside, violations); });
+    EXPECT_EQ(missed.load(), 0) << "a live object was not found while the index grew";
+    EXPECT_EQ(strangersFound.load(), 0);
+    EXPECT_GT(lookups.load(), 0);
+    for (void* handle : grown)
+        EXPECT_TRUE(KyApiRef<Watched>(handle));
+    for (void* handle : grown)
+        KyApiDestroy<Watched>(handle, "test destroy");
+    for (void* handle : known)
+        KyApiDestroy<Watched>(handle, "test destroy");
+    EXPECT_EQ(violations.load(), 0);
 }
 
 }  // namespace

@@ -166,6 +166,8 @@ KyPrimitiveTableRecord::TextEntry KyPrimitiveTableRecord::InterpolatedTexts::At(
 
 KyPrimitiveTableRecord::KyPrimitiveTableRecord() = default;
 
+KyPrimitiveTableRecord::KyPrimitiveTableRecord(uint8_t flags) : flags_(flags), textsPresent_((flags & kNoTexts) == 0) {}
+
 KyPrimitiveTableRecord::~KyPrimitiveTableRecord() = default;
 
 void KyPrimitiveTableRecord::SetSharingActive()

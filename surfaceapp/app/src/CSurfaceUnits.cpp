@@ -17,6 +17,7 @@
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
+#include "surfaceapp/nodeinfo/CQV2NodeInfo.h"
 #include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/units/SurfaceSniffer.h"
@@ -35,6 +36,9 @@ constexpr int32_t kAutoGrabEntry = 10;
 constexpr int32_t kDimTimeEntry = 34;
 constexpr int32_t kAllGroups = -1;
 constexpr int32_t kSurfaceComposed = 66;
+// Node event: a unit reported its footswitch polarity (its place, the
+// polarity).
+constexpr int32_t kFootswitchReported = 77;
 
 unsigned Address(const void* object)
 {
@@ -539,6 +543,19 @@ void CSurfaceUnits::ProcessInfoReplyFromSurface(const std::shared_ptr<SurfaceInf
     if (CKyNodeManager* nodes = CKyNodeManager::Instance())
         if (CKyNodeQV2* focused = nodes->GetFocusedNode())
             focused->Activate();
+    // The unit's footswitch becomes the one the screens show, and the unit
+    // shows the banks the sections are on.
+    const int32_t polarity = unit->GetUnitInfo().b;
+    mySurfaces_.SetFootswitchPolarity(polarity);
+    CKyNodeManager::NotifyIfPresent(kAllGroups, kFootswitchReported, unit->GetPosition(), polarity);
+    PostToWorker([] { ReapplySectionBanks(false); });
+}
+
+void CSurfaceUnits::ReapplySectionBanks(bool refresh)
+{
+    CQV2NodeInfo banks;
+    for (int32_t index = 0; index < CQV2NodeInfo::kBankSectionCount; ++index)
+        banks.SetSectionBank(index, banks.GetSectionBank(index), refresh ? CQV2SurfaceSection::kSelectNotify : 0);
 }
 
 void CSurfaceUnits::MySurfacesChanged()

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -26,6 +27,7 @@
 #include "surfaceapp/app/tests/UnitListener.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/model/CQV2Surface.h"
+#include "surfaceapp/model/tests/ModelTestSupport.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/runtime/KyAppLock.h"
@@ -587,6 +589,66 @@ TEST_F(SurfaceListTest, ARecompositionLeavesTheFaderSectionWithTheStripsOfTheUni
         ASSERT_NE(shown, nullptr) << strip;
         EXPECT_EQ(shown->GetFader(), mix->GetStripFader(strip)) << strip;
     }
+}
+
+// A unit's information reply: "My Surfaces" takes the unit's footswitch
+// polarity, node event 77 names the unit's place and that polarity, and the
+// bank sections select their current banks again, so that keys that lost
+// their commands hold those of the current bank again.
+TEST_F(SurfaceListTest, AnInformationReplyTakesTheFootswitchAndShowsTheCurrentBanksAgain)
+{
+    constexpr int32_t kFootswitchReported = 77;
+    constexpr int32_t kPhysicalSoftKeys = 1;
+    constexpr uint8_t kNormallyClosed = 1;
+    CQV2Surface root;
+    CQV2Surface::SetCurrent(&root);
+    auto keys = std::make_shared<CQV2SurfaceSectionSoftKey>("SoftKeys", &root, kPhysicalSoftKeys, 2);
+    root.AddSection(keys, 0);
+    const auto appSet = ModelTest::MakeAppSet(
+        kPhysicalSoftKeys,
+        {{}, {ModelTest::MakeEntry(u"SoftKey1", keys->GetKey(0), std::make_shared<CommandTest::CountingCommand>())}});
+    keys->SetAppSetSection(appSet, 0);
+    keys->SelectBank(1, 0);
+    const std::shared_ptr<CQVCommandSet> bound = appSet->GetBank(1)->GetEntry(0, 0)->GetCommandSet(0);
+    ASSERT_EQ(keys->GetKey(0)->GetCommandSet(0, 0), bound);
+    keys->GetKey(0)->ResetCommandSets();
+    ASSERT_NE(keys->GetKey(0)->GetCommandSet(0, 0), bound);
+
+    std::mutex heardMutex;
+    std::vector<std::array<int32_t, 4>> heard;
+    const CNodeEventConnection listening =
+        nodes_->ConnectNodeEvents([&](int32_t group, int32_t code, int32_t a, int32_t b) {
+            std::lock_guard<std::mutex> held(heardMutex);
+            if (code == kFootswitchReported)
+                heard.push_back({group, code, a, b});
+        });
+    const auto unit = Unit("ZI Ziv Sim", "A", 1);
+    ASSERT_NE(unit, nullptr);
+    unit->SetPosition(3);
+    std::array<uint8_t, UnitInfoRecord::kSize> reply{};
+    reply[0] = 11;
+    reply[7] = UnitInfoRecord::kSize;
+    reply[9] = uint8_t(unit->GetType());
+    const std::array<uint8_t, 6> mac{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x01};
+    std::copy(mac.begin(), mac.end(), reply.begin() + 16);
+    reply[67] = kNormallyClosed;
+    ASSERT_TRUE(unit->ProcessInfoReply(UnitInfoRecord(reply.data(), UnitInfoRecord::kSize)));
+    EXPECT_EQ(units_->MySurfaces().GetFootswitchPolarity(), -1) << "none before a unit reports one";
+
+    int32_t seq = -1;
+    KyWorkQueue::CommandPtr answered =
+        std::make_shared<KyAutoWorkerCommand>([&] { units_->ProcessInfoReplyFromSurface(unit); });
+    worker_.PostCommand(answered, &seq, false);
+    worker_.WaitForCommand(seq);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(units_->MySurfaces().GetFootswitchPolarity(), kNormallyClosed);
+    {
+        std::lock_guard<std::mutex> held(heardMutex);
+        EXPECT_EQ(heard, (std::vector<std::array<int32_t, 4>>{{-1, kFootswitchReported, 3, kNormallyClosed}}));
+    }
+    EXPECT_EQ(keys->GetKey(0)->GetCommandSet(0, 0), bound) << "the current bank was selected again";
+    EXPECT_EQ(keys->GetCurrentBank(), 1);
+    CQV2Surface::SetCurrent(nullptr);
 }
 
 }  // namespace

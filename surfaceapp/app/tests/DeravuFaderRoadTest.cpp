@@ -10,13 +10,12 @@
 // the test namespace (scripts/common.sh: ensure_netns, ensure_avahi).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
-#include "surfaceapp/app/tests/DeravuRoadFixture.h"
+#include "surfaceapp/app/tests/DeravuMixRig.h"
 
 namespace {
-
-using namespace DeravuRoad;
 
 // A CONTROL message the unit received for strip section s, control 0,
 // primitive 0 (its motor fader) with that position.
@@ -57,35 +56,84 @@ bool Confirmed(const LinePeer& p, const std::string& tag, int value, int primiti
     return false;
 }
 
-class DeravuFaderRoadTest : public DeravuRoadFixture {};
+// P's application: eight strips "strip1" to "strip8", each with a fader
+// of 1024 levels and its touch, both confirmed, and a select switch with
+// its LED.
+std::string Fixture()
+{
+    std::string processors;
+    for (int strip = 1; strip <= 8; ++strip) {
+        const std::string n = std::to_string(strip);
+        processors += std::string(strip > 1 ? "," : "") + R"({"id": "strip)" + n + R"(", "name": "Audio )" + n +
+                      R"(", "kind": 0, "attributes": {"44": "Audio", "47": )" + std::to_string(strip - 1) +
+                      R"(, "76": 0}, "controls": [{"kind": "fader", "name": "Volume", "id": 6, "layout": [[2, 6]],
+  "tables": [{"size": 1024, "interpolate": [0, 1023]}, {"primitive": 1, "size": 2, "interpolate": [0, 1]}],
+  "confirm": true}, {"kind": "switch", "name": "Select", "id": 4, "layout": [[2, 10]],
+  "tables": [{"size": 2, "interpolate": [0, 1]}, {"primitive": 1, "size": 2, "interpolate": [0, 1]}]}]})";
+    }
+    return R"({"node": {"name": "Road", "persistenceId": "Road)" + std::to_string(getpid()) +
+           R"(", "application": "Road", "type": "Mixer"}, "processors": [)" + processors + "]}";
+}
 
-TEST_F(DeravuFaderRoadTest, FaderReachesTheApplicationAndItsLevelComesBackOnlyUntouched)
+class DeravuFaderRoadTest : public DeravuMixRig {
+protected:
+    DeravuFaderRoadTest() : DeravuMixRig("Road", "road", 0x00) {}
+    // A unit of that type, announced by that model name.
+    DeravuFaderRoadTest(std::string unitType, std::string model)
+        : DeravuMixRig("Road", "road", 0x00, std::move(unitType), std::move(model))
+    {}
+    void SetUp() override { Start(Fixture()); }
+    // The first strip is selected in P.
+    void BeforeFocus() override { ASSERT_TRUE(Succeeded(p_->Command("setindex strip1 4 1 1"))); }
+};
+
+// The same road from a control unit, whose four strips are the first.
+class DeravuControlUnitFaderRoadTest : public DeravuFaderRoadTest {
+protected:
+    DeravuControlUnitFaderRoadTest() : DeravuFaderRoadTest("1", "QV Control Sim") {}
+};
+
+// Strip 3 touched and moved reaches P; P's level comes back to the
+// untouched strip at once, to strip 3 only once it is released.
+void FaderRoad(LinePeer& p, LinePeer& unit, const std::function<void(const std::string&)>& unitSends, int untouched)
 {
     // Strip 3 touched (a time-stamped CONTROL) and moved to 500.
-    UnitSends(
+    unitSends(
         "1B030001"
         "00000001"
         "00003039");
-    EXPECT_TRUE(Confirms(*p_, "strip4", 1, kTouch)) << "P never saw the touch";
-    UnitSends(
+    EXPECT_TRUE(Confirms(p, "strip4", 1, kTouch)) << "P never saw the touch";
+    unitSends(
         "00030000"
         "000001F4");
-    EXPECT_TRUE(Confirms(*p_, "strip4", 500)) << "P never saw the move";
+    EXPECT_TRUE(Confirms(p, "strip4", 500)) << "P never saw the move";
 
-    // P moves the touched strip 3 and then the untouched strip 4: only
-    // strip 4's motor fader follows.
-    ASSERT_TRUE(Succeeded(p_->Command("setindex strip4 6 0 700")));
-    ASSERT_TRUE(Succeeded(p_->Command("setindex strip5 6 0 300")));
-    EXPECT_FALSE(unit_->Line(FaderOutput(4, 300)).empty()) << "the untouched fader stayed";
-    EXPECT_TRUE(unit_->Seen(FaderOutput(3, 700)).empty()) << "the touched fader was moved";
+    // P moves the touched strip 3 and then the untouched one: only the
+    // untouched strip's motor fader follows.
+    ASSERT_TRUE(Succeeded(p.Command("setindex strip4 6 0 700")));
+    ASSERT_TRUE(Succeeded(p.Command("setindex strip" + std::to_string(untouched + 1) + " 6 0 300")));
+    EXPECT_FALSE(unit.Line(FaderOutput(untouched, 300)).empty()) << "the untouched fader stayed";
+    EXPECT_TRUE(unit.Seen(FaderOutput(3, 700)).empty()) << "the touched fader was moved";
 
     // Released, strip 3 goes to P's level.
-    UnitSends(
+    unitSends(
         "1B030001"
         "00000000"
         "00003040");
-    EXPECT_TRUE(Confirms(*p_, "strip4", 0, kTouch)) << "P never saw the release";
-    EXPECT_FALSE(unit_->Line(FaderOutput(3, 700)).empty()) << "the released fader stayed";
+    EXPECT_TRUE(Confirms(p, "strip4", 0, kTouch)) << "P never saw the release";
+    EXPECT_FALSE(unit.Line(FaderOutput(3, 700)).empty()) << "the released fader stayed";
+}
+
+TEST_F(DeravuControlUnitFaderRoadTest, FaderReachesTheApplicationAndItsLevelComesBackOnlyUntouched)
+{
+    FaderRoad(
+        *p_, *unit_, [this](const std::string& hex) { UnitSends(hex); }, 2);
+}
+
+TEST_F(DeravuFaderRoadTest, FaderReachesTheApplicationAndItsLevelComesBackOnlyUntouched)
+{
+    FaderRoad(
+        *p_, *unit_, [this](const std::string& hex) { UnitSends(hex); }, 4);
 }
 
 // Activated on the unit's link, the node gives the attention to channel 0's

@@ -1,4 +1,4 @@
-// The mix unit's knob modes through real processes (DeravuRoadFixture):
+// The mix unit's knob modes through real processes (DeravuMixRig):
 // every strip of P carries the root knob-cell array of the sections with
 // an equaliser of twelve cells and a pan of one cell of five values. "EQ"
 // tapped on the simulated unit puts the selected strip's knobs on P's
@@ -11,11 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "surfaceapp/app/tests/DeravuRoadFixture.h"
+#include "surfaceapp/app/tests/DeravuMixRig.h"
 
 namespace {
-
-using namespace DeravuRoad;
 
 // The knob-cell array of the sections and, in it, the equaliser (3) and
 // the pan (5); a cell's knob is its primitive 0.
@@ -77,9 +75,40 @@ const std::string kKnobTurnBack = "000005000000FFCE";
 constexpr int kPageLeftKey = 1;
 constexpr int kPageRightKey = 2;
 
-class DeravuKnobModesTest : public DeravuRoadFixture {
+// P: eight strips "strip1" to "strip8", each with a fader of 1024 levels
+// and its touch, a select switch with its LED and the further controls
+// given; the application is called name.
+std::string KnobFixture(const std::string& name, const std::string& controls)
+{
+    std::string processors;
+    for (int strip = 1; strip <= 8; ++strip) {
+        const std::string n = std::to_string(strip);
+        if (strip > 1)
+            processors += ",";
+        processors += R"({"id": "strip)" + n + R"(", "name": "Audio )" + n +
+                      R"(", "kind": 0, "attributes": {"44": "Audio", "47": )" + std::to_string(strip - 1) +
+                      R"(, "76": 0}, "controls": [)" + controls + R"({"kind": "fader", "name": "Volume", "id": 6,
+  "layout": [[2, 6]], "tables": [{"size": 1024, "interpolate": [0, 1023]}, {"primitive": 1, "size": 2,
+  "interpolate": [0, 1]}]}, {"kind": "switch", "name": "Select", "id": 4, "layout": [[2, 10]],
+  "tables": [{"size": 2, "interpolate": [0, 1]}, {"primitive": 1, "size": 2, "interpolate": [0, 1]}]}]})";
+    }
+    return R"({"node": {"name": ")" + name + R"(", "persistenceId": ")" + name + R"(", "application": ")" + name +
+           R"(", "type": "Mixer"}, "processors": [)" + processors + "]}";
+}
+
+class DeravuKnobModesTest : public DeravuMixRig {
 protected:
-    std::string StripControls() const override
+    // P's application is named apart from the other rigs' of the namespace.
+    DeravuKnobModesTest() : DeravuMixRig("Knobs" + std::to_string(getpid()), "knobs", 0x06) {}
+    void SetUp() override { Start(KnobFixture(name_, StripControls())); }
+    // Strip1 is selected.
+    void BeforeFocus() override { ASSERT_TRUE(Succeeded(p_->Command("setindex strip1 4 1 1"))); }
+    // The unit's faders reach 1023.
+    void BeforeLink() override { ASSERT_TRUE(Succeeded(unit_->Command("info16 62 1023"))); }
+
+    // Controls each strip of P holds besides its fader and select switch
+    // (JSON, each followed by a comma).
+    virtual std::string StripControls() const
     {
         return R"({"kind": "knobCellArray", "name": "Sections", "id": 20, "layout": [[2, 21]], "pages": [0, 8],
   "members": [)" +
@@ -91,10 +120,6 @@ protected:
   {"kind": "switch", "name": "EQ Select", "id": 33, "layout": [[2, 33]], "switchMode": 2,
   "tables": [{"size": 3, "interpolate": [0, 2]}]},)";
     }
-    std::string AppName() const override { return "Knobs" + std::to_string(getpid()); }
-    // The unit's faders reach 1023.
-    void BeforeLink(LinePeer& unit) override { ASSERT_TRUE(Succeeded(unit.Command("info16 62 1023"))); }
-
     // P's index of a primitive of strip1's control; -1 when P does not say.
     int Index(const std::string& control, int primitive = 0)
     {

@@ -15,7 +15,7 @@
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/runtime/KyAppLock.h"
-#include "surfaceapp/sections/CKySurfaceQV2ChanStripFader.h"
+#include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
 #include "surfaceapp/sections/CKySurfaceQV2System.h"
 
 namespace {
@@ -665,11 +665,13 @@ void CKyNodeQV2::ApplySettingsToSystemSwitches()
 void CKyNodeQV2::NotifyStrip(int32_t stripIndex, int32_t item, int32_t a, int32_t b)
 {
     manager_.NotifyStrip(stripIndex, item, a, b);
-    if (item != CKySurfaceQV2ChanStripFader::kItemFaderValue)
-        return;
+}
+
+void CKyNodeQV2::RefreshStripDisplays(int32_t stripIndex, int32_t channel)
+{
+    const std::vector<int32_t> channels = channel < 0 ? GetChanStripIds(stripIndex) : std::vector<int32_t>{channel};
     // The motor faders that show the strip follow the application.
-    const std::vector<int32_t> channels = GetChanStripIds(stripIndex);
     for (const std::shared_ptr<CUnitPersonality>& personality : CUnitPersonalities::All())
-        for (const int32_t channel : channels)
-            personality->OnApplicationFader(*this, stripIndex, channel);
+        for (const int32_t shown : channels)
+            personality->OnApplicationFader(*this, stripIndex, shown);
 }

@@ -7,15 +7,35 @@
 
 namespace {
 
-// A leaf: the function is copied under it and called after.
+// A leaf: the function is copied under it and called after, so that a
+// published function may publish again.
+template <typename Function>
 struct Published {
     KyLock lock{"main window hook"};
-    std::shared_ptr<const CShowMainWindow> show KY_GUARDED_BY(lock);
+    std::shared_ptr<const Function> function KY_GUARDED_BY(lock);
+
+    void Publish(Function replacement)
+    {
+        auto kept = replacement ? std::make_shared<const Function>(std::move(replacement)) : nullptr;
+        KyScopedLock held(lock);
+        function.swap(kept);
+    }
+    std::shared_ptr<const Function> Current()
+    {
+        KyScopedLock held(lock);
+        return function;
+    }
 };
 
-Published& ThePublished()
+Published<CShowMainWindow>& TheShowMainWindow()
 {
-    static Published published;
+    static Published<CShowMainWindow> published;
+    return published;
+}
+
+Published<CShowAssignPage>& TheShowAssignPage()
+{
+    static Published<CShowAssignPage> published;
     return published;
 }
 
@@ -23,20 +43,22 @@ Published& ThePublished()
 
 void PublishShowMainWindow(CShowMainWindow show)
 {
-    auto kept = show ? std::make_shared<const CShowMainWindow>(std::move(show)) : nullptr;
-    Published& published = ThePublished();
-    KyScopedLock held(published.lock);
-    published.show.swap(kept);
+    TheShowMainWindow().Publish(std::move(show));
 }
 
 void ShowMainWindow(bool show)
 {
-    std::shared_ptr<const CShowMainWindow> call;
-    {
-        Published& published = ThePublished();
-        KyScopedLock held(published.lock);
-        call = published.show;
-    }
-    if (call != nullptr)
+    if (const std::shared_ptr<const CShowMainWindow> call = TheShowMainWindow().Current())
         (*call)(show);
+}
+
+void PublishShowAssignPage(CShowAssignPage show)
+{
+    TheShowAssignPage().Publish(std::move(show));
+}
+
+void ShowAssignPage(int32_t item)
+{
+    if (const std::shared_ptr<const CShowAssignPage> call = TheShowAssignPage().Current())
+        (*call)(item);
 }

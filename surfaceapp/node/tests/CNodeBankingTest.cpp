@@ -108,6 +108,33 @@ TEST_F(NodeBankingTest, TwelveStripsOnSixteenChannelsFillSixteenSlotsAndTheRestS
     });
 }
 
+// A strip's displays are shown again on the channel asked for, or on every
+// channel that shows the strip: each personality moves its motor faders
+// there to the application's value.
+TEST_F(NodeBankingTest, AStripsDisplaysAreShownOnTheChannelsThatShowIt)
+{
+    using Faders = std::vector<std::array<int32_t, 2>>;
+    Start();
+    FakePersonality& mix = units_->Personality(kMixUnit);
+    struct Case {
+        int32_t strip, channel;
+        Faders faders;
+    };
+    const Case cases[] = {
+        {5, -1, {{5, 5}}},
+        {5, 9, {{5, 9}}},
+        {12, -1, {}},
+        {-1, -1, {}},
+    };
+    fixture_.OnWorker([&] {
+        for (const Case& c : cases) {
+            mix.faders.clear();
+            node_->RefreshStripDisplays(c.strip, c.channel);
+            EXPECT_EQ(mix.faders, c.faders) << "strip " << c.strip << " channel " << c.channel;
+        }
+    });
+}
+
 TEST_F(NodeBankingTest, TwoStepPressesBeforeTheWorkerAppliesTheFirstMoveTheBankOnceByTwo)
 {
     Start();

@@ -219,6 +219,19 @@ inline CAppInfo App(const std::string& host, const std::u16string& name, uint64_
     return app;
 }
 
+// Runs `call` on the worker thread holding the global application lock and
+// waits for it.
+inline void RunOnWorker(KyWorkerThread& worker, const std::function<void()>& call)
+{
+    KyWorkQueue::CommandPtr command = std::make_shared<KyAutoWorkerCommand>([call] {
+        KyScopedLock held(KyGlobalAppLock());
+        call();
+    });
+    int32_t seq = -1;
+    worker.PostCommand(command, &seq, false);
+    worker.WaitForCommand(seq);
+}
+
 // The worker queue 0 and a manager, as the application runs them.
 class ManagerFixture {
 public:
@@ -244,16 +257,7 @@ public:
 
     // Runs `call` on the worker thread holding the global application lock
     // and waits for it.
-    void OnWorker(const std::function<void()>& call)
-    {
-        KyWorkQueue::CommandPtr command = std::make_shared<KyAutoWorkerCommand>([call] {
-            KyScopedLock held(KyGlobalAppLock());
-            call();
-        });
-        int32_t seq = -1;
-        worker_.PostCommand(command, &seq, false);
-        worker_.WaitForCommand(seq);
-    }
+    void OnWorker(const std::function<void()>& call) { RunOnWorker(worker_, call); }
 
     // Assigns the application with a fake node over `state`.
     void Assign(const CAppInfo& app, const std::shared_ptr<AppNodeState>& state)

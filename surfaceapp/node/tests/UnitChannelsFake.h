@@ -26,6 +26,10 @@ public:
     void OnSelectedStripChanged(CNodeSection*, CNodeSection* next, uint32_t) override { attended.push_back(next); }
     CStripContext* GetStripContext() override { return &context; }
     void OnStripUpdate(const CStripUpdate& update) override { updates.push_back(update); }
+    void OnApplicationFader(CKyNodeQV2&, int32_t strip, int32_t channel) override
+    {
+        faders.push_back({strip, channel});
+    }
 
     std::vector<uint32_t> moves;
     std::vector<int32_t> cleared;
@@ -34,6 +38,8 @@ public:
     // updates it was told of.
     CStripContext context;
     std::vector<CStripUpdate> updates;
+    // The application's faders shown, as (strip, channel).
+    std::vector<std::array<int32_t, 2>> faders;
 
 private:
     const uint32_t type_;

@@ -6,16 +6,22 @@
 #include <utility>
 
 #include "platform/QLSLog.h"
+#include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/controls/CAutoRepeatThread.h"
+#include "surfaceapp/controls/CQVSurfaceControlKnob.h"
 #include "surfaceapp/controls/CQVSurfaceControlMotion.h"
 #include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
 #include "surfaceapp/knobsets/CKyKnobSetManager.h"
 #include "surfaceapp/model/CQV2SurfaceSectionFader.h"
 #include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/node/CNodeBanking.h"
+#include "surfaceapp/node/CNodeSection.h"
 #include "surfaceapp/personalities/MixKnobSets.h"
 #include "surfaceapp/personalities/UnitGlobalKeys.h"
+#include "surfaceapp/personalities/UnitStrips.h"
 #include "surfaceapp/personality/ShiftState.h"
+#include "surfaceapp/sections/CKySurfaceQV2EditControl.h"
 #include "surfaceapp/units/SurfaceInfoCU.h"
 
 namespace {
@@ -48,12 +54,16 @@ ControlUnitPersonality::Environment ControlUnitPersonality::DefaultEnvironment()
                     application = focused->Identity().application;
         return settings->GetByName(application, CDeravuSettings::kWheelControlJog);
     };
+    environment.clock = [] { return KyTickClock::MakeSteady(); };
+    environment.zeroDbOnShiftTouch = &UnitStrips::ZeroDbOnShiftTouchSetting;
     return environment;
 }
 
 ControlUnitPersonality::ControlUnitPersonality(Environment environment)
     : SurfacePersonality(kUnitType, kStripsPerUnit),
       environment_(std::move(environment)),
+      waitClock_(environment_.clock ? environment_.clock() : KyTickClock::MakeSteady()),
+      cellSwitchHelper_(std::make_shared<KyWorkQueueHelper>()),
       context_(std::make_shared<CStripContext>())
 {
     ResetSoftKeyInterceptor();
@@ -63,6 +73,7 @@ ControlUnitPersonality::ControlUnitPersonality(Environment environment)
 
 ControlUnitPersonality::~ControlUnitPersonality()
 {
+    cellSwitchHelper_->CancelAll(!cellSwitchHelper_->IsQueueThread());
     Interceptor released;  // let go after the lock
     KyScopedLock held(interceptorLock_);
     released = std::move(interceptor_);
@@ -135,8 +146,40 @@ void ControlUnitPersonality::BuildHandlerTable()
                     return UnitGlobalKeys::ShiftKey(p, dir, v != 0);
                 });
         }
+        for (int i = 0; i < SurfaceInfoCU::kTransportSwitchCount; ++i)
+            key(unit->GetTransportSwitch(i),
+                [u, code = kTransportCodes[size_t(i)]](ControlUnitPersonality& p, int32_t v, int32_t) {
+                    return p.OnTransportKey(code, u, v != 0);
+                });
         key(unit->GetUnitSwitch(SurfaceInfoCU::kApplication),
             [u](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnApplicationKey(u, v != 0); });
+        key(unit->GetUnitSwitch(SurfaceInfoCU::kFoot),
+            [u](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnFootSwitch(u, v != 0); });
+        for (int32_t k = 0; k < SurfaceInfoCU::kStripCount; ++k) {
+            SurfaceInfo::SetInputHandlers(
+                unit->GetStripFader(k),
+                bind([u, k](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnFaderMove(u, k, v); }),
+                bind([u, k](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnFaderTouch(u, k, v != 0); }));
+            using Handler = bool (ControlUnitPersonality::*)(int32_t, int32_t, bool);
+            // GetStripSwitch numbers: "On" 0, "Solo" 1, "Record" 2, "ChanSelect" 4.
+            const std::pair<int, Handler> switches[] = {{0, &ControlUnitPersonality::OnStripOn},
+                                                        {4, &ControlUnitPersonality::OnStripSelect},
+                                                        {2, &ControlUnitPersonality::OnStripRecord},
+                                                        {1, &ControlUnitPersonality::OnStripSolo}};
+            for (const auto& [number, handler] : switches)
+                key(unit->GetStripSwitch(k, number), [u, k, h = handler](ControlUnitPersonality& p, int32_t v,
+                                                                         int32_t) { return (p.*h)(u, k, v != 0); });
+        }
+        for (int32_t k = 0; k < SurfaceInfoCU::kScreenKnobCount; ++k) {
+            CQVSurfaceControlKnob* knob = unit->GetScreenKnob(k);
+            SurfaceInfo::SetInputHandlers(
+                knob, bind([u, k](ControlUnitPersonality& p, int32_t v, int32_t time) {
+                    return p.OnLcdKnobTurn(u, k, v, uint32_t(time));
+                }),
+                bind([u, k](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnLcdKnobTouch(u, k, v != 0); }));
+            key(knob != nullptr ? knob->GetCenterSwitch() : nullptr,
+                [u, k](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnLcdKnobPress(u, k, v != 0); });
+        }
         for (int32_t k = 0; k < SurfaceInfoCU::kSoftKeyCount; ++k)
             key(unit->GetPhysicalKey(k),
                 [u, k](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnSoftKey(u, k, v); });
@@ -145,9 +188,13 @@ void ControlUnitPersonality::BuildHandlerTable()
         key(unit->GetPhysicalKey(SurfaceInfoCU::kSoftKeyCount + 1),
             [u](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnSoftKeyPage(u, -1, v); });
         key(unit->GetWheel(), [u](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnWheel(u, v); });
+        key(unit->GetWheelSectionControl(0),
+            [u](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnWheelSwitch1(u, v != 0); });
+        key(unit->GetWheelSectionControl(1),
+            [u](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnWheelSwitch2(u, v != 0); });
     }
     // Nine per unit: its eight screen knobs and its monitor knob.
-    EnsureAccelerationContexts(9 * units.size());
+    EnsureAccelerationContexts(kContextsPerUnit * units.size());
 }
 
 bool ControlUnitPersonality::OnSoftKey(int32_t u, int32_t k, int32_t value)
@@ -204,7 +251,10 @@ bool ControlUnitPersonality::OnWheel(int32_t /*u*/, int32_t delta)
     const int32_t step = ScaleWheelDelta(delta);
     if (step == 0)
         return true;
-    if (wheelFunction_ == kWheelCustomKeys) {
+    if (wheelFunction_ == kWheelEdit) {
+        if (CKySurfaceQV2EditControl* edit = EditControlForWheel())
+            edit->OnWheel(step);
+    } else if (wheelFunction_ == kWheelCustomKeys) {
         const std::vector<std::shared_ptr<SurfaceInfoCU>> units = ControlUnits();
         if (units.empty() || units.front() == nullptr)
             return true;
@@ -320,4 +370,77 @@ void ControlUnitPersonality::RefreshStrip(int32_t strip)
 std::shared_ptr<CStripContext> ControlUnitPersonality::GetStripContext(int32_t /*strip*/)
 {
     return context_;
+}
+
+bool ControlUnitPersonality::OnFootSwitch(int32_t /*u*/, bool pressed)
+{
+    if (CKyNodeQV2* node = GetNode())
+        node->Banking().TransportButtonsMode(pressed);
+    return true;
+}
+
+bool ControlUnitPersonality::OnTransportKey(int32_t code, int32_t /*u*/, bool pressed)
+{
+    CKyNodeManager* nodes = CKyNodeManager::Instance();
+    CKyNodeQV2* node = nodes != nullptr ? nodes->GetNodeForSurface(kTransportSurface) : nullptr;
+    if (CNodeSection* transport = node != nullptr ? node->FindSection("Transport") : nullptr)
+        transport->OnTransportKey(code, pressed);
+    return true;
+}
+
+CKySurfaceQV2EditControl* ControlUnitPersonality::EditControlForWheel()
+{
+    // Only while the wheel shows a mode; the left controller, since the
+    // wheel modes name no second one.
+    if (CWheelModeMonitor::GetCurrentMode(CWheelModeWheelID::Make(kUnitType, 0, 0)).function == CWheelMode::kNone)
+        return nullptr;
+    CKyNodeManager* nodes = CKyNodeManager::Instance();
+    CKyNodeQV2* node = nodes != nullptr && nodes->HasNodeForSurface(kTransportSurface)
+                           ? nodes->GetNodeForSurface(kTransportSurface)
+                           : nullptr;
+    CNodeSection* section = node != nullptr ? node->FindSection(kLeftEditSection) : nullptr;
+    return section != nullptr ? section->EditSection() : nullptr;
+}
+
+bool ControlUnitPersonality::OnWheelSwitch1(int32_t /*u*/, bool pressed)
+{
+    CKyNodeManager* nodes = CKyNodeManager::Instance();
+    CKyNodeQV2* node = nodes != nullptr ? nodes->GetNodeForSurface(kTransportSurface) : nullptr;
+    if (IsShiftLayerSet())
+        SelectEditWheelMode(node, 5, 7, pressed);
+    else
+        SelectEditWheelMode(node, 4, 6, pressed);
+    return true;
+}
+
+bool ControlUnitPersonality::OnWheelSwitch2(int32_t /*u*/, bool pressed)
+{
+    CKyNodeQV2* node = GetNode();
+    if (IsShiftLayerSet())
+        SelectEditWheelMode(node, 6, 11, pressed);
+    else
+        SelectEditWheelMode(node, 7, 10, pressed);
+    return true;
+}
+
+void ControlUnitPersonality::SelectEditWheelMode(CKyNodeQV2* node, int32_t key, int32_t named, bool pressed)
+{
+    if (!pressed || node == nullptr)
+        return;
+    const std::shared_ptr<CWheelModeMonitor> monitor =
+        CWheelModeMonitor::FindMonitor(CWheelModeWheelID::Make(kUnitType, 0, 0));
+    if (monitor == nullptr || monitor->GetMode().function == CWheelMode::kNone)
+        return;
+    CNodeSection* section = node->FindSection(kLeftEditSection);
+    CKySurfaceQV2EditControl* edit = section != nullptr ? section->EditSection() : nullptr;
+    if (edit == nullptr)
+        return;
+    const tString name = edit->GetControlName(named);
+    if (name.empty())
+        return;
+    CWheelMode mode;
+    mode.function = CWheelMode::kApplicationFunction;
+    mode.name.assign(name.begin(), name.end());
+    monitor->SetMode(mode, false);
+    edit->PressKey(key);
 }

@@ -1,5 +1,5 @@
-// The mix unit's global keys: bank and nudge, the shift keys and the
-// application key.
+// The mix unit's global keys: bank and nudge, the shift keys, the
+// application key and the foot switch.
 #include "surfaceapp/personalities/MixUnitPersonality.h"
 
 #include "surfaceapp/personalities/UnitGlobalKeys.h"
@@ -24,4 +24,9 @@ bool MixUnitPersonality::OnApplicationKey(int32_t /*u*/, bool pressed)
     if (SetApplicationSwitcher(pressed))
         SetKeyLeds(kMiscSection, kApplicationKey, pressed);
     return true;
+}
+
+bool MixUnitPersonality::OnFootSwitch(int32_t /*u*/, bool pressed)
+{
+    return UnitGlobalKeys::FootSwitch(*this, pressed);
 }

@@ -1,9 +1,9 @@
 #include "surfaceapp/personalities/MixUnitPersonality.h"
 #include "surfaceapp/personalities/PersonalityUnits.h"
+#include "surfaceapp/personalities/UnitStrips.h"
 
 #include <utility>
 
-#include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/controls/CQVSurfaceControlFader.h"
 #include "surfaceapp/controls/CQVSurfaceControlKnob.h"
 #include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
@@ -11,24 +11,12 @@
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/units/SurfaceInfoMU.h"
 
-namespace {
-
-// "EnableSetFaderTo0DBOnShiftTouch" of "Misc".
-constexpr int32_t kSettingZeroDbOnShiftTouch = 43;
-
-}  // namespace
-
 MixUnitPersonality::Environment MixUnitPersonality::DefaultEnvironment()
 {
     Environment environment;
     environment.units = [] { return static_cast<const QV2SurfaceList*>(nullptr); };
     environment.clock = [] { return KyTickClock::MakeSteady(); };
-    environment.zeroDbOnShiftTouch = [] {
-        bool on = true;
-        if (CDeravuSettings* settings = CDeravuSettings::Current())
-            settings->GetBool(kSettingZeroDbOnShiftTouch, on);
-        return on;
-    };
+    environment.zeroDbOnShiftTouch = &UnitStrips::ZeroDbOnShiftTouchSetting;
     return environment;
 }
 
@@ -61,18 +49,12 @@ std::vector<std::shared_ptr<SurfaceInfoMU>> MixUnitPersonality::MixUnits() const
 
 int32_t MixUnitPersonality::GlobalStrip(int32_t u, int32_t s) const
 {
-    const QV2SurfaceList* list = environment_.units ? environment_.units() : nullptr;
-    if (list == nullptr || u < 0 || s < 0 || s >= kStripsPerUnit)
-        return -1;
-    return list->LocalToGlobalStrip(kUnitType, u * kStripsPerUnit + s);
+    return UnitStrips::GlobalStrip(environment_.units ? environment_.units() : nullptr, *this, u, s);
 }
 
 CKySurfaceQV2ChanStrip* MixUnitPersonality::StripSection(CKyNodeQV2* node, int32_t g, bool substitute)
 {
-    if (node == nullptr || g < 0)
-        return nullptr;
-    const CNodeBanking::StripPtr strip = node->Banking().GetStripForChannel(this, g, substitute, 0);
-    return strip != nullptr && strip->section != nullptr ? strip->section->ChannelStrip() : nullptr;
+    return UnitStrips::StripSection(*this, node, g, substitute);
 }
 
 void MixUnitPersonality::BuildHandlerTable()
@@ -106,6 +88,8 @@ void MixUnitPersonality::BuildHandlerTable()
         }
         key(unit->GetMiscSwitch(kApplicationKey),
             [u, pressed](MixUnitPersonality& p, int32_t v, int32_t) { return p.OnApplicationKey(u, pressed(v)); });
+        key(unit->GetMiscSwitch(kFootKey),
+            [u, pressed](MixUnitPersonality& p, int32_t v, int32_t) { return p.OnFootSwitch(u, pressed(v)); });
         BindModeKeys(*unit, u);
         for (int32_t s = 0; s < kStripsPerUnit; ++s) {
             SurfaceInfo::SetInputHandlers(

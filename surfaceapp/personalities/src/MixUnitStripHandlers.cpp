@@ -1,20 +1,19 @@
 // The mix unit's strip handlers: faders (move and touch) and the four
 // strip switches.
 #include "surfaceapp/personalities/MixUnitPersonality.h"
+#include "surfaceapp/personalities/UnitStrips.h"
 
-#include "surfaceapp/controls/CQVSurfaceControlFader.h"
-#include "surfaceapp/controls/CSurfaceHWAdapter.h"
-#include "surfaceapp/model/CQV2SurfaceSectionFader.h"
-#include "surfaceapp/node/CKyNodeManager.h"
+#include <iterator>
+
 #include "surfaceapp/node/CNodeBanking.h"
-#include "surfaceapp/personality/LatchState.h"
+#include "surfaceapp/node/CNodeWindowHook.h"
+#include "surfaceapp/personalities/UnitGlobalKeys.h"
 #include "surfaceapp/personality/ShiftState.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
 
 bool MixUnitPersonality::ShiftHeld() const
 {
-    const uint32_t state = ShiftLatch().State();
-    return state == LatchState::kFirstHeld || state == LatchState::kSecondHeld;
+    return UnitStrips::ShiftHeld();
 }
 
 void MixUnitPersonality::DriveFader(CKyNodeQV2* node, int32_t g, int32_t value)
@@ -72,17 +71,35 @@ bool MixUnitPersonality::OnFaderTouch(int32_t u, int32_t s, bool touched)
 
 void MixUnitPersonality::ReturnFaderToApplication(CKySurfaceQV2ChanStrip* section, int32_t g)
 {
-    const std::shared_ptr<CQV2SurfaceSectionFader>& faders = GetFaderSection();
-    if (section == nullptr || faders == nullptr || g < 0)
-        return;
-    if (CQVSurfaceControlFaderStrip* strip = faders->GetStrip(g))
-        strip->GetFader()->OutputPosition(section->GetFaderPosition());
+    UnitStrips::ReturnFaderToApplication(*this, section, g);
 }
+
+namespace {
+
+// With the shift layer, "On" and "Solo" of the last four strips of a unit
+// are transport keys: the transport switch of each, from strip 4 on.
+constexpr int32_t kFirstTransportStrip = 4;
+constexpr int32_t kShiftedOnSwitches[] = {11, 7, 5, 8};
+constexpr int32_t kShiftedSoloSwitches[] = {13, 12, 6, 4};
+
+// The transport switch of strip s's key, -1 for a strip with none.
+int32_t ShiftedTransportSwitch(const int32_t (&switches)[4], int32_t s)
+{
+    const int32_t at = s - kFirstTransportStrip;
+    return at >= 0 && at < int32_t(std::size(switches)) ? switches[at] : -1;
+}
+
+}  // namespace
 
 bool MixUnitPersonality::OnStripOn(int32_t u, int32_t s, bool pressed)
 {
+    if (IsShiftLayerSet()) {
+        if (const int32_t id = ShiftedTransportSwitch(kShiftedOnSwitches, s); id >= 0)
+            UnitGlobalKeys::TransportSwitch(id, pressed);
+        return true;
+    }
     CKyNodeQV2* node = GetNode();
-    if (node == nullptr || IsShiftLayerSet())
+    if (node == nullptr)
         return true;
     const int32_t g = GlobalStrip(u, s);
     if (CKySurfaceQV2ChanStrip* section = StripSection(node, g, false))
@@ -93,13 +110,14 @@ bool MixUnitPersonality::OnStripOn(int32_t u, int32_t s, bool pressed)
 bool MixUnitPersonality::OnStripSolo(int32_t u, int32_t s, bool pressed)
 {
     if (IsShiftLayerSet()) {
+        if (const int32_t id = ShiftedTransportSwitch(kShiftedSoloSwitches, s); id >= 0) {
+            UnitGlobalKeys::TransportSwitch(id, pressed);
+            return true;
+        }
         // Strip 0 holds the faders still, and lets them go with every
         // fader sent once.
-        if (s == 0 && pressed) {
-            CSurfaceHWAdapter& adapter = CSurfaceHWAdapter::Current();
-            adapter.HoldFaderOutput(!adapter.IsFaderOutputHeld());
-            CKyNodeManager::NotifyIfPresent(-1, kEventFaderOutputToggled, 0, 0);
-        }
+        if (s == 0 && pressed)
+            UnitStrips::ToggleFaderOutputHold();
         return true;
     }
     CKyNodeQV2* node = GetNode();
@@ -111,20 +129,19 @@ bool MixUnitPersonality::OnStripSolo(int32_t u, int32_t s, bool pressed)
 
 bool MixUnitPersonality::OnStripRecord(int32_t u, int32_t s, bool pressed)
 {
-    CKyNodeQV2* node = GetNode();
-    const int32_t g = GlobalStrip(u, s);
-    if (CKySurfaceQV2ChanStrip* section = StripSection(node, g, false))
-        section->OnStripSwitch(g, IsShiftLayerSet() ? kSwitchRecordShifted : kSwitchRecord, pressed);
+    UnitStrips::StripRecord(*this, GlobalStrip(u, s), pressed);
     return true;
 }
 
 bool MixUnitPersonality::OnStripSelect(int32_t u, int32_t s, bool pressed)
 {
-    if (IsShiftLayerSet())
-        return true;
-    CKyNodeQV2* node = GetNode();
     const int32_t g = GlobalStrip(u, s);
-    if (CKySurfaceQV2ChanStrip* section = StripSection(node, g, false))
-        section->OnStripSwitch(g, kSwitchSelect, pressed);
+    if (IsShiftLayerSet()) {
+        // The strip's assignment in the settings window.
+        if (pressed && g >= 0)
+            ShowAssignPage(g);
+        return true;
+    }
+    UnitStrips::StripSelect(*this, g, pressed);
     return true;
 }

@@ -1,8 +1,12 @@
 #include "surfaceapp/personalities/UnitGlobalKeys.h"
 
+#include "surfaceapp/knobsets/CycleSwitchState.h"
+#include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/personality/ShiftState.h"
 #include "surfaceapp/personality/SurfacePersonality.h"
+#include "surfaceapp/sections/CKySurfaceQV2System.h"
 
 namespace UnitGlobalKeys {
 
@@ -29,13 +33,44 @@ bool BankKey(SurfacePersonality& personality, int32_t dir, bool pressed)
     return true;
 }
 
+namespace {
+
+// The node group whose node drives the transport.
+constexpr int32_t kTransportGroup = 2;
+
+// With the shift layer the nudge keys are the system section's nudge
+// switches: the pair the node also toggles together.
+constexpr int kNudgeSwitches[] = {CKySurfaceQV2System::kPairFirstSwitch, CKySurfaceQV2System::kPairSecondSwitch};
+
+}  // namespace
+
 bool NudgeKey(SurfacePersonality& personality, int32_t dir, bool pressed)
 {
     CKyNodeQV2* node = personality.GetNode();
-    if (node == nullptr || IsShiftLayerSet())
+    if (node == nullptr)
         return true;
+    if (IsShiftLayerSet()) {
+        if (CKySurfaceQV2System* system = node->SystemSection())
+            CycleSwitchState(system->SwitchState(kNudgeSwitches[dir >= 1 ? 1 : 0]), pressed ? kCyclePressed : 0);
+        return true;
+    }
     node->Banking().BankStep(personality, dir >= 1, pressed);
     return true;
+}
+
+bool FootSwitch(SurfacePersonality& personality, bool pressed)
+{
+    if (CKyNodeQV2* node = personality.GetNode())
+        node->Banking().TransportButtonsMode(pressed);
+    return true;
+}
+
+void TransportSwitch(int32_t id, bool pressed)
+{
+    CKyNodeManager* manager = CKyNodeManager::Instance();
+    CKyNodeQV2* node = manager != nullptr ? manager->GetNodeForSurface(kTransportGroup) : nullptr;
+    if (CNodeSection* transport = node != nullptr ? node->FindSection("Transport") : nullptr)
+        transport->OnTransportKey(id, pressed);
 }
 
 bool ShiftKey(SurfacePersonality& personality, int32_t dir, bool pressed)

@@ -17,6 +17,7 @@
 #include "surfaceapp/hardware/CQV2HWAdapter.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/node/CNodeWindowHook.h"
 #include "surfaceapp/personalities/MixUnitPersonality.h"
 #include "surfaceapp/personalities/tests/SharedDrivenClock.h"
 #include "surfaceapp/personality/ShiftState.h"
@@ -34,6 +35,7 @@ constexpr uint32_t kNavSection = 8;
 constexpr uint32_t kBankSection = 9;
 constexpr uint32_t kMiscSection = 10;
 constexpr uint32_t kSoloControl = 1;
+constexpr uint32_t kChanSelectControl = 4;
 
 class MixUnitPersonalityTest : public UnitModelTest::SurfaceInfoLinkTest {
 protected:
@@ -184,6 +186,33 @@ TEST_F(MixUnitPersonalityTest, SoloOfTheFirstStripWithShiftHoldsTheFadersAndLets
     const auto events = Events();
     const std::array<int32_t, 4> toggled{-1, MixUnitPersonality::kEventFaderOutputToggled, 0, 0};
     EXPECT_EQ(std::count(events.begin(), events.end(), toggled), 2);
+}
+
+TEST_F(MixUnitPersonalityTest, ChanSelectWithTheShiftLayerShowsTheStripsAssignmentOnPressOnly)
+{
+    std::mutex shownMutex;
+    std::vector<int32_t> shown;
+    PublishShowAssignPage([&](int32_t item) {
+        std::lock_guard<std::mutex> held(shownMutex);
+        shown.push_back(item);
+    });
+    auto Shown = [&] {
+        std::lock_guard<std::mutex> held(shownMutex);
+        return shown;
+    };
+    // Without the shift layer the key is the strip's select switch.
+    Tap(2, kChanSelectControl);
+    Tap(kMiscSection, MixUnitPersonality::kShiftLeftKey);
+    Settle();
+    ASSERT_TRUE(IsShiftLayerSet());
+    Press(6, kChanSelectControl, 1);
+    Settle();
+    EXPECT_EQ(Shown(), std::vector<int32_t>{6});
+    Press(6, kChanSelectControl, 0);
+    Tap(2, kChanSelectControl);
+    Settle();
+    EXPECT_EQ(Shown(), (std::vector<int32_t>{6, 2}));
+    PublishShowAssignPage(nullptr);
 }
 
 TEST_F(MixUnitPersonalityTest, BankRightWithTheApplicationKeyHeldStepsTheSwitcher)

@@ -44,6 +44,9 @@ constexpr int32_t kFloatTable = 1;
 constexpr uint16_t kAutomationModes = 4;
 constexpr uint32_t kSwitchLedPrimitive = 1;
 constexpr uint32_t kAutomationSlot = 6;
+// The focus indicator's state by which the application asks for the
+// attention.
+constexpr uint16_t kFocusRequested = 2;
 // GetSwitchMode's which to a switch slot.
 constexpr int kSlotOfWhich[] = {0, 1, 2, 4};
 constexpr tERR kUnreadable = 1;
@@ -170,24 +173,34 @@ void CKySurfaceQV2ChanStripFader::OnPrimitiveCallback(tEVT event, uint32_t, uint
     int32_t item = -1;
     int32_t a = 0;
     if (event == kEVT_Thawed) {
-        if (controlId == kFaderId && primitiveIndex == kFaderValuePrimitive)
+        if (controlId == kFaderId && primitiveIndex == kFaderValuePrimitive) {
             item = kItemFaderValue;
+            PostIfEnabled([this] { RefreshDisplays(-1); });
+        }
     } else if (!frozen_ && enabled_ && event == kEVT_PRIM_StateChange) {
         if (controlId == kFaderId && primitiveIndex == kFaderValuePrimitive)
             KyHopStamp("strip-callback", StripIndexLocked(), state);
         if (controlId == kMultiMeterId && primitiveIndex < kMeterLevelPrimitives)
             PostMeterLevel(primitiveIndex);
+        // The application's focus indicator asks for the attention when its
+        // strip switch is its own.
+        if (controlId == kFocusSwitchId && firstSwitchModelled_ && state == kFocusRequested)
+            if (CSectionNode* node = GetNode())
+                node->PostSetAttentionStrip(StripIndexLocked());
         item = ItemOfStateChange(controlId, primitiveIndex, a);
-        if (std::function<void()> call = DeferredLedCall(controlId, primitiveIndex, state))
+        if (std::function<void()> call = DeferredCall(controlId, primitiveIndex, state))
             PostIfEnabled(std::move(call));
     }
     if (item >= 0)
         PostItemChanged(item, a, state);
 }
 
-std::function<void()> CKySurfaceQV2ChanStripFader::DeferredLedCall(uint32_t controlId, uint32_t primitiveIndex,
-                                                                   uint16_t state)
+std::function<void()> CKySurfaceQV2ChanStripFader::DeferredCall(uint32_t controlId, uint32_t primitiveIndex,
+                                                                uint16_t state)
 {
+    // The units show the application's new fader value.
+    if (controlId == kFaderId && primitiveIndex == kFaderValuePrimitive)
+        return [this] { RefreshDisplays(-1); };
     int switchId = -1;
     bool on = state != 0;
     uint32_t flags = 0;
@@ -206,6 +219,12 @@ std::function<void()> CKySurfaceQV2ChanStripFader::DeferredLedCall(uint32_t cont
         return {};
     // On a strip that no channel shows the call outputs nothing.
     return [this, switchId, on, flags] { SetSwitchLed(-1, switchId, on, flags); };
+}
+
+void CKySurfaceQV2ChanStripFader::RefreshDisplays(int channel)
+{
+    if (CSectionNode* node = GetNode())
+        node->RefreshStripDisplays(GetStripIndex(), channel);
 }
 
 void CKySurfaceQV2ChanStripFader::PostIfEnabled(std::function<void()> call)
@@ -434,6 +453,7 @@ void CKySurfaceQV2ChanStripFader::RefreshStrip(int channel)
     node->GetStripChannels(GetStripIndex(), shown);
     if (shown.empty())
         return;
+    RefreshDisplays(channel);
     for (int id = 0; id < kSelectSwitchId + 1; ++id) {
         const SwitchSlot& slot = slots_[static_cast<size_t>(id)];
         if (slot.led == nullptr)

@@ -433,6 +433,98 @@ TEST_F(ChanStripTest, TheApplicationsLedChangesReachTheChannelsSwitchLeds)
     EXPECT_EQ(node_.TakeSwitchLeds(), Leds{});
 }
 
+// The application's fader value, changed or thawed, has the units show the
+// strip anew on every channel that shows it: from the worker, while the
+// strip is enabled and the node not frozen. Nothing else of the fader does.
+TEST_F(ChanStripTest, TheApplicationsFaderValueRedrawsTheStripOnItsChannels)
+{
+    using Refreshes = std::vector<std::array<int32_t, 2>>;
+    constexpr uint32_t kFader = CKySurfaceQV2ChanStripFader::kFaderId;
+    const Refreshes everyChannel = {{2, -1}};
+    struct Row {
+        tEVT event;
+        uint32_t control, primitive;
+        Refreshes refreshes;
+    };
+    const Row rows[] = {
+        {kEVT_PRIM_StateChange, kFader, 0, everyChannel},
+        {kEVT_Thawed, kFader, 0, everyChannel},
+        {kEVT_PRIM_StateChange, kFader, 1, {}},
+        {kEVT_PRIM_StateChange, kFader, 8, {}},
+        {kEVT_Thawed, kFader, 1, {}},
+        {kEVT_PRIM_StateChange, 1, 0, {}},
+    };
+    for (const Row& row : rows) {
+        strip_->OnPrimitiveCallback(row.event, 0, row.control, 0, row.primitive, nullptr, 40, nullptr);
+        rig_.Flush();
+        EXPECT_EQ(node_.TakeDisplayRefreshes(), row.refreshes)
+            << "event " << row.event << " control " << row.control << " primitive " << row.primitive;
+    }
+
+    // Frozen before the worker runs the call, or disabled: nothing is shown.
+    SectionTest::WorkerGate gate;
+    gate.Close();
+    StateChange(kFader, 0, 50);
+    node_.SetFrozen(true);
+    gate.Open();
+    rig_.Flush();
+    node_.SetFrozen(false);
+    gate.Close();
+    strip_->OnPrimitiveCallback(kEVT_Thawed, 0, kFader, 0, 0, nullptr, 60, nullptr);
+    strip_->SetEnabled(false);
+    gate.Open();
+    rig_.Flush();
+    EXPECT_EQ(node_.TakeDisplayRefreshes(), Refreshes{});
+}
+
+// A strip whose application models its first strip switch: the focus
+// indicator's state 2 asks for the attention (always posted), and
+// announces no strip item.
+class ModelledChanStrip : public CKySurfaceQV2ChanStripFader {
+public:
+    using CKySurfaceQV2ChanStripFader::CKySurfaceQV2ChanStripFader;
+    void SetFirstSwitchModelled(bool modelled)
+    {
+        KyScopedLock held(lock_);
+        firstSwitchModelled_ = modelled;
+    }
+};
+
+TEST_F(ChanStripTest, TheFocusIndicatorAsksForTheAttentionWhenTheFirstSwitchIsModelled)
+{
+    strip_.reset();
+    auto modelled = std::make_unique<ModelledChanStrip>(nullptr, u"Track-7", &node_, u"Audio");
+    modelled->SetStripIndex(3);
+    modelled->SetEnabled(true);
+    ModelledChanStrip& strip = *modelled;
+    strip_ = std::move(modelled);
+    struct Row {
+        bool modelled;
+        uint32_t primitive;
+        uint16_t state;
+        std::vector<int32_t> posts;
+    };
+    const Row rows[] = {
+        {true, 0, 2, {3}}, {true, 1, 2, {3}}, {true, 0, 1, {}}, {true, 0, 0, {}}, {false, 0, 2, {}},
+    };
+    for (const Row& row : rows) {
+        strip.SetFirstSwitchModelled(row.modelled);
+        StateChange(CKySurfaceQV2ChanStripFader::kFocusSwitchId, row.primitive, row.state);
+        rig_.Flush();
+        EXPECT_EQ(node_.TakeAttentionPosts(), row.posts)
+            << "modelled " << row.modelled << " primitive " << row.primitive << " state " << row.state;
+    }
+    EXPECT_TRUE(Settled().empty()) << "the focus indicator announces no strip item";
+
+    strip.SetFirstSwitchModelled(true);
+    strip.OnSurfaceCallback(kEVT_Frozen, 0, nullptr);
+    StateChange(CKySurfaceQV2ChanStripFader::kFocusSwitchId, 0, 2);
+    strip.OnSurfaceCallback(kEVT_Thawed, 0, nullptr);
+    strip.SetEnabled(false);
+    StateChange(CKySurfaceQV2ChanStripFader::kFocusSwitchId, 0, 2);
+    EXPECT_EQ(node_.TakeAttentionPosts(), std::vector<int32_t>{}) << "a frozen or disabled strip asks nothing";
+}
+
 // The refresh sends switches 0 to 4 from the LED primitives to the channels
 // that show the strip: the fader switch lit at 0; the select LED of a strip
 // whose select switch the application does not model shows the attention.
@@ -451,7 +543,9 @@ TEST_F(ChanStripTest, TheRefreshSendsTheSwitchLedsToTheStripsChannels)
     };
     strip_->RefreshStrip(12);
     EXPECT_EQ(node_.TakeSwitchLeds(), onChannel(12));
+    EXPECT_EQ(node_.TakeDisplayRefreshes(), (std::vector<std::array<int32_t, 2>>{{2, 12}}));
     strip_->Refresh();
+    EXPECT_EQ(node_.TakeDisplayRefreshes(), (std::vector<std::array<int32_t, 2>>{{2, -1}}));
     Leds both;
     for (size_t i = 0; i < 5; ++i) {
         both.push_back(onChannel(5)[i]);
@@ -471,6 +565,8 @@ TEST_F(ChanStripTest, TheRefreshSendsTheSwitchLedsToTheStripsChannels)
     strip_->SetEnabled(false);
     strip_->Refresh();
     EXPECT_EQ(node_.TakeSwitchLeds(), Leds{}) << "the strip is disabled";
+    EXPECT_EQ(node_.TakeDisplayRefreshes(), (std::vector<std::array<int32_t, 2>>{{2, 5}}))
+        << "only the shown and enabled strip's refreshes show its displays";
 }
 
 }  // namespace

@@ -321,7 +321,7 @@ TEST_F(ControlUnitAtTheSimulatorTest, ScreenWindowLivesFromTheScreenResourcesToT
     EXPECT_TRUE(personality_->interceptor_(12, 1, false));
 
     // Reset, then initialised at the screen's size.
-    ASSERT_TRUE(Eventually([&] { return PlaceOf("INIT BITMAP") < Received().size(); }));
+    ASSERT_TRUE(Eventually([&] { return SimReceived("INIT BITMAP"); }));
     EXPECT_LT(PlaceOf("RESET BITMAPS"), PlaceOf("INIT BITMAP"));
     const std::string init = Received()[PlaceOf("INIT BITMAP")];
     EXPECT_NE(init.find("\"length\":12,\"index\":0,\"width\":800,\"height\":480"), std::string::npos) << init;

@@ -312,6 +312,18 @@ std::vector<std::array<int32_t, 3>> FakeSectionNode::TakeSwitchLeds()
     return std::exchange(switchLeds_, {});
 }
 
+void FakeSectionNode::RefreshStripDisplays(int32_t stripIndex, int32_t channel)
+{
+    std::lock_guard<std::mutex> held(mutex_);
+    displayRefreshes_.push_back({stripIndex, channel});
+}
+
+std::vector<std::array<int32_t, 2>> FakeSectionNode::TakeDisplayRefreshes()
+{
+    std::lock_guard<std::mutex> held(mutex_);
+    return std::exchange(displayRefreshes_, {});
+}
+
 CKySurfaceQV2ChanStrip* FakeSectionNode::GetSurfaceSelectedStrip()
 {
     return dynamic_cast<CKySurfaceQV2ChanStrip*>(const_cast<KySurface*>(selected_.load()));

@@ -156,6 +156,10 @@ public:
     void GetStripChannels(int32_t stripIndex, std::vector<int32_t>& out) override;
     void SetChannelSwitchLed(int32_t channel, int32_t switchId, bool on) override;
     std::vector<std::array<int32_t, 3>> TakeSwitchLeds();
+    // The display refreshes asked for as (strip index, channel), in order,
+    // since the last take.
+    void RefreshStripDisplays(int32_t stripIndex, int32_t channel) override;
+    std::vector<std::array<int32_t, 2>> TakeDisplayRefreshes();
     void SetSelectedStrip(const KySurface* strip) { selected_.store(strip); }
     bool IsSelectedStrip(const KySurface& strip) override { return selected_.load() == &strip; }
     CKySurfaceQV2ChanStrip* GetSurfaceSelectedStrip() override;
@@ -222,6 +226,7 @@ private:
     std::vector<tString> stale_;
     std::map<int32_t, std::vector<int32_t>> stripChannels_;
     std::vector<std::array<int32_t, 3>> switchLeds_;
+    std::vector<std::array<int32_t, 2>> displayRefreshes_;
     std::atomic<const KySurface*> selected_{nullptr};
     std::atomic<const KySurface*> attention_{nullptr};
     std::atomic<bool> attentionWhenSelect_{false};

@@ -37,6 +37,9 @@ public:
     };
 
     KyPrimitiveTableRecord();
+    // A table not yet initialised with these flags; with kNoTexts it has no
+    // texts array, as after DropTexts.
+    explicit KyPrimitiveTableRecord(uint8_t flags);
     ~KyPrimitiveTableRecord();
     KyPrimitiveTableRecord(const KyPrimitiveTableRecord&) = delete;
     KyPrimitiveTableRecord& operator=(const KyPrimitiveTableRecord&) = delete;

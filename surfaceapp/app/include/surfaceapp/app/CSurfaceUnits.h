@@ -77,7 +77,15 @@ public:
     void ConnectionEnded(const std::shared_ptr<SurfaceInfo>& unit);
     // Worker thread.
     void HandleMACAddressMismatch(const std::shared_ptr<SurfaceInfo>& unit);
+    // A unit answered its information request: its link leaves the
+    // request, the focused node is activated, "My Surfaces" takes the
+    // unit's footswitch polarity (node event 77 with the unit's place), and
+    // ReapplySectionBanks(false) is posted.
     void ProcessInfoReplyFromSurface(const std::shared_ptr<SurfaceInfo>& unit);
+    // Every bank section selects its current bank again, telling the
+    // application before and after when refresh is set; so that a unit that
+    // just answered shows the current banks.
+    static void ReapplySectionBanks(bool refresh);
     void MySurfacesChanged();
 
     void ComposeLinkedSurface(int flags);

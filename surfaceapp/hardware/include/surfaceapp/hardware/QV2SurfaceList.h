@@ -39,6 +39,10 @@ public:
     // Sorts by position, units of equal position keeping their order.
     void SortByPosition();
     uint32_t GetTypeMask() const { return typeMask_.load(); }
+    // The footswitch polarity the last unit to answer its information
+    // request reported: -1 no footswitch, 0 normally open, 1 normally closed.
+    int32_t GetFootswitchPolarity() const { return footswitchPolarity_.load(); }
+    void SetFootswitchPolarity(int32_t polarity) { footswitchPolarity_.store(polarity); }
 
     // Lookups return the null unit when nothing matches, but those said to
     // return an empty pointer.
@@ -80,6 +84,7 @@ private:
 
     std::atomic<bool> renumberOnChange_{false};
     std::atomic<uint32_t> typeMask_{0};
+    std::atomic<int32_t> footswitchPolarity_{-1};
     ChangeSignal listChanged_;
     ChangeSignal unitAdded_;
 };

@@ -19,6 +19,7 @@
 #include "surfaceapp/knobsets/CKyKnobSetManager.h"
 #include "surfaceapp/knobsets/CStripContext.h"
 #include "surfaceapp/personalities/MixModeKeyHold.h"
+#include "surfaceapp/personalities/UnitStrips.h"
 #include "surfaceapp/personality/SurfacePersonality.h"
 #include "surfaceapp/runtime/KyWorkQueueHelper.h"
 
@@ -35,13 +36,13 @@ public:
     static constexpr uint32_t kKnobTouched = 0x200;
     // The unit's fader position of 0 dB, where a touch with Shift held puts
     // the control when the setting allows it.
-    static constexpr int32_t kZeroDbPosition = 751;
-    static constexpr int64_t kShiftTouchWaitMicroseconds = 40'000;
+    static constexpr int32_t kZeroDbPosition = UnitStrips::kZeroDbPosition;
+    static constexpr int64_t kShiftTouchWaitMicroseconds = UnitStrips::kShiftTouchWaitMicroseconds;
     // Node events.
     static constexpr int32_t kEventFlipChanged = 67;
     static constexpr int32_t kEventChannelModeChanged = 74;
     static constexpr int32_t kEventAlternateLayerChanged = 75;
-    static constexpr int32_t kEventFaderOutputToggled = 89;
+    static constexpr int32_t kEventFaderOutputToggled = UnitStrips::kEventFaderOutputToggled;
     // Items of a channel's display: the knob cell shown on the motor fader,
     // the application's fader shown on the knob (flip), and the knob cell.
     static constexpr int32_t kDisplayFaderCell = 4;
@@ -54,11 +55,11 @@ public:
     // A cell notice with this flag tells of the cell's value alone.
     static constexpr uint32_t kCellNoticeValueOnly = 0x1000000;
     // Channel-strip switch functions.
-    static constexpr int kSwitchOn = 0;
-    static constexpr int kSwitchSolo = 1;
-    static constexpr int kSwitchRecord = 2;
-    static constexpr int kSwitchSelect = 4;
-    static constexpr int kSwitchRecordShifted = 23;
+    static constexpr int kSwitchOn = UnitStrips::kSwitchOn;
+    static constexpr int kSwitchSolo = UnitStrips::kSwitchSolo;
+    static constexpr int kSwitchRecord = UnitStrips::kSwitchRecord;
+    static constexpr int kSwitchSelect = UnitStrips::kSwitchSelect;
+    static constexpr int kSwitchRecordShifted = UnitStrips::kSwitchRecordShifted;
     // GetNavSwitch numbers.
     static constexpr int kBackKey = 0;
     static constexpr int kPageLeftKey = 1;
@@ -163,6 +164,7 @@ public:
     bool OnNudgeKey(int32_t u, int32_t dir, bool pressed);
     bool OnShiftKey(int32_t u, int32_t dir, bool pressed);
     bool OnApplicationKey(int32_t u, bool pressed);
+    bool OnFootSwitch(int32_t u, bool pressed);
 
     // The global strip number of strip s of mix unit u; -1 when none.
     int32_t GlobalStrip(int32_t u, int32_t s) const;

@@ -104,14 +104,19 @@ public:
     // the flags keep them; a Lumenar node's select LED shows the surface's
     // own selection. Worker thread, global application lock.
     void SetSwitchLed(int channel, int switchId, bool on, uint32_t flags);
-    // Sends the strip's switch LEDs to the channel (-1: every channel that
-    // shows the strip) as the application's LED primitives hold them; the
-    // select LED of a strip whose select switch the application does not
-    // model shows the attention. Nothing while the strip is disabled or no
-    // channel shows it. Worker thread, global application lock.
+    // Shows the strip's displays (RefreshDisplays) and sends its switch LEDs
+    // to the channel (-1: every channel that shows the strip) as the
+    // application's LED primitives hold them; the select LED of a strip
+    // whose select switch the application does not model shows the
+    // attention. Nothing while the strip is disabled or no channel shows
+    // it. Worker thread, global application lock.
     void RefreshStrip(int channel);
     // The strip's channels again: RefreshStrip(-1).
     void Refresh() override;
+    // Every unit personality shows the strip anew on the channel (-1: on
+    // every channel that shows it), its motor fader at the application's
+    // value. Worker thread, global application lock.
+    void RefreshDisplays(int channel);
 
 private:
     struct SwitchSlot {
@@ -127,9 +132,9 @@ private:
     int32_t ItemOfStateChange(uint32_t controlId, uint32_t primitiveIndex, int32_t& a);
     // Reports the level of a meter primitive to the node; section lock.
     void PostMeterLevel(uint32_t primitiveIndex) KY_REQUIRES(lock_);
-    // The LED call a state change defers to the worker thread; empty for
-    // none.
-    std::function<void()> DeferredLedCall(uint32_t controlId, uint32_t primitiveIndex, uint16_t state);
+    // The call a state change defers to the worker thread (a switch LED, or
+    // the displays for the fader's value); empty for none.
+    std::function<void()> DeferredCall(uint32_t controlId, uint32_t primitiveIndex, uint16_t state);
     // Posts the call, which runs on the worker only while the strip is
     // enabled and the node not frozen.
     void PostIfEnabled(std::function<void()> call) KY_REQUIRES(lock_);

@@ -63,6 +63,10 @@ public:
     // Lights or puts out the LED of strip switch `switchId` (0 to 5) on the
     // unit that holds the channel (a global number); worker, app lock.
     virtual void SetChannelSwitchLed(int32_t channel, int32_t switchId, bool on) = 0;
+    // Every unit personality redraws what it shows of the visible strip at
+    // that index on the channel (a global number; -1: on every channel that
+    // shows the strip), the motor faders among it; worker, app lock.
+    virtual void RefreshStripDisplays(int32_t stripIndex, int32_t channel) = 0;
     // Whether `strip` is the strip selected last on the units; worker, app lock.
     virtual bool IsSelectedStrip(const KySurface& strip) = 0;
     // The channel strip selected last on the units, null when none; worker, app lock.

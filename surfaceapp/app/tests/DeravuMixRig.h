@@ -1,0 +1,138 @@
+// Test rig: one simulated mix unit (razevunitsim) linked to the Deravu
+// program, the simulated workstation reporting the simulated application P
+// (razev_mixer_app) as focused, and P on a fixture of the test; set up
+// until Deravu's node is attached to P's. Runs inside the test namespace
+// (scripts/common.sh: ensure_netns, ensure_avahi).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dof_comm/KyNodeService.h"
+#include "dof_comm/tests/ProbeProcess.h"
+#include "platform/KyNetworkAdapter.h"
+#include "platform/KyText.h"
+#include "platform/tests/KyTempFolder.h"
+#include "surfaceapp/app/tests/DeravuProcess.h"
+#include "surfaceapp/app/tests/LinePeer.h"
+#include "surfaceapp/app/tests/ProcessUnitMac.h"
+
+class DeravuMixRig : public ::testing::Test {
+protected:
+    static constexpr int kStartSeconds = 60;
+
+    // `name` names the unit and is P's application name in its fixture;
+    // `tag` names the test's folders and services; `macByte` tells this
+    // program's unit from those of the other test programs; the simulator
+    // plays a unit of `unitType`, announced as "<model> (<name>)".
+    DeravuMixRig(std::string name, std::string tag, unsigned macByte, std::string unitType = "2",
+                 std::string model = "ZI Ziv Sim")
+        : name_(std::move(name)),
+          tag_(std::move(tag)),
+          unitMac_(macByte),
+          unitType_(std::move(unitType)),
+          model_(std::move(model))
+    {}
+
+    // Starts everything with P on that fixture text.
+    void Start(const std::string& fixtureText)
+    {
+        const std::string hostId = KyDOF::KyHostId();
+        const std::string suffix = std::to_string(getpid());
+        observer_ = std::make_unique<ProbeProcess>(std::vector<std::string>{"observe", "--name", tag_ + "-" + suffix});
+        ASSERT_FALSE(observer_->WaitForLine("OBSERVER ", kLineMs).empty());
+        workstation_ =
+            std::make_unique<LinePeer>(std::vector<std::string>{"--host-id", hostId, "--name", tag_ + "-" + suffix},
+                                       std::vector<std::string>{}, RAZEV_WORKSTATION_SIM_PATH);
+        ASSERT_FALSE(workstation_->Line("\"kind\":\"ready\"").empty());
+        // Only this test's unit is taken into use: other programs of the
+        // namespace may announce units of their own.
+        std::ofstream(home_.Path() / "Deravu.cfg")
+            << "<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR><MAC_003A" << unitMac_.text << ">"
+            << model_ << " (" << name_ << ")</MAC_003A" << unitMac_.text << "></ORDR></Deravu>";
+        DeravuProcess::EnableLogging(home_.Path());
+        deravu_ = std::make_unique<DeravuProcess>(DERAVU_PATH, home_.Path());
+        ASSERT_TRUE(deravu_->WaitForLine("100% Startup Complete", kStartSeconds));
+
+        // The unit is linked before any application has the focus: the
+        // focus change itself puts the application's strips onto the unit's
+        // channels.
+        unit_ = std::make_unique<LinePeer>(
+            std::vector<std::string>{"--type", unitType_, "--name", name_, "--mac", unitMac_.digits},
+            std::vector<std::string>{}, RAZEVUNITSIM_PATH);
+        ASSERT_FALSE(unit_->Line("\"kind\":\"listening\"").empty());
+        BeforeLink();
+        if (HasFatalFailure())
+            return;
+        const std::string wanted = "My Surfaces: \"" + name_ + "\" MAC:" + unitMac_.text + " linked";
+        const bool linked = deravu_->WaitForLine(wanted, kLineMs / 1000);
+        for (const std::string& line : linked ? std::vector<std::string>{} : deravu_->Lines())
+            ADD_FAILURE() << line;
+        ASSERT_TRUE(linked) << "the unit was never linked";
+
+        const std::string fixture = (appHome_.Path() / (tag_ + ".json")).string();
+        std::ofstream(fixture) << fixtureText;
+        p_ = std::make_unique<LinePeer>(std::vector<std::string>{"--mixer", fixture},
+                                        std::vector<std::string>{"DODOREZE_HOME=" + appHome_.Path().string()},
+                                        RAZEV_MIXER_APP_PATH);
+        ASSERT_FALSE(p_->Line("\"kind\":\"ready\"").empty()) << "P never became ready";
+        BeforeFocus();
+        if (HasFatalFailure())
+            return;
+        const std::string created = "observer: NodeCreated ";
+        const std::string pid = " pid=" + std::to_string(p_->Pid());
+        std::string node;
+        // Other nodes of the namespace may keep the observer talking: the
+        // search has a deadline of its own.
+        const auto searchEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
+        for (std::string line;
+             node.empty() && std::chrono::steady_clock::now() < searchEnd && observer_->ReadLine(line, kLineMs);)
+            if (line.rfind(created, 0) == 0 && line.size() > pid.size() &&
+                line.compare(line.size() - pid.size(), pid.size(), pid) == 0)
+                node = line.substr(created.size(), line.find(" host=") - created.size());
+        ASSERT_FALSE(node.empty()) << "the observer never heard of P's node";
+        const std::string host = KyNarrowString(KyGetHostName());
+        ASSERT_TRUE(Succeeded(
+            workstation_->Command("focus " + host + " " + name_ + " " + std::to_string(p_->Pid()) + " " + node)));
+        ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "KyNodeQV ATTACHED TO RAZEV NODE", kLineMs / 1000, 1));
+    }
+    // What the test does to the unit before Deravu finds it.
+    virtual void BeforeLink() {}
+    // What the test does to P before it has the focus.
+    virtual void BeforeFocus() {}
+
+    void TearDown() override
+    {
+        if (p_)
+            p_->Command("quit");
+        if (deravu_) {
+            kill(deravu_->Pid(), SIGTERM);
+            EXPECT_EQ(deravu_->WaitForExit(30), 0);
+        }
+    }
+
+    // Bytes to the unit's link as the unit sends them.
+    void UnitSends(const std::string& hex) { ASSERT_TRUE(Succeeded(unit_->Command("raw 64 " + hex))); }
+
+    const std::string name_;
+    const std::string tag_;
+    const ProcessUnitMac unitMac_;
+    const std::string unitType_;
+    const std::string model_;
+    KyTempFolder home_{("deravu-" + tag_ + "-").c_str()};
+    KyTempFolder appHome_{("deravu-" + tag_ + "-app-").c_str()};
+    std::unique_ptr<ProbeProcess> observer_;
+    std::unique_ptr<LinePeer> workstation_;
+    std::unique_ptr<LinePeer> unit_;
+    std::unique_ptr<DeravuProcess> deravu_;
+    std::unique_ptr<LinePeer> p_;
+};

@@ -1,0 +1,119 @@
+// The accessor's bank sections: the first section of each index's kind in
+// the control model, read and set under the global application lock, and
+// the defaults (bank 0, nothing set) while no node manager exists, for an
+// index outside the nine and for a kind the model holds no section of.
+#include "surfaceapp/nodeinfo/CQV2NodeInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "surfaceapp/model/CQV2Surface.h"
+#include "surfaceapp/model/CSurfaceModelEvents.h"
+#include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+
+namespace {
+
+// Section kinds of the control model, and the banks each section has.
+enum SectionKind : int32_t { kPhysicalSoftKeys = 1, kLcdSoftKeys = 3, kNumericPad = 11 };
+constexpr int kBanks = 3;
+
+class NodeInfoTest : public ::testing::Test {
+protected:
+    NodeInfoTest()
+    {
+        CQV2Surface::SetCurrent(&root_);
+        // Two sections of the LCD soft keys' kind: the first registered is
+        // the bank section.
+        std::map<int32_t, int32_t> ofKind;
+        for (const int32_t kind : {kLcdSoftKeys, kLcdSoftKeys, kPhysicalSoftKeys, kNumericPad}) {
+            auto section = std::make_shared<CQV2SurfaceSection>("Keys", &root_, kind, 0, 0, 0);
+            auto appSet = std::make_shared<CQVAppSetSection>(uint32_t(kind));
+            for (int bank = 0; bank < kBanks; ++bank)
+                appSet->AddBank(std::make_shared<CQVAppSetBank>());
+            section->SetAppSetSection(appSet, 0);
+            root_.AddSection(section, ofKind[kind]++);
+            sections_.push_back(section);
+        }
+        CSurfaceModelEvents::SetSink([this](int32_t event, int32_t a, int32_t) { events_.emplace_back(event, a); });
+    }
+    ~NodeInfoTest() override
+    {
+        CSurfaceModelEvents::SetSink(nullptr);
+        CQV2Surface::SetCurrent(nullptr);
+    }
+
+    // The current bank of each section, in the order made.
+    std::vector<int> Banks()
+    {
+        std::vector<int> banks;
+        for (const auto& section : sections_)
+            banks.push_back(section->GetCurrentBank());
+        return banks;
+    }
+
+    CQV2Surface root_;
+    std::vector<std::shared_ptr<CQV2SurfaceSection>> sections_;
+    std::vector<std::pair<int32_t, int32_t>> events_;
+};
+
+TEST_F(NodeInfoTest, WithoutANodeManagerTheBanksReadZeroAndStayAsTheyAre)
+{
+    sections_[2]->SelectBank(2, 0);
+    // Made while a node manager existed: the accessor follows the manager's
+    // end rather than keep it.
+    std::optional<CKyNodeManager> nodes{std::in_place, CNodeManagerSettings{}};
+    CQV2NodeInfo info;
+    EXPECT_EQ(info.GetSectionBank(1), 2);
+    nodes.reset();
+    for (int32_t index = 0; index < CQV2NodeInfo::kBankSectionCount; ++index) {
+        EXPECT_EQ(info.GetSectionBank(index), 0) << index;
+        info.SetSectionBank(index, 1, 2);
+    }
+    EXPECT_EQ(Banks(), (std::vector<int>{0, 0, 2, 0}));
+    EXPECT_TRUE(events_.empty());
+}
+
+TEST_F(NodeInfoTest, EachIndexReachesTheFirstSectionOfItsKind)
+{
+    CQV2NodeInfo info;
+    CKyNodeManager nodes{CNodeManagerSettings{}};
+    sections_[1]->SelectBank(2, 0);
+    sections_[2]->SelectBank(1, 0);
+    struct Case {
+        int32_t index, bank;
+        std::vector<int> banks;
+    };
+    const Case cases[] = {
+        {0, 2, {2, 2, 1, 0}},       // the first LCD soft-key section, not the second
+        {1, 0, {2, 2, 0, 0}},       // the physical soft keys
+        {2, 1, {2, 2, 0, 1}},       // the numeric pad
+        {2, kBanks, {2, 2, 0, 1}},  // a bank the section does not have
+        {3, 1, {2, 2, 0, 1}},       // the transport soft keys: no such section
+        {9, 1, {2, 2, 0, 1}},       // beyond the nine
+        {-1, 1, {2, 2, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        info.SetSectionBank(c.index, c.bank, 0);
+        EXPECT_EQ(Banks(), c.banks) << "index " << c.index << " bank " << c.bank;
+    }
+    EXPECT_EQ(info.GetSectionBank(0), 2);
+    EXPECT_EQ(info.GetSectionBank(1), 0);
+    EXPECT_EQ(info.GetSectionBank(2), 1);
+    EXPECT_EQ(info.GetSectionBank(3), 0);
+    EXPECT_EQ(info.GetSectionBank(9), 0);
+    EXPECT_TRUE(events_.empty()) << "mode 0 tells the application nothing";
+
+    // Mode 2: the application hears of the change before and after.
+    info.SetSectionBank(1, 2, CQV2SurfaceSection::kSelectNotify);
+    EXPECT_EQ(events_,
+              (std::vector<std::pair<int32_t, int32_t>>{{CSurfaceModelEvents::kBankSelecting, kPhysicalSoftKeys},
+                                                        {CSurfaceModelEvents::kBankSelected, kPhysicalSoftKeys}}));
+}
+
+}  // namespace
