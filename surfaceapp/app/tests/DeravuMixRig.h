@@ -70,6 +70,9 @@ protected:
             std::vector<std::string>{"--type", unitType_, "--name", name_, "--mac", unitMac_.digits},
             std::vector<std::string>{}, RAZEVUNITSIM_PATH);
         ASSERT_FALSE(unit_->Line("\"kind\":\"listening\"").empty());
+        BeforeLink();
+        if (HasFatalFailure())
+            return;
         const std::string wanted = "My Surfaces: \"" + name_ + "\" MAC:" + unitMac_.text + " linked";
         const bool linked = deravu_->WaitForLine(wanted, kLineMs / 1000);
         for (const std::string& line : linked ? std::vector<std::string>{} : deravu_->Lines())
@@ -102,6 +105,8 @@ protected:
             workstation_->Command("focus " + host + " " + name_ + " " + std::to_string(p_->Pid()) + " " + node)));
         ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "KyNodeQV ATTACHED TO RAZEV NODE", kLineMs / 1000, 1));
     }
+    // What the test does to the unit before Deravu finds it.
+    virtual void BeforeLink() {}
     // What the test does to P before it has the focus.
     virtual void BeforeFocus() {}
 

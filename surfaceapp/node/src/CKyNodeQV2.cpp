@@ -15,6 +15,7 @@
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
 #include "surfaceapp/sections/CKySurfaceQV2System.h"
 
 namespace {
@@ -325,6 +326,10 @@ tERR CKyNodeQV2::AddChannelStrip(const CProcessorPtr& processor, const tString& 
     // The maker has registered the strip with this node.
     auto strip = std::make_shared<CChanStripInfo>();
     section->AttachProcessor(processor);
+    // The application models the strip's first strip switch: the strip's
+    // page keys are its own.
+    if (CKySurfaceQV2ChanStrip* channel = section->ChannelStrip())
+        strip->ownPageControls = channel->IsFirstSwitchModelled();
     strip->section = std::move(section);
     strip->processor = processor;
     strip->name = name;

@@ -1,6 +1,7 @@
 #include "surfaceapp/personalities/MixKnobSets.h"
 
 #include "client/KyPrimitiveControl.h"
+#include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/sections/CKyKnobSetManagerQV2.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
 
@@ -73,10 +74,9 @@ bool CurrentIndex(CKyKnobSetManager& manager, CStripContext& context, int32_t ce
 
 std::optional<MixKnobLayout::PanLayout> PanLayoutOf(CKyNodeQV2* node)
 {
-    // The node keeps no pan-layout flags of its own: both stay clear.
     if (node == nullptr)
         return std::nullopt;
-    return MixKnobLayout::PanLayout{};
+    return MixKnobLayout::PanLayout{node->FirstPanLayoutFlag(), node->SecondPanLayoutFlag()};
 }
 
 }  // namespace MixKnobSets

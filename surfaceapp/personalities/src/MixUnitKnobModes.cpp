@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "client/KyPrimitiveControl.h"
 #include "surfaceapp/controls/CQVSurfaceControlFader.h"
 #include "surfaceapp/controls/CSurfaceHWAdapter.h"
 #include "surfaceapp/model/CQV2SurfaceSectionFader.h"
@@ -254,13 +255,23 @@ bool MixUnitPersonality::OnPageKey(int32_t /*u*/, int32_t dir, bool pressed)
 
 void MixUnitPersonality::RefreshAllStrips()
 {
+    CKyNodeQV2* node = GetNode();
     const QV2SurfaceList* list = environment_.units ? environment_.units() : nullptr;
     for (int32_t i = 0; list != nullptr && i < MixStripCount(); ++i) {
         const int32_t g = list->LocalToGlobalStrip(kUnitType, i);
         if (g < 0)
             continue;
         RefreshStripFader(g, i, false);
+        ShowKnobCellLeds(node, g, i);
     }
+}
+
+void MixUnitPersonality::ShowKnobCellLeds(CKyNodeQV2* node, int32_t g, int32_t i)
+{
+    if (node == nullptr)
+        return;
+    if (CKyKnobSetManager* manager = MixKnobSets::Of(StripSection(node, g, true)))
+        UpdateKnobCellLeds(g, *manager, *GetStripContext(g), channelMode_ ? i + channelOffset_ : PageOfCurrentMode());
 }
 
 bool MixUnitPersonality::OnBackKey(int32_t /*u*/, bool pressed)
@@ -360,8 +371,10 @@ void MixUnitPersonality::RefreshKnobs()
         const int32_t g = list->LocalToGlobalStrip(kUnitType, i);
         if (g < 0)
             continue;
-        if (CKyKnobSetManager* manager = MixKnobSets::Of(StripSection(node, g, true)))
+        if (CKyKnobSetManager* manager = MixKnobSets::Of(StripSection(node, g, true))) {
             KeepKnobModeKey(*GetStripContext(g), *manager);
+            ShowKnobCellLeds(node, g, i);
+        }
         RefreshStripFader(g, i, false);
     }
     SetAlternateLayer(GetSelectedStrip() != nullptr && GetStripContext(-1)->ConfigurationMode());
@@ -387,8 +400,15 @@ void MixUnitPersonality::RefreshPageLeds()
     bool right = false;
     CKySurfaceQV2ChanStrip* selectedSection = SelectedSection();
     if (GetSelectedStripState()) {
-        // The application's own page switches light its keys; the strip
-        // does not show them here.
+        // The application's own page switches light the page keys.
+        const auto lit = [selectedSection](bool first) {
+            KyPrimitiveControl* page =
+                selectedSection != nullptr ? selectedSection->StripSwitchPrimitive(first) : nullptr;
+            uint16_t index = 0;
+            return page != nullptr && page->GetCurrentIndex(index) == 0 && index != 0;
+        };
+        left = lit(true);
+        right = lit(false);
     } else if (alternateLayer_) {
         left = right = true;
     } else if (!channelMode_) {
@@ -564,19 +584,19 @@ void MixUnitPersonality::TouchKnobCell(CKyNodeQV2* node, int32_t g, bool touched
         manager->SetKnobTouched(context_.get(), cell, touched, kKnobFlags);
 }
 
-void MixUnitPersonality::RefreshFlippedFader(CKyNodeQV2* node, int32_t g)
-{
-    const QV2SurfaceList* list = environment_.units ? environment_.units() : nullptr;
-    const int32_t s = list != nullptr ? list->GlobalToLocalStrip(g, kUnitType) : -1;
-    if (node != nullptr && s >= 0)
-        RefreshStripFader(g, s, false);
-}
-
 void MixUnitPersonality::RefreshStripFader(int32_t g, int32_t s, bool quiet)
 {
     CKyNodeQV2* node = GetNode();
-    if (node == nullptr || !flip_ || quiet)
+    if (node == nullptr)
         return;
+    if (flip_)
+        ShowKnobCellOnFader(node, g, s);
+    if (!flip_ || !quiet)
+        RefreshStripDisplay(node, g, kDisplayKnobCell);
+}
+
+void MixUnitPersonality::ShowKnobCellOnFader(CKyNodeQV2* node, int32_t g, int32_t s)
+{
     CKyKnobSetManager* manager = MixKnobSets::Of(StripSection(node, g, true));
     const int32_t cell =
         MapCellIndex(manager, *context_, channelMode_ ? s + channelOffset_ : PageOfCurrentMode(), false);
@@ -591,6 +611,7 @@ void MixUnitPersonality::RefreshStripFader(int32_t g, int32_t s, bool quiet)
     const std::shared_ptr<CQV2SurfaceSectionFader>& faders = GetFaderSection();
     if (CQVSurfaceControlFaderStrip* strip = faders != nullptr ? faders->GetStrip(g) : nullptr)
         strip->GetFader()->OutputPosition(uint16_t(IndexToFaderPosition(index, range, count)));
+    RefreshStripDisplay(node, g, kDisplayFaderCell);
 }
 
 int32_t MixUnitPersonality::GetItemValue(int32_t strip, int32_t what, int32_t cell)

@@ -34,6 +34,12 @@ CQVSurfaceControlSwitch* KeyOf(const SurfaceInfoMU& unit, uint32_t section, int 
     }
 }
 
+// The knob-set managers' values of a cell's top and bottom switch LEDs,
+// asked with the flags of a knob's own calls.
+constexpr int32_t kCellTopLedValue = 4;
+constexpr int32_t kCellBottomLedValue = 5;
+constexpr uint32_t kCellLedFlags = 4096;
+
 }  // namespace
 
 void MixUnitPersonality::SetKeyLeds(uint32_t section, int key, bool on)
@@ -101,7 +107,8 @@ void MixUnitPersonality::UpdateStripFader(CKyNodeQV2* node, int32_t /*section*/,
     if (unit == nullptr || unit->GetType() != uint32_t(kUnitType))
         return;
     if (flip_) {
-        RefreshFlippedFader(node, strip);
+        // The knob shows the application's fader.
+        RefreshStripDisplay(node, strip, kDisplayAppFader);
         return;
     }
     // A fader under the user's hand keeps where the hand puts it.
@@ -126,4 +133,37 @@ void MixUnitPersonality::RefreshStrip(int32_t strip)
         SetSwitchLed(dynamic_cast<CQVSurfaceControlSwitch*>(unit->GetKnobCellSwitch(local, k)), false);
     if (const std::shared_ptr<CQV2SurfaceSectionFader>& faders = GetFaderSection())
         faders->ResetStrip(strip);
+}
+
+void MixUnitPersonality::RefreshStripDisplay(CKyNodeQV2* node, int32_t g, int32_t item)
+{
+    // The channel's views hear it on the channel's signal; a channel that
+    // is none, or a disengaged clutch, draws nothing.
+    if (node != nullptr)
+        node->Banking().FireChannelSignal(g, item, g, 0);
+}
+
+void MixUnitPersonality::UpdateKnobCellLeds(int32_t g, CKyKnobSetManager& manager, CStripContext& context, int32_t cell)
+{
+    const QV2SurfaceList* list = environment_.units ? environment_.units() : nullptr;
+    if (list == nullptr || list->GlobalToLocalStrip(g, kUnitType) < 0)
+        return;
+    const int32_t mapped = MapCellIndex(&manager, context, cell, false);
+    SetKnobCellSwitchLed(g, kCellItemBottomLed,
+                         manager.GetItemValue(&context, kCellBottomLedValue, mapped, kCellLedFlags) != 0);
+    SetKnobCellSwitchLed(g, kCellItemTopLed,
+                         manager.GetItemValue(&context, kCellTopLedValue, mapped, kCellLedFlags) != 0);
+}
+
+void MixUnitPersonality::SetKnobCellSwitchLed(int32_t g, int32_t item, bool on)
+{
+    const QV2SurfaceList* list = environment_.units ? environment_.units() : nullptr;
+    if (list == nullptr || g < 0 || list->GlobalToLocalStrip(g, kUnitType) < 0)
+        return;
+    const auto unit = std::dynamic_pointer_cast<SurfaceInfoMU>(list->GetSurfaceAtStrip(g));
+    const int first = unit != nullptr ? list->GetStripOffsetOf(unit->GetMACAddress()) : -1;
+    if (first < 0 || g < first || g - first >= kStripsPerUnit)
+        return;
+    const int k = item == kCellItemBottomLed ? SurfaceInfoMU::kCellBottomSwitch : SurfaceInfoMU::kCellTopSwitch;
+    SetSwitchLed(dynamic_cast<CQVSurfaceControlSwitch*>(unit->GetKnobCellSwitch(g - first, k)), on);
 }

@@ -77,6 +77,11 @@ public:
     const CAppInfo& Identity() const { return identity_; }
     // The application's family, read by the last successful attach.
     const CAppKind& AppKind() const { return appKind_; }
+    // The pan layout of the mix unit's knobs follows the node's first two
+    // application-kind flags: the first keeps the pan cells in the
+    // application's order, the second swaps the ends of the two top cells.
+    bool FirstPanLayoutFlag() const { return appKind_.family == CAppKind::Family::Lumenar; }
+    bool SecondPanLayoutFlag() const { return appKind_.family == CAppKind::Family::Reruraz; }
     uint64_t Serial() const { return serial_; }
     tString GetName() const { return identity_.instance; }
     CKyNodeManager& Manager() { return manager_; }

@@ -43,6 +43,17 @@ public:
     static constexpr int32_t kEventChannelModeChanged = 74;
     static constexpr int32_t kEventAlternateLayerChanged = 75;
     static constexpr int32_t kEventFaderOutputToggled = UnitStrips::kEventFaderOutputToggled;
+    // Items of a channel's display: the knob cell shown on the motor fader,
+    // the application's fader shown on the knob (flip), and the knob cell.
+    static constexpr int32_t kDisplayFaderCell = 4;
+    static constexpr int32_t kDisplayAppFader = 22;
+    static constexpr int32_t kDisplayKnobCell = 30;
+    // Knob-cell items of the application's cell notices: the top and the
+    // bottom switch's LED.
+    static constexpr int32_t kCellItemTopLed = 25;
+    static constexpr int32_t kCellItemBottomLed = 26;
+    // A cell notice with this flag tells of the cell's value alone.
+    static constexpr uint32_t kCellNoticeValueOnly = 0x1000000;
     // Channel-strip switch functions.
     static constexpr int kSwitchOn = UnitStrips::kSwitchOn;
     static constexpr int kSwitchSolo = UnitStrips::kSwitchSolo;
@@ -107,6 +118,10 @@ public:
     // takes the current knob-mode key. The strip is not used.
     std::shared_ptr<CStripContext> GetStripContext(int32_t strip) override;
     void OnAppKnobModeSelected(int32_t mode) override;
+    // The application changed knob cell c of its channel strip q: the
+    // faders, displays and cell LEDs that show it follow; a sub-level the
+    // application opened brings channel mode.
+    void OnStripValueChanged(CKyNodeQV2* node, const CStripUpdate& values) override;
 
     // Knob modes, paging, channel mode and flip.
     bool OnModeKey(int32_t u, int key, bool pressed);
@@ -163,6 +178,13 @@ public:
     // The LED of a key of every mix unit: the key's number in its section
     // (SurfaceInfoMU::kNavSection, kBankSection or kMiscSection).
     void SetKeyLeds(uint32_t section, int key, bool on);
+    // The "TopSwitch" and "BottomSwitch" LEDs of g's knob cell show the
+    // LEDs of the manager's cell (mapped forward from cell); only for a
+    // strip of a mix unit.
+    void UpdateKnobCellLeds(int32_t g, CKyKnobSetManager& manager, CStripContext& context, int32_t cell);
+    // The "BottomSwitch" LED of g's knob cell for kCellItemBottomLed, its
+    // "TopSwitch" LED for any other item.
+    void SetKnobCellSwitchLed(int32_t g, int32_t item, bool on);
 
 protected:
     // The mix units of "My Surfaces", in list order (null entries kept).
@@ -177,7 +199,12 @@ protected:
     // Knob cells behind the faders (flip).
     void DriveKnobCellFromFader(CKyNodeQV2* node, int32_t g, int32_t value);
     void TouchKnobCell(CKyNodeQV2* node, int32_t g, bool touched);
-    void RefreshFlippedFader(CKyNodeQV2* node, int32_t g);
+    // The motor fader of g shows the knob cell of mix strip s.
+    void ShowKnobCellOnFader(CKyNodeQV2* node, int32_t g, int32_t s);
+    // One item of the display of channel g is drawn again.
+    static void RefreshStripDisplay(CKyNodeQV2* node, int32_t g, int32_t item);
+    // The cell LEDs of every mix strip show the cell its knob shows.
+    void ShowKnobCellLeds(CKyNodeQV2* node, int32_t g, int32_t i);
     // Whether the press was long (on release).
     bool TrackModeKeyHold(int32_t u, int key, bool pressed);
     void SelectModeFromKey(int32_t mode);
