@@ -77,6 +77,7 @@ public:
     CKySurfaceQV2ChanStrip* GetSurfaceSelectedStrip() override { return nullptr; }
     void SetSurfaceSelectedStrip(const KySurface&) override {}
     void PostSetAttentionStrip(int32_t) override {}
+    void RefreshStripDisplays(int32_t, int32_t) override {}
     void BankToStrip(int32_t) override {}
     bool AttentionWhenSelect() override { return false; }
     void ForEachConnectedUnit(uint32_t, const std::function<void(CSectionUnitOutput&)>&) override {}
