@@ -2,6 +2,7 @@
 // line, whose answers are JSON lines.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,16 @@ public:
             return {};
         return Line("\"kind\":\"result\"");
     }
-    // The next line that contains part; empty when none came in time.
+    // The next line that contains part; empty when none came in time. The
+    // time counts for all lines together: a peer that keeps talking about
+    // other things does not keep the wait open.
     std::string Line(const std::string& part)
     {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
         std::string line;
-        while (ReadLine(line, kLineMs)) {
+        for (auto left = kLineMs; left > 0 && ReadLine(line, left);
+             left = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                            .count())) {
             seen_.push_back(line);
             if (line.find(part) != std::string::npos)
                 return line;
