@@ -82,6 +82,18 @@ protected:
     {
         return IndexBecomes(control, [wanted](int index) { return index == wanted; });
     }
+    // The unit's control at that address (section, control and primitive,
+    // as a CONTROL message carries them) pressed and released walks the
+    // strip to the equaliser's section, which P sees as the step of that
+    // section's select switch (layout name 33), at 0 until then.
+    void WalksToTheEqualiser(const std::string& address)
+    {
+        ASSERT_EQ(IndexInApplication(*p_, "33"), 0);
+        UnitSends(address + "00000001" + address + "00000000");
+        EXPECT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "ADDING to MAP /3", kLineMs / 1000))
+            << "the equaliser's knob set was never built";
+        EXPECT_TRUE(IndexBecomes("33", 1)) << "the application's select switch never stepped";
+    }
 };
 
 // The same strip's knob sets from a control unit's screen knobs.
@@ -92,18 +104,8 @@ protected:
 
 TEST_F(DeravuKnobSetTest, TheEqualiserKeyWalksTheStripToTheEqualisersSectionInTheApplication)
 {
-    // The equaliser's select switch (layout name 33) rests at 0 until its
-    // section is selected.
-    ASSERT_EQ(IndexInApplication(*p_, "33"), 0);
-    // The EQ key (navigation section 8, key 4) pressed and released.
-    UnitSends(
-        "00080400"
-        "00000001"
-        "00080400"
-        "00000000");
-    EXPECT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "ADDING to MAP /3", kLineMs / 1000))
-        << "the equaliser's knob set was never built";
-    EXPECT_TRUE(IndexBecomes("33", 1)) << "the application's select switch never stepped";
+    // The EQ key (navigation section 8, key 4).
+    WalksToTheEqualiser("00080400");
 }
 
 // The selected strip's knob set starts at its root of sections: the centre
@@ -111,18 +113,11 @@ TEST_F(DeravuKnobSetTest, TheEqualiserKeyWalksTheStripToTheEqualisersSectionInTh
 // screen knob 1 turns in P once touched.
 TEST_F(DeravuControlUnitKnobSetTest, ScreenKnobsOpenTheEqualiserAndTurnItsBandInTheApplication)
 {
-    ASSERT_EQ(IndexInApplication(*p_, "33"), 0);
     ASSERT_EQ(IndexInApplication(*p_, "20/c3/1"), 0);
-    // Screen knob 3's centre switch (section 7, primitive 3) pressed and
-    // released.
-    UnitSends(
-        "00070303"
-        "00000001"
-        "00070303"
-        "00000000");
-    EXPECT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "ADDING to MAP /3", kLineMs / 1000))
-        << "the equaliser's knob set was never built";
-    EXPECT_TRUE(IndexBecomes("33", 1)) << "the application's select switch never stepped";
+    // Screen knob 3's centre switch (section 7, primitive 3).
+    WalksToTheEqualiser("00070303");
+    if (HasFatalFailure())
+        return;
     // Screen knob 1 touched (primitive 2) turns the second band.
     UnitSends(
         "00070102"
