@@ -3,12 +3,14 @@
 // the simulated application P (razev_mixer_app) as focused, and P publishing
 // one strip whose root knob-cell array lists the sections. The unit's EQ key
 // walks the strip's knob sets to the equaliser's section, which P sees as
-// the step of that section's select switch. Runs inside the test namespace
-// (scripts/common.sh: ensure_netns, ensure_avahi).
+// the step of that section's select switch; a simulated control unit's
+// screen knobs open that section from the root and turn its cells. Runs
+// inside the test namespace (scripts/common.sh: ensure_netns, ensure_avahi).
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -52,6 +54,10 @@ int IndexInApplication(LinePeer& p, const std::string& control)
 class DeravuKnobSetTest : public DeravuMixRig {
 protected:
     DeravuKnobSetTest() : DeravuMixRig(kName, "knobsets", 0x03) {}
+    // A unit of that type, announced by that model name.
+    DeravuKnobSetTest(const std::string& tag, unsigned macByte, std::string unitType, std::string model)
+        : DeravuMixRig(kName, tag, macByte, std::move(unitType), std::move(model))
+    {}
     void SetUp() override
     {
         const std::string fixture = Fixture();
@@ -59,34 +65,69 @@ protected:
         Start(fixture);
     }
 
-    // Whether P's index of the control becomes wanted before the deadline.
-    bool IndexBecomes(const std::string& control, int wanted)
+    // Whether P's index of the control comes to pass the test before the
+    // deadline.
+    bool IndexBecomes(const std::string& control, const std::function<bool(int)>& wanted)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
         for (;;) {
-            if (IndexInApplication(*p_, control) == wanted)
+            if (wanted(IndexInApplication(*p_, control)))
                 return true;
             if (std::chrono::steady_clock::now() >= end)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
+    bool IndexBecomes(const std::string& control, int wanted)
+    {
+        return IndexBecomes(control, [wanted](int index) { return index == wanted; });
+    }
+    // The unit's control at that address (section, control and primitive,
+    // as a CONTROL message carries them) pressed and released walks the
+    // strip to the equaliser's section, which P sees as the step of that
+    // section's select switch (layout name 33), at 0 until then.
+    void WalksToTheEqualiser(const std::string& address)
+    {
+        ASSERT_EQ(IndexInApplication(*p_, "33"), 0);
+        UnitSends(address + "00000001" + address + "00000000");
+        EXPECT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "ADDING to MAP /3", kLineMs / 1000))
+            << "the equaliser's knob set was never built";
+        EXPECT_TRUE(IndexBecomes("33", 1)) << "the application's select switch never stepped";
+    }
+};
+
+// The same strip's knob sets from a control unit's screen knobs.
+class DeravuControlUnitKnobSetTest : public DeravuKnobSetTest {
+protected:
+    DeravuControlUnitKnobSetTest() : DeravuKnobSetTest("cuknobsets", 0x07, "1", "QV Control Sim") {}
 };
 
 TEST_F(DeravuKnobSetTest, TheEqualiserKeyWalksTheStripToTheEqualisersSectionInTheApplication)
 {
-    // The equaliser's select switch (layout name 33) rests at 0 until its
-    // section is selected.
-    ASSERT_EQ(IndexInApplication(*p_, "33"), 0);
-    // The EQ key (navigation section 8, key 4) pressed and released.
+    // The EQ key (navigation section 8, key 4).
+    WalksToTheEqualiser("00080400");
+}
+
+// The selected strip's knob set starts at its root of sections: the centre
+// switch of screen knob 3 opens the equaliser's section, whose second band
+// screen knob 1 turns in P once touched.
+TEST_F(DeravuControlUnitKnobSetTest, ScreenKnobsOpenTheEqualiserAndTurnItsBandInTheApplication)
+{
+    ASSERT_EQ(IndexInApplication(*p_, "20/c3/1"), 0);
+    // Screen knob 3's centre switch (section 7, primitive 3).
+    WalksToTheEqualiser("00070303");
+    if (HasFatalFailure())
+        return;
+    // Screen knob 1 touched (primitive 2) turns the second band.
     UnitSends(
-        "00080400"
-        "00000001"
-        "00080400"
-        "00000000");
-    EXPECT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "ADDING to MAP /3", kLineMs / 1000))
-        << "the equaliser's knob set was never built";
-    EXPECT_TRUE(IndexBecomes("33", 1)) << "the application's select switch never stepped";
+        "00070102"
+        "00000001");
+    for (int i = 0; i < 3; ++i)
+        UnitSends(
+            "00070100"
+            "00000001");
+    EXPECT_TRUE(IndexBecomes("20/c3/1", [](int index) { return index > 0; })) << "the band never moved";
+    EXPECT_EQ(IndexInApplication(*p_, "20/c3/0"), 0) << "another knob's band moved";
 }
 
 }  // namespace

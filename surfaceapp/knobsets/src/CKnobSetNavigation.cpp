@@ -750,6 +750,26 @@ bool CKyKnobSetManager::GetPeerState(const std::shared_ptr<CStripContext>& c, in
     return true;
 }
 
+bool CKyKnobSetManager::MapCellValue(CStripContext* c, int32_t cell, int32_t value, int32_t& mapped)
+{
+    if (c == nullptr)
+        return false;
+    CRecord* record = FindRecord(c->key);
+    if (record == nullptr || record->arrayId != c->knobSetId || !record->IsMemberIndex(cell))
+        return false;
+    if (PageOfMember(*record, cell, c->ConfigurationMode()) != c->PageOfMode())
+        return false;
+    const CMember& member = record->members[static_cast<size_t>(cell)];
+    // A pair shows one of its two cells at a time: the peer while the
+    // pairable cell's toggle is set.
+    const int32_t pairIndex = member.isPeer ? member.pairedIndex : cell;
+    const bool peerShown = record->IsMemberIndex(pairIndex) && ToggleSet(*c, pairIndex);
+    if (member.isPeer != peerShown && (member.isPeer || member.pairable))
+        return false;
+    mapped = value;
+    return true;
+}
+
 std::string CKyKnobSetManager::GetContextPosition(CStripContext* c, std::vector<uint8_t>& toggles, int32_t& page)
 {
     if (c == nullptr)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "surfaceapp/node/CNodeBanking.h"
@@ -413,6 +414,33 @@ TEST_F(NodeBankingTest, APinnedChannelKeepsItsStripAndShortensAMoveAcrossIt)
     fixture_.OnWorker([] {});
     fixture_.OnWorker([&] { EXPECT_EQ(node_->Banking().Table().Offset(0), 1); });
     EXPECT_EQ(Shown(0, 5), (std::vector<int32_t>{1, 2, 10, 3, 4}));
+}
+
+// A strip's knob value goes out as the node's strip notice of that strip;
+// a strip the node does not show has no knob record and sends nothing.
+TEST_F(NodeBankingTest, AKnobValueGoesOutAsTheStripNoticeOfAShownStripOnly)
+{
+    Start();
+    std::mutex mutex;
+    std::vector<CNodeEvent> notices;
+    CNodeEventConnection strip;
+    fixture_.OnWorker([&] {
+        strip = node_->Attention().ConnectStripSignal([&](int32_t s, int32_t code, int32_t a, int32_t b) {
+            std::lock_guard<std::mutex> held(mutex);
+            notices.push_back({s, code, a, b});
+        });
+        const std::optional<CKyNodeQV2::KnobRecord> record = node_->GetKnobRecord(11);
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ(record->cell, -1) << "a strip's knob shows no cell until one is named";
+        EXPECT_FALSE(node_->GetKnobRecord(12).has_value());
+        EXPECT_FALSE(node_->GetKnobRecord(-1).has_value());
+        node_->Banking().GetChanStrip(11)->knobRecord = {22, 3, 9};
+        EXPECT_EQ(node_->GetKnobRecord(11), (CKyNodeQV2::KnobRecord{22, 3, 9}));
+        for (const int32_t q : {-1, 12, 11})
+            node_->SendKnobValue(q, 22, 200, 9);
+    });
+    std::lock_guard<std::mutex> held(mutex);
+    EXPECT_EQ(notices, (std::vector<CNodeEvent>{CNodeEvent{11, 22, 200, 9}}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "surfaceapp/personalities/ControlUnitPersonality.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,26 @@ bool ControlUnitPersonality::OnLcdKnobPress(int32_t /*u*/, int32_t k, bool press
 
 // What the screen shows and reports of the knob cells.
 
+void ControlUnitPersonality::OnStripValueChanged(CKyNodeQV2* node, const CStripUpdate& values)
+{
+    const int32_t q = values[kUpdateStrip];
+    const int32_t value = values[kUpdateValue];
+    const CNodeBanking::StripPtr strip = node != nullptr ? node->Banking().GetChanStrip(q) : nullptr;
+    if (strip == nullptr || strip != GetSelectedStrip())
+        return;
+    const std::optional<CKyNodeQV2::KnobRecord> record = node->GetKnobRecord(q);
+    if (!record.has_value())
+        return;
+    if (record->cell < 0) {
+        node->SendKnobValue(q, record->control, value, record->extra);
+        return;
+    }
+    CKyKnobSetManager* manager = MixKnobSets::Of(strip->section != nullptr ? strip->section->ChannelStrip() : nullptr);
+    int32_t mapped = 0;
+    if (manager != nullptr && manager->MapCellValue(context_.get(), record->cell, value, mapped))
+        node->SendKnobValue(q, record->control, mapped, record->extra);
+}
+
 CKyKnobSetManager* ControlUnitPersonality::ManagerOfStrip(int32_t q) const
 {
     CKyNodeQV2* node = GetNode();
@@ -144,6 +165,10 @@ int32_t ControlUnitPersonality::GetItemValue(int32_t q, int32_t what, int32_t ce
     CKyKnobSetManager* manager = ManagerOfStrip(q);
     if (manager == nullptr)
         return 0;
+    bool pairable = false;
+    bool peerShown = false;
+    if (what == kItemTopSwitch && manager->GetPeerState(context_, cell, pairable, peerShown) && pairable)
+        return peerShown ? 1 : 0;
     return manager->GetItemValue(context_.get(), what, cell, what == kItemTopSwitch ? kTopSwitchItemFlags : 0);
 }
 

@@ -17,6 +17,8 @@
 #include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
 #include "surfaceapp/hardware/CQV2HWAdapter.h"
 #include "surfaceapp/model/CQV2Surface.h"
+#include "surfaceapp/node/CNodeBanking.h"
+#include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/node/tests/UnitChannelsFake.h"
 #include "surfaceapp/personalities/ControlUnitPersonality.h"
@@ -224,6 +226,42 @@ TEST_F(ControlUnitHandlersTest, ScaleValueSpreadsAFaderPositionOverTheRange)
         adapter_.SetFaderResolution(c.resolution);
         EXPECT_EQ(personality_->ScaleValue(c.raw, c.low, c.high), c.scaled) << c.resolution << " " << c.raw;
     }
+}
+
+// A knob value the application reports for the selected strip goes out as
+// that strip's notice, through its knob record; other strips, and a record
+// naming a cell without a knob set to map it, send nothing.
+TEST_F(ControlUnitHandlersTest, AKnobValueOfTheSelectedStripGoesOutThroughItsKnobRecord)
+{
+    StartNode();
+    std::mutex mutex;
+    std::vector<CNodeEvent> notices;
+    CNodeEventConnection strip;
+    OnWorker([&] {
+        CKyNodeQV2* node = nodes_->GetFocusedNode();
+        strip = node->Attention().ConnectStripSignal([&](int32_t s, int32_t code, int32_t a, int32_t b) {
+            std::lock_guard<std::mutex> held(mutex);
+            notices.push_back({s, code, a, b});
+        });
+        node->Attention().SetAttentionStrip(1, 0);
+        node->Banking().GetChanStrip(1)->knobRecord = {30, -1, 5};
+        node->Banking().GetChanStrip(2)->knobRecord = {30, -1, 5};
+        std::lock_guard<std::mutex> held(mutex);
+        notices.clear();
+    });
+    const auto report = [&](int32_t q, int32_t value) {
+        OnWorker([&] { nodes_->GetFocusedNode()->PostPersonalityStripUpdate({q, value, 0, 0, 22, 0, 0}); });
+    };
+    report(1, 123);
+    report(2, 45);
+    report(7, 45);
+    OnWorker([&] {
+        nodes_->GetFocusedNode()->Banking().GetChanStrip(1)->knobRecord = {30, 2, 5};
+        personality_->OnStripValueChanged(nullptr, {1, 9, 0, 0, 22, 0, 0});
+    });
+    report(1, 67);
+    std::lock_guard<std::mutex> held(mutex);
+    EXPECT_EQ(notices, (std::vector<CNodeEvent>{CNodeEvent{1, 30, 123, 5}}));
 }
 
 }  // namespace

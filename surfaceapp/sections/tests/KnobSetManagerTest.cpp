@@ -188,4 +188,43 @@ TEST_F(KnobSetManagerTest, TheKnobPositionOfNoPrimitiveIsZero)
     EXPECT_EQ(CKyKnobSetManager::GetKnobPosition(nullptr), 0);
 }
 
+// A value reported for a cell passes only while the cell is on the page the
+// context shows and its pair does not hide it.
+TEST_F(KnobSetManagerTest, ACellValuePassesOnlyWhileTheCellIsShown)
+{
+    GoTo("/");
+    {
+        // Cells 2 and 10 are a pair: the peer 10 stands on cell 2's page.
+        CKyKnobSetManager::CRecord& root = manager_->GetRecord(context_);
+        root.members[2].pairable = true;
+        root.members[2].pairedIndex = 10;
+        root.members[10].isPeer = true;
+        root.members[10].pairedIndex = 2;
+    }
+    struct Case {
+        int32_t page;
+        bool peerShown;
+        int32_t cell;
+        bool passes;
+    };
+    const Case cases[] = {
+        {0, false, 0, true},  {0, false, 7, true},  {0, false, 8, false},  {1, false, 8, true},
+        {1, false, 3, false}, {0, false, 2, true},  {0, false, 10, false}, {0, true, 2, false},
+        {0, true, 10, true},  {1, true, 10, false}, {0, false, 16, false}, {0, false, -1, false},
+    };
+    for (const Case& c : cases) {
+        context_.page = c.page;
+        context_.knobFlags.assign(16, 0);
+        context_.knobFlags[2] = c.peerShown ? 1 : 0;
+        int32_t mapped = -5;
+        EXPECT_EQ(manager_->MapCellValue(&context_, c.cell, 77, mapped), c.passes)
+            << "page " << c.page << " cell " << c.cell << " peer " << c.peerShown;
+        EXPECT_EQ(mapped, c.passes ? 77 : -5) << c.cell;
+    }
+    context_.knobSetId = CKyKnobSetManager::kFirstControlId + 1;
+    int32_t mapped = 0;
+    EXPECT_FALSE(manager_->MapCellValue(&context_, 0, 77, mapped)) << "the context stands on another knob set";
+    EXPECT_FALSE(manager_->MapCellValue(nullptr, 0, 77, mapped));
+}
+
 }  // namespace

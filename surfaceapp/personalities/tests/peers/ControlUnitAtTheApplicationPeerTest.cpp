@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/controls/CQVSurfaceControlKnob.h"
@@ -37,6 +39,8 @@ constexpr uint32_t kMixUnit = 2;
 constexpr int32_t kKnobPositionItem = 2;
 // GetItemText's item of a cell's name.
 constexpr int32_t kKnobNameItem = 7;
+// The root's cell whose peer P publishes.
+constexpr int32_t kPairableCell = 10;
 
 // The library started for the program as the surface application starts it.
 class LibraryEnvironment : public ::testing::Environment {
@@ -205,6 +209,44 @@ TEST_F(ControlUnitKnobSetPeerTest, SelectedStripChangeKeepsOrLetsGoTheKnobSet)
     });
     EXPECT_TRUE(WaitUntil([&] { return AppIndex("33") == 0; }, std::chrono::milliseconds(kLineMs)))
         << "the section stayed selected";
+}
+
+// The top switch of a pairable cell (the root's tenth, whose peer P
+// publishes) shows whether the context shows its peer.
+TEST_F(ControlUnitKnobSetPeerTest, TopSwitchOfAPairableCellShowsWhetherItsPeerIsShown)
+{
+    GoTo("/");
+    manager_->OnWorker([&] {
+        const std::shared_ptr<CStripContext> context = personality_->GetStripContext(0);
+        EXPECT_EQ(personality_->GetItemValue(0, ControlUnitPersonality::kItemTopSwitch, kPairableCell), 0);
+        if (context->knobFlags.size() <= size_t(kPairableCell))
+            context->knobFlags.resize(size_t(kPairableCell) + 1, 0);
+        context->knobFlags[size_t(kPairableCell)] = 1;
+        EXPECT_EQ(personality_->GetItemValue(0, ControlUnitPersonality::kItemTopSwitch, kPairableCell), 1);
+    });
+}
+
+// A knob value reported for the selected strip passes through the knob set
+// the strip context shows when the strip's knob record names one of its
+// cells, and stops at a cell the knob set does not show.
+TEST_F(ControlUnitKnobSetPeerTest, AKnobValueOfACellGoesOutOnlyWhileTheKnobSetShowsTheCell)
+{
+    GoTo("/3");
+    std::mutex mutex;
+    std::vector<CNodeEvent> notices;
+    CNodeEventConnection strip;
+    manager_->OnWorker([&] {
+        strip = node_->Attention().ConnectStripSignal([&](int32_t s, int32_t code, int32_t a, int32_t b) {
+            std::lock_guard<std::mutex> held(mutex);
+            notices.push_back({s, code, a, b});
+        });
+        node_->VisibleStrips()[0]->knobRecord = {30, 1, 4};
+        personality_->OnStripValueChanged(node_, {0, 55, 0, 0, 22, 0, 0});
+        node_->VisibleStrips()[0]->knobRecord = {30, 1000, 4};
+        personality_->OnStripValueChanged(node_, {0, 56, 0, 0, 22, 0, 0});
+    });
+    std::lock_guard<std::mutex> held(mutex);
+    EXPECT_EQ(notices, (std::vector<CNodeEvent>{CNodeEvent{0, 30, 55, 4}}));
 }
 
 // P's id of its edit controller's wheel and of its "Play" and "Jog" keys, as its

@@ -211,6 +211,11 @@ public:
     bool FindMemberOnPage(const std::shared_ptr<CStripContext>& c, int32_t arrayId, int32_t memberId, int32_t& position,
                           bool& pairable, bool& peerShown);
     bool GetPeerState(const std::shared_ptr<CStripContext>& c, int32_t memberIndex, bool& pairable, bool& peerShown);
+    // A value reported for the knob cell at a member index of c's knob set,
+    // as c shows it: true, with mapped = value, while the cell is on the
+    // page c shows in its layer and is not hidden by its pair (a pairable
+    // cell whose peer is shown, or a peer whose pair is); false otherwise.
+    bool MapCellValue(CStripContext* c, int32_t cell, int32_t value, int32_t& mapped);
     std::string GetContextPosition(CStripContext* c, std::vector<uint8_t>& toggles, int32_t& page);
     bool GetChildPath(CStripContext* c, int32_t position, std::string& path);
     KyPrimitiveControl* GetKnobPrimitive(CStripContext* c, int32_t memberIndex, int32_t& index);

@@ -47,7 +47,19 @@ public:
         // The application publishes the strip's own page-left and
         // page-right switches.
         bool ownPageControls = false;
+        // The knob cell the strip's knob shows.
+        struct KnobRecord {
+            // The notice code a value of the strip's knob is sent with.
+            int32_t control = 0;
+            // The member index of the cell in the strip's knob set; -1
+            // when the knob shows no cell.
+            int32_t cell = -1;
+            int32_t extra = 0;
+            bool operator==(const KnobRecord&) const = default;
+        };
+        KnobRecord knobRecord;
     };
+    using KnobRecord = CChanStripInfo::KnobRecord;
 
     // Registers the node with the library and makes and registers its fixed
     // sections. Call on the worker thread under the global application lock.
@@ -97,6 +109,13 @@ public:
     // The channels (global strip numbers) that show channel strip q; empty
     // for q out of range.
     std::vector<int32_t> GetChanStripIds(int32_t q);
+    // The knob record of channel strip q (a visible strip); none for q out
+    // of range. Worker thread, under the global application lock.
+    std::optional<KnobRecord> GetKnobRecord(int32_t q) const;
+    // A value of channel strip q's knob goes out as the node's strip notice
+    // (q, control, value, extra) to whoever draws the strip; nothing for q
+    // out of range, and dropped while the surface clutch is disengaged.
+    void SendKnobValue(int32_t q, int32_t control, int32_t value, int32_t extra);
     // Which strip each channel of the units shows, and the bank moves.
     CNodeBanking& Banking() { return *banking_; }
     // The attention, selected and focus strips and the strip notices.

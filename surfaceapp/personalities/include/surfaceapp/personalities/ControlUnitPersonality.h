@@ -73,6 +73,9 @@ public:
     static constexpr int32_t kItemTopSwitch = 4;
     static constexpr int32_t kItemBottomSwitch = 5;
     static constexpr uint32_t kTopSwitchItemFlags = 4096;
+    // The fields of a strip update the control unit reads.
+    static constexpr size_t kUpdateStrip = 0;
+    static constexpr size_t kUpdateValue = 1;
     // The transport section's switches of "Record", "Play", "Stop", "FF",
     // "Rewind".
     static constexpr std::array<int32_t, 5> kTransportCodes{8, 4, 5, 6, 7};
@@ -109,9 +112,14 @@ public:
     {
         UpdateStripFader(&node, strip, channel, 0);
     }
+    // A knob value reported for the selected strip (values: strip, value,
+    // ...) goes out through the strip's knob record: mapped through the
+    // strip context when the record names a cell, as it is otherwise.
+    void OnStripValueChanged(CKyNodeQV2* node, const CStripUpdate& values) override;
     void RefreshPageLeds() override { UpdatePageLeds(GetAlternateLayer() != 0); }
     void OnShiftChanged() override;
-    // What the screen shows of a knob cell of channel strip q.
+    // What the screen shows of a knob cell of channel strip q; the top
+    // switch of a pairable cell shows whether its peer is shown.
     int32_t GetItemValue(int32_t q, int32_t what, int32_t cell) override;
     tString GetItemText(int32_t q, int32_t what, int32_t cell) override;
     // The top (what 4) or bottom (what 5) switch of a knob cell of channel
