@@ -32,6 +32,14 @@ std::string Cell(const std::string& name, int values)
   {"primitive": 9, "size": 2, "interpolate": [0, 1]}]})";
 }
 
+// A CONTROL message the unit received for the top (7) or bottom (9)
+// switch LED of strip s's knob cell.
+std::string CellLed(int strip, int primitive, int on)
+{
+    return "\"section\":" + std::to_string(strip) + ",\"control\":5,\"primitive\":" + std::to_string(primitive) +
+           ",\"value\":" + std::to_string(on) + "}";
+}
+
 std::string Cells(const std::string& prefix, int count, int values)
 {
     std::string cells;
@@ -135,10 +143,21 @@ protected:
 
 TEST_F(DeravuKnobModesTest, ShortEqShowsTheSelectedStripsEqualiserAndPageRightMovesItsCellsOnOnce)
 {
+    // The equaliser's cell 6 lights its top switch, cell 7 its bottom one.
+    ASSERT_TRUE(Succeeded(p_->Command("setindex strip1 " + kEqCell + "6 7 1")));
+    ASSERT_TRUE(Succeeded(p_->Command("setindex strip1 " + kEqCell + "7 9 1")));
     // A short "EQ": the equaliser's mode in channel mode, on strip1.
     UnitSends(kEqDown + kEqUp);
     EXPECT_TRUE(IndexBecomes("33", [](int index) { return index == 1; })) << "P's equaliser was never selected";
     EXPECT_FALSE(unit_->Line(NavLed(kPageRightKey, 1)).empty()) << "twelve cells: more to the right";
+    // The first knob shows cell 6, the second cell 7: their LEDs follow,
+    // sent with the knobs before the page keys' LEDs or after them.
+    EXPECT_FALSE(unit_->SeenOrLine(CellLed(0, 7, 1)).empty()) << "strip 0's top switch stayed dark";
+    EXPECT_FALSE(unit_->SeenOrLine(CellLed(1, 9, 1)).empty()) << "strip 1's bottom switch stayed dark";
+    EXPECT_TRUE(unit_->Seen(CellLed(0, 9, 1)).empty());
+    // P lights cell 7's top switch while the second knob shows it.
+    ASSERT_TRUE(Succeeded(p_->Command("setindex strip1 " + kEqCell + "7 7 1")));
+    EXPECT_FALSE(unit_->Line(CellLed(1, 7, 1)).empty()) << "P's change of a shown cell never reached the unit";
 
     // The first knob turns the equaliser's cell 6 (pairs from the far end).
     UnitSends(kKnobTouch + kKnobTurn);

@@ -41,6 +41,13 @@ public:
         }
         return {};
     }
+    // A line that contains part: the first of those read so far, else the
+    // next one that comes in time; empty when none.
+    std::string SeenOrLine(const std::string& part)
+    {
+        const std::vector<std::string> found = Seen(part);
+        return found.empty() ? Line(part) : found.front();
+    }
     // The lines read so far that contain part.
     std::vector<std::string> Seen(const std::string& part) const
     {

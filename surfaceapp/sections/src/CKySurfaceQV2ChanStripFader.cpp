@@ -9,6 +9,8 @@
 #include "client/KyPrimitiveKinds.h"
 #include "platform/KyHopStamp.h"
 #include "surfaceapp/knobsets/CycleSwitchState.h"
+#include "surfaceapp/sections/CKyKnobSetManagerQV2.h"
+#include "surfaceapp/sections/KnobItemRoles.h"
 
 namespace {
 
@@ -165,9 +167,9 @@ int32_t CKySurfaceQV2ChanStripFader::ItemOfStateChange(uint32_t controlId, uint3
     }
 }
 
-void CKySurfaceQV2ChanStripFader::OnPrimitiveCallback(tEVT event, uint32_t, uint32_t controlId, uint32_t,
-                                                      uint32_t primitiveIndex, KyPrimitiveControl*, uint16_t state,
-                                                      void*)
+void CKySurfaceQV2ChanStripFader::OnPrimitiveCallback(tEVT event, uint32_t flags, uint32_t controlId,
+                                                      uint32_t controlIndex, uint32_t primitiveIndex,
+                                                      KyPrimitiveControl*, uint16_t state, void* converted)
 {
     KyScopedLock held(lock_);
     int32_t item = -1;
@@ -177,6 +179,15 @@ void CKySurfaceQV2ChanStripFader::OnPrimitiveCallback(tEVT event, uint32_t, uint
             item = kItemFaderValue;
             PostIfEnabled([this] { RefreshDisplays(-1); });
         }
+    } else if (!frozen_ && enabled_ && controlId >= kFirstKnobCellId) {
+        // A primitive of a knob cell the strip's knob-set manager shows: the
+        // personalities redraw the cell (its value, name or switch LEDs).
+        CSectionNode* node = GetNode();
+        const std::shared_ptr<CKyKnobSetManagerQV2> knobSets = KnobSetManager();
+        if (node != nullptr && knobSets != nullptr)
+            ReportKnobCell(
+                *node, *knobSets, StripIndexLocked(),
+                {event, flags, controlId, controlIndex, primitiveIndex, state, IntegerAttributeChange(converted)});
     } else if (!frozen_ && enabled_ && event == kEVT_PRIM_StateChange) {
         if (controlId == kFaderId && primitiveIndex == kFaderValuePrimitive)
             KyHopStamp("strip-callback", StripIndexLocked(), state);

@@ -20,12 +20,6 @@ constexpr int32_t kKnobLayoutName = 1000;
 constexpr uint32_t kNotifyNone = 0;
 constexpr uint32_t kNotifyPeer = 2;
 constexpr uint32_t kNotifyControl = 4;
-// Events of the primitive callback.
-constexpr tEVT kValueRecordChange = tEVT(1);
-// Knob-cell primitive whose attribute notices reach the personalities.
-constexpr uint32_t kKnobTouchPrimitive = 11;
-constexpr int32_t kKnobTouchRole = 24;
-constexpr int32_t kPrimaryStateFlag = 0x1000000;
 // Items the views ask for in system context, and the knob roles behind them.
 constexpr int32_t kItemKnobName = 20;
 constexpr int32_t kItemKnobSetOrValue = 21;
@@ -227,25 +221,11 @@ void CKySurfaceQV2System::OnPrimitiveCallback(tEVT event, uint32_t flags, uint32
 void CKySurfaceQV2System::ReportKnobCell(tEVT event, uint32_t flags, uint32_t controlId, uint32_t controlIndex,
                                          uint32_t primitiveIndex, uint16_t state, void* converted)
 {
-    if (event != kValueRecordChange && event != kEVT_PRIM_StateChange && event != kEVT_PRIM_PositionRingIndexChange)
-        return;
     CSectionNode* node = GetNode();
-    const int32_t position =
-        knobSets_ != nullptr ? knobSets_->MemberIndexOfControl(int32_t(controlId), int32_t(controlIndex)) : -1;
-    if (node == nullptr || position < 0)
+    if (node == nullptr || knobSets_ == nullptr)
         return;
-    if (event == kValueRecordChange && primitiveIndex == kKnobTouchPrimitive) {
-        const KyAttributeChangeForm* change = IntegerAttributeChange(converted);
-        if (change != nullptr && change->key == int32_t(kAttrKnobTouchNotice))
-            node->PostPersonalityNotice(int32_t(controlIndex), position, int32_t(controlId), int32_t(controlIndex),
-                                        true, kKnobTouchRole, kAttrKnobTouchNotice, change->value);
-        return;
-    }
-    int32_t reportFlags = int32_t(flags);
-    if (event == kEVT_PRIM_StateChange)
-        reportFlags = primitiveIndex == 0 ? kPrimaryStateFlag : 0;
-    node->PostKnobCellUpdate({int32_t(controlIndex), position, int32_t(controlId), int32_t(controlIndex),
-                              KnobPrimitiveRole(primitiveIndex), int32_t(state), reportFlags});
+    ::ReportKnobCell(*node, *knobSets_, int32_t(controlIndex),
+                     {event, flags, controlId, controlIndex, primitiveIndex, state, IntegerAttributeChange(converted)});
 }
 
 void CKySurfaceQV2System::NotifySwitch(int32_t group, int32_t code, int32_t state)

@@ -144,6 +144,50 @@ TEST_F(KnobSetManagerTest, AKnobCellWithoutAMemberIsReportedWithMemberIdMinusOne
         << "position 9 is beyond the page: no member, the position itself";
 }
 
+TEST_F(KnobSetManagerTest, TheApplicationsChangeOfAShownCellReachesThePersonalities)
+{
+    // The stand-in root is shown: its members 0 to 15 are cells of array
+    // kFirstControlId, as the library names them in its callbacks.
+    GoTo("/");
+    const int32_t array = CKyKnobSetManager::kFirstControlId;
+    using Update = std::array<int32_t, 7>;
+    struct Row {
+        const char* what;
+        tEVT event;
+        uint32_t flags, member, primitive;
+        uint16_t state;
+        std::vector<Update> reported;  // strip index, member index, array, member id, role, state, flags
+    };
+    const Row rows[] = {
+        {"the top switch's LED lit", kEVT_PRIM_StateChange, 0, 6, 7, 1, {{4, 6, array, 6, 25, 1, 0}}},
+        {"the bottom switch's LED lit", kEVT_PRIM_StateChange, 0, 7, 9, 1, {{4, 7, array, 7, 26, 1, 0}}},
+        {"the bottom switch's LED dark", kEVT_PRIM_StateChange, 0, 7, 9, 0, {{4, 7, array, 7, 26, 0, 0}}},
+        {"the knob's value: no LED changed", kEVT_PRIM_StateChange, 0, 2, 0, 40, {{4, 2, array, 2, 22, 40, 0x1000000}}},
+        {"the position ring, its flags kept",
+         kEVT_PRIM_PositionRingIndexChange,
+         0x8,
+         3,
+         0,
+         12,
+         {{4, 3, array, 3, 22, 12, 0x8}}},
+        {"a member the array does not hold", kEVT_PRIM_StateChange, 0, 40, 7, 1, {}},
+        {"another event", kEVT_Frozen, 0, 6, 7, 1, {}},
+    };
+    for (const Row& row : rows) {
+        const size_t before = node_.KnobCellUpdates().size();
+        strip_->OnPrimitiveCallback(row.event, row.flags, uint32_t(array), row.member, row.primitive, nullptr,
+                                    row.state, nullptr);
+        const std::vector<Update> all = node_.KnobCellUpdates();
+        EXPECT_EQ(std::vector<Update>(all.begin() + std::ptrdiff_t(before), all.end()), row.reported) << row.what;
+    }
+    // An array the manager does not show, and a disabled strip: nothing.
+    const size_t before = node_.KnobCellUpdates().size();
+    strip_->OnPrimitiveCallback(kEVT_PRIM_StateChange, 0, uint32_t(array) + 7, 6, 7, nullptr, 1, nullptr);
+    strip_->SetEnabled(false);
+    strip_->OnPrimitiveCallback(kEVT_PRIM_StateChange, 0, uint32_t(array), 6, 7, nullptr, 1, nullptr);
+    EXPECT_EQ(node_.KnobCellUpdates().size(), before);
+}
+
 TEST_F(KnobSetManagerTest, ReportsOfOneArrayAndMemberMergeIntoOneCommand)
 {
     // The arrays are only compared, never called.
