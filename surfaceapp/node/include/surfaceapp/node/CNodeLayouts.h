@@ -109,8 +109,8 @@ private:
     CKyNodeQV2& node_;
     KyLock lock_{"node layouts"};
     NKyLayout::CKyLayoutSlots slots_;
-    int32_t current_ = -1;
-    int32_t pending_ = -1;
-    CMemBufferFormatXML::Buffer exported_;
-    uint32_t exportedLength_ = 0;
+    int32_t current_ KY_GUARDED_BY(lock_) = -1;
+    int32_t pending_ KY_GUARDED_BY(lock_) = -1;
+    CMemBufferFormatXML::Buffer exported_ KY_GUARDED_BY(lock_);
+    uint32_t exportedLength_ KY_GUARDED_BY(lock_) = 0;
 };
