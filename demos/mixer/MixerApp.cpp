@@ -21,6 +21,8 @@
 //   meterslot PROC CTL    a multi-meter's visibility handle (its slot)
 //   assigned              the primitives a surface has assigned
 //   surfacedata           the surface data blocks kept
+//   keepdata ID           fetches the surface node's block ID and keeps it,
+//                         as an application does when told that it changed
 //   answer EVENT [ANSWER...] | objanswer EVENT [ANSWER...] | provide ID SIZE
 //   settle | quit
 #include <cmath>
@@ -235,6 +237,7 @@ public:
             {"meterslot", "PROC CTL", 2, &MixerSession::MeterSlot},
             {"assigned", "", 0, &MixerSession::Assigned},
             {"surfacedata", "", 0, &MixerSession::SurfaceData},
+            {"keepdata", "ID", 1, &MixerSession::KeepData},
             {"unregister", "", 0, &MixerSession::Unregister},
         };
         return commands;
@@ -577,6 +580,22 @@ private:
             json += JsonLine("block").Add("id", id).Add("size", static_cast<uint64_t>(size)).Object();
         }
         result.Add("status", 0).AddJson("blocks", json + "]");
+    }
+
+    void KeepData(const Words& words, JsonLine& result)
+    {
+        if (node_ == nullptr) {
+            result.Add("error", "no node");
+            return;
+        }
+        FetchBlock(words, result, [this](void*& bytes, uint32_t& size, uint32_t id) {
+            const tERR status = node_->RequestDataFromSurfaceNode(bytes, size, id);
+            std::string error;
+            if (status == 0 && (bytes != nullptr || size == 0) &&
+                !store_.Store(id, static_cast<const uint8_t*>(bytes), size, error))
+                JsonLine("surfacedata").Add("error", error).Print();
+            return status;
+        });
     }
 
     MixerSpec spec_;

@@ -81,31 +81,56 @@ struct CFileFormatXML::Dom {
     std::vector<DOMElement*> stack;
 };
 
+template <class Step>
+void CFileFormatXML::Guarded(Step step)
+{
+    try {
+        step();
+    } catch (...) {
+        if (dom_ != nullptr && dom_->parser != nullptr)
+            dom_->parser->release();
+        if (dom_ != nullptr && dom_->document != nullptr)
+            dom_->document->release();
+        dom_.reset();
+        XMLPlatformUtils::Terminate();
+        throw;
+    }
+}
+
 CFileFormatXML::CFileFormatXML(std::string path, Mode mode, const tString& documentName, bool prettyPrint)
     : CFileFormat(documentName), path_(std::move(path)), prettyPrint_(prettyPrint)
 {
     KyScopedLock held(XmlLibraryLock());
+    Start(mode == Mode::Read);
+    if (mode == Mode::Read)
+        Guarded([this] { Parse(); });
+}
+
+CFileFormatXML::CFileFormatXML(std::string_view bytes, const tString& documentName, const char16_t* systemId)
+    : CFileFormat(documentName), prettyPrint_(false)
+{
+    KyScopedLock held(XmlLibraryLock());
+    Start(true);
+    Guarded([&] { ParseBytes(bytes, systemId); });
+}
+
+void CFileFormatXML::Start(bool reader)
+{
     try {
         XMLPlatformUtils::Initialize();
     } catch (const XMLException& e) {
         throw std::runtime_error("the XML library did not start: " + Narrow(e.getMessage()));
     }
     dom_ = std::make_unique<Dom>();
-    try {
+    Guarded([&] {
         dom_->implementation = DOMImplementationRegistry::getDOMImplementation(kFeatureLS);
         if (dom_->implementation == nullptr)
             throw std::runtime_error("the XML library offers no load and save");
-        if (mode == Mode::Write) {
+        if (!reader) {
             dom_->document = dom_->implementation->createDocument(nullptr, DocumentName().c_str(), nullptr);
             dom_->current = dom_->document->getDocumentElement();
-        } else {
-            Parse();
         }
-    } catch (...) {
-        dom_.reset();
-        XMLPlatformUtils::Terminate();
-        throw;
-    }
+    });
 }
 
 CFileFormatXML::~CFileFormatXML()
@@ -134,6 +159,11 @@ void CFileFormatXML::Parse()
                 "cannot be read, is no regular file or is larger than " + std::to_string(kMaxFileSize) + " bytes";
             return;
     }
+    ParseBytes(bytes, kSystemId);
+}
+
+void CFileFormatXML::ParseBytes(std::string_view bytes, const char16_t* systemId)
+{
     FirstError errors;
     dom_->parser = dom_->implementation->createLSParser(DOMImplementationLS::MODE_SYNCHRONOUS, nullptr);
     DOMConfiguration* config = dom_->parser->getDomConfig();
@@ -146,7 +176,7 @@ void CFileFormatXML::Parse()
     config->setParameter(XMLUni::fgDOMErrorHandler, &errors);
     DOMDocument* document = nullptr;
     try {
-        MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), kSystemId, false);
+        MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), systemId, false);
         Wrapper4InputSource input(&source, false);
         document = dom_->parser->parse(&input);
     } catch (const XMLException& e) {
@@ -235,7 +265,11 @@ void CFileFormatXML::Write()
     } catch (const DOMException& e) {
         throw std::runtime_error("the document could not be serialised: " + Narrow(e.getMessage()));
     }
-    const std::string text(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
+    Store(std::string(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen()));
+}
+
+void CFileFormatXML::Store(const std::string& text)
+{
     if (!KyReplaceFile(path_ + ".new", path_, text))
         throw std::runtime_error("cannot write " + path_);
 }

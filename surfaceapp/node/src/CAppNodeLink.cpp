@@ -38,6 +38,17 @@ public:
     {
         return browser_->GetAttributeUint32String(id, value, false, false);
     }
+    tERR GetSurfaceData(std::string& bytes) override
+    {
+        bytes.clear();
+        void* block = nullptr;
+        uint32_t length = 0;
+        const tERR status = browser_->GetSurfaceDataPayloadFromRemoteNode(block, length, 0);
+        if (status == 0 && block != nullptr)
+            bytes.assign(static_cast<const char*>(block), length);
+        RazevMemoryAllocator::RazevDeleteArray(block);
+        return status;
+    }
     tERR UnassignFromNode(const tString& nodeName) override
     {
         return browser_->UnassignAnythingAssignedToThisNodeString(nodeName);

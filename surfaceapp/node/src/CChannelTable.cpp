@@ -120,6 +120,41 @@ void CChannelTable::ClearAssignment(int32_t channel)
     record.key.clear();
 }
 
+void CChannelTable::ClearAssignments(int32_t channel)
+{
+    if (!ValidChannel(channel))
+        return;
+    ClearAssignment(channel);
+    Half& second = records_[size_t(channel)].b;
+    second.strip = -1;
+    second.flags = 0;
+    second.firstSpan = second.lastSpan = 0;
+}
+
+std::shared_ptr<CStripContext> CChannelTable::OwnContextToChange(int32_t channel)
+{
+    if (!ValidChannel(channel))
+        return nullptr;
+    return ContextOfItsOwn(records_[size_t(channel)].a);
+}
+
+std::shared_ptr<CStripContext> CChannelTable::SlotContextToChange(int32_t slot)
+{
+    if (slot < 0 || slot >= SlotCount())
+        return nullptr;
+    return ContextOfItsOwn(slots_[size_t(slot)]);
+}
+
+std::shared_ptr<CStripContext> CChannelTable::ContextOfItsOwn(Half& half)
+{
+    if (half.context != nullptr && half.context == defaultContext_) {
+        auto own = std::make_shared<CStripContext>();
+        own->CopyFrom(*defaultContext_);
+        half.context = std::move(own);
+    }
+    return half.context;
+}
+
 int32_t CChannelTable::ShortenMove(int32_t move, const std::vector<int32_t>& channels, uint32_t& kind) const
 {
     for (const int32_t channel : channels) {

@@ -13,6 +13,7 @@
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CNodeBanking.h"
+#include "surfaceapp/node/CNodeLayouts.h"
 #include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
@@ -49,6 +50,8 @@ constexpr uint32_t kNotifyMode = 2;
 constexpr int32_t kUnknownSide = 42;
 
 constexpr const char* kStripSectionName = "FaderChannelStrip";
+// The visible strips an application shows before its layouts are read.
+constexpr size_t kStripsBeforeLayouts = 5;
 
 // The fixed sections: map name, section name, kind and surface group.
 struct FixedSection {
@@ -101,6 +104,7 @@ CKyNodeQV2::CKyNodeQV2(CKyNodeManager& manager, std::unique_ptr<CAppNodeLink> li
       serial_(serial),
       banking_(std::make_unique<CNodeBanking>(*this)),
       attention_(std::make_unique<CStripAttention>(*this)),
+      layouts_(std::make_unique<CNodeLayouts>(*this)),
       calls_(std::make_shared<CNodeWorkerCalls>(serial))
 {
     if (Razev* razev = Razev::GetInstance())
@@ -154,8 +158,11 @@ void CKyNodeQV2::AttachToApplication(const CAppInfo& /*identity*/, int32_t showP
 {
     KyScopedLock held(KyGlobalAppLock());
     if (attached_) {
-        if ((mode & kAttachRebank) != 0)
+        if ((mode & kAttachRebank) != 0) {
             banking_->ResetBanking((mode & kAttachKeepAssignment) != 0);
+            if (layouts_->CurrentLayout() != -1)
+                layouts_->AssignStrips(layouts_->CurrentLayout(), CNodeLayouts::kRecallNotifyApplication);
+        }
         if (manager_.GetFocusedNode() == this)
             LogIdentity("KyNodeQV ALREADY ASSIGNED TO NODE %s %S %llu");
         FinishAttach();
@@ -224,6 +231,10 @@ void CKyNodeQV2::CompleteAttach(int32_t /*showProgress*/)
     banking_->ResetBanking(false);
     if (status == 0)
         attached_ = true;
+    // The layouts of the application's project, read once the application
+    // shows its strips.
+    if (attached_ && !layoutsLoaded_ && visibleStrips_.size() >= kStripsBeforeLayouts)
+        layoutsLoaded_ = layouts_->LoadLayoutsFromApplication() == 0;
     RebindSmartKeyAreas();
     FinishAttach();
 }
@@ -550,6 +561,7 @@ void CKyNodeQV2::OnThawed()
         });
     } else {
         frozen_.store(false);
+        layouts_->RecallPendingLayout();
     }
     QLS::Log(QLS::kTags<QLS::kInfo>, "KyNodeQV: Node THAWED, queued resync: %s,   %s %S %llu",
              flags != 0 ? "yes" : "no", identity_.hostName, identity_.application,
@@ -563,6 +575,9 @@ bool CKyNodeQV2::Resync(uint32_t flags)
         return false;
     tERR status = 0;
     if (resyncQueued_.load() && attached_) {
+        // The manual assignments by strip key, put back on the strips that
+        // are still there.
+        const std::vector<CNodeLayouts::AssignmentSnapshot> assignments = layouts_->SnapshotAssignments();
         if ((flags & kResyncWalk) != 0) {
             for (const auto& strip : strips_)
                 strip->seen = false;
@@ -585,6 +600,7 @@ bool CKyNodeQV2::Resync(uint32_t flags)
         }
         RebuildVisibleStrips();
         banking_->ResetBanking(false);
+        layouts_->RestoreAssignments(assignments);
         banking_->SetBank(0, manager_.GetFocusedNode() == this
                                  ? CChannelTable::kKindRefreshStrips | CChannelTable::kKindUpdateMode
                                  : 0);
@@ -592,6 +608,7 @@ bool CKyNodeQV2::Resync(uint32_t flags)
     }
     frozen_.store(false);
     resyncQueued_.store(false);
+    layouts_->RecallPendingLayout();
     if (!freezeRefused_.load())
         manager_.Notify(-1, CKyNodeManager::kNodesChanged, 0, 0);
     return true;
@@ -618,6 +635,12 @@ void CKyNodeQV2::MarkStripStale(const tString& processorId)
         if (strip->name == processorId)
             strip->replace = true;
     }
+}
+
+tERR CKyNodeQV2::GetApplicationSurfaceData(std::string& bytes)
+{
+    bytes.clear();
+    return link_ != nullptr ? link_->GetSurfaceData(bytes) : kERR_NotFound;
 }
 
 CKySurfaceQV2System* CKyNodeQV2::SystemSection() const

@@ -13,6 +13,7 @@
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/node/CNodeBanking.h"
+#include "surfaceapp/node/CNodeLayouts.h"
 #include "surfaceapp/node/CNodeWindowHook.h"
 #include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/runtime/KyAppLock.h"
@@ -26,8 +27,6 @@ constexpr tEVT kShowWindow = tEVT(49);
 constexpr tEVT kBankRequest = tEVT(50);
 constexpr tEVT kGroupEvent = tEVT(53);
 constexpr tEVT kVisibilityChanged = tEVT(65);
-// The answer to a layout transfer while the node keeps no layouts.
-constexpr int32_t kLayoutsRefused = 35;
 // Group event kinds that name no group.
 constexpr int32_t kGroupDestroyed = 4;
 constexpr int32_t kAllGroupsDestroyed = 5;
@@ -47,9 +46,13 @@ bool CKyNodeQV2::OnEntryEvent(tEVT event, void* first, void* second, void* third
 {
     switch (event) {
         case kProcessorSendingData:
-        case kProcessorRequestingData:
-            result = kLayoutsRefused;
+            result = OnLayoutsSent(static_cast<const KyDataTransferForm*>(first));
             return true;
+        case kProcessorRequestingData: {
+            auto* record = static_cast<KyDataTransferForm*>(first);
+            result = record != nullptr && layouts_->ExportLayouts(*record) == 0 ? 0 : CNodeLayouts::kTransferRefused;
+            return true;
+        }
         case kShowWindow:
             ShowMainWindow(RawInt(first) != 0);
             return true;
@@ -76,6 +79,17 @@ bool CKyNodeQV2::OnEntryEvent(tEVT event, void* first, void* second, void* third
         default:
             return false;
     }
+}
+
+int32_t CKyNodeQV2::OnLayoutsSent(const KyDataTransferForm* block)
+{
+    // The bytes live for the callback only: the copy goes to the worker.
+    if (block == nullptr || block->second < 0 || size_t(block->second) > CMemBufferFormatXML::kMaxLength ||
+        (block->value == 0 && block->second != 0))
+        return CNodeLayouts::kTransferRefused;
+    const auto* bytes = reinterpret_cast<const char*>(static_cast<uintptr_t>(block->value));
+    layouts_->ImportLayouts(std::string(bytes, bytes + block->second));
+    return 0;
 }
 
 void CKyNodeQV2::PostNotify(int32_t code, int32_t a, int32_t b)

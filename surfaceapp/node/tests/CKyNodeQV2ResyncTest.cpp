@@ -39,15 +39,7 @@ protected:
     }
 
     // Raises the events on a thread of their own, as the library does.
-    int32_t Raise(std::initializer_list<tEVT> events)
-    {
-        int32_t result = -1;
-        std::thread([&] {
-            for (const tEVT event : events)
-                node_->OnCallback(event, nullptr, nullptr, nullptr, result);
-        }).join();
-        return result;
-    }
+    int32_t Raise(std::initializer_list<tEVT> events) { return RaiseOnLibraryThread(*node_, events); }
 
     Journal journal_;
     std::shared_ptr<AppNodeState> state_ = std::make_shared<AppNodeState>();

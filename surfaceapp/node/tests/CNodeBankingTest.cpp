@@ -37,15 +37,7 @@ protected:
     }
 
     // Gives the manager the units, assigns the application and activates it.
-    void Start()
-    {
-        fixture_.OnWorker([&] { fixture_.Manager().SetUnits(units_); });
-        fixture_.Assign(kApp, state_);
-        fixture_.OnWorker([&] {
-            node_ = fixture_.Manager().GetFocusedNode();
-            node_->Activate();
-        });
-    }
+    void Start() { node_ = fixture_.AssignActive(kApp, state_, units_); }
 
     // The strips channels first .. first + count - 1 show, on the worker.
     std::vector<int32_t> Shown(int32_t first, int32_t count)

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -264,6 +265,20 @@ public:
     {
         OnWorker([&] { manager_->AssignNode(std::make_unique<FakeAppNode>(state), app, 0); });
     }
+    // Gives the manager the units, assigns the application and activates
+    // its node, which it returns.
+    CKyNodeQV2* AssignActive(const CAppInfo& app, const std::shared_ptr<AppNodeState>& state,
+                             std::shared_ptr<CUnitChannels> units)
+    {
+        OnWorker([&] { manager_->SetUnits(std::move(units)); });
+        Assign(app, state);
+        CKyNodeQV2* node = nullptr;
+        OnWorker([&] {
+            node = manager_->GetFocusedNode();
+            node->Activate();
+        });
+        return node;
+    }
 
     CKyNodeQV2* NodeOf(int32_t group)
     {
@@ -276,6 +291,18 @@ private:
     KyWorkerThread worker_{"QV Worker Thread"};
     std::unique_ptr<CKyNodeManager> manager_;
 };
+
+// Raises the node's events in order on a thread of their own, as the
+// library does; the result the last one left.
+inline int32_t RaiseOnLibraryThread(CKyNodeQV2& node, std::initializer_list<tEVT> events, void* first = nullptr)
+{
+    int32_t result = -1;
+    std::thread([&] {
+        for (const tEVT event : events)
+            node.OnCallback(event, first, nullptr, nullptr, result);
+    }).join();
+    return result;
+}
 
 // Waits up to `limit` for `done`.
 inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10))

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "surfaceapp/config/CFileFormat.h"
 
@@ -38,9 +39,24 @@ public:
     // empty when it parsed.
     const std::string& Problem() const { return problem_; }
 
+protected:
+    // A reader over bytes in memory, parsed at once under the name
+    // systemId; no file is read.
+    CFileFormatXML(std::string_view bytes, const tString& documentName, const char16_t* systemId);
+    // Takes the serialised document when the root element is closed: the
+    // file writer replaces its file with it. Failures throw.
+    virtual void Store(const std::string& text);
+
 private:
     struct Dom;
+    // Starts the XML library and makes a writer's document.
+    void Start(bool reader);
+    // Runs a step of the construction; when it throws, what was made is
+    // released and the library stopped again before the exception goes on.
+    template <class Step>
+    void Guarded(Step step);
     void Parse();
+    void ParseBytes(std::string_view bytes, const char16_t* systemId);
     void Write();
     // Moves to the next sibling (the next element with elementsOnly), or up
     // to the parent when there is none; its name or empty.

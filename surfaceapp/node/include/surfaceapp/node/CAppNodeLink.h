@@ -31,6 +31,13 @@ public:
     virtual tERR GetTextAttribute(uint32_t id, tString& value) = 0;
     // Has the application drop what is assigned to the node of that name.
     virtual tERR UnassignFromNode(const tString& nodeName) = 0;
+    // The surface data the application keeps for the node (perhaps none):
+    // 0, or the status of the request.
+    virtual tERR GetSurfaceData(std::string& bytes)
+    {
+        bytes.clear();
+        return kERR_NotFound;
+    }
     // The browser of the application's node, owned by the link; null for a
     // link that has none.
     virtual KyNodeBrowser* NodeBrowser() { return nullptr; }

@@ -83,6 +83,13 @@ public:
     bool AssignStrip(int32_t channel, int32_t strip, const tString& key, uint32_t flags);
     // Drops the channel's own assignment.
     void ClearAssignment(int32_t channel);
+    // Drops the channel's own assignments of both halves.
+    void ClearAssignments(int32_t channel);
+    // The strip context of the channel's own record, or of a strip slot, to
+    // change: one still sharing the default context gets a copy of its own
+    // first, so that the change stays with it. Null for a bad index.
+    std::shared_ptr<CStripContext> OwnContextToChange(int32_t channel);
+    std::shared_ptr<CStripContext> SlotContextToChange(int32_t slot);
 
     // The move less one for every pinned, blank or locked channel of the
     // range while its magnitude is above 1 (each such step clears kind bit 2).
@@ -125,6 +132,7 @@ private:
         std::shared_ptr<CNodeEventSignal> signal;
     };
     static size_t SetIndex(int32_t set) { return set == 1 ? 1 : 0; }
+    std::shared_ptr<CStripContext> ContextOfItsOwn(Half& half);
     void AddToStrip(int32_t strip, int32_t channel);
     void RemoveFromStrip(int32_t strip, int32_t channel);
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "client/KyCallbackArgForms.h"
 #include "client/KyNode.h"
 #include "surfaceapp/node/CAppKind.h"
 #include "surfaceapp/node/CAppNodeLink.h"
@@ -26,6 +27,7 @@
 
 class CKyNodeManager;
 class CNodeBanking;
+class CNodeLayouts;
 class CStripAttention;
 class CKySurfaceQV2System;
 class CKySurfaceQV2SmartKeyArea;
@@ -120,6 +122,11 @@ public:
     CNodeBanking& Banking() { return *banking_; }
     // The attention, selected and focus strips and the strip notices.
     CStripAttention& Attention() { return *attention_; }
+    // The strip layouts, stored and recalled by slot.
+    CNodeLayouts& Layouts() { return *layouts_; }
+    // The surface data the application keeps for the node: 0 with the
+    // bytes, else the status of the request.
+    tERR GetApplicationSurfaceData(std::string& bytes);
 
     // Resync-flags bit: walk the processors again.
     static constexpr uint32_t kResyncWalk = 1;
@@ -296,6 +303,9 @@ private:
     void LogIdentity(const char* format);
     // Node events carried to the entry points.
     bool OnEntryEvent(tEVT event, void* first, void* second, void* third, int32_t& result);
+    // The layout document the application sends: imported on the worker.
+    // 0, or 35 for a block that holds no bytes.
+    int32_t OnLayoutsSent(const KyDataTransferForm* block);
     // Binds system switch 16 or 17 to the application's switch when its ID,
     // or its layout rule and name, select one.
     void BindSystemSoftKey(KyControlBrowser& control, const tString& persistenceId, int32_t rule, int32_t name);
@@ -328,6 +338,9 @@ private:
     void EnableSmartKeyAreas(bool enable, bool force);
     const std::unique_ptr<CNodeBanking> banking_;
     const std::unique_ptr<CStripAttention> attention_;
+    const std::unique_ptr<CNodeLayouts> layouts_;
+    // Set once the layouts were read from the application's surface data.
+    bool layoutsLoaded_ = false;
     CAppKind appKind_;
     bool attached_ = false;
     bool attachPending_ = false;

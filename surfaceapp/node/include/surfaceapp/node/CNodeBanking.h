@@ -98,6 +98,7 @@ public:
     // The offset of the set of the unit type that banks on its own.
     void SetSecondBankOffset(int32_t strip) { table_.SetOffset(1, strip); }
     const CChannelTable& Table() const { return table_; }
+    CChannelTable& Table() { return table_; }
     int32_t PendingCommand() const { return pendingCommand_; }
 
 private:
