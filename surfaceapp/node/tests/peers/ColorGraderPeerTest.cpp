@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "surfaceapp/node/tests/peers/SectionPeerFixture.h"
@@ -72,16 +73,16 @@ TEST_F(ColorGraderPeerTest, RingMovementsReachPsRingThroughTheRingTable)
 {
     CKyNodeQV2* node = AttachAs(u"Colour App");
     ASSERT_NE(node, nullptr) << "P's node was not attached";
-    manager_.OnWorker([&] {
-        CKySurfaceQV2ColorGrader* grader = Grader(*node);
-        ASSERT_NE(grader, nullptr);
-        for (const int32_t counts : {3, 60, -8})
+    // One movement at a time: the library sums the wheel moves it batches.
+    for (const auto& [counts, ticks] : std::vector<std::pair<int32_t, int32_t>>{{3, 1}, {60, 100}, {-8, -3}}) {
+        manager_.OnWorker([&] {
+            CKySurfaceQV2ColorGrader* grader = Grader(*node);
+            ASSERT_NE(grader, nullptr);
             grader->OnRing(0, counts);
-    });
-    for (const int32_t ticks : {1, 100, -3}) {
+        });
         const std::string line = p_->Line("\"ticks\":");
-        EXPECT_NE(line.find("\"ticks\":" + std::to_string(ticks) + ","), std::string::npos)
-            << "wanted " << ticks << ": " << line;
+        EXPECT_NE(line.find("\"ticks\":" + std::to_string(ticks) + "}"), std::string::npos)
+            << counts << " counts: " << line;
     }
 }
 
