@@ -68,6 +68,7 @@ public:
     void MarkStripStale(const tString&) override {}
     void AddResyncFlags(uint32_t) override {}
     void Notify(int32_t, int32_t, int32_t, int32_t) override {}
+    void WithClutchCount(const std::function<void(uint32_t)>& step) override { step(0); }
     void PostPersonalityNotice(int32_t, int32_t, int32_t, int32_t, bool, int32_t, uint32_t, int32_t) override {}
     int32_t GlobalToLocalStrip(int32_t, uint32_t) override { return -1; }
     bool IsLumenarApplication() const override { return false; }

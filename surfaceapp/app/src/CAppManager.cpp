@@ -18,6 +18,7 @@
 #include "platform/QLSLog.h"
 #include "surfaceapp/app/AppOutput.h"
 #include "surfaceapp/app/AppUtilities.h"
+#include "surfaceapp/app/CColorGraderHostOfSurfaces.h"
 #include "surfaceapp/app/CEditControlUnitsOfSurfaces.h"
 #include "surfaceapp/app/CUnitChannelsOfSurfaces.h"
 #include "surfaceapp/commandsets/CWheelModeMonitor.h"
@@ -144,6 +145,7 @@ bool CAppManager::Startup(CProgBarUpdater* progress, CAlerter* alerter)
         MakeHardwareAdapter();
         GiveNodesTheUnits(MakeUnitChannels(units_->MySurfaces()));
         CEditControlUnits::Publish(MakeEditControlUnits(units_->MySurfaces()));
+        CColorGraderHost::Publish(MakeColorGraderHost(units_->MySurfaces()));
         // The personalities: one per unit type, made by the registry's
         // update when a unit of the type is first in use.
         SurfacePersonalityRegistry::Instance();
@@ -372,6 +374,7 @@ void CAppManager::Shutdown()
             units_->DestroyAllSurfaces();
             GiveNodesTheUnits(nullptr);
             CEditControlUnits::Publish(nullptr);
+            CColorGraderHost::Publish(nullptr);
             UnregisterUnitPersonalityCreators();
             units_.reset();
         }

@@ -326,6 +326,12 @@ uint32_t CKyNodeManager::ClutchCount()
     return clutchCount_;
 }
 
+void CKyNodeManager::WithClutchCount(const std::function<void(uint32_t)>& step)
+{
+    KyScopedLock clutch(clutchLock_);
+    step(clutchCount_);
+}
+
 std::vector<CKyNodeQV2*> CKyNodeManager::DistinctGroupNodes()
 {
     std::vector<CKyNodeQV2*> nodes;

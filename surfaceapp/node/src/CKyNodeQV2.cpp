@@ -654,6 +654,11 @@ void CKyNodeQV2::Notify(int32_t group, int32_t code, int32_t a, int32_t b)
     manager_.Notify(group, code, a, b);
 }
 
+void CKyNodeQV2::WithClutchCount(const std::function<void(uint32_t)>& step)
+{
+    manager_.WithClutchCount(step);
+}
+
 void CKyNodeQV2::PostPersonalityNotice(int32_t a, int32_t b, int32_t c, int32_t d, bool flag, int32_t e, uint32_t f,
                                        int32_t g)
 {

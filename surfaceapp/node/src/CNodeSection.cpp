@@ -5,6 +5,7 @@
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStripFader.h"
+#include "surfaceapp/sections/CKySurfaceQV2ColorGrader.h"
 #include "surfaceapp/sections/CKySurfaceQV2EditControl.h"
 #include "surfaceapp/sections/CKySurfaceQV2Marker.h"
 #include "surfaceapp/sections/CKySurfaceQV2System.h"
@@ -138,6 +139,25 @@ private:
     const std::unique_ptr<CKySurfaceQV2Marker> marker_;
 };
 
+// The colour grader as the node drives it.
+class ColorGraderNodeSection : public CNodeSection {
+public:
+    explicit ColorGraderNodeSection(std::unique_ptr<CKySurfaceQV2ColorGrader> grader) : grader_(std::move(grader)) {}
+
+    KySurface& Surface() override { return *grader_; }
+    tERR AttachProcessor(const std::shared_ptr<KyProcessorBrowser>& processor) override
+    {
+        return grader_->AttachToProcessor(processor) ? 1 : 0;
+    }
+    void SetEnabled(bool enabled) override { grader_->SetEnabled(enabled); }
+    void Refresh() override { grader_->Refresh(); }
+    void FlushHeldUpdates() override { grader_->DeliverHeldNotices(); }
+    CKySurfaceQV2ColorGrader* ColorGraderSection() override { return grader_.get(); }
+
+private:
+    const std::unique_ptr<CKySurfaceQV2ColorGrader> grader_;
+};
+
 }  // namespace
 
 CSectionMakers StandardSectionMakers()
@@ -165,6 +185,9 @@ CSectionMakers StandardSectionMakers()
     };
     makers[CSectionKind::Marker] = [](CKyNodeQV2& node, const CSectionRequest&) -> std::unique_ptr<CNodeSection> {
         return std::make_unique<MarkerNodeSection>(std::make_unique<CKySurfaceQV2Marker>(&node));
+    };
+    makers[CSectionKind::ColorGrader] = [](CKyNodeQV2& node, const CSectionRequest&) -> std::unique_ptr<CNodeSection> {
+        return std::make_unique<ColorGraderNodeSection>(std::make_unique<CKySurfaceQV2ColorGrader>(&node));
     };
     return makers;
 }

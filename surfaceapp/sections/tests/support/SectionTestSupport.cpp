@@ -250,6 +250,18 @@ bool FakeSectionNode::WaitForStripEvent(const StripEvent& wanted, std::chrono::m
     });
 }
 
+void FakeSectionNode::WithClutchCount(const std::function<void(uint32_t)>& step)
+{
+    std::lock_guard<std::mutex> held(clutchMutex_);
+    step(clutchCount_);
+}
+
+void FakeSectionNode::SetClutchCount(uint32_t count)
+{
+    std::lock_guard<std::mutex> held(clutchMutex_);
+    clutchCount_ = count;
+}
+
 void FakeSectionNode::Notify(int32_t group, int32_t code, int32_t a, int32_t b)
 {
     std::lock_guard<std::mutex> hold(mutex_);

@@ -112,6 +112,9 @@ public:
     void AddResyncFlags(uint32_t bits) override { resyncFlags_.fetch_or(bits); }
     // Node events are kept like strip events (group in place of the strip).
     void Notify(int32_t group, int32_t code, int32_t a, int32_t b) override;
+    // With the count SetClutchCount gave (0 at first), under the fake's lock.
+    void WithClutchCount(const std::function<void(uint32_t)>& step) override;
+    void SetClutchCount(uint32_t count);
     void PostPersonalityNotice(int32_t a, int32_t b, int32_t c, int32_t d, bool flag, int32_t e, uint32_t f,
                                int32_t g) override;
     // By the channels given to SetUnitChannels.
@@ -213,6 +216,8 @@ public:
 private:
     KyNode* const libraryNode_;
     std::atomic<bool> frozen_{false};
+    std::mutex clutchMutex_;
+    uint32_t clutchCount_ = 0;
     std::atomic<bool> lumenar_{false};
     std::atomic<uint32_t> resyncFlags_{0};
     std::mutex mutex_;

@@ -113,6 +113,9 @@ public:
     void DisengageClutch();
     void EngageClutch();
     uint32_t ClutchCount();
+    // Runs step with the clutch count, holding the clutch-count lock
+    // throughout (no disengage or engage comes between).
+    void WithClutchCount(const std::function<void(uint32_t)>& step);
 
     // The network service's focus steps. A protocol node has the focus: the
     // application node whose instance `nodeKey` names is found through a new

@@ -160,6 +160,7 @@ public:
     // Sets bits of the resync-flags word (any thread).
     void AddResyncFlags(uint32_t bits) override { resyncFlags_.fetch_or(bits); }
     void Notify(int32_t group, int32_t code, int32_t a, int32_t b) override;
+    void WithClutchCount(const std::function<void(uint32_t)>& step) override;
     void PostPersonalityNotice(int32_t a, int32_t b, int32_t c, int32_t d, bool flag, int32_t e, uint32_t f,
                                int32_t g) override;
     int32_t GlobalToLocalStrip(int32_t strip, uint32_t unitType) override;

@@ -21,6 +21,7 @@ class CKySurfaceQV2System;
 class CKySurfaceQV2EditControl;
 class CKySurfaceQV2Transport;
 class CKySurfaceQV2Marker;
+class CKySurfaceQV2ColorGrader;
 
 // Processor kinds (the processor's attribute 17) and the sections bound to them.
 enum class CSectionKind : int32_t {
@@ -70,6 +71,8 @@ public:
     // The transport and marker sections; null for another section.
     virtual CKySurfaceQV2Transport* TransportSection() { return nullptr; }
     virtual CKySurfaceQV2Marker* MarkerSection() { return nullptr; }
+    // The colour grader; null for another section.
+    virtual CKySurfaceQV2ColorGrader* ColorGraderSection() { return nullptr; }
     // Sends the section's key LEDs to the units again (node activation).
     virtual void RefreshKeyLeds() {}
 };
@@ -93,5 +96,6 @@ using CSectionMaker = std::function<std::unique_ptr<CNodeSection>(CKyNodeQV2& no
 using CSectionMakers = std::map<CSectionKind, CSectionMaker>;
 
 // The makers of the sections that exist: the fader channel strip, the system,
-// transport and marker sections and the two edit-controller sections.
+// transport, marker and colour-grader sections and the two edit-controller
+// sections.
 CSectionMakers StandardSectionMakers();

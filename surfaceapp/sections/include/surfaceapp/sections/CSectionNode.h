@@ -37,6 +37,10 @@ public:
     virtual void AddResyncFlags(uint32_t bits) = 0;
     // Raises node event (group or -1, code, a, b) on the node manager; worker, app lock.
     virtual void Notify(int32_t group, int32_t code, int32_t a, int32_t b) = 0;
+    // Runs step with the surface clutch's count (0: engaged), holding the
+    // clutch-count lock for the whole step, so that no engage comes
+    // between; worker, app lock.
+    virtual void WithClutchCount(const std::function<void(uint32_t)>& step) = 0;
     // Hands every unit personality a notice (eight values); any thread:
     // re-posted to the worker, where the node runs it while it is
     // registered and not frozen. Strip updates: PostKnobCellUpdate.
