@@ -192,7 +192,7 @@ bool CFirmwareUpdateManager::UpdateUnit(size_t index)
     const std::shared_ptr<SurfaceInfo>& unit = units_[index];
     Text(kSending, index);
     UnitProgress(0, index);
-    unit->SetStatus(0, 0);
+    unit->ResetStatusReport();
     if (!SendImage(unit, index)) {
         if (!stopping_.load())
             Text(kNotSent, index);
@@ -264,7 +264,8 @@ CFirmwareUpdateManager::Outcome CFirmwareUpdateManager::Follow(const std::shared
             heartbeat = latest;
             heardAt = now;
         }
-        if (report.code == kStatusWriting) {
+        // A unit that wrote and finished between two looks wrote all the same.
+        if (report.code == kStatusWriting || (report.code == kStatusIdle && report.sawWriting && !seenWriting)) {
             if (!seenWriting) {
                 seenWriting = true;
                 // From here on the unit writes its flash: no cancel.
@@ -272,7 +273,10 @@ CFirmwareUpdateManager::Outcome CFirmwareUpdateManager::Follow(const std::shared
                 cancelRequested_.store(false);
                 Text(kWriting, index);
             }
-            UnitProgress(double(uint32_t(report.percent * 0.5) + 50), index);
+            if (report.code == kStatusWriting)
+                UnitProgress(double(uint32_t(report.percent * 0.5) + 50), index);
+            else
+                continue;  // on to the finished unit at once
         } else if (report.code == kStatusIdle && seenWriting) {
             Text(kUnitComplete, index);
             UnitProgress(100, index);

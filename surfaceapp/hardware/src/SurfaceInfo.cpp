@@ -171,7 +171,13 @@ void SurfaceInfo::UpdateHeartbeat()
 void SurfaceInfo::SetStatus(uint32_t percent, uint32_t code)
 {
     KyScopedLock held(lock_);
-    statusReport_ = {percent, code};
+    statusReport_ = {percent, code, statusReport_.sawWriting || code == kStatusWriting};
+}
+
+void SurfaceInfo::ResetStatusReport()
+{
+    KyScopedLock held(lock_);
+    statusReport_ = {};
 }
 
 SurfaceInfo::tStatusReport SurfaceInfo::GetStatusReport() const

@@ -124,6 +124,20 @@ TEST_F(FirmwareRig, AnImageGoesOutInPiecesAndTheUnitIsShutDownWhenItHasWrittenIt
     EXPECT_FALSE(manager_->IsCancellable());
 }
 
+TEST_F(FirmwareRig, AUnitThatWroteAndFinishedBetweenTwoLooksIsShutDown)
+{
+    WriteImage(2500);
+    MakeManager();
+    FirmwareScript script;
+    script.percentStep = 100;
+    script.stepMilliseconds = 0;  // STATUS 3 and STATUS 0 back to back
+    LinkedSim& linked = AddUnit(script);
+    ASSERT_TRUE(manager_->Start(Units(), &recorder_));
+    ASSERT_TRUE(recorder_.AwaitDone());
+    EXPECT_EQ(recorder_.Texts().back(), kOneUnitDone);
+    EXPECT_TRUE(linked.Await({"\"label\":\"SHUTDOWN MSG\""}));
+}
+
 TEST_F(FirmwareRig, TheSecondOfFourUnitsAtFortyPercentIsFortyTwoAndAHalfOverall)
 {
     WriteImage(2500);

@@ -153,12 +153,18 @@ public:
     uint32_t GetFirmwareVersion() const { return firmwareVersion_.load(); }
     uint32_t GetProtocolVersion() const { return protocolVersion_.load(); }
     uint16_t GetPersistentStoreSize() const { return persistentStoreSize_.load(); }
-    // The last "STATUS INFO" of the unit: percent and status, read together.
+    // The last "STATUS INFO" of the unit: percent and status, read together,
+    // and whether any report since the last reset said the unit was writing
+    // its firmware (status 3), so that a writing reported and ended between
+    // two looks is not missed.
     struct tStatusReport {
         uint32_t percent = 0;
         uint32_t code = 0;
+        bool sawWriting = false;
     };
+    static constexpr uint32_t kStatusWriting = 3;
     tStatusReport GetStatusReport() const;
+    void ResetStatusReport();
 
     // The unit parameter block: the type-specific values of the unit's
     // information reply as its model stores them (initial values before).
