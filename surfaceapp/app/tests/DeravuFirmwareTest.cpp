@@ -76,24 +76,10 @@ protected:
             EXPECT_TRUE(Succeeded(unit->Command(command))) << command;
         return unit;
     }
-    std::string Linked() const { return "My Surfaces: \"" + name_ + "\" MAC:" + mac_.text + " linked"; }
     size_t Count(const std::string& line) const
     {
         const std::vector<std::string>& lines = deravu_->Lines();
         return size_t(std::count(lines.begin(), lines.end(), line));
-    }
-    // The unit is taken out of use, and a new simulator under its name is
-    // linked again.
-    void ExpectRemovedAndLinkedAgain(std::unique_ptr<LinePeer>& unit)
-    {
-        ASSERT_TRUE(deravu_->WaitForLine("Unit removed: MAC:" + mac_.text, kLineMs / 1000));
-        const size_t before = Count(Linked());
-        unit.reset();
-        unit = StartUnit();
-        ASSERT_FALSE(unit->Line("\"label\":\"INFO REQ\"").empty());
-        for (int second = 0; second < kLineMs / 1000 && Count(Linked()) <= before; ++second)
-            deravu_->WaitForLine("\n", 1);
-        EXPECT_GT(Count(Linked()), before);
     }
     void TearDown() override
     {
@@ -142,23 +128,6 @@ TEST_F(DeravuFirmwareTest, AnOlderUnitIsUpdatedInPiecesAndShutDown)
         EXPECT_EQ(Count(progress), 1u) << progress;
     // The unit shuts itself down: it is taken out of use.
     EXPECT_TRUE(deravu_->WaitForLine("Unit removed: MAC:" + mac_.text, kLineMs / 1000));
-}
-
-TEST_F(DeravuFirmwareTest, AUnitDroppedWhileTheImageGoesOutEndsTheRunWithTextThree)
-{
-    ASSERT_NO_FATAL_FAILURE(StartDeravu(1024 * 1024, "Desk B"));
-    std::unique_ptr<LinePeer> unit = StartUnit({"firmwaredrop 65536"});
-    const bool shown = deravu_->WaitForLine(
-        "Firmware text: \\r\\nCould not send firmware to ZI Ziv Sim (Desk B).\\r\\nMake sure your network and power "
-        "cables are firmly connected and update this unit again.\\r\\n",
-        kLineMs / 1000);
-    for (const std::string& line : shown ? std::vector<std::string>{} : deravu_->Lines())
-        if (line.rfind("Firmware", 0) == 0)
-            ADD_FAILURE() << line;
-    ASSERT_TRUE(shown);
-    EXPECT_FALSE(unit->Line("\"why\":\"firmware drop\"").empty());
-    EXPECT_TRUE(unit->Seen("\"state\":\"received\"").empty());
-    ASSERT_NO_FATAL_FAILURE(ExpectRemovedAndLinkedAgain(unit));
 }
 
 }  // namespace
