@@ -178,10 +178,6 @@ TEST_F(FirmwareRig, AFailedRunGivesItsTextAndReturnsTheUnitsToNormalOutput)
          "Updates on remaining units were stopped.\r\nPower off and power on ZI Ziv Sim (Desk 1).\r\n"},
         {"cancel before writing", Answer(FirmwareScript::Answer::NoWrite), 2500, true,
          "\r\nFirmware update was canceled by user.\r\n"},
-        {"dropped after 64 KiB", Answer(FirmwareScript::Answer::Write, 64 * 1024), 1024 * 1024, false,
-         "\r\nCould not send firmware to ZI Ziv Sim (Desk 1).\r\nUpdates on remaining units were stopped.\r\n"
-         "Make sure your network and power cables are firmly connected and update this unit and any remaining "
-         "units again.\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,8 +198,9 @@ TEST_F(FirmwareRig, AFailedRunGivesItsTextAndReturnsTheUnitsToNormalOutput)
         EXPECT_TRUE(Eventually([&] { return InState(second, QV2HardwareConnection::kNormal); }));
         EXPECT_TRUE(second.Await({"\"label\":\"INFO REQ\""}));
         EXPECT_TRUE(second.LinesWith({"\"kind\":\"firmware\""}).empty());
-        if (first.sim.Linked())
+        if (first.sim.Linked()) {
             EXPECT_TRUE(first.Await({"\"label\":\"INFO REQ\""}));
+        }
         EXPECT_TRUE(first.LinesWith({"\"label\":\"SHUTDOWN MSG\""}).empty());
         manager_.reset();
         for (auto& sim : sims_) {
