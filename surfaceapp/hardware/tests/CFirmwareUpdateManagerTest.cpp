@@ -225,8 +225,16 @@ TEST_F(FirmwareRig, AUnitSilentForTenSecondsAfterTheLastPieceEndsTheRun)
     int64_t waited = 0;
     // The run sleeps on the clock between its looks at the unit: each step
     // lets it look once more.
-    while (!recorder_.HasText("There may have been an error") && waited < 12'000'000) {
-        ASSERT_TRUE(clock.AwaitSleeper());
+    // After the step that ends the silence the run writes its text and sleeps
+    // no more: wait for whichever comes.
+    for (;;) {
+        bool sleeping = false;
+        ASSERT_TRUE(Eventually([&] {
+            sleeping = clock.AwaitSleeper(std::chrono::milliseconds(5));
+            return sleeping || recorder_.HasText("There may have been an error");
+        }));
+        if (!sleeping || waited >= 12'000'000)
+            break;
         EXPECT_LE(waited, CFirmwareUpdateManager::kSilenceMicroseconds + 1'000'000);
         clock.Advance(500'000);
         waited += 500'000;
