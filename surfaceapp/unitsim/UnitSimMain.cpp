@@ -19,6 +19,15 @@
 //   info FIELD VALUE          unitType, storeSize or firmware of the reply
 //   info16 OFFSET VALUE       a 16-bit field of the reply at 60 to 78
 //   mac HEX | name TEXT       the reply's address; the stored name
+//   firmware ANSWER [STEP_MS] [PERCENT_STEP]
+//                             what a whole, checked firmware image gets:
+//                             write (STATUS 3 at a pace, then 0; the default),
+//                             unverified (2), powercycle (4), silence (no
+//                             status, no heartbeats) or nowrite (heartbeats
+//                             only); after SHUTDOWN the unit reports the
+//                             image's version
+//   firmwaredrop BYTES        drop the link once BYTES of an image arrived
+//                             (0: never)
 #include "platform/peerlines/PeerCommands.h"
 #include "surfaceapp/unitsim/SimAnnouncer.h"
 #include "surfaceapp/unitsim/SimUnit.h"
@@ -26,6 +35,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -78,6 +88,8 @@ public:
             {"mac", "HEX", 1, &Session::Mac},
             {"name", "TEXT", 1, &Session::Name},
             {"refuse", "on|off", 1, &Session::Refuse},
+            {"firmware", "ANSWER [STEP_MS] [PERCENT_STEP]", 1, &Session::Firmware},
+            {"firmwaredrop", "BYTES", 1, &Session::FirmwareDrop},
         };
         return commands;
     }
@@ -173,7 +185,44 @@ private:
         result.Add("status", 0);
     }
 
+    void Firmware(const PeerWords& words, JsonLine& result)
+    {
+        static const std::pair<const char*, UnitSim::FirmwareScript::Answer> answers[] = {
+            {"write", UnitSim::FirmwareScript::Answer::Write},
+            {"unverified", UnitSim::FirmwareScript::Answer::Unverified},
+            {"powercycle", UnitSim::FirmwareScript::Answer::PowerCycle},
+            {"silence", UnitSim::FirmwareScript::Answer::Silence},
+            {"nowrite", UnitSim::FirmwareScript::Answer::NoWrite},
+        };
+        const auto* found = std::find_if(std::begin(answers), std::end(answers),
+                                         [&](const auto& answer) { return words[1] == answer.first; });
+        if (found == std::end(answers)) {
+            result.Add("error", "write, unverified, powercycle, silence or nowrite");
+            return;
+        }
+        int64_t step = script_.stepMilliseconds;
+        int64_t percent = script_.percentStep;
+        if ((words.size() > 2 && !RazevPeer::ParseNumberIn(words[2], 0, 60000, "step", step, result)) ||
+            (words.size() > 3 && !RazevPeer::ParseNumberIn(words[3], 1, 100, "percent", percent, result)))
+            return;
+        script_.answer = found->second;
+        script_.stepMilliseconds = uint32_t(step);
+        script_.percentStep = uint32_t(percent);
+        unit_.SetFirmwareScript(script_);
+        result.Add("status", 0);
+    }
+    void FirmwareDrop(const PeerWords& words, JsonLine& result)
+    {
+        int64_t bytes = 0;
+        if (!RazevPeer::ParseNumberIn(words[1], 0, UINT32_MAX, "bytes", bytes, result))
+            return;
+        script_.dropAfterBytes = uint32_t(bytes);
+        unit_.SetFirmwareScript(script_);
+        result.Add("status", 0);
+    }
+
     UnitSim::SimUnit& unit_;
+    UnitSim::FirmwareScript script_;
 };
 
 }  // namespace

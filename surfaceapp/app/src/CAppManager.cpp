@@ -22,6 +22,7 @@
 #include "surfaceapp/app/CEditControlUnitsOfSurfaces.h"
 #include "surfaceapp/app/CUnitChannelsOfSurfaces.h"
 #include "surfaceapp/commandsets/CWheelModeMonitor.h"
+#include "surfaceapp/hardware/CFirmwareUpdateManager.h"
 #include "surfaceapp/hardware/CQV2HWAdapter.h"
 #include "surfaceapp/model/CSurfaceModelEvents.h"
 #include "surfaceapp/node/CNodeSection.h"
@@ -359,8 +360,25 @@ void CAppManager::Stop()
     workerStopSeq_ = stopSeq;
 }
 
+std::shared_ptr<CFirmwareUpdateManager> CAppManager::GetFirmwareUpdateManager()
+{
+    std::lock_guard<std::mutex> held(firmwareMutex_);
+    if (!firmware_) {
+        firmware_ = std::make_shared<CFirmwareUpdateManager>(CFirmwareUpdateManager::DefaultFolder(),
+                                                             KyTickClock::MakeSteady());
+        firmware_->SetSupportAddress(CKyRegistry::FindStringEntry({"Deravu"}, "SupportWebAddress"));
+    }
+    return firmware_;
+}
+
 void CAppManager::Shutdown()
 {
+    {
+        // A run ends and its thread is joined while the units' links live.
+        std::lock_guard<std::mutex> held(firmwareMutex_);
+        if (firmware_)
+            firmware_->Shutdown();
+    }
     if (started_.load()) {
         int32_t seq = -1;
         KyWorkQueue::PostToQueue(std::make_shared<KyAutoWorkerCommand>([this] { Stop(); }), &seq, 0);

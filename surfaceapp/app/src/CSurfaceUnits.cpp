@@ -10,6 +10,7 @@
 #include "platform/KyThread.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/app/AppOutput.h"
+#include "surfaceapp/app/CAppManager.h"
 #include "surfaceapp/app/SurfaceOrderKey.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/controls/CAutoRepeatThread.h"
@@ -184,6 +185,10 @@ CSurfaceUnits::CSurfaceUnits(AlertFunction alert)
     mySurfaces_.SetRenumberOnChange(true);
     grab_ = allSurfaces_.ConnectUnitAdded([this] { ProcessSurfaceChange(); });
     shown_ = mySurfaces_.ConnectListChanged([this] { ShowMySurfaces(); }, 0);
+    firmware_ = CHeadlessFirmwareUpdate::MakeIfWanted([]() -> std::shared_ptr<CFirmwareUpdateManager> {
+        CAppManager* manager = CAppManager::Instance();
+        return manager != nullptr ? manager->GetFirmwareUpdateManager() : nullptr;
+    });
     PublishHardwareAppHooks(hooks_);
 }
 
@@ -538,6 +543,11 @@ void CSurfaceUnits::ProcessInfoReplyFromSurface(const std::shared_ptr<SurfaceInf
         const uint32_t state = connection->GetUpdateState();
         if (state == QV2HardwareConnection::kUpdatingFirmware || state == QV2HardwareConnection::kAwaitingInfo)
             connection->SetUpdateState(QV2HardwareConnection::kNormal);
+    }
+    if (firmware_) {
+        Units mine;
+        mySurfaces_.CopyUnderLock(mine);
+        firmware_->UnitsReported(mine);
     }
     KyScopedLock held(KyGlobalAppLock());
     if (CKyNodeManager* nodes = CKyNodeManager::Instance())

@@ -170,8 +170,20 @@ void SurfaceInfo::UpdateHeartbeat()
 
 void SurfaceInfo::SetStatus(uint32_t percent, uint32_t code)
 {
-    statusPercent_.store(percent);
-    statusCode_.store(code);
+    KyScopedLock held(lock_);
+    statusReport_ = {percent, code, statusReport_.sawWriting || code == kStatusWriting};
+}
+
+void SurfaceInfo::ResetStatusReport()
+{
+    KyScopedLock held(lock_);
+    statusReport_ = {};
+}
+
+SurfaceInfo::tStatusReport SurfaceInfo::GetStatusReport() const
+{
+    KyScopedLock held(lock_);
+    return statusReport_;
 }
 
 bool SurfaceInfo::ProcessInfoReply(const UnitInfoRecord& record)

@@ -2,6 +2,7 @@
 
 #include "platform/peerlines/PeerBlocks.h"
 #include "platform/peerlines/PeerOutput.h"
+#include "surfaceapp/unitwire/FirmwareTrailer.h"
 #include "surfaceapp/unitwire/UnitMessages.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int64_t kHeartbeatMicroseconds = 1000000;
 constexpr int kPollMilliseconds = 20;
+constexpr int kReceiveWindow = 16 * 1024;
 // The longest message the application sends: a bitmap change of 65,535 bytes.
 constexpr uint32_t kLongestMessage = 24 + 65535;
 constexpr uint8_t kInfoRequest = 10;
@@ -27,6 +29,10 @@ constexpr uint8_t kStoreRequest = 12;
 constexpr uint8_t kStoreReply = 13;
 constexpr uint8_t kStoreWrite = 14;
 constexpr uint8_t kHeartbeat = 3;
+constexpr uint8_t kShutdown = 6;
+constexpr uint8_t kStatusInfo = 18;
+constexpr uint8_t kFirmwarePiece = 26;
+constexpr uint32_t kFirmwareHeader = 20;
 
 std::string HexText(const uint8_t* bytes, size_t size)
 {
@@ -79,6 +85,11 @@ bool SimUnit::Start(uint16_t port, uint32_t listenAddress)
         return false;
     const int on = 1;
     ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    // A unit takes in little at a time: a small window, as a real one has,
+    // keeps the sender from handing a whole firmware image to the kernel
+    // before the unit has read the first pieces.
+    const int window = kReceiveWindow;
+    ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -248,6 +259,7 @@ void SimUnit::Run()
             if (heartbeat_.load() && Linked())
                 Write(UnitWire::Build(kHeartbeat, {}).span());
         }
+        SendDueStatus(now);
     }
 }
 
@@ -266,6 +278,10 @@ void SimUnit::Accept()
     const int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     received_.clear();
+    image_.clear();
+    imageReceived_ = imageTaken_ = 0;
+    imageBroken_ = false;
+    due_.clear();
     client_.store(fd);
     lines_(RazevPeer::JsonLine("link").Add("state", "open").Text());
 }
@@ -357,6 +373,12 @@ void SimUnit::Handle(const uint8_t* message, uint32_t length)
             Write(reply);
             break;
         }
+        case kFirmwarePiece:
+            TakeFirmwarePiece(message, length);
+            break;
+        case kShutdown:
+            ShutDownRequested();
+            break;
         case kStoreWrite: {
             const UnitWire::Field& field = *UnitWire::FindField(kStoreWrite, "name");
             const char* text = reinterpret_cast<const char*>(message + field.offset);
@@ -366,6 +388,136 @@ void SimUnit::Handle(const uint8_t* message, uint32_t length)
         default:
             break;
     }
+}
+
+void SimUnit::SetFirmwareScript(const FirmwareScript& script)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    script_ = script;
+}
+
+void SimUnit::TakeFirmwarePiece(const uint8_t* message, uint32_t length)
+{
+    const std::array<int64_t, 12> fields = UnitWire::ReadNumbers(kFirmwarePiece, message);
+    const uint32_t flag = uint32_t(fields[0]);
+    const uint32_t total = uint32_t(fields[1]);
+    const uint32_t size = uint32_t(fields[2]);
+    const uint32_t piece = uint32_t(fields[3]);
+    const uint32_t offset = uint32_t(fields[4]);
+    lines_(RazevPeer::JsonLine("firmware")
+               .Add("piece", length)
+               .Add("offset", offset)
+               .Add("header", HexText(message, std::min(length, kFirmwareHeader)))
+               .Text());
+    if (offset == 0) {  // a new image
+        image_.clear();
+        imageReceived_ = 0;
+        imageBroken_ = false;
+        due_.clear();
+        if (size <= UnitWire::kFirmwareTrailerSize || size > UnitWire::kFirmwareMaxImageSize)
+            return FirmwareFailed("image size");
+        image_.assign(size, 0);
+    }
+    if (imageBroken_)
+        return;
+    if (image_.empty())
+        return FirmwareFailed("no first piece");
+    if (flag != 1 || total != length || length < kFirmwareHeader || piece != length - kFirmwareHeader || piece == 0 ||
+        piece > UnitWire::kFirmwarePieceSize)
+        return FirmwareFailed("piece header");
+    if (size != image_.size() || offset != imageReceived_ || piece > size - offset)
+        return FirmwareFailed("piece place");
+    std::copy_n(message + kFirmwareHeader, piece, image_.begin() + offset);
+    imageReceived_ += piece;
+    imageTaken_ += piece;
+    uint32_t dropAfter = 0;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        dropAfter = script_.dropAfterBytes;
+    }
+    if (dropAfter != 0 && imageTaken_ >= dropAfter) {
+        CloseClient(false, "firmware drop");
+        return;
+    }
+    if (imageReceived_ == size)
+        FirmwareReceived();
+}
+
+void SimUnit::FirmwareFailed(const char* why)
+{
+    lines_(RazevPeer::JsonLine("firmware").Add("error", why).Text());
+    imageBroken_ = true;
+    due_.assign(1, {RazevPeer::MonotonicMicroseconds(), 0, 2});
+}
+
+void SimUnit::FirmwareReceived()
+{
+    uint32_t unitType = 0;
+    FirmwareScript script;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        unitType = uint32_t(UnitWire::ReadNumber(*UnitWire::FindField(kInfoReply, "unitType"), info_.data()));
+        script = script_;
+    }
+    UnitWire::FirmwareTrailer trailer;
+    const bool valid = UnitWire::IsValidFirmwareImage(image_, unitType, trailer);
+    const std::string version =
+        std::to_string(trailer.major) + "." + std::to_string(trailer.minor) + "." + std::to_string(trailer.build);
+    lines_(RazevPeer::JsonLine("firmware")
+               .Add("state", "received")
+               .Add("size", uint32_t(image_.size()))
+               .Add("digest", RazevPeer::Digest(image_.data(), image_.size()))
+               .Add("version", version)
+               .Add("valid", valid)
+               .Text());
+    if (!valid)
+        return FirmwareFailed("image check");
+    newFirmware_ = uint32_t(trailer.major) << 24 | uint32_t(trailer.minor) << 16 | uint32_t(trailer.build) << 8;
+    const int64_t now = RazevPeer::MonotonicMicroseconds();
+    const int64_t step = int64_t(script.stepMilliseconds) * 1000;
+    switch (script.answer) {
+        case FirmwareScript::Answer::Write: {
+            const uint32_t by = std::max<uint32_t>(script.percentStep, 1);
+            int64_t at = now;
+            for (uint32_t percent = 0;; percent = std::min<uint32_t>(percent + by, 100)) {
+                due_.push_back({at, percent, 3});
+                at += step;
+                if (percent == 100)
+                    break;
+            }
+            due_.push_back({at, 0, 0});
+            break;
+        }
+        case FirmwareScript::Answer::Unverified:
+            due_.push_back({now, 0, 2});
+            break;
+        case FirmwareScript::Answer::PowerCycle:
+            due_.push_back({now, 0, 4});
+            break;
+        case FirmwareScript::Answer::Silence:
+            heartbeat_.store(false);
+            break;
+        case FirmwareScript::Answer::NoWrite:
+            break;
+    }
+}
+
+void SimUnit::ShutDownRequested()
+{
+    if (newFirmware_ != 0)
+        SetInfoField("firmware", newFirmware_);
+    CloseClient(false, "shutdown");
+}
+
+void SimUnit::SendDueStatus(int64_t now)
+{
+    size_t sent = 0;
+    while (sent < due_.size() && due_[sent].at <= now && Linked()) {
+        const DueStatus status = due_[sent++];
+        SendMessage(kStatusInfo, {status.percent, status.code});
+        lines_(RazevPeer::JsonLine("firmware").Add("status", status.code).Add("percent", status.percent).Text());
+    }
+    due_.erase(due_.begin(), due_.begin() + std::ptrdiff_t(sent));
 }
 
 }  // namespace UnitSim

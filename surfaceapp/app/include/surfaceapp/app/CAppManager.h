@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "surfaceapp/app/CAppComponents.h"
@@ -22,6 +23,7 @@
 #include "surfaceapp/runtime/CAppHooks.h"
 #include "surfaceapp/runtime/KyWorkQueue.h"
 
+class CFirmwareUpdateManager;
 class KyWorkerThread;
 
 class CAppManager : public CManagedApplication {
@@ -81,6 +83,13 @@ public:
     void ShowNetworkFailureAlert();
     void KillOtherApplications();
 
+    // The firmware update manager, made on first use (which reads the
+    // images from the folder "Firmware" beside the program) and kept until
+    // the shut-down, which ends its run and joins its thread before the
+    // units go. The texts name the setting "SupportWebAddress" of the key
+    // "Deravu" as the maker's support address (empty when unset).
+    std::shared_ptr<CFirmwareUpdateManager> GetFirmwareUpdateManager();
+
     // The units' part of the manager; null before a successful start-up
     // and after the shut-down.
     CSurfaceUnits* Units() const { return units_.get(); }
@@ -123,6 +132,8 @@ private:
     // uninstalls and deletes the adapter.
     std::unique_ptr<CSurfaceHWAdapter> adapter_;
     std::unique_ptr<CQV2Surface> root_;
+    std::mutex firmwareMutex_;
+    std::shared_ptr<CFirmwareUpdateManager> firmware_;
     // The worker queue 0 when no network service made one.
     std::unique_ptr<KyWorkerThread> worker_;
     int32_t workerStopSeq_ = -1;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "surfaceapp/app/CHeadlessFirmwareUpdate.h"
 #include "surfaceapp/hardware/QV2SurfaceList.h"
 
 class SurfaceSniffer;
@@ -148,6 +149,8 @@ private:
     QV2SurfaceList mySurfaces_;
     SurfaceClutch clutch_{mySurfaces_};
     std::unique_ptr<SurfaceSniffer> sniffer_;
+    // The firmware update without a display, when its setting asks for it.
+    std::unique_ptr<CHeadlessFirmwareUpdate> firmware_;
     // Worker thread only: the deferred list operations; the names of units
     // in use whose DNS-SD service went.
     std::deque<Deferred> deferred_;

@@ -153,8 +153,18 @@ public:
     uint32_t GetFirmwareVersion() const { return firmwareVersion_.load(); }
     uint32_t GetProtocolVersion() const { return protocolVersion_.load(); }
     uint16_t GetPersistentStoreSize() const { return persistentStoreSize_.load(); }
-    uint32_t GetStatusPercent() const { return statusPercent_.load(); }
-    uint32_t GetStatusCode() const { return statusCode_.load(); }
+    // The last "STATUS INFO" of the unit: percent and status, read together,
+    // and whether any report since the last reset said the unit was writing
+    // its firmware (status 3), so that a writing reported and ended between
+    // two looks is not missed.
+    struct tStatusReport {
+        uint32_t percent = 0;
+        uint32_t code = 0;
+        bool sawWriting = false;
+    };
+    static constexpr uint32_t kStatusWriting = 3;
+    tStatusReport GetStatusReport() const;
+    void ResetStatusReport();
 
     // The unit parameter block: the type-specific values of the unit's
     // information reply as its model stores them (initial values before).
@@ -192,7 +202,7 @@ protected:
     std::atomic<bool> controlsBuilt_{false};
 
 private:
-    // A leaf: the heartbeat time, the label and claim texts, the unit
+    // A leaf: the heartbeat time, the last status report, the label and claim texts, the unit
     // parameter block, the connection pointer (copied under it, never used
     // under it).
     mutable KyLock lock_{"SurfaceInfo"};
@@ -213,8 +223,7 @@ private:
     std::atomic<int32_t> position_{0};
     std::atomic<bool> connected_{false};
     std::atomic<bool> claimed_{false};
-    std::atomic<uint32_t> statusPercent_{0};
-    std::atomic<uint32_t> statusCode_{0};
+    tStatusReport statusReport_ KY_GUARDED_BY(lock_);
     tUnitInfo unitInfo_ KY_GUARDED_BY(lock_);
     // kQueuingRemoval between a link end's check and its post.
     static constexpr int32_t kQueuingRemoval = -2;

@@ -3,7 +3,9 @@
 // serves one link at a time, answers the information and store requests,
 // keeps the name it is written, sends a heartbeat every second, and sends
 // what it is told (controls, raw bytes in pieces), or drops or resets the
-// link. Every message it receives is reported as one JSON line.
+// link. Every message it receives is reported as one JSON line. It takes a
+// firmware image in pieces, checks the pieces and the whole, and answers as
+// its firmware script says.
 #pragma once
 
 #include "platform/KyThread.h"
@@ -22,6 +24,23 @@ namespace UnitSim {
 
 // The model names of unit types 1 to 4.
 const char* ModelName(int unitType);
+
+// What the unit does with a firmware image once it has it whole and checked
+// (a bad piece or image is always answered with status 2).
+struct FirmwareScript {
+    enum class Answer {
+        Write,       // STATUS 3 at 0, step, ... 100 percent, then STATUS 0
+        Unverified,  // STATUS 2
+        PowerCycle,  // STATUS 4
+        Silence,     // nothing more, and no more heartbeats
+        NoWrite,     // nothing more; heartbeats go on
+    };
+    Answer answer = Answer::Write;
+    uint32_t stepMilliseconds = 20;
+    uint32_t percentStep = 25;
+    // The link is dropped once this many image bytes arrived (0: never).
+    uint32_t dropAfterBytes = 0;
+};
 
 class SimUnit {
 public:
@@ -63,6 +82,8 @@ public:
     using ClaimHandler = std::function<void(const std::string& host, const std::array<uint8_t, 6>& mac)>;
     void SetClaimHandlers(ClaimHandler claimed, std::function<void()> freed);
 
+    void SetFirmwareScript(const FirmwareScript& script);
+
     // Sends a message of a type of the message table with its numeric
     // fields in table order (a control, wheel, trackball, touch, status,
     // ...); false when no link is up or the type is unknown.
@@ -80,6 +101,13 @@ private:
     void Report(const uint8_t* message, uint32_t length);
     bool Write(std::span<const uint8_t> bytes);
     std::vector<uint8_t> InfoReply();
+    // A firmware piece; a shut-down request.
+    void TakeFirmwarePiece(const uint8_t* message, uint32_t length);
+    void FirmwareFailed(const char* why);
+    void FirmwareReceived();
+    void ShutDownRequested();
+    // Sends the scripted status reports that are due.
+    void SendDueStatus(int64_t now);
     // Closes the link and calls freed when there was one.
     void CloseClient(bool reset, const char* why);
     bool CloseLink(bool reset, const char* why);
@@ -98,6 +126,20 @@ private:
     std::array<uint8_t, 80> info_{};
     std::string name_;
     std::vector<uint8_t> received_;  // bytes of the message being received (thread only)
+    // The firmware image being received and the reports still to send
+    // (thread only); the script under mutex_.
+    struct DueStatus {
+        int64_t at;
+        uint32_t percent;
+        uint32_t code;
+    };
+    FirmwareScript script_;
+    std::vector<uint8_t> image_;
+    uint32_t imageReceived_ = 0;
+    uint32_t imageTaken_ = 0;  // bytes of the image arrived since the link came up
+    bool imageBroken_ = false;
+    uint32_t newFirmware_ = 0;  // the version of a whole, checked image
+    std::vector<DueStatus> due_;
 };
 
 }  // namespace UnitSim
