@@ -21,6 +21,8 @@ class CKySurfaceQV2System;
 class CKySurfaceQV2EditControl;
 class CKySurfaceQV2Transport;
 class CKySurfaceQV2Marker;
+class CKySurfaceQV2Monitor;
+class CKySurfaceQV2AssignableKnob;
 
 // Processor kinds (the processor's attribute 17) and the sections bound to them.
 enum class CSectionKind : int32_t {
@@ -70,6 +72,9 @@ public:
     // The transport and marker sections; null for another section.
     virtual CKySurfaceQV2Transport* TransportSection() { return nullptr; }
     virtual CKySurfaceQV2Marker* MarkerSection() { return nullptr; }
+    // The monitor and assignable-knob sections; null for another section.
+    virtual CKySurfaceQV2Monitor* MonitorSection() { return nullptr; }
+    virtual CKySurfaceQV2AssignableKnob* AssignableKnobSection() { return nullptr; }
     // Sends the section's key LEDs to the units again (node activation).
     virtual void RefreshKeyLeds() {}
 };
@@ -93,5 +98,6 @@ using CSectionMaker = std::function<std::unique_ptr<CNodeSection>(CKyNodeQV2& no
 using CSectionMakers = std::map<CSectionKind, CSectionMaker>;
 
 // The makers of the sections that exist: the fader channel strip, the system,
-// transport and marker sections and the two edit-controller sections.
+// transport, marker, monitor and assignable-knob sections and the two
+// edit-controller sections.
 CSectionMakers StandardSectionMakers();
