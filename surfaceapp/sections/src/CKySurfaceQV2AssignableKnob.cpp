@@ -191,9 +191,8 @@ void CKySurfaceQV2AssignableKnob::OnPrimitiveCallback(tEVT event, uint32_t, uint
         return;
     if (event == kEVT_Sync)
         Refresh();
-    else if (event == kEVT_PRIM_StateChange &&
-             (primitiveIndex == kValuePrimitive || primitiveIndex == kSwitchPrimitive ||
-              primitiveIndex == kTextPrimitive))
+    else if (event == kEVT_PRIM_StateChange && (primitiveIndex == kValuePrimitive ||
+                                                primitiveIndex == kSwitchPrimitive || primitiveIndex == kTextPrimitive))
         NotifyKnobChanged();
 }
 

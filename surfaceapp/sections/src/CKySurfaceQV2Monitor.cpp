@@ -221,6 +221,7 @@ bool CKySurfaceQV2Monitor::AttachToProcessor(const std::shared_ptr<KyProcessorBr
             attached_ = processor;
         }
         SetAttributeInt32Int32(kAttrSurfaceIsVisible, 1, kNotifyPeer);
+        BindByFunctionCode(*processor, true);
     }
     if (const std::shared_ptr<KyProcessorBrowser> attached = AttachedProcessor())
         BuildArrayMembers(*attached);
@@ -313,7 +314,7 @@ bool CKySurfaceQV2Monitor::IsNodeLive()
     return live != nullptr && live->IsNodeLive();
 }
 
-void CKySurfaceQV2Monitor::BindByFunctionCode(KyProcessorBrowser& processor)
+void CKySurfaceQV2Monitor::BindByFunctionCode(KyProcessorBrowser& processor, bool assignedWhole)
 {
     std::vector<OneKyControlBrowserEntryW> entries;
     if (processor.GetAllContainedControls(entries) != 0)
@@ -326,6 +327,10 @@ void CKySurfaceQV2Monitor::BindByFunctionCode(KyProcessorBrowser& processor)
         const MonitorControl record = Record(IdOfFunctionCode(code));
         if (record.control == nullptr || record.assigned || record.controlType == kSwitchArrayType)
             continue;
+        if (assignedWhole) {
+            SetAssigned(record.id, true);
+            continue;
+        }
         record.control->UnassignThisRemoteSurfaceControl();
         if (browser->AssignToControl(*record.control) == 0)
             SetAssigned(record.id, true);
@@ -340,11 +345,12 @@ void CKySurfaceQV2Monitor::Reattach()
         bool assigned = IsAssigned();
         if (!assigned && processor->AssignToSurface(*this, 0) == 0) {
             SetAssigned(true, IsKeptVisible());
+            BindByFunctionCode(*processor, true);
             assigned = true;
         }
         if (assigned) {
             GetNode()->RebuildSwitchesOfKind(kMonitorProcessorKind);
-            BindByFunctionCode(*processor);
+            BindByFunctionCode(*processor, false);
             BuildArrayMembers(*processor);
         }
     }
@@ -448,8 +454,8 @@ void CKySurfaceQV2Monitor::PressItem(int32_t item)
         CycleSwitchState(pressed, kCyclePressed);
 }
 
-void CKySurfaceQV2Monitor::GetArrayInfo(int32_t functionCode, std::vector<tString>& names,
-                                        std::vector<int32_t>& modes, std::vector<int32_t>& states)
+void CKySurfaceQV2Monitor::GetArrayInfo(int32_t functionCode, std::vector<tString>& names, std::vector<int32_t>& modes,
+                                        std::vector<int32_t>& states)
 {
     KyControlSwitchArray* array = SourceArray(functionCode);
     std::vector<KyControl*> members;

@@ -61,7 +61,9 @@ protected:
         monitor_ = std::make_unique<CKySurfaceQV2Monitor>(&node_);
         ASSERT_EQ(node_.RegisterSection(*monitor_), 0);
         monitor_->SetEnabled(true);
-        EXPECT_FALSE(monitor_->AttachToProcessor(processorBrowser_));
+        ASSERT_FALSE(monitor_->AttachToProcessor(processorBrowser_));
+        // As the node does once the attachment succeeded.
+        monitor_->SetAssigned(true, false);
         rig_.Flush();
     }
     void TearDown() override
@@ -124,9 +126,7 @@ TEST_F(MonitorSectionPeerTest, TheMainLevelCarriesWhatATurnLeavesOverAndOnlyTheK
     EXPECT_TRUE(Eventually([&] { return IndexOf(mainLevel_, 0) == 2; }, kLimit)) << IndexOf(mainLevel_, 0);
     monitor_->OnControl(CKySurfaceQV2Monitor::kMainLevel, 1, 48, nullptr);
     EXPECT_EQ(CKySurfaceQV2Monitor::KnobCarry().Carry(), 16);
-    // The library may repeat a batched delta; the level moves on at least
-    // by the three steps.
-    EXPECT_TRUE(Eventually([&] { return IndexOf(mainLevel_, 0) >= 5; }, kLimit)) << IndexOf(mainLevel_, 0);
+    EXPECT_TRUE(Eventually([&] { return IndexOf(mainLevel_, 0) == 5; }, kLimit)) << IndexOf(mainLevel_, 0);
     EXPECT_EQ(IndexOf(monitorLevel_, 0), 0);
 
     // Frozen, the knob sends nothing and keeps the carry.
@@ -184,7 +184,7 @@ TEST_F(MonitorSectionPeerTest, TheCutLedRaisesItem35)
     EXPECT_TRUE(node_.WaitForNodeEvent({-1, 35, -1, 1}, kLimit));
 }
 
-TEST_F(MonitorSectionPeerTest, TheReattachmentBindsByCodeButNeverCodeZero)
+TEST_F(MonitorSectionPeerTest, TheControlsAreBoundByCodeButNeverCodeZero)
 {
     Thaw();
     EXPECT_TRUE(monitor_->IsAssigned());

@@ -119,7 +119,11 @@ private:
     void BuildArrayMembers(KyProcessorBrowser& processor);
     void ClearArrayMembers();
     void MirrorArray(int32_t id, KyControlBrowser& application);
-    void BindByFunctionCode(KyProcessorBrowser& processor);
+    // Binds each record not yet bound to the processor's control of its
+    // function code (1 to 27, no array); after an assignment of the whole
+    // processor, which has bound them, only marks them bound, so that no
+    // control is bound twice (and a knob then turned twice over).
+    void BindByFunctionCode(KyProcessorBrowser& processor, bool assignedWhole);
     void PressItem(int32_t item);
     void AdjustKnob(int32_t id, int32_t delta, int32_t ticksPerRevolution, CKnobAccelerationContext* acceleration);
     void SetAssigned(int32_t id, bool assigned);
