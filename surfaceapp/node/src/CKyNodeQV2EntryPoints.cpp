@@ -371,3 +371,9 @@ void CKyNodeQV2::RebuildSwitchesOfKind(int32_t processorKind)
     if (processorKind >= 0)
         RefreshSoftKeyProcessor(uint32_t(processorKind));
 }
+
+void CKyNodeQV2::NotifyAssignableKnobChanged()
+{
+    for (const auto& personality : CUnitPersonalities::All())
+        personality->OnAssignableKnobChanged(*this);
+}

@@ -4,10 +4,12 @@
 
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/node/CStripAttention.h"
+#include "surfaceapp/sections/CKySurfaceQV2AssignableKnob.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStripFader.h"
 #include "surfaceapp/sections/CKySurfaceQV2ColorGrader.h"
 #include "surfaceapp/sections/CKySurfaceQV2EditControl.h"
 #include "surfaceapp/sections/CKySurfaceQV2Marker.h"
+#include "surfaceapp/sections/CKySurfaceQV2Monitor.h"
 #include "surfaceapp/sections/CKySurfaceQV2System.h"
 #include "surfaceapp/sections/CKySurfaceQV2Transport.h"
 
@@ -158,6 +160,48 @@ private:
     const std::unique_ptr<CKySurfaceQV2ColorGrader> grader_;
 };
 
+// The monitor section as the node drives it: bound while it is not
+// assigned, and assigned once the processor's assignment to it succeeded;
+// a failed assignment fails no processor walk.
+class MonitorNodeSection : public CNodeSection {
+public:
+    explicit MonitorNodeSection(std::unique_ptr<CKySurfaceQV2Monitor> monitor) : monitor_(std::move(monitor)) {}
+
+    KySurface& Surface() override { return *monitor_; }
+    tERR AttachProcessor(const std::shared_ptr<KyProcessorBrowser>& processor) override
+    {
+        if (!monitor_->IsAssigned() && !monitor_->AttachToProcessor(processor))
+            monitor_->SetAssigned(true, monitor_->IsKeptVisible());
+        return 0;
+    }
+    void SetEnabled(bool enabled) override { monitor_->SetEnabled(enabled); }
+    void Refresh() override { monitor_->Refresh(); }
+    CKySurfaceQV2Monitor* MonitorSection() override { return monitor_.get(); }
+
+private:
+    const std::unique_ptr<CKySurfaceQV2Monitor> monitor_;
+};
+
+// The assignable knob as the node drives it: the node's walk has assigned
+// the processor to it; the section keeps the processor for re-assignments.
+class AssignableKnobNodeSection : public CNodeSection {
+public:
+    explicit AssignableKnobNodeSection(std::unique_ptr<CKySurfaceQV2AssignableKnob> knob) : knob_(std::move(knob)) {}
+
+    KySurface& Surface() override { return *knob_; }
+    tERR AttachProcessor(const std::shared_ptr<KyProcessorBrowser>& processor) override
+    {
+        knob_->SetProcessor(processor);
+        return 0;
+    }
+    void SetEnabled(bool enabled) override { knob_->SetEnabled(enabled); }
+    void Refresh() override { knob_->Refresh(); }
+    CKySurfaceQV2AssignableKnob* AssignableKnobSection() override { return knob_.get(); }
+
+private:
+    const std::unique_ptr<CKySurfaceQV2AssignableKnob> knob_;
+};
+
 }  // namespace
 
 CSectionMakers StandardSectionMakers()
@@ -188,6 +232,13 @@ CSectionMakers StandardSectionMakers()
     };
     makers[CSectionKind::ColorGrader] = [](CKyNodeQV2& node, const CSectionRequest&) -> std::unique_ptr<CNodeSection> {
         return std::make_unique<ColorGraderNodeSection>(std::make_unique<CKySurfaceQV2ColorGrader>(&node));
+    };
+    makers[CSectionKind::Monitor] = [](CKyNodeQV2& node, const CSectionRequest&) -> std::unique_ptr<CNodeSection> {
+        return std::make_unique<MonitorNodeSection>(std::make_unique<CKySurfaceQV2Monitor>(&node));
+    };
+    makers[CSectionKind::AssignableKnob] = [](CKyNodeQV2& node,
+                                              const CSectionRequest&) -> std::unique_ptr<CNodeSection> {
+        return std::make_unique<AssignableKnobNodeSection>(std::make_unique<CKySurfaceQV2AssignableKnob>(&node));
     };
     return makers;
 }

@@ -29,13 +29,14 @@
 
 namespace {
 
+using SectionTest::ConfirmingProcessor;
 using SectionTest::FakeSectionNode;
+using SectionTest::PublishPrimitive;
 using SectionTest::StripEvent;
 using SectionTest::WorkerRig;
 
 constexpr std::chrono::seconds kLimit{60};
 constexpr uint32_t kLayoutNameAttribute = 35;
-constexpr int32_t kIntegerTable = 0;
 // The application's ids of its controls (those its callbacks report).
 constexpr uint32_t kAppFaderId = 6;
 constexpr uint32_t kAppSwitchId = 1;
@@ -58,66 +59,6 @@ struct Setup {
 tString Wide(const std::string& text)
 {
     return tString(text.begin(), text.end());
-}
-
-// A request a surface made of one of the application's primitives.
-struct Request {
-    uint32_t control, primitive;
-    uint16_t value;
-};
-
-// The application's processor: confirms every request and keeps it.
-class AppProcessor : public KyProcessor {
-public:
-    void OnConfirmValueCallback(uint32_t, uint32_t control, uint32_t, uint32_t primitive, KyPrimitiveControl*,
-                                uint16_t& value) override
-    {
-        std::lock_guard<std::mutex> hold(mutex_);
-        requests_.push_back({control, primitive, value});
-        changed_.notify_all();
-    }
-    // Waits for the count-th request (1-based) of that primitive.
-    bool WaitForRequest(uint32_t control, uint32_t primitive, size_t count, uint16_t& value)
-    {
-        std::unique_lock<std::mutex> hold(mutex_);
-        return changed_.wait_for(hold, kLimit, [&] {
-            size_t seen = 0;
-            for (const Request& request : requests_) {
-                if (request.control == control && request.primitive == primitive && ++seen == count) {
-                    value = request.value;
-                    return true;
-                }
-            }
-            return false;
-        });
-    }
-    size_t RequestsOf(uint32_t control, uint32_t primitive)
-    {
-        std::lock_guard<std::mutex> hold(mutex_);
-        size_t seen = 0;
-        for (const Request& request : requests_)
-            seen += request.control == control && request.primitive == primitive ? 1 : 0;
-        return seen;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<Request> requests_;
-};
-
-// Sets up a primitive of the application with an integer table of `size`
-// entries whose requests come to the processor's confirmation.
-void Publish(KyControl& control, uint32_t primitiveId, uint16_t size)
-{
-    KyPrimitiveControl* primitive = nullptr;
-    ASSERT_EQ(control.GetPrimitive(primitiveId, primitive), 0);
-    ASSERT_NE(primitive, nullptr);
-    ASSERT_EQ(primitive->Initialize(kIntegerTable, size), 0);
-    if (size > 1) {
-        ASSERT_EQ(primitive->LoadValueTableInterpolatedInt32(0, size - 1), 0);
-    }
-    primitive->MakeConfirmationCallback(true);
 }
 
 // The application and the surface program's side, attached and with the
@@ -144,11 +85,11 @@ protected:
         ASSERT_EQ(automationSwitch_.SetAttributeInt32Int32(kLayoutNameAttribute, kAutomationSwitchLayout, 0), 0);
         for (KyControl* control : std::vector<KyControl*>{&fader_, &switch_, &automation_, &automationSwitch_})
             ASSERT_EQ(processor_.AddControl(control), 0);
-        Publish(fader_, 0, GetParam().faderSize);
-        Publish(fader_, 1, 2);
-        Publish(switch_, 0, GetParam().switchStates);
-        Publish(automation_, 0, kAutomationModes);
-        Publish(automationSwitch_, 0, kAutomationModes);
+        PublishPrimitive(fader_, 0, GetParam().faderSize);
+        PublishPrimitive(fader_, 1, 2);
+        PublishPrimitive(switch_, 0, GetParam().switchStates);
+        PublishPrimitive(automation_, 0, kAutomationModes);
+        PublishPrimitive(automationSwitch_, 0, kAutomationModes);
         const auto shared = SectionTest::ConnectInProcess(
             {application_, processor_, surfaceNode_, applicationRegistered_, surfaceRegistered_, browser_}, "Sections",
             kLimit);
@@ -229,7 +170,7 @@ protected:
 
     WorkerRig rig_;
     KyNode application_;
-    AppProcessor processor_;
+    ConfirmingProcessor processor_;
     KyControlFader fader_;
     KyControlSwitch switch_;
     KyControlAutomationStatus automation_;

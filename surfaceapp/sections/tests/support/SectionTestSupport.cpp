@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/KyBrowser.h"
+#include "client/KyPrimitiveControl.h"
 #include "client/RazevManager.h"
 #include "platform/KyEvent.h"
 #include "surfaceapp/runtime/KyAppLock.h"
@@ -107,6 +108,62 @@ void DisconnectInProcess(const InProcessPeers& peers)
     peers.applicationRegistered = false;
     peers.surface.UnregisterAllSurfaces();
     peers.application.UnregisterAllProcessors();
+}
+
+void ConfirmingProcessor::OnConfirmValueCallback(uint32_t, uint32_t control, uint32_t, uint32_t primitive,
+                                                 KyPrimitiveControl*, uint16_t& value)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    requests_.push_back({control, primitive, value});
+    changed_.notify_all();
+}
+
+bool ConfirmingProcessor::WaitForRequest(uint32_t control, uint32_t primitive, size_t count, uint16_t& value)
+{
+    std::unique_lock<std::mutex> hold(mutex_);
+    return changed_.wait_for(hold, std::chrono::seconds(60), [&] {
+        size_t seen = 0;
+        for (const Request& request : requests_) {
+            if (request.control == control && request.primitive == primitive && ++seen == count) {
+                value = request.value;
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
+size_t ConfirmingProcessor::RequestsOf(uint32_t control, uint32_t primitive)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    size_t seen = 0;
+    for (const Request& request : requests_)
+        seen += request.control == control && request.primitive == primitive ? 1 : 0;
+    return seen;
+}
+
+void PublishPrimitive(KyControl& control, uint32_t primitiveId, uint16_t size)
+{
+    constexpr int32_t kIntegerTable = 0;
+    KyPrimitiveControl* primitive = nullptr;
+    ASSERT_EQ(control.GetPrimitive(primitiveId, primitive), 0);
+    ASSERT_NE(primitive, nullptr);
+    ASSERT_EQ(primitive->Initialize(kIntegerTable, size), 0);
+    if (size > 1) {
+        ASSERT_EQ(primitive->LoadValueTableInterpolatedInt32(0, size - 1), 0);
+    }
+    primitive->MakeConfirmationCallback(true);
+}
+
+bool Eventually(const std::function<bool()>& check, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!check()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return check();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 WorkerRig::WorkerRig()

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -82,6 +83,35 @@ private:
     std::shared_ptr<KyEvent> entered_ = std::make_shared<KyEvent>(0, 0);
     std::shared_ptr<KyEvent> release_ = std::make_shared<KyEvent>(0, 0);
 };
+
+// A request a surface made of one of the application's primitives.
+struct Request {
+    uint32_t control, primitive;
+    uint16_t value;
+};
+
+// An application's processor that confirms every request and keeps it.
+class ConfirmingProcessor : public KyProcessor {
+public:
+    void OnConfirmValueCallback(uint32_t, uint32_t control, uint32_t, uint32_t primitive, KyPrimitiveControl*,
+                                uint16_t& value) override;
+    // Waits up to a minute for the count-th request (1-based) of that primitive.
+    bool WaitForRequest(uint32_t control, uint32_t primitive, size_t count, uint16_t& value);
+    size_t RequestsOf(uint32_t control, uint32_t primitive);
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Request> requests_;
+};
+
+// Sets up a primitive of an application's control with an integer table of
+// `size` entries (0 to size - 1) whose requests come to the processor's
+// confirmation.
+void PublishPrimitive(KyControl& control, uint32_t primitiveId, uint16_t size);
+
+// Whether `check` holds within `limit`, asked again every few milliseconds.
+bool Eventually(const std::function<bool()>& check, std::chrono::milliseconds limit);
 
 struct StripEvent {
     int32_t strip, item, a, b;
@@ -190,6 +220,8 @@ public:
     void ClearUnitSends();
     void RebuildSwitchesOfKind(int32_t processorKind) override;
     std::vector<int32_t> SwitchRebuilds();
+    void NotifyAssignableKnobChanged() override { knobChanges_.fetch_add(1); }
+    int KnobChanges() const { return knobChanges_.load(); }
     // The switch hierarchy the test gives (not owned), whether the node
     // serves the surface sections, and the transport key colours shown.
     CHierarchyNode* GetSwitchHierarchy() override { return hierarchy_.load(); }
@@ -227,6 +259,7 @@ private:
     std::vector<StripEvent> nodeEvents_;
     std::map<uint32_t, std::vector<int32_t>> unitChannels_;
     std::atomic<int> settingsPushes_{0};
+    std::atomic<int> knobChanges_{0};
     std::vector<StripEvent> meters_;
     std::vector<tString> stale_;
     std::map<int32_t, std::vector<int32_t>> stripChannels_;

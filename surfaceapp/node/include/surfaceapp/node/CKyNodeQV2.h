@@ -214,6 +214,7 @@ public:
     // Through the node manager's unit list.
     void ForEachConnectedUnit(uint32_t unitType, const std::function<void(CSectionUnitOutput&)>& send) override;
     void RebuildSwitchesOfKind(int32_t processorKind) override;
+    void NotifyAssignableKnobChanged() override;
 
     // The unit list's reactions, posted to the worker: the banking's step
     // becomes the smallest of the channel count and the bank sizes of the

@@ -22,6 +22,8 @@ class CKySurfaceQV2EditControl;
 class CKySurfaceQV2Transport;
 class CKySurfaceQV2Marker;
 class CKySurfaceQV2ColorGrader;
+class CKySurfaceQV2Monitor;
+class CKySurfaceQV2AssignableKnob;
 
 // Processor kinds (the processor's attribute 17) and the sections bound to them.
 enum class CSectionKind : int32_t {
@@ -73,6 +75,9 @@ public:
     virtual CKySurfaceQV2Marker* MarkerSection() { return nullptr; }
     // The colour grader; null for another section.
     virtual CKySurfaceQV2ColorGrader* ColorGraderSection() { return nullptr; }
+    // The monitor and assignable-knob sections; null for another section.
+    virtual CKySurfaceQV2Monitor* MonitorSection() { return nullptr; }
+    virtual CKySurfaceQV2AssignableKnob* AssignableKnobSection() { return nullptr; }
     // Sends the section's key LEDs to the units again (node activation).
     virtual void RefreshKeyLeds() {}
 };
@@ -96,6 +101,6 @@ using CSectionMaker = std::function<std::unique_ptr<CNodeSection>(CKyNodeQV2& no
 using CSectionMakers = std::map<CSectionKind, CSectionMaker>;
 
 // The makers of the sections that exist: the fader channel strip, the system,
-// transport, marker and colour-grader sections and the two edit-controller
-// sections.
+// transport, marker, colour-grader, monitor and assignable-knob sections and
+// the two edit-controller sections.
 CSectionMakers StandardSectionMakers();

@@ -65,6 +65,9 @@ public:
     // The transport unit's personality shows the colour word on the key at
     // that position of the surface model's section and switches its LED off.
     virtual void SetTransportKeyColor(int32_t /*sectionIndex*/, int32_t /*position*/, uint32_t /*colour*/) {}
+    // The assignable knob of the node changed what it controls, its value or
+    // its text.
+    virtual void OnAssignableKnobChanged(CKyNodeQV2& /*node*/) {}
 };
 
 class CUnitPersonalities {

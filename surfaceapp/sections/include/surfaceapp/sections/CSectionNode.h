@@ -105,6 +105,9 @@ public:
     // Rebuilds the part of the node's switch hierarchy that belongs to its
     // processors of that kind; worker, app lock.
     virtual void RebuildSwitchesOfKind(int32_t processorKind) = 0;
+    // Every unit personality hears that the assignable knob changed (what it
+    // controls, its value or its text); worker, app lock.
+    virtual void NotifyAssignableKnobChanged() = 0;
 
     // What a smart-key area asks of the node.
     // The root of the node's switch hierarchy, null while it has none; worker or app lock.
