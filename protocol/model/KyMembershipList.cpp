@@ -39,74 +39,57 @@ KyMembershipList::KyMembershipList() = default;
 
 KyMembershipList::~KyMembershipList() = default;
 
-void KyMembershipList::MakeBook()
+bool KyMembershipList::Bind(Role role, KyCommonLegacy* object, int32_t kind)
 {
+    if (object == nullptr || Bound(role) != nullptr)
+        return false;
     if (!m_book)
         m_book = std::make_unique<Book>();
+    m_kind = kind;
+    m_book.get()->*role = object;
+    return true;
 }
 
 bool KyMembershipList::BindControl(KyCommonLegacy* object)
 {
-    if (m_kind != kUnbound || object == nullptr || m_control != nullptr)
+    if (!IsKind(kUnbound))
         return false;
-    m_kind = kControl;
-    m_control = object;
-    MakeBook();
-    return true;
+    return Bind(&Book::control, object, kControl);
 }
 
 bool KyMembershipList::BindSwitch(KyCommonLegacy* object)
 {
-    if (object == nullptr || m_switch != nullptr)
-        return false;
-    m_kind = kControl;
-    m_switch = object;
-    MakeBook();
-    return true;
+    return Bind(&Book::switchControl, object, kControl);
 }
 
 bool KyMembershipList::BindKnobCell(KyCommonLegacy* object)
 {
-    if (object == nullptr || m_knobCell != nullptr)
-        return false;
-    m_kind = kControl;
-    m_knobCell = object;
-    MakeBook();
-    return true;
+    return Bind(&Book::knobCell, object, kControl);
 }
 
 bool KyMembershipList::BindProcessor(KyCommonLegacy* object)
 {
-    if (!IsKind(kUnbound, kProcessor) || object == nullptr || m_processor != nullptr)
+    if (!IsKind(kUnbound, kProcessor))
         return false;
-    m_kind = kProcessor;
-    m_processor = object;
-    MakeBook();
-    return true;
+    return Bind(&Book::processor, object, kProcessor);
 }
 
 bool KyMembershipList::BindSurface(KyCommonLegacy* object)
 {
-    if (!IsKind(kUnbound, kSurface) || object == nullptr || m_surface != nullptr)
+    if (!IsKind(kUnbound, kSurface))
         return false;
-    m_kind = kSurface;
-    m_surface = object;
-    MakeBook();
-    return true;
+    return Bind(&Book::surface, object, kSurface);
 }
 
 bool KyMembershipList::BindGroupMember(KyCommonLegacy* object)
 {
-    if (!IsKind(kUnbound, kProcessor, kSurface) || object == nullptr || m_groupMember != nullptr)
+    if (!IsKind(kUnbound, kProcessor, kSurface) || object == nullptr)
         return false;
     int32_t type = 0;
     if (object->GetAttribute(kObjectTypeKey, type) != 0 || (type != kProcessor && type != kSurface && type != kGroup)) {
         return false;
     }
-    m_kind = type;
-    m_groupMember = object;
-    MakeBook();
-    return true;
+    return Bind(&Book::groupMember, object, type);
 }
 
 bool KyMembershipList::Add(bool allowed, KyMembershipOperation operation, KyMembershipContainer* container,
@@ -123,45 +106,50 @@ bool KyMembershipList::Add(bool allowed, KyMembershipOperation operation, KyMemb
 
 bool KyMembershipList::AddNodeRegistration(KyMembershipContainer* node)
 {
-    return Add(IsKind(kProcessor) && m_processor != nullptr, KyMembershipOperation::kNodeProcessor, node, 0);
+    return Add(IsKind(kProcessor) && Bound(&Book::processor) != nullptr, KyMembershipOperation::kNodeProcessor, node,
+               0);
 }
 
 bool KyMembershipList::AddNodeSurfaceRegistration(KyMembershipContainer* node)
 {
-    return Add(IsKind(kSurface) && m_surface != nullptr, KyMembershipOperation::kNodeSurface, node, 0);
+    return Add(IsKind(kSurface) && Bound(&Book::surface) != nullptr, KyMembershipOperation::kNodeSurface, node, 0);
 }
 
 bool KyMembershipList::AddProcessorMembership(KyMembershipContainer* processor)
 {
-    return Add(IsKind(kControl) && m_control != nullptr, KyMembershipOperation::kProcessorControl, processor, 0);
+    return Add(IsKind(kControl) && Bound(&Book::control) != nullptr, KyMembershipOperation::kProcessorControl,
+               processor, 0);
 }
 
 bool KyMembershipList::AddSurfaceMembership(KyMembershipContainer* surface)
 {
-    return Add(IsKind(kControl) && m_control != nullptr, KyMembershipOperation::kSurfaceControl, surface, 0);
+    return Add(IsKind(kControl) && Bound(&Book::control) != nullptr, KyMembershipOperation::kSurfaceControl, surface,
+               0);
 }
 
 bool KyMembershipList::AddSwitchArrayMembership(KyMembershipContainer* array, int32_t memberValue)
 {
-    return Add(IsKind(kControl) && m_switch != nullptr, KyMembershipOperation::kSwitchArray, array, memberValue);
+    return Add(IsKind(kControl) && Bound(&Book::switchControl) != nullptr, KyMembershipOperation::kSwitchArray, array,
+               memberValue);
 }
 
 bool KyMembershipList::AddKnobCellArrayMembership(KyMembershipContainer* array, int32_t memberValue)
 {
-    const bool allowed =
-        IsKind(kControl) && m_knobCell != nullptr && FindEntry(KyMembershipOperation::kKnobCellArray) == nullptr;
+    const bool allowed = IsKind(kControl) && Bound(&Book::knobCell) != nullptr &&
+                         FindEntry(KyMembershipOperation::kKnobCellArray) == nullptr;
     return Add(allowed, KyMembershipOperation::kKnobCellArray, array, memberValue);
 }
 
 bool KyMembershipList::AddGroupMembership(KyMembershipContainer* group)
 {
-    return Add(IsKind(kProcessor, kSurface, kGroup) && m_groupMember != nullptr, KyMembershipOperation::kGroupMember,
-               group, 0);
+    return Add(IsKind(kProcessor, kSurface, kGroup) && Bound(&Book::groupMember) != nullptr,
+               KyMembershipOperation::kGroupMember, group, 0);
 }
 
 bool KyMembershipList::AddGroupMastership(KyMembershipContainer* group)
 {
-    return Add(IsKind(kProcessor, kSurface) && m_groupMember != nullptr, KyMembershipOperation::kGroupMaster, group, 0);
+    return Add(IsKind(kProcessor, kSurface) && Bound(&Book::groupMember) != nullptr,
+               KyMembershipOperation::kGroupMaster, group, 0);
 }
 
 bool KyMembershipList::Remove(bool allowed, KyMembershipContainer* container, KyMembershipOperation operation)
@@ -182,38 +170,39 @@ bool KyMembershipList::Remove(bool allowed, KyMembershipContainer* container, Ky
 
 bool KyMembershipList::RemoveNodeRegistration(KyMembershipContainer* node)
 {
-    return Remove(IsKind(kProcessor) && m_processor != nullptr, node);
+    return Remove(IsKind(kProcessor) && Bound(&Book::processor) != nullptr, node);
 }
 
 bool KyMembershipList::RemoveNodeSurfaceRegistration(KyMembershipContainer* node)
 {
-    return Remove(IsKind(kSurface) && m_surface != nullptr, node);
+    return Remove(IsKind(kSurface) && Bound(&Book::surface) != nullptr, node);
 }
 
 bool KyMembershipList::RemoveContainerMembership(KyMembershipContainer* container)
 {
-    return Remove(IsKind(kControl) && m_control != nullptr, container);
+    return Remove(IsKind(kControl) && Bound(&Book::control) != nullptr, container);
 }
 
 bool KyMembershipList::RemoveSwitchArrayMembership(KyMembershipContainer* array)
 {
-    return Remove(IsKind(kControl) && m_switch != nullptr, array);
+    return Remove(IsKind(kControl) && Bound(&Book::switchControl) != nullptr, array);
 }
 
 bool KyMembershipList::RemoveKnobCellArrayMembership(KyMembershipContainer* array)
 {
-    return Remove(IsKind(kControl) && m_knobCell != nullptr, array);
+    return Remove(IsKind(kControl) && Bound(&Book::knobCell) != nullptr, array);
 }
 
 bool KyMembershipList::RemoveGroupMembership(KyMembershipContainer* group)
 {
-    return Remove(IsKind(kProcessor, kSurface, kGroup) && m_groupMember != nullptr, group,
+    return Remove(IsKind(kProcessor, kSurface, kGroup) && Bound(&Book::groupMember) != nullptr, group,
                   KyMembershipOperation::kGroupMember);
 }
 
 bool KyMembershipList::RemoveGroupMastership(KyMembershipContainer* group)
 {
-    return Remove(IsKind(kProcessor, kSurface) && m_groupMember != nullptr, group, KyMembershipOperation::kGroupMaster);
+    return Remove(IsKind(kProcessor, kSurface) && Bound(&Book::groupMember) != nullptr, group,
+                  KyMembershipOperation::kGroupMaster);
 }
 
 const KyMembershipEntry* KyMembershipList::FindEntry(KyMembershipOperation operation) const
@@ -232,19 +221,19 @@ KyCommonLegacy* KyMembershipList::MemberFor(KyMembershipOperation operation) con
 {
     switch (operation) {
         case KyMembershipOperation::kNodeProcessor:
-            return m_processor;
+            return Bound(&Book::processor);
         case KyMembershipOperation::kNodeSurface:
-            return m_surface;
+            return Bound(&Book::surface);
         case KyMembershipOperation::kProcessorControl:
         case KyMembershipOperation::kSurfaceControl:
-            return m_control;
+            return Bound(&Book::control);
         case KyMembershipOperation::kSwitchArray:
-            return m_switch;
+            return Bound(&Book::switchControl);
         case KyMembershipOperation::kKnobCellArray:
-            return m_knobCell;
+            return Bound(&Book::knobCell);
         case KyMembershipOperation::kGroupMember:
         case KyMembershipOperation::kGroupMaster:
-            return m_groupMember;
+            return Bound(&Book::groupMember);
         case KyMembershipOperation::kNone:
             break;
     }

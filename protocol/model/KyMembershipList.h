@@ -103,18 +103,25 @@ private:
     bool IsKind(int32_t a, int32_t b = -1, int32_t c = -1) const { return m_kind == a || m_kind == b || m_kind == c; }
 
     int32_t m_kind = kUnbound;
-    // Made by the first binding, then kept.
+    // Made by the first binding, then kept; an unbound list (a primitive's)
+    // holds only the null pointer.
     struct Book {
         KyLock lock{"KyMembershipList"};
         std::vector<KyMembershipEntry> entries KY_GUARDED_BY(lock);
+        // The object bound in each role; set once, by the object's
+        // constructor, before the list is shared.
+        KyCommonLegacy* control = nullptr;
+        KyCommonLegacy* switchControl = nullptr;
+        KyCommonLegacy* knobCell = nullptr;
+        KyCommonLegacy* processor = nullptr;
+        KyCommonLegacy* surface = nullptr;
+        KyCommonLegacy* groupMember = nullptr;
     };
-    void MakeBook();
+    using Role = KyCommonLegacy* Book::*;
+    // The object bound in role; null while the list is unbound.
+    KyCommonLegacy* Bound(Role role) const { return m_book ? m_book.get()->*role : nullptr; }
+    // Binds object in role as kind; false for a null object or a role taken.
+    bool Bind(Role role, KyCommonLegacy* object, int32_t kind);
 
     std::unique_ptr<Book> m_book;
-    KyCommonLegacy* m_control = nullptr;
-    KyCommonLegacy* m_switch = nullptr;
-    KyCommonLegacy* m_knobCell = nullptr;
-    KyCommonLegacy* m_processor = nullptr;
-    KyCommonLegacy* m_surface = nullptr;
-    KyCommonLegacy* m_groupMember = nullptr;
 };

@@ -339,7 +339,7 @@ KyAttributes::KyAttributes(uint32_t flags) : flags_(flags)
 
 KyAttributes::~KyAttributes()
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<KyCompactLock> guard(lock_);
     state_ = kStateDying;
     entries_.clear();
     state_ = kStateDead;
@@ -349,7 +349,7 @@ KyAttributes::~KyAttributes()
 
 void KyAttributes::CreateBaseAttributes()
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<KyCompactLock> guard(lock_);
     auto addText = [this](int32_t key, const tString& value, const char16_t* sharedUnits = nullptr) {
         tAttributeEntry entry = tAttributeEntry::NumberKeyed(key);
         entry.SetText(value, sharedUnits);
@@ -395,7 +395,7 @@ int32_t KyAttributes::SetOwner(Owner*& slot, Owner* owner)
 {
     if (owner == nullptr)
         return KyStatus::kNoObject;
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<KyCompactLock> guard(lock_);
     slot = owner;
     return KyStatus::kOK;
 }
@@ -417,7 +417,7 @@ int32_t KyAttributes::SetImplKyObject(KyAttributeImplOwner* owner)
 
 void KyAttributes::DeleteAttributes()
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<KyCompactLock> guard(lock_);
     entries_.clear();
 }
 
@@ -439,14 +439,14 @@ int32_t KyAttributes::FindLocked(const tString& key) const
 
 bool KyAttributes::FindAttribute(int32_t key, int32_t& index) const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<KyCompactLock> guard(lock_);
     index = FindLocked(key);
     return index >= 0;
 }
 
 bool KyAttributes::FindAttribute(const tString& key, int32_t& index) const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<KyCompactLock> guard(lock_);
     index = FindLocked(key);
     return index >= 0;
 }
@@ -454,7 +454,7 @@ bool KyAttributes::FindAttribute(const tString& key, int32_t& index) const
 int32_t KyAttributes::GetAttribute(int32_t key, int32_t& value) const
 {
     value = 0;
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<KyCompactLock> guard(lock_);
     const int32_t index = FindLocked(key);
     if (index < 0)
         return KyStatus::kNotFound;
@@ -470,7 +470,7 @@ int32_t KyAttributes::GetAttribute(int32_t key, int32_t& value) const
 int32_t KyAttributes::GetAttribute(const tString& key, int32_t& value) const
 {
     value = 0;
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<KyCompactLock> guard(lock_);
     const int32_t index = FindLocked(key);
     if (index < 0)
         return KyStatus::kNotFound;
@@ -488,7 +488,7 @@ int32_t KyAttributes::GetAttribute(int32_t key, tString& value) const
     // texts that nothing fills, whatever the store holds.
     if (key == kATR_HostName || key == kATR_IPAddress)
         return KyStatus::kOK;
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<KyCompactLock> guard(lock_);
     const int32_t index = FindLocked(key);
     if (index < 0)
         return KyStatus::kNotFound;
@@ -502,7 +502,7 @@ int32_t KyAttributes::GetAttribute(int32_t key, tString& value) const
 int32_t KyAttributes::GetAttribute(const tString& key, tString& value) const
 {
     value.clear();
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<KyCompactLock> guard(lock_);
     const int32_t index = FindLocked(key);
     if (index < 0)
         return KyStatus::kNotFound;
@@ -527,7 +527,7 @@ int32_t KyAttributes::GetFullPersistenceID(tString& value) const
 
 int32_t KyAttributes::GetSpecificID(uint32_t& id) const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<KyCompactLock> guard(lock_);
     id = static_cast<uint32_t>(specificID_) / 1000;
     return KyStatus::kOK;
 }
@@ -557,7 +557,7 @@ void KyAttributes::SetIdentifyingAttibutesForImplClass(int32_t key, int32_t valu
 {
     KyAttributeImplOwner* owner = nullptr;
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<KyCompactLock> guard(lock_);
         owner = implOwner_;
     }
     if (owner != nullptr && key == kATR_RazevObjectType)
@@ -568,7 +568,7 @@ void KyAttributes::SetIdentifyingAttibutesForImplClass(int32_t key, const tStrin
 {
     KyAttributeImplOwner* owner = nullptr;
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<KyCompactLock> guard(lock_);
         owner = implOwner_;
     }
     if (owner != nullptr && (key == 2 || key == 4 || key == 6 || key == 8))
@@ -591,7 +591,7 @@ int32_t KyAttributes::SetAttribute2(int32_t key, int32_t value, bool notify)
     SetIdentifyingAttibutesForImplClass(key, value);
     Notice notice;
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<KyCompactLock> guard(lock_);
         // Only numeric-keyed entries are set by a number, so that key -1
         // never lands on a text-keyed entry.
         tAttributeEntry* found = nullptr;
@@ -644,7 +644,7 @@ int32_t KyAttributes::SetTextAttribute(int32_t key, const tString& value, const 
     SetIdentifyingAttibutesForImplClass(key, value);
     Notice notice;
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<KyCompactLock> guard(lock_);
         tAttributeEntry* found = nullptr;
         for (auto& entry : entries_)
             if (entry.keyIsInt() && entry.intKey == key) {
@@ -681,7 +681,7 @@ int32_t KyAttributes::SetAttribute(const tString& key, const tString& value, uin
 {
     Notice notice;
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<KyCompactLock> guard(lock_);
         const int32_t index = FindLocked(key);
         if (index >= 0) {
             entries_[static_cast<size_t>(index)].SetText(value);
@@ -709,7 +709,7 @@ int32_t KyAttributes::SetAttribute(const tString& key, int32_t value, uint32_t n
 {
     Notice notice;
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<KyCompactLock> guard(lock_);
         const int32_t index = FindLocked(key);
         if (index >= 0) {
             tAttributeEntry& entry = entries_[static_cast<size_t>(index)];
@@ -758,7 +758,7 @@ int32_t KyAttributes::SetSimplePersistenceID2(const tString& value, bool notify)
 
 int32_t KyAttributes::SetSpecificID(uint32_t id)
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<KyCompactLock> guard(lock_);
     specificID_ = static_cast<int32_t>(id * 1000u);
     return KyStatus::kOK;
 }
@@ -768,7 +768,7 @@ int32_t KyAttributes::SetInstanceNumber(int32_t number)
     tString text;
     bool unique = false;
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<KyCompactLock> guard(lock_);
         instanceNumber_ = number;
         text = Decimal(int64_t{number} + specificID_);
         for (int32_t special : kUniqueInstanceNumbers)
@@ -787,7 +787,7 @@ int32_t KyAttributes::DeleteAttribute2(int32_t key, bool notify)
 {
     Notice notice;
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<KyCompactLock> guard(lock_);
         const int32_t index = FindLocked(key);
         if (index < 0)
             return KyStatus::kNotFound;
@@ -815,7 +815,7 @@ int32_t KyAttributes::DeleteAttribute(const tString& key, uint32_t notify)
 {
     Notice notice;
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<KyCompactLock> guard(lock_);
         const int32_t index = FindLocked(key);
         if (index < 0)
             return KyStatus::kNotFound;
@@ -839,7 +839,7 @@ int32_t KyAttributes::DeleteAttribute(const tString& key, uint32_t notify)
 int32_t KyAttributes::GetAllAttributes(std::vector<tOneAttributeBinding>& bindings) const
 {
     bindings.clear();
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<KyCompactLock> guard(lock_);
     bindings.reserve(entries_.size());
     for (const auto& entry : entries_) {
         tOneAttributeBinding binding;
@@ -856,7 +856,7 @@ int32_t KyAttributes::GetAllAttributes(std::vector<tOneAttributeBinding>& bindin
 int32_t KyAttributes::RemoteGetAllAttributesForOneObjectW(
     std::vector<DOF_RAZEV_Types::OneFullAttributeW>& records) const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<KyCompactLock> guard(lock_);
     records.resize(entries_.size());
     size_t filled = 0;
     for (const auto& entry : entries_) {
@@ -880,7 +880,7 @@ int32_t KyAttributes::RemoteGetAllAttributesForOneObjectW(
 
 int32_t KyAttributes::GetAttributeCount() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<KyCompactLock> guard(lock_);
     return static_cast<int32_t>(entries_.size());
 }
 
@@ -910,7 +910,7 @@ bool KyAttributes::SelectedLocked(const tAttributeEntry& entry, bool secondMode)
 
 void KyAttributes::Marshal(CIFFHelper& helper, bool secondMode) const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<KyCompactLock> guard(lock_);
     MarshalLocked(helper, secondMode);
 }
 
@@ -979,7 +979,7 @@ void KyAttributes::MarshalToOctetStream(std::vector<uint8_t>& bytes, bool second
 {
     // Both passes under one hold of the lock, so that they see the same
     // entries.
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<KyCompactLock> guard(lock_);
     CIFFHelper::CStreamCalcSize sizing;
     {
         CIFFHelper helper(sizing);
@@ -1033,12 +1033,12 @@ bool KyAttributes::GetStringForKyAttribute(int32_t key, tString& text)
 
 tString KyAttributes::UniqueID() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<KyCompactLock> guard(lock_);
     return uniqueID_;
 }
 
 int32_t KyAttributes::InstanceNumber() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<KyCompactLock> guard(lock_);
     return instanceNumber_;
 }

@@ -11,10 +11,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "dof_comm/AttributeRecords.h"
+#include "platform/KyCompactLock.h"
 #include "platform/TString.h"
 #include "protocol/api/public/Razev2Constants.h"
 #include "protocol/core/KyAttributeOwner.h"
@@ -158,7 +158,8 @@ private:
     static void MarshalOneAttribute(CIFFHelper& helper, const tAttributeEntry& entry);
     void UnmarshalOneAttribute(CIFFHelper& helper);
 
-    mutable std::mutex lock_;
+    // One word: a process holds a store per object and primitive.
+    mutable KyCompactLock lock_;
     uint32_t state_ = kStateAlive;
     std::vector<tAttributeEntry> entries_;
     KyAttributeOwner* dofOwner_ = nullptr;
