@@ -301,9 +301,11 @@ CFirmwareUpdateManager::Outcome CFirmwareUpdateManager::Follow(const std::shared
 
 void CFirmwareUpdateManager::Finish(const std::vector<bool>& shutDown)
 {
-    SetFlag(done_, true);
+    // Cancel goes off before the run reports itself done, so that no one sees
+    // a finished run that still offers a cancel.
     SetFlag(cancellable_, false);
     cancelRequested_.store(false);
+    SetFlag(done_, true);
     for (size_t i = 0; i < units_.size(); ++i) {
         std::shared_ptr<DeravuHWConnection> connection = units_[i]->GetConnection();
         if (shutDown[i] || !connection)
