@@ -301,6 +301,12 @@ tERR CKyNodeQV2::AttachToProcessors()
                 status = entry->second.section->AttachProcessor(processor);
                 if (sectionKind == CSectionKind::System)
                     systemAttachedInWalk_ = true;
+                // A marker processor comes with the application's project:
+                // read the layouts the project keeps again.
+                if (sectionKind == CSectionKind::Marker) {
+                    hasMarkerProcessor_ = true;
+                    layouts_->LoadLayoutsFromApplication();
+                }
             }
         }
     }
@@ -318,6 +324,10 @@ tERR CKyNodeQV2::AttachToProcessors()
                  identity_.hostName, identity_.application, static_cast<unsigned long long>(identity_.processId));
         ScheduleRemoval();
     }
+    // The project that showed markers is gone: its channel assignments go too.
+    const auto marker = sections_.find(kMarkerSectionKey);
+    if (hasMarkerProcessor_ && marker != sections_.end() && !marker->second.attached)
+        layouts_->ClearStripAssignments(false);
     return status;
 }
 

@@ -3,6 +3,11 @@
 // strips still there and replacing or removing the others.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "surfaceapp/node/CNodeLayouts.h"
 #include "surfaceapp/node/tests/GlobalLockHeldElsewhere.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 
@@ -124,6 +129,33 @@ TEST_F(MarkerResyncTest, AMarkerProcessorMetAfterAWalkWithoutOneIsAttachedAgain)
     state_->processors = {Processor(0, u"A"), Processor(6, u"Markers 2")};
     Resync();
     EXPECT_EQ(MarkerLines(), (std::vector<std::string>{"Marker attach Markers 1", "Marker attach Markers 2"}));
+}
+
+TEST_F(MarkerResyncTest, AMarkerProcessorReadsTheProjectsLayoutsAgainAndItsLossClearsTheAssignments)
+{
+    std::vector<int32_t> codes;
+    std::mutex codesMutex;
+    const auto listening = fixture_.Manager().ConnectNodeEvents([&](int32_t, int32_t code, int32_t, int32_t) {
+        std::lock_guard<std::mutex> held(codesMutex);
+        codes.push_back(code);
+    });
+    const auto assignmentsCleared = [&] {
+        std::lock_guard<std::mutex> held(codesMutex);
+        return std::count(codes.begin(), codes.end(), CNodeLayouts::kEventAssignmentChanged);
+    };
+    // One strip is too few for the attach's own read: the marker asked.
+    EXPECT_EQ(state_->surfaceDataAsked.load(), 1);
+    Resync();
+    EXPECT_EQ(state_->surfaceDataAsked.load(), 1) << "the marker section holds its processor: no new read";
+    EXPECT_EQ(assignmentsCleared(), 0);
+
+    state_->processors = {Processor(0, u"A")};
+    Resync();
+    EXPECT_TRUE(WaitUntil([&] { return assignmentsCleared() > 0; })) << "the markers went, the assignments stayed";
+
+    state_->processors = {Processor(0, u"A"), Processor(6, u"Markers 2")};
+    Resync();
+    EXPECT_EQ(state_->surfaceDataAsked.load(), 2) << "a marker processor met again reads the layouts again";
 }
 
 }  // namespace

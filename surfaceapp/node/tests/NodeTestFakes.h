@@ -94,6 +94,7 @@ struct AppNodeState {
     std::vector<std::chrono::steady_clock::time_point> attempts;
     std::atomic<int> linksDestroyed{0};
     std::atomic<int> unassigned{0};
+    std::atomic<int> surfaceDataAsked{0};
 
     size_t AttemptCount()
     {
@@ -155,6 +156,12 @@ public:
     tERR UnassignFromNode(const tString&) override
     {
         ++state_->unassigned;
+        return 0;
+    }
+    tERR GetSurfaceData(std::string& bytes) override
+    {
+        ++state_->surfaceDataAsked;
+        bytes.clear();
         return 0;
     }
 

@@ -348,6 +348,8 @@ private:
     bool attachPending_ = false;
     // Set when a processor walk hands the system section its processor.
     bool systemAttachedInWalk_ = false;
+    // A walk has met a marker processor (the application shows a project).
+    bool hasMarkerProcessor_ = false;
     std::atomic<bool> unregistered_{false};
     std::atomic<bool> removalPosted_{false};
     std::atomic<bool> frozen_{false};
