@@ -60,9 +60,12 @@ void CFirmwareUpdatePresenter::SetUnits(const std::vector<std::shared_ptr<Surfac
         const std::string imageText = manager_ ? manager_->GetVersionString(unit->GetType()) : "0.0.0";
         const uint32_t firmware = unit->GetFirmwareVersion();
         const Version unitVersion(firmware >> 24, (firmware >> 16) & 0xFF, (firmware >> 8) & 0xFF);
-        const std::string unitText = " " + std::to_string(std::get<0>(unitVersion)) + "." +
-                                     std::to_string(std::get<1>(unitVersion)) + "." +
-                                     std::to_string(std::get<2>(unitVersion)) + " ";
+        // Appended piece by piece: g++ 12 at -O3 warns of a false overlap in
+        // a literal joined to a temporary string.
+        std::string unitText(1, ' ');
+        unitText.append(std::to_string(std::get<0>(unitVersion))).append(1, '.');
+        unitText.append(std::to_string(std::get<1>(unitVersion))).append(1, '.');
+        unitText.append(std::to_string(std::get<2>(unitVersion))).append(1, ' ');
         if (unitVersion < imageVersion) {
             text += Fill("%s\r\ncurrent version: %s \r\nupgrade to %s\r\n\r\n", unit->GetName(), unitText, imageText);
             update.push_back(unit);

@@ -80,7 +80,7 @@ protected:
     {
         std::vector<std::u16string> names;
         for (int strip = 0; strip < count; ++strip)
-            names.push_back(u"S" + std::u16string(1, char16_t(u'a' + strip)));
+            names.push_back(std::u16string{u'S', char16_t(u'a' + strip)});
         Start(names);
     }
 

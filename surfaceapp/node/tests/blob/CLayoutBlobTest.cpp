@@ -43,10 +43,10 @@ std::vector<std::string> Children(CFileFormat& reader)
         reader.ReadAttributes(attributes);
         std::string line(name.begin(), name.end());
         for (const auto& [key, value] : attributes)
-            line += " " + std::string(key.begin(), key.end()) + "=" + std::string(value.begin(), value.end());
+            line.append(" ").append(key.begin(), key.end()).append("=").append(value.begin(), value.end());
         tString text;
         if (reader.ReadElementText(text))
-            line += ":" + std::string(text.begin(), text.end());
+            line.append(":").append(text.begin(), text.end());
         children.push_back(line);
     }
     return children;
