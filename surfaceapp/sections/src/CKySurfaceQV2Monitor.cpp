@@ -28,7 +28,6 @@ constexpr uint32_t kMonitorKnobSwitch = 3;
 // Display items by index (item minus 35).
 constexpr int32_t kItemMonitorKnobSwitch = 3;
 constexpr int32_t kItemDisplay = 8;
-constexpr int32_t kItemCount = 9;
 constexpr int32_t kEveryItem = -1;
 
 struct ControlLayout {

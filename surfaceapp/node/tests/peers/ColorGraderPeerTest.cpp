@@ -75,7 +75,7 @@ TEST_F(ColorGraderPeerTest, RingMovementsReachPsRingThroughTheRingTable)
     ASSERT_NE(node, nullptr) << "P's node was not attached";
     // One movement at a time: the library sums the wheel moves it batches.
     for (const auto& [counts, ticks] : std::vector<std::pair<int32_t, int32_t>>{{3, 1}, {60, 100}, {-8, -3}}) {
-        manager_.OnWorker([&] {
+        manager_.OnWorker([&, counts = counts] {
             CKySurfaceQV2ColorGrader* grader = Grader(*node);
             ASSERT_NE(grader, nullptr);
             grader->OnRing(0, counts);
