@@ -1,5 +1,7 @@
 #include "surfaceapp/sections/CKySurfaceQV2AssignableKnob.h"
 
+#include "SectionPrimitives.h"
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -10,6 +12,9 @@
 #include "surfaceapp/runtime/KyWorkQueue.h"
 
 namespace {
+
+using SectionPrimitives::PrimitiveOf;
+using SectionPrimitives::TableSize;
 
 constexpr char kKnobName[] = "Assignable Knob";
 constexpr uint32_t kNotifyNone = 0;
@@ -23,12 +28,6 @@ constexpr int32_t kShortText = 0;
 constexpr tEVT kFirstControlEvent = tEVT(4);
 constexpr tEVT kLastControlEvent = tEVT(39);
 constexpr uint32_t kOwnControlFlag = 1;
-
-KyPrimitiveControl* PrimitiveOf(KyControl& control, uint32_t index)
-{
-    KyPrimitiveControl* primitive = nullptr;
-    return control.GetPrimitive(index, primitive) == 0 ? primitive : nullptr;
-}
 
 bool OnWorker()
 {
@@ -91,7 +90,7 @@ void CKySurfaceQV2AssignableKnob::SetKnobValue(int32_t ticks, int32_t divisor)
     if (frozen_ || value == nullptr || divisor < 1)
         return;
     uint16_t size = 0;
-    if ((value->IsAlgorithmic() ? value->GetVirtualValueTableSize(size) : value->GetValueTableSize(size)) != 0)
+    if (!TableSize(*value, size))
         return;
     const int32_t steps = KnobCarry().Steps(size, ticks, divisor);
     value->RequestToAdjustCurrentIndexByDelta(static_cast<int16_t>(steps));

@@ -1,5 +1,7 @@
 #include "surfaceapp/sections/CKySurfaceQV2ColorGrader.h"
 
+#include "SectionPrimitives.h"
+
 #include <algorithm>
 #include <atomic>
 #include <limits>
@@ -11,6 +13,10 @@
 #include "surfaceapp/knobsets/KnobAcceleration.h"
 
 namespace {
+
+using SectionPrimitives::IsModelled;
+using SectionPrimitives::PrimitiveOf;
+using SectionPrimitives::TableSize;
 
 // Notification mode of the attribute writes.
 constexpr uint32_t kNotifyNone = 0;
@@ -47,12 +53,6 @@ constexpr int32_t kGradeModeOn = 3;
 // Whether the colour unit grades, as last handed to it; process-wide.
 std::atomic<bool> gradingFlag{false};
 
-KyPrimitiveControl* PrimitiveOf(KyControl& control, uint32_t index)
-{
-    KyPrimitiveControl* primitive = nullptr;
-    return control.GetPrimitive(index, primitive) == 0 ? primitive : nullptr;
-}
-
 void Place(KyControl& control, CKySurfaceBase& section, uint32_t id, int32_t layoutCode)
 {
     control.SetId(id);
@@ -60,11 +60,6 @@ void Place(KyControl& control, CKySurfaceBase& section, uint32_t id, int32_t lay
     control.SetAttributeInt32Int32(CKySurfaceQV2ColorGrader::kAttrLayoutRule, CKySurfaceQV2ColorGrader::kLayoutRule,
                                    kNotifyNone);
     control.SetAttributeInt32Int32(CKySurfaceQV2ColorGrader::kAttrLayoutName, layoutCode, kNotifyNone);
-}
-
-bool IsModelled(KyPrimitiveControl* primitive)
-{
-    return primitive != nullptr && primitive->IsInitializedByProcessorModeler();
 }
 
 }  // namespace
@@ -258,10 +253,7 @@ void CKySurfaceQV2ColorGrader::OnKnob(int32_t knob, int32_t ticks, CKnobAccelera
     KyScopedLock held(lock_);
     uint16_t size = 0;
     if (!frozen_) {
-        if (value->IsAlgorithmic())
-            value->GetVirtualValueTableSize(size);
-        else
-            value->GetValueTableSize(size);
+        TableSize(*value, size);
     }
     const int32_t steps = KnobAccelerationStep(*record, ticks, kKnobCountsPerRevolution, size);
     value->RequestToAdjustCurrentIndexByDelta(static_cast<int16_t>(

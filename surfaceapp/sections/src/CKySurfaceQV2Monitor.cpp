@@ -1,5 +1,7 @@
 #include "surfaceapp/sections/CKySurfaceQV2Monitor.h"
 
+#include "SectionPrimitives.h"
+
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -11,6 +13,13 @@
 #include "surfaceapp/knobsets/KnobAcceleration.h"
 
 namespace {
+
+using SectionPrimitives::Adopt;
+using SectionPrimitives::AdoptedBrowser;
+using SectionPrimitives::IsModelled;
+using SectionPrimitives::PrimitiveOf;
+using SectionPrimitives::ReadIntAttribute;
+using SectionPrimitives::TableSize;
 
 constexpr char kMonitorName[] = "Monitor";
 // Notification modes of the attribute writes.
@@ -66,39 +75,11 @@ std::unique_ptr<KyControl> CreateControl(int32_t controlType)
     }
 }
 
-KyPrimitiveControl* PrimitiveOf(KyControl* control, uint32_t index)
-{
-    KyPrimitiveControl* primitive = nullptr;
-    if (control == nullptr || control->GetPrimitive(index, primitive) != 0)
-        return nullptr;
-    return primitive;
-}
-
 // The primitive when the application has taken it over; null otherwise.
 KyPrimitiveControl* ModelledPrimitive(KyControl* control, uint32_t index)
 {
     KyPrimitiveControl* primitive = PrimitiveOf(control, index);
-    return primitive != nullptr && primitive->IsInitializedByProcessorModeler() ? primitive : nullptr;
-}
-
-// The size of the primitive's value table (the virtual one when it is
-// algorithmic); false when it cannot be read.
-bool TableSize(KyPrimitiveControl& primitive, uint16_t& size)
-{
-    return (primitive.IsAlgorithmic() ? primitive.GetVirtualValueTableSize(size) : primitive.GetValueTableSize(size)) ==
-           0;
-}
-
-// Takes the browser of a listed entry: destroyed with its holder.
-using AdoptedBrowser = std::unique_ptr<KyControlBrowser, void (*)(KyControlBrowser*)>;
-AdoptedBrowser Adopt(const OneKyControlBrowserEntryW& entry)
-{
-    return AdoptedBrowser(entry.browser, [](KyControlBrowser* browser) { KyBrowser::Destroy(browser); });
-}
-
-bool ReadFunctionCode(KyBrowser& browser, int32_t& code)
-{
-    return browser.GetAttributeUint32Int32(CKySurfaceQV2Monitor::kAttrLayoutName, code, false, false) == 0;
+    return IsModelled(primitive) ? primitive : nullptr;
 }
 
 }  // namespace
@@ -271,7 +252,8 @@ void CKySurfaceQV2Monitor::BuildArrayMembers(KyProcessorBrowser& processor)
     for (const OneKyControlBrowserEntryW& entry : entries) {
         const AdoptedBrowser browser = Adopt(entry);
         int32_t code = 0;
-        if (entry.controlType != kSwitchArrayType || browser == nullptr || !ReadFunctionCode(*browser, code))
+        if (entry.controlType != kSwitchArrayType || browser == nullptr ||
+            !ReadIntAttribute(*browser, kAttrLayoutName, code))
             continue;
         const int32_t id = IdOfFunctionCode(code);
         if (id < 0 || kLayout[size_t(id)].controlType != kSwitchArrayType || mirrored[size_t(id)])
@@ -321,7 +303,8 @@ void CKySurfaceQV2Monitor::BindByFunctionCode(KyProcessorBrowser& processor, boo
     for (const OneKyControlBrowserEntryW& entry : entries) {
         const AdoptedBrowser browser = Adopt(entry);
         int32_t code = 0;
-        if (browser == nullptr || !ReadFunctionCode(*browser, code) || code < 1 || code > kLastFunctionCode)
+        if (browser == nullptr || !ReadIntAttribute(*browser, kAttrLayoutName, code) || code < 1 ||
+            code > kLastFunctionCode)
             continue;
         const MonitorControl record = Record(IdOfFunctionCode(code));
         if (record.control == nullptr || record.assigned || record.controlType == kSwitchArrayType)

@@ -1,5 +1,7 @@
 #include "surfaceapp/sections/CKySurfaceQV2Transport.h"
 
+#include "SectionPrimitives.h"
+
 #include <utility>
 #include <vector>
 
@@ -11,6 +13,11 @@
 #include "surfaceapp/sections/CSwitchArrayWalk.h"
 
 namespace {
+
+using SectionPrimitives::Adopt;
+using SectionPrimitives::AdoptedBrowser;
+using SectionPrimitives::PrimitiveOf;
+using SectionPrimitives::ReadIntAttribute;
 
 constexpr char kTransportName[] = "Transport";
 // Notification modes of the attribute writes.
@@ -45,27 +52,6 @@ constexpr std::array<ControlLayout, CKySurfaceQV2Transport::kControlCount> kLayo
     {9, CKySurfaceQV2Transport::kSwitchType, -1},
     {14, CKySurfaceQV2Transport::kSwitchType, -1},
 }};
-
-KyPrimitiveControl* PrimitiveOf(const std::shared_ptr<KyControl>& control, uint32_t index)
-{
-    KyPrimitiveControl* primitive = nullptr;
-    if (control == nullptr || control->GetPrimitive(index, primitive) != 0)
-        return nullptr;
-    return primitive;
-}
-
-// Takes the browser of a listed entry: destroyed with its holder.
-using AdoptedBrowser = std::unique_ptr<KyControlBrowser, void (*)(KyControlBrowser*)>;
-AdoptedBrowser Adopt(const OneKyControlBrowserEntryW& entry)
-{
-    return AdoptedBrowser(entry.browser, [](KyControlBrowser* browser) { KyBrowser::Destroy(browser); });
-}
-
-// The function code a remote control carries, false when it cannot be read.
-bool ReadFunctionCode(KyBrowser& browser, int32_t& code)
-{
-    return browser.GetAttributeUint32Int32(CKySurfaceQV2Transport::kAttrLayoutName, code, false, false) == 0;
-}
 
 }  // namespace
 
@@ -184,7 +170,7 @@ void CKySurfaceQV2Transport::MatchSwitchArray(KyControlBrowser& array)
 {
     WalkSwitchArray(array, ListLibraryArrayMembers, [this](const std::shared_ptr<KyControlBrowser>& member) {
         int32_t code = 0;
-        if (!ReadFunctionCode(*member, code))
+        if (!ReadIntAttribute(*member, kAttrLayoutName, code))
             return;
         // An earlier peer is let go after the section lock: its deleter
         // calls the library.
@@ -245,7 +231,7 @@ void CKySurfaceQV2Transport::ReassignControls(KyProcessorBrowser& processor)
     for (const OneKyControlBrowserEntryW& entry : entries) {
         const AdoptedBrowser browser = Adopt(entry);
         int32_t code = 0;
-        if (browser == nullptr || !ReadFunctionCode(*browser, code))
+        if (browser == nullptr || !ReadIntAttribute(*browser, kAttrLayoutName, code))
             continue;
         for (tTransportID id = 0; id < kControlCount; ++id) {
             const TransportControl record = Record(id);
