@@ -85,9 +85,10 @@ KyPrimitiveControl* CKySurfaceQV2AssignableKnob::Modelled(KyPrimitiveControl* pr
 
 void CKySurfaceQV2AssignableKnob::SetKnobValue(int32_t ticks, int32_t divisor)
 {
-    KyScopedLock held(lock_);
+    if (IsFrozen() || divisor < 1)
+        return;
     KyPrimitiveControl* value = Modelled(value_);
-    if (frozen_ || value == nullptr || divisor < 1)
+    if (value == nullptr)
         return;
     uint16_t size = 0;
     if (!TableSize(*value, size))
@@ -98,8 +99,7 @@ void CKySurfaceQV2AssignableKnob::SetKnobValue(int32_t ticks, int32_t divisor)
 
 void CKySurfaceQV2AssignableKnob::SetSwitch(bool pressed)
 {
-    KyScopedLock held(lock_);
-    if (frozen_)
+    if (IsFrozen())
         return;
     if (KyPrimitiveControl* push = Modelled(PrimitiveOf(knobCell_, kSwitchPrimitive)))
         push->RequestToChangeIndex(pressed ? 1 : 0);
@@ -185,22 +185,41 @@ void CKySurfaceQV2AssignableKnob::Reassign()
 void CKySurfaceQV2AssignableKnob::OnPrimitiveCallback(tEVT event, uint32_t, uint32_t controlId, uint32_t,
                                                       uint32_t primitiveIndex, KyPrimitiveControl*, uint16_t, void*)
 {
-    KyScopedLock held(lock_);
-    if (!enabled_ || frozen_ || controlId != kKnobCellId)
-        return;
-    if (event == kEVT_Sync)
+    bool refresh = false;
+    bool changed = false;
+    {
+        KyScopedLock held(lock_);
+        if (!enabled_ || frozen_ || controlId != kKnobCellId)
+            return;
+        refresh = event == kEVT_Sync;
+        changed =
+            event == kEVT_PRIM_StateChange && (primitiveIndex == kValuePrimitive ||
+                                               primitiveIndex == kSwitchPrimitive || primitiveIndex == kTextPrimitive);
+    }
+    // A callback raised on the worker itself reads the knob at once: with
+    // the section's lock let go, since that read calls the library.
+    if (refresh)
         Refresh();
-    else if (event == kEVT_PRIM_StateChange && (primitiveIndex == kValuePrimitive ||
-                                                primitiveIndex == kSwitchPrimitive || primitiveIndex == kTextPrimitive))
+    else if (changed)
         NotifyKnobChanged();
 }
 
 void CKySurfaceQV2AssignableKnob::OnControlCallback(tEVT event, uint32_t flags, uint32_t controlId, uint32_t,
                                                     KyControl*, void*)
 {
-    KyScopedLock held(lock_);
-    if (!enabled_ || event < kFirstControlEvent || event > kLastControlEvent)
-        return;
+    bool refresh = false;
+    {
+        KyScopedLock held(lock_);
+        if (!enabled_ || event < kFirstControlEvent || event > kLastControlEvent)
+            return;
+        refresh = ApplyControlEvent(event, flags, controlId);
+    }
+    if (refresh)
+        Refresh();
+}
+
+bool CKySurfaceQV2AssignableKnob::ApplyControlEvent(tEVT event, uint32_t flags, uint32_t controlId)
+{
     const bool own = (flags & kOwnControlFlag) != 0;
     const bool knobCell = controlId == kKnobCellId;
     switch (event) {
@@ -209,9 +228,7 @@ void CKySurfaceQV2AssignableKnob::OnControlCallback(tEVT event, uint32_t flags, 
                 frozen_ = true;
             break;
         case kEVT_Refreshed:
-            if (own)
-                Refresh();
-            break;
+            return own;
         case kEVT_Thawed:
             if (!own || !knobCell)
                 break;
@@ -229,6 +246,7 @@ void CKySurfaceQV2AssignableKnob::OnControlCallback(tEVT event, uint32_t flags, 
         default:
             break;
     }
+    return false;
 }
 
 void CKySurfaceQV2AssignableKnob::OnSurfaceCallback(tEVT event, uint32_t, void*)

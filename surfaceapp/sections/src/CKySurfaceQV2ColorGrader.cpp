@@ -174,8 +174,9 @@ KyPrimitiveControl* CKySurfaceQV2ColorGrader::KnobPrimitive(int32_t knob, int pr
 
 bool CKySurfaceQV2ColorGrader::AttachToProcessor(const std::shared_ptr<KyProcessorBrowser>& processor)
 {
-    KyScopedLock held(lock_);
+    // The assignment takes the library's locks: made with the section's let go.
     const tERR status = processor != nullptr ? processor->AssignToSurface(*this, 0) : tERR(1);
+    KyScopedLock held(lock_);
     if (status == 0)
         processor_ = processor;
     PostSectionCall([this] { ApplyModeKey(kModeKeyId); });
@@ -184,7 +185,6 @@ bool CKySurfaceQV2ColorGrader::AttachToProcessor(const std::shared_ptr<KyProcess
 
 void CKySurfaceQV2ColorGrader::SetRingTicksPerRevolution(int32_t ticks)
 {
-    KyScopedLock held(lock_);
     for (const auto& primitives : ballPrimitives_) {
         if (auto* ring = dynamic_cast<KyPrimitiveWheel*>(primitives[1]))
             ring->SetNumTicksPerRevolution(ticks);
@@ -193,7 +193,6 @@ void CKySurfaceQV2ColorGrader::SetRingTicksPerRevolution(int32_t ticks)
 
 void CKySurfaceQV2ColorGrader::SetBallTicksPerRevolution(int32_t ticks)
 {
-    KyScopedLock held(lock_);
     for (const auto& primitives : ballPrimitives_) {
         if (auto* ball = dynamic_cast<KyPrimitiveTrackball*>(primitives[0]))
             ball->SetNumTicksPerRevolution(ticks);
@@ -204,8 +203,7 @@ void CKySurfaceQV2ColorGrader::OnRing(int32_t trackball, int32_t delta)
 {
     if (trackball < 0 || trackball >= kTrackballCount)
         return;
-    KyScopedLock held(lock_);
-    if (mouseMode_ && trackball == kMouseTrackball) {
+    if (IsMouseMode() && trackball == kMouseTrackball) {
         InjectMouse(0, 0, CColorGraderHost::kWheel, TableValue(kMouseWheelTable, delta));
         return;
     }
@@ -217,8 +215,7 @@ void CKySurfaceQV2ColorGrader::OnBall(int32_t trackball, int32_t dx, int32_t dy)
 {
     if (trackball < 0 || trackball >= kTrackballCount)
         return;
-    KyScopedLock held(lock_);
-    if (mouseMode_ && trackball == kMouseTrackball) {
+    if (IsMouseMode() && trackball == kMouseTrackball) {
         // The pointer moves against the ball's x: the value of -dx, taken
         // as the negated value of dx so that -2^31 needs no negation.
         InjectMouse(-TableValue(kMouseMoveTable, dx), TableValue(kMouseMoveTable, dy), CColorGraderHost::kMouseMove, 0);
@@ -233,8 +230,7 @@ void CKySurfaceQV2ColorGrader::OnKey(int32_t key, bool pressed)
     KyPrimitiveControl* state = KeyPrimitive(key, kKeyState);
     if (key < kFirstKeyId || key > kLastKeyId)
         return;
-    KyScopedLock held(lock_);
-    if (mouseMode_ && (key == kLeftButtonKeyId || key == kRightButtonKeyId)) {
+    if (IsMouseMode() && (key == kLeftButtonKeyId || key == kRightButtonKeyId)) {
         const bool left = key == kLeftButtonKeyId;
         const uint32_t flag = left ? (pressed ? CColorGraderHost::kLeftDown : CColorGraderHost::kLeftUp)
                                    : (pressed ? CColorGraderHost::kRightDown : CColorGraderHost::kRightUp);
@@ -250,11 +246,14 @@ void CKySurfaceQV2ColorGrader::OnKnob(int32_t knob, int32_t ticks, CKnobAccelera
     KyPrimitiveControl* value = KnobPrimitive(knob, kKnobValue);
     if (record == nullptr || !IsModelled(value))
         return;
-    KyScopedLock held(lock_);
-    uint16_t size = 0;
-    if (!frozen_) {
-        TableSize(*value, size);
+    bool frozen = false;
+    {
+        KyScopedLock held(lock_);
+        frozen = frozen_;
     }
+    uint16_t size = 0;
+    if (!frozen)
+        TableSize(*value, size);
     const int32_t steps = KnobAccelerationStep(*record, ticks, kKnobCountsPerRevolution, size);
     value->RequestToAdjustCurrentIndexByDelta(static_cast<int16_t>(
         std::clamp<int32_t>(steps, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max())));
@@ -262,7 +261,6 @@ void CKySurfaceQV2ColorGrader::OnKnob(int32_t knob, int32_t ticks, CKnobAccelera
 
 void CKySurfaceQV2ColorGrader::SetKnobSwitch(int32_t knob, bool on)
 {
-    KyScopedLock held(lock_);
     KyPrimitiveControl* pushSwitch = KnobPrimitive(knob, kKnobSwitch);
     if (IsModelled(KnobPrimitive(knob, kKnobValue)) && pushSwitch != nullptr)
         pushSwitch->RequestToChangeIndex(on ? 1 : 0);
@@ -270,7 +268,6 @@ void CKySurfaceQV2ColorGrader::SetKnobSwitch(int32_t knob, bool on)
 
 void CKySurfaceQV2ColorGrader::PressKnob(int32_t knob, bool pressed)
 {
-    KyScopedLock held(lock_);
     if (KyPrimitiveControl* pushSwitch = KnobPrimitive(knob, kKnobSwitch))
         CycleSwitchState(pushSwitch, pressed ? kCyclePressed : 0);
 }
@@ -287,7 +284,6 @@ void CKySurfaceQV2ColorGrader::SetDisplayHighlight(int32_t group, bool first, bo
 
 void CKySurfaceQV2ColorGrader::GetKnobItem(int32_t knob, int32_t item, int32_t& out)
 {
-    KyScopedLock held(lock_);
     KyPrimitiveControl* value = KnobPrimitive(knob, kKnobValue);
     if (value == nullptr)
         return;
@@ -304,7 +300,6 @@ void CKySurfaceQV2ColorGrader::GetKnobItem(int32_t knob, int32_t item, int32_t& 
 
 void CKySurfaceQV2ColorGrader::GetItemText(int32_t item, int32_t index, tString& out)
 {
-    KyScopedLock held(lock_);
     if (index < 0 || index >= kColumnCount)
         return;
     KyPrimitiveControl* source = nullptr;
@@ -323,7 +318,12 @@ void CKySurfaceQV2ColorGrader::GetItemText(int32_t item, int32_t index, tString&
             break;
         }
         case kDisplayItem: {
-            const auto& displays = lowerShown_[size_t(index)] ? lowerDisplays_ : upperDisplays_;
+            bool lower = false;
+            {
+                KyScopedLock held(lock_);
+                lower = lowerShown_[size_t(index)];
+            }
+            const auto& displays = lower ? lowerDisplays_ : upperDisplays_;
             source = PrimitiveOf(*displays[size_t(index)], 0);
             break;
         }
@@ -424,12 +424,8 @@ void CKySurfaceQV2ColorGrader::SetGradeMode(bool on)
 void CKySurfaceQV2ColorGrader::ApplyModeKey(int32_t key)
 {
     int32_t value = 0;
-    {
-        KyScopedLock held(lock_);
-        KyPrimitiveControl* state = KeyPrimitive(key, kKeyState);
-        if (state != nullptr)
-            state->GetCurrentValueInt32(value);
-    }
+    if (KyPrimitiveControl* state = KeyPrimitive(key, kKeyState))
+        state->GetCurrentValueInt32(value);
     if (host_ == nullptr)
         return;
     if (const std::shared_ptr<CColorGraderPersonality> personality = host_->ColorUnitPersonality())
@@ -439,6 +435,14 @@ void CKySurfaceQV2ColorGrader::ApplyModeKey(int32_t key)
 void CKySurfaceQV2ColorGrader::OnPrimitiveCallback(tEVT event, uint32_t, uint32_t controlId, uint32_t controlIndex,
                                                    uint32_t primitiveIndex, KyPrimitiveControl*, uint16_t state, void*)
 {
+    // The mouse-mode key's value is read before the section's lock is taken:
+    // no library call is made under it.
+    bool mouseKeyOn = false;
+    if (controlId == uint32_t(kMouseModeKeyId) && event == kEVT_PRIM_StateChange) {
+        int32_t value = 0;
+        KyPrimitiveControl* mouseKey = KeyPrimitive(kMouseModeKeyId, kKeyState);
+        mouseKeyOn = mouseKey != nullptr && mouseKey->GetCurrentValueInt32(value) == 0 && value != 0;
+    }
     KyScopedLock held(lock_);
     if (frozen_ || !enabled_ || int32_t(event) < 0)
         return;
@@ -459,9 +463,7 @@ void CKySurfaceQV2ColorGrader::OnPrimitiveCallback(tEVT event, uint32_t, uint32_
         if (primitiveIndex == uint32_t(kKeyLed))
             PostSectionCall([this, on = state != 0] { SetGradeMode(on); });
     } else if (id == kMouseModeKeyId) {
-        int32_t value = 0;
-        KyPrimitiveControl* mouseKey = KeyPrimitive(kMouseModeKeyId, kKeyState);
-        mouseMode_ = mouseKey != nullptr && mouseKey->GetCurrentValueInt32(value) == 0 && value != 0;
+        mouseMode_ = mouseKeyOn;
     } else if (id == kModeKeyId) {
         PostSectionCall([this] { ApplyModeKey(kModeKeyId); });
     } else if (id >= kFirstUpperDisplayId && id < kFirstUpperDisplayId + kColumnCount) {
@@ -484,7 +486,6 @@ void CKySurfaceQV2ColorGrader::OnSurfaceCallback(tEVT event, uint32_t, void*)
 
 void CKySurfaceQV2ColorGrader::Refresh()
 {
-    KyScopedLock held(lock_);
     for (int32_t key = kFirstKeyId; key <= kLastKeyId; ++key) {
         KyPrimitiveControl* led = KeyPrimitive(key, kKeyLed);
         int32_t value = 0;

@@ -62,6 +62,9 @@ private:
     // Binds the knob cell to the processor's first control again; worker.
     void Reassign();
     void NotifyKnobChangedOnWorker();
+    // Applies a control event to the flags; whether the knob is to be read
+    // again (done by the caller with the lock let go).
+    bool ApplyControlEvent(tEVT event, uint32_t flags, uint32_t controlId) KY_REQUIRES(lock_);
     // The primitive when the application has taken it over; null otherwise.
     KyPrimitiveControl* Modelled(KyPrimitiveControl* primitive);
 

@@ -125,7 +125,6 @@ private:
     // The primitives fixed at construction; null when they cannot be had.
     KyPrimitiveControl* KeyPrimitive(int32_t key, int primitive) const;
     KyPrimitiveControl* KnobPrimitive(int32_t knob, int primitive) const;
-    bool IsMouseModeLocked() const KY_REQUIRES(lock_) { return mouseMode_; }
 
     const std::shared_ptr<CColorGraderHost> host_;
     std::array<std::shared_ptr<KyControlTrackball>, kTrackballCount> trackballs_;
