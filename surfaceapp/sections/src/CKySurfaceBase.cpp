@@ -16,6 +16,12 @@ CKySurfaceBase::CKySurfaceBase(const std::string& name, CSectionNode* node)
 CKySurfaceBase::~CKySurfaceBase()
 {
     CancelPosted();
+    EndLibraryCallbacks();
+}
+
+void CKySurfaceBase::EndLibraryCallbacks()
+{
+    DestroyLibraryObject();
 }
 
 tERR CKySurfaceBase::FindPrimitiveByPath(const tString&, KyPrimitiveControl*&)

@@ -58,6 +58,7 @@ CKySurfaceQV2AssignableKnob::~CKySurfaceQV2AssignableKnob()
         KyScopedLock held(lock_);
         processor.swap(processor_);
     }
+    EndLibraryCallbacks();
 }
 
 CKnobTickCarry& CKySurfaceQV2AssignableKnob::KnobCarry()

@@ -51,6 +51,7 @@ CKySurfaceQV2ChanStrip::~CKySurfaceQV2ChanStrip()
 {
     CancelPosted();
     RemoveAllControls();
+    EndLibraryCallbacks();
 }
 
 void CKySurfaceQV2ChanStrip::AddStripControl(KyControl& control, uint32_t id, int32_t layoutCode, bool setParent)

@@ -112,6 +112,7 @@ CKySurfaceQV2ChanStripFader::~CKySurfaceQV2ChanStripFader()
 {
     CancelPosted();
     RemoveAllControls();
+    EndLibraryCallbacks();
 }
 
 void CKySurfaceQV2ChanStripFader::AddOwned(std::unique_ptr<KyControl> control, uint32_t id, int32_t layoutCode)

@@ -139,8 +139,11 @@ CKySurfaceQV2ColorGrader::~CKySurfaceQV2ColorGrader()
         for (const auto& display : *displays)
             RemoveControl(display.get());
     }
-    KyScopedLock held(lock_);
-    processor_.reset();
+    {
+        KyScopedLock held(lock_);
+        processor_.reset();
+    }
+    EndLibraryCallbacks();
 }
 
 KyControl* CKySurfaceQV2ColorGrader::Control(int32_t id) const

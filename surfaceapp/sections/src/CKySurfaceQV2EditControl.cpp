@@ -193,9 +193,12 @@ CKySurfaceQV2EditControl::~CKySurfaceQV2EditControl()
         if (control != nullptr)
             RemoveControl(control.get());
     }
-    KyScopedLock held(lock_);
-    wheelMode_.reset();
-    processor_.reset();
+    {
+        KyScopedLock held(lock_);
+        wheelMode_.reset();
+        processor_.reset();
+    }
+    EndLibraryCallbacks();
 }
 
 int32_t CKySurfaceQV2EditControl::IndexOfId(int32_t id)

@@ -16,6 +16,7 @@ CKySurfaceQV2Marker::~CKySurfaceQV2Marker()
     CancelPosted();
     if (IsArrayAttached())
         RemoveControl(&markerArray_);
+    EndLibraryCallbacks();
 }
 
 uint32_t CKySurfaceQV2Marker::PendingArrayChanges()

@@ -129,6 +129,7 @@ CKySurfaceQV2Monitor::~CKySurfaceQV2Monitor()
         KyScopedLock held(lock_);
         processor.swap(attached_);
     }
+    EndLibraryCallbacks();
 }
 
 CKnobTickCarry& CKySurfaceQV2Monitor::KnobCarry()

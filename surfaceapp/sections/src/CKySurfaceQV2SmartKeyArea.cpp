@@ -117,6 +117,7 @@ CKySurfaceQV2SmartKeyArea::~CKySurfaceQV2SmartKeyArea()
         RemoveControl(entry.areaSwitch.get());
         entry.areaSwitch.reset();
     }
+    EndLibraryCallbacks();
 }
 
 tERR CKySurfaceQV2SmartKeyArea::FindControlByPath(const tString& path, KyControl*& control)

@@ -68,6 +68,7 @@ CKySurfaceQV2System::~CKySurfaceQV2System()
         knobSets.swap(knobSets_);
     }
     knobSets.reset();
+    EndLibraryCallbacks();
 }
 
 std::shared_ptr<CKyKnobSetManagerGlobQV2> CKySurfaceQV2System::KnobSetManager()

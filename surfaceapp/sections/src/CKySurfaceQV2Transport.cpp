@@ -111,6 +111,7 @@ CKySurfaceQV2Transport::~CKySurfaceQV2Transport()
     processor.reset();
     for (TransportControl& record : table)
         record.peer.reset();
+    EndLibraryCallbacks();
 }
 
 CKySurfaceQV2Transport::TransportControl CKySurfaceQV2Transport::Record(tTransportID id)

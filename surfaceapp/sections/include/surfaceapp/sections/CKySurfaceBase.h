@@ -82,6 +82,11 @@ protected:
     // derived destructor calls it first, so that no posted call runs on a
     // half-destroyed section.
     void CancelPosted();
+    // Destroys the library surface now, waiting for its handlers running on
+    // library threads; none runs afterwards. Every most-derived destructor
+    // calls it last, once its controls are removed and with no lock held:
+    // a handler running later would meet members already destroyed.
+    void EndLibraryCallbacks();
 
     // Guards every field of the section and of its subclasses (recursive).
     KyLock lock_;
