@@ -33,7 +33,7 @@ public:
     static uint32_t ShownStripsDown(uint32_t current);
 
     // The meters that stop and start being visible, as the application
-    // reports them, with the display format: the state's list follows and
-    // the readers are woken.
-    static void ChangeVisibility(const KyControlInfoList* hidden, const KyControlInfoList* shown, int32_t format);
+    // reports them, with the stream identifier of its datagrams: the
+    // state's requests follow and the readers are woken with it.
+    static void ChangeVisibility(const KyControlInfoList* hidden, const KyControlInfoList* shown, int32_t streamId);
 };
