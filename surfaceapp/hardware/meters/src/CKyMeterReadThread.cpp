@@ -11,29 +11,43 @@ const uint8_t* const kTraceTags = QLS::kTags<QLS::kVerbose>;
 
 }  // namespace
 
-CKyMeterReadThread::CKyMeterReadThread()
+CKyMeterReadThread::CKyMeterReadThread() : link_(std::make_shared<Link>())
 {
     SetName("Batch Meter Reader");
+    KyScopedLock held(link_->lock);
+    link_->reader = this;
 }
 
 CKyMeterReadThread::~CKyMeterReadThread()
 {
     Stop();
+    {
+        KyScopedLock held(link_->lock);
+        link_->reader = nullptr;
+    }
     subscription_.reset();
 }
 
 void CKyMeterReadThread::Subscribe()
 {
     subscription_.reset();
-    subscription_ = CBatchMeterState::Get().ConnectReader(
-        [this](int32_t streamId) { OnSelectionChanged(static_cast<uint32_t>(streamId)); });
+    subscription_ = CBatchMeterState::Get().ConnectReader([link = link_](int32_t streamId) {
+        const std::vector<CBatchMeterEntry> requests = CBatchMeterState::Get().GetRequests();
+        KyScopedLock held(link->lock);
+        if (link->reader != nullptr)
+            link->reader->Rebuild(static_cast<uint32_t>(streamId), requests);
+    });
 }
 
 void CKyMeterReadThread::OnSelectionChanged(uint32_t streamId)
 {
     // The selection is read before the reader's lock is taken: the state's
     // lock never nests inside it.
-    const std::vector<CBatchMeterEntry> requests = CBatchMeterState::Get().GetRequests();
+    Rebuild(streamId, CBatchMeterState::Get().GetRequests());
+}
+
+void CKyMeterReadThread::Rebuild(uint32_t streamId, const std::vector<CBatchMeterEntry>& requests)
+{
     KyScopedLock held(lock_);
     expected_ = streamId;
     records_.clear();

@@ -46,6 +46,7 @@ public:
     void Run() override;
 
 private:
+    void Rebuild(uint32_t streamId, const std::vector<CBatchMeterEntry>& requests);
     bool OpenSocket();
     void CloseSocket();
 
@@ -55,6 +56,14 @@ private:
     bool recordsChanged_ KY_GUARDED_BY(lock_) = false;
     uint32_t lastSequence_ KY_GUARDED_BY(lock_) = 0;
     uint32_t lastFrame_ KY_GUARDED_BY(lock_) = 0;
+    // The selection's signal reaches the reader through this link, which
+    // the destructor cuts under the link's lock: a change being delivered
+    // on another thread finishes before the reader goes.
+    struct Link {
+        KyLock lock{"meter reader link"};
+        CKyMeterReadThread* reader KY_GUARDED_BY(lock) = nullptr;
+    };
+    std::shared_ptr<Link> link_;
     std::shared_ptr<void> subscription_;
 
     // The thread opens, reads and closes the socket; its opening and
