@@ -10,7 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -227,6 +229,33 @@ bool WaitFor(Pred pred)
     return true;
 }
 
+// Readers come and go while another thread tells them of changes without
+// pause: each hears one, and none is called once it is gone.
+TEST_F(MeterReadThread, AReaderGoesSafelyWhileChangesAreDelivered)
+{
+    std::atomic<bool> done{false};
+    std::thread emitter([&] {
+        while (!done.load())
+            CBatchMeterState::Get().WakeReaders(kStream);
+    });
+    int heard = 0;
+    for (int i = 0; i < 100; ++i) {
+        auto reader = std::make_unique<CKyMeterReadThread>();
+        reader->Subscribe();
+        std::vector<CBatchMeterValues> out;
+        bool changed = false;
+        if (WaitFor([&] {
+                reader->CopyRecords(out, changed);
+                return changed;
+            }))
+            ++heard;
+        reader.reset();
+    }
+    done.store(true);
+    emitter.join();
+    EXPECT_EQ(heard, 100);
+}
+
 TEST_F(MeterReadThread, DatagramsOnThePortReachTheRecordsUntilTheOwnerStopsIt)
 {
     reader_.Subscribe();
@@ -238,6 +267,14 @@ TEST_F(MeterReadThread, DatagramsOnThePortReachTheRecordsUntilTheOwnerStopsIt)
     EXPECT_TRUE(WaitFor([&] {
         sender.Send(Levels(9, {-20}, ++sequence, 1));
         return FirstLevels()[1] == -20.0F;
+    }));
+    // An empty datagram and one longer than any the reader takes are
+    // dropped; the reader reads on.
+    sender.Send({});
+    sender.Send(std::vector<uint8_t>(CKyMeterReadThread::kMaxDatagram + 100, 'K'));
+    EXPECT_TRUE(WaitFor([&] {
+        sender.Send(Levels(9, {-21}, ++sequence, 1));
+        return FirstLevels()[1] == -21.0F;
     }));
     reader_.Stop();
     EXPECT_FALSE(reader_.IsRunning());
