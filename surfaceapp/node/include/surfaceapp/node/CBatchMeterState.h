@@ -42,6 +42,11 @@ public:
     std::atomic<int32_t> stripCount{0};
     // The first strip whose request a read takes.
     std::atomic<int32_t> firstVisible{0};
+    // The counts are set from the focused application's strips once: when
+    // the window has been shown and the application batches its meters.
+    std::atomic<bool> needsInitialisation{true};
+    std::atomic<bool> applicationReady{false};
+    std::atomic<bool> windowOpen{false};
     // The node id of the focused application, which its meter datagrams
     // carry as their stream identifier.
     std::atomic<int32_t> streamId{0};
@@ -66,6 +71,21 @@ public:
     // than the largest of the strip count, the number of requests and
     // kFewestDrawable.
     std::vector<CBatchMeterEntry> GetRequests() const;
+
+    // With setReady, marks the application ready; then, once the window is
+    // open and the application ready, sets the strip count, the strips shown
+    // and the meters per read to the focused node's channel strips, sizes
+    // the batched flags to them and applies the visibility. Takes the
+    // global application lock.
+    void Initialise(bool setReady);
+    // Asks the focused application to batch exactly the meters of the
+    // visible strips (firstVisible on, shownStrips of them): a visible strip
+    // not batched yet is shown, a batched strip out of view hidden, both in
+    // one visibility change. Nothing while the application is not ready or
+    // either meter level of the node (its attributes 94 and 95) is below 3.
+    // Takes the global application lock; the selection's lock is let go
+    // before the library is called.
+    void ApplyVisibility();
 
     // Readers are called in connection order with no lock of the state held.
     std::shared_ptr<void> ConnectReader(Reader reader);
