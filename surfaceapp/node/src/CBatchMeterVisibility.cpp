@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kMeterLevel = 94;
-constexpr uint32_t kPeerMeterLevel = 95;
-constexpr int32_t kBatchingLevel = 3;
 constexpr uint32_t kLayoutAttribute = CKySurfaceQV2ChanStrip::kAttrLayoutName;
 constexpr int32_t kLayoutMultiMeter = 63;
 
@@ -46,7 +43,7 @@ KyControl* MeterOf(const CKyNodeQV2::CChanStripInfo& strip)
 bool AtLevel(CKyNodeQV2& node, uint32_t attribute)
 {
     int32_t level = 0;
-    return node.GetAttributeUint32Int32(attribute, level) == 0 && level >= kBatchingLevel;
+    return node.GetAttributeUint32Int32(attribute, level) == 0 && level >= CBatchMeterState::kBatchingLevel;
 }
 
 }  // namespace
@@ -81,7 +78,7 @@ void CBatchMeterState::ApplyVisibility()
         if (!needsInitialisation.load())
             return;  // initialising applied it
     }
-    if (!AtLevel(*node, kPeerMeterLevel) || !AtLevel(*node, kMeterLevel))
+    if (!AtLevel(*node, kPeerMeterLevelAttribute) || !AtLevel(*node, kMeterLevelAttribute))
         return;
     const std::vector<int32_t> batched = BatchedFlags();
     const int64_t first = firstVisible.load();

@@ -17,9 +17,6 @@ namespace {
 
 using namespace NodeTest;
 
-constexpr uint32_t kMeterLevel = 94;
-constexpr uint32_t kPeerMeterLevel = 95;
-
 class BatchMeterVisibilityPeerTest : public SectionPeerFixture {
 protected:
     void SetUp() override
@@ -47,8 +44,8 @@ protected:
     void SetLevels(int32_t level)
     {
         manager_.OnWorker([&] {
-            node_->SetAttribute2Uint32Int32(kMeterLevel, level, false);
-            node_->SetAttribute2Uint32Int32(kPeerMeterLevel, level, false);
+            node_->SetAttribute2Uint32Int32(CBatchMeterState::kMeterLevelAttribute, level, false);
+            node_->SetAttribute2Uint32Int32(CBatchMeterState::kPeerMeterLevelAttribute, level, false);
         });
     }
     // The meters of P's next visibility event, shown and hidden; -1, -1 when
@@ -78,6 +75,17 @@ TEST_F(BatchMeterVisibilityPeerTest, TheTwelveStripsMetersAreShownOnceTheWindowI
     EXPECT_EQ(state_.shownStrips.load(), 12u);
     EXPECT_EQ(state_.metersPerRead.load(), 12u);
     EXPECT_EQ(state_.BatchedFlags(), std::vector<int32_t>(12, 0));
+    EXPECT_EQ(NextVisibility(), std::make_pair(12, 0));
+}
+
+// An attach of the focused node at meter level 3 makes the application
+// ready: with the window open, the meters are shown.
+TEST_F(BatchMeterVisibilityPeerTest, AnAttachAtMeterLevelThreeMakesTheApplicationReady)
+{
+    state_.windowOpen.store(true);
+    SetLevels(3);
+    manager_.OnWorker([&] { node_->AttachToApplication({}, 0, 0); });
+    EXPECT_TRUE(state_.applicationReady.load());
     EXPECT_EQ(NextVisibility(), std::make_pair(12, 0));
 }
 

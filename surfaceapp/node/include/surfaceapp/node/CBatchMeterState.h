@@ -31,6 +31,11 @@ public:
     static constexpr uint32_t kAllMeters = 0xFFFFFFFFu;
     // A read may take this many requests whatever the strip count.
     static constexpr uint32_t kFewestDrawable = 256;
+    // The node attributes that hold its meter level and its peer's; meters
+    // are batched from level 3 on.
+    static constexpr uint32_t kMeterLevelAttribute = 94;
+    static constexpr uint32_t kPeerMeterLevelAttribute = 95;
+    static constexpr int32_t kBatchingLevel = 3;
     using Reader = std::function<void(int32_t streamId)>;
 
     // The process's state, made by the first call.
