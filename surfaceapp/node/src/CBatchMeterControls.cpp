@@ -91,6 +91,7 @@ void CBatchMeterControls::IncreaseShownStrips()
 {
     CBatchMeterState& state = CBatchMeterState::Get();
     state.shownStrips.store(ShownStripsUp(state.shownStrips.load(), state.stripCount.load()));
+    state.ApplyVisibility();
     state.RefreshView();
 }
 
@@ -98,6 +99,7 @@ void CBatchMeterControls::DecreaseShownStrips()
 {
     CBatchMeterState& state = CBatchMeterState::Get();
     state.shownStrips.store(ShownStripsDown(state.shownStrips.load()));
+    state.ApplyVisibility();
     state.RefreshView();
 }
 

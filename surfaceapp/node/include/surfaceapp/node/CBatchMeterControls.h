@@ -20,7 +20,8 @@ public:
 
     // The steps keep the counts on multiples of 4 below 41 (12, 8, 4, 1 and
     // back) and never go below 1 nor, going up, beyond the meters listed or
-    // the strip count. Each wakes the readers or redraws the view.
+    // the strip count. A step of the meters per read wakes the readers; one
+    // of the strips shown applies the visibility and redraws the view.
     static void IncreaseMetersPerRead();
     static void DecreaseMetersPerRead();
     static void IncreaseShownStrips();
