@@ -26,14 +26,14 @@ int64_t StepDown(int64_t current, int64_t above40)
     return current - 4;
 }
 
-std::vector<CBatchMeterEntry> EntriesOf(const KyControlInfoList* list, int32_t format)
+std::vector<CBatchMeterEntry> EntriesOf(const KyControlInfoList* list, int32_t streamId)
 {
     std::vector<CBatchMeterEntry> entries;
     if (list == nullptr)
         return entries;
     entries.reserve(list->size());
     for (const tOneKyControlInfo& info : *list)
-        entries.push_back({info.clientValue, info.visibility, info.format, format});
+        entries.push_back({info.clientValue, info.visibility, info.format, streamId});
     return entries;
 }
 
@@ -77,20 +77,21 @@ void CBatchMeterControls::IncreaseMetersPerRead()
 {
     CBatchMeterState& state = CBatchMeterState::Get();
     state.metersPerRead.store(MetersPerReadUp(state.metersPerRead.load(), state.EntryCount()));
-    state.WakeReaders(state.format.load());
+    state.WakeReaders(state.streamId.load());
 }
 
 void CBatchMeterControls::DecreaseMetersPerRead()
 {
     CBatchMeterState& state = CBatchMeterState::Get();
     state.metersPerRead.store(MetersPerReadDown(state.metersPerRead.load()));
-    state.WakeReaders(state.format.load());
+    state.WakeReaders(state.streamId.load());
 }
 
 void CBatchMeterControls::IncreaseShownStrips()
 {
     CBatchMeterState& state = CBatchMeterState::Get();
     state.shownStrips.store(ShownStripsUp(state.shownStrips.load(), state.stripCount.load()));
+    state.ApplyVisibility();
     state.RefreshView();
 }
 
@@ -98,15 +99,15 @@ void CBatchMeterControls::DecreaseShownStrips()
 {
     CBatchMeterState& state = CBatchMeterState::Get();
     state.shownStrips.store(ShownStripsDown(state.shownStrips.load()));
+    state.ApplyVisibility();
     state.RefreshView();
 }
 
 void CBatchMeterControls::ChangeVisibility(const KyControlInfoList* hidden, const KyControlInfoList* shown,
-                                           int32_t format)
+                                           int32_t streamId)
 {
     CBatchMeterState& state = CBatchMeterState::Get();
-    state.format.store(format);
-    state.ChangeVisible(EntriesOf(hidden, format), EntriesOf(shown, format));
-    state.format.store(format);
-    state.WakeReaders(format);
+    state.streamId.store(streamId);
+    state.ChangeVisible(EntriesOf(hidden, streamId), EntriesOf(shown, streamId));
+    state.WakeReaders(streamId);
 }

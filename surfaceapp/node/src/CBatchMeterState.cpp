@@ -24,23 +24,80 @@ CBatchMeterState& CBatchMeterState::Get()
     return state;
 }
 
+void CBatchMeterState::AddMeters(const std::vector<CBatchMeterEntry>& requests)
+{
+    KyScopedLock held(lock_);
+    AddHeld(requests);
+}
+
+void CBatchMeterState::RemoveMeters(const std::vector<CBatchMeterEntry>& requests)
+{
+    KyScopedLock held(lock_);
+    RemoveHeld(requests);
+}
+
 void CBatchMeterState::ChangeVisible(const std::vector<CBatchMeterEntry>& hidden,
                                      const std::vector<CBatchMeterEntry>& shown)
 {
     KyScopedLock held(lock_);
-    const auto sameMeter = [](const CBatchMeterEntry& a, const CBatchMeterEntry& b) {
-        return a.handle == b.handle && a.index == b.index && a.sequence == b.sequence;
-    };
-    for (const CBatchMeterEntry& gone : hidden)
-        std::erase_if(entries_, [&](const CBatchMeterEntry& entry) { return sameMeter(entry, gone); });
-    for (const CBatchMeterEntry& added : shown) {
+    RemoveHeld(hidden);
+    AddHeld(shown);
+}
+
+void CBatchMeterState::AddHeld(const std::vector<CBatchMeterEntry>& requests)
+{
+    for (const CBatchMeterEntry& added : requests) {
         const auto known = std::find_if(entries_.begin(), entries_.end(),
-                                        [&](const CBatchMeterEntry& entry) { return sameMeter(entry, added); });
+                                        [&](const CBatchMeterEntry& entry) { return entry.strip == added.strip; });
         if (known != entries_.end())
             *known = added;
         else
             entries_.push_back(added);
+        MarkBatched(added.strip, 1);
     }
+}
+
+void CBatchMeterState::RemoveHeld(const std::vector<CBatchMeterEntry>& requests)
+{
+    for (const CBatchMeterEntry& gone : requests) {
+        if (std::erase_if(entries_, [&](const CBatchMeterEntry& entry) { return entry.strip == gone.strip; }) > 0)
+            MarkBatched(gone.strip, 0);
+    }
+}
+
+void CBatchMeterState::MarkBatched(int32_t strip, int32_t flag)
+{
+    if (strip >= 0 && size_t(strip) < batched_.size())
+        batched_[size_t(strip)] = flag;
+}
+
+void CBatchMeterState::SizeBatchedFlags(size_t strips)
+{
+    KyScopedLock held(lock_);
+    batched_.assign(strips, 0);
+}
+
+std::vector<int32_t> CBatchMeterState::BatchedFlags() const
+{
+    KyScopedLock held(lock_);
+    return batched_;
+}
+
+std::vector<CBatchMeterEntry> CBatchMeterState::GetRequests() const
+{
+    const uint32_t drawn = metersPerRead.load();
+    const int64_t first = firstVisible.load();
+    const int64_t strips = std::max(stripCount.load(), 0);
+    KyScopedLock held(lock_);
+    const int64_t limit = std::max({strips, int64_t(entries_.size()), int64_t(CBatchMeterState::kFewestDrawable)});
+    const int64_t count = drawn == kAllMeters ? int64_t(entries_.size()) : std::min<int64_t>(drawn, limit);
+    std::vector<CBatchMeterEntry> requests(size_t(count), CBatchMeterEntry{});
+    for (const CBatchMeterEntry& entry : entries_) {
+        const int64_t k = int64_t(entry.strip) - first;
+        if (k >= 0 && k < count)
+            requests[size_t(k)] = entry;
+    }
+    return requests;
 }
 
 std::vector<CBatchMeterEntry> CBatchMeterState::Entries() const
@@ -63,7 +120,7 @@ std::shared_ptr<void> CBatchMeterState::ConnectReader(Reader reader)
     return kept;
 }
 
-void CBatchMeterState::WakeReaders(int32_t withFormat)
+void CBatchMeterState::WakeReaders(int32_t withStreamId)
 {
     std::vector<std::shared_ptr<Reader>> live;
     {
@@ -71,7 +128,7 @@ void CBatchMeterState::WakeReaders(int32_t withFormat)
         live = LiveOf(readers_);
     }
     for (const auto& reader : live)
-        (*reader)(withFormat);
+        (*reader)(withStreamId);
 }
 
 std::shared_ptr<void> CBatchMeterState::ConnectView(std::function<void()> refresh)

@@ -11,6 +11,7 @@
 #include "platform/KyStringBuilders.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/config/CDeravuSettings.h"
+#include "surfaceapp/node/CBatchMeterState.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/CNodeLayouts.h"
@@ -241,8 +242,14 @@ void CKyNodeQV2::CompleteAttach(int32_t /*showProgress*/)
 
 void CKyNodeQV2::FinishAttach()
 {
-    if (attached_ && manager_.GetFocusedNode() == this)
-        manager_.Notify(-1, CKyNodeManager::kNodesChanged, 0, 0);
+    if (!attached_ || manager_.GetFocusedNode() != this)
+        return;
+    manager_.Notify(-1, CKyNodeManager::kNodesChanged, 0, 0);
+    // At meter level 3 the focused application batches its meters.
+    int32_t meterLevel = 0;
+    if (GetAttributeUint32Int32(CBatchMeterState::kMeterLevelAttribute, meterLevel) == 0 &&
+        meterLevel >= CBatchMeterState::kBatchingLevel)
+        CBatchMeterState::Get().Initialise(true);
 }
 
 tERR CKyNodeQV2::AttachToProcessors()

@@ -339,7 +339,7 @@ TEST_F(NodeEntryPointsTest, NodeEventsReachTheWindowTheBankingAndTheMeterState)
 
     CBatchMeterState& state = CBatchMeterState::Get();
     std::vector<int32_t> woken;
-    auto reader = state.ConnectReader([&](int32_t format) { woken.push_back(format); });
+    auto reader = state.ConnectReader([&](int32_t streamId) { woken.push_back(streamId); });
     const auto info = [](int32_t handle, int32_t index, int32_t sequence) {
         tOneKyControlInfo one;
         one.clientValue = handle;
@@ -354,7 +354,7 @@ TEST_F(NodeEntryPointsTest, NodeEventsReachTheWindowTheBankingAndTheMeterState)
     node_->OnCallback(tEVT(65), &hiddenMeters, nullptr, reinterpret_cast<void*>(uintptr_t(9)), result);
     EXPECT_EQ(state.Entries(), (std::vector<CBatchMeterEntry>{{11, 3, 4, 7}}));
     EXPECT_EQ(woken, (std::vector<int32_t>{7, 9}));
-    EXPECT_EQ(state.format.load(), 9);
+    EXPECT_EQ(state.streamId.load(), 9);
     state.ChangeVisible(state.Entries(), {});
 }
 
@@ -408,7 +408,7 @@ TEST(BatchMeterStepTest, TheStepsWakeTheReaderAndRedrawTheView)
     CBatchMeterState& state = CBatchMeterState::Get();
     state.metersPerRead.store(4);
     state.shownStrips.store(4);
-    state.format.store(3);
+    state.streamId.store(3);
     std::vector<uint32_t> read;
     std::vector<uint32_t> drawn;
     auto reader = state.ConnectReader([&](int32_t) { read.push_back(state.metersPerRead.load()); });

@@ -20,7 +20,8 @@ public:
 
     // The steps keep the counts on multiples of 4 below 41 (12, 8, 4, 1 and
     // back) and never go below 1 nor, going up, beyond the meters listed or
-    // the strip count. Each wakes the readers or redraws the view.
+    // the strip count. A step of the meters per read wakes the readers; one
+    // of the strips shown applies the visibility and redraws the view.
     static void IncreaseMetersPerRead();
     static void DecreaseMetersPerRead();
     static void IncreaseShownStrips();
@@ -33,7 +34,7 @@ public:
     static uint32_t ShownStripsDown(uint32_t current);
 
     // The meters that stop and start being visible, as the application
-    // reports them, with the display format: the state's list follows and
-    // the readers are woken.
-    static void ChangeVisibility(const KyControlInfoList* hidden, const KyControlInfoList* shown, int32_t format);
+    // reports them, with the stream identifier of its datagrams: the
+    // state's requests follow and the readers are woken with it.
+    static void ChangeVisibility(const KyControlInfoList* hidden, const KyControlInfoList* shown, int32_t streamId);
 };
