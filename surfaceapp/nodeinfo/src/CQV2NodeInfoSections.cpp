@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "surfaceapp/controls/CAutoRepeatThread.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
@@ -51,6 +52,28 @@ void CQV2NodeInfo::SetSectionBank(int32_t index, int32_t bank, int32_t mode)
         return;
     if (const std::shared_ptr<CQV2SurfaceSection> section = BankSection(index))
         section->SelectBank(bank, mode);
+}
+
+void CQV2NodeInfo::PressSectionControl(int32_t index, int32_t control, bool pressed)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (!HasNodeManager())
+        return;
+    const std::shared_ptr<CQV2SurfaceSection> section = BankSection(index);
+    CQVSurfaceControlSmartSwitch* key = section != nullptr ? section->GetKey(control) : nullptr;
+    if (key == nullptr)
+        return;
+    if (pressed)
+        key->OnPress();
+    else
+        key->OnRelease();
+    CAutoRepeatThread* repeat = CAutoRepeatThread::Instance();
+    if (repeat == nullptr || key->GetRepeatFrequency(0) <= 0)
+        return;
+    if (pressed)
+        repeat->Start(key);
+    else
+        repeat->Stop(key);
 }
 
 uint32_t CQV2NodeInfo::GetSectionEventCode(int32_t kind, bool on)

@@ -13,11 +13,16 @@
 #include <utility>
 #include <vector>
 
+#include "surfaceapp/commandsets/tests/CommandTestSupport.h"
+#include "surfaceapp/controls/CAutoRepeatThread.h"
 #include "surfaceapp/model/CQV2Surface.h"
+#include "surfaceapp/model/CQV2SurfaceSectionKeys.h"
 #include "surfaceapp/model/CSurfaceModelEvents.h"
+#include "surfaceapp/model/tests/ModelTestSupport.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/nodeinfo/CNodeInfoService.h"
 #include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/runtime/tests/DrivenTickClock.h"
 
 namespace {
 
@@ -116,6 +121,38 @@ TEST_F(NodeInfoTest, EachIndexReachesTheFirstSectionOfItsKind)
     EXPECT_EQ(events_,
               (std::vector<std::pair<int32_t, int32_t>>{{CSurfaceModelEvents::kBankSelecting, kPhysicalSoftKeys},
                                                         {CSurfaceModelEvents::kBankSelected, kPhysicalSoftKeys}}));
+}
+
+// A screen's key press reaches the bank section's key as a unit's would:
+// its command runs, and a key that repeats is held while pressed.
+TEST_F(NodeInfoTest, APressedSectionKeyRunsItsCommandAndRepeatsWhileHeld)
+{
+    constexpr int32_t kTransportSoftKeys = 10;
+    constexpr int32_t kTransportSoftKeyIndex = 3;
+    auto keys = std::make_shared<CQV2SurfaceSectionSoftKey>("TU SK", &root_, kTransportSoftKeys, 2);
+    root_.AddSection(keys, 0);
+    auto command = std::make_shared<CommandTest::CountingCommand>();
+    keys->SetAppSetSection(
+        ModelTest::MakeAppSet(kTransportSoftKeys, {{ModelTest::MakeEntry(u"SoftKey2", keys->GetKey(1), command)}}), 0);
+    keys->SelectBank(0, 0);
+    keys->GetKey(1)->SetRepeatFrequency(20, 0);
+    CAutoRepeatThread repeat([](const std::vector<CQVSurfaceControl*>&) {}, std::make_unique<DrivenTickClock>());
+
+    CQV2NodeInfo info;
+    info.PressSectionControl(kTransportSoftKeyIndex, 1, true);
+    EXPECT_EQ(command->performed_, 0) << "nothing without a node manager";
+    CKyNodeManager nodes{CNodeManagerSettings{}};
+    info.PressSectionControl(kTransportSoftKeyIndex, 1, true);
+    EXPECT_EQ(command->performed_, 1);
+    EXPECT_EQ(repeat.HeldCount(), 1U);
+    info.PressSectionControl(kTransportSoftKeyIndex, 1, false);
+    EXPECT_EQ(repeat.HeldCount(), 0U);
+    const int performed = command->performed_;
+    for (const auto& [index, control] :
+         {std::pair{kTransportSoftKeyIndex, 2}, {kTransportSoftKeyIndex, -1}, {2, 1}, {9, 1}})
+        info.PressSectionControl(index, control, true);
+    EXPECT_EQ(command->performed_, performed) << "no such key";
+    EXPECT_EQ(repeat.HeldCount(), 0U);
 }
 
 // The page-change codes by kind, for kinds the control model holds a

@@ -141,6 +141,11 @@ public:
     // `mode` (2: the application hears of it before and after); nothing
     // where GetSectionBank answers its default.
     void SetSectionBank(int32_t index, int32_t bank, int32_t mode);
+    // Presses (or releases) key `control` of bank section `index` as a unit
+    // would: a key that repeats is held by the auto-repeat while pressed.
+    // Nothing where GetSectionBank answers its default or the section has no
+    // such key.
+    void PressSectionControl(int32_t index, int32_t control, bool pressed);
 
     // Signal connections.
     // The channel's signal of the entire surface's node, for a channel of
