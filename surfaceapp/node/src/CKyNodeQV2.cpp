@@ -64,14 +64,14 @@ struct FixedSection {
 constexpr const char* kMarkerSectionKey = "Markers";
 
 constexpr FixedSection kFixedSections[] = {
-    {"Transport", "Transport", CSectionKind::Transport, 2},
-    {"Monitor", "Monitor", CSectionKind::Monitor, 1},
+    {CSectionKeys::kTransport, "Transport", CSectionKind::Transport, 2},
+    {CSectionKeys::kMonitor, "Monitor", CSectionKind::Monitor, 1},
     {"LeftEditControl", "Edit Controller", CSectionKind::EditControl, 2},
     {"RightEditControl", "Right Edit Controller", CSectionKind::EditControl, 2},
-    {"System", "System", CSectionKind::System, 0},
+    {CSectionKeys::kSystem, "System", CSectionKind::System, 0},
     {kMarkerSectionKey, "Marker", CSectionKind::Marker, 0},
-    {"AssignableKnob", "Assignable Knob", CSectionKind::AssignableKnob, 0},
-    {"ColorGrader", "ColorGrader", CSectionKind::ColorGrader, 0},
+    {CSectionKeys::kAssignableKnob, "Assignable Knob", CSectionKind::AssignableKnob, 0},
+    {CSectionKeys::kColorGrader, "ColorGrader", CSectionKind::ColorGrader, 0},
 };
 
 // The map name of the fixed section that takes a processor of this kind.
@@ -662,7 +662,7 @@ tERR CKyNodeQV2::GetApplicationSurfaceData(std::string& bytes)
 
 CKySurfaceQV2System* CKyNodeQV2::SystemSection() const
 {
-    CNodeSection* section = FindSection("System");
+    CNodeSection* section = FindSection(CSectionKeys::kSystem);
     return section != nullptr ? section->SystemSection() : nullptr;
 }
 

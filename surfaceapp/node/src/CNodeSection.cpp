@@ -69,6 +69,16 @@ public:
     void SetEnabled(bool enabled) override { system_->SetEnabled(enabled); }
     void Refresh() override { system_->Refresh(); }
     CKySurfaceQV2System* SystemSection() override { return system_.get(); }
+    int32_t GetItemValue(int32_t item, int32_t argument, uint32_t /*flags*/, CSectionPersonality* personality,
+                         int32_t mode) override
+    {
+        return system_->GetItemValue(item, argument, personality, mode);
+    }
+    tString GetItemText(int32_t item, int32_t argument, uint32_t /*flags*/, CSectionPersonality* personality,
+                        int32_t mode) override
+    {
+        return system_->GetItemText(item, argument, personality, mode);
+    }
 
 private:
     const std::unique_ptr<CKySurfaceQV2System> system_;
@@ -118,6 +128,14 @@ public:
     }
     void RefreshKeyLeds() override { transport_->RefreshKeyLeds(); }
     CKySurfaceQV2Transport* TransportSection() override { return transport_.get(); }
+    // The texts of the transport displays, by display.
+    tString GetItemText(int32_t item, int32_t /*argument*/, uint32_t /*flags*/, CSectionPersonality* /*personality*/,
+                        int32_t /*mode*/) override
+    {
+        tString text;
+        transport_->GetDisplayText(item, text);
+        return text;
+    }
 
 private:
     const std::unique_ptr<CKySurfaceQV2Transport> transport_;
@@ -155,6 +173,22 @@ public:
     void Refresh() override { grader_->Refresh(); }
     void FlushHeldUpdates() override { grader_->DeliverHeldNotices(); }
     CKySurfaceQV2ColorGrader* ColorGraderSection() override { return grader_.get(); }
+    // A value of a knob (the argument names the knob); a text of a knob or
+    // display column (the argument names it).
+    int32_t GetItemValue(int32_t item, int32_t argument, uint32_t /*flags*/, CSectionPersonality* /*personality*/,
+                         int32_t /*mode*/) override
+    {
+        int32_t value = 0;
+        grader_->GetKnobItem(argument, item, value);
+        return value;
+    }
+    tString GetItemText(int32_t item, int32_t argument, uint32_t /*flags*/, CSectionPersonality* /*personality*/,
+                        int32_t /*mode*/) override
+    {
+        tString text;
+        grader_->GetItemText(item, argument, text);
+        return text;
+    }
 
 private:
     const std::unique_ptr<CKySurfaceQV2ColorGrader> grader_;
@@ -177,6 +211,34 @@ public:
     void SetEnabled(bool enabled) override { monitor_->SetEnabled(enabled); }
     void Refresh() override { monitor_->Refresh(); }
     CKySurfaceQV2Monitor* MonitorSection() override { return monitor_.get(); }
+    // The argument names the control's primitive.
+    int32_t GetItemValue(int32_t item, int32_t argument, uint32_t /*flags*/, CSectionPersonality* /*personality*/,
+                         int32_t /*mode*/) override
+    {
+        uint32_t value = 0;
+        monitor_->GetItemValue(item, uint32_t(argument), value);
+        return int32_t(value);
+    }
+    tString GetItemText(int32_t item, int32_t /*argument*/, uint32_t /*flags*/, CSectionPersonality* /*personality*/,
+                        int32_t /*mode*/) override
+    {
+        tString text;
+        monitor_->GetItemText(item, text);
+        return text;
+    }
+    void DoItemAction(int32_t item, int32_t argument, uint32_t /*flags*/, CSectionPersonality* /*personality*/,
+                      int32_t value) override
+    {
+        monitor_->DoItemAction(item, uint32_t(argument), uint16_t(value));
+    }
+    void GetItemRange(int32_t item, uint32_t& low, uint32_t& high) override
+    {
+        int32_t minimum = 0;
+        int32_t maximum = 0;
+        monitor_->GetItemRange(item, minimum, maximum);
+        low = uint32_t(minimum);
+        high = uint32_t(maximum);
+    }
 
 private:
     const std::unique_ptr<CKySurfaceQV2Monitor> monitor_;
@@ -197,6 +259,23 @@ public:
     void SetEnabled(bool enabled) override { knob_->SetEnabled(enabled); }
     void Refresh() override { knob_->Refresh(); }
     CKySurfaceQV2AssignableKnob* AssignableKnobSection() override { return knob_.get(); }
+    // The knob's one item: its position, the parameter's name and the size
+    // of its value table.
+    int32_t GetItemValue(int32_t /*item*/, int32_t /*argument*/, uint32_t /*flags*/,
+                         CSectionPersonality* /*personality*/, int32_t /*mode*/) override
+    {
+        return knob_->GetValue();
+    }
+    tString GetItemText(int32_t /*item*/, int32_t /*argument*/, uint32_t /*flags*/,
+                        CSectionPersonality* /*personality*/, int32_t /*mode*/) override
+    {
+        return knob_->GetText();
+    }
+    void GetItemRange(int32_t /*item*/, uint32_t& low, uint32_t& high) override
+    {
+        low = 0;
+        high = knob_->GetValueCount();
+    }
 
 private:
     const std::unique_ptr<CKySurfaceQV2AssignableKnob> knob_;

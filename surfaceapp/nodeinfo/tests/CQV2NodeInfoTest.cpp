@@ -1,7 +1,8 @@
 // The accessor's bank sections: the first section of each index's kind in
 // the control model, read and set under the global application lock, and
 // the defaults (bank 0, nothing set) while no node manager exists, for an
-// index outside the nine and for a kind the model holds no section of.
+// index outside the nine and for a kind the model holds no section of; and
+// the node events that announce the soft-key sections' page changes.
 #include "surfaceapp/nodeinfo/CQV2NodeInfo.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,16 @@
 #include <utility>
 #include <vector>
 
+#include "surfaceapp/commandsets/tests/CommandTestSupport.h"
+#include "surfaceapp/controls/CAutoRepeatThread.h"
 #include "surfaceapp/model/CQV2Surface.h"
+#include "surfaceapp/model/CQV2SurfaceSectionKeys.h"
 #include "surfaceapp/model/CSurfaceModelEvents.h"
+#include "surfaceapp/model/tests/ModelTestSupport.h"
 #include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/nodeinfo/CNodeInfoService.h"
 #include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/runtime/tests/DrivenTickClock.h"
 
 namespace {
 
@@ -114,6 +121,95 @@ TEST_F(NodeInfoTest, EachIndexReachesTheFirstSectionOfItsKind)
     EXPECT_EQ(events_,
               (std::vector<std::pair<int32_t, int32_t>>{{CSurfaceModelEvents::kBankSelecting, kPhysicalSoftKeys},
                                                         {CSurfaceModelEvents::kBankSelected, kPhysicalSoftKeys}}));
+}
+
+// A screen's key press reaches the bank section's key as a unit's would:
+// its command runs, and a key that repeats is held while pressed.
+TEST_F(NodeInfoTest, APressedSectionKeyRunsItsCommandAndRepeatsWhileHeld)
+{
+    constexpr int32_t kTransportSoftKeys = 10;
+    constexpr int32_t kTransportSoftKeyIndex = 3;
+    auto keys = std::make_shared<CQV2SurfaceSectionSoftKey>("TU SK", &root_, kTransportSoftKeys, 2);
+    root_.AddSection(keys, 0);
+    auto command = std::make_shared<CommandTest::CountingCommand>();
+    keys->SetAppSetSection(
+        ModelTest::MakeAppSet(kTransportSoftKeys, {{ModelTest::MakeEntry(u"SoftKey2", keys->GetKey(1), command)}}), 0);
+    keys->SelectBank(0, 0);
+    keys->GetKey(1)->SetRepeatFrequency(20, 0);
+    CAutoRepeatThread repeat([](const std::vector<CQVSurfaceControl*>&) {}, std::make_unique<DrivenTickClock>());
+
+    CQV2NodeInfo info;
+    info.PressSectionControl(kTransportSoftKeyIndex, 1, true);
+    EXPECT_EQ(command->performed_, 0) << "nothing without a node manager";
+    CKyNodeManager nodes{CNodeManagerSettings{}};
+    info.PressSectionControl(kTransportSoftKeyIndex, 1, true);
+    EXPECT_EQ(command->performed_, 1);
+    EXPECT_EQ(repeat.HeldCount(), 1U);
+    info.PressSectionControl(kTransportSoftKeyIndex, 1, false);
+    EXPECT_EQ(repeat.HeldCount(), 0U);
+    const int performed = command->performed_;
+    for (const auto& [index, control] :
+         {std::pair{kTransportSoftKeyIndex, 2}, {kTransportSoftKeyIndex, -1}, {2, 1}, {9, 1}})
+        info.PressSectionControl(index, control, true);
+    EXPECT_EQ(command->performed_, performed) << "no such key";
+    EXPECT_EQ(repeat.HeldCount(), 0U);
+}
+
+// The page-change codes by kind, for kinds the control model holds a
+// section of.
+TEST_F(NodeInfoTest, SectionEventCodesNameTheKindsPageChanges)
+{
+    for (const int32_t kind : {2, 15}) {
+        auto section = std::make_shared<CQV2SurfaceSection>("Other", &root_, kind, 0, 0, 0);
+        root_.AddSection(section, 0);
+    }
+    struct Case {
+        int32_t kind;
+        bool on;
+        uint32_t code;
+    };
+    const Case cases[] = {
+        {kLcdSoftKeys, true, 54},
+        {kLcdSoftKeys, false, 53},
+        {kPhysicalSoftKeys, true, 56},
+        {kNumericPad, false, 61},
+        {10, true, CQV2NodeInfo::kNoEventCode},  // a kind with codes, but no section of it
+        {2, true, CQV2NodeInfo::kNoEventCode},   // a section of a kind without codes
+        {15, false, CQV2NodeInfo::kNoEventCode},
+    };
+    CQV2NodeInfo info;
+    for (const Case& c : cases)
+        EXPECT_EQ(info.GetSectionEventCode(c.kind, c.on), c.code) << "kind " << c.kind << " on " << c.on;
+}
+
+// The network service's flag that holds announcements back while a command
+// set is applied.
+class AnnouncingService : public CNodeInfoService {
+public:
+    void GetFocusedAppInfo(CAppInfo&) override {}
+    void SetSelectViaTouch(bool) override {}
+    void SetUnifiedBanking(bool) override {}
+    bool AnnouncesActions() override { return announces; }
+    bool announces = true;
+};
+
+TEST_F(NodeInfoTest, APageChangeIsAnnouncedWithItsOnCodeUnlessTheServiceHoldsItBack)
+{
+    CKyNodeManager nodes{CNodeManagerSettings{}};
+    std::vector<CNodeEvent> heard;
+    const CNodeEventConnection listening =
+        nodes.ConnectNodeEvents([&heard](int32_t group, int32_t code, int32_t a, int32_t b) {
+            heard.push_back({group, code, a, b});
+        });
+    auto service = std::make_shared<AnnouncingService>();
+    CNodeInfoService::Publish(service);
+    CQV2NodeInfo info;
+    info.NotifySectionEvent(kLcdSoftKeys, 4);
+    info.NotifySectionEvent(10, 4);  // no section, no code: nothing to announce
+    service->announces = false;
+    info.NotifySectionEvent(kPhysicalSoftKeys, 5);
+    CNodeInfoService::Publish(nullptr);
+    EXPECT_EQ(heard, (std::vector<CNodeEvent>{{-1, 54, 4, 0}}));
 }
 
 }  // namespace

@@ -121,6 +121,12 @@ int32_t CKySurfaceQV2AssignableKnob::GetValue()
     return value_->GetCurrentIndex(index) == 0 ? index : 0;
 }
 
+uint32_t CKySurfaceQV2AssignableKnob::GetValueCount()
+{
+    uint16_t size = 0;
+    return value_ != nullptr && TableSize(*value_, size) ? size : 0;
+}
+
 tString CKySurfaceQV2AssignableKnob::GetText()
 {
     tString text;

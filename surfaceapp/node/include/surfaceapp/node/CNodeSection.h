@@ -24,6 +24,7 @@ class CKySurfaceQV2Marker;
 class CKySurfaceQV2ColorGrader;
 class CKySurfaceQV2Monitor;
 class CKySurfaceQV2AssignableKnob;
+class CSectionPersonality;
 
 // Processor kinds (the processor's attribute 17) and the sections bound to them.
 enum class CSectionKind : int32_t {
@@ -36,6 +37,16 @@ enum class CSectionKind : int32_t {
     System = 7,
     ColorGrader = 10,
 };
+
+// The names under which a node keeps its fixed sections
+// (CKyNodeQV2::FindSection).
+namespace CSectionKeys {
+inline constexpr const char* kTransport = "Transport";
+inline constexpr const char* kMonitor = "Monitor";
+inline constexpr const char* kSystem = "System";
+inline constexpr const char* kAssignableKnob = "AssignableKnob";
+inline constexpr const char* kColorGrader = "ColorGrader";
+}  // namespace CSectionKeys
 
 class CNodeSection {
 public:
@@ -80,6 +91,26 @@ public:
     virtual CKySurfaceQV2AssignableKnob* AssignableKnobSection() { return nullptr; }
     // Sends the section's key LEDs to the units again (node activation).
     virtual void RefreshKeyLeds() {}
+
+    // The display items the views read and act on through the view-side
+    // accessor, numbered as the section numbers them (the accessor has taken
+    // off its range's first number). A section that shows no such item
+    // answers 0 and an empty text, leaves the range alone and does nothing.
+    // Called under the global application lock.
+    virtual int32_t GetItemValue(int32_t /*item*/, int32_t /*argument*/, uint32_t /*flags*/,
+                                 CSectionPersonality* /*personality*/, int32_t /*mode*/)
+    {
+        return 0;
+    }
+    virtual tString GetItemText(int32_t /*item*/, int32_t /*argument*/, uint32_t /*flags*/,
+                                CSectionPersonality* /*personality*/, int32_t /*mode*/)
+    {
+        return {};
+    }
+    virtual void DoItemAction(int32_t /*item*/, int32_t /*argument*/, uint32_t /*flags*/,
+                              CSectionPersonality* /*personality*/, int32_t /*value*/)
+    {}
+    virtual void GetItemRange(int32_t /*item*/, uint32_t& /*low*/, uint32_t& /*high*/) {}
 };
 
 // What a maker is asked for: the section's name, kind and surface group, and

@@ -31,6 +31,7 @@ struct CPersonalityNotice {
 
 class CKyNodeQV2;
 class CNodeSection;
+class CSectionPersonality;
 
 // One unit personality as the nodes reach it. On the worker thread under
 // the global application lock.
@@ -68,6 +69,14 @@ public:
     // The assignable knob of the node changed what it controls, its value or
     // its text.
     virtual void OnAssignableKnobChanged(CKyNodeQV2& /*node*/) {}
+    // The personality's three mode flags, which change how the views'
+    // display items are looked up; false for a personality without modes.
+    virtual bool GetModeFlag1() { return false; }
+    virtual bool GetModeFlag2() { return false; }
+    virtual bool GetModeFlag3() { return false; }
+    // The personality as the sections ask it for knob values and texts;
+    // null for one that answers them nothing.
+    virtual CSectionPersonality* SectionPersonality() { return nullptr; }
 };
 
 class CUnitPersonalities {

@@ -41,6 +41,9 @@ public:
     int32_t GetValue();
     // The parameter's name (the long text, else the short one).
     tString GetText();
+    // The number of values the parameter takes (the virtual table's for an
+    // algorithmic one); 0 without a parameter or when it cannot be read.
+    uint32_t GetValueCount();
     // Tells every unit personality that the knob changed; off the worker
     // thread it posts itself there first.
     void NotifyKnobChanged();

@@ -1,0 +1,158 @@
+// The accessor's bank sections of the control model, the page-change event
+// codes of the soft-key sections, and the signal connections of the views.
+#include "surfaceapp/nodeinfo/CQV2NodeInfo.h"
+
+#include <utility>
+
+#include "surfaceapp/controls/CAutoRepeatThread.h"
+#include "surfaceapp/model/CQV2Surface.h"
+#include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/node/CKyNodeQV2.h"
+#include "surfaceapp/node/CNodeBanking.h"
+#include "surfaceapp/node/CStripAttention.h"
+#include "surfaceapp/nodeinfo/CNodeInfoService.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/sections/CKySurfaceQV2ColorGrader.h"
+
+namespace {
+
+// The node events announcing a page change of a soft-key section, by kind.
+struct SectionEventCodes {
+    int32_t kind;
+    uint32_t off;
+    uint32_t on;
+};
+constexpr SectionEventCodes kSectionEventCodes[] = {
+    {1, 55, 56}, {3, 53, 54}, {10, 59, 60}, {11, 61, 62}, {12, 57, 58}, {14, 85, 86},
+};
+
+}  // namespace
+
+std::shared_ptr<CQV2SurfaceSection> CQV2NodeInfo::BankSection(int32_t index)
+{
+    if (index < 0 || index >= kBankSectionCount)
+        return nullptr;
+    CQV2Surface* root = CQV2Surface::Current();
+    return root != nullptr ? root->GetFirstSectionOfType(kBankSectionKinds[size_t(index)]) : nullptr;
+}
+
+int32_t CQV2NodeInfo::GetSectionBank(int32_t index)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (!HasNodeManager())
+        return 0;
+    const std::shared_ptr<CQV2SurfaceSection> section = BankSection(index);
+    return section != nullptr ? section->GetCurrentBank() : 0;
+}
+
+void CQV2NodeInfo::SetSectionBank(int32_t index, int32_t bank, int32_t mode)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (!HasNodeManager())
+        return;
+    if (const std::shared_ptr<CQV2SurfaceSection> section = BankSection(index))
+        section->SelectBank(bank, mode);
+}
+
+void CQV2NodeInfo::PressSectionControl(int32_t index, int32_t control, bool pressed)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (!HasNodeManager())
+        return;
+    const std::shared_ptr<CQV2SurfaceSection> section = BankSection(index);
+    CQVSurfaceControlSmartSwitch* key = section != nullptr ? section->GetKey(control) : nullptr;
+    if (key == nullptr)
+        return;
+    if (pressed)
+        key->OnPress();
+    else
+        key->OnRelease();
+    CAutoRepeatThread* repeat = CAutoRepeatThread::Instance();
+    if (repeat == nullptr || key->GetRepeatFrequency(0) <= 0)
+        return;
+    if (pressed)
+        repeat->Start(key);
+    else
+        repeat->Stop(key);
+}
+
+uint32_t CQV2NodeInfo::GetSectionEventCode(int32_t kind, bool on)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    CQV2Surface* root = CQV2Surface::Current();
+    if (root == nullptr || root->GetFirstSectionOfType(kind) == nullptr)
+        return kNoEventCode;
+    for (const SectionEventCodes& codes : kSectionEventCodes) {
+        if (codes.kind == kind)
+            return on ? codes.on : codes.off;
+    }
+    return kNoEventCode;
+}
+
+void CQV2NodeInfo::NotifySectionEvent(int32_t kind, int32_t argument)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    const std::shared_ptr<CNodeInfoService> service = CNodeInfoService::Current();
+    if (service != nullptr && !service->AnnouncesActions())
+        return;
+    // A kind without a code has nothing to announce: the views would hear
+    // an event no one raises.
+    const uint32_t code = GetSectionEventCode(kind, true);
+    if (code != kNoEventCode)
+        CKyNodeManager::NotifyIfPresent(-1, int32_t(code), argument, 0);
+}
+
+CQV2NodeInfo::SigConnection CQV2NodeInfo::Hold(std::shared_ptr<void> kept)
+{
+    return std::make_shared<const Connection>(std::move(kept));
+}
+
+namespace {
+
+// A node-event connection kept alive by the shared holder: it closes when
+// the last holder goes.
+std::shared_ptr<void> Kept(CNodeEventConnection connection)
+{
+    if (!connection.Connected())
+        return nullptr;
+    return std::make_shared<CNodeEventConnection>(std::move(connection));
+}
+
+}  // namespace
+
+CQV2NodeInfo::SigConnection CQV2NodeInfo::ConnectStripSignal(int32_t channel, EventSlot slot)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    CKyNodeQV2* node = GetNodeForSurface(0);
+    CUnitChannels* units = nodes_ != nullptr ? nodes_->Units() : nullptr;
+    if (node == nullptr || units == nullptr || channel < 0 || channel >= units->TotalChannels())
+        return Hold(nullptr);
+    return Hold(Kept(node->Banking().ConnectChannelChanged(channel, std::move(slot))));
+}
+
+CQV2NodeInfo::SigConnection CQV2NodeInfo::ConnectNodeSignal(EventSlot slot)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    CKyNodeQV2* node = GetNodeForSurface(0);
+    return Hold(node != nullptr ? Kept(node->Attention().ConnectStripSignal(std::move(slot))) : nullptr);
+}
+
+CQV2NodeInfo::SigConnection CQV2NodeInfo::ConnectNodeEvents(EventSlot slot)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    return Hold(HasNodeManager() ? Kept(nodes_->ConnectNodeEvents(std::move(slot))) : nullptr);
+}
+
+CQV2NodeInfo::SigConnection CQV2NodeInfo::ConnectStripEvents(EventSlot slot)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    return Hold(HasNodeManager() ? Kept(nodes_->ConnectStripEvents(std::move(slot))) : nullptr);
+}
+
+CQV2NodeInfo::SigConnection CQV2NodeInfo::ConnectColorGraderSignal(ColorGraderSlot slot)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    CNodeSection* section = ChosenSection(kFocusedNode, CSectionKeys::kColorGrader);
+    CKySurfaceQV2ColorGrader* grader = section != nullptr ? section->ColorGraderSection() : nullptr;
+    return Hold(grader != nullptr ? grader->ConnectChanged(std::move(slot)) : nullptr);
+}
