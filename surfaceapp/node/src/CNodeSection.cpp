@@ -155,6 +155,7 @@ public:
     void Refresh() override { grader_->Refresh(); }
     void FlushHeldUpdates() override { grader_->DeliverHeldNotices(); }
     CKySurfaceQV2ColorGrader* ColorGraderSection() override { return grader_.get(); }
+    CColorGraderInput* ColorGraderInput() override { return grader_.get(); }
 
 private:
     const std::unique_ptr<CKySurfaceQV2ColorGrader> grader_;
