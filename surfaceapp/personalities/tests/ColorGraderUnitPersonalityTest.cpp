@@ -23,54 +23,17 @@
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/node/tests/UnitChannelsFake.h"
 #include "surfaceapp/personalities/ColorGraderUnitPersonality.h"
+#include "surfaceapp/personalities/tests/RecordingColorGrader.h"
 #include "surfaceapp/personalities/tests/SharedDrivenClock.h"
 #include "surfaceapp/personality/ShiftState.h"
 #include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/personality/tests/PersonalityTestKit.h"
-#include "surfaceapp/sections/CColorGraderInput.h"
 #include "surfaceapp/units/SurfaceInfoCGU.h"
 
 namespace {
 
 using Unit = SurfaceInfoCGU;
 using Personality = ColorGraderUnitPersonality;
-
-// The colour grader of the node: each call a journal line.
-class RecordingGrader : public CNodeSection, public CColorGraderInput {
-public:
-    explicit RecordingGrader(NodeTest::Journal& journal) : journal_(journal) {}
-    KySurface& Surface() override { return surface_; }
-    tERR AttachProcessor(const std::shared_ptr<KyProcessorBrowser>&) override { return 0; }
-    void SetEnabled(bool) override {}
-    void Refresh() override {}
-    CColorGraderInput* ColorGraderInput() override { return this; }
-
-    void SetRingTicksPerRevolution(int32_t ticks) override { Add("ring ticks " + std::to_string(ticks)); }
-    void SetBallTicksPerRevolution(int32_t ticks) override { Add("ball ticks " + std::to_string(ticks)); }
-    void OnRing(int32_t trackball, int32_t delta) override { Add("ring", {trackball, delta}); }
-    void OnBall(int32_t trackball, int32_t dx, int32_t dy) override { Add("ball", {trackball, dx, dy}); }
-    void OnKey(int32_t key, bool pressed) override { Add("key", {key, pressed}); }
-    void OnKnob(int32_t knob, int32_t ticks, CKnobAccelerationContext* record) override
-    {
-        Add("knob", {knob, ticks, record != nullptr ? int32_t(record->timeStamp) : -1});
-    }
-    void SetKnobSwitch(int32_t knob, bool on) override { Add("touch", {knob, on}); }
-    void PressKnob(int32_t knob, bool pressed) override { Add("press", {knob, pressed}); }
-    void SetDisplayHighlight(int32_t group, bool first, bool on) override { Add("highlight", {group, first, on}); }
-
-private:
-    void Add(const std::string& line) { journal_.Add(line); }
-    void Add(const std::string& what, std::initializer_list<int32_t> numbers)
-    {
-        std::string line = what;
-        for (const int32_t number : numbers)
-            line += " " + std::to_string(number);
-        journal_.Add(line);
-    }
-
-    KySurface surface_;
-    NodeTest::Journal& journal_;
-};
 
 class ColorUnit : public SurfaceInfoCGU {
 public:
@@ -84,15 +47,6 @@ public:
         SetUnitInfo(info);
     }
 };
-
-CSectionMakers GraderMakers(NodeTest::Journal& journal)
-{
-    CSectionMakers makers;
-    makers[CSectionKind::ColorGrader] = [&journal](CKyNodeQV2&, const CSectionRequest&) {
-        return std::make_unique<RecordingGrader>(journal);
-    };
-    return makers;
-}
 
 class ColorGraderUnitPersonalityTest : public ::testing::Test {
 protected:
@@ -176,7 +130,7 @@ protected:
     }
 
     NodeTest::Journal journal_;
-    NodeTest::ManagerFixture nodes_{CNodeManagerSettings{GraderMakers(journal_), "", nullptr}};
+    NodeTest::ManagerFixture nodes_{CNodeManagerSettings{RecordingColorGrader::Makers(journal_), "", nullptr}};
     std::shared_ptr<NodeTest::AppNodeState> state_ = std::make_shared<NodeTest::AppNodeState>();
     CQV2Surface root_;
     QV2SurfaceList mine_;

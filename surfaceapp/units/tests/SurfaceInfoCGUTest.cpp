@@ -127,9 +127,7 @@ TEST_F(ColorUnitModelTest, LayoutHasItsNamesSectionsAndAddresses)
         EXPECT_EQ(AddressOf(control->GetLed()), row.led);
         if (row.led) {
             const Unit::tAddress entry = Unit::AddressOf(row.k);
-            EXPECT_EQ(
-                (tControlAddress{0, uint32_t(entry.section), uint32_t(entry.control), uint32_t(entry.primitive), 0}),
-                *row.led)
+            EXPECT_EQ((tControlAddress{0, entry.section, entry.control, entry.primitive, 0}), *row.led)
                 << "the address table holds the LED's address";
         }
     }
@@ -368,9 +366,19 @@ TEST_F(ColorUnitAtTheSimulatorTest, WheelTrackballAndTimedKnobMessagesReachTheir
     EXPECT_EQ(recorder.Entries(), expected);
 }
 
+TEST_F(ColorUnitAtTheSimulatorTest, TheSimulatedUnitTellsItsTrackballTicks)
+{
+    Connect();
+    Settle();
+    EXPECT_EQ(color_->GetUnitInfo().w[1], 1024) << "the u16 at 60";
+    EXPECT_EQ(color_->GetUnitInfo().displayType, 1u);
+    sim_.SetInfo16(60, 400);
+    Settle();
+    EXPECT_EQ(color_->GetUnitInfo().w[1], 400);
+}
+
 TEST_F(ColorUnitAtTheSimulatorTest, TheWindowHasSixPagesAndTakesTheDisplayTypeOfTheReply)
 {
-    sim_.SetInfo16(72, 0x0001);  // byte 73: display type 1
     Connect();
     ASSERT_EQ(unit_->AllocGUIResources(), kSurfaceConnected);
     const std::shared_ptr<CColorUnitOLedsWindow> window = color_->GetScreenWindow();
