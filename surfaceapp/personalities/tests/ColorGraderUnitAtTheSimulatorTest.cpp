@@ -11,17 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "surfaceapp/controls/CModifierLayer.h"
-#include "surfaceapp/hardware/CQV2HWAdapter.h"
-#include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/node/tests/UnitChannelsFake.h"
 #include "surfaceapp/personalities/ColorGraderUnitPersonality.h"
+#include "surfaceapp/personalities/tests/PersonalityLinkTest.h"
 #include "surfaceapp/personalities/tests/RecordingColorGrader.h"
-#include "surfaceapp/personality/ShiftState.h"
-#include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/units/SurfaceInfoCGU.h"
-#include "surfaceapp/units/tests/UnitLinkFixture.h"
 
 namespace {
 
@@ -30,20 +25,11 @@ constexpr uint8_t kWheelMessage = 1;
 constexpr uint8_t kTrackballMessage = 2;
 constexpr uint8_t kTimedControlMessage = 27;
 
-class ColorGraderUnitAtTheSimulatorTest : public UnitModelTest::SurfaceInfoLinkTest {
+class ColorGraderUnitAtTheSimulatorTest : public PersonalityLinkTest {
 protected:
-    ColorGraderUnitAtTheSimulatorTest() : SurfaceInfoLinkTest(3, "RI Duzez Sim (Desk A)")
+    ColorGraderUnitAtTheSimulatorTest() : PersonalityLinkTest(3, "RI Duzez Sim (Desk A)")
     {
-        ShiftLatch() = LatchState();
-        SetShiftLayerFlag(false);
-        SurfacePersonalityRegistry::Delete();
-        SurfacePersonalityRegistry::Instance();
-        adapter_.SetUnitList(&mine_);
-        CSurfaceHWAdapter::Install(&adapter_);
-        CQV2Surface::SetCurrent(&root_);
-        adapter_.AttachSurface(&root_);
         color_ = std::static_pointer_cast<SurfaceInfoCGU>(unit_);
-        mine_.Add(unit_);
         ColorGraderUnitPersonality::Environment environment = ColorGraderUnitPersonality::DefaultEnvironment();
         environment.units = [this] { return &mine_; };
         personality_ = std::make_shared<ColorGraderUnitPersonality>(std::move(environment));
@@ -67,15 +53,8 @@ protected:
         });
         SurfacePersonalityRegistry::Delete();
         personality_.reset();
-        adapter_.DetachSurface(&root_);
-        CQV2Surface::SetCurrent(nullptr);
-        CSurfaceHWAdapter::Install(nullptr);
-        ShiftLatch() = LatchState();
-        SetShiftLayerFlag(false);
-        SetCurrentModifierLayer(0);
     }
 
-    void OnWorker(const std::function<void()>& call) { NodeTest::RunOnWorker(worker_, call); }
     // The sim's line of a CONTROL message it received for that address.
     bool SimReceived(int section, int control, int primitive, int64_t value)
     {
@@ -95,9 +74,6 @@ protected:
         return count;
     }
 
-    CQV2HWAdapter adapter_;
-    CQV2Surface root_;
-    QV2SurfaceList mine_;
     std::shared_ptr<SurfaceInfoCGU> color_;
     std::shared_ptr<ColorGraderUnitPersonality> personality_;
     NodeTest::Journal journal_;

@@ -238,7 +238,9 @@ TEST_F(ColorGraderUnitPersonalityTest, WithoutANodeEveryEventButTheMappedKeysIsC
             hooks.push_back({unit.GetKnob(i)->GetCenterSwitch(), true});
         }
     });
-    for (const auto& [control, consumed] : hooks) {
+    for (const auto& hook : hooks) {
+        CQVSurfaceControl* control = hook.first;
+        const bool consumed = hook.second;
         SCOPED_TRACE(control->GetName());
         for (const int32_t value : {1, 0}) {
             bool answer = !consumed;

@@ -21,8 +21,8 @@ public:
     void Refresh() override {}
     CColorGraderInput* ColorGraderInput() override { return this; }
 
-    void SetRingTicksPerRevolution(int32_t ticks) override { Add("ring ticks " + std::to_string(ticks)); }
-    void SetBallTicksPerRevolution(int32_t ticks) override { Add("ball ticks " + std::to_string(ticks)); }
+    void SetRingTicksPerRevolution(int32_t ticks) override { Add("ring ticks", {ticks}); }
+    void SetBallTicksPerRevolution(int32_t ticks) override { Add("ball ticks", {ticks}); }
     void OnRing(int32_t trackball, int32_t delta) override { Add("ring", {trackball, delta}); }
     void OnBall(int32_t trackball, int32_t dx, int32_t dy) override { Add("ball", {trackball, dx, dy}); }
     void OnKey(int32_t key, bool pressed) override { Add("key", {key, pressed}); }
@@ -45,12 +45,13 @@ public:
     }
 
 private:
-    void Add(const std::string& line) { journal_.Add(line); }
     void Add(const std::string& what, std::initializer_list<int32_t> numbers)
     {
         std::string line = what;
-        for (const int32_t number : numbers)
-            line += " " + std::to_string(number);
+        for (const int32_t number : numbers) {
+            line += ' ';
+            line += std::to_string(number);
+        }
         journal_.Add(line);
     }
 
