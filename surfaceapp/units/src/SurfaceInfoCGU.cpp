@@ -337,9 +337,7 @@ bool SurfaceInfoCGU::HasScreenWindow() const
 tSurfaceStatus SurfaceInfoCGU::allocGUIResources(const std::shared_ptr<SurfaceInfo>& self, int stripOffset)
 {
     (void)self;
-    QLS::Log(kTags, "%s %s, strip offset: %d, name (%s, %s), MAC: %s", __PRETTY_FUNCTION__,
-             IsConnected() ? "already connected" : "not connected", stripOffset, GetName().c_str(), GetLabel().c_str(),
-             GetMACAddress().c_str());
+    UnitModelParts::LogAllocGUIResources(kTags, __PRETTY_FUNCTION__, *this, stripOffset);
     auto window = std::make_shared<CColorUnitOLedsWindow>(GetConnection());
     // The window before is released, not closed.
     window_.Replace(window);

@@ -345,9 +345,7 @@ bool SurfaceInfoTU::HasScreenWindow() const
 tSurfaceStatus SurfaceInfoTU::allocGUIResources(const std::shared_ptr<SurfaceInfo>& self, int stripOffset)
 {
     (void)self;
-    QLS::Log(kTags, "%s %s, strip offset: %d, name (%s, %s), MAC: %s", __PRETTY_FUNCTION__,
-             IsConnected() ? "already connected" : "not connected", stripOffset, GetName().c_str(), GetLabel().c_str(),
-             GetMACAddress().c_str());
+    UnitModelParts::LogAllocGUIResources(kTags, __PRETTY_FUNCTION__, *this, stripOffset);
     // The display reads the jog's function from the personality of the
     // transport units, when there is one.
     const std::shared_ptr<CTransportUnitDisplaySource> source = std::dynamic_pointer_cast<CTransportUnitDisplaySource>(
