@@ -189,6 +189,7 @@ public:
         grader_->GetItemText(item, argument, text);
         return text;
     }
+    CColorGraderInput* ColorGraderInput() override { return grader_.get(); }
 
 private:
     const std::unique_ptr<CKySurfaceQV2ColorGrader> grader_;

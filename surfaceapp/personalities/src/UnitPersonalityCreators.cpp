@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "surfaceapp/personalities/ColorGraderUnitPersonality.h"
 #include "surfaceapp/personalities/ControlUnitPersonality.h"
 #include "surfaceapp/personalities/MixUnitPersonality.h"
 #include "surfaceapp/personalities/TransportUnitPersonality.h"
@@ -29,11 +30,12 @@ void RegisterUnitPersonalityCreators(const QV2SurfaceList& mySurfaces)
     SetCreatorOver<MixUnitPersonality>(mySurfaces);
     SetCreatorOver<ControlUnitPersonality>(mySurfaces);
     SetCreatorOver<TransportUnitPersonality>(mySurfaces);
+    SetCreatorOver<ColorGraderUnitPersonality>(mySurfaces);
 }
 
 void UnregisterUnitPersonalityCreators()
 {
-    for (const int32_t type :
-         {MixUnitPersonality::kUnitType, ControlUnitPersonality::kUnitType, TransportUnitPersonality::kUnitType})
+    for (const int32_t type : {MixUnitPersonality::kUnitType, ControlUnitPersonality::kUnitType,
+                               TransportUnitPersonality::kUnitType, ColorGraderUnitPersonality::kUnitType})
         SurfacePersonalityRegistry::SetCreator(type, {});
 }

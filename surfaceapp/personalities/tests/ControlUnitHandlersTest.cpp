@@ -22,6 +22,7 @@
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/node/tests/UnitChannelsFake.h"
 #include "surfaceapp/personalities/ControlUnitPersonality.h"
+#include "surfaceapp/personalities/tests/PersonalityLinkTest.h"
 #include "surfaceapp/personality/ShiftState.h"
 #include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/units/SurfaceInfoCU.h"
@@ -35,20 +36,11 @@ constexpr uint32_t kSoloControl = 1;
 constexpr uint32_t kShiftLeftControl = 2;
 constexpr uint32_t kFootControl = 4;
 
-class ControlUnitHandlersTest : public UnitModelTest::SurfaceInfoLinkTest {
+class ControlUnitHandlersTest : public PersonalityLinkTest {
 protected:
-    ControlUnitHandlersTest() : SurfaceInfoLinkTest(1, "QV Control Sim (Desk A)")
+    ControlUnitHandlersTest() : PersonalityLinkTest(1, "QV Control Sim (Desk A)")
     {
-        ShiftLatch() = LatchState();
-        SetShiftLayerFlag(false);
-        SurfacePersonalityRegistry::Delete();
-        SurfacePersonalityRegistry::Instance();
-        adapter_.SetUnitList(&mine_);
-        CSurfaceHWAdapter::Install(&adapter_);
-        CQV2Surface::SetCurrent(&root_);
-        adapter_.AttachSurface(&root_);
         control_ = std::static_pointer_cast<SurfaceInfoCU>(unit_);
-        mine_.Add(unit_);
         ControlUnitPersonality::Environment environment = ControlUnitPersonality::DefaultEnvironment();
         environment.units = [this] { return &mine_; };
         personality_ = std::make_shared<ControlUnitPersonality>(std::move(environment));
@@ -67,15 +59,8 @@ protected:
         }
         SurfacePersonalityRegistry::Delete();
         personality_.reset();
-        adapter_.DetachSurface(&root_);
-        CQV2Surface::SetCurrent(nullptr);
-        CSurfaceHWAdapter::Install(nullptr);
-        ShiftLatch() = LatchState();
-        SetShiftLayerFlag(false);
-        SetCurrentModifierLayer(0);
     }
 
-    void OnWorker(const std::function<void()>& call) { NodeTest::RunOnWorker(worker_, call); }
     // A node manager whose focused node serves every surface, with a fake
     // transport section and channel strips.
     void StartNode()
@@ -125,9 +110,6 @@ protected:
         return size_t(std::count(eventsSeen_.begin(), eventsSeen_.end(), event));
     }
 
-    CQV2HWAdapter adapter_;
-    CQV2Surface root_;
-    QV2SurfaceList mine_;
     std::shared_ptr<SurfaceInfoCU> control_;
     std::shared_ptr<ControlUnitPersonality> personality_;
     NodeTest::Journal journal_;

@@ -489,10 +489,15 @@ void CKySurfaceQV2ColorGrader::OnSurfaceCallback(tEVT event, uint32_t, void*)
 
 void CKySurfaceQV2ColorGrader::Refresh()
 {
+    // The LEDs are read with the section's lock let go, and posted under it.
+    std::vector<std::pair<int32_t, int32_t>> leds;
     for (int32_t key = kFirstKeyId; key <= kLastKeyId; ++key) {
         KyPrimitiveControl* led = KeyPrimitive(key, kKeyLed);
         int32_t value = 0;
         if (led != nullptr && led->GetCurrentValueInt32(value) == 0)
-            PostSectionCall([this, key, value] { SetKeyLed(key, value); });
+            leds.emplace_back(key, value);
     }
+    KyScopedLock held(lock_);
+    for (const auto& [key, value] : leds)
+        PostSectionCall([this, key = key, value = value] { SetKeyLed(key, value); });
 }

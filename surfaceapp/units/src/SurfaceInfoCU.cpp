@@ -384,9 +384,7 @@ bool SurfaceInfoCU::HasScreenWindow() const
 tSurfaceStatus SurfaceInfoCU::allocGUIResources(const std::shared_ptr<SurfaceInfo>& self, int stripOffset)
 {
     (void)self;
-    QLS::Log(kLifecycleTags, "%s %s, strip offset: %d, name (%s, %s), MAC: %s", __PRETTY_FUNCTION__,
-             IsConnected() ? "already connected" : "not connected", stripOffset, GetName().c_str(), GetLabel().c_str(),
-             GetMACAddress().c_str());
+    UnitModelParts::LogAllocGUIResources(kLifecycleTags, __PRETTY_FUNCTION__, *this, stripOffset);
     auto window = std::make_shared<CLCDWindow>(
         std::dynamic_pointer_cast<CLCDSoftKeyHost>(SurfacePersonalityRegistry::Instance().GetPersonality(kType)));
     std::shared_ptr<CLCDWindow> earlier;  // released, not closed, after the lock

@@ -318,9 +318,7 @@ bool SurfaceInfoMU::HasScreenWindow() const
 tSurfaceStatus SurfaceInfoMU::allocGUIResources(const std::shared_ptr<SurfaceInfo>& self, int stripOffset)
 {
     (void)self;
-    QLS::Log(kTags, "%s %s, strip offset: %d, name (%s, %s), MAC: %s", __PRETTY_FUNCTION__,
-             IsConnected() ? "already connected" : "not connected", stripOffset, GetName().c_str(), GetLabel().c_str(),
-             GetMACAddress().c_str());
+    UnitModelParts::LogAllocGUIResources(kTags, __PRETTY_FUNCTION__, *this, stripOffset);
     const uint32_t connectionNumber = GetConnectionNumber();
     auto manager = std::make_shared<CFaderUnitOLedMgr>(GetConnection(),
                                                        SurfacePersonalityRegistry::Instance().GetPersonality(kType));

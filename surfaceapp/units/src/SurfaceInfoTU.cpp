@@ -327,19 +327,14 @@ bool SurfaceInfoTU::OnInfoReply(const UnitInfoRecord& record)
     info.a = bytes[72];
     info.displayType = bytes[73];
     SetUnitInfo(info);
-    if (const std::shared_ptr<CTransportUnitOLedWindow> window = GetScreenWindow()) {
-        window->SetDisplayType(static_cast<int32_t>(std::min<uint32_t>(info.displayType, 1)));
-        for (const std::shared_ptr<COLedView>& page : window->GetPages())
-            page->ResetChannelItems();
-        window->StartUpdateProcessing();
-    }
+    if (const std::shared_ptr<CTransportUnitOLedWindow> window = GetScreenWindow())
+        UnitOLedWindow::Restart(*window, info.displayType);
     return true;
 }
 
 std::shared_ptr<CTransportUnitOLedWindow> SurfaceInfoTU::GetScreenWindow() const
 {
-    KyScopedLock held(windowLock_);
-    return window_;
+    return window_.Get();
 }
 
 bool SurfaceInfoTU::HasScreenWindow() const
@@ -350,21 +345,15 @@ bool SurfaceInfoTU::HasScreenWindow() const
 tSurfaceStatus SurfaceInfoTU::allocGUIResources(const std::shared_ptr<SurfaceInfo>& self, int stripOffset)
 {
     (void)self;
-    QLS::Log(kTags, "%s %s, strip offset: %d, name (%s, %s), MAC: %s", __PRETTY_FUNCTION__,
-             IsConnected() ? "already connected" : "not connected", stripOffset, GetName().c_str(), GetLabel().c_str(),
-             GetMACAddress().c_str());
+    UnitModelParts::LogAllocGUIResources(kTags, __PRETTY_FUNCTION__, *this, stripOffset);
     // The display reads the jog's function from the personality of the
     // transport units, when there is one.
     const std::shared_ptr<CTransportUnitDisplaySource> source = std::dynamic_pointer_cast<CTransportUnitDisplaySource>(
         SurfacePersonalityRegistry::Instance().GetPersonality(int32_t(kType)));
     auto window = std::make_shared<CTransportUnitOLedWindow>(GetConnection(), source);
-    std::shared_ptr<CTransportUnitOLedWindow> earlier;  // released, not closed, after the lock
-    {
-        KyScopedLock held(windowLock_);
-        earlier = std::exchange(window_, window);
-    }
-    window->SetDisplayType(static_cast<int32_t>(std::min<uint32_t>(GetUnitInfo().displayType, 1)));
-    window->CreateDefault(GetConnectionNumber());
+    // The window before is released, not closed.
+    window_.Replace(window);
+    UnitOLedWindow::Create(*window, GetUnitInfo().displayType, GetConnectionNumber());
     return GetStatus();
 }
 
@@ -379,13 +368,5 @@ int SurfaceInfoTU::disconnectCallbacks()
 void SurfaceInfoTU::freeGUIResources(const std::shared_ptr<SurfaceInfo>& self)
 {
     (void)self;
-    std::shared_ptr<CTransportUnitOLedWindow> window;
-    {
-        KyScopedLock held(windowLock_);
-        window = std::move(window_);
-    }
-    if (window) {
-        window->StopUpdateProcessing();
-        window->Close();
-    }
+    UnitOLedWindow::Close(window_.Take());
 }

@@ -33,6 +33,12 @@ constexpr uint8_t kShutdown = 6;
 constexpr uint8_t kStatusInfo = 18;
 constexpr uint8_t kFirmwarePiece = 26;
 constexpr uint32_t kFirmwareHeader = 20;
+// The colour-grading unit's own fields of the information reply: the
+// trackballs' ticks per revolution at 60, the display type (column packing)
+// at 73.
+constexpr int kColorUnit = 3;
+constexpr uint16_t kColorUnitTrackballTicks = 1024;
+constexpr uint16_t kColorUnitWord72 = 0x0001;
 
 std::string HexText(const uint8_t* bytes, size_t size)
 {
@@ -69,6 +75,10 @@ SimUnit::SimUnit(int unitType, std::function<void(const std::string&)> lines) : 
     const UnitWire::Frame reply = UnitWire::Build(
         kInfoReply, {unitType, 33, 0x01040207, std::span<const uint8_t>(), std::span<const uint8_t>(protocol)});
     std::copy_n(reply.data(), info_.size(), info_.begin());
+    if (unitType == kColorUnit) {
+        SetInfo16(60, kColorUnitTrackballTicks);
+        SetInfo16(72, kColorUnitWord72);
+    }
 }
 
 SimUnit::~SimUnit()

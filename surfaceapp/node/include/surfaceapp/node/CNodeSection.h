@@ -22,6 +22,7 @@ class CKySurfaceQV2EditControl;
 class CKySurfaceQV2Transport;
 class CKySurfaceQV2Marker;
 class CKySurfaceQV2ColorGrader;
+class CColorGraderInput;
 class CKySurfaceQV2Monitor;
 class CKySurfaceQV2AssignableKnob;
 class CSectionPersonality;
@@ -86,6 +87,8 @@ public:
     virtual CKySurfaceQV2Marker* MarkerSection() { return nullptr; }
     // The colour grader; null for another section.
     virtual CKySurfaceQV2ColorGrader* ColorGraderSection() { return nullptr; }
+    // The colour grader as the colour unit drives it; null for another section.
+    virtual CColorGraderInput* ColorGraderInput() { return nullptr; }
     // The monitor and assignable-knob sections; null for another section.
     virtual CKySurfaceQV2Monitor* MonitorSection() { return nullptr; }
     virtual CKySurfaceQV2AssignableKnob* AssignableKnobSection() { return nullptr; }

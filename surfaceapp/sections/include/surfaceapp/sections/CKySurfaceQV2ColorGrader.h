@@ -20,9 +20,10 @@
 #include "surfaceapp/knobsets/CKnobAccelerationContext.h"
 #include "surfaceapp/sections/CArrayChangeCount.h"
 #include "surfaceapp/sections/CColorGraderHost.h"
+#include "surfaceapp/sections/CColorGraderInput.h"
 #include "surfaceapp/sections/CKySurfaceBase.h"
 
-class CKySurfaceQV2ColorGrader : public CKySurfaceBase {
+class CKySurfaceQV2ColorGrader : public CKySurfaceBase, public CColorGraderInput {
 public:
     static constexpr const char* kName = "ColorGrader";
     // Control ids.
@@ -78,15 +79,15 @@ public:
     bool AttachToProcessor(const std::shared_ptr<KyProcessorBrowser>& processor);
 
     // What the colour unit's personality calls (worker thread).
-    void SetRingTicksPerRevolution(int32_t ticks);
-    void SetBallTicksPerRevolution(int32_t ticks);
-    void OnRing(int32_t trackball, int32_t delta);
-    void OnBall(int32_t trackball, int32_t dx, int32_t dy);
-    void OnKey(int32_t key, bool pressed);
-    void OnKnob(int32_t knob, int32_t ticks, CKnobAccelerationContext* record);
-    void SetKnobSwitch(int32_t knob, bool on);
-    void PressKnob(int32_t knob, bool pressed);
-    void SetDisplayHighlight(int32_t group, bool first, bool on);
+    void SetRingTicksPerRevolution(int32_t ticks) override;
+    void SetBallTicksPerRevolution(int32_t ticks) override;
+    void OnRing(int32_t trackball, int32_t delta) override;
+    void OnBall(int32_t trackball, int32_t dx, int32_t dy) override;
+    void OnKey(int32_t key, bool pressed) override;
+    void OnKnob(int32_t knob, int32_t ticks, CKnobAccelerationContext* record) override;
+    void SetKnobSwitch(int32_t knob, bool on) override;
+    void PressKnob(int32_t knob, bool pressed) override;
+    void SetDisplayHighlight(int32_t group, bool first, bool on) override;
     // Leave `out` untouched for an item or index they do not answer.
     void GetKnobItem(int32_t knob, int32_t item, int32_t& out);
     void GetItemText(int32_t item, int32_t index, tString& out);

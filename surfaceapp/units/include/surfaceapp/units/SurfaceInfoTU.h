@@ -5,9 +5,8 @@
 // wheel section it uses exists once in the control model.
 #pragma once
 
-#include "platform/KyLock.h"
-#include "platform/KyThreadSafety.h"
 #include "surfaceapp/hardware/SurfaceInfo.h"
+#include "surfaceapp/units/UnitScreenWindow.h"
 
 #include <array>
 #include <memory>
@@ -102,8 +101,7 @@ private:
     void ForgetControls();
 
     int32_t unitIndex_ = -1;
-    mutable KyLock windowLock_{"SurfaceInfoTU window"};  // a leaf: the pointer is copied under it
-    std::shared_ptr<CTransportUnitOLedWindow> window_ KY_GUARDED_BY(windowLock_);
+    UnitScreenWindow<CTransportUnitOLedWindow> window_{"SurfaceInfoTU window"};
     std::shared_ptr<CQV2SurfaceSectionTransportUnitSoftKey> softKeySection_;
     std::shared_ptr<CQV2SurfaceSectionTransportUnitNumpad> numpadSection_;
     std::shared_ptr<CQV2SurfaceSectionTransportUnitWheel> wheelSection_;

@@ -1,8 +1,9 @@
 // What the unit models share in building and reaching their controls: the
-// address a log line names an object by, a bounded look-up, a key pressed
-// or released by an event's value, and the channel strips they build into
-// the root's shared fader section, each used only while the section still
-// holds it at the place it was built.
+// address a log line names an object by, the log line of their screen
+// set-up, a bounded look-up, a key pressed or released by an event's value,
+// and the channel strips they build into the root's shared fader section,
+// each used only while the section still holds it at the place it was
+// built.
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/QLSLog.h"
 #include "surfaceapp/controls/CQVSurfaceControlFader.h"
 #include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
 #include "surfaceapp/hardware/SurfaceInfo.h"
@@ -20,6 +22,15 @@ namespace UnitModelParts {
 inline unsigned Address(const void* object)
 {
     return unsigned(reinterpret_cast<uintptr_t>(object));
+}
+
+// The lifecycle line of a unit model's allocGUIResources (`function` its
+// signature).
+inline void LogAllocGUIResources(const uint8_t* tags, const char* function, const SurfaceInfo& unit, int stripOffset)
+{
+    QLS::Log(tags, "%s %s, strip offset: %d, name (%s, %s), MAC: %s", function,
+             unit.IsConnected() ? "already connected" : "not connected", stripOffset, unit.GetName().c_str(),
+             unit.GetLabel().c_str(), unit.GetMACAddress().c_str());
 }
 
 // Entry i of the list; null outside it.

@@ -44,7 +44,9 @@ struct FirmwareScript {
 
 class SimUnit {
 public:
-    // lines receives each JSON line (received messages, link events).
+    // lines receives each JSON line (received messages, link events). A
+    // colour-grading unit (type 3) answers with its trackballs' ticks per
+    // revolution (1024) at 60 and display type 1 at 73.
     SimUnit(int unitType, std::function<void(const std::string&)> lines);
     ~SimUnit();
 
