@@ -17,6 +17,8 @@ PACKAGES=(
   iproute2 dbus avahi-daemon avahi-utils libavahi-client-dev
   libtinyxml2-dev libxerces-c-dev
   nlohmann-json3-dev
+  qt6-base-dev fonts-dejavu-core
+  xvfb xauth x11-utils libx11-dev libxtst-dev libxi-dev
 )
 
 log() { printf '== %s\n' "$*"; }
@@ -249,6 +251,29 @@ ensure_netns() {
 # in_netns CMD...: runs CMD inside the test namespace.
 in_netns() {
   ip netns exec "$NETNS" "$@"
+}
+
+# An X server for the tests that type into a real display (XTest) or show a
+# window on one: Xvfb on display XDISPLAY_NUMBER, started inside the test
+# namespace and reached through its socket in /tmp/.X11-unix. The tests
+# find it through RAZEV_TEST_DISPLAY; the windows of every other test
+# render offscreen (QT_QPA_PLATFORM=offscreen).
+XDISPLAY_NUMBER=91
+ensure_xvfb() {
+  export RAZEV_TEST_DISPLAY=:$XDISPLAY_NUMBER QT_QPA_PLATFORM=offscreen
+  if in_netns env DISPLAY="$RAZEV_TEST_DISPLAY" xdpyinfo >/dev/null 2>&1; then
+    return 0
+  fi
+  rm -f "/tmp/.X11-unix/X$XDISPLAY_NUMBER" "/tmp/.X$XDISPLAY_NUMBER-lock"
+  in_netns setsid Xvfb "$RAZEV_TEST_DISPLAY" -nolisten tcp -screen 0 1280x800x24 \
+    >/run/razev-xvfb.log 2>&1 </dev/null &
+  local i
+  for i in $(seq 1 100); do
+    in_netns env DISPLAY="$RAZEV_TEST_DISPLAY" xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  echo "Xvfb did not start on $RAZEV_TEST_DISPLAY (see /run/razev-xvfb.log)" >&2
+  return 1
 }
 
 # The system bus, unless one already answers.

@@ -10,6 +10,7 @@ require_root "$@"
 ensure_packages
 ensure_netns
 ensure_avahi
+ensure_xvfb
 
 BUILD=$ROOT/build/release
 mkdir -p "$BUILD"

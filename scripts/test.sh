@@ -15,6 +15,7 @@ warn_low_disk
 ensure_packages
 ensure_netns
 ensure_avahi
+ensure_xvfb
 
 BUILD=$ROOT/build/asan
 WERROR=$ROOT/build/werror
