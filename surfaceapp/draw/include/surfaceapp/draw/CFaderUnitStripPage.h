@@ -6,17 +6,7 @@
 
 #include <cstdint>
 
-struct tDrawRect {
-    float x = 0;
-    float y = 0;
-    float width = 0;
-    float height = 0;
-
-    bool operator==(const tDrawRect& other) const
-    {
-        return x == other.x && y == other.y && width == other.width && height == other.height;
-    }
-};
+#include "surfaceapp/draw/CQDRect.h"
 
 class CFaderUnitStripPage {
 public:
