@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "MeterDatagrams.h"
+#include "MeterPort.h"
 #include "platform/tests/QLSTestCapture.h"
 
 namespace {
@@ -25,38 +26,6 @@ namespace {
 constexpr uint32_t kStream = 7;
 // One leg of level and clip and a master peak: 3 words, slot class 0.
 constexpr uint32_t kFormat = 1u << 27 | 0x1000u | 0x9u;
-
-// A plain UDP socket on port 10001 of the loopback address, bound or not.
-class PortSocket {
-public:
-    explicit PortSocket(bool bind) : handle_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0))
-    {
-        if (bind)
-            bound_ = ::bind(handle_, Address(), sizeof(sockaddr_in)) == 0;
-    }
-    ~PortSocket() { ::close(handle_); }
-    PortSocket(const PortSocket&) = delete;
-    PortSocket& operator=(const PortSocket&) = delete;
-
-    bool Bound() const { return bound_; }
-    void Send(const std::vector<uint8_t>& bytes)
-    {
-        ::sendto(handle_, bytes.data(), bytes.size(), 0, Address(), sizeof(sockaddr_in));
-    }
-
-private:
-    const sockaddr* Address()
-    {
-        address_.sin_family = AF_INET;
-        address_.sin_port = htons(CKyMeterReadThread::kPort);
-        address_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return reinterpret_cast<const sockaddr*>(&address_);
-    }
-
-    int handle_;
-    bool bound_ = false;
-    sockaddr_in address_{};
-};
 
 class MeterReadThread : public QLSTest {
 protected:

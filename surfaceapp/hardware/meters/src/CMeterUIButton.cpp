@@ -1,0 +1,28 @@
+#include "surfaceapp/hardware/meters/CMeterUIButton.h"
+
+#include "surfaceapp/hardware/meters/CBatchMeterView.h"
+
+void CMeterUIButton::Press()
+{
+    if (!IsEnabled())
+        return;
+    if (mode_ == kToggle) {
+        toggled_ = !toggled_;
+        SetBackgroundColor(toggled_ ? kNormalBackground : kToggledOffBackground);
+        if (toggled_)
+            OnPress();
+        else
+            OnRelease();
+    } else {
+        OnPress();
+    }
+    owner_.OnButton(GetID());
+}
+
+void CMeterUIButton::Release()
+{
+    if (toggled_ || !IsEnabled())
+        return;
+    SetBackgroundColor(kNormalBackground);
+    OnRelease();
+}
