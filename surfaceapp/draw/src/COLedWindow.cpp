@@ -35,11 +35,11 @@ int32_t COLedWindow::GetDisplayType()
 
 bool COLedWindow::CreateDefault(uint32_t connectionNumber)
 {
+    if (!Create("OLEDWnd", kHostFrame, kDefaultFlags))
+        return false;
     {
         KyScopedLock held(lock_);
-        if (host_)
-            return false;
-        host_ = tHostWindow{"OLEDWnd", kHostFrame, kDefaultFlags, connectionNumber};
+        connectionNumber_ = connectionNumber;
     }
     CreatePages();
     return true;
@@ -47,33 +47,14 @@ bool COLedWindow::CreateDefault(uint32_t connectionNumber)
 
 std::optional<COLedWindow::tHostWindow> COLedWindow::GetHostWindow()
 {
-    KyScopedLock held(lock_);
-    return host_;
-}
-
-void COLedWindow::StartUpdateProcessing()
-{
-    KyScopedLock held(lock_);
-    updating_ = true;
-}
-
-void COLedWindow::StopUpdateProcessing()
-{
-    KyScopedLock held(lock_);
-    updating_ = false;
-}
-
-bool COLedWindow::IsUpdating()
-{
-    KyScopedLock held(lock_);
-    return updating_;
-}
-
-void COLedWindow::Close()
-{
-    KyScopedLock held(lock_);
-    updating_ = false;
-    host_.reset();
+    if (!IsCreated())
+        return std::nullopt;
+    uint32_t connectionNumber = 0;
+    {
+        KyScopedLock held(lock_);
+        connectionNumber = connectionNumber_;
+    }
+    return tHostWindow{GetName(), GetFrame(), GetFlags(), connectionNumber};
 }
 
 void COLedWindow::LetGoOfUnit()

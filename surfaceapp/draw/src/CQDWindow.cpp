@@ -24,11 +24,14 @@ bool CQDWindow::Create(const std::string& name, const tDrawRect& frame, uint32_t
 {
     const int width = int(frame.width);
     const int height = int(frame.height);
-    if (picture_ || width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0)
         return false;
     uint32_t background = 0;
     {
         KyScopedLock held(lock_);
+        if (created_)
+            return false;
+        created_ = true;
         name_ = name;
         frame_ = frame;
         flags_ = flags;
@@ -44,7 +47,8 @@ bool CQDWindow::Create(const std::string& name, const tDrawRect& frame, uint32_t
 
 bool CQDWindow::IsCreated()
 {
-    return picture_ != nullptr;
+    KyScopedLock held(lock_);
+    return created_;
 }
 
 std::string CQDWindow::GetName()
@@ -133,7 +137,11 @@ bool CQDWindow::DrawNow()
 
 void CQDWindow::Close()
 {
-    StopUpdateProcessing();
+    {
+        KyScopedLock held(lock_);
+        updating_ = false;
+        created_ = false;
+    }
     picture_.reset();
 }
 

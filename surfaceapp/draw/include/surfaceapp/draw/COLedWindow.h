@@ -1,7 +1,7 @@
-// COLedWindow: the screen of a unit with small OLED displays: its host
-// window "OLEDWnd" on the unit's link, its pages (page i is display i of
-// the unit), and the display type that selects the pixel packing the unit
-// wants. A derived window makes its pages. It draws nothing yet.
+// COLedWindow: the screen of a unit with small OLED displays, a kit window
+// "OLEDWnd" on the unit's link: its pages (page i is display i of the
+// unit), and the display type that selects the pixel packing the unit
+// wants. A derived window makes its pages. It sends nothing yet.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +13,11 @@
 #include "platform/KyLock.h"
 #include "platform/KyThreadSafety.h"
 #include "surfaceapp/draw/COLedView.h"
+#include "surfaceapp/draw/CQDWindow.h"
 
 class DeravuHWConnection;
 
-class COLedWindow {
+class COLedWindow : public CQDWindow {
 public:
     static constexpr uint32_t kDefaultFlags = 0xC0000002;
 
@@ -29,7 +30,7 @@ public:
 
     // The unit's link, kept while the window lives.
     explicit COLedWindow(std::shared_ptr<DeravuHWConnection> connection);
-    virtual ~COLedWindow();
+    ~COLedWindow() override;
     COLedWindow(const COLedWindow&) = delete;
     COLedWindow& operator=(const COLedWindow&) = delete;
 
@@ -37,15 +38,12 @@ public:
     void SetDisplayType(int32_t type);
     int32_t GetDisplayType();
 
-    // Creates the host window for the link of that number, then the pages.
-    // False (and nothing changed) while a host window exists.
+    // Creates the window for the link of that number, then the pages.
+    // False (and nothing changed) while the window exists. Closing it
+    // (CQDWindow::Close) keeps the pages.
     bool CreateDefault(uint32_t connectionNumber);
+    // The window as created; nothing while it does not exist.
     std::optional<tHostWindow> GetHostWindow();
-    void StartUpdateProcessing();
-    void StopUpdateProcessing();
-    bool IsUpdating();
-    // Stops update processing and destroys the host window; the pages stay.
-    void Close();
 
     // Lets go of the unit: detaches every page.
     void LetGoOfUnit();
@@ -63,6 +61,5 @@ private:
     KyLock lock_{"COLedWindow"};  // every field below; a leaf (never held while calling out)
     std::vector<std::shared_ptr<COLedView>> pages_ KY_GUARDED_BY(lock_);
     int32_t displayType_ KY_GUARDED_BY(lock_) = 1;
-    std::optional<tHostWindow> host_ KY_GUARDED_BY(lock_);
-    bool updating_ KY_GUARDED_BY(lock_) = false;
+    uint32_t connectionNumber_ KY_GUARDED_BY(lock_) = 0;
 };

@@ -82,6 +82,7 @@ private:
     uint32_t background_ KY_GUARDED_BY(lock_) = 0xFF000000u;
     bool updating_ KY_GUARDED_BY(lock_) = false;
     bool visible_ KY_GUARDED_BY(lock_) = false;
+    bool created_ KY_GUARDED_BY(lock_) = false;
     tDrawRect dirty_ KY_GUARDED_BY(lock_);
     uint32_t ticks_ = 0;
     // Drawn on the user-interface thread only.
