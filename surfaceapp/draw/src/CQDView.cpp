@@ -37,9 +37,8 @@ void CQDView::CreateIn(CQDView& parent, const tDrawRect& frame)
 
 void CQDView::Show(bool shown)
 {
-    if (shown_ == shown)
+    if (shown_.exchange(shown) == shown)
         return;
-    shown_ = shown;
     if (parent_ != nullptr)
         parent_->InvalidateRect(frame_);
 }
@@ -55,7 +54,7 @@ CQDWindow* CQDView::GetQDWindow() const
 bool CQDView::IsHidden() const
 {
     for (const CQDView* view = this; view != nullptr; view = view->parent_) {
-        if (!view->shown_)
+        if (!view->shown_.load())
             return true;
     }
     return false;

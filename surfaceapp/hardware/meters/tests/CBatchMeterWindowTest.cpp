@@ -189,6 +189,14 @@ TEST_F(BatchMeterWindowTest, ColumnsDrawTheLevelsAsBars)
     EXPECT_EQ(window->PixelAt(x, bottom - 5), 0xFF000000u);
     EXPECT_EQ(window->PixelAt(x, bottom - 7), kGreen);
     EXPECT_EQ(window->PixelAt(x, int(frame.y) - 1), CBatchMeterView::kMeterBand);
+
+    // "Draw White": the same bars in white.
+    Click(*window, CBatchMeterPresenter::kDrawWhite);
+    view.Column(0).SetDirty(true);
+    view.Invalidate();
+    ASSERT_TRUE(window->DrawNow());
+    EXPECT_EQ(window->PixelAt(x, bottom - 1), 0xFFFFFFFFu);
+    EXPECT_EQ(BarHeight(*window, 0), 0) << "no green left";
 }
 
 TEST_F(BatchMeterWindowTest, TheUpdateDrawsTheReadersRecordsIntoEveryDrawnColumn)
@@ -214,10 +222,16 @@ TEST_F(BatchMeterWindowTest, TheUpdateDrawsTheReadersRecordsIntoEveryDrawnColumn
     }
 
     std::unique_ptr<CBatchMeterWindow> window = OpenWindow();
+    EXPECT_TRUE(state.windowOpen.load()) << "shown once: the selection may initialise";
     CBatchMeterView& view = *window->GetView();
     view.Reader().OnSelectionChanged(kStream);
     for (const std::vector<uint8_t>& bytes : datagrams)
         view.Reader().Process(bytes.data(), bytes.size());
+    window->SetShown(false);
+    for (uint32_t tick = 0; tick < CQDWindow::kTicksPerFlush; ++tick)
+        window->Tick();
+    EXPECT_EQ(view.GetNumberDrawn(), CBatchMeterView::kColumns) << "a hidden window does not refresh";
+    window->SetShown(true);
     for (uint32_t tick = 0; tick < CQDWindow::kTicksPerFlush; ++tick)
         window->Tick();
     ASSERT_TRUE(window->SavePng(PicturePath("batch_meter_refresh.png")));

@@ -6,6 +6,7 @@
 // thread but invalidation, which any thread may ask for.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -37,7 +38,7 @@ public:
     tDrawRect GetFrame() const { return frame_; }
     // (0, 0, width, height).
     tDrawRect GetBounds() const { return {0, 0, frame_.width, frame_.height}; }
-    bool IsShown() const { return shown_; }
+    bool IsShown() const { return shown_.load(); }
     void Show(bool shown);
     CQDWindow* GetQDWindow() const;
 
@@ -74,7 +75,8 @@ private:
     CQDWindow* window_ = nullptr;
     CQDView* parent_ = nullptr;
     tDrawRect frame_;
-    bool shown_ = true;
+    // Read by invalidation on any thread.
+    std::atomic<bool> shown_{true};
     std::vector<CQV2ViewlessBase*> children_;
     std::vector<CQDView*> views_;
     CQDView* captured_ = nullptr;
