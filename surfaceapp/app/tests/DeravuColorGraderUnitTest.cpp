@@ -4,7 +4,8 @@
 // reports the simulated application P (razev_mixer_app) as focused, and P
 // publishing its colour-correction processor with a switch under each of
 // some of the colour grader's keys. The unit's trackballs and rings move P's,
-// its keys press P's switches, and a key LED P lights shows on the unit.
+// its keys press P's switches, its application key switches the
+// workstation's applications, and a key LED P lights shows on the unit.
 // Runs inside the test namespace (scripts/common.sh: ensure_netns,
 // ensure_avahi).
 #include <gtest/gtest.h>
@@ -132,6 +133,21 @@ TEST_F(DeravuColorGraderUnitTest, UnitKeysPressPsSwitchesAndPsLedLightsBank3)
         UnitSends(address + "00000000");
         EXPECT_TRUE(IndexBecomes("colour", key.Id(), 0)) << "never released";
     }
+
+    // "Application" (section 4, control 1) switches the workstation's
+    // applications while it is held, lit meanwhile: Alt and Tab down and
+    // Tab up, then Alt up.
+    UnitSends("0004010000000001");
+    EXPECT_TRUE(UnitReceived(4, 1, 1, 1)) << "Application unlit";
+    const std::string switching = workstation_->Line("\"InjectKeySequence\"");
+    EXPECT_NE(switching.find("\"keys\":[{\"vk\":164,\"flags\":0,\"extra\":0},{\"vk\":9,\"flags\":0,\"extra\":0},"
+                             "{\"vk\":9,\"flags\":2,\"extra\":0}]"),
+              std::string::npos)
+        << switching;
+    UnitSends("0004010000000000");
+    EXPECT_TRUE(UnitReceived(4, 1, 1, 0)) << "Application still lit";
+    const std::string switched = workstation_->Line("\"InjectKeySequence\"");
+    EXPECT_NE(switched.find("\"keys\":[{\"vk\":164,\"flags\":2,\"extra\":0}]"), std::string::npos) << switched;
 
     // "Shift Left" (section 4, control 2) alone lights both shift keys and
     // presses the grader's key 11.
