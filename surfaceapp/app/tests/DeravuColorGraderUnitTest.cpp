@@ -53,18 +53,22 @@ protected:
     DeravuColorGraderUnitTest() : DeravuMixRig(kName, "colourunit", 0x54, "3", "RI Duzez Sim") {}
     void SetUp() override
     {
+        const std::string fixture = Fixture("");
+        ASSERT_FALSE(fixture.empty()) << "the colour fixture changed its node";
+        Start(fixture);
+    }
+    // P's colour-correction processor as this process's own application
+    // named kName, with the switches first among its controls; `node` tells
+    // the node from another of this process.
+    static std::string Fixture(const std::string& node)
+    {
         std::string switches;
         for (const GraderKey& key : {kNavMode, kR6, kShiftLeft, kPaste3, kBank3})
             switches += SwitchJson(key);
-        // P's colour-correction processor as this process's own application
-        // named kName, with the switches first among its controls.
-        const std::string fixture = FixtureText(
-            "colour.json",
-            {{"\"persistenceId\": \"ColourApp\"", "\"persistenceId\": \"ColourApp" + std::to_string(getpid()) + "\""},
-             {"\"application\": \"Colour App\"", "\"application\": \"" + kName + "\""},
-             {"\"controls\": [", "\"controls\": [" + switches}});
-        ASSERT_FALSE(fixture.empty()) << "the colour fixture changed its node";
-        Start(fixture);
+        return FixtureText("colour.json", {{"\"persistenceId\": \"ColourApp\"",
+                                            "\"persistenceId\": \"ColourApp" + std::to_string(getpid()) + node + "\""},
+                                           {"\"application\": \"Colour App\"", "\"application\": \"" + kName + "\""},
+                                           {"\"controls\": [", "\"controls\": [" + switches}});
     }
     void BeforeLink() override { ASSERT_TRUE(Succeeded(unit_->Command("info16 60 " + std::to_string(kBallTicks)))); }
 
@@ -115,6 +119,20 @@ TEST_F(DeravuColorGraderUnitTest, TrackballsAndRingsMovePsWithTheTicksOfTheUnits
         const std::string line = MotionOf(c.id, c.primitive);
         EXPECT_NE(line.find(c.motion), std::string::npos) << line;
     }
+}
+
+// The grader of a node attached after the first has the ticks too.
+TEST_F(DeravuColorGraderUnitTest, AGraderBuiltLaterTakesTheTicksOfTheUnitsReply)
+{
+    p_->Command("quit");
+    p_.reset();
+    StartFocusedP(Fixture("later"), kName, 2);
+    if (HasFatalFailure())
+        return;
+    UnitSends("02000100FFFFFFFF0000000200000000");
+    const std::string line = MotionOf(1, 0);
+    EXPECT_NE(line.find("\"perRevolution\":" + std::to_string(kBallTicks) + ",\"x\":-1,\"y\":2}"), std::string::npos)
+        << line;
 }
 
 TEST_F(DeravuColorGraderUnitTest, UnitKeysPressPsSwitchesAndPsLedLightsBank3)

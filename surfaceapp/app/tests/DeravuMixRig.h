@@ -100,7 +100,14 @@ protected:
             ADD_FAILURE() << line;
         ASSERT_TRUE(linked) << "the unit was never linked";
 
-        const std::string fixture = (appHome_.Path() / (tag_ + ".json")).string();
+        StartFocusedP(fixtureText, name_, 1);
+    }
+    // Starts P on that fixture text as a new p_, with BeforeFocus, and has
+    // the workstation give it the focus as application `application`, until
+    // Deravu attached a node for the `attachment`th time.
+    void StartFocusedP(const std::string& fixtureText, const std::string& application, size_t attachment)
+    {
+        const std::string fixture = (appHome_.Path() / (tag_ + std::to_string(attachment) + ".json")).string();
         std::ofstream(fixture) << fixtureText;
         p_ = std::make_unique<LinePeer>(std::vector<std::string>{"--mixer", fixture},
                                         std::vector<std::string>{"DODOREZE_HOME=" + appHome_.Path().string()},
@@ -123,8 +130,9 @@ protected:
         ASSERT_FALSE(node.empty()) << "the observer never heard of P's node";
         const std::string host = KyNarrowString(KyGetHostName());
         ASSERT_TRUE(Succeeded(
-            workstation_->Command("focus " + host + " " + name_ + " " + std::to_string(p_->Pid()) + " " + node)));
-        ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "KyNodeQV ATTACHED TO RAZEV NODE", kLineMs / 1000, 1));
+            workstation_->Command("focus " + host + " " + application + " " + std::to_string(p_->Pid()) + " " + node)));
+        ASSERT_TRUE(
+            DeravuProcess::WaitForLogged(home_.Path(), "KyNodeQV ATTACHED TO RAZEV NODE", kLineMs / 1000, attachment));
     }
     // What the test does to the unit before Deravu finds it.
     virtual void BeforeLink() {}
