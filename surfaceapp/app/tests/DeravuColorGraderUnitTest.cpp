@@ -83,13 +83,18 @@ protected:
         }
         return {};
     }
-    // Whether the unit was sent a CONTROL message of that address and value.
-    bool UnitReceived(int section, int control, int primitive, int value)
+    // The unit's line of a CONTROL message of that address and value.
+    static std::string ControlLine(int section, int control, int primitive, int value)
     {
-        const std::string wanted =
-            "\"section\":" + std::to_string(section) + ",\"control\":" + std::to_string(control) +
-            ",\"primitive\":" + std::to_string(primitive) + ",\"value\":" + std::to_string(value) + "}";
-        return !unit_->SeenOrLine(wanted).empty();
+        return "\"section\":" + std::to_string(section) + ",\"control\":" + std::to_string(control) +
+               ",\"primitive\":" + std::to_string(primitive) + ",\"value\":" + std::to_string(value) + "}";
+    }
+    // Whether the unit was sent such a message after the `before` it had
+    // been sent already.
+    bool UnitReceived(int section, int control, int primitive, int value, size_t before = 0)
+    {
+        const std::string wanted = ControlLine(section, control, primitive, value);
+        return unit_->Seen(wanted).size() > before || !unit_->Line(wanted).empty();
     }
 };
 
@@ -162,8 +167,9 @@ TEST_F(DeravuColorGraderUnitTest, UnitKeysPressPsSwitchesAndPsLedLightsBank3)
                              "{\"vk\":9,\"flags\":2,\"extra\":0}]"),
               std::string::npos)
         << switching;
+    const size_t dark = unit_->Seen(ControlLine(4, 1, 1, 0)).size();
     UnitSends("0004010000000000");
-    EXPECT_TRUE(UnitReceived(4, 1, 1, 0)) << "Application still lit";
+    EXPECT_TRUE(UnitReceived(4, 1, 1, 0, dark)) << "Application still lit";
     const std::string switched = workstation_->Line("\"InjectKeySequence\"");
     EXPECT_NE(switched.find("\"keys\":[{\"vk\":164,\"flags\":2,\"extra\":0}]"), std::string::npos) << switched;
 
