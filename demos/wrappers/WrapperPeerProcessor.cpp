@@ -53,9 +53,9 @@ void WrapperPeerProcessor::AddMotion(JsonLine& line, KyPrimitiveControl* primiti
     if (motion == nullptr || primitive == nullptr)
         return;
     if (dynamic_cast<KyPrimitiveWheel*>(primitive) != nullptr && motion->count >= 2) {
-        line.Add("ticks", motion->values[1]);
+        line.Add("perRevolution", motion->values[0]).Add("ticks", motion->values[1]);
     } else if (dynamic_cast<KyPrimitiveTrackball*>(primitive) != nullptr && motion->count >= 3) {
-        line.Add("x", motion->values[1]).Add("y", motion->values[2]);
+        line.Add("perRevolution", motion->values[0]).Add("x", motion->values[1]).Add("y", motion->values[2]);
     }
 }
 

@@ -1,7 +1,8 @@
 // WrapperPeerProcessor: the processor of the wrapper programs' applications.
 // It prints one "processor" line per primitive, control and processor event
 // (the freeze event answered as "objanswer" set it; a wheel's or
-// trackball's motion with the ticks moved), tagged with the processor's name
+// trackball's motion with the ticks moved and the surface's ticks per
+// revolution), tagged with the processor's name
 // when it has one; each application answers confirmations
 // its own way.
 #pragma once
@@ -33,8 +34,9 @@ protected:
                          uint16_t value) const;
 
 private:
-    // A wheel's ticks ("ticks") or a trackball's ("x", "y") moved, from the
-    // motion a primitive event of either carries.
+    // A wheel's ticks ("ticks") or a trackball's ("x", "y") moved, and the
+    // surface's ticks per revolution ("perRevolution"), from the motion a
+    // primitive event of either carries.
     static void AddMotion(JsonLine& line, KyPrimitiveControl* primitive, void* converted);
 
     const std::string tag_;

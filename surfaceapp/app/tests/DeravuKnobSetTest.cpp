@@ -8,48 +8,14 @@
 // inside the test namespace (scripts/common.sh: ensure_netns, ensure_avahi).
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
-#include <thread>
 
 #include "surfaceapp/app/tests/DeravuMixRig.h"
 
 namespace {
 
 const std::string kName = "Knobs";
-
-// P's knob-set strip as this process's own application named kName.
-std::string Fixture()
-{
-    std::ifstream in(std::string(RAZEV_MIXER_FIXTURES) + "/knobsets.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string fixture = text.str();
-    const auto replace = [&](const std::string& from, const std::string& to) {
-        const size_t at = fixture.find(from);
-        if (at != std::string::npos)
-            fixture.replace(at, from.size(), to);
-        return at != std::string::npos;
-    };
-    if (!replace("\"persistenceId\": \"KnobSets\"",
-                 "\"persistenceId\": \"KnobSets" + std::to_string(getpid()) + "\"") ||
-        !replace("\"application\": \"Knob Sets\"", "\"application\": \"" + kName + "\""))
-        return {};
-    return fixture;
-}
-
-// P's current index of primitive 0 of its strip's control; -1 when P does
-// not answer one.
-int IndexInApplication(LinePeer& p, const std::string& control)
-{
-    const std::string line = p.Command("getindex strip1 " + control + " 0");
-    const std::string key = "\"index\":";
-    const size_t at = line.find(key);
-    return at == std::string::npos ? -1 : std::stoi(line.substr(at + key.size()));
-}
 
 class DeravuKnobSetTest : public DeravuMixRig {
 protected:
@@ -60,27 +26,23 @@ protected:
     {}
     void SetUp() override
     {
-        const std::string fixture = Fixture();
+        // P's knob-set strip as this process's own application named kName.
+        const std::string fixture = FixtureText(
+            "knobsets.json",
+            {{"\"persistenceId\": \"KnobSets\"", "\"persistenceId\": \"KnobSets" + std::to_string(getpid()) + "\""},
+             {"\"application\": \"Knob Sets\"", "\"application\": \"" + kName + "\""}});
         ASSERT_FALSE(fixture.empty()) << "the knob-set fixture changed its node";
         Start(fixture);
     }
 
-    // Whether P's index of the control comes to pass the test before the
-    // deadline.
+    int IndexInApplication(const std::string& control) { return DeravuMixRig::IndexInApplication("strip1", control); }
     bool IndexBecomes(const std::string& control, const std::function<bool(int)>& wanted)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
-        for (;;) {
-            if (wanted(IndexInApplication(*p_, control)))
-                return true;
-            if (std::chrono::steady_clock::now() >= end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        return DeravuMixRig::IndexBecomes("strip1", control, wanted);
     }
     bool IndexBecomes(const std::string& control, int wanted)
     {
-        return IndexBecomes(control, [wanted](int index) { return index == wanted; });
+        return DeravuMixRig::IndexBecomes("strip1", control, wanted);
     }
     // The unit's control at that address (section, control and primitive,
     // as a CONTROL message carries them) pressed and released walks the
@@ -88,7 +50,7 @@ protected:
     // section's select switch (layout name 33), at 0 until then.
     void WalksToTheEqualiser(const std::string& address)
     {
-        ASSERT_EQ(IndexInApplication(*p_, "33"), 0);
+        ASSERT_EQ(IndexInApplication("33"), 0);
         UnitSends(address + "00000001" + address + "00000000");
         EXPECT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "ADDING to MAP /3", kLineMs / 1000))
             << "the equaliser's knob set was never built";
@@ -113,7 +75,7 @@ TEST_F(DeravuKnobSetTest, TheEqualiserKeyWalksTheStripToTheEqualisersSectionInTh
 // screen knob 1 turns in P once touched.
 TEST_F(DeravuControlUnitKnobSetTest, ScreenKnobsOpenTheEqualiserAndTurnItsBandInTheApplication)
 {
-    ASSERT_EQ(IndexInApplication(*p_, "20/c3/1"), 0);
+    ASSERT_EQ(IndexInApplication("20/c3/1"), 0);
     // Screen knob 3's centre switch (section 7, primitive 3).
     WalksToTheEqualiser("00070303");
     if (HasFatalFailure())
@@ -127,7 +89,7 @@ TEST_F(DeravuControlUnitKnobSetTest, ScreenKnobsOpenTheEqualiserAndTurnItsBandIn
             "00070100"
             "00000001");
     EXPECT_TRUE(IndexBecomes("20/c3/1", [](int index) { return index > 0; })) << "the band never moved";
-    EXPECT_EQ(IndexInApplication(*p_, "20/c3/0"), 0) << "another knob's band moved";
+    EXPECT_EQ(IndexInApplication("20/c3/0"), 0) << "another knob's band moved";
 }
 
 }  // namespace

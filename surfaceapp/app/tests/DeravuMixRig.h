@@ -12,8 +12,11 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -29,6 +32,24 @@
 class DeravuMixRig : public ::testing::Test {
 protected:
     static constexpr int kStartSeconds = 60;
+
+    // The text of P's fixture `file` with each (from, to) replaced once, in
+    // order; empty when one is missing.
+    static std::string FixtureText(const std::string& file,
+                                   const std::vector<std::pair<std::string, std::string>>& replacements)
+    {
+        std::ifstream in(std::string(RAZEV_MIXER_FIXTURES) + "/" + file);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string fixture = text.str();
+        for (const auto& [from, to] : replacements) {
+            const size_t at = fixture.find(from);
+            if (at == std::string::npos)
+                return {};
+            fixture.replace(at, from.size(), to);
+        }
+        return fixture;
+    }
 
     // `name` names the unit and is P's application name in its fixture;
     // `tag` names the test's folders and services; `macByte` tells this
@@ -79,7 +100,14 @@ protected:
             ADD_FAILURE() << line;
         ASSERT_TRUE(linked) << "the unit was never linked";
 
-        const std::string fixture = (appHome_.Path() / (tag_ + ".json")).string();
+        StartFocusedP(fixtureText, name_, 1);
+    }
+    // Starts P on that fixture text as a new p_, with BeforeFocus, and has
+    // the workstation give it the focus as application `application`, until
+    // Deravu attached a node for the `attachment`th time.
+    void StartFocusedP(const std::string& fixtureText, const std::string& application, size_t attachment)
+    {
+        const std::string fixture = (appHome_.Path() / (tag_ + std::to_string(attachment) + ".json")).string();
         std::ofstream(fixture) << fixtureText;
         p_ = std::make_unique<LinePeer>(std::vector<std::string>{"--mixer", fixture},
                                         std::vector<std::string>{"DODOREZE_HOME=" + appHome_.Path().string()},
@@ -102,8 +130,9 @@ protected:
         ASSERT_FALSE(node.empty()) << "the observer never heard of P's node";
         const std::string host = KyNarrowString(KyGetHostName());
         ASSERT_TRUE(Succeeded(
-            workstation_->Command("focus " + host + " " + name_ + " " + std::to_string(p_->Pid()) + " " + node)));
-        ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "KyNodeQV ATTACHED TO RAZEV NODE", kLineMs / 1000, 1));
+            workstation_->Command("focus " + host + " " + application + " " + std::to_string(p_->Pid()) + " " + node)));
+        ASSERT_TRUE(
+            DeravuProcess::WaitForLogged(home_.Path(), "KyNodeQV ATTACHED TO RAZEV NODE", kLineMs / 1000, attachment));
     }
     // What the test does to the unit before Deravu finds it.
     virtual void BeforeLink() {}
@@ -122,6 +151,33 @@ protected:
 
     // Bytes to the unit's link as the unit sends them.
     void UnitSends(const std::string& hex) { ASSERT_TRUE(Succeeded(unit_->Command("raw 64 " + hex))); }
+
+    // P's current index of primitive 0 of the processor's control; -1 when
+    // P does not answer one.
+    int IndexInApplication(const std::string& processor, const std::string& control)
+    {
+        const std::string line = p_->Command("getindex " + processor + " " + control + " 0");
+        const std::string key = "\"index\":";
+        const size_t at = line.find(key);
+        return at == std::string::npos ? -1 : std::stoi(line.substr(at + key.size()));
+    }
+    // Whether P's index of the control comes to pass the test before the
+    // deadline.
+    bool IndexBecomes(const std::string& processor, const std::string& control, const std::function<bool(int)>& wanted)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
+        for (;;) {
+            if (wanted(IndexInApplication(processor, control)))
+                return true;
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    bool IndexBecomes(const std::string& processor, const std::string& control, int wanted)
+    {
+        return IndexBecomes(processor, control, [wanted](int index) { return index == wanted; });
+    }
 
     const std::string name_;
     const std::string tag_;

@@ -57,19 +57,23 @@ void CColorGraderHost::Publish(std::shared_ptr<CColorGraderHost> host)
         previous.poster->CancelAll(false);
 }
 
-void CColorGraderHost::HookUnitListOnce()
+void CColorGraderHost::HookUnitListAndRefresh()
 {
     std::shared_ptr<CColorGraderHost> host;
     std::shared_ptr<KyWorkQueueHelper> poster;
+    bool hook = false;
     {
         std::lock_guard<std::mutex> held(HookMutex());
-        ListHook& hook = TheHook();
-        if (hook.host == nullptr || hook.hooked)
+        ListHook& kept = TheHook();
+        if (kept.host == nullptr)
             return;
-        hook.hooked = true;
-        hook.poster = std::make_shared<KyWorkQueueHelper>();
-        host = hook.host;
-        poster = hook.poster;
+        if (!kept.hooked) {
+            kept.hooked = true;
+            kept.poster = std::make_shared<KyWorkQueueHelper>();
+            hook = true;
+        }
+        host = kept.host;
+        poster = kept.poster;
     }
     const std::weak_ptr<CColorGraderHost> weakHost = host;
     const std::weak_ptr<KyWorkQueueHelper> weakPoster = poster;
@@ -77,8 +81,12 @@ void CColorGraderHost::HookUnitListOnce()
         if (const std::shared_ptr<KyWorkQueueHelper> kept = weakPoster.lock())
             kept->Post([weakHost] { RefreshColorUnit(weakHost); });
     };
-    Connection connection = host->ConnectListChanged(post);
+    // Every grader built has the unit refreshed: its tick counts reach the
+    // grader of a node attached after the first.
     post();
+    if (!hook)
+        return;
+    Connection connection = host->ConnectListChanged(post);
     std::lock_guard<std::mutex> held(HookMutex());
     if (TheHook().poster == poster)
         TheHook().connection = std::move(connection);

@@ -120,7 +120,7 @@ CKySurfaceQV2ColorGrader::CKySurfaceQV2ColorGrader(CSectionNode* node)
             (*displays)[size_t(column)] = std::move(control);
         }
     }
-    CColorGraderHost::HookUnitListOnce();
+    CColorGraderHost::HookUnitListAndRefresh();
 }
 
 CKySurfaceQV2ColorGrader::~CKySurfaceQV2ColorGrader()

@@ -278,14 +278,17 @@ TEST_F(ColorGraderTest, RefreshHandsOnTheLedOfEveryKeyInOrder)
     EXPECT_EQ(host_->unit.Take(), unit);
 }
 
-TEST_F(ColorGraderTest, TheUnitListHookIsConnectedOncePerHost)
+// Every grader made has the unit refreshed (its tick counts reach the
+// grader of a node attached later); the list is hooked once per host.
+TEST_F(ColorGraderTest, EachGraderMadeRefreshesTheUnitAndTheListIsHookedOncePerHost)
 {
-    // SetUp's grader hooked the list and refreshed once.
+    const std::vector<Call> once = {{"refresh"}};
     auto second = std::make_unique<Grader>(&node_);
+    rig_.Flush();
+    EXPECT_EQ(host_->unit.Take(), once) << "the second grader";
     EXPECT_EQ(host_->RaiseListChanged(), 1);
     rig_.Flush();
-    const std::vector<Call> once = {{"refresh"}};
-    EXPECT_EQ(host_->unit.Take(), once);
+    EXPECT_EQ(host_->unit.Take(), once) << "the list change";
 
     auto next = std::make_shared<FakeHost>();
     CColorGraderHost::Publish(next);
@@ -293,6 +296,10 @@ TEST_F(ColorGraderTest, TheUnitListHookIsConnectedOncePerHost)
     auto third = std::make_unique<Grader>(&node_);
     rig_.Flush();
     EXPECT_EQ(next->unit.Take(), once);
+    EXPECT_EQ(next->RaiseListChanged(), 1);
+    rig_.Flush();
+    EXPECT_EQ(next->unit.Take(), once);
+    EXPECT_TRUE(host_->unit.Take().empty()) << "nothing reaches the old host's unit";
     third.reset();
     second.reset();
 }

@@ -55,8 +55,9 @@ public:
     // Publishes a host (null withdraws it) and drops the list hook of the
     // one before, so that nothing reaches its units any more.
     static void Publish(std::shared_ptr<CColorGraderHost> host);
-    // Once per published host (the first colour grader made calls it):
-    // every change of the units in use, and this call once, have the colour
-    // unit's personality refresh its unit on the worker thread.
-    static void HookUnitListOnce();
+    // Every colour grader made calls it: the colour unit's personality
+    // refreshes its unit on the worker thread after each call and, hooked
+    // once per published host by the first call, after every change of the
+    // units in use.
+    static void HookUnitListAndRefresh();
 };

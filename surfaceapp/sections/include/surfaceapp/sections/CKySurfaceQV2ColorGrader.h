@@ -69,8 +69,9 @@ public:
     using ChangeSlot = std::function<void(int32_t, int32_t, int32_t)>;
     using Connection = std::shared_ptr<void>;
 
-    // Makes the controls and adds them to the library surface; the first
-    // grader made for a published host hooks the unit list (CColorGraderHost).
+    // Makes the controls and adds them to the library surface, and has the
+    // colour unit refreshed, which sets its tick counts; the first grader
+    // made for a published host hooks the unit list (CColorGraderHost).
     explicit CKySurfaceQV2ColorGrader(CSectionNode* node);
     ~CKySurfaceQV2ColorGrader() override;
 
