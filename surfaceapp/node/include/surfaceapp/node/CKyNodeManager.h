@@ -148,6 +148,9 @@ private:
 
     // Deletes the entry's node and clears every slot that names it.
     void DeleteEntry(std::vector<NodeEntry>::iterator entry);
+    // Unlocks the groups in the surface lock table (when it exists), which
+    // keeps their saved locks.
+    void ReleaseSurfaceLocks(const std::vector<int32_t>& groups);
     // The nodes of the groups 0..2, each once, in group order.
     std::vector<CKyNodeQV2*> DistinctGroupNodes();
     // Fires the event at once while the clutch is engaged, else holds it.
