@@ -78,8 +78,9 @@ int32_t CSurfaceLockTable::Unlock(int32_t group, uint32_t flags)
 
 int32_t CSurfaceLockTable::Change(int32_t group, uint32_t flags, bool lock)
 {
+    // A group the table does not have changes nothing and tells nobody.
     if (!ValidGroup(group))
-        return 0;
+        return CKyNodeManager::kNothingFound;
     if (!OnWorkerThread()) {
         KyAutoWorkerCommand::Post([](const KyAutoWorkerCommand::Call& call) { RunUnderAppLock(call); },
                                   [this, group, flags, lock] { Change(group, flags, lock); });

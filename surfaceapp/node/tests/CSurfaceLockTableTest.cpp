@@ -217,6 +217,26 @@ TEST_F(SurfaceLockTableTest, LockingWithoutFocusFindsNothingSavesNothingAndStill
     EXPECT_EQ(LockEvents(), (std::vector<CNodeEvent>{{-1, 69, 2, 1}}));
 }
 
+TEST_F(SurfaceLockTableTest, AGroupOutsideTheTableChangesNothing)
+{
+    Focus(kTestApp);
+    for (const int32_t group : {-1, 3, 1 << 20}) {
+        SCOPED_TRACE(group);
+        EXPECT_EQ(OnWorker([group] { return Table().Lock(group, CSurfaceLockTable::kSave); }),
+                  CKyNodeManager::kNothingFound);
+        EXPECT_EQ(OnWorker([group] { return Table().Unlock(group, 7); }), CKyNodeManager::kNothingFound);
+        tString name, appName;
+        int64_t pid = 0;
+        EXPECT_FALSE(Table().GetLockInfo(group, name, appName, pid));
+    }
+    for (const int32_t group : CSurfaceLockTable::GetGroupIndices())
+        EXPECT_FALSE(fixture_.Manager().IsGroupLocked(group));
+    EXPECT_FALSE(CKyRegistry::KeyExists("Locking", true));
+    EXPECT_TRUE(LockEvents().empty());
+    // Sections the model does not have belong to no group.
+    EXPECT_FALSE(Table().IsLocked(model_.GetSectionCount()));
+}
+
 TEST_F(SurfaceLockTableTest, ALockOffTheWorkerThreadAnswersAtOnceAndLocksOnTheWorker)
 {
     // Without a focused node the worker's answer would be 0x40000: the

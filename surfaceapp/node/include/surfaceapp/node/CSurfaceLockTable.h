@@ -58,7 +58,8 @@ public:
     // Off the worker thread both post themselves to it and answer 0. On it:
     // the lock answers 0 or the node manager's result (0x40000 without a
     // focused application); the unlock answers 0. Either raises kLockChanged
-    // whatever the result.
+    // whatever the result. A group outside 0 to 2 answers 0x40000 and
+    // changes nothing.
     int32_t Lock(int32_t group, uint32_t flags);
     int32_t Unlock(int32_t group, uint32_t flags);
     // The locked flag of the group of the surface model's section at index;
