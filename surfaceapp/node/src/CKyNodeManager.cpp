@@ -60,6 +60,7 @@ CKyNodeManager::~CKyNodeManager()
     KyScopedLock held(KyGlobalAppLock());
     CCommandInternal::SetEventSink(nullptr);
     CRazevCommand::SetAdapterMaker(nullptr);
+    closing_ = true;
     ClearAll(true);
     KyPublishGlobalAppLock(false);
     g_manager.store(nullptr);
@@ -405,8 +406,10 @@ std::string CKyNodeManager::AppsetPath(const CAppInfo& identity) const
 
 void CKyNodeManager::ReleaseSurfaceLocks(const std::vector<int32_t>& groups)
 {
+    // The manager's end deletes its nodes without an event: the table is
+    // not told either (the locks end with the process).
     CSurfaceLockTable* table = CSurfaceLockTable::Existing();
-    if (table == nullptr)
+    if (table == nullptr || closing_)
         return;
     for (const int32_t group : groups)
         table->Unlock(group, 0);

@@ -165,6 +165,8 @@ private:
     CKyNodeQV2* focused_ = nullptr;
     CKyNodeQV2* groupNodes_[kGroupCount + 1] = {};
     uint64_t nextSerial_ = 1;
+    // Set by the destructor before it deletes the nodes.
+    bool closing_ = false;
 
     KyLock clutchLock_{"surface clutch count"};
     uint32_t clutchCount_ KY_GUARDED_BY(clutchLock_) = 0;
