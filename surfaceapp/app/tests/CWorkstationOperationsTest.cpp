@@ -108,6 +108,7 @@ TEST_F(WorkstationOperationsTest, TwoWorkstationsAtMostAndAnUnreachableOneIsNeve
     const Step steps[] = {
         {"unreachable, empty list", &unreachable, CNetworkService::kNotReachable, 0},
         {"local", &records_[kLocal], 0, 1},
+        {"local again: listed already", &records_[kLocal], uint32_t(DOF_QV2::kListRefused), 1},
         {"first remote", &records_[kRemoteA], 0, 2},
         {"third reachable", &records_[kRemoteB], CNetworkService::kWorkstationsFull, 2},
         {"unreachable, full list", &unreachable, CNetworkService::kNotReachable, 2},
