@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "surfaceapp/app/AppOutput.h"
+#include "surfaceapp/app/CSurfaceLockHostOfService.h"
 #include "surfaceapp/app/CWorkstationContext.h"
 #include "surfaceapp/nodeinfo/CNodeInfoService.h"
 #include "surfaceapp/runtime/KyAppLock.h"
@@ -32,6 +33,7 @@ CQVNetworkService::CQVNetworkService() : service_(std::make_unique<DOF_QV2>(appl
         throw std::runtime_error(error);
     AppNote("The network service is online as " + service_->GetInstanceName());
     CNodeInfoService::Publish(std::make_shared<NodeInfoServiceOfQV2>(*service_));
+    CSurfaceLockTable::SetHost(std::make_shared<CSurfaceLockHostOfService>(*service_, *this, application_));
 }
 
 CQVNetworkService::~CQVNetworkService()
@@ -42,25 +44,10 @@ CQVNetworkService::~CQVNetworkService()
         KyScopedLock global(KyGlobalAppLock());
         CNodeInfoService::Publish(nullptr);
     }
+    CSurfaceLockTable::SetHost(nullptr);
     service_.reset();
     // The registry's links go while the broker they were added to is there.
     CWorkstationContext::ClearAll();
-}
-
-int32_t CQVNetworkService::BindLocalWorkstation(const std::string& hostId)
-{
-    for (const CFoundWorkstation& found : CWorkstationList::FindAll()) {
-        if (found.hostId != hostId)
-            continue;
-        KyScopedLock global(KyGlobalAppLock());
-        // Its status is not used: a workstation listed already stays listed.
-        service_->AddWorkstation(found.instanceName);
-        const int32_t status = service_->Bind(found.instanceName);
-        if (status != 0)
-            application_.Workstations().Remove(found.instanceName);
-        return status;
-    }
-    return kLocalWorkstationNotFound;
 }
 
 void CQVNetworkService::ReleaseLocalWorkstation()

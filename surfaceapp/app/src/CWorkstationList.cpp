@@ -105,6 +105,22 @@ std::string CWorkstationList::HostIdOf(const std::string& key)
     return std::string();
 }
 
+size_t CWorkstationList::Count()
+{
+    KyScopedLock global(KyGlobalAppLock());
+    return entries_.size();
+}
+
+std::string CWorkstationList::KeyOfHostId(const std::string& hostId)
+{
+    KyScopedLock global(KyGlobalAppLock());
+    for (const Entry& entry : entries_) {
+        if (!hostId.empty() && entry.hostId == hostId)
+            return entry.context->InstanceId();
+    }
+    return std::string();
+}
+
 namespace {
 
 constexpr const char* kWorkstationPrefix = "RAZEV_Workstation";

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -91,13 +92,18 @@ TEST_F(DeravuProcessTest, StartUpReportsItsProgressAndSigtermEndsItOnceWithZero)
     EXPECT_EQ(CKyRegistry::FindStringEntry({"Deravu"}, "SuppressSplash"), "1");
 }
 
-// The simulated workstation advertises this computer's host id: the first
-// search finds it, so that no attempt is reported.
+// Two simulated workstations, one advertising this computer's host id: the
+// first search finds it, so that no attempt is reported; it is added and
+// bound with the service's instance name (the host id and a number), the
+// other is left alone.
 TEST_F(DeravuProcessTest, WorkstationAdvertisingOurHostIdIsFoundAtTheFirstSearch)
 {
     const std::string name = "deravu-sim-" + std::to_string(getpid());
     ProbeProcess sim({"--host-id", KyDOF::KyHostId(), "--name", name}, {}, RAZEV_WORKSTATION_SIM_PATH, true);
+    ProbeProcess other({"--host-id", "02-00-5E-56-00-0C", "--name", name + "-other"}, {}, RAZEV_WORKSTATION_SIM_PATH,
+                       true);
     ASSERT_FALSE(sim.WaitForLineWith("\"kind\":\"ready\"", kStartSeconds * 1000).empty());
+    ASSERT_FALSE(other.WaitForLineWith("\"kind\":\"ready\"", kStartSeconds * 1000).empty());
     DeravuProcess::EnableLogging(home_.Path());
     DeravuProcess deravu(DERAVU_PATH, home_.Path());
     ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
@@ -107,13 +113,22 @@ TEST_F(DeravuProcessTest, WorkstationAdvertisingOurHostIdIsFoundAtTheFirstSearch
         "28% Searching for Razev workstations...",  "100% Startup Complete",
     };
     EXPECT_EQ(ProgressLines(deravu.Lines()), expected);
+    const std::string bind = sim.WaitForLineWith("\"method\":\"Bind\"", kStartSeconds * 1000);
+    const std::regex service("\"service\":\"(RAZEV_QV )?" + KyDOF::KyHostId() + " [0-9]+\",\"bound\":true");
+    EXPECT_TRUE(std::regex_search(bind, service)) << bind;
     ASSERT_EQ(kill(deravu.Pid(), SIGTERM), 0);
     EXPECT_EQ(deravu.WaitForExit(30), 0);
     EXPECT_EQ(DeravuProcess::Logged(home_.Path(),
                                     "Successfully added local workstation to \"my workstation\" list (bind succeeded)")
                   .size(),
               1u);
+    const std::vector<std::string> adding = DeravuProcess::Logged(home_.Path(), "Adding workstation ");
+    ASSERT_EQ(adding.size(), 1u);
+    EXPECT_NE(adding[0].find(" " + KyDOF::KyHostId()), std::string::npos) << adding[0];
     EXPECT_TRUE(DeravuProcess::Logged(home_.Path(), "Couldn't find ourselves").empty());
+    // Deravu has ended: a bind of the other workstation would have been
+    // printed by now.
+    EXPECT_TRUE(other.WaitForLineWith("\"method\":\"Bind\"", 0).empty()) << "the other one is not bound";
 }
 
 TEST_F(DeravuProcessTest, SecondInstanceEndsAtOnceWithZeroAndSaysNothing)

@@ -4,33 +4,58 @@
 
 namespace {
 
-struct Current {
-    KyLock lock{"current workstation injector"};
+// One process-wide injector reference, a null injector while none is set.
+struct InjectorSlot {
+    explicit InjectorSlot(const char* name) : lock(name) {}
+    KyLock lock;
     std::shared_ptr<CInjector> injector KY_GUARDED_BY(lock) = std::make_shared<InputFilter::CNullInjector>();
+
+    std::shared_ptr<CInjector> Get()
+    {
+        KyScopedLock held(lock);
+        return injector;
+    }
+    void Set(std::shared_ptr<CInjector> next)
+    {
+        if (next == nullptr)
+            next = std::make_shared<InputFilter::CNullInjector>();
+        std::shared_ptr<CInjector> replaced;  // let go after the lock
+        KyScopedLock held(lock);
+        replaced = std::move(injector);
+        injector = std::move(next);
+    }
 };
 
-Current& TheCurrent()
+InjectorSlot& TheCurrent()
 {
-    static Current current;
+    static InjectorSlot current("current workstation injector");
     return current;
+}
+
+InjectorSlot& TheLocal()
+{
+    static InjectorSlot local("local workstation injector");
+    return local;
 }
 
 }  // namespace
 
 std::shared_ptr<CInjector> GetCurrentWorkstationInjector()
 {
-    Current& c = TheCurrent();
-    KyScopedLock held(c.lock);
-    return c.injector;
+    return TheCurrent().Get();
 }
 
 void SetCurrentWorkstationInjector(std::shared_ptr<CInjector> injector)
 {
-    if (injector == nullptr)
-        injector = std::make_shared<InputFilter::CNullInjector>();
-    Current& c = TheCurrent();
-    std::shared_ptr<CInjector> replaced;  // let go after the lock
-    KyScopedLock held(c.lock);
-    replaced = std::move(c.injector);
-    c.injector = std::move(injector);
+    TheCurrent().Set(std::move(injector));
+}
+
+std::shared_ptr<CInjector> GetLocalInjector()
+{
+    return TheLocal().Get();
+}
+
+void SetLocalInjector(std::shared_ptr<CInjector> injector)
+{
+    TheLocal().Set(std::move(injector));
 }

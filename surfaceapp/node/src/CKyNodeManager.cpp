@@ -11,6 +11,7 @@
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/node/CKySmartSwitchCommandAdapter.h"
 #include "surfaceapp/node/CStripAttention.h"
+#include "surfaceapp/node/CSurfaceLockTable.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/service/include/KyAppFileName.h"
 
@@ -59,6 +60,7 @@ CKyNodeManager::~CKyNodeManager()
     KyScopedLock held(KyGlobalAppLock());
     CCommandInternal::SetEventSink(nullptr);
     CRazevCommand::SetAdapterMaker(nullptr);
+    closing_ = true;
     ClearAll(true);
     KyPublishGlobalAppLock(false);
     g_manager.store(nullptr);
@@ -135,12 +137,19 @@ void CKyNodeManager::DeleteEntry(std::vector<NodeEntry>::iterator entry)
     const bool wasFocused = focused_ == node.get();
     if (wasFocused)
         focused_ = nullptr;
-    // No slot may keep naming a deleted node, a locked group's included.
-    for (CKyNodeQV2*& slot : groupNodes_) {
-        if (slot == node.get())
-            slot = nullptr;
+    // No slot may keep naming a deleted node, a locked group's included;
+    // the lock table lets go of the locked groups too (their saved locks
+    // stay for the application's return).
+    std::vector<int32_t> lockedGroups;
+    for (int32_t group = 0; group <= kGroupCount; ++group) {
+        if (groupNodes_[group] != node.get())
+            continue;
+        groupNodes_[group] = nullptr;
+        if (group < kGroupCount)
+            lockedGroups.push_back(group);
     }
     node.reset();
+    ReleaseSurfaceLocks(lockedGroups);
     if (wasFocused && settings_.reloadCommandSet)
         settings_.reloadCommandSet();
 }
@@ -393,4 +402,15 @@ std::string CKyNodeManager::AppsetPath(const CAppInfo& identity) const
     if (settings_.commandSetFolder.empty())
         return file;
     return settings_.commandSetFolder + "/" + file;
+}
+
+void CKyNodeManager::ReleaseSurfaceLocks(const std::vector<int32_t>& groups)
+{
+    // The manager's end deletes its nodes without an event: the table is
+    // not told either (the locks end with the process).
+    CSurfaceLockTable* table = CSurfaceLockTable::Existing();
+    if (table == nullptr || closing_)
+        return;
+    for (const int32_t group : groups)
+        table->Unlock(group, 0);
 }

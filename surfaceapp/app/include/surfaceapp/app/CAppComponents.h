@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+struct RazevWSInfo;
+
 // The workstation network service: its construction makes it reachable to
 // the workstation clients (and may make the worker queue 0).
 class CNetworkService {
@@ -31,6 +33,20 @@ public:
     // workstation of the user's list: the bind's status, 0 when none was
     // made.
     virtual int32_t BindNextWorkstation() { return 0; }
+
+    // The user's workstations ("My Workstations"), two at most. Statuses:
+    // 0, kNotReachable, kWorkstationsFull, and the network service's.
+    static constexpr uint32_t kMaxWorkstations = 2;
+    static constexpr uint32_t kNotReachable = 1;
+    static constexpr uint32_t kWorkstationsFull = 0xB0006;
+    // Adds the workstation when it can be reached (its reachable flag tells)
+    // and the list has room; this computer's own becomes the local injector.
+    virtual uint32_t AddWorkstation(RazevWSInfo& workstation);
+    virtual uint32_t RemoveWorkstation(RazevWSInfo& workstation);
+    // Binds the surfaces to the workstation.
+    virtual uint32_t AttachWorkstation(RazevWSInfo& workstation);
+    // The instance id of the bound workstation; empty while none is bound.
+    virtual std::string GetBoundInstanceID() { return std::string(); }
 };
 
 // The application's configuration document ("Deravu.cfg").

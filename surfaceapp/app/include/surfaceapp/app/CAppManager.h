@@ -80,6 +80,13 @@ public:
     // Shut-down, once the units are gone: the root this manager built, then
     // the adapter.
     void DestroyControlTree();
+    // The user's workstations ("My Workstations", two at most), through the
+    // network service; without one nothing is reachable or listed.
+    uint32_t AddWorkstation(RazevWSInfo& workstation);
+    uint32_t RemoveWorkstation(RazevWSInfo& workstation);
+    uint32_t AttachWorkstation(RazevWSInfo& workstation);
+    // The instance id of the bound workstation; empty while none is bound.
+    std::string GetBoundInstanceID();
     void ShowNetworkFailureAlert();
     void KillOtherApplications();
 

@@ -27,6 +27,7 @@ public:
     // when it is not, becomes the current workstation.
     void SetCurrentWorkstation(QVWorkstationContext* bound) override;
     QVWorkstationList& Workstations() override { return workstations_; }
+    CWorkstationList& WorkstationList() { return workstations_; }
 
     // The node manager's steps (CQVApplicationNodeSteps.cpp).
     void AssignFocusedNode(const CPendingAppFocus& focus, const std::string& commandSetFile) override;

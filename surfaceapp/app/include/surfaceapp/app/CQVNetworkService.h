@@ -25,8 +25,15 @@ public:
     void ReleaseLocalWorkstation() override;
     void SetStopSequence(int32_t seq) override;
     int32_t BindNextWorkstation() override;
+    // The user's workstations (CQVNetworkServiceWorkstations.cpp). Each
+    // takes the global application lock.
+    uint32_t AddWorkstation(RazevWSInfo& workstation) override;
+    uint32_t RemoveWorkstation(RazevWSInfo& workstation) override;
+    uint32_t AttachWorkstation(RazevWSInfo& workstation) override;
+    std::string GetBoundInstanceID() override;
 
     DOF_QV2& Service() { return *service_; }
+    CQVApplication& Application() { return application_; }
 
 private:
     CQVApplication application_;

@@ -41,6 +41,11 @@ public:
     // The "Host_ID" the key's workstation advertised when it was added;
     // empty when it advertised none or the key is not listed.
     std::string HostIdOf(const std::string& key);
+    // The key of the listed workstation that advertised hostId; empty when
+    // none did.
+    std::string KeyOfHostId(const std::string& hostId);
+    // The number of workstations listed.
+    size_t Count();
 
 private:
     struct Entry {

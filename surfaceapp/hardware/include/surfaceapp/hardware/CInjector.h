@@ -53,3 +53,9 @@ public:
 std::shared_ptr<CInjector> GetCurrentWorkstationInjector();
 // A null injector pointer puts the null injector back.
 void SetCurrentWorkstationInjector(std::shared_ptr<CInjector> injector);
+// The local injector: the injector of this computer's own workstation, set
+// when that workstation is added; the input filter compares the injector it
+// is handed against it to tell local control from remote. A null injector
+// until then; null puts it back. Any thread.
+std::shared_ptr<CInjector> GetLocalInjector();
+void SetLocalInjector(std::shared_ptr<CInjector> injector);

@@ -148,6 +148,9 @@ private:
 
     // Deletes the entry's node and clears every slot that names it.
     void DeleteEntry(std::vector<NodeEntry>::iterator entry);
+    // Unlocks the groups in the surface lock table (when it exists), which
+    // keeps their saved locks.
+    void ReleaseSurfaceLocks(const std::vector<int32_t>& groups);
     // The nodes of the groups 0..2, each once, in group order.
     std::vector<CKyNodeQV2*> DistinctGroupNodes();
     // Fires the event at once while the clutch is engaged, else holds it.
@@ -162,6 +165,8 @@ private:
     CKyNodeQV2* focused_ = nullptr;
     CKyNodeQV2* groupNodes_[kGroupCount + 1] = {};
     uint64_t nextSerial_ = 1;
+    // Set by the destructor before it deletes the nodes.
+    bool closing_ = false;
 
     KyLock clutchLock_{"surface clutch count"};
     uint32_t clutchCount_ KY_GUARDED_BY(clutchLock_) = 0;

@@ -1,0 +1,183 @@
+// The user's workstations as the application adds, removes and attaches
+// them, with three simulated workstations (the first advertising this
+// computer's host id): the limit of two, the unreachable one, the local
+// injector, a workstation bound to another surface application, a removal
+// without a context, and the bound workstation's instance id. Runs inside
+// the test namespace.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dof_comm/KyNodeService.h"
+#include "dof_comm/tests/ProbeProcess.h"
+#include "framework/BonjORB.h"
+#include "surfaceapp/app/CQVNetworkService.h"
+#include "surfaceapp/app/CWorkstationContext.h"
+#include "surfaceapp/app/CWorkstationList.h"
+#include "surfaceapp/hardware/CInjector.h"
+#include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/service/include/DOF_QV2.h"
+
+namespace {
+
+constexpr int kDeadlineMilliseconds = 10000;
+constexpr size_t kLocal = 0;
+constexpr size_t kRemoteA = 1;
+constexpr size_t kRemoteB = 2;
+
+class WorkstationOperationsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KyDOF::BonjORB::Create();
+        service_ = std::make_unique<CQVNetworkService>();
+        // The service binds only while a node manager exists.
+        nodes_ = std::make_unique<CKyNodeManager>(CNodeManagerSettings{});
+        const std::vector<std::string> hostIds = {KyDOF::KyHostId(), "02-00-5E-56-00-0A", "02-00-5E-56-00-0B"};
+        for (size_t i = 0; i < hostIds.size(); ++i) {
+            const std::string name = "wsops" + std::to_string(getpid()) + "-" + std::to_string(i);
+            sims_.push_back(
+                std::make_unique<ProbeProcess>(std::vector<std::string>{"--host-id", hostIds[i], "--name", name},
+                                               std::vector<std::string>{}, RAZEV_WORKSTATION_SIM_PATH, true));
+            ASSERT_FALSE(SimLine(i, "\"kind\":\"ready\"").empty());
+            RazevWSInfo record;
+            record.hostName = name;
+            record.hostId = hostIds[i];
+            records_.push_back(record);
+            instances_.push_back("RAZEV_Workstation " + name);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMilliseconds);
+        while (!AllFound() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(AllFound());
+    }
+    void TearDown() override
+    {
+        SetLocalInjector(nullptr);
+        service_->ReleaseLocalWorkstation();
+        nodes_.reset();
+        CWorkstationContext::ClearAll();
+        sims_.clear();
+        service_.reset();
+        KyDOF::BonjORB::Destroy();
+    }
+
+    bool AllFound()
+    {
+        size_t found = 0;
+        for (const CFoundWorkstation& each : CWorkstationList::FindAll()) {
+            for (size_t i = 0; i < records_.size(); ++i)
+                found += each.instanceName == instances_[i] && each.hostId == records_[i].hostId ? 1 : 0;
+        }
+        return found == records_.size();
+    }
+    std::string SimLine(size_t sim, const std::string& text)
+    {
+        return sims_[sim]->WaitForLineWith(text, kDeadlineMilliseconds);
+    }
+    // The key of the record among the user's workstations, empty when it is
+    // not listed.
+    std::string Listed(size_t sim) { return Application().WorkstationList().KeyOfHostId(records_[sim].hostId); }
+    CQVApplication& Application() { return service_->Application(); }
+
+    std::unique_ptr<CQVNetworkService> service_;
+    std::unique_ptr<CKyNodeManager> nodes_;
+    std::vector<std::unique_ptr<ProbeProcess>> sims_;
+    std::vector<RazevWSInfo> records_;
+    std::vector<std::string> instances_;
+};
+
+TEST_F(WorkstationOperationsTest, TwoWorkstationsAtMostAndAnUnreachableOneIsNeverAdded)
+{
+    RazevWSInfo unreachable;
+    unreachable.hostName = "nobody";
+    unreachable.hostId = "02-00-5E-56-00-99";
+    struct Step {
+        const char* name;
+        RazevWSInfo* workstation;
+        uint32_t status;
+        size_t listedAfter;
+    };
+    const Step steps[] = {
+        {"unreachable, empty list", &unreachable, CNetworkService::kNotReachable, 0},
+        {"local", &records_[kLocal], 0, 1},
+        {"local again: listed already", &records_[kLocal], uint32_t(DOF_QV2::kListRefused), 1},
+        {"first remote", &records_[kRemoteA], 0, 2},
+        {"third reachable", &records_[kRemoteB], CNetworkService::kWorkstationsFull, 2},
+        {"unreachable, full list", &unreachable, CNetworkService::kNotReachable, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.workstation->reachable = !step.workstation->reachable;  // the add must set it
+        EXPECT_EQ(service_->AddWorkstation(*step.workstation), step.status);
+        EXPECT_EQ(step.workstation->reachable, step.status != CNetworkService::kNotReachable);
+        EXPECT_EQ(Application().WorkstationList().Count(), step.listedAfter);
+    }
+    EXPECT_EQ(Listed(kLocal), instances_[kLocal]);
+    EXPECT_EQ(Listed(kRemoteA), instances_[kRemoteA]);
+    EXPECT_EQ(Listed(kRemoteB), "") << "the list is unchanged by the refused add";
+}
+
+TEST_F(WorkstationOperationsTest, OnlyTheLocalComputerSetsTheLocalInjector)
+{
+    ASSERT_EQ(service_->AddWorkstation(records_[kRemoteA]), 0u);
+    EXPECT_TRUE(GetLocalInjector()->IsNullInjector()) << "a remote workstation leaves it";
+    ASSERT_EQ(service_->AddWorkstation(records_[kLocal]), 0u);
+    const std::shared_ptr<CInjector> local = GetLocalInjector();
+    EXPECT_FALSE(local->IsNullInjector());
+    EXPECT_EQ(local, CWorkstationContext::FindContext(records_[kLocal].hostId).Injector());
+    // It reaches the local workstation's injectors.
+    local->InjectKeyEvent(false, 0x41, 0, 0);
+    EXPECT_NE(SimLine(kLocal, "\"method\":\"InjectKeyDown\"").find("\"vk\":65"), std::string::npos);
+    ASSERT_EQ(service_->RemoveWorkstation(records_[kRemoteA]), uint32_t(DOF_QV2::kWorkstationRemoved));
+    RazevWSInfo remoteAgain = records_[kRemoteB];
+    ASSERT_EQ(service_->AddWorkstation(remoteAgain), 0u);
+    EXPECT_EQ(GetLocalInjector(), local);
+}
+
+TEST_F(WorkstationOperationsTest, AttachingBindsAndAWorkstationBoundElsewhereRefusesAndStaysBound)
+{
+    EXPECT_EQ(service_->GetBoundInstanceID(), "") << "nothing bound yet";
+    ASSERT_EQ(service_->AddWorkstation(records_[kLocal]), 0u);
+    ASSERT_EQ(service_->AddWorkstation(records_[kRemoteA]), 0u);
+    EXPECT_EQ(service_->AttachWorkstation(records_[kLocal]), 0u);
+    const std::string ours = service_->Service().GetInstanceName();
+    EXPECT_NE(SimLine(kLocal, "\"method\":\"Bind\"").find("\"service\":\"" + ours + "\""), std::string::npos);
+    EXPECT_EQ(service_->GetBoundInstanceID(), instances_[kLocal]);
+
+    // The remote workstation binds itself to a surface application first
+    // (this process's service is the one there is to find): bound, it
+    // refuses the attach.
+    ASSERT_TRUE(sims_[kRemoteA]->WriteLine("bind " + ours));
+    ASSERT_NE(SimLine(kRemoteA, "\"status\"").find("\"status\":0"), std::string::npos);
+    EXPECT_EQ(service_->AttachWorkstation(records_[kRemoteA]), uint32_t(DOF_QV2::kBindRefused));
+    CWorkstationContext probe(records_[kRemoteA].hostId, true);
+    EXPECT_EQ(probe.IsConnected(), 1) << "its binding is kept";
+    EXPECT_EQ(service_->GetBoundInstanceID(), instances_[kLocal]) << "ours is kept too";
+
+    RazevWSInfo unlisted = records_[kRemoteB];
+    EXPECT_EQ(service_->AttachWorkstation(unlisted), uint32_t(DOF_QV2::kNoSuchWorkstation));
+}
+
+TEST_F(WorkstationOperationsTest, RemovingAWorkstationWithoutAContextAnswersNoContextAndChangesNothing)
+{
+    ASSERT_EQ(service_->AddWorkstation(records_[kLocal]), 0u);
+    ASSERT_EQ(service_->AttachWorkstation(records_[kLocal]), 0u);
+    EXPECT_EQ(service_->RemoveWorkstation(records_[kRemoteA]), uint32_t(DOF_QV2::kNoContext));
+    EXPECT_EQ(Application().WorkstationList().Count(), 1u);
+    EXPECT_EQ(service_->GetBoundInstanceID(), instances_[kLocal]);
+    // Removing the bound one unbinds it.
+    EXPECT_EQ(service_->RemoveWorkstation(records_[kLocal]), uint32_t(DOF_QV2::kWorkstationRemoved));
+    EXPECT_FALSE(SimLine(kLocal, "\"method\":\"Unbind\"").empty());
+    EXPECT_EQ(Application().WorkstationList().Count(), 0u);
+    EXPECT_EQ(service_->GetBoundInstanceID(), "");
+}
+
+}  // namespace
