@@ -221,3 +221,12 @@ void UpdateApplicationFunction(const std::u16string& name, uint32_t eci, bool ac
     for (const auto& monitor : monitors)
         monitor->OnApplicationFunction(name, eci, active, force);
 }
+
+void NotifyAllWheelModeMonitors()
+{
+    KyScopedLock held(KyGlobalAppLock());
+    // A copy: a listener may change the registry.
+    const auto monitors = Registry();
+    for (const auto& monitor : monitors)
+        monitor->Notify();
+}

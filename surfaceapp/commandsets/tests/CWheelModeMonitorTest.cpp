@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -207,6 +208,29 @@ TEST_F(WheelModeMonitorTest, AnApplicationFunctionChangeSetsTheModeOfAWheelOfIts
         EXPECT_EQ(monitor->GetMode().eci, c.after.eci);
         EXPECT_EQ(monitor->GetMode().uid, c.after.uid);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WheelModeMonitorTest, NotifyAllTellsEveryWheelItsMode)
+{
+    CWheelModeMonitor::FindMonitor(kControlJog)->SetMode(Mode(CWheelMode::kAssignableKnob), false);
+    CWheelModeMonitor::FindMonitor(kTransportShuttle)->SetMode(Mode(CWheelMode::kControlRoomVolume), false);
+    std::vector<std::pair<std::string, uint32_t>> heard;
+    std::vector<CWheelModeMonitor::Connection> connections;
+    for (const auto& wheel : {kControlJog, kTransportJog, kTransportShuttle}) {
+        const auto monitor = CWheelModeMonitor::FindMonitor(wheel);
+        connections.push_back(monitor->Connect(
+            [&heard, name = monitor->GetName()](const CWheelMode& mode) { heard.emplace_back(name, mode.function); }));
+    }
+    NotifyAllWheelModeMonitors();
+    // In registry order, the wheel that shows nothing included.
+    EXPECT_EQ(heard, (std::vector<std::pair<std::string, uint32_t>>{
+                         {"Control Unit Jog Wheel", CWheelMode::kAssignableKnob},
+                         {"Transport Unit Jog Wheel", CWheelMode::kNone},
+                         {"Transport Unit Shuttle Wheel", CWheelMode::kControlRoomVolume}}));
 }
 
 }  // namespace

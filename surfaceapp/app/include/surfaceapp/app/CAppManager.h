@@ -97,6 +97,15 @@ public:
     // "Deravu" as the maker's support address (empty when unset).
     std::shared_ptr<CFirmwareUpdateManager> GetFirmwareUpdateManager();
 
+    // The debug commands (user-interface thread): the focused node's switch
+    // hierarchy written into the program's folder (the settings folder when
+    // that cannot be written), the units' render windows shown or hidden,
+    // and the listeners of the wheel modes told them again after a reload
+    // of the command set (there is no command-set loader to reload from).
+    void DumpSwitchHierarchy(bool raw);
+    void ToggleRenderWindows();
+    void ReloadCurrentAppSet();
+
     // The units' part of the manager; null before a successful start-up
     // and after the shut-down.
     CSurfaceUnits* Units() const { return units_.get(); }

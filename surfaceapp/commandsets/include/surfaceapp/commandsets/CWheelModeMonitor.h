@@ -126,3 +126,6 @@ void CreateWheelModeMonitor(const CWheelModeWheelID& wheel, const std::string& n
 void RemoveWheelModeMonitor(const CWheelModeWheelID& wheel);
 // OnApplicationFunction on every registered monitor, in registry order.
 void UpdateApplicationFunction(const std::u16string& name, uint32_t eci, bool active, bool force);
+// Notify on every registered monitor, in registry order: the wheels tell
+// their listeners the mode they show (after the command set was reloaded).
+void NotifyAllWheelModeMonitors();

@@ -176,6 +176,10 @@ public:
         uint8_t c = 0;
     };
     tUnitInfo GetUnitInfo() const;
+    // Shows (or hides) the window that renders the unit's displays on the
+    // computer's screen; false when the unit has no such window (no model
+    // has one yet).
+    virtual bool ShowRenderWindow(bool show) { return (void)show, false; }
 
 protected:
     // The null unit.

@@ -1,0 +1,20 @@
+// The application manager's debug commands.
+#include "surfaceapp/app/CAppManager.h"
+#include "surfaceapp/app/DebugCommands.h"
+#include "surfaceapp/app/SwitchHierarchyDump.h"
+
+void CAppManager::DumpSwitchHierarchy(bool raw)
+{
+    SwitchHierarchyDump::DumpFocused(raw, SwitchHierarchyDump::Folder());
+}
+
+void CAppManager::ToggleRenderWindows()
+{
+    if (CSurfaceUnits* units = Units())
+        DebugCommands::ToggleRenderWindows(units->MySurfaces());
+}
+
+void CAppManager::ReloadCurrentAppSet()
+{
+    DebugCommands::AfterCommandSetReload();
+}

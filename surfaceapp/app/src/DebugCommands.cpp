@@ -1,0 +1,40 @@
+#include "surfaceapp/app/DebugCommands.h"
+
+#include <atomic>
+
+#include "surfaceapp/commandsets/CWheelModeMonitor.h"
+#include "surfaceapp/hardware/QV2SurfaceList.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+
+namespace DebugCommands {
+
+namespace {
+
+std::atomic<bool> g_renderWindowsShown{false};
+
+}  // namespace
+
+bool ToggleRenderWindows(QV2SurfaceList& units)
+{
+    KyScopedLock held(units.GetLock());
+    const bool shown = !g_renderWindowsShown.load();
+    g_renderWindowsShown.store(shown);
+    for (int i = units.Count() - 1; i >= 0; --i) {
+        if (const std::shared_ptr<SurfaceInfo> unit = units.GetAt(i))
+            unit->ShowRenderWindow(shown);
+    }
+    return shown;
+}
+
+bool RenderWindowsShown()
+{
+    return g_renderWindowsShown.load();
+}
+
+void AfterCommandSetReload()
+{
+    KyScopedLock held(KyGlobalAppLock());
+    NotifyAllWheelModeMonitors();
+}
+
+}  // namespace DebugCommands
