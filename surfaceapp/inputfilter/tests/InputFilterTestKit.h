@@ -1,17 +1,20 @@
 // A desktop and an injector that record what the input filter asks of them.
 #pragma once
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
-#include "platform/KyLock.h"
+#include "platform/KyCondWait.h"
 #include "surfaceapp/hardware/CInjector.h"
 #include "surfaceapp/inputfilter/CInputDesktop.h"
 
 namespace InputFilterTestKit {
 
-// Every call as one line, e.g. "key down 0x41 ext 0 toggle 0".
+// Every call as one line, e.g. "key down 0x41 ext 0 toggle 0"; any thread.
 class RecordingInjector : public CInjector {
 public:
     void SyncToggleKeysState(uint8_t caps, uint8_t num, uint8_t scroll) override
@@ -49,23 +52,34 @@ public:
 
     std::vector<std::string> Calls() const
     {
-        KyScopedLock held(lock_);
+        std::lock_guard<std::mutex> held(mutex_);
         return calls_;
     }
     void Clear()
     {
-        KyScopedLock held(lock_);
+        std::lock_guard<std::mutex> held(mutex_);
         calls_.clear();
+    }
+    // Waits until the line has been recorded, at most timeoutMs.
+    bool WaitFor(const std::string& line, int32_t timeoutMs) const
+    {
+        std::unique_lock<std::mutex> held(mutex_);
+        return KyWaitMilliseconds(changed_, held, timeoutMs,
+                                  [&] { return std::find(calls_.begin(), calls_.end(), line) != calls_.end(); });
     }
 
 private:
     void Add(const std::string& line)
     {
-        KyScopedLock held(lock_);
-        calls_.push_back(line);
+        {
+            std::lock_guard<std::mutex> held(mutex_);
+            calls_.push_back(line);
+        }
+        changed_.notify_all();
     }
-    mutable KyLock lock_{"recording injector"};
-    std::vector<std::string> calls_ KY_GUARDED_BY(lock_);
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::vector<std::string> calls_;
 };
 
 class RecordingDesktop : public InputFilter::CInputDesktop {

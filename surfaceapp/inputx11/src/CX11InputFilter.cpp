@@ -59,7 +59,8 @@ struct CX11InputFilter::tDisplay {
 };
 
 std::unique_ptr<CX11InputFilter> CX11InputFilter::Start(const std::string& displayName, const tFilterSettings& settings,
-                                                        std::string& whyNot)
+                                                        std::string& whyNot,
+                                                        const std::function<void(CInputFilter&)>& prepare)
 {
     XSetErrorHandler(KeepXError);
     XSetIOErrorHandler(KeepIOError);
@@ -95,6 +96,8 @@ std::unique_ptr<CX11InputFilter> CX11InputFilter::Start(const std::string& displ
         return nullptr;
     }
     std::unique_ptr<CX11InputFilter> filter(new CX11InputFilter(std::move(display), settings));
+    if (prepare)
+        prepare(filter->filter_);
     filter->KyThread::Start();
     return filter;
 }
@@ -136,7 +139,8 @@ void CX11InputFilter::Run()
     XISetMask(bits, XI_RawButtonPress);
     XISetMask(bits, XI_RawButtonRelease);
     XISetMask(bits, XI_RawMotion);
-    XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
+    // The devices themselves: the masters' raw events stop under a grab.
+    XIEventMask mask{XIAllDevices, sizeof bits, bits};
     XISelectEvents(x, root, &mask, 1);
 
     // The hot key's key, grabbed with Ctrl and Alt whatever the lock keys.
@@ -155,9 +159,7 @@ void CX11InputFilter::Run()
 
     std::array<pollfd, 2> waits{pollfd{ConnectionNumber(x), POLLIN, 0}, pollfd{display_->wake[0], POLLIN, 0}};
     while (!stop_.load() && !display_->lost.load()) {
-        const int wanted = wantedGrab_.exchange(-1);
-        if (wanted >= 0)
-            ApplyGrab(wanted == 1);
+        TakeGrabRequest();
         while (!display_->lost.load() && XPending(x) > 0) {
             XEvent event;
             XNextEvent(x, &event);
@@ -168,7 +170,7 @@ void CX11InputFilter::Run()
             }
             // Everything else (the grabbed keys' own events) is dropped.
         }
-        if (display_->lost.load() || stop_.load() || wantedGrab_.load() >= 0)
+        if (display_->lost.load() || stop_.load() || GrabRequested())
             continue;
         XFlush(x);
         if (poll(waits.data(), waits.size(), -1) < 0)
@@ -238,14 +240,44 @@ void CX11InputFilter::SetGrabbed(bool grabbed)
         ApplyGrab(grabbed);
         return;
     }
-    wantedGrab_.store(grabbed ? 1 : 0);
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        wantedGrab_ = grabbed;
+        ++grabRequests_;
+    }
     Wake();
+}
+
+bool CX11InputFilter::GrabRequested() const
+{
+    std::lock_guard<std::mutex> held(mutex_);
+    return grabsDone_ != grabRequests_;
+}
+
+void CX11InputFilter::TakeGrabRequest()
+{
+    uint64_t request = 0;
+    bool wanted = false;
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        if (grabsDone_ == grabRequests_)
+            return;
+        request = grabRequests_;
+        wanted = wantedGrab_;
+    }
+    ApplyGrab(wanted);
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        grabsDone_ = request;
+    }
+    changed_.notify_all();
 }
 
 bool CX11InputFilter::WaitForGrab(bool grabbed, int timeoutMs)
 {
     std::unique_lock<std::mutex> held(mutex_);
-    return KyWaitMilliseconds(changed_, held, timeoutMs, [&] { return grabbed_ == grabbed && wantedGrab_.load() < 0; });
+    return KyWaitMilliseconds(changed_, held, timeoutMs,
+                              [&] { return grabbed_ == grabbed && grabsDone_ == grabRequests_; });
 }
 
 bool CX11InputFilter::IsOurs(bool key, uint32_t detail, bool press)
@@ -336,6 +368,10 @@ tModifierStates CX11InputFilter::ModifierStates()
 void CX11InputFilter::HandleRawEvent(int type, void* data)
 {
     const auto* raw = static_cast<const XIRawEvent*>(data);
+    // Each physical event comes from its own device; the master's copy
+    // (sent only while nothing is grabbed) is the same event again.
+    if (raw->deviceid != raw->sourceid)
+        return;
     switch (type) {
         case XI_RawKeyPress:
         case XI_RawKeyRelease: {

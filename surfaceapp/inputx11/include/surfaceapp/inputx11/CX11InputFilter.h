@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,9 +29,11 @@ public:
 
     // Opens the display (empty: $DISPLAY) and starts the thread; null, with
     // the reason in whyNot, when there is no display or it lacks XInput 2.2,
-    // XTest or XKB.
+    // XTest or XKB. prepare, if given, sets the filter up (diagnostics,
+    // notification) before its thread starts.
     static std::unique_ptr<CX11InputFilter> Start(const std::string& displayName, const tFilterSettings& settings,
-                                                  std::string& whyNot);
+                                                  std::string& whyNot,
+                                                  const std::function<void(CInputFilter&)>& prepare = nullptr);
     // Gives the input back, ends the thread and closes the connection.
     ~CX11InputFilter() override;
 
@@ -60,6 +63,8 @@ private:
     bool OnFilterThread() const { return std::this_thread::get_id() == threadId_.load(); }
     void Wake();
     bool ApplyGrab(bool grabbed);
+    bool GrabRequested() const;
+    void TakeGrabRequest();
     void HandleRawEvent(int type, void* data);
     bool IsOurs(bool key, uint32_t detail, bool press);
     void RefreshStates();
@@ -70,13 +75,16 @@ private:
     std::atomic<std::thread::id> threadId_{};
     std::atomic<bool> running_{false};
     std::atomic<bool> stop_{false};
-    // -1: no change asked; 0, 1: the grab asked for by another thread.
-    std::atomic<int> wantedGrab_{-1};
 
     // Guards the fields below (a leaf: nothing is called under it).
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     bool grabbed_ = false;
+    // The grab other threads asked for, and how many requests were made and
+    // carried out.
+    bool wantedGrab_ = false;
+    uint64_t grabRequests_ = 0;
+    uint64_t grabsDone_ = 0;
     tLockStates locks_;
     tModifierStates modifiers_;
     // The events this filter sent to the desktop, not yet seen coming back.
