@@ -39,6 +39,8 @@ int KeepIOError(Display*)
 // and Num Lock (Mod2) in every combination.
 constexpr std::array<unsigned, 4> kLockCombinations{0, LockMask, Mod2Mask, LockMask | Mod2Mask};
 
+constexpr unsigned kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+
 }  // namespace
 
 struct CX11InputFilter::tDisplay {
@@ -210,8 +212,8 @@ bool CX11InputFilter::ApplyGrab(bool grabbed)
     bool held = false;
     if (grabbed) {
         const int keyboard = XGrabKeyboard(x, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
-        const int pointer = XGrabPointer(x, root, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                                         GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        const int pointer =
+            XGrabPointer(x, root, False, kPointerEvents, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
         held = keyboard == GrabSuccess && pointer == GrabSuccess;
         if (!held) {
             XUngrabKeyboard(x, CurrentTime);
@@ -300,11 +302,15 @@ void CX11InputFilter::PassKey(uint32_t keycode, bool press)
         sent_.push_back({true, keycode, press});
     }
     // Under the grab the desktop would not see it: give the keyboard back
-    // for the one event.
+    // for the one event, with every other client held meanwhile, so that
+    // nothing else slips through to the desktop.
+    XGrabServer(x);
     XUngrabKeyboard(x, CurrentTime);
     XTestFakeKeyEvent(x, keycode, press ? True : False, CurrentTime);
+    const int regrabbed = XGrabKeyboard(x, DefaultRootWindow(x), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    XUngrabServer(x);
     XSync(x, False);
-    if (XGrabKeyboard(x, DefaultRootWindow(x), False, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess)
+    if (regrabbed != GrabSuccess)
         filter_.OnDesktopLost();
 }
 
@@ -315,11 +321,14 @@ void CX11InputFilter::PassButton(uint32_t button, bool press)
         std::lock_guard<std::mutex> held(mutex_);
         sent_.push_back({false, button, press});
     }
+    XGrabServer(x);
     XUngrabPointer(x, CurrentTime);
     XTestFakeButtonEvent(x, button, press ? True : False, CurrentTime);
+    const int regrabbed = XGrabPointer(x, DefaultRootWindow(x), False, kPointerEvents, GrabModeAsync, GrabModeAsync,
+                                       None, None, CurrentTime);
+    XUngrabServer(x);
     XSync(x, False);
-    if (XGrabPointer(x, DefaultRootWindow(x), False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime) != GrabSuccess)
+    if (regrabbed != GrabSuccess)
         filter_.OnDesktopLost();
 }
 
