@@ -101,6 +101,9 @@ std::unique_ptr<CX11InputFilter> CX11InputFilter::Start(const std::string& displ
     if (prepare)
         prepare(filter->filter_);
     filter->KyThread::Start();
+    // Lent injectors count from here on.
+    std::unique_lock<std::mutex> held(filter->mutex_);
+    filter->changed_.wait(held, [&] { return filter->started_; });
     return filter;
 }
 
@@ -157,6 +160,11 @@ void CX11InputFilter::Run()
     RefreshStates();
     running_.store(true);
     filter_.SetRunning(true);
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        started_ = true;
+    }
+    changed_.notify_all();
     QLS::Log(kTags, "Input filter: started");
 
     std::array<pollfd, 2> waits{pollfd{ConnectionNumber(x), POLLIN, 0}, pollfd{display_->wake[0], POLLIN, 0}};

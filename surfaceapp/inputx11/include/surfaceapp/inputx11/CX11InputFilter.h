@@ -29,7 +29,7 @@ public:
 
     // Opens the display (empty: $DISPLAY) and starts the thread; null, with
     // the reason in whyNot, when there is no display or it lacks XInput 2.2,
-    // XTest or XKB. prepare, if given, sets the filter up (diagnostics,
+    // XTest or XKB. Returns once the thread runs. prepare, if given, sets the filter up (diagnostics,
     // notification) before its thread starts.
     static std::unique_ptr<CX11InputFilter> Start(const std::string& displayName, const tFilterSettings& settings,
                                                   std::string& whyNot,
@@ -79,6 +79,7 @@ private:
     // Guards the fields below (a leaf: nothing is called under it).
     mutable std::mutex mutex_;
     std::condition_variable changed_;
+    bool started_ = false;
     bool grabbed_ = false;
     // The grab other threads asked for, and how many requests were made and
     // carried out.
