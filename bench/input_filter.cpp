@@ -22,7 +22,7 @@ namespace {
 constexpr int kRounds = 5;
 constexpr int kPerRound = 400;
 constexpr int kWaitMs = 2000;
-constexpr int kLostWaitMs = 200;
+constexpr int kLateMs = 200;
 
 // Stamps each pointer movement it receives.
 class StampingInjector : public InputFilter::CNullInjector {
@@ -44,7 +44,7 @@ public:
     bool WaitForMove(int32_t dx, Bench::Clock::time_point& at)
     {
         std::unique_lock<std::mutex> held(mutex_);
-        if (!changed_.wait_for(held, std::chrono::milliseconds(kLostWaitMs), [&] { return lastDx_ == dx; }))
+        if (!changed_.wait_for(held, std::chrono::milliseconds(kLateMs), [&] { return lastDx_ == dx; }))
             return false;
         at = last_;
         return true;

@@ -303,37 +303,38 @@ bool CX11InputFilter::IsOurs(bool key, uint32_t detail, bool press)
 
 void CX11InputFilter::PassKey(uint32_t keycode, bool press)
 {
-    // Called from the filter's thread (the decisions of its events).
-    Display* x = display_->display;
-    {
-        std::lock_guard<std::mutex> held(mutex_);
-        sent_.push_back({true, keycode, press});
-    }
-    // Under the grab the desktop would not see it: give the keyboard back
-    // for the one event, with every other client held meanwhile, so that
-    // nothing else slips through to the desktop.
-    XGrabServer(x);
-    XUngrabKeyboard(x, CurrentTime);
-    XTestFakeKeyEvent(x, keycode, press ? True : False, CurrentTime);
-    const int regrabbed = XGrabKeyboard(x, DefaultRootWindow(x), False, GrabModeAsync, GrabModeAsync, CurrentTime);
-    XUngrabServer(x);
-    XSync(x, False);
-    if (regrabbed != GrabSuccess)
-        filter_.OnDesktopLost();
+    HandToDesktop({true, keycode, press});
 }
 
 void CX11InputFilter::PassButton(uint32_t button, bool press)
 {
+    HandToDesktop({false, button, press});
+}
+
+void CX11InputFilter::HandToDesktop(const tSent& event)
+{
+    // Called from the filter's thread (the decisions of its events).
     Display* x = display_->display;
     {
         std::lock_guard<std::mutex> held(mutex_);
-        sent_.push_back({false, button, press});
+        sent_.push_back(event);
     }
+    // Under the grab the desktop would not see it: give the device back for
+    // the one event, with every other client held meanwhile, so that nothing
+    // else slips through to the desktop.
+    const Window root = DefaultRootWindow(x);
+    const Bool press = event.press ? True : False;
     XGrabServer(x);
-    XUngrabPointer(x, CurrentTime);
-    XTestFakeButtonEvent(x, button, press ? True : False, CurrentTime);
-    const int regrabbed = XGrabPointer(x, DefaultRootWindow(x), False, kPointerEvents, GrabModeAsync, GrabModeAsync,
-                                       None, None, CurrentTime);
+    int regrabbed = GrabSuccess;
+    if (event.key) {
+        XUngrabKeyboard(x, CurrentTime);
+        XTestFakeKeyEvent(x, event.detail, press, CurrentTime);
+        regrabbed = XGrabKeyboard(x, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    } else {
+        XUngrabPointer(x, CurrentTime);
+        XTestFakeButtonEvent(x, event.detail, press, CurrentTime);
+        regrabbed = XGrabPointer(x, root, False, kPointerEvents, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    }
     XUngrabServer(x);
     XSync(x, False);
     if (regrabbed != GrabSuccess)

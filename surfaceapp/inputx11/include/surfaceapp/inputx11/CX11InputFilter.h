@@ -67,6 +67,9 @@ private:
     void TakeGrabRequest();
     void HandleRawEvent(int type, void* data);
     bool IsOurs(bool key, uint32_t detail, bool press);
+    // Sends the event to the desktop past the grab, and remembers it as
+    // the filter's own.
+    void HandToDesktop(const tSent& event);
     void RefreshStates();
     void Lost(const char* why);
 
