@@ -233,26 +233,27 @@ void CInputFilter::SetRemoteModeLocked(bool remote, tOutbox& out)
 
 void CInputFilter::ReleaseHeldModifiers(bool repress, tOutbox& out)
 {
+    const std::shared_ptr<CInjector> target = injector_;
     const auto releaseAlt = [&](bool& mark, uint16_t code, bool extended) {
         if (!mark)
             return;
         mark = false;
-        out.KeyEvent(injector_, true, code, extended, false);
+        out.KeyEvent(target, true, code, extended, false);
         if (repress) {
-            out.KeyEvent(injector_, false, code, extended, false);
-            out.KeyEvent(injector_, true, code, extended, false);
+            out.KeyEvent(target, false, code, extended, false);
+            out.KeyEvent(target, true, code, extended, false);
         }
     };
     releaseAlt(held_.leftAltRemote, kVkLeftAlt, false);
     if (held_.leftShift)
-        out.KeyEvent(injector_, true, kVkLeftShift, false, false);
+        out.KeyEvent(target, true, kVkLeftShift, false, false);
     if (held_.leftCtrl)
-        out.KeyEvent(injector_, true, kVkLeftControl, false, false);
+        out.KeyEvent(target, true, kVkLeftControl, false, false);
     releaseAlt(held_.rightAltRemote, kVkRightAlt, true);
     if (held_.rightShift)
-        out.KeyEvent(injector_, true, kVkRightShift, true, false);
+        out.KeyEvent(target, true, kVkRightShift, true, false);
     if (held_.rightCtrl)
-        out.KeyEvent(injector_, true, kVkRightControl, true, false);
+        out.KeyEvent(target, true, kVkRightControl, true, false);
 }
 
 void CInputFilter::ClearRemoteModifierKeys(tOutbox& out)
