@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <mutex>
+#include <vector>
 
 #include "platform/KyCondWait.h"
 #include "platform/QLSLog.h"
@@ -52,8 +54,18 @@ struct CX11InputFilter::tDisplay {
 
     ~tDisplay()
     {
-        if (display != nullptr)
+        if (display != nullptr && lost.load()) {
+            // After a lost connection Xlib keeps the display's lock taken:
+            // closing would wait forever. Its socket goes; the record stays,
+            // kept where it can be found, for the rest of the process.
+            close(ConnectionNumber(display));
+            static std::mutex keptMutex;
+            static std::vector<Display*> kept;
+            std::lock_guard<std::mutex> held(keptMutex);
+            kept.push_back(display);
+        } else if (display != nullptr) {
             XCloseDisplay(display);
+        }
         for (int fd : wake)
             if (fd >= 0)
                 close(fd);

@@ -1,6 +1,10 @@
 #include <X11/keysym.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "X11DisplayKit.h"
 #include "surfaceapp/inputfilter/tests/InputFilterTestKit.h"
@@ -256,6 +260,78 @@ TEST_F(CX11InputFilterTest, AGrabThatFailsLeavesControlLocal)
               GrabSuccess);
     XUngrabPointer(hands->X(), CurrentTime);
     XSync(hands->X(), False);
+}
+
+// An X server of the test's own (Xvfb, which picks a free display number),
+// for what the shared display must not go through.
+class PrivateXServer {
+public:
+    PrivateXServer()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // The server writes its display number once it takes clients.
+        std::string number;
+        pollfd wait{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&wait, 1, kWaitMs) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (!number.empty())
+            name_ = ":" + number;
+    }
+    ~PrivateXServer() { Kill(); }
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+    const std::string& Name() const { return name_; }
+    void Kill()
+    {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+TEST(CX11InputFilterLostDisplay, ALostDisplayGivesControlBackAndTheProcessGoesOn)
+{
+    PrivateXServer server;
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+    std::string whyNot;
+    auto x11 = CX11InputFilter::Start(server.Name(), tFilterSettings{}, whyNot,
+                                      [](CInputFilter& filter) { filter.SetDiagnostics(0, nullptr); });
+    ASSERT_NE(x11, nullptr) << whyNot;
+    auto workstation = std::make_shared<RecordingInjector>();
+    ASSERT_TRUE(x11->Filter().EnableRemoteInjection(true));
+    x11->Filter().BorrowInjector(workstation, 2);
+    x11->Filter().SetLocalControl(false);
+    ASSERT_TRUE(x11->WaitForGrab(true, kWaitMs));
+    ASSERT_FALSE(x11->Filter().IsLocalControl());
+
+    server.Kill();
+    EXPECT_TRUE(x11->WaitForGrab(false, kWaitMs));
+    EXPECT_TRUE(x11->Filter().IsLocalControl());
+    EXPECT_FALSE(x11->Filter().IsRemoteMode());
+    // Nothing takes control to a display that is gone.
+    x11->Filter().SetLocalControl(false);
+    EXPECT_TRUE(x11->Filter().IsLocalControl());
+    x11.reset();
 }
 
 }  // namespace
