@@ -265,7 +265,7 @@ ensure_xvfb() {
     return 0
   fi
   rm -f "/tmp/.X11-unix/X$XDISPLAY_NUMBER" "/tmp/.X$XDISPLAY_NUMBER-lock"
-  in_netns setsid Xvfb "$RAZEV_TEST_DISPLAY" -nolisten tcp -screen 0 1280x800x24 \
+  in_netns setsid Xvfb "$RAZEV_TEST_DISPLAY" -nolisten tcp -noreset -screen 0 1280x800x24 \
     >/run/razev-xvfb.log 2>&1 </dev/null &
   local i
   for i in $(seq 1 100); do

@@ -11,6 +11,7 @@
 #include "platform/KyThread.h"
 #include "platform/KyTime.h"
 #include "surfaceapp/app/AppOutput.h"
+#include "surfaceapp/inputfilter/FilterStartup.h"
 #include "surfaceapp/runtime/CMainLoop.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 
@@ -65,16 +66,23 @@ void CAppManagerHeadless::StartInputFilter()
 {
     if (inputFilterStarted_.exchange(true))
         return;
-    const bool emulation = CKyRegistry::KeyExists("Razev\\QV\\emulationInputFilter", true);
-    const bool virtualMachine = !emulation && (CKyRegistry::KeyExists("SOFTWARE\\Parallels", false) ||
-                                               CKyRegistry::KeyExists("SOFTWARE\\VMware, Inc.", false));
-    const bool wanted = CKyRegistry::FindStringEntry({"Razev", "QV"}, "InputFilter") != "0";
-    if (virtualMachine)
-        AppNote("Input filter: not started on a virtual machine");
-    else if (!wanted)
-        AppNote("Input filter: switched off by the InputFilter setting");
+    const InputFilter::tSession session = InputFilter::ReadSession();
+    const std::string whyNot = InputFilter::WhyFilterNotStarted(session);
+    if (!whyNot.empty()) {
+        AppNote(whyNot);
+        return;
+    }
+    std::string failure;
+    inputFilter_ = InputFilter::CX11InputFilter::Start(session.display, InputFilter::ReadFilterSettings(), failure);
+    if (inputFilter_ == nullptr)
+        AppNote("Input filter: not started, " + failure);
     else
-        AppNote("Input filter: not started, there is no display");
+        AppNote("Input filter: started on the display " + session.display);
+}
+
+InputFilter::CInputFilter* CAppManagerHeadless::GetInputFilter()
+{
+    return inputFilter_ != nullptr ? &inputFilter_->Filter() : nullptr;
 }
 
 void CAppManagerHeadless::CloseRemoteInjectionIndicator() {}

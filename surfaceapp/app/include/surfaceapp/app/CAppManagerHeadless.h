@@ -8,8 +8,10 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <memory>
 
 #include "surfaceapp/app/CAppManager.h"
+#include "surfaceapp/inputx11/CX11InputFilter.h"
 
 class CMainLoop;
 
@@ -27,7 +29,12 @@ public:
     // posted to the main queue (waited for with kAlertWait), answers -1.
     int Alert(const std::string& title, const std::string& message, const std::string& detail,
               const AlertButtons& buttons, AlertCallback callback, const std::string& name, int flags) override;
+    // Starts the keyboard and mouse filter on the session's X display, once,
+    // unless the computer, the settings or the session keep it off (logged).
     void StartInputFilter() override;
+    // The running filter, to lend it workstations' injectors; null when it
+    // was not started.
+    InputFilter::CInputFilter* GetInputFilter();
     void CloseRemoteInjectionIndicator() override;
     void StartWorkstationClient() override;
     void BroadcastKillApplications(const std::string& program) override;
@@ -46,4 +53,6 @@ private:
     std::atomic<bool> inputFilterStarted_{false};
     std::atomic<bool> workstationClientStarted_{false};
     pid_t workstationClient_ = -1;
+    // Gives the desktop its input back when the manager goes.
+    std::unique_ptr<InputFilter::CX11InputFilter> inputFilter_;
 };
