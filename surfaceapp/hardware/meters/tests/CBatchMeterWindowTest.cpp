@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -353,13 +356,32 @@ TEST_F(BatchMeterWindowTest, StartReaderTwiceStartsOneReader)
     EXPECT_EQ(recorded->readerStarts, 1) << "the action itself works once";
 }
 
-// Whether port 10001 can be bound, asked until it matches wanted or the
-// deadline passes.
-bool PortFreeBecomes(bool wanted)
+// Whether a UDP socket of this network namespace holds port 10001, read
+// from the kernel's socket table: a probe that bound the port itself could
+// take it in the instant the reader binds, and the reader would give up.
+bool PortHeld()
+{
+    std::ifstream table("/proc/self/net/udp");
+    char wanted[8];
+    std::snprintf(wanted, sizeof wanted, ":%04X", unsigned(CKyMeterReadThread::kPort));
+    std::string line;
+    std::getline(table, line);  // the heading
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local;
+        if (fields >> slot >> local && local.size() > 5 && local.compare(local.size() - 5, 5, wanted) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether port 10001 is held, asked until it matches wanted or the deadline
+// passes.
+bool PortHeldBecomes(bool wanted)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
-        if (PortSocket(true).Bound() == wanted)
+        if (PortHeld() == wanted)
             return true;
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -370,11 +392,11 @@ bool PortFreeBecomes(bool wanted)
 TEST_F(BatchMeterWindowTest, TheReaderRunsOnceAndStopsBeforeTheWindowGoes)
 {
     std::unique_ptr<CBatchMeterWindow> window = OpenWindow();
-    ASSERT_TRUE(PortFreeBecomes(true)) << "port 10001 is taken before the test";
+    ASSERT_TRUE(PortHeldBecomes(false)) << "port 10001 is taken before the test";
     Click(*window, CBatchMeterPresenter::kStartReader);
     Click(*window, CBatchMeterPresenter::kStartReader);
     EXPECT_TRUE(window->GetView()->IsReaderStarted());
-    ASSERT_TRUE(PortFreeBecomes(false)) << "the reader never bound its port";
+    ASSERT_TRUE(PortHeldBecomes(true)) << "the reader never bound its port";
 
     window.reset();
     EXPECT_TRUE(PortSocket(true).Bound()) << "the reader's socket is closed and its thread joined";
