@@ -227,6 +227,16 @@ void CX11InputFilter::Lost(const char* why)
 
 bool CX11InputFilter::ApplyGrab(bool grabbed)
 {
+    if (display_->lost.load()) {
+        // The server took its grabs with it, and a lost connection must not
+        // be used again: there is nothing to ask of it.
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            grabbed_ = false;
+        }
+        changed_.notify_all();
+        return !grabbed;
+    }
     Display* x = display_->display;
     Window root = DefaultRootWindow(x);
     bool held = false;
@@ -326,6 +336,8 @@ void CX11InputFilter::PassButton(uint32_t button, bool press)
 void CX11InputFilter::HandToDesktop(const tSent& event)
 {
     // Called from the filter's thread (the decisions of its events).
+    if (display_->lost.load())
+        return;
     Display* x = display_->display;
     {
         std::lock_guard<std::mutex> held(mutex_);
@@ -355,6 +367,8 @@ void CX11InputFilter::HandToDesktop(const tSent& event)
 
 void CX11InputFilter::RefreshStates()
 {
+    if (display_->lost.load())
+        return;
     Display* x = display_->display;
     XkbStateRec state{};
     XkbGetState(x, XkbUseCoreKbd, &state);
