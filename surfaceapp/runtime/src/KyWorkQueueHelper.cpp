@@ -1,5 +1,7 @@
 #include "surfaceapp/runtime/KyWorkQueueHelper.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <utility>
 #include <vector>
@@ -12,6 +14,39 @@
 struct KyWorkQueueHelper::Kept {
     KyLock lock{"KyWorkQueueHelper"};
     std::set<int32_t> sequences KY_GUARDED_BY(lock);
+    // The bodies running now. A cancel without waiting forgets the numbers,
+    // so a later cancel that waits learns from this count whether one still
+    // runs. Taken alone; nothing is taken under it.
+    std::mutex runningMutex;
+    std::condition_variable runningDone;
+    int running = 0;
+};
+
+// Counts a body as running for its whole run, also when it throws.
+class KyWorkQueueHelper::Running {
+public:
+    explicit Running(std::shared_ptr<Kept> kept) : kept_(std::move(kept))
+    {
+        if (kept_) {
+            std::lock_guard<std::mutex> held(kept_->runningMutex);
+            ++kept_->running;
+        }
+    }
+    ~Running()
+    {
+        if (!kept_)
+            return;
+        {
+            std::lock_guard<std::mutex> held(kept_->runningMutex);
+            --kept_->running;
+        }
+        kept_->runningDone.notify_all();
+    }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    std::shared_ptr<Kept> kept_;
 };
 
 KyWorkQueueHelper::KyWorkQueueHelper(KyWorkQueue* queue)
@@ -39,8 +74,11 @@ bool KyWorkQueueHelper::PostListed(std::function<void()> body)
 {
     if (queue_ == nullptr || !body)
         return false;
-    KyWorkQueue::CommandPtr command = std::make_shared<KyAutoWorkerCommand>(std::move(body));
     std::weak_ptr<Kept> weak = kept_;
+    KyWorkQueue::CommandPtr command = std::make_shared<KyAutoWorkerCommand>([weak, body = std::move(body)] {
+        const Running running(weak.lock());
+        body();
+    });
     command->SetOnQueued([weak](int32_t seq) {
         if (auto kept = weak.lock()) {
             KyScopedLock held(kept->lock);
@@ -71,6 +109,10 @@ void KyWorkQueueHelper::CancelAll(bool wait)
     const bool mayWait = wait && !queue_->IsOwnerThread();
     for (int32_t seq : sequences)
         queue_->CancelCommand(seq, mayWait);
+    if (mayWait) {
+        std::unique_lock<std::mutex> held(kept_->runningMutex);
+        kept_->runningDone.wait(held, [this] { return kept_->running == 0; });
+    }
 }
 
 size_t KyWorkQueueHelper::PendingCount() const

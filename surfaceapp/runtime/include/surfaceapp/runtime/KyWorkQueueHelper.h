@@ -32,7 +32,8 @@ public:
 
     // Cancels every posted command that has not run; with wait, also waits
     // for one that runs now on another thread (never on the queue's own
-    // thread, where it is the caller). Forgets them all.
+    // thread, where it is the caller), also one whose number an earlier
+    // cancel without waiting forgot. Forgets them all.
     void CancelAll(bool wait);
     // The number of posted commands not yet run (nor cancelled).
     size_t PendingCount() const;
@@ -45,6 +46,7 @@ protected:
 
 private:
     struct Kept;
+    class Running;
     KyWorkQueue* const queue_;
     // Shared with the callbacks of the posted commands, which may outlive
     // the helper.
