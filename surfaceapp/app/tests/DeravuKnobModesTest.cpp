@@ -217,16 +217,29 @@ protected:
   {"kind": "switch", "name": "Page Right", "id": 38, "layout": [[2, 77]],
   "tables": [{"size": 2, "interpolate": [0, 1]}]},)";
     }
+    // The page LEDs are worked out when a key is pressed: P's switch values
+    // must have reached Deravu first. They travel on strip1's link ahead of
+    // the fader level set after them, which the unit's motor fader shows.
+    void SwitchesReachedDeravu(int level)
+    {
+        ASSERT_TRUE(Succeeded(p_->Command("setindex strip1 6 0 " + std::to_string(level))));
+        ASSERT_FALSE(
+            unit_->Line("\"section\":0,\"control\":0,\"primitive\":0,\"value\":" + std::to_string(level) + "}")
+                .empty())
+            << "strip1's values never reached the unit";
+    }
 };
 
 TEST_F(DeravuOwnPageKeysTest, ThePageKeysShowTheApplicationsOwnPageSwitches)
 {
     ASSERT_TRUE(Succeeded(p_->Command("setindex strip1 37 0 1")));
+    SwitchesReachedDeravu(300);
     UnitSends(kEqDown + kEqUp);
     EXPECT_FALSE(unit_->Line(NavLed(kPageLeftKey, 1)).empty()) << "P's page-left switch is on";
 
     ASSERT_TRUE(Succeeded(p_->Command("setindex strip1 37 0 0")));
     ASSERT_TRUE(Succeeded(p_->Command("setindex strip1 38 0 1")));
+    SwitchesReachedDeravu(600);
     UnitSends(kAuxDown + kAuxUp);
     EXPECT_FALSE(unit_->Line(NavLed(kPageRightKey, 1)).empty()) << "P's page-right switch is on";
     EXPECT_FALSE(unit_->Seen(NavLed(kPageLeftKey, 0)).empty()) << "P's page-left switch went off";
