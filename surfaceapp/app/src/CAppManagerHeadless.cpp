@@ -97,10 +97,12 @@ void CAppManagerHeadless::StartWorkstationClient()
     const std::string program = folder + kWorkstationClient;
     if (access(program.c_str(), X_OK) == 0)
         workstationClient_ = KySpawnProgram(program);
-    if (workstationClient_ > 0)
-        AppNote("Started the workstation client " + program);
-    else
+    if (workstationClient_ <= 0) {
+        // Nothing was started: there is no announcement to wait for.
         AppNote("The workstation client " + program + " could not be started");
+        return;
+    }
+    AppNote("Started the workstation client " + program);
     KySleepMicroseconds(kWorkstationClientWaitMs * 1000);
 }
 

@@ -224,8 +224,7 @@ protected:
     {
         ASSERT_TRUE(Succeeded(p_->Command("setindex strip1 6 0 " + std::to_string(level))));
         ASSERT_FALSE(
-            unit_->Line("\"section\":0,\"control\":0,\"primitive\":0,\"value\":" + std::to_string(level) + "}")
-                .empty())
+            unit_->Line("\"section\":0,\"control\":0,\"primitive\":0,\"value\":" + std::to_string(level) + "}").empty())
             << "strip1's values never reached the unit";
     }
 };
