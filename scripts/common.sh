@@ -381,10 +381,13 @@ run_tsan_suite() {
 
 # run_suite BUILD TIMEOUT: every test of BUILD in the test namespace. The
 # tests that start peer processes publishing nodes (label "peers") run
-# after the rest, at most PEER_JOBS (default 2) at a time: node discovery
+# after the rest, at most PEER_JOBS (default 3) at a time: node discovery
 # runs on a thread of the idle priority, which a saturated machine starves
-# past the publication's time limit.
-PEER_JOBS=${PEER_JOBS:-2}
+# past the publication's time limit. The peer tests mostly wait on one
+# another's lines, so three at a time keep even two processors less than
+# busy, and the Deravu tests, which run one at a time among the others
+# (their resource lock), no longer wait for a free slot.
+PEER_JOBS=${PEER_JOBS:-3}
 # The idle level's threads (DNS-SD's "Bonjour") run as the lowest instead
 # (RAZEV_IDLE_CLASS=off): under SCHED_IDLE they get next to no time while the
 # tests keep every processor busy, and registrations miss their time limits.

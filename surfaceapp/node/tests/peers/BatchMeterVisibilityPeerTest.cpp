@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 #include "surfaceapp/node/CBatchMeterState.h"
 #include "surfaceapp/node/tests/peers/SectionPeerFixture.h"
@@ -69,12 +70,18 @@ TEST_F(BatchMeterVisibilityPeerTest, TheTwelveStripsMetersAreShownOnceTheWindowI
     manager_.OnWorker([&] { state_.Initialise(true); });
     EXPECT_TRUE(state_.needsInitialisation.load()) << "the window is not open yet";
     state_.windowOpen.store(true);
-    manager_.OnWorker([&] { state_.Initialise(false); });
+    // The flags as initialising leaves them, before P's answer to the
+    // visibility change can mark the shown strips batched.
+    std::vector<int32_t> initialFlags;
+    manager_.OnWorker([&] {
+        state_.Initialise(false);
+        initialFlags = state_.BatchedFlags();
+    });
     EXPECT_FALSE(state_.needsInitialisation.load());
     EXPECT_EQ(state_.stripCount.load(), 12);
     EXPECT_EQ(state_.shownStrips.load(), 12u);
     EXPECT_EQ(state_.metersPerRead.load(), 12u);
-    EXPECT_EQ(state_.BatchedFlags(), std::vector<int32_t>(12, 0));
+    EXPECT_EQ(initialFlags, std::vector<int32_t>(12, 0));
     EXPECT_EQ(NextVisibility(), std::make_pair(12, 0));
 }
 
