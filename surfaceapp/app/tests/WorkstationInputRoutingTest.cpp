@@ -196,33 +196,35 @@ TEST_F(WorkstationInputRoutingTest, UnbindingTheRemoteWorkstationGivesTheInputBa
     EXPECT_TRUE(Noted("InputFilter::BorrowInjector - Invalid injector - setting to LOCAL"));
 }
 
-TEST_F(WorkstationInputRoutingTest, WithInjectionDisabledControlStaysLocal)
+// Binding a remote workstation with injection disabled, or this computer's
+// own with it enabled: the input stays here, and the hot key cannot take it.
+TEST_F(WorkstationInputRoutingTest, InjectionDisabledOrTheOwnWorkstationKeepsTheInputHere)
 {
-    ASSERT_TRUE(x11_->Filter().EnableRemoteInjection(false));
-    ASSERT_EQ(service_->AttachWorkstation(records_[kRemote]), 0u);
-    EXPECT_TRUE(Noted("InputFilter::BorrowInjector - REMOTE INJECTION NOT STARTED: injectionEnabled=0 osSupported=1"));
-    EXPECT_TRUE(x11_->Filter().IsLocalControl());
-    PressHotKey();
-    hands_->Tap(XK_a);
-    ReadDesktop();
-    EXPECT_EQ(desktop_->Count(KeyPress, XK_a), 1);
-    EXPECT_TRUE(x11_->Filter().IsLocalControl());
-    EXPECT_FALSE(indicator_.IsShown());
-}
-
-TEST_F(WorkstationInputRoutingTest, BindingThisComputersOwnWorkstationKeepsTheInputHere)
-{
-    ASSERT_TRUE(x11_->Filter().EnableRemoteInjection(true));
-    ASSERT_EQ(service_->AttachWorkstation(records_[kLocal]), 0u);
-    EXPECT_TRUE(Noted("InputFilter::BorrowInjector - New injector is LOCAL"));
-    EXPECT_FALSE(x11_->Filter().IsRemoteMode());
-    // The hot key cannot hand this computer's input to itself.
-    PressHotKey();
-    hands_->Tap(XK_a);
-    ReadDesktop();
-    EXPECT_EQ(desktop_->Count(KeyPress, XK_a), 1);
-    EXPECT_TRUE(x11_->Filter().IsLocalControl());
-    EXPECT_FALSE(indicator_.IsShown());
+    struct Case {
+        const char* name;
+        bool enable;
+        size_t workstation;
+        const char* noted;
+    };
+    const Case cases[] = {
+        {"own workstation", true, kLocal, "InputFilter::BorrowInjector - New injector is LOCAL"},
+        {"injection disabled", false, kRemote,
+         "InputFilter::BorrowInjector - REMOTE INJECTION NOT STARTED: injectionEnabled=0 osSupported=1"},
+    };
+    // In this order: enabling is refused while a remote injector is borrowed.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(x11_->Filter().EnableRemoteInjection(c.enable));
+        ASSERT_EQ(service_->AttachWorkstation(records_[c.workstation]), 0u);
+        EXPECT_TRUE(Noted(c.noted));
+        EXPECT_FALSE(x11_->Filter().IsRemoteMode());
+        PressHotKey();
+        hands_->Tap(XK_a);
+        ReadDesktop();
+        EXPECT_EQ(desktop_->Count(KeyPress, XK_a), 1);
+        EXPECT_TRUE(x11_->Filter().IsLocalControl());
+        EXPECT_FALSE(indicator_.IsShown());
+    }
 }
 
 }  // namespace
