@@ -11,6 +11,8 @@
 #include "platform/KyThread.h"
 #include "platform/KyTime.h"
 #include "surfaceapp/app/AppOutput.h"
+#include "surfaceapp/app/InputRouting.h"
+#include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/inputfilter/FilterStartup.h"
 #include "surfaceapp/runtime/CMainLoop.h"
 #include "surfaceapp/runtime/KyAppLock.h"
@@ -19,6 +21,9 @@ namespace {
 
 constexpr const char* kLibraryFile = "libRazev2.so";
 constexpr int kWorkstationClientWaitMs = 3000;
+// The settings' entry ("WS", "ForwardKeyMouse"): keyboard and mouse may go
+// to a remote workstation.
+constexpr int32_t kForwardKeyMouseEntry = 45;
 
 }  // namespace
 
@@ -28,6 +33,8 @@ CAppManagerHeadless::CAppManagerHeadless(CMainLoop& loop, CAppComponents compone
 
 CAppManagerHeadless::~CAppManagerHeadless()
 {
+    PublishInputFilter(nullptr);
+    inputFilter_.reset();
     KyReapChild(workstationClient_);
 }
 
@@ -73,11 +80,23 @@ void CAppManagerHeadless::StartInputFilter()
         return;
     }
     std::string failure;
-    inputFilter_ = InputFilter::CX11InputFilter::Start(session.display, InputFilter::ReadFilterSettings(), failure);
-    if (inputFilter_ == nullptr)
+    inputFilter_ = InputFilter::CX11InputFilter::Start(
+        session.display, InputFilter::ReadFilterSettings(), failure, [this](InputFilter::CInputFilter& filter) {
+            filter.SetRemoteModeNotification([this](bool remote) { indicator_.OnRemoteInjectionChanged(remote); });
+        });
+    if (inputFilter_ == nullptr) {
         AppNote("Input filter: not started, " + failure);
-    else
-        AppNote("Input filter: started on the display " + session.display);
+        return;
+    }
+    AppNote("Input filter: started on the display " + session.display);
+    // As the settings window's workstations page does when it opens: the
+    // user's "ForwardKeyMouse" choice, before any workstation is attached.
+    bool forward = false;
+    CDeravuSettings* settings = CDeravuSettings::Current();
+    if (settings != nullptr)
+        settings->GetBool(kForwardKeyMouseEntry, forward);
+    inputFilter_->Filter().EnableRemoteInjection(forward);
+    PublishInputFilter(&inputFilter_->Filter());
 }
 
 InputFilter::CInputFilter* CAppManagerHeadless::GetInputFilter()
@@ -85,7 +104,10 @@ InputFilter::CInputFilter* CAppManagerHeadless::GetInputFilter()
     return inputFilter_ != nullptr ? &inputFilter_->Filter() : nullptr;
 }
 
-void CAppManagerHeadless::CloseRemoteInjectionIndicator() {}
+void CAppManagerHeadless::CloseRemoteInjectionIndicator()
+{
+    indicator_.Close();
+}
 
 void CAppManagerHeadless::StartWorkstationClient()
 {

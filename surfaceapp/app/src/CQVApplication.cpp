@@ -2,7 +2,9 @@
 
 #include "surfaceapp/app/CQVWorkerQueue.h"
 #include "surfaceapp/app/CWorkstationContext.h"
+#include "surfaceapp/app/InputRouting.h"
 #include "surfaceapp/config/CDeravuSettings.h"
+#include "surfaceapp/inputfilter/CInputFilter.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 
 std::unique_ptr<QVWorkQueue> CQVApplication::StartWorker(const std::string& name)
@@ -30,4 +32,27 @@ void CQVApplication::SetCurrentWorkstation(QVWorkstationContext* bound)
     if (!hostId.empty())
         CWorkstationContext::ConnectWorkstation(hostId);
     CWorkstationContext::SetCurrentWorkstation(hostId);
+}
+
+void CQVApplication::RouteInput(QVWorkstationContext* workstation, bool local)
+{
+    KyScopedLock global(KyGlobalAppLock());
+    InputFilter::CInputFilter* filter = PublishedInputFilter();
+    if (filter == nullptr)
+        return;
+    // The injector of the workstation's registry context: the one the local
+    // injector is, when the workstation is this computer's own.
+    const std::string hostId =
+        workstation != nullptr ? workstations_.HostIdOf(workstation->InstanceId()) : std::string();
+    std::shared_ptr<CInjector> injector;
+    uint32_t revision = 0;
+    if (!hostId.empty()) {
+        if (!CWorkstationContext::FindContext(hostId).IsContextConnected())
+            CWorkstationContext::ConnectWorkstation(hostId);
+        const CWorkstationContext& context = CWorkstationContext::FindContext(hostId);
+        injector = context.Injector();
+        revision = static_cast<uint32_t>(context.RemoteKind());
+    }
+    filter->BorrowInjector(injector, revision);
+    filter->SetLocalControl(local);
 }

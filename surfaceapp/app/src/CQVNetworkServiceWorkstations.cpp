@@ -6,6 +6,7 @@
 #include "platform/QLSLog.h"
 #include "surfaceapp/app/CQVNetworkService.h"
 #include "surfaceapp/app/CWorkstationContext.h"
+#include "surfaceapp/app/InputRouting.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/service/include/DOF_QV2.h"
 
@@ -38,7 +39,7 @@ uint32_t CQVNetworkService::AddWorkstation(RazevWSInfo& workstation)
     const uint32_t status = uint32_t(service_->AddWorkstation(instanceName));
     if (workstation.hostId == ourHostId) {
         CWorkstationContext::ConnectWorkstation(workstation.hostId);
-        SetLocalInjector(CWorkstationContext::FindContext(workstation.hostId).Injector());
+        ShareLocalInjector(CWorkstationContext::FindContext(workstation.hostId).Injector());
     }
     return status;
 }

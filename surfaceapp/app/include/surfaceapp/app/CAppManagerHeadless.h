@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "surfaceapp/app/CAppManager.h"
+#include "surfaceapp/app/CRemoteInjectionIndicator.h"
 #include "surfaceapp/inputx11/CX11InputFilter.h"
 
 class CMainLoop;
@@ -30,11 +31,15 @@ public:
     int Alert(const std::string& title, const std::string& message, const std::string& detail,
               const AlertButtons& buttons, AlertCallback callback, const std::string& name, int flags) override;
     // Starts the keyboard and mouse filter on the session's X display, once,
-    // unless the computer, the settings or the session keep it off (logged).
+    // unless the computer, the settings or the session keep it off (logged);
+    // its remote mode shows and hides the indicator, remote injection is
+    // enabled as the "ForwardKeyMouse" setting says, and the network service
+    // lends it the bound workstation's injector from then on.
     void StartInputFilter() override;
     // The running filter, to lend it workstations' injectors; null when it
     // was not started.
     InputFilter::CInputFilter* GetInputFilter();
+    // The remote-injection indicator goes.
     void CloseRemoteInjectionIndicator() override;
     void StartWorkstationClient() override;
     void BroadcastKillApplications(const std::string& program) override;
@@ -53,6 +58,8 @@ private:
     std::atomic<bool> inputFilterStarted_{false};
     std::atomic<bool> workstationClientStarted_{false};
     pid_t workstationClient_ = -1;
+    // Outlives the filter, which hides it when it gives the input back.
+    CRemoteInjectionIndicator indicator_;
     // Gives the desktop its input back when the manager goes.
     std::unique_ptr<InputFilter::CX11InputFilter> inputFilter_;
 };

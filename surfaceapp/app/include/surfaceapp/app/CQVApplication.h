@@ -21,8 +21,10 @@ public:
     // There is no command-set document in this build: it hears nothing.
     void ApplicationChanging() override {}
     void ReloadCommandSet(int32_t) override {}
-    // There is no input filter in this build: keyboard and mouse stay local.
-    void RouteInput(QVWorkstationContext*, bool) override {}
+    // The running input filter (none: nothing happens) borrows the injector
+    // of the workstation's registry context, with its interface revision,
+    // and sets local control.
+    void RouteInput(QVWorkstationContext* workstation, bool local) override;
     // The registry's context of the workstation's identifier, connected
     // when it is not, becomes the current workstation.
     void SetCurrentWorkstation(QVWorkstationContext* bound) override;
