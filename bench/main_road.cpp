@@ -325,19 +325,20 @@ private:
     }
 
     // Whether a line of Deravu's that lists "My Surfaces" names every unit
-    // linked, read for up to kStartSeconds.
+    // linked, read for up to kStartSeconds. The units and P are read
+    // meanwhile: a unit whose output is not read stops reading its link once
+    // its pipe is full, and Deravu's sends to it wait.
     bool AllLinked(const std::vector<std::string>& units)
     {
-        for (int second = 0; second <= kStartSeconds; ++second) {
-            for (const std::string& line : deravu_->Lines())
-                if (line.rfind("My Surfaces:", 0) == 0 &&
-                    std::all_of(units.begin(), units.end(),
-                                [&](const std::string& unit) { return line.find(unit) != std::string::npos; }))
-                    return true;
-            // Reads what Deravu prints for a second (no line is this one).
-            deravu_->WaitForLine(std::string(1, '\0'), 1);
-        }
-        return false;
+        const auto listsAll = [&](const std::string& line) {
+            return line.rfind("My Surfaces:", 0) == 0 &&
+                   std::all_of(units.begin(), units.end(),
+                               [&](const std::string& unit) { return line.find(unit) != std::string::npos; });
+        };
+        return deravu_->WaitForLineWhere(listsAll, kStartSeconds, [&] {
+            p_->WaitLine([](const std::string&) { return false; }, 0);
+            DrainUnits();
+        });
     }
 
     // "observer: NodeCreated INSTANCE host=... pid=PID"

@@ -1,0 +1,102 @@
+// The Deravu program, the simulated application P focused on the simulated
+// workstation, and then four simulated mix units (razevunitsim), each in a
+// process of its own, announced together: Deravu takes all four into use,
+// as many as it takes of that type, and links every one. Once with the
+// automatic grab, once with the grab off and a stored order naming the
+// four. Runs inside the test namespace (scripts/common.sh: ensure_netns,
+// ensure_avahi).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "surfaceapp/app/tests/DeravuMixRig.h"
+
+namespace {
+
+constexpr int kUnits = 4;
+constexpr int kStripsPerUnit = 8;
+
+// P's application: eight strips a unit, each with a fader.
+std::string Fixture()
+{
+    std::string processors;
+    for (int strip = 1; strip <= kUnits * kStripsPerUnit; ++strip) {
+        const std::string n = std::to_string(strip);
+        processors += std::string(strip > 1 ? "," : "") + R"({"id": "strip)" + n + R"(", "name": "Audio )" + n +
+                      R"(", "kind": 0, "attributes": {"44": "Audio", "47": )" + std::to_string(strip - 1) +
+                      R"(, "76": 0}, "controls": [{"kind": "fader", "name": "Volume", "id": 6, "layout": [[2, 6]],
+  "tables": [{"size": 1024, "interpolate": [0, 1023]}]}]})";
+    }
+    return R"({"node": {"name": "Four", "persistenceId": "Four)" + std::to_string(getpid()) +
+           R"(", "application": "Four", "type": "Mixer"}, "processors": [)" + processors + "]}";
+}
+
+class DeravuFourMixUnitsTest : public DeravuMixRig, public ::testing::WithParamInterface<bool> {
+protected:
+    DeravuFourMixUnitsTest() : DeravuMixRig("Four", "four", 0xF0) {}
+
+    // Starts Deravu with the grab on or off (the stored order then naming
+    // the four units) and P focused.
+    void StartWithoutUnits(bool autoGrab)
+    {
+        for (int i = 0; i < kUnits; ++i) {
+            macs_.emplace_back(0xF0U + unsigned(i));
+            names_.push_back("Four " + std::to_string(i));
+        }
+        std::string order;
+        for (int i = 0; i < kUnits && !autoGrab; ++i)
+            order += "<MAC_003A" + macs_[size_t(i)].text + ">" + model_ + " (" + names_[size_t(i)] + ")</MAC_003A" +
+                     macs_[size_t(i)].text + ">";
+        StartDeravu(std::string("<Deravu><Gen><AutoGrabSurfaces>") + (autoGrab ? "1" : "0") +
+                    "</AutoGrabSurfaces></Gen><ORDR>" + order + "</ORDR></Deravu>");
+        if (HasFatalFailure())
+            return;
+        StartFocusedP(Fixture(), name_, 1);
+    }
+
+    std::vector<ProcessUnitMac> macs_;
+    std::vector<std::string> names_;
+    std::vector<std::unique_ptr<LinePeer>> units_;
+};
+
+TEST_P(DeravuFourMixUnitsTest, EveryUnitIsTakenIntoUseAndLinked)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithoutUnits(GetParam()));
+    std::vector<std::string> linked;
+    for (int i = 0; i < kUnits; ++i) {
+        units_.push_back(std::make_unique<LinePeer>(
+            std::vector<std::string>{"--type", "2", "--name", names_[size_t(i)], "--mac", macs_[size_t(i)].digits},
+            std::vector<std::string>{}, RAZEVUNITSIM_PATH));
+        linked.push_back("\"" + names_[size_t(i)] + "\" MAC:" + macs_[size_t(i)].text + " linked");
+    }
+    for (auto& unit : units_)
+        ASSERT_FALSE(unit->Line("\"kind\":\"listening\"").empty());
+
+    // The units' lines are read while Deravu links them: a unit whose
+    // output is not read stops reading its link.
+    const auto listsAll = [&](const std::string& line) {
+        return line.rfind("My Surfaces:", 0) == 0 &&
+               std::all_of(linked.begin(), linked.end(),
+                           [&](const std::string& unit) { return line.find(unit) != std::string::npos; });
+    };
+    const bool allLinked = deravu_->WaitForLineWhere(listsAll, kLineMs / 1000, [&] {
+        for (std::string line; auto& unit : units_)
+            while (unit->ReadLine(line, 0)) {
+            }
+    });
+    for (const std::string& line : allLinked ? std::vector<std::string>{} : deravu_->Lines())
+        ADD_FAILURE() << line;
+    EXPECT_TRUE(allLinked) << "not every unit was linked";
+    for (auto& unit : units_)
+        unit->Command("quit");
+}
+
+INSTANTIATE_TEST_SUITE_P(Grab, DeravuFourMixUnitsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Automatic" : "StoredOrder");
+                         });
+
+}  // namespace
