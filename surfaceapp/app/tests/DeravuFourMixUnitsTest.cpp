@@ -1,15 +1,18 @@
 // The Deravu program, the simulated application P focused on the simulated
 // workstation, and then four simulated mix units (razevunitsim), each in a
 // process of its own, announced together: Deravu takes all four into use,
-// as many as it takes of that type, and links every one. Once with the
-// automatic grab, once with the grab off and a stored order naming the
-// four. Runs inside the test namespace (scripts/common.sh: ensure_netns,
+// as many as it takes of that type, and links every one. The automatic
+// grab is off and the stored order names the four: units of earlier tests
+// may still be announced, and a grab could fill the four places with them.
+// Runs inside the test namespace (scripts/common.sh: ensure_netns,
 // ensure_avahi).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "surfaceapp/app/tests/DeravuMixRig.h"
@@ -34,27 +37,46 @@ std::string Fixture()
            R"(", "application": "Four", "type": "Mixer"}, "processors": [)" + processors + "]}";
 }
 
-class DeravuFourMixUnitsTest : public DeravuMixRig, public ::testing::WithParamInterface<bool> {
+class DeravuFourMixUnitsTest : public DeravuMixRig {
 protected:
     DeravuFourMixUnitsTest() : DeravuMixRig("Four", "four", 0xF0) {}
 
-    // Starts Deravu with the grab on or off (the stored order then naming
-    // the four units) and P focused.
-    void StartWithoutUnits(bool autoGrab)
+    // Starts Deravu, its stored order naming the four units, and P
+    // focused.
+    void StartWithoutUnits()
     {
+        std::string order;
         for (int i = 0; i < kUnits; ++i) {
             macs_.emplace_back(0xF0U + unsigned(i));
             names_.push_back("Four " + std::to_string(i));
+            order += "<MAC_003A" + macs_.back().text + ">" + model_ + " (" + names_.back() + ")</MAC_003A" +
+                     macs_.back().text + ">";
         }
-        std::string order;
-        for (int i = 0; i < kUnits && !autoGrab; ++i)
-            order += "<MAC_003A" + macs_[size_t(i)].text + ">" + model_ + " (" + names_[size_t(i)] + ")</MAC_003A" +
-                     macs_[size_t(i)].text + ">";
-        StartDeravu(std::string("<Deravu><Gen><AutoGrabSurfaces>") + (autoGrab ? "1" : "0") +
-                    "</AutoGrabSurfaces></Gen><ORDR>" + order + "</ORDR></Deravu>");
+        StartDeravu("<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR>" + order + "</ORDR></Deravu>");
         if (HasFatalFailure())
             return;
         StartFocusedP(Fixture(), name_, 1);
+    }
+
+    // Deravu ends while its units are linked; their lines are read
+    // meanwhile.
+    void TearDown() override
+    {
+        std::atomic<bool> ending{false};
+        std::thread reader([&] {
+            while (!ending.load())
+                ReadUnits(5);
+        });
+        DeravuMixRig::TearDown();
+        ending.store(true);
+        reader.join();
+    }
+    // Reads what the units printed, waiting up to waitMs for each.
+    void ReadUnits(int waitMs = 0)
+    {
+        for (std::string line; auto& unit : units_)
+            while (unit->ReadLine(line, waitMs)) {
+            }
     }
 
     std::vector<ProcessUnitMac> macs_;
@@ -62,9 +84,9 @@ protected:
     std::vector<std::unique_ptr<LinePeer>> units_;
 };
 
-TEST_P(DeravuFourMixUnitsTest, EveryUnitIsTakenIntoUseAndLinked)
+TEST_F(DeravuFourMixUnitsTest, EveryUnitIsTakenIntoUseAndLinked)
 {
-    ASSERT_NO_FATAL_FAILURE(StartWithoutUnits(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(StartWithoutUnits());
     std::vector<std::string> linked;
     for (int i = 0; i < kUnits; ++i) {
         units_.push_back(std::make_unique<LinePeer>(
@@ -82,21 +104,10 @@ TEST_P(DeravuFourMixUnitsTest, EveryUnitIsTakenIntoUseAndLinked)
                std::all_of(linked.begin(), linked.end(),
                            [&](const std::string& unit) { return line.find(unit) != std::string::npos; });
     };
-    const bool allLinked = deravu_->WaitForLineWhere(listsAll, kLineMs / 1000, [&] {
-        for (std::string line; auto& unit : units_)
-            while (unit->ReadLine(line, 0)) {
-            }
-    });
+    const bool allLinked = deravu_->WaitForLineWhere(listsAll, kLineMs / 1000, [&] { ReadUnits(); });
     for (const std::string& line : allLinked ? std::vector<std::string>{} : deravu_->Lines())
         ADD_FAILURE() << line;
     EXPECT_TRUE(allLinked) << "not every unit was linked";
-    for (auto& unit : units_)
-        unit->Command("quit");
 }
-
-INSTANTIATE_TEST_SUITE_P(Grab, DeravuFourMixUnitsTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "Automatic" : "StoredOrder");
-                         });
 
 }  // namespace
