@@ -58,8 +58,9 @@ protected:
         StartFocusedP(Fixture(), name_, 1);
     }
 
-    // Deravu ends while its units are linked; their lines are read
-    // meanwhile.
+    // Deravu ends while its units are linked and P still runs; the units'
+    // lines are read meanwhile. (P quitting first keeps Deravu's worker
+    // busy with each of the 32 channels for longer than the exit may take.)
     void TearDown() override
     {
         std::atomic<bool> ending{false};
@@ -67,6 +68,11 @@ protected:
             while (!ending.load())
                 ReadUnits(5);
         });
+        if (deravu_) {
+            kill(deravu_->Pid(), SIGTERM);
+            EXPECT_EQ(deravu_->WaitForExit(30), 0);
+            deravu_.reset();
+        }
         DeravuMixRig::TearDown();
         ending.store(true);
         reader.join();
