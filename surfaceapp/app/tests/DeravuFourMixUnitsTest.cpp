@@ -58,31 +58,34 @@ protected:
         StartFocusedP(Fixture(), name_, 1);
     }
 
-    // Deravu ends while its units are linked and P still runs; the units'
-    // lines are read meanwhile. (P quitting first keeps Deravu's worker
-    // busy with each of the 32 channels for longer than the exit may take.)
+    // Deravu ends while its units are linked and P still runs; the lines of
+    // the units and P are read meanwhile.
     void TearDown() override
     {
-        std::atomic<bool> ending{false};
-        std::thread reader([&] {
-            while (!ending.load())
-                ReadUnits(5);
-        });
         if (deravu_) {
+            std::atomic<bool> ending{false};
+            std::thread reader([&] {
+                while (!ending.load())
+                    ReadPeers(5);
+            });
             kill(deravu_->Pid(), SIGTERM);
             EXPECT_EQ(deravu_->WaitForExit(30), 0);
+            ending.store(true);
+            reader.join();
             deravu_.reset();
         }
         DeravuMixRig::TearDown();
-        ending.store(true);
-        reader.join();
     }
-    // Reads what the units printed, waiting up to waitMs for each.
-    void ReadUnits(int waitMs = 0)
+    // Reads what the units and P printed, waiting up to waitMs for each: a
+    // peer whose output is not read stops once its pipe is full, a unit
+    // reading its link, P answering Deravu.
+    void ReadPeers(int waitMs = 0)
     {
         for (std::string line; auto& unit : units_)
             while (unit->ReadLine(line, waitMs)) {
             }
+        for (std::string line; p_ && p_->ReadLine(line, waitMs);) {
+        }
     }
 
     std::vector<ProcessUnitMac> macs_;
@@ -103,14 +106,13 @@ TEST_F(DeravuFourMixUnitsTest, EveryUnitIsTakenIntoUseAndLinked)
     for (auto& unit : units_)
         ASSERT_FALSE(unit->Line("\"kind\":\"listening\"").empty());
 
-    // The units' lines are read while Deravu links them: a unit whose
-    // output is not read stops reading its link.
+    // The lines of the units and P are read while Deravu links them.
     const auto listsAll = [&](const std::string& line) {
         return line.rfind("My Surfaces:", 0) == 0 &&
                std::all_of(linked.begin(), linked.end(),
                            [&](const std::string& unit) { return line.find(unit) != std::string::npos; });
     };
-    const bool allLinked = deravu_->WaitForLineWhere(listsAll, kLineMs / 1000, [&] { ReadUnits(); });
+    const bool allLinked = deravu_->WaitForLineWhere(listsAll, kLineMs / 1000, [&] { ReadPeers(); });
     for (const std::string& line : allLinked ? std::vector<std::string>{} : deravu_->Lines())
         ADD_FAILURE() << line;
     EXPECT_TRUE(allLinked) << "not every unit was linked";
