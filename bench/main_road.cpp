@@ -39,6 +39,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/PeerSettings.h"
@@ -168,6 +169,15 @@ void AddSamples(const std::vector<Sample>& samples, const std::vector<Stamp>& st
     }
 }
 
+// "MAC:02-..." of a unit's twelve hexadecimal digits.
+std::string MacId(const std::string& digits)
+{
+    std::string id = "MAC:";
+    for (size_t i = 0; i + 1 < digits.size(); i += 2)
+        id += std::string(i > 0 ? "-" : "") + digits[i] + digits[i + 1];
+    return id;
+}
+
 // One set of programs: the units, Deravu, P, the workstation and the node
 // observer P's node instance is learnt from.
 class RoadRun {
@@ -179,6 +189,24 @@ public:
         for (const auto& home : {deravuHome_.Path(), pHome_.Path()})
             for (const auto& [name, value] : configuration.settings)
                 Bench::StoreQVSetting(home.string(), name, value);
+        // A name and address of this run's own for each unit: a unit of an
+        // earlier run may still be announced. Deravu takes only these into
+        // use, in this order: a grab of whatever is announced could fill the
+        // places of a type with units of earlier runs.
+        std::vector<std::pair<std::string, std::string>> unitIds;
+        std::string order;
+        for (int u = 0; u < units; ++u) {
+            char mac[32];
+            std::snprintf(mac, sizeof mac, "02%02X%04X%04X", static_cast<unsigned>(run & 0xFF),
+                          static_cast<unsigned>(::getpid() & 0xFFFF), static_cast<unsigned>(u & 0xFFFF));
+            const std::string name =
+                "Road " + std::to_string(run) + "-" + std::to_string(u) + "-" + std::to_string(::getpid() % 100000);
+            const std::string key = "MAC_003A" + MacId(mac).substr(4);
+            order += "<" + key + ">ZI Ziv Sim (" + name + ")</" + key + ">";
+            unitIds.emplace_back(name, mac);
+        }
+        std::ofstream(deravuHome_.Path() / "Deravu.cfg")
+            << "<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR>" << order << "</ORDR></Deravu>";
         observer_ = std::make_unique<ProbeProcess>(std::vector<std::string>{"observe", "--name", "road-" + suffix});
         if (!Expect(!observer_->WaitForLine("OBSERVER ", kLineMilliseconds).empty(), "the node observer"))
             return;
@@ -217,23 +245,13 @@ public:
         if (!Expect(Field(result, "status") == "0", "the focus report: " + result) ||
             !Expect(!p_->WaitEvent(kAttachEvent, kLineMilliseconds).empty(), "Deravu's attach to P"))
             return;
-        for (int u = 0; u < units; ++u) {
-            // A name and address of this run's own: a unit of an earlier
-            // run may still be announced.
-            char mac[32];
-            std::snprintf(mac, sizeof mac, "02%02X%04X%04X", static_cast<unsigned>(run & 0xFF),
-                          static_cast<unsigned>(::getpid() & 0xFFFF), static_cast<unsigned>(u & 0xFFFF));
-            const std::string name =
-                "Road " + std::to_string(run) + "-" + std::to_string(u) + "-" + std::to_string(::getpid() % 100000);
+        for (const auto& [name, mac] : unitIds) {
             units_.push_back(std::make_unique<PeerProcess>(
                 RAZEVUNITSIM_PATH, std::vector<std::string>{"--type", "2", "--name", name, "--mac", mac},
                 work_.Path().string(), std::vector<std::string>{}, "listening"));
             if (!Expect(units_.back()->Ready(), "a unit's start"))
                 return;
-            std::string id = "MAC:";
-            for (int i = 0; i < 12; i += 2)
-                id += std::string(i > 0 ? "-" : "") + mac[i] + mac[i + 1];
-            linked.push_back("\"" + name + "\" " + id + " linked");
+            linked.push_back("\"" + name + "\" " + MacId(mac) + " linked");
         }
         unitArrivals_.resize(units_.size());
         if (!Expect(AllLinked(linked), "Deravu's link to every unit"))
@@ -325,19 +343,20 @@ private:
     }
 
     // Whether a line of Deravu's that lists "My Surfaces" names every unit
-    // linked, read for up to kStartSeconds.
+    // linked, read for up to kStartSeconds. The units and P are read
+    // meanwhile: a unit whose output is not read stops reading its link once
+    // its pipe is full, and Deravu's sends to it wait.
     bool AllLinked(const std::vector<std::string>& units)
     {
-        for (int second = 0; second <= kStartSeconds; ++second) {
-            for (const std::string& line : deravu_->Lines())
-                if (line.rfind("My Surfaces:", 0) == 0 &&
-                    std::all_of(units.begin(), units.end(),
-                                [&](const std::string& unit) { return line.find(unit) != std::string::npos; }))
-                    return true;
-            // Reads what Deravu prints for a second (no line is this one).
-            deravu_->WaitForLine(std::string(1, '\0'), 1);
-        }
-        return false;
+        const auto listsAll = [&](const std::string& line) {
+            return line.rfind("My Surfaces:", 0) == 0 &&
+                   std::all_of(units.begin(), units.end(),
+                               [&](const std::string& unit) { return line.find(unit) != std::string::npos; });
+        };
+        return deravu_->WaitForLineWhere(listsAll, kStartSeconds, [&] {
+            p_->WaitLine([](const std::string&) { return false; }, 0);
+            DrainUnits();
+        });
     }
 
     // "observer: NodeCreated INSTANCE host=... pid=PID"

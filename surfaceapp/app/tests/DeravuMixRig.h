@@ -67,22 +67,12 @@ protected:
     // Starts everything with P on that fixture text.
     void Start(const std::string& fixtureText)
     {
-        const std::string hostId = KyDOF::KyHostId();
-        const std::string suffix = std::to_string(getpid());
-        observer_ = std::make_unique<ProbeProcess>(std::vector<std::string>{"observe", "--name", tag_ + "-" + suffix});
-        ASSERT_FALSE(observer_->WaitForLine("OBSERVER ", kLineMs).empty());
-        workstation_ =
-            std::make_unique<LinePeer>(std::vector<std::string>{"--host-id", hostId, "--name", tag_ + "-" + suffix},
-                                       std::vector<std::string>{}, RAZEV_WORKSTATION_SIM_PATH);
-        ASSERT_FALSE(workstation_->Line("\"kind\":\"ready\"").empty());
         // Only this test's unit is taken into use: other programs of the
         // namespace may announce units of their own.
-        std::ofstream(home_.Path() / "Deravu.cfg")
-            << "<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR><MAC_003A" << unitMac_.text << ">"
-            << model_ << " (" << name_ << ")</MAC_003A" << unitMac_.text << "></ORDR></Deravu>";
-        DeravuProcess::EnableLogging(home_.Path());
-        deravu_ = std::make_unique<DeravuProcess>(DERAVU_PATH, home_.Path());
-        ASSERT_TRUE(deravu_->WaitForLine("100% Startup Complete", kStartSeconds));
+        StartDeravu("<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR><MAC_003A" + unitMac_.text + ">" +
+                    model_ + " (" + name_ + ")</MAC_003A" + unitMac_.text + "></ORDR></Deravu>");
+        if (HasFatalFailure())
+            return;
 
         // The unit is linked before any application has the focus: the
         // focus change itself puts the application's strips onto the unit's
@@ -101,6 +91,23 @@ protected:
         ASSERT_TRUE(linked) << "the unit was never linked";
 
         StartFocusedP(fixtureText, name_, 1);
+    }
+    // Starts the node observer, the workstation and Deravu with those
+    // settings, until Deravu's start-up is complete.
+    void StartDeravu(const std::string& settings)
+    {
+        const std::string hostId = KyDOF::KyHostId();
+        const std::string suffix = std::to_string(getpid());
+        observer_ = std::make_unique<ProbeProcess>(std::vector<std::string>{"observe", "--name", tag_ + "-" + suffix});
+        ASSERT_FALSE(observer_->WaitForLine("OBSERVER ", kLineMs).empty());
+        workstation_ =
+            std::make_unique<LinePeer>(std::vector<std::string>{"--host-id", hostId, "--name", tag_ + "-" + suffix},
+                                       std::vector<std::string>{}, RAZEV_WORKSTATION_SIM_PATH);
+        ASSERT_FALSE(workstation_->Line("\"kind\":\"ready\"").empty());
+        std::ofstream(home_.Path() / "Deravu.cfg") << settings;
+        DeravuProcess::EnableLogging(home_.Path());
+        deravu_ = std::make_unique<DeravuProcess>(DERAVU_PATH, home_.Path());
+        ASSERT_TRUE(deravu_->WaitForLine("100% Startup Complete", kStartSeconds));
     }
     // Starts P on that fixture text as a new p_, with BeforeFocus, and has
     // the workstation give it the focus as application `application`, until

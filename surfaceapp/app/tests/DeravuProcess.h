@@ -13,6 +13,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -148,6 +149,27 @@ public:
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count())))
+                return false;
+        }
+    }
+
+    // Reads until a line for which wanted holds has come (the lines read
+    // before included), the output ends or the time is up; whether it came.
+    // meanwhile() runs after each slice of reading: a test reads the output
+    // of its other programs there, so that none stops on a full pipe.
+    template <typename Wanted, typename Meanwhile>
+    bool WaitForLineWhere(Wanted wanted, int seconds, Meanwhile meanwhile)
+    {
+        constexpr int64_t kSliceMs = 20;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (size_t checked = 0;; meanwhile()) {
+            for (; checked < lines_.size(); ++checked) {
+                if (wanted(lines_[checked]))
+                    return true;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !ReadSome(static_cast<int>(std::min<int64_t>(left.count(), kSliceMs))))
                 return false;
         }
     }
