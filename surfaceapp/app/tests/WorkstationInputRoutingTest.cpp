@@ -130,6 +130,15 @@ protected:
         ASSERT_TRUE(desktop_->ReadUntilKey(XK_z, kWaitMs));
     }
     void PressHotKey() { hands_->Chord({XK_Control_L, XK_Alt_L}, XK_backslash); }
+    // Whether the indicator comes to show (or hide) in time: the filter
+    // tells of its remote mode after it has taken or let go of the grab.
+    bool IndicatorBecomes(bool shown)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+        while (indicator_.IsShown() != shown && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return indicator_.IsShown() == shown;
+    }
 
     std::string display_;
     std::unique_ptr<X11DisplayKit::Hands> hands_;
@@ -160,7 +169,7 @@ TEST_F(WorkstationInputRoutingTest, BindingARemoteWorkstationGivesItTheInputUnti
     EXPECT_EQ(records, 4u) << sequence;
     EXPECT_FALSE(SimLine(kRemote, "\"method\":\"SyncToggleKeysState\"").empty());
     ASSERT_TRUE(x11_->WaitForGrab(true, kWaitMs));
-    EXPECT_TRUE(indicator_.IsShown());
+    EXPECT_TRUE(IndicatorBecomes(true));
 
     hands_->Tap(XK_a);
     EXPECT_NE(SimLine(kRemote, "\"method\":\"InjectKeyDown\"").find("\"vk\":65,"), std::string::npos);
@@ -169,7 +178,7 @@ TEST_F(WorkstationInputRoutingTest, BindingARemoteWorkstationGivesItTheInputUnti
     PressHotKey();
     ASSERT_TRUE(x11_->WaitForGrab(false, kWaitMs));
     EXPECT_TRUE(x11_->Filter().IsLocalControl());
-    EXPECT_FALSE(indicator_.IsShown());
+    EXPECT_TRUE(IndicatorBecomes(false));
     // The Alt held for the hot key is let go on the workstation.
     EXPECT_FALSE(SimLineWith(kRemote, "\"method\":\"InjectKeyUp\"", "\"vk\":164,").empty());
     ReadDesktop();
@@ -181,7 +190,7 @@ TEST_F(WorkstationInputRoutingTest, BindingARemoteWorkstationGivesItTheInputUnti
     // Again: the workstation has the input back.
     PressHotKey();
     ASSERT_TRUE(x11_->WaitForGrab(true, kWaitMs));
-    EXPECT_TRUE(indicator_.IsShown());
+    EXPECT_TRUE(IndicatorBecomes(true));
 }
 
 TEST_F(WorkstationInputRoutingTest, UnbindingTheRemoteWorkstationGivesTheInputBack)
@@ -192,7 +201,7 @@ TEST_F(WorkstationInputRoutingTest, UnbindingTheRemoteWorkstationGivesTheInputBa
     EXPECT_EQ(service_->RemoveWorkstation(records_[kRemote]), uint32_t(DOF_QV2::kWorkstationRemoved));
     ASSERT_TRUE(x11_->WaitForGrab(false, kWaitMs));
     EXPECT_TRUE(x11_->Filter().IsLocalControl());
-    EXPECT_FALSE(indicator_.IsShown());
+    EXPECT_TRUE(IndicatorBecomes(false));
     EXPECT_TRUE(Noted("InputFilter::BorrowInjector - Invalid injector - setting to LOCAL"));
 }
 
