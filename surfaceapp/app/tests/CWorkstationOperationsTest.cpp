@@ -20,6 +20,7 @@
 #include "surfaceapp/app/CQVNetworkService.h"
 #include "surfaceapp/app/CWorkstationContext.h"
 #include "surfaceapp/app/CWorkstationList.h"
+#include "surfaceapp/app/tests/SimulatedWorkstations.h"
 #include "surfaceapp/hardware/CInjector.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/runtime/KyAppLock.h"
@@ -40,23 +41,8 @@ protected:
         service_ = std::make_unique<CQVNetworkService>();
         // The service binds only while a node manager exists.
         nodes_ = std::make_unique<CKyNodeManager>(CNodeManagerSettings{});
-        const std::vector<std::string> hostIds = {KyDOF::KyHostId(), "02-00-5E-56-00-0A", "02-00-5E-56-00-0B"};
-        for (size_t i = 0; i < hostIds.size(); ++i) {
-            const std::string name = "wsops" + std::to_string(getpid()) + "-" + std::to_string(i);
-            sims_.push_back(
-                std::make_unique<ProbeProcess>(std::vector<std::string>{"--host-id", hostIds[i], "--name", name},
-                                               std::vector<std::string>{}, RAZEV_WORKSTATION_SIM_PATH, true));
-            ASSERT_FALSE(SimLine(i, "\"kind\":\"ready\"").empty());
-            RazevWSInfo record;
-            record.hostName = name;
-            record.hostId = hostIds[i];
-            records_.push_back(record);
-            instances_.push_back("RAZEV_Workstation " + name);
-        }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMilliseconds);
-        while (!AllFound() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ASSERT_TRUE(AllFound());
+        workstations_.Start("wsops", {KyDOF::KyHostId(), "02-00-5E-56-00-0A", "02-00-5E-56-00-0B"},
+                            kDeadlineMilliseconds);
     }
     void TearDown() override
     {
@@ -69,15 +55,6 @@ protected:
         KyDOF::BonjORB::Destroy();
     }
 
-    bool AllFound()
-    {
-        size_t found = 0;
-        for (const CFoundWorkstation& each : CWorkstationList::FindAll()) {
-            for (size_t i = 0; i < records_.size(); ++i)
-                found += each.instanceName == instances_[i] && each.hostId == records_[i].hostId ? 1 : 0;
-        }
-        return found == records_.size();
-    }
     std::string SimLine(size_t sim, const std::string& text)
     {
         return sims_[sim]->WaitForLineWith(text, kDeadlineMilliseconds);
@@ -89,9 +66,10 @@ protected:
 
     std::unique_ptr<CQVNetworkService> service_;
     std::unique_ptr<CKyNodeManager> nodes_;
-    std::vector<std::unique_ptr<ProbeProcess>> sims_;
-    std::vector<RazevWSInfo> records_;
-    std::vector<std::string> instances_;
+    SimulatedWorkstations workstations_;
+    std::vector<std::unique_ptr<ProbeProcess>>& sims_ = workstations_.sims;
+    std::vector<RazevWSInfo>& records_ = workstations_.records;
+    std::vector<std::string>& instances_ = workstations_.instances;
 };
 
 TEST_F(WorkstationOperationsTest, TwoWorkstationsAtMostAndAnUnreachableOneIsNeverAdded)

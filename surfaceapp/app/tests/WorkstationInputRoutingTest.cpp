@@ -23,6 +23,7 @@
 #include "surfaceapp/app/CWorkstationContext.h"
 #include "surfaceapp/app/CWorkstationList.h"
 #include "surfaceapp/app/InputRouting.h"
+#include "surfaceapp/app/tests/SimulatedWorkstations.h"
 #include "surfaceapp/hardware/CInjector.h"
 #include "surfaceapp/inputx11/CX11InputFilter.h"
 #include "surfaceapp/inputx11/tests/X11DisplayKit.h"
@@ -49,22 +50,9 @@ protected:
         service_ = std::make_unique<CQVNetworkService>();
         // The service binds only while a node manager exists.
         nodes_ = std::make_unique<CKyNodeManager>(CNodeManagerSettings{});
-        const std::vector<std::string> hostIds = {KyDOF::KyHostId(), "02-00-5E-56-00-1A"};
-        for (size_t i = 0; i < hostIds.size(); ++i) {
-            const std::string name = "wsinput" + std::to_string(getpid()) + "-" + std::to_string(i);
-            sims_.push_back(
-                std::make_unique<ProbeProcess>(std::vector<std::string>{"--host-id", hostIds[i], "--name", name},
-                                               std::vector<std::string>{}, RAZEV_WORKSTATION_SIM_PATH, true));
-            ASSERT_FALSE(SimLine(i, "\"kind\":\"ready\"").empty());
-            RazevWSInfo record;
-            record.hostName = name;
-            record.hostId = hostIds[i];
-            records_.push_back(record);
-        }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-        while (!AllFound() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));  // DNS-SD's pace
-        ASSERT_TRUE(AllFound());
+        workstations_.Start("wsinput", {KyDOF::KyHostId(), "02-00-5E-56-00-1A"}, kWaitMs);
+        if (HasFatalFailure())
+            return;
 
         std::string whyNot;
         x11_ = InputFilter::CX11InputFilter::Start(
@@ -96,15 +84,6 @@ protected:
         KyDOF::BonjORB::Destroy();
     }
 
-    bool AllFound()
-    {
-        size_t found = 0;
-        for (const CFoundWorkstation& each : CWorkstationList::FindAll()) {
-            for (const RazevWSInfo& record : records_)
-                found += each.hostId == record.hostId && each.instanceName.find(record.hostName) != std::string::npos;
-        }
-        return found == records_.size();
-    }
     std::string SimLine(size_t sim, const std::string& text) { return sims_[sim]->WaitForLineWith(text, kWaitMs); }
     // The next line of the workstation that holds both texts; empty when none
     // came in time.
@@ -145,8 +124,9 @@ protected:
     std::unique_ptr<X11DisplayKit::Desktop> desktop_;
     std::unique_ptr<CQVNetworkService> service_;
     std::unique_ptr<CKyNodeManager> nodes_;
-    std::vector<std::unique_ptr<ProbeProcess>> sims_;
-    std::vector<RazevWSInfo> records_;
+    SimulatedWorkstations workstations_;
+    std::vector<std::unique_ptr<ProbeProcess>>& sims_ = workstations_.sims;
+    std::vector<RazevWSInfo>& records_ = workstations_.records;
     CRemoteInjectionIndicator indicator_;
     std::mutex notesMutex_;
     std::vector<std::string> notes_;
