@@ -9,6 +9,8 @@ PACKAGES+=(libcapnp-dev capnproto liblo-dev libspdlog-dev)
 ensure_packages
 # The value benchmark's peers find each other through DNS-SD in the namespace.
 ensure_avahi
+# The input filter's benchmark types into the namespace's X server.
+ensure_xvfb
 
 BUILD=$ROOT/build/release
 log "building (optimised) in $BUILD"
