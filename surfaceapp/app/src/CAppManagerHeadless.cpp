@@ -99,11 +99,6 @@ void CAppManagerHeadless::StartInputFilter()
     PublishInputFilter(&inputFilter_->Filter());
 }
 
-InputFilter::CInputFilter* CAppManagerHeadless::GetInputFilter()
-{
-    return inputFilter_ != nullptr ? &inputFilter_->Filter() : nullptr;
-}
-
 void CAppManagerHeadless::CloseRemoteInjectionIndicator()
 {
     indicator_.Close();

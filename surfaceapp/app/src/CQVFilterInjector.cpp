@@ -23,11 +23,12 @@ CQVFilterInjector::~CQVFilterInjector()
     UnbindProxies();
 }
 
-void CQVFilterInjector::BindProxies(KyDOF::ClientModule& module, uint32_t keyIndex, uint32_t mouseIndex)
+bool CQVFilterInjector::BindProxies(KyDOF::ClientModule& module, uint32_t keyIndex, uint32_t mouseIndex)
 {
     KyScopedLock held(lock_);
-    module.BindInterface(keys_, static_cast<int32_t>(keyIndex));
-    module.BindInterface(mouse_, static_cast<int32_t>(mouseIndex));
+    const bool keys = module.BindInterface(keys_, static_cast<int32_t>(keyIndex));
+    const bool mouse = module.BindInterface(mouse_, static_cast<int32_t>(mouseIndex));
+    return keys && mouse;
 }
 
 void CQVFilterInjector::UnbindProxies()

@@ -11,8 +11,8 @@
 CWorkstationContext::CWorkstationContext(const std::string& hostId, bool connectNow)
     : hostId_(KyWideString(hostId)), injector_(std::make_shared<InputFilter::CNullInjector>())
 {
-    if (connectNow && Connect())
-        BindFilterInjector();
+    if (connectNow)
+        Connect();
 }
 
 CWorkstationContext::CWorkstationContext(std::string instanceName, tString hostName)
@@ -30,44 +30,31 @@ CWorkstationContext::~CWorkstationContext()
 
 bool CWorkstationContext::Connect()
 {
+    // The injector and proxy of the module a reconnect replaces go first.
+    DropModule();
     KyDOF::BonjORB* broker = KyDOF::BonjORB::Current();
     // A context made for a workstation identifier looks its service up each
     // time: the workstation may have come back under another instance.
     if (!hostId_.empty())
         findWorkstationInstanceID(KyNarrowString(hostId_), instanceName_);
-    if (broker == nullptr || instanceName_.empty()) {
-        connected_ = false;
-        return false;
-    }
-    if (module_ != nullptr)
-        broker->RemoveClientModule(*module_);
-    proxy_.reset();
+    if (broker == nullptr || instanceName_.empty())
+        return ConnectFailed("WS Context: No service found for the WS");
     module_ = std::make_unique<KyDOF::ClientModule>(kServiceType, instanceName_);
     if (!broker->AddClientModule(*module_) ||
-        !module_->WaitForState(KyDOF::ClientModule::kOnline, kStateWaitMilliseconds)) {
-        QLS::Log(QLS::kTags<QLS::kError>, "WS Context: Unable to connect to WS");
-        connected_ = false;
-        return false;
-    }
+        !module_->WaitForState(KyDOF::ClientModule::kOnline, kStateWaitMilliseconds))
+        return ConnectFailed("WS Context: Unable to connect to WS");
     proxy_ = std::make_unique<IDOF_WSWorkstation>();
-    if (!module_->BindInterface(*proxy_, 0)) {
-        connected_ = false;
-        return false;
-    }
+    if (!module_->BindInterface(*proxy_, 0))
+        return ConnectFailed("WS Context: Unable to bind to WS");
     // The proxy answers a call it could not make with the record unchanged:
     // a description without the name it always carries was not read.
     DOF_QV_Types::tWorkstationInfo info;
     info.revision = UINT32_MAX;
     proxy_->GetWorkstationInfo(info);
-    if (info.revision == UINT32_MAX) {
-        QLS::Log(QLS::kTags<QLS::kError>, "WS Context: Unable to retreive WS info");
-        broker->RemoveClientModule(*module_);
-        proxy_.reset();
-        module_.reset();
-        bound_ = false;
-        connected_ = false;
-        return false;
-    }
+    if (info.revision == UINT32_MAX)
+        return ConnectFailed("WS Context: Unable to retreive WS info");
+    if (!hostId_.empty() && !BindFilterInjector())
+        return ConnectFailed("WS Context: Unable to bind to the WS injectors");
     if (!info.hostName.empty())
         workstationName_ = info.hostName;
     remoteKind_ = info.revision <= static_cast<uint32_t>(kHighestRemoteKind) ? static_cast<int32_t>(info.revision) : 0;
@@ -75,7 +62,21 @@ bool CWorkstationContext::Connect()
     return true;
 }
 
+bool CWorkstationContext::ConnectFailed(const char* why)
+{
+    QLS::Log(QLS::kTags<QLS::kError>, "%s (wsID %s, instance %s): not connected", why, KyNarrowString(hostId_),
+             instanceName_);
+    Disconnect();
+    return false;
+}
+
 void CWorkstationContext::Disconnect()
+{
+    DropModule();
+    bound_ = false;
+}
+
+void CWorkstationContext::DropModule()
 {
     // A filter injector still held elsewhere must not use the module after
     // it goes; from here on it sends nothing.
@@ -83,26 +84,27 @@ void CWorkstationContext::Disconnect()
         filter->UnbindProxies();
         injector_ = std::make_shared<InputFilter::CNullInjector>();
     }
+    proxy_.reset();
     if (module_ != nullptr) {
         if (KyDOF::BonjORB* broker = KyDOF::BonjORB::Current())
             broker->RemoveClientModule(*module_);
         module_->WaitForState(KyDOF::ClientModule::kShutdown, kStateWaitMilliseconds);
     }
-    proxy_.reset();
     module_.reset();
-    bound_ = false;
     connected_ = false;
 }
 
-void CWorkstationContext::BindFilterInjector()
+bool CWorkstationContext::BindFilterInjector()
 {
     uint32_t mouseIndex = UINT32_MAX;
     uint32_t keyIndex = UINT32_MAX;
     proxy_->GetMouseInjectorIndex(mouseIndex);
     proxy_->GetKeyInjectorIndex(keyIndex);
     auto filter = std::make_shared<CQVFilterInjector>();
-    filter->BindProxies(*module_, keyIndex, mouseIndex);
+    if (!filter->BindProxies(*module_, keyIndex, mouseIndex))
+        return false;
     injector_ = std::move(filter);
+    return true;
 }
 
 bool CWorkstationContext::EnsureConnected()

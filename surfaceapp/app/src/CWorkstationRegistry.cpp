@@ -5,9 +5,11 @@
 #include <optional>
 #include <vector>
 
+#include "dof_comm/KyNodeService.h"
 #include "platform/KyText.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/app/CWorkstationContext.h"
+#include "surfaceapp/app/InputRouting.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 
 namespace {
@@ -62,9 +64,17 @@ bool CWorkstationContext::ConnectWorkstation(const std::string& hostId)
 {
     KyScopedLock global(KyGlobalAppLock());
     if (CWorkstationContext* found = Registered(KyWideString(hostId))) {
-        if (!found->connected_)
-            return found->Connect();
-        QLS::Log(QLS::kTags<QLS::kInfo>, "re-trying workstation and is connected wsID %s", hostId);
+        if (found->connected_) {
+            QLS::Log(QLS::kTags<QLS::kInfo>, "re-trying workstation and is connected wsID %s", hostId);
+            return true;
+        }
+        if (!found->Connect())
+            return false;
+        // The slots still hold the injector it had before.
+        if (TheRegistry().current == found->GetHostId())
+            SetCurrentWorkstationInjector(found->Injector());
+        if (hostId == KyDOF::KyHostId())
+            ShareLocalInjector(found->Injector());
         return true;
     }
     auto context = std::make_unique<CWorkstationContext>(hostId, true);

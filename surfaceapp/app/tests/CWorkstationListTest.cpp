@@ -3,8 +3,10 @@
 // it, once; its link binds it to this process's service, asks whether it is
 // bound and unbinds it; the search for a host id finds the workstation that
 // advertises it. The workstation contexts by host id connect to it, and
-// their injectors reach its key and mouse injectors; the list of available
-// workstations shows it until it goes. Runs inside the test namespace.
+// their injectors reach its key and mouse injectors, also once connected
+// again, while an injector held from before sends nothing; the list of
+// available workstations shows it until it goes. Runs inside the test
+// namespace.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -161,21 +163,48 @@ TEST_F(WorkstationListTest, TheInjectorOfAConnectedWorkstationReachesItsInjector
     EXPECT_TRUE(CWorkstationContext::ConnectWorkstation(kSimHostId)) << "connected already";
 }
 
-TEST_F(WorkstationListTest, AnInjectorHeldPastItsWorkstationsDisconnectSendsNothing)
+TEST_F(WorkstationListTest, AContextConnectedAgainHasANewInjectorAndTheHeldOneSendsNothing)
 {
     ASSERT_TRUE(CWorkstationContext::ConnectWorkstation(kSimHostId));
+    CWorkstationContext::SetCurrentWorkstation(kSimHostId);
     CWorkstationContext& context = CWorkstationContext::FindContext(kSimHostId);
-    const std::shared_ptr<CInjector> held = context.Injector();
-    ASSERT_FALSE(held->IsNullInjector());
-    context.Disconnect();
-    EXPECT_TRUE(context.Injector()->IsNullInjector());
-    EXPECT_FALSE(context.IsContextConnected());
-    // Its module is gone: the held injector must not reach for it.
-    held->InjectKeyEvent(true, 0x41, 0, 0);
-    held->InjectMouseEvent(1, 1, 0, 0);
-    // Connected again, the registered context reads the workstation anew.
-    ASSERT_TRUE(CWorkstationContext::ConnectWorkstation(kSimHostId));
-    EXPECT_TRUE(context.IsContextConnected());
+    // The ways a registered context gets its link again: over the module it
+    // holds, or after a disconnect, through the registry.
+    struct Way {
+        const char* name;
+        std::function<bool()> reconnect;
+    };
+    const std::vector<Way> ways = {
+        {"connected over its module", [&] { return context.Connect(); }},
+        {"disconnected, then connected through the registry",
+         [&] {
+             context.Disconnect();
+             EXPECT_TRUE(context.Injector()->IsNullInjector());
+             EXPECT_FALSE(context.IsContextConnected());
+             return CWorkstationContext::ConnectWorkstation(kSimHostId);
+         }},
+    };
+    uint32_t key = 0x41;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const std::shared_ptr<CInjector> held = context.Injector();
+        ASSERT_FALSE(held->IsNullInjector());
+        ASSERT_TRUE(way.reconnect());
+        EXPECT_TRUE(context.IsContextConnected());
+        const std::shared_ptr<CInjector> again = context.Injector();
+        ASSERT_FALSE(again->IsNullInjector());
+        EXPECT_NE(again, held);
+        EXPECT_EQ(context.KeyContext().GetInjector(), again);
+        // The held injector's module is gone: it must not reach for it, and
+        // only the new one's key arrives.
+        held->InjectKeyEvent(false, key, 0, 0);
+        held->InjectMouseEvent(1, 1, 0, 0);
+        again->InjectKeyEvent(false, key + 1, 0, 0);
+        const std::string line = SimLine("\"method\":\"InjectKeyDown\"");
+        EXPECT_NE(line.find("\"vk\":" + std::to_string(key + 1) + ","), std::string::npos) << line;
+        key += 2;
+    }
+    EXPECT_EQ(GetCurrentWorkstationInjector(), context.Injector()) << "the key commands' slot follows the registry";
 }
 
 TEST_F(WorkstationListTest, AConnectedContextBindsTheSurfaceAndUnbindsIt)

@@ -1,9 +1,9 @@
 // The user's workstations as the application adds, removes and attaches
 // them, with three simulated workstations (the first advertising this
 // computer's host id): the limit of two, the unreachable one, the local
-// injector, a workstation bound to another surface application, a removal
-// without a context, and the bound workstation's instance id. Runs inside
-// the test namespace.
+// injector (also once its workstation is connected again), a workstation
+// bound to another surface application, a removal without a context, and
+// the bound workstation's instance id. Runs inside the test namespace.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -118,6 +118,22 @@ TEST_F(WorkstationOperationsTest, OnlyTheLocalComputerSetsTheLocalInjector)
     RazevWSInfo remoteAgain = records_[kRemoteB];
     ASSERT_EQ(service_->AddWorkstation(remoteAgain), 0u);
     EXPECT_EQ(GetLocalInjector(), local);
+}
+
+TEST_F(WorkstationOperationsTest, TheLocalWorkstationConnectedAgainStaysTheLocalInjector)
+{
+    ASSERT_EQ(service_->AddWorkstation(records_[kLocal]), 0u);
+    CWorkstationContext& context = CWorkstationContext::FindContext(records_[kLocal].hostId);
+    const std::shared_ptr<CInjector> before = GetLocalInjector();
+    ASSERT_EQ(before, context.Injector());
+    context.Disconnect();
+    ASSERT_TRUE(CWorkstationContext::ConnectWorkstation(records_[kLocal].hostId));
+    const std::shared_ptr<CInjector> local = GetLocalInjector();
+    EXPECT_NE(local, before);
+    EXPECT_EQ(local, context.Injector());
+    ASSERT_FALSE(local->IsNullInjector());
+    local->InjectKeyEvent(false, 0x43, 0, 0);
+    EXPECT_NE(SimLine(kLocal, "\"method\":\"InjectKeyDown\"").find("\"vk\":67,"), std::string::npos);
 }
 
 TEST_F(WorkstationOperationsTest, AttachingBindsAndAWorkstationBoundElsewhereRefusesAndStaysBound)

@@ -9,18 +9,24 @@
 
 #include "framework/BonjORB.h"
 #include "framework/tests/FakeDNSSD.h"
+#include "platform/tests/QLSTestCapture.h"
 #include "surfaceapp/app/CWorkstationContext.h"
 #include "surfaceapp/app/CWorkstationList.h"
 
 namespace {
 
-class WorkstationRegistryTest : public ::testing::Test {
+class WorkstationRegistryTest : public QLSTest {
 protected:
-    WorkstationRegistryTest() { KyDOF::BonjORB::Create(std::make_unique<FakeDNSSD>()); }
-    ~WorkstationRegistryTest() override
+    void SetUp() override
+    {
+        QLSTest::SetUp();
+        KyDOF::BonjORB::Create(std::make_unique<FakeDNSSD>());
+    }
+    void TearDown() override
     {
         CWorkstationContext::ClearAll();
         KyDOF::BonjORB::Destroy();
+        QLSTest::TearDown();
     }
     static void Register(const std::vector<std::string>& hostIds)
     {
@@ -82,6 +88,7 @@ TEST_F(WorkstationRegistryTest, AWorkstationWithoutAServiceIsRegisteredUnconnect
     EXPECT_FALSE(context.IsContextConnected());
     EXPECT_TRUE(context.Injector()->IsNullInjector());
     EXPECT_EQ(context.IsConnected(), 0);
+    EXPECT_TRUE(QLSCapture::Logged("WS Context: No service found for the WS (wsID 02-00-5E-00-00-01"));
     EXPECT_FALSE(context.Bind("RAZEV_QV nobody")) << "nothing to bind through";
     EXPECT_FALSE(context.UnbindSurface());
     // Asked again, it tries again and stays registered once.

@@ -34,11 +34,9 @@ public:
     // unless the computer, the settings or the session keep it off (logged);
     // its remote mode shows and hides the indicator, remote injection is
     // enabled as the "ForwardKeyMouse" setting says, and the network service
-    // lends it the bound workstation's injector from then on.
+    // lends it the bound workstation's injector from then on, through the
+    // filter it publishes (InputRouting.h).
     void StartInputFilter() override;
-    // The running filter, to lend it workstations' injectors; null when it
-    // was not started.
-    InputFilter::CInputFilter* GetInputFilter();
     // The remote-injection indicator goes.
     void CloseRemoteInjectionIndicator() override;
     void StartWorkstationClient() override;

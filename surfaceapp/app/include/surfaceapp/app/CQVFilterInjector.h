@@ -26,8 +26,8 @@ public:
 
     // Binds the key proxy to the object index keyIndex and the mouse proxy to
     // mouseIndex of the workstation's service, through its module (which must
-    // outlive the injector's calls).
-    void BindProxies(KyDOF::ClientModule& module, uint32_t keyIndex, uint32_t mouseIndex);
+    // outlive the injector's calls). False when either could not be bound.
+    bool BindProxies(KyDOF::ClientModule& module, uint32_t keyIndex, uint32_t mouseIndex);
     // Lets go of the module: the injector sends nothing from now on, however
     // long its holders keep it. Called before the module goes.
     void UnbindProxies();

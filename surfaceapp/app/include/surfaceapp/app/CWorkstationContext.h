@@ -39,21 +39,24 @@ public:
     };
 
     // A context for the workstation that advertises hostId; with connectNow
-    // it connects at once and, connected, binds a filter injector to the
-    // workstation's injector objects.
+    // it connects at once. Connected, it holds a filter injector bound to the
+    // workstation's injector objects; otherwise a null injector.
     CWorkstationContext(const std::string& hostId, bool connectNow);
     // A context for the service instance (as the network service's list
     // keeps them, "RAZEV_Workstation <name>"), connected on its first use;
-    // hostName is shown until the workstation tells its own.
+    // hostName is shown until the workstation tells its own. Nothing sends
+    // input through it: it keeps the null injector.
     CWorkstationContext(std::string instanceName, tString hostName);
     ~CWorkstationContext() override;
     CWorkstationContext(const CWorkstationContext&) = delete;
     CWorkstationContext& operator=(const CWorkstationContext&) = delete;
 
-    // Finds the service, brings a new client module online and reads the
-    // description. False (and not connected) when there is no service, the
-    // module does not come online, the proxy cannot be bound or the
-    // description cannot be read.
+    // Lets go of any previous module, finds the service, brings a new client
+    // module online, reads the description and, for a context by workstation
+    // identifier, binds a new filter injector (a reconnect too). False, logged,
+    // disconnected and with the null injector when there is no service, the
+    // module does not come online, the proxy or the injectors cannot be
+    // bound, or the description cannot be read.
     bool Connect();
     // Takes the module off the broker and waits for it to shut down; the
     // context's injector becomes a null injector again.
@@ -86,7 +89,10 @@ public:
     static CWorkstationContext& FindContext(const std::string& hostId);
     static CWorkstationContext& FindContextW(const tString& hostId);
     // Connects the registered context of hostId, or registers a new one
-    // (also when it cannot connect); true when it is connected.
+    // (also when it cannot connect); true when it is connected. A registered
+    // context connected again hands its new injector to the key commands
+    // when it is the current workstation, and to the input filter as the
+    // local injector when it is this computer's own.
     static bool ConnectWorkstation(const std::string& hostId);
     static void RemoveWorkstation(const std::string& hostId);
     // Whether the workstation can be reached; the registry does not change.
@@ -108,8 +114,14 @@ private:
     // Brings the context to connected when it is not (the network service's
     // contexts connect on first use).
     bool EnsureConnected();
-    // Binds a filter injector to the workstation's injector objects.
-    void BindFilterInjector();
+    // Binds a new filter injector to the workstation's injector objects;
+    // false when the workstation does not tell them.
+    bool BindFilterInjector();
+    // Logs why the connect failed and disconnects; false.
+    bool ConnectFailed(const char* why);
+    // The filter injector lets go of the module, which leaves the broker;
+    // not connected. The binding is not forgotten (Disconnect forgets it).
+    void DropModule();
 
     std::unique_ptr<IDOF_WSWorkstation> proxy_;
     std::unique_ptr<KyDOF::ClientModule> module_;
