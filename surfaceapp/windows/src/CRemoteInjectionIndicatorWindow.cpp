@@ -3,8 +3,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
-#include <QThread>
 #include <QVBoxLayout>
+
+#include "surfaceapp/windows/RunOnThreadOf.h"
 
 CRemoteInjectionIndicatorWindow::CRemoteInjectionIndicatorWindow(const std::string& caption, const std::string& text,
                                                                  QWidget* parent)
@@ -25,12 +26,7 @@ CRemoteInjectionIndicatorWindow::CRemoteInjectionIndicatorWindow(const std::stri
 
 void CRemoteInjectionIndicatorWindow::SetShown(bool shown)
 {
-    if (QThread::currentThread() == thread()) {
-        ApplyShown(shown);
-        return;
-    }
-    QMetaObject::invokeMethod(
-        this, [this, shown] { ApplyShown(shown); }, Qt::QueuedConnection);
+    RunOnThreadOf(*this, [this, shown] { ApplyShown(shown); });
 }
 
 void CRemoteInjectionIndicatorWindow::ApplyShown(bool shown)
