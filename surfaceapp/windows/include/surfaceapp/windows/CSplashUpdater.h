@@ -1,7 +1,7 @@
 // CSplashUpdater: the start-up's progress on a screen. Unless the splash is
 // suppressed, the first report makes and shows a CSplashWindow and every
 // report updates it; the window closes when the updater goes, at the end of
-// the start-up. User-interface thread only.
+// the start-up. User-interface thread only, while the QApplication exists.
 #pragma once
 
 #include <memory>
