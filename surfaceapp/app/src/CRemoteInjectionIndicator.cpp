@@ -1,5 +1,7 @@
 #include "surfaceapp/app/CRemoteInjectionIndicator.h"
 
+#include <utility>
+
 #include "surfaceapp/app/AppOutput.h"
 
 namespace {
@@ -36,6 +38,14 @@ std::string CRemoteInjectionIndicator::CloseLine()
     return std::string(kPrefix) + "closed";
 }
 
+void CRemoteInjectionIndicator::SetView(View view)
+{
+    std::lock_guard<std::mutex> held(mutex_);
+    view_ = std::move(view);
+    if (view_ && shown_)
+        view_(true);
+}
+
 void CRemoteInjectionIndicator::OnRemoteInjectionChanged(bool remote)
 {
     {
@@ -44,6 +54,8 @@ void CRemoteInjectionIndicator::OnRemoteInjectionChanged(bool remote)
             return;
         shown_ = remote;
         made_ = true;
+        if (view_)
+            view_(remote);
     }
     AppNote(remote ? ShowLine() : HideLine());
 }
@@ -55,6 +67,8 @@ void CRemoteInjectionIndicator::Close()
         if (!made_)
             return;
         made_ = false;
+        if (view_ && shown_)
+            view_(false);
         shown_ = false;
     }
     AppNote(CloseLine());

@@ -11,8 +11,9 @@
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTabBar>
-#include <QThread>
 #include <QVBoxLayout>
+
+#include "surfaceapp/windows/RunOnThreadOf.h"
 
 namespace {
 
@@ -107,12 +108,7 @@ QMenu* CDeravuDlg::MakeMenu(const DeravuMenus::Menu& menu, QWidget* parent)
 
 void CDeravuDlg::ShowMainWindow(bool show)
 {
-    if (QThread::currentThread() == thread()) {
-        ShowWindow(show);
-        return;
-    }
-    QMetaObject::invokeMethod(
-        this, [this, show] { ShowWindow(show); }, Qt::QueuedConnection);
+    RunOnThreadOf(*this, [this, show] { ShowWindow(show); });
 }
 
 void CDeravuDlg::closeEvent(QCloseEvent* event)
