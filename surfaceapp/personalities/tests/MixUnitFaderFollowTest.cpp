@@ -161,18 +161,8 @@ protected:
     // the fixture was set up.
     std::vector<int64_t> FaderPositions(uint32_t s)
     {
+        std::vector<int64_t> values = ValuesAt(s, kFaderControl, kFaderValuePrimitive);
         const size_t skip = s < seen_.size() ? seen_[s] : 0;
-        std::vector<int64_t> values;
-        const std::string address = "\"section\":" + std::to_string(s) +
-                                    ",\"control\":" + std::to_string(kFaderControl) +
-                                    ",\"primitive\":" + std::to_string(kFaderValuePrimitive) + ",\"value\":";
-        for (const std::string& line : Received()) {
-            if (line.find("\"type\":0,") == std::string::npos)
-                continue;
-            const size_t at = line.find(address);
-            if (at != std::string::npos)
-                values.push_back(std::stoll(line.substr(at + address.size())));
-        }
         values.erase(values.begin(), values.begin() + std::ptrdiff_t(std::min(skip, values.size())));
         return values;
     }
