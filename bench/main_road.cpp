@@ -22,8 +22,10 @@
 // "unit-send" on the way down), read from the file RAZEV_HOP_STAMPS names.
 // Each figure is one line with a fixed label; the median delay from the
 // start of a leg to each point it passed is printed as well, so that a leg
-// that is slow shows where its time goes. A configuration whose values
-// never reach the other end says so on its lines instead of a figure.
+// that is slow shows where its time goes, and for the slowest values of a
+// leg the stretches between those points, so that its tail does too. A
+// configuration whose values never reach the other end says so on its
+// lines instead of a figure.
 #include <signal.h>
 #include <unistd.h>
 
@@ -130,6 +132,9 @@ struct Leg {
     size_t sent = 0;
     size_t lost = 0;
     std::map<std::string, std::vector<double>> hops;
+    // Each arrived value's delay and the stretches it was made of, from
+    // one point it passed to the next in time ("start", the points, "end").
+    std::vector<std::pair<double, std::map<std::string, double>>> stretches;
 };
 
 // The points a value passed in Deravu, from the stamp file.
@@ -166,6 +171,18 @@ void AddSamples(const std::vector<Sample>& samples, const std::vector<Stamp>& st
             if (first.emplace(stamp.hop, stamp.t).second)
                 leg.hops[stamp.hop].push_back(static_cast<double>(stamp.t - sample.start));
         }
+        if (!sample.end)
+            continue;
+        std::vector<std::pair<Micros, std::string>> points = {{sample.start, "start"}};
+        for (const auto& [hop, t] : first)
+            points.emplace_back(t, hop);
+        std::sort(points.begin(), points.end());
+        points.emplace_back(*sample.end, "end");
+        std::map<std::string, double> stretches;
+        for (size_t i = 1; i < points.size(); ++i)
+            stretches[points[i - 1].second + " to " + points[i].second] +=
+                static_cast<double>(points[i].first - points[i - 1].first);
+        leg.stretches.emplace_back(static_cast<double>(*sample.end - sample.start), std::move(stretches));
     }
 }
 
@@ -562,6 +579,33 @@ void PrintHops(const char* leg, const std::string& label, const Leg& figures)
                     delays.size());
 }
 
+// Where the slowest values of a leg (those at or above its p99) spent their
+// time: the mean of each stretch between the points they passed. A tail of
+// one hop's own making shows in that stretch; waits for the processor show
+// where each value happened to be.
+void PrintSlowest(const char* leg, const std::string& label, const Leg& figures)
+{
+    if (figures.stretches.empty())
+        return;
+    const double p99 = Bench::Percentile(figures.latencies, 0.99);
+    std::map<std::string, double> sums;
+    size_t slow = 0;
+    for (const auto& [delay, stretches] : figures.stretches) {
+        if (delay < p99)
+            continue;
+        ++slow;
+        for (const auto& [stretch, micros] : stretches)
+            sums[stretch] += micros;
+    }
+    std::printf("road %s slowest by stretch %s:", leg, label.c_str());
+    const char* separator = " ";
+    for (const auto& [stretch, sum] : sums) {
+        std::printf("%s%s %.0f us", separator, stretch.c_str(), sum / static_cast<double>(slow));
+        separator = ", ";
+    }
+    std::printf("  [mean of the %zu values at or above p99]\n", slow);
+}
+
 // Each leg's p99 against the interval that batches it plus 1 ms.
 void PrintGoal(const char* leg, const std::string& label, const Leg& figures, int intervalMs)
 {
@@ -648,6 +692,8 @@ int main()
             PrintHops("up", label, f.up);
             PrintHops("down", label, f.down);
             PrintHops("first move", label, f.first);
+            PrintSlowest("up", label, f.up);
+            PrintSlowest("down", label, f.down);
             if (intervals[c] > 0) {
                 PrintGoal("up", label, f.up, intervals[c]);
                 PrintGoal("down", label, f.down, intervals[c]);

@@ -120,22 +120,6 @@ protected:
         return size_t(std::count_if(lines.begin(), lines.end(),
                                     [&](const std::string& line) { return line.find(part) != std::string::npos; }));
     }
-    // The values the unit received for (section, control, primitive), in order.
-    std::vector<int64_t> ValuesAt(uint32_t section, uint32_t control, uint32_t primitive)
-    {
-        std::vector<int64_t> values;
-        const std::string address = "\"section\":" + std::to_string(section) +
-                                    ",\"control\":" + std::to_string(control) +
-                                    ",\"primitive\":" + std::to_string(primitive) + ",\"value\":";
-        for (const std::string& line : Received()) {
-            if (line.find("\"type\":0,") == std::string::npos)
-                continue;
-            const size_t at = line.find(address);
-            if (at != std::string::npos)
-                values.push_back(std::stoll(line.substr(at + address.size())));
-        }
-        return values;
-    }
     std::vector<std::array<int32_t, 4>> Events()
     {
         std::lock_guard<std::mutex> held(eventsMutex_);

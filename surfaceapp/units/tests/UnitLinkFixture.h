@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -145,6 +146,22 @@ protected:
     {
         std::lock_guard<std::mutex> guard(mutex_);
         return lines_;
+    }
+    // The values the unit received for (section, control, primitive), in order.
+    std::vector<int64_t> ValuesAt(uint32_t section, uint32_t control, uint32_t primitive)
+    {
+        std::vector<int64_t> values;
+        const std::string address = "\"section\":" + std::to_string(section) +
+                                    ",\"control\":" + std::to_string(control) +
+                                    ",\"primitive\":" + std::to_string(primitive) + ",\"value\":";
+        for (const std::string& line : Received()) {
+            if (line.find("\"type\":0,") == std::string::npos)
+                continue;
+            const size_t at = line.find(address);
+            if (at != std::string::npos)
+                values.push_back(std::stoll(line.substr(at + address.size())));
+        }
+        return values;
     }
     bool SimReceived(const std::string& label)
     {
