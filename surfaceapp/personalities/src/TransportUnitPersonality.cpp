@@ -24,9 +24,9 @@
 namespace {
 
 constexpr int32_t kAllSurfaces = -1;
-// The surface whose node the wheels and the transport keys drive.
-constexpr int32_t kTransportSurface = 2;
 constexpr int32_t kLabelFontSize = 12;
+// "WheelSensMode": true while the wheels use the global sensitivities.
+constexpr int32_t kSettingWheelSensMode = 51;
 constexpr uint16_t kReturnKey = 0x0D;
 
 // The numeric-pad keys' names by key index.
@@ -50,11 +50,25 @@ TransportUnitPersonality::Environment TransportUnitPersonality::DefaultEnvironme
 {
     Environment environment;
     environment.units = [] { return static_cast<const QV2SurfaceList*>(nullptr); };
-    environment.wheelSensitivity = [](int32_t wheel) {
-        CDeravuSettings* settings = CDeravuSettings::Current();
-        return settings != nullptr ? settings->GetByName(tString(), wheel) : 0.0f;
+    environment.focusedApplication = [] {
+        CKyNodeManager* nodes = CKyNodeManager::Instance();
+        CKyNodeQV2* focused = nodes != nullptr ? nodes->GetFocusedNode() : nullptr;
+        return focused != nullptr ? std::optional<CAppInfo>(focused->Identity()) : std::nullopt;
     };
-    environment.focusedApplication = [] { return std::optional<CAppInfo>(); };
+    // The global sensitivity, or the focused application's own when the
+    // setting "WheelSensMode" says so.
+    environment.wheelSensitivity = [focusedApplication = environment.focusedApplication](int32_t wheel) {
+        CDeravuSettings* settings = CDeravuSettings::Current();
+        if (settings == nullptr)
+            return 0.0f;
+        bool global = true;
+        settings->GetBool(kSettingWheelSensMode, global);
+        tString application;
+        if (!global)
+            if (const std::optional<CAppInfo> focused = focusedApplication())
+                application = focused->application;
+        return settings->GetByName(application, wheel);
+    };
     environment.showKeyAssignment = [](int32_t, int32_t, int32_t) {};
     environment.saveForegroundWindow = [] {};
     environment.restoreForegroundWindow = [] {};
@@ -118,6 +132,8 @@ void TransportUnitPersonality::BuildHandlerTable()
         for (int32_t k = 0; k < SurfaceInfoTU::kWheelKeyCount; ++k)
             hook(unit->GetWheelKey(k),
                  [u, k](TransportUnitPersonality& p, int32_t v) { return p.OnWheelKey(u, k, v != 0); });
+        hook(unit->GetUnitSwitch(SurfaceInfoTU::kJogStartStopSwitch),
+             [u](TransportUnitPersonality& p, int32_t v) { return p.OnJogStartStop(u, v != 0); });
         hook(unit->GetUnitSwitch(SurfaceInfoTU::kShuttleStartStopSwitch),
              [u](TransportUnitPersonality& p, int32_t v) { return p.OnShuttleStartStop(u, v != 0); });
         hook(unit->GetUnitSwitch(SurfaceInfoTU::kApplicationSwitch),
@@ -260,7 +276,7 @@ bool TransportUnitPersonality::OnFootSwitch(int32_t /*u*/, bool pressed)
 CKyNodeQV2* TransportUnitPersonality::GetTransportNode() const
 {
     CKyNodeManager* manager = CKyNodeManager::Instance();
-    return manager != nullptr ? manager->GetNodeForSurface(kTransportSurface) : nullptr;
+    return manager != nullptr ? manager->GetNodeForSurface(TransportUnitPersonality::kTransportSurface) : nullptr;
 }
 
 void TransportUnitPersonality::SetWheelKeyColour(int32_t sectionId, int32_t controlId, const tLedColour& colour)
