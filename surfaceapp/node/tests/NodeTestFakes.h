@@ -42,6 +42,19 @@ public:
         std::lock_guard<std::mutex> held(mutex_);
         return lines_;
     }
+    // The lines from `from` on that start with one of the prefixes.
+    std::vector<std::string> LinesStartingWith(const std::vector<std::string>& prefixes, size_t from = 0)
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        std::vector<std::string> found;
+        for (size_t i = from; i < lines_.size(); ++i)
+            for (const std::string& prefix : prefixes)
+                if (lines_[i].rfind(prefix, 0) == 0) {
+                    found.push_back(lines_[i]);
+                    break;
+                }
+        return found;
+    }
     void Clear()
     {
         std::lock_guard<std::mutex> held(mutex_);

@@ -20,14 +20,12 @@
 #include "surfaceapp/personalities/MixKnobSets.h"
 #include "surfaceapp/personalities/UnitGlobalKeys.h"
 #include "surfaceapp/personalities/UnitStrips.h"
+#include "surfaceapp/personalities/WheelSensitivity.h"
 #include "surfaceapp/personality/ShiftState.h"
 #include "surfaceapp/sections/CKySurfaceQV2EditControl.h"
 #include "surfaceapp/units/SurfaceInfoCU.h"
 
 namespace {
-
-// "WheelSensMode": true while the wheels use the global sensitivities.
-constexpr int32_t kSettingWheelSensMode = 51;
 
 void SetSwitchLed(CQVSurfaceControlSwitch* key, bool on, int32_t blink = 0)
 {
@@ -41,19 +39,7 @@ ControlUnitPersonality::Environment ControlUnitPersonality::DefaultEnvironment()
 {
     Environment environment;
     environment.units = [] { return static_cast<const QV2SurfaceList*>(nullptr); };
-    environment.wheelSensitivity = [] {
-        CDeravuSettings* settings = CDeravuSettings::Current();
-        if (settings == nullptr)
-            return 0.0f;
-        bool global = true;
-        settings->GetBool(kSettingWheelSensMode, global);
-        tString application;
-        if (!global)
-            if (CKyNodeManager* nodes = CKyNodeManager::Instance())
-                if (CKyNodeQV2* focused = nodes->GetFocusedNode())
-                    application = focused->Identity().application;
-        return settings->GetByName(application, CDeravuSettings::kWheelControlJog);
-    };
+    environment.wheelSensitivity = [] { return WheelSensitivitySetting(CDeravuSettings::kWheelControlJog); };
     environment.clock = [] { return KyTickClock::MakeSteady(); };
     environment.zeroDbOnShiftTouch = &UnitStrips::ZeroDbOnShiftTouchSetting;
     return environment;

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "platform/CKyRegistry.h"
-#include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/controls/CModifierLayer.h"
 #include "surfaceapp/controls/CQVSurfaceControlMotion.h"
 #include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
@@ -18,6 +17,7 @@
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/personalities/PersonalityUnits.h"
+#include "surfaceapp/personalities/WheelSensitivity.h"
 #include "surfaceapp/personality/ShiftState.h"
 #include "surfaceapp/units/SurfaceInfoTU.h"
 
@@ -25,8 +25,6 @@ namespace {
 
 constexpr int32_t kAllSurfaces = -1;
 constexpr int32_t kLabelFontSize = 12;
-// "WheelSensMode": true while the wheels use the global sensitivities.
-constexpr int32_t kSettingWheelSensMode = 51;
 constexpr uint16_t kReturnKey = 0x0D;
 
 // The numeric-pad keys' names by key index.
@@ -55,20 +53,7 @@ TransportUnitPersonality::Environment TransportUnitPersonality::DefaultEnvironme
         CKyNodeQV2* focused = nodes != nullptr ? nodes->GetFocusedNode() : nullptr;
         return focused != nullptr ? std::optional<CAppInfo>(focused->Identity()) : std::nullopt;
     };
-    // The global sensitivity, or the focused application's own when the
-    // setting "WheelSensMode" says so.
-    environment.wheelSensitivity = [focusedApplication = environment.focusedApplication](int32_t wheel) {
-        CDeravuSettings* settings = CDeravuSettings::Current();
-        if (settings == nullptr)
-            return 0.0f;
-        bool global = true;
-        settings->GetBool(kSettingWheelSensMode, global);
-        tString application;
-        if (!global)
-            if (const std::optional<CAppInfo> focused = focusedApplication())
-                application = focused->application;
-        return settings->GetByName(application, wheel);
-    };
+    environment.wheelSensitivity = &WheelSensitivitySetting;
     environment.showKeyAssignment = [](int32_t, int32_t, int32_t) {};
     environment.saveForegroundWindow = [] {};
     environment.restoreForegroundWindow = [] {};

@@ -113,12 +113,7 @@ protected:
     // `from` on.
     std::vector<std::string> KnobLines(size_t from)
     {
-        std::vector<std::string> lines;
-        const std::vector<std::string> all = journal_.Lines();
-        for (size_t i = from; i < all.size(); ++i)
-            if (all[i].rfind("Monitor ", 0) == 0 || all[i].rfind("Assignable Knob ", 0) == 0)
-                lines.push_back(all[i]);
-        return lines;
+        return journal_.LinesStartingWith({"Monitor ", "Assignable Knob "}, from);
     }
     size_t EventCount(const std::array<int32_t, 4>& event)
     {

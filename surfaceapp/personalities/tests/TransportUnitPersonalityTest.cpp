@@ -146,10 +146,7 @@ protected:
     // taken out.
     std::vector<std::string> TakeKnobLines()
     {
-        std::vector<std::string> lines;
-        for (const std::string& line : journal_.Lines())
-            if (line.rfind("Monitor ", 0) == 0 || line.rfind("Assignable Knob ", 0) == 0)
-                lines.push_back(line);
+        const std::vector<std::string> lines = journal_.LinesStartingWith({"Monitor ", "Assignable Knob "});
         journal_.Clear();
         return lines;
     }
@@ -422,6 +419,27 @@ TEST_F(TransportUnitPersonalityTest, FunctionsAreRememberedPerApplication)
     personality_->ForgetApplication(editor);
     EXPECT_EQ(personality_->GetRememberedFunctionName(), u"");
     EXPECT_EQ(personality_->GetCurrentLabel()->GetText(), u"");
+}
+
+// By default the focused application is the focused node's: without one
+// nothing is remembered.
+TEST_F(TransportUnitPersonalityTest, TheFocusedNodesApplicationHoldsTheRememberedFunctions)
+{
+    TransportUnitPersonality::Environment environment = Environment();
+    environment.focusedApplication = TransportUnitPersonality::DefaultEnvironment().focusedApplication;
+    const auto personality = std::make_shared<TransportUnitPersonality>(environment);
+    personality->BuildHandlerTable();
+    personality->SetWheelFunction(0, TransportUnitPersonality::kFunctionEdit);
+    CQV_LCDLabel scrub(u"Scrub", 12);
+    units_[0]->GetWheelKey(0)->SetLayerLabels({&scrub}, 0);
+    Tap(kWheelSection, 2);  // "WheelSoftKey1"
+    personality->RememberFunction(1);
+    AttachNode();
+    EXPECT_EQ(personality->GetRememberedFunctionName(), u"") << "nothing had the focus";
+    personality->RememberFunction(1);
+    EXPECT_EQ(personality->GetRememberedFunctionName(), u"Scrub");
+    personality->ForgetApplication(NodeTest::App("ws1", u"Editor", 7));
+    EXPECT_EQ(personality->GetRememberedFunctionName(), u"");
 }
 
 TEST_F(TransportUnitPersonalityTest, ShiftLeftLatchesTheShiftLayer)
