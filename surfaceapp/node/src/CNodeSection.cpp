@@ -212,6 +212,12 @@ public:
     void SetEnabled(bool enabled) override { monitor_->SetEnabled(enabled); }
     void Refresh() override { monitor_->Refresh(); }
     CKySurfaceQV2Monitor* MonitorSection() override { return monitor_.get(); }
+    void TurnMonitorKnob(int32_t id, int32_t delta, int32_t ticksPerRevolution,
+                         CKnobAccelerationContext* acceleration) override
+    {
+        monitor_->OnControl(id, delta, ticksPerRevolution, acceleration);
+    }
+    void TurnMonitorMainLevel(int32_t delta, int32_t divisor) override { monitor_->AdjustMainLevel(delta, divisor); }
     // The argument names the control's primitive.
     int32_t GetItemValue(int32_t item, int32_t argument, uint32_t /*flags*/, CSectionPersonality* /*personality*/,
                          int32_t /*mode*/) override
@@ -260,6 +266,8 @@ public:
     void SetEnabled(bool enabled) override { knob_->SetEnabled(enabled); }
     void Refresh() override { knob_->Refresh(); }
     CKySurfaceQV2AssignableKnob* AssignableKnobSection() override { return knob_.get(); }
+    void TurnAssignableKnob(int32_t ticks, int32_t divisor) override { knob_->SetKnobValue(ticks, divisor); }
+    void PushAssignableKnob(bool pressed) override { knob_->SetSwitch(pressed); }
     // The knob's one item: its position, the parameter's name and the size
     // of its value table.
     int32_t GetItemValue(int32_t /*item*/, int32_t /*argument*/, uint32_t /*flags*/,

@@ -42,6 +42,24 @@ public:
         std::lock_guard<std::mutex> held(mutex_);
         return lines_;
     }
+    // The lines from `from` on that start with one of the prefixes.
+    std::vector<std::string> LinesStartingWith(const std::vector<std::string>& prefixes, size_t from = 0)
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        std::vector<std::string> found;
+        for (size_t i = from; i < lines_.size(); ++i)
+            for (const std::string& prefix : prefixes)
+                if (lines_[i].rfind(prefix, 0) == 0) {
+                    found.push_back(lines_[i]);
+                    break;
+                }
+        return found;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        lines_.clear();
+    }
 
 private:
     std::mutex mutex_;
@@ -196,6 +214,24 @@ public:
         journal_.Add(name_ + " key " + std::to_string(key) + (pressed ? " down" : " up"));
     }
     void FlushHeldUpdates() override { journal_.Add(name_ + " flush"); }
+    // "<name> monitor <id> <delta> <ticks> <accelerated|plain>", "<name>
+    // main <delta> <divisor>", "<name> knob <ticks> <divisor>", "<name> push
+    // <down|up>".
+    void TurnMonitorKnob(int32_t id, int32_t delta, int32_t ticksPerRevolution,
+                         NKnobSetWorld::CKnobAccelerationContext* acceleration) override
+    {
+        journal_.Add(name_ + " monitor " + std::to_string(id) + " " + std::to_string(delta) + " " +
+                     std::to_string(ticksPerRevolution) + (acceleration != nullptr ? " accelerated" : " plain"));
+    }
+    void TurnMonitorMainLevel(int32_t delta, int32_t divisor) override
+    {
+        journal_.Add(name_ + " main " + std::to_string(delta) + " " + std::to_string(divisor));
+    }
+    void TurnAssignableKnob(int32_t ticks, int32_t divisor) override
+    {
+        journal_.Add(name_ + " knob " + std::to_string(ticks) + " " + std::to_string(divisor));
+    }
+    void PushAssignableKnob(bool pressed) override { journal_.Add(name_ + (pressed ? " push down" : " push up")); }
 
 private:
     KySurface surface_;

@@ -20,14 +20,12 @@
 #include "surfaceapp/personalities/MixKnobSets.h"
 #include "surfaceapp/personalities/UnitGlobalKeys.h"
 #include "surfaceapp/personalities/UnitStrips.h"
+#include "surfaceapp/personalities/WheelSensitivity.h"
 #include "surfaceapp/personality/ShiftState.h"
 #include "surfaceapp/sections/CKySurfaceQV2EditControl.h"
 #include "surfaceapp/units/SurfaceInfoCU.h"
 
 namespace {
-
-// "WheelSensMode": true while the wheels use the global sensitivities.
-constexpr int32_t kSettingWheelSensMode = 51;
 
 void SetSwitchLed(CQVSurfaceControlSwitch* key, bool on, int32_t blink = 0)
 {
@@ -41,19 +39,7 @@ ControlUnitPersonality::Environment ControlUnitPersonality::DefaultEnvironment()
 {
     Environment environment;
     environment.units = [] { return static_cast<const QV2SurfaceList*>(nullptr); };
-    environment.wheelSensitivity = [] {
-        CDeravuSettings* settings = CDeravuSettings::Current();
-        if (settings == nullptr)
-            return 0.0f;
-        bool global = true;
-        settings->GetBool(kSettingWheelSensMode, global);
-        tString application;
-        if (!global)
-            if (CKyNodeManager* nodes = CKyNodeManager::Instance())
-                if (CKyNodeQV2* focused = nodes->GetFocusedNode())
-                    application = focused->Identity().application;
-        return settings->GetByName(application, CDeravuSettings::kWheelControlJog);
-    };
+    environment.wheelSensitivity = [] { return WheelSensitivitySetting(CDeravuSettings::kWheelControlJog); };
     environment.clock = [] { return KyTickClock::MakeSteady(); };
     environment.zeroDbOnShiftTouch = &UnitStrips::ZeroDbOnShiftTouchSetting;
     return environment;
@@ -64,7 +50,8 @@ ControlUnitPersonality::ControlUnitPersonality(Environment environment)
       environment_(std::move(environment)),
       waitClock_(environment_.clock ? environment_.clock() : KyTickClock::MakeSteady()),
       cellSwitchHelper_(std::make_shared<KyWorkQueueHelper>()),
-      context_(std::make_shared<CStripContext>())
+      context_(std::make_shared<CStripContext>()),
+      wheelAcceleration_(std::make_shared<NKnobSetWorld::CKnobAccelerationContext>())
 {
     ResetSoftKeyInterceptor();
     // The node's knob-set managers find the context through the base.
@@ -153,6 +140,8 @@ void ControlUnitPersonality::BuildHandlerTable()
                 });
         key(unit->GetUnitSwitch(SurfaceInfoCU::kApplication),
             [u](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnApplicationKey(u, v != 0); });
+        key(unit->GetUnitSwitch(SurfaceInfoCU::kStartStop),
+            [u](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnStartStopKey(u, v != 0); });
         key(unit->GetUnitSwitch(SurfaceInfoCU::kFoot),
             [u](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnFootSwitch(u, v != 0); });
         for (int32_t k = 0; k < SurfaceInfoCU::kStripCount; ++k) {
@@ -192,6 +181,12 @@ void ControlUnitPersonality::BuildHandlerTable()
             [u](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnWheelSwitch1(u, v != 0); });
         key(unit->GetWheelSectionControl(1),
             [u](ControlUnitPersonality& p, int32_t v, int32_t) { return p.OnWheelSwitch2(u, v != 0); });
+        // Its touch does nothing, but is taken.
+        SurfaceInfo::SetInputHandlers(unit->GetMonitorKnob(),
+                                      bind([u](ControlUnitPersonality& p, int32_t v, int32_t time) {
+                                          return p.OnMonitorKnob(u, v, uint32_t(time));
+                                      }),
+                                      bind([](ControlUnitPersonality&, int32_t, int32_t) { return true; }));
     }
     // Nine per unit: its eight screen knobs and its monitor knob.
     EnsureAccelerationContexts(kContextsPerUnit * units.size());
@@ -265,7 +260,61 @@ bool ControlUnitPersonality::OnWheel(int32_t /*u*/, int32_t delta)
             key->OnPress();
             key->OnRelease();
         }
+    } else if (wheelFunction_ == kWheelAssignableKnob) {
+        if (CNodeSection* knob = TransportNodeSection(CSectionKeys::kAssignableKnob))
+            knob->TurnAssignableKnob(step, kAssignableKnobTicks);
+    } else if (wheelFunction_ == kWheelMonitorLevel) {
+        if (CNodeSection* monitor = TransportNodeSection(CSectionKeys::kMonitor))
+            monitor->TurnMonitorKnob(kMonitorMainLevel, step, kMonitorTicks, wheelAcceleration_.get());
     }
+    return true;
+}
+
+CKyNodeQV2* ControlUnitPersonality::AttachedNode(int32_t surface)
+{
+    CKyNodeManager* nodes = CKyNodeManager::Instance();
+    return nodes != nullptr && nodes->HasNodeForSurface(surface) ? nodes->GetNodeForSurface(surface) : nullptr;
+}
+
+CNodeSection* ControlUnitPersonality::TransportNodeSection(const char* name)
+{
+    CKyNodeQV2* node = AttachedNode(kTransportSurface);
+    return node != nullptr ? node->FindSection(name) : nullptr;
+}
+
+bool ControlUnitPersonality::OnStartStopKey(int32_t /*u*/, bool pressed)
+{
+    if (!pressed || AttachedNode(kTransportSurface) == nullptr)
+        return true;
+    if (wheelFunction_ == kWheelAssignableKnob) {
+        if (CNodeSection* knob = TransportNodeSection(CSectionKeys::kAssignableKnob))
+            knob->PushAssignableKnob(true);
+        CKyNodeManager::NotifyIfPresent(-1, kEventAssignableKnobPush, 0, 0);
+    } else if (wheelFunction_ == kWheelEdit) {
+        if (CKySurfaceQV2EditControl* edit = EditControlForWheel()) {
+            // The first control unit's wheel details; none without one.
+            const std::vector<std::shared_ptr<SurfaceInfoCU>> units = ControlUnits();
+            const bool known = !units.empty() && units.front() != nullptr;
+            const SurfaceInfo::tUnitInfo info = known ? units.front()->GetUnitInfo() : SurfaceInfo::tUnitInfo{};
+            edit->SetWheelDetails(known ? info.w[7] : uint16_t(-1), known ? info.w[8] : uint16_t(-1));
+        }
+    }
+    return true;
+}
+
+bool ControlUnitPersonality::OnMonitorKnob(int32_t u, int32_t delta, uint32_t time)
+{
+    CKyNodeManager* nodes = CKyNodeManager::Instance();
+    CKyNodeQV2* node = nodes != nullptr ? nodes->GetNodeForSurface(kMonitorSurface) : nullptr;
+    CNodeSection* monitor = node != nullptr ? node->FindSection(CSectionKeys::kMonitor) : nullptr;
+    if (context_ == nullptr || monitor == nullptr)
+        return true;
+    const size_t index = size_t(u) * kContextsPerUnit + (kContextsPerUnit - 1);
+    CKnobAccelerationContext* acceleration =
+        u >= 0 && index < AccelerationContexts().size() ? AccelerationContexts()[index].get() : nullptr;
+    if (acceleration != nullptr)
+        acceleration->timeStamp = time;
+    monitor->TurnMonitorKnob(IsShiftLayerSet() ? kMonitorLevel : kMonitorMainLevel, delta, kMonitorTicks, acceleration);
     return true;
 }
 

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "platform/CKyRegistry.h"
-#include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/controls/CModifierLayer.h"
 #include "surfaceapp/controls/CQVSurfaceControlMotion.h"
 #include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
@@ -18,14 +17,13 @@
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/personalities/PersonalityUnits.h"
+#include "surfaceapp/personalities/WheelSensitivity.h"
 #include "surfaceapp/personality/ShiftState.h"
 #include "surfaceapp/units/SurfaceInfoTU.h"
 
 namespace {
 
 constexpr int32_t kAllSurfaces = -1;
-// The surface whose node the wheels and the transport keys drive.
-constexpr int32_t kTransportSurface = 2;
 constexpr int32_t kLabelFontSize = 12;
 constexpr uint16_t kReturnKey = 0x0D;
 
@@ -50,11 +48,12 @@ TransportUnitPersonality::Environment TransportUnitPersonality::DefaultEnvironme
 {
     Environment environment;
     environment.units = [] { return static_cast<const QV2SurfaceList*>(nullptr); };
-    environment.wheelSensitivity = [](int32_t wheel) {
-        CDeravuSettings* settings = CDeravuSettings::Current();
-        return settings != nullptr ? settings->GetByName(tString(), wheel) : 0.0f;
+    environment.focusedApplication = [] {
+        CKyNodeManager* nodes = CKyNodeManager::Instance();
+        CKyNodeQV2* focused = nodes != nullptr ? nodes->GetFocusedNode() : nullptr;
+        return focused != nullptr ? std::optional<CAppInfo>(focused->Identity()) : std::nullopt;
     };
-    environment.focusedApplication = [] { return std::optional<CAppInfo>(); };
+    environment.wheelSensitivity = &WheelSensitivitySetting;
     environment.showKeyAssignment = [](int32_t, int32_t, int32_t) {};
     environment.saveForegroundWindow = [] {};
     environment.restoreForegroundWindow = [] {};
@@ -118,6 +117,8 @@ void TransportUnitPersonality::BuildHandlerTable()
         for (int32_t k = 0; k < SurfaceInfoTU::kWheelKeyCount; ++k)
             hook(unit->GetWheelKey(k),
                  [u, k](TransportUnitPersonality& p, int32_t v) { return p.OnWheelKey(u, k, v != 0); });
+        hook(unit->GetUnitSwitch(SurfaceInfoTU::kJogStartStopSwitch),
+             [u](TransportUnitPersonality& p, int32_t v) { return p.OnJogStartStop(u, v != 0); });
         hook(unit->GetUnitSwitch(SurfaceInfoTU::kShuttleStartStopSwitch),
              [u](TransportUnitPersonality& p, int32_t v) { return p.OnShuttleStartStop(u, v != 0); });
         hook(unit->GetUnitSwitch(SurfaceInfoTU::kApplicationSwitch),
@@ -260,7 +261,7 @@ bool TransportUnitPersonality::OnFootSwitch(int32_t /*u*/, bool pressed)
 CKyNodeQV2* TransportUnitPersonality::GetTransportNode() const
 {
     CKyNodeManager* manager = CKyNodeManager::Instance();
-    return manager != nullptr ? manager->GetNodeForSurface(kTransportSurface) : nullptr;
+    return manager != nullptr ? manager->GetNodeForSurface(TransportUnitPersonality::kTransportSurface) : nullptr;
 }
 
 void TransportUnitPersonality::SetWheelKeyColour(int32_t sectionId, int32_t controlId, const tLedColour& colour)

@@ -8,10 +8,15 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/controls/CAutoRepeatThread.h"
 #include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
 #include "surfaceapp/model/CQV2SurfaceSectionKeys.h"
+#include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/node/CKyNodeQV2.h"
+#include "surfaceapp/node/CNodeSection.h"
 #include "surfaceapp/personality/ShiftState.h"
+#include "surfaceapp/sections/CKySurfaceQV2EditControl.h"
 #include "surfaceapp/units/SurfaceInfoTU.h"
 
 namespace {
@@ -113,8 +118,57 @@ bool TransportUnitPersonality::OnJog(int32_t /*u*/, int32_t value)
         const int key = d >= 1 ? kJogForwardKey : kJogBackKey;
         PressWheelChild(key);
         ReleaseWheelChild(key);
+        return false;
+    }
+    CKyNodeQV2* node = AttachedNode(kTransportSurface);
+    if (node == nullptr)
+        return false;
+    const int32_t valueA = JogValues().first;
+    if (jogFunction_ == kFunctionEdit) {
+        if (CKySurfaceQV2EditControl* edit = EditControlForWheel(*node, 0))
+            edit->OnWheel(d);
+    } else if (jogFunction_ == kFunctionAssignableKnob) {
+        if (CNodeSection* knob = node->FindSection(CSectionKeys::kAssignableKnob))
+            knob->TurnAssignableKnob(d, valueA);
+    } else if (jogFunction_ == kFunctionMonitor) {
+        if (CNodeSection* monitor = node->FindSection(CSectionKeys::kMonitor))
+            monitor->TurnMonitorMainLevel(d, valueA);
     }
     return false;
+}
+
+std::pair<int32_t, int32_t> TransportUnitPersonality::JogValues() const
+{
+    const std::shared_ptr<SurfaceInfoTU> unit = UnitAt(0);
+    if (unit == nullptr)
+        return {-1, -1};
+    const SurfaceInfo::tUnitInfo info = unit->GetUnitInfo();
+    return {info.w[7], info.w[8]};
+}
+
+int32_t TransportUnitPersonality::ShuttleRange()
+{
+    if (shuttleRange_ < 0)
+        if (const std::shared_ptr<SurfaceInfoTU> unit = UnitAt(0))
+            shuttleRange_ = 2 * int32_t(unit->GetUnitInfo().w[9]);
+    return shuttleRange_;
+}
+
+CKyNodeQV2* TransportUnitPersonality::AttachedNode(int32_t surface)
+{
+    CKyNodeManager* nodes = CKyNodeManager::Instance();
+    return nodes != nullptr && nodes->HasNodeForSurface(surface) ? nodes->GetNodeForSurface(surface) : nullptr;
+}
+
+CKySurfaceQV2EditControl* TransportUnitPersonality::EditControlForWheel(CKyNodeQV2& node, int32_t w)
+{
+    // Only while the wheel shows a mode; the left controller, since the
+    // wheel modes name no second one.
+    if (CWheelModeMonitor::GetCurrentMode(CWheelModeWheelID::Make(uint32_t(kUnitType), 0, uint32_t(w))).function ==
+        CWheelMode::kNone)
+        return nullptr;
+    CNodeSection* section = node.FindSection(kLeftEditSection);
+    return section != nullptr ? section->EditSection() : nullptr;
 }
 
 int32_t TransportUnitPersonality::ShuttlePositionFor(int32_t u, int32_t value)
@@ -134,9 +188,32 @@ bool TransportUnitPersonality::OnShuttle(int32_t u, int32_t value)
 {
     if (UnitAt(u) == nullptr)
         return false;
+    const int32_t delta = value - lastShuttleValue_;
     lastShuttleValue_ = value;
-    if (shuttleFunction_ == kFunctionCustomKeys)
+    if (shuttleFunction_ == kFunctionCustomKeys) {
         MoveShuttle(ShuttlePositionFor(u, value));
+    } else if (shuttleFunction_ == kFunctionAssignableKnob) {
+        // The focused node's, whether or not a node is attached to the
+        // transport surface.
+        CKyNodeManager* nodes = CKyNodeManager::Instance();
+        CKyNodeQV2* focused = nodes != nullptr ? nodes->GetFocusedNode() : nullptr;
+        if (focused == nullptr)
+            return false;
+        const int32_t d = ScaleWheelDelta(2, kFunctionAssignableKnob, delta);
+        if (d == 0)
+            return false;
+        if (CNodeSection* knob = focused->FindSection(CSectionKeys::kAssignableKnob))
+            knob->TurnAssignableKnob(d, ShuttleRange());
+    } else if (shuttleFunction_ == kFunctionMonitor) {
+        CKyNodeQV2* node = AttachedNode(kMonitorSurface);
+        if (node == nullptr)
+            return false;
+        const int32_t d = ScaleWheelDelta(2, kFunctionMonitor, delta);
+        if (d == 0)
+            return false;
+        if (CNodeSection* monitor = node->FindSection(CSectionKeys::kMonitor))
+            monitor->TurnMonitorKnob(kMonitorMainLevel, d, ShuttleRange(), shuttleAcceleration_.get());
+    }
     return false;
 }
 
@@ -187,9 +264,34 @@ void TransportUnitPersonality::MoveShuttle(int32_t position)
     }
 }
 
+bool TransportUnitPersonality::OnJogStartStop(int32_t /*u*/, bool pressed)
+{
+    WheelStartStop(0, pressed);
+    return false;
+}
+
 bool TransportUnitPersonality::OnShuttleStartStop(int32_t /*u*/, bool pressed)
 {
+    WheelStartStop(1, pressed);
     if (!pressed && lastShuttleValue_ == 0)
         ReleaseWheelChild(shuttlePosition_ + kShuttlePositionKeyBase);
     return false;
+}
+
+void TransportUnitPersonality::WheelStartStop(int32_t w, bool pressed)
+{
+    CKyNodeQV2* node = AttachedNode(kTransportSurface);
+    if (node == nullptr)
+        return;
+    const int32_t function = w == 0 ? jogFunction_ : shuttleFunction_;
+    if (function == kFunctionAssignableKnob) {
+        if (CNodeSection* knob = node->FindSection(CSectionKeys::kAssignableKnob))
+            knob->PushAssignableKnob(pressed);
+        CKyNodeManager::NotifyIfPresent(-1, kEventAssignableKnob, 0, 0);
+    } else if (function == kFunctionEdit && pressed) {
+        if (CKySurfaceQV2EditControl* edit = EditControlForWheel(*node, w)) {
+            const auto [first, second] = w == 0 ? JogValues() : std::pair<int32_t, int32_t>(ShuttleRange(), 1);
+            edit->SetWheelDetails(uint16_t(first), uint16_t(second));
+        }
+    }
 }

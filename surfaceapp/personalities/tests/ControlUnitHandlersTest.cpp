@@ -2,7 +2,8 @@
 // simulated counterpart, with the units' hardware adapter, the model root
 // and a node manager whose focused node has fake sections that write what
 // they are asked into a journal: what the unit's transport keys, foot
-// switch, strip keys and screen knobs reach.
+// switch, strip keys, screen knobs, monitor knob, wheel and "StartStop"
+// reach.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "surfaceapp/controls/CModifierLayer.h"
+#include "surfaceapp/controls/CQVSurfaceControlKnob.h"
+#include "surfaceapp/controls/CQVSurfaceControlMotion.h"
 #include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
 #include "surfaceapp/hardware/CQV2HWAdapter.h"
 #include "surfaceapp/model/CQV2Surface.h"
@@ -67,7 +70,9 @@ protected:
     {
         OnWorker([this] {
             nodes_ = std::make_unique<CKyNodeManager>(CNodeManagerSettings{
-                NodeTest::FakeMakers(journal_, {CSectionKind::ChannelStrip, CSectionKind::Transport}), "", nullptr});
+                NodeTest::FakeMakers(journal_, {CSectionKind::ChannelStrip, CSectionKind::Transport,
+                                                CSectionKind::Monitor, CSectionKind::AssignableKnob}),
+                "", nullptr});
             events_ = nodes_->ConnectNodeEvents([this](int32_t group, int32_t code, int32_t a, int32_t b) {
                 std::lock_guard<std::mutex> held(eventsMutex_);
                 eventsSeen_.push_back({group, code, a, b});
@@ -103,6 +108,12 @@ protected:
             if (lines[i].rfind("Transport key ", 0) == 0)
                 keys.push_back(lines[i].substr(std::string("Transport ").size()));
         return keys;
+    }
+    // The journal's lines of the monitor and assignable-knob sections from
+    // `from` on.
+    std::vector<std::string> KnobLines(size_t from)
+    {
+        return journal_.LinesStartingWith({"Monitor ", "Assignable Knob "}, from);
     }
     size_t EventCount(const std::array<int32_t, 4>& event)
     {
@@ -244,6 +255,81 @@ TEST_F(ControlUnitHandlersTest, AKnobValueOfTheSelectedStripGoesOutThroughItsKno
     report(1, 67);
     std::lock_guard<std::mutex> held(mutex);
     EXPECT_EQ(notices, (std::vector<CNodeEvent>{CNodeEvent{1, 30, 123, 5}}));
+}
+
+// The jog wheel by its function (sensitivity 0 passes each delta on): the
+// assignable knob turns over 200 ticks, the monitor's main level over 48
+// with the wheel's acceleration; without a function, or in the custom-key
+// one, the node's sections hear nothing.
+TEST_F(ControlUnitHandlersTest, TheWheelTurnsTheAssignableKnobOrTheMonitorLevelByItsFunction)
+{
+    StartNode();
+    struct Case {
+        int32_t function;
+        int32_t delta;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {ControlUnitPersonality::kWheelAssignableKnob, 3, {"Assignable Knob knob 3 200"}},
+        {ControlUnitPersonality::kWheelAssignableKnob, -2, {"Assignable Knob knob -2 200"}},
+        {ControlUnitPersonality::kWheelMonitorLevel, 5, {"Monitor monitor 6 5 48 accelerated"}},
+        {ControlUnitPersonality::kWheelNone, 5, {}},
+        {ControlUnitPersonality::kWheelCustomKeys, 5, {}},
+    };
+    for (const Case& c : cases) {
+        const size_t before = journal_.Lines().size();
+        OnWorker([&] {
+            personality_->SetWheelFunction(0, c.function);
+            EXPECT_TRUE(control_->GetWheel()->CallHook(0, c.delta));
+        });
+        EXPECT_EQ(KnobLines(before), c.lines) << c.function << " " << c.delta;
+    }
+}
+
+// "StartStop" with the wheel on the assignable knob pushes it and tells
+// every surface, on press only; in other functions it does neither.
+TEST_F(ControlUnitHandlersTest, StartStopPushesTheAssignableKnobOnPressOnly)
+{
+    StartNode();
+    OnWorker([&] { personality_->SetWheelFunction(0, ControlUnitPersonality::kWheelMonitorLevel); });
+    size_t before = journal_.Lines().size();
+    Tap(SurfaceInfoCU::kWheelKeySection, 0);
+    Settle();
+    EXPECT_EQ(KnobLines(before), std::vector<std::string>{});
+    EXPECT_EQ(EventCount({-1, ControlUnitPersonality::kEventAssignableKnobPush, 0, 0}), 0u);
+
+    OnWorker([&] { personality_->SetWheelFunction(0, ControlUnitPersonality::kWheelAssignableKnob); });
+    before = journal_.Lines().size();
+    Tap(SurfaceInfoCU::kWheelKeySection, 0);
+    Settle();
+    EXPECT_EQ(KnobLines(before), std::vector<std::string>{"Assignable Knob push down"});
+    EXPECT_EQ(EventCount({-1, ControlUnitPersonality::kEventAssignableKnobPush, 0, 0}), 1u);
+}
+
+// The monitor knob turns the main level (the monitor level with the shift
+// layer on) over 48 ticks, stamping the unit's ninth acceleration context
+// with the event's time; its push is taken and does nothing.
+TEST_F(ControlUnitHandlersTest, TheMonitorKnobTurnsTheMonitorLevels)
+{
+    StartNode();
+    size_t before = journal_.Lines().size();
+    ASSERT_TRUE(sim_.SendMessage(kTimedControlMessage, {SurfaceInfoCU::kMonitorSection, 0, 0, 5, 4321}));
+    Press(SurfaceInfoCU::kMonitorSection, 1, 5);
+    Settle();
+    EXPECT_EQ(KnobLines(before), std::vector<std::string>{"Monitor monitor 6 5 48 accelerated"});
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        ASSERT_EQ(personality_->AccelerationContexts().size(), ControlUnitPersonality::kContextsPerUnit);
+        EXPECT_EQ(personality_->AccelerationContexts()[8]->timeStamp, 4321u);
+        EXPECT_TRUE(control_->GetMonitorKnob()->CallHook(1, 1)) << "the push is taken";
+    }
+    Tap(SurfaceInfoCU::kMiscSection, kShiftLeftControl);
+    Settle();
+    ASSERT_TRUE(IsShiftLayerSet());
+    before = journal_.Lines().size();
+    Press(SurfaceInfoCU::kMonitorSection, 0, 0xFFFE);
+    Settle();
+    EXPECT_EQ(KnobLines(before), std::vector<std::string>{"Monitor monitor 7 -2 48 accelerated"});
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "surfaceapp/hardware/CInjector.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/model/tests/ModelTestSupport.h"
+#include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/personalities/TransportUnitPersonality.h"
 #include "surfaceapp/personality/ShiftState.h"
 #include "surfaceapp/personality/tests/PersonalityTestKit.h"
@@ -41,10 +42,16 @@ public:
     explicit TestTransportUnit(const std::string& label)
         : SurfaceInfoTU("VO Rizizavuv Evi (" + label + ")", "MAC:00-1A-2B-3C-4D-" + label, KySocketAddress())
     {}
-    void SetShuttleSteps(uint16_t w9)
+    void SetShuttleSteps(uint16_t w9) { SetInfoWord(9, w9); }
+    // The jog's value A, which its assignable-knob and monitor turns are
+    // divided by.
+    void SetJogValueA(uint16_t w7) { SetInfoWord(7, w7); }
+
+private:
+    void SetInfoWord(size_t index, uint16_t value)
     {
         tUnitInfo info = GetUnitInfo();
-        info.w[9] = w9;
+        info.w[index] = value;
         SetUnitInfo(info);
     }
 };
@@ -67,7 +74,8 @@ protected:
         SurfacePersonalityRegistry::Instance();
         SetCurrentWorkstationInjector(injector_);
         CQV2Surface::SetCurrent(&root_);
-        nodes_ = std::make_unique<CKyNodeManager>(CNodeManagerSettings{});
+        nodes_ = std::make_unique<CKyNodeManager>(CNodeManagerSettings{
+            NodeTest::FakeMakers(journal_, {CSectionKind::Monitor, CSectionKind::AssignableKnob}), "", nullptr});
         events_ =
             nodes_->ConnectNodeEvents([this](int32_t, int32_t code, int32_t, int32_t) { nodeEvents_.push_back(code); });
         for (int i = 0; i < 2; ++i) {
@@ -125,6 +133,23 @@ protected:
         Send(section, control, 0);
     }
     void Jog(int32_t value) { units_[0]->OnWheel(kWheelSection, 0, 0, value, 0); }
+    // An application with a monitor and an assignable-knob section gets the
+    // focus, so that its node serves every surface.
+    void AttachNode()
+    {
+        nodes_->AssignNode(std::make_unique<NodeTest::FakeAppNode>(appState_), NodeTest::App("ws1", u"Editor", 7), 0);
+        ASSERT_NE(nodes_->GetFocusedNode(), nullptr);
+        nodes_->GetFocusedNode()->Activate();
+        journal_.Clear();
+    }
+    // The journal's lines of the node's monitor and assignable-knob sections,
+    // taken out.
+    std::vector<std::string> TakeKnobLines()
+    {
+        const std::vector<std::string> lines = journal_.LinesStartingWith({"Monitor ", "Assignable Knob "});
+        journal_.Clear();
+        return lines;
+    }
     void Shuttle(int32_t value) { Send(kWheelSection, 1, value); }
 
     CQVSurfaceControlSmartSwitch* WheelChild(int i) const { return root_.GetTransportWheelSection()->GetKey(i); }
@@ -152,6 +177,8 @@ protected:
     QV2SurfaceList mine_;
     std::vector<std::shared_ptr<TestTransportUnit>> units_;
     std::shared_ptr<RecordingInjector> injector_ = std::make_shared<RecordingInjector>();
+    NodeTest::Journal journal_;
+    std::shared_ptr<NodeTest::AppNodeState> appState_ = std::make_shared<NodeTest::AppNodeState>();
     std::unique_ptr<CKyNodeManager> nodes_;
     CNodeEventConnection events_;
     std::vector<int32_t> nodeEvents_;
@@ -394,6 +421,27 @@ TEST_F(TransportUnitPersonalityTest, FunctionsAreRememberedPerApplication)
     EXPECT_EQ(personality_->GetCurrentLabel()->GetText(), u"");
 }
 
+// By default the focused application is the focused node's: without one
+// nothing is remembered.
+TEST_F(TransportUnitPersonalityTest, TheFocusedNodesApplicationHoldsTheRememberedFunctions)
+{
+    TransportUnitPersonality::Environment environment = Environment();
+    environment.focusedApplication = TransportUnitPersonality::DefaultEnvironment().focusedApplication;
+    const auto personality = std::make_shared<TransportUnitPersonality>(environment);
+    personality->BuildHandlerTable();
+    personality->SetWheelFunction(0, TransportUnitPersonality::kFunctionEdit);
+    CQV_LCDLabel scrub(u"Scrub", 12);
+    units_[0]->GetWheelKey(0)->SetLayerLabels({&scrub}, 0);
+    Tap(kWheelSection, 2);  // "WheelSoftKey1"
+    personality->RememberFunction(1);
+    AttachNode();
+    EXPECT_EQ(personality->GetRememberedFunctionName(), u"") << "nothing had the focus";
+    personality->RememberFunction(1);
+    EXPECT_EQ(personality->GetRememberedFunctionName(), u"Scrub");
+    personality->ForgetApplication(NodeTest::App("ws1", u"Editor", 7));
+    EXPECT_EQ(personality->GetRememberedFunctionName(), u"");
+}
+
 TEST_F(TransportUnitPersonalityTest, ShiftLeftLatchesTheShiftLayer)
 {
     Tap(kSwitchSection, 2);
@@ -494,6 +542,81 @@ TEST(TransportUnitScalingTest, TheRegistryValueSetsTheJogScalingOffset)
         TransportUnitPersonality personality(environment);
         EXPECT_FLOAT_EQ(TransportUnitPersonality::GetJogScalingOffset(), row.offset) << row.text;
     }
+}
+
+// The jog (sensitivity 0: deltas pass unchanged) turns the assignable knob
+// or the monitor's main level of the transport surface's node, divided by
+// the unit's jog value A; without a node, or in the custom-key function,
+// the sections hear nothing.
+TEST_F(TransportUnitPersonalityTest, TheJogTurnsTheAssignableKnobOrTheMainLevel)
+{
+    units_[0]->SetJogValueA(120);
+    personality_->SetWheelFunction(0, TransportUnitPersonality::kFunctionAssignableKnob);
+    Jog(3);
+    EXPECT_EQ(TakeKnobLines(), std::vector<std::string>{}) << "no node";
+    AttachNode();
+    struct Case {
+        int32_t function;
+        int32_t value;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {TransportUnitPersonality::kFunctionAssignableKnob, 3, {"Assignable Knob knob 3 120"}},
+        {TransportUnitPersonality::kFunctionAssignableKnob, -4, {"Assignable Knob knob -4 120"}},
+        {TransportUnitPersonality::kFunctionMonitor, 2, {"Monitor main 2 120"}},
+        {TransportUnitPersonality::kFunctionNone, 2, {}},
+        {TransportUnitPersonality::kFunctionCustomKeys, 40, {}},
+    };
+    for (const Case& c : cases) {
+        personality_->SetWheelFunction(0, c.function);
+        TransportUnitPersonality::ResetWheelAccumulator();
+        Jog(c.value);
+        EXPECT_EQ(TakeKnobLines(), c.lines) << c.function << " " << c.value;
+    }
+}
+
+// The shuttle reports its position; it turns by the change since the last
+// event, over twice the unit's shuttle steps: the focused node's assignable
+// knob, or the monitor's main level with the shuttle's acceleration.
+TEST_F(TransportUnitPersonalityTest, TheShuttleTurnsTheAssignableKnobOrTheMainLevelByItsChange)
+{
+    units_[0]->SetShuttleSteps(14);
+    AttachNode();
+    personality_->SetWheelFunction(1, TransportUnitPersonality::kFunctionAssignableKnob);
+    Shuttle(3);
+    Shuttle(5);
+    Shuttle(5);
+    EXPECT_EQ(TakeKnobLines(), (std::vector<std::string>{"Assignable Knob knob 3 28", "Assignable Knob knob 2 28"}));
+    personality_->SetWheelFunction(1, TransportUnitPersonality::kFunctionMonitor);
+    Shuttle(0);
+    EXPECT_EQ(TakeKnobLines(), std::vector<std::string>{"Monitor monitor 6 -5 28 accelerated"});
+}
+
+// A start/stop key of a wheel on the assignable knob pushes it on press and
+// lets it go on release, telling every surface each time; a wheel in
+// another function pushes nothing. The key's commands run either way.
+TEST_F(TransportUnitPersonalityTest, StartStopKeysPushTheAssignableKnobOfTheirWheel)
+{
+    AttachNode();
+    constexpr uint32_t kStartStopPrimitive = 1;
+    personality_->SetWheelFunction(0, TransportUnitPersonality::kFunctionAssignableKnob);
+    personality_->SetWheelFunction(1, TransportUnitPersonality::kFunctionCustomKeys);
+    nodeEvents_.clear();
+    for (uint32_t wheel : {0u, 1u}) {
+        Send(kWheelSection, wheel, 1, kStartStopPrimitive);
+        Send(kWheelSection, wheel, 0, kStartStopPrimitive);
+    }
+    EXPECT_EQ(TakeKnobLines(), (std::vector<std::string>{"Assignable Knob push down", "Assignable Knob push up"}));
+    EXPECT_EQ(nodeEvents_, (std::vector<int32_t>{TransportUnitPersonality::kEventAssignableKnob,
+                                                 TransportUnitPersonality::kEventAssignableKnob}));
+    EXPECT_FALSE(units_[0]->GetUnitSwitch(SurfaceInfoTU::kJogStartStopSwitch)->CallHook(0, 0));
+    journal_.Clear();
+
+    personality_->SetWheelFunction(0, TransportUnitPersonality::kFunctionMonitor);
+    personality_->SetWheelFunction(1, TransportUnitPersonality::kFunctionAssignableKnob);
+    Send(kWheelSection, 0, 1, kStartStopPrimitive);
+    Send(kWheelSection, 1, 1, kStartStopPrimitive);
+    EXPECT_EQ(TakeKnobLines(), std::vector<std::string>{"Assignable Knob push down"}) << "the shuttle's only";
 }
 
 }  // namespace

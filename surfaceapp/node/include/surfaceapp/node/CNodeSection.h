@@ -26,6 +26,9 @@ class CColorGraderInput;
 class CKySurfaceQV2Monitor;
 class CKySurfaceQV2AssignableKnob;
 class CSectionPersonality;
+namespace NKnobSetWorld {
+struct CKnobAccelerationContext;
+}
 
 // Processor kinds (the processor's attribute 17) and the sections bound to them.
 enum class CSectionKind : int32_t {
@@ -94,6 +97,18 @@ public:
     virtual CKySurfaceQV2AssignableKnob* AssignableKnobSection() { return nullptr; }
     // Sends the section's key LEDs to the units again (node activation).
     virtual void RefreshKeyLeds() {}
+    // The monitor section's knob `id` turned by a unit's knob or wheel,
+    // `ticksPerRevolution` ticks making one turn, accelerated when a context
+    // is given; or its main level turned by a wheel without acceleration,
+    // `divisor` ticks sweeping the level's range.
+    virtual void TurnMonitorKnob(int32_t /*id*/, int32_t /*delta*/, int32_t /*ticksPerRevolution*/,
+                                 NKnobSetWorld::CKnobAccelerationContext* /*acceleration*/)
+    {}
+    virtual void TurnMonitorMainLevel(int32_t /*delta*/, int32_t /*divisor*/) {}
+    // The assignable knob turned by `ticks`, `divisor` ticks sweeping its
+    // range, or its push switch pressed or released.
+    virtual void TurnAssignableKnob(int32_t /*ticks*/, int32_t /*divisor*/) {}
+    virtual void PushAssignableKnob(bool /*pressed*/) {}
 
     // The display items the views read and act on through the view-side
     // accessor, numbered as the section numbers them (the accessor has taken

@@ -83,6 +83,18 @@ public:
     static constexpr int32_t kTransportSurface = 2;
     // The left edit controller's section of a node.
     static constexpr const char* kLeftEditSection = "LeftEditControl";
+    // The node the monitor knob drives.
+    static constexpr int32_t kMonitorSurface = 1;
+    // The wheel's turn of the assignable knob: ticks sweeping its range.
+    static constexpr int32_t kAssignableKnobTicks = 200;
+    // The monitor section's knobs the monitor knob and the wheel turn (the
+    // monitor knob turns the second with the shift layer on), and the ticks
+    // of one turn.
+    static constexpr int32_t kMonitorMainLevel = 6;
+    static constexpr int32_t kMonitorLevel = 7;
+    static constexpr int32_t kMonitorTicks = 48;
+    // Node event: the assignable knob's push switch was operated.
+    static constexpr int32_t kEventAssignableKnobPush = 44;
 
     // Where the personality finds what it drives; the application's by
     // default, a test's own otherwise.
@@ -150,6 +162,13 @@ public:
     bool OnPageKey(int32_t u, int32_t dir, bool pressed);
     bool OnApplicationKey(int32_t u, bool pressed);
     bool OnFootSwitch(int32_t u, bool pressed);
+    // "StartStop", on press only: pushes the assignable knob, or hands the
+    // first control unit's wheel details to the edit controller, as the
+    // wheel's function says.
+    bool OnStartStopKey(int32_t u, bool pressed);
+    // The monitor knob turns a level of the monitor section of surface 1's
+    // node, accelerated by the unit's monitor-knob context.
+    bool OnMonitorKnob(int32_t u, int32_t delta, uint32_t time);
     // Switches 1 and 2 of "CU Wheel": the jog wheel's edit functions of the
     // transport surface's node (switch 1) or of surface 0's (switch 2).
     bool OnWheelSwitch1(int32_t u, bool pressed);
@@ -204,6 +223,11 @@ private:
     // The edit controller the wheel drives in its edit function: none while
     // the wheel shows no mode or the node of the transport surface is gone.
     CKySurfaceQV2EditControl* EditControlForWheel();
+    // The node attached to that surface; null without one.
+    static CKyNodeQV2* AttachedNode(int32_t surface);
+    // The fixed section of that name of the transport surface's attached
+    // node; null without.
+    static CNodeSection* TransportNodeSection(const char* name);
     static bool DefaultInterceptor(int32_t key, int32_t value, bool shift);
     // Asks the interceptor, called outside its lock.
     bool Intercept(int32_t key, int32_t value);
@@ -219,6 +243,8 @@ private:
     // as well, while the handlers ask it on the worker thread.
     KyLock interceptorLock_{"ControlUnitPersonality interceptor"};
     Interceptor interceptor_ KY_GUARDED_BY(interceptorLock_);
+    // Handed to the monitor section when the wheel turns the monitor level.
+    std::shared_ptr<NKnobSetWorld::CKnobAccelerationContext> wheelAcceleration_;
     // The fraction of a wheel tick carried to the next delta.
     float wheelAccumulator_ = 0;
 };

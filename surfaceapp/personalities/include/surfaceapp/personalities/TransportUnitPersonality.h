@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "surfaceapp/commandsets/CQV_LCDLabel.h"
@@ -27,6 +28,7 @@
 #include "surfaceapp/service/include/CAppInfo.h"
 
 class CKyNodeQV2;
+class CKySurfaceQV2EditControl;
 class CQVSurfaceControlSmartSwitch;
 class CQVSurfaceControlSwitch;
 class SurfaceInfoTU;
@@ -65,6 +67,13 @@ public:
     static constexpr int kShuttlePositionKeyBase = 16;
     static constexpr int32_t kShuttleMaxPosition = 7;
     static constexpr float kDefaultJogScalingOffset = 0.9f;
+    // The fixed sections of a node the wheels drive.
+    static constexpr const char* kLeftEditSection = "LeftEditControl";
+    // The monitor section's main level, which the shuttle turns.
+    static constexpr int32_t kMonitorMainLevel = 6;
+    // The nodes the monitor-level shuttle and the other wheel functions drive.
+    static constexpr int32_t kMonitorSurface = 1;
+    static constexpr int32_t kTransportSurface = 2;
 
     // Where the personality finds what it drives; the application's by
     // default, a test's own otherwise.
@@ -113,8 +122,11 @@ public:
     bool OnSoftKey(int32_t u, int32_t k, bool pressed);
     bool OnWheelKey(int32_t u, int32_t k, bool pressed);
     bool OnPadKey(int32_t u, int32_t h, bool pressed);
-    // On release with the ring back in the centre, the shuttle's position
-    // key is let go.
+    // The wheels' start/stop keys push the assignable knob (press and
+    // release) or, on press, hand their wheel details to the edit
+    // controller, as the wheel's function says. On release with the ring
+    // back in the centre, the shuttle's position key is let go as well.
+    bool OnJogStartStop(int32_t u, bool pressed);
     bool OnShuttleStartStop(int32_t u, bool pressed);
     bool OnApplicationKey(int32_t u, bool pressed);
     // The foot switch works the transport of the node of surface 0.
@@ -138,6 +150,9 @@ public:
     int32_t ShuttlePositionFor(int32_t u, int32_t value);
     // Moves the shuttle's custom-key position, pressing the keys on the way.
     void MoveShuttle(int32_t position);
+    // Twice the first transport unit's shuttle steps, taken on the first
+    // call that finds the unit and kept from then on; -1 before.
+    int32_t ShuttleRange();
 
     int32_t GetDisplayMode() const { return displayMode_; }
     bool IsShowMode() const { return showLatch_.State() != LatchState::kOff; }
@@ -176,6 +191,15 @@ protected:
     void PressWheelChild(int i);
     void ReleaseWheelChild(int i);
     std::optional<CAppInfo> FocusedApplication() const;
+    // The node attached to that surface; null without.
+    static CKyNodeQV2* AttachedNode(int32_t surface);
+    // The edit controller wheel w (0 jog, 1 shuttle) drives in the node: none
+    // while the wheel shows no mode.
+    static CKySurfaceQV2EditControl* EditControlForWheel(CKyNodeQV2& node, int32_t w);
+    // Both start/stop keys: w 0 jog, 1 shuttle.
+    void WheelStartStop(int32_t w, bool pressed);
+    // The jog's unit-information values A and B (-1 without a transport unit).
+    std::pair<int32_t, int32_t> JogValues() const;
 
     // Remembered functions ordered by application record.
     struct AppOrder {
@@ -204,4 +228,6 @@ protected:
     LatchState showLatch_;
     int32_t lastShuttleValue_ = 0;
     int32_t shuttleStep_ = 0;
+    // The shuttle range of the run, once known.
+    int32_t shuttleRange_ = -1;
 };
