@@ -50,7 +50,9 @@ KyControlLegacy::~KyControlLegacy()
 
 void KyControlLegacy::AddKindPrimitives()
 {
-    for (const KyKindPrimitive& entry : KyFindControlKind(m_type).primitives) {
+    const auto& primitives = KyFindControlKind(m_type).primitives;
+    m_ownPrimitives.reserve(primitives.size());
+    for (const KyKindPrimitive& entry : primitives) {
         std::unique_ptr<KyPrimitiveControlLegacy> primitive = KyMakePrimitiveLegacy(entry.kind);
         if (primitive == nullptr)
             continue;

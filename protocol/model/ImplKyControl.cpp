@@ -69,8 +69,6 @@ Parent* LeaseParent(KyObjectHandle handle, KyObjectCallLease& lease)
 ImplKyControl::ImplKyControl(KyControlLegacy* clientControl)
     : ImplKyObject(kObjectAttributeFlags), m_clientControl(clientControl)
 {
-    m_primitives.reserve(16);
-    m_members.reserve(16);
     OwnAttributeStore();
     Attributes().SetAttribute(kAttrObjectType, kObjectType, 0u);
     Attributes().SetAttribute(kAttrSurfaceControlVisible, 0, 0u);
