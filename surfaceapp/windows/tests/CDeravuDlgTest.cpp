@@ -28,8 +28,6 @@
 
 namespace {
 
-const auto* const g_app = ::testing::AddGlobalTestEnvironment(new QtTestApplication);
-
 std::vector<std::string> Texts(const QList<QAction*>& actions)
 {
     std::vector<std::string> texts;

@@ -1,6 +1,7 @@
 // Test helper: one QApplication for the test program, offscreen unless the
 // environment names a platform, made before the first test and deleted
-// after the last; and a wait for a condition while the events are run.
+// after the last (registered by including this); and a wait for a
+// condition while the events are run.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,6 +27,9 @@ private:
     char* argv_[2] = {name_, nullptr};
     std::unique_ptr<QApplication> app_;
 };
+
+// One for the whole test program, whichever of its files include this.
+inline ::testing::Environment* const g_qtTestApplication = ::testing::AddGlobalTestEnvironment(new QtTestApplication);
 
 // Runs the events until done answers true or 10 s have passed.
 inline bool ProcessEventsUntil(const std::function<bool()>& done)
