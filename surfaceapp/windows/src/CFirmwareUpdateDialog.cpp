@@ -1,6 +1,5 @@
 #include "surfaceapp/windows/CFirmwareUpdateDialog.h"
 
-#include <QCloseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -78,12 +77,6 @@ void CFirmwareUpdateDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     ShowButtons(presenter_.IsCancelEnabled(), presenter_.IsUpdateEnabled(), presenter_.IsDoneEnabled());
-}
-
-void CFirmwareUpdateDialog::closeEvent(QCloseEvent* event)
-{
-    presenter_.WindowClosed();
-    QDialog::closeEvent(event);
 }
 
 void CFirmwareUpdateDialog::reject()

@@ -95,6 +95,9 @@ TEST_F(FirmwareUpdateDialogTest, TheWindowFollowsARunToItsEnd)
     EXPECT_FALSE(dialog.DoneButton()->isEnabled());
     EXPECT_GE(dialog.Progress()->value(), 50);
     Picture(dialog, "FirmwareUpdateDialogWriting.png");
+    // The close box during the run neither ends the window nor the run.
+    dialog.close();
+    EXPECT_TRUE(dialog.isVisible());
 
     ASSERT_TRUE(ProcessEventsUntil([&] { return dialog.DoneButton()->isEnabled(); }));
     EXPECT_EQ(Shown(dialog), "\nClick 'Done' and power on unit to run the updated firmware.");
@@ -122,8 +125,9 @@ TEST_F(FirmwareUpdateDialogTest, CancelDuringARunCancelsAndTheNextEndsTheWindow)
     ASSERT_TRUE(ProcessEventsUntil([&] { return dialog.DoneButton()->isEnabled(); }));
     EXPECT_EQ(Shown(dialog), "\nFirmware update was canceled by user.\n");
     EXPECT_EQ(Buttons(dialog), (std::array<bool, 3>{false, false, true}));
-    // Escape asks as Cancel does: with no run going on it ends the window.
-    dialog.reject();
+    // The close box asks as Cancel does: with no run going on it ends the
+    // window.
+    dialog.close();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
