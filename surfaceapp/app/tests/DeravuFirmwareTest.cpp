@@ -130,4 +130,24 @@ TEST_F(DeravuFirmwareTest, AnOlderUnitIsUpdatedInPiecesAndShutDown)
     EXPECT_TRUE(deravu_->WaitForLine("Unit removed: MAC:" + mac_.text, kLineMs / 1000));
 }
 
+TEST_F(DeravuFirmwareTest, AUnitGoneWhileTheImageIsSentEndsTheRunWithTextThree)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDeravu(1024 * 1024, "Desk B"));
+    std::unique_ptr<LinePeer> unit = StartUnit({"firmwaredrop 65536"});
+    ASSERT_TRUE(deravu_->WaitForLine("Firmware: Update Firmware pressed", kLineMs / 1000));
+    EXPECT_FALSE(unit->Line("\"why\":\"firmware drop\"").empty());
+    ASSERT_TRUE(
+        deravu_->WaitForLine("Firmware text: \\r\\nCould not send firmware to ZI Ziv Sim (Desk B).\\r\\nMake "
+                             "sure your network and power cables are firmly connected and update this unit "
+                             "again.\\r\\n",
+                             kLineMs / 1000));
+    EXPECT_TRUE(deravu_->WaitForLine("Firmware buttons: Cancel off, Update Firmware off, Done on", 5));
+    const std::vector<std::string>& lines = deravu_->Lines();
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("Firmware text: \\r\\nThere may have been an error", 0) == 0;
+    }));
+    // The unit that went is taken out of use.
+    EXPECT_TRUE(deravu_->WaitForLine("Unit removed: MAC:" + mac_.text, kLineMs / 1000));
+}
+
 }  // namespace

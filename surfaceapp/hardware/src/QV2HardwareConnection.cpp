@@ -18,6 +18,13 @@ const uint8_t* const kErrorTags = QLS::kTags<QLS::kError, 121>;
 constexpr int64_t kLinkTimeout = 8000000;
 constexpr int64_t kConnectTimeout = 10000000;
 constexpr uint32_t kPersistentContent = 33;
+// The system's own buffers of the link, fixed before it connects. The send
+// buffer left to itself grows to megabytes on a fast network, and a whole
+// firmware image would leave the program before the unit has taken its first
+// pieces: a unit that goes away mid-image would be seen only once the image
+// was out. Fixed, the sender stays a few tens of kilobytes ahead of the unit.
+constexpr int32_t kSystemReceiveBuffer = 65536;
+constexpr int32_t kSystemSendBuffer = 16384;
 
 std::string HostName()
 {
@@ -78,6 +85,9 @@ tKySocketResult QV2HardwareConnection::Connect(const KySocketAddress& address)
     int64_t send = 0;
     socket_.GetBufferSizes(receive, send);
     QLS::Log(kTags, "default sock buf sizes, rx: %d, tx: %d", int(receive), int(send));
+    if (socket_.SetBufferSizes(kSystemReceiveBuffer, kSystemSendBuffer) == kKySockRes_Success &&
+        socket_.GetBufferSizes(receive, send) == kKySockRes_Success)
+        QLS::Log(kTags, "sock buf sizes set, rx: %d, tx: %d", int(receive), int(send));
     socket_.SetReadTimeout(KyTime(kLinkTimeout));
     socket_.SetWriteTimeout(KyTime(kLinkTimeout));
     socket_.SetReadThreshold(1);

@@ -178,6 +178,11 @@ TEST_F(FirmwareRig, AFailedRunGivesItsTextAndReturnsTheUnitsToNormalOutput)
          "Updates on remaining units were stopped.\r\nPower off and power on ZI Ziv Sim (Desk 1).\r\n"},
         {"cancel before writing", Answer(FirmwareScript::Answer::NoWrite), 2500, true,
          "\r\nFirmware update was canceled by user.\r\n"},
+        // The link goes while most of the image is still to be sent.
+        {"dropped after 64 KiB of 1 MiB", Answer(FirmwareScript::Answer::Write, 64 * 1024), 1024 * 1024, false,
+         "\r\nCould not send firmware to ZI Ziv Sim (Desk 1).\r\nUpdates on remaining units were stopped.\r\n"
+         "Make sure your network and power cables are firmly connected and update this unit and any remaining units "
+         "again.\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
