@@ -5,12 +5,10 @@
 // window manager's close request on it ends Deravu with exit code 0.
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <signal.h>
 
 #include <QImage>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -22,6 +20,11 @@
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
 #include "surfaceapp/windows/CDeravuMenus.h"
+
+// Xlib last: its macros (Status, None, Bool) break Qt's and others' headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -77,7 +80,7 @@ public:
             return 0;
         Window found = 0;
         for (unsigned int i = 0; i < count && found == 0; ++i) {
-            if (WindowPid(children[i]) == pid && WindowName(children[i]) == title && IsViewable(children[i]))
+            if (WindowPid(children[i]) == pid && WindowName(children[i]) == title && IsShownOnScreen(children[i]))
                 found = children[i];
         }
         if (children != nullptr)
@@ -146,7 +149,7 @@ private:
             XFree(name);
         return text;
     }
-    bool IsViewable(Window window) const
+    bool IsShownOnScreen(Window window) const
     {
         XWindowAttributes attributes{};
         return XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable;
