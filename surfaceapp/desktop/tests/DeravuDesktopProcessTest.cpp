@@ -191,7 +191,14 @@ TEST(DeravuDesktopProcessTest, WithoutNotificationAreaTheWindowShowsAndItsCloseB
     DisplayConnection display(displayName);
     ASSERT_NE(display.Get(), nullptr);
     KyTempFolder home("deravu-desktop-");
-    DeravuProcess deravu(DERAVU_PATH, home.Path(), {std::string("DISPLAY=") + displayName, "QT_QPA_PLATFORM=xcb"}, {});
+    // The leak checker of the sanitizer builds told of the bus library's
+    // buffer, which is not Deravu's.
+    const char* inherited = std::getenv("LSAN_OPTIONS");
+    const std::string leakOptions = "LSAN_OPTIONS=" + std::string(inherited != nullptr ? inherited : "") +
+                                    (inherited != nullptr && *inherited != '\0' ? ":" : "") +
+                                    "suppressions=" LSAN_SUPPRESSIONS;
+    DeravuProcess deravu(DERAVU_PATH, home.Path(),
+                         {std::string("DISPLAY=") + displayName, "QT_QPA_PLATFORM=xcb", leakOptions}, {});
     ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
     ASSERT_TRUE(deravu.WaitForLine("Main window: the notification area is not available", kLineSeconds));
     ASSERT_TRUE(deravu.WaitForLine(kShown, kLineSeconds));
