@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <cstdlib>
-#include <functional>
 #include <thread>
 
 #include "surfaceapp/app/CAppManagerHeadless.h"
@@ -16,20 +14,9 @@
 #include "surfaceapp/hardware/meters/CBatchMeterWindow.h"
 #include "surfaceapp/node/CNodeWindowHook.h"
 #include "surfaceapp/windows/CDeravuMenus.h"
+#include "surfaceapp/windows/tests/QtTestApplication.h"
 
 namespace {
-
-// Runs the events until done answers true or 10 s have passed.
-bool ProcessEventsUntil(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(10000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 class CDeravuDesktopTest : public ::testing::Test {
 protected:

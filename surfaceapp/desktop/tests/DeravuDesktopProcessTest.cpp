@@ -26,6 +26,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "surfaceapp/inputx11/tests/X11DisplayKit.h"
+
 namespace {
 
 constexpr int kStartSeconds = 60;
@@ -59,7 +61,7 @@ TEST(DeravuDesktopProcessTest, OffscreenWindowComesUpAndMeterToggleOpensAndClose
 // The shared X display and the test's connection to it.
 class DisplayConnection {
 public:
-    explicit DisplayConnection(const std::string& name) : display_(XOpenDisplay(name.c_str())) {}
+    explicit DisplayConnection(const std::string& name) : display_(X11DisplayKit::OpenDisplay(name)) {}
     ~DisplayConnection()
     {
         if (display_ != nullptr)
@@ -185,9 +187,8 @@ size_t Colours(const QImage& image, size_t limit)
 
 TEST(DeravuDesktopProcessTest, WithoutNotificationAreaTheWindowShowsAndItsCloseBoxEndsDeravu)
 {
-    const char* displayName = std::getenv("RAZEV_TEST_DISPLAY");
-    ASSERT_TRUE(displayName != nullptr && *displayName != '\0')
-        << "RAZEV_TEST_DISPLAY names no X display (scripts/common.sh ensure_xvfb)";
+    const std::string displayName = X11DisplayKit::TestDisplay();
+    ASSERT_FALSE(displayName.empty()) << "RAZEV_TEST_DISPLAY names no X display (scripts/common.sh ensure_xvfb)";
     DisplayConnection display(displayName);
     ASSERT_NE(display.Get(), nullptr);
     KyTempFolder home("deravu-desktop-");
