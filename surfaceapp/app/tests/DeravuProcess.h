@@ -29,15 +29,22 @@ extern char** environ;
 class DeravuProcess {
 public:
     // home: DODOREZE_HOME; its "run" subfolder is the run-time folder.
-    // extra: further environment entries ("NAME=value").
+    // extra: further environment entries ("NAME=value"). args: the
+    // program's arguments; headless by default, whatever display the
+    // environment names.
     DeravuProcess(const std::string& program, const std::filesystem::path& home,
-                  const std::vector<std::string>& extra = {})
+                  const std::vector<std::string>& extra = {}, std::vector<std::string> args = {"--headless"})
     {
         std::filesystem::create_directories(home / "run");
         std::vector<std::string> env;
+        // The entries given here replace the inherited ones of their names.
+        std::vector<std::string> replaced{"DODOREZE_HOME=", "XDG_RUNTIME_DIR="};
+        for (const std::string& entry : extra)
+            replaced.push_back(entry.substr(0, entry.find('=') + 1));
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
-            if (entry.rfind("DODOREZE_HOME=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
+            if (std::none_of(replaced.begin(), replaced.end(),
+                             [&entry](const std::string& name) { return entry.rfind(name, 0) == 0; }))
                 env.push_back(entry);
         }
         env.push_back("DODOREZE_HOME=" + home.string());
@@ -55,8 +62,11 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         std::string path = program;
-        char* argv[] = {path.data(), nullptr};
-        if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+        std::vector<char*> argv{path.data()};
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);

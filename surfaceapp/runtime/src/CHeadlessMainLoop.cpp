@@ -57,20 +57,31 @@ int CHeadlessMainLoop::Run(const std::function<void()>& onWake)
                 continue;
             return -1;
         }
-        if ((fds[1].revents & POLLIN) != 0) {
-            signalfd_siginfo info{};
-            if (read(signalFd_, &info, sizeof(info)) == static_cast<ssize_t>(sizeof(info))) {
-                exitSignal_.store(static_cast<int>(info.ssi_signo));
-                Quit(0);
-            }
-        }
-        if ((fds[0].revents & POLLIN) != 0) {
-            uint64_t count = 0;
-            (void)!read(wakeFd_, &count, sizeof(count));
-            if (!quit_.load() && onWake)
-                onWake();
+        Serve((fds[0].revents & POLLIN) != 0, (fds[1].revents & POLLIN) != 0, onWake);
+    }
+    return FinishRun();
+}
+
+bool CHeadlessMainLoop::Serve(bool wakeReadable, bool signalReadable, const std::function<void()>& onWake)
+{
+    if (signalReadable) {
+        signalfd_siginfo info{};
+        if (read(signalFd_, &info, sizeof(info)) == static_cast<ssize_t>(sizeof(info))) {
+            exitSignal_.store(static_cast<int>(info.ssi_signo));
+            Quit(0);
         }
     }
+    if (wakeReadable) {
+        uint64_t count = 0;
+        (void)!read(wakeFd_, &count, sizeof(count));
+        if (!quit_.load() && onWake)
+            onWake();
+    }
+    return quit_.load();
+}
+
+int CHeadlessMainLoop::FinishRun()
+{
     quit_.store(false);
     return exitCode_.load();
 }

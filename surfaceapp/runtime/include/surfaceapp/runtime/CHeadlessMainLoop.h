@@ -28,6 +28,16 @@ public:
     // The signal that ended the last Run; 0 when Quit did.
     int ExitSignal() const { return exitSignal_.load(); }
 
+    // For a loop that waits on another toolkit's events: the descriptors it
+    // watches for reading (the wake-ups, the exit signals), one round of the
+    // loop for those found readable (a pending exit signal quits, a wake-up
+    // calls onWake unless quitting; whether the run shall end), and the end
+    // of a run (the code given to Quit; the next run starts afresh).
+    int WakeDescriptor() const { return wakeFd_; }
+    int SignalDescriptor() const { return signalFd_; }
+    bool Serve(bool wakeReadable, bool signalReadable, const std::function<void()>& onWake);
+    int FinishRun();
+
 private:
     int wakeFd_ = -1;
     int signalFd_ = -1;

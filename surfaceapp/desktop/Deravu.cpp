@@ -1,0 +1,76 @@
+// Deravu, the surface application: the application object with the headless
+// manager, the network service "RAZEV_QV" and the settings in "Deravu.cfg",
+// over QApplication's loop with the main window when a display is named
+// (and "--headless" was not given), else over the headless main loop.
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "surfaceapp/app/AppOutput.h"
+#include "surfaceapp/app/CAppManagerHeadless.h"
+#include "surfaceapp/app/CHeadlessStartup.h"
+#include "surfaceapp/app/CQVNetworkService.h"
+#include "surfaceapp/app/CSettingsDocument.h"
+#include "surfaceapp/desktop/CDeravuDesktop.h"
+#include "surfaceapp/desktop/CQtMainLoop.h"
+#include "surfaceapp/desktop/DeravuOptions.h"
+#include "surfaceapp/runtime/CDeravuApp.h"
+#include "surfaceapp/runtime/CHeadlessMainLoop.h"
+
+namespace {
+
+CDeravuApp::Parts MakeParts()
+{
+    CDeravuApp::Parts parts;
+    parts.makeManager = [](CMainLoop& loop) -> std::unique_ptr<CManagedApplication> {
+        CAppComponents components;
+        components.makeNetworkService = [] { return std::make_unique<CQVNetworkService>(); };
+        components.makeConfigDocument = [] { return std::make_unique<CSettingsDocument>(); };
+        return std::make_unique<CAppManagerHeadless>(loop, std::move(components));
+    };
+    parts.makeUpdater = &MakeHeadlessProgress;
+    parts.alerter = std::make_unique<CHeadlessAlerter>();
+    return parts;
+}
+
+// The start-up, the loop with the windows made after the start-up and gone
+// before the shut-down, and the shut-down.
+int RunWithDisplay(int& argc, char** argv, const DeravuOptions& options)
+{
+    auto owned = std::make_unique<CQtMainLoop>(argc, argv);
+    CQtMainLoop& loop = *owned;
+    CDeravuApp app(std::move(owned), MakeParts());
+    if (!app.InitInstance())
+        return 0;
+    std::unique_ptr<CDeravuDesktop> desktop;
+    if (CAppManager* manager = CAppManager::Instance()) {
+        desktop = std::make_unique<CDeravuDesktop>(*manager, loop, CDeravuDlg::DesktopOptions());
+        desktop->RunMenuCommands(options.menuCommands);
+    }
+    const int code = app.RunLoop();
+    desktop.reset();
+    app.ExitInstance();
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Before any thread starts, so that every thread inherits the block and
+    // the two signals reach only the main loop.
+    CHeadlessMainLoop::BlockExitSignals();
+    const DeravuOptions options =
+        ReadDeravuOptions(std::vector<std::string>(argv + 1, argv + argc), [](const char* name) {
+            const char* value = std::getenv(name);
+            return std::string(value != nullptr ? value : "");
+        });
+    for (const std::string& rejected : options.rejected)
+        AppNote("Ignored argument: " + rejected);
+    if (options.display)
+        return RunWithDisplay(argc, argv, options);
+    CDeravuApp app(std::make_unique<CHeadlessMainLoop>(), MakeParts());
+    return app.Main();
+}

@@ -1,0 +1,58 @@
+// CDeravuWindowCommands: what the main window's menus ask of Deravu, over
+// the application manager: the debug commands, the batched meter window
+// (made on first use, shown and hidden by the toggle and ticked while
+// shown), the support page, the about box and the end of the main loop.
+#pragma once
+
+#include <sys/types.h>
+
+#include <QTimer>
+#include <memory>
+
+#include "surfaceapp/windows/CDeravuDlgPresenter.h"
+
+class CAppManager;
+class CBatchMeterWindow;
+class CMainLoop;
+
+class CDeravuWindowCommands : public CDeravuCommands {
+public:
+    // The tick of the batched meter window while it shows.
+    static constexpr int kMeterTickMs = 33;
+
+    // The user-interface thread; manager and loop outlive the commands.
+    CDeravuWindowCommands(CAppManager& manager, CMainLoop& loop);
+    ~CDeravuWindowCommands() override;
+    CDeravuWindowCommands(const CDeravuWindowCommands&) = delete;
+    CDeravuWindowCommands& operator=(const CDeravuWindowCommands&) = delete;
+
+    void DumpSwitchHierarchy(bool raw) override;
+    void ToggleRenderWindows() override;
+    void ReloadCurrentAppSet() override;
+    // Inverts the shown flag (false at start); the window is made and opened
+    // on the first toggle, then shown or hidden as the flag says.
+    void ToggleBatchedMeterWindow() override;
+    // The fader sweep has no driver in this program yet: it only says so.
+    void TestControls() override;
+    void ShowAboutWindow() override;
+    // xdg-open with the setting "SupportWebAddress" of the key "Deravu";
+    // nothing (logged) while the setting is empty.
+    void OpenSupportPage() override;
+    // No command set here keeps soft-key edits of its own: nothing to save.
+    bool HasUnsavedSoftKeyChanges() override { return false; }
+    void SaveSoftKeyChanges() override {}
+    // Ends the main loop with exit code 0; the application object's
+    // shut-down follows.
+    void Shutdown() override;
+
+    // Null before the first toggle.
+    CBatchMeterWindow* BatchMeterWindow() const { return meters_.get(); }
+
+private:
+    CAppManager& manager_;
+    CMainLoop& loop_;
+    bool metersShown_ = false;
+    std::unique_ptr<CBatchMeterWindow> meters_;
+    QTimer meterTicks_;
+    pid_t browser_ = -1;
+};

@@ -1,0 +1,68 @@
+#include "surfaceapp/desktop/CDeravuDesktop.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <string>
+
+#include "surfaceapp/app/AppOutput.h"
+#include "surfaceapp/node/CNodeWindowHook.h"
+
+CDeravuDesktop::CDeravuDesktop(CAppManager& manager, CMainLoop& loop, CDeravuDlg::Options options)
+    : commands_(manager, loop)
+{
+    const bool tray = options.trayAvailable;
+    AppNote(std::string("Main window: the notification area is ") + (tray ? "available" : "not available"));
+    window_ = std::make_unique<CDeravuDlg>(commands_, std::move(options));
+    // Without a notification area the window showed as it was made.
+    if (window_->isVisible())
+        NoteShown(true);
+    window_->installEventFilter(this);
+
+    CDeravuDlg* window = window_.get();
+    // From any thread: the window's own thread does the work.
+    PublishShowMainWindow([window](bool show) {
+        QMetaObject::invokeMethod(window, [window, show] {
+            window->ShowMainWindow(show);
+            if (show)
+                window->ShowGeneralPage();
+        });
+    });
+    PublishShowAssignPage([window](int32_t) {
+        QMetaObject::invokeMethod(window, [window] {
+            window->ShowMainWindow(true);
+            window->ShowAssignPage();
+        });
+    });
+}
+
+CDeravuDesktop::~CDeravuDesktop()
+{
+    PublishShowAssignPage(nullptr);
+    PublishShowMainWindow(nullptr);
+    window_->removeEventFilter(this);
+    window_.reset();
+}
+
+void CDeravuDesktop::RunMenuCommands(const std::vector<int32_t>& commands)
+{
+    if (commands.empty())
+        return;
+    QTimer::singleShot(0, this, [this, commands] {
+        for (const int32_t command : commands) {
+            AppNote("Menu command " + std::to_string(command));
+            window_->Presenter().OnCommand(command);
+        }
+    });
+}
+
+bool CDeravuDesktop::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window_.get() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        NoteShown(event->type() == QEvent::Show);
+    return QObject::eventFilter(watched, event);
+}
+
+void CDeravuDesktop::NoteShown(bool shown)
+{
+    AppNote("Main window \"" + window_->windowTitle().toStdString() + "\": " + (shown ? "shown" : "hidden"));
+}

@@ -1,0 +1,97 @@
+#include "surfaceapp/desktop/CDeravuWindowCommands.h"
+
+#include <QMessageBox>
+#include <string>
+
+#include "platform/CKyRegistry.h"
+#include "platform/KySpawn.h"
+#include "surfaceapp/app/AppOutput.h"
+#include "surfaceapp/app/CAppManager.h"
+#include "surfaceapp/hardware/meters/CBatchMeterWindow.h"
+#include "surfaceapp/runtime/CMainLoop.h"
+#include "surfaceapp/windows/CDeravuMenus.h"
+
+namespace {
+
+constexpr const char* kBrowserOpener = "/usr/bin/xdg-open";
+
+}  // namespace
+
+CDeravuWindowCommands::CDeravuWindowCommands(CAppManager& manager, CMainLoop& loop) : manager_(manager), loop_(loop)
+{
+    meterTicks_.setInterval(kMeterTickMs);
+    QObject::connect(&meterTicks_, &QTimer::timeout, [this] {
+        if (meters_)
+            meters_->Tick();
+    });
+}
+
+CDeravuWindowCommands::~CDeravuWindowCommands()
+{
+    meterTicks_.stop();
+    if (meters_)
+        meters_->Close();
+    KyReapChild(browser_);
+}
+
+void CDeravuWindowCommands::DumpSwitchHierarchy(bool raw)
+{
+    manager_.DumpSwitchHierarchy(raw);
+}
+
+void CDeravuWindowCommands::ToggleRenderWindows()
+{
+    manager_.ToggleRenderWindows();
+}
+
+void CDeravuWindowCommands::ReloadCurrentAppSet()
+{
+    manager_.ReloadCurrentAppSet();
+}
+
+void CDeravuWindowCommands::ToggleBatchedMeterWindow()
+{
+    metersShown_ = !metersShown_;
+    if (!meters_) {
+        meters_ = std::make_unique<CBatchMeterWindow>();
+        if (!meters_->Open())
+            AppNote("Batched meter window: could not be made");
+    }
+    meters_->SetShown(metersShown_);
+    if (metersShown_)
+        meterTicks_.start();
+    else
+        meterTicks_.stop();
+    const bool shown = meters_->IsCreated() && meters_->IsShown() && meters_->IsVisible();
+    AppNote(std::string("Batched meter window \"") + meters_->GetName() + "\": " + (shown ? "shown" : "hidden"));
+}
+
+void CDeravuWindowCommands::TestControls()
+{
+    AppNote("Test Controls: the fader sweep is not available");
+}
+
+void CDeravuWindowCommands::ShowAboutWindow()
+{
+    QMessageBox::about(nullptr, "About Deravu", DeravuMenus::kTitle);
+}
+
+void CDeravuWindowCommands::OpenSupportPage()
+{
+    const std::string address = CKyRegistry::FindStringEntry({"Deravu"}, "SupportWebAddress");
+    if (address.empty()) {
+        AppNote("Support page: no \"SupportWebAddress\" is set");
+        return;
+    }
+    // The opener of the last page has ended by now, or is left to the next.
+    if (browser_ > 0 && KyReapChild(browser_))
+        browser_ = -1;
+    if (browser_ <= 0)
+        browser_ = KySpawnProgram(kBrowserOpener, {address});
+    AppNote("Support page: " + address + (browser_ > 0 ? " opened" : " could not be opened"));
+}
+
+void CDeravuWindowCommands::Shutdown()
+{
+    loop_.Quit(0);
+}

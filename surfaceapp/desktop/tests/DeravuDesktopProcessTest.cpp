@@ -1,0 +1,222 @@
+// Deravu with its windows, in a process of its own with no unit and no
+// workstation: offscreen, the main window comes up and the batched meter
+// toggle opens and closes its window; on the shared X display (no window
+// manager, so no notification area) the window shows at start and the
+// window manager's close request on it ends Deravu with exit code 0.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "platform/tests/KyTempFolder.h"
+#include "surfaceapp/app/tests/DeravuProcess.h"
+#include "surfaceapp/windows/CDeravuMenus.h"
+
+// Xlib last: its macros (Status, None, Bool) break Qt's and others' headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "surfaceapp/inputx11/tests/X11DisplayKit.h"
+
+namespace {
+
+constexpr int kStartSeconds = 60;
+constexpr int kLineSeconds = 20;
+const std::string kShown = "Main window \"Deravu\": shown";
+const std::string kHidden = "Main window \"Deravu\": hidden";
+
+std::string Number(int32_t command)
+{
+    return std::to_string(command);
+}
+
+TEST(DeravuDesktopProcessTest, OffscreenWindowComesUpAndMeterToggleOpensAndClosesTheMeterWindow)
+{
+    KyTempFolder home("deravu-desktop-");
+    const std::string toggle = Number(DeravuMenus::kToggleBatchedMeter);
+    DeravuProcess deravu(DERAVU_PATH, home.Path(), {"QT_QPA_PLATFORM=offscreen"},
+                         {"--menu-command", toggle, "--menu-command", toggle});
+    ASSERT_GT(deravu.Pid(), 0);
+    ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
+    // Offscreen there is no notification area: the window shows at start.
+    ASSERT_TRUE(deravu.WaitForLine("Main window: the notification area is not available", kLineSeconds));
+    ASSERT_TRUE(deravu.WaitForLine(kShown, kLineSeconds));
+    ASSERT_TRUE(deravu.WaitForLine("Batched meter window \"BatchMeterReader\": shown", kLineSeconds));
+    ASSERT_TRUE(deravu.WaitForLine("Batched meter window \"BatchMeterReader\": hidden", kLineSeconds));
+    // The exit signal ends the Qt loop as it ends the headless one.
+    ASSERT_EQ(kill(deravu.Pid(), SIGTERM), 0);
+    EXPECT_EQ(deravu.WaitForExit(60), 0);
+}
+
+// The shared X display and the test's connection to it.
+class DisplayConnection {
+public:
+    explicit DisplayConnection(const std::string& name) : display_(X11DisplayKit::OpenDisplay(name)) {}
+    ~DisplayConnection()
+    {
+        if (display_ != nullptr)
+            XCloseDisplay(display_);
+    }
+    DisplayConnection(const DisplayConnection&) = delete;
+    DisplayConnection& operator=(const DisplayConnection&) = delete;
+    Display* Get() const { return display_; }
+
+    // The viewable top-level window of the process titled title; 0 if none.
+    Window FindWindow(pid_t pid, const std::string& title) const
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) == 0)
+            return 0;
+        Window found = 0;
+        for (unsigned int i = 0; i < count && found == 0; ++i) {
+            if (WindowPid(children[i]) == pid && WindowName(children[i]) == title && IsShownOnScreen(children[i]))
+                found = children[i];
+        }
+        if (children != nullptr)
+            XFree(children);
+        return found;
+    }
+
+    // The window's pixels; a null image when they cannot be read.
+    QImage Grab(Window window) const
+    {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display_, window, &attributes) == 0 || attributes.width <= 0 || attributes.height <= 0)
+            return {};
+        XImage* image = XGetImage(display_, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                                  AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return {};
+        QImage grabbed(attributes.width, attributes.height, QImage::Format_RGB32);
+        for (int y = 0; y < attributes.height; ++y) {
+            for (int x = 0; x < attributes.width; ++x)
+                grabbed.setPixel(x, y, QRgb(0xFF000000u | (XGetPixel(image, x, y) & 0xFFFFFFu)));
+        }
+        XDestroyImage(image);
+        return grabbed;
+    }
+
+    // What a window manager sends when the user clicks the close box.
+    void RequestClose(Window window) const
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, window, False, NoEventMask, &event);
+        XFlush(display_);
+    }
+
+private:
+    pid_t WindowPid(Window window) const
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        const Atom property = XInternAtom(display_, "_NET_WM_PID", False);
+        pid_t pid = 0;
+        if (XGetWindowProperty(display_, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                               &data) == Success &&
+            data != nullptr && format == 32 && items == 1)
+            pid = pid_t(*reinterpret_cast<unsigned long*>(data));
+        if (data != nullptr)
+            XFree(data);
+        return pid;
+    }
+    std::string WindowName(Window window) const
+    {
+        char* name = nullptr;
+        std::string text;
+        if (XFetchName(display_, window, &name) != 0 && name != nullptr)
+            text = name;
+        if (name != nullptr)
+            XFree(name);
+        return text;
+    }
+    bool IsShownOnScreen(Window window) const
+    {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable;
+    }
+
+    Display* display_;
+};
+
+// Polls find until good holds for what it answers, or the time is up; the
+// last answer.
+template <typename Find, typename Good>
+auto WaitFor(Find find, Good good, int seconds) -> decltype(find())
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        auto found = find();
+        if (good(found) || std::chrono::steady_clock::now() > deadline)
+            return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// The number of colours of the image, counted up to limit.
+size_t Colours(const QImage& image, size_t limit)
+{
+    std::set<QRgb> seen;
+    for (int y = 0; y < image.height() && seen.size() < limit; y += 2) {
+        for (int x = 0; x < image.width() && seen.size() < limit; x += 2)
+            seen.insert(image.pixel(x, y));
+    }
+    return seen.size();
+}
+
+TEST(DeravuDesktopProcessTest, WithoutNotificationAreaTheWindowShowsAndItsCloseBoxEndsDeravu)
+{
+    const std::string displayName = X11DisplayKit::TestDisplay();
+    ASSERT_FALSE(displayName.empty()) << "RAZEV_TEST_DISPLAY names no X display (scripts/common.sh ensure_xvfb)";
+    DisplayConnection display(displayName);
+    ASSERT_NE(display.Get(), nullptr);
+    KyTempFolder home("deravu-desktop-");
+    // The leak checker of the sanitizer builds told of the bus library's
+    // buffer, which is not Deravu's.
+    const char* inherited = std::getenv("LSAN_OPTIONS");
+    const std::string leakOptions = "LSAN_OPTIONS=" + std::string(inherited != nullptr ? inherited : "") +
+                                    (inherited != nullptr && *inherited != '\0' ? ":" : "") +
+                                    "suppressions=" LSAN_SUPPRESSIONS;
+    DeravuProcess deravu(DERAVU_PATH, home.Path(),
+                         {std::string("DISPLAY=") + displayName, "QT_QPA_PLATFORM=xcb", leakOptions}, {});
+    ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
+    ASSERT_TRUE(deravu.WaitForLine("Main window: the notification area is not available", kLineSeconds));
+    ASSERT_TRUE(deravu.WaitForLine(kShown, kLineSeconds));
+
+    const Window window = WaitFor([&] { return display.FindWindow(deravu.Pid(), "Deravu"); },
+                                  [](Window found) { return found != 0; }, kLineSeconds);
+    ASSERT_NE(window, 0u) << "no viewable window \"Deravu\" of the process on " << displayName;
+    // Drawn once it holds more than the background.
+    const QImage picture = WaitFor([&] { return display.Grab(window); },
+                                   [](const QImage& grabbed) { return Colours(grabbed, 8) >= 8; }, kLineSeconds);
+    ASSERT_GE(Colours(picture, 8), 8u) << "the window was not drawn";
+    const std::filesystem::path screenshot = std::filesystem::path(SCREENSHOT_FOLDER) / "DeravuMainWindow.png";
+    EXPECT_TRUE(picture.save(QString::fromStdString(screenshot.string()), "PNG")) << screenshot;
+
+    display.RequestClose(window);
+    EXPECT_EQ(deravu.WaitForExit(60), 0);
+    EXPECT_NE(std::find(deravu.Lines().begin(), deravu.Lines().end(), kHidden), deravu.Lines().end());
+}
+
+}  // namespace
