@@ -82,7 +82,7 @@ start W "$HOMES/w" "$STATION" --name "$TAG"
 wait_line W '"kind":"ready"'
 # Deravu, headless, with a settings folder and a run-time folder of its own.
 mkdir -p "$HOMES/deravu/run"
-start D "$HOMES/deravu" env XDG_RUNTIME_DIR="$HOMES/deravu/run" "$DERAVU"
+start D "$HOMES/deravu" env XDG_RUNTIME_DIR="$HOMES/deravu/run" "$DERAVU" --headless
 wait_line D '100% Startup Complete' 60
 wait_line W '"method":"Bind"' 30
 echo "   Deravu started and bound the workstation"

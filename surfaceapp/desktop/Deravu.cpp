@@ -19,6 +19,8 @@
 #include "surfaceapp/runtime/CDeravuApp.h"
 #include "surfaceapp/runtime/CHeadlessMainLoop.h"
 
+#include <X11/Xlib.h>
+
 namespace {
 
 CDeravuApp::Parts MakeParts()
@@ -46,13 +48,31 @@ int RunWithDisplay(int& argc, char** argv, const DeravuOptions& options)
         return 0;
     std::unique_ptr<CDeravuDesktop> desktop;
     if (CAppManager* manager = CAppManager::Instance()) {
-        desktop = std::make_unique<CDeravuDesktop>(*manager, loop, CDeravuDlg::DesktopOptions());
+        auto* headless = dynamic_cast<CAppManagerHeadless*>(manager);
+        desktop =
+            std::make_unique<CDeravuDesktop>(*manager, loop, CDeravuDlg::DesktopOptions(),
+                                             headless != nullptr ? &headless->RemoteInjectionIndicator() : nullptr);
         desktop->RunMenuCommands(options.menuCommands);
     }
     const int code = app.RunLoop();
     desktop.reset();
     app.ExitInstance();
     return code;
+}
+
+// True unless Qt would draw on an X server that cannot be reached, where
+// QApplication would end the program: a display named by a session that has
+// gone (a shell left over from a remote login) leaves Deravu headless instead.
+bool DisplayReachable()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform != nullptr && *platform != '\0' && std::string(platform).rfind("xcb", 0) != 0)
+        return true;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    XCloseDisplay(display);
+    return true;
 }
 
 }  // namespace
@@ -69,8 +89,13 @@ int main(int argc, char** argv)
         });
     for (const std::string& rejected : options.rejected)
         AppNote("Ignored argument: " + rejected);
-    if (options.display)
-        return RunWithDisplay(argc, argv, options);
+    if (options.display) {
+        if (DisplayReachable())
+            return RunWithDisplay(argc, argv, options);
+        const char* name = std::getenv("DISPLAY");
+        AppNote(std::string("The display \"") + (name != nullptr ? name : "") +
+                "\" cannot be reached: Deravu runs without windows");
+    }
     CDeravuApp app(std::make_unique<CHeadlessMainLoop>(), MakeParts());
     return app.Main();
 }

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "surfaceapp/app/AppOutput.h"
+#include "surfaceapp/app/CRemoteInjectionIndicator.h"
 #include "surfaceapp/node/CNodeWindowHook.h"
 
-CDeravuDesktop::CDeravuDesktop(CAppManager& manager, CMainLoop& loop, CDeravuDlg::Options options)
-    : commands_(manager, loop)
+CDeravuDesktop::CDeravuDesktop(CAppManager& manager, CMainLoop& loop, CDeravuDlg::Options options,
+                               CRemoteInjectionIndicator* indicator)
+    : commands_(manager, loop), indicator_(indicator)
 {
     const bool tray = options.trayAvailable;
     AppNote(std::string("Main window: the notification area is ") + (tray ? "available" : "not available"));
@@ -33,10 +35,22 @@ CDeravuDesktop::CDeravuDesktop(CAppManager& manager, CMainLoop& loop, CDeravuDlg
             window->ShowAssignPage();
         });
     });
+
+    if (indicator_ != nullptr) {
+        indicatorWindow_ = std::make_unique<CRemoteInjectionIndicatorWindow>(CRemoteInjectionIndicator::kCaption,
+                                                                             CRemoteInjectionIndicator::kText);
+        CRemoteInjectionIndicatorWindow* shown = indicatorWindow_.get();
+        // Told at once if the filter has already handed the keyboard over.
+        indicator_->SetView([shown](bool show) { shown->SetShown(show); });
+    }
 }
 
 CDeravuDesktop::~CDeravuDesktop()
 {
+    // Once the view is taken away it is never called again: its window may go.
+    if (indicator_ != nullptr)
+        indicator_->SetView({});
+    indicatorWindow_.reset();
     PublishShowAssignPage(nullptr);
     PublishShowMainWindow(nullptr);
     window_->removeEventFilter(this);

@@ -9,12 +9,13 @@
 #include <thread>
 
 #include "surfaceapp/app/CAppManagerHeadless.h"
+#include "surfaceapp/app/CRemoteInjectionIndicator.h"
 #include "surfaceapp/desktop/CDeravuDesktop.h"
 #include "surfaceapp/desktop/CQtMainLoop.h"
 #include "surfaceapp/hardware/meters/CBatchMeterWindow.h"
 #include "surfaceapp/node/CNodeWindowHook.h"
 #include "surfaceapp/windows/CDeravuMenus.h"
-#include "surfaceapp/windows/tests/QtTestApplication.h"
+#include "surfaceapp/windows/tests/QtEventWait.h"
 
 namespace {
 
@@ -94,6 +95,32 @@ TEST_F(CDeravuDesktopTest, ExitEndsTheMainLoopWithCodeZero)
     EXPECT_EQ(loop_.Run([] {}), 0);
     EXPECT_FALSE(desktop.Window().isVisible());
     EXPECT_TRUE(desktop.Window().Presenter().IsExiting());
+}
+
+TEST_F(CDeravuDesktopTest, IndicatorWindowFollowsTheFiltersRemoteModeUntilTheDesktopGoes)
+{
+    CRemoteInjectionIndicator& indicator = manager_.RemoteInjectionIndicator();
+    // Already handed over when the desktop comes: the window shows at once.
+    indicator.OnRemoteInjectionChanged(true);
+    {
+        CDeravuDesktop desktop(manager_, loop_, NoTray(), &indicator);
+        CRemoteInjectionIndicatorWindow* window = desktop.IndicatorWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->windowTitle().toStdString(), CRemoteInjectionIndicator::kCaption);
+        EXPECT_TRUE(window->isVisible());
+
+        // The filter's notification comes from its own thread.
+        std::thread([&] { indicator.OnRemoteInjectionChanged(false); }).join();
+        EXPECT_TRUE(ProcessEventsUntil([&] { return !window->isVisible(); }));
+        std::thread([&] { indicator.OnRemoteInjectionChanged(true); }).join();
+        EXPECT_TRUE(ProcessEventsUntil([&] { return window->isVisible(); }));
+    }
+    // The window has gone with the desktop: a later change reaches no view.
+    indicator.OnRemoteInjectionChanged(false);
+    indicator.OnRemoteInjectionChanged(true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    EXPECT_TRUE(indicator.IsShown());
 }
 
 }  // namespace

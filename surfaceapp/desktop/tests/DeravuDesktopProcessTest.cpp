@@ -58,6 +58,19 @@ TEST(DeravuDesktopProcessTest, OffscreenWindowComesUpAndMeterToggleOpensAndClose
     EXPECT_EQ(deravu.WaitForExit(60), 0);
 }
 
+// A display named but not there (a session that has gone) leaves Deravu
+// headless, saying so, where QApplication would have ended it.
+TEST(DeravuDesktopProcessTest, AnUnreachableDisplayLeavesDeravuHeadless)
+{
+    KyTempFolder home("deravu-desktop-");
+    DeravuProcess deravu(DERAVU_PATH, home.Path(), {"QT_QPA_PLATFORM=", "DISPLAY=:59"}, {});
+    ASSERT_GT(deravu.Pid(), 0);
+    ASSERT_TRUE(deravu.WaitForLine("The display \":59\" cannot be reached: Deravu runs without windows", kLineSeconds));
+    ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
+    ASSERT_EQ(kill(deravu.Pid(), SIGTERM), 0);
+    EXPECT_EQ(deravu.WaitForExit(60), 0);
+}
+
 // The shared X display and the test's connection to it.
 class DisplayConnection {
 public:

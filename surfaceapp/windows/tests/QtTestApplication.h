@@ -1,16 +1,16 @@
 // Test helper: one QApplication for the test program, offscreen unless the
 // environment names a platform, made before the first test and deleted
 // after the last (registered once, whichever test files include this); and
-// a wait for a condition while the events are run.
+// the wait for a condition while the events are run (QtEventWait.h).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <cstdlib>
-#include <functional>
 #include <memory>
+
+#include "surfaceapp/windows/tests/QtEventWait.h"
 
 class QtTestApplication : public ::testing::Environment {
 public:
@@ -29,15 +29,3 @@ private:
 };
 
 inline ::testing::Environment* const g_qtTestApplication = ::testing::AddGlobalTestEnvironment(new QtTestApplication);
-
-// Runs the events until done answers true or 10 s have passed.
-inline bool ProcessEventsUntil(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(10000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}

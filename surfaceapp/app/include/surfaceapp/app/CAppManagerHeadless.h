@@ -39,6 +39,8 @@ public:
     void StartInputFilter() override;
     // The remote-injection indicator goes.
     void CloseRemoteInjectionIndicator() override;
+    // The indicator itself, for a display's window to be its view.
+    CRemoteInjectionIndicator& RemoteInjectionIndicator() { return indicator_; }
     void StartWorkstationClient() override;
     void BroadcastKillApplications(const std::string& program) override;
     bool CanRetryNetworkStart() override;
