@@ -352,14 +352,26 @@ void CSurfaceUnits::DoRemoveSurfaces(const Units& units, int flags)
     QLS::Log(kTags, "%s() num: %d, flags: %0x", "DoRemoveSurfaces", int(units.size()), flags);
     KyScopedLock held(KyGlobalAppLock());
     clutch_.Disengage();
-    for (const auto& unit : units)
-        if (unit && unit->GetSerial() != SurfaceInfo::kNoSerial)
-            DoRemoveSurfaceFromMyList(unit);
+    std::vector<bool> released;
+    for (const auto& unit : units) {
+        if (!unit || unit->GetSerial() == SurfaceInfo::kNoSerial)
+            continue;
+        const auto inUse = releasesInUse_.find(unit->GetMACAddress());
+        released.push_back(inUse != releasesInUse_.end() && inUse->second != unit->GetReleaseCount() &&
+                           !unit->IsClaimed());
+        DoRemoveSurfaceFromMyList(unit);
+    }
     UpdateStripOffsets();
     if (CKyNodeManager* nodes = CKyNodeManager::Instance())
         nodes->ReattachAllNodes((flags & kKeepAssignment) != 0);
     ComposeLinkedSurface(flags);
     QLS::Log(kTags, "RemoveSurfaces: after removing surface(s), count: %d", mySurfaces_.Count());
+    // A unit whose link ended is taken again once discovery shows it
+    // released (SurfaceSniffer); when that showed while the unit was still
+    // in use, here. A unit that ends its links without ever claiming itself
+    // is not taken again and again.
+    if ((flags & kKeepAssignment) != 0 && std::any_of(released.begin(), released.end(), [](bool r) { return r; }))
+        ProcessSurfaceChange();
 }
 
 void CSurfaceUnits::DoAddSurfaceToMyList(const std::shared_ptr<SurfaceInfo>& unit)
@@ -368,8 +380,10 @@ void CSurfaceUnits::DoAddSurfaceToMyList(const std::shared_ptr<SurfaceInfo>& uni
              Address(unit.get()), unit->GetName().c_str(), unit->GetAddressText(true).c_str(),
              unit->GetMACAddress().c_str(), int(unit->GetType()));
     unit->UpdateHeartbeat();
-    if (!unit->IsClaimed())
+    if (!unit->IsClaimed()) {
         mySurfaces_.Add(unit);
+        releasesInUse_[unit->GetMACAddress()] = unit->GetReleaseCount();
+    }
 }
 
 void CSurfaceUnits::DoRemoveSurfaceFromMyList(const std::shared_ptr<SurfaceInfo>& unit)
@@ -378,6 +392,7 @@ void CSurfaceUnits::DoRemoveSurfaceFromMyList(const std::shared_ptr<SurfaceInfo>
              Address(unit.get()), unit->GetName().c_str(), unit->GetAddressText(true).c_str(),
              unit->GetMACAddress().c_str(), int(unit->GetType()));
     mySurfaces_.Remove(unit, true);
+    releasesInUse_.erase(unit->GetMACAddress());
     unit->DestroySurfaceResourcesPart1Worker();
     // Off the main thread this moves itself there, so that the link's
     // threads are never joined on the worker.

@@ -424,6 +424,53 @@ TEST_F(SurfaceListTest, AnEndedLinkRemovesItsUnitOnceAndTheOthersAreRenumbered)
     EXPECT_THAT(Offsets(), ElementsAre(0, 8));
 }
 
+TEST_F(SurfaceListTest, AUnitWhoseLinkEndedIsTakenAgainOnceDiscoverySawItReleased)
+{
+    // When the unit's announcement claimed it and released it again,
+    // relative to the end of its link.
+    enum class Claim { ReleasedBeforeTheEnd, ReleasedAfterTheEnd, Never };
+    for (const Claim claim : {Claim::ReleasedBeforeTheEnd, Claim::ReleasedAfterTheEnd, Claim::Never}) {
+        SCOPED_TRACE(int(claim));
+        units_.reset();
+        units_ = MakeUnits();
+        listeners_.clear();
+        const auto unit = Unit("ZI Ziv Sim", "A", 1);
+        units_->QueueAllSurfaceListUpdate(true);
+        ASSERT_TRUE(Settle());
+        ASSERT_EQ(Mine(), std::vector<std::string>{"ZI Ziv Sim (A)"});
+        if (claim != Claim::Never) {
+            EXPECT_FALSE(unit->SetClaimed(true, "this-host"));
+        }
+        // The sniffer's part: a release is an update that may take a unit.
+        const auto release = [&] {
+            EXPECT_TRUE(unit->SetClaimed(false));
+            units_->QueueAllSurfaceListUpdate(true);
+        };
+        if (claim == Claim::ReleasedBeforeTheEnd)
+            release();
+        ASSERT_TRUE(Settle());
+        const int composedBefore = composed_.load();
+        ASSERT_EQ(listeners_[0]->ResetLinks(), 1);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const int expected = claim == Claim::ReleasedBeforeTheEnd ? 2 : 1;
+        while (composed_.load() - composedBefore < expected && std::chrono::steady_clock::now() < deadline)
+            Settle();
+        ASSERT_TRUE(Settle());
+        // Taken out of use once; again in use only when released while in use.
+        EXPECT_EQ(composed_.load() - composedBefore, expected);
+        EXPECT_EQ(Mine().size(), claim == Claim::ReleasedBeforeTheEnd ? 1u : 0u);
+        if (claim == Claim::ReleasedAfterTheEnd) {
+            release();
+            ASSERT_TRUE(Settle());
+            EXPECT_EQ(Mine(), std::vector<std::string>{"ZI Ziv Sim (A)"});
+        }
+        EXPECT_EQ(unit->IsConnected(), claim != Claim::Never);
+        EXPECT_TRUE(Alerts().empty());
+        units_->DestroyAllSurfaces();
+        ASSERT_TRUE(Settle());
+    }
+}
+
 TEST_F(SurfaceListTest, UnitsSharingAnAddressAreNamedInTheNetworkAlertUnlessBothAreSimulated)
 {
     struct Case {

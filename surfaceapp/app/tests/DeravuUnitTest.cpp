@@ -2,13 +2,16 @@
 // process of its own: Deravu finds the announced unit, takes it into use
 // and links it; the simulator's lines show what Deravu sent. A unit whose
 // reply names another hardware address is given up; a unit that goes is
-// taken out of use once and linked anew when it comes back. Runs inside
+// taken out of use once and linked anew when it comes back, as is one that
+// dropped its link and shows itself free again. Runs inside
 // the test namespace (scripts/common.sh: ensure_netns, ensure_avahi).
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 
 #include <string>
@@ -72,6 +75,27 @@ bool ShowsAgain(DeravuProcess& deravu, const std::string& text, size_t count)
     return Count(deravu.Lines(), text) >= count;
 }
 
+// Whether the unit's announcement names a computer that holds it (TXT key
+// "hmac"), as a browser of the namespace's DNS-SD daemon sees it; waits
+// until it does, up to the line time.
+bool AnnouncedHeld()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::string seen;
+        if (FILE* browse = popen("avahi-browse -r -p -t -k _RazevProxyDevice._tcp 2>/dev/null", "r")) {
+            char buffer[4096];
+            for (size_t n; (n = fread(buffer, 1, sizeof buffer, browse)) > 0;)
+                seen.append(buffer, n);
+            pclose(browse);
+        }
+        const bool resolved = seen.find("lmac=" + kUnitId.substr(4)) != std::string::npos;
+        if (resolved && seen.find("\"hmac=") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 TEST(DeravuUnitTest, DiscoveredUnitIsLinkedNamedAndLinkedAgainAfterItCameBack)
 {
     KyTempFolder home("deravu-unit-");
@@ -110,6 +134,38 @@ TEST(DeravuUnitTest, DiscoveredUnitIsLinkedNamedAndLinkedAgainAfterItCameBack)
     kill(deravu.Pid(), SIGTERM);
     EXPECT_EQ(deravu.WaitForExit(30), 0);
     EXPECT_EQ(Count(deravu.Lines(), "Unit removed: " + kUnitId), 1u);
+}
+
+TEST(DeravuUnitTest, AUnitThatDroppedItsLinkIsLinkedAgainOnceItShowsItselfFree)
+{
+    KyTempFolder home("deravu-unit-drop-");
+    SimulatedUnit sim;
+    ASSERT_TRUE(sim.Listening());
+    DeravuProcess::EnableLogging(home.Path());
+    DeravuProcess deravu(DERAVU_PATH, home.Path());
+    ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
+    ASSERT_FALSE(sim.Received(kInfoRequest).empty());
+    ASSERT_TRUE(Shows(deravu, kLinked));
+
+    // The unit closes the link and announces itself free, its service kept:
+    // taken out of use once, then linked anew and asked again for its
+    // information.
+    for (int round = 1; round <= 2; ++round) {
+        const size_t linkedBefore = Count(deravu.Lines(), kLinked);
+        // Held by this computer as the network sees it, before it lets go.
+        ASSERT_TRUE(AnnouncedHeld()) << round;
+        ASSERT_TRUE(Succeeded(sim.Command(round == 1 ? "drop" : "reset")));
+        ASSERT_TRUE(ShowsAgain(deravu, "Unit removed: " + kUnitId, size_t(round))) << round;
+        ASSERT_TRUE(ShowsAgain(deravu, kLinked, linkedBefore + 1)) << round;
+        const std::string info = "\"kind\":\"recv\",\"type\":" + std::to_string(kInfoRequest) + ",";
+        ASSERT_FALSE(sim.Line(info).empty()) << round;
+        EXPECT_EQ(sim.Seen(info).size(), size_t(round + 1));
+    }
+    EXPECT_EQ(Count(deravu.Lines(), "Unit service gone: ZI Ziv Sim (Desk Z)"), 0u);
+
+    kill(deravu.Pid(), SIGTERM);
+    EXPECT_EQ(deravu.WaitForExit(30), 0);
+    EXPECT_EQ(Count(deravu.Lines(), "Unit removed: " + kUnitId), 2u);
 }
 
 TEST(DeravuUnitTest, ReplyNamingAnotherAddressGivesTheUnitUpUnasked)

@@ -353,9 +353,11 @@ void SurfaceInfo::SetUnitInfo(const tUnitInfo& info)
     unitInfo_ = info;
 }
 
-void SurfaceInfo::SetClaimed(bool claimed, const std::string& by)
+bool SurfaceInfo::SetClaimed(bool claimed, const std::string& by)
 {
-    claimed_.store(claimed);
+    const bool released = claimed_.exchange(claimed) && !claimed;
+    if (released)
+        releases_.fetch_add(1);
     std::string holder;
     {
         KyScopedLock held(lock_);
@@ -364,6 +366,7 @@ void SurfaceInfo::SetClaimed(bool claimed, const std::string& by)
     }
     QLS::Log(kTags, "Surface %x, %s, claimed:%s, by host:%s", Address(this), id_.c_str(), claimed ? "YES" : "NO",
              holder.c_str());
+    return released;
 }
 
 void SurfaceInfo::SetUnitName(const std::string& name)

@@ -140,7 +140,11 @@ void SurfaceSniffer::Process(KyDOFServiceRecord* record)
         QLS::Log(kTags, "SurfaceSniffer added surface:%x with %s to ALL list", Address(unit.get()), id.c_str());
     }
     // A claim without a host name keeps the name known before.
-    unit->SetClaimed(!hmac.empty(), host.empty() ? unit->GetClaimedBy() : host);
+    // A unit released by the computer that held it (this one too, when its
+    // link dropped) can be taken again, as a new one can.
+    const bool released = unit->SetClaimed(!hmac.empty(), host.empty() ? unit->GetClaimedBy() : host);
+    if (released)
+        QLS::Log(kTags, "SurfaceSniffer surface:%x with %s released", Address(unit.get()), id.c_str());
     if (std::shared_ptr<HardwareAppHooks> hooks = GetHardwareAppHooks())
-        hooks->QueueAllSurfaceListUpdate(created);
+        hooks->QueueAllSurfaceListUpdate(created || released);
 }

@@ -139,31 +139,40 @@ TEST_F(SurfaceSnifferTest, OneAddressOnBothTypesIsOneAvailableUnitWhoseClaimFoll
     EXPECT_EQ(hooks_->Calls().back(), "update");
     EXPECT_EQ(all_.Count(), 1);
 
+    // A release is an update that may take the unit, as a new unit's is.
     struct Step {
         const char* name;
         KyTXTMap txt;
         bool claimed;
         const char* by;
+        const char* call;
+        uint32_t releases;
     };
     const Step steps[] = {
         {"claimed",
          {{"lmac", "00-1a-2b-3c-4d-5e"}, {"hmac", "10-20-30-40-50-60"}, {"host", "studio-pc"}},
          true,
-         "studio-pc"},
+         "studio-pc",
+         "update",
+         0},
         {"claimed without a host keeps the name",
          {{"lmac", "00-1a-2b-3c-4d-5e"}, {"hmac", "10-20-30-40-50-60"}},
          true,
-         "studio-pc"},
-        {"freed", free, false, "*available*"},
+         "studio-pc",
+         "update",
+         0},
+        {"freed", free, false, "*available*", "update new", 1},
+        {"still free", free, false, "*available*", "update", 1},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         const size_t calls = hooks_->Calls().size();
         ChangeTXT(txt, step.txt);
         ASSERT_TRUE(CallsReach(calls + 1));
-        EXPECT_EQ(hooks_->Calls().back(), "update");
+        EXPECT_EQ(hooks_->Calls().back(), step.call);
         EXPECT_EQ(unit->IsClaimed(), step.claimed);
         EXPECT_EQ(unit->GetClaimedBy(), step.by);
+        EXPECT_EQ(unit->GetReleaseCount(), step.releases);
     }
     EXPECT_EQ(all_.Count(), 1);
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -155,6 +156,9 @@ private:
     // in use whose DNS-SD service went.
     std::deque<Deferred> deferred_;
     std::set<std::string> goneServices_;
+    // Worker thread: each unit in use by identifier, with its claims
+    // released when it was taken into use.
+    std::map<std::string, uint32_t> releasesInUse_;
     std::atomic<bool> networkProblem_{false};
     QV2SurfaceList::ChangeSignal::Connection grab_;
     QV2SurfaceList::ChangeSignal::Connection shown_;

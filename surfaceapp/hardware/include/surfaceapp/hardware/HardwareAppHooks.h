@@ -27,7 +27,8 @@ public:
     // the global application lock (the node manager's notifications).
     virtual void ClutchDisengaged() {}
     virtual void ClutchEngaged() {}
-    // Discovery put a unit into "All Surfaces" (newUnit) or refreshed its
+    // Discovery put a unit into "All Surfaces" or saw the computer holding
+    // it release it (newUnit: the unit can be taken), or refreshed its
     // claim: queue the list's update on the worker queue, never run it here
     // (the DNS-SD thread holds the list's lock).
     virtual void QueueAllSurfaceListUpdate(bool newUnit) { (void)newUnit; }

@@ -127,7 +127,10 @@ public:
     void ClearPendingRemoval() { pendingRemovalId_.store(kNoPendingRemoval); }
     int32_t GetPendingRemovalId() const { return pendingRemovalId_.load(); }
 
-    void SetClaimed(bool claimed, const std::string& by = std::string());
+    // The claim its announcement shows; true when that released one.
+    bool SetClaimed(bool claimed, const std::string& by = std::string());
+    // How many times a claim was released.
+    uint32_t GetReleaseCount() const { return releases_.load(); }
     // Sends a new name (at most 32 bytes) when the unit has a store, a link
     // and the name differs from the label.
     void SetUnitName(const std::string& name);
@@ -227,6 +230,7 @@ private:
     std::atomic<int32_t> position_{0};
     std::atomic<bool> connected_{false};
     std::atomic<bool> claimed_{false};
+    std::atomic<uint32_t> releases_{0};
     tStatusReport statusReport_ KY_GUARDED_BY(lock_);
     tUnitInfo unitInfo_ KY_GUARDED_BY(lock_);
     // kQueuingRemoval between a link end's check and its post.
