@@ -1,7 +1,8 @@
 // Deravu, the surface application: the application object with the headless
 // manager, the network service "RAZEV_QV" and the settings in "Deravu.cfg",
-// over QApplication's loop with the main window when a display is named
-// (and "--headless" was not given), else over the headless main loop.
+// over QApplication's loop with the splash, alert dialogs and the main window
+// when a display is named (and "--headless" was not given), else over the
+// headless main loop.
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -14,8 +15,10 @@
 #include "surfaceapp/app/CQVNetworkService.h"
 #include "surfaceapp/app/CSettingsDocument.h"
 #include "surfaceapp/desktop/CDeravuDesktop.h"
+#include "surfaceapp/desktop/CDeravuSplashUpdater.h"
 #include "surfaceapp/desktop/CQtMainLoop.h"
 #include "surfaceapp/desktop/DeravuOptions.h"
+#include "surfaceapp/desktop/QtAlerts.h"
 #include "surfaceapp/runtime/CDeravuApp.h"
 #include "surfaceapp/runtime/CHeadlessMainLoop.h"
 
@@ -23,16 +26,20 @@
 
 namespace {
 
-CDeravuApp::Parts MakeParts()
+// With a display, the start-up shows the splash and alerts are dialogs.
+CDeravuApp::Parts MakeParts(bool display)
 {
     CDeravuApp::Parts parts;
-    parts.makeManager = [](CMainLoop& loop) -> std::unique_ptr<CManagedApplication> {
+    parts.makeManager = [display](CMainLoop& loop) -> std::unique_ptr<CManagedApplication> {
         CAppComponents components;
         components.makeNetworkService = [] { return std::make_unique<CQVNetworkService>(); };
         components.makeConfigDocument = [] { return std::make_unique<CSettingsDocument>(); };
-        return std::make_unique<CAppManagerHeadless>(loop, std::move(components));
+        auto manager = std::make_unique<CAppManagerHeadless>(loop, std::move(components));
+        if (display)
+            manager->SetAlertView(&ShowAlertDialog);
+        return manager;
     };
-    parts.makeUpdater = &MakeHeadlessProgress;
+    parts.makeUpdater = display ? &CDeravuSplashUpdater::Make : &MakeHeadlessProgress;
     parts.alerter = std::make_unique<CHeadlessAlerter>();
     return parts;
 }
@@ -43,7 +50,7 @@ int RunWithDisplay(int& argc, char** argv, const DeravuOptions& options)
 {
     auto owned = std::make_unique<CQtMainLoop>(argc, argv);
     CQtMainLoop& loop = *owned;
-    CDeravuApp app(std::move(owned), MakeParts());
+    CDeravuApp app(std::move(owned), MakeParts(true));
     if (!app.InitInstance())
         return 0;
     std::unique_ptr<CDeravuDesktop> desktop;
@@ -96,6 +103,6 @@ int main(int argc, char** argv)
         AppNote(std::string("The display \"") + (name != nullptr ? name : "") +
                 "\" cannot be reached: Deravu runs without windows");
     }
-    CDeravuApp app(std::make_unique<CHeadlessMainLoop>(), MakeParts());
+    CDeravuApp app(std::make_unique<CHeadlessMainLoop>(), MakeParts(false));
     return app.Main();
 }

@@ -61,6 +61,13 @@ int CAppManagerHeadless::Alert(const std::string& title, const std::string& mess
             GetMainQueue().WaitForCommand(seq);
         return -1;
     }
+    if (alertView_) {
+        AppNote("Alert \"" + title + "\": " + message + " | " + detail + " | shown");
+        const int button = alertView_(title, message, detail, buttons, callback);
+        const bool known = button >= 0 && size_t(button) < buttons.size();
+        AppNote("Alert \"" + title + "\" closed with \"" + (known ? buttons[size_t(button)] : std::string()) + "\"");
+        return button;
+    }
     const int button = DefaultButton(buttons);
     AppNote("Alert \"" + title + "\": " + message + " | " + detail + " | answered \"" + buttons[button] + "\"");
     // No callback: the press closes the alert.

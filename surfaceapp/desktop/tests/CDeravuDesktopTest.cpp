@@ -1,19 +1,33 @@
 // Deravu's windows over the production commands, on the Qt main loop: the
 // main window published to the nodes (shown and hidden from the worker
-// thread later on the user-interface thread), the batched meter toggle, and
-// "Exit" ending the loop with code 0.
+// thread later on the user-interface thread), the batched meter toggle,
+// "Exit" ending the loop with code 0, the manager's alerts as modal dialogs
+// and the start-up's splash on the first start only.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <thread>
+#include <vector>
+
+#include "platform/CKyRegistry.h"
+#include "platform/KyThread.h"
+#include "platform/tests/KyTempFolder.h"
+#include "platform/tests/ScopedEnvironment.h"
 
 #include "surfaceapp/app/CAppManagerHeadless.h"
 #include "surfaceapp/app/CRemoteInjectionIndicator.h"
 #include "surfaceapp/desktop/CDeravuDesktop.h"
+#include "surfaceapp/desktop/CDeravuSplashUpdater.h"
 #include "surfaceapp/desktop/CQtMainLoop.h"
+#include "surfaceapp/desktop/QtAlerts.h"
 #include "surfaceapp/hardware/meters/CBatchMeterWindow.h"
 #include "surfaceapp/node/CNodeWindowHook.h"
+#include "surfaceapp/windows/CAlertDialog.h"
 #include "surfaceapp/windows/CDeravuMenus.h"
 #include "surfaceapp/windows/tests/QtEventWait.h"
 
@@ -121,6 +135,107 @@ TEST_F(CDeravuDesktopTest, IndicatorWindowFollowsTheFiltersRemoteModeUntilTheDes
     QCoreApplication::processEvents();
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
     EXPECT_TRUE(indicator.IsShown());
+}
+
+// Runs step on the alert dialog each time one is up, from inside its own
+// modal loop, until step answers false.
+void WhileAlertIsUp(const std::function<bool(CAlertDialog&)>& step)
+{
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+        auto* dialog = qobject_cast<CAlertDialog*>(QApplication::activeModalWidget());
+        if (dialog != nullptr && !step(*dialog)) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+TEST_F(CDeravuDesktopTest, AlertIsAModalDialogAnsweringTheButtonThatClosedIt)
+{
+    SetMainThreadId();
+    manager_.SetAlertView(&ShowAlertDialog);
+    std::vector<int> pressed;
+    std::vector<bool> shown;
+    int presses = 0;
+    WhileAlertIsUp([&](CAlertDialog& dialog) {
+        if (presses == 0) {
+            EXPECT_EQ(dialog.windowTitle().toStdString(), "Network error");
+            for (int i = 0; i < 3; ++i)
+                shown.push_back(dialog.Button(i)->isVisible());
+            EXPECT_EQ(dialog.Button(2)->text().toStdString(), "Retry");
+        }
+        // The first press is kept open by the callback; the second closes.
+        dialog.Button(presses == 0 ? 0 : 2)->click();
+        return ++presses < 2;
+    });
+    const int answer = manager_.Alert(
+        "Network error", "Unable to connect", "Check the cables", {"OK", "", "Retry"},
+        [&](int button) {
+            pressed.push_back(button);
+            return button == 0;
+        },
+        "", 0);
+    EXPECT_EQ(answer, 2);
+    EXPECT_EQ(pressed, (std::vector<int>{0, 2}));
+    EXPECT_EQ(shown, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(CDeravuDesktopTest, AlertFromTheWorkerWaitsForItsDialogWhenAsked)
+{
+    SetMainThreadId();
+    manager_.SetAlertView(&ShowAlertDialog);
+    std::atomic<bool> returned{false};
+    std::atomic<int> answer{0};
+    std::thread worker([&] {
+        answer = manager_.Alert("Units", "Too many units", "", {"OK", "", ""}, nullptr, "", CAppManager::kAlertWait);
+        returned = true;
+    });
+    // Posted to the main queue: up when the loop drains it; the worker waits
+    // until it was closed.
+    bool sawWorkerWaiting = false;
+    WhileAlertIsUp([&](CAlertDialog& dialog) {
+        sawWorkerWaiting = !returned.load();
+        dialog.Button(0)->click();
+        return false;
+    });
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        manager_.GetMainQueue().ProcessCommands();
+        return returned.load();
+    }));
+    worker.join();
+    EXPECT_TRUE(sawWorkerWaiting);
+    EXPECT_EQ(answer.load(), -1);
+}
+
+TEST_F(CDeravuDesktopTest, SplashShowsOnTheFirstStartOnlyUnlessOverridden)
+{
+    KyTempFolder home("deravu-splash-");
+    ScopedEnvironment settings("DODOREZE_HOME", home.Path().c_str());
+    {
+        std::unique_ptr<CProgBarUpdater> first = CDeravuSplashUpdater::Make();
+        auto* splash = dynamic_cast<CDeravuSplashUpdater*>(first.get());
+        ASSERT_NE(splash, nullptr);
+        EXPECT_EQ(splash->Window(), nullptr);
+        splash->Update("Starting distributed object system...", 5);
+        ASSERT_NE(splash->Window(), nullptr);
+        EXPECT_TRUE(splash->Window()->isVisible());
+        EXPECT_EQ(CKyRegistry::FindStringEntry({"Deravu"}, "SuppressSplash"), "1");
+    }
+    // Gone with the updater, at the end of the start-up.
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    {
+        std::unique_ptr<CProgBarUpdater> second = CDeravuSplashUpdater::Make();
+        second->Update("Starting distributed object system...", 5);
+        EXPECT_EQ(static_cast<CDeravuSplashUpdater&>(*second).Window(), nullptr);
+    }
+    CKyRegistry::AddStringEntry({"Deravu"}, "OverrideSuppressSplash", "1");
+    std::unique_ptr<CProgBarUpdater> third = CDeravuSplashUpdater::Make();
+    third->Update("Startup Complete", 100);
+    EXPECT_NE(static_cast<CDeravuSplashUpdater&>(*third).Window(), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // CAppManagerHeadless: the application manager of a surface application
 // without a display. Alerts become log lines answered with their default
-// button, the workstation client "Wendrel" is started from the protocol
+// button unless a display's alert view was given, the workstation client "Wendrel" is started from the protocol
 // library's folder, the stop message goes to the other programs' sockets,
 // and waking the user-interface thread wakes its main loop.
 #pragma once
@@ -8,7 +8,9 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "surfaceapp/app/CAppManager.h"
 #include "surfaceapp/app/CRemoteInjectionIndicator.h"
@@ -24,9 +26,15 @@ public:
     CAppManagerHeadless(CMainLoop& loop, CAppComponents components);
     ~CAppManagerHeadless() override;
 
-    // On the user-interface thread: logs the alert, presses its default
-    // button (the first with a text) and answers it; a callback that keeps
-    // the alert open is logged, as nobody is there to press another. Off it:
+    // Shows an alert on the user-interface thread until a button that the
+    // callback lets close it was pressed, and answers that button.
+    using AlertView = std::function<int(const std::string& title, const std::string& message, const std::string& detail,
+                                        const AlertButtons& buttons, const AlertCallback& callback)>;
+
+    // On the user-interface thread: logs the alert; with an alert view, the
+    // view shows it and its answer is returned; else presses its default
+    // button (the first with a text) and answers it, a callback that keeps
+    // the alert open logged, as nobody is there to press another. Off it:
     // posted to the main queue (waited for with kAlertWait), answers -1.
     int Alert(const std::string& title, const std::string& message, const std::string& detail,
               const AlertButtons& buttons, AlertCallback callback, const std::string& name, int flags) override;
@@ -46,6 +54,9 @@ public:
     bool CanRetryNetworkStart() override;
     void WakeMainThread() override;
 
+    // The display's alert view (empty: none); on the user-interface thread.
+    void SetAlertView(AlertView view) { alertView_ = std::move(view); }
+
     // The button an alert with these texts answers without a user: the
     // first with a text, else 0.
     static int DefaultButton(const AlertButtons& buttons);
@@ -55,6 +66,7 @@ protected:
 
 private:
     CMainLoop& loop_;
+    AlertView alertView_;
     std::atomic<bool> inputFilterStarted_{false};
     std::atomic<bool> workstationClientStarted_{false};
     pid_t workstationClient_ = -1;

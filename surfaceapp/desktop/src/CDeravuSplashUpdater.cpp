@@ -1,0 +1,15 @@
+#include "surfaceapp/desktop/CDeravuSplashUpdater.h"
+
+void CDeravuSplashUpdater::Update(const char* text, double percent)
+{
+    lines_.Update(text, percent);
+    splash_.Update(text, percent);
+}
+
+std::unique_ptr<CProgBarUpdater> CDeravuSplashUpdater::Make()
+{
+    const bool suppressed = IsSplashSuppressed();
+    if (!suppressed)
+        SuppressNextSplash();
+    return std::make_unique<CDeravuSplashUpdater>(suppressed);
+}
