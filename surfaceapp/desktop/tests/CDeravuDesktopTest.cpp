@@ -223,6 +223,9 @@ TEST_F(CDeravuDesktopTest, SplashShowsOnTheFirstStartOnlyUnlessOverridden)
         splash->Update("Starting distributed object system...", 5);
         ASSERT_NE(splash->Window(), nullptr);
         EXPECT_TRUE(splash->Window()->isVisible());
+        // The picture, to be looked at.
+        const std::string picture = ::testing::TempDir() + "DeravuSplash.png";
+        EXPECT_TRUE(splash->Window()->grab().save(QString::fromStdString(picture))) << picture;
         EXPECT_EQ(CKyRegistry::FindStringEntry({"Deravu"}, "SuppressSplash"), "1");
     }
     // Gone with the updater, at the end of the start-up.
