@@ -230,8 +230,9 @@ TEST_F(DeravuTransportUnitTest, InShowModePadKeysReachNoWorkstation)
     TransportUnit unit("Deck", 0);
     ASSERT_NO_FATAL_FAILURE(StartBound(unit));
 
-    for (const bool pressed : {true, false})
-        ASSERT_TRUE(unit.Sends(Key(kPadSection, kPadShow, pressed)));
+    // The tap in one write: two commands apart, a loaded machine can make
+    // it a hold, which turns no mode on.
+    ASSERT_TRUE(unit.Sends(Key(kPadSection, kPadShow, true) + Key(kPadSection, kPadShow, false)));
     for (const bool pressed : {true, false})
         ASSERT_TRUE(unit.Sends(Key(kPadSection, kPadEnter, pressed)));
     // The unit's events are taken in order, and a key reaches the
