@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 #include <utility>
 
 #include "platform/KyText.h"
@@ -120,6 +121,16 @@ int32_t SettingInt(int32_t entry)
     if (CDeravuSettings* settings = CDeravuSettings::Current())
         settings->GetInt(entry, value);
     return value;
+}
+
+// A link's end posts its unit's removal and stores the post's number under
+// this lock, and the removal clears the mark under it: a removal that runs
+// before the number was stored would otherwise leave the number behind, and
+// the unit, taken into use again, would never be removed at its next end.
+std::mutex& PendingRemovalLock()
+{
+    static std::mutex lock;
+    return lock;
 }
 
 }  // namespace
@@ -397,7 +408,10 @@ void CSurfaceUnits::DoRemoveSurfaceFromMyList(const std::shared_ptr<SurfaceInfo>
     // Off the main thread this moves itself there, so that the link's
     // threads are never joined on the worker.
     SurfaceInfo::DestroySurfaceResourcesPart2Main(unit);
-    unit->ClearPendingRemoval();
+    {
+        std::lock_guard<std::mutex> held(PendingRemovalLock());
+        unit->ClearPendingRemoval();
+    }
     if (goneServices_.erase(unit->GetName()) != 0)
         allSurfaces_.Remove(unit, true);
     AppNote("Unit removed: " + unit->GetMACAddress());
@@ -542,6 +556,7 @@ void CSurfaceUnits::ConnectionEnded(const std::shared_ptr<SurfaceInfo>& unit)
     QLS::Log(kTags, "%s()", "ConnectionEnded");
     if (!unit->IsConnected() || !unit->BeginPendingRemoval())
         return;
+    std::lock_guard<std::mutex> held(PendingRemovalLock());
     int32_t seq = -1;
     RemoveSurfaces({unit}, kRenumber | kKeepAssignment, seq);
     if (seq < 0)
