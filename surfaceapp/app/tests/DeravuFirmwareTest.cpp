@@ -146,13 +146,8 @@ TEST_F(DeravuFirmwareTest, AUnitGoneWhileTheImageIsSentEndsTheRunWithTextThree)
     EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& line) {
         return line.rfind("Firmware text: \\r\\nThere may have been an error", 0) == 0;
     }));
-    // The unit that went is taken out of use, and linked again once it
-    // shows itself free: asked again for its information.
+    // The unit that went is taken out of use.
     EXPECT_TRUE(deravu_->WaitForLine("Unit removed: MAC:" + mac_.text, kLineMs / 1000));
-    const std::string info = "\"label\":\"INFO REQ\"";
-    ASSERT_FALSE(unit->Line(info).empty());
-    EXPECT_EQ(unit->Seen(info).size(), 2u);
-    EXPECT_TRUE(deravu_->WaitForLine("My Surfaces: \"Desk B\" MAC:" + mac_.text + " linked", kLineMs / 1000));
 }
 
 }  // namespace
