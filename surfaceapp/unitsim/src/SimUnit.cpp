@@ -292,6 +292,7 @@ void SimUnit::Accept()
     imageReceived_ = imageTaken_ = 0;
     imageBroken_ = false;
     due_.clear();
+    heldSince_ = -1;
     client_.store(fd);
     lines_(RazevPeer::JsonLine("link").Add("state", "open").Text());
 }
@@ -424,6 +425,7 @@ void SimUnit::TakeFirmwarePiece(const uint8_t* message, uint32_t length)
         imageReceived_ = 0;
         imageBroken_ = false;
         due_.clear();
+        heldSince_ = -1;
         if (size <= UnitWire::kFirmwareTrailerSize || size > UnitWire::kFirmwareMaxImageSize)
             return FirmwareFailed("image size");
         image_.assign(size, 0);
@@ -490,7 +492,7 @@ void SimUnit::FirmwareReceived()
             const uint32_t by = std::max<uint32_t>(script.percentStep, 1);
             int64_t at = now;
             for (uint32_t percent = 0;; percent = std::min<uint32_t>(percent + by, 100)) {
-                due_.push_back({at, percent, 3});
+                due_.push_back({at, percent, 3, percent == script.holdAtPercent});
                 at += step;
                 if (percent == 100)
                     break;
@@ -521,11 +523,23 @@ void SimUnit::ShutDownRequested()
 
 void SimUnit::SendDueStatus(int64_t now)
 {
+    if (heldSince_ >= 0) {
+        if (!resume_.exchange(false))
+            return;
+        // The rest of the write keeps its pace from the resume on.
+        for (DueStatus& status : due_)
+            status.at += now - heldSince_;
+        heldSince_ = -1;
+    }
     size_t sent = 0;
     while (sent < due_.size() && due_[sent].at <= now && Linked()) {
         const DueStatus status = due_[sent++];
         SendMessage(kStatusInfo, {status.percent, status.code});
         lines_(RazevPeer::JsonLine("firmware").Add("status", status.code).Add("percent", status.percent).Text());
+        if (status.hold) {
+            heldSince_ = now;
+            break;
+        }
     }
     due_.erase(due_.begin(), due_.begin() + std::ptrdiff_t(sent));
 }

@@ -71,7 +71,9 @@ protected:
 
 TEST_F(FirmwareUpdateDialogTest, TheWindowFollowsARunToItsEnd)
 {
-    ASSERT_NO_FATAL_FAILURE(Prepare({Answer::Write, 150, 25}));
+    // The write stops at half (the bar at three quarters: the sending is
+    // the first half) until the test has looked at it.
+    ASSERT_NO_FATAL_FAILURE(Prepare({Answer::Write, 20, 25, 0, 50}));
     CFirmwareUpdateDialog dialog(*presenter_);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Dialog");
@@ -88,16 +90,17 @@ TEST_F(FirmwareUpdateDialogTest, TheWindowFollowsARunToItsEnd)
     EXPECT_TRUE(dialog.isVisible());
     // While the unit writes its flash nothing can be pressed.
     ASSERT_TRUE(ProcessEventsUntil([&] {
-        return Shown(dialog).find("DO NOT POWER OFF UNIT!") != std::string::npos && !dialog.CancelButton()->isEnabled();
+        return Shown(dialog).find("DO NOT POWER OFF UNIT!") != std::string::npos &&
+               !dialog.CancelButton()->isEnabled() && dialog.Progress()->value() == 75;
     })) << Shown(dialog);
     EXPECT_EQ(Shown(dialog).find("\nUpdating firmware image on ZI Ziv Sim (Desk 1).\n"), 0u) << Shown(dialog);
     EXPECT_FALSE(dialog.UpdateButton()->isEnabled());
     EXPECT_FALSE(dialog.DoneButton()->isEnabled());
-    EXPECT_GE(dialog.Progress()->value(), 50);
     Picture(dialog, "FirmwareUpdateDialogWriting.png");
     // The close box during the run neither ends the window nor the run.
     dialog.close();
     EXPECT_TRUE(dialog.isVisible());
+    sim_->sim.ResumeFirmwareWrite();
 
     ASSERT_TRUE(ProcessEventsUntil([&] { return dialog.DoneButton()->isEnabled(); }));
     EXPECT_EQ(Shown(dialog), "\nClick 'Done' and power on unit to run the updated firmware.");

@@ -40,6 +40,9 @@ struct FirmwareScript {
     uint32_t percentStep = 25;
     // The link is dropped once this many image bytes arrived (0: never).
     uint32_t dropAfterBytes = 0;
+    // Write: the reports after the one at this percent wait for
+    // ResumeFirmwareWrite (above 100: they never wait).
+    uint32_t holdAtPercent = 101;
 };
 
 class SimUnit {
@@ -85,6 +88,9 @@ public:
     void SetClaimHandlers(ClaimHandler claimed, std::function<void()> freed);
 
     void SetFirmwareScript(const FirmwareScript& script);
+    // Lets a write held at the script's percent go on (one given before the
+    // hold is reached lets it pass).
+    void ResumeFirmwareWrite() { resume_.store(true); }
 
     // Sends a message of a type of the message table with its numeric
     // fields in table order (a control, wheel, trackball, touch, status,
@@ -121,6 +127,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<bool> heartbeat_{true};
     std::atomic<bool> refuse_{false};
+    std::atomic<bool> resume_{false};
     int listener_ = -1;
     std::atomic<int> client_{-1};
     uint16_t port_ = 0;
@@ -134,6 +141,7 @@ private:
         int64_t at;
         uint32_t percent;
         uint32_t code;
+        bool hold = false;  // the reports after this one wait for a resume
     };
     FirmwareScript script_;
     std::vector<uint8_t> image_;
@@ -142,6 +150,7 @@ private:
     bool imageBroken_ = false;
     uint32_t newFirmware_ = 0;  // the version of a whole, checked image
     std::vector<DueStatus> due_;
+    int64_t heldSince_ = -1;  // when the write stopped at the held report (-1: not held)
 };
 
 }  // namespace UnitSim
