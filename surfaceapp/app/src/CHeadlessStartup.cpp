@@ -24,21 +24,18 @@ int CHeadlessAlerter::Alert(const std::string& caption, const std::string& detai
     return kOk;
 }
 
-bool IsSplashSuppressed()
+bool TakeSplashTurn()
 {
     const std::string suppress = CKyRegistry::FindStringEntry({"Deravu"}, "SuppressSplash");
-    const bool suppressed = !suppress.empty() && suppress != "0";
-    return suppressed && CKyRegistry::FindStringEntry({"Deravu"}, "OverrideSuppressSplash") != "1";
-}
-
-void SuppressNextSplash()
-{
-    CKyRegistry::AddStringEntry({"Deravu"}, "SuppressSplash", "1");
+    const bool suppressed = !suppress.empty() && suppress != "0" &&
+                            CKyRegistry::FindStringEntry({"Deravu"}, "OverrideSuppressSplash") != "1";
+    if (!suppressed)
+        CKyRegistry::AddStringEntry({"Deravu"}, "SuppressSplash", "1");
+    return suppressed;
 }
 
 std::unique_ptr<CProgBarUpdater> MakeHeadlessProgress()
 {
-    if (!IsSplashSuppressed())
-        SuppressNextSplash();
+    TakeSplashTurn();
     return std::make_unique<CHeadlessProgress>();
 }

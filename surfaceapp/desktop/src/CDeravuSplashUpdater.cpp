@@ -8,8 +8,5 @@ void CDeravuSplashUpdater::Update(const char* text, double percent)
 
 std::unique_ptr<CProgBarUpdater> CDeravuSplashUpdater::Make()
 {
-    const bool suppressed = IsSplashSuppressed();
-    if (!suppressed)
-        SuppressNextSplash();
-    return std::make_unique<CDeravuSplashUpdater>(suppressed);
+    return std::make_unique<CDeravuSplashUpdater>(TakeSplashTurn());
 }

@@ -23,10 +23,9 @@ public:
     int Alert(const std::string& caption, const std::string& detail) override;
 };
 
-// Whether the splash is suppressed by the settings.
-bool IsSplashSuppressed();
-// Writes "SuppressSplash"="1" under "Deravu".
-void SuppressNextSplash();
+// A start's turn at the splash: whether the settings suppress it; when they
+// do not, writes "SuppressSplash"="1" under "Deravu" for the next start.
+bool TakeSplashTurn();
 // The progress display of a start: the splash test, then (when the splash
 // would show) the setting that suppresses it on the next start.
 std::unique_ptr<CProgBarUpdater> MakeHeadlessProgress();
