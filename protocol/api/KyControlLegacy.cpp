@@ -38,10 +38,14 @@ KyControlLegacy::~KyControlLegacy()
 {
     KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "__cdecl KyControlLegacy::~KyControlLegacy(void)",
                    static_cast<const void*>(this));
-    // Out of every container while the whole control still stands; then
-    // the implementation goes (telling its surfaces it froze), and only
-    // then the primitives it let go of, the last first.
+    // Out of every container while the whole control still stands, and out
+    // of the batch receiver: a received value being applied to one of its
+    // primitives on another thread calls the control, and returns before any
+    // part of it is taken down. Then the implementation goes (telling its
+    // surfaces it froze), and only then the primitives it let go of, the
+    // last first.
     UndoMemberships();
+    m_implementation->EndSurfaceBatches();
     m_implementation.reset();
     m_unlisted.clear();
     while (!m_ownPrimitives.empty())

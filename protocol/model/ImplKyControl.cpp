@@ -259,6 +259,13 @@ void ImplKyControl::LeaveSurfaceBatches()
         entry.implementation->LeaveSurfaceBatch();
 }
 
+void ImplKyControl::EndSurfaceBatches()
+{
+    CloseToCalls();
+    for (KyControlPrimitive& entry : m_primitives)
+        entry.implementation->ForgetSurfaceBatching();
+}
+
 void ImplKyControl::DisableStateChangeCallbacks(bool off)
 {
     for (KyControlPrimitive& entry : m_primitives)

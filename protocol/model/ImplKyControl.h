@@ -136,6 +136,12 @@ public:
     int32_t GetPrimitive(uint32_t id, KyPrimitiveControlLegacy*& primitive);
     int32_t GetContainedPrimitives(std::vector<KyPrimitiveControlLegacy*>& primitives);
     void LeaveSurfaceBatches();
+    // The client control is about to go: the control takes no more calls
+    // (no delivered assignment joins a batch again) and every primitive
+    // leaves the batch receiver, an application to one of them on another
+    // thread (which calls this control) having returned. Run before any part
+    // of the control goes, holding none of the locks an application takes.
+    void EndSurfaceBatches();
     void DisableStateChangeCallbacks(bool off);
     // A primitive that goes before its control leaves it (list and table).
     void ForgetPrimitive(const ImplKyPrimitiveControl* primitive);

@@ -2,8 +2,8 @@
 // of a record's key, by kind, in order; a malformed batch changes nothing;
 // batches that arrive while a remote call is being delivered wait and are
 // applied by the next cycle; an item that throws is dropped alone; a
-// listener that leaves gets no further item, and a primitive that goes while
-// it is being applied waits for that call.
+// listener that leaves gets no further item, and a primitive (or the control
+// that holds it) that goes while it is being applied waits for that call.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "protocol/api/KyControlLegacy.h"
+#include "protocol/api/KyPrimitiveControlLegacy.h"
+#include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/KyProcessorBatchSender.h"
 #include "protocol/model/tests/BatchSendManagerFixtures.h"
@@ -109,6 +112,40 @@ private:
     std::string name_;
 };
 
+// A client primitive whose implementation runs a hook on a received index
+// and then goes on as every primitive does (the owner control's lock first).
+class HookedImplementation final : public ImplKyPrimitiveControl {
+public:
+    explicit HookedImplementation(KyPrimitiveControlLegacy* client) : ImplKyPrimitiveControl(client) {}
+
+    std::function<void()> inside;
+    int received = 0;
+
+    int32_t GetType(tPRM& type) override
+    {
+        type = kPRM_Slider;
+        return 0;
+    }
+    void SetIndexFromPeer(int32_t index, uint32_t timeStamp) override
+    {
+        ++received;
+        inside();
+        ImplKyPrimitiveControl::SetIndexFromPeer(index, timeStamp);
+    }
+};
+
+class HookedPrimitive final : public KyPrimitiveControlLegacy {
+public:
+    HookedPrimitive()
+    {
+        auto implementation = std::make_unique<HookedImplementation>(this);
+        hooked = implementation.get();
+        Adopt(std::move(implementation));
+    }
+
+    HookedImplementation* hooked = nullptr;
+};
+
 // The processor side: links of primitives and the batch they make.
 class ProcessorSide {
 public:
@@ -157,6 +194,38 @@ protected:
     void Receive(const Bytes& bytes, uint32_t source = kSource)
     {
         manager_->ReceiveBatch(source, bytes.data(), bytes.size());
+    }
+
+    // Two index records for primitive 3 arrive on a thread of their own. The
+    // first is held inside its call (inside, set here, is its listener's
+    // hook) while destroy runs on another thread, which must wait for the
+    // call; let go, the call runs resumed. Returns once both are done.
+    void DestroyWhileTheFirstIsApplied(std::function<void()>& inside, const std::function<void()>& destroy,
+                                       const std::function<void()>& resumed = {})
+    {
+        std::promise<void> entered;
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        inside = [&entered, released, resumed, calls = 0]() mutable {
+            if (calls++ != 0)
+                return;
+            entered.set_value();
+            released.wait();
+            if (resumed)
+                resumed();
+        };
+        processor_.sender.QueueIndex(processor_.Link(kControl, 3), 1, 0);
+        processor_.sender.QueueIndex(processor_.Link(kControl, 3), 2, 0);
+        const Bytes batch = processor_.Batch();
+        auto receiving = std::async(std::launch::async, [&] { Receive(batch); });
+        entered.get_future().wait();
+
+        auto destroying = std::async(std::launch::async, destroy);
+        // The listener is inside its call: the end must wait for it.
+        EXPECT_EQ(destroying.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+        release.set_value();
+        destroying.get();
+        receiving.get();
     }
 
     FreshBatchSendManager manager_;
@@ -285,30 +354,28 @@ TEST_F(BatchSendManagerReceiveTest, ListenerLeavingInsideItsApplicationGetsNoFur
 TEST_F(BatchSendManagerReceiveTest, PrimitiveDestroyedWhileBeingAppliedIsWaitedFor)
 {
     auto primitive = std::make_unique<ListeningPrimitive>(log_, "p");
-    std::promise<void> entered;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    primitive->inside = [&entered, released, calls = 0]() mutable {
-        if (calls++ == 0) {
-            entered.set_value();
-            released.wait();
-        }
-    };
     Listen(*primitive, 3);
-    processor_.sender.QueueIndex(processor_.Link(kControl, 3), 1, 0);
-    processor_.sender.QueueIndex(processor_.Link(kControl, 3), 2, 0);
-    const Bytes batch = processor_.Batch();
-    auto receiving = std::async(std::launch::async, [&] { Receive(batch); });
-    entered.get_future().wait();
-
-    auto destroying = std::async(std::launch::async, [&] { primitive.reset(); });
-    // The primitive is inside its call: its end must wait for it.
-    EXPECT_EQ(destroying.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
-    release.set_value();
-    destroying.get();
-    receiving.get();
+    DestroyWhileTheFirstIsApplied(primitive->inside, [&] { primitive.reset(); });
     // Gone after its first record: the second did not reach it.
     EXPECT_EQ(log_.Lines(), (std::vector<std::string>{"p index 1 stamp 0"}));
+}
+
+TEST_F(BatchSendManagerReceiveTest, ControlDestroyedWhileItsPrimitiveIsBeingAppliedIsWaitedFor)
+{
+    HookedPrimitive primitive;  // the client's own: it outlives the control
+    auto control = std::make_unique<KyControlLegacy>(kCTL_Slider, u"surface control");
+    ASSERT_EQ(control->AddPrimitiveControl(primitive), 0);
+    const ImplKyControl* owner = &control->Implementation();
+    const ImplKyControl* ownerWhenResumed = nullptr;
+    manager_->RegisterListener(kSource, kControl, 3, kBatchKey, 9, 1, primitive.hooked);
+    DestroyWhileTheFirstIsApplied(
+        primitive.hooked->inside, [&] { control.reset(); },
+        [&] { ownerWhenResumed = primitive.hooked->GetOwnerControl(); });
+    // The call went on to a control that still stood.
+    EXPECT_EQ(ownerWhenResumed, owner);
+    // Out of the receiver with its control: the second record did not reach it.
+    EXPECT_EQ(primitive.hooked->received, 1);
+    EXPECT_EQ(manager_->GetReceivedItemCount(), 0u);
 }
 
 }  // namespace
