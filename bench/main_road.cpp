@@ -19,7 +19,10 @@
 // Every process stamps with CLOCK_MONOTONIC: the peers their lines, Deravu
 // the points a value passes in it (platform/KyHopStamp.h: "unit-read",
 // "unit-worker", "strip-request" on the way up, "strip-callback" and
-// "unit-send" on the way down), read from the file RAZEV_HOP_STAMPS names.
+// "unit-send" on the way down), and the library in P and in Deravu where a
+// value is queued for a batch, where the batch is written and where it is
+// read ("batch-queue", "batch-write", "batch-read"), all into the file
+// RAZEV_HOP_STAMPS names.
 // Each figure is one line with a fixed label; the median delay from the
 // start of a leg to each point it passed is printed as well, so that a leg
 // that is slow shows where its time goes, and for the slowest values of a
@@ -247,7 +250,8 @@ public:
         const std::string fixture = (work_.Path() / "mixer.json").string();
         std::ofstream(fixture) << MixerDescription(application, "Road" + suffix, units * kStripsPerUnit);
         p_ = std::make_unique<PeerProcess>(RAZEV_MIXER_APP_PATH, std::vector<std::string>{"--mixer", fixture},
-                                           pHome_.Path().string());
+                                           pHome_.Path().string(),
+                                           std::vector<std::string>{"RAZEV_HOP_STAMPS=" + stamps_});
         if (!Expect(p_->Ready(), "P's start"))
             return;
         const std::string node = NodeOf(p_->Pid());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/CKyRegistry.h"
+#include "platform/KyHopStamp.h"
 #include "platform/QLSLog.h"
 #include "protocol/core/KyBatchLock.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
@@ -342,6 +343,7 @@ void KyBatchSendManager::ReceiveBatch(uint32_t source, const uint8_t* bytes, siz
         if (!KyBatchLayout::Read(bytes, length, decoded))
             return;
         for (const KyBatchLayout::Record& record : decoded.records) {
+            KyHopStamp("batch-read", record.controlId, record.value);
             const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(record.controlId)) << 32) |
                                  static_cast<uint32_t>(record.primitiveId);
             auto [it, end] = entry->second.equal_range(key);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/CKyRegistry.h"
+#include "platform/KyHopStamp.h"
 #include "platform/KyLock.h"
 #include "platform/KyUniqueId.h"
 #include "protocol/core/CIFFHelper.h"
@@ -155,6 +156,7 @@ void KyProcessorBatchSender::QueueIndex(KyPrimitiveBatchLink& link, uint32_t ind
         return;
     link.value = index;
     link.extra = LowByte(timeStampWord);
+    KyHopStamp("batch-queue", link.controlId, static_cast<int32_t>(index));
     if (!link.queued)
         Append(link, KyBatchLayout::kIndex);
     else if (link.kind == KyBatchLayout::kTextsAt)
@@ -346,8 +348,10 @@ int32_t KyProcessorBatchSender::WriteBatch(std::vector<uint8_t>& buffer)
     buffer.resize(static_cast<std::size_t>(size));
     bytes_ = CIFFHelper::CStreamMem(buffer.data(), size);
     WriteRecords(bytesWriter_, bytes_, records, linksWritten);
-    for (std::size_t i = 0; i < linksWritten; ++i)
+    for (std::size_t i = 0; i < linksWritten; ++i) {
         pending_[i]->queued = false;
+        KyHopStamp("batch-write", pending_[i]->controlId, static_cast<int32_t>(pending_[i]->value));
+    }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(linksWritten));
     return records;
 }
