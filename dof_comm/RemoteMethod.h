@@ -71,21 +71,34 @@ struct OneWay {  // no reply; to the paired server
     static constexpr bool kTwoWay = false;
     static constexpr bool kStatus = false;
     static constexpr bool kMulti = false;
+    static constexpr bool kAtOnce = false;
+};
+// No reply; to the paired server, leaving at once with what was queued
+// before it: a request that gathers values itself (a batch) gains nothing
+// from waiting for the connection's flush.
+struct OneWayAtOnce {
+    static constexpr bool kTwoWay = false;
+    static constexpr bool kStatus = false;
+    static constexpr bool kMulti = false;
+    static constexpr bool kAtOnce = true;
 };
 struct OneWayMulti {  // no reply; to every server of the service (multicast)
     static constexpr bool kTwoWay = false;
     static constexpr bool kStatus = false;
     static constexpr bool kMulti = true;
+    static constexpr bool kAtOnce = false;
 };
 struct TwoWay {  // reply with outputs only
     static constexpr bool kTwoWay = true;
     static constexpr bool kStatus = false;
     static constexpr bool kMulti = false;
+    static constexpr bool kAtOnce = false;
 };
 struct TwoWayStatus {  // reply with outputs and an int32 status
     static constexpr bool kTwoWay = true;
     static constexpr bool kStatus = true;
     static constexpr bool kMulti = false;
+    static constexpr bool kAtOnce = false;
 };
 
 // Status of a two-way call that was not made or got no usable reply.
@@ -189,6 +202,8 @@ struct Method {
         if constexpr (!Kind::kTwoWay) {
             if constexpr (Kind::kMulti)
                 module->SendRequestMulti(packet);
+            else if constexpr (Kind::kAtOnce)
+                module->SendRequestAtOnce(packet);
             else
                 module->SendRequestNoResponse(packet);
             return;

@@ -155,12 +155,17 @@ bool ClientModule::SendRequestNoResponse(RPCPacket& packet)
     return Queue(&ClientModule::connection_, packet, Relink::kWhenDropped);
 }
 
+bool ClientModule::SendRequestAtOnce(RPCPacket& packet)
+{
+    return Queue(&ClientModule::connection_, packet, Relink::kWhenDropped, Departure::kAtOnce);
+}
+
 bool ClientModule::SendRequestMulti(RPCPacket& packet)
 {
     return Queue(&ClientModule::multiConnection_, packet, Relink::kNo);
 }
 
-bool ClientModule::Queue(ConnectionPtr ClientModule::*which, RPCPacket& packet, Relink relink)
+bool ClientModule::Queue(ConnectionPtr ClientModule::*which, RPCPacket& packet, Relink relink, Departure departure)
 {
     int32_t code = 0;
     {
@@ -172,7 +177,9 @@ bool ClientModule::Queue(ConnectionPtr ClientModule::*which, RPCPacket& packet, 
             code = kNotOnline;
         else if (relink == Relink::kWhenDropped && connection->GetSocket() == nullptr && !connection->Relink())
             code = kQueueFailed;
-        else if (!connection->SendPeriodic(packet.Data(), static_cast<size_t>(packet.WritePos())))
+        else if (!(departure == Departure::kAtOnce
+                       ? connection->SendAtOnce(packet.Data(), static_cast<size_t>(packet.WritePos()))
+                       : connection->SendPeriodic(packet.Data(), static_cast<size_t>(packet.WritePos()))))
             code = kQueueFailed;
     }
     if (code != 0) {

@@ -83,6 +83,9 @@ public:
     bool BindInterface(Interface& proxy, int32_t objectIndex);
 
     bool SendRequestNoResponse(RPCPacket& packet);
+    // A one-way request that leaves at once, behind what was queued before
+    // it, instead of with the connection's next flush.
+    bool SendRequestAtOnce(RPCPacket& packet);
     // On success the packet holds the reply.
     bool SendRequestWithResponse(RPCPacket& packet, bool longTimeout);
     bool SendRequestMulti(RPCPacket& packet);
@@ -102,7 +105,9 @@ private:
     // Queues a one-way request on the TCP (relinked when it was dropped) or
     // the datagram connection.
     enum class Relink { kNo, kWhenDropped };
-    bool Queue(ConnectionPtr ClientModule::*which, RPCPacket& packet, Relink relink);
+    enum class Departure { kWithFlush, kAtOnce };
+    bool Queue(ConnectionPtr ClientModule::*which, RPCPacket& packet, Relink relink,
+               Departure departure = Departure::kWithFlush);
     // Takes the link down after a failed exchange, so that no late reply can
     // ever be read as the answer to a later call.
     void DropLink() KY_REQUIRES(lock_);

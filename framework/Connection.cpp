@@ -300,6 +300,37 @@ bool Connection::SendPeriodic(const uint8_t* bytes, size_t n)
     return queued == Queued::kYes || Flush();
 }
 
+bool Connection::SendAtOnce(const uint8_t* bytes, size_t n)
+{
+    // A writer at work: the block joins the queue it will take or flush.
+    if (!writeLock_.TryLock())
+        return SendPeriodic(bytes, n);
+    bool taken = false;
+    {
+        KyScopedLock guard(sendLock_);
+        if (sendManager_ != nullptr && socket_ != nullptr && socket_->GetType() == kStreamSocket &&
+            flushMode_ == FlushMode::kWaitForRoom && sendBuffer_.WriteBlock(bytes, n)) {
+            TakeQueued();  // behind what was queued before it
+            taken = true;
+        }
+    }
+    if (!taken) {
+        writeLock_.Unlock();
+        return SendPeriodic(bytes, n);
+    }
+    const bool written = WriteOutOnce();
+    {
+        // What the socket did not take now leaves with the flush.
+        KyScopedLock guard(sendLock_);
+        if ((outBuffer_.Unread() != 0 || sendBuffer_.Unread() != 0) && !flushArmed_ && sendManager_ != nullptr) {
+            flushArmed_ = true;
+            sendManager_->ArmFlush();
+        }
+    }
+    writeLock_.Unlock();
+    return written;
+}
+
 bool Connection::SendAndFlush(const uint8_t* bytes, size_t n)
 {
     KyScopedLock writing(writeLock_);

@@ -97,6 +97,11 @@ public:
     // kQueueLimitBytes is written by the caller first; a queue that a block
     // alone takes to the limit is written at once, with that block.
     bool SendPeriodic(const uint8_t* bytes, size_t n);
+    // As SendPeriodic, but the block and what is queued before it are
+    // written now, as far as the socket takes them without waiting (the rest
+    // waits for the armed flush). While another writer is at work the block
+    // is queued as any.
+    bool SendAtOnce(const uint8_t* bytes, size_t n);
     // Queues one block and writes everything queued before returning.
     bool SendAndFlush(const uint8_t* bytes, size_t n);
     // Writes everything queued, waiting for socket space with the send

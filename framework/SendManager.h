@@ -2,8 +2,9 @@
 // flushes the send buffers of the client modules' connections, so that queued
 // one-way requests leave together. A one-way request on an idle connection
 // leaves at once and arms a flush; the requests that follow it collect and
-// leave together with that flush, within 2 ms of the arming. With nothing
-// armed the thread sleeps. It pauses while no connection is registered.
+// leave together with that flush, within 2 ms of the arming, unless one sent
+// at once (a batch of values) takes them with it first. With nothing armed
+// the thread sleeps. It pauses while no connection is registered.
 #pragma once
 
 #include <atomic>

@@ -17,6 +17,7 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 
 KINDS = {
     "one-way": "OneWay",
+    "one-way-at-once": "OneWayAtOnce",
     "one-way-multi": "OneWayMulti",
     "two-way": "TwoWay",
     "two-way-status": "TwoWayStatus",

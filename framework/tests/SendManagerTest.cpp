@@ -182,6 +182,26 @@ TEST_F(SendManagerFlushTest, OneWayBlockOnAnIdleConnectionIsWrittenBeforeTheCall
     EXPECT_EQ(pair.PeerRead(5), (std::vector<uint8_t>{0, 0, 0, 1, 7}));
 }
 
+// A block sent at once does not wait for the flush that the blocks queued
+// before it wait for: it takes them with it, in order, in one write.
+TEST_F(SendManagerFlushTest, ABlockSentAtOnceTakesTheQueuedBlocksWithIt)
+{
+    const uint8_t values[] = {1, 2, 3, 4};
+    {
+        // The manager's pass is kept away: only the callers write.
+        KyScopedLock guard(pair.connection.GetSendLock());
+        ASSERT_TRUE(pair.connection.SendPeriodic(&values[0], 1));  // idle: leaves, arms the flush
+        ASSERT_TRUE(pair.connection.SendPeriodic(&values[1], 1));
+        ASSERT_TRUE(pair.connection.SendPeriodic(&values[2], 1));
+        EXPECT_EQ(pair.connection.Writes(), 1u) << "the second and third wait for the flush";
+        ASSERT_TRUE(pair.connection.SendAtOnce(&values[3], 1));
+        EXPECT_EQ(pair.connection.Writes(), 2u);
+    }
+    EXPECT_EQ(pair.PeerRead(20), (std::vector<uint8_t>{0, 0, 0, 1, 1, 0, 0, 0, 1, 2, 0, 0, 0, 1, 3, 0, 0, 0, 1, 4}));
+    EXPECT_EQ(pair.connection.PendingBytes(), 0u);
+    EXPECT_EQ(pair.connection.Writes(), 2u) << "nothing was left for the flush";
+}
+
 namespace {
 
 // One end of a link registered with a send manager, and the blocks that
