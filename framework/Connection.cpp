@@ -308,8 +308,7 @@ bool Connection::SendAtOnce(const uint8_t* bytes, size_t n)
     bool taken = false;
     {
         KyScopedLock guard(sendLock_);
-        if (sendManager_ != nullptr && socket_ != nullptr && socket_->GetType() == kStreamSocket &&
-            flushMode_ == FlushMode::kWaitForRoom && sendBuffer_.WriteBlock(bytes, n)) {
+        if (LeavesWithoutWaiting() && sendBuffer_.WriteBlock(bytes, n)) {
             TakeQueued();  // behind what was queued before it
             taken = true;
         }
@@ -318,16 +317,26 @@ bool Connection::SendAtOnce(const uint8_t* bytes, size_t n)
         writeLock_.Unlock();
         return SendPeriodic(bytes, n);
     }
-    const bool written = WriteOutOnce();
-    {
-        // What the socket did not take now leaves with the flush.
-        KyScopedLock guard(sendLock_);
-        if ((outBuffer_.Unread() != 0 || sendBuffer_.Unread() != 0) && !flushArmed_ && sendManager_ != nullptr) {
-            flushArmed_ = true;
-            sendManager_->ArmFlush();
-        }
-    }
+    const bool written = WriteTakenOnce();
     writeLock_.Unlock();
+    return written;
+}
+
+bool Connection::LeavesWithoutWaiting() const
+{
+    return sendManager_ != nullptr && socket_ != nullptr && socket_->GetType() == kStreamSocket &&
+           flushMode_ == FlushMode::kWaitForRoom;
+}
+
+bool Connection::WriteTakenOnce()
+{
+    const bool written = outBuffer_.Unread() == 0 || WriteOutOnce();
+    // What the socket did not take now leaves with the flush.
+    KyScopedLock guard(sendLock_);
+    if ((outBuffer_.Unread() != 0 || sendBuffer_.Unread() != 0) && !flushArmed_ && sendManager_ != nullptr) {
+        flushArmed_ = true;
+        sendManager_->ArmFlush();
+    }
     return written;
 }
 
@@ -594,21 +603,34 @@ bool Connection::FlushQueued()
 
 Connection::PeriodicFlush Connection::TryFlushPending()
 {
+    return TryFlush(Room::kWait);
+}
+
+Connection::PeriodicFlush Connection::TryFlushNow()
+{
+    return TryFlush(Room::kLeaveToFlush);
+}
+
+Connection::PeriodicFlush Connection::TryFlush(Room room)
+{
     if (!writeLock_.TryLock())
-        return PeriodicFlush::kBusy;  // a writer is at work; the queue waits for the next pass
+        return PeriodicFlush::kBusy;  // a writer is at work; the queue waits for the next flush
     if (!sendLock_.TryLock()) {
         writeLock_.Unlock();
         return PeriodicFlush::kBusy;  // a caller is queueing
     }
-    const bool worth = socket_ != nullptr && sendBuffer_.Unread() + outBuffer_.Unread() >= kMinPendingBytes;
+    const uint64_t waiting = sendBuffer_.Unread() + outBuffer_.Unread();
+    const bool worth = room == Room::kWait ? socket_ != nullptr && waiting >= kMinPendingBytes
+                                           : LeavesWithoutWaiting() && waiting != 0;
     if (worth)
         TakeQueued();
-    else
+    else if (room == Room::kWait)
         flushArmed_ = false;  // the next write arms again
     sendLock_.Unlock();
     PeriodicFlush result = PeriodicFlush::kNothing;
     if (worth)
-        result = WriteOut() ? PeriodicFlush::kFlushed : PeriodicFlush::kFailed;
+        result =
+            (room == Room::kWait ? WriteOut() : WriteTakenOnce()) ? PeriodicFlush::kFlushed : PeriodicFlush::kFailed;
     writeLock_.Unlock();
     return result;
 }

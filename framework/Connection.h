@@ -114,6 +114,10 @@ public:
     // Flushes when both locks are free, a socket is installed and at least 5
     // bytes wait; never waits for a lock (kBusy when one was taken).
     PeriodicFlush TryFlushPending();
+    // As TryFlushPending, but what is queued is written as far as the socket
+    // takes it now (the rest waits for the armed flush), whatever its size.
+    // For a stream connection registered with a send manager only.
+    PeriodicFlush TryFlushNow();
     // The manager told of the first write into an empty queue (none: nobody).
     void SetSendManager(SendManager* manager);
 
@@ -236,6 +240,14 @@ private:
     enum class Room { kWait, kLeaveToFlush };
     // Writes the block behind what waits to be written.
     Written WriteNow(const uint8_t* bytes, size_t n, Room room) KY_REQUIRES(writeLock_) KY_EXCLUDES(sendLock_);
+    // TryFlushPending (kWait) and TryFlushNow (kLeaveToFlush).
+    PeriodicFlush TryFlush(Room room) KY_EXCLUDES(sendLock_);
+    // A stream connection with a send manager and no queued replies: what the
+    // socket does not take at once can be left to the armed flush.
+    bool LeavesWithoutWaiting() const KY_REQUIRES(writeLock_, sendLock_);
+    // Writes what waits to be written as far as the socket takes it now, and
+    // arms the flush for the rest.
+    bool WriteTakenOnce() KY_REQUIRES(writeLock_) KY_EXCLUDES(sendLock_);
     // Moves the queue behind what waits to be written; the caller holds both locks.
     void TakeQueued() KY_REQUIRES(writeLock_, sendLock_);
     // Publishes whether the queue is empty with small storage (queueIdle_);

@@ -35,6 +35,12 @@ SendManager* SendManager::Instance()
     return g_instance;
 }
 
+SendManager* SendManager::Peek()
+{
+    std::lock_guard<std::mutex> guard(g_instanceLock);
+    return g_instance;
+}
+
 void SendManager::Destroy()
 {
     SendManager* manager = nullptr;
@@ -112,6 +118,19 @@ void SendManager::ArmFlush()
     armedAt_.store(NowMicroseconds(), std::memory_order_relaxed);
     if (!armed_.exchange(true, std::memory_order_acq_rel))
         wake_.Set();
+}
+
+void SendManager::FlushQueuedNow()
+{
+    if (!lock_.TryLock())
+        return;  // a pass of the thread is under way
+    for (Connection* connection : connections_) {
+        if (connection->TryFlushNow() == Connection::PeriodicFlush::kFailed) {
+            KYDOF_REPORT(kWarning, "SendManager: Error flushing");
+            connection->ReportError();
+        }
+    }
+    lock_.Unlock();
 }
 
 bool SendManager::FlushAll()

@@ -3,7 +3,8 @@
 // one-way requests leave together. A one-way request on an idle connection
 // leaves at once and arms a flush; the requests that follow it collect and
 // leave together with that flush, within 2 ms of the arming, unless one sent
-// at once (a batch of values) takes them with it first. With nothing armed
+// at once (a batch of values) takes them with it first, or the sender of a
+// set of requests writes them at its end (SendSet). With nothing armed
 // the thread sleeps. It pauses while no connection is registered.
 #pragma once
 
@@ -38,6 +39,8 @@ public:
 
     // The process-wide send manager, created (and started) on first use.
     static SendManager* Instance();
+    // The process-wide send manager if one was made; null otherwise.
+    static SendManager* Peek();
     // Ends and destroys the process-wide send manager, if there is one.
     static void Destroy();
 
@@ -52,6 +55,12 @@ public:
     // empty send buffer: flush every connection within one interval from now
     // (unless a flush is due already).
     void ArmFlush();
+    // The blocks queued so far leave now, from the caller's thread, as far as
+    // each socket takes them without waiting (the end of a SendSet). Never
+    // waits for a lock: while a pass of the thread is under way, a connection
+    // another thread is using, and what a socket does not take, wait for the
+    // armed flush.
+    void FlushQueuedNow();
 
     void Run() override;
 

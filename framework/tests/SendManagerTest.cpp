@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/RPCPacket.h"
 #include "framework/SendManager.h"
+#include "framework/SendSet.h"
 #include "framework/tests/ConnectionPair.h"
 
 using KyDOF::Connection;
@@ -200,6 +203,77 @@ TEST_F(SendManagerFlushTest, ABlockSentAtOnceTakesTheQueuedBlocksWithIt)
     EXPECT_EQ(pair.PeerRead(20), (std::vector<uint8_t>{0, 0, 0, 1, 1, 0, 0, 0, 1, 2, 0, 0, 0, 1, 3, 0, 0, 0, 1, 4}));
     EXPECT_EQ(pair.connection.PendingBytes(), 0u);
     EXPECT_EQ(pair.connection.Writes(), 2u) << "nothing was left for the flush";
+}
+
+// The sender of a set of blocks writes them when it is done: those queued
+// behind the first leave together in one write, not with the flush.
+TEST_F(SendManagerFlushTest, BlocksFlushedNowLeaveTogetherBeforeTheCallReturns)
+{
+    const uint8_t values[] = {1, 2, 3};
+    {
+        // The manager's pass is kept away: only this thread writes.
+        KyScopedLock guard(pair.connection.GetSendLock());
+        for (const uint8_t& value : values)
+            ASSERT_TRUE(pair.connection.SendPeriodic(&value, 1));
+        EXPECT_EQ(pair.connection.Writes(), 1u) << "the second and third wait for the flush";
+        manager.FlushQueuedNow();
+        EXPECT_EQ(pair.connection.Writes(), 2u);
+        EXPECT_EQ(pair.connection.PendingBytes(), 0u);
+        manager.FlushQueuedNow();  // nothing queued: no write
+        EXPECT_EQ(pair.connection.Writes(), 2u);
+    }
+    EXPECT_EQ(pair.PeerRead(15), (std::vector<uint8_t>{0, 0, 0, 1, 1, 0, 0, 0, 1, 2, 0, 0, 0, 1, 3}));
+}
+
+// A connection another thread is queueing on is not waited for: its blocks
+// leave with the armed flush.
+TEST_F(SendManagerFlushTest, BlocksOfABusyConnectionAreLeftToTheFlush)
+{
+    const uint8_t values[] = {4, 5};
+    std::promise<void> held;
+    std::promise<void> release;
+    // The other thread queues with the send lock held, and keeps holding it
+    // (so the manager's pass is kept away too).
+    std::thread holder([&] {
+        KyScopedLock guard(pair.connection.GetSendLock());
+        for (const uint8_t& value : values)
+            EXPECT_TRUE(pair.connection.SendPeriodic(&value, 1));
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    EXPECT_EQ(pair.connection.Writes(), 1u);
+    manager.FlushQueuedNow();
+    EXPECT_EQ(pair.connection.Writes(), 1u) << "the flush wrote on a busy connection";
+    release.set_value();
+    holder.join();
+    EXPECT_EQ(pair.PeerRead(10), (std::vector<uint8_t>{0, 0, 0, 1, 4, 0, 0, 0, 1, 5}));
+}
+
+// The requests of a set wait for its outermost end, then leave together
+// before it returns.
+TEST(SendSetTest, TheOutermostEndWritesWhatTheSetQueued)
+{
+    SendManager* manager = SendManager::Instance();
+    ConnectionPair pair;
+    manager->AddConnection(&pair.connection);
+    const uint8_t values[] = {1, 2, 3};
+    {
+        // The manager's pass is kept away: only this thread writes.
+        KyScopedLock guard(pair.connection.GetSendLock());
+        KyDOF::SendSet outer;
+        ASSERT_TRUE(pair.connection.SendPeriodic(&values[0], 1));  // idle: leaves, arms the flush
+        {
+            KyDOF::SendSet inner;
+            ASSERT_TRUE(pair.connection.SendPeriodic(&values[1], 1));
+        }
+        ASSERT_TRUE(pair.connection.SendPeriodic(&values[2], 1));
+        EXPECT_EQ(pair.connection.Writes(), 1u) << "an inner set wrote";
+    }
+    EXPECT_EQ(pair.connection.Writes(), 2u);
+    EXPECT_EQ(pair.PeerRead(15), (std::vector<uint8_t>{0, 0, 0, 1, 1, 0, 0, 0, 1, 2, 0, 0, 0, 1, 3}));
+    manager->RemoveConnection(&pair.connection);
+    SendManager::Destroy();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The surface side's batching of a primitive: its requests go to the
 // batched-send manager instead of straight to the peers, and it listens to
 // the batches of the processor primitive it mirrors.
+#include "framework/SendSet.h"
 #include "protocol/core/KyBatchLock.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControl.h"
@@ -82,6 +83,9 @@ int32_t ImplKyPrimitiveControl::RequestFromSurface(bool mayBatch, Queue queue,
             queue(*KyBatchSendManager::GetInstance(), key);
         return KyStatus::kOK;
     }
+    // A request sent straight is a set of its own: it leaves now, not with
+    // the link's flush up to 2 ms later behind an earlier one.
+    KyDOF::SendSet set;
     SendToPeers(message, kind);
     return KyStatus::kOK;
 }

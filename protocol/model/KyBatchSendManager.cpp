@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "framework/SendSet.h"
 #include "platform/CKyRegistry.h"
 #include "platform/KyHopStamp.h"
 #include "platform/QLSLog.h"
@@ -209,6 +210,10 @@ void KyBatchSendManager::CancelPending(ImplKyPrimitiveControl* primitive)
 
 void KyBatchSendManager::FlushSurfaceSends()
 {
+    // The requests of one flush are one set: they leave in one write per
+    // link when it ends (the flush lock let go), not with the link's flush
+    // up to 2 ms later.
+    KyDOF::SendSet set;
     KyScopedLock flush(g_flushLock);
     {
         KyScopedLock batch(KyGetBatchLock());

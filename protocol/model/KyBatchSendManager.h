@@ -69,8 +69,9 @@ public:
     // Takes the primitive out of the pending sends unsent (under the flush
     // lock, so a flush that is sending it has finished).
     void CancelPending(ImplKyPrimitiveControl* primitive);
-    // Sends every pending request directly, in the order first queued. The
-    // periodic update thread calls it every cycle.
+    // Sends every pending request directly, in the order first queued, and
+    // writes them out to their links before it returns. The periodic update
+    // thread calls it every cycle.
     void FlushSurfaceSends();
 
     // ---- Surface-side batch receiver ----
