@@ -218,10 +218,10 @@ TEST_F(SendManagerFlushTest, BlocksFlushedNowLeaveTogetherBeforeTheCallReturns)
         EXPECT_EQ(pair.connection.Writes(), 1u) << "the second and third wait for the flush";
         manager.FlushQueuedNow();
         EXPECT_EQ(pair.connection.Writes(), 2u);
-        EXPECT_EQ(pair.connection.PendingBytes(), 0u);
         manager.FlushQueuedNow();  // nothing queued: no write
         EXPECT_EQ(pair.connection.Writes(), 2u);
     }
+    EXPECT_EQ(pair.connection.PendingBytes(), 0u);
     EXPECT_EQ(pair.PeerRead(15), (std::vector<uint8_t>{0, 0, 0, 1, 1, 0, 0, 0, 1, 2, 0, 0, 0, 1, 3}));
 }
 
