@@ -214,8 +214,10 @@ void KyAutoDataSocket::Close(int mode, bool wait)
     // A handle still used by a thread that was not joined (the reader polls
     // it, the writer may be inside a send) stays open until the destructor
     // has joined them: closed under them, the number could be reused.
-    if (wait || (!readThread_->IsRunning() && !writeThread_->IsRunning()))
+    if (wait || (!readThread_->IsRunning() && !writeThread_->IsRunning())) {
+        KyScopedLock guard(closeLock_);
         KyDataSocket::Close();
+    }
 }
 
 void KyAutoDataSocket::SetError(uint32_t code, bool notify)

@@ -92,6 +92,9 @@ private:
     bool OnCallbackThread() const;
 
     KyLock writeLock_;
+    // Two threads may close the link at once (a failed write and the unit's
+    // removal): one of them closes the handle.
+    KyLock closeLock_{"KyAutoDataSocket close"};
     std::atomic<uint32_t> lastError_{0};
     CCircularBuffer readRing_;
     CCircularBuffer writeRing_;
