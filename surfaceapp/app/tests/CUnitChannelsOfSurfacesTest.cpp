@@ -214,7 +214,8 @@ TEST(UnitChannelsOfSurfacesTest, ANodeBanksAcrossTheMixUnitOfMySurfaces)
         // The application asks for a bank starting at strip 3.
         std::thread([&] {
             int32_t result = 0;
-            node->OnCallback(tEVT(50), reinterpret_cast<void*>(uintptr_t(3)), nullptr, nullptr, result);
+            int32_t first = 3;
+            node->OnCallback(tEVT(50), &first, nullptr, nullptr, result);
         }).join();
         fixture.OnWorker([&] {
             EXPECT_EQ(node->Banking().Table().Offset(0), 3);

@@ -34,10 +34,11 @@ constexpr int32_t kMembersChanged = 12;
 // Node command 2: the update bracket (1 opens it, 0 closes it).
 constexpr uint32_t kUpdateBracketCommand = 2;
 
-// A record's raw value as the callback hands it (0 when absent).
-int32_t RawInt(const void* value)
+// A number of an event: the callback hands it as the address of the
+// library's integer (0 when absent).
+int32_t IntAt(const void* value)
 {
-    return static_cast<int32_t>(reinterpret_cast<uintptr_t>(value));
+    return value != nullptr ? *static_cast<const int32_t*>(value) : 0;
 }
 
 }  // namespace
@@ -54,18 +55,18 @@ bool CKyNodeQV2::OnEntryEvent(tEVT event, void* first, void* second, void* third
             return true;
         }
         case kShowWindow:
-            ShowMainWindow(RawInt(first) != 0);
+            ShowMainWindow(IntAt(first) != 0);
             return true;
         case kBankRequest: {
-            const int32_t a = RawInt(first);
-            const int32_t b = RawInt(second);
+            const int32_t a = IntAt(first);
+            const int32_t b = IntAt(second);
             calls_->Post([a, b](CKyNodeQV2& node) { node.banking_->SetBankTo(a, b); });
             return true;
         }
         case kGroupEvent: {
             if (second == nullptr)
                 return true;
-            const int32_t kind = RawInt(second);
+            const int32_t kind = IntAt(second);
             tString id;
             if (kind != kAllGroupsDestroyed && first != nullptr)
                 id = *static_cast<const std::u16string*>(first);
@@ -74,7 +75,7 @@ bool CKyNodeQV2::OnEntryEvent(tEVT event, void* first, void* second, void* third
         }
         case kVisibilityChanged:
             CBatchMeterControls::ChangeVisibility(static_cast<const KyControlInfoList*>(first),
-                                                  static_cast<const KyControlInfoList*>(second), RawInt(third));
+                                                  static_cast<const KyControlInfoList*>(second), IntAt(third));
             return true;
         default:
             return false;

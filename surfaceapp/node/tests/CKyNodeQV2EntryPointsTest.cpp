@@ -317,18 +317,20 @@ TEST_F(NodeEntryPointsTest, NodeEventsReachTheWindowTheBankingAndTheMeterState)
     PublishShowMainWindow([&](bool show) { shown.push_back(show); });
     int32_t result = 0;
     OffTheWorker([&] {
-        node_->OnCallback(tEVT(49), reinterpret_cast<void*>(uintptr_t(1)), nullptr, nullptr, result);
+        // Each number comes as the address of the library's integer.
+        int32_t show = 1;
+        int32_t hide = 0;
+        node_->OnCallback(tEVT(49), &show, nullptr, nullptr, result);
+        node_->OnCallback(tEVT(49), &hide, nullptr, nullptr, result);
         node_->OnCallback(tEVT(49), nullptr, nullptr, nullptr, result);
     });
     PublishShowMainWindow(nullptr);
-    EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+    EXPECT_EQ(shown, (std::vector<bool>{true, false, false}));
 
     // Event 50 moves the node's bank: a to the main set's first strip.
-    const auto bankRequest = [&](uintptr_t a, uintptr_t b) {
+    const auto bankRequest = [&](int32_t a, int32_t b) {
         int32_t offset = -1;
-        OffTheWorker([&] {
-            node_->OnCallback(tEVT(50), reinterpret_cast<void*>(a), reinterpret_cast<void*>(b), nullptr, result);
-        });
+        OffTheWorker([&] { node_->OnCallback(tEVT(50), &a, &b, nullptr, result); });
         fixture_->OnWorker([&] { offset = node_->Banking().Table().Offset(0); });
         return offset;
     };
@@ -349,9 +351,11 @@ TEST_F(NodeEntryPointsTest, NodeEventsReachTheWindowTheBankingAndTheMeterState)
     };
     KyControlInfoList shownMeters = {info(10, 1, 2), info(11, 3, 4)};
     KyControlInfoList noMeters;
-    node_->OnCallback(tEVT(65), &noMeters, &shownMeters, reinterpret_cast<void*>(uintptr_t(7)), result);
+    int32_t firstStream = 7;
+    node_->OnCallback(tEVT(65), &noMeters, &shownMeters, &firstStream, result);
     KyControlInfoList hiddenMeters = {info(10, 1, 2)};
-    node_->OnCallback(tEVT(65), &hiddenMeters, nullptr, reinterpret_cast<void*>(uintptr_t(9)), result);
+    int32_t secondStream = 9;
+    node_->OnCallback(tEVT(65), &hiddenMeters, nullptr, &secondStream, result);
     EXPECT_EQ(state.Entries(), (std::vector<CBatchMeterEntry>{{11, 3, 4, 7}}));
     EXPECT_EQ(woken, (std::vector<int32_t>{7, 9}));
     EXPECT_EQ(state.streamId.load(), 9);
