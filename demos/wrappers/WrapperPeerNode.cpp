@@ -10,6 +10,10 @@
 namespace WrapperPeer {
 namespace {
 
+// The node event a surface node sends with two numbers (node commands 18
+// and 21): each number arrives as a pointer to it.
+constexpr tEVT kForwardedPair = tEVT(54);
+
 // A data request answered with a block of the size set for its id: the
 // form goes back into the library's record, and the answer is 0.
 void AnswerDataRequest(KyDataTransferForm& form, int32_t& result)
@@ -96,7 +100,12 @@ void WrapperPeerNode::OnCallback(tEVT event, void* first, void* second, void*, i
                 line.Add("int", *subtype);
             break;
         default:
-            if (event >= kEVT_KnobMapSetAdded && event <= kEVT_KnobMapEntryRemoved) {
+            if (event == kForwardedPair) {
+                if (const auto* a = static_cast<const int32_t*>(first))
+                    line.Add("a", *a);
+                if (const auto* b = static_cast<const int32_t*>(second))
+                    line.Add("b", *b);
+            } else if (event >= kEVT_KnobMapSetAdded && event <= kEVT_KnobMapEntryRemoved) {
                 if (const auto* change = static_cast<const KyTextsAndNumbersForm*>(first))
                     line.Add("text", Narrow(change->first)).Add("text2", Narrow(change->second));
             }

@@ -1,7 +1,8 @@
 // WrapperPeerNode: the node of both wrapper programs. Its OnCallback prints
 // one "event" line per node event with what the event carries (the attach
 // request's two texts, a data block with its digest, a group's name and
-// subtype, a knob-map change's texts) and answers as the commands set it:
+// subtype, a knob-map change's texts, the two numbers of event 54 as "a"
+// and "b") and answers as the commands set it:
 // a queue of answers per event, and for a data request a block of the size
 // set for its id. Also the helpers both programs print with.
 #pragma once

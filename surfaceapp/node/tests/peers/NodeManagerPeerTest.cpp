@@ -19,19 +19,12 @@
 #include "client/RazevManager.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/node/tests/peers/MixerPeer.h"
+#include "surfaceapp/node/tests/peers/PeerLibraryEnvironment.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
 
 namespace {
 
 using namespace NodeTest;
-
-// The library started for the program as the surface application starts it.
-class LibraryEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { ASSERT_EQ(RazevManager::Initialize(3, 26), 0) << "libRazev2.so beside the program"; }
-    void TearDown() override { RazevManager::Destroy(); }
-};
-const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new LibraryEnvironment);
 
 TEST(NodeManagerPeerTest, TheFocusedApplicationsFaderReachesTheStripAndAUnitPositionReachesTheApplication)
 {

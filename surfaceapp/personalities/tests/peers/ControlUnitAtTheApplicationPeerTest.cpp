@@ -23,6 +23,7 @@
 #include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/node/tests/UnitChannelsFake.h"
 #include "surfaceapp/node/tests/peers/MixerPeer.h"
+#include "surfaceapp/node/tests/peers/PeerLibraryEnvironment.h"
 #include "surfaceapp/personalities/ControlUnitPersonality.h"
 #include "surfaceapp/sections/CKyKnobSetManagerQV2.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
@@ -41,14 +42,6 @@ constexpr int32_t kKnobPositionItem = 2;
 constexpr int32_t kKnobNameItem = 7;
 // The root's cell whose peer P publishes.
 constexpr int32_t kPairableCell = 10;
-
-// The library started for the program as the surface application starts it.
-class LibraryEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { ASSERT_EQ(RazevManager::Initialize(3, 26), 0) << "libRazev2.so beside the program"; }
-    void TearDown() override { RazevManager::Destroy(); }
-};
-const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new LibraryEnvironment);
 
 int32_t Number(const std::string& line, const std::string& field)
 {
