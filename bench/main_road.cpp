@@ -55,6 +55,7 @@
 #include "platform/tests/KyTempFolder.h"
 #include "protocol/peer/tests/PeerProcess.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
+#include "surfaceapp/app/tests/ObservedNode.h"
 
 namespace {
 
@@ -249,14 +250,26 @@ public:
         const std::string application = "Road" + suffix;
         const std::string fixture = (work_.Path() / "mixer.json").string();
         std::ofstream(fixture) << MixerDescription(application, "Road" + suffix, units * kStripsPerUnit);
-        p_ = std::make_unique<PeerProcess>(RAZEV_MIXER_APP_PATH, std::vector<std::string>{"--mixer", fixture},
-                                           pHome_.Path().string(),
-                                           std::vector<std::string>{"RAZEV_HOP_STAMPS=" + stamps_});
-        if (!Expect(p_->Ready(), "P's start"))
+        // A P whose node the observer never hears of is quit, and another
+        // started in its place.
+        bool started = true;
+        const ObservedStart observed = StartUntilObserved(
+            *observer_,
+            [&]() -> pid_t {
+                p_ = std::make_unique<PeerProcess>(RAZEV_MIXER_APP_PATH, std::vector<std::string>{"--mixer", fixture},
+                                                   pHome_.Path().string(),
+                                                   std::vector<std::string>{"RAZEV_HOP_STAMPS=" + stamps_});
+                started = p_->Ready();
+                return started ? p_->Pid() : 0;
+            },
+            [&] {
+                QuitAndWait(*p_, kLineMilliseconds);
+                p_.reset();
+            });
+        if (!Expect(started, "P's start") ||
+            !Expect(!observed.node.empty(), "P's node instance (" + std::to_string(observed.started) + " P's started)"))
             return;
-        const std::string node = NodeOf(p_->Pid());
-        if (!Expect(!node.empty(), "P's node instance"))
-            return;
+        const std::string& node = observed.node;
         std::vector<std::string> linked;
         // The units link after the focus: engaging a unit's input activates
         // the focused node, whose strips then go onto the unit's channels.
@@ -378,19 +391,6 @@ private:
             p_->WaitLine([](const std::string&) { return false; }, 0);
             DrainUnits();
         });
-    }
-
-    // "observer: NodeCreated INSTANCE host=... pid=PID"
-    std::string NodeOf(pid_t pid)
-    {
-        const std::string created = "observer: NodeCreated ";
-        const std::string suffix = " pid=" + std::to_string(pid);
-        for (std::string line; observer_->ReadLine(line, kLineMilliseconds);) {
-            if (line.rfind(created, 0) == 0 && line.size() > suffix.size() &&
-                line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
-                return line.substr(created.size(), line.find(" host=") - created.size());
-        }
-        return {};
     }
 
     // The first of count positions in a row that differ from every position

@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int kStartSeconds = 60;
+constexpr int kInfoRequest = 10;
 
 // The digest razevfwimage printed for the image it wrote; empty on failure.
 std::string MakeImage(const std::filesystem::path& file, uint32_t size)
@@ -147,7 +148,20 @@ TEST_F(DeravuFirmwareTest, AUnitGoneWhileTheImageIsSentEndsTheRunWithTextThree)
         return line.rfind("Firmware text: \\r\\nThere may have been an error", 0) == 0;
     }));
     // The unit that went is taken out of use.
-    EXPECT_TRUE(deravu_->WaitForLine("Unit removed: MAC:" + mac_.text, kLineMs / 1000));
+    ASSERT_TRUE(deravu_->WaitForLine("Unit removed: MAC:" + mac_.text, kLineMs / 1000));
+
+    // It comes back, started anew at the image's version (1.5.0), once its
+    // service was seen gone: it is linked again and asked for its
+    // information.
+    unit.reset();
+    ASSERT_TRUE(deravu_->WaitForLine("Unit service gone: ZI Ziv Sim (" + name_ + ")", kLineMs / 1000));
+    const std::string linked = "My Surfaces: \"" + name_ + "\" MAC:" + mac_.text + " linked";
+    const size_t linkedBefore = Count(linked);
+    unit = StartUnit({"info firmware " + std::to_string(0x01050000)});
+    size_t seen = 0;
+    EXPECT_TRUE(deravu_->WaitForLineWhere(
+        [&](const std::string& line) { return line == linked && ++seen > linkedBefore; }, kLineMs / 1000, [] {}));
+    EXPECT_FALSE(unit->Line("\"kind\":\"recv\",\"type\":" + std::to_string(kInfoRequest) + ",").empty());
 }
 
 }  // namespace

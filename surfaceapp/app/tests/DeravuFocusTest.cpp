@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
 #include "surfaceapp/app/tests/LinePeer.h"
+#include "surfaceapp/app/tests/ObservedNode.h"
 
 namespace {
 
@@ -53,19 +55,18 @@ TEST(DeravuFocusTest, FocusOnTheApplicationAttachesItsNodeOnceItThaws)
  "processors": [{"id": "strip1", "name": "Audio 1", "kind": 0, "attributes": {"44": "Audio", "47": 0, "76": 0},
    "controls": [{"kind": "fader", "name": "Volume", "id": 6, "layout": [[2, 6]],
                  "tables": [{"size": 1024, "interpolate": [0, 1023]}], "confirm": true}]}]})";
-    LinePeer p({"--mixer", fixture}, {"DODOREZE_HOME=" + applicationHome.Path().string()}, RAZEV_MIXER_APP_PATH);
-    ASSERT_FALSE(p.Line("\"kind\":\"ready\"").empty()) << "P never became ready";
-
-    // "observer: NodeCreated INSTANCE host=... pid=PID"
-    const std::string created = "observer: NodeCreated ";
-    const std::string pid = " pid=" + std::to_string(p.Pid());
-    std::string node;
-    for (std::string line; node.empty() && observer.ReadLine(line, kLineMs);) {
-        if (line.rfind(created, 0) == 0 && line.size() > pid.size() &&
-            line.compare(line.size() - pid.size(), pid.size(), pid) == 0)
-            node = line.substr(created.size(), line.find(" host=") - created.size());
-    }
-    ASSERT_FALSE(node.empty()) << "the observer never heard of P's node";
+    // A P whose node the observer never hears of is quit, and another
+    // started in its place.
+    std::unique_ptr<LinePeer> started;
+    bool ready = true;
+    const ObservedStart observed =
+        StartMixerUntilObserved(observer, RAZEV_MIXER_APP_PATH, {"--mixer", fixture},
+                                {"DODOREZE_HOME=" + applicationHome.Path().string()}, started, ready);
+    ASSERT_TRUE(ready) << "P never became ready";
+    ASSERT_FALSE(observed.node.empty()) << "the observer never heard of P's node (" << observed.started
+                                        << " P's started)";
+    LinePeer& p = *started;
+    const std::string& node = observed.node;
 
     ASSERT_TRUE(Succeeded(p.Command("freeze node")));
     const std::string host = KyNarrowString(KyGetHostName());

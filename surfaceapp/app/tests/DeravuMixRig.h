@@ -27,6 +27,7 @@
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
 #include "surfaceapp/app/tests/LinePeer.h"
+#include "surfaceapp/app/tests/ObservedNode.h"
 #include "surfaceapp/app/tests/ProcessUnitMac.h"
 
 class DeravuMixRig : public ::testing::Test {
@@ -111,35 +112,65 @@ protected:
     }
     // Starts P on that fixture text as a new p_, with BeforeFocus, and has
     // the workstation give it the focus as application `application`, until
-    // Deravu attached a node for the `attachment`th time.
+    // Deravu attached a node for the `attachment`th time. A P whose node the
+    // observer never hears of is quit and another started in its place
+    // (ObservedNode.h); none of them had the focus, so Deravu attaches only
+    // to the last.
     void StartFocusedP(const std::string& fixtureText, const std::string& application, size_t attachment)
     {
         const std::string fixture = (appHome_.Path() / (tag_ + std::to_string(attachment) + ".json")).string();
         std::ofstream(fixture) << fixtureText;
+        const ObservedStart observed = StartUntilObserved(
+            *observer_,
+            [&]() -> pid_t {
+                StartP(fixture);
+                return HasFatalFailure() ? 0 : p_->Pid();
+            },
+            [this] {
+                QuitAndWait(*p_, kLineMs);
+                p_.reset();
+            });
+        if (HasFatalFailure())
+            return;
+        ASSERT_FALSE(observed.node.empty())
+            << "the observer never heard of P's node (" << observed.started << " P's started)";
+        const std::string host = KyNarrowString(KyGetHostName());
+        FocusUntilAttached("focus " + host + " " + application + " " + std::to_string(p_->Pid()) + " " + observed.node,
+                           observed.node, attachment);
+    }
+    // Has the workstation send that focus report until Deravu attached a
+    // node for the `attachment`th time. Deravu takes a report naming a node
+    // its own DNS-SD browse has not found yet for an application without
+    // one ("Bogus Node found"): the report is sent again each time it says
+    // so, as a workstation does at the application's next activation.
+    void FocusUntilAttached(const std::string& report, const std::string& node, size_t attachment)
+    {
+        const std::string attached = "KyNodeQV ATTACHED TO RAZEV NODE";
+        const std::string bogus = "DOF_QV2:: Bogus Node found " + node;
+        const size_t bogusBefore = DeravuProcess::Logged(home_.Path(), bogus).size();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
+        size_t sent = 0;
+        while (DeravuProcess::Logged(home_.Path(), attached).size() < attachment) {
+            if (DeravuProcess::Logged(home_.Path(), bogus).size() >= bogusBefore + sent) {
+                const std::string answer = workstation_->Command(report);
+                ASSERT_TRUE(Succeeded(answer)) << answer;
+                ++sent;
+            }
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+                << "Deravu never attached P's node (" << sent << " focus reports, "
+                << DeravuProcess::Logged(home_.Path(), bogus).size() - bogusBefore
+                << " naming a node it had not found)";
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    // P on that fixture file as a new p_, ready, with BeforeFocus.
+    void StartP(const std::string& fixture)
+    {
         p_ = std::make_unique<LinePeer>(std::vector<std::string>{"--mixer", fixture},
                                         std::vector<std::string>{"DODOREZE_HOME=" + appHome_.Path().string()},
                                         RAZEV_MIXER_APP_PATH);
         ASSERT_FALSE(p_->Line("\"kind\":\"ready\"").empty()) << "P never became ready";
         BeforeFocus();
-        if (HasFatalFailure())
-            return;
-        const std::string created = "observer: NodeCreated ";
-        const std::string pid = " pid=" + std::to_string(p_->Pid());
-        std::string node;
-        // Other nodes of the namespace may keep the observer talking: the
-        // search has a deadline of its own.
-        const auto searchEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
-        for (std::string line;
-             node.empty() && std::chrono::steady_clock::now() < searchEnd && observer_->ReadLine(line, kLineMs);)
-            if (line.rfind(created, 0) == 0 && line.size() > pid.size() &&
-                line.compare(line.size() - pid.size(), pid.size(), pid) == 0)
-                node = line.substr(created.size(), line.find(" host=") - created.size());
-        ASSERT_FALSE(node.empty()) << "the observer never heard of P's node";
-        const std::string host = KyNarrowString(KyGetHostName());
-        ASSERT_TRUE(Succeeded(
-            workstation_->Command("focus " + host + " " + application + " " + std::to_string(p_->Pid()) + " " + node)));
-        ASSERT_TRUE(
-            DeravuProcess::WaitForLogged(home_.Path(), "KyNodeQV ATTACHED TO RAZEV NODE", kLineMs / 1000, attachment));
     }
     // What the test does to the unit before Deravu finds it.
     virtual void BeforeLink() {}

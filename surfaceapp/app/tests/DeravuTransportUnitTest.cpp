@@ -27,6 +27,7 @@
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
 #include "surfaceapp/app/tests/LinePeer.h"
+#include "surfaceapp/app/tests/ObservedNode.h"
 
 namespace {
 
@@ -87,21 +88,6 @@ private:
     const std::string label_;
     const int number_;
 };
-
-// The instance id of the node of the process pid, as the node observer
-// reports it; empty when it does not in time.
-std::string NodeOf(ProbeProcess& observer, pid_t pid)
-{
-    const std::string created = "observer: NodeCreated ";
-    const std::string tail = " pid=" + std::to_string(pid);
-    // Other nodes of the namespace may keep the observer talking.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
-    for (std::string line; std::chrono::steady_clock::now() < end && observer.ReadLine(line, kLineMs);)
-        if (line.rfind(created, 0) == 0 && line.size() > tail.size() &&
-            line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
-            return line.substr(created.size(), line.find(" host=") - created.size());
-    return std::string();
-}
 
 // The CONTROL messages a key sends: press and release.
 std::string Key(int section, int control, bool pressed)
@@ -256,11 +242,18 @@ TEST_F(DeravuTransportUnitTest, TheFootSwitchWorksTheFocusedApplicationsTranspor
     ASSERT_NO_FATAL_FAILURE(StartBound(unit));
 
     KyTempFolder applicationHome("deravu-foot-app-");
-    LinePeer p({"--mixer", std::string(RAZEV_MIXER_FIXTURES) + "/transport.json"},
-               {"DODOREZE_HOME=" + applicationHome.Path().string()}, RAZEV_MIXER_APP_PATH);
-    ASSERT_FALSE(p.Line("\"kind\":\"ready\"").empty()) << "P never became ready";
-    const std::string node = NodeOf(observer, p.Pid());
-    ASSERT_FALSE(node.empty()) << "the observer never heard of P's node";
+    // A P whose node the observer never hears of is quit, and another
+    // started in its place.
+    std::unique_ptr<LinePeer> started;
+    bool ready = true;
+    const ObservedStart observed = StartMixerUntilObserved(
+        observer, RAZEV_MIXER_APP_PATH, {"--mixer", std::string(RAZEV_MIXER_FIXTURES) + "/transport.json"},
+        {"DODOREZE_HOME=" + applicationHome.Path().string()}, started, ready);
+    ASSERT_TRUE(ready) << "P never became ready";
+    ASSERT_FALSE(observed.node.empty()) << "the observer never heard of P's node (" << observed.started
+                                        << " P's started)";
+    LinePeer& p = *started;
+    const std::string& node = observed.node;
     const std::string host = KyNarrowString(KyGetHostName());
     ASSERT_TRUE(
         Succeeded(workstation_->Command("focus " + host + " TransportApp " + std::to_string(p.Pid()) + " " + node)));
