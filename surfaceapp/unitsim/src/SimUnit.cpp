@@ -300,8 +300,20 @@ void SimUnit::Accept()
 void SimUnit::Receive()
 {
     uint8_t buffer[4096];
-    const ssize_t got = ::recv(client_.load(), buffer, sizeof buffer, MSG_DONTWAIT);
-    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) {
+    ssize_t got = 0;
+    int error = 0;
+    {
+        // Read under the lock a drop or reset from the command thread closes
+        // the handle under, so that the handle read is never one closed (or
+        // given to another file) meanwhile; the read does not wait.
+        std::lock_guard<std::mutex> guard(mutex_);
+        const int fd = client_.load();
+        if (fd < 0)
+            return;
+        got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        error = errno;
+    }
+    if (got == 0 || (got < 0 && error != EAGAIN && error != EINTR)) {
         CloseClient(false, "peer closed");
         return;
     }
