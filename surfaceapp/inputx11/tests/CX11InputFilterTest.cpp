@@ -87,7 +87,8 @@ TEST_F(CX11InputFilterTest, TypedKeyUnderRemoteControlReachesTheWorkstationOnly)
 {
     TakeRemote(workstation);
     hands->Tap(XK_a);
-    ASSERT_TRUE(workstation->WaitFor("key up 0x41 ext 0 toggle 0", kWaitMs));
+    ASSERT_TRUE(workstation->WaitFor("key up 0x41 ext 0 toggle 0", kWaitMs))
+        << ::testing::PrintToString(workstation->Calls()) << " notes " << ::testing::PrintToString(notes);
     EXPECT_EQ(workstation->Calls().front(), "key down 0x41 ext 0 toggle 0");
     GiveBack();
     ReadDesktopUpToMarker();
