@@ -208,8 +208,13 @@ uint32_t KyAutoDataSocket::StopThreads(bool wait)
 
 void KyAutoDataSocket::Close(int mode, bool wait)
 {
-    if (mode == 1)
+    if (mode == 1) {
+        // Under the lock another closer closes the handle under: a handle
+        // closed meanwhile (its number maybe given to another socket) is not
+        // shut down.
+        KyScopedLock guard(closeLock_);
         Shutdown();
+    }
     StopThreads(wait);
     // A handle still used by a thread that was not joined (the reader polls
     // it, the writer may be inside a send) stays open until the destructor
