@@ -14,6 +14,7 @@
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
+#include "protocol/model/KyBatchSendManager.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
 KYDOF_REPORT_SOURCE("protocol/ImplKyControlAssignment");
@@ -149,6 +150,10 @@ int32_t ImplKyControl::AssignTo(const tRemoteHandleSpec& processorControl)
         entry = DescribeForAssignment();
         MakeOwnHandleSpec(own, 0);
     }
+    // The processor control sends its values from the moment it has
+    // answered: those that arrive before the primitives here have taken
+    // their states are kept for them.
+    KyBatchSendManager::UnclaimedScope unclaimed;
     int32_t result = 0;
     try {
         result = node->RemoteViaNodeControlAssignToPeerControl2(PeerHandle(processorControl), own, entry, reply);

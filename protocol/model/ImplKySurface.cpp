@@ -96,6 +96,9 @@ int32_t ImplKySurface::AssignProcessor(const tRemoteHandleSpec& processor, uint3
     ListContainedControls(request.controls);
     tRemoteHandleSpec own;
     MakeOwnHandleSpec(own, 0);
+    // The processor sends its values from the moment it has answered: those
+    // that arrive before a control here has taken its state are kept for it.
+    KyBatchSendManager::UnclaimedScope unclaimed;
     int32_t result = 0;
     try {
         result = node->RemoteViaNodeProcessorAssignSurfaceToThisProcessorOneShot(processor, own, request, reply);

@@ -273,6 +273,51 @@ void KyBatchSendManager::RegisterListener(uint32_t source, uint32_t remoteContro
     const uint64_t key = (static_cast<uint64_t>(remoteControlId) << 32) | remotePrimitiveId;
     m_listeners[source].emplace(key, Listener{primitive, batchKey, ownerControlId, primitiveId});
     ++m_listenerCounts[primitive];
+    // What arrived for it before it registered comes first, ahead of every
+    // record that arrives from now on.
+    if (const auto kept = m_unclaimed.find({source, key}); kept != m_unclaimed.end()) {
+        for (const KyBatchLayout::Record& record : kept->second)
+            AppendItem(primitive, record);
+        m_unclaimedCount -= kept->second.size();
+        m_unclaimed.erase(kept);
+    }
+}
+
+void KyBatchSendManager::HoldUnclaimed()
+{
+    KyScopedLock batch(KyGetBatchLock());
+    ++m_unclaimedHolds;
+}
+
+void KyBatchSendManager::ReleaseUnclaimed()
+{
+    KyScopedLock batch(KyGetBatchLock());
+    if (m_unclaimedHolds > 0 && --m_unclaimedHolds == 0) {
+        m_unclaimed.clear();
+        m_unclaimedCount = 0;
+    }
+}
+
+size_t KyBatchSendManager::GetUnclaimedCount() const
+{
+    KyScopedLock batch(KyGetBatchLock());
+    return m_unclaimedCount;
+}
+
+void KyBatchSendManager::KeepUnclaimedLocked(uint32_t source, uint64_t key, const KyBatchLayout::Record& record)
+{
+    std::deque<KyBatchLayout::Record>& kept = m_unclaimed[{source, key}];
+    if (kept.size() == kMaxUnclaimedPerKey) {
+        kept.pop_front();
+        --m_unclaimedCount;
+    }
+    if (m_unclaimedCount >= kMaxUnclaimed) {
+        if (kept.empty())
+            m_unclaimed.erase({source, key});
+        return;
+    }
+    kept.push_back(record);
+    ++m_unclaimedCount;
 }
 
 void KyBatchSendManager::DropListenerLocked(ImplKyPrimitiveControl* primitive)
@@ -341,7 +386,8 @@ void KyBatchSendManager::ReceiveBatch(uint32_t source, const uint8_t* bytes, siz
             return;  // the library is stopping
         KyScopedLock batch(KyGetBatchLock());
         const auto entry = m_listeners.find(source);
-        if (entry == m_listeners.end())
+        const bool holding = m_unclaimedHolds > 0;
+        if (entry == m_listeners.end() && !holding)
             return;  // nobody here listens to that sender
         // A malformed batch yields no record, so it changes nothing.
         KyBatchLayout::Batch decoded;
@@ -351,9 +397,16 @@ void KyBatchSendManager::ReceiveBatch(uint32_t source, const uint8_t* bytes, siz
             KyHopStamp("batch-read", record.controlId, record.value);
             const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(record.controlId)) << 32) |
                                  static_cast<uint32_t>(record.primitiveId);
-            auto [it, end] = entry->second.equal_range(key);
-            for (; it != end; ++it)
-                AppendItem(it->second.primitive, record);
+            bool claimed = false;
+            if (entry != m_listeners.end()) {
+                auto [it, end] = entry->second.equal_range(key);
+                for (; it != end; ++it) {
+                    AppendItem(it->second.primitive, record);
+                    claimed = true;
+                }
+            }
+            if (!claimed && holding)
+                KeepUnclaimedLocked(source, key, record);
         }
     }
     ApplyPendingItems();

@@ -13,10 +13,12 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/KyLock.h"
@@ -96,6 +98,17 @@ public:
     // items held back by a delivered call do not wait for another batch.
     void ApplyPendingItems();
 
+    // ---- Records nobody listens to yet ----
+    // While an assignment this side asked for is being taken in, the
+    // processor side already sends its values: a record that arrives before
+    // the primitive it is for has registered is kept (in arrival order,
+    // bounded) and handed to that primitive when it registers. Kept records
+    // go when the last hold ends.
+    void HoldUnclaimed();
+    void ReleaseUnclaimed();
+    // The number of records kept for primitives not registered yet.
+    size_t GetUnclaimedCount() const;
+
     // ---- The remote-call lock ----
     void Suspend();
     void Resume();
@@ -104,18 +117,25 @@ public:
     void HoldExclusive(bool on);
     KyReaderWriterLock& GetRemoteCallLock() { return m_remoteCallLock; }
 
-    // Holds the shared side of the manager's remote-call lock for a block
-    // (Suspend, then Resume on the way out): a surface's freeze and thaw.
-    class SuspendScope {
+    // Holds one of the manager's counted states for a block: entered on
+    // construction, left on the way out.
+    template <void (KyBatchSendManager::*Enter)(), void (KyBatchSendManager::*Leave)()>
+    class Scope {
     public:
-        SuspendScope() : m_manager(GetInstance()) { m_manager->Suspend(); }
-        ~SuspendScope() { m_manager->Resume(); }
-        SuspendScope(const SuspendScope&) = delete;
-        SuspendScope& operator=(const SuspendScope&) = delete;
+        Scope() : m_manager(GetInstance()) { (m_manager->*Enter)(); }
+        ~Scope() { (m_manager->*Leave)(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
 
     private:
         KyBatchSendManager* m_manager;
     };
+    // The shared side of the remote-call lock (Suspend, then Resume): a
+    // surface's freeze and thaw.
+    using SuspendScope = Scope<&KyBatchSendManager::Suspend, &KyBatchSendManager::Resume>;
+    // Records nobody listens to yet are kept (HoldUnclaimed, then
+    // ReleaseUnclaimed): a surface assignment being taken in.
+    using UnclaimedScope = Scope<&KyBatchSendManager::HoldUnclaimed, &KyBatchSendManager::ReleaseUnclaimed>;
 
     // The numbers of queued work, for the periodic update thread's upkeep.
     size_t GetPendingSendCount() const;
@@ -152,6 +172,8 @@ private:
     // received items go with it.
     void DropListenerLocked(ImplKyPrimitiveControl* primitive);
     void AppendItem(ImplKyPrimitiveControl* primitive, const KyBatchLayout::Record& record);
+    // Under the batch lock: keeps a record nobody listens to yet.
+    void KeepUnclaimedLocked(uint32_t source, uint64_t key, const KyBatchLayout::Record& record);
     // Returns once no other thread applies an item to the primitive.
     void WaitUntilNotApplying(ImplKyPrimitiveControl* primitive);
     // True when the primitive is still a listener; it is then marked as being
@@ -169,6 +191,14 @@ private:
     std::map<ImplKyPrimitiveControl*, int32_t> m_listenerCounts;
     std::vector<ImplKyPrimitiveControl*> m_pendingSends;
     std::vector<ImplKyPrimitiveControl*> m_workSends;
+    // Records kept for a primitive not registered yet, by sender and key,
+    // while m_unclaimedHolds is above 0; at most kMaxUnclaimedPerKey a key
+    // (the oldest go first) and kMaxUnclaimed in all.
+    static constexpr size_t kMaxUnclaimedPerKey = 64;
+    static constexpr size_t kMaxUnclaimed = 16384;
+    int32_t m_unclaimedHolds = 0;
+    std::map<std::pair<uint32_t, uint64_t>, std::deque<KyBatchLayout::Record>> m_unclaimed;
+    size_t m_unclaimedCount = 0;
     std::vector<ReceivedItem> m_valueItems;
     std::vector<ReceivedItem> m_textItems;
     // The items of one application, taken out under the batch lock; only

@@ -3,7 +3,9 @@
 // batches that arrive while a remote call is being delivered wait and are
 // applied by the next cycle; an item that throws is dropped alone; a
 // listener that leaves gets no further item, and a primitive (or the control
-// that holds it) that goes while it is being applied waits for that call.
+// that holds it) that goes while it is being applied waits for that call;
+// while an assignment is taken in, records for a primitive that has not
+// registered yet are kept for it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -349,6 +351,55 @@ TEST_F(BatchSendManagerReceiveTest, ListenerLeavingInsideItsApplicationGetsNoFur
     processor_.sender.QueueIndex(processor_.Link(kControl, 3), 2, 0);
     Receive(processor_.Batch());
     EXPECT_EQ(log_.Lines(), (std::vector<std::string>{"p index 1 stamp 0"}));
+}
+
+TEST_F(BatchSendManagerReceiveTest, RecordsBeforeTheListenerRegistersAreKeptOnlyWhileAnAssignmentIsTakenIn)
+{
+    KyPrimitiveBatchLink& link = processor_.Link(kControl, 3);
+    const auto send = [&](uint16_t index) {
+        processor_.sender.QueueIndex(link, index, 0);
+        Receive(processor_.Batch());
+    };
+    send(1);  // no assignment under way: nobody keeps it
+    {
+        KyBatchSendManager::UnclaimedScope taking;
+        send(2);
+        send(3);
+        processor_.sender.QueueIndex(processor_.Link(kControl, 9), 4, 0);  // for nobody who registers
+        Receive(processor_.Batch());
+        EXPECT_EQ(manager_->GetUnclaimedCount(), 3u);
+        ListeningPrimitive primitive(log_, "p");
+        Listen(primitive, 3);
+        send(5);
+        // The kept records first, in arrival order, then the one that came
+        // after the registration.
+        EXPECT_EQ(log_.Lines(),
+                  (std::vector<std::string>{"p index 2 stamp 0", "p index 3 stamp 0", "p index 5 stamp 0"}));
+        EXPECT_EQ(manager_->GetUnclaimedCount(), 1u);
+        Leave(3);
+    }
+    // The end of the assignment drops what nobody took.
+    EXPECT_EQ(manager_->GetUnclaimedCount(), 0u);
+    send(6);
+    EXPECT_EQ(manager_->GetUnclaimedCount(), 0u);
+}
+
+TEST_F(BatchSendManagerReceiveTest, KeptRecordsOfOneKeyAreBoundedOldestFirst)
+{
+    KyBatchSendManager::UnclaimedScope taking;
+    KyPrimitiveBatchLink& link = processor_.Link(kControl, 3);
+    for (uint16_t index = 1; index <= 70; ++index) {
+        processor_.sender.QueueIndex(link, index, 0);
+        Receive(processor_.Batch());
+    }
+    EXPECT_EQ(manager_->GetUnclaimedCount(), 64u);
+    ListeningPrimitive primitive(log_, "p");
+    Listen(primitive, 3);
+    cycles_.Run();
+    const std::vector<std::string> lines = log_.Lines();
+    ASSERT_EQ(lines.size(), 64u);
+    EXPECT_EQ(lines.front(), "p index 7 stamp 0");
+    EXPECT_EQ(lines.back(), "p index 70 stamp 0");
 }
 
 TEST_F(BatchSendManagerReceiveTest, PrimitiveDestroyedWhileBeingAppliedIsWaitedFor)
