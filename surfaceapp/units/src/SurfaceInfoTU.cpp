@@ -158,45 +158,57 @@ void SurfaceInfoTU::BuildControls(int32_t unitIndex)
     unitIndex_ = unitIndex;
     if (unitIndex != 0)
         return;
-    wheelSection_ = root->GetTransportWheelSection();
-    switchSection_ = std::make_shared<CQV2SurfaceSection>("Switches", root, -1, 0, 0, 0);
-    numpadSection_ = std::make_shared<CQV2SurfaceSectionTransportUnitNumpad>(
-        "TU Numpad", root, kNumpadSectionType, tKeyTable("NumpadSoftKey", kPadKeyCount).keys);
-    softKeySection_ = std::make_shared<CQV2SurfaceSectionTransportUnitSoftKey>(
-        "TU SK", root, kSoftKeySectionType, tKeyTable("SoftKey", kSoftKeyCount).keys);
-    root->AddSection(numpadSection_, 0);
-    root->AddSection(softKeySection_, 0);
-    root->AddSection(switchSection_, 0);
+    Controls made = MakeControls(*root, unitIndex);
+    {
+        KyScopedLock held(controlsLock_);
+        controls_ = std::move(made);
+    }
+    controlsBuilt_.store(true);
+}
+
+SurfaceInfoTU::Controls SurfaceInfoTU::MakeControls(CQV2Surface& root, int32_t unitIndex)
+{
+    Controls made;
+    made.wheelSection = root.GetTransportWheelSection();
+    made.switchSection = std::make_shared<CQV2SurfaceSection>("Switches", &root, -1, 0, 0, 0);
+    made.numpadSection = std::make_shared<CQV2SurfaceSectionTransportUnitNumpad>(
+        "TU Numpad", &root, kNumpadSectionType, tKeyTable("NumpadSoftKey", kPadKeyCount).keys);
+    made.softKeySection = std::make_shared<CQV2SurfaceSectionTransportUnitSoftKey>(
+        "TU SK", &root, kSoftKeySectionType, tKeyTable("SoftKey", kSoftKeyCount).keys);
+    root.AddSection(made.numpadSection, 0);
+    root.AddSection(made.softKeySection, 0);
+    root.AddSection(made.switchSection, 0);
 
     const std::shared_ptr<DeravuHWConnection> link = GetConnection();
     for (int i = 0; i < kSoftKeyCount; ++i) {
-        softKeys_[size_t(i)] = softKeySection_->GetKey(i);
-        if (softKeys_[size_t(i)] != nullptr)
-            SetHardwareAddress(softKeys_[size_t(i)]->GetLed(), link, int(kSoftKeyHwSection), i, 1, 0);
+        made.softKeys[size_t(i)] = made.softKeySection->GetKey(i);
+        if (made.softKeys[size_t(i)] != nullptr)
+            SetHardwareAddress(made.softKeys[size_t(i)]->GetLed(), link, int(kSoftKeyHwSection), i, 1, 0);
     }
     for (int h = 0; h < kPadKeyCount; ++h) {
-        padKeys_[size_t(h)] = numpadSection_->GetKey(kPadKeyOfControl[h]);
-        if (padKeys_[size_t(h)] != nullptr)
-            SetHardwareAddress(padKeys_[size_t(h)]->GetLed(), link, int(kPadHwSection), h, 1, 0);
+        made.padKeys[size_t(h)] = made.numpadSection->GetKey(kPadKeyOfControl[h]);
+        if (made.padKeys[size_t(h)] != nullptr)
+            SetHardwareAddress(made.padKeys[size_t(h)]->GetLed(), link, int(kPadHwSection), h, 1, 0);
     }
-    if (wheelSection_) {
-        jogWheel_ = dynamic_cast<CQVSurfaceControlWheel*>(wheelSection_->GetChild(kJogWheelChild));
-        shuttleWheel_ = dynamic_cast<CQVSurfaceControlWheel*>(wheelSection_->GetChild(kShuttleWheelChild));
+    if (made.wheelSection) {
+        made.jogWheel = dynamic_cast<CQVSurfaceControlWheel*>(made.wheelSection->GetChild(kJogWheelChild));
+        made.shuttleWheel = dynamic_cast<CQVSurfaceControlWheel*>(made.wheelSection->GetChild(kShuttleWheelChild));
         for (int i = 0; i < kWheelKeyCount; ++i) {
-            wheelKeys_[size_t(i)] = wheelSection_->GetKey(i);
-            if (wheelKeys_[size_t(i)] != nullptr)
-                SetHardwareAddress(wheelKeys_[size_t(i)]->GetLed(), link, int(kWheelHwSection),
+            made.wheelKeys[size_t(i)] = made.wheelSection->GetKey(i);
+            if (made.wheelKeys[size_t(i)] != nullptr)
+                SetHardwareAddress(made.wheelKeys[size_t(i)]->GetLed(), link, int(kWheelHwSection),
                                    i + int(kFirstWheelKeyControl), 1, i < 4 ? 5 : 3);
         }
     }
     const std::string prefix = "Transport Unit_" + std::to_string(unitIndex) + "_";
     for (const tUnitSwitch& entry : kUnitSwitches) {
-        auto* made = new CQVSurfaceControlSwitch((prefix + entry.label).c_str(), switchSection_.get(), false);
-        unitSwitches_[size_t(entry.number)] = made;
+        auto* switchControl =
+            new CQVSurfaceControlSwitch((prefix + entry.label).c_str(), made.switchSection.get(), false);
+        made.unitSwitches[size_t(entry.number)] = switchControl;
         if (entry.ledControl >= 0)
-            SetHardwareAddress(made->GetLed(), link, int(kSwitchHwSection), entry.ledControl, 1, 0);
+            SetHardwareAddress(switchControl->GetLed(), link, int(kSwitchHwSection), entry.ledControl, 1, 0);
     }
-    controlsBuilt_.store(true);
+    return made;
 }
 
 void SurfaceInfoTU::RemoveControls()
@@ -205,55 +217,46 @@ void SurfaceInfoTU::RemoveControls()
     // kept: a unit moved from index 0 to 1 builds nothing again, and its
     // events must not find the controls the root let go of.
     controlsBuilt_.store(false);
-    ForgetControls();
+    Controls gone;
+    {
+        KyScopedLock held(controlsLock_);
+        std::swap(gone, controls_);
+    }
     CQV2Surface* root = CQV2Surface::Current();
-    const std::shared_ptr<CQV2SurfaceSection> sections[] = {switchSection_, numpadSection_, softKeySection_};
-    switchSection_.reset();
-    numpadSection_.reset();
-    softKeySection_.reset();
-    wheelSection_.reset();
     if (root == nullptr)
         return;
-    for (const std::shared_ptr<CQV2SurfaceSection>& section : sections)
+    for (const std::shared_ptr<CQV2SurfaceSection>& section :
+         {gone.switchSection, std::shared_ptr<CQV2SurfaceSection>(gone.numpadSection),
+          std::shared_ptr<CQV2SurfaceSection>(gone.softKeySection)})
         if (section)
             root->RemoveChild(section.get());
 }
 
-void SurfaceInfoTU::ForgetControls()
-{
-    softKeys_.fill(nullptr);
-    padKeys_.fill(nullptr);
-    wheelKeys_.fill(nullptr);
-    unitSwitches_.fill(nullptr);
-    jogWheel_ = nullptr;
-    shuttleWheel_ = nullptr;
-}
-
 void SurfaceInfoTU::ClearSharedControlAddresses()
 {
-    for (CQVSurfaceControlSmartSwitch* key : wheelKeys_)
+    for (CQVSurfaceControlSmartSwitch* key : Read(&Controls::wheelKeys))
         if (key != nullptr && key->GetLed() != nullptr)
             key->GetLed()->ClearHardwareAddress();
 }
 
 CQVSurfaceControlSmartSwitch* SurfaceInfoTU::GetSoftKey(int i) const
 {
-    return At(softKeys_, i);
+    return At(Read(&Controls::softKeys), i);
 }
 
 CQVSurfaceControlSmartSwitch* SurfaceInfoTU::GetPadKey(int h) const
 {
-    return At(padKeys_, h);
+    return At(Read(&Controls::padKeys), h);
 }
 
 CQVSurfaceControlSmartSwitch* SurfaceInfoTU::GetWheelKey(int i) const
 {
-    return At(wheelKeys_, i);
+    return At(Read(&Controls::wheelKeys), i);
 }
 
 CQVSurfaceControlSwitch* SurfaceInfoTU::GetUnitSwitch(int i) const
 {
-    return At(unitSwitches_, i);
+    return At(Read(&Controls::unitSwitches), i);
 }
 
 void SurfaceInfoTU::OnControl(uint32_t section, uint32_t control, uint32_t primitive, int32_t value, uint32_t timeStamp)
@@ -278,7 +281,7 @@ void SurfaceInfoTU::OnControl(uint32_t section, uint32_t control, uint32_t primi
                 if (primitive == kStartStopPrimitive)
                     UnitModelParts::PressOrRelease(GetUnitSwitch(kShuttleStartStopSwitch), value);
                 else if (primitive == 0)
-                    Turn(shuttleWheel_, value);
+                    Turn(GetShuttleWheel(), value);
             } else if (control >= kFirstWheelKeyControl) {
                 UnitModelParts::PressOrRelease(GetWheelKey(c - int(kFirstWheelKeyControl)), value);
             }
@@ -310,9 +313,9 @@ void SurfaceInfoTU::OnWheel(uint32_t section, uint32_t control, uint32_t primiti
     if (!controlsBuilt_.load())
         return;
     if (control == 0)
-        Turn(jogWheel_, value);
+        Turn(GetJogWheel(), value);
     else if (control == 1)
-        Turn(shuttleWheel_, value);
+        Turn(GetShuttleWheel(), value);
 }
 
 bool SurfaceInfoTU::OnInfoReply(const UnitInfoRecord& record)

@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 
+class CQV2Surface;
 class CQV2SurfaceSection;
 class CQV2SurfaceSectionTransportUnitNumpad;
 class CQV2SurfaceSectionTransportUnitSoftKey;
@@ -70,10 +71,19 @@ public:
     void OnWheel(uint32_t section, uint32_t control, uint32_t primitive, int32_t value, int32_t speed) override;
 
     int32_t GetUnitIndex() const { return unitIndex_; }
-    std::shared_ptr<CQV2SurfaceSection> GetSwitchSection() const { return switchSection_; }
-    std::shared_ptr<CQV2SurfaceSectionTransportUnitSoftKey> GetSoftKeySection() const { return softKeySection_; }
-    std::shared_ptr<CQV2SurfaceSectionTransportUnitNumpad> GetNumpadSection() const { return numpadSection_; }
-    std::shared_ptr<CQV2SurfaceSectionTransportUnitWheel> GetWheelSection() const { return wheelSection_; }
+    std::shared_ptr<CQV2SurfaceSection> GetSwitchSection() const { return Read(&Controls::switchSection); }
+    std::shared_ptr<CQV2SurfaceSectionTransportUnitSoftKey> GetSoftKeySection() const
+    {
+        return Read(&Controls::softKeySection);
+    }
+    std::shared_ptr<CQV2SurfaceSectionTransportUnitNumpad> GetNumpadSection() const
+    {
+        return Read(&Controls::numpadSection);
+    }
+    std::shared_ptr<CQV2SurfaceSectionTransportUnitWheel> GetWheelSection() const
+    {
+        return Read(&Controls::wheelSection);
+    }
 
     // The unit's controls while they are built; null otherwise and for an
     // index outside the unit's.
@@ -82,8 +92,8 @@ public:
     CQVSurfaceControlSmartSwitch* GetPadKey(int h) const;
     CQVSurfaceControlSmartSwitch* GetWheelKey(int i) const;
     CQVSurfaceControlSwitch* GetUnitSwitch(int i) const;
-    CQVSurfaceControlWheel* GetJogWheel() const { return jogWheel_; }
-    CQVSurfaceControlWheel* GetShuttleWheel() const { return shuttleWheel_; }
+    CQVSurfaceControlWheel* GetJogWheel() const { return Read(&Controls::jogWheel); }
+    CQVSurfaceControlWheel* GetShuttleWheel() const { return Read(&Controls::shuttleWheel); }
 
     // The unit's OLED window; empty while it has no screen resources.
     std::shared_ptr<CTransportUnitOLedWindow> GetScreenWindow() const;
@@ -98,18 +108,33 @@ protected:
     void freeGUIResources(const std::shared_ptr<SurfaceInfo>& self) override;
 
 private:
-    void ForgetControls();
+    // The unit's sections and controls: made by a build, read by the unit's
+    // events and the personalities, let go by a removal.
+    struct Controls {
+        std::shared_ptr<CQV2SurfaceSectionTransportUnitSoftKey> softKeySection;
+        std::shared_ptr<CQV2SurfaceSectionTransportUnitNumpad> numpadSection;
+        std::shared_ptr<CQV2SurfaceSectionTransportUnitWheel> wheelSection;
+        std::shared_ptr<CQV2SurfaceSection> switchSection;
+        std::array<CQVSurfaceControlSmartSwitch*, kSoftKeyCount> softKeys{};
+        std::array<CQVSurfaceControlSmartSwitch*, kPadKeyCount> padKeys{};
+        std::array<CQVSurfaceControlSmartSwitch*, kWheelKeyCount> wheelKeys{};
+        std::array<CQVSurfaceControlSwitch*, kUnitSwitchCount> unitSwitches{};
+        CQVSurfaceControlWheel* jogWheel = nullptr;
+        CQVSurfaceControlWheel* shuttleWheel = nullptr;
+    };
+    // The controls a build makes, with their hardware addresses set.
+    Controls MakeControls(CQV2Surface& root, int32_t unitIndex);
+    // A copy of one of the controls' fields, read under their lock.
+    template <typename Field>
+    Field Read(Field Controls::*field) const
+    {
+        KyScopedLock held(controlsLock_);
+        return controls_.*field;
+    }
 
     int32_t unitIndex_ = -1;
     UnitScreenWindow<CTransportUnitOLedWindow> window_{"SurfaceInfoTU window"};
-    std::shared_ptr<CQV2SurfaceSectionTransportUnitSoftKey> softKeySection_;
-    std::shared_ptr<CQV2SurfaceSectionTransportUnitNumpad> numpadSection_;
-    std::shared_ptr<CQV2SurfaceSectionTransportUnitWheel> wheelSection_;
-    std::shared_ptr<CQV2SurfaceSection> switchSection_;
-    std::array<CQVSurfaceControlSmartSwitch*, kSoftKeyCount> softKeys_{};
-    std::array<CQVSurfaceControlSmartSwitch*, kPadKeyCount> padKeys_{};
-    std::array<CQVSurfaceControlSmartSwitch*, kWheelKeyCount> wheelKeys_{};
-    std::array<CQVSurfaceControlSwitch*, kUnitSwitchCount> unitSwitches_{};
-    CQVSurfaceControlWheel* jogWheel_ = nullptr;
-    CQVSurfaceControlWheel* shuttleWheel_ = nullptr;
+    // A leaf: the controls are copied or swapped under it and used after.
+    mutable KyLock controlsLock_{"SurfaceInfoTU controls"};
+    Controls controls_ KY_GUARDED_BY(controlsLock_);
 };
