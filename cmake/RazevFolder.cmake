@@ -143,3 +143,37 @@ function(razev_beside_library)
     add_dependencies(${target} Razev2)
   endforeach()
 endfunction()
+
+# razev_peer_tests(NAME <target> LINK <libs>... [SOURCES <more>...] [MIXER] [BESIDE_LIBRARY]
+#                  [RESOURCE_LOCK <locks>...] [COST <n>])
+#
+# The calling folder's tests/peers/*Test.cpp (and SOURCES) as <target>: tests
+# that talk to other programs through the namespace's DNS-SD daemon, labelled
+# "peers" so that the test script runs them inside the test namespace. MIXER
+# hands them the simulated application's path (RAZEV_MIXER_APP_PATH) and its
+# fixtures (RAZEV_MIXER_FIXTURES) and builds it first; BESIDE_LIBRARY loads
+# the protocol library from beside the program; RESOURCE_LOCK and COST are
+# passed on to CTest.
+function(razev_peer_tests)
+  cmake_parse_arguments(RP "MIXER;BESIDE_LIBRARY" "NAME;COST" "LINK;SOURCES;RESOURCE_LOCK" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/peers/*Test.cpp)
+  add_executable(${RP_NAME} ${tests} ${RP_SOURCES})
+  target_link_libraries(${RP_NAME} PRIVATE ${RP_LINK} GTest::gtest_main GTest::gmock)
+  if(RP_MIXER)
+    target_compile_definitions(${RP_NAME} PRIVATE RAZEV_MIXER_APP_PATH="$<TARGET_FILE:razev_mixer_app>"
+                                                  RAZEV_MIXER_FIXTURES="${PROJECT_SOURCE_DIR}/demos/mixer/fixtures")
+    add_dependencies(${RP_NAME} razev_mixer_app)
+  endif()
+  if(RP_BESIDE_LIBRARY)
+    razev_beside_library(${RP_NAME})
+  endif()
+  set(properties TIMEOUT 300 LABELS peers)
+  if(RP_RESOURCE_LOCK)
+    list(JOIN RP_RESOURCE_LOCK ";" locks)
+    list(APPEND properties RESOURCE_LOCK "${locks}")
+  endif()
+  if(RP_COST)
+    list(APPEND properties COST ${RP_COST})
+  endif()
+  gtest_discover_tests(${RP_NAME} DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})
+endfunction()

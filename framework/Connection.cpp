@@ -619,20 +619,30 @@ Connection::PeriodicFlush Connection::TryFlush(Room room)
         writeLock_.Unlock();
         return PeriodicFlush::kBusy;  // a caller is queueing
     }
-    const uint64_t waiting = sendBuffer_.Unread() + outBuffer_.Unread();
-    const bool worth = room == Room::kWait ? socket_ != nullptr && waiting >= kMinPendingBytes
-                                           : LeavesWithoutWaiting() && waiting != 0;
-    if (worth)
+    const bool due = FlushIsDue(room);
+    if (due)
         TakeQueued();
     else if (room == Room::kWait)
         flushArmed_ = false;  // the next write arms again
     sendLock_.Unlock();
     PeriodicFlush result = PeriodicFlush::kNothing;
-    if (worth)
-        result =
-            (room == Room::kWait ? WriteOut() : WriteTakenOnce()) ? PeriodicFlush::kFlushed : PeriodicFlush::kFailed;
+    if (due)
+        result = WriteTaken(room) ? PeriodicFlush::kFlushed : PeriodicFlush::kFailed;
     writeLock_.Unlock();
     return result;
+}
+
+bool Connection::FlushIsDue(Room room) const
+{
+    const uint64_t waiting = sendBuffer_.Unread() + outBuffer_.Unread();
+    if (room == Room::kWait)
+        return socket_ != nullptr && waiting >= kMinPendingBytes;
+    return LeavesWithoutWaiting() && waiting != 0;
+}
+
+bool Connection::WriteTaken(Room room)
+{
+    return room == Room::kWait ? WriteOut() : WriteTakenOnce();
 }
 
 bool Connection::FlushIfPending()

@@ -242,6 +242,13 @@ private:
     Written WriteNow(const uint8_t* bytes, size_t n, Room room) KY_REQUIRES(writeLock_) KY_EXCLUDES(sendLock_);
     // TryFlushPending (kWait) and TryFlushNow (kLeaveToFlush).
     PeriodicFlush TryFlush(Room room) KY_EXCLUDES(sendLock_);
+    // Whether that flush has anything to write now: kWait at least the
+    // smallest worthwhile amount, kLeaveToFlush anything, when what the
+    // socket does not take may be left to the armed flush.
+    bool FlushIsDue(Room room) const KY_REQUIRES(writeLock_, sendLock_);
+    // Writes what TakeQueued took: kWait all of it, waiting for room;
+    // kLeaveToFlush as much as the socket takes now.
+    bool WriteTaken(Room room) KY_REQUIRES(writeLock_) KY_EXCLUDES(sendLock_);
     // A stream connection with a send manager and no queued replies: what the
     // socket does not take at once can be left to the armed flush.
     bool LeavesWithoutWaiting() const KY_REQUIRES(writeLock_, sendLock_);

@@ -57,16 +57,11 @@ TEST(DeravuFocusTest, FocusOnTheApplicationAttachesItsNodeOnceItThaws)
                  "tables": [{"size": 1024, "interpolate": [0, 1023]}], "confirm": true}]}]})";
     // A P whose node the observer never hears of is quit, and another
     // started in its place.
-    std::unique_ptr<LinePeer> started;
-    bool ready = true;
-    const ObservedStart observed =
-        StartMixerUntilObserved(observer, RAZEV_MIXER_APP_PATH, {"--mixer", fixture},
-                                {"DODOREZE_HOME=" + applicationHome.Path().string()}, started, ready);
-    ASSERT_TRUE(ready) << "P never became ready";
-    ASSERT_FALSE(observed.node.empty()) << "the observer never heard of P's node (" << observed.started
-                                        << " P's started)";
-    LinePeer& p = *started;
-    const std::string& node = observed.node;
+    const ObservedMixer mixer = StartMixerUntilObserved(observer, RAZEV_MIXER_APP_PATH, {"--mixer", fixture},
+                                                        {"DODOREZE_HOME=" + applicationHome.Path().string()});
+    ASSERT_TRUE(mixer.Usable());
+    LinePeer& p = *mixer.p;
+    const std::string& node = mixer.observed.node;
 
     ASSERT_TRUE(Succeeded(p.Command("freeze node")));
     const std::string host = KyNarrowString(KyGetHostName());

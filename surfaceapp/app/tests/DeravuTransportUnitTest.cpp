@@ -244,16 +244,12 @@ TEST_F(DeravuTransportUnitTest, TheFootSwitchWorksTheFocusedApplicationsTranspor
     KyTempFolder applicationHome("deravu-foot-app-");
     // A P whose node the observer never hears of is quit, and another
     // started in its place.
-    std::unique_ptr<LinePeer> started;
-    bool ready = true;
-    const ObservedStart observed = StartMixerUntilObserved(
+    const ObservedMixer mixer = StartMixerUntilObserved(
         observer, RAZEV_MIXER_APP_PATH, {"--mixer", std::string(RAZEV_MIXER_FIXTURES) + "/transport.json"},
-        {"DODOREZE_HOME=" + applicationHome.Path().string()}, started, ready);
-    ASSERT_TRUE(ready) << "P never became ready";
-    ASSERT_FALSE(observed.node.empty()) << "the observer never heard of P's node (" << observed.started
-                                        << " P's started)";
-    LinePeer& p = *started;
-    const std::string& node = observed.node;
+        {"DODOREZE_HOME=" + applicationHome.Path().string()});
+    ASSERT_TRUE(mixer.Usable());
+    LinePeer& p = *mixer.p;
+    const std::string& node = mixer.observed.node;
     const std::string host = KyNarrowString(KyGetHostName());
     ASSERT_TRUE(
         Succeeded(workstation_->Command("focus " + host + " TransportApp " + std::to_string(p.Pid()) + " " + node)));

@@ -7,6 +7,7 @@
 // a program anew until the observer does.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -97,24 +98,44 @@ inline ObservedStart StartUntilObserved(ProbeProcess& observer, const std::funct
     return observed;
 }
 
+// The simulated application StartMixerUntilObserved started: the program
+// (the last one started, none when it could not start one), whether it said
+// it was ready, and what the observer heard.
+struct ObservedMixer {
+    std::unique_ptr<LinePeer> p;
+    bool ready = true;
+    ObservedStart observed;
+
+    // Success when the program is ready and the observer heard of its node;
+    // otherwise which of the two failed.
+    ::testing::AssertionResult Usable() const
+    {
+        if (!ready || p == nullptr)
+            return ::testing::AssertionFailure() << "P never became ready";
+        if (observed.node.empty())
+            return ::testing::AssertionFailure()
+                   << "the observer never heard of P's node (" << observed.started << " P's started)";
+        return ::testing::AssertionSuccess();
+    }
+};
+
 // The simulated application (program, with those arguments and environment)
-// as p, ready, started anew as StartUntilObserved says; ready is false when
-// one never said it was.
-inline ObservedStart StartMixerUntilObserved(ProbeProcess& observer, const char* program,
+// started anew as StartUntilObserved says.
+inline ObservedMixer StartMixerUntilObserved(ProbeProcess& observer, const char* program,
                                              const std::vector<std::string>& arguments,
-                                             const std::vector<std::string>& environment, std::unique_ptr<LinePeer>& p,
-                                             bool& ready)
+                                             const std::vector<std::string>& environment)
 {
-    ready = true;
-    return StartUntilObserved(
+    ObservedMixer mixer;
+    mixer.observed = StartUntilObserved(
         observer,
         [&]() -> pid_t {
-            p = std::make_unique<LinePeer>(arguments, environment, program);
-            ready = !p->Line("\"kind\":\"ready\"").empty();
-            return ready ? p->Pid() : 0;
+            mixer.p = std::make_unique<LinePeer>(arguments, environment, program);
+            mixer.ready = !mixer.p->Line("\"kind\":\"ready\"").empty();
+            return mixer.ready ? mixer.p->Pid() : 0;
         },
         [&] {
-            QuitAndWait(*p, kLineMs);
-            p.reset();
+            QuitAndWait(*mixer.p, kLineMs);
+            mixer.p.reset();
         });
+    return mixer;
 }

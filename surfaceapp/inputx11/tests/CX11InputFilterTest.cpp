@@ -73,6 +73,13 @@ protected:
         ASSERT_TRUE(desktop->ReadUntilKey(XK_z, kWaitMs));
     }
 
+    // The filter's notes so far; its thread may be adding one.
+    std::vector<std::string> Notes()
+    {
+        std::lock_guard<std::mutex> held(notesMutex);
+        return notes;
+    }
+
     std::string display;
     std::unique_ptr<X11DisplayKit::Hands> hands;
     std::unique_ptr<X11DisplayKit::Desktop> desktop;
@@ -88,7 +95,7 @@ TEST_F(CX11InputFilterTest, TypedKeyUnderRemoteControlReachesTheWorkstationOnly)
     TakeRemote(workstation);
     hands->Tap(XK_a);
     ASSERT_TRUE(workstation->WaitFor("key up 0x41 ext 0 toggle 0", kWaitMs))
-        << ::testing::PrintToString(workstation->Calls()) << " notes " << ::testing::PrintToString(notes);
+        << ::testing::PrintToString(workstation->Calls()) << " notes " << ::testing::PrintToString(Notes());
     EXPECT_EQ(workstation->Calls().front(), "key down 0x41 ext 0 toggle 0");
     GiveBack();
     ReadDesktopUpToMarker();
@@ -170,11 +177,8 @@ TEST_F(CX11InputFilterTest, AWheelNotchFollowsTheRevision)
 TEST_F(CX11InputFilterTest, WithInjectionDisabledControlStaysLocal)
 {
     x11->Filter().BorrowInjector(workstation, 2);
-    {
-        std::lock_guard<std::mutex> held(notesMutex);
-        EXPECT_THAT(notes, Contains(HasSubstr("InputFilter::BorrowInjector - REMOTE INJECTION NOT STARTED: "
-                                              "injectionEnabled=0 osSupported=1 userPref=1")));
-    }
+    EXPECT_THAT(Notes(), Contains(HasSubstr("InputFilter::BorrowInjector - REMOTE INJECTION NOT STARTED: "
+                                            "injectionEnabled=0 osSupported=1 userPref=1")));
     x11->Filter().SetLocalControl(false);
     hands->Chord({XK_Control_L, XK_Alt_L}, XK_backslash);
     hands->Tap(XK_a);
