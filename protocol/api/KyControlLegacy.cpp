@@ -364,3 +364,13 @@ void KyControlLegacy::SetKindState(const DOF_RAZEV_Types::OneProcessorSideContro
 {
     m_implementation->SetKindState(data.specialSettings);
 }
+
+void KyControlLegacy::BeginTakingState()
+{
+    m_implementation->BeginTakingState();
+}
+
+void KyControlLegacy::EndTakingState()
+{
+    m_implementation->EndTakingState();
+}

@@ -89,6 +89,8 @@ public:
     int32_t ApplyFullAssignment(const tRemoteHandleSpec& processorControl,
                                 const DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& data) override;
     void SetKindState(const DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& data) override;
+    void BeginTakingState() override;
+    void EndTakingState() override;
 
 private:
     void AddKindPrimitives();

@@ -18,6 +18,7 @@
 #include "dof_comm/ControlRecords.h"
 #include "dof_comm/SendRecords.h"
 #include "dof_comm/SharedRecords.h"
+#include "platform/KyCompactLock.h"
 #include "platform/TString.h"
 #include "protocol/core/KyProtocolNumbers.h"
 #include "protocol/model/ImplKyControlOperations.h"
@@ -353,6 +354,11 @@ public:
     int32_t OnAttributeChanged(const AttributeChangeData& change) override;
     // Receivers: slot 38 and the operations it dispatches to.
     void Send(const DOF_RAZEV_Types::ControlSendDataW_WN& message) override;
+    // Surface side, around an assignment this side asked for: the processor
+    // control's messages for the primitives that arrive meanwhile wait, and
+    // are applied in order once the state has been taken (it is older).
+    void BeginTakingState();
+    void EndTakingState();
     void OnControlEventMessage(const DOF_RAZEV_Types::ControlSendDataW_WN& message);
     void OnControlAttributeMessage(const DOF_RAZEV_Types::ControlSendDataW_WN& message);
     void OnParentAttributeMessage(const DOF_RAZEV_Types::ControlSendDataW_WN& message);
@@ -500,4 +506,14 @@ private:
     bool m_acceptsPrimitiveOperations = true;
     bool m_released = false;
     bool m_suppressDetach = false;
+    // The messages kept while the control takes in an assignment, under
+    // m_earlyLock (a leaf of one word: controls are made by the thousand).
+    // The list is made when the first message is kept.
+    static constexpr size_t kMaxEarlyMessages = 256;
+    KyCompactLock m_earlyLock;
+    // Assignments being taken in (two processors may be assigned at once).
+    int32_t m_takingState = 0;
+    std::unique_ptr<std::vector<DOF_RAZEV_Types::ControlSendDataW_WN>> m_earlyMessages;
+    // True when the message is kept for after the state.
+    bool KeepWhileTakingState(const DOF_RAZEV_Types::ControlSendDataW_WN& message);
 };

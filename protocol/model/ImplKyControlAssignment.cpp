@@ -7,6 +7,7 @@
 
 #include "framework/KyDOFErrorReporter.h"
 #include "platform/KyOptionalLock.h"
+#include "platform/KyScopeExit.h"
 #include "platform/QLSLog.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/core/KyAttributeList.h"
@@ -152,8 +153,10 @@ int32_t ImplKyControl::AssignTo(const tRemoteHandleSpec& processorControl)
     }
     // The processor control sends its values from the moment it has
     // answered: those that arrive before the primitives here have taken
-    // their states are kept for them.
+    // their states are kept for them, batched or not, and applied after.
     KyBatchSendManager::UnclaimedScope unclaimed;
+    BeginTakingState();
+    const KyScopeExit taken([this] { EndTakingState(); });
     int32_t result = 0;
     try {
         result = node->RemoteViaNodeControlAssignToPeerControl2(PeerHandle(processorControl), own, entry, reply);

@@ -1,5 +1,6 @@
 #include "protocol/model/ImplKySurface.h"
 
+#include "platform/KyScopeExit.h"
 #include "platform/QLSLog.h"
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/core/KyAttributeList.h"
@@ -97,8 +98,12 @@ int32_t ImplKySurface::AssignProcessor(const tRemoteHandleSpec& processor, uint3
     tRemoteHandleSpec own;
     MakeOwnHandleSpec(own, 0);
     // The processor sends its values from the moment it has answered: those
-    // that arrive before a control here has taken its state are kept for it.
+    // that arrive before a control here has taken its state are kept for it,
+    // batched or not, and applied after it.
     KyBatchSendManager::UnclaimedScope unclaimed;
+    Controls().ForEach([](KyContainerControl& control) { control.BeginTakingState(); });
+    const KyScopeExit taken(
+        [this] { Controls().ForEach([](KyContainerControl& control) { control.EndTakingState(); }); });
     int32_t result = 0;
     try {
         result = node->RemoteViaNodeProcessorAssignSurfaceToThisProcessorOneShot(processor, own, request, reply);

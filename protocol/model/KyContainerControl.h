@@ -80,6 +80,10 @@ public:
     virtual int32_t ApplyFullAssignment(const tRemoteHandleSpec& processorControl,
                                         const DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& data) = 0;
     virtual void SetKindState(const DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& data) = 0;
+    // Surface side, around an assignment this side asked for: the processor
+    // control's messages that arrive meanwhile are applied after its state.
+    virtual void BeginTakingState() = 0;
+    virtual void EndTakingState() = 0;
 
 protected:
     ~KyContainerControl() = default;

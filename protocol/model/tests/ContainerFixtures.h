@@ -99,6 +99,8 @@ public:
         return assignResult;
     }
     void SetKindState(const DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN&) override {}
+    void BeginTakingState() override {}
+    void EndTakingState() override {}
 
 private:
     std::unique_ptr<Implementation> m_implementation;

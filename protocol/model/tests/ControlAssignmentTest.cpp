@@ -5,6 +5,7 @@
 
 #include "protocol/api/KyPrimitiveKindsLegacy.h"
 #include "protocol/core/KyStatus.h"
+#include "protocol/model/KyControlMessageTables.h"
 #include "protocol/model/tests/ControlAssignmentFixtures.h"
 
 using namespace DOF_RAZEV_Types;
@@ -42,6 +43,38 @@ TEST_F(ControlAssignmentTest, AssignToMirrorsTheProcessorControlAndBothSidesReco
     // Assigned, a request of the surface reaches the processor.
     ASSERT_EQ(AssignmentSides::Primitive(surfaceSlider).RequestToChangeIndex(700, false, 0), 0);
     EXPECT_EQ(AssignmentSides::Index(processorSlider), 700);
+}
+
+// The processor control sends its values from the moment it has answered:
+// one that arrives before the surface control has taken the answer in is
+// newer than the state the answer carries, and is applied after it.
+TEST_F(ControlAssignmentTest, AValueThatArrivesWhileTheAnswerIsTakenInIsAppliedAfterItsState)
+{
+    KyControlLegacy& processorSlider = sides_.ProcessorSlider();
+    KyControlLegacy& surfaceSlider = sides_.SurfaceSlider();
+    const auto indexMessage = [](int32_t index) {
+        ControlSendDataW_WN message;
+        message.ints[KyControlMessage::kWordKind] = KyPrimitiveMessage::kIndex;
+        message.ints[KyControlMessage::kWordPrimitive] = 0;
+        message.ints[KyPrimitiveMessage::kWordIndex] = index;
+        return message;
+    };
+    sides_.node.tamperAnswer = [&](OneProcessorSideControlFullAssignDataW3_WN&) {
+        surfaceSlider.Implementation().Send(indexMessage(250));
+        surfaceSlider.Implementation().Send(indexMessage(260));
+    };
+    ASSERT_EQ(surfaceSlider.Implementation().AssignTo(AssignmentSides::Handle(processorSlider)), 0);
+    EXPECT_EQ(AssignmentSides::Index(surfaceSlider), 260);
+
+    // Taken in, the control applies what comes at once.
+    surfaceSlider.Implementation().Send(indexMessage(300));
+    EXPECT_EQ(AssignmentSides::Index(surfaceSlider), 300);
+    // An assignment that fails lets the messages through again too.
+    sides_.node.tamperAnswer = nullptr;
+    sides_.node.raise = true;
+    EXPECT_NE(surfaceSlider.Implementation().AssignTo(AssignmentSides::Handle(processorSlider)), 0);
+    surfaceSlider.Implementation().Send(indexMessage(310));
+    EXPECT_EQ(AssignmentSides::Index(surfaceSlider), 310);
 }
 
 // What AssignTo takes from a processor's answer that differs from the usual
