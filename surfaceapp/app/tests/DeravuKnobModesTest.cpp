@@ -217,30 +217,43 @@ protected:
   {"kind": "switch", "name": "Page Right", "id": 38, "layout": [[2, 77]],
   "tables": [{"size": 2, "interpolate": [0, 1]}]},)";
     }
-    // The page LEDs are worked out when a key is pressed: P's switch values
-    // must have reached Deravu first. They travel on strip1's link ahead of
-    // the fader level set after them, which the unit's motor fader shows.
-    void SwitchesReachedDeravu(int level)
+    // The fader level, set after the switches, reaches the unit's motor
+    // fader: strip1's values reach Deravu.
+    void FaderReachedTheUnit(int level)
     {
         ASSERT_TRUE(Succeeded(p_->Command("setindex strip1 6 0 " + std::to_string(level))));
         ASSERT_FALSE(
             unit_->Line("\"section\":0,\"control\":0,\"primitive\":0,\"value\":" + std::to_string(level) + "}").empty())
             << "strip1's values never reached the unit";
     }
+    // The page LEDs are worked out when a mode key is pressed, from the
+    // switches' values as Deravu has them. A switch travels straight and the
+    // fader batched, so the fader's level does not tell that the switch is
+    // there too: the key is pressed again, within one deadline, until the
+    // LED shows the switch.
+    bool PressUntilLit(const std::string& key, int pageKey)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
+        while (std::chrono::steady_clock::now() < end) {
+            UnitSends(key);
+            if (!unit_->Line(NavLed(pageKey, 1), kPressMs).empty())
+                return true;
+        }
+        return false;
+    }
+    static constexpr int kPressMs = 2000;
 };
 
 TEST_F(DeravuOwnPageKeysTest, ThePageKeysShowTheApplicationsOwnPageSwitches)
 {
     ASSERT_TRUE(Succeeded(p_->Command("setindex strip1 37 0 1")));
-    SwitchesReachedDeravu(300);
-    UnitSends(kEqDown + kEqUp);
-    EXPECT_FALSE(unit_->Line(NavLed(kPageLeftKey, 1)).empty()) << "P's page-left switch is on";
+    FaderReachedTheUnit(300);
+    EXPECT_TRUE(PressUntilLit(kEqDown + kEqUp, kPageLeftKey)) << "P's page-left switch is on";
 
     ASSERT_TRUE(Succeeded(p_->Command("setindex strip1 37 0 0")));
     ASSERT_TRUE(Succeeded(p_->Command("setindex strip1 38 0 1")));
-    SwitchesReachedDeravu(600);
-    UnitSends(kAuxDown + kAuxUp);
-    EXPECT_FALSE(unit_->Line(NavLed(kPageRightKey, 1)).empty()) << "P's page-right switch is on";
+    FaderReachedTheUnit(600);
+    EXPECT_TRUE(PressUntilLit(kAuxDown + kAuxUp, kPageRightKey)) << "P's page-right switch is on";
     EXPECT_FALSE(unit_->Seen(NavLed(kPageLeftKey, 0)).empty()) << "P's page-left switch went off";
 }
 

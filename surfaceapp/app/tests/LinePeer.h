@@ -25,14 +25,14 @@ public:
             return {};
         return Line("\"kind\":\"result\"");
     }
-    // The next line that contains part; empty when none came in time. The
-    // time counts for all lines together: a peer that keeps talking about
+    // The next line that contains part; empty when none came within
+    // milliseconds. The time counts for all lines together: a peer that keeps talking about
     // other things does not keep the wait open.
-    std::string Line(const std::string& part)
+    std::string Line(const std::string& part, int milliseconds = kLineMs)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         std::string line;
-        for (auto left = kLineMs; left > 0 && ReadLine(line, left);
+        for (auto left = milliseconds; left > 0 && ReadLine(line, left);
              left = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
                             .count())) {
             seen_.push_back(line);
