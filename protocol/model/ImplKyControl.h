@@ -516,4 +516,7 @@ private:
     std::unique_ptr<std::vector<DOF_RAZEV_Types::ControlSendDataW_WN>> m_earlyMessages;
     // True when the message is kept for after the state.
     bool KeepWhileTakingState(const DOF_RAZEV_Types::ControlSendDataW_WN& message);
+    // A message for a primitive, applied to it (none when its kind is not
+    // one of theirs or the primitive takes none now).
+    void ApplyPrimitiveMessage(const DOF_RAZEV_Types::ControlSendDataW_WN& message);
 };

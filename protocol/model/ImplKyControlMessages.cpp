@@ -237,8 +237,15 @@ void ImplKyControl::Send(const ControlSendDataW_WN& message)
                 return;
         }
     }
-    const KyPrimitiveMessageRow* row = KyFindPrimitiveMessage(kind);
-    if (row == nullptr || KeepWhileTakingState(message))
+    if (KyFindPrimitiveMessage(kind) == nullptr || KeepWhileTakingState(message))
+        return;
+    ApplyPrimitiveMessage(message);
+}
+
+void ImplKyControl::ApplyPrimitiveMessage(const ControlSendDataW_WN& message)
+{
+    const KyPrimitiveMessageRow* row = KyFindPrimitiveMessage(message.ints[Msg::kWordKind]);
+    if (row == nullptr)
         return;
     if (ImplKyPrimitiveControl* primitive = PrimitiveForMessage(message.ints[Msg::kWordPrimitive], row->always))
         row->apply(*primitive, message);
@@ -277,13 +284,8 @@ void ImplKyControl::EndTakingState()
             }
             kept = std::move(m_earlyMessages);
         }
-        for (const ControlSendDataW_WN& message : *kept) {
-            const KyPrimitiveMessageRow* row = KyFindPrimitiveMessage(message.ints[Msg::kWordKind]);
-            ImplKyPrimitiveControl* primitive =
-                row != nullptr ? PrimitiveForMessage(message.ints[Msg::kWordPrimitive], row->always) : nullptr;
-            if (primitive != nullptr)
-                row->apply(*primitive, message);
-        }
+        for (const ControlSendDataW_WN& message : *kept)
+            ApplyPrimitiveMessage(message);
     }
 }
 
