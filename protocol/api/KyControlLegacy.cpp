@@ -365,6 +365,11 @@ void KyControlLegacy::SetKindState(const DOF_RAZEV_Types::OneProcessorSideContro
     m_implementation->SetKindState(data.specialSettings);
 }
 
+void KyControlLegacy::SendValuesChangedSince(const DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& place)
+{
+    m_implementation->SendValuesChangedSince(place.primitives);
+}
+
 void KyControlLegacy::BeginTakingState()
 {
     m_implementation->BeginTakingState();

@@ -89,6 +89,7 @@ public:
     int32_t ApplyFullAssignment(const tRemoteHandleSpec& processorControl,
                                 const DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& data) override;
     void SetKindState(const DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& data) override;
+    void SendValuesChangedSince(const DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& place) override;
     void BeginTakingState() override;
     void EndTakingState() override;
 

@@ -192,6 +192,11 @@ public:
     // control that took this control's place; 35 when the reply is not for
     // this control or failed.
     int32_t RecordRemoteMember(const DOF_RAZEV_Types::OneSurfaceSideAssignReplyW& reply);
+    // Processor side, after a surface control became a peer: each primitive
+    // whose state differs from the one sent to it sends its current value to
+    // the peers. A value set on another thread between the sent state and
+    // the new peer would otherwise never reach that peer.
+    void SendValuesChangedSince(const std::vector<DOF_RAZEV_Types::tOnePrimitveAssignmentData>& sent);
     // Surface side: asks the processor control to let go of this control
     // and forgets it when it did. 0 off a surface, 35 without a peer to ask.
     int32_t UnassignThisRemoteSurfaceControl();

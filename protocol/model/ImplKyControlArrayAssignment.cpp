@@ -108,8 +108,10 @@ int32_t ImplKyControl::PushMembersToPeerArray(const tRemoteHandleSpec& peer, siz
     const size_t paired = std::min(members.size(), reply.members.size());
     for (size_t i = 0; i < paired; ++i) {
         // Only places that were sent can have been taken.
-        if (request.members[i].filled && reply.members[i].assigned && reply.members[i].status == 0)
+        if (request.members[i].filled && reply.members[i].assigned && reply.members[i].status == 0) {
             members[i].control->RecordRemoteMember(reply.members[i]);
+            members[i].control->SendValuesChangedSince(request.members[i].primitives);
+        }
     }
     return 0;
 }
@@ -128,6 +130,7 @@ int32_t ImplKyControl::AssignSurfControlArrayToThisProcControlArrayOneShot(
         const OneKyControlEntryW_WN& remote = request.members[i];
         members[i].control->AddPeerBySpec(SpecOf(remote.nodeId, remote.objectKeyA, remote.objectKeyB),
                                           &remote.simplePersistenceId);
+        members[i].control->SendValuesChangedSince(reply.members[i].primitives);
     }
     return 0;
 }

@@ -317,7 +317,10 @@ int32_t ImplKyControl::GetFullAssignData(OneProcessorSideControlFullAssignDataW3
 int32_t ImplKyControl::FullAssignTo(const tRemoteHandleSpec& surfaceControl)
 {
     std::vector<tOnePrimitveAssignmentData> primitives;
-    DescribePrimitivesForPeer(primitives);
+    {
+        KyOptionalLock hold(GetObjectLock());
+        DescribePrimitivesForPeer(primitives);
+    }
     std::vector<OneControlAssignmentReplyW> replies(primitives.size());
     tString persistenceId;
     Attributes().GetAttribute(kAttrFullPersistenceID, persistenceId);
@@ -341,9 +344,24 @@ int32_t ImplKyControl::FullAssignTo(const tRemoteHandleSpec& surfaceControl)
     if (result != 0)
         return result;
     AddPeerBySpec(target, &answer);
+    SendValuesChangedSince(primitives);
     if (GetSpecificObjectType() == kCTL_Graph)
         SendInitialCurveAndPointStates();
     return 0;
+}
+
+void ImplKyControl::SendValuesChangedSince(const std::vector<tOnePrimitveAssignmentData>& sent)
+{
+    KyOptionalLock hold(GetObjectLock());
+    for (const tOnePrimitveAssignmentData& record : sent) {
+        KyControlPrimitiveEntry* entry = FindPrimitiveEntry(static_cast<uint32_t>(record.primitiveId));
+        if (entry == nullptr)
+            continue;
+        tOnePrimitveAssignmentData now;
+        entry->implementation->DescribeForPeer(now);
+        if (now.primitiveImage != record.primitiveImage)
+            entry->implementation->ResendCurrentValue();
+    }
 }
 
 int32_t ImplKyControl::AssignAttributesTo(const tRemoteHandleSpec& remoteControl)

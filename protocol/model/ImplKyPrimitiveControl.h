@@ -263,6 +263,10 @@ public:
                                     uint32_t index);
     int32_t SendIndexToPeers(uint32_t timeStamp);
     void RepublishIfCurrent(uint32_t index);
+    // Processor side: the current value to every peer (or into the batch)
+    // even when it went out already: a peer added after it went out has not
+    // had it.
+    void ResendCurrentValue();
     int32_t SendTextsToPeers(uint32_t index);
     int32_t SendAlgorithmicValueToPeers();
     // Applies a client's (or a peer's) algorithmic answer to entry 0.

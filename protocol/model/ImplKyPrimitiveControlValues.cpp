@@ -383,6 +383,24 @@ void ImplKyPrimitiveControl::RepublishIfCurrent(uint32_t index)
         SendIndexToPeers(0);
 }
 
+void ImplKyPrimitiveControl::ResendCurrentValue()
+{
+    if (!IsProcessorSide())
+        return;
+    if (IsAlgorithmic()) {
+        SendOrQueueAlgorithmicValue();
+        return;
+    }
+    if (HasFlag(kProcessorBatching)) {
+        KyProcessorBatchSender::GetInstance().QueueIndex(m_batchLink, uint32_t(m_currentIndex),
+                                                         KyProcessorBatchSender::kForceStamp);
+        return;
+    }
+    // No index is negative: the send does not take it for the one last sent.
+    m_lastSentIndex = -1;
+    SendIndexToPeers(0);
+}
+
 int32_t ImplKyPrimitiveControl::SendOrQueueIndex(uint32_t timeStamp, bool markReset)
 {
     if (!HasFlag(kProcessorBatching))

@@ -34,6 +34,17 @@ tRemoteHandleSpec SurfaceControlSpec(const OneKyControlEntryW_WN& entry, int32_t
     return spec;
 }
 
+// The filled place sent for the processor control of a layout code; null
+// when none was.
+const OneProcessorSideControlFullAssignDataW3_WN* SentPlace(
+    const std::vector<OneProcessorSideControlFullAssignDataW3_WN>& places, int32_t code)
+{
+    for (const OneProcessorSideControlFullAssignDataW3_WN& place : places)
+        if (place.filled && place.number2 == code)
+            return &place;
+    return nullptr;
+}
+
 }  // namespace
 
 ImplKyProcessor::ImplKyProcessor(KyProcessorLegacy* owner)
@@ -330,6 +341,7 @@ void ImplKyProcessor::FillPlaces(const tRemoteHandleSpec& surface, const std::ve
         if (recordSurfaceControls) {
             place.number1 = surfaceControl.controlId;
             match.control->ControlImplementation().AddPeerBySpec(surfaceSpec, &surfaceControl.simplePersistenceId);
+            match.control->SendValuesChangedSince(place);
             match.control->GetKindState(place);
         }
     }
@@ -365,8 +377,11 @@ int32_t ImplKyProcessor::AssignToSurfaceEnhanced(const tRemoteHandleSpec& surfac
         if (!entry.assigned || entry.status != 0)
             continue;
         const auto found = map.find(static_cast<uint32_t>(entry.number2));
-        if (found != map.end())
-            found->second->RecordRemoteMember(entry);
+        if (found == map.end())
+            continue;
+        found->second->RecordRemoteMember(entry);
+        if (const OneProcessorSideControlFullAssignDataW3_WN* place = SentPlace(request.controls, entry.number2))
+            found->second->SendValuesChangedSince(*place);
     }
     AddPeerBySpec(surface, &reply.text);
     return 0;

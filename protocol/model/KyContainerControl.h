@@ -71,6 +71,10 @@ public:
     virtual void GetKindState(DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& place) = 0;
     // Processor side: the surface control that took this control's data.
     virtual void RecordRemoteMember(const DOF_RAZEV_Types::OneSurfaceSideAssignReplyW& reply) = 0;
+    // Processor side, once the surface control that took a place is a peer:
+    // the values set since the place was filled go to the peers, for the
+    // place's state may not hold them and the new peer was not sent them.
+    virtual void SendValuesChangedSince(const DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& place) = 0;
     // Processor side, a control array: its attributes to the remote array,
     // its members in order, and one member's assignment to a remote member.
     virtual void AssignAttributesTo(const tRemoteHandleSpec& remoteArray) = 0;

@@ -99,6 +99,7 @@ public:
         return assignResult;
     }
     void SetKindState(const DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN&) override {}
+    void SendValuesChangedSince(const DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN&) override {}
     void BeginTakingState() override {}
     void EndTakingState() override {}
 

@@ -1,7 +1,8 @@
 // Fixtures of the assignment tests: one node holding a processor and a
 // surface, whose object calls cross the node's local path; the node may
 // change an answer on its way back, raise instead of answering, and counts
-// the unassignments it carries. Controls are sliders whose primitive 0 the
+// the unassignments it carries, and runs a step of its own once a surface
+// has taken a pushed assignment in, before the processor hears back. Controls are sliders whose primitive 0 the
 // processor side fills with a table.
 #pragma once
 
@@ -23,6 +24,9 @@ public:
     // Changes the processor control's answer before AssignTo sees it.
     std::function<void(DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN&)> tamperAnswer;
     bool raise = false;
+    // Runs after the surface took a pushed state in, before the answer.
+    std::function<void()> afterSurfaceTookState;
+    size_t controlSends = 0;                    // control messages carried, either way
     std::vector<tRemoteHandleSpec> unassigned;  // the controls told to let go
 
     int32_t RemoteViaNodeControlAssignToPeerControl2(
@@ -45,8 +49,27 @@ public:
     {
         if (raise)
             throw std::runtime_error("link lost");
-        return DOF_KyAppNode::RemoteViaNodeControlDoFullAssignToAllPrimitivesW2(handle, peer, flag, replies, type, name,
-                                                                                attributes, primitives, answer);
+        const int32_t result = DOF_KyAppNode::RemoteViaNodeControlDoFullAssignToAllPrimitivesW2(
+            handle, peer, flag, replies, type, name, attributes, primitives, answer);
+        if (afterSurfaceTookState)
+            afterSurfaceTookState();
+        return result;
+    }
+    int32_t RemoteViaNodeSurfaceAssignProcessorToThisSurfaceOneShot(
+        const tRemoteHandleSpec& handle, const DOF_RAZEV_Types::tProcessorToSurfaceAssignData& request,
+        DOF_RAZEV_Types::tProcessorToSurfaceAssignReply& reply) override
+    {
+        const int32_t result =
+            DOF_KyAppNode::RemoteViaNodeSurfaceAssignProcessorToThisSurfaceOneShot(handle, request, reply);
+        if (afterSurfaceTookState)
+            afterSurfaceTookState();
+        return result;
+    }
+    void RemoteViaNodeControlSend(const tRemoteHandleSpec& handle, const DOF_RAZEV_Types::ControlSendDataW_WN& data,
+                                  bool flag) override
+    {
+        ++controlSends;
+        DOF_KyAppNode::RemoteViaNodeControlSend(handle, data, flag);
     }
     void RemoteViaNodeControlUnassign(const tRemoteHandleSpec& handle, const tRemoteHandleSpec& peer,
                                       bool flag) override
@@ -73,11 +96,15 @@ public:
     }
 
     // A slider held by the processor whose primitive 0 holds size integer
-    // entries at index, and a slider held by the surface.
-    KyControlLegacy& ProcessorSlider(uint32_t id = 1, uint16_t size = kTableSize, uint16_t index = kIndex)
+    // entries at index (and sends only changes when asked), and a slider
+    // held by the surface.
+    KyControlLegacy& ProcessorSlider(uint32_t id = 1, uint16_t size = kTableSize, uint16_t index = kIndex,
+                                     bool changesOnly = false)
     {
         KyControlLegacy& control = Hold(processor, id, u"Fader");
         ImplKyPrimitiveControl& primitive = Primitive(control);
+        if (changesOnly)
+            primitive.Attributes().SetAttribute(ImplKyPrimitiveControl::kAttrSendChangesOnly, 1, 0u);
         EXPECT_EQ(primitive.Initialize(0, size), 0);
         EXPECT_EQ(primitive.LoadValueTableInterpolated(0, size - 1), 0);
         EXPECT_EQ(primitive.SetCurrentIndex(index, 0), 0);

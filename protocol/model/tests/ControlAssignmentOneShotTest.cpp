@@ -8,6 +8,7 @@
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
+#include "protocol/model/tests/BatchingSettingFixture.h"
 #include "protocol/model/tests/ControlAssignmentFixtures.h"
 
 namespace {
@@ -47,6 +48,8 @@ protected:
         }
     }
 
+    // Values go straight to the peers, so a test sees them arrive.
+    BatchingSetting batching_{false};
     AssignmentSides sides_;
     KyControlLegacy* processorTen_ = nullptr;
     KyControlLegacy* processorTwenty_ = nullptr;
@@ -71,6 +74,23 @@ TEST_F(ControlOneShotTest, AProcessorAssigningASurfaceRecordsEachSurfaceControl)
     sides_.surface.Implementation().ListContainedControls(surfaceControls);
     ASSERT_EQ(sides_.processor.Implementation().AssignToSurfaceEnhanced(surfaceHandle, surfaceControls), 0);
     ExpectPairs();
+}
+
+// A value set on the processor while the surface takes the one-shot
+// assignment in reaches the surface control of its place; the other place
+// keeps the state it was sent.
+TEST_F(ControlOneShotTest, AValueSetWhileTheSurfaceTakesTheProcessorInReachesItsControl)
+{
+    tRemoteHandleSpec surfaceHandle;
+    ASSERT_EQ(sides_.surface.Implementation().GetRemoteHandleSpec(surfaceHandle), 0);
+    std::vector<DOF_RAZEV_Types::OneKyControlEntryW_WN> surfaceControls;
+    sides_.surface.Implementation().ListContainedControls(surfaceControls);
+    sides_.node.afterSurfaceTookState = [this] {
+        EXPECT_EQ(AssignmentSides::Primitive(*processorTen_).SetCurrentIndex(300, 0), 0);
+    };
+    ASSERT_EQ(sides_.processor.Implementation().AssignToSurfaceEnhanced(surfaceHandle, surfaceControls), 0);
+    EXPECT_EQ(AssignmentSides::Index(*surfaceTen_), 300);
+    EXPECT_EQ(AssignmentSides::Index(*surfaceTwenty_), 7);
 }
 
 TEST_F(ControlOneShotTest, ARemoteMemberOfAnotherControlOrAFailedPlaceIsNotRecorded)

@@ -5,7 +5,10 @@
 
 #include "protocol/api/KyPrimitiveKindsLegacy.h"
 #include "protocol/core/KyStatus.h"
+#include "protocol/model/KyBatchLayout.h"
 #include "protocol/model/KyControlMessageTables.h"
+#include "protocol/model/KyProcessorBatchSender.h"
+#include "protocol/model/tests/BatchingSettingFixture.h"
 #include "protocol/model/tests/ControlAssignmentFixtures.h"
 
 using namespace DOF_RAZEV_Types;
@@ -159,6 +162,79 @@ TEST_F(ControlAssignmentTest, FullAssignToPushesTheStateAndMarksThePrimitivesAss
     EXPECT_EQ(AssignmentSides::Peers(processorSlider).size(), 1u);
     EXPECT_TRUE(AssignmentSides::Peers(other).empty());
 }
+
+// A value the processor sets while the surface takes a pushed state in is
+// newer than that state and went out before the surface was a peer: once
+// the surface is one, it is sent again, straight or in the next batch, also
+// for a primitive that sends only changes.
+class PushedStateTest : public ::testing::TestWithParam<bool> {
+protected:
+    static bool Batching() { return GetParam(); }
+    // The index records of the processor's next batch.
+    static std::vector<int32_t> NextBatchIndexes()
+    {
+        std::vector<uint8_t> bytes;
+        if (KyProcessorBatchSender::GetInstance().WriteBatch(bytes) == 0)
+            return {};
+        KyBatchLayout::Batch batch;
+        EXPECT_TRUE(KyBatchLayout::Read(bytes, batch));
+        std::vector<int32_t> indexes;
+        for (const KyBatchLayout::Record& record : batch.records)
+            if (record.kind == KyBatchLayout::kIndex)
+                indexes.push_back(record.value);
+        return indexes;
+    }
+
+    BatchingSetting batching_{Batching()};
+    AssignmentSides sides_;
+};
+
+TEST_P(PushedStateTest, AValueSetWhileTheSurfaceTakesTheStateInIsSentAgainOnceItIsAPeer)
+{
+    for (const bool changesOnly : {false, true}) {
+        SCOPED_TRACE(changesOnly ? "changes only" : "every value");
+        const uint32_t id = changesOnly ? 2 : 1;
+        KyControlLegacy& processorSlider =
+            sides_.ProcessorSlider(id, AssignmentSides::kTableSize, AssignmentSides::kIndex, changesOnly);
+        KyControlLegacy& surfaceSlider = sides_.SurfaceSlider(id);
+        ImplKyPrimitiveControl& primitive = AssignmentSides::Primitive(processorSlider);
+        ASSERT_EQ((primitive.GetFlags() & ImplKyPrimitiveControl::kProcessorBatching) != 0, Batching());
+        NextBatchIndexes();
+        sides_.node.afterSurfaceTookState = [&] {
+            EXPECT_EQ(primitive.SetCurrentIndex(400, 0), 0);
+            // A batch leaves before the surface is a peer.
+            EXPECT_EQ(NextBatchIndexes(), Batching() ? std::vector<int32_t>{400} : std::vector<int32_t>{});
+        };
+
+        ASSERT_EQ(processorSlider.Implementation().FullAssignTo(AssignmentSides::Handle(surfaceSlider)), 0);
+        sides_.node.afterSurfaceTookState = nullptr;
+        if (Batching()) {
+            EXPECT_EQ(NextBatchIndexes(), std::vector<int32_t>{400});
+        } else {
+            EXPECT_EQ(AssignmentSides::Index(surfaceSlider), 400);
+            // Later values travel as always.
+            EXPECT_EQ(primitive.SetCurrentIndex(410, 0), 0);
+            EXPECT_EQ(AssignmentSides::Index(surfaceSlider), 410);
+        }
+    }
+}
+
+// Nothing changed meanwhile: nothing is sent again.
+TEST_P(PushedStateTest, AStateThatStillHoldsIsNotSentAgain)
+{
+    KyControlLegacy& processorSlider = sides_.ProcessorSlider();
+    KyControlLegacy& surfaceSlider = sides_.SurfaceSlider();
+    NextBatchIndexes();
+    const size_t sendsBefore = sides_.node.controlSends;
+    ASSERT_EQ(processorSlider.Implementation().FullAssignTo(AssignmentSides::Handle(surfaceSlider)), 0);
+    EXPECT_TRUE(NextBatchIndexes().empty());
+    EXPECT_EQ(sides_.node.controlSends, sendsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(StraightAndBatched, PushedStateTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Batched" : "Straight";
+                         });
 
 TEST_F(ControlAssignmentTest, SlotTwentyFiveAnswersZeroWhateverTheAssignmentAnswered)
 {
