@@ -4,13 +4,12 @@
 // holds command sets, written and read again, reads cleanly with the same
 // name, type, repeat flag and sets in the same order with the same subtypes.
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
+#include <string_view>
 
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/XmlLibrary.h"
 #include "surfaceapp/config/CFileFormatXML.h"
 #include "surfaceapp/controls/CQVCommandSetSmartSwitch.h"
 #include "surfaceapp/model/CQVAppSetControlEntry.h"
@@ -19,31 +18,30 @@ namespace {
 
 using Entry = CQVAppSetControlEntry;
 
-// The file of this process, removed when it ends.
-struct ScratchFile {
-    const std::string path = "/tmp/fuzz_appset_control_entry." + std::to_string(getpid()) + ".xml";
-    ~ScratchFile() { unlink(path.c_str()); }
+// The AppSet file's reader and writer, kept in memory: the same parser and
+// serialiser a file goes through, without a file written and synced per
+// input.
+class AppSetDocument : public CFileFormatXML {
+public:
+    // A reader of the bytes a file would hold.
+    explicit AppSetDocument(std::string_view bytes) : CFileFormatXML(bytes, u"AppSet", u"configuration") {}
+    // A writer whose document goes to *stored when its root closes.
+    explicit AppSetDocument(std::string* stored)
+        : CFileFormatXML(std::string(), Mode::Write, u"AppSet", false), stored_(stored)
+    {}
+
+protected:
+    void Store(const std::string& text) override { *stored_ = text; }
+
+private:
+    std::string* stored_ = nullptr;
 };
 
-const std::string& Path()
+// Reads the root's first element: the reader's answer, or -1 when the bytes
+// do not parse or the root holds no element; element: that element's name.
+int Load(std::string_view bytes, std::shared_ptr<Entry>& entry, tString* element = nullptr)
 {
-    static const ScratchFile file;
-    return file.path;
-}
-
-// The XML library starts with the first reader or writer and stops with the
-// last: a reader of a missing file held for the process's life keeps it
-// started, so that each input does not pay for its start and stop.
-void KeepTheXmlLibraryStarted()
-{
-    static const CFileFormatXML keeper(Path() + ".none", CFileFormatXML::Mode::Read, u"AppSet", false);
-}
-
-// Reads the root's first element: the reader's answer, or -1 when the file
-// does not parse or the root holds no element; element: that element's name.
-int Load(std::shared_ptr<Entry>& entry, tString* element = nullptr)
-{
-    CFileFormatXML reader(Path(), CFileFormatXML::Mode::Read, u"AppSet", false);
+    AppSetDocument reader(bytes);
     if (reader.Result() != CFileFormatXML::ReadResult::Parsed)
         return -1;
     const tString first = reader.ReadFirstChildElement();
@@ -64,12 +62,10 @@ int32_t Subtype(const Entry& entry, int set)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    KeepTheXmlLibraryStarted();
-    std::ofstream(Path(), std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    KeepXmlLibraryStarted();
     std::shared_ptr<Entry> entry;
     tString element;
-    const int read = Load(entry, &element);
+    const int read = Load(std::string_view(reinterpret_cast<const char*>(data), size), entry, &element);
     if (read == -1)
         return 0;
     // An element that is no "Control" is unknown and makes no entry; within
@@ -84,14 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!entry || entry->GetCommandSetCount() == 0)
         return 0;
 
+    std::string written;
     {
-        CFileFormatXML writer(Path(), CFileFormatXML::Mode::Write, u"AppSet", false);
+        AppSetDocument writer(&written);
         writer.BeginElement(u"AppSet");
         Check(entry->Serialize(writer) == 0);
         writer.EndElement();
     }
     std::shared_ptr<Entry> again;
-    Check(Load(again) == Entry::kReadOk);
+    Check(Load(written, again) == Entry::kReadOk);
     Check(again->GetName() == entry->GetName() && again->GetTypeName() == entry->GetTypeName());
     Check(again->GetRepeat() == entry->GetRepeat());
     Check(again->GetCommandSetCount() == entry->GetCommandSetCount());
