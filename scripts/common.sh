@@ -83,6 +83,16 @@ configure_build() {
   cmake --build "$1" -j "$JOBS"
 }
 
+# libFuzzer options of every fuzzing run (scripts/fuzz.sh, scripts/test.sh).
+# The entropic schedule counts, for every feature an input reaches, how often
+# it was reached, and looks the feature up in its list of rare ones; by
+# default every feature reached fewer than 255 times stays in that list, and
+# with the seed corpora's thousands of features the look-ups took most of
+# the time of most targets (1,000 to 4,000 inputs a second instead of tens of
+# thousands). With the threshold at 0 the list holds the 100 rarest features
+# (-entropic_number_of_rarest_features), which the schedule still favours.
+FUZZ_ENGINE_OPTIONS=(-entropic_feature_frequency_threshold=0)
+
 # ---- checks of the whole tree (scripts/test.sh)
 
 # Every tracked .cpp and .h is formatted as .clang-format says.

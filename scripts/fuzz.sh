@@ -60,8 +60,9 @@ fuzz_target() {
   while [ "$runs" -lt "$FUZZ_RUNS" ] && [ "$elapsed" -lt "$seconds" ]; do
     round=$((round + 1))
     began=$(date +%s)
-    ( cd "$work" && in_netns "$f" -runs=$((FUZZ_RUNS - runs)) -max_total_time=$((seconds - elapsed)) \
-        -print_final_stats=1 -artifact_prefix="$findings/" "$work" "$seeds" ) >"$log_file.$round" 2>&1 || true
+    ( cd "$work" && in_netns "$f" "${FUZZ_ENGINE_OPTIONS[@]}" -runs=$((FUZZ_RUNS - runs)) \
+        -max_total_time=$((seconds - elapsed)) -print_final_stats=1 -artifact_prefix="$findings/" "$work" "$seeds" ) \
+      >"$log_file.$round" 2>&1 || true
     cat "$log_file.$round" >>"$log_file"
     done_runs=$(sed -nE 's/^stat::number_of_executed_units: *([0-9]+).*/\1/p' "$log_file.$round" | tail -n 1)
     # A run ended by a finding may not print its totals: its last status line counts.
