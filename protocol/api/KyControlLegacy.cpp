@@ -73,6 +73,10 @@ void KyControlLegacy::AddKindPrimitives()
             m_unlisted.emplace_back(entry.id, primitive.get());
         if (entry.step == KyKindStep::kCurrentIndexOne)
             primitive->SetCurrentIndex(1, 0);
+        // The primitive's attributes are now those of its place in every
+        // control of the kind: its store shares them until it changes one.
+        if (primitive->HasImplementation())
+            primitive->Implementation().Attributes().ShareEntries();
         m_ownPrimitives.push_back(std::move(primitive));
     }
 }

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/KyGuid.h"
@@ -109,6 +111,10 @@ std::atomic<uint32_t> simpleIdCounter{0};
 // and past kMostKeptNames the rest are copied as any text.
 constexpr size_t kMostKeptNames = 256;
 
+// The most entry lists kept for sharing: well above the count of primitive
+// places of all control kinds, whose defaults are what stores share.
+constexpr size_t kMostKeptLists = 1024;
+
 const char16_t* KeptInstanceName(const tString& name)
 {
     static std::mutex lock;
@@ -138,11 +144,17 @@ bool IsUnreservedStringAttributeID(int32_t key)
 
 namespace {
 
+// Passed as a value's shared units, it stands for the unique id of the store
+// that reads the entry: entries that hold their store's id stay the same in
+// every store, so that a list of them can be shared.
+constexpr char16_t kOwnUniqueIDUnits[] = u"";
+
 // A value's text units: a block of their own that starts with the count of
-// units, or a text that outlives the entry and ends at its first zero unit
-// (the names of the control kinds, the store's own unique id), which the
-// entry names without a copy. The mark of such a text lives in the lowest
-// bit of the address, which a text of 16-bit units never uses.
+// units, a text that outlives the entry and ends at its first zero unit
+// (the names of the control kinds), which the entry names without a copy,
+// or the unique id of the store that reads the entry. The mark of a shared
+// text lives in the lowest bit of the address, which a text of 16-bit units
+// never uses; the store's id is a value no address takes.
 class ValueUnits {
 public:
     ValueUnits() = default;
@@ -174,25 +186,65 @@ public:
         units.bits_ = reinterpret_cast<uintptr_t>(text) | kSharedMark;
         return units;
     }
-    tString Text() const
+    static ValueUnits OwnUniqueID()
+    {
+        ValueUnits units;
+        units.bits_ = kOwnUniqueID;
+        return units;
+    }
+    ValueUnits Clone() const
+    {
+        if (bits_ == 0 || bits_ == kOwnUniqueID || (bits_ & kSharedMark) != 0) {
+            ValueUnits units;
+            units.bits_ = bits_;
+            return units;
+        }
+        const auto* block = reinterpret_cast<const char16_t*>(bits_);
+        uint32_t length = 0;
+        std::memcpy(&length, block, sizeof length);
+        return Copied(block + kCountUnits, length);
+    }
+    // The same text in any store: a store's own id is the same only as
+    // another store's own id.
+    bool SameAs(const ValueUnits& other) const
+    {
+        if (bits_ == other.bits_)
+            return true;
+        if (bits_ == kOwnUniqueID || other.bits_ == kOwnUniqueID)
+            return false;
+        return View() == other.View();
+    }
+    size_t Hash() const { return bits_ == kOwnUniqueID ? kOwnUniqueID : std::hash<std::u16string_view>{}(View()); }
+    // ownID: the unique id of the store that reads the entry.
+    tString Text(const tString& ownID) const
     {
         if (bits_ == 0)
             return {};
-        const auto* units = reinterpret_cast<const char16_t*>(bits_ & ~kSharedMark);
-        if ((bits_ & kSharedMark) != 0)
-            return tString(units);
-        uint32_t length = 0;
-        std::memcpy(&length, units, sizeof length);
-        return tString(units + kCountUnits, length);
+        if (bits_ == kOwnUniqueID)
+            return tString(ownID.c_str());
+        return tString(View());
     }
 
 private:
     static constexpr uintptr_t kSharedMark = 1;
+    static constexpr uintptr_t kOwnUniqueID = 2;
     // The units that hold the count at the start of a block of its own.
     static constexpr size_t kCountUnits = sizeof(uint32_t) / sizeof(char16_t);
+    // The text of a value that is not its store's id.
+    std::u16string_view View() const
+    {
+        if (bits_ == 0 || bits_ == kOwnUniqueID)
+            return {};
+        const auto* units = reinterpret_cast<const char16_t*>(bits_ & ~kSharedMark);
+        if ((bits_ & kSharedMark) != 0)
+            return std::u16string_view(units);
+        uint32_t length = 0;
+        std::memcpy(&length, units, sizeof length);
+        return std::u16string_view(units + kCountUnits, length);
+    }
     void Free()
     {
-        if ((bits_ & kSharedMark) == 0)
+        if ((bits_ & kSharedMark) == 0 && bits_ != kOwnUniqueID)
             delete[] reinterpret_cast<char16_t*>(bits_);
         bits_ = 0;
     }
@@ -229,6 +281,24 @@ public:
     }
     bool Has(uintptr_t flag) const { return (bits_ & flag) != 0; }
     void Set(uintptr_t flag, bool on) { bits_ = on ? bits_ | flag : bits_ & ~flag; }
+    KeyAndFlags Clone() const
+    {
+        KeyAndFlags copy;
+        if (Key() != nullptr)
+            copy.SetKey(*Key());
+        copy.bits_ |= bits_ & kFlagBits;
+        return copy;
+    }
+    // The same flags and key text.
+    bool SameAs(const KeyAndFlags& other) const
+    {
+        if ((bits_ & kFlagBits) != (other.bits_ & kFlagBits))
+            return false;
+        if (Key() == nullptr || other.Key() == nullptr)
+            return Key() == other.Key();
+        return *Key() == *other.Key();
+    }
+    size_t Hash() const { return (Key() != nullptr ? std::hash<tString>{}(*Key()) : 0) ^ (bits_ & kFlagBits); }
 
 private:
     static constexpr uintptr_t kFlagBits = kValueIsInt | kHasTexts;
@@ -303,12 +373,43 @@ struct KyAttributes::tAttributeEntry {
         // in 32 bits.
         const auto length = static_cast<uint32_t>(std::min<size_t>(text.size(), UINT32_MAX));
         ValueUnits units;
-        if (length != 0)
-            units = sharedUnits != nullptr ? ValueUnits::Shared(sharedUnits) : ValueUnits::Copied(text.data(), length);
+        if (length != 0) {
+            if (sharedUnits == kOwnUniqueIDUnits)
+                units = ValueUnits::OwnUniqueID();
+            else if (sharedUnits != nullptr)
+                units = ValueUnits::Shared(sharedUnits);
+            else
+                units = ValueUnits::Copied(text.data(), length);
+        }
         valueUnits = std::move(units);
     }
-    tString StoredValueText() const { return valueUnits.Text(); }
-    tString ValueText() const { return hasTexts() ? StoredValueText() : Decimal(intValue); }
+    // ownID: the unique id of the store that reads the entry.
+    tString StoredValueText(const tString& ownID) const { return valueUnits.Text(ownID); }
+    tString ValueText(const tString& ownID) const { return hasTexts() ? StoredValueText(ownID) : Decimal(intValue); }
+
+    tAttributeEntry Clone() const
+    {
+        tAttributeEntry copy;
+        copy.key = key.Clone();
+        copy.valueUnits = valueUnits.Clone();
+        copy.intKey = intKey;
+        copy.intValue = intValue;
+        return copy;
+    }
+    // The same entry in any store.
+    bool SameAs(const tAttributeEntry& other) const
+    {
+        return intKey == other.intKey && intValue == other.intValue && key.SameAs(other.key) &&
+               valueUnits.SameAs(other.valueUnits);
+    }
+    size_t Hash() const
+    {
+        size_t hash = key.Hash();
+        for (size_t part : {static_cast<size_t>(static_cast<uint32_t>(intKey)),
+                            static_cast<size_t>(static_cast<uint32_t>(intValue)), valueUnits.Hash()})
+            hash = hash * 1099511628211u ^ part;
+        return hash;
+    }
 };
 // What a change owes its owners once the lock is released.
 struct KyAttributes::Notice {
@@ -332,9 +433,9 @@ KyAttributes::KyAttributes(uint32_t flags) : flags_(flags)
     else if (unique)
         GetAUniqueIDString(uniqueID_);
     CreateBaseAttributes();
-    // The unique id never changes once made: its entries name its units.
+    // The unique id never changes once made: its entries stand for it.
     if (unique)
-        SetTextAttribute(kATR_SimplePersistenceID, uniqueID_, uniqueID_.c_str(), false);
+        SetTextAttribute(kATR_SimplePersistenceID, uniqueID_, kOwnUniqueIDUnits, false);
 }
 
 KyAttributes::~KyAttributes()
@@ -342,6 +443,7 @@ KyAttributes::~KyAttributes()
     std::lock_guard<KyCompactLock> guard(lock_);
     state_ = kStateDying;
     entries_.clear();
+    shared_ = nullptr;
     state_ = kStateDead;
     primitiveOwner_ = nullptr;
     implOwner_ = nullptr;
@@ -369,7 +471,7 @@ void KyAttributes::CreateBaseAttributes()
         count += (flags_ & bit) == 0 ? keys.size() : 0;
     entries_.reserve(count);
     if (withUniqueID)
-        addText(kATR_TUID, uniqueID_, uniqueID_.c_str());
+        addText(kATR_TUID, uniqueID_, kOwnUniqueIDUnits);
     for (const auto& [bit, keys] : pairs)
         if ((flags_ & bit) == 0)
             for (int32_t key : keys)
@@ -383,6 +485,7 @@ void KyAttributes::CreateBaseAttributes()
 
 void KyAttributes::AppendLocked(tAttributeEntry entry)
 {
+    OwnEntriesLocked();
     // Most stores keep only a few entries more than their base ones: the
     // list grows by a few places at a time rather than doubling.
     if (entries_.size() == entries_.capacity())
@@ -419,20 +522,102 @@ void KyAttributes::DeleteAttributes()
 {
     std::lock_guard<KyCompactLock> guard(lock_);
     entries_.clear();
+    shared_ = nullptr;
+}
+
+bool KyAttributes::SameEntries(const EntryList& a, const EntryList& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const tAttributeEntry& x, const tAttributeEntry& y) { return x.SameAs(y); });
+}
+
+const KyAttributes::EntryList& KyAttributes::ListLocked() const
+{
+    return shared_ != nullptr ? *shared_ : entries_;
+}
+
+void KyAttributes::OwnEntriesLocked()
+{
+    if (shared_ == nullptr)
+        return;
+    EntryList own;
+    own.reserve(shared_->size());
+    for (const tAttributeEntry& entry : *shared_)
+        own.push_back(entry.Clone());
+    entries_ = std::move(own);
+    shared_ = nullptr;
+}
+
+const KyAttributes::EntryList* KyAttributes::KeptList(const EntryList& entries)
+{
+    // Each list is kept until the process ends (the registry itself is never
+    // destroyed, so that no store outlives a list it names).
+    struct Registry {
+        std::mutex lock;
+        std::unordered_multimap<size_t, std::unique_ptr<const EntryList>> lists;  // by SameEntries hash
+    };
+    static auto* registry = new Registry;
+    size_t hash = entries.size();
+    for (const tAttributeEntry& entry : entries)
+        hash = hash * 1099511628211u ^ entry.Hash();
+    std::lock_guard<std::mutex> guard(registry->lock);
+    const auto [first, last] = registry->lists.equal_range(hash);
+    for (auto it = first; it != last; ++it)
+        if (SameEntries(*it->second, entries))
+            return it->second.get();
+    if (registry->lists.size() >= kMostKeptLists)
+        return nullptr;
+    auto kept = std::make_unique<EntryList>();
+    kept->reserve(entries.size());
+    for (const tAttributeEntry& entry : entries)
+        kept->push_back(entry.Clone());
+    return registry->lists.emplace(hash, std::move(kept))->second.get();
+}
+
+void KyAttributes::ShareEntries()
+{
+    // The list is compared and kept with the store's lock let go (the
+    // registry's lock is a leaf), then taken in if the store has not changed
+    // in between.
+    EntryList copy;
+    {
+        std::lock_guard<KyCompactLock> guard(lock_);
+        if (shared_ != nullptr || entries_.empty())
+            return;
+        copy.reserve(entries_.size());
+        for (const tAttributeEntry& entry : entries_)
+            copy.push_back(entry.Clone());
+    }
+    const EntryList* kept = KeptList(copy);
+    if (kept == nullptr)
+        return;
+    std::lock_guard<KyCompactLock> guard(lock_);
+    if (shared_ != nullptr || !SameEntries(*kept, entries_))
+        return;
+    entries_ = EntryList();
+    shared_ = kept;
+}
+
+bool KyAttributes::SharesEntries() const
+{
+    std::lock_guard<KyCompactLock> guard(lock_);
+    return shared_ != nullptr;
 }
 
 int32_t KyAttributes::FindLocked(int32_t key) const
 {
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].intKey == key)
+    const EntryList& entries = ListLocked();
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].intKey == key)
             return static_cast<int32_t>(i);
     return -1;
 }
 
 int32_t KyAttributes::FindLocked(const tString& key) const
 {
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].KeyTextIs(key))
+    const EntryList& entries = ListLocked();
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].KeyTextIs(key))
             return static_cast<int32_t>(i);
     return -1;
 }
@@ -458,7 +643,7 @@ int32_t KyAttributes::GetAttribute(int32_t key, int32_t& value) const
     const int32_t index = FindLocked(key);
     if (index < 0)
         return KyStatus::kNotFound;
-    const tAttributeEntry& entry = entries_[static_cast<size_t>(index)];
+    const tAttributeEntry& entry = ListLocked()[static_cast<size_t>(index)];
     if (!entry.keyIsInt())
         return KyStatus::kAttributeOtherType;
     if (!entry.valueIsInt())
@@ -474,7 +659,7 @@ int32_t KyAttributes::GetAttribute(const tString& key, int32_t& value) const
     const int32_t index = FindLocked(key);
     if (index < 0)
         return KyStatus::kNotFound;
-    const tAttributeEntry& entry = entries_[static_cast<size_t>(index)];
+    const tAttributeEntry& entry = ListLocked()[static_cast<size_t>(index)];
     if (!entry.valueIsInt())
         return KyStatus::kValueIsText;
     value = entry.intValue;
@@ -492,10 +677,10 @@ int32_t KyAttributes::GetAttribute(int32_t key, tString& value) const
     const int32_t index = FindLocked(key);
     if (index < 0)
         return KyStatus::kNotFound;
-    const tAttributeEntry& entry = entries_[static_cast<size_t>(index)];
+    const tAttributeEntry& entry = ListLocked()[static_cast<size_t>(index)];
     if (!entry.keyIsInt())
         return KyStatus::kAttributeOtherType;
-    value = entry.ValueText();
+    value = entry.ValueText(uniqueID_);
     return KyStatus::kOK;
 }
 
@@ -506,7 +691,7 @@ int32_t KyAttributes::GetAttribute(const tString& key, tString& value) const
     const int32_t index = FindLocked(key);
     if (index < 0)
         return KyStatus::kNotFound;
-    value = entries_[static_cast<size_t>(index)].ValueText();
+    value = ListLocked()[static_cast<size_t>(index)].ValueText(uniqueID_);
     return KyStatus::kOK;
 }
 
@@ -534,7 +719,7 @@ int32_t KyAttributes::GetSpecificID(uint32_t& id) const
 
 int32_t KyAttributes::ObjectTypeLocked() const
 {
-    for (const auto& entry : entries_)
+    for (const auto& entry : ListLocked())
         if (entry.keyIsInt() && entry.intKey == kATR_RazevObjectType)
             return entry.valueIsInt() ? entry.intValue : 0;
     return 0;
@@ -592,6 +777,7 @@ int32_t KyAttributes::SetAttribute2(int32_t key, int32_t value, bool notify)
     Notice notice;
     {
         std::lock_guard<KyCompactLock> guard(lock_);
+        OwnEntriesLocked();
         // Only numeric-keyed entries are set by a number, so that key -1
         // never lands on a text-keyed entry.
         tAttributeEntry* found = nullptr;
@@ -645,6 +831,7 @@ int32_t KyAttributes::SetTextAttribute(int32_t key, const tString& value, const 
     Notice notice;
     {
         std::lock_guard<KyCompactLock> guard(lock_);
+        OwnEntriesLocked();
         tAttributeEntry* found = nullptr;
         for (auto& entry : entries_)
             if (entry.keyIsInt() && entry.intKey == key) {
@@ -682,6 +869,7 @@ int32_t KyAttributes::SetAttribute(const tString& key, const tString& value, uin
     Notice notice;
     {
         std::lock_guard<KyCompactLock> guard(lock_);
+        OwnEntriesLocked();
         const int32_t index = FindLocked(key);
         if (index >= 0) {
             entries_[static_cast<size_t>(index)].SetText(value);
@@ -710,6 +898,7 @@ int32_t KyAttributes::SetAttribute(const tString& key, int32_t value, uint32_t n
     Notice notice;
     {
         std::lock_guard<KyCompactLock> guard(lock_);
+        OwnEntriesLocked();
         const int32_t index = FindLocked(key);
         if (index >= 0) {
             tAttributeEntry& entry = entries_[static_cast<size_t>(index)];
@@ -791,6 +980,7 @@ int32_t KyAttributes::DeleteAttribute2(int32_t key, bool notify)
         const int32_t index = FindLocked(key);
         if (index < 0)
             return KyStatus::kNotFound;
+        OwnEntriesLocked();
         const bool removedNumber = entries_[static_cast<size_t>(index)].valueIsInt();
         entries_.erase(entries_.begin() + index);
         if (notify && AnyOwnerLocked()) {
@@ -819,6 +1009,7 @@ int32_t KyAttributes::DeleteAttribute(const tString& key, uint32_t notify)
         const int32_t index = FindLocked(key);
         if (index < 0)
             return KyStatus::kNotFound;
+        OwnEntriesLocked();
         const bool removedNumber = entries_[static_cast<size_t>(index)].valueIsInt();
         entries_.erase(entries_.begin() + index);
         // A deletion by text key is told to the node object only.
@@ -840,14 +1031,15 @@ int32_t KyAttributes::GetAllAttributes(std::vector<tOneAttributeBinding>& bindin
 {
     bindings.clear();
     std::lock_guard<KyCompactLock> guard(lock_);
-    bindings.reserve(entries_.size());
-    for (const auto& entry : entries_) {
+    const EntryList& entries = ListLocked();
+    bindings.reserve(entries.size());
+    for (const auto& entry : entries) {
         tOneAttributeBinding binding;
         if (!entry.keyIsInt())
             binding.name = entry.keyText();
         else if (!GetStringForKyAttribute(entry.intKey, binding.name))
             binding.name = Decimal(entry.intKey);
-        binding.value = entry.ValueText();
+        binding.value = entry.ValueText(uniqueID_);
         bindings.push_back(std::move(binding));
     }
     return KyStatus::kOK;
@@ -857,9 +1049,10 @@ int32_t KyAttributes::RemoteGetAllAttributesForOneObjectW(
     std::vector<DOF_RAZEV_Types::OneFullAttributeW>& records) const
 {
     std::lock_guard<KyCompactLock> guard(lock_);
-    records.resize(entries_.size());
+    const EntryList& entries = ListLocked();
+    records.resize(entries.size());
     size_t filled = 0;
-    for (const auto& entry : entries_) {
+    for (const auto& entry : entries) {
         if (!entry.keyIsInt())
             continue;
         DOF_RAZEV_Types::OneFullAttributeW& record = records[filled++];
@@ -869,7 +1062,7 @@ int32_t KyAttributes::RemoteGetAllAttributesForOneObjectW(
         record.valueKind = entry.valueIsInt() ? 0 : 1;
         record.valueText.clear();
         if (!entry.valueIsInt()) {
-            const tString text = entry.StoredValueText();
+            const tString text = entry.StoredValueText(uniqueID_);
             record.valueText = text.substr(0, text.find(u'\0'));
         }
         record.valueNumber = entry.intValue;
@@ -881,7 +1074,7 @@ int32_t KyAttributes::RemoteGetAllAttributesForOneObjectW(
 int32_t KyAttributes::GetAttributeCount() const
 {
     std::lock_guard<KyCompactLock> guard(lock_);
-    return static_cast<int32_t>(entries_.size());
+    return static_cast<int32_t>(ListLocked().size());
 }
 
 bool KyAttributes::SelectedLocked(const tAttributeEntry& entry, bool secondMode) const
@@ -896,7 +1089,7 @@ bool KyAttributes::SelectedLocked(const tAttributeEntry& entry, bool secondMode)
     if (entry.intKey == kATR_SimpleUserVisibleName && implOwner_ != nullptr) {
         int32_t type = -1;
         int32_t kind = -1;
-        for (const auto& other : entries_)
+        for (const auto& other : ListLocked())
             if (other.keyIsInt() && other.valueIsInt()) {
                 if (other.intKey == kATR_RazevObjectType)
                     type = other.intValue;
@@ -916,20 +1109,21 @@ void KyAttributes::Marshal(CIFFHelper& helper, bool secondMode) const
 
 void KyAttributes::MarshalLocked(CIFFHelper& helper, bool secondMode) const
 {
+    const EntryList& entries = ListLocked();
     int32_t count = 0;
-    for (const auto& entry : entries_)
+    for (const auto& entry : entries)
         count += SelectedLocked(entry, secondMode) ? 1 : 0;
     helper.WriteIntChunk(CIFFHelper::kListId, static_cast<int32_t>(kAttributeListForm), CIFFHelper::kPatchSize);
     helper.WriteIntChunk(kAttributeHeaderChunk, count, CIFFHelper::kPatchSize);
     helper.EndChunk();
-    for (const auto& entry : entries_)
+    for (const auto& entry : entries)
         if (SelectedLocked(entry, secondMode))
             MarshalOneAttribute(helper, entry);
     helper.WriteInt(kListMarker);
     helper.EndChunk();
 }
 
-void KyAttributes::MarshalOneAttribute(CIFFHelper& helper, const tAttributeEntry& entry)
+void KyAttributes::MarshalOneAttribute(CIFFHelper& helper, const tAttributeEntry& entry) const
 {
     helper.WriteInt(entry.keyIsInt() ? 1 : 0);
     helper.WriteInt(entry.intKey);
@@ -938,7 +1132,7 @@ void KyAttributes::MarshalOneAttribute(CIFFHelper& helper, const tAttributeEntry
     if (!entry.keyIsInt())
         helper.WriteWString(entry.keyText());
     if (!entry.valueIsInt())
-        helper.WriteWString(entry.StoredValueText());
+        helper.WriteWString(entry.StoredValueText(uniqueID_));
     helper.WriteInt(kEntryMarker);
 }
 

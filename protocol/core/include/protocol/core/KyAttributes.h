@@ -7,6 +7,13 @@
 // One store may be used by the program's threads and the network's receive
 // threads at once: every operation runs under the store's own lock, and the
 // owner hooks are called after it is released.
+//
+// The entries an object of a kind is made with are mostly the same for every
+// object of that kind: a store may share them (ShareEntries) with the stores
+// that hold the same ones. A shared list is kept once for the process and
+// never changes; a store's first change copies it for that store alone,
+// under the store's lock. Reads, listings and marshalled bytes are the same
+// either way.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +70,14 @@ public:
 
     // Deletes every entry without notification.
     void DeleteAttributes();
+
+    // Shares the entries with every store that holds the same ones (the
+    // store's own unique id counts as the same in each); called once an
+    // object has its defaults. Past a bound of lists kept for the process,
+    // the store keeps its own.
+    void ShareEntries();
+    // True from ShareEntries until the store's first change.
+    bool SharesEntries() const;
 
     // Lookup: the position of the first matching entry, or -1.
     bool FindAttribute(int32_t key, int32_t& index) const;
@@ -136,6 +151,7 @@ private:
 
     struct tAttributeEntry;
     struct Notice;
+    using EntryList = std::vector<tAttributeEntry>;
 
     // The list starts with room for the base entries, then grows by a
     // quarter, at least this many places at a time.
@@ -144,6 +160,14 @@ private:
     // A text value, kept in sharedUnits when that is not null (it then
     // holds the units of value for good).
     int32_t SetTextAttribute(int32_t key, const tString& value, const char16_t* sharedUnits, bool notify);
+    // The entries in use: the shared list or the store's own.
+    const EntryList& ListLocked() const;
+    // Makes the store's own copy of a shared list before a change.
+    void OwnEntriesLocked();
+    // The kept list with the same entries as `entries` (kept now when there
+    // is none yet), or null once the bound of kept lists is reached.
+    static const EntryList* KeptList(const EntryList& entries);
+    static bool SameEntries(const EntryList& a, const EntryList& b);
     int32_t FindLocked(int32_t key) const;
     int32_t FindLocked(const tString& key) const;
     void CreateBaseAttributes();
@@ -155,13 +179,14 @@ private:
     void SetIdentifyingAttibutesForImplClass(int32_t key, const tString& value) const;
     bool SelectedLocked(const tAttributeEntry& entry, bool secondMode) const;
     void MarshalLocked(CIFFHelper& helper, bool secondMode) const;
-    static void MarshalOneAttribute(CIFFHelper& helper, const tAttributeEntry& entry);
+    void MarshalOneAttribute(CIFFHelper& helper, const tAttributeEntry& entry) const;
     void UnmarshalOneAttribute(CIFFHelper& helper);
 
     // One word: a process holds a store per object and primitive.
     mutable KyCompactLock lock_;
     uint32_t state_ = kStateAlive;
-    std::vector<tAttributeEntry> entries_;
+    EntryList entries_;                  // empty while shared_ is set
+    const EntryList* shared_ = nullptr;  // a kept list, never freed
     KyAttributeOwner* dofOwner_ = nullptr;
     KyAttributeOwner* primitiveOwner_ = nullptr;
     KyAttributeImplOwner* implOwner_ = nullptr;
