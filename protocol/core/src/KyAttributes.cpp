@@ -421,9 +421,11 @@ struct KyAttributes::Notice {
     int32_t previous = 0;
 };
 
-KyAttributes::KyAttributes(uint32_t flags) : flags_(flags)
+KyAttributes::KyAttributes(uint32_t flags)
 {
     static_assert(sizeof(tAttributeEntry) <= 3 * sizeof(void*));
+    // A store is made per object and primitive: no word more than it needs.
+    static_assert(sizeof(KyAttributes) <= 13 * sizeof(void*));
     if ((flags & kATRF_NoAttributes) != 0)
         return;
     const bool simple = (flags & kATRF_SimpleUniqueID) != 0;
@@ -432,7 +434,7 @@ KyAttributes::KyAttributes(uint32_t flags) : flags_(flags)
         GetSimpleUniqueIDString(uniqueID_);
     else if (unique)
         GetAUniqueIDString(uniqueID_);
-    CreateBaseAttributes();
+    CreateBaseAttributes(flags);
     // The unique id never changes once made: its entries stand for it.
     if (unique)
         SetTextAttribute(kATR_SimplePersistenceID, uniqueID_, kOwnUniqueIDUnits, false);
@@ -441,15 +443,13 @@ KyAttributes::KyAttributes(uint32_t flags) : flags_(flags)
 KyAttributes::~KyAttributes()
 {
     std::lock_guard<KyCompactLock> guard(lock_);
-    state_ = kStateDying;
     entries_.clear();
     shared_ = nullptr;
-    state_ = kStateDead;
     primitiveOwner_ = nullptr;
     implOwner_ = nullptr;
 }
 
-void KyAttributes::CreateBaseAttributes()
+void KyAttributes::CreateBaseAttributes(uint32_t flags)
 {
     std::lock_guard<KyCompactLock> guard(lock_);
     auto addText = [this](int32_t key, const tString& value, const char16_t* sharedUnits = nullptr) {
@@ -457,7 +457,7 @@ void KyAttributes::CreateBaseAttributes()
         entry.SetText(value, sharedUnits);
         AppendLocked(std::move(entry));
     };
-    const bool withUniqueID = (flags_ & kATRF_SimpleUniqueID) != 0 || (flags_ & kATRF_NoUniqueID) == 0;
+    const bool withUniqueID = (flags & kATRF_SimpleUniqueID) != 0 || (flags & kATRF_NoUniqueID) == 0;
     const std::pair<uint32_t, std::array<int32_t, 2>> pairs[] = {
         {kATRF_NoFriendlyNames, {1, 2}},
         {kATRF_NoInternalNames, {7, 8}},
@@ -468,12 +468,12 @@ void KyAttributes::CreateBaseAttributes()
     // Room for exactly the base entries.
     size_t count = (withUniqueID ? 1 : 0) + std::size(kNumberKeys);
     for (const auto& [bit, keys] : pairs)
-        count += (flags_ & bit) == 0 ? keys.size() : 0;
+        count += (flags & bit) == 0 ? keys.size() : 0;
     entries_.reserve(count);
     if (withUniqueID)
         addText(kATR_TUID, uniqueID_, kOwnUniqueIDUnits);
     for (const auto& [bit, keys] : pairs)
-        if ((flags_ & bit) == 0)
+        if ((flags & bit) == 0)
             for (int32_t key : keys)
                 addText(key, {});
     for (int32_t key : kNumberKeys) {

@@ -54,10 +54,6 @@ bool IsUnreservedStringAttributeID(int32_t key);
 
 class KyAttributes {
 public:
-    static constexpr uint32_t kStateAlive = 0xF00DF00D;
-    static constexpr uint32_t kStateDying = 0xF00DBEEF;
-    static constexpr uint32_t kStateDead = 0xDEADBEEF;
-
     explicit KyAttributes(uint32_t flags);
     ~KyAttributes();
     KyAttributes(const KyAttributes&) = delete;
@@ -137,8 +133,6 @@ public:
     static void GetSimpleUniqueIDString(tString& text);
     static bool GetStringForKyAttribute(int32_t key, tString& text);
 
-    uint32_t State() const { return state_; }
-    uint32_t Flags() const { return flags_; }
     tString UniqueID() const;
     int32_t InstanceNumber() const;
     // The count of relayed changes of attribute 12, kept for the owner.
@@ -170,7 +164,8 @@ private:
     static bool SameEntries(const EntryList& a, const EntryList& b);
     int32_t FindLocked(int32_t key) const;
     int32_t FindLocked(const tString& key) const;
-    void CreateBaseAttributes();
+    // The base entries that the construction flags choose.
+    void CreateBaseAttributes(uint32_t flags);
     void AppendLocked(tAttributeEntry entry);
     int32_t ObjectTypeLocked() const;
     bool AnyOwnerLocked() const;
@@ -182,17 +177,17 @@ private:
     void MarshalOneAttribute(CIFFHelper& helper, const tAttributeEntry& entry) const;
     void UnmarshalOneAttribute(CIFFHelper& helper);
 
-    // One word: a process holds a store per object and primitive.
-    mutable KyCompactLock lock_;
-    uint32_t state_ = kStateAlive;
+    // A process holds a store per object and primitive: the words are
+    // ordered so that the small ones share the last two.
     EntryList entries_;                  // empty while shared_ is set
     const EntryList* shared_ = nullptr;  // a kept list, never freed
     KyAttributeOwner* dofOwner_ = nullptr;
     KyAttributeOwner* primitiveOwner_ = nullptr;
     KyAttributeImplOwner* implOwner_ = nullptr;
     tString uniqueID_;
+    // One word, where a mutex would be the larger part of the store.
+    mutable KyCompactLock lock_;
     int32_t instanceNumber_ = 0;
     int32_t specificID_ = 0;
-    uint32_t flags_ = 0;
     int16_t visibilityCount_ = 0;
 };
