@@ -1,6 +1,7 @@
 #define UNW_LOCAL_ONLY
 #include "platform/CrashStackWalk.h"
 
+#include <dlfcn.h>
 #include <libunwind.h>
 #include <cstring>
 
@@ -8,20 +9,82 @@
 
 namespace KyCrash {
 
+namespace {
+
+// libunwind is loaded privately (RTLD_LOCAL) rather than linked: linked, its
+// _Unwind_* functions would take the place of the C++ runtime's unwinder for
+// every exception of the process, and they are many times slower. Only its
+// local-only walker is used, through these entry points.
+#define KY_UNW_NAME_OF(macro) KY_UNW_TEXT(macro)
+#define KY_UNW_TEXT(name) #name
+
+struct Unwinder {
+    decltype(&unw_tdep_getcontext) getContext = nullptr;
+    decltype(&unw_init_local) initLocal = nullptr;
+    decltype(&unw_init_local2) initLocal2 = nullptr;
+    decltype(&unw_get_reg) getReg = nullptr;
+    decltype(&unw_is_signal_frame) isSignalFrame = nullptr;
+    decltype(&unw_step) step = nullptr;
+    decltype(&unw_set_caching_policy) setCachingPolicy = nullptr;
+    unw_addr_space_t* localAddressSpace = nullptr;
+};
+
+Unwinder g_unwinder;
+
+template <class Pointer>
+bool Find(void* library, const char* name, Pointer& pointer)
+{
+    pointer = reinterpret_cast<Pointer>(::dlsym(library, name));
+    return pointer != nullptr;
+}
+
+// Loads the walker once; false when the library or an entry point is missing.
+bool LoadUnwinder()
+{
+    if (g_unwinder.step != nullptr)
+        return true;
+    void* library = ::dlopen("libunwind.so.8", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+        return false;
+    Unwinder found;
+    if (Find(library, KY_UNW_NAME_OF(unw_tdep_getcontext), found.getContext) &&
+        Find(library, KY_UNW_NAME_OF(unw_init_local), found.initLocal) &&
+        Find(library, KY_UNW_NAME_OF(unw_init_local2), found.initLocal2) &&
+        Find(library, KY_UNW_NAME_OF(unw_get_reg), found.getReg) &&
+        Find(library, KY_UNW_NAME_OF(unw_is_signal_frame), found.isSignalFrame) &&
+        Find(library, KY_UNW_NAME_OF(unw_step), found.step) &&
+        Find(library, KY_UNW_NAME_OF(unw_set_caching_policy), found.setCachingPolicy) &&
+        Find(library, KY_UNW_NAME_OF(unw_local_addr_space), found.localAddressSpace)) {
+        g_unwinder = found;
+        return true;  // the library stays loaded for the process's life
+    }
+    ::dlclose(library);
+    return false;
+}
+
+}  // namespace
+
 void WalkCrashStack(const KyExceptionPointers* exception, CrashStack& stack)
 {
     stack.count = 0;
     stack.error = nullptr;
+    const Unwinder& u = g_unwinder;
+    if (u.step == nullptr) {
+        stack.error = "libunwind not loaded";
+        stack.errorCode = 0;
+        stack.errorAddress = 0;
+        return;
+    }
     unw_context_t context;
     unw_cursor_t cursor;
     int rc;
     if (exception != nullptr && exception->context != nullptr) {
         static_assert(sizeof(unw_context_t) >= sizeof(ucontext_t));
         memcpy(&context, exception->context, sizeof(ucontext_t));
-        rc = unw_init_local2(&cursor, &context, exception->signalFrame ? UNW_INIT_SIGNAL_FRAME : 0);
+        rc = u.initLocal2(&cursor, &context, exception->signalFrame ? UNW_INIT_SIGNAL_FRAME : 0);
     } else {
-        unw_getcontext(&context);
-        rc = unw_init_local(&cursor, &context);
+        u.getContext(&context);
+        rc = u.initLocal(&cursor, &context);
     }
     if (rc != 0) {
         stack.error = "unw_init_local";
@@ -33,8 +96,8 @@ void WalkCrashStack(const KyExceptionPointers* exception, CrashStack& stack)
     while (stack.count < CrashStack::kMaxFrames) {
         unw_word_t ip = 0;
         unw_word_t sp = 0;
-        unw_get_reg(&cursor, UNW_REG_IP, &ip);
-        unw_get_reg(&cursor, UNW_REG_SP, &sp);
+        u.getReg(&cursor, UNW_REG_IP, &ip);
+        u.getReg(&cursor, UNW_REG_SP, &sp);
         if (ip == 0)
             return;
         if (stack.count > 0) {
@@ -50,8 +113,8 @@ void WalkCrashStack(const KyExceptionPointers* exception, CrashStack& stack)
         frame.ip = ip;
         frame.sp = sp;
         frame.exact = stack.count == 1 || afterSignal;
-        afterSignal = unw_is_signal_frame(&cursor) > 0;
-        rc = unw_step(&cursor);
+        afterSignal = u.isSignalFrame(&cursor) > 0;
+        rc = u.step(&cursor);
         if (rc <= 0) {
             if (rc < 0) {
                 stack.error = "unw_step";
@@ -65,7 +128,9 @@ void WalkCrashStack(const KyExceptionPointers* exception, CrashStack& stack)
 
 void PrimeCrashStackWalk()
 {
-    unw_set_caching_policy(unw_local_addr_space, UNW_CACHE_NONE);
+    if (!LoadUnwinder())
+        return;
+    g_unwinder.setCachingPolicy(*g_unwinder.localAddressSpace, UNW_CACHE_NONE);
     static CrashStack primer;
     WalkCrashStack(nullptr, primer);
 }

@@ -33,9 +33,11 @@ struct CrashStack {
 // runs on the walked thread.
 void WalkCrashStack(const KyExceptionPointers* exception, CrashStack& stack);
 
-// Readies the unwinder outside any signal handler: its one-time set-up (which
-// maps memory and takes its own lock) runs here, and its shared cache, which
-// needs a lock, is turned off.
+// Readies the unwinder outside any signal handler: libunwind is loaded here
+// (privately, so that exceptions keep the C++ runtime's unwinder), its
+// one-time set-up (which maps memory and takes its own lock) runs, and its
+// shared cache, which needs a lock, is turned off. Before it, or without
+// libunwind, a walk finds no frames and says why.
 void PrimeCrashStackWalk();
 
 // Where frame index (1 and above) keeps its return address: the word just
