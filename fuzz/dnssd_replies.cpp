@@ -10,13 +10,14 @@
 // the port the resolved one); the list never holds more records than
 // services were added; and no operation is answered or ended after the layer
 // let it go.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
-#include <tuple>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "framework/KyDNSServices.h"
@@ -142,18 +143,19 @@ public:
     void OnServiceEvent(int32_t, KyDOFServiceRecord*, uint32_t) override {}
     void OnError(int32_t) override {}
 
-    std::vector<KyDOFServiceRecord*> Listed()
+    // The listed records, in the list's order, into records (reused).
+    void Listed(std::vector<KyDOFServiceRecord*>& records)
     {
         struct Collect : IterateFunctor {
+            explicit Collect(std::vector<KyDOFServiceRecord*>& into) : records(into) { records.clear(); }
             bool operator()(KyDOFServiceRecord& record) override
             {
                 records.push_back(&record);
                 return false;
             }
-            std::vector<KyDOFServiceRecord*> records;
-        } collect;
+            std::vector<KyDOFServiceRecord*>& records;
+        } collect(records);
         IterateServices(collect);
-        return collect.records;
     }
 };
 
@@ -169,6 +171,18 @@ struct Expected {
     KySocketAddress address;
 };
 
+// A service's name, type and domain as one key, in key (whose storage is
+// reused); none of the three holds a NUL, which separates them.
+const std::string& Identity(std::string_view name, std::string_view type, std::string_view domain, std::string& key)
+{
+    key.assign(name);
+    key.push_back('\0');
+    key.append(type);
+    key.push_back('\0');
+    key.append(domain);
+    return key;
+}
+
 template <typename T>
 T* Pick(const std::vector<T*>& from, uint8_t choice)
 {
@@ -183,8 +197,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ScriptedDaemon& daemon = *owned;
     Services services(std::move(owned));
     services.Browse("_razev._tcp", 0);
-    std::set<std::tuple<std::string, std::string, std::string>> added;
+    // The services added, as Identity keys; key is reused for look-ups.
+    std::unordered_set<std::string> added;
+    std::string key;
     std::map<const KyDOFServiceRecord*, Expected> expected;
+    std::vector<KyDOFServiceRecord*> listed, present;
 
     Script script(data, size);
     for (int step = 0; step < 64 && !script.Done(); ++step) {
@@ -203,12 +220,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 reply.serviceType = type.c_str();
                 reply.domain = domain.c_str();
                 if (flags != 0)
-                    added.emplace(name.c_str(), type.c_str(), domain.c_str());
+                    added.insert(Identity(name.c_str(), type.c_str(), domain.c_str(), key));
                 browse->browse(ScriptedDaemon::Ref(browse), reply, browse->context);
                 break;
             }
             case 1:  // a listed service is to be resolved
-                if (KyDOFServiceRecord* record = Pick(services.Listed(), choice))
+                services.Listed(listed);
+                if (KyDOFServiceRecord* record = Pick(listed, choice))
                     services.Resolve(record, (script.Byte() & 1) != 0);
                 break;
             case 2: {  // a resolve answers
@@ -270,10 +288,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
 
-        const std::vector<KyDOFServiceRecord*> listed = services.Listed();
+        services.Listed(listed);
         Check(listed.size() <= added.size());
         for (KyDOFServiceRecord* record : listed) {
-            Check(added.count({record->instanceName, record->serviceType, record->domain}) == 1);
+            Check(added.count(Identity(record->instanceName, record->serviceType, record->domain, key)) == 1);
             const auto at = expected.find(record);
             if (at == expected.end())
                 continue;
@@ -288,11 +306,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 Check(record->address.GetAddress() == 0);
         }
         // A record that left the list may come back at the same address.
+        present.assign(listed.begin(), listed.end());
+        std::sort(present.begin(), present.end());
         for (auto it = expected.begin(); it != expected.end();) {
-            bool present = false;
-            for (KyDOFServiceRecord* record : listed)
-                present = present || record == it->first;
-            it = present ? std::next(it) : expected.erase(it);
+            const bool listedNow = std::binary_search(present.begin(), present.end(), it->first);
+            it = listedNow ? std::next(it) : expected.erase(it);
         }
     }
     return 0;
