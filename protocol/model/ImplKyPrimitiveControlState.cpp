@@ -409,7 +409,7 @@ bool ImplKyPrimitiveControl::ReadState(const std::vector<uint8_t>& bytes, bool a
         const bool own = apply && !keepShared;
         KyPrimitiveTableRecord scratch;
         KyOptionalLock hold(own ? OwnerLock() : nullptr);
-        if (!(own ? &TableMade() : &scratch)->ReadTable(helper))
+        if (!(own ? TableMade().ReadTable(helper) : scratch.CheckTable(helper)))
             return false;
         if (own)
             SetFlag(kSharedTable, false);

@@ -709,6 +709,16 @@ bool KyPrimitiveTableRecord::ReadTableHeader(CIFFHelper& helper, TableHeader& he
 
 bool KyPrimitiveTableRecord::ReadTable(CIFFHelper& helper)
 {
+    return ReadTable(helper, true);
+}
+
+bool KyPrimitiveTableRecord::CheckTable(CIFFHelper& helper)
+{
+    return ReadTable(helper, false);
+}
+
+bool KyPrimitiveTableRecord::ReadTable(CIFFHelper& helper, bool buildRange)
+{
     TableHeader header;
     if (!ReadTableHeader(helper, header))
         return false;
@@ -722,7 +732,10 @@ bool KyPrimitiveTableRecord::ReadTable(CIFFHelper& helper)
         // cannot hold is refused before any room is made for it.
         if (rangeDefined == 0 && int64_t{count} * kEntryMarkBytes > helper.Remaining())
             return false;
-        if (Initialize(type, count) != KyStatus::kOK)
+        // A range is rebuilt only into a table that is kept; its entries are
+        // not in the stream, so a checked one needs no cells.
+        const bool cells = rangeDefined == 0 || buildRange;
+        if (Initialize(type, cells ? count : uint16_t{0}) != KyStatus::kOK)
             return false;
         algorithmId_ = static_cast<uint8_t>(algorithmId);
         if (!tuid.empty())
@@ -752,14 +765,14 @@ bool KyPrimitiveTableRecord::ReadTable(CIFFHelper& helper)
             const int32_t end = helper.ReadInt();
             rangeStart_ = Bits(start);
             rangeEnd_ = Bits(end);
-            if (!helper.Failed())
+            if (!helper.Failed() && cells)
                 LoadValueTableInterpolated(start, end);
         } else if (valueType_ == kTYP_Float) {
             const float start = helper.ReadFloat();
             const float end = helper.ReadFloat();
             rangeStart_ = Bits(start);
             rangeEnd_ = Bits(end);
-            if (!helper.Failed())
+            if (!helper.Failed() && cells)
                 LoadValueTableInterpolated(start, end, 2);
         }
     }

@@ -511,6 +511,53 @@ TEST(KyPrimitiveTableRecordTest, ATableCutAtAnyByteIsReported)
     }
 }
 
+// Checking a table answers as reading it does and leaves the stream at the
+// same byte, whole or cut anywhere, for every kind of table; a checked range
+// table of the largest size is not rebuilt into its cells.
+TEST(KyPrimitiveTableRecordTest, CheckingATableAnswersAndReadsAsReadingIt)
+{
+    Record range;
+    range.SetFlag(Record::kRangeDefined, true);
+    range.Initialize(kTYP_Integer, 65535);
+    range.LoadValueTableInterpolated(-7, 70000);
+    Record floatRange;
+    floatRange.SetFlag(Record::kRangeDefined, true);
+    floatRange.Initialize(kTYP_Float, 9);
+    floatRange.LoadValueTableInterpolated(1.0f, -1.0f, 3);
+    Record plain;
+    plain.Initialize(kTYP_Integer, 3);
+    plain.LoadValueTableInterpolated(0, 9);
+    Record texts;
+    texts.Initialize(kTYP_Text, 2);
+    texts.LoadValueTable(std::vector<tString>{u"one", u"two"});
+    Record empty;
+    for (const Record* table : {&range, &floatRange, &plain, &texts, &empty}) {
+        Bytes whole = Write(*table);
+        whole.push_back(0x5A);  // a byte that follows the table
+        for (size_t cut = 0; cut <= whole.size(); ++cut) {
+            Bytes bytes(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(cut));
+            CIFFHelper::CStreamMem readStream(bytes.data(), static_cast<int32_t>(bytes.size()));
+            CIFFHelper reader(readStream);
+            Record read;
+            const bool readOk = read.ReadTable(reader);
+            CIFFHelper::CStreamMem checkStream(bytes.data(), static_cast<int32_t>(bytes.size()));
+            CIFFHelper checker(checkStream);
+            Record checked;
+            EXPECT_EQ(checked.CheckTable(checker), readOk) << cut;
+            EXPECT_EQ(checker.Tell(), reader.Tell()) << cut;
+            EXPECT_EQ(checker.Failed(), reader.Failed()) << cut;
+        }
+    }
+    Bytes bytes = Write(range);
+    CIFFHelper::CStreamMem stream(bytes.data(), static_cast<int32_t>(bytes.size()));
+    CIFFHelper helper(stream);
+    Record checked;
+    ASSERT_TRUE(checked.CheckTable(helper));
+    uint16_t size = 1;
+    checked.GetValueTableSize(size);
+    EXPECT_EQ(size, 0);
+}
+
 // An entry's texts are made when the entry is first written: those never
 // written read, search and travel as empty texts, whatever the table's size.
 TEST(KyPrimitiveTableRecordTest, EntriesNeverWrittenHoldEmptyTexts)

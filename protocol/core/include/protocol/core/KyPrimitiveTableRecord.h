@@ -88,6 +88,10 @@ public:
     // False when the stream ended early or described a table that cannot be
     // built; what was read up to there stays.
     bool ReadTable(CIFFHelper& helper);
+    // Reads a table only to check it and to move past it: the same answer
+    // and the same bytes read as ReadTable, but a table described by its
+    // range is not rebuilt into its cells (up to 65,535 of them).
+    bool CheckTable(CIFFHelper& helper);
 
     // The fields of a written table's header, in the order written.
     struct TableHeader {
@@ -119,6 +123,8 @@ public:
     static bool SharingActive();
 
 private:
+    // ReadTable and CheckTable: buildRange says whether a range is rebuilt into cells.
+    bool ReadTable(CIFFHelper& helper, bool buildRange);
     bool Initialized() const { return (flags_ & kInitialized) != 0; }
     bool KeepsTexts() const { return textsPresent_ && (flags_ & kNoTexts) == 0; }
     // The texts of an interpolated table, made from its ends when an entry's
