@@ -72,13 +72,6 @@ int32_t KyControlArrayLegacy::GetPrimitive(int32_t index, uint32_t primitiveId, 
     return Implementation().GetMemberPrimitive(index, primitiveId, primitive);
 }
 
-tString KyControlArrayLegacy::GetMembershipTUID()
-{
-    tString tuid;
-    GetAttribute(kTUIDKey, tuid);
-    return tuid;
-}
-
 void KyControlArrayLegacy::UndoMembership(KyMembershipOperation, KyCommonLegacy& member, int32_t)
 {
     // The member goes first: it leaves the array (its entry is gone already).

@@ -32,7 +32,6 @@ public:
     int32_t GetPrimitive(int32_t index, uint32_t primitiveId, KyPrimitiveControlLegacy*& primitive);
 
     // ---- KyMembershipContainer ----
-    tString GetMembershipTUID() override;
     void UndoMembership(KyMembershipOperation operation, KyCommonLegacy& member, int32_t memberValue) override;
 
 private:

@@ -77,13 +77,6 @@ int32_t KyControlHolderLegacy::WriteContainedControls(KyStringBuffer* out)
     return KyApiWritePointers(out, entries) ? 0 : KyStatus::kRemoteFailed;
 }
 
-tString KyControlHolderLegacy::GetMembershipTUID()
-{
-    tString tuid;
-    GetAttribute(kTUIDKey, tuid);
-    return tuid;
-}
-
 void KyControlHolderLegacy::UndoMembership(KyMembershipOperation, KyCommonLegacy& member, int32_t)
 {
     // The same control may be held twice; none of its entries may outlive it.

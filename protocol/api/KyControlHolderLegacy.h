@@ -118,9 +118,8 @@ public:
     // null array, 28 when the array cannot be written (left as it was).
     int32_t WriteContainedControls(KyStringBuffer* out);
 
-    // KyMembershipContainer: the holder's TUID; a control that goes
-    // leaves the holder through RemoveControl, every entry of it.
-    tString GetMembershipTUID() override;
+    // KyMembershipContainer: a control that goes leaves the holder through
+    // RemoveControl, every entry of it.
     void UndoMembership(KyMembershipOperation operation, KyCommonLegacy& member, int32_t memberValue) override;
 
 protected:

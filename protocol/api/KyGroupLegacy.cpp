@@ -463,13 +463,6 @@ int32_t KyGroupLegacy::OnAttributeChanged(const AttributeChangeData& change)
     return 0;
 }
 
-tString KyGroupLegacy::GetMembershipTUID()
-{
-    tString tuid;
-    GetAttribute(kTUIDKey, tuid);
-    return tuid;
-}
-
 void KyGroupLegacy::UndoMembership(KyMembershipOperation operation, KyCommonLegacy& member, int32_t)
 {
     KyGroupCall call;

@@ -106,10 +106,8 @@ public:
     // A propagated attribute change: message 16. 62 dead.
     int32_t OnAttributeChanged(const AttributeChangeData& change) override;
 
-    // KyMembershipContainer: the group's attribute 0; a member that goes
-    // leaves the group (RemoveMember), a master that goes is removed with
-    // its message.
-    tString GetMembershipTUID() override;
+    // KyMembershipContainer: a member that goes leaves the group
+    // (RemoveMember), a master that goes is removed with its message.
     void UndoMembership(KyMembershipOperation operation, KyCommonLegacy& member, int32_t memberValue) override;
 
     // The group's message of subtype 10 to 15 on a processor-side node (0

@@ -250,13 +250,6 @@ int32_t KyNodeLegacy::GetContainedSurfaces(std::vector<KySurfaceLegacy*>& surfac
     return node_->GetContainedSurfaces(surfaces);
 }
 
-tString KyNodeLegacy::GetMembershipTUID()
-{
-    tString tuid;
-    GetAttribute(kTUIDKey, tuid);
-    return tuid;
-}
-
 void KyNodeLegacy::UndoMembership(KyMembershipOperation operation, KyCommonLegacy& member, int32_t)
 {
     // Registered twice, an object has two records; none may outlive it.

@@ -146,10 +146,9 @@ public:
     KyRelationshipManager& GetRelationshipManager();
     void ForwardRelationshipMessage(int32_t code, const DOF_RAZEV_Types::BackdoorSendData& record) override;
 
-    // KyMembershipContainer: the node's TUID; a processor or surface that
-    // goes leaves the node, every registration of it.
+    // KyMembershipContainer: a processor or surface that goes leaves the
+    // node, every registration of it.
     KyMembershipContainer* MembershipContainer() override { return this; }
-    tString GetMembershipTUID() override;
     void UndoMembership(KyMembershipOperation operation, KyCommonLegacy& member, int32_t memberValue) override;
 
     // ---- Knob maps: the node's knob-map sets (KyKnobMapSets), by first key

@@ -1,12 +1,10 @@
 // KyMembershipContainer: what a membership list needs of a container that an
 // exported object joins (a node, processor, surface, switch array,
-// knob-cell array or group): its TUID, and the removal that ends one
-// membership when the member is destroyed without leaving first.
+// knob-cell array or group): the removal that ends one membership when the
+// member is destroyed without leaving first.
 #pragma once
 
 #include <cstdint>
-
-#include "platform/TString.h"
 
 class KyCommonLegacy;
 
@@ -25,8 +23,6 @@ enum class KyMembershipOperation : int32_t {
 
 class KyMembershipContainer {
 public:
-    // The container's attribute 0 ("TUID").
-    virtual tString GetMembershipTUID() = 0;
     // Ends the membership of member as the container's own removal does;
     // the removal calls back into the member's list, which by then holds
     // the entry no more.

@@ -1,7 +1,6 @@
 #include "protocol/model/KyMembershipList.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "protocol/api/KyCommonLegacy.h"
 #include "protocol/core/KyGroupLock.h"
@@ -97,10 +96,9 @@ bool KyMembershipList::Add(bool allowed, KyMembershipOperation operation, KyMemb
 {
     if (!allowed || container == nullptr || !m_book)
         return false;
-    KyMembershipEntry entry{operation, container->GetMembershipTUID(), container, memberValue};
     Book& book = *m_book;
     KyScopedLock hold(book.lock);
-    book.entries.push_back(std::move(entry));
+    book.entries.push_back(KyMembershipEntry{operation, container, memberValue});
     return true;
 }
 
@@ -156,11 +154,11 @@ bool KyMembershipList::Remove(bool allowed, KyMembershipContainer* container, Ky
 {
     if (!allowed || container == nullptr || !m_book)
         return false;
-    const tString tuid = container->GetMembershipTUID();
     Book& book = *m_book;
     KyScopedLock hold(book.lock);
     const auto found = std::find_if(book.entries.begin(), book.entries.end(), [&](const KyMembershipEntry& entry) {
-        return entry.containerId == tuid && (operation == KyMembershipOperation::kNone || entry.operation == operation);
+        return entry.container == container &&
+               (operation == KyMembershipOperation::kNone || entry.operation == operation);
     });
     if (found == book.entries.end())
         return false;

@@ -14,16 +14,14 @@
 #include <vector>
 
 #include "platform/KyLock.h"
-#include "platform/TString.h"
 #include "protocol/model/KyMembershipContainer.h"
 
 class KyCommonLegacy;
 
 struct KyMembershipEntry {
     KyMembershipOperation operation = KyMembershipOperation::kNone;
-    tString containerId;  // the container's TUID when the entry was made
-    KyMembershipContainer* container = nullptr;
-    int32_t memberValue = 0;  // index or id within an array; 0 otherwise
+    KyMembershipContainer* container = nullptr;  // the container the member joined
+    int32_t memberValue = 0;                     // index or id within an array; 0 otherwise
 };
 
 class KyMembershipList {
@@ -62,8 +60,10 @@ public:
     bool AddGroupMastership(KyMembershipContainer* group);
 
     // Removing, by the container when a membership ends normally: the first
-    // entry whose container id is the container's TUID goes, whatever its
-    // operation (a group's membership and mastership only their own).
+    // entry the container made goes, whatever its operation (a group's
+    // membership and mastership only their own). An entry is found by its
+    // container, not by the container's TUID: that is an attribute a client
+    // or a peer may change, or give two containers alike.
     bool RemoveNodeRegistration(KyMembershipContainer* node);
     bool RemoveNodeSurfaceRegistration(KyMembershipContainer* node);
     bool RemoveContainerMembership(KyMembershipContainer* container);

@@ -19,6 +19,7 @@
 #include "protocol/api/KyRelationshipManager.h"
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/model/ImplKySurface.h"
+#include "protocol/model/KyMembershipList.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyNodeClient.h"
 
@@ -244,6 +245,45 @@ TEST_F(KyNodeGroupMessagesTest, AnAttributeChangeIsAppliedAndAnnouncedWithTheCha
     ASSERT_EQ(group.GetAttribute(tString(u"colour"), value), 0);
     EXPECT_EQ(value, 7);
     EXPECT_EQ(events_, (std::vector<std::string>{"Drums 16 change"}));
+}
+
+// A peer may change any attribute of a group, its TUID too: the group still
+// unlinks its members and master when it goes, and the surfaces that outlive
+// it touch nothing of it.
+TEST_F(KyNodeGroupMessagesTest, AGroupWhoseTUIDChangedLeavesNoEntryBehind)
+{
+    struct Case {
+        const char* what;
+        BackdoorSendData change;
+    };
+    BackdoorSendData asText = Message(16, 0, {u"", u"renamed"}, {kGroupHandle}, {0, 0});
+    asText.values[3] = 1;
+    const std::vector<Case> cases = {
+        {"a number", Message(16, 0, {}, {kGroupHandle}, {0, 12})},
+        {"a text", asText},
+    };
+    for (const Case& c : cases) {
+        KyGroupLegacy& group = MadeMirror();
+        tString before;
+        ASSERT_EQ(group.GetAttribute(KyCommonLegacy::kTUIDKey, before), 0);
+        Receive(Message(12, 2, {}, {kGroupHandle, kFirstProcessor, kSecondProcessor}));
+        Receive(Message(14, 0, {}, {kGroupHandle, kSecondProcessor}));
+        ASSERT_EQ(group.Master(), second_.get()) << c.what;
+        Receive(c.change);
+        tString after;
+        group.GetAttribute(KyCommonLegacy::kTUIDKey, after);
+        ASSERT_NE(after, before) << c.what;
+
+        Receive(Message(4, 0, {}, {kGroupHandle}));
+        ASSERT_EQ(Mirror(), nullptr) << c.what;
+        for (KySurfaceLegacy* surface : {first_.get(), second_.get()}) {
+            for (const KyMembershipEntry& entry : surface->GetMembershipList().Entries())
+                EXPECT_EQ(entry.operation, KyMembershipOperation::kNodeSurface) << c.what;
+        }
+    }
+    // Each surface's going undoes what its list still holds.
+    first_.reset();
+    second_.reset();
 }
 
 TEST_F(KyNodeGroupMessagesTest, DestroyingAllAnnouncesWithoutNameAndKeepsHeldGroupsDead)

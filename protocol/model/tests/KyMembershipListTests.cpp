@@ -39,12 +39,6 @@ class TestContainer : public TestCommon, public KyMembershipContainer {
 public:
     TestContainer(std::string name, std::vector<Undo>& undos) : TestCommon(7), m_name(std::move(name)), m_undos(undos)
     {}
-    tString GetMembershipTUID() override
-    {
-        tString tuid;
-        GetAttribute(kTUIDKey, tuid);
-        return tuid;
-    }
     void UndoMembership(Op operation, KyCommonLegacy& member, int32_t memberValue) override
     {
         KyMembershipList& list = member.GetMembershipList();
@@ -69,6 +63,15 @@ protected:
     std::unique_ptr<TestContainer> Container(const std::string& name)
     {
         return std::make_unique<TestContainer>(name, m_undos);
+    }
+    // A surface bound as a surface and as a group member.
+    static std::unique_ptr<TestCommon> GroupMemberSurface()
+    {
+        auto surface = std::make_unique<TestCommon>(3);
+        KyMembershipList& list = surface->GetMembershipList();
+        EXPECT_TRUE(list.BindSurface(surface.get()));
+        EXPECT_TRUE(list.BindGroupMember(surface.get()));
+        return surface;
     }
     std::vector<std::string> UndoneContainers() const
     {
@@ -95,7 +98,7 @@ TEST_F(KyMembershipListTest, UndoneInTheOrderMadeEachOnce)
     ASSERT_TRUE(list.AddGroupMembership(first.get()));
     ASSERT_TRUE(list.AddGroupMastership(mastered.get()));
     ASSERT_TRUE(list.AddGroupMembership(second.get()));
-    EXPECT_EQ(list.Entries()[1].containerId, first->GetMembershipTUID());
+    EXPECT_EQ(list.Entries()[1].container, first.get());
 
     KyCommonLegacy* member = processor.get();
     processor.reset();
@@ -154,10 +157,8 @@ TEST_F(KyMembershipListTest, NothingIsUndoneAfterANormalRemoval)
 TEST_F(KyMembershipListTest, AGroupRemovalTakesOnlyAnEntryOfItsOwnOperation)
 {
     auto group = Container("group");
-    auto surface = std::make_unique<TestCommon>(3);
+    auto surface = GroupMemberSurface();
     KyMembershipList& list = surface->GetMembershipList();
-    ASSERT_TRUE(list.BindSurface(surface.get()));
-    ASSERT_TRUE(list.BindGroupMember(surface.get()));
     ASSERT_TRUE(list.AddGroupMastership(group.get()));
     ASSERT_TRUE(list.AddGroupMembership(group.get()));
     // Master and member of one group: ending the membership keeps the
@@ -170,6 +171,32 @@ TEST_F(KyMembershipListTest, AGroupRemovalTakesOnlyAnEntryOfItsOwnOperation)
     EXPECT_TRUE(list.RemoveGroupMastership(group.get()));
     ASSERT_EQ(list.Entries().size(), 1u);
     EXPECT_EQ(list.Entries()[0].operation, Op::kGroupMember);
+}
+
+// A container's TUID is an attribute like any other: a removal finds the
+// entry the container made, whatever its TUID says by then or whichever
+// other container says the same.
+TEST_F(KyMembershipListTest, ARemovalTakesTheEntryOfItsContainerWhateverItsTUIDSays)
+{
+    auto renamed = Container("renamed");
+    auto twin = Container("twin");
+    auto surface = GroupMemberSurface();
+    KyMembershipList& list = surface->GetMembershipList();
+    tString twinTUID;
+    ASSERT_EQ(twin->GetAttribute(KyCommonLegacy::kTUIDKey, twinTUID), 0);
+    ASSERT_EQ(renamed->Store().SetAttribute2(KyCommonLegacy::kTUIDKey, twinTUID, false), 0);
+    ASSERT_TRUE(list.AddGroupMembership(renamed.get()));
+    ASSERT_TRUE(list.AddGroupMembership(twin.get()));
+
+    EXPECT_TRUE(list.RemoveGroupMembership(twin.get()));
+    ASSERT_EQ(list.Entries().size(), 1u);
+    EXPECT_EQ(list.Entries()[0].container, renamed.get());
+
+    ASSERT_EQ(renamed->Store().SetAttribute2(KyCommonLegacy::kTUIDKey, 12, false), 0);
+    EXPECT_TRUE(list.RemoveGroupMembership(renamed.get()));
+    EXPECT_TRUE(list.Entries().empty());
+    surface.reset();
+    EXPECT_TRUE(m_undos.empty());
 }
 
 TEST_F(KyMembershipListTest, AFailingRemovalDoesNotStopTheOthers)
