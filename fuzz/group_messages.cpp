@@ -5,7 +5,8 @@
 // one remote group, so that lists resolve to real objects. Properties: every
 // member and master of every group is one of the node's surfaces or one of
 // its manager's groups; ResolveHandles never gives more objects than whole
-// handles the words hold from the first word asked for, nor than asked for.
+// handles the words hold from the first word asked for, nor than asked for;
+// once the groups are gone, no surface keeps an entry for one of them.
 // The node and its surfaces are made once; the groups go after each input.
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,7 @@
 #include "protocol/api/KyRelationshipManager.h"
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/model/ImplKySurface.h"
+#include "protocol/model/KyMembershipList.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
 using DOF_RAZEV_Types::BackdoorSendData;
@@ -51,6 +53,17 @@ struct Scene {
     bool IsSurface(const KyCommonLegacy* object) const
     {
         return object == surfaces[0].get() || object == surfaces[1].get();
+    }
+
+    // A surface's list holds only its node registration once no group is left.
+    bool NoGroupEntries() const
+    {
+        for (const auto& surface : surfaces) {
+            for (const KyMembershipEntry& entry : surface->GetMembershipList().Entries())
+                if (entry.operation != KyMembershipOperation::kNodeSurface)
+                    return false;
+        }
+        return true;
     }
 
     KyTestSettingsHome home;
@@ -148,5 +161,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     manager.DestroyAllGroups();
+    Check(scene->NoGroupEntries());
     return 0;
 }
