@@ -88,6 +88,10 @@ private:
     void Take(uint32_t index, void* object) KY_REQUIRES(m_lock);
     void DropFromFreeList(uint32_t index) KY_REQUIRES(m_lock);
     void LowerHighestFrom(int32_t index) KY_REQUIRES(m_lock);
+    void MarkInUse(uint32_t index) KY_REQUIRES(m_lock);
+    void MarkFree(uint32_t index) KY_REQUIRES(m_lock);
+    // Drops the marks of the indexes from count up.
+    void CutMarks(uint32_t count) KY_REQUIRES(m_lock);
 
     KyLock m_lock{"KyHandleTable"};
     uint32_t m_generationMask;
@@ -95,4 +99,10 @@ private:
     KyHeapVector<Entry> m_entries KY_GUARDED_BY(m_lock);
     KyHeapVector<uint32_t> m_freeList KY_GUARDED_BY(m_lock);
     int32_t m_highestInUse KY_GUARDED_BY(m_lock) = -1;
+    // The entries in use as bits (bit i % 64 of word i / 64), and the words
+    // of those bits that are not zero as bits of a second level: the highest
+    // entry in use below a freed one is found by looking at 64 entries, then
+    // 4,096, at a time, however many free entries lie between.
+    KyHeapVector<uint64_t> m_inUse KY_GUARDED_BY(m_lock);
+    KyHeapVector<uint64_t> m_inUseWords KY_GUARDED_BY(m_lock);
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,87 @@ TEST(KyHandleTable, RegistrationAtAWantedIndex)
     EXPECT_EQ(index, 7u);
     EXPECT_EQ(table.Lookup(1, 40, found), KyHandleTable::kOk);
     EXPECT_EQ(found, &c);
+}
+
+// The table against a plain model (entries in use, the free list as a stack,
+// the highest found by looking at every entry) over a long run of
+// registrations at indexes on and beside the edges of the in-use bit words,
+// allocations, frees (mostly of the highest) and cuts: every index handed
+// out and the highest in use after every step are the model's.
+TEST(KyHandleTable, HandedOutIndexesAndHighestFollowAModel)
+{
+    const uint32_t wanted[] = {1, 62, 63, 64, 65, 127, 128, 4095, 4096, 4097, 8191, 8192, 8193, 9000};
+    KyHandleTable table;
+    std::vector<bool> used(1, false);         // the placeholder at index 0
+    std::vector<uint32_t> generations(1, 0);  // of the entries in use
+    std::vector<uint32_t> freeList;
+    const auto highest = [&used] {
+        for (std::size_t i = used.size(); i-- > 0;)
+            if (used[i])
+                return static_cast<int32_t>(i);
+        return -1;
+    };
+    uint32_t state = 12345;
+    const auto next = [&state](uint32_t bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % bound;
+    };
+    int object = 0;
+    for (int step = 0; step < 5000; ++step) {
+        const std::string where = "step " + std::to_string(step);
+        const uint32_t kind = next(16);
+        uint32_t index = 0, generation = 0;
+        if (kind < 3) {
+            const uint32_t at = wanted[next(std::size(wanted))];
+            table.Register(&object, static_cast<int32_t>(at), 0, index, generation);
+            if (used.size() <= at) {
+                used.resize(at + 1, false);
+                generations.resize(at + 1, 0);
+            }
+            if (!used[at]) {
+                ASSERT_EQ(index, at) << where;
+                used[at] = true;
+                generations[at] = generation;
+                std::erase(freeList, at);
+            } else {
+                ASSERT_EQ(index, 0u) << where;
+            }
+        } else if (kind < 8) {
+            table.Allocate(&object, index, generation);
+            uint32_t expected = static_cast<uint32_t>(used.size());
+            if (!freeList.empty()) {
+                expected = freeList.back();
+                freeList.pop_back();
+            } else {
+                used.push_back(false);
+                generations.push_back(0);
+            }
+            ASSERT_EQ(index, expected) << where;
+            used[expected] = true;
+            generations[expected] = generation;
+        } else if (kind < 15) {
+            // Mostly the highest; else any entry in use.
+            const int32_t top = highest();
+            if (top < 0)
+                continue;
+            auto at = static_cast<uint32_t>(top);
+            if (kind == 14) {
+                for (at = next(static_cast<uint32_t>(used.size())); !used[at]; at = (at + 1) % used.size()) {
+                }
+            }
+            ASSERT_EQ(table.Free(at, generations[at]), KyHandleTable::kOk) << where;
+            used[at] = false;
+            freeList.push_back(at);
+        } else {
+            const uint32_t count = 1 + next(static_cast<uint32_t>(used.size()) + 100);
+            table.Resize(count);
+            used.resize(count, false);
+            generations.resize(count, 0);
+            std::erase_if(freeList, [count](uint32_t at) { return at >= count; });
+        }
+        ASSERT_EQ(table.HighestInUse(), highest()) << where;
+        ASSERT_EQ(table.Size(), used.size()) << where;
+    }
 }
 
 TEST(KyHandleTable, MirrorReleaseAndResize)
