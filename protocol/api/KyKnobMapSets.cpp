@@ -102,10 +102,13 @@ KyKnobMapSetLegacy* KyKnobMapSets::Find(const tString& firstKey, const tString& 
 void KyKnobMapSets::DestroyAllKnobMapSets()
 {
     const KyKnobMapCall call;
-    for (auto& [first, sets] : sets_) {
-        auto dropped = std::move(sets);
-        sets.clear();
-        for (auto& [second, set] : dropped) {
+    // The function entries go too: what follows rebuilds from empty, and a
+    // peer naming new functions in every complete transfer must not leave an
+    // empty entry behind each time.
+    auto dropped = std::move(sets_);
+    sets_.clear();
+    for (auto& [first, sets] : dropped) {
+        for (auto& [second, set] : sets) {
             Removed(*set);
             KyKnobMapDrop(*set, true);
         }

@@ -58,7 +58,7 @@ public:
     // Reports the set removed and drops the registry's reference with the
     // released mark: 0, or 20. The function entry stays.
     int32_t DestroyKnobMapSet(const tString& firstKey, const tString& secondKey);
-    // Every set as DestroyKnobMapSet does.
+    // Every set as DestroyKnobMapSet does, and every function entry with them.
     void DestroyAllKnobMapSets();
     // The function ids in key order.
     std::vector<tString> GetFunctionIDs() const;

@@ -118,6 +118,9 @@ TEST_F(KnobMapReceiveTest, ACompleteTransferRebuildsEverythingUnderTheSameHandle
     EXPECT_EQ(name, u"Mixing");
     EXPECT_EQ(S().FindSet(set_->GetHandle()), mirror);
     EXPECT_EQ(S().GetKnobMapSet(u"Old", u"Gone", old), KyStatus::kNotFound);
+    // Rebuilt from empty: no function is left of what was there before, so
+    // transfers naming ever new functions do not pile up empty ones.
+    EXPECT_EQ(S().GetFunctionIDs(), std::vector<tString>{u"Mix"});
     // A second complete transfer gives the same result, still silently.
     ASSERT_EQ(Receive(sent), 0);
     EXPECT_EQ(Pack(S(), 0), sent);
