@@ -1,12 +1,17 @@
 // KeepXmlLibraryStarted: for the fuzz targets that read XML. The XML library
 // starts with the first reader or writer and stops with the last, and its
 // start builds tables that cost far more than reading a small document: one
-// reader held for the process's life keeps it started, so that no input pays
-// for a start and a stop.
+// reader held for the process's life keeps it started, and with it the
+// parser the readers share, so that no input pays for a start and a stop.
+// The library is started first with FuzzXml::BlockKeeper as its memory.
 #pragma once
+
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLUni.hpp>
 
 #include <string_view>
 
+#include "fuzz/XmlMemory.h"
 #include "surfaceapp/config/CFileFormatXML.h"
 
 namespace FuzzXml {
@@ -21,5 +26,12 @@ public:
 
 inline void KeepXmlLibraryStarted()
 {
+    // Never stopped: the memory outlives every use of the library.
+    static const bool started = [] {
+        static FuzzXml::BlockKeeper memory;
+        xercesc::XMLPlatformUtils::Initialize(xercesc::XMLUni::fgXercescDefaultLocale, nullptr, nullptr, &memory);
+        return true;
+    }();
     static const FuzzXml::Keeper keeper;
+    (void)started;
 }

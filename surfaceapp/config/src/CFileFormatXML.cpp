@@ -9,6 +9,7 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <cstddef>
 #include <stdexcept>
 #include <vector>
 
@@ -69,14 +70,68 @@ private:
     std::string message_;
 };
 
+// The parser every reader parses with, made by the first parse and released
+// when the last reader or writer goes, before the library stops: making one
+// costs more than parsing a small document. Its documents go to the readers
+// that parsed them, so it keeps nothing of one parse for the next. Used
+// under the library's lock only.
+struct SharedParser {
+    DOMLSParser* parser = nullptr;
+    // Readers and writers alive, each holding the library started.
+    std::size_t users = 0;
+};
+
+SharedParser& Shared()
+{
+    static SharedParser shared;
+    return shared;
+}
+
+void ReleaseSharedParser()
+{
+    if (Shared().parser != nullptr)
+        Shared().parser->release();
+    Shared().parser = nullptr;
+}
+
+DOMLSParser& ParserOf(DOMImplementation& implementation)
+{
+    SharedParser& shared = Shared();
+    if (shared.parser == nullptr) {
+        // Shared only once it is set up.
+        std::unique_ptr<DOMLSParser, Releaser> made(
+            implementation.createLSParser(DOMImplementationLS::MODE_SYNCHRONOUS, nullptr));
+        DOMConfiguration* config = made->getDomConfig();
+        // A configuration has no use for a document type: refusing one keeps
+        // the parser from loading DTDs and from expanding any entity they
+        // declare.
+        config->setParameter(XMLUni::fgDOMDisallowDoctype, true);
+        config->setParameter(XMLUni::fgXercesLoadExternalDTD, false);
+        config->setParameter(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+        config->setParameter(XMLUni::fgDOMEntities, false);
+        config->setParameter(XMLUni::fgXercesUserAdoptsDOMDocument, true);
+        shared.parser = made.release();
+    }
+    return *shared.parser;
+}
+
+// Stops the library for a reader or writer that goes (or failed to be made);
+// the last one releases the shared parser first.
+void StopLibrary()
+{
+    if (--Shared().users == 0)
+        ReleaseSharedParser();
+    XMLPlatformUtils::Terminate();
+}
+
 }  // namespace
 
 // The library's objects of one document; made and released under the lock.
 struct CFileFormatXML::Dom {
     DOMImplementation* implementation = nullptr;
-    DOMDocument* document = nullptr;  // a writer's; a reader's belongs to the parser
-    DOMLSParser* parser = nullptr;
-    DOMTreeWalker* walker = nullptr;
+    DOMDocument* document = nullptr;  // a writer's
+    DOMDocument* parsed = nullptr;    // a reader's, taken from the parser
+    DOMTreeWalker* walker = nullptr;  // belongs to the parsed document
     DOMElement* current = nullptr;
     std::vector<DOMElement*> stack;
 };
@@ -87,12 +142,7 @@ void CFileFormatXML::Guarded(Step step)
     try {
         step();
     } catch (...) {
-        if (dom_ != nullptr && dom_->parser != nullptr)
-            dom_->parser->release();
-        if (dom_ != nullptr && dom_->document != nullptr)
-            dom_->document->release();
-        dom_.reset();
-        XMLPlatformUtils::Terminate();
+        Release();
         throw;
     }
 }
@@ -106,11 +156,17 @@ CFileFormatXML::CFileFormatXML(std::string path, Mode mode, const tString& docum
         Guarded([this] { Parse(); });
 }
 
-CFileFormatXML::CFileFormatXML(std::string_view bytes, const tString& documentName, const char16_t* systemId)
+CFileFormatXML::CFileFormatXML(std::string_view bytes, const tString& documentName, const char16_t* systemId,
+                               std::string refusal)
     : CFileFormat(documentName), prettyPrint_(false)
 {
     KyScopedLock held(XmlLibraryLock());
     Start(true);
+    if (!refusal.empty()) {
+        result_ = ReadResult::Unreadable;
+        problem_ = std::move(refusal);
+        return;
+    }
     Guarded([&] { ParseBytes(bytes, systemId); });
 }
 
@@ -121,8 +177,9 @@ void CFileFormatXML::Start(bool reader)
     } catch (const XMLException& e) {
         throw std::runtime_error("the XML library did not start: " + Narrow(e.getMessage()));
     }
-    dom_ = std::make_unique<Dom>();
+    ++Shared().users;
     Guarded([&] {
+        dom_ = std::make_unique<Dom>();
         dom_->implementation = DOMImplementationRegistry::getDOMImplementation(kFeatureLS);
         if (dom_->implementation == nullptr)
             throw std::runtime_error("the XML library offers no load and save");
@@ -136,12 +193,17 @@ void CFileFormatXML::Start(bool reader)
 CFileFormatXML::~CFileFormatXML()
 {
     KyScopedLock held(XmlLibraryLock());
-    if (dom_->parser != nullptr)
-        dom_->parser->release();  // with its document and walker
-    if (dom_->document != nullptr)
+    Release();
+}
+
+void CFileFormatXML::Release()
+{
+    if (dom_ != nullptr && dom_->parsed != nullptr)
+        dom_->parsed->release();  // with its walker
+    if (dom_ != nullptr && dom_->document != nullptr)
         dom_->document->release();
     dom_.reset();
-    XMLPlatformUtils::Terminate();
+    StopLibrary();
 }
 
 void CFileFormatXML::Parse()
@@ -165,31 +227,37 @@ void CFileFormatXML::Parse()
 void CFileFormatXML::ParseBytes(std::string_view bytes, const char16_t* systemId)
 {
     FirstError errors;
-    dom_->parser = dom_->implementation->createLSParser(DOMImplementationLS::MODE_SYNCHRONOUS, nullptr);
-    DOMConfiguration* config = dom_->parser->getDomConfig();
-    // A configuration has no use for a document type: refusing one keeps the
-    // parser from loading DTDs and from expanding any entity they declare.
-    config->setParameter(XMLUni::fgDOMDisallowDoctype, true);
-    config->setParameter(XMLUni::fgXercesLoadExternalDTD, false);
-    config->setParameter(XMLUni::fgXercesDisableDefaultEntityResolution, true);
-    config->setParameter(XMLUni::fgDOMEntities, false);
-    config->setParameter(XMLUni::fgDOMErrorHandler, &errors);
-    DOMDocument* document = nullptr;
+    DOMLSParser& parser = ParserOf(*dom_->implementation);
+    parser.getDomConfig()->setParameter(XMLUni::fgDOMErrorHandler, &errors);
+    // A parse that throws may leave its document with the parser, or the
+    // parser amid a parse: the next parse makes a new one.
+    bool broken = true;
     try {
         MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), systemId, false);
         Wrapper4InputSource input(&source, false);
-        document = dom_->parser->parse(&input);
+        dom_->parsed = parser.parse(&input);
+        broken = false;
     } catch (const XMLException& e) {
         problem_ = Narrow(e.getMessage());
     } catch (const DOMException& e) {
         problem_ = Narrow(e.getMessage());
     } catch (const OutOfMemoryException&) {
         problem_ = "out of memory";
+    } catch (...) {
+        ReleaseSharedParser();
+        throw;
     }
-    config->setParameter(XMLUni::fgDOMErrorHandler, static_cast<DOMErrorHandler*>(nullptr));
+    if (broken)
+        ReleaseSharedParser();
+    else
+        parser.getDomConfig()->setParameter(XMLUni::fgDOMErrorHandler, static_cast<DOMErrorHandler*>(nullptr));
+    DOMDocument* document = dom_->parsed;
     if (problem_.empty())
         problem_ = errors.Message();
     if (document == nullptr || document->getDocumentElement() == nullptr || !problem_.empty()) {
+        if (document != nullptr)
+            document->release();
+        dom_->parsed = nullptr;
         result_ = ReadResult::Malformed;
         if (problem_.empty())
             problem_ = "no root element";

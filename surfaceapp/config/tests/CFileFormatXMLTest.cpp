@@ -1,16 +1,27 @@
 // The XML document's attributes and its walk over child elements: what a
 // writer puts on an element comes back to a reader, and the element walk
-// passes over texts and comments between elements.
+// passes over texts and comments between elements. The readers share one
+// parser: each document reads as if it were the first, on any thread.
+#include <atomic>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/KyText.h"
 #include "platform/tests/KyTestSettingsHome.h"
 #include "surfaceapp/config/CFileFormatXML.h"
 
 namespace {
+
+// A reader over bytes in memory.
+class BytesReader : public CFileFormatXML {
+public:
+    explicit BytesReader(std::string_view bytes) : CFileFormatXML(bytes, u"Sets", u"test") {}
+};
 
 class FileFormatXMLTest : public ::testing::Test {
 protected:
@@ -75,6 +86,90 @@ TEST_F(FileFormatXMLTest, ElementWalkPassesOverTextsAndComments)
     EXPECT_EQ(text, u"only text");
     EXPECT_EQ(reader.ReadNextSiblingElement(), u"");
     EXPECT_EQ(reader.ReadFirstChildElement(), u"A") << "back on the root";
+}
+
+// Reads one document: its root's first element and that element's text, or
+// the problem of a document that did not parse.
+std::string ReadOnce(std::string_view text)
+{
+    BytesReader reader(text);
+    if (reader.Result() != CFileFormatXML::ReadResult::Parsed)
+        return "refused: " + reader.Problem();
+    const tString element = reader.ReadFirstChildElement();
+    tString value;
+    reader.ReadElementText(value);
+    return KyNarrowString(element) + "=" + KyNarrowString(value);
+}
+
+TEST_F(FileFormatXMLTest, EachDocumentReadsAsIfItWereTheFirst)
+{
+    const std::string secret = home_.Folder() + "/secret.txt";
+    std::ofstream(secret) << "SECRET";
+    // In this order: every refused document is followed by one that parses,
+    // and every document type comes after a document that parsed.
+    struct Case {
+        std::string text;
+        std::string expected;  // the whole answer, or what a refusal names
+    };
+    const Case cases[] = {
+        {"<Sets><A>1</A></Sets>", "A=1"},
+        {"<Sets>\n<B>2</B>\n<C>3</D>\n</Sets>", "line 3"},
+        {"<Sets><B>2</B></Sets>", "B=2"},
+        {"<!DOCTYPE Sets [<!ENTITY s SYSTEM \"file://" + secret + "\">]><Sets><A>&s;</A></Sets>", "refused"},
+        {"<Sets><C>3</C></Sets>", "C=3"},
+        {"<!DOCTYPE Sets [<!ENTITY a \"aaaa\">]><Sets><A>&a;</A></Sets>", "refused"},
+        {"<Sets><D>&undeclared;</D></Sets>", "refused"},
+        {"<Sets><E/><F>x</F></Sets>", "E="},
+        {"<Sets><A>1</A>", "refused"},
+        {"", "refused"},
+        {"<Sets><G>7</G></Sets>", "G=7"},
+        {"\n\n\n\n<Sets><A>1</A>\n<B></Sets>", "line 6"},
+    };
+    auto readAll = [&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            const std::string answer = ReadOnce(c.text);
+            if (c.expected.find('=') != std::string::npos)
+                EXPECT_EQ(answer, c.expected);
+            else
+                EXPECT_THAT(answer,
+                            ::testing::AllOf(::testing::StartsWith("refused: "), ::testing::HasSubstr(c.expected)));
+            EXPECT_EQ(answer.find("SECRET"), std::string::npos);
+            EXPECT_EQ(answer.find("aaaa"), std::string::npos);
+        }
+    };
+    {
+        // While a reader lives the library stays started, with its parser.
+        const BytesReader holder("<Sets/>");
+        readAll();
+        readAll();
+    }
+    // Each reader alone: the library starts and stops with it.
+    readAll();
+}
+
+TEST_F(FileFormatXMLTest, ReadersOnTwoThreadsEachReadTheirOwnDocuments)
+{
+    const BytesReader holder("<Sets/>");
+    std::atomic<int> wrong{0};
+    auto readMany = [&wrong](const std::string& element) {
+        for (int i = 0; i < 200; ++i) {
+            const std::string number = std::to_string(i);
+            if (i % 3 == 0) {
+                // A broken one between the good ones.
+                if (ReadOnce("<Sets><" + element + ">" + number + "</Sets>").rfind("refused: ", 0) != 0)
+                    ++wrong;
+                continue;
+            }
+            if (ReadOnce("<Sets><" + element + ">" + number + "</" + element + "></Sets>") != element + "=" + number)
+                ++wrong;
+        }
+    };
+    std::thread first(readMany, "First");
+    std::thread second(readMany, "Second");
+    first.join();
+    second.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace

@@ -203,7 +203,9 @@ int32_t ReadLayoutBlob(const void* bytes, size_t length, const CKyLayoutSlots& s
 {
     lastRecalled = -1;
     try {
-        CMemBufferFormatXML document(bytes, length);
+        CMemBufferFormatXML document(bytes, length, CMemBufferFormatXML::ReportRefusal{});
+        if (document.Result() != CFileFormatXML::ReadResult::Parsed)
+            return kBlobFailed;
         for (tString name = document.ReadFirstChildElement(); !name.empty(); name = document.ReadNextSiblingElement()) {
             if (name == kLastRecalled) {
                 tString text;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "client/RazevManager.h"
@@ -13,14 +14,21 @@ namespace {
 constexpr char16_t kDocumentName[] = u"LayoutBlob";
 constexpr char16_t kSystemId[] = u"MemBufXML";
 
-std::string_view Checked(const void* bytes, std::size_t length)
+// Why a block cannot be a document, or empty when it may be one.
+std::string Refusal(const void* bytes, std::size_t length)
 {
     if (length > CMemBufferFormatXML::kMaxLength)
-        throw std::runtime_error("the document is larger than " + std::to_string(CMemBufferFormatXML::kMaxLength) +
-                                 " bytes");
+        return "the document is larger than " + std::to_string(CMemBufferFormatXML::kMaxLength) + " bytes";
     if (bytes == nullptr && length != 0)
-        throw std::runtime_error("no bytes for a document of " + std::to_string(length) + " bytes");
-    return length == 0 ? std::string_view() : std::string_view(static_cast<const char*>(bytes), length);
+        return "no bytes for a document of " + std::to_string(length) + " bytes";
+    return {};
+}
+
+std::string_view View(const void* bytes, std::size_t length)
+{
+    if (bytes == nullptr || length > CMemBufferFormatXML::kMaxLength)
+        return {};
+    return std::string_view(static_cast<const char*>(bytes), length);
 }
 
 }  // namespace
@@ -35,11 +43,17 @@ CMemBufferFormatXML::CMemBufferFormatXML(const tString& documentName)
 {}
 
 CMemBufferFormatXML::CMemBufferFormatXML(const void* bytes, std::size_t length)
-    : CFileFormatXML(Checked(bytes, length), kDocumentName, kSystemId)
+    : CMemBufferFormatXML(bytes, length, ReportRefusal{})
 {
+    if (Result() == ReadResult::Unreadable)
+        throw std::runtime_error(Problem());
     if (Result() != ReadResult::Parsed)
         throw std::runtime_error("the document does not parse: " + Problem());
 }
+
+CMemBufferFormatXML::CMemBufferFormatXML(const void* bytes, std::size_t length, ReportRefusal)
+    : CFileFormatXML(View(bytes, length), kDocumentName, kSystemId, Refusal(bytes, length))
+{}
 
 CMemBufferFormatXML::~CMemBufferFormatXML() = default;
 

@@ -1,7 +1,9 @@
 // The document in memory: what a writer hands out (and only once), and the
-// blocks a reader refuses before parsing them.
+// blocks a reader refuses, by an exception or, when asked, by its result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -41,6 +43,44 @@ TEST(MemBufferFormatXMLTest, BlocksThatCannotBeADocumentAreRefused)
     EXPECT_THROW(CMemBufferFormatXML(nullptr, 3), std::runtime_error);
     EXPECT_THROW(CMemBufferFormatXML("<a>", 3), std::runtime_error);
     EXPECT_THROW(CMemBufferFormatXML("", 0), std::runtime_error);
+}
+
+TEST(MemBufferFormatXMLTest, AReaderAskedToReportRefusesWithoutThrowing)
+{
+    const std::string huge(CMemBufferFormatXML::kMaxLength + 1, ' ');
+    using Result = CFileFormatXML::ReadResult;
+    struct Case {
+        const char* bytes;
+        std::size_t length;
+        Result result;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {huge.data(), huge.size(), Result::Unreadable, "larger than"},
+        {nullptr, 3, Result::Unreadable, "no bytes"},
+        {"<a>", 3, Result::Malformed, "line 1"},
+        {"", 0, Result::Malformed, ""},
+        {"<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", 40, Result::Malformed, ""},
+        {"<a><b>x</b></a>", 15, Result::Parsed, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.bytes == nullptr ? "(null)" : c.bytes, std::min<std::size_t>(c.length, 40)));
+        const CMemBufferFormatXML reader(c.bytes, c.length, CMemBufferFormatXML::ReportRefusal{});
+        EXPECT_EQ(reader.Result(), c.result);
+        EXPECT_NE(reader.Problem().find(c.problem), std::string::npos) << reader.Problem();
+        EXPECT_EQ(reader.Problem().empty(), c.result == Result::Parsed) << reader.Problem();
+        // The throwing reader refuses exactly these, saying the same.
+        if (c.result == Result::Parsed) {
+            EXPECT_NO_THROW(CMemBufferFormatXML(c.bytes, c.length));
+            continue;
+        }
+        try {
+            CMemBufferFormatXML(c.bytes, c.length);
+            ADD_FAILURE() << "not refused";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(reader.Problem()), std::string::npos) << e.what();
+        }
+    }
 }
 
 }  // namespace

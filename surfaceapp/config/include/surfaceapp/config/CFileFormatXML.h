@@ -41,8 +41,10 @@ public:
 
 protected:
     // A reader over bytes in memory, parsed at once under the name
-    // systemId; no file is read.
-    CFileFormatXML(std::string_view bytes, const tString& documentName, const char16_t* systemId);
+    // systemId; no file is read. With a refusal the bytes are not parsed:
+    // the reader is Unreadable, with the refusal as its problem.
+    CFileFormatXML(std::string_view bytes, const tString& documentName, const char16_t* systemId,
+                   std::string refusal = {});
     // Takes the serialised document when the root element is closed: the
     // file writer replaces its file with it. Failures throw.
     virtual void Store(const std::string& text);
@@ -55,6 +57,8 @@ private:
     // released and the library stopped again before the exception goes on.
     template <class Step>
     void Guarded(Step step);
+    // Releases the documents and stops the library again.
+    void Release();
     void Parse();
     void ParseBytes(std::string_view bytes, const char16_t* systemId);
     void Write();

@@ -31,6 +31,12 @@ public:
     // A reader over length bytes. Throws std::runtime_error when they are
     // too many or do not parse as a document.
     CMemBufferFormatXML(const void* bytes, std::size_t length);
+    // Asks for a reader that reports, rather than throws, bytes it refuses.
+    struct ReportRefusal {};
+    // A reader over length bytes that does not throw for bytes that are too
+    // many (Result() Unreadable) or do not parse (Malformed); Problem() says
+    // why. For callers that only need to know whether a document was read.
+    CMemBufferFormatXML(const void* bytes, std::size_t length, ReportRefusal);
     ~CMemBufferFormatXML() override;
 
     // A writer whose root element was closed: the document and its length,
