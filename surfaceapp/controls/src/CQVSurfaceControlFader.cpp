@@ -72,6 +72,11 @@ CQVSurfaceControlFaderStrip::CQVSurfaceControlFaderStrip(const char* name, CQVSu
         meters_[i] = new CQVSurfaceControlMeter(kMeterNames[i], this);
 }
 
+int CQVSurfaceControlFaderStrip::OutputState(bool on)
+{
+    return CSurfaceHWAdapter::Current().SetFaderState(this, on);
+}
+
 CQVSurfaceControlSwitch* CQVSurfaceControlFaderStrip::GetSwitch(int number) const
 {
     return AtNumber(switches_, number, 0);

@@ -50,6 +50,11 @@ int CSurfaceHWAdapter::SetFaderPosition(CQVSurfaceControl*, uint16_t)
     return 0;
 }
 
+int CSurfaceHWAdapter::SetFaderState(CQVSurfaceControl*, bool)
+{
+    return 0;
+}
+
 double CSurfaceHWAdapter::PositionToDb(uint16_t) const
 {
     return 0.0;

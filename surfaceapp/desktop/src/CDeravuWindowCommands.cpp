@@ -8,6 +8,8 @@
 #include "surfaceapp/app/AppOutput.h"
 #include "surfaceapp/app/CAppManager.h"
 #include "surfaceapp/hardware/meters/CBatchMeterWindow.h"
+#include "surfaceapp/model/CFaderSweep.h"
+#include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/runtime/CMainLoop.h"
 #include "surfaceapp/windows/CDeravuMenus.h"
 
@@ -24,11 +26,23 @@ CDeravuWindowCommands::CDeravuWindowCommands(CAppManager& manager, CMainLoop& lo
         if (meters_)
             meters_->Tick();
     });
+    sweepTicks_.setInterval(CFaderSweep::kStepMilliseconds);
+    QObject::connect(&sweepTicks_, &QTimer::timeout, [this] {
+        if (sweep_ && !sweep_->Step()) {
+            sweepTicks_.stop();
+            sweep_->End();
+            AppNote("Test Controls: the fader sweep ended");
+            sweep_.reset();
+        }
+    });
 }
 
 CDeravuWindowCommands::~CDeravuWindowCommands()
 {
     meterTicks_.stop();
+    sweepTicks_.stop();
+    if (sweep_)
+        sweep_->End();
     if (meters_)
         meters_->Close();
     KyReapChild(browser_);
@@ -68,7 +82,20 @@ void CDeravuWindowCommands::ToggleBatchedMeterWindow()
 
 void CDeravuWindowCommands::TestControls()
 {
-    AppNote("Test Controls: the fader sweep is not available");
+    if (sweep_) {
+        AppNote("Test Controls: a fader sweep is already running");
+        return;
+    }
+    CQV2Surface* root = CQV2Surface::Current();
+    if (root == nullptr) {
+        AppNote("Test Controls: there is no control tree");
+        return;
+    }
+    sweep_ = std::make_unique<CFaderSweep>(root->GetFaderSection());
+    sweep_->Begin();
+    AppNote("Test Controls: sweeping " + std::to_string(sweep_->StripCount()) + " fader strips");
+    sweep_->Step();
+    sweepTicks_.start();
 }
 
 void CDeravuWindowCommands::ShowAboutWindow()

@@ -1,8 +1,9 @@
 // Deravu's windows over the production commands, on the Qt main loop: the
 // main window published to the nodes (shown and hidden from the worker
 // thread later on the user-interface thread), the batched meter toggle,
-// "Exit" ending the loop with code 0, the manager's alerts as modal dialogs
-// and the start-up's splash on the first start only.
+// "Exit" ending the loop with code 0, the fader sweep on the loop's timer,
+// the manager's alerts as modal dialogs and the start-up's splash on the
+// first start only.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,11 +22,14 @@
 
 #include "surfaceapp/app/CAppManagerHeadless.h"
 #include "surfaceapp/app/CRemoteInjectionIndicator.h"
+#include "surfaceapp/controls/CSurfaceHWAdapter.h"
 #include "surfaceapp/desktop/CDeravuDesktop.h"
 #include "surfaceapp/desktop/CDeravuSplashUpdater.h"
 #include "surfaceapp/desktop/CQtMainLoop.h"
 #include "surfaceapp/desktop/QtAlerts.h"
 #include "surfaceapp/hardware/meters/CBatchMeterWindow.h"
+#include "surfaceapp/model/CFaderSweep.h"
+#include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CNodeWindowHook.h"
 #include "surfaceapp/windows/CAlertDialog.h"
 #include "surfaceapp/windows/CDeravuMenus.h"
@@ -100,6 +104,45 @@ TEST_F(CDeravuDesktopTest, MeterToggleOpensTheMeterWindowOnceAndShowsAndHidesIt)
     EXPECT_EQ(desktop.Commands().BatchMeterWindow(), meters);
     EXPECT_FALSE(meters->IsShown());
     EXPECT_FALSE(meters->IsVisible());
+}
+
+// Counts what the sweep sends.
+class SweepCounter : public CSurfaceHWAdapter {
+public:
+    SweepCounter() { Install(this); }
+    ~SweepCounter() override { Install(nullptr); }
+    int SetFaderPosition(CQVSurfaceControl*, uint16_t) override { return ++positions, 0; }
+    int SetFaderState(CQVSurfaceControl*, bool on) override { return on ? ++ons : ++offs, 0; }
+    std::atomic<int> positions{0}, ons{0}, offs{0};
+};
+
+TEST_F(CDeravuDesktopTest, TestControlsSweepsOnTheLoopsTimerOnceAtATimeAndSwitchesOffWhenTheWindowGoes)
+{
+    SweepCounter adapter;
+    CQV2Surface root;
+    new CQVSurfaceControlFaderStrip("Strip 1", root.GetFaderSection().get());
+    new CQVSurfaceControlFaderStrip("Strip 2", root.GetFaderSection().get());
+    CQV2Surface::SetCurrent(&root);
+    {
+        CDeravuDesktop desktop(manager_, loop_, NoTray());
+        desktop.Window().Presenter().OnCommand(DeravuMenus::kTestControls);
+        const CFaderSweep* sweep = desktop.Commands().Sweep();
+        ASSERT_NE(sweep, nullptr);
+        EXPECT_EQ(sweep->StripCount(), 2);
+        EXPECT_EQ(adapter.ons, 2);
+        EXPECT_EQ(adapter.positions, 2);  // the first round at once
+        // The rounds follow on the timer while the window keeps answering.
+        EXPECT_TRUE(ProcessEventsUntil([&] { return sweep->RoundsDone() >= 4; }));
+        EXPECT_EQ(adapter.positions, 2 * sweep->RoundsDone());
+        // Asked again while it runs: the same sweep goes on.
+        desktop.Window().Presenter().OnCommand(DeravuMenus::kTestControls);
+        EXPECT_EQ(desktop.Commands().Sweep(), sweep);
+        EXPECT_EQ(adapter.ons, 2);
+        EXPECT_EQ(adapter.offs, 0);
+    }
+    // Gone in mid-sweep: the strips were switched off.
+    EXPECT_EQ(adapter.offs, 2);
+    CQV2Surface::SetCurrent(nullptr);
 }
 
 TEST_F(CDeravuDesktopTest, ExitEndsTheMainLoopWithCodeZero)

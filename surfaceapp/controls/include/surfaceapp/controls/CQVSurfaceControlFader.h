@@ -51,6 +51,8 @@ public:
     int GetType() const override { return kTypeFaderStrip; }
 
     CQVSurfaceControlFader* GetFader() const { return fader_; }
+    // The strip's fader state, through the hardware adapter.
+    int OutputState(bool on);
     // By number ("On" 0 to "Wave" 5; LEDs 9 to 22; meters 7 and 8); null for
     // a number outside the table.
     CQVSurfaceControlSwitch* GetSwitch(int number) const;

@@ -49,6 +49,9 @@ public:
     virtual int SetLed(CQVSurfaceControl* led, bool on, bool dim, int32_t blink);
     virtual int SetLedColour(CQVSurfaceControl* led, const tLedColour& colour);
     virtual int SetFaderPosition(CQVSurfaceControl* fader, uint16_t position);
+    // A fader strip's state on or off (the units of this system take no
+    // message for it; 0 here).
+    virtual int SetFaderState(CQVSurfaceControl* strip, bool on);
     // Fader taper: 0.0 and 0 here.
     virtual double PositionToDb(uint16_t position) const;
     virtual uint32_t DbToPosition(double decibels) const;

@@ -1,7 +1,8 @@
 // CDeravuWindowCommands: what the main window's menus ask of Deravu, over
 // the application manager: the debug commands, the batched meter window
 // (made on first use, shown and hidden by the toggle and ticked while
-// shown), the support page, the about box and the end of the main loop.
+// shown), the fader sweep (a step a timer tick), the support page, the about
+// box and the end of the main loop.
 #pragma once
 
 #include <sys/types.h>
@@ -13,6 +14,7 @@
 
 class CAppManager;
 class CBatchMeterWindow;
+class CFaderSweep;
 class CMainLoop;
 
 class CDeravuWindowCommands : public CDeravuCommands {
@@ -32,7 +34,9 @@ public:
     // Inverts the shown flag (false at start); the window is made and opened
     // on the first toggle, then shown or hidden as the flag says.
     void ToggleBatchedMeterWindow() override;
-    // The fader sweep has no driver in this program yet: it only says so.
+    // Sweeps every fader strip of the control tree, a round every
+    // CFaderSweep::kStepMilliseconds on a timer so that the window keeps
+    // answering; asked again while a sweep runs, nothing (logged).
     void TestControls() override;
     void ShowAboutWindow() override;
     // xdg-open with the setting "SupportWebAddress" of the key "Deravu";
@@ -47,6 +51,8 @@ public:
 
     // Null before the first toggle.
     CBatchMeterWindow* BatchMeterWindow() const { return meters_.get(); }
+    // The running fader sweep; null when none runs.
+    const CFaderSweep* Sweep() const { return sweep_.get(); }
 
 private:
     CAppManager& manager_;
@@ -54,5 +60,7 @@ private:
     bool metersShown_ = false;
     std::unique_ptr<CBatchMeterWindow> meters_;
     QTimer meterTicks_;
+    std::unique_ptr<CFaderSweep> sweep_;
+    QTimer sweepTicks_;
     pid_t browser_ = -1;
 };
