@@ -9,6 +9,7 @@
 
 #include "client/KyBoundCall.h"
 #include "client/KyText.h"
+#include "client/RazevWrapperMethods.h"
 #include "protocol/api/public/Razev2Types.h"
 
 // One attribute of a browser's attribute lists: its name and its value.
@@ -24,34 +25,25 @@ public:
 
     void* Handle() const { return handle_; }
 
-    // Single attributes. With both flags false the browser's copy answers
-    // (fetched from the remote object the first time) and the remote object
-    // is asked for what it lacks; `forceRemote` skips the copy, `localOnly`
-    // never asks the remote object. A text result replaces `value` after
-    // every call that reached the library.
-    virtual tERR GetAttributeAtribIDString(int32_t id, tString& value, bool forceRemote, bool localOnly);
-    virtual tERR GetAttributeUint32Int32(uint32_t id, int32_t& value, bool forceRemote, bool localOnly);
-    virtual tERR GetAttributeUint32String(uint32_t id, tString& value, bool forceRemote, bool localOnly);
-    virtual tERR GetAttributeStringInt32(const tString& key, int32_t& value, bool forceRemote, bool localOnly);
-    virtual tERR GetAttributeStringString(const tString& key, tString& value, bool forceRemote, bool localOnly);
+    // GetAttributeAtribIDString, GetAttributeUint32Int32, GetAttributeUint32String, GetAttributeStringInt32,
+    // GetAttributeStringString: single attributes. With both flags false the browser's copy answers (fetched from the
+    // remote object the first time) and the remote object is asked for what it lacks; `forceRemote` skips the copy,
+    // `localOnly` never asks the remote object. A text result replaces `value` after every call that reached the
+    // library.
+    //
+    // SetClientWrapper: stores `wrapper` as the client wrapper of the library browser.
+    RAZEV_WRAPPER_METHODS(KyBrowser);
     // Every attribute as name and value texts: 45 when the export cannot be
     // bound; the list is replaced only when the library answers 0.
     virtual tERR GetAllAttributes2(std::vector<KyBrowserAttributePair>& list, bool refresh);
     virtual tERR GetAllPrimitiveAttributesInStringForm(std::vector<KyBrowserAttributePair>& list, bool unused);
-    virtual tERR GetSimpleFriendlyName(tString& name);
-    virtual tERR GetPersistenceID(tString& id);
-    virtual tERR RefreshBaseAttributes();
     // Last in the table of virtual operations. Leaves the library browser
     // alone; forgets this wrapper as the one of its library browser.
     virtual ~KyBrowser();
 
-    void SetIsDirectToNodeConnection(bool direct);
-
     // Destroys the library browser (when its export can be bound) and
     // deletes the wrapper (always); nothing for null.
     static void Destroy(KyBrowser* browser);
-    // Stores `wrapper` as the client wrapper of the library browser.
-    static void SetClientWrapper(void* razevObject, void* wrapper);
 
 protected:
     void* handle_ = nullptr;

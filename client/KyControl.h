@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/KyCommon.h"
+#include "client/RazevWrapperMethods.h"
 
 class KyControlBrowser;
 class KyPrimitiveControl;
@@ -36,43 +37,24 @@ public:
     virtual tERR GetControl(uint32_t index, KyControl*& control) = 0;
     virtual tERR GetContainedControls(std::vector<KyControl*>& controls) = 0;
 
-    tERR SetId(uint32_t id);
-    tERR GetId(uint32_t& id);
-    // The parent's client wrapper (null without one).
-    tERR GetParentSurface(void*& wrapper);
-    tERR GetParentProcessor(void*& wrapper);
-    tERR SetParentProcessor(KyProcessor& processor);
-    tERR SetParentSurface(KySurface& surface);
+    // GetParentSurface, GetParentProcessor, SetParentProcessor, SetParentSurface: the parent's client wrapper (null
+    // without one).
+    //
+    // GetControlType: the control type (tCTL).
+    RAZEV_WRAPPER_METHODS(KyControl);
     // Not provided by the library: 5.
     tERR AssignToControl(KyControl& other);
     tERR AssignToControlBrowser(KyControlBrowser& browser);
     tERR AssignToString(const tString& text);
     tERR GetKyPControlBrowser(void*& browser);
 
-    tERR SetPersistenceID(const tString& name);
-    tERR SetSimpleFriendlyName(const tString& name);
-    tERR SetUserVisibleName(const tString& name);
-    // The control type (tCTL).
-    tERR GetControlType(int32_t& type);
-    bool IsControlArray();
     // The member id an array gave the control; `id` is left alone when the
     // export cannot be bound or the wrapper holds no control.
     void GetMemberControlId(uint32_t& id);
     // Not provided by the library: 5 and nothing written.
     tERR GetHasPeer(bool& hasPeer, uint32_t& value);
-    tERR GetIsPeer(bool& isPeer, uint32_t& baseMember);
     // Not provided by the library: 5 and a null cell.
     tERR GetPeerKnobCell(void*& cell, uint32_t& value);
-    tERR GetHasChild(bool& hasChild);
-    tERR GetChildKnobCellArray(void*& wrapper);
-    tERR GetIsArrayMember(bool& isMember);
-    tERR Freeze();
-    tERR Refresh();
-    tERR Thaw();
-    tERR UnassignThisRemoteSurfaceControl();
-    void DisableStateChangeCallbacks(bool disable);
-    tERR KyControlCommand(uint32_t command, uint32_t value1, uint32_t value2, uint32_t* count, void* pointer,
-                          void* record);
 
 protected:
     // The address the library keeps as this control's client wrapper.

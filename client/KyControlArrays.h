@@ -10,6 +10,7 @@
 
 #include "client/KyControl.h"
 #include "client/KyControlKindMembers.h"
+#include "client/RazevWrapperMethods.h"
 
 class KyControlBrowser;
 class KyControlKnobCell;
@@ -30,10 +31,7 @@ class KyControlSwitchArray : public KyControl {
     tERR PushBack(KyControlSwitchArray& member, uint32_t* index);
     tERR Remove(uint32_t index);
     tERR Replace(uint32_t index, KyControlSwitch& member);
-    tERR NewGroup(uint32_t a, uint32_t b);
-    tERR NewPage(uint32_t a);
-    tERR NewConfigPage(uint32_t a, uint32_t b);
-    tERR NewRadioGroup(uint32_t a, uint32_t b);
+    RAZEV_WRAPPER_METHODS(KyControlSwitchArray);
 };
 
 class KyControlKnobCellArray : public KyControl {
@@ -42,18 +40,12 @@ class KyControlKnobCellArray : public KyControl {
     // The order in which the cells are numbered.
     using tKNOBCELLORDER = int32_t;
 
-    // GetControl is this lookup too.
-    virtual tERR GetContainedControlByIndex(uint32_t index, KyControl*& cell);
-    virtual tERR GetContainedControlByMemberID(uint32_t memberId, KyControl*& cell);
+    // GetContainedControlByIndex, GetContainedControlByMemberID: GetControl is this lookup too.
+    RAZEV_WRAPPER_METHODS(KyControlKnobCellArray);
 
     tERR PushBack(KyControlKnobCell& cell, uint32_t* index);
-    tERR PushBackBrowser(KyControlKnobCell& cell, uint32_t* index, KyControlBrowser& browser);
-    tERR PushBackMatchingRemoteID(KyControlKnobCell& cell, uint32_t* index, uint32_t remoteId);
     tERR Remove(uint32_t index);
     tERR Replace(uint32_t index, KyControlKnobCell& cell);
-    tERR NewGroup(uint32_t a, uint32_t b);
-    tERR NewPage(uint32_t a);
-    tERR NewConfigPage(uint32_t a);
     // 45 when the export cannot be bound; on 0 the list is emptied (the
     // library reports no group).
     tERR GetGroups(std::vector<KnobCellArrayGroupEntry*>& groups);
@@ -61,19 +53,6 @@ class KyControlKnobCellArray : public KyControl {
     // leaves it alone.
     tERR GetPages(std::vector<uint32_t>& pages);
     tERR GetConfigPages(std::vector<uint32_t>& pages);
-    tERR AddPeerKnobCell(uint32_t position, KyControlKnobCell& peer, uint32_t* id);
-    tERR AddPeerKnobCellBrowser(uint32_t position, KyControlKnobCell& peer, uint32_t* id, KyControlBrowser& browser);
-    tERR AddPeerKnobCellMatchingRemoteID(uint32_t position, KyControlKnobCell& peer, uint32_t* id, uint32_t remoteId);
-    tERR GetPeerKnobCell(uint32_t position, KyControl*& peer, uint32_t* id);
-    tERR GetPeerKnobCellID(uint32_t position, uint32_t* id);
     // A KyControlKnobCell::tID.
-    tERR SetPeerSubstituteSwitch(int32_t element);
-    tERR GetPeerSubstituteSwitch(int32_t& element);
-    tERR SetKnobCellOrder(tKNOBCELLORDER order);
-    tERR GetKnobCellOrder(tKNOBCELLORDER& order);
     tERR AddChild(uint32_t position, KyControlKnobCellArray& child);
-    tERR GetChild(uint32_t position, KyControl*& child);
-    tERR RemoveChild(uint32_t position);
-    tERR EngageChild(uint32_t position);
-    tERR DisengageChild(uint32_t position);
 };

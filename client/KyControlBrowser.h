@@ -9,6 +9,7 @@
 
 #include "client/KyBrowser.h"
 #include "client/KyBrowserEntries.h"
+#include "client/RazevWrapperMethods.h"
 
 class KyControl;
 class KyControlKnobCellArrayBrowser;
@@ -24,15 +25,12 @@ public:
     // own, at namespace scope).
     using tOneKyControlInfo = KyControlBrowserInfo;
 
-    tERR GetControlType(int32_t& type);
-    tERR GetContainedPrimitiveControlCount(int32_t& count);
-    tERR GetAttributeForContainedPrimitiveAtribIDInt32(int32_t index, int32_t id, int32_t& value);
-    tERR GetAttributeForContainedPrimitiveAtribIDString(int32_t index, int32_t id, tString& value);
+    // GetPeerKnobCell: not provided for a plain control browser: 5 and null (no wrapper is made).
+    RAZEV_WRAPPER_METHODS(KyControlBrowser);
     // The name is the method's own copy; the library receives a copy of it
     // that it releases itself.
     tERR GetAttributeForContainedPrimitiveStringInt32(int32_t index, tString name, int32_t& value);
     tERR GetAttributeForContainedPrimitiveStringString(int32_t index, tString name, tString& value);
-    tERR GetContainedControlCount(int32_t& count);
     // The browser of the member at `index` (the caller's); null when the
     // library handed out none.
     tERR GetOneContainedControl(int32_t index, KyControlBrowser*& control);
@@ -41,18 +39,6 @@ public:
     tERR GetAllContainedControls(std::vector<OneKyControlBrowserEntryW>& controls);
     tERR GetAllContainedPrimitiveControls(std::vector<OneKyPrimitiveControlBrowserEntryW>& primitives);
     tERR GetInfoForAllContainedControls(std::vector<tOneKyControlInfo>& infos);
-    tERR AssignToControl(KyControl& control);
-    tERR AssignToControlBrowser(KyControlBrowser& other);
-    tERR GetAssignedMemberControlID(uint32_t& id);
-    tERR GetHasPeer(bool& hasPeer, uint32_t& id);
-    tERR GetIsPeer(bool& isPeer, uint32_t& id);
-    // Not provided for a plain control browser: 5 and null (no wrapper is made).
-    tERR GetPeerKnobCell(KyControlBrowser*& peer, uint32_t& id);
-    tERR GetHasChild(bool& hasChild);
-    tERR GetChildKnobCellArray(KyControlKnobCellArrayBrowser*& child);
-    tERR RefreshFromRemote();
-    void SyncControl();
-    void SyncPrimitiveControl(uint32_t index);
 };
 
 class KyControlSwitchBrowser : public KyControlBrowser {
@@ -61,7 +47,7 @@ public:
     explicit KyControlSwitchBrowser(void* object) : KyControlBrowser(object) {}
     ~KyControlSwitchBrowser() override = default;
 
-    tERR GetSwitchMode(int32_t& mode);
+    RAZEV_WRAPPER_METHODS(KyControlSwitchBrowser);
 };
 
 class KyControlDualJoystickBrowser : public KyControlBrowser {
@@ -70,7 +56,7 @@ public:
     explicit KyControlDualJoystickBrowser(void* object) : KyControlBrowser(object) {}
     ~KyControlDualJoystickBrowser() override = default;
 
-    tERR GetJoystick1Used(bool& used);
+    RAZEV_WRAPPER_METHODS(KyControlDualJoystickBrowser);
 };
 
 class KyControlMultiMeterBrowser : public KyControlBrowser {
@@ -79,7 +65,7 @@ public:
     explicit KyControlMultiMeterBrowser(void* object) : KyControlBrowser(object) {}
     ~KyControlMultiMeterBrowser() override = default;
 
-    tERR GetMasterMeterType(int32_t& type);
+    RAZEV_WRAPPER_METHODS(KyControlMultiMeterBrowser);
 };
 
 class KyControlKnobCellArrayBrowser : public KyControlBrowser {
@@ -91,16 +77,13 @@ public:
     explicit KyControlKnobCellArrayBrowser(void* object) : KyControlBrowser(object) {}
     ~KyControlKnobCellArrayBrowser() override = default;
 
-    tERR GetKnobCellOrder(int32_t& order);
-    tERR GetPeerSubstituteSwitch(int32_t& id);
+    RAZEV_WRAPPER_METHODS(KyControlKnobCellArrayBrowser);
     // The cell's peer knob cell and child array, through the lookup rule
     // (a wrapper registered before is handed back).
     using KyControlBrowser::GetPeerKnobCell;
     tERR GetPeerKnobCell(uint32_t cell, KyControlBrowser*& peer);
     tERR GetChild(uint32_t cell, KyControlKnobCellArrayBrowser*& child);
     tERR EngageChildIfOneExists(uint32_t cell, bool& engaged, KyControlKnobCellArrayBrowser*& child);
-    tERR RefreshFromRemote();
-    tERR AssignToPage(KyControl& localArray, int32_t page, tPageType pageType);
     tERR AssignToTheseIndices(KyControl& localArray, const std::vector<int>& indices);
     tERR AssignToTheseIDs(KyControl& localArray, const std::vector<int>& ids);
     // The page breaks: the list is replaced whatever the library answered

@@ -9,6 +9,7 @@
 
 #include "client/KyControl.h"
 #include "client/KyControlKindMembers.h"
+#include "client/RazevWrapperMethods.h"
 
 // 1 primitive.
 class KyControlAutomationStatus : public KyControl {
@@ -19,9 +20,8 @@ class KyControlAutomationStatus : public KyControl {
 class KyControlDualJoystick : public KyControl {
     KY_CONTROL_KIND_MEMBERS(KyControlDualJoystick)
 
-    // Nothing when the export cannot be bound; false then.
-    void SetJoystick1Used(bool used);
-    bool IsJoystick1Used();
+    // SetJoystick1Used, IsJoystick1Used: nothing when the export cannot be bound; false then.
+    RAZEV_WRAPPER_METHODS(KyControlDualJoystick);
 };
 
 // 15 primitives: 0 the position ("Slider"), 1 its touch sense, 2 to 6 the
@@ -36,7 +36,7 @@ class KyControlFader : public KyControl {
 class KyControlGraph : public KyControl {
     KY_CONTROL_KIND_MEMBERS(KyControlGraph)
 
-    void RequestInitialDataFromProcessorSideControl();
+    RAZEV_WRAPPER_METHODS(KyControlGraph);
 };
 
 // 8 primitives (ids 0 to 6 and 14).
@@ -53,7 +53,7 @@ class KyControlKnobCell : public KyControl {
     using tID = int32_t;
 
     // The parent array's client wrapper (null when it has none).
-    tERR GetParentKnobCellArray(void*& array);
+    RAZEV_WRAPPER_METHODS(KyControlKnobCell);
     tERR SetFlagAttribute80(bool on);
     // `on` is false when the attribute cannot be read; the read's status.
     tERR GetFlagAttribute80(bool& on);
@@ -71,10 +71,7 @@ class KyControlLed : public KyControl {
 class KyControlMultiMeter : public KyControl {
     KY_CONTROL_KIND_MEMBERS(KyControlMultiMeter)
 
-    tERR SetMasterMeterType(int32_t type);
-    tERR GetUserData(int32_t& tag, void*& data);
-    tERR SetUserData(int32_t tag, void* data);
-    tERR GetVisibilityHandle(int32_t& visibility);
+    RAZEV_WRAPPER_METHODS(KyControlMultiMeter);
     tERR SetFormat(int32_t format, std::vector<int32_t> values);
     // `values` receives what the library wrote whatever the status; only a
     // failed binding leaves it alone.
@@ -88,10 +85,7 @@ class KyControlMultiMeter : public KyControl {
 class KyControlSwitch : public KyControl {
     KY_CONTROL_KIND_MEMBERS(KyControlSwitch)
 
-    tERR SetSwitchMode(int32_t mode);
-    tERR GetSwitchMode(int32_t& mode);
-    tERR SetLedOverride(bool on);
-    tERR GetLedOverride(bool& on);
+    RAZEV_WRAPPER_METHODS(KyControlSwitch);
 };
 
 // 1 primitive.

@@ -8,6 +8,7 @@
 
 #include "client/KyCommon.h"
 #include "client/KyRefPtr.h"
+#include "client/RazevWrapperMethods.h"
 
 class KyGroup : public KyCommon {
 public:
@@ -21,32 +22,18 @@ public:
     // and that list.
     ~KyGroup() override;
 
-    // The flag setters and getters answer nothing; IsDead answers the flag
-    // it writes (1 once the manager destroyed the group), 0 when unbound.
-    void SetActive(int32_t active);
-    void GetActive(bool* active);
-    int32_t IsDead(bool* dead);
-
-    tERR SetGroupName(const tString& name);
-    tERR GetGroupName(tString& name);
-    tERR SetSimplePersistenceID(const tString& id);
-    tERR GetSimplePersistenceID(tString& id) override;
-
-    // The master is a processor or a surface; GetMaster hands back its
-    // client wrapper.
-    tERR SetMaster(KyCommon& object);
-    tERR GetMaster(void*& master);
-    void GetHasMaster(bool* hasMaster);
-    void RemoveMaster();
+    // SetActive, GetActive, IsDead: the flag setters and getters answer nothing; IsDead answers the flag it writes (1
+    // once the manager destroyed the group), 0 when unbound.
+    //
+    // SetMaster, GetMaster, GetHasMaster, RemoveMaster: the master is a processor or a surface; GetMaster hands back
+    // its client wrapper.
+    RAZEV_WRAPPER_METHODS(KyGroup);
 
     // Processors and surfaces as members. GetChannelStripMembers replaces
     // the list with the members' client wrappers (nulls kept, no reference
     // taken) whatever the status.
-    tERR AddChannelStripMember(KyCommon& object);
-    tERR RemoveChannelStripMember(KyCommon& object);
     tERR AddChannelStripMembers(std::vector<KyCommon*> strips);
     tERR GetChannelStripMembers(std::vector<KyCommon*>& strips);
-    void ClearChannelStripMembers();
 
     // Groups as members; each non-null element of a list holds one
     // reference. A list is replaced only on status 0. The group passed to
@@ -55,7 +42,6 @@ public:
     tERR RemoveKyGroupMember(KyRefPtr<KyGroup> member);
     tERR AddKyGroupMembers(const std::vector<KyRefPtr<KyGroup>>& members);
     tERR GetKyGroupMembers(std::vector<KyRefPtr<KyGroup>>& members);
-    void ClearKyGroupMembers();
 
     // The members become the strips followed by the groups.
     tERR ReplaceMembers(const std::vector<KyCommon*>& strips, const std::vector<KyRefPtr<KyGroup>>& members);

@@ -8,6 +8,7 @@
 
 #include "client/KyCommon.h"
 #include "client/KyRefPtr.h"
+#include "client/RazevWrapperMethods.h"
 
 class KyKnobMapEntry;
 
@@ -24,20 +25,14 @@ public:
     tERR GetEntry(int32_t position, KyRefPtr<KyKnobMapEntry>& entry, bool create);
     // `entry` must not be null (41 when it is).
     tERR DestroyEntryPtr(KyRefPtr<KyKnobMapEntry> entry);
-    // Removes the entry at the position; hands nothing back.
-    tERR DestroyEntryPos(int32_t position);
+    // DestroyEntryPos: removes the entry at the position; hands nothing back.
+    //
+    // GetFormFactorID, SetFormFactorShapeType, GetFormFactorShapeType, SetFormFactorDimensions,
+    // GetFormFactorDimensions, SetFormFactorLayoutHints, GetFormFactorLayoutHints: the form factor the map was made for
+    // and its shape, dimensions and layout hints.
+    RAZEV_WRAPPER_METHODS(KyKnobMap);
     // The map's entries, one reference each; replaced only on status 0.
     tERR GetEntries(std::vector<KyRefPtr<KyKnobMapEntry>>& entries);
-
-    // The form factor the map was made for and its shape, dimensions and
-    // layout hints.
-    tERR GetFormFactorID(int32_t& formFactor);
-    tERR SetFormFactorShapeType(int32_t shape);
-    tERR GetFormFactorShapeType(int32_t& shape);
-    tERR SetFormFactorDimensions(uint32_t first, uint32_t second);
-    tERR GetFormFactorDimensions(uint32_t& first, uint32_t& second);
-    tERR SetFormFactorLayoutHints(uint32_t hints);
-    tERR GetFormFactorLayoutHints(uint32_t& hints);
 
     // Registers `wrapper` as the client wrapper of the library map; 0.
     static int32_t SetClientWrapper(void* object, void* wrapper);

@@ -7,6 +7,7 @@
 
 #include "client/KyRefCountedObj.h"
 #include "client/KyText.h"
+#include "client/RazevWrapperMethods.h"
 
 class KyKnobMapEntry : public KyRefCountedObj {
 public:
@@ -14,17 +15,7 @@ public:
     // Destroys the library entry only when this wrapper owns it.
     ~KyKnobMapEntry();
 
-    tERR GetPosition(int32_t* position);
-    tERR SetKnob(const tString& text);
-    tERR GetKnob(tString& text);
-    tERR SetKnobTopSwitch(const tString& text);
-    tERR GetKnobTopSwitch(tString& text);
-    tERR SetUpperSwitch(const tString& text);
-    tERR GetUpperSwitch(tString& text);
-    tERR SetLowerSwitch(const tString& text);
-    tERR GetLowerSwitch(tString& text);
-    tERR SetColor(uint32_t color);
-    tERR GetColor(uint32_t* color);
+    RAZEV_WRAPPER_METHODS(KyKnobMapEntry);
 
     // Registers `wrapper` as the client wrapper of the library entry; 0.
     static int32_t SetClientWrapper(void* object, void* wrapper);

@@ -9,6 +9,7 @@
 #include "client/KyRefCountedObj.h"
 #include "client/KyRefPtr.h"
 #include "client/KyText.h"
+#include "client/RazevWrapperMethods.h"
 
 class KyKnobMap;
 
@@ -18,8 +19,7 @@ public:
     // Destroys the library set only when this wrapper owns it.
     ~KyKnobMapSet();
 
-    tERR SetUserVisibleName(const tString& name);
-    tERR GetUserVisibleName(tString& name);
+    RAZEV_WRAPPER_METHODS(KyKnobMapSet);
 
     // `map` becomes the map made (its wrapper, made when it has none yet) or
     // null, whatever the status, unless the export cannot be bound.

@@ -10,6 +10,7 @@
 
 #include "client/KyCommon.h"
 #include "client/KyRefPtr.h"
+#include "client/RazevWrapperMethods.h"
 
 class KyProcessor;
 class KySurface;
@@ -39,43 +40,24 @@ public:
     // a client overrides it.
     virtual void OnCallback(tEVT event, void* first, void* second, void* third, int32_t& result);
 
-    tERR RegisterProcessor(KyProcessor* processor);
-    tERR UnregisterProcessor(KyProcessor* processor);
-    tERR UnregisterAllProcessors();
-    tERR RegisterSurface(KySurface* surface);
-    tERR UnregisterSurface(KySurface* surface);
-    tERR UnregisterAllSurfaces();
-    // The library objects (handles, not wrappers) registered on the node;
+    // GetContainedProcessors, GetContainedSurfaces: the library objects (handles, not wrappers) registered on the node;
     // the list is emptied first and filled on any status.
-    tERR GetContainedProcessors(std::vector<void*>& processors);
-    tERR GetContainedSurfaces(std::vector<void*>& surfaces);
+    //
+    // RequestDataFromSurfaceNode: the surface node's data block of that kind: `data` is null unless the library hands a
+    // block, which lies on the library heap and is freed with RazevMemoryAllocator::RazevDeleteArray.
+    //
+    // BatchKnobMapSetRelatedChanges: non-zero begins a batch of knob-map changes, zero ends one.
+    //
+    // RegisterOnCallback: replaces the callback the constructor registered.
+    RAZEV_WRAPPER_METHODS(KyNode);
 
-    tERR SetPersistenceID(const tString& id);
-    tERR SetSimpleFriendlyName(const tString& name);
-    tERR SetUserVisibleName(const tString& name);
-    tERR SetProjectPersistenceIDString(const tString& id);
-    tERR GetProjectPersistenceIDString(tString& id);
-
-    tERR SyncNode();
-    tERR Freeze();
-    tERR Refresh();
-    tERR Thaw();
-    bool NodeIsFrozen();
-    void SurfaceDataHasChanged();
     // Process-wide setting; nothing and false when unbound.
     static void SetSupportDynamicChangeWhileAssigned(bool on);
     static bool GetSupportDynamicChangeWhileAssigned();
 
-    // The surface node's data block of that kind: `data` is null unless the
-    // library hands a block, which lies on the library heap and is freed with
-    // RazevMemoryAllocator::RazevDeleteArray.
-    tERR RequestDataFromSurfaceNode(void*& data, uint32_t& size, uint32_t id);
-    tERR SendDataToSurfaceNode(const void* data, uint32_t size, uint32_t id);
     // `names` are two zero-terminated UTF-8 texts (null: empty).
     tERR SetAppsetForSurface(const std::pair<const char*, const char*>& names, const tString& path);
 
-    // Non-zero begins a batch of knob-map changes, zero ends one.
-    void BatchKnobMapSetRelatedChanges(int32_t begin);
     // The set of the two ids into `set` (its old set released): the set's
     // wrapper, one made for it when it has none, or null. The export's status.
     tERR GetKnobMapSet(const tString& functionId, const tString& setId, KyRefPtr<KyKnobMapSet>& set);
@@ -83,7 +65,6 @@ public:
     // On 0 the list is replaced by the sets of the function id; otherwise it
     // is left as it was.
     tERR GetKnobMapSets(const tString& functionId, std::vector<KyRefPtr<KyKnobMapSet>>& sets);
-    tERR DestroyKnobMapSet(const tString& functionId, const tString& setId);
     // The list is replaced by the ids the library hands, whatever the status.
     tERR GetKnobMapSetIDs(const tString& functionId, std::vector<tString>& ids);
     tERR GetFunctionIDs(std::vector<tString>& ids);
@@ -96,15 +77,10 @@ public:
     // 45 without calling the library when it is null. Other codes pass
     // `payload` as it is.
     tERR KyNodeCommand(uint32_t code, uint32_t a, uint32_t b, uint32_t& c, void* payload, void* d);
-    // Replaces the callback the constructor registered.
-    tERR RegisterOnCallback(tKyNodeCallbackV21 callback);
 
-    tERR SetMeterInfo(int32_t meter, float a, float b, int32_t c);
-    tERR GetMeterInfo(int32_t meter, float& a, float& b, float& c);
     // Locks the meter block (until BatchedMeterUnlock) and replaces both
     // lists with the staging buffers' addresses.
     tERR BatchedMeterLockAndGetStagingBuffers(std::vector<void*>& first, std::vector<void*>& second);
-    tERR BatchedMeterUnlock();
     // Null wrappers cross as null handles.
     tERR SetFormatForMultipleMeters(const std::vector<KyControl*>& meters, int32_t format,
                                     std::vector<uint32_t> formats);

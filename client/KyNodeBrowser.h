@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/KyBrowser.h"
+#include "client/RazevWrapperMethods.h"
 
 class KyNode;
 class KyProcessorBrowser;
@@ -16,7 +17,9 @@ public:
     explicit KyNodeBrowser(void* object) : KyBrowser(object) {}
     ~KyNodeBrowser() override = default;
 
-    tERR GetContainedProcessorCount(int32_t& count);
+    // GetSurfaceDataPayloadFromRemoteNode: on 0 `bytes` is a block of the library's heap that the caller frees with
+    // RazevMemoryAllocator::RazevDeleteArray; null on an error.
+    RAZEV_WRAPPER_METHODS(KyNodeBrowser);
     // The browser of the processor at `index` (the caller's, ended with
     // KyBrowser::Destroy); null when the library handed out none.
     tERR GetOneContainedProcessor(int32_t index, KyProcessorBrowser*& processor);
@@ -24,7 +27,6 @@ public:
     // browser: 45 when the export cannot be bound; the list is replaced only
     // when the library answers 0.
     tERR GetAllContainedProcessors(std::vector<KyProcessorBrowser*>& processors);
-    tERR GetContainedSurfaceCount(int32_t& count);
     tERR GetOneContainedSurface(int32_t index, KySurfaceBrowser*& surface);
     tERR GetAllContainedSurfaces(std::vector<KySurfaceBrowser*>& surfaces);
 
@@ -32,11 +34,4 @@ public:
     // names are UTF-8 (null: empty).
     tERR AttachToNode(KyNode& node, const char* className, const char* typeName);
     tERR AttachToNodeAndGetAppset(KyNode& node, const char* className, const char* typeName, const tString& path);
-
-    tERR SendSurfaceDataPayloadToRemoteNode(const void* bytes, uint32_t length, uint32_t kind);
-    // On 0 `bytes` is a block of the library's heap that the caller frees
-    // with RazevMemoryAllocator::RazevDeleteArray; null on an error.
-    tERR GetSurfaceDataPayloadFromRemoteNode(void*& bytes, uint32_t& length, uint32_t kind);
-    tERR GetNetworkObject(void*& object);
-    tERR UnassignAnythingAssignedToThisNodeString(const tString& nodeName);
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "client/KyBrowser.h"
+#include "client/RazevWrapperMethods.h"
 
 class KyPrimitiveControl;
 
@@ -13,7 +14,7 @@ public:
     explicit KyPrimitiveControlBrowser(void* object) : KyBrowser(object) {}
     ~KyPrimitiveControlBrowser() override = default;
 
-    tERR GetPrimitiveControlType(int32_t& type);
+    RAZEV_WRAPPER_METHODS(KyPrimitiveControlBrowser);
     // Not provided by the library (5).
     tERR AssignToPrimitiveControl(KyPrimitiveControl& primitive);
 };

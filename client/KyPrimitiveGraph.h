@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/KyPrimitiveKindMembers.h"
+#include "client/RazevWrapperMethods.h"
 
 class KyRefCountedObj;
 
@@ -24,28 +25,15 @@ public:
 
     // Bitmaps: the library handle of the given bitmap-table wrapper is
     // passed; the library does not provide them (5).
-    tERR LoadBitmapBackground(KyRefCountedObj& table);
+    RAZEV_WRAPPER_METHODS(KyPrimitiveGraph);
     tERR GetBitmapBackgroundSize(tPoint& size);
-    tERR LoadBitmapPoint(KyRefCountedObj& table);
     tERR GetBitmapPointSize(tPoint& size);
 
-    tERR SetPointStyle(tPointStyle style);
-    tERR GetPointStyle(tPointStyle& style);
-    tERR SetPointColor(uint32_t color);
-    tERR GetPointColor(uint32_t& color);
     tERR DrawPoint(tPoint point);
     tERR GetPoint(tPoint& point);
-    tERR ClearPoint();
-    bool GetPointIsCleared();
 
-    tERR SetCurveStyle(tCurveStyle style);
-    tERR GetCurveStyle(tCurveStyle& style);
-    tERR SetCurveColor(uint32_t color);
-    tERR GetCurveColor(uint32_t& color);
     // The points cross as two arrays of 32-bit floats, the x and the y.
     tERR DrawCurve(const std::vector<tPoint>& curve);
     // Replaces `curve` only when the library answers 0.
     tERR GetCurve(std::vector<tPoint>& curve);
-    tERR ClearCurve();
-    bool GetGraphIsCleared();
 };

@@ -7,6 +7,7 @@
 
 #include "client/KyPrimitiveGraph.h"
 #include "client/KyPrimitiveKindMembers.h"
+#include "client/RazevWrapperMethods.h"
 
 class KyRefCountedObj;
 
@@ -27,8 +28,7 @@ inline constexpr int32_t kKyPrimitiveWheel = 13;
 class KyPrimitiveAutomationStatus : public KyPrimitiveControl {
     KY_PRIMITIVE_KIND_MEMBERS(KyPrimitiveAutomationStatus)
 
-    tERR SetAutomationMode(int32_t mode);
-    tERR GetAutomationMode(int32_t& mode);
+    RAZEV_WRAPPER_METHODS(KyPrimitiveAutomationStatus);
 };
 
 class KyPrimitiveBitmapDisplay : public KyPrimitiveControl {
@@ -42,22 +42,14 @@ class KyPrimitiveBitmapDisplay : public KyPrimitiveControl {
 class KyPrimitiveJoystick : public KyPrimitiveControl {
     KY_PRIMITIVE_KIND_MEMBERS(KyPrimitiveJoystick)
 
-    // A width by height grid of entries of the value type (tTYP).
-    virtual tERR InitializePosition(int32_t type, uint16_t width, uint16_t height);
-    tERR GetValueTableDimensions(uint16_t& width, uint16_t& height);
+    // InitializePosition: a width by height grid of entries of the value type (tTYP).
+    RAZEV_WRAPPER_METHODS(KyPrimitiveJoystick);
 };
 
 class KyPrimitiveKnob : public KyPrimitiveControl {
     KY_PRIMITIVE_KIND_MEMBERS(KyPrimitiveKnob)
 
-    tERR SetNumberOfRotations(int32_t rotations);
-    tERR GetNumberOfRotations(int32_t& rotations);
-    tERR SetPositionRingMode(int32_t mode);
-    tERR GetPositionRingMode(int32_t& mode);
-    tERR SetPositionRingOverride(int32_t on);
-    tERR GetPositionRingOverride(bool& on);
-    tERR SetPositionRingIndex(int32_t index);
-    tERR GetPositionRingIndex(int32_t& index);
+    RAZEV_WRAPPER_METHODS(KyPrimitiveKnob);
 };
 
 class KyPrimitiveLed : public KyPrimitiveControl {
@@ -67,13 +59,9 @@ class KyPrimitiveLed : public KyPrimitiveControl {
 class KyPrimitiveMeter : public KyPrimitiveControl {
     KY_PRIMITIVE_KIND_MEMBERS(KyPrimitiveMeter)
 
-    // The meter type (tMETERTYPE), its role and position mode.
-    tERR SetMeterType(int32_t type);
-    tERR GetMeterType(int32_t& type);
-    tERR SetRole(int32_t role);
-    tERR GetRole(int32_t& role);
-    tERR SetMeterPositionMode(int32_t mode);
-    tERR GetMeterPositionMode(int32_t& mode);
+    // SetMeterType, GetMeterType, SetRole, GetRole, SetMeterPositionMode, GetMeterPositionMode: the meter type
+    // (tMETERTYPE), its role and position mode.
+    RAZEV_WRAPPER_METHODS(KyPrimitiveMeter);
 };
 
 class KyPrimitiveSlider : public KyPrimitiveControl {
@@ -83,9 +71,8 @@ class KyPrimitiveSlider : public KyPrimitiveControl {
 class KyPrimitiveSwitch : public KyPrimitiveControl {
     KY_PRIMITIVE_KIND_MEMBERS(KyPrimitiveSwitch)
 
-    // The switch mode (tSWITCH).
-    tERR SetSwitchMode(int32_t mode);
-    tERR GetSwitchMode(int32_t& mode);
+    // SetSwitchMode, GetSwitchMode: the switch mode (tSWITCH).
+    RAZEV_WRAPPER_METHODS(KyPrimitiveSwitch);
 };
 
 class KyPrimitiveTextDisplay : public KyPrimitiveControl {
@@ -95,22 +82,13 @@ class KyPrimitiveTextDisplay : public KyPrimitiveControl {
 class KyPrimitiveTrackball : public KyPrimitiveControl {
     KY_PRIMITIVE_KIND_MEMBERS(KyPrimitiveTrackball)
 
-    tERR SetNumTicksPerRevolution(int32_t ticks);
-    tERR GetNumTicksPerRevolution(int32_t& ticks);
-    // Ticks moved on each axis and a value passed on unchanged.
-    tERR TrackballMoved(int32_t x, int32_t y, float value);
+    // TrackballMoved: ticks moved on each axis and a value passed on unchanged.
+    RAZEV_WRAPPER_METHODS(KyPrimitiveTrackball);
 };
 
 class KyPrimitiveWheel : public KyPrimitiveControl {
     KY_PRIMITIVE_KIND_MEMBERS(KyPrimitiveWheel)
 
-    tERR SetNumTicksPerRevolution(int32_t ticks);
-    tERR GetNumTicksPerRevolution(int32_t& ticks);
-    // Ticks moved and a value passed on unchanged.
-    tERR WheelMoved(int32_t ticks, float value);
-    tERR SetUseSurfaceUpdateBatching(int32_t flag);
-    tERR GetUseSurfaceUpdateBatching(bool& flag);
-    tERR GetNumTicksPerCoarseTick(int32_t& ticks);
-    tERR GetCoarseTicksMoved(int32_t& ticks);
-    tERR SetSurfaceWheelDetails(int32_t ticksPerRevolution, int32_t ticksPerCoarseTick);
+    // WheelMoved: ticks moved and a value passed on unchanged.
+    RAZEV_WRAPPER_METHODS(KyPrimitiveWheel);
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/KyText.h"
+#include "client/RazevWrapperMethods.h"
 #include "protocol/api/public/Razev2Types.h"
 
 class KyPrimitiveTable {
@@ -24,33 +25,17 @@ public:
 
     void* Handle() const { return handle_; }
 
-    virtual tERR GetValueType(int32_t& type);
-    virtual tERR GetValueTableSize(uint16_t& size);
-    virtual tERR GetVirtualValueTableSize(uint16_t& size);
-    virtual tERR LoadValueAtString(uint16_t index, const tString& value);
-    // The short, medium and long text of one entry.
-    virtual tERR LoadValueAtStringAll(uint16_t index, const tString& shortText, const tString& mediumText,
-                                      const tString& longText);
-    virtual tERR LoadValueAtFloat(uint16_t index, float value, int32_t decimals);
-    virtual tERR LoadValueAtInt(uint16_t index, int32_t value);
-    virtual tERR LoadValueTableInterpolatedFloat(float first, float last, int32_t decimals);
-    virtual tERR LoadValueTableInterpolatedInt(int32_t first, int32_t last);
+    // LoadValueAtStringAll: the short, medium and long text of one entry.
+    //
+    // GetValueAtString: `length` is the length class (tSTRLEN).
+    //
+    // Initialize: value type (tTYP) and size.
+    RAZEV_WRAPPER_METHODS(KyPrimitiveTable);
     // One text per entry.
     virtual tERR LoadValueTableStringV25(const std::vector<tString>& texts);
     virtual tERR LoadValueTableFloat(const std::vector<float>& values, int32_t decimals);
     virtual tERR LoadValueTableInt(const std::vector<int>& values);
-    virtual tERR GetIndexForValueFloat(float value, uint16_t& index);
-    virtual tERR GetIndexForValueInt(int32_t value, uint16_t& index);
-    virtual tERR GetValueAtFloat(uint16_t index, float& value);
-    virtual tERR GetValueAtInt(uint16_t index, int32_t& value);
-    // `length` is the length class (tSTRLEN).
-    virtual tERR GetValueAtString(uint16_t index, tString& value, int32_t length);
 
-    // Value type (tTYP) and size.
-    tERR Initialize(int32_t type, uint16_t size);
-    bool IsInitialized();
-    void Reset();
-    tERR GetTableTUID(tString& tuid);
     // The index, or the last one when it lies beyond the table. When the
     // export cannot be bound the binding status (46, 47) stands in its
     // place, and 41 when the table has no library object.
@@ -58,10 +43,6 @@ public:
     tERR Freeze();
     tERR Refresh();
     tERR Thaw();
-    bool IsAlgorithmic();
-    void SetValueIsCalculatedByTable(bool on);
-    bool IsValueIsCalculatedByTable();
-    void SetAlgorithmId(int32_t id);
     // The binding status (46, 47) when the export cannot be bound, 41
     // without a library object.
     int32_t GetAlgorithmId();

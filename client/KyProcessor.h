@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/KyCommon.h"
+#include "client/RazevWrapperMethods.h"
 
 class KyBrowser;
 class KyControl;
@@ -57,16 +58,16 @@ public:
     // events...): `a` the event's number, `value` its converted record.
     virtual void OnProcessorCallback(tEVT event, uint32_t a, void* value);
 
-    tERR AddControl(KyControl* control);
-    tERR RemoveControl(KyControl* control);
-    tERR AddProcessor(KyProcessor* other);
+    // RegisterOnConfirmValueCallback, RegisterOnPrimitiveCallback, RegisterOnControlCallback,
+    // RegisterOnProcessorCallback: replace the callback the constructor registered (null clears it).
+    //
+    // GetContainedControls, GetContainedProcessors: the contained library objects (handles, not wrappers), in order.
+    // The list is replaced whatever the status.
+    RAZEV_WRAPPER_METHODS(KyProcessor);
     // Not provided by the library (5); `parent` is handed on as it is.
     tERR GetParentProcessor(void** parent);
     // Not provided by the library (5); `node` receives null.
     tERR GetParentNode(KyNode*& node);
-    tERR SetPersistenceID(const tString& id);
-    tERR SetSimpleFriendlyName(const tString& name);
-    tERR SetUserVisibleName(const tString& name);
     // Not provided by the library (5).
     tERR AssignToString(const tString& name);
     tERR SetLabel(const tString& label, const tString& mediumLabel, const tString& shortLabel);
@@ -77,21 +78,6 @@ public:
     tERR GetProcessorBrowser(KyBrowser*& browser);
     // The library gives no answer: 0, and `visible` stays as the caller set it.
     int32_t GetSurfaceIsVisible(int32_t& visible);
-    tERR Freeze();
-    tERR Refresh();
-    tERR Thaw();
-    tERR KyProcessorCommand(uint32_t command, uint32_t a, uint32_t b, uint32_t* out, void* p, void* q);
-
-    // Replace the callback the constructor registered (null clears it).
-    tERR RegisterOnConfirmValueCallback(tKyProcessorConfirmValueCallbackV21 callback);
-    tERR RegisterOnPrimitiveCallback(tKyProcessorPrimitiveCallbackV21 callback);
-    tERR RegisterOnControlCallback(tKyProcessorControlCallbackV21 callback);
-    tERR RegisterOnProcessorCallback(tKyProcessorProcessorCallbackV21 callback);
-
-    // The contained library objects (handles, not wrappers), in order. The
-    // list is replaced whatever the status.
-    tERR GetContainedControls(std::vector<void*>& controls);
-    tERR GetContainedProcessors(std::vector<void*>& processors);
 };
 
 // The C callbacks the constructor registers: each finds its KyProcessor

@@ -7,6 +7,7 @@
 
 #include "client/KyBrowser.h"
 #include "client/KyBrowserEntries.h"
+#include "client/RazevWrapperMethods.h"
 
 class KyControlBrowser;
 class KyRefCountedObj;
@@ -17,7 +18,8 @@ public:
     explicit KyProcessorBrowser(void* object) : KyBrowser(object) {}
     ~KyProcessorBrowser() override = default;
 
-    tERR GetContainedControlCount(int32_t& count);
+    // AssignToSurface: assigns the browsed processor to the client's surface (any wrapper of a library surface).
+    RAZEV_WRAPPER_METHODS(KyProcessorBrowser);
     // The browser of the control at `index` (the caller's); null when the
     // library handed out none.
     tERR GetOneContainedControl(int32_t index, KyControlBrowser*& control);
@@ -28,10 +30,6 @@ public:
     // Every control: 45 when the export cannot be bound; the list is
     // replaced only when the library answers 0.
     tERR GetAllContainedControls(std::vector<OneKyControlBrowserEntryW>& controls);
-    // Assigns the browsed processor to the client's surface (any wrapper of
-    // a library surface).
-    tERR AssignToSurface(KyRefCountedObj& surface, uint32_t flag);
-    void SyncProcessor();
 };
 
 class KySurfaceBrowser : public KyBrowser {

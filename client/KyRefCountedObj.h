@@ -3,6 +3,7 @@
 // library already had. Reaches the library's reference count.
 #pragma once
 
+#include "client/RazevWrapperMethods.h"
 #include "protocol/api/public/Razev2Types.h"
 
 class KyRefCountedObj {
@@ -17,10 +18,9 @@ public:
     void* Handle() const { return handle; }
     bool Owned() const { return owned; }
 
-    // The library's count of this object: one more, one fewer (the library
-    // deletes the object when it drops to zero).
-    tERR retain();
-    tERR release();
+    // retain, release: the library's count of this object: one more, one fewer (the library deletes the object when it
+    // drops to zero).
+    RAZEV_WRAPPER_METHODS(KyRefCountedObj);
 
 protected:
     ~KyRefCountedObj() = default;

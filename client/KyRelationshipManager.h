@@ -9,6 +9,7 @@
 #include "client/KyRefCountedObj.h"
 #include "client/KyRefPtr.h"
 #include "client/KyText.h"
+#include "client/RazevWrapperMethods.h"
 
 class KyCommon;
 class KyGroup;
@@ -35,9 +36,7 @@ public:
 
     // `group` must not be null (41 when it is).
     tERR DestroyGroup(KyRefPtr<KyGroup> group);
-    tERR DestroyAllGroups();
-    void IsMaster(KyCommon& object, bool* isMaster);
-    tERR RequestToPushGroupsToSurface();
+    RAZEV_WRAPPER_METHODS(KyRelationshipManager);
 
     // Registers `wrapper` as the client wrapper of the library manager; 0.
     static int32_t SetClientWrapper(void* object, void* wrapper);

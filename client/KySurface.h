@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/KyCommon.h"
+#include "client/RazevWrapperMethods.h"
 
 class KyControl;
 class KyPrimitiveControl;
@@ -55,12 +56,9 @@ public:
     virtual void OnPrimitiveAssignmentCompletion(uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId,
                                                  KyPrimitiveControl* primitive);
 
-    tERR AddControl(KyControl* control);
-    tERR RemoveControl(KyControl* control);
-    // The contained controls as the library lists them on the surface side
-    // (their client wrappers), 8 bytes each, in order. The list is replaced
-    // whatever the status.
-    tERR GetContainedControls(std::vector<void*>& controls);
+    // GetContainedControls: the contained controls as the library lists them on the surface side (their client
+    // wrappers), 8 bytes each, in order. The list is replaced whatever the status.
+    RAZEV_WRAPPER_METHODS(KySurface);
 };
 
 // The C callbacks the constructor registers: each finds its KySurface through

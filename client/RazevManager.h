@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/KyText.h"
+#include "client/RazevWrapperMethods.h"
 #include "protocol/api/public/Razev2Types.h"
 
 class KyNode;
@@ -35,16 +36,14 @@ public:
     // it was not running); it waits about 500 ms. The library stays loaded
     // and its exports bound.
     static tERR Destroy();
-    static tERR GetInitializationStatus();
-    // The version text ("Razev 3.0.0") and numbers; when the export cannot be
-    // bound every output stays as it was.
-    static tERR GetVersionInfo(tString& text, int32_t& build, uint32_t& major, uint32_t& minor, uint32_t& sub);
-    // Route the library's log lines; each answers the previous callback.
-    static tKyQLSOutputCallback SetKyQLSOutputCallback(tKyQLSOutputCallback callback);
-    static tKyQLSStructuredOutputCallback SetKyQLSStructuredOutputCallback(tKyQLSStructuredOutputCallback callback);
-    // Non-zero: the library logs the signature of every exported call.
-    static void SetRazevDllQLSEnabled(int32_t flag);
-    static tERR registerDeleterCallback(tKyDeleterCallback callback);
+    // GetVersionInfo: the version text ("Razev 3.0.0") and numbers; when the export cannot be bound every output stays
+    // as it was.
+    //
+    // SetKyQLSOutputCallback, SetKyQLSStructuredOutputCallback: route the library's log lines; each answers the
+    // previous callback.
+    //
+    // SetRazevDllQLSEnabled: non-zero: the library logs the signature of every exported call.
+    RAZEV_WRAPPER_METHODS(RazevManager);
 };
 
 // The protocol object: no state of its own; every method passes the
@@ -62,8 +61,8 @@ public:
     static void* LegacyInstance();
     static void SetLegacyInstance(void* instance);
     static void ClearLegacyInstance();
-    // The library's manager instance as it answers now; null when unbound.
-    static void* RetrieveLegacyInstance();
+    // RetrieveLegacyInstance: the library's manager instance as it answers now; null when unbound.
+    RAZEV_WRAPPER_METHODS(Razev);
 
     // Registers the node under the application name; 41 for a node without
     // a library object.
@@ -105,9 +104,9 @@ static_assert(sizeof(RazevMallocStatistics) == 80);
 // null, 0 or nothing when its export cannot be bound.
 class RazevMemoryAllocator {
 public:
-    static void* RazevNew(size_t size);
+    // RazevMallocStats: the library prints its heap statistics on the standard error stream.
+    RAZEV_WRAPPER_METHODS(RazevMemoryAllocator);
     static void* RazevNewArray(size_t size);
-    static void RazevDelete(void* block);
     static void RazevDeleteArray(void* block);
     // The tracing values are passed on; the library ignores them.
     static void* RazevDebugNew(size_t size, const char* where, int32_t line);
@@ -116,8 +115,6 @@ public:
     static void RazevDebugDeleteArray(void* block, const char* where, int32_t line);
     // All counters 0 when unbound.
     static RazevMallocStatistics RazevMallocInfo();
-    // The library prints its heap statistics on the standard error stream.
-    static int32_t RazevMallocStats();
 };
 
 // The deleter callback that RazevManager::Initialize registers: frees the

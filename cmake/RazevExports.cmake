@@ -6,6 +6,11 @@
 #                                                    (the shared library Razev2)
 #   client/RazevExports.h, .cpp                      (compiled into ky_client)
 #   client/RazevWrappers<Family>.cpp                 (compiled into ky_client)
+#   client/RazevWrapperMethods.h                     (their declarations, a
+#                                                    macro per wrapper class)
+#   protocol/api/exports/RazevLegacyMethods.h        (the declarations of the
+#                                                    library methods rows call;
+#                                                    ky_protocol)
 # Variables for the folders that build them: RAZEV_EXPORT_BODIES,
 # RAZEV_EXPORT_VERSION_SCRIPT, RAZEV_EXPORT_NAMES, RAZEV_EXPORT_CLIENT_SOURCES;
 # every target that compiles a generated file depends on ky_razev2_generated.

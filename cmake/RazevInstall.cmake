@@ -49,6 +49,8 @@ set(razev_public_client
     KyGroup.h KyRelationshipManager.h KyKnobMapSet.h KyKnobMap.h KyKnobMapEntry.h
     KyWrapperFactories.h KyCallbackArgForms.h)
 list(TRANSFORM razev_public_client PREPEND ${PROJECT_SOURCE_DIR}/client/)
+# The generated declarations of the wrapper methods the table defines.
+list(APPEND razev_public_client ${RAZEV_GENERATED}/client/RazevWrapperMethods.h)
 install(FILES ${razev_public_client} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/razev2/client)
 
 set(razev_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Razev2)

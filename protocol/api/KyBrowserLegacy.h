@@ -15,6 +15,7 @@
 
 #include "platform/TString.h"
 #include "protocol/api/KyLegacyObject.h"
+#include "protocol/api/exports/RazevLegacyMethods.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyRemoteHandle.h"
 
@@ -70,11 +71,12 @@ public:
     // answer is not cached. Without an attribute view: 41 (35 for the text
     // key); an exception of the call: 41 (35).
     int32_t GetAttribute(tATRIBID id, tString& value, bool forceRemote, bool localOnly);
-    int32_t GetAttribute(uint32_t id, int32_t& value, bool forceRemote, bool localOnly);
-    int32_t GetAttribute(uint32_t id, tString& value, bool forceRemote, bool localOnly);
-    // Not answered: 0, value untouched.
-    int32_t GetAttribute(const tString& key, int32_t& value, bool forceRemote, bool localOnly);
-    int32_t GetAttribute(const tString& key, tString& value, bool forceRemote, bool localOnly);
+    // GetAttribute: not answered: 0, value untouched.
+    //
+    // GetSimpleFriendlyName, GetPersistenceID: attributes 1 and 3 of the cache; never fetched. The cache's status.
+    //
+    // RefreshBaseAttributes: fills the cache from the remote object again.
+    RAZEV_LEGACY_METHODS(KyBrowserLegacy);
 
     // Every attribute of the cache, in its order (with refresh, and not
     // local only, fetched first: 35 without an attribute view, a failing
@@ -82,11 +84,6 @@ public:
     int32_t GetAllAttributes(std::vector<tOneAttributeBinding>& bindings, bool refresh);
     // Every attribute of the local store; 20 without one.
     int32_t GetAllPrimitiveAttributes(std::vector<tOneAttributeBinding>& bindings);
-    // Attributes 1 and 3 of the cache; never fetched. The cache's status.
-    int32_t GetSimpleFriendlyName(tString& name);
-    int32_t GetPersistenceID(tString& id);
-    // Fills the cache from the remote object again.
-    int32_t RefreshBaseAttributes();
 
     // Fills the cache from the remote object in one request and marks it
     // fetched when the request succeeds. 0 for a local-only browser and in
@@ -96,7 +93,6 @@ public:
 
     // Questions to the node itself (true) or through the node with the
     // handle (false); the node view follows the attribute view.
-    void SetIsDirectToNodeConnection(bool direct);
     void SetClientWrapper(void* wrapper) { clientWrapper_ = wrapper; }
     void* GetClientWrapper() const { return clientWrapper_; }
 

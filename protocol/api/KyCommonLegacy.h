@@ -13,6 +13,7 @@
 
 #include "platform/TString.h"
 #include "protocol/api/KyRefCountedObjLegacy.h"
+#include "protocol/api/exports/RazevLegacyMethods.h"
 #include "protocol/model/KyMembershipList.h"
 
 class KyAttributes;
@@ -38,31 +39,18 @@ public:
     void SetClientWrapper(void* value) { clientWrapper_ = value; }
     void* GetClientWrapper() const { return clientWrapper_; }
 
-    // The attribute accessors: 41 without a store, else the store's status;
-    // the three name getters answer 0 whatever the store says. Out values
-    // are cleared first. A non-zero unsigned propagate counts as true.
-    virtual int32_t GetSimpleFriendlyName(tString& value);
-    virtual int32_t GetSimplePersistenceID(tString& value);
-    virtual int32_t GetFullPersistenceID(tString& value);
-    virtual int32_t GetAttribute(const tString& key, int32_t& value);
-    virtual int32_t GetAttribute(const tString& key, tString& value);
-    virtual int32_t GetAttribute(uint32_t key, int32_t& value);
-    virtual int32_t GetAttribute(uint32_t key, tString& value);
+    // The attribute accessors (the name getters, GetAttribute, SetAttribute2,
+    // DeleteAttribute2, SetAttribute, DeleteAttribute): 41 without a store,
+    // else the store's status; the three name getters answer 0 whatever the
+    // store says. Out values are cleared first. A non-zero unsigned propagate
+    // counts as true.
+    RAZEV_LEGACY_METHODS(KyCommonLegacy);
     // Every attribute as a binding record on the library heap, which the
     // caller owns (FreeAttributeBindings); 28 when the heap is exhausted.
     virtual int32_t GetAllAttributes(std::vector<tOneAttributeBinding*>& bindings);
-    virtual int32_t SetAttribute2(uint32_t key, const tString& value, bool propagate);
-    virtual int32_t SetAttribute2(uint32_t key, int32_t value, bool propagate);
-    virtual int32_t DeleteAttribute2(uint32_t key, bool propagate);
-    virtual int32_t SetAttribute(uint32_t key, const tString& value, uint32_t propagate);
     // SetAttribute of a text of static duration without propagation; the
     // store keeps the text without a copy of its own.
     int32_t SetSharedTextAttribute(uint32_t key, const char16_t* text);
-    virtual int32_t SetAttribute(uint32_t key, int32_t value, uint32_t propagate);
-    virtual int32_t SetAttribute(const tString& key, int32_t value, uint32_t propagate);
-    virtual int32_t SetAttribute(const tString& key, const tString& value, uint32_t propagate);
-    virtual int32_t DeleteAttribute(uint32_t key, uint32_t propagate);
-    virtual int32_t DeleteAttribute(const tString& key, uint32_t propagate);
 
     // The object's identity: 2 (none) and nothing written, unless a family
     // answers for itself.

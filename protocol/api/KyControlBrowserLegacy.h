@@ -16,6 +16,7 @@
 #include "platform/TString.h"
 #include "protocol/api/KyBrowserLegacy.h"
 #include "protocol/api/KyPrimitiveControlBrowserLegacy.h"
+#include "protocol/api/exports/RazevLegacyMethods.h"
 #include "protocol/core/KyRemoteHandle.h"
 
 namespace KyDOF::Node {
@@ -84,11 +85,18 @@ public:
     int32_t GetBrowserKind() const override { return kControlKind; }
     KyDOF::Node::IDOF_KyNode* GetProxy() const { return m_holder->proxy; }
 
-    // Counts of the contained controls and primitives: count 0 first, then
-    // the remote count and status (-1 when the node cannot be asked); 41 on
-    // an exception.
-    int32_t GetContainedControlCount(int32_t& count);
-    int32_t GetContainedPrimitiveControlCount(int32_t& count);
+    // GetContainedControlCount, GetContainedPrimitiveControlCount: counts of the contained controls and primitives:
+    // count 0 first, then the remote count and status (-1 when the node cannot be asked); 41 on an exception.
+    //
+    // RefreshFromRemote: fetches what the browser caches again; the plain browser its base information.
+    //
+    // GetControlType, GetAssignedMemberControlID, GetHasPeer, GetIsPeer, GetHasChild: the getters set their defaults
+    // (type 18, ids all ones, flags false), fetch the base information when it is not valid (its status with the
+    // defaults when that fails) and answer from it with 0.
+    //
+    // SyncControl, SyncPrimitiveControl: one-way requests that the remote side send the control's, or one primitive's,
+    // state again.
+    RAZEV_LEGACY_METHODS(KyControlBrowserLegacy);
 
     // The member at index as a browser of its kind; null when the remote
     // side gives no valid handle or the browser cannot be made. Always 0.
@@ -117,27 +125,10 @@ public:
     // Asks the remote control for its base information (node method 64):
     // 0 and valid, else 35 with the information as it was.
     int32_t GetBaseInfo();
-    // Fetches what the browser caches again; the plain browser its base
-    // information.
-    virtual int32_t RefreshFromRemote();
     // The base information a listing handed over; marks it valid.
     void SetBaseInfo(int32_t controlId, int32_t memberControlId, int32_t controlType, int32_t hasPeerId,
                      int32_t isPeerId, bool isArray, bool isPeer, bool hasPeer, bool hasChild);
     bool HasBaseInfo() const { return m_baseInfoValid; }
-
-    // The getters set their defaults (type 18, ids all ones, flags false),
-    // fetch the base information when it is not valid (its status with the
-    // defaults when that fails) and answer from it with 0.
-    int32_t GetControlType(int32_t& type);
-    int32_t GetAssignedMemberControlID(uint32_t& id);
-    int32_t GetHasPeer(bool& hasPeer, uint32_t& id);
-    int32_t GetIsPeer(bool& isPeer, uint32_t& id);
-    int32_t GetHasChild(bool& hasChild);
-
-    // One-way requests that the remote side send the control's, or one
-    // primitive's, state again.
-    void SyncControl();
-    void SyncPrimitiveControl(uint32_t index);
 
     // Not provided by a plain control browser: null and 5.
     int32_t GetPeerKnobCell(KyControlBrowserLegacy*& browser, uint32_t& id);
@@ -145,8 +136,6 @@ public:
 
     // Attributes of a contained primitive are not answered here: 20, an int
     // value untouched, a text value emptied.
-    int32_t GetAttributeForContainedPrimitive(int32_t index, int32_t id, int32_t& value);
-    int32_t GetAttributeForContainedPrimitive(int32_t index, int32_t id, tString& value);
     int32_t GetAttributeForContainedPrimitive(int32_t index, const tString& key, tString& value);
     int32_t GetAttributeForContainedPrimitive(int32_t index, const tString& key, int32_t& value);
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "protocol/api/KyControlBrowserLegacy.h"
+#include "protocol/api/exports/RazevLegacyMethods.h"
 
 // Each question sets its default first and returns the remote status (-1
 // when the node cannot be asked); an exception of the call gives 41.
@@ -17,8 +18,8 @@ public:
     KyControlDualJoystickBrowserLegacy(std::unique_ptr<KyGenericBrowserImpl> holder, const tRemoteHandleSpec& control);
     ~KyControlDualJoystickBrowserLegacy() override;
     int32_t GetBrowserKind() const override { return kDualJoystickKind; }
-    // False, true when the remote joystick answered 0 with a non-zero value.
-    int32_t GetJoystick1Used(bool& used) const;
+    // GetJoystick1Used: false, true when the remote joystick answered 0 with a non-zero value.
+    RAZEV_LEGACY_METHODS(KyControlDualJoystickBrowserLegacy);
 };
 
 class KyControlMultiMeterBrowserLegacy : public KyControlBrowserLegacy {
@@ -28,9 +29,8 @@ public:
     KyControlMultiMeterBrowserLegacy(std::unique_ptr<KyGenericBrowserImpl> holder, const tRemoteHandleSpec& control);
     ~KyControlMultiMeterBrowserLegacy() override;
     int32_t GetBrowserKind() const override { return kMultiMeterKind; }
-    // 2, replaced by the received type whenever a reply arrived, whatever
-    // its status.
-    int32_t GetMasterMeterType(int32_t& type) const;
+    // GetMasterMeterType: 2, replaced by the received type whenever a reply arrived, whatever its status.
+    RAZEV_LEGACY_METHODS(KyControlMultiMeterBrowserLegacy);
 };
 
 class KyControlSwitchBrowserLegacy : public KyControlBrowserLegacy {
@@ -38,6 +38,6 @@ public:
     KyControlSwitchBrowserLegacy(std::unique_ptr<KyGenericBrowserImpl> holder, const tRemoteHandleSpec& control);
     ~KyControlSwitchBrowserLegacy() override;
     int32_t GetBrowserKind() const override { return kSwitchKind; }
-    // 0, the received mode when the remote switch answered 0.
-    int32_t GetSwitchMode(int32_t& mode) const;
+    // GetSwitchMode: 0, the received mode when the remote switch answered 0.
+    RAZEV_LEGACY_METHODS(KyControlSwitchBrowserLegacy);
 };

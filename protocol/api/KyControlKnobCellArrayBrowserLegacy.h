@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "protocol/api/KyControlBrowserLegacy.h"
+#include "protocol/api/exports/RazevLegacyMethods.h"
 
 namespace DOF_RAZEV_Types {
 struct tKnobCellArrayAssignData;
@@ -28,8 +29,7 @@ public:
     // The getters set their default first (order 0, substitute switch 6, no
     // breaks); while no data is cached they fetch it and return a non-zero
     // status of the fetch with the default; then they answer from the cache.
-    int32_t GetKnobCellOrder(int32_t& order);
-    int32_t GetPeerSubstituteSwitch(int32_t& id);
+    RAZEV_LEGACY_METHODS(KyControlKnobCellArrayBrowserLegacy);
     int32_t GetPages(std::vector<uint32_t>& pages);
     int32_t GetConfigPages(std::vector<uint32_t>& pages);
 
@@ -37,7 +37,6 @@ public:
     // (-1 when the node cannot be asked), 35 when the call broke. Only a
     // successful fetch changes the cache.
     int32_t GetKCAInfo();
-    int32_t RefreshFromRemote() override;
     // Caches the order, the substitute switch and both break lists (the
     // groups are not kept) and marks the data valid.
     void SetKCAInfo(const DOF_RAZEV_Types::tKnobCellArrayAssignData& data);

@@ -11,6 +11,7 @@
 
 #include "platform/TString.h"
 #include "protocol/api/KyCommonLegacy.h"
+#include "protocol/api/exports/RazevLegacyMethods.h"
 #include "protocol/core/KyProtocolNumbers.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/KyContainerControl.h"
@@ -33,9 +34,10 @@ public:
     // How many primitives the kind has (none for an array).
     virtual uint32_t GetPrimitiveCount();
 
-    // The client's own operations (each logs its signature).
+    // The client's own operations (each logs its signature), SetId among
+    // them.
     int32_t GetId(uint32_t& id);
-    int32_t SetId(uint32_t id);
+    RAZEV_LEGACY_METHODS(KyControlLegacy);
     // The first primitive with that id, in the order they were added; 20
     // when there is none, 30 on an array (primitive untouched then).
     int32_t GetPrimitive(uint32_t id, KyPrimitiveControlLegacy*& primitive);

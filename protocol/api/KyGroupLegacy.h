@@ -19,6 +19,7 @@
 #include "dof_comm/SendRecords.h"
 #include "platform/TString.h"
 #include "protocol/api/KyCommonLegacy.h"
+#include "protocol/api/exports/RazevLegacyMethods.h"
 #include "protocol/core/KyGroupLock.h"
 #include "protocol/core/KyRemoteHandle.h"
 #include "protocol/model/KyMembershipContainer.h"
@@ -52,29 +53,19 @@ public:
     // Unlinks the members and the master that are still linked.
     ~KyGroupLegacy() override;
 
-    // The dead state, also written to dead: 1 dead, 0 alive.
-    int32_t IsDead(bool& dead) const;
+    // IsDead: the dead state, also written to dead: 1 dead, 0 alive.
+    //
+    // GetMaster: the master's client wrapper (written only for a processor,
+    // surface or group master).
+    RAZEV_LEGACY_METHODS(KyGroupLegacy);
+    // The dead state.
     bool IsDead() const { return IsReleased(); }
 
-    void GetActive(bool& active) const;
-    void SetActive(int32_t active);
-    int32_t GetGroupName(tString& name) const;
-    int32_t SetGroupName(const tString& name);
     tString Name() const;
-    int32_t GetGroupPersistenceID(tString& id);
-    int32_t SetGroupPersistenceID(const tString& id);
 
-    // The master's client wrapper (written only for a processor, surface or
-    // group master).
-    int32_t GetMaster(void*& clientWrapper) const;
-    void GetHasMaster(bool& hasMaster) const;
     KyCommonLegacy* Master() const;
-    int32_t SetMaster(KyCommonLegacy* master);
-    void RemoveMaster();
 
-    int32_t AddMember(KyCommonLegacy* object);
     int32_t AddMembers(const std::vector<KyCommonLegacy*>& objects);
-    int32_t RemoveMember(KyCommonLegacy* object);
     // groups: the group members, else the processors and surfaces.
     void ClearMembers(bool groups);
     int32_t ReplaceMembers(const std::vector<KyCommonLegacy*>& first, const std::vector<KyCommonLegacy*>& second);

@@ -15,6 +15,7 @@
 #include "platform/TString.h"
 #include "protocol/api/KyKnobMapLock.h"
 #include "protocol/api/KyRefCountedObjLegacy.h"
+#include "protocol/api/exports/RazevLegacyMethods.h"
 #include "protocol/core/KyStatus.h"
 
 class KyKnobMapLegacy;
@@ -53,8 +54,7 @@ public:
     void SetClientWrapper(void* wrapper) { clientWrapper_ = wrapper; }
     void* GetClientWrapper() const { return clientWrapper_; }
 
-    int32_t GetPosition(int32_t& position) const;
-    int32_t GetColor(uint32_t& color) const;
+    RAZEV_LEGACY_METHODS(KyKnobMapEntryLegacy);
     int32_t SetColor(uint32_t color, bool report);
     int32_t GetText(Text which, tString& text) const;
     int32_t SetText(Text which, const tString& text, bool report);

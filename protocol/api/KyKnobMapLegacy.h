@@ -15,6 +15,7 @@
 #include "dof_comm/KnobMapRecords.h"
 #include "protocol/api/KyCommonLegacy.h"
 #include "protocol/api/KyKnobMapLock.h"
+#include "protocol/api/exports/RazevLegacyMethods.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyStatus.h"
 
@@ -55,12 +56,11 @@ public:
     // Marks the map and then each of its entries released.
     void MarkReleased() override;
 
-    int32_t GetFormFactorID(int32_t& id) const;
-    int32_t GetFormFactorShapeType(int32_t& type) const;
+    // DestroyEntry: removes this map's own entry: 0; 20 for an entry of another map (or one no longer in any map),
+    // which stays where it is.
+    RAZEV_LEGACY_METHODS(KyKnobMapLegacy);
     int32_t SetFormFactorShapeType(int32_t type, bool report);
-    int32_t GetFormFactorDimensions(uint32_t& first, uint32_t& second) const;
     int32_t SetFormFactorDimensions(uint32_t first, uint32_t second, bool report);
-    int32_t GetFormFactorLayoutHints(uint32_t& hints) const;
     int32_t SetFormFactorLayoutHints(uint32_t hints, bool report);
 
     // 0 with a new entry; 32 with the one at that position; 35 and null when
@@ -73,11 +73,7 @@ public:
     // Reports the removal of the entry at the position, takes it out and
     // drops the map's reference with the released mark: 0, or 20 when there
     // is none. wrapper: the removed entry's client wrapper, else null.
-    int32_t DestroyEntryPos(int32_t position, void*& wrapper);
     int32_t DestroyEntryPos(int32_t position);
-    // Removes this map's own entry: 0; 20 for an entry of another map (or
-    // one no longer in any map), which stays where it is.
-    int32_t DestroyEntry(KyKnobMapEntryLegacy* entry);
     // The entries in position order.
     void ForEachEntry(const std::function<void(KyKnobMapEntryLegacy&)>& visit) const;
     int32_t GetEntries(std::vector<KyKnobMapEntryLegacy*>& entries) const;

@@ -16,6 +16,7 @@
 #include "platform/TString.h"
 #include "protocol/api/KyKnobMapLock.h"
 #include "protocol/api/KyRefCountedObjLegacy.h"
+#include "protocol/api/exports/RazevLegacyMethods.h"
 #include "protocol/core/KyStatus.h"
 
 class KyKnobMapLegacy;
@@ -54,7 +55,9 @@ public:
     void SetClientWrapper(void* wrapper) { clientWrapper_ = wrapper; }
     void* GetClientWrapper() const { return clientWrapper_; }
 
-    int32_t GetUserVisibleName(tString& name) const;
+    // DestroyKnobMap: reports the map's removal, takes it out and drops the set's reference with the released mark: 0,
+    // or 20 when it is not in this set.
+    RAZEV_LEGACY_METHODS(KyKnobMapSetLegacy);
     int32_t SetUserVisibleName(const tString& name, bool report);
 
     // 0 with a new map; 32 with the set's map of that fixed form factor; 10
@@ -63,9 +66,6 @@ public:
     // reported to the node; otherwise it mirrors a peer's map under (index,
     // generation) and is not reported.
     int32_t CreateKnobMap(int32_t formFactorId, KyKnobMapLegacy*& map, int32_t index = 0, int32_t generation = 0);
-    // Reports the map's removal, takes it out and drops the set's reference
-    // with the released mark: 0, or 20 when it is not in this set.
-    int32_t DestroyKnobMap(KyKnobMapLegacy* map);
     // The maps in order of creation.
     void ForEachKnobMap(const std::function<void(KyKnobMapLegacy&)>& visit) const;
     int32_t GetKnobMaps(std::vector<KyKnobMapLegacy*>& maps) const;

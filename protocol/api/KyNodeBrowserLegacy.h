@@ -14,6 +14,7 @@
 
 #include "platform/TString.h"
 #include "protocol/api/KyBrowserLegacy.h"
+#include "protocol/api/exports/RazevLegacyMethods.h"
 
 class IDOF_KyNodeLocal;
 class KyNodeLegacy;
@@ -36,10 +37,22 @@ public:
     // The instance name of the browsed node's service (empty without one).
     const std::string& GetServiceName() const;
 
-    // The browsed node's counts: the remote status (-1 unreachable), count 0
-    // unless it answered; 41 (processors) or 35 (surfaces) for an exception.
-    int32_t GetContainedProcessorCount(int32_t& count);
-    int32_t GetContainedSurfaceCount(int32_t& count);
+    // GetContainedProcessorCount, GetContainedSurfaceCount: the browsed node's counts: the remote status (-1
+    // unreachable), count 0 unless it answered; 41 (processors) or 35 (surfaces) for an exception.
+    //
+    // GetNetworkObject: the node proxy as an opaque pointer; 20 (object untouched) without one.
+    //
+    // UnassignAnythingAssignedToThisNode: asks the browsed node to drop every assignment of the node attached to it
+    // under that name: the remote status, 28 for an exception.
+    //
+    // SendSurfaceDataPayloadToRemoteNode: sends length bytes as a payload of kind: the remote status; 6 for null bytes
+    // with a length, 41 for an exception.
+    //
+    // GetSurfaceDataPayloadFromRemoteNode: fetches the payload of kind. On 0 bytes is a new block of the library heap
+    // holding what was received (null when nothing was) and length its size: the bytes received decide, not the length
+    // the node reported. A remote error comes back with bytes and length untouched; 41 for an exception, 28 when the
+    // block cannot be allocated.
+    RAZEV_LEGACY_METHODS(KyNodeBrowserLegacy);
     // A browser of the processor at index: 0, or 26 (with none) when the
     // call failed or the handle names nothing.
     int32_t GetOneContainedProcessor(int32_t index, std::unique_ptr<KyProcessorBrowserLegacy>& browser);
@@ -51,8 +64,6 @@ public:
     // staying in the list.
     int32_t GetAllContainedProcessors(std::vector<std::unique_ptr<KyProcessorBrowserLegacy>>& browsers);
     int32_t GetAllContainedSurfaces(std::vector<std::unique_ptr<KySurfaceBrowserLegacy>>& browsers);
-    // The node proxy as an opaque pointer; 20 (object untouched) without one.
-    int32_t GetNetworkObject(void*& object);
 
     // Asks the browsed processor node to accept node (a surface node of this
     // process) with the surface's class and type names; once it accepted,
@@ -76,20 +87,6 @@ public:
     // (0, 50 or 51); 35 for an exception. node (the asking application
     // node) is only logged.
     int32_t CheckAppsetFile(const void* node, const tString& className, const tString& path);
-
-    // Asks the browsed node to drop every assignment of the node attached to
-    // it under that name: the remote status, 28 for an exception.
-    int32_t UnassignAnythingAssignedToThisNode(const tString& nodeName);
-
-    // Sends length bytes as a payload of kind: the remote status; 6 for null
-    // bytes with a length, 41 for an exception.
-    int32_t SendSurfaceDataPayloadToRemoteNode(const void* bytes, uint32_t length, uint32_t kind);
-    // Fetches the payload of kind. On 0 bytes is a new block of the library
-    // heap holding what was received (null when nothing was) and length its
-    // size: the bytes received decide, not the length the node reported. A
-    // remote error comes back with bytes and length untouched; 41 for an
-    // exception, 28 when the block cannot be allocated.
-    int32_t GetSurfaceDataPayloadFromRemoteNode(void*& bytes, uint32_t& length, uint32_t kind);
 
 private:
     KyDOF::Node::IDOF_KyNode* Proxy() const { return GetSharedProxy().get(); }

@@ -22,6 +22,7 @@
 #include "framework/KyMeterNode.h"
 #include "platform/TString.h"
 #include "protocol/api/KyCommonLegacy.h"
+#include "protocol/api/exports/RazevLegacyMethods.h"
 #include "protocol/api/public/Razev2Types.h"
 #include "protocol/nodes/KyNodeClient.h"
 
@@ -56,9 +57,24 @@ public:
 
     DOF_KyAppNode& GetAppNode() const { return *node_; }
 
-    // Client node events. The C callbacks (null removes one); 0.
-    int32_t RegisterOnCallback(tKyNodeCallback callback);
-    int32_t RegisterOnCallbackV21(tKyNodeCallbackV21 callback);
+    // RegisterProcessor, UnregisterProcessor, UnregisterAllProcessors,
+    // RegisterSurface, UnregisterSurface, UnregisterAllSurfaces: registration,
+    // forwarded to the node with the object's entry in the library's handle
+    // table; the node's answers. A processor registration first starts the
+    // workstation client, once per process.
+    //
+    // RegisterOnCallback, RegisterOnCallbackV21: client node events. The C callbacks (null removes one); 0.
+    //
+    // SetPersistenceID, SetSimpleFriendlyName, SetUserVisibleName: forwarded to the node.
+    //
+    // SetProjectPersistenceID, GetProjectPersistenceID: the project persistence ID is accepted and not kept: nothing
+    // reads it back, and the getter answers an empty text. Both 0.
+    //
+    // NodeCommand: the exported form: the numbers as the client passes them.
+    //
+    // GetMeterInfo, SetMeterInfo: meter information, 20 entries (KyNodeGetMeterInfo, KyNodeSetMeterInfo): a local
+    // change goes to the peers. 63 for an index out of range.
+    RAZEV_LEGACY_METHODS(KyNodeLegacy);
     // An in-process callback, used when no C callback is registered.
     void RegisterNodeCallback(NodeCallback callback);
     // Raises event: the V21 C callback when one is registered, else the plain
@@ -70,33 +86,11 @@ public:
     // Without any callback: logs its signature and leaves the answer.
     virtual void OnCallback(tEVT event, void* first, void* second, void* third, int32_t& result);
 
-    // Registration, forwarded to the node with the object's entry in the
-    // library's handle table; the node's answers. A processor registration
-    // first starts the workstation client, once per process.
-    int32_t RegisterProcessor(KyProcessorLegacy& processor);
-    int32_t UnregisterProcessor(KyProcessorLegacy& processor);
-    int32_t UnregisterAllProcessors();
-    int32_t RegisterSurface(KySurfaceLegacy& surface);
-    int32_t UnregisterSurface(KySurfaceLegacy& surface);
-    int32_t UnregisterAllSurfaces();
     int32_t GetContainedProcessors(std::vector<KyProcessorLegacy*>& processors);
     int32_t GetContainedSurfaces(std::vector<KySurfaceLegacy*>& surfaces);
 
-    // Forwarded to the node.
-    int32_t SetPersistenceID(const tString& id);
-    int32_t SetSimpleFriendlyName(const tString& name);
-    int32_t SetUserVisibleName(const tString& name);
-    // The project persistence ID is accepted and not kept: nothing reads it
-    // back, and the getter answers an empty text. Both 0.
-    int32_t SetProjectPersistenceID(const tString& id);
-    int32_t GetProjectPersistenceID(tString& id);
     // Nothing to do beyond the call's log line; 0.
     int32_t SyncNode() { return 0; }
-    int32_t SetAppsetForSurface(const tString& className, const tString& typeName, const tString& path);
-    int32_t Freeze();
-    int32_t Thaw();
-    bool NodeIsFrozen();
-    int32_t Refresh();
     // A block from the attached surface nodes; the caller frees it with
     // KyLibraryHeapFree.
     int32_t RequestDataFromSurfaceNode(uint8_t*& block, int32_t& size, int32_t code);
@@ -111,15 +105,9 @@ public:
     // an object for 1, two ints for 13), q is not used. Always 0; unknown
     // codes do nothing.
     int32_t KyNodeCommand(int32_t code, int32_t a, int32_t b, int32_t& result, void* p, void* q);
-    // The exported form: the numbers as the client passes them.
-    int32_t NodeCommand(uint32_t code, uint32_t a, uint32_t b, uint32_t& result, void* p, void* q);
     // The value node command 22 stored (0 until then).
     int32_t GetCommandValue() const { return commandValue_.load(); }
 
-    // Meter information, 20 entries (KyNodeGetMeterInfo, KyNodeSetMeterInfo):
-    // a local change goes to the peers. 63 for an index out of range.
-    int32_t GetMeterInfo(int32_t index, float& a, float& b, float& c);
-    int32_t SetMeterInfo(int32_t index, float a, float b, int32_t c);
     // KyNodeClient: the table as the node reads and writes it; a remote
     // change with notify raises event 64 with the index.
     int32_t SetMeterInfo(const DOF_RAZEV_Types::OneMeterInfo& meter, bool remote, bool notify) override;
@@ -156,7 +144,6 @@ public:
     // node; a non-zero index mirrors a peer's set under (index, generation).
     int32_t CreateKnobMapSet(const tString& firstKey, const tString& secondKey, KyKnobMapSetLegacy*& set,
                              int32_t index = 0, int32_t generation = 0);
-    int32_t DestroyKnobMapSet(const tString& firstKey, const tString& secondKey);
     void DestroyAllKnobMapSets();
     KyKnobMapSets* KnobMapSets() override { return knobMaps_.get(); }
 

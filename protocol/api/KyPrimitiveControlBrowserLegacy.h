@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "protocol/api/KyBrowserLegacy.h"
+#include "protocol/api/exports/RazevLegacyMethods.h"
 
 class KyPrimitiveControlBrowserLegacy : public KyBrowserLegacy {
 public:
@@ -18,6 +19,6 @@ public:
     // The store the snapshot's attributes live in.
     KyAttributes& Store() { return MakeLocalStore(); }
 
-    // A snapshot does not know its primitive's type: 41, type untouched.
-    int32_t GetPrimitiveControlType(int32_t& type);
+    // GetPrimitiveControlType: A snapshot does not know its primitive's type: 41, type untouched.
+    RAZEV_LEGACY_METHODS(KyPrimitiveControlBrowserLegacy);
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "protocol/api/KyLegacyObject.h"
+#include "protocol/api/exports/RazevLegacyMethods.h"
 #include "protocol/core/KyPrimitiveTableRecord.h"
 
 struct KyStringBuffer;
@@ -80,7 +81,7 @@ public:
     int32_t GetValueType(int32_t& type) const { return record_->GetValueType(type); }
     // The index, or the last index when it lies beyond the table: 65535 for
     // an empty table; an uninitialised table (size field 65535) keeps it.
-    uint16_t GetSafeIndex(uint16_t index) const;
+    RAZEV_LEGACY_METHODS(KyPrimitiveTableLegacy);
     bool IsValueIsCalculatedByTable() const { return record_->IsValueIsCalculatedByTable(); }
     uint8_t GetAlgorithmId() const { return record_->GetAlgorithmId(); }
     void SetAlgorithmId(uint8_t id) { record_->SetAlgorithmId(id); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "protocol/api/KyBrowserLegacy.h"
+#include "protocol/api/exports/RazevLegacyMethods.h"
 
 class KySurfaceLegacy;
 class KyControlBrowserLegacy;
@@ -26,9 +27,11 @@ public:
 
     int32_t GetBrowserKind() const override { return kProcessorKind; }
 
-    // The processor's control count: count 0 first, then the remote count
-    // and status (-1 when the node cannot be reached); 26 for an exception.
-    int32_t GetContainedControlCount(int32_t& count);
+    // GetContainedControlCount: the processor's control count: count 0 first, then the remote count and status (-1 when
+    // the node cannot be reached); 26 for an exception.
+    //
+    // SyncProcessor: asks the processor, one way, to send its state again.
+    RAZEV_LEGACY_METHODS(KyProcessorBrowserLegacy);
     // A browser of the control at index, of the control's kind. The remote
     // status when it is not 0; 0 without a browser when the node named no
     // control; the factory's status when no browser can be made; 26 for a
@@ -49,8 +52,6 @@ public:
 
     // The surface's one-shot assignment towards this processor; its result.
     int32_t AssignTo(KySurfaceLegacy& surface, uint32_t flags);
-    // Asks the processor, one way, to send its state again.
-    void SyncProcessor();
 
 private:
     KyDOF::Node::IDOF_KyNode* Proxy() const { return GetSharedProxy().get(); }

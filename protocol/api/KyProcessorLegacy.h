@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "protocol/api/KyControlHolderLegacy.h"
+#include "protocol/api/exports/RazevLegacyMethods.h"
 #include "protocol/core/KyStatus.h"
 
 class ImplKyProcessor;
@@ -38,24 +39,18 @@ public:
 
     int32_t AddControl(KyContainerControl& control) override;
     int32_t RemoveControl(KyContainerControl& control) override;
-    // The client's forms: each logs its signature with the control's type.
-    int32_t AddClientControl(KyControlLegacy& control);
-    int32_t RemoveClientControl(KyControlLegacy& control);
+    // AddClientControl, RemoveClientControl: the client's forms; each logs
+    // its signature with the control's type.
+    //
+    // GetKyProcessorBrowser: writes null, null and 1024; 5, or 41 without an implementation.
+    RAZEV_LEGACY_METHODS(KyProcessorLegacy);
     int32_t GetContainedControls(std::vector<KyContainerControl*>& controls);
-    int32_t Refresh();
-    int32_t SetSimpleFriendlyName(const tString& name);
-    int32_t SetUserVisibleName(const tString& name);
-    int32_t SetPersistenceID(const tString& name);
-    int32_t Freeze();
-    int32_t Thaw();
     // Processors hold no processors and keep no labels: 5. The processor
     // command is reserved: 0.
     int32_t GetContainedProcessors() { return KyStatus::kNotProvided; }
     int32_t AddProcessor() { return KyStatus::kNotProvided; }
     int32_t SetLabel(const tString&) { return KyStatus::kNotProvided; }
     int32_t KyProcessorCommand() { return 0; }
-    // Writes null, null and 1024; 5, or 41 without an implementation.
-    int32_t GetKyProcessorBrowser(void*& browser, void*& second, int32_t& size);
 
     void RegisterOnProcessorCallback(std::function<ProcessorEventCallback> callback)
     {

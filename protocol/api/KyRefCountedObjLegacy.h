@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "protocol/api/KyLegacyObject.h"
+#include "protocol/api/exports/RazevLegacyMethods.h"
 
 class KyRefCountedObjLegacy : public KyLegacyObject {
 public:
@@ -16,8 +17,8 @@ public:
     explicit KyRefCountedObjLegacy(bool counted);
     ~KyRefCountedObjLegacy() override;
 
-    // Adds one to the count of a counted object; 0.
-    int32_t retain();
+    // retain: adds one to the count of a counted object; 0.
+    RAZEV_LEGACY_METHODS(KyRefCountedObjLegacy);
     // Marks the object released first when markReleased is set; takes one
     // from the count of a counted object and deletes the object when the
     // count was 1. 0. The object may be gone when this returns.

@@ -18,6 +18,7 @@
 #include "platform/KyLock.h"
 #include "platform/TString.h"
 #include "protocol/api/KyLegacyObject.h"
+#include "protocol/api/exports/RazevLegacyMethods.h"
 #include "protocol/core/KyGroupLock.h"
 #include "protocol/core/KyRemoteHandle.h"
 
@@ -73,7 +74,8 @@ public:
     int32_t CreateMirrorGroup(const tString& name, const tRemoteHandleSpec& origin, KyGroupLegacy*& group);
     // 0, also for a group that is not listed or is dead already.
     int32_t DestroyGroup(KyGroupLegacy* group, bool announce);
-    int32_t DestroyAllGroups();
+    // RequestToPushGroupsToSurface: 35 unless the node is surface-side; else asks the peer for a push.
+    RAZEV_LEGACY_METHODS(KyRelationshipManager);
 
     // Lookups: 0 with the first group in creation order, else 20 and null.
     int32_t GetGroupByName(const tString& name, KyGroupLegacy*& group);
@@ -86,8 +88,6 @@ public:
     // A snapshot of the list.
     std::vector<KyGroupLegacy*> GetAllGroups();
 
-    // 35 unless the node is surface-side; else asks the peer for a push.
-    int32_t RequestToPushGroupsToSurface();
     // Sends subtypes 0, 6, 7 per group and 1 to the node whose id is target.
     virtual void PushAllGroups(int32_t target);
     // The push-in-progress flag of received subtypes 0 and 1.

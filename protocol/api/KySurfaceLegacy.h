@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "protocol/api/KyControlHolderLegacy.h"
+#include "protocol/api/exports/RazevLegacyMethods.h"
 
 class ImplKySurface;
 class KyControlLegacy;
@@ -38,15 +39,13 @@ public:
     // Takes out the first contained control with the same persistence ID
     // (attribute 0); 20 when none has it.
     int32_t RemoveControl(KyContainerControl& control) override;
-    // The client's forms. Adding answers 29 without an implementation;
-    // removing answers 20 only for a surface without controls (a control
-    // it does not hold is no error).
-    int32_t AddClientControl(KyControlLegacy& control);
-    int32_t RemoveClientControl(KyControlLegacy& control);
+    // AddClientControl, RemoveClientControl: the client's forms. Adding
+    // answers 29 without an implementation; removing answers 20 only for a
+    // surface without controls (a control it does not hold is no error).
+    //
+    // WriteContainedSurfaces: surfaces hold no surfaces: the client's array is made empty; 0 (6 for a null array).
+    RAZEV_LEGACY_METHODS(KySurfaceLegacy);
     int32_t GetContainedControls(std::vector<KyContainerControl*>& controls);
-    // Surfaces hold no surfaces: the client's array is made empty; 0 (6 for
-    // a null array).
-    int32_t WriteContainedSurfaces(KyStringBuffer* out);
     // Surfaces hold no surfaces: 0, nothing changes.
     int32_t AddSurface() { return 0; }
     // No processor's persistence ID is kept: the text is empty; 0.
@@ -55,9 +54,6 @@ public:
         id.clear();
         return 0;
     }
-    int32_t SetSimpleFriendlyName(const tString& name);
-    int32_t SetUserVisibleName(const tString& name);
-    int32_t SetPersistenceID(const tString& name);
     // Unassigns the controls and leaves the processors (telling them with
     // notify).
     int32_t Unassign(bool notify);

@@ -22,11 +22,17 @@ Written into the output folder:
                                        their typed binders
   client/RazevWrappers<Family>.cpp     the wrapper methods of each family's
                                        rows that name one (column wrapper)
+  client/RazevWrapperMethods.h         their declarations: a macro per
+                                       wrapper class, used in its body
+  protocol/api/exports/RazevLegacyMethods.h  the declarations of the library
+                                       methods the rows with a declare column
+                                       call: a macro per class
 """
 
 import os
 import re
 import shlex
+import textwrap
 import sys
 
 OUTPUTS = [
@@ -38,6 +44,8 @@ OUTPUTS = [
     "protocol/api/exports/Razev2.functions",
     "client/RazevExports.h",
     "client/RazevExports.cpp",
+    "client/RazevWrapperMethods.h",
+    "protocol/api/exports/RazevLegacyMethods.h",
 ]
 
 # Argument roles: how the C argument reaches the target expression.
@@ -65,7 +73,9 @@ CLIENT_RULES = {
     "zero": "0, false, null or nothing",
     "45": "45, the out-parameters untouched",
 }
-COLUMNS = {"also", "result", "args", "shape", "target", "log", "client", "wrapper"}
+COLUMNS = {"also", "result", "args", "shape", "target", "log", "client", "wrapper", "declare"}
+# What a declare column may say of the method its target calls.
+DECLARE_WORDS = ("virtual", "override", "const")
 STATUS_TYPE = "tERR"
 # What a body answers when an exception reaches it.
 STATUS_ON_EXCEPTION = 28
@@ -131,6 +141,7 @@ class Export:
         self.client = None
         self.client_all = False
         self.wrappers = []
+        self.declare = None  # the declare column's words, when it has one
         self.doc = []
 
     def where(self):
@@ -275,43 +286,57 @@ def parse_column(export, column, value, where):
                              (where, ", ".join(CLIENT_RULES)))
         export.client = words[0]
         export.client_all = words[1:] == ["all"]
+    elif column == "declare":
+        words = value.split()
+        if any(word not in DECLARE_WORDS for word in words) or len(set(words)) != len(words) or \
+                {"virtual", "override"} <= set(words):
+            raise TableError("%s: declare is: declare [virtual|override] [const]" % where)
+        export.declare = words
     elif column == "wrapper":
         export.wrappers.append(parse_wrapper(value, where))
 
 
 class Wrapper:
     """A wrapper method whose body follows from its row: Class::Method, an
-    optional 'static' (the object's handle becomes the first parameter), and
-    per argument a form: Class& or Class* (an in handle taken from a wrapper),
+    optional 'static' (a static method; the object's handle becomes the first
+    parameter where the row has one), 'virtual' or 'override' (how the
+    method is declared), and per argument a form: Class& or Class* (an in handle taken from a wrapper),
     local or local:Type (an out value through a zeroed local copied to the
     caller after the call), ptr (an out pointer passed on as the caller's),
     drop (an out value the method does not hand on), values (an array the
     export fills, handed to the caller as its 8-byte values whatever the
     status)."""
 
-    def __init__(self, owner, method, static, forms):
+    def __init__(self, owner, method, static, forms, specifier=None):
         self.owner = owner
         self.method = method
         self.static = static
         self.forms = forms
+        self.specifier = specifier  # None, "virtual" or "override"
 
 
 def parse_wrapper(value, where):
     words = value.split()
     match = re.fullmatch(r"(\w+)::(\w+)", words[0]) if words else None
     if not match:
-        raise TableError("%s: wrapper is: Class::Method [static] [argument=form ...]" % where)
+        raise TableError("%s: wrapper is: Class::Method [static|virtual|override] [argument=form ...]" % where)
     static = False
+    specifier = None
     forms = {}
     for word in words[1:]:
-        if word == "static":
-            static = True
+        if word in ("static", "virtual", "override"):
+            if static or specifier:
+                raise TableError("%s: a wrapper method is one of static, virtual and override at most" % where)
+            if word == "static":
+                static = True
+            else:
+                specifier = word
             continue
         name, eq, form = word.partition("=")
         if not eq or not re.fullmatch(r"\w+", name) or not form:
             raise TableError("%s: a wrapper argument form is name=form, not %r" % (where, word))
         forms[name] = form
-    return Wrapper(match.group(1), match.group(2), static, forms)
+    return Wrapper(match.group(1), match.group(2), static, forms, specifier)
 
 
 def parse_log(value, where):
@@ -335,8 +360,60 @@ def parse_log(value, where):
     return {"signature": signature, "format": fmt, "tags": [int(t) for t in tags], "with": with_}
 
 
+def declared_call(e):
+    """The method the row's target calls on its self argument with the row's
+    arguments in their order (the ignored ones left out): (self argument,
+    method name), or None for any other target."""
+    selves = [a for a in e.args if a.role == "self"]
+    if e.shape != "call" or not selves:
+        return None
+    match = re.fullmatch(r"%s\.(\w+)\((.*)\)" % selves[0].name, e.target.strip())
+    if not match:
+        return None
+    passed = [a.strip() for a in match.group(2).split(",") if a.strip()]
+    if passed != [a.name for a in e.args if a.role not in ("self", "ignored")]:
+        return None
+    return selves[0], match.group(1)
+
+
+def method_parameter(a):
+    """An argument as the method the target calls takes it."""
+    if a.role in ("object", "out"):
+        return "%s& %s" % (cxx_type(a.type), a.name)
+    if a.role == "optional":
+        return "%s* %s" % (a.type, a.name)
+    if a.role == "text":
+        return "const tString& %s" % a.name
+    if a.role == "textout":
+        return "tString& %s" % a.name
+    return "%s %s" % (cxx_type(a.c_type()), a.name)
+
+
+def declared_methods(families):
+    """(export, class, method, declaration) of every row with a declare
+    column, in table order."""
+    for family in families:
+        for e in family.exports:
+            if e.declare is not None:
+                yield (e,) + method_declaration(e)
+
+
+def method_declaration(e):
+    """(class, method, declaration) of the method a declare row calls."""
+    self_, method = declared_call(e)
+    params = [method_parameter(a) for a in e.args if a.role not in ("self", "ignored")]
+    result = "int32_t" if e.is_status() else cxx_type(e.result)
+    words = e.declare
+    text = "%s%s %s(%s)%s%s" % ("virtual " if "virtual" in words else "", result, method, ", ".join(params),
+                               " const" if "const" in words else "", " override" if "override" in words else "")
+    return self_.type, method, text
+
+
 def check_export(e):
     where = e.where()
+    if e.declare is not None and declared_call(e) is None:
+        raise TableError("%s: %s: declare needs a target that calls a method of the self argument with the row's"
+                         " arguments in their order" % (where, e.name))
     for column, value in (("result", e.result), ("shape", e.shape), ("log", e.log), ("client", e.client)):
         if value is None:
             raise TableError("%s: %s has no %s" % (where, e.name, column))
@@ -388,6 +465,8 @@ def check_wrappers(e):
             # A local form may name a pointer type (local:KyControl*): test it first.
             if form == "local" or form.startswith("local:") or form in ("ptr", "drop"):
                 ok = role == "out"
+            elif form.startswith("as:"):
+                ok = role == "in" and re.fullmatch(r"\w+", form[len("as:"):]) is not None
             elif form == "values":
                 ok = role == "record" or (role == "ignored" and names[name].type == "tKyArray*")
             elif form.endswith("&") or form.endswith("*"):
@@ -407,6 +486,26 @@ def check_table(families):
                 if n.name in seen:
                     raise TableError("%s: %s is named already at %s" % (e.where(), n.name, seen[n.name]))
                 seen[n.name] = e.where()
+    # A method of the library that rows declare is declared once: rows that
+    # call it alike declare it alike.
+    methods = {}
+    for e, owner, method, text in declared_methods(families):
+        key = (owner, method, tuple(parameter_type(method_parameter(a)) for a in e.args
+                                    if a.role not in ("self", "ignored")))
+        if key in methods and methods[key][0] != text:
+            raise TableError("%s: %s: %s::%s is declared otherwise at %s" %
+                             (e.where(), e.name, owner, method, methods[key][1]))
+        methods.setdefault(key, (text, e.where()))
+    # A wrapper method is declared once: two rows that give a class the same
+    # method with the same parameter types would declare it twice.
+    declared = {}
+    for e, wr in wrapper_methods(families):
+        _, params = wrapper_signature(e, wr)
+        key = (wr.owner, wr.method, tuple(parameter_type(p) for p in params))
+        if key in declared:
+            raise TableError("%s: %s: %s::%s with these parameters is declared already at %s" %
+                             (e.where(), e.name, wr.owner, wr.method, declared[key]))
+        declared[key] = e.where()
 
 
 # ---------------------------------------------------------------------------
@@ -826,8 +925,17 @@ def wrapper_file(family):
     return "client/RazevWrappers%s.cpp" % family.name
 
 
+def conversion_form(form):
+    """The form as the body converts the argument: a form that only names
+    the parameter's type (as:Type) converts as none."""
+    return None if form is not None and form.startswith("as:") else form
+
+
 def wrapper_parameter(a, form):
     t = cxx_type(a.type) if a.type else None
+    if form is not None and form.startswith("as:"):
+        # Another name of the same type, as the class spells it.
+        return "%s %s" % (form[len("as:"):], a.name)
     if form == "values":
         return "std::vector<void*>& %s" % a.name
     if a.role == "text":
@@ -869,6 +977,100 @@ def wrapper_argument(a, form):
     return a.name
 
 
+def wrapper_signature(e, wr):
+    """The method's result type and its parameters, as its declaration and
+    its body spell them."""
+    params = []
+    for a in e.arguments_of(e.client_names()[0]):
+        if a.role == "self":
+            if wr.static:
+                params.append("void* razevObject")
+            continue
+        p = wrapper_parameter(a, wr.forms.get(a.name))
+        if p:
+            params.append(p)
+    return ("tERR" if e.is_status() else cxx_type(e.result)), params
+
+
+def parameter_type(parameter):
+    """A parameter without its name."""
+    return re.sub(r"\s*\w+$", "", parameter)
+
+
+def wrapper_methods(families):
+    """(export, wrapper) of every wrapper method, in table order."""
+    for family in families:
+        for e in family.exports:
+            for wr in e.wrappers:
+                yield e, wr
+
+
+def wrapper_macro(owner):
+    return "RAZEV_WRAPPER_METHODS_" + owner
+
+
+def write_wrapper_declarations(families, out):
+    """A macro per wrapper class that declares the methods whose bodies
+    follow from the table; the class uses it in its body, with the
+    semicolon of its last declaration after it:
+        RAZEV_WRAPPER_METHODS(KyProcessor);"""
+    w = out.append
+    w("// The declarations of the wrapper methods whose bodies follow from the")
+    w("// export table (client/RazevWrappers<Family>.cpp): generated by")
+    w("// generate_exports.py, edit the table. One macro per wrapper class; the")
+    w("// class declares these methods with RAZEV_WRAPPER_METHODS(Class); among")
+    w("// its public members, where the types they name are known.")
+    w("#pragma once")
+    w("")
+    w("#define RAZEV_WRAPPER_METHODS(Class) RAZEV_WRAPPER_METHODS_##Class")
+    classes = {}
+    for e, wr in wrapper_methods(families):
+        classes.setdefault(wr.owner, []).append((e, wr))
+    for owner in sorted(classes):
+        declarations = []
+        for e, wr in classes[owner]:
+            result, params = wrapper_signature(e, wr)
+            prefix = "static " if wr.static else "virtual " if wr.specifier == "virtual" else ""
+            suffix = " override" if wr.specifier == "override" else ""
+            declarations.append((wr.method, "%s%s %s(%s)%s" % (prefix, result, wr.method, ", ".join(params), suffix)))
+        write_declaration_macro(w, wrapper_macro(owner), owner, declarations)
+
+
+def write_declaration_macro(w, macro, owner, methods):
+    """A macro that declares the methods, (name, declaration) each, of a
+    class: every declaration but the last with its semicolon."""
+    w("")
+    for line in textwrap.wrap("%s: %s" % (owner, ", ".join(name for name, _ in methods)), 77):
+        w("// " + line)
+    w("#define %s \\" % macro)
+    for _, text in methods[:-1]:
+        w("    %s; \\" % text)
+    w("    %s" % methods[-1][1])
+
+
+def write_legacy_declarations(families, out):
+    """A macro per library class that declares the methods the rows with a
+    declare column call; the class uses it among its public members, with
+    the semicolon of its last declaration after it:
+        RAZEV_LEGACY_METHODS(KyProcessorLegacy);"""
+    w = out.append
+    w("// The declarations of the library's methods that the exports call, for")
+    w("// the rows of the export table with a declare column: generated by")
+    w("// generate_exports.py, edit the table. One macro per class; the class")
+    w("// declares these methods with RAZEV_LEGACY_METHODS(Class); among its")
+    w("// public members, where the types they name are known.")
+    w("#pragma once")
+    w("")
+    w("#define RAZEV_LEGACY_METHODS(Class) RAZEV_LEGACY_METHODS_##Class")
+    classes = {}
+    for _, owner, method, text in declared_methods(families):
+        declared = classes.setdefault(owner, [])
+        if (method, text) not in declared:
+            declared.append((method, text))
+    for owner in sorted(classes):
+        write_declaration_macro(w, "RAZEV_LEGACY_METHODS_" + owner, owner, classes[owner])
+
+
 def write_wrapper_source(family, out):
     w = out.append
     w("// The wrapper methods of the %s family whose bodies follow from the export" % family.name)
@@ -890,17 +1092,9 @@ def write_wrapper_source(family, out):
         args = e.arguments_of(n)
         for wr in e.wrappers:
             result = cxx_type(e.result)
-            params = []
-            for a in args:
-                if a.role == "self":
-                    if wr.static:
-                        params.append("void* razevObject")
-                    continue
-                p = wrapper_parameter(a, wr.forms.get(a.name))
-                if p:
-                    params.append(p)
+            declared_result, params = wrapper_signature(e, wr)
             w("")
-            w("%s %s::%s(%s)" % ("tERR" if e.is_status() else result, wr.owner, wr.method, ", ".join(params)))
+            w("%s %s::%s(%s)" % (declared_result, wr.owner, wr.method, ", ".join(params)))
             w("{")
             w("    int32_t razevStatus = kRazevBindNoResult;")
             w("    const auto razevExport = RazevExportBind::%s(&razevStatus);" % n.name)
@@ -919,7 +1113,7 @@ def write_wrapper_source(family, out):
                 w("    if (razevObject == nullptr)")
                 w("        " + ("return kRazevWrapperNoObject;" if e.is_status() else zero))
             for a in args:
-                form = wr.forms.get(a.name)
+                form = conversion_form(wr.forms.get(a.name))
                 if a.role == "text":
                     w("    KyTextArgument razevText_%s(%s);" % (a.name, a.name))
                 elif a.role == "textout":
@@ -928,13 +1122,14 @@ def write_wrapper_source(family, out):
                     w("    KyListResult razevList_%s;" % a.name)
                 elif a.role == "out" and form is not None and form != "ptr":
                     w("    %s razevLocal_%s{};" % (cxx_type(a.type), a.name))
-            call = "razevExport(%s)" % ", ".join(wrapper_argument(a, wr.forms.get(a.name)) for a in args)
+            call = "razevExport(%s)" % ", ".join(
+                wrapper_argument(a, conversion_form(wr.forms.get(a.name))) for a in args)
             if result == "void":
                 w("    %s;" % call)
             else:
                 w("    %s const razevResult = %s;" % (result, call))
             for a in args:
-                form = wr.forms.get(a.name)
+                form = conversion_form(wr.forms.get(a.name))
                 if form == "values":
                     w("    %s = razevList_%s.Values();" % (a.name, a.name))
                 elif a.role == "textout":
@@ -979,6 +1174,8 @@ def main(argv):
             ("protocol/api/exports/Razev2.functions", lambda out: write_functions(families, out)),
             ("client/RazevExports.h", lambda out: write_client_header(families, out)),
             ("client/RazevExports.cpp", lambda out: write_client_source(families, out)),
+            ("client/RazevWrapperMethods.h", lambda out: write_wrapper_declarations(families, out)),
+            ("protocol/api/exports/RazevLegacyMethods.h", lambda out: write_legacy_declarations(families, out)),
         ):
             assert path in OUTPUTS
             out = []
