@@ -1,5 +1,6 @@
 #include "framework/KyDOFErrorReporter.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -13,6 +14,8 @@ struct Hook {
     std::shared_mutex lock;
     KyDOFReportFunction reporter = nullptr;
     void* context = nullptr;
+    // Whether reporter is set, read without the lock by KyDOFReporting.
+    std::atomic<bool> installed{false};
 };
 
 // Never destroyed: threads may still report while the process exits.
@@ -30,6 +33,12 @@ void KyDOFInstallErrorReporter(KyDOFReportFunction reporter, void* context)
     std::unique_lock<std::shared_mutex> guard(hook.lock);
     hook.reporter = reporter;
     hook.context = context;
+    hook.installed.store(reporter != nullptr, std::memory_order_relaxed);
+}
+
+bool KyDOFReporting()
+{
+    return TheHook().installed.load(std::memory_order_relaxed);
 }
 
 void KyDOFErrorReporter(int severity, const char* file, int line, const char* format, ...)

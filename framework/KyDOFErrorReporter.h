@@ -28,8 +28,15 @@ enum class KyDOFSeverity : int {
 #define KYDOF_REPORT(severity, ...) KYDOF_REPORT_AT(severity, __LINE__, __VA_ARGS__)
 // Reports with a line number that is part of the report's fixed text rather
 // than the line of the call.
-#define KYDOF_REPORT_AT(severity, line, ...) \
-    KyDOFErrorReporter(static_cast<int>(KyDOFSeverity::severity), kKyDOFReportSource, line, __VA_ARGS__)
+// The arguments (which may format an address or build a text) are
+// evaluated only while a reporter is installed.
+#define KYDOF_REPORT_AT(severity, line, ...)                                                                    \
+    (KyDOFReporting()                                                                                           \
+         ? KyDOFErrorReporter(static_cast<int>(KyDOFSeverity::severity), kKyDOFReportSource, line, __VA_ARGS__) \
+         : void())
+
+// True while a reporter is installed.
+bool KyDOFReporting();
 
 // Reports one event: printf-style format and arguments. Messages longer than
 // 1023 bytes are cut. Allocates nothing, and nothing a reporter throws

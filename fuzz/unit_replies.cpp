@@ -10,42 +10,56 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 constexpr uint32_t kRing = 51200;
 
-// The link's read ring: bytes arrive at the back and are read from the front.
+// The link's read ring: bytes arrive at the back and are read from the
+// front. Its storage is made once, twice the ring's size, so that the bytes
+// held move to the start only when the back reaches the end.
 class Ring : public UnitByteSource {
 public:
     int failures = 0;
 
-    size_t Size() const { return bytes_.size() - front_; }
-    void Append(const uint8_t* data, size_t count) { bytes_.insert(bytes_.end(), data, data + count); }
+    void Clear()
+    {
+        front_ = back_ = 0;
+        failures = 0;
+    }
+    size_t Size() const { return back_ - front_; }
+    void Append(const uint8_t* data, size_t count)
+    {
+        if (back_ + count > bytes_.size()) {
+            std::memmove(bytes_.data(), bytes_.data() + front_, Size());
+            back_ -= front_;
+            front_ = 0;
+        }
+        std::memcpy(bytes_.data() + back_, data, count);
+        back_ += count;
+    }
     uint32_t Peek(uint32_t offset, void* buffer, uint32_t& count) override
     {
         count = offset < Size() ? std::min<uint32_t>(count, uint32_t(Size() - offset)) : 0;
-        std::copy_n(bytes_.begin() + static_cast<ptrdiff_t>(front_ + offset), count, static_cast<uint8_t*>(buffer));
+        if (count > 0)
+            std::memcpy(buffer, bytes_.data() + front_ + offset, count);
         return 0;
     }
     uint32_t Read(void* buffer, uint32_t& count) override
     {
         count = std::min<uint32_t>(count, uint32_t(Size()));
-        std::copy_n(bytes_.begin() + static_cast<ptrdiff_t>(front_), count, static_cast<uint8_t*>(buffer));
+        std::memcpy(buffer, bytes_.data() + front_, count);
         front_ += count;
-        // The bytes read are dropped once they are half of what is held.
-        if (front_ * 2 >= bytes_.size()) {
-            bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<ptrdiff_t>(front_));
-            front_ = 0;
-        }
         return 0;
     }
     void Fail(uint32_t) override { ++failures; }
 
 private:
-    std::vector<uint8_t> bytes_;
+    std::vector<uint8_t> bytes_ = std::vector<uint8_t>(2 * size_t{kRing});
     size_t front_ = 0;
+    size_t back_ = 0;
 };
 
 class Events : public UnitEvents {
@@ -80,12 +94,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const size_t piece = size_t(data[0]) + 1;
-    Ring ring;
+    static Ring& ring = *new Ring;
+    ring.Clear();
     Events events;
     UnitReplyParser parser(kRing, 1);
     uint32_t threshold = 1;
     for (size_t at = 1; at < size && threshold > 0;) {
-        const size_t n = std::min({piece, size - at, size_t(kRing) - ring.Size()});
+        // The pieces that arrive before the ring holds what the parser asked
+        // for go in at once: the parser is not called between them.
+        const size_t wanted = threshold > ring.Size() ? threshold - ring.Size() : 1;
+        const size_t pieces = (wanted + piece - 1) / piece;
+        const size_t n = std::min({pieces * piece, size - at, size_t(kRing) - ring.Size()});
         ring.Append(data + at, n);
         at += n;
         while (threshold > 0 && ring.Size() >= threshold) {

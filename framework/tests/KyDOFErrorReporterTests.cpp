@@ -1,5 +1,6 @@
-// The reporting hook: silent until a reporter is installed, formats the
-// message, cuts overlong text, and never runs a replaced reporter after the
+// The reporting hook: silent until a reporter is installed (a report's
+// arguments are not even evaluated then), formats the message, cuts
+// overlong text, and never runs a replaced reporter after the
 // replacement returns.
 #include <gtest/gtest.h>
 
@@ -25,6 +26,27 @@ TEST(KyDOFErrorReporter, DoesNothingUntilInstalled)
     EXPECT_EQ(got[0].file, "framework/Connection");
     EXPECT_EQ(got[0].line, 42);
     EXPECT_EQ(got[0].message, "closed socket after 3 tries");
+}
+
+KYDOF_REPORT_SOURCE("framework/tests/KyDOFErrorReporterTests")
+
+TEST(KyDOFErrorReporter, ReportArgumentsAreEvaluatedOnlyWhileAReporterIsInstalled)
+{
+    int formatted = 0;
+    const auto text = [&formatted] {
+        ++formatted;
+        return std::string("10.1.2.3");
+    };
+    KYDOF_REPORT(kWarning, "ip=%s", text().c_str());
+    EXPECT_EQ(formatted, 0);
+    {
+        ReportCapture reports;
+        KYDOF_REPORT(kWarning, "ip=%s", text().c_str());
+        EXPECT_EQ(formatted, 1);
+        EXPECT_EQ(reports.Messages(), std::vector<std::string>{"ip=10.1.2.3"});
+    }
+    KYDOF_REPORT(kWarning, "ip=%s", text().c_str());
+    EXPECT_EQ(formatted, 1) << "none after the reporter was removed";
 }
 
 TEST(KyDOFErrorReporter, OverlongMessagesAreCut)

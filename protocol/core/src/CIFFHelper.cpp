@@ -10,6 +10,28 @@ int32_t Clamp(int64_t position, int32_t high)
     return static_cast<int32_t>(std::clamp<int64_t>(position, 0, high));
 }
 
+// The position a seek reaches from the start (origin 0), from end (1) or
+// from position (2), kept within 0 to high.
+int32_t SeekTarget(int32_t origin, int32_t offset, int32_t position, int32_t end, int32_t high)
+{
+    int64_t target = offset;
+    if (origin == 1)
+        target = int64_t{end} + offset;
+    else if (origin == 2)
+        target = int64_t{position} + offset;
+    return Clamp(target, high);
+}
+
+// Copies up to n bytes from position on, stopping at end, and moves past them.
+int32_t ReadFrom(const uint8_t* bytes, int32_t end, int32_t& position, void* destination, int32_t n)
+{
+    const int32_t count = std::clamp(n, 0, end - position);
+    if (count > 0)
+        std::memcpy(destination, bytes + position, static_cast<size_t>(count));
+    position += count;
+    return count;
+}
+
 }  // namespace
 
 CIFFHelper::CStreamMem::CStreamMem(void* buffer, int32_t length)
@@ -18,11 +40,7 @@ CIFFHelper::CStreamMem::CStreamMem(void* buffer, int32_t length)
 
 int32_t CIFFHelper::CStreamMem::Read(void* destination, int32_t n)
 {
-    const int32_t count = std::clamp(n, 0, length_ - position_);
-    if (count > 0)
-        std::memcpy(destination, buffer_ + position_, static_cast<size_t>(count));
-    position_ += count;
-    return count;
+    return ReadFrom(buffer_, length_, position_, destination, n);
 }
 
 int32_t CIFFHelper::CStreamMem::Write(const void* source, int32_t n)
@@ -36,12 +54,43 @@ int32_t CIFFHelper::CStreamMem::Write(const void* source, int32_t n)
 
 int32_t CIFFHelper::CStreamMem::Seek(int32_t origin, int32_t offset)
 {
-    int64_t target = offset;
-    if (origin == 1)
-        target = int64_t{length_} + offset;
-    else if (origin == 2)
-        target = int64_t{position_} + offset;
-    position_ = Clamp(target, length_);
+    position_ = SeekTarget(origin, offset, position_, length_, length_);
+    return position_;
+}
+
+CIFFHelper::CStreamVector::CStreamVector(std::vector<uint8_t>& bytes)
+    : bytes_(bytes), end_(static_cast<int32_t>(std::min<size_t>(bytes.size(), INT32_MAX)))
+{}
+
+CIFFHelper::CStreamVector::~CStreamVector()
+{
+    bytes_.resize(static_cast<size_t>(end_));
+}
+
+int32_t CIFFHelper::CStreamVector::Read(void* destination, int32_t n)
+{
+    return ReadFrom(bytes_.data(), end_, position_, destination, n);
+}
+
+int32_t CIFFHelper::CStreamVector::Write(const void* source, int32_t n)
+{
+    const int32_t count = std::clamp(n, 0, INT32_MAX - position_);
+    if (count == 0)
+        return 0;
+    const int32_t next = position_ + count;
+    // Grown by at least half at a time, so that most writes only copy.
+    if (static_cast<size_t>(next) > bytes_.size())
+        bytes_.resize(std::max({static_cast<size_t>(next), bytes_.size() + bytes_.size() / 2, size_t{256}}));
+    std::memcpy(bytes_.data() + position_, source, static_cast<size_t>(count));
+    position_ = next;
+    highWater_ = std::max(highWater_, next);
+    end_ = std::max(end_, next);
+    return count;
+}
+
+int32_t CIFFHelper::CStreamVector::Seek(int32_t origin, int32_t offset)
+{
+    position_ = SeekTarget(origin, offset, position_, end_, end_);
     return position_;
 }
 
@@ -64,12 +113,7 @@ int32_t CIFFHelper::CStreamCalcSize::Write(const void*, int32_t n)
 
 int32_t CIFFHelper::CStreamCalcSize::Seek(int32_t origin, int32_t offset)
 {
-    int64_t target = offset;
-    if (origin == 1)
-        target = int64_t{highWater_} + offset;
-    else if (origin == 2)
-        target = int64_t{position_} + offset;
-    position_ = Clamp(target, INT32_MAX);
+    position_ = SeekTarget(origin, offset, position_, highWater_, INT32_MAX);
     highWater_ = std::max(highWater_, position_);
     return highWater_;
 }

@@ -1,9 +1,13 @@
 // The chunk stream writer and reader: hand-computed bytes, the pad byte, the
-// agreement of the two writing passes, string reads and short streams.
+// agreement of the two writing passes and of one into a vector, string
+// reads and short streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "protocol/core/CIFFHelper.h"
@@ -12,7 +16,20 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Runs a writing routine in the library's two passes and gives the bytes.
+// Writes with a routine in one pass into a vector that starts as `bytes`.
+int32_t OnePass(const std::function<void(CIFFHelper&)>& write, Bytes& bytes)
+{
+    const auto first = static_cast<int32_t>(bytes.size());
+    CIFFHelper::CStreamVector stream(bytes);
+    CIFFHelper helper(stream);
+    write(helper);
+    EXPECT_EQ(stream.Seek(1, 0), std::max(first, stream.HighWaterMark())) << "the end is the farther one";
+    return stream.HighWaterMark();
+}
+
+// Runs a writing routine in the library's two passes and gives the bytes;
+// one pass into a growing vector, shorter or longer than them at first,
+// writes the same bytes.
 Bytes TwoPass(const std::function<void(CIFFHelper&)>& write)
 {
     CIFFHelper::CStreamCalcSize sizing;
@@ -25,6 +42,14 @@ Bytes TwoPass(const std::function<void(CIFFHelper&)>& write)
     CIFFHelper helper(stream);
     write(helper);
     EXPECT_EQ(stream.Tell(), sizing.Tell()) << "both passes end at the same place";
+
+    Bytes grown{0xAA, 0xAA};
+    EXPECT_EQ(OnePass(write, grown), sizing.HighWaterMark());
+    EXPECT_EQ(grown, bytes) << "cut back to the end of the writes";
+    Bytes longer(bytes.size() + 3, 0xAA);
+    EXPECT_EQ(OnePass(write, longer), sizing.HighWaterMark());
+    EXPECT_EQ(Bytes(longer.begin(), longer.begin() + static_cast<std::ptrdiff_t>(bytes.size())), bytes);
+    EXPECT_EQ(Bytes(longer.end() - 3, longer.end()), Bytes(3, 0xAA)) << "what lies past the writes stays";
     return bytes;
 }
 
@@ -124,16 +149,19 @@ TEST(CIFFHelperTest, ChunkHeadersTellTheirFormTypeAndDataStart)
 TEST(CIFFHelperTest, SeeksAreClamped)
 {
     Bytes bytes(10);
-    CIFFHelper::CStreamMem stream(bytes.data(), 10);
+    CIFFHelper::CStreamMem memory(bytes.data(), 10);
+    CIFFHelper::CStreamVector vector(bytes);
     struct Case {
         int32_t origin;
         int32_t offset;
         int32_t position;
     };
-    for (const Case& c :
-         {Case{0, -5, 0}, Case{0, 25, 10}, Case{1, -3, 7}, Case{2, -100, 0}, Case{2, 4, 4}, Case{7, 6, 6}}) {
-        EXPECT_EQ(stream.Seek(c.origin, c.offset), c.position) << c.origin << " " << c.offset;
-        EXPECT_EQ(stream.Tell(), c.position);
+    for (CIFFHelper::CStream* stream : std::initializer_list<CIFFHelper::CStream*>{&memory, &vector}) {
+        for (const Case& c :
+             {Case{0, -5, 0}, Case{0, 25, 10}, Case{1, -3, 7}, Case{2, -100, 0}, Case{2, 4, 4}, Case{7, 6, 6}}) {
+            EXPECT_EQ(stream->Seek(c.origin, c.offset), c.position) << c.origin << " " << c.offset;
+            EXPECT_EQ(stream->Tell(), c.position);
+        }
     }
     CIFFHelper::CStreamCalcSize sizing;
     sizing.Write(nullptr, 12);

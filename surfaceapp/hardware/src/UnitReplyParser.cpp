@@ -130,12 +130,11 @@ uint32_t UnitReplyParser::WaitPieces(UnitByteSource& source, UnitEvents& events)
         return 0;
     // The head keeps the first 80 bytes; a store reply's content is kept
     // whole; the rest of any other message is dropped.
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t at = taken_ + i;
-        if (at < head_.size())
-            head_[at] = piece[i];
-        if (type_ == kStoreReply && at >= UnitWire::kSizeHeader)
-            content_.push_back(piece[i]);
+    if (taken_ < head_.size())
+        std::copy_n(piece.begin(), std::min<uint32_t>(count, uint32_t(head_.size()) - taken_), head_.begin() + taken_);
+    if (type_ == kStoreReply) {
+        const uint32_t skip = taken_ < UnitWire::kSizeHeader ? std::min(count, UnitWire::kSizeHeader - taken_) : 0;
+        content_.insert(content_.end(), piece.begin() + skip, piece.begin() + count);
     }
     taken_ += count;
     if (taken_ < length_)

@@ -216,3 +216,31 @@ TEST(UnitReplyParserTest, LongestAcceptedRepliesAreTakenInPieces)
 }
 
 }  // namespace
+
+// A ring smaller than a reply's header makes the parser take the header
+// itself in pieces: the record's first 80 bytes and the store's content
+// after its 8-byte header still come out whole and in order.
+TEST(UnitReplyParserTest, PiecesSmallerThanTheHeaderKeepTheContent)
+{
+    std::vector<uint8_t> stream;
+    const std::vector<uint8_t> store = Variable(13, 8 + 3000, 8 + 3000);
+    const std::vector<uint8_t> small = Variable(13, 15, 15);
+    Append(stream, store);
+    Append(stream, Variable(11, 120, 120));
+    Append(stream, small);
+    std::vector<std::string> wanted;
+    for (uint32_t ringCapacity : {3u, 8u, 10u, 81u, kRing}) {
+        RingFeed feed;
+        EventRecorder events;
+        UnitReplyParser parser(ringCapacity, 1);
+        feed.Run(parser, events, stream, 7);
+        EXPECT_TRUE(feed.failures.empty()) << ringCapacity;
+        EXPECT_EQ(feed.Held(), 0u) << ringCapacity;
+        ASSERT_EQ(events.lines.size(), 3u) << ringCapacity;
+        EXPECT_EQ(events.lines[0], UnitWireTest::StoreLine(std::span(store).subspan(8))) << ringCapacity;
+        EXPECT_EQ(events.lines[2], UnitWireTest::StoreLine(std::span(small).subspan(8))) << ringCapacity;
+        if (wanted.empty())
+            wanted = events.lines;
+        EXPECT_EQ(events.lines, wanted) << ringCapacity;  // the info record alike at every size
+    }
+}

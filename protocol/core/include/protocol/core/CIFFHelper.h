@@ -1,8 +1,9 @@
 // CIFFHelper: writer and reader of the library's chunked byte format (nested
 // chunks of a 32-bit id and a 32-bit size, list chunks with a form type, bare
-// little-endian values inside), over a memory stream or a size-counting one.
-// Writers run the same routine twice: over a CStreamCalcSize to learn the
-// size, then over a CStreamMem on a buffer of that size.
+// little-endian values inside), over a memory stream, a growing one or a
+// size-counting one. Writers into a buffer of their own write once into a
+// CStreamVector; writers into a fixed buffer run the same routine twice: over
+// a CStreamCalcSize to learn the size, then over a CStreamMem on it.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,31 @@ public:
         uint8_t* buffer_;
         int32_t length_;
         int32_t position_ = 0;
+    };
+
+    // A stream over the caller's vector from its start: writes overwrite
+    // what it holds and grow it past its end, in steps that leave room for
+    // the next writes. Reads and seeks stop at its end (its first size or
+    // the end of the writes past it); when the stream ends, the vector is
+    // cut back to that end.
+    class CStreamVector : public CStream {
+    public:
+        explicit CStreamVector(std::vector<uint8_t>& bytes);
+        ~CStreamVector() override;
+        CStreamVector(const CStreamVector&) = delete;
+        CStreamVector& operator=(const CStreamVector&) = delete;
+        int32_t Read(void* destination, int32_t n) override;
+        int32_t Write(const void* source, int32_t n) override;
+        int32_t Tell() override { return position_; }
+        int32_t Seek(int32_t origin, int32_t offset) override;
+        // The end of what was written.
+        int32_t HighWaterMark() const { return highWater_; }
+
+    private:
+        std::vector<uint8_t>& bytes_;
+        int32_t end_;
+        int32_t position_ = 0;
+        int32_t highWater_ = 0;
     };
 
     // A stream that stores nothing and measures: its high-water mark is the
