@@ -24,19 +24,42 @@ struct Entry {
 
 namespace {
 
-constexpr uintptr_t kEmpty = 0;
-constexpr uintptr_t kRemoved = 1;
+constexpr uint64_t kEmpty = 0;
+constexpr uint64_t kRemoved = 1;
 constexpr uint32_t kChunkBits = 10;
 constexpr uint32_t kChunkSize = 1u << kChunkBits;
 constexpr uint32_t kMaxChunks = 4096;
 constexpr uint32_t kNoEntry = 0xFFFFFFFFu;
 constexpr uint32_t kFirstIndexBits = 10;
 
-// The index: open addressing from the handle to its record.
+// The index: open addressing from the handle to its record. A place is one
+// word: a tag of the handle (never 0) above the record's number, or kEmpty
+// or kRemoved. A place whose tag matches names the handle's record only when
+// the record names the handle: the record is the one full copy of the key,
+// so that a place takes 8 bytes instead of 16.
 struct Slot {
-    std::atomic<uintptr_t> key{kEmpty};
-    std::atomic<uint32_t> entry{kNoEntry};
+    std::atomic<uint64_t> word{kEmpty};
 };
+
+uint64_t Tag(uintptr_t key)
+{
+    return uint64_t{static_cast<uint32_t>(key >> 4) | 1u} << 32;
+}
+
+uint64_t Word(uintptr_t key, uint32_t number)
+{
+    return Tag(key) | number;
+}
+
+bool TagMatches(uint64_t word, uintptr_t key)
+{
+    return (word & ~uint64_t{0xFFFFFFFFu}) == Tag(key);
+}
+
+uint32_t Number(uint64_t word)
+{
+    return static_cast<uint32_t>(word);
+}
 
 // A lookup holds the index it reads (KyLegacyHolds, as a call holds its
 // object); an index that a larger one replaced is freed once no thread
@@ -104,12 +127,12 @@ public:
             Index& index = *index_.load(std::memory_order_relaxed);
             const uintptr_t key = reinterpret_cast<uintptr_t>(object);
             for (uint32_t i = Home(key, index.bits);; i = (i + 1) & index.mask) {
-                const uintptr_t found = index.slots[i].key.load(std::memory_order_relaxed);
+                const uint64_t found = index.slots[i].word.load(std::memory_order_relaxed);
                 if (found == kEmpty)
                     return false;
-                if (found == key) {
-                    number = index.slots[i].entry.load(std::memory_order_relaxed);
-                    index.slots[i].key.store(kRemoved, std::memory_order_release);
+                if (TagMatches(found, key) && At(Number(found)).object.load(std::memory_order_relaxed) == object) {
+                    number = Number(found);
+                    index.slots[i].word.store(kRemoved, std::memory_order_release);
                     break;
                 }
             }
@@ -147,9 +170,12 @@ public:
             const Index& index = *current;
             uint32_t number = kNoEntry;
             for (uint32_t i = Home(key, index.bits), n = 0; n <= index.mask; i = (i + 1) & index.mask, ++n) {
-                const uintptr_t found = index.slots[i].key.load(std::memory_order_acquire);
-                if (found == key) {
-                    number = index.slots[i].entry.load(std::memory_order_relaxed);
+                const uint64_t found = index.slots[i].word.load(std::memory_order_acquire);
+                // A record that names another object (one removed or
+                // reused meanwhile) is passed by, as a place of another key.
+                if (TagMatches(found, key) &&
+                    reinterpret_cast<uintptr_t>(At(Number(found)).object.load(std::memory_order_acquire)) == key) {
+                    number = Number(found);
                     break;
                 }
                 if (found == kEmpty)
@@ -203,10 +229,9 @@ private:
     static void Place(Index& index, uintptr_t key, uint32_t number)
     {
         for (uint32_t i = Home(key, index.bits);; i = (i + 1) & index.mask) {
-            const uintptr_t found = index.slots[i].key.load(std::memory_order_relaxed);
+            const uint64_t found = index.slots[i].word.load(std::memory_order_relaxed);
             if (found == kEmpty || found == kRemoved) {
-                index.slots[i].entry.store(number, std::memory_order_relaxed);
-                index.slots[i].key.store(key, std::memory_order_release);
+                index.slots[i].word.store(Word(key, number), std::memory_order_release);
                 return;
             }
         }
@@ -227,7 +252,7 @@ private:
             index = MakeIndex(bits);
         } else {
             for (uint32_t i = 0; i <= index->mask; ++i)
-                index->slots[i].key.store(kEmpty, std::memory_order_relaxed);
+                index->slots[i].word.store(kEmpty, std::memory_order_relaxed);
         }
         used_ = 0;
         for (uint32_t c = 0; c < chunkCount_; ++c) {

@@ -304,16 +304,13 @@ int32_t ImplKyPrimitiveControl::LoadFullState(uint16_t size, int32_t type,
 
 int32_t ImplKyPrimitiveControl::MarshalState(std::vector<uint8_t>& bytes)
 {
-    CIFFHelper::CStreamCalcSize sizing;
+    bytes.clear();
     {
-        CIFFHelper helper(sizing);
+        CIFFHelper::CStreamVector stream(bytes);
+        CIFFHelper helper(stream);
         WriteState(helper);
     }
-    bytes.clear();
-    bytes.resize(static_cast<size_t>(sizing.HighWaterMark()) + KyPrimitiveState::kSlack);
-    CIFFHelper::CStreamMem stream(bytes.data(), static_cast<int32_t>(bytes.size()));
-    CIFFHelper helper(stream);
-    WriteState(helper);
+    bytes.resize(bytes.size() + KyPrimitiveState::kSlack);
     return KyStatus::kOK;
 }
 

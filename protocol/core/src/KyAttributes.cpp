@@ -425,19 +425,30 @@ KyAttributes::KyAttributes(uint32_t flags)
 {
     static_assert(sizeof(tAttributeEntry) <= 3 * sizeof(void*));
     // A store is made per object and primitive: no word more than it needs.
-    static_assert(sizeof(KyAttributes) <= 13 * sizeof(void*));
+    static_assert(sizeof(KyAttributes) <= 11 * sizeof(void*));
     if ((flags & kATRF_NoAttributes) != 0)
         return;
     const bool simple = (flags & kATRF_SimpleUniqueID) != 0;
     const bool unique = simple || (flags & kATRF_NoUniqueID) == 0;
-    if (simple)
-        GetSimpleUniqueIDString(uniqueID_);
-    else if (unique)
-        GetAUniqueIDString(uniqueID_);
+    if (simple) {
+        simpleID_ = NextSimpleID();
+        hasSimpleID_ = true;
+    } else if (unique) {
+        tString text;
+        GetAUniqueIDString(text);
+        uniqueText_ = std::make_unique<const tString>(std::move(text));
+    }
     CreateBaseAttributes(flags);
     // The unique id never changes once made: its entries stand for it.
     if (unique)
-        SetTextAttribute(kATR_SimplePersistenceID, uniqueID_, kOwnUniqueIDUnits, false);
+        SetTextAttribute(kATR_SimplePersistenceID, OwnUniqueID(), kOwnUniqueIDUnits, false);
+}
+
+tString KyAttributes::OwnUniqueID() const
+{
+    if (hasSimpleID_)
+        return Decimal(simpleID_);
+    return uniqueText_ != nullptr ? *uniqueText_ : tString();
 }
 
 KyAttributes::~KyAttributes()
@@ -471,7 +482,7 @@ void KyAttributes::CreateBaseAttributes(uint32_t flags)
         count += (flags & bit) == 0 ? keys.size() : 0;
     entries_.reserve(count);
     if (withUniqueID)
-        addText(kATR_TUID, uniqueID_, kOwnUniqueIDUnits);
+        addText(kATR_TUID, OwnUniqueID(), kOwnUniqueIDUnits);
     for (const auto& [bit, keys] : pairs)
         if ((flags & bit) == 0)
             for (int32_t key : keys)
@@ -680,7 +691,7 @@ int32_t KyAttributes::GetAttribute(int32_t key, tString& value) const
     const tAttributeEntry& entry = ListLocked()[static_cast<size_t>(index)];
     if (!entry.keyIsInt())
         return KyStatus::kAttributeOtherType;
-    value = entry.ValueText(uniqueID_);
+    value = entry.ValueText(OwnUniqueID());
     return KyStatus::kOK;
 }
 
@@ -691,7 +702,7 @@ int32_t KyAttributes::GetAttribute(const tString& key, tString& value) const
     const int32_t index = FindLocked(key);
     if (index < 0)
         return KyStatus::kNotFound;
-    value = ListLocked()[static_cast<size_t>(index)].ValueText(uniqueID_);
+    value = ListLocked()[static_cast<size_t>(index)].ValueText(OwnUniqueID());
     return KyStatus::kOK;
 }
 
@@ -962,10 +973,13 @@ int32_t KyAttributes::SetInstanceNumber(int32_t number)
         text = Decimal(int64_t{number} + specificID_);
         for (int32_t special : kUniqueInstanceNumbers)
             if (number == special) {
-                if (uniqueID_.empty())
-                    GetAUniqueIDString(uniqueID_);
+                if (!HasUniqueID()) {
+                    tString made;
+                    GetAUniqueIDString(made);
+                    uniqueText_ = std::make_unique<const tString>(std::move(made));
+                }
                 text += u':';
-                text += uniqueID_;
+                text += OwnUniqueID();
                 unique = true;
             }
     }
@@ -1033,13 +1047,14 @@ int32_t KyAttributes::GetAllAttributes(std::vector<tOneAttributeBinding>& bindin
     std::lock_guard<KyCompactLock> guard(lock_);
     const EntryList& entries = ListLocked();
     bindings.reserve(entries.size());
+    const tString ownID = OwnUniqueID();
     for (const auto& entry : entries) {
         tOneAttributeBinding binding;
         if (!entry.keyIsInt())
             binding.name = entry.keyText();
         else if (!GetStringForKyAttribute(entry.intKey, binding.name))
             binding.name = Decimal(entry.intKey);
-        binding.value = entry.ValueText(uniqueID_);
+        binding.value = entry.ValueText(ownID);
         bindings.push_back(std::move(binding));
     }
     return KyStatus::kOK;
@@ -1052,6 +1067,7 @@ int32_t KyAttributes::RemoteGetAllAttributesForOneObjectW(
     const EntryList& entries = ListLocked();
     records.resize(entries.size());
     size_t filled = 0;
+    const tString ownID = OwnUniqueID();
     for (const auto& entry : entries) {
         if (!entry.keyIsInt())
             continue;
@@ -1062,7 +1078,7 @@ int32_t KyAttributes::RemoteGetAllAttributesForOneObjectW(
         record.valueKind = entry.valueIsInt() ? 0 : 1;
         record.valueText.clear();
         if (!entry.valueIsInt()) {
-            const tString text = entry.StoredValueText(uniqueID_);
+            const tString text = entry.StoredValueText(ownID);
             record.valueText = text.substr(0, text.find(u'\0'));
         }
         record.valueNumber = entry.intValue;
@@ -1132,7 +1148,7 @@ void KyAttributes::MarshalOneAttribute(CIFFHelper& helper, const tAttributeEntry
     if (!entry.keyIsInt())
         helper.WriteWString(entry.keyText());
     if (!entry.valueIsInt())
-        helper.WriteWString(entry.StoredValueText(uniqueID_));
+        helper.WriteWString(entry.StoredValueText(OwnUniqueID()));
     helper.WriteInt(kEntryMarker);
 }
 
@@ -1171,18 +1187,15 @@ void KyAttributes::UnmarshalOneAttribute(CIFFHelper& helper)
 
 void KyAttributes::MarshalToOctetStream(std::vector<uint8_t>& bytes, bool secondMode) const
 {
-    // Both passes under one hold of the lock, so that they see the same
-    // entries.
     std::lock_guard<KyCompactLock> guard(lock_);
-    CIFFHelper::CStreamCalcSize sizing;
+    int32_t written = 0;
     {
-        CIFFHelper helper(sizing);
+        CIFFHelper::CStreamVector stream(bytes);
+        CIFFHelper helper(stream);
         MarshalLocked(helper, secondMode);
+        written = stream.HighWaterMark();
     }
-    bytes.resize(static_cast<size_t>(sizing.HighWaterMark()) + 10);
-    CIFFHelper::CStreamMem stream(bytes.data(), static_cast<int32_t>(bytes.size()));
-    CIFFHelper helper(stream);
-    MarshalLocked(helper, secondMode);
+    bytes.resize(static_cast<size_t>(written) + 10);
 }
 
 bool KyAttributes::UnmarshalFromOctetStream(const std::vector<uint8_t>& bytes)
@@ -1205,14 +1218,19 @@ void KyAttributes::GetUniqueIDString(tString& text)
     KyMakeGuidString(text);
 }
 
-void KyAttributes::GetSimpleUniqueIDString(tString& text)
+int32_t KyAttributes::NextSimpleID()
 {
     uint32_t current = simpleIdCounter.load();
     uint32_t next = 0;
     do {
         next = current == 0xFFFFFFFEu ? 0 : current + 1;
     } while (!simpleIdCounter.compare_exchange_weak(current, next));
-    text = Decimal(static_cast<int32_t>(next));
+    return static_cast<int32_t>(next);
+}
+
+void KyAttributes::GetSimpleUniqueIDString(tString& text)
+{
+    text = Decimal(NextSimpleID());
 }
 
 bool KyAttributes::GetStringForKyAttribute(int32_t key, tString& text)
@@ -1228,7 +1246,7 @@ bool KyAttributes::GetStringForKyAttribute(int32_t key, tString& text)
 tString KyAttributes::UniqueID() const
 {
     std::lock_guard<KyCompactLock> guard(lock_);
-    return uniqueID_;
+    return OwnUniqueID();
 }
 
 int32_t KyAttributes::InstanceNumber() const

@@ -443,6 +443,16 @@ TEST(KyAttributesTest, TheImplementationOwnerKeepsIdentifyingCopies)
     EXPECT_EQ(name.substr(0, 7), u"200000:");
     EXPECT_EQ(name.substr(7), bare.UniqueID());
     EXPECT_EQ(bare.UniqueID().size(), 36u);
+    // The id made for the name stays the store's id; a simple id is used as
+    // it is, not replaced by a GUID.
+    bare.SetInstanceNumber(200000);
+    EXPECT_EQ(Text(bare, 7), name);
+    KyAttributes simple(0x79);
+    const tString simpleID = simple.UniqueID();
+    simple.SetInstanceNumber(200000);
+    EXPECT_EQ(Text(simple, 7), u"200000:" + simpleID);
+    EXPECT_EQ(simple.UniqueID(), simpleID);
+    EXPECT_EQ(Text(simple, 0), simpleID);
 }
 
 TEST(KyAttributesTest, MarshalledBlobsAreTheHandComputedBytes)

@@ -176,6 +176,11 @@ private:
     void MarshalLocked(CIFFHelper& helper, bool secondMode) const;
     void MarshalOneAttribute(CIFFHelper& helper, const tAttributeEntry& entry) const;
     void UnmarshalOneAttribute(CIFFHelper& helper);
+    static int32_t NextSimpleID();
+    // The unique id's text, empty without one (under the lock, or while the
+    // store is being made).
+    tString OwnUniqueID() const;
+    bool HasUniqueID() const { return hasSimpleID_ || uniqueText_ != nullptr; }
 
     // A process holds a store per object and primitive: the words are
     // ordered so that the small ones share the last two.
@@ -184,10 +189,14 @@ private:
     KyAttributeOwner* dofOwner_ = nullptr;
     KyAttributeOwner* primitiveOwner_ = nullptr;
     KyAttributeImplOwner* implOwner_ = nullptr;
-    tString uniqueID_;
+    // The unique id: a simple one as the counter's number, read as its
+    // decimal text, any other (a GUID) as its text; none while neither is set.
+    std::unique_ptr<const tString> uniqueText_;
     // One word, where a mutex would be the larger part of the store.
     mutable KyCompactLock lock_;
     int32_t instanceNumber_ = 0;
     int32_t specificID_ = 0;
+    int32_t simpleID_ = 0;
     int16_t visibilityCount_ = 0;
+    bool hasSimpleID_ = false;
 };
