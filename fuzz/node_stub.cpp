@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 #include "dof_comm/RecordIO.h"
 #include "dof_comm/SDOF_KyNode.h"
@@ -66,7 +67,10 @@ DOF_RAZEV_Types::tRemoteHandleSpec HandleOf(const ImplKyObject& object, int32_t 
     return DOF_RAZEV_Types::tRemoteHandleSpec::Make(nodeId, handle.index, handle.serial);
 }
 
-// The two nodes of the process and what they hold, made once.
+// The two nodes of the process and what they hold, made once and made
+// again only when the inputs have grown them: attribute changes a peer sends
+// add entries that stay, and a scene that grew without end would spend each
+// later input marshalling what the earlier ones left.
 struct Scene {
     QuietNodeClient processorClient;
     QuietNodeClient surfaceClient;
@@ -83,6 +87,13 @@ struct Scene {
             surfaceNode.RegisterSurface(surface, RegistrationHandle(surface.Implementation())) != 0)
             std::abort();
     }
+
+    static constexpr int32_t kMaxAttributes = 256;
+    bool Grown()
+    {
+        return processor.Implementation().Attributes().GetAttributeCount() > kMaxAttributes ||
+               surface.Implementation().Attributes().GetAttributeCount() > kMaxAttributes;
+    }
 };
 
 }  // namespace
@@ -91,7 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 3)
         return 0;
-    static Scene scene;
+    static std::unique_ptr<Scene> made;
+    if (!made || made->Grown())
+        made = std::make_unique<Scene>();
+    Scene& scene = *made;
     struct Level {
         uint64_t interfaceId;
         uint16_t dispatcherIndex;
