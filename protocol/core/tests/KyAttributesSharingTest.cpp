@@ -216,6 +216,16 @@ TEST(KyAttributesSharingTest, OnlyTheSameEntriesAreShared)
     EXPECT_FALSE(bare.SharesEntries());
 }
 
+// Each read is one hold of the store's lock, so a view made of several can
+// take some parts before a change and the others after it: each part must be
+// the one before or the one after, whole.
+bool EachPartIsOneOrTheOther(const View& seen, const View& before, const View& after)
+{
+    const auto either = [&](auto part) { return seen.*part == before.*part || seen.*part == after.*part; };
+    return either(&View::listing) && either(&View::records) && either(&View::first) && either(&View::second) &&
+           either(&View::count) && either(&View::tuid) && either(&View::objectType);
+}
+
 // Readers on other threads during a store's first change see the list
 // before it or after it, whole; the store that shares the list is
 // untouched.
@@ -242,8 +252,7 @@ TEST(KyAttributesSharingTest, ReadersDuringTheFirstChangeSeeOneListOrTheOther)
                 while (!go.load()) {
                 }
                 for (int i = 0; i < 20; ++i) {
-                    const View seen = ViewOf(store);
-                    if (!(seen == before) && !(seen == after))
+                    if (!EachPartIsOneOrTheOther(ViewOf(store), before, after))
                         ++strays;
                 }
             });
