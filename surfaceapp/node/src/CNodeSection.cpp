@@ -98,6 +98,13 @@ public:
     void SetEnabled(bool enabled) override { edit_->SetEnabled(enabled); }
     void Refresh() override { edit_->Refresh(); }
     CKySurfaceQV2EditControl* EditSection() override { return edit_.get(); }
+    void TurnEditWheel(int32_t delta) override { edit_->OnWheel(delta); }
+    void SetEditWheelDetails(uint16_t ticksPerRevolution, uint16_t ticksPerCoarseTick) override
+    {
+        edit_->SetWheelDetails(ticksPerRevolution, ticksPerCoarseTick);
+    }
+    tString GetEditFunctionName(int32_t code) override { return edit_->GetControlName(code); }
+    void SelectEditFunction(int32_t code) override { edit_->PressKey(code); }
 
 private:
     const std::unique_ptr<CKySurfaceQV2EditControl> edit_;

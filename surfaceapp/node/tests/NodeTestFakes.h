@@ -232,12 +232,27 @@ public:
         journal_.Add(name_ + " knob " + std::to_string(ticks) + " " + std::to_string(divisor));
     }
     void PushAssignableKnob(bool pressed) override { journal_.Add(name_ + (pressed ? " push down" : " push up")); }
+    // "<name> wheel <delta>", "<name> details <a> <b>", "<name> select
+    // <code>"; the function names are the test's.
+    void TurnEditWheel(int32_t delta) override { journal_.Add(name_ + " wheel " + std::to_string(delta)); }
+    void SetEditWheelDetails(uint16_t a, uint16_t b) override
+    {
+        journal_.Add(name_ + " details " + std::to_string(a) + " " + std::to_string(b));
+    }
+    tString GetEditFunctionName(int32_t code) override
+    {
+        const auto found = functionNames_.find(code);
+        return found != functionNames_.end() ? found->second : tString();
+    }
+    void SelectEditFunction(int32_t code) override { journal_.Add(name_ + " select " + std::to_string(code)); }
+    void SetEditFunctionName(int32_t code, const tString& name) { functionNames_[code] = name; }
 
 private:
     KySurface surface_;
     std::string name_;
     Journal& journal_;
     int32_t position_ = -1;
+    std::map<int32_t, tString> functionNames_;
 };
 
 // Makers of fake sections for the kinds given.

@@ -3,7 +3,9 @@
 // TransportUnitWheels.cpp.
 #include "surfaceapp/personalities/TransportUnitPersonality.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 
 #include "platform/CKyRegistry.h"
@@ -59,6 +61,9 @@ TransportUnitPersonality::Environment TransportUnitPersonality::DefaultEnvironme
     environment.restoreForegroundWindow = [] {};
     environment.jogScalingText = [] { return CKyRegistry::FindStringEntry({"TU_CustomKey_Jog"}, "Scaling"); };
     environment.clock = LatchState::MonotonicNow;
+    environment.pause = [](int32_t milliseconds) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    };
     return environment;
 }
 

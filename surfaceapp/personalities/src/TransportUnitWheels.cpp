@@ -16,7 +16,6 @@
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/node/CNodeSection.h"
 #include "surfaceapp/personality/ShiftState.h"
-#include "surfaceapp/sections/CKySurfaceQV2EditControl.h"
 #include "surfaceapp/units/SurfaceInfoTU.h"
 
 namespace {
@@ -94,8 +93,14 @@ void TransportUnitPersonality::ResetWheelAccumulator()
 int32_t TransportUnitPersonality::ScaleWheelDelta(int32_t n, int32_t f, int32_t delta)
 {
     float s = environment_.wheelSensitivity ? environment_.wheelSensitivity(n) : 0.0f;
-    if (f == kFunctionCustomKeys && n == 0)
+    if (f == kFunctionEdit) {
+        // The edit mode's steps want a slower wheel.
+        const CKyNodeQV2* node = AttachedNode(kTransportSurface);
+        if (node != nullptr && node->EditModeValue() == kEditModeSteps)
+            s -= n == 0 ? 0.9f : 0.4f;
+    } else if (f == kFunctionCustomKeys && n == 0) {
         s -= g_jogScalingOffset;
+    }
     const float g = std::exp2(-4.0f * s);
     const int32_t r = g > 0 ? TakeWhole(g_wheelAccumulator + float(delta) / g) : delta;
     return std::clamp(r, -kMaxWheelStep, kMaxWheelStep);
@@ -125,8 +130,8 @@ bool TransportUnitPersonality::OnJog(int32_t /*u*/, int32_t value)
         return false;
     const int32_t valueA = JogValues().first;
     if (jogFunction_ == kFunctionEdit) {
-        if (CKySurfaceQV2EditControl* edit = EditControlForWheel(*node, 0))
-            edit->OnWheel(d);
+        if (CNodeSection* edit = EditControlForWheel(*node, 0))
+            edit->TurnEditWheel(d);
     } else if (jogFunction_ == kFunctionAssignableKnob) {
         if (CNodeSection* knob = node->FindSection(CSectionKeys::kAssignableKnob))
             knob->TurnAssignableKnob(d, valueA);
@@ -160,15 +165,32 @@ CKyNodeQV2* TransportUnitPersonality::AttachedNode(int32_t surface)
     return nodes != nullptr && nodes->HasNodeForSurface(surface) ? nodes->GetNodeForSurface(surface) : nullptr;
 }
 
-CKySurfaceQV2EditControl* TransportUnitPersonality::EditControlForWheel(CKyNodeQV2& node, int32_t w)
+CNodeSection* TransportUnitPersonality::EditControlForWheel(CKyNodeQV2& node, int32_t w)
 {
     // Only while the wheel shows a mode; the left controller, since the
     // wheel modes name no second one.
     if (CWheelModeMonitor::GetCurrentMode(CWheelModeWheelID::Make(uint32_t(kUnitType), 0, uint32_t(w))).function ==
         CWheelMode::kNone)
         return nullptr;
-    CNodeSection* section = node.FindSection(kLeftEditSection);
-    return section != nullptr ? section->EditSection() : nullptr;
+    return node.FindSection(kLeftEditSection);
+}
+
+void TransportUnitPersonality::StopPlaybackAtCentre(CKyNodeQV2& node, CNodeSection& edit)
+{
+    // A function the controller does not have names nothing the wheel shows.
+    const tString function = edit.GetEditFunctionName(kShuttleFunction);
+    const CWheelMode mode = CWheelModeMonitor::GetCurrentMode(CWheelModeWheelID::Make(uint32_t(kUnitType), 0, 1));
+    if (function.empty() || mode.name != function)
+        return;
+    if (node.EditModeValue() != kEditModeTransport) {
+        edit.SelectEditFunction(kStopFunction);
+        if (environment_.pause)
+            environment_.pause(kStopPauseMilliseconds);
+        edit.SelectEditFunction(kStopFunction);
+    } else if (CNodeSection* transport = node.FindSection(CSectionKeys::kTransport)) {
+        transport->OnTransportKey(kStopTransportSwitch, true);
+        transport->OnTransportKey(kStopTransportSwitch, false);
+    }
 }
 
 int32_t TransportUnitPersonality::ShuttlePositionFor(int32_t u, int32_t value)
@@ -190,7 +212,33 @@ bool TransportUnitPersonality::OnShuttle(int32_t u, int32_t value)
         return false;
     const int32_t delta = value - lastShuttleValue_;
     lastShuttleValue_ = value;
-    if (shuttleFunction_ == kFunctionCustomKeys) {
+    if (shuttleFunction_ == kFunctionEdit) {
+        CKyNodeQV2* node = AttachedNode(kTransportSurface);
+        if (node == nullptr)
+            return false;
+        int32_t d = ScaleWheelDelta(2, kFunctionEdit, delta);
+        if (node->EditModeValue() == kEditModeSteps && d != 0) {
+            // In steps of an eighth of the range, counted from the centre
+            // outwards on either side.
+            const int32_t r = ShuttleRange() / 8;
+            if (r > 0) {
+                const int32_t p = value / r + (value > 0 ? 1 : -1);
+                d = p - shuttleStep_;
+                shuttleStep_ = p;
+            } else {
+                d = 0;
+            }
+        }
+        CNodeSection* edit = EditControlForWheel(*node, 1);
+        if (edit == nullptr)
+            return false;
+        if (d != 0)
+            edit->TurnEditWheel(d);
+        if (value == 0 && node->AppKind().family != CAppKind::Family::Reruraz) {
+            shuttleStep_ = 0;
+            StopPlaybackAtCentre(*node, *edit);
+        }
+    } else if (shuttleFunction_ == kFunctionCustomKeys) {
         MoveShuttle(ShuttlePositionFor(u, value));
     } else if (shuttleFunction_ == kFunctionAssignableKnob) {
         // The focused node's, whether or not a node is attached to the
@@ -289,9 +337,9 @@ void TransportUnitPersonality::WheelStartStop(int32_t w, bool pressed)
             knob->PushAssignableKnob(pressed);
         CKyNodeManager::NotifyIfPresent(-1, kEventAssignableKnob, 0, 0);
     } else if (function == kFunctionEdit && pressed) {
-        if (CKySurfaceQV2EditControl* edit = EditControlForWheel(*node, w)) {
+        if (CNodeSection* edit = EditControlForWheel(*node, w)) {
             const auto [first, second] = w == 0 ? JogValues() : std::pair<int32_t, int32_t>(ShuttleRange(), 1);
-            edit->SetWheelDetails(uint16_t(first), uint16_t(second));
+            edit->SetEditWheelDetails(uint16_t(first), uint16_t(second));
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/commandsets/tests/CommandTestSupport.h"
 #include "surfaceapp/controls/CModifierLayer.h"
 #include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
@@ -74,8 +75,10 @@ protected:
         SurfacePersonalityRegistry::Instance();
         SetCurrentWorkstationInjector(injector_);
         CQV2Surface::SetCurrent(&root_);
-        nodes_ = std::make_unique<CKyNodeManager>(CNodeManagerSettings{
-            NodeTest::FakeMakers(journal_, {CSectionKind::Monitor, CSectionKind::AssignableKnob}), "", nullptr});
+        nodes_ = std::make_unique<CKyNodeManager>(
+            CNodeManagerSettings{NodeTest::FakeMakers(journal_, {CSectionKind::Monitor, CSectionKind::AssignableKnob,
+                                                                 CSectionKind::EditControl, CSectionKind::Transport}),
+                                 "", nullptr});
         events_ =
             nodes_->ConnectNodeEvents([this](int32_t, int32_t code, int32_t, int32_t) { nodeEvents_.push_back(code); });
         for (int i = 0; i < 2; ++i) {
@@ -118,6 +121,7 @@ protected:
         environment.restoreForegroundWindow = [this] { foreground_.push_back("restore"); };
         environment.jogScalingText = [scaling] { return scaling; };
         environment.clock = [this] { return now_; };
+        environment.pause = [this](int32_t milliseconds) { journal_.Add("pause " + std::to_string(milliseconds)); };
         return environment;
     }
 
@@ -151,6 +155,14 @@ protected:
         return lines;
     }
     void Shuttle(int32_t value) { Send(kWheelSection, 1, value); }
+    // The journal's lines of the node's edit controller and transport
+    // sections and of the worker's pauses, taken out.
+    std::vector<std::string> TakeEditLines()
+    {
+        const std::vector<std::string> lines = journal_.LinesStartingWith({"Edit Controller ", "Transport ", "pause "});
+        journal_.Clear();
+        return lines;
+    }
 
     CQVSurfaceControlSmartSwitch* WheelChild(int i) const { return root_.GetTransportWheelSection()->GetKey(i); }
     // Presses (+(i + 1)) and releases (-(i + 1)) of "TU Wheel" children
@@ -617,6 +629,133 @@ TEST_F(TransportUnitPersonalityTest, StartStopKeysPushTheAssignableKnobOfTheirWh
     Send(kWheelSection, 0, 1, kStartStopPrimitive);
     Send(kWheelSection, 1, 1, kStartStopPrimitive);
     EXPECT_EQ(TakeKnobLines(), std::vector<std::string>{"Assignable Knob push down"}) << "the shuttle's only";
+}
+
+// The transport unit's jog and shuttle wheels registered with the wheel
+// modes for one test.
+class RegisteredWheels {
+public:
+    explicit RegisteredWheels(SurfaceInfoTU& unit) : unit_(unit) { unit_.RegisterWheels(); }
+    ~RegisteredWheels() { unit_.UnregisterWheels(); }
+    RegisteredWheels(const RegisteredWheels&) = delete;
+    RegisteredWheels& operator=(const RegisteredWheels&) = delete;
+
+    // The wheel (0 jog, 1 shuttle) shows the application function `name`,
+    // or nothing for null.
+    static void Show(uint32_t wheel, const char16_t* name)
+    {
+        CWheelMode mode;
+        if (name != nullptr) {
+            mode.function = CWheelMode::kApplicationFunction;
+            mode.name = name;
+        }
+        CWheelModeMonitor::FindMonitor(CWheelModeWheelID::Make(SurfaceInfoTU::kType, 0, wheel))->SetMode(mode, false);
+    }
+
+private:
+    SurfaceInfoTU& unit_;
+};
+
+// The shuttle in edit function turns the left edit controller of the
+// transport surface's node by its change, while the wheel shows a mode. In
+// the node's edit mode 1 it turns slower and moves in eighths of its range
+// counted from the centre. Back in the centre it stops playback when its
+// mode is the controller's shuttle function: two selections of the stop
+// function a pause apart, or in edit mode 2 the transport's stop switch.
+TEST_F(TransportUnitPersonalityTest, TheShuttleInEditFunctionTurnsTheEditControllerAndStopsAtTheCentre)
+{
+    struct Step {
+        int32_t value;
+        std::vector<std::string> lines;
+    };
+    struct Case {
+        const char* name;
+        int32_t editMode;
+        const char16_t* wheelMode;  // null: none
+        std::vector<Step> steps;
+    };
+    const std::vector<std::string> stop = {"Edit Controller select 5", "pause 100", "Edit Controller select 5"};
+    const Case cases[] = {
+        {"plain",
+         0,
+         u"*/Shuttle",
+         {{3, {"Edit Controller wheel 3"}},
+          {5, {"Edit Controller wheel 2"}},
+          {0, {"Edit Controller wheel -5", stop[0], stop[1], stop[2]}}}},
+        // Each turn alone (g = 2^1.6): 9 turns 2, so the step is 9 / 3 + 1 =
+        // 4; 1 turns nothing; -12 turns -3, so the step is -2 / 3 - 1 = -1,
+        // 5 down; 2 turns nothing, yet the centre stops.
+        {"steps",
+         1,
+         u"*/Shuttle",
+         {{9, {"Edit Controller wheel 4"}}, {10, {}}, {-2, {"Edit Controller wheel -5"}}, {0, stop}}},
+        {"transport stop",
+         2,
+         u"*/Shuttle",
+         {{2, {"Edit Controller wheel 2"}},
+          {0, {"Edit Controller wheel -2", "Transport key 5 down", "Transport key 5 up"}}}},
+        {"another function shown",
+         0,
+         u"*/Scrub",
+         {{2, {"Edit Controller wheel 2"}}, {0, {"Edit Controller wheel -2"}}}},
+        {"no mode, no controller", 0, nullptr, {{2, {}}, {0, {}}}},
+    };
+    units_[0]->SetShuttleSteps(12);  // a range of 24, steps of 3
+    const RegisteredWheels wheels(*units_[0]);
+    AttachNode();
+    CKyNodeQV2* node = nodes_->GetFocusedNode();
+    auto* edit = dynamic_cast<NodeTest::FakeSection*>(node->FindSection(TransportUnitPersonality::kLeftEditSection));
+    ASSERT_NE(edit, nullptr);
+    edit->SetEditFunctionName(TransportUnitPersonality::kShuttleFunction, u"*/Shuttle");
+    personality_->SetWheelFunction(1, TransportUnitPersonality::kFunctionEdit);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        node->SetEditModeValue(c.editMode);
+        RegisteredWheels::Show(1, c.wheelMode);
+        journal_.Clear();
+        for (const Step& step : c.steps) {
+            TransportUnitPersonality::ResetWheelAccumulator();
+            Shuttle(step.value);
+            EXPECT_EQ(TakeEditLines(), step.lines) << step.value;
+        }
+        EXPECT_EQ(personality_->GetShuttleStep(), 0);
+    }
+}
+
+// A "Reruraz" application's playback goes on when the shuttle comes back to
+// the centre.
+TEST_F(TransportUnitPersonalityTest, TheShuttleLeavesARerurazApplicationPlaying)
+{
+    const RegisteredWheels wheels(*units_[0]);
+    appState_->kindText = u"Reruraz Studio";
+    AttachNode();
+    auto* edit = dynamic_cast<NodeTest::FakeSection*>(
+        nodes_->GetFocusedNode()->FindSection(TransportUnitPersonality::kLeftEditSection));
+    ASSERT_NE(edit, nullptr);
+    edit->SetEditFunctionName(TransportUnitPersonality::kShuttleFunction, u"*/Shuttle");
+    RegisteredWheels::Show(1, u"*/Shuttle");
+    personality_->SetWheelFunction(1, TransportUnitPersonality::kFunctionEdit);
+    Shuttle(2);
+    Shuttle(0);
+    EXPECT_EQ(TakeEditLines(), (std::vector<std::string>{"Edit Controller wheel 2", "Edit Controller wheel -2"}));
+}
+
+// The jog in edit function turns the controller by its scaled delta; in
+// edit mode 1 slower (sensitivity 0 less 0.9: 2^3.6 counts a step).
+TEST_F(TransportUnitPersonalityTest, TheJogInEditFunctionTurnsSlowerInEditModeOne)
+{
+    const RegisteredWheels wheels(*units_[0]);
+    RegisteredWheels::Show(0, u"*/Jog");
+    AttachNode();
+    personality_->SetWheelFunction(0, TransportUnitPersonality::kFunctionEdit);
+    Jog(3);
+    EXPECT_EQ(TakeEditLines(), std::vector<std::string>{"Edit Controller wheel 3"});
+    nodes_->GetFocusedNode()->SetEditModeValue(1);
+    TransportUnitPersonality::ResetWheelAccumulator();
+    Jog(3);
+    EXPECT_EQ(TakeEditLines(), std::vector<std::string>{}) << "3 / 12.1 carries over";
+    Jog(10);
+    EXPECT_EQ(TakeEditLines(), std::vector<std::string>{"Edit Controller wheel 1"});
 }
 
 }  // namespace

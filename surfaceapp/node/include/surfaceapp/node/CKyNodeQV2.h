@@ -96,6 +96,11 @@ public:
     // application's order, the second swaps the ends of the two top cells.
     bool FirstPanLayoutFlag() const { return appKind_.family == CAppKind::Family::Lumenar; }
     bool SecondPanLayoutFlag() const { return appKind_.family == CAppKind::Family::Reruraz; }
+    // The application's edit mode, which the shuttle's edit function follows
+    // (1 moves the edit controller in steps, 2 stops playback through the
+    // transport section); 0 until the application sets it.
+    int32_t EditModeValue() const { return editMode_.load(std::memory_order_relaxed); }
+    void SetEditModeValue(int32_t value) { editMode_.store(value, std::memory_order_relaxed); }
     uint64_t Serial() const { return serial_; }
     tString GetName() const { return identity_.instance; }
     CKyNodeManager& Manager() { return manager_; }
@@ -344,6 +349,7 @@ private:
     // Set once the layouts were read from the application's surface data.
     bool layoutsLoaded_ = false;
     CAppKind appKind_;
+    std::atomic<int32_t> editMode_{0};
     bool attached_ = false;
     bool attachPending_ = false;
     // Set when a processor walk hands the system section its processor.

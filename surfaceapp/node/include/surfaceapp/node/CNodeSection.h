@@ -109,6 +109,13 @@ public:
     // range, or its push switch pressed or released.
     virtual void TurnAssignableKnob(int32_t /*ticks*/, int32_t /*divisor*/) {}
     virtual void PushAssignableKnob(bool /*pressed*/) {}
+    // An edit controller's wheel turned by `delta`; the wheel details its
+    // start/stop key hands over; the name of its function `code` (empty when
+    // it has none); its function `code` selected, as a key press would.
+    virtual void TurnEditWheel(int32_t /*delta*/) {}
+    virtual void SetEditWheelDetails(uint16_t /*ticksPerRevolution*/, uint16_t /*ticksPerCoarseTick*/) {}
+    virtual tString GetEditFunctionName(int32_t /*code*/) { return {}; }
+    virtual void SelectEditFunction(int32_t /*code*/) {}
 
     // The display items the views read and act on through the view-side
     // accessor, numbered as the section numbers them (the accessor has taken

@@ -28,7 +28,7 @@
 #include "surfaceapp/service/include/CAppInfo.h"
 
 class CKyNodeQV2;
-class CKySurfaceQV2EditControl;
+class CNodeSection;
 class CQVSurfaceControlSmartSwitch;
 class CQVSurfaceControlSwitch;
 class SurfaceInfoTU;
@@ -69,6 +69,19 @@ public:
     static constexpr float kDefaultJogScalingOffset = 0.9f;
     // The fixed sections of a node the wheels drive.
     static constexpr const char* kLeftEditSection = "LeftEditControl";
+    // The shuttle back in the centre stops playback when the wheel shows the
+    // edit controller's function kShuttleFunction: the controller selects
+    // kStopFunction twice, kStopPause apart, or (edit mode 2) the transport
+    // presses and releases kStopTransportSwitch.
+    static constexpr int32_t kShuttleFunction = 7;
+    static constexpr int32_t kStopFunction = 5;
+    static constexpr int32_t kStopPauseMilliseconds = 100;
+    static constexpr int32_t kStopTransportSwitch = 5;
+    // The node's edit modes the wheels' edit function follows: the wheels
+    // turn slower and the shuttle moves in steps; playback stops through the
+    // transport section.
+    static constexpr int32_t kEditModeSteps = 1;
+    static constexpr int32_t kEditModeTransport = 2;
     // The monitor section's main level, which the shuttle turns.
     static constexpr int32_t kMonitorMainLevel = 6;
     // The nodes the monitor-level shuttle and the other wheel functions drive.
@@ -96,6 +109,9 @@ public:
         std::function<std::string()> jogScalingText;
         // The clock of the "SHOW" key's tap time.
         LatchState::Clock clock;
+        // Blocks the worker thread for so long (the pause of the shuttle's
+        // stop between its two selections).
+        std::function<void(int32_t milliseconds)> pause;
     };
     static Environment DefaultEnvironment();
 
@@ -159,6 +175,7 @@ public:
     int32_t GetJogFunction() const { return jogFunction_; }
     int32_t GetShuttleFunction() const { return shuttleFunction_; }
     int32_t GetShuttlePosition() const { return shuttlePosition_; }
+    int32_t GetShuttleStep() const { return shuttleStep_; }
     const CQV_LCDLabel* GetCurrentLabel() const { return currentLabel_; }
     const CQV_LCDLabel* GetShownLabel() const { return shownLabel_; }
     const CQV_LCDLabel& GetKeypadLabel(int32_t m) const { return *keypadLabels_[size_t(m)]; }
@@ -195,7 +212,10 @@ protected:
     static CKyNodeQV2* AttachedNode(int32_t surface);
     // The edit controller wheel w (0 jog, 1 shuttle) drives in the node: none
     // while the wheel shows no mode.
-    static CKySurfaceQV2EditControl* EditControlForWheel(CKyNodeQV2& node, int32_t w);
+    static CNodeSection* EditControlForWheel(CKyNodeQV2& node, int32_t w);
+    // The shuttle in edit function came back to the centre: playback stops
+    // when the wheel shows the edit controller's shuttle function.
+    void StopPlaybackAtCentre(CKyNodeQV2& node, CNodeSection& edit);
     // Both start/stop keys: w 0 jog, 1 shuttle.
     void WheelStartStop(int32_t w, bool pressed);
     // The jog's unit-information values A and B (-1 without a transport unit).
@@ -212,6 +232,8 @@ protected:
     Environment environment_;
     std::shared_ptr<NKnobSetWorld::CKnobAccelerationContext> shuttleAcceleration_;
     int32_t shuttlePosition_ = 0;
+    // The shuttle's last step in the edit function's step mode.
+    int32_t shuttleStep_ = 0;
     int32_t jogFunction_ = kFunctionNone;
     int32_t shuttleFunction_ = kFunctionNone;
     int32_t displayMode_ = kDisplayNormal;
@@ -227,7 +249,6 @@ protected:
     int32_t keyLayer_ = 0;
     LatchState showLatch_;
     int32_t lastShuttleValue_ = 0;
-    int32_t shuttleStep_ = 0;
     // The shuttle range of the run, once known.
     int32_t shuttleRange_ = -1;
 };
