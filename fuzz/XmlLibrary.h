@@ -9,6 +9,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <cstring>
 #include <string_view>
 
 #include "fuzz/XmlMemory.h"
@@ -34,4 +35,24 @@ inline void KeepXmlLibraryStarted()
     }();
     static const FuzzXml::Keeper keeper;
     (void)started;
+}
+
+// The program's own strcmp, in place of the sanitizer's. Every node the XML
+// library adds to a document passes a dynamic_cast, and the C++ runtime
+// compares type names with strcmp while it walks the class tree; through the
+// sanitizer that comparison also reports both names to the fuzzer, which
+// cost a third of the time per input and filled the inputs with type names.
+// The code these programs fuzz compares no input with strcmp, so the fuzzer
+// loses no guidance by it. Include this header in one source of a program
+// only.
+extern "C" __attribute__((visibility("default"), no_sanitize("address", "coverage"))) int strcmp(
+    const char* left, const char* right) noexcept
+{
+    const auto* a = reinterpret_cast<const unsigned char*>(left);
+    const auto* b = reinterpret_cast<const unsigned char*>(right);
+    while (*a != 0 && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return static_cast<int>(*a) - static_cast<int>(*b);
 }

@@ -93,6 +93,15 @@ configure_build() {
 # (-entropic_number_of_rarest_features), which the schedule still favours.
 FUZZ_ENGINE_OPTIONS=(-entropic_feature_frequency_threshold=0)
 
+# fuzz_target_options NAME: the libFuzzer options of one target (NAME without
+# fuzz_), one a line, from fuzz/NAME.options; lines starting with # are
+# comments. Prints nothing for a target without such a file.
+fuzz_target_options() {
+  local file=$ROOT/fuzz/$1.options
+  [ -f "$file" ] || return 0
+  grep -Ev '^[[:space:]]*(#|$)' "$file" || true
+}
+
 # ---- checks of the whole tree (scripts/test.sh)
 
 # Every tracked .cpp and .h is formatted as .clang-format says.

@@ -8,6 +8,8 @@
 #   FUZZ_JOBS=N                    targets fuzzed at once (default: all cores)
 #   FUZZ_TARGETS="a b"             only these targets (names without fuzz_)
 #
+# A target's own libFuzzer options, if any, stand in fuzz/<target>.options.
+#
 # The targets start slowest first, by the inputs a second of their line of
 # the last run (build/fuzz/long/<target>.line; a target without one counts
 # as the slowest). Each starts with the time it needs for its runs at that
@@ -57,10 +59,12 @@ fuzz_target() {
   # target starts again with the runs and time left.
   local runs=0 elapsed=0 round=0 done_runs took began
   : >"$log_file"
+  local options
+  mapfile -t options < <(fuzz_target_options "$short")
   while [ "$runs" -lt "$FUZZ_RUNS" ] && [ "$elapsed" -lt "$seconds" ]; do
     round=$((round + 1))
     began=$(date +%s)
-    ( cd "$work" && in_netns "$f" "${FUZZ_ENGINE_OPTIONS[@]}" -runs=$((FUZZ_RUNS - runs)) \
+    ( cd "$work" && in_netns "$f" "${FUZZ_ENGINE_OPTIONS[@]}" "${options[@]}" -runs=$((FUZZ_RUNS - runs)) \
         -max_total_time=$((seconds - elapsed)) -print_final_stats=1 -artifact_prefix="$findings/" "$work" "$seeds" ) \
       >"$log_file.$round" 2>&1 || true
     cat "$log_file.$round" >>"$log_file"

@@ -58,8 +58,9 @@ for f in "$FUZZ"/fuzz/fuzz_*; do
   mkdir -p "$corpus"
   seeds=$ROOT/fuzz/corpus/${name#fuzz_}
   [ -d "$seeds" ] || seeds=
+  mapfile -t options < <(fuzz_target_options "${name#fuzz_}")
   log "fuzzing $name for ${FUZZ_SECONDS}s"
-  ( cd "$FUZZ" && in_netns "$f" "${FUZZ_ENGINE_OPTIONS[@]}" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 \
+  ( cd "$FUZZ" && in_netns "$f" "${FUZZ_ENGINE_OPTIONS[@]}" "${options[@]}" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 \
       "$corpus" $seeds >"$FUZZ/$name.log" 2>&1 \
     || { echo "fuzz target $name failed:"; tail -n 60 "$FUZZ/$name.log"; exit 1; } ) &
   pids+=($!)
