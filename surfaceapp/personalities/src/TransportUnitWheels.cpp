@@ -58,6 +58,13 @@ int MoveKey(int32_t to, int32_t from)
     return up ? base + from : base - from;
 }
 
+// The mode wheel w (0 jog, 1 shuttle) of the transport units shows.
+CWheelMode ShownWheelMode(int32_t w)
+{
+    return CWheelModeMonitor::GetCurrentMode(
+        CWheelModeWheelID::Make(uint32_t(TransportUnitPersonality::kUnitType), 0, uint32_t(w)));
+}
+
 }  // namespace
 
 float TransportUnitPersonality::GetJogScalingOffset()
@@ -169,8 +176,7 @@ CNodeSection* TransportUnitPersonality::EditControlForWheel(CKyNodeQV2& node, in
 {
     // Only while the wheel shows a mode; the left controller, since the
     // wheel modes name no second one.
-    if (CWheelModeMonitor::GetCurrentMode(CWheelModeWheelID::Make(uint32_t(kUnitType), 0, uint32_t(w))).function ==
-        CWheelMode::kNone)
+    if (ShownWheelMode(w).function == CWheelMode::kNone)
         return nullptr;
     return node.FindSection(kLeftEditSection);
 }
@@ -179,8 +185,7 @@ void TransportUnitPersonality::StopPlaybackAtCentre(CKyNodeQV2& node, CNodeSecti
 {
     // A function the controller does not have names nothing the wheel shows.
     const tString function = edit.GetEditFunctionName(kShuttleFunction);
-    const CWheelMode mode = CWheelModeMonitor::GetCurrentMode(CWheelModeWheelID::Make(uint32_t(kUnitType), 0, 1));
-    if (function.empty() || mode.name != function)
+    if (function.empty() || ShownWheelMode(1).name != function)
         return;
     if (node.EditModeValue() != kEditModeTransport) {
         edit.SelectEditFunction(kStopFunction);
