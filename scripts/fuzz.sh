@@ -5,23 +5,26 @@
 #
 #   scripts/fuzz.sh [SECONDS]      length of the whole run (default FUZZ_SECONDS, else 3600)
 #   FUZZ_RUNS=N                    inputs each target runs before it stops (default 10000000)
-#   FUZZ_JOBS=N                    targets fuzzed at once (default: all cores)
+#   FUZZ_JOBS=N                    processes fuzzing at once (default: all cores)
 #   FUZZ_TARGETS="a b"             only these targets (names without fuzz_)
 #
 # A target's own libFuzzer options, if any, stand in fuzz/<target>.options.
 #
-# The targets start slowest first, by the inputs a second of their line of
-# the last run (build/fuzz/long/<target>.line; a target without one counts
-# as the slowest). Each starts with the time it needs for its runs at that
-# speed, and a quarter more, but no less than its share of the time left
-# (the time left times FUZZ_JOBS over the targets not yet done) and no more
-# than the time left; so the slow ones have the whole run to reach their
-# runs, and the fast ones, started last, the time the others left. A target
-# runs as one process (no restart between inputs); after a finding it
-# starts again with what is left of its runs and time.
+# The targets start slowest first, by the inputs a second of one process
+# in their line of the last run (build/fuzz/long/<target>.line; a target
+# without one counts as the slowest). Each starts with the time it needs for
+# its runs at that speed, and a quarter more, but no less than its share of
+# the time left (the time left times FUZZ_JOBS over the targets not yet
+# done) and no more than the time left; so the slow ones have the whole run
+# to reach their runs, and the fast ones, started last, the time the others
+# left. A target runs as one process (no restart between inputs), or, when
+# one process could not reach its runs in the time left, as as many as it
+# needs (at most 4, each taking one of the FUZZ_JOBS places) that share its
+# corpus folder and split its runs; after a finding the process that found
+# it starts again with what is left of its runs and time.
 #
-# Prints one line per target: runs, inputs a second, coverage, findings of
-# this run. Findings (crashes, time-outs, out-of-memory, leaks) are kept in
+# Prints one line per target: runs, inputs a second of one process, the
+# processes, coverage, findings of this run. Findings (crashes, time-outs, out-of-memory, leaks) are kept in
 # build/fuzz/findings/<target>, those of earlier runs too; the script exits
 # with 1 when this run found any.
 set -euo pipefail
@@ -41,30 +44,23 @@ configure_build "$FUZZ" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZEV_FUZZ=ON \
 # last_match REGEX FILE: the last line of FILE that matches.
 last_match() { grep -E "$1" "$2" | tail -n 1 || true; }
 
-# fuzz_target NAME SECONDS: fuzzes one target, merges what it found into its
-# seeds and writes its line to $FUZZ/long/NAME.line.
-fuzz_target() {
-  local short=$1 seconds=$2
+# fuzz_process NAME RUNS SECONDS LOG: one process of target NAME until it has
+# run RUNS inputs or SECONDS have passed, restarted after a finding with what
+# is left; prints the inputs it ran. Its output goes to LOG.
+fuzz_process() {
+  local short=$1 want=$2 seconds=$3 log_file=$4
   local f=$FUZZ/fuzz/fuzz_$short
   local work=$FUZZ/long/$short
   local findings=$FUZZ/findings/$short
   local seeds=$ROOT/fuzz/corpus/$short
-  local log_file=$FUZZ/long/$short.log
-  rm -rf "$work"
-  mkdir -p "$work" "$findings" "$seeds"
-  # Findings newer than this mark are this run's.
-  local started=$FUZZ/long/$short.started
-  touch "$started"
-  # One process for the whole share; after a finding (which ends it) the
-  # target starts again with the runs and time left.
   local runs=0 elapsed=0 round=0 done_runs took began
-  : >"$log_file"
   local options
   mapfile -t options < <(fuzz_target_options "$short")
-  while [ "$runs" -lt "$FUZZ_RUNS" ] && [ "$elapsed" -lt "$seconds" ]; do
+  : >"$log_file"
+  while [ "$runs" -lt "$want" ] && [ "$elapsed" -lt "$seconds" ]; do
     round=$((round + 1))
     began=$(date +%s)
-    ( cd "$work" && in_netns "$f" "${FUZZ_ENGINE_OPTIONS[@]}" "${options[@]}" -runs=$((FUZZ_RUNS - runs)) \
+    ( cd "$work" && in_netns "$f" "${FUZZ_ENGINE_OPTIONS[@]}" "${options[@]}" -runs=$((want - runs)) \
         -max_total_time=$((seconds - elapsed)) -print_final_stats=1 -artifact_prefix="$findings/" "$work" "$seeds" ) \
       >"$log_file.$round" 2>&1 || true
     cat "$log_file.$round" >>"$log_file"
@@ -78,6 +74,41 @@ fuzz_target() {
     # A round that ran nothing (it could not start) is not tried again.
     [ "${done_runs:-0}" -gt 0 ] || break
   done
+  echo "$runs"
+}
+
+# fuzz_target NAME SECONDS PROCESSES: fuzzes one target with PROCESSES
+# processes side by side, merges what they found into its seeds and writes
+# its line to $FUZZ/long/NAME.line.
+fuzz_target() {
+  local short=$1 seconds=$2 processes=$3
+  local f=$FUZZ/fuzz/fuzz_$short
+  local work=$FUZZ/long/$short
+  local findings=$FUZZ/findings/$short
+  local seeds=$ROOT/fuzz/corpus/$short
+  local log_file=$FUZZ/long/$short.log
+  rm -rf "$work"
+  mkdir -p "$work" "$findings" "$seeds"
+  # Findings newer than this mark are this run's.
+  local started=$FUZZ/long/$short.started
+  touch "$started"
+  # The runs split evenly between the processes, which find each other's
+  # new inputs in the shared corpus folder.
+  local began elapsed runs=0 p done_runs
+  local share=$(( (FUZZ_RUNS + processes - 1) / processes ))
+  began=$(date +%s)
+  for ((p = 1; p <= processes; p++)); do
+    fuzz_process "$short" "$share" "$seconds" "$log_file.p$p" >"$log_file.p$p.runs" &
+  done
+  wait
+  elapsed=$(( $(date +%s) - began ))
+  : >"$log_file"
+  for ((p = 1; p <= processes; p++)); do
+    cat "$log_file.p$p" >>"$log_file"
+    done_runs=$(cat "$log_file.p$p.runs" 2>/dev/null || true)
+    runs=$((runs + ${done_runs:-0}))
+    rm -f "$log_file.p$p" "$log_file.p$p.runs"
+  done
 
   # Only inputs that add coverage join the kept corpus.
   local merge_log=$FUZZ/long/$short.merge.log
@@ -85,7 +116,8 @@ fuzz_target() {
 
   local status rate cov ft added crashes timeouts ooms total line
   status=$(last_match '^#[0-9]+.*cov: ' "$log_file")
-  rate=$(( runs / (elapsed > 0 ? elapsed : 1) ))
+  # The inputs a second of one process, by which the next run plans.
+  rate=$(( runs / (elapsed > 0 ? elapsed : 1) / processes ))
   cov=$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<<"$status")
   ft=$(sed -nE 's/.* ft: ([0-9]+).*/\1/p' <<<"$status")
   added=$(last_match 'MERGE-OUTER: [0-9]+ new files' "$merge_log" | sed -nE 's/.*MERGE-OUTER: ([0-9]+) new files.*/\1/p')
@@ -97,7 +129,7 @@ fuzz_target() {
   if [ -z "$status" ]; then
     line="$short: did not run (see $log_file)"
   else
-    line="$short: runs $runs in ${elapsed}s (${rate}/s), coverage ${cov:-0} edges / ${ft:-0} features,"
+    line="$short: runs $runs in ${elapsed}s (${rate}/s a process, $processes at once), coverage ${cov:-0} edges / ${ft:-0} features,"
     line+=" findings $total (crash $crashes, timeout $timeouts, oom $ooms), corpus +${added:-0}"
   fi
   echo "$line" >"$FUZZ/long/$short.line"
@@ -119,7 +151,7 @@ done
 # rate_of NAME: the inputs a second of NAME's line of the last run, 0 without one.
 rate_of() {
   local rate
-  rate=$(sed -nE 's/.*s \(([0-9]+)\/s\).*/\1/p' "$FUZZ/long/$1.line" 2>/dev/null | head -n 1)
+  rate=$(sed -nE 's/.*s \(([0-9]+)\/s.*/\1/p' "$FUZZ/long/$1.line" 2>/dev/null | head -n 1)
   echo "${rate:-0}"
 }
 declare -A rates=()
@@ -129,35 +161,51 @@ FUZZ_JOBS=${FUZZ_JOBS:-$(nproc)}
 case $FUZZ_JOBS in '' | *[!0-9]* | 0) echo "FUZZ_JOBS must be a positive number" >&2; exit 2 ;; esac
 mkdir -p "$FUZZ/long"
 
-log "fuzzing ${#targets[@]} targets for ${RUN_SECONDS}s, $FUZZ_JOBS at once, up to $FUZZ_RUNS runs each"
+log "fuzzing ${#targets[@]} targets for ${RUN_SECONDS}s, $FUZZ_JOBS processes at once, up to $FUZZ_RUNS runs each"
 deadline=$(( $(date +%s) + RUN_SECONDS ))
-declare -A running=()
+declare -A running=() weight=()
+busy=0
 found_any=0
 waiting=${#targets[@]}
 for short in "${targets[@]}"; do
-  while [ "${#running[@]}" -ge "$FUZZ_JOBS" ]; do
+  left=$((deadline - $(date +%s)))
+  rate=${rates[$short]}
+  # One process, or as many as reach the runs in the time left.
+  processes=1
+  if [ "$rate" -gt 0 ] && [ "$left" -gt 0 ]; then
+    need=$(( (FUZZ_RUNS + rate - 1) / rate * 5 / 4 ))
+    processes=$(( (need + left - 1) / left ))
+    [ "$processes" -le 4 ] || processes=4
+    [ "$processes" -le "$FUZZ_JOBS" ] || processes=$FUZZ_JOBS
+    [ "$processes" -ge 1 ] || processes=1
+  fi
+  while [ $((busy + processes)) -gt "$FUZZ_JOBS" ]; do
     wait -n -p ended || true
     for name in "${!running[@]}"; do
-      if [ "${running[$name]}" = "${ended:-}" ]; then unset "running[$name]"; fi
+      if [ "${running[$name]}" = "${ended:-}" ]; then
+        busy=$((busy - weight[$name]))
+        unset "running[$name]" "weight[$name]"
+      fi
     done
   done
   left=$((deadline - $(date +%s)))
-  share=$(( left * FUZZ_JOBS / (waiting + ${#running[@]}) ))
-  rate=${rates[$short]}
+  share=$(( left * FUZZ_JOBS / (waiting + busy) ))
   if [ "$rate" -gt 0 ]; then
-    need=$(( (FUZZ_RUNS + rate - 1) / rate * 5 / 4 ))
+    need=$(( (FUZZ_RUNS + rate * processes - 1) / (rate * processes) * 5 / 4 ))
     [ "$need" -le "$share" ] || share=$need
   fi
   [ "$share" -le "$left" ] || share=$left
   [ "$share" -gt 0 ] || share=1
   waiting=$((waiting - 1))
-  log "$short: up to ${share}s (last run ${rate}/s)"
-  fuzz_target "$short" "$share" &
+  log "$short: up to ${share}s, $processes at once (last run ${rate}/s a process)"
+  fuzz_target "$short" "$share" "$processes" &
   running[$short]=$!
+  weight[$short]=$processes
+  busy=$((busy + processes))
 done
 for pid in "${running[@]}"; do wait "$pid" || true; done
 
-log "summary (${RUN_SECONDS}s, $FUZZ_JOBS targets at once, up to $FUZZ_RUNS runs each)"
+log "summary (${RUN_SECONDS}s, $FUZZ_JOBS processes at once, up to $FUZZ_RUNS runs each)"
 for short in "${targets[@]}"; do
   line=$(cat "$FUZZ/long/$short.line" 2>/dev/null || echo "$short: did not run")
   echo "$line"
