@@ -12,16 +12,14 @@
 #
 # The targets start slowest first, by the inputs a second of one process
 # in their line of the last run (build/fuzz/long/<target>.line; a target
-# without one counts as the slowest). Each starts with the time it needs for
-# its runs at that speed, and a quarter more, but no less than its share of
-# the time left (the time left times FUZZ_JOBS over the targets not yet
-# done) and no more than the time left; so the slow ones have the whole run
-# to reach their runs, and the fast ones, started last, the time the others
-# left. A target runs as one process (no restart between inputs), or, when
-# one process could not reach its runs in the time left, as as many as it
-# needs (at most 4, each taking one of the FUZZ_JOBS places) that share its
-# corpus folder and split its runs; after a finding the process that found
-# it starts again with what is left of its runs and time.
+# without one counts as the slowest), and each may run until the end of the
+# whole run; it stops as soon as it has its runs. A target runs as one
+# process (no restart between inputs), or, when one process could not reach
+# its runs in the time left at that speed with half as much again to spare
+# (a target slows as its inputs grow), as as many as it needs (at most 4,
+# each taking one of the FUZZ_JOBS places) that share its corpus folder and
+# split its runs; after a finding the process that found it starts again
+# with what is left of its runs and time.
 #
 # Prints one line per target: runs, inputs a second of one process, the
 # processes, coverage, findings of this run. Findings (crashes, time-outs, out-of-memory, leaks) are kept in
@@ -166,20 +164,21 @@ deadline=$(( $(date +%s) + RUN_SECONDS ))
 declare -A running=() weight=()
 busy=0
 found_any=0
-waiting=${#targets[@]}
 for short in "${targets[@]}"; do
-  left=$((deadline - $(date +%s)))
   rate=${rates[$short]}
-  # One process, or as many as reach the runs in the time left.
-  processes=1
-  if [ "$rate" -gt 0 ] && [ "$left" -gt 0 ]; then
-    need=$(( (FUZZ_RUNS + rate - 1) / rate * 5 / 4 ))
-    processes=$(( (need + left - 1) / left ))
-    [ "$processes" -le 4 ] || processes=4
-    [ "$processes" -le "$FUZZ_JOBS" ] || processes=$FUZZ_JOBS
-    [ "$processes" -ge 1 ] || processes=1
-  fi
-  while [ $((busy + processes)) -gt "$FUZZ_JOBS" ]; do
+  # One process, or as many as reach the runs in the time left; planned
+  # again whenever a target ends while this one waits for places.
+  while :; do
+    left=$((deadline - $(date +%s)))
+    [ "$left" -gt 0 ] || left=1
+    processes=1
+    if [ "$rate" -gt 0 ]; then
+      need=$(( (FUZZ_RUNS + rate - 1) / rate * 3 / 2 ))
+      processes=$(( (need + left - 1) / left ))
+      [ "$processes" -le 4 ] || processes=4
+      [ "$processes" -le "$FUZZ_JOBS" ] || processes=$FUZZ_JOBS
+    fi
+    [ $((busy + processes)) -gt "$FUZZ_JOBS" ] || break
     wait -n -p ended || true
     for name in "${!running[@]}"; do
       if [ "${running[$name]}" = "${ended:-}" ]; then
@@ -188,17 +187,8 @@ for short in "${targets[@]}"; do
       fi
     done
   done
-  left=$((deadline - $(date +%s)))
-  share=$(( left * FUZZ_JOBS / (waiting + busy) ))
-  if [ "$rate" -gt 0 ]; then
-    need=$(( (FUZZ_RUNS + rate * processes - 1) / (rate * processes) * 5 / 4 ))
-    [ "$need" -le "$share" ] || share=$need
-  fi
-  [ "$share" -le "$left" ] || share=$left
-  [ "$share" -gt 0 ] || share=1
-  waiting=$((waiting - 1))
-  log "$short: up to ${share}s, $processes at once (last run ${rate}/s a process)"
-  fuzz_target "$short" "$share" "$processes" &
+  log "$short: up to ${left}s, $processes at once (last run ${rate}/s a process)"
+  fuzz_target "$short" "$left" "$processes" &
   running[$short]=$!
   weight[$short]=$processes
   busy=$((busy + processes))
