@@ -1,6 +1,8 @@
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "protocol/api/KyApiCall.h"
 #include "protocol/api/KyApiOn.h"
@@ -34,14 +36,27 @@ KyPrimitiveControlLegacy::~KyPrimitiveControlLegacy()
     // thread returns before any part of it is taken down.
     if (m_implementation != nullptr && !m_released) {
         m_implementation->ForgetSurfaceBatching();
-        m_implementation.reset();
+        // Null while it is taken down, as a reset unique_ptr was.
+        ImplKyPrimitiveControl* const implementation = std::exchange(m_implementation, nullptr);
+        if (m_inPlace)
+            std::destroy_at(implementation);
+        else
+            delete implementation;
         m_released = true;
     }
 }
 
 void KyPrimitiveControlLegacy::Adopt(std::unique_ptr<ImplKyPrimitiveControl> implementation)
 {
-    m_implementation = std::move(implementation);
+    m_implementation = implementation.release();
+    m_inPlace = false;
+    BindAttributeStore(&m_implementation->Attributes());
+}
+
+void KyPrimitiveControlLegacy::AdoptInPlace(ImplKyPrimitiveControl* implementation)
+{
+    m_implementation = implementation;
+    m_inPlace = true;
     BindAttributeStore(&m_implementation->Attributes());
 }
 

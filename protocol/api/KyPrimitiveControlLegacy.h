@@ -110,19 +110,25 @@ protected:
     KyPrimitiveControlLegacy();
     // Takes the kind's implementation and binds its attribute store.
     void Adopt(std::unique_ptr<ImplKyPrimitiveControl> implementation);
+    // The same for an implementation that a kind made in storage of its own
+    // (KyPrimitiveKindLegacy), so that a primitive is one block of the heap:
+    // it is destroyed in place, at the same point as an adopted one is
+    // deleted, and its storage goes with this object's.
+    void AdoptInPlace(ImplKyPrimitiveControl* implementation);
 
 private:
     // The implementation, or null without one (or once released).
-    ImplKyPrimitiveControl* Live() const { return m_released ? nullptr : m_implementation.get(); }
+    ImplKyPrimitiveControl* Live() const { return m_released ? nullptr : m_implementation; }
     // 0 when the implementation may be called, else 25 or 41.
     int32_t Guard() const;
 
     // First, so that it fills the four bytes after KyCommonLegacy's members:
-    // the object is then 88 bytes, which the allocator serves from a smaller
-    // class than 96.
+    // the object is then 88 bytes (before a kind's implementation storage).
     int32_t m_parentIndex = 0;
-    std::unique_ptr<ImplKyPrimitiveControl> m_implementation;
+    // Owned: deleted, or destroyed in place when m_inPlace.
+    ImplKyPrimitiveControl* m_implementation = nullptr;
     KyControlLegacy* m_parent = nullptr;
     int32_t m_parentId = 0;
     bool m_released = false;
+    bool m_inPlace = false;
 };

@@ -1,18 +1,22 @@
 // KyPrimitiveKindLegacy: the client-side primitive of one kind with its own
-// implementation class: it makes the implementation and hands it to the
-// primitive control object, which owns it. A kind whose table the library
+// implementation class: it makes the implementation in storage of its own,
+// so that the two are one block of the heap, and hands it to the primitive
+// control object, which owns it and destroys it in place. A kind whose table the library
 // sets up (FixedTable) replaces Initialize by one that changes nothing.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 
 template <class Impl, bool FixedTable = false>
 class KyPrimitiveKindLegacy : public KyPrimitiveControlLegacy {
 public:
-    KyPrimitiveKindLegacy() { Adopt(std::make_unique<Impl>(this)); }
+    KyPrimitiveKindLegacy() { AdoptInPlace(::new (static_cast<void*>(m_storage)) Impl(this)); }
+    KyPrimitiveKindLegacy(const KyPrimitiveKindLegacy&) = delete;
+    KyPrimitiveKindLegacy& operator=(const KyPrimitiveKindLegacy&) = delete;
     // The implementation as its kind.
     Impl& Kind() { return static_cast<Impl&>(Implementation()); }
 
@@ -34,4 +38,9 @@ protected:
         SetUpTable(size);
         Kind().LoadValueTableInterpolated(first, last);
     }
+
+private:
+    // The implementation's storage. It is destroyed by the primitive control
+    // object's destructor, after this class's, while the block still stands.
+    alignas(Impl) unsigned char m_storage[sizeof(Impl)];
 };

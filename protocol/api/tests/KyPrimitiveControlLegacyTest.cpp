@@ -5,6 +5,9 @@
 // change nothing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
+#include "platform/LibraryHeap.h"
 #include "platform/tests/QLSTestCapture.h"
 #include "protocol/api/RazevManagerLegacy.h"
 #include "protocol/core/KyStatus.h"
@@ -22,7 +25,59 @@ protected:
     BatchingSetting directSends_{false};
 };
 
+// What a slider implementation saw of its client object as it was destroyed.
+struct TakenDown {
+    int destroyed = 0;
+    bool clientHadImplementation = true;
+    int32_t clientIdStatus = 0;
+    int32_t clientParentId = 0;
+};
+
+class NotingSlider final : public ImplKyPrimitiveSlider {
+public:
+    explicit NotingSlider(KyPrimitiveControlLegacy* client) : ImplKyPrimitiveSlider(client) {}
+    ~NotingSlider() override
+    {
+        ++seen->destroyed;
+        seen->clientHadImplementation = GetInterfaceObject()->HasImplementation();
+        uint32_t id = 0;
+        seen->clientIdStatus = GetInterfaceObject()->GetId(id);
+        // The client's own part still stands.
+        seen->clientParentId = GetInterfaceObject()->GetParentID();
+    }
+    static TakenDown* seen;
+};
+TakenDown* NotingSlider::seen = nullptr;
+
+class NotingSliderClient final : public KyPrimitiveKindLegacy<NotingSlider> {};
+
 }  // namespace
+
+// A kind's implementation is made in its client object's block: deleting the
+// client destroys the implementation once, at the point where a separately
+// adopted one was deleted (the client no longer reports it, its own part
+// still stands), and gives back every block the two took.
+TEST_F(KyPrimitiveControlLegacyTest, AKindsImplementationIsPartOfItsClientsBlockAndGoesAtItsDelete)
+{
+    TakenDown seen;
+    NotingSlider::seen = &seen;
+    delete new NotingSliderClient;  // whatever a first primitive sets up for all
+    seen = TakenDown();
+    const KyLibraryHeapUsage before = KyLibraryHeapGetUsage();
+    auto* client = new NotingSliderClient;
+    client->SetParentID(7);
+    const auto* block = reinterpret_cast<const unsigned char*>(client);
+    const auto* implementation = reinterpret_cast<const unsigned char*>(&client->Implementation());
+    EXPECT_TRUE(implementation > block && implementation < block + sizeof(NotingSliderClient));
+    delete client;
+    EXPECT_EQ(seen.destroyed, 1);
+    EXPECT_FALSE(seen.clientHadImplementation);
+    EXPECT_EQ(seen.clientIdStatus, KyStatus::kNoObject);
+    EXPECT_EQ(seen.clientParentId, 7);
+    EXPECT_EQ(KyLibraryHeapGetUsage().blocks, before.blocks);
+    EXPECT_EQ(KyLibraryHeapGetUsage().bytes, before.bytes);
+    NotingSlider::seen = nullptr;
+}
 
 TEST_F(KyPrimitiveControlLegacyTest, IdAndParentCoordinatesReachTheImplementation)
 {
