@@ -1,6 +1,7 @@
 #include "protocol/model/KyMembershipList.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "protocol/api/KyCommonLegacy.h"
 #include "protocol/core/KyGroupLock.h"
@@ -97,7 +98,7 @@ bool KyMembershipList::Add(bool allowed, KyMembershipOperation operation, KyMemb
     if (!allowed || container == nullptr || !m_book)
         return false;
     Book& book = *m_book;
-    KyScopedLock hold(book.lock);
+    std::lock_guard hold(book.lock);
     book.entries.push_back(KyMembershipEntry{operation, container, memberValue});
     return true;
 }
@@ -155,7 +156,7 @@ bool KyMembershipList::Remove(bool allowed, KyMembershipContainer* container, Ky
     if (!allowed || container == nullptr || !m_book)
         return false;
     Book& book = *m_book;
-    KyScopedLock hold(book.lock);
+    std::lock_guard hold(book.lock);
     const auto found = std::find_if(book.entries.begin(), book.entries.end(), [&](const KyMembershipEntry& entry) {
         return entry.container == container &&
                (operation == KyMembershipOperation::kNone || entry.operation == operation);
@@ -208,7 +209,7 @@ const KyMembershipEntry* KyMembershipList::FindEntry(KyMembershipOperation opera
     if (!m_book)
         return nullptr;
     Book& book = *m_book;
-    KyScopedLock hold(book.lock);
+    std::lock_guard hold(book.lock);
     const auto found =
         std::find_if(book.entries.begin(), book.entries.end(),
                      [operation](const KyMembershipEntry& entry) { return entry.operation == operation; });
@@ -243,7 +244,7 @@ std::vector<KyMembershipEntry> KyMembershipList::Entries() const
     if (!m_book)
         return {};
     Book& book = *m_book;
-    KyScopedLock hold(book.lock);
+    std::lock_guard hold(book.lock);
     return book.entries;
 }
 
@@ -254,7 +255,7 @@ bool KyMembershipList::UndoFront()
     bool group = false;
     {
         Book& book = *m_book;
-        KyScopedLock hold(book.lock);
+        std::lock_guard hold(book.lock);
         if (book.entries.empty())
             return false;
         group = IsGroupEntry(book.entries.front().operation);
@@ -272,7 +273,7 @@ bool KyMembershipList::UndoFrontEntry(bool groupOnly)
     KyMembershipEntry entry;
     {
         Book& book = *m_book;
-        KyScopedLock hold(book.lock);
+        std::lock_guard hold(book.lock);
         if (book.entries.empty())
             return false;
         // The front changed meanwhile: the next turn looks again.
@@ -299,6 +300,6 @@ void KyMembershipList::UndoAll()
     if (!m_book)
         return;
     Book& book = *m_book;
-    KyScopedLock hold(book.lock);
+    std::lock_guard hold(book.lock);
     std::vector<KyMembershipEntry>().swap(book.entries);
 }

@@ -5,15 +5,17 @@
 // Its entries are guarded by a leaf lock of its own: a processor's or
 // surface's list is changed by its node's registration on one thread and by
 // its groups (under the groups lock) on another. No container is called
-// while it is held. The lock and the entries are made when the list is
-// bound: an unbound list (a primitive's) refuses every membership.
+// while it is held, and it is never taken twice by one thread: it is a
+// one-word lock (KyCompactLock), as a list is made for every control. The
+// lock and the entries are made when the list is bound: an unbound list (a
+// primitive's) refuses every membership.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "platform/KyLock.h"
+#include "platform/KyCompactLock.h"
 #include "protocol/model/KyMembershipContainer.h"
 
 class KyCommonLegacy;
@@ -106,8 +108,9 @@ private:
     // Made by the first binding, then kept; an unbound list (a primitive's)
     // holds only the null pointer.
     struct Book {
-        KyLock lock{"KyMembershipList"};
-        std::vector<KyMembershipEntry> entries KY_GUARDED_BY(lock);
+        // "KyMembershipList": a leaf, not recursive.
+        KyCompactLock lock;
+        std::vector<KyMembershipEntry> entries;  // under lock
         // The object bound in each role; set once, by the object's
         // constructor, before the list is shared.
         KyCommonLegacy* control = nullptr;
