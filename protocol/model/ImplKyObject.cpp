@@ -1,6 +1,7 @@
 #include "protocol/model/ImplKyObject.h"
 
 #include <algorithm>
+#include <new>
 
 #include "protocol/api/KyCommonLegacy.h"
 #include "protocol/core/KyStatus.h"
@@ -11,16 +12,32 @@ ImplKyObject::ImplKyObject(uint32_t attributeFlags) : m_attributes(attributeFlag
     m_handle = RazevHandleTable::Add(this, m_handleTable);
 }
 
+namespace {
+
+// The peer lock of the objects whose own could not be made (the heap had no
+// room): shared, which a leaf that calls nothing while held allows. Made
+// when the library is loaded and never destroyed.
+alignas(KyLock) unsigned char g_sparePeerLockStorage[sizeof(KyLock)];
+KyLock* const g_sparePeerLock = ::new (static_cast<void*>(g_sparePeerLockStorage)) KyLock("ImplKyObject peers");
+
+}  // namespace
+
 ImplKyObject::~ImplKyObject()
 {
     {
-        KyScopedLock hold(m_peerLock);
+        // The own lock, made here if no call made it yet: a call still under
+        // way may be adding the first peer.
+        KyScopedLock hold(OwnPeerLock());
         m_peers.clear();
     }
     CloseToCalls();
     // The calls of this thread that led here return to an object that is
     // gone: their leases must not touch it.
     KyObjectCallLease::AbandonHeldByThisThread(this);
+    // No call is under way now, so none makes the lock any more.
+    KyLock* const own = m_peerLock.load(std::memory_order_acquire);
+    if (own != g_sparePeerLock)
+        delete own;
     m_state = kStateDestroyed;
 }
 
@@ -195,7 +212,25 @@ void ImplKyObject::MakeOwnHandleSpec(tRemoteHandleSpec& spec, int32_t member)
 KyLock& ImplKyObject::PeerLock()
 {
     KyLock* borrowed = GetObjectLock();
-    return borrowed != nullptr ? *borrowed : m_peerLock;
+    return borrowed != nullptr ? *borrowed : OwnPeerLock();
+}
+
+KyLock& ImplKyObject::OwnPeerLock()
+{
+    KyLock* lock = m_peerLock.load(std::memory_order_acquire);
+    if (lock != nullptr)
+        return *lock;
+    KyLock* made = g_sparePeerLock;
+    try {
+        made = new KyLock("ImplKyObject peers");
+    } catch (const std::bad_alloc&) {
+    }
+    // The first one stored is the one: a thread that lost the race drops its own.
+    if (m_peerLock.compare_exchange_strong(lock, made, std::memory_order_acq_rel, std::memory_order_acquire))
+        return *made;
+    if (made != g_sparePeerLock)
+        delete made;
+    return *lock;
 }
 
 int32_t ImplKyObject::AddPeer(int32_t nodeId, int32_t index, int32_t serial, const tString* name)

@@ -146,6 +146,9 @@ protected:
 private:
     friend class KyObjectCallLease;
     KyLock& PeerLock();
+    // The own peer lock, made by the first thread that asks (the process's
+    // spare one when the heap has no room for it).
+    KyLock& OwnPeerLock();
     // A lease given back: the count falls and a closing destructor wakes.
     void EndCall();
 
@@ -164,12 +167,15 @@ private:
     // destructor).
     std::atomic<int32_t> m_callsUnderWay{0};
     std::atomic<bool> m_closedToCalls{false};
-    // Guarded by PeerLock(), which is the borrowed object lock or m_peerLock
-    // as the subclass decides at run time: no single lock to name here.
+    // Guarded by PeerLock(), which is the borrowed object lock or the own
+    // peer lock as the subclass decides at run time: no single lock to name
+    // here.
     std::vector<KyPeerEntry> m_peers;
     // Guards the peers of an object that borrows no lock (processors,
-    // surfaces, groups). Nothing is called while it is held.
-    KyLock m_peerLock{"ImplKyObject peers"};
+    // surfaces, groups, a control outside a container). Nothing is called
+    // while it is held. Made at its first use (OwnPeerLock): a control in a
+    // container never needs it, and a lock is the larger part of an object.
+    std::atomic<KyLock*> m_peerLock{nullptr};
     KyCommonLegacy* m_owner = nullptr;
     // Read by remote calls on receive threads while the owner's thread
     // binds or unbinds the object.

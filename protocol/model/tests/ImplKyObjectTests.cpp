@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "protocol/api/KyCommonLegacy.h"
 #include "protocol/core/KyStatus.h"
@@ -207,6 +210,34 @@ TEST(ImplKyObject, Peers)
     object.ClearPeers();
     object.GetPeers(peers);
     EXPECT_EQ(peers.Count(), 0u);
+}
+
+// The peer lock of an object that borrows none is made by the first thread
+// that asks for it: threads that add the first peers at once all take the
+// same lock, and no peer is lost.
+TEST(ImplKyObject, ThreadsAddingTheFirstPeersAtOnceLoseNone)
+{
+    constexpr int kThreads = 8;
+    constexpr int kPeersEach = 50;
+    for (int round = 0; round < 20; ++round) {
+        TestObject object;
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                ready.fetch_add(1);
+                while (ready.load() < kThreads) {
+                }
+                for (int i = 0; i < kPeersEach; ++i)
+                    object.AddPeer(t + 1, i + 1, 1);
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        KyPeerList peers;
+        object.GetPeers(peers);
+        ASSERT_EQ(peers.Count(), static_cast<size_t>(kThreads * kPeersEach)) << "round " << round;
+    }
 }
 
 TEST(ImplKyObject, PeerSnapshotKeepsItsOwnerNode)
