@@ -56,6 +56,7 @@ void KyControlLegacy::AddKindPrimitives()
 {
     const auto& primitives = KyFindControlKind(m_type).primitives;
     m_ownPrimitives.reserve(primitives.size());
+    m_implementation->ReservePrimitives(primitives.size());
     for (const KyKindPrimitive& entry : primitives) {
         std::unique_ptr<KyPrimitiveControlLegacy> primitive = KyMakePrimitiveLegacy(entry.kind);
         if (primitive == nullptr)

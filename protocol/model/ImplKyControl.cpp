@@ -206,6 +206,12 @@ KySurfaceLegacy* ImplKyControl::LeaseParentSurface(KyObjectCallLease& lease)
 
 // ---- Primitives ----
 
+void ImplKyControl::ReservePrimitives(size_t count)
+{
+    m_primitives.reserve(count);
+    m_primitiveTable.reserve(count);
+}
+
 int32_t ImplKyControl::AddPrimitiveControl(KyPrimitiveControlLegacy* primitive)
 {
     if (m_isControlArray)

@@ -133,6 +133,10 @@ public:
     ImplKyObject* GetOwningObject();
 
     // ---- Primitives ----
+    // Room for count primitives in both lists, before a kind's primitives
+    // are added one by one (a list that grew by doubling would keep unused
+    // places in every control).
+    void ReservePrimitives(size_t count);
     int32_t AddPrimitiveControl(KyPrimitiveControlLegacy* primitive);
     int32_t GetPrimitive(uint32_t id, KyPrimitiveControlLegacy*& primitive);
     int32_t GetContainedPrimitives(std::vector<KyPrimitiveControlLegacy*>& primitives);
