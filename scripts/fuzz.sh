@@ -22,9 +22,9 @@
 # with what is left of its runs and time.
 #
 # Prints one line per target: runs, inputs a second of one process, the
-# processes, coverage, findings of this run. Findings (crashes, time-outs, out-of-memory, leaks) are kept in
-# build/fuzz/findings/<target>, those of earlier runs too; the script exits
-# with 1 when this run found any.
+# processes, coverage, findings of this run. Findings (crashes, time-outs,
+# out-of-memory, leaks) are kept in build/fuzz/findings/<target>, those of
+# earlier runs too; the script exits with 1 when this run found any.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
