@@ -21,9 +21,6 @@ namespace {
 
 constexpr const char* kLibraryFile = "libRazev2.so";
 constexpr int kWorkstationClientWaitMs = 3000;
-// The settings' entry ("WS", "ForwardKeyMouse"): keyboard and mouse may go
-// to a remote workstation.
-constexpr int32_t kForwardKeyMouseEntry = 45;
 
 }  // namespace
 
@@ -98,11 +95,7 @@ void CAppManagerHeadless::StartInputFilter()
     AppNote("Input filter: started on the display " + session.display);
     // As the settings window's workstations page does when it opens: the
     // user's "ForwardKeyMouse" choice, before any workstation is attached.
-    bool forward = false;
-    CDeravuSettings* settings = CDeravuSettings::Current();
-    if (settings != nullptr)
-        settings->GetBool(kForwardKeyMouseEntry, forward);
-    inputFilter_->Filter().EnableRemoteInjection(forward);
+    inputFilter_->Filter().EnableRemoteInjection(CDeravuSettings::CurrentBool(CDeravuSettings::kForwardKeyMouse));
     PublishInputFilter(&inputFilter_->Filter());
 }
 

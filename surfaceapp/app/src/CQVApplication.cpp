@@ -6,6 +6,14 @@
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/inputfilter/CInputFilter.h"
 #include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/service/include/DOF_QV2.h"
+
+// The network service reads its preferences from these entries of the table.
+static_assert(DOF_QV2::kAttenWhenSelectEntry == CDeravuSettings::kAttenWhenSelect);
+static_assert(DOF_QV2::kSelectWhenAttenEntry == CDeravuSettings::kSelectWhenAtten);
+static_assert(DOF_QV2::kSelectViaTouchEntry == CDeravuSettings::kSelectViaTouch);
+static_assert(DOF_QV2::kWrapAroundBankingEntry == CDeravuSettings::kWrapAroundBanking);
+static_assert(DOF_QV2::kUnifiedBankingEntry == CDeravuSettings::kUnifiedBanking);
 
 std::unique_ptr<QVWorkQueue> CQVApplication::StartWorker(const std::string& name)
 {

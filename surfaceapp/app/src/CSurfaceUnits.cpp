@@ -34,8 +34,6 @@ constexpr int kReorder = 2;
 constexpr int kReorderAll = 3;
 constexpr const char16_t* kOrderSection = u"ORDR";
 constexpr uint32_t kMixUnit = 2;
-constexpr int32_t kAutoGrabEntry = 10;
-constexpr int32_t kDimTimeEntry = 34;
 constexpr int32_t kAllGroups = -1;
 constexpr int32_t kSurfaceComposed = 66;
 // Node event: a unit reported its footswitch polarity (its place, the
@@ -104,23 +102,6 @@ std::string ThisHostName()
     if (gethostname(name, sizeof name - 1) != 0)
         return {};
     return name;
-}
-
-// Reads a setting of the table; the default when there are no settings.
-bool SettingBool(int32_t entry)
-{
-    bool value = CDeravuSettings::Table()[size_t(entry)].boolDefault;
-    if (CDeravuSettings* settings = CDeravuSettings::Current())
-        settings->GetBool(entry, value);
-    return value;
-}
-
-int32_t SettingInt(int32_t entry)
-{
-    int32_t value = CDeravuSettings::Table()[size_t(entry)].intDefault;
-    if (CDeravuSettings* settings = CDeravuSettings::Current())
-        settings->GetInt(entry, value);
-    return value;
 }
 
 // A link's end posts its unit's removal and stores the post's number under
@@ -483,7 +464,7 @@ void CSurfaceUnits::DoProcessSurfaceChange()
     allSurfaces_.CopyUnderLock(all);
     mySurfaces_.CopyUnderLock(mine);
     const std::string host = ThisHostName();
-    const bool autoGrab = SettingBool(kAutoGrabEntry);
+    const bool autoGrab = CDeravuSettings::CurrentBool(CDeravuSettings::kAutoGrabSurfaces);
     Units taken;
     for (const auto& unit : all) {
         const bool inUse =
@@ -666,7 +647,7 @@ void CSurfaceUnits::Compose(int flags, Stage stage, Units good, Units bad)
             PostStage(0, flags, Stage::TieItAllTogether, good, bad);
             break;
         case Stage::TieItAllTogether:
-            mySurfaces_.SetDimTime(uint32_t(std::max(SettingInt(kDimTimeEntry), 0)));
+            mySurfaces_.SetDimTime(uint32_t(std::max(CDeravuSettings::CurrentInt(CDeravuSettings::kDimTime), 0)));
             UpdateStripOffsets();
             if (CKyNodeManager* nodes = CKyNodeManager::Instance()) {
                 nodes->ReattachAllNodes((flags & kKeepAssignment) != 0);

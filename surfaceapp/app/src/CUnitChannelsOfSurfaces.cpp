@@ -14,12 +14,6 @@
 
 namespace {
 
-constexpr int32_t kAttentionWhenSelectEntry = 3;
-constexpr int32_t kSelectWhenAttentionEntry = 4;
-constexpr int32_t kAutoBankEntry = 7;
-constexpr int32_t kTransportKeyModeEntry = 28;
-constexpr int32_t kUnifiedBankingEntry = 9;
-constexpr int32_t kWrapAroundEntry = 44;
 // The unit types that may bank on their own, in the order they are asked.
 constexpr uint32_t kFirstUnitType = 1;
 constexpr uint32_t kLastUnitType = 4;
@@ -36,15 +30,6 @@ public:
 private:
     DeravuHWConnection& connection_;
 };
-
-// A setting of the table; its default when there are no settings.
-bool Setting(int32_t entry)
-{
-    bool value = CDeravuSettings::Table()[size_t(entry)].boolDefault;
-    if (CDeravuSettings* settings = CDeravuSettings::Current())
-        settings->GetBool(entry, value);
-    return value;
-}
 
 class UnitChannelsOfSurfaces : public CUnitChannels {
 public:
@@ -63,7 +48,7 @@ public:
     }
     uint32_t SeparateBankType() override
     {
-        if (Setting(kUnifiedBankingEntry))
+        if (CDeravuSettings::CurrentBool(CDeravuSettings::kUnifiedBanking))
             return 0;
         for (uint32_t type = kFirstUnitType; type <= kLastUnitType; ++type) {
             if (list_.CountOfType(type) == 0)
@@ -85,17 +70,11 @@ public:
         }
         return channels;
     }
-    bool WrapAround() override { return Setting(kWrapAroundEntry); }
-    bool SelectWhenAttention() override { return Setting(kSelectWhenAttentionEntry); }
-    bool AttentionWhenSelect() override { return Setting(kAttentionWhenSelectEntry); }
-    bool AutoBankToSelectedStrip() override { return Setting(kAutoBankEntry); }
-    int32_t TransportKeyMode() override
-    {
-        int32_t value = CDeravuSettings::Table()[size_t(kTransportKeyModeEntry)].intDefault;
-        if (CDeravuSettings* settings = CDeravuSettings::Current())
-            settings->GetInt(kTransportKeyModeEntry, value);
-        return value;
-    }
+    bool WrapAround() override { return CDeravuSettings::CurrentBool(CDeravuSettings::kWrapAroundBanking); }
+    bool SelectWhenAttention() override { return CDeravuSettings::CurrentBool(CDeravuSettings::kSelectWhenAtten); }
+    bool AttentionWhenSelect() override { return CDeravuSettings::CurrentBool(CDeravuSettings::kAttenWhenSelect); }
+    bool AutoBankToSelectedStrip() override { return CDeravuSettings::CurrentBool(CDeravuSettings::kAutoBankSelect); }
+    int32_t TransportKeyMode() override { return CDeravuSettings::CurrentInt(CDeravuSettings::kTransportKeyMode); }
     // Only a mix unit's strips have switch LEDs.
     void SetChannelSwitchLed(int32_t channel, int32_t switchId, bool on) override
     {
@@ -125,8 +104,8 @@ public:
         if (settings == nullptr || !listener)
             return nullptr;
         return settings->ConnectChanged([listener = std::move(listener)](int32_t index) {
-            if (index == kUnifiedBankingEntry)
-                listener(Setting(kUnifiedBankingEntry));
+            if (index == CDeravuSettings::kUnifiedBanking)
+                listener(CDeravuSettings::CurrentBool(CDeravuSettings::kUnifiedBanking));
         });
     }
 

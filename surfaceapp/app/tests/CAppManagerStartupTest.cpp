@@ -33,7 +33,6 @@
 namespace {
 
 // The settings entry "AutoGrabSurfaces".
-constexpr int32_t kAutoGrabEntry = 10;
 
 struct Counts {
     std::atomic<int> loads{0};
@@ -55,7 +54,7 @@ public:
     int32_t Load() override
     {
         ++counts_.loads;
-        CDeravuSettings::Current()->SetBool(kAutoGrabEntry, false);
+        CDeravuSettings::Current()->SetBool(CDeravuSettings::kAutoGrabSurfaces, false);
         return 0;
     }
     int32_t Save() override

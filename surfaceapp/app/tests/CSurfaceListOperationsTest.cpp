@@ -43,7 +43,6 @@ using ::testing::HasSubstr;
 using Units = CSurfaceUnits::Units;
 
 constexpr int32_t kSurfaceComposed = 66;
-constexpr int32_t kAutoGrabEntry = 10;
 constexpr int kSettingsWindow = 0x13;
 
 struct Alert {
@@ -338,7 +337,7 @@ TEST_F(SurfaceListTest, AutomaticGrabTakesEveryUnitOrOnlyThoseOfTheStoredOrder)
         {
             KyScopedLock held(KyGlobalAppLock());
             CDeravuSettings::Current()->ReplaceEntries(u"ORDR", {{SurfaceOrderKey(listed->GetMACAddress()), u"x"}});
-            CDeravuSettings::Current()->SetBool(kAutoGrabEntry, c.autoGrab);
+            CDeravuSettings::Current()->SetBool(CDeravuSettings::kAutoGrabSurfaces, c.autoGrab);
         }
         units_->QueueAllSurfaceListUpdate(true);
         ASSERT_TRUE(Settle());

@@ -56,7 +56,6 @@ bool ParseFloat(const tString& text, float& value)
 }
 
 constexpr const char16_t* kWheelKeys[] = {u"TUJog", u"CUJog", u"TUShuttle"};
-constexpr int32_t kFirstWheelEntry = 48;
 
 }  // namespace
 
@@ -222,6 +221,28 @@ bool CDeravuSettings::GetInt(int32_t index, int32_t& out)
     return true;
 }
 
+bool CDeravuSettings::CurrentBool(int32_t index)
+{
+    const Entry* entry = EntryAt(index);
+    if (entry == nullptr)
+        return false;
+    bool value = entry->boolDefault;
+    if (CDeravuSettings* settings = Current())
+        settings->GetBool(index, value);
+    return value;
+}
+
+int32_t CDeravuSettings::CurrentInt(int32_t index)
+{
+    const Entry* entry = EntryAt(index);
+    if (entry == nullptr)
+        return 0;
+    int32_t value = entry->intDefault;
+    if (CDeravuSettings* settings = Current())
+        settings->GetInt(index, value);
+    return value;
+}
+
 bool CDeravuSettings::GetBool(int32_t index, bool& out)
 {
     const Entry* entry = EntryAt(index);
@@ -256,7 +277,7 @@ float CDeravuSettings::GetByName(const tString& application, int32_t wheel)
             return value;
     }
     float global = 0;
-    GetFloat(kFirstWheelEntry + wheel, global);
+    GetFloat(kFirstWheelSensitivity + wheel, global);
     return global;
 }
 

@@ -42,15 +42,28 @@ TEST_F(DeravuSettingsTest, WithoutAFileEveryEntryReadsItsDefault)
     }
 }
 
-TEST_F(DeravuSettingsTest, TableNamesTheEntriesTheServiceReads)
+TEST_F(DeravuSettingsTest, EachNamedIndexIsItsEntrysRow)
 {
     const struct {
         int32_t index;
         const char16_t* section;
         const char16_t* key;
     } cases[] = {
-        {3, u"Gen", u"AttenWhenSelect"}, {4, u"Gen", u"SelectWhenAtten"},        {5, u"Gen", u"SelectViaTouch"},
-        {9, u"Gen", u"UnifiedBanking"},  {44, u"Modules", u"WrapAroundBanking"}, {51, u"WheelSens", u"WheelSensMode"},
+        {CDeravuSettings::kAttenWhenSelect, u"Gen", u"AttenWhenSelect"},
+        {CDeravuSettings::kSelectWhenAtten, u"Gen", u"SelectWhenAtten"},
+        {CDeravuSettings::kSelectViaTouch, u"Gen", u"SelectViaTouch"},
+        {CDeravuSettings::kAutoBankSelect, u"Gen", u"AutoBankSelect"},
+        {CDeravuSettings::kUnifiedBanking, u"Gen", u"UnifiedBanking"},
+        {CDeravuSettings::kAutoGrabSurfaces, u"Gen", u"AutoGrabSurfaces"},
+        {CDeravuSettings::kSoloSum, u"Solo", u"Sum"},
+        {CDeravuSettings::kSoloMode, u"Solo", u"Mode"},
+        {CDeravuSettings::kTransportKeyMode, u"Footswitch", u"FS1Operation"},
+        {CDeravuSettings::kDimTime, u"HW", u"DimTime"},
+        {CDeravuSettings::kZeroDbOnShiftTouch, u"Misc", u"EnableSetFaderTo0DBOnShiftTouch"},
+        {CDeravuSettings::kWrapAroundBanking, u"Modules", u"WrapAroundBanking"},
+        {CDeravuSettings::kForwardKeyMouse, u"WS", u"ForwardKeyMouse"},
+        {CDeravuSettings::kFirstWheelSensitivity, u"WheelSens", u"TUJog"},
+        {CDeravuSettings::kWheelSensMode, u"WheelSens", u"WheelSensMode"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
@@ -190,6 +203,26 @@ TEST(DeravuSettingsInstanceTest, OneInstanceReadsTheConfigurationFolder)
     EXPECT_EQ(CDeravuSettings::Current(), settings);
     CDeravuSettings::Release();
     EXPECT_EQ(CDeravuSettings::Current(), nullptr);
+}
+
+TEST(DeravuSettingsInstanceTest, CurrentValuesReadTheInstanceOrTheDefaults)
+{
+    // Without an instance: each entry's own default.
+    ASSERT_EQ(CDeravuSettings::Current(), nullptr);
+    EXPECT_TRUE(CDeravuSettings::CurrentBool(CDeravuSettings::kAutoGrabSurfaces));
+    EXPECT_FALSE(CDeravuSettings::CurrentBool(CDeravuSettings::kSelectViaTouch));
+    EXPECT_EQ(CDeravuSettings::CurrentInt(CDeravuSettings::kDimTime), 10);
+
+    KyTestSettingsHome home;
+    std::ofstream(home.Folder() + "/Deravu.cfg")
+        << "<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><HW><DimTime>3</DimTime></HW></Deravu>";
+    ASSERT_EQ(CDeravuSettings::Instance(), 0);
+    EXPECT_FALSE(CDeravuSettings::CurrentBool(CDeravuSettings::kAutoGrabSurfaces));
+    EXPECT_EQ(CDeravuSettings::CurrentInt(CDeravuSettings::kDimTime), 3);
+    // Outside the table: false and 0, not another entry's value.
+    EXPECT_FALSE(CDeravuSettings::CurrentBool(CDeravuSettings::kEntryCount));
+    EXPECT_EQ(CDeravuSettings::CurrentInt(-1), 0);
+    CDeravuSettings::Release();
 }
 
 }  // namespace

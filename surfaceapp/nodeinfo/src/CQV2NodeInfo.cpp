@@ -263,9 +263,9 @@ void CQV2NodeInfo::SetPreference(int32_t index, bool value, bool /*saveAsSetting
 {
     KyScopedLock held(KyGlobalAppLock());
     const std::shared_ptr<CNodeInfoService> service = CNodeInfoService::Current();
-    if (index == kSelectViaTouchEntry && service != nullptr)
+    if (index == CDeravuSettings::kSelectViaTouch && service != nullptr)
         service->SetSelectViaTouch(value);
-    if (index == kUnifiedBankingEntry) {
+    if (index == CDeravuSettings::kUnifiedBanking) {
         if (service != nullptr)
             service->SetUnifiedBanking(value);
         if (CKyNodeQV2* node = GetNode(0))

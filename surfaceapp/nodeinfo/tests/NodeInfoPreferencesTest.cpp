@@ -23,8 +23,8 @@ using namespace NodeTest;
 class RecordingService : public CNodeInfoService {
 public:
     void GetFocusedAppInfo(CAppInfo&) override {}
-    void SetSelectViaTouch(bool on) override { told.push_back({CQV2NodeInfo::kSelectViaTouchEntry, on}); }
-    void SetUnifiedBanking(bool on) override { told.push_back({CQV2NodeInfo::kUnifiedBankingEntry, on}); }
+    void SetSelectViaTouch(bool on) override { told.push_back({CDeravuSettings::kSelectViaTouch, on}); }
+    void SetUnifiedBanking(bool on) override { told.push_back({CDeravuSettings::kUnifiedBanking, on}); }
     bool AnnouncesActions() override { return true; }
     std::vector<std::pair<int32_t, bool>> told;
 };
@@ -65,9 +65,9 @@ TEST_F(NodeInfoPreferencesTest, EachEntryIsSavedAndTheServicesTwoAreTold)
         std::vector<std::pair<int32_t, bool>> told;
     };
     const Case cases[] = {
-        {CQV2NodeInfo::kSelectViaTouchEntry, true, true, {{CQV2NodeInfo::kSelectViaTouchEntry, true}}},
-        {CQV2NodeInfo::kUnifiedBankingEntry, false, false, {{CQV2NodeInfo::kUnifiedBankingEntry, false}}},
-        {CQV2NodeInfo::kUnifiedBankingEntry, true, true, {{CQV2NodeInfo::kUnifiedBankingEntry, true}}},
+        {CDeravuSettings::kSelectViaTouch, true, true, {{CDeravuSettings::kSelectViaTouch, true}}},
+        {CDeravuSettings::kUnifiedBanking, false, false, {{CDeravuSettings::kUnifiedBanking, false}}},
+        {CDeravuSettings::kUnifiedBanking, true, true, {{CDeravuSettings::kUnifiedBanking, true}}},
         {0, true, false, {}},
         {7, false, true, {}},
     };
@@ -96,8 +96,8 @@ TEST_F(NodeInfoPreferencesTest, UnifiedBankingBanksTheNodesStripsAgain)
     fixture.OnWorker([&] { moves = mix.moves.size(); });
 
     CQV2NodeInfo info;
-    info.SetPreference(CQV2NodeInfo::kSelectViaTouchEntry, true, true);
-    info.SetPreference(CQV2NodeInfo::kUnifiedBankingEntry, true, true);
+    info.SetPreference(CDeravuSettings::kSelectViaTouch, true, true);
+    info.SetPreference(CDeravuSettings::kUnifiedBanking, true, true);
     fixture.OnWorker([&] {
         ASSERT_EQ(mix.moves.size(), moves + 1) << "only the banking entry moves the bank";
         EXPECT_EQ(mix.moves.back(), kBankAll);

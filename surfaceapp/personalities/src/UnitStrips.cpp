@@ -16,13 +16,6 @@
 
 namespace UnitStrips {
 
-namespace {
-
-// "EnableSetFaderTo0DBOnShiftTouch" of "Misc".
-constexpr int32_t kSettingZeroDbOnShiftTouch = 43;
-
-}  // namespace
-
 int32_t GlobalStrip(const QV2SurfaceList* list, const SurfacePersonality& personality, int32_t u, int32_t s)
 {
     const int32_t perUnit = personality.GetStripsPerUnit();
@@ -47,10 +40,7 @@ bool ShiftHeld()
 
 bool ZeroDbOnShiftTouchSetting()
 {
-    bool on = true;
-    if (CDeravuSettings* settings = CDeravuSettings::Current())
-        settings->GetBool(kSettingZeroDbOnShiftTouch, on);
-    return on;
+    return CDeravuSettings::CurrentBool(CDeravuSettings::kZeroDbOnShiftTouch);
 }
 
 void ReturnFaderToApplication(const SurfacePersonality& personality, CKySurfaceQV2ChanStrip* section, int32_t g)

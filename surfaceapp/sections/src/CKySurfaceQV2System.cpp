@@ -241,9 +241,9 @@ void CKySurfaceQV2System::SaveSwitchSetting(uint32_t switchId, int32_t value)
     if (settings == nullptr)
         return;
     if (switchId == 5)
-        settings->SetInt(kEntrySoloSum, value);
+        settings->SetInt(CDeravuSettings::kSoloSum, value);
     else if (switchId == 6)
-        settings->SetInt(kEntrySoloMode, value);
+        settings->SetInt(CDeravuSettings::kSoloMode, value);
 }
 
 int32_t CKySurfaceQV2System::GetItemValue(int32_t item, int32_t argument, CSectionPersonality* personality,

@@ -153,8 +153,8 @@ TEST_P(SystemStateChangeTest, PostsTheNodeEventAndSavesOnlyASoloSwitchsSecondPri
     system_->SetEnabled(true);
     StateChange(c.controlId, c.primitive, c.state);
     EXPECT_EQ(node_.NodeEvents(), std::vector<StripEvent>{c.event});
-    EXPECT_EQ(SettingsRig::Entry(CKySurfaceQV2System::kEntrySoloSum), c.soloSum);
-    EXPECT_EQ(SettingsRig::Entry(CKySurfaceQV2System::kEntrySoloMode), c.soloMode);
+    EXPECT_EQ(SettingsRig::Entry(CDeravuSettings::kSoloSum), c.soloSum);
+    EXPECT_EQ(SettingsRig::Entry(CDeravuSettings::kSoloMode), c.soloMode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,7 +178,7 @@ TEST_F(SystemSectionTest, NothingIsReportedWhileDisabledOrFrozen)
     system_->OnSurfaceCallback(kEVT_Frozen, 0, nullptr);
     StateChange(5, 1, 0);
     EXPECT_TRUE(node_.NodeEvents().empty()) << "frozen";
-    EXPECT_EQ(SettingsRig::Entry(CKySurfaceQV2System::kEntrySoloSum), 1);
+    EXPECT_EQ(SettingsRig::Entry(CDeravuSettings::kSoloSum), 1);
     system_->OnSurfaceCallback(kEVT_Thawed, 0, nullptr);
     StateChange(5, 1, 0);
     const std::vector<StripEvent> expected = {{5, 63, 0, 0}};

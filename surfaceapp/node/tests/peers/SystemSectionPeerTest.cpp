@@ -111,7 +111,7 @@ TEST_F(SystemSectionPeerTest, ActivationPushesThePreferencesAndTheSwitchesReport
     EXPECT_TRUE(WaitUntil(
         [&] {
             int32_t sum = -1;
-            manager_.OnWorker([&] { CDeravuSettings::Current()->GetInt(CKySurfaceQV2System::kEntrySoloSum, sum); });
+            manager_.OnWorker([&] { CDeravuSettings::Current()->GetInt(CDeravuSettings::kSoloSum, sum); });
             return sum == 1;
         },
         std::chrono::milliseconds(kLineMs)));

@@ -32,6 +32,27 @@ public:
     // The table, by index (entries 16 and 17 are empty and store nothing).
     static const std::array<Entry, kEntryCount>& Table();
 
+    // The entries the program reads or writes, by their index in the table.
+    enum Index : int32_t {
+        kAttenWhenSelect = 3,
+        kSelectWhenAtten = 4,
+        kSelectViaTouch = 5,
+        kAutoBankSelect = 7,
+        kUnifiedBanking = 9,
+        kAutoGrabSurfaces = 10,
+        kSoloSum = 11,
+        kSoloMode = 12,
+        // The transport keys' mode, kept in the row ("Footswitch", "FS1Operation").
+        kTransportKeyMode = 28,
+        kDimTime = 34,
+        kZeroDbOnShiftTouch = 43,
+        kWrapAroundBanking = 44,
+        kForwardKeyMouse = 45,
+        // The global wheel sensitivities, one entry per wheel type from here.
+        kFirstWheelSensitivity = 48,
+        kWheelSensMode = 51,
+    };
+
     // lock: the settings lock, held by every typed read and write.
     CDeravuSettings(std::string path, KyLock& lock);
 
@@ -45,6 +66,10 @@ public:
     static int32_t InstanceIn(const std::string& folder);
     // The instance, null while there is none.
     static CDeravuSettings* Current();
+    // An entry's value in the instance, or the entry's default while there
+    // is none; false or 0 for an index outside the table.
+    static bool CurrentBool(int32_t index);
+    static int32_t CurrentInt(int32_t index);
     // Deletes the instance; its users have stopped.
     static void Release();
 

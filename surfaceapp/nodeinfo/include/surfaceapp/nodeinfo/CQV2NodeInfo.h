@@ -68,9 +68,6 @@ public:
     static constexpr uint32_t kNoEventCode = 0xFFFFFFFF;
     // The node event that follows a new assignment of strips to channels.
     static constexpr int32_t kStripsAssignedEvent = 45;
-    // The settings entries that are also the network service's preferences.
-    static constexpr int32_t kSelectViaTouchEntry = 5;
-    static constexpr int32_t kUnifiedBankingEntry = 9;
     // The text of a layout slot that holds no layout.
     static constexpr const char16_t* kUnusedLayout = u"<unused>";
 

@@ -48,9 +48,6 @@ public:
     static constexpr int32_t kEventDisplayChanged = 64;
     static constexpr int32_t kEventRedrawSystem = 18;
     static constexpr int32_t kEventBankKey = -1;
-    // Settings entries the switches 5 and 6 are saved to.
-    static constexpr int32_t kEntrySoloSum = 11;
-    static constexpr int32_t kEntrySoloMode = 12;
 
     // Creates the controls and adds them to the library surface.
     explicit CKySurfaceQV2System(CSectionNode* node);
