@@ -209,7 +209,6 @@ KySurfaceLegacy* ImplKyControl::LeaseParentSurface(KyObjectCallLease& lease)
 void ImplKyControl::ReservePrimitives(size_t count)
 {
     m_primitives.reserve(count);
-    m_primitiveTable.reserve(count);
 }
 
 int32_t ImplKyControl::AddPrimitiveControl(KyPrimitiveControlLegacy* primitive)
@@ -219,19 +218,15 @@ int32_t ImplKyControl::AddPrimitiveControl(KyPrimitiveControlLegacy* primitive)
     if (primitive == nullptr || !primitive->HasImplementation())
         return KyStatus::kTargetMissing;
     ImplKyPrimitiveControl* implementation = &primitive->Implementation();
-    m_primitives.push_back({primitive, implementation});
+    uint32_t id = 0;
+    primitive->GetId(id);
+    const bool shadowed = FindPrimitiveEntry(id) != nullptr;
+    m_primitives.push_back({primitive, implementation, static_cast<uint16_t>(id), shadowed, 0});
     if (m_parentSurface != nullptr)
         implementation->SetProcessorSide(false);
     if (m_parentProcessor != nullptr)
         implementation->SetProcessorSide(true);
-    uint32_t id = 0;
-    primitive->GetId(id);
     implementation->SetOwnerControl(this);
-    const auto place =
-        std::lower_bound(m_primitiveTable.begin(), m_primitiveTable.end(), id,
-                         [](const KyControlPrimitiveEntry& entry, uint32_t key) { return entry.id < key; });
-    if (place == m_primitiveTable.end() || place->id != id)
-        m_primitiveTable.insert(place, KyControlPrimitiveEntry{primitive, implementation, id, 0});
     implementation->SetBatchControlId(m_tuidNumber);
     return 0;
 }
@@ -282,17 +277,28 @@ void ImplKyControl::ForgetPrimitive(const ImplKyPrimitiveControl* primitive)
 {
     std::erase_if(m_primitives,
                   [primitive](const KyControlPrimitive& entry) { return entry.implementation == primitive; });
-    std::erase_if(m_primitiveTable,
-                  [primitive](const KyControlPrimitiveEntry& entry) { return entry.implementation == primitive; });
 }
 
 KyControlPrimitiveEntry* ImplKyControl::FindPrimitiveEntry(uint32_t id)
 {
-    for (KyControlPrimitiveEntry& entry : m_primitiveTable) {
-        if (entry.id == id)
+    for (KyControlPrimitive& entry : m_primitives) {
+        if (entry.id == id && !entry.shadowed)
             return &entry;
     }
     return nullptr;
+}
+
+std::vector<KyControlPrimitive*> ImplKyControl::PrimitivesById()
+{
+    std::vector<KyControlPrimitive*> found;
+    found.reserve(m_primitives.size());
+    for (KyControlPrimitive& entry : m_primitives) {
+        if (!entry.shadowed)
+            found.push_back(&entry);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const KyControlPrimitive* a, const KyControlPrimitive* b) { return a->id < b->id; });
+    return found;
 }
 
 // ---- Names ----
@@ -618,13 +624,14 @@ int32_t ImplKyControl::GetAllAttributesForAllContainedPrimitiveControlsW(
 {
     // One record per primitive in id order, each naming its id: a kind's ids
     // need not run without gaps (the knob's last one is 14).
-    objects.resize(m_primitiveTable.size());
+    const std::vector<KyControlPrimitive*> byId = PrimitivesById();
+    objects.resize(byId.size());
     size_t place = 0;
-    for (const KyControlPrimitiveEntry& entry : m_primitiveTable) {
+    for (const KyControlPrimitive* entry : byId) {
         AllAttributesForOneObjectW& object = objects[place++];
-        object.objectIndex = static_cast<int32_t>(entry.id);
+        object.objectIndex = static_cast<int32_t>(entry->id);
         object.attributes.clear();
-        entry.implementation->Attributes().RemoteGetAllAttributesForOneObjectW(object.attributes);
+        entry->implementation->Attributes().RemoteGetAllAttributesForOneObjectW(object.attributes);
     }
     return 0;
 }

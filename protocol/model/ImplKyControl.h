@@ -35,19 +35,18 @@ class KyProcessorLegacy;
 class KySurfaceLegacy;
 
 // One primitive of a control, in order of addition (the primitive itself
-// belongs to its client object).
+// belongs to its client object), as the incoming messages find it by its id.
 struct KyControlPrimitive {
     KyPrimitiveControlLegacy* client = nullptr;
     ImplKyPrimitiveControl* implementation = nullptr;
-};
-
-// A primitive as the incoming messages find it, by its id.
-struct KyControlPrimitiveEntry {
-    KyPrimitiveControlLegacy* client = nullptr;
-    ImplKyPrimitiveControl* implementation = nullptr;
-    uint32_t id = 0;
+    uint16_t id = 0;
+    // Another primitive held this id when this one was added: the lookups
+    // by id and the walks in id order pass it by, even once the other is
+    // gone.
+    bool shadowed = false;
     int32_t assigned = 0;
 };
+using KyControlPrimitiveEntry = KyControlPrimitive;
 
 // One member of a control array, owned by the array: the member itself and,
 // for a knob cell, its peer knob cell and its child knob-cell array. The
@@ -133,9 +132,9 @@ public:
     ImplKyObject* GetOwningObject();
 
     // ---- Primitives ----
-    // Room for count primitives in both lists, before a kind's primitives
-    // are added one by one (a list that grew by doubling would keep unused
-    // places in every control).
+    // Room for count primitives, before a kind's primitives are added one
+    // by one (a list that grew by doubling would keep unused places in
+    // every control).
     void ReservePrimitives(size_t count);
     int32_t AddPrimitiveControl(KyPrimitiveControlLegacy* primitive);
     int32_t GetPrimitive(uint32_t id, KyPrimitiveControlLegacy*& primitive);
@@ -148,12 +147,15 @@ public:
     // of the control goes, holding none of the locks an application takes.
     void EndSurfaceBatches();
     void DisableStateChangeCallbacks(bool off);
-    // A primitive that goes before its control leaves it (list and table).
+    // A primitive that goes before its control leaves it.
     void ForgetPrimitive(const ImplKyPrimitiveControl* primitive);
     // The entry of the primitive with that id; null when none.
     KyControlPrimitiveEntry* FindPrimitiveEntry(uint32_t id);
     // The primitives in order of addition.
     const std::vector<KyControlPrimitive>& Primitives() const { return m_primitives; }
+    // The primitives that their ids find, in ascending id: the order in
+    // which a peer is told of them.
+    std::vector<KyControlPrimitive*> PrimitivesById();
 
     // ---- Names ----
     int32_t SetPersistenceID(const tString& name);
@@ -490,8 +492,6 @@ private:
     std::vector<KyControlPrimitive> m_primitives;
     // Guarded by the object lock.
     std::vector<std::unique_ptr<KyControlMember>> m_members;
-    // By id, ascending; one entry per id.
-    std::vector<KyControlPrimitiveEntry> m_primitiveTable;
     // The parents, set by the client's thread and read by receive threads
     // that raise control events.
     std::atomic<ImplKyProcessor*> m_processorImpl = nullptr;

@@ -99,10 +99,11 @@ OneKyControlEntryW_WN ImplKyControl::DescribeForAssignment()
 void ImplKyControl::DescribePrimitivesForPeer(std::vector<tOnePrimitveAssignmentData>& primitives)
 {
     primitives.clear();
-    primitives.reserve(m_primitiveTable.size());
-    for (KyControlPrimitiveEntry& entry : m_primitiveTable) {
+    const std::vector<KyControlPrimitive*> byId = PrimitivesById();
+    primitives.reserve(byId.size());
+    for (KyControlPrimitive* entry : byId) {
         tOnePrimitveAssignmentData record;
-        entry.implementation->DescribeForPeer(record);
+        entry->implementation->DescribeForPeer(record);
         primitives.push_back(std::move(record));
     }
 }

@@ -442,12 +442,12 @@ void ImplKyControl::SendInitialCurveAndPointStates()
 {
     if (m_released)
         return;
-    for (KyControlPrimitiveEntry& entry : m_primitiveTable) {
+    for (KyControlPrimitive* entry : PrimitivesById()) {
         int32_t type = 0;
-        if (entry.implementation->Attributes().GetAttribute(ImplKyPrimitiveControl::kAttrSpecificType, type) != 0 ||
+        if (entry->implementation->Attributes().GetAttribute(ImplKyPrimitiveControl::kAttrSpecificType, type) != 0 ||
             type != kPRM_Graph)
             continue;
-        if (auto* graph = dynamic_cast<ImplKyPrimitiveGraph*>(entry.implementation))
+        if (auto* graph = dynamic_cast<ImplKyPrimitiveGraph*>(entry->implementation))
             graph->ResendDrawing();
         return;
     }

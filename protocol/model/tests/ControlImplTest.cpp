@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "protocol/api/KyControlKinds.h"
 #include "protocol/api/KyPrimitiveKindsLegacy.h"
@@ -85,6 +86,48 @@ TEST(ControlImplPrimitives, APrimitiveThatGoesFirstLeavesItsControl)
     EXPECT_EQ(control.Implementation().FindPrimitiveEntry(2), nullptr);
     KyPrimitiveControlLegacy* found = nullptr;
     EXPECT_EQ(control.GetPrimitive(2, found), KyStatus::kNotFound);
+}
+
+TEST(ControlImplPrimitives, PeersAreToldOfThePrimitivesInIdOrderWhicheverOrderTheyCameIn)
+{
+    ControlSides sides;
+    auto control = sides.ProcessorControl(kCTL_None, 3);
+    ImplKyControl& implementation = control->Implementation();
+    std::vector<std::unique_ptr<KyPrimitiveControlLegacy>> primitives;
+    for (uint32_t id : {9u, 4u, 7u, 4u, 0u}) {
+        primitives.push_back(SwitchWithId(id));
+        ASSERT_EQ(control->AddPrimitiveControl(*primitives.back()), 0);
+    }
+    auto toldIds = [&implementation] {
+        std::vector<DOF_RAZEV_Types::AllAttributesForOneObjectW> objects;
+        EXPECT_EQ(implementation.GetAllAttributesForAllContainedPrimitiveControlsW(objects), 0);
+        DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN data;
+        EXPECT_EQ(implementation.GetFullAssignData(data), 0);
+        EXPECT_EQ(data.primitiveCount, static_cast<int32_t>(objects.size()));
+        std::vector<int32_t> ids;
+        for (size_t i = 0; i < objects.size(); ++i) {
+            ids.push_back(objects[i].objectIndex);
+            EXPECT_EQ(i < data.primitives.size() ? data.primitives[i].primitiveId : -1, objects[i].objectIndex);
+        }
+        return ids;
+    };
+    // The second switch of id 4 is listed once, by the first.
+    EXPECT_EQ(toldIds(), (std::vector<int32_t>{0, 4, 7, 9}));
+    EXPECT_EQ(implementation.FindPrimitiveEntry(4)->client, primitives[1].get());
+
+    // Once the first goes, no primitive answers to id 4, though the second
+    // stays among the primitives; a third of that id takes its place.
+    primitives[1].reset();
+    EXPECT_EQ(implementation.FindPrimitiveEntry(4), nullptr);
+    EXPECT_EQ(toldIds(), (std::vector<int32_t>{0, 7, 9}));
+    std::vector<KyPrimitiveControlLegacy*> listed;
+    ASSERT_EQ(implementation.GetContainedPrimitives(listed), 0);
+    EXPECT_EQ(listed, (std::vector<KyPrimitiveControlLegacy*>{primitives[0].get(), primitives[2].get(),
+                                                              primitives[3].get(), primitives[4].get()}));
+    primitives.push_back(SwitchWithId(4));
+    ASSERT_EQ(control->AddPrimitiveControl(*primitives.back()), 0);
+    EXPECT_EQ(implementation.FindPrimitiveEntry(4)->client, primitives.back().get());
+    EXPECT_EQ(toldIds(), (std::vector<int32_t>{0, 4, 7, 9}));
 }
 
 TEST(ControlImplPrimitives, ThePrimitivesFollowTheParentsSideAndTheControlsId)
