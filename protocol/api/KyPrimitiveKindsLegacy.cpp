@@ -2,8 +2,6 @@
 
 namespace {
 
-constexpr uint16_t kAutomationStatusEntries = 5;
-constexpr int32_t kAutomationStatusLast = 3;
 constexpr uint16_t kMotionEntries = 5;
 
 // A new primitive of the kind with the table the library gives it.
@@ -20,7 +18,7 @@ std::unique_ptr<KyPrimitiveControlLegacy> Made()
 
 void KyPrimitiveAutomationStatusLegacy::SetUpLibraryTable()
 {
-    SetUpTable(kAutomationStatusEntries, 0, kAutomationStatusLast);
+    Kind().UseLibraryTable();
 }
 
 KyPrimitiveKnobLegacy::KyPrimitiveKnobLegacy()

@@ -30,6 +30,11 @@ ImplKyPrimitiveControl::ImplKyPrimitiveControl(KyPrimitiveControlLegacy* interfa
 ImplKyPrimitiveControl::~ImplKyPrimitiveControl()
 {
     m_state = kStateDestroying;
+    // A primitive that goes makes no table of its own from the kind's.
+    if (HasFlag(kKindTable)) {
+        SetFlag(kKindTable, false);
+        m_table = nullptr;
+    }
     // The control must not keep a primitive that is gone.
     if (m_owner != nullptr)
         m_owner->ForgetPrimitive(this);
@@ -186,7 +191,11 @@ int32_t ImplKyPrimitiveControl::OnSurfaceIndexSet(int32_t, uint32_t)
 
 KyPrimitiveTableRecord& ImplKyPrimitiveControl::TableMade()
 {
-    if (m_table == nullptr) {
+    if (HasFlag(kKindTable)) {
+        m_ownTable = MakeKindTable();
+        m_table = m_ownTable.get();
+        SetFlag(kKindTable, false);
+    } else if (m_table == nullptr) {
         m_ownTable = std::make_unique<KyPrimitiveTableRecord>(m_ownTableFlags);
         m_table = m_ownTable.get();
     }
@@ -198,12 +207,37 @@ KyPrimitiveTableRecord& ImplKyPrimitiveControl::Table()
     return *LockedTable();
 }
 
+void ImplKyPrimitiveControl::UseKindTable()
+{
+    KyOptionalLock hold(OwnerLock());
+    KyPrimitiveTableRecord* shared = KindTable();
+    if (shared == nullptr || m_sharedTable != nullptr)
+        return;
+    m_ownTable.reset();
+    m_table = shared;
+    SetFlag(kKindTable, true);
+}
+
+KyPrimitiveTableRecord* ImplKyPrimitiveControl::KindTable()
+{
+    return nullptr;
+}
+
+void ImplKyPrimitiveControl::SetUpKindTable(KyPrimitiveTableRecord&) {}
+
+std::unique_ptr<KyPrimitiveTableRecord> ImplKyPrimitiveControl::MakeKindTable()
+{
+    auto table = std::make_unique<KyPrimitiveTableRecord>(KyPrimitiveTableRecord::kMakeTexts);
+    SetUpKindTable(*table);
+    return table;
+}
+
 template <typename Change>
 void ImplKyPrimitiveControl::ChangeOwnTableFlags(Change change)
 {
     KyOptionalLock hold(OwnerLock());
     if (m_table != nullptr) {
-        change(*m_table);
+        change(TableMade());
         return;
     }
     KyPrimitiveTableRecord blank(m_ownTableFlags);

@@ -144,6 +144,8 @@ public:
         kProcessorBatching = 0x0800,
         kPermanentSharedTable = 0x1000,
         kResetPending = 0x2000,
+        // The own table, not yet made, reads as the kind's shared table.
+        kKindTable = 0x4000,
     };
 
     // The interface object receives this implementation (Adopt) from its
@@ -312,7 +314,7 @@ public:
     KyPrimitiveTableRecord& Table();
     // Whether the own table has been made: a primitive's own table is made
     // when it is first written, and until then reads as a blank table with
-    // the kind's flags.
+    // the kind's flags, or as the kind's shared table (UseKindTable).
     bool OwnTableMade() const { return m_ownTable != nullptr; }
     // The kind's flags of its own table (kMakeTexts, kRangeDefined), and
     // an own table without texts: written to the table when it is made,
@@ -385,6 +387,18 @@ private:
     static int32_t SpecificType(const KyAttributes& store);
 
 protected:
+    // A kind whose primitives all start with the same table keeps one for
+    // the process: until the own table is first changed it reads as that
+    // one, and the first change makes it from SetUpKindTable, as the shared
+    // one was made. Replaces the own table; none when the kind has no table.
+    void UseKindTable();
+    // The kind's shared table (null: none) and how it is set up from a
+    // blank table. The shared table is never written.
+    virtual KyPrimitiveTableRecord* KindTable();
+    virtual void SetUpKindTable(KyPrimitiveTableRecord& table);
+    // A table of the kind as SetUpKindTable makes it.
+    std::unique_ptr<KyPrimitiveTableRecord> MakeKindTable();
+
     // Kinds store their tPRM at construction.
     void SetKind(tPRM kind) { m_kind = kind; }
     tPRM GetKind() const { return m_kind; }

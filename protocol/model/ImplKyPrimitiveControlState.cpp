@@ -50,8 +50,10 @@ int32_t ImplKyPrimitiveControl::IndexFromPeer(int32_t index, bool virtualForAlgo
 int32_t ImplKyPrimitiveControl::UseOwnTable()
 {
     KyOptionalLock hold(OwnerLock());
-    // The own table is made when it is first written.
-    m_table = m_ownTable.get();
+    // The own table is made when it is first written; until then it may
+    // read as the kind's.
+    if (!HasFlag(kKindTable))
+        m_table = m_ownTable.get();
     SetFlag(kSharedTable, false);
     m_sharedTable = nullptr;
     return KyStatus::kOK;
@@ -80,6 +82,7 @@ int32_t ImplKyPrimitiveControl::AttachSharedTable(KyPrimitiveTableLegacy* table)
     m_table = &record;
     SetFlag(kSharedTable, true);
     // An own table in use again later is a new, plain one.
+    SetFlag(kKindTable, false);
     m_ownTable.reset();
     m_ownTableFlags = KyPrimitiveTableRecord::kMakeTexts;
     if (previous != nullptr)
@@ -268,7 +271,7 @@ void ImplKyPrimitiveControl::ClearOwnTable()
     // table that a snapshot or a full state brings.
     KyOptionalLock hold(OwnerLock());
     if (m_sharedTable == nullptr && m_table != nullptr && TableReady(*m_table))
-        m_table->Reset();
+        TableMade().Reset();
 }
 
 int32_t ImplKyPrimitiveControl::LoadFullState(uint16_t size, int32_t type,

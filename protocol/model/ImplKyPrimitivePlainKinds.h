@@ -16,12 +16,20 @@ public:
 
     explicit ImplKyPrimitiveAutomationStatus(KyPrimitiveControlLegacy* interfaceObject);
 
+    // The table the library gives the kind: five integer entries, 0, 1, 2,
+    // 2 and 3, one table for every primitive of the kind until it changes.
+    void UseLibraryTable() { UseKindTable(); }
+
     // The mode is the current index.
     int32_t SetAutomationMode(uint16_t mode) { return SetCurrentIndex(mode, 0); }
     int32_t GetAutomationMode(uint16_t& mode) { return GetCurrentIndex(mode); }
 
     // Keeps table and index.
     int32_t Reset() override { return KyStatus::kOK; }
+
+protected:
+    KyPrimitiveTableRecord* KindTable() override;
+    void SetUpKindTable(KyPrimitiveTableRecord& table) override;
 };
 
 class ImplKyPrimitiveSlider : public ImplKyPrimitiveKind {

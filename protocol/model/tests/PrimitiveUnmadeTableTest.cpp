@@ -4,6 +4,7 @@
 // after the table is made stays.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <tuple>
@@ -65,7 +66,7 @@ TEST(PrimitiveUnmadeTable, EachKindReadsAsIfItsTableWereMadeAndReadingMakesNone)
         bool tableSetUpByKind;  // the kind loads a table of its own when made
     };
     const Case cases[] = {
-        {kPRM_AutomationStatus, true},
+        {kPRM_AutomationStatus, false},  // it reads the kind's shared table
         {kPRM_Graph, true},
         {kPRM_Joystick, false},
         {kPRM_Knob, false},
@@ -186,4 +187,46 @@ TEST(PrimitiveUnmadeTable, AnAssignedFaderMirrorsUntouchedPrimitivesAsMadeOnesAn
     // the switches (ids 1 to 3) never had one.
     for (size_t i = 1; i <= 3; ++i)
         EXPECT_FALSE(processorPrimitives[0][i]->Implementation().OwnTableMade()) << i;
+}
+
+TEST(PrimitiveUnmadeTable, AnAutomationDisplayWrittenMakesItsOwnTableAndTheOthersStillReadTheKinds)
+{
+    std::unique_ptr<KyPrimitiveControlLegacy> sample = KyMakePrimitiveLegacy(kPRM_Switch);
+    ImplKyPrimitiveControl& texts = sample->Implementation();
+    ASSERT_EQ(texts.Initialize(kTYP_Text, 2), 0);
+    ASSERT_EQ(texts.LoadValueAt(1, u"Touch"), 0);
+    const std::vector<uint8_t> switchState = Marshalled(texts);
+    const std::vector<DOF_RAZEV_Types::OneValueTableEntryW> noEntries;
+
+    struct Write {
+        const char* name;
+        std::function<void(ImplKyPrimitiveControl&)> apply;
+    };
+    const Write writes[] = {
+        {"a value", [](ImplKyPrimitiveControl& p) { p.LoadValueAt(2, 7, true); }},
+        {"an interpolation", [](ImplKyPrimitiveControl& p) { p.LoadValueTableInterpolated(1, 9); }},
+        {"the texts dropped", [](ImplKyPrimitiveControl& p) { p.DropTableTexts(); }},
+        {"the calculated flag", [](ImplKyPrimitiveControl& p) { p.SetValueIsCalculatedByTable(true); }},
+        {"an algorithm id", [](ImplKyPrimitiveControl& p) { p.SetAlgorithmId(4); }},
+        {"a peer's full state", [&](ImplKyPrimitiveControl& p) { p.LoadFullState(2, kTYP_Integer, noEntries, 1); }},
+        {"a peer's marshalled state", [&](ImplKyPrimitiveControl& p) { p.UnmarshalState(switchState); }},
+        {"a reset of the table", [](ImplKyPrimitiveControl& p) { p.Table().Reset(); }},
+    };
+    for (const Write& write : writes) {
+        SCOPED_TRACE(write.name);
+        std::unique_ptr<KyPrimitiveControlLegacy> written = KyMakePrimitiveLegacy(kPRM_AutomationStatus);
+        std::unique_ptr<KyPrimitiveControlLegacy> other = KyMakePrimitiveLegacy(kPRM_AutomationStatus);
+        ImplKyPrimitiveControl& changed = written->Implementation();
+        ImplKyPrimitiveControl& kept = other->Implementation();
+        const auto before = State(kept);
+        ASSERT_FALSE(changed.OwnTableMade());
+        write.apply(changed);
+        EXPECT_TRUE(changed.OwnTableMade());
+        EXPECT_NE(State(changed), before);
+        EXPECT_FALSE(kept.OwnTableMade());
+        EXPECT_EQ(State(kept), before);
+        // A display made after the write reads the kind's table too.
+        std::unique_ptr<KyPrimitiveControlLegacy> later = KyMakePrimitiveLegacy(kPRM_AutomationStatus);
+        EXPECT_EQ(State(later->Implementation()), before);
+    }
 }
