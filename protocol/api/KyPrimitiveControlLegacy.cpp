@@ -139,11 +139,8 @@ int32_t KyPrimitiveControlLegacy::SetParent(KyControlLegacy* parent)
 {
     KyApiCall call(kSetUp, kThis, "enum tERR __cdecl KyPrimitiveControlLegacy::SetParent(class KyControlLegacy *)",
                    static_cast<const void*>(this));
-    // Kept here as well, so that a kind without an implementation knows its
-    // control too.
+    // Kept here alone: the implementation asks for it.
     m_parent = parent;
-    if (ImplKyPrimitiveControl* implementation = Live())
-        implementation->SetParent(parent);
     return 0;
 }
 

@@ -92,6 +92,8 @@ public:
     int32_t SetParent(KyControlLegacy* parent);
     // The owning control's object, or null; 0.
     int32_t GetParent(KyControlLegacy*& parent);
+    // The control given to SetParent, for the library's own use.
+    KyControlLegacy* ParentControl() const { return m_parent; }
     // Called by the implementation control when the control joins an array.
     void SetParentIndex(int32_t index);
     void SetParentID(int32_t id);

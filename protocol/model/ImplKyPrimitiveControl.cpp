@@ -31,10 +31,7 @@ ImplKyPrimitiveControl::~ImplKyPrimitiveControl()
 {
     m_state = kStateDestroying;
     // A primitive that goes makes no table of its own from the kind's.
-    if (HasFlag(kKindTable)) {
-        SetFlag(kKindTable, false);
-        m_table = nullptr;
-    }
+    SetFlag(kKindTable, false);
     // The control must not keep a primitive that is gone.
     if (m_owner != nullptr)
         m_owner->ForgetPrimitive(this);
@@ -47,9 +44,13 @@ ImplKyPrimitiveControl::~ImplKyPrimitiveControl()
         UseOwnTable();
     }
     Reset();
-    m_table = nullptr;
     m_ownTable.reset();
     m_state = kStateDestroyed;
+}
+
+KyControlLegacy* ImplKyPrimitiveControl::GetParent() const
+{
+    return m_interface != nullptr ? m_interface->ParentControl() : nullptr;
 }
 
 // ---- Flags and owner ----
@@ -189,17 +190,24 @@ int32_t ImplKyPrimitiveControl::OnSurfaceIndexSet(int32_t, uint32_t)
 
 // ---- Table ----
 
+KyPrimitiveTableRecord* ImplKyPrimitiveControl::TableInUse()
+{
+    if (m_sharedTable != nullptr)
+        return &m_sharedTable->Record();
+    if (m_ownTable != nullptr)
+        return m_ownTable.get();
+    return HasFlag(kKindTable) ? KindTable() : nullptr;
+}
+
 KyPrimitiveTableRecord& ImplKyPrimitiveControl::TableMade()
 {
     if (HasFlag(kKindTable)) {
         m_ownTable = MakeKindTable();
-        m_table = m_ownTable.get();
         SetFlag(kKindTable, false);
-    } else if (m_table == nullptr) {
+    } else if (TableInUse() == nullptr) {
         m_ownTable = std::make_unique<KyPrimitiveTableRecord>(m_ownTableFlags);
-        m_table = m_ownTable.get();
     }
-    return *m_table;
+    return *TableInUse();
 }
 
 KyPrimitiveTableRecord& ImplKyPrimitiveControl::Table()
@@ -214,7 +222,6 @@ void ImplKyPrimitiveControl::UseKindTable()
     if (shared == nullptr || m_sharedTable != nullptr)
         return;
     m_ownTable.reset();
-    m_table = shared;
     SetFlag(kKindTable, true);
 }
 
@@ -236,7 +243,7 @@ template <typename Change>
 void ImplKyPrimitiveControl::ChangeOwnTableFlags(Change change)
 {
     KyOptionalLock hold(OwnerLock());
-    if (m_table != nullptr) {
+    if (TableInUse() != nullptr) {
         change(TableMade());
         return;
     }

@@ -135,6 +135,8 @@ public:
         kSharedTable = 0x0002,
         kProcessorSide = 0x0004,
         kConfirmRequests = 0x0008,
+        // The processor side waits for its client's algorithmic answer.
+        kPendingAnswer = 0x0010,
         kFrozen = 0x0020,
         kSendChangesOnly = 0x0040,
         kSendChangesConsulted = 0x0080,
@@ -240,8 +242,8 @@ public:
     void SetId(uint8_t id);
     void SetParentID(uint32_t id) { m_parentId = id; }
     void SetParentIndex(uint32_t index) { m_parentIndex = index; }
-    void SetParent(KyControlLegacy* parent) { m_parent = parent; }
-    KyControlLegacy* GetParent() const { return m_parent; }
+    // The control the client primitive was given.
+    KyControlLegacy* GetParent() const;
     uint32_t GetParentID() const { return m_parentId; }
     uint32_t GetParentIndex() const { return m_parentIndex; }
     int32_t GetParentMemberControlId();
@@ -477,8 +479,8 @@ private:
     public:
         explicit ReadTableRef(ImplKyPrimitiveControl& primitive) : m_hold(primitive.OwnerLock())
         {
-            if (primitive.m_table != nullptr)
-                m_table = primitive.m_table;
+            if (const KyPrimitiveTableRecord* table = primitive.TableInUse())
+                m_table = table;
             else
                 m_table = &m_blank.emplace(primitive.m_ownTableFlags);
         }
@@ -494,6 +496,9 @@ private:
     };
     LockedTableRef LockedTable() { return LockedTableRef(*this); }
     ReadTableRef TableToRead() { return ReadTableRef(*this); }
+    // The table in use: the shared one, else the own one, else the kind's
+    // while the own one is not made; null when none is.
+    KyPrimitiveTableRecord* TableInUse();
     // The table in use, the own one made with the kind's flags when none is
     // (the caller holds the owner control's lock).
     KyPrimitiveTableRecord& TableMade();
@@ -505,10 +510,10 @@ private:
     template <typename Change>
     void ChangeOwnTableFlags(Change change);
 
-    uint32_t m_state = kStateAlive;
     KyAttributes m_attributes;
-    // The own or shared table in use; none while the own table is not made.
-    KyPrimitiveTableRecord* m_table = nullptr;
+    // The small fields share the state's word: primitives are made by the
+    // thousand.
+    uint32_t m_state = kStateAlive;
     tPRM m_kind = kPRM_Unset;
     uint8_t m_id = kNoId;
     uint8_t m_peerId = 0;
@@ -516,7 +521,6 @@ private:
     uint8_t m_ownTableFlags = KyPrimitiveTableRecord::kMakeTexts;
     KyPrimitiveBatchLink m_batchLink;  // under the batch lock
     ImplKyControl* m_owner = nullptr;
-    KyControlLegacy* m_parent = nullptr;
     KyPrimitiveTableLegacy* m_sharedTable = nullptr;
     std::unique_ptr<KyPrimitiveTableRecord> m_ownTable;
     KyPrimitiveControlLegacy* m_interface = nullptr;
@@ -527,7 +531,6 @@ private:
     // Read by the client's threads while a receive thread sets it.
     std::atomic<int32_t> m_currentIndex{0};
     int32_t m_lastSentIndex = 0;
-    std::atomic<int32_t> m_pendingAnswer{0};
     // Written from client and receive threads; each change is one atomic
     // read-modify-write so that no bit is lost.
     std::atomic<uint16_t> m_flags{0};

@@ -52,8 +52,6 @@ int32_t ImplKyPrimitiveControl::UseOwnTable()
     KyOptionalLock hold(OwnerLock());
     // The own table is made when it is first written; until then it may
     // read as the kind's.
-    if (!HasFlag(kKindTable))
-        m_table = m_ownTable.get();
     SetFlag(kSharedTable, false);
     m_sharedTable = nullptr;
     return KyStatus::kOK;
@@ -79,7 +77,6 @@ int32_t ImplKyPrimitiveControl::AttachSharedTable(KyPrimitiveTableLegacy* table)
     record.AddRef();
     KyPrimitiveTableLegacy* previous = m_sharedTable;
     m_sharedTable = table;
-    m_table = &record;
     SetFlag(kSharedTable, true);
     // An own table in use again later is a new, plain one.
     SetFlag(kKindTable, false);
@@ -270,7 +267,8 @@ void ImplKyPrimitiveControl::ClearOwnTable()
     // Kinds whose Reset keeps their table (an LED, a wheel) still take the
     // table that a snapshot or a full state brings.
     KyOptionalLock hold(OwnerLock());
-    if (m_sharedTable == nullptr && m_table != nullptr && TableReady(*m_table))
+    const KyPrimitiveTableRecord* table = TableInUse();
+    if (m_sharedTable == nullptr && table != nullptr && TableReady(*table))
         TableMade().Reset();
 }
 

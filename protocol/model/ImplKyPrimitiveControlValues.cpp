@@ -140,7 +140,7 @@ void ImplKyPrimitiveControl::AskForAlgorithmicValue(uint32_t timeStamp, bool hol
     RaiseOnProcessor(kEVT_PRIM_SurfaceRequestingAlgorithmicValue, timeStamp, CurrentIndex16(), &request,
                      kPrimPayloadAlgorithmic);
     if (holdForAnswer)
-        m_pendingAnswer.fetch_or(1);
+        SetFlag(kPendingAnswer, true);
     if (request.answered && ApplyAlgorithmicAnswer(request) == KyStatus::kOK)
         SendOrQueueAlgorithmicValue();
 }
@@ -150,7 +150,7 @@ void ImplKyPrimitiveControl::RequestToChangeIndexFromPeer(int32_t index, int32_t
 {
     if (!ProcessorMayAnswer())
         return;
-    m_pendingAnswer.fetch_and(0);
+    SetFlag(kPendingAnswer, false);
     // The callback is asked for an index the table holds, and what it
     // answers is brought into the table too.
     const bool algorithmic = IsAlgorithmic();
@@ -309,9 +309,9 @@ int32_t ImplKyPrimitiveControl::ChangeAlgorithmic(uint32_t index, Store store)
 {
     if (!IsAlgorithmic())
         return KyStatus::kNeedsAlgorithmicTable;
-    if ((m_pendingAnswer.load() & 1) != 0 && int64_t(index) != int64_t(m_currentIndex))
+    if (HasFlag(kPendingAnswer) && int64_t(index) != int64_t(m_currentIndex))
         return KyStatus::kOK;
-    m_pendingAnswer.fetch_and(0);
+    SetFlag(kPendingAnswer, false);
     KyOptionalLock hold(OwnerLock());
     m_currentIndex = int32_t(index);
     store(*LockedTable());
