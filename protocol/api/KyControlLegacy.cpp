@@ -47,7 +47,7 @@ KyControlLegacy::~KyControlLegacy()
     UndoMemberships();
     m_implementation->EndSurfaceBatches();
     m_implementation.reset();
-    m_unlisted.clear();
+    m_unlisted.reset();
     while (!m_ownPrimitives.empty())
         m_ownPrimitives.pop_back();
 }
@@ -70,8 +70,11 @@ void KyControlLegacy::AddKindPrimitives()
         // The simple persistence id names the primitive to the peers.
         primitive->SetSharedTextAttribute(kSimplePersistenceIDKey, entry.name);
         primitive->SetParent(this);
-        if (m_implementation->AddPrimitiveControl(primitive.get()) != 0 && !primitive->HasImplementation())
-            m_unlisted.emplace_back(entry.id, primitive.get());
+        if (m_implementation->AddPrimitiveControl(primitive.get()) != 0 && !primitive->HasImplementation()) {
+            if (m_unlisted == nullptr)
+                m_unlisted = std::make_unique<UnlistedPrimitives>();
+            m_unlisted->emplace_back(entry.id, primitive.get());
+        }
         if (entry.step == KyKindStep::kCurrentIndexOne)
             primitive->SetCurrentIndex(1, 0);
         // The primitive's attributes are now those of its place in every
@@ -146,9 +149,9 @@ int32_t KyControlLegacy::GetPrimitive(uint32_t id, KyPrimitiveControlLegacy*& pr
     if (m_implementation->IsControlArray())
         return KyStatus::kIsArray;
     const int32_t status = m_implementation->GetPrimitive(id, primitive);
-    if (status != KyStatus::kNotFound)
+    if (status != KyStatus::kNotFound || m_unlisted == nullptr)
         return status;
-    for (const auto& [unlistedId, unlisted] : m_unlisted) {
+    for (const auto& [unlistedId, unlisted] : *m_unlisted) {
         if (unlistedId == id) {
             primitive = unlisted;
             return 0;
@@ -161,9 +164,9 @@ int32_t KyControlLegacy::GetContainedPrimitives(std::vector<KyPrimitiveControlLe
 {
     primitives.clear();
     const int32_t status = m_implementation->GetContainedPrimitives(primitives);
-    if (status != 0)
+    if (status != 0 || m_unlisted == nullptr)
         return status;
-    for (const auto& entry : m_unlisted)
+    for (const auto& entry : *m_unlisted)
         primitives.push_back(entry.second);
     return 0;
 }

@@ -105,7 +105,9 @@ private:
     // which lets go of them when it is destroyed.
     std::vector<std::unique_ptr<KyPrimitiveControlLegacy>> m_ownPrimitives;
     // Own primitives that the implementation cannot list, having no
-    // implementation of their own (the bitmap display's), with their ids.
-    std::vector<std::pair<uint32_t, KyPrimitiveControlLegacy*>> m_unlisted;
+    // implementation of their own (the bitmap display's), with their ids;
+    // made for the first, as most kinds have none.
+    using UnlistedPrimitives = std::vector<std::pair<uint32_t, KyPrimitiveControlLegacy*>>;
+    std::unique_ptr<UnlistedPrimitives> m_unlisted;
     std::unique_ptr<ImplKyControl> m_implementation;
 };

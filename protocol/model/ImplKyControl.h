@@ -19,6 +19,7 @@
 #include "dof_comm/SendRecords.h"
 #include "dof_comm/SharedRecords.h"
 #include "platform/KyCompactLock.h"
+#include "platform/KyLazyVector.h"
 #include "platform/TString.h"
 #include "protocol/core/KyProtocolNumbers.h"
 #include "protocol/model/ImplKyControlOperations.h"
@@ -490,8 +491,8 @@ private:
     ImplKyControl* m_containingArray = nullptr;
     ImplKyControl* m_parentKnobCell = nullptr;
     std::vector<KyControlPrimitive> m_primitives;
-    // Guarded by the object lock.
-    std::vector<std::unique_ptr<KyControlMember>> m_members;
+    // Guarded by the object lock; arrays alone have members.
+    KyLazyVector<std::unique_ptr<KyControlMember>> m_members;
     // The parents, set by the client's thread and read by receive threads
     // that raise control events.
     std::atomic<ImplKyProcessor*> m_processorImpl = nullptr;

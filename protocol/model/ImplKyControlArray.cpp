@@ -217,9 +217,8 @@ int32_t ImplKyControl::RemoveMember(int32_t id)
     int32_t lastMember = 0;
     {
         KyOptionalLock hold(GetObjectLock());
-        std::erase_if(m_members, [&found](const std::unique_ptr<KyControlMember>& record) {
-            return record->client == found.client;
-        });
+        m_members.EraseIf(
+            [&found](const std::unique_ptr<KyControlMember>& record) { return record->client == found.client; });
         for (std::unique_ptr<KyControlMember>& record : m_members) {
             // A removed peer leaves its cell: the cell must not keep a
             // control that is no member any more.
