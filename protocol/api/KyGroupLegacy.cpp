@@ -24,7 +24,7 @@ constexpr const char16_t* kDefaultName = u"Group";
 // entry in the handle table; changes of the store go to the group.
 class ImplKyGroupObject : public ImplKyObject {
 public:
-    explicit ImplKyGroupObject(KyCommonLegacy& group) : ImplKyObject(kGroupAttributeFlags)
+    explicit ImplKyGroupObject(KyAttributeChangeHandler& group) : ImplKyObject(kGroupAttributeFlags)
     {
         SetOwner(&group);
         OwnAttributeStore();

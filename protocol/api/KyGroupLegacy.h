@@ -20,6 +20,7 @@
 #include "platform/TString.h"
 #include "protocol/api/KyCommonLegacy.h"
 #include "protocol/api/exports/RazevLegacyMethods.h"
+#include "protocol/core/KyAttributeOwner.h"
 #include "protocol/core/KyGroupLock.h"
 #include "protocol/core/KyRemoteHandle.h"
 #include "protocol/model/KyMembershipContainer.h"
@@ -29,7 +30,7 @@ class KyAttributes;
 class KyNodeLegacy;
 class KyRelationshipManager;
 
-class KyGroupLegacy : public KyCommonLegacy, public KyMembershipContainer {
+class KyGroupLegacy : public KyCommonLegacy, public KyMembershipContainer, public KyAttributeChangeHandler {
 public:
     // Node message code of group events and their subtypes.
     static constexpr int32_t kGroupMessage = 14;

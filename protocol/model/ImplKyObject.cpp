@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include "protocol/api/KyCommonLegacy.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/RazevHandleTable.h"
 

@@ -13,6 +13,7 @@
 #include "dof_comm/AttributeRecords.h"
 #include "platform/KyLock.h"
 #include "platform/TString.h"
+#include "protocol/core/KyAttributeOwner.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyPeerList.h"
 #include "protocol/core/KyRemoteHandle.h"
@@ -20,7 +21,6 @@
 #include "protocol/model/KyObjectCallLease.h"
 
 class DOF_KyAppNode;
-class KyCommonLegacy;
 
 class ImplKyObject : public KyAttributeImplOwner {
 public:
@@ -48,8 +48,6 @@ public:
     // Slot 7: after every store of a number under a numeric key, with the
     // value it replaced (0 for a new key); nothing here.
     virtual void OnIntAttributeSet(int32_t key, int32_t value, int32_t previous);
-    // Slot 9: the client-side object that owns this one; none here.
-    virtual KyCommonLegacy* GetOwner() { return nullptr; }
     // Slots 10 and 11.
     virtual ImplKyObject* GetParentProcessor() { return nullptr; }
     virtual ImplKyObject* GetParentSurface() { return nullptr; }
@@ -127,7 +125,7 @@ public:
 
     // The client-side object whose attribute-change handler slot 2 calls (a
     // group's bare object sets it; not owned).
-    void SetOwner(KyCommonLegacy* owner) { m_owner = owner; }
+    void SetOwner(KyAttributeChangeHandler* owner) { m_owner = owner; }
 
     uint32_t GetState() const { return m_state; }
 
@@ -176,7 +174,7 @@ private:
     // while it is held. Made at its first use (OwnPeerLock): a control in a
     // container never needs it, and a lock is the larger part of an object.
     std::atomic<KyLock*> m_peerLock{nullptr};
-    KyCommonLegacy* m_owner = nullptr;
+    KyAttributeChangeHandler* m_owner = nullptr;
     // Read by remote calls on receive threads while the owner's thread
     // binds or unbinds the object.
     std::atomic<DOF_KyAppNode*> m_node{nullptr};

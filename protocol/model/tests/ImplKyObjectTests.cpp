@@ -6,7 +6,6 @@
 #include <thread>
 #include <vector>
 
-#include "protocol/api/KyCommonLegacy.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyObject.h"
 #include "protocol/model/RazevHandleTable.h"
@@ -275,9 +274,8 @@ TEST(ImplKyObject, PeerSnapshotKeepsItsOwnerNode)
 namespace {
 
 // A client-side object that answers attribute changes of its implementation.
-class ChangeListener : public KyCommonLegacy {
+class ChangeListener : public KyAttributeChangeHandler {
 public:
-    ChangeListener() : KyCommonLegacy(7) {}
     int32_t OnAttributeChanged(const AttributeChangeData& change) override
     {
         keys.push_back(change.intKey);

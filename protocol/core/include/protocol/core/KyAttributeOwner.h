@@ -1,6 +1,7 @@
 // The objects an attribute store reports to: the record a change notification
 // carries, and the hooks that the store's owners (the node objects, the
-// implementation objects, the primitive controls) implement.
+// implementation objects, the primitive controls) implement, and the
+// client-side handler an implementation object hands its changes to.
 #pragma once
 
 #include <cstdint>
@@ -69,4 +70,13 @@ public:
     virtual void SetIdentifyingObjectType(int32_t objectType) = 0;
     // key is 2, 4, 6 or 8.
     virtual void SetIdentifyingText(int32_t key, const tString& text) = 0;
+};
+
+// The client-side object that answers the notified changes of an
+// implementation object's store (ImplKyObject::SetOwner).
+class KyAttributeChangeHandler {
+public:
+    virtual ~KyAttributeChangeHandler() = default;
+    // The handler's status for the change.
+    virtual int32_t OnAttributeChanged(const AttributeChangeData& change) = 0;
 };
