@@ -404,7 +404,7 @@ def write_source(rows, out_path, description):
     for cls in sorted({ops_class(r.lookup_class()) for r in rows if r.local and r.local_class != OBJECT_CLASS} |
                       {ops_class(r.local_class) for r in rows if r.local_class in KIND_OF_CONTROL}):
         w('#include "protocol/model/%s.h"' % cls)
-    w('#include "protocol/model/ImplKyObject.h"')
+    w('#include "protocol/core/ImplKyObject.h"')
     for r in members(rows):
         w("")
         write_member(w, r)

@@ -3,8 +3,8 @@
 #include "protocol/api/KyApiHandle.h"
 #include "protocol/api/KyApiPointerList.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
+#include "protocol/core/ImplKyObject.h"
 #include "protocol/core/KyStatus.h"
-#include "protocol/model/ImplKyObject.h"
 
 int32_t KyControlHolderLegacy::PrimitiveTypeOf(KyPrimitiveControlLegacy* primitive)
 {

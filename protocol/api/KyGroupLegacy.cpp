@@ -7,9 +7,9 @@
 #include "platform/QLSLog.h"
 #include "protocol/api/KyApiCall.h"
 #include "protocol/api/KyNodeLegacy.h"
+#include "protocol/core/ImplKyObject.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyStatus.h"
-#include "protocol/model/ImplKyObject.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
 using DOF_RAZEV_Types::BackdoorSendData;

@@ -1,8 +1,8 @@
 #include "protocol/api/KyImplementationCheck.h"
 
+#include "protocol/core/ImplKyObject.h"
 #include "protocol/core/KyStatus.h"
-#include "protocol/model/ImplKyObject.h"
-#include "protocol/model/RazevHandleTable.h"
+#include "protocol/core/RazevHandleTable.h"
 
 void KyImplementationLink::Bind(ImplKyObject* implementation)
 {

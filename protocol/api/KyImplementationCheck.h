@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
+#include "protocol/core/KyObjectCallLease.h"
 #include "protocol/core/KyRemoteHandle.h"
-#include "protocol/model/KyObjectCallLease.h"
 
 class ImplKyObject;
 

@@ -11,8 +11,8 @@
 
 #include "dof_comm/ControlRecords.h"
 #include "dof_comm/SendRecords.h"
+#include "protocol/core/ImplKyObject.h"
 #include "protocol/core/KyStatus.h"
-#include "protocol/model/ImplKyObject.h"
 #include "protocol/model/KyControlContainer.h"
 #include "protocol/model/KyObjectNames.h"
 

@@ -21,9 +21,9 @@
 #include "platform/KyCompactLock.h"
 #include "platform/KyLazyVector.h"
 #include "platform/TString.h"
+#include "protocol/core/ImplKyObject.h"
 #include "protocol/core/KyProtocolNumbers.h"
 #include "protocol/model/ImplKyControlOperations.h"
-#include "protocol/model/ImplKyObject.h"
 
 class ImplKyControl;
 class ImplKyPrimitiveControl;

@@ -5,7 +5,7 @@
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/core/KyStringBlob.h"
-#include "protocol/model/RazevHandleTable.h"
+#include "protocol/core/RazevHandleTable.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
 using namespace KyDOF::Node;

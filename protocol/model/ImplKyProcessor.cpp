@@ -7,9 +7,9 @@
 #include "protocol/api/RazevManagerLegacy.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyNodeAttributeIds.h"
+#include "protocol/core/KyObjectCallLease.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/KyAttributeRelay.h"
-#include "protocol/model/KyObjectCallLease.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyFreezePasses.h"
 

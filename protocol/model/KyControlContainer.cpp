@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "protocol/api/KyCommonLegacy.h"
+#include "protocol/core/ImplKyObject.h"
 #include "protocol/core/KyStatus.h"
-#include "protocol/model/ImplKyObject.h"
 
 using DOF_RAZEV_Types::OneKyControlEntryW_WN;
 

@@ -8,11 +8,11 @@
 #include "platform/CKyRegistry.h"
 #include "platform/QLSLog.h"
 #include "protocol/api/KyTableManagerLegacy.h"
+#include "protocol/core/RazevHandleTable.h"
 #include "protocol/model/KyBatchSendManager.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/model/KyProcessorBatchSender.h"
 #include "protocol/model/RazevCrashHandlers.h"
-#include "protocol/model/RazevHandleTable.h"
 #include "protocol/model/RazevMulticastSetup.h"
 #include "protocol/model/RazevThreadPriority.h"
 

@@ -11,8 +11,8 @@
 #include "protocol/api/KyControlMultiMeterLegacy.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyNodeAttributeIds.h"
+#include "protocol/core/KyObjectCallLease.h"
 #include "protocol/model/ImplKyControlMultiMeter.h"
-#include "protocol/model/KyObjectCallLease.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
 namespace {

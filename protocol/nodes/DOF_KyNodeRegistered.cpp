@@ -6,10 +6,10 @@
 // list through its membership afterwards).
 #include <utility>
 
+#include "protocol/core/KyObjectCallLease.h"
+#include "protocol/core/RazevHandleTable.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
-#include "protocol/model/KyObjectCallLease.h"
-#include "protocol/model/RazevHandleTable.h"
 #include "protocol/nodes/DOF_KyNodeBrowser.h"
 
 namespace {

@@ -12,9 +12,9 @@
 
 #include "dof_comm/IDOF_KyNode.h"
 #include "dof_comm/NodeTypes.h"
-#include "protocol/model/ImplKyObject.h"
-#include "protocol/model/KyObjectCallLease.h"
-#include "protocol/model/RazevHandleTable.h"
+#include "protocol/core/ImplKyObject.h"
+#include "protocol/core/KyObjectCallLease.h"
+#include "protocol/core/RazevHandleTable.h"
 #include "protocol/nodes/DOF_RedirectorOwner.h"
 
 // What a member writes when its peer call raises: an Info line before the

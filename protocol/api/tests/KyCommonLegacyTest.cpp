@@ -14,8 +14,8 @@
 #include "platform/LibraryHeap.h"
 #include "protocol/api/KyCommonAttributeLists.h"
 #include "protocol/api/KyCommonLegacy.h"
+#include "protocol/core/ImplKyObject.h"
 #include "protocol/core/KyAttributes.h"
-#include "protocol/model/ImplKyObject.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "protocol/api/KyImplementationCheck.h"
-#include "protocol/model/ImplKyObject.h"
+#include "protocol/core/ImplKyObject.h"
 
 namespace {
 

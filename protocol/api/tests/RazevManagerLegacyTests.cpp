@@ -25,11 +25,11 @@
 #include "protocol/api/KyNodeBrowserLegacy.h"
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/api/RazevManagerLegacy.h"
+#include "protocol/core/ImplKyObject.h"
 #include "protocol/core/KyStatus.h"
-#include "protocol/model/ImplKyObject.h"
+#include "protocol/core/RazevHandleTable.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/model/RazevCrashHandlers.h"
-#include "protocol/model/RazevHandleTable.h"
 #include "protocol/model/RazevThreadPriority.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "protocol/api/KyCommonLegacy.h"
+#include "protocol/core/ImplKyObject.h"
 #include "protocol/core/KyAttributes.h"
-#include "protocol/model/ImplKyObject.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
 #include "protocol/model/KyContainerControl.h"

@@ -9,13 +9,13 @@
 #include <typeinfo>
 
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyObjectCallLease.h"
 #include "protocol/model/ImplKyControlDualJoystick.h"
 #include "protocol/model/ImplKyControlKinds.h"
 #include "protocol/model/ImplKyControlKnobCellArray.h"
 #include "protocol/model/ImplKyControlMultiMeter.h"
 #include "protocol/model/ImplKyControlSwitch.h"
 #include "protocol/model/KyControlMessageTables.h"
-#include "protocol/model/KyObjectCallLease.h"
 #include "protocol/model/tests/ControlKindsFixtures.h"
 
 using namespace DOF_RAZEV_Types;

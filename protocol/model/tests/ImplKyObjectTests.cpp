@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include "protocol/core/ImplKyObject.h"
 #include "protocol/core/KyStatus.h"
-#include "protocol/model/ImplKyObject.h"
-#include "protocol/model/RazevHandleTable.h"
+#include "protocol/core/RazevHandleTable.h"
 
 namespace {
 

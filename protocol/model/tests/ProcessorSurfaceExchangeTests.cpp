@@ -11,8 +11,8 @@
 #include "platform/tests/QLSTestCapture.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/core/RazevHandleTable.h"
 #include "protocol/model/KyAttributeRelay.h"
-#include "protocol/model/RazevHandleTable.h"
 #include "protocol/model/tests/ContainerFixtures.h"
 #include "protocol/nodes/KyFreezePasses.h"
 

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "platform/KyProcess.h"
+#include "protocol/core/ImplKyObject.h"
 #include "protocol/core/KyStatus.h"
-#include "protocol/model/ImplKyObject.h"
 #include "protocol/nodes/tests/NodeBrowserLink.h"
 
 using DOF_RAZEV_Types::tRemoteHandleSpec;

@@ -12,12 +12,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "protocol/core/ImplKyObject.h"
 #include "protocol/model/ImplKyControlDualJoystickOperations.h"
 #include "protocol/model/ImplKyControlKnobCellArrayOperations.h"
 #include "protocol/model/ImplKyControlMultiMeterOperations.h"
 #include "protocol/model/ImplKyControlOperations.h"
 #include "protocol/model/ImplKyControlSwitchOperations.h"
-#include "protocol/model/ImplKyObject.h"
 #include "protocol/model/ImplKyProcessorOperations.h"
 #include "protocol/model/ImplKySurfaceOperations.h"
 #include "protocol/nodes/DOF_NodeCallRedirector.h"

@@ -1,9 +1,9 @@
-#include "protocol/model/KyObjectCallLease.h"
+#include "protocol/core/KyObjectCallLease.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "protocol/model/ImplKyObject.h"
+#include "protocol/core/ImplKyObject.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "platform/TString.h"
 #include "protocol/core/KyAttributeOwner.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyObjectCallLease.h"
 #include "protocol/core/KyPeerList.h"
 #include "protocol/core/KyRemoteHandle.h"
 #include "protocol/core/KyStatus.h"
-#include "protocol/model/KyObjectCallLease.h"
 
 class DOF_KyAppNode;
 

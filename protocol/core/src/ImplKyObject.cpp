@@ -1,10 +1,10 @@
-#include "protocol/model/ImplKyObject.h"
+#include "protocol/core/ImplKyObject.h"
 
 #include <algorithm>
 #include <new>
 
 #include "protocol/core/KyStatus.h"
-#include "protocol/model/RazevHandleTable.h"
+#include "protocol/core/RazevHandleTable.h"
 
 ImplKyObject::ImplKyObject(uint32_t attributeFlags) : m_attributes(attributeFlags)
 {

@@ -1,9 +1,9 @@
-#include "protocol/model/RazevHandleTable.h"
+#include "protocol/core/RazevHandleTable.h"
 
 #include <memory>
 #include <mutex>
 
-#include "protocol/model/ImplKyObject.h"
+#include "protocol/core/ImplKyObject.h"
 
 namespace RazevHandleTable {
 namespace {
