@@ -14,6 +14,7 @@
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/ImplKyPrimitiveGraph.h"
 #include "protocol/model/ImplKyPrimitiveMotion.h"
+#include "protocol/model/KyPeriodicNodeUpdates.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_NodeCallRoute.h"
 
@@ -29,19 +30,6 @@ bool ReadSurfaceBatchingSetting()
         return true;
     // Any decimal text; what does not parse counts as 0.
     return std::strtol(text.c_str(), nullptr, 10) != 0;
-}
-
-// The sides that the redirector's members marked with the batch lock take
-// around their local path.
-void TakeSharedSide()
-{
-    KyBatchSendManager::GetInstance()->Suspend();
-}
-
-void GiveSharedSide()
-{
-    if (KyBatchSendManager* manager = KyBatchSendManager::Peek())
-        manager->Resume();
 }
 
 void LogFailure(const char* what, const char* why)
@@ -71,7 +59,8 @@ KyBatchSendManager* KyBatchSendManager::GetInstance()
     KyScopedLock hold(g_managerLock);
     if (g_manager == nullptr) {
         g_manager = new KyBatchSendManager();
-        DOF_RemoteCallSharedSide::SetSides(&TakeSharedSide, &GiveSharedSide);
+        // The nodes take the shared side of its remote-call lock from now on.
+        KyInstallPeriodicNodeUpdates();
     }
     return g_manager;
 }
@@ -87,7 +76,6 @@ void KyBatchSendManager::Destroy()
     std::unique_ptr<KyBatchSendManager> manager;
     {
         KyScopedLock hold(g_managerLock);
-        DOF_RemoteCallSharedSide::SetSides(nullptr, nullptr);
         manager.reset(g_manager);
         g_manager = nullptr;
     }

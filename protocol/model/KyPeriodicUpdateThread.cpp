@@ -12,9 +12,10 @@
 #include "protocol/api/KyWorkstationClient.h"
 #include "protocol/core/KyBatchLock.h"
 #include "protocol/model/KyBatchSendManager.h"
+#include "protocol/model/KyPeriodicNodeUpdates.h"
 #include "protocol/model/KyProcessorBatchSender.h"
 
-// The application node's answers to the thread (protocol/nodes).
+// The application node's answers to the thread (KyAppNodeLinkCalls.cpp).
 std::unique_ptr<KyPeriodicUpdateThread::NodeCalls> KyMakeAppNodeLinkCalls();
 
 namespace {
@@ -62,8 +63,11 @@ void KyPeriodicUpdateThread::Deadline::Renew(const KyTime& now)
 KyPeriodicUpdateThread* KyPeriodicUpdateThread::Create(int32_t priority)
 {
     KyScopedLock hold(g_creationLock);
-    if (g_instance == nullptr)
+    if (g_instance == nullptr) {
         g_instance = new KyPeriodicUpdateThread(priority, true);
+        // The nodes reach the thread from now on.
+        KyInstallPeriodicNodeUpdates();
+    }
     return g_instance;
 }
 

@@ -27,10 +27,10 @@
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
 #include "protocol/model/KyNodeHandOffs.h"
-#include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/KyAppSetFile.h"
 #include "protocol/nodes/KyNoRefresh.h"
 #include "protocol/nodes/KyNodeDispatchGuard.h"
+#include "protocol/nodes/KyNodeUpdates.h"
 #include "protocol/nodes/KyReapTimeout.h"
 
 namespace {
@@ -120,8 +120,8 @@ int32_t DOF_KyAppNode::RegisterProcessor(KyProcessorLegacy& processor, uint64_t 
     const bool freezeHere = !NodeIsFrozen();
     if (freezeHere)
         FreezeNode();
-    if (KyPeriodicUpdateThread* thread = KyPeriodicUpdateThread::GetInstance())
-        thread->StartForProcessor();
+    if (KyNodeUpdates* updates = KyInstalledNodeUpdates())
+        updates->StartForProcessor();
     KyNodeHandOffs::ProcessorRegistered(*this, processor);
     {
         KyScopedLock held(listsLock_);
@@ -184,8 +184,8 @@ int32_t DOF_KyAppNode::UnregisterAllProcessors()
 
 int32_t DOF_KyAppNode::RegisterSurface(KySurfaceLegacy& surface, uint64_t handle)
 {
-    if (KyPeriodicUpdateThread* thread = KyPeriodicUpdateThread::GetInstance())
-        thread->StartForSurface();
+    if (KyNodeUpdates* updates = KyInstalledNodeUpdates())
+        updates->StartForSurface();
     KyPrimitiveTableRecord::SetSharingActive();
     KyNodeHandOffs::SurfaceRegistered(*this, surface);
     {
@@ -390,14 +390,12 @@ bool DOF_KyAppNode::NodeIsFrozen()
 
 void DOF_KyAppNode::StopPeriodicUpdates()
 {
-    if (KyPeriodicUpdateThread* thread = KyPeriodicUpdateThread::GetInstance()) {
-        // RemoveNode waits for the thread's call into this node to end. A
-        // detach runs this on a receive thread that holds the dispatch lock,
-        // and the thread's call (reaping) may be waiting for that very lock:
-        // the lock is given up for the wait.
-        KyDispatchReleased released;
-        thread->RemoveNode(this);
-    }
+    // RemoveNode waits for the thread's call into this node to end. A detach
+    // runs this on a receive thread that holds the dispatch lock, and the
+    // thread's call (reaping) may be waiting for that very lock: the lock is
+    // given up for the wait.
+    if (KyNodeUpdates* updates = KyInstalledNodeUpdates())
+        updates->RemoveNode(*this);
 }
 
 void DOF_KyAppNode::PropagatePeerLevel(int32_t level)

@@ -6,10 +6,10 @@
 #include "platform/QLSLog.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/model/ImplKyProcessor.h"
-#include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyFreezePasses.h"
 #include "protocol/nodes/KyNodeDispatchGuard.h"
+#include "protocol/nodes/KyNodeUpdates.h"
 
 void DOF_KyAppNode::DropFailedAttachedNodes(const KyAttachedNodes& nodes, const std::vector<int32_t>& status)
 {
@@ -24,10 +24,8 @@ void DOF_KyAppNode::DropFailedAttachedNodes(const KyAttachedNodes& nodes, const 
 int32_t DOF_KyAppNode::FreezeNode()
 {
     if (processorSide_.load()) {
-        if (KyPeriodicUpdateThread* thread = KyPeriodicUpdateThread::GetInstance()) {
-            thread->RequestStop(false);
-            thread->SendProcessorBatch();
-        }
+        if (KyNodeUpdates* updates = KyInstalledNodeUpdates())
+            updates->PauseForFreeze();
     }
     if (IsFrozen())
         return 0;
@@ -82,8 +80,8 @@ int32_t DOF_KyAppNode::ThawNode()
     DropFailedAttachedNodes(nodes, status);
     frozen_.store(false);
     if (processorSide_.load()) {
-        if (KyPeriodicUpdateThread* thread = KyPeriodicUpdateThread::GetInstance())
-            thread->ResumeAfterThaw();
+        if (KyNodeUpdates* updates = KyInstalledNodeUpdates())
+            updates->ResumeAfterThaw();
     }
     return 0;
 }

@@ -6,9 +6,9 @@
 #include "platform/QLSLog.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyNodeAttributeIds.h"
-#include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyNodeMessages.h"
+#include "protocol/nodes/KyNodeUpdates.h"
 
 using DOF_RAZEV_Types::BackdoorSendData;
 
@@ -132,7 +132,8 @@ void DOF_KyAppNode::OnIntAttributeStored(int32_t key, int32_t value, int32_t)
     if (key == kATR_MeterLevel || key == kATR_PeerMeterLevel)
         Client().StoreNodeAttribute(key, value);
     if (key == kATR_MeterLevel)
-        KyPeriodicUpdateThread::NotifyWork();  // its meters may stream now
+        if (KyNodeUpdates* updates = KyInstalledNodeUpdates())
+            updates->NotifyWork();  // its meters may stream now
 }
 
 // ---- Receiving ----
@@ -175,8 +176,8 @@ void DOF_KyAppNode::doNodeLevelAttributeChange(const BackdoorSendData& record)
     if (!change.keyIsString && !change.valueIsString) {
         store.SetAttribute2(key, change.intValue, false);
         if (key == kATR_AttachedNodesPresent && change.intValue == 1) {
-            if (KyPeriodicUpdateThread* thread = KyPeriodicUpdateThread::GetInstance())
-                thread->SetMulticast(true);
+            if (KyNodeUpdates* updates = KyInstalledNodeUpdates())
+                updates->SetMulticast(true);
         }
     } else if (!change.keyIsString) {
         store.SetAttribute2(key, change.valueText, false);

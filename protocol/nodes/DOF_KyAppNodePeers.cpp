@@ -5,8 +5,8 @@
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyNodeAttributeIds.h"
 #include "protocol/core/KyStatus.h"
-#include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
+#include "protocol/nodes/KyNodeUpdates.h"
 
 int32_t DOF_KyAppNode::AttachToProcessorNode(std::shared_ptr<IDOF_KyNodeLocal> proxy, const tString& peerPersistenceId,
                                              int32_t peerNodeId)
@@ -26,12 +26,12 @@ int32_t DOF_KyAppNode::AttachToProcessorNode(std::shared_ptr<IDOF_KyNodeLocal> p
     }
     nodeKind_.store(kKindSurface);
     processorSide_.store(false);
-    KyPeriodicUpdateThread* thread = KyPeriodicUpdateThread::GetInstance();
-    if (thread != nullptr)
-        thread->StartForSurface();
+    KyNodeUpdates* updates = KyInstalledNodeUpdates();
+    if (updates != nullptr)
+        updates->StartForSurface();
     EnableHeartbeat(true);
-    if (thread != nullptr)
-        thread->AddLink(this, peerNodeId);
+    if (updates != nullptr)
+        updates->AddLink(*this, peerNodeId);
     Attributes().SetAttribute2(kATR_PeerNodeId, peerNodeId, true);
     return 0;
 }
@@ -78,8 +78,8 @@ int32_t DOF_KyAppNode::DisconnectAllPeers()
             attached.swap(attachedNodes_);
     }
     if (!surfaceNode) {
-        if (KyPeriodicUpdateThread* thread = KyPeriodicUpdateThread::GetInstance())
-            thread->SetMulticast(false);
+        if (KyNodeUpdates* updates = KyInstalledNodeUpdates())
+            updates->SetMulticast(false);
         Attributes().SetAttribute2(kATR_AttachedNodesPresent, 0, false);
     }
     return WithdrawService();

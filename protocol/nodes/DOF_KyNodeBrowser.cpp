@@ -12,9 +12,8 @@
 #include "protocol/core/KyNodeAttributeIds.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKySurface.h"
-#include "protocol/model/KyBatchSendManager.h"
-#include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
+#include "protocol/nodes/KyNodeUpdates.h"
 
 namespace {
 
@@ -217,8 +216,8 @@ bool DOF_KyNodeBrowser::RemoveAttachedRecord(int32_t nodeId)
 
 void DOF_KyNodeBrowser::OnLastAttachedNodeGone()
 {
-    if (KyPeriodicUpdateThread* thread = KyPeriodicUpdateThread::GetInstance())
-        thread->SetMulticast(false);
+    if (KyNodeUpdates* updates = KyInstalledNodeUpdates())
+        updates->SetMulticast(false);
     Attributes().SetAttribute(kATR_AttachedNodesPresent, 0, 0);
 }
 
@@ -270,11 +269,11 @@ int32_t DOF_KyNodeBrowser::AttachToNode(const std::string& callerInstanceName, c
     Attributes().SetAttribute(kATR_PeerMeterLevel, meterMode, 1);
 
     EnableHeartbeat(true);
-    if (KyPeriodicUpdateThread* thread = KyPeriodicUpdateThread::GetInstance()) {
+    if (KyNodeUpdates* updates = KyInstalledNodeUpdates()) {
         // Only an application node has links (test nodes have none).
         if (auto* appNode = dynamic_cast<DOF_KyAppNode*>(this))
-            thread->AddLink(appNode, callerNodeId);
-        thread->RequestMeterRefresh();
+            updates->AddLink(*appNode, callerNodeId);
+        updates->RequestMeterRefresh();
     }
     return 0;
 }
@@ -410,7 +409,8 @@ int32_t DOF_KyNodeBrowser::Freeze(int32_t& answer)
     QLS::Log(QLS::kTags<QLS::kInfo>, "node->OnCallback( kEVT_Frozen ) crb node: 0x%x", nodeId_);
     QLS::Log(QLS::kTags<QLS::kInfo>, "return status: %d", answer);
     if (answer == 1) {
-        KyBatchSendManager::GetInstance()->AddFrozenNode(nodeId_);
+        if (KyNodeUpdates* updates = KyInstalledNodeUpdates())
+            updates->AddFrozenNode(nodeId_);
         frozen_.store(true);
         ForEachRegisteredSurface([](ImplKySurface& surface) { surface.FreezeSurfaceNow(true); });
     }
@@ -432,7 +432,8 @@ int32_t DOF_KyNodeBrowser::SyncAndThaw(int32_t& answer)
         return 0;
     }
     ForEachRegisteredSurface([](ImplKySurface& surface) { surface.ThawSurface(); });
-    KyBatchSendManager::GetInstance()->RemoveFrozenNode(nodeId_);
+    if (KyNodeUpdates* updates = KyInstalledNodeUpdates())
+        updates->RemoveFrozenNode(nodeId_);
     answer = RaiseClientEvent(kEVT_Thawed, 1);
     return 0;
 }
@@ -440,7 +441,8 @@ int32_t DOF_KyNodeBrowser::SyncAndThaw(int32_t& answer)
 void DOF_KyNodeBrowser::Thaw()
 {
     // The surfaces are taken under the lists lock and thaw after it.
-    KyBatchSendManager::GetInstance()->RemoveFrozenNode(nodeId_);
+    if (KyNodeUpdates* updates = KyInstalledNodeUpdates())
+        updates->RemoveFrozenNode(nodeId_);
     ForEachRegisteredSurface([](ImplKySurface& surface) { surface.ThawSurface(); });
     RaiseClientEvent(kEVT_Thawed, 1);
     frozen_.store(false);

@@ -5,14 +5,15 @@
 #include "platform/KyText.h"
 #include "platform/QLSLog.h"
 #include "protocol/core/KyStatus.h"
-#include "protocol/model/KyBatchSendManager.h"
 #include "protocol/nodes/DOF_KyNode.h"
+#include "protocol/nodes/KyNodeUpdates.h"
 
 void DOF_KyNode::ReceiveBatchedValues(uint32_t senderId, uint32_t, const KyDOF::Node::Bytes& batch)
 {
     // Node methods 0 and 1, on this receive thread: the batch is decoded
     // here and applied unless a delivered call holds the remote-call lock.
-    KyBatchSendManager::GetInstance()->ReceiveBatch(senderId, batch.data(), batch.size());
+    if (KyNodeUpdates* updates = KyInstalledNodeUpdates())
+        updates->ReceiveBatch(senderId, batch.data(), batch.size());
 }
 // The text is an input only: there is nothing to clear.
 int32_t DOF_KyNode::ReservedStringQuery(const KyDOF::Node::Narrow&)

@@ -1,36 +1,19 @@
 #include "protocol/nodes/DOF_NodeCallRoute.h"
 
-#include <atomic>
-
 #include "platform/QLSLog.h"
-
-namespace {
-
-std::atomic<DOF_RemoteCallSharedSide::Side> g_takeShared{nullptr};
-std::atomic<DOF_RemoteCallSharedSide::Side> g_giveShared{nullptr};
-
-}  // namespace
-
-void DOF_RemoteCallSharedSide::SetSides(Side take, Side give)
-{
-    g_giveShared.store(give);
-    g_takeShared.store(take);
-}
+#include "protocol/nodes/KyNodeUpdates.h"
 
 DOF_RemoteCallSharedSide::DOF_RemoteCallSharedSide()
 {
-    const Side take = g_takeShared.load();
-    give_ = g_giveShared.load();
-    if (take != nullptr && give_ != nullptr)
-        take();
-    else
-        give_ = nullptr;
+    KyNodeUpdates* updates = KyInstalledNodeUpdates();
+    if (updates != nullptr && updates->TakeRemoteCallShared())
+        taken_ = updates;
 }
 
 DOF_RemoteCallSharedSide::~DOF_RemoteCallSharedSide()
 {
-    if (give_ != nullptr)
-        give_();
+    if (taken_ != nullptr)
+        taken_->GiveRemoteCallShared();
 }
 
 namespace DOF_LocalObjectReads {

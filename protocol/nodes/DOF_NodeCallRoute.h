@@ -17,6 +17,8 @@
 #include "protocol/core/RazevHandleTable.h"
 #include "protocol/nodes/DOF_RedirectorOwner.h"
 
+class KyNodeUpdates;
+
 // What a member writes when its peer call raises: an Info line before the
 // exception line (or none), the exception line (Error), and the member's name
 // for the disconnection.
@@ -58,21 +60,17 @@ private:
 };
 
 // The shared side of the remote-call lock, held by the members marked with
-// the batch lock around their local path, on every way out. The batched-send
-// manager that owns the lock hands its two sides over (SetSides) while it
-// exists; without it nothing is held.
+// the batch lock around their local path, on every way out: asked of the
+// process (KyNodeUpdates), which holds nothing while it has no batch manager.
 class DOF_RemoteCallSharedSide {
 public:
-    using Side = void (*)();
-    static void SetSides(Side take, Side give);
-
     DOF_RemoteCallSharedSide();
     ~DOF_RemoteCallSharedSide();
     DOF_RemoteCallSharedSide(const DOF_RemoteCallSharedSide&) = delete;
     DOF_RemoteCallSharedSide& operator=(const DOF_RemoteCallSharedSide&) = delete;
 
 private:
-    Side give_ = nullptr;
+    KyNodeUpdates* taken_ = nullptr;  // the side it took, to give back
 };
 
 // The attribute reads of any object (node methods 24, 26, 27 and 33): 0
