@@ -20,6 +20,7 @@
 #include "surfaceapp/app/AppUtilities.h"
 #include "surfaceapp/app/CColorGraderHostOfSurfaces.h"
 #include "surfaceapp/app/CEditControlUnitsOfSurfaces.h"
+#include "surfaceapp/app/CQV2User.h"
 #include "surfaceapp/app/CUnitChannelsOfSurfaces.h"
 #include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/hardware/CFirmwareUpdateManager.h"
@@ -134,9 +135,13 @@ bool CAppManager::Startup(CProgBarUpdater* progress, CAlerter* alerter)
         ShowNetworkFailureAlert();
     } else {
         if (CKyNodeManager::Instance() == nullptr) {
-            // No command sets in this build: an application's command set is
-            // named by its file name alone.
-            nodeManager_ = std::make_unique<CKyNodeManager>(CNodeManagerSettings{StandardSectionMakers(), {}, {}});
+            // An application's command set is attached from the user's
+            // folder; losing the focused node loads the current set again.
+            nodeManager_ = std::make_unique<CKyNodeManager>(
+                CNodeManagerSettings{StandardSectionMakers(), CQV2User::DefaultFolders().userSets, [] {
+                                         if (CQV2User* user = CQV2UserList::Current())
+                                             user->LoadCurrent(1);
+                                     }});
         }
         threads_.MakeBeforeUnits();
         units_ = std::make_unique<CSurfaceUnits>([this](const std::string& title, const std::string& heading,
@@ -161,7 +166,7 @@ bool CAppManager::Startup(CProgBarUpdater* progress, CAlerter* alerter)
         threads_.StartDeferredOutput();
         BuildControlTree();
         Progress(progress, kProgressUserParameters, 25);
-        AppNote("Not in this build: command sets");
+        MakeCommandSetManager();
         StartInputFilter();
         Progress(progress, kProgressSearching, 28);
         BindLocalWorkstation(progress);
@@ -180,6 +185,16 @@ void CAppManager::MakeHardwareAdapter()
     adapter->Init();
     CSurfaceHWAdapter::Install(adapter.get());
     adapter_ = std::move(adapter);
+}
+
+void CAppManager::MakeCommandSetManager()
+{
+    auto user = std::make_unique<CQV2User>(CQV2User::DefaultFolders(), CQV2User::DefaultEnvironment());
+    if (!user->GetFolders().userSets.empty())
+        CreateFolderTree(user->GetFolders().userSets);
+    CQV2User& made = *user;
+    CQV2UserList::SetCurrent(std::move(user));
+    made.LoadDefaultAppSet(0);
 }
 
 void CAppManager::BuildControlTree()
@@ -344,6 +359,7 @@ void CAppManager::Stop()
     {
         KyScopedLock held(KyGlobalAppLock());
         nodeManager_.reset();
+        CQV2UserList::Clear();
     }
     if (configDocument_) {
         const int32_t status = configDocument_->Save();

@@ -16,5 +16,10 @@ void CAppManager::ToggleRenderWindows()
 
 void CAppManager::ReloadCurrentAppSet()
 {
-    DebugCommands::AfterCommandSetReload();
+    DebugCommands::ReloadCommandSet(false);
+}
+
+void CAppManager::RestoreDefaultAppSet()
+{
+    DebugCommands::ReloadCommandSet(true);
 }

@@ -1,25 +1,50 @@
-// The steps of focus changes and binding that the node manager takes, each
-// through the one manager and nothing while there is none. The command-set
-// document's share of these steps joins them here once it exists; until
-// then the node manager names an application's command set itself.
+// The steps of focus changes and binding that the node manager and the
+// command-set manager take, each through the one manager and nothing while
+// there is none.
+#include "surfaceapp/app/CQV2User.h"
 #include "surfaceapp/app/CQVApplication.h"
 #include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/runtime/KyAppLock.h"
 
 bool CQVApplication::HasNodeManager()
 {
     return CKyNodeManager::Instance() != nullptr;
 }
 
-void CQVApplication::AssignFocusedNode(const CPendingAppFocus& focus, const std::string&)
+void CQVApplication::ApplicationChanging()
 {
-    if (CKyNodeManager* manager = CKyNodeManager::Instance())
-        manager->AssignFocusedNode(focus.app, focus.nodeId);
+    KyScopedLock held(KyGlobalAppLock());
+    if (CQV2User* user = CQV2UserList::Current())
+        user->PrepareForApplicationChange();
 }
 
-void CQVApplication::LoadApplicationCommandSet(const CPendingAppFocus&, const std::string&)
+void CQVApplication::ReloadCommandSet(int32_t argument)
 {
+    KyScopedLock held(KyGlobalAppLock());
+    if (CQV2User* user = CQV2UserList::Current())
+        user->LoadCurrent(argument);
+}
+
+void CQVApplication::AssignFocusedNode(const CPendingAppFocus& focus, const std::string&)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    CKyNodeManager* manager = CKyNodeManager::Instance();
+    if (manager == nullptr)
+        return;
+    const auto assign = [&] { manager->AssignFocusedNode(focus.app, focus.nodeId); };
+    if (CQV2User* user = CQV2UserList::Current())
+        user->AssignNode(focus, assign);
+    else
+        assign();
+}
+
+void CQVApplication::LoadApplicationCommandSet(const CPendingAppFocus& focus, const std::string&)
+{
+    KyScopedLock held(KyGlobalAppLock());
     if (CKyNodeManager* manager = CKyNodeManager::Instance())
         manager->DeactivateFocusedNode();
+    if (CQV2User* user = CQV2UserList::Current())
+        user->LoadForApplication(focus, QVApplication::kLoadForApplication, 0);
 }
 
 void CQVApplication::NotifyAllSurfaces(int32_t code)

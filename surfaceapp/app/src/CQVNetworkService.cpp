@@ -19,6 +19,7 @@ public:
     void SetSelectViaTouch(bool on) override { service_.SetSelectViaTouch(on); }
     void SetUnifiedBanking(bool on) override { service_.SetUnifiedBanking(on); }
     bool AnnouncesActions() override { return service_.AnnouncesActions(); }
+    void SetAnnouncesActions(bool on) override { service_.SetAnnounceActions(on); }
 
 private:
     DOF_QV2& service_;
@@ -33,7 +34,7 @@ CQVNetworkService::CQVNetworkService() : service_(std::make_unique<DOF_QV2>(appl
         throw std::runtime_error(error);
     AppNote("The network service is online as " + service_->GetInstanceName());
     CNodeInfoService::Publish(std::make_shared<NodeInfoServiceOfQV2>(*service_));
-    CSurfaceLockTable::SetHost(std::make_shared<CSurfaceLockHostOfService>(*service_, *this, application_));
+    CSurfaceLockTable::SetHost(std::make_shared<CSurfaceLockHostOfService>(*service_, *this));
 }
 
 CQVNetworkService::~CQVNetworkService()

@@ -1,6 +1,7 @@
 #include "surfaceapp/app/CSurfaceLockHostOfService.h"
 
 #include "platform/KyText.h"
+#include "surfaceapp/app/CQV2User.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/nodeinfo/CQV2NodeInfo.h"
 #include "surfaceapp/runtime/KyAppLock.h"
@@ -34,7 +35,7 @@ bool CSurfaceLockHostOfService::SectionHasUnit(int32_t index)
 
 void CSurfaceLockHostOfService::LoadCommandSet(const CAppInfo& app)
 {
-    CPendingAppFocus focus;
-    focus.app = app;
-    application_.LoadApplicationCommandSet(focus, std::string());
+    KyScopedLock global(KyGlobalAppLock());
+    if (CQV2User* user = CQV2UserList::Current())
+        user->LoadAndApplyAppSet(app, CQV2User::kAllSurfaces, CQV2User::kLoadPosted);
 }

@@ -1,4 +1,5 @@
 #include "surfaceapp/app/CSurfaceUnits.h"
+#include "surfaceapp/app/CQV2User.h"
 
 #include <unistd.h>
 
@@ -642,6 +643,9 @@ void CSurfaceUnits::Compose(int flags, Stage stage, Units good, Units bad)
             break;
         }
         case Stage::AllocGUIResources:
+            // What was kept of the units as they were goes with them.
+            if (CQV2User* user = CQV2UserList::Current())
+                user->DropUnitState();
             for (const auto& unit : good)
                 unit->AllocGUIResources();
             PostStage(0, flags, Stage::TieItAllTogether, good, bad);
@@ -651,6 +655,10 @@ void CSurfaceUnits::Compose(int flags, Stage stage, Units good, Units bad)
             UpdateStripOffsets();
             if (CKyNodeManager* nodes = CKyNodeManager::Instance()) {
                 nodes->ReattachAllNodes((flags & kKeepAssignment) != 0);
+                // The units' sections were built anew: the current command
+                // set goes onto them again.
+                if (CQV2User* user = CQV2UserList::Current())
+                    user->ReapplyAppSets();
                 nodes->Notify(kAllGroups, kSurfaceComposed, 0, 0);
             }
             if ((flags & kRenumber) != 0)

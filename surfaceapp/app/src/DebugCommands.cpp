@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "surfaceapp/app/CQV2User.h"
 #include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/hardware/QV2SurfaceList.h"
 #include "surfaceapp/runtime/KyAppLock.h"
@@ -31,9 +32,15 @@ bool RenderWindowsShown()
     return g_renderWindowsShown.load();
 }
 
-void AfterCommandSetReload()
+void ReloadCommandSet(bool factoryDefault)
 {
     KyScopedLock held(KyGlobalAppLock());
+    if (CQV2User* user = CQV2UserList::Current()) {
+        if (!factoryDefault)
+            user->ReloadFocusedAppSet();
+        else if (!user->RevertFocusedAppSet())
+            return;
+    }
     NotifyAllWheelModeMonitors();
 }
 

@@ -7,10 +7,12 @@
 #include "platform/KySpawn.h"
 #include "surfaceapp/app/AppOutput.h"
 #include "surfaceapp/app/CAppManager.h"
+#include "surfaceapp/app/CQV2User.h"
 #include "surfaceapp/hardware/meters/CBatchMeterWindow.h"
 #include "surfaceapp/model/CFaderSweep.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/runtime/CMainLoop.h"
+#include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/windows/CDeravuMenus.h"
 
 namespace {
@@ -61,6 +63,20 @@ void CDeravuWindowCommands::ToggleRenderWindows()
 void CDeravuWindowCommands::ReloadCurrentAppSet()
 {
     manager_.ReloadCurrentAppSet();
+}
+
+bool CDeravuWindowCommands::HasUnsavedSoftKeyChanges()
+{
+    KyScopedLock held(KyGlobalAppLock());
+    const CQV2User* user = CQV2UserList::Current();
+    return user != nullptr && user->HasUnsavedChanges();
+}
+
+void CDeravuWindowCommands::SaveSoftKeyChanges()
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (CQV2User* user = CQV2UserList::Current())
+        user->SaveModifiedAppSets();
 }
 
 void CDeravuWindowCommands::ToggleBatchedMeterWindow()

@@ -11,7 +11,10 @@
 #include <QTimer>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "platform/tests/ScopedEnvironment.h"
 
 #include "surfaceapp/app/CAppManagerHeadless.h"
+#include "surfaceapp/app/CQV2User.h"
 #include "surfaceapp/app/CRemoteInjectionIndicator.h"
 #include "surfaceapp/controls/CSurfaceHWAdapter.h"
 #include "surfaceapp/desktop/CDeravuDesktop.h"
@@ -152,6 +156,40 @@ TEST_F(CDeravuDesktopTest, ExitEndsTheMainLoopWithCodeZero)
     EXPECT_EQ(loop_.Run([] {}), 0);
     EXPECT_FALSE(desktop.Window().isVisible());
     EXPECT_TRUE(desktop.Window().Presenter().IsExiting());
+}
+
+// "Exit" asks whether to save the changed soft keys before the shut-down;
+// "Save" writes the changed command set into the user's folder, "Don't
+// Save" writes nothing.
+TEST_F(CDeravuDesktopTest, ExitOffersToSaveChangedSoftKeysBeforeTheShutDown)
+{
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "Save" : "Don't Save");
+        KyTempFolder folders("desktop-appsets-");
+        const std::string userSets = (folders.Path() / "user").string();
+        CQV2UserList::SetCurrent(std::make_unique<CQV2User>(
+            CQV2User::Folders{userSets, (folders.Path() / "dynamic").string(), (folders.Path() / "factory").string()},
+            CQV2User::Environment{}));
+        CAppInfo editor;
+        editor.application = u"Editor";
+        CQV2UserList::Current()->LoadAndApplyAppSet(editor, CQV2User::kAllSurfaces, 0);
+        CQV2UserList::Current()->FindLoadedAppSet(u"Editor")->MarkModified();
+
+        CDeravuDlg::Options options = NoTray();
+        std::vector<std::string> asked;
+        options.asker = [&](const std::string& question) {
+            asked.push_back(question);
+            return save;
+        };
+        CDeravuDesktop desktop(manager_, loop_, options);
+        desktop.RunMenuCommands({DeravuMenus::kExit});
+        EXPECT_EQ(loop_.Run([] {}), 0);
+
+        EXPECT_EQ(asked, (std::vector<std::string>{DeravuMenus::kSaveSoftKeysQuestion}));
+        EXPECT_EQ(std::filesystem::exists(folders.Path() / "user" / "Editor.xml"), save);
+        EXPECT_EQ(CQV2UserList::Current()->HasUnsavedChanges(), !save);
+        CQV2UserList::Clear();
+    }
 }
 
 TEST_F(CDeravuDesktopTest, IndicatorWindowFollowsTheFiltersRemoteModeUntilTheDesktopGoes)

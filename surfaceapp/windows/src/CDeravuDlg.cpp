@@ -184,7 +184,12 @@ bool CDeravuDlg::AskYesNo(const std::string& question)
 {
     if (options_.asker)
         return options_.asker(question);
-    return QMessageBox::question(this, DeravuMenus::kTitle, QString::fromStdString(question)) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, DeravuMenus::kTitle, QString::fromStdString(question), QMessageBox::NoButton,
+                    this);
+    QPushButton* save = box.addButton(DeravuMenus::kSaveButton, QMessageBox::AcceptRole);
+    box.addButton(DeravuMenus::kDontSaveButton, QMessageBox::RejectRole);
+    box.exec();
+    return box.clickedButton() == save;
 }
 
 void CDeravuDlg::CloseWindow()

@@ -77,6 +77,9 @@ public:
     // Start-up, under the global application lock: the control model's root
     // when none is current, then a refresh of the whole tree.
     void BuildControlTree();
+    // The command-set manager, with its user folder, and the default set
+    // loaded at once.
+    void MakeCommandSetManager();
     // Shut-down, once the units are gone: the root this manager built, then
     // the adapter.
     void DestroyControlTree();
@@ -100,11 +103,13 @@ public:
     // The debug commands (user-interface thread): the focused node's switch
     // hierarchy written into the program's folder (the settings folder when
     // that cannot be written), the units' render windows shown or hidden,
-    // and the listeners of the wheel modes told them again after a reload
-    // of the command set (there is no command-set loader to reload from).
+    // the focused application's command set reloaded, or restored to the
+    // factory default (the user's saved file deleted, then reloaded); after
+    // either the wheel modes' listeners are told them again.
     void DumpSwitchHierarchy(bool raw);
     void ToggleRenderWindows();
     void ReloadCurrentAppSet();
+    void RestoreDefaultAppSet();
 
     // The units' part of the manager; null before a successful start-up
     // and after the shut-down.

@@ -18,9 +18,9 @@ public:
     KyLock& GlobalLock() override;
     bool ReadSetting(int32_t entry, bool& value) override;
 
-    // There is no command-set document in this build: it hears nothing.
-    void ApplicationChanging() override {}
-    void ReloadCommandSet(int32_t) override {}
+    // The command-set manager's share of a focus change and of a reload.
+    void ApplicationChanging() override;
+    void ReloadCommandSet(int32_t argument) override;
     // The running input filter (none: nothing happens) borrows the injector
     // of the workstation's registry context, with its interface revision,
     // and sets local control.

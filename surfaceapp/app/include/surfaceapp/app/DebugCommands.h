@@ -1,6 +1,7 @@
 // The commands of the main window's debug menu and of the soft-key pages
 // that are not the switch hierarchy dump: the render windows of the units
-// in use, shown and hidden together, and the reload of the command set.
+// in use, shown and hidden together, and the reload of the command set or
+// its restore to the factory default.
 #pragma once
 
 class QV2SurfaceList;
@@ -13,8 +14,10 @@ namespace DebugCommands {
 bool ToggleRenderWindows(QV2SurfaceList& units);
 bool RenderWindowsShown();
 
-// After the command set was reloaded: under the global application lock
-// every wheel-mode monitor tells its listeners the mode it shows.
-void AfterCommandSetReload();
+// Under the global application lock: the command-set manager reloads the
+// focused application's set, or with factoryDefault deletes the user's saved
+// file of it and reloads (nothing when there is no such file); then every
+// wheel-mode monitor tells its listeners the mode it shows.
+void ReloadCommandSet(bool factoryDefault);
 
 }  // namespace DebugCommands

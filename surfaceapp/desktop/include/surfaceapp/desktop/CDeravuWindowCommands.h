@@ -42,9 +42,10 @@ public:
     // xdg-open with the setting "SupportWebAddress" of the key "Deravu";
     // nothing (logged) while the setting is empty.
     void OpenSupportPage() override;
-    // No command set here keeps soft-key edits of its own: nothing to save.
-    bool HasUnsavedSoftKeyChanges() override { return false; }
-    void SaveSoftKeyChanges() override {}
+    // Whether a loaded command set holds soft-key changes not yet saved;
+    // saving writes each such set into the user's folder.
+    bool HasUnsavedSoftKeyChanges() override;
+    void SaveSoftKeyChanges() override;
     // Ends the main loop with exit code 0; the application object's
     // shut-down follows.
     void Shutdown() override;

@@ -1,6 +1,7 @@
 // CNodeInfoService: what the view-side accessor asks of the network service
 // (the focused application, two of its preferences and whether page changes
-// are announced). The application publishes one while its service exists.
+// are announced, which the command-set loader turns off while it works). The application publishes one while its
+// service exists.
 #pragma once
 
 #include <memory>
@@ -17,6 +18,8 @@ public:
     virtual void SetUnifiedBanking(bool on) = 0;
     // False while page changes of the soft-key sections are not announced.
     virtual bool AnnouncesActions() = 0;
+    // Cleared by the command-set loader while it replaces the current set.
+    virtual void SetAnnouncesActions(bool) {}
 
     // Null withdraws it.
     static void Publish(std::shared_ptr<CNodeInfoService> service);

@@ -19,6 +19,8 @@ public:
     // The notification area: action 0 adds the icon with the tooltip, 1
     // changes the icon, 2 removes it. True on success.
     virtual bool NotifyTray(int32_t action, int32_t iconId, const std::string& tip) = 0;
+    // Asks the question with the buttons "Save" and "Don't Save": true for
+    // "Save".
     virtual bool AskYesNo(const std::string& question) = 0;
     // Closes the window (which then asks OnClose).
     virtual void CloseWindow() = 0;

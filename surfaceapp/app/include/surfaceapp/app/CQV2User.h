@@ -1,0 +1,171 @@
+// CQV2User: the command-set manager. It owns the folders of the command-set
+// files, the documents loaded so far and the current one; it loads an
+// application's set (its own file, else "Default.xml", else an empty set),
+// puts it on the units' sections, reloads it, restores it to the factory
+// default, re-applies it after the units were composed and offers to save
+// changed sets at exit. Every operation runs under the global application
+// lock, which it takes itself (recursive).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/TString.h"
+#include "surfaceapp/model/CQVAppSet.h"
+#include "surfaceapp/service/include/CAppInfo.h"
+
+class CQV2User {
+public:
+    // Where the command-set files lie.
+    struct Folders {
+        std::string userSets;  // the user's own files, read and written
+        std::string dynamic;   // created by the constructor
+        std::string factory;   // the files shipped with the program
+    };
+    // Folder kinds of BuildAppSetPath.
+    enum class Folder { UserSets = 0, Factory = 1, Dynamic = 2 };
+
+    // Load and apply flags.
+    static constexpr uint32_t kLoadPosted = 1;        // a load runs on the worker queue
+    static constexpr uint32_t kOnlyLockedToSet = 2;   // only surfaces locked to the set's application
+    static constexpr uint32_t kKeepCurrent = 4;       // the set does not become current
+    static constexpr uint32_t kNoReactivate = 8;      // the focused node is not activated again
+    static constexpr uint32_t kLockedWhenNamed = 16;  // a locked surface takes the set when its lock names it
+    static constexpr uint32_t kNoAppliedEvent = 32;   // node event 66 is not raised
+    static constexpr uint32_t kReload = kNoReactivate | kLockedWhenNamed;
+    // Node events: the sets were applied; a command set was loaded.
+    static constexpr int32_t kAppliedEvent = 66;
+    static constexpr int32_t kLoadedEvent = 52;
+    // The surface index that means every section of the control tree.
+    static constexpr int32_t kAllSurfaces = -2;
+
+    // What the manager asks of the rest of the application.
+    struct Environment {
+        // The application focused on the bound workstation.
+        std::function<CAppInfo()> focusedApplication;
+        // The network service's page-change announcement flag.
+        std::function<void(bool)> setAnnouncing;
+        // The surface lock table locks again what was saved for the loaded
+        // application.
+        std::function<void()> restoreLocks;
+        // The transport unit's personality drops what it keeps for the
+        // application.
+        std::function<void(const CAppInfo&)> forgetApplication;
+        // Posts a call to the worker queue, run under the global lock.
+        std::function<void(std::function<void()>)> postToWorker;
+        // The node manager's share: reactivate the focused node, raise a
+        // node event to every surface group.
+        std::function<void()> reactivateFocusedNode;
+        std::function<void(int32_t code)> notifyAll;
+    };
+    static Folders DefaultFolders();
+    static Environment DefaultEnvironment();
+
+    CQV2User(Folders folders, Environment environment);
+    ~CQV2User();
+    CQV2User(const CQV2User&) = delete;
+    CQV2User& operator=(const CQV2User&) = delete;
+
+    const Folders& GetFolders() const { return folders_; }
+    // folder + "/" + the application's file name; the name from the network
+    // cannot leave the folder.
+    std::string BuildAppSetPath(const tString& application, Folder folder) const;
+    // The first readable file of the application: the user's, the dynamic,
+    // the factory one (fromFactory then true); empty when none is.
+    std::string FindAppSetFile(const tString& application, bool& fromFactory) const;
+
+    std::shared_ptr<CQVAppSet> FindLoadedAppSet(const tString& application) const;
+    std::vector<std::shared_ptr<CQVAppSet>> GetLoadedAppSets() const;
+    std::shared_ptr<CQVAppSet> GetCurrentAppSet() const;
+
+    // The application's loaded set is applied; else it is loaded (on the
+    // worker queue with kLoadPosted, else at once) and applied.
+    void LoadAndApplyAppSet(const CAppInfo& app, int32_t surface, uint32_t flags);
+    void LoadDefaultAppSet(uint32_t flags);
+    void ApplyAppSet(const std::shared_ptr<CQVAppSet>& set, int32_t surface, uint32_t flags);
+    // The application's set leaves the list (the transport unit forgets it).
+    void UnloadAppSet(const CAppInfo& app);
+
+    // The focus handling's steps.
+    // The current application's command set is loaded again (mode -2).
+    void LoadCurrent(int32_t argument);
+    // Before the focused application changes: unlocked surfaces let go of
+    // the current set's sections.
+    void PrepareForApplicationChange();
+    // The focused application's set: applied when loaded, else loaded from
+    // "<name>.xml" or "Default.xml"; flag bit 0 posts the load.
+    void LoadForApplication(const CPendingAppFocus& focus, int32_t mode, uint32_t flag);
+    // The focused node is assigned through assign (on the worker thread),
+    // then the application's set is loaded and the saved locks restored.
+    void AssignNode(const CPendingAppFocus& focus, const std::function<void()>& assign);
+
+    // The menu commands.
+    void ReloadFocusedAppSet();
+    // Deletes the user's saved file of the focused application, when there
+    // is one, and reloads; false when there was none (nothing changes).
+    bool RevertFocusedAppSet();
+    // After the units were composed: the current set on every section.
+    void ReapplyAppSets();
+
+    // Listeners that keep state of the units drop it when the units are
+    // rebuilt; a listener is told until it is removed.
+    int32_t AddUnitStateListener(std::function<void()> listener);
+    void RemoveUnitStateListener(int32_t id);
+    void DropUnitState();
+
+    // Writes the application's loaded set into folder (nothing when it is
+    // not loaded); the set is no longer modified.
+    void SaveAppSetToFolder(const std::string& folder, const CAppInfo& app);
+    // Whether a loaded set holds changes not yet saved.
+    bool HasUnsavedChanges() const;
+    // Writes every modified set into the user's folder (the user chose
+    // "Save" at exit).
+    void SaveModifiedAppSets();
+
+private:
+    // Clears the page-change announcement flag for as long as the outermost
+    // one lives (a load holds it around its apply).
+    class QuietApply {
+    public:
+        explicit QuietApply(CQV2User& user);
+        ~QuietApply();
+        QuietApply(const QuietApply&) = delete;
+        QuietApply& operator=(const QuietApply&) = delete;
+
+    private:
+        CQV2User& user_;
+    };
+
+    // The application's file, else "Default.xml" under its name, else an
+    // empty set; empty when the reading was interrupted.
+    std::shared_ptr<CQVAppSet> ReadAppSet(const CAppInfo& app);
+    void LoadAppSet(const CAppInfo& app, int32_t surface, uint32_t flags);
+    void ApplyToSurfaces(const std::shared_ptr<CQVAppSet>& set, int32_t surface, uint32_t flags);
+    void DetachAppSets(uint32_t flags);
+    void ReloadAppSet(const CAppInfo& app);
+    bool Write(const CQVAppSet& set, const std::string& path);
+
+    Folders folders_;
+    Environment environment_;
+    std::vector<std::shared_ptr<CQVAppSet>> loaded_;
+    std::shared_ptr<CQVAppSet> current_;
+    std::map<int32_t, std::function<void()>> listeners_;
+    int32_t nextListener_ = 0;
+    int quietDepth_ = 0;
+    // Posted loads run only while it lives.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// The process's command-set manager: made by the start-up, gone at the
+// stop; null while there is none.
+class CQV2UserList {
+public:
+    static CQV2User* Current();
+    static void SetCurrent(std::unique_ptr<CQV2User> user);
+    // Ends the current manager.
+    static void Clear();
+};

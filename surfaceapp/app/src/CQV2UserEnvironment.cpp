@@ -1,0 +1,50 @@
+// The command-set manager's environment in the running application: the
+// network service's focus and announcement flag, the surface lock table, the
+// transport unit's personality, the worker queue and the node manager.
+#include <memory>
+
+#include "surfaceapp/app/CQV2User.h"
+#include "surfaceapp/commandsets/CCommandInternal.h"
+#include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/node/CKyNodeQV2.h"
+#include "surfaceapp/node/CSurfaceLockTable.h"
+#include "surfaceapp/nodeinfo/CNodeInfoService.h"
+#include "surfaceapp/personalities/TransportUnitPersonality.h"
+#include "surfaceapp/personality/SurfacePersonalityRegistry.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/runtime/KyWorkQueue.h"
+
+CQV2User::Environment CQV2User::DefaultEnvironment()
+{
+    Environment environment;
+    environment.focusedApplication = [] {
+        CAppInfo app;
+        if (const auto service = CNodeInfoService::Current())
+            service->GetFocusedAppInfo(app);
+        return app;
+    };
+    environment.setAnnouncing = [](bool on) {
+        if (const auto service = CNodeInfoService::Current())
+            service->SetAnnouncesActions(on);
+        CCommandInternal::SetAnnouncing(on);
+    };
+    environment.restoreLocks = [] { CSurfaceLockTable::Get().RestoreLocks(); };
+    environment.forgetApplication = [](const CAppInfo& app) {
+        SurfacePersonalityRegistry* registry = SurfacePersonalityRegistry::IfPresent();
+        if (registry == nullptr)
+            return;
+        if (const auto transport = std::dynamic_pointer_cast<TransportUnitPersonality>(
+                registry->GetPersonality(TransportUnitPersonality::kUnitType)))
+            transport->ForgetApplication(app);
+    };
+    environment.postToWorker = [](std::function<void()> call) {
+        KyWorkQueue::PostToQueue(std::make_shared<KyAutoWorkerCommand>(std::move(call)), nullptr, 0);
+    };
+    environment.reactivateFocusedNode = [] {
+        if (CKyNodeManager* nodes = CKyNodeManager::Instance())
+            if (CKyNodeQV2* focused = nodes->GetFocusedNode())
+                focused->Activate();
+    };
+    environment.notifyAll = [](int32_t code) { CKyNodeManager::NotifyIfPresent(-1, code, 0, 0); };
+    return environment;
+}

@@ -1,0 +1,340 @@
+// The command-set manager over real files in a temporary folder: which file
+// an application's set comes from, the announcement flag and the restored
+// locks around a load, the factory restore, the re-apply to every section
+// of the units, the saving of changed sets, and names from the network that
+// must not lead out of the folders.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/tests/KyTempFolder.h"
+#include "surfaceapp/app/CQV2User.h"
+#include "surfaceapp/model/CQV2Surface.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kSoftKeyType = 1;
+
+// A soft-key section that records what it is given and whether page changes
+// were announced at that moment.
+class RecordingKeys : public CQV2SurfaceSectionSoftKey {
+public:
+    RecordingKeys(CQVSurfaceControl* parent, int32_t type, const bool& announcing)
+        : CQV2SurfaceSectionSoftKey("Keys", parent, type, 4), announcing_(announcing)
+    {}
+    void SetAppSetSection(std::shared_ptr<CQVAppSetSection> section, uint64_t context) override
+    {
+        ++given;
+        announcedWhileGiven = announcedWhileGiven || announcing_;
+        CQV2SurfaceSectionSoftKey::SetAppSetSection(std::move(section), context);
+    }
+    std::u16string Shown() const { return GetAppSetSection() ? GetAppSetSection()->GetName() : u"(none)"; }
+
+    int given = 0;
+    bool announcedWhileGiven = false;
+
+private:
+    const bool& announcing_;
+};
+
+// A file of one soft-key section named name, with one key's entry.
+std::string AppSetFile(const std::string& name)
+{
+    return "<AppSet><AppSetWide><AppName>x</AppName></AppSetWide><ControlBindings>"
+           "<Section ID=\"1\" NAME=\"" +
+           name +
+           "\"><Bank ID=\"0\" SIZE=\"1\"><NormalKeys>"
+           "<Control ID=\"SoftKey1\" TYPE=\"SmartSwitch\"><CommandSet SUBTYPE=\"OneShot\"/></Control>"
+           "</NormalKeys></Bank></Section></ControlBindings></AppSet>";
+}
+
+// A file nested too deep to be read: the reader gives up with an exception.
+std::string TooDeepFile()
+{
+    std::string text = "<AppSet>";
+    for (int i = 0; i < 80; ++i)
+        text += "<w>";
+    for (int i = 0; i < 80; ++i)
+        text += "</w>";
+    return text + "</AppSet>";
+}
+
+CAppInfo App(const std::u16string& name)
+{
+    CAppInfo app;
+    app.hostName = "ws1";
+    app.application = name;
+    app.processId = 7;
+    return app;
+}
+
+class QV2UserTest : public ::testing::Test {
+protected:
+    QV2UserTest()
+    {
+        root_.AddSection(keys_, 0);
+        root_.AddSection(otherKeys_, 0);
+        CQV2Surface::SetCurrent(&root_);
+    }
+    ~QV2UserTest() override { CQV2Surface::SetCurrent(nullptr); }
+
+    CQV2User::Environment Recording()
+    {
+        CQV2User::Environment environment;
+        environment.focusedApplication = [this] { return focused_; };
+        environment.setAnnouncing = [this](bool on) {
+            announcing_ = on;
+            events_.push_back(on ? "announce" : "quiet");
+        };
+        environment.restoreLocks = [this] { events_.push_back("restore locks"); };
+        environment.forgetApplication = [this](const CAppInfo& app) { forgotten_.push_back(app.application); };
+        environment.notifyAll = [this](int32_t code) { events_.push_back("event " + std::to_string(code)); };
+        return environment;
+    }
+    std::unique_ptr<CQV2User> MakeUser()
+    {
+        return std::make_unique<CQV2User>(CQV2User::Folders{Folder("user"), Folder("dynamic"), Folder("factory")},
+                                          Recording());
+    }
+    std::string Folder(const char* name) const { return (temp_.Path() / name).string(); }
+    void Write(const char* folder, const std::string& file, const std::string& text)
+    {
+        fs::create_directories(Folder(folder));
+        std::ofstream(fs::path(Folder(folder)) / file) << text;
+    }
+
+    KyTempFolder temp_{"qv2user-"};
+    bool announcing_ = true;
+    std::vector<std::string> events_;
+    std::vector<std::u16string> forgotten_;
+    CAppInfo focused_ = App(u"Editor");
+    CQV2Surface root_;
+    std::shared_ptr<RecordingKeys> keys_ = std::make_shared<RecordingKeys>(&root_, kSoftKeyType, announcing_);
+    std::shared_ptr<RecordingKeys> otherKeys_ = std::make_shared<RecordingKeys>(&root_, 3, announcing_);
+};
+
+TEST_F(QV2UserTest, AnApplicationsSetComesFromItsOwnFileElseDefaultElseIsEmpty)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> files;     // folder, section name of Editor.xml
+        std::vector<std::pair<const char*, const char*>> defaults;  // folder, section name of Default.xml
+        std::u16string shown;
+        bool fromFactory;
+    };
+    const Case cases[] = {
+        {"own file", {{"user", "Own"}}, {{"user", "Default"}}, u"Own", false},
+        {"the user's file before the factory's", {{"user", "Own"}, {"factory", "Factory"}}, {}, u"Own", false},
+        {"dynamic before factory", {{"dynamic", "Dynamic"}, {"factory", "Factory"}}, {}, u"Dynamic", false},
+        {"factory file only", {{"factory", "Factory"}}, {}, u"Factory", true},
+        {"missing: Default.xml", {}, {{"factory", "Default"}}, u"Default", true},
+        {"neither: an empty set", {}, {}, u"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(temp_.Path());
+        fs::create_directories(temp_.Path());
+        for (const auto& [folder, name] : c.files)
+            Write(folder, "Editor.xml", AppSetFile(name));
+        for (const auto& [folder, name] : c.defaults)
+            Write(folder, "Default.xml", AppSetFile(name));
+        events_.clear();
+        const auto user = MakeUser();
+
+        user->LoadAndApplyAppSet(App(u"Editor"), CQV2User::kAllSurfaces, 0);
+
+        const auto set = user->FindLoadedAppSet(u"Editor");
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->GetApplicationName(), u"Editor") << "a default set takes the application's identity";
+        EXPECT_EQ(set->IsFromFactory(), c.fromFactory);
+        EXPECT_EQ(user->GetCurrentAppSet(), set);
+        EXPECT_EQ(keys_->Shown(), c.shown);
+        ASSERT_NE(set->GetSection(kSoftKeyType), nullptr);
+        EXPECT_EQ(set->GetSection(kSoftKeyType)->GetBankCount(), c.shown.empty() ? 0u : 1u);
+        EXPECT_EQ(otherKeys_->GetAppSetSection(), set->GetSection(3)) << "every section gets its type's section";
+        EXPECT_EQ(events_, (std::vector<std::string>{"quiet", "event 66", "announce", "event 52", "restore locks"}));
+
+        // Loaded once: a second load reads no file and restores nothing.
+        fs::remove_all(temp_.Path());
+        events_.clear();
+        user->LoadAndApplyAppSet(App(u"Editor"), CQV2User::kAllSurfaces, 0);
+        EXPECT_EQ(user->FindLoadedAppSet(u"Editor"), set);
+        EXPECT_EQ(events_, (std::vector<std::string>{"quiet", "announce", "event 66"}));
+    }
+}
+
+TEST_F(QV2UserTest, TheAnnouncementFlagIsClearWhileASetIsPutOnTheUnitsAndSetAfterEvenWhenTheFileFails)
+{
+    struct Case {
+        const char* what;
+        std::string file;
+        bool loads;
+    };
+    const Case cases[] = {{"a set that reads", AppSetFile("Own"), true},
+                          {"a malformed file reads as an empty set", "<AppSet><Section", true},
+                          {"a file whose reading throws", TooDeepFile(), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("user", "Editor.xml", c.file);
+        keys_->given = 0;
+        keys_->announcedWhileGiven = false;
+        events_.clear();
+        const auto user = MakeUser();
+
+        user->LoadAndApplyAppSet(App(u"Editor"), CQV2User::kAllSurfaces, 0);
+
+        EXPECT_TRUE(announcing_);
+        EXPECT_EQ(events_.front(), "quiet");
+        EXPECT_EQ(keys_->given, c.loads ? 1 : 0);
+        EXPECT_FALSE(keys_->announcedWhileGiven);
+        EXPECT_EQ(user->FindLoadedAppSet(u"Editor") != nullptr, c.loads);
+        const bool restored = std::count(events_.begin(), events_.end(), "restore locks") == 1;
+        EXPECT_EQ(restored, c.loads) << "the locks are restored after a load, never after a failed one";
+    }
+}
+
+TEST_F(QV2UserTest, TheDefaultSetRestoresNoLocks)
+{
+    Write("factory", "Default.xml", AppSetFile("Default"));
+    const auto user = MakeUser();
+    user->LoadDefaultAppSet(0);
+    EXPECT_EQ(keys_->Shown(), u"Default");
+    EXPECT_EQ(std::count(events_.begin(), events_.end(), "restore locks"), 0);
+}
+
+TEST_F(QV2UserTest, FactoryRestoreDeletesOnlyTheUsersFileAndReloads)
+{
+    Write("user", "Editor.xml", AppSetFile("Saved"));
+    Write("user", "Mixer.xml", AppSetFile("Mixer"));
+    Write("factory", "Editor.xml", AppSetFile("Factory"));
+    const auto user = MakeUser();
+    user->LoadAndApplyAppSet(focused_, CQV2User::kAllSurfaces, 0);
+    ASSERT_EQ(keys_->Shown(), u"Saved");
+
+    EXPECT_TRUE(user->RevertFocusedAppSet());
+
+    EXPECT_FALSE(fs::exists(fs::path(Folder("user")) / "Editor.xml"));
+    EXPECT_TRUE(fs::exists(fs::path(Folder("user")) / "Mixer.xml"));
+    EXPECT_TRUE(fs::exists(fs::path(Folder("factory")) / "Editor.xml"));
+    EXPECT_EQ(keys_->Shown(), u"Factory");
+    EXPECT_EQ(user->GetCurrentAppSet(), user->FindLoadedAppSet(u"Editor"));
+    EXPECT_TRUE(user->GetCurrentAppSet()->IsFromFactory());
+    EXPECT_EQ(forgotten_, (std::vector<std::u16string>{u"Editor"})) << "the transport unit forgets the old set";
+
+    // Nothing saved any more: the restore changes nothing.
+    const auto shownSet = user->GetCurrentAppSet();
+    EXPECT_FALSE(user->RevertFocusedAppSet());
+    EXPECT_EQ(user->GetCurrentAppSet(), shownSet);
+    EXPECT_TRUE(fs::exists(fs::path(Folder("factory")) / "Editor.xml"));
+}
+
+TEST_F(QV2UserTest, ReloadReadsTheFocusedApplicationsFileAgain)
+{
+    Write("user", "Editor.xml", AppSetFile("Before"));
+    const auto user = MakeUser();
+    user->LoadAndApplyAppSet(focused_, CQV2User::kAllSurfaces, 0);
+    const auto before = user->GetCurrentAppSet();
+    Write("user", "Editor.xml", AppSetFile("After"));
+
+    user->ReloadFocusedAppSet();
+
+    EXPECT_EQ(keys_->Shown(), u"After");
+    EXPECT_NE(user->GetCurrentAppSet(), before);
+    EXPECT_TRUE(before->IsLoading()) << "the dropped set no longer marks itself changed";
+    EXPECT_EQ(user->GetLoadedAppSets().size(), 1u);
+}
+
+TEST_F(QV2UserTest, ReapplyPutsTheCurrentSetOnEverySectionOnce)
+{
+    Write("user", "Editor.xml", AppSetFile("Own"));
+    const auto user = MakeUser();
+    user->LoadAndApplyAppSet(focused_, CQV2User::kAllSurfaces, 0);
+    // The units were composed anew: the sections of the tree are new ones.
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        root_.Reset();
+    }
+    auto a = std::make_shared<RecordingKeys>(&root_, kSoftKeyType, announcing_);
+    auto b = std::make_shared<RecordingKeys>(&root_, kSoftKeyType, announcing_);
+    root_.AddSection(a, 0);
+    root_.AddSection(b, 1);
+
+    user->ReapplyAppSets();
+
+    for (const auto& section : {a, b}) {
+        EXPECT_EQ(section->given, 1);
+        EXPECT_EQ(section->Shown(), u"Own");
+        EXPECT_FALSE(section->announcedWhileGiven);
+    }
+    EXPECT_TRUE(announcing_);
+}
+
+TEST_F(QV2UserTest, UnitStateListenersAreToldUntilRemoved)
+{
+    const auto user = MakeUser();
+    int first = 0;
+    int second = 0;
+    const int32_t one = user->AddUnitStateListener([&] { ++first; });
+    user->AddUnitStateListener([&] { ++second; });
+    user->DropUnitState();
+    user->RemoveUnitStateListener(one);
+    user->DropUnitState();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 2);
+}
+
+TEST_F(QV2UserTest, SavingWritesOnlyChangedSetsIntoTheUsersFolderAndReadsBack)
+{
+    Write("factory", "Editor.xml", AppSetFile("Factory"));
+    Write("factory", "Mixer.xml", AppSetFile("Mixer"));
+    const auto user = MakeUser();
+    user->LoadAndApplyAppSet(App(u"Editor"), CQV2User::kAllSurfaces, 0);
+    user->LoadAndApplyAppSet(App(u"Mixer"), CQV2User::kAllSurfaces, 0);
+    EXPECT_FALSE(user->HasUnsavedChanges());
+    const auto editor = user->FindLoadedAppSet(u"Editor");
+    editor->GetSection(kSoftKeyType)->SetName(u"Edited");
+    editor->MarkModified();
+    EXPECT_TRUE(user->HasUnsavedChanges());
+
+    user->SaveModifiedAppSets();
+
+    EXPECT_FALSE(user->HasUnsavedChanges());
+    EXPECT_FALSE(editor->IsFromFactory());
+    EXPECT_FALSE(fs::exists(fs::path(Folder("user")) / "Mixer.xml")) << "an unchanged set is not written";
+    const auto read = CQVAppSet::LoadAppSet(u"Editor", (fs::path(Folder("user")) / "Editor.xml").string(), false);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetSection(kSoftKeyType)->GetName(), u"Edited");
+    ASSERT_EQ(read->GetSection(kSoftKeyType)->GetBankCount(), 1u);
+    const auto entry = read->GetSection(kSoftKeyType)->GetBank(0)->GetEntry(0, 0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetName(), u"SoftKey1");
+    EXPECT_EQ(entry->GetCommandSetCount(), 1);
+}
+
+TEST_F(QV2UserTest, ANameFromTheNetworkNeverLeadsOutOfTheFolders)
+{
+    // A file one level above the user's folder, named as the hostile
+    // application name would reach it.
+    Write("", "victim.xml", AppSetFile("Outside"));
+    Write("factory", "Default.xml", AppSetFile("Default"));
+    for (const std::u16string name : {u"../victim", u"..\\victim", u"sub/../../victim"}) {
+        focused_ = App(name);
+        const auto user = MakeUser();
+        const std::string path = user->BuildAppSetPath(name, CQV2User::Folder::UserSets);
+        EXPECT_EQ(fs::path(path).parent_path(), fs::path(Folder("user"))) << path;
+
+        user->LoadCurrent(0);
+        EXPECT_EQ(keys_->Shown(), u"Default") << "the file outside is not read";
+        EXPECT_FALSE(user->RevertFocusedAppSet());
+        EXPECT_TRUE(fs::exists(temp_.Path() / "victim.xml")) << "the file outside is not deleted";
+    }
+}
+
+}  // namespace
