@@ -3,14 +3,17 @@
 // locks around a load, the factory restore, the re-apply to every section
 // of the units, the saving of changed sets, and names from the network that
 // must not lead out of the folders.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/KyText.h"
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/CQV2User.h"
 #include "surfaceapp/model/CQV2Surface.h"
@@ -197,6 +200,56 @@ TEST_F(QV2UserTest, TheAnnouncementFlagIsClearWhileASetIsPutOnTheUnitsAndSetAfte
         EXPECT_EQ(user->FindLoadedAppSet(u"Editor") != nullptr, c.loads);
         const bool restored = std::count(events_.begin(), events_.end(), "restore locks") == 1;
         EXPECT_EQ(restored, c.loads) << "the locks are restored after a load, never after a failed one";
+    }
+}
+
+// A surface lock's release loads the focused application's set on the worker
+// queue: nothing is read before the posted load runs, which then restores
+// the locks; a load still pending when the manager goes never runs.
+TEST_F(QV2UserTest, APostedLoadRunsLaterAndNotAfterTheManagerWent)
+{
+    Write("user", "Editor.xml", AppSetFile("Own"));
+    std::vector<std::function<void()>> posted;
+    auto environment = Recording();
+    environment.postToWorker = [&posted](std::function<void()> call) { posted.push_back(std::move(call)); };
+    auto user = std::make_unique<CQV2User>(CQV2User::Folders{Folder("user"), Folder("dynamic"), Folder("factory")},
+                                           std::move(environment));
+
+    user->LoadAndApplyAppSet(focused_, CQV2User::kAllSurfaces, CQV2User::kLoadPosted);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(user->FindLoadedAppSet(u"Editor"), nullptr);
+    EXPECT_TRUE(events_.empty());
+    posted.front()();
+    EXPECT_EQ(keys_->Shown(), u"Own");
+    EXPECT_EQ(events_.back(), "restore locks");
+
+    user->LoadAndApplyAppSet(App(u"Mixer"), CQV2User::kAllSurfaces, CQV2User::kLoadPosted);
+    ASSERT_EQ(posted.size(), 2u);
+    user.reset();
+    events_.clear();
+    posted.back()();
+    EXPECT_TRUE(events_.empty());
+    EXPECT_EQ(keys_->Shown(), u"Own");
+}
+
+// The focused protocol node is assigned before its application's set is
+// put on the units; the saved locks are restored after each assignment,
+// once, whether the set was read now or was loaded before.
+TEST_F(QV2UserTest, AssigningANodeLoadsItsApplicationsSetAfterTheNodeAndRestoresTheLocksOnce)
+{
+    Write("user", "Editor.xml", AppSetFile("Own"));
+    const auto user = MakeUser();
+    CPendingAppFocus focus;
+    focus.app = focused_;
+    focus.nodeId = "node-1";
+    for (const char* round : {"first: read from the file", "again: already loaded"}) {
+        SCOPED_TRACE(round);
+        events_.clear();
+        user->AssignNode(focus, [this] { events_.push_back("assign " + KyNarrowString(keys_->Shown())); });
+        ASSERT_FALSE(events_.empty());
+        EXPECT_EQ(events_.front().rfind("assign ", 0), 0u) << "the node comes first";
+        EXPECT_EQ(std::count(events_.begin(), events_.end(), "restore locks"), 1);
+        EXPECT_EQ(keys_->Shown(), u"Own");
     }
 }
 

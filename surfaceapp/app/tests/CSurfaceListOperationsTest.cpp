@@ -21,7 +21,9 @@
 
 #include "platform/KyText.h"
 #include "platform/KyThread.h"
+#include "platform/tests/KyTempFolder.h"
 #include "platform/tests/KyTestSettingsHome.h"
+#include "surfaceapp/app/CQV2User.h"
 #include "surfaceapp/app/CSettingsDocument.h"
 #include "surfaceapp/app/SurfaceOrderKey.h"
 #include "surfaceapp/app/tests/UnitListener.h"
@@ -589,27 +591,30 @@ TEST_F(SurfaceListTest, ACompositionMakesThePersonalitiesOfTheTypesInUseAndRebui
     EXPECT_TRUE(mix->IsInitialised());
 }
 
+// The root and the registry of a test, which go with it after the units'
+// controls (takeDown removes them).
+struct ControlTree {
+    explicit ControlTree(std::function<void()> takeDown) : takeDown(std::move(takeDown))
+    {
+        CQV2Surface::SetCurrent(&root);
+        SurfacePersonalityRegistry::Instance();
+    }
+    ~ControlTree()
+    {
+        takeDown();
+        SurfacePersonalityRegistry::Delete();
+        CQV2Surface::SetCurrent(nullptr);
+    }
+    std::function<void()> takeDown;
+    CQV2Surface root;
+};
+
 // Each composition starts the control tree again from its root: the fader
 // section holds the strips of the mix units in use and no strip that an
 // earlier composition built, so a strip index names the unit's strip.
 TEST_F(SurfaceListTest, ARecompositionLeavesTheFaderSectionWithTheStripsOfTheUnitsInUseOnly)
 {
-    // The root and the registry go with the test after the units' controls.
-    struct Tree {
-        explicit Tree(std::function<void()> takeDown) : takeDown(std::move(takeDown))
-        {
-            CQV2Surface::SetCurrent(&root);
-            SurfacePersonalityRegistry::Instance();
-        }
-        ~Tree()
-        {
-            takeDown();
-            SurfacePersonalityRegistry::Delete();
-            CQV2Surface::SetCurrent(nullptr);
-        }
-        std::function<void()> takeDown;
-        CQV2Surface root;
-    } tree([this] {
+    ControlTree tree([this] {
         Settle();
         units_->DestroyAllSurfaces();
     });
@@ -635,6 +640,54 @@ TEST_F(SurfaceListTest, ARecompositionLeavesTheFaderSectionWithTheStripsOfTheUni
         ASSERT_NE(shown, nullptr) << strip;
         EXPECT_EQ(shown->GetFader(), mix->GetStripFader(strip)) << strip;
     }
+}
+
+// A composition's middle stage tells the command-set manager's listeners to
+// drop what they keep of the units, and its last stage puts the current
+// command set, once, on every section of the units in use.
+TEST_F(SurfaceListTest, ACompositionPutsTheCurrentCommandSetOnEverySectionOfTheUnitsOnce)
+{
+    KyTempFolder folders("composition-appsets-");
+    int quiet = 0;
+    CQV2User::Environment environment;
+    environment.setAnnouncing = [&quiet](bool on) { quiet += on ? 0 : 1; };
+    CQV2UserList::SetCurrent(std::make_unique<CQV2User>(
+        CQV2User::Folders{(folders.Path() / "user").string(), {}, (folders.Path() / "factory").string()},
+        std::move(environment)));
+    struct Cleared {
+        ~Cleared() { CQV2UserList::Clear(); }
+    } cleared;
+    CQV2User& user = *CQV2UserList::Current();
+    int dropped = 0;
+    user.AddUnitStateListener([&dropped] { ++dropped; });
+    CAppInfo editor;
+    editor.application = u"Editor";
+    user.LoadAndApplyAppSet(editor, CQV2User::kAllSurfaces, 0);
+    const auto set = user.GetCurrentAppSet();
+    ASSERT_NE(set, nullptr);
+    ControlTree tree([this] {
+        Settle();
+        units_->DestroyAllSurfaces();
+    });
+    quiet = 0;
+
+    units_->AddSurfaces({Unit("QV Control Sim", "A", 1), Unit("ZI Ziv Sim", "B", 2)}, CSurfaceUnits::kRenumber);
+    ASSERT_TRUE(Settle());
+
+    EXPECT_EQ(dropped, 1);
+    EXPECT_EQ(quiet, 1) << "one re-apply";
+    KyScopedLock held(KyGlobalAppLock());
+    std::vector<std::string> typed;
+    for (int32_t i = 0; i < tree.root.GetSectionCount(); ++i) {
+        const auto section = tree.root.GetSection(i);
+        ASSERT_NE(section, nullptr) << i;
+        if (section->GetSectionType() < 0 || section->GetSectionType() >= CQVAppSet::kSectionCount)
+            continue;
+        typed.push_back(section->GetName());
+        EXPECT_EQ(section->GetAppSetSection(), set->GetSection(section->GetSectionType())) << section->GetName();
+    }
+    EXPECT_THAT(typed, ::testing::IsSupersetOf({"Phy Soft Key", "LCD Soft Key", "TU Wheel"}))
+        << "the control unit's key sections are among them";
 }
 
 // A unit's information reply: "My Surfaces" takes the unit's footswitch
