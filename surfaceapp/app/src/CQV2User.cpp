@@ -403,7 +403,10 @@ void CQV2User::SaveAppSetToFolder(const std::string& folder, const CAppInfo& app
     const auto set = FindLoadedAppSet(app.application);
     if (!set || !set->IsModified() || folder.empty())
         return;
-    Write(*set, Join(folder, ApplicationFileName(KyNarrowString(set->GetApplicationName()), ".xml")));
+    // A set that could not be written keeps its changes marked, so that
+    // they are offered again rather than lost.
+    if (!Write(*set, Join(folder, ApplicationFileName(KyNarrowString(set->GetApplicationName()), ".xml"))))
+        return;
     set->ClearModified();
     set->SetFromFactory(false);
 }

@@ -371,6 +371,21 @@ TEST_F(QV2UserTest, SavingWritesOnlyChangedSetsIntoTheUsersFolderAndReadsBack)
     EXPECT_EQ(entry->GetCommandSetCount(), 1);
 }
 
+// A set that cannot be written (its folder cannot be made: a file stands
+// there) keeps its changes marked, to be offered again.
+TEST_F(QV2UserTest, ASetThatCannotBeWrittenStaysModified)
+{
+    std::ofstream(temp_.Path() / "user") << "a file where the folder should be";
+    const auto user = MakeUser();
+    user->LoadAndApplyAppSet(focused_, CQV2User::kAllSurfaces, 0);
+    user->FindLoadedAppSet(u"Editor")->MarkModified();
+
+    user->SaveModifiedAppSets();
+
+    EXPECT_TRUE(user->HasUnsavedChanges());
+    EXPECT_TRUE(fs::is_regular_file(temp_.Path() / "user"));
+}
+
 TEST_F(QV2UserTest, ANameFromTheNetworkNeverLeadsOutOfTheFolders)
 {
     // A file one level above the user's folder, named as the hostile

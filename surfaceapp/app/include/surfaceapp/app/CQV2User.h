@@ -117,8 +117,9 @@ public:
     void RemoveUnitStateListener(int32_t id);
     void DropUnitState();
 
-    // Writes the application's loaded set into folder (nothing when it is
-    // not loaded); the set is no longer modified.
+    // Writes the application's loaded set into folder when it is modified
+    // (nothing when it is not loaded); once written it is no longer
+    // modified, and a set that could not be written stays modified.
     void SaveAppSetToFolder(const std::string& folder, const CAppInfo& app);
     // Whether a loaded set holds changes not yet saved.
     bool HasUnsavedChanges() const;
