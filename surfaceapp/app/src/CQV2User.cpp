@@ -351,8 +351,28 @@ bool CQV2User::RevertFocusedAppSet()
 void CQV2User::ReapplyAppSets()
 {
     KyScopedLock held(KyGlobalAppLock());
-    if (current_)
-        ApplyToSurfaces(current_, kAllSurfaces, kLockedWhenNamed);
+    if (!current_)
+        return;
+    ApplyToSurfaces(current_, kAllSurfaces, kLockedWhenNamed);
+    ReapplyLockedSurfaces();
+}
+
+void CQV2User::ReapplyLockedSurfaces()
+{
+    CQV2Surface* root = CQV2Surface::Current();
+    CSurfaceLockTable* locks = CSurfaceLockTable::Existing();
+    if (root == nullptr || locks == nullptr)
+        return;
+    for (int32_t i = 0; i < root->GetSectionCount(); ++i) {
+        if (!locks->IsLocked(i))
+            continue;
+        CAppInfo lock;
+        locks->GetLockRecord(i, lock);
+        if (lock.application == current_->GetApplicationName())
+            continue;
+        if (const auto own = FindLoadedAppSet(lock.application))
+            ApplyAppSet(own, i, kOnlyLockedToSet | kKeepCurrent | kNoAppliedEvent);
+    }
 }
 
 int32_t CQV2User::AddUnitStateListener(std::function<void()> listener)

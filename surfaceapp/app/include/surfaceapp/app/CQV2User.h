@@ -108,7 +108,9 @@ public:
     // Deletes the user's saved file of the focused application, when there
     // is one, and reloads; false when there was none (nothing changes).
     bool RevertFocusedAppSet();
-    // After the units were composed: the current set on every section.
+    // After the units were composed: the current set on every section that
+    // is not locked to another application, and a section locked to another
+    // application takes that application's set when it is loaded.
     void ReapplyAppSets();
 
     // Listeners that keep state of the units drop it when the units are
@@ -147,6 +149,7 @@ private:
     void LoadAppSet(const CAppInfo& app, int32_t surface, uint32_t flags);
     void ApplyToSurfaces(const std::shared_ptr<CQVAppSet>& set, int32_t surface, uint32_t flags);
     void DetachAppSets(uint32_t flags);
+    void ReapplyLockedSurfaces();
     void ReloadAppSet(const CAppInfo& app);
     bool Write(const CQVAppSet& set, const std::string& path);
 
