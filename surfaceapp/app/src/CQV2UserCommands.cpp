@@ -1,0 +1,118 @@
+// The command-set manager's steps of a focus change, its menu commands and
+// the saving of changed sets.
+#include "surfaceapp/app/CQV2User.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "CQV2UserSupport.h"
+#include "platform/KyText.h"
+#include "surfaceapp/app/AppUtilities.h"
+#include "surfaceapp/config/CFileFormatXML.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+
+using namespace QV2UserSupport;
+
+void CQV2User::LoadCurrent(int32_t argument)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    const CAppInfo app = environment_.focusedApplication ? environment_.focusedApplication() : CAppInfo{};
+    LoadAndApplyAppSet(app.application.empty() ? DefaultRecord() : app, kAllSurfaces,
+                       (argument & 1) != 0 ? kLoadPosted : 0);
+}
+
+void CQV2User::PrepareForApplicationChange()
+{
+    DetachAppSets(0);
+}
+
+void CQV2User::LoadForApplication(const CPendingAppFocus& focus, int32_t mode, uint32_t flag)
+{
+    LoadAndApplyAppSet(focus.app, mode, (flag & 1) != 0 ? kLoadPosted : 0);
+}
+
+void CQV2User::AssignNode(const CPendingAppFocus& focus, const std::function<void()>& assign)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (assign)
+        assign();
+    const bool loaded = FindLoadedAppSet(focus.app.application) != nullptr;
+    LoadAndApplyAppSet(focus.app, kAllSurfaces, 0);
+    // A fresh load restored the locks already.
+    if (loaded && environment_.restoreLocks)
+        environment_.restoreLocks();
+}
+
+void CQV2User::ReloadAppSet(const CAppInfo& app)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    DetachAppSets(1);
+    UnloadAppSet(app);
+    LoadAppSet(app, kAllSurfaces, kReload);
+}
+
+void CQV2User::ReloadFocusedAppSet()
+{
+    KyScopedLock held(KyGlobalAppLock());
+    CAppInfo app = environment_.focusedApplication ? environment_.focusedApplication() : CAppInfo{};
+    ReloadAppSet(app.application.empty() ? DefaultRecord() : app);
+}
+
+bool CQV2User::RevertFocusedAppSet()
+{
+    KyScopedLock held(KyGlobalAppLock());
+    CAppInfo app = environment_.focusedApplication ? environment_.focusedApplication() : CAppInfo{};
+    if (app.application.empty())
+        app = DefaultRecord();
+    const std::string path = BuildAppSetPath(app.application, Folder::UserSets);
+    if (!Readable(path))
+        return false;
+    DeletePath(path);
+    ReloadFocusedAppSet();
+    return true;
+}
+
+bool CQV2User::Write(const CQVAppSet& set, const std::string& path)
+{
+    QLS::Log(kTags, "SaveAppSet: Saving appset \"%s\"", path.c_str());
+    try {
+        const size_t slash = path.find_last_of('/');
+        if (slash != std::string::npos)
+            CreateFolderTree(path.substr(0, slash));
+        CFileFormatXML writer(path, CFileFormatXML::Mode::Write, u"AppSet", true);
+        return const_cast<CQVAppSet&>(set).Serialize(writer) == 0;
+    } catch (const std::exception&) {
+        QLS::Log(kErrorTags, "SaveAppSet: SaveAppSet Exception while saving appset");
+        return false;
+    }
+}
+
+void CQV2User::SaveAppSetToFolder(const std::string& folder, const CAppInfo& app)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    const auto set = FindLoadedAppSet(app.application);
+    if (!set || !set->IsModified() || folder.empty())
+        return;
+    // A set that could not be written keeps its changes marked, so that
+    // they are offered again rather than lost.
+    if (!Write(*set, Join(folder, ApplicationFileName(KyNarrowString(set->GetApplicationName()), ".xml"))))
+        return;
+    set->ClearModified();
+    set->SetFromFactory(false);
+}
+
+bool CQV2User::HasUnsavedChanges() const
+{
+    const auto sets = GetLoadedAppSets();
+    return std::any_of(sets.begin(), sets.end(), [](const auto& set) { return set->IsModified(); });
+}
+
+void CQV2User::SaveModifiedAppSets()
+{
+    for (const auto& set : GetLoadedAppSets()) {
+        CAppInfo app;
+        app.application = set->GetApplicationName();
+        SaveAppSetToFolder(folders_.userSets, app);
+    }
+}
