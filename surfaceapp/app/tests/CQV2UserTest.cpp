@@ -392,7 +392,8 @@ TEST_F(QV2UserTest, ANameFromTheNetworkNeverLeadsOutOfTheFolders)
     // application name would reach it.
     Write("", "victim.xml", AppSetFile("Outside"));
     Write("factory", "Default.xml", AppSetFile("Default"));
-    for (const std::u16string name : {u"../victim", u"..\\victim", u"sub/../../victim"}) {
+    for (const char16_t* hostile : {u"../victim", u"..\\victim", u"sub/../../victim"}) {
+        const std::u16string name = hostile;
         focused_ = App(name);
         const auto user = MakeUser();
         const std::string path = user->BuildAppSetPath(name, CQV2User::Folder::UserSets);

@@ -71,7 +71,7 @@ TEST_F(AppSetFileTest, SectionsAndBanksAreTakenWhereTheyBelong)
 
 TEST_F(AppSetFileTest, AMissingOrMalformedFileReadsAsAnEmptySetAndAHostileOneAsNone)
 {
-    for (const std::string text : {std::string(), std::string("<AppSet><Section ID=\"1\"")}) {
+    for (const std::string& text : {std::string(), std::string("<AppSet><Section ID=\"1\"")}) {
         const auto set = Read(text);
         ASSERT_NE(set, nullptr);
         EXPECT_TRUE(Sections(*set).empty());
