@@ -165,7 +165,8 @@ private:
 };
 
 // The process's command-set manager: made by the start-up, gone at the
-// stop; null while there is none.
+// stop (under the global application lock, under which its users hold the
+// pointer); null while there is none.
 class CQV2UserList {
 public:
     static CQV2User* Current();
