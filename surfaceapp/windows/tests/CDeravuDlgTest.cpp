@@ -8,11 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <string>
@@ -116,6 +120,43 @@ TEST_F(DeravuDlgTest, CloseHidesAndExitAsksThenShutsDown)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(questions_, (std::vector<std::string>{"Save soft key changes?"}));
     EXPECT_EQ(commands_.calls, (std::vector<std::string>{"save soft keys", "shutdown"}));
+}
+
+// "Exit" without an asker of the test's asks in a box with the buttons
+// "Save" and "Don't Save": "Save" saves the soft keys before the shut-down,
+// "Don't Save" only shuts down.
+TEST_F(DeravuDlgTest, ExitAsksWithSaveAndDontSave)
+{
+    for (const char* pressed : {DeravuMenus::kSaveButton, DeravuMenus::kDontSaveButton}) {
+        SCOPED_TRACE(pressed);
+        commands_.calls.clear();
+        CDeravuDlg::Options options;
+        options.trayAvailable = true;
+        CDeravuDlg window(commands_, options);
+        window.show();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return window.isVisible(); }));
+        std::vector<std::string> buttons;
+        std::string title;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            title = box->text().toStdString();
+            for (QAbstractButton* button : box->buttons())
+                buttons.push_back(button->text().toStdString());
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == pressed)
+                    button->click();
+        });
+        QMenu* file = window.MenuBar()->actions().front()->menu();
+        FindAction(file, DeravuMenus::kExit)->trigger();
+
+        std::sort(buttons.begin(), buttons.end());
+        EXPECT_EQ(title, DeravuMenus::kSaveSoftKeysQuestion);
+        EXPECT_EQ(buttons, (std::vector<std::string>{"Don't Save", "Save"}));
+        const std::vector<std::string> saved{"save soft keys", "shutdown"};
+        const std::vector<std::string> notSaved{"shutdown"};
+        EXPECT_EQ(commands_.calls, std::string(pressed) == "Save" ? saved : notSaved);
+    }
 }
 
 TEST_F(DeravuDlgTest, AHideFromAnotherThreadHappensOnTheWindowsThread)
