@@ -82,6 +82,12 @@ int32_t KyCommonLegacy::GetAttribute(const tString& key, tString& value)
     return m_attributes->GetAttribute(key, value);
 }
 
+int32_t KyCommonLegacy::ReadObjectType()
+{
+    int32_t type = 0;
+    return GetAttribute(kObjectTypeKey, type) == 0 ? type : 0;
+}
+
 int32_t KyCommonLegacy::GetAttribute(uint32_t key, int32_t& value)
 {
     value = 0;

@@ -64,6 +64,8 @@ public:
     static void FreeAttributeBindings(std::vector<tOneAttributeBinding*>& bindings);
 
     KyMembershipList& GetMembershipList() { return m_memberships; }
+    // Attribute 13 as the store holds it now; 0 when it cannot be read.
+    int32_t ReadObjectType();
     int32_t GetObjectTypeArgument() const { return m_objectType; }
 
 protected:

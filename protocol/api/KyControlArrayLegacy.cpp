@@ -17,7 +17,8 @@ KyControlArrayLegacy::~KyControlArrayLegacy()
 
 int32_t KyControlArrayLegacy::Add(KyControlLegacy& member, int32_t requestedId, uint32_t& id)
 {
-    return Implementation().AddMember(&member, member.Implementation().GetRemoteHandle(), GetId(), id, requestedId);
+    return Implementation().AddMember(&member.Implementation(), member.Implementation().GetRemoteHandle(), GetId(), id,
+                                      requestedId);
 }
 
 int32_t KyControlArrayLegacy::PushBack(KyControlLegacy& member, uint32_t& id)

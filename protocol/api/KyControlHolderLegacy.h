@@ -22,6 +22,7 @@
 #include "protocol/api/public/Razev2Types.h"
 #include "protocol/model/KyContainerControl.h"
 #include "protocol/model/KyControlContainer.h"
+#include "protocol/model/KyHolderClient.h"
 #include "protocol/nodes/KyNodeClient.h"
 
 // Data kinds of control events (with the node event kinds 0, 4 and 8).
@@ -48,7 +49,7 @@ class KyPrimitiveControlLegacy;
 static_assert(std::is_same_v<tKyProcessorControlCallback, tKySurfaceControlCallback> &&
               std::is_same_v<tKyProcessorPrimitiveCallback, tKySurfacePrimitiveCallback>);
 
-class KyControlHolderLegacy : public KyCommonLegacy, public KyMembershipContainer {
+class KyControlHolderLegacy : public KyCommonLegacy, public virtual KyHolderClient {
 public:
     using ControlEventCallback = void(int32_t event, int32_t kind, int32_t id, int32_t member,
                                       KyContainerControl* control, KyNodeEventPayload data);
@@ -100,12 +101,13 @@ public:
     // pointer for any kind, and for a processor's kind 14 the two ints of
     // the record.
     void DispatchControlEvent(int32_t event, int32_t kind, int32_t id, int32_t member, KyContainerControl* control,
-                              void* data, int32_t dataKind);
+                              void* data, int32_t dataKind) override;
     // A primitive event. primitive is the KyPrimitiveControlLegacy that
     // raised it (its client wrapper and type go to a C callback); a
     // processor's kind-9 answer is read back into the request.
     void OnPrimitiveCallback(int32_t event, uint32_t timeStamp, uint32_t parentId, uint32_t parentIndex,
-                             uint32_t primitiveId, void* primitive, uint16_t index, void* data, int32_t dataKind);
+                             uint32_t primitiveId, void* primitive, uint16_t index, void* data,
+                             int32_t dataKind) override;
 
     // The object's own handlers: each logs its signature.
     virtual void OnControlCallback(int32_t event, int32_t kind, int32_t id, int32_t member, KyContainerControl* control,

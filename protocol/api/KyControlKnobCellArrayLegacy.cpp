@@ -11,13 +11,13 @@ KyControlKnobCellArrayLegacy::KyControlKnobCellArrayLegacy(const tString& name)
 int32_t KyControlKnobCellArrayLegacy::AddPeerKnobCell(int32_t cellId, KyControlLegacy& peer, uint32_t& peerId)
 {
     QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlKnobCellArrayLegacy::AddPeerKnobCell( int id = %d, ... )", cellId);
-    return Implementation().AddPeerKnobCell(cellId, &peer, peerId, -1);
+    return Implementation().AddPeerKnobCell(cellId, &peer.Implementation(), peerId, -1);
 }
 
 int32_t KyControlKnobCellArrayLegacy::AddPeerKnobCellMatchingRemoteID(int32_t cellId, KyControlLegacy& peer,
                                                                       int32_t remoteId, uint32_t& peerId)
 {
-    return Implementation().AddPeerKnobCell(cellId, &peer, peerId, remoteId);
+    return Implementation().AddPeerKnobCell(cellId, &peer.Implementation(), peerId, remoteId);
 }
 
 int32_t KyControlKnobCellArrayLegacy::GetPeerKnobCell(int32_t cellId, KyControlLegacy*& peer, uint32_t& peerId)
@@ -43,7 +43,7 @@ int32_t KyControlKnobCellArrayLegacy::GetPeerSubstituteSwitch(uint32_t& id)
 int32_t KyControlKnobCellArrayLegacy::AddChild(int32_t cellId, KyControlKnobCellArrayLegacy& child)
 {
     QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlKnobCellArrayLegacy::AddChild( int id = %d, ... )", cellId);
-    return Implementation().AddChild(cellId, &child);
+    return Implementation().AddChild(cellId, &child.Implementation());
 }
 
 int32_t KyControlKnobCellArrayLegacy::GetChild(int32_t cellId, KyControlLegacy*& child)

@@ -6,6 +6,8 @@
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/api/KyPrimitiveGraphLegacy.h"
 #include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/api/KyProcessorLegacy.h"
+#include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControlKinds.h"
@@ -15,10 +17,15 @@ namespace {
 constexpr uint32_t kSimpleFriendlyNameKey = 1;
 constexpr uint32_t kSimplePersistenceIDKey = 3;
 
+ImplKyPrimitiveControl* ImplementationOf(KyPrimitiveControlLegacy& primitive)
+{
+    return primitive.HasImplementation() ? &primitive.Implementation() : nullptr;
+}
+
 }  // namespace
 
 KyControlLegacy::KyControlLegacy(tCTL type, const tString& name)
-    : KyCommonLegacy(kObjectType), m_type(type), m_implementation(MakeImplKyControl(type, this))
+    : KyCommonLegacy(kObjectType), m_type(type), m_implementation(MakeImplKyControl(type, this, this))
 {
     KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "void __cdecl KyControlLegacy::commonConstructor(void)",
                    static_cast<const void*>(this));
@@ -70,7 +77,8 @@ void KyControlLegacy::AddKindPrimitives()
         // The simple persistence id names the primitive to the peers.
         primitive->SetSharedTextAttribute(kSimplePersistenceIDKey, entry.name);
         primitive->SetParent(this);
-        if (m_implementation->AddPrimitiveControl(primitive.get()) != 0 && !primitive->HasImplementation()) {
+        if (m_implementation->AddPrimitiveControl(primitive.get(), ImplementationOf(*primitive)) != 0 &&
+            !primitive->HasImplementation()) {
             if (m_unlisted == nullptr)
                 m_unlisted = std::make_unique<UnlistedPrimitives>();
             m_unlisted->emplace_back(entry.id, primitive.get());
@@ -173,19 +181,30 @@ int32_t KyControlLegacy::GetContainedPrimitives(std::vector<KyPrimitiveControlLe
 
 int32_t KyControlLegacy::AddPrimitiveControl(KyPrimitiveControlLegacy& primitive)
 {
-    return m_implementation->AddPrimitiveControl(&primitive);
+    return m_implementation->AddPrimitiveControl(&primitive, ImplementationOf(primitive));
+}
+
+int32_t KyControlLegacy::GetPrimitiveId(KyPrimitiveControlLegacy& primitive, uint32_t& id)
+{
+    return primitive.GetId(id);
+}
+
+void KyControlLegacy::PlacePrimitive(KyPrimitiveControlLegacy& primitive, int32_t index, int32_t arrayId)
+{
+    primitive.SetParentIndex(index);
+    primitive.SetParentID(arrayId);
 }
 
 void KyControlLegacy::SetParentProcessor(KyProcessorLegacy* processor)
 {
     QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlLegacy::SetParentProcessor( KyProcessorLegacy* )");
-    m_implementation->SetParentProcessor(processor);
+    m_implementation->SetParentProcessor(processor != nullptr ? &processor->Implementation() : nullptr);
 }
 
 void KyControlLegacy::SetParentSurface(KySurfaceLegacy* surface)
 {
     QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlLegacy::SetParentSurface( KySurfaceLegacy* )");
-    m_implementation->SetParentSurface(surface);
+    m_implementation->SetParentSurface(surface != nullptr ? &surface->Implementation() : nullptr);
 }
 
 void KyControlLegacy::Freeze()

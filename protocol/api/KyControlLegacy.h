@@ -14,11 +14,11 @@
 #include "protocol/api/exports/RazevLegacyMethods.h"
 #include "protocol/core/KyProtocolNumbers.h"
 #include "protocol/model/ImplKyControl.h"
-#include "protocol/model/KyContainerControl.h"
+#include "protocol/model/KyControlClient.h"
 
 class KyPrimitiveControlLegacy;
 
-class KyControlLegacy : public KyCommonLegacy, public KyContainerControl {
+class KyControlLegacy : public KyCommonLegacy, public KyControlClient {
 public:
     static constexpr int32_t kObjectType = 4;
 
@@ -36,14 +36,14 @@ public:
 
     // The client's own operations (each logs its signature), SetId among
     // them.
-    int32_t GetId(uint32_t& id);
+    int32_t GetId(uint32_t& id) override;
     RAZEV_LEGACY_METHODS(KyControlLegacy);
     // The first primitive with that id, in the order they were added; 20
     // when there is none, 30 on an array (primitive untouched then).
-    int32_t GetPrimitive(uint32_t id, KyPrimitiveControlLegacy*& primitive);
+    int32_t GetPrimitive(uint32_t id, KyPrimitiveControlLegacy*& primitive) override;
     // The primitives in the order they were added; 30 on an array.
     int32_t GetContainedPrimitives(std::vector<KyPrimitiveControlLegacy*>& primitives);
-    int32_t Thaw();
+    int32_t Thaw() override;
     // Adds a primitive made elsewhere (the control does not own it).
     int32_t AddPrimitiveControl(KyPrimitiveControlLegacy& primitive);
     // Answered from the control's own data: whether it is an array member,
@@ -55,9 +55,14 @@ public:
     // Attribute 0 through this object; false when the object fails.
     bool TryGetTUID(tString* tuid);
 
+    // ---- KyControlClient ----
+    int32_t GetPrimitiveId(KyPrimitiveControlLegacy& primitive, uint32_t& id) override;
+    void PlacePrimitive(KyPrimitiveControlLegacy& primitive, int32_t index, int32_t arrayId) override;
+
     // ---- KyContainerControl ----
     KyCommonLegacy& ControlClient() override { return *this; }
     ImplKyObject& ControlImplementation() override { return *m_implementation; }
+    KyMembershipList& ControlMemberships() override { return GetMembershipList(); }
     uint32_t GetId() override;
     bool IsControlArray() override;
     void SetParentProcessor(KyProcessorLegacy* processor) override;

@@ -90,7 +90,7 @@ KyGroupLegacy::KyGroupLegacy(void* clientWrapper, KyRelationshipManager* manager
     }
     BindAttributeStore(&implementation_->Attributes());
     SetAttribute2(kFriendlyNameKey, tString(kDefaultName), false);
-    GetMembershipList().BindGroupMember(this);
+    GetMembershipList().BindGroupMember(this, ReadObjectType());
 }
 
 KyGroupLegacy::~KyGroupLegacy()

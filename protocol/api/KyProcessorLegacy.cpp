@@ -6,6 +6,7 @@
 #include "protocol/api/KyApiHandle.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyControlMultiMeterLegacy.h"
+#include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyNodeAttributeIds.h"
 #include "protocol/core/KyObjectCallLease.h"
@@ -26,7 +27,7 @@ KyProcessorLegacy::KyProcessorLegacy() : KyControlHolderLegacy(kObjectType, KyOb
 {
     KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "void __cdecl KyProcessorLegacy::commonConstructor(void)",
                    static_cast<const void*>(this));
-    m_implementation = std::make_unique<ImplKyProcessor>(this);
+    m_implementation = std::make_unique<ImplKyProcessor>(this, *this);
     BindAttributeStore(&m_implementation->Attributes());
     {
         KyApiCall named(KyLegacyTags::kApi, "%s this = %x, name = \"%S\"",
@@ -35,7 +36,7 @@ KyProcessorLegacy::KyProcessorLegacy() : KyControlHolderLegacy(kObjectType, KyOb
         SetSimpleFriendlyName(kDefaultName);
     }
     GetMembershipList().BindProcessor(this);
-    GetMembershipList().BindGroupMember(this);
+    GetMembershipList().BindGroupMember(this, ReadObjectType());
 }
 
 KyProcessorLegacy* KyProcessorLegacy::Create(void* clientWrapper) noexcept
@@ -161,6 +162,13 @@ void KyProcessorLegacy::ConfirmValue(uint32_t parentId, uint32_t parentIndex, ui
     }
     if (!m_confirmCallback.Call(0, parentId, parentIndex, primitiveId, clientPrimitive, index))
         OnConfirmValue(parentId, parentIndex, primitiveId, clientPrimitive, index);
+}
+
+void KyProcessorLegacy::ConfirmPrimitiveValue(uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId,
+                                              KyPrimitiveControlLegacy* primitive, uint16_t& index)
+{
+    ConfirmValue(parentId, parentIndex, primitiveId, primitive != nullptr ? primitive->GetClientWrapper() : nullptr,
+                 index);
 }
 
 void KyProcessorLegacy::OnProcessorCallback(int32_t, int32_t, KyNodeEventPayload)

@@ -12,11 +12,12 @@
 #include "protocol/api/KyControlHolderLegacy.h"
 #include "protocol/api/exports/RazevLegacyMethods.h"
 #include "protocol/core/KyStatus.h"
+#include "protocol/model/KyProcessorClient.h"
 
 class ImplKyProcessor;
 class KyControlLegacy;
 
-class KyProcessorLegacy : public KyControlHolderLegacy {
+class KyProcessorLegacy : public KyControlHolderLegacy, public KyProcessorClient {
 public:
     static constexpr int32_t kObjectType = 2;
     // What GetKyProcessorBrowser writes as its size.
@@ -94,7 +95,16 @@ public:
     // the node as a local visibility change: shown for a value other than
     // 0, else hidden. The node raises kEVT_NODE_VisibilityChanged on itself
     // and, above level 2, tells its peers.
-    void OnSurfaceVisibilityChanged(int32_t value, int32_t previous);
+    void OnSurfaceVisibilityChanged(int32_t value, int32_t previous) override;
+
+    // KyProcessorClient: the processor events and ConfirmValue with the
+    // primitive's client wrapper.
+    void DispatchHolderEvent(int32_t event, int32_t number, void* data, int32_t dataKind) override
+    {
+        DispatchProcessorEvent(event, number, data, dataKind);
+    }
+    void ConfirmPrimitiveValue(uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId,
+                               KyPrimitiveControlLegacy* primitive, uint16_t& index) override;
 
     // The object's own handlers: each only logs its signature (the index
     // stays).

@@ -21,7 +21,7 @@ KySurfaceLegacy::KySurfaceLegacy() : KyControlHolderLegacy(kObjectType, KyObject
 {
     KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "void __cdecl KySurfaceLegacy::commonConstructor(void)",
                    static_cast<const void*>(this));
-    m_implementation = std::make_unique<ImplKySurface>(this);
+    m_implementation = std::make_unique<ImplKySurface>(this, *this);
     BindAttributeStore(&m_implementation->Attributes());
     {
         KyApiCall named(KyLegacyTags::kApi, "%s this = %x, name = \"%S\"",
@@ -30,7 +30,7 @@ KySurfaceLegacy::KySurfaceLegacy() : KyControlHolderLegacy(kObjectType, KyObject
         SetSimpleFriendlyName(kDefaultName);
     }
     GetMembershipList().BindSurface(this);
-    GetMembershipList().BindGroupMember(this);
+    GetMembershipList().BindGroupMember(this, ReadObjectType());
 }
 
 KySurfaceLegacy* KySurfaceLegacy::Create(void* clientWrapper) noexcept

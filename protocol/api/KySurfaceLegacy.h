@@ -11,11 +11,12 @@
 
 #include "protocol/api/KyControlHolderLegacy.h"
 #include "protocol/api/exports/RazevLegacyMethods.h"
+#include "protocol/model/KySurfaceClient.h"
 
 class ImplKySurface;
 class KyControlLegacy;
 
-class KySurfaceLegacy : public KyControlHolderLegacy {
+class KySurfaceLegacy : public KyControlHolderLegacy, public KySurfaceClient {
 public:
     static constexpr int32_t kObjectType = 3;
     // KySurfaceCommand: unassign the controls.
@@ -97,7 +98,12 @@ public:
     void DispatchSurfaceEvent(int32_t event, int32_t number, void* data, int32_t dataKind);
     // A primitive's assignment completed. primitive is the
     // KyPrimitiveControlLegacy concerned.
-    void AssignmentCompleted(uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId, void* primitive);
+    void AssignmentCompleted(uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId, void* primitive) override;
+    // KySurfaceClient: the surface events.
+    void DispatchHolderEvent(int32_t event, int32_t number, void* data, int32_t dataKind) override
+    {
+        DispatchSurfaceEvent(event, number, data, dataKind);
+    }
 
     // The object's own handlers: each only logs its signature.
     virtual void OnSurfaceCallback(int32_t event, int32_t number, KyNodeEventPayload data);

@@ -7,6 +7,7 @@
 
 #include "protocol/api/KyPrimitiveTableLegacy.h"
 #include "protocol/core/KyStatus.h"
+#include "protocol/model/KySharedTables.h"
 
 namespace {
 
@@ -18,6 +19,21 @@ std::mutex creationLock;
 std::atomic<KyTableManagerLegacy*> instance{nullptr};
 // The client's further manager objects, deleted with the instance.
 std::vector<std::unique_ptr<KyTableManagerLegacy>> others;
+
+// The value tables as the primitives' models reach them: the registry of
+// the instance, made (with its system tables) on the first lookup.
+class ClientTables final : public KySharedTables {
+public:
+    KyPrimitiveTableRecord& RecordOf(KyPrimitiveTableLegacy& table) override { return table.Record(); }
+    int32_t FindByTUID(const tString& tuid, KyPrimitiveTableLegacy*& table) override
+    {
+        return KyTableManagerLegacy::GetInstance().Registry().GetTableByTUID(tuid, table);
+    }
+};
+
+ClientTables clientTables;
+// Installed as the library loads, before any primitive looks a table up.
+const bool clientTablesInstalled = (KySharedTables::Install(&clientTables), true);
 
 }  // namespace
 

@@ -46,8 +46,6 @@ RazevNull g_null;
 RazevReal* g_manager = nullptr;
 RazevLegacy* g_legacy = &g_null;
 int32_t g_status = KyStatus::kNotInitialized;
-int32_t g_hostKind = 0;
-HostVersion g_hostVersion;
 DeleterCallback g_deleter = nullptr;
 
 // The log outputs in force before the client's first own output.
@@ -72,13 +70,14 @@ constexpr int kCallbackCategory = 24;
 
 void NoteHost()
 {
+    int32_t kind = KyHostKind();
     char16_t path[kHostPathLimit + 1] = {};
     if (KyGetProcessImagePath(KyGetCurrentProcessId(), path, std::size(path)))
-        g_hostKind = HostKindFromPath(path, g_hostKind);
+        kind = HostKindFromPath(path, kind);
     HostVersion version;
     if (!KyGetProcessFileVersion(version.major, version.minor, version.build, version.revision))
         version = HostVersion{};
-    g_hostVersion = version;
+    KyNoteHostProgram(kind, version);
 }
 
 int ReadRazevNumber(const char* name)
@@ -254,12 +253,12 @@ void CallDeleter(void* clientWrapper, int32_t kind)
 
 int32_t GetHostKind()
 {
-    return g_hostKind;
+    return KyHostKind();
 }
 
 HostVersion GetHostVersion()
 {
-    return g_hostVersion;
+    return KyHostFileVersion();
 }
 
 int32_t HostKindFromPath(const std::u16string& path, int32_t current)

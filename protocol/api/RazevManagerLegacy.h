@@ -11,6 +11,7 @@
 
 #include "platform/QLSLogManager.h"
 #include "platform/TString.h"
+#include "protocol/core/KyHostProgram.h"
 #include "protocol/model/RazevReal.h"
 
 namespace RazevManagerLegacy {
@@ -23,9 +24,7 @@ inline constexpr uint32_t kVersionMajor = 3, kVersionMinor = 0, kVersionSub = 0;
 // The client's deleter callback (the exported interface's tKyDeleterCallback).
 using DeleterCallback = void (*)(void* clientWrapper, int32_t kind);
 
-struct HostVersion {
-    uint32_t major = 0, minor = 0, build = 0, revision = 0;
-};
+using HostVersion = KyHostVersion;
 
 // 3 while a manager exists, 2 for a revision of 27 or more, 1 for a priority
 // outside 0 to 5 (nothing logged, nothing started); otherwise installs the

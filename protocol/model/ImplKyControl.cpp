@@ -7,10 +7,6 @@
 #include "platform/KyOptionalLock.h"
 #include "platform/KyStringBuilders.h"
 #include "platform/QLSLog.h"
-#include "protocol/api/KyControlLegacy.h"
-#include "protocol/api/KyPrimitiveControlLegacy.h"
-#include "protocol/api/KyProcessorLegacy.h"
-#include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyPersistencePath.h"
 #include "protocol/core/KyStatus.h"
@@ -18,6 +14,9 @@
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
+#include "protocol/model/KyControlClient.h"
+#include "protocol/model/KyProcessorClient.h"
+#include "protocol/model/KySurfaceClient.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyFreezePasses.h"
 #include "protocol/nodes/KyNoRefresh.h"
@@ -66,8 +65,8 @@ Parent* LeaseParent(KyObjectHandle handle, KyObjectCallLease& lease)
 
 }  // namespace
 
-ImplKyControl::ImplKyControl(KyControlLegacy* clientControl)
-    : ImplKyObject(kObjectAttributeFlags), m_clientControl(clientControl)
+ImplKyControl::ImplKyControl(KyControlLegacy* clientControl, KyControlClient* client)
+    : ImplKyObject(kObjectAttributeFlags), m_clientControl(clientControl), m_client(client)
 {
     OwnAttributeStore();
     Attributes().SetAttribute(kAttrObjectType, kObjectType, 0u);
@@ -136,27 +135,33 @@ int32_t ImplKyControl::GetId(uint32_t& id)
     return 0;
 }
 
-void ImplKyControl::SetParentProcessor(KyProcessorLegacy* processor)
+void ImplKyControl::SetParentProcessor(ImplKyProcessor* implementation)
 {
-    ImplKyProcessor* implementation = processor != nullptr ? &processor->Implementation() : nullptr;
+    KyProcessorLegacy* processor = implementation != nullptr ? implementation->Owner() : nullptr;
     m_parentProcessor = processor;
     m_processorImpl = implementation;
     m_processorHandle.Store(implementation != nullptr ? implementation->GetRemoteHandle() : KyObjectHandle{});
     m_acceptsPrimitiveOperations = true;
     for (KyControlPrimitive& primitive : m_primitives)
         primitive.implementation->SetProcessorSide(true);
-    ForEachMember([processor](KyControlMember& member) { member.client->SetParentProcessor(processor); });
+    ForEachMember([processor](KyControlMember& member) {
+        if (KyControlClient* client = member.control->Client())
+            client->SetParentProcessor(processor);
+    });
 }
 
-void ImplKyControl::SetParentSurface(KySurfaceLegacy* surface)
+void ImplKyControl::SetParentSurface(ImplKySurface* implementation)
 {
-    ImplKySurface* implementation = surface != nullptr ? &surface->Implementation() : nullptr;
+    KySurfaceLegacy* surface = implementation != nullptr ? implementation->Owner() : nullptr;
     m_parentSurface = surface;
     m_surfaceImpl = implementation;
     m_surfaceHandle.Store(implementation != nullptr ? implementation->GetRemoteHandle() : KyObjectHandle{});
     for (KyControlPrimitive& primitive : m_primitives)
         primitive.implementation->SetProcessorSide(false);
-    ForEachMember([surface](KyControlMember& member) { member.client->SetParentSurface(surface); });
+    ForEachMember([surface](KyControlMember& member) {
+        if (KyControlClient* client = member.control->Client())
+            client->SetParentSurface(surface);
+    });
 }
 
 ImplKyObject* ImplKyControl::GetOwningObject()
@@ -180,6 +185,18 @@ KySurfaceLegacy* ImplKyControl::GetParentSurfaceObject()
     return GetSurfaceImplementation() != nullptr ? m_parentSurface.load() : nullptr;
 }
 
+KyProcessorClient* ImplKyControl::GetParentProcessorClient()
+{
+    ImplKyProcessor* processor = GetProcessorImplementation();
+    return processor != nullptr ? &processor->Client() : nullptr;
+}
+
+KySurfaceClient* ImplKyControl::GetParentSurfaceClient()
+{
+    ImplKySurface* surface = GetSurfaceImplementation();
+    return surface != nullptr ? &surface->Client() : nullptr;
+}
+
 ImplKyProcessor* ImplKyControl::GetProcessorImplementation()
 {
     ImplKyProcessor* implementation = m_processorImpl.load();
@@ -192,16 +209,16 @@ ImplKySurface* ImplKyControl::GetSurfaceImplementation()
     return Names(m_surfaceHandle.Load(), implementation) ? implementation : nullptr;
 }
 
-KyProcessorLegacy* ImplKyControl::LeaseParentProcessor(KyObjectCallLease& lease)
+KyProcessorClient* ImplKyControl::LeaseParentProcessor(KyObjectCallLease& lease)
 {
     ImplKyProcessor* processor = LeaseParent<ImplKyProcessor>(m_processorHandle.Load(), lease);
-    return processor != nullptr ? processor->Owner() : nullptr;
+    return processor != nullptr ? &processor->Client() : nullptr;
 }
 
-KySurfaceLegacy* ImplKyControl::LeaseParentSurface(KyObjectCallLease& lease)
+KySurfaceClient* ImplKyControl::LeaseParentSurface(KyObjectCallLease& lease)
 {
     ImplKySurface* surface = LeaseParent<ImplKySurface>(m_surfaceHandle.Load(), lease);
-    return surface != nullptr ? surface->Owner() : nullptr;
+    return surface != nullptr ? &surface->Client() : nullptr;
 }
 
 // ---- Primitives ----
@@ -211,15 +228,15 @@ void ImplKyControl::ReservePrimitives(size_t count)
     m_primitives.reserve(count);
 }
 
-int32_t ImplKyControl::AddPrimitiveControl(KyPrimitiveControlLegacy* primitive)
+int32_t ImplKyControl::AddPrimitiveControl(KyPrimitiveControlLegacy* primitive, ImplKyPrimitiveControl* implementation)
 {
     if (m_isControlArray)
         return KyStatus::kIsArray;
-    if (primitive == nullptr || !primitive->HasImplementation())
+    if (primitive == nullptr || implementation == nullptr)
         return KyStatus::kTargetMissing;
-    ImplKyPrimitiveControl* implementation = &primitive->Implementation();
     uint32_t id = 0;
-    primitive->GetId(id);
+    if (m_client != nullptr)
+        m_client->GetPrimitiveId(*primitive, id);
     const bool shadowed = FindPrimitiveEntry(id) != nullptr;
     m_primitives.push_back({primitive, implementation, static_cast<uint16_t>(id), shadowed, 0});
     if (m_parentSurface != nullptr)
@@ -235,7 +252,8 @@ int32_t ImplKyControl::GetPrimitive(uint32_t id, KyPrimitiveControlLegacy*& prim
 {
     for (KyControlPrimitive& entry : m_primitives) {
         uint32_t candidate = 0;
-        entry.client->GetId(candidate);
+        if (m_client != nullptr)
+            m_client->GetPrimitiveId(*entry.client, candidate);
         if (candidate == id) {
             primitive = entry.client;
             return 0;
@@ -556,8 +574,8 @@ KyLock* ImplKyControl::GetObjectLock()
 int32_t ImplKyControl::GetBasicControlInfo(BasicControlInfoW_WN& info)
 {
     int32_t type = kNoControlType;
-    if (m_clientControl != nullptr)
-        m_clientControl->GetControlType(type);
+    if (m_client != nullptr)
+        m_client->GetControlType(type);
     info.controlType = type;
     {
         KyOptionalLock hold(GetObjectLock());
@@ -670,15 +688,14 @@ int32_t ImplKyControl::OnControlEvent(const ControlSendDataW_WN&)
 void ImplKyControl::RaiseOnSurface(int32_t event, void* data, int32_t dataKind)
 {
     KyObjectCallLease lease;
-    if (KySurfaceLegacy* surface = LeaseParentSurface(lease))
-        surface->DispatchControlEvent(event, CallbackKind(), CallbackId(), CallbackMember(), m_clientControl, data,
-                                      dataKind);
+    if (KySurfaceClient* surface = LeaseParentSurface(lease))
+        surface->DispatchControlEvent(event, CallbackKind(), CallbackId(), CallbackMember(), m_client, data, dataKind);
 }
 
 void ImplKyControl::RaiseOnProcessor(int32_t event, void* data, int32_t dataKind)
 {
     KyObjectCallLease lease;
-    if (KyProcessorLegacy* processor = LeaseParentProcessor(lease))
-        processor->DispatchControlEvent(event, CallbackKind(), CallbackId(), CallbackMember(), m_clientControl, data,
+    if (KyProcessorClient* processor = LeaseParentProcessor(lease))
+        processor->DispatchControlEvent(event, CallbackKind(), CallbackId(), CallbackMember(), m_client, data,
                                         dataKind);
 }

@@ -29,10 +29,13 @@ class ImplKyControl;
 class ImplKyPrimitiveControl;
 class ImplKyProcessor;
 class ImplKySurface;
+class KyControlClient;
 class KyControlLegacy;
 class KyMembershipContainer;
 class KyPrimitiveControlLegacy;
+class KyProcessorClient;
 class KyProcessorLegacy;
+class KySurfaceClient;
 class KySurfaceLegacy;
 
 // One primitive of a control, in order of addition (the primitive itself
@@ -97,7 +100,10 @@ public:
     static constexpr int32_t kAttrLayoutName0 = 35;
     static constexpr int32_t kAttrLayoutName1 = 36;
 
-    explicit ImplKyControl(KyControlLegacy* clientControl);
+    // clientControl: the client control, handed back to the client side;
+    // client: the same object as the control's calls reach it (without one,
+    // nothing is asked of the client side).
+    explicit ImplKyControl(KyControlLegacy* clientControl, KyControlClient* client = nullptr);
     ~ImplKyControl() override;
 
     // What a kind's construction sets: the store's specific id and
@@ -111,23 +117,26 @@ public:
     void Release();
     void SetId(uint32_t id);
     int32_t GetId(uint32_t& id);
-    void SetParentProcessor(KyProcessorLegacy* processor);
-    void SetParentSurface(KySurfaceLegacy* surface);
+    void SetParentProcessor(ImplKyProcessor* processor);
+    void SetParentSurface(ImplKySurface* surface);
     // The parents, while they live (null once a parent is destroyed, though
     // the control stays on its side).
     KyProcessorLegacy* GetParentProcessorObject();
     KySurfaceLegacy* GetParentSurfaceObject();
+    KyProcessorClient* GetParentProcessorClient();
+    KySurfaceClient* GetParentSurfaceClient();
     ImplKyProcessor* GetProcessorImplementation();
     ImplKySurface* GetSurfaceImplementation();
     // The parent's client object leased for a call to it (a control event
     // raised on it): null when the control has none or the parent is closing
     // to calls. The parent's destruction waits until the lease is given back.
-    KyProcessorLegacy* LeaseParentProcessor(KyObjectCallLease& lease);
-    KySurfaceLegacy* LeaseParentSurface(KyObjectCallLease& lease);
+    KyProcessorClient* LeaseParentProcessor(KyObjectCallLease& lease);
+    KySurfaceClient* LeaseParentSurface(KyObjectCallLease& lease);
     // The control's side: the parent it was given, alive or not.
     bool IsProcessorSide() const { return m_parentProcessor != nullptr; }
     bool IsSurfaceSide() const { return m_parentSurface != nullptr; }
     KyControlLegacy* GetClientControl() const { return m_clientControl; }
+    KyControlClient* Client() const { return m_client; }
     // Slot 9: the containing array, the parent knob cell, else the parent
     // processor or surface implementation.
     ImplKyObject* GetOwningObject();
@@ -137,7 +146,8 @@ public:
     // by one (a list that grew by doubling would keep unused places in
     // every control).
     void ReservePrimitives(size_t count);
-    int32_t AddPrimitiveControl(KyPrimitiveControlLegacy* primitive);
+    // implementation: the primitive's own (null for a kind without one).
+    int32_t AddPrimitiveControl(KyPrimitiveControlLegacy* primitive, ImplKyPrimitiveControl* implementation);
     int32_t GetPrimitive(uint32_t id, KyPrimitiveControlLegacy*& primitive);
     int32_t GetContainedPrimitives(std::vector<KyPrimitiveControlLegacy*>& primitives);
     void LeaveSurfaceBatches();
@@ -236,12 +246,14 @@ public:
     // member's own handle, arrayId the array's control id (parent id of the
     // member's primitives). 31 off an array, 35 for a member already held,
     // 56 for a knob cell of another knob-cell array.
-    int32_t AddMember(KyControlLegacy* member, KyObjectHandle memberHandle, uint32_t arrayId, uint32_t& id,
+    int32_t AddMember(ImplKyControl* member, KyObjectHandle memberHandle, uint32_t arrayId, uint32_t& id,
                       int32_t requestedId);
     int32_t RemoveMember(int32_t id);
     // 5 on an array (nothing changes), 31 otherwise.
     int32_t Replace(int32_t id, KyControlLegacy* member);
     int32_t GetContainedControlByIndex(int32_t index, KyControlLegacy*& member);
+    // The client of the member at index (null for a member without one).
+    int32_t GetMemberClientByIndex(int32_t index, KyControlClient*& member);
     // 0 whether found or not (member untouched when not).
     int32_t GetContainedControlByMemberID(int32_t id, KyControlLegacy*& member);
     int32_t GetContainedControls(std::vector<KyControlLegacy*>& members);
@@ -251,11 +263,11 @@ public:
     int32_t SetPeerSubstituteSwitch(uint32_t id);
     int32_t GetPeerSubstituteSwitch(uint32_t& id);
     // A negative requestedPeerId takes the next peer id (10000 and on).
-    int32_t AddPeerKnobCell(int32_t cellId, KyControlLegacy* peer, uint32_t& peerId, int32_t requestedPeerId);
+    int32_t AddPeerKnobCell(int32_t cellId, ImplKyControl* peer, uint32_t& peerId, int32_t requestedPeerId);
     int32_t GetPeerKnobCell(int32_t cellId, KyControlLegacy*& peer, uint32_t& peerId);
     int32_t GetPeerKnobCellID(int32_t cellId, uint32_t& peerId);
     // A child already present is detached first, as RemoveChild does.
-    int32_t AddChild(int32_t cellId, KyControlLegacy* child);
+    int32_t AddChild(int32_t cellId, ImplKyControl* child);
     int32_t GetChild(int32_t cellId, KyControlLegacy*& child);
     int32_t RemoveChild(int32_t cellId);
     // Surface side: asks the processor arrays to engage (disengage) the
@@ -448,6 +460,9 @@ private:
     // helper holds the object lock ----
     int32_t IndexOfMemberLocked(int32_t id) const;
     KyControlMember* RecordOfMemberLocked(int32_t id);
+    // Runs read on the record of the member at index under the object lock;
+    // 31 off an array, 9 out of range (read not run then).
+    int32_t ReadMemberAt(int32_t index, const std::function<void(const KyControlMember&)>& read);
     bool IsKnobCellArray();
     // The client array as the container its members' membership lists name;
     // null when the client object is no array object.
@@ -478,6 +493,7 @@ private:
     void RaiseThawedOnSurface();
 
     KyControlLegacy* m_clientControl;
+    KyControlClient* m_client;
     uint32_t m_peerSubstituteSwitch = 6;
     uint32_t m_nextMemberId = 0;
     uint32_t m_nextPeerId = kFirstPeerId;

@@ -8,12 +8,11 @@
 
 #include "platform/KyOptionalLock.h"
 #include "platform/QLSLog.h"
-#include "protocol/api/KyControlLegacy.h"
-#include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/core/KyStringBlob.h"
 #include "protocol/model/ImplKyControl.h"
+#include "protocol/model/KyControlClient.h"
 #include "protocol/model/KyMembershipList.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
@@ -57,7 +56,7 @@ bool ImplKyControl::IsKnobCellArray()
 
 KyMembershipContainer* ImplKyControl::ArrayContainer() const
 {
-    return dynamic_cast<KyMembershipContainer*>(m_clientControl);
+    return dynamic_cast<KyMembershipContainer*>(m_client);
 }
 
 void ImplKyControl::SendArrayEvent(int32_t event, int32_t id)
@@ -101,13 +100,15 @@ void ImplKyControl::PrunePages(uint32_t) {}
 
 // ---- Members ----
 
-int32_t ImplKyControl::AddMember(KyControlLegacy* member, KyObjectHandle memberHandle, uint32_t arrayId, uint32_t& id,
-                                 int32_t requestedId)
+int32_t ImplKyControl::AddMember(ImplKyControl* memberControl, KyObjectHandle memberHandle, uint32_t arrayId,
+                                 uint32_t& id, int32_t requestedId)
 {
     if (!m_isControlArray)
         return KyStatus::kNotArray;
-    if (member == nullptr || member == m_clientControl)
+    if (memberControl == nullptr || memberControl == this || memberControl->Client() == nullptr)
         return KyStatus::kNotInThisState;
+    KyControlLegacy* member = memberControl->GetClientControl();
+    KyControlClient& memberClient = *memberControl->Client();
     {
         KyOptionalLock hold(GetObjectLock());
         for (const std::unique_ptr<KyControlMember>& record : m_members) {
@@ -116,10 +117,10 @@ int32_t ImplKyControl::AddMember(KyControlLegacy* member, KyObjectHandle memberH
         }
     }
     const bool knobCellArray = IsKnobCellArray();
-    if (knobCellArray && member->GetMembershipList().FindEntry(KyMembershipOperation::kKnobCellArray) != nullptr)
+    if (knobCellArray && memberClient.ControlMemberships().FindEntry(KyMembershipOperation::kKnobCellArray) != nullptr)
         return KyStatus::kKnobCellTaken;
 
-    ImplKyControl& implementation = member->Implementation();
+    ImplKyControl& implementation = *memberControl;
     implementation.SetPersistenceIDPrefix(TextAttribute(*this, kAttrFullPersistenceID));
     implementation.SetUserVisibleNamePrefix(TextAttribute(*this, kAttrFullUserVisibleName));
     implementation.m_isArrayMember = true;
@@ -137,10 +138,8 @@ int32_t ImplKyControl::AddMember(KyControlLegacy* member, KyObjectHandle memberH
     implementation.m_memberId = chosen;
     implementation.m_arrayControlId = m_controlId;
     implementation.SetId(arrayId);
-    for (const KyControlPrimitive& primitive : implementation.Primitives()) {
-        primitive.client->SetParentIndex(chosen);
-        primitive.client->SetParentID(static_cast<int32_t>(arrayId));
-    }
+    for (const KyControlPrimitive& primitive : implementation.Primitives())
+        memberClient.PlacePrimitive(*primitive.client, chosen, static_cast<int32_t>(arrayId));
 
     auto record = std::make_unique<KyControlMember>();
     record->id = chosen;
@@ -150,9 +149,9 @@ int32_t ImplKyControl::AddMember(KyControlLegacy* member, KyObjectHandle memberH
     record->control = &implementation;
 
     if (m_parentSurface != nullptr)
-        member->SetParentSurface(m_parentSurface);
+        memberClient.SetParentSurface(m_parentSurface);
     if (m_parentProcessor != nullptr)
-        member->SetParentProcessor(m_parentProcessor);
+        memberClient.SetParentProcessor(m_parentProcessor);
     implementation.m_containingArray = this;
 
     {
@@ -168,9 +167,9 @@ int32_t ImplKyControl::AddMember(KyControlLegacy* member, KyObjectHandle memberH
     }
 
     if (knobCellArray)
-        member->GetMembershipList().AddKnobCellArrayMembership(ArrayContainer(), chosen);
+        memberClient.ControlMemberships().AddKnobCellArrayMembership(ArrayContainer(), chosen);
     else if (GetSpecificObjectType() == kCTL_SwitchArray)
-        member->GetMembershipList().AddSwitchArrayMembership(ArrayContainer(), chosen);
+        memberClient.ControlMemberships().AddSwitchArrayMembership(ArrayContainer(), chosen);
 
     SendArrayEvent(kEVT_CTRL_ControlArrayMemberAdded, chosen);
     id = static_cast<uint32_t>(chosen);
@@ -203,10 +202,12 @@ int32_t ImplKyControl::RemoveMember(int32_t id)
         member.UnassignThisRemoteSurfaceControl();
         member.m_isArrayMember = false;
     }
-    if (IsKnobCellArray())
-        found.client->GetMembershipList().RemoveKnobCellArrayMembership(ArrayContainer());
-    else if (GetSpecificObjectType() == kCTL_SwitchArray)
-        found.client->GetMembershipList().RemoveSwitchArrayMembership(ArrayContainer());
+    if (KyControlClient* client = member.Client()) {
+        if (IsKnobCellArray())
+            client->ControlMemberships().RemoveKnobCellArrayMembership(ArrayContainer());
+        else if (GetSpecificObjectType() == kCTL_SwitchArray)
+            client->ControlMemberships().RemoveSwitchArrayMembership(ArrayContainer());
+    }
     member.DetachNode();
     member.m_containingArray = nullptr;
     // The record that links the cell's child goes: the child must not keep
@@ -253,11 +254,11 @@ void ImplKyControl::ReleaseMembers()
     std::vector<KyControlMember> records;
     GetMembers(records);
     for (KyControlMember& record : records) {
-        if (container != nullptr) {
+        if (KyControlClient* client = record.control->Client(); container != nullptr && client != nullptr) {
             if (knobCellArray)
-                record.client->GetMembershipList().RemoveKnobCellArrayMembership(container);
+                client->ControlMemberships().RemoveKnobCellArrayMembership(container);
             else
-                record.client->GetMembershipList().RemoveSwitchArrayMembership(container);
+                client->ControlMemberships().RemoveSwitchArrayMembership(container);
         }
         record.control->m_containingArray = nullptr;
         record.control->m_isArrayMember = false;
@@ -282,15 +283,25 @@ int32_t ImplKyControl::FindMemberIndex(int32_t id, int32_t& index)
     return 0;
 }
 
-int32_t ImplKyControl::GetContainedControlByIndex(int32_t index, KyControlLegacy*& member)
+int32_t ImplKyControl::ReadMemberAt(int32_t index, const std::function<void(const KyControlMember&)>& read)
 {
     if (!m_isControlArray)
         return KyStatus::kNotArray;
     KyOptionalLock hold(GetObjectLock());
     if (index < 0 || static_cast<size_t>(index) >= m_members.size())
         return KyStatus::kOutOfRange;
-    member = m_members[static_cast<size_t>(index)]->client;
+    read(*m_members[static_cast<size_t>(index)]);
     return 0;
+}
+
+int32_t ImplKyControl::GetContainedControlByIndex(int32_t index, KyControlLegacy*& member)
+{
+    return ReadMemberAt(index, [&member](const KyControlMember& record) { member = record.client; });
+}
+
+int32_t ImplKyControl::GetMemberClientByIndex(int32_t index, KyControlClient*& member)
+{
+    return ReadMemberAt(index, [&member](const KyControlMember& record) { member = record.control->Client(); });
 }
 
 int32_t ImplKyControl::GetContainedControlByMemberID(int32_t id, KyControlLegacy*& member)
@@ -322,11 +333,11 @@ int32_t ImplKyControl::GetMemberPrimitive(int32_t index, uint32_t primitiveId, K
 {
     if (!m_isControlArray)
         return KyStatus::kNotArray;
-    KyControlLegacy* member = nullptr;
-    const int32_t result = GetContainedControlByIndex(index, member);
+    KyControlClient* member = nullptr;
+    const int32_t result = GetMemberClientByIndex(index, member);
     if (result != 0)
         return result;
-    return member->GetPrimitive(primitiveId, primitive);
+    return member != nullptr ? member->GetPrimitive(primitiveId, primitive) : KyStatus::kNotFound;
 }
 
 int32_t ImplKyControl::SetPeerSubstituteSwitch(uint32_t id)
@@ -343,21 +354,23 @@ int32_t ImplKyControl::GetPeerSubstituteSwitch(uint32_t& id)
 
 // ---- Peer knob cells ----
 
-int32_t ImplKyControl::AddPeerKnobCell(int32_t cellId, KyControlLegacy* peer, uint32_t& peerId, int32_t requestedPeerId)
+int32_t ImplKyControl::AddPeerKnobCell(int32_t cellId, ImplKyControl* peerControl, uint32_t& peerId,
+                                       int32_t requestedPeerId)
 {
-    if (peer == nullptr)
+    if (peerControl == nullptr)
         return KyStatus::kNotInThisState;
+    KyControlLegacy* peer = peerControl->GetClientControl();
     int32_t index = 0;
     int32_t result = FindMemberIndex(cellId, index);
     if (result != 0)
         return result;
-    KyControlLegacy* cellClient = nullptr;
-    GetContainedControlByIndex(index, cellClient);
+    KyControlClient* cellClient = nullptr;
+    GetMemberClientByIndex(index, cellClient);
     if (cellClient == nullptr)
         return KyStatus::kNotFound;
     cellClient->Freeze();
     const int32_t chosen = requestedPeerId >= 0 ? requestedPeerId : static_cast<int32_t>(m_nextPeerId);
-    ImplKyControl& peerImplementation = peer->Implementation();
+    ImplKyControl& peerImplementation = *peerControl;
     peerImplementation.AttachNode(GetNode(), GetNodeId());
     const KyObjectHandle peerHandle = peerImplementation.GetRemoteHandle();
     {
@@ -374,7 +387,7 @@ int32_t ImplKyControl::AddPeerKnobCell(int32_t cellId, KyControlLegacy* peer, ui
     }
     peerId = static_cast<uint32_t>(chosen);
     uint32_t added = 0;
-    result = AddMember(peer, peerHandle, m_controlId, added, chosen);
+    result = AddMember(peerControl, peerHandle, m_controlId, added, chosen);
     if (result == 0) {
         if (chosen >= static_cast<int32_t>(m_nextPeerId))
             m_nextPeerId = static_cast<uint32_t>(chosen) + 1;
@@ -421,10 +434,11 @@ int32_t ImplKyControl::GetPeerKnobCellID(int32_t cellId, uint32_t& peerId)
 
 // ---- Child knob-cell arrays ----
 
-int32_t ImplKyControl::AddChild(int32_t cellId, KyControlLegacy* child)
+int32_t ImplKyControl::AddChild(int32_t cellId, ImplKyControl* childControl)
 {
-    if (child == nullptr || child == m_clientControl)
+    if (childControl == nullptr || childControl == this)
         return KyStatus::kNotInThisState;
+    KyControlLegacy* child = childControl->GetClientControl();
     bool present = false;
     {
         KyOptionalLock hold(GetObjectLock());
@@ -439,7 +453,7 @@ int32_t ImplKyControl::AddChild(int32_t cellId, KyControlLegacy* child)
     // not stay attached to the node and pointing at the cell.
     if (present)
         RemoveChild(cellId);
-    ImplKyControl& childImplementation = child->Implementation();
+    ImplKyControl& childImplementation = *childControl;
     childImplementation.AttachNode(GetNode(), GetNodeId());
     const tString childName = TextAttribute(childImplementation, kAttrSimplePersistenceID);
     ImplKyControl* cell = nullptr;

@@ -9,10 +9,10 @@
 
 #include "framework/KyDOFErrorReporter.h"
 #include "platform/KyOptionalLock.h"
-#include "protocol/api/KyControlLegacy.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControl.h"
+#include "protocol/model/KyControlClient.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
 KYDOF_REPORT_SOURCE("protocol/ImplKyControlArrayAssignment");
@@ -22,6 +22,13 @@ using namespace DOF_RAZEV_Types;
 namespace {
 
 constexpr uint32_t kNoClientId = 0xFFFF;
+
+// The id the member's client reports; none without a client.
+uint32_t MemberId(const KyControlMember& member)
+{
+    KyControlClient* client = member.control->Client();
+    return client != nullptr ? client->GetId() : kNoClientId;
+}
 
 tRemoteHandleSpec SpecOf(int32_t nodeId, int32_t index, int32_t serial, int32_t requester = 0)
 {
@@ -189,7 +196,7 @@ int32_t ImplKyControl::AssignProcControlArrayToThisSurfControlArrayOneShot(
     for (size_t i = 0; i < paired; ++i) {
         ImplKyControl& member = *members[i].control;
         const OneProcessorSideControlFullAssignDataW3_WN& data = request.members[i];
-        if (members[i].client->GetId() == kNoClientId || !data.filled)
+        if (MemberId(members[i]) == kNoClientId || !data.filled)
             continue;
         OneSurfaceSideAssignReplyW& entry = reply.members[i];
         entry.status = ApplyMemberAssignment(member, data, entry.persistenceId);
@@ -246,7 +253,7 @@ int32_t ImplKyControl::AssignArrayToProcessorArray(const tRemoteHandleSpec& proc
     Attributes().UnmarshalFromOctetStream(reply.attributes);
     const size_t paired = std::min({reply.members.size(), request.members.size(), members.size()});
     for (size_t i = 0; i < paired; ++i) {
-        if (members[i].client->GetId() == kNoClientId || !reply.members[i].filled)
+        if (MemberId(members[i]) == kNoClientId || !reply.members[i].filled)
             continue;
         tString ownPersistenceId;
         ApplyMemberAssignment(*members[i].control, reply.members[i], ownPersistenceId);

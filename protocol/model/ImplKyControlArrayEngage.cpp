@@ -8,12 +8,12 @@
 
 #include "platform/KyOptionalLock.h"
 #include "platform/QLSLog.h"
-#include "protocol/api/KyControlLegacy.h"
-#include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControl.h"
+#include "protocol/model/KyControlClient.h"
 #include "protocol/model/KyControlEventRecords.h"
+#include "protocol/model/KyProcessorClient.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
 namespace {
@@ -79,7 +79,7 @@ int32_t ImplKyControl::CheckEngageRequest(int32_t memberId, const char* peerAtte
 int32_t ImplKyControl::RaiseEngageEvent(int32_t event, const char* name, int32_t memberId, ImplKyControl* cell,
                                         int32_t index)
 {
-    KyProcessorLegacy* processor = GetParentProcessorObject();
+    KyProcessorClient* processor = GetParentProcessorClient();
     if (processor == nullptr)
         return KyStatus::kNotInThisState;
     KyControlEngageEvent record;
@@ -87,7 +87,7 @@ int32_t ImplKyControl::RaiseEngageEvent(int32_t event, const char* name, int32_t
     QLS::Log(QLS::kTags<QLS::kChatty>,
              "proc->OnControlCallback( %s, ... ) ky ctl: 0x%x, impl ctl: 0x%x, member ind: %d", name,
              Address(cell->m_clientControl), Address(cell), index);
-    processor->DispatchControlEvent(event, kKindControl, static_cast<int32_t>(m_controlId), 0, m_clientControl, &record,
+    processor->DispatchControlEvent(event, kKindControl, static_cast<int32_t>(m_controlId), 0, m_client, &record,
                                     kDataEngage);
     return record.status;
 }

@@ -9,13 +9,13 @@
 #include "platform/KyOptionalLock.h"
 #include "platform/KyScopeExit.h"
 #include "platform/QLSLog.h"
-#include "protocol/api/KyControlLegacy.h"
 #include "protocol/core/KyAttributeList.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/KyBatchSendManager.h"
+#include "protocol/model/KyControlClient.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
 KYDOF_REPORT_SOURCE("protocol/ImplKyControlAssignment");
@@ -59,8 +59,8 @@ tRemoteHandleSpec ImplKyControl::PeerHandle(const tRemoteHandleSpec& peer)
 int32_t ImplKyControl::ClientControlType()
 {
     int32_t type = kNoControlType;
-    if (m_clientControl != nullptr)
-        m_clientControl->GetControlType(type);
+    if (m_client != nullptr)
+        m_client->GetControlType(type);
     return type;
 }
 
@@ -308,8 +308,8 @@ int32_t ImplKyControl::GetFullAssignData(OneProcessorSideControlFullAssignDataW3
         return KyStatus::kNotInThisState;
     FillFullAssignData(data);
     uint32_t id = m_controlId;
-    if (m_clientControl != nullptr)
-        m_clientControl->GetId(id);
+    if (m_client != nullptr)
+        m_client->GetId(id);
     data.controlId = static_cast<int32_t>(id);
     data.flag = false;
     return 0;
@@ -390,8 +390,8 @@ int32_t ImplKyControl::AssignAttributesTo(const tRemoteHandleSpec& remoteControl
 int32_t ImplKyControl::RecordRemoteMember(const OneSurfaceSideAssignReplyW& reply)
 {
     uint32_t id = m_controlId;
-    if (m_clientControl != nullptr)
-        m_clientControl->GetId(id);
+    if (m_client != nullptr)
+        m_client->GetId(id);
     if (reply.status != 0 || static_cast<uint32_t>(reply.controlId) != id)
         return KyStatus::kNotInThisState;
     AddPeer(reply.nodeId, reply.objectKeyA, reply.objectKeyB, &reply.persistenceId);

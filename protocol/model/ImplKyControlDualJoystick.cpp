@@ -4,8 +4,8 @@
 
 using namespace DOF_RAZEV_Types;
 
-ImplKyControlDualJoystick::ImplKyControlDualJoystick(KyControlLegacy* clientControl)
-    : ImplKyControlKind<kCTL_DualJoystick>(clientControl)
+ImplKyControlDualJoystick::ImplKyControlDualJoystick(KyControlLegacy* clientControl, KyControlClient* client)
+    : ImplKyControlKind<kCTL_DualJoystick>(clientControl, client)
 {}
 
 int32_t ImplKyControlDualJoystick::SetJoystick1Used(bool used)

@@ -16,7 +16,7 @@ public:
     // Sub-kind of the control event that carries the flag.
     static constexpr int32_t kJoystick1UseSubKind = 14;
 
-    explicit ImplKyControlDualJoystick(KyControlLegacy* clientControl);
+    explicit ImplKyControlDualJoystick(KyControlLegacy* clientControl, KyControlClient* client = nullptr);
     ~ImplKyControlDualJoystick() override { CloseToCalls(); }
 
     // Stores the flag and sends it to every assigned peer; 0.

@@ -10,20 +10,20 @@
 
 namespace {
 
-using Maker = std::unique_ptr<ImplKyControl> (*)(KyControlLegacy*);
+using Maker = std::unique_ptr<ImplKyControl> (*)(KyControlLegacy*, KyControlClient*);
 
 template <class Kind>
-std::unique_ptr<ImplKyControl> Make(KyControlLegacy* clientControl)
+std::unique_ptr<ImplKyControl> Make(KyControlLegacy* clientControl, KyControlClient* client)
 {
-    return std::make_unique<Kind>(clientControl);
+    return std::make_unique<Kind>(clientControl, client);
 }
 
 // A kind class that does not derive from ImplKyControlKind is marked with
 // its kind here, once constructed.
 template <class Kind, tCTL Type>
-std::unique_ptr<ImplKyControl> MakeMarked(KyControlLegacy* clientControl)
+std::unique_ptr<ImplKyControl> MakeMarked(KyControlLegacy* clientControl, KyControlClient* client)
 {
-    std::unique_ptr<ImplKyControl> control = std::make_unique<Kind>(clientControl);
+    std::unique_ptr<ImplKyControl> control = std::make_unique<Kind>(clientControl, client);
     if constexpr (!std::is_base_of_v<ImplKyControlKind<Type>, Kind>)
         control->InitializeKind(Type, tString(ImplKyControlKindName(Type)));
     return control;
@@ -71,16 +71,16 @@ const char16_t* ImplKyControlKindName(tCTL type)
     return row != nullptr ? row->typeName : nullptr;
 }
 
-ImplKyControlSwitchArray::ImplKyControlSwitchArray(KyControlLegacy* clientControl)
-    : ImplKyControlKind<kCTL_SwitchArray>(clientControl)
+ImplKyControlSwitchArray::ImplKyControlSwitchArray(KyControlLegacy* clientControl, KyControlClient* client)
+    : ImplKyControlKind<kCTL_SwitchArray>(clientControl, client)
 {
     Attributes().SetAttribute(kAttrSwitchArraySetting, 0, 0u);
 }
 
-std::unique_ptr<ImplKyControl> MakeImplKyControl(tCTL type, KyControlLegacy* clientControl)
+std::unique_ptr<ImplKyControl> MakeImplKyControl(tCTL type, KyControlLegacy* clientControl, KyControlClient* client)
 {
     const KindRow* row = FindKind(type);
     if (row == nullptr)
-        return std::make_unique<ImplKyControl>(clientControl);
-    return row->make(clientControl);
+        return std::make_unique<ImplKyControl>(clientControl, client);
+    return row->make(clientControl, client);
 }

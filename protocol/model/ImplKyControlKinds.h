@@ -27,7 +27,8 @@ class ImplKyControlKind : public ImplKyControl {
 public:
     static constexpr tCTL kType = Type;
 
-    explicit ImplKyControlKind(KyControlLegacy* clientControl) : ImplKyControl(clientControl)
+    explicit ImplKyControlKind(KyControlLegacy* clientControl, KyControlClient* client = nullptr)
+        : ImplKyControl(clientControl, client)
     {
         InitializeKind(Type, tString(ImplKyControlKindName(Type)));
     }
@@ -54,10 +55,11 @@ class ImplKyControlSwitchArray : public ImplKyControlKind<kCTL_SwitchArray> {
 public:
     static constexpr int32_t kAttrSwitchArraySetting = 56;
 
-    explicit ImplKyControlSwitchArray(KyControlLegacy* clientControl);
+    explicit ImplKyControlSwitchArray(KyControlLegacy* clientControl, KyControlClient* client = nullptr);
     ~ImplKyControlSwitchArray() override { CloseToCalls(); }
 };
 
 // The implementation of a control of type for clientControl: the kind's
 // object, or a plain control for a type without a kind.
-std::unique_ptr<ImplKyControl> MakeImplKyControl(tCTL type, KyControlLegacy* clientControl);
+std::unique_ptr<ImplKyControl> MakeImplKyControl(tCTL type, KyControlLegacy* clientControl,
+                                                 KyControlClient* client = nullptr);

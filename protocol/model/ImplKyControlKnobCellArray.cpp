@@ -30,8 +30,8 @@ Ints AsInts(const std::vector<uint32_t>& breaks)
 
 }  // namespace
 
-ImplKyControlKnobCellArray::ImplKyControlKnobCellArray(KyControlLegacy* clientControl)
-    : ImplKyControlKind<kCTL_KnobCellArray>(clientControl)
+ImplKyControlKnobCellArray::ImplKyControlKnobCellArray(KyControlLegacy* clientControl, KyControlClient* client)
+    : ImplKyControlKind<kCTL_KnobCellArray>(clientControl, client)
 {}
 
 ImplKyControlKnobCellArray::~ImplKyControlKnobCellArray()

@@ -22,7 +22,7 @@ public:
     // application, child or not.
     static constexpr int32_t kAttrNodeEngageAlways = 68;
 
-    explicit ImplKyControlKnobCellArray(KyControlLegacy* clientControl);
+    explicit ImplKyControlKnobCellArray(KyControlLegacy* clientControl, KyControlClient* client = nullptr);
     ~ImplKyControlKnobCellArray() override;
 
     // ---- Page breaks (the client's) ----

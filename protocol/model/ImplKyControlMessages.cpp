@@ -10,9 +10,6 @@
 
 #include "platform/KyOptionalLock.h"
 #include "platform/QLSLog.h"
-#include "protocol/api/KyControlLegacy.h"
-#include "protocol/api/KyProcessorLegacy.h"
-#include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyControlSendLock.h"
 #include "protocol/core/KyStatus.h"
@@ -24,8 +21,11 @@
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
 #include "protocol/model/KyAttributeRelay.h"
+#include "protocol/model/KyControlClient.h"
 #include "protocol/model/KyControlEventRecords.h"
 #include "protocol/model/KyControlMessageTables.h"
+#include "protocol/model/KyProcessorClient.h"
+#include "protocol/model/KySurfaceClient.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
 using namespace DOF_RAZEV_Types;
@@ -337,14 +337,14 @@ void ImplKyControl::OnControlAttributeMessage(const ControlSendDataW_WN& message
         return;
     const auto event = static_cast<int32_t>(change.changeKind);
     const int32_t member = message.ints[Msg::kWordMember];
-    if (KySurfaceLegacy* surface = GetParentSurfaceObject()) {
+    if (KySurfaceClient* surface = GetParentSurfaceClient()) {
         LogAttributeRaise("surf->OnControlCallback", change, m_clientControl, this);
-        surface->DispatchControlEvent(event, CallbackKind(), CallbackId(), member, m_clientControl, &change,
+        surface->DispatchControlEvent(event, CallbackKind(), CallbackId(), member, m_client, &change,
                                       kDataAttributeChange);
     }
-    if (KyProcessorLegacy* processor = GetParentProcessorObject()) {
+    if (KyProcessorClient* processor = GetParentProcessorClient()) {
         LogAttributeRaise("proc->OnControlCallback", change, m_clientControl, this);
-        processor->DispatchControlEvent(event, CallbackKind(), CallbackId(), member, m_clientControl, &change,
+        processor->DispatchControlEvent(event, CallbackKind(), CallbackId(), member, m_client, &change,
                                         kDataAttributeChange);
     }
 }
@@ -357,16 +357,16 @@ void ImplKyControl::OnParentAttributeMessage(const ControlSendDataW_WN& message)
     AttributeChangeData change = KyAttributeRelay::Decode(message);
     const auto event = static_cast<int32_t>(change.changeKind);
     ImplKySurface* surfaceImplementation = GetSurfaceImplementation();
-    if (KySurfaceLegacy* surface = GetParentSurfaceObject(); surface != nullptr && surfaceImplementation != nullptr) {
+    if (KySurfaceClient* surface = GetParentSurfaceClient(); surface != nullptr && surfaceImplementation != nullptr) {
         StoreChange(surfaceImplementation->Attributes(), change);
         LogAttributeRaise("surf->OnSurfaceCallback", change, m_clientControl, this);
-        surface->DispatchSurfaceEvent(event, 0, &change, kDataAttributeChange);
+        surface->DispatchHolderEvent(event, 0, &change, kDataAttributeChange);
     }
-    if (KyProcessorLegacy* processor = GetParentProcessorObject();
+    if (KyProcessorClient* processor = GetParentProcessorClient();
         processor != nullptr && processorImplementation != nullptr) {
         StoreChange(processorImplementation->Attributes(), change);
         LogAttributeRaise("proc->OnProcessorCallback", change, m_clientControl, this);
-        processor->DispatchProcessorEvent(event, 0, &change, kDataAttributeChange);
+        processor->DispatchHolderEvent(event, 0, &change, kDataAttributeChange);
     }
 }
 

@@ -18,7 +18,8 @@ constexpr int32_t kProcessorNodeKind = 1;
 
 }  // namespace
 
-ImplKyControlMultiMeter::ImplKyControlMultiMeter(KyControlLegacy* clientControl) : ImplKyControl(clientControl)
+ImplKyControlMultiMeter::ImplKyControlMultiMeter(KyControlLegacy* clientControl, KyControlClient* client)
+    : ImplKyControl(clientControl, client)
 {
     m_batchRecord.handle = m_meterSlot;
     m_batchRecord.format = m_format;

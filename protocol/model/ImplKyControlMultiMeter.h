@@ -39,7 +39,7 @@ public:
     static constexpr uint32_t kFirstPeak = 8, kFirstClip = 16;
     static constexpr uint32_t kLastValueId = 25;
 
-    explicit ImplKyControlMultiMeter(KyControlLegacy* clientControl);
+    explicit ImplKyControlMultiMeter(KyControlLegacy* clientControl, KyControlClient* client = nullptr);
     ~ImplKyControlMultiMeter() override;
 
     // ---- The client's operations ----

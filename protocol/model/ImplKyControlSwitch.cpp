@@ -3,7 +3,8 @@
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyPrimitiveSwitch.h"
 
-ImplKyControlSwitch::ImplKyControlSwitch(KyControlLegacy* clientControl) : ImplKyControlKind<kCTL_Switch>(clientControl)
+ImplKyControlSwitch::ImplKyControlSwitch(KyControlLegacy* clientControl, KyControlClient* client)
+    : ImplKyControlKind<kCTL_Switch>(clientControl, client)
 {}
 
 ImplKyControlSwitch::~ImplKyControlSwitch()

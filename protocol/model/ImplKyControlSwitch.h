@@ -14,7 +14,7 @@ class ImplKyPrimitiveSwitch;
 
 class ImplKyControlSwitch : public ImplKyControlKind<kCTL_Switch>, public ImplKyControlSwitchOperations {
 public:
-    explicit ImplKyControlSwitch(KyControlLegacy* clientControl);
+    explicit ImplKyControlSwitch(KyControlLegacy* clientControl, KyControlClient* client = nullptr);
     ~ImplKyControlSwitch() override;
 
     // Links the control to its primitives (once, by the client control that

@@ -3,14 +3,12 @@
 #include "platform/KyLock.h"
 #include "platform/KyOptionalLock.h"
 #include "platform/QLSLog.h"
-#include "protocol/api/KyPrimitiveControlLegacy.h"
-#include "protocol/api/KyPrimitiveTableLegacy.h"
-#include "protocol/api/KyProcessorLegacy.h"
-#include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/core/KyBatchLock.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/KyProcessorBatchSender.h"
+#include "protocol/model/KyProcessorClient.h"
+#include "protocol/model/KySurfaceClient.h"
 
 namespace {
 
@@ -39,7 +37,8 @@ ImplKyPrimitiveControl::~ImplKyPrimitiveControl()
     KyProcessorBatchSender::GetInstance().Remove(m_batchLink);
     ForgetSurfaceBatching();
     if (m_sharedTable != nullptr) {
-        m_sharedTable->Record().Release();
+        // A shared table's record is the table in use.
+        m_table->Release();
         m_sharedTable = nullptr;
         UseOwnTable();
     }
@@ -94,7 +93,7 @@ bool ImplKyPrimitiveControl::SendToPeers(DOF_RAZEV_Types::ControlSendDataW_WN& m
     return true;
 }
 
-bool ImplKyPrimitiveControl::RaiseOn(KyControlHolderLegacy* holder, int32_t event, uint32_t timeStamp, uint16_t index,
+bool ImplKyPrimitiveControl::RaiseOn(KyHolderClient* holder, int32_t event, uint32_t timeStamp, uint16_t index,
                                      void* data, int32_t dataKind)
 {
     if (holder == nullptr)
@@ -485,13 +484,13 @@ int32_t ImplKyPrimitiveControl::ThawFromPeer()
 void ImplKyPrimitiveControl::ReleaseSharedTable()
 {
     KyOptionalLock hold(OwnerLock());
-    KyPrimitiveTableLegacy* shared = m_sharedTable;
-    if (shared == nullptr || HasFlag(kPermanentSharedTable))
+    if (m_sharedTable == nullptr || HasFlag(kPermanentSharedTable))
         return;
+    KyPrimitiveTableRecord* shared = m_table;
     // The own table is in use before the last use of the shared one may
     // destroy it.
     UseOwnTable();
-    shared->Record().Release();
+    shared->Release();
 }
 
 int32_t ImplKyPrimitiveControl::Reset()

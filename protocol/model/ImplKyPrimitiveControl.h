@@ -27,7 +27,7 @@
 
 class CIFFHelper;
 class ImplKyControl;
-class KyControlHolderLegacy;
+class KyHolderClient;
 class KyControlLegacy;
 class KyLock;
 class KyPrimitiveControlLegacy;
@@ -427,7 +427,7 @@ protected:
 private:
     // Sets or clears frozen and tells the peers, when it changes.
     int32_t ChangeFrozen(bool frozen);
-    bool RaiseOn(KyControlHolderLegacy* holder, int32_t event, uint32_t timeStamp, uint16_t index, void* data,
+    bool RaiseOn(KyHolderClient* holder, int32_t event, uint32_t timeStamp, uint16_t index, void* data,
                  int32_t dataKind);
     int32_t LoadAndRepublish(int32_t result, uint32_t index);
     template <typename Lookup>

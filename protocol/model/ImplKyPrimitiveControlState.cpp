@@ -8,16 +8,14 @@
 #include "platform/KyLock.h"
 #include "platform/KyOptionalLock.h"
 #include "platform/QLSLog.h"
-#include "protocol/api/KyPrimitiveTableLegacy.h"
-#include "protocol/api/KySurfaceLegacy.h"
-#include "protocol/api/KyTableManager.h"
-#include "protocol/api/KyTableManagerLegacy.h"
 #include "protocol/core/CIFFHelper.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/KyPrimitiveSnapshot.h"
 #include "protocol/model/KyProcessorBatchSender.h"
+#include "protocol/model/KySharedTables.h"
+#include "protocol/model/KySurfaceClient.h"
 
 namespace {
 
@@ -33,6 +31,14 @@ int32_t BatchSenderId()
 bool TableReady(const KyPrimitiveTableRecord& table)
 {
     return (table.Flags() & KyPrimitiveTableRecord::kInitialized) != 0;
+}
+
+// The client side's table of that TUID; none while the client side has no
+// tables.
+int32_t FindSharedTable(const tString& tuid, KyPrimitiveTableLegacy*& table)
+{
+    KySharedTables* tables = KySharedTables::Installed();
+    return tables != nullptr ? tables->FindByTUID(tuid, table) : KyStatus::kNotFound;
 }
 
 }  // namespace
@@ -64,18 +70,21 @@ bool ImplKyPrimitiveControl::HasPermanentSharedTable() const
 
 int32_t ImplKyPrimitiveControl::AttachSharedTable(KyPrimitiveTableLegacy* table)
 {
-    if (table == nullptr)
+    // A table handed in was made by the client side, which installed its
+    // tables first.
+    KySharedTables* tables = KySharedTables::Installed();
+    if (table == nullptr || tables == nullptr)
         return KyStatus::kArgumentMissing;
+    KyPrimitiveTableRecord& record = tables->RecordOf(*table);
     int32_t type = 0;
-    table->Record().GetValueType(type);
+    record.GetValueType(type);
     if (type > kTYP_Text)
         return KyStatus::kPlainTableNeeded;
-    KyPrimitiveTableRecord& record = table->Record();
     KyOptionalLock hold(OwnerLock());
     // The new table's use is taken before an earlier one is given back, so
     // that attaching the same table again keeps it alive.
     record.AddRef();
-    KyPrimitiveTableLegacy* previous = m_sharedTable;
+    KyPrimitiveTableRecord* previous = m_sharedTable != nullptr ? m_table : nullptr;
     m_sharedTable = table;
     SetFlag(kSharedTable, true);
     // An own table in use again later is a new, plain one.
@@ -83,7 +92,7 @@ int32_t ImplKyPrimitiveControl::AttachSharedTable(KyPrimitiveTableLegacy* table)
     m_ownTable.reset();
     m_ownTableFlags = KyPrimitiveTableRecord::kMakeTexts;
     if (previous != nullptr)
-        previous->Record().Release();
+        previous->Release();
     return KyStatus::kOK;
 }
 
@@ -98,12 +107,12 @@ int32_t ImplKyPrimitiveControl::SetAlternateTable(KyPrimitiveTableLegacy* table)
 int32_t ImplKyPrimitiveControl::DetachFromAlternateTable()
 {
     KyOptionalLock hold(OwnerLock());
-    KyPrimitiveTableLegacy* shared = m_sharedTable;
+    KyPrimitiveTableRecord* shared = m_sharedTable != nullptr ? m_table : nullptr;
     UseOwnTable();
     // The own table is in use before the last use of the shared one may
     // destroy it.
     if (shared != nullptr)
-        shared->Record().Release();
+        shared->Release();
     return KyStatus::kOK;
 }
 
@@ -125,7 +134,7 @@ int32_t ImplKyPrimitiveControl::Refresh()
         KyOptionalLock hold(OwnerLock());
         snapshot.currentIndex = m_currentIndex;
         if (m_sharedTable != nullptr) {
-            m_sharedTable->GetTableTUID(snapshot.sharedTableId);
+            m_table->GetTableTUID(snapshot.sharedTableId);
         } else {
             const ReadTableRef table = TableToRead();
             uint16_t size = 0;
@@ -198,8 +207,7 @@ int32_t ImplKyPrimitiveControl::ApplySnapshot(const OneControlAssignmentDataW& s
         ReleaseSharedTable();
         Reset();
         KyPrimitiveTableLegacy* table = nullptr;
-        const int32_t lookup =
-            KyTableManagerLegacy::GetInstance().Registry().GetTableByTUID(snapshot.sharedTableId, table);
+        const int32_t lookup = FindSharedTable(snapshot.sharedTableId, table);
         if (lookup == KyStatus::kNotFound || (lookup == KyStatus::kOK && table == nullptr)) {
             QLS::Log(QLS::kTags<QLS::kWarning>, "ImplKyPrimitiveControl::ApplyAssignment: no shared table %ls",
                      snapshot.sharedTableId);
@@ -241,7 +249,7 @@ int32_t ImplKyPrimitiveControl::ApplySnapshot(const OneControlAssignmentDataW& s
 
 void ImplKyPrimitiveControl::ReportAssignmentCompleted()
 {
-    if (KySurfaceLegacy* surface = m_owner != nullptr ? m_owner->GetParentSurfaceObject() : nullptr) {
+    if (KySurfaceClient* surface = m_owner != nullptr ? m_owner->GetParentSurfaceClient() : nullptr) {
         KyLogCallDepthGuard depth;
         surface->AssignmentCompleted(m_parentId, m_parentIndex, m_id, m_interface);
     }
@@ -330,7 +338,7 @@ void ImplKyPrimitiveControl::WriteState(CIFFHelper& helper)
     KyWritePrimitiveStateHeader(helper, header);
     if (m_sharedTable != nullptr) {
         tString tuid;
-        m_sharedTable->GetTableTUID(tuid);
+        m_table->GetTableTUID(tuid);
         helper.WriteWString(tuid);
     } else {
         TableToRead()->WriteTable(helper);
@@ -394,8 +402,7 @@ bool ImplKyPrimitiveControl::ReadState(const std::vector<uint8_t>& bytes, bool a
             return false;
         if (apply && !keepShared) {
             KyPrimitiveTableLegacy* table = nullptr;
-            if (KyTableManagerLegacy::GetInstance().Registry().GetTableByTUID(tuid, table) == KyStatus::kOK &&
-                table != nullptr)
+            if (FindSharedTable(tuid, table) == KyStatus::kOK && table != nullptr)
                 SetAlternateTable(table);
             else
                 QLS::Log(QLS::kTags<QLS::kWarning>, "ImplKyPrimitiveControl::UnmarshalState: no shared table %ls",

@@ -5,13 +5,12 @@
 
 #include "platform/KyOptionalLock.h"
 #include "platform/QLSLog.h"
-#include "protocol/api/KyPrimitiveControlLegacy.h"
-#include "protocol/api/KyProcessorLegacy.h"
-#include "protocol/api/RazevManagerLegacy.h"
+#include "protocol/core/KyHostProgram.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/KyProcessorBatchSender.h"
+#include "protocol/model/KyProcessorClient.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
 namespace {
@@ -24,8 +23,7 @@ constexpr int32_t kAlgorithmicFloatDecimals = 2;
 
 bool HostWaitsForAnswers()
 {
-    return RazevManagerLegacy::GetHostKind() == kWaitingHostKind &&
-           RazevManagerLegacy::GetHostVersion().major == kWaitingHostMajor;
+    return KyHostKind() == kWaitingHostKind && KyHostFileVersion().major == kWaitingHostMajor;
 }
 
 // 7 for a table that is not initialised, 9 for one without entries (no
@@ -107,7 +105,7 @@ int32_t ImplKyPrimitiveControl::ConfirmIndex(int32_t index)
 {
     if (!HasFlag(kConfirmRequests))
         return index;
-    KyProcessorLegacy* processor = m_owner->GetParentProcessorObject();
+    KyProcessorClient* processor = m_owner->GetParentProcessorClient();
     if (processor == nullptr)
         return index;
     const uint16_t proposed = static_cast<uint16_t>(std::clamp<int32_t>(index, 0, UINT16_MAX));
@@ -117,8 +115,7 @@ int32_t ImplKyPrimitiveControl::ConfirmIndex(int32_t index)
              static_cast<const void*>(m_interface), static_cast<const void*>(this), int32_t(m_id), int32_t(proposed));
     {
         KyLogCallDepthGuard depth;
-        processor->ConfirmValue(m_parentId, m_parentIndex, m_id,
-                                m_interface != nullptr ? m_interface->GetClientWrapper() : nullptr, confirmed);
+        processor->ConfirmPrimitiveValue(m_parentId, m_parentIndex, m_id, m_interface, confirmed);
     }
     QLS::Log(QLS::kTags<0, kCallbacksCategory>, "%s. Setting ind to: %d",
              confirmed == proposed ? "confirmed" : "rejected", int32_t(confirmed));

@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "platform/QLSLog.h"
-#include "protocol/api/KyProcessorLegacy.h"
-#include "protocol/api/RazevManagerLegacy.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyHostProgram.h"
 #include "protocol/core/KyNodeAttributeIds.h"
 #include "protocol/core/KyObjectCallLease.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/KyAttributeRelay.h"
+#include "protocol/model/KyMembershipList.h"
+#include "protocol/model/KyProcessorClient.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyFreezePasses.h"
 
@@ -47,10 +48,10 @@ const OneProcessorSideControlFullAssignDataW3_WN* SentPlace(
 
 }  // namespace
 
-ImplKyProcessor::ImplKyProcessor(KyProcessorLegacy* owner)
-    : ImplKyContainerWith(kObjectType, "ImplKyProcessor"), m_owner(owner)
+ImplKyProcessor::ImplKyProcessor(KyProcessorLegacy* owner, KyProcessorClient& client)
+    : ImplKyContainerWith(kObjectType, "ImplKyProcessor"), m_owner(owner), m_client(client)
 {
-    Attributes().SetAttribute(kHostKindKey, RazevManagerLegacy::GetHostKind(), 0u);
+    Attributes().SetAttribute(kHostKindKey, KyHostKind(), 0u);
 }
 
 ImplKyProcessor::~ImplKyProcessor()
@@ -70,7 +71,7 @@ int32_t ImplKyProcessor::AddControl(KyContainerControl& control)
     control.SetParentProcessor(m_owner);
     Controls().Append(std::move(entry));
     if (m_owner != nullptr)
-        control.ControlClient().GetMembershipList().AddProcessorMembership(m_owner);
+        control.ControlMemberships().AddProcessorMembership(&m_client);
     return 0;
 }
 
@@ -85,7 +86,7 @@ int32_t ImplKyProcessor::RemoveControl(KyContainerControl& control)
     taken.Freeze();
     SendProcessorMessage(kControlRemovedMessage);
     if (m_owner != nullptr)
-        taken.ControlClient().GetMembershipList().RemoveContainerMembership(m_owner);
+        taken.ControlMemberships().RemoveContainerMembership(&m_client);
     taken.FreezeForPeers(true);
     taken.DetachUnlessSuppressed(true);
     taken.ControlImplementation().DetachNode();
@@ -213,7 +214,7 @@ KyContainerControl* ImplKyProcessor::FindMultiMeterControl(KyObjectCallLease& le
     // too: a control that is being destroyed waits for it.
     return Controls().FindFirst([&lease](KyContainerControl& control) {
         int32_t code = 0;
-        return control.ControlClient().GetAttribute(KyControlContainer::kLayoutNameKey, code) == 0 &&
+        return KyControlContainer::ReadLayoutCode(control, code) == 0 &&
                static_cast<uint32_t>(code) == kMultiMeterLayoutCode &&
                control.ControlImplementation().LeaseForCall(lease);
     });
@@ -247,7 +248,7 @@ void ImplKyProcessor::Send(const ControlSendDataW_WN& data)
     if (!ReceiveAttributeChange(data, KyAttributeRelay::kForProcessor, "proc->OnProcessorCallback", "proc", change))
         return;
     if (m_owner != nullptr)
-        m_owner->DispatchProcessorEvent(static_cast<int32_t>(change.changeKind), 0, &change, kPayloadAttributeChange);
+        m_client.DispatchHolderEvent(static_cast<int32_t>(change.changeKind), 0, &change, kPayloadAttributeChange);
 }
 
 // ---- Virtual slots ----
@@ -262,7 +263,7 @@ void ImplKyProcessor::OnIntAttributeSet(int32_t key, int32_t value, int32_t prev
 {
     if (key == kATR_SurfaceIsVisible) {
         if (m_owner != nullptr)
-            m_owner->OnSurfaceVisibilityChanged(value, previous);
+            m_client.OnSurfaceVisibilityChanged(value, previous);
         return;
     }
     if (key != kMeterLegCountKey)
@@ -286,8 +287,7 @@ int32_t ImplKyProcessor::GetContainedControlByLayoutName(int32_t code, OneKyCont
     const bool found = Controls().DescribeFirst(
         [&](KyContainerControl& candidate) {
             int32_t layout = 0;
-            return candidate.ControlClient().GetAttribute(KyControlContainer::kLayoutNameKey, layout) == 0 &&
-                   layout == code;
+            return KyControlContainer::ReadLayoutCode(candidate, layout) == 0 && layout == code;
         },
         control);
     return found ? 0 : KyStatus::kNotFound;

@@ -19,6 +19,7 @@
 
 class KyObjectCallLease;
 
+class KyProcessorClient;
 class KyProcessorLegacy;
 
 class ImplKyProcessor : public ImplKyContainerWith<ImplKyProcessorOperations> {
@@ -36,7 +37,9 @@ public:
     static constexpr int32_t kBackdoorFreezeCode = 20;
     static constexpr int32_t kBackdoorThawCode = 22;
 
-    explicit ImplKyProcessor(KyProcessorLegacy* owner);
+    // owner: the client object, handed back to the client side; client:
+    // the same object as the events go to it.
+    ImplKyProcessor(KyProcessorLegacy* owner, KyProcessorClient& client);
     ~ImplKyProcessor() override;
 
     // ---- Client calls ----
@@ -96,6 +99,7 @@ public:
     bool IsFrozen() const { return m_frozen.load(); }
     bool IsDetachSuppressed() const { return m_suppressDetach.load(); }
     KyProcessorLegacy* Owner() const { return m_owner; }
+    KyProcessorClient& Client() const { return m_client; }
 
 private:
     void QuickFreezeControls();
@@ -108,6 +112,7 @@ private:
     tString SimplePersistenceID();
 
     KyProcessorLegacy* m_owner;
+    KyProcessorClient& m_client;
     // Guarded by the object lock.
     KyLayoutMatch::LayoutMap m_layoutMap;
     std::atomic<bool> m_frozen{false};

@@ -2,13 +2,14 @@
 
 #include "platform/KyScopeExit.h"
 #include "platform/QLSLog.h"
-#include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/core/KyAttributeList.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/KyAttributeRelay.h"
 #include "protocol/model/KyBatchSendManager.h"
 #include "protocol/model/KyLayoutMatch.h"
+#include "protocol/model/KyMembershipList.h"
+#include "protocol/model/KySurfaceClient.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
 using namespace DOF_RAZEV_Types;
@@ -29,7 +30,8 @@ tRemoteHandleSpec ProcessorControlSpec(const OneProcessorSideControlFullAssignDa
 
 }  // namespace
 
-ImplKySurface::ImplKySurface(KySurfaceLegacy* owner) : ImplKyContainerWith(kObjectType, "ImplKySurface"), m_owner(owner)
+ImplKySurface::ImplKySurface(KySurfaceLegacy* owner, KySurfaceClient& client)
+    : ImplKyContainerWith(kObjectType, "ImplKySurface"), m_owner(owner), m_client(client)
 {}
 
 ImplKySurface::~ImplKySurface()
@@ -45,7 +47,7 @@ int32_t ImplKySurface::AddControl(KyContainerControl& control)
     control.SetParentSurface(m_owner);
     Controls().Append(std::move(entry));
     if (m_owner != nullptr)
-        control.ControlClient().GetMembershipList().AddSurfaceMembership(m_owner);
+        control.ControlMemberships().AddSurfaceMembership(&m_client);
     return 0;
 }
 
@@ -59,7 +61,7 @@ int32_t ImplKySurface::RemoveControl(KyContainerControl& control)
     KyContainerControl& taken = *entry->control;
     taken.UnassignThisRemoteSurfaceControl();
     if (m_owner != nullptr)
-        taken.ControlClient().GetMembershipList().RemoveContainerMembership(m_owner);
+        taken.ControlMemberships().RemoveContainerMembership(&m_client);
     taken.ControlImplementation().DetachNode();
     return 0;
 }
@@ -192,7 +194,7 @@ void ImplKySurface::Send(const ControlSendDataW_WN& data)
     if (!ReceiveAttributeChange(data, KyAttributeRelay::kForSurface, "surf->OnSurfaceCallback", "surf", change))
         return;
     if (m_owner != nullptr)
-        m_owner->DispatchSurfaceEvent(static_cast<int32_t>(change.changeKind), 0, &change, kPayloadAttributeChange);
+        m_client.DispatchHolderEvent(static_cast<int32_t>(change.changeKind), 0, &change, kPayloadAttributeChange);
 }
 
 // ---- Virtual slots ----
@@ -327,7 +329,7 @@ void ImplKySurface::RaiseSurfaceEvent(int32_t event, const char* name, void* dat
     QLS::Log(QLS::kTags<0, kPublicCallbackCategory>, "surf->OnSurfaceCallback( %s ) impl surf: 0x%x", name,
              static_cast<uint32_t>(GetRemoteHandle().index));
     if (m_owner != nullptr)
-        m_owner->DispatchSurfaceEvent(event, 0, data, dataKind);
+        m_client.DispatchHolderEvent(event, 0, data, dataKind);
 }
 
 void ImplKySurface::UnassignedEvent()
@@ -336,5 +338,5 @@ void ImplKySurface::UnassignedEvent()
              "surf->OnSurfaceCallback( kEVT_Unassignment, ... ) impl surf: 0x%x",
              static_cast<uint32_t>(GetRemoteHandle().index));
     if (m_owner != nullptr)
-        m_owner->DispatchSurfaceEvent(kEVT_Unassignment, 0, nullptr, kPayloadNone);
+        m_client.DispatchHolderEvent(kEVT_Unassignment, 0, nullptr, kPayloadNone);
 }

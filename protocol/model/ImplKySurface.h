@@ -16,6 +16,7 @@
 #include "protocol/model/ImplKyContainerObject.h"
 #include "protocol/model/ImplKySurfaceOperations.h"
 
+class KySurfaceClient;
 class KySurfaceLegacy;
 
 class ImplKySurface : public ImplKyContainerWith<ImplKySurfaceOperations> {
@@ -28,7 +29,9 @@ public:
     // The freeze answers: ready (others: not ready, or not to be frozen).
     static constexpr int32_t kReady = 1;
 
-    explicit ImplKySurface(KySurfaceLegacy* owner);
+    // owner: the client object, handed back to the client side; client:
+    // the same object as the events go to it.
+    ImplKySurface(KySurfaceLegacy* owner, KySurfaceClient& client);
     ~ImplKySurface() override;
 
     // ---- Client calls ----
@@ -73,6 +76,7 @@ public:
 
     bool IsFrozen() const { return m_frozen.load(); }
     KySurfaceLegacy* Owner() const { return m_owner; }
+    KySurfaceClient& Client() const { return m_client; }
 
 private:
     // Sets the frozen flag unless it was set; true when this call set it.
@@ -81,5 +85,6 @@ private:
     void UnassignedEvent();
 
     KySurfaceLegacy* m_owner;
+    KySurfaceClient& m_client;
     std::atomic<bool> m_frozen{false};
 };

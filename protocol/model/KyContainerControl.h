@@ -1,6 +1,7 @@
 // KyContainerControl: a control as the processor or surface that holds it
-// sees it: the client control object (its TUID, id and layout code come
-// from there), its implementation object (handle, node binding) and the
+// sees it: the client control object (an opaque handle, with its id and
+// membership list), its implementation object (handle, node binding, the
+// attribute store its TUID and layout code are read from) and the
 // operations a container runs on its controls. The client control object
 // implements it; a container reaches nothing else of a control. Its
 // destructor undoes the control's memberships first (while the whole
@@ -17,6 +18,7 @@
 class DOF_KyAppNode;
 class ImplKyObject;
 class KyCommonLegacy;
+class KyMembershipList;
 class KyProcessorLegacy;
 class KySurfaceLegacy;
 
@@ -29,6 +31,8 @@ public:
     // its implementation object.
     virtual KyCommonLegacy& ControlClient() = 0;
     virtual ImplKyObject& ControlImplementation() = 0;
+    // The client control's membership list.
+    virtual KyMembershipList& ControlMemberships() = 0;
 
     // ---- The client control's operations ----
     virtual uint32_t GetId() = 0;

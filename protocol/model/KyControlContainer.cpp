@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "protocol/api/KyCommonLegacy.h"
-#include "protocol/core/ImplKyObject.h"
+#include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyStatus.h"
 
 using DOF_RAZEV_Types::OneKyControlEntryW_WN;
@@ -116,10 +115,16 @@ bool KyControlContainer::DescribeFirst(const std::function<bool(KyContainerContr
     return false;
 }
 
+int32_t KyControlContainer::ReadLayoutCode(KyContainerControl& control, int32_t& code)
+{
+    code = 0;
+    return control.ControlImplementation().Attributes().GetAttribute(static_cast<int32_t>(kLayoutNameKey), code);
+}
+
 uint32_t KyControlContainer::LayoutCode(KyContainerControl& control)
 {
     int32_t code = 0;
-    if (control.ControlClient().GetAttribute(kLayoutNameKey, code) != 0)
+    if (ReadLayoutCode(control, code) != 0)
         return 0;
     return static_cast<uint32_t>(code);
 }
@@ -127,7 +132,7 @@ uint32_t KyControlContainer::LayoutCode(KyContainerControl& control)
 tString KyControlContainer::TUID(KyContainerControl& control)
 {
     tString tuid;
-    control.ControlClient().GetAttribute(KyCommonLegacy::kTUIDKey, tuid);
+    control.ControlImplementation().Attributes().GetAttribute(static_cast<int32_t>(kTUIDKey), tuid);
     return tuid;
 }
 

@@ -30,6 +30,7 @@ struct KyContainedControl {
 class KyControlContainer {
 public:
     static constexpr uint32_t kLayoutNameKey = 35;  // "Layout Name 0"
+    static constexpr uint32_t kTUIDKey = 0;
 
     explicit KyControlContainer(const std::string& lockName);
     ~KyControlContainer();
@@ -65,10 +66,13 @@ public:
     bool DescribeFirst(const std::function<bool(KyContainerControl&)>& match,
                        DOF_RAZEV_Types::OneKyControlEntryW_WN& record);
 
-    // The control's "Layout Name 0" read through its client; 0 when absent
-    // or not a number.
+    // A control's attributes are its implementation's store, which its
+    // client reads too.
+    // The control's "Layout Name 0" into code; the store's status.
+    static int32_t ReadLayoutCode(KyContainerControl& control, int32_t& code);
+    // The control's "Layout Name 0"; 0 when absent or not a number.
     static uint32_t LayoutCode(KyContainerControl& control);
-    // The control's "TUID" read through its client.
+    // The control's "TUID".
     static tString TUID(KyContainerControl& control);
 
 private:

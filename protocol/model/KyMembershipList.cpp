@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <mutex>
 
-#include "protocol/api/KyCommonLegacy.h"
 #include "protocol/core/KyGroupLock.h"
 
 namespace {
-
-constexpr uint32_t kObjectTypeKey = 13;
 
 bool Known(KyMembershipOperation operation)
 {
@@ -81,15 +78,13 @@ bool KyMembershipList::BindSurface(KyCommonLegacy* object)
     return Bind(&Book::surface, object, kSurface);
 }
 
-bool KyMembershipList::BindGroupMember(KyCommonLegacy* object)
+bool KyMembershipList::BindGroupMember(KyCommonLegacy* object, int32_t objectType)
 {
     if (!IsKind(kUnbound, kProcessor, kSurface) || object == nullptr)
         return false;
-    int32_t type = 0;
-    if (object->GetAttribute(kObjectTypeKey, type) != 0 || (type != kProcessor && type != kSurface && type != kGroup)) {
+    if (objectType != kProcessor && objectType != kSurface && objectType != kGroup)
         return false;
-    }
-    return Bind(&Book::groupMember, object, type);
+    return Bind(&Book::groupMember, object, objectType);
 }
 
 bool KyMembershipList::Add(bool allowed, KyMembershipOperation operation, KyMembershipContainer* container,

@@ -47,8 +47,9 @@ public:
     bool BindKnobCell(KyCommonLegacy* object);
     bool BindProcessor(KyCommonLegacy* object);
     bool BindSurface(KyCommonLegacy* object);
-    // Needs the object's attribute 13 to be 2, 3 or 7.
-    bool BindGroupMember(KyCommonLegacy* object);
+    // objectType: the object's attribute 13 as the caller read it (0 when
+    // it could not); needs 2, 3 or 7.
+    bool BindGroupMember(KyCommonLegacy* object, int32_t objectType);
 
     // Adding, by the container when the object joins it.
     bool AddNodeRegistration(KyMembershipContainer* node);

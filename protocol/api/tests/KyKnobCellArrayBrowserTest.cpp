@@ -219,11 +219,11 @@ TEST_F(KnobCellArrayBrowserTest, PeerAndChildBrowsersAreHandedOutWithTheirKinds)
     // (Cells go after the arrays that name them.)
     KyControlLegacy& peer = *sides.cells.emplace_back(KyMakeControlLegacy(kCTL_Switch, u"Peer"));
     uint32_t peerId = 0;
-    ASSERT_EQ(remote.Implementation().AddPeerKnobCell(1, &peer, peerId, -1), 0);
+    ASSERT_EQ(remote.Implementation().AddPeerKnobCell(1, &peer.Implementation(), peerId, -1), 0);
     KyControlLegacy& child = sides.Array(true, 2, 7);
-    ASSERT_EQ(remote.Implementation().AddChild(2, &child), 0);
+    ASSERT_EQ(remote.Implementation().AddChild(2, &child.Implementation()), 0);
     KyControlLegacy& fader = *sides.cells.emplace_back(KyMakeControlLegacy(kCTL_Fader, u"Fader"));
-    ASSERT_EQ(remote.Implementation().AddChild(3, &fader), 0);
+    ASSERT_EQ(remote.Implementation().AddChild(3, &fader.Implementation()), 0);
 
     auto browser = ArrayBrowserOf(remote);
     ASSERT_NE(browser, nullptr);
@@ -279,7 +279,7 @@ TEST_F(KnobCellArrayBrowserTest, EngagingHandsOutTheChildWithItsDataCached)
     KyControlLegacy& child = sides.Array(true, 2, 7);
     KnobCellArraySides::Kca(child).NewPage(6);
     KnobCellArraySides::Kca(child).SetKnobCellOrder(1);
-    ASSERT_EQ(remote.Implementation().AddChild(0, &child), 0);
+    ASSERT_EQ(remote.Implementation().AddChild(0, &child.Implementation()), 0);
     auto browser = ArrayBrowserOf(remote);
     ASSERT_NE(browser, nullptr);
     ASSERT_EQ(Pages(*browser), (std::vector<uint32_t>{3, 5}));

@@ -51,6 +51,7 @@ public:
 
     KyCommonLegacy& ControlClient() override { return *this; }
     ImplKyObject& ControlImplementation() override { return *m_implementation; }
+    KyMembershipList& ControlMemberships() override { return GetMembershipList(); }
     uint32_t GetId() override { return m_id; }
     bool IsControlArray() override { return false; }
     void SetParentProcessor(KyProcessorLegacy* processor) override { parentProcessor = processor; }

@@ -16,8 +16,9 @@ protected:
     uint32_t Add(KyControlLegacy& member, int32_t requested)
     {
         uint32_t id = 0xDEAD;
-        EXPECT_EQ(0, array_->Implementation().AddMember(&member, member.Implementation().GetRemoteHandle(),
-                                                        array_->GetId(), id, requested));
+        EXPECT_EQ(
+            0, array_->Implementation().AddMember(&member.Implementation(), member.Implementation().GetRemoteHandle(),
+                                                  array_->GetId(), id, requested));
         return id;
     }
     std::vector<int32_t> Order()
@@ -145,7 +146,7 @@ TEST_F(ControlArrayMembersTest, ArrayOperationsOnAPlainControlAnswerNotAnArray)
     KyControlLegacy* member = nullptr;
     std::vector<KyControlLegacy*> members;
     KyPrimitiveControlLegacy* primitive = nullptr;
-    EXPECT_EQ(KyStatus::kNotArray, plain.AddMember(cells_[1].get(), {}, 0, id, -1));
+    EXPECT_EQ(KyStatus::kNotArray, plain.AddMember(&cells_[1]->Implementation(), {}, 0, id, -1));
     EXPECT_EQ(KyStatus::kNotArray, plain.RemoveMember(0));
     EXPECT_EQ(KyStatus::kNotArray, plain.Replace(0, cells_[1].get()));
     EXPECT_EQ(KyStatus::kNotArray, plain.GetContainedControlByIndex(0, member));

@@ -81,7 +81,7 @@ public:
         KyControlLegacy& cell = *cells.back();
         cell.Implementation().SetPersistenceID(u"Cell" + std::u16string(1, static_cast<char16_t>(u'0' + cells.size())));
         uint32_t id = 0;
-        added = array.Implementation().AddMember(&cell, cell.Implementation().GetRemoteHandle(),
+        added = array.Implementation().AddMember(&cell.Implementation(), cell.Implementation().GetRemoteHandle(),
                                                  static_cast<uint32_t>(array.GetId()), id, requestedId);
         return cell;
     }

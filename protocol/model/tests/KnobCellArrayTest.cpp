@@ -100,7 +100,7 @@ TEST(KnobCellArrayPages, RemovingTheGreatestCellPrunesAboveTheNextGreatestOrdina
     sides.Cell(client, 7);
     KyControlLegacy& peer = *sides.cells.emplace_back(KyMakeControlLegacy(kCTL_KnobCell, u"Peer"));
     uint32_t peerId = 0;
-    ASSERT_EQ(client.Implementation().AddPeerKnobCell(0, &peer, peerId, -1), 0);
+    ASSERT_EQ(client.Implementation().AddPeerKnobCell(0, &peer.Implementation(), peerId, -1), 0);
     ASSERT_EQ(peerId, 10000u) << "a peer id, not counted by the pruning";
     ImplKyControlKnobCellArray& array = KnobCellArraySides::Kca(client);
     array.NewPage(3);
@@ -194,8 +194,8 @@ TEST_F(KnobCellArrayQueryTest, ThePeerAndTheChildAreNamedByThisNodeAndTheirHandl
 {
     KyControlLegacy& peer = *sides.cells.emplace_back(KyMakeControlLegacy(kCTL_KnobCell, u"Peer"));
     uint32_t peerId = 0;
-    ASSERT_EQ(client.Implementation().AddPeerKnobCell(1, &peer, peerId, -1), 0);
-    ASSERT_EQ(client.Implementation().AddChild(0, &child), 0);
+    ASSERT_EQ(client.Implementation().AddPeerKnobCell(1, &peer.Implementation(), peerId, -1), 0);
+    ASSERT_EQ(client.Implementation().AddChild(0, &child.Implementation()), 0);
 
     tRemoteHandleSpec handle = Garbage();
     ASSERT_EQ(array.GetPeerKnobCellByID(1, handle), 0);
@@ -248,7 +248,7 @@ protected:
 
 TEST_F(KnobCellArrayEngageTest, AChildIsDescribedWithoutAskingTheApplication)
 {
-    ASSERT_EQ(surfaceArray.Implementation().AddChild(0, &child), 0);
+    ASSERT_EQ(surfaceArray.Implementation().AddChild(0, &child.Implementation()), 0);
     ASSERT_EQ(Engage(0), 0);
     EXPECT_TRUE(engaged);
     EXPECT_EQ(childHandle, sides.HandleOf(child));
@@ -259,7 +259,7 @@ TEST_F(KnobCellArrayEngageTest, AChildIsDescribedWithoutAskingTheApplication)
 
 TEST_F(KnobCellArrayEngageTest, TheNodesAttributeMakesEveryEngagementAskTheApplication)
 {
-    ASSERT_EQ(surfaceArray.Implementation().AddChild(0, &child), 0);
+    ASSERT_EQ(surfaceArray.Implementation().AddChild(0, &child.Implementation()), 0);
     sides.node.Attributes().SetAttribute(ImplKyControlKnobCellArray::kAttrNodeEngageAlways, 1, 0u);
     ASSERT_EQ(Engage(0), 0);
     EXPECT_TRUE(engaged);
@@ -269,7 +269,7 @@ TEST_F(KnobCellArrayEngageTest, TheNodesAttributeMakesEveryEngagementAskTheAppli
     sides.node.Attributes().SetAttribute(ImplKyControlKnobCellArray::kAttrNodeEngageAlways, 2, 0u);
     KyControlLegacy& other = sides.Cell(surfaceArray);
     ASSERT_EQ(sides.added, 0);
-    ASSERT_EQ(surfaceArray.Implementation().AddChild(1, &sides.Array(false, 0, 4)), 0);
+    ASSERT_EQ(surfaceArray.Implementation().AddChild(1, &sides.Array(false, 0, 4).Implementation()), 0);
     sides.engageStatus = 7;
     ASSERT_EQ(sides.Cell(processorArray).Implementation().GetMemberId(), 1);
     EXPECT_EQ(Engage(1), KyStatus::kNotFound);
@@ -309,7 +309,9 @@ TEST_F(KnobCellArrayEngageTest, AnUnknownMemberOrAnArrayWithoutNodeIsRefused)
     lone->Implementation().SetControlArray(true);
     auto cell = KyMakeControlLegacy(kCTL_KnobCell, u"Cell");
     uint32_t id = 0;
-    ASSERT_EQ(lone->Implementation().AddMember(cell.get(), cell->Implementation().GetRemoteHandle(), 0, id, -1), 0);
+    ASSERT_EQ(
+        lone->Implementation().AddMember(&cell->Implementation(), cell->Implementation().GetRemoteHandle(), 0, id, -1),
+        0);
     EXPECT_EQ(KnobCellArraySides::Kca(*lone).EngageChildIfOneExists(0, engaged, childHandle, mine, childData),
               KyStatus::kNotInThisState);
     lone.reset();

@@ -70,7 +70,7 @@ protected:
         auto surface = std::make_unique<TestCommon>(3);
         KyMembershipList& list = surface->GetMembershipList();
         EXPECT_TRUE(list.BindSurface(surface.get()));
-        EXPECT_TRUE(list.BindGroupMember(surface.get()));
+        EXPECT_TRUE(list.BindGroupMember(surface.get(), surface->ReadObjectType()));
         return surface;
     }
     std::vector<std::string> UndoneContainers() const
@@ -92,7 +92,7 @@ TEST_F(KyMembershipListTest, UndoneInTheOrderMadeEachOnce)
     auto processor = std::make_unique<TestCommon>(2);
     KyMembershipList& list = processor->GetMembershipList();
     ASSERT_TRUE(list.BindProcessor(processor.get()));
-    ASSERT_TRUE(list.BindGroupMember(processor.get()));
+    ASSERT_TRUE(list.BindGroupMember(processor.get(), processor->ReadObjectType()));
     EXPECT_EQ(list.GetKind(), KyMembershipList::kProcessor);
     ASSERT_TRUE(list.AddNodeRegistration(node.get()));
     ASSERT_TRUE(list.AddGroupMembership(first.get()));
@@ -207,7 +207,7 @@ TEST_F(KyMembershipListTest, AFailingRemovalDoesNotStopTheOthers)
     auto processor = std::make_unique<TestCommon>(2);
     KyMembershipList& list = processor->GetMembershipList();
     ASSERT_TRUE(list.BindProcessor(processor.get()));
-    ASSERT_TRUE(list.BindGroupMember(processor.get()));
+    ASSERT_TRUE(list.BindGroupMember(processor.get(), processor->ReadObjectType()));
     ASSERT_TRUE(list.AddGroupMembership(failing.get()));
     ASSERT_TRUE(list.AddGroupMembership(next.get()));
     processor.reset();
@@ -247,7 +247,7 @@ TEST_F(KyMembershipListTest, BindingAndJoiningRules)
     EXPECT_FALSE(c.BindControl(&control));
     EXPECT_TRUE(c.BindSwitch(&control));
     EXPECT_FALSE(c.BindProcessor(&control));
-    EXPECT_FALSE(c.BindGroupMember(&control));
+    EXPECT_FALSE(c.BindGroupMember(&control, control.ReadObjectType()));
     EXPECT_FALSE(c.AddGroupMembership(group.get()));
     EXPECT_FALSE(c.AddNodeRegistration(node.get()));
     EXPECT_TRUE(c.AddSwitchArrayMembership(group.get(), 5));
@@ -261,12 +261,12 @@ TEST_F(KyMembershipListTest, BindingAndJoiningRules)
     EXPECT_FALSE(p.AddNodeSurfaceRegistration(node.get()));
     EXPECT_FALSE(p.AddNodeRegistration(nullptr));
     EXPECT_TRUE(p.AddNodeRegistration(node.get()));
-    EXPECT_FALSE(p.BindGroupMember(&control)) << "attribute 13 is 4";
-    EXPECT_TRUE(p.BindGroupMember(&processor));
+    EXPECT_FALSE(p.BindGroupMember(&control, control.ReadObjectType())) << "attribute 13 is 4";
+    EXPECT_TRUE(p.BindGroupMember(&processor, processor.ReadObjectType()));
 
     // A group joins groups but is no master.
     KyMembershipList& g = groupObject.GetMembershipList();
-    EXPECT_TRUE(g.BindGroupMember(&groupObject));
+    EXPECT_TRUE(g.BindGroupMember(&groupObject, groupObject.ReadObjectType()));
     EXPECT_EQ(g.GetKind(), KyMembershipList::kGroup);
     EXPECT_TRUE(g.AddGroupMembership(group.get()));
     EXPECT_FALSE(g.AddGroupMastership(group.get()));
