@@ -14,6 +14,7 @@ TEST(ControlWithoutClient, AnArrayTakesNoMemberWithoutAClient)
     for (tCTL arrayType : {kCTL_SwitchArray, kCTL_KnobCellArray}) {
         SCOPED_TRACE(static_cast<int>(arrayType));
         std::unique_ptr<ImplKyControl> array = MakeImplKyControl(arrayType, nullptr);
+        array->SetControlArray(true);
         std::unique_ptr<ImplKyControl> member = MakeImplKyControl(kCTL_Switch, nullptr);
         uint32_t id = 0xDEAD;
         EXPECT_EQ(array->AddMember(member.get(), member->GetRemoteHandle(), 0, id, -1), KyStatus::kNotInThisState);
