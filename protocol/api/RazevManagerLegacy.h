@@ -11,8 +11,8 @@
 
 #include "platform/QLSLogManager.h"
 #include "platform/TString.h"
+#include "protocol/api/RazevReal.h"
 #include "protocol/core/KyHostProgram.h"
-#include "protocol/model/RazevReal.h"
 
 namespace RazevManagerLegacy {
 

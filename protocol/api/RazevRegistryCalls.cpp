@@ -9,9 +9,9 @@
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/api/RazevLegacy.h"
 #include "protocol/api/RazevManagerLegacy.h"
 #include "protocol/core/KyStatus.h"
-#include "protocol/model/RazevLegacy.h"
 
 namespace {
 

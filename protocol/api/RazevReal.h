@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/model/RazevLegacy.h"
+#include "protocol/api/RazevLegacy.h"
 
 class RazevReal final : public RazevLegacy {
 public:

@@ -1,4 +1,4 @@
-#include "protocol/model/RazevReal.h"
+#include "protocol/api/RazevReal.h"
 
 #include <cstdlib>
 #include <mutex>

@@ -17,10 +17,10 @@
 #include "platform/QLSLog.h"
 #include "protocol/api/KyNodeBrowserLegacy.h"
 #include "protocol/api/KyNodeLegacy.h"
+#include "protocol/api/RazevReal.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/RazevCrashHandlers.h"
 #include "protocol/model/RazevNodeObservers.h"
-#include "protocol/model/RazevReal.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
 namespace {
