@@ -36,14 +36,14 @@ public:
 
     // The client's own operations (each logs its signature), SetId among
     // them.
-    int32_t GetId(uint32_t& id) override;
+    int32_t GetId(uint32_t& id);
     RAZEV_LEGACY_METHODS(KyControlLegacy);
     // The first primitive with that id, in the order they were added; 20
     // when there is none, 30 on an array (primitive untouched then).
-    int32_t GetPrimitive(uint32_t id, KyPrimitiveControlLegacy*& primitive) override;
+    int32_t GetPrimitive(uint32_t id, KyPrimitiveControlLegacy*& primitive);
     // The primitives in the order they were added; 30 on an array.
     int32_t GetContainedPrimitives(std::vector<KyPrimitiveControlLegacy*>& primitives);
-    int32_t Thaw() override;
+    int32_t Thaw();
     // Adds a primitive made elsewhere (the control does not own it).
     int32_t AddPrimitiveControl(KyPrimitiveControlLegacy& primitive);
     // Answered from the control's own data: whether it is an array member,
@@ -56,6 +56,12 @@ public:
     bool TryGetTUID(tString* tuid);
 
     // ---- KyControlClient ----
+    int32_t GetClientId(uint32_t& id) override { return GetId(id); }
+    int32_t FindPrimitive(uint32_t id, KyPrimitiveControlLegacy*& primitive) override
+    {
+        return GetPrimitive(id, primitive);
+    }
+    int32_t ThawControl() override { return Thaw(); }
     int32_t GetPrimitiveId(KyPrimitiveControlLegacy& primitive, uint32_t& id) override;
     void PlacePrimitive(KyPrimitiveControlLegacy& primitive, int32_t index, int32_t arrayId) override;
 

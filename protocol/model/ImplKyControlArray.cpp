@@ -337,7 +337,7 @@ int32_t ImplKyControl::GetMemberPrimitive(int32_t index, uint32_t primitiveId, K
     const int32_t result = GetMemberClientByIndex(index, member);
     if (result != 0)
         return result;
-    return member != nullptr ? member->GetPrimitive(primitiveId, primitive) : KyStatus::kNotFound;
+    return member != nullptr ? member->FindPrimitive(primitiveId, primitive) : KyStatus::kNotFound;
 }
 
 int32_t ImplKyControl::SetPeerSubstituteSwitch(uint32_t id)
@@ -406,7 +406,7 @@ int32_t ImplKyControl::AddPeerKnobCell(int32_t cellId, ImplKyControl* peerContro
     }
     if (result != 0)
         peerImplementation.DetachNode();
-    cellClient->Thaw();
+    cellClient->ThawControl();
     return result;
 }
 

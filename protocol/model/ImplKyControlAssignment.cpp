@@ -309,7 +309,7 @@ int32_t ImplKyControl::GetFullAssignData(OneProcessorSideControlFullAssignDataW3
     FillFullAssignData(data);
     uint32_t id = m_controlId;
     if (m_client != nullptr)
-        m_client->GetId(id);
+        m_client->GetClientId(id);
     data.controlId = static_cast<int32_t>(id);
     data.flag = false;
     return 0;
@@ -391,7 +391,7 @@ int32_t ImplKyControl::RecordRemoteMember(const OneSurfaceSideAssignReplyW& repl
 {
     uint32_t id = m_controlId;
     if (m_client != nullptr)
-        m_client->GetId(id);
+        m_client->GetClientId(id);
     if (reply.status != 0 || static_cast<uint32_t>(reply.controlId) != id)
         return KyStatus::kNotInThisState;
     AddPeer(reply.nodeId, reply.objectKeyA, reply.objectKeyB, &reply.persistenceId);

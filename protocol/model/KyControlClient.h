@@ -13,11 +13,11 @@ class KyPrimitiveControlLegacy;
 
 class KyControlClient : public KyContainerControl {
 public:
-    using KyContainerControl::GetId;
-    // The client's calls of those names, as the client side makes them.
-    virtual int32_t GetId(uint32_t& id) = 0;
-    virtual int32_t GetPrimitive(uint32_t id, KyPrimitiveControlLegacy*& primitive) = 0;
-    virtual int32_t Thaw() = 0;
+    // The client's GetId, GetPrimitive and Thaw, as the client side makes
+    // them.
+    virtual int32_t GetClientId(uint32_t& id) = 0;
+    virtual int32_t FindPrimitive(uint32_t id, KyPrimitiveControlLegacy*& primitive) = 0;
+    virtual int32_t ThawControl() = 0;
 
     // The id primitive reports (unchanged when it reports none).
     virtual int32_t GetPrimitiveId(KyPrimitiveControlLegacy& primitive, uint32_t& id) = 0;
