@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/KySharedTables.h"
@@ -20,8 +21,9 @@ std::atomic<KyTableManagerLegacy*> instance{nullptr};
 // The client's further manager objects, deleted with the instance.
 std::vector<std::unique_ptr<KyTableManagerLegacy>> others;
 
-// The value tables as the primitives' models reach them: the registry of
-// the instance, made (with its system tables) on the first lookup.
+// The client side as the primitives' models reach it: the value tables of
+// the instance's registry, made (with its system tables) on the first lookup,
+// and the client primitives' parents.
 class ClientTables final : public KySharedTables {
 public:
     KyPrimitiveTableRecord& RecordOf(KyPrimitiveTableLegacy& table) override { return table.Record(); }
@@ -29,6 +31,7 @@ public:
     {
         return KyTableManagerLegacy::GetInstance().Registry().GetTableByTUID(tuid, table);
     }
+    KyControlLegacy* ParentOf(KyPrimitiveControlLegacy& primitive) override { return primitive.ParentControl(); }
 };
 
 ClientTables clientTables;

@@ -8,6 +8,7 @@
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/model/KyProcessorBatchSender.h"
 #include "protocol/model/KyProcessorClient.h"
+#include "protocol/model/KySharedTables.h"
 #include "protocol/model/KySurfaceClient.h"
 
 namespace {
@@ -37,8 +38,7 @@ ImplKyPrimitiveControl::~ImplKyPrimitiveControl()
     KyProcessorBatchSender::GetInstance().Remove(m_batchLink);
     ForgetSurfaceBatching();
     if (m_sharedTable != nullptr) {
-        // A shared table's record is the table in use.
-        m_table->Release();
+        SharedRecord()->Release();
         m_sharedTable = nullptr;
         UseOwnTable();
     }
@@ -49,7 +49,15 @@ ImplKyPrimitiveControl::~ImplKyPrimitiveControl()
 
 KyControlLegacy* ImplKyPrimitiveControl::GetParent() const
 {
-    return m_interface != nullptr ? m_interface->ParentControl() : nullptr;
+    KySharedTables* client = KySharedTables::Installed();
+    return m_interface != nullptr && client != nullptr ? client->ParentOf(*m_interface) : nullptr;
+}
+
+KyPrimitiveTableRecord* ImplKyPrimitiveControl::SharedRecord() const
+{
+    // A shared table was made by the client side, which installed its tables
+    // first.
+    return m_sharedTable != nullptr ? &KySharedTables::Installed()->RecordOf(*m_sharedTable) : nullptr;
 }
 
 // ---- Flags and owner ----
@@ -192,7 +200,7 @@ int32_t ImplKyPrimitiveControl::OnSurfaceIndexSet(int32_t, uint32_t)
 KyPrimitiveTableRecord* ImplKyPrimitiveControl::TableInUse()
 {
     if (m_sharedTable != nullptr)
-        return &m_sharedTable->Record();
+        return SharedRecord();
     if (m_ownTable != nullptr)
         return m_ownTable.get();
     return HasFlag(kKindTable) ? KindTable() : nullptr;
@@ -486,7 +494,7 @@ void ImplKyPrimitiveControl::ReleaseSharedTable()
     KyOptionalLock hold(OwnerLock());
     if (m_sharedTable == nullptr || HasFlag(kPermanentSharedTable))
         return;
-    KyPrimitiveTableRecord* shared = m_table;
+    KyPrimitiveTableRecord* shared = SharedRecord();
     // The own table is in use before the last use of the shared one may
     // destroy it.
     UseOwnTable();

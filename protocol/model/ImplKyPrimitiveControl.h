@@ -244,6 +244,8 @@ public:
     void SetParentIndex(uint32_t index) { m_parentIndex = index; }
     // The control the client primitive was given.
     KyControlLegacy* GetParent() const;
+    // The record of the shared table in use; null without one.
+    KyPrimitiveTableRecord* SharedRecord() const;
     uint32_t GetParentID() const { return m_parentId; }
     uint32_t GetParentIndex() const { return m_parentIndex; }
     int32_t GetParentMemberControlId();

@@ -84,7 +84,7 @@ int32_t ImplKyPrimitiveControl::AttachSharedTable(KyPrimitiveTableLegacy* table)
     // The new table's use is taken before an earlier one is given back, so
     // that attaching the same table again keeps it alive.
     record.AddRef();
-    KyPrimitiveTableRecord* previous = m_sharedTable != nullptr ? m_table : nullptr;
+    KyPrimitiveTableRecord* previous = SharedRecord();
     m_sharedTable = table;
     SetFlag(kSharedTable, true);
     // An own table in use again later is a new, plain one.
@@ -107,7 +107,7 @@ int32_t ImplKyPrimitiveControl::SetAlternateTable(KyPrimitiveTableLegacy* table)
 int32_t ImplKyPrimitiveControl::DetachFromAlternateTable()
 {
     KyOptionalLock hold(OwnerLock());
-    KyPrimitiveTableRecord* shared = m_sharedTable != nullptr ? m_table : nullptr;
+    KyPrimitiveTableRecord* shared = SharedRecord();
     UseOwnTable();
     // The own table is in use before the last use of the shared one may
     // destroy it.
@@ -134,7 +134,7 @@ int32_t ImplKyPrimitiveControl::Refresh()
         KyOptionalLock hold(OwnerLock());
         snapshot.currentIndex = m_currentIndex;
         if (m_sharedTable != nullptr) {
-            m_table->GetTableTUID(snapshot.sharedTableId);
+            SharedRecord()->GetTableTUID(snapshot.sharedTableId);
         } else {
             const ReadTableRef table = TableToRead();
             uint16_t size = 0;
@@ -338,7 +338,7 @@ void ImplKyPrimitiveControl::WriteState(CIFFHelper& helper)
     KyWritePrimitiveStateHeader(helper, header);
     if (m_sharedTable != nullptr) {
         tString tuid;
-        m_table->GetTableTUID(tuid);
+        SharedRecord()->GetTableTUID(tuid);
         helper.WriteWString(tuid);
     } else {
         TableToRead()->WriteTable(helper);

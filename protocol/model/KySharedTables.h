@@ -1,13 +1,15 @@
-// KySharedTables: the client side's value tables as a primitive's model
-// reaches them, the tables being opaque handles here: the record a table
-// holds, and the table registered under a TUID. The client side installs its
-// own before it hands out its first table.
+// KySharedTables: the client side as a primitive's model reaches it, its
+// objects being opaque handles here: the record a value table holds, the
+// table registered under a TUID, and the control a client primitive names as
+// its parent. The client side installs its own as the library loads.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/TString.h"
 
+class KyControlLegacy;
+class KyPrimitiveControlLegacy;
 class KyPrimitiveTableLegacy;
 class KyPrimitiveTableRecord;
 
@@ -17,6 +19,7 @@ public:
     // The registered table of that TUID: 0 and the table (which may be
     // null), or the registry's status.
     virtual int32_t FindByTUID(const tString& tuid, KyPrimitiveTableLegacy*& table) = 0;
+    virtual KyControlLegacy* ParentOf(KyPrimitiveControlLegacy& primitive) = 0;
 
     // The installed tables; null before any.
     static KySharedTables* Installed();
