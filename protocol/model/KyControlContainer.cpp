@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "protocol/core/ImplKyObject.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyStatus.h"
 
