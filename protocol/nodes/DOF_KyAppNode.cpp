@@ -18,8 +18,8 @@
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/api/KyTableManagerLegacy.h"
-#include "protocol/api/RazevManagerLegacy.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyHostProgram.h"
 #include "protocol/core/KyNodeAttributeIds.h"
 #include "protocol/core/KyPersistencePath.h"
 #include "protocol/core/KyPrimitiveTableRecord.h"
@@ -86,7 +86,7 @@ DOF_KyAppNode::DOF_KyAppNode(KyNodeClient& client) : DOF_KyNode(client)
     KyReapTimeout::ReadHeartbeatSetting();
     KyReadNoRefreshSetting();
     KyAttributes& store = Attributes();
-    store.SetAttribute2(kATR_HostKind, RazevManagerLegacy::GetHostKind(), false);
+    store.SetAttribute2(kATR_HostKind, KyHostKind(), false);
     store.SetAttribute2(kATR_NodeKind, kKindUndecided, false);
     store.SetAttribute2(kATR_MeterLevel, kInitialMeterLevel, false);
     store.SetAttribute2(kATR_PeerMeterLevel, kInitialMeterLevel, false);
