@@ -22,6 +22,7 @@
 #include "surfaceapp/app/CEditControlUnitsOfSurfaces.h"
 #include "surfaceapp/app/CQV2User.h"
 #include "surfaceapp/app/CUnitChannelsOfSurfaces.h"
+#include "surfaceapp/app/CWheelModeCommandHostOfSurfaces.h"
 #include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/hardware/CFirmwareUpdateManager.h"
 #include "surfaceapp/hardware/CQV2HWAdapter.h"
@@ -216,6 +217,9 @@ void CAppManager::BuildControlTree()
             registry->GetPersonality(static_cast<int32_t>(unitType))
                 ->SetWheelFunction(static_cast<int32_t>(wheel), static_cast<int32_t>(function));
     });
+    // The wheel-mode commands light their keys and reach the transport
+    // unit's personality and the focused node.
+    CWheelModeCommandHost::Publish(MakeWheelModeCommandHost());
     root->Refresh();
 }
 
@@ -225,6 +229,7 @@ void CAppManager::DestroyControlTree()
         KyScopedLock held(KyGlobalAppLock());
         CSurfaceModelEvents::SetSink({});
         CWheelModeMonitor::SetReporter({});
+        CWheelModeCommandHost::Publish(nullptr);
         root_.reset();
     }
     if (adapter_) {

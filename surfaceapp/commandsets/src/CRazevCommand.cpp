@@ -23,7 +23,11 @@ CRazevCommand::AdapterMaker& Maker()
 }  // namespace
 
 CRazevCommand::CRazevCommand(std::unique_ptr<CQVCommandAdapter> adapter, uint32_t id, int32_t layer)
-    : CCommand(kProtocol), adapter_(std::move(adapter)), id_(id), layer_(layer)
+    : CRazevCommand(kProtocol, std::move(adapter), id, layer)
+{}
+
+CRazevCommand::CRazevCommand(int kind, std::unique_ptr<CQVCommandAdapter> adapter, uint32_t id, int32_t layer)
+    : CCommand(kind), adapter_(std::move(adapter)), id_(id), layer_(layer)
 {}
 
 int CRazevCommand::Perform()
@@ -61,17 +65,19 @@ void CRazevCommand::SetAdapterMaker(AdapterMaker maker)
     previous = std::exchange(Maker(), std::move(maker));
 }
 
-std::unique_ptr<CRazevCommand> CRazevCommand::Make(uint32_t id, int32_t layer, int32_t sectionType)
+std::unique_ptr<CQVCommandAdapter> CRazevCommand::MakeAdapter(int32_t sectionType)
 {
     AdapterMaker maker;
     {
         std::lock_guard<std::mutex> held(MakerMutex());
         maker = Maker();
     }
-    std::unique_ptr<CQVCommandAdapter> adapter;
-    if (maker)
-        adapter = maker(sectionType >= 0 ? sectionType : kNoSectionType);
-    return std::make_unique<CRazevCommand>(std::move(adapter), id, layer);
+    return maker ? maker(sectionType >= 0 ? sectionType : kNoSectionType) : nullptr;
+}
+
+std::unique_ptr<CRazevCommand> CRazevCommand::Make(uint32_t id, int32_t layer, int32_t sectionType)
+{
+    return std::make_unique<CRazevCommand>(MakeAdapter(sectionType), id, layer);
 }
 
 int CRazevCommand::Serialize(CFileFormat& writer)

@@ -110,6 +110,12 @@ void CWheelModeMonitor::SetMode(const CWheelMode& mode, bool propagate)
         Fire();
 }
 
+void CWheelModeMonitor::SelectMode(const CWheelMode& mode)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    SetMode(mode_ == mode ? CWheelMode() : mode, true);
+}
+
 void CWheelModeMonitor::Notify()
 {
     KyScopedLock held(KyGlobalAppLock());

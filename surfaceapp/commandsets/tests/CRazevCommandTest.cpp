@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "platform/tests/KyTestSettingsHome.h"
 #include "surfaceapp/commandsets/CQV_LCDLabel.h"
 #include "surfaceapp/commandsets/CRazevCommand.h"
+#include "surfaceapp/commandsets/tests/CommandTestSupport.h"
 #include "surfaceapp/config/CFileFormatXML.h"
 
 namespace {
@@ -123,17 +123,7 @@ TEST(LCDLabelTest, SplitLinesPutsEveryWordOnALineOfItsOwn)
 // reads the file back as text.
 class RazevCommandFileTest : public ::testing::Test {
 protected:
-    std::string Write(CRazevCommand& command)
-    {
-        {
-            CFileFormatXML writer(path_, CFileFormatXML::Mode::Write, u"AppSet", false);
-            writer.BeginElement(u"AppSet");
-            EXPECT_EQ(command.Serialize(writer), 0);
-            writer.EndElement();
-        }
-        std::ifstream file(path_, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
+    std::string Write(CRazevCommand& command) { return CommandTest::WriteBelowAppSet(command, path_); }
     // The command reads the first element below the root.
     void Read(CRazevCommand& command)
     {

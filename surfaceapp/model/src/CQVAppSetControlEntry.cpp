@@ -1,10 +1,10 @@
 #include "surfaceapp/model/CQVAppSetControlEntry.h"
 
-#include <limits>
 #include <string>
 #include <utility>
 
 #include "surfaceapp/commandsets/CCompoundCommand.h"
+#include "surfaceapp/commandsets/CommandSetNumbers.h"
 #include "surfaceapp/config/CFileFormat.h"
 #include "surfaceapp/controls/CQVCommandSetSmartSwitch.h"
 #include "surfaceapp/model/CQV2Surface.h"
@@ -16,34 +16,6 @@ namespace {
 constexpr const char16_t* kControl = u"Control";
 constexpr const char16_t* kCommandSet = u"CommandSet";
 constexpr const char16_t* kSmartSwitch = u"SmartSwitch";
-
-// A decimal 32-bit number with an optional leading '-', nothing else.
-bool ParseDecimal(const tString& text, int32_t& value)
-{
-    const bool negative = !text.empty() && text[0] == u'-';
-    const size_t first = negative ? 1 : 0;
-    if (text.size() == first)
-        return false;
-    int64_t magnitude = 0;
-    for (size_t i = first; i < text.size(); ++i) {
-        if (text[i] < u'0' || text[i] > u'9')
-            return false;
-        magnitude = magnitude * 10 + (text[i] - u'0');
-        if (magnitude > int64_t{std::numeric_limits<int32_t>::max()} + 1)
-            return false;
-    }
-    const int64_t signedValue = negative ? -magnitude : magnitude;
-    if (signedValue > std::numeric_limits<int32_t>::max())
-        return false;
-    value = static_cast<int32_t>(signedValue);
-    return true;
-}
-
-tString Decimal(int32_t value)
-{
-    const std::string narrow = std::to_string(value);
-    return tString(narrow.begin(), narrow.end());
-}
 
 // kBadNumber when name is present and no decimal number; value takes it
 // when it is one.

@@ -1,19 +1,14 @@
 #include "surfaceapp/sections/CEditControlUnits.h"
 
-#include <mutex>
 #include <utility>
+
+#include "surfaceapp/runtime/KyPublished.h"
 
 namespace {
 
-std::mutex& PublishedMutex()
+KyPublished<CEditControlUnits>& PublishedUnits()
 {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<CEditControlUnits>& PublishedUnits()
-{
-    static std::shared_ptr<CEditControlUnits> units;
+    static KyPublished<CEditControlUnits> units;
     return units;
 }
 
@@ -21,15 +16,10 @@ std::shared_ptr<CEditControlUnits>& PublishedUnits()
 
 std::shared_ptr<CEditControlUnits> CEditControlUnits::Published()
 {
-    std::lock_guard<std::mutex> held(PublishedMutex());
-    return PublishedUnits();
+    return PublishedUnits().Get();
 }
 
 void CEditControlUnits::Publish(std::shared_ptr<CEditControlUnits> units)
 {
-    std::shared_ptr<CEditControlUnits> previous;
-    {
-        std::lock_guard<std::mutex> held(PublishedMutex());
-        previous = std::exchange(PublishedUnits(), std::move(units));
-    }
+    PublishedUnits().Set(std::move(units));
 }

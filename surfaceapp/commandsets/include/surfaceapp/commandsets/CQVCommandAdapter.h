@@ -20,4 +20,7 @@ public:
     virtual uint32_t Forward() = 0;
     // Looks up again what the adapter drives through; true.
     virtual bool Rebind() { return true; }
+    // Whether the application's control behind the adapter is on; false
+    // when it cannot be read.
+    virtual bool GetLedState() { return false; }
 };

@@ -28,6 +28,9 @@ public:
     // installed maker's adapter for sectionType, or for kNoSectionType when
     // it is read outside every section (sectionType negative).
     static std::unique_ptr<CRazevCommand> Make(uint32_t id, int32_t layer, int32_t sectionType);
+    // The installed maker's adapter for sectionType, or for kNoSectionType
+    // when sectionType is negative; none without a maker.
+    static std::unique_ptr<CQVCommandAdapter> MakeAdapter(int32_t sectionType);
 
     // "Command" with "ID" (decimal) and "TYPE" "Razev", holding the command
     // text; 0.
@@ -50,6 +53,10 @@ public:
     int Detach() override;
     // The adapter's Rebind; true without adapter.
     bool Resolve();
+
+protected:
+    // A command of another kind built on the protocol command.
+    CRazevCommand(int kind, std::unique_ptr<CQVCommandAdapter> adapter, uint32_t id, int32_t layer);
 
 private:
     const std::unique_ptr<CQVCommandAdapter> adapter_;

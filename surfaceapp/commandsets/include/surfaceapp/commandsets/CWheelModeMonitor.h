@@ -77,6 +77,9 @@ public:
     // follows. Then reports the function, and tells the listeners unless the
     // mode is none.
     void SetMode(const CWheelMode& mode, bool propagate);
+    // The soft keys' toggle: the wheel takes mode, or none when it already
+    // shows mode; set with propagation.
+    void SelectMode(const CWheelMode& mode);
     // Tells the listeners the current mode (none included).
     void Notify();
 

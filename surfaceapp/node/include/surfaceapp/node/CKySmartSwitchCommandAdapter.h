@@ -41,7 +41,7 @@ public:
     // The area of the node that serves the section; null when a step fails.
     CKySurfaceQV2SmartKeyArea* GetArea();
     // The LED of the bound application switch; false when it cannot be read.
-    bool GetLedState();
+    bool GetLedState() override;
     // The area's entry the last Bind or Unbind gave, -1 until then.
     int32_t SwitchIndex() const { return switchIndex_; }
 

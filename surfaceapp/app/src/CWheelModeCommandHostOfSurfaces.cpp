@@ -1,0 +1,47 @@
+#include "surfaceapp/app/CWheelModeCommandHostOfSurfaces.h"
+
+#include "surfaceapp/controls/CModifierLayer.h"
+#include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
+#include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/node/CKyNodeQV2.h"
+#include "surfaceapp/personalities/TransportUnitPersonality.h"
+#include "surfaceapp/personality/SurfacePersonalityRegistry.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+
+namespace {
+
+class WheelModeCommandHostOfSurfaces : public CWheelModeCommandHost {
+public:
+    void SetKeyLed(CQVSurfaceControl* control, bool on, bool colour, int32_t blink) override
+    {
+        auto* key = dynamic_cast<CQVSurfaceControlSmartSwitch*>(control);
+        if (key != nullptr && key->GetLed() != nullptr)
+            key->GetLed()->Output(on, colour, blink);
+    }
+    int32_t CurrentCommandLayer() override { return GetCurrentModifierLayer(); }
+    void SelectTransportWheel(int32_t wheelType) override
+    {
+        SurfacePersonalityRegistry* registry = SurfacePersonalityRegistry::IfPresent();
+        if (registry == nullptr)
+            return;
+        const auto transport = std::dynamic_pointer_cast<TransportUnitPersonality>(
+            registry->GetPersonality(TransportUnitPersonality::kUnitType));
+        if (transport != nullptr)
+            transport->RememberFunction(wheelType);
+    }
+    std::u16string SwitchDisplayName(const std::u16string& name) override
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        CKyNodeManager* manager = CKyNodeManager::Instance();
+        CKyNodeQV2* node = manager != nullptr ? manager->GetFocusedNode() : nullptr;
+        const CHierarchyNode* found = node != nullptr ? node->SwitchHierarchy().FindByPath(name) : nullptr;
+        return found != nullptr ? found->GetName() : std::u16string();
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<CWheelModeCommandHost> MakeWheelModeCommandHost()
+{
+    return std::make_shared<WheelModeCommandHostOfSurfaces>();
+}
