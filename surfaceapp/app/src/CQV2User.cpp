@@ -41,9 +41,12 @@ std::string CQV2User::BuildAppSetPath(const tString& application, Folder folder)
     const std::string& root = folder == Folder::UserSets  ? folders_.userSets
                               : folder == Folder::Factory ? folders_.factory
                                                           : folders_.dynamic;
-    if (root.empty())
-        return {};
-    return Join(root, ApplicationFileName(KyNarrowString(application), ".xml"));
+    return root.empty() ? std::string() : AppSetPathIn(root, application);
+}
+
+std::string CQV2User::AppSetPathIn(const std::string& folder, const tString& application)
+{
+    return Join(folder, ApplicationFileName(KyNarrowString(application), ".xml"));
 }
 
 std::string CQV2User::FindAppSetFile(const tString& application, bool& fromFactory) const

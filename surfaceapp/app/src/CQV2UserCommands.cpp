@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "CQV2UserSupport.h"
-#include "platform/KyText.h"
 #include "surfaceapp/app/AppUtilities.h"
 #include "surfaceapp/config/CFileFormatXML.h"
 #include "surfaceapp/runtime/KyAppLock.h"
@@ -73,7 +72,7 @@ bool CQV2User::RevertFocusedAppSet()
     return true;
 }
 
-bool CQV2User::Write(const CQVAppSet& set, const std::string& path)
+bool CQV2User::Write(CQVAppSet& set, const std::string& path)
 {
     QLS::Log(kTags, "SaveAppSet: Saving appset \"%s\"", path.c_str());
     try {
@@ -81,7 +80,7 @@ bool CQV2User::Write(const CQVAppSet& set, const std::string& path)
         if (slash != std::string::npos)
             CreateFolderTree(path.substr(0, slash));
         CFileFormatXML writer(path, CFileFormatXML::Mode::Write, u"AppSet", true);
-        return const_cast<CQVAppSet&>(set).Serialize(writer) == 0;
+        return set.Serialize(writer) == 0;
     } catch (const std::exception&) {
         QLS::Log(kErrorTags, "SaveAppSet: SaveAppSet Exception while saving appset");
         return false;
@@ -96,7 +95,7 @@ void CQV2User::SaveAppSetToFolder(const std::string& folder, const CAppInfo& app
         return;
     // A set that could not be written keeps its changes marked, so that
     // they are offered again rather than lost.
-    if (!Write(*set, Join(folder, ApplicationFileName(KyNarrowString(set->GetApplicationName()), ".xml"))))
+    if (!Write(*set, AppSetPathIn(folder, set->GetApplicationName())))
         return;
     set->ClearModified();
     set->SetFromFactory(false);

@@ -151,7 +151,10 @@ private:
     void DetachAppSets(uint32_t flags);
     void ReapplyLockedSurfaces();
     void ReloadAppSet(const CAppInfo& app);
-    bool Write(const CQVAppSet& set, const std::string& path);
+    // folder + "/" + the application's file name.
+    static std::string AppSetPathIn(const std::string& folder, const tString& application);
+    // Writing gives the set a new unique id: it is changed.
+    bool Write(CQVAppSet& set, const std::string& path);
 
     Folders folders_;
     Environment environment_;
