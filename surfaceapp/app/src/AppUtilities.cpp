@@ -102,15 +102,3 @@ int CreateFolderTree(const std::string& path)
         return error.value();
     return fs::is_directory(native, error) ? 0 : ENOTDIR;
 }
-
-std::string ApplicationFileName(const std::string& applicationName, const std::string& extension)
-{
-    std::string name = applicationName + extension;
-    for (char& c : name) {
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = '_';
-    }
-    if (!KyIsPlainFileName(name))
-        name = "_" + name;
-    return name;
-}

@@ -9,6 +9,7 @@
 #include "platform/KyText.h"
 #include "surfaceapp/app/AppUtilities.h"
 #include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/service/include/ApplicationFileName.h"
 
 using namespace QV2UserSupport;
 

@@ -15,6 +15,7 @@
 #include "surfaceapp/nodeinfo/CQV2NodeInfo.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/sections/CHierarchyNode.h"
+#include "surfaceapp/service/include/ApplicationFileName.h"
 
 namespace SwitchHierarchyDump {
 

@@ -1,6 +1,5 @@
-// The application utilities: the crash report's archive, deleting and
-// copying trees with symbolic links in them, and file names made from the
-// names of network applications.
+// The application utilities: the crash report's archive, and deleting and
+// copying trees with symbolic links in them.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -83,25 +82,6 @@ TEST_F(AppUtilitiesTest, ArchiveKeepsTheEarlierReportWhenNoNumberIsFree)
         Write(Path("CrashLogs") / ("CrashReport_Deravu.zip" + std::to_string(n)), "");
     ArchiveCrashReport(folder_.Path().string(), "Deravu");
     EXPECT_EQ(Read(Path("CrashLogs/CrashReport_Deravu.zip")), "earlier");
-}
-
-TEST(ApplicationFileNameTest, NamesNeverLeaveTheFolder)
-{
-    const struct {
-        const char* name;
-        const char* expected;
-    } rows[] = {
-        {"Mixer", "Mixer.xml"},
-        {"../../etc/passwd", ".._.._etc_passwd.xml"},
-        {"a\\b", "a_b.xml"},
-        {"", ".xml"},
-        {"line\nbreak", "line_break.xml"},
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(ApplicationFileName(row.name, ".xml"), row.expected) << row.name;
-    EXPECT_EQ(ApplicationFileName(".", ""), "_.");
-    EXPECT_EQ(ApplicationFileName("..", ""), "_..");
-    EXPECT_EQ(ApplicationFileName(std::string("a\0b", 3), ""), "a_b");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/CQV2User.h"
 #include "surfaceapp/model/CQV2Surface.h"
+#include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 
 namespace {
@@ -404,6 +405,20 @@ TEST_F(QV2UserTest, ANameFromTheNetworkNeverLeadsOutOfTheFolders)
         EXPECT_FALSE(user->RevertFocusedAppSet());
         EXPECT_TRUE(fs::exists(temp_.Path() / "victim.xml")) << "the file outside is not deleted";
     }
+}
+
+// The node manager attaches an application's command set from the file the
+// manager reads and writes, whatever the name holds.
+TEST_F(QV2UserTest, TheNodeManagerAndTheManagerNameOneFileForAnApplication)
+{
+    const auto user = MakeUser();
+    const CKyNodeManager nodes(CNodeManagerSettings{{}, Folder("user"), nullptr});
+    for (const char16_t* name : {u"Editor", u"a/b", u"a\\b", u"..", u"line\nbreak"}) {
+        const std::string path = user->BuildAppSetPath(name, CQV2User::Folder::UserSets);
+        EXPECT_EQ(nodes.AppsetPath(App(name)), path) << KyNarrowString(name);
+        EXPECT_EQ(fs::path(path).parent_path(), fs::path(Folder("user"))) << path;
+    }
+    EXPECT_EQ(fs::path(user->BuildAppSetPath(u"a/b", CQV2User::Folder::UserSets)).filename(), "a_b.xml");
 }
 
 }  // namespace

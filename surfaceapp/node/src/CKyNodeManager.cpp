@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/KyStringBuilders.h"
+#include "platform/KyText.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/commandsets/CCommandInternal.h"
 #include "surfaceapp/commandsets/CRazevCommand.h"
@@ -13,7 +14,7 @@
 #include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/node/CSurfaceLockTable.h"
 #include "surfaceapp/runtime/KyAppLock.h"
-#include "surfaceapp/service/include/KyAppFileName.h"
+#include "surfaceapp/service/include/ApplicationFileName.h"
 
 namespace {
 
@@ -396,9 +397,7 @@ void CKyNodeManager::AssignFocusedLink(std::unique_ptr<CAppNodeLink> link, const
 
 std::string CKyNodeManager::AppsetPath(const CAppInfo& identity) const
 {
-    const std::string file = KyAppFileName(identity.application, ".xml");
-    if (file.empty())
-        return {};
+    const std::string file = ApplicationFileName(KyNarrowString(identity.application), ".xml");
     if (settings_.commandSetFolder.empty())
         return file;
     return settings_.commandSetFolder + "/" + file;

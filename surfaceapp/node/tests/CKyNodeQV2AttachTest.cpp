@@ -104,11 +104,11 @@ TEST_F(NodeAttachTest, TheCommandSetPathStaysInItsFolder)
         std::string path;
     } cases[] = {
         {u"Mixer", "/sets/Mixer.xml"},
-        {u"../../etc/passwd", ""},
-        {u"..", ""},
-        {u"sub/Mixer", ""},
-        {u"a\\b", ""},
-        {u"", ""},
+        {u"../../etc/passwd", "/sets/.._.._etc_passwd.xml"},
+        {u"..", "/sets/...xml"},
+        {u"sub/Mixer", "/sets/sub_Mixer.xml"},
+        {u"a\\b", "/sets/a_b.xml"},
+        {u"", "/sets/.xml"},
         {u"Mi\u00dfer",
          "/sets/Mi\xc3\x9f"
          "er.xml"},

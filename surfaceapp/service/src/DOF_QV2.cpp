@@ -4,7 +4,7 @@
 #include "framework/TransportTimeouts.h"
 #include "platform/KyText.h"
 #include "platform/QLSLog.h"
-#include "surfaceapp/service/include/KyAppFileName.h"
+#include "surfaceapp/service/include/ApplicationFileName.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ void DOF_QV2::DoAppFocus(const CPendingAppFocus& focus)
     QLS::Log(QLS::kTags<QLS::kInfo>, "App focus ==> %s %S %d  node: %s", focus.app.hostName, focus.app.application,
              static_cast<int32_t>(focus.app.processId), isNode ? "yes" : "no");
     application_.ApplicationChanging();
-    const std::string commandSetFile = KyAppFileName(focus.app.application, kCommandSetExtension);
+    const std::string commandSetFile = ApplicationFileName(KyNarrowString(focus.app.application), kCommandSetExtension);
     if (isNode)
         application_.AssignFocusedNode(focus, commandSetFile);
     else

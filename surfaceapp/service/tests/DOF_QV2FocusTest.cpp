@@ -113,14 +113,14 @@ TEST_F(QVFocusTest, NodeStatusDecidesBetweenAssignAndLoad)
     EXPECT_EQ(StepNames(), (std::vector<std::string>{"changing", "assign", "notify"}));
 }
 
-TEST_F(QVFocusTest, AnApplicationNameThatNamesNoFileGivesNoCommandSetFile)
+TEST_F(QVFocusTest, AnApplicationNameThatWouldLeaveTheFolderGivesAFileInIt)
 {
     Report(u"../../etc/passwd", 4);
     app.worker->Drain();
     const auto steps = app.Steps();
     ASSERT_EQ(steps.size(), 3u);
     EXPECT_EQ(steps[1].what, "load");
-    EXPECT_EQ(steps[1].file, "");
+    EXPECT_EQ(steps[1].file, ".._.._etc_passwd.xml");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Small services of the surface application: archiving the crash report of
-// the last run, copying and deleting file trees (a symbolic link is handled
-// as the link, never followed), and file names made from the names of
-// applications on the network.
+// the last run, and copying and deleting file trees (a symbolic link is
+// handled as the link, never followed).
 #pragma once
 
 #include <string>
@@ -24,9 +23,3 @@ bool DeletePath(const std::string& path);
 // Creates a folder and its missing parents ('\' counts as '/'); 0 on
 // success or when it exists, else the system's error number.
 int CreateFolderTree(const std::string& path);
-
-// A file name made from an application's name as the network reports it,
-// with the extension (".xml") appended: every character that could lead out
-// of the folder ('/', '\', control characters) becomes '_', and a name that
-// would still be "." or ".." gets a '_' in front. Never empty.
-std::string ApplicationFileName(const std::string& applicationName, const std::string& extension);

@@ -131,8 +131,8 @@ public:
 
     // What nodes use of their manager.
     const CSectionMakers& Makers() const { return settings_.makers; }
-    // The command-set path of an application: empty when its name cannot
-    // name a file of the command-set folder.
+    // The command-set path of an application: the file of service/'s
+    // ApplicationFileName in the command-set folder, whatever the name holds.
     std::string AppsetPath(const CAppInfo& identity) const;
     CAttachRetryTimer& RetryTimer() { return retryTimer_; }
     // The units in use and the banking preferences (none: no channels);
