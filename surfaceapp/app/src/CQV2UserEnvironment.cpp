@@ -23,11 +23,7 @@ CQV2User::Environment CQV2User::DefaultEnvironment()
             service->GetFocusedAppInfo(app);
         return app;
     };
-    environment.setAnnouncing = [](bool on) {
-        if (const auto service = CNodeInfoService::Current())
-            service->SetAnnouncesActions(on);
-        CCommandInternal::SetAnnouncing(on);
-    };
+    environment.setAnnouncing = [](bool on) { CCommandInternal::SetAnnouncing(on); };
     environment.restoreLocks = [] { CSurfaceLockTable::Get().RestoreLocks(); };
     environment.forgetApplication = [](const CAppInfo& app) {
         SurfacePersonalityRegistry* registry = SurfacePersonalityRegistry::IfPresent();

@@ -18,8 +18,6 @@ public:
     void GetFocusedAppInfo(CAppInfo& app) override { service_.GetFocusedAppInfo(app); }
     void SetSelectViaTouch(bool on) override { service_.SetSelectViaTouch(on); }
     void SetUnifiedBanking(bool on) override { service_.SetUnifiedBanking(on); }
-    bool AnnouncesActions() override { return service_.AnnouncesActions(); }
-    void SetAnnouncesActions(bool on) override { service_.SetAnnounceActions(on); }
 
 private:
     DOF_QV2& service_;

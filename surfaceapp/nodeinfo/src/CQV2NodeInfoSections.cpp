@@ -4,13 +4,13 @@
 
 #include <utility>
 
+#include "surfaceapp/commandsets/CCommandInternal.h"
 #include "surfaceapp/controls/CAutoRepeatThread.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/CStripAttention.h"
-#include "surfaceapp/nodeinfo/CNodeInfoService.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/sections/CKySurfaceQV2ColorGrader.h"
 
@@ -92,8 +92,7 @@ uint32_t CQV2NodeInfo::GetSectionEventCode(int32_t kind, bool on)
 void CQV2NodeInfo::NotifySectionEvent(int32_t kind, int32_t argument)
 {
     KyScopedLock held(KyGlobalAppLock());
-    const std::shared_ptr<CNodeInfoService> service = CNodeInfoService::Current();
-    if (service != nullptr && !service->AnnouncesActions())
+    if (!CCommandInternal::IsAnnouncing())
         return;
     // A kind without a code has nothing to announce: the views would hear
     // an event no one raises.

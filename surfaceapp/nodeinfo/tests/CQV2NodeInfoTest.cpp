@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "surfaceapp/commandsets/CCommandInternal.h"
 #include "surfaceapp/commandsets/tests/CommandTestSupport.h"
 #include "surfaceapp/controls/CAutoRepeatThread.h"
 #include "surfaceapp/model/CQV2Surface.h"
@@ -182,18 +183,9 @@ TEST_F(NodeInfoTest, SectionEventCodesNameTheKindsPageChanges)
         EXPECT_EQ(info.GetSectionEventCode(c.kind, c.on), c.code) << "kind " << c.kind << " on " << c.on;
 }
 
-// The network service's flag that holds announcements back while a command
-// set is applied.
-class AnnouncingService : public CNodeInfoService {
-public:
-    void GetFocusedAppInfo(CAppInfo&) override {}
-    void SetSelectViaTouch(bool) override {}
-    void SetUnifiedBanking(bool) override {}
-    bool AnnouncesActions() override { return announces; }
-    bool announces = true;
-};
-
-TEST_F(NodeInfoTest, APageChangeIsAnnouncedWithItsOnCodeUnlessTheServiceHoldsItBack)
+// The command sets' announcement flag holds page changes back while a
+// command set is applied.
+TEST_F(NodeInfoTest, APageChangeIsAnnouncedWithItsOnCodeUnlessTheAnnouncementsAreHeldBack)
 {
     CKyNodeManager nodes{CNodeManagerSettings{}};
     std::vector<CNodeEvent> heard;
@@ -201,14 +193,12 @@ TEST_F(NodeInfoTest, APageChangeIsAnnouncedWithItsOnCodeUnlessTheServiceHoldsItB
         nodes.ConnectNodeEvents([&heard](int32_t group, int32_t code, int32_t a, int32_t b) {
             heard.push_back({group, code, a, b});
         });
-    auto service = std::make_shared<AnnouncingService>();
-    CNodeInfoService::Publish(service);
     CQV2NodeInfo info;
     info.NotifySectionEvent(kLcdSoftKeys, 4);
     info.NotifySectionEvent(10, 4);  // no section, no code: nothing to announce
-    service->announces = false;
+    CCommandInternal::SetAnnouncing(false);
     info.NotifySectionEvent(kPhysicalSoftKeys, 5);
-    CNodeInfoService::Publish(nullptr);
+    CCommandInternal::SetAnnouncing(true);
     EXPECT_EQ(heard, (std::vector<CNodeEvent>{{-1, 54, 4, 0}}));
 }
 

@@ -25,7 +25,6 @@ public:
     void GetFocusedAppInfo(CAppInfo&) override {}
     void SetSelectViaTouch(bool on) override { told.push_back({CDeravuSettings::kSelectViaTouch, on}); }
     void SetUnifiedBanking(bool on) override { told.push_back({CDeravuSettings::kUnifiedBanking, on}); }
-    bool AnnouncesActions() override { return true; }
     std::vector<std::pair<int32_t, bool>> told;
 };
 

@@ -111,7 +111,6 @@ public:
     void GetFocusedAppInfo(CAppInfo& app) override { app = focused_; }
     void SetSelectViaTouch(bool) override {}
     void SetUnifiedBanking(bool) override {}
-    bool AnnouncesActions() override { return true; }
 
 private:
     const CAppInfo focused_;

@@ -66,11 +66,6 @@ public:
     // The views change these two through their preference settings.
     void SetSelectViaTouch(bool on) { selectViaTouch_.store(on, std::memory_order_relaxed); }
     void SetUnifiedBanking(bool on) { unifiedBanking_.store(on, std::memory_order_relaxed); }
-    // Whether a page change of a soft-key section is announced to the views
-    // as a node event: cleared while a command set is applied to the
-    // sections, so that the pages it sets are not announced.
-    bool AnnouncesActions() const { return announceActions_.load(std::memory_order_relaxed); }
-    void SetAnnounceActions(bool on) { announceActions_.store(on, std::memory_order_relaxed); }
 
     // Binding statuses.
     static constexpr int32_t kNoSuchWorkstation = 1;
@@ -142,5 +137,4 @@ private:
     std::atomic<bool> selectViaTouch_{false};
     std::atomic<bool> wrapAroundBanking_{false};
     std::atomic<bool> unifiedBanking_{true};
-    std::atomic<bool> announceActions_{true};
 };

@@ -47,7 +47,8 @@ public:
     struct Environment {
         // The application focused on the bound workstation.
         std::function<CAppInfo()> focusedApplication;
-        // The network service's page-change announcement flag.
+        // The announcement flag of the soft keys' actions and pages
+        // (CCommandInternal's).
         std::function<void(bool)> setAnnouncing;
         // The surface lock table locks again what was saved for the loaded
         // application.

@@ -1,7 +1,6 @@
 // CNodeInfoService: what the view-side accessor asks of the network service
-// (the focused application, two of its preferences and whether page changes
-// are announced, which the command-set loader turns off while it works). The application publishes one while its
-// service exists.
+// (the focused application and two of its preferences). The application
+// publishes one while its service exists.
 #pragma once
 
 #include <memory>
@@ -16,10 +15,6 @@ public:
     // The service's preferences "SelectViaTouch" and "UnifiedBanking".
     virtual void SetSelectViaTouch(bool on) = 0;
     virtual void SetUnifiedBanking(bool on) = 0;
-    // False while page changes of the soft-key sections are not announced.
-    virtual bool AnnouncesActions() = 0;
-    // Cleared by the command-set loader while it replaces the current set.
-    virtual void SetAnnouncesActions(bool) {}
 
     // Null withdraws it.
     static void Publish(std::shared_ptr<CNodeInfoService> service);

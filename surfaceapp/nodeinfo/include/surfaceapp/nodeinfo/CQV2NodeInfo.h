@@ -169,7 +169,8 @@ public:
     // control model holds no section of it.
     uint32_t GetSectionEventCode(int32_t kind, bool on);
     // Announces the section kind's page change (its "on" code) to the
-    // views, unless the network service holds announcements back.
+    // views, unless announcements are held back (CCommandInternal's flag,
+    // which the command-set loader clears while it applies a set).
     void NotifySectionEvent(int32_t kind, int32_t argument);
 
 private:
