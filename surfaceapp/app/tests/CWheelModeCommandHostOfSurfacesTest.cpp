@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "surfaceapp/app/CWheelModeCommandHostOfSurfaces.h"
