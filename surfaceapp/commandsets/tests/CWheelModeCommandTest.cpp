@@ -11,6 +11,7 @@
 
 #include "platform/tests/KyTestSettingsHome.h"
 #include "surfaceapp/commandsets/CWheelModeCommand.h"
+#include "surfaceapp/commandsets/CWheelModeCommandHost.h"
 #include "surfaceapp/commandsets/tests/CommandTestSupport.h"
 #include "surfaceapp/config/CFileFormatXML.h"
 
@@ -214,6 +215,38 @@ TEST_F(WheelModeCommandMonitorTest, APressSelectsTheFunctionAndASecondPressSelec
     unmonitored.SetArgument(1);
     EXPECT_EQ(unmonitored.Perform(), 0) << "a wheel without monitor leaves the command unbound";
     EXPECT_EQ(unmonitored.GetMonitor(), nullptr);
+}
+
+// Counts the LEDs the commands send.
+class CountingHost : public CWheelModeCommandHost {
+public:
+    void SetKeyLed(CQVSurfaceControl*, bool, bool, int32_t) override { ++leds; }
+    int32_t CurrentCommandLayer() override { return 0; }
+    void SelectTransportWheel(int32_t) override {}
+    std::u16string SwitchDisplayName(const std::u16string&) override { return {}; }
+    int leds = 0;
+};
+
+// The monitor tells a copy of its listeners: one heard before the command's
+// may destroy the command.
+TEST_F(WheelModeCommandMonitorTest, ACommandDestroyedByAnEarlierListenerIsNotToldTheMode)
+{
+    const auto host = std::make_shared<CountingHost>();
+    CWheelModeCommandHost::Publish(host);
+    auto command = std::make_unique<CWheelModeCommand>(2, kTransportJog, CWheelMode::kAssignableKnob, u"", 0, nullptr);
+    int heard = 0;
+    CWheelModeMonitor::Connection first = monitor_->Connect([&](const CWheelMode&) {
+        ++heard;
+        command.reset();
+    });
+    ASSERT_EQ(command->Attach(nullptr), 0);
+    CWheelMode knob;
+    knob.function = CWheelMode::kAssignableKnob;
+    monitor_->SetMode(knob, false);
+    CWheelModeCommandHost::Publish(nullptr);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(command, nullptr);
+    EXPECT_EQ(host->leds, 0);
 }
 
 TEST_F(WheelModeCommandMonitorTest, AnApplicationFunctionsKeyReachesItsAdapterUnlessAnotherFunctionShowsWhileItsOn)
