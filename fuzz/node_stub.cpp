@@ -83,8 +83,9 @@ struct Scene {
 
     Scene()
     {
-        if (processorNode.RegisterProcessor(processor, RegistrationHandle(processor.Implementation())) != 0 ||
-            surfaceNode.RegisterSurface(surface, RegistrationHandle(surface.Implementation())) != 0)
+        if (processorNode.RegisterProcessor(processor.Implementation(),
+                                            RegistrationHandle(processor.Implementation())) != 0 ||
+            surfaceNode.RegisterSurface(surface.Implementation(), RegistrationHandle(surface.Implementation())) != 0)
             std::abort();
     }
 

@@ -13,14 +13,9 @@
 #include "protocol/api/KyCallbackArgs.h"
 #include "protocol/api/KyKnobMapSets.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
-#include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KyRelationshipManager.h"
-#include "protocol/api/KySurfaceLegacy.h"
-#include "protocol/api/KyWorkstationClient.h"
 #include "protocol/api/RazevManagerLegacy.h"
 #include "protocol/core/KyAttributes.h"
-#include "protocol/model/ImplKyProcessor.h"
-#include "protocol/model/ImplKySurface.h"
 #include "protocol/model/KyBatchSendManager.h"
 #include "protocol/model/KyProcessorBatchSender.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
@@ -51,15 +46,6 @@ enum tKyNodeCommand : int32_t {
 constexpr int32_t kForwardedEvent = 54;
 constexpr const char16_t* kDefaultName = u"Node";
 constexpr int32_t kSurfaceDataChangedNotification = 26;
-
-// The handle a node records for a registered object: its entry in the
-// library's handle table, the index in the low half, the serial in the high.
-uint64_t RegistrationHandle(const ImplKyObject& implementation)
-{
-    const KyObjectHandle handle = implementation.GetRemoteHandle();
-    return static_cast<uint64_t>(static_cast<uint32_t>(handle.index)) |
-           (static_cast<uint64_t>(static_cast<uint32_t>(handle.serial)) << 32);
-}
 
 bool MeterIndexValid(int32_t index)
 {
@@ -207,61 +193,6 @@ void KyNodeLegacy::DispatchToClient(tKyNodeCallback callback, bool v21, int32_t 
 void KyNodeLegacy::OnCallback(tEVT, void*, void*, void*, int32_t&)
 {
     KyLogDefaultCallback("void __cdecl KyNodeLegacy::OnCallback(enum tEVT,void *,void *,void *,int &)", this);
-}
-
-int32_t KyNodeLegacy::RegisterProcessor(KyProcessorLegacy& processor)
-{
-    KyWorkstationClient::Process().StartOnce();
-    return node_->RegisterProcessor(processor, RegistrationHandle(processor.Implementation()));
-}
-
-int32_t KyNodeLegacy::UnregisterProcessor(KyProcessorLegacy& processor)
-{
-    return node_->UnregisterProcessor(processor);
-}
-
-int32_t KyNodeLegacy::UnregisterAllProcessors()
-{
-    return node_->UnregisterAllProcessors();
-}
-
-int32_t KyNodeLegacy::RegisterSurface(KySurfaceLegacy& surface)
-{
-    return node_->RegisterSurface(surface, RegistrationHandle(surface.Implementation()));
-}
-
-int32_t KyNodeLegacy::UnregisterSurface(KySurfaceLegacy& surface)
-{
-    return node_->UnregisterSurface(surface);
-}
-
-int32_t KyNodeLegacy::UnregisterAllSurfaces()
-{
-    return node_->UnregisterAllSurfaces();
-}
-
-int32_t KyNodeLegacy::GetContainedProcessors(std::vector<KyProcessorLegacy*>& processors)
-{
-    return node_->GetContainedProcessors(processors);
-}
-
-int32_t KyNodeLegacy::GetContainedSurfaces(std::vector<KySurfaceLegacy*>& surfaces)
-{
-    return node_->GetContainedSurfaces(surfaces);
-}
-
-void KyNodeLegacy::UndoMembership(KyMembershipOperation operation, KyCommonLegacy& member, int32_t)
-{
-    // Registered twice, an object has two records; none may outlive it.
-    if (operation == KyMembershipOperation::kNodeProcessor) {
-        auto& processor = static_cast<KyProcessorLegacy&>(member);
-        while (node_->UnregisterProcessor(processor) == 0) {
-        }
-    } else if (operation == KyMembershipOperation::kNodeSurface) {
-        auto& surface = static_cast<KySurfaceLegacy&>(member);
-        while (node_->UnregisterSurface(surface) == 0) {
-        }
-    }
 }
 
 int32_t KyNodeLegacy::SetPersistenceID(const tString& id)

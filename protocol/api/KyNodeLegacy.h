@@ -134,9 +134,12 @@ public:
     KyRelationshipManager& GetRelationshipManager();
     void ForwardRelationshipMessage(int32_t code, const DOF_RAZEV_Types::BackdoorSendData& record) override;
 
+    // KyNodeClient: the registrations noted in the objects' membership lists
+    // (KyNodeRegistrations.cpp).
+    void ProcessorRegistration(KyRegisteredProcessor& processor, bool registered) override;
+    void SurfaceRegistration(KyRegisteredSurface& surface, bool registered) override;
     // KyMembershipContainer: a processor or surface that goes leaves the
     // node, every registration of it.
-    KyMembershipContainer* MembershipContainer() override { return this; }
     void UndoMembership(KyMembershipOperation operation, KyCommonLegacy& member, int32_t memberValue) override;
 
     // ---- Knob maps: the node's knob-map sets (KyKnobMapSets), by first key

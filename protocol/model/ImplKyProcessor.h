@@ -16,13 +16,14 @@
 #include "protocol/model/ImplKyContainerObject.h"
 #include "protocol/model/ImplKyProcessorOperations.h"
 #include "protocol/model/KyLayoutMatch.h"
+#include "protocol/nodes/KyRegisteredContainers.h"
 
 class KyObjectCallLease;
 
 class KyProcessorClient;
 class KyProcessorLegacy;
 
-class ImplKyProcessor : public ImplKyContainerWith<ImplKyProcessorOperations> {
+class ImplKyProcessor : public ImplKyContainerWith<ImplKyProcessorOperations>, public KyRegisteredProcessor {
 public:
     static constexpr int32_t kObjectType = 2;
     static constexpr uint32_t kAssignToSurfaceFailed = 0x80004005;
@@ -52,14 +53,20 @@ public:
     // on frozen.
     int32_t FreezeWithStatusCheck();
 
+    // ---- Node calls: registration (ImplKyContainerRegistration.cpp) ----
+    ImplKyObject& RegisteredObject() override { return *this; }
+    void JoinNode(DOF_KyAppNode& node) override;
+    void FollowNodeNames(DOF_KyAppNode& node) override;
+    void LeaveNode(bool all) override;
+
     // ---- Node calls ----
     bool UnassignFromAllSurfaces(bool notify);
-    bool UnassignAllOfNode(int32_t nodeId, bool notify);
-    void SetAssignmentHold(bool hold);
-    int32_t FreezeAssignedRemotePeers(bool notify);
-    int32_t ThawAssignedRemotePeers(bool notify);
-    void PropagatePeerLevel(int32_t level);
-    bool ResolvePersistencePath(const std::vector<tString>& components, size_t position);
+    bool UnassignAllOfNode(int32_t nodeId, bool notify) override;
+    void SetAssignmentHold(bool hold) override;
+    int32_t FreezeAssignedRemotePeers(bool notify) override;
+    int32_t ThawAssignedRemotePeers(bool notify) override;
+    void PropagatePeerLevel(int32_t level) override;
+    bool ResolvePersistencePath(const std::vector<tString>& components, size_t position) override;
 
     // ---- Operations the node carries from other nodes ----
     int32_t AssignSurfaceToThisProcessorOneShot(const tRemoteHandleSpec& surface,

@@ -15,11 +15,12 @@
 #include "dof_comm/AttributeRecords.h"
 #include "protocol/model/ImplKyContainerObject.h"
 #include "protocol/model/ImplKySurfaceOperations.h"
+#include "protocol/nodes/KyRegisteredContainers.h"
 
 class KySurfaceClient;
 class KySurfaceLegacy;
 
-class ImplKySurface : public ImplKyContainerWith<ImplKySurfaceOperations> {
+class ImplKySurface : public ImplKyContainerWith<ImplKySurfaceOperations>, public KyRegisteredSurface {
 public:
     static constexpr int32_t kObjectType = 3;
     // Surface events.
@@ -45,12 +46,18 @@ public:
     // node call's answer, 29 when it raised.
     int32_t AssignProcessor(const tRemoteHandleSpec& processor, uint32_t flags);
 
+    // ---- Node calls: registration (ImplKyContainerRegistration.cpp) ----
+    ImplKyObject& RegisteredObject() override { return *this; }
+    void JoinNode(DOF_KyAppNode& node) override;
+    void FollowNodeNames(DOF_KyAppNode& node) override;
+    void LeaveNode() override;
+
     // ---- Node calls ----
     // A remote node went: its assignments are dropped, and every processor
     // of that node leaves the peer list.
-    bool UnassignAllProcessorsOfNode(int32_t nodeId, bool notify);
-    void FreezeSurfaceNow(bool notify);
-    void ThawSurface();
+    bool UnassignAllProcessorsOfNode(int32_t nodeId, bool notify) override;
+    void FreezeSurfaceNow(bool notify) override;
+    void ThawSurface() override;
 
     // ---- Operations the node carries from other nodes ----
     void Send(const DOF_RAZEV_Types::ControlSendDataW_WN& data) override;

@@ -9,11 +9,11 @@
 
 #include "platform/QLSLog.h"
 #include "platform/QLSLogContext.h"
-#include "protocol/api/KyWorkstationClient.h"
 #include "protocol/core/KyBatchLock.h"
 #include "protocol/model/KyBatchSendManager.h"
 #include "protocol/model/KyPeriodicNodeUpdates.h"
 #include "protocol/model/KyProcessorBatchSender.h"
+#include "protocol/model/KyWorkstationClient.h"
 
 // The application node's answers to the thread (KyAppNodeLinkCalls.cpp).
 std::unique_ptr<KyPeriodicUpdateThread::NodeCalls> KyMakeAppNodeLinkCalls();

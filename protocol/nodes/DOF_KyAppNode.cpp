@@ -4,10 +4,11 @@
 // DOF_KyAppNodePeers.cpp, node messages and client events in
 // DOF_KyAppNodeMessages.cpp, the upkeep in DOF_KyAppNodeUpkeep.cpp.
 //
-// What registration hands to a processor or surface (name prefixes, the node
-// binding, unassignment and release) is KyNodeHandOffs; the node's later
-// calls into the registered objects go through ForEachRegisteredProcessor
-// and ForEachRegisteredSurface, with no node lock held.
+// A processor or surface joins and leaves the node through its registered
+// side (KyRegisteredProcessor, KyRegisteredSurface: name prefixes, the node
+// binding, unassignment and release); the node's later calls into the
+// registered objects go through ForEachRegisteredProcessor and
+// ForEachRegisteredSurface, with no node lock held.
 #include "protocol/nodes/DOF_KyAppNode.h"
 
 #include <algorithm>
@@ -15,18 +16,14 @@
 #include "platform/KyUniqueId.h"
 #include "platform/QLSLog.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
-#include "protocol/api/KyProcessorLegacy.h"
-#include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/api/KyTableManagerLegacy.h"
+#include "protocol/core/ImplKyObject.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyHostProgram.h"
 #include "protocol/core/KyNodeAttributeIds.h"
 #include "protocol/core/KyPersistencePath.h"
 #include "protocol/core/KyPrimitiveTableRecord.h"
 #include "protocol/core/KyStatus.h"
-#include "protocol/model/ImplKyProcessor.h"
-#include "protocol/model/ImplKySurface.h"
-#include "protocol/model/KyNodeHandOffs.h"
 #include "protocol/nodes/KyAppSetFile.h"
 #include "protocol/nodes/KyNoRefresh.h"
 #include "protocol/nodes/KyNodeDispatchGuard.h"
@@ -48,33 +45,34 @@ constexpr int32_t kNotifySurfaceUnregistered = 15;
 
 // A registration handle carries the client's object numbers: the index in
 // its low half, the serial in its high half.
-KyRegisteredObject MakeRecord(void* client, ImplKyObject* implementation, uint64_t handle)
+KyRegisteredObject MakeRecord(KyRegisteredContainer& registrant, uint64_t handle)
 {
     KyRegisteredObject record;
-    record.client = client;
-    record.implementation = implementation;
+    record.registrant = &registrant;
+    record.implementation = &registrant.RegisteredObject();
     record.index = static_cast<uint32_t>(handle);
     record.serial = static_cast<uint32_t>(handle >> 32);
     return record;
 }
 
-// Takes the record of client out of the list; whether there was one.
-bool TakeRecord(std::vector<KyRegisteredObject>& records, const void* client)
+// Takes the record of registrant out of the list; whether there was one.
+bool TakeRecord(std::vector<KyRegisteredObject>& records, const KyRegisteredContainer* registrant)
 {
     const auto found = std::find_if(records.begin(), records.end(),
-                                    [&](const KyRegisteredObject& record) { return record.client == client; });
+                                    [&](const KyRegisteredObject& record) { return record.registrant == registrant; });
     if (found == records.end())
         return false;
     records.erase(found);
     return true;
 }
 
-template <class Client>
-void ListClients(const std::vector<KyRegisteredObject>& records, std::vector<Client*>& clients)
+// Each list holds registrants of its kind only.
+template <class Registrant>
+void ListRegistrants(const std::vector<KyRegisteredObject>& records, std::vector<Registrant*>& registrants)
 {
-    clients.clear();
+    registrants.clear();
     for (const KyRegisteredObject& record : records)
-        clients.push_back(static_cast<Client*>(record.client));
+        registrants.push_back(static_cast<Registrant*>(record.registrant));
 }
 
 }  // namespace
@@ -115,19 +113,19 @@ DOF_KyAppNode::~DOF_KyAppNode()
 
 // ---- Registration ----
 
-int32_t DOF_KyAppNode::RegisterProcessor(KyProcessorLegacy& processor, uint64_t handle)
+int32_t DOF_KyAppNode::RegisterProcessor(KyRegisteredProcessor& processor, uint64_t handle)
 {
     const bool freezeHere = !NodeIsFrozen();
     if (freezeHere)
         FreezeNode();
     if (KyNodeUpdates* updates = KyInstalledNodeUpdates())
         updates->StartForProcessor();
-    KyNodeHandOffs::ProcessorRegistered(*this, processor);
+    processor.JoinNode(*this);
     {
         KyScopedLock held(listsLock_);
-        processors_.push_back(MakeRecord(&processor, &processor.Implementation(), handle));
+        processors_.push_back(MakeRecord(processor, handle));
     }
-    processor.GetMembershipList().AddNodeRegistration(client_.MembershipContainer());
+    client_.ProcessorRegistration(processor, true);
     nodeKind_.store(kKindProcessor);
     DoSendNotificationToSurfaceNode(kNotifyProcessorRegistered);
     Attributes().SetAttribute2(kATR_NodeKind, kKindProcessor, false);
@@ -136,7 +134,7 @@ int32_t DOF_KyAppNode::RegisterProcessor(KyProcessorLegacy& processor, uint64_t 
     return 0;
 }
 
-int32_t DOF_KyAppNode::UnregisterProcessor(KyProcessorLegacy& processor)
+int32_t DOF_KyAppNode::UnregisterProcessor(KyRegisteredProcessor& processor)
 {
     const bool freezeHere = !NodeIsFrozen();
     if (freezeHere)
@@ -149,8 +147,8 @@ int32_t DOF_KyAppNode::UnregisterProcessor(KyProcessorLegacy& processor)
         found = TakeRecord(processors_, &processor);
     }
     if (found)
-        KyNodeHandOffs::ProcessorUnregistered(processor, false);
-    processor.GetMembershipList().RemoveNodeRegistration(client_.MembershipContainer());
+        processor.LeaveNode(false);
+    client_.ProcessorRegistration(processor, false);
     if (found)
         DoSendNotificationToSurfaceNode(kNotifyProcessorUnregistered);
     if (freezeHere)
@@ -173,34 +171,34 @@ int32_t DOF_KyAppNode::UnregisterAllProcessors()
         taken.swap(processors_);
     }
     for (const KyRegisteredObject& record : taken) {
-        auto& processor = *static_cast<KyProcessorLegacy*>(record.client);
-        KyNodeHandOffs::ProcessorUnregistered(processor, true);
-        processor.GetMembershipList().RemoveNodeRegistration(client_.MembershipContainer());
+        auto& processor = static_cast<KyRegisteredProcessor&>(*record.registrant);
+        processor.LeaveNode(true);
+        client_.ProcessorRegistration(processor, false);
     }
     if (freezeHere)
         ThawNode();
     return 0;
 }
 
-int32_t DOF_KyAppNode::RegisterSurface(KySurfaceLegacy& surface, uint64_t handle)
+int32_t DOF_KyAppNode::RegisterSurface(KyRegisteredSurface& surface, uint64_t handle)
 {
     if (KyNodeUpdates* updates = KyInstalledNodeUpdates())
         updates->StartForSurface();
     KyPrimitiveTableRecord::SetSharingActive();
-    KyNodeHandOffs::SurfaceRegistered(*this, surface);
+    surface.JoinNode(*this);
     {
         KyScopedLock held(listsLock_);
-        surfaces_.push_back(MakeRecord(&surface, &surface.Implementation(), handle));
+        surfaces_.push_back(MakeRecord(surface, handle));
     }
     nodeKind_.store(kKindSurface);
     processorSide_.store(false);
-    surface.GetMembershipList().AddNodeSurfaceRegistration(client_.MembershipContainer());
+    client_.SurfaceRegistration(surface, true);
     Attributes().SetAttribute2(kATR_NodeKind, kKindSurface, false);
     DoSendNotificationToProcessorNode(kNotifySurfaceRegistered);
     return 0;
 }
 
-int32_t DOF_KyAppNode::UnregisterSurface(KySurfaceLegacy& surface)
+int32_t DOF_KyAppNode::UnregisterSurface(KyRegisteredSurface& surface)
 {
     bool found;
     {
@@ -208,8 +206,8 @@ int32_t DOF_KyAppNode::UnregisterSurface(KySurfaceLegacy& surface)
         found = TakeRecord(surfaces_, &surface);
     }
     if (found)
-        KyNodeHandOffs::SurfaceUnregistered(surface);
-    surface.GetMembershipList().RemoveNodeSurfaceRegistration(client_.MembershipContainer());
+        surface.LeaveNode();
+    client_.SurfaceRegistration(surface, false);
     if (!found)
         return KyStatus::kNotFound;
     DoSendNotificationToProcessorNode(kNotifySurfaceUnregistered);
@@ -224,26 +222,26 @@ int32_t DOF_KyAppNode::UnregisterAllSurfaces()
         taken.swap(surfaces_);
     }
     for (const KyRegisteredObject& record : taken) {
-        auto& surface = *static_cast<KySurfaceLegacy*>(record.client);
-        KyNodeHandOffs::SurfaceUnregistered(surface);
-        surface.GetMembershipList().RemoveNodeSurfaceRegistration(client_.MembershipContainer());
+        auto& surface = static_cast<KyRegisteredSurface&>(*record.registrant);
+        surface.LeaveNode();
+        client_.SurfaceRegistration(surface, false);
     }
     return 0;
 }
 
-int32_t DOF_KyAppNode::GetContainedProcessors(std::vector<KyProcessorLegacy*>& processors)
+int32_t DOF_KyAppNode::GetContainedProcessors(std::vector<KyRegisteredProcessor*>& processors)
 {
     KyScopedLock held(listsLock_);
-    ListClients(processors_, processors);
+    ListRegistrants(processors_, processors);
     return 0;
 }
 
-int32_t DOF_KyAppNode::GetContainedSurfaces(std::vector<KySurfaceLegacy*>& surfaces)
+int32_t DOF_KyAppNode::GetContainedSurfaces(std::vector<KyRegisteredSurface*>& surfaces)
 {
     if (GetNodeKind() == kKindProcessor)
         return KyStatus::kUnknownKind;
     KyScopedLock held(listsLock_);
-    ListClients(surfaces_, surfaces);
+    ListRegistrants(surfaces_, surfaces);
     return 0;
 }
 
@@ -273,9 +271,8 @@ int32_t DOF_KyAppNode::SetUserVisibleName(const tString& name)
 
 void DOF_KyAppNode::PassNamesToRegistered()
 {
-    ForEachRegisteredProcessor(
-        [this](ImplKyProcessor& processor) { KyNodeHandOffs::NodeNamesChanged(*this, processor); });
-    ForEachRegisteredSurface([this](ImplKySurface& surface) { KyNodeHandOffs::NodeNamesChanged(*this, surface); });
+    ForEachRegisteredProcessor([this](KyRegisteredProcessor& processor) { processor.FollowNodeNames(*this); });
+    ForEachRegisteredSurface([this](KyRegisteredSurface& surface) { surface.FollowNodeNames(*this); });
 }
 
 // ---- AppSet table ----
@@ -308,7 +305,7 @@ bool DOF_KyAppNode::UnassignAllProcessorsWithThisNodeId(int32_t nodeId, bool fla
         return true;
     QLS::Log(QLS::kTags<QLS::kInfo>, "DOF_KyAppNode::UnassignAllProcessorsWithThisNodeId, remote node %X",
              static_cast<uint32_t>(nodeId));
-    ForEachRegisteredProcessor([&](ImplKyProcessor& processor) { processor.UnassignAllOfNode(nodeId, flag); });
+    ForEachRegisteredProcessor([&](KyRegisteredProcessor& processor) { processor.UnassignAllOfNode(nodeId, flag); });
     return true;
 }
 
@@ -318,7 +315,8 @@ bool DOF_KyAppNode::UnassignAllSurfacesWithThisNodeId(int32_t nodeId, bool flag)
         KyUnassignmentScope running(surfacesUnassigning_, nodeId, false);
         if (!running.Admitted())
             return true;
-        ForEachRegisteredSurface([&](ImplKySurface& surface) { surface.UnassignAllProcessorsOfNode(nodeId, flag); });
+        ForEachRegisteredSurface(
+            [&](KyRegisteredSurface& surface) { surface.UnassignAllProcessorsOfNode(nodeId, flag); });
     }
     RaiseNamedEvent("kEVT_Unassignment", kEVT_Unassignment, true);
     return true;
@@ -360,9 +358,10 @@ bool DOF_KyAppNode::FindByPersistencePath(const std::vector<tString>& components
         return false;
     bool found = false;
     bool resolved = false;
-    ForEachRegisteredProcessor([&](ImplKyProcessor& processor) {
+    ForEachRegisteredProcessor([&](KyRegisteredProcessor& processor) {
         tString id;
-        if (found || processor.GetStringAttributeW(kATR_FullPersistenceID, id) != 0 || id != components[index])
+        if (found || processor.RegisteredObject().GetStringAttributeW(kATR_FullPersistenceID, id) != 0 ||
+            id != components[index])
             return;
         found = true;
         resolved = processor.ResolvePersistencePath(components, index + 1);
@@ -380,7 +379,7 @@ void DOF_KyAppNode::SetShuttingDown(bool shuttingDown)
 {
     shuttingDown_.store(shuttingDown);
     ForEachRegisteredProcessor(
-        [shuttingDown](ImplKyProcessor& processor) { processor.SetAssignmentHold(shuttingDown); });
+        [shuttingDown](KyRegisteredProcessor& processor) { processor.SetAssignmentHold(shuttingDown); });
 }
 
 bool DOF_KyAppNode::NodeIsFrozen()
@@ -400,5 +399,5 @@ void DOF_KyAppNode::StopPeriodicUpdates()
 
 void DOF_KyAppNode::PropagatePeerLevel(int32_t level)
 {
-    ForEachRegisteredProcessor([level](ImplKyProcessor& processor) { processor.PropagatePeerLevel(level); });
+    ForEachRegisteredProcessor([level](KyRegisteredProcessor& processor) { processor.PropagatePeerLevel(level); });
 }

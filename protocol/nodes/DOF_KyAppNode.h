@@ -7,7 +7,8 @@
 // shutdown and the bulk transfers (DOF_KyAppNodeUpkeep.cpp).
 //
 // The client-side node object (KyNodeLegacy) creates, owns and forwards to
-// it; the node sees it through KyNodeClient. The processor-node freeze and
+// it; the node sees it through KyNodeClient, and its registered processors
+// and surfaces through KyRegisteredProcessor and KyRegisteredSurface. The processor-node freeze and
 // thaw are FreezeNode and ThawNode: the names Freeze and Thaw belong to
 // node-browser methods 21 and 23, which a node answers as a surface node.
 #pragma once
@@ -25,8 +26,6 @@
 
 class KyCommonLegacy;
 class KyPrimitiveTableLegacy;
-class KyProcessorLegacy;
-class KySurfaceLegacy;
 
 class DOF_KyAppNode : public DOF_KyNode {
 public:
@@ -47,14 +46,16 @@ public:
     ~DOF_KyAppNode() override;
 
     // ---- Registration ----
-    int32_t RegisterProcessor(KyProcessorLegacy& processor, uint64_t handle);
-    int32_t UnregisterProcessor(KyProcessorLegacy& processor);
+    // Each registration and its end is told to the client
+    // (KyNodeClient::ProcessorRegistration, SurfaceRegistration).
+    int32_t RegisterProcessor(KyRegisteredProcessor& processor, uint64_t handle);
+    int32_t UnregisterProcessor(KyRegisteredProcessor& processor);
     int32_t UnregisterAllProcessors();
-    int32_t RegisterSurface(KySurfaceLegacy& surface, uint64_t handle);
-    int32_t UnregisterSurface(KySurfaceLegacy& surface);
+    int32_t RegisterSurface(KyRegisteredSurface& surface, uint64_t handle);
+    int32_t UnregisterSurface(KyRegisteredSurface& surface);
     int32_t UnregisterAllSurfaces();
-    int32_t GetContainedProcessors(std::vector<KyProcessorLegacy*>& processors);
-    int32_t GetContainedSurfaces(std::vector<KySurfaceLegacy*>& surfaces);
+    int32_t GetContainedProcessors(std::vector<KyRegisteredProcessor*>& processors);
+    int32_t GetContainedSurfaces(std::vector<KyRegisteredSurface*>& surfaces);
 
     // ---- Attaching (surface node) ----
     // The proxy is shared with the client's node browser that made it.

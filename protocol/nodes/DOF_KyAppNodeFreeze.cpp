@@ -5,7 +5,6 @@
 #include "dof_comm/IDOF_KyNodeLocal.h"
 #include "platform/QLSLog.h"
 #include "protocol/core/KyAttributes.h"
-#include "protocol/model/ImplKyProcessor.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyFreezePasses.h"
 #include "protocol/nodes/KyNodeDispatchGuard.h"
@@ -55,13 +54,13 @@ int32_t DOF_KyAppNode::FreezeNode()
     DropFailedAttachedNodes(nodes, outcome.status);
     frozen_.store(true);
     freezing_.store(false);
-    ForEachRegisteredProcessor([](ImplKyProcessor& processor) { processor.FreezeAssignedRemotePeers(false); });
+    ForEachRegisteredProcessor([](KyRegisteredProcessor& processor) { processor.FreezeAssignedRemotePeers(false); });
     return 0;
 }
 
 int32_t DOF_KyAppNode::ThawNode()
 {
-    ForEachRegisteredProcessor([](ImplKyProcessor& processor) { processor.ThawAssignedRemotePeers(false); });
+    ForEachRegisteredProcessor([](KyRegisteredProcessor& processor) { processor.ThawAssignedRemotePeers(false); });
     KyAttachedNodes nodes;
     GetAttachedNodes(nodes);
     std::vector<int32_t> status(nodes.size(), kFreeze_Frozen);

@@ -11,7 +11,6 @@
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyNodeAttributeIds.h"
 #include "protocol/core/KyStatus.h"
-#include "protocol/model/ImplKySurface.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyNodeUpdates.h"
 
@@ -412,7 +411,7 @@ int32_t DOF_KyNodeBrowser::Freeze(int32_t& answer)
         if (KyNodeUpdates* updates = KyInstalledNodeUpdates())
             updates->AddFrozenNode(nodeId_);
         frozen_.store(true);
-        ForEachRegisteredSurface([](ImplKySurface& surface) { surface.FreezeSurfaceNow(true); });
+        ForEachRegisteredSurface([](KyRegisteredSurface& surface) { surface.FreezeSurfaceNow(true); });
     }
     return 0;
 }
@@ -431,7 +430,7 @@ int32_t DOF_KyNodeBrowser::SyncAndThaw(int32_t& answer)
         answer = sync;
         return 0;
     }
-    ForEachRegisteredSurface([](ImplKySurface& surface) { surface.ThawSurface(); });
+    ForEachRegisteredSurface([](KyRegisteredSurface& surface) { surface.ThawSurface(); });
     if (KyNodeUpdates* updates = KyInstalledNodeUpdates())
         updates->RemoveFrozenNode(nodeId_);
     answer = RaiseClientEvent(kEVT_Thawed, 1);
@@ -443,7 +442,7 @@ void DOF_KyNodeBrowser::Thaw()
     // The surfaces are taken under the lists lock and thaw after it.
     if (KyNodeUpdates* updates = KyInstalledNodeUpdates())
         updates->RemoveFrozenNode(nodeId_);
-    ForEachRegisteredSurface([](ImplKySurface& surface) { surface.ThawSurface(); });
+    ForEachRegisteredSurface([](KyRegisteredSurface& surface) { surface.ThawSurface(); });
     RaiseClientEvent(kEVT_Thawed, 1);
     frozen_.store(false);
 }

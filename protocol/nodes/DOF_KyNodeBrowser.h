@@ -30,20 +30,17 @@
 #include "platform/TString.h"
 #include "protocol/nodes/DOF_KyCommonAttributeAccess.h"
 #include "protocol/nodes/KyNodeClient.h"
+#include "protocol/nodes/KyRegisteredContainers.h"
 
 class IDOF_KyNodeLocal;
 class ImplKyObject;
-class ImplKyProcessor;
-class ImplKySurface;
-class KyCommonLegacy;
-class KyNodeLegacy;  // the client node object (protocol/api), a KyNodeClient
 
-// A registered processor or surface. The client is a KyProcessorLegacy or a
-// KySurfaceLegacy and the implementation an ImplKyProcessor or an
-// ImplKySurface (the list says which); index and serial are the two object
+// A registered processor or surface: the registrant is a
+// KyRegisteredProcessor or a KyRegisteredSurface (the list says which), the
+// implementation its RegisteredObject; index and serial are the two object
 // numbers of its handle. The node owns the record, not the objects.
 struct KyRegisteredObject {
-    void* client = nullptr;
+    KyRegisteredContainer* registrant = nullptr;
     ImplKyObject* implementation = nullptr;
     uint32_t index = 0;
     uint32_t serial = 0;
@@ -215,8 +212,8 @@ protected:
     void OnLastAttachedNodeGone();
     // Calls every registered processor (surface) that is open to calls, in
     // list order, with no node lock held (DOF_KyNodeRegistered.cpp).
-    void ForEachRegisteredProcessor(const std::function<void(ImplKyProcessor&)>& call);
-    void ForEachRegisteredSurface(const std::function<void(ImplKySurface&)>& call);
+    void ForEachRegisteredProcessor(const std::function<void(KyRegisteredProcessor&)>& call);
+    void ForEachRegisteredSurface(const std::function<void(KyRegisteredSurface&)>& call);
 
     KyNodeClient& client_;
     std::string instanceName_;

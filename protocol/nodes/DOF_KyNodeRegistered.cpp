@@ -6,51 +6,60 @@
 // list through its membership afterwards).
 #include <utility>
 
+#include "protocol/core/ImplKyObject.h"
 #include "protocol/core/KyObjectCallLease.h"
 #include "protocol/core/RazevHandleTable.h"
-#include "protocol/model/ImplKyProcessor.h"
-#include "protocol/model/ImplKySurface.h"
 #include "protocol/nodes/DOF_KyNodeBrowser.h"
 
 namespace {
 
+// A registrant leased for one call: the lease on its object keeps the
+// object, which answers as the registrant, from being destroyed until the
+// call returned.
+struct KyLeasedRegistrant {
+    KyObjectCallLease lease;
+    KyRegisteredContainer* registrant = nullptr;
+};
+
 // One lease per record whose object is still open to calls, in list order.
-std::vector<KyObjectCallLease> LeaseAll(const std::vector<KyRegisteredObject>& records)
+std::vector<KyLeasedRegistrant> LeaseAll(const std::vector<KyRegisteredObject>& records)
 {
-    std::vector<KyObjectCallLease> leases;
+    std::vector<KyLeasedRegistrant> leases;
     leases.reserve(records.size());
     for (const KyRegisteredObject& record : records) {
-        if (record.implementation == nullptr)
+        if (record.implementation == nullptr || record.registrant == nullptr)
             continue;
-        KyObjectCallLease lease;
-        RazevHandleTable::LeaseForCall(record.implementation->GetRemoteHandle(), lease);
-        if (lease)
-            leases.push_back(std::move(lease));
+        KyLeasedRegistrant leased;
+        RazevHandleTable::LeaseForCall(record.implementation->GetRemoteHandle(), leased.lease);
+        if (leased.lease) {
+            leased.registrant = record.registrant;
+            leases.push_back(std::move(leased));
+        }
     }
     return leases;
 }
 
 }  // namespace
 
-void DOF_KyNodeBrowser::ForEachRegisteredProcessor(const std::function<void(ImplKyProcessor&)>& call)
+void DOF_KyNodeBrowser::ForEachRegisteredProcessor(const std::function<void(KyRegisteredProcessor&)>& call)
 {
-    std::vector<KyObjectCallLease> leases;
+    std::vector<KyLeasedRegistrant> leases;
     {
         KyScopedLock lists(listsLock_);
         leases = LeaseAll(processors_);
     }
     // The processors list holds processors only.
-    for (const KyObjectCallLease& lease : leases)
-        call(static_cast<ImplKyProcessor&>(*lease.Get()));
+    for (const KyLeasedRegistrant& leased : leases)
+        call(static_cast<KyRegisteredProcessor&>(*leased.registrant));
 }
 
-void DOF_KyNodeBrowser::ForEachRegisteredSurface(const std::function<void(ImplKySurface&)>& call)
+void DOF_KyNodeBrowser::ForEachRegisteredSurface(const std::function<void(KyRegisteredSurface&)>& call)
 {
-    std::vector<KyObjectCallLease> leases;
+    std::vector<KyLeasedRegistrant> leases;
     {
         KyScopedLock lists(listsLock_);
         leases = LeaseAll(surfaces_);
     }
-    for (const KyObjectCallLease& lease : leases)
-        call(static_cast<ImplKySurface&>(*lease.Get()));
+    for (const KyLeasedRegistrant& leased : leases)
+        call(static_cast<KyRegisteredSurface&>(*leased.registrant));
 }

@@ -1,8 +1,9 @@
 // KyNodeClient: what a node object asks of the client-side node object that
 // owns it (KyNodeLegacy, in protocol/api/KyNodeLegacy.h, implements it): the
 // client node events with their payloads, the client's meter-information
-// table and batched meter channel, its copies of node attributes 94 and 95
-// and its relationship manager. Tests stand a fake in its place.
+// table and batched meter channel, its copies of node attributes 94 and 95,
+// its relationship manager and its notes of registrations. Tests stand a
+// fake in its place.
 #pragma once
 
 #include <array>
@@ -10,9 +11,9 @@
 
 #include "dof_comm/KnobMapRecords.h"
 #include "dof_comm/SendRecords.h"
+#include "protocol/nodes/KyRegisteredContainers.h"
 
 class KyKnobMapSets;
-class KyMembershipContainer;
 class KyMeterBatch;
 
 // Payload kinds of a client node event, and what the data pointer points to.
@@ -100,10 +101,13 @@ public:
     // The client's batched meter channel, which also keeps the node's table
     // of multi-meter controls; none without a client object.
     virtual KyMeterBatch* MeterChannel() { return nullptr; }
-    // The container that a registered processor's or surface's membership
-    // list notes, so that the object leaves the node when it is destroyed
-    // first; none without a client object.
-    virtual KyMembershipContainer* MembershipContainer() { return nullptr; }
+    // A processor (surface) was registered on the node (registered), or its
+    // unregistration was asked: the client notes it with the object, so that
+    // an object destroyed first leaves the node. Told after the node's
+    // record was added, and after it was taken out (when there was one) and
+    // the object let the node go; nothing without a client object.
+    virtual void ProcessorRegistration(KyRegisteredProcessor&, bool /*registered*/) {}
+    virtual void SurfaceRegistration(KyRegisteredSurface&, bool /*registered*/) {}
     // The client's knob-map sets, which a surface node rebuilds from its
     // processor node's transfers and a processor node packs to send them;
     // none without a client object.

@@ -21,6 +21,7 @@
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
@@ -118,7 +119,7 @@ TEST_F(PeriodicMeterStepTest, AProcessorNodeAboveLevelTwoSendsItsPendingMetersEv
     EXPECT_TRUE(receiver_.Empty()) << "undecided node";
 
     // A processor node at level 2 sends nothing either.
-    ASSERT_EQ(AppNode().RegisterProcessor(processor_, 1), 0);
+    ASSERT_EQ(AppNode().RegisterProcessor(processor_.Implementation(), 1), 0);
     SetLevel(2);
     thread.RunCycles(Now());
     EXPECT_TRUE(receiver_.Empty()) << "level 2";
@@ -139,7 +140,7 @@ TEST_F(PeriodicMeterStepTest, AProcessorNodeAboveLevelTwoSendsItsPendingMetersEv
 
 TEST_F(PeriodicMeterStepTest, TheRunningThreadSendsThemOnItsOwn)
 {
-    ASSERT_EQ(AppNode().RegisterProcessor(processor_, 1), 0);
+    ASSERT_EQ(AppNode().RegisterProcessor(processor_.Implementation(), 1), 0);
     SetLevel(3);
     Meters().SetFlag(record_, 16, true);
     KyPeriodicUpdateThread thread(1005, true);

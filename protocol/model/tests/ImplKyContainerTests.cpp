@@ -8,7 +8,6 @@
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/model/ImplKyProcessor.h"
 #include "protocol/model/ImplKySurface.h"
-#include "protocol/model/KyNodeHandOffs.h"
 #include "protocol/model/tests/ContainerFixtures.h"
 
 namespace {
@@ -198,7 +197,7 @@ TEST(ImplKyProcessorTest, LayoutAndTypeLookups)
               static_cast<int32_t>(0x80004005));
 }
 
-TEST(KyNodeHandOffsTest, RegistrationGivesThePrefixesAndTheNode)
+TEST(ImplKyContainerRegistrationTest, RegistrationGivesThePrefixesAndTheNode)
 {
     LoopbackNode node;
     node.Attributes().SetAttribute(kATR_SimplePersistenceID, tString(u"ProcApp"), 0u);
@@ -208,7 +207,7 @@ TEST(KyNodeHandOffsTest, RegistrationGivesThePrefixesAndTheNode)
     RecordingControl control;
     processor.AddControl(control);
 
-    KyNodeHandOffs::ProcessorRegistered(node, processor);
+    processor.Implementation().JoinNode(node);
     tString full;
     processor.Implementation().GetStringAttributeW(kATR_FullPersistenceID, full);
     EXPECT_EQ(full, u"ProcApp/Strip1");
@@ -217,11 +216,11 @@ TEST(KyNodeHandOffsTest, RegistrationGivesThePrefixesAndTheNode)
     EXPECT_EQ(control.ControlImplementation().GetNode(), &node);  // the node reaches the controls
 
     node.Attributes().SetAttribute(kATR_SimplePersistenceID, tString(u"Renamed"), 0u);
-    KyNodeHandOffs::NodeNamesChanged(node, processor.Implementation());
+    processor.Implementation().FollowNodeNames(node);
     processor.Implementation().GetStringAttributeW(kATR_FullPersistenceID, full);
     EXPECT_EQ(full, u"Renamed/Strip1");
 
-    KyNodeHandOffs::ProcessorUnregistered(processor, false);
+    processor.Implementation().LeaveNode(false);
     EXPECT_EQ(processor.Implementation().GetNode(), nullptr);
     EXPECT_EQ(control.Count("DetachUnlessSuppressed"), 1);
 }

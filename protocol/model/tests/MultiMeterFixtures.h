@@ -20,6 +20,7 @@
 #include "protocol/core/KyAttributes.h"
 #include "protocol/model/ImplKyControlMultiMeter.h"
 #include "protocol/model/ImplKyPrimitiveMeterLed.h"
+#include "protocol/model/ImplKyProcessor.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyVisibilityRecord.h"
 
@@ -47,7 +48,7 @@ protected:
                 seen.shown = *static_cast<std::vector<KyVisibilityRecord>*>(payloads[1].data);
                 visibility_.push_back(seen);
             });
-        ASSERT_EQ(AppNode().RegisterProcessor(processor_, 1), 0);
+        ASSERT_EQ(AppNode().RegisterProcessor(processor_.Implementation(), 1), 0);
         meter_ = std::make_unique<KyControlMultiMeterLegacy>(u"meter");
         ASSERT_EQ(processor_.AddControl(*meter_), 0);
     }

@@ -287,7 +287,7 @@ TEST_F(DepartureTest, ASurfaceAssignedToTwoProcessorsOfAReapedNodeKeepsNeither)
     RecordedSurface s;
     RecordingControl control;
     s.surface.AddControl(control);
-    ASSERT_EQ(node.RegisterSurface(s.surface, 0), 0);
+    ASSERT_EQ(node.RegisterSurface(s.surface.Implementation(), 0), 0);
     node.AttachToProcessorNodeOf(0x51);
     s.surface.Implementation().AddPeer(0x51, 4, 1);
     s.surface.Implementation().AddPeer(0x77, 9, 1);
@@ -316,8 +316,8 @@ TEST_F(DepartureTest, ADetachedSurfaceNodeIsDroppedByEveryRegisteredProcessor)
     RecordingControl secondControl;
     first.AddControl(firstControl);
     second.AddControl(secondControl);
-    ASSERT_EQ(node.RegisterProcessor(first, 0), 0);
-    ASSERT_EQ(node.RegisterProcessor(second, 0), 0);
+    ASSERT_EQ(node.RegisterProcessor(first.Implementation(), 0), 0);
+    ASSERT_EQ(node.RegisterProcessor(second.Implementation(), 0), 0);
     node.AttachSurfaceNode(0x61);
     ASSERT_EQ(node.DetachFromNode(0x61, false), 0);
     EXPECT_EQ(firstControl.Count("DropAssignmentsToNode"), 1);

@@ -14,6 +14,8 @@
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyStatus.h"
+#include "protocol/model/ImplKyProcessor.h"
+#include "protocol/model/ImplKySurface.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyNodeMessages.h"
@@ -101,29 +103,30 @@ TEST_F(DOF_KyAppNodeTest, RegistrationListsKeepEveryRecordAndDecideTheKind)
     KyProcessorLegacy first;
     KyProcessorLegacy second;
     KySurfaceLegacy s;
-    EXPECT_EQ(node.RegisterProcessor(first, 0x0000000200000001ull), 0);
-    EXPECT_EQ(node.RegisterProcessor(second, 3), 0);
-    EXPECT_EQ(node.RegisterProcessor(first, 4), 0);  // twice: two records
+    EXPECT_EQ(node.RegisterProcessor(first.Implementation(), 0x0000000200000001ull), 0);
+    EXPECT_EQ(node.RegisterProcessor(second.Implementation(), 3), 0);
+    EXPECT_EQ(node.RegisterProcessor(first.Implementation(), 4), 0);  // twice: two records
     EXPECT_EQ(node.GetNodeKind(), DOF_KyNodeBrowser::kKindProcessor);
     EXPECT_EQ(IntAttribute(node, 78), 1);
 
-    std::vector<KyProcessorLegacy*> processors;
+    std::vector<KyRegisteredProcessor*> processors;
     EXPECT_EQ(node.GetContainedProcessors(processors), 0);
-    EXPECT_EQ(processors, (std::vector<KyProcessorLegacy*>{&first, &second, &first}));
+    EXPECT_EQ(processors, (std::vector<KyRegisteredProcessor*>{&first.Implementation(), &second.Implementation(),
+                                                               &first.Implementation()}));
 
     // A processor node has no surfaces to list; the caller's list stays.
-    std::vector<KySurfaceLegacy*> surfaces{&s};
+    std::vector<KyRegisteredSurface*> surfaces{&s.Implementation()};
     EXPECT_EQ(node.GetContainedSurfaces(surfaces), KyStatus::kUnknownKind);
     EXPECT_EQ(surfaces.size(), 1u);
 
-    EXPECT_EQ(node.UnregisterProcessor(first), 0);
-    EXPECT_EQ(node.UnregisterSurface(s), KyStatus::kNotFound);
+    EXPECT_EQ(node.UnregisterProcessor(first.Implementation()), 0);
+    EXPECT_EQ(node.UnregisterSurface(s.Implementation()), KyStatus::kNotFound);
     node.GetContainedProcessors(processors);
-    EXPECT_EQ(processors, (std::vector<KyProcessorLegacy*>{&second, &first}));
+    EXPECT_EQ(processors, (std::vector<KyRegisteredProcessor*>{&second.Implementation(), &first.Implementation()}));
     EXPECT_EQ(node.UnregisterAllProcessors(), 0);
     node.GetContainedProcessors(processors);
     EXPECT_TRUE(processors.empty());
-    EXPECT_EQ(node.UnregisterProcessor(second), KyStatus::kNotFound);
+    EXPECT_EQ(node.UnregisterProcessor(second.Implementation()), KyStatus::kNotFound);
 }
 
 TEST_F(DOF_KyAppNodeTest, ASurfaceMakesASurfaceNodeForGood)
@@ -131,18 +134,18 @@ TEST_F(DOF_KyAppNodeTest, ASurfaceMakesASurfaceNodeForGood)
     TestAppNode node(client_);
     KyProcessorLegacy p;
     KySurfaceLegacy s;
-    node.RegisterProcessor(p, 1);
-    EXPECT_EQ(node.RegisterSurface(s, 2), 0);
+    node.RegisterProcessor(p.Implementation(), 1);
+    EXPECT_EQ(node.RegisterSurface(s.Implementation(), 2), 0);
     EXPECT_EQ(node.GetNodeKind(), DOF_KyNodeBrowser::kKindSurface);
     EXPECT_FALSE(node.IsProcessorSide());
     EXPECT_EQ(IntAttribute(node, 78), 2);
-    std::vector<KySurfaceLegacy*> surfaces;
+    std::vector<KyRegisteredSurface*> surfaces;
     EXPECT_EQ(node.GetContainedSurfaces(surfaces), 0);
-    EXPECT_EQ(surfaces, (std::vector<KySurfaceLegacy*>{&s}));
+    EXPECT_EQ(surfaces, (std::vector<KyRegisteredSurface*>{&s.Implementation()}));
 
-    node.RegisterProcessor(p, 3);  // kind 1 again, still surface-side
+    node.RegisterProcessor(p.Implementation(), 3);  // kind 1 again, still surface-side
     EXPECT_FALSE(node.IsProcessorSide());
-    EXPECT_EQ(node.UnregisterSurface(s), 0);
+    EXPECT_EQ(node.UnregisterSurface(s.Implementation()), 0);
     EXPECT_EQ(node.UnregisterAllSurfaces(), 0);
     EXPECT_EQ(node.UnregisterAllProcessors(), 0);
 }

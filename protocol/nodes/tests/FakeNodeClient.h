@@ -1,8 +1,8 @@
 // FakeNodeClient: a KyNodeClient that records every client node event with
 // copies of what its payloads held (numbers, texts, attribute changes, data
-// blocks, the test-event record), the meter levels, the node attribute copies
-// and the relationship messages; it answers from a script (per event code)
-// and lets a test wait for one-way arrivals.
+// blocks, the test-event record), the meter levels, the node attribute
+// copies, the relationship messages and the registration notes; it answers
+// from a script (per event code) and lets a test wait for one-way arrivals.
 #pragma once
 
 #include <chrono>
@@ -120,6 +120,16 @@ public:
         relationshipMessages_.emplace_back(code, record);
         changed_.notify_all();
     }
+    void ProcessorRegistration(KyRegisteredProcessor& processor, bool registered) override
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        registrations_.push_back({&processor, registered});
+    }
+    void SurfaceRegistration(KyRegisteredSurface& surface, bool registered) override
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        registrations_.push_back({&surface, registered});
+    }
 
     // The answers to the event, in order; the last one stays.
     void Answer(int32_t event, std::vector<int32_t> answers)
@@ -189,6 +199,12 @@ public:
         std::lock_guard<std::mutex> hold(lock_);
         return meterFlags_;
     }
+    // Every registration note: the object, and whether it joined.
+    std::vector<std::pair<const void*, bool>> Registrations()
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return registrations_;
+    }
     std::vector<std::pair<int32_t, int32_t>> StoredAttributes()
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -211,4 +227,5 @@ private:
     std::vector<int32_t> meterFlags_;
     std::vector<std::pair<int32_t, int32_t>> storedAttributes_;
     std::vector<std::pair<int32_t, DOF_RAZEV_Types::BackdoorSendData>> relationshipMessages_;
+    std::vector<std::pair<const void*, bool>> registrations_;
 };

@@ -1,4 +1,4 @@
-#include "protocol/api/KyWorkstationClient.h"
+#include "protocol/model/KyWorkstationClient.h"
 
 #include <utility>
 

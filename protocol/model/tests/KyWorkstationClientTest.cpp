@@ -3,7 +3,7 @@
 // when the start failed or the program is missing), with its own path as its
 // only argument, and reaped by its pid so that no zombie stays.
 #include "platform/tests/KyTempFolder.h"
-#include "protocol/api/KyWorkstationClient.h"
+#include "protocol/model/KyWorkstationClient.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
