@@ -11,7 +11,7 @@ object by a handle, the local class and operation, the not-found status (the
 row's no-object column), the routing lines, the log categories, the batch lock
 and the answers of the methods not provided. Out of them come:
 
-- protocol/model/<Class>Operations.h for each local class but ImplKyObject:
+- protocol/nodes/<Class>Operations.h for each local class but ImplKyObject:
   the abstract operations that the implementation class derives from;
 - protocol/nodes/DOF_NodeCallRedirector.h and .cpp: the redirector, one member
   per method, and DOF_RedirectorMemberAt<N>, the member of node method N.
@@ -26,6 +26,9 @@ from generate_interface import DescriptionError, Interface  # noqa: E402
 
 REDIRECTOR = "DOF_NodeCallRedirector"
 ROUTE_HEADER = "protocol/nodes/DOF_NodeCallRoute.h"
+# Where the operations of a local class are written, beside the redirector
+# that asks them: the implementation classes above derive from them.
+OPERATIONS_HEADER = "protocol/nodes/%s.h"
 # The local classes whose objects the redirector finds by kind: the lookup
 # class (whose operations class the found object must derive from) and, for
 # a control kind, the kind's own operations class checked afterwards.
@@ -403,7 +406,7 @@ def write_source(rows, out_path, description):
     w('#include "protocol/core/KyStatus.h"')
     for cls in sorted({ops_class(r.lookup_class()) for r in rows if r.local and r.local_class != OBJECT_CLASS} |
                       {ops_class(r.local_class) for r in rows if r.local_class in KIND_OF_CONTROL}):
-        w('#include "protocol/model/%s.h"' % cls)
+        w('#include "%s"' % (OPERATIONS_HEADER % cls))
     w('#include "protocol/core/ImplKyObject.h"')
     for r in members(rows):
         w("")
@@ -414,7 +417,7 @@ def write_source(rows, out_path, description):
 def outputs(rows):
     files = ["protocol/nodes/%s.h" % REDIRECTOR, "protocol/nodes/%s.cpp" % REDIRECTOR]
     for cls in sorted({r.local_class for r in rows if r.local and r.local_class != OBJECT_CLASS}):
-        files.append("protocol/model/%s.h" % ops_class(cls))
+        files.append(OPERATIONS_HEADER % ops_class(cls))
     return files
 
 
@@ -441,7 +444,7 @@ def main():
         write_header(rows, os.path.join(root, "protocol/nodes/%s.h" % REDIRECTOR), description)
         write_source(rows, os.path.join(root, "protocol/nodes/%s.cpp" % REDIRECTOR), description)
         for cls in sorted({r.local_class for r in rows if r.local and r.local_class != OBJECT_CLASS}):
-            write_operations(rows, cls, os.path.join(root, "protocol/model/%s.h" % ops_class(cls)), description)
+            write_operations(rows, cls, os.path.join(root, OPERATIONS_HEADER % ops_class(cls)), description)
     except DescriptionError as error:
         sys.stderr.write("%s\n" % error)
         return 1

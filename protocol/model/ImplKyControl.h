@@ -23,7 +23,7 @@
 #include "platform/TString.h"
 #include "protocol/core/ImplKyObject.h"
 #include "protocol/core/KyProtocolNumbers.h"
-#include "protocol/model/ImplKyControlOperations.h"
+#include "protocol/nodes/ImplKyControlOperations.h"
 
 class ImplKyControl;
 class ImplKyPrimitiveControl;

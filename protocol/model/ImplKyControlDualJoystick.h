@@ -7,8 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "protocol/model/ImplKyControlDualJoystickOperations.h"
 #include "protocol/model/ImplKyControlKinds.h"
+#include "protocol/nodes/ImplKyControlDualJoystickOperations.h"
 
 class ImplKyControlDualJoystick : public ImplKyControlKind<kCTL_DualJoystick>,
                                   public ImplKyControlDualJoystickOperations {

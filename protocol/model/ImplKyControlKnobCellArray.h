@@ -13,7 +13,7 @@
 #include "dof_comm/NodeTypes.h"
 #include "platform/KyLock.h"
 #include "protocol/model/ImplKyControlKinds.h"
-#include "protocol/model/ImplKyControlKnobCellArrayOperations.h"
+#include "protocol/nodes/ImplKyControlKnobCellArrayOperations.h"
 
 class ImplKyControlKnobCellArray : public ImplKyControlKind<kCTL_KnobCellArray>,
                                    public ImplKyControlKnobCellArrayOperations {

@@ -15,7 +15,7 @@
 #include "dof_comm/SharedRecords.h"
 #include "framework/KyMeterRecord.h"
 #include "protocol/model/ImplKyControl.h"
-#include "protocol/model/ImplKyControlMultiMeterOperations.h"
+#include "protocol/nodes/ImplKyControlMultiMeterOperations.h"
 #include "protocol/nodes/KyVisibilityRecord.h"
 
 class KyHandleTable;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "protocol/model/ImplKyControlKinds.h"
-#include "protocol/model/ImplKyControlSwitchOperations.h"
+#include "protocol/nodes/ImplKyControlSwitchOperations.h"
 
 class ImplKyPrimitiveControl;
 class ImplKyPrimitiveSwitch;

@@ -14,8 +14,8 @@
 #include "dof_comm/ControlRecords.h"
 #include "dof_comm/SendRecords.h"
 #include "protocol/model/ImplKyContainerObject.h"
-#include "protocol/model/ImplKyProcessorOperations.h"
 #include "protocol/model/KyLayoutMatch.h"
+#include "protocol/nodes/ImplKyProcessorOperations.h"
 #include "protocol/nodes/KyRegisteredContainers.h"
 
 class KyObjectCallLease;

@@ -14,7 +14,7 @@
 #include "dof_comm/AssignmentRecords.h"
 #include "dof_comm/AttributeRecords.h"
 #include "protocol/model/ImplKyContainerObject.h"
-#include "protocol/model/ImplKySurfaceOperations.h"
+#include "protocol/nodes/ImplKySurfaceOperations.h"
 #include "protocol/nodes/KyRegisteredContainers.h"
 
 class KySurfaceClient;

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "protocol/core/ImplKyObject.h"
-#include "protocol/model/ImplKyControlDualJoystickOperations.h"
-#include "protocol/model/ImplKyControlKnobCellArrayOperations.h"
-#include "protocol/model/ImplKyControlMultiMeterOperations.h"
-#include "protocol/model/ImplKyControlOperations.h"
-#include "protocol/model/ImplKyControlSwitchOperations.h"
-#include "protocol/model/ImplKyProcessorOperations.h"
-#include "protocol/model/ImplKySurfaceOperations.h"
 #include "protocol/nodes/DOF_NodeCallRedirector.h"
+#include "protocol/nodes/ImplKyControlDualJoystickOperations.h"
+#include "protocol/nodes/ImplKyControlKnobCellArrayOperations.h"
+#include "protocol/nodes/ImplKyControlMultiMeterOperations.h"
+#include "protocol/nodes/ImplKyControlOperations.h"
+#include "protocol/nodes/ImplKyControlSwitchOperations.h"
+#include "protocol/nodes/ImplKyProcessorOperations.h"
+#include "protocol/nodes/ImplKySurfaceOperations.h"
 
 // The status a recording object answers to node method N.
 inline int32_t AnswerOf(uint16_t method)
