@@ -13,6 +13,7 @@
 
 #include "dof_comm/tests/RecordTestSupport.h"
 #include "fuzz/FuzzCheck.h"
+#include "protocol/api/KyKnobMapReceive.h"
 #include "protocol/api/KyKnobMapSets.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
 #include "protocol/api/KyTableManagerLegacy.h"
@@ -32,7 +33,10 @@ public:
     int32_t GetMeterInfo(int32_t, DOF_RAZEV_Types::OneMeterInfo&) override { return 0; }
     void StoreNodeAttribute(int32_t, int32_t) override {}
     void ForwardRelationshipMessage(int32_t, const DOF_RAZEV_Types::BackdoorSendData&) override {}
-    KyKnobMapSets* KnobMapSets() override { return &sets; }
+    void ReceiveKnobMapSets(const KyReceivedKnobMaps& transfer, const KyKnobMapEventRaiser& raise) override
+    {
+        KyRebuildKnobMapSets(sets, transfer, raise);
+    }
 
     KyKnobMapSets sets{[] {}, [] { return true; }};
 };

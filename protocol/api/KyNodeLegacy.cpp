@@ -11,11 +11,14 @@
 #include "protocol/api/KyApiHandle.h"
 #include "protocol/api/KyApiText.h"
 #include "protocol/api/KyCallbackArgs.h"
+#include "protocol/api/KyControlMultiMeterLegacy.h"
+#include "protocol/api/KyKnobMapReceive.h"
 #include "protocol/api/KyKnobMapSets.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
 #include "protocol/api/KyRelationshipManager.h"
 #include "protocol/api/RazevManagerLegacy.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/model/ImplKyControlMultiMeter.h"
 #include "protocol/model/KyBatchSendManager.h"
 #include "protocol/model/KyProcessorBatchSender.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
@@ -46,6 +49,22 @@ enum tKyNodeCommand : int32_t {
 constexpr int32_t kForwardedEvent = 54;
 constexpr const char16_t* kDefaultName = u"Node";
 constexpr int32_t kSurfaceDataChangedNotification = 26;
+
+// The handles of client objects in a visibility change: a multi-meter
+// control with an implementation names itself by its visibility
+// registration in this node's table of multi-meters; any other object by
+// (0, 0).
+std::vector<DOF_RAZEV_Types::IdPair> VisibilityHandlesOf(const std::vector<KyCommonLegacy*>& objects)
+{
+    std::vector<DOF_RAZEV_Types::IdPair> handles;
+    handles.reserve(objects.size());
+    for (KyCommonLegacy* object : objects) {
+        auto* meter = dynamic_cast<KyControlMultiMeterLegacy*>(object);
+        handles.push_back(meter != nullptr ? meter->MultiMeter().GetVisibilityRegistration()
+                                           : DOF_RAZEV_Types::IdPair{});
+    }
+    return handles;
+}
 
 bool MeterIndexValid(int32_t index)
 {
@@ -264,7 +283,7 @@ int32_t KyNodeLegacy::SurfaceDataHasChanged()
 
 int32_t KyNodeLegacy::ChangeVisibility(std::vector<KyCommonLegacy*> released, std::vector<KyCommonLegacy*> acquired)
 {
-    node_->DoChangeVisibility(std::move(released), std::move(acquired));
+    node_->DoChangeVisibility(VisibilityHandlesOf(released), VisibilityHandlesOf(acquired));
     return 0;
 }
 
@@ -276,8 +295,11 @@ int32_t KyNodeLegacy::KyNodeCommand(int32_t code, int32_t a, int32_t b, int32_t&
                 node_->UnassignByPeerPersistenceId(KyApiTextIn(static_cast<const KyStringBuffer*>(p)), false);
             break;
         case kCmdMarkTableAsRange:
-            if (auto* table = KyApiObject<KyPrimitiveTableLegacy>(p))
-                node_->MarkTableAsRange(table);
+            // Sent by its range ends from now on, and loaded without texts.
+            if (auto* table = KyApiObject<KyPrimitiveTableLegacy>(p)) {
+                table->Record().SetFlag(KyPrimitiveTableRecord::kMakeTexts, false);
+                table->Record().SetFlag(KyPrimitiveTableRecord::kRangeDefined, true);
+            }
             break;
         case kCmdRemoteCallLock:
             // Non-zero holds back received batches until the client gives
@@ -463,6 +485,19 @@ int32_t KyNodeLegacy::DestroyKnobMapSet(const tString& firstKey, const tString& 
 void KyNodeLegacy::DestroyAllKnobMapSets()
 {
     knobMaps_->DestroyAllKnobMapSets();
+}
+
+// No sets yet while the constructor makes the node; they go after it.
+void KyNodeLegacy::PackKnobMapSets(int32_t mode, DOF_RAZEV_Types::KnobMapSetTransfer& transfer)
+{
+    if (knobMaps_ != nullptr)
+        knobMaps_->Pack(mode, transfer);
+}
+
+void KyNodeLegacy::ReceiveKnobMapSets(const KyReceivedKnobMaps& transfer, const KyKnobMapEventRaiser& raise)
+{
+    if (knobMaps_ != nullptr)
+        KyRebuildKnobMapSets(*knobMaps_, transfer, raise);
 }
 
 uint32_t KyNodeLegacy::GetMeterNodeId()

@@ -148,7 +148,11 @@ public:
     int32_t CreateKnobMapSet(const tString& firstKey, const tString& secondKey, KyKnobMapSetLegacy*& set,
                              int32_t index = 0, int32_t generation = 0);
     void DestroyAllKnobMapSets();
-    KyKnobMapSets* KnobMapSets() override { return knobMaps_.get(); }
+    KyKnobMapSets* KnobMapSets() { return knobMaps_.get(); }
+    // KyNodeClient: the sets packed for the surface nodes, and rebuilt from
+    // what the processor node sent.
+    void PackKnobMapSets(int32_t mode, DOF_RAZEV_Types::KnobMapSetTransfer& transfer) override;
+    void ReceiveKnobMapSets(const KyReceivedKnobMaps& transfer, const KyKnobMapEventRaiser& raise) override;
 
     // KyMeterNode.
     uint32_t GetMeterNodeId() override;

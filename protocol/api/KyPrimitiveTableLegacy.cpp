@@ -17,6 +17,12 @@ KyPrimitiveTableLegacy::KyPrimitiveTableLegacy(void* clientWrapper)
     record_->SetOwner(this);
 }
 
+KyPrimitiveTableLegacy::KyPrimitiveTableLegacy(std::unique_ptr<KyPrimitiveTableRecord> record)
+    : record_(std::move(record)), clientWrapper_(nullptr)
+{
+    record_->SetOwner(this);
+}
+
 KyPrimitiveTableLegacy::~KyPrimitiveTableLegacy()
 {
     KyApiCall call(kTableTags, "%s this = %x", "__cdecl KyPrimitiveTableLegacy::~KyPrimitiveTableLegacy(void)",

@@ -18,6 +18,8 @@ struct KyStringBuffer;
 class KyPrimitiveTableLegacy : public KyLegacyObject, public KyTableRecordOwner {
 public:
     explicit KyPrimitiveTableLegacy(void* clientWrapper = nullptr);
+    // The table object of a record built elsewhere (one a peer node sent).
+    explicit KyPrimitiveTableLegacy(std::unique_ptr<KyPrimitiveTableRecord> record);
     ~KyPrimitiveTableLegacy() override;
     // The last primitive sharing the table let its record go: deletes this
     // table, and the record with it.

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "protocol/api/KyNodeTablesOfRegistry.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
 #include "protocol/core/KyStatus.h"
@@ -35,8 +36,10 @@ public:
 };
 
 ClientTables clientTables;
-// Installed as the library loads, before any primitive looks a table up.
+// Installed as the library loads, before any primitive looks a table up and
+// before any node sends or receives one.
 const bool clientTablesInstalled = (KySharedTables::Install(&clientTables), true);
+const bool nodeTablesInstalled = (KyInstallNodeTables(&KyNodeTablesOfRegistry::Instance()), true);
 
 }  // namespace
 

@@ -400,8 +400,9 @@ void ImplKyControlMultiMeter::Register(DOF_KyAppNode* node, int32_t wantedIndex,
     KyHandleTable& table = channel->GetMeterControlTable();
     uint32_t index = 0, id = 0;
     // A wanted place comes from the peer; the table refuses one beyond its
-    // bound or taken, and the meter stays unregistered.
-    table.Register(this, wantedIndex, wantedId, index, id);
+    // bound or taken, and the meter stays unregistered. The table holds the
+    // object base, which the node leases before it asks the meter anything.
+    table.Register(static_cast<ImplKyObject*>(this), wantedIndex, wantedId, index, id);
     if (index == 0)
         return;
     m_table = &table;

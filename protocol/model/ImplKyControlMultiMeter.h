@@ -2,8 +2,9 @@
 // format (leg count and the values every leg carries), one leg value per leg,
 // its slot in the node's batched meter channel (held while surfaces show the
 // meter) and its entry in the node's table of multi-meters, by which the
-// visibility messages of the nodes name it. Its meter and LED primitives hand
-// their values to the channel through it.
+// visibility messages of the nodes name it and the node's visibility handling
+// finds it (KyVisibleMeter). Its meter and LED primitives hand their values
+// to the channel through it.
 #pragma once
 
 #include <array>
@@ -17,11 +18,12 @@
 #include "protocol/model/ImplKyControl.h"
 #include "protocol/nodes/ImplKyControlMultiMeterOperations.h"
 #include "protocol/nodes/KyVisibilityRecord.h"
+#include "protocol/nodes/KyVisibleMeter.h"
 
 class KyHandleTable;
 class KyMeterBatch;
 
-class ImplKyControlMultiMeter : public ImplKyControl, public ImplKyControlMultiMeterOperations {
+class ImplKyControlMultiMeter : public ImplKyControl, public ImplKyControlMultiMeterOperations, public KyVisibleMeter {
 public:
     static constexpr uint32_t kInitialFormat = 0x08002008;
     static constexpr int32_t kInitialMeterType = 2;
@@ -55,27 +57,27 @@ public:
     // Stores the format (adapted to an older peer) and the leg values (the
     // low byte of each, at most ten); with reRegister a held slot moves to
     // the slot class of the new format and the surfaces hear of it. 0.
-    int32_t SetFormat(uint32_t format, const std::vector<int32_t>& values, bool reRegister);
+    int32_t SetFormat(uint32_t format, const std::vector<int32_t>& values, bool reRegister) override;
     int32_t GetFormatWord(int32_t& format);
     // The number of legs the format gives, 1 to 10.
     uint32_t GetLegCount();
 
-    // ---- The processor node's visibility handling ----
+    // ---- The node's visibility handling (KyVisibleMeter) ----
     // One more surface shows the meter; the first takes a slot of the
     // channel. True when the meter was invisible before; slot: the meter slot.
-    bool AcquireMeterSlot(int32_t& slot);
+    bool AcquireMeterSlot(int32_t& slot) override;
     // One surface less; the last gives the slot back. True when the meter
     // became invisible. A release without a use counts nothing.
-    bool ReleaseMeterSlot();
+    bool ReleaseMeterSlot() override;
     // The surface side: the slot the processor node reported (-1: hidden).
-    void SetVisibilityValue(int32_t slot);
+    void SetVisibilityValue(int32_t slot) override;
     // The handle (table index, unique id) in the node's table of
     // multi-meters; (0, 0) when not registered.
     DOF_RAZEV_Types::IdPair GetVisibilityRegistration();
     // What the client and the peers hear of this meter with the given
     // visibility value (the current meter slot with current).
-    KyVisibilityRecord DescribeVisibility(bool current, int32_t visibility);
-    DOF_RAZEV_Types::OneVisibilityRecord DescribeForWire();
+    KyVisibilityRecord DescribeVisibility(bool current, int32_t visibility) override;
+    DOF_RAZEV_Types::OneVisibilityRecord DescribeForWire() override;
 
     // ---- The processor's adaptations ----
     void SetLegCountFromProcessor(int32_t count);

@@ -15,8 +15,6 @@
 
 #include "platform/KyUniqueId.h"
 #include "platform/QLSLog.h"
-#include "protocol/api/KyPrimitiveTableLegacy.h"
-#include "protocol/api/KyTableManagerLegacy.h"
 #include "protocol/core/ImplKyObject.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyHostProgram.h"
@@ -27,6 +25,7 @@
 #include "protocol/nodes/KyAppSetFile.h"
 #include "protocol/nodes/KyNoRefresh.h"
 #include "protocol/nodes/KyNodeDispatchGuard.h"
+#include "protocol/nodes/KyNodeTables.h"
 #include "protocol/nodes/KyNodeUpdates.h"
 #include "protocol/nodes/KyReapTimeout.h"
 
@@ -107,8 +106,9 @@ DOF_KyAppNode::~DOF_KyAppNode()
         peerPersistenceId = peerPersistenceId_;
     }
     // The tables received from the peer processor node go with the node.
-    if (!peerPersistenceId.empty())
-        KyTableManagerLegacy::GetInstance().Registry().RemoveTablesFromSource(peerPersistenceId);
+    KyNodeTables* tables = KyInstalledNodeTables();
+    if (!peerPersistenceId.empty() && tables != nullptr)
+        tables->RemoveTablesFromSource(peerPersistenceId);
 }
 
 // ---- Registration ----
@@ -337,15 +337,6 @@ bool DOF_KyAppNode::UnassignByPeerPersistenceId(const tString& pattern, bool fla
 }
 
 // ---- Node commands and other operations ----
-
-int32_t DOF_KyAppNode::MarkTableAsRange(KyPrimitiveTableLegacy* table)
-{
-    if (table == nullptr)
-        return KyStatus::kNoObject;
-    table->Record().SetFlag(KyPrimitiveTableRecord::kMakeTexts, false);
-    table->Record().SetFlag(KyPrimitiveTableRecord::kRangeDefined, true);
-    return 0;
-}
 
 bool DOF_KyAppNode::ExpandPersistencePath(tString& path, const tString& ownId)
 {

@@ -24,9 +24,6 @@
 #include "protocol/nodes/KyUnassignmentList.h"
 #include "protocol/nodes/KyVisibilityRecord.h"
 
-class KyCommonLegacy;
-class KyPrimitiveTableLegacy;
-
 class DOF_KyAppNode : public DOF_KyNode {
 public:
     // Client node events raised by this class.
@@ -104,7 +101,6 @@ public:
     bool UnassignByPeerPersistenceId(const tString& pattern, bool flag);
 
     // ---- Node commands and other operations ----
-    int32_t MarkTableAsRange(KyPrimitiveTableLegacy* table);
     bool ExpandPersistencePath(tString& path, const tString& ownId) override;
     bool FindByPersistencePath(const std::vector<tString>& components, size_t index) override;
     int32_t ReadWholeFile(const tString& path, std::vector<uint8_t>& bytes) override;
@@ -143,7 +139,11 @@ public:
     int32_t Refresh();
 
     // ---- Upkeep: multi-meter visibility ----
-    void DoChangeVisibility(std::vector<KyCommonLegacy*> released, std::vector<KyCommonLegacy*> acquired);
+    // The visibility handles (those of the client's table of multi-meters,
+    // (0, 0) for any other object) that this surface node stops and starts
+    // showing, for its processor node (node method 139).
+    void DoChangeVisibility(const std::vector<DOF_RAZEV_Types::IdPair>& released,
+                            const std::vector<DOF_RAZEV_Types::IdPair>& acquired);
     void OnVisibilityHandlesChanged(const std::vector<DOF_RAZEV_Types::IdPair>& released,
                                     const std::vector<DOF_RAZEV_Types::IdPair>& acquired) override;
     void ProcLocalModifyVisHandlesAndIssueCallbacks(const std::vector<DOF_RAZEV_Types::IdPair>& released,

@@ -9,13 +9,12 @@
 #include "platform/CKyRegistry.h"
 #include "platform/LibraryHeap.h"
 #include "platform/QLSLog.h"
-#include "protocol/api/KyKnobMapSets.h"
-#include "protocol/api/KyPrimitiveTableLegacy.h"
-#include "protocol/api/KyTableManagerLegacy.h"
 #include "protocol/core/KyAttributes.h"
+#include "protocol/core/KyPrimitiveTableRecord.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 #include "protocol/nodes/KyNodeDispatchGuard.h"
+#include "protocol/nodes/KyNodeTables.h"
 #include "protocol/nodes/KyTableTransfer.h"
 
 namespace {
@@ -106,16 +105,17 @@ void DOF_KyAppNode::DoSendAllTables(const tString& tuid)
     }
     if (target == nullptr || target->proxy == nullptr)
         return;
+    KyNodeTables* tables = KyInstalledNodeTables();
+    if (tables == nullptr)
+        return;
     tString owner;
     Attributes().GetFullPersistenceID(owner);
 
-    KyTableManager& registry = KyTableManagerLegacy::GetInstance().Registry();
-    uint64_t count = 0;
-    registry.GetTableCount(count);
+    const uint64_t count = tables->TableCount();
     for (uint64_t index = 0; index < count; ++index) {
-        const bool system = registry.IsSystemTable(index);
-        KyPrimitiveTableLegacy* table = nullptr;
-        if (registry.GetTableByIndex(index, table) != 0 || table == nullptr)
+        bool system = false;
+        KyPrimitiveTableRecord* table = tables->TableAt(index, system);
+        if (table == nullptr)
             continue;
         tString tableTuid;
         const int32_t err = table->GetTableTUID(tableTuid);
@@ -124,7 +124,7 @@ void DOF_KyAppNode::DoSendAllTables(const tString& tuid)
         if (system || err != 0)
             continue;
         try {
-            const KyTableTransfer t = KyMakeTableTransfer(table->Record(), tableTuid, owner);
+            const KyTableTransfer t = KyMakeTableTransfer(*table, tableTuid, owner);
             const KyDispatchReleased released;
             const int32_t answer = target->proxy->SendTable(
                 t.tuid, t.owner, t.size, t.valueType, t.calculatedByTable, t.algorithmId, t.flag10, t.rangeTable,
@@ -150,8 +150,7 @@ void DOF_KyAppNode::DoSendKnobMapSets(const tString& tuid, int32_t mode)
     const KyScopedLock sending(*sendLock);
     DOF_RAZEV_Types::KnobMapSetTransfer transfer;
     transfer.mode = mode;
-    if (KyKnobMapSets* sets = Client().KnobMapSets())
-        sets->Pack(mode, transfer);
+    Client().PackKnobMapSets(mode, transfer);
 
     KyAttachedNodes nodes;
     GetAttachedNodes(nodes);

@@ -8,37 +8,24 @@
 #include "framework/KyHandleTable.h"
 #include "framework/KyMeterBatch.h"
 #include "platform/QLSLog.h"
-#include "protocol/api/KyControlMultiMeterLegacy.h"
+#include "protocol/core/ImplKyObject.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyNodeAttributeIds.h"
 #include "protocol/core/KyObjectCallLease.h"
-#include "protocol/model/ImplKyControlMultiMeter.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
+#include "protocol/nodes/KyVisibleMeter.h"
 
 namespace {
 
 constexpr int32_t kLowestForwardedLevel = 3;
 constexpr int32_t kHidden = -1;
 
-// The handle of a client object in a visibility change: a multi-meter
-// control with an implementation names itself by its visibility
-// registration in the client node object's handle table; any other object
-// by (0, 0).
-DOF_RAZEV_Types::IdPair VisibilityHandleOf(KyCommonLegacy* object)
-{
-    auto* meter = dynamic_cast<KyControlMultiMeterLegacy*>(object);
-    if (meter == nullptr)
-        return {};
-    return meter->MultiMeter().GetVisibilityRegistration();
-}
-
 // The multi-meter control a handle names in the client node object's table
 // (index inside the table, unique id equal, not deleted), leased so that it
 // stays while the caller uses it; null when the handle names none. The
 // batched meter lock is held across the look-up: a meter leaves the table
 // under it before it closes to calls.
-ImplKyControlMultiMeter* ResolveMultiMeter(KyNodeClient& client, const DOF_RAZEV_Types::IdPair& handle,
-                                           KyObjectCallLease& lease)
+KyVisibleMeter* ResolveMultiMeter(KyNodeClient& client, const DOF_RAZEV_Types::IdPair& handle, KyObjectCallLease& lease)
 {
     KyMeterBatch* channel = client.MeterChannel();
     if (channel == nullptr)
@@ -49,8 +36,8 @@ ImplKyControlMultiMeter* ResolveMultiMeter(KyNodeClient& client, const DOF_RAZEV
             KyHandleTable::kOk ||
         object == nullptr)
         return nullptr;
-    auto* meter = static_cast<ImplKyControlMultiMeter*>(object);
-    return meter->LeaseForCall(lease) ? meter : nullptr;
+    auto* meter = static_cast<ImplKyObject*>(object);
+    return meter->LeaseForCall(lease) ? dynamic_cast<KyVisibleMeter*>(meter) : nullptr;
 }
 
 }  // namespace
@@ -65,16 +52,9 @@ void DOF_KyAppNode::RaiseVisibilityChanged(std::vector<KyVisibilityRecord>& hidd
                      {kPayloadVisibilityList, &shown}, {kPayloadInt, &id});
 }
 
-void DOF_KyAppNode::DoChangeVisibility(std::vector<KyCommonLegacy*> released, std::vector<KyCommonLegacy*> acquired)
+void DOF_KyAppNode::DoChangeVisibility(const std::vector<DOF_RAZEV_Types::IdPair>& releasedHandles,
+                                       const std::vector<DOF_RAZEV_Types::IdPair>& acquiredHandles)
 {
-    std::vector<DOF_RAZEV_Types::IdPair> releasedHandles;
-    std::vector<DOF_RAZEV_Types::IdPair> acquiredHandles;
-    releasedHandles.reserve(released.size());
-    acquiredHandles.reserve(acquired.size());
-    for (KyCommonLegacy* object : released)
-        releasedHandles.push_back(VisibilityHandleOf(object));
-    for (KyCommonLegacy* object : acquired)
-        acquiredHandles.push_back(VisibilityHandleOf(object));
     std::shared_ptr<IDOF_KyNodeLocal> proxy;
     {
         KyScopedLock hold(peerLock_);
@@ -106,7 +86,7 @@ void DOF_KyAppNode::ProcLocalModifyVisHandlesAndIssueCallbacks(const std::vector
     // A released meter is hidden once no surface shows it any more.
     for (const DOF_RAZEV_Types::IdPair& handle : released) {
         KyObjectCallLease lease;
-        ImplKyControlMultiMeter* meter = ResolveMultiMeter(Client(), handle, lease);
+        KyVisibleMeter* meter = ResolveMultiMeter(Client(), handle, lease);
         if (meter == nullptr)
             continue;
         if (!local && !meter->ReleaseMeterSlot())
@@ -118,7 +98,7 @@ void DOF_KyAppNode::ProcLocalModifyVisHandlesAndIssueCallbacks(const std::vector
     // local); every surface hears its slot, format and legs.
     for (const DOF_RAZEV_Types::IdPair& handle : acquired) {
         KyObjectCallLease lease;
-        ImplKyControlMultiMeter* meter = ResolveMultiMeter(Client(), handle, lease);
+        KyVisibleMeter* meter = ResolveMultiMeter(Client(), handle, lease);
         if (meter == nullptr)
             continue;
         int32_t slot = kHidden;
@@ -147,7 +127,7 @@ void DOF_KyAppNode::OnPeerVisibilityChanged(const std::vector<DOF_RAZEV_Types::I
     std::vector<KyVisibilityRecord> shown;
     for (const DOF_RAZEV_Types::IdPair& handle : hiddenHandles) {
         KyObjectCallLease lease;
-        ImplKyControlMultiMeter* meter = ResolveMultiMeter(Client(), handle, lease);
+        KyVisibleMeter* meter = ResolveMultiMeter(Client(), handle, lease);
         if (meter == nullptr)
             continue;
         meter->SetVisibilityValue(kHidden);
@@ -157,7 +137,7 @@ void DOF_KyAppNode::OnPeerVisibilityChanged(const std::vector<DOF_RAZEV_Types::I
     }
     for (const DOF_RAZEV_Types::OneVisibilityRecord& wire : records) {
         KyObjectCallLease lease;
-        ImplKyControlMultiMeter* meter = ResolveMultiMeter(Client(), {wire.objectKeyA, wire.objectKeyB}, lease);
+        KyVisibleMeter* meter = ResolveMultiMeter(Client(), {wire.objectKeyA, wire.objectKeyB}, lease);
         if (meter == nullptr)
             continue;
         meter->SetVisibilityValue(wire.number);

@@ -100,9 +100,10 @@ public:
     // 72, 73 carry a fixed last argument, so the forwarder leaves them here.
     void RemoteViaNodeControlSend(const KyDOF::Node::Handle& handle, const DOF_RAZEV_Types::ControlSendDataW_WN& data,
                                   bool flag) override;
-    // 119: rebuilds the processor node's knob-map sets in the client node
-    // object (mode 0 all of them, silently; mode 1 the changes, each raising
-    // its event 58 to 63); 0.
+    // 119: hands the processor node's knob-map sets to the client node
+    // object, which rebuilds them (mode 0 all of them, silently; mode 1 the
+    // changes, each raising its event 58 to 63 through RaiseKnobMapEvent);
+    // another mode is dropped; 0.
     int32_t ReceiveKnobMapSets(int32_t mode, const KyDOF::Node::Seq<DOF_RAZEV_Types::KnobMapSetRecordW>& sets,
                                const KyDOF::Node::Seq<DOF_RAZEV_Types::IdPair>& setLinks,
                                const KyDOF::Node::Seq<DOF_RAZEV_Types::KnobMapRecord>& maps,
@@ -110,7 +111,8 @@ public:
                                const KyDOF::Node::Seq<DOF_RAZEV_Types::KnobMapEntryRecordW>& entries,
                                const KyDOF::Node::Seq<DOF_RAZEV_Types::IdPair>& entryLinks) override;
     // Node method 7: one shared value table of the processor node, rebuilt
-    // and registered under its owner in the table registry. Initialize's
+    // and registered under its owner in the process's table registry
+    // (KyNodeTables; dropped while none is installed). Initialize's
     // answer when the table cannot be made (9 for a size outside 0 to
     // 65535), else 0. At most size rows are read.
     int32_t ReceiveValueTable(const tString& tuid, const tString& owner, int32_t size, int32_t valueType,

@@ -1,28 +1,20 @@
 // The receiving end of a processor node's shared configuration: node method
-// 7 (one shared value table, rebuilt and registered under its owner) and node
-// method 119 (the knob-map sets, rebuilt in the client node object under the
-// processor's handles, with the client events of a change transfer).
+// 7 (one shared value table, rebuilt and registered under its owner in the
+// process's registry) and node method 119 (the knob-map sets, handed to the
+// client node object, which rebuilds them under the processor's handles and
+// raises the client events of a change transfer through this node).
 #include <algorithm>
 #include <memory>
 
 #include "platform/QLSLog.h"
-#include "protocol/api/KyKnobMapEntryLegacy.h"
-#include "protocol/api/KyKnobMapLegacy.h"
-#include "protocol/api/KyKnobMapSetLegacy.h"
-#include "protocol/api/KyKnobMapSets.h"
-#include "protocol/api/KyPrimitiveTableLegacy.h"
-#include "protocol/api/KyTableManagerLegacy.h"
 #include "protocol/core/KyPrimitiveTableRecord.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/nodes/DOF_KyNode.h"
+#include "protocol/nodes/KyNodeTables.h"
 
 namespace {
 
 constexpr int32_t kRowDecimals = 2;
-constexpr int32_t kNoFormFactor = -1;
-
-constexpr int32_t kModeComplete = 0;
-constexpr int32_t kModeChanges = 1;
 
 }  // namespace
 
@@ -45,48 +37,46 @@ int32_t DOF_KyNode::ReceiveValueTable(const tString& tuid, const tString& owner,
     // The size is a count of entries: nothing outside 0 to 65535 is a table.
     if (size < 0 || size > UINT16_MAX)
         return KyStatus::kOutOfRange;
-    std::unique_ptr<KyPrimitiveTableLegacy> table = NewReceivedTable();
-    KyPrimitiveTableRecord& record = table->Record();
-    record.SetTableTUID(tuid);
-    record.SetFlag(KyPrimitiveTableRecord::kMakeTexts, makeTexts != 0);
-    const int32_t status = table->Initialize(valueType, static_cast<uint16_t>(size));
+    auto record = std::make_unique<KyPrimitiveTableRecord>();
+    record->SetTableTUID(tuid);
+    record->SetFlag(KyPrimitiveTableRecord::kMakeTexts, makeTexts != 0);
+    const int32_t status = record->Initialize(valueType, static_cast<uint16_t>(size));
     if (status != 0)
         return status;
-    table->SetValueIsCalculatedByTable(calculatedByTable != 0);
-    table->SetAlgorithmId(static_cast<uint8_t>(algorithmId));
+    record->SetValueIsCalculatedByTable(calculatedByTable != 0);
+    record->SetAlgorithmId(static_cast<uint8_t>(algorithmId));
 
     if (rangeTable != 0) {
-        record.SetFlag(KyPrimitiveTableRecord::kRangeDefined, true);
+        record->SetFlag(KyPrimitiveTableRecord::kRangeDefined, true);
         if (valueType == kTYP_Integer)
-            table->LoadValueTableInterpolated(integerMinimum, integerMaximum);
+            record->LoadValueTableInterpolated(integerMinimum, integerMaximum);
         else if (valueType == kTYP_Float)
-            table->LoadValueTableInterpolated(floatMinimum, floatMaximum, precision);
+            record->LoadValueTableInterpolated(floatMinimum, floatMaximum, precision);
     } else {
-        record.SetFlag(KyPrimitiveTableRecord::kRangeDefined, false);
+        record->SetFlag(KyPrimitiveTableRecord::kRangeDefined, false);
         // Rows beyond the table's size are not read: a size-0 table loads
-        // nothing whatever rows came with it.
+        // nothing whatever rows came with it. Numbers load with their texts.
         uint16_t held = 0;
-        table->GetValueTableSize(held);
+        record->GetValueTableSize(held);
         const size_t count = std::min<size_t>({rows.size(), static_cast<size_t>(size), held});
         for (uint16_t row = 0; row < count; ++row) {
             if (valueType == kTYP_Integer)
-                table->LoadValueAt(row, rows[row].intValue);
+                record->LoadValueAt(row, rows[row].intValue, true);
             else if (valueType == kTYP_Float)
-                table->LoadValueAt(row, rows[row].floatValue, kRowDecimals);
+                record->LoadValueAt(row, rows[row].floatValue, kRowDecimals, true);
         }
         for (uint16_t row = 0; row < count; ++row)
-            table->LoadValueAt(row, rows[row].text3, rows[row].text2, rows[row].text1);
+            record->LoadValueAt(row, rows[row].text3, rows[row].text2, rows[row].text1);
     }
 
     // Received tables are shared: the registry's use is the one that frees
-    // the table when it gives it back.
+    // the table when it gives it back. Without a registry the table goes.
     KyPrimitiveTableRecord::SetSharingActive();
-    record.SetFlag(KyPrimitiveTableRecord::kShared, true);
+    record->SetFlag(KyPrimitiveTableRecord::kShared, true);
+    KyNodeTables* tables = KyInstalledNodeTables();
     const int32_t registered =
-        KyTableManagerLegacy::GetInstance().Registry().AddReceivedTable(tuid, table.get(), owner);
-    if (registered == 0)
-        table.release();  // the registry holds it now
-    else
+        tables != nullptr ? tables->AddReceivedTable(std::move(record), tuid, owner) : KyStatus::kNoObject;
+    if (registered != 0)
         QLS::Log(QLS::kTags<QLS::kWarning>, "ReceiveValueTable: TUID:%ls not registered, err:%d", tuid, registered);
     return 0;
 }
@@ -109,117 +99,12 @@ int32_t DOF_KyNode::ReceiveKnobMapSets(int32_t mode, const KyDOF::Node::Seq<DOF_
                                        const KyDOF::Node::Seq<DOF_RAZEV_Types::IdPair>& entryLinks)
 {
     nodeKind_.store(kKindSurface);
-    KyKnobMapSets* store = client_.KnobMapSets();
-    if (store == nullptr || (mode != kModeComplete && mode != kModeChanges))
+    if (mode != KyReceivedKnobMaps::kComplete && mode != KyReceivedKnobMaps::kChanges)
         return 0;
-    const bool raise = mode == kModeChanges;
-    const KyKnobMapCall call;
-    if (mode == kModeComplete)
-        store->DestroyAllKnobMapSets();
-
-    for (const DOF_RAZEV_Types::IdPair& removed : setLinks) {
-        KyKnobMapSetLegacy* set = store->FindSet(removed);
-        if (set == nullptr)
-            continue;
-        const tString first = set->GetFirstKey();
-        const tString second = set->GetSecondKey();
-        store->DestroyKnobMapSet(first, second);
-        if (raise)
-            RaiseKnobMapEvent(kEVT_KnobMapSetRemoved, first, second, {0, 0, kNoFormFactor, 0, 0, 0, 0});
-    }
-
-    // Every object of a transfer carries the processor's handle; a record
-    // without one (index 0) names nothing this node could find again.
-    for (const DOF_RAZEV_Types::KnobMapSetRecordW& record : sets) {
-        if (record.setKeyA == 0)
-            continue;
-        const tString& second = record.texts[0];
-        const tString& first = record.texts[1];
-        KyKnobMapSetLegacy* set = nullptr;
-        store->CreateKnobMapSet(first, second, set, record.setKeyA, record.setKeyB);
-        if (set == nullptr)
-            continue;
-        set->SetUserVisibleName(record.texts[2], false);
-        const KyKnobMapHandle& own = set->GetHandle();
-        if (raise)
-            RaiseKnobMapEvent(kEVT_KnobMapSetAdded, first, second, {own.first, own.second, kNoFormFactor, 0, 0, 0, 0});
-    }
-
-    for (const DOF_RAZEV_Types::IdPair& removed : mapLinks) {
-        KyKnobMapLegacy* map = store->FindMap(removed);
-        if (map == nullptr)
-            continue;
-        KyKnobMapSetLegacy& set = map->GetSet();
-        int32_t formFactor = 0;
-        map->GetFormFactorID(formFactor);
-        const tString first = set.GetFirstKey();
-        const tString second = set.GetSecondKey();
-        const KyKnobMapHandle setHandle = set.GetHandle();
-        set.DestroyKnobMap(map);
-        if (raise)
-            RaiseKnobMapEvent(kEVT_KnobMapRemoved, first, second,
-                              {setHandle.first, setHandle.second, formFactor, removed.first, removed.second, 0, 0});
-    }
-
-    for (const DOF_RAZEV_Types::KnobMapRecord& record : maps) {
-        KyKnobMapLegacy* map = store->FindMap({record.mapKeyA, record.mapKeyB});
-        KyKnobMapSetLegacy* set = store->FindSet({record.setKeyA, record.setKeyB});
-        if (map == nullptr) {
-            if (set == nullptr || record.mapKeyA == 0)
-                continue;
-            set->CreateKnobMap(record.formFactorId, map, record.mapKeyA, record.mapKeyB);
-            if (map == nullptr)
-                continue;
-        }
-        map->SetFormFactorDimensions(static_cast<uint32_t>(record.dimension1), static_cast<uint32_t>(record.dimension2),
-                                     false);
-        map->SetFormFactorLayoutHints(static_cast<uint32_t>(record.layoutHints), false);
-        map->SetFormFactorShapeType(record.shapeType, false);
-        if (raise && set != nullptr)
-            RaiseKnobMapEvent(
-                kEVT_KnobMapAdded, set->GetFirstKey(), set->GetSecondKey(),
-                {record.setKeyA, record.setKeyB, record.formFactorId, record.mapKeyA, record.mapKeyB, 0, 0});
-    }
-
-    for (const DOF_RAZEV_Types::IdPair& removed : entryLinks) {
-        KyKnobMapEntryLegacy* entry = store->FindEntry(removed);
-        if (entry == nullptr)
-            continue;
-        KyKnobMapLegacy& map = entry->GetMap();
-        KyKnobMapSetLegacy& set = map.GetSet();
-        int32_t formFactor = 0;
-        int32_t position = 0;
-        map.GetFormFactorID(formFactor);
-        entry->GetPosition(position);
-        const KyKnobMapHandle mapHandle = map.GetHandle();
-        map.DestroyEntry(entry);
-        if (raise)
-            RaiseKnobMapEvent(kEVT_KnobMapEntryRemoved, set.GetFirstKey(), set.GetSecondKey(),
-                              {set.GetHandle().first, set.GetHandle().second, formFactor, mapHandle.first,
-                               mapHandle.second, position, 0});
-    }
-
-    for (const DOF_RAZEV_Types::KnobMapEntryRecordW& record : entries) {
-        KyKnobMapLegacy* map = store->FindMap({record.mapKeyA, record.mapKeyB});
-        if (map == nullptr || record.entryKeyA == 0)
-            continue;
-        KyKnobMapEntryLegacy* entry = nullptr;
-        map->CreateEntry(record.position, entry, record.entryKeyA, record.entryKeyB);
-        if (entry == nullptr)
-            continue;
-        entry->SetKnob(record.knob, false);
-        entry->SetKnobTopSwitch(record.knobTopSwitch, false);
-        entry->SetUpperSwitch(record.upperSwitch, false);
-        entry->SetLowerSwitch(record.lowerSwitch, false);
-        entry->SetColor(static_cast<uint32_t>(record.color), false);
-        if (raise) {
-            KyKnobMapSetLegacy& set = map->GetSet();
-            int32_t formFactor = 0;
-            map->GetFormFactorID(formFactor);
-            RaiseKnobMapEvent(kEVT_KnobMapEntryAdded, set.GetFirstKey(), set.GetSecondKey(),
-                              {set.GetHandle().first, set.GetHandle().second, formFactor, record.mapKeyA,
-                               record.mapKeyB, record.position, 0});
-        }
-    }
+    client_.ReceiveKnobMapSets(
+        {mode, sets, setLinks, maps, mapLinks, entries, entryLinks},
+        [this](int32_t event, const tString& firstKey, const tString& secondKey, const std::array<int32_t, 7>& values) {
+            RaiseKnobMapEvent(event, firstKey, secondKey, values);
+        });
     return 0;
 }

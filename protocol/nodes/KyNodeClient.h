@@ -2,18 +2,19 @@
 // owns it (KyNodeLegacy, in protocol/api/KyNodeLegacy.h, implements it): the
 // client node events with their payloads, the client's meter-information
 // table and batched meter channel, its copies of node attributes 94 and 95,
-// its relationship manager and its notes of registrations. Tests stand a
-// fake in its place.
+// its relationship manager, its notes of registrations and its knob-map
+// sets. Tests stand a fake in its place.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "dof_comm/KnobMapRecords.h"
 #include "dof_comm/SendRecords.h"
 #include "protocol/nodes/KyRegisteredContainers.h"
 
-class KyKnobMapSets;
 class KyMeterBatch;
 
 // Payload kinds of a client node event, and what the data pointer points to.
@@ -65,6 +66,25 @@ struct KyKnobMapEventRecord {
     std::array<int32_t, 7> values{};
 };
 
+// A knob-map event (58 to 63) with the fields of its record.
+using KyKnobMapEventRaiser = std::function<void(int32_t event, const tString& firstKey, const tString& secondKey,
+                                                const std::array<int32_t, 7>& values)>;
+
+// A knob-map transfer as a surface node received it from its processor node
+// (node method 119), its lists borrowed for the call.
+struct KyReceivedKnobMaps {
+    static constexpr int32_t kComplete = 0;  // every set, map and entry; no events
+    static constexpr int32_t kChanges = 1;   // removals and changes, each raising its event
+
+    int32_t mode = kComplete;
+    const std::vector<DOF_RAZEV_Types::KnobMapSetRecordW>& sets;
+    const std::vector<DOF_RAZEV_Types::IdPair>& setLinks;
+    const std::vector<DOF_RAZEV_Types::KnobMapRecord>& maps;
+    const std::vector<DOF_RAZEV_Types::IdPair>& mapLinks;
+    const std::vector<DOF_RAZEV_Types::KnobMapEntryRecordW>& entries;
+    const std::vector<DOF_RAZEV_Types::IdPair>& entryLinks;
+};
+
 struct KyNodeEventPayload {
     int32_t kind = kPayloadNone;
     void* data = nullptr;
@@ -108,8 +128,12 @@ public:
     // the object let the node go; nothing without a client object.
     virtual void ProcessorRegistration(KyRegisteredProcessor&, bool /*registered*/) {}
     virtual void SurfaceRegistration(KyRegisteredSurface&, bool /*registered*/) {}
-    // The client's knob-map sets, which a surface node rebuilds from its
-    // processor node's transfers and a processor node packs to send them;
-    // none without a client object.
-    virtual KyKnobMapSets* KnobMapSets() { return nullptr; }
+    // The client's knob-map sets: a processor node packs them for its
+    // surface nodes (mode 0 everything, mode 1 the changes since the last
+    // mode-1 packing), a surface node hands over what its processor node
+    // sent, for the client to rebuild them, each change of a mode-1 transfer
+    // told through raise. A client without knob-map sets packs nothing and
+    // drops what arrives.
+    virtual void PackKnobMapSets(int32_t, DOF_RAZEV_Types::KnobMapSetTransfer&) {}
+    virtual void ReceiveKnobMapSets(const KyReceivedKnobMaps&, const KyKnobMapEventRaiser&) {}
 };

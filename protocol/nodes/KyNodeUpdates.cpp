@@ -1,19 +1,13 @@
 #include "protocol/nodes/KyNodeUpdates.h"
 
-#include <atomic>
-
-namespace {
-
-std::atomic<KyNodeUpdates*> g_updates{nullptr};
-
-}  // namespace
+#include "protocol/nodes/KyInstalled.h"
 
 void KyInstallNodeUpdates(KyNodeUpdates* updates)
 {
-    g_updates.store(updates);
+    KyInstalled<KyNodeUpdates>::Install(updates);
 }
 
 KyNodeUpdates* KyInstalledNodeUpdates()
 {
-    return g_updates.load();
+    return KyInstalled<KyNodeUpdates>::Get();
 }

@@ -32,6 +32,7 @@
 #include "protocol/nodes/KyReapTimeout.h"
 #include "protocol/nodes/KyTableTransfer.h"
 #include "protocol/nodes/tests/FakeNodeClient.h"
+#include "protocol/nodes/tests/RecordingNodeTables.h"
 
 namespace {
 
@@ -385,6 +386,50 @@ TEST_F(RecordingPeerTest, TablesGoToTheNamedNodeOnePerSharedTable)
     EXPECT_EQ(expectRange.integerMinimum, 0);
     EXPECT_EQ(expectRange.integerMaximum, 5);
     EXPECT_EQ(expectRows.rows.size(), 2u);
+}
+
+TEST_F(RecordingPeerTest, TablesGoOutThroughTheInstalledRegistryAndNoneWithoutOne)
+{
+    KyPrimitiveTableRecord system;
+    system.SetTableTUID(u"S");
+    ASSERT_EQ(system.Initialize(kTYP_Integer, 1), 0);
+    KyPrimitiveTableRecord shared;
+    shared.SetTableTUID(u"V");
+    ASSERT_EQ(shared.Initialize(kTYP_Integer, 2), 0);
+    ASSERT_EQ(shared.LoadValueTable(std::vector<int32_t>{3, 4}), 0);
+    RecordingNodeTables tables;
+    tables.listed = {{&system, true}, {nullptr, false}, {&shared, false}};
+    {
+        const InstalledNodeTables none(nullptr);
+        node_.DoSendAllTables(u"surf-1");
+        EXPECT_TRUE(Calls().empty());
+    }
+    const InstalledNodeTables installed(&tables);
+    node_.DoSendAllTables(u"surf-1");
+    const std::vector<RecordedCall> calls = Calls();
+    ASSERT_EQ(calls.size(), 1u) << "neither the system table nor an empty place";
+    tString owner;
+    node_.Attributes().GetFullPersistenceID(owner);
+    const KyTableTransfer t = KyMakeTableTransfer(shared, u"V", owner);
+    EXPECT_EQ(calls[0].operation, u"SendTable");
+    EXPECT_EQ(calls[0].arguments, WireBytes(t.tuid, t.owner, t.size, t.valueType, t.calculatedByTable, t.algorithmId,
+                                            t.flag10, t.rangeTable, t.integerMinimum, t.integerMaximum, t.floatMinimum,
+                                            t.floatMaximum, t.precision, t.rows));
+}
+
+TEST_F(RecordingPeerTest, KnobMapSetsGoOutAsTheClientPackedThem)
+{
+    DOF_RAZEV_Types::KnobMapSetTransfer packed;
+    packed.sets = {{4, 1, {u"Default", u"Mix", u"Mix default"}}};
+    packed.maps = {{5, 1, 4, 1, 2, 0, 3, 1, 0}};
+    packed.entryLinks = {{10, 1}};
+    client_.PackWith(packed);
+    node_.DoSendKnobMapSets(u"surf-1", 1);
+    const std::vector<RecordedCall> calls = CallsAfterOneWay();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].operation, u"ReceiveKnobMapSets");
+    EXPECT_EQ(calls[0].arguments, WireBytes(int32_t{1}, packed.sets, packed.setLinks, packed.maps, packed.mapLinks,
+                                            packed.entries, packed.entryLinks));
 }
 
 TEST_F(RecordingPeerTest, AttachTransfersKnobMapsMeterInformationAndTheConnectionTest)

@@ -1,8 +1,10 @@
 // FakeNodeClient: a KyNodeClient that records every client node event with
 // copies of what its payloads held (numbers, texts, attribute changes, data
-// blocks, the test-event record), the meter levels, the node attribute
-// copies, the relationship messages and the registration notes; it answers
-// from a script (per event code) and lets a test wait for one-way arrivals.
+// blocks, the test-event and knob-map records), the meter levels, the node
+// attribute copies, the relationship messages, the registration notes and
+// the knob-map transfers that arrive; it answers from a script (per event
+// code), packs the knob-map transfer a test gives it and lets a test wait
+// for one-way arrivals.
 #pragma once
 
 #include <chrono>
@@ -33,6 +35,7 @@ struct RecordedNodeEvent {
     std::vector<uint8_t> bytes;
     std::string first, second;  // the narrow texts (kind 16)
     std::optional<KyTestEventRecord> testEvent;
+    std::optional<KyKnobMapEventRecord> knobMap;  // kind 17
 
     // The kinds of the payloads that carry something.
     std::vector<int32_t> PayloadKinds() const
@@ -80,6 +83,8 @@ public:
                     block->size =
                         replySizes_.count(event) != 0 ? replySizes_[event] : static_cast<int32_t>(reply->second.size());
                 }
+            } else if (p.kind == kPayloadTextsAndInts) {
+                record.knobMap = *static_cast<KyKnobMapEventRecord*>(p.data);
             } else if (p.kind == kPayloadNarrowTexts) {
                 auto* texts = static_cast<KyNodeNarrowTexts*>(p.data);
                 record.first = texts->first;
@@ -130,6 +135,28 @@ public:
         std::lock_guard<std::mutex> hold(lock_);
         registrations_.push_back({&surface, registered});
     }
+    // Hands out the lists PackWith gave, with the mode asked.
+    void PackKnobMapSets(int32_t mode, DOF_RAZEV_Types::KnobMapSetTransfer& transfer) override
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        transfer = packed_;
+        transfer.mode = mode;
+    }
+    // Keeps a copy of what arrived; each set record of a change transfer is
+    // told back as event 58 with its keys and set ids.
+    void ReceiveKnobMapSets(const KyReceivedKnobMaps& transfer, const KyKnobMapEventRaiser& raise) override
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            received_.push_back({transfer.mode, transfer.sets, transfer.setLinks, transfer.maps, transfer.mapLinks,
+                                 transfer.entries, transfer.entryLinks});
+        }
+        if (transfer.mode != KyReceivedKnobMaps::kChanges)
+            return;
+        for (const DOF_RAZEV_Types::KnobMapSetRecordW& set : transfer.sets)
+            raise(kKnobMapSetAdded, set.texts[1], set.texts[0], {set.setKeyA, set.setKeyB, -1, 0, 0, 0, 0});
+    }
+    static constexpr int32_t kKnobMapSetAdded = 58;
 
     // The answers to the event, in order; the last one stays.
     void Answer(int32_t event, std::vector<int32_t> answers)
@@ -215,6 +242,16 @@ public:
         std::lock_guard<std::mutex> hold(lock_);
         return relationshipMessages_;
     }
+    void PackWith(DOF_RAZEV_Types::KnobMapSetTransfer transfer)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        packed_ = std::move(transfer);
+    }
+    std::vector<DOF_RAZEV_Types::KnobMapSetTransfer> ReceivedKnobMaps()
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return received_;
+    }
 
 private:
     std::mutex lock_;
@@ -228,4 +265,6 @@ private:
     std::vector<std::pair<int32_t, int32_t>> storedAttributes_;
     std::vector<std::pair<int32_t, DOF_RAZEV_Types::BackdoorSendData>> relationshipMessages_;
     std::vector<std::pair<const void*, bool>> registrations_;
+    DOF_RAZEV_Types::KnobMapSetTransfer packed_;
+    std::vector<DOF_RAZEV_Types::KnobMapSetTransfer> received_;
 };
