@@ -32,29 +32,29 @@ int32_t KyControlKnobCellArrayLegacy::GetPeerKnobCellID(int32_t cellId, uint32_t
 
 int32_t KyControlKnobCellArrayLegacy::SetPeerSubstituteSwitch(uint32_t id)
 {
-    return Implementation().SetPeerSubstituteSwitch(id);
+    return Implementation().Array().SetPeerSubstituteSwitch(id);
 }
 
 int32_t KyControlKnobCellArrayLegacy::GetPeerSubstituteSwitch(uint32_t& id)
 {
-    return Implementation().GetPeerSubstituteSwitch(id);
+    return Implementation().Array().GetPeerSubstituteSwitch(id);
 }
 
 int32_t KyControlKnobCellArrayLegacy::AddChild(int32_t cellId, KyControlKnobCellArrayLegacy& child)
 {
     QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlKnobCellArrayLegacy::AddChild( int id = %d, ... )", cellId);
-    return Implementation().AddChild(cellId, &child.Implementation());
+    return Implementation().Array().AddChild(cellId, &child.Implementation());
 }
 
 int32_t KyControlKnobCellArrayLegacy::GetChild(int32_t cellId, KyControlLegacy*& child)
 {
-    return Implementation().GetChild(cellId, child);
+    return Implementation().Array().GetChild(cellId, child);
 }
 
 int32_t KyControlKnobCellArrayLegacy::RemoveChild(int32_t cellId)
 {
     QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlKnobCellArrayLegacy::RemoveChild( int id = %d )", cellId);
-    return Implementation().RemoveChild(cellId);
+    return Implementation().Array().RemoveChild(cellId);
 }
 
 int32_t KyControlKnobCellArrayLegacy::EngageChild(int32_t cellId)

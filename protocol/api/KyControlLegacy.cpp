@@ -238,7 +238,7 @@ int32_t KyControlLegacy::GetChildKnobCellArray(KyControlLegacy*& child)
     ImplKyControl* array = m_implementation->GetContainingArray();
     if (array == nullptr || !m_implementation->HasChild())
         return KyStatus::kNotFound;
-    return array->GetChild(m_implementation->GetMemberId(), child);
+    return array->Array().GetChild(m_implementation->GetMemberId(), child);
 }
 
 int32_t KyControlLegacy::GetPeerKnobCell(KyControlLegacy*& peer)

@@ -86,10 +86,8 @@ ImplKyControl::~ImplKyControl()
     LeaveSurfaceBatches();
     Release();
     ReleaseMembers();
-    {
-        KyOptionalLock hold(GetObjectLock());
-        m_members.clear();
-    }
+    if (m_array != nullptr)
+        m_array->ClearMembers();
     SetState(kStateDestroyed);
 }
 
@@ -230,7 +228,7 @@ void ImplKyControl::ReservePrimitives(size_t count)
 
 int32_t ImplKyControl::AddPrimitiveControl(KyPrimitiveControlLegacy* primitive, ImplKyPrimitiveControl* implementation)
 {
-    if (m_isControlArray)
+    if (IsControlArray())
         return KyStatus::kIsArray;
     if (primitive == nullptr || implementation == nullptr)
         return KyStatus::kTargetMissing;
@@ -265,7 +263,7 @@ int32_t ImplKyControl::GetPrimitive(uint32_t id, KyPrimitiveControlLegacy*& prim
 int32_t ImplKyControl::GetContainedPrimitives(std::vector<KyPrimitiveControlLegacy*>& primitives)
 {
     primitives.clear();
-    if (m_isControlArray)
+    if (IsControlArray())
         return KyStatus::kIsArray;
     for (KyControlPrimitive& entry : m_primitives)
         primitives.push_back(entry.client);
@@ -368,21 +366,7 @@ bool ImplKyControl::FindByPersistencePath(const std::vector<tString>& components
 {
     if (position + 1 >= components.size())
         return false;
-    KyOptionalLock hold(GetObjectLock());
-    for (const std::unique_ptr<KyControlMember>& member : m_members) {
-        tString name;
-        if (member->control->Attributes().GetAttribute(kAttrFullPersistenceID, name) != 0 ||
-            name != components[position])
-            continue;
-        for (const KyControlPrimitive& primitive : member->control->Primitives()) {
-            tString primitiveName;
-            if (primitive.implementation->Attributes().GetAttribute(kAttrFullPersistenceID, primitiveName) == 0 &&
-                primitiveName == components[position + 1])
-                return true;
-        }
-        return false;
-    }
-    return false;
+    return m_array != nullptr && m_array->FindMemberPrimitive(components, position);
 }
 
 // ---- Freezing, thawing and refreshing ----
@@ -555,7 +539,7 @@ void ImplKyControl::OnNodeChanged(DOF_KyAppNode* node, uint32_t nodeId)
     ImplKyObject::OnNodeChanged(node, nodeId);
     // Only arrays have members; a plain control takes no lock here (the
     // handle table's check may resolve a node under the table's lock).
-    if (!m_isControlArray)
+    if (!IsControlArray())
         return;
     ForEachMember([node, nodeId](KyControlMember& member) { member.control->SetNode(node, nodeId); });
 }
@@ -579,9 +563,9 @@ int32_t ImplKyControl::GetBasicControlInfo(BasicControlInfoW_WN& info)
     info.controlType = type;
     {
         KyOptionalLock hold(GetObjectLock());
-        info.containedControlCount = static_cast<int32_t>(m_members.size());
+        info.containedControlCount = static_cast<int32_t>(m_array != nullptr ? m_array->MemberCountLocked() : 0);
         info.containedPrimitiveCount = static_cast<int32_t>(m_primitives.size());
-        info.isControlArray = m_isControlArray ? 1 : 0;
+        info.isControlArray = IsControlArray() ? 1 : 0;
         info.nodeId = static_cast<int32_t>(GetNodeId());
         const KyObjectHandle handle = GetRemoteHandle();
         info.objectKeyA = handle.index;
@@ -612,7 +596,7 @@ int32_t ImplKyControl::GetBaseData(OneKyControlBasicData& data)
     data.controlTypeAttribute = GetSpecificObjectType();
     data.peerId = m_peerMemberId >= kFirstPeerId ? m_peerMemberId : -1;
     data.peerIndex = m_memberId >= kFirstPeerId ? m_peerOfMemberId : 0;
-    data.isControlArray = m_isControlArray;
+    data.isControlArray = IsControlArray();
     data.isPeer = m_memberId >= kFirstPeerId;
     data.hasPeer = m_peerMemberId >= kFirstPeerId;
     data.hasChild = m_hasChild;
@@ -621,7 +605,7 @@ int32_t ImplKyControl::GetBaseData(OneKyControlBasicData& data)
 
 int32_t ImplKyControl::GetIsControlArray(int32_t& answer)
 {
-    answer = m_isControlArray ? 1 : 0;
+    answer = IsControlArray() ? 1 : 0;
     return 0;
 }
 

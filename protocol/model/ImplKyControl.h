@@ -19,10 +19,10 @@
 #include "dof_comm/SendRecords.h"
 #include "dof_comm/SharedRecords.h"
 #include "platform/KyCompactLock.h"
-#include "platform/KyLazyVector.h"
 #include "platform/TString.h"
 #include "protocol/core/ImplKyObject.h"
 #include "protocol/core/KyProtocolNumbers.h"
+#include "protocol/model/ImplKyControlArray.h"
 #include "protocol/nodes/ImplKyControlOperations.h"
 
 class ImplKyControl;
@@ -51,26 +51,6 @@ struct KyControlPrimitive {
     int32_t assigned = 0;
 };
 using KyControlPrimitiveEntry = KyControlPrimitive;
-
-// One member of a control array, owned by the array: the member itself and,
-// for a knob cell, its peer knob cell and its child knob-cell array. The
-// controls are not owned.
-struct KyControlMember {
-    int32_t id = 0;
-    tString name;  // the member's simple persistence id when added
-    KyObjectHandle memberHandle;
-    KyControlLegacy* client = nullptr;
-    ImplKyControl* control = nullptr;
-    int32_t peerId = 0;  // 0 without a peer
-    KyObjectHandle peerHandle;
-    KyControlLegacy* peerClient = nullptr;
-    ImplKyControl* peerImpl = nullptr;
-    bool childPresent = false;
-    KyObjectHandle childHandle;
-    KyControlLegacy* childClient = nullptr;  // a knob-cell array
-    ImplKyControl* childImpl = nullptr;
-    tString childName;  // the child's simple persistence id when attached
-};
 
 class ImplKyControl : public ImplKyObject, public ImplKyControlOperations {
 public:
@@ -225,10 +205,17 @@ public:
     void SetSuppressDetach(bool suppress);
     void DetachUnlessSuppressed(bool tellPeers);
 
-    // ---- Arrays, members, peers and children (ImplKyControlArray*.cpp) ----
-    bool IsControlArray() const { return m_isControlArray; }
-    void SetIsControlArray(bool isArray) { m_isControlArray = isArray; }
-    void SetControlArray(bool isArray) { m_isControlArray = isArray; }
+    // ---- Arrays, members, peers and children (ImplKyControlMembership.cpp) ----
+    // The array calls go to the array part (ImplKyControlArray), made when
+    // the control first becomes an array; a control that never was one
+    // answers them as an array without members would, or as no array.
+    bool IsControlArray() const { return m_array != nullptr && m_array->IsArray(); }
+    void SetIsControlArray(bool isArray);
+    void SetControlArray(bool isArray) { SetIsControlArray(isArray); }
+    // The array part itself, for the knob-cell arrays' own calls (peer
+    // substitute switch, child arrays); made here when missing, which only
+    // an array's construction or single-threaded use may do.
+    ImplKyControlArray& Array();
     bool IsArrayMember() const { return m_isArrayMember; }
     int32_t GetMemberId() const { return m_memberId; }
     bool HasPeerKnobCell() const { return m_peerMemberId >= kFirstPeerId; }
@@ -260,16 +247,10 @@ public:
     // The primitive primitiveId of the member at index.
     int32_t GetMemberPrimitive(int32_t index, uint32_t primitiveId, KyPrimitiveControlLegacy*& primitive);
     int32_t FindMemberIndex(int32_t id, int32_t& index);
-    int32_t SetPeerSubstituteSwitch(uint32_t id);
-    int32_t GetPeerSubstituteSwitch(uint32_t& id);
     // A negative requestedPeerId takes the next peer id (10000 and on).
     int32_t AddPeerKnobCell(int32_t cellId, ImplKyControl* peer, uint32_t& peerId, int32_t requestedPeerId);
     int32_t GetPeerKnobCell(int32_t cellId, KyControlLegacy*& peer, uint32_t& peerId);
     int32_t GetPeerKnobCellID(int32_t cellId, uint32_t& peerId);
-    // A child already present is detached first, as RemoveChild does.
-    int32_t AddChild(int32_t cellId, ImplKyControl* child);
-    int32_t GetChild(int32_t cellId, KyControlLegacy*& child);
-    int32_t RemoveChild(int32_t cellId);
     // Surface side: asks the processor arrays to engage (disengage) the
     // cell's child; the last peer's answer, 0 without peers, 35 off a surface.
     int32_t EngageChildOnPeers(int32_t cellId);
@@ -406,14 +387,8 @@ public:
     ImplKyPrimitiveControl* PrimitiveForMessage(int32_t primitiveId, bool always);
 
 protected:
-    // Processor side of a one-shot array assignment: this array's data with
-    // one entry per position below remoteCount (and the member count), each
-    // filled by fill under the object lock (it answers the entry's filled
-    // mark), goes to the surface array peer; then the peer and the members
-    // the reply says were assigned are recorded. 29 without a node; the
-    // node call's answer otherwise.
-    using MemberAssignFill = std::function<bool(size_t position, KyControlMember& member,
-                                                DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& entry)>;
+    // ImplKyControlArray::PushMembersToPeerArray of this array.
+    using MemberAssignFill = ImplKyControlArray::MemberAssignFill;
     int32_t PushMembersToPeerArray(const tRemoteHandleSpec& peer, size_t remoteCount, const MemberAssignFill& fill);
 
     // The callback coordinates of this control: kind, id and member.
@@ -422,6 +397,10 @@ protected:
     int32_t CallbackMember() const { return m_isArrayMember ? m_memberId : 0; }
 
 private:
+    // The array part reaches the control's parents, node, peers and the
+    // fields of its members.
+    friend class ImplKyControlArray;
+
     // The owning node, resolved through the parents when missing; null
     // while the control has no node id or no node.
     DOF_KyAppNode* OwningNode();
@@ -456,37 +435,6 @@ private:
     void StoreFullName(const NameFamily& family);
     // Runs visit on every member's implementation under the object lock.
     void ForEachMember(const std::function<void(KyControlMember&)>& visit);
-    // ---- Array helpers (ImplKyControlArray*.cpp); the caller of a Locked
-    // helper holds the object lock ----
-    int32_t IndexOfMemberLocked(int32_t id) const;
-    KyControlMember* RecordOfMemberLocked(int32_t id);
-    // Runs read on the record of the member at index under the object lock;
-    // 31 off an array, 9 out of range (read not run then).
-    int32_t ReadMemberAt(int32_t index, const std::function<void(const KyControlMember&)>& read);
-    bool IsKnobCellArray();
-    // The client array as the container its members' membership lists name;
-    // null when the client object is no array object.
-    KyMembershipContainer* ArrayContainer() const;
-    // Processor side: an array event about member id to the assigned peers.
-    void SendArrayEvent(int32_t event, int32_t id);
-    // The array-only member queries: 31 off an array; else, under the object
-    // lock, size(member count), then describe(position, record) per member.
-    int32_t DescribeMembers(const std::function<void(size_t)>& size,
-                            const std::function<void(size_t, KyControlMember&)>& describe);
-    // This array's data for a one-shot array assignment from the processor
-    // side (request or reply), members cut to remoteCount, under the object
-    // lock; fill gives each member's entry and its filled mark.
-    void DescribeArrayData(DOF_RAZEV_Types::tControlArrayAssignProcData_WN& data, std::vector<KyControlMember>& members,
-                           size_t remoteCount, const MemberAssignFill& fill);
-    static bool FullAssignDataFill(size_t position, KyControlMember& member,
-                                   DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& entry);
-    // One member as the member queries describe it.
-    void DescribeMember(const KyControlMember& record, DOF_RAZEV_Types::OneKyControlEntryW_WN& entry);
-    // Engage and disengage, processor side: the shared checks; on 0 the
-    // cell's implementation and its index.
-    int32_t CheckEngageRequest(int32_t memberId, const char* peerAttemptLog, ImplKyControl*& cell, int32_t& index);
-    // Raises event 40 or 41 on the parent processor; the application's status.
-    int32_t RaiseEngageEvent(int32_t event, const char* name, int32_t memberId, ImplKyControl* cell, int32_t index);
     // Surface side: the engage or disengage request to every assigned peer.
     int32_t CallEngageOnPeers(int32_t cellId, bool engage);
     void RaiseFrozenOnSurface(const char* where);
@@ -494,9 +442,6 @@ private:
 
     KyControlLegacy* m_clientControl;
     KyControlClient* m_client;
-    uint32_t m_peerSubstituteSwitch = 6;
-    uint32_t m_nextMemberId = 0;
-    uint32_t m_nextPeerId = kFirstPeerId;
     int32_t m_memberId = -1;
     int32_t m_peerMemberId = 0;
     int32_t m_peerOfMemberId = -1;
@@ -507,8 +452,9 @@ private:
     ImplKyControl* m_containingArray = nullptr;
     ImplKyControl* m_parentKnobCell = nullptr;
     std::vector<KyControlPrimitive> m_primitives;
-    // Guarded by the object lock; arrays alone have members.
-    KyLazyVector<std::unique_ptr<KyControlMember>> m_members;
+    // Made when the control becomes an array; written before the control
+    // is shared, as its other plain fields.
+    std::unique_ptr<ImplKyControlArray> m_array;
     // The parents, set by the client's thread and read by receive threads
     // that raise control events.
     std::atomic<ImplKyProcessor*> m_processorImpl = nullptr;
@@ -526,8 +472,6 @@ private:
     uint32_t m_tuidNumber = 0;
     // Guarded by the object lock.
     int32_t m_engageCount = 0;
-    bool m_membersReleased = false;
-    bool m_isControlArray = false;
     bool m_isArrayMember = false;
     bool m_acceptsPrimitiveOperations = true;
     bool m_released = false;

@@ -3,6 +3,8 @@
 // queries that remote nodes make. The member list is guarded by the object
 // lock (the parent's, shared by the members); remote calls run without it.
 
+#include "protocol/model/ImplKyControlArray.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -12,6 +14,7 @@
 #include "protocol/core/KyStatus.h"
 #include "protocol/core/KyStringBlob.h"
 #include "protocol/model/ImplKyControl.h"
+#include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/KyControlClient.h"
 #include "protocol/model/KyMembershipList.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
@@ -19,6 +22,11 @@
 using namespace DOF_RAZEV_Types;
 
 namespace {
+
+constexpr int32_t kFirstPeerId = ImplKyControl::kFirstPeerId;
+constexpr int32_t kAttrSimplePersistenceID = ImplKyControl::kAttrSimplePersistenceID;
+constexpr int32_t kAttrFullPersistenceID = ImplKyControl::kAttrFullPersistenceID;
+constexpr int32_t kAttrFullUserVisibleName = ImplKyControl::kAttrFullUserVisibleName;
 
 tString TextAttribute(ImplKyControl& control, int32_t key)
 {
@@ -29,9 +37,11 @@ tString TextAttribute(ImplKyControl& control, int32_t key)
 
 }  // namespace
 
+ImplKyControlArray::ImplKyControlArray(ImplKyControl& control) : m_control(control), m_nextPeerId(kFirstPeerId) {}
+
 // ---- Helpers ----
 
-int32_t ImplKyControl::IndexOfMemberLocked(int32_t id) const
+int32_t ImplKyControlArray::IndexOfMemberLocked(int32_t id) const
 {
     // The member at position id is the usual answer; else a search.
     if (id >= 0 && static_cast<size_t>(id) < m_members.size() && m_members[static_cast<size_t>(id)]->id == id)
@@ -43,46 +53,47 @@ int32_t ImplKyControl::IndexOfMemberLocked(int32_t id) const
     return -1;
 }
 
-KyControlMember* ImplKyControl::RecordOfMemberLocked(int32_t id)
+KyControlMember* ImplKyControlArray::RecordOfMemberLocked(int32_t id)
 {
     const int32_t index = IndexOfMemberLocked(id);
     return index >= 0 ? m_members[static_cast<size_t>(index)].get() : nullptr;
 }
 
-bool ImplKyControl::IsKnobCellArray()
+bool ImplKyControlArray::IsKnobCellArray()
 {
-    return GetSpecificObjectType() == kCTL_KnobCellArray;
+    return m_control.GetSpecificObjectType() == kCTL_KnobCellArray;
 }
 
-KyMembershipContainer* ImplKyControl::ArrayContainer() const
+KyMembershipContainer* ImplKyControlArray::ArrayContainer() const
 {
-    return dynamic_cast<KyMembershipContainer*>(m_client);
+    return dynamic_cast<KyMembershipContainer*>(m_control.m_client);
 }
 
-void ImplKyControl::SendArrayEvent(int32_t event, int32_t id)
+void ImplKyControlArray::SendArrayEvent(int32_t event, int32_t id)
 {
-    if (m_parentProcessor != nullptr)
-        SendControlEvent(event, id, 0);
+    if (m_control.m_parentProcessor != nullptr)
+        m_control.SendControlEvent(event, id, 0);
 }
 
-void ImplKyControl::ForEachMember(const std::function<void(KyControlMember&)>& visit)
+void ImplKyControlArray::ForEachMember(const std::function<void(KyControlMember&)>& visit)
 {
-    KyOptionalLock hold(GetObjectLock());
+    KyOptionalLock hold(m_control.GetObjectLock());
     for (std::unique_ptr<KyControlMember>& member : m_members)
         visit(*member);
 }
 
-void ImplKyControl::GetMembers(std::vector<KyControlMember>& members)
+std::vector<KyControlMember> ImplKyControlArray::MemberCopies()
 {
-    members.clear();
+    std::vector<KyControlMember> members;
     ForEachMember([&members](KyControlMember& member) { members.push_back(member); });
+    return members;
 }
 
-int32_t ImplKyControl::CopyMemberRecord(int32_t id, KyControlMember& record)
+int32_t ImplKyControlArray::CopyMemberRecord(int32_t id, KyControlMember& record)
 {
-    if (!m_isControlArray)
+    if (!m_isArray)
         return KyStatus::kNotArray;
-    KyOptionalLock hold(GetObjectLock());
+    KyOptionalLock hold(m_control.GetObjectLock());
     const KyControlMember* found = RecordOfMemberLocked(id);
     if (found == nullptr)
         return KyStatus::kNotFound;
@@ -90,27 +101,17 @@ int32_t ImplKyControl::CopyMemberRecord(int32_t id, KyControlMember& record)
     return 0;
 }
 
-int32_t ImplKyControl::GetEngageCount()
+int32_t ImplKyControlArray::AddMember(ImplKyControl* memberControl, KyObjectHandle memberHandle, uint32_t arrayId,
+                                      uint32_t& id, int32_t requestedId)
 {
-    KyOptionalLock hold(GetObjectLock());
-    return m_engageCount;
-}
-
-void ImplKyControl::PrunePages(uint32_t) {}
-
-// ---- Members ----
-
-int32_t ImplKyControl::AddMember(ImplKyControl* memberControl, KyObjectHandle memberHandle, uint32_t arrayId,
-                                 uint32_t& id, int32_t requestedId)
-{
-    if (!m_isControlArray)
+    if (!m_isArray)
         return KyStatus::kNotArray;
-    if (memberControl == nullptr || memberControl == this || memberControl->Client() == nullptr)
+    if (memberControl == nullptr || memberControl == &m_control || memberControl->Client() == nullptr)
         return KyStatus::kNotInThisState;
     KyControlLegacy* member = memberControl->GetClientControl();
     KyControlClient& memberClient = *memberControl->Client();
     {
-        KyOptionalLock hold(GetObjectLock());
+        KyOptionalLock hold(m_control.GetObjectLock());
         for (const std::unique_ptr<KyControlMember>& record : m_members) {
             if (record->client == member)
                 return KyStatus::kNotInThisState;
@@ -121,10 +122,10 @@ int32_t ImplKyControl::AddMember(ImplKyControl* memberControl, KyObjectHandle me
         return KyStatus::kKnobCellTaken;
 
     ImplKyControl& implementation = *memberControl;
-    implementation.SetPersistenceIDPrefix(TextAttribute(*this, kAttrFullPersistenceID));
-    implementation.SetUserVisibleNamePrefix(TextAttribute(*this, kAttrFullUserVisibleName));
+    implementation.SetPersistenceIDPrefix(TextAttribute(m_control, kAttrFullPersistenceID));
+    implementation.SetUserVisibleNamePrefix(TextAttribute(m_control, kAttrFullUserVisibleName));
     implementation.m_isArrayMember = true;
-    implementation.AttachNode(GetNode(), GetNodeId());
+    implementation.AttachNode(m_control.GetNode(), m_control.GetNodeId());
 
     int32_t chosen = requestedId;
     if (requestedId == -1) {
@@ -136,7 +137,7 @@ int32_t ImplKyControl::AddMember(ImplKyControl* memberControl, KyObjectHandle me
     // Members carry their array's id (as a later SetId of the array gives
     // them), which the assignment replies compare.
     implementation.m_memberId = chosen;
-    implementation.m_arrayControlId = m_controlId;
+    implementation.m_arrayControlId = m_control.m_controlId;
     implementation.SetId(arrayId);
     for (const KyControlPrimitive& primitive : implementation.Primitives())
         memberClient.PlacePrimitive(*primitive.client, chosen, static_cast<int32_t>(arrayId));
@@ -148,14 +149,14 @@ int32_t ImplKyControl::AddMember(ImplKyControl* memberControl, KyObjectHandle me
     record->client = member;
     record->control = &implementation;
 
-    if (m_parentSurface != nullptr)
-        memberClient.SetParentSurface(m_parentSurface);
-    if (m_parentProcessor != nullptr)
-        memberClient.SetParentProcessor(m_parentProcessor);
-    implementation.m_containingArray = this;
+    if (m_control.m_parentSurface != nullptr)
+        memberClient.SetParentSurface(m_control.m_parentSurface);
+    if (m_control.m_parentProcessor != nullptr)
+        memberClient.SetParentProcessor(m_control.m_parentProcessor);
+    implementation.m_containingArray = &m_control;
 
     {
-        KyOptionalLock hold(GetObjectLock());
+        KyOptionalLock hold(m_control.GetObjectLock());
         // Ordinary members stay before the peers.
         auto place = m_members.end();
         if (!m_members.empty() && chosen < kFirstPeerId) {
@@ -168,7 +169,7 @@ int32_t ImplKyControl::AddMember(ImplKyControl* memberControl, KyObjectHandle me
 
     if (knobCellArray)
         memberClient.ControlMemberships().AddKnobCellArrayMembership(ArrayContainer(), chosen);
-    else if (GetSpecificObjectType() == kCTL_SwitchArray)
+    else if (m_control.GetSpecificObjectType() == kCTL_SwitchArray)
         memberClient.ControlMemberships().AddSwitchArrayMembership(ArrayContainer(), chosen);
 
     SendArrayEvent(kEVT_CTRL_ControlArrayMemberAdded, chosen);
@@ -176,13 +177,13 @@ int32_t ImplKyControl::AddMember(ImplKyControl* memberControl, KyObjectHandle me
     return 0;
 }
 
-int32_t ImplKyControl::RemoveMember(int32_t id)
+int32_t ImplKyControlArray::RemoveMember(int32_t id)
 {
-    if (!m_isControlArray)
+    if (!m_isArray)
         return KyStatus::kNotArray;
     KyControlMember found;
     {
-        KyOptionalLock hold(GetObjectLock());
+        KyOptionalLock hold(m_control.GetObjectLock());
         const KyControlMember* record = RecordOfMemberLocked(id);
         if (record == nullptr)
             return KyStatus::kNotFound;
@@ -190,14 +191,14 @@ int32_t ImplKyControl::RemoveMember(int32_t id)
     }
     ImplKyControl& member = *found.control;
     // The peers are told without the object lock.
-    if (m_parentProcessor != nullptr) {
+    if (m_control.m_parentProcessor != nullptr) {
         member.m_frozen = true;
         if (!member.m_suppressDetach)
             member.DetachFromAssignedPeers(true);
         member.m_isArrayMember = false;
         SendArrayEvent(kEVT_CTRL_ControlArrayMemberRemoved, id);
     }
-    if (m_parentSurface != nullptr) {
+    if (m_control.m_parentSurface != nullptr) {
         member.m_frozen = true;
         member.UnassignThisRemoteSurfaceControl();
         member.m_isArrayMember = false;
@@ -205,7 +206,7 @@ int32_t ImplKyControl::RemoveMember(int32_t id)
     if (KyControlClient* client = member.Client()) {
         if (IsKnobCellArray())
             client->ControlMemberships().RemoveKnobCellArrayMembership(ArrayContainer());
-        else if (GetSpecificObjectType() == kCTL_SwitchArray)
+        else if (m_control.GetSpecificObjectType() == kCTL_SwitchArray)
             client->ControlMemberships().RemoveSwitchArrayMembership(ArrayContainer());
     }
     member.DetachNode();
@@ -217,7 +218,7 @@ int32_t ImplKyControl::RemoveMember(int32_t id)
 
     int32_t lastMember = 0;
     {
-        KyOptionalLock hold(GetObjectLock());
+        KyOptionalLock hold(m_control.GetObjectLock());
         m_members.EraseIf(
             [&found](const std::unique_ptr<KyControlMember>& record) { return record->client == found.client; });
         for (std::unique_ptr<KyControlMember>& record : m_members) {
@@ -235,24 +236,23 @@ int32_t ImplKyControl::RemoveMember(int32_t id)
         }
     }
     if (IsKnobCellArray())
-        PrunePages(static_cast<uint32_t>(lastMember));
+        m_control.PrunePages(static_cast<uint32_t>(lastMember));
     return 0;
 }
 
-int32_t ImplKyControl::Replace(int32_t, KyControlLegacy*)
+int32_t ImplKyControlArray::Replace(int32_t, KyControlLegacy*)
 {
-    return m_isControlArray ? KyStatus::kNotProvided : KyStatus::kNotArray;
+    return m_isArray ? KyStatus::kNotProvided : KyStatus::kNotArray;
 }
 
-void ImplKyControl::ReleaseMembers()
+bool ImplKyControlArray::ReleaseMembers()
 {
     if (m_membersReleased)
-        return;
+        return false;
     m_membersReleased = true;
     KyMembershipContainer* container = ArrayContainer();
     const bool knobCellArray = IsKnobCellArray();
-    std::vector<KyControlMember> records;
-    GetMembers(records);
+    std::vector<KyControlMember> records = MemberCopies();
     for (KyControlMember& record : records) {
         if (KyControlClient* client = record.control->Client(); container != nullptr && client != nullptr) {
             if (knobCellArray)
@@ -265,17 +265,20 @@ void ImplKyControl::ReleaseMembers()
         if (record.childImpl != nullptr && record.childImpl->m_parentKnobCell == record.control)
             record.childImpl->m_parentKnobCell = nullptr;
     }
-    // A child array leaves the cell it hangs below.
-    ImplKyControl* cell = m_parentKnobCell;
-    if (cell != nullptr && cell->m_containingArray != nullptr)
-        cell->m_containingArray->RemoveChild(cell->m_memberId);
+    return true;
+}
+
+void ImplKyControlArray::ClearMembers()
+{
+    KyOptionalLock hold(m_control.GetObjectLock());
+    m_members.clear();
 }
 
 // ---- Finding members ----
 
-int32_t ImplKyControl::FindMemberIndex(int32_t id, int32_t& index)
+int32_t ImplKyControlArray::FindMemberIndex(int32_t id, int32_t& index)
 {
-    KyOptionalLock hold(GetObjectLock());
+    KyOptionalLock hold(m_control.GetObjectLock());
     const int32_t found = IndexOfMemberLocked(id);
     if (found < 0)
         return KyStatus::kNotFound;
@@ -283,32 +286,32 @@ int32_t ImplKyControl::FindMemberIndex(int32_t id, int32_t& index)
     return 0;
 }
 
-int32_t ImplKyControl::ReadMemberAt(int32_t index, const std::function<void(const KyControlMember&)>& read)
+int32_t ImplKyControlArray::ReadMemberAt(int32_t index, const std::function<void(const KyControlMember&)>& read)
 {
-    if (!m_isControlArray)
+    if (!m_isArray)
         return KyStatus::kNotArray;
-    KyOptionalLock hold(GetObjectLock());
+    KyOptionalLock hold(m_control.GetObjectLock());
     if (index < 0 || static_cast<size_t>(index) >= m_members.size())
         return KyStatus::kOutOfRange;
     read(*m_members[static_cast<size_t>(index)]);
     return 0;
 }
 
-int32_t ImplKyControl::GetContainedControlByIndex(int32_t index, KyControlLegacy*& member)
+int32_t ImplKyControlArray::GetContainedControlByIndex(int32_t index, KyControlLegacy*& member)
 {
     return ReadMemberAt(index, [&member](const KyControlMember& record) { member = record.client; });
 }
 
-int32_t ImplKyControl::GetMemberClientByIndex(int32_t index, KyControlClient*& member)
+int32_t ImplKyControlArray::GetMemberClientByIndex(int32_t index, KyControlClient*& member)
 {
     return ReadMemberAt(index, [&member](const KyControlMember& record) { member = record.control->Client(); });
 }
 
-int32_t ImplKyControl::GetContainedControlByMemberID(int32_t id, KyControlLegacy*& member)
+int32_t ImplKyControlArray::GetContainedControlByMemberID(int32_t id, KyControlLegacy*& member)
 {
-    if (!m_isControlArray)
+    if (!m_isArray)
         return KyStatus::kNotArray;
-    KyOptionalLock hold(GetObjectLock());
+    KyOptionalLock hold(m_control.GetObjectLock());
     for (const std::unique_ptr<KyControlMember>& record : m_members) {
         if (record->id == id) {
             member = record->client;
@@ -318,20 +321,21 @@ int32_t ImplKyControl::GetContainedControlByMemberID(int32_t id, KyControlLegacy
     return 0;
 }
 
-int32_t ImplKyControl::GetContainedControls(std::vector<KyControlLegacy*>& members)
+int32_t ImplKyControlArray::GetContainedControls(std::vector<KyControlLegacy*>& members)
 {
     members.clear();
-    if (!m_isControlArray)
+    if (!m_isArray)
         return KyStatus::kNotArray;
-    KyOptionalLock hold(GetObjectLock());
+    KyOptionalLock hold(m_control.GetObjectLock());
     for (const std::unique_ptr<KyControlMember>& record : m_members)
         members.push_back(record->client);
     return 0;
 }
 
-int32_t ImplKyControl::GetMemberPrimitive(int32_t index, uint32_t primitiveId, KyPrimitiveControlLegacy*& primitive)
+int32_t ImplKyControlArray::GetMemberPrimitive(int32_t index, uint32_t primitiveId,
+                                               KyPrimitiveControlLegacy*& primitive)
 {
-    if (!m_isControlArray)
+    if (!m_isArray)
         return KyStatus::kNotArray;
     KyControlClient* member = nullptr;
     const int32_t result = GetMemberClientByIndex(index, member);
@@ -340,13 +344,13 @@ int32_t ImplKyControl::GetMemberPrimitive(int32_t index, uint32_t primitiveId, K
     return member != nullptr ? member->FindPrimitive(primitiveId, primitive) : KyStatus::kNotFound;
 }
 
-int32_t ImplKyControl::SetPeerSubstituteSwitch(uint32_t id)
+int32_t ImplKyControlArray::SetPeerSubstituteSwitch(uint32_t id)
 {
     m_peerSubstituteSwitch = id;
     return 0;
 }
 
-int32_t ImplKyControl::GetPeerSubstituteSwitch(uint32_t& id)
+int32_t ImplKyControlArray::GetPeerSubstituteSwitch(uint32_t& id)
 {
     id = m_peerSubstituteSwitch;
     return 0;
@@ -354,8 +358,8 @@ int32_t ImplKyControl::GetPeerSubstituteSwitch(uint32_t& id)
 
 // ---- Peer knob cells ----
 
-int32_t ImplKyControl::AddPeerKnobCell(int32_t cellId, ImplKyControl* peerControl, uint32_t& peerId,
-                                       int32_t requestedPeerId)
+int32_t ImplKyControlArray::AddPeerKnobCell(int32_t cellId, ImplKyControl* peerControl, uint32_t& peerId,
+                                            int32_t requestedPeerId)
 {
     if (peerControl == nullptr)
         return KyStatus::kNotInThisState;
@@ -371,10 +375,10 @@ int32_t ImplKyControl::AddPeerKnobCell(int32_t cellId, ImplKyControl* peerContro
     cellClient->Freeze();
     const int32_t chosen = requestedPeerId >= 0 ? requestedPeerId : static_cast<int32_t>(m_nextPeerId);
     ImplKyControl& peerImplementation = *peerControl;
-    peerImplementation.AttachNode(GetNode(), GetNodeId());
+    peerImplementation.AttachNode(m_control.GetNode(), m_control.GetNodeId());
     const KyObjectHandle peerHandle = peerImplementation.GetRemoteHandle();
     {
-        KyOptionalLock hold(GetObjectLock());
+        KyOptionalLock hold(m_control.GetObjectLock());
         KyControlMember* record = RecordOfMemberLocked(cellId);
         if (record != nullptr) {
             record->peerClient = peer;
@@ -387,14 +391,14 @@ int32_t ImplKyControl::AddPeerKnobCell(int32_t cellId, ImplKyControl* peerContro
     }
     peerId = static_cast<uint32_t>(chosen);
     uint32_t added = 0;
-    result = AddMember(peerControl, peerHandle, m_controlId, added, chosen);
+    result = AddMember(peerControl, peerHandle, m_control.m_controlId, added, chosen);
     if (result == 0) {
         if (chosen >= static_cast<int32_t>(m_nextPeerId))
             m_nextPeerId = static_cast<uint32_t>(chosen) + 1;
         SendArrayEvent(kEVT_CTRL_ControlKnobCellPeerAdded, cellId);
     } else {
         // The peer could not join: the cell keeps no peer that is no member.
-        KyOptionalLock hold(GetObjectLock());
+        KyOptionalLock hold(m_control.GetObjectLock());
         if (KyControlMember* record = RecordOfMemberLocked(cellId); record != nullptr && record->peerClient == peer) {
             record->peerClient = nullptr;
             record->peerImpl = nullptr;
@@ -410,9 +414,9 @@ int32_t ImplKyControl::AddPeerKnobCell(int32_t cellId, ImplKyControl* peerContro
     return result;
 }
 
-int32_t ImplKyControl::GetPeerKnobCell(int32_t cellId, KyControlLegacy*& peer, uint32_t& peerId)
+int32_t ImplKyControlArray::GetPeerKnobCell(int32_t cellId, KyControlLegacy*& peer, uint32_t& peerId)
 {
-    KyOptionalLock hold(GetObjectLock());
+    KyOptionalLock hold(m_control.GetObjectLock());
     const KyControlMember* record = RecordOfMemberLocked(cellId);
     if (record == nullptr || record->peerClient == nullptr)
         return KyStatus::kNotFound;
@@ -421,10 +425,10 @@ int32_t ImplKyControl::GetPeerKnobCell(int32_t cellId, KyControlLegacy*& peer, u
     return 0;
 }
 
-int32_t ImplKyControl::GetPeerKnobCellID(int32_t cellId, uint32_t& peerId)
+int32_t ImplKyControlArray::GetPeerKnobCellID(int32_t cellId, uint32_t& peerId)
 {
     peerId = 0;
-    KyOptionalLock hold(GetObjectLock());
+    KyOptionalLock hold(m_control.GetObjectLock());
     const KyControlMember* record = RecordOfMemberLocked(cellId);
     if (record == nullptr || record->peerId < kFirstPeerId)
         return KyStatus::kNotFound;
@@ -434,14 +438,14 @@ int32_t ImplKyControl::GetPeerKnobCellID(int32_t cellId, uint32_t& peerId)
 
 // ---- Child knob-cell arrays ----
 
-int32_t ImplKyControl::AddChild(int32_t cellId, ImplKyControl* childControl)
+int32_t ImplKyControlArray::AddChild(int32_t cellId, ImplKyControl* childControl)
 {
-    if (childControl == nullptr || childControl == this)
+    if (childControl == nullptr || childControl == &m_control)
         return KyStatus::kNotInThisState;
     KyControlLegacy* child = childControl->GetClientControl();
     bool present = false;
     {
-        KyOptionalLock hold(GetObjectLock());
+        KyOptionalLock hold(m_control.GetObjectLock());
         const KyControlMember* record = RecordOfMemberLocked(cellId);
         if (record == nullptr)
             return KyStatus::kNotFound;
@@ -454,11 +458,11 @@ int32_t ImplKyControl::AddChild(int32_t cellId, ImplKyControl* childControl)
     if (present)
         RemoveChild(cellId);
     ImplKyControl& childImplementation = *childControl;
-    childImplementation.AttachNode(GetNode(), GetNodeId());
+    childImplementation.AttachNode(m_control.GetNode(), m_control.GetNodeId());
     const tString childName = TextAttribute(childImplementation, kAttrSimplePersistenceID);
     ImplKyControl* cell = nullptr;
     {
-        KyOptionalLock hold(GetObjectLock());
+        KyOptionalLock hold(m_control.GetObjectLock());
         KyControlMember* record = RecordOfMemberLocked(cellId);
         if (record != nullptr) {
             record->childName = childName;
@@ -479,9 +483,9 @@ int32_t ImplKyControl::AddChild(int32_t cellId, ImplKyControl* childControl)
     return 0;
 }
 
-int32_t ImplKyControl::GetChild(int32_t cellId, KyControlLegacy*& child)
+int32_t ImplKyControlArray::GetChild(int32_t cellId, KyControlLegacy*& child)
 {
-    KyOptionalLock hold(GetObjectLock());
+    KyOptionalLock hold(m_control.GetObjectLock());
     const KyControlMember* record = RecordOfMemberLocked(cellId);
     if (record == nullptr || !record->childPresent || record->childClient == nullptr)
         return KyStatus::kNotFound;
@@ -489,12 +493,12 @@ int32_t ImplKyControl::GetChild(int32_t cellId, KyControlLegacy*& child)
     return 0;
 }
 
-int32_t ImplKyControl::RemoveChild(int32_t cellId)
+int32_t ImplKyControlArray::RemoveChild(int32_t cellId)
 {
     ImplKyControl* child = nullptr;
     ImplKyControl* cell = nullptr;
     {
-        KyOptionalLock hold(GetObjectLock());
+        KyOptionalLock hold(m_control.GetObjectLock());
         const KyControlMember* record = RecordOfMemberLocked(cellId);
         if (record == nullptr)
             return KyStatus::kNotFound;
@@ -509,7 +513,7 @@ int32_t ImplKyControl::RemoveChild(int32_t cellId)
     if (child->m_parentKnobCell == cell)
         child->m_parentKnobCell = nullptr;
     {
-        KyOptionalLock hold(GetObjectLock());
+        KyOptionalLock hold(m_control.GetObjectLock());
         cell->m_engageCount = 0;
         if (KyControlMember* record = RecordOfMemberLocked(cellId); record != nullptr && record->childImpl == child) {
             record->childHandle = {};
@@ -527,7 +531,7 @@ int32_t ImplKyControl::RemoveChild(int32_t cellId)
 // ---- Member queries (slots 17 to 21); array-only ones answer 31 on a
 // plain control ----
 
-void ImplKyControl::DescribeMember(const KyControlMember& record, OneKyControlEntryW_WN& entry)
+void ImplKyControlArray::DescribeMember(const KyControlMember& record, OneKyControlEntryW_WN& entry)
 {
     ImplKyControl& member = *record.control;
     entry = OneKyControlEntryW_WN{};
@@ -544,24 +548,24 @@ void ImplKyControl::DescribeMember(const KyControlMember& record, OneKyControlEn
     entry.peerId = hasPeer ? peerId : -1;
     entry.isPeer = member.IsPeerKnobCell();
     entry.peerIndex = entry.isPeer ? member.m_peerOfMemberId : 0;
-    entry.isControlArray = member.m_isControlArray;
+    entry.isControlArray = member.IsControlArray();
     entry.hasPeer = hasPeer;
     entry.hasChild = member.m_hasChild;
 }
 
-int32_t ImplKyControl::GetContainedControlCount(int32_t& count)
+int32_t ImplKyControlArray::GetContainedControlCount(int32_t& count)
 {
-    KyOptionalLock hold(GetObjectLock());
+    KyOptionalLock hold(m_control.GetObjectLock());
     count = static_cast<int32_t>(m_members.size());
     return 0;
 }
 
-int32_t ImplKyControl::GetOneContainedControlByIndex(int32_t index, tRemoteHandleSpec& control)
+int32_t ImplKyControlArray::GetOneContainedControlByIndex(int32_t index, tRemoteHandleSpec& control)
 {
     control.Clear();
-    if (!m_isControlArray)
+    if (!m_isArray)
         return KyStatus::kNotArray;
-    KyOptionalLock hold(GetObjectLock());
+    KyOptionalLock hold(m_control.GetObjectLock());
     if (index < 0 || static_cast<size_t>(index) >= m_members.size())
         return KyStatus::kOutOfRange;
     const KyControlMember& record = *m_members[static_cast<size_t>(index)];
@@ -570,26 +574,26 @@ int32_t ImplKyControl::GetOneContainedControlByIndex(int32_t index, tRemoteHandl
     return 0;
 }
 
-int32_t ImplKyControl::DescribeMembers(const std::function<void(size_t)>& size,
-                                       const std::function<void(size_t, KyControlMember&)>& describe)
+int32_t ImplKyControlArray::DescribeMembers(const std::function<void(size_t)>& size,
+                                            const std::function<void(size_t, KyControlMember&)>& describe)
 {
-    if (!m_isControlArray)
+    if (!m_isArray)
         return KyStatus::kNotArray;
-    KyOptionalLock hold(GetObjectLock());
+    KyOptionalLock hold(m_control.GetObjectLock());
     size(m_members.size());
     for (size_t i = 0; i < m_members.size(); ++i)
         describe(i, *m_members[i]);
     return 0;
 }
 
-int32_t ImplKyControl::GetAllContainedControls(std::vector<OneKyControlEntryW_WN>& controls)
+int32_t ImplKyControlArray::GetAllContainedControls(std::vector<OneKyControlEntryW_WN>& controls)
 {
     controls.clear();
     return DescribeMembers([&](size_t n) { controls.resize(n); },
                            [&](size_t i, KyControlMember& record) { DescribeMember(record, controls[i]); });
 }
 
-int32_t ImplKyControl::GetAllContainedControlsWithAttribs(std::vector<tOneKyControlEntryWithAttibutes>& controls)
+int32_t ImplKyControlArray::GetAllContainedControlsWithAttribs(std::vector<tOneKyControlEntryWithAttibutes>& controls)
 {
     controls.clear();
     return DescribeMembers([&](size_t n) { controls.resize(n); },
@@ -599,14 +603,14 @@ int32_t ImplKyControl::GetAllContainedControlsWithAttribs(std::vector<tOneKyCont
                            });
 }
 
-int32_t ImplKyControl::GetInfoForAllContainedControls(std::vector<tOneKyControlInfoEntry>& controls)
+int32_t ImplKyControlArray::GetInfoForAllContainedControls(std::vector<tOneKyControlInfoEntry>& controls)
 {
     controls.clear();
     return DescribeMembers([&](size_t n) { controls.resize(n); },
                            [&](size_t i, KyControlMember& record) {
                                ImplKyControl& member = *record.control;
                                tOneKyControlInfoEntry& entry = controls[i];
-                               entry.isControlArray = member.m_isControlArray;
+                               entry.isControlArray = member.IsControlArray();
                                entry.controlId = static_cast<int32_t>(member.m_controlId);
                                entry.memberId = member.m_memberId;
                                entry.controlType = member.ClientControlType();
@@ -623,10 +627,10 @@ int32_t ImplKyControl::GetInfoForAllContainedControls(std::vector<tOneKyControlI
                            });
 }
 
-int32_t ImplKyControl::GetMemberEntriesWithPersID(std::vector<tOneKyControlEntryLightWithPersID>& entries)
+int32_t ImplKyControlArray::GetMemberEntriesWithPersID(std::vector<tOneKyControlEntryLightWithPersID>& entries)
 {
     entries.clear();
-    KyOptionalLock hold(GetObjectLock());
+    KyOptionalLock hold(m_control.GetObjectLock());
     entries.resize(m_members.size());
     for (size_t i = 0; i < m_members.size(); ++i) {
         ImplKyControl& member = *m_members[i]->control;
@@ -640,39 +644,26 @@ int32_t ImplKyControl::GetMemberEntriesWithPersID(std::vector<tOneKyControlEntry
         entry.entry.numbers = {
             static_cast<int32_t>(member.m_controlId), member.m_memberId, member.ClientControlType(), 0, peerId,
             isPeer ? member.m_peerOfMemberId : 0};
-        entry.entry.flags = {member.m_isControlArray, isPeer, hasPeer, member.m_hasChild};
+        entry.entry.flags = {member.IsControlArray(), isPeer, hasPeer, member.m_hasChild};
     }
     return 0;
 }
 
-// ---- Peer and child answers of a member (slots 43 to 47) ----
-
-int32_t ImplKyControl::GetHasPeer(bool& hasPeer, int32_t& peerId)
+bool ImplKyControlArray::FindMemberPrimitive(const std::vector<tString>& components, size_t position)
 {
-    hasPeer = m_peerMemberId >= kFirstPeerId;
-    peerId = hasPeer ? m_peerMemberId : -1;
-    return 0;
-}
-
-int32_t ImplKyControl::GetIsPeer(bool& isPeer, int32_t& servedId)
-{
-    isPeer = m_memberId >= kFirstPeerId;
-    servedId = isPeer ? m_peerOfMemberId : 0;
-    return 0;
-}
-
-int32_t ImplKyControl::GetPeerKnobCell(tRemoteHandleSpec&, int32_t&)
-{
-    return KyStatus::kNotProvided;
-}
-
-int32_t ImplKyControl::GetHasChild(bool& hasChild)
-{
-    hasChild = m_hasChild;
-    return 0;
-}
-
-int32_t ImplKyControl::GetChildKnobCellArray(tRemoteHandleSpec&)
-{
-    return 0;
+    KyOptionalLock hold(m_control.GetObjectLock());
+    for (const std::unique_ptr<KyControlMember>& member : m_members) {
+        tString name;
+        if (member->control->Attributes().GetAttribute(kAttrFullPersistenceID, name) != 0 ||
+            name != components[position])
+            continue;
+        for (const KyControlPrimitive& primitive : member->control->Primitives()) {
+            tString primitiveName;
+            if (primitive.implementation->Attributes().GetAttribute(kAttrFullPersistenceID, primitiveName) == 0 &&
+                primitiveName == components[position + 1])
+                return true;
+        }
+        return false;
+    }
+    return false;
 }

@@ -4,6 +4,8 @@
 // lock and lets its members apply what came back with no lock held (a
 // member's primitives take their states outside the object lock).
 
+#include "protocol/model/ImplKyControlArray.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -20,6 +22,8 @@ KYDOF_REPORT_SOURCE("protocol/ImplKyControlArrayAssignment");
 using namespace DOF_RAZEV_Types;
 
 namespace {
+
+constexpr int32_t kAttrFullPersistenceID = ImplKyControl::kAttrFullPersistenceID;
 
 constexpr uint32_t kNoClientId = 0xFFFF;
 
@@ -62,56 +66,56 @@ int32_t ApplyMemberAssignment(ImplKyControl& member, const OneProcessorSideContr
 
 // ---- Processor side ----
 
-bool ImplKyControl::FullAssignDataFill(size_t, KyControlMember& member,
-                                       OneProcessorSideControlFullAssignDataW3_WN& entry)
+bool ImplKyControlArray::FullAssignDataFill(size_t, KyControlMember& member,
+                                            OneProcessorSideControlFullAssignDataW3_WN& entry)
 {
     return member.control->GetFullAssignData(entry) == 0;
 }
 
-void ImplKyControl::DescribeArrayData(tControlArrayAssignProcData_WN& data, std::vector<KyControlMember>& members,
-                                      size_t remoteCount, const MemberAssignFill& fill)
+void ImplKyControlArray::DescribeArrayData(tControlArrayAssignProcData_WN& data, std::vector<KyControlMember>& members,
+                                           size_t remoteCount, const MemberAssignFill& fill)
 {
-    KyOptionalLock hold(GetObjectLock());
-    const KyObjectHandle handle = GetRemoteHandle();
-    data.nodeId = static_cast<int32_t>(GetNodeId());
+    KyOptionalLock hold(m_control.GetObjectLock());
+    const KyObjectHandle handle = m_control.GetRemoteHandle();
+    data.nodeId = static_cast<int32_t>(m_control.GetNodeId());
     data.objectKeyA = handle.index;
     data.objectKeyB = handle.serial;
     data.zero = {0, 0};
-    data.controlType = ClientControlType();
+    data.controlType = m_control.ClientControlType();
     data.fullPersistenceId.clear();
-    Attributes().GetAttribute(kAttrFullPersistenceID, data.fullPersistenceId);
-    Attributes().MarshalToOctetStream(data.attributes, false);
-    GetMembers(members);
+    m_control.Attributes().GetAttribute(kAttrFullPersistenceID, data.fullPersistenceId);
+    m_control.Attributes().MarshalToOctetStream(data.attributes, false);
+    members = MemberCopies();
     members.resize(std::min(members.size(), remoteCount));
     data.members.assign(members.size(), OneProcessorSideControlFullAssignDataW3_WN{});
     for (size_t i = 0; i < members.size(); ++i)
         data.members[i].filled = fill(i, members[i], data.members[i]);
 }
 
-int32_t ImplKyControl::AssignToPeerControlArray(const tRemoteHandleSpec& peer,
-                                                const std::vector<tOneKyControlEntryLight>& controls)
+int32_t ImplKyControlArray::AssignToPeerControlArray(const tRemoteHandleSpec& peer,
+                                                     const std::vector<tOneKyControlEntryLight>& controls)
 {
-    if (HandleMissing(peer.nodeId, peer.objectKeyA) || !m_isControlArray)
+    if (HandleMissing(peer.nodeId, peer.objectKeyA) || !m_isArray)
         return KyStatus::kTargetMissing;
     return PushMembersToPeerArray(peer, controls.size(), FullAssignDataFill);
 }
 
-int32_t ImplKyControl::PushMembersToPeerArray(const tRemoteHandleSpec& peer, size_t remoteCount,
-                                              const MemberAssignFill& fill)
+int32_t ImplKyControlArray::PushMembersToPeerArray(const tRemoteHandleSpec& peer, size_t remoteCount,
+                                                   const MemberAssignFill& fill)
 {
     tControlArrayAssignProcData_WN request;
     std::vector<KyControlMember> members;
     DescribeArrayData(request, members, remoteCount, fill);
     tControlArrayAssignSurfReply reply;
     reply.members.resize(members.size());
-    DOF_KyAppNode* node = OwningNode();
+    DOF_KyAppNode* node = m_control.OwningNode();
     if (node == nullptr)
         return KyStatus::kTargetMissing;
-    const int32_t result =
-        node->RemoteViaNodeControlAssignProcControlArrayToThisSurfControlArrayOneShot(PeerHandle(peer), request, reply);
+    const int32_t result = node->RemoteViaNodeControlAssignProcControlArrayToThisSurfControlArrayOneShot(
+        m_control.PeerHandle(peer), request, reply);
     if (result != 0)
         return result;
-    AddPeerBySpec(peer, &reply.persistenceId);
+    m_control.AddPeerBySpec(peer, &reply.persistenceId);
     const size_t paired = std::min(members.size(), reply.members.size());
     for (size_t i = 0; i < paired; ++i) {
         // Only places that were sent can have been taken.
@@ -123,14 +127,14 @@ int32_t ImplKyControl::PushMembersToPeerArray(const tRemoteHandleSpec& peer, siz
     return 0;
 }
 
-int32_t ImplKyControl::AssignSurfControlArrayToThisProcControlArrayOneShot(
+int32_t ImplKyControlArray::AssignSurfControlArrayToThisProcControlArrayOneShot(
     const tControlArrayAssignSurfRequestData& request, tControlArrayAssignProcReplyData& reply)
 {
-    if (HandleMissing(request.nodeId, request.objectKeyA) || !m_isControlArray)
+    if (HandleMissing(request.nodeId, request.objectKeyA) || !m_isArray)
         return KyStatus::kTargetMissing;
     std::vector<KyControlMember> members;
     DescribeArrayData(reply, members, request.members.size(), FullAssignDataFill);
-    AddPeerBySpec(SpecOf(request.nodeId, request.objectKeyA, request.objectKeyB), &request.persistenceId);
+    m_control.AddPeerBySpec(SpecOf(request.nodeId, request.objectKeyA, request.objectKeyB), &request.persistenceId);
     for (size_t i = 0; i < members.size(); ++i) {
         if (!reply.members[i].filled)
             continue;
@@ -142,52 +146,46 @@ int32_t ImplKyControl::AssignSurfControlArrayToThisProcControlArrayOneShot(
     return 0;
 }
 
-int32_t ImplKyControl::AssignToPeerControl(const tRemoteHandleSpec& peer, int32_t flag)
+int32_t ImplKyControlArray::AssignMembersToPeer(const tRemoteHandleSpec& peer, int32_t flag)
 {
-    if (!m_isControlArray) {
-        FullAssignTo(peer);
-        return 0;
-    }
     if (flag == 0)
         return KyStatus::kTargetMissing;
     // The array's attributes, then each member to the remote member at its
     // position.
-    DOF_KyAppNode* node = OwningNode();
+    DOF_KyAppNode* node = m_control.OwningNode();
     if (node == nullptr)
         return 0;
-    const tRemoteHandleSpec target = PeerHandle(peer);
-    AssignAttributesTo(target);
+    const tRemoteHandleSpec target = m_control.PeerHandle(peer);
+    m_control.AssignAttributesTo(target);
     std::vector<OneKyControlEntryW_WN> remoteMembers;
     if (node->RemoteViaNodeControlGetAllContainedControls(target, remoteMembers) != 0)
         return 0;
-    std::vector<KyControlMember> members;
-    GetMembers(members);
+    std::vector<KyControlMember> members = MemberCopies();
     const size_t paired = std::min(members.size(), remoteMembers.size());
     for (size_t i = 0; i < paired; ++i) {
         const OneKyControlEntryW_WN& remote = remoteMembers[i];
         if (remote.objectKeyA == 0)
             continue;
         members[i].control->FullAssignTo(
-            SpecOf(remote.nodeId, remote.objectKeyA, remote.objectKeyB, static_cast<int32_t>(GetNodeId())));
+            SpecOf(remote.nodeId, remote.objectKeyA, remote.objectKeyB, static_cast<int32_t>(m_control.GetNodeId())));
     }
     return 0;
 }
 
 // ---- Surface side ----
 
-int32_t ImplKyControl::AssignProcControlArrayToThisSurfControlArrayOneShot(
+int32_t ImplKyControlArray::AssignProcControlArrayToThisSurfControlArrayOneShot(
     const tControlArrayAssignProcData_WN& request, tControlArrayAssignSurfReply& reply)
 {
-    if (HandleMissing(request.nodeId, request.objectKeyA) || request.controlType != ClientControlType())
+    if (HandleMissing(request.nodeId, request.objectKeyA) || request.controlType != m_control.ClientControlType())
         return KyStatus::kTargetMissing;
-    AddPeerBySpec(SpecOf(request.nodeId, request.objectKeyA, request.objectKeyB), &request.fullPersistenceId);
+    m_control.AddPeerBySpec(SpecOf(request.nodeId, request.objectKeyA, request.objectKeyB), &request.fullPersistenceId);
     reply.persistenceId.clear();
-    Attributes().GetAttribute(kAttrFullPersistenceID, reply.persistenceId);
-    Attributes().UnmarshalFromOctetStream(request.attributes);
+    m_control.Attributes().GetAttribute(kAttrFullPersistenceID, reply.persistenceId);
+    m_control.Attributes().UnmarshalFromOctetStream(request.attributes);
     // The requesting side sized the reply to the members it sent; neither
     // list is read beyond what the other holds.
-    std::vector<KyControlMember> members;
-    GetMembers(members);
+    std::vector<KyControlMember> members = MemberCopies();
     const size_t paired = std::min({reply.members.size(), members.size(), request.members.size()});
     for (size_t i = 0; i < reply.members.size(); ++i) {
         reply.members[i].assigned = false;
@@ -211,23 +209,23 @@ int32_t ImplKyControl::AssignProcControlArrayToThisSurfControlArrayOneShot(
     return 0;
 }
 
-int32_t ImplKyControl::AssignArrayToProcessorArray(const tRemoteHandleSpec& processorArray)
+int32_t ImplKyControlArray::AssignArrayToProcessorArray(const tRemoteHandleSpec& processorArray)
 {
-    const int32_t type = GetSpecificObjectType();
-    DOF_KyAppNode* node = OwningNode();
+    const int32_t type = m_control.GetSpecificObjectType();
+    DOF_KyAppNode* node = m_control.OwningNode();
     if ((type != kCTL_KnobCellArray && type != kCTL_SwitchArray) || node == nullptr)
         return KyStatus::kTargetMissing;
     tControlArrayAssignSurfRequestData request;
     std::vector<KyControlMember> members;
     {
-        KyOptionalLock hold(GetObjectLock());
-        const KyObjectHandle handle = GetRemoteHandle();
-        request.nodeId = static_cast<int32_t>(GetNodeId());
+        KyOptionalLock hold(m_control.GetObjectLock());
+        const KyObjectHandle handle = m_control.GetRemoteHandle();
+        request.nodeId = static_cast<int32_t>(m_control.GetNodeId());
         request.objectKeyA = handle.index;
         request.objectKeyB = handle.serial;
-        request.numbers = {0, 0, ClientControlType()};
-        Attributes().GetAttribute(kAttrFullPersistenceID, request.persistenceId);
-        GetMembers(members);
+        request.numbers = {0, 0, m_control.ClientControlType()};
+        m_control.Attributes().GetAttribute(kAttrFullPersistenceID, request.persistenceId);
+        members = MemberCopies();
         request.members.resize(members.size());
         for (size_t i = 0; i < members.size(); ++i) {
             DescribeMember(members[i], request.members[i]);
@@ -240,17 +238,17 @@ int32_t ImplKyControl::AssignArrayToProcessorArray(const tRemoteHandleSpec& proc
     int32_t result = 0;
     try {
         result = node->RemoteViaNodeControlAssignSurfControlArrayToThisProcControlArrayOneShot(
-            PeerHandle(processorArray), request, reply);
+            m_control.PeerHandle(processorArray), request, reply);
     } catch (...) {
         KYDOF_REPORT(kError, "the processor array's assignment answer raised; nothing recorded");
         return KyStatus::kTargetMissing;
     }
     if (result != 0)
         return result;
-    if (HandleMissing(reply.nodeId, reply.objectKeyA) || reply.controlType != ClientControlType())
+    if (HandleMissing(reply.nodeId, reply.objectKeyA) || reply.controlType != m_control.ClientControlType())
         return KyStatus::kTargetMissing;
-    AddPeerBySpec(SpecOf(reply.nodeId, reply.objectKeyA, reply.objectKeyB), &reply.fullPersistenceId);
-    Attributes().UnmarshalFromOctetStream(reply.attributes);
+    m_control.AddPeerBySpec(SpecOf(reply.nodeId, reply.objectKeyA, reply.objectKeyB), &reply.fullPersistenceId);
+    m_control.Attributes().UnmarshalFromOctetStream(reply.attributes);
     const size_t paired = std::min({reply.members.size(), request.members.size(), members.size()});
     for (size_t i = 0; i < paired; ++i) {
         if (MemberId(members[i]) == kNoClientId || !reply.members[i].filled)

@@ -1,7 +1,9 @@
-// Engaging and disengaging a child knob-cell array: the surface program asks
-// its array, the request travels to the processor-side array, and the
-// application decides through its control callback (events 40 and 41). A
+// Engaging and disengaging a child knob-cell array on the processor side:
+// the surface array's request arrives here, and the application decides
+// through its control callback (events 40 and 41). A
 // cell's engage count is 1 from a successful engage to the next disengage.
+
+#include "protocol/model/ImplKyControlArray.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +20,10 @@
 
 namespace {
 
+constexpr int32_t kFirstPeerId = ImplKyControl::kFirstPeerId;
+constexpr int32_t kKindControl = ImplKyControl::kKindControl;
+constexpr int32_t kDataEngage = ImplKyControl::kDataEngage;
+
 // The node's integer attribute that makes every disengage reach the
 // application, engaged or not.
 constexpr int32_t kAttrNodeDisengageAlways = 68;
@@ -29,46 +35,22 @@ uint32_t Address(const void* object)
 
 }  // namespace
 
-// ---- Surface side ----
-
-int32_t ImplKyControl::CallEngageOnPeers(int32_t cellId, bool engage)
-{
-    if (m_parentSurface == nullptr)
-        return KyStatus::kNotInThisState;
-    int32_t result = 0;
-    CallPeers([&](DOF_KyAppNode& node, const tRemoteHandleSpec& peer) {
-        result = engage ? node.RemoteViaNodeControlEngageChild(peer, cellId)
-                        : node.RemoteViaNodeControlDisengageChild(peer, cellId);
-    });
-    return result;
-}
-
-int32_t ImplKyControl::EngageChildOnPeers(int32_t cellId)
-{
-    return CallEngageOnPeers(cellId, true);
-}
-
-int32_t ImplKyControl::DisengageChildOnPeers(int32_t cellId)
-{
-    return CallEngageOnPeers(cellId, false);
-}
-
 // ---- Processor side (slots 48 and 49) ----
 
-int32_t ImplKyControl::CheckEngageRequest(int32_t memberId, const char* peerAttemptLog, ImplKyControl*& cell,
-                                          int32_t& index)
+int32_t ImplKyControlArray::CheckEngageRequest(int32_t memberId, const char* peerAttemptLog, ImplKyControl*& cell,
+                                               int32_t& index)
 {
-    if (!m_isControlArray)
+    if (!m_isArray)
         return KyStatus::kNotArray;
-    if (GetParentProcessorObject() == nullptr)
+    if (m_control.GetParentProcessorObject() == nullptr)
         return KyStatus::kNotInThisState;
     if (memberId >= kFirstPeerId) {
         QLS::Log(QLS::kTags<QLS::kInfo>, peerAttemptLog, memberId);
         return KyStatus::kNotInThisState;
     }
-    if (DOF_KyAppNode* node = GetNode(); node != nullptr && (node->NodeIsFrozen() || node->IsFreezing()))
+    if (DOF_KyAppNode* node = m_control.GetNode(); node != nullptr && (node->NodeIsFrozen() || node->IsFreezing()))
         return KyStatus::kAttachWhileFrozen;
-    KyOptionalLock hold(GetObjectLock());
+    KyOptionalLock hold(m_control.GetObjectLock());
     index = IndexOfMemberLocked(memberId);
     if (index < 0)
         return KyStatus::kNotFound;
@@ -76,10 +58,10 @@ int32_t ImplKyControl::CheckEngageRequest(int32_t memberId, const char* peerAtte
     return 0;
 }
 
-int32_t ImplKyControl::RaiseEngageEvent(int32_t event, const char* name, int32_t memberId, ImplKyControl* cell,
-                                        int32_t index)
+int32_t ImplKyControlArray::RaiseEngageEvent(int32_t event, const char* name, int32_t memberId, ImplKyControl* cell,
+                                             int32_t index)
 {
-    KyProcessorClient* processor = GetParentProcessorClient();
+    KyProcessorClient* processor = m_control.GetParentProcessorClient();
     if (processor == nullptr)
         return KyStatus::kNotInThisState;
     KyControlEngageEvent record;
@@ -87,12 +69,12 @@ int32_t ImplKyControl::RaiseEngageEvent(int32_t event, const char* name, int32_t
     QLS::Log(QLS::kTags<QLS::kChatty>,
              "proc->OnControlCallback( %s, ... ) ky ctl: 0x%x, impl ctl: 0x%x, member ind: %d", name,
              Address(cell->m_clientControl), Address(cell), index);
-    processor->DispatchControlEvent(event, kKindControl, static_cast<int32_t>(m_controlId), 0, m_client, &record,
-                                    kDataEngage);
+    processor->DispatchControlEvent(event, kKindControl, static_cast<int32_t>(m_control.m_controlId), 0,
+                                    m_control.m_client, &record, kDataEngage);
     return record.status;
 }
 
-int32_t ImplKyControl::EngageChild(int32_t memberId)
+int32_t ImplKyControlArray::EngageChild(int32_t memberId)
 {
     ImplKyControl* cell = nullptr;
     int32_t index = 0;
@@ -100,7 +82,7 @@ int32_t ImplKyControl::EngageChild(int32_t memberId)
     if (checked != 0)
         return checked;
     {
-        KyOptionalLock hold(GetObjectLock());
+        KyOptionalLock hold(m_control.GetObjectLock());
         if (cell->m_engageCount != 0)
             return 0;
         cell->m_engageCount = 1;
@@ -110,7 +92,7 @@ int32_t ImplKyControl::EngageChild(int32_t memberId)
         RaiseEngageEvent(kEVT_CTRL_EngageKnobCellChild, "kEVT_CTRL_EngageKnobCellChild", memberId, cell, index);
     if (status != 0) {
         QLS::Log(QLS::kTags<QLS::kInfo>, "Engage FAILED, member %d, status: %d", index, status);
-        KyOptionalLock hold(GetObjectLock());
+        KyOptionalLock hold(m_control.GetObjectLock());
         cell->m_engageCount = std::max(cell->m_engageCount - 1, 0);
         return status;
     }
@@ -118,7 +100,7 @@ int32_t ImplKyControl::EngageChild(int32_t memberId)
     return 0;
 }
 
-int32_t ImplKyControl::DisengageChild(int32_t memberId)
+int32_t ImplKyControlArray::DisengageChild(int32_t memberId)
 {
     ImplKyControl* cell = nullptr;
     int32_t index = 0;
@@ -127,13 +109,13 @@ int32_t ImplKyControl::DisengageChild(int32_t memberId)
         return checked;
     int32_t before = 0;
     {
-        KyOptionalLock hold(GetObjectLock());
+        KyOptionalLock hold(m_control.GetObjectLock());
         before = cell->m_engageCount;
         if (cell->m_engageCount > 0)
             --cell->m_engageCount;
     }
     int32_t always = 0;
-    if (DOF_KyAppNode* node = GetNode())
+    if (DOF_KyAppNode* node = m_control.GetNode())
         node->Attributes().GetAttribute(kAttrNodeDisengageAlways, always);
     if (before != 1 && always == 0)
         return 0;

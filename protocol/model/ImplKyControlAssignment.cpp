@@ -89,7 +89,7 @@ OneKyControlEntryW_WN ImplKyControl::DescribeForAssignment()
     GetHasPeer(hasPeer, peerId);
     entry.peerId = hasPeer ? peerId : -1;
     entry.peerIndex = IsPeerKnobCell() ? m_peerOfMemberId : 0;
-    entry.isControlArray = m_isControlArray;
+    entry.isControlArray = IsControlArray();
     entry.isPeer = IsPeerKnobCell();
     entry.hasPeer = hasPeer;
     entry.hasChild = m_hasChild;
@@ -296,7 +296,7 @@ int32_t ImplKyControl::AnswerAssignToPeerControl2(const tRemoteHandleSpec& reque
     data.filled = true;
     data.number2 = LayoutCode();
     data.controlId = static_cast<int32_t>(m_controlId);
-    data.flag = !m_isControlArray;
+    data.flag = !IsControlArray();
     AddPeerBySpec(requester, &control.simplePersistenceId);
     return 0;
 }

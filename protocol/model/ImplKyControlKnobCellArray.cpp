@@ -110,7 +110,7 @@ int32_t ImplKyControlKnobCellArray::GetKnobNumberingOrder(int32_t&)
 int32_t ImplKyControlKnobCellArray::GetPeerSubstituteSwitch(int32_t& id)
 {
     uint32_t value = 0;
-    ImplKyControl::GetPeerSubstituteSwitch(value);
+    Array().GetPeerSubstituteSwitch(value);
     id = static_cast<int32_t>(value);
     return 0;
 }
@@ -216,7 +216,7 @@ int32_t ImplKyControlKnobCellArray::GetConfigPages(Ints& pages)
 int32_t ImplKyControlKnobCellArray::GetKCAData(tKnobCellArrayAssignData& data)
 {
     uint32_t substitute = 0;
-    ImplKyControl::GetPeerSubstituteSwitch(substitute);
+    Array().GetPeerSubstituteSwitch(substitute);
     KyScopedLock hold(m_pagesLock);
     data.knobCellOrder = m_knobCellOrder;
     data.peerSubstituteSwitch = static_cast<int32_t>(substitute);

@@ -42,7 +42,6 @@ public:
     void OnNodeChanged(DOF_KyAppNode* node, uint32_t nodeId) override;
 
     // ---- What remote nodes ask (node methods 83 to 97) ----
-    using ImplKyControl::GetPeerSubstituteSwitch;
     int32_t GetKnobNumberingOrder(int32_t& order) override;
     int32_t GetPeerSubstituteSwitch(int32_t& id) override;
     int32_t GetPeerKnobCellByIndex(int32_t index, KyDOF::Node::Handle& peer) override;

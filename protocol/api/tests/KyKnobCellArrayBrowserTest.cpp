@@ -92,7 +92,7 @@ protected:
         const uint16_t port = KyDOF::Probe::ServeOnLoopback(sides.node.Module(), 0);
         connected = port != 0 && KyDOF::Probe::ConnectClient(module, port) && module.BindInterface(*proxy, 0);
         remoteKca.SetKnobCellOrder(2);
-        remote.Implementation().SetPeerSubstituteSwitch(9);
+        remote.Implementation().Array().SetPeerSubstituteSwitch(9);
         remoteKca.NewPage(3);
         remoteKca.NewPage(5);
         remoteKca.NewConfigPage(1);
@@ -221,9 +221,9 @@ TEST_F(KnobCellArrayBrowserTest, PeerAndChildBrowsersAreHandedOutWithTheirKinds)
     uint32_t peerId = 0;
     ASSERT_EQ(remote.Implementation().AddPeerKnobCell(1, &peer.Implementation(), peerId, -1), 0);
     KyControlLegacy& child = sides.Array(true, 2, 7);
-    ASSERT_EQ(remote.Implementation().AddChild(2, &child.Implementation()), 0);
+    ASSERT_EQ(remote.Implementation().Array().AddChild(2, &child.Implementation()), 0);
     KyControlLegacy& fader = *sides.cells.emplace_back(KyMakeControlLegacy(kCTL_Fader, u"Fader"));
-    ASSERT_EQ(remote.Implementation().AddChild(3, &fader.Implementation()), 0);
+    ASSERT_EQ(remote.Implementation().Array().AddChild(3, &fader.Implementation()), 0);
 
     auto browser = ArrayBrowserOf(remote);
     ASSERT_NE(browser, nullptr);
@@ -279,7 +279,7 @@ TEST_F(KnobCellArrayBrowserTest, EngagingHandsOutTheChildWithItsDataCached)
     KyControlLegacy& child = sides.Array(true, 2, 7);
     KnobCellArraySides::Kca(child).NewPage(6);
     KnobCellArraySides::Kca(child).SetKnobCellOrder(1);
-    ASSERT_EQ(remote.Implementation().AddChild(0, &child.Implementation()), 0);
+    ASSERT_EQ(remote.Implementation().Array().AddChild(0, &child.Implementation()), 0);
     auto browser = ArrayBrowserOf(remote);
     ASSERT_NE(browser, nullptr);
     ASSERT_EQ(Pages(*browser), (std::vector<uint32_t>{3, 5}));

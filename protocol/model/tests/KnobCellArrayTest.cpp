@@ -115,7 +115,7 @@ TEST(KnobCellArrayData, TheArrayDataHoldsOrderSubstituteSwitchAndBothBreakLists)
 {
     ImplKyControlKnobCellArray array(nullptr);
     array.SetKnobCellOrder(3);
-    array.SetPeerSubstituteSwitch(9);
+    array.Array().SetPeerSubstituteSwitch(9);
     array.NewPage(4);
     array.NewPage(2);
     array.NewConfigPage(6);
@@ -195,7 +195,7 @@ TEST_F(KnobCellArrayQueryTest, ThePeerAndTheChildAreNamedByThisNodeAndTheirHandl
     KyControlLegacy& peer = *sides.cells.emplace_back(KyMakeControlLegacy(kCTL_KnobCell, u"Peer"));
     uint32_t peerId = 0;
     ASSERT_EQ(client.Implementation().AddPeerKnobCell(1, &peer.Implementation(), peerId, -1), 0);
-    ASSERT_EQ(client.Implementation().AddChild(0, &child.Implementation()), 0);
+    ASSERT_EQ(client.Implementation().Array().AddChild(0, &child.Implementation()), 0);
 
     tRemoteHandleSpec handle = Garbage();
     ASSERT_EQ(array.GetPeerKnobCellByID(1, handle), 0);
@@ -248,7 +248,7 @@ protected:
 
 TEST_F(KnobCellArrayEngageTest, AChildIsDescribedWithoutAskingTheApplication)
 {
-    ASSERT_EQ(surfaceArray.Implementation().AddChild(0, &child.Implementation()), 0);
+    ASSERT_EQ(surfaceArray.Implementation().Array().AddChild(0, &child.Implementation()), 0);
     ASSERT_EQ(Engage(0), 0);
     EXPECT_TRUE(engaged);
     EXPECT_EQ(childHandle, sides.HandleOf(child));
@@ -259,7 +259,7 @@ TEST_F(KnobCellArrayEngageTest, AChildIsDescribedWithoutAskingTheApplication)
 
 TEST_F(KnobCellArrayEngageTest, TheNodesAttributeMakesEveryEngagementAskTheApplication)
 {
-    ASSERT_EQ(surfaceArray.Implementation().AddChild(0, &child.Implementation()), 0);
+    ASSERT_EQ(surfaceArray.Implementation().Array().AddChild(0, &child.Implementation()), 0);
     sides.node.Attributes().SetAttribute(ImplKyControlKnobCellArray::kAttrNodeEngageAlways, 1, 0u);
     ASSERT_EQ(Engage(0), 0);
     EXPECT_TRUE(engaged);
@@ -269,7 +269,7 @@ TEST_F(KnobCellArrayEngageTest, TheNodesAttributeMakesEveryEngagementAskTheAppli
     sides.node.Attributes().SetAttribute(ImplKyControlKnobCellArray::kAttrNodeEngageAlways, 2, 0u);
     KyControlLegacy& other = sides.Cell(surfaceArray);
     ASSERT_EQ(sides.added, 0);
-    ASSERT_EQ(surfaceArray.Implementation().AddChild(1, &sides.Array(false, 0, 4).Implementation()), 0);
+    ASSERT_EQ(surfaceArray.Implementation().Array().AddChild(1, &sides.Array(false, 0, 4).Implementation()), 0);
     sides.engageStatus = 7;
     ASSERT_EQ(sides.Cell(processorArray).Implementation().GetMemberId(), 1);
     EXPECT_EQ(Engage(1), KyStatus::kNotFound);
