@@ -110,7 +110,7 @@ void ImplKyControl::Release()
     m_released = true;
     if (m_parentSurface != nullptr)
         UnassignThisRemoteSurfaceControl();
-    if (m_parentProcessor != nullptr && !m_suppressDetach)
+    if (m_parentProcessor != nullptr && !IsDetachSuppressed())
         DetachFromAssignedPeers(true);
     // The primitives belong to their client objects, which may outlive
     // this control.
@@ -682,4 +682,73 @@ void ImplKyControl::RaiseOnProcessor(int32_t event, void* data, int32_t dataKind
     if (KyProcessorClient* processor = LeaseParentProcessor(lease))
         processor->DispatchControlEvent(event, CallbackKind(), CallbackId(), CallbackMember(), m_client, data,
                                         dataKind);
+}
+
+// ---- Assignment helpers and slots (the assignment part's) ----
+
+DOF_KyAppNode* ImplKyControl::OwningNode()
+{
+    if (GetNodeId() == 0 || GetNode() == nullptr)
+        ResolveNodeId();
+    return GetNodeId() != 0 ? GetNode() : nullptr;
+}
+
+tRemoteHandleSpec ImplKyControl::PeerHandle(const tRemoteHandleSpec& peer)
+{
+    tRemoteHandleSpec spec = peer;
+    spec.reserved[KyRemoteHandle::kRequesterWord] = static_cast<int32_t>(GetNodeId());
+    return spec;
+}
+
+int32_t ImplKyControl::ClientControlType()
+{
+    int32_t type = kNoControlType;
+    if (m_client != nullptr)
+        m_client->GetControlType(type);
+    return type;
+}
+
+int32_t ImplKyControl::UnassignByFullPersistenceIDW(const tString&, bool)
+{
+    return KyStatus::kTargetMissing;
+}
+
+int32_t ImplKyControl::AnswerAssignToPeerControl2(const tRemoteHandleSpec& requester,
+                                                  const OneKyControlEntryW_WN& control,
+                                                  OneProcessorSideControlFullAssignDataW3_WN& data)
+{
+    return AnswerAssignRequest(requester, control, data);
+}
+
+int32_t ImplKyControl::ApplyFullAssignment(const tRemoteHandleSpec& requester, int32_t flag,
+                                           std::vector<OneControlAssignmentReplyW>& replies, int32_t,
+                                           const tString& requesterPersistenceId,
+                                           const std::vector<uint8_t>& attributeBlob,
+                                           const std::vector<tOnePrimitveAssignmentData>& primitives,
+                                           tString& ownPersistenceId)
+{
+    return TakePushedAssignment(requester, flag, replies, requesterPersistenceId, attributeBlob, primitives,
+                                ownPersistenceId);
+}
+
+int32_t ImplKyControl::DoFullAssignToAllPrimitivesW(const tRemoteHandleSpec& requester, int32_t flag,
+                                                    std::vector<OneControlAssignmentDataW>& assignments,
+                                                    std::vector<OneControlAssignmentReplyW>& replies, int32_t,
+                                                    const tString& requesterPersistenceId,
+                                                    std::vector<AllAttributesForOneObjectW>& objects,
+                                                    std::vector<OneFullAttributeW>& attributes,
+                                                    tString& ownPersistenceId)
+{
+    return TakePrimitiveAssignments(requester, flag, assignments, replies, requesterPersistenceId, objects, attributes,
+                                    ownPersistenceId);
+}
+
+int32_t ImplKyControl::UnassignThisRemoteSurfaceControl(const tRemoteHandleSpec& surfaceControl)
+{
+    return ForgetSurfacePeer(surfaceControl);
+}
+
+int32_t ImplKyControl::Unassign(const tRemoteHandleSpec& requester, bool notify)
+{
+    return UnassignFromPeer(requester, notify);
 }

@@ -3,7 +3,10 @@
 // of the values its surfaces mirror; held by a surface it mirrors the
 // processor control it is assigned to. It owns its list of primitives, its
 // parents, its frozen state and answers the queries that remote nodes make
-// through the node call redirector.
+// through the node call redirector. Its assignment to and from a peer
+// control is its assignment part (ImplKyControlAssignment, a base); an
+// array's members are its array part (ImplKyControlArray, made when it
+// becomes an array).
 #pragma once
 
 #include <atomic>
@@ -23,6 +26,7 @@
 #include "protocol/core/ImplKyObject.h"
 #include "protocol/core/KyProtocolNumbers.h"
 #include "protocol/model/ImplKyControlArray.h"
+#include "protocol/model/ImplKyControlAssignment.h"
 #include "protocol/nodes/ImplKyControlOperations.h"
 
 class ImplKyControl;
@@ -52,7 +56,7 @@ struct KyControlPrimitive {
 };
 using KyControlPrimitiveEntry = KyControlPrimitive;
 
-class ImplKyControl : public ImplKyObject, public ImplKyControlOperations {
+class ImplKyControl : public ImplKyObject, public ImplKyControlOperations, public ImplKyControlAssignment {
 public:
     static constexpr int32_t kObjectType = 4;
     // Member ids from here on mark peer knob cells.
@@ -166,44 +170,11 @@ public:
     void QuickThaw(bool tellClient);
     bool IsFrozen() const { return m_frozen; }
 
-    // ---- Assignment (ImplKyControlAssignment.cpp) ----
-    // Surface side: asks the processor control for its full state and
-    // mirrors it; both sides then hold each other as assigned peer. 29
-    // without an owning node or when the call raised; the node call's
-    // answer otherwise (nothing recorded unless 0).
-    int32_t AssignTo(const tRemoteHandleSpec& processorControl);
-    // Processor side: the control's full state (primitive states,
-    // attributes, names, handle) without recording anything; the valid flag
-    // and layout code stay as the caller set them. 35 without a node id.
-    int32_t GetFullAssignData(DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& data);
-    // Processor side: pushes the full state to one surface control and, when
-    // it took it, records it as assigned peer.
-    int32_t FullAssignTo(const tRemoteHandleSpec& surfaceControl);
-    // Processor side: pushes only the attributes (control arrays); 0.
-    int32_t AssignAttributesTo(const tRemoteHandleSpec& remoteControl);
-    // Surface side of a one-shot assignment: takes one place of the
-    // processor's list as FullAssignTo would have sent it.
-    int32_t ApplyFullAssignment(const tRemoteHandleSpec& processorControl,
-                                const DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& data);
-    // Processor side after a one-shot assignment: records the surface
-    // control that took this control's place; 35 when the reply is not for
-    // this control or failed.
-    int32_t RecordRemoteMember(const DOF_RAZEV_Types::OneSurfaceSideAssignReplyW& reply);
-    // Processor side, after a surface control became a peer: each primitive
-    // whose state differs from the one sent to it sends its current value to
-    // the peers. A value set on another thread between the sent state and
-    // the new peer would otherwise never reach that peer.
-    void SendValuesChangedSince(const std::vector<DOF_RAZEV_Types::tOnePrimitveAssignmentData>& sent);
-    // Surface side: asks the processor control to let go of this control
-    // and forgets it when it did. 0 off a surface, 35 without a peer to ask.
-    int32_t UnassignThisRemoteSurfaceControl();
-    // Forgets every assigned peer (members first), telling each when asked.
-    void DetachFromAssignedPeers(bool tellPeers);
-    // Forgets the assigned peers of one node (members first), telling each
-    // when asked.
-    void DropAssignmentsToNode(int32_t nodeId, bool tellPeers);
-    void SetSuppressDetach(bool suppress);
-    void DetachUnlessSuppressed(bool tellPeers);
+    // ---- Assignment (ImplKyControlAssignment) ----
+    // The assignment calls are the assignment part's; the node slots of the
+    // same names below hand on to it.
+    using ImplKyControlAssignment::ApplyFullAssignment;
+    using ImplKyControlAssignment::UnassignThisRemoteSurfaceControl;
 
     // ---- Arrays, members, peers and children (ImplKyControlMembership.cpp) ----
     // The array calls go to the array part (ImplKyControlArray), made when
@@ -359,11 +330,6 @@ public:
     int32_t OnAttributeChanged(const AttributeChangeData& change) override;
     // Receivers: slot 38 and the operations it dispatches to.
     void Send(const DOF_RAZEV_Types::ControlSendDataW_WN& message) override;
-    // Surface side, around an assignment this side asked for: the processor
-    // control's messages for the primitives that arrive meanwhile wait, and
-    // are applied in order once the state has been taken (it is older).
-    void BeginTakingState();
-    void EndTakingState();
     void OnControlEventMessage(const DOF_RAZEV_Types::ControlSendDataW_WN& message);
     void OnControlAttributeMessage(const DOF_RAZEV_Types::ControlSendDataW_WN& message);
     void OnParentAttributeMessage(const DOF_RAZEV_Types::ControlSendDataW_WN& message);
@@ -397,28 +363,17 @@ protected:
     int32_t CallbackMember() const { return m_isArrayMember ? m_memberId : 0; }
 
 private:
-    // The array part reaches the control's parents, node, peers and the
-    // fields of its members.
+    // The array and assignment parts reach the control's parents, node,
+    // peers, primitives and the fields of its members.
     friend class ImplKyControlArray;
+    friend class ImplKyControlAssignment;
 
     // The owning node, resolved through the parents when missing; null
     // while the control has no node id or no node.
     DOF_KyAppNode* OwningNode();
     // The peer's handle with this control's node id as requester.
     tRemoteHandleSpec PeerHandle(const tRemoteHandleSpec& peer);
-    // This control as a surface control describes itself to AssignTo.
-    DOF_RAZEV_Types::OneKyControlEntryW_WN DescribeForAssignment();
-    // The fields of the full state that every sender fills.
-    void FillFullAssignData(DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& data);
-    // The receiving side's start of a pushed assignment: false for a
-    // requester without node id or index; else the requester recorded as
-    // peer and this control's full persistence id in ownPersistenceId.
-    bool TakeRequester(const tRemoteHandleSpec& requester, const tString& requesterPersistenceId,
-                       tString& ownPersistenceId);
-    // One record per primitive, in ascending primitive id.
-    void DescribePrimitivesForPeer(std::vector<DOF_RAZEV_Types::tOnePrimitveAssignmentData>& primitives);
     int32_t ClientControlType();
-    int32_t LayoutCode();
 
     // A simple name, its full form (the prefix, "/" and the simple name) and
     // how a member receives the new full name as its prefix.
@@ -475,17 +430,6 @@ private:
     bool m_isArrayMember = false;
     bool m_acceptsPrimitiveOperations = true;
     bool m_released = false;
-    bool m_suppressDetach = false;
-    // The messages kept while the control takes in an assignment, under
-    // m_earlyLock (a leaf of one word: controls are made by the thousand).
-    // The list is made when the first message is kept.
-    static constexpr size_t kMaxEarlyMessages = 256;
-    KyCompactLock m_earlyLock;
-    // Assignments being taken in (two processors may be assigned at once).
-    int32_t m_takingState = 0;
-    std::unique_ptr<std::vector<DOF_RAZEV_Types::ControlSendDataW_WN>> m_earlyMessages;
-    // True when the message is kept for after the state.
-    bool KeepWhileTakingState(const DOF_RAZEV_Types::ControlSendDataW_WN& message);
     // A message for a primitive, applied to it (none when its kind is not
     // one of theirs or the primitive takes none now).
     void ApplyPrimitiveMessage(const DOF_RAZEV_Types::ControlSendDataW_WN& message);

@@ -193,7 +193,7 @@ int32_t ImplKyControlArray::RemoveMember(int32_t id)
     // The peers are told without the object lock.
     if (m_control.m_parentProcessor != nullptr) {
         member.m_frozen = true;
-        if (!member.m_suppressDetach)
+        if (!member.IsDetachSuppressed())
             member.DetachFromAssignedPeers(true);
         member.m_isArrayMember = false;
         SendArrayEvent(kEVT_CTRL_ControlArrayMemberRemoved, id);
@@ -507,7 +507,7 @@ int32_t ImplKyControlArray::RemoveChild(int32_t cellId)
         child = record->childImpl;
         cell = record->control;
     }
-    if (!child->m_suppressDetach)
+    if (!child->IsDetachSuppressed())
         child->DetachFromAssignedPeers(true);
     child->DetachNode();
     if (child->m_parentKnobCell == cell)

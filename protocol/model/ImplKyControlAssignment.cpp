@@ -1,9 +1,13 @@
 // The assignment of a control to a control on the other side: the surface
 // side asking for the processor control's state, the processor side pushing
-// it, the attribute-only form for arrays, and unassignment and detach.
+// it, the attribute-only form for arrays, unassignment and detach, and the
+// messages kept while an assignment is taken in.
+
+#include "protocol/model/ImplKyControlAssignment.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 
 #include "framework/KyDOFErrorReporter.h"
 #include "platform/KyOptionalLock.h"
@@ -25,6 +29,10 @@ using namespace DOF_RAZEV_Types;
 namespace {
 
 constexpr uint8_t kPublicCallbackCategory = 24;
+constexpr int32_t kAttrSimplePersistenceID = ImplKyControl::kAttrSimplePersistenceID;
+constexpr int32_t kAttrFullPersistenceID = ImplKyControl::kAttrFullPersistenceID;
+constexpr int32_t kAttrLayoutName0 = ImplKyControl::kAttrLayoutName0;
+constexpr int32_t kDataNone = ImplKyControl::kDataNone;
 
 uint32_t Address(const void* object)
 {
@@ -42,64 +50,50 @@ tRemoteHandleSpec SpecOf(int32_t nodeId, int32_t index, int32_t serial)
 
 // ---- Helpers ----
 
-DOF_KyAppNode* ImplKyControl::OwningNode()
+ImplKyControl& ImplKyControlAssignment::Control()
 {
-    if (GetNodeId() == 0 || GetNode() == nullptr)
-        ResolveNodeId();
-    return GetNodeId() != 0 ? GetNode() : nullptr;
+    return static_cast<ImplKyControl&>(*this);
 }
 
-tRemoteHandleSpec ImplKyControl::PeerHandle(const tRemoteHandleSpec& peer)
+int32_t ImplKyControlAssignment::LayoutCode()
 {
-    tRemoteHandleSpec spec = peer;
-    spec.reserved[KyRemoteHandle::kRequesterWord] = static_cast<int32_t>(GetNodeId());
-    return spec;
-}
-
-int32_t ImplKyControl::ClientControlType()
-{
-    int32_t type = kNoControlType;
-    if (m_client != nullptr)
-        m_client->GetControlType(type);
-    return type;
-}
-
-int32_t ImplKyControl::LayoutCode()
-{
+    ImplKyControl& control = Control();
     int32_t code = 0;
-    if (Attributes().GetAttribute(kAttrLayoutName0, code) != 0)
+    if (control.Attributes().GetAttribute(kAttrLayoutName0, code) != 0)
         return 0;
     return code;
 }
 
-OneKyControlEntryW_WN ImplKyControl::DescribeForAssignment()
+OneKyControlEntryW_WN ImplKyControlAssignment::DescribeForAssignment()
 {
+    ImplKyControl& control = Control();
     OneKyControlEntryW_WN entry;
-    Attributes().GetAttribute(kAttrSimplePersistenceID, entry.simplePersistenceId);
-    const KyObjectHandle handle = GetRemoteHandle();
-    entry.nodeId = static_cast<int32_t>(GetNodeId());
+    control.Attributes().GetAttribute(kAttrSimplePersistenceID, entry.simplePersistenceId);
+    const KyObjectHandle handle = control.GetRemoteHandle();
+    entry.nodeId = static_cast<int32_t>(control.GetNodeId());
     entry.objectKeyA = handle.index;
     entry.objectKeyB = handle.serial;
-    entry.controlId = static_cast<int32_t>(m_controlId);
-    entry.memberId = m_memberId;
-    entry.controlType = ClientControlType();
+    entry.controlId = static_cast<int32_t>(control.m_controlId);
+    entry.memberId = control.m_memberId;
+    entry.controlType = control.ClientControlType();
     entry.matchKey = LayoutCode();
     bool hasPeer = false;
     int32_t peerId = 0;
-    GetHasPeer(hasPeer, peerId);
+    control.GetHasPeer(hasPeer, peerId);
     entry.peerId = hasPeer ? peerId : -1;
-    entry.peerIndex = IsPeerKnobCell() ? m_peerOfMemberId : 0;
-    entry.isControlArray = IsControlArray();
-    entry.isPeer = IsPeerKnobCell();
+    entry.peerIndex = control.IsPeerKnobCell() ? control.m_peerOfMemberId : 0;
+    entry.isControlArray = control.IsControlArray();
+    entry.isPeer = control.IsPeerKnobCell();
     entry.hasPeer = hasPeer;
-    entry.hasChild = m_hasChild;
+    entry.hasChild = control.m_hasChild;
     return entry;
 }
 
-void ImplKyControl::DescribePrimitivesForPeer(std::vector<tOnePrimitveAssignmentData>& primitives)
+void ImplKyControlAssignment::DescribePrimitivesForPeer(std::vector<tOnePrimitveAssignmentData>& primitives)
 {
+    ImplKyControl& control = Control();
     primitives.clear();
-    const std::vector<KyControlPrimitive*> byId = PrimitivesById();
+    const std::vector<KyControlPrimitive*> byId = control.PrimitivesById();
     primitives.reserve(byId.size());
     for (KyControlPrimitive* entry : byId) {
         tOnePrimitveAssignmentData record;
@@ -108,37 +102,40 @@ void ImplKyControl::DescribePrimitivesForPeer(std::vector<tOnePrimitveAssignment
     }
 }
 
-void ImplKyControl::FillFullAssignData(OneProcessorSideControlFullAssignDataW3_WN& data)
+void ImplKyControlAssignment::FillFullAssignData(OneProcessorSideControlFullAssignDataW3_WN& data)
 {
+    ImplKyControl& control = Control();
     DescribePrimitivesForPeer(data.primitives);
     data.primitiveCount = static_cast<int32_t>(data.primitives.size());
     data.fullPersistenceId.clear();
-    Attributes().GetAttribute(kAttrFullPersistenceID, data.fullPersistenceId);
-    data.controlType = ClientControlType();
-    Attributes().MarshalToOctetStream(data.attributes, false);
-    const KyObjectHandle handle = GetRemoteHandle();
-    data.nodeId = static_cast<int32_t>(GetNodeId());
+    control.Attributes().GetAttribute(kAttrFullPersistenceID, data.fullPersistenceId);
+    data.controlType = control.ClientControlType();
+    control.Attributes().MarshalToOctetStream(data.attributes, false);
+    const KyObjectHandle handle = control.GetRemoteHandle();
+    data.nodeId = static_cast<int32_t>(control.GetNodeId());
     data.objectKeyA = handle.index;
     data.objectKeyB = handle.serial;
     data.zero = {0, 0};
 }
 
-bool ImplKyControl::TakeRequester(const tRemoteHandleSpec& requester, const tString& requesterPersistenceId,
-                                  tString& ownPersistenceId)
+bool ImplKyControlAssignment::TakeRequester(const tRemoteHandleSpec& requester, const tString& requesterPersistenceId,
+                                            tString& ownPersistenceId)
 {
+    ImplKyControl& control = Control();
     if (!KyRemoteHandle::IsSet(requester))
         return false;
-    AddPeerBySpec(requester, &requesterPersistenceId);
+    control.AddPeerBySpec(requester, &requesterPersistenceId);
     ownPersistenceId.clear();
-    Attributes().GetAttribute(kAttrFullPersistenceID, ownPersistenceId);
+    control.Attributes().GetAttribute(kAttrFullPersistenceID, ownPersistenceId);
     return true;
 }
 
 // ---- Surface side ----
 
-int32_t ImplKyControl::AssignTo(const tRemoteHandleSpec& processorControl)
+int32_t ImplKyControlAssignment::AssignTo(const tRemoteHandleSpec& processorControl)
 {
-    DOF_KyAppNode* node = OwningNode();
+    ImplKyControl& control = Control();
+    DOF_KyAppNode* node = control.OwningNode();
     if (node == nullptr)
         return KyStatus::kTargetMissing;
     OneProcessorSideControlFullAssignDataW3_WN reply;
@@ -148,9 +145,9 @@ int32_t ImplKyControl::AssignTo(const tRemoteHandleSpec& processorControl)
     OneKyControlEntryW_WN entry;
     tRemoteHandleSpec own;
     {
-        KyOptionalLock hold(GetObjectLock());
+        KyOptionalLock hold(control.GetObjectLock());
         entry = DescribeForAssignment();
-        MakeOwnHandleSpec(own, 0);
+        control.MakeOwnHandleSpec(own, 0);
     }
     // The processor control sends its values from the moment it has
     // answered: those that arrive before the primitives here have taken
@@ -160,7 +157,8 @@ int32_t ImplKyControl::AssignTo(const tRemoteHandleSpec& processorControl)
     const KyScopeExit taken([this] { EndTakingState(); });
     int32_t result = 0;
     try {
-        result = node->RemoteViaNodeControlAssignToPeerControl2(PeerHandle(processorControl), own, entry, reply);
+        result =
+            node->RemoteViaNodeControlAssignToPeerControl2(control.PeerHandle(processorControl), own, entry, reply);
     } catch (...) {
         KYDOF_REPORT(kError, "the processor control's assignment answer raised; nothing recorded");
         return KyStatus::kTargetMissing;
@@ -168,9 +166,9 @@ int32_t ImplKyControl::AssignTo(const tRemoteHandleSpec& processorControl)
     if (result != 0)
         return result;
     {
-        KyOptionalLock hold(GetObjectLock());
-        AddPeerBySpec(SpecOf(reply.nodeId, reply.objectKeyA, reply.objectKeyB), &reply.fullPersistenceId);
-        Attributes().UnmarshalFromOctetStream(reply.attributes);
+        KyOptionalLock hold(control.GetObjectLock());
+        control.AddPeerBySpec(SpecOf(reply.nodeId, reply.objectKeyA, reply.objectKeyB), &reply.fullPersistenceId);
+        control.Attributes().UnmarshalFromOctetStream(reply.attributes);
     }
     if (!reply.flag)
         return 0;
@@ -180,7 +178,7 @@ int32_t ImplKyControl::AssignTo(const tRemoteHandleSpec& processorControl)
     const size_t count = std::min(static_cast<size_t>(std::max(reply.primitiveCount, 0)), reply.primitives.size());
     for (size_t i = 0; i < count; ++i) {
         const tOnePrimitveAssignmentData& data = reply.primitives[i];
-        KyControlPrimitiveEntry* primitive = FindPrimitiveEntry(static_cast<uint32_t>(data.primitiveId));
+        KyControlPrimitiveEntry* primitive = control.FindPrimitiveEntry(static_cast<uint32_t>(data.primitiveId));
         // A primitive that took its state has completed its assignment.
         if (primitive != nullptr && data.tableFlag != 0 &&
             primitive->implementation->UnmarshalState(data.primitiveImage) == 0)
@@ -189,21 +187,22 @@ int32_t ImplKyControl::AssignTo(const tRemoteHandleSpec& processorControl)
     return 0;
 }
 
-int32_t ImplKyControl::ApplyFullAssignment(const tRemoteHandleSpec& requester, int32_t flag,
-                                           std::vector<OneControlAssignmentReplyW>& replies, int32_t,
-                                           const tString& requesterPersistenceId,
-                                           const std::vector<uint8_t>& attributeBlob,
-                                           const std::vector<tOnePrimitveAssignmentData>& primitives,
-                                           tString& ownPersistenceId)
+int32_t ImplKyControlAssignment::TakePushedAssignment(const tRemoteHandleSpec& requester, int32_t flag,
+                                                      std::vector<OneControlAssignmentReplyW>& replies,
+                                                      const tString& requesterPersistenceId,
+                                                      const std::vector<uint8_t>& attributeBlob,
+                                                      const std::vector<tOnePrimitveAssignmentData>& primitives,
+                                                      tString& ownPersistenceId)
 {
+    ImplKyControl& control = Control();
     if (!TakeRequester(requester, requesterPersistenceId, ownPersistenceId))
         return KyStatus::kTargetMissing;
-    Attributes().UnmarshalFromOctetStream(attributeBlob);
+    control.Attributes().UnmarshalFromOctetStream(attributeBlob);
     if (flag != 0)
         return 0;
     replies.resize(primitives.size());
     for (const tOnePrimitveAssignmentData& data : primitives) {
-        KyControlPrimitiveEntry* primitive = FindPrimitiveEntry(static_cast<uint32_t>(data.primitiveId));
+        KyControlPrimitiveEntry* primitive = control.FindPrimitiveEntry(static_cast<uint32_t>(data.primitiveId));
         if (primitive == nullptr)
             continue;
         if (data.tableFlag != 0) {
@@ -216,31 +215,33 @@ int32_t ImplKyControl::ApplyFullAssignment(const tRemoteHandleSpec& requester, i
     return 0;
 }
 
-int32_t ImplKyControl::ApplyFullAssignment(const tRemoteHandleSpec& processorControl,
-                                           const OneProcessorSideControlFullAssignDataW3_WN& data)
+int32_t ImplKyControlAssignment::ApplyFullAssignment(const tRemoteHandleSpec& processorControl,
+                                                     const OneProcessorSideControlFullAssignDataW3_WN& data)
 {
     std::vector<OneControlAssignmentReplyW> replies;
     tString ownPersistenceId;
-    return ApplyFullAssignment(processorControl, 0, replies, data.controlType, data.fullPersistenceId, data.attributes,
-                               data.primitives, ownPersistenceId);
+    return Control().ApplyFullAssignment(processorControl, 0, replies, data.controlType, data.fullPersistenceId,
+                                         data.attributes, data.primitives, ownPersistenceId);
 }
 
-int32_t ImplKyControl::DoFullAssignToAllPrimitivesW(const tRemoteHandleSpec& requester, int32_t flag,
-                                                    std::vector<OneControlAssignmentDataW>& assignments,
-                                                    std::vector<OneControlAssignmentReplyW>& replies, int32_t,
-                                                    const tString& requesterPersistenceId,
-                                                    std::vector<AllAttributesForOneObjectW>& objects,
-                                                    std::vector<OneFullAttributeW>& attributes,
-                                                    tString& ownPersistenceId)
+int32_t ImplKyControlAssignment::TakePrimitiveAssignments(const tRemoteHandleSpec& requester, int32_t flag,
+                                                          std::vector<OneControlAssignmentDataW>& assignments,
+                                                          std::vector<OneControlAssignmentReplyW>& replies,
+                                                          const tString& requesterPersistenceId,
+                                                          std::vector<AllAttributesForOneObjectW>& objects,
+                                                          std::vector<OneFullAttributeW>& attributes,
+                                                          tString& ownPersistenceId)
 {
+    ImplKyControl& control = Control();
     if (!TakeRequester(requester, requesterPersistenceId, ownPersistenceId))
         return KyStatus::kTargetMissing;
-    KyApplyAttributeList(Attributes(), attributes);
+    KyApplyAttributeList(control.Attributes(), attributes);
     if (flag != 0)
         return 0;
     replies.resize(assignments.size());
     for (size_t i = 0; i < assignments.size(); ++i) {
-        KyControlPrimitiveEntry* primitive = FindPrimitiveEntry(static_cast<uint32_t>(assignments[i].primitiveId));
+        KyControlPrimitiveEntry* primitive =
+            control.FindPrimitiveEntry(static_cast<uint32_t>(assignments[i].primitiveId));
         if (primitive == nullptr)
             continue;
         if (assignments[i].active == 0) {
@@ -257,17 +258,18 @@ int32_t ImplKyControl::DoFullAssignToAllPrimitivesW(const tRemoteHandleSpec& req
     return 0;
 }
 
-int32_t ImplKyControl::UnassignThisRemoteSurfaceControl()
+int32_t ImplKyControlAssignment::UnassignThisRemoteSurfaceControl()
 {
-    if (!IsSurfaceSide())
+    ImplKyControl& control = Control();
+    if (!control.IsSurfaceSide())
         return 0;
     // Before the object lock: leaving waits for a batch being applied to a
     // primitive, and the application takes the object lock.
-    LeaveSurfaceBatches();
-    KyOptionalLock hold(GetObjectLock());
-    DOF_KyAppNode* node = OwningNode();
+    control.LeaveSurfaceBatches();
+    KyOptionalLock hold(control.GetObjectLock());
+    DOF_KyAppNode* node = control.OwningNode();
     KyPeerList peers;
-    GetPeers(peers);
+    control.GetPeers(peers);
     int32_t nodeId = 0;
     int32_t index = 0;
     int32_t serial = 0;
@@ -276,86 +278,90 @@ int32_t ImplKyControl::UnassignThisRemoteSurfaceControl()
     tRemoteHandleSpec processorControl;
     peers.GetPeerSpec(0, processorControl, true);
     tRemoteHandleSpec own;
-    MakeOwnHandleSpec(own, 0);
+    control.MakeOwnHandleSpec(own, 0);
     const int32_t result = node->RemoteViaNodeControlUnassignThisRemoteSurfaceControl(processorControl, own);
     if (result == 0)
-        RemovePeer(nodeId, index, serial);
+        control.RemovePeer(nodeId, index, serial);
     return result;
 }
 
 // ---- Processor side ----
 
-int32_t ImplKyControl::AnswerAssignToPeerControl2(const tRemoteHandleSpec& requester,
-                                                  const OneKyControlEntryW_WN& control,
-                                                  OneProcessorSideControlFullAssignDataW3_WN& data)
+int32_t ImplKyControlAssignment::AnswerAssignRequest(const tRemoteHandleSpec& requester,
+                                                     const OneKyControlEntryW_WN& surfaceControl,
+                                                     OneProcessorSideControlFullAssignDataW3_WN& data)
 {
-    if (OwningNode() == nullptr)
+    ImplKyControl& control = Control();
+    if (control.OwningNode() == nullptr)
         return KyStatus::kTargetMissing;
-    KyOptionalLock hold(GetObjectLock());
+    KyOptionalLock hold(control.GetObjectLock());
     FillFullAssignData(data);
     data.filled = true;
     data.number2 = LayoutCode();
-    data.controlId = static_cast<int32_t>(m_controlId);
-    data.flag = !IsControlArray();
-    AddPeerBySpec(requester, &control.simplePersistenceId);
+    data.controlId = static_cast<int32_t>(control.m_controlId);
+    data.flag = !control.IsControlArray();
+    control.AddPeerBySpec(requester, &surfaceControl.simplePersistenceId);
     return 0;
 }
 
-int32_t ImplKyControl::GetFullAssignData(OneProcessorSideControlFullAssignDataW3_WN& data)
+int32_t ImplKyControlAssignment::GetFullAssignData(OneProcessorSideControlFullAssignDataW3_WN& data)
 {
-    ResolveNodeId();
-    if (GetNodeId() == 0)
+    ImplKyControl& control = Control();
+    control.ResolveNodeId();
+    if (control.GetNodeId() == 0)
         return KyStatus::kNotInThisState;
     FillFullAssignData(data);
-    uint32_t id = m_controlId;
-    if (m_client != nullptr)
-        m_client->GetClientId(id);
+    uint32_t id = control.m_controlId;
+    if (control.m_client != nullptr)
+        control.m_client->GetClientId(id);
     data.controlId = static_cast<int32_t>(id);
     data.flag = false;
     return 0;
 }
 
-int32_t ImplKyControl::FullAssignTo(const tRemoteHandleSpec& surfaceControl)
+int32_t ImplKyControlAssignment::FullAssignTo(const tRemoteHandleSpec& surfaceControl)
 {
+    ImplKyControl& control = Control();
     std::vector<tOnePrimitveAssignmentData> primitives;
     {
-        KyOptionalLock hold(GetObjectLock());
+        KyOptionalLock hold(control.GetObjectLock());
         DescribePrimitivesForPeer(primitives);
     }
     std::vector<OneControlAssignmentReplyW> replies(primitives.size());
     tString persistenceId;
-    Attributes().GetAttribute(kAttrFullPersistenceID, persistenceId);
+    control.Attributes().GetAttribute(kAttrFullPersistenceID, persistenceId);
     std::vector<uint8_t> attributeBlob;
-    Attributes().MarshalToOctetStream(attributeBlob, false);
+    control.Attributes().MarshalToOctetStream(attributeBlob, false);
     tString answer;
-    DOF_KyAppNode* node = OwningNode();
+    DOF_KyAppNode* node = control.OwningNode();
     if (node == nullptr)
         return KyStatus::kTargetMissing;
-    const tRemoteHandleSpec target = PeerHandle(surfaceControl);
+    const tRemoteHandleSpec target = control.PeerHandle(surfaceControl);
     tRemoteHandleSpec own;
-    MakeOwnHandleSpec(own, 0);
+    control.MakeOwnHandleSpec(own, 0);
     int32_t result = 0;
     try {
         result = node->RemoteViaNodeControlDoFullAssignToAllPrimitivesW2(
-            target, own, 0, replies, ClientControlType(), persistenceId, attributeBlob, primitives, answer);
+            target, own, 0, replies, control.ClientControlType(), persistenceId, attributeBlob, primitives, answer);
     } catch (...) {
         KYDOF_REPORT(kError, "the surface control's assignment raised; nothing recorded");
         return KyStatus::kTargetMissing;
     }
     if (result != 0)
         return result;
-    AddPeerBySpec(target, &answer);
+    control.AddPeerBySpec(target, &answer);
     SendValuesChangedSince(primitives);
-    if (GetSpecificObjectType() == kCTL_Graph)
-        SendInitialCurveAndPointStates();
+    if (control.GetSpecificObjectType() == kCTL_Graph)
+        control.SendInitialCurveAndPointStates();
     return 0;
 }
 
-void ImplKyControl::SendValuesChangedSince(const std::vector<tOnePrimitveAssignmentData>& sent)
+void ImplKyControlAssignment::SendValuesChangedSince(const std::vector<tOnePrimitveAssignmentData>& sent)
 {
-    KyOptionalLock hold(GetObjectLock());
+    ImplKyControl& control = Control();
+    KyOptionalLock hold(control.GetObjectLock());
     for (const tOnePrimitveAssignmentData& record : sent) {
-        KyControlPrimitiveEntry* entry = FindPrimitiveEntry(static_cast<uint32_t>(record.primitiveId));
+        KyControlPrimitiveEntry* entry = control.FindPrimitiveEntry(static_cast<uint32_t>(record.primitiveId));
         if (entry == nullptr)
             continue;
         tOnePrimitveAssignmentData now;
@@ -365,118 +371,120 @@ void ImplKyControl::SendValuesChangedSince(const std::vector<tOnePrimitveAssignm
     }
 }
 
-int32_t ImplKyControl::AssignAttributesTo(const tRemoteHandleSpec& remoteControl)
+int32_t ImplKyControlAssignment::AssignAttributesTo(const tRemoteHandleSpec& remoteControl)
 {
-    DOF_KyAppNode* node = OwningNode();
+    ImplKyControl& control = Control();
+    DOF_KyAppNode* node = control.OwningNode();
     if (node == nullptr)
         return 0;
     std::vector<OneFullAttributeW> attributes;
-    ListTransferableAttributes(attributes);
-    const tRemoteHandleSpec target = PeerHandle(remoteControl);
+    control.ListTransferableAttributes(attributes);
+    const tRemoteHandleSpec target = control.PeerHandle(remoteControl);
     tRemoteHandleSpec own;
-    MakeOwnHandleSpec(own, 0);
+    control.MakeOwnHandleSpec(own, 0);
     std::vector<OneControlAssignmentDataW> assignments;
     std::vector<OneControlAssignmentReplyW> replies;
     std::vector<AllAttributesForOneObjectW> objects;
     tString persistenceId;
-    Attributes().GetAttribute(kAttrFullPersistenceID, persistenceId);
+    control.Attributes().GetAttribute(kAttrFullPersistenceID, persistenceId);
     tString answer;
-    if (node->RemoteViaNodeControlDoFullAssignToAllPrimitivesW(
-            target, own, 1, assignments, replies, ClientControlType(), persistenceId, objects, attributes, answer) == 0)
-        AddPeerBySpec(target, &answer);
+    if (node->RemoteViaNodeControlDoFullAssignToAllPrimitivesW(target, own, 1, assignments, replies,
+                                                               control.ClientControlType(), persistenceId, objects,
+                                                               attributes, answer) == 0)
+        control.AddPeerBySpec(target, &answer);
     return 0;
 }
 
-int32_t ImplKyControl::RecordRemoteMember(const OneSurfaceSideAssignReplyW& reply)
+int32_t ImplKyControlAssignment::RecordRemoteMember(const OneSurfaceSideAssignReplyW& reply)
 {
-    uint32_t id = m_controlId;
-    if (m_client != nullptr)
-        m_client->GetClientId(id);
+    ImplKyControl& control = Control();
+    uint32_t id = control.m_controlId;
+    if (control.m_client != nullptr)
+        control.m_client->GetClientId(id);
     if (reply.status != 0 || static_cast<uint32_t>(reply.controlId) != id)
         return KyStatus::kNotInThisState;
-    AddPeer(reply.nodeId, reply.objectKeyA, reply.objectKeyB, &reply.persistenceId);
+    control.AddPeer(reply.nodeId, reply.objectKeyA, reply.objectKeyB, &reply.persistenceId);
     return 0;
 }
 
-int32_t ImplKyControl::UnassignThisRemoteSurfaceControl(const tRemoteHandleSpec& surfaceControl)
+int32_t ImplKyControlAssignment::ForgetSurfacePeer(const tRemoteHandleSpec& surfaceControl)
 {
-    KyOptionalLock hold(GetObjectLock());
+    ImplKyControl& control = Control();
+    KyOptionalLock hold(control.GetObjectLock());
     KyPeerList peers;
-    GetPeers(peers);
+    control.GetPeers(peers);
     if (peers.Count() > 0)
-        RemovePeer(surfaceControl.nodeId, surfaceControl.objectKeyA, surfaceControl.objectKeyB);
+        control.RemovePeer(surfaceControl.nodeId, surfaceControl.objectKeyA, surfaceControl.objectKeyB);
     return 0;
 }
 
 // ---- Either side ----
 
-int32_t ImplKyControl::Unassign(const tRemoteHandleSpec& requester, bool)
+int32_t ImplKyControlAssignment::UnassignFromPeer(const tRemoteHandleSpec& requester, bool)
 {
+    ImplKyControl& control = Control();
     KyPeerList peers;
-    GetPeers(peers);
+    control.GetPeers(peers);
     if (peers.Count() == 0)
         return 0;
-    if (!m_isArrayMember)
-        LeaveSurfaceBatches();
-    m_frozen = true;
-    const bool onSurface = IsSurfaceSide();
+    if (!control.m_isArrayMember)
+        control.LeaveSurfaceBatches();
+    control.m_frozen = true;
+    const bool onSurface = control.IsSurfaceSide();
     if (onSurface) {
-        for (KyControlPrimitive& primitive : m_primitives) {
+        for (KyControlPrimitive& primitive : control.m_primitives) {
             primitive.implementation->FreezeFromPeer();
             primitive.implementation->Reset();
             primitive.implementation->OnUnassigned();
         }
     }
     const tRemoteHandleSpec none;
-    ForEachMember([&none](KyControlMember& member) { member.control->Unassign(none, false); });
+    control.ForEachMember([&none](KyControlMember& member) { member.control->Unassign(none, false); });
     if (onSurface)
-        ClearPeers();
+        control.ClearPeers();
     else
-        RemovePeersOfNode(requester.nodeId);
-    for (KyControlPrimitive& primitive : m_primitives)
+        control.RemovePeersOfNode(requester.nodeId);
+    for (KyControlPrimitive& primitive : control.m_primitives)
         primitive.implementation->ThawFromPeer();
     if (onSurface) {
         QLS::Log(QLS::kTags<0, kPublicCallbackCategory>,
                  "surf->OnControlCallback( kEVT_Unassignment, ... ) ky ctl: 0x%x, impl ctl: 0x%x",
-                 Address(m_clientControl), Address(this));
-        RaiseOnSurface(kEVT_Unassignment, nullptr, kDataNone);
+                 Address(control.m_clientControl), Address(&control));
+        control.RaiseOnSurface(kEVT_Unassignment, nullptr, kDataNone);
     }
-    m_frozen = true;
+    control.m_frozen = true;
     return 0;
 }
 
-int32_t ImplKyControl::UnassignByFullPersistenceIDW(const tString&, bool)
+void ImplKyControlAssignment::DetachFromAssignedPeers(bool tellPeers)
 {
-    return KyStatus::kTargetMissing;
-}
-
-void ImplKyControl::DetachFromAssignedPeers(bool tellPeers)
-{
-    DOF_KyAppNode* node = OwningNode();
+    ImplKyControl& control = Control();
+    DOF_KyAppNode* node = control.OwningNode();
     if (node == nullptr)
         return;
-    ForEachMember([tellPeers](KyControlMember& member) { member.control->DetachFromAssignedPeers(tellPeers); });
+    control.ForEachMember([tellPeers](KyControlMember& member) { member.control->DetachFromAssignedPeers(tellPeers); });
     if (tellPeers) {
         tRemoteHandleSpec own;
-        MakeOwnHandleSpec(own, 0);
-        CallPeers([&own](DOF_KyAppNode& owner, const tRemoteHandleSpec& peer) {
+        control.MakeOwnHandleSpec(own, 0);
+        control.CallPeers([&own](DOF_KyAppNode& owner, const tRemoteHandleSpec& peer) {
             owner.RemoteViaNodeControlUnassign(peer, own, false);
         });
     }
-    ClearPeers();
+    control.ClearPeers();
 }
 
-void ImplKyControl::DropAssignmentsToNode(int32_t nodeId, bool tellPeers)
+void ImplKyControlAssignment::DropAssignmentsToNode(int32_t nodeId, bool tellPeers)
 {
-    DOF_KyAppNode* node = OwningNode();
+    ImplKyControl& control = Control();
+    DOF_KyAppNode* node = control.OwningNode();
     if (node == nullptr)
         return;
-    ForEachMember(
+    control.ForEachMember(
         [nodeId, tellPeers](KyControlMember& member) { member.control->DropAssignmentsToNode(nodeId, tellPeers); });
     KyPeerList peers;
-    GetPeers(peers);
+    control.GetPeers(peers);
     tRemoteHandleSpec own;
-    MakeOwnHandleSpec(own, 0);
+    control.MakeOwnHandleSpec(own, 0);
     std::vector<KyPeerEntry> noted;
     for (size_t i = 0; i < peers.Count(); ++i) {
         int32_t peerNode = 0;
@@ -493,17 +501,58 @@ void ImplKyControl::DropAssignmentsToNode(int32_t nodeId, bool tellPeers)
         noted.push_back({peerNode, index, serial, {}});
     }
     for (const KyPeerEntry& peer : noted)
-        RemovePeer(peer.nodeId, peer.index, peer.serial);
+        control.RemovePeer(peer.nodeId, peer.index, peer.serial);
 }
 
-void ImplKyControl::SetSuppressDetach(bool suppress)
+void ImplKyControlAssignment::SetSuppressDetach(bool suppress)
 {
+    ImplKyControl& control = Control();
     m_suppressDetach = suppress;
-    ForEachMember([suppress](KyControlMember& member) { member.control->SetSuppressDetach(suppress); });
+    control.ForEachMember([suppress](KyControlMember& member) { member.control->SetSuppressDetach(suppress); });
 }
 
-void ImplKyControl::DetachUnlessSuppressed(bool tellPeers)
+void ImplKyControlAssignment::DetachUnlessSuppressed(bool tellPeers)
 {
     if (!m_suppressDetach)
         DetachFromAssignedPeers(tellPeers);
+}
+
+// ---- Messages kept while an assignment is taken in ----
+
+bool ImplKyControlAssignment::KeepWhileTakingState(const ControlSendDataW_WN& message)
+{
+    std::lock_guard held(m_earlyLock);
+    if (m_takingState == 0)
+        return false;
+    if (m_earlyMessages == nullptr)
+        m_earlyMessages = std::make_unique<std::vector<ControlSendDataW_WN>>();
+    // Past the bound the newest go: the state and what came first stand.
+    if (m_earlyMessages->size() < kMaxEarlyMessages)
+        m_earlyMessages->push_back(message);
+    return true;
+}
+
+void ImplKyControlAssignment::BeginTakingState()
+{
+    std::lock_guard held(m_earlyLock);
+    ++m_takingState;
+}
+
+void ImplKyControlAssignment::EndTakingState()
+{
+    // What arrives while the kept messages are applied is kept too, and
+    // applied after them: the order of arrival holds.
+    for (;;) {
+        std::unique_ptr<std::vector<ControlSendDataW_WN>> kept;
+        {
+            std::lock_guard held(m_earlyLock);
+            if (m_earlyMessages == nullptr) {
+                m_takingState = std::max(m_takingState - 1, 0);
+                return;
+            }
+            kept = std::move(m_earlyMessages);
+        }
+        for (const ControlSendDataW_WN& message : *kept)
+            Control().ApplyPrimitiveMessage(message);
+    }
 }

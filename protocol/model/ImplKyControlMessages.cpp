@@ -251,44 +251,6 @@ void ImplKyControl::ApplyPrimitiveMessage(const ControlSendDataW_WN& message)
         row->apply(*primitive, message);
 }
 
-bool ImplKyControl::KeepWhileTakingState(const ControlSendDataW_WN& message)
-{
-    std::lock_guard held(m_earlyLock);
-    if (m_takingState == 0)
-        return false;
-    if (m_earlyMessages == nullptr)
-        m_earlyMessages = std::make_unique<std::vector<ControlSendDataW_WN>>();
-    // Past the bound the newest go: the state and what came first stand.
-    if (m_earlyMessages->size() < kMaxEarlyMessages)
-        m_earlyMessages->push_back(message);
-    return true;
-}
-
-void ImplKyControl::BeginTakingState()
-{
-    std::lock_guard held(m_earlyLock);
-    ++m_takingState;
-}
-
-void ImplKyControl::EndTakingState()
-{
-    // What arrives while the kept messages are applied is kept too, and
-    // applied after them: the order of arrival holds.
-    for (;;) {
-        std::unique_ptr<std::vector<ControlSendDataW_WN>> kept;
-        {
-            std::lock_guard held(m_earlyLock);
-            if (m_earlyMessages == nullptr) {
-                m_takingState = std::max(m_takingState - 1, 0);
-                return;
-            }
-            kept = std::move(m_earlyMessages);
-        }
-        for (const ControlSendDataW_WN& message : *kept)
-            ApplyPrimitiveMessage(message);
-    }
-}
-
 void ImplKyControl::OnControlEventMessage(const ControlSendDataW_WN& message)
 {
     OnControlEvent(message);

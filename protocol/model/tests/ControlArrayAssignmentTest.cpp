@@ -146,4 +146,31 @@ TEST_F(ControlArrayAssignmentTest, ASurfaceArrayReadsNoListBeyondWhatBothSidesHo
               surfaceArray_->Implementation().AssignProcControlArrayToThisSurfControlArrayOneShot(request, reply));
 }
 
+TEST_F(ControlArrayAssignmentTest, AControlThatIsNoArrayTakesAnArrayAssignmentAsAnArrayWithoutMembers)
+{
+    // A cell has no members: it records the processor array as its peer and
+    // leaves every place of the reply unassigned, as an empty array would.
+    KyControlLegacy& cell = *surfaceCells_[2];
+    BasicControlInfoW_WN info;
+    cell.Implementation().GetBasicControlInfo(info);
+    tControlArrayAssignProcData_WN request;
+    const tRemoteHandleSpec processor = Handle(*processorArray_);
+    request.nodeId = processor.nodeId;
+    request.objectKeyA = processor.objectKeyA;
+    request.objectKeyB = processor.objectKeyB;
+    request.controlType = info.controlType;
+    request.members.resize(1);
+    ASSERT_EQ(0, processorCells_[0]->Implementation().GetFullAssignData(request.members[0]));
+    request.members[0].filled = true;
+    tControlArrayAssignSurfReply reply;
+    reply.members.resize(2);
+    ASSERT_EQ(0, cell.Implementation().AssignProcControlArrayToThisSurfControlArrayOneShot(request, reply));
+    for (size_t i = 0; i < reply.members.size(); ++i) {
+        EXPECT_FALSE(reply.members[i].assigned) << i;
+        EXPECT_EQ(KyStatus::kNotInThisState, reply.members[i].status) << i;
+    }
+    EXPECT_TRUE(AssignedTo(cell, *processorArray_));
+    EXPECT_EQ(0u, PeerCount(*processorCells_[0]));
+}
+
 }  // namespace
