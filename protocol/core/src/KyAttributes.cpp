@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -782,43 +783,100 @@ KyAttributeOwner* Receiver(KyAttributeOwner* impl, KyAttributeOwner* primitive, 
 
 }  // namespace
 
-int32_t KyAttributes::SetAttribute2(int32_t key, int32_t value, bool notify)
+// A value a setter writes: a number, or (text not null) a text, kept in
+// sharedUnits when that is not null.
+struct KyAttributes::NewValue {
+    int32_t number = 0;
+    const tString* text = nullptr;
+    const char16_t* sharedUnits = nullptr;
+};
+
+KyAttributes::tAttributeEntry* KyAttributes::FindForWriteLocked(int32_t key)
 {
-    SetIdentifyingAttibutesForImplClass(key, value);
+    // Only numeric-keyed entries are set by a number key, so that key -1
+    // never lands on a text-keyed entry.
+    for (auto& entry : entries_)
+        if (entry.keyIsInt() && entry.intKey == key)
+            return &entry;
+    return nullptr;
+}
+
+KyAttributes::tAttributeEntry* KyAttributes::FindForWriteLocked(const tString& key)
+{
+    const int32_t index = FindLocked(key);
+    return index >= 0 ? &entries_[static_cast<size_t>(index)] : nullptr;
+}
+
+template <class Key>
+int32_t KyAttributes::StoreValue(const Key& key, const NewValue& value, uint32_t notify)
+{
+    constexpr bool kNumberKey = std::is_same_v<Key, int32_t>;
+    const auto assign = [&value](tAttributeEntry& entry) {
+        if (value.text != nullptr) {
+            entry.SetText(*value.text, value.sharedUnits);
+        } else if (!kNumberKey && entry.keyIsInt()) {
+            // A numeric key found by its decimal text keeps its text pair
+            // while its value turns into a number.
+            entry.intValue = value.number;
+            entry.SetValueIsInt(true);
+            entry.StoreValueText(Decimal(value.number));
+        } else {
+            entry.SetNumber(value.number);
+        }
+    };
     Notice notice;
     {
         std::lock_guard<KyCompactLock> guard(lock_);
         OwnEntriesLocked();
-        // Only numeric-keyed entries are set by a number, so that key -1
-        // never lands on a text-keyed entry.
-        tAttributeEntry* found = nullptr;
-        for (auto& entry : entries_)
-            if (entry.keyIsInt() && entry.intKey == key) {
-                found = &entry;
-                break;
-            }
-        if (found != nullptr) {
+        if (tAttributeEntry* found = FindForWriteLocked(key)) {
             notice.previous = found->valueIsInt() ? found->intValue : 0;
-            found->SetNumber(value);
+            assign(*found);
         } else {
-            tAttributeEntry entry = tAttributeEntry::NumberKeyed(key);
-            entry.SetNumber(value);
+            tAttributeEntry entry = [&key] {
+                if constexpr (kNumberKey)
+                    return tAttributeEntry::NumberKeyed(key);
+                else
+                    return tAttributeEntry::TextKeyed(key);
+            }();
+            assign(entry);
             AppendLocked(std::move(entry));
         }
-        notice.hook = dofOwner_ != nullptr ? dofOwner_ : implOwner_;
-        notice.key = key;
-        notice.value = value;
-        if (notify && AnyOwnerLocked()) {
+        // Numbers under number keys are also told to the value hook.
+        if constexpr (kNumberKey) {
+            if (value.text == nullptr) {
+                notice.hook = dofOwner_ != nullptr ? dofOwner_ : implOwner_;
+                notice.key = key;
+                notice.value = value.number;
+            }
+        }
+        if (notify != 0 && AnyOwnerLocked()) {
+            AttributeChangeData& change = notice.change;
             notice.receiver = Receiver(implOwner_, primitiveOwner_, dofOwner_);
-            notice.change.changeKind = kAttributeChanged;
-            notice.change.objectType = ObjectTypeLocked();
-            notice.change.intKey = static_cast<uint32_t>(key);
-            notice.change.intValue = value;
-            notice.change.notify = 1;
+            change.changeKind = kAttributeChanged;
+            change.objectType = ObjectTypeLocked();
+            if constexpr (kNumberKey) {
+                change.intKey = static_cast<uint32_t>(key);
+            } else {
+                change.keyIsString = 1;
+                change.keyText = key;
+            }
+            if (value.text != nullptr) {
+                change.valueIsString = 1;
+                change.valueText = *value.text;
+            } else {
+                change.intValue = value.number;
+            }
+            change.notify = notify;
         }
     }
     Deliver(notice);
     return KyStatus::kOK;
+}
+
+int32_t KyAttributes::SetAttribute2(int32_t key, int32_t value, bool notify)
+{
+    SetIdentifyingAttibutesForImplClass(key, value);
+    return StoreValue(key, NewValue{value}, notify ? 1u : 0u);
 }
 
 int32_t KyAttributes::SetAttribute(int32_t key, int32_t value, uint32_t notify)
@@ -839,35 +897,7 @@ int32_t KyAttributes::SetSharedTextAttribute(int32_t key, const char16_t* text, 
 int32_t KyAttributes::SetTextAttribute(int32_t key, const tString& value, const char16_t* sharedUnits, bool notify)
 {
     SetIdentifyingAttibutesForImplClass(key, value);
-    Notice notice;
-    {
-        std::lock_guard<KyCompactLock> guard(lock_);
-        OwnEntriesLocked();
-        tAttributeEntry* found = nullptr;
-        for (auto& entry : entries_)
-            if (entry.keyIsInt() && entry.intKey == key) {
-                found = &entry;
-                break;
-            }
-        if (found != nullptr) {
-            found->SetText(value, sharedUnits);
-        } else {
-            tAttributeEntry entry = tAttributeEntry::NumberKeyed(key);
-            entry.SetText(value, sharedUnits);
-            AppendLocked(std::move(entry));
-        }
-        if (notify && AnyOwnerLocked()) {
-            notice.receiver = Receiver(implOwner_, primitiveOwner_, dofOwner_);
-            notice.change.changeKind = kAttributeChanged;
-            notice.change.objectType = ObjectTypeLocked();
-            notice.change.valueIsString = 1;
-            notice.change.intKey = static_cast<uint32_t>(key);
-            notice.change.valueText = value;
-            notice.change.notify = 1;
-        }
-    }
-    Deliver(notice);
-    return KyStatus::kOK;
+    return StoreValue(key, NewValue{0, &value, sharedUnits}, notify ? 1u : 0u);
 }
 
 int32_t KyAttributes::SetAttribute(int32_t key, const tString& value, uint32_t notify)
@@ -877,68 +907,12 @@ int32_t KyAttributes::SetAttribute(int32_t key, const tString& value, uint32_t n
 
 int32_t KyAttributes::SetAttribute(const tString& key, const tString& value, uint32_t notify)
 {
-    Notice notice;
-    {
-        std::lock_guard<KyCompactLock> guard(lock_);
-        OwnEntriesLocked();
-        const int32_t index = FindLocked(key);
-        if (index >= 0) {
-            entries_[static_cast<size_t>(index)].SetText(value);
-        } else {
-            tAttributeEntry entry = tAttributeEntry::TextKeyed(key);
-            entry.SetText(value);
-            AppendLocked(std::move(entry));
-        }
-        if (notify != 0 && AnyOwnerLocked()) {
-            notice.receiver = Receiver(implOwner_, primitiveOwner_, dofOwner_);
-            notice.change.changeKind = kAttributeChanged;
-            notice.change.objectType = ObjectTypeLocked();
-            notice.change.keyIsString = 1;
-            notice.change.valueIsString = 1;
-            notice.change.keyText = key;
-            notice.change.valueText = value;
-            notice.change.notify = notify;
-        }
-    }
-    Deliver(notice);
-    return KyStatus::kOK;
+    return StoreValue(key, NewValue{0, &value}, notify);
 }
 
 int32_t KyAttributes::SetAttribute(const tString& key, int32_t value, uint32_t notify)
 {
-    Notice notice;
-    {
-        std::lock_guard<KyCompactLock> guard(lock_);
-        OwnEntriesLocked();
-        const int32_t index = FindLocked(key);
-        if (index >= 0) {
-            tAttributeEntry& entry = entries_[static_cast<size_t>(index)];
-            if (entry.keyIsInt()) {
-                // A numeric key found by its decimal text keeps its text
-                // pair while its value turns into a number.
-                entry.intValue = value;
-                entry.SetValueIsInt(true);
-                entry.StoreValueText(Decimal(value));
-            } else {
-                entry.SetNumber(value);
-            }
-        } else {
-            tAttributeEntry entry = tAttributeEntry::TextKeyed(key);
-            entry.SetNumber(value);
-            AppendLocked(std::move(entry));
-        }
-        if (notify != 0 && AnyOwnerLocked()) {
-            notice.receiver = Receiver(implOwner_, primitiveOwner_, dofOwner_);
-            notice.change.changeKind = kAttributeChanged;
-            notice.change.objectType = ObjectTypeLocked();
-            notice.change.keyIsString = 1;
-            notice.change.keyText = key;
-            notice.change.intValue = value;
-            notice.change.notify = notify;
-        }
-    }
-    Deliver(notice);
-    return KyStatus::kOK;
+    return StoreValue(key, NewValue{value}, notify);
 }
 
 int32_t KyAttributes::SetSimpleFriendlyName(const tString& value, uint32_t notify)

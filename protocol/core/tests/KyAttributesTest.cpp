@@ -3,7 +3,9 @@
 // the attribute list blob in both modes, and use from two threads at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -416,6 +418,95 @@ TEST(KyAttributesTest, ExactlyOneOwnerHearsEachChange)
     ASSERT_EQ(dof.changes.size(), 1u);
     EXPECT_EQ(dof.changes[0].changeKind, 3u);
     EXPECT_EQ(dof.changes[0].notify, 2u);
+}
+
+// Every setter, on a new key, on a changed value and on the same value
+// again: it answers 0, writes the one entry of its key, and announces each
+// write (an unchanged value too) in its key's and value's form; only a
+// number under a number key reaches the value hook, notified or not. A
+// number key -1 never writes a text-keyed entry.
+TEST(KyAttributesTest, EverySetterWritesOneEntryAndAnnouncesInItsForm)
+{
+    constexpr int32_t kKey = 70;
+    const tString textKey = u"Mode";
+    constexpr int32_t kNumbers[] = {5, 6, 6, 6};
+    static constexpr const char16_t* kTexts[] = {u"a", u"b", u"b", u"b"};
+    struct Setter {
+        const char* name;
+        bool textKey;
+        bool textValue;
+        uint32_t heardNotify;  // what the change carries for a notify argument of 3
+        std::function<int32_t(KyAttributes&, size_t step, uint32_t notify)> set;
+    };
+    const Setter setters[] = {
+        {"SetAttribute2(int, int)", false, false, 1,
+         [&](KyAttributes& s, size_t i, uint32_t n) { return s.SetAttribute2(kKey, kNumbers[i], n != 0); }},
+        {"SetAttribute(int, int)", false, false, 1,
+         [&](KyAttributes& s, size_t i, uint32_t n) { return s.SetAttribute(kKey, kNumbers[i], n); }},
+        {"SetAttribute2(int, text)", false, true, 1,
+         [&](KyAttributes& s, size_t i, uint32_t n) { return s.SetAttribute2(kKey, tString(kTexts[i]), n != 0); }},
+        {"SetSharedTextAttribute", false, true, 1,
+         [&](KyAttributes& s, size_t i, uint32_t n) { return s.SetSharedTextAttribute(kKey, kTexts[i], n != 0); }},
+        {"SetAttribute(int, text)", false, true, 1,
+         [&](KyAttributes& s, size_t i, uint32_t n) { return s.SetAttribute(kKey, tString(kTexts[i]), n); }},
+        {"SetAttribute(text, text)", true, true, 3,
+         [&](KyAttributes& s, size_t i, uint32_t n) { return s.SetAttribute(textKey, tString(kTexts[i]), n); }},
+        {"SetAttribute(text, int)", true, false, 3,
+         [&](KyAttributes& s, size_t i, uint32_t n) { return s.SetAttribute(textKey, kNumbers[i], n); }},
+    };
+    for (const Setter& setter : setters) {
+        SCOPED_TRACE(setter.name);
+        RecordingOwner impl;
+        KyAttributes store(0);
+        store.SetImplKyObject(&impl);
+        store.SetAttribute2(13, 4, false);
+        store.SetAttribute(u"Other", u"kept", 0);
+        impl.stored.clear();
+        const int32_t baseCount = store.GetAttributeCount();
+        // New key, changed value, same value (all notified), then the same
+        // value without notification.
+        for (size_t step = 0; step < 4; ++step) {
+            SCOPED_TRACE(step);
+            const uint32_t notify = step < 3 ? 3u : 0u;
+            EXPECT_EQ(setter.set(store, step, notify), 0);
+            EXPECT_EQ(store.GetAttributeCount(), baseCount + 1);
+            if (setter.textValue) {
+                tString text;
+                EXPECT_EQ(setter.textKey ? store.GetAttribute(textKey, text) : store.GetAttribute(kKey, text), 0);
+                EXPECT_EQ(text, kTexts[step]);
+            } else {
+                int32_t number = 0;
+                EXPECT_EQ(setter.textKey ? store.GetAttribute(textKey, number) : store.GetAttribute(kKey, number), 0);
+                EXPECT_EQ(number, kNumbers[step]);
+            }
+            ASSERT_EQ(impl.changes.size(), std::min<size_t>(step + 1, 3));
+            const AttributeChangeData& change = impl.changes.back();
+            EXPECT_EQ(change.changeKind, 1u);
+            EXPECT_EQ(change.objectType, 4);
+            EXPECT_EQ(change.notify, setter.heardNotify);
+            EXPECT_EQ(change.keyIsString, setter.textKey ? 1 : 0);
+            EXPECT_EQ(change.keyText, setter.textKey ? textKey : tString());
+            EXPECT_EQ(change.intKey, setter.textKey ? 0u : static_cast<uint32_t>(kKey));
+            EXPECT_EQ(change.valueIsString, setter.textValue ? 1 : 0);
+            EXPECT_EQ(change.valueText, setter.textValue ? tString(kTexts[step]) : tString());
+            EXPECT_EQ(change.intValue, setter.textValue ? 0 : kNumbers[step]);
+        }
+        tString other;
+        EXPECT_EQ(store.GetAttribute(u"Other", other), 0);
+        EXPECT_EQ(other, u"kept");
+        using Stored = std::vector<std::vector<int32_t>>;
+        const Stored hooked = {{kKey, 5, 0}, {kKey, 6, 5}, {kKey, 6, 6}, {kKey, 6, 6}};
+        EXPECT_EQ(impl.stored, !setter.textKey && !setter.textValue ? hooked : Stored{});
+    }
+
+    KyAttributes store(2);
+    store.SetAttribute(u"Name", u"text", 0);
+    store.SetAttribute2(-1, 9, false);
+    store.SetAttribute2(-1, u"minus one", false);
+    tString text;
+    EXPECT_EQ(store.GetAttribute(u"Name", text), 0);
+    EXPECT_EQ(text, u"text");
+    EXPECT_EQ(store.GetAttributeCount(), 2);
 }
 
 TEST(KyAttributesTest, TheImplementationOwnerKeepsIdentifyingCopies)

@@ -154,6 +154,17 @@ private:
     // A text value, kept in sharedUnits when that is not null (it then
     // holds the units of value for good).
     int32_t SetTextAttribute(int32_t key, const tString& value, const char16_t* sharedUnits, bool notify);
+    struct NewValue;
+    // What every setter does: under the lock the key's entry (else a new
+    // one at the end) takes the value; once the lock is released a notified
+    // change goes to its one receiver and a number under a number key to
+    // the value hook. Key is int32_t or tString.
+    template <class Key>
+    int32_t StoreValue(const Key& key, const NewValue& value, uint32_t notify);
+    // The entry a setter writes for the key, or null: by a number only a
+    // numeric-keyed one, by a text the first whose key text matches.
+    tAttributeEntry* FindForWriteLocked(int32_t key);
+    tAttributeEntry* FindForWriteLocked(const tString& key);
     // The entries in use: the shared list or the store's own.
     const EntryList& ListLocked() const;
     // Makes the store's own copy of a shared list before a change.
