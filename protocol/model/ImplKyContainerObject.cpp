@@ -3,6 +3,7 @@
 #include "protocol/core/KyAttributes.h"
 #include "protocol/model/KyAttributeRelay.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
+#include "protocol/nodes/KyNodeClient.h"
 
 ImplKyContainerObject::ImplKyContainerObject(int32_t objectType, const std::string& lockName)
     : ImplKyObject(kObjectAttributeFlags), m_controls(lockName), m_names(Attributes())
@@ -126,14 +127,16 @@ std::unique_ptr<KyContainedControl> ImplKyContainerObject::PrepareControl(KyCont
     return entry;
 }
 
-bool ImplKyContainerObject::ReceiveAttributeChange(const DOF_RAZEV_Types::ControlSendDataW_WN& data, int32_t receiver,
-                                                   const char* callback, const char* kind, AttributeChangeData& change)
+void ImplKyContainerObject::RaiseAttributeChange(const DOF_RAZEV_Types::ControlSendDataW_WN& data, int32_t receiver,
+                                                 const char* callback, const char* kind, KyHolderClient& client,
+                                                 bool hasClient)
 {
     if (data.ints[0] != receiver)
-        return false;
-    change = KyAttributeRelay::Decode(data);
+        return;
+    AttributeChangeData change = KyAttributeRelay::Decode(data);
     if (!KyAttributeRelay::Apply(Attributes(), change, m_controls.Lock()))
-        return false;
+        return;
     KyAttributeRelay::LogRaised(callback, kind, change, static_cast<uint32_t>(GetRemoteHandle().index));
-    return true;
+    if (hasClient)
+        client.DispatchHolderEvent(static_cast<int32_t>(change.changeKind), 0, &change, kPayloadAttributeChange);
 }

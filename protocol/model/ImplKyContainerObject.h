@@ -14,10 +14,17 @@
 #include "protocol/core/ImplKyObject.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/KyControlContainer.h"
+#include "protocol/model/KyHolderClient.h"
 #include "protocol/model/KyObjectNames.h"
 
 class ImplKyContainerObject : public ImplKyObject {
 public:
+    // The backdoor command and codes with which a processor freezes and
+    // thaws its surfaces.
+    static constexpr int32_t kBackdoorSurfaceCommand = 2;
+    static constexpr int32_t kBackdoorFreezeCode = 20;
+    static constexpr int32_t kBackdoorThawCode = 22;
+
     // objectType: attribute 13 (2 processor, 3 surface); lockName: the
     // object lock's name.
     ImplKyContainerObject(int32_t objectType, const std::string& lockName);
@@ -51,10 +58,11 @@ protected:
     // the entry to append.
     std::unique_ptr<KyContainedControl> PrepareControl(KyContainerControl& control);
     // A relayed attribute change addressed to this side (word 0 equal to
-    // receiver): stored, counted, and true with the change when it is to be
-    // raised; logged as "<callback>( <event>, ... ) impl <kind>: ...".
-    bool ReceiveAttributeChange(const DOF_RAZEV_Types::ControlSendDataW_WN& data, int32_t receiver,
-                                const char* callback, const char* kind, AttributeChangeData& change);
+    // receiver): stored, counted and, when it is to be raised, logged as
+    // "<callback>( <event>, ... ) impl <kind>: ..." and raised to client as
+    // the container's event, unless the container has no client object.
+    void RaiseAttributeChange(const DOF_RAZEV_Types::ControlSendDataW_WN& data, int32_t receiver, const char* callback,
+                              const char* kind, KyHolderClient& client, bool hasClient);
 
 private:
     void PassNameToControls(KyNameFamily family, const tString& full);

@@ -244,11 +244,8 @@ bool ImplKyProcessor::ResolvePersistencePath(const std::vector<tString>& compone
 
 void ImplKyProcessor::Send(const ControlSendDataW_WN& data)
 {
-    AttributeChangeData change;
-    if (!ReceiveAttributeChange(data, KyAttributeRelay::kForProcessor, "proc->OnProcessorCallback", "proc", change))
-        return;
-    if (m_owner != nullptr)
-        m_client.DispatchHolderEvent(static_cast<int32_t>(change.changeKind), 0, &change, kPayloadAttributeChange);
+    RaiseAttributeChange(data, KyAttributeRelay::kForProcessor, "proc->OnProcessorCallback", "proc", m_client,
+                         m_owner != nullptr);
 }
 
 // ---- Virtual slots ----

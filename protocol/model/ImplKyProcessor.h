@@ -33,10 +33,6 @@ public:
     static constexpr uint32_t kMultiMeterLayoutCode = 63;
     // Processor message that a removed control sends to the surfaces.
     static constexpr int32_t kControlRemovedMessage = 30;
-    // The backdoor command and codes that freeze and thaw a surface.
-    static constexpr int32_t kBackdoorSurfaceCommand = 2;
-    static constexpr int32_t kBackdoorFreezeCode = 20;
-    static constexpr int32_t kBackdoorThawCode = 22;
 
     // owner: the client object, handed back to the client side; client:
     // the same object as the events go to it.

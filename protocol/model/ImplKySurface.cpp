@@ -17,9 +17,6 @@ using namespace DOF_RAZEV_Types;
 namespace {
 
 constexpr uint8_t kPublicCallbackCategory = 24;
-constexpr int32_t kBackdoorSurfaceCommand = 2;
-constexpr int32_t kBackdoorFreezeCode = 20;
-constexpr int32_t kBackdoorThawCode = 22;
 
 tRemoteHandleSpec ProcessorControlSpec(const OneProcessorSideControlFullAssignDataW3_WN& entry)
 {
@@ -190,11 +187,8 @@ void ImplKySurface::ThawSurface()
 
 void ImplKySurface::Send(const ControlSendDataW_WN& data)
 {
-    AttributeChangeData change;
-    if (!ReceiveAttributeChange(data, KyAttributeRelay::kForSurface, "surf->OnSurfaceCallback", "surf", change))
-        return;
-    if (m_owner != nullptr)
-        m_client.DispatchHolderEvent(static_cast<int32_t>(change.changeKind), 0, &change, kPayloadAttributeChange);
+    RaiseAttributeChange(data, KyAttributeRelay::kForSurface, "surf->OnSurfaceCallback", "surf", m_client,
+                         m_owner != nullptr);
 }
 
 // ---- Virtual slots ----
