@@ -1,10 +1,100 @@
 #include "protocol/api/KyControlHolderLegacy.h"
 
+#include "protocol/api/KyApiCall.h"
 #include "protocol/api/KyApiHandle.h"
 #include "protocol/api/KyApiPointerList.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/core/ImplKyObject.h"
 #include "protocol/core/KyStatus.h"
+#include "protocol/model/ImplKyContainerObject.h"
+
+namespace {
+
+// The default name of a kind and the signatures its calls and own handlers
+// log under.
+struct HolderNames {
+    const char16_t* defaultName;
+    const char* setName;
+    const char* onControl;
+    const char* onPrimitive;
+};
+
+constexpr HolderNames kProcessorNames{
+    u"Processor",
+    "enum tERR __cdecl KyProcessorLegacy::SetSimpleFriendlyName(struct tKyString const &)",
+    "void __cdecl KyProcessorLegacy::OnControlCallback(enum tEVT,unsigned int,unsigned int,unsigned int,class "
+    "KyControlLegacy *,void *)",
+    "void __cdecl KyProcessorLegacy::OnPrimitiveCallback(enum tEVT,unsigned int,unsigned int,unsigned int,unsigned "
+    "int,class KyPrimitiveControlLegacy *,unsigned short,void *)",
+};
+
+constexpr HolderNames kSurfaceNames{
+    u"Surface",
+    "enum tERR __cdecl KySurfaceLegacy::SetSimpleFriendlyName(struct tKyString const &)",
+    "void __cdecl KySurfaceLegacy::OnControlCallback(enum tEVT,unsigned int,unsigned int,unsigned int,class "
+    "KyControlLegacy *,void *)",
+    "void __cdecl KySurfaceLegacy::OnPrimitiveCallback(enum tEVT,unsigned int,unsigned int,unsigned int,unsigned "
+    "int,class KyPrimitiveControlLegacy *,unsigned short,void *)",
+};
+
+const HolderNames& NamesOf(KyObjectSide side)
+{
+    return side == KyObjectSide::kProcessor ? kProcessorNames : kSurfaceNames;
+}
+
+}  // namespace
+
+void KyControlHolderLegacy::BindImplementation()
+{
+    const HolderNames& names = NamesOf(side_);
+    BindAttributeStore(&ContainerImplementation().Attributes());
+    {
+        const tString name = names.defaultName;
+        KyApiCall named(KyLegacyTags::kApi, "%s this = %x, name = \"%S\"", names.setName,
+                        static_cast<const void*>(this), name);
+        SetSimpleFriendlyName(name);
+    }
+    if (side_ == KyObjectSide::kProcessor)
+        GetMembershipList().BindProcessor(this);
+    else
+        GetMembershipList().BindSurface(this);
+    GetMembershipList().BindGroupMember(this, ReadObjectType());
+}
+
+int32_t KyControlHolderLegacy::SetSimpleFriendlyName(const tString& name)
+{
+    return ContainerImplementation().SetSimpleFriendlyName(name);
+}
+
+int32_t KyControlHolderLegacy::SetUserVisibleName(const tString& name)
+{
+    return ContainerImplementation().SetUserVisibleName(name);
+}
+
+int32_t KyControlHolderLegacy::SetPersistenceID(const tString& name)
+{
+    return ContainerImplementation().SetPersistenceID(name);
+}
+
+int32_t KyControlHolderLegacy::GetContainedControls(std::vector<KyContainerControl*>& controls)
+{
+    return ContainerImplementation().GetContainedControls(controls);
+}
+
+KyControlContainer& KyControlHolderLegacy::HeldControls()
+{
+    return ContainerImplementation().Controls();
+}
+
+int32_t KyControlHolderLegacy::GetIdentity(uint32_t& first, uint32_t& second, uint32_t& third)
+{
+    tRemoteHandleSpec handle;
+    const int32_t status = ContainerImplementation().GetRemoteHandleSpec(handle);
+    first = static_cast<uint32_t>(handle.nodeId);
+    second = static_cast<uint32_t>(handle.objectKeyA);
+    third = static_cast<uint32_t>(handle.objectKeyB);
+    return status;
+}
 
 int32_t KyControlHolderLegacy::PrimitiveTypeOf(KyPrimitiveControlLegacy* primitive)
 {
@@ -60,12 +150,37 @@ void KyControlHolderLegacy::OnPrimitiveCallback(int32_t event, uint32_t timeStam
         OnPrimitiveEvent(record);
 }
 
+void KyControlHolderLegacy::DispatchHolderEvent(int32_t event, int32_t number, void* data, int32_t dataKind)
+{
+    if (HolderCallbackC callback = holderCallbacks_.Pick()) {
+        KyCallbackArgBuilder builder;
+        tKyCallbackArg arg;
+        KyBuildObjectArg(builder, arg, data, dataKind, this);
+        callback(GetClientWrapper(), static_cast<tEVT>(event), static_cast<uint32_t>(number), &arg);
+        return;
+    }
+    const KyNodeEventPayload payload{dataKind, data};
+    if (!m_holderCallback.Call(event, number, payload))
+        OnHolderCallback(event, number, payload);
+}
+
+void KyControlHolderLegacy::OnControlCallback(int32_t, int32_t, int32_t, int32_t, KyContainerControl*,
+                                              KyNodeEventPayload)
+{
+    KyLogDefaultCallback(NamesOf(side_).onControl, this);
+}
+
+void KyControlHolderLegacy::OnPrimitiveEvent(const KyPrimitiveEvent&)
+{
+    KyLogDefaultCallback(NamesOf(side_).onPrimitive, this);
+}
+
 int32_t KyControlHolderLegacy::WriteContainedControls(KyStringBuffer* out)
 {
     if (out == nullptr)
         return KyStatus::kArgumentMissing;
     std::vector<KyContainerControl*> controls;
-    const int32_t status = ListControls(controls);
+    const int32_t status = GetContainedControls(controls);
     if (status != 0)
         return status;
     std::vector<void*> entries;

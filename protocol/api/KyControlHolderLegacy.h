@@ -1,8 +1,10 @@
 // KyControlHolderLegacy: what the client-side processor and surface objects
-// share as holders of controls: the control and primitive event dispatch to
-// the client's callbacks (or the object's own handlers), the membership
-// container that a control's list undoes when the control goes first, and
-// the release of every held control's membership when the holder goes first.
+// share as holders of controls: their construction around the implementation
+// they own, the names and identity handed to it, the event dispatch of the
+// holder itself, its controls and their primitives to the client's callbacks
+// (or the object's own handlers), the membership container that a control's
+// list undoes when the control goes first, and the release of every held
+// control's membership when the holder goes first.
 //
 // Every dispatcher of a holder calls, in this order of preference: the V21
 // C callback when registered, else the plain C callback (the exports
@@ -12,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -44,23 +47,34 @@ struct KyPrimitiveEvent {
     KyNodeEventPayload data;
 };
 
+class ImplKyContainerObject;
 class KyPrimitiveControlLegacy;
 
 static_assert(std::is_same_v<tKyProcessorControlCallback, tKySurfaceControlCallback> &&
-              std::is_same_v<tKyProcessorPrimitiveCallback, tKySurfacePrimitiveCallback>);
+              std::is_same_v<tKyProcessorPrimitiveCallback, tKySurfacePrimitiveCallback> &&
+              std::is_same_v<tKyProcessorProcessorCallback, tKySurfaceSurfaceCallback>);
 
 class KyControlHolderLegacy : public KyCommonLegacy, public virtual KyHolderClient {
 public:
     using ControlEventCallback = void(int32_t event, int32_t kind, int32_t id, int32_t member,
                                       KyContainerControl* control, KyNodeEventPayload data);
     using PrimitiveEventCallback = void(const KyPrimitiveEvent& event);
+    using HolderEventCallback = void(int32_t event, int32_t number, KyNodeEventPayload data);
 
     // The C callbacks: the processor's and the surface's forms have the
     // same shape.
     using ControlCallbackC = tKyProcessorControlCallback;
     using PrimitiveCallbackC = tKyProcessorPrimitiveCallback;
+    using HolderCallbackC = tKyProcessorProcessorCallback;
 
     KyControlHolderLegacy(int32_t objectType, KyObjectSide side) : KyCommonLegacy(objectType), side_(side) {}
+
+    // The names and the contained controls, handed to the implementation;
+    // its status.
+    int32_t SetSimpleFriendlyName(const tString& name);
+    int32_t SetUserVisibleName(const tString& name);
+    int32_t SetPersistenceID(const tString& name);
+    int32_t GetContainedControls(std::vector<KyContainerControl*>& controls);
 
     virtual int32_t AddControl(KyContainerControl& control) = 0;
     virtual int32_t RemoveControl(KyContainerControl& control) = 0;
@@ -108,11 +122,21 @@ public:
     void OnPrimitiveCallback(int32_t event, uint32_t timeStamp, uint32_t parentId, uint32_t parentIndex,
                              uint32_t primitiveId, void* primitive, uint16_t index, void* data,
                              int32_t dataKind) override;
+    // An event of the processor or surface itself (kinds 0 and 8 converted
+    // for a C callback, any other passed as its pointer). What the client
+    // writes through the data (a surface's readiness word of kEVT_Frozen) is
+    // there when this returns.
+    void DispatchHolderEvent(int32_t event, int32_t number, void* data, int32_t dataKind) override;
 
-    // The object's own handlers: each logs its signature.
+    // The object's own handlers: each logs its signature under the name of
+    // the processor's or the surface's class.
     virtual void OnControlCallback(int32_t event, int32_t kind, int32_t id, int32_t member, KyContainerControl* control,
-                                   KyNodeEventPayload data) = 0;
-    virtual void OnPrimitiveEvent(const KyPrimitiveEvent& event) = 0;
+                                   KyNodeEventPayload data);
+    virtual void OnPrimitiveEvent(const KyPrimitiveEvent& event);
+
+    // The first three words of the implementation's remote handle (node id,
+    // object index, generation); the implementation's status.
+    int32_t GetIdentity(uint32_t& first, uint32_t& second, uint32_t& third) override;
 
     // The contained controls into the client's array, one 8-byte entry
     // each in order: the control's handle on the processor side, its
@@ -125,19 +149,43 @@ public:
     void UndoMembership(KyMembershipOperation operation, KyCommonLegacy& member, int32_t memberValue) override;
 
 protected:
-    virtual KyControlContainer& HeldControls() = 0;
+    // A new holder of the derived class on the library heap holding the
+    // client wrapper; null when the heap is exhausted.
+    template <class Holder>
+    static Holder* CreateWithWrapper(void* clientWrapper) noexcept
+    {
+        try {
+            auto* holder = new Holder;
+            holder->SetClientWrapper(clientWrapper);
+            return holder;
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+    // The implementation the derived object made and owns.
+    virtual ImplKyContainerObject& ContainerImplementation() = 0;
+    // The own handler of the holder's events, which the derived class names.
+    virtual void OnHolderCallback(int32_t event, int32_t number, KyNodeEventPayload data) = 0;
+    // From the derived constructor once its implementation is made: binds
+    // the implementation's store, gives the object its default name
+    // ("Processor", "Surface") and joins its membership lists.
+    void BindImplementation();
+    KyControlContainer& HeldControls();
     // From the derived destructor: every held control forgets its
     // membership here, so that none undoes it on a destroyed holder.
     void ReleaseHeldControls();
-    // The controls as the object's implementation lists them.
-    virtual int32_t ListControls(std::vector<KyContainerControl*>& controls) = 0;
     // The primitive's tPRM as it reports it; 0 for none or when it cannot.
     static int32_t PrimitiveTypeOf(KyPrimitiveControlLegacy* primitive);
+    // The holder event's in-process and C callbacks.
+    KyCallbackSlot<HolderEventCallback>& HolderCallback() { return m_holderCallback; }
+    KyClientCallbackPair<HolderCallbackC>& HolderCallbacks() { return holderCallbacks_; }
 
 private:
     const KyObjectSide side_;
     KyClientCallbackPair<ControlCallbackC> controlCallbacks_;
     KyClientCallbackPair<PrimitiveCallbackC> primitiveCallbacks_;
+    KyClientCallbackPair<HolderCallbackC> holderCallbacks_;
     KyCallbackSlot<ControlEventCallback> m_controlCallback;
     KyCallbackSlot<PrimitiveEventCallback> m_primitiveCallback;
+    KyCallbackSlot<HolderEventCallback> m_holderCallback;
 };

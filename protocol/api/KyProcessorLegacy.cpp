@@ -1,7 +1,5 @@
 #include "protocol/api/KyProcessorLegacy.h"
 
-#include <new>
-
 #include "protocol/api/KyApiCall.h"
 #include "protocol/api/KyApiHandle.h"
 #include "protocol/api/KyControlLegacy.h"
@@ -19,7 +17,6 @@ namespace {
 
 constexpr int32_t kVisibilityLayoutRule = 2;
 constexpr const uint8_t* kContainerTags = QLS::kTags<0, 20, 49>;
-const tString kDefaultName = u"Processor";
 
 }  // namespace
 
@@ -28,26 +25,12 @@ KyProcessorLegacy::KyProcessorLegacy() : KyControlHolderLegacy(kObjectType, KyOb
     KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "void __cdecl KyProcessorLegacy::commonConstructor(void)",
                    static_cast<const void*>(this));
     m_implementation = std::make_unique<ImplKyProcessor>(this, *this);
-    BindAttributeStore(&m_implementation->Attributes());
-    {
-        KyApiCall named(KyLegacyTags::kApi, "%s this = %x, name = \"%S\"",
-                        "enum tERR __cdecl KyProcessorLegacy::SetSimpleFriendlyName(struct tKyString const &)",
-                        static_cast<const void*>(this), kDefaultName);
-        SetSimpleFriendlyName(kDefaultName);
-    }
-    GetMembershipList().BindProcessor(this);
-    GetMembershipList().BindGroupMember(this, ReadObjectType());
+    BindImplementation();
 }
 
 KyProcessorLegacy* KyProcessorLegacy::Create(void* clientWrapper) noexcept
 {
-    try {
-        auto* processor = new KyProcessorLegacy;
-        processor->SetClientWrapper(clientWrapper);
-        return processor;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return CreateWithWrapper<KyProcessorLegacy>(clientWrapper);
 }
 
 KyProcessorLegacy::~KyProcessorLegacy()
@@ -91,34 +74,9 @@ int32_t KyProcessorLegacy::RemoveClientControl(KyControlLegacy& control)
     return RemoveControl(control);
 }
 
-int32_t KyProcessorLegacy::ListControls(std::vector<KyContainerControl*>& controls)
-{
-    return GetContainedControls(controls);
-}
-
-int32_t KyProcessorLegacy::GetContainedControls(std::vector<KyContainerControl*>& controls)
-{
-    return m_implementation->GetContainedControls(controls);
-}
-
 int32_t KyProcessorLegacy::Refresh()
 {
     return m_implementation->Refresh();
-}
-
-int32_t KyProcessorLegacy::SetSimpleFriendlyName(const tString& name)
-{
-    return m_implementation->SetSimpleFriendlyName(name);
-}
-
-int32_t KyProcessorLegacy::SetUserVisibleName(const tString& name)
-{
-    return m_implementation->SetUserVisibleName(name);
-}
-
-int32_t KyProcessorLegacy::SetPersistenceID(const tString& name)
-{
-    return m_implementation->SetPersistenceID(name);
 }
 
 int32_t KyProcessorLegacy::Freeze()
@@ -137,20 +95,6 @@ int32_t KyProcessorLegacy::GetKyProcessorBrowser(void*& browser, void*& second, 
     second = nullptr;
     size = kBrowserSize;
     return m_implementation ? KyStatus::kNotProvided : KyStatus::kNoObject;
-}
-
-void KyProcessorLegacy::DispatchProcessorEvent(int32_t event, int32_t number, void* data, int32_t dataKind)
-{
-    if (tKyProcessorProcessorCallback callback = processorCallbacks_.Pick()) {
-        KyCallbackArgBuilder builder;
-        tKyCallbackArg arg;
-        KyBuildObjectArg(builder, arg, data, dataKind, this);
-        callback(GetClientWrapper(), static_cast<tEVT>(event), static_cast<uint32_t>(number), &arg);
-        return;
-    }
-    const KyNodeEventPayload payload{dataKind, data};
-    if (!m_processorCallback.Call(event, number, payload))
-        OnProcessorCallback(event, number, payload);
 }
 
 void KyProcessorLegacy::ConfirmValue(uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId,
@@ -184,22 +128,6 @@ void KyProcessorLegacy::OnConfirmValue(uint32_t, uint32_t, uint32_t, void*, uint
         this);
 }
 
-void KyProcessorLegacy::OnControlCallback(int32_t, int32_t, int32_t, int32_t, KyContainerControl*, KyNodeEventPayload)
-{
-    KyLogDefaultCallback(
-        "void __cdecl KyProcessorLegacy::OnControlCallback(enum tEVT,unsigned int,unsigned int,unsigned "
-        "int,class KyControlLegacy *,void *)",
-        this);
-}
-
-void KyProcessorLegacy::OnPrimitiveEvent(const KyPrimitiveEvent&)
-{
-    KyLogDefaultCallback(
-        "void __cdecl KyProcessorLegacy::OnPrimitiveCallback(enum tEVT,unsigned int,unsigned int,unsigned "
-        "int,unsigned int,class KyPrimitiveControlLegacy *,unsigned short,void *)",
-        this);
-}
-
 void KyProcessorLegacy::OnSurfaceVisibilityChanged(int32_t value, int32_t previous)
 {
     int32_t rule = 0;
@@ -230,17 +158,7 @@ void KyProcessorLegacy::OnSurfaceVisibilityChanged(int32_t value, int32_t previo
     node->ProcLocalModifyVisHandlesAndIssueCallbacks(released, acquired, true);
 }
 
-int32_t KyProcessorLegacy::GetIdentity(uint32_t& first, uint32_t& second, uint32_t& third)
+ImplKyContainerObject& KyProcessorLegacy::ContainerImplementation()
 {
-    tRemoteHandleSpec handle;
-    const int32_t status = m_implementation->GetRemoteHandleSpec(handle);
-    first = static_cast<uint32_t>(handle.nodeId);
-    second = static_cast<uint32_t>(handle.objectKeyA);
-    third = static_cast<uint32_t>(handle.objectKeyB);
-    return status;
-}
-
-KyControlContainer& KyProcessorLegacy::HeldControls()
-{
-    return m_implementation->Controls();
+    return *m_implementation;
 }

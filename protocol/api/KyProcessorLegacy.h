@@ -23,7 +23,7 @@ public:
     // What GetKyProcessorBrowser writes as its size.
     static constexpr int32_t kBrowserSize = 1024;
 
-    using ProcessorEventCallback = void(int32_t event, int32_t number, KyNodeEventPayload data);
+    using ProcessorEventCallback = HolderEventCallback;
     // The index the callback leaves is the confirmed one.
     using ConfirmValueCallback = void(int32_t zero, uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId,
                                       void* clientPrimitive, uint16_t& index);
@@ -45,7 +45,6 @@ public:
     //
     // GetKyProcessorBrowser: writes null, null and 1024; 5, or 41 without an implementation.
     RAZEV_LEGACY_METHODS(KyProcessorLegacy);
-    int32_t GetContainedControls(std::vector<KyContainerControl*>& controls);
     // Processors hold no processors and keep no labels: 5. The processor
     // command is reserved: 0.
     int32_t GetContainedProcessors() { return KyStatus::kNotProvided; }
@@ -55,7 +54,7 @@ public:
 
     void RegisterOnProcessorCallback(std::function<ProcessorEventCallback> callback)
     {
-        m_processorCallback.Set(std::move(callback));
+        HolderCallback().Set(std::move(callback));
     }
     void RegisterOnConfirmValueCallback(std::function<ConfirmValueCallback> callback)
     {
@@ -64,12 +63,12 @@ public:
     // The C forms; null clears one. 0.
     int32_t RegisterOnProcessorCallback(tKyProcessorProcessorCallback callback)
     {
-        processorCallbacks_.SetPlain(callback);
+        HolderCallbacks().SetPlain(callback);
         return 0;
     }
     int32_t RegisterOnProcessorCallbackV21(tKyProcessorProcessorCallbackV21 callback)
     {
-        processorCallbacks_.SetV21(callback);
+        HolderCallbacks().SetV21(callback);
         return 0;
     }
     int32_t RegisterOnConfirmValueCallback(tKyProcessorConfirmValueCallback callback)
@@ -84,7 +83,10 @@ public:
     }
 
     // A processor event (kinds 0 and 8 converted for a C callback).
-    void DispatchProcessorEvent(int32_t event, int32_t number, void* data, int32_t dataKind);
+    void DispatchProcessorEvent(int32_t event, int32_t number, void* data, int32_t dataKind)
+    {
+        DispatchHolderEvent(event, number, data, dataKind);
+    }
     // Asks for the value a surface requested; index holds the confirmed
     // index afterwards (unchanged by the default handler).
     void ConfirmValue(uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId, void* clientPrimitive,
@@ -97,12 +99,7 @@ public:
     // and, above level 2, tells its peers.
     void OnSurfaceVisibilityChanged(int32_t value, int32_t previous) override;
 
-    // KyProcessorClient: the processor events and ConfirmValue with the
-    // primitive's client wrapper.
-    void DispatchHolderEvent(int32_t event, int32_t number, void* data, int32_t dataKind) override
-    {
-        DispatchProcessorEvent(event, number, data, dataKind);
-    }
+    // KyProcessorClient: ConfirmValue with the primitive's client wrapper.
     void ConfirmPrimitiveValue(uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId,
                                KyPrimitiveControlLegacy* primitive, uint16_t& index) override;
 
@@ -111,21 +108,16 @@ public:
     virtual void OnProcessorCallback(int32_t event, int32_t number, KyNodeEventPayload data);
     virtual void OnConfirmValue(uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId, void* clientPrimitive,
                                 uint16_t& index);
-    void OnControlCallback(int32_t event, int32_t kind, int32_t id, int32_t member, KyContainerControl* control,
-                           KyNodeEventPayload data) override;
-    // The first three words of the implementation's remote handle (node id,
-    // object index, generation); the implementation's status.
-    int32_t GetIdentity(uint32_t& first, uint32_t& second, uint32_t& third) override;
-    void OnPrimitiveEvent(const KyPrimitiveEvent& event) override;
 
 protected:
-    KyControlContainer& HeldControls() override;
-    int32_t ListControls(std::vector<KyContainerControl*>& controls) override;
+    ImplKyContainerObject& ContainerImplementation() override;
+    void OnHolderCallback(int32_t event, int32_t number, KyNodeEventPayload data) override
+    {
+        OnProcessorCallback(event, number, data);
+    }
 
 private:
     std::unique_ptr<ImplKyProcessor> m_implementation;
-    KyCallbackSlot<ProcessorEventCallback> m_processorCallback;
     KyCallbackSlot<ConfirmValueCallback> m_confirmCallback;
-    KyClientCallbackPair<tKyProcessorProcessorCallback> processorCallbacks_;
     KyClientCallbackPair<tKyProcessorConfirmValueCallback> confirmCallbacks_;
 };

@@ -1,6 +1,5 @@
 #include "protocol/api/KySurfaceLegacy.h"
 
-#include <new>
 #include <vector>
 
 #include "protocol/api/KyApiCall.h"
@@ -11,37 +10,17 @@
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKySurface.h"
 
-namespace {
-
-const tString kDefaultName = u"Surface";
-
-}  // namespace
-
 KySurfaceLegacy::KySurfaceLegacy() : KyControlHolderLegacy(kObjectType, KyObjectSide::kSurface)
 {
     KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "void __cdecl KySurfaceLegacy::commonConstructor(void)",
                    static_cast<const void*>(this));
     m_implementation = std::make_unique<ImplKySurface>(this, *this);
-    BindAttributeStore(&m_implementation->Attributes());
-    {
-        KyApiCall named(KyLegacyTags::kApi, "%s this = %x, name = \"%S\"",
-                        "enum tERR __cdecl KySurfaceLegacy::SetSimpleFriendlyName(struct tKyString const &)",
-                        static_cast<const void*>(this), kDefaultName);
-        SetSimpleFriendlyName(kDefaultName);
-    }
-    GetMembershipList().BindSurface(this);
-    GetMembershipList().BindGroupMember(this, ReadObjectType());
+    BindImplementation();
 }
 
 KySurfaceLegacy* KySurfaceLegacy::Create(void* clientWrapper) noexcept
 {
-    try {
-        auto* surface = new KySurfaceLegacy;
-        surface->SetClientWrapper(clientWrapper);
-        return surface;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return CreateWithWrapper<KySurfaceLegacy>(clientWrapper);
 }
 
 KySurfaceLegacy::~KySurfaceLegacy()
@@ -93,36 +72,11 @@ int32_t KySurfaceLegacy::RemoveClientControl(KyControlLegacy& control)
     return status == KyStatus::kNotFound ? 0 : status;
 }
 
-int32_t KySurfaceLegacy::ListControls(std::vector<KyContainerControl*>& controls)
-{
-    return GetContainedControls(controls);
-}
-
 int32_t KySurfaceLegacy::WriteContainedSurfaces(KyStringBuffer* out)
 {
     if (out == nullptr)
         return KyStatus::kArgumentMissing;
     return KyApiWritePointers(out, {}) ? 0 : KyStatus::kRemoteFailed;
-}
-
-int32_t KySurfaceLegacy::GetContainedControls(std::vector<KyContainerControl*>& controls)
-{
-    return m_implementation->GetContainedControls(controls);
-}
-
-int32_t KySurfaceLegacy::SetSimpleFriendlyName(const tString& name)
-{
-    return m_implementation->SetSimpleFriendlyName(name);
-}
-
-int32_t KySurfaceLegacy::SetUserVisibleName(const tString& name)
-{
-    return m_implementation->SetUserVisibleName(name);
-}
-
-int32_t KySurfaceLegacy::SetPersistenceID(const tString& name)
-{
-    return m_implementation->SetPersistenceID(name);
 }
 
 int32_t KySurfaceLegacy::Unassign(bool notify)
@@ -136,20 +90,6 @@ int32_t KySurfaceLegacy::KySurfaceCommand(int32_t command, int32_t flag)
     if (command == kCommandUnassignControls)
         m_implementation->UnassignAll(flag != 0, true);
     return 0;
-}
-
-void KySurfaceLegacy::DispatchSurfaceEvent(int32_t event, int32_t number, void* data, int32_t dataKind)
-{
-    if (tKySurfaceSurfaceCallback callback = surfaceCallbacks_.Pick()) {
-        KyCallbackArgBuilder builder;
-        tKyCallbackArg arg;
-        KyBuildObjectArg(builder, arg, data, dataKind, this);
-        callback(GetClientWrapper(), static_cast<tEVT>(event), static_cast<uint32_t>(number), &arg);
-        return;
-    }
-    const KyNodeEventPayload payload{dataKind, data};
-    if (!m_surfaceCallback.Call(event, number, payload))
-        OnSurfaceCallback(event, number, payload);
 }
 
 void KySurfaceLegacy::AssignmentCompleted(uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId,
@@ -179,33 +119,7 @@ void KySurfaceLegacy::OnAssignmentCompletion(uint32_t, uint32_t, uint32_t, void*
         this);
 }
 
-void KySurfaceLegacy::OnControlCallback(int32_t, int32_t, int32_t, int32_t, KyContainerControl*, KyNodeEventPayload)
+ImplKyContainerObject& KySurfaceLegacy::ContainerImplementation()
 {
-    KyLogDefaultCallback(
-        "void __cdecl KySurfaceLegacy::OnControlCallback(enum tEVT,unsigned int,unsigned int,unsigned int,class "
-        "KyControlLegacy *,void *)",
-        this);
-}
-
-void KySurfaceLegacy::OnPrimitiveEvent(const KyPrimitiveEvent&)
-{
-    KyLogDefaultCallback(
-        "void __cdecl KySurfaceLegacy::OnPrimitiveCallback(enum tEVT,unsigned int,unsigned int,unsigned "
-        "int,unsigned int,class KyPrimitiveControlLegacy *,unsigned short,void *)",
-        this);
-}
-
-int32_t KySurfaceLegacy::GetIdentity(uint32_t& first, uint32_t& second, uint32_t& third)
-{
-    tRemoteHandleSpec handle;
-    const int32_t status = m_implementation->GetRemoteHandleSpec(handle);
-    first = static_cast<uint32_t>(handle.nodeId);
-    second = static_cast<uint32_t>(handle.objectKeyA);
-    third = static_cast<uint32_t>(handle.objectKeyB);
-    return status;
-}
-
-KyControlContainer& KySurfaceLegacy::HeldControls()
-{
-    return m_implementation->Controls();
+    return *m_implementation;
 }

@@ -22,7 +22,7 @@ public:
     // KySurfaceCommand: unassign the controls.
     static constexpr int32_t kCommandUnassignControls = 3;
 
-    using SurfaceEventCallback = void(int32_t event, int32_t number, KyNodeEventPayload data);
+    using SurfaceEventCallback = HolderEventCallback;
     using AssignmentCompletionCallback = void(uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId,
                                               void* clientPrimitive);
 
@@ -46,7 +46,6 @@ public:
     //
     // WriteContainedSurfaces: surfaces hold no surfaces: the client's array is made empty; 0 (6 for a null array).
     RAZEV_LEGACY_METHODS(KySurfaceLegacy);
-    int32_t GetContainedControls(std::vector<KyContainerControl*>& controls);
     // Surfaces hold no surfaces: 0, nothing changes.
     int32_t AddSurface() { return 0; }
     // No processor's persistence ID is kept: the text is empty; 0.
@@ -64,7 +63,7 @@ public:
 
     void RegisterOnSurfaceCallback(std::function<SurfaceEventCallback> callback)
     {
-        m_surfaceCallback.Set(std::move(callback));
+        HolderCallback().Set(std::move(callback));
     }
     void RegisterOnAssignmentCompletionCallback(std::function<AssignmentCompletionCallback> callback)
     {
@@ -73,12 +72,12 @@ public:
     // The C forms; null clears one. 0.
     int32_t RegisterOnSurfaceCallback(tKySurfaceSurfaceCallback callback)
     {
-        surfaceCallbacks_.SetPlain(callback);
+        HolderCallbacks().SetPlain(callback);
         return 0;
     }
     int32_t RegisterOnSurfaceCallbackV21(tKySurfaceSurfaceCallbackV21 callback)
     {
-        surfaceCallbacks_.SetV21(callback);
+        HolderCallbacks().SetV21(callback);
         return 0;
     }
     int32_t RegisterOnAssignmentCompletionCallback(tKySurfaceAssignmentCompletionCallback callback)
@@ -95,34 +94,27 @@ public:
     // A surface event (kinds 0 and 8 converted for a C callback, any other
     // passed as its pointer). What the client writes through the data (the
     // readiness word of kEVT_Frozen) is there when this returns.
-    void DispatchSurfaceEvent(int32_t event, int32_t number, void* data, int32_t dataKind);
+    void DispatchSurfaceEvent(int32_t event, int32_t number, void* data, int32_t dataKind)
+    {
+        DispatchHolderEvent(event, number, data, dataKind);
+    }
     // A primitive's assignment completed. primitive is the
     // KyPrimitiveControlLegacy concerned.
     void AssignmentCompleted(uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId, void* primitive) override;
-    // KySurfaceClient: the surface events.
-    void DispatchHolderEvent(int32_t event, int32_t number, void* data, int32_t dataKind) override
-    {
-        DispatchSurfaceEvent(event, number, data, dataKind);
-    }
 
     // The object's own handlers: each only logs its signature.
     virtual void OnSurfaceCallback(int32_t event, int32_t number, KyNodeEventPayload data);
     virtual void OnAssignmentCompletion(uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId, void* primitive);
-    void OnControlCallback(int32_t event, int32_t kind, int32_t id, int32_t member, KyContainerControl* control,
-                           KyNodeEventPayload data) override;
-    // The first three words of the implementation's remote handle (node id,
-    // object index, generation); the implementation's status.
-    int32_t GetIdentity(uint32_t& first, uint32_t& second, uint32_t& third) override;
-    void OnPrimitiveEvent(const KyPrimitiveEvent& event) override;
 
 protected:
-    KyControlContainer& HeldControls() override;
-    int32_t ListControls(std::vector<KyContainerControl*>& controls) override;
+    ImplKyContainerObject& ContainerImplementation() override;
+    void OnHolderCallback(int32_t event, int32_t number, KyNodeEventPayload data) override
+    {
+        OnSurfaceCallback(event, number, data);
+    }
 
 private:
     std::unique_ptr<ImplKySurface> m_implementation;
-    KyCallbackSlot<SurfaceEventCallback> m_surfaceCallback;
     KyCallbackSlot<AssignmentCompletionCallback> m_completionCallback;
-    KyClientCallbackPair<tKySurfaceSurfaceCallback> surfaceCallbacks_;
     KyClientCallbackPair<tKySurfaceAssignmentCompletionCallback> completionCallbacks_;
 };
