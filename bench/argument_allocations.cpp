@@ -24,7 +24,7 @@ namespace {
 // A node that answers the measured methods without allocating once its
 // outputs have grown: it copies inputs into outputs, which keep their
 // storage from call to call. Every other operation answers 0.
-class EchoNode : public DOF_KyNodeAnswering<EchoNode> {
+class EchoNode : public KyNodeAnswering<EchoNode> {
 public:
     template <class M, class... A>
     KindResult<typename M::MethodKind> Answer(A&... args)

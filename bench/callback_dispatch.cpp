@@ -157,7 +157,7 @@ int main()
 
         struct ObjectCase {
             const char* label;
-            KyControlHolderLegacy* holder;
+            KyControlHolder* holder;
             bool primitive;
             int32_t event;
             int32_t kind;

@@ -30,8 +30,8 @@ struct OneControlAssignmentDataW {
     std::vector<OneValueTableEntryW> entries;
     int32_t currentIndex = 0;
     PrimitiveSpecialSettings specialSettings;
-    DOF_RAZEV_RECORD(OneControlAssignmentDataW, primitiveId, text1, sharedTableId, active, tableSize, virtualTableSize,
-                     valueType, calculatedByTable, algorithmId, entries, currentIndex, specialSettings);
+    KYDOF_RECORD(OneControlAssignmentDataW, primitiveId, text1, sharedTableId, active, tableSize, virtualTableSize,
+                 valueType, calculatedByTable, algorithmId, entries, currentIndex, specialSettings);
 };
 
 // The outcome of one primitive's assignment.
@@ -39,7 +39,7 @@ struct OneControlAssignmentReplyW {
     int32_t primitiveId = 0;
     int32_t status = 0;
     tString persistenceId;
-    DOF_RAZEV_RECORD(OneControlAssignmentReplyW, primitiveId, status, persistenceId);
+    KYDOF_RECORD(OneControlAssignmentReplyW, primitiveId, status, persistenceId);
 };
 
 // One primitive of a processor-side control, with its state image.
@@ -48,7 +48,7 @@ struct tOnePrimitveAssignmentData {
     int32_t tableFlag = 0;
     int32_t primitiveFlag = 0;
     std::vector<uint8_t> primitiveImage;
-    DOF_RAZEV_RECORD(tOnePrimitveAssignmentData, primitiveId, tableFlag, primitiveFlag, primitiveImage);
+    KYDOF_RECORD(tOnePrimitveAssignmentData, primitiveId, tableFlag, primitiveFlag, primitiveImage);
 };
 
 // Everything the processor side sends about one control.
@@ -68,9 +68,9 @@ struct OneProcessorSideControlFullAssignDataW3_WN {
     int32_t primitiveCount = 0;
     PrimitiveSpecialSettings specialSettings;
     std::vector<tOnePrimitveAssignmentData> primitives;
-    DOF_RAZEV_RECORD(OneProcessorSideControlFullAssignDataW3_WN, filled, number1, number2, controlId, nodeId,
-                     objectKeyA, objectKeyB, zero, flag, fullPersistenceId, controlType, attributes, primitiveCount,
-                     specialSettings, primitives);
+    KYDOF_RECORD(OneProcessorSideControlFullAssignDataW3_WN, filled, number1, number2, controlId, nodeId, objectKeyA,
+                 objectKeyB, zero, flag, fullPersistenceId, controlType, attributes, primitiveCount, specialSettings,
+                 primitives);
 };
 
 // The surface side's outcome for one processor-side control.
@@ -85,8 +85,8 @@ struct OneSurfaceSideAssignReplyW {
     std::array<int32_t, 2> zero{};
     tString persistenceId;
     std::array<int32_t, 5> trailingZero{};
-    DOF_RAZEV_RECORD(OneSurfaceSideAssignReplyW, assigned, status, number2, controlId, nodeId, objectKeyA, objectKeyB,
-                     zero, persistenceId, trailingZero);
+    KYDOF_RECORD(OneSurfaceSideAssignReplyW, assigned, status, number2, controlId, nodeId, objectKeyA, objectKeyB, zero,
+                 persistenceId, trailingZero);
 };
 
 // A surface control array asks a processor control array to assign itself.
@@ -97,8 +97,7 @@ struct tControlArrayAssignSurfRequestData {
     std::array<int32_t, 3> numbers{};  // not read by the receiver
     tString persistenceId;
     std::vector<OneKyControlEntryW_WN> members;
-    DOF_RAZEV_RECORD(tControlArrayAssignSurfRequestData, nodeId, objectKeyA, objectKeyB, numbers, persistenceId,
-                     members);
+    KYDOF_RECORD(tControlArrayAssignSurfRequestData, nodeId, objectKeyA, objectKeyB, numbers, persistenceId, members);
 };
 
 // A processor control array's data, sent as a request to a surface control
@@ -112,8 +111,8 @@ struct tControlArrayAssignProcData_WN {
     tString fullPersistenceId;
     std::vector<uint8_t> attributes;
     std::vector<OneProcessorSideControlFullAssignDataW3_WN> members;
-    DOF_RAZEV_RECORD(tControlArrayAssignProcData_WN, nodeId, objectKeyA, objectKeyB, zero, controlType,
-                     fullPersistenceId, attributes, members);
+    KYDOF_RECORD(tControlArrayAssignProcData_WN, nodeId, objectKeyA, objectKeyB, zero, controlType, fullPersistenceId,
+                 attributes, members);
 };
 using tControlArrayAssignProcReplyData = tControlArrayAssignProcData_WN;
 
@@ -122,7 +121,7 @@ struct tControlArrayAssignSurfReply {
     int32_t number = 0;
     tString persistenceId;
     std::vector<OneSurfaceSideAssignReplyW> members;
-    DOF_RAZEV_RECORD(tControlArrayAssignSurfReply, number, persistenceId, members);
+    KYDOF_RECORD(tControlArrayAssignSurfReply, number, persistenceId, members);
 };
 
 // A surface asks a processor to assign itself.
@@ -130,7 +129,7 @@ struct tProcAssignData {
     tString text;
     int32_t number = 0;
     std::vector<OneKyControlEntryW_WN> controls;
-    DOF_RAZEV_RECORD(tProcAssignData, text, number, controls);
+    KYDOF_RECORD(tProcAssignData, text, number, controls);
 };
 
 struct tProcAssignReply {
@@ -138,7 +137,7 @@ struct tProcAssignReply {
     tString text;
     std::vector<uint8_t> attributes;
     std::vector<OneProcessorSideControlFullAssignDataW3_WN> controls;
-    DOF_RAZEV_RECORD(tProcAssignReply, processorHandle, text, attributes, controls);
+    KYDOF_RECORD(tProcAssignReply, processorHandle, text, attributes, controls);
 };
 
 // A processor offers itself to a surface.
@@ -147,14 +146,14 @@ struct tProcessorToSurfaceAssignData {
     tString text;
     std::vector<OneProcessorSideControlFullAssignDataW3_WN> controls;
     std::vector<uint8_t> attributes;
-    DOF_RAZEV_RECORD(tProcessorToSurfaceAssignData, processorHandle, text, controls, attributes);
+    KYDOF_RECORD(tProcessorToSurfaceAssignData, processorHandle, text, controls, attributes);
 };
 
 struct tProcessorToSurfaceAssignReply {
     tString text;
     std::vector<OneSurfaceSideAssignReplyW> controls;
     tRemoteHandleSpec surfaceHandle;
-    DOF_RAZEV_RECORD(tProcessorToSurfaceAssignReply, text, controls, surfaceHandle);
+    KYDOF_RECORD(tProcessorToSurfaceAssignReply, text, controls, surfaceHandle);
 };
 
 }  // namespace DOF_RAZEV_Types

@@ -13,7 +13,7 @@ namespace DOF_RAZEV_Types {
 struct OneAttributeBindingW {
     tString key;
     tString value;
-    DOF_RAZEV_RECORD(OneAttributeBindingW, key, value);
+    KYDOF_RECORD(OneAttributeBindingW, key, value);
 };
 
 // Kind 0: the number field holds the key (value); kind 1: the text does.
@@ -24,7 +24,7 @@ struct OneFullAttributeW {
     int32_t valueKind = 0;
     tString valueText;
     int32_t valueNumber = 0;
-    DOF_RAZEV_RECORD(OneFullAttributeW, keyKind, keyText, keyNumber, valueKind, valueText, valueNumber);
+    KYDOF_RECORD(OneFullAttributeW, keyKind, keyText, keyNumber, valueKind, valueText, valueNumber);
 };
 
 // The object index is the object's place in its container (for the contained
@@ -32,7 +32,7 @@ struct OneFullAttributeW {
 struct AllAttributesForOneObjectW {
     int32_t objectIndex = 0;
     std::vector<OneFullAttributeW> attributes;
-    DOF_RAZEV_RECORD(AllAttributesForOneObjectW, objectIndex, attributes);
+    KYDOF_RECORD(AllAttributesForOneObjectW, objectIndex, attributes);
 };
 
 }  // namespace DOF_RAZEV_Types

@@ -31,9 +31,9 @@ struct BasicControlInfoW_WN {
     int32_t isPeer = 0;
     int32_t peerIndex = 0;
     int32_t hasChild = 0;
-    DOF_RAZEV_RECORD(BasicControlInfoW_WN, controlType, containedControlCount, containedPrimitiveCount, isControlArray,
-                     nodeId, objectKeyA, objectKeyB, zero, controlId, memberId, textAttribute35, textAttribute36,
-                     hasPeer, peerId, isPeer, peerIndex, hasChild);
+    KYDOF_RECORD(BasicControlInfoW_WN, controlType, containedControlCount, containedPrimitiveCount, isControlArray,
+                 nodeId, objectKeyA, objectKeyB, zero, controlId, memberId, textAttribute35, textAttribute36, hasPeer,
+                 peerId, isPeer, peerIndex, hasChild);
 };
 
 // One contained control. The match key is a surface control's integer
@@ -54,15 +54,15 @@ struct OneKyControlEntryW_WN {
     bool isPeer = false;
     bool hasPeer = false;
     bool hasChild = false;
-    DOF_RAZEV_RECORD(OneKyControlEntryW_WN, simplePersistenceId, nodeId, objectKeyA, objectKeyB, zero, controlId,
-                     memberId, controlType, matchKey, peerId, peerIndex, isControlArray, isPeer, hasPeer, hasChild);
+    KYDOF_RECORD(OneKyControlEntryW_WN, simplePersistenceId, nodeId, objectKeyA, objectKeyB, zero, controlId, memberId,
+                 controlType, matchKey, peerId, peerIndex, isControlArray, isPeer, hasPeer, hasChild);
 };
 
 // One contained control followed by its whole attribute store image.
 struct tOneKyControlEntryWithAttibutes {
     OneKyControlEntryW_WN entry;
     std::vector<uint8_t> attributes;
-    DOF_RAZEV_RECORD(tOneKyControlEntryWithAttibutes, entry, attributes);
+    KYDOF_RECORD(tOneKyControlEntryWithAttibutes, entry, attributes);
 };
 
 // One contained control in compact form.
@@ -78,8 +78,8 @@ struct tOneKyControlInfoEntry {
     bool isPeer = false;
     bool hasPeer = false;
     bool hasChild = false;
-    DOF_RAZEV_RECORD(tOneKyControlInfoEntry, persistenceIdBytes, controlId, memberId, controlType, reserved, peerId,
-                     peerIndex, isControlArray, isPeer, hasPeer, hasChild);
+    KYDOF_RECORD(tOneKyControlInfoEntry, persistenceIdBytes, controlId, memberId, controlType, reserved, peerId,
+                 peerIndex, isControlArray, isPeer, hasPeer, hasChild);
 };
 
 // One member of a surface control array assigned to a peer control array;
@@ -87,7 +87,7 @@ struct tOneKyControlInfoEntry {
 struct tOneKyControlEntryLight {
     std::array<int32_t, 6> numbers{};
     std::array<bool, 4> flags{};
-    DOF_RAZEV_RECORD(tOneKyControlEntryLight, numbers, flags);
+    KYDOF_RECORD(tOneKyControlEntryLight, numbers, flags);
 };
 
 // The persistence id bytes followed by a light entry; on the wire the same
@@ -95,7 +95,7 @@ struct tOneKyControlEntryLight {
 struct tOneKyControlEntryLightWithPersID {
     std::vector<uint8_t> persistenceIdBytes;
     tOneKyControlEntryLight entry;
-    DOF_RAZEV_RECORD(tOneKyControlEntryLightWithPersID, persistenceIdBytes, entry);
+    KYDOF_RECORD(tOneKyControlEntryLightWithPersID, persistenceIdBytes, entry);
 };
 
 // Base data of one control.
@@ -109,8 +109,8 @@ struct OneKyControlBasicData {
     bool isPeer = false;
     bool hasPeer = false;
     bool hasChild = false;
-    DOF_RAZEV_RECORD(OneKyControlBasicData, controlId, memberId, controlTypeAttribute, peerId, peerIndex,
-                     isControlArray, isPeer, hasPeer, hasChild);
+    KYDOF_RECORD(OneKyControlBasicData, controlId, memberId, controlTypeAttribute, peerId, peerIndex, isControlArray,
+                 isPeer, hasPeer, hasChild);
 };
 
 }  // namespace DOF_RAZEV_Types

@@ -19,7 +19,7 @@ struct tKnobCellArrayAssignData {
     std::vector<int32_t> pages;
     std::vector<int32_t> configurationPages;
     std::vector<OneKnobCellArrayGroupEntry> groups;
-    DOF_RAZEV_RECORD(tKnobCellArrayAssignData, knobCellOrder, peerSubstituteSwitch, pages, configurationPages, groups);
+    KYDOF_RECORD(tKnobCellArrayAssignData, knobCellOrder, peerSubstituteSwitch, pages, configurationPages, groups);
 };
 
 // One knob-map set.
@@ -27,7 +27,7 @@ struct KnobMapSetRecordW {
     int32_t setKeyA = 0;
     int32_t setKeyB = 0;
     std::array<tString, 3> texts{};
-    DOF_RAZEV_RECORD(KnobMapSetRecordW, setKeyA, setKeyB, texts);
+    KYDOF_RECORD(KnobMapSetRecordW, setKeyA, setKeyB, texts);
 };
 
 // One knob map with its form factor.
@@ -41,8 +41,8 @@ struct KnobMapRecord {
     int32_t dimension1 = 0;
     int32_t dimension2 = 0;
     int32_t layoutHints = 0;
-    DOF_RAZEV_RECORD(KnobMapRecord, mapKeyA, mapKeyB, setKeyA, setKeyB, formFactorId, shapeType, dimension1, dimension2,
-                     layoutHints);
+    KYDOF_RECORD(KnobMapRecord, mapKeyA, mapKeyB, setKeyA, setKeyB, formFactorId, shapeType, dimension1, dimension2,
+                 layoutHints);
 };
 
 // One entry of a knob map.
@@ -57,8 +57,8 @@ struct KnobMapEntryRecordW {
     tString upperSwitch;
     tString lowerSwitch;
     int32_t color = 0;
-    DOF_RAZEV_RECORD(KnobMapEntryRecordW, entryKeyA, entryKeyB, mapKeyA, mapKeyB, position, knob, knobTopSwitch,
-                     upperSwitch, lowerSwitch, color);
+    KYDOF_RECORD(KnobMapEntryRecordW, entryKeyA, entryKeyB, mapKeyA, mapKeyB, position, knob, knobTopSwitch,
+                 upperSwitch, lowerSwitch, color);
 };
 
 // The arguments of the knob-map-set transfer between nodes, in wire order:
@@ -71,14 +71,14 @@ struct KnobMapSetTransfer {
     std::vector<IdPair> mapLinks;
     std::vector<KnobMapEntryRecordW> entries;
     std::vector<IdPair> entryLinks;
-    DOF_RAZEV_RECORD(KnobMapSetTransfer, mode, sets, setLinks, maps, mapLinks, entries, entryLinks);
+    KYDOF_RECORD(KnobMapSetTransfer, mode, sets, setLinks, maps, mapLinks, entries, entryLinks);
 };
 
 // The information of one meter.
 struct OneMeterInfo {
     int32_t meterId = 0;
     std::array<float, 3> values{};
-    DOF_RAZEV_RECORD(OneMeterInfo, meterId, values);
+    KYDOF_RECORD(OneMeterInfo, meterId, values);
 };
 
 // The visibility of one object of the receiving node; the ten values are
@@ -89,7 +89,7 @@ struct OneVisibilityRecord {
     int32_t number = 0;
     int32_t flags = 0;
     std::array<uint8_t, 10> values{};
-    DOF_RAZEV_RECORD(OneVisibilityRecord, objectKeyA, objectKeyB, number, flags, values);
+    KYDOF_RECORD(OneVisibilityRecord, objectKeyA, objectKeyB, number, flags, values);
 };
 
 }  // namespace DOF_RAZEV_Types

@@ -1,5 +1,5 @@
 // Field visitors that write, read and measure the records of DOF_RAZEV_Types.
-// Each record lists its fields once (DOF_RAZEV_RECORD, RecordFields.h); the
+// Each record lists its fields once (KYDOF_RECORD, RecordFields.h); the
 // writer, the reader and the size computation all walk that one list.
 #pragma once
 
@@ -298,26 +298,26 @@ private:
     // (missing marker) or reading stopped.
     bool ReadSequenceHeader(uint32_t& count, std::size_t minElementSize);
 
-#define DOF_RAZEV_READ_SCALAR(Name, Type, Size, Text) \
-    void Get(Type& value)                             \
-    {                                                 \
-        if (Take(Size, Text))                         \
-            reader_.Read##Name(value);                \
-        else                                          \
-            value = Type{};                           \
+#define KYDOF_READ_SCALAR(Name, Type, Size, Text) \
+    void Get(Type& value)                         \
+    {                                             \
+        if (Take(Size, Text))                     \
+            reader_.Read##Name(value);            \
+        else                                      \
+            value = Type{};                       \
     }
-    DOF_RAZEV_READ_SCALAR(Int32, int32_t, 4, "int32")
-    DOF_RAZEV_READ_SCALAR(UInt32, uint32_t, 4, "uint32")
-    DOF_RAZEV_READ_SCALAR(Float, float, 4, "float")
-    DOF_RAZEV_READ_SCALAR(Bool, bool, 1, "bool")
-    DOF_RAZEV_READ_SCALAR(UInt8, uint8_t, 1, "byte")
-    DOF_RAZEV_READ_SCALAR(Int8, int8_t, 1, "int8")
-    DOF_RAZEV_READ_SCALAR(UInt16, uint16_t, 2, "uint16")
-    DOF_RAZEV_READ_SCALAR(Int16, int16_t, 2, "int16")
-    DOF_RAZEV_READ_SCALAR(UInt64, uint64_t, 8, "uint64")
-    DOF_RAZEV_READ_SCALAR(Int64, int64_t, 8, "int64")
-    DOF_RAZEV_READ_SCALAR(Double, double, 8, "double")
-#undef DOF_RAZEV_READ_SCALAR
+    KYDOF_READ_SCALAR(Int32, int32_t, 4, "int32")
+    KYDOF_READ_SCALAR(UInt32, uint32_t, 4, "uint32")
+    KYDOF_READ_SCALAR(Float, float, 4, "float")
+    KYDOF_READ_SCALAR(Bool, bool, 1, "bool")
+    KYDOF_READ_SCALAR(UInt8, uint8_t, 1, "byte")
+    KYDOF_READ_SCALAR(Int8, int8_t, 1, "int8")
+    KYDOF_READ_SCALAR(UInt16, uint16_t, 2, "uint16")
+    KYDOF_READ_SCALAR(Int16, int16_t, 2, "int16")
+    KYDOF_READ_SCALAR(UInt64, uint64_t, 8, "uint64")
+    KYDOF_READ_SCALAR(Int64, int64_t, 8, "int64")
+    KYDOF_READ_SCALAR(Double, double, 8, "double")
+#undef KYDOF_READ_SCALAR
     void Get(tString& text);
     void Get(std::string& text);
     void Get(std::vector<bool>& flags);

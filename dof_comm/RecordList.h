@@ -4,7 +4,7 @@
 
 #include "dof_comm/RecordIO.h"
 
-#define DOF_RAZEV_RECORD_TYPES(X)                 \
+#define KYDOF_RECORD_TYPES(X)                     \
     X(tRemoteHandleSpec)                          \
     X(OnePoint)                                   \
     X(OneKnobCellArrayGroupEntry)                 \

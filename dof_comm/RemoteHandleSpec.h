@@ -28,7 +28,7 @@ struct tRemoteHandleSpec {
     bool IsSet() const { return nodeId != 0 && objectKeyA != 0; }
     bool IsEmpty() const { return !IsSet(); }
 
-    DOF_RAZEV_RECORD(tRemoteHandleSpec, nodeId, objectKeyA, objectKeyB, reserved);
+    KYDOF_RECORD(tRemoteHandleSpec, nodeId, objectKeyA, objectKeyB, reserved);
 };
 
 }  // namespace DOF_RAZEV_Types

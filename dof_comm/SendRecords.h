@@ -18,26 +18,26 @@ struct Type1SendData {
     std::array<int32_t, 9> ints{};
     std::array<float, 2> floats{};
     std::array<tString, 2> texts{};
-    DOF_RAZEV_RECORD(Type1SendData, ints, floats, texts);
+    KYDOF_RECORD(Type1SendData, ints, floats, texts);
 };
 struct Type10SendData {
     std::array<int32_t, 9> ints{};
     std::array<float, 4> floats{};
     std::array<tString, 2> texts{};
-    DOF_RAZEV_RECORD(Type10SendData, ints, floats, texts);
+    KYDOF_RECORD(Type10SendData, ints, floats, texts);
 };
 struct Type12SendData {
     std::array<int32_t, 19> ints{};
     std::array<float, 4> floats{};
     std::array<tString, 6> texts{};
-    DOF_RAZEV_RECORD(Type12SendData, ints, floats, texts);
+    KYDOF_RECORD(Type12SendData, ints, floats, texts);
 };
 // ints[0] is the message kind, interpreted by the receiving object.
 struct ControlSendDataW_WN {
     std::array<int32_t, 15> ints{};
     std::array<float, 4> floats{};
     std::array<tString, 6> texts{};
-    DOF_RAZEV_RECORD(ControlSendDataW_WN, ints, floats, texts);
+    KYDOF_RECORD(ControlSendDataW_WN, ints, floats, texts);
 };
 
 // The payload of a backdoor command (the command number travels beside it).
@@ -47,7 +47,7 @@ struct BackdoorSendData {
     std::vector<int32_t> integers;
     std::vector<float> floats;
     std::vector<bool> flags;
-    DOF_RAZEV_RECORD(BackdoorSendData, values, texts, integers, floats, flags);
+    KYDOF_RECORD(BackdoorSendData, values, texts, integers, floats, flags);
 };
 
 // The reply of a two-way backdoor command.
@@ -57,7 +57,7 @@ struct BackdoorReplyData {
     std::vector<int32_t> integers;
     std::vector<float> floats;
     std::vector<bool> flags;
-    DOF_RAZEV_RECORD(BackdoorReplyData, values, texts, integers, floats, flags);
+    KYDOF_RECORD(BackdoorReplyData, values, texts, integers, floats, flags);
 };
 
 }  // namespace DOF_RAZEV_Types

@@ -15,14 +15,14 @@ namespace DOF_RAZEV_Types {
 struct OnePoint {
     float x = 0;
     float y = 0;
-    DOF_RAZEV_RECORD(OnePoint, x, y);
+    KYDOF_RECORD(OnePoint, x, y);
 };
 
 // One group of a knob-cell array; as IdPair, object keys A and B of an object.
 struct OneKnobCellArrayGroupEntry {
     int32_t first = 0;
     int32_t second = 0;
-    DOF_RAZEV_RECORD(OneKnobCellArrayGroupEntry, first, second);
+    KYDOF_RECORD(OneKnobCellArrayGroupEntry, first, second);
 };
 using IdPair = OneKnobCellArrayGroupEntry;
 
@@ -34,7 +34,7 @@ struct OneValueTableEntryW {
     tString text1;
     tString text2;
     tString text3;
-    DOF_RAZEV_RECORD(OneValueTableEntryW, intValue, floatValue, text1, text2, text3);
+    KYDOF_RECORD(OneValueTableEntryW, intValue, floatValue, text1, text2, text3);
 };
 
 // Kind-specific settings of one primitive control. f3 above 10.0 means that
@@ -42,7 +42,7 @@ struct OneValueTableEntryW {
 struct PrimitiveSpecialSettings {
     std::array<int32_t, 8> s{};
     std::array<float, 4> f{};
-    DOF_RAZEV_RECORD(PrimitiveSpecialSettings, s, f);
+    KYDOF_RECORD(PrimitiveSpecialSettings, s, f);
 };
 
 }  // namespace DOF_RAZEV_Types

@@ -33,6 +33,6 @@ struct ProbeServer {
     }
 
     QuickProbe object;
-    KyDOF::Probe::SDOF_Probe stub{&object};
+    KyDOF::Probe::ProbeStub stub{&object};
     KyDOF::ServerModule module{"RAZEV_Probe", "fuzz", 1005};
 };

@@ -19,14 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FakeAttributeTarget target;
     SDOF_KyAttribute stub(&target);
-    KyDOF::RPCPacket packet(DOF_KyAttributeMethods::Description::kInterfaceId, 0, method, dispatcherIndex);
+    KyDOF::RPCPacket packet(KyAttributeMethods::Description::kInterfaceId, 0, method, dispatcherIndex);
     {
         KyDOF::RPCPacketWriter writer(packet);
         writer.WriteBytes(data + 2, size - 2);
     }
     const std::int32_t result = stub.Dispatch(packet);
 
-    constexpr std::uint16_t kOneWay = DOF_KyAttributeMethods::OneWayAttributeBackdoorCommand::kNumber;
+    constexpr std::uint16_t kOneWay = KyAttributeMethods::OneWayAttributeBackdoorCommand::kNumber;
     const bool forAMethod = dispatcherIndex == 1 && method <= kOneWay;
     std::int32_t expected = KyDOF::kDispatchHandlerFailed;  // two-way: no connection to reply on
     if (dispatcherIndex == 0)

@@ -114,10 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
     static constexpr Level kLevels[] = {
         {NodeMethods::Description::kInterfaceId, NodeMethods::Description::kDispatcherIndex, NodeMethods::kMethodCount},
-        {DOF_KyNodeBrowserMethods::Description::kInterfaceId, DOF_KyNodeBrowserMethods::Description::kDispatcherIndex,
-         DOF_KyNodeBrowserMethods::kMethodCount},
-        {DOF_KyAttributeMethods::Description::kInterfaceId, DOF_KyAttributeMethods::Description::kDispatcherIndex,
-         DOF_KyAttributeMethods::kMethodCount},
+        {KyNodeBrowserMethods::Description::kInterfaceId, KyNodeBrowserMethods::Description::kDispatcherIndex,
+         KyNodeBrowserMethods::kMethodCount},
+        {KyAttributeMethods::Description::kInterfaceId, KyAttributeMethods::Description::kDispatcherIndex,
+         KyAttributeMethods::kMethodCount},
         {NodeMethods::Description::kInterfaceId, NodeMethods::Description::kDispatcherIndex, NodeMethods::kMethodCount},
     };
     const Level& level = kLevels[(data[2] >> 3) & 3u];
@@ -125,8 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint16_t method = selector & 0x8000u ? selector & 0x7FFFu : selector % level.methodCount;
     // An attach connects back to the caller's node-browser service and waits
     // seconds for it to come online: no service of the run answers.
-    if (level.dispatcherIndex == DOF_KyNodeBrowserMethods::Description::kDispatcherIndex &&
-        method == DOF_KyNodeBrowserMethods::AttachToNode::kNumber)
+    if (level.dispatcherIndex == KyNodeBrowserMethods::Description::kDispatcherIndex &&
+        method == KyNodeBrowserMethods::AttachToNode::kNumber)
         return 0;
     const bool toSurfaceNode = (data[2] & 1u) != 0;
     DOF_KyAppNode& node = toSurfaceNode ? scene.surfaceNode : scene.processorNode;

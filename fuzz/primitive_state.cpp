@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/FuzzCheck.h"
-#include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/api/KyPrimitiveKindObjects.h"
 
 namespace {
 

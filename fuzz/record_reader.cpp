@@ -43,7 +43,7 @@ using Reader = void (*)(KyDOF::RPCPacket&, uint64_t);
 // Each record alone and as a sequence, then the sequences of plain values.
 constexpr Reader kReaders[] = {
 #define DOF_RAZEV_READERS(R) &ReadAlone<R>, &ReadAlone<std::vector<R>>,
-    DOF_RAZEV_RECORD_TYPES(DOF_RAZEV_READERS)
+    KYDOF_RECORD_TYPES(DOF_RAZEV_READERS)
 #undef DOF_RAZEV_READERS
         & ReadAlone<std::vector<int32_t>>,
     &ReadAlone<std::vector<float>>,
@@ -63,7 +63,7 @@ void ReadInTurn(KyDOF::RPCPacket& packet, uint64_t size)
         R value{};                \
         records(value);           \
     }
-    DOF_RAZEV_RECORD_TYPES(DOF_RAZEV_READ_IN_TURN)
+    KYDOF_RECORD_TYPES(DOF_RAZEV_READ_IN_TURN)
 #undef DOF_RAZEV_READ_IN_TURN
     Check(reader.Remaining() <= size);
 }

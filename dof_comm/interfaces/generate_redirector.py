@@ -14,7 +14,7 @@ and the answers of the methods not provided. Out of them come:
 - protocol/nodes/<Class>Operations.h for each local class but ImplKyObject:
   the abstract operations that the implementation class derives from;
 - protocol/nodes/DOF_NodeCallRedirector.h and .cpp: the redirector, one member
-  per method, and DOF_RedirectorMemberAt<N>, the member of node method N.
+  per method, and KyRedirectorMemberAt<N>, the member of node method N.
 """
 
 import os
@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from generate_interface import DescriptionError, Interface  # noqa: E402
 
 REDIRECTOR = "DOF_NodeCallRedirector"
-ROUTE_HEADER = "protocol/nodes/DOF_NodeCallRoute.h"
+ROUTE_HEADER = "protocol/nodes/KyNodeCallRoute.h"
 # Where the operations of a local class are written, beside the redirector
 # that asks them: the implementation classes above derive from them.
 OPERATIONS_HEADER = "protocol/nodes/%s.h"
@@ -231,7 +231,7 @@ def write_header(rows, out_path, description):
     w("// %s: carries out a node's object operations, node methods 12 to" % REDIRECTOR)
     w("// 136 but 14 and 119, one member per method. A member finds the object of")
     w("// the handle in this process and calls its operation, or the proxy of the")
-    w("// node that owns it and makes the same call there (DOF_NodeCallRoute).")
+    w("// node that owns it and makes the same call there (KyNodeCallRoute).")
     w("#pragma once")
     w("")
     w("#include <cstdint>")
@@ -239,9 +239,9 @@ def write_header(rows, out_path, description):
     w('#include "dof_comm/NodeInterface.h"')
     w('#include "%s"' % ROUTE_HEADER)
     w("")
-    w("class %s : public DOF_NodeCallRoute {" % REDIRECTOR)
+    w("class %s : public KyNodeCallRoute {" % REDIRECTOR)
     w("public:")
-    w("    using DOF_NodeCallRoute::DOF_NodeCallRoute;")
+    w("    using KyNodeCallRoute::KyNodeCallRoute;")
     w("")
     for r in members(rows):
         w("    // Node method%s %s." % ("s" if r.m.extra else "",
@@ -252,12 +252,12 @@ def write_header(rows, out_path, description):
     w("// The member of node method N (a method that does not pass through the")
     w("// redirector has none), with its name and whether it holds the batch lock.")
     w("template <uint16_t N>")
-    w("struct DOF_RedirectorMemberAt {")
+    w("struct KyRedirectorMemberAt {")
     w("    static constexpr bool kRedirected = false;")
     w("};")
     for r in rows:
         w("template <>")
-        w("struct DOF_RedirectorMemberAt<%d> {" % r.m.number)
+        w("struct KyRedirectorMemberAt<%d> {" % r.m.number)
         w("    static constexpr bool kRedirected = true;")
         w("    static constexpr auto kMember = &%s::%s;" % (REDIRECTOR, r.member))
         w('    static constexpr const char* kName = "%s";' % r.member)
@@ -274,7 +274,7 @@ def write_header(rows, out_path, description):
 def local_call(r):
     args = ", ".join(r.argument_names())
     if r.local_class == OBJECT_CLASS:
-        return "DOF_LocalObjectReads::%s(*local.Object()%s)" % (r.local_operation, ", " + args if args else "")
+        return "KyLocalObjectReads::%s(*local.Object()%s)" % (r.local_operation, ", " + args if args else "")
     if r.local_class in KIND_OF_CONTROL:
         return "kind->%s(%s)" % (r.local_operation, args)
     return "local->%s(%s)" % (r.local_operation, args)
@@ -334,9 +334,9 @@ def write_member(w, r):
         w("        return %s;" % r.not_found)
     else:
         if r.batch_lock:
-            w("        DOF_RemoteCallSharedSide batchLock;")
+            w("        KyRemoteCallSharedSide batchLock;")
         lookup = OBJECT_CLASS if r.local_class == OBJECT_CLASS else ops_class(r.lookup_class())
-        w("        DOF_LocalObject<%s> local(handle);" % lookup)
+        w("        KyLeasedLocalObject<%s> local(handle);" % lookup)
         fmt = line_format(r.local_form, "local", r.field)
         word = ", local.Address()" if ":" in r.local_form else ""
         w("        QLS::Log(%s, %s, %s, OwnerWord(), handle.nodeId, local.Found()%s%s);" %
@@ -375,7 +375,7 @@ def write_member(w, r):
         note = "RAZEV: FAILED " + r.member
     elif r.exception is not None:
         raise DescriptionError("method %d: unknown exception variant %r" % (r.m.number, r.exception))
-    w("    static constexpr DOF_PeerCallFailure kFailure{%s, %s, \"%s\"};" %
+    w("    static constexpr KyPeerCallFailure kFailure{%s, %s, \"%s\"};" %
       (c_string(note) if note else "nullptr", c_string(exception_line), r.member))
     w("    try {")
     w("        KyDOF::Node::IDOF_KyNode& remoteProxy = PeerToCall(handle.nodeId, *remoteNode);")

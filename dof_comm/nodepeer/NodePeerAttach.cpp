@@ -108,7 +108,7 @@ int RunAttachedNode(const std::string& processorInstance, const std::string& nam
     {
         RecordingNode node;
         SDOF_KyNode nodeStub(&node);
-        SDOF_NodePeerControl controlStub(&node);
+        NodePeerControlStub controlStub(&node);
         KyNodeService service(nodeStub, name);
         service.Module().RegisterStub(&controlStub);
         if (service.Register() != 0) {

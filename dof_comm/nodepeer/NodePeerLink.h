@@ -32,7 +32,7 @@ public:
 private:
     RecordingNode node_;
     SDOF_KyNode nodeStub_{&node_};
-    SDOF_NodePeerControl controlStub_{&node_};
+    NodePeerControlStub controlStub_{&node_};
     ServerModule module_;
     uint16_t port_ = 0;
     uint16_t multiPort_ = 0;
@@ -46,13 +46,13 @@ public:
     explicit NodePeerClient(uint16_t port, uint16_t multiPort = 0);
     bool Connected() const { return connected_; }
     IDOF_KyNode& Node() { return node_; }
-    IDOF_NodePeerControl& Control() { return control_; }
+    NodePeerControlProxy& Control() { return control_; }
     ClientModule& Module() { return module_; }
 
 private:
     ClientModule module_{kNodeServiceType, "nodepeer"};
     IDOF_KyNode node_;
-    IDOF_NodePeerControl control_;
+    NodePeerControlProxy control_;
     bool connected_ = false;
 };
 

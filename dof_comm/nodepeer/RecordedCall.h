@@ -14,7 +14,7 @@ namespace KyDOF::Node {
 struct RecordedCall {
     tString operation;
     std::vector<uint8_t> arguments;
-    DOF_RAZEV_RECORD(RecordedCall, operation, arguments);
+    KYDOF_RECORD(RecordedCall, operation, arguments);
 };
 
 }  // namespace KyDOF::Node

@@ -28,7 +28,7 @@ enum tScriptMode : int32_t {
 // operation but RemoteViaNodeControlSend, which records its flag too. The
 // attribute and node-browser operations record their name and request bytes
 // and answer the script's status, setting no output.
-class RecordingNode : public DOF_KyNodeAnswering<RecordingNode>, public DOF_NodePeerControl {
+class RecordingNode : public KyNodeAnswering<RecordingNode>, public NodePeerControlTarget {
 public:
     void RemoteViaNodeControlSend(const tRemoteHandleSpec& handle, const ControlSendDataW_WN& data, bool flag) override;
 

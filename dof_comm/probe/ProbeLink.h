@@ -32,7 +32,7 @@ public:
 
 private:
     ProbeObject object_;
-    SDOF_Probe stub_{&object_};
+    ProbeStub stub_{&object_};
     ServerModule module_;
     uint16_t port_ = 0;
 };
@@ -51,12 +51,12 @@ class ProbeClient {
 public:
     explicit ProbeClient(uint16_t port);
     bool Connected() const { return connected_; }
-    IDOF_Probe& Proxy() { return proxy_; }
+    ProbeProxy& Proxy() { return proxy_; }
     ClientModule& Module() { return module_; }
 
 private:
     ClientModule module_{kServiceType, "probe"};
-    IDOF_Probe proxy_;
+    ProbeProxy proxy_;
     bool connected_ = false;
 };
 

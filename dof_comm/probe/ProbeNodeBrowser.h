@@ -12,7 +12,7 @@
 
 namespace KyDOF::Probe {
 
-class ProbeNodeBrowser : public DOF_KyNodeBrowserOperations {
+class ProbeNodeBrowser : public KyNodeBrowserOperations {
 public:
     using Trace = std::function<void(const std::string& line)>;
     explicit ProbeNodeBrowser(Trace trace = nullptr) : trace_(std::move(trace)) {}

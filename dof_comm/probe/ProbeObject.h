@@ -12,7 +12,7 @@
 
 namespace KyDOF::Probe {
 
-class ProbeObject : public DOF_Probe {
+class ProbeObject : public ProbeTarget {
 public:
     ProbeObject() = default;
     // Takes every "name=value" text; others are ignored. False when one was.

@@ -179,7 +179,7 @@ int Serve(int argc, char** argv)
     if (!object.Fill(assignments))
         Line("server: arguments that are not name=value were ignored");
     KyDOF::ServerModule module(kServiceType, "probe", 1005);
-    KyDOF::Probe::SDOF_Probe stub(&object);
+    KyDOF::Probe::ProbeStub stub(&object);
     module.RegisterStub(&stub);
     auto socket = std::make_unique<KyServiceSocket>();
     KySocketAddress local;
@@ -214,7 +214,7 @@ int Call(int argc, char** argv)
             Line("client: cannot reach 127.0.0.1:%d", port);
             return 1;
         }
-        IDOF_Probe& probe = client.Proxy();
+        ProbeProxy& probe = client.Proxy();
         for (int i = 2; i < argc; ++i) {
             const std::string command = argv[i];
             const int left = argc - i - 1;

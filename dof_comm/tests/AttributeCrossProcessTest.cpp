@@ -20,7 +20,7 @@
 #include "framework/TransportTimeouts.h"
 
 using namespace DOF_RAZEV_Types;
-using AttributeMethods = KyDOF::DispatcherMethods<DOF_KyAttributeMethods::Dispatcher>;
+using AttributeMethods = KyDOF::DispatcherMethods<KyAttributeMethods::Dispatcher>;
 using MethodRoundTrip::MethodCall;
 
 namespace {
@@ -147,7 +147,7 @@ TEST(AttributeCrossProcessTest, UnknownObjectAndBadHeadersAreReportedAndAnswerNo
         uint16_t dispatcherIndex;
         int32_t code;
     };
-    constexpr uint64_t kAttribute = DOF_KyAttributeMethods::Description::kInterfaceId;
+    constexpr uint64_t kAttribute = KyAttributeMethods::Description::kInterfaceId;
     const BadHeader cases[] = {
         {"dispatcher index 0", kAttribute, 5, 0, KyDOF::kDispatchIndexZero},
         {"dispatcher index past the attribute stub's table", kAttribute, 5, 2, KyDOF::kDispatchIndexOutOfRange},

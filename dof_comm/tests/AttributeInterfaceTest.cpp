@@ -15,7 +15,7 @@
 #include "framework/RPCPacketReader.h"
 #include "framework/RPCPacketWriter.h"
 
-using AttributeMethods = KyDOF::DispatcherMethods<DOF_KyAttributeMethods::Dispatcher>;
+using AttributeMethods = KyDOF::DispatcherMethods<KyAttributeMethods::Dispatcher>;
 using RecordTest::Bytes;
 using RecordTest::FromHex;
 using RecordTest::ToHex;
@@ -108,7 +108,7 @@ TEST(AttributeInterfaceTest, MethodTableHasTheAttributeMethodsInOrder)
     };
     std::vector<std::string> actual;
     AttributeMethods::ForEach([&]<class M>() {
-        actual.push_back(std::string(DOF_KyAttributeMethods::MethodAt<M::kNumber>::kName) + ": " + Layout<M>());
+        actual.push_back(std::string(KyAttributeMethods::MethodAt<M::kNumber>::kName) + ": " + Layout<M>());
     });
     EXPECT_EQ(actual, expected);
 }
@@ -166,7 +166,7 @@ TEST(AttributeInterfaceTest, RepliesCarryTheRequestHeaderAndOnlyTheDeclaredResul
     };
     for (const ReplyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        KyDOF::RPCPacket packet(DOF_KyAttributeMethods::Description::kInterfaceId, 0, c.method, 1);
+        KyDOF::RPCPacket packet(KyAttributeMethods::Description::kInterfaceId, 0, c.method, 1);
         {
             KyDOF::RPCPacketWriter writer(packet);
             writer.WriteInt32(c.key);

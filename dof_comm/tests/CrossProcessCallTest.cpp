@@ -59,7 +59,7 @@ TEST(CrossProcessCallTest, TwoWayCallsReturnOutputsAndStatus)
     ASSERT_NE(server.Port(), 0);
     ProbeClient client(server.Port());
     ASSERT_TRUE(client.Connected());
-    IDOF_Probe& probe = client.Proxy();
+    ProbeProxy& probe = client.Proxy();
 
     std::string value;
     probe.GetValue("alpha", value);

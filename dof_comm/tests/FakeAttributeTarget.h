@@ -13,7 +13,7 @@
 
 #include "dof_comm/AttributeInterface.h"
 
-class FakeAttributeTarget : public DOF_KyAttributeOperations {
+class FakeAttributeTarget : public KyAttributeOperations {
 public:
     // Two-way backdoor command that answers with the last one-way command.
     static constexpr int32_t kRecallOneWay = 0x52434C4C;

@@ -133,7 +133,7 @@ TEST(ModuleDispatchTest, BindingRulesAndUnboundProxies)
     ReportCapture capture;
     ProbeServer server;
     ClientModule module("RAZEV_Probe", "probe");
-    IDOF_Probe proxy;
+    ProbeProxy proxy;
     int32_t count = 5;
     EXPECT_EQ(proxy.GetCount(count), -1) << "unbound";
     EXPECT_EQ(count, 5);
@@ -161,7 +161,7 @@ TEST(ModuleDispatchTest, BindingRulesAndUnboundProxies)
     EXPECT_EQ(proxy.GetClientModule(), nullptr);
     EXPECT_EQ(proxy.GetObjectIndex(), -1);
 
-    IDOF_Probe orphan;  // bound to a local module but found no stub there
+    ProbeProxy orphan;  // bound to a local module but found no stub there
     orphan.SetClientModule(&module);
     orphan.SetObjectIndex(1);
     EXPECT_EQ(orphan.GetCount(count), -1);
@@ -171,7 +171,7 @@ TEST(ModuleDispatchTest, BindingRulesAndUnboundProxies)
 TEST(ModuleDispatchTest, StubTableIndexesAndStateNames)
 {
     ServerModule module("RAZEV_Node_Browser", "abc", 1005);
-    SDOF_Probe a, b, c;
+    ProbeStub a, b, c;
     EXPECT_EQ(module.RegisterStub(&a), 0u);
     EXPECT_EQ(module.RegisterStub(&b), 1u);
     EXPECT_EQ(module.RegisterStub(&c), 2u);
@@ -309,8 +309,8 @@ TEST(ModuleDispatchTest, AStubTellsWhichRequestsWaitForAReply)
         uint16_t dispatcher;
         bool expectsReply;
     };
-    const uint64_t attribute = DOF_KyAttributeMethods::Description::kInterfaceId;
-    const uint64_t browser = DOF_KyNodeBrowserMethods::Description::kInterfaceId;
+    const uint64_t attribute = KyAttributeMethods::Description::kInterfaceId;
+    const uint64_t browser = KyNodeBrowserMethods::Description::kInterfaceId;
     const uint64_t node = KyDOF::Node::NodeMethods::Description::kInterfaceId;
     const Case nodeCases[] = {
         {"node: one-way batch", node, 0, 3, false},
@@ -330,7 +330,7 @@ TEST(ModuleDispatchTest, AStubTellsWhichRequestsWaitForAReply)
         RPCPacket packet(c.interfaceId, 0, c.method, c.dispatcher);
         EXPECT_EQ(nodeStub.ExpectsReply(packet), c.expectsReply);
     }
-    SDOF_Probe probeStub;
+    ProbeStub probeStub;
     const uint64_t probe = ProbeMethods::Description::kInterfaceId;
     EXPECT_TRUE(probeStub.ExpectsReply(RPCPacket(probe, 0, 0, 1)));   // GetValue
     EXPECT_FALSE(probeStub.ExpectsReply(RPCPacket(probe, 0, 3, 1)));  // Put

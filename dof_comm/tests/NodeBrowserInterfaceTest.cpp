@@ -30,7 +30,7 @@ namespace {
 using KyDOF::Probe::ProbeNodeBrowser;
 using RecordTest::Bytes;
 using RecordTest::ToHex;
-using NodeBrowserMethods = KyDOF::DispatcherMethods<DOF_KyNodeBrowserMethods::Dispatcher>;
+using NodeBrowserMethods = KyDOF::DispatcherMethods<KyNodeBrowserMethods::Dispatcher>;
 
 // A server module on 127.0.0.1 with one stub at object index 0, wired as the
 // broker wires a registered service, and a client paired with it.
@@ -73,9 +73,9 @@ TEST(NodeBrowserInterface, MethodTableFollowsThePublishedList)
         table += Kind::kTwoWay ? (Kind::kStatus ? 'S' : 'T') : 'O';
     });
     EXPECT_EQ(table, kinds);
-    EXPECT_EQ(DOF_KyNodeBrowserMethods::Description::kInterfaceId, 0x1009517E9BFull);
-    EXPECT_EQ(DOF_KyNodeBrowserMethods::Description::kDispatcherIndex, 2);
-    EXPECT_EQ(DOF_NodeObserverMethods::Description::kInterfaceId, 0x4D0248081DCull);
+    EXPECT_EQ(KyNodeBrowserMethods::Description::kInterfaceId, 0x1009517E9BFull);
+    EXPECT_EQ(KyNodeBrowserMethods::Description::kDispatcherIndex, 2);
+    EXPECT_EQ(NodeObserverMethods::Description::kInterfaceId, 0x4D0248081DCull);
 }
 
 TEST(NodeBrowserInterface, UnboundProxyFailsEveryMethodAndChangesNothing)
@@ -88,11 +88,11 @@ TEST(NodeBrowserInterface, UnboundProxyFailsEveryMethodAndChangesNothing)
 TEST(NodeBrowserInterface, RequestsCarryOnlyTheirRequestFields)
 {
     // The in-out sequence travels even when empty; the length output does not.
-    using Request = MethodRoundTrip::MethodCall<DOF_KyNodeBrowserMethods::RequestDataFromProcessorNode>;
+    using Request = MethodRoundTrip::MethodCall<KyNodeBrowserMethods::RequestDataFromProcessorNode>;
     Request::Values values{};
     std::get<0>(values) = 7;
     std::get<1>(values) = 99;
-    KyDOF::RPCPacket packet(DOF_KyNodeBrowserMethods::Description::kInterfaceId, 0, 15, 2);
+    KyDOF::RPCPacket packet(KyNodeBrowserMethods::Description::kInterfaceId, 0, 15, 2);
     {
         KyDOF::RPCPacketWriter writer(packet);
         Request::WriteRequest(writer, values);
@@ -121,7 +121,7 @@ TEST(NodeBrowserInterface, EmptyNodeAndProcessInfoOnTheWire)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        KyDOF::RPCPacket packet(DOF_KyNodeBrowserMethods::Description::kInterfaceId, 0, c.method, 2);
+        KyDOF::RPCPacket packet(KyNodeBrowserMethods::Description::kInterfaceId, 0, c.method, 2);
         {
             KyDOF::RPCPacketWriter writer(packet);  // the header, then the in-out sequence
             if (c.method == 2 || c.method == 5)
@@ -132,7 +132,7 @@ TEST(NodeBrowserInterface, EmptyNodeAndProcessInfoOnTheWire)
     }
 
     // Method 25: three wide texts and the 64-bit process id, nothing after.
-    KyDOF::RPCPacket info(DOF_KyNodeBrowserMethods::Description::kInterfaceId, 0, 25, 2);
+    KyDOF::RPCPacket info(KyNodeBrowserMethods::Description::kInterfaceId, 0, 25, 2);
     {
         KyDOF::RPCPacketWriter header(info);
     }
@@ -173,10 +173,10 @@ TEST(NodeBrowserInterface, RequestsNoStubHandlesAreRefused)
         uint16_t dispatcherIndex;
         int32_t result;
     } const cases[] = {
-        {"method 26", DOF_KyNodeBrowserMethods::Description::kInterfaceId, 26, 2, KyDOF::kDispatchNoMethod},
-        {"node-browser id at the attribute entry", DOF_KyNodeBrowserMethods::Description::kInterfaceId, 0, 1,
+        {"method 26", KyNodeBrowserMethods::Description::kInterfaceId, 26, 2, KyDOF::kDispatchNoMethod},
+        {"node-browser id at the attribute entry", KyNodeBrowserMethods::Description::kInterfaceId, 0, 1,
          KyDOF::kDispatchWrongInterface},
-        {"past the node-browser entry", DOF_KyNodeBrowserMethods::Description::kInterfaceId, 0, 3,
+        {"past the node-browser entry", KyNodeBrowserMethods::Description::kInterfaceId, 0, 3,
          KyDOF::kDispatchIndexOutOfRange},
     };
     for (const Case& c : cases) {
@@ -198,7 +198,7 @@ TEST(NodeBrowserInterface, ShortRequestsAreReadAsFarAsTheyGo)
     NodeBrowserMethods::ForEach([&]<class M>() {
         EXPECT_TRUE(CutRequests::CutAtEveryByte<M>(service.Client(), M::kNumber * 10 + 4, requests));
     });
-    KyDOF::DispatcherMethods<DOF_KyAttributeMethods::Dispatcher>::ForEach([&]<class M>() {
+    KyDOF::DispatcherMethods<KyAttributeMethods::Dispatcher>::ForEach([&]<class M>() {
         EXPECT_TRUE(CutRequests::CutAtEveryByte<M>(service.Client(), M::kNumber * 10 + 4, requests));
     });
     EXPECT_GT(requests, 2 * (25 + 12));
@@ -227,7 +227,7 @@ TEST(NodeObserverInterface, NoticesCarryTheirFieldsOneWay)
     EXPECT_EQ(notices[1].processId, 4711u);
 
     // The observer stub has one dispatcher entry.
-    KyDOF::RPCPacket packet(DOF_NodeObserverMethods::Description::kInterfaceId, 0, 0, 2);
+    KyDOF::RPCPacket packet(NodeObserverMethods::Description::kInterfaceId, 0, 0, 2);
     EXPECT_EQ(stub.Dispatch(packet), KyDOF::kDispatchIndexOutOfRange);
 }
 

@@ -35,7 +35,7 @@ public:
     bool Connected() const { return client_ != nullptr && client_->Connected(); }
     NodePeerClient& Client() { return *client_; }
     IDOF_KyNode& Node() { return client_->Node(); }
-    IDOF_NodePeerControl& Control() { return client_->Control(); }
+    NodePeerControlProxy& Control() { return client_->Control(); }
     ProbeProcess& Process() { return process_; }
 
 private:
@@ -105,7 +105,7 @@ inline tString Wide(const char* text)
 // The calls the node recorded since the last look. Calls on the connection
 // of the control proxy are all in; a call sent to all servers travels on
 // the multicast connection and may come later: waits for one (5 s at most).
-inline std::vector<RecordedCall> TakeCalls(IDOF_NodePeerControl& control, bool waitForOne)
+inline std::vector<RecordedCall> TakeCalls(NodePeerControlProxy& control, bool waitForOne)
 {
     std::vector<RecordedCall> calls;
     for (int i = 0; i < 5000; ++i) {
@@ -119,7 +119,7 @@ inline std::vector<RecordedCall> TakeCalls(IDOF_NodePeerControl& control, bool w
 // Expects the node to have recorded exactly one call, of method N's
 // operation with these values.
 template <uint16_t N>
-void ExpectOneCall(IDOF_NodePeerControl& control, const ArgumentsOf<N>& values)
+void ExpectOneCall(NodePeerControlProxy& control, const ArgumentsOf<N>& values)
 {
     const std::vector<RecordedCall> calls = TakeCalls(control, NodeMethods::MethodAt<N>::MethodKind::kMulti);
     ASSERT_EQ(calls.size(), 1u);

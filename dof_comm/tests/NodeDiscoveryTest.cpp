@@ -147,7 +147,7 @@ TEST_F(NodeDiscovery, TwoServersOfOneTypeShareAChannelAndBothDispatchOneDatagram
 
     const std::string type = "RAZEV_Probe" + std::to_string(getpid());
     KyDOF::Probe::ProbeObject objects[2];
-    KyDOF::Probe::SDOF_Probe stubs[2] = {KyDOF::Probe::SDOF_Probe(&objects[0]), KyDOF::Probe::SDOF_Probe(&objects[1])};
+    KyDOF::Probe::ProbeStub stubs[2] = {KyDOF::Probe::ProbeStub(&objects[0]), KyDOF::Probe::ProbeStub(&objects[1])};
     ServerModule first(type, "a", 1005);
     const ScopedServiceRegistration unregisterFirst(*broker, first);
     ServerModule second(type, "b", 1005);
@@ -170,11 +170,11 @@ TEST_F(NodeDiscovery, TwoServersOfOneTypeShareAChannelAndBothDispatchOneDatagram
     EXPECT_EQ(secondTxt["MP"], firstTxt["MP"]);
 
     // One datagram to the shared address reaches both servers.
-    KyDOF::Probe::IDOF_Probe proxy;
+    KyDOF::Probe::ProbeProxy proxy;
     ASSERT_TRUE(client.BindInterface(proxy, 0));
     using RecordToAll =
         KyDOF::Method<KyDOF::Probe::ProbeMethods::Description, KyDOF::Probe::ProbeMethods::Record::kNumber,
-                      KyDOF::OneWayMulti, &KyDOF::Probe::DOF_Probe::Record, KyDOF::In<int32_t>>;
+                      KyDOF::OneWayMulti, &KyDOF::Probe::ProbeTarget::Record, KyDOF::In<int32_t>>;
     RecordToAll::Call(proxy, 4242);
     const auto deadline = Clock::now() + std::chrono::milliseconds(kDeadlineMilliseconds);
     while (Clock::now() < deadline && (objects[0].Recorded().empty() || objects[1].Recorded().empty()))

@@ -22,5 +22,5 @@ void KyApiCaught(const char* name) noexcept
 
 void KyLogDefaultCallback(const char* signature, const void* object)
 {
-    QLS::Log(KyLegacyTags::kCallback, "%s this = %x", signature, object);
+    QLS::Log(KyApiTags::kCallback, "%s this = %x", signature, object);
 }

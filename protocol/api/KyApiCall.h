@@ -35,9 +35,9 @@ void KyLogDefaultCallback(const char* signature, const void* object);
 void KyApiCaught(const char* name) noexcept;
 
 // The tags of the signature records.
-namespace KyLegacyTags {
+namespace KyApiTags {
 inline constexpr const uint8_t* kApi = QLS::kTags<0, 20>;
 inline constexpr const uint8_t* kCallback = QLS::kTags<0, 24>;
 inline constexpr const uint8_t* kManager = QLS::kTags<0, 20, 52>;
 inline constexpr const uint8_t* kReferenceCount = QLS::kTags<0, 20, 56>;
-}  // namespace KyLegacyTags
+}  // namespace KyApiTags

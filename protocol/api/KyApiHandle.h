@@ -1,7 +1,7 @@
 // KyApiHandle: how a library object crosses the boundary. A client holds an
-// object as an opaque void* that points at its KyLegacyObject base; the
+// object as an opaque void* that points at its KyClientObject base; the
 // exports turn it back into the class they call only after the registry of
-// live objects (KyLegacyRegistry) has found a live object of that class
+// live objects (KyClientObjectRegistry) has found a live object of that class
 // there, so a null, never valid, destroyed or wrong-kind handle is refused
 // without its memory being touched.
 #pragma once
@@ -10,18 +10,18 @@
 #include <type_traits>
 
 #include "protocol/api/KyApiCall.h"
-#include "protocol/api/KyLegacyObject.h"
-#include "protocol/api/KyLegacyRegistry.h"
+#include "protocol/api/KyClientObject.h"
+#include "protocol/api/KyClientObjectRegistry.h"
 
-// The registry's test of the kind T (any live object for KyLegacyObject).
+// The registry's test of the kind T (any live object for KyClientObject).
 template <class T>
-KyLegacyRegistry::KindTest KyApiKind()
+KyClientObjectRegistry::KindTest KyApiKind()
 {
-    if constexpr (std::is_same_v<T, KyLegacyObject>) {
+    if constexpr (std::is_same_v<T, KyClientObject>) {
         return {0, nullptr};
     } else {
-        static const uint64_t bit = KyLegacyRegistry::NewKindBit();
-        return {bit, [](KyLegacyObject* object) { return dynamic_cast<T*>(object) != nullptr; }};
+        static const uint64_t bit = KyClientObjectRegistry::NewKindBit();
+        return {bit, [](KyClientObject* object) { return dynamic_cast<T*>(object) != nullptr; }};
     }
 }
 
@@ -32,7 +32,7 @@ class KyApiRef {
 public:
     explicit KyApiRef(const void* handle)
     {
-        if (KyLegacyRegistry::Take(handle, KyApiKind<T>(), lease_))
+        if (KyClientObjectRegistry::Take(handle, KyApiKind<T>(), lease_))
             object_ = static_cast<T*>(lease_.Get());
     }
     KyApiRef(const KyApiRef&) = delete;
@@ -43,7 +43,7 @@ public:
     T& operator*() const { return *object_; }
 
 private:
-    KyLegacyRegistry::Lease lease_;
+    KyClientObjectRegistry::Lease lease_;
     T* object_ = nullptr;
 };
 
@@ -53,15 +53,16 @@ private:
 template <class T>
 T* KyApiObject(void* handle)
 {
-    return KyLegacyRegistry::IsLive(handle, KyApiKind<T>()) ? static_cast<T*>(static_cast<KyLegacyObject*>(handle))
-                                                            : nullptr;
+    return KyClientObjectRegistry::IsLive(handle, KyApiKind<T>())
+               ? static_cast<T*>(static_cast<KyClientObject*>(handle))
+               : nullptr;
 }
 
 // The handle of an object (null for null).
 template <class T>
 void* KyApiHandle(const T* object)
 {
-    return const_cast<KyLegacyObject*>(static_cast<const KyLegacyObject*>(object));
+    return const_cast<KyClientObject*>(static_cast<const KyClientObject*>(object));
 }
 
 // The body of a destructor export: deletes the live object of kind T the

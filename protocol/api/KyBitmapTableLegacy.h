@@ -2,9 +2,9 @@
 // client's wrapper pointer; its operations are not provided.
 #pragma once
 
-#include "protocol/api/KyLegacyObject.h"
+#include "protocol/api/KyClientObject.h"
 
-class KyBitmapTableLegacy : public KyLegacyObject {
+class KyBitmapTableLegacy : public KyClientObject {
 public:
     explicit KyBitmapTableLegacy(void* clientWrapper) : clientWrapper_(clientWrapper) {}
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/TString.h"
-#include "protocol/api/KyLegacyObject.h"
+#include "protocol/api/KyClientObject.h"
 #include "protocol/api/exports/RazevLegacyMethods.h"
 #include "protocol/core/KyAttributes.h"
 #include "protocol/core/KyRemoteHandle.h"
@@ -33,7 +33,7 @@ struct KyBrowserConnection {
     IDOF_KyAttribute* attributeView = nullptr;
 };
 
-class KyBrowserLegacy : public KyLegacyObject {
+class KyBrowserLegacy : public KyClientObject {
 public:
     // The kinds GetBrowserKind answers, so that a client builds the matching
     // wrapper.

@@ -7,7 +7,7 @@
 #include "dof_comm/RemoteMethod.h"
 #include "protocol/api/KyApiCall.h"
 #include "protocol/api/KyControlBrowserEntries.h"
-#include "protocol/api/KyControlKindBrowsersLegacy.h"
+#include "protocol/api/KyControlKindBrowsers.h"
 #include "protocol/api/KyControlKnobCellArrayBrowserLegacy.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/core/KyProtocolNumbers.h"
@@ -81,13 +81,13 @@ KyControlBrowserLegacy::KyControlBrowserLegacy(std::unique_ptr<KyGenericBrowserI
 
 KyControlBrowserLegacy::~KyControlBrowserLegacy()
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "__cdecl KyControlBrowserLegacy::~KyControlBrowserLegacy(void)",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x", "__cdecl KyControlBrowserLegacy::~KyControlBrowserLegacy(void)",
                    static_cast<const void*>(this));
 }
 
 int32_t KyControlBrowserLegacy::GetContainedControlCount(int32_t& count)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlBrowserLegacy::GetContainedControlCount(int &)",
                    static_cast<const void*>(this));
     return AskCount("KyControlBrowser::GetContainedControlCount", count, [this](int32_t& answer) {
@@ -97,7 +97,7 @@ int32_t KyControlBrowserLegacy::GetContainedControlCount(int32_t& count)
 
 int32_t KyControlBrowserLegacy::GetContainedPrimitiveControlCount(int32_t& count)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlBrowserLegacy::GetContainedPrimitiveControlCount(int &)",
                    static_cast<const void*>(this));
     return AskCount("KyControlBrowser::GetContainedPrimitiveControlCount", count, [this](int32_t& answer) {
@@ -107,7 +107,7 @@ int32_t KyControlBrowserLegacy::GetContainedPrimitiveControlCount(int32_t& count
 
 int32_t KyControlBrowserLegacy::GetOneContainedControl(int32_t index, std::unique_ptr<KyControlBrowserLegacy>& browser)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlBrowserLegacy::GetOneContainedControl(int,class "
                    "KyControlBrowserLegacy * *)",
                    static_cast<const void*>(this));
@@ -128,7 +128,7 @@ int32_t KyControlBrowserLegacy::GetOneContainedControl(int32_t index, std::uniqu
 
 int32_t KyControlBrowserLegacy::GetAllContainedControls(std::vector<OneKyControlBrowserEntryWLegacy>& entries)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlBrowserLegacy::GetAllContainedControls(class std::vector<struct "
                    "OneKyControlBrowserEntryWLegacy> &)",
                    static_cast<const void*>(this));
@@ -159,7 +159,7 @@ int32_t KyControlBrowserLegacy::GetAllContainedControls(std::vector<OneKyControl
 
 int32_t KyControlBrowserLegacy::GetInfoForAllContainedControls(std::vector<tOneKyControlInfo>& infos)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlBrowserLegacy::GetInfoForAllContainedControls(class "
                    "std::vector<struct tOneKyControlInfo> &)",
                    static_cast<const void*>(this));
@@ -194,7 +194,7 @@ int32_t KyControlBrowserLegacy::GetInfoForAllContainedControls(std::vector<tOneK
 int32_t KyControlBrowserLegacy::GetAllContainedPrimitiveControls(
     std::vector<OneKyPrimitiveControlBrowserEntryWLegacy>& entries)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlBrowserLegacy::GetAllContainedPrimitiveControls(class "
                    "std::vector<struct OneKyPrimitiveControlBrowserEntryWLegacy *> &)",
                    static_cast<const void*>(this));
@@ -227,7 +227,7 @@ int32_t KyControlBrowserLegacy::GetAllContainedPrimitiveControls(
 
 int32_t KyControlBrowserLegacy::AssignTo(const KyControlLegacy* control)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x, control = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x, control = %x",
                    "enum tERR __cdecl KyControlBrowserLegacy::AssignTo(const class KyControlLegacy *)",
                    static_cast<const void*>(this), static_cast<const void*>(control));
     if (control == nullptr)
@@ -245,7 +245,7 @@ int32_t KyControlBrowserLegacy::AssignTo(const KyControlLegacy* control)
 
 int32_t KyControlBrowserLegacy::AssignTo(const KyControlBrowserLegacy* other)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x, browser = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x, browser = %x",
                    "enum tERR __cdecl KyControlBrowserLegacy::AssignTo(const class KyControlBrowserLegacy *)",
                    static_cast<const void*>(this), static_cast<const void*>(other));
     return 0;
@@ -253,7 +253,7 @@ int32_t KyControlBrowserLegacy::AssignTo(const KyControlBrowserLegacy* other)
 
 int32_t KyControlBrowserLegacy::GetBaseInfo()
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "enum tERR __cdecl KyControlBrowserLegacy::GetBaseInfo(void)",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x", "enum tERR __cdecl KyControlBrowserLegacy::GetBaseInfo(void)",
                    static_cast<const void*>(this));
     DOF_RAZEV_Types::OneKyControlBasicData data;
     try {
@@ -270,8 +270,8 @@ int32_t KyControlBrowserLegacy::GetBaseInfo()
 
 int32_t KyControlBrowserLegacy::RefreshFromRemote()
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
-                   "enum tERR __cdecl KyControlBrowserLegacy::RefreshFromRemote(void)", static_cast<const void*>(this));
+    KyApiCall call(KyApiTags::kApi, "%s this = %x", "enum tERR __cdecl KyControlBrowserLegacy::RefreshFromRemote(void)",
+                   static_cast<const void*>(this));
     return GetBaseInfo();
 }
 
@@ -297,7 +297,7 @@ int32_t KyControlBrowserLegacy::AnswerFromBaseInfo(Answer answer)
 
 int32_t KyControlBrowserLegacy::GetControlType(int32_t& type)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlBrowserLegacy::GetControlType(enum tCTL &)",
                    static_cast<const void*>(this));
     type = kUnknownControlType;
@@ -306,7 +306,7 @@ int32_t KyControlBrowserLegacy::GetControlType(int32_t& type)
 
 int32_t KyControlBrowserLegacy::GetAssignedMemberControlID(uint32_t& id)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlBrowserLegacy::GetAssignedMemberControlID(unsigned int &)",
                    static_cast<const void*>(this));
     id = kUnknownId;
@@ -315,7 +315,7 @@ int32_t KyControlBrowserLegacy::GetAssignedMemberControlID(uint32_t& id)
 
 int32_t KyControlBrowserLegacy::GetHasPeer(bool& hasPeer, uint32_t& id)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlBrowserLegacy::GetHasPeer(bool &,unsigned int &)",
                    static_cast<const void*>(this));
     hasPeer = false;
@@ -328,7 +328,7 @@ int32_t KyControlBrowserLegacy::GetHasPeer(bool& hasPeer, uint32_t& id)
 
 int32_t KyControlBrowserLegacy::GetIsPeer(bool& isPeer, uint32_t& id)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlBrowserLegacy::GetIsPeer(bool &,unsigned int &)",
                    static_cast<const void*>(this));
     isPeer = false;
@@ -341,7 +341,7 @@ int32_t KyControlBrowserLegacy::GetIsPeer(bool& isPeer, uint32_t& id)
 
 int32_t KyControlBrowserLegacy::GetHasChild(bool& hasChild)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "enum tERR __cdecl KyControlBrowserLegacy::GetHasChild(bool &)",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x", "enum tERR __cdecl KyControlBrowserLegacy::GetHasChild(bool &)",
                    static_cast<const void*>(this));
     hasChild = false;
     return AnswerFromBaseInfo([&](const BaseInfo& info) { hasChild = info.hasChild; });
@@ -349,7 +349,7 @@ int32_t KyControlBrowserLegacy::GetHasChild(bool& hasChild)
 
 void KyControlBrowserLegacy::SyncControl()
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "void __cdecl KyControlBrowserLegacy::SyncControl(void)",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x", "void __cdecl KyControlBrowserLegacy::SyncControl(void)",
                    static_cast<const void*>(this));
     try {
         GetProxy()->ControlSyncControl(GetHandle());
@@ -360,7 +360,7 @@ void KyControlBrowserLegacy::SyncControl()
 
 void KyControlBrowserLegacy::SyncPrimitiveControl(uint32_t index)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x, index = %d",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x, index = %d",
                    "void __cdecl KyControlBrowserLegacy::SyncPrimitiveControl(unsigned int)",
                    static_cast<const void*>(this), index);
     try {
@@ -373,7 +373,7 @@ void KyControlBrowserLegacy::SyncPrimitiveControl(uint32_t index)
 int32_t KyControlBrowserLegacy::GetPeerKnobCell(KyControlBrowserLegacy*& browser, uint32_t&)
 {
     KyApiCall call(
-        KyLegacyTags::kApi, "%s this = %x",
+        KyApiTags::kApi, "%s this = %x",
         "enum tERR __cdecl KyControlBrowserLegacy::GetPeerKnobCell(class KyControlBrowserLegacy * &,unsigned "
         "int &)",
         static_cast<const void*>(this));
@@ -383,7 +383,7 @@ int32_t KyControlBrowserLegacy::GetPeerKnobCell(KyControlBrowserLegacy*& browser
 
 int32_t KyControlBrowserLegacy::GetChildKnobCellArray(KyControlKnobCellArrayBrowserLegacy*& browser)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlBrowserLegacy::GetChildKnobCellArray(class "
                    "KyControlKnobCellArrayBrowserLegacy * &)",
                    static_cast<const void*>(this));
@@ -393,7 +393,7 @@ int32_t KyControlBrowserLegacy::GetChildKnobCellArray(KyControlKnobCellArrayBrow
 
 int32_t KyControlBrowserLegacy::GetAttributeForContainedPrimitive(int32_t, int32_t, int32_t&)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlBrowserLegacy::GetAttributeForContainedPrimitive(const int,enum "
                    "tATRIBID,int &)",
                    static_cast<const void*>(this));
@@ -402,7 +402,7 @@ int32_t KyControlBrowserLegacy::GetAttributeForContainedPrimitive(int32_t, int32
 
 int32_t KyControlBrowserLegacy::GetAttributeForContainedPrimitive(int32_t, int32_t, tString& value)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlBrowserLegacy::GetAttributeForContainedPrimitive(const int,enum "
                    "tATRIBID,class tKyString &)",
                    static_cast<const void*>(this));
@@ -412,7 +412,7 @@ int32_t KyControlBrowserLegacy::GetAttributeForContainedPrimitive(int32_t, int32
 
 int32_t KyControlBrowserLegacy::GetAttributeForContainedPrimitive(int32_t, const tString&, tString& value)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlBrowserLegacy::GetAttributeForContainedPrimitive(const int,class "
                    "tKyString,class tKyString &)",
                    static_cast<const void*>(this));
@@ -422,7 +422,7 @@ int32_t KyControlBrowserLegacy::GetAttributeForContainedPrimitive(int32_t, const
 
 int32_t KyControlBrowserLegacy::GetAttributeForContainedPrimitive(int32_t, const tString&, int32_t&)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlBrowserLegacy::GetAttributeForContainedPrimitive(const int,class "
                    "tKyString,int &)",
                    static_cast<const void*>(this));

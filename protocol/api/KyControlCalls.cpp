@@ -53,7 +53,7 @@ int32_t TypeNumber(KyControlLegacy& control)
 
 void* KyControlConstruct(tCTL type, void* clientWrapper)
 {
-    std::unique_ptr<KyControlLegacy> control = KyMakeControlLegacy(type, tString(KyControlKindName(type)));
+    std::unique_ptr<KyControlLegacy> control = KyMakeControl(type, tString(KyControlKindName(type)));
     if (control == nullptr)
         return nullptr;
     control->SetClientWrapper(clientWrapper);

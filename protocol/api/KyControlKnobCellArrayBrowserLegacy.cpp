@@ -51,7 +51,7 @@ KyControlKnobCellArrayBrowserLegacy::KyControlKnobCellArrayBrowserLegacy(std::un
 
 KyControlKnobCellArrayBrowserLegacy::~KyControlKnobCellArrayBrowserLegacy()
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "__cdecl KyControlKnobCellArrayBrowserLegacy::~KyControlKnobCellArrayBrowserLegacy(void)",
                    static_cast<const void*>(this));
 }
@@ -69,7 +69,7 @@ void KyControlKnobCellArrayBrowserLegacy::SetKCAInfo(const tKnobCellArrayAssignD
 
 int32_t KyControlKnobCellArrayBrowserLegacy::GetKCAInfo()
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlKnobCellArrayBrowserLegacy::GetKCAInfo(void)",
                    static_cast<const void*>(this));
     KyDOF::Node::IDOF_KyNode* proxy = GetSharedProxy().get();
@@ -90,7 +90,7 @@ int32_t KyControlKnobCellArrayBrowserLegacy::GetKCAInfo()
 
 int32_t KyControlKnobCellArrayBrowserLegacy::RefreshFromRemote()
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlKnobCellArrayBrowserLegacy::RefreshFromRemote(void)",
                    static_cast<const void*>(this));
     return GetKCAInfo();
@@ -103,7 +103,7 @@ int32_t KyControlKnobCellArrayBrowserLegacy::EnsureKCAInfo()
 
 int32_t KyControlKnobCellArrayBrowserLegacy::GetKnobCellOrder(int32_t& order)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlKnobCellArrayBrowserLegacy::GetKnobCellOrder(enum "
                    "KyControlKnobCellArray::tKNOBCELLORDER &)",
                    static_cast<const void*>(this));
@@ -116,7 +116,7 @@ int32_t KyControlKnobCellArrayBrowserLegacy::GetKnobCellOrder(int32_t& order)
 
 int32_t KyControlKnobCellArrayBrowserLegacy::GetPeerSubstituteSwitch(int32_t& id)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlKnobCellArrayBrowserLegacy::GetPeerSubstituteSwitch(enum "
                    "KyControlKnobCell::tID &)",
                    static_cast<const void*>(this));
@@ -129,7 +129,7 @@ int32_t KyControlKnobCellArrayBrowserLegacy::GetPeerSubstituteSwitch(int32_t& id
 
 int32_t KyControlKnobCellArrayBrowserLegacy::GetPages(std::vector<uint32_t>& pages)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlKnobCellArrayBrowserLegacy::GetPages(class std::vector<unsigned int> &)",
                    static_cast<const void*>(this));
     pages.clear();
@@ -142,7 +142,7 @@ int32_t KyControlKnobCellArrayBrowserLegacy::GetPages(std::vector<uint32_t>& pag
 int32_t KyControlKnobCellArrayBrowserLegacy::GetConfigPages(std::vector<uint32_t>& pages)
 {
     KyApiCall call(
-        KyLegacyTags::kApi, "%s this = %x",
+        KyApiTags::kApi, "%s this = %x",
         "enum tERR __cdecl KyControlKnobCellArrayBrowserLegacy::GetConfigPages(class std::vector<unsigned int> &)",
         static_cast<const void*>(this));
     pages.clear();
@@ -157,7 +157,7 @@ int32_t KyControlKnobCellArrayBrowserLegacy::GetConfigPages(std::vector<uint32_t
 int32_t KyControlKnobCellArrayBrowserLegacy::GetPeerKnobCell(uint32_t cellId,
                                                              std::unique_ptr<KyControlBrowserLegacy>& peer)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x, id = %d",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x, id = %d",
                    "enum tERR __cdecl KyControlKnobCellArrayBrowserLegacy::GetPeerKnobCell(unsigned int,class "
                    "KyControlBrowserLegacy * &)",
                    static_cast<const void*>(this), cellId);
@@ -201,7 +201,7 @@ void KeepArrayBrowser(std::unique_ptr<KyControlBrowserLegacy>& made,
 int32_t KyControlKnobCellArrayBrowserLegacy::GetChild(uint32_t cellId,
                                                       std::unique_ptr<KyControlKnobCellArrayBrowserLegacy>& child)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x, id = %d",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x, id = %d",
                    "enum tERR __cdecl KyControlKnobCellArrayBrowserLegacy::GetChild(unsigned int,class "
                    "KyControlKnobCellArrayBrowserLegacy * &)",
                    static_cast<const void*>(this), cellId);
@@ -230,7 +230,7 @@ int32_t KyControlKnobCellArrayBrowserLegacy::GetChild(uint32_t cellId,
 int32_t KyControlKnobCellArrayBrowserLegacy::EngageChildIfOneExists(
     uint32_t cellId, bool& engaged, std::unique_ptr<KyControlKnobCellArrayBrowserLegacy>& child)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x, id = %d",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x, id = %d",
                    "enum tERR __cdecl KyControlKnobCellArrayBrowserLegacy::EngageChildIfOneExists(unsigned int,bool "
                    "&,class KyControlKnobCellArrayBrowserLegacy * &)",
                    static_cast<const void*>(this), cellId);
@@ -268,7 +268,7 @@ int32_t KyControlKnobCellArrayBrowserLegacy::EngageChildIfOneExists(
 
 int32_t KyControlKnobCellArrayBrowserLegacy::AssignToPage(KyControlLegacy* localArray, int32_t page, int32_t pageType)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x, array = %x, page = %d, type = %d",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x, array = %x, page = %d, type = %d",
                    "enum tERR __cdecl KyControlKnobCellArrayBrowserLegacy::AssignToPage(const class KyControlLegacy "
                    "*,int,enum KyControlKnobCellArrayBrowser::tPageType)",
                    static_cast<const void*>(this), static_cast<const void*>(localArray), page, pageType);
@@ -290,7 +290,7 @@ int32_t KyControlKnobCellArrayBrowserLegacy::AssignToPage(KyControlLegacy* local
 int32_t KyControlKnobCellArrayBrowserLegacy::AssignToTheseIndices(KyControlLegacy* localArray,
                                                                   const std::vector<int32_t>& indices)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x, array = %x, count = %d",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x, array = %x, count = %d",
                    "enum tERR __cdecl KyControlKnobCellArrayBrowserLegacy::AssignToTheseIndices(const class "
                    "KyControlLegacy *,const class std::vector<int> &)",
                    static_cast<const void*>(this), static_cast<const void*>(localArray),
@@ -316,12 +316,12 @@ int32_t KyControlKnobCellArrayBrowserLegacy::AssignToTheseIndices(KyControlLegac
 int32_t KyControlKnobCellArrayBrowserLegacy::AssignToTheseIDs(KyControlLegacy* localArray,
                                                               const std::vector<int32_t>& ids)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x, array = %x, count = %d",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x, array = %x, count = %d",
                    "enum tERR __cdecl KyControlKnobCellArrayBrowserLegacy::AssignToTheseIDs(const class "
                    "KyControlLegacy *,const class std::vector<int> &)",
                    static_cast<const void*>(this), static_cast<const void*>(localArray),
                    static_cast<int32_t>(ids.size()));
     for (const int32_t id : ids)
-        QLS::Log(KyLegacyTags::kApi, "    id = %d", id);
+        QLS::Log(KyApiTags::kApi, "    id = %d", id);
     return KyStatus::kNotProvided;
 }

@@ -19,14 +19,14 @@ KyControlKnobCellSelectorLegacy::KyControlKnobCellSelectorLegacy(void* argument)
 {
     // The knob cell is built without a client wrapper; the class becomes the
     // selector only now.
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "void __cdecl KyControlKnobCellSelectorLegacy::commonConstructor(void)",
-                   static_cast<const void*>(static_cast<const KyLegacyObject*>(this)));
+                   static_cast<const void*>(static_cast<const KyClientObject*>(this)));
 }
 
 KyControlKnobCellSelectorLegacy::~KyControlKnobCellSelectorLegacy()
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "__cdecl KyControlKnobCellSelectorLegacy::~KyControlKnobCellSelectorLegacy(void)",
-                   static_cast<const void*>(static_cast<const KyLegacyObject*>(this)));
+                   static_cast<const void*>(static_cast<const KyClientObject*>(this)));
 }

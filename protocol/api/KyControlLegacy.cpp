@@ -5,7 +5,7 @@
 #include "protocol/api/KyControlKinds.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/api/KyPrimitiveGraphLegacy.h"
-#include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/api/KyPrimitiveKindObjects.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/core/KyAttributes.h"
@@ -27,12 +27,12 @@ ImplKyPrimitiveControl* ImplementationOf(KyPrimitiveControlLegacy& primitive)
 KyControlLegacy::KyControlLegacy(tCTL type, const tString& name)
     : KyCommonLegacy(kObjectType), m_type(type), m_implementation(MakeImplKyControl(type, this, this))
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "void __cdecl KyControlLegacy::commonConstructor(void)",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x", "void __cdecl KyControlLegacy::commonConstructor(void)",
                    static_cast<const void*>(this));
     BindAttributeStore(&m_implementation->Attributes());
     GetMembershipList().BindControl(this);
     {
-        KyApiCall named(KyLegacyTags::kApi, "%s this = %x, name = \"%S\"",
+        KyApiCall named(KyApiTags::kApi, "%s this = %x, name = \"%S\"",
                         "enum tERR __cdecl KyControlLegacy::SetSimpleFriendlyName(const class tKyString &)",
                         static_cast<const void*>(this), name);
         m_implementation->Attributes().SetSimpleFriendlyName(name, 0u);
@@ -43,7 +43,7 @@ KyControlLegacy::KyControlLegacy(tCTL type, const tString& name)
 
 KyControlLegacy::~KyControlLegacy()
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "__cdecl KyControlLegacy::~KyControlLegacy(void)",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x", "__cdecl KyControlLegacy::~KyControlLegacy(void)",
                    static_cast<const void*>(this));
     // Out of every container while the whole control still stands, and out
     // of the batch receiver: a received value being applied to one of its
@@ -65,7 +65,7 @@ void KyControlLegacy::AddKindPrimitives()
     m_ownPrimitives.reserve(primitives.size());
     m_implementation->ReservePrimitives(primitives.size());
     for (const KyKindPrimitive& entry : primitives) {
-        std::unique_ptr<KyPrimitiveControlLegacy> primitive = KyMakePrimitiveLegacy(entry.kind);
+        std::unique_ptr<KyPrimitiveControlLegacy> primitive = KyMakePrimitive(entry.kind);
         if (primitive == nullptr)
             continue;
         const tString name(entry.name);

@@ -7,7 +7,7 @@
 #include "protocol/api/KyControlSwitchArrayLegacy.h"
 #include "protocol/api/KyControlSwitchLegacy.h"
 
-std::unique_ptr<KyControlLegacy> KyMakeControlLegacy(tCTL type, const tString& name)
+std::unique_ptr<KyControlLegacy> KyMakeControl(tCTL type, const tString& name)
 {
     switch (type) {
         case kCTL_KnobCell:

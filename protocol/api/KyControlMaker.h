@@ -1,4 +1,4 @@
-// KyMakeControlLegacy: the client-side control object of a kind: the kind's
+// KyMakeControl: the client-side control object of a kind: the kind's
 // own client class where it has one (switch, knob cell, ...), else the
 // plain control, each with its kind's implementation and primitives.
 #pragma once
@@ -10,4 +10,4 @@
 
 class KyControlLegacy;
 
-std::unique_ptr<KyControlLegacy> KyMakeControlLegacy(tCTL type, const tString& name);
+std::unique_ptr<KyControlLegacy> KyMakeControl(tCTL type, const tString& name);

@@ -29,7 +29,7 @@ void Name(ImplKyPrimitiveControl& primitive, const tString& name)
 
 const void* Handle(const KyControlMultiMeterLegacy* control)
 {
-    return static_cast<const KyLegacyObject*>(control);
+    return static_cast<const KyClientObject*>(control);
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ KyControlMultiMeterLegacy::KyControlMultiMeterLegacy(const tString& name) : KyCo
 
 KyControlMultiMeterLegacy::~KyControlMultiMeterLegacy()
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "__cdecl KyControlMultiMeterLegacy::~KyControlMultiMeterLegacy(void)", Handle(this));
     // Out of every container before the first layer goes, and no call that
     // the processor's upkeep leased (it calls through the virtual table)
@@ -105,7 +105,7 @@ int32_t KyControlMultiMeterLegacy::InitializeMeter(uint32_t id)
 
 int32_t KyControlMultiMeterLegacy::SetMasterMeterType(int32_t type)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlMultiMeterLegacy::SetMasterMeterType(enum tMETERTYPE)", Handle(this));
     for (uint32_t id = kFirstMeter; id < kFirstMeter + kMeterCount; ++id) {
         if (auto* meter = dynamic_cast<ImplKyPrimitiveMeter*>(PrimitiveImplementation(*this, id)))

@@ -2,7 +2,7 @@
 
 #include "protocol/api/KyApiCall.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
-#include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/api/KyPrimitiveKindObjects.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyControlSwitch.h"
 #include "protocol/model/ImplKyPrimitiveSwitch.h"
@@ -19,7 +19,7 @@ ImplKyPrimitiveControl* PrimitiveImplementation(KyControlLegacy& control, uint32
 
 const void* Handle(const KyControlSwitchLegacy* control)
 {
-    return static_cast<const KyLegacyObject*>(control);
+    return static_cast<const KyClientObject*>(control);
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ KyControlSwitchLegacy::KyControlSwitchLegacy(const tString& name) : KyControlLeg
 
 KyControlSwitchLegacy::~KyControlSwitchLegacy()
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "__cdecl KyControlSwitchLegacy::~KyControlSwitchLegacy(void)",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x", "__cdecl KyControlSwitchLegacy::~KyControlSwitchLegacy(void)",
                    Handle(this));
     UndoMemberships();
 }
@@ -55,7 +55,7 @@ KyPrimitiveSwitchLegacy* KyControlSwitchLegacy::SwitchPrimitive()
 
 int32_t KyControlSwitchLegacy::SetSwitchMode(int32_t mode)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlSwitchLegacy::SetSwitchMode(enum tSWITCH)", Handle(this));
     KyPrimitiveSwitchLegacy* primitive = SwitchPrimitive();
     if (primitive == nullptr)
@@ -65,7 +65,7 @@ int32_t KyControlSwitchLegacy::SetSwitchMode(int32_t mode)
 
 int32_t KyControlSwitchLegacy::GetSwitchMode(int32_t& mode)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlSwitchLegacy::GetSwitchMode(enum tSWITCH &)", Handle(this));
     KyPrimitiveSwitchLegacy* primitive = SwitchPrimitive();
     if (primitive == nullptr)
@@ -75,7 +75,7 @@ int32_t KyControlSwitchLegacy::GetSwitchMode(int32_t& mode)
 
 int32_t KyControlSwitchLegacy::SetLedOverride(bool on)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x, override:%s",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x, override:%s",
                    "enum tERR __cdecl KyControlSwitchLegacy::SetLedOverride(bool)", Handle(this),
                    on ? "true" : "false");
     return Switch().SetLedOverride(on);
@@ -83,7 +83,7 @@ int32_t KyControlSwitchLegacy::SetLedOverride(bool on)
 
 int32_t KyControlSwitchLegacy::GetLedOverride(bool& on)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
-                   "enum tERR __cdecl KyControlSwitchLegacy::GetLedOverride(bool &)", Handle(this));
+    KyApiCall call(KyApiTags::kApi, "%s this = %x", "enum tERR __cdecl KyControlSwitchLegacy::GetLedOverride(bool &)",
+                   Handle(this));
     return Switch().GetLedOverride(on);
 }

@@ -11,12 +11,12 @@
 
 namespace {
 
-KyControlSwitchLegacy* AsSwitch(KyLegacyObject& control)
+KyControlSwitchLegacy* AsSwitch(KyClientObject& control)
 {
     return dynamic_cast<KyControlSwitchLegacy*>(&control);
 }
 
-KyControlMultiMeterLegacy* AsMultiMeter(KyLegacyObject& control)
+KyControlMultiMeterLegacy* AsMultiMeter(KyClientObject& control)
 {
     return dynamic_cast<KyControlMultiMeterLegacy*>(&control);
 }
@@ -36,51 +36,51 @@ std::vector<int32_t> ValuesOf(const KyStringBuffer* record, size_t limit)
 
 namespace KySwitchMeterCalls {
 
-int32_t SetSwitchMode(KyLegacyObject& control, int32_t mode)
+int32_t SetSwitchMode(KyClientObject& control, int32_t mode)
 {
     return KyApiOn(AsSwitch(control), KyStatus::kNotProvided, [&](auto& target) { return target.SetSwitchMode(mode); });
 }
 
-int32_t GetSwitchMode(KyLegacyObject& control, int32_t& mode)
+int32_t GetSwitchMode(KyClientObject& control, int32_t& mode)
 {
     return KyApiOn(AsSwitch(control), KyStatus::kNotProvided, [&](auto& target) { return target.GetSwitchMode(mode); });
 }
 
-int32_t SetLedOverride(KyLegacyObject& control, bool on)
+int32_t SetLedOverride(KyClientObject& control, bool on)
 {
     return KyApiOn(AsSwitch(control), KyStatus::kNotProvided, [&](auto& target) { return target.SetLedOverride(on); });
 }
 
-int32_t GetLedOverride(KyLegacyObject& control, bool& on)
+int32_t GetLedOverride(KyClientObject& control, bool& on)
 {
     return KyApiOn(AsSwitch(control), KyStatus::kNotProvided, [&](auto& target) { return target.GetLedOverride(on); });
 }
 
-int32_t SetMasterMeterType(KyLegacyObject& control, int32_t type)
+int32_t SetMasterMeterType(KyClientObject& control, int32_t type)
 {
     return KyApiOn(AsMultiMeter(control), KyStatus::kNotProvided,
                    [&](auto& target) { return target.SetMasterMeterType(type); });
 }
 
-int32_t SetUserData(KyLegacyObject& control, int32_t value, void* data)
+int32_t SetUserData(KyClientObject& control, int32_t value, void* data)
 {
     return KyApiOn(AsMultiMeter(control), KyStatus::kNotProvided,
                    [&](auto& target) { return target.MultiMeter().SetUserData(value, data); });
 }
 
-int32_t GetUserData(KyLegacyObject& control, int32_t& value, void*& data)
+int32_t GetUserData(KyClientObject& control, int32_t& value, void*& data)
 {
     return KyApiOn(AsMultiMeter(control), KyStatus::kNotProvided,
                    [&](auto& target) { return target.MultiMeter().GetUserData(value, data); });
 }
 
-int32_t GetVisibilityHandle(KyLegacyObject& control, int32_t& handle)
+int32_t GetVisibilityHandle(KyClientObject& control, int32_t& handle)
 {
     return KyApiOn(AsMultiMeter(control), KyStatus::kNotProvided,
                    [&](auto& target) { return target.MultiMeter().GetVisibilityHandle(handle); });
 }
 
-int32_t SetFormat(KyLegacyObject& control, int32_t format, const KyStringBuffer* values)
+int32_t SetFormat(KyClientObject& control, int32_t format, const KyStringBuffer* values)
 {
     KyControlMultiMeterLegacy* target = AsMultiMeter(control);
     if (target == nullptr)
@@ -90,7 +90,7 @@ int32_t SetFormat(KyLegacyObject& control, int32_t format, const KyStringBuffer*
     return target->MultiMeter().SetFormat(static_cast<uint32_t>(format), given, true);
 }
 
-int32_t GetFormat(KyLegacyObject& control, int32_t& format, KyStringBuffer* values)
+int32_t GetFormat(KyClientObject& control, int32_t& format, KyStringBuffer* values)
 {
     KyControlMultiMeterLegacy* target = AsMultiMeter(control);
     if (target == nullptr)

@@ -80,7 +80,7 @@ KyGroupLegacy* KyGroupLegacy::Create(void* clientWrapper) noexcept
 KyGroupLegacy::KyGroupLegacy(void* clientWrapper, KyRelationshipManager* manager, KyNodeLegacy* node)
     : KyCommonLegacy(kGroupType, true), manager_(manager), node_(node), secondStore_(std::make_unique<KyAttributes>(0))
 {
-    KyApiCall log(KyLegacyTags::kApi, "%s this = %x", "__cdecl KyGroupLegacy::KyGroupLegacy(void *)",
+    KyApiCall log(KyApiTags::kApi, "%s this = %x", "__cdecl KyGroupLegacy::KyGroupLegacy(void *)",
                   static_cast<const void*>(this));
     SetClientWrapper(clientWrapper);
     implementation_ = std::make_unique<ImplKyGroupObject>(*this);
@@ -95,7 +95,7 @@ KyGroupLegacy::KyGroupLegacy(void* clientWrapper, KyRelationshipManager* manager
 
 KyGroupLegacy::~KyGroupLegacy()
 {
-    QLS::Log(KyLegacyTags::kApi, "%s this = %x", "__cdecl KyGroupLegacy::~KyGroupLegacy(void)",
+    QLS::Log(KyApiTags::kApi, "%s this = %x", "__cdecl KyGroupLegacy::~KyGroupLegacy(void)",
              static_cast<const void*>(this));
     {
         // No member or master may keep an entry that names a group that is gone.

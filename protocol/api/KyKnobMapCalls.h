@@ -11,7 +11,7 @@
 
 class KyKnobMapLegacy;
 class KyKnobMapSetLegacy;
-class KyLegacyObject;
+class KyClientObject;
 
 // The set's CreateKnobMap; wrapper and map receive the map's client wrapper
 // and handle, null when none is handed out.

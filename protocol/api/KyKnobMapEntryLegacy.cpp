@@ -15,7 +15,7 @@ KyKnobMapEntryLegacy::KyKnobMapEntryLegacy(KyKnobMapLegacy& map, int32_t positio
 KyKnobMapEntryLegacy::~KyKnobMapEntryLegacy()
 {
     const KyKnobMapCall call;
-    const KyApiCall log(KyLegacyTags::kReferenceCount, "%s this = %x",
+    const KyApiCall log(KyApiTags::kReferenceCount, "%s this = %x",
                         "__cdecl KyKnobMapEntryLegacy::~KyKnobMapEntryLegacy(void)", static_cast<const void*>(this));
     if (clientWrapper_ != nullptr) {
         RazevManagerLegacy::CallDeleter(clientWrapper_, kDeleterKind);

@@ -19,8 +19,8 @@ KyKnobMapLegacy::KyKnobMapLegacy(KyKnobMapSetLegacy& set, int32_t formFactorId, 
 KyKnobMapLegacy::~KyKnobMapLegacy()
 {
     const KyKnobMapCall call;
-    const KyApiCall log(KyLegacyTags::kReferenceCount, "%s this = %x",
-                        "__cdecl KyKnobMapLegacy::~KyKnobMapLegacy(void)", static_cast<const void*>(this));
+    const KyApiCall log(KyApiTags::kReferenceCount, "%s this = %x", "__cdecl KyKnobMapLegacy::~KyKnobMapLegacy(void)",
+                        static_cast<const void*>(this));
     std::map<int32_t, KyKnobMapEntryLegacy*> entries;
     entries.swap(entries_);
     for (const auto& [position, entry] : entries)

@@ -21,7 +21,7 @@ KyKnobMapSetLegacy::KyKnobMapSetLegacy(KyKnobMapSets& node, const tString& first
 KyKnobMapSetLegacy::~KyKnobMapSetLegacy()
 {
     const KyKnobMapCall call;
-    const KyApiCall log(KyLegacyTags::kReferenceCount, "%s this = %x",
+    const KyApiCall log(KyApiTags::kReferenceCount, "%s this = %x",
                         "__cdecl KyKnobMapSetLegacy::~KyKnobMapSetLegacy(void)", static_cast<const void*>(this));
     std::vector<KyKnobMapLegacy*> maps;
     maps.swap(maps_);

@@ -32,7 +32,7 @@ KyKnobMapSets::~KyKnobMapSets()
             KyKnobMapDrop(*set, false);
 }
 
-KyKnobMapHandle KyKnobMapSets::Register(KyLegacyObject* object, int32_t index, int32_t generation)
+KyKnobMapHandle KyKnobMapSets::Register(KyClientObject* object, int32_t index, int32_t generation)
 {
     uint32_t at = 0;
     uint32_t serial = 0;
@@ -158,7 +158,7 @@ void KyKnobMapSets::ForEachSet(const std::function<void(KyKnobMapSetLegacy&)>& v
 namespace {
 
 // The object of class T under the handle, or null; the table holds every
-// knob-map object by its KyLegacyObject base.
+// knob-map object by its KyClientObject base.
 template <typename T>
 T* FindIn(KyHandleTable& table, const KyKnobMapHandle& handle)
 {
@@ -167,7 +167,7 @@ T* FindIn(KyHandleTable& table, const KyKnobMapHandle& handle)
     void* object = nullptr;
     if (table.Lookup(handle.first, static_cast<uint32_t>(handle.second), object) != KyHandleTable::kOk)
         return nullptr;
-    return dynamic_cast<T*>(static_cast<KyLegacyObject*>(object));
+    return dynamic_cast<T*>(static_cast<KyClientObject*>(object));
 }
 
 }  // namespace

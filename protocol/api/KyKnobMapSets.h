@@ -23,7 +23,7 @@
 class KyKnobMapEntryLegacy;
 class KyKnobMapLegacy;
 class KyKnobMapSetLegacy;
-class KyLegacyObject;
+class KyClientObject;
 
 class KyKnobMapSets {
 public:
@@ -40,7 +40,7 @@ public:
     // The knob-map object's slot: index 0 a free one, else a mirror's slot
     // at (index, generation); (0, 0) when the table refuses it (the slot is
     // taken, or the index is negative or beyond the table's bound).
-    KyKnobMapHandle Register(KyLegacyObject* object, int32_t index, int32_t generation);
+    KyKnobMapHandle Register(KyClientObject* object, int32_t index, int32_t generation);
     // Gives a slot back (a mirror's slot keeps generation 1 and is not
     // handed out again); the table's status (0, 9, 25).
     int32_t Release(const KyKnobMapHandle& handle, bool mirror);

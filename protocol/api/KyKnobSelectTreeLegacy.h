@@ -4,9 +4,9 @@
 // provided.
 #pragma once
 
-#include "protocol/api/KyLegacyObject.h"
+#include "protocol/api/KyClientObject.h"
 
-class KyKnobSelectTreeLegacy final : public KyLegacyObject {
+class KyKnobSelectTreeLegacy final : public KyClientObject {
 public:
     // A new tree on the library heap; null when the heap is exhausted.
     static KyKnobSelectTreeLegacy* Create(void* clientWrapper) noexcept;

@@ -54,7 +54,7 @@ KyNodeBrowserLegacy::KyNodeBrowserLegacy(std::shared_ptr<KyDOF::Node::IDOF_KyNod
 
 KyNodeBrowserLegacy::~KyNodeBrowserLegacy()
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "__cdecl KyNodeBrowserLegacy::~KyNodeBrowserLegacy(void)",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x", "__cdecl KyNodeBrowserLegacy::~KyNodeBrowserLegacy(void)",
                    static_cast<const void*>(this));
 }
 
@@ -66,7 +66,7 @@ const std::string& KyNodeBrowserLegacy::GetServiceName() const
 
 int32_t KyNodeBrowserLegacy::GetContainedProcessorCount(int32_t& count)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s var:%x, this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s var:%x, this = %x",
                    "enum tERR __cdecl KyNodeBrowserLegacy::GetContainedProcessorCount(int &)",
                    static_cast<const void*>(Proxy()), static_cast<const void*>(this));
     count = 0;
@@ -83,7 +83,7 @@ int32_t KyNodeBrowserLegacy::GetContainedProcessorCount(int32_t& count)
 
 int32_t KyNodeBrowserLegacy::GetContainedSurfaceCount(int32_t& count)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyNodeBrowserLegacy::GetContainedSurfaceCount(int &)",
                    static_cast<const void*>(this));
     count = 0;
@@ -100,7 +100,7 @@ int32_t KyNodeBrowserLegacy::GetContainedSurfaceCount(int32_t& count)
 
 int32_t KyNodeBrowserLegacy::GetOneContainedProcessor(int32_t index, std::unique_ptr<KyProcessorBrowserLegacy>& browser)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s var:%x, this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s var:%x, this = %x",
                    "enum tERR __cdecl KyNodeBrowserLegacy::GetOneContainedProcessor(int,class "
                    "KyProcessorBrowserLegacy * *)",
                    static_cast<const void*>(Proxy()), static_cast<const void*>(this));
@@ -122,7 +122,7 @@ int32_t KyNodeBrowserLegacy::GetOneContainedProcessor(int32_t index, std::unique
 int32_t KyNodeBrowserLegacy::GetOneContainedSurface(int32_t index, std::unique_ptr<KySurfaceBrowserLegacy>& browser)
 {
     KyApiCall call(
-        KyLegacyTags::kApi, "%s this = %x",
+        KyApiTags::kApi, "%s this = %x",
         "enum tERR __cdecl KyNodeBrowserLegacy::GetOneContainedSurface(int,class KySurfaceBrowserLegacy * *)",
         static_cast<const void*>(this));
     browser.reset();
@@ -142,7 +142,7 @@ int32_t KyNodeBrowserLegacy::GetOneContainedSurface(int32_t index, std::unique_p
 
 int32_t KyNodeBrowserLegacy::GetAllContainedProcessors(std::vector<std::unique_ptr<KyProcessorBrowserLegacy>>& browsers)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyNodeBrowserLegacy::GetAllContainedProcessors(class "
                    "std::vector<class KyProcessorBrowserLegacy *> &)",
                    static_cast<const void*>(this));
@@ -163,7 +163,7 @@ int32_t KyNodeBrowserLegacy::GetAllContainedProcessors(std::vector<std::unique_p
 
 int32_t KyNodeBrowserLegacy::GetAllContainedSurfaces(std::vector<std::unique_ptr<KySurfaceBrowserLegacy>>& browsers)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyNodeBrowserLegacy::GetAllContainedSurfaces(class "
                    "std::vector<class KySurfaceBrowserLegacy *> &)",
                    static_cast<const void*>(this));
@@ -184,8 +184,8 @@ int32_t KyNodeBrowserLegacy::GetAllContainedSurfaces(std::vector<std::unique_ptr
 
 int32_t KyNodeBrowserLegacy::GetNetworkObject(void*& object)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
-                   "enum tERR __cdecl KyNodeBrowserLegacy::GetNetworkObject(void * &)", static_cast<const void*>(this));
+    KyApiCall call(KyApiTags::kApi, "%s this = %x", "enum tERR __cdecl KyNodeBrowserLegacy::GetNetworkObject(void * &)",
+                   static_cast<const void*>(this));
     if (Proxy() == nullptr)
         return KyStatus::kNotFound;
     object = Proxy();
@@ -196,7 +196,7 @@ int32_t KyNodeBrowserLegacy::AttachToNode(KyNodeLegacy& node, const std::string&
 {
     const tString wideClass = KyWideString(className);
     const tString wideType = KyWideString(typeName);
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x, class: %ls, type: %ls,",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x, class: %ls, type: %ls,",
                    "enum tERR __cdecl KyNodeBrowserLegacy::AttachToNode(const class KyNodeLegacy &,const char *,const "
                    "char *)",
                    static_cast<const void*>(this), wideClass.c_str(), wideType.c_str());
@@ -229,7 +229,7 @@ int32_t KyNodeBrowserLegacy::AttachToNodeAndGetAppset(KyNodeLegacy& node, const 
 {
     const tString wideClass = KyWideString(className);
     const tString wideType = KyWideString(typeName);
-    KyApiCall call(KyLegacyTags::kApi, "%sthis = %x, class: %ls, type: %ls, path: %ls",
+    KyApiCall call(KyApiTags::kApi, "%sthis = %x, class: %ls, type: %ls, path: %ls",
                    "enum tERR __cdecl KyNodeBrowserLegacy::AttachToNodeAndGetAppset(const class KyNodeLegacy &,const "
                    "char *,const char *,const class tKyString &)",
                    static_cast<const void*>(this), wideClass.c_str(), wideType.c_str(), path.c_str());
@@ -290,7 +290,7 @@ int32_t KyNodeBrowserLegacy::CheckAppsetFile(const void* node, const tString& cl
 
 int32_t KyNodeBrowserLegacy::UnassignAnythingAssignedToThisNode(const tString& nodeName)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyNodeBrowserLegacy::UnassignAnythingAssignedToThisNode(const class tKyString &)",
                    static_cast<const void*>(this));
     if (Proxy() == nullptr)
@@ -305,7 +305,7 @@ int32_t KyNodeBrowserLegacy::UnassignAnythingAssignedToThisNode(const tString& n
 
 int32_t KyNodeBrowserLegacy::SendSurfaceDataPayloadToRemoteNode(const void* bytes, uint32_t length, uint32_t kind)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyNodeBrowserLegacy::SendSurfaceDataPayloadToRemoteNode(const void *,unsigned "
                    "int,unsigned int)",
                    static_cast<const void*>(this));
@@ -325,7 +325,7 @@ int32_t KyNodeBrowserLegacy::SendSurfaceDataPayloadToRemoteNode(const void* byte
 
 int32_t KyNodeBrowserLegacy::GetSurfaceDataPayloadFromRemoteNode(void*& bytes, uint32_t& length, uint32_t kind)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyNodeBrowserLegacy::GetSurfaceDataPayloadFromRemoteNode(void * &,unsigned int "
                    "&,unsigned int)",
                    static_cast<const void*>(this));

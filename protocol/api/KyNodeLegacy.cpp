@@ -86,7 +86,7 @@ KyNodeLegacy* KyNodeLegacy::Create(void* clientWrapper) noexcept
 KyNodeLegacy::KyNodeLegacy(void* clientWrapper) : KyCommonLegacy(kNodeObjectType, true)
 {
     SetClientWrapper(clientWrapper);
-    QLS::Log(KyLegacyTags::kApi, "%s this = %x", "void __cdecl KyNodeLegacy::commonConstructor(void)",
+    QLS::Log(KyApiTags::kApi, "%s this = %x", "void __cdecl KyNodeLegacy::commonConstructor(void)",
              static_cast<const void*>(this));
     node_ = std::make_unique<DOF_KyAppNode>(*this);
     meters_ = std::make_unique<KyMeterBatch>(this);
@@ -100,7 +100,7 @@ KyNodeLegacy::KyNodeLegacy(void* clientWrapper) : KyCommonLegacy(kNodeObjectType
     if (GetAttribute(kPeerBatchedMeterModeAttribute, value) == 0)
         meters_->SetPeerMode(value);
     {
-        KyApiCall call(KyLegacyTags::kApi, "%s this = %x, name = \"%S\"",
+        KyApiCall call(KyApiTags::kApi, "%s this = %x, name = \"%S\"",
                        "enum tERR __cdecl KyNodeLegacy::SetSimpleFriendlyName(const class tKyString &)",
                        static_cast<const void*>(this), kDefaultName);
         SetSimpleFriendlyName(kDefaultName);
@@ -109,7 +109,7 @@ KyNodeLegacy::KyNodeLegacy(void* clientWrapper) : KyCommonLegacy(kNodeObjectType
 
 KyNodeLegacy::~KyNodeLegacy()
 {
-    QLS::Log(KyLegacyTags::kApi, "%s this = %x", "__cdecl KyNodeLegacy::~KyNodeLegacy(void)",
+    QLS::Log(KyApiTags::kApi, "%s this = %x", "__cdecl KyNodeLegacy::~KyNodeLegacy(void)",
              static_cast<const void*>(this));
     // A node deleted while the manager still lists it leaves the list
     // first: the manager's stop would otherwise shut a node that is gone.

@@ -113,7 +113,7 @@ protected:
     // Takes the kind's implementation and binds its attribute store.
     void Adopt(std::unique_ptr<ImplKyPrimitiveControl> implementation);
     // The same for an implementation that a kind made in storage of its own
-    // (KyPrimitiveKindLegacy), so that a primitive is one block of the heap:
+    // (KyPrimitiveKind), so that a primitive is one block of the heap:
     // it is destroyed in place, at the same point as an adopted one is
     // deleted, and its storage goes with this object's.
     void AdoptInPlace(ImplKyPrimitiveControl* implementation);

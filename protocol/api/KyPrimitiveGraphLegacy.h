@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "protocol/api/KyPrimitiveKindLegacy.h"
+#include "protocol/api/KyPrimitiveKind.h"
 #include "protocol/model/ImplKyPrimitiveGraph.h"
 
-class KyPrimitiveGraphLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveGraph> {
+class KyPrimitiveGraphLegacy final : public KyPrimitiveKind<ImplKyPrimitiveGraph> {
 public:
     // The value a curve log line shows for a point the curve lacks.
     static constexpr float kMissingPoint = -99.9F;

@@ -39,7 +39,7 @@ bool WriteFloats(KyStringBuffer* client, const std::vector<float>& floats)
 void* KyPrimitiveKindConstruct(tPRM type, void* clientWrapper) noexcept
 {
     try {
-        std::unique_ptr<KyPrimitiveControlLegacy> primitive = KyMakePrimitiveLegacy(type);
+        std::unique_ptr<KyPrimitiveControlLegacy> primitive = KyMakePrimitive(type);
         if (primitive == nullptr)
             return nullptr;
         primitive->SetClientWrapper(clientWrapper);

@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "platform/KyStringBuffer.h"
-#include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/api/KyPrimitiveKindObjects.h"
 
 // A new primitive of the kind holding the client's wrapper, as a handle;
 // null when the library heap is exhausted.

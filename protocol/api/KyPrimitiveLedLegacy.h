@@ -3,10 +3,10 @@
 // table when there is one, else it holds the four values 0 to 3 itself.
 #pragma once
 
-#include "protocol/api/KyPrimitiveKindLegacy.h"
+#include "protocol/api/KyPrimitiveKind.h"
 #include "protocol/model/ImplKyPrimitiveMeterLed.h"
 
-class KyPrimitiveLedLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveLed, true> {
+class KyPrimitiveLedLegacy final : public KyPrimitiveKind<ImplKyPrimitiveLed, true> {
 public:
     // The name (and TUID) under which the table manager holds the shared LED
     // table.

@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
-#include "protocol/api/KyLegacyObject.h"
+#include "protocol/api/KyClientObject.h"
 #include "protocol/api/exports/RazevLegacyMethods.h"
 #include "protocol/core/KyPrimitiveTableRecord.h"
 
 struct KyStringBuffer;
 
-class KyPrimitiveTableLegacy : public KyLegacyObject, public KyTableRecordOwner {
+class KyPrimitiveTableLegacy : public KyClientObject, public KyTableRecordOwner {
 public:
     explicit KyPrimitiveTableLegacy(void* clientWrapper = nullptr);
     // The table object of a record built elsewhere (one a peer node sent).

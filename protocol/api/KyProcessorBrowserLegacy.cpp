@@ -23,13 +23,13 @@ KyProcessorBrowserLegacy::KyProcessorBrowserLegacy(std::shared_ptr<KyDOF::Node::
 
 KyProcessorBrowserLegacy::~KyProcessorBrowserLegacy()
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
-                   "__cdecl KyProcessorBrowserLegacy::~KyProcessorBrowserLegacy(void)", static_cast<const void*>(this));
+    KyApiCall call(KyApiTags::kApi, "%s this = %x", "__cdecl KyProcessorBrowserLegacy::~KyProcessorBrowserLegacy(void)",
+                   static_cast<const void*>(this));
 }
 
 int32_t KyProcessorBrowserLegacy::GetContainedControlCount(int32_t& count)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyProcessorBrowserLegacy::GetContainedControlCount(int &)",
                    static_cast<const void*>(this));
     count = 0;
@@ -47,7 +47,7 @@ int32_t KyProcessorBrowserLegacy::GetContainedControlCount(int32_t& count)
 int32_t KyProcessorBrowserLegacy::GetOneContainedControl(int32_t index,
                                                          std::unique_ptr<KyControlBrowserLegacy>& browser)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyProcessorBrowserLegacy::GetOneContainedControl(int,class "
                    "KyControlBrowserLegacy * *)",
                    static_cast<const void*>(this));
@@ -98,7 +98,7 @@ int32_t KyProcessorBrowserLegacy::FindOne(bool byType, int32_t number, OneKyCont
 
 int32_t KyProcessorBrowserLegacy::GetContainedControlByControlType(int32_t type, OneKyControlBrowserEntryWLegacy& entry)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyProcessorBrowserLegacy::GetContainedControlByControlType(enum tCTL,struct "
                    "OneKyControlBrowserEntryWLegacy &)",
                    static_cast<const void*>(this));
@@ -108,7 +108,7 @@ int32_t KyProcessorBrowserLegacy::GetContainedControlByControlType(int32_t type,
 int32_t KyProcessorBrowserLegacy::GetContainedControlByLayoutName(int32_t layoutName,
                                                                   OneKyControlBrowserEntryWLegacy& entry)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyProcessorBrowserLegacy::GetContainedControlByLayoutName(enum "
                    "KyLayoutChannel::tNAM,struct OneKyControlBrowserEntryWLegacy &)",
                    static_cast<const void*>(this));
@@ -117,7 +117,7 @@ int32_t KyProcessorBrowserLegacy::GetContainedControlByLayoutName(int32_t layout
 
 int32_t KyProcessorBrowserLegacy::GetAllContainedControls(std::vector<OneKyControlBrowserEntryWLegacy>& entries)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyProcessorBrowserLegacy::GetAllContainedControls(class "
                    "std::vector<struct OneKyControlBrowserEntryWLegacy> &)",
                    static_cast<const void*>(this));
@@ -144,7 +144,7 @@ int32_t KyProcessorBrowserLegacy::GetAllContainedControls(std::vector<OneKyContr
 
 int32_t KyProcessorBrowserLegacy::AssignTo(KySurfaceLegacy& surface, uint32_t flags)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyProcessorBrowserLegacy::AssignTo(const class KySurfaceLegacy &,unsigned int)",
                    static_cast<const void*>(this));
     return surface.Implementation().AssignProcessor(GetHandle(), flags);
@@ -152,7 +152,7 @@ int32_t KyProcessorBrowserLegacy::AssignTo(KySurfaceLegacy& surface, uint32_t fl
 
 void KyProcessorBrowserLegacy::SyncProcessor()
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "void __cdecl KyProcessorBrowserLegacy::SyncProcessor(void)",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x", "void __cdecl KyProcessorBrowserLegacy::SyncProcessor(void)",
                    static_cast<const void*>(this));
     if (Proxy() == nullptr)
         return;

@@ -20,9 +20,9 @@ constexpr const uint8_t* kContainerTags = QLS::kTags<0, 20, 49>;
 
 }  // namespace
 
-KyProcessorLegacy::KyProcessorLegacy() : KyControlHolderLegacy(kObjectType, KyObjectSide::kProcessor)
+KyProcessorLegacy::KyProcessorLegacy() : KyControlHolder(kObjectType, KyObjectSide::kProcessor)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "void __cdecl KyProcessorLegacy::commonConstructor(void)",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x", "void __cdecl KyProcessorLegacy::commonConstructor(void)",
                    static_cast<const void*>(this));
     m_implementation = std::make_unique<ImplKyProcessor>(this, *this);
     BindImplementation();
@@ -35,7 +35,7 @@ KyProcessorLegacy* KyProcessorLegacy::Create(void* clientWrapper) noexcept
 
 KyProcessorLegacy::~KyProcessorLegacy()
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "__cdecl KyProcessorLegacy::~KyProcessorLegacy(void)",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x", "__cdecl KyProcessorLegacy::~KyProcessorLegacy(void)",
                    static_cast<const void*>(this));
     // No call from another node reaches the implementation (and through it
     // this object's callbacks) once the teardown begins.

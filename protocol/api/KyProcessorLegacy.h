@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "protocol/api/KyControlHolderLegacy.h"
+#include "protocol/api/KyControlHolder.h"
 #include "protocol/api/exports/RazevLegacyMethods.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/KyProcessorClient.h"
@@ -17,7 +17,7 @@
 class ImplKyProcessor;
 class KyControlLegacy;
 
-class KyProcessorLegacy : public KyControlHolderLegacy, public KyProcessorClient {
+class KyProcessorLegacy : public KyControlHolder, public KyProcessorClient {
 public:
     static constexpr int32_t kObjectType = 2;
     // What GetKyProcessorBrowser writes as its size.

@@ -4,20 +4,20 @@
 
 KyRefCountedObjLegacy::KyRefCountedObjLegacy(bool counted) : counted_(counted)
 {
-    KyApiCall log(KyLegacyTags::kApi, "%s this = %x", "__cdecl KyRefCountedObjLegacy::KyRefCountedObjLegacy(bool)",
+    KyApiCall log(KyApiTags::kApi, "%s this = %x", "__cdecl KyRefCountedObjLegacy::KyRefCountedObjLegacy(bool)",
                   static_cast<const void*>(this));
 }
 
 KyRefCountedObjLegacy::~KyRefCountedObjLegacy()
 {
-    KyApiCall log(KyLegacyTags::kApi, "%s this = %x", "__cdecl KyRefCountedObjLegacy::~KyRefCountedObjLegacy(void)",
+    KyApiCall log(KyApiTags::kApi, "%s this = %x", "__cdecl KyRefCountedObjLegacy::~KyRefCountedObjLegacy(void)",
                   static_cast<const void*>(this));
 }
 
 int32_t KyRefCountedObjLegacy::retain()
 {
-    KyApiCall log(KyLegacyTags::kReferenceCount, "%s this = %x",
-                  "enum tERR __cdecl KyRefCountedObjLegacy::retain(void)", static_cast<const void*>(this));
+    KyApiCall log(KyApiTags::kReferenceCount, "%s this = %x", "enum tERR __cdecl KyRefCountedObjLegacy::retain(void)",
+                  static_cast<const void*>(this));
     if (counted_)
         count_.fetch_add(1, std::memory_order_relaxed);
     return 0;
@@ -25,8 +25,8 @@ int32_t KyRefCountedObjLegacy::retain()
 
 int32_t KyRefCountedObjLegacy::release(bool markReleased)
 {
-    KyApiCall log(KyLegacyTags::kReferenceCount, "%s this = %x",
-                  "enum tERR __cdecl KyRefCountedObjLegacy::release(bool)", static_cast<const void*>(this));
+    KyApiCall log(KyApiTags::kReferenceCount, "%s this = %x", "enum tERR __cdecl KyRefCountedObjLegacy::release(bool)",
+                  static_cast<const void*>(this));
     if (!counted_)
         return 0;
     if (markReleased)
@@ -40,8 +40,8 @@ int32_t KyRefCountedObjLegacy::release(bool markReleased)
 
 void KyRefCountedObjLegacy::MarkReleased()
 {
-    KyApiCall log(KyLegacyTags::kReferenceCount, "%s this = %x",
-                  "void __cdecl KyRefCountedObjLegacy::MarkReleased(void)", static_cast<const void*>(this));
+    KyApiCall log(KyApiTags::kReferenceCount, "%s this = %x", "void __cdecl KyRefCountedObjLegacy::MarkReleased(void)",
+                  static_cast<const void*>(this));
     if (counted_)
         released_.store(true, std::memory_order_release);
 }

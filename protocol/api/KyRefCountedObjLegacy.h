@@ -8,10 +8,10 @@
 #include <atomic>
 #include <cstdint>
 
-#include "protocol/api/KyLegacyObject.h"
+#include "protocol/api/KyClientObject.h"
 #include "protocol/api/exports/RazevLegacyMethods.h"
 
-class KyRefCountedObjLegacy : public KyLegacyObject {
+class KyRefCountedObjLegacy : public KyClientObject {
 public:
     // Both log their signature.
     explicit KyRefCountedObjLegacy(bool counted);

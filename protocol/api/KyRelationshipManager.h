@@ -17,7 +17,7 @@
 #include "dof_comm/SendRecords.h"
 #include "platform/KyLock.h"
 #include "platform/TString.h"
-#include "protocol/api/KyLegacyObject.h"
+#include "protocol/api/KyClientObject.h"
 #include "protocol/api/exports/RazevLegacyMethods.h"
 #include "protocol/core/KyGroupLock.h"
 #include "protocol/core/KyRemoteHandle.h"
@@ -26,7 +26,7 @@ class KyCommonLegacy;
 class KyGroupLegacy;
 class KyNodeLegacy;
 
-class KyRelationshipManager : public KyLegacyObject {
+class KyRelationshipManager : public KyClientObject {
 public:
     // The node messages it takes: 14 and 17 go to OnRelationshipMessage, 15
     // to OnRelationshipRequest.

@@ -10,9 +10,9 @@
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKySurface.h"
 
-KySurfaceLegacy::KySurfaceLegacy() : KyControlHolderLegacy(kObjectType, KyObjectSide::kSurface)
+KySurfaceLegacy::KySurfaceLegacy() : KyControlHolder(kObjectType, KyObjectSide::kSurface)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "void __cdecl KySurfaceLegacy::commonConstructor(void)",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x", "void __cdecl KySurfaceLegacy::commonConstructor(void)",
                    static_cast<const void*>(this));
     m_implementation = std::make_unique<ImplKySurface>(this, *this);
     BindImplementation();
@@ -25,7 +25,7 @@ KySurfaceLegacy* KySurfaceLegacy::Create(void* clientWrapper) noexcept
 
 KySurfaceLegacy::~KySurfaceLegacy()
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x", "__cdecl KySurfaceLegacy::~KySurfaceLegacy(void)",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x", "__cdecl KySurfaceLegacy::~KySurfaceLegacy(void)",
                    static_cast<const void*>(this));
     // Its controls stay with the client: they no longer name this surface
     // as their parent, so nothing they do later reaches it.

@@ -9,14 +9,14 @@
 #include <memory>
 #include <vector>
 
-#include "protocol/api/KyControlHolderLegacy.h"
+#include "protocol/api/KyControlHolder.h"
 #include "protocol/api/exports/RazevLegacyMethods.h"
 #include "protocol/model/KySurfaceClient.h"
 
 class ImplKySurface;
 class KyControlLegacy;
 
-class KySurfaceLegacy : public KyControlHolderLegacy, public KySurfaceClient {
+class KySurfaceLegacy : public KyControlHolder, public KySurfaceClient {
 public:
     static constexpr int32_t kObjectType = 3;
     // KySurfaceCommand: unassign the controls.

@@ -11,12 +11,12 @@
 #include <memory>
 
 #include "platform/TString.h"
-#include "protocol/api/KyLegacyObject.h"
+#include "protocol/api/KyClientObject.h"
 #include "protocol/api/KyTableManager.h"
 
 class KyPrimitiveTableLegacy;
 
-class KyTableManagerLegacy : public KyLegacyObject {
+class KyTableManagerLegacy : public KyClientObject {
 public:
     ~KyTableManagerLegacy() override;
 

@@ -139,7 +139,7 @@ int32_t Start(int32_t priority, uint32_t revision, RazevReal::BrokerMaker makeBr
     CXCrashHandler::Install();
     KyLogSetup("Client");
     SetUpApiLogging();
-    KyApiCall log(KyLegacyTags::kManager, "%s",
+    KyApiCall log(KyApiTags::kManager, "%s",
                   "enum tERR __cdecl RazevManagerLegacy::Initialize(enum tThreadPriority,unsigned long)");
     NoteHost();
     RazevReal* manager = KyHeapNew<RazevReal>(priority, makeBroker);
@@ -163,7 +163,7 @@ int32_t Destroy()
     KySleepMicroseconds(kDestroyWaitMicroseconds);
     int32_t result = KyStatus::kNotRunning;
     {
-        KyApiCall log(KyLegacyTags::kManager, "%s", "enum tERR __cdecl RazevManagerLegacy::Destroy(void)");
+        KyApiCall log(KyApiTags::kManager, "%s", "enum tERR __cdecl RazevManagerLegacy::Destroy(void)");
         if (g_manager != nullptr) {
             RazevReal* manager = g_manager;
             g_manager = nullptr;

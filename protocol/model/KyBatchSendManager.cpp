@@ -16,7 +16,7 @@
 #include "protocol/model/ImplKyPrimitiveMotion.h"
 #include "protocol/model/KyPeriodicNodeUpdates.h"
 #include "protocol/model/KyPeriodicUpdateThread.h"
-#include "protocol/nodes/DOF_NodeCallRoute.h"
+#include "protocol/nodes/KyNodeCallRoute.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 class KyAttributes;
 
-class DOF_KyAttribute : public virtual DOF_KyAttributeOperations {
+class DOF_KyAttribute : public virtual KyAttributeOperations {
 public:
     DOF_KyAttribute();
     ~DOF_KyAttribute() override;

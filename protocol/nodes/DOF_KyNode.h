@@ -31,7 +31,7 @@ struct KyAppSetEntry {
     tString uid;
 };
 
-class DOF_KyNode : public DOF_KyNodeBrowser, public KyDOF::Node::DOF_KyNodeLevelAnswering<DOF_KyNode> {
+class DOF_KyNode : public DOF_KyNodeBrowser, public KyDOF::Node::KyNodeLevelAnswering<DOF_KyNode> {
 public:
     static constexpr int32_t kServerPriority = 1005;
     // How long RegisterInstance waits for the service to come online.
@@ -165,7 +165,7 @@ private:
 template <class M, class... A>
 KyDOF::KindResult<typename M::MethodKind> DOF_KyNode::Answer([[maybe_unused]] A&... args)
 {
-    using Member = DOF_RedirectorMemberAt<M::kNumber>;
+    using Member = KyRedirectorMemberAt<M::kNumber>;
     if constexpr (Member::kRedirected) {
         if constexpr (M::MethodKind::kStatus)
             return (redirector_.*Member::kMember)(args...);

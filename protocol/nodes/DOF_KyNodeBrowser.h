@@ -5,8 +5,8 @@
 // tells who runs the node. Abstract: DOF_KyAppNode supplies the pure slots.
 //
 // How the generated interfaces are answered: the generated targets derive
-// virtually from the targets they extend (DOF_KyNodeOperations from
-// DOF_KyNodeBrowserOperations from DOF_KyAttributeOperations), and every
+// virtually from the targets they extend (KyNodeOperations from
+// KyNodeBrowserOperations from KyAttributeOperations), and every
 // level of the chain stub keeps its own target pointer, so no stub casts a
 // base pointer down. DOF_KyAttribute answers the attribute methods, this
 // class the node-browser methods, DOF_KyNode the node methods, each
@@ -59,7 +59,7 @@ struct KyAttachedNode {
 };
 using KyAttachedNodes = std::vector<KyAttachedNode>;
 
-class DOF_KyNodeBrowser : public DOF_KyCommonAttributeAccess, public virtual DOF_KyNodeBrowserOperations {
+class DOF_KyNodeBrowser : public DOF_KyCommonAttributeAccess, public virtual KyNodeBrowserOperations {
 public:
     // Node kinds.
     static constexpr int32_t kKindUndecided = 0;

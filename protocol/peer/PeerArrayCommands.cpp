@@ -73,7 +73,7 @@ KyControlKnobCellArrayLegacy* PeerSession::KnobCellArrayAt(const std::string& wo
 KyControlLegacy& PeerSession::KeepControl(int32_t kind, const char* prefix, size_t& index)
 {
     index = controls_.size();
-    std::unique_ptr<KyControlLegacy> control = KyMakeControlLegacy(static_cast<tCTL>(kind), u"member");
+    std::unique_ptr<KyControlLegacy> control = KyMakeControl(static_cast<tCTL>(kind), u"member");
     control->Implementation().SetPersistenceID(MemberName(prefix, index));
     controls_.push_back(std::move(control));
     return *controls_.back();
@@ -214,7 +214,7 @@ void PeerSession::ArrayPush(const Words& words, JsonLine& result)
 void PeerSession::ArrayEvents(const Words& words, JsonLine& result)
 {
     const std::string kind = words[1] == "proc" ? "processor" : "surface";
-    KyControlHolderLegacy* holder = HolderAt(words[1], words[2], result);
+    KyControlHolder* holder = HolderAt(words[1], words[2], result);
     int64_t answer = 0;
     if (holder == nullptr ||
         (words.size() > 3 && !NumberIn(words[3], -kLargestId, kLargestId, "status", answer, result)))

@@ -44,7 +44,7 @@ std::string PeerSession::PeersJson(const KyPeerList& peers)
     return JsonArray(items);
 }
 
-KyControlHolderLegacy* PeerSession::HolderAt(const std::string& kind, const std::string& index, JsonLine& result)
+KyControlHolder* PeerSession::HolderAt(const std::string& kind, const std::string& index, JsonLine& result)
 {
     if (kind == "proc")
         return ProcessorAt(index, result);
@@ -147,7 +147,7 @@ void PeerSession::ControlPeers(const Words& words, JsonLine& result)
 void PeerSession::ControlEvents(const Words& words, JsonLine& result)
 {
     const std::string kind = words[1] == "proc" ? "processor" : "surface";
-    KyControlHolderLegacy* holder = HolderAt(words[1], words[2], result);
+    KyControlHolder* holder = HolderAt(words[1], words[2], result);
     if (holder == nullptr)
         return;
     holder->RegisterOnControlCallback([kind](int32_t event, int32_t controlKind, int32_t id, int32_t member,

@@ -128,8 +128,7 @@ KyPrimitiveControlLegacy* PeerSession::PrimitiveAt(const Words& words, JsonLine&
     return primitive;
 }
 
-std::function<KyControlHolderLegacy::PrimitiveEventCallback> PeerSession::PrimitiveCallback(const char* holder,
-                                                                                            size_t index)
+std::function<KyControlHolder::PrimitiveEventCallback> PeerSession::PrimitiveCallback(const char* holder, size_t index)
 {
     return [holder, index](const KyPrimitiveEvent& event) {
         JsonLine line("primitive");
@@ -150,11 +149,11 @@ std::function<KyControlHolderLegacy::PrimitiveEventCallback> PeerSession::Primit
 // with its kind's primitives, held by the processor or surface.
 void PeerSession::MakeControl(const Words& words, JsonLine& result)
 {
-    KyControlHolderLegacy* holder = HolderAt(words[1], words[2], result);
+    KyControlHolder* holder = HolderAt(words[1], words[2], result);
     int64_t type = 0;
     if (holder == nullptr || !NumberIn(words[3], 0, kLastControlType, "control type", type, result))
         return;
-    std::unique_ptr<KyControlLegacy> control = KyMakeControlLegacy(static_cast<tCTL>(type), u"control");
+    std::unique_ptr<KyControlLegacy> control = KyMakeControl(static_cast<tCTL>(type), u"control");
     const size_t index = controls_.size();
     control->SetId(static_cast<uint32_t>(index + 1));
     const int32_t status = holder->AddControl(*control);

@@ -26,7 +26,7 @@
 #include "platform/peerlines/PeerAnswers.h"
 #include "platform/peerlines/PeerCommands.h"
 #include "platform/peerlines/PeerOutput.h"
-#include "protocol/api/KyControlHolderLegacy.h"
+#include "protocol/api/KyControlHolder.h"
 #include "protocol/api/KyNodeLegacy.h"
 
 class ImplKyPrimitiveControl;
@@ -187,7 +187,7 @@ private:
     KyControlLegacy& KeepControl(int32_t kind, const char* prefix, size_t& index);
     // ---- end of control arrays ----
     // The holder of controls named "proc" or "surf" and an index.
-    KyControlHolderLegacy* HolderAt(const std::string& kind, const std::string& index, JsonLine& result);
+    KyControlHolder* HolderAt(const std::string& kind, const std::string& index, JsonLine& result);
     // A JSON array of the peers, each a handle with its name.
     static std::string PeersJson(const KyPeerList& peers);
     // The handle of words[first] to words[first + 2] (node id, index,
@@ -217,7 +217,7 @@ private:
     std::function<void(int32_t, int32_t, KyNodeEventPayload)> ObjectCallback(const char* kind, size_t index);
     // The primitive callback registered with the processor or surface at
     // index: one "primitive" line per event.
-    std::function<KyControlHolderLegacy::PrimitiveEventCallback> PrimitiveCallback(const char* holder, size_t index);
+    std::function<KyControlHolder::PrimitiveEventCallback> PrimitiveCallback(const char* holder, size_t index);
 
     KyNodeLegacy* NodeAt(const std::string& word, JsonLine& result);
     KyNodeBrowserLegacy* BrowserAt(const std::string& word, JsonLine& result);

@@ -32,7 +32,7 @@ JsonLine Injection(const char* object, const char* method, uint16_t number)
 
 // Appended piece by piece, which the optimised g++ build reads without a
 // false overlap warning.
-std::string KeyJson(const DOF_QV_Types::tKeyEvent& key)
+std::string KeyJson(const QVTypes::tKeyEvent& key)
 {
     std::string json = "{\"vk\":";
     json += std::to_string(key.virtualKey);
@@ -99,13 +99,13 @@ void SimWorkstation::NodeDestroyed(const std::string& nodeInstanceName, const tS
         .Print();
 }
 
-void SimWorkstation::GetApplications(std::vector<DOF_QV_Types::tWSApplication>& applications)
+void SimWorkstation::GetApplications(std::vector<QVTypes::tWSApplication>& applications)
 {
     Call("workstation", "GetApplications").Add("count", static_cast<uint64_t>(applications.size())).Print();
     applications.clear();
 }
 
-void SimWorkstation::GetWorkstationInfo(DOF_QV_Types::tWorkstationInfo& info)
+void SimWorkstation::GetWorkstationInfo(QVTypes::tWorkstationInfo& info)
 {
     info.hostName = KyGetHostName();
     info.macAddress = KyWideString(hostId_);
@@ -194,14 +194,14 @@ void SimWorkstation::Report13(bool flag, const tString& first, const tString& se
 
 void SimWorkstation::SyncToggleKeysState(bool capsLock, bool numLock, bool scrollLock)
 {
-    Injection("keys", "SyncToggleKeysState", DOF_WSKeyEventInjectorMethods::SyncToggleKeysState::kNumber)
+    Injection("keys", "SyncToggleKeysState", WSKeyEventInjectorMethods::SyncToggleKeysState::kNumber)
         .Add("caps", capsLock)
         .Add("num", numLock)
         .Add("scroll", scrollLock)
         .Print();
 }
 
-void SimWorkstation::InjectKeySequence(const std::vector<DOF_QV_Types::tKeyEvent>& keys)
+void SimWorkstation::InjectKeySequence(const std::vector<QVTypes::tKeyEvent>& keys)
 {
     std::string list = "[";
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -210,33 +210,33 @@ void SimWorkstation::InjectKeySequence(const std::vector<DOF_QV_Types::tKeyEvent
         list += KeyJson(keys[i]);
     }
     list += ']';
-    Injection("keys", "InjectKeySequence", DOF_WSKeyEventInjectorMethods::InjectKeySequence::kNumber)
+    Injection("keys", "InjectKeySequence", WSKeyEventInjectorMethods::InjectKeySequence::kNumber)
         .AddJson("keys", list)
         .Print();
 }
 
-void SimWorkstation::InjectKeyUp(const DOF_QV_Types::tKeyEvent& key)
+void SimWorkstation::InjectKeyUp(const QVTypes::tKeyEvent& key)
 {
-    Injection("keys", "InjectKeyUp", DOF_WSKeyEventInjectorMethods::InjectKeyUp::kNumber)
+    Injection("keys", "InjectKeyUp", WSKeyEventInjectorMethods::InjectKeyUp::kNumber)
         .AddJson("key", KeyJson(key))
         .Print();
 }
 
-void SimWorkstation::InjectKeyDown(const DOF_QV_Types::tKeyEvent& key)
+void SimWorkstation::InjectKeyDown(const QVTypes::tKeyEvent& key)
 {
-    Injection("keys", "InjectKeyDown", DOF_WSKeyEventInjectorMethods::InjectKeyDown::kNumber)
+    Injection("keys", "InjectKeyDown", WSKeyEventInjectorMethods::InjectKeyDown::kNumber)
         .AddJson("key", KeyJson(key))
         .Print();
 }
 
 void SimWorkstation::ResetKeys()
 {
-    Injection("keys", "ResetKeys", DOF_WSKeyEventInjectorMethods::ResetKeys::kNumber).Print();
+    Injection("keys", "ResetKeys", WSKeyEventInjectorMethods::ResetKeys::kNumber).Print();
 }
 
 void SimWorkstation::InjectMouseEvent(int32_t x, int32_t y, int32_t flags, int32_t data)
 {
-    Injection("mouse", "InjectMouseEvent", DOF_WSMouseEventInjectorMethods::InjectMouseEvent::kNumber)
+    Injection("mouse", "InjectMouseEvent", WSMouseEventInjectorMethods::InjectMouseEvent::kNumber)
         .Add("x", x)
         .Add("y", y)
         .Add("flags", flags)
@@ -246,7 +246,7 @@ void SimWorkstation::InjectMouseEvent(int32_t x, int32_t y, int32_t flags, int32
 
 void SimWorkstation::SetMouseDoubleClickSpeed(uint32_t speed)
 {
-    Injection("mouse", "SetMouseDoubleClickSpeed", DOF_WSMouseEventInjectorMethods::SetMouseDoubleClickSpeed::kNumber)
+    Injection("mouse", "SetMouseDoubleClickSpeed", WSMouseEventInjectorMethods::SetMouseDoubleClickSpeed::kNumber)
         .Add("speed", speed)
         .Print();
 }

@@ -47,8 +47,8 @@ public:
     void NodeDestroyed(const std::string& nodeInstanceName, const tString& hostName, const tString& processName,
                        uint64_t processId) override;
     // The workstation.
-    void GetApplications(std::vector<DOF_QV_Types::tWSApplication>& applications) override;
-    void GetWorkstationInfo(DOF_QV_Types::tWorkstationInfo& info) override;
+    void GetApplications(std::vector<QVTypes::tWSApplication>& applications) override;
+    void GetWorkstationInfo(QVTypes::tWorkstationInfo& info) override;
     void Bind(const std::string& serviceInstanceName, bool& bound) override;
     void Unbind() override;
     void BindHostProgram(const std::string& serviceInstanceName, bool& bound) override;
@@ -64,9 +64,9 @@ public:
                   const tString& fifth, const tString& sixth) override;
     // The key injector.
     void SyncToggleKeysState(bool capsLock, bool numLock, bool scrollLock) override;
-    void InjectKeySequence(const std::vector<DOF_QV_Types::tKeyEvent>& keys) override;
-    void InjectKeyUp(const DOF_QV_Types::tKeyEvent& key) override;
-    void InjectKeyDown(const DOF_QV_Types::tKeyEvent& key) override;
+    void InjectKeySequence(const std::vector<QVTypes::tKeyEvent>& keys) override;
+    void InjectKeyUp(const QVTypes::tKeyEvent& key) override;
+    void InjectKeyDown(const QVTypes::tKeyEvent& key) override;
     void ResetKeys() override;
     // The mouse injector.
     void InjectMouseEvent(int32_t x, int32_t y, int32_t flags, int32_t data) override;

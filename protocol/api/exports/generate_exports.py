@@ -651,7 +651,7 @@ def write_bodies(families, out):
     w("")
     w('extern "C" void KyApiDestroyObject(void* object)')
     w("{")
-    w('    KyApiDestroy<KyLegacyObject>(object, "KyApiDestroyObject");')
+    w('    KyApiDestroy<KyClientObject>(object, "KyApiDestroyObject");')
     w("}")
     for family in families:
         w("")
@@ -698,7 +698,7 @@ def uses_shared_body(e):
     """A destructor of one kind has a body of its own; of any object, the
     shared one."""
     if e.shape == "destructor":
-        return e.args[0].type == "KyLegacyObject"
+        return e.args[0].type == "KyClientObject"
     return e.shape in SHARED_BODIES
 
 

@@ -9,7 +9,7 @@
 
 #include "protocol/api/KyApiHandle.h"
 #include "protocol/api/KyControlBrowserCalls.h"
-#include "protocol/api/KyControlKindBrowsersLegacy.h"
+#include "protocol/api/KyControlKindBrowsers.h"
 #include "protocol/api/KyControlKnobCellArrayBrowserLegacy.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/core/KyStatus.h"

@@ -65,7 +65,7 @@ TEST_F(KyControlCallsTest, CommandFourIsSentAndOtherCommandsAreNot)
 TEST_F(KyControlCallsTest, FreezeRefreshAndThawLogTheControlsType)
 {
     KyControlLegacy& fader = sides_.ProcessorControl(kCTL_Fader);
-    std::unique_ptr<KyControlLegacy> array = KyMakeControlLegacy(kCTL_SwitchArray, u"switches");
+    std::unique_ptr<KyControlLegacy> array = KyMakeControl(kCTL_SwitchArray, u"switches");
     EXPECT_EQ(KyControlFreezeCall(fader), 0);
     EXPECT_EQ(KyControlFreezeCall(*array), 0);
     EXPECT_EQ(KyControlRefreshCall(fader), 0);

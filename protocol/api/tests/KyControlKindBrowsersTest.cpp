@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "protocol/api/KyControlKindBrowsersLegacy.h"
+#include "protocol/api/KyControlKindBrowsers.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyControlMaker.h"
 #include "protocol/api/KyControlMultiMeterLegacy.h"
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(ControlKindBrowsersTest, EachKindAsksItsRemoteControlAtEveryCall)
 {
-    auto control = KyMakeControlLegacy(kCTL_Switch, u"Switch");
+    auto control = KyMakeControl(kCTL_Switch, u"Switch");
     auto& remoteSwitch = static_cast<KyControlSwitchLegacy&>(*control);
     ASSERT_EQ(remoteSwitch.SetSwitchMode(2), 0);
     auto switchBrowser = BrowserOf<KyControlSwitchBrowserLegacy>(remoteSwitch);
@@ -62,7 +62,7 @@ TEST_F(ControlKindBrowsersTest, EachKindAsksItsRemoteControlAtEveryCall)
     ASSERT_EQ(switchBrowser->GetSwitchMode(mode), 0);
     EXPECT_EQ(mode, 3) << "nothing is cached";
 
-    auto joystick = KyMakeControlLegacy(kCTL_DualJoystick, u"Joystick");
+    auto joystick = KyMakeControl(kCTL_DualJoystick, u"Joystick");
     auto joystickBrowser = BrowserOf<KyControlDualJoystickBrowserLegacy>(*joystick);
     ASSERT_NE(joystickBrowser, nullptr);
     EXPECT_EQ(joystickBrowser->GetBrowserKind(), 0x110);
@@ -73,7 +73,7 @@ TEST_F(ControlKindBrowsersTest, EachKindAsksItsRemoteControlAtEveryCall)
     ASSERT_EQ(joystickBrowser->GetJoystick1Used(used), 0);
     EXPECT_TRUE(used);
 
-    auto meter = KyMakeControlLegacy(kCTL_MultiMeter, u"Meter");
+    auto meter = KyMakeControl(kCTL_MultiMeter, u"Meter");
     ASSERT_EQ(static_cast<KyControlMultiMeterLegacy&>(*meter).SetMasterMeterType(5), 0);
     auto meterBrowser = BrowserOf<KyControlMultiMeterBrowserLegacy>(*meter);
     ASSERT_NE(meterBrowser, nullptr);
@@ -87,7 +87,7 @@ TEST_F(ControlKindBrowsersTest, AControlOfAnotherKindRefusesAndOnlyTheMeterTypeT
 {
     // Each browser over a fader: the node answers with a status, and the
     // reply's value 0.
-    auto fader = KyMakeControlLegacy(kCTL_Fader, u"Fader");
+    auto fader = KyMakeControl(kCTL_Fader, u"Fader");
     const tRemoteHandleSpec handle = HandleOf(*fader);
 
     int32_t mode = 7;

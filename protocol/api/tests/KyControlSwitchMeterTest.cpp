@@ -22,9 +22,9 @@ namespace {
 
 // Deletes as the destructor exports do: through the common base.
 struct DeleteAsHandle {
-    void operator()(KyLegacyObject* object) const { delete object; }
+    void operator()(KyClientObject* object) const { delete object; }
 };
-using Held = std::unique_ptr<KyLegacyObject, DeleteAsHandle>;
+using Held = std::unique_ptr<KyClientObject, DeleteAsHandle>;
 
 TEST(KyLayoutHintTest, AHintHoldsTheValueItWasMadeWith)
 {
@@ -73,7 +73,7 @@ TEST(KySwitchMeterCallsTest, ObjectsOfAnotherClassAreLeftAlone)
     Held selector(KyControlKnobCellSelectorLegacy::Create(nullptr));
     ASSERT_NE(tree, nullptr);
     ASSERT_NE(selector, nullptr);
-    for (KyLegacyObject* object : {tree.get(), selector.get()}) {
+    for (KyClientObject* object : {tree.get(), selector.get()}) {
         using namespace KySwitchMeterCalls;
         int32_t number = 77;
         bool on = true;
@@ -132,7 +132,7 @@ TEST_F(KySwitchMeterLogTest, TheOverrideLineSaysWhichWayItWasSet)
 TEST_F(KySwitchMeterLogTest, TheSelectorLogsItsConstructionAndItsEnd)
 {
     QLSCapture::Clear();
-    delete static_cast<KyLegacyObject*>(KyControlKnobCellSelectorLegacy::Create(nullptr));
+    delete static_cast<KyClientObject*>(KyControlKnobCellSelectorLegacy::Create(nullptr));
     QLSCapture::Collect();
     const std::vector<std::string> lines = QLSCapture::Lines();
     const int made = LineOf(lines, "KyControlKnobCellSelectorLegacy::commonConstructor(void)");

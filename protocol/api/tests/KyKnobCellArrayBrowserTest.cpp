@@ -13,7 +13,7 @@
 #include "framework/ClientModule.h"
 #include "platform/KyStringBuffer.h"
 #include "protocol/api/KyApiHandle.h"
-#include "protocol/api/KyControlKindBrowsersLegacy.h"
+#include "protocol/api/KyControlKindBrowsers.h"
 #include "protocol/api/KyKnobCellArrayBrowserCalls.h"
 #include "protocol/api/tests/CallerRecord.h"
 #include "protocol/model/tests/KnobCellArrayFixtures.h"
@@ -217,12 +217,12 @@ TEST_F(KnobCellArrayBrowserTest, PeerAndChildBrowsersAreHandedOutWithTheirKinds)
     // Cell 1 has a switch as its peer, cell 2 a child array, cell 3 a fader
     // hung as child (no knob-cell array: not handed out).
     // (Cells go after the arrays that name them.)
-    KyControlLegacy& peer = *sides.cells.emplace_back(KyMakeControlLegacy(kCTL_Switch, u"Peer"));
+    KyControlLegacy& peer = *sides.cells.emplace_back(KyMakeControl(kCTL_Switch, u"Peer"));
     uint32_t peerId = 0;
     ASSERT_EQ(remote.Implementation().AddPeerKnobCell(1, &peer.Implementation(), peerId, -1), 0);
     KyControlLegacy& child = sides.Array(true, 2, 7);
     ASSERT_EQ(remote.Implementation().Array().AddChild(2, &child.Implementation()), 0);
-    KyControlLegacy& fader = *sides.cells.emplace_back(KyMakeControlLegacy(kCTL_Fader, u"Fader"));
+    KyControlLegacy& fader = *sides.cells.emplace_back(KyMakeControl(kCTL_Fader, u"Fader"));
     ASSERT_EQ(remote.Implementation().Array().AddChild(3, &fader.Implementation()), 0);
 
     auto browser = ArrayBrowserOf(remote);
@@ -344,7 +344,7 @@ TEST_F(KnobCellArrayBrowserTest, AnArrayThatWasNeverPublishedIsNotAssigned)
 {
     auto browser = ArrayBrowserOf(remote);
     ASSERT_NE(browser, nullptr);
-    auto lone = KyMakeControlLegacy(kCTL_KnobCellArray, u"Lone");  // in no surface: no handle of its own
+    auto lone = KyMakeControl(kCTL_KnobCellArray, u"Lone");  // in no surface: no handle of its own
     lone->Implementation().SetControlArray(true);
 
     EXPECT_EQ(browser->AssignToTheseIndices(lone.get(), {0}), 29);

@@ -13,7 +13,7 @@
 #include "platform/tests/QLSTestCapture.h"
 #include "protocol/api/KyApiHandle.h"
 #include "protocol/api/KyControlLegacy.h"
-#include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/api/KyPrimitiveKindObjects.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/core/KyAttributeOwner.h"
@@ -318,8 +318,8 @@ uint64_t Address(const void* pointer)
 
 TEST_F(KyObjectCallbackDispatchTest, APrimitiveCallbackGetsThePrimitivesWrapperHandleAndType)
 {
-    for (KyControlHolderLegacy* holder :
-         {static_cast<KyControlHolderLegacy*>(&processor_), static_cast<KyControlHolderLegacy*>(&surface_)}) {
+    for (KyControlHolder* holder :
+         {static_cast<KyControlHolder*>(&processor_), static_cast<KyControlHolder*>(&surface_)}) {
         g_seen = Seen{};
         holder->RegisterOnPrimitiveCallbackV21(&V21::Primitive);
         holder->OnPrimitiveCallback(kEVT_PRIM_StateChange, 55, 40, 3, 7, &primitive_, 6, nullptr, 0);
@@ -351,8 +351,8 @@ TEST_F(KyObjectCallbackDispatchTest, APrimitiveCallbackGetsThePrimitivesWrapperH
 
 TEST_F(KyObjectCallbackDispatchTest, AControlCallbackGetsTheControlsWrapperAndItsThreeValues)
 {
-    for (KyControlHolderLegacy* holder :
-         {static_cast<KyControlHolderLegacy*>(&processor_), static_cast<KyControlHolderLegacy*>(&surface_)}) {
+    for (KyControlHolder* holder :
+         {static_cast<KyControlHolder*>(&processor_), static_cast<KyControlHolder*>(&surface_)}) {
         g_seen = Seen{};
         holder->RegisterOnControlCallback(&Plain::Control);
         holder->DispatchControlEvent(kEVT_Thawed, 2, 12, 4, &control_, nullptr, 0);
@@ -403,12 +403,12 @@ Payloads g_payloads;
 
 class KyObjectCallbackKindTest : public KyObjectCallbackDispatchTest {
 public:
-    void PrimitiveOn(KyControlHolderLegacy& holder, void* data, int32_t kind)
+    void PrimitiveOn(KyControlHolder& holder, void* data, int32_t kind)
     {
         holder.RegisterOnPrimitiveCallback(&Plain::Primitive);
         holder.OnPrimitiveCallback(kEVT_PRIM_StateChange, 0, 1, 2, 3, &primitive_, 0, data, kind);
     }
-    void ControlOn(KyControlHolderLegacy& holder, void* data, int32_t kind)
+    void ControlOn(KyControlHolder& holder, void* data, int32_t kind)
     {
         holder.RegisterOnControlCallback(&Plain::Control);
         holder.DispatchControlEvent(kEVT_CTRL_ControlArrayMemberAdded, 1, 9, 0, &control_, data, kind);

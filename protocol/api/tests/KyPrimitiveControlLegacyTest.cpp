@@ -49,7 +49,7 @@ public:
 };
 TakenDown* NotingSlider::seen = nullptr;
 
-class NotingSliderClient final : public KyPrimitiveKindLegacy<NotingSlider> {};
+class NotingSliderClient final : public KyPrimitiveKind<NotingSlider> {};
 
 }  // namespace
 

@@ -34,11 +34,11 @@ private:
     std::atomic<int>& destroyed_;
 };
 
-TEST(KyLegacyObject, LivesOnTheLibraryHeapAndDeletesThroughTheBase)
+TEST(KyClientObject, LivesOnTheLibraryHeapAndDeletesThroughTheBase)
 {
     std::atomic<int> destroyed{0};
     const KyLibraryHeapUsage before = KyLibraryHeapGetUsage();
-    KyLegacyObject* object = new Tracked(true, destroyed);
+    KyClientObject* object = new Tracked(true, destroyed);
     EXPECT_EQ(KyLibraryHeapGetUsage().blocks, before.blocks + 1);
     EXPECT_GE(KyLibraryHeapGetUsage().bytes, before.bytes + sizeof(Tracked));
     delete object;  // the shared destructor export does exactly this
@@ -49,11 +49,11 @@ TEST(KyLegacyObject, LivesOnTheLibraryHeapAndDeletesThroughTheBase)
     KyBitmapTableLegacy* table = KyBitmapTableLegacy::Create(&destroyed);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->GetClientWrapper(), &destroyed);
-    delete static_cast<KyLegacyObject*>(table);
+    delete static_cast<KyClientObject*>(table);
     EXPECT_EQ(KyLibraryHeapGetUsage().blocks, before.blocks);
 }
 
-TEST(KyLegacyObject, AnExhaustedHeapGivesNoObject)
+TEST(KyClientObject, AnExhaustedHeapGivesNoObject)
 {
     KyLibraryHeapSetFootprintLimit(KyLibraryHeapGetUsage().bytes + 1);
     std::atomic<int> destroyed{0};

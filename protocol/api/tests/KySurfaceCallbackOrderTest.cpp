@@ -163,8 +163,8 @@ TEST(KyHolderRemoveControlTest, TheFirstControlWithTheSamePersistenceIDIsTheOneT
 {
     KyProcessorLegacy processor;
     KySurfaceLegacy surface;
-    for (KyControlHolderLegacy* holder :
-         {static_cast<KyControlHolderLegacy*>(&processor), static_cast<KyControlHolderLegacy*>(&surface)}) {
+    for (KyControlHolder* holder :
+         {static_cast<KyControlHolder*>(&processor), static_cast<KyControlHolder*>(&surface)}) {
         SCOPED_TRACE(holder == &surface ? "surface" : "processor");
         auto first = std::make_unique<KyControlLegacy>(kCTL_Slider, u"First");
         KyControlLegacy other{kCTL_Slider, u"Other"};

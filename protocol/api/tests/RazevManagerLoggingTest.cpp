@@ -134,9 +134,9 @@ TEST_F(ManagerLogging, NestedCallsAreIndentedOnceMorePerLevel)
         Uncounted() : KyRefCountedObjLegacy(false) {}  // logs, never deletes
     } object;
     {
-        KyApiCall outer(KyLegacyTags::kCallback, "%s", "outer call");
+        KyApiCall outer(KyApiTags::kCallback, "%s", "outer call");
         {
-            KyApiCall inner(KyLegacyTags::kApi, "%s", "inner call");
+            KyApiCall inner(KyApiTags::kApi, "%s", "inner call");
             object.retain();
         }
         object.release(false);
@@ -170,7 +170,7 @@ TEST_F(ManagerLogging, NestedCallsAreIndentedOnceMorePerLevel)
     // With the flag off nothing is written, but the depth still moves.
     RazevManagerLegacy::SetApiLoggingEnabled(0);
     {
-        KyApiCall silent(KyLegacyTags::kApi, "%s", "silent call");
+        KyApiCall silent(KyApiTags::kApi, "%s", "silent call");
         EXPECT_EQ(QLS::CLogManager::PeekContext()->GetDepth(), base + 1);
     }
     EXPECT_EQ(QLS::CLogManager::PeekContext()->GetDepth(), base);

@@ -91,7 +91,7 @@ public:
     int32_t engageStatus = 0;
 
 private:
-    static std::unique_ptr<KyControlKnobCellArrayLegacy> ArrayIn(KyControlHolderLegacy& side, uint32_t id,
+    static std::unique_ptr<KyControlKnobCellArrayLegacy> ArrayIn(KyControlHolder& side, uint32_t id,
                                                                  const char16_t* name)
     {
         auto array = std::make_unique<KyControlKnobCellArrayLegacy>(name);

@@ -156,7 +156,7 @@ public:
     std::vector<int32_t> surfaceEvents;
 
 private:
-    KyControlLegacy& Hold(KyControlHolderLegacy& holder, uint32_t id, const tString& name)
+    KyControlLegacy& Hold(KyControlHolder& holder, uint32_t id, const tString& name)
     {
         controls_.push_back(std::make_unique<KyControlLegacy>(kCTL_Slider, u"slider"));
         KyControlLegacy& control = *controls_.back();

@@ -3,7 +3,7 @@
 // attribute-only form, what each side records, and the refusals.
 #include <gtest/gtest.h>
 
-#include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/api/KyPrimitiveKindObjects.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/KyBatchLayout.h"
 #include "protocol/model/KyControlMessageTables.h"
@@ -299,7 +299,7 @@ TEST_F(ControlAssignmentTest, AttributeAssignmentAppliesOnlyTheListsThatCame)
     KyControlLegacy& processorSlider = sides_.ProcessorSlider();
     KyControlLegacy& surfaceSlider = sides_.SurfaceSlider();
     KyPrimitiveControlLegacy* second = nullptr;
-    std::unique_ptr<KyPrimitiveControlLegacy> extra = KyMakePrimitiveLegacy(kPRM_Switch);
+    std::unique_ptr<KyPrimitiveControlLegacy> extra = KyMakePrimitive(kPRM_Switch);
     extra->SetId(1);
     surfaceSlider.AddPrimitiveControl(*extra);
     ASSERT_EQ(surfaceSlider.GetPrimitive(1, second), 0);

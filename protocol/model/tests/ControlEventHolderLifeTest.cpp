@@ -62,7 +62,7 @@ private:
 
 class ControlEventHolderLifeTest : public testing::TestWithParam<Side> {
 protected:
-    std::unique_ptr<KyControlHolderLegacy> NewHolder()
+    std::unique_ptr<KyControlHolder> NewHolder()
     {
         if (GetParam() == Side::kSurface)
             return std::make_unique<KySurfaceLegacy>();
@@ -85,8 +85,8 @@ protected:
 
 TEST_P(ControlEventHolderLifeTest, DestroyingTheHolderWaitsForTheHandlerAnotherThreadIsIn)
 {
-    std::unique_ptr<KyControlHolderLegacy> holder = NewHolder();
-    KyControlHolderLegacy* const raw = holder.get();
+    std::unique_ptr<KyControlHolder> holder = NewHolder();
+    KyControlHolder* const raw = holder.get();
     raw->SetClientWrapper(raw);
     ASSERT_EQ(raw->AddControl(control_), 0);
     Signal entered;
@@ -124,8 +124,8 @@ TEST_P(ControlEventHolderLifeTest, HoldersComeAndGoWhileAReceiveThreadRaisesEven
             Raise();
     });
     for (int round = 0; round < kRounds; ++round) {
-        std::unique_ptr<KyControlHolderLegacy> holder = NewHolder();
-        KyControlHolderLegacy* const raw = holder.get();
+        std::unique_ptr<KyControlHolder> holder = NewHolder();
+        KyControlHolder* const raw = holder.get();
         raw->SetClientWrapper(raw);
         Signal reached;
         raw->RegisterOnControlCallback(
@@ -153,7 +153,7 @@ TEST_P(ControlEventHolderLifeTest, HoldersComeAndGoWhileAReceiveThreadRaisesEven
 // The client's state in the C-callback test: the callback destroys the
 // holder it is called on.
 struct SelfDestroying {
-    std::unique_ptr<KyControlHolderLegacy> holder;
+    std::unique_ptr<KyControlHolder> holder;
     int calls = 0;
 };
 

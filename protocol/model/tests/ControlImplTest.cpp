@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "protocol/api/KyControlKinds.h"
-#include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/api/KyPrimitiveKindObjects.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
 #include "protocol/model/tests/ControlImplFixtures.h"
@@ -16,7 +16,7 @@ namespace {
 
 std::unique_ptr<KyPrimitiveControlLegacy> SwitchWithId(uint32_t id)
 {
-    std::unique_ptr<KyPrimitiveControlLegacy> primitive = KyMakePrimitiveLegacy(kPRM_Switch);
+    std::unique_ptr<KyPrimitiveControlLegacy> primitive = KyMakePrimitive(kPRM_Switch);
     primitive->SetId(id);
     return primitive;
 }

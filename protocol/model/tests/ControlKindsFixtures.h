@@ -76,9 +76,9 @@ private:
         const KyObjectHandle handle = to.Implementation().GetRemoteHandle();
         from.Implementation().AddPeer(node.GetNodeId(), handle.index, handle.serial);
     }
-    KyControlLegacy& Hold(KyControlHolderLegacy& holder, tCTL type)
+    KyControlLegacy& Hold(KyControlHolder& holder, tCTL type)
     {
-        controls_.push_back(KyMakeControlLegacy(type, u"control"));
+        controls_.push_back(KyMakeControl(type, u"control"));
         controls_.back()->SetId(static_cast<uint32_t>(controls_.size()));
         holder.AddControl(*controls_.back());
         return *controls_.back();

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "protocol/api/KyControlLegacy.h"
-#include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/api/KyPrimitiveKindObjects.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/core/KyControlSendLock.h"
@@ -184,14 +184,14 @@ public:
     std::vector<ClientEventSeen> events;
 
 private:
-    KyControlLegacy& Hold(KyControlHolderLegacy& holder, tCTL type)
+    KyControlLegacy& Hold(KyControlHolder& holder, tCTL type)
     {
         controls_.push_back(std::make_unique<KyControlLegacy>(type, u"control"));
         controls_.back()->SetId(static_cast<uint32_t>(controls_.size()));
         holder.AddControl(*controls_.back());
         return *controls_.back();
     }
-    std::function<KyControlHolderLegacy::ControlEventCallback> ControlCallback(const std::string& name)
+    std::function<KyControlHolder::ControlEventCallback> ControlCallback(const std::string& name)
     {
         return [this, name](int32_t event, int32_t, int32_t, int32_t member, KyContainerControl*,
                             KyNodeEventPayload data) { Record(name, event, member, data); };
@@ -200,7 +200,7 @@ private:
     {
         return [this, name](int32_t event, int32_t, KyNodeEventPayload data) { Record(name, event, 0, data); };
     }
-    std::function<KyControlHolderLegacy::PrimitiveEventCallback> PrimitiveCallback(const std::string& name)
+    std::function<KyControlHolder::PrimitiveEventCallback> PrimitiveCallback(const std::string& name)
     {
         return [this, name](const KyPrimitiveEvent& event) { Record(name, event.event, event.index, event.data); };
     }

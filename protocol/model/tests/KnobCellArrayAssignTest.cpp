@@ -199,7 +199,7 @@ TEST_F(KnobCellArrayAssignTest, AnAssignmentWithoutPeerArrayOrNodeIsRefused)
     EXPECT_EQ(AssignIndices({0}), KyStatus::kTargetMissing);
     processorArray.SetControlArray(true);
 
-    auto lone = KyMakeControlLegacy(kCTL_KnobCellArray, u"Lone");
+    auto lone = KyMakeControl(kCTL_KnobCellArray, u"Lone");
     lone->Implementation().SetControlArray(true);
     EXPECT_EQ(KnobCellArraySides::Kca(*lone).AssignToTheseIndicesInPeerControlArray(sides.HandleOf(surfaceClient),
                                                                                     entries, {0}),
@@ -213,7 +213,7 @@ TEST(KnobCellArrayBrowserAssign, AnArrayWithoutAHandleOfItsOwnIsRefused)
     auto holder = std::make_unique<KyGenericBrowserImpl>();
     holder->proxy = &unbound;
     KyControlKnobCellArrayBrowserLegacy browser(std::move(holder), tRemoteHandleSpec::Make(3, 4, 5));
-    auto array = KyMakeControlLegacy(kCTL_KnobCellArray, u"Array");  // no parent, so no node
+    auto array = KyMakeControl(kCTL_KnobCellArray, u"Array");  // no parent, so no node
     array->Implementation().SetControlArray(true);
     EXPECT_EQ(browser.AssignToTheseIndices(array.get(), {0}), KyStatus::kTargetMissing);
     // A page assignment answers 0 and sends nothing (the proxy could not).

@@ -60,7 +60,7 @@ public:
     // processor (or the surface).
     KyControlLegacy& Array(bool processorSide, size_t cellCount, uint32_t id = 1)
     {
-        arrays.push_back(KyMakeControlLegacy(kCTL_KnobCellArray, u"Array"));
+        arrays.push_back(KyMakeControl(kCTL_KnobCellArray, u"Array"));
         KyControlLegacy& array = *arrays.back();
         array.Implementation().SetControlArray(true);
         array.SetId(id);
@@ -77,7 +77,7 @@ public:
     // A knob cell added to array (next id, or the one asked for).
     KyControlLegacy& Cell(KyControlLegacy& array, int32_t requestedId = -1)
     {
-        cells.push_back(KyMakeControlLegacy(kCTL_KnobCell, u"Cell"));
+        cells.push_back(KyMakeControl(kCTL_KnobCell, u"Cell"));
         KyControlLegacy& cell = *cells.back();
         cell.Implementation().SetPersistenceID(u"Cell" + std::u16string(1, static_cast<char16_t>(u'0' + cells.size())));
         uint32_t id = 0;

@@ -98,7 +98,7 @@ TEST(KnobCellArrayPages, RemovingTheGreatestCellPrunesAboveTheNextGreatestOrdina
     KnobCellArraySides sides;
     KyControlLegacy& client = sides.Array(true, 5);  // cells 0 to 4
     sides.Cell(client, 7);
-    KyControlLegacy& peer = *sides.cells.emplace_back(KyMakeControlLegacy(kCTL_KnobCell, u"Peer"));
+    KyControlLegacy& peer = *sides.cells.emplace_back(KyMakeControl(kCTL_KnobCell, u"Peer"));
     uint32_t peerId = 0;
     ASSERT_EQ(client.Implementation().AddPeerKnobCell(0, &peer.Implementation(), peerId, -1), 0);
     ASSERT_EQ(peerId, 10000u) << "a peer id, not counted by the pruning";
@@ -192,7 +192,7 @@ TEST_F(KnobCellArrayQueryTest, ACellWithoutPeerOrChildAnswersAClearedHandle)
 
 TEST_F(KnobCellArrayQueryTest, ThePeerAndTheChildAreNamedByThisNodeAndTheirHandles)
 {
-    KyControlLegacy& peer = *sides.cells.emplace_back(KyMakeControlLegacy(kCTL_KnobCell, u"Peer"));
+    KyControlLegacy& peer = *sides.cells.emplace_back(KyMakeControl(kCTL_KnobCell, u"Peer"));
     uint32_t peerId = 0;
     ASSERT_EQ(client.Implementation().AddPeerKnobCell(1, &peer.Implementation(), peerId, -1), 0);
     ASSERT_EQ(client.Implementation().Array().AddChild(0, &child.Implementation()), 0);
@@ -305,9 +305,9 @@ TEST_F(KnobCellArrayEngageTest, AnUnknownMemberOrAnArrayWithoutNodeIsRefused)
     EXPECT_FALSE(engaged);
 
     // An array that belongs to no processor or surface has no node.
-    auto lone = KyMakeControlLegacy(kCTL_KnobCellArray, u"Lone");
+    auto lone = KyMakeControl(kCTL_KnobCellArray, u"Lone");
     lone->Implementation().SetControlArray(true);
-    auto cell = KyMakeControlLegacy(kCTL_KnobCell, u"Cell");
+    auto cell = KyMakeControl(kCTL_KnobCell, u"Cell");
     uint32_t id = 0;
     ASSERT_EQ(
         lone->Implementation().AddMember(&cell->Implementation(), cell->Implementation().GetRemoteHandle(), 0, id, -1),

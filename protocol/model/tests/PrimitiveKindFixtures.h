@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "protocol/api/KyControlLegacy.h"
-#include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/api/KyPrimitiveKindObjects.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
 #include "protocol/model/KyPrimitiveKindTables.h"

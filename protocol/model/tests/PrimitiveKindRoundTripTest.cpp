@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/tests/QLSTestCapture.h"
-#include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/api/KyPrimitiveKindObjects.h"
 #include "protocol/model/tests/BatchingSettingFixture.h"
 #include "protocol/model/tests/ControlImplFixtures.h"
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/api/KyPrimitiveKindObjects.h"
 #include "protocol/api/KyPrimitiveLedLegacy.h"
 #include "protocol/api/KyPrimitiveTableLegacy.h"
 #include "protocol/api/KyTableManagerLegacy.h"
@@ -226,7 +226,7 @@ TEST_F(PrimitiveKindSetupTest, SomeKindsKeepTableAndIndexOnReset)
                           {kPRM_Meter, false},
                           {kPRM_Switch, false}};
     for (const Case& c : cases) {
-        std::unique_ptr<KyPrimitiveControlLegacy> client = KyMakePrimitiveLegacy(c.type);
+        std::unique_ptr<KyPrimitiveControlLegacy> client = KyMakePrimitive(c.type);
         ImplKyPrimitiveControl& primitive = client->Implementation();
         if (!primitive.IsInitializedByProcessorModeler()) {
             ASSERT_EQ(primitive.Initialize(kTYP_Integer, 5), 0);

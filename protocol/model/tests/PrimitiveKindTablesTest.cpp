@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/api/KyPrimitiveKindObjects.h"
 #include "protocol/api/KyPrimitiveLedLegacy.h"
 #include "protocol/api/KyTableManagerLegacy.h"
 
@@ -28,7 +28,7 @@ protected:
 TEST_P(PrimitiveKindConstructionTest, KindStoresTypeNamesAndValidity)
 {
     const KindCase& c = GetParam();
-    std::unique_ptr<KyPrimitiveControlLegacy> client = KyMakePrimitiveLegacy(c.type);
+    std::unique_ptr<KyPrimitiveControlLegacy> client = KyMakePrimitive(c.type);
     ASSERT_NE(client, nullptr);
     ImplKyPrimitiveControl& primitive = client->Implementation();
     tPRM type = kPRM_Unset;
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PrimitiveKindConstruction, TypesWithoutAKindMakeNoPrimitive)
 {
     for (const tPRM type : {tPRM{9}, tPRM{11}, kPRM_Unset})
-        EXPECT_EQ(KyMakePrimitiveLegacy(type), nullptr) << int(type);
+        EXPECT_EQ(KyMakePrimitive(type), nullptr) << int(type);
 }
 
 TEST(PrimitiveKindConstruction, KindAttributesStartAsTheKindSets)
@@ -94,7 +94,7 @@ TEST(PrimitiveKindConstruction, KindAttributesStartAsTheKindSets)
         {kPRM_Graph, 53, 0},
     };
     for (const Expected& e : table) {
-        std::unique_ptr<KyPrimitiveControlLegacy> client = KyMakePrimitiveLegacy(e.type);
+        std::unique_ptr<KyPrimitiveControlLegacy> client = KyMakePrimitive(e.type);
         int32_t value = -1;
         EXPECT_EQ(client->Implementation().Attributes().GetAttribute(e.key, value), 0) << e.key;
         EXPECT_EQ(value, e.value) << "kind " << int(e.type) << " attribute " << e.key;

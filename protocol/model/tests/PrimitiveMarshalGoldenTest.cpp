@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/api/KyPrimitiveKindObjects.h"
 #include "protocol/model/tests/PrimitiveStateFixtures.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/api/KyPrimitiveKindObjects.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/KyPrimitiveSnapshot.h"
 #include "protocol/model/tests/PrimitiveStateFixtures.h"

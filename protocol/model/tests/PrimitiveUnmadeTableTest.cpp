@@ -12,7 +12,7 @@
 
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyControlMaker.h"
-#include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/api/KyPrimitiveKindObjects.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/tests/ControlAssignmentFixtures.h"
 #include "protocol/model/tests/PrimitiveStateFixtures.h"
@@ -80,8 +80,8 @@ TEST(PrimitiveUnmadeTable, EachKindReadsAsIfItsTableWereMadeAndReadingMakesNone)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int32_t(c.kind));
-        std::unique_ptr<KyPrimitiveControlLegacy> first = KyMakePrimitiveLegacy(c.kind);
-        std::unique_ptr<KyPrimitiveControlLegacy> second = KyMakePrimitiveLegacy(c.kind);
+        std::unique_ptr<KyPrimitiveControlLegacy> first = KyMakePrimitive(c.kind);
+        std::unique_ptr<KyPrimitiveControlLegacy> second = KyMakePrimitive(c.kind);
         ASSERT_TRUE(first != nullptr && first->HasImplementation());
         ImplKyPrimitiveControl& fresh = first->Implementation();
         ImplKyPrimitiveControl& reset = second->Implementation();
@@ -142,8 +142,8 @@ TEST(PrimitiveUnmadeTable, AnAssignedFaderMirrorsUntouchedPrimitivesAsMadeOnesAn
     // surface fader through the node's local path.
     AssignmentSides sides;
     std::vector<std::unique_ptr<KyControlLegacy>> controls;
-    auto fader = [&](KyControlHolderLegacy& holder, uint32_t id) -> KyControlLegacy& {
-        controls.push_back(KyMakeControlLegacy(kCTL_Fader, u"fader"));
+    auto fader = [&](KyControlHolder& holder, uint32_t id) -> KyControlLegacy& {
+        controls.push_back(KyMakeControl(kCTL_Fader, u"fader"));
         KyControlLegacy& control = *controls.back();
         control.SetId(id);
         control.Implementation().SetPersistenceID(u"Fader");
@@ -191,7 +191,7 @@ TEST(PrimitiveUnmadeTable, AnAssignedFaderMirrorsUntouchedPrimitivesAsMadeOnesAn
 
 TEST(PrimitiveUnmadeTable, AnAutomationDisplayWrittenMakesItsOwnTableAndTheOthersStillReadTheKinds)
 {
-    std::unique_ptr<KyPrimitiveControlLegacy> sample = KyMakePrimitiveLegacy(kPRM_Switch);
+    std::unique_ptr<KyPrimitiveControlLegacy> sample = KyMakePrimitive(kPRM_Switch);
     ImplKyPrimitiveControl& texts = sample->Implementation();
     ASSERT_EQ(texts.Initialize(kTYP_Text, 2), 0);
     ASSERT_EQ(texts.LoadValueAt(1, u"Touch"), 0);
@@ -214,8 +214,8 @@ TEST(PrimitiveUnmadeTable, AnAutomationDisplayWrittenMakesItsOwnTableAndTheOther
     };
     for (const Write& write : writes) {
         SCOPED_TRACE(write.name);
-        std::unique_ptr<KyPrimitiveControlLegacy> written = KyMakePrimitiveLegacy(kPRM_AutomationStatus);
-        std::unique_ptr<KyPrimitiveControlLegacy> other = KyMakePrimitiveLegacy(kPRM_AutomationStatus);
+        std::unique_ptr<KyPrimitiveControlLegacy> written = KyMakePrimitive(kPRM_AutomationStatus);
+        std::unique_ptr<KyPrimitiveControlLegacy> other = KyMakePrimitive(kPRM_AutomationStatus);
         ImplKyPrimitiveControl& changed = written->Implementation();
         ImplKyPrimitiveControl& kept = other->Implementation();
         const auto before = State(kept);
@@ -226,7 +226,7 @@ TEST(PrimitiveUnmadeTable, AnAutomationDisplayWrittenMakesItsOwnTableAndTheOther
         EXPECT_FALSE(kept.OwnTableMade());
         EXPECT_EQ(State(kept), before);
         // A display made after the write reads the kind's table too.
-        std::unique_ptr<KyPrimitiveControlLegacy> later = KyMakePrimitiveLegacy(kPRM_AutomationStatus);
+        std::unique_ptr<KyPrimitiveControlLegacy> later = KyMakePrimitive(kPRM_AutomationStatus);
         EXPECT_EQ(State(later->Implementation()), before);
     }
 }

@@ -2,7 +2,7 @@
 // process: given back once when taken, never when not.
 #include <gtest/gtest.h>
 
-#include "protocol/nodes/DOF_NodeCallRoute.h"
+#include "protocol/nodes/KyNodeCallRoute.h"
 #include "protocol/nodes/KyNodeUpdates.h"
 
 namespace {
@@ -59,7 +59,7 @@ TEST(NodeUpdates, TheSharedSideIsGivenBackOnlyWhenItWasTaken)
         CountingUpdates updates(c.takes);
         const InstalledUpdates installed(&updates);
         {
-            const DOF_RemoteCallSharedSide side;
+            const KyRemoteCallSharedSide side;
             EXPECT_EQ(updates.taken, 1) << c.takes;
             EXPECT_EQ(updates.given, 0) << c.takes;
         }
@@ -73,7 +73,7 @@ TEST(NodeUpdates, WithNoneInstalledALocalCallHoldsNothing)
     CountingUpdates later(true);
     {
         const InstalledUpdates none(nullptr);
-        const DOF_RemoteCallSharedSide side;
+        const KyRemoteCallSharedSide side;
         // Installed while the side is held: what was not taken is not given.
         KyInstallNodeUpdates(&later);
     }

@@ -18,7 +18,7 @@ using namespace KyDOF::Node;
 namespace {
 
 template <uint16_t N>
-using MemberOf = DOF_RedirectorMemberAt<N>;
+using MemberOf = KyRedirectorMemberAt<N>;
 
 // Whether the member of method N routes the call (to a local object or the
 // owning node) rather than answering by itself.
@@ -119,7 +119,7 @@ struct ThroughTheNode {
             ArgumentsOf<N> values = MakeArguments<N>(1000u * N + 1);
             std::get<0>(values) = scene.object.Handle(scene.node.GetNodeId());
             const ArgumentsOf<N> sent = values;
-            DOF_KyNodeOperations& target = scene.node;
+            KyNodeOperations& target = scene.node;
             const auto call = [&]() {
                 return std::apply([&](auto&... args) { return std::invoke(M::kOperation, target, args...); }, values);
             };
@@ -218,7 +218,7 @@ TEST(NodeCallRedirectorPeer, APeerKilledAnswersMinusOneAndDropsNothing)
     PeerScene scene;
     ASSERT_TRUE(scene.peer.Connected());
     scene.redirector.SetNodeID(kFakeNodeId + 100);
-    scene.owner.kind = DOF_NodeCallRoute::kKindProcessorNode;
+    scene.owner.kind = KyNodeCallRoute::kKindProcessorNode;
     scene.owner.Attach(kFakeNodeId, scene.peer.Node());
     ASSERT_EQ(scene.peer.Control().ApplyScript(kLeaveOutputs, 29, 0), 0);
     const tRemoteHandleSpec handle = tRemoteHandleSpec::Make(kFakeNodeId, 5, 6);

@@ -40,7 +40,7 @@ TEST_F(NodeCallRedirectorRemote, ANodeNotAttachedGetsNothingAndAnswersNotFound)
 
 TEST_F(NodeCallRedirectorRemote, AnUnboundProxyAnswersMinusOneAndDisconnectsNothing)
 {
-    owner.kind = DOF_NodeCallRoute::kKindProcessorNode;
+    owner.kind = KyNodeCallRoute::kKindProcessorNode;
     int32_t out = 7;
     EXPECT_EQ(redirector.RemoteViaNodeControlGetControlType(peerObject, out), kCallFailed);
     EXPECT_EQ(redirector.RemoteViaNodeSurfaceFreezeSurface(peerObject, out), kCallFailed);
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NodeCallRedirectorRaise,
 
 TEST_F(NodeCallRedirectorRemote, DisconnectingDoesNothingWhileOffline)
 {
-    owner.kind = DOF_NodeCallRoute::kKindSurfaceNode;
+    owner.kind = KyNodeCallRoute::kKindSurfaceNode;
     redirector.SetNodeOnline(false);
     redirector.DisconnectFromThisRemoteNode(kPeerNode, "RemoteViaNodeSurfaceSend");
     EXPECT_TRUE(owner.surfacesDropped.empty());

@@ -84,7 +84,7 @@ using RecordingEverything =
                     ImplKyControlDualJoystickOperationsForwarder>;
 
 // An owner whose attached nodes are the proxies the test gives it.
-class FakeRedirectorOwner : public DOF_RedirectorOwner {
+class FakeRedirectorOwner : public KyRedirectorOwner {
 public:
     bool FindPeerProxy(int32_t nodeId, std::shared_ptr<KyDOF::Node::IDOF_KyNode>& proxy) override
     {

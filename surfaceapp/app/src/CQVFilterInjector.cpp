@@ -73,7 +73,7 @@ void CQVFilterInjector::SetMouseDoubleClickSpeed(uint32_t speed)
 
 void CQVFilterInjector::InjectKeyEvent(bool up, uint32_t virtualKey, uint32_t flags, uint32_t extra)
 {
-    const DOF_QV_Types::tKeyEvent key{virtualKey, flags, extra};
+    const QVTypes::tKeyEvent key{virtualKey, flags, extra};
     KyScopedLock held(lock_);
     try {
         if (up)
@@ -97,9 +97,9 @@ void CQVFilterInjector::SendKeyMethod4()
 
 void CQVFilterInjector::InjectKeySequence(const std::vector<CKeyRecord>& keys)
 {
-    std::vector<DOF_QV_Types::tKeyEvent> events(keys.size());
+    std::vector<QVTypes::tKeyEvent> events(keys.size());
     for (size_t i = 0; i < keys.size(); ++i)
-        events[i] = DOF_QV_Types::tKeyEvent{keys[i].virtualKey, keys[i].flags, keys[i].extra};
+        events[i] = QVTypes::tKeyEvent{keys[i].virtualKey, keys[i].flags, keys[i].extra};
     KyScopedLock held(lock_);
     try {
         keys_.InjectKeySequence(events);

@@ -48,7 +48,7 @@ bool CWorkstationContext::Connect()
         return ConnectFailed("WS Context: Unable to bind to WS");
     // The proxy answers a call it could not make with the record unchanged:
     // a description without the name it always carries was not read.
-    DOF_QV_Types::tWorkstationInfo info;
+    QVTypes::tWorkstationInfo info;
     info.revision = UINT32_MAX;
     proxy_->GetWorkstationInfo(info);
     if (info.revision == UINT32_MAX)

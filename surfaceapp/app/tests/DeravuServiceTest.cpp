@@ -29,7 +29,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kStartSeconds = 60;
 constexpr int kDeadlineSeconds = 10;
-constexpr uint64_t kServiceId = DOF_QV_NetMethods::Description::kInterfaceId;
+constexpr uint64_t kServiceId = QVNetMethods::Description::kInterfaceId;
 constexpr const char* kOnlineNote = "The network service is online as ";
 
 // Request arguments in the transport's byte order, as hex text.

@@ -15,7 +15,7 @@
 #include "surfaceapp/service/include/QVNodeWaiter.h"
 #include "surfaceapp/service/interfaces/QVNetInterface.h"
 
-class DOF_QV_Net : public DOF_QV_NetOperations {
+class DOF_QV_Net : public QVNetOperations {
 public:
     static constexpr const char* kServiceType = "RAZEV_QV";
     static constexpr const char* kBackEndVersion = "2";
@@ -60,7 +60,7 @@ public:
     void ReleaseRazevNode(const std::string&, const tString&, const tString&, int64_t) override {}
     void NodeValue7(const std::string&, const tString&, uint64_t, uint32_t) override {}
     void NodeValue8(const std::string&, const tString&, uint64_t, uint32_t) override {}
-    void NodeRecord9(const std::string&, const tString&, uint64_t, int32_t, const DOF_QV_Types::tQVNodeRecord&,
+    void NodeRecord9(const std::string&, const tString&, uint64_t, int32_t, const QVTypes::tQVNodeRecord&,
                      int32_t) override
     {}
     void NodeFlag10(const std::string&, const tString&, uint64_t, int32_t, uint32_t, bool) override {}

@@ -10,7 +10,7 @@
 #include "dof_comm/RecordFields.h"
 #include "platform/TString.h"
 
-namespace DOF_QV_Types {
+namespace QVTypes {
 
 // One application a workstation knows of.
 struct tWSApplication {
@@ -18,7 +18,7 @@ struct tWSApplication {
     tString secondName;
     uint64_t processId = 0;
     bool isNode = false;
-    DOF_RAZEV_RECORD(tWSApplication, name, secondName, processId, isNode);
+    KYDOF_RECORD(tWSApplication, name, secondName, processId, isNode);
 };
 
 // A workstation's description, as its client fills it.
@@ -32,8 +32,8 @@ struct tWorkstationInfo {
     tString clientVersion;
     tString userName;          // "Unknown" when it cannot be read
     std::string instanceName;  // of its workstation service
-    DOF_RAZEV_RECORD(tWorkstationInfo, hostName, macAddress, ipAddress, systemName, revision, servicePack,
-                     clientVersion, userName, instanceName);
+    KYDOF_RECORD(tWorkstationInfo, hostName, macAddress, ipAddress, systemName, revision, servicePack, clientVersion,
+                 userName, instanceName);
 };
 
 // The highest interface revision of a workstation client that is kept.
@@ -56,7 +56,7 @@ struct tKeyEvent {
     uint32_t virtualKey = 0;
     uint32_t flags = 0;
     uint32_t extra = 0;
-    DOF_RAZEV_RECORD(tKeyEvent, virtualKey, flags, extra);
+    KYDOF_RECORD(tKeyEvent, virtualKey, flags, extra);
 };
 
 // The record of the service's method 9, which carries no meaning here.
@@ -66,7 +66,7 @@ struct tQVNodeRecord {
     bool flag = false;
     uint32_t value = 0;
     tString wideText;
-    DOF_RAZEV_RECORD(tQVNodeRecord, text, flags, flag, value, wideText);
+    KYDOF_RECORD(tQVNodeRecord, text, flags, flag, value, wideText);
 };
 
-}  // namespace DOF_QV_Types
+}  // namespace QVTypes

@@ -90,7 +90,7 @@ TEST_F(QVServiceTest, RequestsNoMethodTakesAreReportedAndChangeNothing)
     std::string error;
     ASSERT_TRUE(Start(error)) << error;
     ASSERT_TRUE(Connect());
-    constexpr uint64_t kId = DOF_QV_NetMethods::Description::kInterfaceId;
+    constexpr uint64_t kId = QVNetMethods::Description::kInterfaceId;
     static_assert(kId == 0x158AA10572ull);
     const RawCase cases[] = {
         {"wrong interface id", kId + 1, 3, KyDOF::kDispatchWrongInterface},

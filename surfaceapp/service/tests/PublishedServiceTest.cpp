@@ -166,10 +166,10 @@ TEST_F(PublishedService, CallsTheWorkstationAndItsInjectors)
     IDOF_WSWorkstation workstation;
     ASSERT_TRUE(link.BindInterface(workstation, 0));
 
-    DOF_QV_Types::tWorkstationInfo info;
+    QVTypes::tWorkstationInfo info;
     workstation.GetWorkstationInfo(info);
     EXPECT_EQ(KyNarrowString(info.macAddress), kSimHostId);
-    EXPECT_EQ(DOF_QV_Types::KeptRevision(info), 2u);
+    EXPECT_EQ(QVTypes::KeptRevision(info), 2u);
     EXPECT_EQ(info.instanceName, simInstance);
 
     // The node observer it extends answers at the chain's first level.
@@ -192,8 +192,8 @@ TEST_F(PublishedService, CallsTheWorkstationAndItsInjectors)
     IDOF_WSMouseEventInjector mouse;
     ASSERT_TRUE(link.BindInterface(keys, static_cast<int32_t>(keyIndex)));
     ASSERT_TRUE(link.BindInterface(mouse, static_cast<int32_t>(mouseIndex)));
-    keys.InjectKeyDown({0x41, DOF_QV_Types::kKeyEventExtended, 0});
-    keys.InjectKeySequence({{0x42, 0, 0}, {0x42, DOF_QV_Types::kKeyEventRelease, 0}});
+    keys.InjectKeyDown({0x41, QVTypes::kKeyEventExtended, 0});
+    keys.InjectKeySequence({{0x42, 0, 0}, {0x42, QVTypes::kKeyEventRelease, 0}});
     mouse.InjectMouseEvent(-3, 4, 1, -120);
     EXPECT_NE(Line("\"method\":\"InjectKeyDown\"").find("\"key\":{\"vk\":65,\"flags\":1,\"extra\":0}"),
               std::string::npos);

@@ -1,4 +1,4 @@
-#include "protocol/api/KyControlHolderLegacy.h"
+#include "protocol/api/KyControlHolder.h"
 
 #include "protocol/api/KyApiCall.h"
 #include "protocol/api/KyApiHandle.h"
@@ -44,14 +44,14 @@ const HolderNames& NamesOf(KyObjectSide side)
 
 }  // namespace
 
-void KyControlHolderLegacy::BindImplementation()
+void KyControlHolder::BindImplementation()
 {
     const HolderNames& names = NamesOf(side_);
     BindAttributeStore(&ContainerImplementation().Attributes());
     {
         const tString name = names.defaultName;
-        KyApiCall named(KyLegacyTags::kApi, "%s this = %x, name = \"%S\"", names.setName,
-                        static_cast<const void*>(this), name);
+        KyApiCall named(KyApiTags::kApi, "%s this = %x, name = \"%S\"", names.setName, static_cast<const void*>(this),
+                        name);
         SetSimpleFriendlyName(name);
     }
     if (side_ == KyObjectSide::kProcessor)
@@ -61,32 +61,32 @@ void KyControlHolderLegacy::BindImplementation()
     GetMembershipList().BindGroupMember(this, ReadObjectType());
 }
 
-int32_t KyControlHolderLegacy::SetSimpleFriendlyName(const tString& name)
+int32_t KyControlHolder::SetSimpleFriendlyName(const tString& name)
 {
     return ContainerImplementation().SetSimpleFriendlyName(name);
 }
 
-int32_t KyControlHolderLegacy::SetUserVisibleName(const tString& name)
+int32_t KyControlHolder::SetUserVisibleName(const tString& name)
 {
     return ContainerImplementation().SetUserVisibleName(name);
 }
 
-int32_t KyControlHolderLegacy::SetPersistenceID(const tString& name)
+int32_t KyControlHolder::SetPersistenceID(const tString& name)
 {
     return ContainerImplementation().SetPersistenceID(name);
 }
 
-int32_t KyControlHolderLegacy::GetContainedControls(std::vector<KyContainerControl*>& controls)
+int32_t KyControlHolder::GetContainedControls(std::vector<KyContainerControl*>& controls)
 {
     return ContainerImplementation().GetContainedControls(controls);
 }
 
-KyControlContainer& KyControlHolderLegacy::HeldControls()
+KyControlContainer& KyControlHolder::HeldControls()
 {
     return ContainerImplementation().Controls();
 }
 
-int32_t KyControlHolderLegacy::GetIdentity(uint32_t& first, uint32_t& second, uint32_t& third)
+int32_t KyControlHolder::GetIdentity(uint32_t& first, uint32_t& second, uint32_t& third)
 {
     tRemoteHandleSpec handle;
     const int32_t status = ContainerImplementation().GetRemoteHandleSpec(handle);
@@ -96,7 +96,7 @@ int32_t KyControlHolderLegacy::GetIdentity(uint32_t& first, uint32_t& second, ui
     return status;
 }
 
-int32_t KyControlHolderLegacy::PrimitiveTypeOf(KyPrimitiveControlLegacy* primitive)
+int32_t KyControlHolder::PrimitiveTypeOf(KyPrimitiveControlLegacy* primitive)
 {
     if (primitive == nullptr || !primitive->HasImplementation())
         return 0;
@@ -106,8 +106,8 @@ int32_t KyControlHolderLegacy::PrimitiveTypeOf(KyPrimitiveControlLegacy* primiti
     return static_cast<int32_t>(type);
 }
 
-void KyControlHolderLegacy::DispatchControlEvent(int32_t event, int32_t kind, int32_t id, int32_t member,
-                                                 KyContainerControl* control, void* data, int32_t dataKind)
+void KyControlHolder::DispatchControlEvent(int32_t event, int32_t kind, int32_t id, int32_t member,
+                                           KyContainerControl* control, void* data, int32_t dataKind)
 {
     if (ControlCallbackC callback = controlCallbacks_.Pick()) {
         KyCommonLegacy* client = control != nullptr ? &control->ControlClient() : nullptr;
@@ -127,9 +127,9 @@ void KyControlHolderLegacy::DispatchControlEvent(int32_t event, int32_t kind, in
         OnControlCallback(event, kind, id, member, control, payload);
 }
 
-void KyControlHolderLegacy::OnPrimitiveCallback(int32_t event, uint32_t timeStamp, uint32_t parentId,
-                                                uint32_t parentIndex, uint32_t primitiveId, void* primitive,
-                                                uint16_t index, void* data, int32_t dataKind)
+void KyControlHolder::OnPrimitiveCallback(int32_t event, uint32_t timeStamp, uint32_t parentId, uint32_t parentIndex,
+                                          uint32_t primitiveId, void* primitive, uint16_t index, void* data,
+                                          int32_t dataKind)
 {
     if (PrimitiveCallbackC callback = primitiveCallbacks_.Pick()) {
         auto* object = static_cast<KyPrimitiveControlLegacy*>(primitive);
@@ -150,7 +150,7 @@ void KyControlHolderLegacy::OnPrimitiveCallback(int32_t event, uint32_t timeStam
         OnPrimitiveEvent(record);
 }
 
-void KyControlHolderLegacy::DispatchHolderEvent(int32_t event, int32_t number, void* data, int32_t dataKind)
+void KyControlHolder::DispatchHolderEvent(int32_t event, int32_t number, void* data, int32_t dataKind)
 {
     if (HolderCallbackC callback = holderCallbacks_.Pick()) {
         KyCallbackArgBuilder builder;
@@ -164,18 +164,17 @@ void KyControlHolderLegacy::DispatchHolderEvent(int32_t event, int32_t number, v
         OnHolderCallback(event, number, payload);
 }
 
-void KyControlHolderLegacy::OnControlCallback(int32_t, int32_t, int32_t, int32_t, KyContainerControl*,
-                                              KyNodeEventPayload)
+void KyControlHolder::OnControlCallback(int32_t, int32_t, int32_t, int32_t, KyContainerControl*, KyNodeEventPayload)
 {
     KyLogDefaultCallback(NamesOf(side_).onControl, this);
 }
 
-void KyControlHolderLegacy::OnPrimitiveEvent(const KyPrimitiveEvent&)
+void KyControlHolder::OnPrimitiveEvent(const KyPrimitiveEvent&)
 {
     KyLogDefaultCallback(NamesOf(side_).onPrimitive, this);
 }
 
-int32_t KyControlHolderLegacy::WriteContainedControls(KyStringBuffer* out)
+int32_t KyControlHolder::WriteContainedControls(KyStringBuffer* out)
 {
     if (out == nullptr)
         return KyStatus::kArgumentMissing;
@@ -192,7 +191,7 @@ int32_t KyControlHolderLegacy::WriteContainedControls(KyStringBuffer* out)
     return KyApiWritePointers(out, entries) ? 0 : KyStatus::kRemoteFailed;
 }
 
-void KyControlHolderLegacy::UndoMembership(KyMembershipOperation, KyCommonLegacy& member, int32_t)
+void KyControlHolder::UndoMembership(KyMembershipOperation, KyCommonLegacy& member, int32_t)
 {
     // The same control may be held twice; none of its entries may outlive it.
     while (KyContainerControl* control = HeldControls().FindByClient(member)) {
@@ -201,7 +200,7 @@ void KyControlHolderLegacy::UndoMembership(KyMembershipOperation, KyCommonLegacy
     }
 }
 
-void KyControlHolderLegacy::ReleaseHeldControls()
+void KyControlHolder::ReleaseHeldControls()
 {
     std::vector<KyContainerControl*> controls;
     HeldControls().Controls(controls);

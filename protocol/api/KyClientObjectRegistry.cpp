@@ -1,4 +1,4 @@
-#include "protocol/api/KyLegacyRegistry.h"
+#include "protocol/api/KyClientObjectRegistry.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -8,15 +8,15 @@
 
 #include "platform/KyLock.h"
 #include "platform/KyThreadSafety.h"
-#include "protocol/api/KyLegacyHolds.h"
+#include "protocol/api/KyClientObjectHolds.h"
 
-namespace KyLegacyRegistry {
+namespace KyClientObjectRegistry {
 
 // One object's record. Records never move and are never freed: a lookup that
 // raced a removal may still read one after it went back to the free list,
 // and finds then that it names another object.
 struct Entry {
-    std::atomic<KyLegacyObject*> object{nullptr};
+    std::atomic<KyClientObject*> object{nullptr};
     // The kinds the object was found to be.
     std::atomic<uint64_t> kinds{0};
     uint32_t nextFree = 0;
@@ -61,7 +61,7 @@ uint32_t Number(uint64_t word)
     return static_cast<uint32_t>(word);
 }
 
-// A lookup holds the index it reads (KyLegacyHolds, as a call holds its
+// A lookup holds the index it reads (KyClientObjectHolds, as a call holds its
 // object); an index that a larger one replaced is freed once no thread
 // holds it.
 struct Index {
@@ -102,9 +102,9 @@ void FreeIndex(Index* index)
 
 class Registry {
 public:
-    Registry() : index_(MakeIndex(kFirstIndexBits)) { KyLegacyHolds::Start(); }
+    Registry() : index_(MakeIndex(kFirstIndexBits)) { KyClientObjectHolds::Start(); }
 
-    void Add(KyLegacyObject* object)
+    void Add(KyClientObject* object)
     {
         KyScopedLock hold(lock_);
         Index* index = index_.load(std::memory_order_relaxed);
@@ -119,7 +119,7 @@ public:
         ++live_;
     }
 
-    bool Remove(KyLegacyObject* object)
+    bool Remove(KyClientObject* object)
     {
         uint32_t number = kNoEntry;
         {
@@ -140,7 +140,7 @@ public:
             // From here no new hold finds the object live.
             At(number).object.store(nullptr, std::memory_order_seq_cst);
         }
-        KyLegacyHolds::AwaitRelease(object);
+        KyClientObjectHolds::AwaitRelease(object);
         GiveBack(number);
         return true;
     }
@@ -159,12 +159,12 @@ public:
             const Index* const current = index_.load(std::memory_order_acquire);
             // Held, then found still in place: a rebuild that replaces it
             // from here on waits for this lookup before it frees it.
-            const KyLegacyHolds::Place held = KyLegacyHolds::Hold(current);
+            const KyClientObjectHolds::Place held = KyClientObjectHolds::Hold(current);
             // A thread without a free place could not hold the object either.
             if (!held)
                 return false;
             if (index_.load(std::memory_order_acquire) != current) {
-                KyLegacyHolds::Unhold(held);
+                KyClientObjectHolds::Unhold(held);
                 continue;
             }
             const Index& index = *current;
@@ -181,7 +181,7 @@ public:
                 if (found == kEmpty)
                     break;
             }
-            KyLegacyHolds::Unhold(held);
+            KyClientObjectHolds::Unhold(held);
             std::atomic_thread_fence(std::memory_order_acquire);
             if (version_.load(std::memory_order_relaxed) != version)
                 continue;
@@ -258,7 +258,7 @@ private:
         for (uint32_t c = 0; c < chunkCount_; ++c) {
             Entry* chunk = chunks_[c].load(std::memory_order_relaxed);
             for (uint32_t i = 0; i < kChunkSize; ++i) {
-                KyLegacyObject* object = chunk[i].object.load(std::memory_order_relaxed);
+                KyClientObject* object = chunk[i].object.load(std::memory_order_relaxed);
                 if (object != nullptr) {
                     Place(*index, reinterpret_cast<uintptr_t>(object), (c << kChunkBits) + i);
                     ++used_;
@@ -270,13 +270,13 @@ private:
         if (replaced != nullptr) {
             // No lookup can hold it from here on; the ones that do end soon
             // (a lookup takes no lock).
-            KyLegacyHolds::AwaitRelease(replaced);
+            KyClientObjectHolds::AwaitRelease(replaced);
             FreeIndex(replaced);
         }
         return index;
     }
 
-    KyLock lock_{"KyLegacyObjects"};
+    KyLock lock_{"KyClientObjects"};
     std::atomic<uint64_t> version_{0};
     std::atomic<Index*> index_;
     std::atomic<Entry*> chunks_[kMaxChunks] = {};
@@ -313,12 +313,12 @@ uint64_t NewKindBit()
     return n < 64 ? uint64_t{1} << n : 0;
 }
 
-void Add(KyLegacyObject* object)
+void Add(KyClientObject* object)
 {
     TheRegistry().Add(object);
 }
 
-bool Remove(KyLegacyObject* object)
+bool Remove(KyClientObject* object)
 {
     return TheRegistry().Remove(object);
 }
@@ -332,10 +332,10 @@ bool Take(const void* handle, KindTest kind, Lease& lease)
         return false;
     // Held before the record is read again: a destroy either sees the hold
     // and waits, or took the object out before this reads it.
-    lease.place_ = KyLegacyHolds::Hold(handle);
+    lease.place_ = KyClientObjectHolds::Hold(handle);
     if (!lease.place_)
         return false;
-    KyLegacyObject* const object = entry->object.load(std::memory_order_acquire);
+    KyClientObject* const object = entry->object.load(std::memory_order_acquire);
     if (object != handle) {
         lease.Release();
         return false;
@@ -357,7 +357,7 @@ void Lease::Release()
 {
     object_ = nullptr;
     if (place_) {
-        KyLegacyHolds::Unhold(place_);
+        KyClientObjectHolds::Unhold(place_);
         place_ = {};
     }
 }
@@ -368,4 +368,4 @@ bool IsLive(const void* handle, KindTest kind)
     return Take(handle, kind, lease);
 }
 
-}  // namespace KyLegacyRegistry
+}  // namespace KyClientObjectRegistry

@@ -1,4 +1,4 @@
-#include "protocol/api/KyControlKindBrowsersLegacy.h"
+#include "protocol/api/KyControlKindBrowsers.h"
 
 #include <exception>
 #include <utility>
@@ -27,7 +27,7 @@ int32_t AskBrowsedControl(const KyBrowserLegacy& browser, const char* what, Ask 
 
 void LogLifetime(const char* signature, const void* browser)
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x", signature, browser);
+    KyApiCall call(KyApiTags::kApi, "%s this = %x", signature, browser);
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ KyControlDualJoystickBrowserLegacy::~KyControlDualJoystickBrowserLegacy()
 
 int32_t KyControlDualJoystickBrowserLegacy::GetJoystick1Used(bool& used) const
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlDualJoystickBrowserLegacy::GetJoystick1Used(bool &) const",
                    static_cast<const void*>(this));
     used = false;
@@ -85,7 +85,7 @@ KyControlMultiMeterBrowserLegacy::~KyControlMultiMeterBrowserLegacy()
 
 int32_t KyControlMultiMeterBrowserLegacy::GetMasterMeterType(int32_t& type) const
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlMultiMeterBrowserLegacy::GetMasterMeterType(enum tMETERTYPE &) const",
                    static_cast<const void*>(this));
     type = kDefaultMeterType;
@@ -115,7 +115,7 @@ KyControlSwitchBrowserLegacy::~KyControlSwitchBrowserLegacy()
 
 int32_t KyControlSwitchBrowserLegacy::GetSwitchMode(int32_t& mode) const
 {
-    KyApiCall call(KyLegacyTags::kApi, "%s this = %x",
+    KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlSwitchBrowserLegacy::GetSwitchMode(enum tSWITCH &) const",
                    static_cast<const void*>(this));
     mode = 0;

@@ -1,18 +1,18 @@
-// KyLegacyRegistry: every live library object a client may hold a handle to
-// (every KyLegacyObject) and the kinds it has been found to be. Exported
-// calls find their objects here and hold them (KyLegacyHolds), so that a
+// KyClientObjectRegistry: every live library object a client may hold a handle to
+// (every KyClientObject) and the kinds it has been found to be. Exported
+// calls find their objects here and hold them (KyClientObjectHolds), so that a
 // null, never valid, destroyed or wrong-kind handle is refused without its
 // memory being touched. Lookups and holds take no lock; adding and removing
-// take the registry's lock ("KyLegacyObjects", a leaf).
+// take the registry's lock ("KyClientObjects", a leaf).
 #pragma once
 
 #include <cstdint>
 
-#include "protocol/api/KyLegacyHolds.h"
+#include "protocol/api/KyClientObjectHolds.h"
 
-class KyLegacyObject;
+class KyClientObject;
 
-namespace KyLegacyRegistry {
+namespace KyClientObjectRegistry {
 
 struct Entry;
 
@@ -20,7 +20,7 @@ struct Entry;
 // test that tells whether the object is of that kind (null: any object).
 struct KindTest {
     uint64_t bit;
-    bool (*is)(KyLegacyObject* object);
+    bool (*is)(KyClientObject* object);
 };
 
 // A bit of its own for each kind that asks (0 once 64 are given out: such a
@@ -37,25 +37,25 @@ public:
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
 
-    KyLegacyObject* Get() const { return object_; }
+    KyClientObject* Get() const { return object_; }
     explicit operator bool() const { return object_ != nullptr; }
     void Release();
 
 private:
     friend bool Take(const void* handle, KindTest kind, Lease& lease);
-    KyLegacyObject* object_ = nullptr;
-    KyLegacyHolds::Place place_;
+    KyClientObject* object_ = nullptr;
+    KyClientObjectHolds::Place place_;
 };
 
-// The constructor of every KyLegacyObject: the object becomes findable.
+// The constructor of every KyClientObject: the object becomes findable.
 // std::bad_alloc when the registry cannot grow.
-void Add(KyLegacyObject* object);
+void Add(KyClientObject* object);
 
 // Takes the object out, so that no lookup finds it and no call begins on it,
 // then waits until the calls that other threads have under way on it end.
 // False when the object is not in the registry (already removed by another
 // destroy): the caller must then leave it alone.
-bool Remove(KyLegacyObject* object);
+bool Remove(KyClientObject* object);
 
 // A lease on the live object the handle names, when it passes the kind test;
 // otherwise false and no lease (also when the thread holds as many objects
@@ -66,4 +66,4 @@ bool Take(const void* handle, KindTest kind, Lease& lease);
 // a lease (for handles inside lists and beside the object of a call).
 bool IsLive(const void* handle, KindTest kind);
 
-}  // namespace KyLegacyRegistry
+}  // namespace KyClientObjectRegistry

@@ -1,4 +1,4 @@
-// DOF_NodeCallRoute: the routing that every member of the node call
+// KyNodeCallRoute: the routing that every member of the node call
 // redirector (DOF_NodeCallRedirector, generated from the node interface's
 // description) shares: whether a handle names this node, the call lease on a
 // local object, the peer's proxy, the failure of a peer call and the
@@ -15,14 +15,14 @@
 #include "protocol/core/ImplKyObject.h"
 #include "protocol/core/KyObjectCallLease.h"
 #include "protocol/core/RazevHandleTable.h"
-#include "protocol/nodes/DOF_RedirectorOwner.h"
+#include "protocol/nodes/KyRedirectorOwner.h"
 
 class KyNodeUpdates;
 
 // What a member writes when its peer call raises: an Info line before the
 // exception line (or none), the exception line (Error), and the member's name
 // for the disconnection.
-struct DOF_PeerCallFailure {
+struct KyPeerCallFailure {
     const char* note;
     const char* exception;
     const char* member;
@@ -32,9 +32,9 @@ struct DOF_PeerCallFailure {
 // alive until this goes. Found only when the handle table holds a live object
 // at the handle's index and serial and the object derives from Ops.
 template <class Ops>
-class DOF_LocalObject {
+class KyLeasedLocalObject {
 public:
-    explicit DOF_LocalObject(const DOF_RAZEV_Types::tRemoteHandleSpec& handle)
+    explicit KyLeasedLocalObject(const DOF_RAZEV_Types::tRemoteHandleSpec& handle)
     {
         RazevHandleTable::LeaseForCall({handle.objectKeyA, handle.objectKeyB}, lease_);
         if (lease_)
@@ -62,12 +62,12 @@ private:
 // The shared side of the remote-call lock, held by the members marked with
 // the batch lock around their local path, on every way out: asked of the
 // process (KyNodeUpdates), which holds nothing while it has no batch manager.
-class DOF_RemoteCallSharedSide {
+class KyRemoteCallSharedSide {
 public:
-    DOF_RemoteCallSharedSide();
-    ~DOF_RemoteCallSharedSide();
-    DOF_RemoteCallSharedSide(const DOF_RemoteCallSharedSide&) = delete;
-    DOF_RemoteCallSharedSide& operator=(const DOF_RemoteCallSharedSide&) = delete;
+    KyRemoteCallSharedSide();
+    ~KyRemoteCallSharedSide();
+    KyRemoteCallSharedSide(const KyRemoteCallSharedSide&) = delete;
+    KyRemoteCallSharedSide& operator=(const KyRemoteCallSharedSide&) = delete;
 
 private:
     KyNodeUpdates* taken_ = nullptr;  // the side it took, to give back
@@ -75,26 +75,26 @@ private:
 
 // The attribute reads of any object (node methods 24, 26, 27 and 33): 0
 // whenever the object was found, whatever its store held.
-namespace DOF_LocalObjectReads {
+namespace KyLocalObjectReads {
 int32_t GetStringAttributeW(ImplKyObject& object, int32_t key, KyDOF::Node::Text& value);
 int32_t GetStringAttributeW(ImplKyObject& object, const KyDOF::Node::Text& key, KyDOF::Node::Text& value);
 int32_t GetIntAttribute(ImplKyObject& object, int32_t key, int32_t& value);
 // The whole store in the chunked format; flag: the marshalling flag (not 0).
 int32_t MarshalToOctetStream(ImplKyObject& object, KyDOF::Node::Bytes& bytes, int32_t flag);
-}  // namespace DOF_LocalObjectReads
+}  // namespace KyLocalObjectReads
 
-class DOF_NodeCallRoute {
+class KyNodeCallRoute {
 public:
     // Any exception during a peer call, in every family.
     static constexpr int32_t kKindProcessorNode = 1;
     static constexpr int32_t kKindSurfaceNode = 2;
 
     // The redirector of a node object (its application node answers as owner).
-    explicit DOF_NodeCallRoute(DOF_KyNode& node);
+    explicit KyNodeCallRoute(DOF_KyNode& node);
     // The redirector of another owner (not owned; outlives the redirector).
-    explicit DOF_NodeCallRoute(DOF_RedirectorOwner& owner);
-    DOF_NodeCallRoute(const DOF_NodeCallRoute&) = delete;
-    DOF_NodeCallRoute& operator=(const DOF_NodeCallRoute&) = delete;
+    explicit KyNodeCallRoute(KyRedirectorOwner& owner);
+    KyNodeCallRoute(const KyNodeCallRoute&) = delete;
+    KyNodeCallRoute& operator=(const KyNodeCallRoute&) = delete;
 
     // The id of this node, set once while the application node is built.
     void SetNodeID(int32_t id) { nodeID_.store(id); }
@@ -115,11 +115,11 @@ protected:
     // The proxy to call, after the owner's look at the call.
     KyDOF::Node::IDOF_KyNode& PeerToCall(int32_t nodeId, KyDOF::Node::IDOF_KyNode& proxy);
     // Logs the failure and disconnects from the node.
-    void PeerCallRaised(int32_t nodeId, const DOF_PeerCallFailure& failure);
+    void PeerCallRaised(int32_t nodeId, const KyPeerCallFailure& failure);
 
 private:
-    std::unique_ptr<DOF_RedirectorOwner> ownOwner_;
-    DOF_RedirectorOwner& owner_;
+    std::unique_ptr<KyRedirectorOwner> ownOwner_;
+    KyRedirectorOwner& owner_;
     std::atomic<int32_t> nodeID_{0};
     std::atomic<bool> nodeOnline_{true};
 };

@@ -1,7 +1,7 @@
-// DOF_RedirectorOwner: what the node call redirector asks of the application
+// KyRedirectorOwner: what the node call redirector asks of the application
 // node that contains it: the proxy of an attached node, and the dropping of
 // the assignments to a node whose call failed. The application node answers
-// (DOF_MakeAppNodeRedirectorOwner); tests stand a fake in its place.
+// (KyMakeAppNodeRedirectorOwner); tests stand a fake in its place.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +11,9 @@
 
 class DOF_KyNode;
 
-class DOF_RedirectorOwner {
+class KyRedirectorOwner {
 public:
-    virtual ~DOF_RedirectorOwner() = default;
+    virtual ~KyRedirectorOwner() = default;
 
     // The proxy of the node with that id when it is attached to this one
     // (the node's lock held for the lookup alone).
@@ -31,4 +31,4 @@ public:
 
 // The owner that answers for the application node of which node is a part
 // (a DOF_KyAppNode by the time any member runs).
-std::unique_ptr<DOF_RedirectorOwner> DOF_MakeAppNodeRedirectorOwner(DOF_KyNode& node);
+std::unique_ptr<KyRedirectorOwner> KyMakeAppNodeRedirectorOwner(DOF_KyNode& node);

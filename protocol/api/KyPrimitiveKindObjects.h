@@ -13,7 +13,7 @@
 
 #include "protocol/api/KyPrimitiveBitmapDisplayLegacy.h"
 #include "protocol/api/KyPrimitiveGraphLegacy.h"
-#include "protocol/api/KyPrimitiveKindLegacy.h"
+#include "protocol/api/KyPrimitiveKind.h"
 #include "protocol/api/KyPrimitiveLedLegacy.h"
 #include "protocol/model/ImplKyPrimitiveJoystick.h"
 #include "protocol/model/ImplKyPrimitiveKnob.h"
@@ -22,41 +22,41 @@
 #include "protocol/model/ImplKyPrimitivePlainKinds.h"
 #include "protocol/model/ImplKyPrimitiveSwitch.h"
 
-class KyPrimitiveAutomationStatusLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveAutomationStatus, true> {
+class KyPrimitiveAutomationStatusLegacy final : public KyPrimitiveKind<ImplKyPrimitiveAutomationStatus, true> {
 public:
     // Five integer entries: 0, 1, 2, 2, 3.
     void SetUpLibraryTable();
 };
 
-class KyPrimitiveKnobLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveKnob> {
+class KyPrimitiveKnobLegacy final : public KyPrimitiveKind<ImplKyPrimitiveKnob> {
 public:
     // Names itself "PrimitiveKnob" through SetSimpleFriendlyName, which
     // keeps the kind's name.
     KyPrimitiveKnobLegacy();
 };
 
-class KyPrimitiveSliderLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveSlider> {};
-class KyPrimitiveSwitchLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveSwitch> {
+class KyPrimitiveSliderLegacy final : public KyPrimitiveKind<ImplKyPrimitiveSlider> {};
+class KyPrimitiveSwitchLegacy final : public KyPrimitiveKind<ImplKyPrimitiveSwitch> {
 public:
     // Names itself "PrimitiveSwitch" as the knob does.
     KyPrimitiveSwitchLegacy();
 };
 
-class KyPrimitiveTextDisplayLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveTextDisplay> {};
+class KyPrimitiveTextDisplayLegacy final : public KyPrimitiveKind<ImplKyPrimitiveTextDisplay> {};
 
-class KyPrimitiveTrackballLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveTrackball, true> {
+class KyPrimitiveTrackballLegacy final : public KyPrimitiveKind<ImplKyPrimitiveTrackball, true> {
 public:
     // Five integer entries, all 0.
     void SetUpLibraryTable();
 };
 
-class KyPrimitiveWheelLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveWheel, true> {
+class KyPrimitiveWheelLegacy final : public KyPrimitiveKind<ImplKyPrimitiveWheel, true> {
 public:
     // Five integer entries, all 0.
     void SetUpLibraryTable();
 };
 
-class KyPrimitiveJoystickLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveJoystick, true> {
+class KyPrimitiveJoystickLegacy final : public KyPrimitiveKind<ImplKyPrimitiveJoystick, true> {
 public:
     // Numbers get no texts; the table travels in its compact (range) form.
     KyPrimitiveJoystickLegacy();
@@ -67,11 +67,11 @@ public:
     virtual int32_t InitializePosition(int32_t type, uint16_t width, uint16_t height);
 };
 
-class KyPrimitiveMeterLegacy final : public KyPrimitiveKindLegacy<ImplKyPrimitiveMeter> {
+class KyPrimitiveMeterLegacy final : public KyPrimitiveKind<ImplKyPrimitiveMeter> {
 public:
     // Numbers get no texts.
     KyPrimitiveMeterLegacy();
 };
 
 // A new client primitive of the kind; null for a tPRM without a kind.
-std::unique_ptr<KyPrimitiveControlLegacy> KyMakePrimitiveLegacy(tPRM type);
+std::unique_ptr<KyPrimitiveControlLegacy> KyMakePrimitive(tPRM type);

@@ -1,4 +1,4 @@
-// KyPrimitiveKindLegacy: the client-side primitive of one kind with its own
+// KyPrimitiveKind: the client-side primitive of one kind with its own
 // implementation class: it makes the implementation in storage of its own,
 // so that the two are one block of the heap, and hands it to the primitive
 // control object, which owns it and destroys it in place. A kind whose table the library
@@ -12,11 +12,11 @@
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 
 template <class Impl, bool FixedTable = false>
-class KyPrimitiveKindLegacy : public KyPrimitiveControlLegacy {
+class KyPrimitiveKind : public KyPrimitiveControlLegacy {
 public:
-    KyPrimitiveKindLegacy() { AdoptInPlace(::new (static_cast<void*>(m_storage)) Impl(this)); }
-    KyPrimitiveKindLegacy(const KyPrimitiveKindLegacy&) = delete;
-    KyPrimitiveKindLegacy& operator=(const KyPrimitiveKindLegacy&) = delete;
+    KyPrimitiveKind() { AdoptInPlace(::new (static_cast<void*>(m_storage)) Impl(this)); }
+    KyPrimitiveKind(const KyPrimitiveKind&) = delete;
+    KyPrimitiveKind& operator=(const KyPrimitiveKind&) = delete;
     // The implementation as its kind.
     Impl& Kind() { return static_cast<Impl&>(Implementation()); }
 

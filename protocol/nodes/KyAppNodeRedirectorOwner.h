@@ -1,15 +1,15 @@
-// DOF_AppNodeRedirectorOwner: the application node answering what its node
-// call redirector asks (DOF_RedirectorOwner): the proxies of its attached
+// KyAppNodeRedirectorOwner: the application node answering what its node
+// call redirector asks (KyRedirectorOwner): the proxies of its attached
 // nodes and the unassignment from a node whose call failed.
 #pragma once
 
-#include "protocol/nodes/DOF_RedirectorOwner.h"
+#include "protocol/nodes/KyRedirectorOwner.h"
 
 class DOF_KyAppNode;
 
-class DOF_AppNodeRedirectorOwner : public DOF_RedirectorOwner {
+class KyAppNodeRedirectorOwner : public KyRedirectorOwner {
 public:
-    explicit DOF_AppNodeRedirectorOwner(DOF_KyNode& node);
+    explicit KyAppNodeRedirectorOwner(DOF_KyNode& node);
 
     bool FindPeerProxy(int32_t nodeId, std::shared_ptr<KyDOF::Node::IDOF_KyNode>& proxy) override;
     int32_t GetNodeKind() override;

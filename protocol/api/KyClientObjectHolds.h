@@ -1,4 +1,4 @@
-// KyLegacyHolds: the library objects that each thread's exported calls are
+// KyClientObjectHolds: the library objects that each thread's exported calls are
 // inside, published in a record of the thread's own that only it writes, so
 // that a call holds its object with plain stores; a destroy makes every
 // thread of the process pass a full memory barrier, then waits while another
@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace KyLegacyHolds {
+namespace KyClientObjectHolds {
 
 struct Record;
 
@@ -37,4 +37,4 @@ void Unhold(Place place);
 // thread's own holds are not waited for.
 void AwaitRelease(const void* object);
 
-}  // namespace KyLegacyHolds
+}  // namespace KyClientObjectHolds

@@ -1,4 +1,4 @@
-// KyControlHolderLegacy: what the client-side processor and surface objects
+// KyControlHolder: what the client-side processor and surface objects
 // share as holders of controls: their construction around the implementation
 // they own, the names and identity handed to it, the event dispatch of the
 // holder itself, its controls and their primitives to the client's callbacks
@@ -54,7 +54,7 @@ static_assert(std::is_same_v<tKyProcessorControlCallback, tKySurfaceControlCallb
               std::is_same_v<tKyProcessorPrimitiveCallback, tKySurfacePrimitiveCallback> &&
               std::is_same_v<tKyProcessorProcessorCallback, tKySurfaceSurfaceCallback>);
 
-class KyControlHolderLegacy : public KyCommonLegacy, public virtual KyHolderClient {
+class KyControlHolder : public KyCommonLegacy, public virtual KyHolderClient {
 public:
     using ControlEventCallback = void(int32_t event, int32_t kind, int32_t id, int32_t member,
                                       KyContainerControl* control, KyNodeEventPayload data);
@@ -67,7 +67,7 @@ public:
     using PrimitiveCallbackC = tKyProcessorPrimitiveCallback;
     using HolderCallbackC = tKyProcessorProcessorCallback;
 
-    KyControlHolderLegacy(int32_t objectType, KyObjectSide side) : KyCommonLegacy(objectType), side_(side) {}
+    KyControlHolder(int32_t objectType, KyObjectSide side) : KyCommonLegacy(objectType), side_(side) {}
 
     // The names and the contained controls, handed to the implementation;
     // its status.

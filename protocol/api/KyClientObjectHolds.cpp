@@ -1,4 +1,4 @@
-#include "protocol/api/KyLegacyHolds.h"
+#include "protocol/api/KyClientObjectHolds.h"
 
 #include <linux/membarrier.h>
 #include <sys/syscall.h>
@@ -11,7 +11,7 @@
 #include <new>
 #include <thread>
 
-namespace KyLegacyHolds {
+namespace KyClientObjectHolds {
 
 namespace {
 
@@ -198,4 +198,4 @@ void AwaitRelease(const void* object)
     }
 }
 
-}  // namespace KyLegacyHolds
+}  // namespace KyClientObjectHolds

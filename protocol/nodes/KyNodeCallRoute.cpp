@@ -1,22 +1,22 @@
-#include "protocol/nodes/DOF_NodeCallRoute.h"
+#include "protocol/nodes/KyNodeCallRoute.h"
 
 #include "platform/QLSLog.h"
 #include "protocol/nodes/KyNodeUpdates.h"
 
-DOF_RemoteCallSharedSide::DOF_RemoteCallSharedSide()
+KyRemoteCallSharedSide::KyRemoteCallSharedSide()
 {
     KyNodeUpdates* updates = KyInstalledNodeUpdates();
     if (updates != nullptr && updates->TakeRemoteCallShared())
         taken_ = updates;
 }
 
-DOF_RemoteCallSharedSide::~DOF_RemoteCallSharedSide()
+KyRemoteCallSharedSide::~KyRemoteCallSharedSide()
 {
     if (taken_ != nullptr)
         taken_->GiveRemoteCallShared();
 }
 
-namespace DOF_LocalObjectReads {
+namespace KyLocalObjectReads {
 
 int32_t GetStringAttributeW(ImplKyObject& object, int32_t key, KyDOF::Node::Text& value)
 {
@@ -42,26 +42,25 @@ int32_t MarshalToOctetStream(ImplKyObject& object, KyDOF::Node::Bytes& bytes, in
     return 0;
 }
 
-}  // namespace DOF_LocalObjectReads
+}  // namespace KyLocalObjectReads
 
-DOF_NodeCallRoute::DOF_NodeCallRoute(DOF_KyNode& node)
-    : ownOwner_(DOF_MakeAppNodeRedirectorOwner(node)), owner_(*ownOwner_)
+KyNodeCallRoute::KyNodeCallRoute(DOF_KyNode& node) : ownOwner_(KyMakeAppNodeRedirectorOwner(node)), owner_(*ownOwner_)
 {}
 
-DOF_NodeCallRoute::DOF_NodeCallRoute(DOF_RedirectorOwner& owner) : owner_(owner) {}
+KyNodeCallRoute::KyNodeCallRoute(KyRedirectorOwner& owner) : owner_(owner) {}
 
-bool DOF_NodeCallRoute::FindPeer(int32_t nodeId, std::shared_ptr<KyDOF::Node::IDOF_KyNode>& proxy)
+bool KyNodeCallRoute::FindPeer(int32_t nodeId, std::shared_ptr<KyDOF::Node::IDOF_KyNode>& proxy)
 {
     return owner_.FindPeerProxy(nodeId, proxy) && proxy != nullptr;
 }
 
-KyDOF::Node::IDOF_KyNode& DOF_NodeCallRoute::PeerToCall(int32_t nodeId, KyDOF::Node::IDOF_KyNode& proxy)
+KyDOF::Node::IDOF_KyNode& KyNodeCallRoute::PeerToCall(int32_t nodeId, KyDOF::Node::IDOF_KyNode& proxy)
 {
     owner_.BeforePeerCall(nodeId);
     return proxy;
 }
 
-void DOF_NodeCallRoute::PeerCallRaised(int32_t nodeId, const DOF_PeerCallFailure& failure)
+void KyNodeCallRoute::PeerCallRaised(int32_t nodeId, const KyPeerCallFailure& failure)
 {
     if (failure.note != nullptr)
         QLS::Log(QLS::kTags<QLS::kInfo>, failure.note);
@@ -69,7 +68,7 @@ void DOF_NodeCallRoute::PeerCallRaised(int32_t nodeId, const DOF_PeerCallFailure
     DisconnectFromThisRemoteNode(static_cast<unsigned int>(nodeId), failure.member);
 }
 
-void DOF_NodeCallRoute::DisconnectFromThisRemoteNode(unsigned int remoteNodeID, const char* operationName)
+void KyNodeCallRoute::DisconnectFromThisRemoteNode(unsigned int remoteNodeID, const char* operationName)
 {
     if (!nodeOnline_.load())
         return;

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "protocol/api/KyApiHandle.h"
-#include "protocol/api/KyLegacyObject.h"
-#include "protocol/api/KyLegacyRegistry.h"
+#include "protocol/api/KyClientObject.h"
+#include "protocol/api/KyClientObjectRegistry.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr uint64_t kDead = 0xDEADull;
 
 // Marks itself dead when its destructor runs, and counts the destructions
 // that ran while a caller said it was inside.
-class Watched : public KyLegacyObject {
+class Watched : public KyClientObject {
 public:
     Watched(std::atomic<int>& inside, std::atomic<int>& violations) : inside_(inside), violations_(violations) {}
     ~Watched() override
@@ -43,7 +43,7 @@ private:
     std::atomic<int>& violations_;
 };
 
-TEST(KyLegacyRegistry, ADestroyWaitsForAnotherThreadsCall)
+TEST(KyClientObjectRegistry, ADestroyWaitsForAnotherThreadsCall)
 {
     std::atomic<int> inside{0};
     std::atomic<int> violations{0};
@@ -74,7 +74,7 @@ TEST(KyLegacyRegistry, ADestroyWaitsForAnotherThreadsCall)
     EXPECT_EQ(violations.load(), 0);
 }
 
-TEST(KyLegacyRegistry, TheDestroyingThreadsOwnCallDoesNotStopItsDestroy)
+TEST(KyClientObjectRegistry, TheDestroyingThreadsOwnCallDoesNotStopItsDestroy)
 {
     std::atomic<int> inside{0};
     std::atomic<int> violations{0};
@@ -86,11 +86,11 @@ TEST(KyLegacyRegistry, TheDestroyingThreadsOwnCallDoesNotStopItsDestroy)
         // A destroy export called from inside a call on the same object.
         KyApiDestroy<Watched>(handle, "test destroy");
     }
-    EXPECT_FALSE(KyApiRef<KyLegacyObject>(handle));
+    EXPECT_FALSE(KyApiRef<KyClientObject>(handle));
     KyApiDestroy<Watched>(handle, "test destroy");  // the second destroy finds nothing
 }
 
-TEST(KyLegacyRegistry, HoldsPastTheThreadsPlacesAreRefused)
+TEST(KyClientObjectRegistry, HoldsPastTheThreadsPlacesAreRefused)
 {
     std::atomic<int> inside{0};
     std::atomic<int> violations{0};
@@ -160,7 +160,7 @@ void WithCallers(int callers, Call call, Work work)
 // address of one destroyed during the race would be found live through the
 // old handle while its constructor still runs (the registry cannot tell
 // such a handle from the new object's own).
-TEST(KyLegacyRegistry, CallsRacingDestroysOnlySeeWholeObjects)
+TEST(KyClientObjectRegistry, CallsRacingDestroysOnlySeeWholeObjects)
 {
     constexpr int kObjects = 3000;
     constexpr int kCallers = 3;
@@ -197,7 +197,7 @@ TEST(KyLegacyRegistry, CallsRacingDestroysOnlySeeWholeObjects)
     EXPECT_GT(calls.load(), 0);
 }
 
-TEST(KyLegacyRegistry, LookupsWhileTheIndexGrowsFindEveryLiveObjectAndNoOther)
+TEST(KyClientObjectRegistry, LookupsWhileTheIndexGrowsFindEveryLiveObjectAndNoOther)
 {
     // Enough objects that the index is replaced by larger ones several
     // times while the callers look up objects made before, and an address
@@ -219,7 +219,7 @@ TEST(KyLegacyRegistry, LookupsWhileTheIndexGrowsFindEveryLiveObjectAndNoOther)
             i = uint32_t((i + 1) % known.size());
             if (!KyApiRef<Watched>(known[i]))
                 missed.fetch_add(1);
-            if (KyApiRef<KyLegacyObject>(stranger.get()))
+            if (KyApiRef<KyClientObject>(stranger.get()))
                 strangersFound.fetch_add(1);
             lookups.fetch_add(1, std::memory_order_relaxed);
         },

@@ -1,4 +1,4 @@
-#include "protocol/api/KyPrimitiveKindsLegacy.h"
+#include "protocol/api/KyPrimitiveKindObjects.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ KyPrimitiveMeterLegacy::KyPrimitiveMeterLegacy()
     Implementation().SetTableFlag(KyPrimitiveTableRecord::kMakeTexts, false);
 }
 
-std::unique_ptr<KyPrimitiveControlLegacy> KyMakePrimitiveLegacy(tPRM type)
+std::unique_ptr<KyPrimitiveControlLegacy> KyMakePrimitive(tPRM type)
 {
     switch (type) {
         case kPRM_AutomationStatus:
