@@ -57,7 +57,8 @@ endfunction()
 # include path, include/<folder>/X.h), the only ones other folders include,
 # and its sources and private headers under src/. Builds src/*.cpp into the
 # static library <target> and, when tests are on, tests/*.cpp into
-# <target>_tests, run through CTest.
+# <target>_tests, run through CTest; the tests see src/ too, so that they
+# include the private headers as the sources do ("X.h").
 function(razev_library)
   cmake_parse_arguments(RL "" "NAME" "DEPENDS;TEST_DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
@@ -71,6 +72,8 @@ function(razev_library)
     if(tests)
       add_executable(${RL_NAME}_tests ${tests})
       target_link_libraries(${RL_NAME}_tests PRIVATE ${RL_NAME} ${RL_TEST_DEPENDS} GTest::gtest_main GTest::gmock)
+      # The tests include the private headers too, by their bare names.
+      target_include_directories(${RL_NAME}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
       set(filter)
       if(RAZEV_TSAN AND RAZEV_TSAN_SKIPS)
         list(JOIN RAZEV_TSAN_SKIPS ":" skipped)

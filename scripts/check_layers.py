@@ -12,7 +12,8 @@ Checked:
     included only from tests, bench and fuzz;
   - a folder a/ whose public headers lie under include/a/ (laid out by
     include path) is included from outside only through include/: its
-    src/ and whatever else lies outside include/ but tests/ are its own;
+    src/ and whatever else lies outside include/ but tests/ are its own
+    (a header it holds nowhere is generated, and judged by the first rule);
   - every link of a project target (from cmake --graphviz of a configured
     build folder) goes to a library that the target's folder may use;
   - every benchmark and fuzz target links only libraries whose headers its
@@ -94,7 +95,20 @@ def public(folder, target, into_tests):
     face = os.path.join(ROOT, folder, "include")
     if into_tests or not os.path.isdir(os.path.join(face, folder)):
         return True
-    return os.path.isfile(os.path.join(face, target))
+    if os.path.isfile(os.path.join(face, target)):
+        return True
+    # A header the folder does not hold anywhere is generated into the build
+    # folder's generated/, which is on the public include path.
+    return not held(folder, os.path.basename(target))
+
+
+def held(folder, name):
+    """Whether folder holds a header name outside include/ and tests/."""
+    for base, dirs, files in os.walk(os.path.join(ROOT, folder)):
+        dirs[:] = [d for d in dirs if d not in ("include", "tests")]
+        if name in files:
+            return True
+    return False
 
 
 def tracked_sources():

@@ -10,16 +10,16 @@
 #include <memory>
 #include <vector>
 
+#include "KyControlBrowserEntries.h"
+#include "KyControlSwitchArrayLegacy.h"
 #include "dof_comm/IDOF_KyNode.h"
 #include "dof_comm/KyNodeService.h"
 #include "dof_comm/probe/ProbeLink.h"
 #include "framework/ClientModule.h"
 #include "protocol/api/KyApiHandle.h"
 #include "protocol/api/KyControlBrowserCalls.h"
-#include "protocol/api/KyControlBrowserEntries.h"
 #include "protocol/api/KyControlKnobCellArrayLegacy.h"
 #include "protocol/api/KyControlKnobCellLegacy.h"
-#include "protocol/api/KyControlSwitchArrayLegacy.h"
 #include "protocol/api/KyControlSwitchLegacy.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
 #include "protocol/core/KyProtocolNumbers.h"

@@ -12,7 +12,7 @@
 #include "platform/tests/QLSTestCapture.h"
 #include "protocol/api/KyControlCalls.h"
 #include "protocol/api/KyControlMaker.h"
-#include "protocol/model/tests/ControlMessageFixtures.h"
+#include "protocol/api/tests/ControlMessageFixtures.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "protocol/api/KyControlKinds.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyPrimitiveControlLegacy.h"
+#include "protocol/api/tests/ControlImplFixtures.h"
 #include "protocol/model/ImplKyPrimitiveControl.h"
-#include "protocol/model/tests/ControlImplFixtures.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "protocol/api/KyImplementationCheck.h"
+#include "KyImplementationCheck.h"
 #include "protocol/core/ImplKyObject.h"
 
 namespace {

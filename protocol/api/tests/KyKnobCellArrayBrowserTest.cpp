@@ -16,7 +16,7 @@
 #include "protocol/api/KyControlKindBrowsers.h"
 #include "protocol/api/KyKnobCellArrayBrowserCalls.h"
 #include "protocol/api/tests/CallerRecord.h"
-#include "protocol/model/tests/KnobCellArrayFixtures.h"
+#include "protocol/api/tests/KnobCellArrayFixtures.h"
 
 using DOF_RAZEV_Types::tKnobCellArrayAssignData;
 using DOF_RAZEV_Types::tOneKyControlEntryLightWithPersID;

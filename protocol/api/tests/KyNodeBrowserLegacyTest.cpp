@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "KySurfaceBrowserLegacy.h"
 #include "platform/KyText.h"
 #include "platform/LibraryHeap.h"
 #include "protocol/api/KyApiHandle.h"
@@ -23,7 +24,6 @@
 #include "protocol/api/KyNodeBrowserLegacy.h"
 #include "protocol/api/KyNodeLegacy.h"
 #include "protocol/api/KyProcessorBrowserLegacy.h"
-#include "protocol/api/KySurfaceBrowserLegacy.h"
 #include "protocol/api/tests/CallerRecord.h"
 #include "protocol/nodes/tests/NodeBrowserLink.h"
 

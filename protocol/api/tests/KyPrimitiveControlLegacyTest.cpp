@@ -10,9 +10,9 @@
 #include "platform/LibraryHeap.h"
 #include "platform/tests/QLSTestCapture.h"
 #include "protocol/api/RazevManagerLegacy.h"
+#include "protocol/api/tests/PrimitiveKindFixtures.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/model/tests/BatchingSettingFixture.h"
-#include "protocol/model/tests/PrimitiveKindFixtures.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "KyControlBrowserEntries.h"
 #include "protocol/api/KyApiHandle.h"
-#include "protocol/api/KyControlBrowserEntries.h"
 #include "protocol/api/KyControlBrowserLegacy.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyNodeBrowserLegacy.h"

@@ -9,8 +9,8 @@
 #include "protocol/api/KyProcessorBrowserLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/api/tests/ContainerFixtures.h"
 #include "protocol/core/KyStatus.h"
-#include "protocol/model/tests/ContainerFixtures.h"
 
 namespace {
 

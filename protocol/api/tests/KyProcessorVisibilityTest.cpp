@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "protocol/model/tests/MultiMeterFixtures.h"
+#include "protocol/api/tests/MultiMeterFixtures.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // but never itself nor a knob cell.
 #include <gtest/gtest.h>
 
+#include "KyControlSwitchArrayLegacy.h"
 #include "protocol/api/KyApiHandle.h"
 #include "protocol/api/KyControlArrayCalls.h"
 #include "protocol/api/KyControlKnobCellLegacy.h"
-#include "protocol/api/KyControlSwitchArrayLegacy.h"
 #include "protocol/api/KyControlSwitchLegacy.h"
 #include "protocol/core/KyStatus.h"
 

@@ -1,0 +1,13 @@
+#include "protocol/nodes/KyNodeTables.h"
+
+#include "KyInstalled.h"
+
+void KyInstallNodeTables(KyNodeTables* tables)
+{
+    KyInstalled<KyNodeTables>::Install(tables);
+}
+
+KyNodeTables* KyInstalledNodeTables()
+{
+    return KyInstalled<KyNodeTables>::Get();
+}
