@@ -37,13 +37,28 @@ require_root() {
 # Says early when the disk is short: the build trees of a full test run and
 # the compiler cache take about 16 GB, and a full disk fails a build much
 # later with "No space left on device".
-warn_low_disk() {
-  local need_gb=16 free_gb
+FULL_RUN_GB=18
+free_build_gb() {
   mkdir -p "$ROOT/build"
-  free_gb=$(df -P -BG "$ROOT/build" | awk 'NR == 2 { sub("G", "", $4); print $4 }')
-  if [ -n "$free_gb" ] && [ "$free_gb" -lt "$need_gb" ]; then
-    log "warning: ${free_gb} GB free under $ROOT/build; a full run needs about ${need_gb} GB"
+  df -P -BG "$ROOT/build" | awk 'NR == 2 { sub("G", "", $4); print $4 }'
+}
+warn_low_disk() {
+  local free_gb
+  free_gb=$(free_build_gb)
+  if [ -n "$free_gb" ] && [ "$free_gb" -lt "$FULL_RUN_GB" ]; then
+    log "warning: ${free_gb} GB free under $ROOT/build; a full run needs about ${FULL_RUN_GB} GB;" \
+        "object files of builds whose programs are built are dropped as the run goes"
   fi
+}
+# drop_objects_if_short BUILD: when less than a full run's space is free,
+# removes BUILD's object files once its programs are linked (the programs
+# stay, so its tests still run; ccache rebuilds the objects next time).
+drop_objects_if_short() {
+  local free_gb
+  free_gb=$(free_build_gb)
+  [ -n "$free_gb" ] && [ "$free_gb" -lt "$FULL_RUN_GB" ] || return 0
+  log "${free_gb} GB free: removing the object files of $1"
+  find "$1" -name '*.o' -type f -delete
 }
 
 ensure_packages() {
@@ -142,7 +157,7 @@ build_warning_checks() {
   log "building everything optimised (g++ -O3 -Werror) in $1"
   configure_build "$1" "${OPTIMISED_WERROR_OPTIONS[@]}" || return 1
   log "building libraries and tests with clang -Wthread-safety -Werror in $2"
-  configure_build "$2" "${CLANG_WERROR_OPTIONS[@]}"
+  configure_build "$2" "${CLANG_WERROR_OPTIONS[@]}" && drop_objects_if_short "$2"
 }
 
 # start_job NAME LOG CMD...: runs CMD in the background, in a process group
@@ -390,7 +405,8 @@ restart_avahi() {
 # with the project's suppressions of system libraries added).
 build_tsan_suite() {
   log "building tests (TSan) in $ROOT/build/tsan"
-  configure_build "$ROOT/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DRAZEV_TSAN=ON -DRAZEV_BENCH=OFF
+  configure_build "$ROOT/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DRAZEV_TSAN=ON -DRAZEV_BENCH=OFF &&
+    drop_objects_if_short "$ROOT/build/tsan"
 }
 run_tsan_suite() {
   log "running tests (TSan)"

@@ -38,6 +38,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 log "running tests"
 tests_ok=1
 run_suite "$BUILD" 300 || tests_ok=0
+drop_objects_if_short "$BUILD"
 
 # The tests run with nothing else on the machine: discovery runs on a thread
 # of the lowest priority, which a saturated machine starves. What needs no
@@ -48,6 +49,7 @@ start_job "warning builds" "$ROOT/build/warning-builds.log" build_warning_checks
 
 log "building fuzz targets in $FUZZ"
 configure_build "$FUZZ" "${FUZZ_OPTIONS[@]}"
+drop_objects_if_short "$FUZZ"
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
 shopt -s nullglob
 pids=()
