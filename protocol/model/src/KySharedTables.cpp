@@ -1,19 +1,13 @@
 #include "protocol/model/KySharedTables.h"
 
-#include <atomic>
-
-namespace {
-
-std::atomic<KySharedTables*> g_installed{nullptr};
-
-}  // namespace
+#include "protocol/core/KyInstalled.h"
 
 KySharedTables* KySharedTables::Installed()
 {
-    return g_installed.load(std::memory_order_acquire);
+    return KyInstalled<KySharedTables>::Get();
 }
 
 void KySharedTables::Install(KySharedTables* tables)
 {
-    g_installed.store(tables, std::memory_order_release);
+    KyInstalled<KySharedTables>::Install(tables);
 }

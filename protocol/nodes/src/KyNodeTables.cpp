@@ -1,6 +1,6 @@
 #include "protocol/nodes/KyNodeTables.h"
 
-#include "KyInstalled.h"
+#include "protocol/core/KyInstalled.h"
 
 void KyInstallNodeTables(KyNodeTables* tables)
 {

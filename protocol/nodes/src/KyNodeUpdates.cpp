@@ -1,6 +1,6 @@
 #include "protocol/nodes/KyNodeUpdates.h"
 
-#include "KyInstalled.h"
+#include "protocol/core/KyInstalled.h"
 
 void KyInstallNodeUpdates(KyNodeUpdates* updates)
 {

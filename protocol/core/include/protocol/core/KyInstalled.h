@@ -1,6 +1,7 @@
-// KyInstalled<T>: the one implementation of a seam T that the process
-// installs for its nodes (not owned; it outlives every node). The last one
-// installed is the one asked; null before any, or after null is installed.
+// KyInstalled<T>: the one implementation of a seam T through which a lower
+// layer calls up, installed by the process (not owned; it outlives every
+// caller). The last one installed is the one asked; null before any, or
+// after null is installed.
 #pragma once
 
 #include <atomic>
