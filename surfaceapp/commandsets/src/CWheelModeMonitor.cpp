@@ -173,11 +173,23 @@ void CWheelModeMonitor::OnApplicationFunction(const std::u16string& name, uint32
 
 void CWheelModeMonitor::Fire()
 {
-    // A copy: a listener may disconnect itself or another.
-    const auto listeners = listeners_;
+    // The listeners connected when the round starts, in connection order. A
+    // listener may disconnect itself or another, or destroy the command that
+    // owns one: a listener gone by its turn is not called, and each call runs
+    // on a copy so that the one called may let itself go.
+    const std::shared_ptr<CWheelModeMonitor> keep = weak_from_this().lock();
+    std::vector<int32_t> ids;
+    ids.reserve(listeners_.size());
+    for (const auto& entry : listeners_)
+        ids.push_back(entry.first);
     const CWheelMode mode = mode_;
-    for (const auto& [id, listener] : listeners)
+    for (const int32_t id : ids) {
+        const auto found = listeners_.find(id);
+        if (found == listeners_.end())
+            continue;
+        const Listener listener = found->second;
         listener(mode);
+    }
 }
 
 std::shared_ptr<CWheelModeMonitor> CWheelModeMonitor::FindMonitor(const CWheelModeWheelID& wheel)

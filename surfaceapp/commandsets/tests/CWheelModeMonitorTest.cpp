@@ -150,6 +150,27 @@ TEST_F(WheelModeMonitorTest, AListenerMayLetItselfGoWhileItIsCalled)
     late.Disconnect();
 }
 
+TEST_F(WheelModeMonitorTest, AListenerLetGoByAnEarlierOneOfTheSameRoundIsNotCalled)
+{
+    auto monitor = CWheelModeMonitor::FindMonitor(kControlJog);
+    std::vector<std::string> heard;
+    auto second = std::make_unique<CWheelModeMonitor::Connection>();
+    CWheelModeMonitor::Connection third;
+    auto first = monitor->Connect([&](const CWheelMode&) {
+        heard.push_back("first");
+        second.reset();
+        // Connected during the round: heard from the next one on.
+        third = monitor->Connect([&](const CWheelMode&) { heard.push_back("third"); });
+    });
+    *second = monitor->Connect([&](const CWheelMode&) { heard.push_back("second"); });
+    monitor->Notify();
+    EXPECT_EQ(heard, (std::vector<std::string>{"first"}));
+    heard.clear();
+    first.Disconnect();
+    monitor->Notify();
+    EXPECT_EQ(heard, (std::vector<std::string>{"third"}));
+}
+
 TEST_F(WheelModeMonitorTest, ApplicationFunctionsAreCountedByName)
 {
     const auto monitor = CWheelModeMonitor::FindMonitor(kControlJog);
