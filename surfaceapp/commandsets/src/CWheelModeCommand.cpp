@@ -166,10 +166,7 @@ bool CWheelModeCommand::BindToMonitor()
     connection_.Disconnect();
     monitor_ = std::move(found);
     if (monitor_ != nullptr)
-        connection_ = monitor_->Connect([this, alive = std::weak_ptr<int>(alive_)](const CWheelMode& mode) {
-            if (!alive.expired())
-                OnModeChanged(mode);
-        });
+        connection_ = monitor_->Connect([this](const CWheelMode& mode) { OnModeChanged(mode); });
     return true;
 }
 

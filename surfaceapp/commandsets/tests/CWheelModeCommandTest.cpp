@@ -227,8 +227,8 @@ public:
     int leds = 0;
 };
 
-// The monitor tells a copy of its listeners: one heard before the command's
-// may destroy the command.
+// A listener heard before the command's may destroy the command, whose
+// connection goes with it.
 TEST_F(WheelModeCommandMonitorTest, ACommandDestroyedByAnEarlierListenerIsNotToldTheMode)
 {
     const auto host = std::make_shared<CountingHost>();

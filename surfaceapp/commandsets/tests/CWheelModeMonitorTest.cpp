@@ -171,6 +171,18 @@ TEST_F(WheelModeMonitorTest, AListenerLetGoByAnEarlierOneOfTheSameRoundIsNotCall
     EXPECT_EQ(heard, (std::vector<std::string>{"third"}));
 }
 
+TEST_F(WheelModeMonitorTest, AListenerMayTakeItsMonitorOutOfTheRegistryDuringTheRound)
+{
+    // The registry holds the monitor's only shared pointer.
+    CWheelModeMonitor* monitor = CWheelModeMonitor::FindMonitor(kControlJog).get();
+    int later = 0;
+    auto first = monitor->Connect([](const CWheelMode&) { RemoveWheelModeMonitor(kControlJog); });
+    auto second = monitor->Connect([&later](const CWheelMode&) { ++later; });
+    monitor->Notify();
+    EXPECT_EQ(later, 1);
+    EXPECT_EQ(CWheelModeMonitor::FindMonitor(kControlJog), nullptr);
+}
+
 TEST_F(WheelModeMonitorTest, ApplicationFunctionsAreCountedByName)
 {
     const auto monitor = CWheelModeMonitor::FindMonitor(kControlJog);

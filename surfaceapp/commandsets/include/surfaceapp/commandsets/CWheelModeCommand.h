@@ -87,10 +87,6 @@ public:
 private:
     const CWheelModeWheelID wheel_;
     CWheelMode mode_;
-    // Expires with the command: a monitor that tells its listeners from a
-    // copy of them may still hold the command's listener after another
-    // listener destroyed the command.
-    const std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     // Declared before the connection, which goes first.
     std::shared_ptr<CWheelModeMonitor> monitor_;
     CWheelModeMonitor::Connection connection_;
