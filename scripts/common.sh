@@ -33,10 +33,9 @@ require_root() {
   fi
 }
 
-# Installs every package of PACKAGES that is missing (apt-get update at most once).
-# Says early when the disk is short: the build trees of a full test run and
-# the compiler cache take about 16 GB, and a full disk fails a build much
-# later with "No space left on device".
+# Says early when the disk is short: the build trees of a full test run take
+# about FULL_RUN_GB, and a full disk fails a build much later with "No space
+# left on device".
 FULL_RUN_GB=18
 free_build_gb() {
   mkdir -p "$ROOT/build"
@@ -61,6 +60,7 @@ drop_objects_if_short() {
   find "$1" -name '*.o' -type f -delete
 }
 
+# Installs every package of PACKAGES that is missing (apt-get update at most once).
 ensure_packages() {
   local missing=()
   for p in "${PACKAGES[@]}"; do

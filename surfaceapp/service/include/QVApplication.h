@@ -57,8 +57,8 @@ public:
     // The command-set document hears that the application changes.
     virtual void ApplicationChanging() = 0;
     // A protocol node has focus: find it by its instance id and have the
-    // command-set document assign it with the command-set file (empty when
-    // the application's name names no file); nothing when it is not found.
+    // command-set document assign it with the command-set file (the
+    // application's file name in the folder); nothing when it is not found.
     virtual void AssignFocusedNode(const CPendingAppFocus& focus, const std::string& commandSetFile) = 0;
     // An application that is no protocol node has focus: the node manager
     // deactivates its focused node and the document loads the command set

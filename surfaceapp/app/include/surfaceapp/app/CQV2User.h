@@ -152,7 +152,8 @@ private:
     void DetachAppSets(uint32_t flags);
     void ReapplyLockedSurfaces();
     void ReloadAppSet(const CAppInfo& app);
-    // folder + "/" + the application's file name.
+    // The application's file name in folder, joined with one "/" (the bare
+    // name for an empty folder).
     static std::string AppSetPathIn(const std::string& folder, const tString& application);
     // Writing gives the set a new unique id: it is changed.
     bool Write(CQVAppSet& set, const std::string& path);

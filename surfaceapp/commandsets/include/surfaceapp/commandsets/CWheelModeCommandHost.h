@@ -2,7 +2,7 @@
 // sets: its key's LED, the current command layer, the transport unit's
 // personality and the names of the focused application's switches. The
 // application publishes one; while none is published the commands light no
-// LED, see layer 0, select no transport wheel and know no switch names.
+// LED, tell the transport personality nothing and know no switch names.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,8 @@ public:
     // The modifier layer the units' keys are on.
     virtual int32_t CurrentCommandLayer() = 0;
     // The personality registered under unit type 4, when it is the transport
-    // unit's, selects the wheel of that type (0 jog, 1 shuttle).
+    // unit's, remembers its current function for the focused application
+    // under the wheel of that type (0 jog, 1 shuttle).
     virtual void SelectTransportWheel(int32_t wheelType) = 0;
     // The shown name of the focused application's switch found by name;
     // empty without a focused node or such a switch.
