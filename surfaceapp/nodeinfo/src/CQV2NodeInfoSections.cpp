@@ -14,20 +14,6 @@
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/sections/CKySurfaceQV2ColorGrader.h"
 
-namespace {
-
-// The node events announcing a page change of a soft-key section, by kind.
-struct SectionEventCodes {
-    int32_t kind;
-    uint32_t off;
-    uint32_t on;
-};
-constexpr SectionEventCodes kSectionEventCodes[] = {
-    {1, 55, 56}, {3, 53, 54}, {10, 59, 60}, {11, 61, 62}, {12, 57, 58}, {14, 85, 86},
-};
-
-}  // namespace
-
 std::shared_ptr<CQV2SurfaceSection> CQV2NodeInfo::BankSection(int32_t index)
 {
     if (index < 0 || index >= kBankSectionCount)
@@ -76,17 +62,16 @@ void CQV2NodeInfo::PressSectionControl(int32_t index, int32_t control, bool pres
         repeat->Stop(key);
 }
 
+// The soft-key sections' events are the command sets' key events.
+static_assert(CQV2NodeInfo::kNoEventCode == CCommandInternal::kNoEvent);
+
 uint32_t CQV2NodeInfo::GetSectionEventCode(int32_t kind, bool on)
 {
     KyScopedLock held(KyGlobalAppLock());
     CQV2Surface* root = CQV2Surface::Current();
     if (root == nullptr || root->GetFirstSectionOfType(kind) == nullptr)
         return kNoEventCode;
-    for (const SectionEventCodes& codes : kSectionEventCodes) {
-        if (codes.kind == kind)
-            return on ? codes.on : codes.off;
-    }
-    return kNoEventCode;
+    return CCommandInternal::GetSoftKeyIconID(kind, on);
 }
 
 void CQV2NodeInfo::NotifySectionEvent(int32_t kind, int32_t argument)
