@@ -61,8 +61,3 @@ uint16_t KyPrimitiveTableLegacy::GetSafeIndex(uint16_t index) const
     const int32_t last = int32_t{size} - 1;
     return int32_t{index} > last ? static_cast<uint16_t>(last) : index;
 }
-
-std::unique_ptr<KyPrimitiveTableLegacy> NewReceivedTable()
-{
-    return std::make_unique<KyPrimitiveTableLegacy>();
-}

@@ -354,13 +354,13 @@ TEST_F(RecordingPeerTest, TablesGoToTheNamedNodeOnePerSharedTable)
 {
     KyPrimitiveTableRecord::SetSharingActive();
     KyTableManager& registry = KyTableManagerLegacy::GetInstance().Registry();
-    std::unique_ptr<KyPrimitiveTableLegacy> range = NewReceivedTable();
+    std::unique_ptr<KyPrimitiveTableLegacy> range = std::make_unique<KyPrimitiveTableLegacy>();
     range->Record().SetTableTUID(u"R");
     ASSERT_EQ(range->Initialize(kTYP_Integer, 1), 0);
     ASSERT_EQ(range->LoadValueTableInterpolated(5, 5), 0);
     range->Record().SetFlag(KyPrimitiveTableRecord::kRangeDefined, true);
     range->Record().SetFlag(KyPrimitiveTableRecord::kShared, true);
-    std::unique_ptr<KyPrimitiveTableLegacy> rows = NewReceivedTable();
+    std::unique_ptr<KyPrimitiveTableLegacy> rows = std::make_unique<KyPrimitiveTableLegacy>();
     rows->Record().SetTableTUID(u"V");
     ASSERT_EQ(rows->Initialize(kTYP_Integer, 2), 0);
     ASSERT_EQ(rows->LoadValueTable(std::vector<int32_t>{3, 4}), 0);

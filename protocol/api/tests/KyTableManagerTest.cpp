@@ -19,7 +19,7 @@ namespace {
 // shared, then handed to the registry (which keeps the one use of it).
 KyPrimitiveTableLegacy* ReceivedTable(const tString& tuid, int32_t last)
 {
-    std::unique_ptr<KyPrimitiveTableLegacy> table = NewReceivedTable();
+    std::unique_ptr<KyPrimitiveTableLegacy> table = std::make_unique<KyPrimitiveTableLegacy>();
     table->Record().SetTableTUID(tuid);
     EXPECT_EQ(table->Initialize(kTYP_Integer, 2), 0);
     EXPECT_EQ(table->LoadValueTableInterpolated(0, last), 0);
@@ -214,7 +214,7 @@ TEST_F(KyTableManagerTest, ANameIsRegisteredOnce)
     EXPECT_EQ(registry.AddTable(u"gain", second), 32);
     EXPECT_EQ(CountOf(registry), 1u);
     EXPECT_EQ(second->Record().UseCount(), 1) << "the refused entry gave its use back";
-    std::unique_ptr<KyPrimitiveTableLegacy> received = NewReceivedTable();
+    std::unique_ptr<KyPrimitiveTableLegacy> received = std::make_unique<KyPrimitiveTableLegacy>();
     EXPECT_EQ(registry.AddReceivedTable(u"gain", received.get(), u"peer"), 32);
     EXPECT_EQ(received->Record().UseCount(), 0);
 

@@ -22,7 +22,7 @@ uint16_t SizeOf(ImplKyPrimitiveControl& primitive)
 // A shared table as the registry holds it (the registry keeps one use).
 KyPrimitiveTableLegacy* RegisterSharedTable(const tString& tuid, int32_t type, uint16_t size)
 {
-    std::unique_ptr<KyPrimitiveTableLegacy> table = NewReceivedTable();
+    std::unique_ptr<KyPrimitiveTableLegacy> table = std::make_unique<KyPrimitiveTableLegacy>();
     table->Record().SetTableTUID(tuid);
     EXPECT_EQ(table->Initialize(type, size), 0);
     table->Record().SetFlag(KyPrimitiveTableRecord::kShared, true);

@@ -60,7 +60,7 @@ inline std::vector<uint8_t> Marshalled(ImplKyPrimitiveControl& primitive)
 // type, unloaded). It lives until the registry is dropped.
 inline KyPrimitiveTableLegacy* Register(const tString& tuid, uint16_t size, int32_t type = kTYP_Integer)
 {
-    std::unique_ptr<KyPrimitiveTableLegacy> table = NewReceivedTable();
+    std::unique_ptr<KyPrimitiveTableLegacy> table = std::make_unique<KyPrimitiveTableLegacy>();
     table->Record().SetTableTUID(tuid);
     EXPECT_EQ(table->Initialize(type, size), 0);
     if (type == kTYP_Integer) {

@@ -93,7 +93,3 @@ private:
     std::unique_ptr<KyPrimitiveTableRecord> record_;
     void* clientWrapper_;
 };
-
-// A client table object for a table received from a peer node; the caller
-// fills it, marks it shared and hands it to the table registry.
-std::unique_ptr<KyPrimitiveTableLegacy> NewReceivedTable();

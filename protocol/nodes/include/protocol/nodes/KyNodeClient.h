@@ -13,9 +13,10 @@
 
 #include "dof_comm/KnobMapRecords.h"
 #include "dof_comm/SendRecords.h"
-#include "protocol/nodes/KyRegisteredContainers.h"
 
 class KyMeterBatch;
+class KyRegisteredProcessor;
+class KyRegisteredSurface;
 
 // Payload kinds of a client node event, and what the data pointer points to.
 enum tKyNodePayloadKind : int32_t {
