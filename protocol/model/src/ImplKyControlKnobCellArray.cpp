@@ -32,7 +32,11 @@ Ints AsInts(const std::vector<uint32_t>& breaks)
 
 ImplKyControlKnobCellArray::ImplKyControlKnobCellArray(KyControlLegacy* clientControl, KyControlClient* client)
     : ImplKyControlKind<kCTL_KnobCellArray>(clientControl, client)
-{}
+{
+    // The peer node's calls read the array part from receive threads: it is
+    // made before the control is published, not lazily on the first call.
+    Array();
+}
 
 ImplKyControlKnobCellArray::~ImplKyControlKnobCellArray()
 {
