@@ -2,19 +2,13 @@
 
 #include <utility>
 
-#include "platform/KyLock.h"
+#include "surfaceapp/runtime/KyPublished.h"
 
 namespace {
 
-KyLock& PublishedLock()
+KyPublished<CNodeInfoService>& PublishedService()
 {
-    static KyLock lock("node info service");
-    return lock;
-}
-
-std::shared_ptr<CNodeInfoService>& Published()
-{
-    static std::shared_ptr<CNodeInfoService> service;
+    static KyPublished<CNodeInfoService> service;
     return service;
 }
 
@@ -22,15 +16,10 @@ std::shared_ptr<CNodeInfoService>& Published()
 
 void CNodeInfoService::Publish(std::shared_ptr<CNodeInfoService> service)
 {
-    std::shared_ptr<CNodeInfoService> replaced;
-    {
-        KyScopedLock held(PublishedLock());
-        replaced = std::exchange(Published(), std::move(service));
-    }
+    PublishedService().Set(std::move(service));
 }
 
 std::shared_ptr<CNodeInfoService> CNodeInfoService::Current()
 {
-    KyScopedLock held(PublishedLock());
-    return Published();
+    return PublishedService().Get();
 }
