@@ -1,11 +1,11 @@
 #include "surfaceapp/node/CLayoutBlob.h"
 
-#include <charconv>
 #include <exception>
 #include <optional>
 #include <string>
 
 #include "platform/KyStringBuilders.h"
+#include "surfaceapp/commandsets/CommandSetNumbers.h"
 
 namespace NKyLayout {
 
@@ -35,18 +35,8 @@ tString Number(int64_t value)
 // A whole signed decimal 32-bit number, or nothing.
 std::optional<int32_t> ParseNumber(const tString& text)
 {
-    std::string narrow;
-    for (const char16_t unit : text) {
-        if (unit > 0x7F)
-            return std::nullopt;
-        narrow.push_back(char(unit));
-    }
     int32_t value = 0;
-    const char* end = narrow.data() + narrow.size();
-    const auto [stop, error] = std::from_chars(narrow.data(), end, value);
-    if (narrow.empty() || error != std::errc() || stop != end)
-        return std::nullopt;
-    return value;
+    return ParseDecimal(text, value) ? std::optional<int32_t>(value) : std::nullopt;
 }
 
 std::optional<int32_t> Attribute(const CFileFormat::tAttributes& attributes, const char16_t* name)
