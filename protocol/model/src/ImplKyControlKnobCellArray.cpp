@@ -281,15 +281,16 @@ int32_t ImplKyControlKnobCellArray::AssignSelected(const Handle& peer,
         return KyStatus::kTargetMissing;
     // Positions pair up to the shorter list; a member already assigned to
     // the remote control at its position is left as it is.
-    return PushMembersToPeerArray(peer, remote.size(),
-                                  [&remote, &selects](size_t position, KyControlMember& member,
-                                                      OneProcessorSideControlFullAssignDataW3_WN& entry) {
-                                      if (!selects(position) || member.control == nullptr)
-                                          return false;
-                                      tString remoteName;
-                                      UnmarshalStringFromOctetStream(remote[position].persistenceIdBytes, remoteName);
-                                      if (member.control->HasPeerNamed(remoteName))
-                                          return false;
-                                      return member.control->GetFullAssignData(entry) == 0;
-                                  });
+    return Array().PushMembersToPeerArray(peer, remote.size(),
+                                          [&remote, &selects](size_t position, KyControlMember& member,
+                                                              OneProcessorSideControlFullAssignDataW3_WN& entry) {
+                                              if (!selects(position) || member.control == nullptr)
+                                                  return false;
+                                              tString remoteName;
+                                              UnmarshalStringFromOctetStream(remote[position].persistenceIdBytes,
+                                                                             remoteName);
+                                              if (member.control->HasPeerNamed(remoteName))
+                                                  return false;
+                                              return member.control->GetFullAssignData(entry) == 0;
+                                          });
 }

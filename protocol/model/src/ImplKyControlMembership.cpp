@@ -230,13 +230,6 @@ int32_t ImplKyControl::AssignToPeerControlArray(const tRemoteHandleSpec& peer,
     return m_array != nullptr ? m_array->AssignToPeerControlArray(peer, controls) : KyStatus::kTargetMissing;
 }
 
-int32_t ImplKyControl::PushMembersToPeerArray(const tRemoteHandleSpec& peer, size_t remoteCount,
-                                              const MemberAssignFill& fill)
-{
-    return OnPart(*this, m_array.get(),
-                  [&](ImplKyControlArray& part) { return part.PushMembersToPeerArray(peer, remoteCount, fill); });
-}
-
 int32_t ImplKyControl::AssignSurfControlArrayToThisProcControlArrayOneShot(
     const tControlArrayAssignSurfRequestData& request, tControlArrayAssignProcReplyData& reply)
 {

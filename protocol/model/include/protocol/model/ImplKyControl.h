@@ -21,7 +21,6 @@
 #include "dof_comm/ControlRecords.h"
 #include "dof_comm/SendRecords.h"
 #include "dof_comm/SharedRecords.h"
-#include "platform/KyCompactLock.h"
 #include "platform/TString.h"
 #include "protocol/core/ImplKyObject.h"
 #include "protocol/core/KyProtocolNumbers.h"
@@ -35,7 +34,6 @@ class ImplKyProcessor;
 class ImplKySurface;
 class KyControlClient;
 class KyControlLegacy;
-class KyMembershipContainer;
 class KyPrimitiveControlLegacy;
 class KyProcessorClient;
 class KyProcessorLegacy;
@@ -353,10 +351,6 @@ public:
     ImplKyPrimitiveControl* PrimitiveForMessage(int32_t primitiveId, bool always);
 
 protected:
-    // ImplKyControlArray::PushMembersToPeerArray of this array.
-    using MemberAssignFill = ImplKyControlArray::MemberAssignFill;
-    int32_t PushMembersToPeerArray(const tRemoteHandleSpec& peer, size_t remoteCount, const MemberAssignFill& fill);
-
     // The callback coordinates of this control: kind, id and member.
     int32_t CallbackKind() const { return m_isArrayMember ? kKindMember : kKindControl; }
     int32_t CallbackId() const { return static_cast<int32_t>(m_isArrayMember ? m_arrayControlId : m_controlId); }

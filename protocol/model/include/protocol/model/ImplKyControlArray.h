@@ -47,11 +47,11 @@ public:
     using MemberAssignFill = std::function<bool(size_t position, KyControlMember& member,
                                                 DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN& entry)>;
 
-    // control: the array this part belongs to, whose object lock guards the
-    // member list.
     // The peer substitute switch of an array that was given none.
     static constexpr uint32_t kDefaultPeerSubstituteSwitch = 6;
 
+    // control: the array this part belongs to, whose object lock guards the
+    // member list.
     explicit ImplKyControlArray(ImplKyControl& control);
     ImplKyControlArray(const ImplKyControlArray&) = delete;
     ImplKyControlArray& operator=(const ImplKyControlArray&) = delete;
