@@ -20,6 +20,7 @@
 
 #include "protocol/core/KyAttributeOwner.h"
 #include "protocol/nodes/KyNodeClient.h"
+#include "protocol/nodes/KyRegisteredContainers.h"
 
 // One client node event with copies of what its payloads held.
 struct RecordedNodeEvent {
@@ -227,7 +228,7 @@ public:
         return meterFlags_;
     }
     // Every registration note: the object, and whether it joined.
-    std::vector<std::pair<const void*, bool>> Registrations()
+    std::vector<std::pair<const KyRegisteredContainer*, bool>> Registrations()
     {
         std::lock_guard<std::mutex> hold(lock_);
         return registrations_;
@@ -264,7 +265,7 @@ private:
     std::vector<int32_t> meterFlags_;
     std::vector<std::pair<int32_t, int32_t>> storedAttributes_;
     std::vector<std::pair<int32_t, DOF_RAZEV_Types::BackdoorSendData>> relationshipMessages_;
-    std::vector<std::pair<const void*, bool>> registrations_;
+    std::vector<std::pair<const KyRegisteredContainer*, bool>> registrations_;
     DOF_RAZEV_Types::KnobMapSetTransfer packed_;
     std::vector<DOF_RAZEV_Types::KnobMapSetTransfer> received_;
 };

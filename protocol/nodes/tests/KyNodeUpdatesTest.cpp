@@ -4,6 +4,7 @@
 
 #include "protocol/nodes/KyNodeCallRoute.h"
 #include "protocol/nodes/KyNodeUpdates.h"
+#include "protocol/nodes/tests/ScopedInstalled.h"
 
 namespace {
 
@@ -36,18 +37,7 @@ private:
     bool takes_;
 };
 
-// Puts back what was installed before.
-class InstalledUpdates {
-public:
-    explicit InstalledUpdates(KyNodeUpdates* updates) : before_(KyInstalledNodeUpdates())
-    {
-        KyInstallNodeUpdates(updates);
-    }
-    ~InstalledUpdates() { KyInstallNodeUpdates(before_); }
-
-private:
-    KyNodeUpdates* before_;
-};
+using InstalledUpdates = ScopedInstalled<KyNodeUpdates>;
 
 TEST(NodeUpdates, TheSharedSideIsGivenBackOnlyWhenItWasTaken)
 {

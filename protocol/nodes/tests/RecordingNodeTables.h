@@ -11,6 +11,7 @@
 
 #include "protocol/core/KyPrimitiveTableRecord.h"
 #include "protocol/nodes/KyNodeTables.h"
+#include "protocol/nodes/tests/ScopedInstalled.h"
 
 class RecordingNodeTables final : public KyNodeTables {
 public:
@@ -44,16 +45,4 @@ public:
     void RemoveTablesFromSource(const tString& owner) override { removedSources.push_back(owner); }
 };
 
-class InstalledNodeTables {
-public:
-    explicit InstalledNodeTables(KyNodeTables* tables) : before_(KyInstalledNodeTables())
-    {
-        KyInstallNodeTables(tables);
-    }
-    ~InstalledNodeTables() { KyInstallNodeTables(before_); }
-    InstalledNodeTables(const InstalledNodeTables&) = delete;
-    InstalledNodeTables& operator=(const InstalledNodeTables&) = delete;
-
-private:
-    KyNodeTables* before_;
-};
+using InstalledNodeTables = ScopedInstalled<KyNodeTables>;

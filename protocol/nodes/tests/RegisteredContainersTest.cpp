@@ -114,7 +114,7 @@ TEST_F(RegisteredContainersTest, RegistrationJoinsTheObjectAndItsEndLetsItLeave)
 
     // Every registration and every unregistration asked is told, the ones
     // that found no record included.
-    const std::vector<std::pair<const void*, bool>> told{
+    const std::vector<std::pair<const KyRegisteredContainer*, bool>> told{
         {&first, true}, {&second, true}, {&first, false}, {&first, false}, {&second, false}};
     EXPECT_EQ(client_.Registrations(), told);
 
@@ -124,7 +124,7 @@ TEST_F(RegisteredContainersTest, RegistrationJoinsTheObjectAndItsEndLetsItLeave)
     ASSERT_EQ(node_.RegisterSurface(surface, 4), 0);
     EXPECT_EQ(node_.UnregisterAllSurfaces(), 0);
     EXPECT_EQ(surface.calls, (std::vector<std::string>{"JoinNode", "LeaveNode", "JoinNode", "LeaveNode"}));
-    EXPECT_EQ(client_.Registrations().back(), (std::pair<const void*, bool>{&surface, false}));
+    EXPECT_EQ(client_.Registrations().back(), (std::pair<const KyRegisteredContainer*, bool>{&surface, false}));
 }
 
 // A node operation and what it asks of each registered processor or surface.
