@@ -1,7 +1,8 @@
 // Control events raised on a surface or a processor while its client
 // destroys it: the destruction waits for a handler that another thread is
 // in, a raise that starts after it reaches nothing, and a handler may destroy
-// the holder it was called on. Each case runs for both holders.
+// the holder it was called on. A remote call under way on one of its
+// controls holds the holder too. Each case runs for both holders.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,9 +13,12 @@
 #include <string>
 #include <thread>
 
+#include "platform/KyLock.h"
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/api/KyProcessorLegacy.h"
 #include "protocol/api/KySurfaceLegacy.h"
+#include "protocol/core/KyObjectCallLease.h"
+#include "protocol/core/RazevHandleTable.h"
 #include "protocol/model/ImplKyControl.h"
 
 namespace {
@@ -77,6 +81,48 @@ protected:
             control.RaiseOnSurface(kEVT_Frozen, nullptr, ImplKyControl::kDataNone);
         else
             control.RaiseOnProcessor(kEVT_Frozen, nullptr, ImplKyControl::kDataNone);
+    }
+
+    // The call leases the control as a remote call does (through the
+    // table) and takes the holder's lock once it has given the destruction
+    // the time to end: were the destruction not to wait, it would end well
+    // within it, and the lock is then left alone.
+    void ExpectTheDestructionToWaitForACallOnTheControl(bool takeOutFirst)
+    {
+        std::unique_ptr<KyControlHolder> holder = NewHolder();
+        ASSERT_EQ(holder->AddControl(control_), 0);
+        Signal leased;
+        Signal destroyed;
+        bool leaseTaken = false;
+        KyLock* holderLock = nullptr;
+        bool destroyedInCall = true;
+        bool lockedInCall = false;
+        std::thread receiver([&] {
+            KyObjectCallLease call;
+            leaseTaken = RazevHandleTable::LeaseForCall(control_.Implementation().GetRemoteHandle(), call) == 0 &&
+                         static_cast<bool>(call);
+            holderLock = leaseTaken ? control_.Implementation().GetObjectLock() : nullptr;
+            leased.Raise();
+            if (holderLock == nullptr)
+                return;
+            destroyedInCall = destroyed.WaitFor(std::chrono::milliseconds(500));
+            if (!destroyedInCall) {
+                KyScopedLock hold(*holderLock);
+                lockedInCall = true;
+            }
+        });
+        leased.Wait();
+        if (takeOutFirst) {
+            EXPECT_EQ(holder->RemoveControl(control_), 0);
+        }
+        holder.reset();
+        destroyed.Raise();
+        receiver.join();
+        ASSERT_TRUE(leaseTaken);
+        ASSERT_NE(holderLock, nullptr) << "a held control borrows its holder's lock";
+        EXPECT_FALSE(destroyedInCall) << "the holder went while a call on its control was under way";
+        EXPECT_TRUE(lockedInCall);
+        EXPECT_EQ(control_.Implementation().GetObjectLock(), nullptr) << "the control names no holder any more";
     }
 
     // The control outlives every holder it is given.
@@ -148,6 +194,20 @@ TEST_P(ControlEventHolderLifeTest, HoldersComeAndGoWhileAReceiveThreadRaisesEven
     const int before = heard.load();
     Raise();
     EXPECT_EQ(heard.load(), before);
+}
+
+// A remote call on a control (a value from a peer) reaches the control's
+// holder through the control: it takes the holder's lock. The holder's
+// destruction must not end while such a call is under way, also when the
+// client took the control out of the holder first (it still names it).
+TEST_P(ControlEventHolderLifeTest, DestroyingTheHolderWaitsForACallUnderWayOnItsControl)
+{
+    ExpectTheDestructionToWaitForACallOnTheControl(false);
+}
+
+TEST_P(ControlEventHolderLifeTest, DestroyingTheHolderWaitsForACallUnderWayOnAControlTakenOutOfIt)
+{
+    ExpectTheDestructionToWaitForACallOnTheControl(true);
 }
 
 // The client's state in the C-callback test: the callback destroys the

@@ -62,6 +62,12 @@ bool ImplKyObject::LeaseForCall(KyObjectCallLease& lease)
     return true;
 }
 
+void ImplKyObject::LendForCall(KyObjectCallLease& lease)
+{
+    m_callsUnderWay.fetch_add(1);
+    lease.TakeLender(this);
+}
+
 void ImplKyObject::EndCall()
 {
     if (m_callsUnderWay.fetch_sub(1) == 1)

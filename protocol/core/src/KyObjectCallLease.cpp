@@ -20,10 +20,12 @@ void Forget(const KyObjectCallLease* lease)
 
 }  // namespace
 
-KyObjectCallLease::KyObjectCallLease(KyObjectCallLease&& other) noexcept : object_(other.object_)
+KyObjectCallLease::KyObjectCallLease(KyObjectCallLease&& other) noexcept
+    : object_(other.object_), lender_(other.lender_)
 {
     other.object_ = nullptr;
-    if (object_ != nullptr)
+    other.lender_ = nullptr;
+    if (object_ != nullptr || lender_ != nullptr)
         std::replace(t_held.begin(), t_held.end(), &other, this);
 }
 
@@ -32,8 +34,10 @@ KyObjectCallLease& KyObjectCallLease::operator=(KyObjectCallLease&& other) noexc
     if (this != &other) {
         Release();
         object_ = other.object_;
+        lender_ = other.lender_;
         other.object_ = nullptr;
-        if (object_ != nullptr)
+        other.lender_ = nullptr;
+        if (object_ != nullptr || lender_ != nullptr)
             std::replace(t_held.begin(), t_held.end(), &other, this);
     }
     return *this;
@@ -46,28 +50,40 @@ void KyObjectCallLease::Take(ImplKyObject* object)
     t_held.push_back(this);
 }
 
+void KyObjectCallLease::TakeLender(ImplKyObject* lender)
+{
+    lender_ = lender;
+}
+
 void KyObjectCallLease::Release()
 {
-    if (object_ == nullptr)
+    if (object_ == nullptr && lender_ == nullptr)
         return;
     Forget(this);
     ImplKyObject* object = object_;
+    ImplKyObject* lender = lender_;
     object_ = nullptr;
-    object->EndCall();
+    lender_ = nullptr;
+    if (object != nullptr)
+        object->EndCall();
+    if (lender != nullptr)
+        lender->EndCall();
 }
 
 int KyObjectCallLease::HeldByThisThread(const ImplKyObject* object)
 {
-    return static_cast<int>(std::count_if(
-        t_held.begin(), t_held.end(), [object](const KyObjectCallLease* lease) { return lease->object_ == object; }));
+    return static_cast<int>(std::count_if(t_held.begin(), t_held.end(), [object](const KyObjectCallLease* lease) {
+        return lease->object_ == object || lease->lender_ == object;
+    }));
 }
 
 void KyObjectCallLease::AbandonHeldByThisThread(const ImplKyObject* object)
 {
     std::erase_if(t_held, [object](KyObjectCallLease* lease) {
-        if (lease->object_ != object)
-            return false;
-        lease->object_ = nullptr;
-        return true;
+        if (lease->object_ == object)
+            lease->object_ = nullptr;
+        if (lease->lender_ == object)
+            lease->lender_ = nullptr;
+        return lease->object_ == nullptr && lease->lender_ == nullptr;
     });
 }

@@ -87,8 +87,16 @@ int32_t LeaseForCall(KyObjectHandle handle, KyObjectCallLease& lease)
     KyScopedLock hold(table.GetLock());
     ImplKyObject* object = nullptr;
     const int32_t result = Lookup(handle, object);
-    if (object != nullptr)
-        object->LeaseForCall(lease);
+    if (object == nullptr || !object->LeaseForCall(lease))
+        return result;
+    // The object's lock may be its parent's (a control's container, which
+    // the parent queries find only while the table names it): the call may
+    // take it, so the parent stays until the call is done.
+    ImplKyObject* parent = object->GetParentProcessor();
+    if (parent == nullptr)
+        parent = object->GetParentSurface();
+    if (parent != nullptr && parent != object)
+        parent->LendForCall(lease);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "protocol/core/ImplKyObject.h"
+#include "protocol/core/KyObjectCallLease.h"
 #include "protocol/core/KyStatus.h"
 #include "protocol/core/RazevHandleTable.h"
 
@@ -170,6 +171,54 @@ TEST(ImplKyObject, AnObjectOfAnEarlierTableLeavesTheNewOneAlone)
     ImplKyObject* found = nullptr;
     EXPECT_EQ(RazevHandleTable::Lookup(late.GetRemoteHandle(), found), KyHandleTable::kOk);
     EXPECT_EQ(found, &late);
+}
+
+// A call on an object that borrows its parent's lock holds the parent: the
+// parent's destruction waits for it, once no call reaches the parent any
+// more.
+TEST(ImplKyObject, ACallOnAChildHoldsItsParentUntilItIsDone)
+{
+    auto parent = std::make_unique<TestObject>();
+    TestObject* const raw = parent.get();
+    const KyObjectHandle parentHandle = raw->GetRemoteHandle();
+    TestObject child;
+    child.parentProcessor = raw;
+    KyObjectCallLease call;
+    ASSERT_EQ(RazevHandleTable::LeaseForCall(child.GetRemoteHandle(), call), 0);
+    ASSERT_EQ(call.Get(), &child);
+    EXPECT_EQ(KyObjectCallLease::HeldByThisThread(raw), 1);
+
+    std::atomic<bool> destroyed = false;
+    std::thread destroyer([&] {
+        parent.reset();
+        destroyed = true;
+    });
+    KyObjectCallLease probe;
+    while (RazevHandleTable::LeaseForCall(parentHandle, probe) == 0 && probe)
+        probe.Release();
+    EXPECT_FALSE(destroyed.load()) << "the parent went while a call on its child was under way";
+    call.Release();
+    destroyer.join();
+    EXPECT_TRUE(destroyed.load());
+}
+
+// The thread of the call may destroy the parent itself: it does not wait for
+// its own call, and giving the call back later touches the parent no more.
+TEST(ImplKyObject, ACallMayDestroyTheParentItHolds)
+{
+    auto parent = std::make_unique<TestObject>();
+    TestObject child;
+    child.parentSurface = parent.get();
+    KyObjectCallLease call;
+    ASSERT_EQ(RazevHandleTable::LeaseForCall(child.GetRemoteHandle(), call), 0);
+    KyObjectCallLease moved = std::move(call);
+    EXPECT_FALSE(call);
+    EXPECT_EQ(KyObjectCallLease::HeldByThisThread(parent.get()), 1) << "the moved lease holds the parent";
+    parent.reset();
+    child.parentSurface = nullptr;
+    EXPECT_EQ(moved.Get(), &child);
+    moved.Release();
+    EXPECT_EQ(KyObjectCallLease::HeldByThisThread(&child), 0);
 }
 
 TEST(ImplKyObject, Peers)

@@ -78,6 +78,11 @@ public:
     // Under the handle table's lock: a lease for a call, unless the object
     // is closing.
     bool LeaseForCall(KyObjectCallLease& lease);
+    // Under the handle table's lock, while the table still names this
+    // object: holds it for the call that lease serves on an object that
+    // borrows its lock. A closing object is held too, for its destructor
+    // waits only once the table names it no more.
+    void LendForCall(KyObjectCallLease& lease);
     // Clears the remote handle; KyStatus::kNotInitialized (1) without a node
     // id, KyStatus::kBadRevision (2) when the handle table no longer knows the
     // handle; else 0 with node id, index and

@@ -3,7 +3,9 @@
 // taken under the table's lock (RazevHandleTable::LeaseForCall); the object's
 // ImplKyObject::CloseToCalls, which every destructor runs first, releases the
 // handle and then waits until the leases that other threads hold are given
-// back.
+// back. A lease on an object that borrows another's lock (a control, its
+// container's) holds the lender too: the call may take that lock and reach
+// the lender's callbacks through the object.
 #pragma once
 
 class ImplKyObject;
@@ -19,7 +21,7 @@ public:
 
     ImplKyObject* Get() const { return object_; }
     explicit operator bool() const { return object_ != nullptr; }
-    // Gives the object back; nothing when none is held.
+    // Gives the object (and its lender) back; nothing when none is held.
     void Release();
 
     // The leases the calling thread holds on the object (a call that ends up
@@ -35,6 +37,10 @@ private:
     // Takes a lease on an object that is still open to calls; the caller
     // holds the handle table's lock.
     void Take(ImplKyObject* object);
+    // Adds the lender of the leased object's lock, while the handle table
+    // still names it; the caller holds the table's lock.
+    void TakeLender(ImplKyObject* lender);
 
     ImplKyObject* object_ = nullptr;
+    ImplKyObject* lender_ = nullptr;
 };
