@@ -89,14 +89,19 @@ int32_t LeaseForCall(KyObjectHandle handle, KyObjectCallLease& lease)
     const int32_t result = Lookup(handle, object);
     if (object == nullptr || !object->LeaseForCall(lease))
         return result;
-    // The object's lock may be its parent's (a control's container, which
-    // the parent queries find only while the table names it): the call may
-    // take it, so the parent stays until the call is done.
-    ImplKyObject* parent = object->GetParentProcessor();
-    if (parent == nullptr)
-        parent = object->GetParentSurface();
-    if (parent != nullptr && parent != object)
-        parent->LendForCall(lease);
+    // A control borrows its container's lock (the processor's, else the
+    // surface's, that the table still names) and may take it during the
+    // call: the container stays until the call is done. Only the handles'
+    // atomic words are read here, not the object's virtual table, which the
+    // derived constructors wrote after the object entered the table.
+    for (const KyObjectHandle parentHandle : {object->GetParentProcessorHandle(), object->GetParentSurfaceHandle()}) {
+        ImplKyObject* parent = nullptr;
+        if (parentHandle == KyObjectHandle{} || Lookup(parentHandle, parent) != 0 || parent == nullptr)
+            continue;
+        if (parent != object)
+            parent->LendForCall(lease);
+        break;
+    }
     return result;
 }
 

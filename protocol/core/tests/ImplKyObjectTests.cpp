@@ -25,12 +25,22 @@ struct NodeStandIns {
 class TestObject : public ImplKyObject {
 public:
     TestObject() : ImplKyObject(kObjectAttributeFlags) { OwnAttributeStore(); }
+    // As every subclass's: no call reaches the object once its teardown
+    // begins.
+    ~TestObject() override { CloseToCalls(); }
 
     ImplKyObject* parentProcessor = nullptr;
     ImplKyObject* parentSurface = nullptr;
     DOF_KyAppNode* resolvedNode = nullptr;
     int nodeChanges = 0;
 
+    // Names the parents, by handle, that a lease for a call on this object
+    // may hold.
+    void HoldIn(KyObjectHandle processor, KyObjectHandle surface)
+    {
+        StoreParentProcessorHandle(processor);
+        StoreParentSurfaceHandle(surface);
+    }
     ImplKyObject* GetParentProcessor() override { return parentProcessor; }
     ImplKyObject* GetParentSurface() override { return parentSurface; }
     void ResolveNode() override
@@ -182,7 +192,7 @@ TEST(ImplKyObject, ACallOnAChildHoldsItsParentUntilItIsDone)
     TestObject* const raw = parent.get();
     const KyObjectHandle parentHandle = raw->GetRemoteHandle();
     TestObject child;
-    child.parentProcessor = raw;
+    child.HoldIn(parentHandle, {});
     KyObjectCallLease call;
     ASSERT_EQ(RazevHandleTable::LeaseForCall(child.GetRemoteHandle(), call), 0);
     ASSERT_EQ(call.Get(), &child);
@@ -202,20 +212,51 @@ TEST(ImplKyObject, ACallOnAChildHoldsItsParentUntilItIsDone)
     EXPECT_TRUE(destroyed.load());
 }
 
+// The lease holds the first parent the table still names: the surface when
+// the processor is gone, none when neither is named.
+TEST(ImplKyObject, ACallHoldsTheFirstParentTheTableStillNames)
+{
+    KyObjectHandle gone;
+    {
+        TestObject former;
+        gone = former.GetRemoteHandle();
+    }
+    TestObject processor;
+    TestObject surface;
+    TestObject child;
+    struct Case {
+        const char* name;
+        KyObjectHandle processor;
+        KyObjectHandle surface;
+        const ImplKyObject* held;
+    } const cases[] = {
+        {"both named", processor.GetRemoteHandle(), surface.GetRemoteHandle(), &processor},
+        {"the processor gone", gone, surface.GetRemoteHandle(), &surface},
+        {"the processor gone, no surface", gone, {}, nullptr},
+        {"neither", {}, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        child.HoldIn(c.processor, c.surface);
+        KyObjectCallLease call;
+        ASSERT_EQ(RazevHandleTable::LeaseForCall(child.GetRemoteHandle(), call), 0) << c.name;
+        EXPECT_EQ(KyObjectCallLease::HeldByThisThread(&processor), c.held == &processor ? 1 : 0) << c.name;
+        EXPECT_EQ(KyObjectCallLease::HeldByThisThread(&surface), c.held == &surface ? 1 : 0) << c.name;
+    }
+}
+
 // The thread of the call may destroy the parent itself: it does not wait for
 // its own call, and giving the call back later touches the parent no more.
 TEST(ImplKyObject, ACallMayDestroyTheParentItHolds)
 {
     auto parent = std::make_unique<TestObject>();
     TestObject child;
-    child.parentSurface = parent.get();
+    child.HoldIn({}, parent->GetRemoteHandle());
     KyObjectCallLease call;
     ASSERT_EQ(RazevHandleTable::LeaseForCall(child.GetRemoteHandle(), call), 0);
     KyObjectCallLease moved = std::move(call);
     EXPECT_FALSE(call);
     EXPECT_EQ(KyObjectCallLease::HeldByThisThread(parent.get()), 1) << "the moved lease holds the parent";
     parent.reset();
-    child.parentSurface = nullptr;
     EXPECT_EQ(moved.Get(), &child);
     moved.Release();
     EXPECT_EQ(KyObjectCallLease::HeldByThisThread(&child), 0);

@@ -138,7 +138,7 @@ void ImplKyControl::SetParentProcessor(ImplKyProcessor* implementation)
     KyProcessorLegacy* processor = implementation != nullptr ? implementation->Owner() : nullptr;
     m_parentProcessor = processor;
     m_processorImpl = implementation;
-    m_processorHandle.Store(implementation != nullptr ? implementation->GetRemoteHandle() : KyObjectHandle{});
+    StoreParentProcessorHandle(implementation != nullptr ? implementation->GetRemoteHandle() : KyObjectHandle{});
     m_acceptsPrimitiveOperations = true;
     for (KyControlPrimitive& primitive : m_primitives)
         primitive.implementation->SetProcessorSide(true);
@@ -153,7 +153,7 @@ void ImplKyControl::SetParentSurface(ImplKySurface* implementation)
     KySurfaceLegacy* surface = implementation != nullptr ? implementation->Owner() : nullptr;
     m_parentSurface = surface;
     m_surfaceImpl = implementation;
-    m_surfaceHandle.Store(implementation != nullptr ? implementation->GetRemoteHandle() : KyObjectHandle{});
+    StoreParentSurfaceHandle(implementation != nullptr ? implementation->GetRemoteHandle() : KyObjectHandle{});
     for (KyControlPrimitive& primitive : m_primitives)
         primitive.implementation->SetProcessorSide(false);
     ForEachMember([surface](KyControlMember& member) {
@@ -198,24 +198,24 @@ KySurfaceClient* ImplKyControl::GetParentSurfaceClient()
 ImplKyProcessor* ImplKyControl::GetProcessorImplementation()
 {
     ImplKyProcessor* implementation = m_processorImpl.load();
-    return Names(m_processorHandle.Load(), implementation) ? implementation : nullptr;
+    return Names(GetParentProcessorHandle(), implementation) ? implementation : nullptr;
 }
 
 ImplKySurface* ImplKyControl::GetSurfaceImplementation()
 {
     ImplKySurface* implementation = m_surfaceImpl.load();
-    return Names(m_surfaceHandle.Load(), implementation) ? implementation : nullptr;
+    return Names(GetParentSurfaceHandle(), implementation) ? implementation : nullptr;
 }
 
 KyProcessorClient* ImplKyControl::LeaseParentProcessor(KyObjectCallLease& lease)
 {
-    ImplKyProcessor* processor = LeaseParent<ImplKyProcessor>(m_processorHandle.Load(), lease);
+    ImplKyProcessor* processor = LeaseParent<ImplKyProcessor>(GetParentProcessorHandle(), lease);
     return processor != nullptr ? &processor->Client() : nullptr;
 }
 
 KySurfaceClient* ImplKyControl::LeaseParentSurface(KyObjectCallLease& lease)
 {
-    ImplKySurface* surface = LeaseParent<ImplKySurface>(m_surfaceHandle.Load(), lease);
+    ImplKySurface* surface = LeaseParent<ImplKySurface>(GetParentSurfaceHandle(), lease);
     return surface != nullptr ? &surface->Client() : nullptr;
 }
 

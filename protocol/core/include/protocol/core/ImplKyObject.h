@@ -70,6 +70,12 @@ public:
     int32_t GetAttachmentCount() const { return m_attachments; }
 
     KyObjectHandle GetRemoteHandle() const { return m_handle; }
+    // The handles of the processor and the surface that hold the object (a
+    // control), empty for none. The object borrows the lock of the first
+    // the handle table still names, and a lease for a call on the object
+    // holds that one too (RazevHandleTable::LeaseForCall).
+    KyObjectHandle GetParentProcessorHandle() const { return m_parentProcessorHandle.Load(); }
+    KyObjectHandle GetParentSurfaceHandle() const { return m_parentSurfaceHandle.Load(); }
     // Releases the handle, so that the handle table finds the object no
     // more, then waits until the calls that other threads began through the
     // table (KyObjectCallLease) have returned. Every subclass's destructor
@@ -142,6 +148,8 @@ public:
 
 protected:
     void SetState(uint32_t state) { m_state = state; }
+    void StoreParentProcessorHandle(KyObjectHandle handle) { m_parentProcessorHandle.Store(handle); }
+    void StoreParentSurfaceHandle(KyObjectHandle handle) { m_parentSurfaceHandle.Store(handle); }
     void SetIdentifyingControlType(int32_t controlType) { m_controlType = controlType; }
     // Makes this object the owner of its store (after the subclass is built).
     void OwnAttributeStore() { m_attributes.SetImplKyObject(this); }
@@ -165,6 +173,10 @@ private:
     tString m_fullInternalName;
     KyObjectHandle m_handle;
     uint32_t m_handleTable = 0;  // which of the process's tables holds it
+    // Set by the client's thread, read by the table's leases on receive
+    // threads: atomic words, made before the object enters the table.
+    KyAtomicObjectHandle m_parentProcessorHandle;
+    KyAtomicObjectHandle m_parentSurfaceHandle;
     // Calls under way through the handle table; closed once the handle is
     // released (both written under the table's lock, read by the closing
     // destructor).

@@ -408,10 +408,9 @@ private:
     // that raise control events.
     std::atomic<ImplKyProcessor*> m_processorImpl = nullptr;
     std::atomic<ImplKySurface*> m_surfaceImpl = nullptr;
-    // The parents' handles: a parent whose handle no longer names it in the
-    // handle table is gone. A raise leases its parent by handle alone.
-    KyAtomicObjectHandle m_processorHandle;
-    KyAtomicObjectHandle m_surfaceHandle;
+    // The parents' handles are the object base's: a parent whose handle no
+    // longer names it in the handle table is gone. A raise leases its parent
+    // by handle alone.
     std::atomic<KySurfaceLegacy*> m_parentSurface = nullptr;
     std::atomic<KyProcessorLegacy*> m_parentProcessor = nullptr;
     tString m_persistenceIdPrefix;
