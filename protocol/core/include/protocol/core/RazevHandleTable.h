@@ -39,7 +39,9 @@ int32_t Lookup(KyObjectHandle handle, ImplKyObject*& object);
 // 0 with a lease on the object when the handle names a live object that is
 // open to calls; otherwise Lookup's status (0 for an empty entry or a closing
 // object) and no lease. The lease keeps the object from being destroyed until
-// it is given back (KyObjectCallLease).
+// it is given back (KyObjectCallLease), and with it the first of the object's
+// parents (its parent handles: processor, then surface) that the table still
+// names, whose lock the object borrows.
 int32_t LeaseForCall(KyObjectHandle handle, KyObjectCallLease& lease);
 // kCheckNotLive when Lookup fails; else kCheckNoObject for an empty entry; else the
 // sum of kCheckNoParent (neither a parent processor nor a parent surface) and
