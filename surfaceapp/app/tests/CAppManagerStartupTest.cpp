@@ -8,7 +8,6 @@
 
 #include <array>
 #include <atomic>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -164,9 +163,8 @@ TEST(AppManagerStartupTest, ConfigurationIsLoadedOnceAndSavedOnceOnTheWorker)
         SurfacePersonalityRegistry::Delete();
         EXPECT_EQ(CQV2Surface::Current(), nullptr);
         EXPECT_EQ(dynamic_cast<CQV2HWAdapter*>(&CSurfaceHWAdapter::Current()), nullptr);
-        const std::set<std::string> names = ThreadTest::Names();
         for (const char* thread : kManagedThreads)
-            EXPECT_EQ(names.count(thread), 0u) << thread;
+            EXPECT_TRUE(ThreadTest::AwaitGone(thread)) << thread;
         EXPECT_FALSE(CFilteredOutputThread::InstanceExists());
         EXPECT_EQ(counts.saves.load(), 1);
         EXPECT_EQ(counts.savingThread.load(), worker);

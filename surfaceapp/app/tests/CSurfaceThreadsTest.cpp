@@ -70,10 +70,9 @@ TEST(SurfaceThreadsTest, StartUpMakesAndStartsEachThreadAndTheStopEndsThemAll)
     EXPECT_EQ(ThreadTest::Names().count("Filtered Output"), 0u) << "nothing starts the smoothing";
 
     threads.Stop();
-    const std::set<std::string> stopped = ThreadTest::Names();
-    EXPECT_EQ(stopped.count(kRepeat), 0u);
-    EXPECT_EQ(stopped.count(kDeferred), 0u);
-    EXPECT_EQ(stopped.count(kBlink), 0u);
+    EXPECT_TRUE(ThreadTest::AwaitGone(kRepeat));
+    EXPECT_TRUE(ThreadTest::AwaitGone(kDeferred));
+    EXPECT_TRUE(ThreadTest::AwaitGone(kBlink));
     EXPECT_EQ(CAutoRepeatThread::Instance(), nullptr);
     EXPECT_TRUE(CFilteredOutputThread::InstanceExists()) << "deleted by the shut-down, after the stop";
     threads.DestroyFilteredOutput();
@@ -90,10 +89,9 @@ TEST(SurfaceThreadsTest, DestroyedWithoutAStopEndsWhatRuns)
         EXPECT_TRUE(ThreadTest::Await(kBlink));
         EXPECT_TRUE(ThreadTest::Await(kRepeat));
     }
-    const std::set<std::string> names = ThreadTest::Names();
-    EXPECT_EQ(names.count(kRepeat), 0u);
-    EXPECT_EQ(names.count(kDeferred), 0u);
-    EXPECT_EQ(names.count(kBlink), 0u);
+    EXPECT_TRUE(ThreadTest::AwaitGone(kRepeat));
+    EXPECT_TRUE(ThreadTest::AwaitGone(kDeferred));
+    EXPECT_TRUE(ThreadTest::AwaitGone(kBlink));
     EXPECT_FALSE(CFilteredOutputThread::InstanceExists());
 }
 

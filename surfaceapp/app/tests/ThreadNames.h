@@ -43,4 +43,17 @@ inline bool Await(const std::string& name)
     return false;
 }
 
+// Whether no thread of that system name is left, looking until none is: the
+// system wakes a join once the thread's id is cleared, a moment before it
+// lets the thread's entry go.
+inline bool AwaitGone(const std::string& name)
+{
+    for (int look = 0; look < 500; ++look) {
+        if (Names().count(name) == 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 }  // namespace ThreadTest
