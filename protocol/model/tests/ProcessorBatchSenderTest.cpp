@@ -120,8 +120,8 @@ TEST(ProcessorBatchSender, ChangesCoalesceIntoOneEntryPerPrimitive)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Sender sender(1);
         Links links;
+        Sender sender(1);
         c.changes(sender, links);
         const std::vector<Record> records = NextBatch(sender);
         ASSERT_EQ(records.size(), c.records.size());
@@ -178,9 +178,11 @@ TEST(ProcessorBatchSender, RepeatsOfTheLastBatchQueueNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Sender sender(1);
+        // The link outlives the sender, whose destruction clears the flag of
+        // every link still queued.
         KyPrimitiveBatchLink link;
         link.primitiveId = 1;
+        Sender sender(1);
         c.first(sender, link);
         ASSERT_EQ(NextBatch(sender).size(), 1u);
         c.second(sender, link);
@@ -191,8 +193,8 @@ TEST(ProcessorBatchSender, RepeatsOfTheLastBatchQueueNothing)
 
 TEST(ProcessorBatchSender, HundredChangesFillOneBatchAndLeaveTheRest)
 {
-    Sender sender(1);
     Links links;
+    Sender sender(1);
     for (uint32_t i = 0; i < 100; ++i) {
         links[i].primitiveId = static_cast<uint8_t>(i);
         sender.QueueIndex(links[i], i + 1, 0);
@@ -220,8 +222,8 @@ TEST(ProcessorBatchSender, HundredChangesFillOneBatchAndLeaveTheRest)
 TEST(ProcessorBatchSender, OversizedRecordGoesOutAlone)
 {
     const std::u16string longText(800, u'x');
-    Sender sender(1);
     Links links;
+    Sender sender(1);
     sender.QueueIndex(links[0], 1, 0);
     sender.QueueTexts(links[1], 0, longText, u"8", u"4", 0.0F);
     sender.QueueIndex(links[2], 2, 0);
@@ -242,8 +244,8 @@ TEST(ProcessorBatchSender, OversizedRecordGoesOutAlone)
 
 TEST(ProcessorBatchSender, PrimitiveWithoutIdIsDroppedUntilItsNextChange)
 {
-    Sender sender(1);
     Links links;
+    Sender sender(1);
     sender.QueueIndex(links[0], 1, 0);
     links[1].primitiveId = KyPrimitiveBatchLink::kNoPrimitiveId;
     sender.QueueIndex(links[1], 1, 0);
@@ -268,8 +270,8 @@ TEST(ProcessorBatchSender, PrimitiveWithoutIdIsDroppedUntilItsNextChange)
 
 TEST(ProcessorBatchSender, RemoveAndClearTakeLinksOff)
 {
-    Sender sender(1);
     Links links;
+    Sender sender(1);
     for (uint32_t i = 0; i < 3; ++i)
         sender.QueueIndex(links[i], 5, 0);
     sender.Remove(links[1]);
