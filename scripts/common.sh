@@ -94,7 +94,7 @@ configure() {
 
 # configure_build DIR [cmake args...]: configures and builds everything in DIR.
 configure_build() {
-  configure "$@"
+  configure "$@" || return 1
   cmake --build "$1" -j "$JOBS"
 }
 
@@ -142,22 +142,112 @@ check_status_names() {
   python3 "$ROOT/scripts/check_status_names.py" "$ROOT"
 }
 
-# Everything (tests, benchmarks, demonstrations) optimised with g++ and
-# -Werror; built, not run.
-OPTIMISED_WERROR_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DRAZEV_WERROR=ON -DRAZEV_TESTS=ON -DRAZEV_BENCH=ON
-                          -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++)
-# The libraries and tests with clang, -Wthread-safety and -Werror; built, not run.
-CLANG_WERROR_OPTIONS=(-DCMAKE_BUILD_TYPE=Debug -DRAZEV_WERROR=ON -DRAZEV_TESTS=ON -DRAZEV_BENCH=OFF
-                      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+# The three trees of scripts/test.sh. Every test runs under AddressSanitizer
+# and UndefinedBehaviorSanitizer (clang, whose -Wthread-safety checks the
+# lock annotations of platform/KyThreadSafety.h, with the fuzz targets in the
+# same tree) and again under ThreadSanitizer (g++); both -Werror, so that both
+# compilers build everything free of warnings. The optimised tree builds
+# tests and benchmarks too (optimised g++ warns of more), and is installed.
+ASAN_TREE_OPTIONS=(-DCMAKE_BUILD_TYPE=Debug -DRAZEV_SANITIZE=ON -DRAZEV_FUZZ=ON -DRAZEV_WERROR=ON -DRAZEV_TESTS=ON
+                   -DRAZEV_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+TSAN_TREE_OPTIONS=(-DCMAKE_BUILD_TYPE=Debug -DRAZEV_TSAN=ON -DRAZEV_WERROR=ON -DRAZEV_TESTS=ON -DRAZEV_BENCH=OFF
+                   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++)
+OPTIMISED_TREE_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DRAZEV_WERROR=ON -DRAZEV_TESTS=ON -DRAZEV_BENCH=ON
+                        -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++)
 
-# build_warning_checks OPTIMISED_DIR CLANG_DIR: both warning builds, one after
-# the other, with CHECK_JOBS jobs each.
-build_warning_checks() {
-  local JOBS=$CHECK_JOBS
-  log "building everything optimised (g++ -O3 -Werror) in $1"
-  configure_build "$1" "${OPTIMISED_WERROR_OPTIONS[@]}" || return 1
-  log "building libraries and tests with clang -Wthread-safety -Werror in $2"
-  configure_build "$2" "${CLANG_WERROR_OPTIONS[@]}" && drop_objects_if_short "$2"
+# build_tree DIR [JOBS]: builds everything of a configured tree.
+build_tree() {
+  cmake --build "$1" -j "${2:-$JOBS}"
+}
+
+# Packages, the test namespace and the services the tests need.
+set_up_test_machine() {
+  ensure_packages && ensure_netns && ensure_avahi && ensure_xvfb
+}
+
+# run_fuzz_targets BUILD: every fuzz target of BUILD at once, for
+# FUZZ_SECONDS (default 30) each, from its seed corpus in fuzz/corpus/ and
+# the inputs it found in earlier runs (BUILD/corpus/).
+run_fuzz_targets() {
+  local build=$1 f name corpus seeds pids=() failed=0 p
+  local seconds=${FUZZ_SECONDS:-30}
+  local -a options
+  for f in "$build"/fuzz/fuzz_*; do
+    [ -x "$f" ] || continue
+    name=$(basename "$f")
+    corpus=$build/corpus/$name
+    mkdir -p "$corpus"
+    seeds=$ROOT/fuzz/corpus/${name#fuzz_}
+    [ -d "$seeds" ] || seeds=
+    mapfile -t options < <(fuzz_target_options "${name#fuzz_}")
+    log "fuzzing $name for ${seconds}s"
+    # shellcheck disable=SC2086
+    ( cd "$build" && in_netns "$f" "${FUZZ_ENGINE_OPTIONS[@]}" "${options[@]}" -max_total_time="$seconds" \
+        -print_final_stats=0 "$corpus" $seeds >"$build/$name.log" 2>&1 ||
+        { echo "fuzz target $name failed:"; tail -n 60 "$build/$name.log"; exit 1; } ) &
+    pids+=($!)
+  done
+  [ ${#pids[@]} -gt 0 ] || { echo "no fuzz target in $build/fuzz" >&2; return 1; }
+  for p in "${pids[@]}"; do wait "$p" || failed=1; done
+  return $failed
+}
+
+# ---- the table of phases (scripts/test.sh)
+# phase NAME CMD...: runs CMD as one phase of the run and records its wall
+# time and the CPU time (user + system) of every process it ran and waited
+# for; a phase started in the background records its own. print_phases
+# prints the table, with the run's whole time, and the slowest tests of each
+# test stage.
+start_phases() {
+  mkdir -p "$ROOT/build"
+  PHASES=$ROOT/build/phases.tsv
+  : >"$PHASES"
+  RUN_STARTED=$(date +%s.%N)
+}
+# CHILDREN_CPU: the CPU seconds of this shell's waited-for children so far
+# (set in this shell, not in a command substitution, whose times are its own).
+read_children_cpu() {
+  local file
+  file=$(mktemp)
+  times >"$file"
+  CHILDREN_CPU=$(awk 'NR == 2 { t = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); sub("s", "", p[2]); t += p[1] * 60 + p[2] }
+                       printf "%.1f\n", t }' "$file")
+  rm -f "$file"
+}
+phase() {
+  local name=$1 started cpu status=0
+  shift
+  started=$(date +%s.%N)
+  read_children_cpu
+  cpu=$CHILDREN_CPU
+  "$@" || status=$?
+  read_children_cpu
+  printf '%s\t%s\t%s\t%s\t%s\n' "$name" "$started" "$(date +%s.%N)" \
+    "$(awk -v a="$cpu" -v b="$CHILDREN_CPU" 'BEGIN { printf "%.0f", b - a }')" "$status" >>"$PHASES"
+  return $status
+}
+print_phases() {
+  [ -s "${PHASES:-}" ] || return 0
+  local ended cpu
+  ended=$(date +%s.%N)
+  read_children_cpu
+  cpu=$CHILDREN_CPU
+  log "phases of this run (wall and CPU seconds; background phases overlap the others)"
+  sort -t "$(printf '\t')" -k2,2n "$PHASES" | awk -F '\t' -v t0="$RUN_STARTED" '
+    BEGIN { printf "  %-58s %8s %8s %8s %s\n", "phase", "start", "wall", "CPU", "" }
+    { printf "  %-58s %8.0f %8.0f %8d %s\n", $1, $2 - t0, $3 - $2, $4, ($5 == 0 ? "" : "FAILED") }'
+  awk -v t0="$RUN_STARTED" -v t1="$ended" -v c="$cpu" \
+    'BEGIN { printf "  %-58s %8s %8.0f %8.0f\n", "whole run", "", t1 - t0, c }'
+  local stage
+  for stage in "$ROOT"/build/*/ctest-*.log; do
+    [ -s "$stage" ] || continue
+    log "slowest tests of $(basename "$(dirname "$stage")") $(basename "$stage" .log | sed 's/^ctest-//') (seconds)"
+    slowest_tests "$stage" 10
+  done
+}
+# slowest_tests LOG N: the N slowest tests of a ctest output.
+slowest_tests() {
+  awk '/ Test +#[0-9]+: / && $NF == "sec" { printf "%10.1f  %s\n", $(NF - 1), $4 }' "$1" | sort -rn | head -n "$2"
 }
 
 # start_job NAME LOG CMD...: runs CMD in the background, in a process group
@@ -400,42 +490,32 @@ restart_avahi() {
   ) 9>"$(dirname "$AVAHI_CONF")/restart.lock"
 }
 
-# Builds the whole suite with ThreadSanitizer in build/tsan and runs it in the
-# test namespace; any report fails its test (TSAN_OPTIONS from the caller,
-# with the project's suppressions of system libraries added).
-build_tsan_suite() {
-  log "building tests (TSan) in $ROOT/build/tsan"
-  configure_build "$ROOT/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DRAZEV_TSAN=ON -DRAZEV_BENCH=OFF &&
-    drop_objects_if_short "$ROOT/build/tsan"
+# run_unit_stage BUILD TIMEOUT, run_peer_stage BUILD TIMEOUT: the tests of
+# BUILD in the test namespace, first those that start no peer process, then
+# those that start peer processes publishing nodes (label "peers"), at most
+# PEER_JOBS at a time (default: twice JOBS, at most 12, for the memory their
+# processes take under the sanitizers): they mostly wait on one
+# another's lines, while node discovery runs on a thread of the idle
+# priority that a saturated machine starves past the publication's time
+# limit. The idle level's threads (DNS-SD's "Bonjour") run as the lowest
+# instead (RAZEV_IDLE_CLASS=off): under SCHED_IDLE they get next to no time
+# while the tests keep every processor busy, and registrations miss their
+# time limits. Each stage's output is kept in BUILD/ctest-STAGE.log, and the
+# names of the tests that failed in BUILD/failed-tests.txt, so that the end of
+# a long run can name them again (report_failed_tests).
+PEER_JOBS=${PEER_JOBS:-$((JOBS * 2 < 12 ? JOBS * 2 : 12))}
+run_unit_stage() {
+  : >"$1/failed-tests.txt"
+  run_stage "$1" unit "$JOBS" -LE peers --timeout "$2"
 }
-run_tsan_suite() {
-  log "running tests (TSan)"
-  TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}suppressions=$ROOT/scripts/tsan.supp" \
-    run_suite "$ROOT/build/tsan" 600
+run_peer_stage() {
+  run_stage "$1" peers "$PEER_JOBS" -L peers --timeout "$2"
 }
-
-# run_suite BUILD TIMEOUT: every test of BUILD in the test namespace. The
-# tests that start peer processes publishing nodes (label "peers") run
-# after the rest, at most PEER_JOBS (default 3) at a time: node discovery
-# runs on a thread of the idle priority, which a saturated machine starves
-# past the publication's time limit. The peer tests mostly wait on one
-# another's lines, so three at a time keep even two processors less than
-# busy, and the Deravu tests, which run one at a time among the others
-# (their resource lock), no longer wait for a free slot.
-PEER_JOBS=${PEER_JOBS:-3}
-# The idle level's threads (DNS-SD's "Bonjour") run as the lowest instead
-# (RAZEV_IDLE_CLASS=off): under SCHED_IDLE they get next to no time while the
-# tests keep every processor busy, and registrations miss their time limits.
-# The names of the tests that failed are kept in BUILD/failed-tests.txt, so
-# that the end of a long run can name them again (report_failed_tests).
-run_suite() {
-  local ok=0 failed=$1/failed-tests.txt
-  : >"$failed"
-  in_netns env RAZEV_IDLE_CLASS=off ctest --test-dir "$1" -j "$JOBS" -LE peers --output-on-failure --timeout "$2" \
-    || { ok=1; keep_failed_tests "$1" "$failed"; }
-  in_netns env RAZEV_IDLE_CLASS=off ctest --test-dir "$1" -j "$PEER_JOBS" -L peers --output-on-failure --timeout "$2" \
-    || { ok=1; keep_failed_tests "$1" "$failed"; }
-  return $ok
+run_stage() {
+  local build=$1 stage=$2 jobs=$3
+  shift 3
+  in_netns env RAZEV_IDLE_CLASS=off ctest --test-dir "$build" -j "$jobs" "$@" --output-on-failure |
+    tee "$build/ctest-$stage.log" || { keep_failed_tests "$build" "$build/failed-tests.txt"; return 1; }
 }
 keep_failed_tests() {
   local last=$1/Testing/Temporary/LastTestsFailed.log

@@ -36,7 +36,7 @@ case $FUZZ_RUNS in '' | *[!0-9]*) echo "FUZZ_RUNS must be a number" >&2; exit 2 
 ensure_netns
 FUZZ=$ROOT/build/fuzz
 log "building fuzz targets in $FUZZ"
-configure_build "$FUZZ" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZEV_FUZZ=ON \
+configure_build "$FUZZ" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZEV_FUZZ=ON -DRAZEV_TESTS=OFF -DRAZEV_BENCH=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
 # last_match REGEX FILE: the last line of FILE that matches.
