@@ -6,7 +6,7 @@
 #include "framework/BonjORB.h"
 #include "framework/KyDOFErrorReporter.h"
 
-KYDOF_REPORT_SOURCE("dof_comm/IDOF_KyNodeLocal");
+#define KYDOF_REPORT_SOURCE "dof_comm/IDOF_KyNodeLocal"
 
 IDOF_KyNodeLocal::IDOF_KyNodeLocal(const std::string& instanceName)
     : IDOF_KyNodeLocal(instanceName, Clock::now() + std::chrono::milliseconds(kOnlineWaitMilliseconds))
@@ -47,3 +47,5 @@ IDOF_KyNodeLocal::~IDOF_KyNodeLocal()
         KYDOF_REPORT(kError, "Dis Connecting from node %s", instanceName_.c_str());
     Unbind();
 }
+
+#undef KYDOF_REPORT_SOURCE

@@ -12,7 +12,7 @@
 #include "platform/KyProcess.h"
 #include "platform/KyText.h"
 
-KYDOF_REPORT_SOURCE("dof_comm/KyNodeService");
+#define KYDOF_REPORT_SOURCE "dof_comm/KyNodeService"
 
 namespace KyDOF {
 namespace {
@@ -128,3 +128,5 @@ int KyNotifyNodeObservers(bool created, const std::string& nodeInstance)
 }
 
 }  // namespace KyDOF
+
+#undef KYDOF_REPORT_SOURCE

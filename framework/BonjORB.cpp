@@ -15,7 +15,7 @@
 #include "platform/KyText.h"
 #include "platform/KyUniqueId.h"
 
-KYDOF_REPORT_SOURCE("framework/BonjORB");
+#define KYDOF_REPORT_SOURCE "framework/BonjORB"
 
 namespace KyDOF {
 namespace {
@@ -273,3 +273,5 @@ bool BonjORB::WaitForService(const std::function<bool(const KyDOFServiceRecord&)
 }
 
 }  // namespace KyDOF
+
+#undef KYDOF_REPORT_SOURCE

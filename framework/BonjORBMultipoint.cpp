@@ -12,7 +12,7 @@
 #include "platform/KySocketResult.h"
 #include "platform/LibraryHeap.h"
 
-KYDOF_REPORT_SOURCE("framework/BonjORB");
+#define KYDOF_REPORT_SOURCE "framework/BonjORB"
 
 namespace KyDOF {
 namespace {
@@ -199,3 +199,5 @@ bool BonjORB::SetupClientModuleMultiSocket(ClientModule& client, const KyTXTMap&
 }
 
 }  // namespace KyDOF
+
+#undef KYDOF_REPORT_SOURCE

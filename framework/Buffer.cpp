@@ -8,7 +8,7 @@
 #include "framework/KyDOFErrorReporter.h"
 #include "platform/LibraryHeap.h"
 
-KYDOF_REPORT_SOURCE("framework/Buffer");
+#define KYDOF_REPORT_SOURCE "framework/Buffer"
 
 namespace {
 
@@ -203,3 +203,5 @@ bool Buffer::SetWritePos(std::uint64_t pos)
     writePos_ = pos;
     return true;
 }
+
+#undef KYDOF_REPORT_SOURCE

@@ -6,7 +6,7 @@
 #include "framework/KyDOFErrorReporter.h"
 #include "platform/LibraryHeap.h"
 
-KYDOF_REPORT_SOURCE("framework/Buffer");
+#define KYDOF_REPORT_SOURCE "framework/Buffer"
 
 namespace KyDOF {
 
@@ -147,3 +147,5 @@ std::uint64_t BufferPool::GrowthCount()
 }
 
 }  // namespace KyDOF
+
+#undef KYDOF_REPORT_SOURCE

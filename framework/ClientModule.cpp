@@ -11,13 +11,11 @@
 #include "platform/KyTime.h"
 #include "platform/LibraryHeap.h"
 
-KYDOF_REPORT_SOURCE("framework/ClientModule");
+#define KYDOF_REPORT_SOURCE "framework/ClientModule"
 
 namespace KyDOF {
 namespace {
 
-constexpr int32_t kStreamSocket = KySocket::kStream;
-constexpr int32_t kDatagramSocket = KySocket::kDatagram;
 constexpr int32_t kErrorPauseMicroseconds = 2000;
 
 // Takes a connection out of the send manager (with a last flush) and destroys it.
@@ -77,7 +75,7 @@ void ClientModule::SetSingleSocket(KyDataSocketPtr socket, uint16_t reconnectPor
     Retire(connection_);
     if (socket == nullptr)
         return;
-    if (socket->GetType() != kStreamSocket) {
+    if (socket->GetType() != KySocket::kStream) {
         KYDOF_REPORT(kError, "ClientModule::SetSingleSocket(): wrong socket type");
         return;
     }
@@ -95,7 +93,7 @@ void ClientModule::SetMultiSocket(KyDataSocketPtr socket)
     Retire(multiConnection_);
     if (socket == nullptr)
         return;
-    if (socket->GetType() != kDatagramSocket) {
+    if (socket->GetType() != KySocket::kDatagram) {
         KYDOF_REPORT(kError, "ClientModule::SetMultiSocket(): wrong socket type");
         return;
     }
@@ -260,3 +258,5 @@ void ClientModule::OnError(int32_t code, bool pause)
 }
 
 }  // namespace KyDOF
+
+#undef KYDOF_REPORT_SOURCE

@@ -19,13 +19,11 @@
 #include "platform/KyTime.h"
 #include "platform/LibraryHeap.h"
 
-KYDOF_REPORT_SOURCE("framework/Connection");
+#define KYDOF_REPORT_SOURCE "framework/Connection"
 
 namespace KyDOF {
 namespace {
 
-constexpr int32_t kStreamSocket = KySocket::kStream;
-constexpr int32_t kDatagramSocket = KySocket::kDatagram;
 constexpr int32_t kStreamReceiveBufferBytes = 65536;
 constexpr int32_t kDatagramReceiveBufferBytes = 262144;
 constexpr int32_t kSendBufferBytes = 16384;
@@ -93,20 +91,20 @@ bool Connection::SetOptions()
     socket_->SetNoDelay(true);  // refused by a datagram socket; that is fine
     socket_->SetReuseAddress(true);
     const int32_t receive =
-        socket_->GetType() == kDatagramSocket ? kDatagramReceiveBufferBytes : kStreamReceiveBufferBytes;
+        socket_->GetType() == KySocket::kDatagram ? kDatagramReceiveBufferBytes : kStreamReceiveBufferBytes;
     if (socket_->SetBufferSizes(receive, kSendBufferBytes) != kKySockRes_Success) {
         socket_->Close();
         KYDOF_REPORT(kError, "Connection::SetOptions(): SetBufferSizes error");
         return false;
     }
-    if (socket_->GetType() == kStreamSocket)  // refused by a local stream pair; that is fine
+    if (socket_->GetType() == KySocket::kStream)  // refused by a local stream pair; that is fine
         socket_->SetKeepAlive(kKeepAliveIdleSeconds, kKeepAliveIntervalSeconds, kKeepAliveProbes);
     return true;
 }
 
 bool Connection::Connect(const KySocketAddress& address)
 {
-    if (socket_ == nullptr || socket_->GetType() != kStreamSocket)
+    if (socket_ == nullptr || socket_->GetType() != KySocket::kStream)
         return false;
     if (useConnectTimeout_)
         socket_->SetConnectTimeout(GetTimeoutTime(kConnectTimeout));
@@ -143,7 +141,7 @@ bool Connection::Connect(const KySocketAddress& address)
                     reconnect->SendReconnectMessage(target, local);
             }
         }
-        if (socket_->Open(AF_INET, kStreamSocket) != kKySockRes_Success) {
+        if (socket_->Open(AF_INET, KySocket::kStream) != kKySockRes_Success) {
             KYDOF_REPORT(kError, "Connection::Connect(): re-open error ");
             break;
         }
@@ -168,7 +166,7 @@ bool Connection::SetConnected(const KySocketAddress& address)
 {
     KyScopedLock writing(writeLock_);
     KyScopedLock guard(sendLock_);
-    if (socket_ == nullptr || socket_->GetType() != kStreamSocket)
+    if (socket_ == nullptr || socket_->GetType() != KySocket::kStream)
         return false;
     connected_ = true;
     connectedAddress_ = address;
@@ -187,7 +185,7 @@ bool Connection::Relink()
         socket_ = KyDataSocketPtr(KyHeapNew<KyDataSocket>());
     else
         socket_->Close();
-    if (socket_->Open(AF_INET, kStreamSocket) != kKySockRes_Success)
+    if (socket_->Open(AF_INET, KySocket::kStream) != kKySockRes_Success)
         return false;
     rebind_ = false;
     SetOptions();
@@ -324,7 +322,7 @@ bool Connection::SendAtOnce(const uint8_t* bytes, size_t n)
 
 bool Connection::LeavesWithoutWaiting() const
 {
-    return sendManager_ != nullptr && socket_ != nullptr && socket_->GetType() == kStreamSocket &&
+    return sendManager_ != nullptr && socket_ != nullptr && socket_->GetType() == KySocket::kStream &&
            flushMode_ == FlushMode::kWaitForRoom;
 }
 
@@ -375,11 +373,12 @@ bool Connection::SendAndFlush(const uint8_t* bytes, size_t n)
 Connection::Written Connection::WriteNow(const uint8_t* bytes, size_t n, Room room)
 {
     // With nothing waiting at all, a small block leaves from the stack.
-    if (n <= kDirectBlockBytes && outBuffer_.Unread() == 0 && socket_ != nullptr && socket_->GetType() == kStreamSocket)
+    if (n <= kDirectBlockBytes && outBuffer_.Unread() == 0 && socket_ != nullptr &&
+        socket_->GetType() == KySocket::kStream)
         return WriteDirect(bytes, n, room) ? Written::kYes : Written::kFailed;
     if (!outBuffer_.WriteBlock(bytes, n))
         return Written::kNoRoom;
-    if (room == Room::kLeaveToFlush && socket_ != nullptr && socket_->GetType() == kStreamSocket)
+    if (room == Room::kLeaveToFlush && socket_ != nullptr && socket_->GetType() == KySocket::kStream)
         return WriteOutOnce() ? Written::kYes : Written::kFailed;
     return WriteOut() ? Written::kYes : Written::kFailed;
 }
@@ -471,10 +470,10 @@ bool Connection::WriteOut()
     if (outBuffer_.Unread() == 0)
         return true;
     writes_.fetch_add(1, std::memory_order_relaxed);
-    if (socket_->GetType() == kStreamSocket && flushMode_ == FlushMode::kQueueReplies)
+    if (socket_->GetType() == KySocket::kStream && flushMode_ == FlushMode::kQueueReplies)
         return WriteOutNoWait();
     const KyTime timeout = GetTimeoutTime(kSendTimeout);
-    if (socket_->GetType() == kStreamSocket)
+    if (socket_->GetType() == KySocket::kStream)
         return WriteOutStream(timeout);
 
     const tKySocketResult w = socket_->WaitForWriteReady(timeout);
@@ -488,7 +487,7 @@ bool Connection::WriteOut()
     }
     socket_->SetWriteTimeout(timeout);
     bool ok = true;
-    if (socket_->GetType() == kDatagramSocket) {
+    if (socket_->GetType() == KySocket::kDatagram) {
         // Every waiting block leaves in one datagram.
         size_t n = static_cast<size_t>(outBuffer_.Unread());
         const tKySocketResult e = socket_->WriteTo(remoteAddress_, outBuffer_.Data() + outBuffer_.ReadPos(), n);
@@ -664,9 +663,9 @@ bool Connection::Receive(ReceiveTimeout timeout)
         return false;
     }
     switch (socket_->GetType()) {
-        case kStreamSocket:
+        case KySocket::kStream:
             return ReceiveStream(timeout);
-        case kDatagramSocket:
+        case KySocket::kDatagram:
             Empty(receiveBuffer_);
             return ReceiveDatagram();
         default:
@@ -683,9 +682,9 @@ Connection::Arrival Connection::ReceiveAvailable(int64_t stampAfter)
         return Arrival::kClosed;
     }
     switch (socket_->GetType()) {
-        case kStreamSocket:
+        case KySocket::kStream:
             return ReceiveStreamAvailable(stampAfter);
-        case kDatagramSocket:
+        case KySocket::kDatagram:
             Empty(receiveBuffer_);
             lastArrival_ = 0;
             filled_ = false;
@@ -925,7 +924,7 @@ bool Connection::FillPacket(RPCPacket& packet)
     // Only a block that is wholly present may size the packet: the length
     // of a block still on its way (or cut short in a datagram) is unchecked.
     if (!HasCompleteBlock()) {
-        if (socket_ == nullptr || socket_->GetType() != kStreamSocket)
+        if (socket_ == nullptr || socket_->GetType() != KySocket::kStream)
             receiveBuffer_.ReadBlockPtr(&payload);  // reports, takes nothing
         return false;                               // on a stream the rest comes with the next receive
     }
@@ -953,7 +952,7 @@ void Connection::ReportError()
 
 KySocketAddress Connection::GetPeerAddress() const
 {
-    if (socket_ != nullptr && socket_->GetType() == kDatagramSocket)
+    if (socket_ != nullptr && socket_->GetType() == KySocket::kDatagram)
         return lastSender_;
     KySocketAddress peer;
     if (socket_ != nullptr)
@@ -962,3 +961,5 @@ KySocketAddress Connection::GetPeerAddress() const
 }
 
 }  // namespace KyDOF
+
+#undef KYDOF_REPORT_SOURCE

@@ -13,7 +13,7 @@
 #include "platform/KyDataSocket.h"
 #include "platform/KyServiceSocket.h"
 
-KYDOF_REPORT_SOURCE("framework/ConnectionGroup");
+#define KYDOF_REPORT_SOURCE "framework/ConnectionGroup"
 
 using KyDOF::Connection;
 using KyDOF::ConnectionPtr;
@@ -482,3 +482,5 @@ void ConnectionGroup::Served(Connection* connection, int64_t now)
     const bool waiting = connection->ShrinkBuffers();  // storage back after a large block; replies left
     SetEvents(*member, EPOLLIN | EPOLLRDHUP | (waiting ? EPOLLOUT : 0u));
 }
+
+#undef KYDOF_REPORT_SOURCE

@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <utility>
 
-KYDOF_REPORT_SOURCE("framework/KyDNSServices");
+#define KYDOF_REPORT_SOURCE "framework/KyDNSServices"
 
 namespace {
 
@@ -911,3 +911,5 @@ void KyDNSServices::OnRegisterReply(KyDNSSDRef, const KyDNSSDRegisterReply& repl
     // something else withdraws it already).
     self->Withdraw([record] { return record; }, false);
 }
+
+#undef KYDOF_REPORT_SOURCE

@@ -13,7 +13,7 @@
 #include "platform/KySocketResult.h"
 #include "platform/LibraryHeap.h"
 
-KYDOF_REPORT_SOURCE("framework/BonjORB");
+#define KYDOF_REPORT_SOURCE "framework/BonjORB"
 
 namespace KyDOF {
 namespace {
@@ -405,3 +405,5 @@ void KyDOFDNSServices::CheckMultipointClaims(KyDOFServiceRecord* record)
 }
 
 }  // namespace KyDOF
+
+#undef KYDOF_REPORT_SOURCE

@@ -19,20 +19,20 @@ enum class KyDOFSeverity : int {
     kError = 2,
 };
 
-// Names the source text of every report made in one source file. Use once at
-// file scope, then report with KYDOF_REPORT(kError, "text %d", value).
-#define KYDOF_REPORT_SOURCE(text)               \
-    namespace {                                 \
-    constexpr char kKyDOFReportSource[] = text; \
-    }
+// The source text of every report made in one source file is the macro
+// KYDOF_REPORT_SOURCE, which the file defines after its includes and
+// undefines at its end (a unity build compiles several files as one):
+//   #define KYDOF_REPORT_SOURCE "framework/Connection"
+//   ... KYDOF_REPORT(kError, "text %d", value) ...
+//   #undef KYDOF_REPORT_SOURCE
 #define KYDOF_REPORT(severity, ...) KYDOF_REPORT_AT(severity, __LINE__, __VA_ARGS__)
 // Reports with a line number that is part of the report's fixed text rather
 // than the line of the call.
 // The arguments (which may format an address or build a text) are
 // evaluated only while a reporter is installed.
-#define KYDOF_REPORT_AT(severity, line, ...)                                                                    \
-    (KyDOFReporting()                                                                                           \
-         ? KyDOFErrorReporter(static_cast<int>(KyDOFSeverity::severity), kKyDOFReportSource, line, __VA_ARGS__) \
+#define KYDOF_REPORT_AT(severity, line, ...)                                                                     \
+    (KyDOFReporting()                                                                                            \
+         ? KyDOFErrorReporter(static_cast<int>(KyDOFSeverity::severity), KYDOF_REPORT_SOURCE, line, __VA_ARGS__) \
          : void())
 
 // True while a reporter is installed.

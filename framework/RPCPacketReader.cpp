@@ -7,15 +7,9 @@
 #include "framework/KyDOFErrorReporter.h"
 #include "framework/WireCodec.h"
 
-KYDOF_REPORT_SOURCE("framework/RPCPacketReader");
+#define KYDOF_REPORT_SOURCE "framework/RPCPacketReader"
 
 namespace KyDOF {
-
-namespace {
-
-constexpr std::uint64_t kCountBytes = 4;
-
-}  // namespace
 
 RPCPacketReader::RPCPacketReader(RPCPacket& packet, bool skipHeader) : packet_(&packet)
 {
@@ -114,7 +108,7 @@ bool RPCPacketReader::ReadCounted(Text& value, const char* headerText)
 {
     std::uint32_t count = 0;
     const std::uint8_t* bytes = nullptr;
-    if (Take(kCountBytes, &bytes) < kCountBytes) {
+    if (Take(kWireCountBytes, &bytes) < kWireCountBytes) {
         failed_ = true;
         KYDOF_REPORT(kError, "%s", headerText);
         return false;  // count taken as 0: the destination keeps what it held
@@ -168,3 +162,5 @@ void RPCPacketReader::ReadBytes(void* bytes, std::size_t n)
 }
 
 }  // namespace KyDOF
+
+#undef KYDOF_REPORT_SOURCE

@@ -5,15 +5,9 @@
 #include "framework/KyDOFErrorReporter.h"
 #include "framework/WireCodec.h"
 
-KYDOF_REPORT_SOURCE("framework/RPCPacketWriter");
+#define KYDOF_REPORT_SOURCE "framework/RPCPacketWriter"
 
 namespace KyDOF {
-
-namespace {
-
-constexpr std::uint64_t kCountBytes = 4;
-
-}  // namespace
 
 RPCPacketWriter::RPCPacketWriter(RPCPacket& packet) : packet_(&packet)
 {
@@ -63,13 +57,13 @@ HWriter& RPCPacketWriter::WriteString(const std::string& value)
         failed_ = true;
         return *this;
     }
-    if (Reserve(kCountBytes + value.size())) {
+    if (Reserve(kWireCountBytes + value.size())) {
         std::uint8_t* out = packet_->Data() + packet_->WritePos();
         WireCodec<std::uint32_t>::Encode(static_cast<std::uint32_t>(value.size()), out);
         if (!value.empty()) {
-            std::memcpy(out + kCountBytes, value.data(), value.size());
+            std::memcpy(out + kWireCountBytes, value.data(), value.size());
         }
-        packet_->SetWritePos(packet_->WritePos() + kCountBytes + value.size());
+        packet_->SetWritePos(packet_->WritePos() + kWireCountBytes + value.size());
     }
     return *this;
 }
@@ -82,15 +76,15 @@ HWriter& RPCPacketWriter::WriteTString(const tString& value)
         return *this;
     }
     const std::uint64_t bytes = 2 * std::uint64_t{value.size()};
-    if (Reserve(kCountBytes + bytes)) {
+    if (Reserve(kWireCountBytes + bytes)) {
         std::uint8_t* out = packet_->Data() + packet_->WritePos();
         WireCodec<std::uint32_t>::Encode(static_cast<std::uint32_t>(bytes), out);
-        out += kCountBytes;
+        out += kWireCountBytes;
         for (char16_t unit : value) {
             WireCodec<std::uint16_t>::Encode(static_cast<std::uint16_t>(unit), out);
             out += 2;
         }
-        packet_->SetWritePos(packet_->WritePos() + kCountBytes + bytes);
+        packet_->SetWritePos(packet_->WritePos() + kWireCountBytes + bytes);
     }
     return *this;
 }
@@ -104,3 +98,5 @@ void RPCPacketWriter::WriteBytes(const void* bytes, std::size_t n)
 }
 
 }  // namespace KyDOF
+
+#undef KYDOF_REPORT_SOURCE

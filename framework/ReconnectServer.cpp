@@ -11,14 +11,14 @@
 #include <cerrno>
 #include <mutex>
 
-KYDOF_REPORT_SOURCE("framework/ReconnectServer");
+#define KYDOF_REPORT_SOURCE "framework/ReconnectServer"
 
 namespace KyDOF {
 
 namespace {
 
-std::mutex g_instanceLock;
-ReconnectServer* g_instance = nullptr;
+std::mutex g_theReconnectServerLock;
+ReconnectServer* g_theReconnectServer = nullptr;
 
 }  // namespace
 
@@ -39,19 +39,19 @@ void ReconnectServer::WakeSignal::Raise()
 
 ReconnectServer* ReconnectServer::Instance()
 {
-    std::lock_guard<std::mutex> guard(g_instanceLock);
-    if (g_instance == nullptr)
-        g_instance = KyHeapNew<ReconnectServer>();
-    return g_instance;
+    std::lock_guard<std::mutex> guard(g_theReconnectServerLock);
+    if (g_theReconnectServer == nullptr)
+        g_theReconnectServer = KyHeapNew<ReconnectServer>();
+    return g_theReconnectServer;
 }
 
 void ReconnectServer::DestroyInstance()
 {
     ReconnectServer* server = nullptr;
     {
-        std::lock_guard<std::mutex> guard(g_instanceLock);
-        server = g_instance;
-        g_instance = nullptr;
+        std::lock_guard<std::mutex> guard(g_theReconnectServerLock);
+        server = g_theReconnectServer;
+        g_theReconnectServer = nullptr;
     }
     KyHeapDelete(server);  // stops and joins first
 }
@@ -197,3 +197,5 @@ void ReconnectServer::HandleDatagram(const KySocketAddress& from, const uint8_t*
 }
 
 }  // namespace KyDOF
+
+#undef KYDOF_REPORT_SOURCE

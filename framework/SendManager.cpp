@@ -8,13 +8,13 @@
 #include "framework/KyDOFErrorReporter.h"
 #include "platform/LibraryHeap.h"
 
-KYDOF_REPORT_SOURCE("framework/SendManager");
+#define KYDOF_REPORT_SOURCE "framework/SendManager"
 
 namespace KyDOF {
 namespace {
 
-std::mutex g_instanceLock;  // guards the pointer only
-SendManager* g_instance = nullptr;
+std::mutex g_theSendManagerLock;  // guards the pointer only
+SendManager* g_theSendManager = nullptr;
 
 int64_t NowMicroseconds()
 {
@@ -26,28 +26,28 @@ int64_t NowMicroseconds()
 
 SendManager* SendManager::Instance()
 {
-    std::lock_guard<std::mutex> guard(g_instanceLock);
-    if (g_instance == nullptr) {
-        g_instance = KyHeapNew<SendManager>();
-        if (g_instance == nullptr)
+    std::lock_guard<std::mutex> guard(g_theSendManagerLock);
+    if (g_theSendManager == nullptr) {
+        g_theSendManager = KyHeapNew<SendManager>();
+        if (g_theSendManager == nullptr)
             throw std::bad_alloc();
     }
-    return g_instance;
+    return g_theSendManager;
 }
 
 SendManager* SendManager::Peek()
 {
-    std::lock_guard<std::mutex> guard(g_instanceLock);
-    return g_instance;
+    std::lock_guard<std::mutex> guard(g_theSendManagerLock);
+    return g_theSendManager;
 }
 
 void SendManager::Destroy()
 {
     SendManager* manager = nullptr;
     {
-        std::lock_guard<std::mutex> guard(g_instanceLock);
-        manager = g_instance;
-        g_instance = nullptr;
+        std::lock_guard<std::mutex> guard(g_theSendManagerLock);
+        manager = g_theSendManager;
+        g_theSendManager = nullptr;
     }
     KyHeapDelete(manager);
 }
@@ -214,3 +214,5 @@ void SendManager::Run()
 }
 
 }  // namespace KyDOF
+
+#undef KYDOF_REPORT_SOURCE

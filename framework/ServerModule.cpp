@@ -15,7 +15,7 @@
 #include "platform/KyTime.h"
 #include "platform/LibraryHeap.h"
 
-KYDOF_REPORT_SOURCE("framework/ServerModule");
+#define KYDOF_REPORT_SOURCE "framework/ServerModule"
 
 namespace KyDOF {
 namespace {
@@ -354,3 +354,5 @@ void ServerModule::OnError(int32_t code)
 }
 
 }  // namespace KyDOF
+
+#undef KYDOF_REPORT_SOURCE

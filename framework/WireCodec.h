@@ -12,6 +12,10 @@
 
 namespace KyDOF {
 
+// The byte count that leads a counted field (a text, a byte array): four
+// bytes, big-endian.
+inline constexpr std::uint64_t kWireCountBytes = 4;
+
 template <typename T>
 struct WireCodec;
 

@@ -35,7 +35,7 @@ KySocketAddress With(const KySocketAddress& group, uint16_t port)
     return KySocketAddress(group.GetAddress(), port);
 }
 
-bool Reported(ReportCapture& reports, const std::string& text)
+bool ReportedExactly(ReportCapture& reports, const std::string& text)
 {
     for (const std::string& message : reports.Messages()) {
         if (message == text)
@@ -60,7 +60,7 @@ TEST(BonjORBMultipoint, BroadcastModeTakesTheLowestFreePortPerType)
     broker.Discover("RAZEV_B 1", 4000, {{"MP", "255.255.255.255:4246"}});
 
     EXPECT_FALSE(broker.broker->FindMultiAddress("RAZEV_C", result, KySocketAddress()));
-    EXPECT_TRUE(Reported(reports, "BonjORB::FindMultiAddress no free broadcast ports available"));
+    EXPECT_TRUE(ReportedExactly(reports, "BonjORB::FindMultiAddress no free broadcast ports available"));
     // A service of a type that has an address joins it.
     ASSERT_TRUE(broker.broker->FindMultiAddress("RAZEV_A", result, KySocketAddress()));
     EXPECT_EQ(result, With(all, 4245));
@@ -85,7 +85,7 @@ TEST(BonjORBMultipoint, MulticastModeTriesTheGroupsInOrderForEachPort)
     }
     KySocketAddress result;
     EXPECT_FALSE(broker.broker->FindMultiAddress("RAZEV_Last", result, KySocketAddress()));
-    EXPECT_TRUE(Reported(reports, "BonjORB::FindMultiAddress no free multicast:port combinations available"));
+    EXPECT_TRUE(ReportedExactly(reports, "BonjORB::FindMultiAddress no free multicast:port combinations available"));
 }
 
 TEST(BonjORBMultipoint, AddressOfTheTypeOutsideTheSettingsIsRefused)
@@ -99,8 +99,8 @@ TEST(BonjORBMultipoint, AddressOfTheTypeOutsideTheSettingsIsRefused)
     KySocketAddress result;
     EXPECT_FALSE(broker.broker->FindMultiAddress("RAZEV_A", result, KySocketAddress()));
     EXPECT_FALSE(broker.broker->FindMultiAddress("RAZEV_B", result, KySocketAddress()));
-    EXPECT_TRUE(
-        Reported(reports, "BonjORB::FindMultiAddress address already in use for service type RAZEV_A is not allowed"));
+    EXPECT_TRUE(ReportedExactly(
+        reports, "BonjORB::FindMultiAddress address already in use for service type RAZEV_A is not allowed"));
 }
 
 TEST(BonjORBMultipoint, RangeEndingAtTheLastPortDoesNotWrap)

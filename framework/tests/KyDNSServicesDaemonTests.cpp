@@ -142,7 +142,7 @@ TEST(KyDNSServicesDaemon, NameTakenAlreadyIsRegisteredUnderTheNextName)
     EXPECT_TRUE(services.Errors().empty());
 }
 
-bool Reported(ReportCapture& reports, const std::string& start)
+bool ReportedStartingWith(ReportCapture& reports, const std::string& start)
 {
     for (const std::string& message : reports.Messages()) {
         if (message.rfind(start, 0) == 0)
@@ -184,8 +184,8 @@ TEST(KyDNSServicesDaemonRestart, PublishedServiceIsFoundAgainAfterTheDaemonResta
         return confirmed == 2;
     };
     EXPECT_TRUE(services.WaitUntil(confirmedTwice));
-    EXPECT_TRUE(Reported(reports, "DNS-SD daemon lost"));
-    EXPECT_TRUE(Reported(reports, "DNS-SD daemon back"));
+    EXPECT_TRUE(ReportedStartingWith(reports, "DNS-SD daemon lost"));
+    EXPECT_TRUE(ReportedStartingWith(reports, "DNS-SD daemon back"));
     EXPECT_EQ(services.CountEvents(kKyDNSEventServiceAdded, name), 1);
     EXPECT_EQ(services.CountEvents(kKyDNSEventServiceRemoved, name), 0);
     EXPECT_TRUE(services.Errors().empty());

@@ -28,7 +28,7 @@ TEST(KyDOFErrorReporter, DoesNothingUntilInstalled)
     EXPECT_EQ(got[0].message, "closed socket after 3 tries");
 }
 
-KYDOF_REPORT_SOURCE("framework/tests/KyDOFErrorReporterTests")
+#define KYDOF_REPORT_SOURCE "framework/tests/KyDOFErrorReporterTests"
 
 TEST(KyDOFErrorReporter, ReportArgumentsAreEvaluatedOnlyWhileAReporterIsInstalled)
 {
@@ -106,3 +106,5 @@ TEST(KyDOFErrorReporter, AThrowingReporterDoesNotBreakTheCaller)
 }
 
 }  // namespace
+
+#undef KYDOF_REPORT_SOURCE

@@ -72,7 +72,7 @@ bool ClosedByServer(int fd, std::chrono::milliseconds within)
     return false;
 }
 
-bool Reported(ReportCapture& capture, const std::string& text)
+bool ReportedContaining(ReportCapture& capture, const std::string& text)
 {
     for (const std::string& message : capture.Messages())
         if (message.find(text) != std::string::npos)
@@ -183,7 +183,7 @@ TEST_P(MisbehavingPeerTest, SteadyCallsOfOthersNeitherFailNorWait)
             << record.failed << " failed and " << record.slow << " took over 1 s of " << record.calls;
         if (GetParam() == Misbehaviour::kPipelineWithoutReading) {
             EXPECT_TRUE(peer.CutOff()) << "a peer that never reads its replies loses its link";
-            EXPECT_TRUE(Reported(capture, "replies unread; link given up"));
+            EXPECT_TRUE(ReportedContaining(capture, "replies unread; link given up"));
         }
     }
     KyDOF::SetThreadTimeoutOverride(KyDOF::kShortReceiveTimeout, 0);
@@ -271,7 +271,7 @@ TEST(ServerModuleFaultTest, ARequestThatWaitedPastTheLongTimeOutIsDroppedUnexecu
             second = RawLink(port);
         ASSERT_TRUE(SendBytes(second, Block(EchoRequestBytes(EchoStub::kEcho, 8))));
         // The second request waits up to 2.5 s for the server, its caller only 300 ms.
-        EXPECT_TRUE(Eventually([&] { return Reported(capture, "1 requests dropped unexecuted"); }));
+        EXPECT_TRUE(Eventually([&] { return ReportedContaining(capture, "1 requests dropped unexecuted"); }));
         EXPECT_EQ(stub.executed, before + 1);
         EXPECT_EQ(stub.started, before + 1);
         ASSERT_TRUE(SendBytes(second, Block(EchoRequestBytes(EchoStub::kEcho, 8))));
@@ -319,10 +319,10 @@ TEST(ServerModuleFaultTest, ACallWhoseCallerHungUpIsDroppedUndispatchedAndWhatAs
         if (c.runs) {
             EXPECT_TRUE(Eventually([&] { return stub.executed == 2; }));
         } else {
-            EXPECT_TRUE(Eventually([&] { return Reported(capture, "1 requests dropped unexecuted"); }));
+            EXPECT_TRUE(Eventually([&] { return ReportedContaining(capture, "1 requests dropped unexecuted"); }));
             EXPECT_EQ(stub.started, 1);
         }
-        EXPECT_EQ(Reported(capture, "caller hung up"), !c.runs);
+        EXPECT_EQ(ReportedContaining(capture, "caller hung up"), !c.runs);
         ::close(first);
         ::close(second);
         module.StopReceiving();

@@ -1,6 +1,7 @@
 #include "platform/KyEvent.h"
 #include "platform/KyThread.h"
 #include "platform/KyThreadPriority.h"
+#include "platform/tests/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -117,38 +118,6 @@ TEST(KyThread, PriorityTableCoversTheScaleAndMapsTheRestToNormal)
         }
     }
 }
-
-namespace {
-
-// Sets or clears an environment variable for a scope, then puts back what
-// was there. Used before any thread of the test reads it.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name)
-    {
-        if (const char* before = std::getenv(name))
-            before_ = before;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (before_)
-            setenv(name_, before_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> before_;
-};
-
-}  // namespace
 
 TEST(KyThread, IdlePriorityRunsUnderTheIdleClassAndLowerLevelsRaiseNice)
 {

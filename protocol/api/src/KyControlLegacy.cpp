@@ -151,6 +151,14 @@ bool KyControlLegacy::GetControlType(int32_t& type)
     return m_type != kCTL_None;
 }
 
+ImplKyPrimitiveControl* KyControlLegacy::PrimitiveImplementation(uint32_t id)
+{
+    KyPrimitiveControlLegacy* primitive = nullptr;
+    if (GetPrimitive(id, primitive) != 0 || primitive == nullptr || !primitive->HasImplementation())
+        return nullptr;
+    return &primitive->Implementation();
+}
+
 int32_t KyControlLegacy::GetPrimitive(uint32_t id, KyPrimitiveControlLegacy*& primitive)
 {
     QLS::Log(QLS::kTags<QLS::kVerbose>, "KyControlLegacy::GetPrimitive( unsigned int id = %d, ... )", id);

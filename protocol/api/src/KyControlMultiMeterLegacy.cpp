@@ -10,21 +10,13 @@
 
 namespace {
 
-constexpr int32_t kSimpleFriendlyNameKey = 1;
-constexpr int32_t kSimplePersistenceIDKey = 3;
-
-ImplKyPrimitiveControl* PrimitiveImplementation(KyControlLegacy& control, uint32_t id)
-{
-    KyPrimitiveControlLegacy* primitive = nullptr;
-    if (control.GetPrimitive(id, primitive) != 0 || primitive == nullptr || !primitive->HasImplementation())
-        return nullptr;
-    return &primitive->Implementation();
-}
+constexpr int32_t kMeterFriendlyNameKey = 1;
+constexpr int32_t kMeterPersistenceIDKey = 3;
 
 void Name(ImplKyPrimitiveControl& primitive, const tString& name)
 {
-    primitive.Attributes().SetAttribute(kSimpleFriendlyNameKey, name, 0u);
-    primitive.Attributes().SetAttribute(kSimplePersistenceIDKey, name, 0u);
+    primitive.Attributes().SetAttribute(kMeterFriendlyNameKey, name, 0u);
+    primitive.Attributes().SetAttribute(kMeterPersistenceIDKey, name, 0u);
 }
 
 const void* Handle(const KyControlMultiMeterLegacy* control)
@@ -70,7 +62,7 @@ ImplKyControlMultiMeter& KyControlMultiMeterLegacy::MultiMeter()
 
 int32_t KyControlMultiMeterLegacy::InitializeMeterLED(uint32_t id, const tString& name)
 {
-    ImplKyPrimitiveControl* present = PrimitiveImplementation(*this, id);
+    ImplKyPrimitiveControl* present = PrimitiveImplementation(id);
     if (present == nullptr) {
         auto made = std::make_unique<KyPrimitiveLedLegacy>();
         if (!made->HasImplementation())
@@ -108,7 +100,7 @@ int32_t KyControlMultiMeterLegacy::SetMasterMeterType(int32_t type)
     KyApiCall call(KyApiTags::kApi, "%s this = %x",
                    "enum tERR __cdecl KyControlMultiMeterLegacy::SetMasterMeterType(enum tMETERTYPE)", Handle(this));
     for (uint32_t id = kFirstMeter; id < kFirstMeter + kMeterCount; ++id) {
-        if (auto* meter = dynamic_cast<ImplKyPrimitiveMeter*>(PrimitiveImplementation(*this, id)))
+        if (auto* meter = dynamic_cast<ImplKyPrimitiveMeter*>(PrimitiveImplementation(id)))
             meter->SetMeterType(type);
     }
     return MultiMeter().SetMasterMeterType(type);

@@ -9,14 +9,6 @@
 
 namespace {
 
-ImplKyPrimitiveControl* PrimitiveImplementation(KyControlLegacy& control, uint32_t id)
-{
-    KyPrimitiveControlLegacy* primitive = nullptr;
-    if (control.GetPrimitive(id, primitive) != 0 || primitive == nullptr || !primitive->HasImplementation())
-        return nullptr;
-    return &primitive->Implementation();
-}
-
 const void* Handle(const KyControlSwitchLegacy* control)
 {
     return static_cast<const KyClientObject*>(control);
@@ -26,8 +18,8 @@ const void* Handle(const KyControlSwitchLegacy* control)
 
 KyControlSwitchLegacy::KyControlSwitchLegacy(const tString& name) : KyControlLegacy(kCTL_Switch, name)
 {
-    auto* switchPrimitive = dynamic_cast<ImplKyPrimitiveSwitch*>(PrimitiveImplementation(*this, kSwitchPrimitiveId));
-    ImplKyPrimitiveControl* ledPrimitive = PrimitiveImplementation(*this, kLedPrimitiveId);
+    auto* switchPrimitive = dynamic_cast<ImplKyPrimitiveSwitch*>(PrimitiveImplementation(kSwitchPrimitiveId));
+    ImplKyPrimitiveControl* ledPrimitive = PrimitiveImplementation(kLedPrimitiveId);
     if (switchPrimitive != nullptr && ledPrimitive != nullptr)
         Switch().LinkPrimitives(switchPrimitive, ledPrimitive);
     GetMembershipList().BindSwitch(this);

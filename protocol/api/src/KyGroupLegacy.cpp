@@ -16,8 +16,8 @@ using DOF_RAZEV_Types::BackdoorSendData;
 
 namespace {
 
-constexpr uint32_t kFriendlyNameKey = 1;
-constexpr uint32_t kSimplePersistenceIDKey = 3;
+constexpr uint32_t kGroupFriendlyNameKey = 1;
+constexpr uint32_t kGroupPersistenceIDKey = 3;
 constexpr const char16_t* kDefaultName = u"Group";
 
 // The bare implementation object of a group: its attribute store and its
@@ -89,7 +89,7 @@ KyGroupLegacy::KyGroupLegacy(void* clientWrapper, KyRelationshipManager* manager
         implementation_->AttachNode(&appNode, static_cast<uint32_t>(appNode.GetNodeId()));
     }
     BindAttributeStore(&implementation_->Attributes());
-    SetAttribute2(kFriendlyNameKey, tString(kDefaultName), false);
+    SetAttribute2(kGroupFriendlyNameKey, tString(kDefaultName), false);
     GetMembershipList().BindGroupMember(this, ReadObjectType());
 }
 
@@ -164,7 +164,7 @@ int32_t KyGroupLegacy::SetGroupPersistenceID(const tString& id)
 {
     if (IsDead())
         return KyStatus::kReleased;
-    return SetAttribute2(kSimplePersistenceIDKey, id, false);
+    return SetAttribute2(kGroupPersistenceIDKey, id, false);
 }
 
 int32_t KyGroupLegacy::GetMaster(void*& clientWrapper) const

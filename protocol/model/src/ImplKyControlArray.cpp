@@ -23,11 +23,6 @@ using namespace DOF_RAZEV_Types;
 
 namespace {
 
-constexpr int32_t kFirstPeerId = ImplKyControl::kFirstPeerId;
-constexpr int32_t kAttrSimplePersistenceID = ImplKyControl::kAttrSimplePersistenceID;
-constexpr int32_t kAttrFullPersistenceID = ImplKyControl::kAttrFullPersistenceID;
-constexpr int32_t kAttrFullUserVisibleName = ImplKyControl::kAttrFullUserVisibleName;
-
 tString TextAttribute(ImplKyControl& control, int32_t key)
 {
     tString text;
@@ -37,7 +32,9 @@ tString TextAttribute(ImplKyControl& control, int32_t key)
 
 }  // namespace
 
-ImplKyControlArray::ImplKyControlArray(ImplKyControl& control) : m_control(control), m_nextPeerId(kFirstPeerId) {}
+ImplKyControlArray::ImplKyControlArray(ImplKyControl& control)
+    : m_control(control), m_nextPeerId(ImplKyControl::kFirstPeerId)
+{}
 
 // ---- Helpers ----
 
@@ -122,15 +119,15 @@ int32_t ImplKyControlArray::AddMember(ImplKyControl* memberControl, KyObjectHand
         return KyStatus::kKnobCellTaken;
 
     ImplKyControl& implementation = *memberControl;
-    implementation.SetPersistenceIDPrefix(TextAttribute(m_control, kAttrFullPersistenceID));
-    implementation.SetUserVisibleNamePrefix(TextAttribute(m_control, kAttrFullUserVisibleName));
+    implementation.SetPersistenceIDPrefix(TextAttribute(m_control, ImplKyControl::kAttrFullPersistenceID));
+    implementation.SetUserVisibleNamePrefix(TextAttribute(m_control, ImplKyControl::kAttrFullUserVisibleName));
     implementation.m_isArrayMember = true;
     implementation.AttachNode(m_control.GetNode(), m_control.GetNodeId());
 
     int32_t chosen = requestedId;
     if (requestedId == -1) {
         chosen = static_cast<int32_t>(m_nextMemberId++);
-    } else if (requestedId < kFirstPeerId && requestedId >= static_cast<int32_t>(m_nextMemberId)) {
+    } else if (requestedId < ImplKyControl::kFirstPeerId && requestedId >= static_cast<int32_t>(m_nextMemberId)) {
         m_nextMemberId = static_cast<uint32_t>(requestedId) + 1;
     }
 
@@ -144,7 +141,7 @@ int32_t ImplKyControlArray::AddMember(ImplKyControl* memberControl, KyObjectHand
 
     auto record = std::make_unique<KyControlMember>();
     record->id = chosen;
-    record->name = TextAttribute(implementation, kAttrSimplePersistenceID);
+    record->name = TextAttribute(implementation, ImplKyControl::kAttrSimplePersistenceID);
     record->memberHandle = memberHandle;
     record->client = member;
     record->control = &implementation;
@@ -159,9 +156,9 @@ int32_t ImplKyControlArray::AddMember(ImplKyControl* memberControl, KyObjectHand
         KyOptionalLock hold(m_control.GetObjectLock());
         // Ordinary members stay before the peers.
         auto place = m_members.end();
-        if (!m_members.empty() && chosen < kFirstPeerId) {
+        if (!m_members.empty() && chosen < ImplKyControl::kFirstPeerId) {
             place = std::find_if(m_members.begin(), m_members.end(), [](const std::unique_ptr<KyControlMember>& entry) {
-                return entry->id >= kFirstPeerId;
+                return entry->id >= ImplKyControl::kFirstPeerId;
             });
         }
         m_members.insert(place, std::move(record));
@@ -231,7 +228,7 @@ int32_t ImplKyControlArray::RemoveMember(int32_t id)
                 record->peerImpl = nullptr;
                 record->control->m_peerMemberId = 0;
             }
-            if (record->id < kFirstPeerId)
+            if (record->id < ImplKyControl::kFirstPeerId)
                 lastMember = std::max(lastMember, record->id);
         }
     }
@@ -430,7 +427,7 @@ int32_t ImplKyControlArray::GetPeerKnobCellID(int32_t cellId, uint32_t& peerId)
     peerId = 0;
     KyOptionalLock hold(m_control.GetObjectLock());
     const KyControlMember* record = RecordOfMemberLocked(cellId);
-    if (record == nullptr || record->peerId < kFirstPeerId)
+    if (record == nullptr || record->peerId < ImplKyControl::kFirstPeerId)
         return KyStatus::kNotFound;
     peerId = static_cast<uint32_t>(record->peerId);
     return 0;
@@ -459,7 +456,7 @@ int32_t ImplKyControlArray::AddChild(int32_t cellId, ImplKyControl* childControl
         RemoveChild(cellId);
     ImplKyControl& childImplementation = *childControl;
     childImplementation.AttachNode(m_control.GetNode(), m_control.GetNodeId());
-    const tString childName = TextAttribute(childImplementation, kAttrSimplePersistenceID);
+    const tString childName = TextAttribute(childImplementation, ImplKyControl::kAttrSimplePersistenceID);
     ImplKyControl* cell = nullptr;
     {
         KyOptionalLock hold(m_control.GetObjectLock());
@@ -535,7 +532,7 @@ void ImplKyControlArray::DescribeMember(const KyControlMember& record, OneKyCont
 {
     ImplKyControl& member = *record.control;
     entry = OneKyControlEntryW_WN{};
-    member.Attributes().GetAttribute(kAttrSimplePersistenceID, entry.simplePersistenceId);
+    member.Attributes().GetAttribute(ImplKyControl::kAttrSimplePersistenceID, entry.simplePersistenceId);
     entry.nodeId = static_cast<int32_t>(member.GetNodeId());
     entry.objectKeyA = record.memberHandle.index;
     entry.objectKeyB = record.memberHandle.serial;
@@ -614,8 +611,9 @@ int32_t ImplKyControlArray::GetInfoForAllContainedControls(std::vector<tOneKyCon
                                entry.controlId = static_cast<int32_t>(member.m_controlId);
                                entry.memberId = member.m_memberId;
                                entry.controlType = member.ClientControlType();
-                               MarshalStringToOctetStream(entry.persistenceIdBytes,
-                                                          TextAttribute(member, kAttrSimplePersistenceID));
+                               MarshalStringToOctetStream(
+                                   entry.persistenceIdBytes,
+                                   TextAttribute(member, ImplKyControl::kAttrSimplePersistenceID));
                                bool hasPeer = false;
                                int32_t peerId = 0;
                                member.GetHasPeer(hasPeer, peerId);
@@ -635,7 +633,8 @@ int32_t ImplKyControlArray::GetMemberEntriesWithPersID(std::vector<tOneKyControl
     for (size_t i = 0; i < m_members.size(); ++i) {
         ImplKyControl& member = *m_members[i]->control;
         tOneKyControlEntryLightWithPersID& entry = entries[i];
-        MarshalStringToOctetStream(entry.persistenceIdBytes, TextAttribute(member, kAttrFullPersistenceID));
+        MarshalStringToOctetStream(entry.persistenceIdBytes,
+                                   TextAttribute(member, ImplKyControl::kAttrFullPersistenceID));
         bool hasPeer = false;
         int32_t peerId = 0;
         member.GetHasPeer(hasPeer, peerId);
@@ -654,12 +653,13 @@ bool ImplKyControlArray::FindMemberPrimitive(const std::vector<tString>& compone
     KyOptionalLock hold(m_control.GetObjectLock());
     for (const std::unique_ptr<KyControlMember>& member : m_members) {
         tString name;
-        if (member->control->Attributes().GetAttribute(kAttrFullPersistenceID, name) != 0 ||
+        if (member->control->Attributes().GetAttribute(ImplKyControl::kAttrFullPersistenceID, name) != 0 ||
             name != components[position])
             continue;
         for (const KyControlPrimitive& primitive : member->control->Primitives()) {
             tString primitiveName;
-            if (primitive.implementation->Attributes().GetAttribute(kAttrFullPersistenceID, primitiveName) == 0 &&
+            if (primitive.implementation->Attributes().GetAttribute(ImplKyControl::kAttrFullPersistenceID,
+                                                                    primitiveName) == 0 &&
                 primitiveName == components[position + 1])
                 return true;
         }

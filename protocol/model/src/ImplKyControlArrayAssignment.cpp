@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "ImplKyControlParts.h"
 #include "framework/KyDOFErrorReporter.h"
 #include "platform/KyOptionalLock.h"
 #include "protocol/core/KyAttributes.h"
@@ -17,13 +18,11 @@
 #include "protocol/model/KyControlClient.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
-KYDOF_REPORT_SOURCE("protocol/ImplKyControlArrayAssignment");
+#define KYDOF_REPORT_SOURCE "protocol/ImplKyControlArrayAssignment"
 
 using namespace DOF_RAZEV_Types;
 
 namespace {
-
-constexpr int32_t kAttrFullPersistenceID = ImplKyControl::kAttrFullPersistenceID;
 
 constexpr uint32_t kNoClientId = 0xFFFF;
 
@@ -34,12 +33,7 @@ uint32_t MemberId(const KyControlMember& member)
     return client != nullptr ? client->GetId() : kNoClientId;
 }
 
-tRemoteHandleSpec SpecOf(int32_t nodeId, int32_t index, int32_t serial, int32_t requester = 0)
-{
-    tRemoteHandleSpec spec;
-    KyRemoteHandle::Make(nodeId, index, serial, requester, 0, spec);
-    return spec;
-}
+using ImplKyControlParts::SpecOf;
 
 bool HandleMissing(int32_t nodeId, int32_t index)
 {
@@ -83,7 +77,7 @@ void ImplKyControlArray::DescribeArrayData(tControlArrayAssignProcData_WN& data,
     data.zero = {0, 0};
     data.controlType = m_control.ClientControlType();
     data.fullPersistenceId.clear();
-    m_control.Attributes().GetAttribute(kAttrFullPersistenceID, data.fullPersistenceId);
+    m_control.Attributes().GetAttribute(ImplKyControl::kAttrFullPersistenceID, data.fullPersistenceId);
     m_control.Attributes().MarshalToOctetStream(data.attributes, false);
     members = MemberCopies();
     members.resize(std::min(members.size(), remoteCount));
@@ -181,7 +175,7 @@ int32_t ImplKyControlArray::AssignProcControlArrayToThisSurfControlArrayOneShot(
         return KyStatus::kTargetMissing;
     m_control.AddPeerBySpec(SpecOf(request.nodeId, request.objectKeyA, request.objectKeyB), &request.fullPersistenceId);
     reply.persistenceId.clear();
-    m_control.Attributes().GetAttribute(kAttrFullPersistenceID, reply.persistenceId);
+    m_control.Attributes().GetAttribute(ImplKyControl::kAttrFullPersistenceID, reply.persistenceId);
     m_control.Attributes().UnmarshalFromOctetStream(request.attributes);
     // The requesting side sized the reply to the members it sent; neither
     // list is read beyond what the other holds.
@@ -224,13 +218,13 @@ int32_t ImplKyControlArray::AssignArrayToProcessorArray(const tRemoteHandleSpec&
         request.objectKeyA = handle.index;
         request.objectKeyB = handle.serial;
         request.numbers = {0, 0, m_control.ClientControlType()};
-        m_control.Attributes().GetAttribute(kAttrFullPersistenceID, request.persistenceId);
+        m_control.Attributes().GetAttribute(ImplKyControl::kAttrFullPersistenceID, request.persistenceId);
         members = MemberCopies();
         request.members.resize(members.size());
         for (size_t i = 0; i < members.size(); ++i) {
             DescribeMember(members[i], request.members[i]);
             request.members[i].simplePersistenceId.clear();
-            members[i].control->Attributes().GetAttribute(kAttrFullPersistenceID,
+            members[i].control->Attributes().GetAttribute(ImplKyControl::kAttrFullPersistenceID,
                                                           request.members[i].simplePersistenceId);
         }
     }
@@ -258,3 +252,5 @@ int32_t ImplKyControlArray::AssignArrayToProcessorArray(const tRemoteHandleSpec&
     }
     return result;
 }
+
+#undef KYDOF_REPORT_SOURCE

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "ImplKyControlParts.h"
 #include "platform/KyOptionalLock.h"
 #include "platform/QLSLog.h"
 #include "protocol/core/KyAttributes.h"
@@ -20,18 +21,11 @@
 
 namespace {
 
-constexpr int32_t kFirstPeerId = ImplKyControl::kFirstPeerId;
-constexpr int32_t kKindControl = ImplKyControl::kKindControl;
-constexpr int32_t kDataEngage = ImplKyControl::kDataEngage;
-
 // The node's integer attribute that makes every disengage reach the
 // application, engaged or not.
 constexpr int32_t kAttrNodeDisengageAlways = 68;
 
-uint32_t Address(const void* object)
-{
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object));
-}
+using ImplKyControlParts::Address;
 
 }  // namespace
 
@@ -44,7 +38,7 @@ int32_t ImplKyControlArray::CheckEngageRequest(int32_t memberId, const char* pee
         return KyStatus::kNotArray;
     if (m_control.GetParentProcessorObject() == nullptr)
         return KyStatus::kNotInThisState;
-    if (memberId >= kFirstPeerId) {
+    if (memberId >= ImplKyControl::kFirstPeerId) {
         QLS::Log(QLS::kTags<QLS::kInfo>, peerAttemptLog, memberId);
         return KyStatus::kNotInThisState;
     }
@@ -69,8 +63,8 @@ int32_t ImplKyControlArray::RaiseEngageEvent(int32_t event, const char* name, in
     QLS::Log(QLS::kTags<QLS::kChatty>,
              "proc->OnControlCallback( %s, ... ) ky ctl: 0x%x, impl ctl: 0x%x, member ind: %d", name,
              Address(cell->m_clientControl), Address(cell), index);
-    processor->DispatchControlEvent(event, kKindControl, static_cast<int32_t>(m_control.m_controlId), 0,
-                                    m_control.m_client, &record, kDataEngage);
+    processor->DispatchControlEvent(event, ImplKyControl::kKindControl, static_cast<int32_t>(m_control.m_controlId), 0,
+                                    m_control.m_client, &record, ImplKyControl::kDataEngage);
     return record.status;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "ImplKyControlParts.h"
 #include "framework/KyDOFErrorReporter.h"
 #include "platform/KyOptionalLock.h"
 #include "platform/KyScopeExit.h"
@@ -22,29 +23,17 @@
 #include "protocol/model/KyControlClient.h"
 #include "protocol/nodes/DOF_KyAppNode.h"
 
-KYDOF_REPORT_SOURCE("protocol/ImplKyControlAssignment");
+#define KYDOF_REPORT_SOURCE "protocol/ImplKyControlAssignment"
 
 using namespace DOF_RAZEV_Types;
 
 namespace {
 
 constexpr uint8_t kPublicCallbackCategory = 24;
-constexpr int32_t kAttrSimplePersistenceID = ImplKyControl::kAttrSimplePersistenceID;
-constexpr int32_t kAttrFullPersistenceID = ImplKyControl::kAttrFullPersistenceID;
-constexpr int32_t kAttrLayoutName0 = ImplKyControl::kAttrLayoutName0;
-constexpr int32_t kDataNone = ImplKyControl::kDataNone;
 
-uint32_t Address(const void* object)
-{
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object));
-}
+using ImplKyControlParts::Address;
 
-tRemoteHandleSpec SpecOf(int32_t nodeId, int32_t index, int32_t serial)
-{
-    tRemoteHandleSpec spec;
-    KyRemoteHandle::Make(nodeId, index, serial, 0, 0, spec);
-    return spec;
-}
+using ImplKyControlParts::SpecOf;
 
 }  // namespace
 
@@ -59,7 +48,7 @@ int32_t ImplKyControlAssignment::LayoutCode()
 {
     ImplKyControl& control = Control();
     int32_t code = 0;
-    if (control.Attributes().GetAttribute(kAttrLayoutName0, code) != 0)
+    if (control.Attributes().GetAttribute(ImplKyControl::kAttrLayoutName0, code) != 0)
         return 0;
     return code;
 }
@@ -68,7 +57,7 @@ OneKyControlEntryW_WN ImplKyControlAssignment::DescribeForAssignment()
 {
     ImplKyControl& control = Control();
     OneKyControlEntryW_WN entry;
-    control.Attributes().GetAttribute(kAttrSimplePersistenceID, entry.simplePersistenceId);
+    control.Attributes().GetAttribute(ImplKyControl::kAttrSimplePersistenceID, entry.simplePersistenceId);
     const KyObjectHandle handle = control.GetRemoteHandle();
     entry.nodeId = static_cast<int32_t>(control.GetNodeId());
     entry.objectKeyA = handle.index;
@@ -108,7 +97,7 @@ void ImplKyControlAssignment::FillFullAssignData(OneProcessorSideControlFullAssi
     DescribePrimitivesForPeer(data.primitives);
     data.primitiveCount = static_cast<int32_t>(data.primitives.size());
     data.fullPersistenceId.clear();
-    control.Attributes().GetAttribute(kAttrFullPersistenceID, data.fullPersistenceId);
+    control.Attributes().GetAttribute(ImplKyControl::kAttrFullPersistenceID, data.fullPersistenceId);
     data.controlType = control.ClientControlType();
     control.Attributes().MarshalToOctetStream(data.attributes, false);
     const KyObjectHandle handle = control.GetRemoteHandle();
@@ -126,7 +115,7 @@ bool ImplKyControlAssignment::TakeRequester(const tRemoteHandleSpec& requester, 
         return false;
     control.AddPeerBySpec(requester, &requesterPersistenceId);
     ownPersistenceId.clear();
-    control.Attributes().GetAttribute(kAttrFullPersistenceID, ownPersistenceId);
+    control.Attributes().GetAttribute(ImplKyControl::kAttrFullPersistenceID, ownPersistenceId);
     return true;
 }
 
@@ -329,7 +318,7 @@ int32_t ImplKyControlAssignment::FullAssignTo(const tRemoteHandleSpec& surfaceCo
     }
     std::vector<OneControlAssignmentReplyW> replies(primitives.size());
     tString persistenceId;
-    control.Attributes().GetAttribute(kAttrFullPersistenceID, persistenceId);
+    control.Attributes().GetAttribute(ImplKyControl::kAttrFullPersistenceID, persistenceId);
     std::vector<uint8_t> attributeBlob;
     control.Attributes().MarshalToOctetStream(attributeBlob, false);
     tString answer;
@@ -386,7 +375,7 @@ int32_t ImplKyControlAssignment::AssignAttributesTo(const tRemoteHandleSpec& rem
     std::vector<OneControlAssignmentReplyW> replies;
     std::vector<AllAttributesForOneObjectW> objects;
     tString persistenceId;
-    control.Attributes().GetAttribute(kAttrFullPersistenceID, persistenceId);
+    control.Attributes().GetAttribute(ImplKyControl::kAttrFullPersistenceID, persistenceId);
     tString answer;
     if (node->RemoteViaNodeControlDoFullAssignToAllPrimitivesW(target, own, 1, assignments, replies,
                                                                control.ClientControlType(), persistenceId, objects,
@@ -450,7 +439,7 @@ int32_t ImplKyControlAssignment::UnassignFromPeer(const tRemoteHandleSpec& reque
         QLS::Log(QLS::kTags<0, kPublicCallbackCategory>,
                  "surf->OnControlCallback( kEVT_Unassignment, ... ) ky ctl: 0x%x, impl ctl: 0x%x",
                  Address(control.m_clientControl), Address(&control));
-        control.RaiseOnSurface(kEVT_Unassignment, nullptr, kDataNone);
+        control.RaiseOnSurface(kEVT_Unassignment, nullptr, ImplKyControl::kDataNone);
     }
     control.m_frozen = true;
     return 0;
@@ -556,3 +545,5 @@ void ImplKyControlAssignment::EndTakingState()
             Control().ApplyPrimitiveMessage(message);
     }
 }
+
+#undef KYDOF_REPORT_SOURCE

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "ImplKyControlParts.h"
 #include "platform/KyOptionalLock.h"
 #include "platform/QLSLog.h"
 #include "protocol/core/KyAttributes.h"
@@ -42,10 +43,7 @@ constexpr int32_t kNotifyCommand = 5;
 
 constexpr int16_t kMostVisible = 32767;
 
-uint32_t Address(const void* object)
-{
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object));
-}
+using ImplKyControlParts::Address;
 
 // Calls every assigned peer through the owning node; with the send lock the
 // pass runs under the library-wide control-send lock, taken once the peer

@@ -41,6 +41,9 @@ public:
     // The first primitive with that id, in the order they were added; 20
     // when there is none, 30 on an array (primitive untouched then).
     int32_t GetPrimitive(uint32_t id, KyPrimitiveControlLegacy*& primitive);
+    // The implementation of that primitive (GetPrimitive); null when there is
+    // none or it has no implementation.
+    ImplKyPrimitiveControl* PrimitiveImplementation(uint32_t id);
     // The primitives in the order they were added; 30 on an array.
     int32_t GetContainedPrimitives(std::vector<KyPrimitiveControlLegacy*>& primitives);
     int32_t Thaw();

@@ -1,0 +1,143 @@
+# How fast the tree compiles: unity builds and precompiled headers. Neither
+# changes what is built, only how many compiler runs build it.
+#
+# RAZEV_UNITY compiles each target's sources in batches, one compiler run a
+# batch (CMake's unity build, in its GROUP mode so that the batches are ours):
+# libraries RAZEV_UNITY_LIBRARY_BATCH files a batch, test and other programs
+# RAZEV_UNITY_PROGRAM_BATCH. A file whose file-scope `using namespace` or
+# macros would reach the files after it in a batch goes last in its batch,
+# so that it reaches none. Files that cannot share a batch at all are listed
+# in cmake/UnitySkips.cmake, each with its reason. Off by default, so that a
+# developer's incremental build recompiles one file per edited file.
+option(RAZEV_UNITY "Compile each target's sources in batches (unity build); CI turns it on" OFF)
+# RAZEV_PCH precompiles GoogleTest and GoogleMock once (the program
+# ky_test_headers) for every test program; a test program with
+# definitions of its own precompiles them for itself.
+option(RAZEV_PCH "Precompile the GoogleTest and GoogleMock headers for the test programs; CI turns it on" OFF)
+# RAZEV_LINKER=lld links with LLVM's linker (Debian's lld), several times
+# faster than the default on the test programs' debug information.
+set(RAZEV_LINKER "" CACHE STRING "Linker for -fuse-ld= (lld), empty for the compiler's default")
+# RAZEV_DEBUG_INFO=lines keeps only the line tables in a Debug build (-g1):
+# the sanitizers' reports and the crash reports still give file:line for
+# every frame, but a debugger shows no variables.
+set(RAZEV_DEBUG_INFO "full" CACHE STRING "Debug information of a Debug build: full or lines")
+set_property(CACHE RAZEV_DEBUG_INFO PROPERTY STRINGS full lines)
+set(RAZEV_UNITY_LIBRARY_BATCH 8 CACHE STRING "Sources a batch of a library in a unity build")
+set(RAZEV_UNITY_PROGRAM_BATCH 8 CACHE STRING "Sources a batch of a program in a unity build")
+
+if(RAZEV_LINKER)
+  add_link_options(-fuse-ld=${RAZEV_LINKER})
+endif()
+if(RAZEV_DEBUG_INFO STREQUAL "lines")
+  string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_C_FLAGS_DEBUG "${CMAKE_C_FLAGS_DEBUG}")
+  string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
+elseif(NOT RAZEV_DEBUG_INFO STREQUAL "full")
+  message(FATAL_ERROR "RAZEV_DEBUG_INFO is full or lines, not ${RAZEV_DEBUG_INFO}")
+endif()
+
+if(RAZEV_UNITY)
+  include(${CMAKE_CURRENT_LIST_DIR}/UnitySkips.cmake)
+  # g++ warns of a class with a base or member from an anonymous namespace
+  # unless the class is in the file being compiled, and in a batch no source
+  # is that file: every test fixture would be reported. The warning guards
+  # headers, which a build without RAZEV_UNITY still checks with it.
+  add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endif()
+
+# razev_unity_target(<target>): lists the sources of one target that join
+# batches, with the batch size of its kind.
+function(razev_unity_target target)
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "EXECUTABLE")
+    set(size ${RAZEV_UNITY_PROGRAM_BATCH})
+  elseif(kind MATCHES "^(STATIC|SHARED|OBJECT|MODULE)_LIBRARY$")
+    set(size ${RAZEV_UNITY_LIBRARY_BATCH})
+  else()
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(batched)
+  foreach(source ${sources})
+    if(source MATCHES "^\\$<" OR NOT source MATCHES "\\.(cpp|cc|cxx)$")
+      continue()
+    endif()
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+    # Generated sources do not exist yet and are compiled alone.
+    if(NOT EXISTS ${path} OR NOT path MATCHES "^${PROJECT_SOURCE_DIR}/")
+      continue()
+    endif()
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${path})
+    if(NOT rel IN_LIST RAZEV_UNITY_SKIPS)
+      list(APPEND batched ${path})
+    endif()
+  endforeach()
+  list(LENGTH batched count)
+  if(count LESS 2)
+    return()
+  endif()
+  list(JOIN batched ";" joined)
+  set_property(GLOBAL APPEND_STRING PROPERTY RAZEV_UNITY_LISTING "${target}\t${size}\t${joined}\n")
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
+set(RAZEV_TEST_PCH_HEADERS <gmock/gmock.h> <gtest/gtest.h>)
+
+# razev_test_pch(<target>): a test program uses the precompiled GoogleTest
+# and GoogleMock headers.
+function(razev_test_pch target)
+  get_target_property(kind ${target} TYPE)
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  if(NOT kind STREQUAL "EXECUTABLE" OR target STREQUAL "ky_test_headers" OR NOT libs MATCHES "GTest::")
+    return()
+  endif()
+  get_target_property(definitions ${target} COMPILE_DEFINITIONS)
+  if(definitions)
+    target_precompile_headers(${target} PRIVATE ${RAZEV_TEST_PCH_HEADERS})
+  else()
+    target_precompile_headers(${target} REUSE_FROM ky_test_headers)
+  endif()
+  # A precompiled header that does not fit is an error, not a slow build.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Winvalid-pch>)
+endfunction()
+
+# razev_build_speed(): lays the batches of every target of the tree and
+# gives the test programs their precompiled headers (called once, at the
+# end of the top-level CMakeLists.txt).
+function(razev_build_speed)
+  if(RAZEV_PCH AND RAZEV_TESTS)
+    file(WRITE ${PROJECT_BINARY_DIR}/pch/TestHeaders.cpp "// Precompiles the test headers.\n")
+    add_executable(ky_test_headers ${PROJECT_BINARY_DIR}/pch/TestHeaders.cpp)
+    target_link_libraries(ky_test_headers PRIVATE GTest::gtest_main GTest::gmock)
+    target_precompile_headers(ky_test_headers PRIVATE ${RAZEV_TEST_PCH_HEADERS})
+  endif()
+  if(NOT RAZEV_UNITY AND NOT RAZEV_PCH)
+    return()
+  endif()
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      if(RAZEV_UNITY)
+        razev_unity_target(${target})
+      endif()
+      if(RAZEV_PCH AND RAZEV_TESTS)
+        razev_test_pch(${target})
+      endif()
+    endforeach()
+  endwhile()
+  if(NOT RAZEV_UNITY)
+    return()
+  endif()
+  # cmake/unity_batches.py lays the batches of every target at once.
+  get_property(listing GLOBAL PROPERTY RAZEV_UNITY_LISTING)
+  file(WRITE ${PROJECT_BINARY_DIR}/unity/targets.txt "${listing}")
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/unity_batches.py
+                          ${PROJECT_BINARY_DIR}/unity/targets.txt ${PROJECT_BINARY_DIR}/unity/batches.cmake
+                          ${PROJECT_SOURCE_DIR}
+                  COMMAND_ERROR_IS_FATAL ANY)
+  include(${PROJECT_BINARY_DIR}/unity/batches.cmake)
+endfunction()
