@@ -17,22 +17,18 @@ option(RAZEV_PCH "Precompile the GoogleTest and GoogleMock headers for the test 
 # RAZEV_LINKER=lld links with LLVM's linker (Debian's lld), several times
 # faster than the default on the test programs' debug information.
 set(RAZEV_LINKER "" CACHE STRING "Linker for -fuse-ld= (lld), empty for the compiler's default")
-# RAZEV_DEBUG_INFO=lines keeps only the line tables in a Debug build (-g1):
-# the sanitizers' reports and the crash reports still give file:line for
-# every frame, but a debugger shows no variables.
-set(RAZEV_DEBUG_INFO "full" CACHE STRING "Debug information of a Debug build: full or lines")
-set_property(CACHE RAZEV_DEBUG_INFO PROPERTY STRINGS full lines)
 set(RAZEV_UNITY_LIBRARY_BATCH 8 CACHE STRING "Sources a batch of a library in a unity build")
 set(RAZEV_UNITY_PROGRAM_BATCH 8 CACHE STRING "Sources a batch of a program in a unity build")
 
 if(RAZEV_LINKER)
   add_link_options(-fuse-ld=${RAZEV_LINKER})
 endif()
-if(RAZEV_DEBUG_INFO STREQUAL "lines")
-  string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_C_FLAGS_DEBUG "${CMAKE_C_FLAGS_DEBUG}")
-  string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
-elseif(NOT RAZEV_DEBUG_INFO STREQUAL "full")
-  message(FATAL_ERROR "RAZEV_DEBUG_INFO is full or lines, not ${RAZEV_DEBUG_INFO}")
+# ccache caches a compilation that uses a precompiled header only with these
+# sloppinesses (and clang's header without its time stamp, below).
+if(RAZEV_PCH AND RAZEV_CCACHE)
+  set(razev_launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${RAZEV_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${razev_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${razev_launcher})
 endif()
 
 if(RAZEV_UNITY)
@@ -83,6 +79,13 @@ endfunction()
 
 set(RAZEV_TEST_PCH_HEADERS <gmock/gmock.h> <gtest/gtest.h>)
 
+# A precompiled header that does not fit is an error, not a slow build; clang
+# writes it without a time stamp, so that ccache can cache its users.
+function(razev_pch_options target)
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Winvalid-pch>
+                                           "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
+endfunction()
+
 # razev_test_pch(<target>): a test program uses the precompiled GoogleTest
 # and GoogleMock headers.
 function(razev_test_pch target)
@@ -97,8 +100,7 @@ function(razev_test_pch target)
   else()
     target_precompile_headers(${target} REUSE_FROM ky_test_headers)
   endif()
-  # A precompiled header that does not fit is an error, not a slow build.
-  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Winvalid-pch>)
+  razev_pch_options(${target})
 endfunction()
 
 # razev_build_speed(): lays the batches of every target of the tree and
@@ -110,6 +112,7 @@ function(razev_build_speed)
     add_executable(ky_test_headers ${PROJECT_BINARY_DIR}/pch/TestHeaders.cpp)
     target_link_libraries(ky_test_headers PRIVATE GTest::gtest_main GTest::gmock)
     target_precompile_headers(ky_test_headers PRIVATE ${RAZEV_TEST_PCH_HEADERS})
+    razev_pch_options(ky_test_headers)
   endif()
   if(NOT RAZEV_UNITY AND NOT RAZEV_PCH)
     return()
