@@ -10,9 +10,10 @@
 # in cmake/UnitySkips.cmake, each with its reason. Off by default, so that a
 # developer's incremental build recompiles one file per edited file.
 option(RAZEV_UNITY "Compile each target's sources in batches (unity build); CI turns it on" OFF)
-# RAZEV_PCH precompiles GoogleTest and GoogleMock once (the program
-# ky_test_headers) for every test program; a test program with
-# definitions of its own precompiles them for itself.
+# RAZEV_PCH precompiles GoogleTest and GoogleMock once for every test
+# program (the programs ky_test_headers, and ky_test_headers_qt for those
+# that link Qt); a test program with definitions of its own precompiles
+# them for itself.
 option(RAZEV_PCH "Precompile the GoogleTest and GoogleMock headers for the test programs; CI turns it on" OFF)
 # RAZEV_LINKER=lld links with LLVM's linker (Debian's lld), several times
 # faster than the default on the test programs' debug information.
@@ -59,8 +60,8 @@ function(razev_unity_target target)
       continue()
     endif()
     get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
-    # Generated sources do not exist yet and are compiled alone.
-    if(NOT EXISTS ${path} OR NOT path MATCHES "^${PROJECT_SOURCE_DIR}/")
+    # Generated sources (the export table's, moc's) are compiled alone.
+    if(NOT EXISTS ${path} OR NOT path MATCHES "^${PROJECT_SOURCE_DIR}/" OR path MATCHES "^${PROJECT_BINARY_DIR}/")
       continue()
     endif()
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${path})
@@ -86,17 +87,59 @@ function(razev_pch_options target)
                                            "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
 endfunction()
 
+# razev_links_qt(<target> <out>): true when <target> links Qt, itself or
+# through the libraries it links.
+function(razev_links_qt target out)
+  set(queue ${target})
+  set(seen)
+  while(queue)
+    list(POP_FRONT queue item)
+    if(item MATCHES "^Qt6::")
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(NOT TARGET ${item} OR item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    get_target_property(kind ${item} TYPE)
+    if(NOT kind STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(libs ${item} LINK_LIBRARIES)
+      if(libs)
+        list(APPEND queue ${libs})
+      endif()
+    endif()
+    get_target_property(libs ${item} INTERFACE_LINK_LIBRARIES)
+    if(libs)
+      list(APPEND queue ${libs})
+    endif()
+  endwhile()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
 # razev_test_pch(<target>): a test program uses the precompiled GoogleTest
 # and GoogleMock headers.
 function(razev_test_pch target)
   get_target_property(kind ${target} TYPE)
   get_target_property(libs ${target} LINK_LIBRARIES)
-  if(NOT kind STREQUAL "EXECUTABLE" OR target STREQUAL "ky_test_headers" OR NOT libs MATCHES "GTest::")
+  if(NOT kind STREQUAL "EXECUTABLE" OR target MATCHES "^ky_test_headers" OR NOT libs MATCHES "GTest::")
     return()
   endif()
+  # The headers are C++: a C source of a test program goes without them.
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  list(FILTER sources INCLUDE REGEX "\\.c$")
+  list(TRANSFORM sources PREPEND ${source_dir}/ REGEX "^[^/]")
+  if(sources)
+    set_source_files_properties(${sources} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
   get_target_property(definitions ${target} COMPILE_DEFINITIONS)
+  razev_links_qt(${target} qt)
   if(definitions)
     target_precompile_headers(${target} PRIVATE ${RAZEV_TEST_PCH_HEADERS})
+  elseif(qt)
+    # Qt makes its users position-independent code (-fPIC, not -fPIE).
+    target_precompile_headers(${target} REUSE_FROM ky_test_headers_qt)
   else()
     target_precompile_headers(${target} REUSE_FROM ky_test_headers)
   endif()
@@ -113,6 +156,11 @@ function(razev_build_speed)
     target_link_libraries(ky_test_headers PRIVATE GTest::gtest_main GTest::gmock)
     target_precompile_headers(ky_test_headers PRIVATE ${RAZEV_TEST_PCH_HEADERS})
     razev_pch_options(ky_test_headers)
+    # The same for the test programs that link Qt.
+    add_executable(ky_test_headers_qt ${PROJECT_BINARY_DIR}/pch/TestHeaders.cpp)
+    target_link_libraries(ky_test_headers_qt PRIVATE GTest::gtest_main GTest::gmock Qt6::Core)
+    target_precompile_headers(ky_test_headers_qt PRIVATE ${RAZEV_TEST_PCH_HEADERS})
+    razev_pch_options(ky_test_headers_qt)
   endif()
   if(NOT RAZEV_UNITY AND NOT RAZEV_PCH)
     return()
