@@ -6,8 +6,8 @@
 # libraries RAZEV_UNITY_LIBRARY_BATCH files a batch, test and other programs
 # RAZEV_UNITY_PROGRAM_BATCH. A file whose file-scope `using namespace` or
 # macros would reach the files after it in a batch goes last in its batch,
-# so that it reaches none. Files that cannot share a batch at all are listed
-# in cmake/UnitySkips.cmake, each with its reason. Off by default, so that a
+# so that it reaches none. Files (and targets) that cannot share a batch at
+# all are listed in cmake/UnitySkips.cmake, each with its reason. Off by default, so that a
 # developer's incremental build recompiles one file per edited file.
 option(RAZEV_UNITY "Compile each target's sources in batches (unity build); CI turns it on" OFF)
 # RAZEV_PCH precompiles GoogleTest and GoogleMock once for every test
@@ -44,6 +44,9 @@ endif()
 # razev_unity_target(<target>): lists the sources of one target that join
 # batches, with the batch size of its kind.
 function(razev_unity_target target)
+  if(target IN_LIST RAZEV_UNITY_SKIP_TARGETS)
+    return()
+  endif()
   get_target_property(kind ${target} TYPE)
   if(kind STREQUAL "EXECUTABLE")
     set(size ${RAZEV_UNITY_PROGRAM_BATCH})

@@ -40,11 +40,17 @@ set(RAZEV_UNITY_SKIPS
   surfaceapp/node/src/CSurfaceLockTable.cpp
   surfaceapp/units/src/SurfaceInfoMU.cpp
 
-  # The client's classes KyRelationshipManager and KyTableManager and the
-  # library's classes of the same names: a program that links both libraries
-  # takes each definition from the object it took before.
-  client/KyRelationshipManager.cpp
-  client/KyTableManager.cpp
+  # The library's classes KyRelationshipManager and KyTableManager, which
+  # the client library (below) has too.
   protocol/api/src/KyRelationshipManager.cpp
   protocol/api/src/KyTableManager.cpp
+)
+
+# Targets whose sources are all compiled alone.
+set(RAZEV_UNITY_SKIP_TARGETS
+  # The client library's classes KyRelationshipManager and KyTableManager
+  # have the names of the protocol library's; a program that links both (the
+  # protocol library's tests) takes from the client library only the objects
+  # it needs, and a batch would bring in the client's classes as well.
+  ky_client
 )

@@ -40,7 +40,22 @@ def file_names(text):
     undefines = len(re.findall(r"^#\s*undef\s", text, re.M))
     leaks = bool(re.search(r"^using namespace\s", text, re.M)) or defines > undefines
     namespaces = []
+    enumerators = None
     for line in text.splitlines():
+        # The enumerators of an enumeration without class are file-scope
+        # names too.
+        if enumerators is not None:
+            if line.startswith("}"):
+                for name in enumerators:
+                    (local if any(namespaces) else other).add(name)
+                enumerators = None
+            else:
+                match = re.match(r"^\s+(\w+)\s*(?:=|,|$)", line)
+                if match:
+                    enumerators.append(match.group(1))
+            continue
+        if re.match(r"^(?:typedef\s+)?enum\s+(?!class\b|struct\b)\w*[^;]*$", line):
+            enumerators = []
         if re.match(r"^namespace\s*\{", line):
             namespaces.append(True)
             continue
