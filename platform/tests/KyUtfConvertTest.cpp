@@ -198,8 +198,10 @@ TEST(KyText, BufferLimitOf4095UnitsCutsAndReportsFailure)
         EXPECT_EQ(narrow.size(), c.kept) << c.length;
     }
     // A two-byte character that would straddle byte 4095 is left out whole.
+    std::u16string straddling(4094, u'q');
+    straddling += u'\u00E9';
     std::string narrow;
-    EXPECT_TRUE(KyWideToNarrow((std::u16string(4094, u'q') + u"\u00E9").c_str(), narrow));
+    EXPECT_TRUE(KyWideToNarrow(straddling.c_str(), narrow));
     EXPECT_EQ(narrow, std::string(4094, 'q'));
 }
 
