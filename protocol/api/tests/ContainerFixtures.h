@@ -56,16 +56,16 @@ public:
     bool IsControlArray() override { return false; }
     void SetParentProcessor(KyProcessorLegacy* processor) override { parentProcessor = processor; }
     void SetParentSurface(KySurfaceLegacy* surface) override { parentSurface = surface; }
-    void Freeze() override { calls.push_back("Freeze"); }
-    void Refresh() override { calls.push_back("Refresh"); }
+    void Freeze() override { calls.emplace_back("Freeze"); }
+    void Refresh() override { calls.emplace_back("Refresh"); }
     void SetPersistenceIDPrefix(const tString& prefix) override { persistencePrefix = prefix; }
     void SetUserVisibleNamePrefix(const tString& prefix) override { userVisiblePrefix = prefix; }
     void QuickFreeze(bool notify) override { calls.push_back(notify ? "QuickFreeze+" : "QuickFreeze"); }
     void QuickThaw(bool notify) override { calls.push_back(notify ? "QuickThaw+" : "QuickThaw"); }
-    void FreezeForPeers(bool) override { calls.push_back("FreezeForPeers"); }
-    void DetachUnlessSuppressed(bool) override { calls.push_back("DetachUnlessSuppressed"); }
-    void DropAssignmentsToNode(int32_t, bool) override { calls.push_back("DropAssignmentsToNode"); }
-    void UnassignThisRemoteSurfaceControl() override { calls.push_back("UnassignThisRemoteSurfaceControl"); }
+    void FreezeForPeers(bool) override { calls.emplace_back("FreezeForPeers"); }
+    void DetachUnlessSuppressed(bool) override { calls.emplace_back("DetachUnlessSuppressed"); }
+    void DropAssignmentsToNode(int32_t, bool) override { calls.emplace_back("DropAssignmentsToNode"); }
+    void UnassignThisRemoteSurfaceControl() override { calls.emplace_back("UnassignThisRemoteSurfaceControl"); }
     void SetSuppressDetach(bool) override {}
     void SyncControl() override {}
     bool GetControlType(int32_t& type) override
@@ -82,13 +82,13 @@ public:
     bool FindByPersistencePath(const std::vector<tString>&, size_t) override { return false; }
     int32_t GetFullAssignData(DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN&) override
     {
-        calls.push_back("GetFullAssignData");
+        calls.emplace_back("GetFullAssignData");
         return assignResult;
     }
     void GetKindState(DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN&) override {}
     void RecordRemoteMember(const DOF_RAZEV_Types::OneSurfaceSideAssignReplyW&) override
     {
-        calls.push_back("RecordRemoteMember");
+        calls.emplace_back("RecordRemoteMember");
     }
     void AssignAttributesTo(const tRemoteHandleSpec&) override {}
     void GetArrayMembers(std::vector<KyContainerControl*>& members) override { members.clear(); }
@@ -96,7 +96,7 @@ public:
     int32_t ApplyFullAssignment(const tRemoteHandleSpec&,
                                 const DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN&) override
     {
-        calls.push_back("ApplyFullAssignment");
+        calls.emplace_back("ApplyFullAssignment");
         return assignResult;
     }
     void SetKindState(const DOF_RAZEV_Types::OneProcessorSideControlFullAssignDataW3_WN&) override {}
@@ -125,54 +125,54 @@ public:
 
     int32_t RemoteViaNodeSurfaceFreezeSurface(const tRemoteHandleSpec& handle, int32_t& answer) override
     {
-        calls.push_back("FreezeSurface");
+        calls.emplace_back("FreezeSurface");
         return DOF_KyAppNode::RemoteViaNodeSurfaceFreezeSurface(handle, answer);
     }
     void RemoteViaNodeSurfaceSend(const tRemoteHandleSpec& handle,
                                   const DOF_RAZEV_Types::ControlSendDataW_WN& data) override
     {
-        calls.push_back("SurfaceSend");
+        calls.emplace_back("SurfaceSend");
         DOF_KyAppNode::RemoteViaNodeSurfaceSend(handle, data);
     }
     void RemoteViaNodeProcessorSend(const tRemoteHandleSpec& handle,
                                     const DOF_RAZEV_Types::ControlSendDataW_WN& data) override
     {
-        calls.push_back("ProcessorSend");
+        calls.emplace_back("ProcessorSend");
         DOF_KyAppNode::RemoteViaNodeProcessorSend(handle, data);
     }
     int32_t RemoteViaNodeSurfaceTwoWaySurfaceBackdoorCommand(const tRemoteHandleSpec& handle, int32_t command,
                                                              const DOF_RAZEV_Types::BackdoorSendData& data,
                                                              DOF_RAZEV_Types::BackdoorReplyData& reply) override
     {
-        calls.push_back("TwoWaySurfaceBackdoor");
+        calls.emplace_back("TwoWaySurfaceBackdoor");
         return DOF_KyAppNode::RemoteViaNodeSurfaceTwoWaySurfaceBackdoorCommand(handle, command, data, reply);
     }
     void RemoteViaNodeSurfaceOneWaySurfaceBackdoorCommand(const tRemoteHandleSpec& handle, int32_t command,
                                                           const DOF_RAZEV_Types::BackdoorSendData& data) override
     {
-        calls.push_back("OneWaySurfaceBackdoor");
+        calls.emplace_back("OneWaySurfaceBackdoor");
         DOF_KyAppNode::RemoteViaNodeSurfaceOneWaySurfaceBackdoorCommand(handle, command, data);
     }
     int32_t RemoteViaNodeSurfaceUnassign(const tRemoteHandleSpec& handle, const tRemoteHandleSpec& peer,
                                          bool flag) override
     {
-        calls.push_back("SurfaceUnassign");
+        calls.emplace_back("SurfaceUnassign");
         return DOF_KyAppNode::RemoteViaNodeSurfaceUnassign(handle, peer, flag);
     }
     int32_t RemoteViaNodeProcessorUnassign(const tRemoteHandleSpec& handle, const tRemoteHandleSpec& peer,
                                            bool flag) override
     {
-        calls.push_back("ProcessorUnassign");
+        calls.emplace_back("ProcessorUnassign");
         return DOF_KyAppNode::RemoteViaNodeProcessorUnassign(handle, peer, flag);
     }
     int32_t RemoteViaNodeSurfaceUnassignByNodeID(const tRemoteHandleSpec& handle, int32_t nodeId, bool flag) override
     {
-        calls.push_back("SurfaceUnassignByNodeID");
+        calls.emplace_back("SurfaceUnassignByNodeID");
         return DOF_KyAppNode::RemoteViaNodeSurfaceUnassignByNodeID(handle, nodeId, flag);
     }
     int32_t RemoteViaNodeProcessorUnassignByNodeID(const tRemoteHandleSpec& handle, int32_t nodeId, bool flag) override
     {
-        calls.push_back("ProcessorUnassignByNodeID");
+        calls.emplace_back("ProcessorUnassignByNodeID");
         return DOF_KyAppNode::RemoteViaNodeProcessorUnassignByNodeID(handle, nodeId, flag);
     }
 
