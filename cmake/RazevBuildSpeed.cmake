@@ -38,7 +38,7 @@ if(RAZEV_UNITY)
   # unless the class is in the file being compiled, and in a batch no source
   # is that file: every test fixture would be reported. The warning guards
   # headers, which a build without RAZEV_UNITY still checks with it.
-  add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  add_compile_options($<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
 endif()
 
 # razev_unity_target(<target>): lists the sources of one target that join
@@ -153,7 +153,14 @@ endfunction()
 # gives the test programs their precompiled headers (called once, at the
 # end of the top-level CMakeLists.txt).
 function(razev_build_speed)
-  if(RAZEV_PCH AND RAZEV_TESTS)
+  set(pch ${RAZEV_PCH})
+  # With the headers precompiled, g++ -O3 inlines std::string's copies in
+  # the tests in a way that its -Wstringop-overflow and -Warray-bounds take
+  # for overflows (g++ 12): an optimised g++ build compiles them in full.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set(pch OFF)
+  endif()
+  if(pch AND RAZEV_TESTS)
     file(WRITE ${PROJECT_BINARY_DIR}/pch/TestHeaders.cpp "// Precompiles the test headers.\n")
     add_executable(ky_test_headers ${PROJECT_BINARY_DIR}/pch/TestHeaders.cpp)
     target_link_libraries(ky_test_headers PRIVATE GTest::gtest_main GTest::gmock)
@@ -165,7 +172,7 @@ function(razev_build_speed)
     target_precompile_headers(ky_test_headers_qt PRIVATE ${RAZEV_TEST_PCH_HEADERS})
     razev_pch_options(ky_test_headers_qt)
   endif()
-  if(NOT RAZEV_UNITY AND NOT RAZEV_PCH)
+  if(NOT RAZEV_UNITY AND NOT pch)
     return()
   endif()
   set(dirs ${PROJECT_SOURCE_DIR})
@@ -178,7 +185,7 @@ function(razev_build_speed)
       if(RAZEV_UNITY)
         razev_unity_target(${target})
       endif()
-      if(RAZEV_PCH AND RAZEV_TESTS)
+      if(pch AND RAZEV_TESTS)
         razev_test_pch(${target})
       endif()
     endforeach()
