@@ -11,7 +11,7 @@ export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=true
 NETNS=razev-test
 
 PACKAGES=(
-  cmake ninja-build g++ clang clang-format libclang-rt-14-dev ccache pkg-config python3
+  cmake ninja-build g++ clang clang-format libclang-rt-14-dev lld ccache pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libunwind-dev
   iproute2 dbus avahi-daemon avahi-utils libavahi-client-dev
@@ -148,11 +148,15 @@ check_status_names() {
 # same tree) and again under ThreadSanitizer (g++); both -Werror, so that both
 # compilers build everything free of warnings. The optimised tree builds
 # tests and benchmarks too (optimised g++ warns of more), and is installed.
-ASAN_TREE_OPTIONS=(-DCMAKE_BUILD_TYPE=Debug -DRAZEV_SANITIZE=ON -DRAZEV_FUZZ=ON -DRAZEV_WERROR=ON -DRAZEV_TESTS=ON
+# Each compiles in batches and links with lld (cmake/RazevBuildSpeed.cmake);
+# the precompiled test headers stay off, since a compilation that uses one
+# is cached only for the folder it was built in, not for a fresh clone.
+SPEED_OPTIONS=(-DRAZEV_UNITY=ON -DRAZEV_PCH=OFF -DRAZEV_LINKER=lld)
+ASAN_TREE_OPTIONS=("${SPEED_OPTIONS[@]}" -DCMAKE_BUILD_TYPE=Debug -DRAZEV_SANITIZE=ON -DRAZEV_FUZZ=ON -DRAZEV_WERROR=ON -DRAZEV_TESTS=ON
                    -DRAZEV_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
-TSAN_TREE_OPTIONS=(-DCMAKE_BUILD_TYPE=Debug -DRAZEV_TSAN=ON -DRAZEV_WERROR=ON -DRAZEV_TESTS=ON -DRAZEV_BENCH=OFF
+TSAN_TREE_OPTIONS=("${SPEED_OPTIONS[@]}" -DCMAKE_BUILD_TYPE=Debug -DRAZEV_TSAN=ON -DRAZEV_WERROR=ON -DRAZEV_TESTS=ON -DRAZEV_BENCH=OFF
                    -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++)
-OPTIMISED_TREE_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DRAZEV_WERROR=ON -DRAZEV_TESTS=ON -DRAZEV_BENCH=ON
+OPTIMISED_TREE_OPTIONS=("${SPEED_OPTIONS[@]}" -DCMAKE_BUILD_TYPE=Release -DRAZEV_WERROR=ON -DRAZEV_TESTS=ON -DRAZEV_BENCH=ON
                         -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++)
 
 # build_tree DIR [JOBS]: builds everything of a configured tree.
@@ -493,17 +497,16 @@ restart_avahi() {
 # run_unit_stage BUILD TIMEOUT, run_peer_stage BUILD TIMEOUT: the tests of
 # BUILD in the test namespace, first those that start no peer process, then
 # those that start peer processes publishing nodes (label "peers"), at most
-# PEER_JOBS at a time (default: twice JOBS, at most 12, for the memory their
-# processes take under the sanitizers): they mostly wait on one
-# another's lines, while node discovery runs on a thread of the idle
+# PEER_JOBS at a time (default: twice JOBS, at most 8): they mostly wait on
+# one another's lines, while node discovery runs on a thread of the idle
 # priority that a saturated machine starves past the publication's time
-# limit. The idle level's threads (DNS-SD's "Bonjour") run as the lowest
+# limit (more at once missed it on a busy machine). The idle level's threads (DNS-SD's "Bonjour") run as the lowest
 # instead (RAZEV_IDLE_CLASS=off): under SCHED_IDLE they get next to no time
 # while the tests keep every processor busy, and registrations miss their
 # time limits. Each stage's output is kept in BUILD/ctest-STAGE.log, and the
 # names of the tests that failed in BUILD/failed-tests.txt, so that the end of
 # a long run can name them again (report_failed_tests).
-PEER_JOBS=${PEER_JOBS:-$((JOBS * 2 < 12 ? JOBS * 2 : 12))}
+PEER_JOBS=${PEER_JOBS:-$((JOBS * 2 < 8 ? JOBS * 2 : 8))}
 run_unit_stage() {
   : >"$1/failed-tests.txt"
   run_stage "$1" unit "$JOBS" -LE peers --timeout "$2"
