@@ -1,5 +1,6 @@
 #include "dof_comm/KyNodeService.h"
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,8 @@ KyNodeProcessInfo KyNodeProcessInfo::OfThisProcess()
 
 std::string KyHostId()
 {
+    if (const char* given = std::getenv(kHostIdVariable); given != nullptr && *given != '\0')
+        return given;
     return KyNarrowString(KyFormatMacAddress(KyGetFirstMacAddress()));
 }
 

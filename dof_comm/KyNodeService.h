@@ -36,7 +36,13 @@ struct KyNodeProcessInfo {
 };
 
 // This computer's host id: the MAC address of its first operational network
-// adapter, as six upper-case hexadecimal numbers joined by "-".
+// adapter, as six upper-case hexadecimal numbers joined by "-"; the value of
+// the environment variable RAZEV_HOST_ID instead when that is set and not
+// empty. Tests set it, so that the programs of one test (a surface program,
+// its workstation, the observer its applications tell about their nodes)
+// take each other, and none of another test beside it, for the programs of
+// this computer.
+inline constexpr const char* kHostIdVariable = "RAZEV_HOST_ID";
 std::string KyHostId();
 
 class KyNodeService {

@@ -12,10 +12,29 @@
 #include "dof_comm/tests/RecordingObserver.h"
 #include "framework/tests/FakeBroker.h"
 #include "framework/tests/ScopedBrokerEntry.h"
+#include "platform/KyNetworkAdapter.h"
+#include "platform/KyText.h"
+#include "platform/tests/ScopedEnvironment.h"
 
 namespace {
 
 using KyDOF::KyNodeService;
+
+// The host id is the first adapter's address unless the environment names
+// another one; an empty value names none.
+TEST(KyNodeService, HostIdIsTheFirstAdaptersAddressUnlessTheEnvironmentGivesOne)
+{
+    const std::string machine = KyNarrowString(KyFormatMacAddress(KyGetFirstMacAddress()));
+    struct Case {
+        const char* value;
+        std::string expected;
+    };
+    const Case cases[] = {{nullptr, machine}, {"", machine}, {"06-52-00-00-12-34", "06-52-00-00-12-34"}};
+    for (const Case& c : cases) {
+        ScopedEnvironment given(KyDOF::kHostIdVariable, c.value);
+        EXPECT_EQ(KyDOF::KyHostId(), c.expected) << (c.value == nullptr ? "(unset)" : c.value);
+    }
+}
 
 TEST(KyNodeService, NeverConfirmedRegistrationFailsAfterABoundedWait)
 {

@@ -1,7 +1,8 @@
 // Test support: runs the razevprobe program as a separate process with its
 // standard output on a pipe (and, when asked, its standard input on another),
 // reads its lines with a deadline, and kills and reaps it at the end of the
-// test.
+// test. The programs a test starts share the test process's own host id
+// (OwnHostId.h).
 #pragma once
 
 #include <fcntl.h>
@@ -17,6 +18,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "dof_comm/tests/OwnHostId.h"
 
 extern char** environ;
 

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "dof_comm/tests/OwnHostId.h"
 #include "dof_comm/tests/ProbeProcess.h"
 #include "framework/BonjORB.h"
 #include "platform/KyNetworkAdapter.h"
@@ -33,7 +34,8 @@
 namespace {
 
 constexpr int kDeadlineMilliseconds = 10000;
-constexpr const char* kSimHostId = "02-00-5E-45-45-45";
+// Another computer's host id, of this test program alone.
+const std::string kSimHostId = TestHostId(0x45);
 
 class WorkstationListTest : public ::testing::Test {
 protected:

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dof_comm/KyNodeService.h"
+#include "dof_comm/tests/OwnHostId.h"
 #include "dof_comm/tests/ProbeProcess.h"
 #include "framework/BonjORB.h"
 #include "surfaceapp/app/CQVNetworkService.h"
@@ -41,8 +42,7 @@ protected:
         service_ = std::make_unique<CQVNetworkService>();
         // The service binds only while a node manager exists.
         nodes_ = std::make_unique<CKyNodeManager>(CNodeManagerSettings{});
-        workstations_.Start("wsops", {KyDOF::KyHostId(), "02-00-5E-56-00-0A", "02-00-5E-56-00-0B"},
-                            kDeadlineMilliseconds);
+        workstations_.Start("wsops", {KyDOF::KyHostId(), TestHostId(0x0A), TestHostId(0x0B)}, kDeadlineMilliseconds);
     }
     void TearDown() override
     {

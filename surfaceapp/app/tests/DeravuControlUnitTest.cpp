@@ -13,6 +13,7 @@
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
 #include "surfaceapp/app/tests/LinePeer.h"
+#include "surfaceapp/app/tests/LocalWorkstation.h"
 #include "surfaceapp/app/tests/ProcessUnitMac.h"
 
 namespace {
@@ -28,6 +29,8 @@ TEST(DeravuControlUnitTest, ScreenIsSetUpAndThePersonalityHearsThePageKeys)
     std::ofstream(home.Path() / "Deravu.cfg")
         << "<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR><MAC_003A" << macText
         << ">QV Control Sim (Screen)</MAC_003A" << macText << "></ORDR></Deravu>";
+    LocalWorkstation workstation("deravu-control");
+    ASSERT_TRUE(workstation.Ready());
     DeravuProcess::EnableLogging(home.Path());
     DeravuProcess deravu(DERAVU_PATH, home.Path());
     ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));

@@ -19,6 +19,7 @@
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
 #include "surfaceapp/app/tests/LinePeer.h"
+#include "surfaceapp/app/tests/LocalWorkstation.h"
 #include "surfaceapp/app/tests/ProcessUnitMac.h"
 
 namespace {
@@ -63,6 +64,8 @@ protected:
         std::ofstream(home_.Path() / "Deravu.cfg")
             << "<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR><MAC_003A" << mac_.text
             << ">ZI Ziv Sim (" << name << ")</MAC_003A" << mac_.text << "></ORDR></Deravu>";
+        workstation_ = std::make_unique<LocalWorkstation>("deravu-firmware");
+        ASSERT_TRUE(workstation_->Ready());
         DeravuProcess::EnableLogging(home_.Path());
         deravu_ = std::make_unique<DeravuProcess>((folder_ / "Deravu").string(), home_.Path());
         ASSERT_TRUE(deravu_->WaitForLine("100% Startup Complete", kStartSeconds));
@@ -95,6 +98,7 @@ protected:
     const ProcessUnitMac mac_{0x57};
     std::string name_;
     std::string digest_;
+    std::unique_ptr<LocalWorkstation> workstation_;
     std::unique_ptr<DeravuProcess> deravu_;
 };
 

@@ -57,6 +57,7 @@ TEST(DeravuFocusTest, FocusOnTheApplicationAttachesItsNodeOnceItThaws)
                  "tables": [{"size": 1024, "interpolate": [0, 1023]}], "confirm": true}]}]})";
     // A P whose node the observer never hears of is quit, and another
     // started in its place.
+    DeravuProcess::UseOwnMulticastPorts(applicationHome.Path());
     const ObservedMixer mixer = StartMixerUntilObserved(observer, RAZEV_MIXER_APP_PATH, {"--mixer", fixture},
                                                         {"DODOREZE_HOME=" + applicationHome.Path().string()});
     ASSERT_TRUE(mixer.Usable());

@@ -166,6 +166,7 @@ protected:
     // P on that fixture file as a new p_, ready, with BeforeFocus.
     void StartP(const std::string& fixture)
     {
+        DeravuProcess::UseOwnMulticastPorts(appHome_.Path());
         p_ = std::make_unique<LinePeer>(std::vector<std::string>{"--mixer", fixture},
                                         std::vector<std::string>{"DODOREZE_HOME=" + appHome_.Path().string()},
                                         RAZEV_MIXER_APP_PATH);

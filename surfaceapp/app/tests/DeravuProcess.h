@@ -1,7 +1,11 @@
 // Test helper: the Deravu program started as a child process with a
 // settings folder and a run-time folder of its own, its standard output read
 // line by line with deadlines; with logging on, its log file read the same
-// way.
+// way. The tests of the namespace run side by side: Deravu takes the test
+// process's own host id (OwnHostId.h), takes into use only the units its
+// settings list (a folder without settings is given ones that take no unit
+// by themselves), never one of another test, and its node's multicast
+// address lies on ports of the test alone (UseOwnMulticastPorts).
 #pragma once
 
 #include <fcntl.h>
@@ -21,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "dof_comm/tests/OwnHostId.h"
 #include "platform/CKyRegistry.h"
 #include "platform/tests/ScopedEnvironment.h"
 
@@ -28,6 +33,12 @@ extern char** environ;
 
 class DeravuProcess {
 public:
+    // Deravu's settings file in its settings folder, and the settings that
+    // take into use only the units listed in a stored order ("ORDR").
+    static constexpr const char* kSettingsFile = "Deravu.cfg";
+    static constexpr const char* kTakesNoUnitByItself =
+        "<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen></Deravu>";
+
     // home: DODOREZE_HOME; its "run" subfolder is the run-time folder.
     // extra: further environment entries ("NAME=value"). args: the
     // program's arguments; headless by default, whatever display the
@@ -36,6 +47,9 @@ public:
                   const std::vector<std::string>& extra = {}, std::vector<std::string> args = {"--headless"})
     {
         std::filesystem::create_directories(home / "run");
+        if (!std::filesystem::exists(home / kSettingsFile))
+            std::ofstream(home / kSettingsFile) << kTakesNoUnitByItself;
+        UseOwnMulticastPorts(home);
         std::vector<std::string> env;
         // The entries given here replace the inherited ones of their names.
         std::vector<std::string> replaced{"DODOREZE_HOME=", "XDG_RUNTIME_DIR="};
@@ -85,6 +99,20 @@ public:
     DeravuProcess& operator=(const DeravuProcess&) = delete;
 
     pid_t Pid() const { return pid_; }
+
+    // The multicast ports of the nodes published by a program with the
+    // settings of home: a pair of this test process alone. Every node of
+    // the namespace picks its multicast address among the same two groups
+    // and two ports otherwise, and a node sharing one with a node of
+    // another test takes in that node's one-way calls (the same objects'
+    // handles where two tests build the same surface or mixer).
+    static void UseOwnMulticastPorts(const std::filesystem::path& home)
+    {
+        const unsigned first = 30000U + 2U * (static_cast<unsigned>(getpid()) % 15000U);
+        ScopedEnvironment settings("DODOREZE_HOME", home.c_str());
+        CKyRegistry::SetString("Razev/Multicast/RazevControlsPort", std::to_string(first));
+        CKyRegistry::SetString("Razev/Multicast/RazevMetersPort", std::to_string(first + 1));
+    }
     const std::vector<std::string>& Lines() const { return lines_; }
 
     // Turns the program's logging on in the settings of home, every tag,

@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "dof_comm/KyNodeService.h"
+#include "dof_comm/tests/OwnHostId.h"
 #include "dof_comm/tests/ProbeProcess.h"
 #include "platform/CKyRegistry.h"
 #include "platform/tests/KyTempFolder.h"
 #include "platform/tests/ScopedEnvironment.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
+#include "surfaceapp/app/tests/LocalWorkstation.h"
 
 namespace {
 
@@ -48,7 +50,8 @@ TEST_F(DeravuProcessTest, StartUpReportsItsProgressAndSigtermEndsItOnceWithZero)
     DeravuProcess::EnableLogging(home_.Path());
     // What the configuration holds comes back from the save at the stop.
     const std::string configuration = (home_.Path() / "Deravu.cfg").string();
-    std::ofstream(configuration) << "<Deravu><Gen><SelectViaTouch>1</SelectViaTouch></Gen>"
+    std::ofstream(configuration) << "<Deravu><Gen><SelectViaTouch>1</SelectViaTouch>"
+                                    "<AutoGrabSurfaces>0</AutoGrabSurfaces></Gen>"
                                     "<Kept><Entry>text</Entry></Kept></Deravu>";
     DeravuProcess deravu(DERAVU_PATH, home_.Path());
     ASSERT_GT(deravu.Pid(), 0);
@@ -100,7 +103,7 @@ TEST_F(DeravuProcessTest, WorkstationAdvertisingOurHostIdIsFoundAtTheFirstSearch
 {
     const std::string name = "deravu-sim-" + std::to_string(getpid());
     ProbeProcess sim({"--host-id", KyDOF::KyHostId(), "--name", name}, {}, RAZEV_WORKSTATION_SIM_PATH, true);
-    ProbeProcess other({"--host-id", "02-00-5E-56-00-0C", "--name", name + "-other"}, {}, RAZEV_WORKSTATION_SIM_PATH,
+    ProbeProcess other({"--host-id", TestHostId(0x0C), "--name", name + "-other"}, {}, RAZEV_WORKSTATION_SIM_PATH,
                        true);
     ASSERT_FALSE(sim.WaitForLineWith("\"kind\":\"ready\"", kStartSeconds * 1000).empty());
     ASSERT_FALSE(other.WaitForLineWith("\"kind\":\"ready\"", kStartSeconds * 1000).empty());
@@ -172,6 +175,8 @@ TEST_F(DeravuProcessTest, WorkstationClientStartsFromTheLibrarysFolder)
 
 TEST_F(DeravuProcessTest, FaultOnTheWorkerThreadWritesACrashReportAndExits255)
 {
+    LocalWorkstation workstation("deravu-fault");
+    ASSERT_TRUE(workstation.Ready());
     DeravuProcess deravu(DERAVU_PATH, home_.Path());
     ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
     const pid_t worker = deravu.ThreadNamed("QV Worker");

@@ -22,6 +22,7 @@
 #include "platform/KyUserName.h"
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
+#include "surfaceapp/app/tests/LocalWorkstation.h"
 #include "surfaceapp/service/interfaces/QVNetInterface.h"
 
 namespace {
@@ -104,6 +105,7 @@ class DeravuServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(workstation_.Ready());
         DeravuProcess::EnableLogging(home_.Path());
         deravu_ = std::make_unique<DeravuProcess>(DERAVU_PATH, home_.Path());
         ASSERT_TRUE(deravu_->WaitForLine(kOnlineNote, kStartSeconds, true));
@@ -152,6 +154,7 @@ protected:
     size_t CountLogged(const std::string& text) { return DeravuProcess::Logged(home_.Path(), text).size(); }
 
     KyTempFolder home_{"deravu-service-"};
+    LocalWorkstation workstation_{"deravu-service"};
     std::unique_ptr<DeravuProcess> deravu_;
     std::string instance_;
     std::string published_;

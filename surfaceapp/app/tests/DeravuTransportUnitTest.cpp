@@ -27,6 +27,7 @@
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
 #include "surfaceapp/app/tests/LinePeer.h"
+#include "surfaceapp/app/tests/LocalWorkstation.h"
 #include "surfaceapp/app/tests/ObservedNode.h"
 
 namespace {
@@ -107,9 +108,12 @@ constexpr int kFootSwitch = 4;
 
 class DeravuTransportUnitTest : public ::testing::Test {
 protected:
-    // Deravu takes the listed units into use, and no other.
+    // Deravu takes the listed units into use, and no other; it binds the
+    // simulated workstation of this computer's host id at start-up.
     void StartDeravu(const std::vector<TransportUnit*>& units)
     {
+        workstation_ = std::make_unique<LocalWorkstation>("deravu-transport");
+        ASSERT_TRUE(workstation_->Ready());
         std::string order;
         for (const TransportUnit* unit : units)
             order += unit->OrderEntry();
@@ -131,19 +135,12 @@ protected:
             ASSERT_FALSE(unit->Line("\"kind\":\"recv\",\"type\":12,").empty()) << "the store was never asked for";
     }
 
-    // The simulated workstation of this computer's host id, then Deravu
-    // with the unit: Deravu binds the workstation at start-up.
+    // Deravu with the unit, once it bound the workstation.
     void StartBound(TransportUnit& unit)
     {
-        workstation_ =
-            std::make_unique<LinePeer>(std::vector<std::string>{"--host-id", KyDOF::KyHostId(), "--name",
-                                                                "deravu-transport-" + std::to_string(getpid())},
-                                       std::vector<std::string>{}, RAZEV_WORKSTATION_SIM_PATH);
-        ASSERT_FALSE(workstation_->Line("\"kind\":\"ready\"").empty());
         ASSERT_TRUE(unit.Listening());
         ASSERT_NO_FATAL_FAILURE(StartDeravu({&unit}));
-        ASSERT_NE(workstation_->Line("\"method\":\"Bind\"").find("\"bound\":true"), std::string::npos)
-            << "Deravu did not bind the workstation";
+        ASSERT_TRUE(workstation_->Bound()) << "Deravu did not bind the workstation";
     }
 
     void TearDown() override
@@ -155,7 +152,7 @@ protected:
     }
 
     KyTempFolder home_{"deravu-transport-"};
-    std::unique_ptr<LinePeer> workstation_;
+    std::unique_ptr<LocalWorkstation> workstation_;
     std::unique_ptr<DeravuProcess> deravu_;
 };
 
@@ -242,6 +239,7 @@ TEST_F(DeravuTransportUnitTest, TheFootSwitchWorksTheFocusedApplicationsTranspor
     ASSERT_NO_FATAL_FAILURE(StartBound(unit));
 
     KyTempFolder applicationHome("deravu-foot-app-");
+    DeravuProcess::UseOwnMulticastPorts(applicationHome.Path());
     // A P whose node the observer never hears of is quit, and another
     // started in its place.
     const ObservedMixer mixer = StartMixerUntilObserved(

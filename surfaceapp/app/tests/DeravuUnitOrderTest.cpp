@@ -14,6 +14,7 @@
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
 #include "surfaceapp/app/tests/LinePeer.h"
+#include "surfaceapp/app/tests/LocalWorkstation.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ TEST(DeravuUnitOrderTest, StoredOrderChoosesAndOrdersTheUnitsTakenIntoUse)
     OrderedUnit c('C', '3');
     ASSERT_TRUE(a.Listening());
     ASSERT_TRUE(c.Listening());
+    LocalWorkstation workstation("deravu-order");
+    ASSERT_TRUE(workstation.Ready());
     DeravuProcess::EnableLogging(home.Path());
     DeravuProcess deravu(DERAVU_PATH, home.Path());
     ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include <string>
 #include <vector>
@@ -22,20 +24,25 @@
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
 #include "surfaceapp/app/tests/LinePeer.h"
+#include "surfaceapp/app/tests/LocalWorkstation.h"
+#include "surfaceapp/app/tests/ProcessUnitMac.h"
 
 namespace {
 
 constexpr int kStartSeconds = 60;
-const std::string kMac = "001A2B3C4D5E";
-const std::string kUnitId = "MAC:00-1A-2B-3C-4D-5E";
+const ProcessUnitMac kMac(0x5E);
+const std::string kUnitId = "MAC:" + kMac.text;
 const std::string kLinked = "My Surfaces: \"Desk A\" " + kUnitId + " linked";
+// The announced name, of this test program alone.
+const std::string kAnnounced = "Desk Z" + std::to_string(getpid());
+const std::string kService = "ZI Ziv Sim (" + kAnnounced + ")";
 
-// The simulated unit "ZI Ziv Sim (Desk Z)" with the hardware address above,
-// whose store holds the name "Desk A": the label Deravu shows comes from
-// the store, not from the announced name.
+// The simulated unit "ZI Ziv Sim (Desk Z<pid>)" with the hardware address
+// above, whose store holds the name "Desk A": the label Deravu shows comes
+// from the store, not from the announced name.
 class SimulatedUnit : public LinePeer {
 public:
-    SimulatedUnit() : LinePeer({"--type", "2", "--name", "Desk Z", "--mac", kMac}, {}, RAZEVUNITSIM_PATH) {}
+    SimulatedUnit() : LinePeer({"--type", "2", "--name", kAnnounced, "--mac", kMac.digits}, {}, RAZEVUNITSIM_PATH) {}
     bool Listening() { return !Line("\"kind\":\"listening\"").empty() && Succeeded(Command("name Desk A")); }
     // The first message of that type the simulator received; empty when
     // none came in time.
@@ -75,9 +82,20 @@ bool ShowsAgain(DeravuProcess& deravu, const std::string& text, size_t count)
     return Count(deravu.Lines(), text) >= count;
 }
 
+// Deravu's settings in home: it takes into use the unit of this program
+// alone, none that other tests of the namespace announce.
+void TakeOnlyThisUnit(const KyTempFolder& home)
+{
+    const std::string key = "MAC_003A" + kMac.text;
+    std::ofstream(home.Path() / DeravuProcess::kSettingsFile)
+        << "<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR><" << key << ">" << kService << "</" << key
+        << "></ORDR></Deravu>";
+}
+
 // Whether the unit's announcement names a computer that holds it (TXT key
 // "hmac"), as a browser of the namespace's DNS-SD daemon sees it; waits
-// until it does, up to the line time.
+// until it does, up to the line time. Each resolved record is one line;
+// other tests' units are announced too.
 bool AnnouncedHeld()
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
@@ -89,9 +107,12 @@ bool AnnouncedHeld()
                 seen.append(buffer, n);
             pclose(browse);
         }
-        const bool resolved = seen.find("lmac=" + kUnitId.substr(4)) != std::string::npos;
-        if (resolved && seen.find("\"hmac=") != std::string::npos)
-            return true;
+        std::istringstream records(seen);
+        for (std::string record; std::getline(records, record);) {
+            if (record.rfind("=", 0) == 0 && record.find("\"lmac=" + kMac.text + "\"") != std::string::npos &&
+                record.find("\"hmac=") != std::string::npos)
+                return true;
+        }
     }
     return false;
 }
@@ -101,6 +122,9 @@ TEST(DeravuUnitTest, DiscoveredUnitIsLinkedNamedAndLinkedAgainAfterItCameBack)
     KyTempFolder home("deravu-unit-");
     auto sim = std::make_unique<SimulatedUnit>();
     ASSERT_TRUE(sim->Listening());
+    TakeOnlyThisUnit(home);
+    LocalWorkstation workstation("deravu-unit");
+    ASSERT_TRUE(workstation.Ready());
     DeravuProcess::EnableLogging(home.Path());
     DeravuProcess deravu(DERAVU_PATH, home.Path());
     ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
@@ -121,7 +145,7 @@ TEST(DeravuUnitTest, DiscoveredUnitIsLinkedNamedAndLinkedAgainAfterItCameBack)
     // (one that came back under its name before would keep its address).
     sim.reset();
     ASSERT_TRUE(Shows(deravu, "Unit removed: " + kUnitId));
-    ASSERT_TRUE(Shows(deravu, "Unit service gone: ZI Ziv Sim (Desk Z)"));
+    ASSERT_TRUE(Shows(deravu, "Unit service gone: " + kService));
     // Back with a new link.
     sim = std::make_unique<SimulatedUnit>();
     ASSERT_TRUE(sim->Listening());
@@ -141,6 +165,9 @@ TEST(DeravuUnitTest, AUnitThatDroppedItsLinkIsLinkedAgainOnceItShowsItselfFree)
     KyTempFolder home("deravu-unit-drop-");
     SimulatedUnit sim;
     ASSERT_TRUE(sim.Listening());
+    TakeOnlyThisUnit(home);
+    LocalWorkstation workstation("deravu-unit");
+    ASSERT_TRUE(workstation.Ready());
     DeravuProcess::EnableLogging(home.Path());
     DeravuProcess deravu(DERAVU_PATH, home.Path());
     ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
@@ -161,7 +188,7 @@ TEST(DeravuUnitTest, AUnitThatDroppedItsLinkIsLinkedAgainOnceItShowsItselfFree)
         ASSERT_FALSE(sim.Line(info).empty()) << round;
         EXPECT_EQ(sim.Seen(info).size(), size_t(round + 1));
     }
-    EXPECT_EQ(Count(deravu.Lines(), "Unit service gone: ZI Ziv Sim (Desk Z)"), 0u);
+    EXPECT_EQ(Count(deravu.Lines(), "Unit service gone: " + kService), 0u);
 
     kill(deravu.Pid(), SIGTERM);
     EXPECT_EQ(deravu.WaitForExit(30), 0);
@@ -174,6 +201,9 @@ TEST(DeravuUnitTest, ReplyNamingAnotherAddressGivesTheUnitUpUnasked)
     SimulatedUnit sim;
     ASSERT_TRUE(sim.Listening());
     ASSERT_TRUE(Succeeded(sim.Command("mac 0A0B0C0D0E0F")));
+    TakeOnlyThisUnit(home);
+    LocalWorkstation workstation("deravu-unit");
+    ASSERT_TRUE(workstation.Ready());
     DeravuProcess::EnableLogging(home.Path());
     DeravuProcess deravu(DERAVU_PATH, home.Path());
     ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));

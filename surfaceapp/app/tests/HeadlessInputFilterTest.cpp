@@ -31,7 +31,8 @@ TEST(HeadlessInputFilterTest, TheOwnWorkstationBoundAtStartUpKeepsTheInputHere)
         ScopedEnvironment settings("DODOREZE_HOME", home.Path().c_str());
         ASSERT_EQ(CKyRegistry::AddStringEntry({"Razev", "QV", "emulationInputFilter"}, "set", "1"), 0u);
     }
-    std::ofstream(home.Path() / "Deravu.cfg") << "<Deravu><WS><ForwardKeyMouse>1</ForwardKeyMouse></WS></Deravu>";
+    std::ofstream(home.Path() / "Deravu.cfg") << "<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen>"
+                                                 "<WS><ForwardKeyMouse>1</ForwardKeyMouse></WS></Deravu>";
     DeravuProcess::EnableLogging(home.Path());
     const std::string name = "deravu-input-" + std::to_string(getpid());
     ProbeProcess sim({"--host-id", KyDOF::KyHostId(), "--name", name}, {}, RAZEV_WORKSTATION_SIM_PATH, true);

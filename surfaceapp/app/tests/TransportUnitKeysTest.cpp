@@ -8,12 +8,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "dof_comm/tests/OwnHostId.h"
 #include "dof_comm/tests/ProbeProcess.h"
 #include "framework/BonjORB.h"
 #include "surfaceapp/app/CQVNetworkService.h"
@@ -27,17 +27,9 @@ namespace {
 
 constexpr int kDeadlineMilliseconds = 10000;
 
-// A host id of this run alone: a workstation of an earlier run may still be
-// known to DNS-SD under its own.
-std::string SimHostId()
-{
-    char text[18];
-    const unsigned pid = static_cast<unsigned>(getpid());
-    std::snprintf(text, sizeof text, "02-5E-%02X-%02X-%02X-%02X", (pid >> 24) & 0xFFU, (pid >> 16) & 0xFFU,
-                  (pid >> 8) & 0xFFU, pid & 0xFFU);
-    return text;
-}
-const std::string kSimHostId = SimHostId();
+// Another computer's host id, of this run alone: a workstation of an
+// earlier run may still be known to DNS-SD under its own.
+const std::string kSimHostId = TestHostId(0x5E);
 
 class TransportUnitKeysTest : public ::testing::Test {
 protected:

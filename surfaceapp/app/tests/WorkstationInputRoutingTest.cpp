@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dof_comm/KyNodeService.h"
+#include "dof_comm/tests/OwnHostId.h"
 #include "dof_comm/tests/ProbeProcess.h"
 #include "framework/BonjORB.h"
 #include "surfaceapp/app/CQVNetworkService.h"
@@ -50,7 +51,7 @@ protected:
         service_ = std::make_unique<CQVNetworkService>();
         // The service binds only while a node manager exists.
         nodes_ = std::make_unique<CKyNodeManager>(CNodeManagerSettings{});
-        workstations_.Start("wsinput", {KyDOF::KyHostId(), "02-00-5E-56-00-1A"}, kWaitMs);
+        workstations_.Start("wsinput", {KyDOF::KyHostId(), TestHostId(0x1A)}, kWaitMs);
         if (HasFatalFailure())
             return;
 

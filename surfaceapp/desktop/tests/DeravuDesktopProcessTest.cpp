@@ -1,8 +1,7 @@
-// Deravu with its windows, in a process of its own with no unit and no
-// workstation: offscreen, the main window comes up and the batched meter
-// toggle opens and closes its window; on the shared X display (no window
-// manager, so no notification area) the window shows at start and the
-// window manager's close request on it ends Deravu with exit code 0.
+// Deravu with its windows, in a process of its own with no unit, beside the
+// simulated workstation of the test's host id, which it binds: offscreen, the main window comes up and the batched
+// meter toggle opens and closes its window; on the shared X display (no window manager, so no notification area) the
+// window shows at start and the window manager's close request on it ends Deravu with exit code 0.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -19,6 +18,7 @@
 
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
+#include "surfaceapp/app/tests/LocalWorkstation.h"
 #include "surfaceapp/windows/CDeravuMenus.h"
 
 // Xlib last: its macros (Status, None, Bool) break Qt's and others' headers.
@@ -43,6 +43,8 @@ std::string Number(int32_t command)
 TEST(DeravuDesktopProcessTest, OffscreenWindowComesUpAndMeterToggleOpensAndClosesTheMeterWindow)
 {
     KyTempFolder home("deravu-desktop-");
+    LocalWorkstation workstation("deravu-desktop");
+    ASSERT_TRUE(workstation.Ready());
     const std::string toggle = Number(DeravuMenus::kToggleBatchedMeter);
     DeravuProcess deravu(DERAVU_PATH, home.Path(), {"QT_QPA_PLATFORM=offscreen"},
                          {"--menu-command", toggle, "--menu-command", toggle});
@@ -63,6 +65,8 @@ TEST(DeravuDesktopProcessTest, OffscreenWindowComesUpAndMeterToggleOpensAndClose
 TEST(DeravuDesktopProcessTest, AnUnreachableDisplayLeavesDeravuHeadless)
 {
     KyTempFolder home("deravu-desktop-");
+    LocalWorkstation workstation("deravu-desktop");
+    ASSERT_TRUE(workstation.Ready());
     DeravuProcess deravu(DERAVU_PATH, home.Path(), {"QT_QPA_PLATFORM=", "DISPLAY=:59"}, {});
     ASSERT_GT(deravu.Pid(), 0);
     ASSERT_TRUE(deravu.WaitForLine("The display \":59\" cannot be reached: Deravu runs without windows", kLineSeconds));
@@ -205,6 +209,8 @@ TEST(DeravuDesktopProcessTest, WithoutNotificationAreaTheWindowShowsAndItsCloseB
     DisplayConnection display(displayName);
     ASSERT_NE(display.Get(), nullptr);
     KyTempFolder home("deravu-desktop-");
+    LocalWorkstation workstation("deravu-desktop");
+    ASSERT_TRUE(workstation.Ready());
     // The leak checker of the sanitizer builds told of the bus library's
     // buffer, which is not Deravu's.
     const char* inherited = std::getenv("LSAN_OPTIONS");
