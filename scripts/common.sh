@@ -497,16 +497,18 @@ restart_avahi() {
 # run_unit_stage BUILD TIMEOUT, run_peer_stage BUILD TIMEOUT: the tests of
 # BUILD in the test namespace, first those that start no peer process, then
 # those that start peer processes publishing nodes (label "peers"), at most
-# PEER_JOBS at a time (default: twice JOBS, at most 8): they mostly wait on
+# PEER_JOBS at a time (default: twice JOBS, at most 4): they mostly wait on
 # one another's lines, while node discovery runs on a thread of the idle
 # priority that a saturated machine starves past the publication's time
-# limit (more at once missed it on a busy machine). The idle level's threads (DNS-SD's "Bonjour") run as the lowest
+# limit. At eight at once, registrations and values went missing even on
+# fifteen processors; the protocol's own peer tests share the default
+# multicast ports. The idle level's threads (DNS-SD's "Bonjour") run as the lowest
 # instead (RAZEV_IDLE_CLASS=off): under SCHED_IDLE they get next to no time
 # while the tests keep every processor busy, and registrations miss their
 # time limits. Each stage's output is kept in BUILD/ctest-STAGE.log, and the
 # names of the tests that failed in BUILD/failed-tests.txt, so that the end of
 # a long run can name them again (report_failed_tests).
-PEER_JOBS=${PEER_JOBS:-$((JOBS * 2 < 8 ? JOBS * 2 : 8))}
+PEER_JOBS=${PEER_JOBS:-$((JOBS * 2 < 4 ? JOBS * 2 : 4))}
 run_unit_stage() {
   : >"$1/failed-tests.txt"
   run_stage "$1" unit "$JOBS" -LE peers --timeout "$2"
