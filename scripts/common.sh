@@ -3,8 +3,13 @@
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOBS=${JOBS:-$(nproc)}
-# Jobs of the warning builds that test.sh runs beside the tests.
-CHECK_JOBS=${CHECK_JOBS:-$JOBS}
+# Compiler processes of test.sh at once: JOBS, but one for every 2 GB of
+# memory at most (a batch of the template-heavy sources takes well over a
+# gigabyte; two builds side by side on every processor of a 15-processor,
+# 24 GB machine ran it out of memory). Two builds side by side share them.
+MEMORY_GB=$(awk '/^MemTotal:/ { printf "%d", $2 / 1048576 }' /proc/meminfo)
+BUILD_JOBS=${BUILD_JOBS:-$((JOBS < MEMORY_GB / 2 ? JOBS : MEMORY_GB / 2))}
+[ "$BUILD_JOBS" -ge 1 ] 2>/dev/null || BUILD_JOBS=1
 # Compiler cache keyed on paths relative to the checkout, so that clones and
 # work trees in other folders share it.
 export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=true
@@ -159,14 +164,28 @@ TSAN_TREE_OPTIONS=("${SPEED_OPTIONS[@]}" -DCMAKE_BUILD_TYPE=Debug -DRAZEV_TSAN=O
 OPTIMISED_TREE_OPTIONS=("${SPEED_OPTIONS[@]}" -DCMAKE_BUILD_TYPE=Release -DRAZEV_WERROR=ON -DRAZEV_TESTS=ON -DRAZEV_BENCH=ON
                         -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++)
 
-# build_tree DIR [JOBS]: builds everything of a configured tree.
+# build_tree DIR [JOBS]: builds everything of a configured tree, with
+# BUILD_JOBS jobs unless told otherwise.
 build_tree() {
-  cmake --build "$1" -j "${2:-$JOBS}"
+  cmake --build "$1" -j "${2:-$BUILD_JOBS}"
+}
+
+# The cache keeps what the three trees compile (about 5 GB): a smaller
+# limit (ccache's default is 5 GB) is raised, so that a second run finds
+# every object again.
+CCACHE_MIN_GB=20
+ensure_ccache_size() {
+  local have
+  have=$(ccache -k max_size 2>/dev/null | sed -n 's/^\([0-9]*\)\(\.[0-9]*\)\{0,1\} *G.*$/\1/p')
+  if [ -z "$have" ] || [ "$have" -lt "$CCACHE_MIN_GB" ]; then
+    log "raising the compiler cache's limit to ${CCACHE_MIN_GB} GB"
+    ccache --max-size "${CCACHE_MIN_GB}G" >/dev/null
+  fi
 }
 
 # Packages, the test namespace and the services the tests need.
 set_up_test_machine() {
-  ensure_packages && ensure_netns && ensure_avahi && ensure_xvfb
+  ensure_packages && ensure_ccache_size && ensure_netns && ensure_avahi && ensure_xvfb
 }
 
 # run_fuzz_targets BUILD: every fuzz target of BUILD at once, for
@@ -251,7 +270,7 @@ print_phases() {
 }
 # slowest_tests LOG N: the N slowest tests of a ctest output.
 slowest_tests() {
-  awk '/ Test +#[0-9]+: / && $NF == "sec" { printf "%10.1f  %s\n", $(NF - 1), $4 }' "$1" | sort -rn | head -n "$2"
+  awk '/ Test +#[0-9]+: / && $NF == "sec" { printf "%10.1f  %s\n", $(NF - 1), $4 }' "$1" | sort -rn | sed -n "1,${2}p"
 }
 
 # start_job NAME LOG CMD...: runs CMD in the background, in a process group

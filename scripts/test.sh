@@ -21,7 +21,7 @@ ASAN=$ROOT/build/asan
 TSAN=$ROOT/build/tsan
 OPTIMISED=$ROOT/build/optimised
 start_phases
-trap 'stop_jobs; print_phases' EXIT
+trap 'status=$?; stop_jobs; print_phases || true; exit $status' EXIT
 
 phase "set-up (packages, namespace, services)" set_up_test_machine
 check_tree() {
@@ -49,9 +49,9 @@ start_job "fuzz" "$ROOT/build/fuzz.log" phase "fuzz targets (${FUZZ_SECONDS:-30}
   run_fuzz_targets "$ASAN"
 drop_objects_if_short "$ASAN"
 start_job "optimised build" "$ROOT/build/optimised-build.log" phase "build optimised (g++ -O3 -Werror)" \
-  build_tree "$OPTIMISED" "$CHECK_JOBS"
+  build_tree "$OPTIMISED" $((BUILD_JOBS / 2 > 0 ? BUILD_JOBS / 2 : 1))
 tsan_ok=1
-phase "build tsan (g++ TSan, -Werror)" build_tree "$TSAN" || tsan_ok=0
+phase "build tsan (g++ TSan, -Werror)" build_tree "$TSAN" $(((BUILD_JOBS + 1) / 2)) || tsan_ok=0
 fuzz_ok=1
 wait_job "fuzz" || fuzz_ok=0
 optimised_ok=1
