@@ -153,10 +153,8 @@ check_status_names() {
 # same tree) and again under ThreadSanitizer (g++); both -Werror, so that both
 # compilers build everything free of warnings. The optimised tree builds
 # tests and benchmarks too (optimised g++ warns of more), and is installed.
-# Each compiles in batches and links with lld (cmake/RazevBuildSpeed.cmake);
-# the precompiled test headers stay off, since a compilation that uses one
-# is cached only for the folder it was built in, not for a fresh clone.
-SPEED_OPTIONS=(-DRAZEV_UNITY=ON -DRAZEV_PCH=OFF -DRAZEV_LINKER=lld)
+# Each compiles in batches and links with lld (cmake/RazevBuildSpeed.cmake).
+SPEED_OPTIONS=(-DRAZEV_UNITY=ON -DRAZEV_LINKER=lld)
 ASAN_TREE_OPTIONS=("${SPEED_OPTIONS[@]}" -DCMAKE_BUILD_TYPE=Debug -DRAZEV_SANITIZE=ON -DRAZEV_FUZZ=ON -DRAZEV_WERROR=ON -DRAZEV_TESTS=ON
                    -DRAZEV_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 TSAN_TREE_OPTIONS=("${SPEED_OPTIONS[@]}" -DCMAKE_BUILD_TYPE=Debug -DRAZEV_TSAN=ON -DRAZEV_WERROR=ON -DRAZEV_TESTS=ON -DRAZEV_BENCH=OFF
