@@ -6,7 +6,7 @@ JOBS=${JOBS:-$(nproc)}
 # Compiler processes of test.sh at once: JOBS, but one for every 2 GB of
 # memory at most (a batch of the template-heavy sources takes well over a
 # gigabyte; two builds side by side on every processor of a 15-processor,
-# 24 GB machine ran it out of memory). Two builds side by side share them.
+# 24 GB machine ran it out of memory).
 MEMORY_GB=$(awk '/^MemTotal:/ { printf "%d", $2 / 1048576 }' /proc/meminfo)
 BUILD_JOBS=${BUILD_JOBS:-$((JOBS < MEMORY_GB / 2 ? JOBS : MEMORY_GB / 2))}
 [ "$BUILD_JOBS" -ge 1 ] 2>/dev/null || BUILD_JOBS=1

@@ -41,21 +41,19 @@ tests_ok=1
 phase "tests asan" run_unit_stage "$ASAN" 300 || tests_ok=0
 phase "peer tests asan" run_peer_stage "$ASAN" 300 || tests_ok=0
 
-# What needs no test run (the fuzz targets, the optimised build) runs beside
-# the ThreadSanitizer build; the tests run with nothing else on the machine,
-# since discovery runs on a thread of the lowest priority, which a saturated
-# machine starves.
+# The fuzz targets run beside the builds of the other two trees; the tests
+# run with nothing else on the machine, since discovery runs on a thread of
+# the lowest priority, which a saturated machine starves. The two builds run
+# one after the other, each with every compiler job the memory allows.
 start_job "fuzz" "$ROOT/build/fuzz.log" phase "fuzz targets (${FUZZ_SECONDS:-30} s each, side by side)" \
   run_fuzz_targets "$ASAN"
-drop_objects_if_short "$ASAN"
-start_job "optimised build" "$ROOT/build/optimised-build.log" phase "build optimised (g++ -O3 -Werror)" \
-  build_tree "$OPTIMISED" $((BUILD_JOBS / 2 > 0 ? BUILD_JOBS / 2 : 1))
 tsan_ok=1
-phase "build tsan (g++ TSan, -Werror)" build_tree "$TSAN" $(((BUILD_JOBS + 1) / 2)) || tsan_ok=0
+phase "build tsan (g++ TSan, -Werror)" build_tree "$TSAN" || tsan_ok=0
+optimised_ok=1
+phase "build optimised (g++ -O3 -Werror)" build_tree "$OPTIMISED" || optimised_ok=0
 fuzz_ok=1
 wait_job "fuzz" || fuzz_ok=0
-optimised_ok=1
-wait_job "optimised build" || optimised_ok=0
+drop_objects_if_short "$ASAN"
 install_ok=1
 if [ $optimised_ok -eq 1 ]; then
   phase "install check (optimised, examples)" check_install "$OPTIMISED" || install_ok=0
