@@ -259,7 +259,12 @@ print_phases() {
     { printf "  %-58s %8.0f %8.0f %8d %s\n", $1, $2 - t0, $3 - $2, $4, ($5 == 0 ? "" : "FAILED") }'
   awk -v t0="$RUN_STARTED" -v t1="$ended" -v c="$cpu" \
     'BEGIN { printf "  %-58s %8s %8.0f %8.0f\n", "whole run", "", t1 - t0, c }'
-  local stage
+  local stage flaky
+  for flaky in "$ROOT"/build/*/flaky-tests.txt; do
+    [ -s "$flaky" ] || continue
+    log "peer tests of $(basename "$(dirname "$flaky")") that passed only when run again (flaky)"
+    sed 's/^/  /' "$flaky"
+  done
   for stage in "$ROOT"/build/*/ctest-*.log; do
     [ -s "$stage" ] || continue
     log "slowest tests of $(basename "$(dirname "$stage")") $(basename "$stage" .log | sed 's/^ctest-//') (seconds)"
@@ -530,8 +535,28 @@ run_unit_stage() {
   : >"$1/failed-tests.txt"
   run_stage "$1" unit "$JOBS" -LE peers --timeout "$2"
 }
+# A peer test that fails runs once more, on its own: one that then passes
+# is named in BUILD/flaky-tests.txt and in the table at the end of the run,
+# so that a test whose outcome hangs on timing is seen, without a race
+# between programs ending a run of hundreds of tests.
 run_peer_stage() {
-  run_stage "$1" peers "$PEER_JOBS" -L peers --timeout "$2"
+  local build=$1 kept
+  kept=$(mktemp)
+  cp "$build/failed-tests.txt" "$kept"
+  rm -f "$build/flaky-tests.txt"
+  run_stage "$build" peers "$PEER_JOBS" -L peers --timeout "$2" && { rm -f "$kept"; return 0; }
+  local first
+  first=$(sed 's/^[0-9]*://' "$build/Testing/Temporary/LastTestsFailed.log" 2>/dev/null)
+  log "running the peer tests that failed once more, one at a time"
+  if [ -n "$first" ] && run_stage "$build" peers-again 1 -L peers --rerun-failed --timeout "$2"; then
+    printf '%s\n' "$first" >"$build/flaky-tests.txt"
+    log "passed only when run again (flaky):"
+    sed 's/^/  /' "$build/flaky-tests.txt"
+    mv "$kept" "$build/failed-tests.txt"
+    return 0
+  fi
+  rm -f "$kept"
+  return 1
 }
 run_stage() {
   local build=$1 stage=$2 jobs=$3
