@@ -531,9 +531,13 @@ restart_avahi() {
 # names of the tests that failed in BUILD/failed-tests.txt, so that the end of
 # a long run can name them again (report_failed_tests).
 PEER_JOBS=${PEER_JOBS:-$((JOBS * 2 < 4 ? JOBS * 2 : 4))}
+# The other tests run UNIT_JOBS at a time (default: JOBS and two more): a
+# good part of them waits on a child process, a socket or a time-out, and
+# at JOBS at once two processors stood half idle.
+UNIT_JOBS=${UNIT_JOBS:-$((JOBS + 2))}
 run_unit_stage() {
   : >"$1/failed-tests.txt"
-  run_stage "$1" unit "$JOBS" -LE peers --timeout "$2"
+  run_stage "$1" unit "$UNIT_JOBS" -LE peers --timeout "$2"
 }
 # A peer test that fails runs once more, on its own: one that then passes
 # is named in BUILD/flaky-tests.txt and in the table at the end of the run,
