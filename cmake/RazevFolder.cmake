@@ -163,8 +163,9 @@ function(razev_peer_tests)
   add_executable(${RP_NAME} ${tests} ${RP_SOURCES})
   target_link_libraries(${RP_NAME} PRIVATE ${RP_LINK} GTest::gtest_main GTest::gmock)
   if(RP_MIXER)
-    target_compile_definitions(${RP_NAME} PRIVATE RAZEV_MIXER_APP_PATH="$<TARGET_FILE:razev_mixer_app>"
-                                                  RAZEV_MIXER_FIXTURES="${PROJECT_SOURCE_DIR}/demos/mixer/fixtures")
+    razev_tree_paths(${RP_NAME}
+                     RAZEV_MIXER_APP_PATH "$<TARGET_FILE:razev_mixer_app>"
+                     RAZEV_MIXER_FIXTURES "${PROJECT_SOURCE_DIR}/demos/mixer/fixtures")
     add_dependencies(${RP_NAME} razev_mixer_app)
   endif()
   if(RP_BESIDE_LIBRARY)

@@ -165,7 +165,7 @@ TEST(KyDNSServicesDaemonRestart, PublishedServiceIsFoundAgainAfterTheDaemonResta
     ASSERT_TRUE(services.WaitEvent(kKyDNSEventRegistered, name));
     ASSERT_TRUE(services.WaitEvent(kKyDNSEventServiceAdded, name));
 
-    ASSERT_EQ(std::system("bash " RAZEV_SCRIPTS_DIR "/restart-avahi.sh"), 0);
+    ASSERT_EQ(std::system((std::string("bash ") + RAZEV_SCRIPTS_DIR + "/restart-avahi.sh").c_str()), 0);
     const auto restarted = std::chrono::steady_clock::now();
 
     // Published again: the new daemon's own browse finds it within seconds.

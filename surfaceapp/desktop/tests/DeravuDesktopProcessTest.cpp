@@ -216,7 +216,7 @@ TEST(DeravuDesktopProcessTest, WithoutNotificationAreaTheWindowShowsAndItsCloseB
     const char* inherited = std::getenv("LSAN_OPTIONS");
     const std::string leakOptions = "LSAN_OPTIONS=" + std::string(inherited != nullptr ? inherited : "") +
                                     (inherited != nullptr && *inherited != '\0' ? ":" : "") +
-                                    "suppressions=" LSAN_SUPPRESSIONS;
+                                    "suppressions=" + LSAN_SUPPRESSIONS;
     DeravuProcess deravu(DERAVU_PATH, home.Path(),
                          {std::string("DISPLAY=") + displayName, "QT_QPA_PLATFORM=xcb", leakOptions}, {});
     ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
