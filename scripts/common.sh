@@ -152,15 +152,23 @@ check_status_names() {
 # lock annotations of platform/KyThreadSafety.h, with the fuzz targets in the
 # same tree) and again under ThreadSanitizer (g++); both -Werror, so that both
 # compilers build everything free of warnings. The optimised tree builds
-# tests and benchmarks too (optimised g++ warns of more), and is installed.
+# what is installed, the programs and the benchmarks, with the warnings of
+# optimised g++, and is installed; its tests would be a third compilation of
+# every test, for the warnings alone.
 # Each compiles in batches and links with lld (cmake/RazevBuildSpeed.cmake).
 SPEED_OPTIONS=(-DRAZEV_UNITY=ON -DRAZEV_LINKER=lld)
 ASAN_TREE_OPTIONS=("${SPEED_OPTIONS[@]}" -DCMAKE_BUILD_TYPE=Debug -DRAZEV_SANITIZE=ON -DRAZEV_FUZZ=ON -DRAZEV_WERROR=ON -DRAZEV_TESTS=ON
                    -DRAZEV_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 TSAN_TREE_OPTIONS=("${SPEED_OPTIONS[@]}" -DCMAKE_BUILD_TYPE=Debug -DRAZEV_TSAN=ON -DRAZEV_WERROR=ON -DRAZEV_TESTS=ON -DRAZEV_BENCH=OFF
                    -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++)
-OPTIMISED_TREE_OPTIONS=("${SPEED_OPTIONS[@]}" -DCMAKE_BUILD_TYPE=Release -DRAZEV_WERROR=ON -DRAZEV_TESTS=ON -DRAZEV_BENCH=ON
+OPTIMISED_TREE_OPTIONS=("${SPEED_OPTIONS[@]}" -DCMAKE_BUILD_TYPE=Release -DRAZEV_WERROR=ON -DRAZEV_TESTS=OFF -DRAZEV_BENCH=ON
                         -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++)
+
+# in_idle_class CMD...: runs CMD (a command or a function) in the idle
+# scheduling class, which gets a processor only when no other process wants it.
+in_idle_class() {
+  (chrt --idle -p 0 "$BASHPID" >/dev/null && "$@")
+}
 
 # build_tree DIR [JOBS]: builds everything of a configured tree, with
 # BUILD_JOBS jobs unless told otherwise.

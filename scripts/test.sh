@@ -6,9 +6,9 @@
 #                    the fuzz targets: every test runs here, every fuzz target
 #                    for a bounded time;
 #   build/tsan       g++ with ThreadSanitizer and -Werror: every test again;
-#   build/optimised  g++ -O3 -Werror, tests and benchmarks built, not run;
-#                    installed into a temporary prefix, with examples/ built
-#                    and run against it.
+#   build/optimised  g++ -O3 -Werror: the libraries, programs and
+#                    benchmarks (benchmarks built, not run), installed into a
+#                    temporary prefix, with examples/ built and run against it.
 # Tests run inside the project's network namespace. Any failure fails the
 # whole run. The run ends with a table of its phases (wall and CPU time) and
 # the slowest tests of each test stage.
@@ -39,20 +39,31 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 tests_ok=1
 phase "tests asan" run_unit_stage "$ASAN" 300 || tests_ok=0
-phase "peer tests asan" run_peer_stage "$ASAN" 300 || tests_ok=0
 
-# The fuzz targets run beside the builds of the other two trees; the tests
-# run with nothing else on the machine, since discovery runs on a thread of
-# the lowest priority, which a saturated machine starves. The two builds run
-# one after the other, each with every compiler job the memory allows.
-start_job "fuzz" "$ROOT/build/fuzz.log" phase "fuzz targets (${FUZZ_SECONDS:-30} s each, side by side)" \
-  run_fuzz_targets "$ASAN"
-tsan_ok=1
-phase "build tsan (g++ TSan, -Werror)" build_tree "$TSAN" || tsan_ok=0
+# The other two trees build beside the ASan peer tests, and the fuzz targets
+# run beside the TSan peer tests, all in the idle scheduling class: peer
+# tests mostly wait on one another's lines, and a compiler or a fuzzer of
+# the idle class takes only the processor time they leave. Node discovery
+# runs at the lowest priority of the normal class (RAZEV_IDLE_CLASS=off),
+# which still comes before every process of the idle class. The two builds
+# run one after the other, each with every compiler job the memory allows.
+build_other_trees() {
+  local status=0
+  phase "build tsan (g++ TSan, -Werror; beside the ASan peer tests)" in_idle_class build_tree "$TSAN" ||
+    { echo "the TSan build failed"; status=1; }
+  phase "build optimised (g++ -O3 -Werror; beside the ASan peer tests)" in_idle_class build_tree "$OPTIMISED" ||
+    { echo "the optimised build failed"; status=2; }
+  return $status
+}
+start_job "builds" "$ROOT/build/builds.log" build_other_trees
+phase "peer tests asan" run_peer_stage "$ASAN" 300 || tests_ok=0
+tsan_built=1
 optimised_ok=1
-phase "build optimised (g++ -O3 -Werror)" build_tree "$OPTIMISED" || optimised_ok=0
-fuzz_ok=1
-wait_job "fuzz" || fuzz_ok=0
+wait_job "builds" || {
+  grep -q "the TSan build failed" "$ROOT/build/builds.log" && tsan_built=0
+  grep -q "the optimised build failed" "$ROOT/build/builds.log" && optimised_ok=0
+}
+tsan_ok=$tsan_built
 drop_objects_if_short "$ASAN"
 install_ok=1
 if [ $optimised_ok -eq 1 ]; then
@@ -61,10 +72,16 @@ fi
 drop_objects_if_short "$OPTIMISED"
 
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}:suppressions=$ROOT/scripts/tsan.supp"
-if [ $tsan_ok -eq 1 ]; then
+if [ $tsan_built -eq 1 ]; then
   phase "tests tsan" run_unit_stage "$TSAN" 600 || tsan_ok=0
+fi
+fuzz_ok=1
+start_job "fuzz" "$ROOT/build/fuzz.log" phase "fuzz targets (${FUZZ_SECONDS:-30} s each; beside the TSan peer tests)" \
+  in_idle_class run_fuzz_targets "$ASAN"
+if [ $tsan_built -eq 1 ]; then
   phase "peer tests tsan" run_peer_stage "$TSAN" 600 || tsan_ok=0
 fi
+wait_job "fuzz" || fuzz_ok=0
 
 [ $tests_ok -eq 1 ] || { log "a test failed (see above)"; report_failed_tests "$ASAN" "(ASan+UBSan)"; }
 [ $tsan_ok -eq 1 ] || { log "a test failed under ThreadSanitizer (see above)"; report_failed_tests "$TSAN" "(TSan)"; }
