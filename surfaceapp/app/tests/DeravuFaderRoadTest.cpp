@@ -95,7 +95,9 @@ protected:
 
 // Strip 3 touched and moved reaches P; P's level comes back to the
 // untouched strip at once, to strip 3 only once it is released.
-void FaderRoad(LinePeer& p, LinePeer& unit, const std::function<void(const std::string&)>& unitSends, int untouched)
+// levelBecomes: whether P's level of strip 3 comes to a value in time.
+void FaderRoad(LinePeer& p, LinePeer& unit, const std::function<void(const std::string&)>& unitSends, int untouched,
+               const std::function<bool(int)>& levelBecomes)
 {
     // Strip 3 touched (a time-stamped CONTROL) and moved to 500.
     unitSends(
@@ -107,6 +109,10 @@ void FaderRoad(LinePeer& p, LinePeer& unit, const std::function<void(const std::
         "00030000"
         "000001F4");
     EXPECT_TRUE(Confirms(p, "strip4", 500)) << "P never saw the move";
+    // P prints the confirmation as it is asked, before the answer sets the
+    // level: a level P set before that would be replaced by 500 (and 500
+    // is then what the released fader rightly goes to).
+    ASSERT_TRUE(levelBecomes(500)) << "P never took the move";
 
     // P moves the touched strip 3 and then the untouched one: only the
     // untouched strip's motor fader follows.
@@ -127,13 +133,15 @@ void FaderRoad(LinePeer& p, LinePeer& unit, const std::function<void(const std::
 TEST_F(DeravuControlUnitFaderRoadTest, FaderReachesTheApplicationAndItsLevelComesBackOnlyUntouched)
 {
     FaderRoad(
-        *p_, *unit_, [this](const std::string& hex) { UnitSends(hex); }, 2);
+        *p_, *unit_, [this](const std::string& hex) { UnitSends(hex); }, 2,
+        [this](int level) { return IndexBecomes("strip4", "6", level); });
 }
 
 TEST_F(DeravuFaderRoadTest, FaderReachesTheApplicationAndItsLevelComesBackOnlyUntouched)
 {
     FaderRoad(
-        *p_, *unit_, [this](const std::string& hex) { UnitSends(hex); }, 4);
+        *p_, *unit_, [this](const std::string& hex) { UnitSends(hex); }, 4,
+        [this](int level) { return IndexBecomes("strip4", "6", level); });
 }
 
 // Activated on the unit's link, the node gives the attention to channel 0's
