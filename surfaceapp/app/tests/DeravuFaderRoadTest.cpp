@@ -127,7 +127,10 @@ void FaderRoad(LinePeer& p, LinePeer& unit, const std::function<void(const std::
         "00000000"
         "00003040");
     EXPECT_TRUE(Confirms(p, "strip4", 0, kTouch)) << "P never saw the release";
-    EXPECT_FALSE(unit.Line(FaderOutput(3, 700)).empty()) << "the released fader stayed";
+    // The unit may print the fader's new position before the result of the
+    // command that sent the release, which reads it; it came after the
+    // untouched fader's, as no line before did.
+    EXPECT_FALSE(unit.SeenOrLine(FaderOutput(3, 700)).empty()) << "the released fader stayed";
 }
 
 TEST_F(DeravuControlUnitFaderRoadTest, FaderReachesTheApplicationAndItsLevelComesBackOnlyUntouched)
