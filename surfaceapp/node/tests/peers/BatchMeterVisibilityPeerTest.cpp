@@ -70,19 +70,18 @@ TEST_F(BatchMeterVisibilityPeerTest, TheTwelveStripsMetersAreShownOnceTheWindowI
     manager_.OnWorker([&] { state_.Initialise(true); });
     EXPECT_TRUE(state_.needsInitialisation.load()) << "the window is not open yet";
     state_.windowOpen.store(true);
-    // The flags as initialising leaves them, before P's answer to the
-    // visibility change can mark the shown strips batched.
-    std::vector<int32_t> initialFlags;
-    manager_.OnWorker([&] {
-        state_.Initialise(false);
-        initialFlags = state_.BatchedFlags();
-    });
+    manager_.OnWorker([&] { state_.Initialise(false); });
     EXPECT_FALSE(state_.needsInitialisation.load());
     EXPECT_EQ(state_.stripCount.load(), 12);
     EXPECT_EQ(state_.shownStrips.load(), 12u);
     EXPECT_EQ(state_.metersPerRead.load(), 12u);
-    EXPECT_EQ(initialFlags, std::vector<int32_t>(12, 0));
+    // The change shows only strips not batched yet: twelve shown, so every
+    // flag was clear as initialising asked. P's answer comes on the
+    // library's thread, maybe before Initialise returns, and marks each
+    // strip it batches: twelve flags, all set.
     EXPECT_EQ(NextVisibility(), std::make_pair(12, 0));
+    EXPECT_TRUE(WaitUntil([&] { return state_.BatchedFlags() == std::vector<int32_t>(12, 1); }))
+        << "the batched flags after P's answer: " << ::testing::PrintToString(state_.BatchedFlags());
 }
 
 // An attach of the focused node at meter level 3 makes the application
