@@ -22,18 +22,24 @@ void ReportRefusal(const char* what, int error)
                            std::strerror(error));
 }
 
-bool IdleClassTurnedOff()
+// The level the idle level runs as: itself, unless the environment says
+// otherwise (kKyIdleClassVariable).
+int32_t IdleLevel(int32_t priority)
 {
     const char* value = std::getenv(kKyIdleClassVariable);
-    return value != nullptr && std::strcmp(value, "off") == 0;
+    if (value != nullptr && std::strcmp(value, "off") == 0)
+        return kKyThreadPriorityTable[1].first;
+    if (value != nullptr && std::strcmp(value, "normal") == 0)
+        return kKyThreadPriorityNormal;
+    return priority;
 }
 
 }  // namespace
 
 void KyApplyThreadPriority(int32_t priority)
 {
-    const KyThreadPriorityMapping& row = KyLookupThreadPriority(
-        KyLookupThreadPriority(priority).idle && IdleClassTurnedOff() ? kKyThreadPriorityTable[1].first : priority);
+    const KyThreadPriorityMapping& row =
+        KyLookupThreadPriority(KyLookupThreadPriority(priority).idle ? IdleLevel(priority) : priority);
     int policy = 0;
     struct sched_param param {};
     pthread_getschedparam(pthread_self(), &policy, &param);

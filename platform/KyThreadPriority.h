@@ -34,9 +34,11 @@ constexpr const KyThreadPriorityMapping& KyLookupThreadPriority(int32_t priority
 }
 
 // Set to "off" in the environment, the idle level runs as the lowest
-// (nice) instead of under SCHED_IDLE. Unlike an idle thread elsewhere, an
-// idle-class thread on Linux gets next to no time while every processor is
-// kept busy, as in a parallel test run; the test scripts set it.
+// (nice) instead of under SCHED_IDLE; set to "normal", as the normal level.
+// Unlike an idle thread elsewhere, an idle-class thread on Linux gets next
+// to no time while every processor is kept busy, as in a parallel test run,
+// and a lowest one little more while many programs keep a few processors
+// busy; the test scripts set it.
 inline constexpr const char* kKyIdleClassVariable = "RAZEV_IDLE_CLASS";
 
 // Applies a priority to the calling thread. Best effort: the first refusal

@@ -528,14 +528,13 @@ restart_avahi() {
 # BUILD in the test namespace, first those that start no peer process, then
 # those that start peer processes publishing nodes (label "peers"), at most
 # PEER_JOBS at a time (default: twice JOBS, at most 4): they mostly wait on
-# one another's lines, while node discovery runs on a thread of the idle
-# priority that a saturated machine starves past the publication's time
-# limit. At eight at once, registrations and values went missing even on
-# fifteen processors; the protocol's own peer tests share the default
-# multicast ports. The idle level's threads (DNS-SD's "Bonjour") run as the lowest
-# instead (RAZEV_IDLE_CLASS=off): under SCHED_IDLE they get next to no time
-# while the tests keep every processor busy, and registrations miss their
-# time limits. Each stage's output is kept in BUILD/ctest-STAGE.log, and the
+# one another's lines. At eight at once, registrations and values went
+# missing even on fifteen processors; the protocol's own peer tests share
+# the default multicast ports. The idle level's threads (DNS-SD's "Bonjour")
+# run at the normal level in the peer stage (RAZEV_IDLE_CLASS=normal): at
+# the lowest level, eight tests at once on two processors kept them from
+# confirming a registration in its 5 s, and under SCHED_IDLE they got next
+# to no time at all. Each stage's output is kept in BUILD/ctest-STAGE.log, and the
 # names of the tests that failed in BUILD/failed-tests.txt, so that the end of
 # a long run can name them again (report_failed_tests).
 PEER_JOBS=${PEER_JOBS:-$((JOBS * 2 < 4 ? JOBS * 2 : 4))}
@@ -571,9 +570,10 @@ run_peer_stage() {
   return 1
 }
 run_stage() {
-  local build=$1 stage=$2 jobs=$3
+  local build=$1 stage=$2 jobs=$3 idle=off
   shift 3
-  in_netns env RAZEV_IDLE_CLASS=off ctest --test-dir "$build" -j "$jobs" "$@" --output-on-failure |
+  case $stage in peers*) idle=normal ;; esac
+  in_netns env RAZEV_IDLE_CLASS=$idle ctest --test-dir "$build" -j "$jobs" "$@" --output-on-failure |
     tee "$build/ctest-$stage.log" || { keep_failed_tests "$build" "$build/failed-tests.txt"; return 1; }
 }
 keep_failed_tests() {

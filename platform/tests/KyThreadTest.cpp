@@ -146,14 +146,18 @@ TEST(KyThread, IdlePriorityRunsUnderTheIdleClassAndLowerLevelsRaiseNice)
     }
 }
 
-TEST(KyThread, WithTheIdleClassTurnedOffTheIdleLevelRunsAsTheLowest)
+TEST(KyThread, WithTheIdleClassTurnedOffTheIdleLevelRunsAsTheLowestOrTheNormal)
 {
     const int base = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
     struct Case {
         const char* setting;
         int policy;
+        int nice;  // of a SCHED_OTHER thread
     };
-    const Case cases[] = {{"off", SCHED_OTHER}, {"on", SCHED_IDLE}, {"", SCHED_IDLE}};
+    const Case cases[] = {{"off", SCHED_OTHER, std::min(base + 10, 19)},
+                          {"normal", SCHED_OTHER, base},
+                          {"on", SCHED_IDLE, 0},
+                          {"", SCHED_IDLE, 0}};
     for (const Case& c : cases) {
         const ScopedEnvironment setting(kKyIdleClassVariable, c.setting);
         ProbeThread t;
@@ -163,7 +167,7 @@ TEST(KyThread, WithTheIdleClassTurnedOffTheIdleLevelRunsAsTheLowest)
         ASSERT_TRUE(t.Join());
         EXPECT_EQ(t.seenPolicy.load(), c.policy) << c.setting;
         if (c.policy == SCHED_OTHER) {
-            EXPECT_EQ(t.seenNice.load(), std::min(base + 10, 19)) << c.setting;
+            EXPECT_EQ(t.seenNice.load(), c.nice) << c.setting;
         }
     }
 }
