@@ -205,11 +205,11 @@ INSTANTIATE_TEST_SUITE_P(Peers, MisbehavingPeerTest,
                              return "Unknown";
                          });
 
-TEST(ServerModuleFaultTest, StoppedServerAnswersWithinOneTimeoutOfItsReturn)
+TEST(ServerModuleFaultTest, StoppedServerDropsTheCallsOfCallersThatLeftAndAnswersOnItsReturn)
 {
     // Each request takes 300 ms; the callers give up after 1 s. The calls
     // made while the server is stopped wait in its links; once it runs again
-    // they must not be executed first.
+    // they must not be executed, before or after the calls that still wait.
     constexpr auto kTimeout = 1000ms;
     LinkServerProcess server({"--timeout", "1000", "--delay", "300"});
     ASSERT_NE(server.Port(), 0);
@@ -223,14 +223,23 @@ TEST(ServerModuleFaultTest, StoppedServerAnswersWithinOneTimeoutOfItsReturn)
         server.Stop();
         const SteadyCaller::Record stopped = caller.CallFor(8s);
         EXPECT_EQ(stopped.failed, stopped.calls) << "nothing answers while the server is stopped";
+        EXPECT_GE(stopped.calls, 3);
         server.Continue();
         const auto back = Clock::now();
+        int calls = 0;
         bool answered = false;
-        while (!answered && Clock::now() - back < 10s)
+        while (!answered && Clock::now() - back < 10s) {
+            ++calls;
             answered = caller.Call(ms);
-        const auto recovery = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - back);
+        }
         EXPECT_TRUE(answered);
-        EXPECT_LE(recovery, kTimeout + 500ms) << "the calls of callers that left were executed first";
+        // The call before the stop and the calls since the return, at most,
+        // and the last call made while it was stopped: that one had waited
+        // only about the time-out when the server ran again, the others
+        // seconds past it.
+        const int executed = server.End();
+        EXPECT_GE(executed, 2) << "the answered calls were executed";
+        EXPECT_LE(executed, 2 + calls) << "the calls of callers that left were executed, of " << stopped.calls;
     }
     for (uint32_t index : {KyDOF::kSendTimeout, KyDOF::kShortReceiveTimeout, KyDOF::kLongReceiveTimeout})
         KyDOF::SetThreadTimeoutOverride(index, 0);
