@@ -206,10 +206,20 @@ TEST_F(SurfaceInfoLinkTest, NewNameIsSentCutTo32BytesAndTheSameNameNotAtAll)
     unit_->SetUnitName(longName);
     EXPECT_EQ(unit_->GetLabel(), longName.substr(0, 32));
     ASSERT_TRUE(Eventually([&] { return SimReceived("PERSISTANT DATA WRITE"); }));
-    const size_t writes = Received().size();
+    const auto count = [&](const std::string& label) {
+        size_t n = 0;
+        for (const std::string& line : Received())
+            n += line.find("\"label\":\"" + label + "\"") != std::string::npos ? 1 : 0;
+        return n;
+    };
+    const size_t writes = count("PERSISTANT DATA WRITE");
+    const size_t requests = count("INFO REQ");
     unit_->SetUnitName(longName.substr(0, 32));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(Received().size(), writes);
+    // A request sent behind it on the same link: once it has come, a write
+    // for the name would have come before it.
+    unit_->GetConnection()->SendInfoRequest();
+    ASSERT_TRUE(Eventually([&] { return count("INFO REQ") > requests; }));
+    EXPECT_EQ(count("PERSISTANT DATA WRITE"), writes);
 }
 
 // A unit held by another computer accepts the link and resets it. The reset
