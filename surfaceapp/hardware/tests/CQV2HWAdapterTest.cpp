@@ -14,12 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 using UnitWireTest::Eventually;
@@ -94,12 +92,24 @@ protected:
         }
         return controls;
     }
-    // Waits for count CONTROL messages, then a little longer for any more;
-    // all that arrived since the last call.
+    // The info requests the unit received.
+    size_t Requests()
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        size_t requests = 0;
+        for (const std::string& line : lines_)
+            requests += line.find("\"label\":\"INFO REQ\"") != std::string::npos ? 1 : 0;
+        return requests;
+    }
+    // Waits for count CONTROL messages, then for an info request sent behind
+    // them on the link, which comes after anything sent before it; all the
+    // CONTROL messages that arrived since the last call.
     std::vector<std::string> Received(size_t count)
     {
         Eventually([&] { return Controls().size() >= seen_ + count; });
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const size_t requests = Requests();
+        link_->SendInfoRequest();
+        EXPECT_TRUE(Eventually([&] { return Requests() > requests; })) << "the info request behind the output";
         std::vector<std::string> all = Controls();
         std::vector<std::string> fresh(all.begin() + long(std::min(seen_, all.size())), all.end());
         seen_ = all.size();

@@ -298,7 +298,17 @@ TEST_F(SurfaceInfoLinkTest, ControlsOfATornDownUnitSendNothing)
     ASSERT_EQ(unit_->AllocConnection(unit_, 0), kSurfaceConnected);
     led->Output(true, false, 0);
     strip.GetFader()->OutputPosition(10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // A request sent behind that output on the new link: once it has come,
+    // any of the output would have come before it.
+    const auto requests = [&] {
+        size_t count = 0;
+        for (const std::string& line : Received())
+            count += line.find("\"label\":\"INFO REQ\"") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    const size_t before = requests();
+    unit_->GetConnection()->SendInfoRequest();
+    ASSERT_TRUE(Eventually([&] { return requests() > before; }));
     EXPECT_EQ(controlsReceived(), 1u);
 }
 
