@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <regex>
@@ -92,26 +93,26 @@ protected:
         }
         return controls;
     }
-    // The info requests the unit received.
-    size_t Requests()
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        size_t requests = 0;
-        for (const std::string& line : lines_)
-            requests += line.find("\"label\":\"INFO REQ\"") != std::string::npos ? 1 : 0;
-        return requests;
-    }
-    // Waits for count CONTROL messages, then for an info request sent behind
-    // them on the link, which comes after anything sent before it; all the
+    // Waits for count CONTROL messages, then for the marker: a LED of its own
+    // (section 99), lit and put out in turn through the adapter on the link,
+    // whose CONTROL comes after anything sent before it. All the other
     // CONTROL messages that arrived since the last call.
     std::vector<std::string> Received(size_t count)
     {
         Eventually([&] { return Controls().size() >= seen_ + count; });
-        const size_t requests = Requests();
-        link_->SendInfoRequest();
-        EXPECT_TRUE(Eventually([&] { return Requests() > requests; })) << "the info request behind the output";
+        markerOn_ = !markerOn_;
+        Address(marker_.GetLed(), 99, 1, 1);
+        marker_.GetLed()->Output(markerOn_, false, 0);
+        const std::string mark = markerOn_ ? "00 63 01 01 00000001" : "00 63 01 01 00000000";
+        EXPECT_TRUE(Eventually([&] {
+            const std::vector<std::string> all = Controls();
+            return std::find(all.begin() + long(std::min(seen_, all.size())), all.end(), mark) != all.end();
+        })) << "the marker behind the output";
         std::vector<std::string> all = Controls();
-        std::vector<std::string> fresh(all.begin() + long(std::min(seen_, all.size())), all.end());
+        std::vector<std::string> fresh;
+        for (auto line = all.begin() + long(std::min(seen_, all.size())); line != all.end(); ++line)
+            if (line->rfind("00 63 ", 0) != 0)
+                fresh.push_back(*line);
         seen_ = all.size();
         return fresh;
     }
@@ -125,6 +126,8 @@ protected:
                           }};
     std::shared_ptr<DeravuHWConnection> link_;
     size_t seen_ = 0;
+    CQVSurfaceControlSwitch marker_{"Marker", nullptr, false};
+    bool markerOn_ = false;
 };
 
 TEST_F(AdapterAtUnitTest, PlainLedIsOffLitOrBlinking)
