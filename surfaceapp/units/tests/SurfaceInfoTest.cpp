@@ -206,20 +206,16 @@ TEST_F(SurfaceInfoLinkTest, NewNameIsSentCutTo32BytesAndTheSameNameNotAtAll)
     unit_->SetUnitName(longName);
     EXPECT_EQ(unit_->GetLabel(), longName.substr(0, 32));
     ASSERT_TRUE(Eventually([&] { return SimReceived("PERSISTANT DATA WRITE"); }));
-    const auto count = [&](const std::string& label) {
-        size_t n = 0;
-        for (const std::string& line : Received())
-            n += line.find("\"label\":\"" + label + "\"") != std::string::npos ? 1 : 0;
-        return n;
-    };
-    const size_t writes = count("PERSISTANT DATA WRITE");
-    const size_t requests = count("INFO REQ");
+    const size_t writes = Received().size();
     unit_->SetUnitName(longName.substr(0, 32));
-    // A request sent behind it on the same link: once it has come, a write
-    // for the name would have come before it.
-    unit_->GetConnection()->SendInfoRequest();
-    ASSERT_TRUE(Eventually([&] { return count("INFO REQ") > requests; }));
-    EXPECT_EQ(count("PERSISTANT DATA WRITE"), writes);
+    // The reply to an information request sent behind it: once it is
+    // handled, a write for the name would have come before the request.
+    Settle();
+    const std::vector<std::string> lines = Received();
+    size_t later = 0;
+    for (size_t i = writes; i < lines.size(); ++i)
+        later += lines[i].find("\"label\":\"PERSISTANT DATA WRITE\"") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(later, 0u);
 }
 
 // A unit held by another computer accepts the link and resets it. The reset
@@ -295,20 +291,16 @@ TEST_F(SurfaceInfoLinkTest, ControlsOfATornDownUnitSendNothing)
     SurfaceInfo::DestroySurfaceResourcesPart2Main(unit_);
     led->Output(false, false, 0);
     strip.GetFader()->OutputPosition(9);
-    ASSERT_EQ(unit_->AllocConnection(unit_, 0), kSurfaceConnected);
+    // The unit's next link, taken up by the simulator once it has seen the
+    // end of the first, so that it carries what is sent on it.
+    ASSERT_TRUE(Eventually([&] { return !sim_.Linked(); }));
+    ASSERT_NO_FATAL_FAILURE(Connect());
     led->Output(true, false, 0);
     strip.GetFader()->OutputPosition(10);
-    // A request sent behind that output on the new link: once it has come,
-    // any of the output would have come before it.
-    const auto requests = [&] {
-        size_t count = 0;
-        for (const std::string& line : Received())
-            count += line.find("\"label\":\"INFO REQ\"") != std::string::npos ? 1 : 0;
-        return count;
-    };
-    const size_t before = requests();
-    unit_->GetConnection()->SendInfoRequest();
-    ASSERT_TRUE(Eventually([&] { return requests() > before; }));
+    // The reply to an information request sent behind that output on the
+    // new link: once it is handled, any of the output would have come
+    // before the request.
+    Settle();
     EXPECT_EQ(controlsReceived(), 1u);
 }
 
