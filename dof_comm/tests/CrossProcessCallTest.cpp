@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,6 +12,7 @@
 #include "dof_comm/tests/ProbeProcess.h"
 #include "dof_comm/tests/RawRequest.h"
 #include "framework/TransportTimeouts.h"
+#include "framework/tests/ReportCapture.h"
 #include "platform/CKyRegistry.h"
 #include "platform/tests/KyTestSettingsHome.h"
 
@@ -142,27 +142,54 @@ TEST(CrossProcessCallTest, SilentPeerTimesOutAndItsLateReplyIsNeverTakenForTheNe
     EXPECT_EQ(client.Wait(), 1) << "one call failed";
 }
 
-TEST(CrossProcessCallTest, PeerKilledMidCallMakesTheCallerFailPromptly)
+namespace {
+
+// Whether the failure of a call came from its time-out: the reply reader
+// reports every time-out, and a link the peer closed without a word.
+bool ReportedATimeOut(ReportCapture& capture)
 {
-    ProbeServerProcess server;
-    ASSERT_NE(server.Port(), 0);
-    ProbeClient client(server.Port());
-    ASSERT_TRUE(client.Connected());
-    // Without the kill the call would wait for the reply for two minutes.
-    SetThreadTimeoutOverride(kShortReceiveTimeout, 120000);
-    std::thread killer([&] {
-        if (!server.WaitForLine("server: Pause(60000) begins").empty())
-            server.Kill(SIGKILL);
-    });
-    const auto start = std::chrono::steady_clock::now();
-    int32_t paused = -7;
-    const int32_t status = client.Proxy().Pause(60000, paused);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    killer.join();
-    SetThreadTimeoutOverride(kShortReceiveTimeout, 0);
-    EXPECT_EQ(status, -1);
-    EXPECT_EQ(paused, -7) << "outputs stay as they were on a failed call";
-    EXPECT_LT(elapsed, std::chrono::seconds(50)) << "the failure came from the closed link, not a time-out";
+    for (const std::string& message : capture.Messages())
+        if (message.find("timeout") != std::string::npos)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// A peer killed in the middle of a call fails the call through its closed
+// link, where a peer that only stays silent fails it through the time-out.
+TEST(CrossProcessCallTest, PeerKilledMidCallFailsTheCallThroughTheClosedLink)
+{
+    const struct {
+        const char* what;
+        bool kill;
+        uint32_t timeoutMs;  // the call's receive time-out
+        bool timedOut;
+    } cases[] = {
+        // Without the kill the call would wait for the reply for two minutes.
+        {"killed", true, 120000, false},
+        {"silent", false, 300, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProbeServerProcess server;
+        ASSERT_NE(server.Port(), 0);
+        ProbeClient client(server.Port());
+        ASSERT_TRUE(client.Connected());
+        ReportCapture capture;
+        SetThreadTimeoutOverride(kShortReceiveTimeout, c.timeoutMs);
+        std::thread killer([&] {
+            if (c.kill && !server.WaitForLine("server: Pause(60000) begins").empty())
+                server.Kill(SIGKILL);
+        });
+        int32_t paused = -7;
+        const int32_t status = client.Proxy().Pause(60000, paused);
+        killer.join();
+        SetThreadTimeoutOverride(kShortReceiveTimeout, 0);
+        EXPECT_EQ(status, -1);
+        EXPECT_EQ(paused, -7) << "outputs stay as they were on a failed call";
+        EXPECT_EQ(ReportedATimeOut(capture), c.timedOut) << "the failure came from the closed link, not a time-out";
+    }
 }
 
 TEST(CrossProcessCallTest, ServerKeepsServingOtherClients)

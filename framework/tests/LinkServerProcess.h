@@ -46,21 +46,32 @@ public:
         ::close(out[1]);
         ::close(in[0]);
         input_ = in[1];
-        FILE* output = ::fdopen(out[0], "r");
+        output_ = ::fdopen(out[0], "r");
         unsigned port = 0;
-        if (output != nullptr && std::fscanf(output, "port %u", &port) == 1)
+        if (output_ != nullptr && std::fscanf(output_, "port %u", &port) == 1)
             port_ = static_cast<uint16_t>(port);
-        if (output != nullptr)
-            std::fclose(output);
     }
-    ~LinkServerProcess()
+    ~LinkServerProcess() { End(); }
+
+    // Ends the server and returns the number of requests its stub executed
+    // (-1 when it did not say).
+    int End()
     {
+        int executed = -1;
         if (pid_ <= 0)
-            return;
+            return executed;
         ::kill(pid_, SIGCONT);
         ::close(input_);  // the server ends when its input closes
+        if (output_ != nullptr) {
+            if (std::fscanf(output_, " executed %d", &executed) != 1)
+                executed = -1;
+            std::fclose(output_);
+            output_ = nullptr;
+        }
         int status = 0;
         ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return executed;
     }
 
     uint16_t Port() const { return port_; }
@@ -89,5 +100,6 @@ public:
 private:
     pid_t pid_ = -1;
     int input_ = -1;
+    FILE* output_ = nullptr;
     uint16_t port_ = 0;
 };

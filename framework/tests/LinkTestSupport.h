@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -62,25 +63,26 @@ public:
         return ok;
     }
 
-    // Calls every 100 ms for the time; counts calls, failed calls and calls
-    // over one second.
+    // Calls every 100 ms for the time; counts calls and failed calls.
     struct Record {
         int calls = 0;
         int failed = 0;
-        int slow = 0;
     };
     Record CallFor(std::chrono::milliseconds span)
     {
-        Record record;
         const auto end = Clock::now() + span;
-        while (Clock::now() < end) {
+        return CallWhile([&](const Record&) { return Clock::now() < end; });
+    }
+    // Calls every 100 ms as long as go(the record so far) holds.
+    Record CallWhile(const std::function<bool(const Record&)>& go)
+    {
+        Record record;
+        while (go(record)) {
             const auto next = Clock::now() + std::chrono::milliseconds(100);
             double ms = 0;
             ++record.calls;
             if (!Call(ms))
                 ++record.failed;
-            else if (ms > 1000)
-                ++record.slow;
             std::this_thread::sleep_until(next);
         }
         return record;

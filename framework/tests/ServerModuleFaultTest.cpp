@@ -105,6 +105,8 @@ public:
     }
     // The pipelining link was closed by the server.
     bool CutOff() const { return cutOff_; }
+    // Its links are open and it has begun to misbehave on them.
+    bool Begun() const { return begun_; }
 
 private:
     void Run()
@@ -114,6 +116,7 @@ private:
                 // A block of 1000 bytes, one byte every 50 ms.
                 const int fd = Keep(RawLink(port_));
                 SendBytes(fd, BlockHeader(1000));
+                begun_ = true;
                 while (!stop_ && SendBytes(fd, {0x11}))
                     std::this_thread::sleep_for(50ms);
                 break;
@@ -121,6 +124,7 @@ private:
             case Misbehaviour::kHalfOpenLinks:
                 for (int i = 0; i < 10; ++i)
                     SendBytes(Keep(RawLink(port_)), {0, 0});  // half a block header, then silence
+                begun_ = true;
                 break;
             case Misbehaviour::kPipelineWithoutReading: {
                 const int fd = Keep(RawLink(port_, 4096));
@@ -136,6 +140,7 @@ private:
                         request.erase(request.begin(), request.begin() + n);
                     else if (n > 0)
                         request = Block(EchoRequestBytes(EchoStub::kEcho, 1024));
+                    begun_ = begun_ || n > 0;
                 }
                 break;
             }
@@ -153,6 +158,7 @@ private:
     uint16_t port_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> cutOff_{false};
+    std::atomic<bool> begun_{false};
     std::vector<int> links_;
     std::thread thread_;
 };
@@ -177,11 +183,16 @@ TEST_P(MisbehavingPeerTest, SteadyCallsOfOthersNeitherFailNorWait)
     ReportCapture capture;
     {
         BadPeer peer(GetParam(), port);
-        const SteadyCaller::Record record = caller.CallFor(3s);
-        EXPECT_GE(record.calls, 10);
-        EXPECT_LE(record.failed + record.slow, 1)
-            << record.failed << " failed and " << record.slow << " took over 1 s of " << record.calls;
-        if (GetParam() == Misbehaviour::kPipelineWithoutReading) {
+        ASSERT_TRUE(Eventually([&] { return peer.Begun(); }));
+        // Thirty calls while the peer misbehaves; the pipelining one until
+        // the server has given it up as well (within 300 calls). A server
+        // that waited on the peer would fail each with the time-out.
+        const bool pipelining = GetParam() == Misbehaviour::kPipelineWithoutReading;
+        const SteadyCaller::Record record = caller.CallWhile([&](const SteadyCaller::Record& sofar) {
+            return sofar.calls < 30 || (pipelining && !peer.CutOff() && sofar.calls < 300);
+        });
+        EXPECT_LE(record.failed, 1) << record.failed << " failed of " << record.calls;
+        if (pipelining) {
             EXPECT_TRUE(peer.CutOff()) << "a peer that never reads its replies loses its link";
             EXPECT_TRUE(ReportedContaining(capture, "replies unread; link given up"));
         }
@@ -205,11 +216,11 @@ INSTANTIATE_TEST_SUITE_P(Peers, MisbehavingPeerTest,
                              return "Unknown";
                          });
 
-TEST(ServerModuleFaultTest, StoppedServerAnswersWithinOneTimeoutOfItsReturn)
+TEST(ServerModuleFaultTest, StoppedServerDropsTheCallsOfCallersThatLeftAndAnswersOnItsReturn)
 {
     // Each request takes 300 ms; the callers give up after 1 s. The calls
     // made while the server is stopped wait in its links; once it runs again
-    // they must not be executed first.
+    // they must not be executed, before or after the calls that still wait.
     constexpr auto kTimeout = 1000ms;
     LinkServerProcess server({"--timeout", "1000", "--delay", "300"});
     ASSERT_NE(server.Port(), 0);
@@ -223,14 +234,23 @@ TEST(ServerModuleFaultTest, StoppedServerAnswersWithinOneTimeoutOfItsReturn)
         server.Stop();
         const SteadyCaller::Record stopped = caller.CallFor(8s);
         EXPECT_EQ(stopped.failed, stopped.calls) << "nothing answers while the server is stopped";
+        EXPECT_GE(stopped.calls, 3);
         server.Continue();
         const auto back = Clock::now();
+        int calls = 0;
         bool answered = false;
-        while (!answered && Clock::now() - back < 10s)
+        while (!answered && Clock::now() - back < 10s) {
+            ++calls;
             answered = caller.Call(ms);
-        const auto recovery = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - back);
+        }
         EXPECT_TRUE(answered);
-        EXPECT_LE(recovery, kTimeout + 500ms) << "the calls of callers that left were executed first";
+        // The call before the stop and the calls since the return, at most,
+        // and the last call made while it was stopped: that one had waited
+        // only about the time-out when the server ran again, the others
+        // seconds past it.
+        const int executed = server.End();
+        EXPECT_GE(executed, 2) << "the answered calls were executed";
+        EXPECT_LE(executed, 2 + calls) << "the calls of callers that left were executed, of " << stopped.calls;
     }
     for (uint32_t index : {KyDOF::kSendTimeout, KyDOF::kShortReceiveTimeout, KyDOF::kLongReceiveTimeout})
         KyDOF::SetThreadTimeoutOverride(index, 0);
@@ -401,9 +421,14 @@ TEST(ServerModuleFaultTest, CallersThatLeftDuringAStopCostTheCallersAfterThemNot
             EXPECT_EQ(left[i]->Status(), 1) << "caller " << i << " during the stop";
     }
     server.Continue();
-    auto after = CallEvery100Milliseconds(server.Port(), kTimeout, 2s);
+    // The callers after the stop wait long enough to be answered on a loaded
+    // machine; what they must not wait for shows in the count of requests
+    // the server executed.
+    constexpr int kPatientTimeout = 30000;
+    auto after = CallEvery100Milliseconds(server.Port(), kPatientTimeout, 2s);
     for (size_t i = 0; i < after.size(); ++i)
-        EXPECT_EQ(after[i]->Status(), 0) << "caller " << i << " after the stop was not answered in time";
+        EXPECT_EQ(after[i]->Status(), 0) << "caller " << i << " after the stop was not answered";
+    EXPECT_EQ(server.End(), 1 + static_cast<int>(after.size())) << "the calls made during the stop were executed";
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,8 +14,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -416,50 +419,107 @@ TEST(KySettingsStore, SaveLargerThanTheReadLimitIsRefused)
     }
 }
 
-// A program stopped while it holds the store's lock makes another one's save
-// fail after the bounded wait instead of blocking it; once the holder is gone
-// saves work again.
-TEST(KySettingsStore, SaveGivesUpOnALockHeldByAStoppedProgram)
+// Whether a save of this process waits for the store's lock: a waiter holds a
+// shared lock on the folder's Settings.wait while it waits (read from
+// /proc/locks, so that looking takes no lock that would change the wait).
+bool SaveAnnouncedAsWaiting(const std::string& folder)
 {
-    KyTestSettingsHome home;
-    const KySettingsStore store(home.Folder());
-    ASSERT_TRUE(store.Update([](KySettingsData& data) {
-        data.CreateKey(kUser, "Software\\Dodoreze\\Lock")["Before"] = {true, "1"};
-        return true;
-    }));
-    const std::string lockPath = home.Folder() + "/Settings.lock";
-    ChildProcess holder([&] {
-        const int fd = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+    struct stat file {};
+    if (::stat((folder + "/Settings.wait").c_str(), &file) != 0)
+        return false;
+    const std::string inode = ":" + std::to_string(file.st_ino);
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::vector<std::string> field;
+        for (std::string f; fields >> f;)
+            field.push_back(f);
+        // "1: FLOCK ADVISORY READ <pid> <major>:<minor>:<inode> 0 EOF"
+        if (field.size() >= 6 && field[1] == "FLOCK" && field[3] == "READ" && field[4] == std::to_string(::getpid()) &&
+            field[5].size() > inode.size() &&
+            field[5].compare(field[5].size() - inode.size(), inode.size(), inode) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Polls until done() holds, for at most limit.
+bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
             return false;
-        ::raise(SIGSTOP);
-        return true;
-    });
-    ASSERT_TRUE(holder.Started());
-    ASSERT_TRUE(holder.WaitStopped());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
-    bool changed = false;
-    const auto start = std::chrono::steady_clock::now();
-    const bool saved = store.Update([&](KySettingsData& data) {
-        changed = true;
-        data.CreateKey(kUser, "Software\\Dodoreze\\Lock")["During"] = {true, "1"};
-        return true;
-    });
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_FALSE(saved);
-    EXPECT_FALSE(changed);
-    EXPECT_GE(waited, KySettingsStore::kLockWait);
-    EXPECT_LT(waited, KySettingsStore::kLockWait + std::chrono::seconds(10));
+// A program stopped while it holds the store's lock makes another one's save
+// wait for it instead of failing at once, and fail after the bounded wait
+// instead of blocking; a holder that ends during the wait lets the save
+// through; once the holder is gone saves work again.
+TEST(KySettingsStore, SaveWaitsForALockHeldByAStoppedProgramAndGivesUpInTheEnd)
+{
+    const struct {
+        const char* what;
+        bool holderEnds;  // during the wait
+    } cases[] = {
+        {"the holder stays stopped", false},
+        {"the holder ends during the wait", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KyTestSettingsHome home;
+        const KySettingsStore store(home.Folder());
+        ASSERT_TRUE(store.Update([](KySettingsData& data) {
+            data.CreateKey(kUser, "Software\\Dodoreze\\Lock")["Before"] = {true, "1"};
+            return true;
+        }));
+        const std::string lockPath = home.Folder() + "/Settings.lock";
+        ChildProcess holder([&] {
+            const int fd = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+                return false;
+            ::raise(SIGSTOP);
+            return true;
+        });
+        ASSERT_TRUE(holder.Started());
+        ASSERT_TRUE(holder.WaitStopped());
 
-    holder.Kill();
-    EXPECT_TRUE(store.Update([](KySettingsData& data) {
-        data.CreateKey(kUser, "Software\\Dodoreze\\Lock")["After"] = {true, "1"};
-        return true;
-    }));
-    const KySettingsValues values = ValuesOnFile(store, "Software\\Dodoreze\\Lock");
-    EXPECT_EQ(values.count("Before"), 1u);
-    EXPECT_EQ(values.count("During"), 0u);
-    EXPECT_EQ(values.count("After"), 1u);
+        std::atomic<bool> changed{false};
+        std::atomic<bool> done{false};
+        bool saved = false;
+        std::thread saver([&] {
+            saved = store.Update([&](KySettingsData& data) {
+                changed = true;
+                data.CreateKey(kUser, "Software\\Dodoreze\\Lock")["During"] = {true, "1"};
+                return true;
+            });
+            done = true;
+        });
+        // Every wait below is bounded far beyond the store's own.
+        const auto bound = KySettingsStore::kLockWait * 12;
+        EXPECT_TRUE(PollUntil([&] { return done || SaveAnnouncedAsWaiting(home.Folder()); }, bound));
+        EXPECT_FALSE(done) << "the save did not wait for the lock";
+        if (c.holderEnds)
+            holder.Kill();
+        EXPECT_TRUE(PollUntil([&] { return done.load(); }, bound)) << "the save stayed blocked";
+        saver.join();
+        EXPECT_EQ(saved, c.holderEnds);
+        EXPECT_EQ(changed.load(), c.holderEnds);
+
+        if (!c.holderEnds)
+            holder.Kill();
+        EXPECT_TRUE(store.Update([](KySettingsData& data) {
+            data.CreateKey(kUser, "Software\\Dodoreze\\Lock")["After"] = {true, "1"};
+            return true;
+        }));
+        const KySettingsValues values = ValuesOnFile(store, "Software\\Dodoreze\\Lock");
+        EXPECT_EQ(values.count("Before"), 1u);
+        EXPECT_EQ(values.count("During"), c.holderEnds ? 1u : 0u);
+        EXPECT_EQ(values.count("After"), 1u);
+    }
 }
 
 TEST(KySettingsFolder, ResolvesFromTheEnvironment)

@@ -1,6 +1,7 @@
 // ky_link_server: a server module with the echo stub on 127.0.0.1, for tests
 // that stop, starve or flood a server in a process of its own. Prints
-// "port N" once it serves and ends when its standard input closes.
+// "port N" once it serves and ends when its standard input closes, with the
+// line "executed N": the requests its stub executed.
 // Options: --timeout MS (send and both receive time-outs), --delay MS (each
 // request takes that long), --limit N (connection limit), --nofile N
 // (descriptor limit of the process). With --call PORT it serves nothing: it
@@ -63,5 +64,7 @@ int main(int argc, char** argv)
     while (::read(0, sink, sizeof sink) > 0) {
     }
     module.StopReceiving();
+    std::printf("executed %d\n", stub.executed.load());
+    std::fflush(stdout);
     return 0;
 }

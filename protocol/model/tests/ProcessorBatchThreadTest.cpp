@@ -282,8 +282,12 @@ TEST_F(ProcessorBatchThread, TheRunningThreadPassesOnlyWhenThereIsWork)
 
     QueueThree();
     ASSERT_TRUE(calls_->WaitForRecords(3));
+    // Every pass sent a batch (the count of the last one may follow its
+    // send); none followed once the queue was empty.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (thread.GetPassCount() < calls_->SentCount() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    // Every pass sent a batch; none followed once the queue was empty.
     EXPECT_EQ(thread.GetPassCount(), calls_->SentCount());
 
     // Frozen: one pass at most confirms the stop and nothing is sent;

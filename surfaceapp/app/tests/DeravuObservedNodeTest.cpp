@@ -5,7 +5,6 @@
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -67,9 +66,10 @@ TEST(DeravuObservedNodeTest, AnObserverThatKeepsTalkingOfOtherNodesDoesNotKeepTh
                          {}, "/bin/sh");
     std::string line;
     ASSERT_TRUE(chatter.ReadLine(line, kOutputMs)) << "the stand-in printed nothing";
-    const auto begun = std::chrono::steady_clock::now();
     EXPECT_EQ(ObservedNodeOf(chatter, 42, kMissMs), "");
-    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(kMissMs + kOutputMs));
+    // The wait ended while the stand-in still talked: a wait that its lines
+    // renewed would have read them to their end.
+    EXPECT_TRUE(chatter.ReadLine(line, kOutputMs)) << "the wait lasted as long as the stand-in talked";
 }
 
 // The programs' process ids are 101, 102, 103 in turn; each start makes the

@@ -195,13 +195,16 @@ TEST_F(DeravuServiceTest, UnknownNodeToAssignIsLoggedAfterItsWaitWhilePingAnswer
 {
     const std::string node = "RAZEV_Node_Browser nobody";
     const std::string assign = HexArguments().Narrow(node).Wide(u"ws1").Wide(u"App").Number(5, 8).Wide(u"inst").Text();
+    // Stamped before the request can leave, so that the bound below is one
+    // that a loaded machine only makes easier to meet.
+    const auto sent = Clock::now();
     auto probe = Probe({{"one-way", std::to_string(kServiceId), "5", assign}, Ping()});
     ASSERT_EQ(probe->WaitForLine("client: raw sent"), "client: raw sent one-way");
-    const auto sent = Clock::now();
     EXPECT_EQ(probe->WaitForLine("client: raw reply"), "client: raw reply 31");
     const std::string bogus = "AssignToRazevNode Bogus Node ID  " + node;
     EXPECT_EQ(CountLogged(bogus), 0u) << "the ping waited for the node";
     ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), bogus, kDeadlineSeconds));
+    // The least wait for the node (3 s): no sooner is it called unknown.
     EXPECT_GE(Clock::now() - sent, std::chrono::milliseconds(3000));
     EXPECT_EQ(CountLogged("App focus ==>"), 0u) << "an unknown node changes no focus";
 }

@@ -14,12 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 using UnitWireTest::Eventually;
@@ -94,14 +93,26 @@ protected:
         }
         return controls;
     }
-    // Waits for count CONTROL messages, then a little longer for any more;
-    // all that arrived since the last call.
+    // Waits for count CONTROL messages, then for the marker: a LED of its own
+    // (section 99), lit and put out in turn through the adapter on the link,
+    // whose CONTROL comes after anything sent before it. All the other
+    // CONTROL messages that arrived since the last call.
     std::vector<std::string> Received(size_t count)
     {
         Eventually([&] { return Controls().size() >= seen_ + count; });
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        markerOn_ = !markerOn_;
+        Address(marker_.GetLed(), 99, 1, 1);
+        marker_.GetLed()->Output(markerOn_, false, 0);
+        const std::string mark = markerOn_ ? "00 63 01 01 00000001" : "00 63 01 01 00000000";
+        EXPECT_TRUE(Eventually([&] {
+            const std::vector<std::string> all = Controls();
+            return std::find(all.begin() + long(std::min(seen_, all.size())), all.end(), mark) != all.end();
+        })) << "the marker behind the output";
         std::vector<std::string> all = Controls();
-        std::vector<std::string> fresh(all.begin() + long(std::min(seen_, all.size())), all.end());
+        std::vector<std::string> fresh;
+        for (auto line = all.begin() + long(std::min(seen_, all.size())); line != all.end(); ++line)
+            if (line->rfind("00 63 ", 0) != 0)
+                fresh.push_back(*line);
         seen_ = all.size();
         return fresh;
     }
@@ -115,6 +126,8 @@ protected:
                           }};
     std::shared_ptr<DeravuHWConnection> link_;
     size_t seen_ = 0;
+    CQVSurfaceControlSwitch marker_{"Marker", nullptr, false};
+    bool markerOn_ = false;
 };
 
 TEST_F(AdapterAtUnitTest, PlainLedIsOffLitOrBlinking)

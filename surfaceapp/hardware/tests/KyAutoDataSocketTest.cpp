@@ -66,7 +66,8 @@ TEST(KyAutoDataSocketTest, DataReadyRunsOnceTheThresholdIsBuffered)
     link.Connect();
     EXPECT_EQ(link.socket.SetReadThreshold(8), 0u);
     link.PeerWrite({1, 2, 3, 4, 5, 6, 7});
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Once the reader holds the 7 bytes it has looked at the threshold.
+    ASSERT_TRUE(UnitWireTest::Eventually([&] { return link.socket.GetBufferedReadCount() == 7; }));
     {
         std::lock_guard<std::mutex> guard(mutex);
         EXPECT_TRUE(pieces.empty());  // 7 bytes are below the threshold

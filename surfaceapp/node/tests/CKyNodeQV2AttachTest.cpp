@@ -28,6 +28,20 @@ protected:
         return attached;
     }
 
+    // Returns once every retry scheduled before this call has run to its end
+    // on the worker: a call the retry timer runs one retry interval from now,
+    // after every retry due sooner, that waits for the worker queue, behind
+    // the tries those retries posted.
+    bool AfterTheRetriesDueNow()
+    {
+        auto passed = std::make_shared<std::atomic<bool>>(false);
+        fixture_.Manager().RetryTimer().Schedule(milliseconds(CKyNodeManager::kAttachRetryMs), [this, passed] {
+            fixture_.OnWorker([] {});
+            *passed = true;
+        });
+        return WaitUntil([&] { return passed->load(); });
+    }
+
     Journal journal_;
     ManagerFixture fixture_;
 };
@@ -57,6 +71,8 @@ TEST_F(NodeAttachTest, AnApplicationNotReadyIsTriedEvery500MsWithoutHoldingTheWo
     ASSERT_TRUE(WaitUntil([&] { return Attached(); }));
     std::lock_guard<std::mutex> held(state->mutex);
     ASSERT_EQ(state->attempts.size(), 4U) << "attached on the fourth try";
+    // The least interval between tries (a lower bound, which a loaded
+    // machine only lengthens): the application is not asked again at once.
     for (size_t i = 1; i < state->attempts.size(); ++i)
         EXPECT_GE(state->attempts[i] - state->attempts[i - 1], milliseconds(450)) << "try " << i;
 }
@@ -69,7 +85,7 @@ TEST_F(NodeAttachTest, RetriesEndWhenTheNodeLeaves)
     ASSERT_TRUE(WaitUntil([&] { return state->AttemptCount() >= 2; }));
     fixture_.OnWorker([&] { fixture_.Manager().RemoveNode(kApp); });
     const size_t tries = state->AttemptCount();
-    std::this_thread::sleep_for(milliseconds(1300));
+    ASSERT_TRUE(AfterTheRetriesDueNow());
     EXPECT_EQ(state->AttemptCount(), tries);
 }
 
@@ -81,7 +97,9 @@ TEST_F(NodeAttachTest, RetriesEndWhenTheStopBegins)
     ASSERT_TRUE(WaitUntil([&] { return state->AttemptCount() >= 2; }));
     fixture_.DestroyManager();
     const size_t tries = state->AttemptCount();
-    std::this_thread::sleep_for(milliseconds(1300));
+    // The retry timer went with the manager, its thread joined: what its
+    // last retries posted is all that can still come, behind this.
+    fixture_.OnWorker([] {});
     EXPECT_EQ(state->AttemptCount(), tries);
     EXPECT_EQ(state->linksDestroyed.load(), 1);
 }
@@ -91,7 +109,8 @@ TEST_F(NodeAttachTest, AnotherRefusalEndsTheAttachWithoutRetry)
     auto state = std::make_shared<AppNodeState>();
     state->attachAnswers = {kERR_AttachRefused};
     fixture_.Assign(kApp, state);
-    std::this_thread::sleep_for(milliseconds(700));
+    ASSERT_TRUE(WaitUntil([&] { return state->AttemptCount() >= 1; }));
+    ASSERT_TRUE(AfterTheRetriesDueNow());
     EXPECT_EQ(state->AttemptCount(), 1U);
     EXPECT_FALSE(Attached());
 }

@@ -11,6 +11,7 @@
 
 #include "platform/KyEvent.h"
 #include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/runtime/tests/ThreadState.h"
 #include "surfaceapp/runtime/tests/WorkQueueTestSupport.h"
 
 namespace {
@@ -116,15 +117,15 @@ const Row kRows[] = {
              t.Add("call returns");
          });
          entered.Wait(-1);
-         std::atomic<bool> withdrawing{false};
+         std::atomic<pid_t> withdrawing{0};
          std::thread withdrawer([&] {
-             withdrawing = true;
+             withdrawing = ThreadState::CurrentId();
              KyPublishGlobalAppLock(false);
              t.Add("withdrawn");
          });
-         while (!withdrawing)
+         while (withdrawing == 0)
              std::this_thread::yield();
-         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+         ThreadState::AwaitAsleep(withdrawing);  // waits for the call
          release.Set();
          withdrawer.join();
          Drain(w.thread);
@@ -141,8 +142,10 @@ const Row kRows[] = {
          gateA.Hold(a.thread, t);
          gateB.Hold(b, t);
          auto command = std::make_shared<KyAutoWorkerCommand>(nullptr);
+         KyEvent stageZero(0, 0);
          command->SetCall([&, command] {
              t.Add("stage 0 on a");
+             stageZero.Set();
              command->SetCall([&, command] {
                  t.Add(b.IsOwnerThread() ? "stage 1 on b" : "stage 1 elsewhere");
                  command->SetCall([&] { t.Add(a.thread.IsOwnerThread() ? "stage 2 on a" : "stage 2 elsewhere"); });
@@ -152,10 +155,11 @@ const Row kRows[] = {
          });
          const int32_t first = Post(a.thread, command);
          // Lets the stages run once this thread waits for the first post.
+         const pid_t waiter = ThreadState::CurrentId();
          std::thread releaser([&] {
-             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+             ThreadState::AwaitAsleep(waiter);
              gateA.release.Set();
-             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+             stageZero.Wait(-1);
              t.Add("releasing b");
              gateB.release.Set();
          });

@@ -208,8 +208,14 @@ TEST_F(SurfaceInfoLinkTest, NewNameIsSentCutTo32BytesAndTheSameNameNotAtAll)
     ASSERT_TRUE(Eventually([&] { return SimReceived("PERSISTANT DATA WRITE"); }));
     const size_t writes = Received().size();
     unit_->SetUnitName(longName.substr(0, 32));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(Received().size(), writes);
+    // The reply to an information request sent behind it: once it is
+    // handled, a write for the name would have come before the request.
+    Settle();
+    const std::vector<std::string> lines = Received();
+    size_t later = 0;
+    for (size_t i = writes; i < lines.size(); ++i)
+        later += lines[i].find("\"label\":\"PERSISTANT DATA WRITE\"") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(later, 0u);
 }
 
 // A unit held by another computer accepts the link and resets it. The reset
@@ -285,10 +291,16 @@ TEST_F(SurfaceInfoLinkTest, ControlsOfATornDownUnitSendNothing)
     SurfaceInfo::DestroySurfaceResourcesPart2Main(unit_);
     led->Output(false, false, 0);
     strip.GetFader()->OutputPosition(9);
-    ASSERT_EQ(unit_->AllocConnection(unit_, 0), kSurfaceConnected);
+    // The unit's next link, taken up by the simulator once it has seen the
+    // end of the first, so that it carries what is sent on it.
+    ASSERT_TRUE(Eventually([&] { return !sim_.Linked(); }));
+    ASSERT_NO_FATAL_FAILURE(Connect());
     led->Output(true, false, 0);
     strip.GetFader()->OutputPosition(10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // The reply to an information request sent behind that output on the
+    // new link: once it is handled, any of the output would have come
+    // before the request.
+    Settle();
     EXPECT_EQ(controlsReceived(), 1u);
 }
 
