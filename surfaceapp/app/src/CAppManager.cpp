@@ -28,10 +28,10 @@
 #include "surfaceapp/hardware/CQV2HWAdapter.h"
 #include "surfaceapp/model/CSurfaceModelEvents.h"
 #include "surfaceapp/node/CNodeSection.h"
-#include "surfaceapp/personalities/UnitPersonalityCreators.h"
-#include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
+#include "surfaceapp/units/UnitTypes.h"
+#include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
 
 namespace {
 

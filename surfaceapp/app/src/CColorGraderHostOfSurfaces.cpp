@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "surfaceapp/app/CWorkstationContext.h"
-#include "surfaceapp/personality/SurfacePersonalityRegistry.h"
+#include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
-#include "surfaceapp/personalities/TransportUnitPersonality.h"
-#include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
+#include "surfaceapp/units/transport/TransportUnitPersonality.h"
 
 namespace {
 

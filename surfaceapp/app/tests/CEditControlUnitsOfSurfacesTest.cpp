@@ -9,7 +9,7 @@
 #include "surfaceapp/app/CEditControlUnitsOfSurfaces.h"
 #include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/controls/CModifierLayer.h"
-#include "surfaceapp/units/SurfaceInfoCU.h"
+#include "surfaceapp/units/control/SurfaceInfoCU.h"
 
 namespace {
 

@@ -31,11 +31,11 @@
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/model/tests/ModelTestSupport.h"
 #include "surfaceapp/node/CKyNodeManager.h"
-#include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
-#include "surfaceapp/units/SurfaceInfoFactory.h"
-#include "surfaceapp/units/SurfaceInfoMU.h"
+#include "surfaceapp/units/UnitTypes.h"
+#include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
+#include "surfaceapp/units/mix/SurfaceInfoMU.h"
 
 namespace {
 

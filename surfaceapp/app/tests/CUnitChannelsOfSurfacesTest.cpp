@@ -21,8 +21,8 @@
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/sections/CSectionUnitOutput.h"
-#include "surfaceapp/units/SurfaceInfoCU.h"
-#include "surfaceapp/units/SurfaceInfoMU.h"
+#include "surfaceapp/units/control/SurfaceInfoCU.h"
+#include "surfaceapp/units/mix/SurfaceInfoMU.h"
 
 namespace {
 

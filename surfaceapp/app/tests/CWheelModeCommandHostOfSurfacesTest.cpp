@@ -13,8 +13,8 @@
 #include "surfaceapp/commandsets/CWheelModeCommand.h"
 #include "surfaceapp/controls/CModifierLayer.h"
 #include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
-#include "surfaceapp/personalities/TransportUnitPersonality.h"
-#include "surfaceapp/personality/SurfacePersonalityRegistry.h"
+#include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
+#include "surfaceapp/units/transport/TransportUnitPersonality.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "surfaceapp/app/CWorkstationContext.h"
 #include "surfaceapp/app/CWorkstationList.h"
 #include "surfaceapp/model/CQV2Surface.h"
-#include "surfaceapp/personalities/TransportUnitPersonality.h"
-#include "surfaceapp/units/SurfaceInfoTU.h"
+#include "surfaceapp/units/transport/SurfaceInfoTU.h"
+#include "surfaceapp/units/transport/TransportUnitPersonality.h"
 
 namespace {
 
