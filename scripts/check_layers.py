@@ -18,6 +18,11 @@ Checked:
     build folder) goes to a library that the target's folder may use;
   - every benchmark and fuzz target links only libraries whose headers its
     source includes;
+  - every header under a folder's include/<folder>/ is its public face:
+    another folder includes it, or a public header that another folder
+    includes does, or a generated source does (an `include` line of an
+    export table, an #include a generator writes); a header only the folder
+    itself uses belongs in its src/;
   - a unit type's folder (surfaceapp/units/<type>/, all but base/) uses
     surfaceapp/units/base/ and what lies below, never another type's
     folder: no row lets it, directly or through the folders it uses, and
@@ -183,6 +188,54 @@ def check_includes(layers):
     return faults
 
 
+def generated_includes():
+    """Headers that generated sources include: the `include` lines of the
+    export tables and the #include lines the generators write."""
+    out = subprocess.run(["git", "-C", ROOT, "ls-files", "*.exports", "*.py"], check=True, capture_output=True,
+                         text=True)
+    named = set()
+    for path in out.stdout.split():
+        with open(os.path.join(ROOT, path), encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        if path.endswith(".exports"):
+            named.update(re.findall(r"^include\s+(\S+)", text, re.M))
+        else:
+            named.update(re.findall(r'#include \\?"([\w/.]+)\\?"', text))
+    return named
+
+
+def check_faces(layers):
+    """Headers of a folder's include/ that nothing outside the folder uses."""
+    users = {}
+    for path in tracked_sources():
+        for _, target in includes_of(path):
+            users.setdefault(target, set()).add(path)
+    generated = generated_includes()
+    faults = []
+    for folder in sorted(layers):
+        face = os.path.join(folder, "include")
+        if not os.path.isdir(os.path.join(ROOT, face, folder)):
+            continue
+        headers = {}
+        for base, _, files in os.walk(os.path.join(ROOT, face, folder)):
+            for name in files:
+                if name.endswith(".h"):
+                    full = os.path.join(base, name)
+                    headers[os.path.relpath(full, os.path.join(ROOT, face))] = os.path.relpath(full, ROOT)
+        used = {h for h in headers if h in generated or
+                any(locate(layers, user)[0] != folder for user in users.get(h, ()))}
+        todo = list(used)
+        while todo:
+            for _, target in includes_of(headers[todo.pop()]):
+                if target in headers and target not in used:
+                    used.add(target)
+                    todo.append(target)
+        for header in sorted(set(headers) - used):
+            faults.append(f"{headers[header]}: no other folder includes it, so it is no public header: "
+                          f"move it to {folder}/src/")
+    return faults
+
+
 def link_edges(build):
     dot = os.path.join(build, "razev-layers.dot")
     # One graph of the whole build, not one more file per target.
@@ -257,7 +310,7 @@ def main():
     if any(a.startswith("-") for a in args):
         sys.exit(__doc__)
     layers = read_table()
-    faults = check_unit_types(layers) + check_includes(layers)
+    faults = check_unit_types(layers) + check_includes(layers) + check_faces(layers)
     for build in args:
         faults += check_links(layers, os.path.abspath(build))
     for fault in faults:

@@ -149,7 +149,7 @@ check_docs() {
 }
 
 # Statuses go by KyStatus's names: no status number or name of its own in
-# protocol/, client/ or demos/.
+# protocol/, client/, demos/ or surfaceapp/.
 check_status_names() {
   log "checking the status names"
   python3 "$ROOT/scripts/check_status_names.py" "$ROOT"

@@ -1,8 +1,8 @@
-#include "surfaceapp/app/CColorGraderHostOfSurfaces.h"
+#include "CColorGraderHostOfSurfaces.h"
 
 #include <utility>
 
-#include "surfaceapp/app/CWorkstationContext.h"
+#include "CWorkstationContext.h"
 #include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "surfaceapp/app/CQVApplication.h"
 
-#include "surfaceapp/app/CQVWorkerQueue.h"
-#include "surfaceapp/app/CWorkstationContext.h"
-#include "surfaceapp/app/InputRouting.h"
+#include "CQVWorkerQueue.h"
+#include "CWorkstationContext.h"
+#include "InputRouting.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/inputfilter/CInputFilter.h"
 #include "surfaceapp/runtime/KyAppLock.h"

@@ -1,4 +1,4 @@
-#include "surfaceapp/app/CQVFilterInjector.h"
+#include "CQVFilterInjector.h"
 
 #include <exception>
 

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
+#include "CSurfaceLockHostOfService.h"
+#include "CWorkstationContext.h"
 #include "surfaceapp/app/AppOutput.h"
-#include "surfaceapp/app/CSurfaceLockHostOfService.h"
-#include "surfaceapp/app/CWorkstationContext.h"
 #include "surfaceapp/nodeinfo/CNodeInfoService.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/service/include/DOF_QV2.h"

@@ -1,12 +1,12 @@
 // The user's workstations as the application manager adds, removes and
 // attaches them through the network service, and the search for the
 // computer's own workstation at start-up.
+#include "CWorkstationContext.h"
+#include "InputRouting.h"
 #include "dof_comm/KyNodeService.h"
 #include "platform/KyText.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/app/CQVNetworkService.h"
-#include "surfaceapp/app/CWorkstationContext.h"
-#include "surfaceapp/app/InputRouting.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/service/include/DOF_QV2.h"
 

@@ -1,4 +1,4 @@
-#include "surfaceapp/app/CQVWorkerQueue.h"
+#include "CQVWorkerQueue.h"
 
 #include <utility>
 

@@ -8,12 +8,12 @@
 #include <mutex>
 #include <utility>
 
+#include "SurfaceOrderKey.h"
 #include "platform/KyText.h"
 #include "platform/KyThread.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/app/AppOutput.h"
 #include "surfaceapp/app/CAppManager.h"
-#include "surfaceapp/app/SurfaceOrderKey.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/controls/CAutoRepeatThread.h"
 #include "surfaceapp/hardware/HardwareAppHooks.h"

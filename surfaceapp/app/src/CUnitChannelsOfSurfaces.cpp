@@ -1,4 +1,4 @@
-#include "surfaceapp/app/CUnitChannelsOfSurfaces.h"
+#include "CUnitChannelsOfSurfaces.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,4 +1,4 @@
-#include "surfaceapp/app/CWheelModeCommandHostOfSurfaces.h"
+#include "CWheelModeCommandHostOfSurfaces.h"
 
 #include "surfaceapp/controls/CModifierLayer.h"
 #include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"

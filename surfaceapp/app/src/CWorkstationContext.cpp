@@ -1,11 +1,11 @@
-#include "surfaceapp/app/CWorkstationContext.h"
+#include "CWorkstationContext.h"
 
 #include <utility>
 
+#include "CQVFilterInjector.h"
 #include "framework/BonjORB.h"
 #include "platform/KyText.h"
 #include "platform/QLSLog.h"
-#include "surfaceapp/app/CQVFilterInjector.h"
 #include "surfaceapp/app/CWorkstationList.h"
 
 CWorkstationContext::CWorkstationContext(const std::string& hostId, bool connectNow)

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "surfaceapp/app/CEditControlUnitsOfSurfaces.h"
+#include "surfaceapp/app/src/CEditControlUnitsOfSurfaces.h"
 #include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/controls/CModifierLayer.h"
 #include "surfaceapp/units/control/SurfaceInfoCU.h"

@@ -25,7 +25,7 @@
 #include "platform/tests/KyTestSettingsHome.h"
 #include "surfaceapp/app/CQV2User.h"
 #include "surfaceapp/app/CSettingsDocument.h"
-#include "surfaceapp/app/SurfaceOrderKey.h"
+#include "surfaceapp/app/src/SurfaceOrderKey.h"
 #include "surfaceapp/app/tests/UnitListener.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/model/CQV2Surface.h"

@@ -14,7 +14,7 @@
 #include "client/RazevManager.h"
 #include "platform/CKyRegistry.h"
 #include "platform/tests/KyTestSettingsHome.h"
-#include "surfaceapp/app/CUnitChannelsOfSurfaces.h"
+#include "surfaceapp/app/src/CUnitChannelsOfSurfaces.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
 #include "surfaceapp/model/CQV2Surface.h"

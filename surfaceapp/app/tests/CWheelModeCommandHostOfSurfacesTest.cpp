@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "surfaceapp/app/CWheelModeCommandHostOfSurfaces.h"
+#include "surfaceapp/app/src/CWheelModeCommandHostOfSurfaces.h"
 #include "surfaceapp/commandsets/CWheelModeCommand.h"
 #include "surfaceapp/controls/CModifierLayer.h"
 #include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"

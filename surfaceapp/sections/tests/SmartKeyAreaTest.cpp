@@ -14,7 +14,7 @@
 #include "surfaceapp/controls/CModifierLayer.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/sections/CKySurfaceQV2SmartKeyArea.h"
-#include "surfaceapp/sections/SmartKeyPath.h"
+#include "surfaceapp/sections/src/SmartKeyPath.h"
 #include "surfaceapp/sections/tests/support/SectionTestSupport.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <memory>
 #include <utility>
 
+#include "NoSurfacePersonality.h"
 #include "platform/KyLock.h"
 #include "surfaceapp/hardware/QV2SurfaceList.h"
 #include "surfaceapp/node/CNodeWorkerCalls.h"
-#include "surfaceapp/units/base/NoSurfacePersonality.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "surfaceapp/controls/CModifierLayer.h"
 #include "surfaceapp/hardware/CQV2HWAdapter.h"
+#include "surfaceapp/hardware/QV2SurfaceList.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/units/base/ShiftState.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "surfaceapp/units/base/NoSurfacePersonality.h"
+#include "surfaceapp/units/base/src/NoSurfacePersonality.h"
 #include "surfaceapp/units/base/tests/PersonalityTestKit.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "surfaceapp/units/colourgrader/CColorUnitOLedsWindow.h"
+#include "CColorUnitOLedsWindow.h"
 
 #include <utility>
 

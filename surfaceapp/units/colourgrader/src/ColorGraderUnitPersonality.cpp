@@ -1,4 +1,4 @@
-#include "surfaceapp/units/colourgrader/ColorGraderUnitPersonality.h"
+#include "ColorGraderUnitPersonality.h"
 
 #include <array>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "surfaceapp/units/colourgrader/ColourGraderUnitType.h"
 
-#include "surfaceapp/units/colourgrader/ColorGraderUnitPersonality.h"
+#include "ColorGraderUnitPersonality.h"
 #include "surfaceapp/units/colourgrader/SurfaceInfoCGU.h"
 
 static_assert(ColorGraderUnitPersonality::kUnitType == static_cast<int32_t>(SurfaceInfoCGU::kType),

@@ -1,12 +1,12 @@
 #include "surfaceapp/units/colourgrader/SurfaceInfoCGU.h"
 
+#include "CColorUnitOLedsWindow.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/controls/CQVSurfaceControlKnob.h"
 #include "surfaceapp/controls/CQVSurfaceControlMotion.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/model/CQV2SurfaceSectionKeys.h"
 #include "surfaceapp/units/base/UnitModelParts.h"
-#include "surfaceapp/units/colourgrader/CColorUnitOLedsWindow.h"
 
 #include <algorithm>
 #include <mutex>

@@ -14,8 +14,8 @@
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/node/tests/UnitChannelsFake.h"
 #include "surfaceapp/units/base/tests/PersonalityLinkTest.h"
-#include "surfaceapp/units/colourgrader/ColorGraderUnitPersonality.h"
 #include "surfaceapp/units/colourgrader/SurfaceInfoCGU.h"
+#include "surfaceapp/units/colourgrader/src/ColorGraderUnitPersonality.h"
 #include "surfaceapp/units/colourgrader/tests/RecordingColorGrader.h"
 
 namespace {

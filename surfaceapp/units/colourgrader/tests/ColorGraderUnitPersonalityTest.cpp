@@ -26,8 +26,8 @@
 #include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
 #include "surfaceapp/units/base/tests/PersonalityTestKit.h"
 #include "surfaceapp/units/base/tests/SharedDrivenClock.h"
-#include "surfaceapp/units/colourgrader/ColorGraderUnitPersonality.h"
 #include "surfaceapp/units/colourgrader/SurfaceInfoCGU.h"
+#include "surfaceapp/units/colourgrader/src/ColorGraderUnitPersonality.h"
 #include "surfaceapp/units/colourgrader/tests/RecordingColorGrader.h"
 
 namespace {

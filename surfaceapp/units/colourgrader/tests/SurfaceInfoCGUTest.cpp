@@ -11,7 +11,7 @@
 #include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/model/CQV2SurfaceSectionKeys.h"
-#include "surfaceapp/units/colourgrader/CColorUnitOLedsWindow.h"
+#include "surfaceapp/units/colourgrader/src/CColorUnitOLedsWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "surfaceapp/units/control/CLCDWindow.h"
+#include "CLCDWindow.h"
 
 #include <utility>
 

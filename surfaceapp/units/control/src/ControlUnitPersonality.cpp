@@ -1,4 +1,4 @@
-#include "surfaceapp/units/control/ControlUnitPersonality.h"
+#include "ControlUnitPersonality.h"
 #include "surfaceapp/units/base/PersonalityUnits.h"
 
 #include <algorithm>

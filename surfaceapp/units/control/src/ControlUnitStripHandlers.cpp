@@ -1,7 +1,7 @@
 // The control unit's channel strips and screen knobs: faders (move and
 // touch) and strip switches on the node's channel strips; the screen knobs
 // and the knob cells the screen shows on the selected strip's knob sets.
-#include "surfaceapp/units/control/ControlUnitPersonality.h"
+#include "ControlUnitPersonality.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "surfaceapp/units/control/ControlUnitType.h"
 
-#include "surfaceapp/units/control/ControlUnitPersonality.h"
+#include "ControlUnitPersonality.h"
 #include "surfaceapp/units/control/SurfaceInfoCU.h"
 
 static_assert(ControlUnitPersonality::kUnitType == static_cast<int32_t>(SurfaceInfoCU::kType),

@@ -1,5 +1,6 @@
 #include "surfaceapp/units/control/SurfaceInfoCU.h"
 
+#include "CLCDWindow.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/controls/CQVSurfaceControlFader.h"
 #include "surfaceapp/controls/CQVSurfaceControlKnob.h"
@@ -8,7 +9,6 @@
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
 #include "surfaceapp/units/base/UnitModelParts.h"
-#include "surfaceapp/units/control/CLCDWindow.h"
 
 #include <iterator>
 #include <string>

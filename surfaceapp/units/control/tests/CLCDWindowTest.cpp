@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "surfaceapp/units/control/CLCDWindow.h"
+#include "surfaceapp/units/control/src/CLCDWindow.h"
 
 namespace {
 

@@ -28,8 +28,8 @@
 #include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
 #include "surfaceapp/units/base/tests/PersonalityLinkTest.h"
 #include "surfaceapp/units/base/tests/UnitLinkFixture.h"
-#include "surfaceapp/units/control/ControlUnitPersonality.h"
 #include "surfaceapp/units/control/SurfaceInfoCU.h"
+#include "surfaceapp/units/control/src/ControlUnitPersonality.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "surfaceapp/units/UnitTypes.h"
 #include "surfaceapp/units/base/ShiftState.h"
 #include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
-#include "surfaceapp/units/control/CLCDWindow.h"
-#include "surfaceapp/units/control/ControlUnitPersonality.h"
 #include "surfaceapp/units/control/SurfaceInfoCU.h"
+#include "surfaceapp/units/control/src/CLCDWindow.h"
+#include "surfaceapp/units/control/src/ControlUnitPersonality.h"
 
 namespace {
 

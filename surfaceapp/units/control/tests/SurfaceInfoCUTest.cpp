@@ -14,7 +14,7 @@
 #include "surfaceapp/hardware/QV2SurfaceList.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
-#include "surfaceapp/units/control/CLCDWindow.h"
+#include "surfaceapp/units/control/src/CLCDWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "surfaceapp/units/mix/CFaderUnitOLedMgr.h"
+#include "CFaderUnitOLedMgr.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "surfaceapp/units/mix/FaderValueIndex.h"
+#include "FaderValueIndex.h"
 
 #include <algorithm>
 #include <limits>

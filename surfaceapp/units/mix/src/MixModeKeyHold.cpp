@@ -1,4 +1,4 @@
-#include "surfaceapp/units/mix/MixModeKeyHold.h"
+#include "MixModeKeyHold.h"
 
 #include <utility>
 

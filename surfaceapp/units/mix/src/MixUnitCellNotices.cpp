@@ -1,11 +1,11 @@
 // The application's notices of its knob cells to the mix units: the
 // faders, displays and cell LEDs of the strips that show a changed cell
 // follow it, and a sub-level the application opens brings channel mode.
+#include "MixUnitPersonality.h"
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
 #include "surfaceapp/units/base/StripKnobSets.h"
-#include "surfaceapp/units/mix/MixUnitPersonality.h"
 
 namespace {
 

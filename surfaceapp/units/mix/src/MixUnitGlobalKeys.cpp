@@ -1,6 +1,6 @@
 // The mix unit's global keys: bank and nudge, the shift keys, the
 // application key and the foot switch.
-#include "surfaceapp/units/mix/MixUnitPersonality.h"
+#include "MixUnitPersonality.h"
 
 #include "surfaceapp/units/base/UnitGlobalKeys.h"
 

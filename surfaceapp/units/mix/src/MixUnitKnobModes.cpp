@@ -1,11 +1,12 @@
 // The mix unit's knob modes: the mode keys with their long press, the
 // page keys, "Back", "Chan" (channel mode, and flip with the shift layer)
 // and which knob cell each knob shows.
-#include "surfaceapp/units/mix/MixUnitPersonality.h"
+#include "MixUnitPersonality.h"
 
 #include <algorithm>
 #include <tuple>
 
+#include "FaderValueIndex.h"
 #include "client/KyPrimitiveControl.h"
 #include "surfaceapp/controls/CQVSurfaceControlFader.h"
 #include "surfaceapp/controls/CSurfaceHWAdapter.h"
@@ -16,7 +17,6 @@
 #include "surfaceapp/units/base/MixKnobLayout.h"
 #include "surfaceapp/units/base/ShiftState.h"
 #include "surfaceapp/units/base/StripKnobSets.h"
-#include "surfaceapp/units/mix/FaderValueIndex.h"
 #include "surfaceapp/units/mix/SurfaceInfoMU.h"
 
 namespace {

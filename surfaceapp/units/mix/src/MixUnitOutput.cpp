@@ -1,6 +1,6 @@
 // What the mix units show: the LEDs of the keys and knob cells and the
 // motor faders.
-#include "surfaceapp/units/mix/MixUnitPersonality.h"
+#include "MixUnitPersonality.h"
 
 #include "surfaceapp/controls/CQVSurfaceControlFader.h"
 #include "surfaceapp/controls/CQVSurfaceControlKnobCell.h"

@@ -1,4 +1,4 @@
-#include "surfaceapp/units/mix/MixUnitPersonality.h"
+#include "MixUnitPersonality.h"
 #include "surfaceapp/units/base/PersonalityUnits.h"
 #include "surfaceapp/units/base/UnitStrips.h"
 

@@ -1,7 +1,7 @@
 // The mix unit's strip handlers: faders (move and touch) and the four
 // strip switches.
+#include "MixUnitPersonality.h"
 #include "surfaceapp/units/base/UnitStrips.h"
-#include "surfaceapp/units/mix/MixUnitPersonality.h"
 
 #include <iterator>
 

@@ -1,6 +1,6 @@
 #include "surfaceapp/units/mix/MixUnitType.h"
 
-#include "surfaceapp/units/mix/MixUnitPersonality.h"
+#include "MixUnitPersonality.h"
 #include "surfaceapp/units/mix/SurfaceInfoMU.h"
 
 static_assert(MixUnitPersonality::kUnitType == static_cast<int32_t>(SurfaceInfoMU::kType),

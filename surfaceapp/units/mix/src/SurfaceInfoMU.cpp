@@ -1,5 +1,6 @@
 #include "surfaceapp/units/mix/SurfaceInfoMU.h"
 
+#include "CFaderUnitOLedMgr.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/controls/CQVSurfaceControlFader.h"
 #include "surfaceapp/controls/CQVSurfaceControlKnobCell.h"
@@ -7,7 +8,6 @@
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
 #include "surfaceapp/units/base/UnitModelParts.h"
-#include "surfaceapp/units/mix/CFaderUnitOLedMgr.h"
 
 #include <algorithm>
 #include <string>

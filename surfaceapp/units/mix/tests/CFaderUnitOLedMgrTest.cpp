@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "surfaceapp/hardware/DeravuHWConnection.h"
-#include "surfaceapp/units/mix/CFaderUnitOLedMgr.h"
+#include "surfaceapp/units/mix/src/CFaderUnitOLedMgr.h"
 
 namespace {
 

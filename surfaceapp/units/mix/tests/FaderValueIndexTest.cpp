@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "surfaceapp/units/mix/FaderValueIndex.h"
+#include "surfaceapp/units/mix/src/FaderValueIndex.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "surfaceapp/units/base/tests/SharedDrivenClock.h"
-#include "surfaceapp/units/mix/MixModeKeyHold.h"
+#include "surfaceapp/units/mix/src/MixModeKeyHold.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "surfaceapp/node/tests/UnitChannelsFake.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
 #include "surfaceapp/units/base/tests/PersonalityLinkTest.h"
-#include "surfaceapp/units/mix/MixUnitPersonality.h"
 #include "surfaceapp/units/mix/SurfaceInfoMU.h"
+#include "surfaceapp/units/mix/src/MixUnitPersonality.h"
 
 namespace {
 

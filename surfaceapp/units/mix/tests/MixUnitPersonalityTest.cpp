@@ -23,8 +23,8 @@
 #include "surfaceapp/units/base/tests/PersonalityTestKit.h"
 #include "surfaceapp/units/base/tests/SharedDrivenClock.h"
 #include "surfaceapp/units/base/tests/UnitLinkFixture.h"
-#include "surfaceapp/units/mix/MixUnitPersonality.h"
 #include "surfaceapp/units/mix/SurfaceInfoMU.h"
+#include "surfaceapp/units/mix/src/MixUnitPersonality.h"
 
 namespace {
 

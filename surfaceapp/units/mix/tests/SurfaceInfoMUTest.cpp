@@ -11,7 +11,7 @@
 #include "surfaceapp/hardware/CQV2HWAdapter.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
-#include "surfaceapp/units/mix/CFaderUnitOLedMgr.h"
+#include "surfaceapp/units/mix/src/CFaderUnitOLedMgr.h"
 
 #include <gtest/gtest.h>
 

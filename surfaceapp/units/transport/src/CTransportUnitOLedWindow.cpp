@@ -1,4 +1,4 @@
-#include "surfaceapp/units/transport/CTransportUnitOLedWindow.h"
+#include "CTransportUnitOLedWindow.h"
 
 #include <utility>
 

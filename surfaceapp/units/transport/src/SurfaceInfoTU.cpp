@@ -1,5 +1,6 @@
 #include "surfaceapp/units/transport/SurfaceInfoTU.h"
 
+#include "CTransportUnitOLedWindow.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/controls/CQVSurfaceControlMotion.h"
@@ -7,7 +8,6 @@
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
 #include "surfaceapp/units/base/UnitModelParts.h"
-#include "surfaceapp/units/transport/CTransportUnitOLedWindow.h"
 
 #include <algorithm>
 #include <utility>

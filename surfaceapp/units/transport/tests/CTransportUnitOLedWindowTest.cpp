@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "surfaceapp/units/transport/CTransportUnitOLedWindow.h"
+#include "surfaceapp/units/transport/src/CTransportUnitOLedWindow.h"
 
 namespace {
 

@@ -28,8 +28,8 @@
 #include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
 #include "surfaceapp/sections/CKySurfaceQV2EditControl.h"
 #include "surfaceapp/units/UnitTypes.h"
-#include "surfaceapp/units/control/ControlUnitPersonality.h"
 #include "surfaceapp/units/control/SurfaceInfoCU.h"
+#include "surfaceapp/units/control/src/ControlUnitPersonality.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "CLCDSoftKeyHost.h"
 #include "platform/KyLock.h"
 #include "platform/KyThreadSafety.h"
 #include "surfaceapp/hardware/DeravuHWConnection.h"
 #include "surfaceapp/units/base/CFaderUnitStripPage.h"
-#include "surfaceapp/units/control/CLCDSoftKeyHost.h"
 
 class CLCDWindow : public std::enable_shared_from_this<CLCDWindow> {
 public:

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "MixModeKeyHold.h"
 #include "surfaceapp/hardware/QV2SurfaceList.h"
 #include "surfaceapp/knobsets/CKyKnobSetManager.h"
 #include "surfaceapp/knobsets/CStripContext.h"
 #include "surfaceapp/runtime/KyWorkQueueHelper.h"
 #include "surfaceapp/units/base/SurfacePersonality.h"
 #include "surfaceapp/units/base/UnitStrips.h"
-#include "surfaceapp/units/mix/MixModeKeyHold.h"
 
 class CKySurfaceQV2ChanStrip;
 class CQVSurfaceControlSwitch;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "surfaceapp/desktop/CDeravuWindowCommands.h"
+#include "CDeravuWindowCommands.h"
 #include "surfaceapp/windows/CDeravuDlg.h"
 #include "surfaceapp/windows/CRemoteInjectionIndicatorWindow.h"
 

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "CLCDSoftKeyHost.h"
 #include "platform/KyLock.h"
 #include "platform/KyThreadSafety.h"
 #include "surfaceapp/hardware/QV2SurfaceList.h"
@@ -25,7 +26,6 @@
 #include "surfaceapp/runtime/KyTickClock.h"
 #include "surfaceapp/runtime/KyWorkQueueHelper.h"
 #include "surfaceapp/units/base/SurfacePersonality.h"
-#include "surfaceapp/units/control/CLCDSoftKeyHost.h"
 
 class CKyKnobSetManager;
 class CKySurfaceQV2EditControl;
