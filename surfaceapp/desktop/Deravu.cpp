@@ -12,8 +12,8 @@
 #include "surfaceapp/app/AppOutput.h"
 #include "surfaceapp/app/CAppManagerHeadless.h"
 #include "surfaceapp/app/CHeadlessStartup.h"
-#include "surfaceapp/app/CQVNetworkService.h"
 #include "surfaceapp/app/CSettingsDocument.h"
+#include "surfaceapp/app/CSurfaceNetworkService.h"
 #include "surfaceapp/desktop/src/CDeravuDesktop.h"
 #include "surfaceapp/desktop/src/CDeravuSplashUpdater.h"
 #include "surfaceapp/desktop/src/CQtMainLoop.h"
@@ -32,7 +32,7 @@ CDeravuApp::Parts MakeParts(bool display)
     CDeravuApp::Parts parts;
     parts.makeManager = [display](CMainLoop& loop) -> std::unique_ptr<CManagedApplication> {
         CAppComponents components;
-        components.makeNetworkService = [] { return std::make_unique<CQVNetworkService>(); };
+        components.makeNetworkService = [] { return std::make_unique<CSurfaceNetworkService>(); };
         components.makeConfigDocument = [] { return std::make_unique<CSettingsDocument>(); };
         auto manager = std::make_unique<CAppManagerHeadless>(loop, std::move(components));
         if (display)

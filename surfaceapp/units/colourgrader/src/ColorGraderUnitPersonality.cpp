@@ -9,7 +9,7 @@
 #include "surfaceapp/controls/CQVSurfaceControlKnob.h"
 #include "surfaceapp/controls/CQVSurfaceControlMotion.h"
 #include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
-#include "surfaceapp/model/CQV2SurfaceSectionKeys.h"
+#include "surfaceapp/model/CKeySections.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/runtime/KyAppLock.h"

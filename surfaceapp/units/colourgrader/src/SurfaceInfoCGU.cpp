@@ -4,8 +4,8 @@
 #include "platform/QLSLog.h"
 #include "surfaceapp/controls/CQVSurfaceControlKnob.h"
 #include "surfaceapp/controls/CQVSurfaceControlMotion.h"
+#include "surfaceapp/model/CKeySections.h"
 #include "surfaceapp/model/CQV2Surface.h"
-#include "surfaceapp/model/CQV2SurfaceSectionKeys.h"
 #include "surfaceapp/units/base/UnitModelParts.h"
 
 #include <algorithm>

@@ -9,8 +9,8 @@
 #include "surfaceapp/controls/CQVSurfaceControlKnob.h"
 #include "surfaceapp/controls/CQVSurfaceControlMotion.h"
 #include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
+#include "surfaceapp/model/CKeySections.h"
 #include "surfaceapp/model/CQV2Surface.h"
-#include "surfaceapp/model/CQV2SurfaceSectionKeys.h"
 #include "surfaceapp/units/colourgrader/src/CColorUnitOLedsWindow.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/controls/CAutoRepeatThread.h"
 #include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
-#include "surfaceapp/model/CQV2SurfaceSectionKeys.h"
+#include "surfaceapp/model/CKeySections.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/node/CNodeSection.h"

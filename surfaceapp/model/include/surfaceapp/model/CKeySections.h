@@ -17,7 +17,7 @@ struct tSectionKey {
     uint32_t options;
 };
 
-class CQV2SurfaceSectionWithKeys : public CQV2SurfaceSection {
+class CKeySection : public CQV2SurfaceSection {
 public:
     using CQV2SurfaceSection::CQV2SurfaceSection;
     int GetKeyCount() const override { return static_cast<int>(keys_.size()); }
@@ -35,19 +35,19 @@ private:
     std::vector<CQVSurfaceControlSmartSwitch*> keys_;  // children
 };
 
-class CQV2SurfaceSectionSoftKey : public CQV2SurfaceSectionWithKeys {
+class CQV2SurfaceSectionSoftKey : public CKeySection {
 public:
     // count keys "SoftKey1" to "SoftKey<count>" (count clamped to 0..256).
     CQV2SurfaceSectionSoftKey(const char* name, CQVSurfaceControl* parent, int32_t sectionType, int count);
 };
 
-class CQV2SurfaceSectionColorGrader : public CQV2SurfaceSectionWithKeys {
+class CQV2SurfaceSectionColorGrader : public CKeySection {
 public:
     explicit CQV2SurfaceSectionColorGrader(CQVSurfaceControl* parent);
     void UpdateKeyLeds() override;
 };
 
-class CQV2SurfaceSectionTransportUnitBase : public CQV2SurfaceSectionWithKeys {
+class CQV2SurfaceSectionTransportUnitBase : public CKeySection {
 public:
     // Keys with a shift layer for the types 10, 11, 12 and 14 to 17.
     CQV2SurfaceSectionTransportUnitBase(const char* name, CQVSurfaceControl* parent, int32_t sectionType,

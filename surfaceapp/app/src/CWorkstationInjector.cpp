@@ -1,4 +1,4 @@
-#include "CQVFilterInjector.h"
+#include "CWorkstationInjector.h"
 
 #include <exception>
 
@@ -18,12 +18,12 @@ void LogFailure(const char* text)
 
 }  // namespace
 
-CQVFilterInjector::~CQVFilterInjector()
+CWorkstationInjector::~CWorkstationInjector()
 {
     UnbindProxies();
 }
 
-bool CQVFilterInjector::BindProxies(KyDOF::ClientModule& module, uint32_t keyIndex, uint32_t mouseIndex)
+bool CWorkstationInjector::BindProxies(KyDOF::ClientModule& module, uint32_t keyIndex, uint32_t mouseIndex)
 {
     KyScopedLock held(lock_);
     const bool keys = module.BindInterface(keys_, static_cast<int32_t>(keyIndex));
@@ -31,14 +31,14 @@ bool CQVFilterInjector::BindProxies(KyDOF::ClientModule& module, uint32_t keyInd
     return keys && mouse;
 }
 
-void CQVFilterInjector::UnbindProxies()
+void CWorkstationInjector::UnbindProxies()
 {
     KyScopedLock held(lock_);
     keys_.Unbind();
     mouse_.Unbind();
 }
 
-void CQVFilterInjector::SyncToggleKeysState(uint8_t capsLock, uint8_t numLock, uint8_t scrollLock)
+void CWorkstationInjector::SyncToggleKeysState(uint8_t capsLock, uint8_t numLock, uint8_t scrollLock)
 {
     KyScopedLock held(lock_);
     try {
@@ -48,7 +48,7 @@ void CQVFilterInjector::SyncToggleKeysState(uint8_t capsLock, uint8_t numLock, u
     }
 }
 
-void CQVFilterInjector::InjectMouseEvent(uint32_t dx, uint32_t dy, uint32_t flags, uint32_t wheel)
+void CWorkstationInjector::InjectMouseEvent(uint32_t dx, uint32_t dy, uint32_t flags, uint32_t wheel)
 {
     KyScopedLock held(lock_);
     try {
@@ -61,7 +61,7 @@ void CQVFilterInjector::InjectMouseEvent(uint32_t dx, uint32_t dy, uint32_t flag
     }
 }
 
-void CQVFilterInjector::SetMouseDoubleClickSpeed(uint32_t speed)
+void CWorkstationInjector::SetMouseDoubleClickSpeed(uint32_t speed)
 {
     KyScopedLock held(lock_);
     try {
@@ -71,7 +71,7 @@ void CQVFilterInjector::SetMouseDoubleClickSpeed(uint32_t speed)
     }
 }
 
-void CQVFilterInjector::InjectKeyEvent(bool up, uint32_t virtualKey, uint32_t flags, uint32_t extra)
+void CWorkstationInjector::InjectKeyEvent(bool up, uint32_t virtualKey, uint32_t flags, uint32_t extra)
 {
     const QVTypes::tKeyEvent key{virtualKey, flags, extra};
     KyScopedLock held(lock_);
@@ -85,7 +85,7 @@ void CQVFilterInjector::InjectKeyEvent(bool up, uint32_t virtualKey, uint32_t fl
     }
 }
 
-void CQVFilterInjector::SendKeyMethod4()
+void CWorkstationInjector::SendKeyMethod4()
 {
     KyScopedLock held(lock_);
     try {
@@ -95,7 +95,7 @@ void CQVFilterInjector::SendKeyMethod4()
     }
 }
 
-void CQVFilterInjector::InjectKeySequence(const std::vector<CKeyRecord>& keys)
+void CWorkstationInjector::InjectKeySequence(const std::vector<CKeyRecord>& keys)
 {
     std::vector<QVTypes::tKeyEvent> events(keys.size());
     for (size_t i = 0; i < keys.size(); ++i)

@@ -1,4 +1,4 @@
-// CQVWorkerQueue: the network service's worker queue, a KyWorkerThread
+// CServiceWorkerQueue: the network service's worker queue, a KyWorkerThread
 // entered as the process's well-known queue 0 while it lives. The calls
 // posted to it run as they are; they take the locks they need themselves.
 #pragma once
@@ -10,16 +10,16 @@
 
 class KyWorkerThread;
 
-class CQVWorkerQueue : public QVWorkQueue {
+class CServiceWorkerQueue : public QVWorkQueue {
 public:
     // Creates the thread of that name, starts it and enters its queue as
     // queue 0.
-    explicit CQVWorkerQueue(const std::string& name);
+    explicit CServiceWorkerQueue(const std::string& name);
     // Leaves queue 0, then stops the queue (dropping what is pending) unless
     // a stop is under way already, and joins the thread.
-    ~CQVWorkerQueue() override;
-    CQVWorkerQueue(const CQVWorkerQueue&) = delete;
-    CQVWorkerQueue& operator=(const CQVWorkerQueue&) = delete;
+    ~CServiceWorkerQueue() override;
+    CServiceWorkerQueue(const CServiceWorkerQueue&) = delete;
+    CServiceWorkerQueue& operator=(const CServiceWorkerQueue&) = delete;
 
     int32_t Post(std::function<void()> call) override;
     void Cancel(int32_t sequence) override;

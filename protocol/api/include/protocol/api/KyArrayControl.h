@@ -1,4 +1,4 @@
-// KyControlArrayLegacy: what the client-side knob-cell array and switch array
+// KyArrayControl: what the client-side knob-cell array and switch array
 // share: the control is an array from its construction, members join it by
 // PushBack and leave it by Remove, and it is the container that its members'
 // membership lists name. An array that goes first lets its members go.
@@ -10,10 +10,10 @@
 #include "protocol/api/KyControlLegacy.h"
 #include "protocol/model/KyMembershipContainer.h"
 
-class KyControlArrayLegacy : public KyControlLegacy, public KyMembershipContainer {
+class KyArrayControl : public KyControlLegacy, public KyMembershipContainer {
 public:
-    KyControlArrayLegacy(tCTL type, const tString& name);
-    ~KyControlArrayLegacy() override;
+    KyArrayControl(tCTL type, const tString& name);
+    ~KyArrayControl() override;
 
     // Adds member with the next free id (written to id).
     int32_t PushBack(KyControlLegacy& member, uint32_t& id);

@@ -1,9 +1,9 @@
-// CQVApplication: the surface application as its network service sees it.
+// CServiceApplication: the surface application as its network service sees it.
 // The worker queue is a KyWorkerThread entered as the process's queue 0, the
 // global application lock is the runtime's "QV Remap Lock", the settings are
 // the process's CDeravuSettings, and the workstations are those of
 // CWorkstationList. The steps that belong to the
-// node manager are kept together in CQVApplicationNodeSteps.cpp.
+// node manager are kept together in CServiceApplicationNodeSteps.cpp.
 #pragma once
 
 #include <memory>
@@ -12,7 +12,7 @@
 #include "surfaceapp/app/CWorkstationList.h"
 #include "surfaceapp/service/include/QVApplication.h"
 
-class CQVApplication : public QVApplication {
+class CServiceApplication : public QVApplication {
 public:
     std::unique_ptr<QVWorkQueue> StartWorker(const std::string& name) override;
     KyLock& GlobalLock() override;
@@ -31,7 +31,7 @@ public:
     QVWorkstationList& Workstations() override { return workstations_; }
     CWorkstationList& WorkstationList() { return workstations_; }
 
-    // The node manager's steps (CQVApplicationNodeSteps.cpp).
+    // The node manager's steps (CServiceApplicationNodeSteps.cpp).
     void AssignFocusedNode(const CPendingAppFocus& focus, const std::string& commandSetFile) override;
     void LoadApplicationCommandSet(const CPendingAppFocus& focus, const std::string& commandSetFile) override;
     void NotifyAllSurfaces(int32_t code) override;

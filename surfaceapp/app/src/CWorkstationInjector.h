@@ -1,4 +1,4 @@
-// CQVFilterInjector: the injector of a connected workstation. It forwards
+// CWorkstationInjector: the injector of a connected workstation. It forwards
 // every key and mouse event to the workstation's key-injector and
 // mouse-injector objects through their proxies; a proxy that is not bound
 // (yet, or any more) sends nothing. A failed call is logged and dropped,
@@ -17,12 +17,12 @@ namespace KyDOF {
 class ClientModule;
 }
 
-class CQVFilterInjector : public CInjector {
+class CWorkstationInjector : public CInjector {
 public:
-    CQVFilterInjector() = default;
-    ~CQVFilterInjector() override;
-    CQVFilterInjector(const CQVFilterInjector&) = delete;
-    CQVFilterInjector& operator=(const CQVFilterInjector&) = delete;
+    CWorkstationInjector() = default;
+    ~CWorkstationInjector() override;
+    CWorkstationInjector(const CWorkstationInjector&) = delete;
+    CWorkstationInjector& operator=(const CWorkstationInjector&) = delete;
 
     // Binds the key proxy to the object index keyIndex and the mouse proxy to
     // mouseIndex of the workstation's service, through its module (which must
@@ -44,7 +44,7 @@ public:
 
 private:
     // Held across each call, so that the module is not let go under it.
-    mutable KyLock lock_{"CQVFilterInjector"};
+    mutable KyLock lock_{"CWorkstationInjector"};
     IDOF_WSKeyEventInjector keys_ KY_GUARDED_BY(lock_);
     IDOF_WSMouseEventInjector mouse_ KY_GUARDED_BY(lock_);
 };

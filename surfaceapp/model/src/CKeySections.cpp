@@ -1,4 +1,4 @@
-#include "surfaceapp/model/CQV2SurfaceSectionKeys.h"
+#include "surfaceapp/model/CKeySections.h"
 
 #include <algorithm>
 #include <string>
@@ -43,12 +43,12 @@ uint32_t WheelKeyOptions(int i)
 
 }  // namespace
 
-CQVSurfaceControlSmartSwitch* CQV2SurfaceSectionWithKeys::GetKey(int i) const
+CQVSurfaceControlSmartSwitch* CKeySection::GetKey(int i) const
 {
     return i < 0 || i >= GetKeyCount() ? nullptr : keys_[static_cast<size_t>(i)];
 }
 
-void CQV2SurfaceSectionWithKeys::AddKeys(const std::vector<tSectionKey>& table)
+void CKeySection::AddKeys(const std::vector<tSectionKey>& table)
 {
     if (table.empty())
         return;
@@ -64,7 +64,7 @@ void CQV2SurfaceSectionWithKeys::AddKeys(const std::vector<tSectionKey>& table)
     }
 }
 
-void CQV2SurfaceSectionWithKeys::UpdateKeyLedsOf(int first, int last)
+void CKeySection::UpdateKeyLedsOf(int first, int last)
 {
     for (int i = std::max(first, 0); i <= std::min(last, GetKeyCount() - 1); ++i)
         keys_[static_cast<size_t>(i)]->UpdateLedFromCommands();
@@ -72,13 +72,13 @@ void CQV2SurfaceSectionWithKeys::UpdateKeyLedsOf(int first, int last)
 
 CQV2SurfaceSectionSoftKey::CQV2SurfaceSectionSoftKey(const char* name, CQVSurfaceControl* parent, int32_t sectionType,
                                                      int count)
-    : CQV2SurfaceSectionWithKeys(name, parent, sectionType, kFlagSoftKeySection, 0, 0)
+    : CKeySection(name, parent, sectionType, kFlagSoftKeySection, 0, 0)
 {
     AddKeys(KeyTable(KeyNames("SoftKey", std::clamp(count, 0, kMaxSoftKeys)), NoOptions));
 }
 
 CQV2SurfaceSectionColorGrader::CQV2SurfaceSectionColorGrader(CQVSurfaceControl* parent)
-    : CQV2SurfaceSectionWithKeys("ColorGraderSoftKey", parent, 14, kFlagSoftKeySection, 1, 0)
+    : CKeySection("ColorGraderSoftKey", parent, 14, kFlagSoftKeySection, 1, 0)
 {
     AddKeys(KeyTable(KeyNames("SoftKey", 9), NoOptions));
 }
@@ -91,7 +91,7 @@ void CQV2SurfaceSectionColorGrader::UpdateKeyLeds()
 CQV2SurfaceSectionTransportUnitBase::CQV2SurfaceSectionTransportUnitBase(const char* name, CQVSurfaceControl* parent,
                                                                          int32_t sectionType,
                                                                          const std::vector<tSectionKey>& keys)
-    : CQV2SurfaceSectionWithKeys(name, parent, sectionType, kFlagSoftKeySection, HasShiftLayer(sectionType) ? 1 : 0, 2)
+    : CKeySection(name, parent, sectionType, kFlagSoftKeySection, HasShiftLayer(sectionType) ? 1 : 0, 2)
 {
     AddKeys(keys);
 }

@@ -6,7 +6,7 @@
 #include "dof_comm/KyNodeService.h"
 #include "platform/KyText.h"
 #include "platform/QLSLog.h"
-#include "surfaceapp/app/CQVNetworkService.h"
+#include "surfaceapp/app/CSurfaceNetworkService.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/service/include/DOF_QV2.h"
 
@@ -21,7 +21,7 @@ bool IsWorkstationReachable(const std::string& hostId)
 
 }  // namespace
 
-uint32_t CQVNetworkService::AddWorkstation(RazevWSInfo& workstation)
+uint32_t CSurfaceNetworkService::AddWorkstation(RazevWSInfo& workstation)
 {
     const std::string ourHostId = KyDOF::KyHostId();
     QLS::Log(QLS::kTags<QLS::kInfo>, "Adding workstation %s %s", workstation.GetDisplayName(), workstation.hostId);
@@ -44,25 +44,25 @@ uint32_t CQVNetworkService::AddWorkstation(RazevWSInfo& workstation)
     return status;
 }
 
-uint32_t CQVNetworkService::RemoveWorkstation(RazevWSInfo& workstation)
+uint32_t CSurfaceNetworkService::RemoveWorkstation(RazevWSInfo& workstation)
 {
     QLS::Log(QLS::kTags<QLS::kInfo>, "Removing workstation %s %s", workstation.GetName(), workstation.hostId);
     return uint32_t(service_->RemoveWorkstation(application_.WorkstationList().KeyOfHostId(workstation.hostId)));
 }
 
-uint32_t CQVNetworkService::AttachWorkstation(RazevWSInfo& workstation)
+uint32_t CSurfaceNetworkService::AttachWorkstation(RazevWSInfo& workstation)
 {
     return uint32_t(service_->Bind(application_.WorkstationList().KeyOfHostId(workstation.hostId)));
 }
 
-std::string CQVNetworkService::GetBoundInstanceID()
+std::string CSurfaceNetworkService::GetBoundInstanceID()
 {
     KyScopedLock global(KyGlobalAppLock());
     const tString bound = CWorkstationContext::CurrentWorkstation();
     return bound.empty() ? std::string() : CWorkstationContext::FindContextW(bound).InstanceId();
 }
 
-int32_t CQVNetworkService::BindLocalWorkstation(const std::string& hostId)
+int32_t CSurfaceNetworkService::BindLocalWorkstation(const std::string& hostId)
 {
     for (const CFoundWorkstation& found : CWorkstationList::FindAll()) {
         if (found.hostId != hostId)

@@ -2,30 +2,30 @@
 // command-set manager take, each through the one manager and nothing while
 // there is none.
 #include "surfaceapp/app/CQV2User.h"
-#include "surfaceapp/app/CQVApplication.h"
+#include "surfaceapp/app/CServiceApplication.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 
-bool CQVApplication::HasNodeManager()
+bool CServiceApplication::HasNodeManager()
 {
     return CKyNodeManager::Instance() != nullptr;
 }
 
-void CQVApplication::ApplicationChanging()
+void CServiceApplication::ApplicationChanging()
 {
     KyScopedLock held(KyGlobalAppLock());
     if (CQV2User* user = CQV2UserList::Current())
         user->PrepareForApplicationChange();
 }
 
-void CQVApplication::ReloadCommandSet(int32_t argument)
+void CServiceApplication::ReloadCommandSet(int32_t argument)
 {
     KyScopedLock held(KyGlobalAppLock());
     if (CQV2User* user = CQV2UserList::Current())
         user->LoadCurrent(argument);
 }
 
-void CQVApplication::AssignFocusedNode(const CPendingAppFocus& focus, const std::string&)
+void CServiceApplication::AssignFocusedNode(const CPendingAppFocus& focus, const std::string&)
 {
     KyScopedLock held(KyGlobalAppLock());
     CKyNodeManager* manager = CKyNodeManager::Instance();
@@ -38,7 +38,7 @@ void CQVApplication::AssignFocusedNode(const CPendingAppFocus& focus, const std:
         assign();
 }
 
-void CQVApplication::LoadApplicationCommandSet(const CPendingAppFocus& focus, const std::string&)
+void CServiceApplication::LoadApplicationCommandSet(const CPendingAppFocus& focus, const std::string&)
 {
     KyScopedLock held(KyGlobalAppLock());
     if (CKyNodeManager* manager = CKyNodeManager::Instance())
@@ -47,24 +47,24 @@ void CQVApplication::LoadApplicationCommandSet(const CPendingAppFocus& focus, co
         user->LoadForApplication(focus, QVApplication::kLoadForApplication, 0);
 }
 
-void CQVApplication::NotifyAllSurfaces(int32_t code)
+void CServiceApplication::NotifyAllSurfaces(int32_t code)
 {
     CKyNodeManager::NotifyIfPresent(-1, code, 0, 0);
 }
 
-void CQVApplication::DeactivateFocusedNode()
+void CServiceApplication::DeactivateFocusedNode()
 {
     if (CKyNodeManager* manager = CKyNodeManager::Instance())
         manager->DeactivateFocusedNode();
 }
 
-void CQVApplication::RemoveNodesOfHost(const tString& hostName)
+void CServiceApplication::RemoveNodesOfHost(const tString& hostName)
 {
     if (CKyNodeManager* manager = CKyNodeManager::Instance())
         manager->RemoveNodesOfHost(hostName);
 }
 
-void CQVApplication::ClearAllNodes()
+void CServiceApplication::ClearAllNodes()
 {
     if (CKyNodeManager* manager = CKyNodeManager::Instance())
         manager->ClearAll(false);

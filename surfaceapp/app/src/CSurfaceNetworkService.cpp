@@ -1,4 +1,4 @@
-#include "surfaceapp/app/CQVNetworkService.h"
+#include "surfaceapp/app/CSurfaceNetworkService.h"
 
 #include <stdexcept>
 
@@ -25,7 +25,7 @@ private:
 
 }  // namespace
 
-CQVNetworkService::CQVNetworkService() : service_(std::make_unique<DOF_QV2>(application_))
+CSurfaceNetworkService::CSurfaceNetworkService() : service_(std::make_unique<DOF_QV2>(application_))
 {
     std::string error;
     if (!service_->Start(error))
@@ -35,7 +35,7 @@ CQVNetworkService::CQVNetworkService() : service_(std::make_unique<DOF_QV2>(appl
     CSurfaceLockTable::SetHost(std::make_shared<CSurfaceLockHostOfService>(*service_, *this));
 }
 
-CQVNetworkService::~CQVNetworkService()
+CSurfaceNetworkService::~CSurfaceNetworkService()
 {
     {
         // The accessor asks the service only under the global application
@@ -49,17 +49,17 @@ CQVNetworkService::~CQVNetworkService()
     CWorkstationContext::ClearAll();
 }
 
-void CQVNetworkService::ReleaseLocalWorkstation()
+void CSurfaceNetworkService::ReleaseLocalWorkstation()
 {
     service_->ReleaseAll();
 }
 
-int32_t CQVNetworkService::BindNextWorkstation()
+int32_t CSurfaceNetworkService::BindNextWorkstation()
 {
     return service_->BindNext();
 }
 
-void CQVNetworkService::SetStopSequence(int32_t seq)
+void CSurfaceNetworkService::SetStopSequence(int32_t seq)
 {
     service_->SetStopCommand(seq);
 }

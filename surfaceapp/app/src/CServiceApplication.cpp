@@ -1,6 +1,6 @@
-#include "surfaceapp/app/CQVApplication.h"
+#include "surfaceapp/app/CServiceApplication.h"
 
-#include "CQVWorkerQueue.h"
+#include "CServiceWorkerQueue.h"
 #include "CWorkstationContext.h"
 #include "InputRouting.h"
 #include "surfaceapp/config/CDeravuSettings.h"
@@ -15,23 +15,23 @@ static_assert(DOF_QV2::kSelectViaTouchEntry == CDeravuSettings::kSelectViaTouch)
 static_assert(DOF_QV2::kWrapAroundBankingEntry == CDeravuSettings::kWrapAroundBanking);
 static_assert(DOF_QV2::kUnifiedBankingEntry == CDeravuSettings::kUnifiedBanking);
 
-std::unique_ptr<QVWorkQueue> CQVApplication::StartWorker(const std::string& name)
+std::unique_ptr<QVWorkQueue> CServiceApplication::StartWorker(const std::string& name)
 {
-    return std::make_unique<CQVWorkerQueue>(name);
+    return std::make_unique<CServiceWorkerQueue>(name);
 }
 
-KyLock& CQVApplication::GlobalLock()
+KyLock& CServiceApplication::GlobalLock()
 {
     return KyGlobalAppLock();
 }
 
-bool CQVApplication::ReadSetting(int32_t entry, bool& value)
+bool CServiceApplication::ReadSetting(int32_t entry, bool& value)
 {
     CDeravuSettings* settings = CDeravuSettings::Current();
     return settings != nullptr && settings->GetBool(entry, value);
 }
 
-void CQVApplication::SetCurrentWorkstation(QVWorkstationContext* bound)
+void CServiceApplication::SetCurrentWorkstation(QVWorkstationContext* bound)
 {
     KyScopedLock global(KyGlobalAppLock());
     // The binding keys workstations by their service; the key commands find
@@ -42,7 +42,7 @@ void CQVApplication::SetCurrentWorkstation(QVWorkstationContext* bound)
     CWorkstationContext::SetCurrentWorkstation(hostId);
 }
 
-void CQVApplication::RouteInput(QVWorkstationContext* workstation, bool local)
+void CServiceApplication::RouteInput(QVWorkstationContext* workstation, bool local)
 {
     KyScopedLock global(KyGlobalAppLock());
     InputFilter::CInputFilter* filter = PublishedInputFilter();

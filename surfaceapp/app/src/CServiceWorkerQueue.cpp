@@ -1,17 +1,17 @@
-#include "CQVWorkerQueue.h"
+#include "CServiceWorkerQueue.h"
 
 #include <utility>
 
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
 
-CQVWorkerQueue::CQVWorkerQueue(const std::string& name) : worker_(std::make_unique<KyWorkerThread>(name))
+CServiceWorkerQueue::CServiceWorkerQueue(const std::string& name) : worker_(std::make_unique<KyWorkerThread>(name))
 {
     worker_->Start();
     KyWorkQueue::SetQueue(0, worker_.get());
 }
 
-CQVWorkerQueue::~CQVWorkerQueue()
+CServiceWorkerQueue::~CServiceWorkerQueue()
 {
     if (KyWorkQueue::GetQueue(0) == worker_.get())
         KyWorkQueue::SetQueue(0, nullptr);
@@ -20,7 +20,7 @@ CQVWorkerQueue::~CQVWorkerQueue()
     worker_->Join();
 }
 
-int32_t CQVWorkerQueue::Post(std::function<void()> call)
+int32_t CServiceWorkerQueue::Post(std::function<void()> call)
 {
     KyWorkQueue::CommandPtr command = std::make_shared<KyAutoWorkerCommand>(std::move(call));
     int32_t sequence = kNotPosted;
@@ -28,12 +28,12 @@ int32_t CQVWorkerQueue::Post(std::function<void()> call)
     return sequence;
 }
 
-void CQVWorkerQueue::Cancel(int32_t sequence)
+void CServiceWorkerQueue::Cancel(int32_t sequence)
 {
     worker_->CancelCommand(sequence, false);
 }
 
-void CQVWorkerQueue::WaitFor(int32_t sequence)
+void CServiceWorkerQueue::WaitFor(int32_t sequence)
 {
     worker_->WaitForCommand(sequence);
 }

@@ -1,6 +1,6 @@
-// CQVNetworkService: the network service "RAZEV_QV" (DOF_QV2) as the
+// CSurfaceNetworkService: the network service "RAZEV_QV" (DOF_QV2) as the
 // application manager creates it, over the application it calls
-// (CQVApplication). Its construction publishes the service and starts the
+// (CServiceApplication). Its construction publishes the service and starts the
 // worker queue 0.
 #pragma once
 
@@ -8,24 +8,24 @@
 #include <string>
 
 #include "surfaceapp/app/CAppComponents.h"
-#include "surfaceapp/app/CQVApplication.h"
+#include "surfaceapp/app/CServiceApplication.h"
 
 class DOF_QV2;
 
-class CQVNetworkService : public CNetworkService {
+class CSurfaceNetworkService : public CNetworkService {
 public:
     // Throws std::runtime_error with the reason when the service does not
     // come online.
-    CQVNetworkService();
+    CSurfaceNetworkService();
     // Ends the service, then its worker (after the stop command it was told
     // of), then the workstation contexts.
-    ~CQVNetworkService() override;
+    ~CSurfaceNetworkService() override;
 
     int32_t BindLocalWorkstation(const std::string& hostId) override;
     void ReleaseLocalWorkstation() override;
     void SetStopSequence(int32_t seq) override;
     int32_t BindNextWorkstation() override;
-    // The user's workstations (CQVNetworkServiceWorkstations.cpp). Each
+    // The user's workstations (CSurfaceNetworkServiceWorkstations.cpp). Each
     // takes the global application lock.
     uint32_t AddWorkstation(RazevWSInfo& workstation) override;
     uint32_t RemoveWorkstation(RazevWSInfo& workstation) override;
@@ -33,9 +33,9 @@ public:
     std::string GetBoundInstanceID() override;
 
     DOF_QV2& Service() { return *service_; }
-    CQVApplication& Application() { return application_; }
+    CServiceApplication& Application() { return application_; }
 
 private:
-    CQVApplication application_;
+    CServiceApplication application_;
     std::unique_ptr<DOF_QV2> service_;
 };
