@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The unit type rule of scripts/check_layers.py, on a small tree under the
-repository's own layer table: a unit type's folder may use units/base/,
-never another type's folder, whatever the table's rows say."""
+"""Rules of scripts/check_layers.py, on a small tree under the repository's
+own layer table: a unit type's folder may use units/base/, never another
+type's folder, whatever the table's rows say; and a header of a folder's
+include/ that only the folder itself includes is no public header."""
 import os
 import shutil
 import subprocess
@@ -17,6 +18,7 @@ BASE_H = "surfaceapp/units/base/include/surfaceapp/units/base/UnitType.h"
 CONTROL_H = "surfaceapp/units/control/include/surfaceapp/units/control/SurfaceInfoCU.h"
 MIX_CPP = "surfaceapp/units/mix/src/SurfaceInfoMU.cpp"
 MIX_TEST = "surfaceapp/units/mix/tests/SurfaceInfoMUTest.cpp"
+LIST_CPP = "surfaceapp/units/src/UnitTypes.cpp"
 MIX_ROW = "| `surfaceapp/units/mix/` | `ky_surface_units_mix` | `surfaceapp/units/base/` |"
 
 
@@ -30,6 +32,9 @@ class UnitTypeRule(unittest.TestCase):
         self.write(CONTROL_H, "#pragma once\n")
         self.write(MIX_CPP, '#include "surfaceapp/units/base/UnitType.h"\n')
         self.write(MIX_TEST, '#include "surfaceapp/units/base/UnitType.h"\n')
+        # The list of the types above them makes the control unit's header
+        # a public one.
+        self.write(LIST_CPP, '#include "surfaceapp/units/control/SurfaceInfoCU.h"\n')
 
     def write(self, path, text):
         full = os.path.join(self.tree, path)
@@ -71,6 +76,19 @@ class UnitTypeRule(unittest.TestCase):
         result = self.check()
         self.assertEqual(result.returncode, 1, result.stdout)
         self.assertIn("surfaceapp/units/mix/ uses surfaceapp/units/control/: a unit type's folder", result.stdout)
+
+
+    def test_a_header_only_its_own_folder_includes_fails(self):
+        header = "surfaceapp/units/mix/include/surfaceapp/units/mix/MixOnly.h"
+        self.write(header, "#pragma once\n")
+        self.append(MIX_CPP, '#include "surfaceapp/units/mix/MixOnly.h"\n')
+        result = self.check()
+        self.assertEqual(result.returncode, 1, result.stdout)
+        self.assertIn(f"{header}: no other folder includes it, so it is no public header", result.stdout)
+        # Included from the list of types above, it is public.
+        self.append(LIST_CPP, '#include "surfaceapp/units/mix/MixOnly.h"\n')
+        result = self.check()
+        self.assertEqual(result.returncode, 0, result.stdout)
 
 
 if __name__ == "__main__":
