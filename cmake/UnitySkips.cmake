@@ -38,7 +38,7 @@ set(RAZEV_UNITY_SKIPS
   surfaceapp/config/src/CWheelModeTable.cpp
   surfaceapp/hardware/src/KyAutoDataSocket.cpp
   surfaceapp/node/src/CSurfaceLockTable.cpp
-  surfaceapp/units/src/SurfaceInfoMU.cpp
+  surfaceapp/units/mix/src/SurfaceInfoMU.cpp
 
   # The library's classes KyRelationshipManager and KyTableManager, which
   # the client library (below) has too.

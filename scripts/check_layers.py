@@ -17,10 +17,21 @@ Checked:
   - every link of a project target (from cmake --graphviz of a configured
     build folder) goes to a library that the target's folder may use;
   - every benchmark and fuzz target links only libraries whose headers its
-    source includes.
+    source includes;
+  - every header under a folder's include/<folder>/ is its public face:
+    another folder includes it, or a public header that another folder
+    includes does, or a generated source does (an `include` line of an
+    export table, an #include a generator writes); a header only the folder
+    itself uses belongs in its src/;
+  - a unit type's folder (surfaceapp/units/<type>/, all but base/) uses
+    surfaceapp/units/base/ and what lies below, never another type's
+    folder: no row lets it, directly or through the folders it uses, and
+    none of its files (tests too) includes another type's header.
 
-Usage: check_layers.py BUILD_FOLDER...   (configured builds: tests and
-benchmarks on in one, fuzz targets in another)
+Usage: check_layers.py [--root DIR] [BUILD_FOLDER...]   (configured builds:
+tests and benchmarks on in one, fuzz targets in another; with none, only
+the includes are checked). --root: the tree to check (default: this
+script's repository).
 """
 import glob
 import os
@@ -30,6 +41,9 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TABLE = os.path.join(ROOT, "docs", "ARCHITECTURE.md")
+# The unit types' folders: each over UNIT_BASE, none using another.
+UNITS = "surfaceapp/units"
+UNIT_BASE = UNITS + "/base"
 ROW = re.compile(r"^\|\s*`([\w/]+)/`\s*\|\s*(?:`(\w+)`)?[^|]*\|([^|]*)\|([^|]*)\|")
 FOLDER = re.compile(r"`([\w/]+)/`")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -56,6 +70,28 @@ def read_table():
             if used not in layers:
                 sys.exit(f"{TABLE}: {name}/ uses {used}/, which has no row")
     return layers
+
+
+def unit_type(folder):
+    """The unit type folder holds (surfaceapp/units/<type>), or None."""
+    if folder is None or not folder.startswith(UNITS + "/") or folder == UNIT_BASE:
+        return None
+    return "/".join(folder.split("/")[:3])
+
+
+def check_unit_types(layers):
+    """No row lets a unit type's folder use another type's folder."""
+    faults = []
+    for folder in sorted(layers):
+        own = unit_type(folder)
+        if own is None:
+            continue
+        for used in sorted(closure(layers, layers[folder]["uses"])):
+            other = unit_type(used)
+            if other is not None and other != own:
+                faults.append(f"{TABLE}: {folder}/ uses {used}/: a unit type's folder uses {UNIT_BASE}/ and "
+                              "what lies below, never another type's folder")
+    return faults
 
 
 def closure(layers, start):
@@ -138,7 +174,10 @@ def check_includes(layers):
             where = f"{path}:{number}: includes {target}"
             if top in FREE:
                 continue
-            if folder is None:
+            own, other = unit_type(folder), unit_type(into)
+            if own is not None and other is not None and own != other:
+                faults.append(f"{where}: the unit type {own}/ may not use another type's folder ({other}/)")
+            elif folder is None:
                 faults.append(f"{where}, but {path} lies in no folder of the layer table")
             elif into_tests and not tests:
                 faults.append(f"{where}, a test helper, from library code")
@@ -146,6 +185,54 @@ def check_includes(layers):
                 faults.append(f"{where}: {folder}/ may not use {into}/")
             elif into != folder and not public(into, target, into_tests):
                 faults.append(f"{where}, a private header: from outside {into}/ only {into}/include/ may be used")
+    return faults
+
+
+def generated_includes():
+    """Headers that generated sources include: the `include` lines of the
+    export tables and the #include lines the generators write."""
+    out = subprocess.run(["git", "-C", ROOT, "ls-files", "*.exports", "*.py"], check=True, capture_output=True,
+                         text=True)
+    named = set()
+    for path in out.stdout.split():
+        with open(os.path.join(ROOT, path), encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        if path.endswith(".exports"):
+            named.update(re.findall(r"^include\s+(\S+)", text, re.M))
+        else:
+            named.update(re.findall(r'#include \\?"([\w/.]+)\\?"', text))
+    return named
+
+
+def check_faces(layers):
+    """Headers of a folder's include/ that nothing outside the folder uses."""
+    users = {}
+    for path in tracked_sources():
+        for _, target in includes_of(path):
+            users.setdefault(target, set()).add(path)
+    generated = generated_includes()
+    faults = []
+    for folder in sorted(layers):
+        face = os.path.join(folder, "include")
+        if not os.path.isdir(os.path.join(ROOT, face, folder)):
+            continue
+        headers = {}
+        for base, _, files in os.walk(os.path.join(ROOT, face, folder)):
+            for name in files:
+                if name.endswith(".h"):
+                    full = os.path.join(base, name)
+                    headers[os.path.relpath(full, os.path.join(ROOT, face))] = os.path.relpath(full, ROOT)
+        used = {h for h in headers if h in generated or
+                any(locate(layers, user)[0] != folder for user in users.get(h, ()))}
+        todo = list(used)
+        while todo:
+            for _, target in includes_of(headers[todo.pop()]):
+                if target in headers and target not in used:
+                    used.add(target)
+                    todo.append(target)
+        for header in sorted(set(headers) - used):
+            faults.append(f"{headers[header]}: no other folder includes it, so it is no public header: "
+                          f"move it to {folder}/src/")
     return faults
 
 
@@ -212,11 +299,19 @@ def check_free_target(layers, by_library, target, project):
 
 
 def main():
-    if len(sys.argv) < 2:
+    global ROOT, TABLE
+    args = sys.argv[1:]
+    if args[:1] == ["--root"]:
+        if len(args) < 2:
+            sys.exit(__doc__)
+        ROOT = os.path.abspath(args[1])
+        TABLE = os.path.join(ROOT, "docs", "ARCHITECTURE.md")
+        args = args[2:]
+    if any(a.startswith("-") for a in args):
         sys.exit(__doc__)
     layers = read_table()
-    faults = check_includes(layers)
-    for build in sys.argv[1:]:
+    faults = check_unit_types(layers) + check_includes(layers) + check_faces(layers)
+    for build in args:
         faults += check_links(layers, os.path.abspath(build))
     for fault in faults:
         print(fault)

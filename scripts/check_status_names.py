@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Fails when the library, the client classes or the demonstrations give a
-status a name or a number of their own instead of KyStatus's.
+"""Fails when the library, the client classes, the demonstrations or the
+surface application give a status a name or a number of their own instead
+of KyStatus's.
 
 Statuses are named once, in protocol/core/include/protocol/core/KyStatus.h
 (the public numbers in protocol/api/public/Razev2Constants.h). Outside those
-two headers and the tests, in protocol/, client/ and demos/, it reports:
+two headers and the tests, in protocol/, client/, demos/ and surfaceapp/, it
+reports:
 
   - a constant or enumerator that copies a KyStatus name (or one of the
     names this code has given statuses before) with a number of its own,
@@ -22,7 +24,7 @@ import re
 import subprocess
 import sys
 
-FOLDERS = ("protocol", "client", "demos")
+FOLDERS = ("protocol", "client", "demos", "surfaceapp")
 ENUM_HEADER = "protocol/core/include/protocol/core/KyStatus.h"
 PUBLIC_HEADER = "protocol/api/public/Razev2Constants.h"
 
@@ -36,7 +38,7 @@ kExceptionOfUnassign kExists kFormFactorRefused kFullStateShared kHandleNotLive 
 kListFailed kListMissing kListNoMemory kMalformed kMissingArgument kNoAttributeStore kNoAttributeView
 kNoBrowser kNodeBusy kNodeRegistrationFailed kNoHandle kNoIdentity kNoImplementation kNoMatch kNoMemory
 kNoNodeId kNoOwner kNoPeer kNoProxy kNoSuchId kNoSuchPeer kNoSurface kNoTable kNotAlgorithmic
-kNotAssigned kNotAvailable kNotDone kNotHandled kNotHeld kNothingToDestroy kNotImplemented
+kNotAssigned kNotAvailable kNotDone kNotFoundStatus kNotHandled kNotHeld kNothingToDestroy kNotImplemented
 kNotInitialised kNotMade kNotPossible kNotProcessorSide kNotRegistered kNoType kObjectDestroyed
 kOtherKind kOutOfMemory kPathNotFound kPeerCallRaised kRefused kRemoteException kRequestUnanswered
 kServiceNotOnline kSharedTableMissing kTableRefused kUnsupported kValueOnAlgorithmic kWrongType

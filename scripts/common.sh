@@ -140,8 +140,16 @@ check_layers() {
   python3 "$ROOT/scripts/check_layers.py" "$@"
 }
 
+# The pages (docs/, the README.md at the top and those of the libraries of
+# surfaceapp/ and protocol/): every backticked path exists, no sentence is
+# over 60 words.
+check_docs() {
+  log "checking the pages"
+  python3 "$ROOT/scripts/check_docs.py" "$ROOT"
+}
+
 # Statuses go by KyStatus's names: no status number or name of its own in
-# protocol/, client/ or demos/.
+# protocol/, client/, demos/ or surfaceapp/.
 check_status_names() {
   log "checking the status names"
   python3 "$ROOT/scripts/check_status_names.py" "$ROOT"

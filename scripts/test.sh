@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing; checks the formatting, the status names and the
-# layers; then every check from three build trees:
+# Installs what is missing; checks the formatting, the status names, the
+# layers and the pages; then every check from three build trees:
 #   build/asan       clang, AddressSanitizer and UndefinedBehaviorSanitizer,
 #                    -Werror with the thread-safety analysis, the tests and
 #                    the fuzz targets: every test runs here, every fuzz target
@@ -29,9 +29,9 @@ check_tree() {
     configure "$ASAN" "${ASAN_TREE_OPTIONS[@]}" &&
     configure "$TSAN" "${TSAN_TREE_OPTIONS[@]}" &&
     configure "$OPTIMISED" "${OPTIMISED_TREE_OPTIONS[@]}" &&
-    check_layers "$OPTIMISED" "$ASAN"
+    check_layers "$OPTIMISED" "$ASAN" && check_docs
 }
-phase "checks (format, status names, configure, layers)" check_tree
+phase "checks (format, status names, configure, layers, pages)" check_tree
 
 phase "build asan (clang ASan+UBSan, -Werror, fuzz targets)" build_tree "$ASAN"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/peerlines/PeerOutput.h"
-#include "protocol/api/KyControlArrayLegacy.h"
+#include "protocol/api/KyArrayControl.h"
 #include "protocol/api/KyControlKnobCellArrayLegacy.h"
 #include "protocol/api/KyControlMaker.h"
 #include "protocol/api/KyProcessorLegacy.h"
@@ -46,12 +46,12 @@ size_t PeerCount(ImplKyObject& object)
 
 }  // namespace
 
-KyControlArrayLegacy* PeerSession::ArrayAt(const std::string& word, JsonLine& result)
+KyArrayControl* PeerSession::ArrayAt(const std::string& word, JsonLine& result)
 {
     KyControlLegacy* control = ControlAt(word, result);
     if (control == nullptr)
         return nullptr;
-    auto* array = dynamic_cast<KyControlArrayLegacy*>(control);
+    auto* array = dynamic_cast<KyArrayControl*>(control);
     if (array == nullptr)
         result.Add("error", "control " + word + " is no array");
     return array;
@@ -59,7 +59,7 @@ KyControlArrayLegacy* PeerSession::ArrayAt(const std::string& word, JsonLine& re
 
 KyControlKnobCellArrayLegacy* PeerSession::KnobCellArrayAt(const std::string& word, JsonLine& result)
 {
-    KyControlArrayLegacy* array = ArrayAt(word, result);
+    KyArrayControl* array = ArrayAt(word, result);
     if (array == nullptr)
         return nullptr;
     auto* knobCells = dynamic_cast<KyControlKnobCellArrayLegacy*>(array);
@@ -83,7 +83,7 @@ KyControlLegacy& PeerSession::KeepControl(int32_t kind, const char* prefix, size
 // array, with the next id or ID.
 void PeerSession::ArrayMember(const Words& words, JsonLine& result)
 {
-    KyControlArrayLegacy* array = ArrayAt(words[1], result);
+    KyArrayControl* array = ArrayAt(words[1], result);
     int64_t requested = -1;
     if (array == nullptr || (words.size() > 2 && !NumberIn(words[2], 0, kLargestId, "member id", requested, result)))
         return;
@@ -102,7 +102,7 @@ void PeerSession::ArrayMember(const Words& words, JsonLine& result)
 // unmember CTL MEMBERCTL: the member leaves the array.
 void PeerSession::ArrayUnmember(const Words& words, JsonLine& result)
 {
-    KyControlArrayLegacy* array = ArrayAt(words[1], result);
+    KyArrayControl* array = ArrayAt(words[1], result);
     KyControlLegacy* member = array != nullptr ? ControlAt(words[2], result) : nullptr;
     if (member != nullptr)
         result.Add("status", array->Remove(*member));
@@ -112,7 +112,7 @@ void PeerSession::ArrayUnmember(const Words& words, JsonLine& result)
 // handle and how many assigned peers it has.
 void PeerSession::ArrayMembers(const Words& words, JsonLine& result)
 {
-    KyControlArrayLegacy* array = ArrayAt(words[1], result);
+    KyArrayControl* array = ArrayAt(words[1], result);
     if (array == nullptr)
         return;
     ImplKyControl& implementation = array->Implementation();
@@ -198,7 +198,7 @@ void PeerSession::ArrayEngage(const Words& words, JsonLine& result)
 // itself to the surface array with that handle, naming COUNT remote members.
 void PeerSession::ArrayPush(const Words& words, JsonLine& result)
 {
-    KyControlArrayLegacy* array = ArrayAt(words[1], result);
+    KyArrayControl* array = ArrayAt(words[1], result);
     tRemoteHandleSpec handle;
     int64_t count = 0;
     if (array == nullptr || !HandleWordsAt(words, 2, handle, result) ||

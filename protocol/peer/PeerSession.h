@@ -30,7 +30,7 @@
 #include "protocol/api/KyNodeLegacy.h"
 
 class ImplKyPrimitiveControl;
-class KyControlArrayLegacy;
+class KyArrayControl;
 class KyControlKnobCellArrayLegacy;
 class KyControlLegacy;
 class KyKnobMapSetLegacy;
@@ -182,7 +182,7 @@ private:
     void ArrayEngage(const Words& words, JsonLine& result);
     void ArrayPush(const Words& words, JsonLine& result);
     void ArrayEvents(const Words& words, JsonLine& result);
-    KyControlArrayLegacy* ArrayAt(const std::string& word, JsonLine& result);
+    KyArrayControl* ArrayAt(const std::string& word, JsonLine& result);
     KyControlKnobCellArrayLegacy* KnobCellArrayAt(const std::string& word, JsonLine& result);
     KyControlLegacy& KeepControl(int32_t kind, const char* prefix, size_t& index);
     // ---- end of control arrays ----

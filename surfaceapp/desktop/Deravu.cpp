@@ -12,13 +12,13 @@
 #include "surfaceapp/app/AppOutput.h"
 #include "surfaceapp/app/CAppManagerHeadless.h"
 #include "surfaceapp/app/CHeadlessStartup.h"
-#include "surfaceapp/app/CQVNetworkService.h"
 #include "surfaceapp/app/CSettingsDocument.h"
-#include "surfaceapp/desktop/CDeravuDesktop.h"
-#include "surfaceapp/desktop/CDeravuSplashUpdater.h"
-#include "surfaceapp/desktop/CQtMainLoop.h"
-#include "surfaceapp/desktop/DeravuOptions.h"
-#include "surfaceapp/desktop/QtAlerts.h"
+#include "surfaceapp/app/CSurfaceNetworkService.h"
+#include "surfaceapp/desktop/src/CDeravuDesktop.h"
+#include "surfaceapp/desktop/src/CDeravuSplashUpdater.h"
+#include "surfaceapp/desktop/src/CQtMainLoop.h"
+#include "surfaceapp/desktop/src/DeravuOptions.h"
+#include "surfaceapp/desktop/src/QtAlerts.h"
 #include "surfaceapp/runtime/CDeravuApp.h"
 #include "surfaceapp/runtime/CHeadlessMainLoop.h"
 
@@ -32,7 +32,7 @@ CDeravuApp::Parts MakeParts(bool display)
     CDeravuApp::Parts parts;
     parts.makeManager = [display](CMainLoop& loop) -> std::unique_ptr<CManagedApplication> {
         CAppComponents components;
-        components.makeNetworkService = [] { return std::make_unique<CQVNetworkService>(); };
+        components.makeNetworkService = [] { return std::make_unique<CSurfaceNetworkService>(); };
         components.makeConfigDocument = [] { return std::make_unique<CSettingsDocument>(); };
         auto manager = std::make_unique<CAppManagerHeadless>(loop, std::move(components));
         if (display)

@@ -18,9 +18,9 @@
 
 namespace {
 
-KyControlArrayLegacy* AnyArray(KyControlLegacy& control)
+KyArrayControl* AnyArray(KyControlLegacy& control)
 {
-    return dynamic_cast<KyControlArrayLegacy*>(&control);
+    return dynamic_cast<KyArrayControl*>(&control);
 }
 
 KyControlKnobCellArrayLegacy* KnobCellArray(KyControlLegacy& control)
@@ -38,7 +38,7 @@ T* ObjectOf(void* handle)
 
 // The member that array takes: a knob cell for a knob-cell array, a switch
 // or another switch array for a switch array; null otherwise.
-KyControlLegacy* MemberFor(KyControlArrayLegacy& array, void* handle)
+KyControlLegacy* MemberFor(KyArrayControl& array, void* handle)
 {
     if (dynamic_cast<KyControlKnobCellArrayLegacy*>(&array) != nullptr)
         return ObjectOf<KyControlKnobCellLegacy>(handle);
@@ -137,7 +137,7 @@ int32_t WritePages(KyControlLegacy& control, int32_t (KyControlKnobCellArrayLega
 int32_t KyArrayGetPrimitive(KyControlLegacy& control, uint32_t position, uint32_t id, void*& wrapper, void*& primitive,
                             int32_t& type)
 {
-    KyControlArrayLegacy* array = AnyArray(control);
+    KyArrayControl* array = AnyArray(control);
     if (array == nullptr)
         return KyStatus::kNotArray;
     // A position past what a signed index holds is past the end too.
@@ -155,7 +155,7 @@ int32_t KyArrayGetPrimitive(KyControlLegacy& control, uint32_t position, uint32_
 
 int32_t KyArrayGetControl(KyControlLegacy& control, uint32_t position, void*& wrapper)
 {
-    KyControlArrayLegacy* array = AnyArray(control);
+    KyArrayControl* array = AnyArray(control);
     if (array == nullptr)
         return KyStatus::kNotArray;
     return FoundWrapper(
@@ -164,7 +164,7 @@ int32_t KyArrayGetControl(KyControlLegacy& control, uint32_t position, void*& wr
 
 int32_t KyArrayGetContainedControls(KyControlLegacy& control, KyStringBuffer* controls)
 {
-    KyControlArrayLegacy* array = AnyArray(control);
+    KyArrayControl* array = AnyArray(control);
     if (array == nullptr)
         return KyStatus::kNotArray;
     if (controls == nullptr)
@@ -182,7 +182,7 @@ int32_t KyArrayGetContainedControls(KyControlLegacy& control, KyStringBuffer* co
 
 int32_t KyArrayPushBack(KyControlLegacy& control, void* member, uint32_t& memberId)
 {
-    KyControlArrayLegacy* array = AnyArray(control);
+    KyArrayControl* array = AnyArray(control);
     if (array == nullptr)
         return KyStatus::kNotArray;
     KyControlLegacy* joining = MemberFor(*array, member);

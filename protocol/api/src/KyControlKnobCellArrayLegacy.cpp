@@ -5,7 +5,7 @@
 #include "protocol/model/ImplKyControlKnobCellArray.h"
 
 KyControlKnobCellArrayLegacy::KyControlKnobCellArrayLegacy(const tString& name)
-    : KyControlArrayLegacy(kCTL_KnobCellArray, name)
+    : KyArrayControl(kCTL_KnobCellArray, name)
 {}
 
 int32_t KyControlKnobCellArrayLegacy::AddPeerKnobCell(int32_t cellId, KyControlLegacy& peer, uint32_t& peerId)

@@ -2,11 +2,11 @@
 // switches.
 #pragma once
 
-#include "protocol/api/KyControlArrayLegacy.h"
+#include "protocol/api/KyArrayControl.h"
 
-class KyControlSwitchArrayLegacy : public KyControlArrayLegacy {
+class KyControlSwitchArrayLegacy : public KyArrayControl {
 public:
-    explicit KyControlSwitchArrayLegacy(const tString& name) : KyControlArrayLegacy(kCTL_SwitchArray, name) {}
+    explicit KyControlSwitchArrayLegacy(const tString& name) : KyArrayControl(kCTL_SwitchArray, name) {}
     // Out of every container before this layer goes: a container's upkeep
     // calls its controls through the virtual table.
     ~KyControlSwitchArrayLegacy() override { UndoMemberships(); }

@@ -1,4 +1,4 @@
-#include "surfaceapp/app/AppUtilities.h"
+#include "AppUtilities.h"
 
 #include <sys/stat.h>
 

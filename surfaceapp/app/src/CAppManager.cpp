@@ -4,6 +4,11 @@
 #include <exception>
 #include <utility>
 
+#include "AppUtilities.h"
+#include "CColorGraderHostOfSurfaces.h"
+#include "CEditControlUnitsOfSurfaces.h"
+#include "CUnitChannelsOfSurfaces.h"
+#include "CWheelModeCommandHostOfSurfaces.h"
 #include "client/RazevManager.h"
 #include "dof_comm/KyNodeService.h"
 #include "framework/BonjORB.h"
@@ -17,21 +22,16 @@
 #include "platform/KyTime.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/app/AppOutput.h"
-#include "surfaceapp/app/AppUtilities.h"
-#include "surfaceapp/app/CColorGraderHostOfSurfaces.h"
-#include "surfaceapp/app/CEditControlUnitsOfSurfaces.h"
 #include "surfaceapp/app/CQV2User.h"
-#include "surfaceapp/app/CUnitChannelsOfSurfaces.h"
-#include "surfaceapp/app/CWheelModeCommandHostOfSurfaces.h"
 #include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/hardware/CFirmwareUpdateManager.h"
 #include "surfaceapp/hardware/CQV2HWAdapter.h"
 #include "surfaceapp/model/CSurfaceModelEvents.h"
 #include "surfaceapp/node/CNodeSection.h"
-#include "surfaceapp/personalities/UnitPersonalityCreators.h"
-#include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
+#include "surfaceapp/units/UnitTypes.h"
+#include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
 
 namespace {
 

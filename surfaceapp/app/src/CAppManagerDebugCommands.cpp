@@ -1,7 +1,7 @@
 // The application manager's debug commands.
+#include "DebugCommands.h"
+#include "SwitchHierarchyDump.h"
 #include "surfaceapp/app/CAppManager.h"
-#include "surfaceapp/app/DebugCommands.h"
-#include "surfaceapp/app/SwitchHierarchyDump.h"
 
 void CAppManager::DumpSwitchHierarchy(bool raw)
 {

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "InputRouting.h"
 #include "platform/CKyRegistry.h"
 #include "platform/KyProgramFolder.h"
 #include "platform/KyProgramMessages.h"
@@ -11,7 +12,6 @@
 #include "platform/KyThread.h"
 #include "platform/KyTime.h"
 #include "surfaceapp/app/AppOutput.h"
-#include "surfaceapp/app/InputRouting.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/inputfilter/FilterStartup.h"
 #include "surfaceapp/runtime/CMainLoop.h"

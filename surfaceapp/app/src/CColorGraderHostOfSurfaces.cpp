@@ -1,9 +1,9 @@
-#include "surfaceapp/app/CColorGraderHostOfSurfaces.h"
+#include "CColorGraderHostOfSurfaces.h"
 
 #include <utility>
 
-#include "surfaceapp/app/CWorkstationContext.h"
-#include "surfaceapp/personality/SurfacePersonalityRegistry.h"
+#include "CWorkstationContext.h"
+#include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "surfaceapp/app/CEditControlUnitsOfSurfaces.h"
+#include "CEditControlUnitsOfSurfaces.h"
 
 #include <utility>
 #include <vector>

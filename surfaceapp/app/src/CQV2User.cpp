@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "AppUtilities.h"
 #include "CQV2UserSupport.h"
 #include "platform/KyProgramFolder.h"
 #include "platform/KySettingsFolder.h"
 #include "platform/KyText.h"
-#include "surfaceapp/app/AppUtilities.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/service/include/ApplicationFileName.h"
 

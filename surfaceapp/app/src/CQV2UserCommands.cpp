@@ -6,8 +6,8 @@
 #include <exception>
 #include <utility>
 
+#include "AppUtilities.h"
 #include "CQV2UserSupport.h"
-#include "surfaceapp/app/AppUtilities.h"
 #include "surfaceapp/config/CFileFormatXML.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 

@@ -9,10 +9,10 @@
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/node/CSurfaceLockTable.h"
 #include "surfaceapp/nodeinfo/CNodeInfoService.h"
-#include "surfaceapp/personalities/TransportUnitPersonality.h"
-#include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkQueue.h"
+#include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
+#include "surfaceapp/units/transport/TransportUnitPersonality.h"
 
 CQV2User::Environment CQV2User::DefaultEnvironment()
 {

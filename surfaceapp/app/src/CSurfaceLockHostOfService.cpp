@@ -1,4 +1,4 @@
-#include "surfaceapp/app/CSurfaceLockHostOfService.h"
+#include "CSurfaceLockHostOfService.h"
 
 #include "platform/KyText.h"
 #include "surfaceapp/app/CQV2User.h"

@@ -8,12 +8,12 @@
 #include <mutex>
 #include <utility>
 
+#include "SurfaceOrderKey.h"
 #include "platform/KyText.h"
 #include "platform/KyThread.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/app/AppOutput.h"
 #include "surfaceapp/app/CAppManager.h"
-#include "surfaceapp/app/SurfaceOrderKey.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/controls/CAutoRepeatThread.h"
 #include "surfaceapp/hardware/HardwareAppHooks.h"
@@ -21,9 +21,10 @@
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/nodeinfo/CQV2NodeInfo.h"
-#include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/runtime/KyAppLock.h"
-#include "surfaceapp/units/SurfaceSniffer.h"
+#include "surfaceapp/units/UnitTypes.h"
+#include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
+#include "surfaceapp/units/base/SurfaceSniffer.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ CSurfaceUnits::~CSurfaceUnits()
 void CSurfaceUnits::StartDiscovery()
 {
     if (!sniffer_)
-        sniffer_ = std::make_unique<SurfaceSniffer>(allSurfaces_);
+        sniffer_ = std::make_unique<SurfaceSniffer>(allSurfaces_, SurfaceUnits::Create);
     sniffer_->Start();
 }
 

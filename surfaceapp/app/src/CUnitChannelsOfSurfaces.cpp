@@ -1,4 +1,4 @@
-#include "surfaceapp/app/CUnitChannelsOfSurfaces.h"
+#include "CUnitChannelsOfSurfaces.h"
 
 #include <cstdlib>
 #include <string>
@@ -10,7 +10,7 @@
 #include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
 #include "surfaceapp/hardware/DeravuHWConnection.h"
 #include "surfaceapp/sections/CSectionUnitOutput.h"
-#include "surfaceapp/units/SurfaceInfoMU.h"
+#include "surfaceapp/units/mix/SurfaceInfoMU.h"
 
 namespace {
 

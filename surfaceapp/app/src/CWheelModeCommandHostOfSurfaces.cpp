@@ -1,12 +1,12 @@
-#include "surfaceapp/app/CWheelModeCommandHostOfSurfaces.h"
+#include "CWheelModeCommandHostOfSurfaces.h"
 
 #include "surfaceapp/controls/CModifierLayer.h"
 #include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
-#include "surfaceapp/personalities/TransportUnitPersonality.h"
-#include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
+#include "surfaceapp/units/transport/TransportUnitPersonality.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "surfaceapp/app/CWorkstationContext.h"
+#include "CWorkstationContext.h"
 
 #include <utility>
 
+#include "CWorkstationInjector.h"
 #include "framework/BonjORB.h"
 #include "platform/KyText.h"
 #include "platform/QLSLog.h"
-#include "surfaceapp/app/CQVFilterInjector.h"
 #include "surfaceapp/app/CWorkstationList.h"
 
 CWorkstationContext::CWorkstationContext(const std::string& hostId, bool connectNow)
@@ -80,7 +80,7 @@ void CWorkstationContext::DropModule()
 {
     // A filter injector still held elsewhere must not use the module after
     // it goes; from here on it sends nothing.
-    if (auto* filter = dynamic_cast<CQVFilterInjector*>(injector_.get())) {
+    if (auto* filter = dynamic_cast<CWorkstationInjector*>(injector_.get())) {
         filter->UnbindProxies();
         injector_ = std::make_shared<InputFilter::CNullInjector>();
     }
@@ -100,7 +100,7 @@ bool CWorkstationContext::BindFilterInjector()
     uint32_t keyIndex = UINT32_MAX;
     proxy_->GetMouseInjectorIndex(mouseIndex);
     proxy_->GetKeyInjectorIndex(keyIndex);
-    auto filter = std::make_shared<CQVFilterInjector>();
+    auto filter = std::make_shared<CWorkstationInjector>();
     if (!filter->BindProxies(*module_, keyIndex, mouseIndex))
         return false;
     injector_ = std::move(filter);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <exception>
 
+#include "CWorkstationContext.h"
 #include "framework/BonjORB.h"
 #include "platform/KyText.h"
 #include "platform/QLSLog.h"
-#include "surfaceapp/app/CWorkstationContext.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <optional>
 #include <vector>
 
+#include "CWorkstationContext.h"
+#include "InputRouting.h"
 #include "dof_comm/KyNodeService.h"
 #include "platform/KyText.h"
 #include "platform/QLSLog.h"
-#include "surfaceapp/app/CWorkstationContext.h"
-#include "surfaceapp/app/InputRouting.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "surfaceapp/app/DebugCommands.h"
+#include "DebugCommands.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "surfaceapp/app/InputRouting.h"
+#include "InputRouting.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "surfaceapp/app/SurfaceOrderKey.h"
+#include "SurfaceOrderKey.h"
 
 #include "platform/KyText.h"
 

@@ -1,4 +1,4 @@
-#include "surfaceapp/app/SwitchHierarchyDump.h"
+#include "SwitchHierarchyDump.h"
 
 #include <unistd.h>
 
@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "AppUtilities.h"
 #include "platform/KyProgramFolder.h"
 #include "platform/KySettingsFolder.h"
 #include "platform/KyText.h"
-#include "surfaceapp/app/AppUtilities.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/nodeinfo/CQV2NodeInfo.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/tests/KyTempFolder.h"
-#include "surfaceapp/app/AppUtilities.h"
+#include "surfaceapp/app/src/AppUtilities.h"
 
 namespace fs = std::filesystem;
 

@@ -24,10 +24,10 @@
 #include "surfaceapp/hardware/CQV2HWAdapter.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/model/CSurfaceModelEvents.h"
-#include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/runtime/CMainLoop.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkQueue.h"
+#include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "surfaceapp/app/CEditControlUnitsOfSurfaces.h"
+#include "surfaceapp/app/src/CEditControlUnitsOfSurfaces.h"
 #include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/controls/CModifierLayer.h"
-#include "surfaceapp/units/SurfaceInfoCU.h"
+#include "surfaceapp/units/control/SurfaceInfoCU.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tests/KyTestSettingsHome.h"
-#include "surfaceapp/app/CQVApplication.h"
+#include "surfaceapp/app/CServiceApplication.h"
 #include "surfaceapp/app/CSettingsDocument.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 
@@ -20,7 +20,7 @@ TEST(SettingsDocumentTest, ServiceReadsTheFileAndSaveWritesItBack)
     KyTestSettingsHome home;
     const std::string path = home.Folder() + "/Deravu.cfg";
     std::ofstream(path) << "<Deravu><Modules><WrapAroundBanking>1</WrapAroundBanking></Modules></Deravu>";
-    CQVApplication application;
+    CServiceApplication application;
     {
         CSettingsDocument document;
         ASSERT_EQ(document.Load(), 0);

@@ -25,17 +25,17 @@
 #include "platform/tests/KyTestSettingsHome.h"
 #include "surfaceapp/app/CQV2User.h"
 #include "surfaceapp/app/CSettingsDocument.h"
-#include "surfaceapp/app/SurfaceOrderKey.h"
+#include "surfaceapp/app/src/SurfaceOrderKey.h"
 #include "surfaceapp/app/tests/UnitListener.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/model/tests/ModelTestSupport.h"
 #include "surfaceapp/node/CKyNodeManager.h"
-#include "surfaceapp/personality/SurfacePersonalityRegistry.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
-#include "surfaceapp/units/SurfaceInfoFactory.h"
-#include "surfaceapp/units/SurfaceInfoMU.h"
+#include "surfaceapp/units/UnitTypes.h"
+#include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
+#include "surfaceapp/units/mix/SurfaceInfoMU.h"
 
 namespace {
 

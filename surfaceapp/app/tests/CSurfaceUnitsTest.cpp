@@ -13,7 +13,7 @@
 #include "surfaceapp/app/tests/UnitListener.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
-#include "surfaceapp/units/SurfaceInfoFactory.h"
+#include "surfaceapp/units/UnitTypes.h"
 
 namespace {
 

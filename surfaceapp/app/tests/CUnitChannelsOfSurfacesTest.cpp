@@ -14,15 +14,15 @@
 #include "client/RazevManager.h"
 #include "platform/CKyRegistry.h"
 #include "platform/tests/KyTestSettingsHome.h"
-#include "surfaceapp/app/CUnitChannelsOfSurfaces.h"
+#include "surfaceapp/app/src/CUnitChannelsOfSurfaces.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/sections/CSectionUnitOutput.h"
-#include "surfaceapp/units/SurfaceInfoCU.h"
-#include "surfaceapp/units/SurfaceInfoMU.h"
+#include "surfaceapp/units/control/SurfaceInfoCU.h"
+#include "surfaceapp/units/mix/SurfaceInfoMU.h"
 
 namespace {
 

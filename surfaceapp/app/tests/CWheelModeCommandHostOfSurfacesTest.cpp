@@ -9,12 +9,12 @@
 #include <optional>
 #include <vector>
 
-#include "surfaceapp/app/CWheelModeCommandHostOfSurfaces.h"
+#include "surfaceapp/app/src/CWheelModeCommandHostOfSurfaces.h"
 #include "surfaceapp/commandsets/CWheelModeCommand.h"
 #include "surfaceapp/controls/CModifierLayer.h"
 #include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
-#include "surfaceapp/personalities/TransportUnitPersonality.h"
-#include "surfaceapp/personality/SurfacePersonalityRegistry.h"
+#include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
+#include "surfaceapp/units/transport/TransportUnitPersonality.h"
 
 namespace {
 

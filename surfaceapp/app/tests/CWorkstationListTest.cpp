@@ -24,9 +24,9 @@
 #include "framework/BonjORB.h"
 #include "platform/KyNetworkAdapter.h"
 #include "platform/KyText.h"
-#include "surfaceapp/app/CQVNetworkService.h"
-#include "surfaceapp/app/CWorkstationContext.h"
+#include "surfaceapp/app/CSurfaceNetworkService.h"
 #include "surfaceapp/app/CWorkstationList.h"
+#include "surfaceapp/app/src/CWorkstationContext.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkQueue.h"
 #include "surfaceapp/service/include/DOF_QV2.h"
@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         KyDOF::BonjORB::Create();
-        service_ = std::make_unique<CQVNetworkService>();
+        service_ = std::make_unique<CSurfaceNetworkService>();
         const std::string name = "wslist" + std::to_string(getpid());
         sim_ = std::make_unique<ProbeProcess>(std::vector<std::string>{"--host-id", kSimHostId, "--name", name},
                                               std::vector<std::string>{}, WENDREL_PATH, true);
@@ -73,7 +73,7 @@ protected:
     // The next line of the workstation that holds the text, or empty.
     std::string SimLine(const std::string& text) { return sim_->WaitForLineWith(text, kDeadlineMilliseconds); }
 
-    std::unique_ptr<CQVNetworkService> service_;
+    std::unique_ptr<CSurfaceNetworkService> service_;
     std::unique_ptr<ProbeProcess> sim_;
     std::string simInstance_;
 };

@@ -18,9 +18,9 @@
 #include "dof_comm/tests/OwnHostId.h"
 #include "dof_comm/tests/ProbeProcess.h"
 #include "framework/BonjORB.h"
-#include "surfaceapp/app/CQVNetworkService.h"
-#include "surfaceapp/app/CWorkstationContext.h"
+#include "surfaceapp/app/CSurfaceNetworkService.h"
 #include "surfaceapp/app/CWorkstationList.h"
+#include "surfaceapp/app/src/CWorkstationContext.h"
 #include "surfaceapp/app/tests/SimulatedWorkstations.h"
 #include "surfaceapp/hardware/CInjector.h"
 #include "surfaceapp/node/CKyNodeManager.h"
@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         KyDOF::BonjORB::Create();
-        service_ = std::make_unique<CQVNetworkService>();
+        service_ = std::make_unique<CSurfaceNetworkService>();
         // The service binds only while a node manager exists.
         nodes_ = std::make_unique<CKyNodeManager>(CNodeManagerSettings{});
         workstations_.Start("wsops", {KyDOF::KyHostId(), TestHostId(0x0A), TestHostId(0x0B)}, kDeadlineMilliseconds);
@@ -62,9 +62,9 @@ protected:
     // The key of the record among the user's workstations, empty when it is
     // not listed.
     std::string Listed(size_t sim) { return Application().WorkstationList().KeyOfHostId(records_[sim].hostId); }
-    CQVApplication& Application() { return service_->Application(); }
+    CServiceApplication& Application() { return service_->Application(); }
 
-    std::unique_ptr<CQVNetworkService> service_;
+    std::unique_ptr<CSurfaceNetworkService> service_;
     std::unique_ptr<CKyNodeManager> nodes_;
     SimulatedWorkstations workstations_;
     std::vector<std::unique_ptr<ProbeProcess>>& sims_ = workstations_.sims;

@@ -10,8 +10,8 @@
 #include "framework/BonjORB.h"
 #include "framework/tests/FakeDNSSD.h"
 #include "platform/tests/QLSTestCapture.h"
-#include "surfaceapp/app/CWorkstationContext.h"
 #include "surfaceapp/app/CWorkstationList.h"
+#include "surfaceapp/app/src/CWorkstationContext.h"
 
 namespace {
 

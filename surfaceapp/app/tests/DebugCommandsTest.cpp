@@ -3,7 +3,7 @@
 // unit from the last to the first; the reload of the focused application's
 // command set and its restore to the factory default, after which the
 // wheels tell their listeners their modes again.
-#include "surfaceapp/app/DebugCommands.h"
+#include "surfaceapp/app/src/DebugCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The stored unit order's keys: element names of the settings document for
 // any identifier text, read back to the same text; a key no identifier
 // gives reads as none.
-#include "surfaceapp/app/SurfaceOrderKey.h"
+#include "surfaceapp/app/src/SurfaceOrderKey.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // sorted ignoring case, and the file of the focused node's application,
 // written with CR LF inside the folder whatever the application calls
 // itself, and not at all without a focused node.
-#include "surfaceapp/app/SwitchHierarchyDump.h"
+#include "surfaceapp/app/src/SwitchHierarchyDump.h"
 
 #include <gtest/gtest.h>
 

@@ -16,12 +16,12 @@
 #include "dof_comm/tests/OwnHostId.h"
 #include "dof_comm/tests/ProbeProcess.h"
 #include "framework/BonjORB.h"
-#include "surfaceapp/app/CQVNetworkService.h"
-#include "surfaceapp/app/CWorkstationContext.h"
+#include "surfaceapp/app/CSurfaceNetworkService.h"
 #include "surfaceapp/app/CWorkstationList.h"
+#include "surfaceapp/app/src/CWorkstationContext.h"
 #include "surfaceapp/model/CQV2Surface.h"
-#include "surfaceapp/personalities/TransportUnitPersonality.h"
-#include "surfaceapp/units/SurfaceInfoTU.h"
+#include "surfaceapp/units/transport/SurfaceInfoTU.h"
+#include "surfaceapp/units/transport/TransportUnitPersonality.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         KyDOF::BonjORB::Create();
-        service_ = std::make_unique<CQVNetworkService>();
+        service_ = std::make_unique<CSurfaceNetworkService>();
         const std::string name = "tukeys" + std::to_string(getpid());
         sim_ = std::make_unique<ProbeProcess>(std::vector<std::string>{"--host-id", kSimHostId, "--name", name},
                                               std::vector<std::string>{}, WENDREL_PATH, true);
@@ -78,7 +78,7 @@ protected:
         KyDOF::BonjORB::Destroy();
     }
 
-    std::unique_ptr<CQVNetworkService> service_;
+    std::unique_ptr<CSurfaceNetworkService> service_;
     std::unique_ptr<ProbeProcess> sim_;
     CQV2Surface root_;
     QV2SurfaceList mine_;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "surfaceapp/app/CWheelModeCommandHostOfSurfaces.h"
+#include "surfaceapp/app/src/CWheelModeCommandHostOfSurfaces.h"
 #include "surfaceapp/commandsets/CWheelModeCommand.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/node/tests/UnitChannelsFake.h"

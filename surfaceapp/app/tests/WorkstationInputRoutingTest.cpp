@@ -19,11 +19,11 @@
 #include "dof_comm/tests/OwnHostId.h"
 #include "dof_comm/tests/ProbeProcess.h"
 #include "framework/BonjORB.h"
-#include "surfaceapp/app/CQVNetworkService.h"
 #include "surfaceapp/app/CRemoteInjectionIndicator.h"
-#include "surfaceapp/app/CWorkstationContext.h"
+#include "surfaceapp/app/CSurfaceNetworkService.h"
 #include "surfaceapp/app/CWorkstationList.h"
-#include "surfaceapp/app/InputRouting.h"
+#include "surfaceapp/app/src/CWorkstationContext.h"
+#include "surfaceapp/app/src/InputRouting.h"
 #include "surfaceapp/app/tests/SimulatedWorkstations.h"
 #include "surfaceapp/hardware/CInjector.h"
 #include "surfaceapp/inputx11/CX11InputFilter.h"
@@ -48,7 +48,7 @@ protected:
         ASSERT_TRUE(hands_->X() != nullptr && desktop_->Ok()) << "cannot open " << display_;
 
         KyDOF::BonjORB::Create();
-        service_ = std::make_unique<CQVNetworkService>();
+        service_ = std::make_unique<CSurfaceNetworkService>();
         // The service binds only while a node manager exists.
         nodes_ = std::make_unique<CKyNodeManager>(CNodeManagerSettings{});
         workstations_.Start("wsinput", {KyDOF::KyHostId(), TestHostId(0x1A)}, kWaitMs);
@@ -123,7 +123,7 @@ protected:
     std::string display_;
     std::unique_ptr<X11DisplayKit::Hands> hands_;
     std::unique_ptr<X11DisplayKit::Desktop> desktop_;
-    std::unique_ptr<CQVNetworkService> service_;
+    std::unique_ptr<CSurfaceNetworkService> service_;
     std::unique_ptr<CKyNodeManager> nodes_;
     SimulatedWorkstations workstations_;
     std::vector<std::unique_ptr<ProbeProcess>>& sims_ = workstations_.sims;

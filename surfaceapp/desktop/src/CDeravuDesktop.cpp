@@ -1,4 +1,4 @@
-#include "surfaceapp/desktop/CDeravuDesktop.h"
+#include "CDeravuDesktop.h"
 
 #include <QEvent>
 #include <QTimer>

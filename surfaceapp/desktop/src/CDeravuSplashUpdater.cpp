@@ -1,4 +1,4 @@
-#include "surfaceapp/desktop/CDeravuSplashUpdater.h"
+#include "CDeravuSplashUpdater.h"
 
 void CDeravuSplashUpdater::Update(const char* text, double percent)
 {

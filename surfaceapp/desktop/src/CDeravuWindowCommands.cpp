@@ -1,4 +1,4 @@
-#include "surfaceapp/desktop/CDeravuWindowCommands.h"
+#include "CDeravuWindowCommands.h"
 
 #include <QMessageBox>
 #include <string>

@@ -1,4 +1,4 @@
-#include "surfaceapp/desktop/CQtMainLoop.h"
+#include "CQtMainLoop.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

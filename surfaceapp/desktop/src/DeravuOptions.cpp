@@ -1,4 +1,4 @@
-#include "surfaceapp/desktop/DeravuOptions.h"
+#include "DeravuOptions.h"
 
 #include <cerrno>
 #include <climits>

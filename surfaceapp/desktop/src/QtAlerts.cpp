@@ -1,4 +1,4 @@
-#include "surfaceapp/desktop/QtAlerts.h"
+#include "QtAlerts.h"
 
 #include "surfaceapp/windows/CAlertDialog.h"
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "surfaceapp/desktop/CQtMainLoop.h"
+#include "surfaceapp/desktop/src/CQtMainLoop.h"
 
 namespace {
 

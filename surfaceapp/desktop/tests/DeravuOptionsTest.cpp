@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "surfaceapp/desktop/DeravuOptions.h"
+#include "surfaceapp/desktop/src/DeravuOptions.h"
 
 namespace {
 

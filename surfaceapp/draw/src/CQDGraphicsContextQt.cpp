@@ -1,4 +1,4 @@
-#include "surfaceapp/draw/CQDGraphicsContextQt.h"
+#include "CQDGraphicsContextQt.h"
 
 #include <QFont>
 #include <QGuiApplication>

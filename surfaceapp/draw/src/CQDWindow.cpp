@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "surfaceapp/draw/CQDGraphicsContextQt.h"
+#include "CQDGraphicsContextQt.h"
 #include "surfaceapp/draw/CQDView.h"
 
 struct CQDWindow::Picture {

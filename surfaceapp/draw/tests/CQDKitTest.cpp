@@ -11,10 +11,10 @@
 
 #include "GuiTestApp.h"
 #include "surfaceapp/draw/CQDButton.h"
-#include "surfaceapp/draw/CQDGraphicsContextQt.h"
 #include "surfaceapp/draw/CQDRect.h"
 #include "surfaceapp/draw/CQDView.h"
 #include "surfaceapp/draw/CQDWindow.h"
+#include "surfaceapp/draw/src/CQDGraphicsContextQt.h"
 
 namespace {
 

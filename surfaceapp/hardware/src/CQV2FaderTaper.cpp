@@ -1,4 +1,4 @@
-#include "surfaceapp/hardware/CQV2FaderTaper.h"
+#include "CQV2FaderTaper.h"
 
 #include <cstddef>
 

@@ -1,12 +1,12 @@
 #include "surfaceapp/hardware/CQV2HWAdapter.h"
 
+#include "CQV2FaderTaper.h"
+#include "QV2LinkRegistry.h"
 #include "platform/KyOptionalLock.h"
 #include "surfaceapp/controls/CQVSurfaceControlFader.h"
 #include "surfaceapp/controls/CQVSurfaceControlOutputs.h"
 #include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
-#include "surfaceapp/hardware/CQV2FaderTaper.h"
 #include "surfaceapp/hardware/QV2HardwareConnection.h"
-#include "surfaceapp/hardware/QV2LinkRegistry.h"
 #include "surfaceapp/hardware/QV2SurfaceList.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 

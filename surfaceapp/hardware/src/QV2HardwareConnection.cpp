@@ -1,9 +1,9 @@
 #include "surfaceapp/hardware/QV2HardwareConnection.h"
 
+#include "QV2LinkRegistry.h"
 #include "platform/KyHopStamp.h"
 #include "platform/KyNetworkAdapter.h"
 #include "platform/QLSLog.h"
-#include "surfaceapp/hardware/QV2LinkRegistry.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "surfaceapp/hardware/QV2LinkRegistry.h"
+#include "QV2LinkRegistry.h"
 
 #include "platform/KyLock.h"
 #include "surfaceapp/hardware/QV2HardwareConnection.h"

@@ -1,7 +1,7 @@
 // The units' fader taper: every row the tables must hold, both tables
 // rising, the conversions at a unit's resolution, and resolutions that
 // cannot be (none, or a 16-bit field read as signed).
-#include "surfaceapp/hardware/CQV2FaderTaper.h"
+#include "surfaceapp/hardware/src/CQV2FaderTaper.h"
 
 #include "surfaceapp/hardware/CQV2HWAdapter.h"
 #include "surfaceapp/runtime/KyAppLock.h"

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "InputKeyMap.h"
 #include "platform/QLSLog.h"
-#include "surfaceapp/inputfilter/InputKeyMap.h"
 
 namespace InputFilter {
 

@@ -1,4 +1,4 @@
-#include "surfaceapp/inputfilter/InputKeyMap.h"
+#include "InputKeyMap.h"
 
 namespace InputFilter {
 

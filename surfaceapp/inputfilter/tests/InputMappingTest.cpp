@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "surfaceapp/inputfilter/InputKeyMap.h"
 #include "surfaceapp/inputfilter/InputMouseMap.h"
+#include "surfaceapp/inputfilter/src/InputKeyMap.h"
 
 using namespace InputFilter;
 

@@ -142,7 +142,7 @@ tERR CKyKnobSetManager::BuildRootKnobSet()
 {
     auto array = FindApplicationArray(global_ ? kGlobalRootLayoutName : kStripRootLayoutName);
     if (array == nullptr)
-        return kNotFoundStatus;
+        return kNothingFound;
     CRecord record;
     const tERR status = BuildKnobSet(array, "/", "", record);
     if (status == 0) {
@@ -156,7 +156,7 @@ tERR CKyKnobSetManager::BuildKnobSet(const std::shared_ptr<KyControlKnobCellArra
                                      const std::string& path, const std::string& parentPath, CRecord& record)
 {
     if (application == nullptr)
-        return kNotFoundStatus;
+        return kNothingFound;
     std::vector<KyControlBrowser::tOneKyControlInfo> infos;
     tERR status = application->GetInfoForAllContainedControls(infos);
     if (status != 0)
@@ -296,7 +296,7 @@ bool CKyKnobSetManager::EngageKnobCell(CStripContext& context, int32_t position,
         if (index < kSectionCount)
             child = FindApplicationArray(kSections[index].arrayLayoutName);
         exists = child != nullptr;
-        status = exists ? 0 : kNotFoundStatus;
+        status = exists ? 0 : kNothingFound;
     } else {
         const int32_t channel = GetStripIndex();
         KnobSetLog("Engaging knobcell %s on channel %d", path, channel);
@@ -572,7 +572,7 @@ int32_t CKyKnobSetManager::GetKnobDivisor()
 int32_t CKyKnobSetManager::GetIndicatorAttribute(KyPrimitiveControl* primitive)
 {
     int32_t value = 0;
-    if (primitive == nullptr || primitive->GetAttributeUint32Int32(kAttrIndicator, value) == kAttrAbsentStatus)
+    if (primitive == nullptr || primitive->GetAttributeUint32Int32(kAttrIndicator, value) == kERR_NotFound)
         return 0;
     return value;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "CKySmartSwitchCommandAdapter.h"
 #include "platform/KyStringBuilders.h"
 #include "platform/KyText.h"
 #include "platform/QLSLog.h"
@@ -10,7 +11,6 @@
 #include "surfaceapp/commandsets/CRazevCommand.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
-#include "surfaceapp/node/CKySmartSwitchCommandAdapter.h"
 #include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/node/CSurfaceLockTable.h"
 #include "surfaceapp/runtime/KyAppLock.h"

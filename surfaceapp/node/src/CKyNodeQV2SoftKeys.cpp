@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "CWheelModeIds.h"
 #include "client/KyControlBrowser.h"
 #include "client/KyControlKinds.h"
 #include "client/KyProcessorBrowser.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
-#include "surfaceapp/node/CWheelModeIds.h"
 #include "surfaceapp/sections/CKySurfaceQV2System.h"
 
 namespace {

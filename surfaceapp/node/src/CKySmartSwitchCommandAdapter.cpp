@@ -1,4 +1,4 @@
-#include "surfaceapp/node/CKySmartSwitchCommandAdapter.h"
+#include "CKySmartSwitchCommandAdapter.h"
 
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CKyNodeManager.h"

@@ -1,4 +1,4 @@
-#include "surfaceapp/node/CNodeText.h"
+#include "CNodeText.h"
 
 #include <algorithm>
 #include <limits>

@@ -7,7 +7,7 @@
 
 #include "surfaceapp/commandsets/CCommandInternal.h"
 #include "surfaceapp/commandsets/CRazevCommand.h"
-#include "surfaceapp/node/CKySmartSwitchCommandAdapter.h"
+#include "surfaceapp/node/src/CKySmartSwitchCommandAdapter.h"
 
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 

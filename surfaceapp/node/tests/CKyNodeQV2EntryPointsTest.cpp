@@ -9,8 +9,8 @@
 
 #include "surfaceapp/node/CBatchMeterControls.h"
 #include "surfaceapp/node/CNodeBanking.h"
-#include "surfaceapp/node/CNodeText.h"
 #include "surfaceapp/node/CNodeWindowHook.h"
+#include "surfaceapp/node/src/CNodeText.h"
 #include "surfaceapp/node/tests/NodeEntryFakes.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "surfaceapp/model/CQV2Surface.h"
-#include "surfaceapp/node/CKySmartSwitchCommandAdapter.h"
+#include "surfaceapp/node/src/CKySmartSwitchCommandAdapter.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/sections/CKySurfaceQV2SmartKeyArea.h"
 

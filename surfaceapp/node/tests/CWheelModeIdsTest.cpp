@@ -1,4 +1,4 @@
-#include "surfaceapp/node/CWheelModeIds.h"
+#include "surfaceapp/node/src/CWheelModeIds.h"
 
 #include <gtest/gtest.h>
 

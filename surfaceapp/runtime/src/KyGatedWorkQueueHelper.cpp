@@ -1,4 +1,4 @@
-#include "surfaceapp/runtime/KyGatedWorkQueueHelper.h"
+#include "KyGatedWorkQueueHelper.h"
 
 #include <utility>
 

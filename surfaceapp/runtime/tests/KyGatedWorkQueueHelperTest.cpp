@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "surfaceapp/runtime/KyGatedWorkQueueHelper.h"
+#include "surfaceapp/runtime/src/KyGatedWorkQueueHelper.h"
 #include "surfaceapp/runtime/tests/WorkQueueTestSupport.h"
 
 namespace {

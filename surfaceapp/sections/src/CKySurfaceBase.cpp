@@ -26,12 +26,12 @@ void CKySurfaceBase::EndLibraryCallbacks()
 
 tERR CKySurfaceBase::FindPrimitiveByPath(const tString&, KyPrimitiveControl*&)
 {
-    return kNotFound;
+    return kNoSuchPath;
 }
 
 tERR CKySurfaceBase::FindControlByPath(const tString&, KyControl*&)
 {
-    return kNotFound;
+    return kNoSuchPath;
 }
 
 void CKySurfaceBase::Refresh() {}

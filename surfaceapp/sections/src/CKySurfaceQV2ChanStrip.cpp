@@ -182,7 +182,7 @@ tERR CKySurfaceQV2ChanStrip::AttachToProcessor()
     if (IsAttached())
         return 0;
     if (!processor_)
-        return kNotFound;
+        return kNoSuchPath;
     // Without the section lock: the assignment is a call to the application,
     // whose answers reach this strip's callbacks on the library's threads.
     const tERR status = processor_->AssignToSurface(*this, 0);

@@ -4,13 +4,13 @@
 #include <limits>
 #include <utility>
 
+#include "KnobItemRoles.h"
 #include "client/KyCallbackArgForms.h"
 #include "client/KyPrimitiveControl.h"
 #include "client/KyPrimitiveKinds.h"
 #include "platform/KyHopStamp.h"
 #include "surfaceapp/knobsets/CycleSwitchState.h"
 #include "surfaceapp/sections/CKyKnobSetManagerQV2.h"
-#include "surfaceapp/sections/KnobItemRoles.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "surfaceapp/sections/CKySurfaceQV2SmartKeyArea.h"
 
+#include "SmartKeyPath.h"
 #include "client/KyCallbackArgForms.h"
 #include "client/KyControlBrowser.h"
 #include "client/KyPrimitiveKinds.h"
@@ -14,7 +15,6 @@
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkQueue.h"
 #include "surfaceapp/sections/CHierarchyNode.h"
-#include "surfaceapp/sections/SmartKeyPath.h"
 
 namespace {
 

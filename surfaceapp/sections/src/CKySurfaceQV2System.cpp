@@ -1,12 +1,12 @@
 #include "surfaceapp/sections/CKySurfaceQV2System.h"
 
+#include "CSectionPersonality.h"
+#include "KnobItemRoles.h"
 #include "client/KyCallbackArgForms.h"
 #include "client/KyPrimitiveControl.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/knobsets/CycleSwitchState.h"
 #include "surfaceapp/sections/CKyKnobSetManagerGlobQV2.h"
-#include "surfaceapp/sections/CSectionPersonality.h"
-#include "surfaceapp/sections/KnobItemRoles.h"
 
 namespace {
 
@@ -154,7 +154,7 @@ uint16_t CKySurfaceQV2System::PressSwitch(int index, bool pressed)
 tERR CKySurfaceQV2System::RequestSwitchState(int index, uint16_t value)
 {
     KyPrimitiveControl* state = SwitchState(index);
-    return state != nullptr ? state->RequestToChangeIndex(value) : CKySurfaceBase::kNotFound;
+    return state != nullptr ? state->RequestToChangeIndex(value) : CKySurfaceBase::kNoSuchPath;
 }
 
 void CKySurfaceQV2System::Refresh()

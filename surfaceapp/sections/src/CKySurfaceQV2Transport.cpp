@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "CSwitchArrayWalk.h"
 #include "client/KyControlBrowser.h"
 #include "client/KyControlKinds.h"
 #include "client/KyPrimitiveControl.h"
 #include "surfaceapp/knobsets/CycleSwitchState.h"
 #include "surfaceapp/sections/CSectionUnitOutput.h"
-#include "surfaceapp/sections/CSwitchArrayWalk.h"
 
 namespace {
 

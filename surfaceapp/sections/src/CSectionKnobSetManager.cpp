@@ -69,7 +69,7 @@ tERR CSectionKnobSetManager::GetCellValueIndex(CStripContext* c, int32_t positio
 {
     KyPrimitiveControl* value = c != nullptr ? ModelledValue(*c, position) : nullptr;
     if (value == nullptr)
-        return kNotFoundStatus;
+        return kNothingFound;
     uint16_t current = 0;
     const tERR status = value->GetCurrentIndex(current);
     index = current;
@@ -79,10 +79,10 @@ tERR CSectionKnobSetManager::GetCellValueIndex(CStripContext* c, int32_t positio
 tERR CSectionKnobSetManager::SetCellValueIndex(CStripContext* c, int32_t position, int32_t index)
 {
     if (c == nullptr || index < 0 || index > UINT16_MAX)
-        return kNotFoundStatus;
+        return kNothingFound;
     KyPrimitiveControl* value = ModelledValue(*c, position);
     if (value == nullptr)
-        return kNotFoundStatus;
+        return kNothingFound;
     return value->RequestToChangeIndex(static_cast<uint16_t>(index));
 }
 

@@ -1,4 +1,4 @@
-#include "surfaceapp/sections/CSwitchArrayWalk.h"
+#include "CSwitchArrayWalk.h"
 
 #include "client/KyControlBrowser.h"
 #include "platform/QLSLog.h"

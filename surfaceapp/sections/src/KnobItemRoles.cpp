@@ -1,9 +1,9 @@
-#include "surfaceapp/sections/KnobItemRoles.h"
+#include "KnobItemRoles.h"
 
+#include "CSectionPersonality.h"
 #include "client/KyCallbackArgForms.h"
 #include "surfaceapp/knobsets/CKyKnobSetManager.h"
 #include "surfaceapp/sections/CSectionNode.h"
-#include "surfaceapp/sections/CSectionPersonality.h"
 
 namespace {
 

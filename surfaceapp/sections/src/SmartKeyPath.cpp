@@ -1,4 +1,4 @@
-#include "surfaceapp/sections/SmartKeyPath.h"
+#include "SmartKeyPath.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -74,8 +74,8 @@ TEST_F(SectionBaseTest, PathLookUpsFindNothingAndLeaveTheOutputAlone)
     PlainSection section("System", &node_);
     auto* primitive = reinterpret_cast<KyPrimitiveControl*>(0x10);
     auto* control = reinterpret_cast<KyControl*>(0x20);
-    EXPECT_EQ(section.FindPrimitiveByPath(u"a/b", primitive), CKySurfaceBase::kNotFound);
-    EXPECT_EQ(section.FindControlByPath(u"a/b", control), CKySurfaceBase::kNotFound);
+    EXPECT_EQ(section.FindPrimitiveByPath(u"a/b", primitive), CKySurfaceBase::kNoSuchPath);
+    EXPECT_EQ(section.FindControlByPath(u"a/b", control), CKySurfaceBase::kNoSuchPath);
     EXPECT_EQ(primitive, reinterpret_cast<KyPrimitiveControl*>(0x10));
     EXPECT_EQ(control, reinterpret_cast<KyControl*>(0x20));
     EXPECT_TRUE(section.IsAvailable());

@@ -14,7 +14,7 @@
 #include "surfaceapp/controls/CModifierLayer.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/sections/CKySurfaceQV2SmartKeyArea.h"
-#include "surfaceapp/sections/SmartKeyPath.h"
+#include "surfaceapp/sections/src/SmartKeyPath.h"
 #include "surfaceapp/sections/tests/support/SectionTestSupport.h"
 
 namespace {
@@ -27,10 +27,10 @@ constexpr int kKeysPerLayer = 12;
 
 // A section of twelve keys "SoftKey1" to "SoftKey12" with a shift layer;
 // with plain keys they have no colour LED.
-class TwoLayerKeys : public CQV2SurfaceSectionWithKeys {
+class TwoLayerKeys : public CKeySection {
 public:
     TwoLayerKeys(CQVSurfaceControl* parent, uint32_t options)
-        : CQV2SurfaceSectionWithKeys("Soft Keys", parent, 3, kFlagSoftKeySection, 1, 0)
+        : CKeySection("Soft Keys", parent, 3, kFlagSoftKeySection, 1, 0)
     {
         std::vector<tSectionKey> table;
         for (int i = 0; i < kKeysPerLayer; ++i)

@@ -10,7 +10,7 @@
 
 #include "client/KyControlBrowser.h"
 #include "platform/tests/QLSTestCapture.h"
-#include "surfaceapp/sections/CSwitchArrayWalk.h"
+#include "surfaceapp/sections/src/CSwitchArrayWalk.h"
 
 namespace {
 

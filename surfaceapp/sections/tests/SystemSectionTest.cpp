@@ -17,8 +17,8 @@
 #include "surfaceapp/sections/CKyKnobSetManagerQV2.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStripFader.h"
 #include "surfaceapp/sections/CKySurfaceQV2System.h"
-#include "surfaceapp/sections/CSectionPersonality.h"
-#include "surfaceapp/sections/KnobItemRoles.h"
+#include "surfaceapp/sections/src/CSectionPersonality.h"
+#include "surfaceapp/sections/src/KnobItemRoles.h"
 #include "surfaceapp/sections/tests/support/SectionTestSupport.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "surfaceapp/hardware/tests/UnitWireTestKit.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
-#include "surfaceapp/units/SurfaceInfoFactory.h"
+#include "surfaceapp/units/UnitTypes.h"
 #include "surfaceapp/unitsim/SimUnit.h"
 
 #include <gtest/gtest.h>

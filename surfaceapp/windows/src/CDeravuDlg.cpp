@@ -13,7 +13,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "surfaceapp/windows/RunOnThreadOf.h"
+#include "RunOnThreadOf.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "surfaceapp/windows/CFirmwareUpdateDialog.h"
+#include "CFirmwareUpdateDialog.h"
 
 #include <QPlainTextEdit>
 #include <QProgressBar>

@@ -1,4 +1,4 @@
-#include "surfaceapp/windows/CGetInfoDialog.h"
+#include "CGetInfoDialog.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

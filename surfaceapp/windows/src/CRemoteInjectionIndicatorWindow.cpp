@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "surfaceapp/windows/RunOnThreadOf.h"
+#include "RunOnThreadOf.h"
 
 CRemoteInjectionIndicatorWindow::CRemoteInjectionIndicatorWindow(const std::string& caption, const std::string& text,
                                                                  QWidget* parent)

@@ -1,4 +1,4 @@
-#include "surfaceapp/hardware/meters/BatchMeterScale.h"
+#include "BatchMeterScale.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "surfaceapp/hardware/meters/CBatchMeterSelectionCommands.h"
+#include "CBatchMeterSelectionCommands.h"
 
 #include <algorithm>
 

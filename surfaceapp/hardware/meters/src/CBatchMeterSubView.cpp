@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "BatchMeterScale.h"
 #include "surfaceapp/draw/CQDGraphicsContext.h"
-#include "surfaceapp/hardware/meters/BatchMeterScale.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "CBatchMeterSelectionCommands.h"
 #include "surfaceapp/draw/CQDGraphicsContext.h"
-#include "surfaceapp/hardware/meters/CBatchMeterSelectionCommands.h"
 #include "surfaceapp/node/CBatchMeterState.h"
 
 namespace {

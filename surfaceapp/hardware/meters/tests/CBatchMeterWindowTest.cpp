@@ -20,7 +20,7 @@
 #include "MeterDatagrams.h"
 #include "MeterPort.h"
 #include "surfaceapp/draw/tests/GuiTestApp.h"
-#include "surfaceapp/hardware/meters/BatchMeterScale.h"
+#include "surfaceapp/hardware/meters/src/BatchMeterScale.h"
 #include "surfaceapp/node/CBatchMeterState.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "surfaceapp/model/CQV2Surface.h"
-#include "surfaceapp/node/CKySmartSwitchCommandAdapter.h"
+#include "surfaceapp/node/src/CKySmartSwitchCommandAdapter.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/node/tests/UnitChannelsFake.h"
 #include "surfaceapp/node/tests/peers/MixerPeer.h"

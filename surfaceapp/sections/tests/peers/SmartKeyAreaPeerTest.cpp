@@ -54,10 +54,9 @@ tString Wide(const std::string& text)
 }
 
 // Twelve keys with a shift layer.
-class TwoLayerKeys : public CQV2SurfaceSectionWithKeys {
+class TwoLayerKeys : public CKeySection {
 public:
-    explicit TwoLayerKeys(CQVSurfaceControl* parent)
-        : CQV2SurfaceSectionWithKeys("Soft Keys", parent, 3, kFlagSoftKeySection, 1, 0)
+    explicit TwoLayerKeys(CQVSurfaceControl* parent) : CKeySection("Soft Keys", parent, 3, kFlagSoftKeySection, 1, 0)
     {
         std::vector<tSectionKey> table;
         for (int i = 0; i < kKeysPerLayer; ++i) {

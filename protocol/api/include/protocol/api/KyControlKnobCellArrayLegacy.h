@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "protocol/api/KyControlArrayLegacy.h"
+#include "protocol/api/KyArrayControl.h"
 
 class ImplKyControlKnobCellArray;
 
-class KyControlKnobCellArrayLegacy : public KyControlArrayLegacy {
+class KyControlKnobCellArrayLegacy : public KyArrayControl {
 public:
     explicit KyControlKnobCellArrayLegacy(const tString& name);
     // Out of every container before this layer goes: a container's upkeep

@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "surfaceapp/hardware/meters/CBatchMeterPresenter.h"
-#include "surfaceapp/hardware/meters/CBatchMeterSelectionCommands.h"
 #include "surfaceapp/hardware/meters/CKyMeterReadThread.h"
+#include "surfaceapp/hardware/meters/src/CBatchMeterSelectionCommands.h"
 #include "surfaceapp/node/tests/peers/PeerLibraryEnvironment.h"
 #include "surfaceapp/node/tests/peers/SectionPeerFixture.h"
 

@@ -82,9 +82,7 @@ public:
     static constexpr uint32_t kEvtChildRemoved = 35;
     static constexpr uint32_t kEvtChildReplaced = 36;
     // What a look-up answers when the processor has no such array.
-    static constexpr tERR kNotFoundStatus = 0x40000;
-    // What an attribute read answers for an attribute that is not set.
-    static constexpr tERR kAttrAbsentStatus = 20;
+    static constexpr tERR kNothingFound = 0x40000;
     // Places in what GetInfoForAllContainedControls reports of a member.
     static constexpr size_t kInfoMemberId = 1;
     static constexpr size_t kInfoPeerOf = 5;

@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "surfaceapp/model/CKeySections.h"
 #include "surfaceapp/model/CQV2SurfaceSection.h"
 #include "surfaceapp/model/CQV2SurfaceSectionControlWheel.h"
 #include "surfaceapp/model/CQV2SurfaceSectionFader.h"
-#include "surfaceapp/model/CQV2SurfaceSectionKeys.h"
 
 class CQV2Surface : public CQVSurfaceControl {
 public:

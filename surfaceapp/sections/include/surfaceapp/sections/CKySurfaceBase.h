@@ -25,7 +25,7 @@ public:
     static constexpr uint32_t kAttrSimpleUserVisibleName = 5;
     static constexpr uint32_t kAttrSurfaceIsVisible = 11;
     // What the path look-ups answer when they find nothing.
-    static constexpr tERR kNotFound = 2;
+    static constexpr tERR kNoSuchPath = 2;
 
     // Creates the library surface, the queue helper on the worker queue,
     // and names the surface (friendly and user-visible name) after `name`.
@@ -35,7 +35,7 @@ public:
     // global application lock), then destroys the library surface.
     ~CKySurfaceBase() override;
 
-    // The section's control or primitive at a path; kNotFound here.
+    // The section's control or primitive at a path; kNoSuchPath here.
     virtual tERR FindPrimitiveByPath(const tString& path, KyPrimitiveControl*& primitive);
     virtual tERR FindControlByPath(const tString& path, KyControl*& control);
     // Redraws what the section shows; nothing here.

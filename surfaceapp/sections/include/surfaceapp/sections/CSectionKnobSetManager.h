@@ -49,7 +49,7 @@ public:
     // The index modulo the cells of a page.
     int32_t PositionOnPage(const CRecord& record, CStripContext* c, int32_t index) override;
     // The value index of the knob cell at a position, read or requested when
-    // the application initialised its value; kNotFoundStatus otherwise.
+    // the application initialised its value; kNothingFound otherwise.
     tERR GetCellValueIndex(CStripContext* c, int32_t position, int32_t& index) override;
     tERR SetCellValueIndex(CStripContext* c, int32_t position, int32_t index) override;
     void OnKnobTouched(CStripContext*, int32_t, bool, bool) override {}

@@ -1,0 +1,65 @@
+// COLedWindow: the screen of a unit with small OLED displays, a kit window
+// "OLEDWnd" on the unit's link: its pages (page i is display i of the
+// unit), and the display type that selects the pixel packing the unit
+// wants. A derived window makes its pages. It sends nothing yet.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/KyLock.h"
+#include "platform/KyThreadSafety.h"
+#include "surfaceapp/draw/CQDWindow.h"
+#include "surfaceapp/units/base/COLedView.h"
+
+class DeravuHWConnection;
+
+class COLedWindow : public CQDWindow {
+public:
+    static constexpr uint32_t kDefaultFlags = 0xC0000002;
+
+    struct tHostWindow {
+        std::string name;
+        tDrawRect frame;
+        uint32_t flags = 0;
+        uint32_t connectionNumber = 0;
+    };
+
+    // The unit's link, kept while the window lives.
+    explicit COLedWindow(std::shared_ptr<DeravuHWConnection> connection);
+    ~COLedWindow() override;
+    COLedWindow(const COLedWindow&) = delete;
+    COLedWindow& operator=(const COLedWindow&) = delete;
+
+    // Held to 0..1 and passed to every page.
+    void SetDisplayType(int32_t type);
+    int32_t GetDisplayType();
+
+    // Creates the window for the link of that number, then the pages.
+    // False (and nothing changed) while the window exists. Closing it
+    // (CQDWindow::Close) keeps the pages.
+    bool CreateDefault(uint32_t connectionNumber);
+    // The window as created; nothing while it does not exist.
+    std::optional<tHostWindow> GetHostWindow();
+
+    // Lets go of the unit: detaches every page.
+    void LetGoOfUnit();
+    std::vector<std::shared_ptr<COLedView>> GetPages();
+    std::shared_ptr<DeravuHWConnection> GetConnection() const { return connection_; }
+
+protected:
+    // The derived window makes its pages, creates each and adds it.
+    virtual void CreatePages() = 0;
+    // Appends a page; it takes the window's display type.
+    void AddPage(std::shared_ptr<COLedView> page);
+
+private:
+    const std::shared_ptr<DeravuHWConnection> connection_;
+    KyLock lock_{"COLedWindow"};  // every field below; a leaf (never held while calling out)
+    std::vector<std::shared_ptr<COLedView>> pages_ KY_GUARDED_BY(lock_);
+    int32_t displayType_ KY_GUARDED_BY(lock_) = 1;
+    uint32_t connectionNumber_ KY_GUARDED_BY(lock_) = 0;
+};

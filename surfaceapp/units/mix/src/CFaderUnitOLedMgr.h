@@ -1,0 +1,81 @@
+// CFaderUnitOLedMgr: the display manager of a mix unit: its host window,
+// "FaderOLEDWnd", and the eight strip pages of the unit's channel displays,
+// numbered from the unit's first channel. The unit object makes it when
+// the unit has screen resources and lets it go at teardown. It draws
+// nothing yet.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/KyLock.h"
+#include "platform/KyThreadSafety.h"
+#include "surfaceapp/units/base/CFaderUnitStripPage.h"
+
+class DeravuHWConnection;
+class SurfacePersonality;
+
+class CFaderUnitOLedMgr {
+public:
+    struct tHostWindow {
+        std::string name;
+        tDrawRect frame;
+        uint32_t connectionNumber = 0;
+    };
+
+    // The unit's link, kept without keeping it alive, and the personality
+    // of the unit's type.
+    CFaderUnitOLedMgr(const std::shared_ptr<DeravuHWConnection>& connection,
+                      std::shared_ptr<SurfacePersonality> personality);
+    CFaderUnitOLedMgr(const CFaderUnitOLedMgr&) = delete;
+    CFaderUnitOLedMgr& operator=(const CFaderUnitOLedMgr&) = delete;
+
+    // 0 pixel rows, 1 pixel columns (the default); other values are held
+    // to 0..1.
+    void SetDisplayType(int32_t type);
+    int32_t GetDisplayType();
+
+    // Creates the host window for the link of that number, then the eight
+    // pages at their places, numbered from the first channel. False (and
+    // nothing changed) while a host window exists.
+    bool CreateDefault(uint32_t connectionNumber);
+    std::optional<tHostWindow> GetHostWindow();
+    void StartUpdateProcessing();
+    void StopUpdateProcessing();
+    bool IsUpdating();
+    // Stops update processing and destroys the host window; the pages stay.
+    void Close();
+
+    // Lets go of the unit: drops the personality and detaches every page.
+    void LetGoOfUnit();
+    // Numbers the pages n to n + 7 (16-bit) and tells each.
+    void SetFirstChannelNumber(uint16_t first);
+    uint16_t GetFirstChannelNumber();
+    // Lays out page index again and marks it for drawing; an index outside
+    // 0 to 7, or before the pages exist, is ignored.
+    void RefreshStripPage(int index);
+    // The display indexes (1 to 8) of the pages marked for drawing, in page
+    // order, their marks cleared: what the next drawing covers.
+    std::vector<int> TakePagesToRedraw();
+
+    // A copy of page index; empty outside 0 to 7 or before the pages exist.
+    std::optional<CFaderUnitStripPage> GetPage(int index);
+    std::shared_ptr<DeravuHWConnection> GetConnection() const { return connection_.lock(); }
+    std::shared_ptr<SurfacePersonality> GetPersonality();
+
+private:
+    void ApplyStripOffset() KY_REQUIRES(lock_);
+
+    const std::weak_ptr<DeravuHWConnection> connection_;
+    KyLock lock_;  // every field below; a leaf
+    std::shared_ptr<SurfacePersonality> personality_ KY_GUARDED_BY(lock_);
+    std::optional<std::array<CFaderUnitStripPage, CFaderUnitStripPage::kCount>> pages_ KY_GUARDED_BY(lock_);
+    uint16_t firstChannel_ KY_GUARDED_BY(lock_) = 0;
+    int32_t displayType_ KY_GUARDED_BY(lock_) = 1;
+    std::optional<tHostWindow> host_ KY_GUARDED_BY(lock_);
+    bool updating_ KY_GUARDED_BY(lock_) = false;
+};
