@@ -13,11 +13,17 @@ name in one translation unit. Two files that declare the same file-scope name
 namespace) never share a batch, so that neither a clash nor an overload that
 one file's call would pick from the other can arise. A file whose file-scope
 `using namespace` or macros would reach the files after it closes its batch,
-so that they reach none.
+so that they reach none; files whose only leak is the same set of
+`using namespace` directives may share a batch, as each would have written
+those directives for itself.
 """
+import itertools
 import os
 import re
 import sys
+
+# A leak that no other file shares.
+UNSHARED = itertools.count()
 
 # A declaration at file scope starts in the first column (the code is
 # formatted without namespace indentation).
@@ -36,12 +42,17 @@ KEYWORDS = {"operator", "if", "for", "while", "switch", "return", "sizeof", "dec
 
 def file_names(text):
     """The file-scope names a source declares: those of its own (in an
-    anonymous namespace or static) and the others; and whether it leaks a
-    using-directive or a macro into the files after it."""
-    local, other = set(), set()
+    anonymous namespace or static) and the others; and what it leaks into
+    the files after it: None, the set of its file-scope using-directives, or
+    a key of its own for macros or a directive it cannot read."""
+    local, other, usings = set(), set(), set()
     defines = len(re.findall(r"^#\s*define\s", text, re.M))
     undefines = len(re.findall(r"^#\s*undef\s", text, re.M))
-    leaks = bool(re.search(r"^using namespace\s", text, re.M)) or defines > undefines
+    directives = frozenset(re.findall(r"^using namespace\s+([\w:]+)\s*;", text, re.M))
+    if defines > undefines or len(directives) < len(re.findall(r"^using namespace\s", text, re.M)):
+        leaks = ("alone", next(UNSHARED))
+    else:
+        leaks = directives or None
     namespaces = []
     enumerators = None
     for line in text.splitlines():
@@ -75,6 +86,8 @@ def file_names(text):
             match = pattern.match(line)
             if match:
                 name = match.group(1)
+                if pattern is USING_DECLARATION:
+                    usings.add(name)
                 break
         else:
             match = FUNCTION.match(line)
@@ -91,7 +104,7 @@ def file_names(text):
                 local.add(name)
             else:
                 other.add(name)
-    return local, other, leaks
+    return local, other, usings, leaks
 
 
 INCLUDE = re.compile(r'^#\s*include\s+"([^"]+)"', re.M)
@@ -106,7 +119,7 @@ def header_names(path, root):
     headers_seen[path] = set()
     with open(path, encoding="utf-8", errors="replace") as f:
         text = f.read()
-    local, other, _ = file_names(text)
+    local, other, _, _ = file_names(text)
     names = local | other
     for included in included_headers(path, text, root):
         names |= header_names(included, root)
@@ -131,30 +144,33 @@ def batches_of(sources, size, root):
     for source in sources:
         with open(source, encoding="utf-8", errors="replace") as f:
             text = f.read()
-        local, other, leaks = file_names(text)
+        local, other, usings, leaks = file_names(text)
         seen = set()
         for included in included_headers(source, text, root):
             seen |= header_names(included, root)
         # A name outside an anonymous namespace that the file's headers
-        # declare too is theirs, defined here.
-        scanned.append((source, local | (other - seen), seen, leaks))
+        # declare too is theirs, defined here; so is a name a using-declaration
+        # takes from them, even in an anonymous namespace: every file that
+        # takes it names the same thing.
+        scanned.append((source, (local - (usings & seen)) | (other - seen), seen, leaks))
     count = max(1, -(-len(scanned) // size))
 
     def batch():
-        return {"files": [], "own": set(), "included": set(), "closed": False}
+        return {"files": [], "own": set(), "included": set(), "leaks": None}
 
     batches = [batch() for _ in range(count)]
 
     # A file's own names clash with the own names of another file of the
-    # batch and with the names of the headers another file includes.
-    def fits(b, own, included):
-        return (not b["closed"] and len(b["files"]) < size and not (b["own"] & own) and not (b["own"] & included) and
-                not (b["included"] & own))
+    # batch and with the names of the headers another file includes. After
+    # a leaking file only files with the same leak follow.
+    def fits(b, own, included, leaks):
+        return ((b["leaks"] is None or b["leaks"] == leaks) and len(b["files"]) < size and not (b["own"] & own) and
+                not (b["own"] & included) and not (b["included"] & own))
 
-    # Plain files first, each into the least filled batch it fits; then
-    # each leaking file closes a batch.
-    for source, own, included, leaks in sorted(scanned, key=lambda s: s[3]):
-        candidates = [b for b in batches if fits(b, own, included)]
+    # Plain files first, each into the least filled batch it fits; then the
+    # leaking files, after which a batch takes only their like.
+    for source, own, included, leaks in sorted(scanned, key=lambda s: s[3] is not None):
+        candidates = [b for b in batches if fits(b, own, included, leaks)]
         if candidates:
             chosen = min(candidates, key=lambda b: len(b["files"]))
         else:
@@ -163,7 +179,7 @@ def batches_of(sources, size, root):
         chosen["files"].append(source)
         chosen["own"] |= own
         chosen["included"] |= included
-        chosen["closed"] = leaks
+        chosen["leaks"] = chosen["leaks"] or leaks
     return [b["files"] for b in batches if b["files"]]
 
 
