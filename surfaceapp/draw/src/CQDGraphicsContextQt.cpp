@@ -12,7 +12,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "surfaceapp/draw/CQDImage.h"
+#include "surfaceapp/draw/src/CQDImage.h"
 
 namespace {
 
@@ -344,7 +344,9 @@ void CQDGraphicsContextQt::MeasureText(const std::string& text, tDrawPoint point
     const QRectF laid = metrics.boundingRect(QRectF(0, 0, kUnbounded, kUnbounded), Qt::AlignLeft | Qt::AlignTop,
                                              QString::fromStdString(text));
     box.width = static_cast<float>(laid.width()) + 2 * font_->pixels * kTextPaddingPerEm;
-    box.height = static_cast<float>(laid.height());
+    // A line's height is the font's line spacing, as GetFontHeight says.
+    const auto lines = std::count(text.begin(), text.end(), '\n') + 1;
+    box.height = static_cast<float>(metrics.lineSpacing() * static_cast<double>(lines));
 }
 
 int CQDGraphicsContextQt::FormatFlags() const

@@ -14,7 +14,7 @@
 
 #include "surfaceapp/draw/CQDFont.h"
 #include "surfaceapp/draw/CQDGraphicsContext.h"
-#include "surfaceapp/draw/CQDImageFilterBlur.h"
+#include "surfaceapp/draw/src/CQDImageFilterBlur.h"
 
 class QImage;
 class QPainterPath;

@@ -1,4 +1,4 @@
-#include "surfaceapp/draw/CQDImage.h"
+#include "surfaceapp/draw/src/CQDImage.h"
 
 #include <QFile>
 #include <QString>

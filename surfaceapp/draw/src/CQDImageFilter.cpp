@@ -1,10 +1,10 @@
-#include "surfaceapp/draw/CQDImageFilter.h"
+#include "surfaceapp/draw/src/CQDImageFilter.h"
 
 #include <QImage>
 
 #include <utility>
 
-#include "surfaceapp/draw/CQDImage.h"
+#include "surfaceapp/draw/src/CQDImage.h"
 
 CQDImageFilter::~CQDImageFilter() = default;
 

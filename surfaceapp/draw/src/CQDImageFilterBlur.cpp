@@ -1,9 +1,9 @@
-#include "surfaceapp/draw/CQDImageFilterBlur.h"
+#include "surfaceapp/draw/src/CQDImageFilterBlur.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "surfaceapp/draw/CQDImage.h"
+#include "surfaceapp/draw/src/CQDImage.h"
 
 CQDImageFilterBlur::CQDImageFilterBlur()
 {

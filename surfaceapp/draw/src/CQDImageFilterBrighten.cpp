@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "surfaceapp/draw/CQDImageFilter.h"
+#include "surfaceapp/draw/src/CQDImageFilter.h"
 
 namespace {
 

@@ -12,7 +12,7 @@ struct CQDWindow::Picture {
     QImage image;
 };
 
-CQDWindow::CQDWindow() = default;
+CQDWindow::CQDWindow() : context_(std::make_unique<CQDGraphicsContextQt>()) {}
 
 CQDWindow::~CQDWindow()
 {
@@ -195,4 +195,9 @@ uint32_t CQDWindow::PixelAt(int x, int y)
 bool CQDWindow::SavePng(const std::string& path)
 {
     return picture_ && picture_->image.save(QString::fromStdString(path), "PNG");
+}
+
+CQDGraphicsContext& CQDWindow::GetGraphicsContext()
+{
+    return *context_;
 }

@@ -17,8 +17,8 @@
 #include "GoldenPicture.h"
 #include "GuiTestApp.h"
 #include "surfaceapp/draw/CQDFont.h"
-#include "surfaceapp/draw/CQDImage.h"
 #include "surfaceapp/draw/src/CQDGraphicsContextQt.h"
+#include "surfaceapp/draw/src/CQDImage.h"
 
 namespace {
 

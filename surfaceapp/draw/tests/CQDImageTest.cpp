@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "surfaceapp/draw/CQDImage.h"
-#include "surfaceapp/draw/CQDImageFilter.h"
-#include "surfaceapp/draw/CQDImageFilterBlur.h"
+#include "surfaceapp/draw/src/CQDImage.h"
+#include "surfaceapp/draw/src/CQDImageFilter.h"
+#include "surfaceapp/draw/src/CQDImageFilterBlur.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "surfaceapp/draw/CQDPixelIterator.h"
+#include "surfaceapp/draw/src/CQDPixelIterator.h"
 
 namespace {
 

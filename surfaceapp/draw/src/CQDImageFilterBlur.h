@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "surfaceapp/draw/CQDImageFilter.h"
+#include "surfaceapp/draw/src/CQDImageFilter.h"
 
 class CQDImageFilterBlur : public CQDImageFilter {
 public:
