@@ -1,4 +1,4 @@
-#include "surfaceapp/draw/src/CQDPixelIterator.h"
+#include "surfaceapp/draw/CQDPixelIterator.h"
 
 #include <algorithm>
 

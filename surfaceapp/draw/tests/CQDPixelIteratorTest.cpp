@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "surfaceapp/draw/src/CQDPixelIterator.h"
+#include "surfaceapp/draw/CQDPixelIterator.h"
 
 namespace {
 

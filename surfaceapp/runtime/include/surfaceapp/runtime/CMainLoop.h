@@ -23,10 +23,11 @@ public:
     // A timer that calls onTimer on the loop's thread every period
     // milliseconds (at least 1) while the loop runs, until stopped; several
     // periods missed fire once. Its id, never 0; 0 when none could be made.
-    // On the loop's thread; a timer may stop itself as it fires.
-    virtual uint64_t StartTimer(uint32_t periodMilliseconds, std::function<void()> onTimer) = 0;
+    // On the loop's thread; a timer may stop itself as it fires. A loop
+    // without a timer source (a test's) makes none.
+    virtual uint64_t StartTimer(uint32_t periodMilliseconds, std::function<void()> onTimer);
     // An unknown id does nothing.
-    virtual void StopTimer(uint64_t id) = 0;
+    virtual void StopTimer(uint64_t id);
     // The timer's period; 0 for an unknown id.
-    virtual uint32_t TimerPeriod(uint64_t id) = 0;
+    virtual uint32_t TimerPeriod(uint64_t id);
 };
