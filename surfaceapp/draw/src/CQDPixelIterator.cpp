@@ -2,10 +2,22 @@
 
 #include <algorithm>
 
+namespace {
+
+// Wider than any picture: a stride of four bytes a pixel would overflow.
+constexpr uint32_t kMaxSourceWidth = 1u << 24;
+
+bool Readable(const uint8_t* base, uint32_t width)
+{
+    return base != nullptr && width <= kMaxSourceWidth;
+}
+
+}  // namespace
+
 CQDPixelIterator::CQDPixelIterator(const uint8_t* base, uint32_t width, uint32_t height)
     : base_(base),
-      sourceWidth_(base != nullptr ? width : 0),
-      sourceHeight_(base != nullptr ? height : 0),
+      sourceWidth_(Readable(base, width) ? width : 0),
+      sourceHeight_(Readable(base, width) ? height : 0),
       stride_(sourceWidth_ * 4)
 {}
 

@@ -132,6 +132,8 @@ TEST(CQDPixelIteratorTest, StartsOutsideThePictureGiveNoChunks)
     }
     CQDPixelIterator565 none(nullptr, 10, 10);
     EXPECT_TRUE(Walk(none, 0, 0, 10, 10).empty()) << "no picture, nothing read";
+    CQDPixelIteratorMono huge(picture.Bytes(), 0x40000001u, 16);
+    EXPECT_TRUE(Walk(huge, 0, 0, 8, 1).empty()) << "a width whose stride overflows reads nothing";
 }
 
 TEST(CQDPixelIteratorTest, OriginIsReportedInsteadOfTheSourcePosition)
