@@ -41,8 +41,9 @@ inline void RunControlUnitSession(const std::string& name, uint8_t macByte, cons
     DeravuProcess::EnableLogging(home.Path());
     DeravuProcess deravu(DERAVU_PATH, home.Path(), env, args);
     ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
-    if (!drawingNote.empty())
+    if (!drawingNote.empty()) {
         EXPECT_TRUE(deravu.WaitForLine(drawingNote, 5)) << "how it draws";
+    }
     LinePeer unit({"--type", "1", "--name", "Screen", "--mac", mac}, {}, RAZEVUNITSIM_PATH);
     ASSERT_FALSE(unit.Line("\"kind\":\"listening\"").empty());
     ASSERT_TRUE(deravu.WaitForLine("My Surfaces: \"Screen\" MAC:" + macText + " linked", kLineMs / 1000));

@@ -293,8 +293,9 @@ TEST(CQDImageFilterBlurTest, ASinglePixelSpreadsTwoOfRadiusThree)
     }
     for (int y = 0; y < 11; ++y) {
         for (int x = 0; x < 11; ++x) {
-            if (std::abs(x - 5) > 2 || std::abs(y - 5) > 2)
+            if (std::abs(x - 5) > 2 || std::abs(y - 5) > 2) {
                 EXPECT_EQ(canvas.pixel(x, y), 0u) << x << "," << y;
+            }
         }
     }
     // The weights in range sum to 19: 255 x 9 / 19 = 120 across, then
