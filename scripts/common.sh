@@ -22,7 +22,7 @@ PACKAGES=(
   iproute2 dbus avahi-daemon avahi-utils libavahi-client-dev
   libtinyxml2-dev libxerces-c-dev
   nlohmann-json3-dev
-  qt6-base-dev fonts-dejavu-core
+  qt6-base-dev fonts-dejavu-core fonts-liberation2
   xvfb xauth x11-utils libx11-dev libxtst-dev libxi-dev
 )
 

@@ -2,7 +2,8 @@
 // manager, the network service "RAZEV_QV" and the settings in "Deravu.cfg",
 // over QApplication's loop with the splash, alert dialogs and the main window
 // when a display is named (and "--headless" was not given), else over the
-// headless main loop.
+// headless main loop beside a QGuiApplication on the "offscreen" platform,
+// so that the drawing kit draws text without a screen.
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@
 #include "surfaceapp/desktop/src/QtAlerts.h"
 #include "surfaceapp/runtime/CDeravuApp.h"
 #include "surfaceapp/runtime/CHeadlessMainLoop.h"
+
+#include <QGuiApplication>
 
 #include <X11/Xlib.h>
 
@@ -82,6 +85,19 @@ bool DisplayReachable()
     return true;
 }
 
+// The kit's fonts without a display: Qt's offscreen platform, whatever the
+// environment names.
+std::unique_ptr<QGuiApplication> MakeOffscreenGui(char* program)
+{
+    static char platformOption[] = "-platform";
+    static char platform[] = "offscreen";
+    static char* arguments[] = {program, platformOption, platform, nullptr};
+    static int count = 3;
+    auto gui = std::make_unique<QGuiApplication>(count, arguments);
+    AppNote("Drawing offscreen: " + QGuiApplication::platformName().toStdString());
+    return gui;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -103,6 +119,7 @@ int main(int argc, char** argv)
         AppNote(std::string("The display \"") + (name != nullptr ? name : "") +
                 "\" cannot be reached: Deravu runs without windows");
     }
+    const std::unique_ptr<QGuiApplication> gui = MakeOffscreenGui(argv[0]);
     CDeravuApp app(std::make_unique<CHeadlessMainLoop>(), MakeParts(false));
     return app.Main();
 }

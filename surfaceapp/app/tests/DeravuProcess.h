@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -97,6 +98,16 @@ public:
     }
     DeravuProcess(const DeravuProcess&) = delete;
     DeravuProcess& operator=(const DeravuProcess&) = delete;
+
+    // The environment entry that adds the leak checker's suppressions file
+    // to the inherited options (a program on a display: the bus library's
+    // buffer, which is not Deravu's, lives to the end).
+    static std::string LeakOptionsWith(const std::string& suppressions)
+    {
+        const char* inherited = std::getenv("LSAN_OPTIONS");
+        return "LSAN_OPTIONS=" + std::string(inherited != nullptr ? inherited : "") +
+               (inherited != nullptr && *inherited != '\0' ? ":" : "") + "suppressions=" + suppressions;
+    }
 
     pid_t Pid() const { return pid_; }
 

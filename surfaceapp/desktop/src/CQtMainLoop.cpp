@@ -2,13 +2,51 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
 
 CQtMainLoop::CQtMainLoop(int& argc, char** argv) : app_(std::make_unique<QApplication>(argc, argv))
 {
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-CQtMainLoop::~CQtMainLoop() = default;
+CQtMainLoop::~CQtMainLoop()
+{
+    timers_.clear();
+}
+
+uint64_t CQtMainLoop::StartTimer(uint32_t periodMilliseconds, std::function<void()> onTimer)
+{
+    if (!onTimer)
+        return 0;
+    const uint64_t id = nextTimer_++;
+    auto timer = std::make_unique<QTimer>();
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(static_cast<int>(std::clamp<uint32_t>(periodMilliseconds, 1, 0x7FFFFFFF)));
+    QObject::connect(timer.get(), &QTimer::timeout, [call = std::move(onTimer)] { call(); });
+    timer->start();
+    timers_[id] = std::move(timer);
+    return id;
+}
+
+void CQtMainLoop::StopTimer(uint64_t id)
+{
+    const auto found = timers_.find(id);
+    if (found == timers_.end())
+        return;
+    // It may be firing: it goes once its signal is done.
+    found->second->stop();
+    found->second.release()->deleteLater();
+    timers_.erase(found);
+}
+
+uint32_t CQtMainLoop::TimerPeriod(uint64_t id)
+{
+    const auto found = timers_.find(id);
+    return found == timers_.end() ? 0 : static_cast<uint32_t>(found->second->interval());
+}
 
 int CQtMainLoop::Run(const std::function<void()>& onWake)
 {

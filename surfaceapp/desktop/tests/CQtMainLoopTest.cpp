@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -73,6 +74,33 @@ TEST_F(CQtMainLoopTest, QuitBeforeTheRunEndsItAtOnceWithoutAWake)
     // The next run starts afresh.
     QTimer::singleShot(0, [&loop] { loop.Quit(4); });
     EXPECT_EQ(loop.Run([] {}), 4);
+}
+
+TEST_F(CQtMainLoopTest, TimersRepeatOnTheLoopThreadUntilStopped)
+{
+    CQtMainLoop loop(argc_, argv_);
+    EXPECT_EQ(loop.StartTimer(5, nullptr), 0u);
+    const QThread* uiThread = QThread::currentThread();
+    int ticks = 0;
+    int otherTicks = 0;
+    bool offThread = false;
+    uint64_t timer = 0;
+    const uint64_t other = loop.StartTimer(1, [&] { ++otherTicks; });
+    timer = loop.StartTimer(3, [&] {
+        offThread = offThread || QThread::currentThread() != uiThread;
+        if (++ticks == 3) {
+            loop.StopTimer(timer);  // stopped as it fires
+            loop.StopTimer(other);
+            QTimer::singleShot(20, [&loop] { loop.Quit(2); });
+        }
+    });
+    EXPECT_EQ(loop.TimerPeriod(timer), 3u);
+    EXPECT_EQ(loop.TimerPeriod(777), 0u);
+    EXPECT_EQ(loop.Run([] {}), 2);
+    EXPECT_EQ(ticks, 3) << "no tick after the stop";
+    EXPECT_GT(otherTicks, 0);
+    EXPECT_FALSE(offThread);
+    EXPECT_EQ(loop.TimerPeriod(timer), 0u);
 }
 
 TEST_F(CQtMainLoopTest, TerminationSignalEndsTheRunWithCodeZero)

@@ -211,12 +211,7 @@ TEST(DeravuDesktopProcessTest, WithoutNotificationAreaTheWindowShowsAndItsCloseB
     KyTempFolder home("deravu-desktop-");
     LocalWorkstation workstation("deravu-desktop");
     ASSERT_TRUE(workstation.Ready());
-    // The leak checker of the sanitizer builds told of the bus library's
-    // buffer, which is not Deravu's.
-    const char* inherited = std::getenv("LSAN_OPTIONS");
-    const std::string leakOptions = "LSAN_OPTIONS=" + std::string(inherited != nullptr ? inherited : "") +
-                                    (inherited != nullptr && *inherited != '\0' ? ":" : "") +
-                                    "suppressions=" + LSAN_SUPPRESSIONS;
+    const std::string leakOptions = DeravuProcess::LeakOptionsWith(LSAN_SUPPRESSIONS);
     DeravuProcess deravu(DERAVU_PATH, home.Path(),
                          {std::string("DISPLAY=") + displayName, "QT_QPA_PLATFORM=xcb", leakOptions}, {});
     ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));

@@ -10,6 +10,13 @@ bool IsBrightColor(uint32_t argb)
     return (red + green + blue) / 3.0F >= 0.65F;
 }
 
+CQDButton::CQDButton()
+{
+    // The label's font: Arial of 12 pixels.
+    labelFont_.SetFace(CQDFont::kFallbackFace);
+    labelFont_.SetPixelSize(12);
+}
+
 void CQDButton::CreateButton(CQDView& parent, const tDrawRect& frame, int32_t id, const std::string& label)
 {
     CreateIn(parent, frame);
@@ -73,5 +80,10 @@ void CQDButton::OnDraw(CQDGraphicsContext& gc, const tDrawRect&)
     }
     // A disabled label is dimmed to half its alpha.
     const uint32_t text = state_ == kDisabled ? (labelColour_ & 0x00FFFFFFu) | 0x7F000000u : labelColour_;
-    gc.DrawTextCentred(label_, bounds, text);
+    labelFont_.SetColor(text);
+    gc.SelectFont(labelFont_);
+    gc.SetTextAlign(CQDGraphicsContext::kAlignCentre);
+    gc.SetTextLineAlign(CQDGraphicsContext::kAlignCentre);
+    gc.SetWrapMode(CQDGraphicsContext::kNoWrap);
+    gc.DrawTextInRect(label_, bounds);
 }

@@ -12,7 +12,7 @@ struct CQDWindow::Picture {
     QImage image;
 };
 
-CQDWindow::CQDWindow() = default;
+CQDWindow::CQDWindow() : context_(std::make_unique<CQDGraphicsContextQt>()) {}
 
 CQDWindow::~CQDWindow()
 {
@@ -39,7 +39,7 @@ bool CQDWindow::Create(const std::string& name, const tDrawRect& frame, uint32_t
         dirty_ = {};
     }
     auto picture = std::make_unique<Picture>();
-    picture->image = QImage(width, height, QImage::Format_ARGB32);
+    picture->image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
     picture->image.fill(QColor::fromRgba(background));
     picture_ = std::move(picture);
     return true;
@@ -189,10 +189,15 @@ uint32_t CQDWindow::PixelAt(int x, int y)
 {
     if (!picture_ || !picture_->image.valid(x, y))
         return 0;
-    return picture_->image.pixel(x, y);
+    return qUnpremultiply(picture_->image.pixel(x, y));
 }
 
 bool CQDWindow::SavePng(const std::string& path)
 {
     return picture_ && picture_->image.save(QString::fromStdString(path), "PNG");
+}
+
+CQDGraphicsContext& CQDWindow::GetGraphicsContext()
+{
+    return *context_;
 }

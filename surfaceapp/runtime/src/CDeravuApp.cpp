@@ -6,10 +6,12 @@
 #include "platform/KyLogSetup.h"
 #include "platform/KyRunningMutex.h"
 #include "platform/QLSLogManager.h"
+#include "surfaceapp/runtime/CPublishedServices.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkQueue.h"
 
-CDeravuApp::CDeravuApp(std::unique_ptr<CMainLoop> loop, Parts parts) : loop_(std::move(loop)), parts_(std::move(parts))
+CDeravuApp::CDeravuApp(std::unique_ptr<CMainLoop> loop, Parts parts)
+    : loop_(std::move(loop)), parts_(std::move(parts)), alerter_(std::move(parts_.alerter))
 {}
 
 CDeravuApp::~CDeravuApp()
@@ -26,12 +28,14 @@ bool CDeravuApp::InitInstance()
     if (!QLS::CLogManager::IsCreated())
         KyLogSetup(parts_.logPrefix);
     CXCrashHandler::Install();
+    PublishedMainLoop().Set(loop_);
+    PublishedAlerter().Set(alerter_);
     if (parts_.makeManager)
         manager_ = parts_.makeManager(*loop_);
     if (!manager_)
         return true;
     std::unique_ptr<CProgBarUpdater> updater = parts_.makeUpdater ? parts_.makeUpdater() : nullptr;
-    manager_->Startup(updater.get(), parts_.alerter.get());
+    manager_->Startup(updater.get(), alerter_.get());
     return true;
 }
 
@@ -49,6 +53,10 @@ void CDeravuApp::ExitInstance()
         manager_->Shutdown();
         KyScopedLock held(KyGlobalAppLock());
         manager_.reset();
+    }
+    if (running_) {
+        PublishedAlerter().Set(nullptr);
+        PublishedMainLoop().Set(nullptr);
     }
     KyLogShutdown();
     running_.reset();

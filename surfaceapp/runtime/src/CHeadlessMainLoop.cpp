@@ -7,8 +7,11 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,7 +32,8 @@ void CHeadlessMainLoop::BlockExitSignals()
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-CHeadlessMainLoop::CHeadlessMainLoop()
+CHeadlessMainLoop::CHeadlessMainLoop(std::shared_ptr<KyTickClock> clock)
+    : clock_(clock ? std::move(clock) : std::shared_ptr<KyTickClock>(KyTickClock::MakeSteady()))
 {
     BlockExitSignals();
     const sigset_t set = ExitSignals();
@@ -52,11 +56,16 @@ int CHeadlessMainLoop::Run(const std::function<void()>& onWake)
     exitSignal_.store(0);
     while (!quit_.load()) {
         pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {signalFd_, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
+        if (poll(fds, 2, TimerTimeout()) < 0) {
             if (errno == EINTR)
                 continue;
             return -1;
         }
+        // The timers due by now before the wake-up's work, so that a
+        // wake-up after the clock moved finds them fired.
+        FireDueTimers();
+        if (quit_.load())
+            break;
         Serve((fds[0].revents & POLLIN) != 0, (fds[1].revents & POLLIN) != 0, onWake);
     }
     return FinishRun();
@@ -97,4 +106,84 @@ void CHeadlessMainLoop::Quit(int exitCode)
     exitCode_.store(exitCode);
     quit_.store(true);
     Wake();
+}
+
+uint64_t CHeadlessMainLoop::StartTimer(uint32_t periodMilliseconds, std::function<void()> onTimer)
+{
+    if (!onTimer)
+        return 0;
+    const uint32_t period = std::max<uint32_t>(periodMilliseconds, 1);
+    const int64_t now = clock_->NowMicroseconds();
+    uint64_t id = 0;
+    {
+        std::lock_guard<std::mutex> held(timersLock_);
+        id = nextTimer_++;
+        timers_[id] = {period, now + int64_t(period) * 1000,
+                       std::make_shared<std::function<void()>>(std::move(onTimer))};
+    }
+    // A run waiting without a timer, or for a later one, looks again.
+    Wake();
+    return id;
+}
+
+void CHeadlessMainLoop::StopTimer(uint64_t id)
+{
+    std::shared_ptr<std::function<void()>> gone;
+    std::lock_guard<std::mutex> held(timersLock_);
+    const auto found = timers_.find(id);
+    if (found == timers_.end())
+        return;
+    gone = std::move(found->second.onTimer);
+    timers_.erase(found);
+}
+
+uint32_t CHeadlessMainLoop::TimerPeriod(uint64_t id)
+{
+    std::lock_guard<std::mutex> held(timersLock_);
+    const auto found = timers_.find(id);
+    return found == timers_.end() ? 0 : found->second.period;
+}
+
+void CHeadlessMainLoop::FireDueTimers()
+{
+    const int64_t now = clock_->NowMicroseconds();
+    std::vector<uint64_t> due;
+    {
+        std::lock_guard<std::mutex> held(timersLock_);
+        for (const auto& [id, timer] : timers_) {
+            if (timer.due <= now)
+                due.push_back(id);
+        }
+    }
+    for (uint64_t id : due) {
+        std::shared_ptr<std::function<void()>> onTimer;
+        {
+            std::lock_guard<std::mutex> held(timersLock_);
+            const auto found = timers_.find(id);
+            // Stopped by a timer that fired before it.
+            if (found == timers_.end())
+                continue;
+            Timer& timer = found->second;
+            const int64_t period = int64_t(timer.period) * 1000;
+            timer.due += period;
+            if (timer.due <= now)
+                timer.due += (now - timer.due) / period * period + period;
+            onTimer = timer.onTimer;
+        }
+        (*onTimer)();
+        if (quit_.load())
+            break;
+    }
+}
+
+int CHeadlessMainLoop::TimerTimeout()
+{
+    std::lock_guard<std::mutex> held(timersLock_);
+    if (timers_.empty())
+        return -1;
+    int64_t next = timers_.begin()->second.due;
+    for (const auto& entry : timers_)
+        next = std::min(next, entry.second.due);
+    const int64_t wait = (next - clock_->NowMicroseconds() + 999) / 1000;
+    return static_cast<int>(std::clamp<int64_t>(wait, 0, 60'000));
 }

@@ -57,6 +57,12 @@ std::optional<COLedWindow::tHostWindow> COLedWindow::GetHostWindow()
     return tHostWindow{GetName(), GetFrame(), GetFlags(), connectionNumber};
 }
 
+bool COLedWindow::QueryClose()
+{
+    SetVisible(false);
+    return false;
+}
+
 void COLedWindow::LetGoOfUnit()
 {
     for (const std::shared_ptr<COLedView>& page : GetPages())

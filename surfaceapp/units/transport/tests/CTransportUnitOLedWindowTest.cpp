@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "surfaceapp/draw/QDWnd.h"
 #include "surfaceapp/units/transport/src/CTransportUnitOLedWindow.h"
 
 namespace {
@@ -47,6 +48,20 @@ TEST_F(TransportUnitOLedWindowTest, CreateMakesTheHostWindowAndOnePage)
     EXPECT_FALSE(window_.IsUpdating());
     EXPECT_FALSE(window_.GetHostWindow());
     EXPECT_EQ(window_.GetPages().size(), 1u) << "the pages stay";
+}
+
+TEST_F(TransportUnitOLedWindowTest, ItsCloseBoxHidesItAndLeavesItAlive)
+{
+    ASSERT_TRUE(window_.CreateDefault(3));
+    window_.SetVisible(true);
+    CBackgroundWnd host;
+    ASSERT_TRUE(host.CreateHost(&window_, nullptr, "OLEDWnd", nullptr, window_.GetFrame()));
+    host.OnClose();
+    EXPECT_FALSE(window_.IsVisible());
+    EXPECT_TRUE(window_.IsCreated());
+    EXPECT_TRUE(window_.GetHostWindow());
+    ASSERT_NE(window_.GetPage(), nullptr);
+    EXPECT_TRUE(window_.GetPage()->IsCreated());
 }
 
 TEST_F(TransportUnitOLedWindowTest, TheDisplayTypeIsHeldToZeroOrOneAndReachesThePage)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "surfaceapp/draw/CQDFont.h"
 #include "surfaceapp/draw/CQDView.h"
 
 // Whether dark text reads better on the colour: the mean of its red, green
@@ -20,6 +21,7 @@ public:
     static constexpr uint32_t kLightLabel = 0xFFFFFFFFu;
 
     // Creates it at frame of parent; it is created once its label is built.
+    CQDButton();
     void CreateButton(CQDView& parent, const tDrawRect& frame, int32_t id, const std::string& label);
     bool IsCreated() const { return created_; }
 
@@ -52,4 +54,5 @@ private:
     State state_ = kNormal;
     uint32_t background_ = kNormalBackground;
     uint32_t labelColour_ = kLightLabel;
+    CQDFont labelFont_;
 };

@@ -13,6 +13,7 @@
 #include "surfaceapp/draw/CQDRect.h"
 
 class CQDGraphicsContext;
+class CQDTimer;
 class CQDWindow;
 class CQV2ViewlessBase;
 
@@ -58,12 +59,17 @@ public:
     void HandleMouseDown(tDrawPoint point);
     void HandleMouseUp(tDrawPoint point);
 
+    // A timer of the view fired (CQDTimer::CreateForView).
+    void FireTimer(CQDTimer& timer) { OnTimer(timer); }
+
 protected:
     virtual void OnDraw(CQDGraphicsContext&, const tDrawRect&) {}
     // Draws the shown sub-views that meet clip.
     virtual void DrawChildren(CQDGraphicsContext& gc, const tDrawRect& clip);
     virtual void OnMouseDown(tDrawPoint) {}
     virtual void OnMouseUp(tDrawPoint) {}
+    // A view that wants a single tick destroys its timer here.
+    virtual void OnTimer(CQDTimer&) {}
 
     const std::vector<CQV2ViewlessBase*>& Children() const { return children_; }
 

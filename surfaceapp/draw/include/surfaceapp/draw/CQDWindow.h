@@ -14,6 +14,7 @@
 #include "platform/KyThreadSafety.h"
 #include "surfaceapp/draw/CQDRect.h"
 
+class CQDGraphicsContext;
 class CQDView;
 
 class CQDWindow {
@@ -49,6 +50,11 @@ public:
     bool DrawNow();
     // Stops update processing and lets the picture go.
     void Close();
+    // Whether the close box may close the window; a unit's window hides
+    // itself instead and answers false.
+    virtual bool QueryClose() { return true; }
+    // The context the window's host lends its painter for each paint.
+    CQDGraphicsContext& GetGraphicsContext();
 
     bool IsVisible();
     void SetVisible(bool visible);
@@ -87,5 +93,6 @@ private:
     uint32_t ticks_ = 0;
     // Drawn on the user-interface thread only.
     std::unique_ptr<Picture> picture_;
+    std::unique_ptr<CQDGraphicsContext> context_;
     CQDView* root_ = nullptr;
 };

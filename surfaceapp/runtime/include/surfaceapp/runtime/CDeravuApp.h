@@ -2,7 +2,8 @@
 // the program to one instance, sets up logging and crash reports, makes the
 // application manager and runs its start-up, runs the main loop (whose
 // wake-ups drain the manager's main-thread queue) and takes everything down
-// again in the reverse order.
+// again in the reverse order. While its instance runs it publishes its loop
+// and its alerter (CPublishedServices.h).
 #pragma once
 
 #include <functional>
@@ -45,8 +46,9 @@ public:
     CMainLoop& Loop() { return *loop_; }
 
 private:
-    std::unique_ptr<CMainLoop> loop_;
+    std::shared_ptr<CMainLoop> loop_;
     Parts parts_;
+    std::shared_ptr<CAlerter> alerter_;
     std::unique_ptr<KyRunningMutex> running_;
     std::unique_ptr<CManagedApplication> manager_;
 };

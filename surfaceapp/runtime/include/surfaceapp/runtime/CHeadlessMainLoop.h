@@ -1,11 +1,17 @@
 // CHeadlessMainLoop: the main loop of a program without a display: poll on
 // an eventfd (wake-ups and quit) and a signalfd for SIGTERM and SIGINT,
-// which act as the user's "Exit" (exit code 0).
+// which act as the user's "Exit" (exit code 0), until its next timer is due
+// by its tick clock.
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "surfaceapp/runtime/CMainLoop.h"
+#include "surfaceapp/runtime/KyTickClock.h"
 
 class CHeadlessMainLoop : public CMainLoop {
 public:
@@ -15,7 +21,8 @@ public:
     // starts (the constructor calls it too).
     static void BlockExitSignals();
 
-    CHeadlessMainLoop();
+    // Timers go by clock (the system's steady time without one).
+    explicit CHeadlessMainLoop(std::shared_ptr<KyTickClock> clock = nullptr);
     ~CHeadlessMainLoop() override;
     CHeadlessMainLoop(const CHeadlessMainLoop&) = delete;
     CHeadlessMainLoop& operator=(const CHeadlessMainLoop&) = delete;
@@ -28,6 +35,10 @@ public:
     // The signal that ended the last Run; 0 when Quit did.
     int ExitSignal() const { return exitSignal_.load(); }
 
+    uint64_t StartTimer(uint32_t periodMilliseconds, std::function<void()> onTimer) override;
+    void StopTimer(uint64_t id) override;
+    uint32_t TimerPeriod(uint64_t id) override;
+
     // For a loop that waits on another toolkit's events: the descriptors it
     // watches for reading (the wake-ups, the exit signals), one round of the
     // loop for those found readable (a pending exit signal quits, a wake-up
@@ -39,9 +50,24 @@ public:
     int FinishRun();
 
 private:
+    struct Timer {
+        uint32_t period = 0;
+        int64_t due = 0;  // microseconds of the clock
+        std::shared_ptr<std::function<void()>> onTimer;
+    };
+
+    // Fires the timers due by the clock.
+    void FireDueTimers();
+    // The milliseconds until the next timer is due; -1 without one.
+    int TimerTimeout();
+
     int wakeFd_ = -1;
     int signalFd_ = -1;
     std::atomic<bool> quit_{false};
     std::atomic<int> exitCode_{0};
     std::atomic<int> exitSignal_{0};
+    std::shared_ptr<KyTickClock> clock_;
+    std::mutex timersLock_;  // the fields below; a leaf
+    std::map<uint64_t, Timer> timers_;
+    uint64_t nextTimer_ = 1;
 };

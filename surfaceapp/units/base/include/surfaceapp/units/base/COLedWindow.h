@@ -45,6 +45,9 @@ public:
     // The window as created; nothing while it does not exist.
     std::optional<tHostWindow> GetHostWindow();
 
+    // The close box hides the window, which stays alive: false.
+    bool QueryClose() override;
+
     // Lets go of the unit: detaches every page.
     void LetGoOfUnit();
     std::vector<std::shared_ptr<COLedView>> GetPages();
