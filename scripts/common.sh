@@ -267,6 +267,11 @@ phase() {
     "$(awk -v a="$cpu" -v b="$CHILDREN_CPU" 'BEGIN { printf "%.0f", b - a }')" "$status" >>"$PHASES"
   return $status
 }
+# phase_passed NAME: whether the last phase whose name starts with NAME ran
+# and succeeded.
+phase_passed() {
+  awk -F '\t' -v name="$1" 'index($1, name) == 1 { status = $5 } END { exit status == "0" ? 0 : 1 }' "$PHASES"
+}
 print_phases() {
   [ -s "${PHASES:-}" ] || return 0
   local ended cpu

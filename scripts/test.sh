@@ -49,20 +49,20 @@ phase "tests asan" run_unit_stage "$ASAN" 300 || tests_ok=0
 # run one after the other, each with every compiler job the memory allows.
 build_other_trees() {
   local status=0
-  phase "build tsan (g++ TSan, -Werror; beside the ASan peer tests)" in_idle_class build_tree "$TSAN" ||
-    { echo "the TSan build failed"; status=1; }
+  phase "build tsan (g++ TSan, -Werror; beside the ASan peer tests)" in_idle_class build_tree "$TSAN" || status=1
   phase "build optimised (g++ -O3 -Werror; beside the ASan peer tests)" in_idle_class build_tree "$OPTIMISED" ||
-    { echo "the optimised build failed"; status=2; }
+    status=1
   return $status
 }
 start_job "builds" "$ROOT/build/builds.log" build_other_trees
 phase "peer tests asan" run_peer_stage "$ASAN" 300 || tests_ok=0
 tsan_built=1
 optimised_ok=1
-wait_job "builds" || {
-  grep -q "the TSan build failed" "$ROOT/build/builds.log" && tsan_built=0
-  grep -q "the optimised build failed" "$ROOT/build/builds.log" && optimised_ok=0
-}
+# Each tree counts as built only when its phase recorded success, so that a
+# job that ended before its second phase leaves that tree unbuilt too.
+wait_job "builds" || true
+phase_passed "build tsan" || tsan_built=0
+phase_passed "build optimised" || optimised_ok=0
 tsan_ok=$tsan_built
 drop_objects_if_short "$ASAN"
 install_ok=1
@@ -84,7 +84,12 @@ fi
 wait_job "fuzz" || fuzz_ok=0
 
 [ $tests_ok -eq 1 ] || { log "a test failed (see above)"; report_failed_tests "$ASAN" "(ASan+UBSan)"; }
-[ $tsan_ok -eq 1 ] || { log "a test failed under ThreadSanitizer (see above)"; report_failed_tests "$TSAN" "(TSan)"; }
+if [ $tsan_built -eq 0 ]; then
+  log "the TSan build failed (see above)"
+elif [ $tsan_ok -eq 0 ]; then
+  log "a test failed under ThreadSanitizer (see above)"
+  report_failed_tests "$TSAN" "(TSan)"
+fi
 [ $fuzz_ok -eq 1 ] || log "a fuzz target failed (see above)"
 [ $optimised_ok -eq 1 ] || log "the optimised build failed (see above)"
 [ $install_ok -eq 1 ] || log "the installed library or its examples failed (see above)"
