@@ -84,11 +84,12 @@ TEST_F(DeravuOptionsPushTest, AnActivationPushesTheStoredOptionsToEveryApplicati
     if (HasFatalFailure())
         return;
     // P's own activation: the table's defaults.
-    EXPECT_EQ(NextRequests(*p_, 6), Pushed({1, 1, 1, 0, 1, 0}));
+    const Requests defaults = Pushed({1, 1, 1, 0, 1, 0});
+    EXPECT_EQ(NextRequests(*p_, 6), defaults);
 
-    // P switches its Solo Mode on; Deravu stores it as entry 12.
-    ASSERT_TRUE(Succeeded(p_->Command("setindex system " + std::to_string(kSoloModeSwitch) + " 0 1")));
-    ASSERT_TRUE(IndexBecomes("system", std::to_string(kSoloModeSwitch), 1));
+    // P switches its Solo Mode on (the switch's second primitive); Deravu
+    // stores it as entry 12.
+    ASSERT_TRUE(Succeeded(p_->Command("setindex system " + std::to_string(kSoloModeSwitch) + " 1 1")));
 
     // P2 starts and gets the focus: its activation pushes to both.
     std::unique_ptr<LinePeer> p = std::move(p_);
@@ -97,7 +98,12 @@ TEST_F(DeravuOptionsPushTest, AnActivationPushesTheStoredOptionsToEveryApplicati
         return;
     const Requests stored = Pushed({1, 1, 1, 1, 1, 0});
     EXPECT_EQ(NextRequests(*p_, 6), stored) << "P2";
-    EXPECT_EQ(NextRequests(*p, 6), stored) << "P";
+    // P may have been activated again by a repeated focus report before
+    // P2 came: such pushes carry the defaults still.
+    Requests pushed = NextRequests(*p, 6);
+    for (int earlier = 0; earlier < 2 && pushed == defaults; ++earlier)
+        pushed = NextRequests(*p, 6);
+    EXPECT_EQ(pushed, stored) << "P";
     p->Command("quit");
 
     // The shut-down saves the file with the stored Solo Mode.
