@@ -81,7 +81,8 @@ public:
     explicit BytesReader(std::string_view bytes) : CFileFormatXML(bytes, u"AppSet", u"bench") {}
 };
 
-// Elements, attributes and text units met by walking every element.
+// Elements, attributes and the text units of the elements without child
+// elements, met by walking every element.
 std::size_t WalkXerces(CFileFormat& reader)
 {
     std::size_t seen = 0;
@@ -93,14 +94,15 @@ std::size_t WalkXerces(CFileFormat& reader)
         if (!name.empty()) {
             reader.ReadAttributes(attributes);
             seen += 1 + attributes.size();
-            if (reader.ReadElementText(text))
-                seen += text.size();
+            const bool leaf = reader.ReadElementText(text);
             const tString child = reader.ReadFirstChildElement();
             if (!child.empty()) {
                 ++depth;
                 name = child;
                 continue;
             }
+            if (leaf)
+                seen += text.size();
             name = reader.ReadNextSiblingElement();
             continue;
         }
@@ -118,12 +120,12 @@ std::size_t WalkTinyXml(const tinyxml2::XMLElement* root)
         ++seen;
         for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a != nullptr; a = a->Next())
             ++seen;
-        if (const tinyxml2::XMLNode* first = element->FirstChild(); first != nullptr && first->ToText() != nullptr)
-            seen += KyWideString(first->Value()).size();
         if (const tinyxml2::XMLElement* child = element->FirstChildElement()) {
             element = child;
             continue;
         }
+        if (const tinyxml2::XMLNode* first = element->FirstChild(); first != nullptr && first->ToText() != nullptr)
+            seen += KyWideString(first->Value()).size();
         while (element != nullptr && element != root && element->NextSiblingElement() == nullptr)
             element = element->Parent()->ToElement();
         element = element == nullptr || element == root ? nullptr : element->NextSiblingElement();

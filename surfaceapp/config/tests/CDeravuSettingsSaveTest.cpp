@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -202,6 +203,29 @@ TEST_F(DeravuSettingsSaveTest, AKeyThatCannotBeAnElementIsLeftOutOfTheFile)
     EXPECT_THAT(text, ::testing::HasSubstr("<Mode>1</Mode>"));
     EXPECT_EQ(text.find("TUJog-a"), std::string::npos);
     EXPECT_FLOAT_EQ(settings_.GetByName(u"a\u00d7b", 0), 0.5f) << "the running program keeps it";
+}
+
+// Two threads write and read applications' sensitivities at once: the
+// cache and the section are kept under the settings lock (a race shows under
+// the sanitizers), and every value written reads back.
+TEST_F(DeravuSettingsSaveTest, TwoThreadsWriteAndReadTheSensitivitiesAtOnce)
+{
+    constexpr int kApplications = 40;
+    const auto name = [](int application) { return u"App " + KyWideString(std::to_string(application)); };
+    std::thread writer([&] {
+        for (int application = 0; application < kApplications; ++application)
+            settings_.SetByName(name(application), application % 3, float(application));
+    });
+    for (int round = 0; round < 4; ++round)
+        for (int application = 0; application < kApplications; ++application)
+            settings_.GetByName(name(application), application % 3);
+    writer.join();
+    for (int application = 0; application < kApplications; ++application)
+        EXPECT_FLOAT_EQ(settings_.GetByName(name(application), application % 3), float(application)) << application;
+    CDeravuSettings reread(path_, lock_);
+    ASSERT_EQ(reread.Load(), 0);
+    for (int application = 0; application < kApplications; ++application)
+        EXPECT_FLOAT_EQ(reread.GetByName(name(application), application % 3), float(application)) << application;
 }
 
 }  // namespace
