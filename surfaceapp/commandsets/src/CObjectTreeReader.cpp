@@ -4,15 +4,15 @@
 
 namespace {
 
-void ReadChildrenAt(CSerializableFactory& factory, CFileFormat& reader, const std::shared_ptr<CSerializable>& parent,
-                    int depth);
+void ReadChildrenAt(CSerializable::CObjectFactory& factory, CFileFormat& reader,
+                    const std::shared_ptr<CSerializable>& parent, int depth);
 
-void ReadElementAt(CSerializableFactory& factory, CFileFormat& reader, const std::shared_ptr<CSerializable>& parent,
-                   int depth)
+void ReadElementAt(CSerializable::CObjectFactory& factory, CFileFormat& reader,
+                   const std::shared_ptr<CSerializable>& parent, int depth)
 {
     if (depth > kObjectTreeMaxDepth)
         throw std::runtime_error("the document nests its elements too deep");
-    CFileFormat::tAttributes attributes;
+    CXmlAttributeMap attributes;
     reader.ReadAttributes(attributes);
     std::shared_ptr<CSerializable> object = factory.Create(reader, attributes);
     if (object)
@@ -22,11 +22,11 @@ void ReadElementAt(CSerializableFactory& factory, CFileFormat& reader, const std
     if (object)
         object->Deserialize(reader);
     ReadChildrenAt(factory, reader, object, depth + 1);
-    factory.Attach(reader, attributes, object, parent);
+    factory.AfterRead(reader, attributes, object, parent);
 }
 
-void ReadChildrenAt(CSerializableFactory& factory, CFileFormat& reader, const std::shared_ptr<CSerializable>& parent,
-                    int depth)
+void ReadChildrenAt(CSerializable::CObjectFactory& factory, CFileFormat& reader,
+                    const std::shared_ptr<CSerializable>& parent, int depth)
 {
     for (tString name = reader.ReadFirstChildElement(); !name.empty(); name = reader.ReadNextSiblingElement())
         ReadElementAt(factory, reader, parent, depth);
@@ -34,12 +34,14 @@ void ReadChildrenAt(CSerializableFactory& factory, CFileFormat& reader, const st
 
 }  // namespace
 
-void ReadChildren(CSerializableFactory& factory, CFileFormat& reader, const std::shared_ptr<CSerializable>& parent)
+void ReadChildren(CSerializable::CObjectFactory& factory, CFileFormat& reader,
+                  const std::shared_ptr<CSerializable>& parent)
 {
     ReadChildrenAt(factory, reader, parent, 1);
 }
 
-void ReadElement(CSerializableFactory& factory, CFileFormat& reader, const std::shared_ptr<CSerializable>& parent)
+void ReadElement(CSerializable::CObjectFactory& factory, CFileFormat& reader,
+                 const std::shared_ptr<CSerializable>& parent)
 {
     ReadElementAt(factory, reader, parent, 0);
 }

@@ -1,7 +1,5 @@
 #include "surfaceapp/commandsets/CSerializable.h"
 
-#include "surfaceapp/commandsets/CSerializableFactory.h"
-
 CSerializable::~CSerializable() = default;
 
 int CSerializable::Serialize(CFileFormat& /*writer*/)
@@ -14,4 +12,14 @@ int CSerializable::Deserialize(CFileFormat& /*reader*/)
     return 0;
 }
 
-CSerializableFactory::~CSerializableFactory() = default;
+bool CSerializable::Complete()
+{
+    return true;
+}
+
+bool CSerializable::Bind()
+{
+    return true;
+}
+
+CSerializable::CObjectFactory::~CObjectFactory() = default;

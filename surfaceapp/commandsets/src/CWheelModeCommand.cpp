@@ -15,7 +15,7 @@ constexpr uint32_t kShuttle = 1;
 constexpr uint16_t kPressed = 1;
 
 // value takes the attribute's number when it is present and a decimal.
-void ReadNumber(const CFileFormat::tAttributes& attributes, const char16_t* name, int32_t& value)
+void ReadNumber(const CXmlAttributeMap& attributes, const char16_t* name, int32_t& value)
 {
     const auto found = attributes.find(name);
     if (found != attributes.end())
@@ -40,7 +40,7 @@ CWheelModeCommand::CWheelModeCommand(uint32_t id, const CWheelModeWheelID& wheel
 
 CWheelModeCommand::~CWheelModeCommand() = default;
 
-std::shared_ptr<CWheelModeCommand> CWheelModeCommand::Make(uint32_t id, const CFileFormat::tAttributes& attributes,
+std::shared_ptr<CWheelModeCommand> CWheelModeCommand::Make(uint32_t id, const CXmlAttributeMap& attributes,
                                                            int32_t layer, int32_t sectionType)
 {
     int32_t surfaceType = 0;
@@ -68,7 +68,7 @@ std::shared_ptr<CWheelModeCommand> CWheelModeCommand::Make(uint32_t id, const CF
 
 int CWheelModeCommand::Serialize(CFileFormat& writer)
 {
-    const CFileFormat::tAttributes attributes = {
+    const CXmlAttributeMap attributes = {
         {u"ID", Signed(GetId())},
         {u"TYPE", u"WheelMode"},
         {u"SURFTYPE", Signed(wheel_.surfaceType)},

@@ -22,7 +22,7 @@ struct Node : CSerializable {
     int Deserialize(CFileFormat& reader) override
     {
         // The cursor stands on the element the object reads.
-        CFileFormat::tAttributes attributes;
+        CXmlAttributeMap attributes;
         reader.ReadAttributes(attributes);
         read_.push_back(KyNarrowString(reader.GetCurrentName()) + ":" + KyNarrowString(attributes[u"ID"]));
         return 0;
@@ -40,8 +40,8 @@ std::string NameOf(const std::shared_ptr<CSerializable>& object)
 
 // Makes a Node per element but "Group" and "Wrap", which open none, and logs
 // every attach.
-struct Factory : CSerializableFactory {
-    std::shared_ptr<CSerializable> Create(CFileFormat& reader, const CFileFormat::tAttributes& attributes) override
+struct Factory : CSerializable::CObjectFactory {
+    std::shared_ptr<CSerializable> Create(CFileFormat& reader, const CXmlAttributeMap& attributes) override
     {
         const std::string name = KyNarrowString(reader.GetCurrentName());
         if (name == "Group" || name == "Wrap")
@@ -49,9 +49,9 @@ struct Factory : CSerializableFactory {
         const auto id = attributes.find(u"ID");
         return std::make_shared<Node>(name + (id == attributes.end() ? "" : KyNarrowString(id->second)));
     }
-    std::shared_ptr<CSerializable> Attach(CFileFormat& /*reader*/, const CFileFormat::tAttributes& attributes,
-                                          const std::shared_ptr<CSerializable>& object,
-                                          const std::shared_ptr<CSerializable>& parent) override
+    std::shared_ptr<CSerializable> AfterRead(CFileFormat& /*reader*/, const CXmlAttributeMap& attributes,
+                                             const std::shared_ptr<CSerializable>& object,
+                                             const std::shared_ptr<CSerializable>& parent) override
     {
         std::ostringstream line;
         line << NameOf(object) << ">" << NameOf(parent);
@@ -148,7 +148,9 @@ TEST_F(ObjectTreeReaderTest, NestingDeeperThanTheLimitIsRefused)
         int depth;
         bool refused;
     };
-    for (const Case& c : {Case{kObjectTreeMaxDepth, false}, Case{kObjectTreeMaxDepth + 1, true}, Case{5000, true}}) {
+    // Deeper documents do not read at all (CFileFormatXML::kMaxDepth).
+    const int deepest = int(CFileFormatXML::kMaxDepth) - 1;
+    for (const Case& c : {Case{kObjectTreeMaxDepth, false}, Case{kObjectTreeMaxDepth + 1, true}, Case{deepest, true}}) {
         std::string text = "<Sets>";
         for (int i = 0; i < c.depth; ++i)
             text += "<Wrap>";

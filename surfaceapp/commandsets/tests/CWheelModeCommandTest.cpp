@@ -53,7 +53,7 @@ std::string Narrow(const std::u16string& text)
 
 TEST(WheelModeCommandMakeTest, AnElementWithoutWheelOrFunctionMakesNoCommand)
 {
-    const CFileFormat::tAttributes refused[] = {
+    const CXmlAttributeMap refused[] = {
         {{u"FUNC", u"2"}},
         {{u"SURFTYPE", u"0"}, {u"FUNC", u"2"}},
         {{u"SURFTYPE", u"4"}},
@@ -114,7 +114,7 @@ protected:
         CFileFormatXML reader(path_, CFileFormatXML::Mode::Read, u"AppSet", false);
         EXPECT_EQ(reader.Result(), CFileFormatXML::ReadResult::Parsed) << reader.Problem();
         EXPECT_EQ(reader.ReadFirstChildElement(), u"Command");
-        CFileFormat::tAttributes attributes;
+        CXmlAttributeMap attributes;
         reader.ReadAttributes(attributes);
         std::shared_ptr<CWheelModeCommand> command = CWheelModeCommand::Make(9, attributes, 0, -1);
         if (command) {

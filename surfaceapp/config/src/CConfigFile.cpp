@@ -8,28 +8,6 @@
 #include "platform/QLSLog.h"
 #include "surfaceapp/config/CFileFormatXML.h"
 
-namespace {
-
-constexpr const char16_t* kText = u"#text";
-
-tString FirstChildSkippingText(CFileFormat& file)
-{
-    tString name = file.ReadFirstChild();
-    while (name == kText)
-        name = file.ReadNextSibling();
-    return name;
-}
-
-tString NextSiblingSkippingText(CFileFormat& file)
-{
-    tString name = file.ReadNextSibling();
-    while (name == kText)
-        name = file.ReadNextSibling();
-    return name;
-}
-
-}  // namespace
-
 CConfigFile::CConfigFile(std::string path) : path_(std::move(path)), documentName_(u"Deravu") {}
 
 CConfigFile::~CConfigFile() = default;
@@ -90,8 +68,19 @@ int32_t CConfigFile::Save()
         for (const auto& [section, entries] : sections_) {
             if (entries.empty())
                 continue;
+            if (!CFileFormatXML::IsElementName(section)) {
+                QLS::Log(QLS::kTags<QLS::kError>, "Configuration section \"%S\" cannot be an element: not saved",
+                         section);
+                continue;
+            }
             file.BeginElement(section);
             for (const CConfigEntry& entry : entries) {
+                if (!CFileFormatXML::IsElementName(entry.first)) {
+                    QLS::Log(QLS::kTags<QLS::kError>,
+                             "Configuration key \"%S\" of section %S cannot be an element: not saved", entry.first,
+                             section);
+                    continue;
+                }
                 file.BeginElement(entry.first);
                 file.WriteText(entry.second);
                 file.EndElement();
@@ -130,10 +119,11 @@ int32_t CConfigFile::Load()
                          loadProblem_);
                 return 0;
         }
-        for (tString section = FirstChildSkippingText(file); !section.empty();
-             section = NextSiblingSkippingText(file)) {
+        for (tString section = file.ReadFirstChildSkippingText(); !section.empty();
+             section = file.ReadNextSiblingSkippingText()) {
             CConfigEntries entries;
-            for (tString key = FirstChildSkippingText(file); !key.empty(); key = NextSiblingSkippingText(file)) {
+            for (tString key = file.ReadFirstChildSkippingText(); !key.empty();
+                 key = file.ReadNextSiblingSkippingText()) {
                 tString value;
                 if (file.ReadElementText(value))
                     entries.emplace_back(file.GetCurrentName(), value);

@@ -55,7 +55,64 @@ bool ParseFloat(const tString& text, float& value)
     return true;
 }
 
+// Parses a decimal unsigned 32-bit number after leading whitespace; what
+// follows the digits is ignored. False when the text does not begin with
+// one (a sign included: a negative number is no unsigned one).
+bool ParseUInt(const tString& text, uint32_t& value)
+{
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == u' ' || (text[at] >= u'\t' && text[at] <= u'\r')))
+        ++at;
+    if (at < text.size() && text[at] == u'+')
+        ++at;
+    const std::size_t digits = at;
+    uint64_t result = 0;
+    while (at < text.size() && text[at] >= u'0' && text[at] <= u'9') {
+        result = result * 10 + uint64_t(text[at++] - u'0');
+        if (result > UINT32_MAX)
+            return false;
+    }
+    if (at == digits)
+        return false;
+    value = static_cast<uint32_t>(result);
+    return true;
+}
+
+// A float as the file keeps it: the classic locale, six significant digits.
+tString FloatText(float value)
+{
+    std::ostringstream stream;
+    stream.imbue(std::locale::classic());
+    stream << value;
+    return KyWideString(stream.str());
+}
+
 constexpr const char16_t* kWheelKeys[] = {u"TUJog", u"CUJog", u"TUShuttle"};
+constexpr const char16_t* kWheelSensSection = u"WheelSens";
+
+bool IsWheel(int32_t wheel)
+{
+    return wheel >= CDeravuSettings::kWheelTransportJog && wheel <= CDeravuSettings::kWheelTransportShuttle;
+}
+
+// An ASCII character an element name may hold after its first.
+bool IsNameCharacter(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.' ||
+           c == u'_';
+}
+
+// The installed options push; its lock is held while it runs.
+struct OptionsPushSeam {
+    KyLock lock{"Options Push"};
+    CDeravuSettings::OptionsPush push;
+};
+
+OptionsPushSeam& Seam()
+{
+    static OptionsPushSeam seam;
+    return seam;
+}
 
 }  // namespace
 
@@ -159,19 +216,38 @@ void CDeravuSettings::Release()
     delete g_instance.exchange(nullptr);
 }
 
-int32_t CDeravuSettings::ApplyToSystemSwitches(const std::function<void(int32_t switchIndex, int32_t value)>& request)
+void CDeravuSettings::InstallOptionsPush(OptionsPush push)
 {
-    struct SwitchEntry {
-        int32_t switchIndex;
-        int32_t entry;
-    };
-    static constexpr SwitchEntry kSystemSwitchEntries[] = {{2, 0}, {3, 1}, {4, 2}, {6, 12}, {5, 11}, {10, 6}};
+    KyScopedLock held(Seam().lock);
+    Seam().push = std::move(push);
+}
+
+int32_t CDeravuSettings::PushOptionsToNodes()
+{
     KyScopedLock held(lock_);
-    for (const SwitchEntry& shared : kSystemSwitchEntries) {
-        int32_t value = 0;
-        GetInt(shared.entry, value);
-        request(shared.switchIndex, value);
-    }
+    OptionValues values{};
+    for (std::size_t i = 0; i < kPushedOptions.size(); ++i)
+        GetInt(kPushedOptions[i], values[i]);
+    KyScopedLock pushing(Seam().lock);
+    if (Seam().push)
+        Seam().push(values);
+    return 0;
+}
+
+void CDeravuSettings::ApplyToSystemSwitches(const OptionValues& values,
+                                            const std::function<void(int32_t switchIndex, int32_t value)>& request)
+{
+    // The system switch of each pushed option, in the push order.
+    static constexpr std::array<int32_t, 6> kSwitchOfOption{2, 3, 4, 6, 5, 10};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        request(kSwitchOfOption[i], values[i]);
+}
+
+int32_t CDeravuSettings::Save()
+{
+    KyScopedLock held(lock_);
+    CConfigFile::Save();
+    PushOptionsToNodes();
     return 0;
 }
 
@@ -263,41 +339,108 @@ bool CDeravuSettings::GetFloat(int32_t index, float& out)
     return true;
 }
 
+tString CDeravuSettings::WheelSensKeyName(int32_t wheel, const tString& application)
+{
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    if (!IsWheel(wheel))
+        return {};
+    tString key = tString(kWheelKeys[wheel]) + u"-";
+    for (const char16_t c : application) {
+        if (c == u' ')
+            key += u'_';
+        else if (c >= 0x80 || IsNameCharacter(c))
+            key += c;  // what an element name cannot hold of the others is dropped when the file is saved
+        else {
+            key += u'_';
+            for (int shift = 12; shift >= 0; shift -= 4)
+                key += kHex[(c >> shift) & 0xF];
+        }
+    }
+    return key;
+}
+
 float CDeravuSettings::GetByName(const tString& application, int32_t wheel)
 {
-    if (wheel < kWheelTransportJog || wheel > kWheelTransportShuttle)
+    if (!IsWheel(wheel))
         return 0.0f;
     if (!application.empty()) {
-        tString key = tString(kWheelKeys[wheel]) + u"-" + application;
-        for (char16_t& unit : key)
-            if (unit == u' ')
-                unit = u'_';
+        const tString key = WheelSensKeyName(wheel, application);
+        KyScopedLock held(lock_);
+        const auto cached = wheelSensitivities_.find(key);
+        if (cached != wheelSensitivities_.end())
+            return cached->second[static_cast<std::size_t>(wheel)];
         float value = 0;
-        if (StoredFloat(u"WheelSens", key, value))
+        if (StoredFloat(kWheelSensSection, key, value)) {
+            wheelSensitivities_[key][static_cast<std::size_t>(wheel)] = value;
             return value;
+        }
     }
     float global = 0;
     GetFloat(kFirstWheelSensitivity + wheel, global);
     return global;
 }
 
-bool CDeravuSettings::SetInt(int32_t index, int32_t value)
+bool CDeravuSettings::SetByName(const tString& application, int32_t wheel, float value)
 {
-    const Entry* entry = EntryAt(index);
-    if (entry == nullptr)
+    if (!IsWheel(wheel)) {
+        QLS::Log(QLS::kTags<QLS::kError>, "Wheel type %d has no sensitivity", wheel);
         return false;
+    }
+    if (application.empty())
+        SetFloat(kFirstWheelSensitivity + wheel, value);  // tells the listeners outside the lock
+    KyScopedLock held(lock_);
+    if (!application.empty()) {
+        const tString key = WheelSensKeyName(wheel, application);
+        wheelSensitivities_[key][static_cast<std::size_t>(wheel)] = value;
+        SetEntries(kWheelSensSection, {{key, FloatText(value)}});
+    }
+    CConfigFile::Save();
+    return true;
+}
+
+bool CDeravuSettings::StoreText(const Entry& entry, int32_t index, const tString& text)
+{
     bool stored = false;
     bool changed = false;
     {
         KyScopedLock held(lock_);
-        int32_t before = 0;
-        const bool had = StoredInt(*entry, before);
-        stored = SetEntries(entry->section, {{entry->key, KyWideString(std::to_string(value))}}) == 0;
-        changed = stored && (!had || before != value);
+        tString before;
+        const bool had = StoredText(entry.section, entry.key, before);
+        stored = SetEntries(entry.section, {{entry.key, text}}) == 0;
+        changed = stored && (!had || before != text);
     }
     if (changed)
         RaiseChanged(index);
     return stored;
+}
+
+bool CDeravuSettings::SetInt(int32_t index, int32_t value)
+{
+    const Entry* entry = EntryAt(index);
+    return entry != nullptr && StoreText(*entry, index, KyWideString(std::to_string(value)));
+}
+
+bool CDeravuSettings::SetUInt(int32_t index, uint32_t value)
+{
+    const Entry* entry = EntryAt(index);
+    return entry != nullptr && StoreText(*entry, index, KyWideString(std::to_string(value)));
+}
+
+bool CDeravuSettings::SetFloat(int32_t index, float value)
+{
+    const Entry* entry = EntryAt(index);
+    return entry != nullptr && StoreText(*entry, index, FloatText(value));
+}
+
+bool CDeravuSettings::GetUInt(int32_t index, uint32_t& out)
+{
+    const Entry* entry = EntryAt(index);
+    if (entry == nullptr)
+        return false;
+    tString text;
+    uint32_t value = 0;
+    out = StoredText(entry->section, entry->key, text) && ParseUInt(text, value) ? value : entry->unsignedDefault;
+    return true;
 }
 
 CDeravuSettings::Connection CDeravuSettings::ConnectChanged(ChangeListener listener)

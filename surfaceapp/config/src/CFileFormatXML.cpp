@@ -6,9 +6,12 @@
 #include <xercesc/framework/Wrapper4InputSource.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLChar.hpp>
 #include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <stdexcept>
 #include <vector>
@@ -122,6 +125,39 @@ void StopLibrary()
     if (--Shared().users == 0)
         ReleaseSharedParser();
     XMLPlatformUtils::Terminate();
+}
+
+// Copies a node's value, with its terminating zero, into text; false when
+// there is no node or it has no value.
+bool CopyValue(const DOMNode* node, XmlText& text)
+{
+    const XMLCh* value = node == nullptr ? nullptr : node->getNodeValue();
+    if (value == nullptr)
+        return false;
+    text.Assign(value, XMLString::stringLen(value) + 1);
+    return true;
+}
+
+// How deep elements nest below root (the root alone: 1), walked without
+// recursion; stops counting once past CFileFormatXML::kMaxDepth.
+std::size_t NestingDepth(const DOMNode& root)
+{
+    std::size_t depth = 1;
+    std::size_t deepest = 1;
+    const DOMNode* node = &root;
+    while (node != nullptr && deepest <= CFileFormatXML::kMaxDepth) {
+        if (const DOMNode* child = node->getFirstChild()) {
+            node = child;
+            deepest = std::max(deepest, ++depth);
+            continue;
+        }
+        while (node != &root && node->getNextSibling() == nullptr) {
+            node = node->getParentNode();
+            --depth;
+        }
+        node = node == &root ? nullptr : node->getNextSibling();
+    }
+    return deepest;
 }
 
 }  // namespace
@@ -263,43 +299,66 @@ void CFileFormatXML::ParseBytes(std::string_view bytes, const char16_t* systemId
             problem_ = "no root element";
         return;
     }
+    if (NestingDepth(*document->getDocumentElement()) > kMaxDepth) {
+        document->release();
+        dom_->parsed = nullptr;
+        result_ = ReadResult::Malformed;
+        problem_ = "elements nested deeper than " + std::to_string(kMaxDepth);
+        return;
+    }
     constexpr DOMNodeFilter::ShowType kShown = DOMNodeFilter::SHOW_ELEMENT | DOMNodeFilter::SHOW_ATTRIBUTE |
                                                DOMNodeFilter::SHOW_TEXT | DOMNodeFilter::SHOW_DOCUMENT;
     dom_->walker = document->createTreeWalker(document->getDocumentElement(), kShown, nullptr, false);
 }
 
-void CFileFormatXML::BeginElement(const tString& name)
+bool CFileFormatXML::IsElementName(const tString& name)
 {
-    BeginElement(name, tAttributes());
+    return !name.empty() && XMLChar1_0::isValidNCName(name.c_str(), name.size());
 }
 
-void CFileFormatXML::BeginElement(const tString& name, const tAttributes& attributes)
+void CFileFormatXML::BeginElement(const tString& name, const CXmlAttributeMap* attributes)
 {
     KyScopedLock held(XmlLibraryLock());
     if (dom_->document == nullptr)
         throw std::logic_error("BeginElement on a reader");
     const bool root = dom_->stack.empty();  // made with the document
     dom_->stack.push_back(dom_->current);
+    if (root)
+        return;
     try {
-        DOMElement* element = root ? dom_->current : dom_->document->createElement(name.c_str());
-        for (const auto& attribute : attributes)
-            element->setAttribute(attribute.first.c_str(), attribute.second.c_str());
-        if (!root) {
-            dom_->current->appendChild(element);
-            dom_->current = element;
-        }
+        DOMElement* element = dom_->document->createElement(name.c_str());
+        if (attributes != nullptr)
+            for (const auto& attribute : *attributes)
+                element->setAttribute(attribute.first.c_str(), attribute.second.c_str());
+        dom_->current->appendChild(element);
+        dom_->current = element;
     } catch (const DOMException& e) {
         dom_->stack.pop_back();
         throw std::runtime_error("element \"" + KyNarrowString(name) + "\" refused: " + Narrow(e.getMessage()));
     }
 }
 
-void CFileFormatXML::WriteText(const tString& text)
+void CFileFormatXML::WriteTextElement(const tString& name, const tString& text)
+{
+    KyScopedLock held(XmlLibraryLock());
+    if (dom_->document == nullptr)
+        throw std::logic_error("WriteTextElement on a reader");
+    try {
+        DOMElement* element = dom_->document->createElement(name.c_str());
+        element->appendChild(dom_->document->createTextNode(text.c_str()));
+        dom_->current->appendChild(element);
+    } catch (const DOMException& e) {
+        throw std::runtime_error("element \"" + KyNarrowString(name) + "\" refused: " + Narrow(e.getMessage()));
+    }
+}
+
+void CFileFormatXML::WriteText(const XmlText& text)
 {
     KyScopedLock held(XmlLibraryLock());
     if (dom_->document == nullptr)
         throw std::logic_error("WriteText on a reader");
-    dom_->current->appendChild(dom_->document->createTextNode(text.c_str()));
+    const tString value = XmlTextToWString(text);
+    dom_->current->appendChild(dom_->document->createTextNode(value.c_str()));
 }
 
 void CFileFormatXML::EndElement()
@@ -376,16 +435,16 @@ tString CFileFormatXML::MoveToSibling(bool elementsOnly)
     return name;
 }
 
-bool CFileFormatXML::ReadElementText(tString& text)
+bool CFileFormatXML::ReadNodeValue(XmlText& text)
 {
     KyScopedLock held(XmlLibraryLock());
-    if (dom_->walker == nullptr)
-        return false;
-    const DOMNode* child = dom_->walker->getCurrentNode()->getFirstChild();
-    if (child == nullptr || child->getNodeValue() == nullptr)
-        return false;
-    text = child->getNodeValue();
-    return true;
+    return dom_->walker != nullptr && CopyValue(dom_->walker->getCurrentNode(), text);
+}
+
+bool CFileFormatXML::ReadElementText(XmlText& text)
+{
+    KyScopedLock held(XmlLibraryLock());
+    return dom_->walker != nullptr && CopyValue(dom_->walker->getCurrentNode()->getFirstChild(), text);
 }
 
 tString CFileFormatXML::ReadFirstChildElement()
@@ -412,12 +471,12 @@ tString CFileFormatXML::ReadNextSiblingElement()
     return MoveToSibling(true);
 }
 
-void CFileFormatXML::ReadAttributes(tAttributes& attributes)
+void CFileFormatXML::ReadAttributes(CXmlAttributeMap& attributes)
 {
     KyScopedLock held(XmlLibraryLock());
-    attributes.clear();
     if (dom_->walker == nullptr)
         return;
+    attributes.clear();
     const DOMNode* node = dom_->walker->getCurrentNode();
     const DOMNamedNodeMap* map = node->getAttributes();
     if (map == nullptr)

@@ -213,12 +213,21 @@ TEST_F(ConfigFileTest, SaveReplacesTheFileWholeOrNotAtAll)
     EXPECT_THAT(ReadText(path_), ::testing::HasSubstr("<A>2</A>"));
     EXPECT_FALSE(std::filesystem::exists(path_ + ".new"));
 
-    // A name the XML library refuses fails the save and leaves the file.
+    // A key that cannot be an element is left out; the rest is saved.
+    ASSERT_EQ(config.SetEntries(u"Gen", {{u"bad key", u"3"}, {u"B", u"4"}}), 0);
+    ASSERT_EQ(config.SetEntries(u"x:y", {{u"C", u"5"}}), 0);
+    ASSERT_EQ(config.Save(), 0);
     const std::string written = ReadText(path_);
-    ASSERT_EQ(config.SetEntries(u"Gen", {{u"bad key", u"3"}}), 0);
-    EXPECT_EQ(config.Save(), CConfigFile::kWriteFailed);
-    EXPECT_EQ(ReadText(path_), written);
-    // So does a text that XML cannot hold.
+    EXPECT_THAT(written, ::testing::HasSubstr("<A>2</A>"));
+    EXPECT_THAT(written, ::testing::HasSubstr("<B>4</B>"));
+    EXPECT_EQ(written.find("bad"), std::string::npos);
+    EXPECT_EQ(written.find("x:y"), std::string::npos);
+    CConfigFile reread(path_);
+    ASSERT_EQ(reread.Load(), 0);
+    CConfigEntries gen;
+    ASSERT_EQ(reread.FindEntry(u"Gen", gen), 0);
+    EXPECT_EQ(gen, (CConfigEntries{{u"A", u"2"}, {u"B", u"4"}}));
+    // A text that XML cannot hold fails the save and leaves the file.
     ASSERT_EQ(config.ReplaceEntries(u"Gen", {{u"A", u"x\u0001y"}}), 0);
     EXPECT_EQ(config.Save(), CConfigFile::kWriteFailed);
     EXPECT_EQ(ReadText(path_), written);

@@ -14,6 +14,17 @@ namespace {
 
 class DeravuSettingsTest : public ::testing::Test {
 protected:
+    // The text stored for the entry; empty when there is none.
+    tString StoredText(const CDeravuSettings::Entry& entry)
+    {
+        CConfigEntries entries;
+        settings_.FindEntry(entry.section, entries);
+        for (const CConfigEntry& stored : entries)
+            if (stored.first == entry.key)
+                return stored.second;
+        return {};
+    }
+
     KyTestSettingsHome home_;
     KyLock lock_{"settings test"};
     CDeravuSettings settings_{home_.Folder() + "/Deravu.cfg", lock_};
@@ -98,24 +109,40 @@ TEST_F(DeravuSettingsTest, WritesStoreTextThatReadsBack)
 
 TEST_F(DeravuSettingsTest, StoredTextParsesAsANumberOrReadsTheDefault)
 {
+    // Entry 34's defaults: false, 10, 10, 10.
     const struct {
         const char16_t* text;
         bool boolValue;
         int32_t intValue;
+        uint32_t uintValue;
+        float floatValue;
     } cases[] = {
-        {u"2", true, 2},   {u"0", false, 0},    {u" 7xyz", true, 7},
-        {u"-3", true, -3}, {u"abc", false, 10}, {u"99999999999", false, 10},
-        {u"", false, 10},  {u"+0", false, 0},
+        {u"2", true, 2, 2, 2.0f},
+        {u"0", false, 0, 0, 0.0f},
+        {u" 7xyz", true, 7, 7, 7.0f},
+        {u"-3", true, -3, 10, -3.0f},
+        {u"abc", false, 10, 10, 10.0f},
+        {u"99999999999", false, 10, 10, 99999999999.0f},
+        {u"4294967295", false, 10, 4294967295u, 4294967295.0f},
+        {u"", false, 10, 10, 10.0f},
+        {u"+0", false, 0, 0, 0.0f},
+        {u"0.5", false, 0, 0, 0.5f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
         ASSERT_EQ(settings_.ReplaceEntries(u"HW", {{u"DimTime", c.text}}), 0);
         bool b = !c.boolValue;
         int32_t i = 0;
+        uint32_t u = 0;
+        float f = -1;
         ASSERT_TRUE(settings_.GetBool(34, b));
         ASSERT_TRUE(settings_.GetInt(34, i));
+        ASSERT_TRUE(settings_.GetUInt(34, u));
+        ASSERT_TRUE(settings_.GetFloat(34, f));
         EXPECT_EQ(b, c.boolValue);
         EXPECT_EQ(i, c.intValue);
+        EXPECT_EQ(u, c.uintValue);
+        EXPECT_FLOAT_EQ(f, c.floatValue);
     }
 }
 
@@ -127,15 +154,93 @@ TEST_F(DeravuSettingsTest, IndexesOutsideTheTableAreRefused)
         int32_t i = 17;
         EXPECT_FALSE(settings_.GetBool(index, b));
         EXPECT_FALSE(settings_.GetInt(index, i));
+        uint32_t u = 17;
+        float f = 17;
+        EXPECT_FALSE(settings_.GetUInt(index, u));
+        EXPECT_FALSE(settings_.GetFloat(index, f));
         EXPECT_FALSE(settings_.SetBool(index, false));
         EXPECT_FALSE(settings_.SetInt(index, 3));
+        EXPECT_FALSE(settings_.SetUInt(index, 3));
+        EXPECT_FALSE(settings_.SetFloat(index, 3));
         EXPECT_TRUE(b);
         EXPECT_EQ(i, 17);
+        EXPECT_EQ(u, 17u);
+        EXPECT_EQ(f, 17.0f);
     }
-    // The two empty entries store nothing.
-    EXPECT_FALSE(settings_.SetInt(16, 5));
+}
+
+TEST_F(DeravuSettingsTest, TheEmptyEntriesStoreNothingAndReadZero)
+{
+    for (const int32_t index : {16, 17}) {
+        SCOPED_TRACE(index);
+        EXPECT_FALSE(settings_.SetBool(index, true));
+        EXPECT_FALSE(settings_.SetInt(index, 5));
+        EXPECT_FALSE(settings_.SetUInt(index, 5));
+        EXPECT_FALSE(settings_.SetFloat(index, 5));
+        bool b = true;
+        int32_t i = 1;
+        uint32_t u = 1;
+        float f = 1;
+        ASSERT_TRUE(settings_.GetBool(index, b));
+        ASSERT_TRUE(settings_.GetInt(index, i));
+        ASSERT_TRUE(settings_.GetUInt(index, u));
+        ASSERT_TRUE(settings_.GetFloat(index, f));
+        EXPECT_FALSE(b);
+        EXPECT_EQ(i, 0);
+        EXPECT_EQ(u, 0u);
+        EXPECT_EQ(f, 0.0f);
+    }
     CConfigEntries none;
     EXPECT_EQ(settings_.FindEntry(u"", none), CConfigFile::kNoEntry);
+}
+
+TEST_F(DeravuSettingsTest, UnsignedAndFloatWritesStoreTheirText)
+{
+    const struct {
+        int32_t index;
+        uint32_t value;
+        const char16_t* text;
+    } unsignedCases[] = {{46, 4294967295u, u"4294967295"}, {20, 0, u"0"}, {41, 12, u"12"}};
+    for (const auto& c : unsignedCases) {
+        SCOPED_TRACE(c.index);
+        ASSERT_TRUE(settings_.SetUInt(c.index, c.value));
+        const CDeravuSettings::Entry& entry = CDeravuSettings::Table()[static_cast<std::size_t>(c.index)];
+        EXPECT_EQ(StoredText(entry), c.text);
+        uint32_t u = 1;
+        ASSERT_TRUE(settings_.GetUInt(c.index, u));
+        EXPECT_EQ(u, c.value);
+    }
+    const struct {
+        float value;
+        const char16_t* text;
+    } floatCases[] = {{0.75f, u"0.75"}, {0.3f, u"0.3"}, {42.0f, u"42"}, {1234567.0f, u"1.23457e+06"}, {-2.5f, u"-2.5"}};
+    for (const auto& c : floatCases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_TRUE(settings_.SetFloat(33, c.value));
+        EXPECT_EQ(StoredText(CDeravuSettings::Table()[33]), c.text);
+    }
+}
+
+TEST_F(DeravuSettingsTest, WithoutAFileTheTypedDefaultsApply)
+{
+    ASSERT_EQ(settings_.Load(), 0);
+    int32_t i = 0;
+    uint32_t u = 0;
+    float f = 0;
+    ASSERT_TRUE(settings_.GetInt(20, i));
+    ASSERT_TRUE(settings_.GetUInt(20, u));
+    ASSERT_TRUE(settings_.GetFloat(18, f));
+    EXPECT_EQ(i, 1);
+    EXPECT_EQ(u, 350u);
+    EXPECT_FLOAT_EQ(f, 0.3f);
+    const struct {
+        int32_t index;
+        uint32_t value;
+    } unsignedDefaults[] = {{21, 100}, {22, 500}, {41, 10}, {35, 255}};
+    for (const auto& c : unsignedDefaults) {
+        ASSERT_TRUE(settings_.GetUInt(c.index, u));
+        EXPECT_EQ(u, c.value) << c.index;
+    }
 }
 
 TEST_F(DeravuSettingsTest, FloatsReadTheirDefaultOrStoredText)

@@ -4,6 +4,7 @@
 // parser: each document reads as if it were the first, on any thread.
 #include <atomic>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -31,27 +32,29 @@ protected:
     const std::string path_ = home_.Folder() + "/sets.xml";
 };
 
-TEST_F(FileFormatXMLTest, AttributesOfRootAndChildrenComeBack)
+// The root always bears the document name and no attribute, whatever its
+// BeginElement names.
+TEST_F(FileFormatXMLTest, AttributesOfChildrenComeBackTheRootHasNone)
 {
     {
         CFileFormatXML writer(path_, CFileFormatXML::Mode::Write, u"Sets", true);
-        writer.BeginElement(u"Sets", {{u"VERSION", u"3"}});
+        writer.BeginElement(u"Other", {{u"VERSION", u"3"}});
         writer.BeginElement(u"Control",
                             {{u"TYPE", u"SmartSwitch"}, {u"ID", u"7"}, {u"NAME", u"a<b & \"c\" \u00e9\u4e2d"}});
-        writer.BeginElement(u"CommandSet", {});
+        writer.BeginElement(u"CommandSet");
         writer.EndElement();
         writer.EndElement();
         writer.EndElement();
     }
     CFileFormatXML reader(path_, CFileFormatXML::Mode::Read, u"Sets", false);
     ASSERT_EQ(reader.Result(), CFileFormatXML::ReadResult::Parsed) << reader.Problem();
-    CFileFormat::tAttributes attributes{{u"stale", u"x"}};
+    CXmlAttributeMap attributes{{u"stale", u"x"}};
     reader.ReadAttributes(attributes);
-    EXPECT_EQ(attributes, (CFileFormat::tAttributes{{u"VERSION", u"3"}}));
+    EXPECT_TRUE(attributes.empty());
     ASSERT_EQ(reader.ReadFirstChildElement(), u"Control");
     reader.ReadAttributes(attributes);
-    EXPECT_EQ(attributes, (CFileFormat::tAttributes{
-                              {u"ID", u"7"}, {u"NAME", u"a<b & \"c\" \u00e9\u4e2d"}, {u"TYPE", u"SmartSwitch"}}));
+    EXPECT_EQ(attributes,
+              (CXmlAttributeMap{{u"ID", u"7"}, {u"NAME", u"a<b & \"c\" \u00e9\u4e2d"}, {u"TYPE", u"SmartSwitch"}}));
     ASSERT_EQ(reader.ReadFirstChildElement(), u"CommandSet");
     reader.ReadAttributes(attributes);
     EXPECT_TRUE(attributes.empty());
@@ -61,8 +64,12 @@ TEST_F(FileFormatXMLTest, AttributesOfRootAndChildrenComeBack)
     reader.ReadAttributes(attributes);
     EXPECT_EQ(attributes.count(u"TYPE"), 1u);
     EXPECT_EQ(reader.ReadNextSiblingElement(), u"") << "back to the root";
-    reader.ReadAttributes(attributes);
-    EXPECT_EQ(attributes, (CFileFormat::tAttributes{{u"VERSION", u"3"}}));
+    EXPECT_EQ(reader.ReadFirstChildElement(), u"Control") << "the cursor is on the root";
+    std::ifstream in(path_);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_THAT(text, ::testing::HasSubstr("<Sets>"));
+    EXPECT_EQ(text.find("Other"), std::string::npos);
+    EXPECT_EQ(text.find("VERSION"), std::string::npos);
 }
 
 TEST_F(FileFormatXMLTest, ElementWalkPassesOverTextsAndComments)
@@ -75,9 +82,9 @@ TEST_F(FileFormatXMLTest, ElementWalkPassesOverTextsAndComments)
     ASSERT_EQ(reader.ReadFirstChildElement(), u"A");
     ASSERT_EQ(reader.ReadFirstChildElement(), u"B");
     EXPECT_EQ(reader.ReadNextSiblingElement(), u"") << "only a text after B";
-    CFileFormat::tAttributes attributes;
+    CXmlAttributeMap attributes;
     reader.ReadAttributes(attributes);
-    EXPECT_EQ(attributes, (CFileFormat::tAttributes{{u"X", u"1"}})) << "the cursor is back on A";
+    EXPECT_EQ(attributes, (CXmlAttributeMap{{u"X", u"1"}})) << "the cursor is back on A";
     EXPECT_EQ(reader.ReadNextSiblingElement(), u"C");
     EXPECT_EQ(reader.ReadNextSiblingElement(), u"D");
     EXPECT_EQ(reader.ReadFirstChildElement(), u"") << "a text child is no element";

@@ -18,7 +18,7 @@ const char16_t* CQVCommandSetSmartSwitch::SubtypeName(int32_t subtype)
 
 int CQVCommandSetSmartSwitch::Serialize(CFileFormat& writer)
 {
-    CFileFormat::tAttributes attributes;
+    CXmlAttributeMap attributes;
     if (subtype_ >= 0 && subtype_ < kSubtypeCount)
         attributes[u"SUBTYPE"] = SubtypeName(subtype_);
     writer.BeginElement(u"CommandSet", attributes);
@@ -36,7 +36,7 @@ int CQVCommandSetSmartSwitch::Deserialize(CFileFormat& reader)
     const tString name = reader.GetCurrentName();
     if (name != u"CommandSet" && name != u"Control")
         return 0;
-    CFileFormat::tAttributes attributes;
+    CXmlAttributeMap attributes;
     reader.ReadAttributes(attributes);
     const auto found = attributes.find(u"SUBTYPE");
     if (found == attributes.end())

@@ -19,7 +19,7 @@ constexpr const char16_t* kSmartSwitch = u"SmartSwitch";
 
 // kBadNumber when name is present and no decimal number; value takes it
 // when it is one.
-int ReadNumber(const CFileFormat::tAttributes& attributes, const char16_t* name, int32_t& value)
+int ReadNumber(const CXmlAttributeMap& attributes, const char16_t* name, int32_t& value)
 {
     const auto found = attributes.find(name);
     if (found == attributes.end())
@@ -115,7 +115,7 @@ int CQVAppSetControlEntry::Serialize(CFileFormat& writer)
 {
     if (sets_.empty())
         return 0;
-    CFileFormat::tAttributes attributes{{u"ID", id_}, {u"TYPE", type_}};
+    CXmlAttributeMap attributes{{u"ID", id_}, {u"TYPE", type_}};
     if (repeat_)
         attributes[u"RepeatEntry"] = u"True";
     if (frequency_ > 0)
@@ -137,7 +137,7 @@ int CQVAppSetControlEntry::Deserialize(CFileFormat& reader)
 {
     const tString& name = reader.GetCurrentName();
     if (name == kControl) {
-        CFileFormat::tAttributes attributes;
+        CXmlAttributeMap attributes;
         reader.ReadAttributes(attributes);
         const auto repeat = attributes.find(u"RepeatEntry");
         repeat_ = repeat != attributes.end() && repeat->second == u"True";
@@ -159,7 +159,7 @@ int CQVAppSetControlEntry::Read(CFileFormat& reader, const std::shared_ptr<CQVAp
     entry.reset();
     if (reader.GetCurrentName() != kControl)
         return kUnknownElement;
-    CFileFormat::tAttributes attributes;
+    CXmlAttributeMap attributes;
     reader.ReadAttributes(attributes);
     const auto id = attributes.find(u"ID");
     const auto type = attributes.find(u"TYPE");

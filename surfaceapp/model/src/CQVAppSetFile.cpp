@@ -57,7 +57,7 @@ void WriteSection(CFileFormat& writer, CQVAppSetSection& section)
 }
 
 // The section index of a "Section" element's "ID", or -1 when it names none.
-int SectionIndex(const CFileFormat::tAttributes& attributes)
+int SectionIndex(const CXmlAttributeMap& attributes)
 {
     const auto id = attributes.find(u"ID");
     if (id == attributes.end() || id->second.empty() || id->second.size() > 2)
@@ -82,7 +82,7 @@ void ReadChildrenOf(CFileFormat& reader, CQVAppSet& document, const std::shared_
         throw std::runtime_error("the document nests its elements too deep");
     for (tString name = reader.ReadFirstChildElement(); !name.empty(); name = reader.ReadNextSiblingElement()) {
         if (name == u"Section" && !section) {
-            CFileFormat::tAttributes attributes;
+            CXmlAttributeMap attributes;
             reader.ReadAttributes(attributes);
             const int index = SectionIndex(attributes);
             // A section of no valid index is read and dropped.

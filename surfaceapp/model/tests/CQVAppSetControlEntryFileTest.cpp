@@ -129,9 +129,9 @@ TEST_F(AppSetControlEntryFileTest, WritesOnlyWhatItHolds)
     ASSERT_EQ(Save(*plain), 0);
     CFileFormatXML reader(path_, CFileFormatXML::Mode::Read, u"AppSet", false);
     ASSERT_EQ(reader.ReadFirstChildElement(), u"Control");
-    CFileFormat::tAttributes attributes;
+    CXmlAttributeMap attributes;
     reader.ReadAttributes(attributes);
-    EXPECT_EQ(attributes, (CFileFormat::tAttributes{{u"ID", u"SoftKey1"}, {u"TYPE", u"Knob"}}));
+    EXPECT_EQ(attributes, (CXmlAttributeMap{{u"ID", u"SoftKey1"}, {u"TYPE", u"Knob"}}));
     EXPECT_EQ(reader.ReadFirstChildElement(), u"") << "a general set writes nothing of its own";
 
     const auto null = std::make_shared<Entry>(u"SoftKey1", u"Knob");

@@ -14,6 +14,7 @@
 #include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/node/CSurfaceLockTable.h"
 #include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/sections/CKySurfaceQV2System.h"
 #include "surfaceapp/service/include/ApplicationFileName.h"
 
 namespace {
@@ -52,12 +53,16 @@ CKyNodeManager::CKyNodeManager(CNodeManagerSettings settings) : settings_(std::m
     // Protocol commands read from command sets reach the smart keys.
     CRazevCommand::SetAdapterMaker(
         [](int32_t sectionType) { return std::make_unique<CKySmartSwitchCommandAdapter>(sectionType); });
+    // Saved settings and activated system sections push the options to
+    // every node's system switches.
+    CDeravuSettings::InstallOptionsPush([this](const CDeravuSettings::OptionValues& values) { PushOptions(values); });
 }
 
 CKyNodeManager::~CKyNodeManager()
 {
     // The retry thread posts under nothing of ours: stop it before the lock.
     retryTimer_.Stop();
+    CDeravuSettings::InstallOptionsPush(nullptr);
     KyScopedLock held(KyGlobalAppLock());
     CCommandInternal::SetEventSink(nullptr);
     CRazevCommand::SetAdapterMaker(nullptr);
@@ -65,6 +70,19 @@ CKyNodeManager::~CKyNodeManager()
     ClearAll(true);
     KyPublishGlobalAppLock(false);
     g_manager.store(nullptr);
+}
+
+void CKyNodeManager::PushOptions(const CDeravuSettings::OptionValues& values)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    for (CKyNodeQV2* node : Nodes()) {
+        CKySurfaceQV2System* system = node->SystemSection();
+        if (system == nullptr)
+            continue;
+        CDeravuSettings::ApplyToSystemSwitches(values, [system](int32_t switchIndex, int32_t value) {
+            system->RequestSwitchState(switchIndex, uint16_t(value));
+        });
+    }
 }
 
 CKyNodeManager* CKyNodeManager::Instance()

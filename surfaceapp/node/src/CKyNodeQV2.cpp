@@ -692,21 +692,6 @@ int32_t CKyNodeQV2::GlobalToLocalStrip(int32_t strip, uint32_t unitType)
     return found != channels.end() ? int32_t(found - channels.begin()) : -1;
 }
 
-void CKyNodeQV2::ApplySettingsToSystemSwitches()
-{
-    CDeravuSettings* settings = CDeravuSettings::Current();
-    if (settings == nullptr)
-        return;
-    KyScopedLock held(KyGlobalAppLock());
-    for (CKyNodeQV2* node : manager_.Nodes()) {
-        CKySurfaceQV2System* system = node->SystemSection();
-        if (system == nullptr)
-            continue;
-        settings->ApplyToSystemSwitches(
-            [system](int32_t switchIndex, int32_t value) { system->RequestSwitchState(switchIndex, uint16_t(value)); });
-    }
-}
-
 void CKyNodeQV2::NotifyStrip(int32_t stripIndex, int32_t item, int32_t a, int32_t b)
 {
     manager_.NotifyStrip(stripIndex, item, a, b);

@@ -39,7 +39,7 @@ std::optional<int32_t> ParseNumber(const tString& text)
     return ParseDecimal(text, value) ? std::optional<int32_t>(value) : std::nullopt;
 }
 
-std::optional<int32_t> Attribute(const CFileFormat::tAttributes& attributes, const char16_t* name)
+std::optional<int32_t> Attribute(const CXmlAttributeMap& attributes, const char16_t* name)
 {
     const auto found = attributes.find(name);
     return found != attributes.end() ? ParseNumber(found->second) : std::nullopt;
@@ -95,7 +95,7 @@ void WriteSlot(CFileFormat& document, const CKyLayoutInfo& slot, int32_t id)
 }
 
 // The entry index the element under the cursor names, when in 0..1023.
-std::optional<size_t> EntryId(CFileFormat& document, CFileFormat::tAttributes& attributes)
+std::optional<size_t> EntryId(CFileFormat& document, CXmlAttributeMap& attributes)
 {
     document.ReadAttributes(attributes);
     const std::optional<int32_t> id = Attribute(attributes, kId);
@@ -114,7 +114,7 @@ void GrowTo(Vector& entries, size_t index)
 // The entries of one child of a "Layout", the cursor on that child.
 void ReadEntries(CFileFormat& document, const tString& list, CKyLayoutInfo& slot)
 {
-    CFileFormat::tAttributes attributes;
+    CXmlAttributeMap attributes;
     for (tString name = document.ReadFirstChildElement(); !name.empty(); name = document.ReadNextSiblingElement()) {
         const std::optional<size_t> k = EntryId(document, attributes);
         if (!k)
@@ -143,7 +143,7 @@ void ReadEntries(CFileFormat& document, const tString& list, CKyLayoutInfo& slot
 
 void ReadSlot(CFileFormat& document, const CKyLayoutSlots& slots)
 {
-    CFileFormat::tAttributes attributes;
+    CXmlAttributeMap attributes;
     document.ReadAttributes(attributes);
     const std::optional<int32_t> id = Attribute(attributes, kId);
     if (!id || *id < 0 || *id >= kBlobSlots || size_t(*id) >= slots.size() || slots[size_t(*id)] == nullptr)

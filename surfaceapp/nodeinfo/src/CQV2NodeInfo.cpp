@@ -275,7 +275,7 @@ void CQV2NodeInfo::SetPreference(int32_t index, bool value, bool /*saveAsSetting
     // way the entry is written out.
     if (CDeravuSettings* settings = CDeravuSettings::Current()) {
         settings->SetBool(index, value);
-        settings->Save();
+        settings->CConfigFile::Save();
     }
 }
 

@@ -122,8 +122,8 @@ void CKySurfaceQV2System::Activate()
         status = GetAttributeUint32Int32(kAttrSurfaceIsVisible, visible);
     }
     if (status == 0 && visible != 0) {
-        if (CSectionNode* node = GetNode())
-            node->ApplySettingsToSystemSwitches();
+        if (CDeravuSettings* settings = CDeravuSettings::Current())
+            settings->PushOptionsToNodes();
     }
     bool modelled = true;
     for (const int index : {kPageDownSwitch, kPageUpSwitch, kStepDownSwitch, kStepUpSwitch, kHomeSwitch}) {

@@ -207,13 +207,19 @@ TEST_F(SystemSectionTest, RefreshAnnouncesEverySwitchThenTheSystemRedraw)
 
 TEST_F(SystemSectionTest, ActivateShowsTheSurfacePushesThePreferencesAndFindsNoBankKeysWithoutAnApplication)
 {
+    // The options as the settings hold them, in the push order.
+    std::vector<CDeravuSettings::OptionValues> pushed;
+    CDeravuSettings::InstallOptionsPush([&](const CDeravuSettings::OptionValues& values) { pushed.push_back(values); });
+    CDeravuSettings::Current()->SetInt(CDeravuSettings::kSoloMode, 2);
+    CDeravuSettings::Current()->SetInt(6, 1);
     int32_t visible = -1;
     ASSERT_EQ(system_->GetAttributeUint32Int32(CKySurfaceBase::kAttrSurfaceIsVisible, visible), 0);
     ASSERT_EQ(visible, 0);
     system_->Activate();
+    CDeravuSettings::InstallOptionsPush(nullptr);
     EXPECT_EQ(system_->GetAttributeUint32Int32(CKySurfaceBase::kAttrSurfaceIsVisible, visible), 0);
     EXPECT_EQ(visible, 1);
-    EXPECT_EQ(node_.SettingsPushes(), 1);
+    EXPECT_EQ(pushed, (std::vector<CDeravuSettings::OptionValues>{{1, 1, 1, 2, 1, 1}}));
     EXPECT_FALSE(system_->BankingKeysModelled());
 }
 

@@ -39,7 +39,7 @@ std::vector<std::string> Children(CFileFormat& reader)
 {
     std::vector<std::string> children;
     for (tString name = reader.ReadFirstChildElement(); !name.empty(); name = reader.ReadNextSiblingElement()) {
-        CFileFormat::tAttributes attributes;
+        CXmlAttributeMap attributes;
         reader.ReadAttributes(attributes);
         std::string line(name.begin(), name.end());
         for (const auto& [key, value] : attributes)

@@ -1,7 +1,8 @@
 // The system section against the simulated application P (razev_mixer_app)
 // publishing a system processor with eighteen switches, a knob and a text
 // display of the system layout, with the node of this process attached:
-// the preferences of the settings table reach P's switches on activation,
+// the preferences of the settings table reach P's switches on activation
+// and on a save of the settings,
 // P's switch changes come back as node events and settings writes, and the
 // bank keys press P's switches while P models them all. Needs the test
 // namespace's DNS-SD daemon.
@@ -129,6 +130,14 @@ TEST_F(SystemSectionPeerTest, ActivationPushesThePreferencesAndTheSwitchesReport
     });
     EXPECT_FALSE(WaitForPrimitive(*p_, kFirstAppSwitch + CKySurfaceQV2System::kStepUpSwitch, 0, 1).empty());
     manager_.OnWorker([&] { EXPECT_TRUE(mix.moves.empty()) << "the units did not bank"; });
+
+    // A save of the settings pushes the options through the node manager
+    // again: switch 2 follows NotifyDAW.
+    manager_.OnWorker([&] {
+        CDeravuSettings::Current()->SetInt(0, 1);
+        EXPECT_EQ(CDeravuSettings::Current()->Save(), 0);
+    });
+    EXPECT_FALSE(WaitForPrimitive(*p_, kFirstAppSwitch + 2, 0, 1).empty());
 }
 
 TEST_F(SystemSectionPeerTest, WithoutOneBankKeySwitchTheUnitsBankThemselves)

@@ -149,7 +149,6 @@ public:
                                int32_t g) override;
     // By the channels given to SetUnitChannels.
     int32_t GlobalToLocalStrip(int32_t strip, uint32_t unitType) override;
-    void ApplySettingsToSystemSwitches() override { settingsPushes_.fetch_add(1); }
     bool IsLumenarApplication() const override { return lumenar_.load(); }
     void SetLumenarApplication(bool lumenar) { lumenar_.store(lumenar); }
 
@@ -157,7 +156,6 @@ public:
     void SetUnitChannels(uint32_t unitType, std::vector<int32_t> channels);
     std::vector<StripEvent> NodeEvents();
     bool WaitForNodeEvent(const StripEvent& wanted, std::chrono::milliseconds limit);
-    int SettingsPushes() const { return settingsPushes_.load(); }
     bool IsAttentionStrip(const KySurface& strip) override { return attention_.load() == &strip; }
     void PostKnobCellUpdate(const std::array<int32_t, 7>& update) override;
     void GetKnobSetContexts(std::vector<CStripContext*>& out) override;
@@ -258,7 +256,6 @@ private:
     std::vector<StripEvent> events_;
     std::vector<StripEvent> nodeEvents_;
     std::map<uint32_t, std::vector<int32_t>> unitChannels_;
-    std::atomic<int> settingsPushes_{0};
     std::atomic<int> knobChanges_{0};
     std::vector<StripEvent> meters_;
     std::vector<tString> stale_;

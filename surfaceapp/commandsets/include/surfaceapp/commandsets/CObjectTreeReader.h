@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "surfaceapp/commandsets/CSerializableFactory.h"
+#include "surfaceapp/commandsets/CSerializable.h"
 #include "surfaceapp/config/CFileFormat.h"
 
 // Elements nested deeper than this below the element a read starts at are
@@ -15,8 +15,10 @@ inline constexpr int kObjectTreeMaxDepth = 64;
 // parent, in document order. Throws std::runtime_error past
 // kObjectTreeMaxDepth; whatever the reader, the factory or an object throws
 // passes through.
-void ReadChildren(CSerializableFactory& factory, CFileFormat& reader, const std::shared_ptr<CSerializable>& parent);
+void ReadChildren(CSerializable::CObjectFactory& factory, CFileFormat& reader,
+                  const std::shared_ptr<CSerializable>& parent);
 // Reads the element under the reader's cursor: its object (or parent, when
 // the factory makes none) reads its content and its children, then the
-// factory attaches it to parent.
-void ReadElement(CSerializableFactory& factory, CFileFormat& reader, const std::shared_ptr<CSerializable>& parent);
+// factory takes it for parent (AfterRead).
+void ReadElement(CSerializable::CObjectFactory& factory, CFileFormat& reader,
+                 const std::shared_ptr<CSerializable>& parent);

@@ -30,8 +30,8 @@ public:
     // (or with -1). A number that is no decimal reads as absent. An
     // application function gets the installed maker's adapter for
     // sectionType (kNoSectionType when negative).
-    static std::shared_ptr<CWheelModeCommand> Make(uint32_t id, const CFileFormat::tAttributes& attributes,
-                                                   int32_t layer, int32_t sectionType);
+    static std::shared_ptr<CWheelModeCommand> Make(uint32_t id, const CXmlAttributeMap& attributes, int32_t layer,
+                                                   int32_t sectionType);
 
     // "Command" with "ID", "TYPE" "WheelMode", "SURFTYPE", "SURFIDX", "FUNC",
     // "ECI", "WHEELTYPE" and "FUNCUID", holding the function name for an

@@ -17,22 +17,33 @@ public:
     enum class ReadResult { Parsed, Missing, Unreadable, Malformed };
     // Files larger than this are not read.
     static constexpr std::size_t kMaxFileSize = 4 * 1024 * 1024;
+    // Documents whose elements nest deeper than this (the root counted) are
+    // not read: no walk over them may exhaust a stack.
+    static constexpr std::size_t kMaxDepth = 256;
 
     CFileFormatXML(std::string path, Mode mode, const tString& documentName, bool prettyPrint);
     ~CFileFormatXML() override;
     CFileFormatXML(const CFileFormatXML&) = delete;
     CFileFormatXML& operator=(const CFileFormatXML&) = delete;
 
-    void BeginElement(const tString& name) override;
-    void BeginElement(const tString& name, const tAttributes& attributes) override;
-    void WriteText(const tString& text) override;
+    using CFileFormat::BeginElement;
+    using CFileFormat::ReadElementText;
+    using CFileFormat::WriteText;
+    void BeginElement(const tString& name, const CXmlAttributeMap* attributes) override;
+    void WriteTextElement(const tString& name, const tString& text) override;
+    void WriteText(const XmlText& text) override;
     void EndElement() override;
     tString ReadFirstChild() override;
     tString ReadNextSibling() override;
-    bool ReadElementText(tString& text) override;
+    void ReadAttributes(CXmlAttributeMap& attributes) override;
+    bool ReadNodeValue(XmlText& text) override;
+    bool ReadElementText(XmlText& text) override;
     tString ReadFirstChildElement() override;
     tString ReadNextSiblingElement() override;
-    void ReadAttributes(tAttributes& attributes) override;
+
+    // Whether a document's elements may bear that name and read back: an
+    // XML name without ':'.
+    static bool IsElementName(const tString& name);
 
     ReadResult Result() const { return result_; }
     // Why the file did not read (with line and column for a malformed one);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/KyLock.h"
+#include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/node/CAppNodeLink.h"
 #include "surfaceapp/node/CAttachRetryTimer.h"
 #include "surfaceapp/node/CNodeEventSignal.h"
@@ -146,6 +147,9 @@ private:
         std::unique_ptr<CKyNodeQV2> node;
     };
 
+    // The options push installed while the manager exists: each node's
+    // system section asks for the values on its option switches.
+    void PushOptions(const CDeravuSettings::OptionValues& values);
     // Deletes the entry's node and clears every slot that names it.
     void DeleteEntry(std::vector<NodeEntry>::iterator entry);
     // Unlocks the groups in the surface lock table (when it exists), which

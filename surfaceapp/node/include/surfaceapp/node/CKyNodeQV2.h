@@ -171,7 +171,6 @@ public:
     int32_t GlobalToLocalStrip(int32_t strip, uint32_t unitType) override;
     // Under the settings lock, each node's system switches 2, 3, 4, 6, 5
     // and 10 are asked for the values of their settings entries.
-    void ApplySettingsToSystemSwitches() override;
     bool IsLumenarApplication() const override { return appKind_.family == CAppKind::Family::Lumenar; }
     // The node's system section, null when its kind has no maker.
     CKySurfaceQV2System* SystemSection() const;

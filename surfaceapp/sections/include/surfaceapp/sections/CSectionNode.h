@@ -52,9 +52,6 @@ public:
     // Whether the node serves a Lumenar application (read when it attached),
     // whose select LEDs show the surface's own selection; worker.
     virtual bool IsLumenarApplication() const = 0;
-    // Pushes the preferences of the settings file to the system switches of
-    // every node; worker, app lock.
-    virtual void ApplySettingsToSystemSwitches() = 0;
 
     // What a strip's knob-set manager asks of the node.
     // Whether `strip` is the node's attention strip; worker, app lock.
