@@ -522,16 +522,18 @@ TEST_F(MixUnitAtTheSimulatorTest, DisplayManagerLivesFromTheScreenResourcesToThe
     EXPECT_EQ(manager->GetConnection(), unit_->GetConnection());
     ASSERT_TRUE(manager->GetHostWindow().has_value());
     EXPECT_EQ(manager->GetHostWindow()->connectionNumber, unit_->GetConnectionNumber());
-    EXPECT_EQ(manager->GetDisplayType(), 0) << "the unit's display type before its reply";
-    manager->TakePagesToRedraw();
 
-    // The reply that AllocGUIResources asked for: display type 3 gives 1,
-    // every page is drawn again and updates start.
+    // The reply that AllocGUIResources asked for (the simulator may answer
+    // before the lines above ran): display type 3 gives 1 and updates start.
     ASSERT_TRUE(Eventually([&] { return hooks_->infos.load() == 1; }));
     EXPECT_EQ(mix_->GetUnitInfo().displayType, 3u);
     EXPECT_EQ(manager->GetDisplayType(), 1);
-    EXPECT_EQ(manager->TakePagesToRedraw(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_TRUE(manager->IsUpdating());
+    // Every reply draws every page again.
+    manager->TakePagesToRedraw();
+    Settle();
+    EXPECT_EQ(manager->TakePagesToRedraw(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(manager->GetDisplayType(), 1);
     // With a window, another allocation makes none.
     EXPECT_EQ(mix_->AllocGUIResources(), kSurfaceConnected);
     EXPECT_EQ(mix_->GetDisplayManager(), manager);
