@@ -20,7 +20,10 @@
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
+#include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/sections/CSectionUnitOutput.h"
+#include "surfaceapp/units/UnitTypes.h"
+#include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
 #include "surfaceapp/units/control/SurfaceInfoCU.h"
 #include "surfaceapp/units/mix/SurfaceInfoMU.h"
 
@@ -53,7 +56,7 @@ TEST(UnitChannelsOfSurfacesTest, TheNodesSeeTheUnitsOfMySurfacesAndTheirChanges)
             mixChannels.push_back(channel);
     }
     EXPECT_EQ(units->ChannelsOfType(SurfaceInfoMU::kType), mixChannels);
-    EXPECT_EQ(units->SeparateBankType(), 0u) << "the units bank as one by default";
+    EXPECT_EQ(units->GetFirstMaskedUnitType(), 0u) << "the units bank as one by default";
 }
 
 // A section is handed only the units of the type asked for that have a link;
@@ -126,10 +129,56 @@ TEST(UnitChannelsOfSurfacesTest, AChangeOfUnifiedBankingReachesTheNodes)
         ASSERT_TRUE(settings.SetBool(w.entry, w.value));
         EXPECT_EQ(heard, w.heard) << "entry " << w.entry << " set to " << w.value;
     }
-    EXPECT_EQ(units->SeparateBankType(), 0u);
+    EXPECT_EQ(units->GetFirstMaskedUnitType(), 0u);
     connection.reset();
     ASSERT_TRUE(settings.SetBool(kUnifiedBanking, false));
     EXPECT_EQ(heard.size(), 2u);
+    CDeravuSettings::Release();
+}
+
+// With banking not unified, the type that banks on its own is the first one
+// present whose personality, as the registry made it for the units in use,
+// prefers the selected strip: the control unit's; a mix unit's does not.
+TEST(UnitChannelsOfSurfacesTest, TheControlUnitsPersonalityMakesItBankOnItsOwn)
+{
+    constexpr int32_t kUnifiedBanking = 9;
+    KyTestSettingsHome home;
+    ASSERT_EQ(CDeravuSettings::Instance(), 0);
+    QV2SurfaceList all;
+    QV2SurfaceList mySurfaces;
+    const std::shared_ptr<CUnitChannels> units = MakeUnitChannels(mySurfaces);
+    RegisterUnitPersonalityCreators(mySurfaces);
+    const KySocketAddress address(127, 0, 0, 1);
+    const auto mix = std::make_shared<SurfaceInfoMU>("Mix", "MAC:00-00-00-00-00-01", address);
+    const auto control = std::make_shared<SurfaceInfoCU>("Control", "MAC:00-00-00-00-00-02", address);
+    struct Case {
+        std::vector<std::shared_ptr<SurfaceInfo>> inUse;
+        bool unified;
+        uint32_t separate;
+    };
+    for (const Case& c : {Case{{mix}, false, 0}, Case{{mix, control}, false, SurfaceInfoCU::kType},
+                          Case{{mix, control}, true, 0}, Case{{control}, false, SurfaceInfoCU::kType}}) {
+        SCOPED_TRACE(std::to_string(c.inUse.size()) + " units, unified " + std::to_string(c.unified));
+        CDeravuSettings::Current()->SetBool(kUnifiedBanking, c.unified);
+        mySurfaces.Clear();
+        for (const auto& unit : c.inUse) {
+            all.Add(unit);
+            mySurfaces.Add(unit);
+        }
+        mySurfaces.Changed();
+        {
+            KyScopedLock held(KyGlobalAppLock());
+            SurfacePersonalityRegistry::Instance().Update(all, mySurfaces);
+        }
+        EXPECT_EQ(units->GetFirstMaskedUnitType(), c.separate);
+    }
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        mix->RemoveControls();
+        control->RemoveControls();
+    }
+    SurfacePersonalityRegistry::Delete();
+    UnregisterUnitPersonalityCreators();
     CDeravuSettings::Release();
 }
 

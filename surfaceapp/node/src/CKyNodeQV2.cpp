@@ -16,6 +16,7 @@
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/CNodeLayouts.h"
 #include "surfaceapp/node/CStripAttention.h"
+#include "surfaceapp/node/CUnitPersonalities.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
 #include "surfaceapp/sections/CKySurfaceQV2System.h"
@@ -465,6 +466,8 @@ void CKyNodeQV2::Deactivate(bool force)
     KyScopedLock held(KyGlobalAppLock());
     if (CKyNodeManager::Instance() == nullptr)
         return;
+    for (const std::shared_ptr<CUnitPersonality>& personality : CUnitPersonalities::All())
+        personality->OnNodeDeactivated();
     bool stripsDeactivated = false;
     for (auto& [key, entry] : sections_) {
         const bool locked = manager_.IsGroupLocked(entry.group);
@@ -473,11 +476,17 @@ void CKyNodeQV2::Deactivate(bool force)
         entry.section->SetEnabled(false);
         if (!entry.attached)
             entry.section->Surface().SetAttributeInt32Int32(kVisibleAttribute, 0, kNotifyMode);
+        if (!locked)
+            entry.section->ReleaseControls();
         if (entry.group == 0 && !locked && !stripsDeactivated) {
             DeactivateStrips(false);
             stripsDeactivated = true;
         }
     }
+    // The strips' controls are those of group 0.
+    if (!manager_.IsGroupLocked(0))
+        for (const auto& strip : strips_)
+            strip->section->ReleaseControls();
     DeactivateStrips(force);
     EnableSmartKeyAreas(false, force);
 }

@@ -147,7 +147,7 @@ void CKyNodeQV2::FollowUnitList()
         });
     }
     UpdateBankStep();
-    if (units != nullptr && units->SeparateBankType() != 0)
+    if (units != nullptr && units->GetFirstMaskedUnitType() != 0)
         UpdateSecondBankOffset();
 }
 
@@ -210,7 +210,7 @@ void CKyNodeQV2::UpdateSecondBankOffset()
     CUnitChannels* units = manager_.Units();
     if (units == nullptr)
         return;
-    const uint32_t type = units->SeparateBankType();
+    const uint32_t type = units->GetFirstMaskedUnitType();
     if (type == 0 || CUnitPersonalities::ForType(type) == nullptr)
         return;
     // Up to the first channel that neither shows an assignment nor follows

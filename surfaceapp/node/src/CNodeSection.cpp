@@ -45,7 +45,24 @@ public:
     }
     void RefreshSelectLed(int32_t channel) override { strip_->RefreshSelectLed(channel); }
     void SetFocusIndicator(bool on) override { strip_->SetFocusIndicator(on ? 1 : 0); }
+    void ReleaseControls() override { strip_->ReleaseFaderTouch(); }
     CKySurfaceQV2ChanStrip* ChannelStrip() override { return strip_.get(); }
+    int32_t GetItemValue(int32_t item, int32_t argument, uint32_t flags, CSectionPersonality* personality,
+                         int32_t mode) override
+    {
+        return strip_->GetItemValue(item, argument, flags, personality, mode);
+    }
+    tString GetItemText(int32_t item, int32_t argument, uint32_t flags, CSectionPersonality* personality,
+                        int32_t mode) override
+    {
+        return strip_->GetItemText(item, argument, flags, personality, mode);
+    }
+    void DoItemAction(int32_t item, int32_t argument, uint32_t flags, CSectionPersonality* personality,
+                      int32_t value) override
+    {
+        strip_->DoItemAction(item, argument, flags, personality, value);
+    }
+    void SetItemText(int32_t item, const tString& text) override { strip_->SetItemText(item, text); }
 
 private:
     CKyNodeQV2& node_;

@@ -42,7 +42,7 @@ public:
             types.push_back(unit.type);
         return types;
     }
-    uint32_t SeparateBankType() override { return unified ? 0 : separateType; }
+    uint32_t GetFirstMaskedUnitType() override { return unified ? 0 : separateType; }
     std::vector<int32_t> ChannelsOfType(uint32_t type) override
     {
         std::vector<int32_t> channels;

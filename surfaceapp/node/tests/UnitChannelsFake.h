@@ -76,7 +76,7 @@ public:
 
     int32_t TotalChannels() override { return total_; }
     std::vector<uint32_t> UnitTypes() override { return types_; }
-    uint32_t SeparateBankType() override { return separateType; }
+    uint32_t GetFirstMaskedUnitType() override { return separateType; }
     std::vector<int32_t> ChannelsOfType(uint32_t type) override
     {
         const auto found = byType_.find(type);

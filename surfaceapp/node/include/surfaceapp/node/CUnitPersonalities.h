@@ -42,8 +42,13 @@ public:
     virtual uint32_t UnitType() const = 0;
     // The unit's bank size: its own channel count per page.
     virtual int32_t BankSize() const = 0;
-    // True when its units bank on their own while banking is not unified.
-    virtual bool BanksSeparately() const { return false; }
+    // True when the node's first selected strip goes to this type's units;
+    // while banking is not unified, the first present type that prefers it
+    // banks on its own.
+    virtual bool PrefersSelectedStrip() const { return false; }
+    // The node that serves the units goes away: what the personality lights
+    // for the node goes dark.
+    virtual void OnNodeDeactivated() {}
     // A node's strip update and notice.
     virtual void OnStripUpdate(const CStripUpdate& /*update*/) {}
     virtual void OnNotice(const CPersonalityNotice& /*notice*/) {}

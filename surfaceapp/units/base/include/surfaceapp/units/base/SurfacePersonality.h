@@ -45,7 +45,7 @@ public:
     virtual void OnStripControlChanged(CKyNodeQV2* node, const CStripUpdate& values);
     virtual void RequestModeA();
     virtual void RequestModeB();
-    virtual void OnNodeDeactivated();
+    void OnNodeDeactivated() override;
     virtual void RefreshPageLeds();
     // The shift layer changed (after ApplyShiftLayer set the modifier layer).
     virtual void OnShiftChanged();
@@ -56,7 +56,7 @@ public:
     virtual int32_t ScaleValue(int32_t raw, int32_t low, int32_t high);
     virtual bool AcceptsAppMode(int32_t mode) const;
     virtual bool AcceptsSecondaryMode(int32_t mode) const;
-    virtual bool PrefersSelectedStrip() const;
+    bool PrefersSelectedStrip() const override;
     virtual int32_t GetKnobCount() const;
     // The node banked its strips with these flags.
     virtual void OnBankChanged(uint32_t flags);
