@@ -12,6 +12,8 @@
 #include "surfaceapp/node/CBatchMeterControls.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
+
+#include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/CNodeLayouts.h"
 #include "surfaceapp/node/CNodeWindowHook.h"
@@ -318,6 +320,16 @@ bool CKyNodeQV2::AttentionWhenSelect()
 {
     CUnitChannels* units = manager_.Units();
     return units != nullptr && units->AttentionWhenSelect();
+}
+
+bool CKyNodeQV2::SelectViaTouch()
+{
+    return CDeravuSettings::CurrentBool(CDeravuSettings::kSelectViaTouch);
+}
+
+void CKyNodeQV2::SetFocusStrip(int32_t stripIndex, bool apply)
+{
+    attention_->SetFocusStrip(stripIndex, apply);
 }
 
 void CKyNodeQV2::GetKnobSetContexts(std::vector<CStripContext*>& out)

@@ -9,6 +9,7 @@
 #include "client/KyPrimitiveControl.h"
 #include "client/KyPrimitiveKinds.h"
 #include "platform/KyHopStamp.h"
+#include "surfaceapp/controls/CSurfaceHWAdapter.h"
 #include "surfaceapp/knobsets/CycleSwitchState.h"
 #include "surfaceapp/sections/CKyKnobSetManagerQV2.h"
 
@@ -293,9 +294,19 @@ void CKySurfaceQV2ChanStripFader::SetFaderPosition(int, int position)
     uint16_t size = 0;
     if (value->GetValueType(type) != 0 || value->GetValueTableSize(size) != 0)
         return;
-    // A table of one entry (or none) has no position to go to; a level
-    // table needs the unit's level curve, which this strip does not know.
-    if (size < 2 || type == kFloatTable)
+    if (type == kFloatTable) {
+        // A level table: the entry nearest the level the unit's fader
+        // curve gives the position.
+        const auto level = static_cast<float>(CSurfaceHWAdapter::Current().PositionToDb(uint16_t(position)));
+        uint16_t index = 0;
+        if (value->GetIndexForValueFloat(level, index) != 0)
+            return;
+        KyHopStamp("strip-request", GetStripIndex(), position);
+        value->RequestToChangeIndex(index);
+        return;
+    }
+    // A table of one entry (or none) has no position to go to.
+    if (size < 2)
         return;
     KyHopStamp("strip-request", GetStripIndex(), position);
     value->RequestToChangeIndex(static_cast<uint16_t>((size - 1) * position / kFaderFullScale));
@@ -311,7 +322,14 @@ uint16_t CKySurfaceQV2ChanStripFader::GetFaderPosition()
     if (faderValue_->GetCurrentIndex(index) != 0 || faderValue_->GetValueTableSize(size) != 0 ||
         faderValue_->GetValueType(type) != 0)
         return 0;
-    if (size < 2 || type == kFloatTable)
+    if (type == kFloatTable) {
+        float level = 0;
+        if (faderValue_->GetCurrentValueFloat(level) != 0)
+            return 0;
+        const uint32_t position = CSurfaceHWAdapter::Current().DbToPosition(level);
+        return static_cast<uint16_t>(std::min<uint32_t>(position, std::numeric_limits<uint16_t>::max()));
+    }
+    if (size < 2)
         return 0;
     const int32_t last = size - 1;
     return static_cast<uint16_t>(std::min<int32_t>(index, last) * kFaderFullScale / last);
@@ -340,6 +358,21 @@ void CKySurfaceQV2ChanStripFader::SetFaderTouch(int, bool touched)
 {
     if (KyPrimitiveControl* touch = Sendable(faderTouch_))
         touch->RequestToChangeIndex(touched ? 1 : 0);
+    CSectionNode* node = GetNode();
+    if (touched && node != nullptr && node->SelectViaTouch())
+        Select();
+}
+
+void CKySurfaceQV2ChanStripFader::Select()
+{
+    CSectionNode* node = GetNode();
+    if (node == nullptr || IsSelected())
+        return;
+    // The press makes this the surface's selected strip; made so before,
+    // an unmodelled select switch would leave the LED of the strip selected
+    // so far lit.
+    OnStripSwitch(0, kSelectSwitchId, true);
+    OnStripSwitch(0, kSelectSwitchId, false);
 }
 
 void CKySurfaceQV2ChanStripFader::OnStripSwitch(int, int switchId, bool pressed)
@@ -354,9 +387,32 @@ void CKySurfaceQV2ChanStripFader::OnStripSwitch(int, int switchId, bool pressed)
     }
     if (switchId < 0 || switchId > kFocusSwitchId)
         return;
-    KyPrimitiveControl* state = Sendable(slots_[static_cast<size_t>(switchId)].state);
-    if (state != nullptr && state->IsInitializedByProcessorModeler())
-        CycleSwitchState(state, pressed ? kCyclePressed : 0);
+    CSectionNode* node = GetNode();
+    const bool select = switchId == kSelectSwitchId;
+    if (select && node != nullptr)
+        node->SetFocusStrip(GetStripIndex(), pressed);
+    KyPrimitiveControl* state = slots_[static_cast<size_t>(switchId)].state;
+    const bool selectPress = select && pressed && node != nullptr;
+    if (state == nullptr || !state->IsInitializedByProcessorModeler()) {
+        // A switch the application does not model: only a select press
+        // acts, moving the select LED from the strip selected so far to this
+        // one; the LED coming on gives the attention as the preference asks.
+        if (!selectPress)
+            return;
+        auto* before = dynamic_cast<CKySurfaceQV2ChanStripFader*>(node->GetSurfaceSelectedStrip());
+        if (before != nullptr && before != this)
+            before->SetSwitchLed(-1, kSelectSwitchId, false, 0);
+        SetSwitchLed(-1, kSelectSwitchId, true, 0);
+        return;
+    }
+    // The application's switch: its LED follows what the application makes
+    // of the press.
+    if (selectPress)
+        node->SetSurfaceSelectedStrip(*this);
+    if (KyPrimitiveControl* sendable = Sendable(state))
+        CycleSwitchState(sendable, pressed ? kCyclePressed : 0);
+    if (selectPress && node->AttentionWhenSelect() && !node->IsAttentionStrip(*this))
+        node->PostSetAttentionStrip(GetStripIndex());
 }
 
 uint16_t CKySurfaceQV2ChanStripFader::GetAutomationMode()

@@ -250,8 +250,12 @@ void CKySurfaceQV2ChanStripFader::RunItemAction(int32_t item, int32_t index, uin
             break;
         case kItemJoystickTouch:
             if (index >= 0 && index < int32_t(joystickTouches_.size()))
-                if (KyPrimitiveControl* touch = Sendable(joystickTouches_[size_t(index)]))
+                if (KyPrimitiveControl* touch = Sendable(joystickTouches_[size_t(index)])) {
                     touch->RequestToChangeIndex(value != 0 ? 1 : 0);
+                    CSectionNode* node = GetNode();
+                    if (value != 0 && node != nullptr && node->SelectViaTouch())
+                        Select();
+                }
             break;
         case kItemAttention:
             if (CSectionNode* node = GetNode())

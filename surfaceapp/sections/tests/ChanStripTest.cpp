@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -380,6 +381,69 @@ TEST_F(ChanStripTest, ASelectLedComingOnSelectsTheStripAndBanksOntoIt)
         EXPECT_EQ(node_.TakeSwitchLeds(), c.expected.leds) << c.what;
         EXPECT_EQ(node_.TakeAttentionPosts(), c.expected.attentionPosts) << c.what;
         EXPECT_EQ(node_.TakeBankRequests(), c.expected.banks) << c.what;
+    }
+}
+
+// A press of a select switch the application does not model moves the
+// focus and the select LED from the strip selected before to this one, which
+// becomes the surface's selection, takes the attention when the preference
+// asks and is banked onto; its release and other unmodelled switches do
+// nothing. A touch selects the same way while "SelectViaTouch" is set.
+TEST_F(ChanStripTest, AnUnmodelledSelectPressMovesTheSelectLedTheFocusAndTheAttention)
+{
+    using Leds = std::vector<std::array<int32_t, 3>>;
+    using Strips = std::vector<int32_t>;
+    constexpr int32_t kSelect = CKySurfaceQV2ChanStripFader::kSelectSwitchId;
+    KyControl* select = StripControl(kSelect);
+    ASSERT_NE(select, nullptr);
+    KyPrimitiveControl* state = nullptr;
+    ASSERT_EQ(select->GetPrimitive(0, state), 0);
+    ASSERT_NE(state, nullptr);
+    ASSERT_FALSE(state->IsInitializedByProcessorModeler());
+    CKySurfaceQV2ChanStripFader other(nullptr, u"Track-8", &node_, u"Audio");
+    other.SetStripIndex(3);
+    other.SetEnabled(true);
+    node_.SetStripChannels(2, {5, 12});
+    node_.SetStripChannels(3, {6});
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool attentionWhenSelect;
+        Leds leds;
+        Strips focus;
+        Strips attentionPosts;
+        Strips banks;
+    };
+    const Case cases[] = {
+        {"press", [&] { strip_->OnStripSwitch(0, kSelect, true); }, true,
+         Leds{{6, kSelect, 0}, {5, kSelect, 1}, {12, kSelect, 1}}, Strips{2}, Strips{2}, Strips{2}},
+        {"release", [&] { strip_->OnStripSwitch(0, kSelect, false); }, true, Leds{}, Strips{}, Strips{}, Strips{}},
+        {"mute", [&] { strip_->OnStripSwitch(0, 1, true); }, true, Leds{}, Strips{}, Strips{}, Strips{}},
+        {"no attention wanted", [&] { strip_->OnStripSwitch(0, kSelect, true); }, false,
+         Leds{{6, kSelect, 0}, {5, kSelect, 1}, {12, kSelect, 1}}, Strips{2}, Strips{}, Strips{2}},
+        {"touch with SelectViaTouch",
+         [&] {
+             node_.SetSelectViaTouch(true);
+             strip_->SetFaderTouch(0, true);
+         },
+         false, Leds{{6, kSelect, 0}, {5, kSelect, 1}, {12, kSelect, 1}}, Strips{2}, Strips{}, Strips{2}},
+        {"touch without",
+         [&] {
+             node_.SetSelectViaTouch(false);
+             strip_->SetFaderTouch(0, true);
+         },
+         false, Leds{}, Strips{}, Strips{}, Strips{}},
+    };
+    for (const Case& c : cases) {
+        node_.SetSelectedStrip(&other);
+        node_.SetAttentionStrip(&other);
+        node_.SetAttentionWhenSelect(c.attentionWhenSelect);
+        c.act();
+        EXPECT_EQ(node_.TakeSwitchLeds(), c.leds) << c.what;
+        EXPECT_EQ(node_.TakeFocusStrips(), c.focus) << c.what;
+        EXPECT_EQ(node_.TakeAttentionPosts(), c.attentionPosts) << c.what;
+        EXPECT_EQ(node_.TakeBankRequests(), c.banks) << c.what;
+        EXPECT_EQ(node_.SelectedStrip(), c.leds.empty() ? &other : strip_.get()) << c.what;
     }
 }
 

@@ -6,6 +6,8 @@
 // namespace's DNS-SD daemon.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -24,6 +26,7 @@ constexpr int32_t kFaderText = 6;
 constexpr int32_t kMeterLevel = 7;
 constexpr int32_t kSelect = 3;
 constexpr int32_t kMuteLed = 1;
+constexpr int32_t kSelectSwitch = 4;
 
 class StripItemsPeerTest : public SectionPeerFixture {
 protected:
@@ -67,6 +70,23 @@ protected:
         return at == std::string::npos ? -1 : std::stoi(line.substr(at + key.size()));
     }
 
+    // Whether the unit's select LED of the channel was set to `on` within
+    // the time.
+    bool SelectLedSet(int32_t channel, int32_t on, std::chrono::milliseconds limit)
+    {
+        const std::array<int32_t, 3> led{channel, kSelectSwitch, on};
+        return WaitUntil(
+            [&] {
+                bool seen = false;
+                manager_.OnWorker([&] {
+                    seen = std::find(units_->switchLeds.begin(), units_->switchLeds.end(), led) !=
+                           units_->switchLeds.end();
+                });
+                return seen;
+            },
+            limit);
+    }
+
     CKyNodeQV2* node_ = nullptr;
     CQV2NodeInfo info_;
 };
@@ -98,9 +118,11 @@ TEST_F(StripItemsPeerTest, TheViewsSelectAStripInTheApplicationAndSeeItSelected)
     EXPECT_TRUE(WaitUntil([&] { return IndexInApplication("strip2", "4") == 1; }, std::chrono::milliseconds(kLineMs)))
         << "P's second strip was not selected";
     EXPECT_EQ(IndexInApplication("strip1", "4"), 0);
-    // P lights the select LED of what it selected.
+    // The select LED is P's: the press alone lights nothing on the unit.
+    EXPECT_FALSE(SelectLedSet(1, 1, std::chrono::milliseconds(0)));
     ASSERT_TRUE(Succeeded("setindex strip2 4 1 1"));
     EXPECT_TRUE(ValueBecomes(1, kSelect, 0, 1));
+    EXPECT_TRUE(SelectLedSet(1, 1, std::chrono::milliseconds(kLineMs))) << "P's LED never reached the unit";
 }
 
 }  // namespace

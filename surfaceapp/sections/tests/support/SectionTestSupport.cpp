@@ -404,6 +404,20 @@ void FakeSectionNode::PostSetAttentionStrip(int32_t stripIndex)
     attentionPosts_.push_back(stripIndex);
 }
 
+void FakeSectionNode::SetFocusStrip(int32_t stripIndex, bool apply)
+{
+    if (!apply)
+        return;
+    std::lock_guard<std::mutex> held(mutex_);
+    focusStrips_.push_back(stripIndex);
+}
+
+std::vector<int32_t> FakeSectionNode::TakeFocusStrips()
+{
+    std::lock_guard<std::mutex> held(mutex_);
+    return std::exchange(focusStrips_, {});
+}
+
 void FakeSectionNode::BankToStrip(int32_t stripIndex)
 {
     std::lock_guard<std::mutex> held(mutex_);

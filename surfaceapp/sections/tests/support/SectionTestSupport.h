@@ -206,6 +206,11 @@ public:
     std::vector<int32_t> TakeBankRequests();
     bool AttentionWhenSelect() override { return attentionWhenSelect_.load(); }
     void SetAttentionWhenSelect(bool on) { attentionWhenSelect_.store(on); }
+    bool SelectViaTouch() override { return selectViaTouch_.load(); }
+    void SetSelectViaTouch(bool on) { selectViaTouch_.store(on); }
+    // The focus strips set, by strip index, in order since the last take.
+    void SetFocusStrip(int32_t stripIndex, bool apply) override;
+    std::vector<int32_t> TakeFocusStrips();
     // The contexts the personalities would keep.
     void AddContext(CStripContext* context);
     std::vector<std::array<int32_t, 7>> KnobCellUpdates();
@@ -268,7 +273,9 @@ private:
     std::atomic<const KySurface*> selected_{nullptr};
     std::atomic<const KySurface*> attention_{nullptr};
     std::atomic<bool> attentionWhenSelect_{false};
+    std::atomic<bool> selectViaTouch_{false};
     std::vector<int32_t> attentionPosts_;
+    std::vector<int32_t> focusStrips_;
     std::vector<int32_t> bankRequests_;
     std::atomic<CHierarchyNode*> hierarchy_{nullptr};
     std::atomic<bool> servesSections_{true};

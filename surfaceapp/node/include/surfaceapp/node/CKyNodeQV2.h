@@ -191,6 +191,8 @@ public:
     void PostSetAttentionStrip(int32_t stripIndex) override;
     void BankToStrip(int32_t stripIndex) override;
     bool AttentionWhenSelect() override;
+    bool SelectViaTouch() override;
+    void SetFocusStrip(int32_t stripIndex, bool apply) override;
     void PostKnobCellUpdate(const std::array<int32_t, 7>& update) override { PostPersonalityStripUpdate(update); }
     void GetKnobSetContexts(std::vector<CStripContext*>& out) override;
     std::shared_ptr<KyNodeBrowser> GetApplicationNode() override;

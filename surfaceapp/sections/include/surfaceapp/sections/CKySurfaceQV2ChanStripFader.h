@@ -105,6 +105,10 @@ public:
     // The select LED's state when the application models it; otherwise
     // whether the strip is the node's attention strip.
     bool IsSelected();
+    // A strip not selected yet becomes the surface's selected strip and has
+    // its select switch pressed and released. Worker thread, global
+    // application lock.
+    void Select();
 
     // The strip's display items as the views and the personalities read
     // them (0 and an empty text while no processor is attached); the

@@ -87,6 +87,12 @@ public:
     // The preference "AttenWhenSelect": a strip selected in the application
     // takes the attention; worker.
     virtual bool AttentionWhenSelect() = 0;
+    // The preference "SelectViaTouch": touching a strip's fader selects the
+    // strip; worker.
+    virtual bool SelectViaTouch() = 0;
+    // With apply, the visible strip at that index becomes the focus strip:
+    // the focus indicator moves to it; worker, app lock.
+    virtual void SetFocusStrip(int32_t stripIndex, bool apply) = 0;
     // Posts a knob cell's display update (strip index, index, array id, member id, item, 0, flags) to every unit
     // personality; any thread.
     virtual void PostKnobCellUpdate(const std::array<int32_t, 7>& update) = 0;
