@@ -3,10 +3,13 @@
 // whose focused node has channel strips that answer a fader position the
 // test sets: an untouched fader follows the application, a touched one
 // keeps where the hand puts it, and its release sends the application's
-// value of that moment.
+// value of that moment. And the node's modes as the personality shows them:
+// the "Chan" key's channel mode and flip become the views' mode flags, and
+// the node's deactivation puts the mode, page and "Chan" LEDs out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -32,6 +35,10 @@ constexpr uint32_t kFaderControl = 0;
 constexpr uint32_t kFaderValuePrimitive = 0;
 constexpr uint32_t kFaderTouchPrimitive = 1;
 constexpr int kStrips = 4;
+constexpr uint8_t kControlMessage = 0;
+constexpr uint32_t kNavSection = 8;
+constexpr uint32_t kMiscSection = 10;
+constexpr uint32_t kLedPrimitive = 1;
 
 // A channel strip whose application's fader stands at a position the test
 // sets; it records the touches it is told of.
@@ -152,6 +159,11 @@ protected:
         EXPECT_NE(shown, nullptr) << s;
         return *shown;
     }
+    void Tap(uint32_t section, uint32_t control)
+    {
+        ASSERT_TRUE(sim_.SendMessage(kControlMessage, {section, control, 0, 1}));
+        ASSERT_TRUE(sim_.SendMessage(kControlMessage, {section, control, 0, 0}));
+    }
     void Touch(uint32_t s, bool touched)
     {
         ASSERT_TRUE(
@@ -225,6 +237,50 @@ TEST_F(MixUnitFaderFollowTest, ATouchHoldsOnlyItsOwnFader)
     Flush(0, 5);
     for (int s = 0; s < kStrips; ++s)
         EXPECT_EQ(FaderPositions(uint32_t(s)).empty(), s == 2) << s;
+}
+
+// "Chan" switches channel mode and, with the shift layer, flip: the
+// personality's first and second mode flags; the third is the alternate
+// layer, off here.
+TEST_F(MixUnitFaderFollowTest, TheChanKeysModesAreTheModeFlagsTheViewsRead)
+{
+    CUnitPersonality& asked = *personality_;
+    const auto flags = [&] {
+        std::array<bool, 3> now{};
+        OnWorker([&] { now = {asked.GetModeFlag1(), asked.GetModeFlag2(), asked.GetModeFlag3()}; });
+        return now;
+    };
+    EXPECT_EQ(flags(), (std::array<bool, 3>{false, false, false}));
+    Tap(kNavSection, uint32_t(MixUnitPersonality::kChanKey));
+    EXPECT_TRUE(Eventually([&] { return flags() == std::array<bool, 3>{true, false, false}; })) << "channel mode";
+    Tap(kNavSection, uint32_t(MixUnitPersonality::kChanKey));
+    EXPECT_TRUE(Eventually([&] { return flags() == std::array<bool, 3>{false, false, false}; }));
+    // Shift Left latched by a tap, then "Chan": flip.
+    Tap(kMiscSection, uint32_t(MixUnitPersonality::kShiftLeftKey));
+    Tap(kNavSection, uint32_t(MixUnitPersonality::kChanKey));
+    EXPECT_TRUE(Eventually([&] { return flags() == std::array<bool, 3>{false, true, false}; })) << "flip";
+}
+
+// The node going away puts out the mode key, the page keys and "Chan" of
+// the personality in the list the node tells (here in the fake channels'
+// personality's place).
+TEST_F(MixUnitFaderFollowTest, DeactivatingTheNodePutsOutTheModePageAndChanLeds)
+{
+    CUnitPersonalities::Register(personality_);
+    Tap(kNavSection, uint32_t(MixUnitPersonality::kChanKey));
+    ASSERT_TRUE(Eventually([&] {
+        const std::vector<int64_t> chan = ValuesAt(kNavSection, uint32_t(MixUnitPersonality::kChanKey), kLedPrimitive);
+        return !chan.empty() && chan.back() == 1;
+    })) << "Chan never lit";
+    OnWorker([&] { node_->Deactivate(false); });
+    for (int key : {MixUnitPersonality::kInsertsKey, MixUnitPersonality::kEqKey, MixUnitPersonality::kAuxKey,
+                    MixUnitPersonality::kPanKey, MixUnitPersonality::kPageLeftKey, MixUnitPersonality::kPageRightKey,
+                    MixUnitPersonality::kChanKey})
+        EXPECT_TRUE(Eventually([&] {
+            const std::vector<int64_t> led = ValuesAt(kNavSection, uint32_t(key), kLedPrimitive);
+            return !led.empty() && led.back() == 0;
+        })) << "key "
+            << key << " stayed lit";
 }
 
 }  // namespace
