@@ -721,6 +721,11 @@ void CKyNodeQV2::NotifyStrip(int32_t stripIndex, int32_t item, int32_t a, int32_
     manager_.NotifyStrip(stripIndex, item, a, b);
 }
 
+void CKyNodeQV2::FireChannelSignal(int32_t channel, int32_t item, int32_t a, int32_t b)
+{
+    banking_->FireChannelSignal(channel, item, a, b);
+}
+
 void CKyNodeQV2::RefreshStripDisplays(int32_t stripIndex, int32_t channel)
 {
     const std::vector<int32_t> channels = channel < 0 ? GetChanStripIds(stripIndex) : std::vector<int32_t>{channel};

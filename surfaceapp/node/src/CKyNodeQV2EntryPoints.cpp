@@ -128,9 +128,18 @@ void CKyNodeQV2::PostMeterLevel(int32_t strip, int32_t meter, int32_t level)
     calls_->PostLatest(key, level, [](CKyNodeQV2& node, uint32_t meterKey, int32_t latest) {
         if (node.unregistered_.load() || node.IsFrozen())
             return;
-        const CStripUpdate update{int32_t(meterKey >> 8), kMeterLevelItem, int32_t(meterKey & 0xFF), latest, 0, 0, 0};
+        const auto strip = int32_t(meterKey >> 8);
+        const auto meter = int32_t(meterKey & 0xFF);
+        const CStripUpdate update{strip, kMeterLevelItem, meter, latest, 0, 0, 0};
         for (const auto& personality : CUnitPersonalities::All())
             personality->OnStripUpdate(update);
+        // The channels' listeners hear the two rows of levels as strip items
+        // 7 and 9, numbered within the row.
+        if (meter < 2 * kMeterRowLength) {
+            const int32_t item = meter < kMeterRowLength ? kFirstMeterRowItem : kSecondMeterRowItem;
+            for (const int32_t channel : node.GetChanStripIds(strip))
+                node.FireChannelSignal(channel, item, meter % kMeterRowLength, latest);
+        }
     });
 }
 

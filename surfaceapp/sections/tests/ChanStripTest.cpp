@@ -125,6 +125,20 @@ TEST_F(ChanStripTest, StateChangesBecomeStripEvents)
     }
 }
 
+// A strip item that changes reaches the listeners of every channel that
+// shows the strip before the strip event; a frozen node tells neither.
+TEST_F(ChanStripTest, AChangedItemReachesTheChannelsOfTheStripThenTheStripEvent)
+{
+    node_.SetStripChannels(2, {5, 12});
+    StateChange(CKySurfaceQV2ChanStrip::kNameDisplayId, 0, 3);
+    EXPECT_EQ(Settled(), (Events{{2, 4, 0, 3}}));
+    EXPECT_EQ(node_.TakeChannelSignals(), (Events{{5, 4, 0, 3}, {12, 4, 0, 3}}));
+    node_.SetFrozen(true);
+    StateChange(CKySurfaceQV2ChanStrip::kNameDisplayId, 0, 4);
+    EXPECT_EQ(Settled(), (Events{{2, 4, 0, 3}}));
+    EXPECT_EQ(node_.TakeChannelSignals(), Events{});
+}
+
 TEST_F(ChanStripTest, FrozenAndDisabledStripsIgnoreValueCallbacks)
 {
     strip_->OnSurfaceCallback(kEVT_Frozen, 0, nullptr);

@@ -10,7 +10,9 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "surfaceapp/node/tests/peers/PeerLibraryEnvironment.h"
 #include "surfaceapp/node/tests/peers/SectionPeerFixture.h"
@@ -97,9 +99,32 @@ TEST_F(StripItemsPeerTest, TheViewsReadWhatTheApplicationShowsOnEachStrip)
     EXPECT_TRUE(TextBecomes(1, kName, u"Drums"));
     EXPECT_TRUE(Text(2, kName).empty()) << "no strip on channel 2";
 
-    // P's changes come through: the name, the fader's text and the mute LED.
+    // P's changes come through: the name, the fader's text and the mute LED;
+    // the name's change reaches the listener of channel 0, not channel 1's.
+    std::mutex heardMutex;
+    std::vector<std::array<int32_t, 2>> heard;
+    const auto listen = [&](int32_t channel) {
+        return info_.ConnectStripSignal(channel, [&](int32_t c, int32_t item, int32_t, int32_t) {
+            std::lock_guard<std::mutex> held(heardMutex);
+            heard.push_back({c, item});
+        });
+    };
+    const CQV2NodeInfo::SigConnection first = listen(0);
+    const CQV2NodeInfo::SigConnection second = listen(1);
+    ASSERT_TRUE(first->Connected());
     ASSERT_TRUE(Succeeded("settext strip1 10033 0 0 Lead"));
     EXPECT_TRUE(TextBecomes(0, kName, u"Lead"));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            std::lock_guard<std::mutex> held(heardMutex);
+            return std::find(heard.begin(), heard.end(), std::array<int32_t, 2>{0, kName}) != heard.end();
+        },
+        std::chrono::milliseconds(kLineMs)))
+        << "channel 0's listener never heard of the name";
+    {
+        std::lock_guard<std::mutex> held(heardMutex);
+        EXPECT_EQ(std::find(heard.begin(), heard.end(), std::array<int32_t, 2>{1, kName}), heard.end());
+    }
     EXPECT_EQ(Text(1, kName), u"Drums");
     ASSERT_TRUE(Succeeded("setindex strip1 6 0 512"));
     EXPECT_TRUE(TextBecomes(0, kFaderText, u"512"));

@@ -224,6 +224,18 @@ void FakeSectionNode::NotifyStrip(int32_t stripIndex, int32_t item, int32_t a, i
     changed_.notify_all();
 }
 
+void FakeSectionNode::FireChannelSignal(int32_t channel, int32_t item, int32_t a, int32_t b)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    channelSignals_.push_back({channel, item, a, b});
+}
+
+std::vector<StripEvent> FakeSectionNode::TakeChannelSignals()
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    return std::exchange(channelSignals_, {});
+}
+
 void FakeSectionNode::MarkStripStale(const tString& processorId)
 {
     std::lock_guard<std::mutex> hold(mutex_);

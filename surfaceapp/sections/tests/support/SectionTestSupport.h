@@ -137,6 +137,9 @@ public:
 
     tERR RegisterSection(KySurface& section) override;
     void NotifyStrip(int32_t stripIndex, int32_t item, int32_t a, int32_t b) override;
+    // Kept as (channel, item, a, b), in order since the last take.
+    void FireChannelSignal(int32_t channel, int32_t item, int32_t a, int32_t b) override;
+    std::vector<StripEvent> TakeChannelSignals();
     bool IsNodeFrozen() const override { return frozen_.load(); }
     void MarkStripStale(const tString& processorId) override;
     void AddResyncFlags(uint32_t bits) override { resyncFlags_.fetch_or(bits); }
@@ -276,6 +279,7 @@ private:
     std::atomic<bool> selectViaTouch_{false};
     std::vector<int32_t> attentionPosts_;
     std::vector<int32_t> focusStrips_;
+    std::vector<StripEvent> channelSignals_;
     std::vector<int32_t> bankRequests_;
     std::atomic<CHierarchyNode*> hierarchy_{nullptr};
     std::atomic<bool> servesSections_{true};

@@ -29,6 +29,9 @@ public:
     virtual tERR RegisterSection(KySurface& section) = 0;
     // Raises strip event (strip index, item, a, b) on the node manager's strip-event signal; worker, app lock.
     virtual void NotifyStrip(int32_t stripIndex, int32_t item, int32_t a, int32_t b) = 0;
+    // Fires the signal of the channel (a global number) with (channel, item,
+    // a, b) while the surface clutch is engaged; worker, app lock.
+    virtual void FireChannelSignal(int32_t channel, int32_t item, int32_t a, int32_t b) = 0;
     // Whether the application has frozen the node; worker, app lock.
     virtual bool IsNodeFrozen() const = 0;
     // Marks the strip of that processor ("Full Persistence ID") stale for the next processor walk; worker, app lock.
