@@ -26,6 +26,7 @@
 #include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
 #include "surfaceapp/units/control/SurfaceInfoCU.h"
 #include "surfaceapp/units/mix/SurfaceInfoMU.h"
+#include "surfaceapp/units/transport/SurfaceInfoTU.h"
 
 namespace {
 
@@ -274,6 +275,77 @@ TEST(UnitChannelsOfSurfacesTest, ANodeBanksAcrossTheMixUnitOfMySurfaces)
         fixture.OnWorker([&] { fixture.Manager().SetUnits(nullptr); });
     }
     RazevManager::Destroy();
+}
+
+// A node over "My Surfaces" with the personalities the registry makes for
+// them: a transport unit beside the mix unit leaves the bank step at the mix
+// unit's eight knobs; a control unit makes it four and, with banking not
+// unified, banks on its own: a page of it moves its own four channels while
+// the mix unit's stay.
+TEST(UnitChannelsOfSurfacesTest, TheRealPersonalitiesSetTheBankStepAndTheControlUnitBanksOnItsOwn)
+{
+    using namespace NodeTest;
+    constexpr int32_t kUnifiedBanking = 9;
+    KyTestSettingsHome home;
+    ASSERT_EQ(CDeravuSettings::Instance(), 0);
+    CDeravuSettings::Current()->SetBool(kUnifiedBanking, false);
+    const KySocketAddress address(127, 0, 0, 1);
+    const auto mix = std::make_shared<SurfaceInfoMU>("Mix", "MAC:00-00-00-00-00-01", address);
+    const auto transport = std::make_shared<SurfaceInfoTU>("Keys", "MAC:00-00-00-00-00-02", address);
+    const auto control = std::make_shared<SurfaceInfoCU>("Control", "MAC:00-00-00-00-00-03", address);
+    const std::vector<std::shared_ptr<SurfaceInfo>> units{mix, transport, control};
+    QV2SurfaceList all;
+    for (const auto& unit : units)
+        all.Add(unit);
+    QV2SurfaceList mySurfaces;
+    RegisterUnitPersonalityCreators(mySurfaces);
+    auto state = std::make_shared<AppNodeState>();
+    AddChannelStrips(*state, 24);
+    ASSERT_EQ(RazevManager::Initialize(3, 26), 0);
+    struct Case {
+        std::shared_ptr<SurfaceInfo> second;
+        int32_t step;
+    };
+    for (const Case& c : {Case{transport, 8}, Case{control, 4}}) {
+        SCOPED_TRACE(c.second->GetType());
+        mySurfaces.Clear();
+        mySurfaces.Add(mix);
+        mySurfaces.Add(c.second);
+        mySurfaces.Changed();
+        {
+            KyScopedLock held(KyGlobalAppLock());
+            SurfacePersonalityRegistry::Instance().Update(all, mySurfaces);
+        }
+        Journal journal;
+        ManagerFixture fixture(CNodeManagerSettings{FakeMakers(journal, {CSectionKind::ChannelStrip}), "", nullptr});
+        fixture.OnWorker([&] { fixture.Manager().SetUnits(MakeUnitChannels(mySurfaces)); });
+        fixture.Assign(App("ws1", u"Mixer", 42), state);
+        fixture.OnWorker([&] {
+            CKyNodeQV2* node = fixture.Manager().GetFocusedNode();
+            ASSERT_NE(node, nullptr);
+            node->Activate();
+            EXPECT_EQ(node->BankStep(), c.step) << "the smallest knob count of the types in use";
+            if (c.second != control)
+                return;
+            const std::shared_ptr<CUnitPersonality> own = CUnitPersonalities::ForType(SurfaceInfoCU::kType);
+            ASSERT_NE(own, nullptr);
+            const int32_t mixBefore = node->Banking().GetStripNumber(0);
+            const int32_t controlBefore = node->Banking().GetStripNumber(8);
+            node->Banking().BankPage(*own, true, true);
+            EXPECT_EQ(node->Banking().GetStripNumber(0), mixBefore) << "the mix unit stays";
+            EXPECT_EQ(node->Banking().GetStripNumber(8), controlBefore + 4) << "the control unit moves a page";
+        });
+        fixture.OnWorker([&] { fixture.Manager().SetUnits(nullptr); });
+    }
+    RazevManager::Destroy();
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        for (const auto& unit : units)
+            unit->RemoveControls();
+    }
+    SurfacePersonalityRegistry::Delete();
+    UnregisterUnitPersonalityCreators();
+    CDeravuSettings::Release();
 }
 
 }  // namespace

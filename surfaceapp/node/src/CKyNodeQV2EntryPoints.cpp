@@ -211,7 +211,7 @@ void CKyNodeQV2::UpdateBankStep()
     int32_t step = units->TotalChannels();
     for (const uint32_t type : units->UnitTypes()) {
         if (std::shared_ptr<CUnitPersonality> personality = CUnitPersonalities::ForType(type))
-            step = std::min(step, personality->BankSize());
+            step = std::min(step, personality->GetKnobCount());
     }
     banking_->SetBankStepSize(std::max(step, 0));
 }

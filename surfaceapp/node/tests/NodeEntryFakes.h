@@ -108,6 +108,7 @@ public:
     {}
     uint32_t UnitType() const override { return type_; }
     int32_t BankSize() const override { return bankSize_; }
+    int32_t GetKnobCount() const override { return bankSize_; }
     void OnStripUpdate(const CStripUpdate& update) override
     {
         std::lock_guard<std::mutex> held(mutex_);

@@ -42,6 +42,10 @@ public:
     virtual uint32_t UnitType() const = 0;
     // The unit's bank size: its own channel count per page.
     virtual int32_t BankSize() const = 0;
+    // The knobs a unit of the type shows at a time; the node's bank step is
+    // the smallest answer of the types in use.
+    virtual int32_t GetKnobCount() const { return kDefaultKnobCount; }
+    static constexpr int32_t kDefaultKnobCount = 8;
     // True when the node's first selected strip goes to this type's units;
     // while banking is not unified, the first present type that prefers it
     // banks on its own.

@@ -57,7 +57,7 @@ public:
     virtual bool AcceptsAppMode(int32_t mode) const;
     virtual bool AcceptsSecondaryMode(int32_t mode) const;
     bool PrefersSelectedStrip() const override;
-    virtual int32_t GetKnobCount() const;
+    int32_t GetKnobCount() const override;
     // The node banked its strips with these flags.
     virtual void OnBankChanged(uint32_t flags);
     // The node's selected strip moved from oldStrip to newStrip (either may
