@@ -1,6 +1,7 @@
 #include "surfaceapp/node/CKyNodeQV2.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <utility>
 
@@ -364,6 +365,12 @@ tERR CKyNodeQV2::AddChannelStrip(const CProcessorPtr& processor, const tString& 
     strip->name = name;
     strip->seen = true;
     processor->GetAttributeUint32Int32(kStripOrderAttribute, strip->order, false, false);
+    // The strip's meters take the next numbers of the process's count, which
+    // then skips one more per strip.
+    static std::atomic<int32_t> meterCount{0};
+    int32_t next = meterCount.load();
+    strip->section->NumberMeters(next);
+    meterCount.store(next + 1);
     strips_.push_back(std::move(strip));
     return 0;
 }

@@ -31,6 +31,7 @@ public:
     void RefreshSelectLed(int32_t channel) override { strip_->RefreshSelectLed(channel); }
     void SetFocusIndicator(bool on) override { strip_->SetFocusIndicator(on ? 1 : 0); }
     void ReleaseControls() override { strip_->ReleaseFaderTouch(); }
+    void NumberMeters(int32_t& next) override { strip_->NumberMeters(next); }
     CKySurfaceQV2ChanStrip* ChannelStrip() override { return strip_.get(); }
     int32_t GetItemValue(int32_t item, int32_t argument, uint32_t flags, CSectionPersonality* personality,
                          int32_t mode) override

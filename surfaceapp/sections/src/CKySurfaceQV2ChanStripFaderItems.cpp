@@ -284,3 +284,9 @@ void CKySurfaceQV2ChanStripFader::SetItemText(int32_t item, const tString& text)
         if (KyPrimitiveControl* name = Sendable(namePrimitive_))
             name->ChangeText(text, 0);
 }
+
+void CKySurfaceQV2ChanStripFader::NumberMeters(int32_t& next)
+{
+    if (multiMeter_.SetUserData(next, nullptr) == 0)
+        ++next;
+}

@@ -28,6 +28,7 @@ constexpr int32_t kFaderText = 6;
 constexpr int32_t kMeterLevel = 7;
 constexpr int32_t kSelect = 3;
 constexpr int32_t kMuteLed = 1;
+constexpr int32_t kMeterNumber = 19;
 constexpr int32_t kSelectSwitch = 4;
 
 class StripItemsPeerTest : public SectionPeerFixture {
@@ -98,6 +99,9 @@ TEST_F(StripItemsPeerTest, TheViewsReadWhatTheApplicationShowsOnEachStrip)
     EXPECT_TRUE(TextBecomes(0, kName, u"Vocals")) << "channel 0's name is P's first strip's";
     EXPECT_TRUE(TextBecomes(1, kName, u"Drums"));
     EXPECT_TRUE(Text(2, kName).empty()) << "no strip on channel 2";
+    // The strips' meters are numbered in the order P's strips were found,
+    // skipping one number after each strip.
+    EXPECT_EQ(info_.GetItemValue(1, kMeterNumber, 0, 0, 0) - info_.GetItemValue(0, kMeterNumber, 0, 0, 0), 2);
 
     // P's changes come through: the name, the fader's text and the mute LED;
     // the name's change reaches the listener of channel 0, not channel 1's.

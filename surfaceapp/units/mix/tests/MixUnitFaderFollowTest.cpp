@@ -35,10 +35,10 @@ constexpr uint32_t kFaderControl = 0;
 constexpr uint32_t kFaderValuePrimitive = 0;
 constexpr uint32_t kFaderTouchPrimitive = 1;
 constexpr int kStrips = 4;
-constexpr uint8_t kControlMessage = 0;
-constexpr uint32_t kNavSection = 8;
-constexpr uint32_t kMiscSection = 10;
-constexpr uint32_t kLedPrimitive = 1;
+constexpr uint8_t kKeyMessage = 0;
+constexpr uint32_t kNavKeys = 8;
+constexpr uint32_t kMiscKeys = 10;
+constexpr uint32_t kKeyLedPrimitive = 1;
 
 // A channel strip whose application's fader stands at a position the test
 // sets; it records the touches it is told of.
@@ -161,8 +161,8 @@ protected:
     }
     void Tap(uint32_t section, uint32_t control)
     {
-        ASSERT_TRUE(sim_.SendMessage(kControlMessage, {section, control, 0, 1}));
-        ASSERT_TRUE(sim_.SendMessage(kControlMessage, {section, control, 0, 0}));
+        ASSERT_TRUE(sim_.SendMessage(kKeyMessage, {section, control, 0, 1}));
+        ASSERT_TRUE(sim_.SendMessage(kKeyMessage, {section, control, 0, 0}));
     }
     void Touch(uint32_t s, bool touched)
     {
@@ -251,13 +251,13 @@ TEST_F(MixUnitFaderFollowTest, TheChanKeysModesAreTheModeFlagsTheViewsRead)
         return now;
     };
     EXPECT_EQ(flags(), (std::array<bool, 3>{false, false, false}));
-    Tap(kNavSection, uint32_t(MixUnitPersonality::kChanKey));
+    Tap(kNavKeys, uint32_t(MixUnitPersonality::kChanKey));
     EXPECT_TRUE(Eventually([&] { return flags() == std::array<bool, 3>{true, false, false}; })) << "channel mode";
-    Tap(kNavSection, uint32_t(MixUnitPersonality::kChanKey));
+    Tap(kNavKeys, uint32_t(MixUnitPersonality::kChanKey));
     EXPECT_TRUE(Eventually([&] { return flags() == std::array<bool, 3>{false, false, false}; }));
     // Shift Left latched by a tap, then "Chan": flip.
-    Tap(kMiscSection, uint32_t(MixUnitPersonality::kShiftLeftKey));
-    Tap(kNavSection, uint32_t(MixUnitPersonality::kChanKey));
+    Tap(kMiscKeys, uint32_t(MixUnitPersonality::kShiftLeftKey));
+    Tap(kNavKeys, uint32_t(MixUnitPersonality::kChanKey));
     EXPECT_TRUE(Eventually([&] { return flags() == std::array<bool, 3>{false, true, false}; })) << "flip";
 }
 
@@ -267,9 +267,9 @@ TEST_F(MixUnitFaderFollowTest, TheChanKeysModesAreTheModeFlagsTheViewsRead)
 TEST_F(MixUnitFaderFollowTest, DeactivatingTheNodePutsOutTheModePageAndChanLeds)
 {
     CUnitPersonalities::Register(personality_);
-    Tap(kNavSection, uint32_t(MixUnitPersonality::kChanKey));
+    Tap(kNavKeys, uint32_t(MixUnitPersonality::kChanKey));
     ASSERT_TRUE(Eventually([&] {
-        const std::vector<int64_t> chan = ValuesAt(kNavSection, uint32_t(MixUnitPersonality::kChanKey), kLedPrimitive);
+        const std::vector<int64_t> chan = ValuesAt(kNavKeys, uint32_t(MixUnitPersonality::kChanKey), kKeyLedPrimitive);
         return !chan.empty() && chan.back() == 1;
     })) << "Chan never lit";
     OnWorker([&] { node_->Deactivate(false); });
@@ -277,7 +277,7 @@ TEST_F(MixUnitFaderFollowTest, DeactivatingTheNodePutsOutTheModePageAndChanLeds)
                     MixUnitPersonality::kPanKey, MixUnitPersonality::kPageLeftKey, MixUnitPersonality::kPageRightKey,
                     MixUnitPersonality::kChanKey})
         EXPECT_TRUE(Eventually([&] {
-            const std::vector<int64_t> led = ValuesAt(kNavSection, uint32_t(key), kLedPrimitive);
+            const std::vector<int64_t> led = ValuesAt(kNavKeys, uint32_t(key), kKeyLedPrimitive);
             return !led.empty() && led.back() == 0;
         })) << "key "
             << key << " stayed lit";

@@ -79,6 +79,9 @@ public:
     // The node goes away from the units: a control held on them (a touched
     // fader) is let go in the application.
     virtual void ReleaseControls() {}
+    // A channel strip gives each of its multi-meters the number `next` and
+    // counts it on.
+    virtual void NumberMeters(int32_t& /*next*/) {}
     // The colour grader delivers the notices it held while the clutch was
     // disengaged.
     virtual void FlushHeldUpdates() {}

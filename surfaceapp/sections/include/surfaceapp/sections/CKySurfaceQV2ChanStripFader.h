@@ -122,6 +122,8 @@ public:
     // Item 4: the application's name display shows the text; other items
     // nothing.
     void SetItemText(int32_t item, const tString& text);
+    // The multi-meter's number (item 19) becomes `next`, which counts on.
+    void NumberMeters(int32_t& next);
 
     // SetSwitchLed's flags: bit 0 an exclusive selection (a Lumenar node's
     // other selected strip goes dark), bit 1 keeps the selection, the
