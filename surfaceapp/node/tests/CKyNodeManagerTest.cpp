@@ -147,8 +147,8 @@ TEST_F(NodeManagerTest, TheClutchHoldsEventsBackAndTheLastEngageDeliversThemInOr
     const auto off = std::find(lines.begin(), lines.end(), "Transport off");
     ASSERT_NE(off, lines.end());
     const std::vector<std::string> after(off + 1, lines.end());
-    EXPECT_EQ(after, (std::vector<std::string>{"Transport release", "Transport on", "event -1 66 0 0",
-                                               "event 0 45 1 2", "event -1 69 0 1", "strip 0 6 512"}));
+    EXPECT_EQ(after, (std::vector<std::string>{"Transport release", "Transport on", "event -1 66 0 0", "event 0 45 1 2",
+                                               "event -1 69 0 1", "strip 0 6 512"}));
     EXPECT_EQ(Manager().ClutchCount(), 0U);
     fixture_.OnWorker([&] { Manager().Notify(-1, 70, 0, 0); });
     EXPECT_EQ(journal_.Lines().back(), "event -1 70 0 0") << "engaged: delivered at once";
