@@ -280,6 +280,14 @@ bool CKyNodeQV2::IsAttentionStrip(const KySurface& strip)
     return attention != nullptr && attention->section != nullptr && &attention->section->Surface() == &strip;
 }
 
+void CKyNodeQV2::SelectKnobPage(const KySurface& strip, int32_t page)
+{
+    if (!IsAttentionStrip(strip))
+        return;
+    for (const std::shared_ptr<CUnitPersonality>& personality : CUnitPersonalities::All())
+        personality->OnAppKnobModeSelected(page);
+}
+
 void CKyNodeQV2::GetStripChannels(int32_t stripIndex, std::vector<int32_t>& out)
 {
     banking_->GetStripChannels(stripIndex, out);

@@ -59,6 +59,27 @@ constexpr float kMeterCeiling = 0.0F;
 constexpr float kMeterSilence = -200.0F;
 constexpr int32_t kMeterUnbounded = 1;
 constexpr int32_t kMeterZeroIsSilence = 2;
+// The multi-meter's primitives after its 16 levels: the 8 meter indexes,
+// and the peak.
+constexpr uint32_t kMeterIndexPrimitives = 8;
+constexpr uint32_t kMeterPeakPrimitive = 25;
+// The application's knob-page switches (10001 to 10016) and their second
+// switches (10017 to 10032); the primitive by which a page switch reports
+// its press.
+constexpr uint32_t kFirstPageSwitchId = 10001;
+constexpr uint32_t kFirstSecondSwitchId = 10017;
+constexpr uint32_t kLastSecondSwitchId = 10032;
+constexpr uint32_t kPageSwitchPressPrimitive = 1;
+// A second switch's role while the knob sets are the strip's own.
+constexpr int32_t kSecondSwitchRole = 26;
+
+// The knob page a page switch (its offset from the first) selects.
+int32_t KnobPageOfSwitch(uint32_t offset)
+{
+    constexpr int32_t kPages[] = {1, 0, 2, 5, 4, 3, 6, 7};
+    constexpr int32_t kOtherPage = 3;
+    return offset < std::size(kPages) ? kPages[offset] : kOtherPage;
+}
 
 void SendTouchCommand(KyPrimitiveControl* primitive)
 {
@@ -164,6 +185,10 @@ int32_t CKySurfaceQV2ChanStripFader::ItemOfStateChange(uint32_t controlId, uint3
                 return -1;
             a = static_cast<int32_t>(primitiveIndex);
             return kItemJoystick;
+        case kAutomationStatusId:
+            return kItemAutomation;
+        case kMultiMeterId:
+            return primitiveIndex == kMeterPeakPrimitive ? kItemMeterPeak : -1;
         default:
             return -1;
     }
@@ -195,6 +220,17 @@ void CKySurfaceQV2ChanStripFader::OnPrimitiveCallback(tEVT event, uint32_t flags
             KyHopStamp("strip-callback", StripIndexLocked(), state);
         if (controlId == kMultiMeterId && primitiveIndex < kMeterLevelPrimitives)
             PostMeterLevel(primitiveIndex);
+        // The meter indexes reach the channels' listeners only.
+        if (controlId == kMultiMeterId && primitiveIndex >= kMeterLevelPrimitives &&
+            primitiveIndex < kMeterLevelPrimitives + kMeterIndexPrimitives) {
+            const int32_t stripIndex = StripIndexLocked();
+            const auto meter = static_cast<int32_t>(primitiveIndex - kMeterLevelPrimitives);
+            PostSectionCall([this, stripIndex, meter, state] {
+                NotifyChannels(stripIndex, kItemMeterIndex, meter, int32_t(state));
+            });
+        }
+        if (controlId >= kFirstPageSwitchId && controlId <= kLastSecondSwitchId)
+            ReportPageSwitch(controlId, controlIndex, primitiveIndex, state);
         // The application's focus indicator asks for the attention when its
         // strip switch is its own.
         if (controlId == kFocusSwitchId && firstSwitchModelled_ && state == kFocusRequested)
@@ -206,6 +242,38 @@ void CKySurfaceQV2ChanStripFader::OnPrimitiveCallback(tEVT event, uint32_t flags
     }
     if (item >= 0)
         PostItemChanged(item, a, state);
+}
+
+void CKySurfaceQV2ChanStripFader::ReportPageSwitch(uint32_t controlId, uint32_t controlIndex, uint32_t primitiveIndex,
+                                                   uint16_t state)
+{
+    CSectionNode* node = GetNode();
+    const std::shared_ptr<CKyKnobSetManagerQV2> knobSets = KnobSetManager();
+    if (node == nullptr || knobSets == nullptr)
+        return;
+    int32_t position = -1;
+    int32_t role = -1;
+    int32_t memberId = int32_t(controlIndex);
+    if (controlId >= kFirstSecondSwitchId && !knobSets->IsRootApplications()) {
+        // The strip's own knob sets: the second switches in their order.
+        position = int32_t(controlId - kFirstSecondSwitchId);
+        role = primitiveIndex == kPageSwitchPressPrimitive ? kSecondSwitchRole : -1;
+        memberId = -1;
+    } else {
+        position = knobSets->MemberIndexOfControl(int32_t(controlId), int32_t(controlIndex));
+        role = KnobPrimitiveRole(primitiveIndex);
+    }
+    if (position >= 0)
+        node->PostKnobCellUpdate({StripIndexLocked(), position, int32_t(controlId), memberId, role, int32_t(state), 0});
+    // A press of the application's own page switch chooses the knob page.
+    if (firstSwitchModelled_ && primitiveIndex == kPageSwitchPressPrimitive && state != 0 &&
+        controlId < kFirstSecondSwitchId) {
+        const int32_t page = KnobPageOfSwitch(controlId - kFirstPageSwitchId);
+        PostSectionCall([this, page] {
+            if (CSectionNode* owner = GetNode())
+                owner->SelectKnobPage(*this, page);
+        });
+    }
 }
 
 std::function<void()> CKySurfaceQV2ChanStripFader::DeferredCall(uint32_t controlId, uint32_t primitiveIndex,

@@ -111,6 +111,10 @@ TEST_F(ChanStripTest, StateChangesBecomeStripEvents)
         {CKySurfaceQV2ChanStrip::kLowerTextId, 0, 0, {{2, 5, 0, 0}}},
         {CKySurfaceQV2ChanStripFader::kJoystickId, 1, 40, {{2, 13, 1, 40}}},
         {CKySurfaceQV2ChanStripFader::kJoystickId, 2, 1, {}},
+        {CKySurfaceQV2ChanStrip::kAutomationStatusId, 0, 2, {{2, 17, 0, 2}}},
+        {CKySurfaceQV2ChanStripFader::kMultiMeterId, 25, 7, {{2, 11, 0, 7}}},
+        {CKySurfaceQV2ChanStripFader::kMultiMeterId, 24, 7, {}},
+        {CKySurfaceQV2ChanStripFader::kMultiMeterId, 18, 3, {}},
         {15, 0, 1, {}},
         {CKySurfaceQV2ChanStrip::kFirstStripSwitchId, 0, 1, {}},
     };
@@ -645,6 +649,78 @@ TEST_F(ChanStripTest, TheRefreshSendsTheSwitchLedsToTheStripsChannels)
     EXPECT_EQ(node_.TakeSwitchLeds(), Leds{}) << "the strip is disabled";
     EXPECT_EQ(node_.TakeDisplayRefreshes(), (std::vector<std::array<int32_t, 2>>{{2, 5}}))
         << "only the shown and enabled strip's refreshes show its displays";
+}
+
+}  // namespace
+
+namespace {
+
+// The multi-meter's indexes (primitives 16 to 23) reach the listeners of
+// the strip's channels as item 8, numbered from 0, and raise no strip event.
+TEST_F(ChanStripTest, MeterIndexesReachOnlyTheStripsChannels)
+{
+    node_.SetStripChannels(2, {5, 9});
+    for (const uint32_t primitive : {16U, 18U, 23U})
+        StateChange(CKySurfaceQV2ChanStripFader::kMultiMeterId, primitive, 4);
+    StateChange(CKySurfaceQV2ChanStripFader::kMultiMeterId, 24, 4);
+    EXPECT_TRUE(Settled().empty());
+    EXPECT_EQ(node_.TakeChannelSignals(),
+              (Events{{5, 8, 0, 4}, {9, 8, 0, 4}, {5, 8, 2, 4}, {9, 8, 2, 4}, {5, 8, 7, 4}, {9, 8, 7, 4}}));
+}
+
+// A press of one of the application's own knob-page switches (10001 to
+// 10016, primitive 1) on a strip that models its first switch asks the node
+// for the page the switch stands for; releases, other primitives, second
+// switches and strips that do not model the switch ask nothing.
+TEST_F(ChanStripTest, TheApplicationsKnobPageSwitchChoosesTheKnobPage)
+{
+    strip_.reset();
+    auto modelled = std::make_unique<ModelledChanStrip>(nullptr, u"Track-7", &node_, u"Audio");
+    modelled->SetStripIndex(3);
+    modelled->SetEnabled(true);
+    ModelledChanStrip& strip = *modelled;
+    strip_ = std::move(modelled);
+    struct Row {
+        bool modelled;
+        uint32_t control, primitive;
+        uint16_t state;
+        std::vector<int32_t> pages;
+    };
+    const Row rows[] = {
+        {true, 10001, 1, 1, {1}}, {true, 10002, 1, 1, {0}}, {true, 10003, 1, 1, {2}}, {true, 10004, 1, 1, {5}},
+        {true, 10005, 1, 1, {4}}, {true, 10006, 1, 1, {3}}, {true, 10007, 1, 1, {6}}, {true, 10008, 1, 1, {7}},
+        {true, 10009, 1, 1, {3}}, {true, 10016, 1, 1, {3}}, {true, 10001, 1, 0, {}},  {true, 10001, 0, 1, {}},
+        {true, 10017, 1, 1, {}},  {false, 10004, 1, 1, {}}, {true, 10000, 1, 1, {}},
+    };
+    for (const Row& row : rows) {
+        strip.SetFirstSwitchModelled(row.modelled);
+        const size_t before = node_.KnobPages().size();
+        StateChange(row.control, row.primitive, row.state);
+        rig_.Flush();
+        const auto asked = node_.KnobPages();
+        std::vector<int32_t> pages;
+        for (size_t i = before; i < asked.size(); ++i) {
+            EXPECT_EQ(asked[i].first, &strip);
+            pages.push_back(asked[i].second);
+        }
+        EXPECT_EQ(pages, row.pages) << "control " << row.control << " primitive " << row.primitive << " state "
+                                    << row.state << " modelled " << row.modelled;
+    }
+}
+
+// While the strip's knob sets are its own, a second switch (10017 to 10032)
+// is the cell at its place among them, with role 26 for its press primitive
+// and no member id.
+TEST_F(ChanStripTest, SecondSwitchesOfTheStripsOwnKnobSetsReachThePersonalities)
+{
+    StateChange(10017, 1, 1);
+    StateChange(10032, 1, 0);
+    StateChange(10020, 0, 1);
+    rig_.Flush();
+    using Update = std::array<int32_t, 7>;
+    EXPECT_EQ(
+        node_.KnobCellUpdates(),
+        (std::vector<Update>{{2, 0, 10017, -1, 26, 1, 0}, {2, 15, 10032, -1, 26, 0, 0}, {2, 3, 10020, -1, -1, 1, 0}}));
 }
 
 }  // namespace

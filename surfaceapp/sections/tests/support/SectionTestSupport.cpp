@@ -290,6 +290,18 @@ void FakeSectionNode::PostKnobCellUpdate(const std::array<int32_t, 7>& update)
     knobCellUpdates_.push_back(update);
 }
 
+void FakeSectionNode::SelectKnobPage(const KySurface& strip, int32_t page)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    knobPages_.emplace_back(&strip, page);
+}
+
+std::vector<std::pair<const KySurface*, int32_t>> FakeSectionNode::KnobPages()
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    return knobPages_;
+}
+
 void FakeSectionNode::GetKnobSetContexts(std::vector<CStripContext*>& out)
 {
     std::lock_guard<std::mutex> hold(mutex_);

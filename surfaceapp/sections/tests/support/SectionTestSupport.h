@@ -163,6 +163,10 @@ public:
     int SettingsPushes() const { return settingsPushes_.load(); }
     bool IsAttentionStrip(const KySurface& strip) override { return attention_.load() == &strip; }
     void PostKnobCellUpdate(const std::array<int32_t, 7>& update) override;
+    // The knob pages asked for, as the node hears them (the strip whose
+    // switch chose it has the attention or not), in order.
+    void SelectKnobPage(const KySurface& strip, int32_t page) override;
+    std::vector<std::pair<const KySurface*, int32_t>> KnobPages();
     void GetKnobSetContexts(std::vector<CStripContext*>& out) override;
     std::shared_ptr<KyNodeBrowser> GetApplicationNode() override { return nullptr; }
     CKnobSetNode* GetKnobSetNode() override { return &knobSetNode_; }
@@ -290,6 +294,7 @@ private:
     std::vector<int32_t> switchRebuilds_;
     std::vector<CStripContext*> contexts_;
     std::vector<std::array<int32_t, 7>> knobCellUpdates_;
+    std::vector<std::pair<const KySurface*, int32_t>> knobPages_;
 };
 
 }  // namespace SectionTest

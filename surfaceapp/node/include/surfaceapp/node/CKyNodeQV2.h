@@ -177,6 +177,7 @@ public:
     // The node's system section, null when its kind has no maker.
     CKySurfaceQV2System* SystemSection() const;
     bool IsAttentionStrip(const KySurface& strip) override;
+    void SelectKnobPage(const KySurface& strip, int32_t page) override;
     // The banking's channels of the strip, the unit list's LED, the
     // application's family and the attention's selected strip.
     void GetStripChannels(int32_t stripIndex, std::vector<int32_t>& out) override;

@@ -53,6 +53,9 @@ public:
     // The node that serves the units goes away: what the personality lights
     // for the node goes dark.
     virtual void OnNodeDeactivated() {}
+    // The application's own page switch of the node's attention strip chose
+    // knob page mode (0 to 7).
+    virtual void OnAppKnobModeSelected(int32_t /*mode*/) {}
     // A node's strip update and notice.
     virtual void OnStripUpdate(const CStripUpdate& /*update*/) {}
     virtual void OnNotice(const CPersonalityNotice& /*notice*/) {}

@@ -165,6 +165,11 @@ private:
     KyPrimitiveControl* Sendable(KyPrimitiveControl* primitive);
     // The strip item a state change announces; -1 for none.
     int32_t ItemOfStateChange(uint32_t controlId, uint32_t primitiveIndex, int32_t& a);
+    // A knob-page switch or its second switch (10001 to 10032) changed: the
+    // personalities redraw its cell, and a press of a page switch the
+    // application models chooses the knob page (SelectKnobPage).
+    void ReportPageSwitch(uint32_t controlId, uint32_t controlIndex, uint32_t primitiveIndex, uint16_t state)
+        KY_REQUIRES(lock_);
     // Reports the level of a meter primitive to the node; section lock.
     void PostMeterLevel(uint32_t primitiveIndex) KY_REQUIRES(lock_);
     // The call a state change defers to the worker thread (a switch LED, or

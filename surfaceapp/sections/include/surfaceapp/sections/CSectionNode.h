@@ -99,6 +99,10 @@ public:
     // Posts a knob cell's display update (strip index, index, array id, member id, item, 0, flags) to every unit
     // personality; any thread.
     virtual void PostKnobCellUpdate(const std::array<int32_t, 7>& update) = 0;
+    // The application's own page switch of the strip chose a knob page:
+    // while the strip has the attention, every unit personality hears of
+    // it (OnAppKnobModeSelected); worker, app lock.
+    virtual void SelectKnobPage(const KySurface& strip, int32_t page) = 0;
     // The strip contexts the unit personalities keep, in registry order (owned by them); worker, app lock.
     virtual void GetKnobSetContexts(std::vector<CStripContext*>& out) = 0;
     // The application's node browser, null when there is none; worker, app lock.

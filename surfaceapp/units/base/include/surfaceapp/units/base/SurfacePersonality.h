@@ -67,7 +67,7 @@ public:
     virtual std::shared_ptr<CStripContext> GetStripContext(int32_t strip);
     // The application's own page switch of the selected strip chose a knob
     // mode (0 to 7).
-    virtual void OnAppKnobModeSelected(int32_t mode);
+    void OnAppKnobModeSelected(int32_t mode) override;
     // A wheel of the type got a new mode: 0 edit, 1 custom keys, 2 assignable
     // knob, 3 monitor level, -1 none.
     virtual void SetWheelFunction(int32_t wheel, int32_t function);
