@@ -572,14 +572,21 @@ public:
     }
 };
 
-TEST_F(ChanStripTest, TheFocusIndicatorAsksForTheAttentionWhenTheFirstSwitchIsModelled)
+// The fixture's strip replaced by a modelled one at strip index 3, enabled.
+ModelledChanStrip& ReplaceWithModelled(std::unique_ptr<CKySurfaceQV2ChanStripFader>& strip, FakeSectionNode& node)
 {
-    strip_.reset();
-    auto modelled = std::make_unique<ModelledChanStrip>(nullptr, u"Track-7", &node_, u"Audio");
+    strip.reset();
+    auto modelled = std::make_unique<ModelledChanStrip>(nullptr, u"Track-7", &node, u"Audio");
     modelled->SetStripIndex(3);
     modelled->SetEnabled(true);
-    ModelledChanStrip& strip = *modelled;
-    strip_ = std::move(modelled);
+    ModelledChanStrip& made = *modelled;
+    strip = std::move(modelled);
+    return made;
+}
+
+TEST_F(ChanStripTest, TheFocusIndicatorAsksForTheAttentionWhenTheFirstSwitchIsModelled)
+{
+    ModelledChanStrip& strip = ReplaceWithModelled(strip_, node_);
     struct Row {
         bool modelled;
         uint32_t primitive;
@@ -674,12 +681,7 @@ TEST_F(ChanStripTest, MeterIndexesReachOnlyTheStripsChannels)
 // switches and strips that do not model the switch ask nothing.
 TEST_F(ChanStripTest, TheApplicationsKnobPageSwitchChoosesTheKnobPage)
 {
-    strip_.reset();
-    auto modelled = std::make_unique<ModelledChanStrip>(nullptr, u"Track-7", &node_, u"Audio");
-    modelled->SetStripIndex(3);
-    modelled->SetEnabled(true);
-    ModelledChanStrip& strip = *modelled;
-    strip_ = std::move(modelled);
+    ModelledChanStrip& strip = ReplaceWithModelled(strip_, node_);
     struct Row {
         bool modelled;
         uint32_t control, primitive;
