@@ -5,7 +5,8 @@
 // keeps where the hand puts it, and its release sends the application's
 // value of that moment. And the node's modes as the personality shows them:
 // the "Chan" key's channel mode and flip become the views' mode flags, and
-// the node's deactivation puts the mode, page and "Chan" LEDs out.
+// the node's deactivation puts the mode, page and "Chan" LEDs out; the
+// application's knob page of the attention strip sets the knob mode.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CNodeBanking.h"
+#include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/node/tests/UnitChannelsFake.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
@@ -259,6 +261,39 @@ TEST_F(MixUnitFaderFollowTest, TheChanKeysModesAreTheModeFlagsTheViewsRead)
     Tap(kMiscKeys, uint32_t(MixUnitPersonality::kShiftLeftKey));
     Tap(kNavKeys, uint32_t(MixUnitPersonality::kChanKey));
     EXPECT_TRUE(Eventually([&] { return flags() == std::array<bool, 3>{false, true, false}; })) << "flip";
+}
+
+// The application's own knob-page switch, through the node, chooses the
+// personality's knob mode only for the strip that has the attention: page
+// 2 (a mode that wants channel mode) turns the "Chan" key's channel mode on.
+TEST_F(MixUnitFaderFollowTest, TheApplicationsKnobPageOfTheAttentionStripSetsTheKnobMode)
+{
+    CUnitPersonalities::Register(personality_);
+    CUnitPersonality& asked = *personality_;
+    const auto channelMode = [&] {
+        bool on = false;
+        OnWorker([&] { on = asked.GetModeFlag1(); });
+        return on;
+    };
+    ASSERT_FALSE(channelMode());
+    KySurface* attention = nullptr;
+    KySurface* other = nullptr;
+    OnWorker([&] {
+        const CStripAttention::StripPtr strip = node_->Attention().GetAttentionStrip();
+        ASSERT_NE(strip, nullptr);
+        // The application publishes the strip's page controls.
+        strip->ownPageControls = true;
+        attention = &strip->section->Surface();
+        for (const auto& visible : node_->VisibleStrips())
+            if (&visible->section->Surface() != attention)
+                other = &visible->section->Surface();
+    });
+    ASSERT_NE(attention, nullptr);
+    ASSERT_NE(other, nullptr);
+    OnWorker([&] { node_->SelectKnobPage(*other, 2); });
+    EXPECT_FALSE(channelMode()) << "a strip without the attention chose it";
+    OnWorker([&] { node_->SelectKnobPage(*attention, 2); });
+    EXPECT_TRUE(channelMode());
 }
 
 // The node going away puts out the mode key, the page keys and "Chan" of
