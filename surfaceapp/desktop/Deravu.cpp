@@ -62,9 +62,14 @@ int RunWithDisplay(int& argc, char** argv, const DeravuOptions& options)
         desktop =
             std::make_unique<CDeravuDesktop>(*manager, loop, CDeravuDlg::DesktopOptions(),
                                              headless != nullptr ? &headless->RemoteInjectionIndicator() : nullptr);
+        if (headless != nullptr)
+            headless->SetSoftKeysView(
+                [shown = desktop.get()](int32_t, int32_t, int32_t) { shown->ShowSoftKeysPage(); });
         desktop->RunMenuCommands(options.menuCommands);
     }
     const int code = app.RunLoop();
+    if (auto* headless = dynamic_cast<CAppManagerHeadless*>(CAppManager::Instance()))
+        headless->SetSoftKeysView({});
     desktop.reset();
     app.ExitInstance();
     return code;

@@ -14,6 +14,7 @@
 #include "surfaceapp/app/AppOutput.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/inputfilter/FilterStartup.h"
+#include "surfaceapp/node/CNodeWindowHook.h"
 #include "surfaceapp/runtime/CMainLoop.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 
@@ -26,10 +27,16 @@ constexpr int kWorkstationClientWaitMs = 3000;
 
 CAppManagerHeadless::CAppManagerHeadless(CMainLoop& loop, CAppComponents components)
     : CAppManager(std::move(components)), loop_(loop)
-{}
+{
+    PublishShowKeyAssignment(
+        [this](int32_t kind, int32_t index, int32_t layer) { ShowKeyAssignment(kind, index, layer); });
+    PublishForegroundWindow({[this] { SaveForegroundWindow(); }, [this] { RestoreForegroundWindow(); }});
+}
 
 CAppManagerHeadless::~CAppManagerHeadless()
 {
+    PublishForegroundWindow({});
+    PublishShowKeyAssignment(nullptr);
     PublishInputFilter(nullptr);
     inputFilter_.reset();
     KyReapChild(workstationClient_);
@@ -71,6 +78,61 @@ int CAppManagerHeadless::Alert(const std::string& title, const std::string& mess
     if (callback && callback(button))
         AppNote("Alert \"" + title + "\" asks to stay open; nobody is here to press another button");
     return button;
+}
+
+bool CAppManagerHeadless::PostedToMainThread(std::function<void()> call)
+{
+    if (KyThread::IsMainThread())
+        return false;
+    KyWorkQueue::CommandPtr posted = std::make_shared<KyAutoWorkerCommand>(std::move(call));
+    GetMainQueue().PostCommand(posted, nullptr, false);
+    return true;
+}
+
+void CAppManagerHeadless::ShowKeyAssignment(int32_t kind, int32_t index, int32_t layer)
+{
+    if (PostedToMainThread([this, kind, index, layer] { ShowKeyAssignment(kind, index, layer); }))
+        return;
+    AppNote("Key assignment: kind " + std::to_string(kind) + ", key " + std::to_string(index) + ", layer " +
+            std::to_string(layer) + (softKeysView_ ? "" : ", no window to show it"));
+    if (softKeysView_)
+        softKeysView_(kind, index, layer);
+}
+
+InputFilter::CX11ForegroundWindow* CAppManagerHeadless::Foreground()
+{
+    if (!foregroundTried_) {
+        foregroundTried_ = true;
+        const InputFilter::tSession session = InputFilter::ReadSession();
+        std::string whyNot = session.display.empty() ? "no X display" : "";
+        if (whyNot.empty())
+            foreground_ = InputFilter::CX11ForegroundWindow::Open(session.display, whyNot);
+        if (foreground_ == nullptr)
+            AppNote("Foreground window: not kept, " + whyNot);
+    }
+    return foreground_.get();
+}
+
+void CAppManagerHeadless::SaveForegroundWindow()
+{
+    if (!PostedToMainThread([this] { SaveForegroundWindow(); }))
+        UseForeground(&InputFilter::CX11ForegroundWindow::Save, "saved", "save");
+}
+
+void CAppManagerHeadless::RestoreForegroundWindow()
+{
+    if (!PostedToMainThread([this] { RestoreForegroundWindow(); }))
+        UseForeground(&InputFilter::CX11ForegroundWindow::Restore, "restored", "restore");
+}
+
+void CAppManagerHeadless::UseForeground(bool (InputFilter::CX11ForegroundWindow::*use)(), const char* done,
+                                        const char* verb)
+{
+    InputFilter::CX11ForegroundWindow* foreground = Foreground();
+    if (foreground == nullptr)
+        AppNote(std::string("Foreground window: nothing to ") + verb + " without a display");
+    else
+        AppNote(std::string("Foreground window: ") + ((foreground->*use)() ? done : std::string("none to ") + verb));
 }
 
 void CAppManagerHeadless::StartInputFilter()

@@ -14,7 +14,8 @@
 
 namespace {
 
-// The unit types that may bank on their own, in the order they are asked.
+// The unit types whose personalities are asked, in order, whether they
+// bank on their own.
 constexpr uint32_t kFirstUnitType = 1;
 constexpr uint32_t kLastUnitType = 4;
 
@@ -46,15 +47,16 @@ public:
             types.push_back(unit->GetType());
         return types;
     }
-    uint32_t SeparateBankType() override
+    uint32_t GetFirstMaskedUnitType() override
     {
         if (CDeravuSettings::CurrentBool(CDeravuSettings::kUnifiedBanking))
             return 0;
+        const uint32_t present = list_.GetTypeMask();
         for (uint32_t type = kFirstUnitType; type <= kLastUnitType; ++type) {
-            if (list_.CountOfType(type) == 0)
+            if ((present & (1u << type)) == 0)
                 continue;
             const std::shared_ptr<CUnitPersonality> personality = CUnitPersonalities::ForType(type);
-            if (personality != nullptr && personality->BanksSeparately())
+            if (personality != nullptr && personality->PrefersSelectedStrip())
                 return type;
         }
         return 0;

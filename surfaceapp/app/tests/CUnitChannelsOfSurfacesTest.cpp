@@ -20,9 +20,13 @@
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
+#include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/sections/CSectionUnitOutput.h"
+#include "surfaceapp/units/UnitTypes.h"
+#include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
 #include "surfaceapp/units/control/SurfaceInfoCU.h"
 #include "surfaceapp/units/mix/SurfaceInfoMU.h"
+#include "surfaceapp/units/transport/SurfaceInfoTU.h"
 
 namespace {
 
@@ -53,7 +57,7 @@ TEST(UnitChannelsOfSurfacesTest, TheNodesSeeTheUnitsOfMySurfacesAndTheirChanges)
             mixChannels.push_back(channel);
     }
     EXPECT_EQ(units->ChannelsOfType(SurfaceInfoMU::kType), mixChannels);
-    EXPECT_EQ(units->SeparateBankType(), 0u) << "the units bank as one by default";
+    EXPECT_EQ(units->GetFirstMaskedUnitType(), 0u) << "the units bank as one by default";
 }
 
 // A section is handed only the units of the type asked for that have a link;
@@ -126,10 +130,56 @@ TEST(UnitChannelsOfSurfacesTest, AChangeOfUnifiedBankingReachesTheNodes)
         ASSERT_TRUE(settings.SetBool(w.entry, w.value));
         EXPECT_EQ(heard, w.heard) << "entry " << w.entry << " set to " << w.value;
     }
-    EXPECT_EQ(units->SeparateBankType(), 0u);
+    EXPECT_EQ(units->GetFirstMaskedUnitType(), 0u);
     connection.reset();
     ASSERT_TRUE(settings.SetBool(kUnifiedBanking, false));
     EXPECT_EQ(heard.size(), 2u);
+    CDeravuSettings::Release();
+}
+
+// With banking not unified, the type that banks on its own is the first one
+// present whose personality, as the registry made it for the units in use,
+// prefers the selected strip: the control unit's; a mix unit's does not.
+TEST(UnitChannelsOfSurfacesTest, TheControlUnitsPersonalityMakesItBankOnItsOwn)
+{
+    constexpr int32_t kUnifiedBanking = 9;
+    KyTestSettingsHome home;
+    ASSERT_EQ(CDeravuSettings::Instance(), 0);
+    QV2SurfaceList all;
+    QV2SurfaceList mySurfaces;
+    const std::shared_ptr<CUnitChannels> units = MakeUnitChannels(mySurfaces);
+    RegisterUnitPersonalityCreators(mySurfaces);
+    const KySocketAddress address(127, 0, 0, 1);
+    const auto mix = std::make_shared<SurfaceInfoMU>("Mix", "MAC:00-00-00-00-00-01", address);
+    const auto control = std::make_shared<SurfaceInfoCU>("Control", "MAC:00-00-00-00-00-02", address);
+    struct Case {
+        std::vector<std::shared_ptr<SurfaceInfo>> inUse;
+        bool unified;
+        uint32_t separate;
+    };
+    for (const Case& c : {Case{{mix}, false, 0}, Case{{mix, control}, false, SurfaceInfoCU::kType},
+                          Case{{mix, control}, true, 0}, Case{{control}, false, SurfaceInfoCU::kType}}) {
+        SCOPED_TRACE(std::to_string(c.inUse.size()) + " units, unified " + std::to_string(c.unified));
+        CDeravuSettings::Current()->SetBool(kUnifiedBanking, c.unified);
+        mySurfaces.Clear();
+        for (const auto& unit : c.inUse) {
+            all.Add(unit);
+            mySurfaces.Add(unit);
+        }
+        mySurfaces.Changed();
+        {
+            KyScopedLock held(KyGlobalAppLock());
+            SurfacePersonalityRegistry::Instance().Update(all, mySurfaces);
+        }
+        EXPECT_EQ(units->GetFirstMaskedUnitType(), c.separate);
+    }
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        mix->RemoveControls();
+        control->RemoveControls();
+    }
+    SurfacePersonalityRegistry::Delete();
+    UnregisterUnitPersonalityCreators();
     CDeravuSettings::Release();
 }
 
@@ -225,6 +275,77 @@ TEST(UnitChannelsOfSurfacesTest, ANodeBanksAcrossTheMixUnitOfMySurfaces)
         fixture.OnWorker([&] { fixture.Manager().SetUnits(nullptr); });
     }
     RazevManager::Destroy();
+}
+
+// A node over "My Surfaces" with the personalities the registry makes for
+// them: a transport unit beside the mix unit leaves the bank step at the mix
+// unit's eight knobs; a control unit makes it four and, with banking not
+// unified, banks on its own: a page of it moves its own four channels while
+// the mix unit's stay.
+TEST(UnitChannelsOfSurfacesTest, TheRealPersonalitiesSetTheBankStepAndTheControlUnitBanksOnItsOwn)
+{
+    using namespace NodeTest;
+    constexpr int32_t kUnifiedBanking = 9;
+    KyTestSettingsHome home;
+    ASSERT_EQ(CDeravuSettings::Instance(), 0);
+    CDeravuSettings::Current()->SetBool(kUnifiedBanking, false);
+    const KySocketAddress address(127, 0, 0, 1);
+    const auto mix = std::make_shared<SurfaceInfoMU>("Mix", "MAC:00-00-00-00-00-01", address);
+    const auto transport = std::make_shared<SurfaceInfoTU>("Keys", "MAC:00-00-00-00-00-02", address);
+    const auto control = std::make_shared<SurfaceInfoCU>("Control", "MAC:00-00-00-00-00-03", address);
+    const std::vector<std::shared_ptr<SurfaceInfo>> units{mix, transport, control};
+    QV2SurfaceList all;
+    for (const auto& unit : units)
+        all.Add(unit);
+    QV2SurfaceList mySurfaces;
+    RegisterUnitPersonalityCreators(mySurfaces);
+    auto state = std::make_shared<AppNodeState>();
+    AddChannelStrips(*state, 24);
+    ASSERT_EQ(RazevManager::Initialize(3, 26), 0);
+    struct Case {
+        std::shared_ptr<SurfaceInfo> second;
+        int32_t step;
+    };
+    for (const Case& c : {Case{transport, 8}, Case{control, 4}}) {
+        SCOPED_TRACE(c.second->GetType());
+        mySurfaces.Clear();
+        mySurfaces.Add(mix);
+        mySurfaces.Add(c.second);
+        mySurfaces.Changed();
+        {
+            KyScopedLock held(KyGlobalAppLock());
+            SurfacePersonalityRegistry::Instance().Update(all, mySurfaces);
+        }
+        Journal journal;
+        ManagerFixture fixture(CNodeManagerSettings{FakeMakers(journal, {CSectionKind::ChannelStrip}), "", nullptr});
+        fixture.OnWorker([&] { fixture.Manager().SetUnits(MakeUnitChannels(mySurfaces)); });
+        fixture.Assign(App("ws1", u"Mixer", 42), state);
+        fixture.OnWorker([&] {
+            CKyNodeQV2* node = fixture.Manager().GetFocusedNode();
+            ASSERT_NE(node, nullptr);
+            node->Activate();
+            EXPECT_EQ(node->BankStep(), c.step) << "the smallest knob count of the types in use";
+            if (c.second != control)
+                return;
+            const std::shared_ptr<CUnitPersonality> own = CUnitPersonalities::ForType(SurfaceInfoCU::kType);
+            ASSERT_NE(own, nullptr);
+            const int32_t mixBefore = node->Banking().GetStripNumber(0);
+            const int32_t controlBefore = node->Banking().GetStripNumber(8);
+            node->Banking().BankPage(*own, true, true);
+            EXPECT_EQ(node->Banking().GetStripNumber(0), mixBefore) << "the mix unit stays";
+            EXPECT_EQ(node->Banking().GetStripNumber(8), controlBefore + 4) << "the control unit moves a page";
+        });
+        fixture.OnWorker([&] { fixture.Manager().SetUnits(nullptr); });
+    }
+    RazevManager::Destroy();
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        for (const auto& unit : units)
+            unit->RemoveControls();
+    }
+    SurfacePersonalityRegistry::Delete();
+    UnregisterUnitPersonalityCreators();
+    CDeravuSettings::Release();
 }
 
 }  // namespace

@@ -199,4 +199,42 @@ TEST_F(DeravuFaderRoadTest, ShiftHeldStopsTheFadersAndATouchThenGoesToZeroDecibe
     EXPECT_FALSE(Confirmed(*p_, "strip4", 600)) << "a fader moved while Shift was held";
 }
 
+// A press of the select switch of the unit's strip 3 selects P's fourth
+// strip, which that channel shows.
+TEST_F(DeravuFaderRoadTest, ASelectPressOnUnitStripThreeSelectsTheApplicationsStripThere)
+{
+    UnitSends(
+        "00030400"
+        "00000001"
+        "00030400"
+        "00000000");
+    EXPECT_TRUE(IndexBecomes("strip4", "4", 1)) << "P's fourth strip was not selected";
+    EXPECT_EQ(IndexInApplication("strip3", "4"), 0);
+}
+
+// P quits: its node goes, and the mix unit's lit mode key ("PAN") and
+// "Chan" key go dark.
+TEST_F(DeravuFaderRoadTest, TheApplicationQuittingDarkensTheModeAndChanKeys)
+{
+    ASSERT_FALSE(unit_->SeenOrLine("\"section\":8,\"control\":6,\"primitive\":1,\"value\":1}").empty())
+        << "the PAN key never lit";
+    UnitSends(
+        "00080700"
+        "00000001"
+        "00080700"
+        "00000000");
+    ASSERT_FALSE(unit_->Line("\"section\":8,\"control\":7,\"primitive\":1,\"value\":1}").empty()) << "Chan never lit";
+    ASSERT_TRUE(Succeeded(p_->Command("quit")));
+    // Nothing but the node's going puts "Chan" out here; the mode keys go
+    // out before it.
+    EXPECT_FALSE(unit_->Line("\"section\":8,\"control\":7,\"primitive\":1,\"value\":0}").empty()) << "Chan stayed lit";
+    for (int key = 3; key <= 6; ++key) {
+        const std::vector<std::string> mode =
+            unit_->Seen("\"section\":8,\"control\":" + std::to_string(key) + ",\"primitive\":1,");
+        ASSERT_FALSE(mode.empty()) << key;
+        EXPECT_NE(mode.back().find("\"value\":0}"), std::string::npos) << "mode key " << key << " stayed lit";
+    }
+    p_.reset();
+}
+
 }  // namespace

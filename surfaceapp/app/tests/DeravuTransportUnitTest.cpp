@@ -227,6 +227,15 @@ TEST_F(DeravuTransportUnitTest, InShowModePadKeysReachNoWorkstation)
     ASSERT_TRUE(Succeeded(workstation_->Command("help")));
     EXPECT_TRUE(workstation_->Seen("\"method\":\"InjectKeySequence\",\"number\":1,\"keys\":[{\"vk\":13,").empty())
         << "\"ENTER\" reached the workstation";
+    // "SHOW" coming on kept the foreground window (headless: logged, with no
+    // X display to keep it on), and "ENTER" was shown on the soft-key page
+    // as key 15 of the pad, in the normal layer.
+    for (const char* line : {"Foreground window: ", "Key assignment: kind 11, key 15, layer 0"}) {
+        const bool seen = deravu_->WaitForLine(line, kLineMs / 1000, true);
+        EXPECT_TRUE(seen) << line;
+        for (const std::string& said : seen ? std::vector<std::string>{} : deravu_->Lines())
+            ADD_FAILURE() << said;
+    }
 }
 
 // With P's transport attached through a focus report, the foot switch in

@@ -57,6 +57,12 @@ CDeravuDesktop::~CDeravuDesktop()
     window_.reset();
 }
 
+void CDeravuDesktop::ShowSoftKeysPage()
+{
+    window_->ShowMainWindow(true);
+    window_->ShowSoftKeysPage();
+}
+
 void CDeravuDesktop::RunMenuCommands(const std::vector<int32_t>& commands)
 {
     if (commands.empty())

@@ -30,6 +30,10 @@ public:
     // Runs the menu commands, in order, once the main loop runs.
     void RunMenuCommands(const std::vector<int32_t>& commands);
 
+    // The window in front on its "Softkeys" page (the page lists no keys
+    // to select one of). On the user-interface thread.
+    void ShowSoftKeysPage();
+
     CDeravuDlg& Window() { return *window_; }
     CDeravuWindowCommands& Commands() { return commands_; }
     CRemoteInjectionIndicatorWindow* IndicatorWindow() { return indicatorWindow_.get(); }

@@ -1,11 +1,13 @@
 #include "surfaceapp/hardware/QV2SurfaceList.h"
 
 #include "platform/QLSLog.h"
+#include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/hardware/HardwareAppHooks.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 namespace {
 
@@ -248,6 +250,12 @@ int QV2SurfaceList::GlobalToLocalStrip(int global, uint32_t type) const
 
 void QV2SurfaceList::SetDimTime(uint32_t minutes)
 {
+    // Kept as the "DimTime" setting (in memory; the file is written by
+    // whoever saves the settings), before the list lock: the settings' lock
+    // is the global application lock, which comes first.
+    if (CDeravuSettings* settings = CDeravuSettings::Current())
+        settings->SetInt(CDeravuSettings::kDimTime,
+                         int32_t(std::min<uint32_t>(minutes, uint32_t(std::numeric_limits<int32_t>::max()))));
     KyScopedLock held(lock_);
     for (const UnitPtr& unit : items_)
         if (unit->GetType() != kControlUnit)

@@ -4,22 +4,18 @@
 #include <string>
 
 #include "surfaceapp/controls/CQVSurfaceControlMotion.h"
+#include "surfaceapp/model/SoftKeyTypes.h"
 
 namespace {
 
 constexpr int kMaxSoftKeys = 256;
 
-bool HasShiftLayer(int32_t type)
-{
-    return type == 10 || type == 11 || type == 12 || (type >= 14 && type <= 17);
-}
-
-// keys named prefix + 1 to prefix + count, numbered from 0, with options.
-std::vector<std::string> KeyNames(const char* prefix, int count)
+// The names of the first count keys of a section of the type.
+std::vector<std::string> KeyNames(int32_t type, int count)
 {
     std::vector<std::string> names;
-    for (int i = 1; i <= count; ++i)
-        names.push_back(prefix + std::to_string(i));
+    for (int i = 0; i < count; ++i)
+        names.push_back(FormatSoftKeyName(type, i));
     return names;
 }
 
@@ -74,13 +70,14 @@ CQV2SurfaceSectionSoftKey::CQV2SurfaceSectionSoftKey(const char* name, CQVSurfac
                                                      int count)
     : CKeySection(name, parent, sectionType, kFlagSoftKeySection, 0, 0)
 {
-    AddKeys(KeyTable(KeyNames("SoftKey", std::clamp(count, 0, kMaxSoftKeys)), NoOptions));
+    AddKeys(KeyTable(KeyNames(sectionType, std::clamp(count, 0, kMaxSoftKeys)), NoOptions));
 }
 
 CQV2SurfaceSectionColorGrader::CQV2SurfaceSectionColorGrader(CQVSurfaceControl* parent)
-    : CKeySection("ColorGraderSoftKey", parent, 14, kFlagSoftKeySection, 1, 0)
+    : CKeySection("ColorGraderSoftKey", parent, kSectionType, kFlagSoftKeySection,
+                  SectionTypeHasShiftLayer(kSectionType) ? 1 : 0, 0)
 {
-    AddKeys(KeyTable(KeyNames("SoftKey", 9), NoOptions));
+    AddKeys(KeyTable(KeyNames(kSectionType, SoftKeyCountForType(kSectionType)), NoOptions));
 }
 
 void CQV2SurfaceSectionColorGrader::UpdateKeyLeds()
@@ -91,14 +88,15 @@ void CQV2SurfaceSectionColorGrader::UpdateKeyLeds()
 CQV2SurfaceSectionTransportUnitBase::CQV2SurfaceSectionTransportUnitBase(const char* name, CQVSurfaceControl* parent,
                                                                          int32_t sectionType,
                                                                          const std::vector<tSectionKey>& keys)
-    : CKeySection(name, parent, sectionType, kFlagSoftKeySection, HasShiftLayer(sectionType) ? 1 : 0, 2)
+    : CKeySection(name, parent, sectionType, kFlagSoftKeySection, SectionTypeHasShiftLayer(sectionType) ? 1 : 0, 2)
 {
     AddKeys(keys);
 }
 
 CQV2SurfaceSectionTransportUnitWheel::CQV2SurfaceSectionTransportUnitWheel(CQVSurfaceControl* parent)
-    : CQV2SurfaceSectionTransportUnitBase("TU Wheel", parent, kSectionType,
-                                          KeyTable(KeyNames("WheelSoftKey", 52), WheelKeyOptions))
+    : CQV2SurfaceSectionTransportUnitBase(
+          "TU Wheel", parent, kSectionType,
+          KeyTable(KeyNames(kSectionType, SoftKeyCountForType(kSectionType)), WheelKeyOptions))
 {
     new CQVSurfaceControlWheel("Transport Jog Wheel", this);
     new CQVSurfaceControlWheel("Transport Shuttle Wheel", this);

@@ -154,6 +154,11 @@ void CKyNodeManager::DeleteEntry(std::vector<NodeEntry>::iterator entry)
     std::unique_ptr<CKyNodeQV2> node = std::move(entry->node);
     nodes_.erase(entry);
     const bool wasFocused = focused_ == node.get();
+    // The units go dark for an application that is gone: what its node lit
+    // on them (the personalities' mode and page keys, its strips) would
+    // otherwise stay until another node is activated.
+    if (wasFocused && node != nullptr)
+        node->Deactivate(false);
     if (wasFocused)
         focused_ = nullptr;
     // No slot may keep naming a deleted node, a locked group's included;

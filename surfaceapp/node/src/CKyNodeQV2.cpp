@@ -1,6 +1,7 @@
 #include "surfaceapp/node/CKyNodeQV2.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/CNodeLayouts.h"
 #include "surfaceapp/node/CStripAttention.h"
+#include "surfaceapp/node/CUnitPersonalities.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
 #include "surfaceapp/sections/CKySurfaceQV2System.h"
@@ -363,6 +365,12 @@ tERR CKyNodeQV2::AddChannelStrip(const CProcessorPtr& processor, const tString& 
     strip->name = name;
     strip->seen = true;
     processor->GetAttributeUint32Int32(kStripOrderAttribute, strip->order, false, false);
+    // The strip's meters take the next numbers of the process's count, which
+    // then skips one more per strip.
+    static std::atomic<int32_t> meterCount{0};
+    int32_t next = meterCount.load();
+    strip->section->NumberMeters(next);
+    meterCount.store(next + 1);
     strips_.push_back(std::move(strip));
     return 0;
 }
@@ -465,6 +473,8 @@ void CKyNodeQV2::Deactivate(bool force)
     KyScopedLock held(KyGlobalAppLock());
     if (CKyNodeManager::Instance() == nullptr)
         return;
+    for (const std::shared_ptr<CUnitPersonality>& personality : CUnitPersonalities::All())
+        personality->OnNodeDeactivated();
     bool stripsDeactivated = false;
     for (auto& [key, entry] : sections_) {
         const bool locked = manager_.IsGroupLocked(entry.group);
@@ -473,11 +483,17 @@ void CKyNodeQV2::Deactivate(bool force)
         entry.section->SetEnabled(false);
         if (!entry.attached)
             entry.section->Surface().SetAttributeInt32Int32(kVisibleAttribute, 0, kNotifyMode);
+        if (!locked)
+            entry.section->ReleaseControls();
         if (entry.group == 0 && !locked && !stripsDeactivated) {
             DeactivateStrips(false);
             stripsDeactivated = true;
         }
     }
+    // The strips' controls are those of group 0.
+    if (!manager_.IsGroupLocked(0))
+        for (const auto& strip : strips_)
+            strip->section->ReleaseControls();
     DeactivateStrips(force);
     EnableSmartKeyAreas(false, force);
 }
@@ -695,6 +711,11 @@ int32_t CKyNodeQV2::GlobalToLocalStrip(int32_t strip, uint32_t unitType)
 void CKyNodeQV2::NotifyStrip(int32_t stripIndex, int32_t item, int32_t a, int32_t b)
 {
     manager_.NotifyStrip(stripIndex, item, a, b);
+}
+
+void CKyNodeQV2::FireChannelSignal(int32_t channel, int32_t item, int32_t a, int32_t b)
+{
+    banking_->FireChannelSignal(channel, item, a, b);
 }
 
 void CKyNodeQV2::RefreshStripDisplays(int32_t stripIndex, int32_t channel)

@@ -12,6 +12,8 @@
 #include "surfaceapp/node/CBatchMeterControls.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
+
+#include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/CNodeLayouts.h"
 #include "surfaceapp/node/CNodeWindowHook.h"
@@ -126,9 +128,18 @@ void CKyNodeQV2::PostMeterLevel(int32_t strip, int32_t meter, int32_t level)
     calls_->PostLatest(key, level, [](CKyNodeQV2& node, uint32_t meterKey, int32_t latest) {
         if (node.unregistered_.load() || node.IsFrozen())
             return;
-        const CStripUpdate update{int32_t(meterKey >> 8), kMeterLevelItem, int32_t(meterKey & 0xFF), latest, 0, 0, 0};
+        const auto strip = int32_t(meterKey >> 8);
+        const auto meter = int32_t(meterKey & 0xFF);
+        const CStripUpdate update{strip, kMeterLevelItem, meter, latest, 0, 0, 0};
         for (const auto& personality : CUnitPersonalities::All())
             personality->OnStripUpdate(update);
+        // The channels' listeners hear the two rows of levels as strip items
+        // 7 and 9, numbered within the row.
+        if (meter < 2 * kMeterRowLength) {
+            const int32_t item = meter < kMeterRowLength ? kFirstMeterRowItem : kSecondMeterRowItem;
+            for (const int32_t channel : node.GetChanStripIds(strip))
+                node.FireChannelSignal(channel, item, meter % kMeterRowLength, latest);
+        }
     });
 }
 
@@ -147,7 +158,7 @@ void CKyNodeQV2::FollowUnitList()
         });
     }
     UpdateBankStep();
-    if (units != nullptr && units->SeparateBankType() != 0)
+    if (units != nullptr && units->GetFirstMaskedUnitType() != 0)
         UpdateSecondBankOffset();
 }
 
@@ -200,7 +211,7 @@ void CKyNodeQV2::UpdateBankStep()
     int32_t step = units->TotalChannels();
     for (const uint32_t type : units->UnitTypes()) {
         if (std::shared_ptr<CUnitPersonality> personality = CUnitPersonalities::ForType(type))
-            step = std::min(step, personality->BankSize());
+            step = std::min(step, personality->GetKnobCount());
     }
     banking_->SetBankStepSize(std::max(step, 0));
 }
@@ -210,7 +221,7 @@ void CKyNodeQV2::UpdateSecondBankOffset()
     CUnitChannels* units = manager_.Units();
     if (units == nullptr)
         return;
-    const uint32_t type = units->SeparateBankType();
+    const uint32_t type = units->GetFirstMaskedUnitType();
     if (type == 0 || CUnitPersonalities::ForType(type) == nullptr)
         return;
     // Up to the first channel that neither shows an assignment nor follows
@@ -269,6 +280,14 @@ bool CKyNodeQV2::IsAttentionStrip(const KySurface& strip)
     return attention != nullptr && attention->section != nullptr && &attention->section->Surface() == &strip;
 }
 
+void CKyNodeQV2::SelectKnobPage(const KySurface& strip, int32_t page)
+{
+    if (!IsAttentionStrip(strip))
+        return;
+    for (const std::shared_ptr<CUnitPersonality>& personality : CUnitPersonalities::All())
+        personality->OnAppKnobModeSelected(page);
+}
+
 void CKyNodeQV2::GetStripChannels(int32_t stripIndex, std::vector<int32_t>& out)
 {
     banking_->GetStripChannels(stripIndex, out);
@@ -318,6 +337,16 @@ bool CKyNodeQV2::AttentionWhenSelect()
 {
     CUnitChannels* units = manager_.Units();
     return units != nullptr && units->AttentionWhenSelect();
+}
+
+bool CKyNodeQV2::SelectViaTouch()
+{
+    return CDeravuSettings::CurrentBool(CDeravuSettings::kSelectViaTouch);
+}
+
+void CKyNodeQV2::SetFocusStrip(int32_t stripIndex, bool apply)
+{
+    attention_->SetFocusStrip(stripIndex, apply);
 }
 
 void CKyNodeQV2::GetKnobSetContexts(std::vector<CStripContext*>& out)

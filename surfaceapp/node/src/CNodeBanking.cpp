@@ -28,7 +28,7 @@ CUnitChannels* CNodeBanking::Units()
 uint32_t CNodeBanking::SeparateType()
 {
     CUnitChannels* units = Units();
-    return units != nullptr ? units->SeparateBankType() : 0;
+    return units != nullptr ? units->GetFirstMaskedUnitType() : 0;
 }
 
 int32_t CNodeBanking::SetOf(const CUnitPersonality& unit)

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "surfaceapp/node/CKyNodeQV2.h"
-#include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/sections/CKySurfaceQV2AssignableKnob.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStripFader.h"
 #include "surfaceapp/sections/CKySurfaceQV2ColorGrader.h"
@@ -18,9 +17,7 @@ namespace {
 // The fader channel strip as the node drives it.
 class FaderStripSection : public CNodeSection {
 public:
-    FaderStripSection(CKyNodeQV2& node, std::unique_ptr<CKySurfaceQV2ChanStripFader> strip)
-        : node_(node), strip_(std::move(strip))
-    {}
+    explicit FaderStripSection(std::unique_ptr<CKySurfaceQV2ChanStripFader> strip) : strip_(std::move(strip)) {}
 
     KySurface& Surface() override { return *strip_; }
     tERR AttachProcessor(const std::shared_ptr<KyProcessorBrowser>& /*processor: the strip's own*/) override
@@ -30,25 +27,30 @@ public:
     void SetEnabled(bool enabled) override { strip_->SetEnabled(enabled); }
     void Refresh() override { strip_->Refresh(); }
     void SetStripPosition(int32_t position) override { strip_->SetStripIndex(position); }
-    // A strip not selected yet becomes the surface's selected strip and
-    // has its select switch pressed and released.
-    void Select() override
-    {
-        if (strip_->IsSelected())
-            return;
-        for (const auto& strip : node_.VisibleStrips()) {
-            if (strip->section.get() == this)
-                node_.Attention().SetSurfaceSelectedStrip(strip);
-        }
-        strip_->OnStripSwitch(0, CKySurfaceQV2ChanStripFader::kSelectSwitchId, true);
-        strip_->OnStripSwitch(0, CKySurfaceQV2ChanStripFader::kSelectSwitchId, false);
-    }
+    void Select() override { strip_->Select(); }
     void RefreshSelectLed(int32_t channel) override { strip_->RefreshSelectLed(channel); }
     void SetFocusIndicator(bool on) override { strip_->SetFocusIndicator(on ? 1 : 0); }
+    void ReleaseControls() override { strip_->ReleaseFaderTouch(); }
+    void NumberMeters(int32_t& next) override { strip_->NumberMeters(next); }
     CKySurfaceQV2ChanStrip* ChannelStrip() override { return strip_.get(); }
+    int32_t GetItemValue(int32_t item, int32_t argument, uint32_t flags, CSectionPersonality* personality,
+                         int32_t mode) override
+    {
+        return strip_->GetItemValue(item, argument, flags, personality, mode);
+    }
+    tString GetItemText(int32_t item, int32_t argument, uint32_t flags, CSectionPersonality* personality,
+                        int32_t mode) override
+    {
+        return strip_->GetItemText(item, argument, flags, personality, mode);
+    }
+    void DoItemAction(int32_t item, int32_t argument, uint32_t flags, CSectionPersonality* personality,
+                      int32_t value) override
+    {
+        strip_->DoItemAction(item, argument, flags, personality, value);
+    }
+    void SetItemText(int32_t item, const tString& text) override { strip_->SetItemText(item, text); }
 
 private:
-    CKyNodeQV2& node_;
     const std::unique_ptr<CKySurfaceQV2ChanStripFader> strip_;
 };
 
@@ -306,9 +308,8 @@ CSectionMakers StandardSectionMakers()
                                             const CSectionRequest& request) -> std::unique_ptr<CNodeSection> {
         if (request.processor == nullptr)
             return nullptr;
-        return std::make_unique<FaderStripSection>(
-            node, std::make_unique<CKySurfaceQV2ChanStripFader>(request.processor, request.processorId, &node,
-                                                                request.channelType));
+        return std::make_unique<FaderStripSection>(std::make_unique<CKySurfaceQV2ChanStripFader>(
+            request.processor, request.processorId, &node, request.channelType));
     };
     makers[CSectionKind::System] = [](CKyNodeQV2& node, const CSectionRequest&) -> std::unique_ptr<CNodeSection> {
         return std::make_unique<SystemNodeSection>(std::make_unique<CKySurfaceQV2System>(&node));

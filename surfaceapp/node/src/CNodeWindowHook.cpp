@@ -7,6 +7,17 @@
 
 namespace {
 
+template <typename Function>
+bool Present(const Function& function)
+{
+    return static_cast<bool>(function);
+}
+
+bool Present(const CForegroundWindowCalls& calls)
+{
+    return calls.save || calls.restore;
+}
+
 // A leaf: the function is copied under it and called after, so that a
 // published function may publish again.
 template <typename Function>
@@ -16,7 +27,7 @@ struct Published {
 
     void Publish(Function replacement)
     {
-        auto kept = replacement ? std::make_shared<const Function>(std::move(replacement)) : nullptr;
+        auto kept = Present(replacement) ? std::make_shared<const Function>(std::move(replacement)) : nullptr;
         KyScopedLock held(lock);
         function.swap(kept);
     }
@@ -36,6 +47,18 @@ Published<CShowMainWindow>& TheShowMainWindow()
 Published<CShowAssignPage>& TheShowAssignPage()
 {
     static Published<CShowAssignPage> published;
+    return published;
+}
+
+Published<CShowKeyAssignment>& TheShowKeyAssignment()
+{
+    static Published<CShowKeyAssignment> published;
+    return published;
+}
+
+Published<CForegroundWindowCalls>& TheForegroundWindow()
+{
+    static Published<CForegroundWindowCalls> published;
     return published;
 }
 
@@ -61,4 +84,34 @@ void ShowAssignPage(int32_t item)
 {
     if (const std::shared_ptr<const CShowAssignPage> call = TheShowAssignPage().Current())
         (*call)(item);
+}
+
+void PublishShowKeyAssignment(CShowKeyAssignment show)
+{
+    TheShowKeyAssignment().Publish(std::move(show));
+}
+
+void ShowKeyAssignment(int32_t kind, int32_t index, int32_t layer)
+{
+    if (const std::shared_ptr<const CShowKeyAssignment> call = TheShowKeyAssignment().Current())
+        (*call)(kind, index, layer);
+}
+
+void PublishForegroundWindow(CForegroundWindowCalls calls)
+{
+    TheForegroundWindow().Publish(std::move(calls));
+}
+
+void SaveForegroundWindow()
+{
+    if (const std::shared_ptr<const CForegroundWindowCalls> calls = TheForegroundWindow().Current();
+        calls && calls->save)
+        calls->save();
+}
+
+void RestoreForegroundWindow()
+{
+    if (const std::shared_ptr<const CForegroundWindowCalls> calls = TheForegroundWindow().Current();
+        calls && calls->restore)
+        calls->restore();
 }

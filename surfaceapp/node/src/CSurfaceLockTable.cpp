@@ -1,6 +1,7 @@
 #include "surfaceapp/node/CSurfaceLockTable.h"
 
 #include <atomic>
+#include <limits>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -254,4 +255,13 @@ void CSurfaceLockTable::ResetForTest()
 {
     KyScopedLock global(KyGlobalAppLock());
     records_ = {};
+}
+
+tString GetLockedAppName(CSurfaceLockTable& table, uint32_t unitIndex)
+{
+    if (unitIndex > uint32_t(std::numeric_limits<int32_t>::max()))
+        return {};
+    CAppInfo app;
+    table.GetLockRecord(int32_t(unitIndex), app);
+    return app.application;
 }

@@ -142,12 +142,13 @@ TEST_F(NodeManagerTest, TheClutchHoldsEventsBackAndTheLastEngageDeliversThemInOr
               0);
     fixture_.OnWorker([&] { Manager().EngageClutch(); });
     std::vector<std::string> lines = journal_.Lines();
-    // From the first disengage on: off by the disengage, on by the engage.
+    // From the first disengage on: off and its controls let go by the
+    // disengage, on by the engage.
     const auto off = std::find(lines.begin(), lines.end(), "Transport off");
     ASSERT_NE(off, lines.end());
     const std::vector<std::string> after(off + 1, lines.end());
-    EXPECT_EQ(after, (std::vector<std::string>{"Transport on", "event -1 66 0 0", "event 0 45 1 2", "event -1 69 0 1",
-                                               "strip 0 6 512"}));
+    EXPECT_EQ(after, (std::vector<std::string>{"Transport release", "Transport on", "event -1 66 0 0", "event 0 45 1 2",
+                                               "event -1 69 0 1", "strip 0 6 512"}));
     EXPECT_EQ(Manager().ClutchCount(), 0U);
     fixture_.OnWorker([&] { Manager().Notify(-1, 70, 0, 0); });
     EXPECT_EQ(journal_.Lines().back(), "event -1 70 0 0") << "engaged: delivered at once";
@@ -254,7 +255,8 @@ TEST_F(NodeManagerTest, ReattachingAllNodesActivatesOnlyTheFocusedOneAndAttaches
 }
 
 // A focus change puts the application's node on the units at once: the
-// node that had the focus goes off, the new one is attached and goes on,
+// node that had the focus goes off and lets go of its controls, the new one
+// is attached and goes on,
 // with no clutch engage needed.
 TEST_F(NodeManagerTest, TheFocusedApplicationsNodeIsAttachedAndActivated)
 {
@@ -265,7 +267,7 @@ TEST_F(NodeManagerTest, TheFocusedApplicationsNodeIsAttachedAndActivated)
     };
     const Case cases[] = {
         {"the first focus", false, {"Transport on"}},
-        {"the focus moves", true, {"Transport off", "Transport on"}},
+        {"the focus moves", true, {"Transport off", "Transport release", "Transport on"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,10 @@
 // section makers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "surfaceapp/node/CUnitPersonalities.h"
+
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 
 namespace {
@@ -223,8 +227,23 @@ TEST_F(NodeWalkTest, AnEditControllerOnTheRightGoesOnlyToTheRightSection)
               (std::vector<std::string>{"Right Edit Controller attach Right", "Edit Controller attach Left"}));
 }
 
+// A unit personality that writes "personality deactivated" into the journal
+// when it is told that the node goes away.
+class DeactivatedPersonality : public CUnitPersonality {
+public:
+    explicit DeactivatedPersonality(Journal& journal) : journal_(journal) {}
+    uint32_t UnitType() const override { return 2; }
+    int32_t BankSize() const override { return 8; }
+    void OnNodeDeactivated() override { journal_.Add("personality deactivated"); }
+
+private:
+    Journal& journal_;
+};
+
 TEST_F(NodeWalkTest, ActivationMakesTheServedSectionsLiveAndDeactivationLeavesALockedGroupAlone)
 {
+    const auto personality = std::make_shared<DeactivatedPersonality>(journal_);
+    CUnitPersonalities::Register(personality);
     auto state = std::make_shared<AppNodeState>();
     state->processors = {Processor(0, u"Strip A")};
     fixture_.Assign(kApp, state);
@@ -237,13 +256,18 @@ TEST_F(NodeWalkTest, ActivationMakesTheServedSectionsLiveAndDeactivationLeavesAL
     fixture_.OnWorker([&] { fixture_.Manager().GetFocusedNode()->Deactivate(false); });
     auto lines = journal_.Lines();
     std::vector<std::string> deactivation(lines.begin() + ptrdiff_t(before), lines.end());
-    EXPECT_EQ(deactivation, (std::vector<std::string>{"Marker off", "FaderChannelStrip off", "FaderChannelStrip off"}))
-        << "the transport and edit sections of the locked group 2 stay live";
+    EXPECT_EQ(deactivation,
+              (std::vector<std::string>{"personality deactivated", "Marker off", "Marker release",
+                                        "FaderChannelStrip off", "FaderChannelStrip release", "FaderChannelStrip off"}))
+        << "the transport and edit sections of the locked group 2 stay live and hold their controls";
     const size_t forced = journal_.Lines().size();
     fixture_.OnWorker([&] { fixture_.Manager().GetFocusedNode()->Deactivate(true); });
     lines = journal_.Lines();
     std::vector<std::string> all(lines.begin() + ptrdiff_t(forced), lines.end());
     EXPECT_NE(std::find(all.begin(), all.end(), "Transport off"), all.end());
+    EXPECT_EQ(std::count(all.begin(), all.end(), "Transport release"), 0) << "its group is still locked";
+    EXPECT_EQ(std::count(all.begin(), all.end(), "personality deactivated"), 1);
+    CUnitPersonalities::Unregister(personality.get());
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // level), and the node events carried to them.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <future>
 
 #include "surfaceapp/node/CBatchMeterControls.h"
@@ -248,6 +250,35 @@ TEST_F(NodeEntryPointsTest, AMeterChangedAHundredTimesBeforeTheWorkerRunsIsRepor
     const std::vector<CStripUpdate> expected = {{5, CKyNodeQV2::kMeterLevelItem, 2, 99, 0, 0, 0},
                                                 {6, CKyNodeQV2::kMeterLevelItem, 0, 1099, 0, 0, 0}};
     EXPECT_EQ(mix->Updates(), expected);
+}
+
+// A meter level also reaches the listeners of the channels that show the
+// strip: levels 0 to 7 as item 7, 8 to 15 as item 9 numbered within their
+// row; other meters and channels that show another strip hear nothing.
+TEST_F(NodeEntryPointsTest, AMeterLevelReachesTheListenersOfTheStripsChannels)
+{
+    AddChannelStrips(*state_, 4);
+    Start({{kMixUnit, 8}}, {MixPersonality()});
+    std::vector<std::array<int32_t, 4>> heard;
+    std::vector<CNodeEventConnection> connections;
+    fixture_->OnWorker([&] {
+        ASSERT_EQ(node_->Banking().GetStripNumber(1), 1);
+        for (int32_t channel : {1, 2})
+            connections.push_back(
+                node_->Banking().ConnectChannelChanged(channel, [&](int32_t c, int32_t item, int32_t a, int32_t b) {
+                    heard.push_back({c, item, a, b});
+                }));
+    });
+    OffTheWorker([&] {
+        node_->PostMeterLevel(1, 3, -20);
+        node_->PostMeterLevel(1, 11, -30);
+        node_->PostMeterLevel(1, 16, 5);
+    });
+    fixture_->OnWorker([] {});
+    fixture_->OnWorker([&] {
+        EXPECT_EQ(heard, (std::vector<std::array<int32_t, 4>>{{1, 7, 3, -20}, {1, 9, 3, -30}}));
+        connections.clear();
+    });
 }
 
 TEST_F(NodeEntryPointsTest, ACallPostedForANodeThatLeftDoesNothing)

@@ -198,6 +198,11 @@ TEST_F(SurfaceLockTableTest, LockingTheEntireSurfaceTakesTheGroupsThatShowTheSam
     CAppInfo monitor;
     Table().GetLockRecord(1, monitor);
     EXPECT_TRUE(monitor.SameApplication(kOtherApp)) << "the monitor showed another one";
+    EXPECT_EQ(GetLockedAppName(Table(), 1), u"Other");
+    EXPECT_EQ(GetLockedAppName(Table(), 2), u"TestApp");
+    EXPECT_EQ(GetLockedAppName(Table(), 0), u"TestApp");
+    EXPECT_EQ(GetLockedAppName(Table(), 40), u"") << "no such section in the model";
+    EXPECT_EQ(GetLockedAppName(Table(), 0x80000000U), u"");
     EXPECT_EQ(Saved(2, "AppName"), "TestApp");
     EXPECT_EQ(Saved(1, "AppName"), "") << "locked without saving";
 

@@ -42,7 +42,7 @@ public:
             types.push_back(unit.type);
         return types;
     }
-    uint32_t SeparateBankType() override { return unified ? 0 : separateType; }
+    uint32_t GetFirstMaskedUnitType() override { return unified ? 0 : separateType; }
     std::vector<int32_t> ChannelsOfType(uint32_t type) override
     {
         std::vector<int32_t> channels;
@@ -108,6 +108,7 @@ public:
     {}
     uint32_t UnitType() const override { return type_; }
     int32_t BankSize() const override { return bankSize_; }
+    int32_t GetKnobCount() const override { return bankSize_; }
     void OnStripUpdate(const CStripUpdate& update) override
     {
         std::lock_guard<std::mutex> held(mutex_);

@@ -214,6 +214,7 @@ public:
         journal_.Add(name_ + " key " + std::to_string(key) + (pressed ? " down" : " up"));
     }
     void FlushHeldUpdates() override { journal_.Add(name_ + " flush"); }
+    void ReleaseControls() override { journal_.Add(name_ + " release"); }
     // "<name> monitor <id> <delta> <ticks> <accelerated|plain>", "<name>
     // main <delta> <divisor>", "<name> knob <ticks> <divisor>", "<name> push
     // <down|up>".

@@ -21,6 +21,7 @@ public:
     FakePersonality(uint32_t type, int32_t bankSize) : type_(type), bankSize_(bankSize) {}
     uint32_t UnitType() const override { return type_; }
     int32_t BankSize() const override { return bankSize_; }
+    int32_t GetKnobCount() const override { return bankSize_; }
     void OnBankMoved(uint32_t kind) override { moves.push_back(kind); }
     void ClearChannel(int32_t channel) override { cleared.push_back(channel); }
     void OnSelectedStripChanged(CNodeSection*, CNodeSection* next, uint32_t) override { attended.push_back(next); }
@@ -76,7 +77,7 @@ public:
 
     int32_t TotalChannels() override { return total_; }
     std::vector<uint32_t> UnitTypes() override { return types_; }
-    uint32_t SeparateBankType() override { return separateType; }
+    uint32_t GetFirstMaskedUnitType() override { return separateType; }
     std::vector<int32_t> ChannelsOfType(uint32_t type) override
     {
         const auto found = byType_.find(type);

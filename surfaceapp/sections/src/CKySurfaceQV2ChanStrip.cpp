@@ -233,11 +233,23 @@ void CKySurfaceQV2ChanStrip::PostItemChanged(int32_t item, int32_t a, int32_t b)
     PostSectionCall([this, stripIndex, item, a, b] { NotifyItemChanged(stripIndex, item, a, b); });
 }
 
+void CKySurfaceQV2ChanStrip::NotifyChannels(int32_t stripIndex, int32_t item, int32_t a, int32_t b)
+{
+    CSectionNode* node = GetNode();
+    if (node == nullptr || node->IsNodeFrozen())
+        return;
+    std::vector<int32_t> channels;
+    node->GetStripChannels(stripIndex, channels);
+    for (const int32_t channel : channels)
+        node->FireChannelSignal(channel, item, a, b);
+}
+
 void CKySurfaceQV2ChanStrip::NotifyItemChanged(int32_t stripIndex, int32_t item, int32_t a, int32_t b)
 {
     CSectionNode* node = GetNode();
     if (node == nullptr || node->IsNodeFrozen())
         return;
+    NotifyChannels(stripIndex, item, a, b);
     node->NotifyStrip(stripIndex, item, a, b);
 }
 

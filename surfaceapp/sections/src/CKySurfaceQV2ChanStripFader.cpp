@@ -9,6 +9,7 @@
 #include "client/KyPrimitiveControl.h"
 #include "client/KyPrimitiveKinds.h"
 #include "platform/KyHopStamp.h"
+#include "surfaceapp/controls/CSurfaceHWAdapter.h"
 #include "surfaceapp/knobsets/CycleSwitchState.h"
 #include "surfaceapp/sections/CKyKnobSetManagerQV2.h"
 
@@ -58,6 +59,27 @@ constexpr float kMeterCeiling = 0.0F;
 constexpr float kMeterSilence = -200.0F;
 constexpr int32_t kMeterUnbounded = 1;
 constexpr int32_t kMeterZeroIsSilence = 2;
+// The multi-meter's primitives after its 16 levels: the 8 meter indexes,
+// and the peak.
+constexpr uint32_t kMeterIndexPrimitives = 8;
+constexpr uint32_t kMeterPeakPrimitive = 25;
+// The application's knob-page switches (10001 to 10016) and their second
+// switches (10017 to 10032); the primitive by which a page switch reports
+// its press.
+constexpr uint32_t kFirstPageSwitchId = 10001;
+constexpr uint32_t kFirstSecondSwitchId = 10017;
+constexpr uint32_t kLastSecondSwitchId = 10032;
+constexpr uint32_t kPageSwitchPressPrimitive = 1;
+// A second switch's role while the knob sets are the strip's own.
+constexpr int32_t kSecondSwitchRole = 26;
+
+// The knob page a page switch (its offset from the first) selects.
+int32_t KnobPageOfSwitch(uint32_t offset)
+{
+    constexpr int32_t kPages[] = {1, 0, 2, 5, 4, 3, 6, 7};
+    constexpr int32_t kOtherPage = 3;
+    return offset < std::size(kPages) ? kPages[offset] : kOtherPage;
+}
 
 void SendTouchCommand(KyPrimitiveControl* primitive)
 {
@@ -163,6 +185,10 @@ int32_t CKySurfaceQV2ChanStripFader::ItemOfStateChange(uint32_t controlId, uint3
                 return -1;
             a = static_cast<int32_t>(primitiveIndex);
             return kItemJoystick;
+        case kAutomationStatusId:
+            return kItemAutomation;
+        case kMultiMeterId:
+            return primitiveIndex == kMeterPeakPrimitive ? kItemMeterPeak : -1;
         default:
             return -1;
     }
@@ -194,6 +220,17 @@ void CKySurfaceQV2ChanStripFader::OnPrimitiveCallback(tEVT event, uint32_t flags
             KyHopStamp("strip-callback", StripIndexLocked(), state);
         if (controlId == kMultiMeterId && primitiveIndex < kMeterLevelPrimitives)
             PostMeterLevel(primitiveIndex);
+        // The meter indexes reach the channels' listeners only.
+        if (controlId == kMultiMeterId && primitiveIndex >= kMeterLevelPrimitives &&
+            primitiveIndex < kMeterLevelPrimitives + kMeterIndexPrimitives) {
+            const int32_t stripIndex = StripIndexLocked();
+            const auto meter = static_cast<int32_t>(primitiveIndex - kMeterLevelPrimitives);
+            PostSectionCall([this, stripIndex, meter, state] {
+                NotifyChannels(stripIndex, kItemMeterIndex, meter, int32_t(state));
+            });
+        }
+        if (controlId >= kFirstPageSwitchId && controlId <= kLastSecondSwitchId)
+            ReportPageSwitch(controlId, controlIndex, primitiveIndex, state);
         // The application's focus indicator asks for the attention when its
         // strip switch is its own.
         if (controlId == kFocusSwitchId && firstSwitchModelled_ && state == kFocusRequested)
@@ -205,6 +242,38 @@ void CKySurfaceQV2ChanStripFader::OnPrimitiveCallback(tEVT event, uint32_t flags
     }
     if (item >= 0)
         PostItemChanged(item, a, state);
+}
+
+void CKySurfaceQV2ChanStripFader::ReportPageSwitch(uint32_t controlId, uint32_t controlIndex, uint32_t primitiveIndex,
+                                                   uint16_t state)
+{
+    CSectionNode* node = GetNode();
+    const std::shared_ptr<CKyKnobSetManagerQV2> knobSets = KnobSetManager();
+    if (node == nullptr || knobSets == nullptr)
+        return;
+    int32_t position = -1;
+    int32_t role = -1;
+    int32_t memberId = int32_t(controlIndex);
+    if (controlId >= kFirstSecondSwitchId && !knobSets->IsRootApplications()) {
+        // The strip's own knob sets: the second switches in their order.
+        position = int32_t(controlId - kFirstSecondSwitchId);
+        role = primitiveIndex == kPageSwitchPressPrimitive ? kSecondSwitchRole : -1;
+        memberId = -1;
+    } else {
+        position = knobSets->MemberIndexOfControl(int32_t(controlId), int32_t(controlIndex));
+        role = KnobPrimitiveRole(primitiveIndex);
+    }
+    if (position >= 0)
+        node->PostKnobCellUpdate({StripIndexLocked(), position, int32_t(controlId), memberId, role, int32_t(state), 0});
+    // A press of the application's own page switch chooses the knob page.
+    if (firstSwitchModelled_ && primitiveIndex == kPageSwitchPressPrimitive && state != 0 &&
+        controlId < kFirstSecondSwitchId) {
+        const int32_t page = KnobPageOfSwitch(controlId - kFirstPageSwitchId);
+        PostSectionCall([this, page] {
+            if (CSectionNode* owner = GetNode())
+                owner->SelectKnobPage(*this, page);
+        });
+    }
 }
 
 std::function<void()> CKySurfaceQV2ChanStripFader::DeferredCall(uint32_t controlId, uint32_t primitiveIndex,
@@ -293,9 +362,19 @@ void CKySurfaceQV2ChanStripFader::SetFaderPosition(int, int position)
     uint16_t size = 0;
     if (value->GetValueType(type) != 0 || value->GetValueTableSize(size) != 0)
         return;
-    // A table of one entry (or none) has no position to go to; a level
-    // table needs the unit's level curve, which this strip does not know.
-    if (size < 2 || type == kFloatTable)
+    if (type == kFloatTable) {
+        // A level table: the entry nearest the level the unit's fader
+        // curve gives the position.
+        const auto level = static_cast<float>(CSurfaceHWAdapter::Current().PositionToDb(uint16_t(position)));
+        uint16_t index = 0;
+        if (value->GetIndexForValueFloat(level, index) != 0)
+            return;
+        KyHopStamp("strip-request", GetStripIndex(), position);
+        value->RequestToChangeIndex(index);
+        return;
+    }
+    // A table of one entry (or none) has no position to go to.
+    if (size < 2)
         return;
     KyHopStamp("strip-request", GetStripIndex(), position);
     value->RequestToChangeIndex(static_cast<uint16_t>((size - 1) * position / kFaderFullScale));
@@ -311,7 +390,14 @@ uint16_t CKySurfaceQV2ChanStripFader::GetFaderPosition()
     if (faderValue_->GetCurrentIndex(index) != 0 || faderValue_->GetValueTableSize(size) != 0 ||
         faderValue_->GetValueType(type) != 0)
         return 0;
-    if (size < 2 || type == kFloatTable)
+    if (type == kFloatTable) {
+        float level = 0;
+        if (faderValue_->GetCurrentValueFloat(level) != 0)
+            return 0;
+        const uint32_t position = CSurfaceHWAdapter::Current().DbToPosition(level);
+        return static_cast<uint16_t>(std::min<uint32_t>(position, std::numeric_limits<uint16_t>::max()));
+    }
+    if (size < 2)
         return 0;
     const int32_t last = size - 1;
     return static_cast<uint16_t>(std::min<int32_t>(index, last) * kFaderFullScale / last);
@@ -340,6 +426,21 @@ void CKySurfaceQV2ChanStripFader::SetFaderTouch(int, bool touched)
 {
     if (KyPrimitiveControl* touch = Sendable(faderTouch_))
         touch->RequestToChangeIndex(touched ? 1 : 0);
+    CSectionNode* node = GetNode();
+    if (touched && node != nullptr && node->SelectViaTouch())
+        Select();
+}
+
+void CKySurfaceQV2ChanStripFader::Select()
+{
+    CSectionNode* node = GetNode();
+    if (node == nullptr || IsSelected())
+        return;
+    // The press makes this the surface's selected strip; made so before,
+    // an unmodelled select switch would leave the LED of the strip selected
+    // so far lit.
+    OnStripSwitch(0, kSelectSwitchId, true);
+    OnStripSwitch(0, kSelectSwitchId, false);
 }
 
 void CKySurfaceQV2ChanStripFader::OnStripSwitch(int, int switchId, bool pressed)
@@ -354,9 +455,32 @@ void CKySurfaceQV2ChanStripFader::OnStripSwitch(int, int switchId, bool pressed)
     }
     if (switchId < 0 || switchId > kFocusSwitchId)
         return;
-    KyPrimitiveControl* state = Sendable(slots_[static_cast<size_t>(switchId)].state);
-    if (state != nullptr && state->IsInitializedByProcessorModeler())
-        CycleSwitchState(state, pressed ? kCyclePressed : 0);
+    CSectionNode* node = GetNode();
+    const bool select = switchId == kSelectSwitchId;
+    if (select && node != nullptr)
+        node->SetFocusStrip(GetStripIndex(), pressed);
+    KyPrimitiveControl* state = slots_[static_cast<size_t>(switchId)].state;
+    const bool selectPress = select && pressed && node != nullptr;
+    if (state == nullptr || !state->IsInitializedByProcessorModeler()) {
+        // A switch the application does not model: only a select press
+        // acts, moving the select LED from the strip selected so far to this
+        // one; the LED coming on gives the attention as the preference asks.
+        if (!selectPress)
+            return;
+        auto* before = dynamic_cast<CKySurfaceQV2ChanStripFader*>(node->GetSurfaceSelectedStrip());
+        if (before != nullptr && before != this)
+            before->SetSwitchLed(-1, kSelectSwitchId, false, 0);
+        SetSwitchLed(-1, kSelectSwitchId, true, 0);
+        return;
+    }
+    // The application's switch: its LED follows what the application makes
+    // of the press.
+    if (selectPress)
+        node->SetSurfaceSelectedStrip(*this);
+    if (KyPrimitiveControl* sendable = Sendable(state))
+        CycleSwitchState(sendable, pressed ? kCyclePressed : 0);
+    if (selectPress && node->AttentionWhenSelect() && !node->IsAttentionStrip(*this))
+        node->PostSetAttentionStrip(GetStripIndex());
 }
 
 uint16_t CKySurfaceQV2ChanStripFader::GetAutomationMode()

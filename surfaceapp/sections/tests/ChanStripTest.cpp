@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -110,6 +111,10 @@ TEST_F(ChanStripTest, StateChangesBecomeStripEvents)
         {CKySurfaceQV2ChanStrip::kLowerTextId, 0, 0, {{2, 5, 0, 0}}},
         {CKySurfaceQV2ChanStripFader::kJoystickId, 1, 40, {{2, 13, 1, 40}}},
         {CKySurfaceQV2ChanStripFader::kJoystickId, 2, 1, {}},
+        {CKySurfaceQV2ChanStrip::kAutomationStatusId, 0, 2, {{2, 17, 0, 2}}},
+        {CKySurfaceQV2ChanStripFader::kMultiMeterId, 25, 7, {{2, 11, 0, 7}}},
+        {CKySurfaceQV2ChanStripFader::kMultiMeterId, 24, 7, {}},
+        {CKySurfaceQV2ChanStripFader::kMultiMeterId, 18, 3, {}},
         {15, 0, 1, {}},
         {CKySurfaceQV2ChanStrip::kFirstStripSwitchId, 0, 1, {}},
     };
@@ -122,6 +127,20 @@ TEST_F(ChanStripTest, StateChangesBecomeStripEvents)
             << "control " << row.control << " primitive " << row.primitive;
         seen = events.size();
     }
+}
+
+// A strip item that changes reaches the listeners of every channel that
+// shows the strip before the strip event; a frozen node tells neither.
+TEST_F(ChanStripTest, AChangedItemReachesTheChannelsOfTheStripThenTheStripEvent)
+{
+    node_.SetStripChannels(2, {5, 12});
+    StateChange(CKySurfaceQV2ChanStrip::kNameDisplayId, 0, 3);
+    EXPECT_EQ(Settled(), (Events{{2, 4, 0, 3}}));
+    EXPECT_EQ(node_.TakeChannelSignals(), (Events{{5, 4, 0, 3}, {12, 4, 0, 3}}));
+    node_.SetFrozen(true);
+    StateChange(CKySurfaceQV2ChanStrip::kNameDisplayId, 0, 4);
+    EXPECT_EQ(Settled(), (Events{{2, 4, 0, 3}}));
+    EXPECT_EQ(node_.TakeChannelSignals(), Events{});
 }
 
 TEST_F(ChanStripTest, FrozenAndDisabledStripsIgnoreValueCallbacks)
@@ -383,6 +402,69 @@ TEST_F(ChanStripTest, ASelectLedComingOnSelectsTheStripAndBanksOntoIt)
     }
 }
 
+// A press of a select switch the application does not model moves the
+// focus and the select LED from the strip selected before to this one, which
+// becomes the surface's selection, takes the attention when the preference
+// asks and is banked onto; its release and other unmodelled switches do
+// nothing. A touch selects the same way while "SelectViaTouch" is set.
+TEST_F(ChanStripTest, AnUnmodelledSelectPressMovesTheSelectLedTheFocusAndTheAttention)
+{
+    using Leds = std::vector<std::array<int32_t, 3>>;
+    using Strips = std::vector<int32_t>;
+    constexpr int32_t kSelect = CKySurfaceQV2ChanStripFader::kSelectSwitchId;
+    KyControl* select = StripControl(kSelect);
+    ASSERT_NE(select, nullptr);
+    KyPrimitiveControl* state = nullptr;
+    ASSERT_EQ(select->GetPrimitive(0, state), 0);
+    ASSERT_NE(state, nullptr);
+    ASSERT_FALSE(state->IsInitializedByProcessorModeler());
+    CKySurfaceQV2ChanStripFader other(nullptr, u"Track-8", &node_, u"Audio");
+    other.SetStripIndex(3);
+    other.SetEnabled(true);
+    node_.SetStripChannels(2, {5, 12});
+    node_.SetStripChannels(3, {6});
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool attentionWhenSelect;
+        Leds leds;
+        Strips focus;
+        Strips attentionPosts;
+        Strips banks;
+    };
+    const Case cases[] = {
+        {"press", [&] { strip_->OnStripSwitch(0, kSelect, true); }, true,
+         Leds{{6, kSelect, 0}, {5, kSelect, 1}, {12, kSelect, 1}}, Strips{2}, Strips{2}, Strips{2}},
+        {"release", [&] { strip_->OnStripSwitch(0, kSelect, false); }, true, Leds{}, Strips{}, Strips{}, Strips{}},
+        {"mute", [&] { strip_->OnStripSwitch(0, 1, true); }, true, Leds{}, Strips{}, Strips{}, Strips{}},
+        {"no attention wanted", [&] { strip_->OnStripSwitch(0, kSelect, true); }, false,
+         Leds{{6, kSelect, 0}, {5, kSelect, 1}, {12, kSelect, 1}}, Strips{2}, Strips{}, Strips{2}},
+        {"touch with SelectViaTouch",
+         [&] {
+             node_.SetSelectViaTouch(true);
+             strip_->SetFaderTouch(0, true);
+         },
+         false, Leds{{6, kSelect, 0}, {5, kSelect, 1}, {12, kSelect, 1}}, Strips{2}, Strips{}, Strips{2}},
+        {"touch without",
+         [&] {
+             node_.SetSelectViaTouch(false);
+             strip_->SetFaderTouch(0, true);
+         },
+         false, Leds{}, Strips{}, Strips{}, Strips{}},
+    };
+    for (const Case& c : cases) {
+        node_.SetSelectedStrip(&other);
+        node_.SetAttentionStrip(&other);
+        node_.SetAttentionWhenSelect(c.attentionWhenSelect);
+        c.act();
+        EXPECT_EQ(node_.TakeSwitchLeds(), c.leds) << c.what;
+        EXPECT_EQ(node_.TakeFocusStrips(), c.focus) << c.what;
+        EXPECT_EQ(node_.TakeAttentionPosts(), c.attentionPosts) << c.what;
+        EXPECT_EQ(node_.TakeBankRequests(), c.banks) << c.what;
+        EXPECT_EQ(node_.SelectedStrip(), c.leds.empty() ? &other : strip_.get()) << c.what;
+    }
+}
+
 // The application's LED changes reach the units' switch LEDs from the
 // worker, while the strip is enabled and the node not frozen: switches 1, 2
 // and select (primitive 1), the fader switch (primitive 8, lit at 0) and
@@ -490,14 +572,21 @@ public:
     }
 };
 
-TEST_F(ChanStripTest, TheFocusIndicatorAsksForTheAttentionWhenTheFirstSwitchIsModelled)
+// The fixture's strip replaced by a modelled one at strip index 3, enabled.
+ModelledChanStrip& ReplaceWithModelled(std::unique_ptr<CKySurfaceQV2ChanStripFader>& strip, FakeSectionNode& node)
 {
-    strip_.reset();
-    auto modelled = std::make_unique<ModelledChanStrip>(nullptr, u"Track-7", &node_, u"Audio");
+    strip.reset();
+    auto modelled = std::make_unique<ModelledChanStrip>(nullptr, u"Track-7", &node, u"Audio");
     modelled->SetStripIndex(3);
     modelled->SetEnabled(true);
-    ModelledChanStrip& strip = *modelled;
-    strip_ = std::move(modelled);
+    ModelledChanStrip& made = *modelled;
+    strip = std::move(modelled);
+    return made;
+}
+
+TEST_F(ChanStripTest, TheFocusIndicatorAsksForTheAttentionWhenTheFirstSwitchIsModelled)
+{
+    ModelledChanStrip& strip = ReplaceWithModelled(strip_, node_);
     struct Row {
         bool modelled;
         uint32_t primitive;
@@ -567,6 +656,73 @@ TEST_F(ChanStripTest, TheRefreshSendsTheSwitchLedsToTheStripsChannels)
     EXPECT_EQ(node_.TakeSwitchLeds(), Leds{}) << "the strip is disabled";
     EXPECT_EQ(node_.TakeDisplayRefreshes(), (std::vector<std::array<int32_t, 2>>{{2, 5}}))
         << "only the shown and enabled strip's refreshes show its displays";
+}
+
+}  // namespace
+
+namespace {
+
+// The multi-meter's indexes (primitives 16 to 23) reach the listeners of
+// the strip's channels as item 8, numbered from 0, and raise no strip event.
+TEST_F(ChanStripTest, MeterIndexesReachOnlyTheStripsChannels)
+{
+    node_.SetStripChannels(2, {5, 9});
+    for (const uint32_t primitive : {16U, 18U, 23U})
+        StateChange(CKySurfaceQV2ChanStripFader::kMultiMeterId, primitive, 4);
+    StateChange(CKySurfaceQV2ChanStripFader::kMultiMeterId, 24, 4);
+    EXPECT_TRUE(Settled().empty());
+    EXPECT_EQ(node_.TakeChannelSignals(),
+              (Events{{5, 8, 0, 4}, {9, 8, 0, 4}, {5, 8, 2, 4}, {9, 8, 2, 4}, {5, 8, 7, 4}, {9, 8, 7, 4}}));
+}
+
+// A press of one of the application's own knob-page switches (10001 to
+// 10016, primitive 1) on a strip that models its first switch asks the node
+// for the page the switch stands for; releases, other primitives, second
+// switches and strips that do not model the switch ask nothing.
+TEST_F(ChanStripTest, TheApplicationsKnobPageSwitchChoosesTheKnobPage)
+{
+    ModelledChanStrip& strip = ReplaceWithModelled(strip_, node_);
+    struct Row {
+        bool modelled;
+        uint32_t control, primitive;
+        uint16_t state;
+        std::vector<int32_t> pages;
+    };
+    const Row rows[] = {
+        {true, 10001, 1, 1, {1}}, {true, 10002, 1, 1, {0}}, {true, 10003, 1, 1, {2}}, {true, 10004, 1, 1, {5}},
+        {true, 10005, 1, 1, {4}}, {true, 10006, 1, 1, {3}}, {true, 10007, 1, 1, {6}}, {true, 10008, 1, 1, {7}},
+        {true, 10009, 1, 1, {3}}, {true, 10016, 1, 1, {3}}, {true, 10001, 1, 0, {}},  {true, 10001, 0, 1, {}},
+        {true, 10017, 1, 1, {}},  {false, 10004, 1, 1, {}}, {true, 10000, 1, 1, {}},
+    };
+    for (const Row& row : rows) {
+        strip.SetFirstSwitchModelled(row.modelled);
+        const size_t before = node_.KnobPages().size();
+        StateChange(row.control, row.primitive, row.state);
+        rig_.Flush();
+        const auto asked = node_.KnobPages();
+        std::vector<int32_t> pages;
+        for (size_t i = before; i < asked.size(); ++i) {
+            EXPECT_EQ(asked[i].first, &strip);
+            pages.push_back(asked[i].second);
+        }
+        EXPECT_EQ(pages, row.pages) << "control " << row.control << " primitive " << row.primitive << " state "
+                                    << row.state << " modelled " << row.modelled;
+    }
+}
+
+// While the strip's knob sets are its own, a second switch (10017 to 10032)
+// is the cell at its place among them, with role 26 for its press primitive
+// and no member id.
+TEST_F(ChanStripTest, SecondSwitchesOfTheStripsOwnKnobSetsReachThePersonalities)
+{
+    StateChange(10017, 1, 1);
+    StateChange(10032, 1, 0);
+    StateChange(10020, 0, 1);
+    rig_.Flush();
+    using Update = std::array<int32_t, 7>;
+    EXPECT_EQ(
+        node_.KnobCellUpdates(),
+        (std::vector<Update>{{2, 0, 10017, -1, 26, 1, 0}, {2, 15, 10032, -1, 26, 0, 0}, {2, 3, 10020, -1, -1, 1, 0}}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "surfaceapp/hardware/QV2SurfaceList.h"
 
 #include "platform/KyThread.h"
+#include "platform/tests/KyTempFolder.h"
+#include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/hardware/HardwareAppHooks.h"
 #include "surfaceapp/hardware/tests/UnitWireTestKit.h"
 #include "surfaceapp/runtime/KyAppLock.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -209,3 +212,23 @@ TEST(QV2SurfaceListTest, ClutchAndMessagesToAllUnits)
 }
 
 }  // namespace
+
+// The dimming time is kept as the "DimTime" setting while there are
+// settings, and with none it is only sent.
+TEST(QV2SurfaceListTest, TheDimTimeIsKeptAsTheSetting)
+{
+    KyPublishGlobalAppLock(true);
+    QV2SurfaceList mine;
+    mine.SetDimTime(7);
+    EXPECT_EQ(CDeravuSettings::CurrentInt(CDeravuSettings::kDimTime), 10) << "no settings: the default stands";
+    KyTempFolder folder("deravu-dim-time-");
+    ASSERT_EQ(CDeravuSettings::InstanceIn(folder.Path().string()), 0);
+    for (const uint32_t minutes : {7U, 0U, 60U}) {
+        mine.SetDimTime(minutes);
+        EXPECT_EQ(CDeravuSettings::CurrentInt(CDeravuSettings::kDimTime), int32_t(minutes));
+    }
+    mine.SetDimTime(0xFFFFFFFFU);
+    EXPECT_EQ(CDeravuSettings::CurrentInt(CDeravuSettings::kDimTime), std::numeric_limits<int32_t>::max());
+    CDeravuSettings::Release();
+    KyPublishGlobalAppLock(false);
+}

@@ -18,6 +18,9 @@ namespace {
 
 using namespace NodeTest;
 
+// The fader strip item that holds its multi-meter's number.
+constexpr int32_t kMeterNumberItem = 19;
+
 class BatchMeterVisibilityPeerTest : public SectionPeerFixture {
 protected:
     void SetUp() override
@@ -78,11 +81,17 @@ TEST_F(BatchMeterVisibilityPeerTest, TheTwelveStripsMetersAreShownOnceTheWindowI
     // The change shows only strips not batched yet: twelve shown, so every
     // flag was clear as initialising asked. P's answer comes on the
     // library's thread, maybe before Initialise returns, and marks the
-    // strip each shown meter names by its client value, which no meter here
-    // was given (0): twelve flags, strip 0's set.
+    // strip each shown meter names by its client value: the meter's number
+    // (item 19), which the process's meter count gave it.
     EXPECT_EQ(NextVisibility(), std::make_pair(12, 0));
     std::vector<int32_t> answered(12, 0);
-    answered[0] = 1;
+    manager_.OnWorker([&] {
+        for (const auto& strip : node_->VisibleStrips()) {
+            const int32_t meter = strip->section->GetItemValue(kMeterNumberItem, 0, 0, nullptr, 0);
+            if (meter >= 0 && meter < int32_t(answered.size()))
+                answered[size_t(meter)] = 1;
+        }
+    });
     EXPECT_TRUE(WaitUntil([&] { return state_.BatchedFlags() == answered; }))
         << "the batched flags after P's answer: " << ::testing::PrintToString(state_.BatchedFlags());
 }

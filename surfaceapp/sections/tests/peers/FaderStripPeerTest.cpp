@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "client/KyProcessor.h"
 #include "client/KyProcessorBrowser.h"
 #include "client/RazevManager.h"
+#include "surfaceapp/controls/CSurfaceHWAdapter.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStripFader.h"
 #include "surfaceapp/sections/tests/support/SectionTestSupport.h"
 
@@ -48,13 +50,24 @@ constexpr uint32_t kAppAutomationSwitchId = 23;
 constexpr int32_t kAutomationLayout = 15;
 constexpr int32_t kAutomationSwitchLayout = 14;
 constexpr uint16_t kAutomationModes = 4;
+constexpr int32_t kFloatTable = 1;
 
 // The application's fader table and its switch 1.
 struct Setup {
     uint16_t faderSize;
     int32_t switchMode;
     uint16_t switchStates;
+    // A level table from kLowestLevel in steps of 1 dB instead of indexes.
+    bool levels = false;
 };
+constexpr float kLowestLevel = -110.0F;
+
+// Test names carry the set-up's fields, not its bytes (padding included).
+void PrintTo(const Setup& setup, std::ostream* out)
+{
+    *out << setup.faderSize << (setup.levels ? " levels" : " entries") << ", switch mode " << setup.switchMode << " of "
+         << setup.switchStates;
+}
 
 tString Wide(const std::string& text)
 {
@@ -85,7 +98,16 @@ protected:
         ASSERT_EQ(automationSwitch_.SetAttributeInt32Int32(kLayoutNameAttribute, kAutomationSwitchLayout, 0), 0);
         for (KyControl* control : std::vector<KyControl*>{&fader_, &switch_, &automation_, &automationSwitch_})
             ASSERT_EQ(processor_.AddControl(control), 0);
-        PublishPrimitive(fader_, 0, GetParam().faderSize);
+        if (GetParam().levels) {
+            KyPrimitiveControl* levels = AppPrimitive(fader_, 0);
+            ASSERT_NE(levels, nullptr);
+            ASSERT_EQ(levels->Initialize(kFloatTable, GetParam().faderSize), 0);
+            ASSERT_EQ(levels->LoadValueTableInterpolatedFloat(kLowestLevel, kLowestLevel + GetParam().faderSize - 1, 0),
+                      0);
+            levels->MakeConfirmationCallback(true);
+        } else {
+            PublishPrimitive(fader_, 0, GetParam().faderSize);
+        }
         PublishPrimitive(fader_, 1, 2);
         PublishPrimitive(switch_, 0, GetParam().switchStates);
         PublishPrimitive(automation_, 0, kAutomationModes);
@@ -356,5 +378,51 @@ TEST_P(ShortFader, GivesPosition0AndSendsNoRequest)
 }
 
 INSTANTIATE_TEST_SUITE_P(UnderTwoEntries, ShortFader, ::testing::Values(Setup{1, 1, 3}));
+
+// The units' fader curve: 8 positions a decibel from -110 dB at position 0.
+class EightStepsADecibel : public CSurfaceHWAdapter {
+public:
+    double PositionToDb(uint16_t position) const override { return position / 8.0 + kLowestLevel; }
+    uint32_t DbToPosition(double decibels) const override { return uint32_t((decibels - kLowestLevel) * 8.0); }
+};
+
+class LevelFader : public FaderStripPeerTest {
+protected:
+    void SetUp() override
+    {
+        CSurfaceHWAdapter::Install(&curve_);
+        FaderStripPeerTest::SetUp();
+    }
+    void TearDown() override
+    {
+        FaderStripPeerTest::TearDown();
+        CSurfaceHWAdapter::Install(nullptr);
+    }
+
+    EightStepsADecibel curve_;
+};
+
+// A level table is moved and read through the units' curve: the position of
+// -10 dB asks for the -10 dB entry, and the application's -10 dB and +10 dB
+// read as their positions.
+TEST_P(LevelFader, PositionsAndLevelsGoThroughTheUnitsCurve)
+{
+    constexpr uint16_t kMinusTen = 100;  // -110 dB + 100 entries of 1 dB
+    strip_->SetFaderPosition(0, 800);
+    uint16_t requested = 0;
+    ASSERT_TRUE(processor_.WaitForRequest(kAppFaderId, 0, 1, requested));
+    EXPECT_EQ(requested, kMinusTen);
+    EXPECT_TRUE(StripReads(800));
+
+    KyPrimitiveControl* value = AppPrimitive(fader_, 0);
+    ASSERT_NE(value, nullptr);
+    ASSERT_EQ(value->SetCurrentIndex(120, 0), 0);
+    EXPECT_TRUE(StripReads(960)) << "+10 dB";
+    strip_->SetFaderPosition(0, 0);
+    ASSERT_TRUE(processor_.WaitForRequest(kAppFaderId, 0, 2, requested));
+    EXPECT_EQ(requested, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OfLevels, LevelFader, ::testing::Values(Setup{121, 1, 3, true}));
 
 }  // namespace

@@ -224,6 +224,18 @@ void FakeSectionNode::NotifyStrip(int32_t stripIndex, int32_t item, int32_t a, i
     changed_.notify_all();
 }
 
+void FakeSectionNode::FireChannelSignal(int32_t channel, int32_t item, int32_t a, int32_t b)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    channelSignals_.push_back({channel, item, a, b});
+}
+
+std::vector<StripEvent> FakeSectionNode::TakeChannelSignals()
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    return std::exchange(channelSignals_, {});
+}
+
 void FakeSectionNode::MarkStripStale(const tString& processorId)
 {
     std::lock_guard<std::mutex> hold(mutex_);
@@ -276,6 +288,18 @@ void FakeSectionNode::PostKnobCellUpdate(const std::array<int32_t, 7>& update)
 {
     std::lock_guard<std::mutex> hold(mutex_);
     knobCellUpdates_.push_back(update);
+}
+
+void FakeSectionNode::SelectKnobPage(const KySurface& strip, int32_t page)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    knobPages_.emplace_back(&strip, page);
+}
+
+std::vector<std::pair<const KySurface*, int32_t>> FakeSectionNode::KnobPages()
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    return knobPages_;
 }
 
 void FakeSectionNode::GetKnobSetContexts(std::vector<CStripContext*>& out)
@@ -402,6 +426,20 @@ void FakeSectionNode::PostSetAttentionStrip(int32_t stripIndex)
 {
     std::lock_guard<std::mutex> held(mutex_);
     attentionPosts_.push_back(stripIndex);
+}
+
+void FakeSectionNode::SetFocusStrip(int32_t stripIndex, bool apply)
+{
+    if (!apply)
+        return;
+    std::lock_guard<std::mutex> held(mutex_);
+    focusStrips_.push_back(stripIndex);
+}
+
+std::vector<int32_t> FakeSectionNode::TakeFocusStrips()
+{
+    std::lock_guard<std::mutex> held(mutex_);
+    return std::exchange(focusStrips_, {});
 }
 
 void FakeSectionNode::BankToStrip(int32_t stripIndex)

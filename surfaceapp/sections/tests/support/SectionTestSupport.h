@@ -137,6 +137,9 @@ public:
 
     tERR RegisterSection(KySurface& section) override;
     void NotifyStrip(int32_t stripIndex, int32_t item, int32_t a, int32_t b) override;
+    // Kept as (channel, item, a, b), in order since the last take.
+    void FireChannelSignal(int32_t channel, int32_t item, int32_t a, int32_t b) override;
+    std::vector<StripEvent> TakeChannelSignals();
     bool IsNodeFrozen() const override { return frozen_.load(); }
     void MarkStripStale(const tString& processorId) override;
     void AddResyncFlags(uint32_t bits) override { resyncFlags_.fetch_or(bits); }
@@ -158,6 +161,10 @@ public:
     bool WaitForNodeEvent(const StripEvent& wanted, std::chrono::milliseconds limit);
     bool IsAttentionStrip(const KySurface& strip) override { return attention_.load() == &strip; }
     void PostKnobCellUpdate(const std::array<int32_t, 7>& update) override;
+    // The knob pages asked for, as the node hears them (the strip whose
+    // switch chose it has the attention or not), in order.
+    void SelectKnobPage(const KySurface& strip, int32_t page) override;
+    std::vector<std::pair<const KySurface*, int32_t>> KnobPages();
     void GetKnobSetContexts(std::vector<CStripContext*>& out) override;
     std::shared_ptr<KyNodeBrowser> GetApplicationNode() override { return nullptr; }
     CKnobSetNode* GetKnobSetNode() override { return &knobSetNode_; }
@@ -204,6 +211,11 @@ public:
     std::vector<int32_t> TakeBankRequests();
     bool AttentionWhenSelect() override { return attentionWhenSelect_.load(); }
     void SetAttentionWhenSelect(bool on) { attentionWhenSelect_.store(on); }
+    bool SelectViaTouch() override { return selectViaTouch_.load(); }
+    void SetSelectViaTouch(bool on) { selectViaTouch_.store(on); }
+    // The focus strips set, by strip index, in order since the last take.
+    void SetFocusStrip(int32_t stripIndex, bool apply) override;
+    std::vector<int32_t> TakeFocusStrips();
     // The contexts the personalities would keep.
     void AddContext(CStripContext* context);
     std::vector<std::array<int32_t, 7>> KnobCellUpdates();
@@ -265,7 +277,10 @@ private:
     std::atomic<const KySurface*> selected_{nullptr};
     std::atomic<const KySurface*> attention_{nullptr};
     std::atomic<bool> attentionWhenSelect_{false};
+    std::atomic<bool> selectViaTouch_{false};
     std::vector<int32_t> attentionPosts_;
+    std::vector<int32_t> focusStrips_;
+    std::vector<StripEvent> channelSignals_;
     std::vector<int32_t> bankRequests_;
     std::atomic<CHierarchyNode*> hierarchy_{nullptr};
     std::atomic<bool> servesSections_{true};
@@ -276,6 +291,7 @@ private:
     std::vector<int32_t> switchRebuilds_;
     std::vector<CStripContext*> contexts_;
     std::vector<std::array<int32_t, 7>> knobCellUpdates_;
+    std::vector<std::pair<const KySurface*, int32_t>> knobPages_;
 };
 
 }  // namespace SectionTest

@@ -125,7 +125,7 @@ bool SurfacePersonality::PrefersSelectedStrip() const
 
 int32_t SurfacePersonality::GetKnobCount() const
 {
-    return 8;
+    return kDefaultKnobCount;
 }
 
 void SurfacePersonality::OnBankChanged(uint32_t) {}

@@ -12,6 +12,7 @@
 #include "surfaceapp/model/CKeySections.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
+#include "surfaceapp/node/CNodeWindowHook.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/sections/CColorGraderInput.h"
 #include "surfaceapp/sections/CKySurfaceQV2ColorGrader.h"
@@ -87,9 +88,11 @@ ColorGraderUnitPersonality::Environment ColorGraderUnitPersonality::DefaultEnvir
 {
     Environment environment;
     environment.units = [] { return static_cast<const QV2SurfaceList*>(nullptr); };
-    environment.showKeyAssignment = [](int32_t, int32_t, int32_t) {};
-    environment.saveForegroundWindow = [] {};
-    environment.restoreForegroundWindow = [] {};
+    // The application's settings window and the computer's foreground
+    // window, as the application publishes them.
+    environment.showKeyAssignment = &::ShowKeyAssignment;
+    environment.saveForegroundWindow = &::SaveForegroundWindow;
+    environment.restoreForegroundWindow = &::RestoreForegroundWindow;
     return environment;
 }
 

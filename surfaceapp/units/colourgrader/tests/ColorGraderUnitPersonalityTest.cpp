@@ -20,6 +20,7 @@
 #include "surfaceapp/controls/CQVSurfaceControlMotion.h"
 #include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
 #include "surfaceapp/model/CQV2Surface.h"
+#include "surfaceapp/node/CNodeWindowHook.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/node/tests/UnitChannelsFake.h"
 #include "surfaceapp/units/base/ShiftState.h"
@@ -334,6 +335,36 @@ TEST_F(ColorGraderUnitPersonalityTest, Bank3TogglesTheSoftKeyEditMode)
     EXPECT_EQ(shown_.size(), 4u);
     Send(1, 9, 1);
     EXPECT_EQ(command->performed_, 2);
+}
+
+// Made as the application makes it, the personality reaches the settings
+// window and the foreground window through what the application publishes.
+TEST_F(ColorGraderUnitPersonalityTest, TheEditModeReachesTheApplicationsPublishedWindow)
+{
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> shown;
+    std::vector<std::string> foreground;
+    // The worker calls them while the test waits for it.
+    PublishShowKeyAssignment(
+        [&](int32_t kind, int32_t index, int32_t layer) { shown.emplace_back(kind, index, layer); });
+    PublishForegroundWindow({[&] { foreground.push_back("save"); }, [&] { foreground.push_back("restore"); }});
+    OnWorker([this] {
+        Personality::Environment environment = Personality::DefaultEnvironment();
+        environment.units = [this] { return &mine_; };
+        personality_ = std::make_shared<Personality>(std::move(environment));
+        SurfacePersonalityRegistry::Instance().Register(personality_);
+        personality_->BuildHandlerTable();
+    });
+    AttachNode();
+    Send(1, 9, 1);  // soft key 4
+    Send(1, 9, 0);
+    Send(3, 4, 1);
+    Send(3, 4, 0);
+    Send(3, 4, 1);
+    Send(3, 4, 0);
+    PublishForegroundWindow({});
+    PublishShowKeyAssignment(nullptr);
+    EXPECT_EQ(shown, (std::vector<std::tuple<int32_t, int32_t, int32_t>>{{14, 4, 0}}));
+    EXPECT_EQ(foreground, (std::vector<std::string>{"save", "restore"}));
 }
 
 TEST_F(ColorGraderUnitPersonalityTest, ASoftKeyRepeatsWhileHeldOnlyWithARepeatInterval)

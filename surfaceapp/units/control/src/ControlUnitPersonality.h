@@ -118,6 +118,8 @@ public:
     // The virtual operations this unit type answers (see SurfacePersonality).
     bool HasChannelStrips() const override { return true; }
     int32_t GetAlternateLayer() const override { return alternateLayer_; }
+    // The views' configuration mode is the alternate layer.
+    bool GetModeFlag3() override { return alternateLayer_ != 0; }
     // The fader of g follows the application unless the hand holds it.
     void UpdateStripFader(CKyNodeQV2* node, int32_t section, int32_t strip, int32_t value) override;
     void OnApplicationFader(CKyNodeQV2& node, int32_t strip, int32_t channel) override

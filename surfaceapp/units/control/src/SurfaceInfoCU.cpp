@@ -115,8 +115,10 @@ void SurfaceInfoCU::BuildControls(int32_t unitIndex)
     faderSection_ = root->GetFaderSection();
     wheelSection_ = root->GetControlWheelSection();
     switchSection_ = std::make_shared<CQV2SurfaceSection>("Switches", root, -1, 0, 0, 0);
-    physicalSoftKeys_ = std::make_shared<CQV2SurfaceSectionSoftKey>("Phy Soft Key", root, 1, kSoftKeyCount);
-    screenSoftKeys_ = std::make_shared<CQV2SurfaceSectionSoftKey>("LCD Soft Key", root, 3, kScreenSoftKeyCount);
+    physicalSoftKeys_ =
+        std::make_shared<CQV2SurfaceSectionSoftKey>("Phy Soft Key", root, kPhysicalSoftKeyType, kSoftKeyCount);
+    screenSoftKeys_ =
+        std::make_shared<CQV2SurfaceSectionSoftKey>("LCD Soft Key", root, kScreenSoftKeyType, kScreenSoftKeyCount);
     knobSection_ = std::make_shared<CQV2SurfaceSection>("LCD Knob", root, -1, 0, 0, 0);
     monitorSection_ = std::make_shared<CQV2SurfaceSection>("Monitor", root, -1, 0, 0, 1);
     transportSection_ = std::make_shared<CQV2SurfaceSection>("Transport", root, -1, 0, 0, 2);

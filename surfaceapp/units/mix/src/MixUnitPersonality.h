@@ -98,6 +98,11 @@ public:
     bool IsFlipped() const override { return flip_; }
     bool IsChannelMode() const override { return channelMode_; }
     int32_t GetAlternateLayer() const override { return alternateLayer_ ? 1 : 0; }
+    // The three modes the views ask for: channel mode, flip and the
+    // alternate (configuration) layer.
+    bool GetModeFlag1() override { return channelMode_; }
+    bool GetModeFlag2() override { return flip_; }
+    bool GetModeFlag3() override { return alternateLayer_; }
     void UpdateStripFader(CKyNodeQV2* node, int32_t section, int32_t strip, int32_t value) override;
     void OnApplicationFader(CKyNodeQV2& node, int32_t strip, int32_t channel) override
     {

@@ -3,10 +3,14 @@
 // whose focused node has channel strips that answer a fader position the
 // test sets: an untouched fader follows the application, a touched one
 // keeps where the hand puts it, and its release sends the application's
-// value of that moment.
+// value of that moment. And the node's modes as the personality shows them:
+// the "Chan" key's channel mode and flip become the views' mode flags, and
+// the node's deactivation puts the mode, page and "Chan" LEDs out; the
+// application's knob page of the attention strip sets the knob mode.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -16,6 +20,7 @@
 
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CNodeBanking.h"
+#include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/node/tests/UnitChannelsFake.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
@@ -32,6 +37,10 @@ constexpr uint32_t kFaderControl = 0;
 constexpr uint32_t kFaderValuePrimitive = 0;
 constexpr uint32_t kFaderTouchPrimitive = 1;
 constexpr int kStrips = 4;
+constexpr uint8_t kKeyMessage = 0;
+constexpr uint32_t kNavKeys = 8;
+constexpr uint32_t kMiscKeys = 10;
+constexpr uint32_t kKeyLedPrimitive = 1;
 
 // A channel strip whose application's fader stands at a position the test
 // sets; it records the touches it is told of.
@@ -152,6 +161,11 @@ protected:
         EXPECT_NE(shown, nullptr) << s;
         return *shown;
     }
+    void Tap(uint32_t section, uint32_t control)
+    {
+        ASSERT_TRUE(sim_.SendMessage(kKeyMessage, {section, control, 0, 1}));
+        ASSERT_TRUE(sim_.SendMessage(kKeyMessage, {section, control, 0, 0}));
+    }
     void Touch(uint32_t s, bool touched)
     {
         ASSERT_TRUE(
@@ -225,6 +239,83 @@ TEST_F(MixUnitFaderFollowTest, ATouchHoldsOnlyItsOwnFader)
     Flush(0, 5);
     for (int s = 0; s < kStrips; ++s)
         EXPECT_EQ(FaderPositions(uint32_t(s)).empty(), s == 2) << s;
+}
+
+// "Chan" switches channel mode and, with the shift layer, flip: the
+// personality's first and second mode flags; the third is the alternate
+// layer, off here.
+TEST_F(MixUnitFaderFollowTest, TheChanKeysModesAreTheModeFlagsTheViewsRead)
+{
+    CUnitPersonality& asked = *personality_;
+    const auto flags = [&] {
+        std::array<bool, 3> now{};
+        OnWorker([&] { now = {asked.GetModeFlag1(), asked.GetModeFlag2(), asked.GetModeFlag3()}; });
+        return now;
+    };
+    EXPECT_EQ(flags(), (std::array<bool, 3>{false, false, false}));
+    Tap(kNavKeys, uint32_t(MixUnitPersonality::kChanKey));
+    EXPECT_TRUE(Eventually([&] { return flags() == std::array<bool, 3>{true, false, false}; })) << "channel mode";
+    Tap(kNavKeys, uint32_t(MixUnitPersonality::kChanKey));
+    EXPECT_TRUE(Eventually([&] { return flags() == std::array<bool, 3>{false, false, false}; }));
+    // Shift Left latched by a tap, then "Chan": flip.
+    Tap(kMiscKeys, uint32_t(MixUnitPersonality::kShiftLeftKey));
+    Tap(kNavKeys, uint32_t(MixUnitPersonality::kChanKey));
+    EXPECT_TRUE(Eventually([&] { return flags() == std::array<bool, 3>{false, true, false}; })) << "flip";
+}
+
+// The application's own knob-page switch, through the node, chooses the
+// personality's knob mode only for the strip that has the attention: page
+// 2 (a mode that wants channel mode) turns the "Chan" key's channel mode on.
+TEST_F(MixUnitFaderFollowTest, TheApplicationsKnobPageOfTheAttentionStripSetsTheKnobMode)
+{
+    CUnitPersonalities::Register(personality_);
+    CUnitPersonality& asked = *personality_;
+    const auto channelMode = [&] {
+        bool on = false;
+        OnWorker([&] { on = asked.GetModeFlag1(); });
+        return on;
+    };
+    ASSERT_FALSE(channelMode());
+    KySurface* attention = nullptr;
+    KySurface* other = nullptr;
+    OnWorker([&] {
+        const CStripAttention::StripPtr strip = node_->Attention().GetAttentionStrip();
+        ASSERT_NE(strip, nullptr);
+        // The application publishes the strip's page controls.
+        strip->ownPageControls = true;
+        attention = &strip->section->Surface();
+        for (const auto& visible : node_->VisibleStrips())
+            if (&visible->section->Surface() != attention)
+                other = &visible->section->Surface();
+    });
+    ASSERT_NE(attention, nullptr);
+    ASSERT_NE(other, nullptr);
+    OnWorker([&] { node_->SelectKnobPage(*other, 2); });
+    EXPECT_FALSE(channelMode()) << "a strip without the attention chose it";
+    OnWorker([&] { node_->SelectKnobPage(*attention, 2); });
+    EXPECT_TRUE(channelMode());
+}
+
+// The node going away puts out the mode key, the page keys and "Chan" of
+// the personality in the list the node tells (here in the fake channels'
+// personality's place).
+TEST_F(MixUnitFaderFollowTest, DeactivatingTheNodePutsOutTheModePageAndChanLeds)
+{
+    CUnitPersonalities::Register(personality_);
+    Tap(kNavKeys, uint32_t(MixUnitPersonality::kChanKey));
+    ASSERT_TRUE(Eventually([&] {
+        const std::vector<int64_t> chan = ValuesAt(kNavKeys, uint32_t(MixUnitPersonality::kChanKey), kKeyLedPrimitive);
+        return !chan.empty() && chan.back() == 1;
+    })) << "Chan never lit";
+    OnWorker([&] { node_->Deactivate(false); });
+    for (int key : {MixUnitPersonality::kInsertsKey, MixUnitPersonality::kEqKey, MixUnitPersonality::kAuxKey,
+                    MixUnitPersonality::kPanKey, MixUnitPersonality::kPageLeftKey, MixUnitPersonality::kPageRightKey,
+                    MixUnitPersonality::kChanKey})
+        EXPECT_TRUE(Eventually([&] {
+            const std::vector<int64_t> led = ValuesAt(kNavKeys, uint32_t(key), kKeyLedPrimitive);
+            return !led.empty() && led.back() == 0;
+        })) << "key "
+            << key << " stayed lit";
 }
 
 }  // namespace

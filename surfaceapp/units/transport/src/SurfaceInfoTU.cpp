@@ -55,19 +55,16 @@ constexpr tUnitSwitch kUnitSwitches[] = {
 // The keys prefix1 to prefix<count> of a key section, numbered from 0; the
 // table points into names, which the keys copy when they are made.
 struct tKeyTable {
-    tKeyTable(const char* prefix, int count)
+    tKeyTable(int32_t type, int count)
     {
-        for (int i = 1; i <= count; ++i)
-            names.push_back(prefix + std::to_string(i));
+        for (int i = 0; i < count; ++i)
+            names.push_back(FormatSoftKeyName(type, i));
         for (int i = 0; i < count; ++i)
             keys.push_back({i, names[size_t(i)].c_str(), 0});
     }
     std::vector<std::string> names;
     std::vector<tSectionKey> keys;
 };
-
-constexpr int32_t kSoftKeySectionType = 10;
-constexpr int32_t kNumpadSectionType = 11;
 
 template <typename T, size_t N>
 T* At(const std::array<T*, N>& list, int i)
@@ -172,9 +169,9 @@ SurfaceInfoTU::Controls SurfaceInfoTU::MakeControls(CQV2Surface& root, int32_t u
     made.wheelSection = root.GetTransportWheelSection();
     made.switchSection = std::make_shared<CQV2SurfaceSection>("Switches", &root, -1, 0, 0, 0);
     made.numpadSection = std::make_shared<CQV2SurfaceSectionTransportUnitNumpad>(
-        "TU Numpad", &root, kNumpadSectionType, tKeyTable("NumpadSoftKey", kPadKeyCount).keys);
+        "TU Numpad", &root, kNumpadSectionType, tKeyTable(kNumpadSectionType, kPadKeyCount).keys);
     made.softKeySection = std::make_shared<CQV2SurfaceSectionTransportUnitSoftKey>(
-        "TU SK", &root, kSoftKeySectionType, tKeyTable("SoftKey", kSoftKeyCount).keys);
+        "TU SK", &root, kSoftKeySectionType, tKeyTable(kSoftKeySectionType, kSoftKeyCount).keys);
     root.AddSection(made.numpadSection, 0);
     root.AddSection(made.softKeySection, 0);
     root.AddSection(made.switchSection, 0);

@@ -18,6 +18,7 @@
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/node/CNodeBanking.h"
+#include "surfaceapp/node/CNodeWindowHook.h"
 #include "surfaceapp/units/base/PersonalityUnits.h"
 #include "surfaceapp/units/base/ShiftState.h"
 #include "surfaceapp/units/base/WheelSensitivity.h"
@@ -56,9 +57,11 @@ TransportUnitPersonality::Environment TransportUnitPersonality::DefaultEnvironme
         return focused != nullptr ? std::optional<CAppInfo>(focused->Identity()) : std::nullopt;
     };
     environment.wheelSensitivity = &WheelSensitivitySetting;
-    environment.showKeyAssignment = [](int32_t, int32_t, int32_t) {};
-    environment.saveForegroundWindow = [] {};
-    environment.restoreForegroundWindow = [] {};
+    // The application's settings window and the computer's foreground
+    // window, as the application publishes them.
+    environment.showKeyAssignment = &::ShowKeyAssignment;
+    environment.saveForegroundWindow = &::SaveForegroundWindow;
+    environment.restoreForegroundWindow = &::RestoreForegroundWindow;
     environment.jogScalingText = [] { return CKyRegistry::FindStringEntry({"TU_CustomKey_Jog"}, "Scaling"); };
     environment.clock = LatchState::MonotonicNow;
     environment.pause = [](int32_t milliseconds) {

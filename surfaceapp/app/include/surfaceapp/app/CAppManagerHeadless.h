@@ -2,7 +2,8 @@
 // without a display. Alerts become log lines answered with their default
 // button unless a display's alert view was given, the workstation client "Wendrel" is started from the protocol
 // library's folder, the stop message goes to the other programs' sockets,
-// and waking the user-interface thread wakes its main loop.
+// and waking the user-interface thread wakes its main loop. It shows the
+// soft-key page and keeps the foreground window for the units.
 #pragma once
 
 #include <sys/types.h>
@@ -14,6 +15,7 @@
 
 #include "surfaceapp/app/CAppManager.h"
 #include "surfaceapp/app/CRemoteInjectionIndicator.h"
+#include "surfaceapp/inputx11/CX11ForegroundWindow.h"
 #include "surfaceapp/inputx11/CX11InputFilter.h"
 
 class CMainLoop;
@@ -57,6 +59,23 @@ public:
     // The display's alert view (empty: none); on the user-interface thread.
     void SetAlertView(AlertView view) { alertView_ = std::move(view); }
 
+    // The settings window's soft-key page showing key index of the section
+    // kind in modifier layer layer.
+    using SoftKeysView = std::function<void(int32_t kind, int32_t index, int32_t layer)>;
+    // On the user-interface thread (off it: posted there): logs the key,
+    // and the view, when there is one, shows it. The units' personalities
+    // reach it through the window hook (CNodeWindowHook.h) the manager
+    // publishes while it exists.
+    void ShowKeyAssignment(int32_t kind, int32_t index, int32_t layer);
+    // The display's soft-key view (empty: none); on the user-interface
+    // thread.
+    void SetSoftKeysView(SoftKeysView view) { softKeysView_ = std::move(view); }
+    // On the user-interface thread (off it: posted there): remembers the X
+    // display's active window, and gives the activation back to it and
+    // forgets it. Without an X display each is a logged no-op.
+    void SaveForegroundWindow();
+    void RestoreForegroundWindow();
+
     // The button an alert with these texts answers without a user: the
     // first with a text, else 0.
     static int DefaultButton(const AlertButtons& buttons);
@@ -65,8 +84,19 @@ protected:
     void EndProcess(int exitCode) override;
 
 private:
+    // Off the user-interface thread: posts the call there and answers true.
+    bool PostedToMainThread(std::function<void()> call);
+    // The display's foreground window, opened on first use; null without one.
+    InputFilter::CX11ForegroundWindow* Foreground();
+    // Saves or restores on the display's foreground window, logged.
+    void UseForeground(bool (InputFilter::CX11ForegroundWindow::*use)(), const char* done, const char* verb);
+
     CMainLoop& loop_;
     AlertView alertView_;
+    SoftKeysView softKeysView_;
+    // Opened on the first save, on the user-interface thread only.
+    std::unique_ptr<InputFilter::CX11ForegroundWindow> foreground_;
+    bool foregroundTried_ = false;
     std::atomic<bool> inputFilterStarted_{false};
     std::atomic<bool> workstationClientStarted_{false};
     pid_t workstationClient_ = -1;

@@ -73,8 +73,9 @@ public:
     // when discovery added a unit.
     void RaiseUnitAdded() { unitAdded_(); }
 
-    // Sends the dimming time (minutes * 60 s) to every linked unit but the
-    // control units, which have no such displays.
+    // Stores the minutes as the settings' "DimTime" (while there are
+    // settings) and sends the dimming time (minutes * 60 s) to every linked
+    // unit but the control units, which have no such displays.
     void SetDimTime(uint32_t minutes);
     void SendBlinkSync();
 

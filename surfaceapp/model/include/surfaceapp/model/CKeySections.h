@@ -37,19 +37,22 @@ private:
 
 class CQV2SurfaceSectionSoftKey : public CKeySection {
 public:
-    // count keys "SoftKey1" to "SoftKey<count>" (count clamped to 0..256).
+    // count keys (clamped to 0..256) named as the type names them
+    // (FormatSoftKeyName).
     CQV2SurfaceSectionSoftKey(const char* name, CQVSurfaceControl* parent, int32_t sectionType, int count);
 };
 
 class CQV2SurfaceSectionColorGrader : public CKeySection {
 public:
+    static constexpr int32_t kSectionType = 14;
     explicit CQV2SurfaceSectionColorGrader(CQVSurfaceControl* parent);
     void UpdateKeyLeds() override;
 };
 
 class CQV2SurfaceSectionTransportUnitBase : public CKeySection {
 public:
-    // Keys with a shift layer for the types 10, 11, 12 and 14 to 17.
+    // Keys with a shift layer for the types that have one
+    // (SectionTypeHasShiftLayer).
     CQV2SurfaceSectionTransportUnitBase(const char* name, CQVSurfaceControl* parent, int32_t sectionType,
                                         const std::vector<tSectionKey>& keys);
 };

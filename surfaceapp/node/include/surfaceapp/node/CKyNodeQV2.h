@@ -158,6 +158,7 @@ public:
     // What its sections ask of the node.
     tERR RegisterSection(KySurface& section) override { return RegisterSurface(&section); }
     void NotifyStrip(int32_t stripIndex, int32_t item, int32_t a, int32_t b) override;
+    void FireChannelSignal(int32_t channel, int32_t item, int32_t a, int32_t b) override;
     bool IsNodeFrozen() const override { return frozen_.load(); }
     // Marks the strip of that processor (its persistence ID) for
     // replacement by the next walk.
@@ -175,6 +176,7 @@ public:
     // The node's system section, null when its kind has no maker.
     CKySurfaceQV2System* SystemSection() const;
     bool IsAttentionStrip(const KySurface& strip) override;
+    void SelectKnobPage(const KySurface& strip, int32_t page) override;
     // The banking's channels of the strip, the unit list's LED, the
     // application's family and the attention's selected strip.
     void GetStripChannels(int32_t stripIndex, std::vector<int32_t>& out) override;
@@ -190,6 +192,8 @@ public:
     void PostSetAttentionStrip(int32_t stripIndex) override;
     void BankToStrip(int32_t stripIndex) override;
     bool AttentionWhenSelect() override;
+    bool SelectViaTouch() override;
+    void SetFocusStrip(int32_t stripIndex, bool apply) override;
     void PostKnobCellUpdate(const std::array<int32_t, 7>& update) override { PostPersonalityStripUpdate(update); }
     void GetKnobSetContexts(std::vector<CStripContext*>& out) override;
     std::shared_ptr<KyNodeBrowser> GetApplicationNode() override;
@@ -211,8 +215,14 @@ public:
     static constexpr int32_t kMeterLevelItem = 64;
     static constexpr int32_t kMaxMeterStrip = 0xFFFF;
     static constexpr int32_t kMaxMeterIndex = 0xFF;
+    // The strip items of a strip's two rows of meter levels.
+    static constexpr int32_t kMeterRowLength = 8;
+    static constexpr int32_t kFirstMeterRowItem = 7;
+    static constexpr int32_t kSecondMeterRowItem = 9;
     // Always posted, one waiting call per meter: a meter changed again
-    // before the worker reached it is reported once, with its last level.
+    // before the worker reached it is reported once, with its last level,
+    // to the personalities and, for meters 0 to 15, to the listeners of the
+    // channels that show the strip.
     // Strips and meters out of range are dropped.
     void PostMeterLevel(int32_t strip, int32_t meter, int32_t level) override;
     // Through the node manager's unit list.

@@ -76,6 +76,12 @@ public:
     virtual void OnTransportKey(int32_t /*key*/, bool /*pressed*/) {}
     // A channel strip lights its focus indicator or puts it out.
     virtual void SetFocusIndicator(bool /*on*/) {}
+    // The node goes away from the units: a control held on them (a touched
+    // fader) is let go in the application.
+    virtual void ReleaseControls() {}
+    // A channel strip gives each of its multi-meters the number `next` and
+    // counts it on.
+    virtual void NumberMeters(int32_t& /*next*/) {}
     // The colour grader delivers the notices it held while the clutch was
     // disengaged.
     virtual void FlushHeldUpdates() {}
@@ -136,6 +142,8 @@ public:
                               CSectionPersonality* /*personality*/, int32_t /*value*/)
     {}
     virtual void GetItemRange(int32_t /*item*/, uint32_t& /*low*/, uint32_t& /*high*/) {}
+    // A text item the application shows is given a new text.
+    virtual void SetItemText(int32_t /*item*/, const tString& /*text*/) {}
 };
 
 // What a maker is asked for: the section's name, kind and surface group, and

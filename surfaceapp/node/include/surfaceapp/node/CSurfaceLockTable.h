@@ -101,3 +101,7 @@ private:
 
     std::array<Record, kGroupCount> records_{};
 };
+
+// The application name of the lock record of the group of the surface
+// model's section at unitIndex; empty when the model has no such section.
+tString GetLockedAppName(CSurfaceLockTable& table, uint32_t unitIndex);

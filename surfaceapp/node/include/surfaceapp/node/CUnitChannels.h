@@ -26,8 +26,10 @@ public:
     virtual int32_t TotalChannels() = 0;
     // The type of every unit, in list order.
     virtual std::vector<uint32_t> UnitTypes() = 0;
-    // The unit type that banks separately, 0 when the units bank as one.
-    virtual uint32_t SeparateBankType() = 0;
+    // The unit type that banks separately, 0 when the units bank as one:
+    // while banking is not unified, the first unit type present (1 to 4)
+    // whose personality prefers the selected strip.
+    virtual uint32_t GetFirstMaskedUnitType() = 0;
     // The global numbers of the channels of the units of that type, in order.
     virtual std::vector<int32_t> ChannelsOfType(uint32_t type) = 0;
 

@@ -42,8 +42,20 @@ public:
     virtual uint32_t UnitType() const = 0;
     // The unit's bank size: its own channel count per page.
     virtual int32_t BankSize() const = 0;
-    // True when its units bank on their own while banking is not unified.
-    virtual bool BanksSeparately() const { return false; }
+    // The knobs a unit of the type shows at a time; the node's bank step is
+    // the smallest answer of the types in use.
+    virtual int32_t GetKnobCount() const { return kDefaultKnobCount; }
+    static constexpr int32_t kDefaultKnobCount = 8;
+    // True when the node's first selected strip goes to this type's units;
+    // while banking is not unified, the first present type that prefers it
+    // banks on its own.
+    virtual bool PrefersSelectedStrip() const { return false; }
+    // The node that serves the units goes away: what the personality lights
+    // for the node goes dark.
+    virtual void OnNodeDeactivated() {}
+    // The application's own page switch of the node's attention strip chose
+    // knob page mode (0 to 7).
+    virtual void OnAppKnobModeSelected(int32_t /*mode*/) {}
     // A node's strip update and notice.
     virtual void OnStripUpdate(const CStripUpdate& /*update*/) {}
     virtual void OnNotice(const CPersonalityNotice& /*notice*/) {}

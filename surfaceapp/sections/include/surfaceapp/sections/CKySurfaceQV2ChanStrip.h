@@ -96,7 +96,11 @@ protected:
     void RemoveAllControls();
     // Posts NotifyItemChanged(strip index, item, a, b).
     void PostItemChanged(int32_t item, int32_t a, int32_t b) KY_REQUIRES(lock_);
-    // On the worker: nothing while the node is frozen, else the strip event.
+    // On the worker: nothing while the node is frozen, else the signals of
+    // the channels that show the strip, with (channel, item, a, b).
+    void NotifyChannels(int32_t stripIndex, int32_t item, int32_t a, int32_t b);
+    // On the worker: nothing while the node is frozen, else the channel
+    // signals and then the strip event.
     void NotifyItemChanged(int32_t stripIndex, int32_t item, int32_t a, int32_t b);
     // On the worker: the strip event (strip index now, item, 0, 0).
     void NotifyStripItem(int32_t item);

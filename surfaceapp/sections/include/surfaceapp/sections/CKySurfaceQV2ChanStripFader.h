@@ -16,6 +16,8 @@
 #include "client/KyControlKinds.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
 
+class CSectionPersonality;
+
 // The remainder of unaccelerated fader-encoder turns, in 48ths of a step.
 class CFaderTickAccumulator {
 public:
@@ -53,6 +55,20 @@ public:
     static constexpr int32_t kItemMeterAttribute = 12;
     static constexpr int32_t kItemJoystick = 13;
     static constexpr int32_t kItemFaderTouch = 18;
+    static constexpr int32_t kItemSelect = 3;
+    static constexpr int32_t kItemMeterLevel = 7;
+    static constexpr int32_t kItemMeterIndex = 8;
+    static constexpr int32_t kItemSecondMeterLevel = 9;
+    static constexpr int32_t kItemMeterScale = 10;
+    static constexpr int32_t kItemMeterPeak = 11;
+    static constexpr int32_t kItemJoystickTouch = 14;
+    static constexpr int32_t kItemAttention = 15;
+    static constexpr int32_t kItemAutomation = 17;
+    static constexpr int32_t kItemMeterUserData = 19;
+    static constexpr int32_t kFirstKnobItem = 20;
+    static constexpr int32_t kLastKnobItem = 28;
+    // DoItemAction's flag that turns items 0 to 3 into a key press.
+    static constexpr uint32_t kItemKeyPress = 16;
     static constexpr int32_t kAttrMeterReady = 54;
     // The multi-meter's level primitives (0 .. 15) and how their levels are
     // bounded (attribute 55: 1 as sent, 2 as sent with 0 as the floor).
@@ -89,6 +105,25 @@ public:
     // The select LED's state when the application models it; otherwise
     // whether the strip is the node's attention strip.
     bool IsSelected();
+    // A strip not selected yet becomes the surface's selected strip and has
+    // its select switch pressed and released. Worker thread, global
+    // application lock.
+    void Select();
+
+    // The strip's display items as the views and the personalities read
+    // them (0 and an empty text while no processor is attached); the
+    // personality passed in changes the knob items and, while it shows knob
+    // sets, the name and fader texts. Global application lock.
+    int32_t GetItemValue(int32_t item, int32_t index, uint32_t flags, CSectionPersonality* personality, int32_t mode);
+    tString GetItemText(int32_t item, int32_t index, uint32_t flags, CSectionPersonality* personality, int32_t mode);
+    // Acts on an item on the worker thread (posted there). Global
+    // application lock.
+    void DoItemAction(int32_t item, int32_t index, uint32_t flags, CSectionPersonality* personality, int32_t value);
+    // Item 4: the application's name display shows the text; other items
+    // nothing.
+    void SetItemText(int32_t item, const tString& text);
+    // The multi-meter's number (item 19) becomes `next`, which counts on.
+    void NumberMeters(int32_t& next);
 
     // SetSwitchLed's flags: bit 0 an exclusive selection (a Lumenar node's
     // other selected strip goes dark), bit 1 keeps the selection, the
@@ -130,6 +165,11 @@ private:
     KyPrimitiveControl* Sendable(KyPrimitiveControl* primitive);
     // The strip item a state change announces; -1 for none.
     int32_t ItemOfStateChange(uint32_t controlId, uint32_t primitiveIndex, int32_t& a);
+    // A knob-page switch or its second switch (10001 to 10032) changed: the
+    // personalities redraw its cell, and a press of a page switch the
+    // application models chooses the knob page (SelectKnobPage).
+    void ReportPageSwitch(uint32_t controlId, uint32_t controlIndex, uint32_t primitiveIndex, uint16_t state)
+        KY_REQUIRES(lock_);
     // Reports the level of a meter primitive to the node; section lock.
     void PostMeterLevel(uint32_t primitiveIndex) KY_REQUIRES(lock_);
     // The call a state change defers to the worker thread (a switch LED, or
@@ -139,6 +179,18 @@ private:
     // enabled and the node not frozen.
     void PostIfEnabled(std::function<void()> call) KY_REQUIRES(lock_);
     float BoundMeterLevel(float level);
+    // The bounded level of multi-meter primitive p; -120 when it cannot be
+    // read.
+    int32_t MeterLevel(int32_t p);
+    // The current index of the primitive; 0 when it cannot be read.
+    static int32_t IndexOf(KyPrimitiveControl* primitive);
+    // The fader value's text, in the length the strip displays show.
+    tString FaderText();
+    int32_t KnobItemValue(int32_t item, int32_t index, CSectionPersonality* personality, int32_t mode);
+    tString KnobItemText(int32_t item, int32_t index, uint32_t flags, CSectionPersonality* personality, int32_t mode);
+    // The item's action on the worker thread.
+    void RunItemAction(int32_t item, int32_t index, uint32_t flags, int32_t value);
+    void RunSwitchItem(int32_t item, int32_t value);
 
     KyControlFader fader_;
     KyControlDualJoystick joystick_;

@@ -29,6 +29,9 @@ public:
     virtual tERR RegisterSection(KySurface& section) = 0;
     // Raises strip event (strip index, item, a, b) on the node manager's strip-event signal; worker, app lock.
     virtual void NotifyStrip(int32_t stripIndex, int32_t item, int32_t a, int32_t b) = 0;
+    // Fires the signal of the channel (a global number) with (channel, item,
+    // a, b) while the surface clutch is engaged; worker, app lock.
+    virtual void FireChannelSignal(int32_t channel, int32_t item, int32_t a, int32_t b) = 0;
     // Whether the application has frozen the node; worker, app lock.
     virtual bool IsNodeFrozen() const = 0;
     // Marks the strip of that processor ("Full Persistence ID") stale for the next processor walk; worker, app lock.
@@ -84,9 +87,19 @@ public:
     // The preference "AttenWhenSelect": a strip selected in the application
     // takes the attention; worker.
     virtual bool AttentionWhenSelect() = 0;
+    // The preference "SelectViaTouch": touching a strip's fader selects the
+    // strip; worker.
+    virtual bool SelectViaTouch() = 0;
+    // With apply, the visible strip at that index becomes the focus strip:
+    // the focus indicator moves to it; worker, app lock.
+    virtual void SetFocusStrip(int32_t stripIndex, bool apply) = 0;
     // Posts a knob cell's display update (strip index, index, array id, member id, item, 0, flags) to every unit
     // personality; any thread.
     virtual void PostKnobCellUpdate(const std::array<int32_t, 7>& update) = 0;
+    // The application's own page switch of the strip chose a knob page:
+    // while the strip has the attention, every unit personality hears of
+    // it (OnAppKnobModeSelected); worker, app lock.
+    virtual void SelectKnobPage(const KySurface& strip, int32_t page) = 0;
     // The strip contexts the unit personalities keep, in registry order (owned by them); worker, app lock.
     virtual void GetKnobSetContexts(std::vector<CStripContext*>& out) = 0;
     // The application's node browser, null when there is none; worker, app lock.

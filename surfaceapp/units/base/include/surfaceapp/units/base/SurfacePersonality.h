@@ -45,7 +45,7 @@ public:
     virtual void OnStripControlChanged(CKyNodeQV2* node, const CStripUpdate& values);
     virtual void RequestModeA();
     virtual void RequestModeB();
-    virtual void OnNodeDeactivated();
+    void OnNodeDeactivated() override;
     virtual void RefreshPageLeds();
     // The shift layer changed (after ApplyShiftLayer set the modifier layer).
     virtual void OnShiftChanged();
@@ -56,8 +56,8 @@ public:
     virtual int32_t ScaleValue(int32_t raw, int32_t low, int32_t high);
     virtual bool AcceptsAppMode(int32_t mode) const;
     virtual bool AcceptsSecondaryMode(int32_t mode) const;
-    virtual bool PrefersSelectedStrip() const;
-    virtual int32_t GetKnobCount() const;
+    bool PrefersSelectedStrip() const override;
+    int32_t GetKnobCount() const override;
     // The node banked its strips with these flags.
     virtual void OnBankChanged(uint32_t flags);
     // The node's selected strip moved from oldStrip to newStrip (either may
@@ -67,7 +67,7 @@ public:
     virtual std::shared_ptr<CStripContext> GetStripContext(int32_t strip);
     // The application's own page switch of the selected strip chose a knob
     // mode (0 to 7).
-    virtual void OnAppKnobModeSelected(int32_t mode);
+    void OnAppKnobModeSelected(int32_t mode) override;
     // A wheel of the type got a new mode: 0 edit, 1 custom keys, 2 assignable
     // knob, 3 monitor level, -1 none.
     virtual void SetWheelFunction(int32_t wheel, int32_t function);

@@ -9,6 +9,8 @@
 #pragma once
 
 #include "surfaceapp/hardware/SurfaceInfo.h"
+#include "surfaceapp/model/CKeySections.h"
+#include "surfaceapp/model/SoftKeyTypes.h"
 #include "surfaceapp/units/base/UnitScreenWindow.h"
 
 #include <array>
@@ -30,7 +32,7 @@ public:
     static constexpr int32_t kStripCount = 0;
     static constexpr int kSetCount = 3;
     static constexpr int kKnobCount = 6;
-    static constexpr int kSoftKeyCount = 9;
+    static constexpr int kSoftKeyCount = SoftKeyCountForType(CQV2SurfaceSectionColorGrader::kSectionType);
     // Entries of the control table.
     static constexpr int kControlCount = 44;
     static constexpr int kFirstRKey = 0;  // "R1" to "R6"

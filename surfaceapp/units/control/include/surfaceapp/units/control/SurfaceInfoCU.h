@@ -11,6 +11,7 @@
 #include "platform/KyLock.h"
 #include "platform/KyThreadSafety.h"
 #include "surfaceapp/hardware/SurfaceInfo.h"
+#include "surfaceapp/model/SoftKeyTypes.h"
 #include "surfaceapp/units/base/UnitModelParts.h"
 
 #include <array>
@@ -32,10 +33,13 @@ public:
     static constexpr uint32_t kType = 1;
     static constexpr int32_t kStripCount = 4;
     static constexpr int kScreenKnobCount = 8;
-    static constexpr int kSoftKeyCount = 12;
+    // The section types of "Phy Soft Key" and "LCD Soft Key".
+    static constexpr int32_t kPhysicalSoftKeyType = 1;
+    static constexpr int32_t kScreenSoftKeyType = 3;
+    static constexpr int kSoftKeyCount = SoftKeyCountForType(kPhysicalSoftKeyType);
     // The soft keys, then "skpg_up" and "skpg_down".
     static constexpr int kPhysicalKeyCount = 14;
-    static constexpr int kScreenSoftKeyCount = 24;
+    static constexpr int kScreenSoftKeyCount = SoftKeyCountForType(kScreenSoftKeyType);
     // The unit's hardware sections (0 to 3 are the strips).
     static constexpr uint32_t kWheelKeySection = 4;
     static constexpr uint32_t kSoftKeySection = 5;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "surfaceapp/hardware/SurfaceInfo.h"
+#include "surfaceapp/model/SoftKeyTypes.h"
 #include "surfaceapp/units/base/UnitScreenWindow.h"
 
 #include <array>
@@ -30,8 +31,11 @@ class SurfaceInfoTU : public SurfaceInfo {
 public:
     static constexpr uint32_t kType = 4;
     static constexpr int32_t kStripCount = 0;
-    static constexpr int kSoftKeyCount = 6;
-    static constexpr int kPadKeyCount = 16;
+    // The section types of "TU SK" and "TU Numpad".
+    static constexpr int32_t kSoftKeySectionType = 10;
+    static constexpr int32_t kNumpadSectionType = 11;
+    static constexpr int kSoftKeyCount = SoftKeyCountForType(kSoftKeySectionType);
+    static constexpr int kPadKeyCount = SoftKeyCountForType(kNumpadSectionType);
     static constexpr int kWheelKeyCount = 7;
     // The wheels' places among the wheel section's children.
     static constexpr int kJogWheelChild = 52;
