@@ -23,11 +23,6 @@ constexpr const char* kBrowserOpener = "/usr/bin/xdg-open";
 
 CDeravuWindowCommands::CDeravuWindowCommands(CAppManager& manager, CMainLoop& loop) : manager_(manager), loop_(loop)
 {
-    meterTicks_.setInterval(kMeterTickMs);
-    QObject::connect(&meterTicks_, &QTimer::timeout, [this] {
-        if (meters_)
-            meters_->Tick();
-    });
     sweepTicks_.setInterval(CFaderSweep::kStepMilliseconds);
     QObject::connect(&sweepTicks_, &QTimer::timeout, [this] {
         if (sweep_ && !sweep_->Step()) {
@@ -41,7 +36,6 @@ CDeravuWindowCommands::CDeravuWindowCommands(CAppManager& manager, CMainLoop& lo
 
 CDeravuWindowCommands::~CDeravuWindowCommands()
 {
-    meterTicks_.stop();
     sweepTicks_.stop();
     if (sweep_)
         sweep_->End();
@@ -87,11 +81,8 @@ void CDeravuWindowCommands::ToggleBatchedMeterWindow()
         if (!meters_->Open())
             AppNote("Batched meter window: could not be made");
     }
+    // Its own update timer refreshes it while it shows.
     meters_->SetShown(metersShown_);
-    if (metersShown_)
-        meterTicks_.start();
-    else
-        meterTicks_.stop();
     const bool shown = meters_->IsCreated() && meters_->IsShown() && meters_->IsVisible();
     AppNote(std::string("Batched meter window \"") + meters_->GetName() + "\": " + (shown ? "shown" : "hidden"));
 }

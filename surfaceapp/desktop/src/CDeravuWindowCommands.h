@@ -19,9 +19,6 @@ class CMainLoop;
 
 class CDeravuWindowCommands : public CDeravuCommands {
 public:
-    // The tick of the batched meter window while it shows.
-    static constexpr int kMeterTickMs = 33;
-
     // The user-interface thread; manager and loop outlive the commands.
     CDeravuWindowCommands(CAppManager& manager, CMainLoop& loop);
     ~CDeravuWindowCommands() override;
@@ -60,7 +57,6 @@ private:
     CMainLoop& loop_;
     bool metersShown_ = false;
     std::unique_ptr<CBatchMeterWindow> meters_;
-    QTimer meterTicks_;
     std::unique_ptr<CFaderSweep> sweep_;
     QTimer sweepTicks_;
     pid_t browser_ = -1;
