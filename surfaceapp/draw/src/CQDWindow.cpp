@@ -10,6 +10,7 @@
 #include "CQDPaintMarking.h"
 #include "platform/KyThread.h"
 #include "platform/QLSLog.h"
+#include "surfaceapp/draw/CQDPixelIterator.h"
 #include "surfaceapp/draw/CQDView.h"
 #include "surfaceapp/draw/QDWnd.h"
 #include "surfaceapp/draw/src/CQDTimer.h"
@@ -344,6 +345,26 @@ void CQDWindow::InjectMouseUp(tDrawPoint point)
         return;
     const tDrawRect frame = root_->GetFrame();
     root_->HandleMouseUp({point.x - frame.x, point.y - frame.y});
+}
+
+std::unique_ptr<CQDPixelIterator> CQDWindow::MakePixelReader(int32_t displayType)
+{
+    if (!picture_)
+        return nullptr;
+    const QImage& image = picture_->image;
+    const uint8_t* bits = image.constBits();
+    const auto width = uint32_t(image.width());
+    const auto height = uint32_t(image.height());
+    switch (displayType) {
+        case kDisplayMono:
+            return std::make_unique<CQDPixelIteratorMono>(bits, width, height);
+        case kDisplayMonoHW1:
+            return std::make_unique<CQDPixelIteratorMonoHW1>(bits, width, height);
+        case kDisplayRgb565:
+            return std::make_unique<CQDPixelIterator565>(bits, width, height);
+        default:
+            return nullptr;
+    }
 }
 
 uint32_t CQDWindow::PixelAt(int x, int y)

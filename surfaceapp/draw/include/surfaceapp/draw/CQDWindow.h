@@ -20,6 +20,7 @@
 class CBackgroundWnd;
 class CQDDrawRequests;
 class CQDGraphicsContext;
+class CQDPixelIterator;
 class CQDTimer;
 class CQDView;
 
@@ -105,6 +106,16 @@ public:
     // A press and release of the mouse at point of the picture.
     void InjectMouseDown(tDrawPoint point);
     void InjectMouseUp(tDrawPoint point);
+
+    // Display types of the pixel readers: 1-bit row-major, 1-bit packed in
+    // columns of 8 rows, RGB565.
+    static constexpr int32_t kDisplayMono = 0;
+    static constexpr int32_t kDisplayMonoHW1 = 1;
+    static constexpr int32_t kDisplayRgb565 = 2;
+    // A reader of the picture in that display type's format; null for
+    // another type or without a picture. On the main thread, used before
+    // the picture changes.
+    std::unique_ptr<CQDPixelIterator> MakePixelReader(int32_t displayType);
 
     // The picture's pixel at (x, y) as ARGB; 0 outside it or without one.
     uint32_t PixelAt(int x, int y);
