@@ -166,7 +166,7 @@ void CQDView::HandleMouseDown(tDrawPoint point, uint32_t keys)
             return;
         }
     }
-    OnMouseDown(point);
+    OnMouseDown(point, keys);
 }
 
 void CQDView::HandleMouseUp(tDrawPoint point, uint32_t keys)
@@ -180,7 +180,7 @@ void CQDView::HandleMouseUp(tDrawPoint point, uint32_t keys)
         std::exchange(capturedChild_, nullptr)->MouseUp(point);
         return;
     }
-    OnMouseUp(point);
+    OnMouseUp(point, keys);
 }
 
 void CQDView::HandleMouseMove(tDrawPoint point, uint32_t keys)

@@ -331,20 +331,26 @@ std::vector<CQDDirtyRect> CQDWindow::FlushList()
     return flushList_;
 }
 
-void CQDWindow::InjectMouseDown(tDrawPoint point)
+void CQDWindow::InjectMouse(int32_t kind, uint32_t keys, float x, float y)
 {
     if (root_ == nullptr)
         return;
     const tDrawRect frame = root_->GetFrame();
-    root_->HandleMouseDown({point.x - frame.x, point.y - frame.y});
-}
-
-void CQDWindow::InjectMouseUp(tDrawPoint point)
-{
-    if (root_ == nullptr)
-        return;
-    const tDrawRect frame = root_->GetFrame();
-    root_->HandleMouseUp({point.x - frame.x, point.y - frame.y});
+    const tDrawPoint point{x - frame.x, y - frame.y};
+    keys &= CQDView::kKeyShift | CQDView::kKeyControl;
+    switch (kind) {
+        case kMouseMove:
+            root_->HandleMouseMove(point, keys);
+            break;
+        case kMouseLeftDown:
+            root_->HandleMouseDown(point, keys);
+            break;
+        case kMouseLeftUp:
+            root_->HandleMouseUp(point, keys);
+            break;
+        default:
+            break;
+    }
 }
 
 std::unique_ptr<CQDPixelIterator> CQDWindow::MakePixelReader(int32_t displayType)

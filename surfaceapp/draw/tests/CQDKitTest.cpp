@@ -124,7 +124,7 @@ protected:
         gc.SetFillColor(colour);
         gc.FillRect(clip);
     }
-    void OnMouseDown(tDrawPoint) override { ++presses; }
+    void OnMouseDown(tDrawPoint, uint32_t) override { ++presses; }
 };
 
 class CQDWindowTest : public testing::Test {

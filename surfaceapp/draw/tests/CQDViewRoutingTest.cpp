@@ -15,6 +15,11 @@ namespace {
 
 using Log = std::vector<std::string>;
 
+std::string Keys(uint32_t keys)
+{
+    return keys == 0 ? "" : " keys " + std::to_string(keys);
+}
+
 // A sub-view that takes presses when told, and logs what reaches it.
 class LoggingChild : public CQV2ViewlessBase {
 public:
@@ -42,8 +47,8 @@ public:
     explicit LoggingView(Log& log) : log_(log) {}
 
 protected:
-    void OnMouseDown(tDrawPoint) override { log_.push_back("view down"); }
-    void OnMouseUp(tDrawPoint) override { log_.push_back("view up"); }
+    void OnMouseDown(tDrawPoint, uint32_t keys) override { log_.push_back("view down" + Keys(keys)); }
+    void OnMouseUp(tDrawPoint, uint32_t keys) override { log_.push_back("view up" + Keys(keys)); }
     void OnMouseEnter(tDrawPoint, uint32_t) override { log_.push_back("view enter"); }
     void OnMouseMove(tDrawPoint, uint32_t) override { log_.push_back("view move"); }
     void OnMouseLeave() override { log_.push_back("view leave"); }
@@ -143,6 +148,31 @@ TEST_F(RoutingTest, InvalidationKeepsDisplayAndKindAndDropsEmptyAreas)
     child.InvalidateRect({1, 2, 5, 0}, 2, 3);
     view_.Invalidate();
     EXPECT_EQ(window_.RenderList(), (std::vector<CQDDirtyRect>{{41, 32, 5, 5, 2, 3}, {0, 0, 100, 100, 0, 1}}));
+}
+
+TEST_F(RoutingTest, InjectedMouseReachesTheRootViewWithShiftAndControl)
+{
+    struct Case {
+        int32_t kind;
+        uint32_t keys;
+        tDrawPoint at;
+        Log heard;
+    };
+    const Case cases[] = {
+        {CQDWindow::kMouseMove, 0, {60, 60}, {"view enter", "view move"}},
+        {CQDWindow::kMouseLeftDown, 0xF, {60, 60}, {"view down keys 3"}},  // Alt and the system key are not passed
+        {CQDWindow::kMouseLeftUp, 1, {60, 60}, {"view up keys 1"}},
+        {CQDWindow::kMouseLeftDown, 0, {15, 15}, {"first down"}},
+        {CQDWindow::kMouseLeftUp, 0, {70, 70}, {"first up 70"}},
+        {CQDWindow::kMouseRightDown, 0, {60, 60}, {}},
+        {CQDWindow::kMouseRightDouble, 0, {60, 60}, {}},
+        {7, 0, {60, 60}, {}},
+    };
+    for (const Case& c : cases) {
+        log_.clear();
+        window_.InjectMouse(c.kind, c.keys, c.at.x, c.at.y);
+        EXPECT_EQ(log_, c.heard) << c.kind;
+    }
 }
 
 TEST(CQDViewEventTest, CallbacksRunInConnectionOrderWithSenderInfoAndCode)

@@ -239,11 +239,12 @@ public:
     std::string name;
 
 protected:
-    void OnMouseDown(tDrawPoint p) override { heard.push_back("down " + Point(p)); }
-    void OnMouseUp(tDrawPoint p) override { heard.push_back("up " + Point(p)); }
+    void OnMouseDown(tDrawPoint p, uint32_t keys) override { heard.push_back("down " + Point(p) + Keys(keys)); }
+    void OnMouseUp(tDrawPoint p, uint32_t keys) override { heard.push_back("up " + Point(p) + Keys(keys)); }
 
 private:
     static std::string Point(tDrawPoint p) { return std::to_string(int(p.x)) + "," + std::to_string(int(p.y)); }
+    static std::string Keys(uint32_t keys) { return keys == 0 ? "" : " keys " + std::to_string(keys); }
 };
 
 TEST(QDWndMouseTest, AReleaseReachesThePressedChildUnderCapture)
@@ -258,11 +259,12 @@ TEST(QDWndMouseTest, AReleaseReachesThePressedChildUnderCapture)
     ASSERT_TRUE(left.CreateHost(nullptr, &leftView, "left", &top, {0, 0, 100, 100}));
     ASSERT_TRUE(right.CreateHost(nullptr, &rightView, "right", &top, {100, 0, 100, 100}));
 
-    EXPECT_EQ(DeliverMouse(top, {20, 30}, true, 0), &left);
+    EXPECT_EQ(DeliverMouse(top, {20, 30}, true, 3), &left);
     EXPECT_EQ(QDWnd::CaptureHolder(), &left);
     EXPECT_EQ(DeliverMouse(top, {150, 40}, false, 0), &left) << "over the right window, to the pressed one";
     EXPECT_EQ(QDWnd::CaptureHolder(), nullptr);
-    EXPECT_EQ(leftView.heard, (std::vector<std::string>{"down 20,30", "up 150,40"}));
+    EXPECT_EQ(leftView.heard, (std::vector<std::string>{"down 20,30 keys 3", "up 150,40"}))
+        << "the keys reach the view";
     EXPECT_TRUE(rightView.heard.empty());
 
     // Without a capture a release goes to the window under the pointer.

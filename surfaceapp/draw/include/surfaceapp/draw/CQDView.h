@@ -112,8 +112,9 @@ protected:
     virtual void OnDraw(CQDGraphicsContext&, const tDrawRect&) {}
     // Draws the shown sub-views that meet clip.
     virtual void DrawChildren(CQDGraphicsContext& gc, const tDrawRect& clip);
-    virtual void OnMouseDown(tDrawPoint) {}
-    virtual void OnMouseUp(tDrawPoint) {}
+    // The keys word: kKeyShift, kKeyControl, kKeyAlt, kKeySystem.
+    virtual void OnMouseDown(tDrawPoint, uint32_t /*keys*/) {}
+    virtual void OnMouseUp(tDrawPoint, uint32_t /*keys*/) {}
     virtual void OnMouseMove(tDrawPoint, uint32_t /*keys*/) {}
     virtual void OnMouseEnter(tDrawPoint, uint32_t /*keys*/) {}
     virtual void OnMouseLeave() {}

@@ -103,9 +103,25 @@ public:
     CQDView* GetRootView() { return root_; }
     void SetRootView(CQDView* view) { root_ = view; }
 
-    // A press and release of the mouse at point of the picture.
-    void InjectMouseDown(tDrawPoint point);
-    void InjectMouseUp(tDrawPoint point);
+    // The mouse actions InjectMouse delivers: a move (a drag), the left
+    // button's press, release and double click, the right button's.
+    enum tInjectedMouse : int32_t {
+        kMouseMove = 0,
+        kMouseLeftDown = 1,
+        kMouseLeftUp = 2,
+        kMouseLeftDouble = 3,
+        kMouseRightDown = 4,
+        kMouseRightUp = 5,
+        kMouseRightDouble = 6,
+    };
+    // A mouse action at (x, y) of the picture (a touch of the unit, a click
+    // on the desktop) for the root view, with the Shift (bit 0) and
+    // Control (bit 1) of keys; the left button's moves, presses and
+    // releases reach the views, the other kinds no view takes, a kind
+    // above 6 does nothing.
+    void InjectMouse(int32_t kind, uint32_t keys, float x, float y);
+    void InjectMouseDown(tDrawPoint point) { InjectMouse(kMouseLeftDown, 0, point.x, point.y); }
+    void InjectMouseUp(tDrawPoint point) { InjectMouse(kMouseLeftUp, 0, point.x, point.y); }
 
     // Display types of the pixel readers: 1-bit row-major, 1-bit packed in
     // columns of 8 rows, RGB565.
