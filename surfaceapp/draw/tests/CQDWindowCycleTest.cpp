@@ -1,10 +1,13 @@
 // A screen window's redraw cycle: the merge of dirty areas, the draw of the
 // render list, the flush of every third tick, holds and requested draws
 // from other threads, the update timer, and a close racing posted draws.
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -156,6 +159,9 @@ TEST_F(CycleTest, ShowOnlyAreasAreNotRedrawnButFlushed)
     EXPECT_EQ(window_.PixelAt(45, 5), 0xFF00FF00u);
     ASSERT_EQ(window_.flushes.size(), 1u);
     EXPECT_EQ(window_.flushes[0], (List{{0, 0, 10, 10, 0, 3}, {20, 0, 10, 10, 2, 2}})) << "kind 0 is never flushed";
+    const std::string path = std::string(RAZEV_PICTURE_FOLDER) + "/cycle_kinds.png";
+    QDir().mkpath(QStringLiteral(RAZEV_PICTURE_FOLDER));
+    EXPECT_TRUE(window_.SavePng(path)) << path;
 }
 
 TEST_F(CycleTest, WithoutHardwareFlushNothingIsFlushed)
