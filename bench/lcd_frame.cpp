@@ -3,14 +3,21 @@
 // (which flushes at once), the RGB565 conversion and the emission of every
 // chunk into a counting sink, against a memcpy of the frame's 768,000 bytes
 // of 565 pixels, alternating in rounds in this process; then the p99 of the
-// whole frame and its stages.
+// whole frame and its stages, the same for a 64 x 48 change, and the merge
+// of the render list while 8 threads invalidate random areas at 2 kHz each
+// and this thread draws every 16 ms.
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -128,6 +135,49 @@ int main(int argc, char** argv)
     std::printf("lcd full frame draw p99: %.2f ms\n", Percentile(drawOnly, 0.99) / 1000.0);
     std::printf("lcd full frame convert and emit p99: %.2f ms\n", convertP99);
     PrintRatio("lcd full frame / memcpy ratio", rounds.ratios, note);
+
+    // A 64 x 48 change.
+    std::vector<double> small;
+    for (int i = 0; i < 400; ++i) {
+        ++view.frame;
+        view.InvalidateRect({float(i % 10) * 70, float(i % 8) * 50, 64, 48});
+        const auto start = Clock::now();
+        window.Draw(CQDWindow::kDrawRequested);
+        small.push_back(Microseconds(Clock::now() - start));
+    }
+    std::printf("lcd 64x48 change p99: %.3f ms\n", Percentile(small, 0.99) / 1000.0);
+
+    // 8 writers at 2 kHz each for a second while this thread draws.
+    constexpr int kWriters = 8;
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> marked{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            std::mt19937 random(uint32_t(w + 1));
+            std::uniform_real_distribution<float> x(0, kWidth - 40);
+            std::uniform_real_distribution<float> y(0, kHeight - 40);
+            auto next = std::chrono::steady_clock::now();
+            while (!stop) {
+                view.InvalidateRect({x(random), y(random), 40, 30});
+                ++marked;
+                next += std::chrono::microseconds(500);
+                std::this_thread::sleep_until(next);
+            }
+        });
+    }
+    size_t longest = 0;
+    const auto begin = Clock::now();
+    while (Clock::now() - begin < std::chrono::seconds(1)) {
+        longest = std::max(longest, window.RenderList().size());
+        window.Draw(CQDWindow::kDrawTick);
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    stop = true;
+    for (std::thread& writer : writers)
+        writer.join();
+    const double seconds = Microseconds(Clock::now() - begin) / 1e6;
+    std::printf("merge under 8 writers: %.0f rects/s, max list %zu\n", double(marked.load()) / seconds, longest);
     window.Close();
     return 0;
 }
