@@ -14,6 +14,7 @@
 #include "surfaceapp/runtime/CMainLoop.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/windows/CDeravuMenus.h"
+#include "surfaceapp/windows/CQDWindowWidget.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ CDeravuWindowCommands::~CDeravuWindowCommands()
     sweepTicks_.stop();
     if (sweep_)
         sweep_->End();
+    meterWidget_.reset();
     if (meters_)
         meters_->Close();
     KyReapChild(browser_);
@@ -83,7 +85,12 @@ void CDeravuWindowCommands::ToggleBatchedMeterWindow()
     }
     // Its own update timer refreshes it while it shows.
     meters_->SetShown(metersShown_);
-    const bool shown = meters_->IsCreated() && meters_->IsShown() && meters_->IsVisible();
+    if (!meterWidget_ && meters_->IsCreated())
+        meterWidget_ = std::make_unique<CQDWindowWidget>(*meters_);
+    if (meterWidget_)
+        meterWidget_->setVisible(metersShown_);
+    const bool shown =
+        meters_->IsCreated() && meters_->IsShown() && meters_->IsVisible() && meterWidget_ && meterWidget_->isVisible();
     AppNote(std::string("Batched meter window \"") + meters_->GetName() + "\": " + (shown ? "shown" : "hidden"));
 }
 

@@ -16,6 +16,7 @@ class CAppManager;
 class CBatchMeterWindow;
 class CFaderSweep;
 class CMainLoop;
+class CQDWindowWidget;
 
 class CDeravuWindowCommands : public CDeravuCommands {
 public:
@@ -57,6 +58,8 @@ private:
     CMainLoop& loop_;
     bool metersShown_ = false;
     std::unique_ptr<CBatchMeterWindow> meters_;
+    // Shows the meter window on the desktop; goes before it.
+    std::unique_ptr<CQDWindowWidget> meterWidget_;
     std::unique_ptr<CFaderSweep> sweep_;
     QTimer sweepTicks_;
     pid_t browser_ = -1;

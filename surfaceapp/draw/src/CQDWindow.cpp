@@ -373,6 +373,11 @@ std::unique_ptr<CQDPixelIterator> CQDWindow::MakePixelReader(int32_t displayType
     }
 }
 
+QImage CQDWindow::GetPicture()
+{
+    return picture_ ? picture_->image : QImage();
+}
+
 uint32_t CQDWindow::PixelAt(int x, int y)
 {
     if (!picture_ || !picture_->image.valid(x, y))

@@ -5,6 +5,8 @@
 // them to the flush list, which every third tick hands to Flush.
 #pragma once
 
+#include <QImage>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -133,6 +135,9 @@ public:
     // the picture changes.
     std::unique_ptr<CQDPixelIterator> MakePixelReader(int32_t displayType);
 
+    // The picture as it is now (a shared copy, null without one), for a
+    // desktop window that shows it; on the main thread.
+    QImage GetPicture();
     // The picture's pixel at (x, y) as ARGB; 0 outside it or without one.
     uint32_t PixelAt(int x, int y);
     // Writes the picture as a PNG file; false without one or on failure.
