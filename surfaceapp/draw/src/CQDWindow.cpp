@@ -167,13 +167,16 @@ void CQDWindow::Draw(int32_t action)
         render.swap(renderList_);
     }
     const bool hardwareFlush = (GetStyle() & kStyleHardwareFlush) != 0;
-    // Areas painted here reach the flush list below, by their entries.
-    const CQDPaintMarking::Suspended quiet;
-    for (const CQDDirtyRect& entry : render) {
-        if (entry.kind != CQDDirtyRect::kShowOnly)
-            DrawArea(entry.Rect());
-        if (entry.kind != CQDDirtyRect::kScreenOnly && hardwareFlush)
-            AddFlushRect(entry.Rect(), entry.display, entry.kind);
+    {
+        // Areas painted here reach the flush list by their entries; the
+        // switch is back on before the flush.
+        const CQDPaintMarking::Suspended quiet;
+        for (const CQDDirtyRect& entry : render) {
+            if (entry.kind != CQDDirtyRect::kShowOnly)
+                DrawArea(entry.Rect());
+            if (entry.kind != CQDDirtyRect::kScreenOnly && hardwareFlush)
+                AddFlushRect(entry.Rect(), entry.display, entry.kind);
+        }
     }
     if (frameCounter_ != 0 || !hardwareFlush)
         return;

@@ -2,6 +2,8 @@
 // render list, the flush of every third tick, holds and requested draws
 // from other threads, the update timer, and a close racing posted draws.
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include "surfaceapp/draw/CQDGraphicsContext.h"
 #include "surfaceapp/draw/CQDView.h"
 #include "surfaceapp/draw/CQDWindow.h"
+#include "surfaceapp/draw/QDWnd.h"
 #include "surfaceapp/runtime/CHeadlessMainLoop.h"
 #include "surfaceapp/runtime/CPublishedServices.h"
 #include "surfaceapp/runtime/KyWorkQueue.h"
@@ -270,6 +273,41 @@ TEST_F(CycleTest, DrawsPostedBeforeCloseNeverRunOnTheClosedOrDeletedWindow)
         window.reset();
         queue_.ProcessCommands();
         EXPECT_EQ(flushCount.load(), open);
+    }
+}
+
+TEST_F(CycleTest, PaintingOutsideTheWindowsDrawQueuesTheAreaForTheFlush)
+{
+    struct Case {
+        const char* what;
+        uint32_t viewFlags;
+        bool onWorker;
+        List queued;
+    };
+    const Case cases[] = {
+        {"painted on the main thread", 0, false, {{0, 0, 10, 10, 0, 1}}},
+        {"a view kept out of the flush", CQDView::kFlagNoFlush, false, {}},
+        {"painted on another thread", 0, true, {}},
+    };
+    for (const Case& c : cases) {
+        RecordingWindow window;
+        ASSERT_TRUE(window.Create(4, "painted", {0, 0, 20, 20}, CQDWindow::kStyleHardwareFlush));
+        PaintView view;
+        view.AttachToWindow(window, {0, 0, 20, 20}, c.viewFlags);
+        window.Draw(CQDWindow::kDrawRequested);
+        CBackgroundWnd host;
+        ASSERT_TRUE(host.CreateHost(&window, &view, "painted", nullptr, {0, 0, 20, 20}));
+        QImage picture(20, 20, QImage::Format_ARGB32_Premultiplied);
+        const auto paint = [&] {
+            QPainter painter(&picture);
+            host.Paint(painter, {0, 0, 10, 10});
+        };
+        if (c.onWorker)
+            std::thread(paint).join();
+        else
+            paint();
+        EXPECT_EQ(window.FlushList(), c.queued) << c.what;
+        window.Close();
     }
 }
 
