@@ -183,6 +183,21 @@ void CQDView::HandleMouseUp(tDrawPoint point, uint32_t keys)
     OnMouseUp(point, keys);
 }
 
+void CQDView::HandleDoubleClick(tDrawPoint point, uint32_t keys)
+{
+    for (CQDView* view : views_) {
+        if (view->IsShown() && RectContains(view->frame_, point)) {
+            view->HandleDoubleClick({point.x - view->frame_.x, point.y - view->frame_.y}, keys);
+            return;
+        }
+    }
+    for (CQV2ViewlessBase* child : children_) {
+        if (child->WantsInput() && RectContains(child->GetFrame(), point) && child->DoubleClick(point))
+            return;
+    }
+    OnDoubleClick(point, keys);
+}
+
 void CQDView::HandleMouseMove(tDrawPoint point, uint32_t keys)
 {
     if (!mouseInside_) {

@@ -351,6 +351,9 @@ void CQDWindow::InjectMouse(int32_t kind, uint32_t keys, float x, float y)
         case kMouseLeftUp:
             root_->HandleMouseUp(point, keys);
             break;
+        case kMouseLeftDouble:
+            root_->HandleDoubleClick(point, keys);
+            break;
         default:
             break;
     }

@@ -31,6 +31,11 @@ public:
         log_.push_back(name_ + " down");
         return takes_;
     }
+    bool DoubleClick(tDrawPoint) override
+    {
+        log_.push_back(name_ + " double");
+        return takes_;
+    }
     void MouseUp(tDrawPoint p) override { log_.push_back(name_ + " up " + std::to_string(int(p.x))); }
     void MouseMove(tDrawPoint) override { log_.push_back(name_ + " move"); }
     void MouseEnter(tDrawPoint) override { log_.push_back(name_ + " enter"); }
@@ -49,6 +54,7 @@ public:
 protected:
     void OnMouseDown(tDrawPoint, uint32_t keys) override { log_.push_back("view down" + Keys(keys)); }
     void OnMouseUp(tDrawPoint, uint32_t keys) override { log_.push_back("view up" + Keys(keys)); }
+    void OnDoubleClick(tDrawPoint, uint32_t keys) override { log_.push_back("view double" + Keys(keys)); }
     void OnMouseEnter(tDrawPoint, uint32_t) override { log_.push_back("view enter"); }
     void OnMouseMove(tDrawPoint, uint32_t) override { log_.push_back("view move"); }
     void OnMouseLeave() override { log_.push_back("view leave"); }
@@ -164,6 +170,9 @@ TEST_F(RoutingTest, InjectedMouseReachesTheRootViewWithShiftAndControl)
         {CQDWindow::kMouseLeftUp, 1, {60, 60}, {"view up keys 1"}},
         {CQDWindow::kMouseLeftDown, 0, {15, 15}, {"first down"}},
         {CQDWindow::kMouseLeftUp, 0, {70, 70}, {"first up 70"}},
+        {CQDWindow::kMouseLeftDouble, 2, {60, 60}, {"view double keys 2"}},
+        {CQDWindow::kMouseLeftDouble, 0, {25, 25}, {"first double"}},  // the first of two that contain it
+        {CQDWindow::kMouseLeftUp, 0, {25, 25}, {"view up"}},           // a double click captures nothing
         {CQDWindow::kMouseRightDown, 0, {60, 60}, {}},
         {CQDWindow::kMouseRightDouble, 0, {60, 60}, {}},
         {7, 0, {60, 60}, {}},

@@ -97,6 +97,8 @@ public:
     // one that took the press hears the release wherever it is.
     void HandleMouseDown(tDrawPoint point, uint32_t keys = 0);
     void HandleMouseUp(tDrawPoint point, uint32_t keys = 0);
+    // A double click: routed as a press, but nothing is captured.
+    void HandleDoubleClick(tDrawPoint point, uint32_t keys = 0);
     // The pointer moved to point: enters and leaves for the view and the
     // sub-views and child views it crosses, then moves.
     void HandleMouseMove(tDrawPoint point, uint32_t keys = 0);
@@ -115,6 +117,7 @@ protected:
     // The keys word: kKeyShift, kKeyControl, kKeyAlt, kKeySystem.
     virtual void OnMouseDown(tDrawPoint, uint32_t /*keys*/) {}
     virtual void OnMouseUp(tDrawPoint, uint32_t /*keys*/) {}
+    virtual void OnDoubleClick(tDrawPoint, uint32_t /*keys*/) {}
     virtual void OnMouseMove(tDrawPoint, uint32_t /*keys*/) {}
     virtual void OnMouseEnter(tDrawPoint, uint32_t /*keys*/) {}
     virtual void OnMouseLeave() {}

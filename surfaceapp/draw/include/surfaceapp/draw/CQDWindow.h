@@ -118,9 +118,9 @@ public:
     };
     // A mouse action at (x, y) of the picture (a touch of the unit, a click
     // on the desktop) for the root view, with the Shift (bit 0) and
-    // Control (bit 1) of keys; the left button's moves, presses and
-    // releases reach the views, the other kinds no view takes, a kind
-    // above 6 does nothing.
+    // Control (bit 1) of keys; the left button's moves, presses, releases
+    // and double clicks reach the views, the right button's no view takes,
+    // a kind above 6 does nothing.
     void InjectMouse(int32_t kind, uint32_t keys, float x, float y);
     void InjectMouseDown(tDrawPoint point) { InjectMouse(kMouseLeftDown, 0, point.x, point.y); }
     void InjectMouseUp(tDrawPoint point) { InjectMouse(kMouseLeftUp, 0, point.x, point.y); }

@@ -36,6 +36,8 @@ public:
     virtual bool WantsInput() const { return false; }
     // True when it took the press.
     virtual bool MouseDown(tDrawPoint) { return false; }
+    // True when it took the double click (which takes no capture).
+    virtual bool DoubleClick(tDrawPoint) { return false; }
     // The release of the press it took, wherever the pointer is.
     virtual void MouseUp(tDrawPoint) {}
     virtual void MouseMove(tDrawPoint) {}
