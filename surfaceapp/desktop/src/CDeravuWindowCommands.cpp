@@ -14,6 +14,7 @@
 #include "surfaceapp/runtime/CMainLoop.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/windows/CDeravuMenus.h"
+#include "surfaceapp/windows/CQDWindowWidget.h"
 
 namespace {
 
@@ -23,11 +24,6 @@ constexpr const char* kBrowserOpener = "/usr/bin/xdg-open";
 
 CDeravuWindowCommands::CDeravuWindowCommands(CAppManager& manager, CMainLoop& loop) : manager_(manager), loop_(loop)
 {
-    meterTicks_.setInterval(kMeterTickMs);
-    QObject::connect(&meterTicks_, &QTimer::timeout, [this] {
-        if (meters_)
-            meters_->Tick();
-    });
     sweepTicks_.setInterval(CFaderSweep::kStepMilliseconds);
     QObject::connect(&sweepTicks_, &QTimer::timeout, [this] {
         if (sweep_ && !sweep_->Step()) {
@@ -41,10 +37,10 @@ CDeravuWindowCommands::CDeravuWindowCommands(CAppManager& manager, CMainLoop& lo
 
 CDeravuWindowCommands::~CDeravuWindowCommands()
 {
-    meterTicks_.stop();
     sweepTicks_.stop();
     if (sweep_)
         sweep_->End();
+    meterWidget_.reset();
     if (meters_)
         meters_->Close();
     KyReapChild(browser_);
@@ -87,12 +83,14 @@ void CDeravuWindowCommands::ToggleBatchedMeterWindow()
         if (!meters_->Open())
             AppNote("Batched meter window: could not be made");
     }
+    // Its own update timer refreshes it while it shows.
     meters_->SetShown(metersShown_);
-    if (metersShown_)
-        meterTicks_.start();
-    else
-        meterTicks_.stop();
-    const bool shown = meters_->IsCreated() && meters_->IsShown() && meters_->IsVisible();
+    if (!meterWidget_ && meters_->IsCreated())
+        meterWidget_ = std::make_unique<CQDWindowWidget>(*meters_);
+    if (meterWidget_)
+        meterWidget_->setVisible(metersShown_);
+    const bool shown =
+        meters_->IsCreated() && meters_->IsShown() && meters_->IsVisible() && meterWidget_ && meterWidget_->isVisible();
     AppNote(std::string("Batched meter window \"") + meters_->GetName() + "\": " + (shown ? "shown" : "hidden"));
 }
 

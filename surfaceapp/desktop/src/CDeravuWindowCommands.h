@@ -16,12 +16,10 @@ class CAppManager;
 class CBatchMeterWindow;
 class CFaderSweep;
 class CMainLoop;
+class CQDWindowWidget;
 
 class CDeravuWindowCommands : public CDeravuCommands {
 public:
-    // The tick of the batched meter window while it shows.
-    static constexpr int kMeterTickMs = 33;
-
     // The user-interface thread; manager and loop outlive the commands.
     CDeravuWindowCommands(CAppManager& manager, CMainLoop& loop);
     ~CDeravuWindowCommands() override;
@@ -60,7 +58,8 @@ private:
     CMainLoop& loop_;
     bool metersShown_ = false;
     std::unique_ptr<CBatchMeterWindow> meters_;
-    QTimer meterTicks_;
+    // Shows the meter window on the desktop; goes before it.
+    std::unique_ptr<CQDWindowWidget> meterWidget_;
     std::unique_ptr<CFaderSweep> sweep_;
     QTimer sweepTicks_;
     pid_t browser_ = -1;

@@ -42,5 +42,5 @@ void CQDTimer::Fire()
     if (view_ != nullptr)
         view_->FireTimer(*this);
     else if (window_ != nullptr)
-        window_->Tick();
+        window_->Draw(CQDWindow::kDrawTick);
 }

@@ -3,9 +3,25 @@
 #include <algorithm>
 #include <utility>
 
+#include "CQDPaintMarking.h"
+#include "platform/KyThread.h"
 #include "surfaceapp/draw/CQDGraphicsContext.h"
 #include "surfaceapp/draw/CQDWindow.h"
 #include "surfaceapp/draw/CQV2ViewlessBase.h"
+
+int32_t CQDView::ConnectEvent(tQDEventSignal& signal, tQDEventCallback callback)
+{
+    if (!callback)
+        return -1;
+    signal.push_back(std::move(callback));
+    return int32_t(signal.size() - 1);
+}
+
+void CQDView::FireEvent(const tQDEventSignal& signal, CQDView* sender, CQDEventInfo* info, tQDEvent code)
+{
+    for (const tQDEventCallback& callback : signal)
+        callback(sender, info, code);
+}
 
 CQDView::~CQDView()
 {
@@ -18,8 +34,9 @@ CQDView::~CQDView()
         window_->SetRootView(nullptr);
 }
 
-void CQDView::AttachToWindow(CQDWindow& window, const tDrawRect& frame)
+void CQDView::AttachToWindow(CQDWindow& window, const tDrawRect& frame, uint32_t flags)
 {
+    flags_ = flags;
     window_ = &window;
     parent_ = nullptr;
     frame_ = frame;
@@ -27,8 +44,9 @@ void CQDView::AttachToWindow(CQDWindow& window, const tDrawRect& frame)
     Invalidate();
 }
 
-void CQDView::CreateIn(CQDView& parent, const tDrawRect& frame)
+void CQDView::CreateIn(CQDView& parent, const tDrawRect& frame, uint32_t flags)
 {
+    flags_ = flags;
     parent_ = &parent;
     window_ = nullptr;
     frame_ = frame;
@@ -70,12 +88,12 @@ tDrawPoint CQDView::WindowOrigin() const
     return origin;
 }
 
-void CQDView::Invalidate()
+void CQDView::Invalidate(int32_t display)
 {
-    InvalidateRect(GetBounds());
+    InvalidateRect(GetBounds(), display, 1);
 }
 
-void CQDView::InvalidateRect(const tDrawRect& rect)
+void CQDView::InvalidateRect(const tDrawRect& rect, int32_t display, int32_t kind)
 {
     CQDWindow* window = GetQDWindow();
     if (window == nullptr || IsHidden())
@@ -84,7 +102,16 @@ void CQDView::InvalidateRect(const tDrawRect& rect)
     const tDrawRect inWindow = OffsetRect(rect, origin.x, origin.y);
     if (inWindow.IsEmpty())
         return;
-    window->AddDirtyRect(inWindow);
+    window->AddDirtyRect(inWindow, display, kind);
+}
+
+void CQDView::MarkForFlush(const tDrawRect& rect, int32_t kind)
+{
+    CQDWindow* window = GetQDWindow();
+    if (window == nullptr || (window->GetStyle() & CQDWindow::kStyleHardwareFlush) == 0)
+        return;
+    const tDrawPoint origin = WindowOrigin();
+    window->AddFlushRect(OffsetRect(rect, origin.x, origin.y), 0, kind);
 }
 
 void CQDView::AddChild(CQV2ViewlessBase& child)
@@ -109,6 +136,8 @@ void CQDView::Draw(CQDGraphicsContext& gc, const tDrawRect& clip)
         view->Draw(gc, OffsetRect(part, -view->frame_.x, -view->frame_.y));
         gc.RestoreState();
     }
+    if (CQDPaintMarking::IsOn() && (flags_ & kFlagNoFlush) == 0 && KyThread::IsMainThread())
+        MarkForFlush(clip, 1);
 }
 
 void CQDView::DrawChildren(CQDGraphicsContext& gc, const tDrawRect& clip)
@@ -122,28 +151,95 @@ void CQDView::DrawChildren(CQDGraphicsContext& gc, const tDrawRect& clip)
     }
 }
 
-void CQDView::HandleMouseDown(tDrawPoint point)
+void CQDView::HandleMouseDown(tDrawPoint point, uint32_t keys)
 {
     for (CQDView* view : views_) {
         if (view->IsShown() && RectContains(view->frame_, point)) {
             captured_ = view;
-            view->HandleMouseDown({point.x - view->frame_.x, point.y - view->frame_.y});
+            view->HandleMouseDown({point.x - view->frame_.x, point.y - view->frame_.y}, keys);
             return;
         }
     }
     for (CQV2ViewlessBase* child : children_) {
-        if (child->WantsInput() && RectContains(child->GetFrame(), point) && child->MouseDown(point))
+        if (child->WantsInput() && RectContains(child->GetFrame(), point) && child->MouseDown(point)) {
+            capturedChild_ = child;
             return;
+        }
     }
-    OnMouseDown(point);
+    OnMouseDown(point, keys);
 }
 
-void CQDView::HandleMouseUp(tDrawPoint point)
+void CQDView::HandleMouseUp(tDrawPoint point, uint32_t keys)
 {
     if (captured_ != nullptr) {
         CQDView* view = std::exchange(captured_, nullptr);
-        view->HandleMouseUp({point.x - view->frame_.x, point.y - view->frame_.y});
+        view->HandleMouseUp({point.x - view->frame_.x, point.y - view->frame_.y}, keys);
         return;
     }
-    OnMouseUp(point);
+    if (capturedChild_ != nullptr) {
+        std::exchange(capturedChild_, nullptr)->MouseUp(point);
+        return;
+    }
+    OnMouseUp(point, keys);
+}
+
+void CQDView::HandleDoubleClick(tDrawPoint point, uint32_t keys)
+{
+    for (CQDView* view : views_) {
+        if (view->IsShown() && RectContains(view->frame_, point)) {
+            view->HandleDoubleClick({point.x - view->frame_.x, point.y - view->frame_.y}, keys);
+            return;
+        }
+    }
+    for (CQV2ViewlessBase* child : children_) {
+        if (child->WantsInput() && RectContains(child->GetFrame(), point) && child->DoubleClick(point))
+            return;
+    }
+    OnDoubleClick(point, keys);
+}
+
+void CQDView::HandleMouseMove(tDrawPoint point, uint32_t keys)
+{
+    if (!mouseInside_) {
+        mouseInside_ = true;
+        OnMouseEnter(point, keys);
+    }
+    for (CQDView* view : views_) {
+        const tDrawPoint inside{point.x - view->frame_.x, point.y - view->frame_.y};
+        if (view->IsShown() && RectContains(view->frame_, point))
+            view->HandleMouseMove(inside, keys);
+        else if (view->mouseInside_)
+            view->HandleMouseLeave();
+    }
+    for (CQV2ViewlessBase* child : children_) {
+        if (!child->WantsInput())
+            continue;
+        if (RectContains(child->GetFrame(), point)) {
+            if (!child->IsMouseInside()) {
+                child->SetMouseInside(true);
+                child->MouseEnter(point);
+            }
+            child->MouseMove(point);
+        } else if (child->IsMouseInside()) {
+            child->SetMouseInside(false);
+            child->MouseLeave();
+        }
+    }
+    OnMouseMove(point, keys);
+}
+
+void CQDView::HandleMouseLeave()
+{
+    for (CQDView* view : views_) {
+        if (view->mouseInside_)
+            view->HandleMouseLeave();
+    }
+    for (CQV2ViewlessBase* child : children_) {
+        if (child->IsMouseInside()) {
+            child->SetMouseInside(false);
+            child->MouseLeave();
+        }
+    }
+    mouseInside_ = false;
+    OnMouseLeave();
 }

@@ -105,21 +105,21 @@ QDWnd* QDWnd::ChildFromPoint(tDrawPoint point, uint32_t skip)
     return this;
 }
 
-void QDWnd::OnLButtonDown(tDrawPoint point, uint32_t)
+void QDWnd::OnLButtonDown(tDrawPoint point, uint32_t keys)
 {
     if (view_ == nullptr)
         return;
     gCapture = this;
-    view_->HandleMouseDown(point);
+    view_->HandleMouseDown(point, keys);
 }
 
-void QDWnd::OnLButtonUp(tDrawPoint point, uint32_t)
+void QDWnd::OnLButtonUp(tDrawPoint point, uint32_t keys)
 {
     if (view_ == nullptr)
         return;
     if (gCapture == this)
         gCapture = nullptr;
-    view_->HandleMouseUp(point);
+    view_->HandleMouseUp(point, keys);
 }
 
 void QDWnd::OnClose()

@@ -124,7 +124,7 @@ protected:
         gc.SetFillColor(colour);
         gc.FillRect(clip);
     }
-    void OnMouseDown(tDrawPoint) override { ++presses; }
+    void OnMouseDown(tDrawPoint, uint32_t) override { ++presses; }
 };
 
 class CQDWindowTest : public testing::Test {
@@ -132,11 +132,10 @@ protected:
     void SetUp() override
     {
         EnsureGuiApplication();
-        ASSERT_TRUE(window.Create("KitTest", {10, 20, 200, 100}, 0x12));
+        ASSERT_TRUE(window.Create(0, "KitTest", {10, 20, 200, 100}, 0x12));
         root.AttachToWindow(window, {0, 0, 200, 100});
         button.CreateButton(root, {50, 40, 60, 20}, 7, "Go");
-        window.StartUpdateProcessing();
-        window.Tick();
+        window.Draw(CQDWindow::kDrawTick);
     }
 
     CQDWindow window;
@@ -150,24 +149,19 @@ TEST_F(CQDWindowTest, ChangesAreDrawnOnTheNextTick)
     EXPECT_EQ(window.PixelAt(52, 42), CQDButton::kNormalBackground);
     root.colour = 0xFF404040u;
     root.InvalidateRect({0, 0, 10, 10});
-    EXPECT_EQ(window.PendingRect(), (tDrawRect{0, 0, 10, 10}));
-    window.Tick();
+    EXPECT_EQ(window.RenderList(), (std::vector<CQDDirtyRect>{{0, 0, 10, 10, 0, 1}}));
+    window.Draw(CQDWindow::kDrawTick);
     EXPECT_EQ(window.PixelAt(5, 5), 0xFF404040u);
     EXPECT_EQ(window.PixelAt(20, 20), 0xFF202020u) << "outside the marked area nothing is drawn";
-    EXPECT_FALSE(window.DrawNow()) << "nothing left to draw";
-
-    window.StopUpdateProcessing();
-    root.Invalidate();
-    window.Tick();
-    EXPECT_EQ(window.PixelAt(20, 20), 0xFF202020u) << "no drawing while updates are stopped";
+    EXPECT_TRUE(window.RenderList().empty()) << "nothing left to draw";
 }
 
 TEST_F(CQDWindowTest, HiddenViewMarksNothing)
 {
     button.Show(false);
-    window.DrawNow();
+    window.Draw(CQDWindow::kDrawTick);
     button.SetBackgroundColor(0xFFFFFFFFu);
-    EXPECT_TRUE(window.PendingRect().IsEmpty());
+    EXPECT_TRUE(window.RenderList().empty());
     EXPECT_EQ(window.PixelAt(52, 42), 0xFF202020u) << "a hidden button is not drawn";
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -144,27 +146,36 @@ TEST_F(QDWndTimerTest, TimersFireEveryWholeMillisecondOfTheirPeriod)
     EXPECT_EQ(loop_->TimerPeriod(4), 0u);
 }
 
-TEST_F(QDWndTimerTest, AScreenWindowsUpdateTimerDrawsItsChanges)
+// Counts its flushes.
+class FlushCountingWindow : public CQDWindow {
+public:
+    std::atomic<int> flushes{0};
+
+protected:
+    void Flush(const std::vector<CQDDirtyRect>&) override { ++flushes; }
+};
+
+TEST_F(QDWndTimerTest, AScreenWindowsUpdateTimerDrawsEvery16MsAndFlushesEveryThird)
 {
     EnsureGuiApplication();
-    CQDWindow window;
-    ASSERT_TRUE(window.Create("timed", {0, 0, 8, 8}, 0));
-    CBackgroundWnd host;
-    ASSERT_TRUE(host.CreateHost(&window, nullptr, "timed", nullptr, {0, 0, 8, 8}));
-    std::unique_ptr<CQDTimer> update = CQDTimer::CreateForWindow(window, host, double(1.0f / 60.0f));
-    EXPECT_EQ(update->GetKind(), CQDTimer::kUpdateTimer);
-    window.StartUpdateProcessing();
+    FlushCountingWindow window;
+    ASSERT_TRUE(window.Create(0, "timed", {0, 0, 8, 8}, CQDWindow::kStyleHardwareFlush));
+    window.startUpdateProcessing();
     window.SetBackground(0xFF00FF00u);
     window.AddDirtyRect({0, 0, 8, 8});
     bool answered = true;
     RunDriven([&](const std::function<bool(int64_t)>& step) {
         answered = step(15'000);
-        EXPECT_FALSE(window.PendingRect().IsEmpty()) << "not yet 16 ms";
+        EXPECT_FALSE(window.RenderList().empty()) << "not yet 16 ms";
         answered = answered && step(1'000);
+        EXPECT_TRUE(window.RenderList().empty()) << "the tick at 16 ms drew it";
+        answered = answered && step(16'000);
+        EXPECT_EQ(window.flushes.load(), 0) << "two ticks";
+        answered = answered && step(16'000);
+        EXPECT_EQ(window.flushes.load(), 1) << "the third tick flushes";
     });
     ASSERT_TRUE(answered);
-    EXPECT_TRUE(window.PendingRect().IsEmpty()) << "the tick at 16 ms drew it";
-    update.reset();
+    EXPECT_EQ(window.PixelAt(4, 4), 0xFF00FF00u);
     window.Close();
 }
 
@@ -228,11 +239,12 @@ public:
     std::string name;
 
 protected:
-    void OnMouseDown(tDrawPoint p) override { heard.push_back("down " + Point(p)); }
-    void OnMouseUp(tDrawPoint p) override { heard.push_back("up " + Point(p)); }
+    void OnMouseDown(tDrawPoint p, uint32_t keys) override { heard.push_back("down " + Point(p) + Keys(keys)); }
+    void OnMouseUp(tDrawPoint p, uint32_t keys) override { heard.push_back("up " + Point(p) + Keys(keys)); }
 
 private:
     static std::string Point(tDrawPoint p) { return std::to_string(int(p.x)) + "," + std::to_string(int(p.y)); }
+    static std::string Keys(uint32_t keys) { return keys == 0 ? "" : " keys " + std::to_string(keys); }
 };
 
 TEST(QDWndMouseTest, AReleaseReachesThePressedChildUnderCapture)
@@ -247,11 +259,12 @@ TEST(QDWndMouseTest, AReleaseReachesThePressedChildUnderCapture)
     ASSERT_TRUE(left.CreateHost(nullptr, &leftView, "left", &top, {0, 0, 100, 100}));
     ASSERT_TRUE(right.CreateHost(nullptr, &rightView, "right", &top, {100, 0, 100, 100}));
 
-    EXPECT_EQ(DeliverMouse(top, {20, 30}, true, 0), &left);
+    EXPECT_EQ(DeliverMouse(top, {20, 30}, true, 3), &left);
     EXPECT_EQ(QDWnd::CaptureHolder(), &left);
     EXPECT_EQ(DeliverMouse(top, {150, 40}, false, 0), &left) << "over the right window, to the pressed one";
     EXPECT_EQ(QDWnd::CaptureHolder(), nullptr);
-    EXPECT_EQ(leftView.heard, (std::vector<std::string>{"down 20,30", "up 150,40"}));
+    EXPECT_EQ(leftView.heard, (std::vector<std::string>{"down 20,30 keys 3", "up 150,40"}))
+        << "the keys reach the view";
     EXPECT_TRUE(rightView.heard.empty());
 
     // Without a capture a release goes to the window under the pointer.
@@ -306,8 +319,8 @@ TEST(QDWndCloseTest, TheCloseBoxClosesAWindowThatAgrees)
     EnsureGuiApplication();
     CQDWindow plain;
     HidingWindow unit;
-    ASSERT_TRUE(plain.Create("plain", {0, 0, 4, 4}, 0));
-    ASSERT_TRUE(unit.Create("unit", {0, 0, 4, 4}, 0));
+    ASSERT_TRUE(plain.Create(0, "plain", {0, 0, 4, 4}, 0));
+    ASSERT_TRUE(unit.Create(0, "unit", {0, 0, 4, 4}, 0));
     unit.SetVisible(true);
     CBackgroundWnd plainHost;
     CBackgroundWnd unitHost;
@@ -337,7 +350,7 @@ TEST(QDWndPaintTest, TheHookPaintsTheBackgroundThenTheView)
 {
     EnsureGuiApplication();
     CQDWindow window;
-    ASSERT_TRUE(window.Create("paint", {0, 0, 20, 10}, 0));
+    ASSERT_TRUE(window.Create(0, "paint", {0, 0, 20, 10}, 0));
     FillingView view;
     view.AttachToWindow(window, {0, 0, 20, 10});
     CBackgroundWnd host;

@@ -70,8 +70,10 @@ bool KyWorkQueueHelper::Post(std::function<void()> call)
     return PostListed([call = std::move(call)] { RunUnderAppLock(call); });
 }
 
-bool KyWorkQueueHelper::PostListed(std::function<void()> body)
+bool KyWorkQueueHelper::PostListed(std::function<void()> body, int32_t* seqOut)
 {
+    if (seqOut != nullptr)
+        *seqOut = -1;
     if (queue_ == nullptr || !body)
         return false;
     std::weak_ptr<Kept> weak = kept_;
@@ -93,6 +95,8 @@ bool KyWorkQueueHelper::PostListed(std::function<void()> body)
     });
     int32_t seq = -1;
     queue_->PostCommand(command, &seq, false);
+    if (seqOut != nullptr)
+        *seqOut = seq;
     return seq >= 0;
 }
 

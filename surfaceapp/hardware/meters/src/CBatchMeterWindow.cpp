@@ -14,13 +14,13 @@ CBatchMeterWindow::~CBatchMeterWindow()
 
 bool CBatchMeterWindow::Open()
 {
-    if (!Create("BatchMeterReader", kFrame, kFlags))
+    if (!Create(0, "BatchMeterReader", kFrame, kFlags))
         return false;
     SetBackground(0xFF000000u);
     view_ = std::make_unique<CBatchMeterView>(std::move(commands_));
     view_->Create({0, 0}, *this);
     view_->SetShown(shown_);
-    StartUpdateProcessing();
+    startUpdateProcessing();
     return true;
 }
 
@@ -36,7 +36,7 @@ void CBatchMeterWindow::SetShown(bool shown)
         CBatchMeterState::Get().windowOpen.store(true);
 }
 
-void CBatchMeterWindow::Flush()
+void CBatchMeterWindow::Flush(const std::vector<CQDDirtyRect>& /*list*/)
 {
     if (view_ && shown_)
         view_->Refresh();

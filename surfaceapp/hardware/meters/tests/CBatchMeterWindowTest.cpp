@@ -178,7 +178,8 @@ TEST_F(BatchMeterWindowTest, ColumnsDrawTheLevelsAsBars)
         view.Column(k).SetLegs(1);
     }
     view.Invalidate();
-    ASSERT_TRUE(window->DrawNow());
+    ASSERT_FALSE(window->RenderList().empty());
+    window->Draw(CQDWindow::kDrawTick);
     ASSERT_TRUE(window->SavePng(PicturePath("batch_meter_columns.png")));
 
     EXPECT_EQ(BarHeight(*window, 0), 62);
@@ -197,9 +198,18 @@ TEST_F(BatchMeterWindowTest, ColumnsDrawTheLevelsAsBars)
     Click(*window, CBatchMeterPresenter::kDrawWhite);
     view.Column(0).SetDirty(true);
     view.Invalidate();
-    ASSERT_TRUE(window->DrawNow());
+    ASSERT_FALSE(window->RenderList().empty());
+    window->Draw(CQDWindow::kDrawTick);
     EXPECT_EQ(window->PixelAt(x, bottom - 1), 0xFFFFFFFFu);
     EXPECT_EQ(BarHeight(*window, 0), 0) << "no green left";
+}
+
+// Three ticks: the flush of the third refreshes the view, whose marks the
+// next tick draws.
+void FlushAndDraw(CBatchMeterWindow& window)
+{
+    for (int32_t tick = 0; tick <= CQDWindow::kTicksPerFlush; ++tick)
+        window.Draw(CQDWindow::kDrawTick);
 }
 
 TEST_F(BatchMeterWindowTest, TheUpdateDrawsTheReadersRecordsIntoEveryDrawnColumn)
@@ -231,12 +241,10 @@ TEST_F(BatchMeterWindowTest, TheUpdateDrawsTheReadersRecordsIntoEveryDrawnColumn
     for (const std::vector<uint8_t>& bytes : datagrams)
         view.Reader().Process(bytes.data(), bytes.size());
     window->SetShown(false);
-    for (uint32_t tick = 0; tick < CQDWindow::kTicksPerFlush; ++tick)
-        window->Tick();
+    FlushAndDraw(*window);
     EXPECT_EQ(view.GetNumberDrawn(), CBatchMeterView::kColumns) << "a hidden window does not refresh";
     window->SetShown(true);
-    for (uint32_t tick = 0; tick < CQDWindow::kTicksPerFlush; ++tick)
-        window->Tick();
+    FlushAndDraw(*window);
     ASSERT_TRUE(window->SavePng(PicturePath("batch_meter_refresh.png")));
 
     EXPECT_EQ(view.GetNumberDrawn(), kStrips);
@@ -252,8 +260,7 @@ TEST_F(BatchMeterWindowTest, TheUpdateDrawsTheReadersRecordsIntoEveryDrawnColumn
 
     // Fewer to draw: the columns no longer drawn are cleared.
     state.metersPerRead.store(4);
-    for (uint32_t tick = 0; tick < CQDWindow::kTicksPerFlush; ++tick)
-        window->Tick();
+    FlushAndDraw(*window);
     EXPECT_EQ(view.GetNumberDrawn(), 4);
     EXPECT_EQ(BarHeight(*window, 3), 62);
     EXPECT_EQ(BarHeight(*window, 4), 0);

@@ -35,7 +35,7 @@ int32_t COLedWindow::GetDisplayType()
 
 bool COLedWindow::CreateDefault(uint32_t connectionNumber)
 {
-    if (!Create("OLEDWnd", kHostFrame, kDefaultFlags))
+    if (!Create(connectionNumber, "OLEDWnd", kHostFrame, kDefaultFlags))
         return false;
     {
         KyScopedLock held(lock_);
@@ -54,7 +54,7 @@ std::optional<COLedWindow::tHostWindow> COLedWindow::GetHostWindow()
         KyScopedLock held(lock_);
         connectionNumber = connectionNumber_;
     }
-    return tHostWindow{GetName(), GetFrame(), GetFlags(), connectionNumber};
+    return tHostWindow{GetName(), GetFrame(), uint32_t(GetStyle()), connectionNumber};
 }
 
 bool COLedWindow::QueryClose()

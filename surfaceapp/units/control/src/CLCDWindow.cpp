@@ -1,6 +1,9 @@
 #include "CLCDWindow.h"
 
+#include <memory>
 #include <utility>
+
+#include "surfaceapp/draw/CQDPixelIterator.h"
 
 namespace {
 
@@ -32,6 +35,11 @@ bool CLCDWindow::CreateDefault(uint32_t connectionNumber)
         KyScopedLock held(lock_);
         if (host_)
             return false;
+    }
+    if (!Create(connectionNumber, kWindowName, kDefaultFrame, kDefaultFlags))
+        return false;
+    {
+        KyScopedLock held(lock_);
         host_ = tHostWindow{kWindowName, kDefaultFrame, kDefaultFlags, connectionNumber};
     }
     StartUpdateProcessing();
@@ -64,6 +72,7 @@ void CLCDWindow::StartUpdateProcessing()
             return;
         updating_ = true;
     }
+    startUpdateProcessing();
     if (!personality_)
         return;
     std::weak_ptr<CLCDWindow> window = weak_from_this();
@@ -80,6 +89,7 @@ void CLCDWindow::StopUpdateProcessing()
         if (!std::exchange(updating_, false))
             return;
     }
+    stopUpdateProcessing();
     if (personality_)
         personality_->ResetSoftKeyInterceptor();
 }
@@ -93,9 +103,9 @@ bool CLCDWindow::IsUpdating()
 void CLCDWindow::Close()
 {
     StopUpdateProcessing();
+    CQDWindow::Close();
     KyScopedLock held(lock_);
     host_.reset();
-    dirty_.clear();
 }
 
 void CLCDWindow::SetConnection(std::shared_ptr<DeravuHWConnection> connection)
@@ -158,18 +168,37 @@ int16_t CLCDWindow::GetFirstChannelNumber()
     return firstChannel_;
 }
 
-void CLCDWindow::AddDirtyRect(const tDrawRect& rect, int32_t displayIndex, int32_t kind)
+void CLCDWindow::Flush(const std::vector<CQDDirtyRect>& list)
 {
-    KyScopedLock held(lock_);
-    if (!host_ || (host_->flags & kFlushToHardware) == 0 || rect.width == 0 || rect.height == 0)
+    if (list.empty() || !AreBitmapsInitialised())
         return;
-    dirty_.push_back(tDirtyRect{rect, displayIndex, kind});
-}
-
-std::vector<CLCDWindow::tDirtyRect> CLCDWindow::TakeDirtyRects()
-{
-    KyScopedLock held(lock_);
-    return std::exchange(dirty_, {});
+    UpdateNowAndWait();
+    const std::shared_ptr<DeravuHWConnection> link = GetConnection();
+    if (!link)
+        return;
+    const std::unique_ptr<CQDPixelIterator> reader = MakePixelReader(kDisplayRgb565);
+    for (const CQDDirtyRect& entry : list) {
+        if (entry.width <= 0 || entry.height <= 0)
+            continue;
+        const tDrawRect area = IntersectRects(entry.Rect(), {0, 0, kWidth, kHeight});
+        const auto left = uint16_t(area.x);
+        const auto top = uint16_t(area.y);
+        const auto width = uint16_t(uint16_t(area.x + area.width) - left);
+        const auto height = uint16_t(uint16_t(area.y + area.height) - top);
+        if (width == 0 || height == 0)
+            continue;
+        const bool send = entry.kind == CQDDirtyRect::kSendAndShow || entry.kind == CQDDirtyRect::kSendOnly;
+        const bool show = entry.kind == CQDDirtyRect::kSendAndShow || entry.kind == CQDDirtyRect::kShowOnly;
+        if (send && reader) {
+            reader->Begin(left, top, width, height, CQDPixelIterator::kNoOrigin, CQDPixelIterator::kNoOrigin);
+            while (reader->NextChunk())
+                link->SendModBitmap(uint16_t(reader->GetX()), uint16_t(reader->GetY()), uint16_t(reader->GetWidth()),
+                                    uint16_t(reader->GetRows()), uint16_t(reader->GetByteCount()), reader->GetBuffer());
+            reader->End();
+        }
+        if (show)
+            link->SendBlitBitmap(left, top, width, height, left, top);
+    }
 }
 
 void CLCDWindow::OnScreenTouch(uint32_t message, uint32_t modifierMask, uint32_t x, uint32_t y)

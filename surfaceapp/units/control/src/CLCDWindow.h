@@ -1,8 +1,9 @@
-// CLCDWindow: the control unit's 800x480 touch-screen window: its host
-// window on the unit's link, the unit's screen touches turned into pointer
-// input for the views, the soft-key interceptor it installs on the control
-// unit personality while it updates, the first strip it shows and the
-// rectangles marked for drawing. It draws nothing yet.
+// CLCDWindow: the control unit's 800x480 touch-screen window, a screen
+// window of the kit: its host record on the unit's link, the unit's screen
+// touches turned into pointer input for the views, the soft-key
+// interceptor it installs on the control unit personality while it
+// updates, the first strip it shows, and its flush, which sends the changed
+// areas to the unit's bitmap 0 in RGB565 and shows them on its screen.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +16,11 @@
 #include "CLCDSoftKeyHost.h"
 #include "platform/KyLock.h"
 #include "platform/KyThreadSafety.h"
+#include "surfaceapp/draw/CQDWindow.h"
 #include "surfaceapp/hardware/DeravuHWConnection.h"
 #include "surfaceapp/units/base/CFaderUnitStripPage.h"
 
-class CLCDWindow : public std::enable_shared_from_this<CLCDWindow> {
+class CLCDWindow : public CQDWindow, public std::enable_shared_from_this<CLCDWindow> {
 public:
     static constexpr float kWidth = 800;
     static constexpr float kHeight = 480;
@@ -50,17 +52,11 @@ public:
         uint32_t y;
         bool operator==(const tPointerInput&) const = default;
     };
-    struct tDirtyRect {
-        tDrawRect rect;
-        int32_t displayIndex;
-        int32_t kind;
-        bool operator==(const tDirtyRect&) const = default;
-    };
 
     // The control unit personality (may be empty). Make it shared: the
     // interceptor it installs holds the window weakly.
     explicit CLCDWindow(std::shared_ptr<CLCDSoftKeyHost> personality);
-    ~CLCDWindow();
+    ~CLCDWindow() override;
     CLCDWindow(const CLCDWindow&) = delete;
     CLCDWindow& operator=(const CLCDWindow&) = delete;
 
@@ -77,7 +73,7 @@ public:
     void StartUpdateProcessing();
     void StopUpdateProcessing();
     bool IsUpdating();
-    // Stops update processing and destroys the host window.
+    // Stops update processing and closes the screen window.
     void Close();
 
     // The unit's link: subscribes the window to its screen touches; an
@@ -94,12 +90,6 @@ public:
     void SetFirstChannelNumber(int16_t first);
     int16_t GetFirstChannelNumber();
 
-    // Marks a rectangle for drawing: only while the window flushes to the
-    // unit, and not for an empty rectangle.
-    void AddDirtyRect(const tDrawRect& rect, int32_t displayIndex, int32_t kind);
-    // The marked rectangles in order, the list cleared.
-    std::vector<tDirtyRect> TakeDirtyRects();
-
     // A screen touch of the unit (message, modifier mask, x, y): down, move
     // and up become pointer input; other messages are ignored.
     void OnScreenTouch(uint32_t message, uint32_t modifierMask, uint32_t x, uint32_t y);
@@ -110,6 +100,14 @@ public:
     // current soft-key page (none yet: not taken); the page keys are taken
     // whatever their value; higher keys are not.
     bool OnSoftKey(int32_t key, int32_t value, bool shift);
+
+protected:
+    // Nothing for an empty list or before the unit's bitmaps are set up.
+    // Draws what changed meanwhile first (its own flush comes before this
+    // list's); then each area, clipped to the screen, goes while a link is
+    // attached: kinds 1 and 2 as RGB565 chunks into bitmap 0, kinds 1 and 3
+    // as a copy of the area from bitmap 0 to the screen.
+    void Flush(const std::vector<CQDDirtyRect>& list) override;
 
 private:
     void Unsubscribe();
@@ -122,6 +120,5 @@ private:
     std::optional<tHostWindow> host_ KY_GUARDED_BY(lock_);
     bool updating_ KY_GUARDED_BY(lock_) = false;
     int16_t firstChannel_ KY_GUARDED_BY(lock_) = 0;
-    std::vector<tDirtyRect> dirty_ KY_GUARDED_BY(lock_);
     std::deque<tPointerInput> pointer_ KY_GUARDED_BY(lock_);
 };

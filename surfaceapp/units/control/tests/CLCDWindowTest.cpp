@@ -1,6 +1,6 @@
 // The control unit's touch-screen window: its host window, the soft-key
 // interceptor it installs while it updates, the screen touches of its link
-// turned into pointer input, and the rectangles it marks for drawing.
+// turned into pointer input.
 #include <memory>
 #include <vector>
 
@@ -103,20 +103,6 @@ TEST_F(LCDWindowTest, ScreenTouchesBecomeBoundedPointerInputAndTheLinkIsKept)
     EXPECT_EQ(window_->GetConnection(), link);
     window_->SetConnection(nullptr);
     EXPECT_EQ(window_->GetConnection(), nullptr);
-}
-
-TEST_F(LCDWindowTest, DirtyRectsAreKeptOnlyForAFlushingWindowAndNonEmptyRects)
-{
-    window_->AddDirtyRect({0, 0, 800, 120}, 0, 1);
-    EXPECT_TRUE(window_->TakeDirtyRects().empty()) << "no host window yet";
-    ASSERT_TRUE(window_->CreateDefault(1));
-    window_->AddDirtyRect({0, 0, 800, 120}, 0, 1);
-    window_->AddDirtyRect({0, 0, 0, 120}, 0, 1);
-    window_->AddDirtyRect({0, 120, 800, 0}, 0, 1);
-    window_->AddDirtyRect({0, 120, 800, 120}, 0, 1);
-    const std::vector<CLCDWindow::tDirtyRect> expected = {{{0, 0, 800, 120}, 0, 1}, {{0, 120, 800, 120}, 0, 1}};
-    EXPECT_EQ(window_->TakeDirtyRects(), expected);
-    EXPECT_TRUE(window_->TakeDirtyRects().empty());
 }
 
 }  // namespace

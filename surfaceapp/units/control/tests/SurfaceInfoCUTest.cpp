@@ -328,9 +328,9 @@ TEST_F(ControlUnitAtTheSimulatorTest, ScreenWindowLivesFromTheScreenResourcesToT
 
     // The reply AllocGUIResources asked for marks the screen in four bands.
     ASSERT_TRUE(Eventually([&] { return hooks_->infos.load() >= 1; }));
-    const std::vector<CLCDWindow::tDirtyRect> bands = {
-        {{0, 0, 800, 120}, 0, 1}, {{0, 120, 800, 120}, 0, 1}, {{0, 240, 800, 120}, 0, 1}, {{0, 360, 800, 120}, 0, 1}};
-    EXPECT_EQ(window->TakeDirtyRects(), bands);
+    const std::vector<CQDDirtyRect> bands = {
+        {0, 0, 800, 120, 0, 1}, {0, 120, 800, 120, 0, 1}, {0, 240, 800, 120, 0, 1}, {0, 360, 800, 120, 0, 1}};
+    EXPECT_EQ(window->RenderList(), bands);
 
     // The unit's touches reach the window.
     ASSERT_TRUE(sim_.SendMessage(kTouchMessage, {10, 20}));

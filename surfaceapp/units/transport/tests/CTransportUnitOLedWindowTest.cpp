@@ -42,7 +42,7 @@ TEST_F(TransportUnitOLedWindowTest, CreateMakesTheHostWindowAndOnePage)
     EXPECT_FALSE(window_.CreateDefault(8)) << "one host window at a time";
     EXPECT_EQ(window_.GetPages().size(), 1u);
 
-    window_.StartUpdateProcessing();
+    window_.startUpdateProcessing();
     EXPECT_TRUE(window_.IsUpdating());
     window_.Close();
     EXPECT_FALSE(window_.IsUpdating());

@@ -44,8 +44,8 @@ protected:
     void OnPress();
     void OnRelease();
     void OnDraw(CQDGraphicsContext& gc, const tDrawRect& clip) override;
-    void OnMouseDown(tDrawPoint) override { Press(); }
-    void OnMouseUp(tDrawPoint) override { Release(); }
+    void OnMouseDown(tDrawPoint, uint32_t) override { Press(); }
+    void OnMouseUp(tDrawPoint, uint32_t) override { Release(); }
 
 private:
     int32_t id_ = 0;

@@ -36,6 +36,16 @@ public:
     virtual bool WantsInput() const { return false; }
     // True when it took the press.
     virtual bool MouseDown(tDrawPoint) { return false; }
+    // True when it took the double click (which takes no capture).
+    virtual bool DoubleClick(tDrawPoint) { return false; }
+    // The release of the press it took, wherever the pointer is.
+    virtual void MouseUp(tDrawPoint) {}
+    virtual void MouseMove(tDrawPoint) {}
+    virtual void MouseEnter(tDrawPoint) {}
+    virtual void MouseLeave() {}
+    // Whether the pointer is inside it; kept by the owner's routing.
+    bool IsMouseInside() const { return mouseInside_; }
+    void SetMouseInside(bool inside) { mouseInside_ = inside; }
 
 protected:
     KyLock lock_{"viewless"};
@@ -44,5 +54,6 @@ private:
     tDrawRect bounds_;
     bool visible_ = true;
     bool dirty_ = false;
+    bool mouseInside_ = false;
     CQDView* owner_ = nullptr;
 };

@@ -41,8 +41,9 @@ public:
 protected:
     // Posts a command that runs body as it is (no application lock), listed
     // like those of Post, so that CancelAll reaches it. False when there is
-    // no queue or it took no more posts.
-    bool PostListed(std::function<void()> body);
+    // no queue or it took no more posts. seq, when given, gets the
+    // command's number (-1 when refused), for the queue's WaitForCommand.
+    bool PostListed(std::function<void()> body, int32_t* seq = nullptr);
 
 private:
     struct Kept;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "surfaceapp/draw/CQDWindow.h"
 #include "surfaceapp/hardware/meters/CBatchMeterView.h"
@@ -25,7 +26,7 @@ public:
     CBatchMeterView* GetView() { return view_.get(); }
 
 protected:
-    void Flush() override;
+    void Flush(const std::vector<CQDDirtyRect>& list) override;
 
 private:
     std::unique_ptr<CBatchMeterCommands> commands_;

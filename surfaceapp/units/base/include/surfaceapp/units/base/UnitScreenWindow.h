@@ -59,7 +59,7 @@ inline void Restart(COLedWindow& window, uint32_t displayType)
     window.SetDisplayType(DisplayType(displayType));
     for (const std::shared_ptr<COLedView>& page : window.GetPages())
         page->ResetChannelItems();
-    window.StartUpdateProcessing();
+    window.startUpdateProcessing();
 }
 
 // Teardown: nothing for no window.
@@ -67,7 +67,7 @@ inline void Close(const std::shared_ptr<COLedWindow>& window)
 {
     if (window == nullptr)
         return;
-    window->StopUpdateProcessing();
+    window->stopUpdateProcessing();
     window->Close();
 }
 

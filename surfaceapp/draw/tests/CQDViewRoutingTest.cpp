@@ -1,0 +1,208 @@
+// A view's mouse routing over its sub-views and child views (hits on the
+// edges, list order, capture, enter, move and leave), its invalidation
+// into the render list, and the events it fires.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GuiTestApp.h"
+#include "surfaceapp/draw/CQDView.h"
+#include "surfaceapp/draw/CQDWindow.h"
+#include "surfaceapp/draw/CQV2ViewlessBase.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+std::string Keys(uint32_t keys)
+{
+    return keys == 0 ? "" : " keys " + std::to_string(keys);
+}
+
+// A sub-view that takes presses when told, and logs what reaches it.
+class LoggingChild : public CQV2ViewlessBase {
+public:
+    LoggingChild(std::string name, Log& log, bool takes) : name_(std::move(name)), log_(log), takes_(takes) {}
+    void Draw(CQDGraphicsContext&, const tDrawRect&) override {}
+    bool WantsInput() const override { return true; }
+    bool MouseDown(tDrawPoint) override
+    {
+        log_.push_back(name_ + " down");
+        return takes_;
+    }
+    bool DoubleClick(tDrawPoint) override
+    {
+        log_.push_back(name_ + " double");
+        return takes_;
+    }
+    void MouseUp(tDrawPoint p) override { log_.push_back(name_ + " up " + std::to_string(int(p.x))); }
+    void MouseMove(tDrawPoint) override { log_.push_back(name_ + " move"); }
+    void MouseEnter(tDrawPoint) override { log_.push_back(name_ + " enter"); }
+    void MouseLeave() override { log_.push_back(name_ + " leave"); }
+
+private:
+    std::string name_;
+    Log& log_;
+    bool takes_;
+};
+
+class LoggingView : public CQDView {
+public:
+    explicit LoggingView(Log& log) : log_(log) {}
+
+protected:
+    void OnMouseDown(tDrawPoint, uint32_t keys) override { log_.push_back("view down" + Keys(keys)); }
+    void OnMouseUp(tDrawPoint, uint32_t keys) override { log_.push_back("view up" + Keys(keys)); }
+    void OnDoubleClick(tDrawPoint, uint32_t keys) override { log_.push_back("view double" + Keys(keys)); }
+    void OnMouseEnter(tDrawPoint, uint32_t) override { log_.push_back("view enter"); }
+    void OnMouseMove(tDrawPoint, uint32_t) override { log_.push_back("view move"); }
+    void OnMouseLeave() override { log_.push_back("view leave"); }
+
+private:
+    Log& log_;
+};
+
+class RoutingTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureGuiApplication();
+        ASSERT_TRUE(window_.Create(0, "routing", {0, 0, 100, 100}, 0));
+        view_.AttachToWindow(window_, {0, 0, 100, 100});
+        first_.SetBounds({10, 10, 20, 20});
+        second_.SetBounds({20, 20, 20, 20});  // overlaps the first
+        view_.AddChild(first_);
+        view_.AddChild(second_);
+        window_.Draw(CQDWindow::kDrawTick);
+    }
+    void TearDown() override { window_.Close(); }
+
+    Log log_;
+    CQDWindow window_;
+    LoggingView view_{log_};
+    LoggingChild first_{"first", log_, true};
+    LoggingChild second_{"second", log_, true};
+};
+
+TEST_F(RoutingTest, PressesGoToTheFirstChildThatTakesThemAndReleasesFollowTheCapture)
+{
+    struct Case {
+        tDrawPoint press;
+        tDrawPoint release;
+        Log heard;
+    };
+    const Case cases[] = {
+        {{30, 15}, {90, 90}, {"first down", "first up 90"}},  // on the right edge; released outside it
+        {{25, 25}, {25, 25}, {"first down", "first up 25"}},  // both contain it: the first in order
+        {{35, 35}, {0, 0}, {"second down", "second up 0"}},
+        {{60, 60}, {60, 60}, {"view down", "view up"}},
+    };
+    for (const Case& c : cases) {
+        log_.clear();
+        view_.HandleMouseDown(c.press);
+        view_.HandleMouseUp(c.release);
+        EXPECT_EQ(log_, c.heard) << c.press.x << "," << c.press.y;
+    }
+}
+
+TEST_F(RoutingTest, AChildThatRefusesThePressPassesItOn)
+{
+    LoggingChild refusing{"refusing", log_, false};
+    refusing.SetBounds({50, 50, 10, 10});
+    view_.AddChild(refusing);
+    view_.HandleMouseDown({55, 55});
+    view_.HandleMouseUp({55, 55});
+    EXPECT_EQ(log_, (Log{"refusing down", "view down", "view up"}));
+}
+
+TEST_F(RoutingTest, EnterMoveLeaveAndEnterAgain)
+{
+    view_.HandleMouseMove({15, 15});
+    EXPECT_EQ(log_, (Log{"view enter", "first enter", "first move", "view move"}));
+    log_.clear();
+    view_.HandleMouseMove({16, 16});
+    EXPECT_EQ(log_, (Log{"first move", "view move"})) << "one enter per entry";
+    log_.clear();
+    view_.HandleMouseMove({80, 80});
+    EXPECT_EQ(log_, (Log{"first leave", "view move"}));
+    log_.clear();
+    view_.HandleMouseMove({15, 15});
+    view_.HandleMouseLeave();
+    EXPECT_EQ(log_, (Log{"first enter", "first move", "view move", "first leave", "view leave"}));
+    log_.clear();
+    view_.HandleMouseMove({15, 15});
+    EXPECT_EQ(log_, (Log{"view enter", "first enter", "first move", "view move"}));
+}
+
+TEST_F(RoutingTest, ChildViewsGetEnterAndLeaveInTheirOwnCoordinates)
+{
+    Log inner;
+    LoggingView child{inner};
+    child.CreateIn(view_, {60, 60, 20, 20});
+    view_.HandleMouseMove({70, 70});
+    view_.HandleMouseMove({90, 90});
+    EXPECT_EQ(inner, (Log{"view enter", "view move", "view leave"}));
+}
+
+TEST_F(RoutingTest, InvalidationKeepsDisplayAndKindAndDropsEmptyAreas)
+{
+    LoggingView child{log_};
+    child.CreateIn(view_, {40, 30, 20, 20});
+    child.InvalidateRect({1, 2, 5, 5}, 2, 3);
+    child.InvalidateRect({1, 2, 0, 5});
+    child.InvalidateRect({1, 2, 5, 0}, 2, 3);
+    view_.Invalidate();
+    EXPECT_EQ(window_.RenderList(), (std::vector<CQDDirtyRect>{{41, 32, 5, 5, 2, 3}, {0, 0, 100, 100, 0, 1}}));
+}
+
+TEST_F(RoutingTest, InjectedMouseReachesTheRootViewWithShiftAndControl)
+{
+    struct Case {
+        int32_t kind;
+        uint32_t keys;
+        tDrawPoint at;
+        Log heard;
+    };
+    const Case cases[] = {
+        {CQDWindow::kMouseMove, 0, {60, 60}, {"view enter", "view move"}},
+        {CQDWindow::kMouseLeftDown, 0xF, {60, 60}, {"view down keys 3"}},  // Alt and the system key are not passed
+        {CQDWindow::kMouseLeftUp, 1, {60, 60}, {"view up keys 1"}},
+        {CQDWindow::kMouseLeftDown, 0, {15, 15}, {"first down"}},
+        {CQDWindow::kMouseLeftUp, 0, {70, 70}, {"first up 70"}},
+        {CQDWindow::kMouseLeftDouble, 2, {60, 60}, {"view double keys 2"}},
+        {CQDWindow::kMouseLeftDouble, 0, {25, 25}, {"first double"}},  // the first of two that contain it
+        {CQDWindow::kMouseLeftUp, 0, {25, 25}, {"view up"}},           // a double click captures nothing
+        {CQDWindow::kMouseRightDown, 0, {60, 60}, {}},
+        {CQDWindow::kMouseRightDouble, 0, {60, 60}, {}},
+        {7, 0, {60, 60}, {}},
+    };
+    for (const Case& c : cases) {
+        log_.clear();
+        window_.InjectMouse(c.kind, c.keys, c.at.x, c.at.y);
+        EXPECT_EQ(log_, c.heard) << c.kind;
+    }
+}
+
+TEST(CQDViewEventTest, CallbacksRunInConnectionOrderWithSenderInfoAndCode)
+{
+    tQDEventSignal signal;
+    std::vector<std::string> heard;
+    CQDView sender;
+    EXPECT_EQ(CQDView::ConnectEvent(signal, nullptr), -1) << "an empty callback is not connected";
+    EXPECT_EQ(CQDView::ConnectEvent(signal,
+                                    [&](CQDView* from, CQDEventInfo* info, tQDEvent code) {
+                                        EXPECT_EQ(from, &sender);
+                                        heard.push_back("a" + std::to_string(code) + std::to_string(info->shift));
+                                    }),
+              0);
+    EXPECT_EQ(CQDView::ConnectEvent(
+                  signal, [&](CQDView*, CQDEventInfo*, tQDEvent code) { heard.push_back("b" + std::to_string(code)); }),
+              1);
+    CQDEventInfo info{0, 1};
+    CQDView::FireEvent(signal, &sender, &info, kQDEventPressed);
+    CQDView::FireEvent(signal, &sender, &info, kQDEventReleased);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a21", "b2", "a11", "b1"}));
+}
+
+}  // namespace
