@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <limits>
 
-#include "FakeControl.h"
 #include "KivasRecorder.h"
+#include "adapters/kivas/controls/tests/FakeControl.h"
 #include "client/KyCallbackArgForms.h"
 
 namespace {

@@ -1,0 +1,210 @@
+// Kivaslink loaded into the simulated host, in a process of its own, with
+// the protocol library running behind it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "dof_comm/tests/ProbeProcess.h"
+
+namespace {
+
+std::string Field(const std::string& line, const std::string& key)
+{
+    const std::string marker = "\"" + key + "\":";
+    size_t at = line.find(marker);
+    if (at == std::string::npos)
+        return {};
+    at += marker.size();
+    if (at < line.size() && line[at] == '"') {
+        const size_t end = line.find('"', at + 1);
+        return line.substr(at + 1, end - at - 1);
+    }
+    const size_t end = line.find_first_of(",}", at);
+    return line.substr(at, end - at);
+}
+
+class HostSimTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home_ =
+            std::filesystem::temp_directory_path() / ("kivas-host-" + std::to_string(getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(home_);
+        std::filesystem::create_directories(home_);
+        host_ = std::make_unique<ProbeProcess>(std::vector<std::string>{},
+                                               std::vector<std::string>{"DODOREZE_HOME=" + home_.string()},
+                                               RAZEV_HOST_SIM_PATH, true);
+        ASSERT_TRUE(host_->Started());
+        ASSERT_FALSE(host_->WaitForLineWith("\"kind\":\"ready\"").empty());
+    }
+    void TearDown() override
+    {
+        host_->WriteLine("quit");
+        host_->CloseInput();
+        EXPECT_EQ(host_->Wait(), 0);
+        std::filesystem::remove_all(home_);
+    }
+
+    // The command's result line; the message lines before it into `messages`.
+    std::string Run(const std::string& command, std::vector<std::string>* messages = nullptr)
+    {
+        EXPECT_TRUE(host_->WriteLine(command));
+        std::string line;
+        while (host_->ReadLine(line, 60000)) {
+            if (Field(line, "kind") == "result")
+                return line;
+            if (Field(line, "kind") == "message" && messages != nullptr)
+                messages->push_back(line);
+        }
+        ADD_FAILURE() << "no result for " << command;
+        return {};
+    }
+    std::vector<std::string> Messages(const std::string& command)
+    {
+        std::vector<std::string> messages;
+        Run(command, &messages);
+        return messages;
+    }
+
+    std::filesystem::path home_;
+    std::unique_ptr<ProbeProcess> host_;
+};
+
+TEST(KivaslinkLibrary, ExportsOnlyTheFourEntryPoints)
+{
+    FILE* pipe = ::popen((std::string("nm -D --defined-only ") + KIVASLINK_PATH).c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::set<std::string> names;
+    char line[1024];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        std::string text = line;
+        text.erase(text.find_last_not_of("\r\n") + 1);
+        names.insert(text.substr(text.rfind(' ') + 1));
+    }
+    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_EQ(names, (std::set<std::string>{"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer",
+                                            "DllUnregisterServer"}));
+}
+
+TEST_F(HostSimTest, LoadsFromTheStoreAndServesOneAdaptedObject)
+{
+    EXPECT_EQ(Field(Run("load"), "error"), "not registered");
+    EXPECT_EQ(Field(Run(std::string("load ") + KIVASLINK_PATH), "status"), "0");
+    EXPECT_EQ(Field(Run("getclass other"), "hresult"), "0x80040111");
+    EXPECT_EQ(Field(Run("getclass null"), "hresult"), "0x80004003");
+    EXPECT_EQ(Field(Run("register"), "hresult"), "0x00000000");
+    EXPECT_EQ(Field(Run("unload"), "status"), "0");
+    // Registered: the store names the library.
+    EXPECT_EQ(Field(Run("load"), "path"), std::filesystem::canonical(KIVASLINK_PATH).string());
+
+    EXPECT_EQ(Field(Run("canunload"), "hresult"), "0x00000000");
+    EXPECT_EQ(Field(Run("create"), "object"), "1");
+    EXPECT_TRUE(Messages("setsink").empty());
+    auto sent = Messages("start");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Field(sent[0], "header"), "05000d0000000100000000000000000000000000");
+    EXPECT_EQ(Field(sent[0], "from"), "host");
+    EXPECT_TRUE(Messages("start").empty());
+    const std::string query = Run("query");
+    for (const char* key : {"a", "b", "c", "value"})
+        EXPECT_EQ(Field(query, key), "0") << key;
+    EXPECT_EQ(Field(query, "nulltriple"), "0x80004003");
+    EXPECT_EQ(Field(query, "nullvalue"), "0x80004003");
+    EXPECT_EQ(Field(Run("slot7"), "hresult"), "0x80004001");
+    EXPECT_EQ(Field(Run("canunload"), "hresult"), "0x00000001");
+    sent = Messages("stop");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Field(sent[0], "header"), "050007000000ffffffff00000000010000000100");
+    EXPECT_EQ(Field(sent[0], "data"), "00");
+    EXPECT_EQ(Field(Run("release"), "count"), "0");
+    EXPECT_EQ(Field(Run("canunload"), "hresult"), "0x00000000");
+    EXPECT_EQ(Field(Run("unload"), "status"), "0");
+    EXPECT_EQ(Field(Run("load"), "status"), "0");
+    EXPECT_EQ(Field(Run("create"), "object"), "2");
+    Run("setsink");
+    EXPECT_EQ(Messages("start").size(), 1u);
+    EXPECT_EQ(Field(Run("unregister"), "hresult"), "0x00000000");
+    EXPECT_EQ(Field(Run("release"), "count"), "0");
+}
+
+TEST_F(HostSimTest, OnlyAnObjectMadeAloneAnswers)
+{
+    Run(std::string("load ") + KIVASLINK_PATH);
+    Run("create");  // 1, with the adapter
+    Run("create");  // 2
+    Run("setsink 2");
+    EXPECT_TRUE(Messages("start 2").empty());
+    EXPECT_TRUE(Messages("nodedatarequest 2").empty());
+    Run("release 1");
+    Run("create");  // 3, made while 2 lives
+    Run("setsink 3");
+    EXPECT_TRUE(Messages("start 3").empty());
+    Run("release 2");
+    Run("release 3");
+    Run("create");  // 4, alone again
+    Run("setsink 4");
+    EXPECT_EQ(Messages("start 4").size(), 1u);
+    Run("release 4");
+}
+
+TEST_F(HostSimTest, ParameterListNodeDataAndIdentity)
+{
+    const auto list = home_ / "list.json";
+    std::ofstream(list) << R"([{"id": 7, "path": "Mixer | 3 | Volume", "type": 2, "n1": -60, "n2": 12},
+                              {"id": 8, "path": "Editor|Jog", "detail": "a|b", "extra": "x", "type": 8.9}])";
+    Run(std::string("load ") + KIVASLINK_PATH);
+    Run("create");
+    Run("setsink");
+    Run("start");
+    auto sent = Messages("list 1 " + list.string());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Field(sent[0], "header"), "050007000000ffffffff00000000010000000100");
+    EXPECT_EQ(Field(sent[0], "data"), "01");
+    // Once complete, a second list is answered by nothing.
+    EXPECT_TRUE(Messages("list 1 " + list.string()).empty());
+
+    std::string block;
+    for (int i = 0; i < 64; ++i) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", (i * 37) & 0xFF);
+        block += two;
+    }
+    EXPECT_TRUE(Messages("nodedata 1 " + block).empty());
+    sent = Messages("nodedatarequest");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Field(sent[0], "header"), "0500100000000100000000000000400000000400");
+    EXPECT_EQ(Field(sent[0], "data"), block);
+    sent = Messages("identity");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Field(sent[0], "header"), "0500140000000000000000000000000000000000");
+    Run("stop");
+    sent = Messages("nodedatarequest");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Field(sent[0], "data"), block);
+    Run("release");
+}
+
+TEST_F(HostSimTest, RoundsOfStartListStopEndEach)
+{
+    const auto list = home_ / "list.json";
+    std::ofstream(list) << R"([{"id": 1, "path": "Editor|a"}])";
+    Run(std::string("load ") + KIVASLINK_PATH);
+    Run("create");
+    Run("setsink");
+    for (int round = 0; round < 100; ++round) {
+        std::vector<std::string> sent;
+        Run("start", &sent);
+        Run("list 1 " + list.string(), &sent);
+        Run("stop", &sent);
+        ASSERT_EQ(sent.size(), 3u) << round;
+        EXPECT_EQ(Field(sent[1], "data"), "01");
+        EXPECT_EQ(Field(sent[2], "data"), "00");
+    }
+    Run("release");
+}
+
+}  // namespace
