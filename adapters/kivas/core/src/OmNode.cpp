@@ -27,20 +27,14 @@ OmNode::~OmNode() = default;
 
 void OmNode::OnCallback(tEVT event, void* first, void*, void*, int32_t& result)
 {
-    switch (event) {
-        case kEVT_NODE_SurfaceRequestingData:
-            AnswerDataRequest(first, result);
-            break;
-        case kSurfaceDataChanged: {
-            KyScopedLock hold(owner_.NodeLock());
-            surfaceDataChanged_ = true;
-            break;
-        }
-        case kEVT_NODE_SurfaceID:
-            StoreIdentity(first);
-            break;
-        default:
-            break;
+    // The surface's data event has no name among the library's events.
+    if (event == kSurfaceDataChanged) {
+        KyScopedLock hold(owner_.NodeLock());
+        surfaceDataChanged_ = true;
+    } else if (event == kEVT_NODE_SurfaceRequestingData) {
+        AnswerDataRequest(first, result);
+    } else if (event == kEVT_NODE_SurfaceID) {
+        StoreIdentity(first);
     }
 }
 
