@@ -1,7 +1,9 @@
 // The cost of one host Float message to a routed control (the adapter's
 // dispatch: class, code and size checks, the parameter map, the handler),
 // against a bare std::map find and call of the same handler; the two
-// alternate in the same process. One figure a line.
+// alternate in the same process. One figure a line. The adapter runs
+// without the protocol library here (its node answers 46), as it does when
+// the library is missing: only the dispatch is timed.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>

@@ -6,10 +6,23 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "dof_comm/tests/ProbeProcess.h"
+#include "platform/peerlines/PeerBlocks.h"
 
 namespace {
+
+std::string HostHex(const std::string& bytes)
+{
+    std::string out;
+    for (unsigned char c : bytes) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", c);
+        out += two;
+    }
+    return out;
+}
 
 std::string Field(const std::string& line, const std::string& key)
 {
@@ -204,6 +217,79 @@ TEST_F(HostSimTest, RoundsOfStartListStopEndEach)
         EXPECT_EQ(Field(sent[1], "data"), "01");
         EXPECT_EQ(Field(sent[2], "data"), "00");
     }
+    Run("release");
+}
+
+// The host with Kivaslink, and a surface program that finds its node,
+// attaches and exchanges the node data block.
+TEST_F(HostSimTest, SurfaceFindsBrenicaNodeAttachesAndSharesItsData)
+{
+    const auto list = home_ / "list.json";
+    std::ofstream(list) << R"([{"id": 1, "path": "Editor|a"}])";
+    Run(std::string("load ") + KIVASLINK_PATH);
+    Run("create");
+    Run("setsink");
+    Run("start");
+    ASSERT_EQ(Messages("list 1 " + list.string()).size(), 1u);
+
+    const auto surfaceHome = home_ / "surface";
+    std::filesystem::create_directories(surfaceHome);
+    ProbeProcess surface({}, {"DODOREZE_HOME=" + surfaceHome.string()}, RAZEV_WRAPPER_SURFACE_PATH, true);
+    ASSERT_TRUE(surface.Started());
+    ASSERT_FALSE(surface.WaitForLineWith("\"kind\":\"ready\"").empty());
+    const auto Command = [&](const std::string& command, int milliseconds = 30000) {
+        surface.WriteLine(command);
+        return surface.WaitForLineWith("\"cmd\":\"" + command.substr(0, command.find(' ')) + "\"", milliseconds);
+    };
+    for (const std::string& command :
+         {std::string("init"), std::string("node"), "persist KivasSurface" + std::to_string(getpid()),
+          "register KivasSurface" + std::to_string(getpid()), std::string("surface")})
+        ASSERT_EQ(Field(Command(command), "status"), "0") << command;
+    const std::string found = Command("find BrenicaNode 60000", 120000);
+    ASSERT_EQ(Field(found, "status"), "0") << found;
+    EXPECT_EQ(Field(found, "processors"), "7") << found;
+
+    ASSERT_EQ(Field(Command("attach Zozivi unit"), "status"), "0");
+    const std::string identity = host_->WaitForLineWith("0500140000000000000000000000280000000300", 30000);
+    ASSERT_FALSE(identity.empty());
+    EXPECT_EQ(Field(identity, "from"), "library");
+    EXPECT_EQ(Field(identity, "data"), HostHex("{4E72A9D1-0B36-4c85-9F24-7D18C3E5A60B}") + "0000");
+    auto sent = Messages("identity");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Field(sent[0], "data"), Field(identity, "data"));
+
+    // The host's block reaches the surface unchanged.
+    std::string bytes;
+    for (int i = 0; i < 64; ++i)
+        bytes += static_cast<char>(i * 5 + 1);
+    const std::string block = HostHex(bytes);
+    Run("nodedata 1 " + block);
+    const std::string arrived = surface.WaitForLineWith("\"event\":20", 30000);
+    ASSERT_FALSE(arrived.empty());
+    EXPECT_EQ(Field(arrived, "size"), "64") << arrived;
+    EXPECT_EQ(Field(arrived, "digest"), RazevPeer::Digest(bytes.data(), bytes.size())) << arrived;
+
+    // The surface's own block, once announced, answers the next request and
+    // the ones after it from the copy.
+    ASSERT_EQ(Field(Command("provide 0 16"), "status"), "0");
+    ASSERT_EQ(Field(Command("announce"), "status"), "0");
+    std::string answered;
+    for (int attempt = 0; attempt < 200 && answered.empty(); ++attempt) {
+        sent = Messages("nodedatarequest");
+        if (sent.size() == 1 && Field(sent[0], "header") == "0500100000000100000000000000100000000400")
+            answered = Field(sent[0], "data");
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::vector<uint8_t> pattern = RazevPeer::PatternBlock(0, 16);
+    EXPECT_EQ(answered, HostHex(std::string(pattern.begin(), pattern.end())));
+    Run("stop");
+    sent = Messages("nodedatarequest");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Field(sent[0], "data"), answered);
+    surface.WriteLine("quit");
+    surface.CloseInput();
+    EXPECT_EQ(surface.Wait(), 0);
     Run("release");
 }
 
