@@ -83,6 +83,18 @@ protected:
         return messages;
     }
 
+    // The library loaded, object 1 made with the sink set; the path of a
+    // list of one parameter.
+    std::string LoadedWithOneParameter()
+    {
+        const auto list = home_ / "list.json";
+        std::ofstream(list) << R"([{"id": 1, "path": "Editor|a"}])";
+        Run(std::string("load ") + KIVASLINK_PATH);
+        Run("create");
+        Run("setsink");
+        return list.string();
+    }
+
     std::filesystem::path home_;
     std::unique_ptr<ProbeProcess> host_;
 };
@@ -203,15 +215,11 @@ TEST_F(HostSimTest, ParameterListNodeDataAndIdentity)
 
 TEST_F(HostSimTest, RoundsOfStartListStopEndEach)
 {
-    const auto list = home_ / "list.json";
-    std::ofstream(list) << R"([{"id": 1, "path": "Editor|a"}])";
-    Run(std::string("load ") + KIVASLINK_PATH);
-    Run("create");
-    Run("setsink");
+    const std::string list = LoadedWithOneParameter();
     for (int round = 0; round < 100; ++round) {
         std::vector<std::string> sent;
         Run("start", &sent);
-        Run("list 1 " + list.string(), &sent);
+        Run("list 1 " + list, &sent);
         Run("stop", &sent);
         ASSERT_EQ(sent.size(), 3u) << round;
         EXPECT_EQ(Field(sent[1], "data"), "01");
@@ -224,13 +232,9 @@ TEST_F(HostSimTest, RoundsOfStartListStopEndEach)
 // attaches and exchanges the node data block.
 TEST_F(HostSimTest, SurfaceFindsBrenicaNodeAttachesAndSharesItsData)
 {
-    const auto list = home_ / "list.json";
-    std::ofstream(list) << R"([{"id": 1, "path": "Editor|a"}])";
-    Run(std::string("load ") + KIVASLINK_PATH);
-    Run("create");
-    Run("setsink");
+    const std::string list = LoadedWithOneParameter();
     Run("start");
-    ASSERT_EQ(Messages("list 1 " + list.string()).size(), 1u);
+    ASSERT_EQ(Messages("list 1 " + list).size(), 1u);
 
     const auto surfaceHome = home_ / "surface";
     std::filesystem::create_directories(surfaceHome);

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "FakeControl.h"
 #include "adapters/kivas/controls/OmKyProcessorSoftKey.h"
+#include "adapters/kivas/controls/tests/FakeControl.h"
 #include "client/KyCallbackArgForms.h"
 #include "client/RazevManager.h"
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "KivasRecorder.h"
+#include "adapters/kivas/adapter/tests/KivasRecorder.h"
 #include "adapters/kivas/controls/tests/FakeControl.h"
 #include "client/KyCallbackArgForms.h"
 

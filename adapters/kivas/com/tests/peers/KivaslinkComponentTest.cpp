@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "adapters/kivas/adapter/tests/KivasRecorder.h"
 #include "CRwKIVASRazev.h"
 #include "KivaslinkModule.h"
+#include "adapters/kivas/adapter/tests/KivasRecorder.h"
 
 namespace {
 
