@@ -156,6 +156,32 @@ TEST_F(HostSimTest, LoadsFromTheStoreAndServesOneAdaptedObject)
     EXPECT_EQ(Field(Run("release"), "count"), "0");
 }
 
+// A copy of the library elsewhere binds the protocol library beside itself,
+// not the one beside the program.
+TEST_F(HostSimTest, LibraryLoadsTheProtocolLibraryBesideItself)
+{
+    const auto folder = home_ / "plugins";
+    std::filesystem::create_directories(folder);
+    const auto real = std::filesystem::canonical(KIVASLINK_PATH).parent_path();
+    std::filesystem::copy_file(real / "libKivaslink.so", folder / "libKivaslink.so");
+    std::filesystem::copy_file(std::filesystem::canonical(real / "libRazev2.so"), folder / "libRazev2.so");
+    ASSERT_EQ(Field(Run("load " + (folder / "libKivaslink.so").string()), "status"), "0");
+    Run("create");
+    Run("setsink");
+    EXPECT_EQ(Messages("start").size(), 1u);
+    std::ifstream maps("/proc/" + std::to_string(host_->Pid()) + "/maps");
+    std::string line;
+    bool beside = false;
+    bool program = false;
+    while (std::getline(maps, line)) {
+        beside = beside || line.find((folder / "libRazev2.so").string()) != std::string::npos;
+        program = program || line.find((real / "libRazev2.so").string()) != std::string::npos;
+    }
+    EXPECT_TRUE(beside);
+    EXPECT_FALSE(program);
+    Run("release");
+}
+
 TEST_F(HostSimTest, OnlyAnObjectMadeAloneAnswers)
 {
     Run(std::string("load ") + KIVASLINK_PATH);
