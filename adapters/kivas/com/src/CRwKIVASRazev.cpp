@@ -1,7 +1,7 @@
 #include "CRwKIVASRazev.h"
 
-#include "adapters/kivas/adapter/OmAdapter.h"
 #include "KivaslinkModule.h"
+#include "adapters/kivas/adapter/OmAdapter.h"
 
 namespace {
 
