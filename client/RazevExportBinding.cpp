@@ -1,6 +1,7 @@
 #include "client/RazevExportBinding.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <mutex>
@@ -52,6 +53,20 @@ void ReportLoadFailure(const std::string& file, const char* why)
         std::fprintf(stderr, "RAZEV: the protocol library %s could not be loaded: %s\n", tried.c_str(), text.c_str());
 }
 
+// The library beside the object that holds this code (a plug-in's folder
+// when the binding lives in a shared object), or empty when that is unknown.
+std::string LibraryBesideHolder()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&LibraryFileOverride), &info) == 0 || info.dli_fname == nullptr)
+        return {};
+    const std::string holder = info.dli_fname;
+    const size_t slash = holder.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    return holder.substr(0, slash + 1) + kRazevLibraryFile;
+}
+
 void* LoadedLibrary()
 {
     void* library = g_library.load(std::memory_order_acquire);
@@ -62,7 +77,13 @@ void* LoadedLibrary()
     if (library == nullptr) {
         const std::string& file = LibraryFileOverride();
         const std::string tried = file.empty() ? std::string(kRazevLibraryFile) : file;
-        library = dlopen(tried.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (file.empty()) {
+            const std::string beside = LibraryBesideHolder();
+            if (!beside.empty() && access(beside.c_str(), F_OK) == 0)
+                library = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+        }
+        if (library == nullptr)
+            library = dlopen(tried.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (library != nullptr)
             g_library.store(library, std::memory_order_release);
         else

@@ -16,7 +16,9 @@ inline constexpr int32_t kRazevBindNoExport = kERR_BindNoExport;    // the libra
 // library object (its constructor export was missing or failed).
 inline constexpr int32_t kRazevWrapperNoObject = kERR_NoObject;
 
-// The library's file name, found beside the program through its run path.
+// The library's file name: looked for first beside the object that holds
+// the binding (the program, or a plug-in loaded into another), then
+// through the run path.
 inline constexpr const char* kRazevLibraryFile = "libRazev2.so";
 
 // The address of the export `name`, or null. Sets *status (when given) to 0,

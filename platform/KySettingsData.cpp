@@ -234,6 +234,14 @@ KySettingsValues& KySettingsData::CreateKey(KySettingsRoot root, std::string_vie
     return it->second;
 }
 
+void KySettingsData::RemoveKey(KySettingsRoot root, std::string_view keyPath)
+{
+    Keys& keys = KeysOf(root);
+    const auto it = keys.find(keyPath);
+    if (it != keys.end())
+        keys.erase(it);
+}
+
 KySettingsData KySettingsData::Parse(std::string_view text, std::size_t* skippedLines)
 {
     KySettingsData data;

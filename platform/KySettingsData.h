@@ -42,6 +42,8 @@ public:
     const KySettingsValues* FindKey(KySettingsRoot root, std::string_view keyPath) const;
     // Creates the key when missing (its parents exist implicitly through it).
     KySettingsValues& CreateKey(KySettingsRoot root, std::string_view keyPath);
+    // Removes the key and its values; the keys below it stay.
+    void RemoveKey(KySettingsRoot root, std::string_view keyPath);
 
     // Parses the file text. Lines that do not parse are skipped and counted.
     static KySettingsData Parse(std::string_view text, std::size_t* skippedLines = nullptr);

@@ -27,6 +27,7 @@
 //                         Layout Name 0 CODE of the application's processor INDEX
 //   showmeter | hidemeter the surface's multi-meter shown or hidden
 //   nodeattr KEY VALUE    an integer attribute of the node
+//   announce              tells the attached application the surface's data changed
 // Callbacks print "event" (node), and "surface" lines with "callback"
 // "primitive", "control", "surface" or "completion".
 #include <chrono>
@@ -181,6 +182,7 @@ public:
             {"showmeter", "", 0, &SurfaceSession::ShowMeter},
             {"hidemeter", "", 0, &SurfaceSession::HideMeter},
             {"nodeattr", "KEY VALUE", 2, &SurfaceSession::NodeAttribute},
+            {"announce", "", 0, &SurfaceSession::Announce},
         };
         return commands;
     }
@@ -399,6 +401,14 @@ private:
             SendBlock(words, result, [browser](const void* bytes, uint32_t size, uint32_t id) {
                 return browser->SendSurfaceDataPayloadToRemoteNode(bytes, size, id);
             });
+    }
+
+    void Announce(const Words&, JsonLine& result)
+    {
+        if (WrapperPeerNode* node = Node(result)) {
+            node->SurfaceDataHasChanged();
+            result.Add("status", 0);
+        }
     }
 
     // The application's block.

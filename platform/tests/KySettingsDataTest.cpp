@@ -96,6 +96,21 @@ TEST(KySettingsData, KeyExistsForCreatedKeysAndTheirParentsOnly)
     EXPECT_EQ(data.FindKey(kUser, "Software\\Dodoreze"), nullptr);
 }
 
+TEST(KySettingsData, RemoveKeyTakesTheKeyAndItsValuesOnly)
+{
+    KySettingsData data;
+    data.CreateKey(kMachine, "Software\\Classes\\CLSID\\{A}")["x"] = KySettingsValue{true, "1"};
+    data.CreateKey(kMachine, "Software\\Classes\\CLSID\\{A}\\Inproc")["y"] = KySettingsValue{true, "2"};
+    data.CreateKey(kUser, "Software\\Classes\\CLSID\\{A}");
+    data.RemoveKey(kMachine, "software\\classes\\clsid\\{a}");
+    data.RemoveKey(kMachine, "Software\\Classes\\Missing");
+    EXPECT_EQ(data.FindKey(kMachine, "Software\\Classes\\CLSID\\{A}"), nullptr);
+    ASSERT_NE(data.FindKey(kMachine, "Software\\Classes\\CLSID\\{A}\\Inproc"), nullptr);
+    EXPECT_NE(data.FindKey(kUser, "Software\\Classes\\CLSID\\{A}"), nullptr);
+    // The removed key still exists through the one below it.
+    EXPECT_TRUE(data.KeyExists(kMachine, "Software\\Classes\\CLSID\\{A}"));
+}
+
 TEST(KySettingsData, ValidKeyPaths)
 {
     EXPECT_TRUE(KySettingsData::IsValidKeyPath("Software"));

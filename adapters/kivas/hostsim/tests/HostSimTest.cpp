@@ -1,0 +1,326 @@
+// Kivaslink loaded into the simulated host, in a process of its own, with
+// the protocol library running behind it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "dof_comm/tests/ProbeProcess.h"
+#include "platform/peerlines/PeerBlocks.h"
+
+namespace {
+
+std::string HostHex(const std::string& bytes)
+{
+    std::string out;
+    for (unsigned char c : bytes) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", c);
+        out += two;
+    }
+    return out;
+}
+
+std::string Field(const std::string& line, const std::string& key)
+{
+    const std::string marker = "\"" + key + "\":";
+    size_t at = line.find(marker);
+    if (at == std::string::npos)
+        return {};
+    at += marker.size();
+    if (at < line.size() && line[at] == '"') {
+        const size_t end = line.find('"', at + 1);
+        return line.substr(at + 1, end - at - 1);
+    }
+    const size_t end = line.find_first_of(",}", at);
+    return line.substr(at, end - at);
+}
+
+class HostSimTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home_ =
+            std::filesystem::temp_directory_path() / ("kivas-host-" + std::to_string(getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(home_);
+        std::filesystem::create_directories(home_);
+        host_ = std::make_unique<ProbeProcess>(std::vector<std::string>{},
+                                               std::vector<std::string>{"DODOREZE_HOME=" + home_.string()},
+                                               RAZEV_HOST_SIM_PATH, true);
+        ASSERT_TRUE(host_->Started());
+        ASSERT_FALSE(host_->WaitForLineWith("\"kind\":\"ready\"").empty());
+    }
+    void TearDown() override
+    {
+        host_->WriteLine("quit");
+        host_->CloseInput();
+        EXPECT_EQ(host_->Wait(), 0);
+        std::filesystem::remove_all(home_);
+    }
+
+    // The command's result line; the message lines before it into `messages`.
+    std::string Run(const std::string& command, std::vector<std::string>* messages = nullptr)
+    {
+        EXPECT_TRUE(host_->WriteLine(command));
+        std::string line;
+        while (host_->ReadLine(line, 60000)) {
+            if (Field(line, "kind") == "result")
+                return line;
+            if (Field(line, "kind") == "message" && messages != nullptr)
+                messages->push_back(line);
+        }
+        ADD_FAILURE() << "no result for " << command;
+        return {};
+    }
+    std::vector<std::string> Messages(const std::string& command)
+    {
+        std::vector<std::string> messages;
+        Run(command, &messages);
+        return messages;
+    }
+
+    // The library loaded, object 1 made with the sink set; the path of a
+    // list of one parameter.
+    std::string LoadedWithOneParameter()
+    {
+        const auto list = home_ / "list.json";
+        std::ofstream(list) << R"([{"id": 1, "path": "Editor|a"}])";
+        Run(std::string("load ") + KIVASLINK_PATH);
+        Run("create");
+        Run("setsink");
+        return list.string();
+    }
+
+    std::filesystem::path home_;
+    std::unique_ptr<ProbeProcess> host_;
+};
+
+TEST(KivaslinkLibrary, ExportsOnlyTheFourEntryPoints)
+{
+    FILE* pipe = ::popen((std::string("nm -D --defined-only ") + KIVASLINK_PATH).c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::set<std::string> names;
+    char line[1024];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        std::string text = line;
+        text.erase(text.find_last_not_of("\r\n") + 1);
+        names.insert(text.substr(text.rfind(' ') + 1));
+    }
+    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_EQ(names, (std::set<std::string>{"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer",
+                                            "DllUnregisterServer"}));
+}
+
+TEST_F(HostSimTest, LoadsFromTheStoreAndServesOneAdaptedObject)
+{
+    EXPECT_EQ(Field(Run("load"), "error"), "not registered");
+    EXPECT_EQ(Field(Run(std::string("load ") + KIVASLINK_PATH), "status"), "0");
+    EXPECT_EQ(Field(Run("getclass other"), "hresult"), "0x80040111");
+    EXPECT_EQ(Field(Run("getclass null"), "hresult"), "0x80004003");
+    EXPECT_EQ(Field(Run("register"), "hresult"), "0x00000000");
+    EXPECT_EQ(Field(Run("unload"), "status"), "0");
+    // Registered: the store names the library.
+    EXPECT_EQ(Field(Run("load"), "path"), std::filesystem::canonical(KIVASLINK_PATH).string());
+
+    EXPECT_EQ(Field(Run("canunload"), "hresult"), "0x00000000");
+    EXPECT_EQ(Field(Run("create"), "object"), "1");
+    EXPECT_TRUE(Messages("setsink").empty());
+    auto sent = Messages("start");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Field(sent[0], "header"), "05000d0000000100000000000000000000000000");
+    EXPECT_EQ(Field(sent[0], "from"), "host");
+    EXPECT_TRUE(Messages("start").empty());
+    const std::string query = Run("query");
+    for (const char* key : {"a", "b", "c", "value"})
+        EXPECT_EQ(Field(query, key), "0") << key;
+    EXPECT_EQ(Field(query, "nulltriple"), "0x80004003");
+    EXPECT_EQ(Field(query, "nullvalue"), "0x80004003");
+    EXPECT_EQ(Field(Run("slot7"), "hresult"), "0x80004001");
+    EXPECT_EQ(Field(Run("canunload"), "hresult"), "0x00000001");
+    sent = Messages("stop");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Field(sent[0], "header"), "050007000000ffffffff00000000010000000100");
+    EXPECT_EQ(Field(sent[0], "data"), "00");
+    EXPECT_EQ(Field(Run("release"), "count"), "0");
+    EXPECT_EQ(Field(Run("canunload"), "hresult"), "0x00000000");
+    EXPECT_EQ(Field(Run("unload"), "status"), "0");
+    EXPECT_EQ(Field(Run("load"), "status"), "0");
+    EXPECT_EQ(Field(Run("create"), "object"), "2");
+    Run("setsink");
+    EXPECT_EQ(Messages("start").size(), 1u);
+    EXPECT_EQ(Field(Run("unregister"), "hresult"), "0x00000000");
+    EXPECT_EQ(Field(Run("release"), "count"), "0");
+}
+
+// A copy of the library elsewhere binds the protocol library beside itself,
+// not the one beside the program.
+TEST_F(HostSimTest, LibraryLoadsTheProtocolLibraryBesideItself)
+{
+    const auto folder = home_ / "plugins";
+    std::filesystem::create_directories(folder);
+    const auto real = std::filesystem::canonical(KIVASLINK_PATH).parent_path();
+    std::filesystem::copy_file(real / "libKivaslink.so", folder / "libKivaslink.so");
+    std::filesystem::copy_file(std::filesystem::canonical(real / "libRazev2.so"), folder / "libRazev2.so");
+    ASSERT_EQ(Field(Run("load " + (folder / "libKivaslink.so").string()), "status"), "0");
+    Run("create");
+    Run("setsink");
+    EXPECT_EQ(Messages("start").size(), 1u);
+    std::ifstream maps("/proc/" + std::to_string(host_->Pid()) + "/maps");
+    std::string line;
+    bool beside = false;
+    bool program = false;
+    while (std::getline(maps, line)) {
+        beside = beside || line.find((folder / "libRazev2.so").string()) != std::string::npos;
+        program = program || line.find((real / "libRazev2.so").string()) != std::string::npos;
+    }
+    EXPECT_TRUE(beside);
+    EXPECT_FALSE(program);
+    Run("release");
+}
+
+TEST_F(HostSimTest, OnlyAnObjectMadeAloneAnswers)
+{
+    Run(std::string("load ") + KIVASLINK_PATH);
+    Run("create");  // 1, with the adapter
+    Run("create");  // 2
+    Run("setsink 2");
+    EXPECT_TRUE(Messages("start 2").empty());
+    EXPECT_TRUE(Messages("nodedatarequest 2").empty());
+    Run("release 1");
+    Run("create");  // 3, made while 2 lives
+    Run("setsink 3");
+    EXPECT_TRUE(Messages("start 3").empty());
+    Run("release 2");
+    Run("release 3");
+    Run("create");  // 4, alone again
+    Run("setsink 4");
+    EXPECT_EQ(Messages("start 4").size(), 1u);
+    Run("release 4");
+}
+
+TEST_F(HostSimTest, ParameterListNodeDataAndIdentity)
+{
+    const auto list = home_ / "list.json";
+    std::ofstream(list) << R"([{"id": 7, "path": "Mixer | 3 | Volume", "type": 2, "n1": -60, "n2": 12},
+                              {"id": 8, "path": "Editor|Jog", "detail": "a|b", "extra": "x", "type": 8.9}])";
+    Run(std::string("load ") + KIVASLINK_PATH);
+    Run("create");
+    Run("setsink");
+    Run("start");
+    auto sent = Messages("list 1 " + list.string());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Field(sent[0], "header"), "050007000000ffffffff00000000010000000100");
+    EXPECT_EQ(Field(sent[0], "data"), "01");
+    // Once complete, a second list is answered by nothing.
+    EXPECT_TRUE(Messages("list 1 " + list.string()).empty());
+
+    std::string block;
+    for (int i = 0; i < 64; ++i) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", (i * 37) & 0xFF);
+        block += two;
+    }
+    EXPECT_TRUE(Messages("nodedata 1 " + block).empty());
+    sent = Messages("nodedatarequest");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Field(sent[0], "header"), "0500100000000100000000000000400000000400");
+    EXPECT_EQ(Field(sent[0], "data"), block);
+    sent = Messages("identity");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Field(sent[0], "header"), "0500140000000000000000000000000000000000");
+    Run("stop");
+    sent = Messages("nodedatarequest");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Field(sent[0], "data"), block);
+    Run("release");
+}
+
+TEST_F(HostSimTest, RoundsOfStartListStopEndEach)
+{
+    const std::string list = LoadedWithOneParameter();
+    for (int round = 0; round < 100; ++round) {
+        std::vector<std::string> sent;
+        Run("start", &sent);
+        Run("list 1 " + list, &sent);
+        Run("stop", &sent);
+        ASSERT_EQ(sent.size(), 3u) << round;
+        EXPECT_EQ(Field(sent[1], "data"), "01");
+        EXPECT_EQ(Field(sent[2], "data"), "00");
+    }
+    Run("release");
+}
+
+// The host with Kivaslink, and a surface program that finds its node,
+// attaches and exchanges the node data block.
+TEST_F(HostSimTest, SurfaceFindsBrenicaNodeAttachesAndSharesItsData)
+{
+    const std::string list = LoadedWithOneParameter();
+    Run("start");
+    ASSERT_EQ(Messages("list 1 " + list).size(), 1u);
+
+    const auto surfaceHome = home_ / "surface";
+    std::filesystem::create_directories(surfaceHome);
+    ProbeProcess surface({}, {"DODOREZE_HOME=" + surfaceHome.string()}, RAZEV_WRAPPER_SURFACE_PATH, true);
+    ASSERT_TRUE(surface.Started());
+    ASSERT_FALSE(surface.WaitForLineWith("\"kind\":\"ready\"").empty());
+    const auto Command = [&](const std::string& command, int milliseconds = 30000) {
+        surface.WriteLine(command);
+        return surface.WaitForLineWith("\"cmd\":\"" + command.substr(0, command.find(' ')) + "\"", milliseconds);
+    };
+    for (const std::string& command :
+         {std::string("init"), std::string("node"), "persist KivasSurface" + std::to_string(getpid()),
+          "register KivasSurface" + std::to_string(getpid()), std::string("surface")})
+        ASSERT_EQ(Field(Command(command), "status"), "0") << command;
+    const std::string found = Command("find BrenicaNode 60000", 120000);
+    ASSERT_EQ(Field(found, "status"), "0") << found;
+    EXPECT_EQ(Field(found, "processors"), "7") << found;
+
+    ASSERT_EQ(Field(Command("attach Zozivi unit"), "status"), "0");
+    const std::string identity = host_->WaitForLineWith("0500140000000000000000000000280000000300", 30000);
+    ASSERT_FALSE(identity.empty());
+    EXPECT_EQ(Field(identity, "from"), "library");
+    EXPECT_EQ(Field(identity, "data"), HostHex("{4E72A9D1-0B36-4c85-9F24-7D18C3E5A60B}") + "0000");
+    auto sent = Messages("identity");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Field(sent[0], "data"), Field(identity, "data"));
+
+    // The host's block reaches the surface unchanged.
+    std::string bytes;
+    for (int i = 0; i < 64; ++i)
+        bytes += static_cast<char>(i * 5 + 1);
+    const std::string block = HostHex(bytes);
+    Run("nodedata 1 " + block);
+    const std::string arrived = surface.WaitForLineWith("\"event\":20", 30000);
+    ASSERT_FALSE(arrived.empty());
+    EXPECT_EQ(Field(arrived, "size"), "64") << arrived;
+    EXPECT_EQ(Field(arrived, "digest"), RazevPeer::Digest(bytes.data(), bytes.size())) << arrived;
+
+    // The surface's own block, once announced, answers the next request and
+    // the ones after it from the copy.
+    ASSERT_EQ(Field(Command("provide 0 16"), "status"), "0");
+    ASSERT_EQ(Field(Command("announce"), "status"), "0");
+    std::string answered;
+    for (int attempt = 0; attempt < 200 && answered.empty(); ++attempt) {
+        sent = Messages("nodedatarequest");
+        if (sent.size() == 1 && Field(sent[0], "header") == "0500100000000100000000000000100000000400")
+            answered = Field(sent[0], "data");
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::vector<uint8_t> pattern = RazevPeer::PatternBlock(0, 16);
+    EXPECT_EQ(answered, HostHex(std::string(pattern.begin(), pattern.end())));
+    Run("stop");
+    sent = Messages("nodedatarequest");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Field(sent[0], "data"), answered);
+    surface.WriteLine("quit");
+    surface.CloseInput();
+    EXPECT_EQ(surface.Wait(), 0);
+    Run("release");
+}
+
+}  // namespace

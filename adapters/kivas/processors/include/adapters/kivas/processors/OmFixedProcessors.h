@@ -1,0 +1,48 @@
+// The adapter's seven fixed processors, each published under its name;
+// the hooks they override come with the controls they hold.
+#pragma once
+
+#include <cstdint>
+
+#include "adapters/kivas/controls/OmKyProcessorSoftKey.h"
+
+// Edit controller 0 "Left Edit" or 1 "Right Edit".
+class OmEditController final : public OmKyProcessorSoftKey {
+public:
+    OmEditController(OmAdapterLink* adapter, int32_t kind);
+    ~OmEditController() override;
+    int32_t Kind() const { return kind_; }
+
+private:
+    int32_t kind_;
+};
+
+class OmTransport final : public OmKyProcessorSoftKey {
+public:
+    explicit OmTransport(OmAdapterLink* adapter);
+    ~OmTransport() override;
+};
+
+class OmMonitor final : public OmKyProcessorSoftKey {
+public:
+    explicit OmMonitor(OmAdapterLink* adapter);
+    ~OmMonitor() override;
+};
+
+class OmCommand final : public OmKyProcessorSoftKey {
+public:
+    explicit OmCommand(OmAdapterLink* adapter);
+    ~OmCommand() override;
+};
+
+class OmMarker final : public OmKyProcessor {
+public:
+    explicit OmMarker(OmAdapterLink* adapter);
+    ~OmMarker() override;
+};
+
+class OmSystem final : public OmKyProcessor {
+public:
+    explicit OmSystem(OmAdapterLink* adapter);
+    ~OmSystem() override;
+};

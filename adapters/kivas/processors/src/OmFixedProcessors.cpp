@@ -1,0 +1,72 @@
+#include "adapters/kivas/processors/OmFixedProcessors.h"
+
+namespace {
+
+// First control ids of the soft-key groups.
+constexpr int32_t kEditFirstGroup = 10;
+constexpr int32_t kTransportFirstGroup = 6;
+constexpr int32_t kMonitorFirstGroup = 11;
+constexpr int32_t kCommandFirstGroup = 0;
+
+}  // namespace
+
+OmEditController::OmEditController(OmAdapterLink* adapter, int32_t kind)
+    : OmKyProcessorSoftKey(adapter, kEditFirstGroup), kind_(kind)
+{
+    SetPersistenceID(kind == 0 ? u"Left Edit" : u"Right Edit");
+}
+
+OmEditController::~OmEditController()
+{
+    DestroyLibraryObject();
+}
+
+OmTransport::OmTransport(OmAdapterLink* adapter) : OmKyProcessorSoftKey(adapter, kTransportFirstGroup)
+{
+    SetPersistenceID(u"Transport");
+}
+
+OmTransport::~OmTransport()
+{
+    DestroyLibraryObject();
+}
+
+OmMonitor::OmMonitor(OmAdapterLink* adapter) : OmKyProcessorSoftKey(adapter, kMonitorFirstGroup)
+{
+    SetPersistenceID(u"Monitor");
+}
+
+OmMonitor::~OmMonitor()
+{
+    DestroyLibraryObject();
+}
+
+OmCommand::OmCommand(OmAdapterLink* adapter) : OmKyProcessorSoftKey(adapter, kCommandFirstGroup)
+{
+    SetPersistenceID(u"Key Commands");
+}
+
+OmCommand::~OmCommand()
+{
+    DestroyLibraryObject();
+}
+
+OmMarker::OmMarker(OmAdapterLink* adapter) : OmKyProcessor(adapter)
+{
+    SetPersistenceID(u"Om-Marker");
+}
+
+OmMarker::~OmMarker()
+{
+    DestroyLibraryObject();
+}
+
+OmSystem::OmSystem(OmAdapterLink* adapter) : OmKyProcessor(adapter)
+{
+    SetPersistenceID(u"Om-System");
+}
+
+OmSystem::~OmSystem()
+{
+    DestroyLibraryObject();
+}
