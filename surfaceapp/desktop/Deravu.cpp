@@ -98,9 +98,7 @@ std::unique_ptr<QGuiApplication> MakeOffscreenGui(char* program)
     static char platform[] = "offscreen";
     static char* arguments[] = {program, platformOption, platform, nullptr};
     static int count = 3;
-    auto gui = std::make_unique<QGuiApplication>(count, arguments);
-    AppNote("Drawing offscreen: " + QGuiApplication::platformName().toStdString());
-    return gui;
+    return std::make_unique<QGuiApplication>(count, arguments);
 }
 
 }  // namespace
@@ -126,5 +124,11 @@ int main(int argc, char** argv)
     }
     const std::unique_ptr<QGuiApplication> gui = MakeOffscreenGui(argv[0]);
     CDeravuApp app(std::make_unique<CHeadlessMainLoop>(), MakeParts(false));
-    return app.Main();
+    // A second instance ends in InitInstance, saying nothing.
+    if (!app.InitInstance())
+        return 0;
+    AppNote("Drawing offscreen: " + QGuiApplication::platformName().toStdString());
+    const int code = app.RunLoop();
+    app.ExitInstance();
+    return code;
 }

@@ -48,6 +48,8 @@ public:
                   const std::vector<std::string>& extra = {}, std::vector<std::string> args = {"--headless"})
     {
         std::filesystem::create_directories(home / "run");
+        // A run-time folder is the user's alone, or Qt refuses it.
+        std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
         if (!std::filesystem::exists(home / kSettingsFile))
             std::ofstream(home / kSettingsFile) << kTakesNoUnitByItself;
         UseOwnMulticastPorts(home);
