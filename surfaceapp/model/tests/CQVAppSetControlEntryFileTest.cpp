@@ -110,7 +110,7 @@ TEST_F(AppSetControlEntryFileTest, ASaveAndALoadKeepTheSetsInOrderWithTheirSubty
         for (const int slot : {0, 1}) {
             std::shared_ptr<CCommand> command;
             ASSERT_EQ(set->GetCommand(slot, command), 0);
-            EXPECT_EQ(command->GetKind(), CCommand::kCompound) << i << " slot " << slot;
+            EXPECT_EQ(command->GetType(), CCommand::kCompound) << i << " slot " << slot;
         }
     }
     EXPECT_FALSE(read->GetCommandSet(3));
