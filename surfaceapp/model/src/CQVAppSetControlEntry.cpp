@@ -16,6 +16,7 @@ namespace {
 constexpr const char16_t* kControl = u"Control";
 constexpr const char16_t* kCommandSet = u"CommandSet";
 constexpr const char16_t* kSmartSwitch = u"SmartSwitch";
+constexpr const char16_t* kLabel = u"Label";
 
 // kBadNumber when name is present and no decimal number; value takes it
 // when it is one.
@@ -123,6 +124,10 @@ int CQVAppSetControlEntry::Serialize(CFileFormat& writer)
     if (delay_ > 0)
         attributes[u"DELAY"] = Decimal(delay_);
     writer.BeginElement(kControl, attributes);
+    for (const auto& label : labels_) {
+        if (label->Serialize(writer) != 0)
+            break;
+    }
     int result = 0;
     for (const auto& set : sets_) {
         result = set->Serialize(writer);
@@ -142,6 +147,18 @@ int CQVAppSetControlEntry::Deserialize(CFileFormat& reader)
         const auto repeat = attributes.find(u"RepeatEntry");
         repeat_ = repeat != attributes.end() && repeat->second == u"True";
         return FirstProblem(ReadNumber(attributes, u"FREQ", frequency_), ReadNumber(attributes, u"DELAY", delay_));
+    }
+    if (name == kLabel) {
+        auto label = std::make_unique<CQV_LCDLabel>();
+        const auto bank = LockOwner();
+        const auto section = bank ? bank->LockOwner() : nullptr;
+        // The soft-key sections start their labels from white, not as a
+        // colour of their own.
+        if (section && section->GetIndex() >= 10 && section->GetIndex() <= 12)
+            label->SetDefaultColour(255, 255, 255, 178);
+        label->Deserialize(reader);
+        AddLabel(std::move(label));
+        return kReadOk;
     }
     if (name != kCommandSet)
         return kUnknownElement;
