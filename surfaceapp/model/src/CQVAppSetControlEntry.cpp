@@ -1,5 +1,6 @@
 #include "surfaceapp/model/CQVAppSetControlEntry.h"
 
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -60,8 +61,43 @@ void CQVAppSetControlEntry::AddCommandSet(const std::shared_ptr<CQVCommandSet>& 
         return;
     sets_.push_back(set);
     set->SetOwner(weak_from_this().lock());
-    set->SetCommand(1, std::make_shared<CCompoundCommand>(), false);
-    set->SetCommand(0, std::make_shared<CCompoundCommand>(), false);
+    for (const int event : {1, 0}) {
+        auto compound = std::make_shared<CCompoundCommand>();
+        compound->SetLayer(CurrentLayer());
+        set->SetCommand(event, compound, false);
+    }
+}
+
+int32_t CQVAppSetControlEntry::CurrentLayer() const
+{
+    // An entry without owner group (a sub-entry, an unplaced wheel-function
+    // entry) is on layer 0.
+    const auto owner = LockOwner();
+    return owner ? static_cast<int32_t>(owner->GetCurrentLayer()) : 0;
+}
+
+void CQVAppSetControlEntry::AddCommand(uint32_t event, const std::shared_ptr<CCommand>& command)
+{
+    if (sets_.empty() || !command || event > uint32_t(std::numeric_limits<int32_t>::max()))
+        return;
+    command->SetLayer(CurrentLayer());
+    const auto& set = sets_.back();
+    std::shared_ptr<CCommand> existing;
+    if (set->GetCommand(static_cast<int>(event), existing) != 0)
+        return;
+    std::shared_ptr<CCommand> placed = command;
+    if (existing->GetType() == CCommand::kCompound) {
+        static_cast<CCompoundCommand&>(*existing).Insert(command, CCompoundCommand::kAppend);
+        return;
+    }
+    if (existing->GetType() != CCommand::kNull) {
+        auto compound = std::make_shared<CCompoundCommand>();
+        compound->Insert(existing, CCompoundCommand::kAppend);
+        compound->Insert(command, CCompoundCommand::kAppend);
+        placed = compound;
+    }
+    placed->SetLayer(CurrentLayer());
+    set->SetCommand(static_cast<int>(event), placed, false);
 }
 
 std::shared_ptr<CQVCommandSet> CQVAppSetControlEntry::GetCommandSet(int i) const
