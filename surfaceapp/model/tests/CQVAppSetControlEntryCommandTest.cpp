@@ -91,3 +91,21 @@ TEST(AppSetControlEntryCommands, NothingIsAddedWithoutASetOrOutsideItsEvents)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AppSetBankLayers, NamesAndIndexesOfTheModifierLayers)
+{
+    const tString names[] = {u"NormalKeys",  u"ShiftKeys",        u"AltKeys",        u"ShiftAltKeys",
+                             u"ControlKeys", u"ShiftControlKeys", u"ControlAltKeys", u"ShiftControlAltKeys"};
+    for (uint32_t layer = 0; layer < 8; ++layer) {
+        EXPECT_EQ(CQVAppSetBank::LayerNameFromIndex(layer), names[layer]) << layer;
+        EXPECT_EQ(CQVAppSetBank::LayerIndexFromName(names[layer]), layer) << layer;
+    }
+    for (const uint32_t outside : {8u, 0xFFFFFFFFu})
+        EXPECT_EQ(CQVAppSetBank::LayerNameFromIndex(outside), u"NormalKeys") << outside;
+    for (const tString& other : {tString(u"normalkeys"), tString(u""), tString(u"Keys")})
+        EXPECT_EQ(CQVAppSetBank::LayerIndexFromName(other), CQVAppSetBank::kNoLayer);
+}
+
+}  // namespace
