@@ -116,7 +116,8 @@ int CCompoundCommand::Insert(const std::shared_ptr<CCommand>& command, uint32_t 
 {
     if (!command)
         return 0;
-    command->SetParentCompound(shared_from_this());
+    // A compound not held by a shared pointer has no link to hand out.
+    command->SetParentCompound(weak_from_this().lock());
     if (position < commands_.size())
         commands_.insert(commands_.begin() + position, command);
     else

@@ -146,6 +146,10 @@ TEST(CCompoundCommand, AnEmptyCompoundIsNullResolvesWritesNothingAndAttaches)
     EXPECT_EQ(compound.Attach(kControl), 0);
     const std::string text = CommandTest::WriteBelowAppSet(compound, ::testing::TempDir() + "empty-compound.xml");
     EXPECT_EQ(text.find("<Command"), std::string::npos) << text;
+
+    auto added = std::make_shared<CountingCommand>();
+    EXPECT_EQ(compound.Insert(added, 0), 0) << "a compound held by no shared pointer still takes commands";
+    EXPECT_EQ(added->GetParentCompound(), nullptr);
 }
 
 TEST(CCompoundCommand, SubCommandsTakeTheValueRunInOrderAndAnswerForTheWhole)
