@@ -1,7 +1,7 @@
 #include "CWheelModeCommandHostOfSurfaces.h"
 
 #include "surfaceapp/controls/CModifierLayer.h"
-#include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
+#include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/runtime/KyAppLock.h"
@@ -14,7 +14,7 @@ class WheelModeCommandHostOfSurfaces : public CWheelModeCommandHost {
 public:
     void SetKeyLed(CQVSurfaceControl* control, bool on, bool colour, int32_t blink) override
     {
-        auto* key = dynamic_cast<CQVSurfaceControlSmartSwitch*>(control);
+        auto* key = dynamic_cast<CQVSurfaceControlSwitch*>(control);
         if (key != nullptr && key->GetLed() != nullptr)
             key->GetLed()->Output(on, colour, blink);
     }

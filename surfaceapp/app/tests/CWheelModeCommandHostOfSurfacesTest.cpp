@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "surfaceapp/app/src/CWheelModeCommandHostOfSurfaces.h"
+#include "surfaceapp/commandsets/CCompoundCommand.h"
+#include "surfaceapp/commandsets/CRazevCommand.h"
 #include "surfaceapp/commandsets/CWheelModeCommand.h"
+#include "surfaceapp/commandsets/tests/CommandTestSupport.h"
 #include "surfaceapp/controls/CModifierLayer.h"
 #include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
 #include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
@@ -33,7 +36,7 @@ std::shared_ptr<CWheelModeCommand> Custom(const std::u16string& uid, int32_t lay
 
 void Press(CWheelModeCommand& command)
 {
-    command.SetArgument(1);
+    command.SetValue(1);
     EXPECT_EQ(command.Perform(), 0);
 }
 
@@ -53,8 +56,8 @@ protected:
 
     void AttachToKeys(CWheelModeCommand& onFirst, CWheelModeCommand& onSecond)
     {
-        ASSERT_EQ(onFirst.Attach(&first_), 0);
-        ASSERT_EQ(onSecond.Attach(&second_), 0);
+        ASSERT_EQ(onFirst.AttachTo(&first_), 0);
+        ASSERT_EQ(onSecond.AttachTo(&second_), 0);
     }
 
     CQVSurfaceControlSmartSwitch first_{"WheelSoftKey1", nullptr, true, 0};
@@ -113,8 +116,8 @@ TEST_F(WheelModeCommandHostTest, AnAdapterThatRefusesTheAttachSwitchesTheKeyOff)
     CWheelModeCommand command(1, kTransportJog, CWheelMode::kApplicationFunction, u"", 0,
                               std::make_unique<RefusingAdapter>());
     command.SetFunction(CWheelMode::kApplicationFunction, 0, u"*/Edit/Scrub", u"");
-    EXPECT_EQ(command.Attach(&first_), 0x40005);
-    EXPECT_FALSE(command.IsAttached());
+    EXPECT_EQ(command.AttachTo(&first_), 0x40005);
+    EXPECT_EQ(command.GetControl(), &first_) << "the caller lets go of the control it stored";
     EXPECT_EQ(Led(first_), std::make_pair(false, false));
     EXPECT_EQ(command.GetMonitor(), nullptr);
     EXPECT_EQ(CWheelModeMonitor::FindMonitor(kTransportJog)->ApplicationFunctionCount(u"*/Edit/Scrub"), 0);
@@ -152,13 +155,39 @@ TEST_F(WheelModeCommandHostTest, APressTellsTheRegisteredTransportPersonalityThe
     ASSERT_TRUE(SurfacePersonalityRegistry::Instance().Register(transport));
 
     CWheelModeCommand shuttle(1, CWheelModeWheelID::Make(1, 0, 1), CWheelMode::kAssignableKnob, u"", 0, nullptr);
-    shuttle.SetArgument(0);
+    shuttle.SetValue(0);
     EXPECT_EQ(shuttle.Perform(), 0);
     EXPECT_TRUE(transport->RememberedKeys(editor).empty()) << "a release selects nothing";
     Press(shuttle);
     EXPECT_EQ(transport->RememberedKeys(editor), std::vector<int32_t>{1})
         << "the transport unit's personality, whatever the command's unit";
     SurfacePersonalityRegistry::Delete();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WheelModeCommandHostTest, AKeystrokeOnlyCompoundLightsItsKeyAndAProtocolCommandStopsIt)
+{
+    auto compound = std::make_shared<CCompoundCommand>();
+    ASSERT_EQ(
+        compound->Insert(std::make_shared<CommandTest::CountingCommand>(CCommand::kKey), CCompoundCommand::kAppend), 0);
+    ASSERT_EQ(compound->AttachTo(&first_), 0);
+    EXPECT_EQ(Led(first_), std::make_pair(true, false));
+
+    first_.GetLed()->Output(false, false, 0);
+    ASSERT_EQ(compound->Insert(std::make_shared<CRazevCommand>(nullptr, 0, 0), CCompoundCommand::kAppend), 0);
+    ASSERT_EQ(compound->AttachTo(&first_), 0);
+    EXPECT_EQ(Led(first_), std::make_pair(false, false));
+
+    SetCurrentModifierLayer(1);
+    auto onLayerZero = std::make_shared<CCompoundCommand>();
+    ASSERT_EQ(
+        onLayerZero->Insert(std::make_shared<CommandTest::CountingCommand>(CCommand::kKey), CCompoundCommand::kAppend),
+        0);
+    ASSERT_EQ(onLayerZero->AttachTo(&second_), 0);
+    EXPECT_EQ(Led(second_), std::make_pair(false, false)) << "not the current layer";
 }
 
 }  // namespace

@@ -26,30 +26,39 @@ CRazevCommand::CRazevCommand(std::unique_ptr<CQVCommandAdapter> adapter, uint32_
     : CRazevCommand(kProtocol, std::move(adapter), id, layer)
 {}
 
-CRazevCommand::CRazevCommand(int kind, std::unique_ptr<CQVCommandAdapter> adapter, uint32_t id, int32_t layer)
-    : CCommand(kind), adapter_(std::move(adapter)), id_(id), layer_(layer)
-{}
+CRazevCommand::CRazevCommand(uint32_t type, std::unique_ptr<CQVCommandAdapter> adapter, uint32_t id, int32_t layer)
+    : CCommand(type), adapter_(std::move(adapter)), id_(id)
+{
+    SetLayer(layer);
+}
+
+std::shared_ptr<CCommand> CRazevCommand::Clone() const
+{
+    return nullptr;
+}
 
 int CRazevCommand::Perform()
 {
     if (adapter_ == nullptr)
         return 0;
-    const auto state = uint16_t(GetArgument());
+    const auto state = uint16_t(GetValue());
     return int(adapter_->Execute(&state));
+}
+
+int CRazevCommand::PerformEx()
+{
+    return adapter_ != nullptr ? int(adapter_->Forward()) : 0;
 }
 
 int CRazevCommand::Attach(CQVSurfaceControl* control)
 {
-    SetControl(control);
-    const uint32_t status = adapter_ != nullptr ? adapter_->Bind(control, text_, layer_) : 0;
-    SetAttached(status == 0);
+    const uint32_t status = adapter_ != nullptr ? adapter_->Bind(control, text_, GetLayer()) : 0;
     return int(status);
 }
 
 int CRazevCommand::Detach()
 {
-    const uint32_t status = adapter_ != nullptr ? adapter_->Unbind(GetControl(), text_, layer_) : 0;
-    SetAttached(false);
+    const uint32_t status = adapter_ != nullptr ? adapter_->Unbind(GetControl(), text_, GetLayer()) : 0;
     return int(status);
 }
 

@@ -135,19 +135,13 @@ int CWheelModeCommand::Perform()
         if (status != 0)
             return status;
     }
-    if (static_cast<uint16_t>(GetArgument()) != kPressed)
+    if (static_cast<uint16_t>(GetValue()) != kPressed)
         return 0;
     if (const auto host = CWheelModeCommandHost::Published())
         host->SelectTransportWheel(static_cast<int32_t>(wheel_.wheelType));
     if (monitor_ != nullptr)
         monitor_->SelectMode(mode_);
     return 0;
-}
-
-int CWheelModeCommand::PerformEx()
-{
-    CQVCommandAdapter* adapter = GetAdapter();
-    return adapter != nullptr ? static_cast<int>(adapter->Forward()) : 0;
 }
 
 void CWheelModeCommand::OnModeChanged(const CWheelMode& mode)

@@ -6,20 +6,30 @@
 
 namespace {
 
-KyPublished<CWheelModeCommandHost>& PublishedHost()
+KyPublished<CCommandHost>& PublishedHost()
 {
-    static KyPublished<CWheelModeCommandHost> host;
+    static KyPublished<CCommandHost> host;
     return host;
 }
 
 }  // namespace
 
-std::shared_ptr<CWheelModeCommandHost> CWheelModeCommandHost::Published()
+std::shared_ptr<CCommandHost> CCommandHost::Published()
 {
     return PublishedHost().Get();
 }
 
-void CWheelModeCommandHost::Publish(std::shared_ptr<CWheelModeCommandHost> host)
+void CCommandHost::Publish(std::shared_ptr<CCommandHost> host)
 {
     PublishedHost().Set(std::move(host));
+}
+
+std::shared_ptr<CWheelModeCommandHost> CWheelModeCommandHost::Published()
+{
+    return std::dynamic_pointer_cast<CWheelModeCommandHost>(CCommandHost::Published());
+}
+
+void CWheelModeCommandHost::Publish(std::shared_ptr<CWheelModeCommandHost> host)
+{
+    CCommandHost::Publish(std::move(host));
 }

@@ -66,23 +66,24 @@ CQVSurfaceControl* SomeControl()
     return reinterpret_cast<CQVSurfaceControl*>(&place);
 }
 
-TEST(RazevCommandTest, AttachBindsThroughTheAdapterAndOnlyASuccessAttaches)
+TEST(RazevCommandTest, AttachBindsThroughTheAdapterAndIsNeverCopied)
 {
     AdapterLog log;
     CRazevCommand command(std::make_unique<RecordingAdapter>(log), 7, 1);
     command.SetCommandText(u"*/Mix/Solo");
-    EXPECT_EQ(command.GetKind(), CCommand::kProtocol);
+    EXPECT_EQ(command.GetType(), CCommand::kProtocol);
+    EXPECT_EQ(command.Clone(), nullptr);
 
     log.bindStatus = 0x40005;
-    EXPECT_EQ(command.Attach(SomeControl()), 0x40005);
-    EXPECT_FALSE(command.IsAttached());
+    EXPECT_EQ(command.AttachTo(SomeControl()), 0x40005);
+    EXPECT_EQ(command.GetControl(), SomeControl()) << "the caller's control stays until it detaches";
     log.bindStatus = 0;
-    EXPECT_EQ(command.Attach(SomeControl()), 0);
+    EXPECT_EQ(command.AttachTo(SomeControl()), 0) << "let go of first, then bound again";
     EXPECT_TRUE(command.IsAttached());
-    EXPECT_EQ(CCommand::DetachFromControl(command), 0x40006);
+    EXPECT_EQ(command.DetachIfAttached(), 0x40006);
     EXPECT_FALSE(command.IsAttached());
-    const std::vector<std::string> expected = {"bind control */Mix/Solo 1", "bind control */Mix/Solo 1",
-                                               "unbind control */Mix/Solo 1"};
+    const std::vector<std::string> expected = {"bind control */Mix/Solo 1", "unbind control */Mix/Solo 1",
+                                               "bind control */Mix/Solo 1", "unbind control */Mix/Solo 1"};
     EXPECT_EQ(log.calls, expected);
 }
 
@@ -91,7 +92,7 @@ TEST(RazevCommandTest, PerformHandsTheKeyStateToTheAdapter)
     AdapterLog log;
     CRazevCommand command(std::make_unique<RecordingAdapter>(log), 7, 0);
     for (const uint64_t word : {uint64_t(1), uint64_t(0), uint64_t(0x10000)}) {
-        command.SetArgument(word);
+        command.SetValue(word);
         EXPECT_EQ(command.Perform(), 0);
     }
     EXPECT_EQ(log.states, (std::vector<uint16_t>{1, 0, 0}));

@@ -84,7 +84,7 @@ TEST(WheelModeCommandMakeTest, TheAttributesGiveTheWheelAndFunctionAndOnlyAnAppl
     CRazevCommand::SetAdapterMaker(nullptr);
 
     ASSERT_NE(custom, nullptr);
-    EXPECT_EQ(custom->GetKind(), CCommand::kWheelMode);
+    EXPECT_EQ(custom->GetType(), CCommand::kWheelMode);
     EXPECT_EQ(custom->GetId(), 5u);
     EXPECT_EQ(custom->GetLayer(), 1);
     EXPECT_TRUE(custom->GetWheel().SameWheel(kTransportJog));
@@ -201,10 +201,10 @@ TEST_F(WheelModeCommandMonitorTest, AnAttachedApplicationFunctionIsCountedInItsW
 TEST_F(WheelModeCommandMonitorTest, APressSelectsTheFunctionAndASecondPressSelectsNone)
 {
     CWheelModeCommand knob(2, kTransportJog, CWheelMode::kAssignableKnob, u"", 0, nullptr);
-    knob.SetArgument(0);
+    knob.SetValue(0);
     EXPECT_EQ(knob.Perform(), 0);
     EXPECT_EQ(monitor_->GetMode().function, CWheelMode::kNone) << "a release selects nothing";
-    knob.SetArgument(1);
+    knob.SetValue(1);
     EXPECT_EQ(knob.Perform(), 0);
     EXPECT_EQ(knob.GetMonitor(), monitor_) << "bound by its first run";
     EXPECT_EQ(monitor_->GetMode().function, CWheelMode::kAssignableKnob);
@@ -212,7 +212,7 @@ TEST_F(WheelModeCommandMonitorTest, APressSelectsTheFunctionAndASecondPressSelec
     EXPECT_EQ(monitor_->GetMode().function, CWheelMode::kNone);
 
     CWheelModeCommand unmonitored(3, CWheelModeWheelID::Make(1, 0, 0), CWheelMode::kAssignableKnob, u"", 0, nullptr);
-    unmonitored.SetArgument(1);
+    unmonitored.SetValue(1);
     EXPECT_EQ(unmonitored.Perform(), 0) << "a wheel without monitor leaves the command unbound";
     EXPECT_EQ(unmonitored.GetMonitor(), nullptr);
 }
@@ -253,21 +253,21 @@ TEST_F(WheelModeCommandMonitorTest, AnApplicationFunctionsKeyReachesItsAdapterUn
 {
     AdapterLog log;
     const auto command = Application(u"*/Edit/Scrub", &log);
-    command->SetArgument(1);
+    command->SetValue(1);
     EXPECT_EQ(command->Perform(), 0);
-    command->SetArgument(0);
+    command->SetValue(0);
     EXPECT_EQ(command->Perform(), 0);
     EXPECT_EQ(log.states, (std::vector<uint16_t>{1, 0}));
     EXPECT_EQ(monitor_->GetMode().name, u"*/Edit/Scrub");
 
     log.switchOn = true;
-    command->SetArgument(0);
+    command->SetValue(0);
     EXPECT_EQ(command->Perform(), 0);
     EXPECT_EQ(log.states.size(), 3u) << "the wheel shows the function: the switch is let go";
     CWheelMode knob;
     knob.function = CWheelMode::kAssignableKnob;
     monitor_->SetMode(knob, false);
-    command->SetArgument(1);
+    command->SetValue(1);
     EXPECT_EQ(command->Perform(), 0);
     EXPECT_EQ(log.states.size(), 3u) << "the switch is on while the wheel shows the knob";
     EXPECT_EQ(monitor_->GetMode().name, u"*/Edit/Scrub") << "the press still selects the function";

@@ -1,5 +1,5 @@
-// What the command tests share: a command of a chosen kind that counts its
-// runs, can refuse to attach and says whether it is ready, and the writing
+// What the command tests share: a command of a chosen type that counts its
+// runs, can refuse to attach and says whether it resolves, and the writing
 // of a command into a file of its own.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "surfaceapp/commandsets/CCommand.h"
@@ -17,24 +18,41 @@ namespace CommandTest {
 
 class CountingCommand : public CCommand {
 public:
-    explicit CountingCommand(int kind = kKey, int attachStatus = 0) : CCommand(kind), attachStatus_(attachStatus) {}
+    explicit CountingCommand(uint32_t type = kKey, int attachStatus = 0) : CCommand(type), attachStatus_(attachStatus)
+    {}
+    // A copy of the type and the settings.
+    std::shared_ptr<CCommand> Clone() const override
+    {
+        auto clone = std::make_shared<CountingCommand>(GetType());
+        CopySettings(*clone);
+        return clone;
+    }
     int Perform() override
     {
         ++performed_;
-        performedWith_ = GetArgument();
+        performedWith_ = GetValue();
         return performStatus_;
     }
-    int Attach(CQVSurfaceControl* control) override
+    int PerformEx() override { return performStatus_; }
+    int Attach(CQVSurfaceControl*) override
     {
-        return attachStatus_ != 0 ? attachStatus_ : CCommand::Attach(control);
+        ++attached_;
+        return attachStatus_;
     }
-    bool IsReady() const override { return ready_; }
+    int Detach() override
+    {
+        ++detached_;
+        return 0;
+    }
+    bool Resolve() override { return resolves_; }
 
     int performed_ = 0;
     uint64_t performedWith_ = 0;
     int performStatus_ = 0;
     int attachStatus_;
-    bool ready_ = true;
+    int attached_ = 0;
+    int detached_ = 0;
+    bool resolves_ = true;
 };
 
 // Writes command as the only element below the root "AppSet" of the file at

@@ -17,7 +17,7 @@ int CQVCommandSet::SetCommand(int slot, const std::shared_ptr<CCommand>& command
         return kBadSlot;
     int leaving = 0;
     if (attachNow && attached_)
-        leaving = CCommand::DetachFromControl(*commands_[slot]);
+        leaving = commands_[slot]->DetachIfAttached();
     commands_[slot] = command ? command : CCommandNull::Instance();
     if (!command)
         return leaving != 0 ? kDetachUnclean : 0;
@@ -25,7 +25,7 @@ int CQVCommandSet::SetCommand(int slot, const std::shared_ptr<CCommand>& command
     command->SetOwnerSet(weak_from_this().lock());
     if (attachNow && control_ != nullptr) {
         if (command->IsAttached())
-            CCommand::DetachFromControl(*command);
+            command->DetachIfAttached();
         command->SetControl(control_);
         if (command->Attach(control_) != 0) {
             commands_[slot] = CCommandNull::Instance();
@@ -53,12 +53,12 @@ int CQVCommandSet::Attach()
     for (size_t i = 0; i < commands_.size(); ++i) {
         CCommand& command = *commands_[i];
         if (command.IsAttached())
-            CCommand::DetachFromControl(command);
+            command.DetachIfAttached();
         command.SetControl(control_);
         if (command.Attach(control_) != 0) {
             for (size_t j = 0; j < i; ++j)
                 if (commands_[j]->GetControl() != nullptr && commands_[j]->IsAttached())
-                    CCommand::DetachFromControl(*commands_[j]);
+                    commands_[j]->DetachIfAttached();
             attached_ = false;
             return kAttachRefused;
         }
@@ -73,7 +73,7 @@ int CQVCommandSet::Detach()
         return 0;
     int status = 0;
     for (const auto& command : commands_) {
-        if (command->GetControl() == nullptr || !command->IsAttached() || CCommand::DetachFromControl(*command) != 0)
+        if (command->GetControl() == nullptr || !command->IsAttached() || command->DetachIfAttached() != 0)
             status = kDetachUnclean;
     }
     return status;
@@ -84,24 +84,45 @@ int CQVCommandSet::Perform(int slot, uint64_t word)
     if (slot < 0 || slot >= GetSlotCount())
         return kBadSlot;
     CCommand& command = *commands_[slot];
-    const int status = command.SetArgument(word);
+    const int status = command.SetValue(word);
     return status != 0 ? status : command.Perform();
 }
 
-bool CQVCommandSet::IsReady() const
+bool CQVCommandSet::Resolve() const
 {
-    return std::all_of(commands_.begin(), commands_.end(), [](const auto& command) { return command->IsReady(); });
+    return std::all_of(commands_.begin(), commands_.end(), [](const auto& command) { return command->Resolve(); });
 }
 
-bool CQVCommandSet::IsEmpty() const
+bool CQVCommandSet::IsNull() const
 {
-    return std::all_of(commands_.begin(), commands_.end(), [](const auto& command) { return command->IsEmpty(); });
+    return std::all_of(commands_.begin(), commands_.end(), [](const auto& command) { return command->IsNull(); });
 }
 
-bool CQVCommandSet::HasCommandOfKind(int kind) const
+namespace {
+
+bool HoldsType(const CCommand& command, uint32_t type)
+{
+    if (command.GetType() != CCommand::kCompound)
+        return command.GetType() == type;
+    const auto& compound = static_cast<const CCompoundCommand&>(command);
+    for (uint32_t i = 0; i < compound.GetCount(); ++i)
+        if (HoldsType(*compound.GetAt(i), type))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool CQVCommandSet::HasCommandOfType(uint32_t type) const
 {
     return std::any_of(commands_.begin(), commands_.end(),
-                       [kind](const auto& command) { return CCompoundCommand::HoldsKind(*command, kind); });
+                       [type](const auto& command) { return HoldsType(*command, type); });
+}
+
+void CQVCommandSet::MarkModified()
+{
+    if (auto* entry = dynamic_cast<CModifiable*>(GetOwner().get()))
+        entry->MarkModified();
 }
 
 const std::shared_ptr<CQVCommandSet>& CQVCommandSetNull::Shared()

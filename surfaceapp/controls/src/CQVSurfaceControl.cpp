@@ -147,17 +147,17 @@ int CQVSurfaceControl::GetInputLayer() const
     return current >= 0 && current <= highestLayer_ ? current : 0;
 }
 
-bool CQVSurfaceControl::HasCommandOfKind(int kind, int layer) const
+bool CQVSurfaceControl::HasCommandOfType(uint32_t type, int layer) const
 {
     if (GetCommandSetCount(layer) == 0)
         return false;
     const auto& sets = layers_[static_cast<size_t>(layer)];
-    return std::any_of(sets.begin(), sets.end(), [kind](const auto& set) { return set->HasCommandOfKind(kind); });
+    return std::any_of(sets.begin(), sets.end(), [type](const auto& set) { return set->HasCommandOfType(type); });
 }
 
 bool CQVSurfaceControl::HasBoundCommands(int layer) const
 {
-    return GetCommandSetCount(layer) > 0 && !layers_[static_cast<size_t>(layer)][0]->IsEmpty();
+    return GetCommandSetCount(layer) > 0 && !layers_[static_cast<size_t>(layer)][0]->IsNull();
 }
 
 void CQVSurfaceControl::SetHook(int slot, Hook hook)

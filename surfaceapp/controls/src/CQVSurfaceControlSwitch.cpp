@@ -50,5 +50,5 @@ void CQVSurfaceControlSwitch::EndRefresh()
 void CQVSurfaceControlSwitch::UpdateLedFromCommands()
 {
     const int layer = GetCurrentModifierLayer();
-    led_->Output(HasCommandOfKind(CCommand::kKey, layer) && !HasCommandOfKind(CCommand::kProtocol, layer), false, 0);
+    led_->Output(HasCommandOfType(CCommand::kKey, layer) && !HasCommandOfType(CCommand::kProtocol, layer), false, 0);
 }

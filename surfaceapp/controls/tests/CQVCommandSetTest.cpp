@@ -19,8 +19,8 @@ TEST(CQVCommandSet, ANewSetHoldsTheNullCommandInEverySlot)
 {
     CQVCommandSet set(kControl, 3);
     EXPECT_EQ(set.GetSlotCount(), 3);
-    EXPECT_TRUE(set.IsEmpty());
-    EXPECT_TRUE(set.IsReady());
+    EXPECT_TRUE(set.IsNull());
+    EXPECT_TRUE(set.Resolve());
     for (int slot = 0; slot < 3; ++slot) {
         std::shared_ptr<CCommand> command;
         ASSERT_EQ(set.GetCommand(slot, command), 0);
@@ -50,7 +50,7 @@ TEST(CQVCommandSet, PerformHandsTheWordToTheSlotsCommand)
     auto press = std::make_shared<CountingCommand>();
     ASSERT_EQ(set->SetCommand(1, press, false), 0);
     EXPECT_EQ(press->GetOwnerSet(), set);
-    EXPECT_FALSE(set->IsEmpty());
+    EXPECT_FALSE(set->IsNull());
     EXPECT_EQ(set->Perform(1, 0xFFFF), 0);
     EXPECT_EQ(press->performedWith_, 0xFFFFu);
     press->performStatus_ = 3;
@@ -130,12 +130,12 @@ TEST(CQVCommandSet, KindsAreFoundInsideCompoundCommands)
 {
     CQVSwitchCommandSet set(kControl);
     auto compound = std::make_shared<CCompoundCommand>();
-    compound->Add(std::make_shared<CountingCommand>(CCommand::kKey));
+    compound->Insert(std::make_shared<CountingCommand>(CCommand::kKey), CCompoundCommand::kAppend);
     set.SetCommand(1, compound, false);
     set.SetCommand(0, std::make_shared<CountingCommand>(CCommand::kInternalAction), false);
-    EXPECT_TRUE(set.HasCommandOfKind(CCommand::kKey));
-    EXPECT_TRUE(set.HasCommandOfKind(CCommand::kInternalAction));
-    EXPECT_FALSE(set.HasCommandOfKind(CCommand::kProtocol));
+    EXPECT_TRUE(set.HasCommandOfType(CCommand::kKey));
+    EXPECT_TRUE(set.HasCommandOfType(CCommand::kInternalAction));
+    EXPECT_FALSE(set.HasCommandOfType(CCommand::kProtocol));
 }
 
 TEST(CQVCommandSetNull, HasNoSlotsAndRefusesEverything)
@@ -143,8 +143,8 @@ TEST(CQVCommandSetNull, HasNoSlotsAndRefusesEverything)
     const auto& null = CQVCommandSetNull::Shared();
     EXPECT_EQ(null, CQVCommandSetNull::Shared());
     EXPECT_EQ(null->GetSlotCount(), 0);
-    EXPECT_TRUE(null->IsEmpty());
-    EXPECT_TRUE(null->IsReady());
+    EXPECT_TRUE(null->IsNull());
+    EXPECT_TRUE(null->Resolve());
     EXPECT_EQ(null->SetCommand(0, std::make_shared<CountingCommand>(), true), CQVCommandSet::kBadSlot);
     EXPECT_EQ(null->Perform(0, 1), 0);
     EXPECT_EQ(null->Attach(), 0);

@@ -111,9 +111,9 @@ TEST(CQVSurfaceControl, EmptySetsStayNullAndPlacesOutOfRangeAreIgnored)
     EXPECT_FALSE(key.HasBoundCommands(0));
     BindPress(key, 0);
     EXPECT_TRUE(key.HasBoundCommands(0));
-    EXPECT_TRUE(key.HasCommandOfKind(CCommand::kKey, 0));
-    EXPECT_FALSE(key.HasCommandOfKind(CCommand::kProtocol, 0));
-    EXPECT_FALSE(key.HasCommandOfKind(CCommand::kKey, 1)) << "a layer it does not have";
+    EXPECT_TRUE(key.HasCommandOfType(CCommand::kKey, 0));
+    EXPECT_FALSE(key.HasCommandOfType(CCommand::kProtocol, 0));
+    EXPECT_FALSE(key.HasCommandOfType(CCommand::kKey, 1)) << "a layer it does not have";
     for (int index : {-1, 1})
         key.SetCommandSet(index, std::make_shared<CQVSwitchCommandSet>(&key));
     key.SetCommandSet(0, std::make_shared<CQVSwitchCommandSet>(&key), 5);

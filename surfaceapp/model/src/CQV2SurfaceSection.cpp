@@ -198,7 +198,7 @@ void CQV2SurfaceSection::BindEntry(const CQVAppSetControlEntry& entry, CQVSurfac
         control.SetCommandSet(i, set, layer);
         if (set && mode_ != kModeShowStates)
             set->Attach();
-        allEmpty = allEmpty && (!set || set->IsEmpty());
+        allEmpty = allEmpty && (!set || set->IsNull());
     }
     if (layer == GetCurrentModifierLayer() && allEmpty)
         control.ClearLabel(true);

@@ -2,6 +2,28 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr const char16_t* kLayerNames[CQVAppSetBank::kLayerCount] = {
+    u"NormalKeys",  u"ShiftKeys",        u"AltKeys",        u"ShiftAltKeys",
+    u"ControlKeys", u"ShiftControlKeys", u"ControlAltKeys", u"ShiftControlAltKeys",
+};
+
+}  // namespace
+
+tString CQVAppSetBank::LayerNameFromIndex(uint32_t layer)
+{
+    return kLayerNames[layer < kLayerCount ? layer : 0];
+}
+
+uint32_t CQVAppSetBank::LayerIndexFromName(const tString& name)
+{
+    for (uint32_t layer = 0; layer < kLayerCount; ++layer)
+        if (name == kLayerNames[layer])
+            return layer;
+    return kNoLayer;
+}
+
 void CQVAppSetBank::SetCurrentLayer(uint32_t layer)
 {
     if (layer < kLayerCount)

@@ -1,5 +1,6 @@
 #include "surfaceapp/model/CQVAppSetControlEntry.h"
 
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -16,6 +17,7 @@ namespace {
 constexpr const char16_t* kControl = u"Control";
 constexpr const char16_t* kCommandSet = u"CommandSet";
 constexpr const char16_t* kSmartSwitch = u"SmartSwitch";
+constexpr const char16_t* kLabel = u"Label";
 
 // kBadNumber when name is present and no decimal number; value takes it
 // when it is one.
@@ -59,8 +61,43 @@ void CQVAppSetControlEntry::AddCommandSet(const std::shared_ptr<CQVCommandSet>& 
         return;
     sets_.push_back(set);
     set->SetOwner(weak_from_this().lock());
-    set->SetCommand(1, std::make_shared<CCompoundCommand>(), false);
-    set->SetCommand(0, std::make_shared<CCompoundCommand>(), false);
+    for (const int event : {1, 0}) {
+        auto compound = std::make_shared<CCompoundCommand>();
+        compound->SetLayer(CurrentLayer());
+        set->SetCommand(event, compound, false);
+    }
+}
+
+int32_t CQVAppSetControlEntry::CurrentLayer() const
+{
+    // An entry without owner group (a sub-entry, an unplaced wheel-function
+    // entry) is on layer 0.
+    const auto owner = LockOwner();
+    return owner ? static_cast<int32_t>(owner->GetCurrentLayer()) : 0;
+}
+
+void CQVAppSetControlEntry::AddCommand(uint32_t event, const std::shared_ptr<CCommand>& command)
+{
+    if (sets_.empty() || !command || event > uint32_t(std::numeric_limits<int32_t>::max()))
+        return;
+    command->SetLayer(CurrentLayer());
+    const auto& set = sets_.back();
+    std::shared_ptr<CCommand> existing;
+    if (set->GetCommand(static_cast<int>(event), existing) != 0)
+        return;
+    std::shared_ptr<CCommand> placed = command;
+    if (existing->GetType() == CCommand::kCompound) {
+        static_cast<CCompoundCommand&>(*existing).Insert(command, CCompoundCommand::kAppend);
+        return;
+    }
+    if (existing->GetType() != CCommand::kNull) {
+        auto compound = std::make_shared<CCompoundCommand>();
+        compound->Insert(existing, CCompoundCommand::kAppend);
+        compound->Insert(command, CCompoundCommand::kAppend);
+        placed = compound;
+    }
+    placed->SetLayer(CurrentLayer());
+    set->SetCommand(static_cast<int>(event), placed, false);
 }
 
 std::shared_ptr<CQVCommandSet> CQVAppSetControlEntry::GetCommandSet(int i) const
@@ -123,6 +160,10 @@ int CQVAppSetControlEntry::Serialize(CFileFormat& writer)
     if (delay_ > 0)
         attributes[u"DELAY"] = Decimal(delay_);
     writer.BeginElement(kControl, attributes);
+    for (const auto& label : labels_) {
+        if (label->Serialize(writer) != 0)
+            break;
+    }
     int result = 0;
     for (const auto& set : sets_) {
         result = set->Serialize(writer);
@@ -142,6 +183,18 @@ int CQVAppSetControlEntry::Deserialize(CFileFormat& reader)
         const auto repeat = attributes.find(u"RepeatEntry");
         repeat_ = repeat != attributes.end() && repeat->second == u"True";
         return FirstProblem(ReadNumber(attributes, u"FREQ", frequency_), ReadNumber(attributes, u"DELAY", delay_));
+    }
+    if (name == kLabel) {
+        auto label = std::make_unique<CQV_LCDLabel>();
+        const auto bank = LockOwner();
+        const auto section = bank ? bank->LockOwner() : nullptr;
+        // The soft-key sections start their labels from white, not as a
+        // colour of their own.
+        if (section && section->GetIndex() >= 10 && section->GetIndex() <= 12)
+            label->SetDefaultColour(255, 255, 255, 178);
+        label->Deserialize(reader);
+        AddLabel(std::move(label));
+        return kReadOk;
     }
     if (name != kCommandSet)
         return kUnknownElement;

@@ -13,19 +13,6 @@
 
 namespace {
 
-constexpr const char16_t* kLayerNames[CQVAppSetBank::kLayerCount] = {
-    u"NormalKeys",  u"ShiftKeys",        u"AltKeys",        u"ShiftAltKeys",
-    u"ControlKeys", u"ShiftControlKeys", u"ControlAltKeys", u"ShiftControlAltKeys",
-};
-
-int LayerOfName(const tString& name)
-{
-    for (int layer = 0; layer < CQVAppSetBank::kLayerCount; ++layer)
-        if (name == kLayerNames[layer])
-            return layer;
-    return -1;
-}
-
 tString Decimal(uint64_t value)
 {
     return KyWideString(std::to_string(value));
@@ -38,7 +25,7 @@ void WriteBank(CFileFormat& writer, CQVAppSetBank& bank)
     for (int layer = 0; layer < CQVAppSetBank::kLayerCount; ++layer) {
         if (bank.GetEntryCount(layer) == 0)
             continue;
-        writer.BeginElement(kLayerNames[layer]);
+        writer.BeginElement(CQVAppSetBank::LayerNameFromIndex(uint32_t(layer)));
         for (int position = 0; position < bank.GetEntryCount(layer); ++position)
             if (const auto entry = bank.GetEntry(layer, position))
                 entry->Serialize(writer);
@@ -96,8 +83,9 @@ void ReadChildrenOf(CFileFormat& reader, CQVAppSet& document, const std::shared_
             auto read = std::make_shared<CQVAppSetBank>();
             section->AddBank(read);
             ReadChildrenOf(reader, document, section, read, depth + 1);
-        } else if (const int layer = LayerOfName(name); layer >= 0 && bank) {
-            bank->SetCurrentLayer(static_cast<uint32_t>(layer));
+        } else if (const uint32_t layer = CQVAppSetBank::LayerIndexFromName(name);
+                   layer != CQVAppSetBank::kNoLayer && bank) {
+            bank->SetCurrentLayer(layer);
             ReadChildrenOf(reader, document, section, bank, depth + 1);
         } else if (name == u"Control" && bank) {
             std::shared_ptr<CQVAppSetControlEntry> entry;

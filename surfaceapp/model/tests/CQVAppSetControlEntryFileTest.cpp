@@ -110,7 +110,7 @@ TEST_F(AppSetControlEntryFileTest, ASaveAndALoadKeepTheSetsInOrderWithTheirSubty
         for (const int slot : {0, 1}) {
             std::shared_ptr<CCommand> command;
             ASSERT_EQ(set->GetCommand(slot, command), 0);
-            EXPECT_EQ(command->GetKind(), CCommand::kCompound) << i << " slot " << slot;
+            EXPECT_EQ(command->GetType(), CCommand::kCompound) << i << " slot " << slot;
         }
     }
     EXPECT_FALSE(read->GetCommandSet(3));
@@ -181,7 +181,7 @@ TEST_F(AppSetControlEntryFileTest, ElementsAndValuesThatDoNotReadGiveTheirAnswer
         {R"(<Control ID="K" TYPE="SmartSwitch" DELAY="-"/>)", Entry::kBadNumber, false, 0},
         {R"(<Bank ID="K" TYPE="SmartSwitch"/>)", Entry::kUnknownElement, false, 0},
         {R"(<Control ID="K" TYPE="SmartSwitch"><Bogus/><CommandSet/></Control>)", Entry::kUnknownElement, true, 1},
-        {R"(<Control ID="K" TYPE="SmartSwitch"><Label/></Control>)", Entry::kUnknownElement, true, 0},
+        {R"(<Control ID="K" TYPE="SmartSwitch"><Label/></Control>)", Entry::kReadOk, true, 0},
         {R"(<Control ID="K" TYPE="SmartSwitch"><Control ID="J" TYPE="SmartSwitch"><CommandSet/></Control></Control>)",
          Entry::kUnknownElement, true, 0},
         {R"(<Control ID="K" TYPE="Knob"><CommandSet/><CommandSet/></Control>)", Entry::kSetNotRead, true, 0},
@@ -220,6 +220,39 @@ TEST_F(AppSetControlEntryFileTest, ABadNumberLeavesItsFieldAsItWas)
     EXPECT_EQ(entry.GetFrequency(), 7);
     EXPECT_EQ(entry.GetDelay(), 9);
     EXPECT_FALSE(entry.GetRepeat()) << "no \"RepeatEntry\": no repeat";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AppSetControlEntryFileTest, LabelsAreWrittenBeforeTheSetsAndReadBackWithTheirSectionsColour)
+{
+    const auto written = std::make_shared<Entry>(u"SoftKey1", u"SmartSwitch");
+    NewBank(kSoftKeyType)->AddEntry(written);
+    written->AddCommandSet(std::make_shared<CQVCommandSetSmartSwitch>(keys_->GetKey(0)));
+    auto label = std::make_unique<CQV_LCDLabel>(u"", 12.0f);
+    label->SetText(u"Stop\r\nAll", CQV_LCDLabel::kOwnText);
+    written->AddLabel(std::move(label));
+    ASSERT_EQ(Save(*written), 0);
+    const std::string text = ReadFile();
+    ASSERT_NE(text.find("<Label"), std::string::npos) << text;
+    EXPECT_LT(text.find("<Label"), text.find("<CommandSet")) << text;
+
+    struct Case {
+        uint32_t sectionIndex;
+        uint32_t colourWord;
+    };
+    for (const Case& c : {Case{kSoftKeyType, 0xFFB20000u}, Case{10, 0xB2FFFFFFu}, Case{12, 0xB2FFFFFFu}}) {
+        std::shared_ptr<Entry> read;
+        ASSERT_EQ(Load(NewBank(c.sectionIndex), read), Entry::kReadOk) << c.sectionIndex;
+        ASSERT_EQ(read->GetLabels().size(), 1u) << c.sectionIndex;
+        const CQV_LCDLabel& back = *read->GetLabels()[0];
+        EXPECT_EQ(back.GetText(), u"Stop\r\nAll") << c.sectionIndex;
+        EXPECT_TRUE(back.HasOwnText()) << c.sectionIndex;
+        EXPECT_EQ(back.GetColourWord(), c.colourWord) << c.sectionIndex;
+        EXPECT_FALSE(back.HasColour()) << "not a colour of its own: " << c.sectionIndex;
+    }
 }
 
 }  // namespace

@@ -94,9 +94,9 @@ TEST(QVAppSetTest, AnEntryOwnsItsSetsAndStartsThemWithEmptyCompounds)
     for (int slot = 0; slot < 4; ++slot) {
         std::shared_ptr<CCommand> command;
         set->GetCommand(slot, command);
-        EXPECT_EQ(command->GetKind(), slot < 2 ? CCommand::kCompound : CCommand::kNull) << slot;
+        EXPECT_EQ(command->GetType(), slot < 2 ? CCommand::kCompound : CCommand::kNull) << slot;
     }
-    EXPECT_TRUE(set->IsEmpty());
+    EXPECT_TRUE(set->IsNull());
 
     const auto sub = std::make_shared<CQVAppSetControlEntry>(u"Center", u"Switch");
     entry->AddSubEntry(sub);

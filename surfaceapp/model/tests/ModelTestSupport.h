@@ -93,7 +93,7 @@ inline std::shared_ptr<CQVAppSetControlEntry> MakeEntry(const std::u16string& na
     entry->AddCommandSet(std::make_shared<CQVSwitchCommandSet>(control));
     std::shared_ptr<CCommand> press;
     entry->GetCommandSet(0)->GetCommand(1, press);
-    static_cast<CCompoundCommand&>(*press).Add(command);
+    static_cast<CCompoundCommand&>(*press).Insert(command, CCompoundCommand::kAppend);
     if (!label.empty())
         entry->AddLabel(std::make_unique<CQV_LCDLabel>(label, 12));
     return entry;

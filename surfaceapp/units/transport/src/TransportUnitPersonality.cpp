@@ -151,7 +151,7 @@ const CQV_LCDLabel* TransportUnitPersonality::LabelOf(const CQVSurfaceControlSma
 bool TransportUnitPersonality::HasBoundCommands(const CQVSurfaceControl& key)
 {
     const std::shared_ptr<CQVCommandSet> set = key.GetCommandSet(key.GetInputLayer(), 0);
-    return set != nullptr && !set->IsEmpty();
+    return set != nullptr && !set->IsNull();
 }
 
 void TransportUnitPersonality::ShowKey(int32_t kind, int32_t index, int32_t layer)

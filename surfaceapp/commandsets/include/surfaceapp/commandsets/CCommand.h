@@ -1,6 +1,6 @@
-// CCommand: a command held in a slot of a command set: what a control runs
-// when it is operated. It is attached to the control it serves, keeps the
-// argument of the event that runs it and knows the set that holds it.
+// CCommand: a command held under an event of a command set: what a control
+// runs when it is operated. It acts on the control stored in it, keeps the
+// value of the event that runs it and knows the set or compound that holds it.
 #pragma once
 
 #include <cstdint>
@@ -9,58 +9,88 @@
 #include "surfaceapp/commandsets/CSerializable.h"
 
 class CQVSurfaceControl;
-class CQVCommandSet;
+class CCompoundCommand;
+class CModifiable;
 
 class CCommand : public CSerializable {
 public:
-    // Kind numbers.
-    static constexpr int kNull = 0;
-    static constexpr int kCompound = 1;
-    static constexpr int kSectionAndBank = 2;
-    static constexpr int kInternalAction = 3;
-    static constexpr int kProtocol = 4;
-    static constexpr int kKey = 6;
-    static constexpr int kWheelMode = 13;
-    // DetachFromControl: the command holds a control but is not attached.
+    // Type codes.
+    static constexpr uint32_t kNull = 0;
+    static constexpr uint32_t kCompound = 1;
+    static constexpr uint32_t kSectionAndBank = 2;
+    static constexpr uint32_t kInternalAction = 3;
+    static constexpr uint32_t kProtocol = 4;
+    static constexpr uint32_t kKey = 6;
+    static constexpr uint32_t kWheelMode = 13;
+    // DetachIfAttached: the command holds a control but is not attached.
     static constexpr int kNotAttached = 0xA0001;
 
-    explicit CCommand(int kind) : kind_(kind) {}
+    explicit CCommand(uint32_t type) : type_(type) {}
+    ~CCommand() override;
 
-    int GetKind() const { return kind_; }
-
-    // Keeps the event's value as the argument: the value's bits at the
-    // width its control gives (16 bits for faders, knobs, switches and
-    // wheels, 32 for the trackball), zero-extended. 0 on success.
-    virtual int SetArgument(uint64_t word);
-    uint64_t GetArgument() const { return argument_; }
-    // Runs the command; a status, 0 on success.
+    // A new command like this one, neither attached nor owned, on layer 0;
+    // the base answers the shared null command.
+    virtual std::shared_ptr<CCommand> Clone() const;
+    virtual uint32_t GetType() const { return type_; }
+    // Keeps the event's value (the controls give their bits zero-extended;
+    // the commands look at the low 16). 0.
+    virtual int SetValue(const uint64_t& value);
+    uint64_t GetValue() const { return value_; }
+    // Runs the command with the stored value; a status, 0 on success.
     virtual int Perform() = 0;
+    // The command's call without a value; a status.
+    virtual int PerformEx() = 0;
+    // Whether a control is stored.
+    virtual bool IsAttached() const { return control_ != nullptr; }
+    // Looks up again what the command needs from the surface; the base
+    // needs nothing (true).
+    virtual bool Resolve() { return true; }
+    virtual bool ReservedQueryA() const { return false; }
+    virtual bool ReservedQueryB() const { return false; }
+    virtual void SetUserFlag(bool flag) { userFlag_ = flag; }
+    bool GetUserFlag() const { return userFlag_; }
+    virtual bool IsNull() const { return false; }
+    // Brings what the attached control shows up to date; the base shows nothing.
+    virtual void Refresh() {}
+    // Makes the command live on control, which the caller stored in it: 0,
+    // or a refusal status.
+    virtual int Attach(CQVSurfaceControl* control) = 0;
+    // Undoes Attach; the caller clears the control after. 0 on success.
+    virtual int Detach() = 0;
 
-    virtual bool IsReady() const { return true; }
-    virtual bool IsEmpty() const { return false; }
-
-    // The control the command serves (null when it has none).
+    // The control the command acts on (null when it has none).
     CQVSurfaceControl* GetControl() const { return control_; }
     virtual void SetControl(CQVSurfaceControl* control) { control_ = control; }
-    bool IsAttached() const { return attached_; }
-    // Attaches to control (which it then holds): 0, or a refusal status and
-    // not attached.
-    virtual int Attach(CQVSurfaceControl* control);
-    virtual int Detach();
+    // The modifier layer of the group that held the entry when the command
+    // was added.
+    int32_t GetLayer() const { return layer_; }
+    void SetLayer(int32_t layer) { layer_ = layer; }
+
+    // The command set holding the command under an event; storing it clears
+    // the parent compound.
+    void SetOwnerSet(std::weak_ptr<CModifiable> set);
+    std::shared_ptr<CModifiable> GetOwnerSet() const { return ownerSet_.lock(); }
+    // The compound holding the command; storing it clears the owner set.
+    void SetParentCompound(const std::shared_ptr<CCompoundCommand>& parent);
+    std::shared_ptr<CCompoundCommand> GetParentCompound() const { return parent_.lock(); }
+    // Passes a change up to the owner set, else to the parent compound.
+    void MarkModified();
+
+    // 0 for a null control, nothing else done. Otherwise detaches the
+    // command when attached, stores control and answers Attach's result.
+    int AttachTo(CQVSurfaceControl* control);
     // 1 when the command holds no control; kNotAttached when it holds one but
     // is not attached; else Detach's result, after which it holds none.
-    static int DetachFromControl(CCommand& command);
-
-    void SetOwnerSet(const std::shared_ptr<CQVCommandSet>& set) { ownerSet_ = set; }
-    std::shared_ptr<CQVCommandSet> GetOwnerSet() const { return ownerSet_.lock(); }
-
-protected:
-    void SetAttached(bool attached) { attached_ = attached; }
+    int DetachIfAttached();
+    // Copies the value and the user flag into target.
+    void CopySettings(CCommand& target) const;
 
 private:
-    const int kind_;
-    uint64_t argument_ = 0;
+    const uint32_t type_;
+    uint64_t value_ = 0;
     CQVSurfaceControl* control_ = nullptr;
-    bool attached_ = false;
-    std::weak_ptr<CQVCommandSet> ownerSet_;
+    bool userFlag_ = false;
+    std::weak_ptr<CModifiable> ownerSet_;
+    std::weak_ptr<CCompoundCommand> parent_;
+    int32_t layer_ = 0;
 };

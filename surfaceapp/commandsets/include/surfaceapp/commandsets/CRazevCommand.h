@@ -40,27 +40,29 @@ public:
     int Deserialize(CFileFormat& reader) override;
 
     uint32_t GetId() const { return id_; }
-    int32_t GetLayer() const { return layer_; }
     const std::u16string& GetCommandText() const { return text_; }
     void SetCommandText(std::u16string text) { text_ = std::move(text); }
     CQVCommandAdapter* GetAdapter() const { return adapter_.get(); }
 
-    // The adapter's Execute with the argument's low 16 bits; 0 without adapter.
+    // A protocol command is not copied: an empty pointer.
+    std::shared_ptr<CCommand> Clone() const override;
+    // The adapter's Execute with the value's low 16 bits; 0 without adapter.
     int Perform() override;
-    // Holds control; attached when the adapter's Bind answers 0, whose status it returns.
+    // The adapter's Forward; 0 without adapter.
+    int PerformEx() override;
+    // The adapter's Bind of control, whose status it returns.
     int Attach(CQVSurfaceControl* control) override;
-    // The adapter's Unbind of the held control; not attached afterwards.
+    // The adapter's Unbind of the held control.
     int Detach() override;
     // The adapter's Rebind; true without adapter.
-    bool Resolve();
+    bool Resolve() override;
 
 protected:
     // A command of another kind built on the protocol command.
-    CRazevCommand(int kind, std::unique_ptr<CQVCommandAdapter> adapter, uint32_t id, int32_t layer);
+    CRazevCommand(uint32_t type, std::unique_ptr<CQVCommandAdapter> adapter, uint32_t id, int32_t layer);
 
 private:
     const std::unique_ptr<CQVCommandAdapter> adapter_;
     const uint32_t id_;
-    const int32_t layer_;
     std::u16string text_;
 };

@@ -52,8 +52,6 @@ public:
     // the adapter first, unless the wheel shows another kind of function
     // while the application's switch is on. The adapter's refusal, else 0.
     int Perform() override;
-    // The adapter's own call without a value; 0 without an adapter.
-    int PerformEx();
 
     // The monitor told a new mode: on the current command layer the key's
     // LED shows colour 0 when it is the command's function, else colour 1.

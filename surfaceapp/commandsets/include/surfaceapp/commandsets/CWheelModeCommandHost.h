@@ -1,25 +1,18 @@
-// CWheelModeCommandHost: what a wheel-mode command reaches above the command
-// sets: its key's LED, the current command layer, the transport unit's
-// personality and the names of the focused application's switches. The
-// application publishes one; while none is published the commands light no
-// LED, tell the transport personality nothing and know no switch names.
+// CWheelModeCommandHost: the command host of the wheel-mode commands, which
+// also reach the transport unit's personality and the names of the focused
+// application's switches. Published as the command host; while none is
+// published the commands tell the transport personality nothing and know no
+// switch names.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-class CQVSurfaceControl;
+#include "surfaceapp/commandsets/CCommandHost.h"
 
-class CWheelModeCommandHost {
+class CWheelModeCommandHost : public CCommandHost {
 public:
-    virtual ~CWheelModeCommandHost() = default;
-
-    // When control is a smart switch, its LED is sent (on, colour: 0 the
-    // first, 1 the second, blink); nothing for any other control.
-    virtual void SetKeyLed(CQVSurfaceControl* control, bool on, bool colour, int32_t blink) = 0;
-    // The modifier layer the units' keys are on.
-    virtual int32_t CurrentCommandLayer() = 0;
     // The personality registered under unit type 4, when it is the transport
     // unit's, remembers its current function for the focused application
     // under the wheel of that type (0 jog, 1 shuttle).
@@ -28,6 +21,8 @@ public:
     // empty without a focused node or such a switch.
     virtual std::u16string SwitchDisplayName(const std::u16string& name) = 0;
 
+    // The published command host when it is a wheel-mode command host.
     static std::shared_ptr<CWheelModeCommandHost> Published();
+    // Publishes host as the command host.
     static void Publish(std::shared_ptr<CWheelModeCommandHost> host);
 };

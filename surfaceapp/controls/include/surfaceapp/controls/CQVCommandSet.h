@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "surfaceapp/commandsets/CCommand.h"
+#include "surfaceapp/commandsets/CModifiable.h"
 #include "surfaceapp/commandsets/CSerializable.h"
 
 class CQVSurfaceControl;
 
-class CQVCommandSet : public CSerializable, public std::enable_shared_from_this<CQVCommandSet> {
+class CQVCommandSet : public CSerializable, public CModifiable, public std::enable_shared_from_this<CQVCommandSet> {
 public:
     static constexpr int kAttachRefused = 0x70000;
     static constexpr int kDetachUnclean = 0x70001;
@@ -36,14 +37,18 @@ public:
     virtual int Attach();
     virtual int Detach();
     bool IsAttached() const { return attached_; }
-    // Hands word to the slot's command and performs it (SetArgument's
+    // Hands word to the slot's command and performs it (SetValue's
     // refusal is returned without performing).
     virtual int Perform(int slot, uint64_t word);
-    virtual bool IsReady() const;
-    // True when every slot's command is empty (a set without slots is).
-    bool IsEmpty() const;
-    // True when a command of a slot, or a part of a compound one, is of kind.
-    bool HasCommandOfKind(int kind) const;
+    // True when every slot's command resolves.
+    virtual bool Resolve() const;
+    // True when every slot's command is null (a set without slots is).
+    bool IsNull() const;
+    // True when a command of a slot, or a sub-command of a compound one, is
+    // of type.
+    bool HasCommandOfType(uint32_t type) const;
+    // Passes a change of a command up to the entry that holds the set.
+    void MarkModified() override;
 
     // The AppSet entry that holds the set, kept weakly.
     void SetOwner(const std::shared_ptr<CSerializable>& owner) { owner_ = owner; }

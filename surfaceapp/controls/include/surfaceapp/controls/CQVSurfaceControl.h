@@ -110,9 +110,9 @@ public:
     // The layer input runs through: the current modifier layer when the
     // control has it, else 0.
     int GetInputLayer() const;
-    // True when a set of the layer holds a command of kind (inside compound
+    // True when a set of the layer holds a command of type (inside compound
     // commands too); false for a layer it does not have.
-    bool HasCommandOfKind(int kind, int layer) const;
+    bool HasCommandOfType(uint32_t type, int layer) const;
     // True when the layer's first set is not empty.
     bool HasBoundCommands(int layer) const;
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/TString.h"
 #include "surfaceapp/commandsets/CSerializable.h"
 #include "surfaceapp/model/CQVAppSetControlEntry.h"
 
@@ -16,6 +17,14 @@ class CQVAppSetSection;
 class CQVAppSetBank : public CSerializable, public std::enable_shared_from_this<CQVAppSetBank> {
 public:
     static constexpr int kLayerCount = 8;
+    // What LayerIndexFromName answers for a name that is no layer's.
+    static constexpr uint32_t kNoLayer = 0xFFFFFFFFu;
+
+    // The element name of a modifier layer; "NormalKeys" for any index
+    // other than 1 to 7.
+    static tString LayerNameFromIndex(uint32_t layer);
+    // The layer of an element name, compared exactly; kNoLayer for another.
+    static uint32_t LayerIndexFromName(const tString& name);
 
     uint32_t GetId() const { return id_; }
     void SetId(uint32_t id) { id_ = id; }

@@ -43,8 +43,14 @@ public:
     std::shared_ptr<CQVAppSetBank> LockOwner() const;
 
     // Appends set (an empty one is ignored), makes the entry its owner and
-    // puts a new empty compound command into its slots 1 and 0.
+    // puts a new empty compound command into its slots 1 and 0, on the
+    // owner's current layer (0 without owner).
     void AddCommandSet(const std::shared_ptr<CQVCommandSet>& set);
+    // Adds command to what the last set holds under event: it takes the
+    // place of the null command, joins a compound, or makes a compound with
+    // the command there. The command takes the owner's current layer (0
+    // without owner). Nothing without a set or for an event out of its range.
+    void AddCommand(uint32_t event, const std::shared_ptr<CCommand>& command);
     int GetCommandSetCount() const { return static_cast<int>(sets_.size()); }
     // Empty for an index out of range.
     std::shared_ptr<CQVCommandSet> GetCommandSet(int i) const;
@@ -55,7 +61,7 @@ public:
     // Empty for an index out of range.
     std::shared_ptr<CQVAppSetControlEntry> GetSubEntry(int i) const;
 
-    // The entry owns its labels (a null one is ignored).
+    // The entry owns its labels (a null one is ignored) and is their owner.
     void AddLabel(std::unique_ptr<CQV_LCDLabel> label);
     std::vector<CQV_LCDLabel*> GetLabels() const;
 
@@ -97,6 +103,8 @@ public:
     int GetState() const { return stateFlag_ ? 1 : stateCount_ > 0 ? 2 : 0; }
 
 private:
+    // The owner group's current layer, 0 without owner.
+    int32_t CurrentLayer() const;
     // The control of the entry's name in the unit section of its AppSet
     // section's type (the transport wheel section for an entry without a
     // section); the null control when there is none.
