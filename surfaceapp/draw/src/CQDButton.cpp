@@ -2,14 +2,6 @@
 
 #include "surfaceapp/draw/CQDGraphicsContext.h"
 
-bool IsBrightColor(uint32_t argb)
-{
-    const float red = float((argb >> 16) & 0xFF) / 255.0F;
-    const float green = float((argb >> 8) & 0xFF) / 255.0F;
-    const float blue = float(argb & 0xFF) / 255.0F;
-    return (red + green + blue) / 3.0F >= 0.65F;
-}
-
 CQDButton::CQDButton()
 {
     // The label's font: Arial of 12 pixels.

@@ -7,11 +7,8 @@
 #include <string>
 
 #include "surfaceapp/draw/CQDFont.h"
+#include "surfaceapp/draw/CQDFontCache.h"
 #include "surfaceapp/draw/CQDView.h"
-
-// Whether dark text reads better on the colour: the mean of its red, green
-// and blue (each 0 to 1) is at least 0.65.
-bool IsBrightColor(uint32_t argb);
 
 class CQDButton : public CQDView {
 public:
