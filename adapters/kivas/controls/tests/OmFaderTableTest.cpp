@@ -59,8 +59,9 @@ TEST(OmFaderTable, GainsClimbOnTheGridAndHoldAtTheTop)
         // Three decimals of a sixteenth: within half a thousandth of the grid.
         const double sixteenths = static_cast<double>(gain) * 16.0;
         EXPECT_NEAR(sixteenths, std::round(sixteenths), 0.0081);
-        if (i >= 992)
+        if (i >= 992) {
             EXPECT_FLOAT_EQ(gain, 12.0F);
+        }
         previous = gain;
     }
 }
