@@ -1,4 +1,4 @@
-#include "adapters/kivas/controls/OmKyControlLed.h"
+#include "OmKyControlLed.h"
 
 namespace {
 constexpr int32_t kLayoutName0 = 35;

@@ -1,4 +1,4 @@
-#include "adapters/kivas/controls/OmShortenText.h"
+#include "OmShortenText.h"
 
 #include <array>
 #include <string_view>
