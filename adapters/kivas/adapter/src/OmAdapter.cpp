@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "OmAdapterLockRelease.h"
+#include "adapters/kivas/controls/OmFaderTable.h"
 #include "adapters/kivas/core/KivasText.h"
 #include "adapters/kivas/processors/OmChannelTable.h"
 #include "adapters/kivas/processors/OmFixedProcessors.h"
@@ -76,6 +77,7 @@ OmAdapter::OmAdapter()
     node_->SetPersistenceID(u"BrenicaNode");
     node_->SetAttributeInt32Int32(kShownAttribute, 1, 0);
     node_->SetAttributeInt32String(kSimpleFriendlyName, u"Brenica Node", 0);
+    CreateFaderTable();
 }
 
 OmAdapter::~OmAdapter()

@@ -10,8 +10,11 @@
 #include <limits>
 
 #include "adapters/kivas/adapter/tests/KivasRecorder.h"
+#include "adapters/kivas/controls/OmFaderTable.h"
 #include "adapters/kivas/controls/tests/FakeControl.h"
 #include "client/KyCallbackArgForms.h"
+#include "client/KyPrimitiveTable.h"
+#include "client/KyTableManager.h"
 
 namespace {
 
@@ -68,6 +71,24 @@ protected:
     KivasRecorder sink_;
     std::unique_ptr<OmAdapter> adapter_;
 };
+
+TEST_F(OmAdapterTest, EveryAdapterMadeFindsTheFaderTableRegistered)
+{
+    // The second adapter follows a library shut down with the first.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) {
+            adapter_.reset();
+            adapter_ = std::make_unique<OmAdapter>();
+        }
+        KyPrimitiveTable* table = nullptr;
+        ASSERT_EQ(KyTableManager::GetInstance()->GetTableByName(kFaderTableName, table), 0);
+        ASSERT_NE(table, nullptr);
+        tString text;
+        ASSERT_EQ(table->GetValueAtString(949, text, 2), 0);
+        EXPECT_EQ(text, u"+10.06 dB");
+    }
+}
 
 TEST_F(OmAdapterTest, StartSendsStartedOnceAndStopSendsNotReady)
 {

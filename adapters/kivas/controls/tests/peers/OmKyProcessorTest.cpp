@@ -230,4 +230,68 @@ TEST_F(OmKyProcessorTest, SendersBuildOneParameterMessageEach)
     EXPECT_EQ(OmKyProcessor::GetAdapterLock(), nullptr);
 }
 
+// A base control bound as a kind would bind it.
+class BoundControl final : public OmKyControl {
+public:
+    BoundControl(int32_t id, OmKyProcessor* owner)
+    {
+        parameterId = id;
+        processor = owner;
+    }
+};
+
+TEST_F(OmKyProcessorTest, BaseControlRequestsItsValueOnlyWhenLiveAndBound)
+{
+    CountingProcessor processor(&link_);
+    BoundControl bound(7, &processor);
+    BoundControl unbound(-1, &processor);
+    BoundControl ownerless(9, nullptr);
+    const std::string request7 = "0300020000000700000000000000000000000000 ";
+    const std::string request9 = "0300020000000900000000000000000000000000 ";
+    struct Step {
+        int32_t shown;  // surface visibility set first; -1 leaves it
+        OmKyControl* control;
+        bool live;
+        std::string expected;  // empty: nothing sent
+    };
+    const Step steps[] = {
+        {-1, &bound, true, request7},
+        {-1, &unbound, true, ""},
+        {0, &bound, false, ""},
+        {-1, &unbound, false, ""},
+        {-1, &ownerless, true, request9},
+        {1, &bound, true, request7},
+        {-1, OmKyControl::GetNullControl(), true, ""},
+    };
+    for (const Step& step : steps) {
+        if (step.shown >= 0) {
+            KyAttributeChangeForm form = Attribute(OmKyProcessor::kSurfaceIsVisible, step.shown);
+            processor.OnProcessorCallback(kEVT_AttributeChange, 0, &form);
+        }
+        link_.sent.clear();
+        step.control->RequestValues();
+        EXPECT_EQ(step.control->IsLive(), step.live) << step.expected;
+        if (step.expected.empty())
+            EXPECT_TRUE(link_.sent.empty());
+        else
+            EXPECT_EQ(link_.sent, std::vector<std::string>{step.expected});
+    }
+}
+
+TEST_F(OmKyProcessorTest, NullControlIsOneUnboundObjectThatIgnoresEverything)
+{
+    OmKyControl* null = OmKyControl::GetNullControl();
+    ASSERT_NE(null, nullptr);
+    EXPECT_EQ(OmKyControl::GetNullControl(), null);
+    EXPECT_FALSE(null->IsBound());
+    CountingProcessor processor(&link_);
+    link_.sent.clear();
+    null->OnHostBool(7, 1);
+    null->OnHostFloat(7, -12.0F);
+    null->OnHostNameText(7, u"x");
+    null->OnPrimitiveEvent(kEVT_PRIM_StateChange, 0, 1, 0, 0, nullptr, 3, nullptr);
+    null->RequestValues();
+    EXPECT_TRUE(link_.sent.empty());
+}
+
 }  // namespace
