@@ -1,7 +1,7 @@
 # razev_tree_paths(<target> <NAME> <path> [<NAME> <path>...]): gives the
 # sources of <target> each NAME as the path (a const char*) of a program or
 # file of the build or source tree. The compile line holds the path from the
-# target's own folder, resolved when the program runs (platform/tests/TreePath.h, over ky_platform),
+# target's own folder, resolved when the program runs (platform/tests/TreePath.h),
 # not the absolute path: so the object is the same in every clone of the tree,
 # and the compiler cache serves a build in a fresh clone. A path may be a
 # generator expression ($<TARGET_FILE:program>).
@@ -14,6 +14,4 @@ function(razev_tree_paths target)
   endwhile()
   target_compile_options(${target} PRIVATE
                          "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/platform/tests/TreePath.h>")
-  # The paths are resolved from the platform's program folder.
-  target_link_libraries(${target} PRIVATE ky_platform)
 endfunction()

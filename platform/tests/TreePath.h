@@ -2,12 +2,13 @@
 // relative to the folder of the running program.
 #pragma once
 
+#include <unistd.h>
+
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
-
-#include "platform/KyProgramFolder.h"
 
 // A test names the programs and files of the tree it uses by their paths
 // from its own program's folder (razev_tree_paths, cmake/RazevTreePaths.cmake),
@@ -20,8 +21,12 @@ inline const char* RazevTreePath(const char* fromProgram)
     const std::lock_guard<std::mutex> hold(lock);
     auto found = resolved.find(fromProgram);
     if (found == resolved.end()) {
-        const std::filesystem::path path =
-            (std::filesystem::path(KyGetProgramFolderPath()) / fromProgram).lexically_normal();
+        char self[PATH_MAX];
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+        const std::filesystem::path program =
+            length > 0 ? std::filesystem::path(std::string(self, static_cast<size_t>(length)))
+                       : std::filesystem::path();
+        const std::filesystem::path path = (program.parent_path() / fromProgram).lexically_normal();
         found = resolved.emplace(fromProgram, path.string()).first;
     }
     return found->second.c_str();
