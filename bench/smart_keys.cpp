@@ -64,6 +64,7 @@ public:
     explicit BenchNode(CHierarchyNode& root) : root_(root) {}
     tERR RegisterSection(KySurface&) override { return 0; }
     void NotifyStrip(int32_t, int32_t, int32_t, int32_t) override {}
+    void FireChannelSignal(int32_t, int32_t, int32_t, int32_t) override {}
     bool IsNodeFrozen() const override { return false; }
     void MarkStripStale(const tString&) override {}
     void AddResyncFlags(uint32_t) override {}
@@ -81,6 +82,9 @@ public:
     void RefreshStripDisplays(int32_t, int32_t) override {}
     void BankToStrip(int32_t) override {}
     bool AttentionWhenSelect() override { return false; }
+    bool SelectViaTouch() override { return false; }
+    void SetFocusStrip(int32_t, bool) override {}
+    void SelectKnobPage(const KySurface&, int32_t) override {}
     void ForEachConnectedUnit(uint32_t, const std::function<void(CSectionUnitOutput&)>&) override {}
     void RebuildSwitchesOfKind(int32_t) override {}
     void NotifyAssignableKnobChanged() override {}

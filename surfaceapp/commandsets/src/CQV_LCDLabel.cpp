@@ -83,7 +83,7 @@ int CQV_LCDLabel::Serialize(CFileFormat& writer)
     if (!font_.empty())
         attributes[u"FONT"] = font_;
     if (!ownText_)
-        attributes[u"NOTEXT"] = u"1";
+        attributes[u"NOTEXT"] = tString(1, u'1');
     char size[64];
     std::snprintf(size, sizeof size, "%.4f", static_cast<double>(fontSize_));
     attributes[u"FONTSIZE"] = tString(size, size + std::char_traits<char>::length(size));
