@@ -1,6 +1,6 @@
 // What the command tests share: a command of a chosen type that counts its
 // runs, can refuse to attach and says whether it resolves, and the writing
-// of a command into a file of its own.
+// and reading of a command in a file of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -67,6 +67,24 @@ inline std::string WriteBelowAppSet(CSerializable& command, const std::string& p
     }
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Writes element as the only one below the root "AppSet" of the file at
+// path and reads it, and its children, into object; the element is named
+// name.
+inline void ReadFromAppSet(const std::string& element, CSerializable& object, const std::string& path,
+                           const char16_t* name = u"Command")
+{
+    {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppSet>" << element << "</AppSet>\n";
+    }
+    CFileFormatXML reader(path, CFileFormatXML::Mode::Read, u"AppSet", false);
+    ASSERT_EQ(reader.Result(), CFileFormatXML::ReadResult::Parsed) << reader.Problem();
+    ASSERT_EQ(reader.ReadFirstChildElement(), name);
+    EXPECT_EQ(object.Deserialize(reader), 0);
+    for (tString child = reader.ReadFirstChild(); !child.empty(); child = reader.ReadNextSibling())
+        EXPECT_EQ(object.Deserialize(reader), 0);
 }
 
 }  // namespace CommandTest
