@@ -128,7 +128,7 @@ int CCommandInternal::Attach(CQVSurfaceControl* control)
         return 1;
     const int32_t layer = LabelLayer(control);
     if (layer >= 0)
-        host->ShowSwitchFeedback(control, layer, action_ != kRecallLayout);
+        host->ShowSwitchFeedback(control, layer, action_ != kRecallLayout, true);
     KyScopedLock held(KyGlobalAppLock());
     const auto nodes = Nodes();
     if (GetControl() != nullptr && nodes != nullptr) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "surfaceapp/commandsets/CCommandHost.h"
 #include "surfaceapp/commandsets/CommandSetNumbers.h"
 #include "surfaceapp/config/CFileFormat.h"
 
@@ -381,5 +382,13 @@ int CQVKeyCommand::Perform()
     for (const KeyEvent& event : events_)
         keys.push_back({uint32_t(event.virtualKey & 0xFF), event.flags, event.pause});
     sink->InjectKeySequence(keys);
+    return 0;
+}
+
+int CQVKeyCommand::Attach(CQVSurfaceControl* control)
+{
+    const auto host = CCommandHost::Published();
+    if (host != nullptr && host->IsSmartSwitch(control))
+        host->ShowSwitchFeedback(control, 0, true, GetLayer() == host->CurrentCommandLayer());
     return 0;
 }

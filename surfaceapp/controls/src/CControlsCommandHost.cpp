@@ -49,10 +49,10 @@ void CControlsCommandHost::ShowFirstLabel(CQVSurfaceControl* control, int32_t la
         key->ShowLayerLabel(0, layer);
 }
 
-void CControlsCommandHost::ShowSwitchFeedback(CQVSurfaceControl* control, int32_t layer, bool showLabel)
+void CControlsCommandHost::ShowSwitchFeedback(CQVSurfaceControl* control, int32_t layer, bool showLabel, bool light)
 {
     if (CQVSurfaceControlSmartSwitch* key = AsSmartSwitch(control); key != nullptr)
-        key->ShowCommandFeedback(layer, showLabel);
+        key->ShowCommandFeedback(layer, showLabel, light);
 }
 
 int32_t CControlsCommandHost::ControlNumber(CQVSurfaceControl* control)

@@ -60,7 +60,7 @@ void CQVSurfaceControlSmartSwitch::SetLayerLabels(const std::vector<CQV_LCDLabel
         record->labels = labels;
 }
 
-void CQVSurfaceControlSmartSwitch::ShowCommandFeedback(int layer, bool showLabel)
+void CQVSurfaceControlSmartSwitch::ShowCommandFeedback(int layer, bool showLabel, bool light)
 {
     const CQV_LCDLabel* label = LabelAt(0, layer);
     if (label == nullptr)
@@ -71,7 +71,8 @@ void CQVSurfaceControlSmartSwitch::ShowCommandFeedback(int layer, bool showLabel
         const auto& colour = label->GetColour();
         CSurfaceHWAdapter::Current().SetLedColour(GetLed(), {colour[0], colour[1], colour[2], 255});
     }
-    GetLed()->Output(true, label->GetDim() < 8, 0);
+    if (light)
+        GetLed()->Output(true, label->GetDim() < 8, 0);
 }
 
 void CQVSurfaceControlSmartSwitch::ShowLayerLabel(int i, int layer)

@@ -67,6 +67,6 @@ int CCommandSectionBank::Perform()
 int CCommandSectionBank::Attach(CQVSurfaceControl* control)
 {
     if (auto* key = dynamic_cast<CQVSurfaceControlSmartSwitch*>(control); key != nullptr)
-        key->ShowCommandFeedback(0, true);
+        key->ShowCommandFeedback(0, true, true);
     return 0;
 }

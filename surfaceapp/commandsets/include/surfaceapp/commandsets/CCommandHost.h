@@ -30,8 +30,10 @@ public:
     // The switch shows its first label of the layer.
     virtual void ShowFirstLabel(CQVSurfaceControl* /*control*/, int32_t /*layer*/) {}
     // When the switch has labels on the layer: shows the first (with
-    // showLabel), gives the LED its colour and lights it.
-    virtual void ShowSwitchFeedback(CQVSurfaceControl* /*control*/, int32_t /*layer*/, bool /*showLabel*/) {}
+    // showLabel), gives the LED its colour and lights it (with light).
+    virtual void ShowSwitchFeedback(CQVSurfaceControl* /*control*/, int32_t /*layer*/, bool /*showLabel*/,
+                                    bool /*light*/)
+    {}
     // The control's number (0 without control).
     virtual int32_t ControlNumber(CQVSurfaceControl* /*control*/) { return 0; }
 

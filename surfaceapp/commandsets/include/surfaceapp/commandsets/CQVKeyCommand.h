@@ -48,7 +48,10 @@ public:
     // one); 0.
     int Perform() override;
     int PerformEx() override { return 2; }
-    int Attach(CQVSurfaceControl*) override { return 0; }
+    // On a smart switch with labels on layer 0: shows the first, gives the
+    // LED its colour and, when the command is on the current layer, lights
+    // it. 0.
+    int Attach(CQVSurfaceControl* control) override;
     int Detach() override { return 0; }
 
     uint32_t GetId() const { return id_; }

@@ -16,6 +16,6 @@ public:
     bool HasLabelLayers(CQVSurfaceControl* control) override;
     CQV_LCDLabel* FirstLabel(CQVSurfaceControl* control, int32_t layer) override;
     void ShowFirstLabel(CQVSurfaceControl* control, int32_t layer) override;
-    void ShowSwitchFeedback(CQVSurfaceControl* control, int32_t layer, bool showLabel) override;
+    void ShowSwitchFeedback(CQVSurfaceControl* control, int32_t layer, bool showLabel, bool light) override;
     int32_t ControlNumber(CQVSurfaceControl* control) override;
 };
