@@ -6,6 +6,7 @@
 #include "surfaceapp/commandsets/CCommandHost.h"
 #include "surfaceapp/commandsets/CommandSetNumbers.h"
 #include "surfaceapp/config/CFileFormat.h"
+#include "surfaceapp/runtime/KyPublished.h"
 
 namespace {
 
@@ -354,6 +355,9 @@ int CQVKeyCommand::Deserialize(CFileFormat& reader)
             if (found != attributes.end() && found->second == u"ON")
                 modifiers_ |= modifier.bit;
         }
+        // A reader of elements only brings no text node: the element's text.
+        if (tString text; reader.ReadElementText(text))
+            SetKeys(text);
     } else if (name == u"#text") {
         XmlText text;
         if (reader.ReadNodeValue(text))
@@ -374,7 +378,10 @@ std::shared_ptr<CCommand> CQVKeyCommand::Clone() const
 
 int CQVKeyCommand::Perform()
 {
-    CQVKeyCommandContextCallback::CKeySink* sink = context_ != nullptr ? context_->GetKeyInjector() : nullptr;
+    const std::shared_ptr<CQVKeyCommandContextCallback> published =
+        context_ == nullptr ? CQVKeyCommandContextCallback::Published() : nullptr;
+    CQVKeyCommandContextCallback* context = context_ != nullptr ? context_ : published.get();
+    CQVKeyCommandContextCallback::CKeySink* sink = context != nullptr ? context->GetKeyInjector() : nullptr;
     if (sink == nullptr)
         return 0;
     std::vector<CQVKeyCommandContextCallback::Key> keys;
@@ -391,4 +398,24 @@ int CQVKeyCommand::Attach(CQVSurfaceControl* control)
     if (host != nullptr && host->IsSmartSwitch(control))
         host->ShowSwitchFeedback(control, 0, true, GetLayer() == host->CurrentCommandLayer());
     return 0;
+}
+
+namespace {
+
+KyPublished<CQVKeyCommandContextCallback>& PublishedContext()
+{
+    static KyPublished<CQVKeyCommandContextCallback> context;
+    return context;
+}
+
+}  // namespace
+
+std::shared_ptr<CQVKeyCommandContextCallback> CQVKeyCommandContextCallback::Published()
+{
+    return PublishedContext().Get();
+}
+
+void CQVKeyCommandContextCallback::Publish(std::shared_ptr<CQVKeyCommandContextCallback> context)
+{
+    PublishedContext().Set(std::move(context));
 }

@@ -5,11 +5,13 @@
 #include <utility>
 
 #include "surfaceapp/commandsets/CCompoundCommand.h"
+#include "surfaceapp/commandsets/CObjectTreeReader.h"
 #include "surfaceapp/commandsets/CommandSetNumbers.h"
 #include "surfaceapp/config/CFileFormat.h"
 #include "surfaceapp/controls/CQVCommandSetSmartSwitch.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/model/CQVAppSetBank.h"
+#include "surfaceapp/model/CQVAppSetFactory.h"
 #include "surfaceapp/model/CQVAppSetSection.h"
 
 namespace {
@@ -63,12 +65,12 @@ void CQVAppSetControlEntry::AddCommandSet(const std::shared_ptr<CQVCommandSet>& 
     set->SetOwner(weak_from_this().lock());
     for (const int event : {1, 0}) {
         auto compound = std::make_shared<CCompoundCommand>();
-        compound->SetLayer(CurrentLayer());
+        compound->SetLayer(GetCurrentLayer());
         set->SetCommand(event, compound, false);
     }
 }
 
-int32_t CQVAppSetControlEntry::CurrentLayer() const
+int32_t CQVAppSetControlEntry::GetCurrentLayer() const
 {
     // An entry without owner group (a sub-entry, an unplaced wheel-function
     // entry) is on layer 0.
@@ -80,7 +82,7 @@ void CQVAppSetControlEntry::AddCommand(uint32_t event, const std::shared_ptr<CCo
 {
     if (sets_.empty() || !command || event > uint32_t(std::numeric_limits<int32_t>::max()))
         return;
-    command->SetLayer(CurrentLayer());
+    command->SetLayer(GetCurrentLayer());
     const auto& set = sets_.back();
     std::shared_ptr<CCommand> existing;
     if (set->GetCommand(static_cast<int>(event), existing) != 0)
@@ -96,7 +98,7 @@ void CQVAppSetControlEntry::AddCommand(uint32_t event, const std::shared_ptr<CCo
         compound->Insert(command, CCompoundCommand::kAppend);
         placed = compound;
     }
-    placed->SetLayer(CurrentLayer());
+    placed->SetLayer(GetCurrentLayer());
     set->SetCommand(static_cast<int>(event), placed, false);
 }
 
@@ -203,7 +205,26 @@ int CQVAppSetControlEntry::Deserialize(CFileFormat& reader)
     const auto set = std::make_shared<CQVCommandSetSmartSwitch>(FindBoundControl());
     set->Deserialize(reader);
     AddCommandSet(set);
+    ReadCommands(reader);
     return kReadOk;
+}
+
+void CQVAppSetControlEntry::ReadCommands(CFileFormat& reader)
+{
+    CQVAppSetFactory own;
+    auto* factory = dynamic_cast<CQVAppSetFactory*>(GetFactory());
+    if (factory == nullptr) {
+        const auto bank = LockOwner();
+        own.SetCurrentSection(bank ? bank->LockOwner() : nullptr);
+        factory = &own;
+    }
+    const std::shared_ptr<CSerializable> self = weak_from_this().lock();
+    if (!self)
+        return;
+    for (tString child = reader.ReadFirstChildElement(); !child.empty(); child = reader.ReadNextSiblingElement()) {
+        if (child == u"Command")
+            ReadElement(*factory, reader, self);
+    }
 }
 
 int CQVAppSetControlEntry::Read(CFileFormat& reader, const std::shared_ptr<CQVAppSetBank>& bank,

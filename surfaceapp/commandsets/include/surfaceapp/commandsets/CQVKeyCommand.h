@@ -34,7 +34,7 @@ public:
     };
 
     // The event index and the callback that yields the workstation's sink
-    // (not owned; may be null).
+    // (not owned; null: the published one when the command runs).
     CQVKeyCommand(uint32_t id, CQVKeyCommandContextCallback* context);
 
     // "Command" with "ID", "TYPE" "Key", "ON" for each modifier set, and the

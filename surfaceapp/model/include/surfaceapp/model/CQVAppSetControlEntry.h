@@ -81,8 +81,10 @@ public:
     // For the element under the cursor: "Control" takes the repeat flag and,
     // when present, "FREQ" and "DELAY" (a bad number leaves its field
     // unchanged: kBadNumber); "CommandSet" adds a smart-switch set bound to
-    // the control of the entry's name, with the subtype the element carries
-    // (kSetNotRead for any other TYPE); any other name is kUnknownElement.
+    // the control of the entry's name, with the subtype the element carries,
+    // and reads its "Command" elements into it through the entry's factory
+    // (a command-set factory of its own when it has none) (kSetNotRead for
+    // any other TYPE); any other name is kUnknownElement.
     int Deserialize(CFileFormat& reader) override;
     // Reads the "Control" element under the cursor into a new entry, added
     // to bank when one is given (so that its sets find their section), and
@@ -102,13 +104,17 @@ public:
     void SetStateCount(uint8_t count) { stateCount_ = count; }
     int GetState() const { return stateFlag_ ? 1 : stateCount_ > 0 ? 2 : 0; }
 
-private:
     // The owner group's current layer, 0 without owner.
-    int32_t CurrentLayer() const;
+    int32_t GetCurrentLayer() const;
+
+private:
     // The control of the entry's name in the unit section of its AppSet
     // section's type (the transport wheel section for an entry without a
     // section); the null control when there is none.
     CQVSurfaceControl* FindBoundControl() const;
+    // The "Command" children of the element under the cursor, each made by
+    // the factory and read by itself.
+    void ReadCommands(CFileFormat& reader);
 
     const std::u16string id_;
     const std::u16string type_;
