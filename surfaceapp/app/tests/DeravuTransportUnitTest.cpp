@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -96,6 +97,24 @@ std::string Key(int section, int control, bool pressed)
     char text[17];
     std::snprintf(text, sizeof text, "00%02X%02X00%08X", section, control, pressed ? 1 : 0);
     return text;
+}
+
+// P's index of a control ("PROC CTL PRIM"); -1 without answer.
+int IndexIn(LinePeer& p, const std::string& address)
+{
+    const std::string line = p.Command("getindex " + address);
+    const size_t at = line.find("\"index\":");
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + 8);
+}
+
+// Whether P's index of the control becomes index within milliseconds.
+bool IndexBecomes(LinePeer& p, const std::string& address, int index, int milliseconds = kLineMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (IndexIn(p, address) != index)
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+    return true;
 }
 
 constexpr int kPadSection = 2;
@@ -262,22 +281,81 @@ TEST_F(DeravuTransportUnitTest, TheFootSwitchWorksTheFocusedApplicationsTranspor
         Succeeded(workstation_->Command("focus " + host + " TransportApp " + std::to_string(p.Pid()) + " " + node)));
     ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "KyNodeQV ATTACHED TO RAZEV NODE", kLineMs / 1000, 1));
 
-    // P's index of its "Record" switch.
-    const auto record = [&p] {
-        const std::string line = p.Command("getindex transport 3 0");
-        const size_t at = line.find("\"index\":");
-        return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + 8);
-    };
-    const auto becomes = [&](int index) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
-        while (record() != index)
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-        return true;
-    };
-    ASSERT_EQ(record(), 0);
+    // P's "Record" switch.
+    const std::string record = "transport 3 0";
+    ASSERT_EQ(IndexIn(p, record), 0);
     ASSERT_TRUE(unit.Sends(Key(kSwitchSection, kFootSwitch, true)));
-    EXPECT_TRUE(becomes(1)) << "the foot switch did not press Record";
+    EXPECT_TRUE(IndexBecomes(p, record, 1)) << "the foot switch did not press Record";
+}
+
+// P's command set, written as the user's file before P gets the focus,
+// binds two keys of the pad: "NumpadSoftKey3" (control 9) types LCTL "ab",
+// "NumpadSoftKey4" (control 4) switches P's "Play". The keystrokes reach
+// the bound workstation as one sequence of six records; a press of the
+// other key switches "Play" on.
+TEST_F(DeravuTransportUnitTest, ACommandSetsKeysTypeOnTheWorkstationAndSwitchTheApplication)
+{
+    constexpr int kTypingKey = 9;
+    constexpr int kPlayKey = 4;
+    const std::string application = "SoftKeyApp";
+    const std::filesystem::path sets = home_.Path() / "UserSets/QV2User/QV_USER_SET__Root";
+    std::filesystem::create_directories(sets);
+    std::ofstream(sets / (application + ".xml"))
+        << R"(<?xml version="1.0" encoding="UTF-8"?>)"
+        << R"(<AppSet><ControlBindings><Section ID="11" NAME="Numpad"><Bank ID="0" SIZE="2"><NormalKeys>)"
+        << R"(<Control ID="NumpadSoftKey3" TYPE="SmartSwitch"><CommandSet TYPE="SmartSwitch">)"
+        << R"(<Command ID="1" TYPE="Key" LCTL="ON">ab</Command></CommandSet></Control>)"
+        << R"(<Control ID="NumpadSoftKey4" TYPE="SmartSwitch"><CommandSet TYPE="SmartSwitch">)"
+        << R"(<Command ID="1" TYPE="Razev">*/softkeys/Play</Command></CommandSet></Control>)"
+        << R"(</NormalKeys></Bank></Section></ControlBindings></AppSet>)";
+
+    ProbeProcess observer({"observe", "--name", "deravu-sets-" + std::to_string(getpid())});
+    ASSERT_FALSE(observer.WaitForLine("OBSERVER ", kLineMs).empty());
+    TransportUnit unit("Deck", 0);
+    ASSERT_NO_FATAL_FAILURE(StartBound(unit));
+    KyTempFolder applicationHome("deravu-sets-app-");
+    DeravuProcess::UseOwnMulticastPorts(applicationHome.Path());
+    const ObservedMixer mixer = StartMixerUntilObserved(
+        observer, RAZEV_MIXER_APP_PATH, {"--mixer", std::string(RAZEV_MIXER_FIXTURES) + "/softkeys.json"},
+        {"DODOREZE_HOME=" + applicationHome.Path().string()});
+    ASSERT_TRUE(mixer.Usable());
+    LinePeer& p = *mixer.p;
+    const std::string host = KyNarrowString(KyGetHostName());
+    ASSERT_TRUE(Succeeded(workstation_->Command("focus " + host + " " + application + " " + std::to_string(p.Pid()) +
+                                                " " + mixer.observed.node)));
+    ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "KyNodeQV ATTACHED TO RAZEV NODE", kLineMs / 1000, 1));
+
+    // P's "Play" switch.
+    const std::string play = "softkeys 2 0";
+    ASSERT_EQ(IndexIn(p, play), 0);
+    // The set is applied some time after the attach: the "Play" key is
+    // pressed until it switches "Play".
+    bool switched = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
+    while (!switched && std::chrono::steady_clock::now() < end) {
+        ASSERT_TRUE(unit.Sends(Key(kPadSection, kPlayKey, true)));
+        switched = IndexBecomes(p, play, 1, 1000);
+        if (!switched)
+            ASSERT_TRUE(unit.Sends(Key(kPadSection, kPlayKey, false)));
+    }
+    ASSERT_TRUE(switched) << "the Play key never switched P's Play";
+    // Only the press (event 1) holds the command: the release leaves "Play".
+    ASSERT_TRUE(unit.Sends(Key(kPadSection, kPlayKey, false)));
+
+    // LCTL down, A, B, LCTL up: one sequence.
+    ASSERT_TRUE(unit.Sends(Key(kPadSection, kTypingKey, true)));
+    const std::string typed = R"("keys":[{"vk":162,"flags":0,"extra":0},{"vk":65,"flags":0,"extra":0},)"
+                              R"({"vk":65,"flags":2,"extra":0},{"vk":66,"flags":0,"extra":0},)"
+                              R"({"vk":66,"flags":2,"extra":0},{"vk":162,"flags":2,"extra":0}])";
+    EXPECT_FALSE(workstation_->Line(typed).empty()) << "the keystrokes never reached the workstation";
+    // The release runs nothing: no sequence comes before the answer to a
+    // command sent after it.
+    ASSERT_TRUE(unit.Sends(Key(kPadSection, kTypingKey, false)));
+    ASSERT_TRUE(unit.Sends(Key(kSwitchSection, kApplicationKey, true)));
+    ASSERT_FALSE(unit.Line(TransportUnit::Output(kSwitchSection, kApplicationKey, 1, 1)).empty());
+    ASSERT_TRUE(Succeeded(workstation_->Command("help")));
+    EXPECT_EQ(workstation_->Seen("\"method\":\"InjectKeySequence\",\"number\":1,\"keys\":[{\"vk\":105").size(), 0u)
+        << "the typing key reached the workstation as a pad key";
 }
 
 }  // namespace
