@@ -162,6 +162,27 @@ protected:
         ASSERT_TRUE(workstation_->Bound()) << "Deravu did not bind the workstation";
     }
 
+    // Deravu with the unit, once it bound the workstation, and P from the
+    // fixture, focused there under the application's name, once Deravu
+    // attached P's node. A P whose node the observer never hears of is
+    // quit, and another started in its place.
+    void StartFocusedMixer(TransportUnit& unit, const std::string& fixture, const std::string& application)
+    {
+        observer_ = std::make_unique<ProbeProcess>(
+            std::vector<std::string>{"observe", "--name", application + "-" + std::to_string(getpid())});
+        ASSERT_FALSE(observer_->WaitForLine("OBSERVER ", kLineMs).empty());
+        ASSERT_NO_FATAL_FAILURE(StartBound(unit));
+        DeravuProcess::UseOwnMulticastPorts(applicationHome_.Path());
+        mixer_ = StartMixerUntilObserved(*observer_, RAZEV_MIXER_APP_PATH,
+                                         {"--mixer", std::string(RAZEV_MIXER_FIXTURES) + "/" + fixture},
+                                         {"DODOREZE_HOME=" + applicationHome_.Path().string()});
+        ASSERT_TRUE(mixer_.Usable());
+        const std::string host = KyNarrowString(KyGetHostName());
+        ASSERT_TRUE(Succeeded(workstation_->Command("focus " + host + " " + application + " " +
+                                                    std::to_string(mixer_.p->Pid()) + " " + mixer_.observed.node)));
+        ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "KyNodeQV ATTACHED TO RAZEV NODE", kLineMs / 1000, 1));
+    }
+
     void TearDown() override
     {
         if (deravu_) {
@@ -173,6 +194,9 @@ protected:
     KyTempFolder home_{"deravu-transport-"};
     std::unique_ptr<LocalWorkstation> workstation_;
     std::unique_ptr<DeravuProcess> deravu_;
+    std::unique_ptr<ProbeProcess> observer_;
+    KyTempFolder applicationHome_{"deravu-transport-app-"};
+    ObservedMixer mixer_;
 };
 
 // Controls 2 and 3 of section 4 are both "Shift Left": a press of either
@@ -261,25 +285,9 @@ TEST_F(DeravuTransportUnitTest, InShowModePadKeysReachNoWorkstation)
 // its first mode presses transport key 8, P's "Record".
 TEST_F(DeravuTransportUnitTest, TheFootSwitchWorksTheFocusedApplicationsTransport)
 {
-    ProbeProcess observer({"observe", "--name", "deravu-foot-" + std::to_string(getpid())});
-    ASSERT_FALSE(observer.WaitForLine("OBSERVER ", kLineMs).empty());
     TransportUnit unit("Deck", 0);
-    ASSERT_NO_FATAL_FAILURE(StartBound(unit));
-
-    KyTempFolder applicationHome("deravu-foot-app-");
-    DeravuProcess::UseOwnMulticastPorts(applicationHome.Path());
-    // A P whose node the observer never hears of is quit, and another
-    // started in its place.
-    const ObservedMixer mixer = StartMixerUntilObserved(
-        observer, RAZEV_MIXER_APP_PATH, {"--mixer", std::string(RAZEV_MIXER_FIXTURES) + "/transport.json"},
-        {"DODOREZE_HOME=" + applicationHome.Path().string()});
-    ASSERT_TRUE(mixer.Usable());
-    LinePeer& p = *mixer.p;
-    const std::string& node = mixer.observed.node;
-    const std::string host = KyNarrowString(KyGetHostName());
-    ASSERT_TRUE(
-        Succeeded(workstation_->Command("focus " + host + " TransportApp " + std::to_string(p.Pid()) + " " + node)));
-    ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "KyNodeQV ATTACHED TO RAZEV NODE", kLineMs / 1000, 1));
+    ASSERT_NO_FATAL_FAILURE(StartFocusedMixer(unit, "transport.json", "TransportApp"));
+    LinePeer& p = *mixer_.p;
 
     // P's "Record" switch.
     const std::string record = "transport 3 0";
@@ -309,21 +317,9 @@ TEST_F(DeravuTransportUnitTest, ACommandSetsKeysTypeOnTheWorkstationAndSwitchThe
         << R"(<Command ID="1" TYPE="Razev">*/softkeys/Play</Command></CommandSet></Control>)"
         << R"(</NormalKeys></Bank></Section></ControlBindings></AppSet>)";
 
-    ProbeProcess observer({"observe", "--name", "deravu-sets-" + std::to_string(getpid())});
-    ASSERT_FALSE(observer.WaitForLine("OBSERVER ", kLineMs).empty());
     TransportUnit unit("Deck", 0);
-    ASSERT_NO_FATAL_FAILURE(StartBound(unit));
-    KyTempFolder applicationHome("deravu-sets-app-");
-    DeravuProcess::UseOwnMulticastPorts(applicationHome.Path());
-    const ObservedMixer mixer = StartMixerUntilObserved(
-        observer, RAZEV_MIXER_APP_PATH, {"--mixer", std::string(RAZEV_MIXER_FIXTURES) + "/softkeys.json"},
-        {"DODOREZE_HOME=" + applicationHome.Path().string()});
-    ASSERT_TRUE(mixer.Usable());
-    LinePeer& p = *mixer.p;
-    const std::string host = KyNarrowString(KyGetHostName());
-    ASSERT_TRUE(Succeeded(workstation_->Command("focus " + host + " " + application + " " + std::to_string(p.Pid()) +
-                                                " " + mixer.observed.node)));
-    ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "KyNodeQV ATTACHED TO RAZEV NODE", kLineMs / 1000, 1));
+    ASSERT_NO_FATAL_FAILURE(StartFocusedMixer(unit, "softkeys.json", application));
+    LinePeer& p = *mixer_.p;
 
     // P's "Play" switch.
     const std::string play = "softkeys 2 0";

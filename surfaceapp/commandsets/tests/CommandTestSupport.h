@@ -1,5 +1,6 @@
 // What the command tests share: a command of a chosen type that counts its
-// runs, can refuse to attach and says whether it resolves, and the writing
+// runs, can refuse to attach and says whether it resolves, an adapter that
+// refuses to bind, and the writing
 // and reading of a command in a file of its own.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "surfaceapp/commandsets/CCommand.h"
+#include "surfaceapp/commandsets/CQVCommandAdapter.h"
 #include "surfaceapp/config/CFileFormatXML.h"
 
 namespace CommandTest {
@@ -53,6 +55,15 @@ public:
     int attached_ = 0;
     int detached_ = 0;
     bool resolves_ = true;
+};
+
+// An adapter that refuses every binding (0x40005, no slot bound).
+class RefusingAdapter : public CQVCommandAdapter {
+public:
+    uint32_t Bind(CQVSurfaceControl*, const std::u16string&, int32_t) override { return 0x40005; }
+    uint32_t Unbind(CQVSurfaceControl*, const std::u16string&, int32_t) override { return 0; }
+    uint32_t Execute(const uint16_t*) override { return 0; }
+    uint32_t Forward() override { return 0; }
 };
 
 // Writes command as the only element below the root "AppSet" of the file at

@@ -9,6 +9,7 @@
 
 #include "surfaceapp/commandsets/CQVKeyCommand.h"
 #include "surfaceapp/commandsets/CRazevCommand.h"
+#include "surfaceapp/commandsets/tests/CommandTestSupport.h"
 #include "surfaceapp/controls/CControlsCommandHost.h"
 #include "surfaceapp/controls/CModifierLayer.h"
 #include "surfaceapp/controls/CQVSurfaceControlOutputs.h"
@@ -41,13 +42,7 @@ public:
     std::u16string shown_;
 };
 
-class RefusingAdapter : public CQVCommandAdapter {
-public:
-    uint32_t Bind(CQVSurfaceControl*, const std::u16string&, int32_t) override { return 0x40005; }
-    uint32_t Unbind(CQVSurfaceControl*, const std::u16string&, int32_t) override { return 0; }
-    uint32_t Execute(const uint16_t*) override { return 0; }
-    uint32_t Forward() override { return 0; }
-};
+using CommandTest::RefusingAdapter;
 
 class ControlsCommandHostTest : public ::testing::Test {
 protected:
