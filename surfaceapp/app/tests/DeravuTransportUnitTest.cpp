@@ -331,8 +331,9 @@ TEST_F(DeravuTransportUnitTest, ACommandSetsKeysTypeOnTheWorkstationAndSwitchThe
     while (!switched && std::chrono::steady_clock::now() < end) {
         ASSERT_TRUE(unit.Sends(Key(kPadSection, kPlayKey, true)));
         switched = IndexBecomes(p, play, 1, 1000);
-        if (!switched)
+        if (!switched) {
             ASSERT_TRUE(unit.Sends(Key(kPadSection, kPlayKey, false)));
+        }
     }
     ASSERT_TRUE(switched) << "the Play key never switched P's Play";
     // Only the press (event 1) holds the command: the release leaves "Play".

@@ -45,16 +45,28 @@ CQVAppSetControlEntry::CQVAppSetControlEntry(std::u16string id, std::u16string t
 
 CQVAppSetControlEntry::~CQVAppSetControlEntry() = default;
 
-void CQVAppSetControlEntry::SetOwner(const std::shared_ptr<CQVAppSetBank>& owner)
+void CQVAppSetControlEntry::SetOwner(const std::shared_ptr<CQVAppSetControlEntryContainerGroup>& owner)
 {
     owner_ = owner;
     for (const auto& sub : subEntries_)
         sub->SetOwner(owner);
 }
 
-std::shared_ptr<CQVAppSetBank> CQVAppSetControlEntry::LockOwner() const
+std::shared_ptr<CQVAppSetControlEntryContainerGroup> CQVAppSetControlEntry::LockOwner() const
 {
     return owner_.lock();
+}
+
+std::shared_ptr<CQVAppSetSection> CQVAppSetControlEntry::GetSection() const
+{
+    const auto owner = LockOwner();
+    return owner ? owner->LockOwner() : nullptr;
+}
+
+void CQVAppSetControlEntry::MarkModified()
+{
+    if (const auto owner = LockOwner())
+        owner->MarkModified();
 }
 
 void CQVAppSetControlEntry::AddCommandSet(const std::shared_ptr<CQVCommandSet>& set)
@@ -120,8 +132,11 @@ std::shared_ptr<CQVAppSetControlEntry> CQVAppSetControlEntry::GetSubEntry(int i)
 
 void CQVAppSetControlEntry::AddLabel(std::unique_ptr<CQV_LCDLabel> label)
 {
-    if (label)
-        labels_.push_back(std::move(label));
+    if (!label)
+        return;
+    label->SetOwner(weak_from_this());
+    labels_.push_back(std::move(label));
+    MarkModified();
 }
 
 std::vector<CQV_LCDLabel*> CQVAppSetControlEntry::GetLabels() const
@@ -137,8 +152,7 @@ CQVSurfaceControl* CQVAppSetControlEntry::FindBoundControl() const
 {
     CQVSurfaceControl* control = nullptr;
     if (const CQV2Surface* root = CQV2Surface::Current()) {
-        const auto bank = LockOwner();
-        const auto section = bank ? bank->LockOwner() : nullptr;
+        const auto section = GetSection();
         std::shared_ptr<CQV2SurfaceSection> unitSection;
         if (!section)
             unitSection = root->GetTransportWheelSection();
@@ -188,8 +202,7 @@ int CQVAppSetControlEntry::Deserialize(CFileFormat& reader)
     }
     if (name == kLabel) {
         auto label = std::make_unique<CQV_LCDLabel>();
-        const auto bank = LockOwner();
-        const auto section = bank ? bank->LockOwner() : nullptr;
+        const auto section = GetSection();
         // The soft-key sections start their labels from white, not as a
         // colour of their own.
         if (section && section->GetIndex() >= 10 && section->GetIndex() <= 12)
@@ -214,8 +227,7 @@ void CQVAppSetControlEntry::ReadCommands(CFileFormat& reader)
     CQVAppSetFactory own;
     auto* factory = dynamic_cast<CQVAppSetFactory*>(GetFactory());
     if (factory == nullptr) {
-        const auto bank = LockOwner();
-        own.SetCurrentSection(bank ? bank->LockOwner() : nullptr);
+        own.SetCurrentSection(GetSection());
         factory = &own;
     }
     const std::shared_ptr<CSerializable> self = weak_from_this().lock();
