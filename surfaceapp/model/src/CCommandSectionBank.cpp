@@ -1,4 +1,4 @@
-#include "surfaceapp/model/CCommandSectionBank.h"
+#include "CCommandSectionBank.h"
 
 #include <cstdint>
 #include <type_traits>

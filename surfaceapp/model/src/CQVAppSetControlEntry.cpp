@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "CQVAppSetFactory.h"
 #include "surfaceapp/commandsets/CCompoundCommand.h"
 #include "surfaceapp/commandsets/CObjectTreeReader.h"
 #include "surfaceapp/commandsets/CommandSetNumbers.h"
@@ -11,7 +12,6 @@
 #include "surfaceapp/controls/CQVCommandSetSmartSwitch.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/model/CQVAppSetBank.h"
-#include "surfaceapp/model/CQVAppSetFactory.h"
 #include "surfaceapp/model/CQVAppSetSection.h"
 
 namespace {

@@ -1,14 +1,14 @@
-#include "surfaceapp/model/CQVAppSetFactory.h"
+#include "CQVAppSetFactory.h"
 
 #include <exception>
 #include <utility>
 
+#include "CCommandSectionBank.h"
 #include "surfaceapp/commandsets/CCommandInternal.h"
 #include "surfaceapp/commandsets/CQVKeyCommand.h"
 #include "surfaceapp/commandsets/CRazevCommand.h"
 #include "surfaceapp/commandsets/CWheelModeCommand.h"
 #include "surfaceapp/commandsets/CommandSetNumbers.h"
-#include "surfaceapp/model/CCommandSectionBank.h"
 #include "surfaceapp/model/CQVAppSetControlEntry.h"
 #include "surfaceapp/model/CQVAppSetSection.h"
 

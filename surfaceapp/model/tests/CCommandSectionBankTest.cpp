@@ -10,8 +10,8 @@
 
 #include "platform/tests/KyTestSettingsHome.h"
 #include "surfaceapp/commandsets/tests/CommandTestSupport.h"
-#include "surfaceapp/model/CCommandSectionBank.h"
 #include "surfaceapp/model/CQV2Surface.h"
+#include "surfaceapp/model/src/CCommandSectionBank.h"
 #include "surfaceapp/model/tests/ModelTestSupport.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "surfaceapp/commandsets/CRazevCommand.h"
 #include "surfaceapp/config/CFileFormatXML.h"
 #include "surfaceapp/controls/CQVCommandSetSmartSwitch.h"
-#include "surfaceapp/model/CCommandSectionBank.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/model/CQVAppSetSection.h"
+#include "surfaceapp/model/src/CCommandSectionBank.h"
 #include "surfaceapp/model/tests/ModelTestSupport.h"
 
 namespace {
