@@ -8,36 +8,10 @@
 #include <set>
 #include <thread>
 
-#include "dof_comm/tests/ProbeProcess.h"
+#include "adapters/kivas/hostsim/tests/HostSimPeer.h"
 #include "platform/peerlines/PeerBlocks.h"
 
 namespace {
-
-std::string HostHex(const std::string& bytes)
-{
-    std::string out;
-    for (unsigned char c : bytes) {
-        char two[3];
-        std::snprintf(two, sizeof two, "%02x", c);
-        out += two;
-    }
-    return out;
-}
-
-std::string Field(const std::string& line, const std::string& key)
-{
-    const std::string marker = "\"" + key + "\":";
-    size_t at = line.find(marker);
-    if (at == std::string::npos)
-        return {};
-    at += marker.size();
-    if (at < line.size() && line[at] == '"') {
-        const size_t end = line.find('"', at + 1);
-        return line.substr(at + 1, end - at - 1);
-    }
-    const size_t end = line.find_first_of(",}", at);
-    return line.substr(at, end - at);
-}
 
 class HostSimTest : public ::testing::Test {
 protected:
@@ -48,40 +22,20 @@ protected:
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(home_);
         std::filesystem::create_directories(home_);
-        host_ = std::make_unique<ProbeProcess>(std::vector<std::string>{},
-                                               std::vector<std::string>{"DODOREZE_HOME=" + home_.string()},
-                                               RAZEV_HOST_SIM_PATH, true);
-        ASSERT_TRUE(host_->Started());
-        ASSERT_FALSE(host_->WaitForLineWith("\"kind\":\"ready\"").empty());
+        host_ = std::make_unique<HostSimPeer>(home_.string());
+        ASSERT_TRUE(host_->Ready());
     }
     void TearDown() override
     {
-        host_->WriteLine("quit");
-        host_->CloseInput();
-        EXPECT_EQ(host_->Wait(), 0);
+        EXPECT_EQ(host_->Quit(), 0);
         std::filesystem::remove_all(home_);
     }
 
-    // The command's result line; the message lines before it into `messages`.
     std::string Run(const std::string& command, std::vector<std::string>* messages = nullptr)
     {
-        EXPECT_TRUE(host_->WriteLine(command));
-        std::string line;
-        while (host_->ReadLine(line, 60000)) {
-            if (Field(line, "kind") == "result")
-                return line;
-            if (Field(line, "kind") == "message" && messages != nullptr)
-                messages->push_back(line);
-        }
-        ADD_FAILURE() << "no result for " << command;
-        return {};
+        return host_->Run(command, messages);
     }
-    std::vector<std::string> Messages(const std::string& command)
-    {
-        std::vector<std::string> messages;
-        Run(command, &messages);
-        return messages;
-    }
+    std::vector<std::string> Messages(const std::string& command) { return host_->Messages(command); }
 
     // The library loaded, object 1 made with the sink set; the path of a
     // list of one parameter.
@@ -96,7 +50,7 @@ protected:
     }
 
     std::filesystem::path home_;
-    std::unique_ptr<ProbeProcess> host_;
+    std::unique_ptr<HostSimPeer> host_;
 };
 
 TEST(KivaslinkLibrary, ExportsOnlyTheFourEntryPoints)
@@ -279,11 +233,29 @@ TEST_F(HostSimTest, SurfaceFindsBrenicaNodeAttachesAndSharesItsData)
     ASSERT_EQ(Field(found, "status"), "0") << found;
     EXPECT_EQ(Field(found, "processors"), "7") << found;
 
-    ASSERT_EQ(Field(Command("attach Zozivi unit"), "status"), "0");
+    // A surface of another family than the one named: the other identity.
+    ASSERT_EQ(Field(Command("attach ZoziviX unit"), "status"), "0");
     const std::string identity = host_->WaitForLineWith("0500140000000000000000000000280000000300", 30000);
     ASSERT_FALSE(identity.empty());
     EXPECT_EQ(Field(identity, "from"), "library");
-    EXPECT_EQ(Field(identity, "data"), HostHex("{4E72A9D1-0B36-4c85-9F24-7D18C3E5A60B}") + "0000");
+    EXPECT_EQ(Field(identity, "data"), HostHex("{D83B5E20-6C9A-4F17-A3E6-0B92F4C71D85}") + "0000");
+
+    // The processors by the persistence ids the surface reads.
+    const std::string listed = Command("list");
+    ASSERT_EQ(Field(listed, "status"), "0") << listed;
+    std::multiset<std::string> names;
+    const std::string processor = "\"kind\":\"processor\"";
+    const std::string id = "\"persistenceId\":\"";
+    for (size_t at = listed.find(processor); at != std::string::npos; at = listed.find(processor, at)) {
+        at = listed.find(id, at);
+        if (at == std::string::npos)
+            break;
+        at += id.size();
+        names.insert(listed.substr(at, listed.find('"', at) - at));
+    }
+    EXPECT_EQ(names, (std::multiset<std::string>{"Left Edit", "Right Edit", "Transport", "Monitor", "Om-Marker",
+                                                 "Om-System", "Key Commands"}))
+        << listed;
     auto sent = Messages("identity");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(Field(sent[0], "data"), Field(identity, "data"));
