@@ -49,6 +49,41 @@ protected:
         return list.string();
     }
 
+    // The surface program's result line of command.
+    static std::string SurfaceCommand(ProbeProcess& surface, const std::string& command, int milliseconds = 30000)
+    {
+        surface.WriteLine(command);
+        return surface.WaitForLineWith("\"cmd\":\"" + command.substr(0, command.find(' ')) + "\"", milliseconds);
+    }
+    // A surface program with its node and surface registered that has found
+    // the host's node, with its seven processors; null after a failure.
+    std::unique_ptr<ProbeProcess> SurfaceOnTheNode()
+    {
+        const auto surfaceHome = home_ / "surface";
+        std::filesystem::create_directories(surfaceHome);
+        auto surface = std::make_unique<ProbeProcess>(std::vector<std::string>{},
+                                                      std::vector<std::string>{"DODOREZE_HOME=" + surfaceHome.string()},
+                                                      RAZEV_WRAPPER_SURFACE_PATH, true);
+        if (!surface->Started() || surface->WaitForLineWith("\"kind\":\"ready\"").empty()) {
+            ADD_FAILURE() << "the surface program did not start";
+            return nullptr;
+        }
+        for (const std::string& command :
+             {std::string("init"), std::string("node"), "persist KivasSurface" + std::to_string(getpid()),
+              "register KivasSurface" + std::to_string(getpid()), std::string("surface")}) {
+            if (Field(SurfaceCommand(*surface, command), "status") != "0") {
+                ADD_FAILURE() << command << " failed";
+                return nullptr;
+            }
+        }
+        const std::string found = SurfaceCommand(*surface, "find BrenicaNode 60000", 120000);
+        if (Field(found, "status") != "0" || Field(found, "processors") != "7") {
+            ADD_FAILURE() << found;
+            return nullptr;
+        }
+        return surface;
+    }
+
     std::filesystem::path home_;
     std::unique_ptr<HostSimPeer> host_;
 };
@@ -208,6 +243,78 @@ TEST_F(HostSimTest, RoundsOfStartListStopEndEach)
     Run("release");
 }
 
+// The same rounds while a surface attaches and asks the node for its data
+// again and again, its commands sent without waiting: the library's data
+// requests take the adapter lock that the host's calls hold.
+TEST_F(HostSimTest, RoundsOfStartListStopWhileASurfaceAttachesAndAsksForData)
+{
+    constexpr int kRounds = 100;
+    const std::string list = LoadedWithOneParameter();
+    Run("start");
+    ASSERT_EQ(Messages("list 1 " + list).size(), 1u);
+    std::string bytes;
+    for (int i = 0; i < 64; ++i)
+        bytes += static_cast<char>(i * 3 + 7);
+    Run("nodedata 1 " + HostHex(bytes));
+    std::unique_ptr<ProbeProcess> surface = SurfaceOnTheNode();
+    ASSERT_NE(surface, nullptr);
+
+    constexpr int kAttachEvery = 10;
+    // Every command of the surface answered: an attach taken, or refused
+    // while the host collected its list; every request given the block. Its
+    // lines are read as they come, so that it never waits on a full pipe.
+    const std::string digest = RazevPeer::Digest(bytes.data(), bytes.size());
+    int attached = 0;
+    int refused = 0;
+    int fetched = 0;
+    const auto take = [&](const std::string& line) {
+        if (Field(line, "cmd") == "attach") {
+            const std::string status = Field(line, "status");
+            EXPECT_TRUE(status == "0" || status == "43") << line;
+            (status == "0" ? attached : refused) += 1;
+        } else if (Field(line, "cmd") == "getdata") {
+            ++fetched;
+            EXPECT_EQ(Field(line, "status"), "0") << line;
+            EXPECT_EQ(Field(line, "digest"), digest) << line;
+        }
+    };
+    std::string line;
+    for (int round = 0; round < kRounds; ++round) {
+        if (round % kAttachEvery == 0) {
+            ASSERT_TRUE(surface->WriteLine("attach ZoziviX unit"));
+        }
+        ASSERT_TRUE(surface->WriteLine("getdata 0"));
+        std::vector<std::string> sent;
+        Run("stop", &sent);
+        Run("start", &sent);
+        Run("list 1 " + list, &sent);
+        // The identity reply may come at any point: the rounds' own messages.
+        std::vector<std::string> own;
+        for (const std::string& message : sent) {
+            if (Field(message, "code") != "20")
+                own.push_back(message);
+        }
+        ASSERT_EQ(own.size(), 3u) << round;
+        EXPECT_EQ(Field(own[0], "data"), "00");
+        EXPECT_EQ(Field(own[1], "code"), "13");
+        EXPECT_EQ(Field(own[2], "data"), "01");
+        while (surface->ReadLine(line, 0))
+            take(line);
+    }
+    while ((attached + refused < kRounds / kAttachEvery || fetched < kRounds) && surface->ReadLine(line, 60000))
+        take(line);
+    EXPECT_EQ(attached + refused, kRounds / kAttachEvery);
+    EXPECT_EQ(fetched, kRounds);
+    if (attached == 0) {
+        EXPECT_EQ(Field(SurfaceCommand(*surface, "attach ZoziviX unit"), "status"), "0");
+    }
+    Run("stop");
+    surface->WriteLine("quit");
+    surface->CloseInput();
+    EXPECT_EQ(surface->Wait(), 0);
+    Run("release");
+}
+
 // The host with Kivaslink, and a surface program that finds its node,
 // attaches and exchanges the node data block.
 TEST_F(HostSimTest, SurfaceFindsBrenicaNodeAttachesAndSharesItsData)
@@ -216,22 +323,11 @@ TEST_F(HostSimTest, SurfaceFindsBrenicaNodeAttachesAndSharesItsData)
     Run("start");
     ASSERT_EQ(Messages("list 1 " + list).size(), 1u);
 
-    const auto surfaceHome = home_ / "surface";
-    std::filesystem::create_directories(surfaceHome);
-    ProbeProcess surface({}, {"DODOREZE_HOME=" + surfaceHome.string()}, RAZEV_WRAPPER_SURFACE_PATH, true);
-    ASSERT_TRUE(surface.Started());
-    ASSERT_FALSE(surface.WaitForLineWith("\"kind\":\"ready\"").empty());
+    std::unique_ptr<ProbeProcess> surface = SurfaceOnTheNode();
+    ASSERT_NE(surface, nullptr);
     const auto Command = [&](const std::string& command, int milliseconds = 30000) {
-        surface.WriteLine(command);
-        return surface.WaitForLineWith("\"cmd\":\"" + command.substr(0, command.find(' ')) + "\"", milliseconds);
+        return SurfaceCommand(*surface, command, milliseconds);
     };
-    for (const std::string& command :
-         {std::string("init"), std::string("node"), "persist KivasSurface" + std::to_string(getpid()),
-          "register KivasSurface" + std::to_string(getpid()), std::string("surface")})
-        ASSERT_EQ(Field(Command(command), "status"), "0") << command;
-    const std::string found = Command("find BrenicaNode 60000", 120000);
-    ASSERT_EQ(Field(found, "status"), "0") << found;
-    EXPECT_EQ(Field(found, "processors"), "7") << found;
 
     // A surface of another family than the one named: the other identity.
     ASSERT_EQ(Field(Command("attach ZoziviX unit"), "status"), "0");
@@ -266,7 +362,7 @@ TEST_F(HostSimTest, SurfaceFindsBrenicaNodeAttachesAndSharesItsData)
         bytes += static_cast<char>(i * 5 + 1);
     const std::string block = HostHex(bytes);
     Run("nodedata 1 " + block);
-    const std::string arrived = surface.WaitForLineWith("\"event\":20", 30000);
+    const std::string arrived = surface->WaitForLineWith("\"event\":20", 30000);
     ASSERT_FALSE(arrived.empty());
     EXPECT_EQ(Field(arrived, "size"), "64") << arrived;
     EXPECT_EQ(Field(arrived, "digest"), RazevPeer::Digest(bytes.data(), bytes.size())) << arrived;
@@ -289,9 +385,9 @@ TEST_F(HostSimTest, SurfaceFindsBrenicaNodeAttachesAndSharesItsData)
     sent = Messages("nodedatarequest");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(Field(sent[0], "data"), answered);
-    surface.WriteLine("quit");
-    surface.CloseInput();
-    EXPECT_EQ(surface.Wait(), 0);
+    surface->WriteLine("quit");
+    surface->CloseInput();
+    EXPECT_EQ(surface->Wait(), 0);
     Run("release");
 }
 
