@@ -26,7 +26,7 @@ SimBitmaps::SimBitmaps(uint32_t screenWidth, uint32_t screenHeight)
 {
     screen_.width = screenWidth;
     screen_.height = screenHeight;
-    screen_.pixels.assign(size_t(screenWidth) * screenHeight, 0);
+    screen_.pixels.assign(size_t(screenWidth) * screenHeight, kUnsent);
 }
 
 bool SimBitmaps::Take(std::span<const uint8_t> message, std::string& why)
@@ -70,7 +70,7 @@ bool SimBitmaps::Init(const uint8_t* message, std::string& why)
     }
     bitmap_.width = width;
     bitmap_.height = height;
-    bitmap_.pixels.assign(size_t(width) * height, 0);
+    bitmap_.pixels.assign(size_t(width) * height, kUnsent);
     return true;
 }
 

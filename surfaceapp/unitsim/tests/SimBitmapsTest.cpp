@@ -69,9 +69,9 @@ TEST_F(SimBitmapsTest, ChangesLandInBitmapZeroAndCopiesShowThemOnTheScreen)
     ASSERT_EQ(bitmap.height, 8u);
     EXPECT_EQ(At(bitmap, 2, 1), 0xF800);
     EXPECT_EQ(At(bitmap, 4, 2), 0xF800);
-    EXPECT_EQ(At(bitmap, 5, 1), 0);
-    EXPECT_EQ(At(bitmap, 2, 3), 0);
-    EXPECT_EQ(At(Get("screen"), 2, 1), 0) << "not shown before the copy";
+    EXPECT_EQ(At(bitmap, 5, 1), SimBitmaps::kUnsent);
+    EXPECT_EQ(At(bitmap, 2, 3), SimBitmaps::kUnsent);
+    EXPECT_EQ(At(Get("screen"), 2, 1), SimBitmaps::kUnsent) << "not shown before the copy";
 
     // Source (2, 1), 3 x 2, to the screen at (10, 5).
     ASSERT_TRUE(Take(Message(22, {0, 2, 1, 3, 2, SimBitmaps::kScreenIndex, 10, 5})));
@@ -79,8 +79,8 @@ TEST_F(SimBitmapsTest, ChangesLandInBitmapZeroAndCopiesShowThemOnTheScreen)
     ASSERT_EQ(screen.width, 20u);
     EXPECT_EQ(At(screen, 10, 5), 0xF800);
     EXPECT_EQ(At(screen, 12, 6), 0xF800);
-    EXPECT_EQ(At(screen, 13, 5), 0);
-    EXPECT_EQ(At(screen, 2, 1), 0);
+    EXPECT_EQ(At(screen, 13, 5), SimBitmaps::kUnsent);
+    EXPECT_EQ(At(screen, 2, 1), SimBitmaps::kUnsent);
 
     // A reset lets bitmap 0 go; the screen keeps what it shows.
     ASSERT_TRUE(Take(Message(19, {})));
@@ -133,9 +133,9 @@ TEST_F(SimBitmapsTest, MessagesThatCannotBeFollowedChangeNothing)
         EXPECT_FALSE(why_.empty()) << c.name;
         const SimPicture bitmap = Get("bitmap");
         EXPECT_EQ(bitmap.width, 16u) << c.name;
-        EXPECT_EQ(std::count(bitmap.pixels.begin(), bitmap.pixels.end(), 0), 16 * 8) << c.name;
+        EXPECT_EQ(std::count(bitmap.pixels.begin(), bitmap.pixels.end(), SimBitmaps::kUnsent), 16 * 8) << c.name;
         const SimPicture screen = Get("screen");
-        EXPECT_EQ(std::count(screen.pixels.begin(), screen.pixels.end(), 0), 20 * 10) << c.name;
+        EXPECT_EQ(std::count(screen.pixels.begin(), screen.pixels.end(), SimBitmaps::kUnsent), 20 * 10) << c.name;
     }
 }
 

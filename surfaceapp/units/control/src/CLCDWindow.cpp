@@ -134,8 +134,13 @@ std::shared_ptr<DeravuHWConnection> CLCDWindow::GetConnection()
 
 void CLCDWindow::SetBitmapsInitialised(bool initialised)
 {
-    KyScopedLock held(lock_);
-    bitmapsInitialised_ = initialised;
+    {
+        KyScopedLock held(lock_);
+        bitmapsInitialised_ = initialised;
+    }
+    // The unit's bitmaps were just reset: the whole screen goes again.
+    if (initialised)
+        AddDirtyRect({0, 0, kWidth, kHeight});
 }
 
 bool CLCDWindow::AreBitmapsInitialised()

@@ -1,9 +1,11 @@
 // The control unit's touch-screen window flushing to a simulated unit over
 // a real link: merged areas as RGB565 chunks into bitmap 0 and copies to
-// the screen, the kinds that only send or only show, holds, and nothing
-// before the unit's bitmaps are set up.
+// the screen, what the unit then holds and shows, the kinds that only send
+// or only show, holds, and nothing before the unit's bitmaps are set up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,19 +15,25 @@
 #include "platform/KyThread.h"
 #include "surfaceapp/draw/CQDGraphicsContext.h"
 #include "surfaceapp/draw/CQDView.h"
+#include "surfaceapp/draw/tests/GoldenPicture.h"
 #include "surfaceapp/hardware/tests/UnitWireTestKit.h"
 #include "surfaceapp/units/control/src/CLCDWindow.h"
+#include "surfaceapp/unitsim/SimPictureImage.h"
 #include "surfaceapp/unitsim/SimUnit.h"
 
 namespace {
 
 using UnitWireTest::Eventually;
 
-class RedView : public CQDView {
+// Fills what it draws with its colour (red unless set), which any thread sets.
+class FillView : public CQDView {
+public:
+    std::atomic<uint32_t> colour{0xFFFF0000u};
+
 protected:
     void OnDraw(CQDGraphicsContext& gc, const tDrawRect& clip) override
     {
-        gc.SetFillColor(0xFFFF0000u);
+        gc.SetFillColor(colour.load());
         gc.FillRect(clip);
     }
 };
@@ -42,6 +50,8 @@ protected:
         ASSERT_TRUE(window_->CreateDefault(1));
         view_.AttachToWindow(*window_, {0, 0, CLCDWindow::kWidth, CLCDWindow::kHeight});
         window_->SetConnection(link_);
+        link_->SendResetBitmaps();
+        link_->SendInitBitmap();
         window_->SetBitmapsInitialised(true);
         window_->Draw(CQDWindow::kDrawRequested);
         Settle();
@@ -67,9 +77,20 @@ protected:
     // Sends a marker and waits for it: whatever was sent before has arrived.
     void Settle()
     {
-        const size_t before = Sent("RESET BITMAPS").size();
-        link_->SendResetBitmaps();
-        ASSERT_TRUE(Eventually([&] { return Sent("RESET BITMAPS").size() > before; }));
+        const size_t before = Sent("BLINK SYNC").size();
+        link_->SendBlinkSync();
+        ASSERT_TRUE(Eventually([&] { return Sent("BLINK SYNC").size() > before; }));
+    }
+    // The simulator's bitmap 0 or screen.
+    UnitSim::SimPicture Picture(const char* which)
+    {
+        UnitSim::SimPicture picture;
+        EXPECT_TRUE(unit_.GetPicture(which, picture));
+        return picture;
+    }
+    static size_t CountOf(const UnitSim::SimPicture& picture, uint16_t word)
+    {
+        return size_t(std::count(picture.pixels.begin(), picture.pixels.end(), word));
     }
     // The bitmap changes and copies received, without the markers.
     std::vector<std::string> Sent(const char* label)
@@ -98,13 +119,13 @@ protected:
 
     std::mutex mutex_;
     std::vector<std::string> lines_;
-    UnitSim::SimUnit unit_{3, [this](const std::string& line) {
+    UnitSim::SimUnit unit_{1, [this](const std::string& line) {
                                std::lock_guard<std::mutex> held(mutex_);
                                lines_.push_back(line);
                            }};
     std::shared_ptr<DeravuHWConnection> link_ = std::make_shared<DeravuHWConnection>(1, 0, std::weak_ptr<LinkedUnit>());
     std::shared_ptr<CLCDWindow> window_ = std::make_shared<CLCDWindow>(nullptr);
-    RedView view_;
+    FillView view_;
 };
 
 TEST_F(LCDFlushTest, MergedAreasFromAWorkerGoAsOneChunkAndOneCopyOnTheThirdTick)
@@ -140,6 +161,25 @@ TEST_F(LCDFlushTest, MergedAreasFromAWorkerGoAsOneChunkAndOneCopyOnTheThirdTick)
     ASSERT_EQ(byHand.size(), 1u);
     EXPECT_FALSE(Field(byHand[0], "digest").empty());
     EXPECT_EQ(Field(chunks[0], "digest"), Field(byHand[0], "digest"));
+}
+
+TEST_F(LCDFlushTest, AScreenFilledRedFromAWorkerIsTheUnitsBitmapAndScreenAfterThreeTicks)
+{
+    constexpr size_t kPixels = 800 * 480;
+    ASSERT_EQ(CountOf(Picture("screen"), 0xF800), kPixels) << "the first frame went when the bitmaps were set up";
+    // Black first, then red, each marked from a worker.
+    for (const auto& [colour, word] : {std::pair{0xFF000000u, uint16_t(0x0000)}, {0xFFFF0000u, uint16_t(0xF800)}}) {
+        view_.colour = colour;
+        std::thread([&] { view_.Invalidate(); }).join();
+        Ticks(2);
+        Settle();
+        EXPECT_EQ(CountOf(Picture("screen"), word), 0u) << "two ticks send nothing";
+        Ticks(1);
+        Settle();
+        EXPECT_EQ(CountOf(Picture("bitmap"), word), kPixels) << std::hex << word;
+        EXPECT_EQ(CountOf(Picture("screen"), word), kPixels) << std::hex << word;
+    }
+    EXPECT_TRUE(MatchesGolden(UnitSim::ToImage(Picture("screen")), "lcd-unit-screen-red", true));
 }
 
 TEST_F(LCDFlushTest, KindsSendOrShowAndAreasAreClippedToTheScreen)

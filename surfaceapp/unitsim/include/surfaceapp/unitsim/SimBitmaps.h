@@ -30,6 +30,9 @@ public:
     static constexpr uint32_t kScreenIndex = 100000;
     // The largest bitmap a unit takes on each side.
     static constexpr uint32_t kLargestSide = 4096;
+    // What a new bitmap and the screen hold before anything is sent
+    // (magenta), so that a picture tells pixels never sent from black ones.
+    static constexpr uint16_t kUnsent = 0xF81F;
 
     // RESET BITMAPS, INIT BITMAP, MOD BITMAP and BLIT BITMAP, given whole
     // (type byte first; the caller checked the length by the length rule);
