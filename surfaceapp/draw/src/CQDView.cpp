@@ -25,6 +25,9 @@ void CQDView::FireEvent(const tQDEventSignal& signal, CQDView* sender, CQDEventI
 
 CQDView::~CQDView()
 {
+    // Child views that outlive their parent are left without one.
+    for (CQDView* view : views_)
+        view->parent_ = nullptr;
     if (parent_ != nullptr) {
         std::erase(parent_->views_, this);
         if (parent_->captured_ == this)

@@ -54,7 +54,8 @@ public:
     static void FireEvent(const tQDEventSignal& signal, CQDView* sender, CQDEventInfo* info, tQDEvent code);
 
     CQDView() = default;
-    // Leaves its parent's (or window's) lists.
+    // Leaves its parent's (or window's) lists; its child views are left
+    // without a parent.
     virtual ~CQDView();
     CQDView(const CQDView&) = delete;
     CQDView& operator=(const CQDView&) = delete;

@@ -147,6 +147,10 @@ protected:
     // The areas drawn since the last flush, every kind 1, 2 or 3; on the
     // main thread, with no lock of the window held, also with an empty list.
     virtual void Flush(const std::vector<CQDDirtyRect>& /*list*/) {}
+    // Draws area of the picture now (background, then the root view), on
+    // the main thread: a window that sends what its views hold draws it
+    // first.
+    void RedrawArea(const tDrawRect& area) { DrawArea(area); }
 
 private:
     struct Picture;
