@@ -4,6 +4,7 @@
 // packing of the display type, and only what changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -70,10 +71,15 @@ protected:
     // Sends a marker and waits for it: whatever was sent before has arrived.
     void Settle()
     {
+        const size_t before = Markers();
         link_->SendBlinkSync();
-        ASSERT_TRUE(Eventually([&] {
-            std::lock_guard<std::mutex> held(mutex_);
-            return !lines_.empty() && lines_.back().find("BLINK SYNC") != std::string::npos;
+        ASSERT_TRUE(Eventually([&] { return Markers() > before; }));
+    }
+    size_t Markers()
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        return size_t(std::count_if(lines_.begin(), lines_.end(), [](const std::string& line) {
+            return line.find("\"label\":\"BLINK SYNC\"") != std::string::npos;
         }));
     }
     void Ticks(int n)
