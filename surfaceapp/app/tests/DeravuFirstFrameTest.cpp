@@ -1,18 +1,23 @@
-// The Deravu program's first frame on a simulated control unit
-// (razevunitsim), with the simulated workstation reporting the simulated
-// application P (razev_mixer_app) as focused: once the unit is linked and
-// its bitmaps are set up, the screen window's update timer draws the whole
-// screen and its third tick sends it, as RGB565 rows into bitmap 0 and one
-// copy to the screen, without anything asking for a draw. Runs inside the
-// test namespace (scripts/common.sh: ensure_netns, ensure_avahi).
+// The Deravu program's first frames on a simulated control unit and a
+// simulated transport unit (razevunitsim), with the simulated workstation
+// reporting the simulated application P (razev_mixer_app) as focused: once
+// the units are linked, the screen windows' update timers draw them and
+// their flush ticks send them, without anything asking for a draw: the
+// control unit's whole screen as RGB565 rows into bitmap 0 and one copy to
+// the screen, the transport unit's page as one display body. Runs inside
+// the test namespace (scripts/common.sh: ensure_netns, ensure_avahi).
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "platform/peerlines/PeerBlocks.h"
 #include "surfaceapp/app/tests/DeravuMixRig.h"
+#include "surfaceapp/app/tests/TransportUnitPeer.h"
 #include "surfaceapp/draw/tests/GoldenPicture.h"
 
 namespace {
@@ -29,7 +34,30 @@ protected:
             {{"\"persistenceId\": \"KnobSets\"", "\"persistenceId\": \"Frame" + std::to_string(getpid()) + "\""},
              {"\"application\": \"Knob Sets\"", "\"application\": \"" + kName + "\""}});
         ASSERT_FALSE(fixture.empty()) << "the knob-set fixture changed its node";
-        Start(fixture);
+        // Only this test's two units are taken into use.
+        ASSERT_TRUE(transport_.Listening());
+        StartDeravu("<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR><MAC_003A" + unitMac_.text + ">" +
+                    model_ + " (" + name_ + ")</MAC_003A" + unitMac_.text + ">" + transport_.OrderEntry() +
+                    "</ORDR></Deravu>");
+        if (HasFatalFailure())
+            return;
+        unit_ = std::make_unique<LinePeer>(
+            std::vector<std::string>{"--type", unitType_, "--name", name_, "--mac", unitMac_.digits},
+            std::vector<std::string>{}, RAZEVUNITSIM_PATH);
+        ASSERT_FALSE(unit_->Line("\"kind\":\"listening\"").empty());
+        const std::vector<std::string> linked{"\"" + name_ + "\" MAC:" + unitMac_.text + " linked",
+                                              transport_.Linked()};
+        const bool both = deravu_->WaitForLineWhere(
+            [&](const std::string& line) {
+                return line.rfind("My Surfaces:", 0) == 0 &&
+                       std::all_of(linked.begin(), linked.end(),
+                                   [&](const std::string& unit) { return line.find(unit) != std::string::npos; });
+            },
+            kLineMs / 1000, [] {});
+        for (const std::string& line : both ? std::vector<std::string>{} : deravu_->Lines())
+            ADD_FAILURE() << line;
+        ASSERT_TRUE(both) << "the units were never linked";
+        StartFocusedP(fixture, name_, 1);
     }
     // The unit's bitmap 0 or screen, written by the simulator as a PNG.
     QImage Picture(const std::string& which)
@@ -49,6 +77,8 @@ protected:
         const size_t start = at + key.size();
         return line.substr(start, line.find_first_of(",}", start) - start);
     }
+
+    TransportUnit transport_{"FrameDeck", 5};
 };
 
 TEST_F(DeravuFirstFrameTest, TheControlUnitsScreenHoldsTheFirstFrameTheUpdateTimerSent)
@@ -78,6 +108,24 @@ TEST_F(DeravuFirstFrameTest, TheControlUnitsScreenHoldsTheFirstFrameTheUpdateTim
     EXPECT_TRUE(SamePicture(Picture("bitmap"), Picture("screen"), true, "deravu-first-frame-bitmap"));
     // The window's update timer ran: nothing in Deravu asks for a draw.
     EXPECT_FALSE(DeravuProcess::Logged(home_.Path(), "QDWindow startUpdateProcessing").empty());
+}
+
+TEST_F(DeravuFirstFrameTest, TheTransportUnitGetsItsPagesFirstDisplayBody)
+{
+    // The whole 128 x 64 page, black, to display 0, in one body of either
+    // packing.
+    const std::string body = transport_.SeenOrLine("\"label\":\"UPDT CHAN DISP\"");
+    ASSERT_FALSE(body.empty()) << "the page was never sent";
+    for (const auto& [name, value] : {std::pair{"section", "0"},
+                                      {"control", "0"},
+                                      {"x", "0"},
+                                      {"y", "0"},
+                                      {"width", "128"},
+                                      {"height", "64"},
+                                      {"size", "1024"}})
+        EXPECT_EQ(Field(body, name), value) << name << ": " << body;
+    const std::vector<uint8_t> black(1024, 0);
+    EXPECT_EQ(Field(body, "digest"), "\"" + RazevPeer::Digest(black.data(), black.size()) + "\"") << body;
 }
 
 }  // namespace
