@@ -3,7 +3,7 @@
 // reporting the simulated application P (razev_mixer_app) as focused: once
 // the units are linked, the screen windows' update timers draw them and
 // their flush ticks send them, without anything asking for a draw: the
-// control unit's whole screen as RGB565 rows into bitmap 0 and one copy to
+// control unit's whole screen as RGB565 rows into bitmap 0 and copies to
 // the screen, the transport unit's page as one display body. Runs inside
 // the test namespace (scripts/common.sh: ensure_netns, ensure_avahi).
 #include <gtest/gtest.h>
@@ -83,19 +83,24 @@ protected:
 
 TEST_F(DeravuFirstFrameTest, TheControlUnitsScreenHoldsTheFirstFrameTheUpdateTimerSent)
 {
-    // The screen is set up, then the frame goes row by row into bitmap 0,
-    // then it is shown whole.
+    // The screen is set up; the unit's information reply marks the whole
+    // screen in four bands of 120 rows, which go row by row into bitmap 0,
+    // each then shown.
     ASSERT_FALSE(unit_->SeenOrLine("\"label\":\"INIT BITMAP\"").empty());
-    const std::string copy = unit_->SeenOrLine("\"label\":\"BLIT BITMAP\"");
-    ASSERT_FALSE(copy.empty()) << "the first frame was never shown";
-    for (const auto& [name, value] : {std::pair{"sx", "0"},
-                                      {"sy", "0"},
-                                      {"width", "800"},
-                                      {"height", "480"},
-                                      {"destinationIndex", "100000"},
-                                      {"dx", "0"},
-                                      {"dy", "0"}})
-        EXPECT_EQ(Field(copy, name), value) << name << ": " << copy;
+    while (unit_->Seen("\"label\":\"BLIT BITMAP\"").size() < 4)
+        ASSERT_FALSE(unit_->Line("\"label\":\"BLIT BITMAP\"").empty()) << "the first frame was never shown whole";
+    const std::vector<std::string> copies = unit_->Seen("\"label\":\"BLIT BITMAP\"");
+    for (size_t band = 0; band < copies.size(); ++band) {
+        const std::string top = std::to_string(band * 120);
+        for (const auto& [name, value] : {std::pair{"sx", "0"},
+                                          {"sy", top.c_str()},
+                                          {"width", "800"},
+                                          {"height", "120"},
+                                          {"destinationIndex", "100000"},
+                                          {"dx", "0"},
+                                          {"dy", top.c_str()}})
+            EXPECT_EQ(Field(copies[band], name), value) << name << ": " << copies[band];
+    }
     const std::vector<std::string> rows = unit_->Seen("\"label\":\"MOD BITMAP\"");
     ASSERT_EQ(rows.size(), 480u);
     for (size_t y = 0; y < rows.size(); ++y) {

@@ -23,6 +23,8 @@ void CQDView::FireEvent(const tQDEventSignal& signal, CQDView* sender, CQDEventI
         callback(sender, info, code);
 }
 
+CQDView::CQDView() = default;
+
 CQDView::~CQDView()
 {
     // Child views that outlive their parent are left without one.

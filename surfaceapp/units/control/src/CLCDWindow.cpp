@@ -134,13 +134,8 @@ std::shared_ptr<DeravuHWConnection> CLCDWindow::GetConnection()
 
 void CLCDWindow::SetBitmapsInitialised(bool initialised)
 {
-    {
-        KyScopedLock held(lock_);
-        bitmapsInitialised_ = initialised;
-    }
-    // The unit's bitmaps were just reset: the whole screen goes again.
-    if (initialised)
-        AddDirtyRect({0, 0, kWidth, kHeight});
+    KyScopedLock held(lock_);
+    bitmapsInitialised_ = initialised;
 }
 
 bool CLCDWindow::AreBitmapsInitialised()

@@ -80,8 +80,7 @@ public:
     // empty pointer unsubscribes and drops the link.
     void SetConnection(std::shared_ptr<DeravuHWConnection> connection);
     std::shared_ptr<DeravuHWConnection> GetConnection();
-    // Set once the unit's bitmaps were reset and initialised; the whole
-    // screen is then marked to be sent at the next flush.
+    // Set once the unit's bitmaps were reset and initialised.
     void SetBitmapsInitialised(bool initialised);
     bool AreBitmapsInitialised();
     // Lets go of the unit: drops the window's signal connections.

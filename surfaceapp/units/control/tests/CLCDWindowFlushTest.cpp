@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,14 +15,12 @@
 #include "surfaceapp/draw/CQDGraphicsContext.h"
 #include "surfaceapp/draw/CQDView.h"
 #include "surfaceapp/draw/tests/GoldenPicture.h"
-#include "surfaceapp/hardware/tests/UnitWireTestKit.h"
+#include "surfaceapp/hardware/tests/SimUnitLink.h"
 #include "surfaceapp/units/control/src/CLCDWindow.h"
 #include "surfaceapp/unitsim/SimPictureImage.h"
 #include "surfaceapp/unitsim/SimUnit.h"
 
 namespace {
-
-using UnitWireTest::Eventually;
 
 // Fills what it draws with its colour (red unless set), which any thread sets.
 class FillView : public CQDView {
@@ -44,9 +41,7 @@ protected:
     void SetUp() override
     {
         SetMainThreadId();
-        unit_.SetHeartbeat(false);
-        ASSERT_TRUE(unit_.Start(0));
-        ASSERT_EQ(link_->Connect(KySocketAddress(0x7F000001u, unit_.Port())), 0);
+        ASSERT_NO_FATAL_FAILURE(sim_.Start());
         ASSERT_TRUE(window_->CreateDefault(1));
         view_.AttachToWindow(*window_, {0, 0, CLCDWindow::kWidth, CLCDWindow::kHeight});
         window_->SetConnection(link_);
@@ -60,27 +55,13 @@ protected:
     void TearDown() override
     {
         window_->Close();
-        link_->Close();
-        unit_.Stop();
+        sim_.Stop();
     }
 
-    std::vector<std::string> Lines()
-    {
-        std::lock_guard<std::mutex> held(mutex_);
-        return lines_;
-    }
-    void Clear()
-    {
-        std::lock_guard<std::mutex> held(mutex_);
-        lines_.clear();
-    }
-    // Sends a marker and waits for it: whatever was sent before has arrived.
-    void Settle()
-    {
-        const size_t before = Sent("BLINK SYNC").size();
-        link_->SendBlinkSync();
-        ASSERT_TRUE(Eventually([&] { return Sent("BLINK SYNC").size() > before; }));
-    }
+    void Clear() { sim_.Clear(); }
+    void Settle() { sim_.Settle(); }
+    std::vector<std::string> Sent(const char* label) { return sim_.Received(label); }
+    static std::string Field(const std::string& line, const char* name) { return SimUnitLink::Field(line, name); }
     // The simulator's bitmap 0 or screen.
     UnitSim::SimPicture Picture(const char* which)
     {
@@ -92,38 +73,15 @@ protected:
     {
         return size_t(std::count(picture.pixels.begin(), picture.pixels.end(), word));
     }
-    // The bitmap changes and copies received, without the markers.
-    std::vector<std::string> Sent(const char* label)
-    {
-        std::vector<std::string> found;
-        for (const std::string& line : Lines()) {
-            if (line.find(std::string("\"label\":\"") + label + "\"") != std::string::npos)
-                found.push_back(line);
-        }
-        return found;
-    }
     void Ticks(int n)
     {
         for (int i = 0; i < n; ++i)
             window_->Draw(CQDWindow::kDrawTick);
     }
-    static std::string Field(const std::string& line, const char* name)
-    {
-        const std::string key = std::string("\"") + name + "\":";
-        const size_t at = line.find(key);
-        if (at == std::string::npos)
-            return {};
-        const size_t start = at + key.size();
-        return line.substr(start, line.find_first_of(",}", start) - start);
-    }
 
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-    UnitSim::SimUnit unit_{1, [this](const std::string& line) {
-                               std::lock_guard<std::mutex> held(mutex_);
-                               lines_.push_back(line);
-                           }};
-    std::shared_ptr<DeravuHWConnection> link_ = std::make_shared<DeravuHWConnection>(1, 0, std::weak_ptr<LinkedUnit>());
+    SimUnitLink sim_{1};
+    UnitSim::SimUnit& unit_ = sim_.Unit();
+    const std::shared_ptr<DeravuHWConnection> link_ = sim_.Link();
     std::shared_ptr<CLCDWindow> window_ = std::make_shared<CLCDWindow>(nullptr);
     FillView view_;
 };
@@ -166,7 +124,7 @@ TEST_F(LCDFlushTest, MergedAreasFromAWorkerGoAsOneChunkAndOneCopyOnTheThirdTick)
 TEST_F(LCDFlushTest, AScreenFilledRedFromAWorkerIsTheUnitsBitmapAndScreenAfterThreeTicks)
 {
     constexpr size_t kPixels = 800 * 480;
-    ASSERT_EQ(CountOf(Picture("screen"), 0xF800), kPixels) << "the first frame went when the bitmaps were set up";
+    ASSERT_EQ(CountOf(Picture("screen"), 0xF800), kPixels) << "the view's first frame went at set-up";
     // Black first, then red, each marked from a worker.
     for (const auto& [colour, word] : {std::pair{0xFF000000u, uint16_t(0x0000)}, {0xFFFF0000u, uint16_t(0xF800)}}) {
         view_.colour = colour;

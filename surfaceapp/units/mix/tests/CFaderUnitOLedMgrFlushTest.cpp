@@ -5,22 +5,15 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "platform/KySocketAddress.h"
 #include "platform/KyThread.h"
 #include "platform/peerlines/PeerBlocks.h"
-#include "surfaceapp/hardware/DeravuHWConnection.h"
-#include "surfaceapp/hardware/LinkedUnit.h"
-#include "surfaceapp/hardware/tests/UnitWireTestKit.h"
+#include "surfaceapp/hardware/tests/SimUnitLink.h"
 #include "surfaceapp/units/mix/src/CFaderUnitOLedMgr.h"
-#include "surfaceapp/unitsim/SimUnit.h"
 
 namespace {
-
-using UnitWireTest::Eventually;
 
 // Display type 0 (rows) or 1 (columns of 8).
 class FaderOLedFlushTest : public testing::TestWithParam<int32_t> {
@@ -28,9 +21,7 @@ protected:
     void SetUp() override
     {
         SetMainThreadId();
-        unit_.SetHeartbeat(false);
-        ASSERT_TRUE(unit_.Start(0));
-        ASSERT_EQ(link_->Connect(KySocketAddress(0x7F000001u, unit_.Port())), 0);
+        ASSERT_NO_FATAL_FAILURE(sim_.Start());
         manager_->SetDisplayType(GetParam());
         ASSERT_TRUE(manager_->CreateDefault(1));
         manager_->SetBackground(0xFFFFFFFFu);
@@ -38,51 +29,14 @@ protected:
     void TearDown() override
     {
         manager_->Close();
-        link_->Close();
-        unit_.Stop();
+        sim_.Stop();
     }
 
-    std::vector<std::string> Bodies()
-    {
-        std::lock_guard<std::mutex> held(mutex_);
-        std::vector<std::string> found;
-        for (const std::string& line : lines_)
-            if (line.find("\"label\":\"UPDT CHAN DISP\"") != std::string::npos)
-                found.push_back(line);
-        return found;
-    }
-    // Sends a marker and waits for it: whatever was sent before has arrived.
-    void Settle()
-    {
-        const size_t before = Markers();
-        link_->SendBlinkSync();
-        ASSERT_TRUE(Eventually([&] { return Markers() > before; }));
-    }
-    size_t Markers()
-    {
-        std::lock_guard<std::mutex> held(mutex_);
-        return size_t(std::count_if(lines_.begin(), lines_.end(), [](const std::string& line) {
-            return line.find("\"label\":\"BLINK SYNC\"") != std::string::npos;
-        }));
-    }
-    static std::string Field(const std::string& line, const char* name)
-    {
-        const std::string key = std::string("\"") + name + "\":";
-        const size_t at = line.find(key);
-        if (at == std::string::npos)
-            return {};
-        const size_t start = at + key.size();
-        return line.substr(start, line.find_first_of(",}", start) - start);
-    }
+    std::vector<std::string> Bodies() { return sim_.Received("UPDT CHAN DISP"); }
+    static std::string Field(const std::string& line, const char* name) { return SimUnitLink::Field(line, name); }
 
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-    UnitSim::SimUnit unit_{2, [this](const std::string& line) {
-                               std::lock_guard<std::mutex> held(mutex_);
-                               lines_.push_back(line);
-                           }};
-    std::shared_ptr<DeravuHWConnection> link_ = std::make_shared<DeravuHWConnection>(1, 0, std::weak_ptr<LinkedUnit>());
-    std::shared_ptr<CFaderUnitOLedMgr> manager_ = std::make_shared<CFaderUnitOLedMgr>(link_, nullptr);
+    SimUnitLink sim_{2};
+    std::shared_ptr<CFaderUnitOLedMgr> manager_ = std::make_shared<CFaderUnitOLedMgr>(sim_.Link(), nullptr);
 };
 
 TEST_P(FaderOLedFlushTest, EachDisplaysAreaGoesToItsSectionInItsOwnCoordinates)
@@ -107,14 +61,14 @@ TEST_P(FaderOLedFlushTest, EachDisplaysAreaGoesToItsSectionInItsOwnCoordinates)
     };
     // The whole picture went white, marked as the window's (display 0).
     manager_->Draw(CQDWindow::kDrawRequested);
-    Settle();
+    sim_.Settle();
     ASSERT_TRUE(Bodies().empty()) << "the window's own areas go to no display";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.display);
         const size_t before = Bodies().size();
         manager_->AddDirtyRect(c.rect, c.display, CQDDirtyRect::kSendAndShow);
         manager_->Draw(CQDWindow::kDrawRequested);
-        Settle();
+        sim_.Settle();
         const std::vector<std::string> bodies = Bodies();
         if (c.section == nullptr) {
             EXPECT_EQ(bodies.size(), before);

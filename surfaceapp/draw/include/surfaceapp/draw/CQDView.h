@@ -54,7 +54,7 @@ public:
     // Calls every callback of signal in connection order.
     static void FireEvent(const tQDEventSignal& signal, CQDView* sender, CQDEventInfo* info, tQDEvent code);
 
-    CQDView() = default;
+    CQDView();
     // Leaves its parent's (or window's) lists; its child views are left
     // without a parent.
     virtual ~CQDView();
