@@ -34,30 +34,8 @@ protected:
             {{"\"persistenceId\": \"KnobSets\"", "\"persistenceId\": \"Frame" + std::to_string(getpid()) + "\""},
              {"\"application\": \"Knob Sets\"", "\"application\": \"" + kName + "\""}});
         ASSERT_FALSE(fixture.empty()) << "the knob-set fixture changed its node";
-        // Only this test's two units are taken into use.
         ASSERT_TRUE(transport_.Listening());
-        StartDeravu("<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR><MAC_003A" + unitMac_.text + ">" +
-                    model_ + " (" + name_ + ")</MAC_003A" + unitMac_.text + ">" + transport_.OrderEntry() +
-                    "</ORDR></Deravu>");
-        if (HasFatalFailure())
-            return;
-        unit_ = std::make_unique<LinePeer>(
-            std::vector<std::string>{"--type", unitType_, "--name", name_, "--mac", unitMac_.digits},
-            std::vector<std::string>{}, RAZEVUNITSIM_PATH);
-        ASSERT_FALSE(unit_->Line("\"kind\":\"listening\"").empty());
-        const std::vector<std::string> linked{"\"" + name_ + "\" MAC:" + unitMac_.text + " linked",
-                                              transport_.Linked()};
-        const bool both = deravu_->WaitForLineWhere(
-            [&](const std::string& line) {
-                return line.rfind("My Surfaces:", 0) == 0 &&
-                       std::all_of(linked.begin(), linked.end(),
-                                   [&](const std::string& unit) { return line.find(unit) != std::string::npos; });
-            },
-            kLineMs / 1000, [] {});
-        for (const std::string& line : both ? std::vector<std::string>{} : deravu_->Lines())
-            ADD_FAILURE() << line;
-        ASSERT_TRUE(both) << "the units were never linked";
-        StartFocusedP(fixture, name_, 1);
+        Start(fixture, transport_.OrderEntry(), {transport_.Linked()});
     }
     // The unit's bitmap 0 or screen, written by the simulator as a PNG.
     QImage Picture(const std::string& which)
