@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dof_comm/tests/JsonLineField.h"
 #include "platform/peerlines/PeerBlocks.h"
 #include "surfaceapp/app/tests/DeravuMixRig.h"
 #include "surfaceapp/app/tests/TransportUnitPeer.h"
@@ -44,16 +45,6 @@ protected:
         const std::string answer = unit_->Command("picture " + which + " " + path);
         EXPECT_NE(answer.find("\"status\":0,\"width\":800,\"height\":480"), std::string::npos) << answer;
         return QImage(QString::fromStdString(path));
-    }
-    // A field of a JSON line, as text.
-    static std::string Field(const std::string& line, const std::string& name)
-    {
-        const std::string key = "\"" + name + "\":";
-        const size_t at = line.find(key);
-        if (at == std::string::npos)
-            return {};
-        const size_t start = at + key.size();
-        return line.substr(start, line.find_first_of(",}", start) - start);
     }
 
     TransportUnit transport_{"FrameDeck", 5};
@@ -108,7 +99,7 @@ TEST_F(DeravuFirstFrameTest, TheTransportUnitGetsItsPagesFirstDisplayBody)
                                       {"size", "1024"}})
         EXPECT_EQ(Field(body, name), value) << name << ": " << body;
     const std::vector<uint8_t> black(1024, 0);
-    EXPECT_EQ(Field(body, "digest"), "\"" + RazevPeer::Digest(black.data(), black.size()) + "\"") << body;
+    EXPECT_EQ(Field(body, "digest"), RazevPeer::Digest(black.data(), black.size())) << body;
 }
 
 }  // namespace
