@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,28 +55,32 @@ TEST_F(DeravuFirstFrameTest, TheControlUnitsScreenHoldsTheFirstFrameTheUpdateTim
 {
     // The screen is set up; the unit's information reply marks the whole
     // screen in four bands of 120 rows, which go row by row into bitmap 0,
-    // each then shown.
+    // each then shown (a band marked again, as by a later reply, goes
+    // again).
     ASSERT_FALSE(unit_->SeenOrLine("\"label\":\"INIT BITMAP\"").empty());
-    while (unit_->Seen("\"label\":\"BLIT BITMAP\"").size() < 4)
-        ASSERT_FALSE(unit_->Line("\"label\":\"BLIT BITMAP\"").empty()) << "the first frame was never shown whole";
-    const std::vector<std::string> copies = unit_->Seen("\"label\":\"BLIT BITMAP\"");
-    for (size_t band = 0; band < copies.size(); ++band) {
-        const std::string top = std::to_string(band * 120);
+    std::set<std::string> shown;
+    while (shown.size() < 4) {
+        const std::string copy = unit_->Line("\"label\":\"BLIT BITMAP\"");
+        ASSERT_FALSE(copy.empty()) << "the first frame was never shown whole";
+        const std::string top = Field(copy, "dy");
+        shown.insert(top);
         for (const auto& [name, value] : {std::pair{"sx", "0"},
                                           {"sy", top.c_str()},
                                           {"width", "800"},
                                           {"height", "120"},
                                           {"destinationIndex", "100000"},
-                                          {"dx", "0"},
-                                          {"dy", top.c_str()}})
-            EXPECT_EQ(Field(copies[band], name), value) << name << ": " << copies[band];
+                                          {"dx", "0"}})
+            EXPECT_EQ(Field(copy, name), value) << name << ": " << copy;
     }
-    const std::vector<std::string> rows = unit_->Seen("\"label\":\"MOD BITMAP\"");
-    ASSERT_EQ(rows.size(), 480u);
-    for (size_t y = 0; y < rows.size(); ++y) {
-        EXPECT_EQ(Field(rows[y], "y"), std::to_string(y));
-        EXPECT_EQ(Field(rows[y], "dataLength"), "1600");
+    EXPECT_EQ(shown, (std::set<std::string>{"0", "120", "240", "360"}));
+    std::set<int> rows;
+    for (const std::string& row : unit_->Seen("\"label\":\"MOD BITMAP\"")) {
+        rows.insert(std::stoi(Field(row, "y")));
+        EXPECT_EQ(Field(row, "width"), "800") << row;
+        EXPECT_EQ(Field(row, "dataLength"), "1600") << row;
     }
+    EXPECT_EQ(rows.size(), 480u) << "every row of the screen went";
+    EXPECT_EQ(rows.empty() ? -1 : *rows.rbegin(), 479);
     EXPECT_TRUE(unit_->Seen("\"kind\":\"bitmap\",\"error\"").empty()) << "the unit could not follow a message";
 
     EXPECT_TRUE(MatchesGolden(Picture("screen"), "deravu-first-frame", true));
