@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "OmAdapterLockRelease.h"
+#include "adapters/kivas/controls/OmAdapterLockRelease.h"
 #include "adapters/kivas/controls/OmFaderTable.h"
 #include "adapters/kivas/core/KivasText.h"
 #include "adapters/kivas/processors/OmChannelTable.h"
