@@ -1,0 +1,104 @@
+// The workstation adapter's road through real processes: a simulated mix
+// unit (razevunitsim, its faders 10-bit), the Deravu program, the simulated
+// workstation that reports the simulated host H (razev_host_sim with the
+// adapter loaded, on Session A's parameter list) as focused, and H. A fader
+// touched and moved on the unit reaches H as touch on, gains of the fader
+// table that follow the unit's fader curve, and touch off on release.
+// Runs inside the test namespace (scripts/common.sh: ensure_netns,
+// ensure_avahi).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "surfaceapp/app/tests/DeravuMixRig.h"
+
+namespace {
+
+constexpr uint32_t kVocalGain = 1001;
+
+// Little-endian hexadecimal of a value's bytes, as H prints them.
+template <class T>
+std::string Hex(T value)
+{
+    unsigned char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    std::string out;
+    for (unsigned char b : bytes) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", b);
+        out += two;
+    }
+    return out;
+}
+
+// The start of H's header text for a class 3 message of the adapter with
+// that code, parameter and data length.
+std::string HostHeader(uint32_t code, uint32_t id, uint32_t length)
+{
+    return "\"header\":\"" + Hex(uint16_t{3}) + Hex(code) + Hex(id) + Hex(uint32_t{0}) + Hex(length);
+}
+
+std::string Touch(uint32_t id, bool on)
+{
+    return HostHeader(5, id, 1) + Hex(uint16_t{1}) + "\",\"class\":3,\"code\":5,\"data\":\"" + (on ? "01" : "00") +
+           "\"";
+}
+
+// The gain of the next Float message for that parameter H prints; NaN when
+// none comes.
+float NextGain(LinePeer& h, uint32_t id)
+{
+    const std::string line = h.Line(HostHeader(1, id, 4) + Hex(uint16_t{2}));
+    const std::string key = "\"data\":\"";
+    const size_t at = line.find(key);
+    if (at == std::string::npos || line.size() < at + key.size() + 8)
+        return std::nanf("");
+    unsigned char bytes[4];
+    for (size_t i = 0; i < 4; ++i)
+        bytes[i] = static_cast<unsigned char>(std::stoi(line.substr(at + key.size() + 2 * i, 2), nullptr, 16));
+    float value = 0.0F;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+class DeravuKivasRoadTest : public DeravuMixRig {
+protected:
+    DeravuKivasRoadTest() : DeravuMixRig("Kivas", "kivas", 0x01) {}
+    void SetUp() override { StartWithHost(std::string(KIVAS_FIXTURES) + "/session-a.json", "Brenica"); }
+    // The unit reports 10-bit faders: Deravu reads positions on its curve.
+    void BeforeLink() override { ASSERT_TRUE(Succeeded(unit_->Command("info16 62 1023"))); }
+};
+
+TEST_F(DeravuKivasRoadTest, AUnitFaderMoveReachesTheHostAsTouchTableGainsAndRelease)
+{
+    // Vocal, strip 1, is the unit's first channel: touched (a time-stamped
+    // CONTROL), moved to 300 and to 700, released.
+    UnitSends(
+        "1B000001"
+        "00000001"
+        "00003039");
+    EXPECT_FALSE(h_->Line(Touch(kVocalGain, true)).empty()) << "H never saw the touch";
+    UnitSends(
+        "00000000"
+        "0000012C");
+    const float low = NextGain(*h_, kVocalGain);
+    UnitSends(
+        "00000000"
+        "000002BC");
+    const float high = NextGain(*h_, kVocalGain);
+    // Both are the table's gains above its mute entries, in the order of
+    // the moves.
+    EXPECT_GT(low, -100.0F) << "H never saw the first move";
+    EXPECT_LT(low, high) << "H never saw the second move";
+    EXPECT_LE(high, 12.0F);
+    UnitSends(
+        "1B000001"
+        "00000000"
+        "00003040");
+    EXPECT_FALSE(h_->Line(Touch(kVocalGain, false)).empty()) << "H never saw the release";
+}
+
+}  // namespace
