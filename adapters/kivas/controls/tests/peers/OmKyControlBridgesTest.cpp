@@ -40,8 +40,9 @@ protected:
     static uint16_t Index(KyControl& control, uint32_t index)
     {
         uint16_t at = 9999;
-        if (KyPrimitiveControl* primitive = Primitive(control, index))
+        if (KyPrimitiveControl* primitive = Primitive(control, index)) {
             EXPECT_EQ(primitive->GetCurrentIndex(at), 0);
+        }
         return at;
     }
     static void Press(OmKyControl& control, KyControl& wrapper, uint32_t primitive, uint16_t value)

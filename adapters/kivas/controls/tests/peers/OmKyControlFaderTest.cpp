@@ -60,8 +60,9 @@ protected:
     uint16_t Index(uint32_t primitive)
     {
         uint16_t index = 9999;
-        if (KyPrimitiveControl* p = Primitive(primitive))
+        if (KyPrimitiveControl* p = Primitive(primitive)) {
             EXPECT_EQ(p->GetCurrentIndex(index), 0);
+        }
         return index;
     }
     // A surface event of the fader, as the library reports it.
