@@ -57,8 +57,8 @@ std::vector<Message> ParameterList(int strips, bool claimed)
     for (int n = 1; n <= strips; ++n) {
         const std::string strip = std::to_string(n);
         const std::string page = claimed ? "Mixer|" : "Elsewhere|";
-        std::vector<std::string> paths = {"s2ga|Gain", "s3mu|Mute", "s3mu|Solo", "s3mu|Phase", "Automation Mode",
-                                          "a1aux|Gain"};
+        std::vector<std::string> paths = {"s2ga|Gain",  "s3mu|Mute",       "s3mu|Solo",
+                                          "s3mu|Phase", "Automation Mode", "a1aux|Gain"};
         for (int meter = 1; meter <= kMetersPerStrip; ++meter)
             paths.push_back("Output #" + std::to_string(meter) + "|Peak Level");
         for (size_t k = 0; k < paths.size(); ++k) {
@@ -165,10 +165,9 @@ void MeterFrames(OmAdapter& adapter)
     Bench::AlternateRounds(kRounds, kFramesPerRound, routed, bare, rounds);
     const double frameMicros = Bench::Median(rounds.aMedians);
     char note[200];
-    std::snprintf(note, sizeof note,
-                  "[%zu meter Floats a frame; %.0f ns each through the adapter, %.3f%% of one core at 30 Hz]",
-                  frame.size(), frameMicros * 1000.0 / static_cast<double>(frame.size()),
-                  frameMicros * kFramesPerSecond / 1e4);
+    std::snprintf(
+        note, sizeof note, "[%zu meter Floats a frame; %.0f ns each through the adapter, %.3f%% of one core at 30 Hz]",
+        frame.size(), frameMicros * 1000.0 / static_cast<double>(frame.size()), frameMicros * kFramesPerSecond / 1e4);
     Bench::PrintRatio("kivas meter frame vs bare map lookup", rounds.ratios, note);
     Stop(adapter);
 }

@@ -18,6 +18,9 @@
 namespace {
 
 constexpr uint32_t kVocalGain = 1001;
+// A round takes about 1.4 s under the address sanitiser: 200 would not end
+// within the test's time limit.
+constexpr int kRestarts = 100;
 
 // Little-endian hexadecimal of a value's bytes, as H prints them.
 template <class T>
@@ -101,18 +104,18 @@ TEST_F(DeravuKivasRoadTest, AUnitFaderMoveReachesTheHostAsTouchTableGainsAndRele
     EXPECT_FALSE(h_->Line(Touch(kVocalGain, false)).empty()) << "H never saw the release";
 }
 
-// The host stops, starts and declares its list again, 200 times, while the
+// The host stops, starts and declares its list again, kRestarts times, while the
 // unit's fader moves and H sends meter levels: nothing hangs, and the road
 // still carries a touch afterwards.
-TEST_F(DeravuKivasRoadTest, TwoHundredRestartsWhileTheFaderMovesAndMetersFlowLeaveTheRoadWorking)
+TEST_F(DeravuKivasRoadTest, RestartsWhileTheFaderMovesAndMetersFlowLeaveTheRoadWorking)
 {
     const std::string list = std::string(KIVAS_FIXTURES) + "/session-a.json";
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < kRestarts; ++round) {
         char move[32];
         std::snprintf(move, sizeof move, "00000000%08X", 100 + (round * 37) % 900);
         UnitSends(move);
         for (const std::string& command : {std::string("stop"), std::string("start"), "list 1 " + list,
-                                          std::string("float 1005 -20.0"), std::string("float 2001 -6.0")}) {
+                                           std::string("float 1005 -20.0"), std::string("float 2001 -6.0")}) {
             const std::string answer = h_->Command(command);
             ASSERT_EQ(answer.find("\"error\""), std::string::npos) << round << " " << command << ": " << answer;
             ASSERT_FALSE(answer.empty()) << round << " " << command << ": no answer";

@@ -82,15 +82,16 @@ protected:
         LinkUnit();
         if (HasFatalFailure())
             return;
-        StartFocused([&]() -> pid_t {
-            StartHost(list);
-            return HasFatalFailure() ? 0 : h_->Pid();
-        },
-                     [this] {
-                         QuitAndWait(*h_, kLineMs);
-                         h_.reset();
-                     },
-                     application, 1);
+        StartFocused(
+            [&]() -> pid_t {
+                StartHost(list);
+                return HasFatalFailure() ? 0 : h_->Pid();
+            },
+            [this] {
+                QuitAndWait(*h_, kLineMs);
+                h_.reset();
+            },
+            application, 1);
     }
     // Deravu, with the unit linked.
     void LinkUnit()

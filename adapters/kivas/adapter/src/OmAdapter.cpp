@@ -117,11 +117,10 @@ void OmAdapter::Start()
     markers_ = std::make_unique<OmMarker>(this);
     system_ = OmSystem::CreateInstance(this);
     commands_ = std::make_unique<OmCommand>(this);
-    processors_ = {edit0_.get(),   edit1_.get(),  transport_.get(), monitor_.get(),
-                   markers_.get(), system_,       commands_.get()};
-    for (KyProcessor* processor :
-         std::initializer_list<KyProcessor*>{commands_.get(), edit0_.get(), edit1_.get(), transport_.get(),
-                                             monitor_.get(), markers_.get(), system_})
+    processors_ = {edit0_.get(),   edit1_.get(), transport_.get(), monitor_.get(),
+                   markers_.get(), system_,      commands_.get()};
+    for (KyProcessor* processor : std::initializer_list<KyProcessor*>{
+             commands_.get(), edit0_.get(), edit1_.get(), transport_.get(), monitor_.get(), markers_.get(), system_})
         node_->RegisterProcessor(processor);
     SendNodeRequest(kKivasNodeStarted, kNodeParameter);
     started_ = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "adapters/kivas/controls/OmAdapterLockRelease.h"
+#include "adapters/kivas/core/KivasText.h"
 #include "adapters/kivas/processors/OmSystem.h"
 
 namespace {
@@ -33,22 +34,6 @@ constexpr size_t kShowKey13 = 2;
 // Not owned; only touched under the adapter lock.
 OmChannel* g_talkback = nullptr;
 
-bool IsBlank(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
-
-std::u16string Trimmed(const std::u16string& text)
-{
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && IsBlank(text[first]))
-        ++first;
-    while (last > first && IsBlank(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
-}
-
 // The next piece of `text` from `at`: delimiters at `at` skipped, then up
 // to the next delimiter, which is passed over. Empty at the end.
 std::u16string NextPiece(const std::u16string& text, size_t& at, char16_t delimiter)
@@ -72,10 +57,10 @@ OmChannel::Identity OmChannel::ParseIdentity(const std::u16string& text)
 {
     Identity identity;
     size_t at = 0;
-    identity.name = Trimmed(NextPiece(text, at, u'('));
+    identity.name = KivasTrimmed(NextPiece(text, at, u'('));
     std::u16string rest;
     if (!identity.name.empty() && !NextPiece(text, at, u'-').empty())
-        rest = Trimmed(NextPiece(text, at, u')'));
+        rest = KivasTrimmed(NextPiece(text, at, u')'));
     identity.format = rest.substr(0, rest.find(u' '));
     if (identity.format == u"Surround")
         identity.format = u"5.1";
@@ -316,8 +301,8 @@ void OmChannel::OnParametersComplete()
 
 void OmChannel::RefreshValues()
 {
-    for (OmKyControl* control : std::initializer_list<OmKyControl*>{&fader_, &phase_, &solo_, &highlight_,
-                                                                      &recordArm_, &automation_})
+    for (OmKyControl* control :
+         std::initializer_list<OmKyControl*>{&fader_, &phase_, &solo_, &highlight_, &recordArm_, &automation_})
         control->RequestValues();
     for (OmStripBuilder* builder : std::initializer_list<OmStripBuilder*>{&aux_, &pan_, &eq_, &dyn_, &inserts_})
         builder->Refresh();
@@ -331,7 +316,8 @@ void OmChannel::OnNameText(const std::u16string& text)
     if (bar == std::u16string::npos)
         return;
     const size_t open = text.find(u'(', bar + 1);
-    const std::u16string name = Trimmed(text.substr(bar + 1, open == std::u16string::npos ? open : open - bar - 1));
+    const std::u16string name =
+        KivasTrimmed(text.substr(bar + 1, open == std::u16string::npos ? open : open - bar - 1));
     if (name == name_)
         return;
     name_ = name;

@@ -15,8 +15,8 @@
 #include "adapters/kivas/controls/OmKyControlMultiMeter.h"
 #include "adapters/kivas/controls/tests/FakeControl.h"
 #include "adapters/kivas/processors/OmChannelTable.h"
-#include "client/KyClientText.h"
 #include "client/KyCallbackArgForms.h"
+#include "client/KyClientText.h"
 #include "client/KyPrimitiveTable.h"
 #include "client/KyTableManager.h"
 
@@ -400,8 +400,7 @@ protected:
     {
         KyPrimitiveControl* primitive = nullptr;
         wrapper.GetPrimitive(primitiveIndex, primitive);
-        processor.OnPrimitiveCallback(kEVT_PRIM_StateChange, 0, control, 0, primitiveIndex, primitive, value,
-                                      nullptr);
+        processor.OnPrimitiveCallback(kEVT_PRIM_StateChange, 0, control, 0, primitiveIndex, primitive, value, nullptr);
     }
     void Show(OmKyProcessor& processor)
     {

@@ -96,7 +96,7 @@ TEST_F(OmKyControlBridgesTest, HostValuesSetTheStateByMode)
         uint16_t index;
     };
     const Case cases[] = {
-        {OmKyControlSwitch::kStepped, false, 'f', 1.7F, 1}, {OmKyControlSwitch::kTwoState, false, 'f', 1.7F, 0},
+        {OmKyControlSwitch::kStepped, false, 'f', 1.7F, 1},  {OmKyControlSwitch::kTwoState, false, 'f', 1.7F, 0},
         {OmKyControlSwitch::kTwoState, false, 'y', 2.0F, 1}, {OmKyControlSwitch::kTwoState, false, 'b', 1.0F, 1},
         {OmKyControlSwitch::kStepped, false, 'b', 1.0F, 0},  {OmKyControlSwitch::kStepped, true, 'f', -1.0F, 0},
         {OmKyControlSwitch::kStepped, true, 'f', 1.0F, 1},

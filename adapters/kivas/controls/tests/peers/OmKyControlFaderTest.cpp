@@ -68,8 +68,7 @@ protected:
     // A surface event of the fader, as the library reports it.
     void Surface(uint32_t primitive, uint16_t value)
     {
-        processor_.OnPrimitiveCallback(kEVT_PRIM_StateChange, 0, 0, 0, primitive, Primitive(primitive), value,
-                                       nullptr);
+        processor_.OnPrimitiveCallback(kEVT_PRIM_StateChange, 0, 0, 0, primitive, Primitive(primitive), value, nullptr);
     }
 
     HostLink link_;
@@ -151,8 +150,8 @@ TEST_F(OmKyControlFaderTest, GainNamesReachTheStripAndTheTalkbackMonitorFollows)
     Surface(0, 728);
     Surface(7, 0);
     link_.Take();
-    EXPECT_EQ(strip_.notes, (Sent{"name x|Lead (1 - Mono Audio)", "level -6", "talkback off", "level 0",
-                                  "talkback on"}));
+    EXPECT_EQ(strip_.notes,
+              (Sent{"name x|Lead (1 - Mono Audio)", "level -6", "talkback off", "level 0", "talkback on"}));
     fader_.SetLevel(-3.0F);
     fader_.SetMute(true);
     EXPECT_EQ(link_.Take(), (Sent{"1 1001 2 -3", "1 1002 1 1"}));

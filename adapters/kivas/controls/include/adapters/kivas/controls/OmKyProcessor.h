@@ -56,7 +56,6 @@ protected:
     void SetSurfaceHidden() { surfaceVisible_ = false; }
 
 public:
-
     // The senders: one class 3 message each, to the host's sink.
     static void SendValueFloat(uint32_t parameterId, float value);
     static void SendValueBool(uint32_t parameterId, int32_t value);
