@@ -15,6 +15,8 @@
 #include "adapters/kivas/controls/OmKyControlMultiMeter.h"
 #include "adapters/kivas/controls/tests/FakeControl.h"
 #include "adapters/kivas/processors/OmChannelTable.h"
+#include "adapters/kivas/processors/OmFixedProcessors.h"
+#include "adapters/kivas/processors/OmSystem.h"
 #include "client/KyCallbackArgForms.h"
 #include "client/KyClientText.h"
 #include "client/KyPrimitiveTable.h"
@@ -537,4 +539,18 @@ TEST_F(OmAdapterStripTest, AFreshChannelTableGrowsAndNamesItsBuses)
     EXPECT_EQ(Utf8FromWide(table.MixNames()[1]), "B");
     EXPECT_EQ(table.AuxNames().size(), 1U);
     table.MarkStopped();
+}
+
+TEST_F(OmAdapterStripTest, AProcessorMadeWithoutAnAdapterLeavesTheSendersToTheAdapter)
+{
+    DeclareSessionA();
+    sink_.Take();
+    {
+        KyScopedLock hold(OmAdapter::AdapterLock());
+        OmMarker orphan(nullptr);
+    }
+    EXPECT_FALSE(OmSystem::IsOpenPluginWindows());
+    OmChannel& vocal = Strip(1);
+    Surface(vocal, 0, 1, vocal.GetFader()->Wrapper(), 1);
+    EXPECT_EQ(Lines(sink_.Take()), (Lines_{"3 5 1001 1 1"}));
 }
