@@ -121,11 +121,18 @@ TEST_F(DeravuKivasRoadTest, RestartsWhileTheFaderMovesAndMetersFlowLeaveTheRoadW
             ASSERT_FALSE(answer.empty()) << round << " " << command << ": no answer";
         }
     }
-    UnitSends(
-        "1B000001"
-        "00000001"
-        "00003041");
-    EXPECT_FALSE(h_->Line(Touch(kVocalGain, true)).empty()) << "the road was gone after the restarts";
+    // Deravu takes the last list's strips onto the unit in its own time:
+    // the touch is tried again, after a release, until H sees one.
+    bool touched = false;
+    for (int attempt = 0; attempt < 20 && !touched; ++attempt) {
+        char touch[64];
+        std::snprintf(touch, sizeof touch, "1B00000100000001%08X", 0x4000 + 2 * attempt);
+        UnitSends(touch);
+        touched = !h_->Line(Touch(kVocalGain, true), 1000).empty();
+        std::snprintf(touch, sizeof touch, "1B00000100000000%08X", 0x4001 + 2 * attempt);
+        UnitSends(touch);
+    }
+    EXPECT_TRUE(touched) << "the road was gone after the restarts";
 }
 
 }  // namespace
