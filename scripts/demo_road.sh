@@ -5,7 +5,10 @@
 # channel strips) and the simulated workstation (W), which reports P as the
 # application in focus, each in a process of its own. A fader moved on the
 # unit reaches P's strip through Deravu, and a fader P moves comes back to
-# the unit as a motor-fader message. Needs the DNS-SD daemon; run.sh runs it
+# the unit as a motor-fader message. Then the simulated host H
+# (razev_host_sim with the workstation adapter libKivaslink.so loaded, on
+# Session A's channels) takes P's place: a fader moved on the unit reaches
+# H's gain through Deravu. Needs the DNS-SD daemon; run.sh runs it
 # inside the test namespace after the wrapper programs' part. Rerun only
 # this, without building:
 #   ip netns exec razev-test scripts/demo_road.sh build/release
@@ -18,7 +21,10 @@ UNIT=$BUILD/surfaceapp/unitsim/razevunitsim
 APP=$BUILD/bin/razev_mixer_app
 STATION=$BUILD/surfaceapp/workstationsim/razev_workstation_sim
 PROBE=$BUILD/dof_comm/razevprobe
-for program in "$DERAVU" "$UNIT" "$APP" "$STATION" "$PROBE"; do
+HOST=$BUILD/bin/razev_host_sim
+ADAPTER=$BUILD/bin/libKivaslink.so
+SESSION=$(cd "$(dirname "$0")/.." && pwd)/adapters/kivas/tests/fixtures/session-a.json
+for program in "$DERAVU" "$UNIT" "$APP" "$STATION" "$PROBE" "$HOST"; do
   [ -x "$program" ] || { echo "$(basename "$program") is not built in $BUILD" >&2; exit 1; }
 done
 STARTED=$EPOCHREALTIME
@@ -29,7 +35,7 @@ PIDS=()
 cleanup() {
   local status=$?
   local input
-  for input in O_IN W_IN D_IN P_IN U_IN; do
+  for input in O_IN W_IN D_IN P_IN H_IN U_IN; do
     if [ -n "${!input:-}" ]; then eval "exec {$input}>&-"; fi
   done
   for pid in "${PIDS[@]}"; do
@@ -120,6 +126,8 @@ echo "   the workstation reports P in focus; Deravu attaches to P's node"
 # unit's channels.
 start U "$HOMES/u" "$UNIT" --type 2 --name "Road $$" --mac "$MAC"
 wait_line U '"kind":"listening"'
+# 10-bit faders: Deravu reads a level table's positions on the unit's curve.
+ask U info16 62 1023
 wait_line D "^My Surfaces: \"Road $$\" MAC:.* linked\$" 60
 # The unit holds Deravu's link once Deravu has set its dimming time.
 wait_line U '"kind":"recv","type":8,' 30
@@ -151,6 +159,40 @@ echo "   the unit's motor fader 1 moved to 300, $((FIELD - SET)) microseconds af
 
 batch P quit
 oks P
+
+echo "== H, the simulated host with the workstation adapter, takes P's place"
+# host COMMAND: H's commands answer a status or the adapter's result code.
+host() {
+  post H "$@"
+  result H "$SEQ"
+  [[ $RESULT != *'"error"'* && $RESULT != *'"hresult":"0x8'* ]] || { echo "H: $* answered $RESULT" >&2; return 1; }
+}
+start H "$HOMES/h" "$HOST"
+wait_line H '"kind":"ready"'
+for command in "load $ADAPTER" create setsink start "list 1 $SESSION"; do
+  host "$command"
+done
+wait_line O "^observer: NodeCreated .* pid=$H_PID\$" 60
+NODE=${LINE#observer: NodeCreated }
+NODE=${NODE% host=*}
+echo "   H declared Session A's channels, Vocal and Talkback; the adapter published them"
+ask W focus "$(hostname)" Brenica "$H_PID" "$NODE"
+wait_line H '"class":5,"code":20,' 30
+echo "   the workstation reports H in focus; Deravu attaches to the adapter's node"
+# Vocal's gain is parameter 1001 (e9030000 in H's headers).
+ask U raw 64 1B000001000000010000303C
+wait_line H '"header":"030005000000e9030000.*"data":"01"' 30
+echo "   H: Vocal's fader touched"
+ask U send 0 0 0 0 700
+wait_line H '"header":"030001000000e9030000.*"float":' 30
+field "$LINE" float
+echo "   H: Vocal's gain set to $FIELD dB from the unit's fader at 700"
+ask U raw 64 1B000001000000000000303D
+wait_line H '"header":"030005000000e9030000.*"data":"00"' 30
+echo "   H: Vocal's fader let go"
+for command in stop release quit; do
+  host "$command"
+done
 batch U quit
 oks U
 ELAPSED=$(( ${EPOCHREALTIME/./} - ${STARTED/./} ))

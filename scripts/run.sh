@@ -18,7 +18,7 @@ BUILD_LOG=$BUILD/build.log
 log "building the demonstration (optimised) in $BUILD; output in $BUILD_LOG"
 if ! { configure "$BUILD" -DCMAKE_BUILD_TYPE=Release -DRAZEV_TESTS=OFF -DRAZEV_BENCH=OFF &&
        cmake --build "$BUILD" -j "$JOBS" --target razev_wrapper_app razev_wrapper_surface Razev2 Razev2Client \
-         Deravu razevunitsim razev_mixer_app razev_workstation_sim razevprobe; } \
+         Deravu razevunitsim razev_mixer_app razev_workstation_sim razevprobe razev_host_sim Kivaslink; } \
      >"$BUILD_LOG" 2>&1; then
   echo "== the build failed; the end of $BUILD_LOG:" >&2
   tail -n 60 "$BUILD_LOG" >&2
@@ -27,6 +27,6 @@ fi
 
 # Inside the test namespace, where the DNS-SD daemon publishes on lo only:
 # the wrapper programs, then the main road from a mix unit to the
-# application and back.
+# application and back, and from the unit to the host through its adapter.
 in_netns "$ROOT/scripts/demo.sh" "$BUILD"
 in_netns "$ROOT/scripts/demo_road.sh" "$BUILD"

@@ -15,9 +15,12 @@
 //   answer on|off                          value requests (class 3 code 2) answered
 //                                          from the last list, to the object given
 //                                          the sink last; each printed as an "answer" line
+//   float ID VALUE | bool ID 0|1 | name ID TEXT   a parameter's value or name
+//                                          (class 3 codes 1 and 10) to the last object
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -99,6 +102,9 @@ public:
             {"nodedatarequest", "[N]", 0, &Session::NodeDataRequest},
             {"identity", "[N]", 0, &Session::Identity},
             {"answer", "on|off", 1, &Session::Answer},
+            {"float", "ID VALUE", 2, &Session::HostFloat},
+            {"bool", "ID 0|1", 2, &Session::HostBool},
+            {"name", "ID TEXT", 2, &Session::HostName},
         };
         return commands;
     }
@@ -291,6 +297,49 @@ private:
         }
         Message(object, static_cast<uint16_t>(cls), static_cast<uint32_t>(code), static_cast<uint32_t>(id),
                 static_cast<uint16_t>(type), data, &result);
+    }
+    // The last object and the parameter id of words[1]; null with an "error".
+    IRwKIVASTransport* Parameter(const PeerWords& words, uint32_t& id, JsonLine& result)
+    {
+        int64_t number = 0;
+        if (!RazevPeer::ParseNumberIn(words[1], 0, 4294967295LL, "id", number, result))
+            return nullptr;
+        id = static_cast<uint32_t>(number);
+        return Object({}, 0, result);
+    }
+    void HostFloat(const PeerWords& words, JsonLine& result)
+    {
+        uint32_t id = 0;
+        char* end = nullptr;
+        const float value = std::strtof(words[2].c_str(), &end);
+        if (end == words[2].c_str() || *end != '\0') {
+            result.Add("error", "bad value");
+            return;
+        }
+        if (IRwKIVASTransport* object = Parameter(words, id, result)) {
+            std::vector<uint8_t> data(sizeof value);
+            std::memcpy(data.data(), &value, sizeof value);
+            Message(object, kKivasClassParameter, kKivasParameterValue, id, kKivasValueFloat, data, &result);
+        }
+    }
+    void HostBool(const PeerWords& words, JsonLine& result)
+    {
+        uint32_t id = 0;
+        int64_t value = 0;
+        if (!RazevPeer::ParseNumberIn(words[2], 0, 1, "value", value, result))
+            return;
+        if (IRwKIVASTransport* object = Parameter(words, id, result))
+            Message(object, kKivasClassParameter, kKivasParameterValue, id, kKivasValueBool,
+                    {static_cast<uint8_t>(value)}, &result);
+    }
+    void HostName(const PeerWords& words, JsonLine& result)
+    {
+        uint32_t id = 0;
+        const std::string text = RazevPeer::JoinWords(words, 2);
+        std::vector<uint8_t> data(text.begin(), text.end());
+        data.push_back(0);
+        if (IRwKIVASTransport* object = Parameter(words, id, result))
+            Message(object, kKivasClassParameter, kKivasParameterName, id, kKivasValueText, data, &result);
     }
     void List(const PeerWords& words, JsonLine& result)
     {

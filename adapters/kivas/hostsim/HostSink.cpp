@@ -2,7 +2,8 @@
 
 #include <pthread.h>
 
-#include <utility>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/peerlines/PeerOutput.h"
 
@@ -97,6 +98,15 @@ void HostSink::Write()
             .Add("code", static_cast<uint32_t>(entry.header.code));
         if (entry.hasData)
             line.Add("data", HostHex(entry.data.data(), entry.data.size()));
+        // A parameter's Float is also printed as a number, for people.
+        if (entry.header.messageClass == kKivasClassParameter && entry.header.valueType == kKivasValueFloat &&
+            entry.data.size() == sizeof(float)) {
+            float value = 0.0F;
+            std::memcpy(&value, entry.data.data(), sizeof value);
+            char text[32];
+            std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
+            line.Add("id", entry.header.parameterId).Add("float", text);
+        }
         line.Print();
         hold.lock();
         ++printed_;

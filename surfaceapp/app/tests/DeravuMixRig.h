@@ -1,7 +1,9 @@
 // Test rig: one simulated mix unit (razevunitsim) linked to the Deravu
 // program, the simulated workstation reporting the simulated application P
 // (razev_mixer_app) as focused, and P on a fixture of the test; set up
-// until Deravu's node is attached to P's. Runs inside the test namespace
+// until Deravu's node is attached to P's. Or, in P's place, the simulated
+// host H (razev_host_sim) with the workstation adapter loaded and a
+// parameter list declared. Runs inside the test namespace
 // (scripts/common.sh: ensure_netns, ensure_avahi).
 #pragma once
 
@@ -66,11 +68,38 @@ protected:
           model_(std::move(model))
     {}
 
-    // Starts everything with P on that fixture text; Deravu's stored order
-    // may name further units (their elements), which it links too (their
-    // parts of its "My Surfaces" line).
+    // Starts everything with P on that fixture text, with further units
+    // as LinkUnit takes them.
     void Start(const std::string& fixtureText, const std::string& moreOrder = {},
                const std::vector<std::string>& moreLinked = {})
+    {
+        LinkUnit(moreOrder, moreLinked);
+        if (HasFatalFailure())
+            return;
+        StartFocusedP(fixtureText, name_, 1);
+    }
+    // Starts everything with H on that parameter list file, focused as
+    // application `application`.
+    void StartWithHost(const std::string& list, const std::string& application)
+    {
+        LinkUnit();
+        if (HasFatalFailure())
+            return;
+        StartFocused(
+            [&]() -> pid_t {
+                StartHost(list);
+                return HasFatalFailure() ? 0 : h_->Pid();
+            },
+            [this] {
+                QuitAndWait(*h_, kLineMs);
+                h_.reset();
+            },
+            application, 1);
+    }
+    // Deravu, with the unit linked; its stored order may name further
+    // units (their elements), which it links too (their parts of its
+    // "My Surfaces" line).
+    void LinkUnit(const std::string& moreOrder = {}, const std::vector<std::string>& moreLinked = {})
     {
         // Only this test's units are taken into use: other programs of the
         // namespace may announce units of their own.
@@ -101,8 +130,6 @@ protected:
         for (const std::string& line : linked ? std::vector<std::string>{} : deravu_->Lines())
             ADD_FAILURE() << line;
         ASSERT_TRUE(linked) << "the units were never linked";
-
-        StartFocusedP(fixtureText, name_, 1);
     }
     // Starts the node observer, the workstation and Deravu with those
     // settings, until Deravu's start-up is complete.
@@ -131,8 +158,7 @@ protected:
     {
         const std::string fixture = (appHome_.Path() / (tag_ + std::to_string(attachment) + ".json")).string();
         std::ofstream(fixture) << fixtureText;
-        const ObservedStart observed = StartUntilObserved(
-            *observer_,
+        StartFocused(
             [&]() -> pid_t {
                 StartP(fixture);
                 return HasFatalFailure() ? 0 : p_->Pid();
@@ -140,13 +166,30 @@ protected:
             [this] {
                 QuitAndWait(*p_, kLineMs);
                 p_.reset();
-            });
+            },
+            application, attachment);
+    }
+    // A program started with start() (its process id, 0 when it failed)
+    // until the observer hears of its node, given the focus as
+    // `application` until Deravu attached a node for the `attachment`th
+    // time; quit() ends a program whose node was not heard of.
+    void StartFocused(const std::function<pid_t()>& start, const std::function<void()>& quit,
+                      const std::string& application, size_t attachment)
+    {
+        pid_t pid = 0;
+        const ObservedStart observed = StartUntilObserved(
+            *observer_,
+            [&] {
+                pid = start();
+                return pid;
+            },
+            quit);
         if (HasFatalFailure())
             return;
         ASSERT_FALSE(observed.node.empty())
-            << "the observer never heard of P's node (" << observed.started << " P's started)";
+            << "the observer never heard of the node (" << observed.started << " programs started)";
         const std::string host = KyNarrowString(KyGetHostName());
-        FocusUntilAttached("focus " + host + " " + application + " " + std::to_string(p_->Pid()) + " " + observed.node,
+        FocusUntilAttached("focus " + host + " " + application + " " + std::to_string(pid) + " " + observed.node,
                            observed.node, attachment);
     }
     // Has the workstation send that focus report until Deravu attached a
@@ -184,6 +227,23 @@ protected:
         ASSERT_FALSE(p_->Line("\"kind\":\"ready\"").empty()) << "P never became ready";
         BeforeFocus();
     }
+    // H with the adapter loaded, started, and the list declared, which
+    // registers its node.
+    void StartHost(const std::string& list)
+    {
+        DeravuProcess::UseOwnMulticastPorts(appHome_.Path());
+        h_ = std::make_unique<LinePeer>(std::vector<std::string>{},
+                                        std::vector<std::string>{"DODOREZE_HOME=" + appHome_.Path().string()},
+                                        RAZEV_HOST_SIM_PATH);
+        ASSERT_FALSE(h_->Line("\"kind\":\"ready\"").empty()) << "H never became ready";
+        for (const std::string& command : {std::string("load ") + KIVASLINK_PATH, std::string("create"),
+                                           std::string("setsink"), std::string("start"), "list 1 " + list}) {
+            // H answers a status, or the adapter's result code.
+            const std::string answer = h_->Command(command);
+            ASSERT_TRUE(Succeeded(answer) || answer.find("\"hresult\":\"0x00000000\"") != std::string::npos)
+                << command << ": " << answer;
+        }
+    }
     // What the test does to the unit before Deravu finds it.
     virtual void BeforeLink() {}
     // What the test does to P before it has the focus.
@@ -193,6 +253,8 @@ protected:
     {
         if (p_)
             p_->Command("quit");
+        if (h_)
+            h_->Command("quit");
         if (deravu_) {
             kill(deravu_->Pid(), SIGTERM);
             EXPECT_EQ(deravu_->WaitForExit(30), 0);
@@ -241,4 +303,5 @@ protected:
     std::unique_ptr<LinePeer> unit_;
     std::unique_ptr<DeravuProcess> deravu_;
     std::unique_ptr<LinePeer> p_;
+    std::unique_ptr<LinePeer> h_;
 };

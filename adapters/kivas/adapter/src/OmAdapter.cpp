@@ -3,11 +3,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "OmAdapterLockRelease.h"
+#include "adapters/kivas/controls/OmAdapterLockRelease.h"
 #include "adapters/kivas/controls/OmFaderTable.h"
 #include "adapters/kivas/core/KivasText.h"
 #include "adapters/kivas/processors/OmChannelTable.h"
 #include "adapters/kivas/processors/OmFixedProcessors.h"
+#include "adapters/kivas/processors/OmSystem.h"
 #include "client/RazevManager.h"
 
 namespace {
@@ -114,13 +115,12 @@ void OmAdapter::Start()
     transport_ = std::make_unique<OmTransport>(this);
     monitor_ = std::make_unique<OmMonitor>(this);
     markers_ = std::make_unique<OmMarker>(this);
-    system_ = std::make_unique<OmSystem>(this);
+    system_ = OmSystem::CreateInstance(this);
     commands_ = std::make_unique<OmCommand>(this);
-    processors_ = {edit0_.get(),   edit1_.get(),  transport_.get(), monitor_.get(),
-                   markers_.get(), system_.get(), commands_.get()};
-    for (KyProcessor* processor :
-         std::initializer_list<KyProcessor*>{commands_.get(), edit0_.get(), edit1_.get(), transport_.get(),
-                                             monitor_.get(), markers_.get(), system_.get()})
+    processors_ = {edit0_.get(),   edit1_.get(), transport_.get(), monitor_.get(),
+                   markers_.get(), system_,      commands_.get()};
+    for (KyProcessor* processor : std::initializer_list<KyProcessor*>{
+             commands_.get(), edit0_.get(), edit1_.get(), transport_.get(), monitor_.get(), markers_.get(), system_})
         node_->RegisterProcessor(processor);
     SendNodeRequest(kKivasNodeStarted, kNodeParameter);
     started_ = true;
@@ -138,10 +138,12 @@ void OmAdapter::Stop()
     // handlers.
     for (OmKyProcessor* processor : processors_)
         processor->MarkStopped();
+    channels_->MarkStopped();
     processors_.clear();
     parameters_.clear();
     auto commands = std::move(commands_);
-    auto system = std::move(system_);
+    auto system = OmSystem::TakeInstance();
+    system_ = nullptr;
     auto markers = std::move(markers_);
     auto monitor = std::move(monitor_);
     auto transport = std::move(transport_);
@@ -196,7 +198,7 @@ void OmAdapter::OnSystem(const KivasMessageHeader& header, const void* data)
     switch (header.code) {
         case kKivasBeginParameterList:
             if (!listComplete_) {
-                channels_->ClearNameLists();
+                channels_->ClearNames();
                 descriptor_.Reset();
             }
             break;
@@ -245,13 +247,14 @@ void OmAdapter::BindDescriptor()
         const int32_t n = descriptor_.GetChannelNumber();
         if (n != currentChannel_) {
             currentChannel_ = n;
-            if (n > 0 && n <= OmChannelTable::kLargestChannel && channels_->FindChannel(n) == nullptr)
+            if (n > 0 && !channels_->HasChannel(n))
                 channels_->CreateChannel(n, descriptor_);
         }
-        if (currentChannel_ > 0) {
-            if (OmKyProcessor* channel = channels_->FindChannel(currentChannel_)) {
-                if (OmKyControl* control = channel->BindParameter(descriptor_))
-                    parameters_[id] = control;
+        // A parameter the strip claims goes no further.
+        if (currentChannel_ > 0 && channels_->HasChannel(currentChannel_)) {
+            if (OmKyControl* control = channels_->GetChannel(currentChannel_)->BindParameter(descriptor_)) {
+                parameters_[id] = control;
+                return;
             }
         }
     }

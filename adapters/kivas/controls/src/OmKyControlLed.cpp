@@ -1,4 +1,4 @@
-#include "OmKyControlLed.h"
+#include "adapters/kivas/controls/OmKyControlLed.h"
 
 namespace {
 constexpr int32_t kLayoutName0 = 35;

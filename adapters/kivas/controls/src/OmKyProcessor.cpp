@@ -29,7 +29,8 @@ void OmKyProcessor::RunLocked(Handler&& handler)
 
 OmKyProcessor::OmKyProcessor(OmAdapterLink* adapter)
 {
-    g_adapter.store(adapter, std::memory_order_release);
+    if (adapter != nullptr)
+        g_adapter.store(adapter, std::memory_order_release);
 }
 
 OmKyProcessor::~OmKyProcessor()

@@ -105,3 +105,15 @@ int32_t KivasLeadingNumber(std::u16string_view text)
         return static_cast<int32_t>(-value);
     return value >= kLimit ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(value);
 }
+
+std::u16string KivasTrimmed(std::u16string_view text)
+{
+    const auto isSpace = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && isSpace(text[first]))
+        ++first;
+    while (last > first && isSpace(text[last - 1]))
+        --last;
+    return std::u16string(text.substr(first, last - first));
+}

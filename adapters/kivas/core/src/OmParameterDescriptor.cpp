@@ -2,26 +2,6 @@
 
 #include "adapters/kivas/core/KivasText.h"
 
-namespace {
-
-bool IsSpace(char16_t c)
-{
-    return c == u' ' || (c >= u'\t' && c <= u'\r');
-}
-
-std::u16string Trimmed(std::u16string_view token)
-{
-    size_t first = 0;
-    size_t last = token.size();
-    while (first < last && IsSpace(token[first]))
-        ++first;
-    while (last > first && IsSpace(token[last - 1]))
-        --last;
-    return std::u16string(token.substr(first, last - first));
-}
-
-}  // namespace
-
 void OmParameterDescriptor::Reset()
 {
     pageKind = kOmPageUnknown;
@@ -96,7 +76,7 @@ std::u16string OmParameterDescriptor::GetField(const std::u16string& text, Field
         size_t end = text.find(u'|', start);
         if (end == std::u16string::npos)
             end = text.size();
-        cache.fields[cache.count] = Trimmed(std::u16string_view(text).substr(start, end - start));
+        cache.fields[cache.count] = KivasTrimmed(std::u16string_view(text).substr(start, end - start));
         cache.next = end < text.size() ? end + 1 : end;
         ++cache.count;
     }

@@ -8,6 +8,9 @@ constexpr int32_t kTransportFirstGroup = 6;
 constexpr int32_t kMonitorFirstGroup = 11;
 constexpr int32_t kCommandFirstGroup = 0;
 
+constexpr int32_t kProcessorType = 17;
+constexpr int32_t kMarkerProcessorType = 6;
+
 }  // namespace
 
 OmEditController::OmEditController(OmAdapterLink* adapter, int32_t kind)
@@ -53,20 +56,13 @@ OmCommand::~OmCommand()
 
 OmMarker::OmMarker(OmAdapterLink* adapter) : OmKyProcessor(adapter)
 {
+    SetAttributeInt32Int32(kProcessorType, kMarkerProcessorType, 0);
     SetPersistenceID(u"Om-Marker");
+    AddControl(&markers_);
 }
 
 OmMarker::~OmMarker()
 {
-    DestroyLibraryObject();
-}
-
-OmSystem::OmSystem(OmAdapterLink* adapter) : OmKyProcessor(adapter)
-{
-    SetPersistenceID(u"Om-System");
-}
-
-OmSystem::~OmSystem()
-{
+    RemoveControl(&markers_);
     DestroyLibraryObject();
 }

@@ -11,8 +11,14 @@
 
 #include "adapters/kivas/adapter/tests/KivasRecorder.h"
 #include "adapters/kivas/controls/OmFaderTable.h"
+#include "adapters/kivas/controls/OmKyControlAutomation.h"
+#include "adapters/kivas/controls/OmKyControlMultiMeter.h"
 #include "adapters/kivas/controls/tests/FakeControl.h"
+#include "adapters/kivas/processors/OmChannelTable.h"
+#include "adapters/kivas/processors/OmFixedProcessors.h"
+#include "adapters/kivas/processors/OmSystem.h"
 #include "client/KyCallbackArgForms.h"
+#include "client/KyClientText.h"
 #include "client/KyPrimitiveTable.h"
 #include "client/KyTableManager.h"
 
@@ -317,3 +323,234 @@ TEST_F(OmAdapterTest, ReleaseWithoutStopStopsFirst)
 }
 
 }  // namespace
+
+namespace {
+
+// Session A's parameters: id, path, detail, extra.
+struct Declared {
+    uint32_t id;
+    const char* path;
+    const char* detail;
+    const char* extra;
+};
+const Declared kSessionA[] = {
+    {1001, "Mixer|1|s2ga|Gain", "Mixer|Vocal (1 - Mono Audio)", "Mixer|Strip-1"},
+    {1002, "Mixer|1|s3mu|Mute", "Mixer|Vocal (1 - Mono Audio)", "Mixer|Strip-1"},
+    {1003, "Mixer|1|s3mu|Solo", "Mixer|Vocal (1 - Mono Audio)", "Mixer|Strip-1"},
+    {1004, "Mixer|1|s3mu|Phase", "Mixer|Vocal (1 - Mono Audio)", "Mixer|Strip-1"},
+    {1005, "Mixer|1|Output #1|Peak Level", "Mixer|Vocal (1 - Mono Audio)", "Mixer|Strip-1"},
+    {1006, "Mixer|1|Automation Mode", "Mixer|Vocal (1 - Mono Audio)", "Mixer|Strip-1"},
+    {1010, "Mixer|1|a1aux|Gain", "Mixer|Vocal (1 - Mono Audio)", "Mixer|Strip-1"},
+    {2001, "Mixer|2|s2ga|Gain", "Mixer|Talkback (2 - Mono Audio)", "Mixer|Strip-2"},
+    {2002, "Mixer|2|s3mu|Mute", "Mixer|Talkback (2 - Mono Audio)", "Mixer|Strip-2"},
+    {8001, "Mixer|0|r", "Mixer | Mute Bus 1 | Reset Mute", "Mixer|r"},
+};
+
+// A class 3 message as "code id type data", the data a Bool or a Float.
+std::string Line(const KivasRecord& record)
+{
+    std::string line = std::to_string(record.header.messageClass) + " " + std::to_string(record.header.code) + " " +
+                       std::to_string(record.header.parameterId) + " " + std::to_string(record.header.valueType);
+    if (record.data.size() == sizeof(float) && record.header.valueType == kKivasValueFloat) {
+        float value = 0.0F;
+        std::memcpy(&value, record.data.data(), sizeof value);
+        char text[32];
+        std::snprintf(text, sizeof text, " %g", static_cast<double>(value));
+        line += text;
+    } else if (!record.data.empty()) {
+        line += " " + std::to_string(record.data[0]);
+    }
+    return line;
+}
+
+std::vector<std::string> Lines(const std::vector<KivasRecord>& records)
+{
+    std::vector<std::string> lines;
+    for (const KivasRecord& record : records)
+        lines.push_back(Line(record));
+    return lines;
+}
+
+uint16_t IndexOf(KyControl& control, uint32_t primitive)
+{
+    KyPrimitiveControl* p = nullptr;
+    uint16_t index = 9999;
+    if (control.GetPrimitive(primitive, p) == 0 && p != nullptr)
+        p->GetCurrentIndex(index);
+    return index;
+}
+
+}  // namespace
+
+class OmAdapterStripTest : public OmAdapterTest {
+protected:
+    void DeclareSessionA()
+    {
+        Start();
+        Send(KivasMessage::Of(1, 1, 0, 0, {}));
+        for (const Declared& d : kSessionA) {
+            Send(KivasMessage::Text(1, 3, d.id, d.path));
+            Send(KivasMessage::Text(1, 4, d.id, d.detail));
+            Send(KivasMessage::Text(1, 5, d.id, d.extra));
+        }
+        Send(KivasMessage::Of(1, 2, 0, 0, {}));
+    }
+    OmChannel& Strip(int32_t n) { return *adapter_->Channels()->GetChannel(n); }
+    // A surface event of a strip's control, as the library reports it.
+    void Surface(OmKyProcessor& processor, uint32_t control, uint32_t primitiveIndex, KyControl& wrapper,
+                 uint16_t value)
+    {
+        KyPrimitiveControl* primitive = nullptr;
+        wrapper.GetPrimitive(primitiveIndex, primitive);
+        processor.OnPrimitiveCallback(kEVT_PRIM_StateChange, 0, control, 0, primitiveIndex, primitive, value, nullptr);
+    }
+    void Show(OmKyProcessor& processor)
+    {
+        KyAttributeChangeForm form{};
+        form.key = OmKyProcessor::kSurfaceIsVisible;
+        form.value = 1;
+        processor.OnProcessorCallback(kEVT_AttributeChange, 0, &form);
+    }
+    void Host(const KivasMessage& message) { Send(message); }
+};
+
+using Lines_ = std::vector<std::string>;
+
+TEST_F(OmAdapterStripTest, SessionAMakesStripsWithTheirIdentityAndEndsReady)
+{
+    DeclareSessionA();
+    EXPECT_EQ(Lines(sink_.Take()), (Lines_{"5 13 1 0", "3 2 8001 0", "5 7 4294967295 1 1"}));
+    ASSERT_TRUE(adapter_->Channels()->HasChannel(1));
+    ASSERT_TRUE(adapter_->Channels()->HasChannel(2));
+    EXPECT_FALSE(adapter_->Channels()->HasChannel(0));
+    OmChannel& vocal = Strip(1);
+    int32_t order = 0;
+    int32_t color = 0;
+    EXPECT_EQ(vocal.GetAttributeUint32Int32(47, order), 0);
+    EXPECT_EQ(vocal.GetAttributeUint32Int32(45, color), 0);
+    EXPECT_EQ(order, 1);
+    EXPECT_EQ(color, 0xA8A8AE);
+    EXPECT_EQ(Utf8FromWide(vocal.GetName()), "Vocal");
+    EXPECT_EQ(Utf8FromWide(vocal.GetFormat()), "Mono");
+    EXPECT_EQ(OmChannel::GetTalkbackChannel(), &Strip(2));
+    // The aux send on an audio strip is its builder's, which claims nothing yet.
+    EXPECT_EQ(adapter_->FindParameterControl(1010), nullptr);
+    EXPECT_EQ(adapter_->FindParameterControl(1001), vocal.GetFader());
+}
+
+TEST_F(OmAdapterStripTest, TheFaderCarriesTouchAndTableGainsToTheHostAndHostValuesBack)
+{
+    DeclareSessionA();
+    sink_.Take();
+    OmChannel& vocal = Strip(1);
+    KyControlFader& fader = vocal.GetFader()->Wrapper();
+    Surface(vocal, 0, 1, fader, 1);
+    Surface(vocal, 0, 0, fader, 728);
+    Surface(vocal, 0, 0, fader, 6);
+    Surface(vocal, 0, 1, fader, 0);
+    Surface(vocal, 0, 7, fader, 1);
+    EXPECT_EQ(Lines(sink_.Take()), (Lines_{"3 5 1001 1 1", "3 1 1001 2 0", "3 1 1001 2 -100", "3 5 1001 1 0",
+                                           "3 5 1002 1 1", "3 1 1002 1 1", "3 5 1002 1 0"}));
+    EXPECT_EQ(IndexOf(fader, 8), 1);
+
+    // Hidden: the gain waits, the mute shows.
+    Host(KivasMessage::Of(3, 1, 1002, 1, {0}));
+    const uint16_t before = IndexOf(fader, 0);
+    Host(KivasMessage::Float(3, 1, 1001, -12.0F));
+    EXPECT_EQ(IndexOf(fader, 0), before);
+    Host(KivasMessage::Of(3, 1, 1002, 1, {1}));
+    EXPECT_EQ(IndexOf(fader, 7), 1);
+    EXPECT_EQ(IndexOf(fader, 8), 1);
+
+    Show(vocal);
+    EXPECT_EQ(Lines(sink_.Take()), (Lines_{"3 2 1001 0", "3 2 1002 0", "3 2 1004 0", "3 2 1003 0", "3 2 1006 0"}));
+    Host(KivasMessage::Float(3, 1, 1001, -12.0F));
+    EXPECT_EQ(IndexOf(fader, 0), 464);
+    Host(KivasMessage::Text(3, 10, 1001, "x|Lead (1 - Mono Audio)"));
+    EXPECT_EQ(Utf8FromWide(vocal.GetName()), "Lead");
+}
+
+TEST_F(OmAdapterStripTest, MetersAutomationAndTheResetKeyFollowTheirParameters)
+{
+    DeclareSessionA();
+    OmChannel& vocal = Strip(1);
+    Show(vocal);
+    sink_.Take();
+    auto* meters = dynamic_cast<OmKyControlMultiMeter*>(adapter_->FindParameterControl(1005));
+    ASSERT_NE(meters, nullptr);
+    Host(KivasMessage::Float(3, 1, 1005, -12.0F));
+    EXPECT_EQ(IndexOf(meters->Wrapper(), 0), 90);
+    auto* automation = dynamic_cast<OmKyControlAutomation*>(adapter_->FindParameterControl(1006));
+    ASSERT_NE(automation, nullptr);
+    Host(KivasMessage::Float(3, 1, 1006, 0.0F));
+    EXPECT_EQ(IndexOf(automation->ModeSwitch(), 0), 3);
+    Surface(vocal, 9, 0, automation->ModeSwitch(), 1);
+    OmKyProcessor& system = *adapter_->Processors()[5];
+    auto* reset = dynamic_cast<OmKyControlSwitch*>(adapter_->FindParameterControl(8001));
+    ASSERT_NE(reset, nullptr);
+    Surface(system, 0, 0, reset->Switch(), 1);
+    const std::vector<KivasRecord> sent = sink_.Take();
+    EXPECT_EQ(Lines(sent), (Lines_{"3 1 1006 2 1", "3 1 8001 8"}));
+    ASSERT_EQ(sent.size(), 2U);
+    const uint32_t length = sent[1].header.dataLength;  // the header is packed
+    EXPECT_EQ(length, 0U);
+    EXPECT_FALSE(sent[1].hadData);
+}
+
+TEST_F(OmAdapterStripTest, ARenamedTalkbackStripLeavesNoTalkbackChannelBehind)
+{
+    DeclareSessionA();
+    Host(KivasMessage::Text(3, 10, 2001, "x|Other (2 - Mono Audio)"));
+    EXPECT_EQ(Utf8FromWide(Strip(2).GetName()), "Other");
+    EXPECT_EQ(OmChannel::GetTalkbackChannel(), &Strip(2));
+    Stop();
+    EXPECT_EQ(OmChannel::GetTalkbackChannel(), nullptr);
+}
+
+TEST_F(OmAdapterStripTest, AFreshChannelTableGrowsAndNamesItsBuses)
+{
+    Start();
+    KyScopedLock hold(OmAdapter::AdapterLock());
+    const std::pair<int32_t, size_t> grows[] = {{300, 512}, {512, 513}, {600, 601}};
+    for (const auto& [n, slots] : grows) {
+        OmChannelTable table(adapter_.get(), *adapter_->Node());
+        OmParameterDescriptor descriptor;
+        ASSERT_NE(table.CreateChannel(n, descriptor), nullptr);
+        EXPECT_EQ(table.SlotCount(), slots) << n;
+        EXPECT_FALSE(table.HasChannel(-1));
+        EXPECT_FALSE(table.HasChannel(static_cast<int32_t>(slots)));
+        EXPECT_EQ(table.GetChannel(-1), nullptr);
+        EXPECT_EQ(table.CreateChannel(40000, descriptor), nullptr);
+        table.MarkStopped();
+    }
+    OmChannelTable table(adapter_.get(), *adapter_->Node());
+    const char* mixes[] = {"Mixer|A (1 - Stereo Mix)", "Mixer|B (2 - Stereo Mix)", "Mixer|C (3 - Mono Aux)",
+                           "Mixer|D (4 - Mono Audio)"};
+    for (int32_t n = 1; n <= 4; ++n) {
+        OmParameterDescriptor descriptor;
+        descriptor.SetPath(u"Mixer|" + std::u16string(1, static_cast<char16_t>(u'0' + n)) + u"|s2ga|Gain");
+        descriptor.ParsePage();
+        const std::string detail = mixes[n - 1];
+        descriptor.SetDetail(std::u16string(detail.begin(), detail.end()));
+        table.CreateChannel(n, descriptor);
+    }
+    ASSERT_EQ(table.MixNames().size(), 2U);
+    EXPECT_EQ(Utf8FromWide(table.MixNames()[0]), "A");
+    EXPECT_EQ(Utf8FromWide(table.MixNames()[1]), "B");
+    EXPECT_EQ(table.AuxNames().size(), 1U);
+    table.MarkStopped();
+}
+
+TEST_F(OmAdapterStripTest, AProcessorMadeWithoutAnAdapterLeavesTheSendersToTheAdapter)
+{
+    DeclareSessionA();
+    sink_.Take();
+    {
+        KyScopedLock hold(OmAdapter::AdapterLock());
+        OmMarker orphan(nullptr);
+    }
+    EXPECT_FALSE(OmSystem::IsOpenPluginWindows());
+    OmChannel& vocal = Strip(1);
+    Surface(vocal, 0, 1, vocal.GetFader()->Wrapper(), 1);
+    EXPECT_EQ(Lines(sink_.Take()), (Lines_{"3 5 1001 1 1"}));
+}

@@ -1,7 +1,7 @@
 // The LED bridge on a real LED control with the library running: host Bools
 // of its parameter light it, or its inverse, only while its processor is
 // shown.
-#include "OmKyControlLed.h"
+#include "adapters/kivas/controls/OmKyControlLed.h"
 
 #include <gtest/gtest.h>
 

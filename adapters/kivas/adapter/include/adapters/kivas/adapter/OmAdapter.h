@@ -90,7 +90,7 @@ private:
     std::unique_ptr<OmEditController> edit0_;
     std::unique_ptr<OmEditController> edit1_;
     std::unique_ptr<OmCommand> commands_;
-    std::unique_ptr<OmSystem> system_;
+    OmSystem* system_ = nullptr;  // the process-wide instance
     std::unique_ptr<OmTransport> transport_;
     std::unique_ptr<OmMonitor> monitor_;
     std::unique_ptr<OmMarker> markers_;

@@ -19,7 +19,8 @@ public:
     // The attribute whose events tell whether a surface shows the processor.
     static constexpr int32_t kSurfaceIsVisible = 11;
 
-    // Stores `adapter` as the process-wide adapter (null clears it).
+    // Stores `adapter` as the process-wide adapter; a null one leaves it:
+    // a processor made without an adapter must not cut the others off.
     explicit OmKyProcessor(OmAdapterLink* adapter);
     ~OmKyProcessor() override;
 
@@ -50,6 +51,11 @@ public:
     void MarkStopped() { stopped_.store(true, std::memory_order_release); }
     bool IsSurfaceVisible() const { return surfaceVisible_; }
 
+protected:
+    // Until the library reports a surface showing it.
+    void SetSurfaceHidden() { surfaceVisible_ = false; }
+
+public:
     // The senders: one class 3 message each, to the host's sink.
     static void SendValueFloat(uint32_t parameterId, float value);
     static void SendValueBool(uint32_t parameterId, int32_t value);

@@ -15,3 +15,6 @@ std::u16string KivasWideText(const void* data, uint32_t length);
 // other character; 0 without digits; a value beyond int32 gives the nearest
 // end of its range.
 int32_t KivasLeadingNumber(std::u16string_view text);
+
+// The text without white space (space, tab to carriage return) at its ends.
+std::u16string KivasTrimmed(std::u16string_view text);

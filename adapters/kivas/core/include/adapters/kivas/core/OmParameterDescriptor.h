@@ -33,6 +33,8 @@ public:
     std::u16string GetPathField(uint32_t n);
     std::u16string GetDetailField(uint32_t n);
     std::u16string GetExtraField(uint32_t n);
+    // The whole detail text.
+    const std::u16string& Detail() const { return detail_; }
     // Path field 1 as a decimal number (KivasLeadingNumber).
     int32_t GetChannelNumber();
 

@@ -1,4 +1,5 @@
-// The adapter's seven fixed processors, each published under its name;
+// Six of the adapter's fixed processors, each published under its name
+// (the seventh, "Om-System", is OmSystem.h's);
 // the hooks they override come with the controls they hold.
 #pragma once
 
@@ -35,14 +36,12 @@ public:
     ~OmCommand() override;
 };
 
+// "Om-Marker": an empty switch array.
 class OmMarker final : public OmKyProcessor {
 public:
     explicit OmMarker(OmAdapterLink* adapter);
     ~OmMarker() override;
-};
 
-class OmSystem final : public OmKyProcessor {
-public:
-    explicit OmSystem(OmAdapterLink* adapter);
-    ~OmSystem() override;
+private:
+    KyControlSwitchArray markers_;
 };

@@ -1,0 +1,36 @@
+// The knob-map builders of a channel strip: each takes the strip's
+// parameters of its section, publishes its knob sets and asks the host for
+// their values. Until their sections are built they claim nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "adapters/kivas/controls/OmKyControl.h"
+#include "adapters/kivas/core/OmParameterDescriptor.h"
+
+// The four operations every builder has, in this order.
+class OmStripBuilder {
+public:
+    virtual ~OmStripBuilder() = default;
+    // The control that now handles the parameter, the null control, or null.
+    virtual OmKyControl* AddParameter(OmParameterDescriptor&) { return nullptr; }
+    virtual void Publish() {}
+    virtual void Refresh() {}
+};
+
+class OmEq final : public OmStripBuilder {};
+class OmDyn final : public OmStripBuilder {};
+class OmInserts final : public OmStripBuilder {};
+
+// Aux sends are named after the aux buses, index 0 the last declared.
+class OmAux final : public OmStripBuilder {
+public:
+    void SetSendName(int32_t, const std::u16string&) {}
+};
+
+// The mix-bus selectors are named after the mix buses.
+class OmPan final : public OmStripBuilder {
+public:
+    void SetBusName(int32_t, const std::u16string&) {}
+};
