@@ -23,7 +23,7 @@ protected:
         top = CalderHuiTop::GetInstance();
         testing::internal::CaptureStdout();
         top->SetUp("TestDAW", "5");
-        ASSERT_TRUE(top->OpenMidi([this] {
+        ASSERT_TRUE(top->OpenMidi([this](int32_t) {
             auto made = std::make_unique<LoopbackMidiBackend>();
             backend = made.get();
             return made;

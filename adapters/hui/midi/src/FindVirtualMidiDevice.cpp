@@ -1,6 +1,15 @@
+#include <cstdio>
+
+#include "JackMidiBackend.h"
 #include "adapters/hui/midi/VirtualMidi.h"
 
-std::unique_ptr<MidiPortBackend> FindVirtualMidiDevice()
+std::unique_ptr<MidiPortBackend> FindVirtualMidiDevice(int32_t basePort)
 {
-    return nullptr;
+    std::unique_ptr<MidiPortBackend> backend = JackMidiBackend::Open(basePort);
+    if (backend != nullptr)
+        std::printf("virtual MIDI on %s\n", backend->Name().c_str());
+    else
+        std::printf("no virtual MIDI device\n");
+    std::fflush(stdout);
+    return backend;
 }

@@ -50,7 +50,7 @@ bool VirtualMidi::Init(MidiInputCallback callback, const MidiFilterTable& filter
 
 bool VirtualMidi::Open()
 {
-    m_backend = m_finder ? m_finder() : nullptr;
+    m_backend = m_finder ? m_finder(m_basePort) : nullptr;
     if (m_backend == nullptr)
         return false;
     bool all = true;

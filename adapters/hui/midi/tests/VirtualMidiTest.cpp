@@ -61,7 +61,7 @@ void OnInput(int32_t port, const uint8_t* bytes, uint32_t length, void* user)
 struct Loopback {
     LoopbackMidiBackend* backend = nullptr;
     Received received;
-    VirtualMidi midi{[this] {
+    VirtualMidi midi{[this](int32_t) {
         auto made = std::make_unique<LoopbackMidiBackend>();
         backend = made.get();
         received.backend = backend;
@@ -140,7 +140,7 @@ TEST(VirtualMidi, SecondInitOnTheSamePortsFails)
 TEST(VirtualMidi, NoDeviceLeavesWritesIgnored)
 {
     Received received;
-    VirtualMidi midi([] { return std::unique_ptr<MidiPortBackend>(); });
+    VirtualMidi midi([](int32_t) { return std::unique_ptr<MidiPortBackend>(); });
     EXPECT_FALSE(midi.Init(&OnInput, MidiFilterTable{}, &received, 0));
     testing::internal::CaptureStdout();
     const uint8_t cc[3] = {0xB0, 0x01, 0x02};

@@ -13,14 +13,14 @@ class CMidiCallbackWorker;
 class KyVmInPort;
 class KyVmOutPort;
 
-// The first backend that serves this machine (ALSA sequencer, then JACK
-// MIDI), or none.
-std::unique_ptr<MidiPortBackend> FindVirtualMidiDevice();
+// The first backend that serves this machine for driver ports basePort to
+// basePort + 3, or none.
+std::unique_ptr<MidiPortBackend> FindVirtualMidiDevice(int32_t basePort);
 
 class VirtualMidi {
 public:
     static constexpr int32_t kPorts = 4;
-    using DeviceFinder = std::function<std::unique_ptr<MidiPortBackend>()>;
+    using DeviceFinder = std::function<std::unique_ptr<MidiPortBackend>(int32_t basePort)>;
 
     explicit VirtualMidi(DeviceFinder finder = FindVirtualMidiDevice);
     // Closes the ports (ending their readers), then stops the worker.
