@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "adapters/hui/CalderHuiTop.h"
+#include "CalderHuiTop.h"
 #include "platform/CXCrashHandler.h"
 #include "platform/KyLogSetup.h"
 #include "platform/QLSLog.h"

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "adapters/hui/CalderHuiTop.h"
+#include "CalderHuiTop.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "adapters/hui/CalderHuiTop.h"
+#include "CalderHuiTop.h"
 #include "client/KyCallbackArgForms.h"
 
 namespace {

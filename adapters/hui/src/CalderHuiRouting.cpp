@@ -1,7 +1,7 @@
 #include <string>
 
+#include "CalderHuiTop.h"
 #include "HuiRoutes.h"
-#include "adapters/hui/CalderHuiTop.h"
 #include "platform/KyText.h"
 
 int32_t g_sessionState = 0;

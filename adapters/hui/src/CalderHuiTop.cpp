@@ -1,4 +1,4 @@
-#include "adapters/hui/CalderHuiTop.h"
+#include "CalderHuiTop.h"
 
 #include <cstdio>
 #include <cstring>

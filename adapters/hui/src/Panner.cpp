@@ -1,4 +1,4 @@
-#include "adapters/hui/Panner.h"
+#include "Panner.h"
 
 #include "adapters/hui/HUIReceiver.h"
 

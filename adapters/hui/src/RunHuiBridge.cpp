@@ -2,8 +2,8 @@
 #include <cstdlib>
 
 #include "CTestNode.h"
+#include "CalderHuiTop.h"
 #include "HuiSharedTables.h"
-#include "adapters/hui/CalderHuiTop.h"
 #include "client/KyPrimitiveTable.h"
 #include "client/RazevManager.h"
 #include "platform/KyText.h"

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
+#include "CalderHuiTop.h"
 #include "RecordingRoutes.h"
-#include "adapters/hui/CalderHuiTop.h"
 #include "adapters/hui/midi/LoopbackMidiBackend.h"
 
 namespace {

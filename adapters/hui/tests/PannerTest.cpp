@@ -3,8 +3,8 @@
 
 #include <functional>
 
+#include "Panner.h"
 #include "RecordingTop.h"
-#include "adapters/hui/Panner.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "CalderHuiTop.h"
 #include "HuiRoutes.h"
-#include "adapters/hui/CalderHuiTop.h"
 #include "platform/KyText.h"
 
 class RecordingRoutes : public HuiRoutes {

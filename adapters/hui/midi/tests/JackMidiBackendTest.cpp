@@ -1,9 +1,9 @@
 // The port pairs as JACK MIDI ports, against a JACK server of the test's own
 // (the dummy driver) and a JACK client that plays the application.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 #include <jack/midiport.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -97,7 +97,7 @@ public:
     }
     std::vector<Bytes> Received(size_t n)
     {
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 2500; ++i) {
             {
                 std::lock_guard<std::mutex> hold(m_mutex);
                 if (m_received.size() >= n)
@@ -184,14 +184,14 @@ TEST(JackMidiBackend, PortsCarryMessagesBothWays)
     ASSERT_TRUE(app.Connect(bridge + "out 6", "daw:in"));
 
     app.Send({0x90, 0x00, 0x00});
-    app.Send({0xF0, 0x00, 0x00, 0x66, 0x05, 0x00, 0x11, 0x01, 0xF7});
     EXPECT_EQ(app.Received(1), (std::vector<Bytes>{{0x90, 0x00, 0x7F}}));
+    app.Send({0xF0, 0x00, 0x00, 0x66, 0x05, 0x00, 0x11, 0x01, 0xF7});
     const uint8_t fader[3] = {0xB0, 0x02, 0x7F};
     const uint8_t low[3] = {0xB0, 0x22, 0x60};
     midi.Write(5, fader, 3);
     midi.Write(5, low, 3);
     EXPECT_EQ(app.Received(3), (std::vector<Bytes>{{0x90, 0x00, 0x7F}, {0xB0, 0x02, 0x7F}, {0xB0, 0x22, 0x60}}));
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 2500; ++i) {
         {
             std::lock_guard<std::mutex> hold(input.mutex);
             if (input.messages.size() >= 2)

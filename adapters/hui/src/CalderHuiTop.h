@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "Panner.h"
 #include "adapters/hui/HUIReruraz.h"
-#include "adapters/hui/Panner.h"
 #include "adapters/hui/midi/VirtualMidi.h"
 #include "platform/KyLock.h"
 
