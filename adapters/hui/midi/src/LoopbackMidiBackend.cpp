@@ -2,6 +2,7 @@
 
 #include <sys/eventfd.h>
 
+#include <algorithm>
 #include <chrono>
 
 bool LoopbackMidiBackend::OpenInput(VirtualMidiSharedBlock& block)
@@ -53,8 +54,10 @@ bool LoopbackMidiBackend::DeliverMessage(int32_t port, const std::vector<uint8_t
 std::vector<uint8_t> LoopbackMidiBackend::Packet(const std::vector<uint8_t>& message)
 {
     const uint32_t n = uint32_t(message.size());
-    std::vector<uint8_t> packet = {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
-    packet.insert(packet.end(), message.begin(), message.end());
+    std::vector<uint8_t> packet(4 + message.size());
+    for (size_t i = 0; i < 4; ++i)
+        packet[i] = uint8_t(n >> (8 * i));
+    std::copy(message.begin(), message.end(), packet.begin() + 4);
     return packet;
 }
 
