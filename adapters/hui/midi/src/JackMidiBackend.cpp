@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "adapters/hui/midi/JackMidiPeer.h"
+
 namespace {
 
 void Quiet(const char*) {}
@@ -25,17 +27,12 @@ uint32_t MessageLength(const uint8_t* bytes, uint32_t length)
 
 }  // namespace
 
-std::string JackMidiBackend::ClientName(int32_t basePort)
-{
-    return "Dodoreze virtual MIDI " + std::to_string(basePort + 1) + "-" + std::to_string(basePort + 4);
-}
-
 std::unique_ptr<JackMidiBackend> JackMidiBackend::Open(int32_t basePort)
 {
     // Without a server libjack's own complaints would be the only output.
     jack_set_error_function(&Quiet);
     jack_set_info_function(&Quiet);
-    const std::string name = ClientName(basePort);
+    const std::string name = JackBridgeClientName(basePort);
     jack_status_t status{};
     jack_client_t* client = jack_client_open(name.c_str(), JackNoStartServer, &status);
     if (client == nullptr)

@@ -27,9 +27,6 @@ public:
     // The process cycle drains the output rings.
     void OutputWritten(VirtualMidiSharedBlock&) override {}
 
-    // The client name for a base port.
-    static std::string ClientName(int32_t basePort);
-
 private:
     struct Stream {
         VirtualMidiSharedBlock* block;
