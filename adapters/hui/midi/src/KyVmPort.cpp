@@ -139,8 +139,15 @@ KyVmOutPort::~KyVmOutPort()
     Close();
 }
 
+bool KyVmOutPort::Init(int32_t port, int32_t cable, MidiPortBackend* backend)
+{
+    KyScopedLock hold(m_outputLock);
+    return KyVmPort::Init(port, cable, backend);
+}
+
 bool KyVmOutPort::Open(InputFunction)
 {
+    KyScopedLock hold(m_outputLock);
     if (!m_initialised || m_open || m_block == nullptr || m_backend == nullptr)
         return false;
     if (!m_backend->OpenOutput(*m_block)) {

@@ -63,6 +63,8 @@ class KyVmOutPort : public KyVmPort {
 public:
     KyVmOutPort();
     ~KyVmOutPort() override;
+    // Init and Open take the output lock too: a reader may already write.
+    bool Init(int32_t port, int32_t cable, MidiPortBackend* backend) override;
     bool Open(InputFunction input) override;
     bool Close() override;
     // Queues one message whole: its length, or 0 when the stream is not open

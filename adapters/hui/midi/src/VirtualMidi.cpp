@@ -53,6 +53,10 @@ bool VirtualMidi::Open()
     m_backend = m_finder ? m_finder(m_basePort) : nullptr;
     if (m_backend == nullptr)
         return false;
+    // The outputs stand before any reader runs: a reader answers a ping on
+    // its port's output.
+    for (auto& output : m_outputs)
+        output = std::make_unique<KyVmOutPort>();
     bool all = true;
     for (int32_t i = 0; i < kPorts; ++i) {
         auto input = std::make_unique<KyVmInPort>();
@@ -64,15 +68,13 @@ bool VirtualMidi::Open()
             all = false;
         }
         m_inputs[i] = std::move(input);
-        auto output = std::make_unique<KyVmOutPort>();
-        if (!output->Init(m_basePort + i, 0, m_backend.get())) {
+        if (!m_outputs[i]->Init(m_basePort + i, 0, m_backend.get())) {
             std::printf("init out port failed\n");
             all = false;
-        } else if (!output->Open(nullptr)) {
+        } else if (!m_outputs[i]->Open(nullptr)) {
             std::printf("open out stream failed\n");
             all = false;
         }
-        m_outputs[i] = std::move(output);
     }
     std::fflush(stdout);
     return all;

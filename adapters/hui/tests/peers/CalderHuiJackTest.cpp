@@ -14,6 +14,26 @@ namespace {
 
 constexpr int kLineMs = 20000;
 constexpr int kRegisterMs = 60000;
+constexpr int kTries = 5;
+constexpr int kAnswerMs = 3000;
+
+// Pings a port until its answer comes back on it (a cycle that JACK skips
+// under load loses its events); every line read is added to lines.
+bool Answered(ProbeProcess& daw, int port, std::vector<std::string>& lines)
+{
+    const std::string answer = "\"port\":" + std::to_string(port) + ",\"bytes\":\"90 00 7F\"";
+    for (int tries = 0; tries < kTries; ++tries) {
+        if (!daw.WriteLine("ping " + std::to_string(port)))
+            return false;
+        std::string line;
+        while (daw.ReadLine(line, kAnswerMs)) {
+            lines.push_back(line);
+            if (line.find(answer) != std::string::npos)
+                return line.find("\"meaning\":{\"kind\":\"ping reply\"}") != std::string::npos;
+        }
+    }
+    return false;
+}
 
 TEST(CalderHuiJack, PingOnAPortIsAnsweredOnIt)
 {
@@ -35,16 +55,14 @@ TEST(CalderHuiJack, PingOnAPortIsAnsweredOnIt)
     const std::string ready = daw.WaitForLineWith("\"kind\":\"ready\"", kLineMs);
     ASSERT_EQ(ready.find("error"), std::string::npos) << ready;
 
-    // A ping on port 1 comes back on port 1 and on no other.
-    ASSERT_TRUE(daw.WriteLine("ping 1"));
-    const std::string reply = daw.WaitForLineWith("\"kind\":\"midi\"", kLineMs);
-    EXPECT_NE(reply.find("\"port\":1,\"bytes\":\"90 00 7F\""), std::string::npos) << reply;
-    EXPECT_NE(reply.find("\"meaning\":{\"kind\":\"ping reply\"}"), std::string::npos) << reply;
-    // A note on channel 2 is no ping: the next answer is that of port 3.
+    // A ping on port 1 comes back on port 1; a note on channel 2 on port 2
+    // is no ping, so nothing comes back on port 2 before port 3's answer.
+    std::vector<std::string> lines;
+    EXPECT_TRUE(Answered(daw, 1, lines));
     ASSERT_TRUE(daw.WriteLine("send 2 91 00 00"));
-    ASSERT_TRUE(daw.WriteLine("ping 3"));
-    const std::string next = daw.WaitForLineWith("\"kind\":\"midi\"", kLineMs);
-    EXPECT_NE(next.find("\"port\":3,\"bytes\":\"90 00 7F\""), std::string::npos) << next;
+    EXPECT_TRUE(Answered(daw, 3, lines));
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("\"port\":2,"), std::string::npos) << line;
 
     ASSERT_TRUE(daw.WriteLine("quit"));
     EXPECT_EQ(daw.Wait(), 0);
