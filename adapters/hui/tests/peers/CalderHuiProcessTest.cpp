@@ -61,13 +61,15 @@ TEST_F(CalderHuiProcess, WithoutTheLibraryOneErrorLineAndExitOne)
 {
     const std::filesystem::path alone = home / "CalderHUI";
     std::filesystem::copy_file(CALDERHUI_PATH, alone);
-    Bridge bridge(alone.string(), {"TestDAW", "5"}, env);
+    // A name of 100 characters keeps its first 79.
+    const std::string name = std::string(60, 'N') + std::string(40, 'x');
+    Bridge bridge(alone.string(), {name, "5"}, env);
     ASSERT_TRUE(bridge.Started());
     const std::vector<std::string> lines = bridge.RemainingLines(kLineMs);
     EXPECT_EQ(bridge.Wait(), 1);
     // The loader's own line says why; the bridge adds one.
     ASSERT_EQ(lines.size(), 4u) << testing::PrintToString(lines);
-    EXPECT_EQ(lines[0], "app = TestDAW");
+    EXPECT_EQ(lines[0], "app = " + name.substr(0, 79));
     EXPECT_EQ(lines[1], "base port = 5");
     EXPECT_EQ(lines[2].rfind("RAZEV: the protocol library libRazev2.so", 0), 0u) << lines[2];
     EXPECT_EQ(lines[3].rfind("RAZEV HUI Emulation Startup Error: An error was encountered", 0), 0u) << lines[3];
