@@ -12,21 +12,6 @@ namespace {
 constexpr const char* kClientName = "Dodoreze virtual MIDI";
 constexpr size_t kEventBytes = VirtualMidiSharedBlock::kRingBytes;
 
-// The length of the message at bytes[0]: a SysEx to its F7, anything else
-// with the data bytes that follow it.
-uint32_t MessageLength(const uint8_t* bytes, uint32_t length)
-{
-    uint32_t end = 1;
-    if (bytes[0] == 0xF0) {
-        while (end < length && bytes[end - 1] != 0xF7)
-            ++end;
-        return end;
-    }
-    while (end < length && bytes[end] < 0x80)
-        ++end;
-    return end;
-}
-
 void Quiet(const char*, int, const char*, int, const char*, ...) {}
 
 }  // namespace
@@ -164,7 +149,7 @@ void AlsaMidiBackend::OutputWritten(VirtualMidiSharedBlock& block)
     uint8_t bytes[VirtualMidiSharedBlock::kRingBytes];
     const uint32_t length = MidiRingTake(block, bytes, sizeof bytes);
     for (uint32_t at = 0; at < length;) {
-        const uint32_t n = MessageLength(bytes + at, length - at);
+        const uint32_t n = MidiMessageLength(bytes + at, length - at);
         snd_seq_event_t event;
         snd_seq_ev_clear(&event);
         snd_midi_event_reset_encode(m_encoder);

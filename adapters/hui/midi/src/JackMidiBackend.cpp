@@ -10,21 +10,6 @@ namespace {
 
 void Quiet(const char*) {}
 
-// The length of the message that starts at bytes[0]: a SysEx to its F7,
-// anything else with the data bytes that follow it.
-uint32_t MessageLength(const uint8_t* bytes, uint32_t length)
-{
-    uint32_t end = 1;
-    if (bytes[0] == 0xF0) {
-        while (end < length && bytes[end - 1] != 0xF7)
-            ++end;
-        return end;
-    }
-    while (end < length && bytes[end] < 0x80)
-        ++end;
-    return end;
-}
-
 }  // namespace
 
 std::unique_ptr<JackMidiBackend> JackMidiBackend::Open(int32_t basePort)
@@ -124,7 +109,7 @@ void JackMidiBackend::ProcessCycle(jack_nframes_t frames)
         uint8_t bytes[VirtualMidiSharedBlock::kRingBytes];
         const uint32_t length = MidiRingTake(*output.block, bytes, sizeof bytes);
         for (uint32_t at = 0; at < length;) {
-            const uint32_t n = MessageLength(bytes + at, length - at);
+            const uint32_t n = MidiMessageLength(bytes + at, length - at);
             jack_midi_event_write(buffer, 0, bytes + at, n);
             at += n;
         }

@@ -18,3 +18,16 @@ bool MidiPutInputPacket(VirtualMidiSharedBlock& block, const uint8_t* bytes, uin
         eventfd_write(int(block.event), 1);
     return true;
 }
+
+uint32_t MidiMessageLength(const uint8_t* bytes, uint32_t length)
+{
+    uint32_t end = 1;
+    if (bytes[0] == 0xF0) {
+        while (end < length && bytes[end - 1] != 0xF7)
+            ++end;
+        return end;
+    }
+    while (end < length && bytes[end] < 0x80)
+        ++end;
+    return end;
+}

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AlsaMidiBackend.h"
+#include "PingFilter.h"
 #include "adapters/hui/midi/VirtualMidi.h"
 
 namespace {
@@ -38,17 +39,6 @@ void Collect(int32_t, const uint8_t* bytes, uint32_t length, void* user)
     input->messages.emplace_back(bytes, bytes + length);
 }
 
-bool Ping(int32_t, const uint8_t* bytes, uint32_t length, uint8_t* reply, uint32_t& replyLength)
-{
-    if (length != 3 || bytes[0] != 0x90 || bytes[1] != 0 || bytes[2] != 0 || replyLength < 3)
-        return false;
-    reply[0] = 0x90;
-    reply[1] = 0x00;
-    reply[2] = 0x7F;
-    replyLength = 3;
-    return true;
-}
-
 TEST(AlsaMidiBackend, PortsCarryMessagesBothWays)
 {
     if (!SequencerOpens())
@@ -61,7 +51,7 @@ TEST(AlsaMidiBackend, PortsCarryMessagesBothWays)
         return std::unique_ptr<MidiPortBackend>(std::move(made));
     });
     MidiFilterTable filters{};
-    filters[5] = &Ping;
+    filters[5] = &PingFilter;
     ASSERT_TRUE(midi.Init(&Collect, filters, &input, 4));
     ASSERT_NE(backend, nullptr);
     const int bridgePort = backend->SequencerPort(5);

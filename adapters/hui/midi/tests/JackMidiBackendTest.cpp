@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "JackMidiBackend.h"
+#include "PingFilter.h"
 #include "adapters/hui/midi/VirtualMidi.h"
 
 extern char** environ;
@@ -148,16 +149,6 @@ void Collect(int32_t port, const uint8_t* bytes, uint32_t length, void* user)
     input->messages.emplace_back(port, Bytes(bytes, bytes + length));
 }
 
-bool Ping(int32_t, const uint8_t* bytes, uint32_t length, uint8_t* reply, uint32_t& replyLength)
-{
-    if (length != 3 || bytes[0] != 0x90 || bytes[1] != 0 || bytes[2] != 0 || replyLength < 3)
-        return false;
-    const uint8_t answer[3] = {0x90, 0x00, 0x7F};
-    std::copy(answer, answer + 3, reply);
-    replyLength = 3;
-    return true;
-}
-
 TEST(JackMidiBackend, NoServerNoDevice)
 {
     setenv("JACK_DEFAULT_SERVER", "razev-hui-none", 1);
@@ -175,7 +166,7 @@ TEST(JackMidiBackend, PortsCarryMessagesBothWays)
     VirtualMidi midi;
     MidiFilterTable filters{};
     for (size_t p = 4; p < 8; ++p)
-        filters[p] = &Ping;
+        filters[p] = &PingFilter;
     testing::internal::CaptureStdout();
     ASSERT_TRUE(midi.Init(&Collect, filters, &input, 4));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "virtual MIDI on JACK client \"Dodoreze virtual MIDI 5-8\"\n");

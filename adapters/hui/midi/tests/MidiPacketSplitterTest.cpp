@@ -7,6 +7,7 @@
 
 #include "adapters/hui/midi/LoopbackMidiBackend.h"
 #include "adapters/hui/midi/MidiPacketSplitter.h"
+#include "adapters/hui/midi/MidiPortBackend.h"
 
 namespace {
 
@@ -71,5 +72,20 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"length past the delivery", Bytes{0x05, 0, 0, 0, 0x90, 0x00, 0x00}, {}},
         SplitCase{"huge length", Bytes{0x03, 0, 0, 0, 0x90, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xB0}, {"6 90 00 00"}},
         SplitCase{"length cut short", Bytes{0x03, 0, 0, 0, 0x90, 0x00, 0x00, 0x03, 0x00}, {"6 90 00 00"}}));
+
+TEST(MidiMessageLength, CutsDrainedOutputIntoMessages)
+{
+    const struct {
+        Bytes bytes;
+        uint32_t length;
+    } cases[] = {{{0xB0, 0x0F, 0x0D, 0xB0, 0x2F, 0x45}, 3},
+                 {{0xF0, 0x00, 0x12, 0xF7, 0x90, 0x00}, 4},
+                 {{0xF0, 0x00, 0x12}, 3},
+                 {{0x90, 0x00, 0x7F}, 3},
+                 {{0xBE}, 1},
+                 {{0x05, 0x06, 0x90}, 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MidiMessageLength(c.bytes.data(), uint32_t(c.bytes.size())), c.length);
+}
 
 }  // namespace

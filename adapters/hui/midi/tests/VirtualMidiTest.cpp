@@ -10,23 +10,13 @@
 
 #include "CMidiCallbackWorker.h"
 #include "KyVmPort.h"
+#include "PingFilter.h"
 #include "adapters/hui/midi/LoopbackMidiBackend.h"
 #include "adapters/hui/midi/VirtualMidi.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-bool AnswerPing(int32_t, const uint8_t* bytes, uint32_t length, uint8_t* reply, uint32_t& replyLength)
-{
-    if (length != 3 || bytes[0] != 0x90 || bytes[1] != 0 || bytes[2] != 0 || replyLength < 3)
-        return false;
-    reply[0] = 0x90;
-    reply[1] = 0x00;
-    reply[2] = 0x7F;
-    replyLength = 3;
-    return true;
-}
 
 // What the input callback saw, and whether the port's reply had been
 // written before each message arrived.
@@ -72,7 +62,7 @@ struct Loopback {
     {
         MidiFilterTable filters{};
         for (int32_t p = base; p < base + 4; ++p)
-            filters[size_t(p)] = &AnswerPing;
+            filters[size_t(p)] = &PingFilter;
         return midi.Init(&OnInput, filters, &received, base);
     }
 };

@@ -27,3 +27,8 @@ public:
 // block's ring and signals its eventfd; false, with nothing put, when the
 // ring has no room for it.
 bool MidiPutInputPacket(VirtualMidiSharedBlock& block, const uint8_t* bytes, uint32_t length);
+
+// The length of the message at bytes[0] among the whole messages drained
+// from an output ring: a SysEx to its F7, anything else with the data bytes
+// that follow it.
+uint32_t MidiMessageLength(const uint8_t* bytes, uint32_t length);
