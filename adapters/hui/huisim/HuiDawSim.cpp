@@ -2,9 +2,11 @@
 // MIDI port pairs connected to CalderHUI's, commands one a line, and one
 // JSON line for each message the bridge sends, with its meaning.
 //   razev_hui_daw_sim [BASE]   BASE: the bridge's first port, 1 to 29 (default 1)
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -72,6 +74,9 @@ public:
             {"fader", "P STRIP POSITION", 3, &Session::Fader},
             {"ring", "P RING VALUE", 3, &Session::Ring},
             {"meter", "P STRIP VALUE", 3, &Session::Meter},
+            {"name", "P STRIP TEXT", 3, &Session::Name},
+            {"display", "P ZONE TEXT", 3, &Session::Display},
+            {"timecode", "P TEXT", 2, &Session::TimeCode},
         };
         return commands;
     }
@@ -141,6 +146,71 @@ private:
         if (Port(w[1], port, result) && RazevPeer::ParseNumberIn(w[2], 0, 7, "strip", strip, result) &&
             RazevPeer::ParseNumberIn(w[3], 0, 0x7F, "value", value, result))
             Out(port, {{0xA0, uint8_t(strip), uint8_t(value)}}, result);
+    }
+
+    // The words from index from on, cut or filled with blanks to length.
+    static std::string Text(const RazevPeer::PeerWords& w, size_t from, size_t length)
+    {
+        std::string text = RazevPeer::JoinWords(w, from);
+        text.resize(length, ' ');
+        return text;
+    }
+    // F0 00 00 66 05 00, the kind, the body and F7.
+    static std::vector<uint8_t> SysEx(uint8_t kind, const std::vector<uint8_t>& body)
+    {
+        static constexpr uint8_t kHeader[] = {0xF0, 0x00, 0x00, 0x66, 0x05, 0x00};
+        std::vector<uint8_t> m(sizeof kHeader + 1 + body.size() + 1);
+        std::copy(std::begin(kHeader), std::end(kHeader), m.begin());
+        m[sizeof kHeader] = kind;
+        std::copy(body.begin(), body.end(), m.begin() + sizeof kHeader + 1);
+        m.back() = 0xF7;
+        return m;
+    }
+    // A number byte, then the text.
+    static std::vector<uint8_t> Numbered(int64_t number, const std::string& text)
+    {
+        std::vector<uint8_t> body(1 + text.size());
+        body[0] = uint8_t(number);
+        std::copy(text.begin(), text.end(), body.begin() + 1);
+        return body;
+    }
+    void Name(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        int64_t port = 0, strip = 0;
+        if (!Port(w[1], port, result) || !RazevPeer::ParseNumberIn(w[2], 0, 8, "strip", strip, result))
+            return;
+        Out(port, {SysEx(0x10, Numbered(strip, Text(w, 3, 4)))}, result);
+    }
+    void Display(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        int64_t port = 0, zone = 0;
+        if (!Port(w[1], port, result) || !RazevPeer::ParseNumberIn(w[2], 0, 7, "zone", zone, result))
+            return;
+        Out(port, {SysEx(0x12, Numbered(zone, Text(w, 3, 10)))}, result);
+    }
+    // Digits right to left, at most eight; a digit with a colon on its
+    // right carries bit 4, a blank is 20 (and carries none).
+    void TimeCode(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        int64_t port = 0;
+        if (!Port(w[1], port, result))
+            return;
+        const std::string text = RazevPeer::JoinWords(w, 2);
+        std::vector<uint8_t> digits;
+        bool colon = false;
+        for (auto c = text.rbegin(); c != text.rend() && digits.size() < 8; ++c) {
+            if (*c == ':') {
+                colon = true;
+                continue;
+            }
+            if (*c != ' ' && (*c < '0' || *c > '9')) {
+                result.Add("error", "bad time code " + text);
+                return;
+            }
+            digits.push_back(*c == ' ' ? uint8_t(0x20) : uint8_t((*c - '0') | (colon ? 0x10 : 0)));
+            colon = false;
+        }
+        Out(port, {SysEx(0x11, digits)}, result);
     }
 
     std::unique_ptr<JackMidiPeer> m_peer;
