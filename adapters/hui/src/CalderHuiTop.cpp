@@ -47,9 +47,16 @@ CalderHuiTop::CalderHuiTop() = default;
 
 CalderHuiTop::~CalderHuiTop()
 {
+    // The ports and their threads go first, without the bridge lock: the
+    // callback worker may be waiting for it with a message, and is joined.
+    std::unique_ptr<VirtualMidi> midi;
     {
         KyScopedLock hold(GetLock());
-        m_virtualMidi.reset();
+        midi = std::move(m_virtualMidi);
+    }
+    midi.reset();
+    {
+        KyScopedLock hold(GetLock());
         if (m_node != nullptr)
             m_node->Freeze();
         auto release = [this](int32_t slot) {
