@@ -87,6 +87,26 @@ std::string CKyRegistry::FindStringEntry(const std::vector<std::string>& keyName
     return text.substr(0, text.find('\0'));
 }
 
+uint32_t CKyRegistry::DeleteStringEntry(const std::vector<std::string>& keyNames, const std::string& valueName)
+{
+    const std::string keyPath = FullKeyPath(keyNames);
+    bool opened = false;
+    bool erased = false;
+    const bool written =
+        KySettingsData::IsValidKeyPath(keyPath) && KySettingsStore::Current().Update([&](KySettingsData& data) {
+            if (!data.KeyExists(kRoot, keyPath))
+                return false;
+            opened = true;
+            // Nothing is written when the value was not there.
+            erased = data.CreateKey(kRoot, keyPath).erase(valueName) > 0;
+            return erased;
+        });
+    if (opened && (written || !erased))
+        return 0;
+    KyPlatformLogError("CKyRegistry::DeleteStringEntry failed on path %s", keyPath.c_str());
+    return kFailed;
+}
+
 bool CKyRegistry::KeyExists(const std::string& path, bool belowMaker)
 {
     const std::string keyPath = belowMaker ? FullKeyPath({path}) : path;

@@ -22,6 +22,10 @@ public:
     // The value's text; empty when the key or value is missing, the value is
     // not a string, or it does not fit the read buffer.
     static std::string FindStringEntry(const std::vector<std::string>& keyNames, const std::string& valueName);
+    // Deletes the value valueName of the key keyNames without creating the
+    // key: 0 when the key exists, whether or not it held the value; kFailed
+    // when it does not, or when the deletion could not be written.
+    static uint32_t DeleteStringEntry(const std::vector<std::string>& keyNames, const std::string& valueName);
 
     // The same through a "/"-separated setting path: all parts but the last
     // name keys, the last names the value.

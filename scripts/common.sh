@@ -24,6 +24,7 @@ PACKAGES=(
   nlohmann-json3-dev
   qt6-base-dev fonts-dejavu-core fonts-liberation2
   xvfb xauth x11-utils libx11-dev libxtst-dev libxi-dev
+  libasound2-dev libjack-jackd2-dev jackd2
 )
 
 log() { printf '== %s\n' "$*"; }

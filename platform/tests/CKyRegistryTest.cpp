@@ -37,6 +37,19 @@ protected:
     KyTestSettingsHome home_;
 };
 
+TEST_F(CKyRegistryTest, DeleteRemovesOnlyTheValueAndNeverMakesTheKey)
+{
+    ASSERT_EQ(CKyRegistry::AddStringEntry({"Del", "Key"}, "gone", "1"), 0u);
+    ASSERT_EQ(CKyRegistry::AddStringEntry({"Del", "Key"}, "kept", "2"), 0u);
+    EXPECT_EQ(CKyRegistry::DeleteStringEntry({"Del", "Key"}, "gone"), 0u);
+    EXPECT_EQ(CKyRegistry::FindStringEntry({"Del", "Key"}, "gone"), "");
+    EXPECT_EQ(CKyRegistry::FindStringEntry({"Del", "Key"}, "kept"), "2");
+    // A value that is not there: the key opened, so it succeeds.
+    EXPECT_EQ(CKyRegistry::DeleteStringEntry({"Del", "Key"}, "gone"), 0u);
+    EXPECT_EQ(CKyRegistry::DeleteStringEntry({"Del", "Missing"}, "gone"), CKyRegistry::kFailed);
+    EXPECT_FALSE(CKyRegistry::KeyExists("Del\\Missing", true));
+}
+
 TEST_F(CKyRegistryTest, ValuesRoundTrip)
 {
     const std::string values[] = {

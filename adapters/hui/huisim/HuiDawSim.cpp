@@ -1,0 +1,249 @@
+// razev_hui_daw_sim: a HUI application on JACK for the bridge's tests: four
+// MIDI port pairs connected to CalderHUI's, commands one a line, and one
+// JSON line for each message the bridge sends, with its meaning.
+//   razev_hui_daw_sim [BASE]   BASE: the bridge's first port, 1 to 29 (default 1)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "HuiDawMeaning.h"
+#include "adapters/hui/midi/JackMidiPeer.h"
+#include "platform/KyProgramHelp.h"
+#include "platform/peerlines/PeerCommands.h"
+
+namespace {
+
+constexpr int32_t kPorts = 4;
+constexpr size_t kLongestLine = 4096;
+constexpr int kConnectTries = 200;
+
+std::string Hex(const std::vector<uint8_t>& bytes)
+{
+    std::string text;
+    for (uint8_t b : bytes) {
+        char two[4];
+        std::snprintf(two, sizeof two, "%s%02X", text.empty() ? "" : " ", b);
+        text += two;
+    }
+    return text;
+}
+
+class Session {
+public:
+    bool Start(int32_t basePort)
+    {
+        m_peer = JackMidiPeer::Open("razev_hui_daw_sim", kPorts, [this](int32_t port, const std::vector<uint8_t>& m) {
+            std::lock_guard<std::mutex> hold(m_meaningMutex);
+            RazevPeer::JsonLine("midi")
+                .Add("port", port - 1)
+                .Add("bytes", Hex(m))
+                .AddJson("meaning", m_meanings[port - 1].Of(m))
+                .Print();
+        });
+        if (m_peer == nullptr)
+            return false;
+        const std::string bridge = JackBridgeClientName(basePort - 1) + ":";
+        for (int32_t p = 1; p <= kPorts; ++p) {
+            const std::string number = std::to_string(basePort - 1 + p);
+            bool connected = false;
+            for (int i = 0; i < kConnectTries && !connected; ++i) {
+                connected = m_peer->Connect(m_peer->PortName("out", p), bridge + "in " + number) &&
+                            m_peer->Connect(bridge + "out " + number, m_peer->PortName("in", p));
+                if (!connected)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (!connected)
+                return false;
+        }
+        return true;
+    }
+
+    static const std::vector<RazevPeer::PeerCommand<Session>>& Commands()
+    {
+        static const std::vector<RazevPeer::PeerCommand<Session>> commands = {
+            {"ping", "P", 1, &Session::Ping},
+            {"send", "P HEX...", 2, &Session::Send},
+            {"led", "P ZONE PORT ON", 4, &Session::Led},
+            {"fader", "P STRIP POSITION", 3, &Session::Fader},
+            {"ring", "P RING VALUE", 3, &Session::Ring},
+            {"meter", "P STRIP VALUE", 3, &Session::Meter},
+            {"name", "P STRIP TEXT", 3, &Session::Name},
+            {"display", "P ZONE TEXT", 3, &Session::Display},
+            {"timecode", "P TEXT", 2, &Session::TimeCode},
+        };
+        return commands;
+    }
+
+private:
+    bool Port(const std::string& word, int64_t& port, RazevPeer::JsonLine& result)
+    {
+        return RazevPeer::ParseNumberIn(word, 0, kPorts - 1, "port", port, result);
+    }
+    void Out(int64_t port, const std::vector<std::vector<uint8_t>>& messages, RazevPeer::JsonLine& result)
+    {
+        for (const auto& m : messages)
+            m_peer->Send(int32_t(port) + 1, m);
+        result.Add("status", 0);
+    }
+    void Ping(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        int64_t port = 0;
+        if (Port(w[1], port, result))
+            Out(port, {{0x90, 0x00, 0x00}}, result);
+    }
+    void Send(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        int64_t port = 0;
+        if (!Port(w[1], port, result))
+            return;
+        std::vector<uint8_t> bytes;
+        for (size_t i = 2; i < w.size(); ++i) {
+            char* end = nullptr;
+            const unsigned long b = std::strtoul(w[i].c_str(), &end, 16);
+            if (w[i].empty() || *end != 0 || b > 0xFF) {
+                result.Add("error", "bad byte " + w[i]);
+                return;
+            }
+            bytes.push_back(uint8_t(b));
+        }
+        Out(port, {bytes}, result);
+    }
+    void Led(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        int64_t port = 0, zone = 0, zonePort = 0, on = 0;
+        if (Port(w[1], port, result) && RazevPeer::ParseNumberIn(w[2], 0, 0x7F, "zone", zone, result) &&
+            RazevPeer::ParseNumberIn(w[3], 0, 15, "zone port", zonePort, result) &&
+            RazevPeer::ParseNumberIn(w[4], 0, 1, "state", on, result))
+            Out(port, {{0xB0, 0x0C, uint8_t(zone)}, {0xB0, 0x2C, uint8_t(zonePort | on << 6)}}, result);
+    }
+    void Fader(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        int64_t port = 0, strip = 0, position = 0;
+        if (Port(w[1], port, result) && RazevPeer::ParseNumberIn(w[2], 0, 7, "strip", strip, result) &&
+            RazevPeer::ParseNumberIn(w[3], 0, 511, "position", position, result))
+            Out(port,
+                {{0xB0, uint8_t(strip), uint8_t(position >> 2)},
+                 {0xB0, uint8_t(0x20 + strip), uint8_t((position & 3) << 5)}},
+                result);
+    }
+    void Ring(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        int64_t port = 0, ring = 0, value = 0;
+        if (Port(w[1], port, result) && RazevPeer::ParseNumberIn(w[2], 0, 12, "ring", ring, result) &&
+            RazevPeer::ParseNumberIn(w[3], 0, 0x7F, "value", value, result))
+            Out(port, {{0xB0, uint8_t(0x10 + ring), uint8_t(value)}}, result);
+    }
+    void Meter(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        int64_t port = 0, strip = 0, value = 0;
+        if (Port(w[1], port, result) && RazevPeer::ParseNumberIn(w[2], 0, 7, "strip", strip, result) &&
+            RazevPeer::ParseNumberIn(w[3], 0, 0x7F, "value", value, result))
+            Out(port, {{0xA0, uint8_t(strip), uint8_t(value)}}, result);
+    }
+
+    // The words from index from on, cut or filled with blanks to length.
+    static std::string Text(const RazevPeer::PeerWords& w, size_t from, size_t length)
+    {
+        std::string text = RazevPeer::JoinWords(w, from);
+        text.resize(length, ' ');
+        return text;
+    }
+    // F0 00 00 66 05 00, the kind, the body and F7.
+    static std::vector<uint8_t> SysEx(uint8_t kind, const std::vector<uint8_t>& body)
+    {
+        static constexpr uint8_t kHeader[] = {0xF0, 0x00, 0x00, 0x66, 0x05, 0x00};
+        std::vector<uint8_t> m(sizeof kHeader + 1 + body.size() + 1);
+        std::copy(std::begin(kHeader), std::end(kHeader), m.begin());
+        m[sizeof kHeader] = kind;
+        std::copy(body.begin(), body.end(), m.begin() + sizeof kHeader + 1);
+        m.back() = 0xF7;
+        return m;
+    }
+    // A number byte, then the text.
+    static std::vector<uint8_t> Numbered(int64_t number, const std::string& text)
+    {
+        std::vector<uint8_t> body(1 + text.size());
+        body[0] = uint8_t(number);
+        std::copy(text.begin(), text.end(), body.begin() + 1);
+        return body;
+    }
+    void Name(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        int64_t port = 0, strip = 0;
+        if (!Port(w[1], port, result) || !RazevPeer::ParseNumberIn(w[2], 0, 8, "strip", strip, result))
+            return;
+        Out(port, {SysEx(0x10, Numbered(strip, Text(w, 3, 4)))}, result);
+    }
+    void Display(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        int64_t port = 0, zone = 0;
+        if (!Port(w[1], port, result) || !RazevPeer::ParseNumberIn(w[2], 0, 7, "zone", zone, result))
+            return;
+        Out(port, {SysEx(0x12, Numbered(zone, Text(w, 3, 10)))}, result);
+    }
+    // Digits right to left, at most eight; a digit with a colon on its
+    // right carries bit 4, a blank is 20 (and carries none).
+    void TimeCode(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        int64_t port = 0;
+        if (!Port(w[1], port, result))
+            return;
+        const std::string text = RazevPeer::JoinWords(w, 2);
+        std::vector<uint8_t> digits;
+        bool colon = false;
+        for (auto c = text.rbegin(); c != text.rend() && digits.size() < 8; ++c) {
+            if (*c == ':') {
+                colon = true;
+                continue;
+            }
+            if (*c != ' ' && (*c < '0' || *c > '9')) {
+                result.Add("error", "bad time code " + text);
+                return;
+            }
+            digits.push_back(*c == ' ' ? uint8_t(0x20) : uint8_t((*c - '0') | (colon ? 0x10 : 0)));
+            colon = false;
+        }
+        Out(port, {SysEx(0x11, digits)}, result);
+    }
+
+    std::unique_ptr<JackMidiPeer> m_peer;
+    std::mutex m_meaningMutex;
+    HuiDawMeaning m_meanings[kPorts];
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (KyHelpAsked(argc, argv,
+                    "usage: razev_hui_daw_sim [BASE]\ncommands, one a line:\n" +
+                        RazevPeer::PeerCommandsUsage(Session::Commands())))
+        return 0;
+    const int32_t base = argc > 1 ? std::atoi(argv[1]) : 1;
+    if (base < 1 || base > 29) {
+        std::fprintf(stderr, "base port must be 1 to 29\n");
+        return 1;
+    }
+    Session session;
+    if (!session.Start(base)) {
+        RazevPeer::JsonLine("ready").Add("error", "no JACK server or no bridge ports").Print();
+        return 1;
+    }
+    RazevPeer::JsonLine("ready").Print();
+    uint64_t sequence = 0;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line.size() > kLongestLine)
+            line.resize(kLongestLine);
+        if (!RazevPeer::RunPeerCommand(session, Session::Commands(), line, sequence))
+            break;
+    }
+    return 0;
+}

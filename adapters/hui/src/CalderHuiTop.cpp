@@ -1,0 +1,151 @@
+#include "CalderHuiTop.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "CTestNode.h"
+#include "client/KyPrimitiveTable.h"
+#include "client/KyProcessor.h"
+#include "client/RazevManager.h"
+
+int32_t g_selectedStrip = -1;
+
+namespace {
+
+CalderHuiTop* g_top = nullptr;
+
+// The processors are let go in this order, the strips after them.
+constexpr int32_t kReleaseOrder[] = {32, 34, 33, 35, 36, 37};
+
+void CopyText(char (&field)[80], const std::string& text)
+{
+    std::snprintf(field, sizeof field, "%s", text.c_str());
+}
+
+}  // namespace
+
+CalderHuiTop* CalderHuiTop::GetInstance()
+{
+    if (g_top == nullptr)
+        g_top = new CalderHuiTop();
+    return g_top;
+}
+
+void CalderHuiTop::DeleteInstance()
+{
+    delete g_top;
+    g_top = nullptr;
+}
+
+KyLock& CalderHuiTop::GetLock()
+{
+    static KyLock lock;
+    return lock;
+}
+
+CalderHuiTop::CalderHuiTop() = default;
+
+CalderHuiTop::~CalderHuiTop()
+{
+    // The ports and their threads go first, without the bridge lock: the
+    // callback worker may be waiting for it with a message, and is joined.
+    std::unique_ptr<VirtualMidi> midi;
+    {
+        KyScopedLock hold(GetLock());
+        midi = std::move(m_virtualMidi);
+    }
+    midi.reset();
+    {
+        KyScopedLock hold(GetLock());
+        if (m_node != nullptr)
+            m_node->Freeze();
+        auto release = [this](int32_t slot) {
+            if (m_processors[slot] == nullptr)
+                return;
+            if (m_node != nullptr)
+                m_node->UnregisterProcessor(m_processors[slot]);
+            delete m_processors[slot];
+            m_processors[slot] = nullptr;
+        };
+        for (int32_t slot : kReleaseOrder)
+            release(slot);
+        for (int32_t strip = 0; strip < kStrips; ++strip)
+            release(strip);
+        if (m_node != nullptr) {
+            if (Razev* client = Razev::GetInstance())
+                client->UnregisterNode(m_node.get());
+            m_node.reset();
+        }
+        if (m_libraryUp)
+            RazevManager::Destroy();
+        for (auto& port : m_huiPorts)
+            port.reset();
+        std::printf("CalderHui Controller closed\n");
+        std::fflush(stdout);
+    }
+    m_switchTable.reset();
+    m_faderTable.reset();
+    m_joystickTable.reset();
+}
+
+void CalderHuiTop::SetUp(const std::string& applicationName, const std::string& basePortNumber)
+{
+    CopyText(m_appName, applicationName);
+    std::printf("app = %s\n", m_appName);
+    CopyText(m_basePortText, basePortNumber);
+    std::printf("base port = %s\n", m_basePortText);
+    std::fflush(stdout);
+    int32_t parsed = 0;
+    std::sscanf(m_basePortText, "%d", &parsed);
+    m_basePort = parsed - 1;
+    for (int32_t i = 0; i < kPorts; ++i) {
+        m_huiPorts[i] = std::make_unique<HUIReruraz>(i);
+        m_huiPorts[i]->AttachTop(this);
+    }
+    m_panner.SetReceiver(this);
+    m_panner.SetSender(this);
+}
+
+bool CalderHuiTop::OpenMidi(VirtualMidi::DeviceFinder finder)
+{
+    m_virtualMidi = std::make_unique<VirtualMidi>(std::move(finder));
+    MidiFilterTable filters{};
+    for (int32_t port = m_basePort; port < m_basePort + kPorts; ++port) {
+        if (port >= 0 && port < kMidiDriverPorts)
+            filters[size_t(port)] = &HuiPingReplyFilter;
+    }
+    return m_virtualMidi->Init(&OnHuiMidiInput, filters, nullptr, m_basePort);
+}
+
+HUIReruraz* CalderHuiTop::GetHuiPort(int32_t index) const
+{
+    return index >= 0 && index < kPorts ? m_huiPorts[index].get() : nullptr;
+}
+
+void CalderHuiTop::SendMidi(int32_t portIndex, const uint8_t* bytes, uint32_t length)
+{
+    if (m_virtualMidi != nullptr)
+        m_virtualMidi->Write(m_basePort + portIndex, bytes, length);
+}
+
+bool HuiPingReplyFilter(int32_t, const uint8_t* bytes, uint32_t length, uint8_t* reply, uint32_t& replyLength)
+{
+    if (length != 3 || bytes[0] != 0x90 || bytes[1] != 0x00 || bytes[2] != 0x00)
+        return false;
+    if (replyLength < 3) {
+        replyLength = 0;
+        return false;
+    }
+    reply[0] = 0x90;
+    reply[1] = 0x00;
+    reply[2] = 0x7F;
+    replyLength = 3;
+    return true;
+}
+
+void OnHuiMidiInput(int32_t driverPort, const uint8_t* bytes, uint32_t length, void*)
+{
+    CalderHuiTop* top = CalderHuiTop::GetInstance();
+    KyScopedLock hold(CalderHuiTop::GetLock());
+    top->DispatchMidi(driverPort, bytes, length);
+}

@@ -1,0 +1,101 @@
+// CalderHUI as a process: its argument check, a missing library, its node
+// announced to the host's observer, and its end on SIGTERM.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dof_comm/tests/ProbeProcess.h"
+
+namespace {
+
+constexpr int kLineMs = 20000;
+// The registration waits until DNS-SD shows the host's observer.
+constexpr int kRegisterMs = 60000;
+
+// CalderHUI at a path with its standard error joined to its output.
+class Bridge : public ProbeProcess {
+public:
+    Bridge(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env)
+        : ProbeProcess(Args(program, args), env, "/bin/sh")
+    {}
+
+private:
+    static std::vector<std::string> Args(const std::string& program, const std::vector<std::string>& args)
+    {
+        std::vector<std::string> all = {"-c", "exec \"$0\" \"$@\" 2>&1", program};
+        all.insert(all.end(), args.begin(), args.end());
+        return all;
+    }
+};
+
+class CalderHuiProcess : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = std::filesystem::temp_directory_path() / ("calderhui-" + std::to_string(getpid()));
+        std::filesystem::create_directories(home);
+        env = {"DODOREZE_HOME=" + home.string(), "JACK_DEFAULT_SERVER=calderhui-none-" + std::to_string(getpid())};
+    }
+    void TearDown() override { std::filesystem::remove_all(home); }
+
+    std::filesystem::path home;
+    std::vector<std::string> env;
+};
+
+TEST_F(CalderHuiProcess, BasePortOutsideOneToTwentyNineEndsAtOnce)
+{
+    for (const char* port : {"0", "30", "x", "5a", "", "-3", "100"}) {
+        Bridge bridge(CALDERHUI_PATH, {"TestDAW", port}, env);
+        ASSERT_TRUE(bridge.Started());
+        EXPECT_EQ(bridge.RemainingLines(kLineMs), std::vector<std::string>{"base port must be 1 to 29"}) << port;
+        EXPECT_EQ(bridge.Wait(), 1) << port;
+    }
+}
+
+TEST_F(CalderHuiProcess, WithoutTheLibraryOneErrorLineAndExitOne)
+{
+    const std::filesystem::path alone = home / "CalderHUI";
+    std::filesystem::copy_file(CALDERHUI_PATH, alone);
+    // A name of 100 characters keeps its first 79.
+    const std::string name = std::string(60, 'N') + std::string(40, 'x');
+    Bridge bridge(alone.string(), {name, "5"}, env);
+    ASSERT_TRUE(bridge.Started());
+    const std::vector<std::string> lines = bridge.RemainingLines(kLineMs);
+    EXPECT_EQ(bridge.Wait(), 1);
+    // The loader's own line says why; the bridge adds one.
+    ASSERT_EQ(lines.size(), 4u) << testing::PrintToString(lines);
+    EXPECT_EQ(lines[0], "app = " + name.substr(0, 79));
+    EXPECT_EQ(lines[1], "base port = 5");
+    EXPECT_EQ(lines[2].rfind("RAZEV: the protocol library libRazev2.so", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3].rfind("RAZEV HUI Emulation Startup Error: An error was encountered", 0), 0u) << lines[3];
+}
+
+TEST_F(CalderHuiProcess, PublishesItsNodeWithoutMidiAndEndsOnSigterm)
+{
+    ProbeProcess observer({"observe", "--name", "calderhui-" + std::to_string(getpid())}, env);
+    ASSERT_FALSE(observer.WaitForLine("OBSERVER ", kLineMs).empty());
+    Bridge bridge(CALDERHUI_PATH, {}, env);
+    ASSERT_TRUE(bridge.Started());
+    EXPECT_EQ(bridge.WaitForLine("app = ", kLineMs), "app = The App With No Name");
+    EXPECT_EQ(bridge.WaitForLine("base port = ", kLineMs), "base port = 1");
+    // The node is registered (after the host's observer was found) before
+    // the ports are looked for.
+    EXPECT_EQ(bridge.WaitForLine("no virtual MIDI", kRegisterMs), "no virtual MIDI device");
+    const std::string pid = "pid=" + std::to_string(bridge.Pid());
+    const std::string created = observer.WaitForLineWith(pid, kLineMs);
+    EXPECT_EQ(created.rfind("observer: NodeCreated", 0), 0u) << created;
+    EXPECT_NE(created.find("process=The App With No Name"), std::string::npos) << created;
+    bridge.Kill(SIGTERM);
+    EXPECT_EQ(bridge.WaitForLine("CalderHui Controller closed", kLineMs), "CalderHui Controller closed");
+    EXPECT_EQ(bridge.Wait(), 0);
+    EXPECT_EQ(observer.WaitForLineWith(pid, kLineMs).rfind("observer: NodeDestroyed", 0), 0u);
+    observer.Kill(SIGTERM);
+    observer.Wait();
+}
+
+}  // namespace
