@@ -71,6 +71,12 @@ public:
     void SelectFont(CQDFont& font) override;
     float GetFontHeight() override;
     void MeasureText(const std::string& text, tDrawPoint point, tDrawRect& box) override;
+    // Answered from the process's measure cache when it knows the text in
+    // that face and size; the selected font stays selected.
+    void MeasureTextWithFont(tDrawSize& size, const std::string& text, const std::string& face,
+                             float pixelSize) override;
+    // Off: every measure in a face is made afresh (for comparisons).
+    void UseMeasureCache(bool on) { measureCache_ = on; }
     float QueryMetric() override { return 0.0f; }
     void SetTextAlign(uint32_t alignment) override;
     void SetTextLineAlign(uint32_t alignment) override;
@@ -121,4 +127,5 @@ private:
     uint32_t lineAlign_ = kAlignNear;
     bool noWrap_ = false;
     bool lineLimit_ = false;
+    bool measureCache_ = true;
 };
