@@ -12,8 +12,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "surfaceapp/draw/CQDTextMeasureCache.h"
 #include "surfaceapp/draw/src/CQDImage.h"
-#include "surfaceapp/draw/src/CQDTextMeasureCache.h"
 
 namespace {
 
@@ -357,13 +357,15 @@ void CQDGraphicsContextQt::MeasureTextWithFont(tDrawSize& size, const std::strin
     if (painter_ == nullptr || painter_->device() == nullptr || !HaveFontDatabase())
         return;
     const CQDTextMeasureCache::Key key{face, std::fabs(pixelSize), painter_->device()->logicalDpiY(), antialias_, text};
-    if (measureCache_ && GetTextMeasureCache().Find(key, size))
+    CQDTextMeasureCache& cache = GetTextMeasureCache();
+    const bool cached = cache.IsEnabled();
+    if (cached && cache.Find(key, size))
         return;
     const std::shared_ptr<CQDFont::Handle> selected = font_;
     CQDGraphicsContext::MeasureTextWithFont(size, text, face, pixelSize);
     font_ = selected;
-    if (measureCache_)
-        GetTextMeasureCache().Store(key, size);
+    if (cached)
+        cache.Store(key, size);
 }
 
 int CQDGraphicsContextQt::FormatFlags() const

@@ -75,8 +75,6 @@ public:
     // that face and size; the selected font stays selected.
     void MeasureTextWithFont(tDrawSize& size, const std::string& text, const std::string& face,
                              float pixelSize) override;
-    // Off: every measure in a face is made afresh (for comparisons).
-    void UseMeasureCache(bool on) { measureCache_ = on; }
     float QueryMetric() override { return 0.0f; }
     void SetTextAlign(uint32_t alignment) override;
     void SetTextLineAlign(uint32_t alignment) override;
@@ -127,5 +125,4 @@ private:
     uint32_t lineAlign_ = kAlignNear;
     bool noWrap_ = false;
     bool lineLimit_ = false;
-    bool measureCache_ = true;
 };

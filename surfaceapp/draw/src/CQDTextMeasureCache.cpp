@@ -1,4 +1,4 @@
-#include "surfaceapp/draw/src/CQDTextMeasureCache.h"
+#include "surfaceapp/draw/CQDTextMeasureCache.h"
 
 #include <functional>
 #include <memory>

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "surfaceapp/draw/CQDGraphicsContext.h"
+#include "surfaceapp/draw/CQDImageCache.h"
 #include "surfaceapp/draw/src/CQDImage.h"
-#include "surfaceapp/draw/src/CQDImageCache.h"
 
 void CQV2ViewlessAlphaBitmap::Draw(CQDGraphicsContext& gc, const tDrawRect&)
 {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "surfaceapp/draw/src/CQV2ViewlessTextDisplay.h"
+#include "surfaceapp/draw/CQV2ViewlessTextDisplay.h"
 
 class CQV2ViewlessDynamicSizingTextDisplay : public CQV2ViewlessTextDisplay {
 public:

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "surfaceapp/draw/CQDGraphicsContext.h"
+#include "surfaceapp/draw/CQDImageCache.h"
 #include "surfaceapp/draw/src/CQDImage.h"
-#include "surfaceapp/draw/src/CQDImageCache.h"
 #include "surfaceapp/draw/src/CQDImageFilter.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "surfaceapp/draw/src/CQV2ViewlessTextDisplay.h"
+#include "surfaceapp/draw/CQV2ViewlessTextDisplay.h"
 
 #include <QString>
 

@@ -14,7 +14,9 @@
 #include <thread>
 
 #include "GuiTestApp.h"
-#include "surfaceapp/draw/src/CQDImageCache.h"
+#include "surfaceapp/draw/CQDImageCache.h"
+#include "surfaceapp/draw/src/CQDImage.h"
+#include "surfaceapp/draw/src/CQDImageFilter.h"
 
 namespace {
 

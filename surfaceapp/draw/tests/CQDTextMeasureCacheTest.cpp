@@ -9,8 +9,8 @@
 
 #include "GuiTestApp.h"
 #include "surfaceapp/draw/CQDFont.h"
+#include "surfaceapp/draw/CQDTextMeasureCache.h"
 #include "surfaceapp/draw/src/CQDGraphicsContextQt.h"
-#include "surfaceapp/draw/src/CQDTextMeasureCache.h"
 
 namespace {
 
@@ -38,10 +38,11 @@ TEST_F(CQDTextMeasureCacheTest, CachedMeasuresEqualFreshOnes)
                           {"Two\nlines", "Arial", 12}, {"Fallback", "NoSuchFace", 16}, {"", "Arial", 14}};
     CQDGraphicsContextQt cached(probe_);
     CQDGraphicsContextQt fresh(other_);
-    fresh.UseMeasureCache(false);
     for (const Case& c : cases) {
         tDrawSize expected;
+        GetTextMeasureCache().SetEnabled(false);
         fresh.MeasureTextWithFont(expected, c.text, c.face, c.pixels);
+        GetTextMeasureCache().SetEnabled(true);
         EXPECT_EQ(expected.width > 0, *c.text != '\0') << c.text;
         for (int round = 0; round < 2; ++round) {
             tDrawSize size{-1, -1};
@@ -50,7 +51,8 @@ TEST_F(CQDTextMeasureCacheTest, CachedMeasuresEqualFreshOnes)
             EXPECT_EQ(size.height, expected.height) << c.text << " in " << c.face << " round " << round;
         }
     }
-    EXPECT_GT(GetTextMeasureCache().GetCount(), 0u);
+    // 14 and -14 are one size; none was kept while off.
+    EXPECT_EQ(GetTextMeasureCache().GetCount(), std::size(cases) - 1);
 }
 
 TEST_F(CQDTextMeasureCacheTest, OneEntryPerTextFaceAndSizeAndTheSelectedFontStays)

@@ -10,8 +10,8 @@
 
 #include "GoldenPicture.h"
 #include "GuiTestApp.h"
+#include "surfaceapp/draw/CQV2ViewlessTextDisplay.h"
 #include "surfaceapp/draw/src/CQDGraphicsContextQt.h"
-#include "surfaceapp/draw/src/CQV2ViewlessTextDisplay.h"
 
 namespace {
 

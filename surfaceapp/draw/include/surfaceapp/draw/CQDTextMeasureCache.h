@@ -4,6 +4,7 @@
 // thread.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <unordered_map>
@@ -33,12 +34,17 @@ public:
     void Store(const Key& key, tDrawSize size);
     size_t GetCount();
     void Clear();
+    // Off: contexts measure afresh every time (for comparisons); on at
+    // first.
+    void SetEnabled(bool on) { enabled_.store(on, std::memory_order_relaxed); }
+    bool IsEnabled() const { return enabled_.load(std::memory_order_relaxed); }
 
 private:
     struct Hash {
         size_t operator()(const Key& key) const;
     };
 
+    std::atomic<bool> enabled_{true};
     KyLock lock_{"text measures"};
     std::unordered_map<Key, tDrawSize, Hash> sizes_ KY_GUARDED_BY(lock_);
 };

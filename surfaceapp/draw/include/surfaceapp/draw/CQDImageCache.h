@@ -11,8 +11,9 @@
 
 #include "platform/KyLock.h"
 #include "platform/KyThreadSafety.h"
-#include "surfaceapp/draw/src/CQDImage.h"
-#include "surfaceapp/draw/src/CQDImageFilter.h"
+
+class CQDImage;
+class CQDImageFilterBrighten;
 
 class CQDImageCache {
 public:
@@ -49,7 +50,7 @@ private:
     std::shared_ptr<CQDImage> LoadLocked(uint16_t id) KY_REQUIRES(lock_);
 
     KyLock lock_{"image cache"};
-    CQDImageFilterBrighten brighten_ KY_GUARDED_BY(lock_){0.5F};
+    std::unique_ptr<CQDImageFilterBrighten> brighten_ KY_GUARDED_BY(lock_);
     bool bypass_ KY_GUARDED_BY(lock_) = true;
     std::array<std::shared_ptr<CQDImage>, kImageCount> images_ KY_GUARDED_BY(lock_);
 };
