@@ -8,7 +8,8 @@ name at the size the screens draw it, and pictures.qrc, the program's
 
 Each picture is a fill in a colour of its own with a lighter border and a
 dark block in its top-left quarter, so that a flipped picture shows it;
-masks and alpha pictures are white on transparent. Run it again after a
+masks and alpha pictures are white on transparent, and the switch and
+radio pictures, which buttons draw over their colour, only a frame. Run it again after a
 change of the table, the sizes or the file-only names, and check in what
 it writes.
 """
@@ -104,6 +105,7 @@ def picture(name):
     border = bytes(min(255, c + 60) for c in fill[:3]) + b"\xff"
     mark = bytes(c // 4 for c in fill[:3]) + b"\xff"
     alpha = "Mask" in name or "Alpha" in name
+    framed = name.startswith(("SwitchButton", "RadioButton"))
     white, clear = b"\xff\xff\xff\xff", b"\0\0\0\0"
 
     def pixel(x, y):
@@ -111,6 +113,8 @@ def picture(name):
         marked = x < max(1, width // 4) and y < max(1, height // 4)
         if alpha:
             return clear if marked else white
+        if framed and not edge and not marked:
+            return clear
         return border if edge else mark if marked else fill
 
     return png(width, height, pixel)

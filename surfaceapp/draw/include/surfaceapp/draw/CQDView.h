@@ -125,9 +125,10 @@ protected:
     virtual void OnTimer(CQDTimer&) {}
 
     const std::vector<CQDViewless*>& Children() const { return children_; }
+    // It or one of its parents is hidden.
+    bool IsHidden() const;
 
 private:
-    bool IsHidden() const;
     // Origin of the view in its window's picture.
     tDrawPoint WindowOrigin() const;
 
