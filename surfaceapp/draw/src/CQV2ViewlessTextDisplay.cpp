@@ -126,6 +126,17 @@ void CQV2ViewlessTextDisplay::SetFontSize(float size)
     SetNeedsFit(true);
 }
 
+void CQV2ViewlessTextDisplay::SetFontStyle(uint32_t style)
+{
+    {
+        KyScopedLock hold(lock_);
+        fontStyle_ = style;
+        ownFont_.SetStyle(style);
+        SetDirty(true);
+    }
+    SetNeedsFit(true);
+}
+
 void CQV2ViewlessTextDisplay::SetTextColor(uint32_t argb)
 {
     KyScopedLock hold(lock_);

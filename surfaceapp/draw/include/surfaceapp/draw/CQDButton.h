@@ -106,6 +106,8 @@ protected:
     void OnPress();
     void OnRelease();
     void MarkDirty();
+    // For a button made without Create's label.
+    void MarkCreated() { created_ = true; }
     void DrawButton(CQDGraphicsContext& gc);
     void OnDraw(CQDGraphicsContext& gc, const tDrawRect& clip) override;
     void OnMouseDown(tDrawPoint, uint32_t keys) override { Press(keys); }

@@ -39,6 +39,8 @@ public:
     // The own font's face when installed.
     void SetFontFace(const std::u16string& face);
     void SetFontSize(float size);
+    // The own font's style (CQDFont's numbers).
+    void SetFontStyle(uint32_t style);
     void SetTextColor(uint32_t argb);
     void SetBackgroundColor(uint32_t argb);
     // The font cache's slot, with its alignment and wrap mode (0 and 0
@@ -87,6 +89,7 @@ private:
     std::u16string shown_ KY_GUARDED_BY(lock_);
     std::string faceName_ KY_GUARDED_BY(lock_) = CQDFont::kFallbackFace;
     float fontSize_ KY_GUARDED_BY(lock_) = 9.0f;
+    uint32_t fontStyle_ KY_GUARDED_BY(lock_) = CQDFont::kRegular;
     uint32_t textColour_ KY_GUARDED_BY(lock_) = kLightText;
     uint32_t background_ KY_GUARDED_BY(lock_) = 0xFF000000u;
     CQDFont ownFont_ KY_GUARDED_BY(lock_);
