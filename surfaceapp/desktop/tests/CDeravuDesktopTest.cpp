@@ -348,8 +348,9 @@ TEST_F(CDeravuDesktopTest, SplashShowsOnTheFirstStartOnlyUnlessOverridden)
             // shows it again.
             const bool overridden = start.override != nullptr && std::string(start.override) == "1";
             EXPECT_EQ(shown, round == 0 ? start.shown : overridden) << what;
-            if (shown)
+            if (shown) {
                 EXPECT_EQ(CKyRegistry::FindStringEntry({"Deravu"}, "SuppressSplash"), "1") << what;
+            }
         }
     }
 }
