@@ -1,7 +1,8 @@
 #include "CDeravuWindowCommands.h"
 
-#include <QMessageBox>
 #include <string>
+
+#include "CDeravuSplashUpdater.h"
 
 #include "platform/CKyRegistry.h"
 #include "platform/KySpawn.h"
@@ -13,7 +14,6 @@
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/runtime/CMainLoop.h"
 #include "surfaceapp/runtime/KyAppLock.h"
-#include "surfaceapp/windows/CDeravuMenus.h"
 #include "surfaceapp/windows/CQDWindowWidget.h"
 
 namespace {
@@ -43,6 +43,9 @@ CDeravuWindowCommands::~CDeravuWindowCommands()
     meterWidget_.reset();
     if (meters_)
         meters_->Close();
+    aboutWidget_.reset();
+    if (about_)
+        about_->Close();
     KyReapChild(browser_);
 }
 
@@ -114,7 +117,22 @@ void CDeravuWindowCommands::TestControls()
 
 void CDeravuWindowCommands::ShowAboutWindow()
 {
-    QMessageBox::about(nullptr, "About Deravu", DeravuMenus::kTitle);
+    // One About box, made on first use; a click hides it, the next command
+    // shows it again.
+    if (!about_) {
+        about_ = std::make_unique<CDeravuSplashWindow>();
+        bool made = false;
+        aboutWidget_ = CDeravuSplashUpdater::ShowOnDesktop(*about_, true, made);
+        if (!made) {
+            about_.reset();
+            AppNote("About Deravu: the window could not be made");
+            return;
+        }
+    }
+    about_->SetVisible(true);
+    aboutWidget_->show();
+    aboutWidget_->raise();
+    AppNote("About Deravu: shown");
 }
 
 void CDeravuWindowCommands::OpenSupportPage()

@@ -14,6 +14,7 @@
 
 class CAppManager;
 class CBatchMeterWindow;
+class CDeravuSplashWindow;
 class CFaderSweep;
 class CMainLoop;
 class CQDWindowWidget;
@@ -50,6 +51,9 @@ public:
 
     // Null before the first toggle.
     CBatchMeterWindow* BatchMeterWindow() const { return meters_.get(); }
+    // The About box, made by the first About command; null before.
+    CDeravuSplashWindow* AboutWindow() const { return about_.get(); }
+    CQDWindowWidget* AboutWidget() const { return aboutWidget_.get(); }
     // The running fader sweep; null when none runs.
     const CFaderSweep* Sweep() const { return sweep_.get(); }
 
@@ -60,6 +64,9 @@ private:
     std::unique_ptr<CBatchMeterWindow> meters_;
     // Shows the meter window on the desktop; goes before it.
     std::unique_ptr<CQDWindowWidget> meterWidget_;
+    std::unique_ptr<CDeravuSplashWindow> about_;
+    // Shows the About box on the desktop; goes before it.
+    std::unique_ptr<CQDWindowWidget> aboutWidget_;
     std::unique_ptr<CFaderSweep> sweep_;
     QTimer sweepTicks_;
     pid_t browser_ = -1;

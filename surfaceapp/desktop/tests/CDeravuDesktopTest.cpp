@@ -29,6 +29,7 @@
 #include "surfaceapp/controls/CSurfaceHWAdapter.h"
 #include "surfaceapp/desktop/src/CDeravuDesktop.h"
 #include "surfaceapp/desktop/src/CDeravuSplashUpdater.h"
+#include "surfaceapp/desktop/src/CDeravuWindowCommands.h"
 #include "surfaceapp/desktop/src/CQtMainLoop.h"
 #include "surfaceapp/desktop/src/QtAlerts.h"
 #include "surfaceapp/hardware/meters/CBatchMeterWindow.h"
@@ -303,23 +304,79 @@ TEST_F(CDeravuDesktopTest, SplashShowsOnTheFirstStartOnlyUnlessOverridden)
         EXPECT_EQ(splash->Window(), nullptr);
         splash->Update("Starting distributed object system...", 5);
         ASSERT_NE(splash->Window(), nullptr);
-        EXPECT_TRUE(splash->Window()->isVisible());
+        ASSERT_NE(splash->Widget(), nullptr);
+        EXPECT_TRUE(splash->Window()->IsVisible());
+        EXPECT_TRUE(splash->Widget()->isVisible());
+        EXPECT_TRUE(splash->Window()->IsUpdating());
+        EXPECT_FALSE(splash->Window()->IsAboutMode());
+        EXPECT_TRUE(splash->Window()->IsProgressShown());
+        EXPECT_EQ(CKyRegistry::FindStringEntry({"Deravu"}, "SuppressSplash"), "1");
+        splash->Update(nullptr, 50);
+        splash->Window()->Draw(CQDWindow::kDrawTick);
         // The picture, to be looked at.
         const std::string picture = ::testing::TempDir() + "DeravuSplash.png";
-        EXPECT_TRUE(splash->Window()->grab().save(QString::fromStdString(picture))) << picture;
-        EXPECT_EQ(CKyRegistry::FindStringEntry({"Deravu"}, "SuppressSplash"), "1");
+        EXPECT_TRUE(splash->Window()->GetPicture().save(QString::fromStdString(picture))) << picture;
     }
     // Gone with the updater, at the end of the start-up.
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
-    {
-        std::unique_ptr<CProgBarUpdater> second = CDeravuSplashUpdater::Make();
-        second->Update("Starting distributed object system...", 5);
-        EXPECT_EQ(static_cast<CDeravuSplashUpdater&>(*second).Window(), nullptr);
+
+    // What the settings say before a start, and whether it shows the splash.
+    struct Start {
+        const char* suppress;  // null: no value
+        const char* override;
+        bool shown;
+    };
+    const Start starts[] = {
+        {"1", nullptr, false}, {"0", nullptr, true}, {"", nullptr, true}, {"00", nullptr, false},
+        {"1", "1", true},      {"1", "yes", false},  {"1", "01", false},  {nullptr, "01", true},
+    };
+    for (const Start& start : starts) {
+        KyTempFolder fresh("deravu-splash-");
+        ScopedEnvironment freshSettings("DODOREZE_HOME", fresh.Path().c_str());
+        if (start.suppress != nullptr)
+            CKyRegistry::AddStringEntry({"Deravu"}, "SuppressSplash", start.suppress);
+        if (start.override != nullptr)
+            CKyRegistry::AddStringEntry({"Deravu"}, "OverrideSuppressSplash", start.override);
+        for (int round = 0; round < 2; ++round) {
+            std::unique_ptr<CProgBarUpdater> progress = CDeravuSplashUpdater::Make();
+            progress->Update("Startup Complete", 100);
+            const bool shown = static_cast<CDeravuSplashUpdater&>(*progress).Window() != nullptr;
+            const std::string what = std::string("suppress ") + (start.suppress ? start.suppress : "none") +
+                                     ", override " + (start.override ? start.override : "none") + ", start " +
+                                     std::to_string(round + 1);
+            // A start that shows marks the splash shown; only the override
+            // shows it again.
+            const bool overridden = start.override != nullptr && std::string(start.override) == "1";
+            EXPECT_EQ(shown, round == 0 ? start.shown : overridden) << what;
+            if (shown) {
+                EXPECT_EQ(CKyRegistry::FindStringEntry({"Deravu"}, "SuppressSplash"), "1") << what;
+            }
+        }
     }
-    CKyRegistry::AddStringEntry({"Deravu"}, "OverrideSuppressSplash", "1");
-    std::unique_ptr<CProgBarUpdater> third = CDeravuSplashUpdater::Make();
-    third->Update("Startup Complete", 100);
-    EXPECT_NE(static_cast<CDeravuSplashUpdater&>(*third).Window(), nullptr);
+}
+
+TEST_F(CDeravuDesktopTest, AboutShowsTheSplashInAboutModeWhichAClickHides)
+{
+    CDeravuDesktop desktop(manager_, loop_, NoTray());
+    EXPECT_EQ(desktop.Commands().AboutWindow(), nullptr);
+    desktop.Window().Presenter().OnCommand(DeravuMenus::kAbout);
+    CDeravuSplashWindow* about = desktop.Commands().AboutWindow();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->IsAboutMode());
+    EXPECT_TRUE(about->IsVisible());
+    EXPECT_TRUE(desktop.Commands().AboutWidget()->isVisible());
+    EXPECT_FALSE(about->IsProgressShown());
+
+    about->InjectMouseDown({300, 60});
+    about->InjectMouseUp({300, 60});
+    EXPECT_FALSE(about->IsVisible());
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !desktop.Commands().AboutWidget()->isVisible(); }))
+        << "the desktop window follows";
+
+    desktop.Window().Presenter().OnCommand(DeravuMenus::kAbout);
+    EXPECT_EQ(desktop.Commands().AboutWindow(), about) << "the same window again";
+    EXPECT_TRUE(about->IsVisible());
+    EXPECT_TRUE(desktop.Commands().AboutWidget()->isVisible());
 }
 
 }  // namespace

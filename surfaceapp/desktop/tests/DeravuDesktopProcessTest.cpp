@@ -1,7 +1,8 @@
 // Deravu with its windows, in a process of its own with no unit, beside the
 // simulated workstation of the test's host id, which it binds: offscreen, the main window comes up and the batched
 // meter toggle opens and closes its window; on the shared X display (no window manager, so no notification area) the
-// window shows at start and the window manager's close request on it ends Deravu with exit code 0.
+// window shows at start and the window manager's close request on it ends Deravu with exit code 0, and at a first
+// start the drawn splash shows until the start-up is complete.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -231,6 +232,47 @@ TEST(DeravuDesktopProcessTest, WithoutNotificationAreaTheWindowShowsAndItsCloseB
     display.RequestClose(window);
     EXPECT_EQ(deravu.WaitForExit(60), 0);
     EXPECT_NE(std::find(deravu.Lines().begin(), deravu.Lines().end(), kHidden), deravu.Lines().end());
+}
+
+TEST(DeravuDesktopProcessTest, AtTheFirstStartTheDrawnSplashShowsUntilTheStartupIsComplete)
+{
+    const std::string displayName = X11DisplayKit::TestDisplay();
+    ASSERT_FALSE(displayName.empty()) << "RAZEV_TEST_DISPLAY names no X display (scripts/common.sh ensure_xvfb)";
+    DisplayConnection display(displayName);
+    ASSERT_NE(display.Get(), nullptr);
+    KyTempFolder home("deravu-splash-");
+    LocalWorkstation workstation("deravu-splash");
+    ASSERT_TRUE(workstation.Ready());
+    const std::string leakOptions = DeravuProcess::LeakOptionsWith(LSAN_SUPPRESSIONS);
+    DeravuProcess deravu(DERAVU_PATH, home.Path(),
+                         {std::string("DISPLAY=") + displayName, "QT_QPA_PLATFORM=xcb", leakOptions}, {});
+    const auto isSplash = [](const QImage& grabbed) { return grabbed.width() == 685 && grabbed.height() == 240; };
+    // Before the main window, the only window of the process is the splash,
+    // drawn once its bar shows progress (green from its left end at x 250).
+    const QImage splash = WaitFor(
+        [&] {
+            const Window window = display.FindWindow(deravu.Pid(), "Deravu");
+            return window != 0 ? display.Grab(window) : QImage();
+        },
+        [&](const QImage& grabbed) { return isSplash(grabbed) && grabbed.pixel(251, 164) == 0xFF00B200u; },
+        kStartSeconds);
+    ASSERT_TRUE(isSplash(splash)) << "no splash window of 685 x 240 on " << displayName;
+    ASSERT_EQ(splash.pixel(251, 164), 0xFF00B200u) << "the splash showed no progress";
+    ASSERT_GE(Colours(splash, 8), 8u);
+    const std::filesystem::path screenshot = std::filesystem::path(SCREENSHOT_FOLDER) / "Splash.png";
+    EXPECT_TRUE(splash.save(QString::fromStdString(screenshot.string()), "PNG")) << screenshot;
+
+    ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
+    ASSERT_TRUE(deravu.WaitForLine(kShown, kLineSeconds));
+    const Window main = WaitFor(
+        [&] {
+            const Window window = display.FindWindow(deravu.Pid(), "Deravu");
+            return window != 0 && !isSplash(display.Grab(window)) ? window : Window(0);
+        },
+        [](Window found) { return found != 0; }, kLineSeconds);
+    ASSERT_NE(main, 0u) << "the main window did not take the splash's place";
+    display.RequestClose(main);
+    EXPECT_EQ(deravu.WaitForExit(60), 0);
 }
 
 }  // namespace

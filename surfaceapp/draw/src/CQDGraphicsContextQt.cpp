@@ -12,6 +12,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "surfaceapp/draw/CQDTextMeasureCache.h"
 #include "surfaceapp/draw/src/CQDImage.h"
 
 namespace {
@@ -347,6 +348,24 @@ void CQDGraphicsContextQt::MeasureText(const std::string& text, tDrawPoint point
     // A line's height is the font's line spacing, as GetFontHeight says.
     const auto lines = std::count(text.begin(), text.end(), '\n') + 1;
     box.height = static_cast<float>(metrics.lineSpacing() * static_cast<double>(lines));
+}
+
+void CQDGraphicsContextQt::MeasureTextWithFont(tDrawSize& size, const std::string& text, const std::string& face,
+                                               float pixelSize)
+{
+    size = {};
+    if (painter_ == nullptr || painter_->device() == nullptr || !HaveFontDatabase())
+        return;
+    const CQDTextMeasureCache::Key key{face, std::fabs(pixelSize), painter_->device()->logicalDpiY(), antialias_, text};
+    CQDTextMeasureCache& cache = GetTextMeasureCache();
+    const bool cached = cache.IsEnabled();
+    if (cached && cache.Find(key, size))
+        return;
+    const std::shared_ptr<CQDFont::Handle> selected = font_;
+    CQDGraphicsContext::MeasureTextWithFont(size, text, face, pixelSize);
+    font_ = selected;
+    if (cached)
+        cache.Store(key, size);
 }
 
 int CQDGraphicsContextQt::FormatFlags() const

@@ -71,6 +71,10 @@ public:
     void SelectFont(CQDFont& font) override;
     float GetFontHeight() override;
     void MeasureText(const std::string& text, tDrawPoint point, tDrawRect& box) override;
+    // Answered from the process's measure cache when it knows the text in
+    // that face and size; the selected font stays selected.
+    void MeasureTextWithFont(tDrawSize& size, const std::string& text, const std::string& face,
+                             float pixelSize) override;
     float QueryMetric() override { return 0.0f; }
     void SetTextAlign(uint32_t alignment) override;
     void SetTextLineAlign(uint32_t alignment) override;

@@ -1,10 +1,12 @@
-#include "surfaceapp/draw/src/CQDImageCache.h"
+#include "surfaceapp/draw/CQDImageCache.h"
 
 #include <initializer_list>
 #include <mutex>
 #include <utility>
 
 #include "platform/QLSLog.h"
+#include "surfaceapp/draw/src/CQDImage.h"
+#include "surfaceapp/draw/src/CQDImageFilter.h"
 
 namespace {
 
@@ -179,7 +181,7 @@ constexpr std::pair<uint16_t, uint16_t> kReloadRuns[] = {{27, 50}, {79, 84}, {1,
 
 }  // namespace
 
-CQDImageCache::CQDImageCache() = default;
+CQDImageCache::CQDImageCache() : brighten_(std::make_unique<CQDImageFilterBrighten>(0.5F)) {}
 
 CQDImageCache::~CQDImageCache() = default;
 
@@ -228,7 +230,7 @@ std::shared_ptr<CQDImage> CQDImageCache::LoadLocked(uint16_t id)
         return nullptr;
     }
     if (!bypass_ && IsFiltered(id))
-        brighten_.Apply(*image);
+        brighten_->Apply(*image);
     image->Cache();
     images_[id] = image;
     return image;
@@ -245,7 +247,7 @@ CQDImageCache::Size CQDImageCache::GetImageSize(uint16_t id)
 void CQDImageCache::SetBrightness(float factor)
 {
     KyScopedLock hold(lock_);
-    brighten_.SetFactor(factor);
+    brighten_->SetFactor(factor);
     bypass_ = factor == 0.0F;
     // Users still drawing a dropped picture hold their own reference to it.
     for (uint16_t id = 1; id < kImageCount; ++id) {

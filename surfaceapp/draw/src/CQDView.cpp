@@ -6,8 +6,8 @@
 #include "CQDPaintMarking.h"
 #include "platform/KyThread.h"
 #include "surfaceapp/draw/CQDGraphicsContext.h"
+#include "surfaceapp/draw/CQDViewless.h"
 #include "surfaceapp/draw/CQDWindow.h"
-#include "surfaceapp/draw/CQV2ViewlessBase.h"
 
 int32_t CQDView::ConnectEvent(tQDEventSignal& signal, tQDEventCallback callback)
 {
@@ -137,9 +137,9 @@ void CQDView::MarkForFlush(const tDrawRect& rect, int32_t kind)
     window->AddFlushRect(OffsetRect(rect, origin.x, origin.y), 0, kind);
 }
 
-void CQDView::AddChild(CQV2ViewlessBase& child)
+void CQDView::AddChild(CQDViewless& child)
 {
-    child.SetOwner(this);
+    child.SetParent(this);
     children_.push_back(&child);
 }
 
@@ -165,7 +165,7 @@ void CQDView::Draw(CQDGraphicsContext& gc, const tDrawRect& clip)
 
 void CQDView::DrawChildren(CQDGraphicsContext& gc, const tDrawRect& clip)
 {
-    for (CQV2ViewlessBase* child : children_) {
+    for (CQDViewless* child : children_) {
         if (!child->IsShown())
             continue;
         const tDrawRect part = IntersectRects(child->GetFrame(), clip);
@@ -183,7 +183,7 @@ void CQDView::HandleMouseDown(tDrawPoint point, uint32_t keys)
             return;
         }
     }
-    for (CQV2ViewlessBase* child : children_) {
+    for (CQDViewless* child : children_) {
         if (child->WantsInput() && RectContains(child->GetFrame(), point) && child->MouseDown(point)) {
             capturedChild_ = child;
             return;
@@ -214,7 +214,7 @@ void CQDView::HandleDoubleClick(tDrawPoint point, uint32_t keys)
             return;
         }
     }
-    for (CQV2ViewlessBase* child : children_) {
+    for (CQDViewless* child : children_) {
         if (child->WantsInput() && RectContains(child->GetFrame(), point) && child->DoubleClick(point))
             return;
     }
@@ -234,7 +234,7 @@ void CQDView::HandleMouseMove(tDrawPoint point, uint32_t keys)
         else if (view->mouseInside_)
             view->HandleMouseLeave();
     }
-    for (CQV2ViewlessBase* child : children_) {
+    for (CQDViewless* child : children_) {
         if (!child->WantsInput())
             continue;
         if (RectContains(child->GetFrame(), point)) {
@@ -257,7 +257,7 @@ void CQDView::HandleMouseLeave()
         if (view->mouseInside_)
             view->HandleMouseLeave();
     }
-    for (CQV2ViewlessBase* child : children_) {
+    for (CQDViewless* child : children_) {
         if (child->IsMouseInside()) {
             child->SetMouseInside(false);
             child->MouseLeave();

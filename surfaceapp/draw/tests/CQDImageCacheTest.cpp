@@ -14,7 +14,9 @@
 #include <thread>
 
 #include "GuiTestApp.h"
-#include "surfaceapp/draw/src/CQDImageCache.h"
+#include "surfaceapp/draw/CQDImageCache.h"
+#include "surfaceapp/draw/src/CQDImage.h"
+#include "surfaceapp/draw/src/CQDImageFilter.h"
 
 namespace {
 
@@ -126,6 +128,21 @@ TEST_F(CQDImageCacheTest, APictureInNeitherPlaceIsNullAndTriedAgain)
     QFile::remove(QString::fromStdString(file));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetWidth(), 4u);
+}
+
+TEST_F(CQDImageCacheTest, EveryPictureOfTheTableIsAmongTheProgramsPictures)
+{
+    for (uint16_t id = 1; id < CQDImageCache::kImageCount; ++id) {
+        CQDImage image;
+        const std::string name = CQDImageCache::GetImageName(id);
+        ASSERT_TRUE(image.LoadFromFile(std::string(RAZEV_KIT_PICTURES) + "/" + name, false)) << name;
+        EXPECT_GT(image.GetWidth(), 0u) << name;
+        EXPECT_GT(image.GetHeight(), 0u) << name;
+    }
+    CQDImage splash;
+    ASSERT_TRUE(splash.LoadFromFile(std::string(RAZEV_KIT_PICTURES) + "/Splash_Background.png", false));
+    EXPECT_EQ(splash.GetWidth(), 685u) << "the splash window's width";
+    EXPECT_EQ(splash.GetHeight(), 240u);
 }
 
 TEST_F(CQDImageCacheTest, DrawingOnOneThreadWhileAnotherChangesTheBrightness)

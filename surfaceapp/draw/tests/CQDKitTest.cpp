@@ -135,6 +135,7 @@ protected:
         ASSERT_TRUE(window.Create(0, "KitTest", {10, 20, 200, 100}, 0x12));
         root.AttachToWindow(window, {0, 0, 200, 100});
         button.CreateButton(root, {50, 40, 60, 20}, 7, "Go");
+        button.SetImages(0, 0, 0, 0);  // the fill alone
         window.Draw(CQDWindow::kDrawTick);
     }
 

@@ -72,8 +72,8 @@ protected:
         EnsureGuiApplication();
         ASSERT_TRUE(window_.Create(0, "routing", {0, 0, 100, 100}, 0));
         view_.AttachToWindow(window_, {0, 0, 100, 100});
-        first_.SetBounds({10, 10, 20, 20});
-        second_.SetBounds({20, 20, 20, 20});  // overlaps the first
+        first_.SetFrame({10, 10, 20, 20});
+        second_.SetFrame({20, 20, 20, 20});  // overlaps the first
         view_.AddChild(first_);
         view_.AddChild(second_);
         window_.Draw(CQDWindow::kDrawTick);
@@ -111,7 +111,7 @@ TEST_F(RoutingTest, PressesGoToTheFirstChildThatTakesThemAndReleasesFollowTheCap
 TEST_F(RoutingTest, AChildThatRefusesThePressPassesItOn)
 {
     LoggingChild refusing{"refusing", log_, false};
-    refusing.SetBounds({50, 50, 10, 10});
+    refusing.SetFrame({50, 50, 10, 10});
     view_.AddChild(refusing);
     view_.HandleMouseDown({55, 55});
     view_.HandleMouseUp({55, 55});

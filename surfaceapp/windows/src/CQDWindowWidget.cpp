@@ -22,13 +22,18 @@ uint32_t KeysOf(const QMouseEvent& event)
 
 }  // namespace
 
-CQDWindowWidget::CQDWindowWidget(CQDWindow& window, QWidget* parent) : QWidget(parent), window_(window)
+CQDWindowWidget::CQDWindowWidget(CQDWindow& window, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), window_(window)
 {
     const tDrawRect frame = window_.GetFrame();
     setWindowTitle(QString::fromStdString(window_.GetName()));
     setFixedSize(int(frame.width), int(frame.height));
     repaint_.setInterval(kRepaintMilliseconds);
-    connect(&repaint_, &QTimer::timeout, this, [this] { update(); });
+    connect(&repaint_, &QTimer::timeout, this, [this] {
+        if (follow_ && isVisible() != window_.IsVisible())
+            setVisible(window_.IsVisible());
+        update();
+    });
     repaint_.start();
 }
 

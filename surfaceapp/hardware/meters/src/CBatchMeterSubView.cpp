@@ -41,9 +41,9 @@ CBatchMeterSubView::Geometry GeometryFor(uint32_t legs)
 
 }  // namespace
 
-void CBatchMeterSubView::SetBounds(const tDrawRect& bounds)
+void CBatchMeterSubView::SetFrame(const tDrawRect& bounds)
 {
-    CQV2ViewlessBase::SetBounds(bounds);
+    CQV2ViewlessBase::SetFrame(bounds);
     meterHeight_ = bounds.height - 11.0F;
     pixelsPerUnit_ = meterHeight_ / kScaleUnits;
 }

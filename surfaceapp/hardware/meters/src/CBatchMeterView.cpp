@@ -73,7 +73,7 @@ void CBatchMeterView::Create(tDrawPoint origin, CQDWindow& window)
     columns_.reserve(kColumns);
     for (int32_t k = 0; k < kColumns; ++k) {
         auto column = std::make_unique<CBatchMeterSubView>();
-        column->SetBounds(ColumnFrame(k));
+        column->SetFrame(ColumnFrame(k));
         AddChild(*column);
         columns_.push_back(std::move(column));
     }

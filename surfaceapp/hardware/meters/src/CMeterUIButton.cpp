@@ -2,7 +2,7 @@
 
 #include "surfaceapp/hardware/meters/CBatchMeterView.h"
 
-void CMeterUIButton::Press()
+void CMeterUIButton::Press(uint32_t)
 {
     if (!IsEnabled())
         return;
@@ -19,7 +19,7 @@ void CMeterUIButton::Press()
     owner_.OnButton(GetID());
 }
 
-void CMeterUIButton::Release()
+void CMeterUIButton::Release(uint32_t)
 {
     if (toggled_ || !IsEnabled())
         return;

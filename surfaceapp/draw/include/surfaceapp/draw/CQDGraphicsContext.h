@@ -90,7 +90,9 @@ public:
     // How many leading characters fit rect's width; 0 when not even one does.
     virtual size_t FitTextLength(const std::string& text, const tDrawRect& rect);
     // The size of the text in the face (or the fallback face) at that many
-    // pixels; the temporary font stays selected until the next selection.
+    // pixels, in regular style. Here the temporary font stays selected until
+    // the next selection; the Qt context keeps the selected font and serves
+    // repeated measures from a cache.
     virtual void MeasureTextWithFont(tDrawSize& size, const std::string& text, const std::string& face,
                                      float pixelSize);
     virtual void SetTextAlign(uint32_t alignment) = 0;

@@ -19,7 +19,7 @@ class CQDGraphicsContext;
 class CQDTimer;
 class CQDView;
 class CQDWindow;
-class CQV2ViewlessBase;
+class CQDViewless;
 
 // The codes of the events a view fires.
 enum tQDEvent : int32_t { kQDEventReleased = 1, kQDEventPressed = 2, kQDEventDoubleClicked = 3 };
@@ -95,7 +95,7 @@ public:
     void MarkForFlush(const tDrawRect& rect, int32_t kind);
 
     // Adds a sub-view its owner keeps alive; it is drawn in order of adding.
-    void AddChild(CQV2ViewlessBase& child);
+    void AddChild(CQDViewless& child);
 
     // Draws clip (view coordinates): content, sub-views, child views.
     void Draw(CQDGraphicsContext& gc, const tDrawRect& clip);
@@ -132,10 +132,11 @@ protected:
     // A view that wants a single tick destroys its timer here.
     virtual void OnTimer(CQDTimer&) {}
 
-    const std::vector<CQV2ViewlessBase*>& Children() const { return children_; }
+    const std::vector<CQDViewless*>& Children() const { return children_; }
+    // It or one of its parents is hidden.
+    bool IsHidden() const;
 
 private:
-    bool IsHidden() const;
     // Origin of the view in its window's picture.
     tDrawPoint WindowOrigin() const;
 
@@ -150,9 +151,9 @@ private:
     tDrawRect frame_;
     // Read by invalidation on any thread.
     std::atomic<bool> shown_{true};
-    std::vector<CQV2ViewlessBase*> children_;
+    std::vector<CQDViewless*> children_;
     std::vector<CQDView*> views_;
     // The child view or the sub-view that took the last press.
     CQDView* captured_ = nullptr;
-    CQV2ViewlessBase* capturedChild_ = nullptr;
+    CQDViewless* capturedChild_ = nullptr;
 };

@@ -1,59 +1,65 @@
-// CQV2ViewlessBase: a light sub-view drawn inside its owner view, without a
-// window of its own: its bounds in the view, visibility, a dirty mark for
-// the next draw, and a lock that guards what other threads set.
+// CQV2ViewlessBase: a sub-view that tracks its own changes: the dirty mark
+// its setters raise and its drawing clears, a frame anchored at its top or
+// bottom edge, and the text box inside the frame, with the lock that
+// guards what other threads set.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/KyLock.h"
-#include "surfaceapp/draw/CQDRect.h"
+#include "surfaceapp/draw/CQDViewless.h"
 
-class CQDGraphicsContext;
-class CQDView;
-
-class CQV2ViewlessBase {
+class CQV2ViewlessBase : public CQDViewless {
 public:
-    static constexpr uint32_t kKind = 3;
+    explicit CQV2ViewlessBase(CQDView* owner = nullptr) : owner_(owner) {}
 
-    CQV2ViewlessBase() = default;
-    virtual ~CQV2ViewlessBase() = default;
-    CQV2ViewlessBase(const CQV2ViewlessBase&) = delete;
-    CQV2ViewlessBase& operator=(const CQV2ViewlessBase&) = delete;
+    // Stores the frame; the first with the text box height still 0 gives
+    // the box the frame's height.
+    void SetFrame(const tDrawRect& frame) override;
+    // The frame copied, as GetFrame gives it.
+    tDrawRect GetFrameCopy() const { return GetFrame(); }
+    // The area it covers: with the bottom anchor the frame's y is its
+    // bottom edge.
+    tDrawRect GetArea() const;
+    // When dirty, the area to draw again; false (rect unchanged) otherwise.
+    virtual bool GetDirtyFrame(tDrawRect& rect) const;
+    // Adds the dirty area, if any, to rect.
+    void AddBoundsTo(tDrawRect& rect) const;
+    // Whether the area meets rect in more than an edge.
+    virtual bool Intersects(const tDrawRect& rect) const;
+    virtual void SetVisible(bool visible) { Show(visible); }
+    virtual bool IsVisible() const { return IsShown(); }
 
-    uint32_t GetKind() const { return kKind; }
-    virtual void SetBounds(const tDrawRect& bounds) { bounds_ = bounds; }
-    tDrawRect GetFrame() const { return bounds_; }
-    bool IsShown() const { return visible_; }
-    void Show(bool shown) { visible_ = shown; }
-    bool IsDirty() const { return dirty_; }
-    void SetDirty(bool dirty) { dirty_ = dirty; }
+    bool IsDirty() const { return dirty_.load(std::memory_order_acquire); }
+    void SetDirty(bool dirty) { dirty_.store(dirty, std::memory_order_release); }
+    bool IsBottomAnchored() const { return bottomAnchored_; }
+    void SetBottomAnchored(bool on) { bottomAnchored_ = on; }
+
+    // The text box: offset below the frame's top, and height.
+    virtual void SetTextOffset(float offset);
+    virtual void SetTextHeight(float height);
+    float GetTextOffset() const { return textOffset_; }
+    float GetTextHeight() const { return textHeight_; }
+    virtual tDrawRect GetTextRect() const;
+    virtual tDrawPoint GetTextOrigin() const;
+
     CQDView* GetOwner() const { return owner_; }
-    void SetOwner(CQDView* owner) { owner_ = owner; }
 
-    // Draws the part of it inside clip (view coordinates).
-    virtual void Draw(CQDGraphicsContext& gc, const tDrawRect& clip) = 0;
-    // Whether mouse presses inside it reach it.
-    virtual bool WantsInput() const { return false; }
-    // True when it took the press.
-    virtual bool MouseDown(tDrawPoint) { return false; }
-    // True when it took the double click (which takes no capture).
-    virtual bool DoubleClick(tDrawPoint) { return false; }
-    // The release of the press it took, wherever the pointer is.
-    virtual void MouseUp(tDrawPoint) {}
-    virtual void MouseMove(tDrawPoint) {}
-    virtual void MouseEnter(tDrawPoint) {}
-    virtual void MouseLeave() {}
-    // Whether the pointer is inside it; kept by the owner's routing.
-    bool IsMouseInside() const { return mouseInside_; }
-    void SetMouseInside(bool inside) { mouseInside_ = inside; }
+    // The text display's trims (left-aligned text 3 to the left, the box 1
+    // up) and its drawing aids (the text box in yellow, the frame in red).
+    bool leftTrim = true;
+    bool topTrim = true;
+    bool outlineTextBox = false;
+    bool outlineFrame = false;
 
 protected:
     KyLock lock_{"viewless"};
 
 private:
-    tDrawRect bounds_;
-    bool visible_ = true;
-    bool dirty_ = false;
-    bool mouseInside_ = false;
+    std::atomic<bool> dirty_{false};
+    bool bottomAnchored_ = false;
+    float textOffset_ = 0;
+    float textHeight_ = 0;
     CQDView* owner_ = nullptr;
 };

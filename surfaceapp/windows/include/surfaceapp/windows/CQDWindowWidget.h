@@ -14,7 +14,10 @@ class CQDWindowWidget : public QWidget {
 public:
     // window outlives the widget; shown at the picture's size, repainted
     // at the kit's update rate.
-    explicit CQDWindowWidget(CQDWindow& window, QWidget* parent = nullptr);
+    explicit CQDWindowWidget(CQDWindow& window, QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    // From now on it shows and hides as the kit window's visibility says
+    // (checked at each repaint).
+    void FollowVisibility() { follow_ = true; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,4 +31,5 @@ private:
 
     CQDWindow& window_;
     QTimer repaint_;
+    bool follow_ = false;
 };

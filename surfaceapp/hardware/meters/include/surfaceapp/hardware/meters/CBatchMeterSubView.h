@@ -29,7 +29,7 @@ public:
     };
 
     // The meter height is height - 11, at 280 units.
-    void SetBounds(const tDrawRect& bounds) override;
+    void SetFrame(const tDrawRect& bounds) override;
     float GetMeterHeight() const { return meterHeight_; }
     float GetPixelsPerUnit() const { return pixelsPerUnit_; }
 

@@ -24,9 +24,9 @@ public:
 
     // A toggle flips and takes its colour; a push button shows pressed.
     // Then the view hears the identifier. Nothing while disabled.
-    void Press() override;
+    void Press(uint32_t keys = 0) override;
     // Only while the toggle is off: normal again.
-    void Release() override;
+    void Release(uint32_t keys = 0) override;
 
 private:
     CBatchMeterView& owner_;

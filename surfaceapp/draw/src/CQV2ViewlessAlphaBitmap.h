@@ -1,0 +1,20 @@
+// CQV2ViewlessAlphaBitmap: a picture of the image cache scaled into the
+// frame over a background fill.
+#pragma once
+
+#include <cstdint>
+
+#include "surfaceapp/draw/CQV2ViewlessBase.h"
+
+class CQV2ViewlessAlphaBitmap : public CQV2ViewlessBase {
+public:
+    explicit CQV2ViewlessAlphaBitmap(CQDView* owner = nullptr) : CQV2ViewlessBase(owner) {}
+
+    void Draw(CQDGraphicsContext& gc, const tDrawRect& clip) override;
+
+    // Set directly by the owner.
+    bool showImage = true;
+    uint32_t background = 0xFF00FF00u;
+    bool transparent = false;
+    uint16_t imageId = 0;
+};
