@@ -32,7 +32,10 @@ set(RAZEV_UNITY_PROGRAM_BATCH 8 CACHE STRING "Sources a batch of a program in a 
 # none of the project's, so it hides no include of one library's header by
 # another (scripts/check_layers.py reads the sources' own includes).
 # GoogleMock, which few tests include, stays out, so that a test using it
-# without its include still fails to compile.
+# without its include still fails to compile. With g++ a clone of the tree
+# in another folder finds the headers and the objects using them in the
+# compiler cache; with clang it finds none (clang's header holds the build
+# folder's path, and ccache keeps the path on its compile line).
 option(RAZEV_PCH "Compile the system headers once, as precompiled headers; CI turns it on" OFF)
 
 if(RAZEV_LINKER)
