@@ -135,8 +135,9 @@ TEST_F(SelectLedPeerTest, ARefreshShowsTheApplicationsSwitchModesAndLoneLedsOnTh
         const std::vector<Led> leds = units_->stripLeds;
         for (const int32_t id : {16, 20, 21, 22}) {
             const auto found = std::find_if(leds.begin(), leds.end(), [&](const Led& led) { return led[1] == id; });
-            if (found != leds.end())
+            if (found != leds.end()) {
                 EXPECT_EQ((*found)[2], 0) << "LED " << id;
+            }
         }
     });
 }
