@@ -28,10 +28,19 @@
 //                             image's version
 //   firmwaredrop BYTES        drop the link once BYTES of an image arrived
 //                             (0: never)
+//   picture bitmap|screen PATH
+//                             writes the control unit's bitmap 0 or what its
+//                             screen shows as a PNG file at PATH; answers its
+//                             width, height and the digest of its RGB565
+//                             words
+#include "platform/peerlines/PeerBlocks.h"
 #include "platform/peerlines/PeerCommands.h"
 #include "surfaceapp/unitsim/SimAnnouncer.h"
+#include "surfaceapp/unitsim/SimPictureImage.h"
 #include "surfaceapp/unitsim/SimUnit.h"
 #include "surfaceapp/unitwire/UnitMessages.h"
+
+#include <QString>
 
 #include <unistd.h>
 
@@ -90,6 +99,7 @@ public:
             {"refuse", "on|off", 1, &Session::Refuse},
             {"firmware", "ANSWER [STEP_MS] [PERCENT_STEP]", 1, &Session::Firmware},
             {"firmwaredrop", "BYTES", 1, &Session::FirmwareDrop},
+            {"picture", "bitmap|screen PATH", 2, &Session::Picture},
         };
         return commands;
     }
@@ -219,6 +229,28 @@ private:
         script_.dropAfterBytes = uint32_t(bytes);
         unit_.SetFirmwareScript(script_);
         result.Add("status", 0);
+    }
+
+    void Picture(const PeerWords& words, JsonLine& result)
+    {
+        UnitSim::SimPicture picture;
+        if (!unit_.GetPicture(words[1], picture)) {
+            result.Add("error", "bitmap or screen");
+            return;
+        }
+        const QImage image = UnitSim::ToImage(picture);
+        if (image.isNull()) {
+            result.Add("error", "empty");
+            return;
+        }
+        if (!image.save(QString::fromStdString(RazevPeer::JoinWords(words, 2)), "PNG")) {
+            result.Add("error", "cannot write");
+            return;
+        }
+        result.Add("status", 0)
+            .Add("width", picture.width)
+            .Add("height", picture.height)
+            .Add("digest", RazevPeer::Digest(picture.pixels.data(), picture.pixels.size() * sizeof(uint16_t)));
     }
 
     UnitSim::SimUnit& unit_;

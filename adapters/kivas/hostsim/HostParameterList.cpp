@@ -1,7 +1,12 @@
 #include "HostParameterList.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+
+#include "adapters/kivas/public/KivasMessage.h"
 
 namespace {
 
@@ -106,6 +111,8 @@ bool Field(Reader& reader, HostParameter& parameter, std::string& error)
         parameter.first = number;
     } else if (key == "n2") {
         parameter.second = number;
+    } else if (key == "value") {
+        parameter.value = number;
     } else {
         error = "unknown field " + key;
         return false;
@@ -152,4 +159,29 @@ bool ParseHostParameters(const std::string& text, std::vector<HostParameter>& li
         return false;
     }
     return true;
+}
+
+bool HostAnswerData(const HostParameter& parameter, uint16_t& type, std::vector<uint8_t>& data)
+{
+    if (!parameter.type || !std::isfinite(*parameter.type) || std::fabs(*parameter.type) >= 2147483648.0)
+        return false;
+    type = static_cast<uint16_t>(static_cast<int32_t>(*parameter.type) & 0xFFFF);
+    const double value = std::isnan(parameter.value) ? 0.0 : parameter.value;
+    data.clear();
+    switch (type) {
+        case kKivasValueBool:
+            data.push_back(value != 0 ? 1 : 0);
+            return true;
+        case kKivasValueByte:
+            data.push_back(static_cast<uint8_t>(std::clamp(value, 0.0, 255.0)));
+            return true;
+        case kKivasValueFloat: {
+            const float single = static_cast<float>(value);
+            data.resize(sizeof single);
+            std::memcpy(data.data(), &single, sizeof single);
+            return true;
+        }
+        default:
+            return false;
+    }
 }

@@ -12,6 +12,9 @@
 //   send N CLASS CODE ID TYPE [HEX]        one message
 //   list N FILE                            a JSON parameter list: class 1 codes 1, 3 to 8, 2
 //   nodedata N HEX | nodedatarequest [N] | identity [N]
+//   answer on|off                          value requests (class 3 code 2) answered
+//                                          from the last list, to the object given
+//                                          the sink last; each printed as an "answer" line
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -36,6 +39,8 @@ using RazevPeer::PeerWords;
 
 constexpr size_t kLongestLine = 1 << 20;
 constexpr uint32_t kLargestData = 1 << 20;
+// An answer can bring further requests: a command answers this many rounds.
+constexpr int kAnswerRounds = 16;
 
 std::string HResultText(HRESULT result)
 {
@@ -93,12 +98,14 @@ public:
             {"nodedata", "N HEX", 2, &Session::NodeData},
             {"nodedatarequest", "[N]", 0, &Session::NodeDataRequest},
             {"identity", "[N]", 0, &Session::Identity},
+            {"answer", "on|off", 1, &Session::Answer},
         };
         return commands;
     }
 
-    // Before each result line: the messages of the command itself.
-    void Flush() { sink_.Flush(); }
+    // Before each command: the messages that came since the last one, and
+    // the answers to the value requests among them.
+    void Flush() { Settle(); }
 
 private:
     template <class Fn>
@@ -127,7 +134,7 @@ private:
     {
         const KivasMessageHeader header{cls, code, id, 0, static_cast<uint32_t>(data.size()), type};
         const HRESULT answer = object->Receive(&header, data.empty() ? nullptr : data.data());
-        sink_.Flush();
+        Settle();
         if (result != nullptr)
             result->Add("hresult", HResultText(answer));
     }
@@ -223,26 +230,30 @@ private:
                     break;
                 }
             }
+            if (object == answerTo_)
+                answerTo_ = nullptr;
             result.Add("count", object->Release());
             sink_.Flush();
         }
     }
     void SetSink(const PeerWords& words, JsonLine& result)
     {
-        if (IRwKIVASTransport* object = Object(words, 1, result))
+        if (IRwKIVASTransport* object = Object(words, 1, result)) {
             result.Add("hresult", HResultText(object->SetSink(&sink_)));
+            answerTo_ = object;
+        }
     }
     void Start(const PeerWords& words, JsonLine& result)
     {
         if (IRwKIVASTransport* object = Object(words, 1, result))
             result.Add("hresult", HResultText(object->Start()));
-        sink_.Flush();
+        Settle();
     }
     void Stop(const PeerWords& words, JsonLine& result)
     {
         if (IRwKIVASTransport* object = Object(words, 1, result))
             result.Add("hresult", HResultText(object->Stop()));
-        sink_.Flush();
+        Settle();
     }
     void Query(const PeerWords& words, JsonLine& result)
     {
@@ -306,6 +317,9 @@ private:
             std::memcpy(bytes.data(), &single, sizeof single);
             return bytes;
         };
+        parameters_.clear();
+        for (const HostParameter& p : list)
+            parameters_[p.id] = p;
         Message(object, kKivasClassSystem, kKivasBeginParameterList, 0, 0, {}, nullptr);
         for (const HostParameter& p : list) {
             Message(object, kKivasClassSystem, kKivasDeclareParameter, p.id, kKivasValueText, Text(p.path), nullptr);
@@ -349,11 +363,56 @@ private:
             Message(object, kKivasClassNode, kKivasNodeIdentityRequest, 0, 0, {}, &result);
     }
 
+    void Answer(const PeerWords& words, JsonLine& result)
+    {
+        if (words[1] != "on" && words[1] != "off") {
+            result.Add("error", "on or off");
+            return;
+        }
+        sink_.SetAnswering(words[1] == "on");
+        result.Add("status", 0);
+    }
+
+    // The messages so far printed; then each value request kept answered in
+    // turn, with what the answers bring.
+    void Settle()
+    {
+        sink_.Flush();
+        for (int round = 0; round < kAnswerRounds; ++round) {
+            const std::vector<uint32_t> ids = sink_.TakeRequests();
+            if (ids.empty())
+                return;
+            for (const uint32_t id : ids) {
+                JsonLine line("answer");
+                line.Add("id", id);
+                const auto found = parameters_.find(id);
+                uint16_t type = 0;
+                std::vector<uint8_t> data;
+                if (answerTo_ == nullptr || found == parameters_.end() || !HostAnswerData(found->second, type, data)) {
+                    line.Add("answered", false).Print();
+                    continue;
+                }
+                line.Add("answered", true)
+                    .Add("type", static_cast<uint32_t>(type))
+                    .Add("data", HostHex(data.data(), data.size()))
+                    .Print();
+                const KivasMessageHeader header{
+                    kKivasClassParameter, kKivasParameterValue, id, 0, static_cast<uint32_t>(data.size()), type};
+                answerTo_->Receive(&header, data.data());
+                sink_.Flush();
+            }
+        }
+    }
+
     void* library_ = nullptr;
     HostSink sink_;
     std::map<int64_t, IRwKIVASTransport*> objects_;
     int64_t next_ = 0;
     int64_t last_ = 0;
+    // The object given the sink last: the one the answers go to.
+    IRwKIVASTransport* answerTo_ = nullptr;
+    // The last list, by parameter id.
+    std::map<uint32_t, HostParameter> parameters_;
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <utility>
+
 #include "platform/peerlines/PeerOutput.h"
 
 std::string HostHex(const void* bytes, size_t size)
@@ -47,6 +49,8 @@ HRESULT HostSink::Receive(const KivasMessageHeader* header, const void* data)
     }
     {
         std::lock_guard<std::mutex> hold(mutex_);
+        if (answering_ && header->messageClass == kKivasClassParameter && header->code == kKivasParameterRequest)
+            requests_.push_back(header->parameterId);
         queue_.push_back(std::move(entry));
         ++queued_;
     }
@@ -59,6 +63,20 @@ void HostSink::Flush()
     std::unique_lock<std::mutex> hold(mutex_);
     const uint64_t target = queued_;
     changed_.wait(hold, [&] { return printed_ >= target; });
+}
+
+void HostSink::SetAnswering(bool answering)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    answering_ = answering;
+    if (!answering)
+        requests_.clear();
+}
+
+std::vector<uint32_t> HostSink::TakeRequests()
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    return std::exchange(requests_, {});
 }
 
 void HostSink::Write()

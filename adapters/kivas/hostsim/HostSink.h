@@ -1,7 +1,9 @@
 // HostSink: the simulated host's sink. Each message is copied into a queue,
 // marked "host" when it came on the host's thread and "library" otherwise,
 // and the call returns; the thread "host writer" prints each as a JSON
-// line with the header in hexadecimal and the data.
+// line with the header in hexadecimal and the data. While answering, it
+// also keeps the parameter ids of the value requests (class 3 code 2) for
+// the host to answer on its own thread.
 #pragma once
 
 #include <condition_variable>
@@ -31,6 +33,12 @@ public:
     // Waits until everything queued so far is printed.
     void Flush();
 
+    // Whether value requests are kept from now on; off drops those kept.
+    void SetAnswering(bool answering);
+    // The parameter ids of the value requests kept so far, in order; the
+    // list is emptied.
+    std::vector<uint32_t> TakeRequests();
+
 private:
     struct Entry {
         std::string from;
@@ -47,5 +55,7 @@ private:
     uint64_t queued_ = 0;
     uint64_t printed_ = 0;
     bool ending_ = false;
+    bool answering_ = false;
+    std::vector<uint32_t> requests_;
     std::thread writer_;
 };

@@ -7,6 +7,7 @@
 #include "AppUtilities.h"
 #include "CColorGraderHostOfSurfaces.h"
 #include "CEditControlUnitsOfSurfaces.h"
+#include "CKeyCommandContextOfWorkstation.h"
 #include "CUnitChannelsOfSurfaces.h"
 #include "CWheelModeCommandHostOfSurfaces.h"
 #include "client/RazevManager.h"
@@ -220,6 +221,9 @@ void CAppManager::BuildControlTree()
     // The wheel-mode commands light their keys and reach the transport
     // unit's personality and the focused node.
     CWheelModeCommandHost::Publish(MakeWheelModeCommandHost());
+    // Keystroke commands read from command-set files reach the current
+    // workstation.
+    CQVKeyCommandContextCallback::Publish(std::make_shared<CKeyCommandContextOfWorkstation>());
     root->Refresh();
 }
 
@@ -230,6 +234,7 @@ void CAppManager::DestroyControlTree()
         CSurfaceModelEvents::SetSink({});
         CWheelModeMonitor::SetReporter({});
         CWheelModeCommandHost::Publish(nullptr);
+        CQVKeyCommandContextCallback::Publish(nullptr);
         root_.reset();
     }
     if (adapter_) {

@@ -1,7 +1,6 @@
 #include "CWheelModeCommandHostOfSurfaces.h"
 
-#include "surfaceapp/controls/CModifierLayer.h"
-#include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
+#include "surfaceapp/controls/CControlsCommandHost.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/runtime/KyAppLock.h"
@@ -10,15 +9,8 @@
 
 namespace {
 
-class WheelModeCommandHostOfSurfaces : public CWheelModeCommandHost {
+class WheelModeCommandHostOfSurfaces : public CControlsCommandHost {
 public:
-    void SetKeyLed(CQVSurfaceControl* control, bool on, bool colour, int32_t blink) override
-    {
-        auto* key = dynamic_cast<CQVSurfaceControlSwitch*>(control);
-        if (key != nullptr && key->GetLed() != nullptr)
-            key->GetLed()->Output(on, colour, blink);
-    }
-    int32_t CurrentCommandLayer() override { return GetCurrentModifierLayer(); }
     void SelectTransportWheel(int32_t wheelType) override
     {
         SurfacePersonalityRegistry* registry = SurfacePersonalityRegistry::IfPresent();

@@ -102,13 +102,7 @@ TEST_F(WheelModeCommandHostTest, AKeyOfAnotherLayerKeepsItsLedUntilItsLayerIsCur
     EXPECT_EQ(Led(second_), std::make_pair(true, false)) << "layer 0 is not current";
 }
 
-class RefusingAdapter : public CQVCommandAdapter {
-public:
-    uint32_t Bind(CQVSurfaceControl*, const std::u16string&, int32_t) override { return 0x40005; }
-    uint32_t Unbind(CQVSurfaceControl*, const std::u16string&, int32_t) override { return 0; }
-    uint32_t Execute(const uint16_t*) override { return 0; }
-    uint32_t Forward() override { return 0; }
-};
+using CommandTest::RefusingAdapter;
 
 TEST_F(WheelModeCommandHostTest, AnAdapterThatRefusesTheAttachSwitchesTheKeyOff)
 {

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -65,13 +66,16 @@ protected:
           model_(std::move(model))
     {}
 
-    // Starts everything with P on that fixture text.
-    void Start(const std::string& fixtureText)
+    // Starts everything with P on that fixture text; Deravu's stored order
+    // may name further units (their elements), which it links too (their
+    // parts of its "My Surfaces" line).
+    void Start(const std::string& fixtureText, const std::string& moreOrder = {},
+               const std::vector<std::string>& moreLinked = {})
     {
-        // Only this test's unit is taken into use: other programs of the
+        // Only this test's units are taken into use: other programs of the
         // namespace may announce units of their own.
         StartDeravu("<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR><MAC_003A" + unitMac_.text + ">" +
-                    model_ + " (" + name_ + ")</MAC_003A" + unitMac_.text + "></ORDR></Deravu>");
+                    model_ + " (" + name_ + ")</MAC_003A" + unitMac_.text + ">" + moreOrder + "</ORDR></Deravu>");
         if (HasFatalFailure())
             return;
 
@@ -85,11 +89,18 @@ protected:
         BeforeLink();
         if (HasFatalFailure())
             return;
-        const std::string wanted = "My Surfaces: \"" + name_ + "\" MAC:" + unitMac_.text + " linked";
-        const bool linked = deravu_->WaitForLine(wanted, kLineMs / 1000);
+        std::vector<std::string> wanted = moreLinked;
+        wanted.push_back("\"" + name_ + "\" MAC:" + unitMac_.text + " linked");
+        const bool linked = deravu_->WaitForLineWhere(
+            [&](const std::string& line) {
+                return line.rfind("My Surfaces:", 0) == 0 &&
+                       std::all_of(wanted.begin(), wanted.end(),
+                                   [&](const std::string& unit) { return line.find(unit) != std::string::npos; });
+            },
+            kLineMs / 1000, [] {});
         for (const std::string& line : linked ? std::vector<std::string>{} : deravu_->Lines())
             ADD_FAILURE() << line;
-        ASSERT_TRUE(linked) << "the unit was never linked";
+        ASSERT_TRUE(linked) << "the units were never linked";
 
         StartFocusedP(fixtureText, name_, 1);
     }

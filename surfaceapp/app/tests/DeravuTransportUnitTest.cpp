@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -29,66 +30,11 @@
 #include "surfaceapp/app/tests/LinePeer.h"
 #include "surfaceapp/app/tests/LocalWorkstation.h"
 #include "surfaceapp/app/tests/ObservedNode.h"
+#include "surfaceapp/app/tests/TransportUnitPeer.h"
 
 namespace {
 
 constexpr int kStartSeconds = 60;
-
-// A transport unit of this test program: its hardware address and loopback
-// address are made of the program's process id and the unit's number, the
-// tests of the namespace running side by side.
-class TransportUnit : public LinePeer {
-public:
-    TransportUnit(const std::string& label, int number)
-        : LinePeer({"--type", "4", "--name", label, "--mac", Mac(number), "--address", Address(number)}, {},
-                   RAZEVUNITSIM_PATH),
-          label_(label),
-          number_(number)
-    {}
-    static std::string Mac(int number)
-    {
-        char text[13];
-        const unsigned pid = static_cast<unsigned>(getpid());
-        std::snprintf(text, sizeof text, "02%02X%02X%02X%02X%02X", 0x70 + number, (pid >> 24) & 0xFFU,
-                      (pid >> 16) & 0xFFU, (pid >> 8) & 0xFFU, pid & 0xFFU);
-        return text;
-    }
-    static std::string Address(int number)
-    {
-        const unsigned pid = static_cast<unsigned>(getpid());
-        return KySocketAddress(127, uint8_t(80 + number), uint8_t(pid >> 8), uint8_t(pid)).ToString(false);
-    }
-    // "MAC:02-7N-…".
-    std::string Id() const
-    {
-        const std::string mac = Mac(number_);
-        std::string id = "MAC:";
-        for (size_t i = 0; i < mac.size(); i += 2)
-            id += (i > 0 ? "-" : "") + mac.substr(i, 2);
-        return id;
-    }
-    // Its element in the stored unit order of Deravu.cfg.
-    std::string OrderEntry() const
-    {
-        const std::string key = "MAC_003A" + Id().substr(4);
-        return "<" + key + ">VO Rizizavuv Evi (" + label_ + ")</" + key + ">";
-    }
-    std::string Linked() const { return "\"" + label_ + "\" " + Id() + " linked"; }
-    bool Listening() { return !Line("\"kind\":\"listening\"").empty() && !Line("\"kind\":\"announce\"").empty(); }
-
-    // Bytes to the link as the unit sends them.
-    bool Sends(const std::string& hex) { return Succeeded(Command("raw 64 " + hex)); }
-    // A CONTROL message the unit received: an LED's state.
-    static std::string Output(int section, int control, int primitive, int value)
-    {
-        return "\"section\":" + std::to_string(section) + ",\"control\":" + std::to_string(control) +
-               ",\"primitive\":" + std::to_string(primitive) + ",\"value\":" + std::to_string(value) + "}";
-    }
-
-private:
-    const std::string label_;
-    const int number_;
-};
 
 // The CONTROL messages a key sends: press and release.
 std::string Key(int section, int control, bool pressed)
@@ -96,6 +42,24 @@ std::string Key(int section, int control, bool pressed)
     char text[17];
     std::snprintf(text, sizeof text, "00%02X%02X00%08X", section, control, pressed ? 1 : 0);
     return text;
+}
+
+// P's index of a control ("PROC CTL PRIM"); -1 without answer.
+int IndexIn(LinePeer& p, const std::string& address)
+{
+    const std::string line = p.Command("getindex " + address);
+    const size_t at = line.find("\"index\":");
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + 8);
+}
+
+// Whether P's index of the control becomes index within milliseconds.
+bool IndexBecomes(LinePeer& p, const std::string& address, int index, int milliseconds = kLineMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (IndexIn(p, address) != index)
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+    return true;
 }
 
 constexpr int kPadSection = 2;
@@ -143,6 +107,27 @@ protected:
         ASSERT_TRUE(workstation_->Bound()) << "Deravu did not bind the workstation";
     }
 
+    // Deravu with the unit, once it bound the workstation, and P from the
+    // fixture, focused there under the application's name, once Deravu
+    // attached P's node. A P whose node the observer never hears of is
+    // quit, and another started in its place.
+    void StartFocusedMixer(TransportUnit& unit, const std::string& fixture, const std::string& application)
+    {
+        observer_ = std::make_unique<ProbeProcess>(
+            std::vector<std::string>{"observe", "--name", application + "-" + std::to_string(getpid())});
+        ASSERT_FALSE(observer_->WaitForLine("OBSERVER ", kLineMs).empty());
+        ASSERT_NO_FATAL_FAILURE(StartBound(unit));
+        DeravuProcess::UseOwnMulticastPorts(applicationHome_.Path());
+        mixer_ = StartMixerUntilObserved(*observer_, RAZEV_MIXER_APP_PATH,
+                                         {"--mixer", std::string(RAZEV_MIXER_FIXTURES) + "/" + fixture},
+                                         {"DODOREZE_HOME=" + applicationHome_.Path().string()});
+        ASSERT_TRUE(mixer_.Usable());
+        const std::string host = KyNarrowString(KyGetHostName());
+        ASSERT_TRUE(Succeeded(workstation_->Command("focus " + host + " " + application + " " +
+                                                    std::to_string(mixer_.p->Pid()) + " " + mixer_.observed.node)));
+        ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "KyNodeQV ATTACHED TO RAZEV NODE", kLineMs / 1000, 1));
+    }
+
     void TearDown() override
     {
         if (deravu_) {
@@ -154,6 +139,9 @@ protected:
     KyTempFolder home_{"deravu-transport-"};
     std::unique_ptr<LocalWorkstation> workstation_;
     std::unique_ptr<DeravuProcess> deravu_;
+    std::unique_ptr<ProbeProcess> observer_;
+    KyTempFolder applicationHome_{"deravu-transport-app-"};
+    ObservedMixer mixer_;
 };
 
 // Controls 2 and 3 of section 4 are both "Shift Left": a press of either
@@ -242,42 +230,74 @@ TEST_F(DeravuTransportUnitTest, InShowModePadKeysReachNoWorkstation)
 // its first mode presses transport key 8, P's "Record".
 TEST_F(DeravuTransportUnitTest, TheFootSwitchWorksTheFocusedApplicationsTransport)
 {
-    ProbeProcess observer({"observe", "--name", "deravu-foot-" + std::to_string(getpid())});
-    ASSERT_FALSE(observer.WaitForLine("OBSERVER ", kLineMs).empty());
     TransportUnit unit("Deck", 0);
-    ASSERT_NO_FATAL_FAILURE(StartBound(unit));
+    ASSERT_NO_FATAL_FAILURE(StartFocusedMixer(unit, "transport.json", "TransportApp"));
+    LinePeer& p = *mixer_.p;
 
-    KyTempFolder applicationHome("deravu-foot-app-");
-    DeravuProcess::UseOwnMulticastPorts(applicationHome.Path());
-    // A P whose node the observer never hears of is quit, and another
-    // started in its place.
-    const ObservedMixer mixer = StartMixerUntilObserved(
-        observer, RAZEV_MIXER_APP_PATH, {"--mixer", std::string(RAZEV_MIXER_FIXTURES) + "/transport.json"},
-        {"DODOREZE_HOME=" + applicationHome.Path().string()});
-    ASSERT_TRUE(mixer.Usable());
-    LinePeer& p = *mixer.p;
-    const std::string& node = mixer.observed.node;
-    const std::string host = KyNarrowString(KyGetHostName());
-    ASSERT_TRUE(
-        Succeeded(workstation_->Command("focus " + host + " TransportApp " + std::to_string(p.Pid()) + " " + node)));
-    ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "KyNodeQV ATTACHED TO RAZEV NODE", kLineMs / 1000, 1));
-
-    // P's index of its "Record" switch.
-    const auto record = [&p] {
-        const std::string line = p.Command("getindex transport 3 0");
-        const size_t at = line.find("\"index\":");
-        return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + 8);
-    };
-    const auto becomes = [&](int index) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
-        while (record() != index)
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-        return true;
-    };
-    ASSERT_EQ(record(), 0);
+    // P's "Record" switch.
+    const std::string record = "transport 3 0";
+    ASSERT_EQ(IndexIn(p, record), 0);
     ASSERT_TRUE(unit.Sends(Key(kSwitchSection, kFootSwitch, true)));
-    EXPECT_TRUE(becomes(1)) << "the foot switch did not press Record";
+    EXPECT_TRUE(IndexBecomes(p, record, 1)) << "the foot switch did not press Record";
+}
+
+// P's command set, written as the user's file before P gets the focus,
+// binds two keys of the pad: "NumpadSoftKey3" (control 9) types LCTL "ab",
+// "NumpadSoftKey4" (control 4) switches P's "Play". The keystrokes reach
+// the bound workstation as one sequence of six records; a press of the
+// other key switches "Play" on.
+TEST_F(DeravuTransportUnitTest, ACommandSetsKeysTypeOnTheWorkstationAndSwitchTheApplication)
+{
+    constexpr int kTypingKey = 9;
+    constexpr int kPlayKey = 4;
+    const std::string application = "SoftKeyApp";
+    const std::filesystem::path sets = home_.Path() / "UserSets/QV2User/QV_USER_SET__Root";
+    std::filesystem::create_directories(sets);
+    std::ofstream(sets / (application + ".xml"))
+        << R"(<?xml version="1.0" encoding="UTF-8"?>)"
+        << R"(<AppSet><ControlBindings><Section ID="11" NAME="Numpad"><Bank ID="0" SIZE="2"><NormalKeys>)"
+        << R"(<Control ID="NumpadSoftKey3" TYPE="SmartSwitch"><CommandSet TYPE="SmartSwitch">)"
+        << R"(<Command ID="1" TYPE="Key" LCTL="ON">ab</Command></CommandSet></Control>)"
+        << R"(<Control ID="NumpadSoftKey4" TYPE="SmartSwitch"><CommandSet TYPE="SmartSwitch">)"
+        << R"(<Command ID="1" TYPE="Razev">*/softkeys/Play</Command></CommandSet></Control>)"
+        << R"(</NormalKeys></Bank></Section></ControlBindings></AppSet>)";
+
+    TransportUnit unit("Deck", 0);
+    ASSERT_NO_FATAL_FAILURE(StartFocusedMixer(unit, "softkeys.json", application));
+    LinePeer& p = *mixer_.p;
+
+    // P's "Play" switch.
+    const std::string play = "softkeys 2 0";
+    ASSERT_EQ(IndexIn(p, play), 0);
+    // The set is applied some time after the attach: the "Play" key is
+    // pressed until it switches "Play".
+    bool switched = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
+    while (!switched && std::chrono::steady_clock::now() < end) {
+        ASSERT_TRUE(unit.Sends(Key(kPadSection, kPlayKey, true)));
+        switched = IndexBecomes(p, play, 1, 1000);
+        if (!switched) {
+            ASSERT_TRUE(unit.Sends(Key(kPadSection, kPlayKey, false)));
+        }
+    }
+    ASSERT_TRUE(switched) << "the Play key never switched P's Play";
+    // Only the press (event 1) holds the command: the release leaves "Play".
+    ASSERT_TRUE(unit.Sends(Key(kPadSection, kPlayKey, false)));
+
+    // LCTL down, A, B, LCTL up: one sequence.
+    ASSERT_TRUE(unit.Sends(Key(kPadSection, kTypingKey, true)));
+    const std::string typed = R"("keys":[{"vk":162,"flags":0,"extra":0},{"vk":65,"flags":0,"extra":0},)"
+                              R"({"vk":65,"flags":2,"extra":0},{"vk":66,"flags":0,"extra":0},)"
+                              R"({"vk":66,"flags":2,"extra":0},{"vk":162,"flags":2,"extra":0}])";
+    EXPECT_FALSE(workstation_->Line(typed).empty()) << "the keystrokes never reached the workstation";
+    // The release runs nothing: no sequence comes before the answer to a
+    // command sent after it.
+    ASSERT_TRUE(unit.Sends(Key(kPadSection, kTypingKey, false)));
+    ASSERT_TRUE(unit.Sends(Key(kSwitchSection, kApplicationKey, true)));
+    ASSERT_FALSE(unit.Line(TransportUnit::Output(kSwitchSection, kApplicationKey, 1, 1)).empty());
+    ASSERT_TRUE(Succeeded(workstation_->Command("help")));
+    EXPECT_EQ(workstation_->Seen("\"method\":\"InjectKeySequence\",\"number\":1,\"keys\":[{\"vk\":105").size(), 0u)
+        << "the typing key reached the workstation as a pad key";
 }
 
 }  // namespace

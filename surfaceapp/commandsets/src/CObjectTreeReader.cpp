@@ -14,7 +14,7 @@ void ReadElementAt(CSerializable::CObjectFactory& factory, CFileFormat& reader,
         throw std::runtime_error("the document nests its elements too deep");
     CXmlAttributeMap attributes;
     reader.ReadAttributes(attributes);
-    std::shared_ptr<CSerializable> object = factory.Create(reader, attributes);
+    std::shared_ptr<CSerializable> object = factory.Create(reader, attributes, parent);
     if (object)
         object->SetFactory(&factory);
     else

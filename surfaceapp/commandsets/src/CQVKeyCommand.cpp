@@ -3,8 +3,10 @@
 #include <string>
 #include <utility>
 
+#include "surfaceapp/commandsets/CCommandHost.h"
 #include "surfaceapp/commandsets/CommandSetNumbers.h"
 #include "surfaceapp/config/CFileFormat.h"
+#include "surfaceapp/runtime/KyPublished.h"
 
 namespace {
 
@@ -353,6 +355,9 @@ int CQVKeyCommand::Deserialize(CFileFormat& reader)
             if (found != attributes.end() && found->second == u"ON")
                 modifiers_ |= modifier.bit;
         }
+        // A reader of elements only brings no text node: the element's text.
+        if (tString text; reader.ReadElementText(text))
+            SetKeys(text);
     } else if (name == u"#text") {
         XmlText text;
         if (reader.ReadNodeValue(text))
@@ -373,7 +378,10 @@ std::shared_ptr<CCommand> CQVKeyCommand::Clone() const
 
 int CQVKeyCommand::Perform()
 {
-    CQVKeyCommandContextCallback::CKeySink* sink = context_ != nullptr ? context_->GetKeyInjector() : nullptr;
+    const std::shared_ptr<CQVKeyCommandContextCallback> published =
+        context_ == nullptr ? CQVKeyCommandContextCallback::Published() : nullptr;
+    CQVKeyCommandContextCallback* context = context_ != nullptr ? context_ : published.get();
+    CQVKeyCommandContextCallback::CKeySink* sink = context != nullptr ? context->GetKeyInjector() : nullptr;
     if (sink == nullptr)
         return 0;
     std::vector<CQVKeyCommandContextCallback::Key> keys;
@@ -382,4 +390,32 @@ int CQVKeyCommand::Perform()
         keys.push_back({uint32_t(event.virtualKey & 0xFF), event.flags, event.pause});
     sink->InjectKeySequence(keys);
     return 0;
+}
+
+int CQVKeyCommand::Attach(CQVSurfaceControl* control)
+{
+    const auto host = CCommandHost::Published();
+    if (host != nullptr && host->IsSmartSwitch(control))
+        host->ShowSwitchFeedback(control, 0, true, GetLayer() == host->CurrentCommandLayer());
+    return 0;
+}
+
+namespace {
+
+KyPublished<CQVKeyCommandContextCallback>& PublishedContext()
+{
+    static KyPublished<CQVKeyCommandContextCallback> context;
+    return context;
+}
+
+}  // namespace
+
+std::shared_ptr<CQVKeyCommandContextCallback> CQVKeyCommandContextCallback::Published()
+{
+    return PublishedContext().Get();
+}
+
+void CQVKeyCommandContextCallback::Publish(std::shared_ptr<CQVKeyCommandContextCallback> context)
+{
+    PublishedContext().Set(std::move(context));
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "surfaceapp/commandsets/CCommandHost.h"
 #include "surfaceapp/config/CFileFormat.h"
 
 namespace {
@@ -53,6 +54,9 @@ int CRazevCommand::PerformEx()
 int CRazevCommand::Attach(CQVSurfaceControl* control)
 {
     const uint32_t status = adapter_ != nullptr ? adapter_->Bind(control, text_, GetLayer()) : 0;
+    // A smart switch whose command did not bind stays dark.
+    if (const auto host = CCommandHost::Published(); status != 0 && host != nullptr && host->IsSmartSwitch(control))
+        host->SetKeyLed(control, false, false, 0);
     return int(status);
 }
 

@@ -41,7 +41,8 @@ std::string NameOf(const std::shared_ptr<CSerializable>& object)
 // Makes a Node per element but "Group" and "Wrap", which open none, and logs
 // every attach.
 struct Factory : CSerializable::CObjectFactory {
-    std::shared_ptr<CSerializable> Create(CFileFormat& reader, const CXmlAttributeMap& attributes) override
+    std::shared_ptr<CSerializable> Create(CFileFormat& reader, const CXmlAttributeMap& attributes,
+                                          const std::shared_ptr<CSerializable>& /*parent*/) override
     {
         const std::string name = KyNarrowString(reader.GetCurrentName());
         if (name == "Group" || name == "Wrap")

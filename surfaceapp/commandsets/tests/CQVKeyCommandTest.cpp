@@ -176,16 +176,7 @@ class KeyCommandFileTest : public ::testing::Test {
 protected:
     void Read(const std::string& element, CQVKeyCommand& command)
     {
-        {
-            std::ofstream file(path_, std::ios::binary | std::ios::trunc);
-            file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppSet>" << element << "</AppSet>\n";
-        }
-        CFileFormatXML reader(path_, CFileFormatXML::Mode::Read, u"AppSet", false);
-        ASSERT_EQ(reader.Result(), CFileFormatXML::ReadResult::Parsed) << reader.Problem();
-        ASSERT_EQ(reader.ReadFirstChildElement(), u"Command");
-        EXPECT_EQ(command.Deserialize(reader), 0);
-        for (tString child = reader.ReadFirstChild(); !child.empty(); child = reader.ReadNextSibling())
-            EXPECT_EQ(command.Deserialize(reader), 0);
+        CommandTest::ReadFromAppSet(element, command, path_);
     }
 
     KyTestSettingsHome home_;

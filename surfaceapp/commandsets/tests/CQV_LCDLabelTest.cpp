@@ -21,14 +21,7 @@ protected:
     // A label read from the file whose only element below the root is element.
     void ReadFrom(const std::string& element, CQV_LCDLabel& label)
     {
-        {
-            std::ofstream file(path_, std::ios::binary | std::ios::trunc);
-            file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppSet>" << element << "</AppSet>\n";
-        }
-        CFileFormatXML reader(path_, CFileFormatXML::Mode::Read, u"AppSet", false);
-        ASSERT_EQ(reader.Result(), CFileFormatXML::ReadResult::Parsed) << reader.Problem();
-        ASSERT_EQ(reader.ReadFirstChildElement(), u"Label");
-        EXPECT_EQ(label.Deserialize(reader), 0);
+        CommandTest::ReadFromAppSet(element, label, path_, u"Label");
     }
 
     KyTestSettingsHome home_;

@@ -1,6 +1,7 @@
 // What the command tests share: a command of a chosen type that counts its
-// runs, can refuse to attach and says whether it resolves, and the writing
-// of a command into a file of its own.
+// runs, can refuse to attach and says whether it resolves, an adapter that
+// refuses to bind, and the writing
+// and reading of a command in a file of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "surfaceapp/commandsets/CCommand.h"
+#include "surfaceapp/commandsets/CQVCommandAdapter.h"
 #include "surfaceapp/config/CFileFormatXML.h"
 
 namespace CommandTest {
@@ -55,6 +57,15 @@ public:
     bool resolves_ = true;
 };
 
+// An adapter that refuses every binding (0x40005, no slot bound).
+class RefusingAdapter : public CQVCommandAdapter {
+public:
+    uint32_t Bind(CQVSurfaceControl*, const std::u16string&, int32_t) override { return 0x40005; }
+    uint32_t Unbind(CQVSurfaceControl*, const std::u16string&, int32_t) override { return 0; }
+    uint32_t Execute(const uint16_t*) override { return 0; }
+    uint32_t Forward() override { return 0; }
+};
+
 // Writes command as the only element below the root "AppSet" of the file at
 // path; the file's text.
 inline std::string WriteBelowAppSet(CSerializable& command, const std::string& path)
@@ -67,6 +78,24 @@ inline std::string WriteBelowAppSet(CSerializable& command, const std::string& p
     }
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Writes element as the only one below the root "AppSet" of the file at
+// path and reads it, and its children, into object; the element is named
+// name.
+inline void ReadFromAppSet(const std::string& element, CSerializable& object, const std::string& path,
+                           const char16_t* name = u"Command")
+{
+    {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AppSet>" << element << "</AppSet>\n";
+    }
+    CFileFormatXML reader(path, CFileFormatXML::Mode::Read, u"AppSet", false);
+    ASSERT_EQ(reader.Result(), CFileFormatXML::ReadResult::Parsed) << reader.Problem();
+    ASSERT_EQ(reader.ReadFirstChildElement(), name);
+    EXPECT_EQ(object.Deserialize(reader), 0);
+    for (tString child = reader.ReadFirstChild(); !child.empty(); child = reader.ReadNextSibling())
+        EXPECT_EQ(object.Deserialize(reader), 0);
 }
 
 }  // namespace CommandTest

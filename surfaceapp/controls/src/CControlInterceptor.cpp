@@ -1,6 +1,7 @@
 #include "surfaceapp/controls/CControlInterceptor.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 CControlInterceptor::~CControlInterceptor() = default;
@@ -11,6 +12,14 @@ std::vector<std::shared_ptr<CControlInterceptor>>& List()
 {
     static std::vector<std::shared_ptr<CControlInterceptor>> list;
     return list;
+}
+
+// Guards the list alone and is held for nothing but its change or copy, so
+// that an output offered from under any other lock orders no lock after it.
+std::mutex& ListMutex()
+{
+    static std::mutex mutex;
+    return mutex;
 }
 
 }  // namespace
@@ -25,7 +34,7 @@ KyLock& Lock()
 
 void Add(const std::shared_ptr<CControlInterceptor>& interceptor)
 {
-    KyScopedLock held(Lock());
+    std::lock_guard<std::mutex> held(ListMutex());
     auto& list = List();
     if (interceptor && std::find(list.begin(), list.end(), interceptor) == list.end())
         list.push_back(interceptor);
@@ -33,7 +42,7 @@ void Add(const std::shared_ptr<CControlInterceptor>& interceptor)
 
 void Remove(const CControlInterceptor* interceptor)
 {
-    KyScopedLock held(Lock());
+    std::lock_guard<std::mutex> held(ListMutex());
     auto& list = List();
     list.erase(
         std::remove_if(list.begin(), list.end(), [interceptor](const auto& i) { return i.get() == interceptor; }),
@@ -42,9 +51,12 @@ void Remove(const CControlInterceptor* interceptor)
 
 bool Offer(const std::function<bool(CControlInterceptor&)>& operation)
 {
-    KyScopedLock held(Lock());
     // A copy: an interceptor may add or remove one while it is asked.
-    const std::vector<std::shared_ptr<CControlInterceptor>> list = List();
+    std::vector<std::shared_ptr<CControlInterceptor>> list;
+    {
+        std::lock_guard<std::mutex> held(ListMutex());
+        list = List();
+    }
     for (auto i = list.rbegin(); i != list.rend(); ++i)
         if (operation(**i))
             return true;

@@ -66,6 +66,21 @@ void CQVSurfaceControlSmartSwitch::SetLayerLabels(const std::vector<CQV_LCDLabel
         record->labels = labels;
 }
 
+void CQVSurfaceControlSmartSwitch::ShowCommandFeedback(int layer, bool showLabel, bool light)
+{
+    const CQV_LCDLabel* label = LabelAt(0, layer);
+    if (label == nullptr)
+        return;
+    if (showLabel)
+        ShowLayerLabel(0, layer);
+    if (!plain_) {
+        const auto& colour = label->GetColour();
+        CSurfaceHWAdapter::Current().SetLedColour(GetLed(), {colour[0], colour[1], colour[2], 255});
+    }
+    if (light)
+        GetLed()->Output(true, label->GetDim() < 8, 0);
+}
+
 void CQVSurfaceControlSmartSwitch::ShowLayerLabel(int i, int layer)
 {
     if (const CQV_LCDLabel* label = LabelAt(i, layer); label != nullptr && !plain_)

@@ -23,8 +23,13 @@ void CQDView::FireEvent(const tQDEventSignal& signal, CQDView* sender, CQDEventI
         callback(sender, info, code);
 }
 
+CQDView::CQDView() = default;
+
 CQDView::~CQDView()
 {
+    // Child views that outlive their parent are left without one.
+    for (CQDView* view : views_)
+        view->parent_ = nullptr;
     if (parent_ != nullptr) {
         std::erase(parent_->views_, this);
         if (parent_->captured_ == this)
@@ -32,6 +37,8 @@ CQDView::~CQDView()
     }
     if (window_ != nullptr && window_->GetRootView() == this)
         window_->SetRootView(nullptr);
+    if (proxy_)
+        proxy_->SetRootView(nullptr);
 }
 
 void CQDView::AttachToWindow(CQDWindow& window, const tDrawRect& frame, uint32_t flags)
@@ -61,12 +68,28 @@ void CQDView::Show(bool shown)
         parent_->InvalidateRect(frame_);
 }
 
+void CQDView::PlaceInOrdinaryWindow(const tDrawRect& frame, uint32_t flags)
+{
+    flags_ = flags;
+    parent_ = nullptr;
+    window_ = nullptr;
+    frame_ = frame;
+    ordinaryWindow_ = true;
+}
+
 CQDWindow* CQDView::GetQDWindow() const
 {
     const CQDView* view = this;
     while (view->parent_ != nullptr)
         view = view->parent_;
-    return view->window_;
+    if (view->window_ != nullptr || !view->ordinaryWindow_)
+        return view->window_;
+    std::call_once(view->proxyMade_, [view] {
+        auto proxy = std::make_unique<CQDWindow>();
+        proxy->MakeProxy(*const_cast<CQDView*>(view));
+        view->proxy_ = std::move(proxy);
+    });
+    return view->proxy_.get();
 }
 
 bool CQDView::IsHidden() const
@@ -108,7 +131,7 @@ void CQDView::InvalidateRect(const tDrawRect& rect, int32_t display, int32_t kin
 void CQDView::MarkForFlush(const tDrawRect& rect, int32_t kind)
 {
     CQDWindow* window = GetQDWindow();
-    if (window == nullptr || (window->GetStyle() & CQDWindow::kStyleHardwareFlush) == 0)
+    if (window == nullptr || window->IsProxy() || (window->GetStyle() & CQDWindow::kStyleHardwareFlush) == 0)
         return;
     const tDrawPoint origin = WindowOrigin();
     window->AddFlushRect(OffsetRect(rect, origin.x, origin.y), 0, kind);

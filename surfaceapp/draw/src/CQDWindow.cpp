@@ -73,6 +73,25 @@ bool CQDWindow::Create(uint32_t connectionId, const std::string& name, const tDr
     return true;
 }
 
+void CQDWindow::MakeProxy(CQDView& root)
+{
+    {
+        KyScopedLock held(lock_);
+        connectionId_ = 0;
+        name_ = "proxy";
+        style_ = 0;
+        frame_ = root.GetFrame();
+        proxy_ = true;
+    }
+    root_ = &root;
+}
+
+bool CQDWindow::IsProxy()
+{
+    KyScopedLock held(lock_);
+    return proxy_;
+}
+
 bool CQDWindow::IsCreated()
 {
     KyScopedLock held(lock_);

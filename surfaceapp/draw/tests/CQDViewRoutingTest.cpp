@@ -1,9 +1,11 @@
 // A view's mouse routing over its sub-views and child views (hits on the
 // edges, list order, capture, enter, move and leave), its invalidation
-// into the render list, and the events it fires.
+// into the render list, the proxy of a view in an ordinary window, and the
+// events it fires.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GuiTestApp.h"
@@ -182,6 +184,39 @@ TEST_F(RoutingTest, InjectedMouseReachesTheRootViewWithShiftAndControl)
         window_.InjectMouse(c.kind, c.keys, c.at.x, c.at.y);
         EXPECT_EQ(log_, c.heard) << c.kind;
     }
+}
+
+// A view in an ordinary window of the desktop marks its areas on the proxy
+// its root made, from any thread; nothing of it reaches a flush.
+TEST(CQDViewProxyTest, AViewInAnOrdinaryWindowGetsTheProxyOfItsRoot)
+{
+    CQDView bare;
+    EXPECT_EQ(bare.GetQDWindow(), nullptr) << "a view on no window has none";
+    bare.Invalidate();
+
+    CQDView root;
+    root.PlaceInOrdinaryWindow({5, 5, 100, 50});
+    CQDView child;
+    child.CreateIn(root, {10, 10, 20, 20});
+    CQDWindow* proxies[2] = {};
+    std::thread([&] { proxies[0] = child.GetQDWindow(); }).join();
+    proxies[1] = root.GetQDWindow();
+    ASSERT_NE(proxies[0], nullptr);
+    EXPECT_EQ(proxies[0], proxies[1]) << "one proxy, the root's";
+    CQDWindow& proxy = *proxies[0];
+    EXPECT_TRUE(proxy.IsProxy());
+    EXPECT_EQ(proxy.GetName(), "proxy");
+    EXPECT_EQ(proxy.GetConnectionID(), 0u);
+    EXPECT_EQ(proxy.GetStyle(), 0u);
+    EXPECT_EQ(proxy.GetRootView(), &root);
+
+    std::thread([&] { child.InvalidateRect({0, 0, 4, 4}); }).join();
+    ASSERT_EQ(proxy.RenderList().size(), 1u);
+    EXPECT_EQ(proxy.RenderList()[0].Rect(), (tDrawRect{15, 15, 4, 4})) << "in the ordinary window's coordinates";
+    child.MarkForFlush({0, 0, 4, 4}, 1);
+    EXPECT_TRUE(proxy.FlushList().empty());
+    proxy.startUpdateProcessing();
+    EXPECT_FALSE(proxy.IsUpdating()) << "a proxy never gets a timer";
 }
 
 TEST(CQDViewEventTest, CallbacksRunInConnectionOrderWithSenderInfoAndCode)

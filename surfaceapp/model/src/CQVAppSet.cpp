@@ -38,8 +38,10 @@ void CQVAppSet::SetApplicationName(tString application)
 void CQVAppSet::CreateSections()
 {
     for (size_t index = 0; index < sections_.size(); ++index)
-        if (!sections_[index])
+        if (!sections_[index]) {
             sections_[index] = std::make_shared<CQVAppSetSection>(static_cast<uint32_t>(index));
+            sections_[index]->SetDocument(weak_from_this().lock());
+        }
 }
 
 std::shared_ptr<CQVAppSetSection> CQVAppSet::GetSection(int index) const
@@ -51,8 +53,10 @@ std::shared_ptr<CQVAppSetSection> CQVAppSet::GetSection(int index) const
 
 void CQVAppSet::SetSection(const std::shared_ptr<CQVAppSetSection>& section)
 {
-    if (section && section->GetIndex() < static_cast<uint32_t>(kSectionCount))
+    if (section && section->GetIndex() < static_cast<uint32_t>(kSectionCount)) {
         sections_[section->GetIndex()] = section;
+        section->SetDocument(weak_from_this().lock());
+    }
 }
 
 bool CQVAppSet::SetHeader(const tString& name, const tString& text)

@@ -4,7 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "CQVAppSetFactory.h"
 #include "surfaceapp/commandsets/CCompoundCommand.h"
+#include "surfaceapp/commandsets/CObjectTreeReader.h"
 #include "surfaceapp/commandsets/CommandSetNumbers.h"
 #include "surfaceapp/config/CFileFormat.h"
 #include "surfaceapp/controls/CQVCommandSetSmartSwitch.h"
@@ -43,16 +45,28 @@ CQVAppSetControlEntry::CQVAppSetControlEntry(std::u16string id, std::u16string t
 
 CQVAppSetControlEntry::~CQVAppSetControlEntry() = default;
 
-void CQVAppSetControlEntry::SetOwner(const std::shared_ptr<CQVAppSetBank>& owner)
+void CQVAppSetControlEntry::SetOwner(const std::shared_ptr<CQVAppSetControlEntryContainerGroup>& owner)
 {
     owner_ = owner;
     for (const auto& sub : subEntries_)
         sub->SetOwner(owner);
 }
 
-std::shared_ptr<CQVAppSetBank> CQVAppSetControlEntry::LockOwner() const
+std::shared_ptr<CQVAppSetControlEntryContainerGroup> CQVAppSetControlEntry::LockOwner() const
 {
     return owner_.lock();
+}
+
+std::shared_ptr<CQVAppSetSection> CQVAppSetControlEntry::GetSection() const
+{
+    const auto owner = LockOwner();
+    return owner ? owner->LockOwner() : nullptr;
+}
+
+void CQVAppSetControlEntry::MarkModified()
+{
+    if (const auto owner = LockOwner())
+        owner->MarkModified();
 }
 
 void CQVAppSetControlEntry::AddCommandSet(const std::shared_ptr<CQVCommandSet>& set)
@@ -63,12 +77,12 @@ void CQVAppSetControlEntry::AddCommandSet(const std::shared_ptr<CQVCommandSet>& 
     set->SetOwner(weak_from_this().lock());
     for (const int event : {1, 0}) {
         auto compound = std::make_shared<CCompoundCommand>();
-        compound->SetLayer(CurrentLayer());
+        compound->SetLayer(GetCurrentLayer());
         set->SetCommand(event, compound, false);
     }
 }
 
-int32_t CQVAppSetControlEntry::CurrentLayer() const
+int32_t CQVAppSetControlEntry::GetCurrentLayer() const
 {
     // An entry without owner group (a sub-entry, an unplaced wheel-function
     // entry) is on layer 0.
@@ -80,7 +94,7 @@ void CQVAppSetControlEntry::AddCommand(uint32_t event, const std::shared_ptr<CCo
 {
     if (sets_.empty() || !command || event > uint32_t(std::numeric_limits<int32_t>::max()))
         return;
-    command->SetLayer(CurrentLayer());
+    command->SetLayer(GetCurrentLayer());
     const auto& set = sets_.back();
     std::shared_ptr<CCommand> existing;
     if (set->GetCommand(static_cast<int>(event), existing) != 0)
@@ -96,7 +110,7 @@ void CQVAppSetControlEntry::AddCommand(uint32_t event, const std::shared_ptr<CCo
         compound->Insert(command, CCompoundCommand::kAppend);
         placed = compound;
     }
-    placed->SetLayer(CurrentLayer());
+    placed->SetLayer(GetCurrentLayer());
     set->SetCommand(static_cast<int>(event), placed, false);
 }
 
@@ -118,8 +132,11 @@ std::shared_ptr<CQVAppSetControlEntry> CQVAppSetControlEntry::GetSubEntry(int i)
 
 void CQVAppSetControlEntry::AddLabel(std::unique_ptr<CQV_LCDLabel> label)
 {
-    if (label)
-        labels_.push_back(std::move(label));
+    if (!label)
+        return;
+    label->SetOwner(weak_from_this());
+    labels_.push_back(std::move(label));
+    MarkModified();
 }
 
 std::vector<CQV_LCDLabel*> CQVAppSetControlEntry::GetLabels() const
@@ -135,8 +152,7 @@ CQVSurfaceControl* CQVAppSetControlEntry::FindBoundControl() const
 {
     CQVSurfaceControl* control = nullptr;
     if (const CQV2Surface* root = CQV2Surface::Current()) {
-        const auto bank = LockOwner();
-        const auto section = bank ? bank->LockOwner() : nullptr;
+        const auto section = GetSection();
         std::shared_ptr<CQV2SurfaceSection> unitSection;
         if (!section)
             unitSection = root->GetTransportWheelSection();
@@ -186,8 +202,7 @@ int CQVAppSetControlEntry::Deserialize(CFileFormat& reader)
     }
     if (name == kLabel) {
         auto label = std::make_unique<CQV_LCDLabel>();
-        const auto bank = LockOwner();
-        const auto section = bank ? bank->LockOwner() : nullptr;
+        const auto section = GetSection();
         // The soft-key sections start their labels from white, not as a
         // colour of their own.
         if (section && section->GetIndex() >= 10 && section->GetIndex() <= 12)
@@ -203,7 +218,25 @@ int CQVAppSetControlEntry::Deserialize(CFileFormat& reader)
     const auto set = std::make_shared<CQVCommandSetSmartSwitch>(FindBoundControl());
     set->Deserialize(reader);
     AddCommandSet(set);
+    ReadCommands(reader);
     return kReadOk;
+}
+
+void CQVAppSetControlEntry::ReadCommands(CFileFormat& reader)
+{
+    CQVAppSetFactory own;
+    auto* factory = dynamic_cast<CQVAppSetFactory*>(GetFactory());
+    if (factory == nullptr) {
+        own.SetCurrentSection(GetSection());
+        factory = &own;
+    }
+    const std::shared_ptr<CSerializable> self = weak_from_this().lock();
+    if (!self)
+        return;
+    for (tString child = reader.ReadFirstChildElement(); !child.empty(); child = reader.ReadNextSiblingElement()) {
+        if (child == u"Command")
+            ReadElement(*factory, reader, self);
+    }
 }
 
 int CQVAppSetControlEntry::Read(CFileFormat& reader, const std::shared_ptr<CQVAppSetBank>& bank,

@@ -1,5 +1,7 @@
 #include "surfaceapp/model/CQVAppSetSection.h"
 
+#include "surfaceapp/model/CQVAppSet.h"
+
 void CQVAppSetSection::AddBank(const std::shared_ptr<CQVAppSetBank>& bank)
 {
     if (!bank)
@@ -39,4 +41,10 @@ const std::shared_ptr<CQVAppSetSection>& CQVNullAppSetSection::Instance()
     // Never destroyed: sections bound to it may outlive static destruction.
     static const auto* const instance = new std::shared_ptr<CQVAppSetSection>(std::make_shared<CQVNullAppSetSection>());
     return *instance;
+}
+
+void CQVAppSetSection::MarkModified()
+{
+    if (const auto document = GetDocument())
+        document->MarkModified();
 }

@@ -1,7 +1,8 @@
 // An AppSet control entry in a document: its "Control" element with its
 // repeat values and its command sets in order, read back into an entry whose
 // smart-switch sets keep their subtype and find their key, and the answers
-// to elements and values that do not read.
+// to elements and values that do not read; the commands of a set made by
+// their "TYPE" and read, and written back the same.
 #include <fstream>
 #include <memory>
 #include <string>
@@ -10,10 +11,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/tests/KyTestSettingsHome.h"
+#include "surfaceapp/commandsets/CCommandInternal.h"
+#include "surfaceapp/commandsets/CCompoundCommand.h"
+#include "surfaceapp/commandsets/CQVKeyCommand.h"
+#include "surfaceapp/commandsets/CRazevCommand.h"
 #include "surfaceapp/config/CFileFormatXML.h"
 #include "surfaceapp/controls/CQVCommandSetSmartSwitch.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/model/CQVAppSetSection.h"
+#include "surfaceapp/model/src/CCommandSectionBank.h"
 #include "surfaceapp/model/tests/ModelTestSupport.h"
 
 namespace {
@@ -253,6 +259,65 @@ TEST_F(AppSetControlEntryFileTest, LabelsAreWrittenBeforeTheSetsAndReadBackWithT
         EXPECT_EQ(back.GetColourWord(), c.colourWord) << c.sectionIndex;
         EXPECT_FALSE(back.HasColour()) << "not a colour of its own: " << c.sectionIndex;
     }
+}
+
+// The commands of one event, in order: what the factory made of each.
+std::vector<uint32_t> TypesOf(const std::shared_ptr<CQVCommandSet>& set, int event)
+{
+    std::shared_ptr<CCommand> held;
+    if (set->GetCommand(event, held) != 0 || !held)
+        return {};
+    if (held->GetType() != CCommand::kCompound)
+        return {held->GetType()};
+    std::vector<uint32_t> types;
+    auto& compound = static_cast<CCompoundCommand&>(*held);
+    for (uint32_t i = 0; i < compound.GetCount(); ++i)
+        types.push_back(compound.GetAt(i)->GetType());
+    return types;
+}
+
+TEST_F(AppSetControlEntryFileTest, TheCommandsOfASetAreMadeByTheirTypeAndReadThemselves)
+{
+    const auto bank = NewBank(kSoftKeyType);
+    WriteFile(R"(<AppSet><Control ID="SoftKey2" TYPE="SmartSwitch"><CommandSet TYPE="SmartSwitch">)"
+              R"(<Command ID="1" TYPE="Key" LCTL="ON">ab</Command>)"
+              R"(<Command ID="1" TYPE="Razev">Transport/Play</Command>)"
+              R"(<Command ID="1" TYPE="SectionBank" SECT="3" ACTION="0" BANKNO="0"/>)"
+              R"(<Command ID="0" TYPE="QVCommand" ACTION="3" PARAM1="4"/>)"
+              R"(<Command ID="0" TYPE="key">lower case is no type</Command>)"
+              R"(<Command ID="0" TYPE="WheelMode" SURFTYPE="0" FUNC="1"/>)"
+              R"(<Command TYPE="Key">no id</Command>)"
+              R"(</CommandSet></Control></AppSet>)");
+    std::shared_ptr<Entry> entry;
+    ASSERT_EQ(Load(bank, entry), Entry::kReadOk);
+    ASSERT_EQ(entry->GetCommandSetCount(), 1);
+    const auto set = entry->GetCommandSet(0);
+    EXPECT_EQ(TypesOf(set, 1), (std::vector<uint32_t>{CCommand::kKey, CCommand::kProtocol, CCommand::kSectionAndBank}));
+    EXPECT_EQ(TypesOf(set, 0), (std::vector<uint32_t>{CCommand::kInternalAction}));
+
+    std::shared_ptr<CCommand> press;
+    set->GetCommand(1, press);
+    auto& compound = static_cast<CCompoundCommand&>(*press);
+    const auto& key = static_cast<CQVKeyCommand&>(*compound.GetAt(0));
+    EXPECT_EQ(key.GetModifiers(), CQVKeyCommand::kLeftControl);
+    EXPECT_EQ(key.ToText(), u"ab");
+    EXPECT_EQ(static_cast<CRazevCommand&>(*compound.GetAt(1)).GetCommandText(), u"Transport/Play");
+    const auto& bankCommand = static_cast<CCommandSectionBank&>(*compound.GetAt(2));
+    EXPECT_EQ(bankCommand.GetSection(), 3u);
+    EXPECT_EQ(bankCommand.GetAction(), CCommandSectionBank::kNextBank);
+    std::shared_ptr<CCommand> release;
+    set->GetCommand(0, release);
+    const auto& internal = static_cast<CCommandInternal&>(*static_cast<CCompoundCommand&>(*release).GetAt(0));
+    EXPECT_EQ(internal.GetAction(), CCommandInternal::kRecallLayout);
+    EXPECT_EQ(internal.GetParam1(), 4);
+    EXPECT_EQ(internal.GetIconSection(), CCommandInternal::kFileIconSection);
+
+    // Written back and read again: the same commands.
+    ASSERT_EQ(Save(*entry), 0);
+    std::shared_ptr<Entry> again;
+    ASSERT_EQ(Load(NewBank(kSoftKeyType), again), Entry::kReadOk);
+    EXPECT_EQ(TypesOf(again->GetCommandSet(0), 1), TypesOf(set, 1)) << ReadFile();
+    EXPECT_EQ(TypesOf(again->GetCommandSet(0), 0), TypesOf(set, 0)) << ReadFile();
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // The AppSet objects a section binds: banks and their selections in two
 // views, entries by layer and name, the null section, and what an entry
-// gives each command set it receives.
+// gives each command set it receives, and changes that reach the document.
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "surfaceapp/commandsets/CCompoundCommand.h"
+#include "surfaceapp/controls/CQVCommandSet.h"
+#include "surfaceapp/model/CQVAppSet.h"
 #include "surfaceapp/model/CQVAppSetSection.h"
 
 namespace {
@@ -115,6 +119,48 @@ TEST(QVAppSetTest, AnEntryOwnsItsSetsAndStartsThemWithEmptyCompounds)
         entry->SetStateCount(s.count);
         EXPECT_EQ(entry->GetState(), s.state);
     }
+}
+
+// A change anywhere below the document reaches it through the entry, its
+// bank and section: a label's text, a command's change, an added label; not
+// while the document is being loaded, and an entry without group marks
+// nothing.
+TEST(QVAppSetTest, ChangesBelowTheDocumentMarkItUnlessItIsLoading)
+{
+    auto document = std::make_shared<CQVAppSet>(u"App", false);
+    document->CreateSections();
+    const auto bank = std::make_shared<CQVAppSetBank>();
+    document->GetSection(1)->AddBank(bank);
+    const auto entry = std::make_shared<CQVAppSetControlEntry>(u"SoftKey1", u"SmartSwitch");
+    bank->AddEntry(entry);
+    entry->AddCommandSet(std::make_shared<CQVSwitchCommandSet>(&CQVNullSurfaceControl::Instance()));
+    entry->AddLabel(std::make_unique<CQV_LCDLabel>(u"Play", 12));
+    EXPECT_TRUE(document->IsModified()) << "an added label";
+
+    std::shared_ptr<CCommand> press;
+    entry->GetCommandSet(0)->GetCommand(1, press);
+    const std::vector<std::function<void()>> changes = {
+        [&] { entry->GetLabels()[0]->SetText(u"Stop", 0); },
+        [&] { press->MarkModified(); },
+        [&] { entry->GetCommandSet(0)->MarkModified(); },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        document->ClearModified();
+        changes[i]();
+        EXPECT_TRUE(document->IsModified()) << i;
+        document->ClearModified();
+        document->SetLoading(true);
+        changes[i]();
+        document->SetLoading(false);
+        EXPECT_FALSE(document->IsModified()) << i << " while loading";
+    }
+
+    // A sub-entry has no group until its entry is placed.
+    const auto loose = std::make_shared<CQVAppSetControlEntry>(u"Cell", u"KnobCell");
+    document->ClearModified();
+    loose->AddLabel(std::make_unique<CQV_LCDLabel>(u"x", 12));
+    loose->MarkModified();
+    EXPECT_FALSE(document->IsModified());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ void CKyLayoutInfo::Clear()
     mainBankOffset = 0;
     secondBankOffset = 0;
     defined = false;
+    used = false;
 }
 
 void CKyLayoutInfo::FireChanged()

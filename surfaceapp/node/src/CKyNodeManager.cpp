@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "CInternalCommandNodes.h"
 #include "CKySmartSwitchCommandAdapter.h"
 #include "platform/KyStringBuilders.h"
 #include "platform/KyText.h"
@@ -50,6 +51,8 @@ CKyNodeManager::CKyNodeManager(CNodeManagerSettings settings) : settings_(std::m
     KyPublishGlobalAppLock(true);
     // The command sets trace actions as node events for all surface groups.
     CCommandInternal::SetEventSink([this](int32_t code, int32_t a, int32_t b) { Notify(-1, code, a, b); });
+    // Internal commands act on the nodes.
+    CCommandInternal::SetNodes(MakeInternalCommandNodes(*this));
     // Protocol commands read from command sets reach the smart keys.
     CRazevCommand::SetAdapterMaker(
         [](int32_t sectionType) { return std::make_unique<CKySmartSwitchCommandAdapter>(sectionType); });
@@ -65,6 +68,7 @@ CKyNodeManager::~CKyNodeManager()
     CDeravuSettings::InstallOptionsPush(nullptr);
     KyScopedLock held(KyGlobalAppLock());
     CCommandInternal::SetEventSink(nullptr);
+    CCommandInternal::SetNodes(nullptr);
     CRazevCommand::SetAdapterMaker(nullptr);
     closing_ = true;
     ClearAll(true);

@@ -65,6 +65,9 @@ void CNodeLayouts::Recall(int32_t layout, int32_t flags)
         KyScopedLock held(lock_);
         if (!ValidSlot(layout))
             return;
+        // Used before the change is told, so that listeners see it.
+        if (slots_[size_t(layout)]->defined)
+            slots_[size_t(layout)]->used = true;
         SetCurrentLayout(layout, (flags & kRecallNotifyApplication) != 0);
         FireChanged(layout);
         const CKyLayoutInfo& slot = *slots_[size_t(layout)];
@@ -227,13 +230,23 @@ void CNodeLayouts::ClearAll(bool notifyApplication)
     node_.Manager().Notify(-1, kEventLayoutsChanged, 0, 0);
 }
 
-bool CNodeLayouts::GetLayout(int32_t layout, tString& name)
+bool CNodeLayouts::NameAndFlag(int32_t layout, tString& name, bool NKyLayout::CKyLayoutInfo::*flag)
 {
     KyScopedLock held(lock_);
     if (!ValidSlot(layout))
         return true;
     name = slots_[size_t(layout)]->name;
-    return slots_[size_t(layout)]->defined;
+    return (*slots_[size_t(layout)]).*flag;
+}
+
+bool CNodeLayouts::GetLayout(int32_t layout, tString& name)
+{
+    return NameAndFlag(layout, name, &NKyLayout::CKyLayoutInfo::defined);
+}
+
+bool CNodeLayouts::GetLayoutName(int32_t layout, tString& name)
+{
+    return NameAndFlag(layout, name, &NKyLayout::CKyLayoutInfo::used);
 }
 
 bool CNodeLayouts::IsLayoutDefined(int32_t layout)

@@ -39,6 +39,10 @@ constexpr uint32_t kFirmwareHeader = 20;
 constexpr int kColorUnit = 3;
 constexpr uint16_t kColorUnitTrackballTicks = 1024;
 constexpr uint16_t kColorUnitWord72 = 0x0001;
+// The control unit's touch screen.
+constexpr int kControlUnit = 1;
+constexpr uint32_t kScreenWidth = 800;
+constexpr uint32_t kScreenHeight = 480;
 
 std::string HexText(const uint8_t* bytes, size_t size)
 {
@@ -69,7 +73,9 @@ private:
     SimUnit& unit_;
 };
 
-SimUnit::SimUnit(int unitType, std::function<void(const std::string&)> lines) : lines_(std::move(lines))
+SimUnit::SimUnit(int unitType, std::function<void(const std::string&)> lines)
+    : lines_(std::move(lines)),
+      bitmaps_(unitType == kControlUnit ? kScreenWidth : 0, unitType == kControlUnit ? kScreenHeight : 0)
 {
     const uint8_t protocol[2] = {1, 0};
     const UnitWire::Frame reply = UnitWire::Build(
@@ -370,6 +376,9 @@ void SimUnit::Report(const uint8_t* message, uint32_t length)
 void SimUnit::Handle(const uint8_t* message, uint32_t length)
 {
     Report(message, length);
+    std::string why;
+    if (!bitmaps_.Take({message, length}, why))
+        lines_(RazevPeer::JsonLine("bitmap").Add("error", why).Text());
     switch (message[0]) {
         case kInfoRequest:
             if (claimed_) {

@@ -8,36 +8,10 @@
 #include <set>
 #include <thread>
 
-#include "dof_comm/tests/ProbeProcess.h"
+#include "adapters/kivas/hostsim/tests/HostSimPeer.h"
 #include "platform/peerlines/PeerBlocks.h"
 
 namespace {
-
-std::string HostHex(const std::string& bytes)
-{
-    std::string out;
-    for (unsigned char c : bytes) {
-        char two[3];
-        std::snprintf(two, sizeof two, "%02x", c);
-        out += two;
-    }
-    return out;
-}
-
-std::string Field(const std::string& line, const std::string& key)
-{
-    const std::string marker = "\"" + key + "\":";
-    size_t at = line.find(marker);
-    if (at == std::string::npos)
-        return {};
-    at += marker.size();
-    if (at < line.size() && line[at] == '"') {
-        const size_t end = line.find('"', at + 1);
-        return line.substr(at + 1, end - at - 1);
-    }
-    const size_t end = line.find_first_of(",}", at);
-    return line.substr(at, end - at);
-}
 
 class HostSimTest : public ::testing::Test {
 protected:
@@ -48,40 +22,20 @@ protected:
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(home_);
         std::filesystem::create_directories(home_);
-        host_ = std::make_unique<ProbeProcess>(std::vector<std::string>{},
-                                               std::vector<std::string>{"DODOREZE_HOME=" + home_.string()},
-                                               RAZEV_HOST_SIM_PATH, true);
-        ASSERT_TRUE(host_->Started());
-        ASSERT_FALSE(host_->WaitForLineWith("\"kind\":\"ready\"").empty());
+        host_ = std::make_unique<HostSimPeer>(home_.string());
+        ASSERT_TRUE(host_->Ready());
     }
     void TearDown() override
     {
-        host_->WriteLine("quit");
-        host_->CloseInput();
-        EXPECT_EQ(host_->Wait(), 0);
+        EXPECT_EQ(host_->Quit(), 0);
         std::filesystem::remove_all(home_);
     }
 
-    // The command's result line; the message lines before it into `messages`.
     std::string Run(const std::string& command, std::vector<std::string>* messages = nullptr)
     {
-        EXPECT_TRUE(host_->WriteLine(command));
-        std::string line;
-        while (host_->ReadLine(line, 60000)) {
-            if (Field(line, "kind") == "result")
-                return line;
-            if (Field(line, "kind") == "message" && messages != nullptr)
-                messages->push_back(line);
-        }
-        ADD_FAILURE() << "no result for " << command;
-        return {};
+        return host_->Run(command, messages);
     }
-    std::vector<std::string> Messages(const std::string& command)
-    {
-        std::vector<std::string> messages;
-        Run(command, &messages);
-        return messages;
-    }
+    std::vector<std::string> Messages(const std::string& command) { return host_->Messages(command); }
 
     // The library loaded, object 1 made with the sink set; the path of a
     // list of one parameter.
@@ -95,8 +49,43 @@ protected:
         return list.string();
     }
 
+    // The surface program's result line of command.
+    static std::string SurfaceCommand(ProbeProcess& surface, const std::string& command, int milliseconds = 30000)
+    {
+        surface.WriteLine(command);
+        return surface.WaitForLineWith("\"cmd\":\"" + command.substr(0, command.find(' ')) + "\"", milliseconds);
+    }
+    // A surface program with its node and surface registered that has found
+    // the host's node, with its seven processors; null after a failure.
+    std::unique_ptr<ProbeProcess> SurfaceOnTheNode()
+    {
+        const auto surfaceHome = home_ / "surface";
+        std::filesystem::create_directories(surfaceHome);
+        auto surface = std::make_unique<ProbeProcess>(std::vector<std::string>{},
+                                                      std::vector<std::string>{"DODOREZE_HOME=" + surfaceHome.string()},
+                                                      RAZEV_WRAPPER_SURFACE_PATH, true);
+        if (!surface->Started() || surface->WaitForLineWith("\"kind\":\"ready\"").empty()) {
+            ADD_FAILURE() << "the surface program did not start";
+            return nullptr;
+        }
+        for (const std::string& command :
+             {std::string("init"), std::string("node"), "persist KivasSurface" + std::to_string(getpid()),
+              "register KivasSurface" + std::to_string(getpid()), std::string("surface")}) {
+            if (Field(SurfaceCommand(*surface, command), "status") != "0") {
+                ADD_FAILURE() << command << " failed";
+                return nullptr;
+            }
+        }
+        const std::string found = SurfaceCommand(*surface, "find BrenicaNode 60000", 120000);
+        if (Field(found, "status") != "0" || Field(found, "processors") != "7") {
+            ADD_FAILURE() << found;
+            return nullptr;
+        }
+        return surface;
+    }
+
     std::filesystem::path home_;
-    std::unique_ptr<ProbeProcess> host_;
+    std::unique_ptr<HostSimPeer> host_;
 };
 
 TEST(KivaslinkLibrary, ExportsOnlyTheFourEntryPoints)
@@ -254,6 +243,78 @@ TEST_F(HostSimTest, RoundsOfStartListStopEndEach)
     Run("release");
 }
 
+// The same rounds while a surface attaches and asks the node for its data
+// again and again, its commands sent without waiting: the library's data
+// requests take the adapter lock that the host's calls hold.
+TEST_F(HostSimTest, RoundsOfStartListStopWhileASurfaceAttachesAndAsksForData)
+{
+    constexpr int kRounds = 100;
+    const std::string list = LoadedWithOneParameter();
+    Run("start");
+    ASSERT_EQ(Messages("list 1 " + list).size(), 1u);
+    std::string bytes;
+    for (int i = 0; i < 64; ++i)
+        bytes += static_cast<char>(i * 3 + 7);
+    Run("nodedata 1 " + HostHex(bytes));
+    std::unique_ptr<ProbeProcess> surface = SurfaceOnTheNode();
+    ASSERT_NE(surface, nullptr);
+
+    constexpr int kAttachEvery = 10;
+    // Every command of the surface answered: an attach taken, or refused
+    // while the host collected its list; every request given the block. Its
+    // lines are read as they come, so that it never waits on a full pipe.
+    const std::string digest = RazevPeer::Digest(bytes.data(), bytes.size());
+    int attached = 0;
+    int refused = 0;
+    int fetched = 0;
+    const auto take = [&](const std::string& line) {
+        if (Field(line, "cmd") == "attach") {
+            const std::string status = Field(line, "status");
+            EXPECT_TRUE(status == "0" || status == "43") << line;
+            (status == "0" ? attached : refused) += 1;
+        } else if (Field(line, "cmd") == "getdata") {
+            ++fetched;
+            EXPECT_EQ(Field(line, "status"), "0") << line;
+            EXPECT_EQ(Field(line, "digest"), digest) << line;
+        }
+    };
+    std::string line;
+    for (int round = 0; round < kRounds; ++round) {
+        if (round % kAttachEvery == 0) {
+            ASSERT_TRUE(surface->WriteLine("attach ZoziviX unit"));
+        }
+        ASSERT_TRUE(surface->WriteLine("getdata 0"));
+        std::vector<std::string> sent;
+        Run("stop", &sent);
+        Run("start", &sent);
+        Run("list 1 " + list, &sent);
+        // The identity reply may come at any point: the rounds' own messages.
+        std::vector<std::string> own;
+        for (const std::string& message : sent) {
+            if (Field(message, "code") != "20")
+                own.push_back(message);
+        }
+        ASSERT_EQ(own.size(), 3u) << round;
+        EXPECT_EQ(Field(own[0], "data"), "00");
+        EXPECT_EQ(Field(own[1], "code"), "13");
+        EXPECT_EQ(Field(own[2], "data"), "01");
+        while (surface->ReadLine(line, 0))
+            take(line);
+    }
+    while ((attached + refused < kRounds / kAttachEvery || fetched < kRounds) && surface->ReadLine(line, 60000))
+        take(line);
+    EXPECT_EQ(attached + refused, kRounds / kAttachEvery);
+    EXPECT_EQ(fetched, kRounds);
+    if (attached == 0) {
+        EXPECT_EQ(Field(SurfaceCommand(*surface, "attach ZoziviX unit"), "status"), "0");
+    }
+    Run("stop");
+    surface->WriteLine("quit");
+    surface->CloseInput();
+    EXPECT_EQ(surface->Wait(), 0);
+    Run("release");
+}
+
 // The host with Kivaslink, and a surface program that finds its node,
 // attaches and exchanges the node data block.
 TEST_F(HostSimTest, SurfaceFindsBrenicaNodeAttachesAndSharesItsData)
@@ -262,28 +323,35 @@ TEST_F(HostSimTest, SurfaceFindsBrenicaNodeAttachesAndSharesItsData)
     Run("start");
     ASSERT_EQ(Messages("list 1 " + list).size(), 1u);
 
-    const auto surfaceHome = home_ / "surface";
-    std::filesystem::create_directories(surfaceHome);
-    ProbeProcess surface({}, {"DODOREZE_HOME=" + surfaceHome.string()}, RAZEV_WRAPPER_SURFACE_PATH, true);
-    ASSERT_TRUE(surface.Started());
-    ASSERT_FALSE(surface.WaitForLineWith("\"kind\":\"ready\"").empty());
+    std::unique_ptr<ProbeProcess> surface = SurfaceOnTheNode();
+    ASSERT_NE(surface, nullptr);
     const auto Command = [&](const std::string& command, int milliseconds = 30000) {
-        surface.WriteLine(command);
-        return surface.WaitForLineWith("\"cmd\":\"" + command.substr(0, command.find(' ')) + "\"", milliseconds);
+        return SurfaceCommand(*surface, command, milliseconds);
     };
-    for (const std::string& command :
-         {std::string("init"), std::string("node"), "persist KivasSurface" + std::to_string(getpid()),
-          "register KivasSurface" + std::to_string(getpid()), std::string("surface")})
-        ASSERT_EQ(Field(Command(command), "status"), "0") << command;
-    const std::string found = Command("find BrenicaNode 60000", 120000);
-    ASSERT_EQ(Field(found, "status"), "0") << found;
-    EXPECT_EQ(Field(found, "processors"), "7") << found;
 
-    ASSERT_EQ(Field(Command("attach Zozivi unit"), "status"), "0");
+    // A surface of another family than the one named: the other identity.
+    ASSERT_EQ(Field(Command("attach ZoziviX unit"), "status"), "0");
     const std::string identity = host_->WaitForLineWith("0500140000000000000000000000280000000300", 30000);
     ASSERT_FALSE(identity.empty());
     EXPECT_EQ(Field(identity, "from"), "library");
-    EXPECT_EQ(Field(identity, "data"), HostHex("{4E72A9D1-0B36-4c85-9F24-7D18C3E5A60B}") + "0000");
+    EXPECT_EQ(Field(identity, "data"), HostHex("{D83B5E20-6C9A-4F17-A3E6-0B92F4C71D85}") + "0000");
+
+    // The processors by the persistence ids the surface reads.
+    const std::string listed = Command("list");
+    ASSERT_EQ(Field(listed, "status"), "0") << listed;
+    std::multiset<std::string> names;
+    const std::string processor = "\"kind\":\"processor\"";
+    const std::string id = "\"persistenceId\":\"";
+    for (size_t at = listed.find(processor); at != std::string::npos; at = listed.find(processor, at)) {
+        at = listed.find(id, at);
+        if (at == std::string::npos)
+            break;
+        at += id.size();
+        names.insert(listed.substr(at, listed.find('"', at) - at));
+    }
+    EXPECT_EQ(names, (std::multiset<std::string>{"Left Edit", "Right Edit", "Transport", "Monitor", "Om-Marker",
+                                                 "Om-System", "Key Commands"}))
+        << listed;
     auto sent = Messages("identity");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(Field(sent[0], "data"), Field(identity, "data"));
@@ -294,7 +362,7 @@ TEST_F(HostSimTest, SurfaceFindsBrenicaNodeAttachesAndSharesItsData)
         bytes += static_cast<char>(i * 5 + 1);
     const std::string block = HostHex(bytes);
     Run("nodedata 1 " + block);
-    const std::string arrived = surface.WaitForLineWith("\"event\":20", 30000);
+    const std::string arrived = surface->WaitForLineWith("\"event\":20", 30000);
     ASSERT_FALSE(arrived.empty());
     EXPECT_EQ(Field(arrived, "size"), "64") << arrived;
     EXPECT_EQ(Field(arrived, "digest"), RazevPeer::Digest(bytes.data(), bytes.size())) << arrived;
@@ -317,9 +385,9 @@ TEST_F(HostSimTest, SurfaceFindsBrenicaNodeAttachesAndSharesItsData)
     sent = Messages("nodedatarequest");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(Field(sent[0], "data"), answered);
-    surface.WriteLine("quit");
-    surface.CloseInput();
-    EXPECT_EQ(surface.Wait(), 0);
+    surface->WriteLine("quit");
+    surface->CloseInput();
+    EXPECT_EQ(surface->Wait(), 0);
     Run("release");
 }
 

@@ -2,13 +2,10 @@
 
 COLedView::~COLedView() = default;
 
-void COLedView::Create(float x, float y)
+void COLedView::Create(CQDView& parent, float x, float y)
 {
+    CreateIn(parent, {x, y, GetPageWidth(), GetPageHeight()}, kPageFlags);
     ResetChannelItems();
-    {
-        KyScopedLock held(lock_);
-        frame_ = tDrawRect{x, y, GetPageWidth(), GetPageHeight()};
-    }
     BuildItems();
     KyScopedLock held(lock_);
     created_ = true;
@@ -20,17 +17,20 @@ bool COLedView::IsCreated()
     return created_;
 }
 
-tDrawRect COLedView::GetFrame()
-{
-    KyScopedLock held(lock_);
-    return frame_;
-}
-
 void COLedView::ResetChannelItems()
 {
     const tDrawRect whole{0, 0, GetPageWidth(), GetPageHeight()};
     KyScopedLock held(lock_);
     pending_ = whole;
+    changed_ = true;
+}
+
+void COLedView::MarkChanged(const tDrawRect& rect)
+{
+    if (rect.IsEmpty())
+        return;
+    KyScopedLock held(lock_);
+    pending_ = UnionRects(pending_, rect);
     changed_ = true;
 }
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "surfaceapp/draw/CQDPixelIterator.h"
+#include "surfaceapp/hardware/DeravuHWConnection.h"
+
 namespace {
 
 // The host window's place and size on the desktop.
@@ -37,6 +40,7 @@ bool COLedWindow::CreateDefault(uint32_t connectionNumber)
 {
     if (!Create(connectionNumber, "OLEDWnd", kHostFrame, kDefaultFlags))
         return false;
+    root_.AttachToWindow(*this, {0, 0, kHostFrame.width, kHostFrame.height});
     {
         KyScopedLock held(lock_);
         connectionNumber_ = connectionNumber;
@@ -86,4 +90,40 @@ void COLedWindow::AddPage(std::shared_ptr<COLedView> page)
         pages_.push_back(page);
     }
     page->SetDisplayType(type);
+}
+
+void COLedWindow::Flush(const std::vector<CQDDirtyRect>& /*list*/)
+{
+    const std::vector<std::shared_ptr<COLedView>> pages = GetPages();
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const std::shared_ptr<COLedView>& page = pages[i];
+        if (!page)
+            continue;
+        const std::optional<tDrawRect> changed = page->LatchChanges();
+        if (!changed)
+            continue;
+        const tDrawRect area = IntersectRects(*changed, page->GetBounds());
+        if (area.IsEmpty())
+            continue;
+        const tDrawRect frame = page->GetFrame();
+        const tDrawRect source = OffsetRect(area, frame.x, frame.y);
+        RedrawArea(source);
+        SendPage(source, uint32_t(area.x), uint32_t(area.y), uint32_t(i));
+    }
+}
+
+void COLedWindow::SendPage(const tDrawRect& area, uint32_t x, uint32_t y, uint32_t display)
+{
+    if (!connection_)
+        return;
+    const std::unique_ptr<CQDPixelIterator> reader =
+        MakePixelReader(GetDisplayType() == 1 ? kDisplayMonoHW1 : kDisplayMono);
+    if (!reader)
+        return;
+    reader->Begin(uint32_t(area.x), uint32_t(area.y), uint32_t(area.width), uint32_t(area.height), x, y);
+    while (reader->NextChunk())
+        connection_->SendUpdateChannelDisplay(0, display, uint16_t(reader->GetX()), uint16_t(reader->GetY()),
+                                              uint16_t(reader->GetWidth()), uint16_t(reader->GetRows()),
+                                              uint16_t(reader->GetByteCount()), reader->GetBuffer());
+    reader->End();
 }

@@ -12,7 +12,7 @@ void CColorUnitOLedsWindow::CreatePages()
 {
     for (int i = 0; i < kPageCount; ++i) {
         auto page = std::make_shared<CColorUnitOLedsView>();
-        page->Create(float(i) * CColorUnitOLedsView::kWidth, 0);
+        page->Create(PageParent(), float(i) * CColorUnitOLedsView::kWidth, 0);
         AddPage(page);
     }
     for (const std::shared_ptr<COLedView>& page : GetPages())

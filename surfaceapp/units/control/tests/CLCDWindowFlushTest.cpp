@@ -1,11 +1,12 @@
 // The control unit's touch-screen window flushing to a simulated unit over
 // a real link: merged areas as RGB565 chunks into bitmap 0 and copies to
-// the screen, the kinds that only send or only show, holds, and nothing
-// before the unit's bitmaps are set up.
+// the screen, what the unit then holds and shows, the kinds that only send
+// or only show, holds, and nothing before the unit's bitmaps are set up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,19 +14,23 @@
 #include "platform/KyThread.h"
 #include "surfaceapp/draw/CQDGraphicsContext.h"
 #include "surfaceapp/draw/CQDView.h"
-#include "surfaceapp/hardware/tests/UnitWireTestKit.h"
+#include "surfaceapp/draw/tests/GoldenPicture.h"
+#include "surfaceapp/hardware/tests/SimUnitLink.h"
 #include "surfaceapp/units/control/src/CLCDWindow.h"
+#include "surfaceapp/unitsim/SimPictureImage.h"
 #include "surfaceapp/unitsim/SimUnit.h"
 
 namespace {
 
-using UnitWireTest::Eventually;
+// Fills what it draws with its colour (red unless set), which any thread sets.
+class FillView : public CQDView {
+public:
+    std::atomic<uint32_t> colour{0xFFFF0000u};
 
-class RedView : public CQDView {
 protected:
     void OnDraw(CQDGraphicsContext& gc, const tDrawRect& clip) override
     {
-        gc.SetFillColor(0xFFFF0000u);
+        gc.SetFillColor(colour.load());
         gc.FillRect(clip);
     }
 };
@@ -36,12 +41,12 @@ protected:
     void SetUp() override
     {
         SetMainThreadId();
-        unit_.SetHeartbeat(false);
-        ASSERT_TRUE(unit_.Start(0));
-        ASSERT_EQ(link_->Connect(KySocketAddress(0x7F000001u, unit_.Port())), 0);
+        ASSERT_NO_FATAL_FAILURE(sim_.Start());
         ASSERT_TRUE(window_->CreateDefault(1));
         view_.AttachToWindow(*window_, {0, 0, CLCDWindow::kWidth, CLCDWindow::kHeight});
         window_->SetConnection(link_);
+        link_->SendResetBitmaps();
+        link_->SendInitBitmap();
         window_->SetBitmapsInitialised(true);
         window_->Draw(CQDWindow::kDrawRequested);
         Settle();
@@ -50,61 +55,35 @@ protected:
     void TearDown() override
     {
         window_->Close();
-        link_->Close();
-        unit_.Stop();
+        sim_.Stop();
     }
 
-    std::vector<std::string> Lines()
+    void Clear() { sim_.Clear(); }
+    void Settle() { sim_.Settle(); }
+    std::vector<std::string> Sent(const char* label) { return sim_.Received(label); }
+    static std::string Field(const std::string& line, const char* name) { return SimUnitLink::Field(line, name); }
+    // The simulator's bitmap 0 or screen.
+    UnitSim::SimPicture Picture(const char* which)
     {
-        std::lock_guard<std::mutex> held(mutex_);
-        return lines_;
+        UnitSim::SimPicture picture;
+        EXPECT_TRUE(unit_.GetPicture(which, picture));
+        return picture;
     }
-    void Clear()
+    static size_t CountOf(const UnitSim::SimPicture& picture, uint16_t word)
     {
-        std::lock_guard<std::mutex> held(mutex_);
-        lines_.clear();
-    }
-    // Sends a marker and waits for it: whatever was sent before has arrived.
-    void Settle()
-    {
-        const size_t before = Sent("RESET BITMAPS").size();
-        link_->SendResetBitmaps();
-        ASSERT_TRUE(Eventually([&] { return Sent("RESET BITMAPS").size() > before; }));
-    }
-    // The bitmap changes and copies received, without the markers.
-    std::vector<std::string> Sent(const char* label)
-    {
-        std::vector<std::string> found;
-        for (const std::string& line : Lines()) {
-            if (line.find(std::string("\"label\":\"") + label + "\"") != std::string::npos)
-                found.push_back(line);
-        }
-        return found;
+        return size_t(std::count(picture.pixels.begin(), picture.pixels.end(), word));
     }
     void Ticks(int n)
     {
         for (int i = 0; i < n; ++i)
             window_->Draw(CQDWindow::kDrawTick);
     }
-    static std::string Field(const std::string& line, const char* name)
-    {
-        const std::string key = std::string("\"") + name + "\":";
-        const size_t at = line.find(key);
-        if (at == std::string::npos)
-            return {};
-        const size_t start = at + key.size();
-        return line.substr(start, line.find_first_of(",}", start) - start);
-    }
 
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-    UnitSim::SimUnit unit_{3, [this](const std::string& line) {
-                               std::lock_guard<std::mutex> held(mutex_);
-                               lines_.push_back(line);
-                           }};
-    std::shared_ptr<DeravuHWConnection> link_ = std::make_shared<DeravuHWConnection>(1, 0, std::weak_ptr<LinkedUnit>());
+    SimUnitLink sim_{1};
+    UnitSim::SimUnit& unit_ = sim_.Unit();
+    const std::shared_ptr<DeravuHWConnection> link_ = sim_.Link();
     std::shared_ptr<CLCDWindow> window_ = std::make_shared<CLCDWindow>(nullptr);
-    RedView view_;
+    FillView view_;
 };
 
 TEST_F(LCDFlushTest, MergedAreasFromAWorkerGoAsOneChunkAndOneCopyOnTheThirdTick)
@@ -140,6 +119,25 @@ TEST_F(LCDFlushTest, MergedAreasFromAWorkerGoAsOneChunkAndOneCopyOnTheThirdTick)
     ASSERT_EQ(byHand.size(), 1u);
     EXPECT_FALSE(Field(byHand[0], "digest").empty());
     EXPECT_EQ(Field(chunks[0], "digest"), Field(byHand[0], "digest"));
+}
+
+TEST_F(LCDFlushTest, AScreenFilledRedFromAWorkerIsTheUnitsBitmapAndScreenAfterThreeTicks)
+{
+    constexpr size_t kPixels = 800 * 480;
+    ASSERT_EQ(CountOf(Picture("screen"), 0xF800), kPixels) << "the view's first frame went at set-up";
+    // Black first, then red, each marked from a worker.
+    for (const auto& [colour, word] : {std::pair{0xFF000000u, uint16_t(0x0000)}, {0xFFFF0000u, uint16_t(0xF800)}}) {
+        view_.colour = colour;
+        std::thread([&] { view_.Invalidate(); }).join();
+        Ticks(2);
+        Settle();
+        EXPECT_EQ(CountOf(Picture("screen"), word), 0u) << "two ticks send nothing";
+        Ticks(1);
+        Settle();
+        EXPECT_EQ(CountOf(Picture("bitmap"), word), kPixels) << std::hex << word;
+        EXPECT_EQ(CountOf(Picture("screen"), word), kPixels) << std::hex << word;
+    }
+    EXPECT_TRUE(MatchesGolden(UnitSim::ToImage(Picture("screen")), "lcd-unit-screen-red", true));
 }
 
 TEST_F(LCDFlushTest, KindsSendOrShowAndAreasAreClippedToTheScreen)

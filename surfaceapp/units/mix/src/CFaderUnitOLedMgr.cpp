@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "surfaceapp/draw/CQDPixelIterator.h"
+#include "surfaceapp/hardware/DeravuHWConnection.h"
+
 namespace {
 
 constexpr const char* kWindowName = "FaderOLEDWnd";
@@ -14,6 +17,8 @@ CFaderUnitOLedMgr::CFaderUnitOLedMgr(const std::shared_ptr<DeravuHWConnection>& 
                                      std::shared_ptr<SurfacePersonality> personality)
     : connection_(connection), lock_(kWindowName), personality_(std::move(personality))
 {}
+
+CFaderUnitOLedMgr::~CFaderUnitOLedMgr() = default;
 
 void CFaderUnitOLedMgr::SetDisplayType(int32_t type)
 {
@@ -29,9 +34,14 @@ int32_t CFaderUnitOLedMgr::GetDisplayType()
 
 bool CFaderUnitOLedMgr::CreateDefault(uint32_t connectionNumber)
 {
-    KyScopedLock held(lock_);
-    if (host_)
+    {
+        KyScopedLock held(lock_);
+        if (host_)
+            return false;
+    }
+    if (!Create(connectionNumber, kWindowName, kDefaultFrame, kDefaultFlags))
         return false;
+    KyScopedLock held(lock_);
     host_ = tHostWindow{kWindowName, kDefaultFrame, connectionNumber};
     if (!pages_)
         pages_.emplace(std::array<CFaderUnitStripPage, CFaderUnitStripPage::kCount>{
@@ -49,14 +59,22 @@ std::optional<CFaderUnitOLedMgr::tHostWindow> CFaderUnitOLedMgr::GetHostWindow()
 
 void CFaderUnitOLedMgr::StartUpdateProcessing()
 {
-    KyScopedLock held(lock_);
-    updating_ = host_.has_value();
+    {
+        KyScopedLock held(lock_);
+        if (!host_)
+            return;
+        updating_ = true;
+    }
+    startUpdateProcessing();
 }
 
 void CFaderUnitOLedMgr::StopUpdateProcessing()
 {
-    KyScopedLock held(lock_);
-    updating_ = false;
+    {
+        KyScopedLock held(lock_);
+        updating_ = false;
+    }
+    stopUpdateProcessing();
 }
 
 bool CFaderUnitOLedMgr::IsUpdating()
@@ -67,9 +85,53 @@ bool CFaderUnitOLedMgr::IsUpdating()
 
 void CFaderUnitOLedMgr::Close()
 {
+    StopUpdateProcessing();
+    CQDWindow::Close();
     KyScopedLock held(lock_);
-    updating_ = false;
     host_.reset();
+}
+
+bool CFaderUnitOLedMgr::QueryClose()
+{
+    SetVisible(false);
+    return false;
+}
+
+tDrawPoint CFaderUnitOLedMgr::DisplayOrigin(int32_t display)
+{
+    const int32_t d = display - 1;
+    const bool odd = (d % 2) != 0;
+    return {float(210 * (d / 2) + (odd ? 62 : 0)), odd ? 3.0F : 70.0F};
+}
+
+void CFaderUnitOLedMgr::Flush(const std::vector<CQDDirtyRect>& list)
+{
+    const std::shared_ptr<DeravuHWConnection> link = GetConnection();
+    if (!link)
+        return;
+    const int32_t type = GetDisplayType();
+    for (const CQDDirtyRect& entry : list) {
+        if (entry.display < 1 || entry.display > CFaderUnitStripPage::kCount)
+            continue;
+        const tDrawPoint origin = DisplayOrigin(entry.display);
+        const std::unique_ptr<CQDPixelIterator> reader = MakePixelReader(type == 1 ? kDisplayMonoHW1 : kDisplayMono);
+        if (!reader)
+            return;
+        // Nothing above or left of the display's origin: its coordinates
+        // on the display start at 0.
+        const tDrawRect rect = IntersectRects(
+            entry.Rect(), {origin.x, origin.y, kDefaultFrame.width - origin.x, kDefaultFrame.height - origin.y});
+        if (rect.IsEmpty())
+            continue;
+        reader->Begin(uint32_t(rect.x), uint32_t(rect.y), uint32_t(rect.width), uint32_t(rect.height),
+                      uint32_t(rect.x - origin.x), uint32_t(rect.y - origin.y));
+        while (reader->NextChunk())
+            link->SendUpdateChannelDisplay(uint32_t(entry.display - 1), kDisplayControl, uint16_t(reader->GetX()),
+                                           uint16_t(reader->GetY()), uint16_t(reader->GetWidth()),
+                                           uint16_t(reader->GetRows()), uint16_t(reader->GetByteCount()),
+                                           reader->GetBuffer());
+        reader->End();
+    }
 }
 
 void CFaderUnitOLedMgr::LetGoOfUnit()

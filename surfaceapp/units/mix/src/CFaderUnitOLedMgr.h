@@ -1,8 +1,8 @@
-// CFaderUnitOLedMgr: the display manager of a mix unit: its host window,
-// "FaderOLEDWnd", and the eight strip pages of the unit's channel displays,
-// numbered from the unit's first channel. The unit object makes it when
-// the unit has screen resources and lets it go at teardown. It draws
-// nothing yet.
+// CFaderUnitOLedMgr: the display manager of a mix unit, the kit window
+// "FaderOLEDWnd" over the unit's eight channel displays: the strip pages,
+// numbered from the unit's first channel, and the flush that sends each
+// changed area to the display it belongs to. The unit object makes it when
+// the unit has screen resources and lets it go at teardown.
 #pragma once
 
 #include <array>
@@ -14,13 +14,18 @@
 
 #include "platform/KyLock.h"
 #include "platform/KyThreadSafety.h"
+#include "surfaceapp/draw/CQDWindow.h"
 #include "surfaceapp/units/base/CFaderUnitStripPage.h"
 
 class DeravuHWConnection;
 class SurfacePersonality;
 
-class CFaderUnitOLedMgr {
+class CFaderUnitOLedMgr : public CQDWindow {
 public:
+    static constexpr uint64_t kDefaultFlags = 0xC0000002;
+    // The control of a channel display's section that takes its bodies.
+    static constexpr uint32_t kDisplayControl = 6;
+
     struct tHostWindow {
         std::string name;
         tDrawRect frame;
@@ -31,6 +36,7 @@ public:
     // of the unit's type.
     CFaderUnitOLedMgr(const std::shared_ptr<DeravuHWConnection>& connection,
                       std::shared_ptr<SurfacePersonality> personality);
+    ~CFaderUnitOLedMgr() override;
     CFaderUnitOLedMgr(const CFaderUnitOLedMgr&) = delete;
     CFaderUnitOLedMgr& operator=(const CFaderUnitOLedMgr&) = delete;
 
@@ -47,8 +53,10 @@ public:
     void StartUpdateProcessing();
     void StopUpdateProcessing();
     bool IsUpdating();
-    // Stops update processing and destroys the host window; the pages stay.
+    // Stops update processing and closes the window; the pages stay.
     void Close();
+    // The close box hides the window, which stays alive: false.
+    bool QueryClose() override;
 
     // Lets go of the unit: drops the personality and detaches every page.
     void LetGoOfUnit();
@@ -66,6 +74,16 @@ public:
     std::optional<CFaderUnitStripPage> GetPage(int index);
     std::shared_ptr<DeravuHWConnection> GetConnection() const { return connection_.lock(); }
     std::shared_ptr<SurfacePersonality> GetPersonality();
+
+    // Where display index d (1 to 8) lies in the window's picture.
+    static tDrawPoint DisplayOrigin(int32_t display);
+
+protected:
+    // Each entry of displays 1 to 8 goes to its display (section d - 1,
+    // control 6) in the display's own coordinates, through the 1-bit
+    // reader of the display type, cut where it reaches above or left of
+    // the display's origin; other entries are skipped.
+    void Flush(const std::vector<CQDDirtyRect>& list) override;
 
 private:
     void ApplyStripOffset() KY_REQUIRES(lock_);

@@ -27,6 +27,6 @@ std::shared_ptr<CTransportUnitOLedView> CTransportUnitOLedWindow::GetPage()
 void CTransportUnitOLedWindow::CreatePages()
 {
     auto page = std::make_shared<CTransportUnitOLedView>(personality_);
-    page->Create(0, 0);
+    page->Create(PageParent(), 0, 0);
     AddPage(page);
 }

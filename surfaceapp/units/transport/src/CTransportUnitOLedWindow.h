@@ -1,6 +1,6 @@
 // CTransportUnitOLedWindow: the transport unit's OLED window: one 128x64
 // page, CTransportUnitOLedView, which reads the jog wheel's function name
-// from the transport unit personality. It draws nothing yet.
+// from the transport unit personality; it has no items yet.
 #pragma once
 
 #include <memory>

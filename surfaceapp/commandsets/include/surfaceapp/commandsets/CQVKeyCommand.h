@@ -34,7 +34,7 @@ public:
     };
 
     // The event index and the callback that yields the workstation's sink
-    // (not owned; may be null).
+    // (not owned; null: the published one when the command runs).
     CQVKeyCommand(uint32_t id, CQVKeyCommandContextCallback* context);
 
     // "Command" with "ID", "TYPE" "Key", "ON" for each modifier set, and the
@@ -48,7 +48,10 @@ public:
     // one); 0.
     int Perform() override;
     int PerformEx() override { return 2; }
-    int Attach(CQVSurfaceControl*) override { return 0; }
+    // On a smart switch with labels on layer 0: shows the first, gives the
+    // LED its colour and, when the command is on the current layer, lights
+    // it. 0.
+    int Attach(CQVSurfaceControl* control) override;
     int Detach() override { return 0; }
 
     uint32_t GetId() const { return id_; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CQVKeyCommandContextCallback {
@@ -24,4 +25,9 @@ public:
     virtual ~CQVKeyCommandContextCallback() = default;
     // The sink of the bound workstation; none without one.
     virtual CKeySink* GetKeyInjector() { return nullptr; }
+
+    // The context the application publishes for the keystroke commands read
+    // from command-set files; none while it publishes none.
+    static std::shared_ptr<CQVKeyCommandContextCallback> Published();
+    static void Publish(std::shared_ptr<CQVKeyCommandContextCallback> context);
 };

@@ -14,9 +14,11 @@ public:
     public:
         virtual ~CObjectFactory();
 
-        // The object for the element under the reader's cursor, or empty
-        // when the element opens no object of its own.
-        virtual std::shared_ptr<CSerializable> Create(CFileFormat& reader, const CXmlAttributeMap& attributes) = 0;
+        // The object for the element under the reader's cursor, linked into
+        // parent (the object of the enclosing element), or empty when the
+        // element opens no object of its own.
+        virtual std::shared_ptr<CSerializable> Create(CFileFormat& reader, const CXmlAttributeMap& attributes,
+                                                      const std::shared_ptr<CSerializable>& parent) = 0;
         // Takes object, whose subtree has been read, for parent (object is
         // parent itself for an element that opened no object). The reader
         // lets go of what it returns at once.

@@ -32,14 +32,16 @@ public:
 namespace CControlInterceptors {
 
 // The interceptor lock "control interceptors" (recursive): held by every
-// input dispatch for its whole length, and by the registry's operations.
+// input dispatch for its whole length. The outputs take no lock of their
+// own: the list has a lock of its own, held only to change or copy it.
 KyLock& Lock();
 // Adds interceptor as the newest (an empty one or one present is ignored).
 void Add(const std::shared_ptr<CControlInterceptor>& interceptor);
-// Removes it; one not present is ignored.
+// Removes it; one not present is ignored. An offer that copied the list
+// before may still ask it.
 void Remove(const CControlInterceptor* interceptor);
-// Offers an event to the interceptors from the newest to the oldest; true
-// when one consumed it.
+// Offers an event to a copy of the interceptors from the newest to the
+// oldest; true when one consumed it.
 bool Offer(const std::function<bool(CControlInterceptor&)>& operation);
 
 }  // namespace CControlInterceptors

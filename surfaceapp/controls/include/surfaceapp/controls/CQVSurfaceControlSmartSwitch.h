@@ -30,6 +30,11 @@ public:
     // default (0, 255, 255).
     tLedColour GetLedColour() const;
     void SetLayerLabels(const std::vector<CQV_LCDLabel*>& labels, int layer);
+    // A command's feedback on the switch: when the layer has labels, shows
+    // its first (with showLabel), gives the LED that label's colour (not on
+    // a plain switch) and, with light, lights the LED, dim when the label's
+    // DIM is below 8.
+    void ShowCommandFeedback(int layer, bool showLabel, bool light);
     // Shows label i of the layer at once; an index or a layer it lacks is ignored.
     void ShowLayerLabel(int i, int layer);
     // Makes label i of the layer the pending output and queues the switch

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "surfaceapp/draw/CQDRect.h"
@@ -53,8 +54,9 @@ public:
     // Calls every callback of signal in connection order.
     static void FireEvent(const tQDEventSignal& signal, CQDView* sender, CQDEventInfo* info, tQDEvent code);
 
-    CQDView() = default;
-    // Leaves its parent's (or window's) lists.
+    CQDView();
+    // Leaves its parent's (or window's) lists; its child views are left
+    // without a parent.
     virtual ~CQDView();
     CQDView(const CQDView&) = delete;
     CQDView& operator=(const CQDView&) = delete;
@@ -67,6 +69,9 @@ public:
     void DetachFromWindow() { window_ = nullptr; }
     // A child view of parent, at frame in the parent's coordinates.
     void CreateIn(CQDView& parent, const tDrawRect& frame, uint32_t flags = 0);
+    // A root view placed at frame of an ordinary window of the desktop,
+    // not a kit window: its window is a proxy it owns (GetQDWindow).
+    void PlaceInOrdinaryWindow(const tDrawRect& frame, uint32_t flags = 0);
     uint32_t GetViewFlags() const { return flags_; }
 
     tDrawRect GetFrame() const { return frame_; }
@@ -74,6 +79,9 @@ public:
     tDrawRect GetBounds() const { return {0, 0, frame_.width, frame_.height}; }
     bool IsShown() const { return shown_.load(); }
     void Show(bool shown);
+    // The window of the view's root: its kit window, or for a root in an
+    // ordinary window its proxy, made once, from any thread; null for a
+    // view on neither.
     CQDWindow* GetQDWindow() const;
 
     void Invalidate(int32_t display = 0);
@@ -133,6 +141,10 @@ private:
 
     CQDWindow* window_ = nullptr;
     CQDView* parent_ = nullptr;
+    // A root in an ordinary window, and the proxy it owns once asked.
+    bool ordinaryWindow_ = false;
+    mutable std::once_flag proxyMade_;
+    mutable std::unique_ptr<CQDWindow> proxy_;
     uint32_t flags_ = 0;
     bool mouseInside_ = false;
     tDrawRect frame_;

@@ -50,6 +50,12 @@ public:
     // background) and keeps connection id, name and style; false while the
     // window exists or for a frame without pixels.
     bool Create(uint32_t connectionId, const std::string& name, const tDrawRect& frame, uint64_t style);
+    // The window of a root view placed in an ordinary window of the desktop
+    // (not a kit window): connection id 0, name "proxy", style 0, no host
+    // and no picture. Its render list only collects what its views mark;
+    // it never gets a timer and never reaches a unit.
+    void MakeProxy(CQDView& root);
+    bool IsProxy();
     bool IsCreated();
     uint32_t GetConnectionID();
     std::string GetName();
@@ -147,6 +153,10 @@ protected:
     // The areas drawn since the last flush, every kind 1, 2 or 3; on the
     // main thread, with no lock of the window held, also with an empty list.
     virtual void Flush(const std::vector<CQDDirtyRect>& /*list*/) {}
+    // Draws area of the picture now (background, then the root view), on
+    // the main thread: a window that sends what its views hold draws it
+    // first.
+    void RedrawArea(const tDrawRect& area) { DrawArea(area); }
 
 private:
     struct Picture;
@@ -167,6 +177,7 @@ private:
     bool visible_ KY_GUARDED_BY(lock_) = false;
     bool hiddenMark_ KY_GUARDED_BY(lock_) = false;
     bool created_ KY_GUARDED_BY(lock_) = false;
+    bool proxy_ KY_GUARDED_BY(lock_) = false;
 
     // Never held together with the flush-list lock.
     KyLock renderLock_{"CQDWindow render list"};

@@ -10,15 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "surfaceapp/commandsets/CModifiable.h"
 #include "surfaceapp/commandsets/CQV_LCDLabel.h"
 #include "surfaceapp/commandsets/CSerializable.h"
 #include "surfaceapp/controls/CQVCommandSet.h"
 
 class CFileFormat;
 class CQVAppSetBank;
+class CQVAppSetControlEntryContainerGroup;
+class CQVAppSetSection;
 class CQVSurfaceControl;
 
-class CQVAppSetControlEntry : public CSerializable, public std::enable_shared_from_this<CQVAppSetControlEntry> {
+class CQVAppSetControlEntry : public CSerializable,
+                              public CModifiable,
+                              public std::enable_shared_from_this<CQVAppSetControlEntry> {
 public:
     // What reading a "Control" element or one of its children answers.
     static constexpr int kReadOk = 0;
@@ -38,9 +43,15 @@ public:
     const std::u16string& GetName() const { return id_; }
     const std::u16string& GetTypeName() const { return type_; }
 
-    // Kept weakly, and handed to every sub-entry.
-    void SetOwner(const std::shared_ptr<CQVAppSetBank>& owner);
-    std::shared_ptr<CQVAppSetBank> LockOwner() const;
+    // The group that holds the entry, kept weakly, and handed to every
+    // sub-entry.
+    void SetOwner(const std::shared_ptr<CQVAppSetControlEntryContainerGroup>& owner);
+    std::shared_ptr<CQVAppSetControlEntryContainerGroup> LockOwner() const;
+    // The owner group's section; empty without owner or when the group has
+    // no section.
+    std::shared_ptr<CQVAppSetSection> GetSection() const;
+    // A change of a command, a set or a label: to the owner group.
+    void MarkModified() override;
 
     // Appends set (an empty one is ignored), makes the entry its owner and
     // puts a new empty compound command into its slots 1 and 0, on the
@@ -61,7 +72,8 @@ public:
     // Empty for an index out of range.
     std::shared_ptr<CQVAppSetControlEntry> GetSubEntry(int i) const;
 
-    // The entry owns its labels (a null one is ignored) and is their owner.
+    // The entry owns its labels (a null one is ignored) and is their owner;
+    // the addition is a change.
     void AddLabel(std::unique_ptr<CQV_LCDLabel> label);
     std::vector<CQV_LCDLabel*> GetLabels() const;
 
@@ -81,8 +93,10 @@ public:
     // For the element under the cursor: "Control" takes the repeat flag and,
     // when present, "FREQ" and "DELAY" (a bad number leaves its field
     // unchanged: kBadNumber); "CommandSet" adds a smart-switch set bound to
-    // the control of the entry's name, with the subtype the element carries
-    // (kSetNotRead for any other TYPE); any other name is kUnknownElement.
+    // the control of the entry's name, with the subtype the element carries,
+    // and reads its "Command" elements into it through the entry's factory
+    // (a command-set factory of its own when it has none) (kSetNotRead for
+    // any other TYPE); any other name is kUnknownElement.
     int Deserialize(CFileFormat& reader) override;
     // Reads the "Control" element under the cursor into a new entry, added
     // to bank when one is given (so that its sets find their section), and
@@ -102,17 +116,21 @@ public:
     void SetStateCount(uint8_t count) { stateCount_ = count; }
     int GetState() const { return stateFlag_ ? 1 : stateCount_ > 0 ? 2 : 0; }
 
-private:
     // The owner group's current layer, 0 without owner.
-    int32_t CurrentLayer() const;
+    int32_t GetCurrentLayer() const;
+
+private:
     // The control of the entry's name in the unit section of its AppSet
     // section's type (the transport wheel section for an entry without a
     // section); the null control when there is none.
     CQVSurfaceControl* FindBoundControl() const;
+    // The "Command" children of the element under the cursor, each made by
+    // the factory and read by itself.
+    void ReadCommands(CFileFormat& reader);
 
     const std::u16string id_;
     const std::u16string type_;
-    std::weak_ptr<CQVAppSetBank> owner_;
+    std::weak_ptr<CQVAppSetControlEntryContainerGroup> owner_;
     std::vector<std::shared_ptr<CQVCommandSet>> sets_;
     std::vector<std::shared_ptr<CQVAppSetControlEntry>> subEntries_;
     std::vector<std::unique_ptr<CQV_LCDLabel>> labels_;

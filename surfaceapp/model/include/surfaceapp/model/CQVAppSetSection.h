@@ -14,6 +14,8 @@
 #include "surfaceapp/commandsets/CSerializable.h"
 #include "surfaceapp/model/CQVAppSetBank.h"
 
+class CQVAppSet;
+
 class CQVAppSetSection : public CSerializable, public std::enable_shared_from_this<CQVAppSetSection> {
 public:
     static constexpr int kViewCount = 2;
@@ -39,11 +41,18 @@ public:
     // Selects bank in view when bank is below the bank count.
     virtual void SetCurrentBankIndex(int64_t bank, int view);
 
+    // The document that holds the section, kept weakly.
+    void SetDocument(const std::shared_ptr<CQVAppSet>& document) { document_ = document; }
+    std::shared_ptr<CQVAppSet> GetDocument() const { return document_.lock(); }
+    // A change of a bank's entry: to the document.
+    void MarkModified();
+
 private:
     const uint32_t index_;
     std::u16string name_;
     std::vector<std::shared_ptr<CQVAppSetBank>> banks_;
     std::array<int64_t, kViewCount> selected_{-1, -1};
+    std::weak_ptr<CQVAppSet> document_;
 };
 
 class CQVNullAppSetSection final : public CQVAppSetSection {

@@ -34,7 +34,8 @@ public:
     CKyLayoutInfo();
 
     // Empties every entry (the vectors keep their length), the name and the
-    // offsets, and marks the slot undefined; the signal is not fired.
+    // offsets, and marks the slot undefined and unused; the signal is not
+    // fired.
     void Clear();
 
     // Fired whenever the slot changes or stops or starts being current.
@@ -48,6 +49,8 @@ public:
     int32_t mainBankOffset = 0;
     int32_t secondBankOffset = 0;
     bool defined = false;
+    // Applied to the strips since it was stored.
+    bool used = false;
 
 private:
     // Shared so that a copy of the slot keeps no listener of the original.

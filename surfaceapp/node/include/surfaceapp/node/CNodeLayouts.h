@@ -63,6 +63,9 @@ public:
     // The slot's name into name and its defined flag; true, name left
     // alone, for an index outside the slots.
     bool GetLayout(int32_t layout, tString& name);
+    // The slot's name into name and whether it has been applied to the
+    // strips since it was stored; true, name left alone, outside the slots.
+    bool GetLayoutName(int32_t layout, tString& name);
     // False for an index outside the slots.
     bool IsLayoutDefined(int32_t layout);
     void SetCurrentLayout(int32_t layout, bool notifyApplication);
@@ -97,6 +100,8 @@ public:
 private:
     static bool ValidSlot(int32_t layout) { return layout >= 0 && layout < kSlotCount; }
     bool Registered();
+    // The slot's name into name and one of its flags; true outside the slots.
+    bool NameAndFlag(int32_t layout, tString& name, bool NKyLayout::CKyLayoutInfo::*flag);
     void Recall(int32_t layout, int32_t flags);
     void StoreOrRename(int32_t layout, const tString& name);
     void Clear(int32_t layout, bool rebank);

@@ -5,10 +5,12 @@
 // what it is told (controls, raw bytes in pieces), or drops or resets the
 // link. Every message it receives is reported as one JSON line. It takes a
 // firmware image in pieces, checks the pieces and the whole, and answers as
-// its firmware script says.
+// its firmware script says. A control unit keeps its touch screen's
+// bitmap 0 and what its screen shows.
 #pragma once
 
 #include "platform/KyThread.h"
+#include "surfaceapp/unitsim/SimBitmaps.h"
 
 #include <array>
 #include <atomic>
@@ -100,6 +102,10 @@ public:
     // Closes the link (drop) or aborts it with a reset.
     void Drop(bool reset);
 
+    // The control unit's bitmap 0 ("bitmap") or screen ("screen") as it is
+    // now; false for another name. Other units have neither (empty).
+    bool GetPicture(const std::string& which, SimPicture& picture) { return bitmaps_.Get(which, picture); }
+
 private:
     class Thread;
     void Run();
@@ -135,6 +141,7 @@ private:
     std::array<uint8_t, 80> info_{};
     std::string name_;
     std::vector<uint8_t> received_;  // bytes of the message being received (thread only)
+    SimBitmaps bitmaps_;
     // The firmware image being received and the reports still to send
     // (thread only); the script under mutex_.
     struct DueStatus {

@@ -1,8 +1,7 @@
-// COLedView: one 128x64 page of a unit's small OLED displays: where it lies
-// in its window's picture, the display type that selects its pixel packing,
-// and the area changed since the changes were last latched for sending.
-// A derived page builds its items and gives the page size. It draws
-// nothing yet.
+// COLedView: one page of a unit's small OLED displays, a view of its
+// window's picture: where it lies, the display type that selects its pixel
+// packing, and the area changed since the changes were last latched for
+// sending. A derived page builds its items and gives the page size.
 #pragma once
 
 #include <cstdint>
@@ -11,26 +10,32 @@
 
 #include "platform/KyLock.h"
 #include "platform/KyThreadSafety.h"
+#include "surfaceapp/draw/CQDView.h"
 #include "surfaceapp/units/base/CFaderUnitStripPage.h"
 
-class COLedView {
+class COLedView : public CQDView {
 public:
+    // The view flag pages are created with.
+    static constexpr uint32_t kPageFlags = 1;
+
     COLedView() = default;
-    virtual ~COLedView();
+    ~COLedView() override;
     COLedView(const COLedView&) = delete;
     COLedView& operator=(const COLedView&) = delete;
 
     virtual float GetPageWidth() const = 0;
     virtual float GetPageHeight() const = 0;
 
-    // Marks the whole page changed, lays it out at (x, y) of the window's
-    // picture, lets the derived page build its items; then it is created.
-    void Create(float x, float y);
+    // Lays the page out at (x, y) of parent (its window's root view),
+    // marks the whole page changed, lets the derived page build its items;
+    // then it is created.
+    void Create(CQDView& parent, float x, float y);
     bool IsCreated();
-    tDrawRect GetFrame();
 
     // Reads the page size again and marks the whole page for sending.
     void ResetChannelItems();
+    // Adds rect (page coordinates) to the area the next flush sends.
+    void MarkChanged(const tDrawRect& rect);
     // The changed area, the changed flag cleared: what the next flush
     // sends; empty when nothing changed.
     std::optional<tDrawRect> LatchChanges();
@@ -49,7 +54,6 @@ protected:
 
 private:
     KyLock lock_{"COLedView"};  // every field below; a leaf
-    tDrawRect frame_ KY_GUARDED_BY(lock_);
     tDrawRect pending_ KY_GUARDED_BY(lock_);
     bool changed_ KY_GUARDED_BY(lock_) = true;
     bool created_ KY_GUARDED_BY(lock_) = false;

@@ -1,7 +1,8 @@
 // COLedWindow: the screen of a unit with small OLED displays, a kit window
 // "OLEDWnd" on the unit's link: its pages (page i is display i of the
-// unit), and the display type that selects the pixel packing the unit
-// wants. A derived window makes its pages. It sends nothing yet.
+// unit, a view of the window's root view), and the display type that
+// selects the pixel packing the unit wants. Its flush sends each page's
+// own changed area to its display. A derived window makes its pages.
 #pragma once
 
 #include <cstdint>
@@ -54,13 +55,25 @@ public:
     std::shared_ptr<DeravuHWConnection> GetConnection() const { return connection_; }
 
 protected:
-    // The derived window makes its pages, creates each and adds it.
+    // The derived window makes its pages, creates each in PageParent and
+    // adds it.
     virtual void CreatePages() = 0;
+    CQDView& PageParent() { return root_; }
+    // Ignores the list: each page's changed area is drawn now and sent to
+    // its display, through the 1-bit reader of the display type, in the
+    // display's own coordinates (on the main thread).
+    void Flush(const std::vector<CQDDirtyRect>& list) override;
     // Appends a page; it takes the window's display type.
     void AddPage(std::shared_ptr<COLedView> page);
 
 private:
+    // Sends area of the picture to display as one or more display bodies
+    // at (x, y) of the display.
+    void SendPage(const tDrawRect& area, uint32_t x, uint32_t y, uint32_t display);
+
     const std::shared_ptr<DeravuHWConnection> connection_;
+    // Before the pages, which leave it as they go.
+    CQDView root_;
     KyLock lock_{"COLedWindow"};  // every field below; a leaf (never held while calling out)
     std::vector<std::shared_ptr<COLedView>> pages_ KY_GUARDED_BY(lock_);
     int32_t displayType_ KY_GUARDED_BY(lock_) = 1;
