@@ -111,6 +111,10 @@ TEST(CLCDWindowOnDisplayTest, AClickOnTheDisplayAtTenTenReachesTheViewAsAPressAn
     ASSERT_FALSE(display.empty()) << "RAZEV_TEST_DISPLAY names no display (set_up_test_machine exports it)";
     setenv("DISPLAY", display.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // Qt's own event loop, not GLib's: GLib, not built with ThreadSanitizer,
+    // hands its wake-up descriptor between Qt's D-Bus thread and the main
+    // thread out of the sanitizer's sight.
+    setenv("QT_NO_GLIB", "1", 1);
     int argc = 1;
     char name[] = "lcd_display_test";
     char* argv[] = {name, nullptr};
