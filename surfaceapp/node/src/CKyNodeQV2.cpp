@@ -475,8 +475,12 @@ void CKyNodeQV2::ActivateStrips()
     KyScopedLock held(KyGlobalAppLock());
     if (!ServesGroup(0))
         return;
-    for (const auto& strip : visibleStrips_)
+    // Shown on the units from now on: the application starts sending the
+    // strip's values, which the adapter holds back from hidden strips.
+    for (const auto& strip : visibleStrips_) {
+        strip->section->Surface().SetAttributeInt32Int32(kVisibleAttribute, 1, kNotifyMode);
         strip->section->SetEnabled(true);
+    }
     banking_->SetBank(0, CChannelTable::kKindRefreshStrips | CChannelTable::kKindUpdateMode);
     if (attention_->GetAttentionStrip() == nullptr)
         attention_->AttendFirstChannelStrip();

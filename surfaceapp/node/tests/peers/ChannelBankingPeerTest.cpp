@@ -23,6 +23,7 @@ namespace {
 using namespace NodeTest;
 
 constexpr uint32_t kMixUnit = 2;
+constexpr uint32_t kSurfaceIsVisible = 11;
 
 TEST(ChannelBankingPeerTest, TwelveStripsOfTheApplicationBankAcrossTwoMixUnitsAndFollowTheAttention)
 {
@@ -72,6 +73,19 @@ TEST(ChannelBankingPeerTest, TwelveStripsOfTheApplicationBankAcrossTwoMixUnitsAn
         EXPECT_EQ(node->Attention().GetAttentionStrip(), node->VisibleStrips()[0]) << "channel 0's strip";
     });
     EXPECT_EQ(shown(), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1, -1, -1, -1}));
+    // Activation shows every strip on the surface; deactivation hides them.
+    auto visibility = [&] {
+        std::vector<int32_t> visible;
+        manager.OnWorker([&] {
+            for (const auto& strip : node->VisibleStrips()) {
+                int32_t value = -1;
+                EXPECT_EQ(strip->section->Surface().GetAttributeUint32Int32(kSurfaceIsVisible, value), 0);
+                visible.push_back(value);
+            }
+        });
+        return visible;
+    };
+    EXPECT_EQ(visibility(), std::vector<int32_t>(12, 1));
 
     manager.OnWorker([&] { node->Banking().BankPage(mix, true, true); });
     EXPECT_EQ(shown(), (std::vector<int32_t>{8, 9, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
@@ -125,6 +139,11 @@ TEST(ChannelBankingPeerTest, TwelveStripsOfTheApplicationBankAcrossTwoMixUnitsAn
         node->VisibleStrips()[5]->section->Select();
         EXPECT_EQ(node->Attention().GetSurfaceSelectedStrip(), node->VisibleStrips()[5]);
     });
+
+    manager.OnWorker([&] { node->Deactivate(false); });
+    EXPECT_EQ(visibility(), std::vector<int32_t>(12, 0));
+    manager.OnWorker([&] { node->Activate(); });
+    EXPECT_EQ(visibility(), std::vector<int32_t>(12, 1));
     p.Command("quit");
 }
 
