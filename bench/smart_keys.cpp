@@ -75,6 +75,8 @@ public:
     bool IsLumenarApplication() const override { return false; }
     void GetStripChannels(int32_t, std::vector<int32_t>&) override {}
     void SetChannelSwitchLed(int32_t, int32_t, bool) override {}
+    void SetChannelSwitchMode(int32_t, int32_t, int32_t) override {}
+    void SetChannelLed(int32_t, int32_t, bool) override {}
     bool IsSelectedStrip(const KySurface&) override { return false; }
     CKySurfaceQV2ChanStrip* GetSurfaceSelectedStrip() override { return nullptr; }
     void SetSurfaceSelectedStrip(const KySurface&) override {}

@@ -12,6 +12,12 @@ function(razev_tree_paths target)
     target_compile_definitions(
       ${target} PRIVATE "${name}=RazevTreePath(\"$<PATH:RELATIVE_PATH,${path},$<TARGET_FILE_DIR:${target}>>\")")
   endwhile()
-  target_compile_options(${target} PRIVATE
-                         "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/platform/tests/TreePath.h>")
+  if(RAZEV_PCH)
+    # The target's precompiled header includes it (cmake/RazevBuildSpeed.cmake):
+    # g++ uses a precompiled header only when nothing comes before it.
+    set_property(TARGET ${target} PROPERTY RAZEV_TREE_PATHS ON)
+  else()
+    target_compile_options(${target} PRIVATE
+                           "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/platform/tests/TreePath.h>")
+  endif()
 endfunction()

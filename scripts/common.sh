@@ -166,13 +166,22 @@ check_status_names() {
 # every test, for the warnings alone.
 # Each compiles in batches and links with lld (cmake/RazevBuildSpeed.cmake).
 SPEED_OPTIONS=(-DRAZEV_UNITY=ON -DRAZEV_LINKER=lld)
+# The TSan tree loads the system headers precompiled (an eighth less
+# compile time). The others parse them. clang's precompiled header holds
+# the path of its build folder, and its compile line names the header where
+# ccache keeps absolute paths: a clone of the tree in another folder would
+# find none of the ASan tree's objects in the cache, and the fifth it saves
+# would cost a whole rebuild at every fresh clone. In the optimised tree g++ 12
+# saves a tenth with it but reports false overflows inside libstdc++'s
+# string copies; and a tree without it checks that every source includes
+# the system headers it uses.
 # The sanitizer trees carry line tables only, which is all their reports
 # and stack traces read (clang's -gline-tables-only, g++'s -g1): a tenth
 # less compile time than full debug information.
 ASAN_TREE_OPTIONS=("${SPEED_OPTIONS[@]}" -DCMAKE_BUILD_TYPE=Debug -DRAZEV_SANITIZE=ON -DRAZEV_FUZZ=ON -DRAZEV_WERROR=ON -DRAZEV_TESTS=ON
                    -DRAZEV_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
                    -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only)
-TSAN_TREE_OPTIONS=("${SPEED_OPTIONS[@]}" -DCMAKE_BUILD_TYPE=Debug -DRAZEV_TSAN=ON -DRAZEV_WERROR=ON -DRAZEV_TESTS=ON -DRAZEV_BENCH=OFF
+TSAN_TREE_OPTIONS=("${SPEED_OPTIONS[@]}" -DRAZEV_PCH=ON -DCMAKE_BUILD_TYPE=Debug -DRAZEV_TSAN=ON -DRAZEV_WERROR=ON -DRAZEV_TESTS=ON -DRAZEV_BENCH=OFF
                    -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
 OPTIMISED_TREE_OPTIONS=("${SPEED_OPTIONS[@]}" -DCMAKE_BUILD_TYPE=Release -DRAZEV_WERROR=ON -DRAZEV_TESTS=OFF -DRAZEV_BENCH=ON
                         -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++)

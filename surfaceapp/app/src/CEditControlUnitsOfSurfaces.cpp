@@ -50,8 +50,24 @@ public:
     {
         return list_.ConnectListChanged(std::move(listener), 0);
     }
-    // No unit reports its wheel's details: the wheel keeps the library's.
-    bool FirstControlUnitWheel(uint16_t&, uint16_t&) override { return false; }
+    // The wheel's details of the first control unit, once its information
+    // reply configured them: its ticks per revolution and per coarse tick.
+    bool FirstControlUnitWheel(uint16_t& ticksPerRevolution, uint16_t& ticksPerCoarseTick) override
+    {
+        constexpr size_t kWheelTicks = 7;
+        constexpr size_t kWheelCoarseTicks = 8;
+        constexpr int32_t kWheelNotConfigured = -1;
+        std::vector<QV2SurfaceList::UnitPtr> units;
+        list_.GetSurfacesOfType(int(kControlUnit), units);
+        if (units.empty() || units.front() == nullptr)
+            return false;
+        const SurfaceInfo::tUnitInfo info = units.front()->GetUnitInfo();
+        if (info.b == kWheelNotConfigured)
+            return false;
+        ticksPerRevolution = info.w[kWheelTicks];
+        ticksPerCoarseTick = info.w[kWheelCoarseTicks];
+        return true;
+    }
     void SendKeyLed(int32_t led, bool lit) override
     {
         KyScopedLock held(list_.GetLock());

@@ -7,6 +7,8 @@
 
 #include "platform/CKyRegistry.h"
 #include "surfaceapp/config/CDeravuSettings.h"
+#include "surfaceapp/controls/CQVSurfaceControlFader.h"
+#include "surfaceapp/controls/CQVSurfaceControlOutputs.h"
 #include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
 #include "surfaceapp/hardware/DeravuHWConnection.h"
 #include "surfaceapp/sections/CSectionUnitOutput.h"
@@ -80,14 +82,27 @@ public:
     // Only a mix unit's strips have switch LEDs.
     void SetChannelSwitchLed(int32_t channel, int32_t switchId, bool on) override
     {
-        const std::shared_ptr<SurfaceInfo> unit = list_.GetSurfaceAtStrip(channel);
-        const auto* mix = dynamic_cast<const SurfaceInfoMU*>(unit.get());
-        if (mix == nullptr)
-            return;
-        const int first = list_.GetStripOffsetOf(unit->GetMACAddress());
-        CQVSurfaceControlSwitch* key = first >= 0 ? mix->GetStripSwitch(channel - first, switchId) : nullptr;
+        int strip = -1;
+        const SurfaceInfoMU* mix = MixUnitAt(channel, strip);
+        CQVSurfaceControlSwitch* key = mix != nullptr ? mix->GetStripSwitch(strip, switchId) : nullptr;
         if (key != nullptr && key->GetLed() != nullptr)
             key->GetLed()->Output(on, false, 0);
+    }
+    // The fader's own switch is switch 0; the adapter hears of the fader.
+    void SetChannelSwitchMode(int32_t channel, int32_t switchId, int32_t mode) override
+    {
+        int strip = -1;
+        const SurfaceInfoMU* mix = MixUnitAt(channel, strip);
+        CQVSurfaceControlSwitch* key = mix != nullptr ? mix->GetStripSwitch(strip, switchId) : nullptr;
+        if (key != nullptr)
+            key->ShowAppSwitchMode(mode, switchId == 0 ? mix->GetStripFader(strip) : nullptr);
+    }
+    void SetChannelLed(int32_t channel, int32_t ledId, bool on) override
+    {
+        int strip = -1;
+        const SurfaceInfoMU* mix = MixUnitAt(channel, strip);
+        if (CQVSurfaceControlLed* led = mix != nullptr ? mix->GetStripLed(strip, ledId) : nullptr)
+            led->Output(on, false, 0);
     }
     // "RerurazAutoBanksToSelectedTrack" under "Deravu".
     bool BankToSelectedStrip() override
@@ -131,6 +146,19 @@ public:
     }
 
 private:
+    // The mix unit that holds the channel and the channel's strip on it;
+    // null when no mix unit does.
+    const SurfaceInfoMU* MixUnitAt(int32_t channel, int& strip)
+    {
+        const std::shared_ptr<SurfaceInfo> unit = list_.GetSurfaceAtStrip(channel);
+        const auto* mix = dynamic_cast<const SurfaceInfoMU*>(unit.get());
+        const int first = mix != nullptr ? list_.GetStripOffsetOf(unit->GetMACAddress()) : -1;
+        if (first < 0)
+            return nullptr;
+        strip = channel - first;
+        return mix;
+    }
+
     QV2SurfaceList& list_;
 };
 

@@ -4,11 +4,13 @@
 // names, the change listeners and the key-lit notices by side).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 #include "surfaceapp/app/src/CEditControlUnitsOfSurfaces.h"
 #include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/controls/CModifierLayer.h"
+#include "surfaceapp/hardware/UnitInfoRecord.h"
 #include "surfaceapp/units/control/SurfaceInfoCU.h"
 
 namespace {
@@ -51,10 +53,34 @@ TEST_F(EditControlUnitsOfSurfacesTest, TheListsChangesAndTheKeyLayerAreTheUnits)
     EXPECT_EQ(units_->CurrentLayer(), 1);
     SetCurrentModifierLayer(0);
     EXPECT_EQ(units_->CurrentLayer(), 0);
-    uint16_t first = 0;
-    uint16_t second = 0;
-    EXPECT_FALSE(units_->FirstControlUnitWheel(first, second)) << "no unit reports its wheel's details";
     units_->SendKeyLed(1, true);  // a control unit without a link: nothing to send to
+}
+
+// The first control unit's wheel details are those its information reply
+// configured: the low byte of the field at 62 per revolution, 1 per coarse
+// tick; none before the reply and none without a control unit.
+TEST_F(EditControlUnitsOfSurfacesTest, TheWheelsDetailsComeFromTheFirstControlUnitsInformationReply)
+{
+    uint16_t ticks = 0;
+    uint16_t coarse = 0;
+    EXPECT_FALSE(units_->FirstControlUnitWheel(ticks, coarse)) << "no control unit";
+    const auto unit =
+        std::make_shared<SurfaceInfoCU>("Control", "MAC:00-00-00-00-00-02", KySocketAddress(127, 0, 0, 1));
+    mySurfaces_.Add(unit);
+    EXPECT_FALSE(units_->FirstControlUnitWheel(ticks, coarse)) << "no reply has configured the wheel";
+
+    std::array<uint8_t, UnitInfoRecord::kSize> reply{};
+    reply[0] = 11;
+    reply[7] = UnitInfoRecord::kSize;
+    reply[9] = uint8_t(unit->GetType());
+    reply[21] = 0x02;
+    reply[62] = 0x12;
+    reply[63] = 0x60;
+    reply[69] = 0;
+    ASSERT_TRUE(unit->ProcessInfoReply(UnitInfoRecord(reply.data(), UnitInfoRecord::kSize)));
+    ASSERT_TRUE(units_->FirstControlUnitWheel(ticks, coarse));
+    EXPECT_EQ(ticks, 0x60);
+    EXPECT_EQ(coarse, 1);
 }
 
 TEST_F(EditControlUnitsOfSurfacesTest, TheJogWheelsModeIsItsMonitors)

@@ -16,7 +16,10 @@
 #include "platform/tests/KyTestSettingsHome.h"
 #include "surfaceapp/app/src/CUnitChannelsOfSurfaces.h"
 #include "surfaceapp/config/CDeravuSettings.h"
+#include "surfaceapp/controls/CQVSurfaceControlFader.h"
+#include "surfaceapp/controls/CQVSurfaceControlOutputs.h"
 #include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
+#include "surfaceapp/controls/CSurfaceHWAdapter.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
@@ -183,9 +186,21 @@ TEST(UnitChannelsOfSurfacesTest, TheControlUnitsPersonalityMakesItBankOnItsOwn)
     CDeravuSettings::Release();
 }
 
+// The adapter as it is told of switch LED modes.
+class SwitchModeAdapter : public CSurfaceHWAdapter {
+public:
+    int SetSwitchMode(CQVSurfaceControl* control, int32_t mode) override
+    {
+        told.emplace_back(control, mode);
+        return 0;
+    }
+    std::vector<std::pair<const CQVSurfaceControl*, int32_t>> told;
+};
+
 // A channel's strip switch LED is the one of the mix unit that holds the
 // channel, counted from that unit's first channel; a channel of a control
-// unit or of no unit lights nothing.
+// unit or of no unit lights nothing. The strip's lone LEDs and switch modes
+// go the same way.
 TEST(UnitChannelsOfSurfacesTest, AChannelsSwitchLedIsTheOneOnItsMixUnitsStrip)
 {
     CQV2Surface root;
@@ -228,6 +243,43 @@ TEST(UnitChannelsOfSurfacesTest, AChannelsSwitchLedIsTheOneOnItsMixUnitsStrip)
         units->SetChannelSwitchLed(c.channel, kSelect, c.on);
         EXPECT_EQ(lit(), c.lit) << "channel " << c.channel << " on " << c.on;
     }
+
+    // A strip's lone LED, on the same channels.
+    constexpr int kClipLed = 15;
+    units->SetChannelLed(13, kClipLed, true);
+    units->SetChannelLed(5, kClipLed, true);
+    EXPECT_TRUE(second->GetStripLed(1, kClipLed)->IsOn());
+    EXPECT_FALSE(second->GetStripLed(0, kClipLed)->IsOn());
+    EXPECT_FALSE(first->GetStripLed(3, kClipLed)->IsOn()) << "channel 5 only";
+    EXPECT_TRUE(first->GetStripLed(5, kClipLed)->IsOn());
+    units->SetChannelLed(9, kClipLed, true);  // the control unit's: nothing
+
+    // The application's switch modes become the LED modes the adapter
+    // hears of, the fader's own switch as the fader.
+    SwitchModeAdapter adapter;
+    CSurfaceHWAdapter::Install(&adapter);
+    struct ModeCase {
+        int32_t channel, switchId, mode;
+        const CQVSurfaceControl* told;
+        int32_t ledMode;
+    };
+    const ModeCase modes[] = {
+        {13, kSelect, 1, second->GetStripSwitch(1, kSelect), 4},  // steps: blinks
+        {13, kSelect, 0, second->GetStripSwitch(1, kSelect), 3},  // latching and lit
+        {3, kSelect, 3, first->GetStripSwitch(3, kSelect), 0},    // momentary and dark
+        {13, 0, 2, second->GetStripFader(1), 0},                  // the fader's own switch
+        {13, kSelect, 7, nullptr, 0},                             // no such mode
+        {9, kSelect, 1, nullptr, 0},                              // the control unit's
+    };
+    for (const ModeCase& c : modes) {
+        adapter.told.clear();
+        units->SetChannelSwitchMode(c.channel, c.switchId, c.mode);
+        const std::vector<std::pair<const CQVSurfaceControl*, int32_t>> expected =
+            c.told != nullptr ? std::vector<std::pair<const CQVSurfaceControl*, int32_t>>{{c.told, c.ledMode}}
+                              : std::vector<std::pair<const CQVSurfaceControl*, int32_t>>{};
+        EXPECT_EQ(adapter.told, expected) << "channel " << c.channel << " switch " << c.switchId << " mode " << c.mode;
+    }
+    CSurfaceHWAdapter::Install(nullptr);
     first->RemoveControls();
     second->RemoveControls();
     CQV2Surface::SetCurrent(nullptr);

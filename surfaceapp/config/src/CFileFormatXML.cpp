@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "XmlElementDepth.h"
 #include "platform/KyLock.h"
 #include "platform/KyReadFile.h"
 #include "platform/KyReplaceFile.h"
@@ -262,6 +263,14 @@ void CFileFormatXML::Parse()
 
 void CFileFormatXML::ParseBytes(std::string_view bytes, const char16_t* systemId)
 {
+    // The parser's time grows with the square of the nesting depth (minutes
+    // for a few hundred thousand levels): too deep a document is refused
+    // from its markup before any parse.
+    if (XmlElementsNestDeeperThan(bytes, kMaxDepth)) {
+        result_ = ReadResult::Malformed;
+        problem_ = "elements nested deeper than " + std::to_string(kMaxDepth);
+        return;
+    }
     FirstError errors;
     DOMLSParser& parser = ParserOf(*dom_->implementation);
     parser.getDomConfig()->setParameter(XMLUni::fgDOMErrorHandler, &errors);

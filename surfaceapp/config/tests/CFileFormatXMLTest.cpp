@@ -72,6 +72,45 @@ TEST_F(FileFormatXMLTest, AttributesOfChildrenComeBackTheRootHasNone)
     EXPECT_EQ(text.find("VERSION"), std::string::npos);
 }
 
+// The depth is judged from the markup before the parse: what looks like a
+// tag inside a comment, a CDATA section, a processing instruction or a
+// quoted value opens nothing, nor does an empty-element tag; one level more
+// than the limit is refused, however the levels are written.
+TEST(FileFormatXMLDepthTest, MarkupThatOpensNoElementIsNotCountedAndOneLevelTooManyIsRefused)
+{
+    const std::string_view decoys = "<!-- <c><c> --><![CDATA[<d><d>]]><?pi <p><p>?><q v='>' w=\"/>\"/>";
+    const auto document = [&](std::size_t depth, std::string_view innermost) {
+        std::string text = "<Doc>" + std::string(decoys);
+        for (std::size_t level = 2; level < depth; ++level)
+            text += "<e a='>'>";
+        text += innermost;
+        for (std::size_t level = 2; level < depth; ++level)
+            text += "</e>";
+        return text + "</Doc>";
+    };
+    const std::size_t limit = CFileFormatXML::kMaxDepth;
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool parsed;
+    } cases[] = {
+        {"at the limit, an empty element innermost", document(limit, "<i b=\"/\"/>"), true},
+        {"at the limit, an open and closed element innermost", document(limit, "<i></i>"), true},
+        {"one more", document(limit + 1, "<i/>"), false},
+        {"one more, written open and closed", document(limit + 1, "<i ></i >"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BytesReader reader(c.bytes);
+        if (c.parsed) {
+            EXPECT_EQ(reader.Result(), CFileFormatXML::ReadResult::Parsed) << reader.Problem();
+        } else {
+            EXPECT_EQ(reader.Result(), CFileFormatXML::ReadResult::Malformed);
+            EXPECT_EQ(reader.Problem(), "elements nested deeper than " + std::to_string(limit));
+        }
+    }
+}
+
 TEST_F(FileFormatXMLTest, ElementWalkPassesOverTextsAndComments)
 {
     WriteText(

@@ -37,6 +37,12 @@ const CQV_LCDLabel* CQVSurfaceControlSmartSwitch::LabelAt(int i, int layer) cons
     return record->labels[static_cast<size_t>(i)];
 }
 
+int CQVSurfaceControlSmartSwitch::GetLabelCount(int layer) const
+{
+    const Layer* record = LayerAt(layer);
+    return record != nullptr ? static_cast<int>(record->labels.size()) : 0;
+}
+
 int CQVSurfaceControlSmartSwitch::SetLedMode(int mode)
 {
     if (plain_)

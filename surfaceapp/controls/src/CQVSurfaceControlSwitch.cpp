@@ -47,6 +47,25 @@ void CQVSurfaceControlSwitch::EndRefresh()
     CSurfaceHWAdapter::Current().SetSwitchMode(this, mode_);
 }
 
+void CQVSurfaceControlSwitch::ShowAppSwitchMode(int32_t appMode, CQVSurfaceControl* control)
+{
+    constexpr int32_t kAppLatch = 0;
+    constexpr int32_t kAppStep = 1;
+    constexpr int32_t kAppStepToo = 2;
+    constexpr int32_t kAppMomentary = 3;
+    constexpr int32_t kLedDark = 0;
+    constexpr int32_t kLedLit = 3;
+    constexpr int32_t kLedBlink = 4;
+    int32_t ledMode = kLedDark;
+    if (appMode == kAppStep)
+        ledMode = kLedBlink;
+    else if (appMode == kAppLatch || appMode == kAppStepToo || appMode == kAppMomentary)
+        ledMode = led_ != nullptr && led_->IsOn() ? kLedLit : kLedDark;
+    else
+        return;
+    CSurfaceHWAdapter::Current().SetSwitchMode(control != nullptr ? control : this, ledMode);
+}
+
 void CQVSurfaceControlSwitch::UpdateLedFromCommands()
 {
     const int layer = GetCurrentModifierLayer();

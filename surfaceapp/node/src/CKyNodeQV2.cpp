@@ -219,6 +219,7 @@ void CKyNodeQV2::CompleteAttach(int32_t /*showProgress*/)
     appKind_ = ClassifyApplication(kindText, identity_);
     for (const auto& strip : strips_)
         UnregisterSurface(&strip->section->Surface());
+    attention_->TakeAttachedSelection(nullptr);
     visibleStrips_.clear();
     strips_.clear();
     switchRoot_->Clear();
@@ -231,13 +232,26 @@ void CKyNodeQV2::CompleteAttach(int32_t /*showProgress*/)
             relationships->RequestToPushGroupsToSurface();
     }
     RebuildVisibleStrips();
-    banking_->ResetBanking(false);
-    if (status == 0)
+    std::shared_ptr<CChanStripInfo> selected;
+    if (status == 0) {
         attached_ = true;
+        // The strip the application shows selected has the attention from
+        // the start.
+        const auto reported = std::find_if(visibleStrips_.begin(), visibleStrips_.end(),
+                                           [](const auto& strip) { return strip->section->ReportsSelected(); });
+        if (reported != visibleStrips_.end())
+            selected = *reported;
+        attention_->TakeAttachedSelection(selected);
+    }
+    banking_->ResetBanking(false);
     // The layouts of the application's project, read once the application
     // shows its strips.
     if (attached_ && !layoutsLoaded_ && visibleStrips_.size() >= kStripsBeforeLayouts)
         layoutsLoaded_ = layouts_->LoadLayoutsFromApplication() == 0;
+    // Nothing selected in the application: its first strip is, as a press
+    // of that strip's select switch would select it.
+    if (attached_ && selected == nullptr && !visibleStrips_.empty())
+        visibleStrips_.front()->section->Select();
     RebindSmartKeyAreas();
     FinishAttach();
 }

@@ -299,6 +299,18 @@ void CKyNodeQV2::SetChannelSwitchLed(int32_t channel, int32_t switchId, bool on)
         units->SetChannelSwitchLed(channel, switchId, on);
 }
 
+void CKyNodeQV2::SetChannelSwitchMode(int32_t channel, int32_t switchId, int32_t mode)
+{
+    if (CUnitChannels* units = manager_.Units())
+        units->SetChannelSwitchMode(channel, switchId, mode);
+}
+
+void CKyNodeQV2::SetChannelLed(int32_t channel, int32_t ledId, bool on)
+{
+    if (CUnitChannels* units = manager_.Units())
+        units->SetChannelLed(channel, ledId, on);
+}
+
 bool CKyNodeQV2::IsSelectedStrip(const KySurface& strip)
 {
     const CStripAttention::StripPtr selected = attention_->GetSurfaceSelectedStrip();

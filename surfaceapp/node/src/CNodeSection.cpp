@@ -28,6 +28,7 @@ public:
     void Refresh() override { strip_->Refresh(); }
     void SetStripPosition(int32_t position) override { strip_->SetStripIndex(position); }
     void Select() override { strip_->Select(); }
+    bool ReportsSelected() override { return strip_->ReportsSelected(); }
     void RefreshSelectLed(int32_t channel) override { strip_->RefreshSelectLed(channel); }
     void SetFocusIndicator(bool on) override { strip_->SetFocusIndicator(on ? 1 : 0); }
     void ReleaseControls() override { strip_->ReleaseFaderTouch(); }

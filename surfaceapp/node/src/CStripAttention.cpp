@@ -146,6 +146,13 @@ void CStripAttention::Forget(const CKyNodeQV2::CChanStripInfo& strip)
         focus_ = -1;
 }
 
+void CStripAttention::TakeAttachedSelection(const StripPtr& strip)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    attention_ = strip;
+    selected_ = strip;
+}
+
 void CStripAttention::RefreshStripChannels(int32_t strip)
 {
     if (strip == -1)

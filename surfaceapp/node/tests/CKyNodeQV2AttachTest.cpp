@@ -195,7 +195,9 @@ TEST_F(NodeWalkTest, ProcessorsGoToTheSectionsOfTheirKindAndKindsWithoutAMakerAr
     EXPECT_EQ(lines,
               (std::vector<std::string>{"FaderChannelStrip attach Strip A", "Edit Controller attach Edit 1",
                                         "Right Edit Controller attach Edit 2", "FaderChannelStrip attach Strip B",
-                                        "Transport attach Transport", "FaderChannelStrip attach Hidden"}));
+                                        "Transport attach Transport", "FaderChannelStrip attach Hidden",
+                                        // Nothing is selected: the first strip selects itself.
+                                        "FaderChannelStrip select"}));
     fixture_.OnWorker([&] {
         CKyNodeQV2* node = fixture_.Manager().GetFocusedNode();
         ASSERT_NE(node, nullptr);

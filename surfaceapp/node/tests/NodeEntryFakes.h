@@ -62,6 +62,8 @@ public:
     bool AutoBankToSelectedStrip() override { return false; }
     int32_t TransportKeyMode() override { return 0; }
     void SetChannelSwitchLed(int32_t, int32_t, bool) override {}
+    void SetChannelSwitchMode(int32_t, int32_t, int32_t) override {}
+    void SetChannelLed(int32_t, int32_t, bool) override {}
     Connection ConnectListChanged(std::function<void()> listener) override
     {
         auto kept = std::make_shared<std::function<void()>>(std::move(listener));

@@ -89,6 +89,14 @@ public:
     {
         switchLeds.push_back({channel, switchId, on ? 1 : 0});
     }
+    void SetChannelSwitchMode(int32_t channel, int32_t switchId, int32_t mode) override
+    {
+        switchModes.push_back({channel, switchId, mode});
+    }
+    void SetChannelLed(int32_t channel, int32_t ledId, bool on) override
+    {
+        stripLeds.push_back({channel, ledId, on ? 1 : 0});
+    }
     bool WrapAround() override { return wrap; }
     bool SelectWhenAttention() override { return selectWhenAttention; }
     bool AttentionWhenSelect() override { return attentionWhenSelect; }
@@ -119,6 +127,9 @@ public:
     bool autoBank = true;
     int32_t transportKeyMode = 0;
     std::vector<std::array<int32_t, 3>> switchLeds;
+    // (channel, switch, mode) and (channel, LED, on) as they came.
+    std::vector<std::array<int32_t, 3>> switchModes;
+    std::vector<std::array<int32_t, 3>> stripLeds;
     uint32_t separateType = 0;
     bool wrap = false;
     bool selectWhenAttention = false;

@@ -1,5 +1,6 @@
 #include "surfaceapp/nodeinfo/CQV2NodeInfo.h"
 
+#include <limits>
 #include <utility>
 
 #include "surfaceapp/config/CDeravuSettings.h"
@@ -10,6 +11,7 @@
 #include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/nodeinfo/CNodeInfoService.h"
 #include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/sections/CKySurfaceQV2Monitor.h"
 #include "surfaceapp/sections/CKySurfaceQV2Transport.h"
 
 namespace {
@@ -231,6 +233,15 @@ void CQV2NodeInfo::DoItemAction(int32_t strip, tItemID item, int32_t argument, u
     flags = AdjustFlags(item, flags);
     if (CNodeSection* section = StripSection(*node, strip, flags, 0))
         section->DoItemAction(item, argument, flags, asked, value);
+}
+
+void CQV2NodeInfo::SetMonitorValue(uint32_t selector, uint32_t position)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    CNodeSection* section = GroupSection(kMonitorGroup, CSectionKeys::kMonitor);
+    CKySurfaceQV2Monitor* monitor = section != nullptr ? section->MonitorSection() : nullptr;
+    if (monitor != nullptr && selector <= uint32_t(std::numeric_limits<int32_t>::max()))
+        monitor->PressArrayMember(int32_t(selector), position);
 }
 
 CAppInfo CQV2NodeInfo::FocusedApp()

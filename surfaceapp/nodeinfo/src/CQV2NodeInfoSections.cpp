@@ -6,6 +6,8 @@
 
 #include "surfaceapp/commandsets/CCommandInternal.h"
 #include "surfaceapp/controls/CAutoRepeatThread.h"
+#include "surfaceapp/controls/CQVSurfaceControlOutputs.h"
+#include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
@@ -60,6 +62,45 @@ void CQV2NodeInfo::PressSectionControl(int32_t index, int32_t control, bool pres
         repeat->Start(key);
     else
         repeat->Stop(key);
+}
+
+CQV2NodeInfo::SectionControlState CQV2NodeInfo::GetSectionControlState(int32_t index, int32_t control)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    SectionControlState state;
+    if (!HasNodeManager())
+        return state;
+    const std::shared_ptr<CQV2SurfaceSection> section = BankSection(index);
+    CQVSurfaceControlSmartSwitch* key = section != nullptr ? section->GetKey(control) : nullptr;
+    const CQVSurfaceControlLed* led = key != nullptr ? key->GetLed() : nullptr;
+    if (led == nullptr)
+        return state;
+    state.blink = uint32_t(led->GetBlink());
+    state.dim = led->IsDim() ? 1 : 0;
+    state.lit = led->IsOn() ? 1 : 0;
+    return state;
+}
+
+void CQV2NodeInfo::GetSectionColorEntries(int32_t control, std::vector<ColorEntry>& entries)
+{
+    constexpr int32_t kPhysicalSoftKeys = 1;
+    constexpr float kFullByte = 255.0F;
+    entries.clear();
+    KyScopedLock held(KyGlobalAppLock());
+    if (!HasNodeManager())
+        return;
+    const std::shared_ptr<CQV2SurfaceSection> section = BankSection(kPhysicalSoftKeys);
+    const CQVSurfaceControlSmartSwitch* key = section != nullptr ? section->GetKey(control) : nullptr;
+    if (key == nullptr)
+        return;
+    for (int i = 0; i < key->GetLabelCount(0); ++i) {
+        const CQV_LCDLabel* label = key->LabelAt(i, 0);
+        if (label == nullptr)
+            continue;
+        const auto& colour = label->GetColour();
+        entries.push_back({label->GetText(), float(colour[0]) / kFullByte, float(colour[1]) / kFullByte,
+                           float(colour[2]) / kFullByte});
+    }
 }
 
 // The soft-key sections' events are the command sets' key events.

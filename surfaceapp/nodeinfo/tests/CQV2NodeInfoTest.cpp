@@ -14,8 +14,11 @@
 #include <vector>
 
 #include "surfaceapp/commandsets/CCommandInternal.h"
+#include "surfaceapp/commandsets/CQV_LCDLabel.h"
 #include "surfaceapp/commandsets/tests/CommandTestSupport.h"
 #include "surfaceapp/controls/CAutoRepeatThread.h"
+#include "surfaceapp/controls/CQVSurfaceControlOutputs.h"
+#include "surfaceapp/controls/CQVSurfaceControlSmartSwitch.h"
 #include "surfaceapp/model/CKeySections.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/model/CSurfaceModelEvents.h"
@@ -200,6 +203,55 @@ TEST_F(NodeInfoTest, APageChangeIsAnnouncedWithItsOnCodeUnlessTheAnnouncementsAr
     info.NotifySectionEvent(kPhysicalSoftKeys, 5);
     CCommandInternal::SetAnnouncing(true);
     EXPECT_EQ(heard, (std::vector<CNodeEvent>{{-1, 54, 4, 0}}));
+}
+
+}  // namespace
+
+namespace {
+
+// The output state and the labels of the physical soft keys' key 1, read
+// as the soft-key pages read them.
+TEST(NodeInfoSectionKeys, AKeysLedStateAndLabelsAreReadFromTheFirstSectionOfItsKind)
+{
+    constexpr int32_t kPhysicalSoftKeyKind = 1;
+    constexpr int32_t kPhysicalSoftKeyIndex = 1;
+    CQV2Surface root;
+    CQV2Surface::SetCurrent(&root);
+    auto keys = std::make_shared<CQV2SurfaceSectionSoftKey>("Phy Soft Key", &root, kPhysicalSoftKeyKind, 2);
+    root.AddSection(keys, 0);
+    CQV_LCDLabel play(u"Play", 12.0F);
+    play.SetColour(255, 0, 51);
+    CQV_LCDLabel stop(u"Stop", 12.0F);
+    keys->GetKey(1)->SetLayerLabels({&play, nullptr, &stop}, 0);
+    keys->GetKey(1)->GetLed()->Output(true, true, 18);
+
+    CQV2NodeInfo info;
+    std::vector<CQV2NodeInfo::ColorEntry> entries{{u"stale"}};
+    info.GetSectionColorEntries(1, entries);
+    EXPECT_TRUE(entries.empty()) << "nothing without a node manager";
+    EXPECT_EQ(info.GetSectionControlState(kPhysicalSoftKeyIndex, 1).lit, 0);
+
+    CKyNodeManager nodes{CNodeManagerSettings{}};
+    const CQV2NodeInfo::SectionControlState state = info.GetSectionControlState(kPhysicalSoftKeyIndex, 1);
+    EXPECT_EQ(state.blink, 18U);
+    EXPECT_EQ(state.dim, 1);
+    EXPECT_EQ(state.lit, 1);
+    for (const auto& [index, control] : {std::pair{kPhysicalSoftKeyIndex, 0}, {kPhysicalSoftKeyIndex, 2}, {0, 1}}) {
+        const CQV2NodeInfo::SectionControlState none = info.GetSectionControlState(index, control);
+        EXPECT_EQ(none.blink + none.dim + none.lit, 0U) << index << " " << control;
+    }
+
+    info.GetSectionColorEntries(1, entries);
+    ASSERT_EQ(entries.size(), 2U) << "the empty place is skipped";
+    EXPECT_EQ(entries[0].name, u"Play");
+    EXPECT_FLOAT_EQ(entries[0].red, 1.0F);
+    EXPECT_FLOAT_EQ(entries[0].green, 0.0F);
+    EXPECT_FLOAT_EQ(entries[0].blue, 0.2F);
+    EXPECT_FLOAT_EQ(entries[0].alpha, 1.0F);
+    EXPECT_EQ(entries[1].name, u"Stop");
+    info.GetSectionColorEntries(2, entries);
+    EXPECT_TRUE(entries.empty()) << "no such key";
+    CQV2Surface::SetCurrent(nullptr);
 }
 
 }  // namespace

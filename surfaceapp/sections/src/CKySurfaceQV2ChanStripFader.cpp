@@ -122,8 +122,13 @@ CKySurfaceQV2ChanStripFader::CKySurfaceQV2ChanStripFader(std::shared_ptr<KyProce
     AddStripControl(multiMeter_, kMultiMeterId, kLayoutMultiMeter, true);
     fader_.GetPrimitive(kFaderTouchPrimitive, faderTouch_);
     SendTouchCommand(faderTouch_);
-    for (const LedSpec& led : kLeds)
-        AddOwned(std::make_unique<KyControlLed>(), led.id, led.layout);
+    static_assert(std::size(kLeds) == kLedCount);
+    for (size_t i = 0; i < std::size(kLeds); ++i) {
+        auto led = std::make_unique<KyControlLed>();
+        KyControlLed& made = *led;
+        AddOwned(std::move(led), kLeds[i].id, kLeds[i].layout);
+        made.GetPrimitive(0, ledPrimitives_[i]);
+    }
     for (const SwitchSpec& spec : kSwitches)
         MakeSwitch(spec.id, spec.layout, slots_[static_cast<size_t>(spec.slot)]);
     fader_.GetPrimitive(kFaderSwitchPrimitive, slots_[0].state);
@@ -523,13 +528,18 @@ tERR CKySurfaceQV2ChanStripFader::GetSwitchMode(int which, int32_t& mode)
     return 0;
 }
 
+bool CKySurfaceQV2ChanStripFader::ReportsSelected()
+{
+    KyPrimitiveControl* led = slots_[kSelectSwitchId].led;
+    uint16_t index = 0;
+    return led != nullptr && led->IsInitializedByProcessorModeler() && led->GetCurrentIndex(index) == 0 && index != 0;
+}
+
 bool CKySurfaceQV2ChanStripFader::IsSelected()
 {
     KyPrimitiveControl* led = slots_[kSelectSwitchId].led;
-    if (led != nullptr && led->IsInitializedByProcessorModeler()) {
-        uint16_t index = 0;
-        return led->GetCurrentIndex(index) == 0 && index != 0;
-    }
+    if (led != nullptr && led->IsInitializedByProcessorModeler())
+        return ReportsSelected();
     CSectionNode* node = GetNode();
     return node != nullptr && node->IsAttentionStrip(*this);
 }
@@ -590,6 +600,7 @@ void CKySurfaceQV2ChanStripFader::RefreshStrip(int channel)
     if (shown.empty())
         return;
     RefreshDisplays(channel);
+    RefreshSwitchLeds(channel);
     for (int id = 0; id < kSelectSwitchId + 1; ++id) {
         const SwitchSlot& slot = slots_[static_cast<size_t>(id)];
         if (slot.led == nullptr)
@@ -604,6 +615,48 @@ void CKySurfaceQV2ChanStripFader::RefreshStrip(int channel)
         }
         if (read)
             SetSwitchLed(channel, id, on, kLedKeepSelection);
+    }
+    // The strip's lone LEDs show the application's LEDs.
+    for (size_t i = 0; i < std::size(kLeds); ++i) {
+        uint16_t index = 0;
+        if (ledPrimitives_[i] != nullptr && ledPrimitives_[i]->GetCurrentIndex(index) == 0)
+            SetLedOutput(channel, static_cast<int32_t>(kLeds[i].id), index != 0);
+    }
+}
+
+std::vector<int32_t> CKySurfaceQV2ChanStripFader::ChannelsOf(CSectionNode& node, int channel)
+{
+    std::vector<int32_t> channels;
+    if (channel >= 0)
+        channels.push_back(channel);
+    else
+        node.GetStripChannels(GetStripIndex(), channels);
+    return channels;
+}
+
+void CKySurfaceQV2ChanStripFader::SetLedOutput(int channel, int32_t ledId, bool on)
+{
+    if (CSectionNode* node = GetNode())
+        for (const int32_t shown : ChannelsOf(*node, channel))
+            node->SetChannelLed(shown, ledId, on);
+}
+
+void CKySurfaceQV2ChanStripFader::RefreshSwitchLeds(int channel)
+{
+    CSectionNode* node = GetNode();
+    if (node == nullptr)
+        return;
+    const std::vector<int32_t> channels = ChannelsOf(*node, channel);
+    // The switches 1 to 5, then the fader's own switch (hardware switch 0).
+    constexpr int kFaderSlot = 0;
+    constexpr int kSwitchLedOrder[] = {1, 2, 3, 4, 5, kFaderSlot};
+    for (const int32_t shown : channels) {
+        for (const int id : kSwitchLedOrder) {
+            auto* button = dynamic_cast<KyPrimitiveSwitch*>(slots_[static_cast<size_t>(id)].state);
+            int32_t mode = -1;
+            if (button != nullptr && button->GetSwitchMode(mode) == 0)
+                node->SetChannelSwitchMode(shown, id, mode);
+        }
     }
 }
 

@@ -27,11 +27,6 @@ constexpr int32_t kKindKeepsTransportColours = 11;
 // LED Color codes of the application.
 constexpr int32_t kLedColorRed = 1;
 constexpr int32_t kLedColorWhite = 4;
-// LED modes of a unit switch, from its application switch's mode.
-constexpr int32_t kLedModeBlink = 4;
-constexpr int32_t kLedModeLit = 3;
-constexpr int32_t kLedModeDark = 0;
-
 // True when the caller must post to work queue 0 rather than run there.
 bool OffWorker()
 {
@@ -59,14 +54,7 @@ void ApplySwitchModeToLed(KyPrimitiveControl* primitive, CQVSurfaceControlSmartS
     int32_t mode = -1;
     if (state == nullptr || state->GetSwitchMode(mode) != 0)
         return;
-    int32_t ledMode = kLedModeDark;
-    if (mode == kSwitchModeStep)
-        ledMode = kLedModeBlink;
-    else if (mode == kSwitchModeLatchOn || mode == kSwitchModeStepToo || mode == kSwitchModeMomentary)
-        ledMode = key.GetLed() != nullptr && key.GetLed()->IsOn() ? kLedModeLit : kLedModeDark;
-    else
-        return;
-    CSurfaceHWAdapter::Current().SetSwitchMode(&key, ledMode);
+    key.ShowAppSwitchMode(mode);
 }
 
 // The key's name path below its section: the names from the section's

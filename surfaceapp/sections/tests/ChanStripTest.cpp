@@ -616,7 +616,8 @@ TEST_F(ChanStripTest, TheFocusIndicatorAsksForTheAttentionWhenTheFirstSwitchIsMo
 
 // The refresh sends switches 0 to 4 from the LED primitives to the channels
 // that show the strip: the fader switch lit at 0; the select LED of a strip
-// whose select switch the application does not model shows the attention.
+// whose select switch the application does not model shows the attention;
+// and the switch modes and the lone LEDs go to the same channels.
 TEST_F(ChanStripTest, TheRefreshSendsTheSwitchLedsToTheStripsChannels)
 {
     using Leds = std::vector<std::array<int32_t, 3>>;
@@ -630,11 +631,31 @@ TEST_F(ChanStripTest, TheRefreshSendsTheSwitchLedsToTheStripsChannels)
     const auto onChannel = [&](int32_t channel) {
         return Leds{{channel, 0, 1}, {channel, 1, 0}, {channel, 2, 0}, {channel, 3, 0}, {channel, 4, select}};
     };
+    // The lone LEDs' ids sent to a channel, in order.
+    const auto loneLeds = [](const Leds& leds, int32_t channel) {
+        std::vector<int32_t> ids;
+        for (const auto& led : leds)
+            if (led[0] == channel)
+                ids.push_back(led[1]);
+        return ids;
+    };
+    const std::vector<int32_t> allLone{15, 16, 20, 21, 22};
     strip_->RefreshStrip(12);
     EXPECT_EQ(node_.TakeSwitchLeds(), onChannel(12));
     EXPECT_EQ(node_.TakeDisplayRefreshes(), (std::vector<std::array<int32_t, 2>>{{2, 12}}));
+    const Leds lone = node_.TakeStripLeds();
+    EXPECT_EQ(loneLeds(lone, 12), allLone);
+    EXPECT_EQ(lone.size(), allLone.size()) << "channel 12 only";
+    const Leds modes = node_.TakeSwitchModes();
+    EXPECT_FALSE(modes.empty());
+    for (const auto& mode : modes)
+        EXPECT_EQ(mode[0], 12) << "switch " << mode[1];
     strip_->Refresh();
     EXPECT_EQ(node_.TakeDisplayRefreshes(), (std::vector<std::array<int32_t, 2>>{{2, -1}}));
+    const Leds loneBoth = node_.TakeStripLeds();
+    EXPECT_EQ(loneLeds(loneBoth, 5), allLone);
+    EXPECT_EQ(loneLeds(loneBoth, 12), allLone);
+    EXPECT_EQ(node_.TakeSwitchModes().size(), 2 * modes.size()) << "the same switches on both channels";
     Leds both;
     for (size_t i = 0; i < 5; ++i) {
         both.push_back(onChannel(5)[i]);
@@ -654,6 +675,8 @@ TEST_F(ChanStripTest, TheRefreshSendsTheSwitchLedsToTheStripsChannels)
     strip_->SetEnabled(false);
     strip_->Refresh();
     EXPECT_EQ(node_.TakeSwitchLeds(), Leds{}) << "the strip is disabled";
+    EXPECT_EQ(loneLeds(node_.TakeStripLeds(), 5).size(), allLone.size()) << "the refresh of channel 5 above only";
+    EXPECT_EQ(node_.TakeStripLeds(), Leds{});
     EXPECT_EQ(node_.TakeDisplayRefreshes(), (std::vector<std::array<int32_t, 2>>{{2, 5}}))
         << "only the shown and enabled strip's refreshes show its displays";
 }

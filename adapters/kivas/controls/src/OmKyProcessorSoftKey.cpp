@@ -2,10 +2,18 @@
 
 #include <algorithm>
 
+#include "adapters/kivas/controls/OmKyControlSwitch.h"
+#include "adapters/kivas/public/KivasMessage.h"
+
 namespace {
 
 // The attribute that names a control for people.
 constexpr int32_t kSimpleUserVisibleName = 5;
+
+// How a command's key looks: no layout of its own, LED colour 2, two states.
+constexpr int32_t kNoLayout = -1;
+constexpr int32_t kKeyLedColor = 2;
+constexpr uint16_t kKeyStates = 2;
 
 }  // namespace
 
@@ -51,6 +59,17 @@ OmSoftKey* OmKyProcessorSoftKey::AddSoftKey(const std::u16string& groupName, int
     key->orderValue = keyOrder;
     found->second->keys.push_back(std::move(key));
     return found->second->keys.back().get();
+}
+
+OmKyControlSwitch* OmKyProcessorSoftKey::CreateSoftKey(int32_t parameterId, uint16_t valueType,
+                                                       const std::u16string& groupName, int32_t groupOrder,
+                                                       const std::u16string& keyName, int32_t keyOrder)
+{
+    auto key = std::make_unique<OmKyControlSwitch>();
+    const bool twoState = valueType == kKivasValueBool || valueType == kKivasValueByte;
+    key->Bind(twoState ? OmKyControlSwitch::kTwoState : OmKyControlSwitch::kTrigger, parameterId, valueType, 0, keyName,
+              kNoLayout, kKeyLedColor, false, false, kKeyStates, nullptr);
+    return static_cast<OmKyControlSwitch*>(AddSoftKey(groupName, groupOrder, std::move(key), keyOrder));
 }
 
 void OmKyProcessorSoftKey::SetGroupLayout(const std::u16string& groupName, int32_t value)

@@ -72,6 +72,19 @@ public:
         }
         return {};
     }
+    // The next line that holds every part; empty when none came.
+    std::string LineWithAll(const std::vector<std::string>& parts)
+    {
+        std::string line;
+        while (!parts.empty() && !(line = Line(parts.front())).empty()) {
+            bool all = true;
+            for (const std::string& part : parts)
+                all = all && line.find(part) != std::string::npos;
+            if (all)
+                return line;
+        }
+        return {};
+    }
 };
 
 // A fixture of P (demos/mixer/fixtures/`name`) written into `folder` with

@@ -3,8 +3,8 @@
 // process attached and active on one mix unit of eight channels: what P
 // selects after the attention went to channel 0's strip reaches the unit's
 // select LEDs and, with the preference "AttenWhenSelect", takes the
-// attention; a strip's refresh sends P's LED states again. Needs the test
-// namespace's DNS-SD daemon.
+// attention; a strip's refresh sends P's LED states again, its switch modes
+// and its lone LEDs. Needs the test namespace's DNS-SD daemon.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,6 +96,49 @@ TEST_F(SelectLedPeerTest, WhatTheApplicationSelectsAfterTheAttentionMovedLightsT
         EXPECT_NE(std::find(leds.begin(), leds.end(), Led{2, kSelect, 0}), leds.end());
         EXPECT_TRUE(std::all_of(leds.begin(), leds.end(), [](const Led& led) { return led[0] == 2; }))
             << "only the strip's channel";
+    });
+}
+
+TEST_F(SelectLedPeerTest, ARefreshShowsTheApplicationsSwitchModesAndLoneLedsOnTheStripsChannel)
+{
+    units_->AddUnit(kMixUnit, 8, 8);
+    Start("stripleds.json", "StripLeds");
+    CKyNodeQV2* node = AttachAs(u"Strip Leds");
+    ASSERT_NE(node, nullptr);
+    // P lights its strip's clip LED (the strip's LED 15).
+    ASSERT_TRUE(Succeeded("setindex strip1 15 0 1"));
+    manager_.OnWorker([&] { node->Activate(); });
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            bool lit = false;
+            manager_.OnWorker([&] {
+                units_->stripLeds.clear();
+                node->VisibleStrips()[0]->section->Refresh();
+                const std::vector<Led> leds = units_->stripLeds;
+                lit = std::find(leds.begin(), leds.end(), Led{0, 15, 1}) != leds.end();
+            });
+            return lit;
+        },
+        std::chrono::milliseconds(kLineMs)))
+        << "the clip LED never lit on channel 0";
+    manager_.OnWorker([&] {
+        units_->switchModes.clear();
+        units_->stripLeds.clear();
+        node->VisibleStrips()[0]->section->Refresh();
+        const std::vector<Led> modes = units_->switchModes;
+        // Mute steps, Solo is momentary, as P publishes them.
+        EXPECT_NE(std::find(modes.begin(), modes.end(), Led{0, 1, 1}), modes.end());
+        EXPECT_NE(std::find(modes.begin(), modes.end(), Led{0, 2, 3}), modes.end());
+        EXPECT_TRUE(std::all_of(modes.begin(), modes.end(), [](const Led& mode) { return mode[0] == 0; }))
+            << "only the strip's channel";
+        // The four LEDs P does not publish read as dark.
+        const std::vector<Led> leds = units_->stripLeds;
+        for (const int32_t id : {16, 20, 21, 22}) {
+            const auto found = std::find_if(leds.begin(), leds.end(), [&](const Led& led) { return led[1] == id; });
+            if (found != leds.end()) {
+                EXPECT_EQ((*found)[2], 0) << "LED " << id;
+            }
+        }
     });
 }
 

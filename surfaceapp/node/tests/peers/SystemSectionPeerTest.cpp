@@ -36,18 +36,8 @@ constexpr int kFirstAppSwitch = 100;
 // `primitive`, at `position`; empty when none came.
 std::string WaitForPrimitive(Application& p, int id, int primitive, int position)
 {
-    const std::string parts[] = {"\"callback\":\"primitive\"", "\"b\":" + std::to_string(id) + ",",
-                                 "\"d\":" + std::to_string(primitive) + ",",
-                                 "\"position\":" + std::to_string(position)};
-    std::string line;
-    while (!(line = p.Line(parts[0])).empty()) {
-        bool all = true;
-        for (const std::string& part : parts)
-            all = all && line.find(part) != std::string::npos;
-        if (all)
-            return line;
-    }
-    return {};
+    return p.LineWithAll({"\"callback\":\"primitive\"", "\"b\":" + std::to_string(id) + ",",
+                          "\"d\":" + std::to_string(primitive) + ",", "\"position\":" + std::to_string(position)});
 }
 
 // The first `count` events with the codes of the system section's refresh,

@@ -143,10 +143,12 @@ TEST_F(StripItemsPeerTest, TheViewsReadWhatTheApplicationShowsOnEachStrip)
 TEST_F(StripItemsPeerTest, TheViewsSelectAStripInTheApplicationAndSeeItSelected)
 {
     ASSERT_TRUE(ValueBecomes(1, kSelect, 0, 0));
+    // The node selected P's first strip as it attached; the press leaves it.
+    const int first = IndexInApplication("strip1", "4");
     info_.DoItemAction(1, kSelect, 0, 0, 1);
     EXPECT_TRUE(WaitUntil([&] { return IndexInApplication("strip2", "4") == 1; }, std::chrono::milliseconds(kLineMs)))
         << "P's second strip was not selected";
-    EXPECT_EQ(IndexInApplication("strip1", "4"), 0);
+    EXPECT_EQ(IndexInApplication("strip1", "4"), first);
     // The select LED is P's: the press alone lights nothing on the unit.
     EXPECT_FALSE(SelectLedSet(1, 1, std::chrono::milliseconds(0)));
     ASSERT_TRUE(Succeeded("setindex strip2 4 1 1"));

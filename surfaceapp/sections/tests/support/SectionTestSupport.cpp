@@ -405,6 +405,30 @@ std::vector<std::array<int32_t, 3>> FakeSectionNode::TakeSwitchLeds()
     return std::exchange(switchLeds_, {});
 }
 
+void FakeSectionNode::SetChannelSwitchMode(int32_t channel, int32_t switchId, int32_t mode)
+{
+    std::lock_guard<std::mutex> held(mutex_);
+    switchModes_.push_back({channel, switchId, mode});
+}
+
+std::vector<std::array<int32_t, 3>> FakeSectionNode::TakeSwitchModes()
+{
+    std::lock_guard<std::mutex> held(mutex_);
+    return std::exchange(switchModes_, {});
+}
+
+void FakeSectionNode::SetChannelLed(int32_t channel, int32_t ledId, bool on)
+{
+    std::lock_guard<std::mutex> held(mutex_);
+    stripLeds_.push_back({channel, ledId, on ? 1 : 0});
+}
+
+std::vector<std::array<int32_t, 3>> FakeSectionNode::TakeStripLeds()
+{
+    std::lock_guard<std::mutex> held(mutex_);
+    return std::exchange(stripLeds_, {});
+}
+
 void FakeSectionNode::RefreshStripDisplays(int32_t stripIndex, int32_t channel)
 {
     std::lock_guard<std::mutex> held(mutex_);

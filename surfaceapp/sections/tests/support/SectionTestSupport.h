@@ -194,6 +194,12 @@ public:
     void GetStripChannels(int32_t stripIndex, std::vector<int32_t>& out) override;
     void SetChannelSwitchLed(int32_t channel, int32_t switchId, bool on) override;
     std::vector<std::array<int32_t, 3>> TakeSwitchLeds();
+    // (channel, switch, mode) and (channel, LED, on) as asked for since the
+    // last take.
+    void SetChannelSwitchMode(int32_t channel, int32_t switchId, int32_t mode) override;
+    std::vector<std::array<int32_t, 3>> TakeSwitchModes();
+    void SetChannelLed(int32_t channel, int32_t ledId, bool on) override;
+    std::vector<std::array<int32_t, 3>> TakeStripLeds();
     // The display refreshes asked for as (strip index, channel), in order,
     // since the last take.
     void RefreshStripDisplays(int32_t stripIndex, int32_t channel) override;
@@ -276,6 +282,8 @@ private:
     std::vector<tString> stale_;
     std::map<int32_t, std::vector<int32_t>> stripChannels_;
     std::vector<std::array<int32_t, 3>> switchLeds_;
+    std::vector<std::array<int32_t, 3>> switchModes_;
+    std::vector<std::array<int32_t, 3>> stripLeds_;
     std::vector<std::array<int32_t, 2>> displayRefreshes_;
     std::atomic<const KySurface*> selected_{nullptr};
     std::atomic<const KySurface*> attention_{nullptr};

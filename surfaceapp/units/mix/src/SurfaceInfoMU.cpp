@@ -219,6 +219,11 @@ CQVSurfaceControlSwitch* SurfaceInfoMU::GetStripSwitch(int strip, int k) const
     return strips_.Switch(strip, k);
 }
 
+CQVSurfaceControlLed* SurfaceInfoMU::GetStripLed(int strip, int number) const
+{
+    return strips_.Led(strip, number);
+}
+
 void SurfaceInfoMU::OnControl(uint32_t section, uint32_t control, uint32_t primitive, int32_t value, uint32_t timeStamp)
 {
     if (!controlsBuilt_.load())

@@ -86,7 +86,7 @@ TEST_P(TransportOLedFlushTest, TheFlushTickSendsOnlyThePagesChangedAreaInTheUnit
     // The upper half drawn white and marked changed: that half alone goes.
     sim_.Clear();
     WhiteItem item;
-    item.SetBounds({0, 0, 128, 32});
+    item.SetFrame({0, 0, 128, 32});
     const std::shared_ptr<CTransportUnitOLedView> page = window_.GetPage();
     page->AddChild(item);
     page->MarkChanged({0, 0, 128, 32});

@@ -13,12 +13,14 @@
 #include "adapters/kivas/controls/OmFaderTable.h"
 #include "adapters/kivas/controls/OmKyControlAutomation.h"
 #include "adapters/kivas/controls/OmKyControlMultiMeter.h"
+#include "adapters/kivas/controls/OmKyControlSwitch.h"
 #include "adapters/kivas/controls/tests/FakeControl.h"
 #include "adapters/kivas/processors/OmChannelTable.h"
 #include "adapters/kivas/processors/OmFixedProcessors.h"
 #include "adapters/kivas/processors/OmSystem.h"
 #include "client/KyCallbackArgForms.h"
 #include "client/KyClientText.h"
+#include "client/KyPrimitiveKinds.h"
 #include "client/KyPrimitiveTable.h"
 #include "client/KyTableManager.h"
 
@@ -553,4 +555,101 @@ TEST_F(OmAdapterStripTest, AProcessorMadeWithoutAnAdapterLeavesTheSendersToTheAd
     OmChannel& vocal = Strip(1);
     Surface(vocal, 0, 1, vocal.GetFader()->Wrapper(), 1);
     EXPECT_EQ(Lines(sink_.Take()), (Lines_{"3 5 1001 1 1"}));
+}
+
+// The keys a host's commands become on "Key Commands": made while the list
+// is declared, published at its end, pressed as the library reports it.
+TEST_F(OmAdapterStripTest, CommandKeysSendByValueTypeInTheirGroupAndOrder)
+{
+    Start();
+    Send(KivasMessage::Of(1, 1, 0, 0, {}));
+    OmKyProcessor* commands = nullptr;
+    for (OmKyProcessor* processor : adapter_->Processors()) {
+        if (dynamic_cast<OmCommand*>(processor) != nullptr)
+            commands = processor;
+    }
+    ASSERT_NE(commands, nullptr);
+    auto& softKeys = static_cast<OmKyProcessorSoftKey&>(*commands);
+    struct Case {
+        int32_t id;
+        uint16_t valueType;
+        const char16_t* group;
+        int32_t groupOrder;
+        const char16_t* name;
+        int32_t keyOrder;
+        uint32_t groupId;  // the group's control id
+        uint32_t member;   // the key's place in its group once published
+        int32_t mode;
+        uint16_t press;
+        Lines_ sent;
+    };
+    const Case cases[] = {
+        {301, kKivasValueBool, u"View", 2, u"Mixer", 12, 0, 1, 1, 1, {"3 5 301 1 1", "3 1 301 1 1", "3 5 301 1 0"}},
+        // The group keeps the order it was made with.
+        {302, kKivasValueByte, u"View", 7, u"Editor", 4, 0, 0, 1, 0, {"3 5 302 1 1", "3 1 302 1 0", "3 5 302 1 0"}},
+        {303, kKivasValueNone, u"Edit", 1, u"Undo", 0, 1, 1, 0, 1, {"3 1 303 0"}},
+        // Equal orders keep the order the keys were made in.
+        {304, kKivasValueFloat, u"Edit", 1, u"Redo", 0, 1, 2, 0, 1, {"3 1 304 2"}},
+        {305, kKivasValueBlock, u"Edit", 5, u"Paste", -3, 1, 0, 0, 0, {"3 1 305 4"}},
+        {306, kKivasValueText, u"Mark", 0, u"Drop", 0, 2, 0, 0, 1, {"3 1 306 3"}},
+    };
+    std::vector<OmKyControlSwitch*> keys;
+    {
+        KyScopedLock hold(OmAdapter::AdapterLock());
+        for (const Case& c : cases) {
+            keys.push_back(softKeys.CreateSoftKey(c.id, c.valueType, c.group, c.groupOrder, c.name, c.keyOrder));
+            ASSERT_NE(keys.back(), nullptr);
+        }
+    }
+    Send(KivasMessage::Of(1, 2, 0, 0, {}));
+    for (const char16_t* group : {u"Mark", u"Edit", u"View"})
+        ASSERT_NE(softKeys.FindGroup(group), nullptr);
+    std::vector<void*> published;
+    commands->GetContainedControls(published);
+    EXPECT_EQ(published,
+              (std::vector<void*>{softKeys.FindGroup(u"Mark")->Handle(), softKeys.FindGroup(u"Edit")->Handle(),
+                                  softKeys.FindGroup(u"View")->Handle()}));
+    EXPECT_EQ(softKeys.FindGroup(u"View")->orderValue, 2);
+
+    // Hidden, the processor leaves its keys live: they have no owner.
+    KyAttributeChangeForm hide{};
+    hide.key = OmKyProcessor::kSurfaceIsVisible;
+    hide.value = 0;
+    commands->OnProcessorCallback(kEVT_AttributeChange, 0, &hide);
+    sink_.Take();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const Case& c = cases[i];
+        OmKyControlSwitch& key = *keys[i];
+        SCOPED_TRACE(Utf8FromWide(c.name));
+        EXPECT_EQ(key.memberIndex, c.member);
+        EXPECT_EQ(commands->FindControl(c.groupId, c.member), &key);
+        EXPECT_TRUE(key.IsLive());
+        EXPECT_EQ(key.SwitchMode(), c.mode);
+        KyPrimitiveControl* state = nullptr;
+        KyPrimitiveControl* led = nullptr;
+        ASSERT_EQ(key.Switch().GetPrimitive(0, state), 0);
+        ASSERT_EQ(key.Switch().GetPrimitive(1, led), 0);
+        int32_t mode = -1;
+        ASSERT_NE(dynamic_cast<KyPrimitiveSwitch*>(state), nullptr);
+        EXPECT_EQ(dynamic_cast<KyPrimitiveSwitch*>(state)->GetSwitchMode(mode), 0);
+        EXPECT_EQ(mode, c.mode);
+        int32_t color = -1;
+        EXPECT_EQ(led->GetAttributeUint32Int32(25, color), 0);
+        EXPECT_EQ(color, 2);
+        tString name;
+        tString persistence;
+        EXPECT_EQ(key.Switch().GetAttributeUint32String(5, name), 0);
+        EXPECT_EQ(key.Switch().GetSimplePersistenceID(persistence), 0);
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(persistence, c.name);
+
+        commands->OnPrimitiveCallback(kEVT_PRIM_StateChange, 0, c.groupId, c.member, 0, state, c.press, nullptr);
+        const std::vector<KivasRecord> sent = sink_.Take();
+        EXPECT_EQ(Lines(sent), c.sent);
+        ASSERT_FALSE(sent.empty());
+        // A trigger carries no data at all; a two-state key's value one byte.
+        const uint32_t length = sent[sent.size() > 1 ? 1 : 0].header.dataLength;
+        EXPECT_EQ(length, c.mode == OmKyControlSwitch::kTwoState ? 1U : 0U);
+        EXPECT_EQ(sent[0].hadData, c.mode == OmKyControlSwitch::kTwoState);
+    }
 }

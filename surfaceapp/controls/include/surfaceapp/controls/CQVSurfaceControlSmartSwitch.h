@@ -59,6 +59,9 @@ public:
     // Label i of the layer, null when there is none. The labels belong to
     // the AppSet; the smart-key area writes the application's name into one.
     const CQV_LCDLabel* LabelAt(int i, int layer) const;
+    // The number of places in the layer's label list (0 for a layer it
+    // does not have); a place may hold no label.
+    int GetLabelCount(int layer) const;
     CQV_LCDLabel* LabelAt(int i, int layer);
     const std::u16string& GetLabelText() const { return labelText_; }
     const CQV_LCDLabel& GetOwnLabel() const { return ownLabel_; }

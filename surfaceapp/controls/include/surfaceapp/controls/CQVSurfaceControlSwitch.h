@@ -26,6 +26,12 @@ public:
     // Lights the LED when the current modifier layer holds a key command and
     // no protocol command.
     void UpdateLedFromCommands();
+    // Tells the adapter the LED mode for the application switch's mode
+    // `appMode` that the key mirrors: a stepping switch (1) blinks (4), a
+    // latching, stepping or momentary one (0, 2, 3) shows the LED as it is,
+    // lit (3) or dark (0); another mode tells nothing. `control` is the
+    // control the adapter hears of, the key itself when null.
+    void ShowAppSwitchMode(int32_t appMode, CQVSurfaceControl* control = nullptr);
 
     void SetMode(int32_t mode) { mode_ = mode; }
     int32_t GetMode() const { return mode_; }

@@ -194,6 +194,8 @@ public:
     // application's family and the attention's selected strip.
     void GetStripChannels(int32_t stripIndex, std::vector<int32_t>& out) override;
     void SetChannelSwitchLed(int32_t channel, int32_t switchId, bool on) override;
+    void SetChannelSwitchMode(int32_t channel, int32_t switchId, int32_t mode) override;
+    void SetChannelLed(int32_t channel, int32_t ledId, bool on) override;
     // Each registered unit personality hears of the application's fader on
     // the channel, or on each channel the banking shows the strip on.
     void RefreshStripDisplays(int32_t stripIndex, int32_t channel) override;

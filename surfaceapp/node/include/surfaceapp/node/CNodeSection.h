@@ -68,6 +68,9 @@ public:
     virtual void SetStripPosition(int32_t /*position*/) {}
     // A channel strip selects itself in the application.
     virtual void Select() {}
+    // Whether the application's selection control of a channel strip says
+    // the strip is selected; false for another section.
+    virtual bool ReportsSelected() { return false; }
     // A channel strip's select LED on the channel (-1: on every channel
     // that shows it) shows whether the strip is selected.
     virtual void RefreshSelectLed(int32_t /*channel*/) {}

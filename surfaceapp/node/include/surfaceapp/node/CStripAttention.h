@@ -49,6 +49,10 @@ public:
     void SetFocusStrip(int32_t strip, bool apply);
     // Clears the markers that point to a strip that goes or is hidden.
     void Forget(const CKyNodeQV2::CChanStripInfo& strip);
+    // As the node attaches: the strip the application reports selected
+    // becomes both the attention and the selected strip, quietly (the
+    // strips are not live yet); null clears both.
+    void TakeAttachedSelection(const StripPtr& strip);
 
     void RefreshStripChannels(int32_t strip);
     void FireStripSignal(int32_t strip, int32_t a, int32_t b, int32_t c);

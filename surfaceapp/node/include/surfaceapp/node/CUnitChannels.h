@@ -49,6 +49,13 @@ public:
     // strip of the unit that holds the channel; nothing for a channel on no
     // unit or a unit without such a strip.
     virtual void SetChannelSwitchLed(int32_t channel, int32_t switchId, bool on) = 0;
+    // The LED of strip switch `switchId` (0 to 5) on the strip of the unit
+    // that holds the channel shows the application's switch mode `mode`
+    // (KyPrimitiveSwitch's: 1 steps, 0, 2 and 3 follow the LED's state).
+    virtual void SetChannelSwitchMode(int32_t channel, int32_t switchId, int32_t mode) = 0;
+    // Lights or puts out strip LED `ledId` (9 to 22) on the strip of the
+    // unit that holds the channel.
+    virtual void SetChannelLed(int32_t channel, int32_t ledId, bool on) = 0;
 
     // Raised on the thread that changes the list, which may hold the list's
     // lock: a listener only posts. A layout that never changes connects

@@ -143,6 +143,30 @@ public:
     // Nothing where GetSectionBank answers its default or the section has no
     // such key.
     void PressSectionControl(int32_t index, int32_t control, bool pressed);
+    // The output state of key `control` of bank section `index`: its LED's
+    // blink, dim and lit state (the soft-key pages read `lit`); all zero
+    // where PressSectionControl does nothing.
+    struct SectionControlState {
+        uint32_t blink = 0;
+        uint8_t dim = 0;
+        uint8_t lit = 0;
+    };
+    SectionControlState GetSectionControlState(int32_t index, int32_t control);
+    // The labels of key `control` of the physical soft keys (bank section
+    // 1) on its first layer: each label's text and colour (0 to 1, opaque).
+    struct ColorEntry {
+        tString name;
+        float red = 0;
+        float green = 0;
+        float blue = 0;
+        float alpha = 1;
+    };
+    void GetSectionColorEntries(int32_t control, std::vector<ColorEntry>& entries);
+
+    // The monitor section of the node of the monitor group presses member
+    // `position` of its source array `selector` (3: the control-room
+    // sources, 14: the monitor sources); nothing without one.
+    void SetMonitorValue(uint32_t selector, uint32_t position);
 
     // Signal connections.
     // The channel's signal of the entire surface's node, for a channel of

@@ -105,6 +105,9 @@ public:
     // The select LED's state when the application models it; otherwise
     // whether the strip is the node's attention strip.
     bool IsSelected();
+    // Whether the application's own select LED says the strip is selected
+    // (modelled by the application and lit).
+    bool ReportsSelected();
     // A strip not selected yet becomes the surface's selected strip and has
     // its select switch pressed and released. Worker thread, global
     // application lock.
@@ -139,13 +142,22 @@ public:
     // the flags keep them; a Lumenar node's select LED shows the surface's
     // own selection. Worker thread, global application lock.
     void SetSwitchLed(int channel, int switchId, bool on, uint32_t flags);
-    // Shows the strip's displays (RefreshDisplays) and sends its switch LEDs
-    // to the channel (-1: every channel that shows the strip) as the
-    // application's LED primitives hold them; the select LED of a strip
-    // whose select switch the application does not model shows the
-    // attention. Nothing while the strip is disabled or no channel shows
-    // it. Worker thread, global application lock.
+    // Shows the strip's displays (RefreshDisplays), its switch modes
+    // (RefreshSwitchLeds) and sends its switch LEDs and lone LEDs to the
+    // channel (-1: every channel that shows the strip) as the application's
+    // LED primitives hold them; the select LED of a strip whose select
+    // switch the application does not model shows the attention. Nothing while the strip is disabled or no channel
+    // shows it. Worker thread, global application lock.
     void RefreshStrip(int channel);
+    // The application's switch modes of the strip's switches 1 to 5 and of
+    // the fader's own switch (hardware switch 0) shown on those switches'
+    // LEDs on the channel (-1: on every channel that shows the strip).
+    // Worker thread, global application lock.
+    void RefreshSwitchLeds(int channel);
+    // Lights or puts out strip LED `ledId` (15, 16, 20 to 22) on the channel
+    // (-1: on every channel that shows the strip). Worker thread, global
+    // application lock.
+    void SetLedOutput(int channel, int32_t ledId, bool on);
     // The strip's channels again: RefreshStrip(-1).
     void Refresh() override;
     // Every unit personality shows the strip anew on the channel (-1: on
@@ -160,6 +172,8 @@ private:
     };
 
     void AddOwned(std::unique_ptr<KyControl> control, uint32_t id, int32_t layoutCode);
+    // The channel, or for -1 the channels that show the strip.
+    std::vector<int32_t> ChannelsOf(CSectionNode& node, int channel);
     void MakeSwitch(uint32_t id, int32_t layoutCode, SwitchSlot& slot);
     // The primitive when the section may send now (not frozen), else null.
     KyPrimitiveControl* Sendable(KyPrimitiveControl* primitive);
@@ -200,4 +214,7 @@ private:
     KyPrimitiveControl* faderTouch_ = nullptr;
     std::array<KyPrimitiveControl*, 2> joystickTouches_{};
     std::array<SwitchSlot, kSwitchSlots> slots_{};
+    // Primitive 0 of each of the strip's lone LEDs, in the LED table's order.
+    static constexpr size_t kLedCount = 5;
+    std::array<KyPrimitiveControl*, kLedCount> ledPrimitives_{};
 };

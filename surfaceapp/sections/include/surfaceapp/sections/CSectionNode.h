@@ -67,6 +67,13 @@ public:
     // Lights or puts out the LED of strip switch `switchId` (0 to 5) on the
     // unit that holds the channel (a global number); worker, app lock.
     virtual void SetChannelSwitchLed(int32_t channel, int32_t switchId, bool on) = 0;
+    // The LED of strip switch `switchId` (0 to 5) on the unit that holds the
+    // channel shows the application's switch mode `mode` (KyPrimitiveSwitch's
+    // mode); worker, app lock.
+    virtual void SetChannelSwitchMode(int32_t channel, int32_t switchId, int32_t mode) = 0;
+    // Lights or puts out strip LED `ledId` (9 to 22) on the unit that holds
+    // the channel; worker, app lock.
+    virtual void SetChannelLed(int32_t channel, int32_t ledId, bool on) = 0;
     // Every unit personality redraws what it shows of the visible strip at
     // that index on the channel (a global number; -1: on every channel that
     // shows the strip), the motor faders among it; worker, app lock.

@@ -12,6 +12,8 @@
 #include "client/KyControlArrays.h"
 #include "client/KyControlKinds.h"
 
+class OmKyControlSwitch;
+
 // A soft key: a switch control of the adapter that belongs to one group.
 class OmSoftKey : public OmKyControl {
 public:
@@ -45,6 +47,11 @@ public:
     // group id and `groupOrder` when it does not exist yet.
     OmSoftKey* AddSoftKey(const std::u16string& groupName, int32_t groupOrder, std::unique_ptr<OmSoftKey> key,
                           int32_t keyOrder);
+    // A key for a host command: two-state for a Bool or Byte command (touch,
+    // value, touch off), else a trigger sending the command's value type;
+    // named `keyName`, LED colour 2, always live. Added as AddSoftKey adds.
+    OmKyControlSwitch* CreateSoftKey(int32_t parameterId, uint16_t valueType, const std::u16string& groupName,
+                                     int32_t groupOrder, const std::u16string& keyName, int32_t keyOrder);
     // Attribute 35 of the named group; nothing without such a group.
     void SetGroupLayout(const std::u16string& groupName, int32_t value);
     // The group of that name, or null.

@@ -105,6 +105,11 @@ public:
         CQVSurfaceControlFaderStrip* found = Get(strip);
         return found != nullptr ? found->GetSwitch(k) : nullptr;
     }
+    CQVSurfaceControlLed* Led(int strip, int number) const
+    {
+        CQVSurfaceControlFaderStrip* found = Get(strip);
+        return found != nullptr ? found->GetLed(number) : nullptr;
+    }
     // A strip event: control 0 the fader (primitive 0 its position, 1 its
     // touch, others nothing), 1 to 4 the strip's switches. False for
     // another control.

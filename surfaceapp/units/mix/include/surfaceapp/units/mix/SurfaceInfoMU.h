@@ -21,6 +21,7 @@ class CQVSurfaceControlFader;
 class CQVSurfaceControlFaderStrip;
 class CQVSurfaceControlKnob;
 class CQVSurfaceControlKnobCell;
+class CQVSurfaceControlLed;
 class CQVSurfaceControlSwitch;
 
 class SurfaceInfoMU : public SurfaceInfo {
@@ -83,6 +84,8 @@ public:
     virtual CQVSurfaceControlFader* GetStripFader(int strip) const;
     // k: "On" 0, "Solo" 1, "Record" 2, "FaderSelect" 3, "ChanSelect" 4, "Wave" 5.
     virtual CQVSurfaceControlSwitch* GetStripSwitch(int strip, int k) const;
+    // The strip's LED `number` (9 to 22).
+    virtual CQVSurfaceControlLed* GetStripLed(int strip, int number) const;
 
 protected:
     // Stores the reply's mix-unit values, gives the adapter the fader
