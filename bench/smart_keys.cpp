@@ -90,6 +90,7 @@ public:
     void ForEachConnectedUnit(uint32_t, const std::function<void(CSectionUnitOutput&)>&) override {}
     void RebuildSwitchesOfKind(int32_t) override {}
     void NotifyAssignableKnobChanged() override {}
+    void NotifyReadWriteAllChanged() override {}
     bool IsAttentionStrip(const KySurface&) override { return false; }
     void PostKnobCellUpdate(const std::array<int32_t, 7>&) override {}
     void GetKnobSetContexts(std::vector<CStripContext*>&) override {}

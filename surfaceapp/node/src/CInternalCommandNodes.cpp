@@ -47,13 +47,11 @@ public:
         node.Layouts().AssignStrips(layout, CNodeLayouts::kRecallNotifyApplication);
         node.Activate();
     }
-    // The nodes have no automation read-all and write-all switches yet:
-    // the state reads as off and cannot be changed.
-    bool IsReadWriteAllOn(CKyNodeQV2&) override { return false; }
-    void ToggleReadWriteAll(CKyNodeQV2&) override {}
-    std::unique_ptr<Connection> ConnectReadWriteAllChanged(CKyNodeQV2&, std::function<void()>) override
+    bool IsReadWriteAllOn(CKyNodeQV2& node) override { return node.IsReadWriteAllOn(); }
+    void ToggleReadWriteAll(CKyNodeQV2& node) override { node.ToggleReadWriteAll(); }
+    std::unique_ptr<Connection> ConnectReadWriteAllChanged(CKyNodeQV2& node, std::function<void()> listener) override
     {
-        return nullptr;
+        return std::make_unique<NodeConnection>(node.ConnectReadWriteAllChanged(std::move(listener)));
     }
     std::unique_ptr<Connection> ConnectLayoutChanged(CKyNodeQV2& node, int32_t layout,
                                                      std::function<void()> listener) override

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "client/KyPrimitiveControl.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CStripAttention.h"
 #include "surfaceapp/runtime/KyAppLock.h"
@@ -335,13 +334,7 @@ void CNodeBanking::ToggleSystemPair()
     CKySurfaceQV2System* system = node_.SystemSection();
     if (system == nullptr)
         return;
-    const auto on = [system](int index) {
-        KyPrimitiveControl* state = system->SwitchState(index);
-        uint16_t value = 0;
-        return state != nullptr && state->GetCurrentIndex(value) == 0 && value != 0;
-    };
-    const uint16_t next =
-        on(CKySurfaceQV2System::kPairFirstSwitch) && on(CKySurfaceQV2System::kPairSecondSwitch) ? 0 : 1;
+    const uint16_t next = node_.IsReadWriteAllOn() ? 0 : 1;
     system->RequestSwitchState(CKySurfaceQV2System::kPairFirstSwitch, next);
     system->RequestSwitchState(CKySurfaceQV2System::kPairSecondSwitch, next);
     node_.Attention().FireSystemSwitchChanged();

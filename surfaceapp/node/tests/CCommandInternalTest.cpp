@@ -12,10 +12,10 @@
 
 #include "surfaceapp/commandsets/CCommandInternal.h"
 #include "surfaceapp/commandsets/CQV_LCDLabel.h"
-#include "surfaceapp/controls/CControlsCommandHost.h"
 #include "surfaceapp/controls/CQVSurfaceControlOutputs.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CNodeLayouts.h"
+#include "surfaceapp/node/tests/ControlsHostFake.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 
 namespace {
@@ -24,12 +24,6 @@ using namespace NodeTest;
 
 const CAppInfo kApp = App("ws1", u"Alpha", 10);
 constexpr int32_t kKeySectionType = 3;
-
-class ControlsHost : public CControlsCommandHost {
-public:
-    void SelectTransportWheel(int32_t) override {}
-    std::u16string SwitchDisplayName(const std::u16string&) override { return {}; }
-};
 
 struct Event {
     int32_t code;

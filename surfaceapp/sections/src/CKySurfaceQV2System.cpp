@@ -215,6 +215,12 @@ void CKySurfaceQV2System::OnPrimitiveCallback(tEVT event, uint32_t flags, uint32
     const SwitchEvent notice = EventOfControl(controlId);
     const int32_t value = state;
     PostSectionCall([this, notice, value] { NotifySwitch(notice.group, notice.code, value); });
+    // The state a read/write-all request asked for arrives only now.
+    if (primitiveIndex == 0 && (controlId == kPairFirstSwitch || controlId == kPairSecondSwitch))
+        PostSectionCall([this] {
+            if (CSectionNode* node = GetNode())
+                node->NotifyReadWriteAllChanged();
+        });
     if (primitiveIndex == 1 && (controlId == 5 || controlId == 6))
         PostSectionCall([controlId, value] { SaveSwitchSetting(controlId, value); });
 }

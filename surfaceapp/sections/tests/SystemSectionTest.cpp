@@ -170,6 +170,25 @@ INSTANTIATE_TEST_SUITE_P(
                "State" + std::to_string(info.param.state);
     });
 
+// The application's new state of a paired switch (primitive 0) tells the
+// node that read/write-all changed; the pair's LEDs and other switches do not.
+TEST_F(SystemSectionTest, APairedSwitchsNewStateTellsTheNodeReadWriteAllChanged)
+{
+    system_->SetEnabled(true);
+    struct Case {
+        uint32_t controlId, primitive;
+        int changes;
+    };
+    for (const Case c : {Case{7, 0, 1}, Case{8, 0, 1}, Case{7, 1, 0}, Case{8, 1, 0}, Case{6, 0, 0}, Case{12, 0, 0}}) {
+        const int before = node_.ReadWriteAllChanges();
+        StateChange(c.controlId, c.primitive, 1);
+        EXPECT_EQ(node_.ReadWriteAllChanges() - before, c.changes) << c.controlId << " " << c.primitive;
+    }
+    system_->OnSurfaceCallback(kEVT_Frozen, 0, nullptr);
+    StateChange(7, 0, 0);
+    EXPECT_EQ(node_.ReadWriteAllChanges(), 2) << "frozen";
+}
+
 TEST_F(SystemSectionTest, NothingIsReportedWhileDisabledOrFrozen)
 {
     StateChange(5, 1, 0);

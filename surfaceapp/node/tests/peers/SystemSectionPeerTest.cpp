@@ -20,6 +20,7 @@
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/node/tests/UnitChannelsFake.h"
 #include "surfaceapp/node/tests/peers/SectionPeerFixture.h"
+#include "surfaceapp/node/tests/peers/SystemPairPeer.h"
 #include "surfaceapp/sections/CKyKnobSetManagerGlobQV2.h"
 #include "surfaceapp/sections/CKySurfaceQV2System.h"
 
@@ -148,7 +149,7 @@ TEST_F(SystemSectionPeerTest, WithoutOneBankKeySwitchTheUnitsBankThemselves)
 }
 
 // Switches 7 and 8 go on together unless both are on, then off together;
-// each toggle fires the node's system-switch signal.
+// each toggle fires the node's system-switch signal at once.
 TEST_F(SystemSectionPeerTest, ThePairedSwitchesToggleTogether)
 {
     CKyNodeQV2* node = Attach();
@@ -162,20 +163,7 @@ TEST_F(SystemSectionPeerTest, ThePairedSwitchesToggleTogether)
         connection = node->Attention().ConnectSystemSwitchChanged([&] { ++signals; });
     });
     ASSERT_NE(system, nullptr);
-    // Waits until the section reads P's states of switches 7 and 8.
-    auto reads = [&](uint16_t first, uint16_t second) {
-        return WaitUntil(
-            [&] {
-                uint16_t a = 99;
-                uint16_t b = 99;
-                manager_.OnWorker([&] {
-                    system->SwitchState(CKySurfaceQV2System::kPairFirstSwitch)->GetCurrentIndex(a);
-                    system->SwitchState(CKySurfaceQV2System::kPairSecondSwitch)->GetCurrentIndex(b);
-                });
-                return a == first && b == second;
-            },
-            std::chrono::milliseconds(kLineMs));
-    };
+    auto reads = [&](uint16_t first, uint16_t second) { return PairReads(manager_, *system, first, second); };
     struct Case {
         uint16_t first, second, result;
     };
@@ -185,9 +173,14 @@ TEST_F(SystemSectionPeerTest, ThePairedSwitchesToggleTogether)
                           .find("\"status\":0"),
                       std::string::npos);
         ASSERT_TRUE(reads(c.first, c.second));
-        const int before = signals.load();
-        manager_.OnWorker([&] { node->Banking().ToggleSystemPair(); });
-        EXPECT_EQ(signals.load(), before + 1);
+        // On the worker, where no answer of P fires the signal between.
+        int raised = -1;
+        manager_.OnWorker([&] {
+            const int before = signals.load();
+            node->Banking().ToggleSystemPair();
+            raised = signals.load() - before;
+        });
+        EXPECT_EQ(raised, 1);
         EXPECT_TRUE(reads(c.result, c.result)) << "from " << c.first << " " << c.second;
     }
 }

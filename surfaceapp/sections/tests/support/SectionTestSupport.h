@@ -238,6 +238,8 @@ public:
     std::vector<int32_t> SwitchRebuilds();
     void NotifyAssignableKnobChanged() override { knobChanges_.fetch_add(1); }
     int KnobChanges() const { return knobChanges_.load(); }
+    void NotifyReadWriteAllChanged() override { readWriteAllChanges_.fetch_add(1); }
+    int ReadWriteAllChanges() const { return readWriteAllChanges_.load(); }
     // The switch hierarchy the test gives (not owned), whether the node
     // serves the surface sections, and the transport key colours shown.
     CHierarchyNode* GetSwitchHierarchy() override { return hierarchy_.load(); }
@@ -275,6 +277,7 @@ private:
     std::vector<StripEvent> nodeEvents_;
     std::map<uint32_t, std::vector<int32_t>> unitChannels_;
     std::atomic<int> knobChanges_{0};
+    std::atomic<int> readWriteAllChanges_{0};
     std::vector<StripEvent> meters_;
     std::vector<tString> stale_;
     std::map<int32_t, std::vector<int32_t>> stripChannels_;

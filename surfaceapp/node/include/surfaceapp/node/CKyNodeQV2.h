@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "client/KyNode.h"
 #include "surfaceapp/node/CAppKind.h"
 #include "surfaceapp/node/CAppNodeLink.h"
+#include "surfaceapp/node/CNodeEventSignal.h"
 #include "surfaceapp/node/CNodeSection.h"
 #include "surfaceapp/node/CNodeWorkerCalls.h"
 #include "surfaceapp/node/CUnitChannels.h"
@@ -129,6 +131,17 @@ public:
     CStripAttention& Attention() { return *attention_; }
     // The strip layouts, stored and recalled by slot.
     CNodeLayouts& Layouts() { return *layouts_; }
+    // Automation read-all and write-all: the system section's paired
+    // switches. On only when both answer their state and both are on; off
+    // without a system section. Under the global application lock.
+    bool IsReadWriteAllOn() const;
+    // Both switches to the opposite of IsReadWriteAllOn, then the node's
+    // read/write-all notification.
+    void ToggleReadWriteAll();
+    CNodeEventConnection ConnectReadWriteAllChanged(std::function<void()> listener);
+    // Raised as well when the application reports a new state of either
+    // switch, so that what listens reads the state the toggle asked for.
+    void NotifyReadWriteAllChanged() override;
     // The surface data the application keeps for the node: 0 with the
     // bytes, else the status of the request.
     tERR GetApplicationSurfaceData(std::string& bytes);

@@ -125,6 +125,9 @@ public:
     // Every unit personality hears that the assignable knob changed (what it
     // controls, its value or its text); worker, app lock.
     virtual void NotifyAssignableKnobChanged() = 0;
+    // The application changed the state of one of the system section's
+    // paired read-all and write-all switches; worker, app lock.
+    virtual void NotifyReadWriteAllChanged() = 0;
 
     // What a smart-key area asks of the node.
     // The root of the node's switch hierarchy, null while it has none; worker or app lock.
