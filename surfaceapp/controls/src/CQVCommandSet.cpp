@@ -11,6 +11,13 @@ CQVCommandSet::CQVCommandSet(CQVSurfaceControl* control, uint16_t count)
 
 CQVCommandSet::~CQVCommandSet() = default;
 
+void CQVCommandSet::SetControl(CQVSurfaceControl* control)
+{
+    control_ = control;
+    for (const auto& command : commands_)
+        command->SetControl(control);
+}
+
 int CQVCommandSet::SetCommand(int slot, const std::shared_ptr<CCommand>& command, bool attachNow)
 {
     if (slot < 0 || slot >= GetSlotCount())

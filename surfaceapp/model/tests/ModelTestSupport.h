@@ -11,7 +11,9 @@
 #include "surfaceapp/commandsets/tests/CommandTestSupport.h"
 #include "surfaceapp/controls/CQVSurfaceControl.h"
 #include "surfaceapp/controls/CSurfaceHWAdapter.h"
+#include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/model/CQVAppSetSection.h"
+#include "surfaceapp/model/SoftKeyTypes.h"
 
 namespace ModelTest {
 
@@ -120,5 +122,37 @@ inline std::shared_ptr<CQVAppSetSection> MakeAppSet(
     }
     return section;
 }
+
+// The process's root for the length of a test, with a soft-key section of
+// each listed type (besides its own transport wheel section, type 12) of
+// the type's key count, or of the count given.
+class CurrentSurface {
+public:
+    struct Section {
+        int32_t type;
+        int keys = -1;  // the type's count
+    };
+    explicit CurrentSurface(const std::vector<Section>& sections)
+    {
+        for (const Section& wanted : sections) {
+            const int keys = wanted.keys >= 0 ? wanted.keys : SoftKeyCountForType(wanted.type);
+            auto section = std::make_shared<CQV2SurfaceSectionSoftKey>("SoftKeys", &root_, wanted.type, keys);
+            root_.AddSection(section, 0);
+            sections_.push_back(std::move(section));
+        }
+        CQV2Surface::SetCurrent(&root_);
+    }
+    ~CurrentSurface() { CQV2Surface::SetCurrent(nullptr); }
+    CurrentSurface(const CurrentSurface&) = delete;
+    CurrentSurface& operator=(const CurrentSurface&) = delete;
+
+    CQV2Surface& Root() { return root_; }
+    // The unit section of the type, the transport wheel section for 12.
+    CQV2SurfaceSection& Of(int32_t type) { return *root_.GetFirstSectionOfType(type); }
+
+private:
+    CQV2Surface root_;
+    std::vector<std::shared_ptr<CQV2SurfaceSection>> sections_;
+};
 
 }  // namespace ModelTest

@@ -26,6 +26,8 @@ public:
     ~CQVCommandSet() override;
 
     CQVSurfaceControl* GetControl() const { return control_; }
+    // Serves control from now on, as does every command of its slots.
+    void SetControl(CQVSurfaceControl* control);
     int GetSlotCount() const { return static_cast<int>(commands_.size()); }
 
     // Puts command (the null command for an empty one) into slot; with
@@ -55,7 +57,7 @@ public:
     std::shared_ptr<CSerializable> GetOwner() const { return owner_.lock(); }
 
 private:
-    CQVSurfaceControl* const control_;
+    CQVSurfaceControl* control_;
     bool attached_ = false;
     std::vector<std::shared_ptr<CCommand>> commands_;
     std::weak_ptr<CSerializable> owner_;

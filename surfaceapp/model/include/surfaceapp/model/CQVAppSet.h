@@ -1,17 +1,23 @@
 // CQVAppSet: the command-set document of one workstation application (or
 // the "Default" set standing in for applications without one): its 18
-// AppSet sections by section type, its header texts, and whether it holds
-// changes not yet saved. It is kept as one XML file, root "AppSet".
+// AppSet sections by section type, its header texts, its custom wheel
+// functions by UID, and whether it holds changes not yet saved, announced to
+// its listeners. It is kept as one XML file, root "AppSet".
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/TString.h"
 #include "surfaceapp/commandsets/CSerializable.h"
 #include "surfaceapp/model/CQVAppSetSection.h"
+
+class CCustomWheelFunction;
 
 class CQVAppSet : public CSerializable, public std::enable_shared_from_this<CQVAppSet> {
 public:
@@ -29,16 +35,57 @@ public:
     void CreateSections();
     // Empty for an index without a section; the null section above 17.
     std::shared_ptr<CQVAppSetSection> GetSection(int index) const;
-    // Stores section at its own index; nothing for an index above 17.
+    // Stores section at its own index (the one it replaces loses its
+    // document); nothing for an index above 17.
     void SetSection(const std::shared_ptr<CQVAppSetSection>& section);
+    // Takes the section of the index out, a new empty one of the same index
+    // in its place; empty, nothing changed, for an index above 17 or without
+    // a section. The section taken keeps its document link.
+    std::shared_ptr<CQVAppSetSection> DetachSection(int index);
+    // The bank selected in view 1 of the section, cut to 32 bits
+    // (0xFFFFFFFF for none); 0 above 17 or without a section.
+    uint32_t GetSectionBank(int index) const;
+    // Selects bank in view 1 of the section; nothing above 17 or without one.
+    void SetSectionBank(int index, int64_t bank);
+
+    // Every index gets a section, every section a bank; the sections are
+    // completed in order until one refuses. True when none refused.
+    bool Complete() override;
+    // Each section's banks to the unit keys, until a section refuses; false
+    // as well for a missing section or one without banks.
+    bool Bind() override;
+    // ShiftBankReferences of every section present.
+    void ShiftBankReferences(uint32_t section, uint64_t removed);
+    // Every entry of the layers in use of every bank of every section
+    // present, in section order.
+    void ForEachControlEntry(const std::function<void(CQVAppSetControlEntry&)>& visit) const;
 
     // The header texts by element name ("AppName" ... "TargetHost").
     const std::map<tString, tString>& GetHeaders() const { return headers_; }
     // Changes the text of a known header; false for another name.
     bool SetHeader(const tString& name, const tString& text);
 
+    // The custom wheel functions of wheel type (0 jog, 1 shuttle), in UID
+    // order, replace what functions held.
+    void GetCustomWheelFunctions(int32_t type, std::vector<std::shared_ptr<CCustomWheelFunction>>& functions) const;
+    // Empty when no function has the UID.
+    std::shared_ptr<CCustomWheelFunction> FindCustomWheelFunction(const std::u16string& uid) const;
+    // Takes function under its UID (a change); false, nothing changed, for
+    // an empty function or a UID taken.
+    bool AddCustomWheelFunction(const std::shared_ptr<CCustomWheelFunction>& function);
+    // Drops the function and every wheel-mode command of the entries that
+    // selects it (a change); false when no function has the UID.
+    bool RemoveCustomWheelFunction(const std::u16string& uid);
+
+    using ChangedListener = std::function<void(const std::shared_ptr<CQVAppSet>&)>;
+    // Listener hears each change (with the document) until disconnected by
+    // the answered id.
+    int32_t ConnectChanged(ChangedListener listener);
+    void DisconnectChanged(int32_t id);
+
     bool IsModified() const { return modified_; }
-    // Marks the set changed, except while it is loading.
+    // Marks the set changed and tells the listeners, except while it is
+    // loading.
     void MarkModified();
     void ClearModified() { modified_ = false; }
     bool IsLoading() const { return loading_; }
@@ -61,6 +108,9 @@ private:
     tString application_;
     std::map<tString, tString> headers_;
     std::array<std::shared_ptr<CQVAppSetSection>, kSectionCount> sections_{};
+    std::map<std::u16string, std::shared_ptr<CCustomWheelFunction>> customFunctions_;
+    std::map<int32_t, ChangedListener> listeners_;
+    int32_t nextListener_ = 0;
     bool modified_ = false;
     bool loading_ = false;
     bool fromFactory_;

@@ -12,6 +12,17 @@ public:
     uint32_t GetId() const { return id_; }
     void SetId(uint32_t id) { id_ = id; }
 
+    // Each key of the owner section's type that no entry of a layer in use
+    // names gets a default entry, appended in key order on that layer,
+    // bound to the key of the first unit section of the type (none for a key
+    // the unit section lacks). The current layer is kept. True.
+    bool Complete() override;
+    // The entry at position p of each layer in use serves key p of the first
+    // unit section of the type: its command sets (and their commands) take
+    // that key as their control; an entry beyond the unit's keys keeps what
+    // it had. True when every command set's commands resolve.
+    bool Bind() override;
+
 private:
     uint32_t id_ = 0;
 };

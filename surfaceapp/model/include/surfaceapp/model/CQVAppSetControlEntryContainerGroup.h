@@ -57,6 +57,14 @@ public:
     // to the document.
     void MarkModified();
 
+protected:
+    // The list of a layer (0 to 7), positions that may be empty included.
+    std::vector<std::shared_ptr<CQVAppSetControlEntry>>& LayerList(uint32_t layer) { return layers_[layer]; }
+    const std::vector<std::shared_ptr<CQVAppSetControlEntry>>& LayerList(uint32_t layer) const
+    {
+        return layers_[layer];
+    }
+
 private:
     uint32_t currentLayer_ = 0;
     std::array<std::vector<std::shared_ptr<CQVAppSetControlEntry>>, kLayerCount> layers_;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,29 @@ public:
     virtual int64_t GetCurrentBankIndex(int view) const;
     // Selects bank in view when bank is below the bank count.
     virtual void SetCurrentBankIndex(int64_t bank, int view);
+    // Under the global application lock: renumbers the banks by position
+    // and gives each bank's keys their default entries (banks after a
+    // refusal are not completed). The conjunction of the banks' answers.
+    bool Complete() override;
+    // Under the global application lock: each bank's entries to the keys of
+    // their positions, until a bank answers false; the conjunction.
+    bool Bind() override;
+    // Erases bank (nothing for an index not below the bank count); the later
+    // banks move down. The last bank gone, a new completed bank takes its
+    // place. Then the document's section-bank commands of this section
+    // follow (skipped when the document is gone) and both selections stay
+    // in range.
+    virtual void RemoveBank(uint64_t bank);
+
+    // No banks, or every command of layer 0 of every bank is null.
+    bool IsEmpty() const;
+    // Every section-bank command under this section that selects a bank of
+    // section at or after removed selects one bank earlier, never below 0;
+    // the layers visited are those section's type uses.
+    void ShiftBankReferences(uint32_t section, uint64_t removed);
+    // Calls visit for every entry of the layers the section's type uses, bank
+    // by bank, layer 0 before layer 1.
+    void ForEachControlEntry(const std::function<void(CQVAppSetControlEntry&)>& visit) const;
 
     // The document that holds the section, kept weakly.
     void SetDocument(const std::shared_ptr<CQVAppSet>& document) { document_ = document; }
@@ -66,4 +90,7 @@ public:
     std::shared_ptr<CQVAppSetBank> GetCurrentBank(int) const override { return nullptr; }
     int64_t GetCurrentBankIndex(int) const override { return 0; }
     void SetCurrentBankIndex(int64_t, int) override {}
+    bool Complete() override { return true; }
+    bool Bind() override { return true; }
+    void RemoveBank(uint64_t) override {}
 };

@@ -41,6 +41,13 @@ constexpr bool SectionTypeHasShiftLayer(int32_t type)
     return type == 10 || type == 11 || type == 12 || (type >= 14 && type <= 17);
 }
 
+// The highest modifier layer a bank of the type binds: 1 with the shifted
+// layer, else 0.
+constexpr int LastLayerForType(int32_t type)
+{
+    return SectionTypeHasShiftLayer(type) ? 1 : 0;
+}
+
 // The name of key index (from 0) of a section of the type: "NumpadSoftKey<n>"
 // for type 11, "WheelSoftKey<n>" for type 12, else "SoftKey<n>", n = index + 1.
 std::string FormatSoftKeyName(int32_t type, int index);
