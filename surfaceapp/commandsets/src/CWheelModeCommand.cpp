@@ -137,6 +137,8 @@ int CWheelModeCommand::Perform()
     }
     if (static_cast<uint16_t>(GetValue()) != kPressed)
         return 0;
+    if (mode_.function == CWheelMode::kCustomFunction)
+        LoadCustomFunctionKeys();
     if (const auto host = CWheelModeCommandHost::Published())
         host->SelectTransportWheel(static_cast<int32_t>(wheel_.wheelType));
     if (monitor_ != nullptr)
@@ -149,7 +151,16 @@ void CWheelModeCommand::OnModeChanged(const CWheelMode& mode)
     const auto host = CWheelModeCommandHost::Published();
     if (host == nullptr || GetLayer() != host->CurrentCommandLayer())
         return;
-    host->SetKeyLed(GetControl(), true, !(mode == mode_), 0);
+    const bool selected = mode == mode_;
+    host->SetKeyLed(GetControl(), true, !selected, 0);
+    if (selected && mode_.function == CWheelMode::kCustomFunction)
+        LoadCustomFunctionKeys();
+}
+
+void CWheelModeCommand::LoadCustomFunctionKeys() const
+{
+    if (const auto host = CWheelModeCommandHost::Published())
+        host->LoadCustomFunctionKeys(wheel_.surfaceType, mode_.uid);
 }
 
 bool CWheelModeCommand::BindToMonitor()
@@ -188,6 +199,7 @@ int CWheelModeCommand::SetFunction(uint32_t function, uint32_t eci, const std::o
     }
     mode_.uid = uid;
     mode_.eci = eci;
+    MarkModified();
     return 0;
 }
 
@@ -198,14 +210,82 @@ std::u16string CWheelModeCommand::GetDisplayName() const
             const auto host = CWheelModeCommandHost::Published();
             return host != nullptr ? host->SwitchDisplayName(mode_.name) : std::u16string();
         }
-        case CWheelMode::kCustomFunction:
-            return u"Custom";
+        case CWheelMode::kCustomFunction: {
+            const auto host = CWheelModeCommandHost::Published();
+            const std::optional<std::u16string> name =
+                host != nullptr ? host->CustomFunctionName(mode_.uid) : std::nullopt;
+            return name ? *name : u"Custom";
+        }
         case CWheelMode::kAssignableKnob:
             return u"Assignable Knob";
         case CWheelMode::kControlRoomVolume:
             return u"Control Room Volume";
         default:
             return {};
+    }
+}
+
+namespace {
+
+using MenuItems = std::vector<std::shared_ptr<CWheelModeCommand::CFunctionMenuInfoItem>>;
+
+std::shared_ptr<CWheelModeCommand::CFunctionMenuInfoItem> MenuItem(std::u16string text, uint32_t function,
+                                                                   std::u16string name, std::u16string uid,
+                                                                   uint32_t eci)
+{
+    auto item = std::make_shared<CWheelModeCommand::CFunctionMenuInfoItem>();
+    item->text = std::move(text);
+    item->mode.function = function;
+    item->mode.name = std::move(name);
+    item->mode.uid = std::move(uid);
+    item->mode.eci = eci;
+    return item;
+}
+
+std::shared_ptr<CWheelModeCommand::CFunctionMenuInfoItem> Separator()
+{
+    return MenuItem(u"---", CWheelMode::kNone, {}, {}, 0);
+}
+
+// One item per child with the known-switch bit, nested as the tree nests.
+void AppendSwitches(const CWheelModeCommandHost::SwitchRecord& record, MenuItems& items)
+{
+    constexpr uint32_t kKnownSwitch = 1;
+    for (const auto& child : record.children) {
+        if ((child.flags & kKnownSwitch) == 0)
+            continue;
+        auto item =
+            MenuItem(child.displayName, CWheelMode::kApplicationFunction, child.name, {}, (child.flags >> 4) & 0xF);
+        AppendSwitches(child, item->children);
+        items.push_back(std::move(item));
+    }
+}
+
+}  // namespace
+
+void CWheelModeCommand::BuildFunctionMenu(int32_t wheelType, std::vector<std::shared_ptr<CFunctionMenuInfoItem>>& items)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    const auto host = CWheelModeCommandHost::Published();
+    if (host == nullptr)
+        return;
+    CWheelModeCommandHost::SwitchRecord root;
+    const bool hasNode = host->MenuSwitchTree(root);
+    if (hasNode) {
+        AppendSwitches(root, items);
+        items.push_back(Separator());
+    }
+    const std::vector<CWheelModeCommandHost::CustomFunction> functions = host->CustomFunctions(wheelType);
+    if (!functions.empty()) {
+        auto custom = MenuItem(u"Custom", CWheelMode::kCustomFunction, {}, {}, 0);
+        for (const auto& function : functions)
+            custom->children.push_back(MenuItem(function.name, CWheelMode::kCustomFunction, {}, function.uid, 0));
+        items.push_back(std::move(custom));
+        items.push_back(Separator());
+    }
+    if (hasNode) {
+        items.push_back(MenuItem(u"Assignable Knob", CWheelMode::kAssignableKnob, {}, {}, 0));
+        items.push_back(MenuItem(u"Control Room Volume", CWheelMode::kControlRoomVolume, {}, {}, 0));
     }
 }
 

@@ -4,9 +4,13 @@
 #include <utility>
 #include <vector>
 
+#include "surfaceapp/commandsets/CWheelModeCommandHost.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 
 namespace {
+
+constexpr int32_t kCommandSetApplied = 66;
+constexpr int32_t kSurfaceLockChanged = 69;
 
 // Guarded by the global application lock.
 std::vector<std::shared_ptr<CWheelModeMonitor>>& Registry()
@@ -95,6 +99,9 @@ CWheelModeMonitor::Connection CWheelModeMonitor::Connect(Listener listener)
 void CWheelModeMonitor::SetMode(const CWheelMode& mode, bool propagate)
 {
     KyScopedLock held(KyGlobalAppLock());
+    if (const auto host = CWheelModeCommandHost::Published())
+        if (const std::optional<CWheelModeApplication> application = host->CountingApplication())
+            byApplication_[*application] = mode;
     mode_ = mode;
     if (propagate && mode.function == CWheelMode::kApplicationFunction) {
         // A copy: a listener may change the registry.
@@ -108,6 +115,19 @@ void CWheelModeMonitor::SetMode(const CWheelMode& mode, bool propagate)
         reporter(wheel_.surfaceType, wheel_.wheelType, mode.function);
     if (mode.function != CWheelMode::kNone)
         Fire();
+}
+
+void CWheelModeMonitor::OnNodeEvent(int32_t /*surface*/, int32_t event, int32_t /*a*/, int32_t /*b*/)
+{
+    if (event != kCommandSetApplied && event != kSurfaceLockChanged)
+        return;
+    KyScopedLock held(KyGlobalAppLock());
+    const auto host = CWheelModeCommandHost::Published();
+    if (host == nullptr || host->IsTransportGroupLocked())
+        return;
+    const std::optional<CWheelModeApplication> application = host->CountingApplication();
+    const auto found = application ? byApplication_.find(*application) : byApplication_.end();
+    SetMode(found != byApplication_.end() ? found->second : CWheelMode(), true);
 }
 
 void CWheelModeMonitor::SelectMode(const CWheelMode& mode)
@@ -238,6 +258,15 @@ void UpdateApplicationFunction(const std::u16string& name, uint32_t eci, bool ac
     const auto monitors = Registry();
     for (const auto& monitor : monitors)
         monitor->OnApplicationFunction(name, eci, active, force);
+}
+
+void ForwardNodeEventToWheelModeMonitors(int32_t surface, int32_t event, int32_t a, int32_t b)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    // A copy: a listener may change the registry.
+    const auto monitors = Registry();
+    for (const auto& monitor : monitors)
+        monitor->OnNodeEvent(surface, event, a, b);
 }
 
 void NotifyAllWheelModeMonitors()

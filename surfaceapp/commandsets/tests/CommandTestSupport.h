@@ -14,6 +14,7 @@
 
 #include "surfaceapp/commandsets/CCommand.h"
 #include "surfaceapp/commandsets/CQVCommandAdapter.h"
+#include "surfaceapp/commandsets/CWheelModeCommandHost.h"
 #include "surfaceapp/config/CFileFormatXML.h"
 
 namespace CommandTest {
@@ -64,6 +65,16 @@ public:
     uint32_t Unbind(CQVSurfaceControl*, const std::u16string&, int32_t) override { return 0; }
     uint32_t Execute(const uint16_t*) override { return 0; }
     uint32_t Forward() override { return 0; }
+};
+
+// A wheel-mode command host that lights nothing, stays on layer 0 and knows
+// no transport unit or switch names; tests add what they look at.
+class QuietWheelModeHost : public CWheelModeCommandHost {
+public:
+    void SetKeyLed(CQVSurfaceControl*, bool, bool, int32_t) override {}
+    int32_t CurrentCommandLayer() override { return 0; }
+    void SelectTransportWheel(int32_t) override {}
+    std::u16string SwitchDisplayName(const std::u16string&) override { return {}; }
 };
 
 // Writes command as the only element below the root "AppSet" of the file at

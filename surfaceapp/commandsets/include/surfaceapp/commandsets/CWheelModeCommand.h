@@ -17,6 +17,14 @@
 
 class CWheelModeCommand : public CRazevCommand {
 public:
+    // One item of the function menu of the command editor: what it shows,
+    // the mode a command made from it gets, and its sub-items.
+    struct CFunctionMenuInfoItem {
+        std::u16string text;
+        CWheelMode mode;
+        std::vector<std::shared_ptr<CFunctionMenuInfoItem>> children;
+    };
+
     // The event index, the wheel, the function with its custom function's
     // UID and its group, the adapter (an application function's) and the
     // modifier layer of the set that holds it. The command text and the
@@ -68,13 +76,23 @@ public:
     const std::shared_ptr<CWheelModeMonitor>& GetMonitor() const { return monitor_; }
     std::u16string GetFunctionName() const { return mode_.name; }
     // Sets the function, its UID and group and, when name is given, the
-    // function name and the command text. 0.
+    // function name and the command text; a change. 0.
     int SetFunction(uint32_t function, uint32_t eci, const std::optional<std::u16string>& name,
                     const std::u16string& uid);
     // What the soft-key screens show: the application switch's shown name, a
-    // custom function "Custom", "Assignable Knob", "Control Room Volume";
-    // empty for any other function.
+    // custom function's name in the current command set ("Custom" without
+    // one), "Assignable Knob", "Control Room Volume"; empty for any other
+    // function.
     std::u16string GetDisplayName() const;
+    // A custom function's keys onto the wheel section of the command's unit.
+    void LoadCustomFunctionKeys() const;
+
+    // The functions a wheel of the type can take, appended to items: the
+    // known switches of the node on surface index 3 as its tree nests them,
+    // then the current command set's custom functions under "Custom", each
+    // group closed by a "---" item; with that node, "Assignable Knob" and
+    // "Control Room Volume" last.
+    static void BuildFunctionMenu(int32_t wheelType, std::vector<std::shared_ptr<CFunctionMenuInfoItem>>& items);
 
     // The wheels a command can switch: transport jog, transport shuttle,
     // control-unit jog.

@@ -1,6 +1,7 @@
-// CWheelModeMonitor: the current function (the mode) of one unit wheel, the
-// process's registry of the wheels, and the listeners that hear of each
-// change. A change is also reported to the personality of the wheel's unit
+// CWheelModeMonitor: the current function (the mode) of one unit wheel,
+// remembered per application and brought back when the application has the
+// focus again, the process's registry of the wheels, and the listeners that
+// hear of each change. A change is also reported to the personality of the wheel's unit
 // type through the process's reporter.
 #pragma once
 
@@ -9,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <string>
+
+#include "surfaceapp/commandsets/CWheelModeApplication.h"
 
 // One wheel: unit type (1 control unit, 4 transport unit), unit index, wheel
 // type (0 jog, 1 shuttle), a reserved 0, and the packed key. Two identifiers
@@ -65,6 +68,7 @@ public:
     };
 
     CWheelModeMonitor(const CWheelModeWheelID& wheel, std::string name);
+    virtual ~CWheelModeMonitor() = default;
 
     const CWheelModeWheelID& GetWheel() const { return wheel_; }
     const std::string& GetName() const { return name_; }
@@ -72,11 +76,17 @@ public:
 
     // The monitor must be held by a shared pointer.
     Connection Connect(Listener listener);
-    // Stores mode; with propagate and an application function, every other
-    // registered wheel showing an application function of the same group
-    // follows. Then reports the function, and tells the listeners unless the
-    // mode is none.
+    // Stores mode, and remembers it for the application that counts now
+    // (the wheel-mode command host's); with propagate and an application
+    // function, every other registered wheel showing an application function
+    // of the same group follows. Then reports the function, and tells the
+    // listeners unless the mode is none.
     void SetMode(const CWheelMode& mode, bool propagate);
+    // A command set applied (66) or a surface lock changed (69): unless the
+    // transport group is locked, the wheel takes the mode remembered for the
+    // focused application, none for one never seen (with propagation).
+    // Other events are ignored.
+    virtual void OnNodeEvent(int32_t surface, int32_t event, int32_t a, int32_t b);
     // The soft keys' toggle: the wheel takes mode, or none when it already
     // shows mode; set with propagation.
     void SelectMode(const CWheelMode& mode);
@@ -120,6 +130,8 @@ private:
         int32_t count;
     };
     std::map<std::u16string, ApplicationFunction> functions_;
+    // Only grows.
+    std::map<CWheelModeApplication, CWheelMode> byApplication_;
 };
 
 // The registry, in creation order. Creates a monitor for the wheel unless
@@ -129,6 +141,9 @@ void CreateWheelModeMonitor(const CWheelModeWheelID& wheel, const std::string& n
 void RemoveWheelModeMonitor(const CWheelModeWheelID& wheel);
 // OnApplicationFunction on every registered monitor, in registry order.
 void UpdateApplicationFunction(const std::u16string& name, uint32_t eci, bool active, bool force);
+// OnNodeEvent on every registered monitor, in registry order: the
+// application forwards the node manager's events.
+void ForwardNodeEventToWheelModeMonitors(int32_t surface, int32_t event, int32_t a, int32_t b);
 // Notify on every registered monitor, in registry order: the wheels tell
 // their listeners the mode they show (after the command set was reloaded).
 void NotifyAllWheelModeMonitors();
