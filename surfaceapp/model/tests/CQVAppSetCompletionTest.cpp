@@ -109,10 +109,7 @@ TEST_F(AppSetCompletionTest, CompletingGivesEveryKeyOfEveryTypeItsDefaultEntry)
                 EXPECT_TRUE(label.GetText().empty());
                 EXPECT_EQ(label.GetFontSize(), 12.0f);
                 EXPECT_FALSE(label.HasColour());
-                if (type >= 10 && type <= 12)
-                    EXPECT_EQ(label.GetColourWord(), 0xB2FFFFFFu) << type;
-                else
-                    EXPECT_NE(label.GetColourWord(), 0xB2FFFFFFu) << type;
+                EXPECT_EQ(label.GetColourWord() == 0xB2FFFFFFu, type >= 10 && type <= 12) << type;
             }
     }
     EXPECT_EQ(document->GetSection(12)->GetBank(0)->GetEntry(1, 51)->GetName(), u"WheelSoftKey52");
@@ -229,8 +226,9 @@ TEST_F(AppSetCompletionTest, RemovingABankKeepsTheSelectionsOnTheirBanksAndInRan
         ASSERT_EQ(section->GetBankCount(), left) << c.removed;
         for (uint64_t b = 0; b < left; ++b)
             EXPECT_EQ(section->GetBank(b)->GetId(), b);
-        if (c.removed < 2)
+        if (c.removed < 2) {
             EXPECT_EQ(section->GetBank(1), last) << "the later banks move down";
+        }
         EXPECT_EQ(section->GetCurrentBankIndex(0), c.after0) << c.removed;
         EXPECT_EQ(section->GetCurrentBankIndex(1), c.after1) << c.removed;
         EXPECT_EQ(document->GetSectionBank(1), static_cast<uint32_t>(c.after1));
