@@ -1,16 +1,80 @@
 #include "CWheelModeCommandHostOfSurfaces.h"
 
+#include "surfaceapp/app/CQV2User.h"
+#include "surfaceapp/model/CCustomWheelFunction.h"
+#include "surfaceapp/model/CQVAppSet.h"
+
+#include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/controls/CControlsCommandHost.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
+#include "surfaceapp/node/CSurfaceLockTable.h"
+#include "surfaceapp/nodeinfo/CNodeInfoService.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
 #include "surfaceapp/units/transport/TransportUnitPersonality.h"
 
 namespace {
 
+// The surface index whose lock record the wheels follow: the transport's.
+constexpr int32_t kTransportLockIndex = 2;
+constexpr int32_t kCommandSetApplied = 66;
+// The surface index whose node's switches the function menu offers.
+constexpr int32_t kMenuSurface = 3;
+
+// The switch tree below node, records copied as they nest.
+void CopySwitches(const CHierarchyNode& node, CWheelModeCommandHost::SwitchRecord& record)
+{
+    record.displayName = node.GetName();
+    record.name = node.GetPath();
+    record.flags = node.GetFlags();
+    record.children.resize(node.GetChildCount());
+    for (size_t i = 0; i < node.GetChildCount(); ++i)
+        CopySwitches(*node.GetChild(i), record.children[i]);
+}
+
+// The current user's current command set's function of uid; empty without.
+std::shared_ptr<CCustomWheelFunction> CurrentFunction(const std::u16string& uid)
+{
+    CQV2User* user = CQV2UserList::Current();
+    const auto document = user != nullptr ? user->GetCurrentAppSet() : nullptr;
+    return document ? document->FindCustomWheelFunction(uid) : nullptr;
+}
+
+std::optional<CWheelModeApplication> ToWheelModeApplication(const CAppInfo& app)
+{
+    if (app.application.empty() && app.processId == 0)
+        return std::nullopt;
+    return CWheelModeApplication{app.hostName, app.application, app.processId};
+}
+
 class WheelModeCommandHostOfSurfaces : public CControlsCommandHost {
 public:
+    WheelModeCommandHostOfSurfaces()
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        // The wheels bring back their application's mode when a command set
+        // is applied or a surface lock changes.
+        if (CKyNodeManager* manager = CKyNodeManager::Instance())
+            nodeEvents_ = manager->ConnectNodeEvents([](int32_t surface, int32_t code, int32_t a, int32_t b) {
+                if (code == kCommandSetApplied || code == CSurfaceLockTable::kLockChanged)
+                    ForwardNodeEventToWheelModeMonitors(surface, code, a, b);
+            });
+    }
+
+    bool IsTransportGroupLocked() override { return CSurfaceLockTable::Get().IsLocked(kTransportLockIndex); }
+    std::optional<CWheelModeApplication> CountingApplication() override
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        CAppInfo app;
+        CSurfaceLockTable& locks = CSurfaceLockTable::Get();
+        if (locks.IsLocked(kTransportLockIndex))
+            locks.GetLockRecord(kTransportLockIndex, app);
+        else if (const auto service = CNodeInfoService::Current())
+            service->GetFocusedAppInfo(app);
+        return ToWheelModeApplication(app);
+    }
+
     void SelectTransportWheel(int32_t wheelType) override
     {
         SurfacePersonalityRegistry* registry = SurfacePersonalityRegistry::IfPresent();
@@ -29,6 +93,46 @@ public:
         const CHierarchyNode* found = node != nullptr ? node->SwitchHierarchy().FindByPath(name) : nullptr;
         return found != nullptr ? found->GetName() : std::u16string();
     }
+
+    bool MenuSwitchTree(SwitchRecord& root) override
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        CKyNodeManager* manager = CKyNodeManager::Instance();
+        CKyNodeQV2* node = manager != nullptr ? manager->GetNodeForSurface(kMenuSurface) : nullptr;
+        if (node == nullptr)
+            return false;
+        CopySwitches(node->SwitchHierarchy(), root);
+        return true;
+    }
+    std::vector<CustomFunction> CustomFunctions(int32_t wheelType) override
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        CQV2User* user = CQV2UserList::Current();
+        const auto document = user != nullptr ? user->GetCurrentAppSet() : nullptr;
+        if (!document)
+            return {};
+        std::vector<std::shared_ptr<CCustomWheelFunction>> functions;
+        document->GetCustomWheelFunctions(wheelType, functions);
+        std::vector<CustomFunction> listed;
+        for (const auto& function : functions)
+            listed.push_back({function->GetFunctionName(), function->GetUid()});
+        return listed;
+    }
+    std::optional<std::u16string> CustomFunctionName(const std::u16string& uid) override
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        const auto function = CurrentFunction(uid);
+        return function ? std::optional<std::u16string>(function->GetFunctionName()) : std::nullopt;
+    }
+    void LoadCustomFunctionKeys(uint32_t surfaceType, const std::u16string& uid) override
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        if (const auto function = CurrentFunction(uid))
+            function->LoadKeys(surfaceType);
+    }
+
+private:
+    CNodeEventConnection nodeEvents_;
 };
 
 }  // namespace
