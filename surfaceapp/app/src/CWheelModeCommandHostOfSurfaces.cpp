@@ -1,23 +1,22 @@
 #include "CWheelModeCommandHostOfSurfaces.h"
 
+#include "platform/KyText.h"
 #include "surfaceapp/app/CQV2User.h"
-#include "surfaceapp/model/CCustomWheelFunction.h"
-#include "surfaceapp/model/CQVAppSet.h"
-
 #include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/controls/CControlsCommandHost.h"
+#include "surfaceapp/model/CCustomWheelFunction.h"
+#include "surfaceapp/model/CQVAppSet.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/node/CSurfaceLockTable.h"
-#include "surfaceapp/nodeinfo/CNodeInfoService.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
 #include "surfaceapp/units/transport/TransportUnitPersonality.h"
 
 namespace {
 
-// The surface index whose lock record the wheels follow: the transport's.
-constexpr int32_t kTransportLockIndex = 2;
+// The lock record the wheels follow: the transport group's.
+constexpr int32_t kTransportGroup = 2;
 constexpr int32_t kCommandSetApplied = 66;
 // The surface index whose node's switches the function menu offers.
 constexpr int32_t kMenuSurface = 3;
@@ -62,19 +61,24 @@ public:
             });
     }
 
-    bool IsTransportGroupLocked() override { return CSurfaceLockTable::Get().IsLocked(kTransportLockIndex); }
+    bool IsTransportGroupLocked() override
+    {
+        tString host;
+        tString application;
+        int64_t processId = 0;
+        return CSurfaceLockTable::Get().GetLockInfo(kTransportGroup, host, application, processId);
+    }
+    // The table answers the locked application, or the focused one.
     std::optional<CWheelModeApplication> CountingApplication() override
     {
-        KyScopedLock held(KyGlobalAppLock());
+        tString host;
         CAppInfo app;
-        CSurfaceLockTable& locks = CSurfaceLockTable::Get();
-        if (locks.IsLocked(kTransportLockIndex))
-            locks.GetLockRecord(kTransportLockIndex, app);
-        else if (const auto service = CNodeInfoService::Current())
-            service->GetFocusedAppInfo(app);
+        int64_t processId = 0;
+        CSurfaceLockTable::Get().GetLockInfo(kTransportGroup, host, app.application, processId);
+        app.hostName = KyNarrowString(host);
+        app.processId = static_cast<uint64_t>(processId);
         return ToWheelModeApplication(app);
     }
-
     void SelectTransportWheel(int32_t wheelType) override
     {
         SurfacePersonalityRegistry* registry = SurfacePersonalityRegistry::IfPresent();

@@ -12,6 +12,7 @@
 #include "platform/tests/KyTempFolder.h"
 #include "platform/tests/ScopedEnvironment.h"
 #include "surfaceapp/app/CQV2User.h"
+#include "surfaceapp/app/tests/FocusLockHost.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CSurfaceLockTable.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
@@ -23,17 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kWheelGroup = 1;  // the transport wheel's section, index 1
 constexpr int32_t kWheelType = 12;
-
-// The application's side of the lock table: the focus the test sets.
-class FocusHost : public CSurfaceLockHost {
-public:
-    void GetFocusedAppInfo(CAppInfo& app) override { app = focused; }
-    std::string GetBoundInstanceID() override { return "RAZEV_Workstation ws1"; }
-    std::string GetFocusedNodeName() override { return KyNarrowString(focused.application); }
-    bool SectionHasUnit(int32_t) override { return true; }
-    void LoadCommandSet(const CAppInfo&) override {}
-    CAppInfo focused;
-};
 
 std::string WheelSetFile(const std::string& name)
 {
@@ -82,7 +72,7 @@ protected:
     ScopedEnvironment settings_{"DODOREZE_HOME", temp_.Path().c_str()};
     NodeTest::ManagerFixture fixture_{CNodeManagerSettings{{}, "", nullptr}};
     CQV2Surface model_;
-    std::shared_ptr<FocusHost> host_ = std::make_shared<FocusHost>();
+    std::shared_ptr<FocusLockHost> host_ = std::make_shared<FocusLockHost>();
     CQV2User user_{{(temp_.Path() / "user").string(), {}, {}}, CQV2User::Environment{}};
     const CAppInfo editor_ = NodeTest::App("ws1", u"Editor", 10, u"e-1");
     const CAppInfo mixer_ = NodeTest::App("ws1", u"Mixer", 11, u"m-1");
