@@ -192,6 +192,13 @@ in_idle_class() {
   (chrt --idle -p 0 "$BASHPID" >/dev/null && "$@")
 }
 
+# in_lower_priority CMD...: runs CMD (a command or a function) at nice 10 of
+# the normal class: it gets the processors that work of priority 0 leaves,
+# and never waits behind the idle class.
+in_lower_priority() {
+  (renice -n 10 -p "$BASHPID" >/dev/null && "$@")
+}
+
 # build_tree DIR [JOBS]: builds everything of a configured tree, with
 # BUILD_JOBS jobs unless told otherwise.
 build_tree() {
