@@ -43,30 +43,35 @@ phase "tests asan" run_unit_stage "$ASAN" 300 || tests_ok=0
 # Peer tests mostly wait on one another's lines, so other work runs beside
 # them. Beside the ASan peer tests the TSan tree builds, in the idle
 # scheduling class (a compiler of that class takes only the processor time
-# the tests leave), and its unit tests then run at a lower priority of the
-# normal class: the unit stage holds no test of the namespace's shared
-# services (the DNS-SD daemon, the display, fixed ports; cmake/RazevFolder.cmake
-# razev_discover_tests), so it cannot disturb another tree's peer tests.
-# Beside the TSan peer tests the optimised tree builds and is installed, and
-# the fuzz targets run, all in the idle class. Node discovery runs at the
-# lowest priority of the normal class (RAZEV_IDLE_CLASS=off), which still
-# comes before every process of the idle class.
+# the tests leave). Its unit tests then run at a lower priority of the
+# normal class, beside whichever peer tests are running: the unit stage
+# holds no test of the namespace's shared services (the DNS-SD daemon, the
+# display, fixed ports; cmake/RazevFolder.cmake razev_discover_tests), so it
+# cannot disturb them. Beside the TSan peer tests the optimised tree builds
+# and is installed, and the fuzz targets run, all in the idle class. Node
+# discovery runs at the lowest priority of the normal class
+# (RAZEV_IDLE_CLASS=off), which still comes before every process of the
+# idle class.
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}:suppressions=$ROOT/scripts/tsan.supp"
-tsan_beside_peers() {
-  phase "build tsan (g++ TSan, -Werror; beside the ASan peer tests)" in_idle_class build_tree "$TSAN" || return 1
-  phase "tests tsan (beside the ASan peer tests)" in_lower_priority run_unit_stage "$TSAN" 600
+TSAN_BUILT=$ROOT/build/tsan-built
+rm -f "$TSAN_BUILT"
+tsan_build_and_unit_tests() {
+  if ! phase "build tsan (g++ TSan, -Werror; beside the ASan peer tests)" in_idle_class build_tree "$TSAN"; then
+    echo failed >"$TSAN_BUILT"
+    return 1
+  fi
+  echo built >"$TSAN_BUILT"
+  phase "tests tsan (beside the peer tests)" in_lower_priority run_unit_stage "$TSAN" 600
 }
-start_job "tsan" "$ROOT/build/tsan.log" tsan_beside_peers
+start_job "tsan" "$ROOT/build/tsan.log" tsan_build_and_unit_tests
 phase "peer tests asan" run_peer_stage "$ASAN" 300 || tests_ok=0
-# The TSan tree counts as built, and its unit tests as passed, only when
-# their phases recorded success, so that a job that ended early leaves
-# what it did not reach failed.
-wait_job "tsan" || true
-tsan_built=1
-phase_passed "build tsan" || tsan_built=0
-tsan_ok=$tsan_built
-phase_passed "tests tsan" || tsan_ok=0
 drop_objects_if_short "$ASAN"
+# The TSan peer tests start once the tree is built, its unit tests still
+# running.
+while [ ! -s "$TSAN_BUILT" ] && kill -0 "${JOB_PIDS[tsan]}" 2>/dev/null; do sleep 1; done
+tsan_built=0
+[ "$(cat "$TSAN_BUILT" 2>/dev/null)" = built ] && tsan_built=1
+tsan_ok=$tsan_built
 
 optimised_beside_peers() {
   local status=0
@@ -84,6 +89,11 @@ start_job "optimised and fuzz" "$ROOT/build/optimised.log" optimised_beside_peer
 if [ $tsan_built -eq 1 ]; then
   phase "peer tests tsan" run_peer_stage "$TSAN" 600 || tsan_ok=0
 fi
+# Each tree counts as built, and each stage as passed, only when its phase
+# recorded success, so that a job that ended early leaves what it did not
+# reach failed.
+wait_job "tsan" || true
+phase_passed "tests tsan" || tsan_ok=0
 wait_job "optimised and fuzz" || true
 optimised_ok=1
 install_ok=1
