@@ -38,7 +38,7 @@ public:
 std::string WheelSetFile(const std::string& name)
 {
     return "<AppSet><ControlBindings><Section ID=\"12\" NAME=\"" + name +
-           "\"><Bank/></Section></ControlBindings></AppSet>";
+           "\"><Bank ID=\"0\"/></Section></ControlBindings></AppSet>";
 }
 
 class QV2UserLocksTest : public ::testing::Test {

@@ -49,12 +49,19 @@ public:
 
     // Writes the whole document ("AppSet" root, "AppSetWide" headers,
     // "ControlBindings" sections, banks and layers); closing the root writes
-    // the file. 0, or kWriteFailed when an exception stopped it.
+    // the file. The set gets a new unique id and is dated: the modified
+    // date, and the creation date when it has none. 0, or kWriteFailed when
+    // an exception stopped it.
     int Serialize(CFileFormat& writer) override;
+    // An element read with the document as parent: a header element's text,
+    // when it has one, replaces that header text; any other is passed over.
+    // 0.
+    int Deserialize(CFileFormat& reader) override;
 
-    // The document read from the file at path; a document of 18 empty
-    // sections when the file is missing, unreadable or malformed; empty
-    // when an exception interrupted the reading (logged).
+    // The document read from the file at path through the command-set
+    // factory; a document of 18 empty sections when the file is missing,
+    // unreadable or malformed; empty when an exception interrupted the
+    // reading (logged).
     static std::shared_ptr<CQVAppSet> LoadAppSet(const tString& application, const std::string& path, bool fromFactory);
 
 private:
