@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <utility>
 
 #include "AppUtilities.h"
 #include "CQV2UserSupport.h"
+#include "platform/KyText.h"
+#include "surfaceapp/config/CConfigFile.h"
 #include "surfaceapp/config/CFileFormatXML.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 
@@ -79,8 +82,16 @@ bool CQV2User::Write(CQVAppSet& set, const std::string& path)
         const size_t slash = path.find_last_of('/');
         if (slash != std::string::npos)
             CreateFolderTree(path.substr(0, slash));
+        if (!set.GetUnreadFile().empty() && set.GetUnreadFile() == path) {
+            const std::string kept = path + CConfigFile::kUnreadableSuffix;
+            std::filesystem::copy_file(path, kept, std::filesystem::copy_options::overwrite_existing);
+            QLS::Log(kTags, "SaveAppSet: appset \"%s\" did not read; it is kept as \"%s\"", path.c_str(), kept.c_str());
+        }
         CFileFormatXML writer(path, CFileFormatXML::Mode::Write, u"AppSet", true);
-        return set.Serialize(writer) == 0;
+        if (set.Serialize(writer) != 0)
+            return false;
+        set.SetUnreadFile({});
+        return true;
     } catch (const std::exception&) {
         QLS::Log(kErrorTags, "SaveAppSet: SaveAppSet Exception while saving appset");
         return false;
@@ -113,5 +124,22 @@ void CQV2User::SaveModifiedAppSets()
         CAppInfo app;
         app.application = set->GetApplicationName();
         SaveAppSetToFolder(folders_.userSets, app);
+    }
+}
+
+void CQV2User::PromptSaveChanges()
+{
+    for (const auto& set : GetLoadedAppSets()) {
+        if (!set->IsModified() || !environment_.alert)
+            continue;
+        const std::string message = "Do you want to save the changes you made to the soft keys for " +
+                                    KyNarrowString(set->GetApplicationName()) + "?";
+        const int answer = environment_.alert("Save soft key changes?", message, {kDontSaveButton, "", kSaveButton});
+        if (answer != kSaveAnswer)
+            continue;
+        KyScopedLock held(KyGlobalAppLock());
+        // A set that could not be written stays modified.
+        if (Write(*set, BuildAppSetPath(set->GetApplicationName(), Folder::UserSets)))
+            set->ClearModified();
     }
 }

@@ -112,6 +112,9 @@ std::shared_ptr<CQVAppSet> CQVAppSet::LoadAppSet(const tString& application, con
     try {
         document->SetFactory(&factory);
         CFileFormatXML reader(path, CFileFormatXML::Mode::Read, u"AppSet", true);
+        if (reader.Result() == CFileFormatXML::ReadResult::Unreadable ||
+            reader.Result() == CFileFormatXML::ReadResult::Malformed)
+            document->SetUnreadFile(path);
         document->SetLoading(true);
         ReadChildren(factory, reader, document);
         document->SetLoading(false);

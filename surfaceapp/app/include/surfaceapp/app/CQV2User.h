@@ -7,6 +7,7 @@
 // lock, which it takes itself (recursive).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -62,7 +63,16 @@ public:
         // node event to every surface group.
         std::function<void()> reactivateFocusedNode;
         std::function<void(int32_t code)> notifyAll;
+        // The application's alert (CAppManager::Alert): title, message and
+        // the three button texts (an empty one hidden); the button pressed.
+        std::function<int(const std::string& title, const std::string& message,
+                          const std::array<std::string, 3>& buttons)>
+            alert;
     };
+    // The buttons of the save question at exit, and the one that saves.
+    static constexpr const char* kDontSaveButton = "Don't Save";
+    static constexpr const char* kSaveButton = "Save";
+    static constexpr int kSaveAnswer = 2;
     static Folders DefaultFolders();
     static Environment DefaultEnvironment();
 
@@ -129,6 +139,10 @@ public:
     // Writes every modified set into the user's folder (the user chose
     // "Save" at exit).
     void SaveModifiedAppSets();
+    // At exit: asks, one alert per modified set in load order, whether to
+    // save it; "Save" writes it into the user's folder, "Don't Save" leaves
+    // it. No alert is shown under the global lock.
+    void PromptSaveChanges();
 
 private:
     // Clears the page-change announcement flag for as long as the outermost
@@ -144,9 +158,17 @@ private:
         CQV2User& user_;
     };
 
-    // The application's file, else "Default.xml" under its name, else an
-    // empty set; empty when the reading was interrupted.
-    std::shared_ptr<CQVAppSet> ReadAppSet(const CAppInfo& app);
+    // The application's file (own then true), else "Default.xml" under its
+    // name, else an empty set; empty when the reading was interrupted.
+    std::shared_ptr<CQVAppSet> ReadAppSet(const CAppInfo& app, bool& own);
+    // Where the empty soft-key sections of the application's own set come
+    // from, in order: its loaded set or factory file, the loaded "Default"
+    // set or the user's "Default.xml", the loaded "Default" set or the
+    // factory's.
+    std::vector<std::shared_ptr<CQVAppSet>> DefaultSources(const tString& application);
+    // The set is written into the user's folder on the worker queue (at
+    // once without one).
+    void PostSaveToUserSets(const CAppInfo& app);
     void LoadAppSet(const CAppInfo& app, int32_t surface, uint32_t flags);
     void ApplyToSurfaces(const std::shared_ptr<CQVAppSet>& set, int32_t surface, uint32_t flags);
     void DetachAppSets(uint32_t flags);
@@ -155,7 +177,8 @@ private:
     // The application's file name in folder, joined with one "/" (the bare
     // name for an empty folder).
     static std::string AppSetPathIn(const std::string& folder, const tString& application);
-    // Writing gives the set a new unique id: it is changed.
+    // Writing gives the set a new unique id: it is changed. A file the set
+    // did not read from is first kept beside it, as <file>.unreadable.
     bool Write(CQVAppSet& set, const std::string& path);
 
     Folders folders_;

@@ -47,6 +47,10 @@ public:
     // "Section" with "ID" and "NAME", holding the banks in order; 0.
     int Serialize(CFileFormat& writer) override;
 
+    // No banks, or no command of layer 0 of any bank that is not null
+    // (layer 1 does not count).
+    bool IsEmpty() const;
+
     // The document that holds the section, kept weakly.
     void SetDocument(const std::shared_ptr<CQVAppSet>& document) { document_ = document; }
     std::shared_ptr<CQVAppSet> GetDocument() const { return document_.lock(); }
