@@ -24,9 +24,11 @@ public:
                                                     const std::shared_ptr<CSerializable>& parent,
                                                     CQVAppSetFactory& factory) = 0;
     };
-    using MakeFunction = std::shared_ptr<CSerializable> (*)(const CXmlAttributeMap& attributes,
-                                                            const std::shared_ptr<CSerializable>& parent,
-                                                            CQVAppSetFactory& factory);
+    // What every maker does: the new object linked into parent, or empty.
+    using MakeSignature = std::shared_ptr<CSerializable>(const CXmlAttributeMap& attributes,
+                                                         const std::shared_ptr<CSerializable>& parent,
+                                                         CQVAppSetFactory& factory);
+    using MakeFunction = MakeSignature*;
     // The maker that is one of the functions below.
     template <MakeFunction F>
     class CMakerOf : public CObjMaker {
@@ -40,26 +42,18 @@ public:
     };
     // "Section" under the document, by its decimal "ID": stored by the
     // document below 18, and the current section in any case.
-    static std::shared_ptr<CSerializable> MakeSection(const CXmlAttributeMap& attributes,
-                                                      const std::shared_ptr<CSerializable>& parent,
-                                                      CQVAppSetFactory& factory);
+    static MakeSignature MakeSection;
     // "Bank" under a section, with an "ID" (its value is not used: a bank's
     // ID is its position).
-    static std::shared_ptr<CSerializable> MakeBank(const CXmlAttributeMap& attributes,
-                                                   const std::shared_ptr<CSerializable>& parent,
-                                                   CQVAppSetFactory& factory);
+    static MakeSignature MakeBank;
     // "Control" with "ID" and "TYPE" under a bank (an entry of its current
     // layer) or a control entry (a sub-entry).
-    static std::shared_ptr<CSerializable> MakeControlEntry(const CXmlAttributeMap& attributes,
-                                                           const std::shared_ptr<CSerializable>& parent,
-                                                           CQVAppSetFactory& factory);
+    static MakeSignature MakeControlEntry;
     // "Command" under a control entry, by "TYPE" ("Key", "Razev",
     // "SectionBank", "QVCommand", "WheelMode"), handed to the entry for the
     // event "ID"; nothing for another parent, a missing "TYPE" or "ID", or
     // another type.
-    static std::shared_ptr<CSerializable> MakeCommand(const CXmlAttributeMap& attributes,
-                                                      const std::shared_ptr<CSerializable>& parent,
-                                                      CQVAppSetFactory& factory);
+    static MakeSignature MakeCommand;
     using CMakeSection = CMakerOf<&MakeSection>;
     using CMakeBank = CMakerOf<&MakeBank>;
     using CMakeControlEntry = CMakerOf<&MakeControlEntry>;

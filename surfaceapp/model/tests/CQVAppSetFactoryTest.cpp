@@ -200,6 +200,26 @@ TEST_F(AppSetFactoryTest, ElementsWhereTheirMakerDoesNotExpectThemMakeNothing)
     EXPECT_EQ(Commands(*knob->GetSubEntry(0), 1).size(), 1u);
 }
 
+TEST_F(AppSetFactoryTest, OnlySectionsWithAShiftedLayerWriteTheirShiftKeys)
+{
+    const std::string shifted = "<Bank ID=\"0\"><ShiftKeys>" + Key("<Command ID=\"1\" TYPE=\"Key\">a</Command>") +
+                                "</ShiftKeys><ShiftAltKeys>" + Key("<Command ID=\"1\" TYPE=\"Key\">b</Command>") +
+                                "</ShiftAltKeys></Bank>";
+    const auto set = Read("<Section ID=\"3\">" + shifted + "</Section><Section ID=\"14\">" + shifted + "</Section>");
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->GetSection(3)->GetBank(0)->GetEntryCount(1), 1) << "read on every section";
+    {
+        CFileFormatXML writer(path_.string(), CFileFormatXML::Mode::Write, u"AppSet", true);
+        ASSERT_EQ(set->Serialize(writer), 0);
+    }
+    const auto read = CQVAppSet::LoadAppSet(u"TestApp", path_.string(), false);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetSection(3)->GetBank(0)->GetEntryCount(1), 0);
+    EXPECT_EQ(read->GetSection(14)->GetBank(0)->GetEntryCount(1), 1);
+    for (const int section : {3, 14})
+        EXPECT_EQ(read->GetSection(section)->GetBank(0)->GetEntryCount(3), 0) << "layer 3 is in use nowhere";
+}
+
 // The element texts of the file, the set's unique id and modified date
 // blanked.
 std::string WithoutWriteMarks(const std::string& text)
