@@ -243,8 +243,9 @@ TEST_F(QV2UserTest, AnOwnSetIsCompletedFromTheDefaultSetsAndSavedUnlessItsFileDi
         EXPECT_EQ(set->GetSection(11)->GetName(), c.numpad);
         const fs::path userFile = fs::path(Folder("user")) / "Editor.xml";
         ASSERT_EQ(posted.size(), c.saved ? 1u : 0u) << "the save is posted, not run";
-        if (std::string(c.ownFolder) == "user")
+        if (std::string(c.ownFolder) == "user") {
             EXPECT_EQ(Contents(userFile), c.own) << "nothing is written before the posted save runs";
+        }
         for (const auto& call : posted)
             call();
         if (!c.saved)

@@ -189,9 +189,11 @@ TEST_F(AppSetFactoryTest, ElementsWhereTheirMakerDoesNotExpectThemMakeNothing)
     ASSERT_EQ(five->GetBankCount(), 2u);
     EXPECT_EQ(five->GetBank(0)->GetId(), 0u);
     EXPECT_EQ(five->GetBank(1)->GetId(), 1u);
-    for (int index = 0; index < CQVAppSet::kSectionCount; ++index)
-        if (index != 5 && index != 1)
+    for (int index = 0; index < CQVAppSet::kSectionCount; ++index) {
+        if (index != 5 && index != 1) {
             EXPECT_EQ(set->GetSection(index)->GetBankCount(), 0u) << index;
+        }
+    }
     const auto knob = set->GetSection(1)->GetBank(0)->GetEntry(0, 0);
     ASSERT_NE(knob, nullptr);
     EXPECT_EQ(set->GetSection(1)->GetBank(0)->GetEntryCount(0), 1) << "the inner control is no entry of the bank";
