@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "CAppsetCommands.h"
 #include "CQV2UserSupport.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CSurfaceLockTable.h"
@@ -60,18 +61,14 @@ std::vector<std::shared_ptr<CQVAppSet>> CQV2User::DefaultSources(const tString& 
 
 void CQV2User::PostSaveToUserSets(const CAppInfo& app)
 {
-    auto save = [this, alive = std::weak_ptr<bool>(alive_), app] {
-        KyScopedLock posted(KyGlobalAppLock());
-        if (!alive.lock())
-            return;
-        if (const auto set = FindLoadedAppSet(app.application))
-            if (Write(*set, BuildAppSetPath(set->GetApplicationName(), Folder::UserSets)))
-                set->ClearModified();
-    };
+    const std::string path = BuildAppSetPath(app.application, Folder::UserSets);
+    if (path.empty())
+        return;
+    auto save = std::make_shared<CSaveAppsetCommand>(*this, app, WithoutExtension(path));
     if (environment_.postToWorker)
         environment_.postToWorker(std::move(save));
     else
-        save();
+        save->Execute();
 }
 
 void CQV2User::LoadAppSet(const CAppInfo& app, int32_t surface, uint32_t flags)

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "AppUtilities.h"
+#include "CAppsetCommands.h"
 #include "CQV2UserSupport.h"
 #include "platform/KyText.h"
 #include "surfaceapp/config/CConfigFile.h"
@@ -22,16 +23,6 @@ void CQV2User::LoadCurrent(int32_t argument)
     const CAppInfo app = environment_.focusedApplication ? environment_.focusedApplication() : CAppInfo{};
     LoadAndApplyAppSet(app.application.empty() ? DefaultRecord() : app, kAllSurfaces,
                        (argument & 1) != 0 ? kLoadPosted : 0);
-}
-
-void CQV2User::PrepareForApplicationChange()
-{
-    DetachAppSets(0);
-}
-
-void CQV2User::LoadForApplication(const CPendingAppFocus& focus, int32_t mode, uint32_t flag)
-{
-    LoadAndApplyAppSet(focus.app, mode, (flag & 1) != 0 ? kLoadPosted : 0);
 }
 
 void CQV2User::AssignNode(const CPendingAppFocus& focus, const std::function<void()>& assign)
@@ -104,12 +95,13 @@ void CQV2User::SaveAppSetToFolder(const std::string& folder, const CAppInfo& app
     const auto set = FindLoadedAppSet(app.application);
     if (!set || !set->IsModified() || folder.empty())
         return;
+    const std::string path = AppSetPathIn(folder, set->GetApplicationName());
+    CSaveAppsetCommand save(*this, app, WithoutExtension(path));
+    save.Execute();
     // A set that could not be written keeps its changes marked, so that
     // they are offered again rather than lost.
-    if (!Write(*set, AppSetPathIn(folder, set->GetApplicationName())))
-        return;
-    set->ClearModified();
-    set->SetFromFactory(false);
+    if (save.Written())
+        set->SetFromFactory(false);
 }
 
 bool CQV2User::HasUnsavedChanges() const
@@ -137,9 +129,11 @@ void CQV2User::PromptSaveChanges()
         const int answer = environment_.alert("Save soft key changes?", message, {kDontSaveButton, "", kSaveButton});
         if (answer != kSaveAnswer)
             continue;
-        KyScopedLock held(KyGlobalAppLock());
-        // A set that could not be written stays modified.
-        if (Write(*set, BuildAppSetPath(set->GetApplicationName(), Folder::UserSets)))
-            set->ClearModified();
+        const std::string path = BuildAppSetPath(set->GetApplicationName(), Folder::UserSets);
+        if (path.empty())
+            continue;
+        CAppInfo named;
+        named.application = set->GetApplicationName();
+        CSaveAppsetCommand(*this, named, WithoutExtension(path)).Execute();
     }
 }

@@ -34,8 +34,8 @@ CQV2User::Environment CQV2User::DefaultEnvironment()
                 registry->GetPersonality(TransportUnitPersonality::kUnitType)))
             transport->ForgetApplication(app);
     };
-    environment.postToWorker = [](std::function<void()> call) {
-        KyWorkQueue::PostToQueue(std::make_shared<KyAutoWorkerCommand>(std::move(call)), nullptr, 0);
+    environment.postToWorker = [](std::shared_ptr<KyWorkQueue::CCommand> command) {
+        KyWorkQueue::PostToQueue(command, nullptr, 0);
     };
     environment.reactivateFocusedNode = [] {
         if (CKyNodeManager* nodes = CKyNodeManager::Instance())

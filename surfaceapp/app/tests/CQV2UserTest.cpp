@@ -18,6 +18,7 @@
 #include "platform/KyText.h"
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/CQV2User.h"
+#include "surfaceapp/app/src/CAppsetCommands.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/runtime/KyAppLock.h"
@@ -230,9 +231,9 @@ TEST_F(QV2UserTest, AnOwnSetIsCompletedFromTheDefaultSetsAndSavedUnlessItsFileDi
         Write(c.ownFolder, "Editor.xml", c.own);
         for (const auto& [folder, name] : c.defaults)
             Write(folder, "Default.xml", NumpadFile(name));
-        std::vector<std::function<void()>> posted;
+        std::vector<KyWorkQueue::CommandPtr> posted;
         CQV2User::Environment environment = Recording();
-        environment.postToWorker = [&posted](std::function<void()> call) { posted.push_back(std::move(call)); };
+        environment.postToWorker = [&posted](KyWorkQueue::CommandPtr command) { posted.push_back(std::move(command)); };
         const auto user = std::make_unique<CQV2User>(
             CQV2User::Folders{Folder("user"), Folder("dynamic"), Folder("factory")}, std::move(environment));
 
@@ -246,8 +247,10 @@ TEST_F(QV2UserTest, AnOwnSetIsCompletedFromTheDefaultSetsAndSavedUnlessItsFileDi
         if (std::string(c.ownFolder) == "user") {
             EXPECT_EQ(Contents(userFile), c.own) << "nothing is written before the posted save runs";
         }
-        for (const auto& call : posted)
-            call();
+        for (const auto& command : posted) {
+            EXPECT_NE(dynamic_cast<CSaveAppsetCommand*>(command.get()), nullptr);
+            command->Execute();
+        }
         if (!c.saved)
             continue;
         const auto reread = CQVAppSet::LoadAppSet(u"Editor", userFile.string(), false);
@@ -322,9 +325,9 @@ TEST_F(QV2UserTest, TheAnnouncementFlagIsClearWhileASetIsPutOnTheUnitsAndSetAfte
 TEST_F(QV2UserTest, APostedLoadRunsLaterAndNotAfterTheManagerWent)
 {
     Write("user", "Editor.xml", AppSetFile("Own"));
-    std::vector<std::function<void()>> posted;
+    std::vector<KyWorkQueue::CommandPtr> posted;
     auto environment = Recording();
-    environment.postToWorker = [&posted](std::function<void()> call) { posted.push_back(std::move(call)); };
+    environment.postToWorker = [&posted](KyWorkQueue::CommandPtr command) { posted.push_back(std::move(command)); };
     auto user = std::make_unique<CQV2User>(CQV2User::Folders{Folder("user"), Folder("dynamic"), Folder("factory")},
                                            std::move(environment));
 
@@ -332,7 +335,8 @@ TEST_F(QV2UserTest, APostedLoadRunsLaterAndNotAfterTheManagerWent)
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(user->FindLoadedAppSet(u"Editor"), nullptr);
     EXPECT_TRUE(events_.empty());
-    posted.front()();
+    EXPECT_NE(dynamic_cast<CLoadAppsetCommand*>(posted.front().get()), nullptr);
+    posted.front()->Execute();
     EXPECT_EQ(keys_->Shown(), u"Own");
     EXPECT_EQ(events_.back(), "restore locks");
 
@@ -340,7 +344,7 @@ TEST_F(QV2UserTest, APostedLoadRunsLaterAndNotAfterTheManagerWent)
     ASSERT_EQ(posted.size(), 2u);
     user.reset();
     events_.clear();
-    posted.back()();
+    posted.back()->Execute();
     EXPECT_TRUE(events_.empty());
     EXPECT_EQ(keys_->Shown(), u"Own");
 }

@@ -17,6 +17,7 @@
 
 #include "platform/TString.h"
 #include "surfaceapp/model/CQVAppSet.h"
+#include "surfaceapp/runtime/KyWorkQueue.h"
 #include "surfaceapp/service/include/CAppInfo.h"
 
 class CQV2User {
@@ -57,8 +58,8 @@ public:
         // The transport unit's personality drops what it keeps for the
         // application.
         std::function<void(const CAppInfo&)> forgetApplication;
-        // Posts a call to the worker queue, run under the global lock.
-        std::function<void(std::function<void()>)> postToWorker;
+        // Posts a command to the worker queue without waiting.
+        std::function<void(std::shared_ptr<KyWorkQueue::CCommand>)> postToWorker;
         // The node manager's share: reactivate the focused node, raise a
         // node event to every surface group.
         std::function<void()> reactivateFocusedNode;
@@ -104,12 +105,11 @@ public:
     // The focus handling's steps.
     // The current application's command set is loaded again (mode -2).
     void LoadCurrent(int32_t argument);
-    // Before the focused application changes: unlocked surfaces let go of
-    // the current set's sections.
-    void PrepareForApplicationChange();
-    // The focused application's set: applied when loaded, else loaded from
-    // "<name>.xml" or "Default.xml"; flag bit 0 posts the load.
-    void LoadForApplication(const CPendingAppFocus& focus, int32_t mode, uint32_t flag);
+    // The sections of the surface tree let go of the current set's
+    // sections: with flag 2 every one, else an unlocked one, and with flag
+    // 1 one locked to the current set's application (before the focused
+    // application changes: 0). Nothing while there is no current set.
+    void DetachAppSets(uint32_t flags);
     // The focused node is assigned through assign (on the worker thread),
     // then the application's set is loaded and the saved locks restored.
     void AssignNode(const CPendingAppFocus& focus, const std::function<void()>& assign);
@@ -171,7 +171,6 @@ private:
     void PostSaveToUserSets(const CAppInfo& app);
     void LoadAppSet(const CAppInfo& app, int32_t surface, uint32_t flags);
     void ApplyToSurfaces(const std::shared_ptr<CQVAppSet>& set, int32_t surface, uint32_t flags);
-    void DetachAppSets(uint32_t flags);
     void ReapplyLockedSurfaces();
     void ReloadAppSet(const CAppInfo& app);
     // The application's file name in folder, joined with one "/" (the bare
@@ -188,7 +187,9 @@ private:
     std::map<int32_t, std::function<void()>> listeners_;
     int32_t nextListener_ = 0;
     int quietDepth_ = 0;
-    // Posted loads run only while it lives.
+    friend class CLoadAppsetCommand;
+    friend class CSaveAppsetCommand;
+    // Posted loads and saves run only while it lives.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
