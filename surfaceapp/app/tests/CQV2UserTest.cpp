@@ -198,7 +198,7 @@ TEST_F(QV2UserTest, AnOwnSetIsCompletedFromTheDefaultSetsAndSavedUnlessItsFileDi
         const char* what;
         const char* ownFolder;
         std::string own;
-        std::vector<std::pair<const char*, const char*>> defaults;  // folder, section 11's name
+        std::vector<std::pair<const char*, const char*>> defaults;  // folder, section 11's name or null
         std::u16string numpad;                                      // section 11's name after the load
         bool saved;
     };
@@ -223,14 +223,17 @@ TEST_F(QV2UserTest, AnOwnSetIsCompletedFromTheDefaultSetsAndSavedUnlessItsFileDi
          u"OwnPad",
          false},
         {"no default holds keys there", "user", AppSetFile("Own"), {}, u"", false},
+        {"a default whose reading failed is passed over", "user", AppSetFile("Own"),
+         {{"user", nullptr}, {"factory", "FactoryPad"}}, u"FactoryPad", true},
         {"a user file that did not read is not completed", "user", truncated, {{"factory", "FactoryPad"}}, u"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(temp_.Path());
         Write(c.ownFolder, "Editor.xml", c.own);
+        // A default without a name is nested too deep to give a document.
         for (const auto& [folder, name] : c.defaults)
-            Write(folder, "Default.xml", NumpadFile(name));
+            Write(folder, "Default.xml", name == nullptr ? TooDeepFile() : NumpadFile(name));
         std::vector<KyWorkQueue::CommandPtr> posted;
         CQV2User::Environment environment = Recording();
         environment.postToWorker = [&posted](KyWorkQueue::CommandPtr command) { posted.push_back(std::move(command)); };
