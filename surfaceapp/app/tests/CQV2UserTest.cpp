@@ -223,8 +223,12 @@ TEST_F(QV2UserTest, AnOwnSetIsCompletedFromTheDefaultSetsAndSavedUnlessItsFileDi
          u"OwnPad",
          false},
         {"no default holds keys there", "user", AppSetFile("Own"), {}, u"", false},
-        {"a default whose reading failed is passed over", "user", AppSetFile("Own"),
-         {{"user", nullptr}, {"factory", "FactoryPad"}}, u"FactoryPad", true},
+        {"a default whose reading failed is passed over",
+         "user",
+         AppSetFile("Own"),
+         {{"user", nullptr}, {"factory", "FactoryPad"}},
+         u"FactoryPad",
+         true},
         {"a user file that did not read is not completed", "user", truncated, {{"factory", "FactoryPad"}}, u"", false},
     };
     for (const Case& c : cases) {
