@@ -65,17 +65,6 @@ void CQVAppSet::SetSection(const std::shared_ptr<CQVAppSetSection>& section)
     }
 }
 
-std::shared_ptr<CQVAppSetSection> CQVAppSet::DetachSection(int index)
-{
-    if (index < 0 || index >= kSectionCount || !sections_[static_cast<size_t>(index)])
-        return nullptr;
-    auto& slot = sections_[static_cast<size_t>(index)];
-    std::shared_ptr<CQVAppSetSection> detached = std::move(slot);
-    slot = std::make_shared<CQVAppSetSection>(static_cast<uint32_t>(index));
-    slot->SetDocument(weak_from_this().lock());
-    return detached;
-}
-
 uint32_t CQVAppSet::GetSectionBank(int index) const
 {
     if (index < 0 || index >= kSectionCount || !sections_[static_cast<size_t>(index)])

@@ -121,16 +121,6 @@ void CQVAppSetSection::RemoveBank(uint64_t bank)
     }
 }
 
-bool CQVAppSetSection::IsEmpty() const
-{
-    bool empty = true;
-    VisitEntries(banks_, 0, [&empty](CQVAppSetControlEntry& entry) {
-        for (int i = 0; i < entry.GetCommandSetCount(); ++i)
-            empty = empty && entry.GetCommandSet(i)->IsNull();
-    });
-    return empty;
-}
-
 void CQVAppSetSection::ShiftBankReferences(uint32_t section, uint64_t removed)
 {
     VisitEntries(banks_, LastLayerForType(static_cast<int32_t>(section)),

@@ -22,6 +22,10 @@ public:
     // that key as their control; an entry beyond the unit's keys keeps what
     // it had. True when every command set's commands resolve.
     bool Bind() override;
+    // "Bank" with "ID" and "SIZE" (the entries of layer 0), holding the
+    // layers in use by a section of the owner's type ("ShiftKeys" only where
+    // the type has a shifted layer), each that holds an entry; 0.
+    int Serialize(CFileFormat& writer) override;
 
 private:
     uint32_t id_ = 0;

@@ -55,8 +55,6 @@ public:
     // in range.
     virtual void RemoveBank(uint64_t bank);
 
-    // No banks, or every command of layer 0 of every bank is null.
-    bool IsEmpty() const;
     // Every section-bank command under this section that selects a bank of
     // section at or after removed selects one bank earlier, never below 0;
     // the layers visited are those section's type uses.
@@ -64,6 +62,16 @@ public:
     // Calls visit for every entry of the layers the section's type uses, bank
     // by bank, layer 0 before layer 1.
     void ForEachControlEntry(const std::function<void(CQVAppSetControlEntry&)>& visit) const;
+
+    // Its element's "NAME", when present, becomes the name (whatever the
+    // element's name); 0.
+    int Deserialize(CFileFormat& reader) override;
+    // "Section" with "ID" and "NAME", holding the banks in order; 0.
+    int Serialize(CFileFormat& writer) override;
+
+    // No banks, or no command of layer 0 of any bank that is not null
+    // (layer 1 does not count).
+    bool IsEmpty() const;
 
     // The document that holds the section, kept weakly.
     void SetDocument(const std::shared_ptr<CQVAppSet>& document) { document_ = document; }
@@ -84,6 +92,8 @@ public:
     static const std::shared_ptr<CQVAppSetSection>& Instance();
 
     CQVNullAppSetSection() : CQVAppSetSection(0xFFFFFFFFu) {}
+    int Serialize(CFileFormat&) override { return 0; }
+    int Deserialize(CFileFormat&) override { return 0; }
     void AddBank(const std::shared_ptr<CQVAppSetBank>&) override {}
     uint64_t GetBankCount() const override { return 0; }
     std::shared_ptr<CQVAppSetBank> GetBank(uint64_t) const override { return nullptr; }
