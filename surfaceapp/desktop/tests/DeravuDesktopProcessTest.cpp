@@ -1,9 +1,11 @@
-// Deravu with its windows, in a process of its own with no unit, beside the
-// simulated workstation of the test's host id, which it binds: offscreen, the main window comes up and the batched
-// meter toggle opens and closes its window; on the shared X display (no window manager, so no notification area) the
-// window shows at start and the window manager's close request on it ends Deravu with exit code 0, at a first
-// start the drawn splash shows until the start-up is complete, and "About Deravu" shows it in about mode, which a
-// click hides.
+// Deravu with its windows, in a process of its own, beside the simulated
+// workstation of the test's host id, which it binds: offscreen, the main
+// window comes up and the batched meter toggle opens and closes its window;
+// on the shared X display (no window manager, so no notification area) the
+// window shows at start and the window manager's close request on it ends
+// Deravu with exit code 0; at a first start, with a simulated control unit,
+// the drawn splash shows until the start-up is complete; and "About Deravu"
+// shows it in about mode, which a click hides.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,7 +25,9 @@
 
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
+#include "surfaceapp/app/tests/LinePeer.h"
 #include "surfaceapp/app/tests/LocalWorkstation.h"
+#include "surfaceapp/app/tests/ProcessUnitMac.h"
 #include "surfaceapp/windows/CDeravuMenus.h"
 
 // Xlib last: its macros (Status, None, Bool) break Qt's and others' headers.
@@ -255,6 +260,7 @@ public:
         return *deravu_;
     }
     const std::string& Name() const { return name_; }
+    const std::filesystem::path& Home() const { return home_.Path(); }
     const DisplayConnection& Display() const { return display_; }
 
 private:
@@ -302,6 +308,14 @@ TEST(DeravuDesktopProcessTest, AtTheFirstStartTheDrawnSplashShowsUntilTheStartup
     ASSERT_TRUE(on.Ready());
     const DisplayConnection& display = on.Display();
     const std::string& displayName = on.Name();
+    // A control unit of the test's own address, there before Deravu, which
+    // takes it into use.
+    const ProcessUnitMac unitMac(0x01);
+    std::ofstream(on.Home() / "Deravu.cfg")
+        << "<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR><MAC_003A" << unitMac.text
+        << ">QV Control Sim (Splash)</MAC_003A" << unitMac.text << "></ORDR></Deravu>";
+    LinePeer unit({"--type", "1", "--name", "Splash", "--mac", unitMac.digits}, {}, RAZEVUNITSIM_PATH);
+    ASSERT_FALSE(unit.Line("\"kind\":\"listening\"").empty());
     DeravuProcess& deravu = on.Start({});
     const auto isSplash = [](const QImage& grabbed) { return grabbed.width() == 685 && grabbed.height() == 240; };
     // Before the main window, the only window of the process is the splash,
@@ -321,6 +335,9 @@ TEST(DeravuDesktopProcessTest, AtTheFirstStartTheDrawnSplashShowsUntilTheStartup
 
     ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
     ASSERT_TRUE(deravu.WaitForLine(kShown, kLineSeconds));
+    EXPECT_TRUE(deravu.WaitForLine("My Surfaces: \"Splash\" MAC:" + unitMac.text + " linked", kLineSeconds));
+    const std::string init = unit.Line("\"label\":\"INIT BITMAP\"");
+    EXPECT_NE(init.find("\"width\":800,\"height\":480"), std::string::npos) << "the unit's screen: " << init;
     const Window main = WaitFor(
         [&] {
             const Window window = display.FindWindow(deravu.Pid(), "Deravu");
