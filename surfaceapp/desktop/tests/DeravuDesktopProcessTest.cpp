@@ -4,8 +4,10 @@
 // on the shared X display (no window manager, so no notification area) the
 // window shows at start and the window manager's close request on it ends
 // Deravu with exit code 0; at a first start, with a simulated control unit,
-// the drawn splash shows until the start-up is complete; and "About Deravu"
-// shows it in about mode, which a click hides.
+// the drawn splash shows until the start-up is complete; and with the
+// simulated application P focused and a control unit, the splash shows
+// while Deravu starts and "About Deravu" shows it in about mode, which a
+// click hides.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "platform/tests/KyTempFolder.h"
+#include "surfaceapp/app/tests/DeravuMixRig.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
 #include "surfaceapp/app/tests/LinePeer.h"
 #include "surfaceapp/app/tests/LocalWorkstation.h"
@@ -349,37 +352,75 @@ TEST(DeravuDesktopProcessTest, AtTheFirstStartTheDrawnSplashShowsUntilTheStartup
     EXPECT_EQ(deravu.WaitForExit(60), 0);
 }
 
-TEST(DeravuDesktopProcessTest, AboutDeravuShowsTheSplashInAboutModeWhichAClickHides)
+// Deravu on the shared X display with the simulated application P focused
+// and a simulated control unit, asked for "About Deravu" once it is up; the
+// splash it showed while it started. The about window hides on a click.
+class DeravuSplashOnDisplayTest : public DeravuMixRig {
+protected:
+    DeravuSplashOnDisplayTest()
+        : DeravuMixRig("Splash", "splashdisplay", 0x02, "1", "QV Control Sim"),
+          displayName_(X11DisplayKit::TestDisplay()),
+          display_(displayName_)
+    {
+        deravuEnvironment_ = {"DISPLAY=" + displayName_, "QT_QPA_PLATFORM=xcb",
+                              DeravuProcess::LeakOptionsWith(LSAN_SUPPRESSIONS)};
+        deravuArgs_ = {"--menu-command", Number(DeravuMenus::kAbout)};
+    }
+    void SetUp() override
+    {
+        ASSERT_FALSE(displayName_.empty()) << "RAZEV_TEST_DISPLAY names no X display (scripts/common.sh ensure_xvfb)";
+        ASSERT_NE(display_.Get(), nullptr);
+        const std::string fixture = FixtureText(
+            "transport.json",
+            {{"\"persistenceId\": \"TransportApp\"", "\"persistenceId\": \"Splash" + std::to_string(getpid()) + "\""},
+             {"\"application\": \"Transport App\"", "\"application\": \"Splash\""}});
+        ASSERT_FALSE(fixture.empty()) << "the transport fixture changed its node";
+        Start(fixture);
+    }
+    // The splash, once drawn with progress on its bar.
+    void WhileStarting() override
+    {
+        splash_ = WaitFor(
+            [&] {
+                const Window window = display_.FindWindow(deravu_->Pid(), "Deravu");
+                return window != 0 ? display_.Grab(window) : QImage();
+            },
+            [](const QImage& grabbed) {
+                return grabbed.width() == 685 && grabbed.height() == 240 && grabbed.pixel(kBarX, kBarY) == kBarGreen;
+            },
+            kStartSeconds);
+    }
+
+    const std::string displayName_;
+    DisplayConnection display_;
+    QImage splash_;
+};
+
+TEST_F(DeravuSplashOnDisplayTest, WithPAndAControlUnitTheSplashShowsAtTheStartAndAboutShowsItsAboutModeUntilAClick)
 {
-    OnDisplay on("deravu-about");
-    ASSERT_TRUE(on.Ready());
-    const DisplayConnection& display = on.Display();
-    const std::string& displayName = on.Name();
-    DeravuProcess& deravu = on.Start({"--menu-command", Number(DeravuMenus::kAbout)});
-    ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
-    ASSERT_TRUE(deravu.WaitForLine(kShown, kLineSeconds));
-    ASSERT_TRUE(deravu.WaitForLine("About Deravu: shown", kLineSeconds));
+    ASSERT_EQ(splash_.size(), QSize(685, 240)) << "no splash window while Deravu started";
+    EXPECT_EQ(splash_.pixel(kBarX, kBarY), kBarGreen) << "the splash showed no progress";
+    const std::filesystem::path folder(SCREENSHOT_FOLDER);
+    EXPECT_TRUE(splash_.save(QString::fromStdString((folder / "SplashWithUnit.png").string()), "PNG"));
 
-    // The about window: the splash's size and texts, drawn (more than the
-    // background), without the progress line and bar.
+    // Up, with the unit's screen set up and P's node attached.
+    const std::string init = unit_->SeenOrLine("\"label\":\"INIT BITMAP\"");
+    EXPECT_NE(init.find("\"width\":800,\"height\":480"), std::string::npos) << "the unit's screen: " << init;
+    ASSERT_TRUE(deravu_->WaitForLine("About Deravu: shown", kLineSeconds));
     const auto isAbout = [&](Window window) {
-        const QImage grabbed = display.Grab(window);
-        return grabbed.width() == 685 && grabbed.height() == 240 && Colours(grabbed, 8) >= 8;
+        const QImage grabbed = display_.Grab(window);
+        return grabbed.width() == 685 && grabbed.height() == 240 && Colours(grabbed, 8) >= 8 &&
+               grabbed.pixel(kBarX, kBarY) != kBarGreen;
     };
-    const Window about = WaitFor([&] { return display.FindWindow(deravu.Pid(), "Deravu", isAbout); },
+    const Window about = WaitFor([&] { return display_.FindWindow(deravu_->Pid(), "Deravu", isAbout); },
                                  [](Window found) { return found != 0; }, kLineSeconds);
-    ASSERT_NE(about, 0u) << "no drawn about window of 685 x 240 on " << displayName;
-    const QImage picture = display.Grab(about);
-    EXPECT_NE(picture.pixel(kBarX, kBarY), kBarGreen) << "the about window shows the bar";
-    const std::filesystem::path screenshot = std::filesystem::path(SCREENSHOT_FOLDER) / "About.png";
-    EXPECT_TRUE(picture.save(QString::fromStdString(screenshot.string()), "PNG")) << screenshot;
+    ASSERT_NE(about, 0u) << "no drawn about window without the bar on " << displayName_;
+    EXPECT_TRUE(display_.Grab(about).save(QString::fromStdString((folder / "About.png").string()), "PNG"));
 
-    display.Click(about, 340, 60);
-    const Window left = WaitFor([&] { return display.FindWindow(deravu.Pid(), "Deravu", isAbout); },
+    display_.Click(about, 340, 60);
+    const Window left = WaitFor([&] { return display_.FindWindow(deravu_->Pid(), "Deravu", isAbout); },
                                 [](Window found) { return found == 0; }, kLineSeconds);
     EXPECT_EQ(left, 0u) << "the click did not hide the about window";
-    ASSERT_EQ(kill(deravu.Pid(), SIGTERM), 0);
-    EXPECT_EQ(deravu.WaitForExit(60), 0);
 }
 
 }  // namespace
