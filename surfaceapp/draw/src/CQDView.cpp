@@ -52,6 +52,9 @@ CQDView::~CQDView()
 
 void CQDView::AttachToWindow(CQDWindow& window, const tDrawRect& frame, uint32_t flags)
 {
+    // The root it replaces forgets the window, which forgets that root.
+    if (CQDView* previous = window.GetRootView(); previous != nullptr && previous != this)
+        previous->DetachFromWindow();
     flags_ = flags;
     window_ = &window;
     parent_ = nullptr;

@@ -164,6 +164,30 @@ TEST_F(ChildListsTest, AChildViewMarksItsOldAndNewFrameWhenMovedAndItsFrameWhenI
         << "what it covered is drawn again";
 }
 
+// A root replaced on its window, and its child view, mark nothing on the
+// window from then on, also once the window is gone.
+TEST(CQDViewReplacedRootTest, AReplacedRootAndItsChildrenNoLongerReachTheWindow)
+{
+    EnsureGuiApplication();
+    auto window = std::make_unique<CQDWindow>();
+    ASSERT_TRUE(window->Create(0, "replaced", {0, 0, 100, 100}, 0));
+    CQDView first;
+    first.AttachToWindow(*window, {0, 0, 100, 100});
+    auto child = std::make_unique<CQDView>();
+    child->CreateIn(first, {10, 10, 20, 20});
+    CQDView second;
+    second.AttachToWindow(*window, {0, 0, 100, 100});
+    window->Draw(CQDWindow::kDrawTick);
+    EXPECT_EQ(first.GetQDWindow(), nullptr);
+    EXPECT_EQ(window->GetRootView(), &second);
+    first.Invalidate();
+    EXPECT_TRUE(window->RenderList().empty());
+    window->Close();
+    window.reset();
+    first.Invalidate();
+    child.reset();  // marks its frame on its parent, which has no window
+}
+
 TEST(CQDGuiObjTest, ViewsAndSubViewsAnswerThroughTheCommonBase)
 {
     Log log;

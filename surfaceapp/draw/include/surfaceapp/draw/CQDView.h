@@ -65,7 +65,8 @@ public:
     uint32_t GetID() const override { return id_; }
     void SetID(uint32_t id) override { id_ = id; }
 
-    // The root view of window, at frame (in the window's picture).
+    // The root view of window, at frame (in the window's picture), in place
+    // of its previous root, which is left without a window.
     void AttachToWindow(CQDWindow& window, const tDrawRect& frame, uint32_t flags = 0);
     // Forgets its window (which goes first).
     void DetachFromWindow() { window_ = nullptr; }
