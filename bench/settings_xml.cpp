@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/FileBytes.h"
 #include "bench/bench_support.h"
 #include "platform/KyLock.h"
 #include "platform/KyText.h"
@@ -35,23 +36,8 @@ constexpr int kSavesPerRound = 40;
 constexpr int kReadsPerRound = 5;
 constexpr std::size_t kDocumentBytes = 1u << 20;
 
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Writes text to temp, syncs it and renames it over target.
-bool RawReplace(const std::string& temp, const std::string& target, const std::string& text)
-{
-    const int file = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (file < 0)
-        return false;
-    const bool written =
-        ::write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(file) == 0;
-    ::close(file);
-    return written && std::rename(temp.c_str(), target.c_str()) == 0;
-}
+using Bench::FileText;
+using Bench::RawReplace;
 
 // A command set's shape: sections of banks of controls with their layers'
 // command sets of commands, until the document is about `bytes` long.

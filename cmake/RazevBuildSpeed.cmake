@@ -34,8 +34,10 @@ set(RAZEV_UNITY_PROGRAM_BATCH 8 CACHE STRING "Sources a batch of a program in a 
 # GoogleMock, which few tests include, stays out, so that a test using it
 # without its include still fails to compile. With g++ a clone of the tree
 # in another folder finds the headers and the objects using them in the
-# compiler cache; with clang it finds none (clang's header holds the build
-# folder's path, and ccache keeps the path on its compile line).
+# compiler cache (the generated header names the tree's own header by its
+# include path, so that it reads the same in every clone); with clang it
+# finds none (clang's header records the absolute paths of the build folder
+# it was made in, and ccache keeps the paths of its -Xclang options).
 option(RAZEV_PCH "Compile the system headers once, as precompiled headers; CI turns it on" OFF)
 
 if(RAZEV_LINKER)
@@ -166,6 +168,8 @@ function(razev_pch_host out kind qt options)
     if(qt)
       target_link_libraries(${host} PRIVATE Qt6::Core)
     endif()
+    # The tree's own headers are named by their include path.
+    target_include_directories(${host} PRIVATE ${PROJECT_SOURCE_DIR})
     list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
     list(TRANSFORM headers APPEND ">")
     target_precompile_headers(${host} PRIVATE ${headers})
@@ -243,7 +247,9 @@ function(razev_pch_target target)
   endif()
   get_target_property(tree_paths ${target} RAZEV_TREE_PATHS)
   if(tree_paths)
-    list(APPEND headers ${PROJECT_SOURCE_DIR}/platform/tests/TreePath.h)
+    # By its include path, not its absolute one: the generated header then
+    # reads the same in every clone of the tree.
+    list(APPEND headers <platform/tests/TreePath.h>)
   endif()
   get_target_property(options ${target} COMPILE_OPTIONS)
   if(NOT options)

@@ -1,12 +1,14 @@
-# razev_folder(NAME <target> [FOLDERS <subfolders>...] [DEPENDS <targets or libs>...] [TEST_DEPENDS ...])
+# razev_folder(NAME <target> [FOLDERS <subfolders>...] [DEPENDS <targets or libs>...] [TEST_DEPENDS ...]
+#              [DAEMON_TESTS <patterns>...])
 #
 # Builds every *.cpp of the calling folder (or of each of its FOLDERS) into
 # the static library <target> and, when tests are on, every tests/*.cpp
 # beside them into <target>_tests, run through CTest. Sources are found by
 # glob so that adding a file needs no edit here. FOLDERS joins folders whose
-# code calls each other both ways into one library.
+# code calls each other both ways into one library. DAEMON_TESTS: see
+# razev_discover_tests.
 function(razev_folder)
-  cmake_parse_arguments(RF "" "NAME" "FOLDERS;DEPENDS;TEST_DEPENDS" ${ARGN})
+  cmake_parse_arguments(RF "" "NAME" "FOLDERS;DEPENDS;TEST_DEPENDS;DAEMON_TESTS" ${ARGN})
   set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
   if(RF_FOLDERS)
     list(TRANSFORM RF_FOLDERS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE dirs)
@@ -40,18 +42,12 @@ function(razev_folder)
       add_executable(${RF_NAME}_tests ${tests})
       target_link_libraries(${RF_NAME}_tests PRIVATE ${RF_NAME} ${RF_TEST_DEPENDS}
                             GTest::gtest_main GTest::gmock)
-      set(filter)
-      if(RAZEV_TSAN AND RAZEV_TSAN_SKIPS)
-        list(JOIN RAZEV_TSAN_SKIPS ":" skipped)
-        set(filter TEST_FILTER "-${skipped}")
-      endif()
-      gtest_discover_tests(${RF_NAME}_tests DISCOVERY_TIMEOUT 120 ${filter}
-                           PROPERTIES TIMEOUT 300)
+      razev_discover_tests(${RF_NAME}_tests "${RF_DAEMON_TESTS}")
     endif()
   endif()
 endfunction()
 
-# razev_library(NAME <target> [DEPENDS <targets or libs>...] [TEST_DEPENDS ...])
+# razev_library(NAME <target> [DEPENDS <targets or libs>...] [TEST_DEPENDS ...] [DAEMON_TESTS <patterns>...])
 #
 # A library with a public face: its headers under include/ (laid out by their
 # include path, include/<folder>/X.h), the only ones other folders include,
@@ -60,7 +56,7 @@ endfunction()
 # <target>_tests, run through CTest; the tests see src/ too, so that they
 # include the private headers as the sources do ("X.h").
 function(razev_library)
-  cmake_parse_arguments(RL "" "NAME" "DEPENDS;TEST_DEPENDS" ${ARGN})
+  cmake_parse_arguments(RL "" "NAME" "DEPENDS;TEST_DEPENDS;DAEMON_TESTS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   add_library(${RL_NAME} STATIC ${sources})
   target_include_directories(${RL_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR})
@@ -74,12 +70,7 @@ function(razev_library)
       target_link_libraries(${RL_NAME}_tests PRIVATE ${RL_NAME} ${RL_TEST_DEPENDS} GTest::gtest_main GTest::gmock)
       # The tests include the private headers too, by their bare names.
       target_include_directories(${RL_NAME}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
-      set(filter)
-      if(RAZEV_TSAN AND RAZEV_TSAN_SKIPS)
-        list(JOIN RAZEV_TSAN_SKIPS ":" skipped)
-        set(filter TEST_FILTER "-${skipped}")
-      endif()
-      gtest_discover_tests(${RL_NAME}_tests DISCOVERY_TIMEOUT 120 ${filter} PROPERTIES TIMEOUT 300)
+      razev_discover_tests(${RL_NAME}_tests "${RL_DAEMON_TESTS}")
     endif()
   endif()
 endfunction()
@@ -180,4 +171,35 @@ function(razev_peer_tests)
     list(APPEND properties COST ${RP_COST})
   endif()
   gtest_discover_tests(${RP_NAME} DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})
+endfunction()
+
+# razev_discover_tests(<target> <patterns>): the tests of <target> for CTest,
+# less the ThreadSanitizer skips in a TSan tree. The tests matching one of
+# <patterns> (GoogleTest filters, such as "NodeDiscovery.*") talk to the
+# test namespace's DNS-SD daemon: they are labelled "peers", as the tests
+# that start peer processes are, so that the test script's unit stage holds
+# no test of the namespace's shared services and can run beside another
+# tree's peer stage.
+function(razev_discover_tests target patterns)
+  set(skipped)
+  if(RAZEV_TSAN AND RAZEV_TSAN_SKIPS)
+    list(JOIN RAZEV_TSAN_SKIPS ":" skipped)
+  endif()
+  set(others ${skipped})
+  if(patterns)
+    list(JOIN patterns ":" daemon)
+    set(filter ${daemon})
+    if(skipped)
+      string(APPEND filter "-${skipped}")
+      string(PREPEND others "${daemon}:")
+    else()
+      set(others ${daemon})
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 TEST_FILTER "${filter}" PROPERTIES TIMEOUT 300 LABELS peers)
+  endif()
+  set(filter)
+  if(others)
+    set(filter TEST_FILTER "-${others}")
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 ${filter} PROPERTIES TIMEOUT 300)
 endfunction()

@@ -192,6 +192,13 @@ in_idle_class() {
   (chrt --idle -p 0 "$BASHPID" >/dev/null && "$@")
 }
 
+# in_lower_priority CMD...: runs CMD (a command or a function) at nice 10 of
+# the normal class: it gets the processors that work of priority 0 leaves,
+# and never waits behind the idle class.
+in_lower_priority() {
+  (renice -n 10 -p "$BASHPID" >/dev/null && "$@")
+}
+
 # build_tree DIR [JOBS]: builds everything of a configured tree, with
 # BUILD_JOBS jobs unless told otherwise.
 build_tree() {
@@ -562,15 +569,17 @@ restart_avahi() {
 # the lowest level, eight tests at once on two processors kept them from
 # confirming a registration in its 5 s, and under SCHED_IDLE they got next
 # to no time at all. Each stage's output is kept in BUILD/ctest-STAGE.log, and the
-# names of the tests that failed in BUILD/failed-tests.txt, so that the end of
-# a long run can name them again (report_failed_tests).
+# names of the tests that failed in BUILD/failed-STAGE.txt, so that the end of
+# a long run can name them again (report_failed_tests). The unit and peer
+# stages of one tree may run at the same time, so that neither reads what
+# CTest keeps of its last run in the tree (Testing/Temporary): each reads
+# its own output.
 PEER_JOBS=${PEER_JOBS:-$((JOBS * 2 < 4 ? JOBS * 2 : 4))}
 # The other tests run UNIT_JOBS at a time (default: JOBS and two more): a
 # good part of them waits on a child process, a socket or a time-out, and
 # at JOBS at once two processors stood half idle.
 UNIT_JOBS=${UNIT_JOBS:-$((JOBS + 2))}
 run_unit_stage() {
-  : >"$1/failed-tests.txt"
   run_stage "$1" unit "$UNIT_JOBS" -LE peers --timeout "$2"
 }
 # A peer test that fails runs once more, on its own: one that then passes
@@ -578,39 +587,44 @@ run_unit_stage() {
 # so that a test whose outcome hangs on timing is seen, without a race
 # between programs ending a run of hundreds of tests.
 run_peer_stage() {
-  local build=$1 kept
-  kept=$(mktemp)
-  cp "$build/failed-tests.txt" "$kept"
+  local build=$1 first pattern
   rm -f "$build/flaky-tests.txt"
-  run_stage "$build" peers "$PEER_JOBS" -L peers --timeout "$2" && { rm -f "$kept"; return 0; }
-  local first
-  first=$(sed 's/^[0-9]*://' "$build/Testing/Temporary/LastTestsFailed.log" 2>/dev/null)
+  run_stage "$build" peers "$PEER_JOBS" -L peers --timeout "$2" && return 0
+  first=$(cat "$build/failed-peers.txt")
+  case $first in "" | "("*) return 1 ;; esac
+  # The names as one anchored pattern, their regular-expression characters
+  # escaped.
+  pattern="^($(sed 's/[][\.^$*+?(){}|]/\\&/g' <<<"$first" | paste -sd '|'))\$"
   log "running the peer tests that failed once more, one at a time"
-  if [ -n "$first" ] && run_stage "$build" peers-again 1 -L peers --rerun-failed --timeout "$2"; then
+  if run_stage "$build" peers-again 1 -L peers -R "$pattern" --timeout "$2"; then
     printf '%s\n' "$first" >"$build/flaky-tests.txt"
     log "passed only when run again (flaky):"
     sed 's/^/  /' "$build/flaky-tests.txt"
-    mv "$kept" "$build/failed-tests.txt"
+    : >"$build/failed-peers.txt"
     return 0
   fi
-  rm -f "$kept"
   return 1
 }
 run_stage() {
   local build=$1 stage=$2 jobs=$3 idle=off
   shift 3
   case $stage in peers*) idle=normal ;; esac
+  : >"$build/failed-$stage.txt"
   in_netns env RAZEV_IDLE_CLASS=$idle ctest --test-dir "$build" -j "$jobs" "$@" --output-on-failure |
-    tee "$build/ctest-$stage.log" || { keep_failed_tests "$build" "$build/failed-tests.txt"; return 1; }
+    tee "$build/ctest-$stage.log" || { failed_tests "$build/ctest-$stage.log" >"$build/failed-$stage.txt"; return 1; }
 }
-keep_failed_tests() {
-  local last=$1/Testing/Temporary/LastTestsFailed.log
-  if [ -s "$last" ]; then cat "$last" >>"$2"; else echo "(ctest failed before naming a test)" >>"$2"; fi
+# failed_tests LOG: the names of the tests that a ctest output lists as
+# failed, one a line.
+failed_tests() {
+  local names
+  names=$(sed -n '/^The following tests FAILED:/,/^[^[:space:]]/s/^[[:space:]]*[0-9]* - \(.*\) ([^)]*)$/\1/p' "$1")
+  if [ -n "$names" ]; then printf '%s\n' "$names"; else echo "(ctest failed before naming a test)"; fi
 }
 # report_failed_tests BUILD LABEL: names again the tests of BUILD that failed.
 report_failed_tests() {
-  local failed=$1/failed-tests.txt
-  [ -s "$failed" ] || return 0
+  local failed
+  failed=$(cat "$1/failed-unit.txt" "$1/failed-peers.txt" 2>/dev/null)
+  [ -n "$failed" ] || return 0
   log "tests that failed $2:"
-  sed 's/^/  /' "$failed"
+  sed 's/^/  /' <<<"$failed"
 }

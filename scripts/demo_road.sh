@@ -5,7 +5,8 @@
 # channel strips) and the simulated workstation (W), which reports P as the
 # application in focus, each in a process of its own. A fader moved on the
 # unit reaches P's strip through Deravu, and a fader P moves comes back to
-# the unit as a motor-fader message. Then the simulated host H
+# the unit as a motor-fader message, a level at the place the units' fader
+# curve gives it. Then the simulated host H
 # (razev_host_sim with the workstation adapter libKivaslink.so loaded, on
 # Session A's channels) takes P's place: a fader moved on the unit reaches
 # H's gain through Deravu. Needs the DNS-SD daemon; run.sh runs it
@@ -93,9 +94,10 @@ wait_line D '100% Startup Complete' 60
 wait_line W '"method":"Bind"' 30
 echo "   Deravu started and bound the workstation"
 
-# P: eight channel strips, each with a fader of 1,024 positions and its
-# touch sensor (primitive 1, two states): a touch reaches only an
-# application whose fader publishes the sensor's table.
+# P: eight channel strips, each with a fader and its touch sensor
+# (primitive 1, two states): a touch reaches only an application whose
+# fader publishes the sensor's table. Strip1's fader has 1,024 positions;
+# the others are levels, 121 steps of 1 dB from -110 dB.
 MIXER=$HOMES/mixer.json
 {
   printf '{"node": {"name": "%s", "persistenceId": "%s", "application": "%s", "type": "Mixer"}, "processors": [' \
@@ -105,7 +107,11 @@ MIXER=$HOMES/mixer.json
     printf '{"id": "strip%d", "name": "Audio %d", "kind": 0, "attributes": {"44": "Audio", "47": %d, "76": 0},' \
       "$i" "$i" $((i - 1))
     printf ' "controls": [{"kind": "fader", "name": "Volume", "id": 6, "layout": [[2, 6]],'
-    printf ' "tables": [{"size": 1024, "interpolate": [0, 1023]},'
+    if [ "$i" = 1 ]; then
+      printf ' "tables": [{"size": 1024, "interpolate": [0, 1023]},'
+    else
+      printf ' "tables": [{"type": "float", "size": 121, "interpolate": [-110, 10], "decimals": 1},'
+    fi
     printf ' {"primitive": 1, "size": 2, "interpolate": [0, 1]}], "confirm": true}]}'
   done
   printf ']}\n'
@@ -156,6 +162,12 @@ SET=$FIELD
 wait_line U '"kind":"recv",.*"type":0,.*"section":0,.*"value":300[,}]' 30
 field "$LINE" t
 echo "   the unit's motor fader 1 moved to 300, $((FIELD - SET)) microseconds after P set it"
+
+echo "== P sets strip2's level to -10 dB (its step 100)"
+ask P setindex strip2 6 0 100
+# 523 of 1023: where the units' fader curve puts -10 dB.
+wait_line U '"kind":"recv",.*"type":0,.*"section":1,.*"value":523[,}]' 30
+echo "   the unit's motor fader 2 moved to 523 of 1023, the fader curve's place of -10 dB"
 
 batch P quit
 oks P

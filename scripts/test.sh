@@ -40,48 +40,67 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 tests_ok=1
 phase "tests asan" run_unit_stage "$ASAN" 300 || tests_ok=0
 
-# The other two trees build beside the ASan peer tests, and the fuzz targets
-# run beside the TSan peer tests, all in the idle scheduling class: peer
-# tests mostly wait on one another's lines, and a compiler or a fuzzer of
-# the idle class takes only the processor time they leave. Node discovery
-# runs at the lowest priority of the normal class (RAZEV_IDLE_CLASS=off),
-# which still comes before every process of the idle class. The two builds
-# run one after the other, each with every compiler job the memory allows.
-build_other_trees() {
+# Peer tests mostly wait on one another's lines, so other work runs beside
+# them. Beside the ASan peer tests the TSan tree builds, in the idle
+# scheduling class (a compiler of that class takes only the processor time
+# the tests leave). Its unit tests then run at a lower priority of the
+# normal class, beside whichever peer tests are running: the unit stage
+# holds no test of the namespace's shared services (the DNS-SD daemon, the
+# display, fixed ports; cmake/RazevFolder.cmake razev_discover_tests), so it
+# cannot disturb them. Beside the TSan peer tests the optimised tree builds
+# and is installed, and the fuzz targets run, all in the idle class. Node
+# discovery runs at the lowest priority of the normal class
+# (RAZEV_IDLE_CLASS=off), which still comes before every process of the
+# idle class.
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}:suppressions=$ROOT/scripts/tsan.supp"
+TSAN_BUILT=$ROOT/build/tsan-built
+rm -f "$TSAN_BUILT"
+tsan_build_and_unit_tests() {
+  if ! phase "build tsan (g++ TSan, -Werror; beside the ASan peer tests)" in_idle_class build_tree "$TSAN"; then
+    echo failed >"$TSAN_BUILT"
+    return 1
+  fi
+  echo built >"$TSAN_BUILT"
+  phase "tests tsan (beside the peer tests)" in_lower_priority run_unit_stage "$TSAN" 600
+}
+start_job "tsan" "$ROOT/build/tsan.log" tsan_build_and_unit_tests
+phase "peer tests asan" run_peer_stage "$ASAN" 300 || tests_ok=0
+drop_objects_if_short "$ASAN"
+# The TSan peer tests start once the tree is built, its unit tests still
+# running.
+while [ ! -s "$TSAN_BUILT" ] && kill -0 "${JOB_PIDS[tsan]}" 2>/dev/null; do sleep 1; done
+tsan_built=0
+[ "$(cat "$TSAN_BUILT" 2>/dev/null)" = built ] && tsan_built=1
+tsan_ok=$tsan_built
+
+optimised_beside_peers() {
   local status=0
-  phase "build tsan (g++ TSan, -Werror; beside the ASan peer tests)" in_idle_class build_tree "$TSAN" || status=1
-  phase "build optimised (g++ -O3 -Werror; beside the ASan peer tests)" in_idle_class build_tree "$OPTIMISED" ||
+  if phase "build optimised (g++ -O3 -Werror; beside the TSan peer tests)" in_idle_class build_tree "$OPTIMISED"; then
+    phase "install check (optimised, examples)" in_idle_class check_install "$OPTIMISED" || status=1
+    drop_objects_if_short "$OPTIMISED"
+  else
+    status=1
+  fi
+  phase "fuzz targets (${FUZZ_SECONDS:-30} s each; beside the TSan peer tests)" in_idle_class run_fuzz_targets "$ASAN" ||
     status=1
   return $status
 }
-start_job "builds" "$ROOT/build/builds.log" build_other_trees
-phase "peer tests asan" run_peer_stage "$ASAN" 300 || tests_ok=0
-tsan_built=1
-optimised_ok=1
-# Each tree counts as built only when its phase recorded success, so that a
-# job that ended before its second phase leaves that tree unbuilt too.
-wait_job "builds" || true
-phase_passed "build tsan" || tsan_built=0
-phase_passed "build optimised" || optimised_ok=0
-tsan_ok=$tsan_built
-drop_objects_if_short "$ASAN"
-install_ok=1
-if [ $optimised_ok -eq 1 ]; then
-  phase "install check (optimised, examples)" check_install "$OPTIMISED" || install_ok=0
-fi
-drop_objects_if_short "$OPTIMISED"
-
-export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}:suppressions=$ROOT/scripts/tsan.supp"
-if [ $tsan_built -eq 1 ]; then
-  phase "tests tsan" run_unit_stage "$TSAN" 600 || tsan_ok=0
-fi
-fuzz_ok=1
-start_job "fuzz" "$ROOT/build/fuzz.log" phase "fuzz targets (${FUZZ_SECONDS:-30} s each; beside the TSan peer tests)" \
-  in_idle_class run_fuzz_targets "$ASAN"
+start_job "optimised and fuzz" "$ROOT/build/optimised.log" optimised_beside_peers
 if [ $tsan_built -eq 1 ]; then
   phase "peer tests tsan" run_peer_stage "$TSAN" 600 || tsan_ok=0
 fi
-wait_job "fuzz" || fuzz_ok=0
+# Each tree counts as built, and each stage as passed, only when its phase
+# recorded success, so that a job that ended early leaves what it did not
+# reach failed.
+wait_job "tsan" || true
+phase_passed "tests tsan" || tsan_ok=0
+wait_job "optimised and fuzz" || true
+optimised_ok=1
+install_ok=1
+fuzz_ok=1
+phase_passed "build optimised" || optimised_ok=0
+[ $optimised_ok -eq 0 ] || phase_passed "install check" || install_ok=0
+phase_passed "fuzz targets" || fuzz_ok=0
 
 [ $tests_ok -eq 1 ] || { log "a test failed (see above)"; report_failed_tests "$ASAN" "(ASan+UBSan)"; }
 if [ $tsan_built -eq 0 ]; then

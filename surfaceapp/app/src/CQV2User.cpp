@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "AppUtilities.h"
+#include "CAppsetCommands.h"
 #include "CQV2UserSupport.h"
 #include "platform/KyProgramFolder.h"
 #include "platform/KySettingsFolder.h"
@@ -91,13 +92,7 @@ void CQV2User::LoadAndApplyAppSet(const CAppInfo& app, int32_t surface, uint32_t
         return;
     }
     if ((flags & kLoadPosted) != 0 && environment_.postToWorker) {
-        // Runs under the global lock, as the destructor does: it finds the
-        // manager alive or not at all.
-        environment_.postToWorker([this, alive = std::weak_ptr<bool>(alive_), app, surface, flags] {
-            KyScopedLock posted(KyGlobalAppLock());
-            if (alive.lock())
-                LoadAppSet(app, surface, flags);
-        });
+        environment_.postToWorker(std::make_shared<CLoadAppsetCommand>(*this, app, flags, surface));
         return;
     }
     LoadAppSet(app, surface, flags);

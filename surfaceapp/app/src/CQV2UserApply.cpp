@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "CAppsetCommands.h"
 #include "CQV2UserSupport.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CSurfaceLockTable.h"
@@ -23,12 +24,13 @@ CQV2User::QuietApply::~QuietApply()
         user_.environment_.setAnnouncing(true);
 }
 
-std::shared_ptr<CQVAppSet> CQV2User::ReadAppSet(const CAppInfo& app)
+std::shared_ptr<CQVAppSet> CQV2User::ReadAppSet(const CAppInfo& app, bool& own)
 {
     bool fromFactory = false;
     std::string path = FindAppSetFile(app.application, fromFactory);
     std::shared_ptr<CQVAppSet> set;
-    if (!path.empty()) {
+    own = !path.empty();
+    if (own) {
         set = CQVAppSet::LoadAppSet(app.application, path, fromFactory);
     } else {
         QLS::Log(kErrorTags, "LoadAppSet: Can't find or read appset \"%s\"",
@@ -46,6 +48,29 @@ std::shared_ptr<CQVAppSet> CQV2User::ReadAppSet(const CAppInfo& app)
     return set;
 }
 
+std::vector<std::shared_ptr<CQVAppSet>> CQV2User::DefaultSources(const tString& application)
+{
+    const auto loadedOr = [this](const tString& name, Folder folder) {
+        if (auto loaded = FindLoadedAppSet(name))
+            return loaded;
+        return CQVAppSet::LoadAppSet(name, BuildAppSetPath(name, folder), folder == Folder::Factory);
+    };
+    return {loadedOr(application, Folder::Factory), loadedOr(kDefaultName, Folder::UserSets),
+            loadedOr(kDefaultName, Folder::Factory)};
+}
+
+void CQV2User::PostSaveToUserSets(const CAppInfo& app)
+{
+    const std::string path = BuildAppSetPath(app.application, Folder::UserSets);
+    if (path.empty())
+        return;
+    auto save = std::make_shared<CSaveAppsetCommand>(*this, app, WithoutExtension(path));
+    if (environment_.postToWorker)
+        environment_.postToWorker(std::move(save));
+    else
+        save->Execute();
+}
+
 void CQV2User::LoadAppSet(const CAppInfo& app, int32_t surface, uint32_t flags)
 {
     KyScopedLock held(KyGlobalAppLock());
@@ -53,11 +78,15 @@ void CQV2User::LoadAppSet(const CAppInfo& app, int32_t surface, uint32_t flags)
         // The flag stays clear from the first read to the last section set,
         // and is set again also when the file did not read.
         const QuietApply quiet(*this);
-        const std::shared_ptr<CQVAppSet> set = ReadAppSet(app);
+        bool own = false;
+        const std::shared_ptr<CQVAppSet> set = ReadAppSet(app, own);
         if (!set)
             return;
         if (std::find(loaded_.begin(), loaded_.end(), set) == loaded_.end())
             loaded_.push_back(set);
+        // A file that did not read is not replaced by a completed empty set.
+        if (own && set->GetUnreadFile().empty() && set->FillEmptySectionsFromDefaults(DefaultSources(app.application)))
+            PostSaveToUserSets(app);
         ApplyAppSet(set, surface, flags);
     }
     if (environment_.notifyAll)

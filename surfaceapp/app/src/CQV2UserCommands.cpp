@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <utility>
 
 #include "AppUtilities.h"
+#include "CAppsetCommands.h"
 #include "CQV2UserSupport.h"
+#include "platform/KyText.h"
+#include "surfaceapp/config/CConfigFile.h"
 #include "surfaceapp/config/CFileFormatXML.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 
@@ -19,16 +23,6 @@ void CQV2User::LoadCurrent(int32_t argument)
     const CAppInfo app = environment_.focusedApplication ? environment_.focusedApplication() : CAppInfo{};
     LoadAndApplyAppSet(app.application.empty() ? DefaultRecord() : app, kAllSurfaces,
                        (argument & 1) != 0 ? kLoadPosted : 0);
-}
-
-void CQV2User::PrepareForApplicationChange()
-{
-    DetachAppSets(0);
-}
-
-void CQV2User::LoadForApplication(const CPendingAppFocus& focus, int32_t mode, uint32_t flag)
-{
-    LoadAndApplyAppSet(focus.app, mode, (flag & 1) != 0 ? kLoadPosted : 0);
 }
 
 void CQV2User::AssignNode(const CPendingAppFocus& focus, const std::function<void()>& assign)
@@ -79,8 +73,16 @@ bool CQV2User::Write(CQVAppSet& set, const std::string& path)
         const size_t slash = path.find_last_of('/');
         if (slash != std::string::npos)
             CreateFolderTree(path.substr(0, slash));
+        if (!set.GetUnreadFile().empty() && set.GetUnreadFile() == path) {
+            const std::string kept = path + CConfigFile::kUnreadableSuffix;
+            std::filesystem::copy_file(path, kept, std::filesystem::copy_options::overwrite_existing);
+            QLS::Log(kTags, "SaveAppSet: appset \"%s\" did not read; it is kept as \"%s\"", path.c_str(), kept.c_str());
+        }
         CFileFormatXML writer(path, CFileFormatXML::Mode::Write, u"AppSet", true);
-        return set.Serialize(writer) == 0;
+        if (set.Serialize(writer) != 0)
+            return false;
+        set.SetUnreadFile({});
+        return true;
     } catch (const std::exception&) {
         QLS::Log(kErrorTags, "SaveAppSet: SaveAppSet Exception while saving appset");
         return false;
@@ -93,12 +95,13 @@ void CQV2User::SaveAppSetToFolder(const std::string& folder, const CAppInfo& app
     const auto set = FindLoadedAppSet(app.application);
     if (!set || !set->IsModified() || folder.empty())
         return;
+    const std::string path = AppSetPathIn(folder, set->GetApplicationName());
+    CSaveAppsetCommand save(*this, app, WithoutExtension(path));
+    save.Execute();
     // A set that could not be written keeps its changes marked, so that
     // they are offered again rather than lost.
-    if (!Write(*set, AppSetPathIn(folder, set->GetApplicationName())))
-        return;
-    set->ClearModified();
-    set->SetFromFactory(false);
+    if (save.Written())
+        set->SetFromFactory(false);
 }
 
 bool CQV2User::HasUnsavedChanges() const
@@ -113,5 +116,24 @@ void CQV2User::SaveModifiedAppSets()
         CAppInfo app;
         app.application = set->GetApplicationName();
         SaveAppSetToFolder(folders_.userSets, app);
+    }
+}
+
+void CQV2User::PromptSaveChanges()
+{
+    for (const auto& set : GetLoadedAppSets()) {
+        if (!set->IsModified() || !environment_.alert)
+            continue;
+        const std::string message = "Do you want to save the changes you made to the soft keys for " +
+                                    KyNarrowString(set->GetApplicationName()) + "?";
+        const int answer = environment_.alert("Save soft key changes?", message, {kDontSaveButton, "", kSaveButton});
+        if (answer != kSaveAnswer)
+            continue;
+        const std::string path = BuildAppSetPath(set->GetApplicationName(), Folder::UserSets);
+        if (path.empty())
+            continue;
+        CAppInfo named;
+        named.application = set->GetApplicationName();
+        CSaveAppsetCommand(*this, named, WithoutExtension(path)).Execute();
     }
 }

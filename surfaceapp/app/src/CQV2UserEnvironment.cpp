@@ -3,6 +3,7 @@
 // transport unit's personality, the worker queue and the node manager.
 #include <memory>
 
+#include "surfaceapp/app/CAppManager.h"
 #include "surfaceapp/app/CQV2User.h"
 #include "surfaceapp/commandsets/CCommandInternal.h"
 #include "surfaceapp/node/CKyNodeManager.h"
@@ -33,8 +34,8 @@ CQV2User::Environment CQV2User::DefaultEnvironment()
                 registry->GetPersonality(TransportUnitPersonality::kUnitType)))
             transport->ForgetApplication(app);
     };
-    environment.postToWorker = [](std::function<void()> call) {
-        KyWorkQueue::PostToQueue(std::make_shared<KyAutoWorkerCommand>(std::move(call)), nullptr, 0);
+    environment.postToWorker = [](std::shared_ptr<KyWorkQueue::CCommand> command) {
+        KyWorkQueue::PostToQueue(command, nullptr, 0);
     };
     environment.reactivateFocusedNode = [] {
         if (CKyNodeManager* nodes = CKyNodeManager::Instance())
@@ -42,5 +43,10 @@ CQV2User::Environment CQV2User::DefaultEnvironment()
                 focused->Activate();
     };
     environment.notifyAll = [](int32_t code) { CKyNodeManager::NotifyIfPresent(-1, code, 0, 0); };
+    environment.alert = [](const std::string& title, const std::string& message,
+                           const std::array<std::string, 3>& buttons) {
+        CAppManager* manager = CAppManager::Instance();
+        return manager != nullptr ? manager->Alert(title, message, "", buttons, nullptr, "", 0) : 0;
+    };
     return environment;
 }

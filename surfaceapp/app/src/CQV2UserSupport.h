@@ -38,4 +38,12 @@ inline bool Readable(const std::string& path)
     return !path.empty() && std::filesystem::is_regular_file(path, ignored) && std::ifstream(path).good();
 }
 
+// A command-set file's path without its ".xml".
+inline std::string WithoutExtension(const std::string& path)
+{
+    const size_t dot =
+        path.size() >= 4 && path.compare(path.size() - 4, 4, ".xml") == 0 ? path.size() - 4 : path.size();
+    return path.substr(0, dot);
+}
+
 }  // namespace QV2UserSupport

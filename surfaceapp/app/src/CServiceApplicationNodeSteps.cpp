@@ -15,7 +15,7 @@ void CServiceApplication::ApplicationChanging()
 {
     KyScopedLock held(KyGlobalAppLock());
     if (CQV2User* user = CQV2UserList::Current())
-        user->PrepareForApplicationChange();
+        user->DetachAppSets(0);
 }
 
 void CServiceApplication::ReloadCommandSet(int32_t argument)
@@ -44,7 +44,7 @@ void CServiceApplication::LoadApplicationCommandSet(const CPendingAppFocus& focu
     if (CKyNodeManager* manager = CKyNodeManager::Instance())
         manager->DeactivateFocusedNode();
     if (CQV2User* user = CQV2UserList::Current())
-        user->LoadForApplication(focus, QVApplication::kLoadForApplication, 0);
+        user->LoadAndApplyAppSet(focus.app, QVApplication::kLoadForApplication, 0);
 }
 
 void CServiceApplication::NotifyAllSurfaces(int32_t code)

@@ -38,7 +38,7 @@ public:
 std::string WheelSetFile(const std::string& name)
 {
     return "<AppSet><ControlBindings><Section ID=\"12\" NAME=\"" + name +
-           "\"><Bank/></Section></ControlBindings></AppSet>";
+           "\"><Bank ID=\"0\"/></Section></ControlBindings></AppSet>";
 }
 
 class QV2UserLocksTest : public ::testing::Test {
@@ -111,6 +111,30 @@ TEST_F(QV2UserLocksTest, ALockedSectionKeepsItsApplicationsSetAndGetsItBackAfter
     fixture_.OnWorker([&] { user_.ReapplyAppSets(); });
     EXPECT_EQ(Wheel(), u"Editor");
     EXPECT_EQ(user_.GetCurrentAppSet(), user_.FindLoadedAppSet(u"Mixer")) << "the current set stays the focused one";
+}
+
+TEST_F(QV2UserLocksTest, WithFlag16ALockedSectionTakesOnlyTheSetOfItsLocksApplication)
+{
+    Focus(editor_);
+    Load(editor_);
+    int32_t locked = -1;
+    fixture_.OnWorker([&] { locked = CSurfaceLockTable::Get().Lock(kWheelGroup, 0); });
+    ASSERT_EQ(locked, 0);
+    Focus(mixer_);
+    Load(mixer_);
+    const auto editor = user_.FindLoadedAppSet(u"Editor");
+    const auto mixer = user_.FindLoadedAppSet(u"Mixer");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(mixer, nullptr);
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        model_.GetSection(kWheelGroup)->SetAppSetSection(nullptr, 0);
+    }
+
+    fixture_.OnWorker([&] { user_.ApplyAppSet(mixer, CQV2User::kAllSurfaces, CQV2User::kLockedWhenNamed); });
+    EXPECT_EQ(Wheel(), u"(none)") << "the lock names another application";
+    fixture_.OnWorker([&] { user_.ApplyAppSet(editor, CQV2User::kAllSurfaces, CQV2User::kLockedWhenNamed); });
+    EXPECT_EQ(Wheel(), u"Editor");
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 // of the units, the saving of changed sets, and names from the network that
 // must not lead out of the folders.
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "platform/KyText.h"
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/CQV2User.h"
+#include "surfaceapp/app/src/CAppsetCommands.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/runtime/KyAppLock.h"
@@ -174,6 +177,125 @@ TEST_F(QV2UserTest, AnApplicationsSetComesFromItsOwnFileElseDefaultElseIsEmpty)
     }
 }
 
+// A file of one numeric-pad key whose press types "a", in a section named name.
+std::string NumpadFile(const std::string& name)
+{
+    return "<AppSet><ControlBindings><Section ID=\"11\" NAME=\"" + name +
+           "\"><Bank ID=\"0\"><NormalKeys><Control ID=\"NumpadSoftKey1\" TYPE=\"SmartSwitch\"><CommandSet>"
+           "<Command ID=\"1\" TYPE=\"Key\">a</Command></CommandSet></Control></NormalKeys></Bank></Section>"
+           "</ControlBindings></AppSet>";
+}
+
+std::string Contents(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(QV2UserTest, AnOwnSetIsCompletedFromTheDefaultSetsAndSavedUnlessItsFileDidNotRead)
+{
+    struct Case {
+        const char* what;
+        const char* ownFolder;
+        std::string own;
+        std::vector<std::pair<const char*, const char*>> defaults;  // folder, section 11's name or null
+        std::u16string numpad;                                      // section 11's name after the load
+        bool saved;
+    };
+    const std::string truncated = AppSetFile("Own").substr(0, 60);
+    const Case cases[] = {
+        {"factory file, the factory default fills",
+         "factory",
+         AppSetFile("Own"),
+         {{"factory", "FactoryPad"}},
+         u"FactoryPad",
+         true},
+        {"the user's default before the factory's",
+         "user",
+         AppSetFile("Own"),
+         {{"user", "UserPad"}, {"factory", "FactoryPad"}},
+         u"UserPad",
+         true},
+        {"a set with its own pad keeps it",
+         "user",
+         NumpadFile("OwnPad"),
+         {{"factory", "FactoryPad"}},
+         u"OwnPad",
+         false},
+        {"no default holds keys there", "user", AppSetFile("Own"), {}, u"", false},
+        {"a default whose reading failed is passed over",
+         "user",
+         AppSetFile("Own"),
+         {{"user", nullptr}, {"factory", "FactoryPad"}},
+         u"FactoryPad",
+         true},
+        {"a user file that did not read is not completed", "user", truncated, {{"factory", "FactoryPad"}}, u"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(temp_.Path());
+        Write(c.ownFolder, "Editor.xml", c.own);
+        // A default without a name is nested too deep to give a document.
+        for (const auto& [folder, name] : c.defaults)
+            Write(folder, "Default.xml", name == nullptr ? TooDeepFile() : NumpadFile(name));
+        std::vector<KyWorkQueue::CommandPtr> posted;
+        CQV2User::Environment environment = Recording();
+        environment.postToWorker = [&posted](KyWorkQueue::CommandPtr command) { posted.push_back(std::move(command)); };
+        const auto user = std::make_unique<CQV2User>(
+            CQV2User::Folders{Folder("user"), Folder("dynamic"), Folder("factory")}, std::move(environment));
+
+        user->LoadAndApplyAppSet(App(u"Editor"), CQV2User::kAllSurfaces, 0);
+
+        const auto set = user->FindLoadedAppSet(u"Editor");
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->GetSection(11)->GetName(), c.numpad);
+        const fs::path userFile = fs::path(Folder("user")) / "Editor.xml";
+        ASSERT_EQ(posted.size(), c.saved ? 1u : 0u) << "the save is posted, not run";
+        if (std::string(c.ownFolder) == "user") {
+            EXPECT_EQ(Contents(userFile), c.own) << "nothing is written before the posted save runs";
+        }
+        for (const auto& command : posted) {
+            EXPECT_NE(dynamic_cast<CSaveAppsetCommand*>(command.get()), nullptr);
+            command->Execute();
+        }
+        if (!c.saved)
+            continue;
+        const auto reread = CQVAppSet::LoadAppSet(u"Editor", userFile.string(), false);
+        ASSERT_NE(reread, nullptr);
+        EXPECT_EQ(reread->GetSection(11)->GetName(), c.numpad);
+        EXPECT_EQ(reread->GetSection(kSoftKeyType)->GetName(), u"Own");
+        EXPECT_FALSE(set->IsModified());
+    }
+}
+
+TEST_F(QV2UserTest, AUserFileThatDidNotReadIsKeptBesideTheFirstSaveOverIt)
+{
+    const std::string truncated = AppSetFile("Own").substr(0, 60);
+    Write("user", "Editor.xml", truncated);
+    const auto user = MakeUser();
+    user->LoadAndApplyAppSet(App(u"Editor"), CQV2User::kAllSurfaces, 0);
+    const auto set = user->FindLoadedAppSet(u"Editor");
+    ASSERT_NE(set, nullptr);
+    const fs::path userFile = fs::path(Folder("user")) / "Editor.xml";
+    EXPECT_EQ(Contents(userFile), truncated);
+
+    set->GetSection(3)->AddBank(std::make_shared<CQVAppSetBank>());
+    set->MarkModified();
+    user->SaveAppSetToFolder(Folder("user"), App(u"Editor"));
+
+    EXPECT_EQ(Contents(fs::path(userFile.string() + ".unreadable")), truncated);
+    const auto reread = CQVAppSet::LoadAppSet(u"Editor", userFile.string(), false);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_TRUE(reread->GetUnreadFile().empty()) << "the save wrote a file that reads";
+    EXPECT_EQ(reread->GetSection(3)->GetBankCount(), 1u);
+
+    // Kept once: a later save of the read set leaves the kept file alone.
+    fs::remove(userFile.string() + ".unreadable");
+    set->MarkModified();
+    user->SaveAppSetToFolder(Folder("user"), App(u"Editor"));
+    EXPECT_FALSE(fs::exists(userFile.string() + ".unreadable"));
+}
+
 TEST_F(QV2UserTest, TheAnnouncementFlagIsClearWhileASetIsPutOnTheUnitsAndSetAfterEvenWhenTheFileFails)
 {
     struct Case {
@@ -210,9 +332,9 @@ TEST_F(QV2UserTest, TheAnnouncementFlagIsClearWhileASetIsPutOnTheUnitsAndSetAfte
 TEST_F(QV2UserTest, APostedLoadRunsLaterAndNotAfterTheManagerWent)
 {
     Write("user", "Editor.xml", AppSetFile("Own"));
-    std::vector<std::function<void()>> posted;
+    std::vector<KyWorkQueue::CommandPtr> posted;
     auto environment = Recording();
-    environment.postToWorker = [&posted](std::function<void()> call) { posted.push_back(std::move(call)); };
+    environment.postToWorker = [&posted](KyWorkQueue::CommandPtr command) { posted.push_back(std::move(command)); };
     auto user = std::make_unique<CQV2User>(CQV2User::Folders{Folder("user"), Folder("dynamic"), Folder("factory")},
                                            std::move(environment));
 
@@ -220,7 +342,8 @@ TEST_F(QV2UserTest, APostedLoadRunsLaterAndNotAfterTheManagerWent)
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(user->FindLoadedAppSet(u"Editor"), nullptr);
     EXPECT_TRUE(events_.empty());
-    posted.front()();
+    EXPECT_NE(dynamic_cast<CLoadAppsetCommand*>(posted.front().get()), nullptr);
+    posted.front()->Execute();
     EXPECT_EQ(keys_->Shown(), u"Own");
     EXPECT_EQ(events_.back(), "restore locks");
 
@@ -228,7 +351,7 @@ TEST_F(QV2UserTest, APostedLoadRunsLaterAndNotAfterTheManagerWent)
     ASSERT_EQ(posted.size(), 2u);
     user.reset();
     events_.clear();
-    posted.back()();
+    posted.back()->Execute();
     EXPECT_TRUE(events_.empty());
     EXPECT_EQ(keys_->Shown(), u"Own");
 }
@@ -374,6 +497,58 @@ TEST_F(QV2UserTest, SavingWritesOnlyChangedSetsIntoTheUsersFolderAndReadsBack)
 
 // A set that cannot be written (its folder cannot be made: a file stands
 // there) keeps its changes marked, to be offered again.
+TEST_F(QV2UserTest, AtExitEachModifiedSetIsOfferedForSavingAndOnlySaveWrites)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::u16string> modified;  // of the loaded Editor, Mixer, Player
+        int answer;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {"Save writes and clears the mark", {u"Mixer"}, CQV2User::kSaveAnswer, {"Mixer.xml"}},
+        {"Don't Save writes nothing", {u"Mixer"}, 0, {}},
+        {"two modified sets, two questions",
+         {u"Editor", u"Player"},
+         CQV2User::kSaveAnswer,
+         {"Editor.xml", "Player.xml"}},
+        {"nothing modified, nothing asked", {}, CQV2User::kSaveAnswer, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(temp_.Path());
+        std::vector<std::string> asked;
+        CQV2User::Environment environment = Recording();
+        environment.alert = [&](const std::string& title, const std::string& message,
+                                const std::array<std::string, 3>& buttons) {
+            asked.push_back(title + "|" + message + "|" + buttons[0] + "|" + buttons[1] + "|" + buttons[2]);
+            return c.answer;
+        };
+        const auto user = std::make_unique<CQV2User>(
+            CQV2User::Folders{Folder("user"), Folder("dynamic"), Folder("factory")}, std::move(environment));
+        for (const char16_t* name : {u"Editor", u"Mixer", u"Player"})
+            user->LoadAndApplyAppSet(App(name), CQV2User::kAllSurfaces, 0);
+        for (const auto& name : c.modified)
+            user->FindLoadedAppSet(name)->MarkModified();
+
+        user->PromptSaveChanges();
+
+        std::vector<std::string> expected;
+        for (const auto& name : c.modified)
+            expected.push_back("Save soft key changes?|Do you want to save the changes you made to the soft keys for " +
+                               KyNarrowString(name) + "?|Don't Save||Save");
+        EXPECT_EQ(asked, expected);
+        std::vector<std::string> written;
+        if (fs::exists(Folder("user")))
+            for (const auto& file : fs::directory_iterator(Folder("user")))
+                written.push_back(file.path().filename().string());
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(written, c.written);
+        for (const auto& name : c.modified)
+            EXPECT_EQ(user->FindLoadedAppSet(name)->IsModified(), c.answer != CQV2User::kSaveAnswer);
+    }
+}
+
 TEST_F(QV2UserTest, ASetThatCannotBeWrittenStaysModified)
 {
     std::ofstream(temp_.Path() / "user") << "a file where the folder should be";

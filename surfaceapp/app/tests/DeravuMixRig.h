@@ -103,8 +103,9 @@ protected:
     {
         // Only this test's units are taken into use: other programs of the
         // namespace may announce units of their own.
-        StartDeravu("<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR><MAC_003A" + unitMac_.text + ">" +
-                    model_ + " (" + name_ + ")</MAC_003A" + unitMac_.text + ">" + moreOrder + "</ORDR></Deravu>");
+        StartDeravu("<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces>" + GeneralSettings() +
+                    "</Gen><ORDR><MAC_003A" + unitMac_.text + ">" + model_ + " (" + name_ + ")</MAC_003A" +
+                    unitMac_.text + ">" + moreOrder + "</ORDR></Deravu>");
         if (HasFatalFailure())
             return;
 
@@ -250,6 +251,8 @@ protected:
     // What the test does while Deravu starts, before its start-up is
     // complete.
     virtual void WhileStarting() {}
+    // Further entries of Deravu's "Gen" settings (XML elements).
+    virtual std::string GeneralSettings() const { return {}; }
     // What the test does to the unit before Deravu finds it.
     virtual void BeforeLink() {}
     // What the test does to P before it has the focus.

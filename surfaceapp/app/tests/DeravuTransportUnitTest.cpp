@@ -245,7 +245,9 @@ TEST_F(DeravuTransportUnitTest, TheFootSwitchWorksTheFocusedApplicationsTranspor
 // binds two keys of the pad: "NumpadSoftKey3" (control 9) types LCTL "ab",
 // "NumpadSoftKey4" (control 4) switches P's "Play". The keystrokes reach
 // the bound workstation as one sequence of six records; a press of the
-// other key switches "Play" on.
+// other key switches "Play" on. Focus on P2, an application without a file
+// or a node, puts "Default.xml" of the dynamic folder on the pad, whose
+// "NumpadSoftKey3" types "c".
 TEST_F(DeravuTransportUnitTest, ACommandSetsKeysTypeOnTheWorkstationAndSwitchTheApplication)
 {
     constexpr int kTypingKey = 9;
@@ -260,6 +262,12 @@ TEST_F(DeravuTransportUnitTest, ACommandSetsKeysTypeOnTheWorkstationAndSwitchThe
         << R"(<Command ID="1" TYPE="Key" LCTL="ON">ab</Command></CommandSet></Control>)"
         << R"(<Control ID="NumpadSoftKey4" TYPE="SmartSwitch"><CommandSet TYPE="SmartSwitch">)"
         << R"(<Command ID="1" TYPE="Razev">*/softkeys/Play</Command></CommandSet></Control>)"
+        << R"(</NormalKeys></Bank></Section></ControlBindings></AppSet>)";
+    std::filesystem::create_directories(home_.Path() / "DYN_APPSETS");
+    std::ofstream(home_.Path() / "DYN_APPSETS" / "Default.xml")
+        << R"(<AppSet><ControlBindings><Section ID="11" NAME="Numpad"><Bank ID="0"><NormalKeys>)"
+        << R"(<Control ID="NumpadSoftKey3" TYPE="SmartSwitch"><CommandSet>)"
+        << R"(<Command ID="1" TYPE="Key">c</Command></CommandSet></Control>)"
         << R"(</NormalKeys></Bank></Section></ControlBindings></AppSet>)";
 
     TransportUnit unit("Deck", 0);
@@ -298,6 +306,19 @@ TEST_F(DeravuTransportUnitTest, ACommandSetsKeysTypeOnTheWorkstationAndSwitchThe
     ASSERT_TRUE(Succeeded(workstation_->Command("help")));
     EXPECT_EQ(workstation_->Seen("\"method\":\"InjectKeySequence\",\"number\":1,\"keys\":[{\"vk\":105").size(), 0u)
         << "the typing key reached the workstation as a pad key";
+
+    const std::string host = KyNarrowString(KyGetHostName());
+    ASSERT_TRUE(Succeeded(workstation_->Command("focus " + host + " P2 " + std::to_string(getpid()))));
+    // The default set is applied some time after the focus report.
+    const std::string typedC = R"("keys":[{"vk":67,"flags":0,"extra":0},{"vk":67,"flags":2,"extra":0}])";
+    bool defaultTyped = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
+    while (!defaultTyped && std::chrono::steady_clock::now() < until) {
+        ASSERT_TRUE(unit.Sends(Key(kPadSection, kTypingKey, true)));
+        ASSERT_TRUE(unit.Sends(Key(kPadSection, kTypingKey, false)));
+        defaultTyped = !workstation_->Line(typedC, 1000).empty();
+    }
+    EXPECT_TRUE(defaultTyped) << "P2's pad key never typed the default set's key";
 }
 
 }  // namespace

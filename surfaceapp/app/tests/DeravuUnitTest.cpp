@@ -99,9 +99,14 @@ void TakeOnlyThisUnit(const KyTempFolder& home)
 bool AnnouncedHeld()
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
-    while (std::chrono::steady_clock::now() < deadline) {
+    for (auto now = std::chrono::steady_clock::now(); now < deadline; now = std::chrono::steady_clock::now()) {
+        // A resolve the daemon never answers would hold the browser for
+        // good: each one ends with the time left.
+        const long long left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+        const std::string command = "timeout -k 1 " + std::to_string(left / 1000.0) +
+                                    " avahi-browse -r -p -t -k _RazevProxyDevice._tcp 2>/dev/null";
         std::string seen;
-        if (FILE* browse = popen("avahi-browse -r -p -t -k _RazevProxyDevice._tcp 2>/dev/null", "r")) {
+        if (FILE* browse = popen(command.c_str(), "r")) {
             char buffer[4096];
             for (size_t n; (n = fread(buffer, 1, sizeof buffer, browse)) > 0;)
                 seen.append(buffer, n);

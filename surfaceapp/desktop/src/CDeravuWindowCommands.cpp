@@ -13,7 +13,6 @@
 #include "surfaceapp/model/CFaderSweep.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/runtime/CMainLoop.h"
-#include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/windows/CQDWindowWidget.h"
 
 namespace {
@@ -64,18 +63,12 @@ void CDeravuWindowCommands::ReloadCurrentAppSet()
     manager_.ReloadCurrentAppSet();
 }
 
-bool CDeravuWindowCommands::HasUnsavedSoftKeyChanges()
+void CDeravuWindowCommands::PromptSaveChanges()
 {
-    KyScopedLock held(KyGlobalAppLock());
-    const CQV2User* user = CQV2UserList::Current();
-    return user != nullptr && user->HasUnsavedChanges();
-}
-
-void CDeravuWindowCommands::SaveSoftKeyChanges()
-{
-    KyScopedLock held(KyGlobalAppLock());
+    // The manager lives until the shut-down that follows; its alerts are
+    // not shown under the global lock.
     if (CQV2User* user = CQV2UserList::Current())
-        user->SaveModifiedAppSets();
+        user->PromptSaveChanges();
 }
 
 void CDeravuWindowCommands::ToggleBatchedMeterWindow()

@@ -41,10 +41,8 @@ public:
     // xdg-open with the setting "SupportWebAddress" of the key "Deravu";
     // nothing (logged) while the setting is empty.
     void OpenSupportPage() override;
-    // Whether a loaded command set holds soft-key changes not yet saved;
-    // saving writes each such set into the user's folder.
-    bool HasUnsavedSoftKeyChanges() override;
-    void SaveSoftKeyChanges() override;
+    // The command-set manager asks, per changed set, whether to save it.
+    void PromptSaveChanges() override;
     // Ends the main loop with exit code 0; the application object's
     // shut-down follows.
     void Shutdown() override;

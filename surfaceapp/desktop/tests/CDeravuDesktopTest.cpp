@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <atomic>
@@ -48,7 +49,6 @@ protected:
     {
         CDeravuDlg::Options options;
         options.trayAvailable = false;
-        options.asker = [](const std::string&) { return false; };
         return options;
     }
 
@@ -159,40 +159,6 @@ TEST_F(CDeravuDesktopTest, ExitEndsTheMainLoopWithCodeZero)
     EXPECT_TRUE(desktop.Window().Presenter().IsExiting());
 }
 
-// "Exit" asks whether to save the changed soft keys before the shut-down;
-// "Save" writes the changed command set into the user's folder, "Don't
-// Save" writes nothing.
-TEST_F(CDeravuDesktopTest, ExitOffersToSaveChangedSoftKeysBeforeTheShutDown)
-{
-    for (const bool save : {true, false}) {
-        SCOPED_TRACE(save ? "Save" : "Don't Save");
-        KyTempFolder folders("desktop-appsets-");
-        const std::string userSets = (folders.Path() / "user").string();
-        CQV2UserList::SetCurrent(std::make_unique<CQV2User>(
-            CQV2User::Folders{userSets, (folders.Path() / "dynamic").string(), (folders.Path() / "factory").string()},
-            CQV2User::Environment{}));
-        CAppInfo editor;
-        editor.application = u"Editor";
-        CQV2UserList::Current()->LoadAndApplyAppSet(editor, CQV2User::kAllSurfaces, 0);
-        CQV2UserList::Current()->FindLoadedAppSet(u"Editor")->MarkModified();
-
-        CDeravuDlg::Options options = NoTray();
-        std::vector<std::string> asked;
-        options.asker = [&](const std::string& question) {
-            asked.push_back(question);
-            return save;
-        };
-        CDeravuDesktop desktop(manager_, loop_, options);
-        desktop.RunMenuCommands({DeravuMenus::kExit});
-        EXPECT_EQ(loop_.Run([] {}), 0);
-
-        EXPECT_EQ(asked, (std::vector<std::string>{DeravuMenus::kSaveSoftKeysQuestion}));
-        EXPECT_EQ(std::filesystem::exists(folders.Path() / "user" / "Editor.xml"), save);
-        EXPECT_EQ(CQV2UserList::Current()->HasUnsavedChanges(), !save);
-        CQV2UserList::Clear();
-    }
-}
-
 TEST_F(CDeravuDesktopTest, IndicatorWindowFollowsTheFiltersRemoteModeUntilTheDesktopGoes)
 {
     CRemoteInjectionIndicator& indicator = manager_.RemoteInjectionIndicator();
@@ -264,6 +230,53 @@ TEST_F(CDeravuDesktopTest, AlertIsAModalDialogAnsweringTheButtonThatClosedIt)
     EXPECT_EQ(pressed, (std::vector<int>{0, 2}));
     EXPECT_EQ(shown, (std::vector<bool>{true, false, true}));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// "Exit" offers each changed command set in the manager's alert dialog
+// before the shut-down: "Save" writes that set into the user's folder,
+// "Don't Save" writes nothing and leaves it changed.
+TEST_F(CDeravuDesktopTest, ExitOffersEachChangedSetInAnAlertBeforeTheShutDown)
+{
+    SetMainThreadId();
+    manager_.SetAlertView(&ShowAlertDialog);
+    KyTempFolder folders("desktop-appsets-");
+    CQV2User::Environment environment;
+    environment.alert = CQV2User::DefaultEnvironment().alert;
+    CQV2UserList::SetCurrent(std::make_unique<CQV2User>(
+        CQV2User::Folders{(folders.Path() / "user").string(), (folders.Path() / "dynamic").string(),
+                          (folders.Path() / "factory").string()},
+        std::move(environment)));
+    for (const char16_t* name : {u"Editor", u"Mixer"}) {
+        CAppInfo app;
+        app.application = name;
+        CQV2UserList::Current()->LoadAndApplyAppSet(app, CQV2User::kAllSurfaces, 0);
+        CQV2UserList::Current()->FindLoadedAppSet(name)->MarkModified();
+    }
+
+    std::vector<std::string> messages;
+    WhileAlertIsUp([&](CAlertDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle().toStdString(), "Save soft key changes?");
+        EXPECT_EQ(dialog.Button(0)->text().toStdString(), CQV2User::kDontSaveButton);
+        EXPECT_FALSE(dialog.Button(1)->isVisible());
+        messages.push_back(dialog.findChildren<QLabel*>().isEmpty()
+                               ? std::string()
+                               : dialog.findChildren<QLabel*>()[0]->text().toStdString());
+        // "Save" for the first set, "Don't Save" for the second.
+        dialog.Button(messages.size() == 1 ? CQV2User::kSaveAnswer : 0)->click();
+        return messages.size() < 2;
+    });
+    CDeravuDesktop desktop(manager_, loop_, NoTray());
+    desktop.RunMenuCommands({DeravuMenus::kExit});
+    EXPECT_EQ(loop_.Run([] {}), 0);
+
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("for Editor?"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[1].find("for Mixer?"), std::string::npos) << messages[1];
+    EXPECT_TRUE(std::filesystem::exists(folders.Path() / "user" / "Editor.xml"));
+    EXPECT_FALSE(std::filesystem::exists(folders.Path() / "user" / "Mixer.xml"));
+    EXPECT_FALSE(CQV2UserList::Current()->FindLoadedAppSet(u"Editor")->IsModified());
+    EXPECT_TRUE(CQV2UserList::Current()->FindLoadedAppSet(u"Mixer")->IsModified());
+    CQV2UserList::Clear();
 }
 
 TEST_F(CDeravuDesktopTest, AlertFromTheWorkerWaitsForItsDialogWhenAsked)

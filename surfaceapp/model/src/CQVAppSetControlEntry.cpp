@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "CQVAppSetFactory.h"
+#include "surfaceapp/commandsets/CCommandNull.h"
 #include "surfaceapp/commandsets/CCompoundCommand.h"
 #include "surfaceapp/commandsets/CObjectTreeReader.h"
 #include "surfaceapp/commandsets/CommandSetNumbers.h"
@@ -114,6 +115,20 @@ void CQVAppSetControlEntry::AddCommand(uint32_t event, const std::shared_ptr<CCo
     set->SetCommand(static_cast<int>(event), placed, false);
 }
 
+void CQVAppSetControlEntry::RemoveCommand(uint32_t event, const std::shared_ptr<CCommand>& command)
+{
+    if (sets_.empty() || !command || event > uint32_t(std::numeric_limits<int32_t>::max()))
+        return;
+    const auto& set = sets_.back();
+    std::shared_ptr<CCommand> existing;
+    if (set->GetCommand(static_cast<int>(event), existing) != 0 || !existing)
+        return;
+    if (existing == command)
+        set->SetCommand(static_cast<int>(event), CCommandNull::Instance(), false);
+    else if (existing->GetType() == CCommand::kCompound)
+        static_cast<CCompoundCommand&>(*existing).Remove(command, false);
+}
+
 std::shared_ptr<CQVCommandSet> CQVAppSetControlEntry::GetCommandSet(int i) const
 {
     return i < 0 || i >= GetCommandSetCount() ? nullptr : sets_[static_cast<size_t>(i)];
@@ -218,24 +233,23 @@ int CQVAppSetControlEntry::Deserialize(CFileFormat& reader)
     const auto set = std::make_shared<CQVCommandSetSmartSwitch>(FindBoundControl());
     set->Deserialize(reader);
     AddCommandSet(set);
-    ReadCommands(reader);
+    // The reader of a factory's objects reads the set's commands as the
+    // entry's children.
+    if (GetFactory() == nullptr)
+        ReadCommands(reader);
     return kReadOk;
 }
 
 void CQVAppSetControlEntry::ReadCommands(CFileFormat& reader)
 {
-    CQVAppSetFactory own;
-    auto* factory = dynamic_cast<CQVAppSetFactory*>(GetFactory());
-    if (factory == nullptr) {
-        own.SetCurrentSection(GetSection());
-        factory = &own;
-    }
+    CQVAppSetFactory factory;
+    factory.SetCurrentSection(GetSection());
     const std::shared_ptr<CSerializable> self = weak_from_this().lock();
     if (!self)
         return;
     for (tString child = reader.ReadFirstChildElement(); !child.empty(); child = reader.ReadNextSiblingElement()) {
         if (child == u"Command")
-            ReadElement(*factory, reader, self);
+            ReadElement(factory, reader, self);
     }
 }
 

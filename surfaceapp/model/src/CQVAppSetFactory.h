@@ -1,7 +1,8 @@
 // CQVAppSetFactory: the object factory of command-set files: a table of
 // makers by element name, each of which checks the parent object and the
 // attributes, makes the object and links it into its parent. It knows the
-// section being read, for which protocol commands make their adapters.
+// section being read, for which protocol commands make their adapters, and
+// turns a protocol command on a wheel-mode switch into a wheel-mode command.
 #pragma once
 
 #include <map>
@@ -23,16 +24,40 @@ public:
                                                     const std::shared_ptr<CSerializable>& parent,
                                                     CQVAppSetFactory& factory) = 0;
     };
+    // What every maker does: the new object linked into parent, or empty.
+    using MakeSignature = std::shared_ptr<CSerializable>(const CXmlAttributeMap& attributes,
+                                                         const std::shared_ptr<CSerializable>& parent,
+                                                         CQVAppSetFactory& factory);
+    using MakeFunction = MakeSignature*;
+    // The maker that is one of the functions below.
+    template <MakeFunction F>
+    class CMakerOf : public CObjMaker {
+    public:
+        std::shared_ptr<CSerializable> Make(const CXmlAttributeMap& attributes,
+                                            const std::shared_ptr<CSerializable>& parent,
+                                            CQVAppSetFactory& factory) override
+        {
+            return F(attributes, parent, factory);
+        }
+    };
+    // "Section" under the document, by its decimal "ID": stored by the
+    // document below 18, and the current section in any case.
+    static MakeSignature MakeSection;
+    // "Bank" under a section, with an "ID" (its value is not used: a bank's
+    // ID is its position).
+    static MakeSignature MakeBank;
+    // "Control" with "ID" and "TYPE" under a bank (an entry of its current
+    // layer) or a control entry (a sub-entry).
+    static MakeSignature MakeControlEntry;
     // "Command" under a control entry, by "TYPE" ("Key", "Razev",
     // "SectionBank", "QVCommand", "WheelMode"), handed to the entry for the
     // event "ID"; nothing for another parent, a missing "TYPE" or "ID", or
     // another type.
-    class CMakeCommand : public CObjMaker {
-    public:
-        std::shared_ptr<CSerializable> Make(const CXmlAttributeMap& attributes,
-                                            const std::shared_ptr<CSerializable>& parent,
-                                            CQVAppSetFactory& factory) override;
-    };
+    static MakeSignature MakeCommand;
+    using CMakeSection = CMakerOf<&MakeSection>;
+    using CMakeBank = CMakerOf<&MakeBank>;
+    using CMakeControlEntry = CMakerOf<&MakeControlEntry>;
+    using CMakeCommand = CMakerOf<&MakeCommand>;
 
     CQVAppSetFactory();
     ~CQVAppSetFactory() override;
@@ -41,12 +66,15 @@ public:
     // parent; empty when there is no maker or it throws.
     std::shared_ptr<CSerializable> Create(CFileFormat& reader, const CXmlAttributeMap& attributes,
                                           const std::shared_ptr<CSerializable>& parent) override;
-    // Keeps object.
+    // A protocol command of an entry whose text is a wheel-mode switch's
+    // persistence id takes the place of the wheel-mode command made for it
+    // (FUNC 0, ECI 1 for a right-hand switch, else 0) under the same event;
+    // the answer is then that command. Any other object is kept as it is.
     std::shared_ptr<CSerializable> AfterRead(CFileFormat& reader, const CXmlAttributeMap& attributes,
                                              const std::shared_ptr<CSerializable>& object,
                                              const std::shared_ptr<CSerializable>& parent) override;
 
-    // The section being read (empty outside every section).
+    // The section being read (empty before the first one).
     const std::shared_ptr<CQVAppSetSection>& GetCurrentSection() const { return currentSection_; }
     void SetCurrentSection(std::shared_ptr<CQVAppSetSection> section) { currentSection_ = std::move(section); }
     // The section type protocol commands make their adapters for: the

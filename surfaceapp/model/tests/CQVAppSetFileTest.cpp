@@ -49,12 +49,15 @@ struct BindingsCase {
 TEST_F(AppSetFileTest, SectionsAndBanksAreTakenWhereTheyBelong)
 {
     const BindingsCase cases[] = {
-        {"one section at its index", "<Section ID=\"4\" NAME=\"Four\"><Bank/><Bank/></Section>", {"4:Four:2"}},
-        {"an index above 17 is read and dropped", "<Section ID=\"25\" NAME=\"Far\"><Bank/></Section>", {}},
-        {"a negative index is dropped", "<Section ID=\"-1\"><Bank/></Section>", {}},
-        {"a bank outside a section makes none", "<Bank><NormalKeys/></Bank>", {}},
+        {"one section at its index",
+         "<Section ID=\"4\" NAME=\"Four\"><Bank ID=\"0\"/><Bank ID=\"0\"/></Section>",
+         {"4:Four:2"}},
+        {"an index above 17 is read and dropped", "<Section ID=\"25\" NAME=\"Far\"><Bank ID=\"0\"/></Section>", {}},
+        {"a negative index is dropped", "<Section ID=\"-1\"><Bank ID=\"0\"/></Section>", {}},
+        {"a bank outside a section makes none", "<Bank ID=\"0\"><NormalKeys/></Bank>", {}},
         {"an element of another name is transparent",
-         "<Wrap><Section ID=\"1\" NAME=\"A\"><Bank/></Section><Section ID=\"3\" NAME=\"B\"><Bank/></Section></Wrap>",
+         "<Wrap><Section ID=\"1\" NAME=\"A\"><Bank ID=\"0\"/></Section><Section ID=\"3\" NAME=\"B\"><Bank "
+         "ID=\"0\"/></Section></Wrap>",
          {"1:A:1", "3:B:1"}},
     };
     for (const BindingsCase& c : cases) {
@@ -89,7 +92,7 @@ TEST_F(AppSetFileTest, AWrittenSetReadsBackItsHeadersSectionsLayersAndEntries)
 {
     const auto written = Read(
         "<AppSet><AppSetWide><Author>Ann</Author><Notes></Notes></AppSetWide><ControlBindings>"
-        "<Section ID=\"12\" NAME=\"Wheel\"><Bank><NormalKeys>"
+        "<Section ID=\"12\" NAME=\"Wheel\"><Bank ID=\"0\"><NormalKeys>"
         "<Control ID=\"WheelSoftKey1\" TYPE=\"SmartSwitch\"><CommandSet/></Control>"
         "</NormalKeys><ShiftKeys>"
         "<Control ID=\"WheelSoftKey2\" TYPE=\"SmartSwitch\"><CommandSet/></Control>"

@@ -9,6 +9,7 @@
 
 #include "surfaceapp/commandsets/CCompoundCommand.h"
 #include "surfaceapp/controls/CQVCommandSet.h"
+#include "surfaceapp/controls/CQVSurfaceControl.h"
 #include "surfaceapp/model/CQVAppSet.h"
 #include "surfaceapp/model/CQVAppSetSection.h"
 

@@ -237,10 +237,7 @@ void CKyNodeQV2::CompleteAttach(int32_t /*showProgress*/)
         attached_ = true;
         // The strip the application shows selected has the attention from
         // the start.
-        const auto reported = std::find_if(visibleStrips_.begin(), visibleStrips_.end(),
-                                           [](const auto& strip) { return strip->section->ReportsSelected(); });
-        if (reported != visibleStrips_.end())
-            selected = *reported;
+        selected = StripSelectedInApplication();
         attention_->TakeAttachedSelection(selected);
     }
     banking_->ResetBanking(false);
@@ -406,6 +403,27 @@ void CKyNodeQV2::RebuildVisibleStrips()
         if (VisiblePosition(*strip) < 0)
             attention_->Forget(*strip);
     }
+}
+
+std::shared_ptr<CKyNodeQV2::CChanStripInfo> CKyNodeQV2::StripSelectedInApplication() const
+{
+    const auto reported = std::find_if(visibleStrips_.begin(), visibleStrips_.end(),
+                                       [](const auto& strip) { return strip->section->ReportsSelected(); });
+    return reported != visibleStrips_.end() ? *reported : nullptr;
+}
+
+void CKyNodeQV2::TakeSelectionAfterResync()
+{
+    if (manager_.GetFocusedNode() != this || freezeRefused_.load() || visibleStrips_.empty())
+        return;
+    const std::shared_ptr<CChanStripInfo> selected = StripSelectedInApplication();
+    if (selected == nullptr)
+        return;
+    attention_->SetSurfaceSelectedStrip(selected);
+    // Not kFromApplication: P selected the strip itself, and a press of its
+    // select switch would only take that back.
+    if (attention_->GetAttentionStrip() != selected)
+        attention_->SetAttentionStrip(VisiblePosition(*selected), 0);
 }
 
 int32_t CKyNodeQV2::VisiblePosition(const CChanStripInfo& strip) const
@@ -655,6 +673,7 @@ bool CKyNodeQV2::Resync(uint32_t flags)
         banking_->SetBank(0, manager_.GetFocusedNode() == this
                                  ? CChannelTable::kKindRefreshStrips | CChannelTable::kKindUpdateMode
                                  : 0);
+        TakeSelectionAfterResync();
         ActivateStrips();
     }
     frozen_.store(false);

@@ -4,10 +4,8 @@
 #include <QDialogButtonBox>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTabBar>
@@ -178,18 +176,6 @@ bool CDeravuDlg::NotifyTray(int32_t action, int32_t iconId, const std::string& t
         default:
             return false;
     }
-}
-
-bool CDeravuDlg::AskYesNo(const std::string& question)
-{
-    if (options_.asker)
-        return options_.asker(question);
-    QMessageBox box(QMessageBox::Question, DeravuMenus::kTitle, QString::fromStdString(question), QMessageBox::NoButton,
-                    this);
-    QPushButton* save = box.addButton(DeravuMenus::kSaveButton, QMessageBox::AcceptRole);
-    box.addButton(DeravuMenus::kDontSaveButton, QMessageBox::RejectRole);
-    box.exec();
-    return box.clickedButton() == save;
 }
 
 void CDeravuDlg::CloseWindow()

@@ -49,8 +49,7 @@ CDeravuDlgPresenter::CloseAction CDeravuDlgPresenter::OnClose()
         view_.ShowWindow(false);
         return CloseAction::Hide;
     }
-    if (commands_.HasUnsavedSoftKeyChanges() && view_.AskYesNo(kSaveSoftKeysQuestion))
-        commands_.SaveSoftKeyChanges();
+    commands_.PromptSaveChanges();
     SetTrayIcon(kTrayDelete, trayIcon_, "");
     commands_.Shutdown();
     return CloseAction::Close;

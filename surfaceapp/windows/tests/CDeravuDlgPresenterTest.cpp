@@ -34,18 +34,12 @@ public:
         calls.push_back("tray " + std::to_string(action) + " " + std::to_string(iconId) + " " + tip);
         return trayWorks;
     }
-    bool AskYesNo(const std::string& question) override
-    {
-        calls.push_back("ask " + question);
-        return answer;
-    }
     void CloseWindow() override { calls.push_back("close"); }
 
     // The calls since the last look.
     std::vector<std::string> Take() { return std::exchange(calls, {}); }
 
     bool trayWorks = true;
-    bool answer = true;
     std::vector<std::string> calls;
 };
 
@@ -113,7 +107,7 @@ TEST_F(DeravuDlgPresenterTest, WithoutATrayTheIconStaysNone)
     EXPECT_EQ(presenter_.CurrentTrayIcon(), CDeravuDlgPresenter::kNoTrayIcon);
 }
 
-TEST_F(DeravuDlgPresenterTest, CloseHidesUntilExitThenAsksAndShutsDown)
+TEST_F(DeravuDlgPresenterTest, CloseHidesUntilExitThenOffersTheChangesAndShutsDown)
 {
     presenter_.Init();
     view_.Take();
@@ -125,38 +119,15 @@ TEST_F(DeravuDlgPresenterTest, CloseHidesUntilExitThenAsksAndShutsDown)
     EXPECT_TRUE(presenter_.IsExiting());
     EXPECT_EQ(view_.Take(), (std::vector<std::string>{"close"}));
     EXPECT_EQ(presenter_.OnClose(), CDeravuDlgPresenter::CloseAction::Close);
-    EXPECT_EQ(view_.Take(), (std::vector<std::string>{std::string("ask ") + kSaveSoftKeysQuestion, "tray 2 162 "}));
-    EXPECT_EQ(commands_.calls, (std::vector<std::string>{"save soft keys", "shutdown"}));
-}
-
-TEST_F(DeravuDlgPresenterTest, ExitAnsweredNoOrWithNothingToSaveStillShutsDown)
-{
-    struct Row {
-        bool unsaved;
-        bool answer;
-        bool asked;
-    };
-    for (const Row row : {Row{true, false, true}, Row{false, true, false}}) {
-        RecordingView view;
-        FakeDeravuCommands commands;
-        CDeravuDlgPresenter presenter(view, commands);
-        commands.unsavedSoftKeys = row.unsaved;
-        view.answer = row.answer;
-        presenter.OnCommand(kExit);
-        EXPECT_EQ(presenter.OnClose(), CDeravuDlgPresenter::CloseAction::Close);
-        const std::vector<std::string> calls = view.Take();
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string("ask ") + kSaveSoftKeysQuestion),
-                  row.asked ? 1 : 0);
-        EXPECT_EQ(commands.calls, (std::vector<std::string>{"shutdown"}));
-    }
+    EXPECT_EQ(view_.Take(), (std::vector<std::string>{"tray 2 162 "}));
+    EXPECT_EQ(commands_.calls, (std::vector<std::string>{"prompt save", "shutdown"}));
 }
 
 TEST_F(DeravuDlgPresenterTest, WithoutANotificationAreaTheCloseBoxExits)
 {
     presenter_.SetCloseExits(true);
-    commands_.unsavedSoftKeys = false;
     EXPECT_EQ(presenter_.OnClose(), CDeravuDlgPresenter::CloseAction::Close);
-    EXPECT_EQ(commands_.calls, (std::vector<std::string>{"shutdown"}));
+    EXPECT_EQ(commands_.calls, (std::vector<std::string>{"prompt save", "shutdown"}));
 }
 
 TEST_F(DeravuDlgPresenterTest, CommandsReachTheApplication)

@@ -11,11 +11,9 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -54,23 +52,17 @@ protected:
     DeravuDlgTest() { setenv("DODOREZE_HOME", homePath_.c_str(), 1); }
     ~DeravuDlgTest() override { unsetenv("DODOREZE_HOME"); }
 
-    // A window as on a desktop with a notification area; questions answered
-    // and recorded.
+    // A window as on a desktop with a notification area.
     std::unique_ptr<CDeravuDlg> MakeWindow()
     {
         CDeravuDlg::Options options;
         options.trayAvailable = true;
-        options.asker = [this](const std::string& question) {
-            questions_.push_back(question);
-            return true;
-        };
         return std::make_unique<CDeravuDlg>(commands_, options);
     }
 
     KyTempFolder home_{"deravu-window-"};
     const std::string homePath_ = home_.Path().string();
     FakeDeravuCommands commands_;
-    std::vector<std::string> questions_;
 };
 
 TEST_F(DeravuDlgTest, TitleTabsAndMenus)
@@ -118,45 +110,7 @@ TEST_F(DeravuDlgTest, CloseHidesAndExitAsksThenShutsDown)
     QMenu* file = window->MenuBar()->actions().front()->menu();
     FindAction(file, DeravuMenus::kExit)->trigger();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(questions_, (std::vector<std::string>{"Save soft key changes?"}));
-    EXPECT_EQ(commands_.calls, (std::vector<std::string>{"save soft keys", "shutdown"}));
-}
-
-// "Exit" without an asker of the test's asks in a box with the buttons
-// "Save" and "Don't Save": "Save" saves the soft keys before the shut-down,
-// "Don't Save" only shuts down.
-TEST_F(DeravuDlgTest, ExitAsksWithSaveAndDontSave)
-{
-    for (const char* pressed : {DeravuMenus::kSaveButton, DeravuMenus::kDontSaveButton}) {
-        SCOPED_TRACE(pressed);
-        commands_.calls.clear();
-        CDeravuDlg::Options options;
-        options.trayAvailable = true;
-        CDeravuDlg window(commands_, options);
-        window.show();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return window.isVisible(); }));
-        std::vector<std::string> buttons;
-        std::string title;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            title = box->text().toStdString();
-            for (QAbstractButton* button : box->buttons())
-                buttons.push_back(button->text().toStdString());
-            for (QAbstractButton* button : box->buttons())
-                if (button->text() == pressed)
-                    button->click();
-        });
-        QMenu* file = window.MenuBar()->actions().front()->menu();
-        FindAction(file, DeravuMenus::kExit)->trigger();
-
-        std::sort(buttons.begin(), buttons.end());
-        EXPECT_EQ(title, DeravuMenus::kSaveSoftKeysQuestion);
-        EXPECT_EQ(buttons, (std::vector<std::string>{"Don't Save", "Save"}));
-        const std::vector<std::string> saved{"save soft keys", "shutdown"};
-        const std::vector<std::string> notSaved{"shutdown"};
-        EXPECT_EQ(commands_.calls, std::string(pressed) == "Save" ? saved : notSaved);
-    }
+    EXPECT_EQ(commands_.calls, (std::vector<std::string>{"prompt save", "shutdown"}));
 }
 
 TEST_F(DeravuDlgTest, AHideFromAnotherThreadHappensOnTheWindowsThread)
@@ -174,11 +128,10 @@ TEST_F(DeravuDlgTest, WithoutANotificationAreaItShowsAndItsCloseBoxExits)
 {
     CDeravuDlg::Options options;
     options.trayAvailable = false;
-    commands_.unsavedSoftKeys = false;
     CDeravuDlg window(commands_, options);
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.close());
-    EXPECT_EQ(commands_.calls, (std::vector<std::string>{"shutdown"}));
+    EXPECT_EQ(commands_.calls, (std::vector<std::string>{"prompt save", "shutdown"}));
 }
 
 TEST_F(DeravuDlgTest, Screenshot)

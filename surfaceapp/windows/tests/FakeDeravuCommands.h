@@ -16,10 +16,8 @@ public:
     void TestControls() override { calls.push_back("test controls"); }
     void ShowAboutWindow() override { calls.push_back("about"); }
     void OpenSupportPage() override { calls.push_back("support page"); }
-    bool HasUnsavedSoftKeyChanges() override { return unsavedSoftKeys; }
-    void SaveSoftKeyChanges() override { calls.push_back("save soft keys"); }
+    void PromptSaveChanges() override { calls.push_back("prompt save"); }
     void Shutdown() override { calls.push_back("shutdown"); }
 
-    bool unsavedSoftKeys = true;
     std::vector<std::string> calls;
 };

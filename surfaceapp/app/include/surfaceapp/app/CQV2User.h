@@ -7,6 +7,7 @@
 // lock, which it takes itself (recursive).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -16,6 +17,7 @@
 
 #include "platform/TString.h"
 #include "surfaceapp/model/CQVAppSet.h"
+#include "surfaceapp/runtime/KyWorkQueue.h"
 #include "surfaceapp/service/include/CAppInfo.h"
 
 class CQV2User {
@@ -56,13 +58,22 @@ public:
         // The transport unit's personality drops what it keeps for the
         // application.
         std::function<void(const CAppInfo&)> forgetApplication;
-        // Posts a call to the worker queue, run under the global lock.
-        std::function<void(std::function<void()>)> postToWorker;
+        // Posts a command to the worker queue without waiting.
+        std::function<void(std::shared_ptr<KyWorkQueue::CCommand>)> postToWorker;
         // The node manager's share: reactivate the focused node, raise a
         // node event to every surface group.
         std::function<void()> reactivateFocusedNode;
         std::function<void(int32_t code)> notifyAll;
+        // The application's alert (CAppManager::Alert): title, message and
+        // the three button texts (an empty one hidden); the button pressed.
+        std::function<int(const std::string& title, const std::string& message,
+                          const std::array<std::string, 3>& buttons)>
+            alert;
     };
+    // The buttons of the save question at exit, and the one that saves.
+    static constexpr const char* kDontSaveButton = "Don't Save";
+    static constexpr const char* kSaveButton = "Save";
+    static constexpr int kSaveAnswer = 2;
     static Folders DefaultFolders();
     static Environment DefaultEnvironment();
 
@@ -94,12 +105,11 @@ public:
     // The focus handling's steps.
     // The current application's command set is loaded again (mode -2).
     void LoadCurrent(int32_t argument);
-    // Before the focused application changes: unlocked surfaces let go of
-    // the current set's sections.
-    void PrepareForApplicationChange();
-    // The focused application's set: applied when loaded, else loaded from
-    // "<name>.xml" or "Default.xml"; flag bit 0 posts the load.
-    void LoadForApplication(const CPendingAppFocus& focus, int32_t mode, uint32_t flag);
+    // The sections of the surface tree let go of the current set's
+    // sections: with flag 2 every one, else an unlocked one, and with flag
+    // 1 one locked to the current set's application (before the focused
+    // application changes: 0). Nothing while there is no current set.
+    void DetachAppSets(uint32_t flags);
     // The focused node is assigned through assign (on the worker thread),
     // then the application's set is loaded and the saved locks restored.
     void AssignNode(const CPendingAppFocus& focus, const std::function<void()>& assign);
@@ -129,6 +139,10 @@ public:
     // Writes every modified set into the user's folder (the user chose
     // "Save" at exit).
     void SaveModifiedAppSets();
+    // At exit: asks, one alert per modified set in load order, whether to
+    // save it; "Save" writes it into the user's folder, "Don't Save" leaves
+    // it. No alert is shown under the global lock.
+    void PromptSaveChanges();
 
 private:
     // Clears the page-change announcement flag for as long as the outermost
@@ -144,18 +158,26 @@ private:
         CQV2User& user_;
     };
 
-    // The application's file, else "Default.xml" under its name, else an
-    // empty set; empty when the reading was interrupted.
-    std::shared_ptr<CQVAppSet> ReadAppSet(const CAppInfo& app);
+    // The application's file (own then true), else "Default.xml" under its
+    // name, else an empty set; empty when the reading was interrupted.
+    std::shared_ptr<CQVAppSet> ReadAppSet(const CAppInfo& app, bool& own);
+    // Where the empty soft-key sections of the application's own set come
+    // from, in order: its loaded set or factory file, the loaded "Default"
+    // set or the user's "Default.xml", the loaded "Default" set or the
+    // factory's.
+    std::vector<std::shared_ptr<CQVAppSet>> DefaultSources(const tString& application);
+    // The set is written into the user's folder on the worker queue (at
+    // once without one).
+    void PostSaveToUserSets(const CAppInfo& app);
     void LoadAppSet(const CAppInfo& app, int32_t surface, uint32_t flags);
     void ApplyToSurfaces(const std::shared_ptr<CQVAppSet>& set, int32_t surface, uint32_t flags);
-    void DetachAppSets(uint32_t flags);
     void ReapplyLockedSurfaces();
     void ReloadAppSet(const CAppInfo& app);
     // The application's file name in folder, joined with one "/" (the bare
     // name for an empty folder).
     static std::string AppSetPathIn(const std::string& folder, const tString& application);
-    // Writing gives the set a new unique id: it is changed.
+    // Writing gives the set a new unique id: it is changed. A file the set
+    // did not read from is first kept beside it, as <file>.unreadable.
     bool Write(CQVAppSet& set, const std::string& path);
 
     Folders folders_;
@@ -165,7 +187,9 @@ private:
     std::map<int32_t, std::function<void()>> listeners_;
     int32_t nextListener_ = 0;
     int quietDepth_ = 0;
-    // Posted loads run only while it lives.
+    friend class CLoadAppsetCommand;
+    friend class CSaveAppsetCommand;
+    // Posted loads and saves run only while it lives.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

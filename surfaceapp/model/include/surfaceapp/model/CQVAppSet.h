@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/TString.h"
 #include "surfaceapp/commandsets/CSerializable.h"
@@ -31,6 +32,14 @@ public:
     std::shared_ptr<CQVAppSetSection> GetSection(int index) const;
     // Stores section at its own index; nothing for an index above 17.
     void SetSection(const std::shared_ptr<CQVAppSetSection>& section);
+    // The section at index, a new empty one of the document taking its
+    // place; empty (no change) for an index above 17 or without section.
+    std::shared_ptr<CQVAppSetSection> DetachSection(int index);
+    // Each empty soft-key section (10, 11, 12) is taken from the first of
+    // sources whose section there is not empty (that source keeps an empty
+    // one); a source that is no document is passed over. True when one was
+    // taken. Nothing is marked changed.
+    bool FillEmptySectionsFromDefaults(const std::vector<std::shared_ptr<CQVAppSet>>& sources);
 
     // The header texts by element name ("AppName" ... "TargetHost").
     const std::map<tString, tString>& GetHeaders() const { return headers_; }
@@ -46,15 +55,26 @@ public:
     // Read from the factory folder and not saved to the user's since.
     bool IsFromFactory() const { return fromFactory_; }
     void SetFromFactory(bool fromFactory) { fromFactory_ = fromFactory; }
+    // The file the set was read from when it existed but did not read (so
+    // the set holds none of it); empty otherwise.
+    const std::string& GetUnreadFile() const { return unreadFile_; }
+    void SetUnreadFile(std::string path) { unreadFile_ = std::move(path); }
 
     // Writes the whole document ("AppSet" root, "AppSetWide" headers,
     // "ControlBindings" sections, banks and layers); closing the root writes
-    // the file. 0, or kWriteFailed when an exception stopped it.
+    // the file. The set gets a new unique id and is dated: the modified
+    // date, and the creation date when it has none. 0, or kWriteFailed when
+    // an exception stopped it.
     int Serialize(CFileFormat& writer) override;
+    // An element read with the document as parent: a header element's text,
+    // when it has one, replaces that header text; any other is passed over.
+    // 0.
+    int Deserialize(CFileFormat& reader) override;
 
-    // The document read from the file at path; a document of 18 empty
-    // sections when the file is missing, unreadable or malformed; empty
-    // when an exception interrupted the reading (logged).
+    // The document read from the file at path through the command-set
+    // factory; a document of 18 empty sections when the file is missing,
+    // unreadable or malformed; empty when an exception interrupted the
+    // reading (logged).
     static std::shared_ptr<CQVAppSet> LoadAppSet(const tString& application, const std::string& path, bool fromFactory);
 
 private:
@@ -64,4 +84,5 @@ private:
     bool modified_ = false;
     bool loading_ = false;
     bool fromFactory_;
+    std::string unreadFile_;
 };

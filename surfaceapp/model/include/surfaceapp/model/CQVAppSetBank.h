@@ -12,6 +12,11 @@ public:
     uint32_t GetId() const { return id_; }
     void SetId(uint32_t id) { id_ = id; }
 
+    // "Bank" with "ID" and "SIZE" (the entries of layer 0), holding the
+    // layers in use by a section of the owner's type ("ShiftKeys" only where
+    // the type has a shifted layer), each that holds an entry; 0.
+    int Serialize(CFileFormat& writer) override;
+
 private:
     uint32_t id_ = 0;
 };

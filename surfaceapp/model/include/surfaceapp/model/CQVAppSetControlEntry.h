@@ -62,6 +62,10 @@ public:
     // the command there. The command takes the owner's current layer (0
     // without owner). Nothing without a set or for an event out of its range.
     void AddCommand(uint32_t event, const std::shared_ptr<CCommand>& command);
+    // Takes command out of what the last set holds under event: out of its
+    // compound, or the null command in its place; nothing when it is not
+    // there.
+    void RemoveCommand(uint32_t event, const std::shared_ptr<CCommand>& command);
     int GetCommandSetCount() const { return static_cast<int>(sets_.size()); }
     // Empty for an index out of range.
     std::shared_ptr<CQVCommandSet> GetCommandSet(int i) const;
@@ -94,9 +98,10 @@ public:
     // when present, "FREQ" and "DELAY" (a bad number leaves its field
     // unchanged: kBadNumber); "CommandSet" adds a smart-switch set bound to
     // the control of the entry's name, with the subtype the element carries,
-    // and reads its "Command" elements into it through the entry's factory
-    // (a command-set factory of its own when it has none) (kSetNotRead for
-    // any other TYPE); any other name is kUnknownElement.
+    // and, when the entry was not made by a factory (whose reader reads
+    // them), reads its "Command" elements into it through a command-set
+    // factory of its own (kSetNotRead for any other TYPE); any other name is
+    // kUnknownElement.
     int Deserialize(CFileFormat& reader) override;
     // Reads the "Control" element under the cursor into a new entry, added
     // to bank when one is given (so that its sets find their section), and

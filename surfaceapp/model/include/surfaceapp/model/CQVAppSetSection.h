@@ -41,6 +41,16 @@ public:
     // Selects bank in view when bank is below the bank count.
     virtual void SetCurrentBankIndex(int64_t bank, int view);
 
+    // Its element's "NAME", when present, becomes the name (whatever the
+    // element's name); 0.
+    int Deserialize(CFileFormat& reader) override;
+    // "Section" with "ID" and "NAME", holding the banks in order; 0.
+    int Serialize(CFileFormat& writer) override;
+
+    // No banks, or no command of layer 0 of any bank that is not null
+    // (layer 1 does not count).
+    bool IsEmpty() const;
+
     // The document that holds the section, kept weakly.
     void SetDocument(const std::shared_ptr<CQVAppSet>& document) { document_ = document; }
     std::shared_ptr<CQVAppSet> GetDocument() const { return document_.lock(); }
@@ -60,6 +70,8 @@ public:
     static const std::shared_ptr<CQVAppSetSection>& Instance();
 
     CQVNullAppSetSection() : CQVAppSetSection(0xFFFFFFFFu) {}
+    int Serialize(CFileFormat&) override { return 0; }
+    int Deserialize(CFileFormat&) override { return 0; }
     void AddBank(const std::shared_ptr<CQVAppSetBank>&) override {}
     uint64_t GetBankCount() const override { return 0; }
     std::shared_ptr<CQVAppSetBank> GetBank(uint64_t) const override { return nullptr; }

@@ -325,6 +325,12 @@ private:
     tERR AttachFixedSection(CSectionKind kind, int32_t side, KyProcessorBrowser& processor);
     tERR AddChannelStrip(const CProcessorPtr& processor, const tString& name);
     void RebuildVisibleStrips();
+    // The first visible strip whose selection control P lights; null when
+    // none does.
+    std::shared_ptr<CChanStripInfo> StripSelectedInApplication() const;
+    // After a resync: the strip P shows selected becomes the selected and
+    // the attention strip; P is told nothing, as it selected it itself.
+    void TakeSelectionAfterResync();
     tERR RemoveChannelStrip(size_t index);
     void OnFreezeRequest(int32_t& result);
     void OnThawed();

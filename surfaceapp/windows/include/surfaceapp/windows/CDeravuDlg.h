@@ -20,13 +20,10 @@ class QTabBar;
 class CDeravuDlg : public QDialog, private CDeravuDlgView {
     Q_OBJECT
 public:
-    using Asker = std::function<bool(const std::string& question)>;
     struct Options {
         // Whether the desktop has a notification area; without one the
         // window shows at start and its close box ends Deravu.
         bool trayAvailable = true;
-        // Asks a yes-or-no question; empty: a message box.
-        Asker asker;
     };
 
     // Options read from the desktop.
@@ -59,7 +56,6 @@ private:
     void SetTabSelection(int32_t index) override;
     void ShowWindow(bool shown) override;
     bool NotifyTray(int32_t action, int32_t iconId, const std::string& tip) override;
-    bool AskYesNo(const std::string& question) override;
     void CloseWindow() override;
 
     QMenu* MakeMenu(const DeravuMenus::Menu& menu, QWidget* parent);

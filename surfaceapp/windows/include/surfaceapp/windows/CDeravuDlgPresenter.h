@@ -19,9 +19,6 @@ public:
     // The notification area: action 0 adds the icon with the tooltip, 1
     // changes the icon, 2 removes it. True on success.
     virtual bool NotifyTray(int32_t action, int32_t iconId, const std::string& tip) = 0;
-    // Asks the question with the buttons "Save" and "Don't Save": true for
-    // "Save".
-    virtual bool AskYesNo(const std::string& question) = 0;
     // Closes the window (which then asks OnClose).
     virtual void CloseWindow() = 0;
 };
@@ -37,9 +34,8 @@ public:
     virtual void TestControls() = 0;
     virtual void ShowAboutWindow() = 0;
     virtual void OpenSupportPage() = 0;
-    // The current command set's soft keys changed since they were saved.
-    virtual bool HasUnsavedSoftKeyChanges() = 0;
-    virtual void SaveSoftKeyChanges() = 0;
+    // At exit: offers each changed command set for saving.
+    virtual void PromptSaveChanges() = 0;
     // The application's shut-down: the main loop ends with exit code 0.
     virtual void Shutdown() = 0;
 };

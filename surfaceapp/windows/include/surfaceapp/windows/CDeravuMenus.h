@@ -41,9 +41,6 @@ struct Menu {
 
 inline constexpr const char* kTitle = "Deravu";
 inline constexpr const char* kTrayTooltip = "Deravu\nDouble click to show window.\nRight click for options.";
-inline constexpr const char* kSaveSoftKeysQuestion = "Save soft key changes?";
-inline constexpr const char* kSaveButton = "Save";
-inline constexpr const char* kDontSaveButton = "Don't Save";
 inline constexpr int32_t kPageCount = 7;
 inline constexpr std::array<const char*, kPageCount> kTabTitles{"Surfaces", "Workstations", "General", "Preferences",
                                                                 "Assign",   "Layouts",      "Softkeys"};

@@ -1,5 +1,5 @@
-// The local time as a record of its fields and as the text the application
-// writes it in ("Tue Mar 5 09:07:03 2013").
+// The local time as a record of its fields and as the text the command-set
+// files date themselves with ("Tue Mar 5 09:07:03 2013").
 #pragma once
 
 #include <string>

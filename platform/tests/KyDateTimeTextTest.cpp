@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "surfaceapp/app/src/DateTimeText.h"
+#include "platform/KyDateTimeText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "DateTimeText.h"
+#include "platform/KyDateTimeText.h"
 
 #include <array>
 #include <cstdio>
