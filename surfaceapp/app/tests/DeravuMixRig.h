@@ -146,7 +146,10 @@ protected:
         ASSERT_FALSE(workstation_->Line("\"kind\":\"ready\"").empty());
         std::ofstream(home_.Path() / "Deravu.cfg") << settings;
         DeravuProcess::EnableLogging(home_.Path());
-        deravu_ = std::make_unique<DeravuProcess>(DERAVU_PATH, home_.Path());
+        deravu_ = std::make_unique<DeravuProcess>(DERAVU_PATH, home_.Path(), deravuEnvironment_, deravuArgs_);
+        WhileStarting();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(deravu_->WaitForLine("100% Startup Complete", kStartSeconds));
     }
     // Starts P on that fixture text as a new p_, with BeforeFocus, and has
@@ -245,6 +248,9 @@ protected:
                 << command << ": " << answer;
         }
     }
+    // What the test does while Deravu starts, before its start-up is
+    // complete.
+    virtual void WhileStarting() {}
     // Further entries of Deravu's "Gen" settings (XML elements).
     virtual std::string GeneralSettings() const { return {}; }
     // What the test does to the unit before Deravu finds it.
@@ -299,6 +305,10 @@ protected:
     const ProcessUnitMac unitMac_;
     const std::string unitType_;
     const std::string model_;
+    // Deravu's further environment entries and its arguments: headless by
+    // default.
+    std::vector<std::string> deravuEnvironment_;
+    std::vector<std::string> deravuArgs_{"--headless"};
     KyTempFolder home_{("deravu-" + tag_ + "-").c_str()};
     KyTempFolder appHome_{("deravu-" + tag_ + "-app-").c_str()};
     std::unique_ptr<ProbeProcess> observer_;

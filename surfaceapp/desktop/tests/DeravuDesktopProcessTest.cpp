@@ -1,8 +1,13 @@
-// Deravu with its windows, in a process of its own with no unit, beside the
-// simulated workstation of the test's host id, which it binds: offscreen, the main window comes up and the batched
-// meter toggle opens and closes its window; on the shared X display (no window manager, so no notification area) the
-// window shows at start and the window manager's close request on it ends Deravu with exit code 0, and at a first
-// start the drawn splash shows until the start-up is complete.
+// Deravu with its windows, in a process of its own, beside the simulated
+// workstation of the test's host id, which it binds: offscreen, the main
+// window comes up and the batched meter toggle opens and closes its window;
+// on the shared X display (no window manager, so no notification area) the
+// window shows at start and the window manager's close request on it ends
+// Deravu with exit code 0; at a first start, with a simulated control unit,
+// the drawn splash shows until the start-up is complete; and with the
+// simulated application P focused and a control unit, the splash shows
+// while Deravu starts and "About Deravu" shows it in about mode, which a
+// click hides.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -13,19 +18,26 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/tests/KyTempFolder.h"
+#include "surfaceapp/app/tests/DeravuMixRig.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
+#include "surfaceapp/app/tests/LinePeer.h"
 #include "surfaceapp/app/tests/LocalWorkstation.h"
+#include "surfaceapp/app/tests/ProcessUnitMac.h"
 #include "surfaceapp/windows/CDeravuMenus.h"
 
 // Xlib last: its macros (Status, None, Bool) break Qt's and others' headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include "surfaceapp/inputx11/tests/X11DisplayKit.h"
 
@@ -89,8 +101,10 @@ public:
     DisplayConnection& operator=(const DisplayConnection&) = delete;
     Display* Get() const { return display_; }
 
-    // The viewable top-level window of the process titled title; 0 if none.
-    Window FindWindow(pid_t pid, const std::string& title) const
+    // The viewable top-level window of the process titled title that
+    // accept takes; 0 if none.
+    template <typename Accept>
+    Window FindWindow(pid_t pid, const std::string& title, Accept accept) const
     {
         Window root = 0;
         Window parent = 0;
@@ -100,12 +114,17 @@ public:
             return 0;
         Window found = 0;
         for (unsigned int i = 0; i < count && found == 0; ++i) {
-            if (WindowPid(children[i]) == pid && WindowName(children[i]) == title && IsShownOnScreen(children[i]))
+            if (WindowPid(children[i]) == pid && WindowName(children[i]) == title && IsShownOnScreen(children[i]) &&
+                accept(children[i]))
                 found = children[i];
         }
         if (children != nullptr)
             XFree(children);
         return found;
+    }
+    Window FindWindow(pid_t pid, const std::string& title) const
+    {
+        return FindWindow(pid, title, [](Window) { return true; });
     }
 
     // The window's pixels; a null image when they cannot be read.
@@ -125,6 +144,19 @@ public:
         }
         XDestroyImage(image);
         return grabbed;
+    }
+
+    // A click of the first button at (x, y) of the window.
+    void Click(Window window, int x, int y) const
+    {
+        int atX = 0;
+        int atY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &atX, &atY, &child);
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), atX, atY, CurrentTime);
+        XTestFakeButtonEvent(display_, Button1, True, CurrentTime);
+        XTestFakeButtonEvent(display_, Button1, False, CurrentTime);
+        XSync(display_, False);
     }
 
     // What a window manager sends when the user clicks the close box.
@@ -203,18 +235,52 @@ size_t Colours(const QImage& image, size_t limit)
     return seen.size();
 }
 
+// Deravu on the shared X display, with a home of its own beside the
+// simulated workstation of the test's host id.
+class OnDisplay {
+public:
+    explicit OnDisplay(const std::string& tag)
+        : name_(X11DisplayKit::TestDisplay()), display_(name_), home_((tag + "-").c_str()), workstation_(tag)
+    {}
+    // Whether the display and the workstation are there (with a failure
+    // saying which is not).
+    bool Ready()
+    {
+        EXPECT_FALSE(name_.empty()) << "RAZEV_TEST_DISPLAY names no X display (scripts/common.sh ensure_xvfb)";
+        EXPECT_NE(display_.Get(), nullptr) << name_;
+        const bool workstation = workstation_.Ready();
+        EXPECT_TRUE(workstation) << "the workstation never became ready";
+        return !name_.empty() && display_.Get() != nullptr && workstation;
+    }
+    // Starts Deravu on the display with those arguments.
+    DeravuProcess& Start(const std::vector<std::string>& args)
+    {
+        deravu_ =
+            std::make_unique<DeravuProcess>(DERAVU_PATH, home_.Path(),
+                                            std::vector<std::string>{"DISPLAY=" + name_, "QT_QPA_PLATFORM=xcb",
+                                                                     DeravuProcess::LeakOptionsWith(LSAN_SUPPRESSIONS)},
+                                            args);
+        return *deravu_;
+    }
+    const std::string& Name() const { return name_; }
+    const std::filesystem::path& Home() const { return home_.Path(); }
+    const DisplayConnection& Display() const { return display_; }
+
+private:
+    std::string name_;
+    DisplayConnection display_;
+    KyTempFolder home_;
+    LocalWorkstation workstation_;
+    std::unique_ptr<DeravuProcess> deravu_;
+};
+
 TEST(DeravuDesktopProcessTest, WithoutNotificationAreaTheWindowShowsAndItsCloseBoxEndsDeravu)
 {
-    const std::string displayName = X11DisplayKit::TestDisplay();
-    ASSERT_FALSE(displayName.empty()) << "RAZEV_TEST_DISPLAY names no X display (scripts/common.sh ensure_xvfb)";
-    DisplayConnection display(displayName);
-    ASSERT_NE(display.Get(), nullptr);
-    KyTempFolder home("deravu-desktop-");
-    LocalWorkstation workstation("deravu-desktop");
-    ASSERT_TRUE(workstation.Ready());
-    const std::string leakOptions = DeravuProcess::LeakOptionsWith(LSAN_SUPPRESSIONS);
-    DeravuProcess deravu(DERAVU_PATH, home.Path(),
-                         {std::string("DISPLAY=") + displayName, "QT_QPA_PLATFORM=xcb", leakOptions}, {});
+    OnDisplay on("deravu-desktop");
+    ASSERT_TRUE(on.Ready());
+    const DisplayConnection& display = on.Display();
+    const std::string& displayName = on.Name();
+    DeravuProcess& deravu = on.Start({});
     ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
     ASSERT_TRUE(deravu.WaitForLine("Main window: the notification area is not available", kLineSeconds));
     ASSERT_TRUE(deravu.WaitForLine(kShown, kLineSeconds));
@@ -234,18 +300,26 @@ TEST(DeravuDesktopProcessTest, WithoutNotificationAreaTheWindowShowsAndItsCloseB
     EXPECT_NE(std::find(deravu.Lines().begin(), deravu.Lines().end(), kHidden), deravu.Lines().end());
 }
 
+// A point of the bar's track, green once the bar shows progress.
+constexpr int kBarX = 251;
+constexpr int kBarY = 164;
+constexpr QRgb kBarGreen = 0xFF00B200u;
+
 TEST(DeravuDesktopProcessTest, AtTheFirstStartTheDrawnSplashShowsUntilTheStartupIsComplete)
 {
-    const std::string displayName = X11DisplayKit::TestDisplay();
-    ASSERT_FALSE(displayName.empty()) << "RAZEV_TEST_DISPLAY names no X display (scripts/common.sh ensure_xvfb)";
-    DisplayConnection display(displayName);
-    ASSERT_NE(display.Get(), nullptr);
-    KyTempFolder home("deravu-splash-");
-    LocalWorkstation workstation("deravu-splash");
-    ASSERT_TRUE(workstation.Ready());
-    const std::string leakOptions = DeravuProcess::LeakOptionsWith(LSAN_SUPPRESSIONS);
-    DeravuProcess deravu(DERAVU_PATH, home.Path(),
-                         {std::string("DISPLAY=") + displayName, "QT_QPA_PLATFORM=xcb", leakOptions}, {});
+    OnDisplay on("deravu-splash");
+    ASSERT_TRUE(on.Ready());
+    const DisplayConnection& display = on.Display();
+    const std::string& displayName = on.Name();
+    // A control unit of the test's own address, there before Deravu, which
+    // takes it into use.
+    const ProcessUnitMac unitMac(0x01);
+    std::ofstream(on.Home() / "Deravu.cfg")
+        << "<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR><MAC_003A" << unitMac.text
+        << ">QV Control Sim (Splash)</MAC_003A" << unitMac.text << "></ORDR></Deravu>";
+    LinePeer unit({"--type", "1", "--name", "Splash", "--mac", unitMac.digits}, {}, RAZEVUNITSIM_PATH);
+    ASSERT_FALSE(unit.Line("\"kind\":\"listening\"").empty());
+    DeravuProcess& deravu = on.Start({});
     const auto isSplash = [](const QImage& grabbed) { return grabbed.width() == 685 && grabbed.height() == 240; };
     // Before the main window, the only window of the process is the splash,
     // drawn once its bar shows progress (green from its left end at x 250).
@@ -254,16 +328,19 @@ TEST(DeravuDesktopProcessTest, AtTheFirstStartTheDrawnSplashShowsUntilTheStartup
             const Window window = display.FindWindow(deravu.Pid(), "Deravu");
             return window != 0 ? display.Grab(window) : QImage();
         },
-        [&](const QImage& grabbed) { return isSplash(grabbed) && grabbed.pixel(251, 164) == 0xFF00B200u; },
+        [&](const QImage& grabbed) { return isSplash(grabbed) && grabbed.pixel(kBarX, kBarY) == kBarGreen; },
         kStartSeconds);
     ASSERT_TRUE(isSplash(splash)) << "no splash window of 685 x 240 on " << displayName;
-    ASSERT_EQ(splash.pixel(251, 164), 0xFF00B200u) << "the splash showed no progress";
+    ASSERT_EQ(splash.pixel(kBarX, kBarY), kBarGreen) << "the splash showed no progress";
     ASSERT_GE(Colours(splash, 8), 8u);
     const std::filesystem::path screenshot = std::filesystem::path(SCREENSHOT_FOLDER) / "Splash.png";
     EXPECT_TRUE(splash.save(QString::fromStdString(screenshot.string()), "PNG")) << screenshot;
 
     ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
     ASSERT_TRUE(deravu.WaitForLine(kShown, kLineSeconds));
+    EXPECT_TRUE(deravu.WaitForLine("My Surfaces: \"Splash\" MAC:" + unitMac.text + " linked", kLineSeconds));
+    const std::string init = unit.Line("\"label\":\"INIT BITMAP\"");
+    EXPECT_NE(init.find("\"width\":800,\"height\":480"), std::string::npos) << "the unit's screen: " << init;
     const Window main = WaitFor(
         [&] {
             const Window window = display.FindWindow(deravu.Pid(), "Deravu");
@@ -273,6 +350,77 @@ TEST(DeravuDesktopProcessTest, AtTheFirstStartTheDrawnSplashShowsUntilTheStartup
     ASSERT_NE(main, 0u) << "the main window did not take the splash's place";
     display.RequestClose(main);
     EXPECT_EQ(deravu.WaitForExit(60), 0);
+}
+
+// Deravu on the shared X display with the simulated application P focused
+// and a simulated control unit, asked for "About Deravu" once it is up; the
+// splash it showed while it started. The about window hides on a click.
+class DeravuSplashOnDisplayTest : public DeravuMixRig {
+protected:
+    DeravuSplashOnDisplayTest()
+        : DeravuMixRig("Splash", "splashdisplay", 0x02, "1", "QV Control Sim"),
+          displayName_(X11DisplayKit::TestDisplay()),
+          display_(displayName_)
+    {
+        deravuEnvironment_ = {"DISPLAY=" + displayName_, "QT_QPA_PLATFORM=xcb",
+                              DeravuProcess::LeakOptionsWith(LSAN_SUPPRESSIONS)};
+        deravuArgs_ = {"--menu-command", Number(DeravuMenus::kAbout)};
+    }
+    void SetUp() override
+    {
+        ASSERT_FALSE(displayName_.empty()) << "RAZEV_TEST_DISPLAY names no X display (scripts/common.sh ensure_xvfb)";
+        ASSERT_NE(display_.Get(), nullptr);
+        const std::string fixture = FixtureText(
+            "transport.json",
+            {{"\"persistenceId\": \"TransportApp\"", "\"persistenceId\": \"Splash" + std::to_string(getpid()) + "\""},
+             {"\"application\": \"Transport App\"", "\"application\": \"Splash\""}});
+        ASSERT_FALSE(fixture.empty()) << "the transport fixture changed its node";
+        Start(fixture);
+    }
+    // The splash, once drawn with progress on its bar.
+    void WhileStarting() override
+    {
+        splash_ = WaitFor(
+            [&] {
+                const Window window = display_.FindWindow(deravu_->Pid(), "Deravu");
+                return window != 0 ? display_.Grab(window) : QImage();
+            },
+            [](const QImage& grabbed) {
+                return grabbed.width() == 685 && grabbed.height() == 240 && grabbed.pixel(kBarX, kBarY) == kBarGreen;
+            },
+            kStartSeconds);
+    }
+
+    const std::string displayName_;
+    DisplayConnection display_;
+    QImage splash_;
+};
+
+TEST_F(DeravuSplashOnDisplayTest, WithPAndAControlUnitTheSplashShowsAtTheStartAndAboutShowsItsAboutModeUntilAClick)
+{
+    ASSERT_EQ(splash_.size(), QSize(685, 240)) << "no splash window while Deravu started";
+    EXPECT_EQ(splash_.pixel(kBarX, kBarY), kBarGreen) << "the splash showed no progress";
+    const std::filesystem::path folder(SCREENSHOT_FOLDER);
+    EXPECT_TRUE(splash_.save(QString::fromStdString((folder / "SplashWithUnit.png").string()), "PNG"));
+
+    // Up, with the unit's screen set up and P's node attached.
+    const std::string init = unit_->SeenOrLine("\"label\":\"INIT BITMAP\"");
+    EXPECT_NE(init.find("\"width\":800,\"height\":480"), std::string::npos) << "the unit's screen: " << init;
+    ASSERT_TRUE(deravu_->WaitForLine("About Deravu: shown", kLineSeconds));
+    const auto isAbout = [&](Window window) {
+        const QImage grabbed = display_.Grab(window);
+        return grabbed.width() == 685 && grabbed.height() == 240 && Colours(grabbed, 8) >= 8 &&
+               grabbed.pixel(kBarX, kBarY) != kBarGreen;
+    };
+    const Window about = WaitFor([&] { return display_.FindWindow(deravu_->Pid(), "Deravu", isAbout); },
+                                 [](Window found) { return found != 0; }, kLineSeconds);
+    ASSERT_NE(about, 0u) << "no drawn about window without the bar on " << displayName_;
+    EXPECT_TRUE(display_.Grab(about).save(QString::fromStdString((folder / "About.png").string()), "PNG"));
+
+    display_.Click(about, 340, 60);
+    const Window left = WaitFor([&] { return display_.FindWindow(deravu_->Pid(), "Deravu", isAbout); },
+                                [](Window found) { return found == 0; }, kLineSeconds);
+    EXPECT_EQ(left, 0u) << "the click did not hide the about window";
 }
 
 }  // namespace

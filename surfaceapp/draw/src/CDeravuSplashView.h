@@ -4,7 +4,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "surfaceapp/draw/CQDView.h"
 #include "surfaceapp/draw/CQDViewless.h"
@@ -16,13 +15,12 @@ public:
     explicit CDeravuSplashView(bool aboutMode) : aboutMode_(aboutMode) {}
 
     bool IsAboutMode() const { return aboutMode_; }
-    // Keeps the sub-view and draws it over the picture, in order of adding.
+    // Owns the sub-view and draws it over the picture, in order of adding.
     template <typename T>
     T* Own(std::unique_ptr<T> item)
     {
         T* kept = item.get();
-        AddChild(*kept);
-        items_.push_back(std::move(item));
+        AddChild(std::move(item));
         return kept;
     }
 
@@ -34,5 +32,4 @@ protected:
 
 private:
     bool aboutMode_;
-    std::vector<std::unique_ptr<CQDViewless>> items_;
 };

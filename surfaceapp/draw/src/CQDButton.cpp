@@ -42,7 +42,7 @@ void CQDButton::Create(const tDrawRect& frame, CQDView& parent, uint32_t flags)
 void CQDButton::CreateButton(CQDView& parent, const tDrawRect& frame, int32_t id, const std::string& label)
 {
     Create(frame, parent);
-    SetID(id);
+    SetID(uint32_t(id));
     label_->SetFont(CQDFont::kFallbackFace, 12);
     label_->alignment = CQDGraphicsContext::kAlignCentre;
     CentreLabelVertically();

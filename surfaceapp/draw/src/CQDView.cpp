@@ -34,7 +34,16 @@ CQDView::~CQDView()
         std::erase(parent_->views_, this);
         if (parent_->captured_ == this)
             parent_->captured_ = nullptr;
+        // What it covered shows the parent again.
+        parent_->InvalidateRect(frame_);
     }
+    // The owned sub-views leave the lists before they go.
+    for (const std::unique_ptr<CQDViewless>& child : owned_) {
+        for (std::vector<CQDViewless*>* list : {&backDraw_, &frontDraw_, &backInput_, &frontInput_})
+            std::erase(*list, child.get());
+    }
+    capturedChild_ = nullptr;
+    owned_.clear();
     if (window_ != nullptr && window_->GetRootView() == this)
         window_->SetRootView(nullptr);
     if (proxy_)
@@ -43,6 +52,9 @@ CQDView::~CQDView()
 
 void CQDView::AttachToWindow(CQDWindow& window, const tDrawRect& frame, uint32_t flags)
 {
+    // The root it replaces forgets the window, which forgets that root.
+    if (CQDView* previous = window.GetRootView(); previous != nullptr && previous != this)
+        previous->DetachFromWindow();
     flags_ = flags;
     window_ = &window;
     parent_ = nullptr;
@@ -58,6 +70,16 @@ void CQDView::CreateIn(CQDView& parent, const tDrawRect& frame, uint32_t flags)
     window_ = nullptr;
     frame_ = frame;
     parent.views_.push_back(this);
+}
+
+void CQDView::SetFrame(const tDrawRect& frame)
+{
+    const tDrawRect old = frame_;
+    frame_ = frame;
+    if (parent_ != nullptr) {
+        parent_->InvalidateRect(old);
+        parent_->InvalidateRect(frame);
+    }
 }
 
 void CQDView::Show(bool shown)
@@ -137,14 +159,51 @@ void CQDView::MarkForFlush(const tDrawRect& rect, int32_t kind)
     window->AddFlushRect(OffsetRect(rect, origin.x, origin.y), 0, kind);
 }
 
-void CQDView::AddChild(CQDViewless& child)
+int32_t CQDView::AddTo(CQDView& view, CQDViewless& child, std::vector<CQDViewless*>& draw,
+                       std::vector<CQDViewless*>& input)
 {
-    child.SetParent(this);
-    children_.push_back(&child);
+    child.SetParent(&view);
+    draw.push_back(&child);
+    if (child.WantsInput())
+        input.push_back(&child);
+    return int32_t(draw.size() - 1);
+}
+
+int32_t CQDView::AddChild(CQDViewless& child)
+{
+    return AddTo(*this, child, frontDraw_, frontInput_);
+}
+
+int32_t CQDView::AddChild(std::unique_ptr<CQDViewless> child)
+{
+    if (!child)
+        return -1;
+    child->SetOwnedByParent(true);
+    const int32_t index = AddTo(*this, *child, frontDraw_, frontInput_);
+    owned_.push_back(std::move(child));
+    return index;
+}
+
+int32_t CQDView::AddBackChild(CQDViewless& child)
+{
+    return AddTo(*this, child, backDraw_, backInput_);
+}
+
+template <typename Visit>
+bool CQDView::ForEachInput(Visit visit) const
+{
+    for (const std::vector<CQDViewless*>* list : {&backInput_, &frontInput_}) {
+        for (CQDViewless* child : *list) {
+            if (visit(*child))
+                return true;
+        }
+    }
+    return false;
 }
 
 void CQDView::Draw(CQDGraphicsContext& gc, const tDrawRect& clip)
 {
+    DrawList(backDraw_, gc, clip);
     OnDraw(gc, clip);
     DrawChildren(gc, clip);
     for (CQDView* view : views_) {
@@ -165,7 +224,12 @@ void CQDView::Draw(CQDGraphicsContext& gc, const tDrawRect& clip)
 
 void CQDView::DrawChildren(CQDGraphicsContext& gc, const tDrawRect& clip)
 {
-    for (CQDViewless* child : children_) {
+    DrawList(frontDraw_, gc, clip);
+}
+
+void CQDView::DrawList(const std::vector<CQDViewless*>& list, CQDGraphicsContext& gc, const tDrawRect& clip)
+{
+    for (CQDViewless* child : list) {
         if (!child->IsShown())
             continue;
         const tDrawRect part = IntersectRects(child->GetFrame(), clip);
@@ -183,13 +247,14 @@ void CQDView::HandleMouseDown(tDrawPoint point, uint32_t keys)
             return;
         }
     }
-    for (CQDViewless* child : children_) {
-        if (child->WantsInput() && RectContains(child->GetFrame(), point) && child->MouseDown(point)) {
-            capturedChild_ = child;
-            return;
-        }
-    }
-    OnMouseDown(point, keys);
+    const bool taken = ForEachInput([&](CQDViewless& child) {
+        if (!RectContains(child.GetFrame(), point) || !child.MouseDown(point))
+            return false;
+        capturedChild_ = &child;
+        return true;
+    });
+    if (!taken)
+        OnMouseDown(point, keys);
 }
 
 void CQDView::HandleMouseUp(tDrawPoint point, uint32_t keys)
@@ -214,11 +279,10 @@ void CQDView::HandleDoubleClick(tDrawPoint point, uint32_t keys)
             return;
         }
     }
-    for (CQDViewless* child : children_) {
-        if (child->WantsInput() && RectContains(child->GetFrame(), point) && child->DoubleClick(point))
-            return;
-    }
-    OnDoubleClick(point, keys);
+    const bool taken = ForEachInput(
+        [&](CQDViewless& child) { return RectContains(child.GetFrame(), point) && child.DoubleClick(point); });
+    if (!taken)
+        OnDoubleClick(point, keys);
 }
 
 void CQDView::HandleMouseMove(tDrawPoint point, uint32_t keys)
@@ -234,20 +298,19 @@ void CQDView::HandleMouseMove(tDrawPoint point, uint32_t keys)
         else if (view->mouseInside_)
             view->HandleMouseLeave();
     }
-    for (CQDViewless* child : children_) {
-        if (!child->WantsInput())
-            continue;
-        if (RectContains(child->GetFrame(), point)) {
-            if (!child->IsMouseInside()) {
-                child->SetMouseInside(true);
-                child->MouseEnter(point);
+    ForEachInput([&](CQDViewless& child) {
+        if (RectContains(child.GetFrame(), point)) {
+            if (!child.IsMouseInside()) {
+                child.SetMouseInside(true);
+                child.MouseEnter(point);
             }
-            child->MouseMove(point);
-        } else if (child->IsMouseInside()) {
-            child->SetMouseInside(false);
-            child->MouseLeave();
+            child.MouseMove(point);
+        } else if (child.IsMouseInside()) {
+            child.SetMouseInside(false);
+            child.MouseLeave();
         }
-    }
+        return false;
+    });
     OnMouseMove(point, keys);
 }
 
@@ -257,12 +320,13 @@ void CQDView::HandleMouseLeave()
         if (view->mouseInside_)
             view->HandleMouseLeave();
     }
-    for (CQDViewless* child : children_) {
-        if (child->IsMouseInside()) {
-            child->SetMouseInside(false);
-            child->MouseLeave();
+    ForEachInput([](CQDViewless& child) {
+        if (child.IsMouseInside()) {
+            child.SetMouseInside(false);
+            child.MouseLeave();
         }
-    }
+        return false;
+    });
     mouseInside_ = false;
     OnMouseLeave();
 }

@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "GuiTestApp.h"
+#include "platform/tests/QLSTestCapture.h"
 #include "surfaceapp/draw/CQDImageCache.h"
 #include "surfaceapp/draw/src/CQDImage.h"
 #include "surfaceapp/draw/src/CQDImageFilter.h"
@@ -43,10 +45,24 @@ void ExpectPicture(const CQDImage& image, uint16_t id, float factor, bool bypass
     }
 }
 
-class CQDImageCacheTest : public ::testing::Test {
+// With the log's lines captured.
+class CQDImageCacheTest : public QLSTest {
 protected:
-    void SetUp() override { EnsureGuiApplication(); }
+    void SetUp() override
+    {
+        QLSTest::SetUp();
+        EnsureGuiApplication();
+    }
 };
+
+// How many lines of the log so far contain text.
+size_t LinesWith(const std::string& text)
+{
+    QLSCapture::Collect();
+    const std::vector<std::string> lines = QLSCapture::Lines();
+    return size_t(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
 
 TEST_F(CQDImageCacheTest, NamesAndIdsOutsideTheTable)
 {
@@ -119,7 +135,10 @@ TEST_F(CQDImageCacheTest, BrightnessDropsAndFiltersAllButTheKeptPictures)
 TEST_F(CQDImageCacheTest, APictureInNeitherPlaceIsNullAndTriedAgain)
 {
     CQDImageCache cache;
+    const std::string missing = "picture 12: no file or resource \"skltest.png\"";
+    EXPECT_EQ(LinesWith(missing), 0u);
     EXPECT_EQ(cache.GetImage(12), nullptr) << "skltest.png has no resource";
+    EXPECT_EQ(LinesWith(missing), 1u) << "one line for the picture that did not load";
     const std::string file = CQDImage::ImageFolder() + CQDImageCache::GetImageName(12);
     QImage green(4, 1, QImage::Format_ARGB32);
     green.fill(0xFF00FF00u);

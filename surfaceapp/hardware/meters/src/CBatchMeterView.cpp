@@ -91,7 +91,7 @@ void CBatchMeterView::Create(tDrawPoint origin, CQDWindow& window)
 CMeterUIButton* CBatchMeterView::FindButton(int32_t id)
 {
     for (const std::unique_ptr<CMeterUIButton>& button : buttons_) {
-        if (button->GetID() == id)
+        if (int32_t(button->GetID()) == id)
             return button.get();
     }
     return nullptr;

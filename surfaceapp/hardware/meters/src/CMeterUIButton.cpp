@@ -16,7 +16,7 @@ void CMeterUIButton::Press(uint32_t)
     } else {
         OnPress();
     }
-    owner_.OnButton(GetID());
+    owner_.OnButton(int32_t(GetID()));
 }
 
 void CMeterUIButton::Release(uint32_t)

@@ -48,8 +48,6 @@ public:
     void CreateButton(CQDView& parent, const tDrawRect& frame, int32_t id, const std::string& label);
     bool IsCreated() const { return created_; }
 
-    int32_t GetID() const { return id_; }
-    void SetID(int32_t id) { id_ = id; }
     void ConnectEvent(tQDEventCallback callback) override;
 
     void SetLabelText(const char16_t* text);
@@ -139,7 +137,6 @@ private:
     bool disablePending_ KY_GUARDED_BY(stateLock_) = false;
     bool enabled_ = true;
     tQDEventSignal events_;
-    int32_t id_ = 0;
     uint16_t fontSlot_ = 1;
     uint16_t styleCode_ = 0;
 };

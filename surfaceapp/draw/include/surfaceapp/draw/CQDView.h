@@ -1,7 +1,7 @@
-// CQDView: a rectangle of a window's picture that draws its own content,
-// then its sub-views, then its child views; it marks what changed on its
-// window, and routes mouse presses to the child view or sub-view under the
-// pointer. The root view of a window lies at the window's origin; a child
+// CQDView: a rectangle of a window's picture that draws its back sub-views,
+// its own content, its front sub-views, then its child views; it marks what
+// changed on its window, and routes mouse presses to the child view or
+// sub-view under the pointer. The root view of a window lies at the window's origin; a child
 // view's frame is in its parent's coordinates. All on the user-interface
 // thread but invalidation, which any thread may ask for.
 #pragma once
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "surfaceapp/draw/CQDRect.h"
+#include "surfaceapp/draw/CQD_GUIObj.h"
 
 class CQDGraphicsContext;
 class CQDTimer;
@@ -35,7 +36,7 @@ struct CQDEventInfo {
 using tQDEventCallback = std::function<void(CQDView* sender, CQDEventInfo* info, tQDEvent code)>;
 using tQDEventSignal = std::vector<tQDEventCallback>;
 
-class CQDView {
+class CQDView : public CQD_GUIObj {
 public:
     static constexpr uint32_t kKind = 0;
     // View flag: what the view paints outside its window's draw stays out
@@ -55,15 +56,17 @@ public:
     static void FireEvent(const tQDEventSignal& signal, CQDView* sender, CQDEventInfo* info, tQDEvent code);
 
     CQDView();
-    // Leaves its parent's (or window's) lists; its child views are left
-    // without a parent.
-    virtual ~CQDView();
-    CQDView(const CQDView&) = delete;
-    CQDView& operator=(const CQDView&) = delete;
+    // Leaves its parent's (or window's) lists, marking its frame on the
+    // parent; its child views are left without a parent, and the sub-views
+    // it owns are deleted.
+    ~CQDView() override;
 
-    uint32_t GetKind() const { return kKind; }
+    uint32_t GetKind() const override { return kKind; }
+    uint32_t GetID() const override { return id_; }
+    void SetID(uint32_t id) override { id_ = id; }
 
-    // The root view of window, at frame (in the window's picture).
+    // The root view of window, at frame (in the window's picture), in place
+    // of its previous root, which is left without a window.
     void AttachToWindow(CQDWindow& window, const tDrawRect& frame, uint32_t flags = 0);
     // Forgets its window (which goes first).
     void DetachFromWindow() { window_ = nullptr; }
@@ -74,11 +77,14 @@ public:
     void PlaceInOrdinaryWindow(const tDrawRect& frame, uint32_t flags = 0);
     uint32_t GetViewFlags() const { return flags_; }
 
-    tDrawRect GetFrame() const { return frame_; }
+    tDrawRect GetFrame() const override { return frame_; }
+    // Moves and resizes the view; a child view marks its old and new frame
+    // on its parent.
+    void SetFrame(const tDrawRect& frame) override;
     // (0, 0, width, height).
     tDrawRect GetBounds() const { return {0, 0, frame_.width, frame_.height}; }
-    bool IsShown() const { return shown_.load(); }
-    void Show(bool shown);
+    bool IsShown() const override { return shown_.load(); }
+    void Show(bool shown) override;
     // The window of the view's root: its kit window, or for a root in an
     // ordinary window its proxy, made once, from any thread; null for a
     // view on neither.
@@ -94,14 +100,22 @@ public:
     // flush list of a window with the hardware-flush style.
     void MarkForFlush(const tDrawRect& rect, int32_t kind);
 
-    // Adds a sub-view its owner keeps alive; it is drawn in order of adding.
-    void AddChild(CQDViewless& child);
+    // Adds a sub-view in front of the view's own content, drawn in order of
+    // adding and, when it wants input, reached by the mouse in that order;
+    // its place in the front draw list. The caller keeps it alive and
+    // destroys it after the view.
+    int32_t AddChild(CQDViewless& child);
+    // The same for a sub-view the view owns from now on (marked owned by
+    // its parent) and deletes with itself; -1 for none.
+    int32_t AddChild(std::unique_ptr<CQDViewless> child);
 
-    // Draws clip (view coordinates): content, sub-views, child views.
+    // Draws clip (view coordinates): back sub-views, content, front
+    // sub-views, child views.
     void Draw(CQDGraphicsContext& gc, const tDrawRect& clip);
 
     // A press and a release at point (view coordinates): a child view
-    // under the point takes it first, then a sub-view, then the view; the
+    // under the point takes it first, then the first sub-view under it that
+    // takes it (the back input list before the front), then the view; the
     // one that took the press hears the release wherever it is.
     void HandleMouseDown(tDrawPoint point, uint32_t keys = 0);
     void HandleMouseUp(tDrawPoint point, uint32_t keys = 0);
@@ -120,8 +134,14 @@ public:
 
 protected:
     virtual void OnDraw(CQDGraphicsContext&, const tDrawRect&) {}
-    // Draws the shown sub-views that meet clip.
+    // Draws the front sub-views (DrawList of the front draw list).
     virtual void DrawChildren(CQDGraphicsContext& gc, const tDrawRect& clip);
+    // Draws the shown sub-views of list that meet clip, in list order.
+    static void DrawList(const std::vector<CQDViewless*>& list, CQDGraphicsContext& gc, const tDrawRect& clip);
+    // Adds a sub-view behind the view's own content (the caller keeps it
+    // alive): drawn first and reached by the mouse before the front ones;
+    // its place in the back draw list.
+    int32_t AddBackChild(CQDViewless& child);
     // The keys word: kKeyShift, kKeyControl, kKeyAlt, kKeySystem.
     virtual void OnMouseDown(tDrawPoint, uint32_t /*keys*/) {}
     virtual void OnMouseUp(tDrawPoint, uint32_t /*keys*/) {}
@@ -132,13 +152,19 @@ protected:
     // A view that wants a single tick destroys its timer here.
     virtual void OnTimer(CQDTimer&) {}
 
-    const std::vector<CQDViewless*>& Children() const { return children_; }
     // It or one of its parents is hidden.
     bool IsHidden() const;
 
 private:
     // Origin of the view in its window's picture.
     tDrawPoint WindowOrigin() const;
+    // Puts child on the draw and (when it wants input) input list given.
+    static int32_t AddTo(CQDView& view, CQDViewless& child, std::vector<CQDViewless*>& draw,
+                         std::vector<CQDViewless*>& input);
+    // Calls visit for each sub-view of the back, then the front input list,
+    // until it answers true; true when one did.
+    template <typename Visit>
+    bool ForEachInput(Visit visit) const;
 
     CQDWindow* window_ = nullptr;
     CQDView* parent_ = nullptr;
@@ -147,11 +173,17 @@ private:
     mutable std::once_flag proxyMade_;
     mutable std::unique_ptr<CQDWindow> proxy_;
     uint32_t flags_ = 0;
+    uint32_t id_ = 0;
     bool mouseInside_ = false;
     tDrawRect frame_;
     // Read by invalidation on any thread.
     std::atomic<bool> shown_{true};
-    std::vector<CQDViewless*> children_;
+    std::vector<CQDViewless*> backDraw_;
+    std::vector<CQDViewless*> frontDraw_;
+    std::vector<CQDViewless*> backInput_;
+    std::vector<CQDViewless*> frontInput_;
+    // The sub-views it owns (also on the lists above).
+    std::vector<std::unique_ptr<CQDViewless>> owned_;
     std::vector<CQDView*> views_;
     // The child view or the sub-view that took the last press.
     CQDView* captured_ = nullptr;
