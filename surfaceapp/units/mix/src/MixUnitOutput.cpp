@@ -131,8 +131,7 @@ void MixUnitPersonality::RefreshStrip(int32_t strip)
     const int local = strip - first;
     for (int k : {SurfaceInfoMU::kCellTopSwitch, SurfaceInfoMU::kCellBottomSwitch})
         SetSwitchLed(dynamic_cast<CQVSurfaceControlSwitch*>(unit->GetKnobCellSwitch(local, k)), false);
-    if (const std::shared_ptr<CQV2SurfaceSectionFader>& faders = GetFaderSection())
-        faders->ResetStrip(strip);
+    UnitStrips::ResetStripForRefresh(*this, strip);
 }
 
 void MixUnitPersonality::RefreshStripDisplay(CKyNodeQV2* node, int32_t g, int32_t item)
