@@ -56,8 +56,9 @@ protected:
         return surface.WaitForLineWith("\"cmd\":\"" + command.substr(0, command.find(' ')) + "\"", milliseconds);
     }
     // A surface program with its node and surface registered that has found
-    // the host's node, with its seven processors; null after a failure.
-    std::unique_ptr<ProbeProcess> SurfaceOnTheNode()
+    // the host's node, with its seven fixed processors and that many
+    // strips; null after a failure.
+    std::unique_ptr<ProbeProcess> SurfaceOnTheNode(int strips = 0)
     {
         const auto surfaceHome = home_ / "surface";
         std::filesystem::create_directories(surfaceHome);
@@ -77,7 +78,7 @@ protected:
             }
         }
         const std::string found = SurfaceCommand(*surface, "find BrenicaNode 60000", 120000);
-        if (Field(found, "status") != "0" || Field(found, "processors") != "7") {
+        if (Field(found, "status") != "0" || Field(found, "processors") != std::to_string(7 + strips)) {
             ADD_FAILURE() << found;
             return nullptr;
         }
@@ -388,6 +389,79 @@ TEST_F(HostSimTest, SurfaceFindsBrenicaNodeAttachesAndSharesItsData)
     surface->WriteLine("quit");
     surface->CloseInput();
     EXPECT_EQ(surface->Wait(), 0);
+    Run("release");
+}
+
+// H's line of the adapter's message with that header (class 3: type,
+// code, parameter, 0, data length, value type) and data, as it prints them.
+std::string HostMessage(uint32_t code, uint32_t id, uint32_t length, uint16_t type, const std::string& data)
+{
+    std::string bytes;
+    const auto put = [&bytes](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    put(3, 2);
+    for (uint32_t word : {code, id, 0u, length})
+        put(word, 4);
+    put(type, 2);
+    return "\"header\":\"" + HostHex(bytes) + "\",\"class\":3,\"code\":" + std::to_string(code) + ",\"data\":\"" +
+           data + "\"";
+}
+
+// A surface program on Session A's node, its fader assigned to the Vocal
+// strip's (Strip-1): its touch and positions reach H as the exact gains of
+// the fader table, and its mute key as touch, value and release of the mute,
+// with the key's LED lit at once.
+TEST_F(HostSimTest, ASurfacesFaderOnTheVocalStripSendsTheHostExactGainsAndMute)
+{
+    Run(std::string("load ") + KIVASLINK_PATH);
+    Run("create");
+    Run("setsink");
+    Run("start");
+    Run(std::string("list 1 ") + KIVAS_FIXTURES + "/session-a.json");
+    std::unique_ptr<ProbeProcess> surface = SurfaceOnTheNode(2);
+    ASSERT_NE(surface, nullptr);
+    const auto Command = [&](const std::string& command) { return SurfaceCommand(*surface, command); };
+    ASSERT_EQ(Field(Command("attach ZoziviX unit"), "status"), "0");
+    // The index of Strip-1 among the node's processors, in the order listed.
+    const std::string listed = Command("list");
+    int index = -1;
+    int at = 0;
+    const std::string id = "\"persistenceId\":\"";
+    for (size_t from = listed.find(id); from != std::string::npos; from = listed.find(id, from + 1), ++at) {
+        if (listed.compare(from + id.size(), 8, "Strip-1\"") == 0)
+            index = at;
+    }
+    ASSERT_GE(index, 0) << listed;
+    ASSERT_EQ(Field(Command("controls " + std::to_string(index)), "status"), "0");
+    ASSERT_EQ(Field(Command("assign"), "status"), "0");
+
+    // Touch, positions 728 and 6 of the table, release.
+    for (const char* request : {"reqindex 1 1", "reqindex 728", "reqindex 6", "reqindex 0 1"})
+        ASSERT_EQ(Field(Command(request), "status"), "0") << request;
+    for (const std::string& message : {HostMessage(5, 1001, 1, 1, "01"), HostMessage(1, 1001, 4, 2, "00000000"),
+                                       HostMessage(1, 1001, 4, 2, "0000c8c2"), HostMessage(5, 1001, 1, 1, "00")})
+        EXPECT_FALSE(host_->WaitForLineWith(message, 30000).empty()) << message;
+
+    // The mute key pressed: touch, true and release of the mute at H, and
+    // the key's LED (primitive 8) at 1 on the surface.
+    ASSERT_EQ(Field(Command("reqindex 1 7"), "status"), "0");
+    for (const std::string& message :
+         {HostMessage(5, 1002, 1, 1, "01"), HostMessage(1, 1002, 1, 1, "01"), HostMessage(5, 1002, 1, 1, "00")})
+        EXPECT_FALSE(host_->WaitForLineWith(message, 30000).empty()) << message;
+    bool lit = false;
+    while (!lit) {
+        const std::string line = surface->WaitForLineWith("\"primitiveId\":8,", 30000);
+        if (line.empty())
+            break;
+        lit = Field(line, "position") == "1";
+    }
+    EXPECT_TRUE(lit) << "the mute key's LED never lit";
+    surface->WriteLine("quit");
+    surface->CloseInput();
+    EXPECT_EQ(surface->Wait(), 0);
+    Run("stop");
     Run("release");
 }
 
