@@ -29,6 +29,8 @@
 //                         Layout Name 0 CODE of the application's processor INDEX
 //   showmeter | hidemeter the surface's multi-meter shown or hidden
 //   nodeattr KEY VALUE    an integer attribute of the node
+//   surfattr KEY VALUE MODE   an integer attribute of the surface, set with
+//                         that mode (2 tells the assigned processors)
 //   announce              tells the attached application the surface's data changed
 // Callbacks print "event" (node), and "surface" lines with "callback"
 // "primitive", "control", "surface" or "completion".
@@ -184,6 +186,7 @@ public:
             {"showmeter", "", 0, &SurfaceSession::ShowMeter},
             {"hidemeter", "", 0, &SurfaceSession::HideMeter},
             {"nodeattr", "KEY VALUE", 2, &SurfaceSession::NodeAttribute},
+            {"surfattr", "KEY VALUE MODE", 3, &SurfaceSession::SurfaceAttribute},
             {"announce", "", 0, &SurfaceSession::Announce},
         };
         return commands;
@@ -595,6 +598,21 @@ private:
 
     // By the second form, which the node also copies into its meter
     // channel (94, 95).
+    void SurfaceAttribute(const Words& words, JsonLine& result)
+    {
+        int64_t key = 0, value = 0, mode = 0;
+        if (!NumberIn(words[1], 0, UINT32_MAX, "key", key, result) ||
+            !NumberIn(words[2], INT32_MIN, INT32_MAX, "value", value, result) ||
+            !NumberIn(words[3], 0, UINT32_MAX, "mode", mode, result))
+            return;
+        if (surface_ == nullptr) {
+            result.Add("error", "no surface");
+            return;
+        }
+        result.Add("status", surface_->SetAttributeInt32Int32(static_cast<uint32_t>(key), static_cast<int32_t>(value),
+                                                              static_cast<uint32_t>(mode)));
+    }
+
     void NodeAttribute(const Words& words, JsonLine& result)
     {
         int64_t key = 0, value = 0;
