@@ -6,8 +6,13 @@
 // processor claims; and one 30 Hz frame of meter Floats for 6 meters of 64
 // shown strips through the adapter's dispatch to the strips' meters,
 // against a bare map find and call per value. Each pair alternates in the
-// same process; one figure a line. Run inside the test namespace (the end
-// of a list registers the node through its DNS-SD daemon).
+// same process; one figure a line. And the whole road through real
+// processes (KivasRoadRun.h): a unit's fader move until H prints its gain
+// (up), H's gain until the unit reads its motor-fader message (down), with
+// "UseBatchProcessorSends" on and off, p50 and p99 of each against one-way
+// values of a raw TCP connection between two processes, whose rounds
+// alternate with the road's runs. Run inside the test namespace (the end of
+// a list registers the node through its DNS-SD daemon).
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +22,8 @@
 
 #include "adapters/kivas/adapter/OmAdapter.h"
 #include "adapters/kivas/processors/OmChannelTable.h"
+#include "bench/KivasRoadRun.h"
+#include "bench/RawOneWay.h"
 #include "bench/bench_support.h"
 #include "client/KyCallbackArgForms.h"
 #include "platform/tests/KyTestSettingsHome.h"
@@ -172,10 +179,96 @@ void MeterFrames(OmAdapter& adapter)
     Stop(adapter);
 }
 
+constexpr int kRoadRounds = 2;
+constexpr int kRoadValues = 200;
+// Faders at 200 Hz at most: each value waits for the one before as well.
+constexpr int kRoadGapMicroseconds = 5000;
+
+struct RoadLegs {
+    std::vector<double> up, down;
+    size_t upLost = 0, downLost = 0;
+    int runs = 0, ready = 0;
+    std::string why;
+};
+
+void AddLeg(const std::vector<KivasRoad::Sample>& samples, std::vector<double>& latencies, size_t& lost)
+{
+    for (const KivasRoad::Sample& sample : samples) {
+        if (sample.end)
+            latencies.push_back(static_cast<double>(*sample.end - sample.start));
+        else
+            ++lost;
+    }
+}
+
+void PrintRoadLeg(const char* leg, const char* batching, const std::vector<double>& latencies, size_t lost,
+                  const RoadLegs& legs, double rawP99)
+{
+    if (latencies.empty()) {
+        std::printf("kivas road %s p99 vs raw TCP%s: not measured (%s)\n", leg, batching,
+                    legs.why.empty() ? "no value arrived" : legs.why.c_str());
+        return;
+    }
+    const double p99 = Bench::Percentile(latencies, 0.99);
+    std::printf("kivas road %s p50%s: %.0f us\n", leg, batching, Bench::Percentile(latencies, 0.5));
+    std::printf("kivas road %s p99%s: %.0f us  [%zu values, %zu lost, %d of %d runs ready]\n", leg, batching, p99,
+                latencies.size() + lost, lost, legs.ready, legs.runs);
+    std::printf("kivas road %s p99 vs raw TCP%s: %.2f\n", leg, batching, rawP99 > 0 ? p99 / rawP99 : 0.0);
+}
+
+// The road's legs with "UseBatchProcessorSends" on (the default) and off,
+// the configurations alternating, each run followed by a round of the
+// reference.
+void Road(Bench::RawOneWay& raw)
+{
+    RoadLegs legs[2];
+    std::vector<double> reference;
+    int run = 0;
+    for (int round = 0; round < kRoadRounds; ++round) {
+        for (int c = 0; c < 2; ++c) {
+            RoadLegs& f = legs[c];
+            ++f.runs;
+            {
+                KivasRoad::Run road(c == 0, run++);
+                if (road.Ready()) {
+                    ++f.ready;
+                    AddLeg(road.Up(kRoadValues, kRoadGapMicroseconds), f.up, f.upLost);
+                    AddLeg(road.Down(kRoadValues, kRoadGapMicroseconds), f.down, f.downLost);
+                } else {
+                    f.why = road.Why();
+                    std::fprintf(stderr, "kivas road run %d: %s\n", run, f.why.c_str());
+                }
+            }
+            std::vector<int64_t> sent, got;
+            if (raw.Values(kRoadValues, kRoadGapMicroseconds, sent, got))
+                for (size_t i = 0; i < sent.size(); ++i)
+                    reference.push_back(static_cast<double>(got[i] - sent[i]));
+        }
+    }
+    const double rawP99 = Bench::Percentile(reference, 0.99);
+    std::printf("raw one-way TCP p50: %.0f us  [%zu values %d us apart]\n", Bench::Percentile(reference, 0.5),
+                reference.size(), kRoadGapMicroseconds);
+    std::printf("raw one-way TCP p99: %.0f us\n", rawP99);
+    const char* batching[2] = {"", " with UseBatchProcessorSends off"};
+    for (int c = 0; c < 2; ++c) {
+        PrintRoadLeg("up", batching[c], legs[c].up, legs[c].upLost, legs[c], rawP99);
+        PrintRoadLeg("down", batching[c], legs[c].down, legs[c].downLost, legs[c], rawP99);
+    }
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main()
 {
+    ::signal(SIGPIPE, SIG_IGN);
+    // Forked before any thread of the benchmark exists.
+    Bench::RawOneWay raw;
+    if (!raw.Ready()) {
+        std::printf("kivas road: the reference's connection did not open\n");
+        return 1;
+    }
+    Road(raw);
     KyTestSettingsHome home;
     OmAdapter adapter;
     if (adapter.IsInert()) {

@@ -10,10 +10,12 @@
 //   surface [meter CODE]  the surface and its fader (and a multi-meter)
 //   find PERSISTENCEID MS the application's node browser, waited for
 //   attach CLASS TYPE     the node attached to the application's node
-//   controls              the application's first processor and its controls
+//   controls [INDEX]      the application's processor INDEX (the first when
+//                         none is given) and its controls
 //   assign                the fader assigned to the application's fader
 //   assignsurface FLAG    the application's processor assigned to the surface
-//   prim | reqindex INDEX | getindex   the fader's primitive and position
+//   prim | reqindex INDEX [PRIM] | getindex   the fader's primitive and
+//                         position (reqindex: of the fader's primitive PRIM)
 //   burst PRIM request FIRST COUNT GAPUS   positions requested in a row, timed
 //   senddata ID SIZE | getdata ID      data blocks with the application's node
 //   kmfunctions | kmsetids FUNCTION | kmshow FUNCTION SET
@@ -27,6 +29,8 @@
 //                         Layout Name 0 CODE of the application's processor INDEX
 //   showmeter | hidemeter the surface's multi-meter shown or hidden
 //   nodeattr KEY VALUE    an integer attribute of the node
+//   surfattr KEY VALUE MODE   an integer attribute of the surface, set with
+//                         that mode (2 tells the assigned processors)
 //   announce              tells the attached application the surface's data changed
 // Callbacks print "event" (node), and "surface" lines with "callback"
 // "primitive", "control", "surface" or "completion".
@@ -166,11 +170,11 @@ public:
             {"surface", "[meter CODE]", 0, &SurfaceSession::MakeSurface},
             {"find", "PERSISTENCEID MS", 2, &SurfaceSession::Find},
             {"attach", "CLASS TYPE", 2, &SurfaceSession::Attach},
-            {"controls", "", 0, &SurfaceSession::Controls},
+            {"controls", "[INDEX]", 0, &SurfaceSession::Controls},
             {"assign", "", 0, &SurfaceSession::Assign},
             {"assignsurface", "FLAG", 1, &SurfaceSession::AssignSurface},
             {"prim", "", 0, &SurfaceSession::Primitive},
-            {"reqindex", "INDEX", 1, &SurfaceSession::RequestIndex},
+            {"reqindex", "INDEX [PRIM]", 1, &SurfaceSession::RequestIndex},
             {"getindex", "", 0, &SurfaceSession::GetIndex},
             {"burst", "PRIM request FIRST COUNT GAPUS", 5, &SurfaceSession::RequestBurst},
             {"senddata", "ID SIZE", 2, &SurfaceSession::SendData},
@@ -182,6 +186,7 @@ public:
             {"showmeter", "", 0, &SurfaceSession::ShowMeter},
             {"hidemeter", "", 0, &SurfaceSession::HideMeter},
             {"nodeattr", "KEY VALUE", 2, &SurfaceSession::NodeAttribute},
+            {"surfattr", "KEY VALUE MODE", 3, &SurfaceSession::SurfaceAttribute},
             {"announce", "", 0, &SurfaceSession::Announce},
         };
         return commands;
@@ -288,16 +293,20 @@ private:
             result.Add("status", browser->AttachToNode(*node, words[1].c_str(), words[2].c_str()));
     }
 
-    // The application's first processor and every control it holds, each
-    // with its type and the class of its browser; the switch's mode read
-    // through its switch browser; the fader's browser kept for "assign".
-    void Controls(const Words&, JsonLine& result)
+    // The application's processor (the first, or the one of words[1]) and
+    // every control it holds, each with its type and the class of its
+    // browser; the switch's mode read through its switch browser; the
+    // fader's browser kept for "assign".
+    void Controls(const Words& words, JsonLine& result)
     {
+        int64_t index = 0;
+        if (words.size() > 1 && !NumberIn(words[1], 0, INT32_MAX, "index", index, result))
+            return;
         KyNodeBrowser* browser = NodeBrowser(result);
         if (browser == nullptr)
             return;
         KyProcessorBrowser* processor = nullptr;
-        tERR status = browser->GetOneContainedProcessor(0, processor);
+        tERR status = browser->GetOneContainedProcessor(static_cast<int32_t>(index), processor);
         if (processor != nullptr) {
             browsers_.push_back(processor);
             processorBrowser_ = processor;
@@ -378,11 +387,23 @@ private:
         result.Add("status", status).Add("wrapper", Address(primitive)).Add("class", ClassOf(primitive));
     }
 
+    // A position of the fader's primitive 0, or of the primitive words[2].
     void RequestIndex(const Words& words, JsonLine& result)
     {
         int64_t index = 0;
-        if (KyPrimitiveControl* primitive = FaderPrimitive(result);
-            primitive != nullptr && NumberIn(words[1], 0, UINT16_MAX, "index", index, result))
+        int64_t which = 0;
+        if (!NumberIn(words[1], 0, UINT16_MAX, "index", index, result) ||
+            (words.size() > 2 && !NumberIn(words[2], 0, UINT16_MAX, "primitive", which, result)))
+            return;
+        KyPrimitiveControl* primitive = nullptr;
+        if (which == 0) {
+            primitive = FaderPrimitive(result);
+        } else if (fader_ == nullptr || fader_->GetPrimitive(static_cast<uint32_t>(which), primitive) != 0 ||
+                   primitive == nullptr) {
+            result.Add("error", "no such fader primitive");
+            return;
+        }
+        if (primitive != nullptr)
             result.Add("status", primitive->RequestToChangeIndex(static_cast<uint16_t>(index)));
     }
 
@@ -577,6 +598,21 @@ private:
 
     // By the second form, which the node also copies into its meter
     // channel (94, 95).
+    void SurfaceAttribute(const Words& words, JsonLine& result)
+    {
+        int64_t key = 0, value = 0, mode = 0;
+        if (!NumberIn(words[1], 0, UINT32_MAX, "key", key, result) ||
+            !NumberIn(words[2], INT32_MIN, INT32_MAX, "value", value, result) ||
+            !NumberIn(words[3], 0, UINT32_MAX, "mode", mode, result))
+            return;
+        if (surface_ == nullptr) {
+            result.Add("error", "no surface");
+            return;
+        }
+        result.Add("status", surface_->SetAttributeInt32Int32(static_cast<uint32_t>(key), static_cast<int32_t>(value),
+                                                              static_cast<uint32_t>(mode)));
+    }
+
     void NodeAttribute(const Words& words, JsonLine& result)
     {
         int64_t key = 0, value = 0;

@@ -34,6 +34,15 @@ void CQV2SurfaceSectionFader::ResetStrip(int i)
     if (strip == nullptr)
         return;
     strip->GetFader()->OutputPosition(0);
+    ResetStripLedsAndMeters(i);
+}
+
+void CQV2SurfaceSectionFader::ResetStripLedsAndMeters(int i)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    CQVSurfaceControlFaderStrip* strip = GetStrip(i);
+    if (strip == nullptr)
+        return;
     for (int k = 0; k < CQVSurfaceControlFaderStrip::kSwitchCount; ++k)
         strip->GetSwitch(kFirstSwitch + k)->GetLed()->Output(false, false, 0);
     for (int k = 0; k < CQVSurfaceControlFaderStrip::kLedCount; ++k)

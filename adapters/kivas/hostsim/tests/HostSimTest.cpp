@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "adapters/kivas/hostsim/tests/HostSimPeer.h"
 #include "platform/peerlines/PeerBlocks.h"
@@ -56,8 +59,9 @@ protected:
         return surface.WaitForLineWith("\"cmd\":\"" + command.substr(0, command.find(' ')) + "\"", milliseconds);
     }
     // A surface program with its node and surface registered that has found
-    // the host's node, with its seven processors; null after a failure.
-    std::unique_ptr<ProbeProcess> SurfaceOnTheNode()
+    // the host's node, with its seven fixed processors and that many
+    // strips; null after a failure.
+    std::unique_ptr<ProbeProcess> SurfaceOnTheNode(int strips = 0)
     {
         const auto surfaceHome = home_ / "surface";
         std::filesystem::create_directories(surfaceHome);
@@ -77,11 +81,68 @@ protected:
             }
         }
         const std::string found = SurfaceCommand(*surface, "find BrenicaNode 60000", 120000);
-        if (Field(found, "status") != "0" || Field(found, "processors") != "7") {
+        if (Field(found, "status") != "0" || Field(found, "processors") != std::to_string(7 + strips)) {
             ADD_FAILURE() << found;
             return nullptr;
         }
         return surface;
+    }
+
+    // H started on Session A, and a surface program on its node whose fader
+    // is assigned to the Vocal strip's (Strip-1), with the strip assigned to
+    // its surface as well when `wholeStrip`; null after a failure.
+    std::unique_ptr<ProbeProcess> VocalStripSurface(bool wholeStrip)
+    {
+        Run(std::string("load ") + KIVASLINK_PATH);
+        Run("create");
+        Run("setsink");
+        Run("start");
+        Run(std::string("list 1 ") + KIVAS_FIXTURES + "/session-a.json");
+        std::unique_ptr<ProbeProcess> surface = SurfaceOnTheNode(2);
+        if (surface == nullptr || Field(SurfaceCommand(*surface, "attach ZoziviX unit"), "status") != "0")
+            return nullptr;
+        // The index of Strip-1 among the node's processors, in the order
+        // listed.
+        const std::string listed = SurfaceCommand(*surface, "list");
+        int index = -1;
+        int at = 0;
+        const std::string id = "\"persistenceId\":\"";
+        for (size_t from = listed.find(id); from != std::string::npos; from = listed.find(id, from + 1), ++at) {
+            if (listed.compare(from + id.size(), 8, "Strip-1\"") == 0)
+                index = at;
+        }
+        std::vector<std::string> commands = {"controls " + std::to_string(index), "assign"};
+        if (wholeStrip)
+            commands.insert(commands.begin() + 1, "assignsurface 0");
+        for (const std::string& command : commands) {
+            if (index < 0 || Field(SurfaceCommand(*surface, command), "status") != "0") {
+                ADD_FAILURE() << command << " failed: " << listed;
+                return nullptr;
+            }
+        }
+        return surface;
+    }
+
+    // Whether the surface program reports its fader's primitive at that
+    // index before 30 s without one pass.
+    static bool PrimitiveReaches(ProbeProcess& surface, int primitive, int index)
+    {
+        const std::string part = "\"primitiveId\":" + std::to_string(primitive) + ",";
+        for (std::string line = surface.WaitForLineWith(part, 30000); !line.empty();
+             line = surface.WaitForLineWith(part, 30000)) {
+            if (Field(line, "position") == std::to_string(index))
+                return true;
+        }
+        return false;
+    }
+    // The surface program ends, then H's object.
+    void EndWith(ProbeProcess& surface)
+    {
+        surface.WriteLine("quit");
+        surface.CloseInput();
+        EXPECT_EQ(surface.Wait(), 0);
+        Run("stop");
+        Run("release");
     }
 
     std::filesystem::path home_;
@@ -389,6 +450,89 @@ TEST_F(HostSimTest, SurfaceFindsBrenicaNodeAttachesAndSharesItsData)
     surface->CloseInput();
     EXPECT_EQ(surface->Wait(), 0);
     Run("release");
+}
+
+// H's line of the adapter's message with that header (class 3: code,
+// parameter, 0, data length, value type) and data, as it prints them.
+std::string HostMessage(uint32_t code, uint32_t id, uint32_t length, uint16_t type, const std::string& data)
+{
+    std::string bytes;
+    const auto put = [&bytes](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    put(3, 2);
+    for (uint32_t word : {code, id, 0u, length})
+        put(word, 4);
+    put(type, 2);
+    // A message without data has no "data" field.
+    return "\"header\":\"" + HostHex(bytes) + "\",\"class\":3,\"code\":" + std::to_string(code) +
+           (data.empty() ? std::string("}") : ",\"data\":\"" + data + "\"");
+}
+
+// A surface program on Session A's node, its fader assigned to the Vocal
+// strip's (Strip-1): its touch and positions reach H as the exact gains of
+// the fader table, and its mute key as touch, value and release of the mute,
+// with the key's LED lit at once.
+TEST_F(HostSimTest, ASurfacesFaderOnTheVocalStripSendsTheHostExactGainsAndMute)
+{
+    std::unique_ptr<ProbeProcess> surface = VocalStripSurface(false);
+    ASSERT_NE(surface, nullptr);
+    const auto Command = [&](const std::string& command) { return SurfaceCommand(*surface, command); };
+
+    // Touch, positions 728 and 6 of the table, release.
+    for (const char* request : {"reqindex 1 1", "reqindex 728", "reqindex 6", "reqindex 0 1"})
+        ASSERT_EQ(Field(Command(request), "status"), "0") << request;
+    for (const std::string& message : {HostMessage(5, 1001, 1, 1, "01"), HostMessage(1, 1001, 4, 2, "00000000"),
+                                       HostMessage(1, 1001, 4, 2, "0000c8c2"), HostMessage(5, 1001, 1, 1, "00")})
+        EXPECT_FALSE(host_->WaitForLineWith(message, 30000).empty()) << message;
+
+    // The mute key pressed: touch, true and release of the mute at H, and
+    // the key's LED (primitive 8) at 1 on the surface.
+    ASSERT_EQ(Field(Command("reqindex 1 7"), "status"), "0");
+    for (const std::string& message :
+         {HostMessage(5, 1002, 1, 1, "01"), HostMessage(1, 1002, 1, 1, "01"), HostMessage(5, 1002, 1, 1, "00")})
+        EXPECT_FALSE(host_->WaitForLineWith(message, 30000).empty()) << message;
+    EXPECT_TRUE(PrimitiveReaches(*surface, 8, 1)) << "the mute key's LED never lit";
+    EndWith(*surface);
+}
+
+// The Vocal strip assigned to a surface program's surface, its fader to the
+// surface's fader: hidden, the strip ignores H's gain but shows H's mute;
+// once the surface says it is visible the strip asks H for its values in
+// the order declared, and H's gain moves the surface's fader to the table's
+// index.
+TEST_F(HostSimTest, TheVocalStripIgnoresTheHostsGainUntilASurfaceShowsIt)
+{
+    std::unique_ptr<ProbeProcess> surface = VocalStripSurface(true);
+    ASSERT_NE(surface, nullptr);
+    const auto Command = [&](const std::string& command) { return SurfaceCommand(*surface, command); };
+
+    // Hidden: the gain leaves the fader alone, the mute sets its key and LED.
+    Run("float 1001 -12.0");
+    Run("bool 1002 1");
+    bool moved = false;
+    bool key = false;
+    bool led = false;
+    while (!(key && led)) {
+        const std::string line = surface->WaitForLineWith("\"callback\":\"primitive\"", 30000);
+        if (line.empty())
+            break;
+        const std::string primitive = Field(line, "primitiveId");
+        moved = moved || (primitive == "0" && Field(line, "position") != "0");
+        key = key || (primitive == "7" && Field(line, "position") == "1");
+        led = led || (primitive == "8" && Field(line, "position") == "1");
+    }
+    EXPECT_TRUE(key && led) << "the hidden strip's mute key and LED stayed off";
+    EXPECT_FALSE(moved) << "the hidden strip took the host's gain";
+
+    // Shown: H is asked for gain, mute, phase, solo and automation mode.
+    ASSERT_EQ(Field(Command("surfattr 11 1 2"), "status"), "0");
+    for (const uint32_t parameter : {1001u, 1002u, 1004u, 1003u, 1006u})
+        EXPECT_FALSE(host_->WaitForLineWith(HostMessage(2, parameter, 0, 0, ""), 30000).empty()) << parameter;
+    Run("float 1001 -12.0");
+    EXPECT_TRUE(PrimitiveReaches(*surface, 0, 464)) << "H's -12 dB never put the shown fader at index 464";
+    EndWith(*surface);
 }
 
 }  // namespace

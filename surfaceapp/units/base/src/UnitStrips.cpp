@@ -52,6 +52,23 @@ void ReturnFaderToApplication(const SurfacePersonality& personality, CKySurfaceQ
         strip->GetFader()->OutputPosition(section->GetFaderPosition());
 }
 
+void ResetStripForRefresh(SurfacePersonality& personality, int32_t g)
+{
+    const std::shared_ptr<CQV2SurfaceSectionFader>& faders = personality.GetFaderSection();
+    if (faders == nullptr || g < 0)
+        return;
+    faders->ResetStripLedsAndMeters(g);
+    CKyNodeQV2* node = personality.GetNode();
+    if (node != nullptr && (node->Banking().GetStripFlags(g) & CNodeBanking::kFaderTouched) != 0)
+        return;
+    if (CKySurfaceQV2ChanStrip* section = StripSection(personality, node, g, false)) {
+        ReturnFaderToApplication(personality, section, g);
+        return;
+    }
+    if (CQVSurfaceControlFaderStrip* strip = faders->GetStrip(g))
+        strip->GetFader()->OutputPosition(0);
+}
+
 void FollowApplicationFader(SurfacePersonality& personality, const QV2SurfaceList* list, CKyNodeQV2* node, int32_t g)
 {
     if (node == nullptr || list == nullptr || g < 0)

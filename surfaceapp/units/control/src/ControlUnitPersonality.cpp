@@ -413,7 +413,7 @@ void ControlUnitPersonality::RefreshStrip(int32_t strip)
         return;
     const QV2SurfaceList::UnitPtr unit = list->GetSurfaceForStrip(uint32_t(strip));
     if (unit != nullptr && unit->GetType() == uint32_t(kUnitType))
-        GetFaderSection()->ResetStrip(strip);
+        UnitStrips::ResetStripForRefresh(*this, strip);
 }
 
 std::shared_ptr<CStripContext> ControlUnitPersonality::GetStripContext(int32_t /*strip*/)

@@ -131,7 +131,11 @@ void MixUnitPersonality::RefreshStrip(int32_t strip)
     const int local = strip - first;
     for (int k : {SurfaceInfoMU::kCellTopSwitch, SurfaceInfoMU::kCellBottomSwitch})
         SetSwitchLed(dynamic_cast<CQVSurfaceControlSwitch*>(unit->GetKnobCellSwitch(local, k)), false);
-    if (const std::shared_ptr<CQV2SurfaceSectionFader>& faders = GetFaderSection())
+    // Flipped, the fader shows a knob cell, which the knob refresh puts
+    // back; else it goes straight to the strip's position.
+    if (!flip_)
+        UnitStrips::ResetStripForRefresh(*this, strip);
+    else if (const std::shared_ptr<CQV2SurfaceSectionFader>& faders = GetFaderSection())
         faders->ResetStrip(strip);
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "surfaceapp/node/CChannelTable.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/CStripAttention.h"
@@ -227,6 +228,27 @@ TEST_F(MixUnitFaderFollowTest, ATouchedFaderHoldsTheApplicationsValueAndItsRelea
     // And follows again.
     ApplicationMoves(3, 90);
     ASSERT_TRUE(Eventually([&] { return FaderPositions(3) == (std::vector<int64_t>{500, 700, 90}); }));
+}
+
+// A bank refresh that leaves the strips where they are (the node's
+// activation does one, and so does a resync) darkens their LEDs for the
+// redraw that follows, but sends each motor fader straight to its
+// application's position: a motor sent through 0 would jump. A fader under
+// the hand stays where the hand holds it.
+TEST_F(MixUnitFaderFollowTest, ABankRefreshSendsEachMotorFaderStraightToItsApplicationsPosition)
+{
+    CUnitPersonalities::Register(personality_);
+    ApplicationMoves(3, 500);
+    ApplicationMoves(2, 300);
+    ASSERT_TRUE(Eventually([&] {
+        return FaderPositions(3) == std::vector<int64_t>{500} && FaderPositions(2) == std::vector<int64_t>{300};
+    }));
+    Touch(2, true);
+    ASSERT_TRUE(Eventually([&] { return Strip(2).Touches() == std::vector<bool>{true}; }));
+    OnWorker([&] { node_->Banking().SetBank(0, CChannelTable::kKindRefreshStrips | CChannelTable::kKindUpdateMode); });
+    Flush(1, 111);
+    EXPECT_EQ(FaderPositions(3), (std::vector<int64_t>{500, 500}));
+    EXPECT_EQ(FaderPositions(2), std::vector<int64_t>{300});
 }
 
 // The touch of one fader holds only that fader.

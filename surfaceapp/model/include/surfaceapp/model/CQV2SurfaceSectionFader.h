@@ -15,6 +15,9 @@ public:
     // Under the global application lock: strip i's fader to 0, its LEDs
     // dark, its meters to -120 dB (each offered to the interceptors first).
     void ResetStrip(int i);
+    // The same without the fader: LEDs dark and meters at -120 dB, the
+    // motor fader left where it is.
+    void ResetStripLedsAndMeters(int i);
     // Under the global application lock: removes every strip, deleting
     // those it owns.
     void Reset() override;

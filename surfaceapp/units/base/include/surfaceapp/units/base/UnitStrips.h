@@ -41,6 +41,11 @@ bool ShiftHeld();
 bool ZeroDbOnShiftTouchSetting();
 // The motor fader of g goes to the section's position.
 void ReturnFaderToApplication(const SurfacePersonality& personality, CKySurfaceQV2ChanStrip* section, int32_t g);
+// Global strip g shows its strip again (a bank refresh): its LEDs go dark
+// and its meters to -120 dB for the redraw that follows, and its motor
+// fader goes straight to the position of the strip it shows, not through
+// 0 as a reset would (under the hand it stays; with no strip it goes to 0).
+void ResetStripForRefresh(SurfacePersonality& personality, int32_t g);
 // The application moved g's fader: the fader of a unit of the
 // personality's type follows unless the hand holds it.
 void FollowApplicationFader(SurfacePersonality& personality, const QV2SurfaceList* list, CKyNodeQV2* node, int32_t g);
