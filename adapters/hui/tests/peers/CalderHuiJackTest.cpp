@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,6 +32,22 @@ bool Answered(ProbeProcess& daw, int port, std::vector<std::string>& lines)
             if (line.find(answer) != std::string::npos)
                 return line.find("\"meaning\":{\"kind\":\"ping reply\"}") != std::string::npos;
         }
+    }
+    return false;
+}
+
+// Reads lines until each of ports has had count ping replies; false when a
+// read times out first.
+bool RepliesOn(ProbeProcess& daw, const std::vector<int>& ports, int count)
+{
+    std::vector<int> seen(ports.size(), 0);
+    std::string line;
+    while (daw.ReadLine(line, kAnswerMs)) {
+        for (size_t i = 0; i < ports.size(); ++i)
+            if (line.find("\"port\":" + std::to_string(ports[i]) + ",\"bytes\":\"90 00 7F\"") != std::string::npos)
+                ++seen[i];
+        if (std::all_of(seen.begin(), seen.end(), [count](int n) { return n >= count; }))
+            return true;
     }
     return false;
 }
@@ -63,6 +80,13 @@ TEST(CalderHuiJack, PingOnAPortIsAnsweredOnIt)
     EXPECT_TRUE(Answered(daw, 3, lines));
     for (const std::string& line : lines)
         EXPECT_EQ(line.find("\"port\":2,"), std::string::npos) << line;
+
+    // The application's ping timer pings ports 0 and 2 round after round
+    // until it is stopped.
+    ASSERT_TRUE(daw.WriteLine("pinging 0,2 100"));
+    EXPECT_TRUE(RepliesOn(daw, {0, 2}, 2));
+    ASSERT_TRUE(daw.WriteLine("pinging - 0"));
+    EXPECT_FALSE(daw.WaitForLineWith("\"cmd\":\"pinging\",\"status\":0", kLineMs).empty());
 
     ASSERT_TRUE(daw.WriteLine("quit"));
     EXPECT_EQ(daw.Wait(), 0);

@@ -1,5 +1,6 @@
 // CalderHUI as a process: its argument check, a missing library, its node
-// announced to the host's observer, and its end on SIGTERM.
+// announced to the host's observer and browsed by another process, and its
+// end on SIGTERM.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -90,6 +91,16 @@ TEST_F(CalderHuiProcess, PublishesItsNodeWithoutMidiAndEndsOnSigterm)
     const std::string created = observer.WaitForLineWith(pid, kLineMs);
     EXPECT_EQ(created.rfind("observer: NodeCreated", 0), 0u) << created;
     EXPECT_NE(created.find("process=The App With No Name"), std::string::npos) << created;
+    // Another process reaches the node by its instance name and reads its
+    // friendly name.
+    const std::string prefix = "observer: NodeCreated ";
+    const std::string instance = created.substr(prefix.size(), created.find(" host=") - prefix.size());
+    ProbeProcess browser({"browse", instance}, env);
+    const std::string info = browser.WaitForLine("INFO ", kLineMs);
+    EXPECT_TRUE(info.size() > pid.size() && info.compare(info.size() - pid.size(), pid.size(), pid) == 0)
+        << instance << ": " << info;
+    EXPECT_EQ(browser.WaitForLine("NAME ", kLineMs), "NAME friendly=A Simple Friendly Hui Node");
+    EXPECT_EQ(browser.Wait(), 0);
     bridge.Kill(SIGTERM);
     EXPECT_EQ(bridge.WaitForLine("CalderHui Controller closed", kLineMs), "CalderHui Controller closed");
     EXPECT_EQ(bridge.Wait(), 0);

@@ -1,0 +1,17 @@
+// HuiDawEncoders: the SysEx messages the simulated application sends for a
+// strip name, a main-display zone and the time code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One strip's name, cut or filled with blanks to four characters.
+std::vector<uint8_t> HuiDawStripName(uint8_t strip, const std::string& text);
+// One zone of the main display, cut or filled with blanks to ten characters.
+std::vector<uint8_t> HuiDawDisplayZone(uint8_t zone, const std::string& text);
+// The time code from its text, digits right to left, at most the last
+// eight: a digit with a colon on its right carries bit 4, a blank is 20.
+// False, message untouched, for a character other than a digit, a blank or
+// a colon.
+bool HuiDawTimeCode(const std::string& text, std::vector<uint8_t>& message);
