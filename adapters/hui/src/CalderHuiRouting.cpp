@@ -1,5 +1,6 @@
 #include <string>
 
+#include "CalderHuiProc.h"
 #include "CalderHuiTop.h"
 #include "HuiRoutes.h"
 #include "platform/KyText.h"
@@ -62,8 +63,20 @@ void CalderHuiTop::OnMeter(int32_t port, uint8_t strip, int32_t side, uint8_t bi
         m_routes->StripMeter(port * 8 + strip, side, bit5, bit6, level);
 }
 
+void CalderHuiTop::GlobalLed(uint8_t zone, uint8_t zonePort, bool on)
+{
+    if (CalderHuiProc* globals = GetGlobalControls())
+        globals->OnHuiLed(zone, zonePort, on);
+    else if (m_routes != nullptr)
+        m_routes->GlobalLed(zone, zonePort, on);
+}
+
 void CalderHuiTop::OnSwitchLed(int32_t port, uint8_t zone, uint8_t zonePort, uint8_t bit5, int32_t on)
 {
+    if (port == 0 && zone >= kStripZones && m_routes == nullptr) {
+        GlobalLed(zone, zonePort, on != 0);
+        return;
+    }
     if (m_routes == nullptr)
         return;
     if (zone < kStripZones) {
@@ -77,10 +90,10 @@ void CalderHuiTop::OnSwitchLed(int32_t port, uint8_t zone, uint8_t zonePort, uin
         return;
     if (zone == kEditZone) {
         m_routes->EditLed(zone, zonePort, on != 0);
-        m_routes->GlobalLed(zone, zonePort, on != 0);
+        GlobalLed(zone, zonePort, on != 0);
         return;
     }
-    m_routes->GlobalLed(zone, zonePort, on != 0);
+    GlobalLed(zone, zonePort, on != 0);
     m_routes->TransportLed(zone, zonePort, on != 0);
     if (zone == kSelectZone && (zonePort == 0 || (zonePort >= 2 && zonePort <= 5)) && g_selectedStrip >= 0)
         m_routes->StripLed(g_selectedStrip, zone, zonePort, on != 0);
@@ -143,7 +156,9 @@ void CalderHuiTop::OnPing(int32_t port)
 
 void CalderHuiTop::OnPannerControl(int32_t value, int32_t state)
 {
-    if (m_routes != nullptr)
+    if (CalderHuiProc* globals = GetGlobalControls())
+        globals->OnPannerLed(value, state == 1);
+    else if (m_routes != nullptr)
         m_routes->GlobalPannerLed(value, state == 1);
 }
 

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "CTestNode.h"
+#include "CalderHuiProc.h"
 #include "client/KyPrimitiveTable.h"
 #include "client/KyProcessor.h"
 #include "client/RazevManager.h"
@@ -55,22 +57,30 @@ CalderHuiTop::~CalderHuiTop()
         midi = std::move(m_virtualMidi);
     }
     midi.reset();
+    // The processors leave the node under the lock but are deleted without
+    // it: a processor's destruction waits for its handlers, which may be
+    // waiting for the lock.
+    std::vector<std::unique_ptr<KyProcessor>> released;
     {
         KyScopedLock hold(GetLock());
         if (m_node != nullptr)
             m_node->Freeze();
-        auto release = [this](int32_t slot) {
+        auto release = [this, &released](int32_t slot) {
             if (m_processors[slot] == nullptr)
                 return;
             if (m_node != nullptr)
-                m_node->UnregisterProcessor(m_processors[slot]);
-            delete m_processors[slot];
-            m_processors[slot] = nullptr;
+                m_node->UnregisterProcessor(m_processors[slot].get());
+            released.push_back(std::move(m_processors[slot]));
         };
         for (int32_t slot : kReleaseOrder)
             release(slot);
         for (int32_t strip = 0; strip < kStrips; ++strip)
             release(strip);
+    }
+    for (auto& processor : released)
+        processor.reset();
+    {
+        KyScopedLock hold(GetLock());
         if (m_node != nullptr) {
             if (Razev* client = Razev::GetInstance())
                 client->UnregisterNode(m_node.get());
@@ -115,6 +125,26 @@ bool CalderHuiTop::OpenMidi(VirtualMidi::DeviceFinder finder)
             filters[size_t(port)] = &HuiPingReplyFilter;
     }
     return m_virtualMidi->Init(&OnHuiMidiInput, filters, nullptr, m_basePort);
+}
+
+KyProcessor* CalderHuiTop::GetProcessor(int32_t slot) const
+{
+    return slot >= 0 && slot < kProcessorSlots ? m_processors[slot].get() : nullptr;
+}
+
+CalderHuiProc* CalderHuiTop::GetGlobalControls() const
+{
+    // The slot holds nothing else.
+    return static_cast<CalderHuiProc*>(m_processors[kGlobalControlsSlot].get());
+}
+
+void CalderHuiTop::CreateProcessors()
+{
+    // The order of creation: 32 to 37, then the strips; only the global
+    // controls exist so far.
+    m_processors[kGlobalControlsSlot] = std::make_unique<CalderHuiProc>(*this);
+    if (m_node != nullptr)
+        m_node->RegisterProcessor(m_processors[kGlobalControlsSlot].get());
 }
 
 HUIReruraz* CalderHuiTop::GetHuiPort(int32_t index) const
