@@ -44,11 +44,18 @@ public:
     {
         m_peer = JackMidiPeer::Open("razev_hui_daw_sim", kPorts, [this](int32_t port, const std::vector<uint8_t>& m) {
             std::lock_guard<std::mutex> hold(m_meaningMutex);
+            HuiDawMeaning& meaning = m_meanings[port - 1];
             RazevPeer::JsonLine("midi")
                 .Add("port", port - 1)
                 .Add("bytes", Hex(m))
-                .AddJson("meaning", m_meanings[port - 1].Of(m))
+                .AddJson("meaning", meaning.Of(m))
                 .Print();
+            // A DAW that follows its surface moves its fader where the surface put it.
+            int32_t strip = 0, position = 0;
+            if (meaning.TakeFaderMove(strip, position) && m_echo) {
+                for (const auto& back : HuiDawFader(uint8_t(strip), position))
+                    m_peer->Send(port, back);
+            }
         });
         if (m_peer == nullptr)
             return false;
@@ -76,6 +83,7 @@ public:
             {"send", "P HEX...", 2, &Session::Send},
             {"led", "P ZONE PORT ON", 4, &Session::Led},
             {"fader", "P STRIP POSITION", 3, &Session::Fader},
+            {"echo", "on|off", 1, &Session::Echo},
             {"ring", "P RING VALUE", 3, &Session::Ring},
             {"meter", "P STRIP VALUE", 3, &Session::Meter},
             {"name", "P STRIP TEXT", 3, &Session::Name},
@@ -132,10 +140,18 @@ private:
         int64_t port = 0, strip = 0, position = 0;
         if (Port(w[1], port, result) && RazevPeer::ParseNumberIn(w[2], 0, 7, "strip", strip, result) &&
             RazevPeer::ParseNumberIn(w[3], 0, 511, "position", position, result))
-            Out(port,
-                {{0xB0, uint8_t(strip), uint8_t(position >> 2)},
-                 {0xB0, uint8_t(0x20 + strip), uint8_t((position & 3) << 5)}},
-                result);
+            Out(port, HuiDawFader(uint8_t(strip), int32_t(position)), result);
+    }
+    // on: every fader move of the bridge is answered with the same position.
+    void Echo(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        if (w[1] != "on" && w[1] != "off") {
+            result.Add("error", "echo on or off");
+            return;
+        }
+        std::lock_guard<std::mutex> hold(m_meaningMutex);
+        m_echo = w[1] == "on";
+        result.Add("status", 0);
     }
     void Ring(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
     {
@@ -202,6 +218,7 @@ private:
     std::unique_ptr<JackMidiPeer> m_peer;
     std::mutex m_meaningMutex;
     HuiDawMeaning m_meanings[kPorts];
+    bool m_echo = false;
     // Last, so that it stops before the peer it sends through goes.
     HuiDawPinger m_pinger{[this](int32_t port) { m_peer->Send(port + 1, {0x90, 0x00, 0x00}); }};
 };

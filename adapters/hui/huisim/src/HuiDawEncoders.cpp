@@ -37,6 +37,12 @@ std::vector<uint8_t> Numbered(uint8_t number, std::string text, size_t length)
 
 }  // namespace
 
+std::vector<std::vector<uint8_t>> HuiDawFader(uint8_t strip, int32_t position)
+{
+    return {{0xB0, uint8_t(strip & 0x07), uint8_t((position >> 2) & 0x7F)},
+            {0xB0, uint8_t(0x20 + (strip & 0x07)), uint8_t((position & 3) << 5)}};
+}
+
 std::vector<uint8_t> HuiDawStripName(uint8_t strip, const std::string& text)
 {
     return SysEx(kStripNames, Numbered(strip, text, kNameLength));

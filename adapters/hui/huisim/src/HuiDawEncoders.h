@@ -1,11 +1,14 @@
-// HuiDawEncoders: the SysEx messages the simulated application sends for a
-// strip name, a main-display zone and the time code.
+// HuiDawEncoders: the messages the simulated application sends for a fader,
+// a strip name, a main-display zone and the time code.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+// A fader position 0 to 511 of strip 0 to 7: the high seven bits, then the
+// low two in bits 5 and 6.
+std::vector<std::vector<uint8_t>> HuiDawFader(uint8_t strip, int32_t position);
 // One strip's name, cut or filled with blanks to four characters.
 std::vector<uint8_t> HuiDawStripName(uint8_t strip, const std::string& text);
 // One zone of the main display, cut or filled with blanks to ten characters.
