@@ -1,6 +1,7 @@
 #include <string>
 
 #include "CalderHuiProc.h"
+#include "CalderHuiSystemProc.h"
 #include "CalderHuiTop.h"
 #include "HuiRoutes.h"
 #include "platform/KyText.h"
@@ -136,12 +137,15 @@ void CalderHuiTop::OnTimeCode(int32_t, const char* text)
 
 void CalderHuiTop::OnMainDisplay(int32_t port, const char* text)
 {
-    if (port != 0 || m_routes == nullptr)
+    if (port != 0)
         return;
-    m_routes->SystemDisplayText(Wide(text));
+    if (CalderHuiSystemProc* system = GetSystemControls())
+        system->SetDisplayText(Wide(text));
+    else if (m_routes != nullptr)
+        m_routes->SystemDisplayText(Wide(text));
     DetectSessionState(text);
     FollowSelectedTrack(text);
-    if (g_selectedStrip >= 0)
+    if (g_selectedStrip >= 0 && m_routes != nullptr)
         m_routes->StripMainDisplay(g_selectedStrip, Wide(text));
 }
 

@@ -6,6 +6,7 @@
 
 #include "CTestNode.h"
 #include "CalderHuiProc.h"
+#include "CalderHuiSystemProc.h"
 #include "client/KyPrimitiveTable.h"
 #include "client/KyProcessor.h"
 #include "client/RazevManager.h"
@@ -138,13 +139,22 @@ CalderHuiProc* CalderHuiTop::GetGlobalControls() const
     return static_cast<CalderHuiProc*>(m_processors[kGlobalControlsSlot].get());
 }
 
+CalderHuiSystemProc* CalderHuiTop::GetSystemControls() const
+{
+    return static_cast<CalderHuiSystemProc*>(m_processors[kSystemControlsSlot].get());
+}
+
 void CalderHuiTop::CreateProcessors()
 {
-    // The order of creation: 32 to 37, then the strips; only the global
-    // controls exist so far.
-    m_processors[kGlobalControlsSlot] = std::make_unique<CalderHuiProc>(*this);
-    if (m_node != nullptr)
-        m_node->RegisterProcessor(m_processors[kGlobalControlsSlot].get());
+    // The order of creation: 32 to 37, then the strips; so far the global
+    // and the system controls exist.
+    auto add = [this](int32_t slot, std::unique_ptr<KyProcessor> processor) {
+        m_processors[slot] = std::move(processor);
+        if (m_node != nullptr)
+            m_node->RegisterProcessor(m_processors[slot].get());
+    };
+    add(kGlobalControlsSlot, std::make_unique<CalderHuiProc>(*this));
+    add(kSystemControlsSlot, std::make_unique<CalderHuiSystemProc>(*this));
 }
 
 HUIReruraz* CalderHuiTop::GetHuiPort(int32_t index) const

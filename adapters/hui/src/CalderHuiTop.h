@@ -14,6 +14,7 @@
 
 class CTestNode;
 class CalderHuiProc;
+class CalderHuiSystemProc;
 class HuiRoutes;
 class KyPrimitiveTable;
 class KyProcessor;
@@ -34,6 +35,7 @@ public:
     static constexpr int32_t kPortRoleHui = 2;
     static constexpr int32_t kNoView = 9;
     static constexpr int32_t kGlobalControlsSlot = 32;
+    static constexpr int32_t kSystemControlsSlot = 35;
 
     static CalderHuiTop* GetInstance();
     static void DeleteInstance();
@@ -69,9 +71,11 @@ public:
     int32_t GetBasePort() const { return m_basePort; }
     const char* GetAppName() const { return m_appName; }
     VirtualMidi* GetVirtualMidi() const { return m_virtualMidi.get(); }
-    // The processor of a slot (null while empty) and the global controls.
+    // The processor of a slot (null while empty), the global and the
+    // system controls.
     KyProcessor* GetProcessor(int32_t slot) const;
     CalderHuiProc* GetGlobalControls() const;
+    CalderHuiSystemProc* GetSystemControls() const;
 
 private:
     friend bool RunHuiBridge(CalderHuiTop& top, const std::string& applicationName, const std::string& basePortText,

@@ -10,17 +10,13 @@
 #include <vector>
 
 #include "CalderHuiProc.h"
-#include "CalderHuiTop.h"
 #include "HuiGlobalControls.h"
-#include "adapters/hui/midi/LoopbackMidiBackend.h"
+#include "LibraryBridge.h"
 #include "client/KyPrimitiveControl.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-constexpr int32_t kFirst = 4;  // driver port of HUI port index 0
-constexpr int kWaitMs = 5000;
 
 // The row of a switch by its array id and name.
 int32_t Row(uint32_t array, const std::u16string& name)
@@ -34,26 +30,15 @@ int32_t Row(uint32_t array, const std::u16string& name)
     return -1;
 }
 
-class GlobalControls : public testing::Test {
+class GlobalControls : public LibraryBridge {
 protected:
     void SetUp() override
     {
-        g_selectedStrip = -1;
-        top = CalderHuiTop::GetInstance();
-        testing::internal::CaptureStdout();
-        ASSERT_TRUE(RunHuiBridge(*top, "TestDAW", "5", [this](int32_t) {
-            auto made = std::make_unique<LoopbackMidiBackend>();
-            backend = made.get();
-            return made;
-        }));
-        ASSERT_NE(backend, nullptr);
+        LibraryBridge::SetUp();
+        if (HasFatalFailure())
+            return;
         globals = top->GetGlobalControls();
         ASSERT_NE(globals, nullptr);
-    }
-    void TearDown() override
-    {
-        CalderHuiTop::DeleteInstance();
-        testing::internal::GetCapturedStdout();
     }
 
     uint16_t Led(int32_t row)
@@ -66,54 +51,12 @@ protected:
             led->GetCurrentIndex(index);
         return index;
     }
-    // Delivers messages to a driver port, one at a time.
-    void Deliver(int32_t port, const std::vector<Bytes>& messages)
-    {
-        for (const Bytes& m : messages) {
-            for (int i = 0; i < kWaitMs && !backend->DeliverMessage(port, m); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
     // Waits until a switch's LED shows index.
     bool LedBecomes(int32_t row, uint16_t index)
     {
         for (int i = 0; i < kWaitMs; ++i) {
             if (Led(row) == index)
                 return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
-    // Pings a driver port and waits for its answer, which the ping filter
-    // writes before the messages behind it are dispatched; the answer is
-    // taken from the output.
-    void Ping(int32_t port)
-    {
-        Deliver(port, {{0x90, 0x00, 0x00}});
-        ASSERT_TRUE(backend->WaitOutput(port, 3, kWaitMs));
-        EXPECT_EQ(backend->TakeOutput(port), (Bytes{0x90, 0x00, 0x7F}));
-    }
-    // Waits until a port object holds a LED as the application reported it.
-    bool HuiLedBecomes(int32_t portIndex, uint8_t zone, uint8_t port, uint8_t on)
-    {
-        for (int i = 0; i < kWaitMs; ++i) {
-            {
-                KyScopedLock hold(CalderHuiTop::GetLock());
-                if (top->GetHuiPort(portIndex)->GetLed(zone, port) == on)
-                    return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
-    bool RoleBecomes(int32_t role)
-    {
-        for (int i = 0; i < kWaitMs; ++i) {
-            {
-                KyScopedLock hold(CalderHuiTop::GetLock());
-                if (top->GetPortRole() == role)
-                    return true;
-            }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return false;
@@ -139,10 +82,7 @@ protected:
         globals->OnPrimitiveCallback(kEVT_PRIM_StateChange, 0, array, globals->GetMemberIndex(row), 0, state, index,
                                      nullptr);
     }
-    Bytes Output(int32_t portIndex) { return backend->TakeOutput(kFirst + portIndex); }
 
-    CalderHuiTop* top = nullptr;
-    LoopbackMidiBackend* backend = nullptr;
     CalderHuiProc* globals = nullptr;
 };
 

@@ -129,8 +129,8 @@ TEST_F(CalderHuiProcess, PublishesItsNodeWithoutMidiAndEndsOnSigterm)
         << instance << ": " << info;
     EXPECT_EQ(browser.WaitForLine("NAME ", kLineMs), "NAME friendly=A Simple Friendly Hui Node");
     EXPECT_EQ(browser.Wait(), 0);
-    // A surface attached to the node sees the global controls: 13 arrays in
-    // id order with their switches in push order.
+    // A surface attached to the node sees the processors: the global
+    // controls' 13 arrays in id order with their switches in push order.
     const nlohmann::json processors = ListedProcessors(env);
     ASSERT_TRUE(processors.is_array() && !processors.empty()) << processors;
     const nlohmann::json& globals = processors[0];
@@ -153,6 +153,11 @@ TEST_F(CalderHuiProcess, PublishesItsNodeWithoutMidiAndEndsOnSigterm)
     EXPECT_EQ(mix["layout"].value("35", -1), 20);
     EXPECT_EQ(controls[4]["members"][3].value("name", ""), "Send A");
     EXPECT_EQ(controls[12]["members"][8].value("name", ""), "Select");
+    // And the system controls: the text display and seven switches.
+    ASSERT_EQ(processors.size(), 2u) << processors;
+    EXPECT_EQ(processors[1].value("name", ""), "System Controls");
+    EXPECT_EQ(processors[1].value("persistenceId", ""), "pidSystem");
+    EXPECT_EQ(processors[1].value("controls", nlohmann::json::array()).size(), 8u) << processors[1];
     bridge.Kill(SIGTERM);
     EXPECT_EQ(bridge.WaitForLine("CalderHui Controller closed", kLineMs), "CalderHui Controller closed");
     EXPECT_EQ(bridge.Wait(), 0);
