@@ -4,6 +4,7 @@
 #include "CalderHuiSystemProc.h"
 #include "CalderHuiTop.h"
 #include "HuiRoutes.h"
+#include "HuiTransport.h"
 #include "platform/KyText.h"
 
 int32_t g_sessionState = 0;
@@ -72,15 +73,19 @@ void CalderHuiTop::GlobalLed(uint8_t zone, uint8_t zonePort, bool on)
         m_routes->GlobalLed(zone, zonePort, on);
 }
 
+void CalderHuiTop::TransportLed(uint8_t zone, uint8_t zonePort, bool on)
+{
+    if (HuiTransport* transport = GetTransport())
+        transport->OnHuiLed(zone, zonePort, on);
+    else if (m_routes != nullptr)
+        m_routes->TransportLed(zone, zonePort, on);
+}
+
 void CalderHuiTop::OnSwitchLed(int32_t port, uint8_t zone, uint8_t zonePort, uint8_t bit5, int32_t on)
 {
-    if (port == 0 && zone >= kStripZones && m_routes == nullptr) {
-        GlobalLed(zone, zonePort, on != 0);
-        return;
-    }
-    if (m_routes == nullptr)
-        return;
     if (zone < kStripZones) {
+        if (m_routes == nullptr)
+            return;
         if (zonePort == kAutoPort)
             m_routes->StripAutoLed(port * 8 + zone, bit5, on);
         else
@@ -90,13 +95,15 @@ void CalderHuiTop::OnSwitchLed(int32_t port, uint8_t zone, uint8_t zonePort, uin
     if (port != 0)
         return;
     if (zone == kEditZone) {
-        m_routes->EditLed(zone, zonePort, on != 0);
+        if (m_routes != nullptr)
+            m_routes->EditLed(zone, zonePort, on != 0);
         GlobalLed(zone, zonePort, on != 0);
         return;
     }
     GlobalLed(zone, zonePort, on != 0);
-    m_routes->TransportLed(zone, zonePort, on != 0);
-    if (zone == kSelectZone && (zonePort == 0 || (zonePort >= 2 && zonePort <= 5)) && g_selectedStrip >= 0)
+    TransportLed(zone, zonePort, on != 0);
+    if (zone == kSelectZone && (zonePort == 0 || (zonePort >= 2 && zonePort <= 5)) && g_selectedStrip >= 0 &&
+        m_routes != nullptr)
         m_routes->StripLed(g_selectedStrip, zone, zonePort, on != 0);
 }
 
@@ -131,7 +138,9 @@ void CalderHuiTop::OnStripName(int32_t port, uint8_t strip, const char* name)
 
 void CalderHuiTop::OnTimeCode(int32_t, const char* text)
 {
-    if (m_routes != nullptr)
+    if (HuiTransport* transport = GetTransport())
+        transport->SetTimeCode(Wide(text));
+    else if (m_routes != nullptr)
         m_routes->TransportTimeCode(Wide(text));
 }
 

@@ -7,6 +7,7 @@
 #include "CTestNode.h"
 #include "CalderHuiProc.h"
 #include "CalderHuiSystemProc.h"
+#include "HuiTransport.h"
 #include "client/KyPrimitiveTable.h"
 #include "client/KyProcessor.h"
 #include "client/RazevManager.h"
@@ -144,16 +145,22 @@ CalderHuiSystemProc* CalderHuiTop::GetSystemControls() const
     return static_cast<CalderHuiSystemProc*>(m_processors[kSystemControlsSlot].get());
 }
 
+HuiTransport* CalderHuiTop::GetTransport() const
+{
+    return static_cast<HuiTransport*>(m_processors[kTransportSlot].get());
+}
+
 void CalderHuiTop::CreateProcessors()
 {
     // The order of creation: 32 to 37, then the strips; so far the global
-    // and the system controls exist.
+    // controls, the transport and the system controls exist.
     auto add = [this](int32_t slot, std::unique_ptr<KyProcessor> processor) {
         m_processors[slot] = std::move(processor);
         if (m_node != nullptr)
             m_node->RegisterProcessor(m_processors[slot].get());
     };
     add(kGlobalControlsSlot, std::make_unique<CalderHuiProc>(*this));
+    add(kTransportSlot, std::make_unique<HuiTransport>(*this));
     add(kSystemControlsSlot, std::make_unique<CalderHuiSystemProc>(*this));
 }
 

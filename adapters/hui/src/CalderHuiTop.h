@@ -15,6 +15,7 @@
 class CTestNode;
 class CalderHuiProc;
 class CalderHuiSystemProc;
+class HuiTransport;
 class HuiRoutes;
 class KyPrimitiveTable;
 class KyProcessor;
@@ -35,6 +36,7 @@ public:
     static constexpr int32_t kPortRoleHui = 2;
     static constexpr int32_t kNoView = 9;
     static constexpr int32_t kGlobalControlsSlot = 32;
+    static constexpr int32_t kTransportSlot = 34;
     static constexpr int32_t kSystemControlsSlot = 35;
 
     static CalderHuiTop* GetInstance();
@@ -71,11 +73,12 @@ public:
     int32_t GetBasePort() const { return m_basePort; }
     const char* GetAppName() const { return m_appName; }
     VirtualMidi* GetVirtualMidi() const { return m_virtualMidi.get(); }
-    // The processor of a slot (null while empty), the global and the
-    // system controls.
+    // The processor of a slot (null while empty), the global controls, the
+    // system controls and the transport.
     KyProcessor* GetProcessor(int32_t slot) const;
     CalderHuiProc* GetGlobalControls() const;
     CalderHuiSystemProc* GetSystemControls() const;
+    HuiTransport* GetTransport() const;
 
 private:
     friend bool RunHuiBridge(CalderHuiTop& top, const std::string& applicationName, const std::string& basePortText,
@@ -91,8 +94,9 @@ private:
     void OnMainDisplay(int32_t port, const char* text) override;
     void OnPing(int32_t port) override;
     void OnPannerControl(int32_t value, int32_t state) override;
-    // A LED report for the global controls.
+    // A LED report for the global controls, for the transport.
     void GlobalLed(uint8_t zone, uint8_t zonePort, bool on);
+    void TransportLed(uint8_t zone, uint8_t zonePort, bool on);
     // Creates the processors and registers each with the node.
     void CreateProcessors();
 

@@ -141,8 +141,9 @@ TEST_F(GlobalControls, FirstPortLedReportsLightTheirSwitches)
     Settle();
     EXPECT_EQ(Led(play), 0);
     for (int32_t row = 0; row < kHuiGlobalSwitches; ++row) {
-        if (row != Row(0, u"Stop"))
+        if (row != Row(0, u"Stop")) {
             EXPECT_EQ(Led(row), 0) << row;
+        }
     }
 }
 
