@@ -41,25 +41,11 @@ protected:
         ASSERT_NE(globals, nullptr);
     }
 
-    uint16_t Led(int32_t row)
-    {
-        KyScopedLock hold(CalderHuiTop::GetLock());
-        KyPrimitiveControl* led = nullptr;
-        uint16_t index = 99;
-        KyControlSwitch* control = globals->GetSwitch(row);
-        if (control != nullptr && control->GetPrimitive(1, led) == 0 && led != nullptr)
-            led->GetCurrentIndex(index);
-        return index;
-    }
+    uint16_t Led(int32_t row) { return Index(*globals->GetSwitch(row), 1); }
     // Waits until a switch's LED shows index.
     bool LedBecomes(int32_t row, uint16_t index)
     {
-        for (int i = 0; i < kWaitMs; ++i) {
-            if (Led(row) == index)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return Becomes([&] { return Led(row) == index; });
     }
     // A LED report on the first port whose effect the test waits for, so
     // that every message delivered to that port before it has been

@@ -16,6 +16,9 @@
 
 #include "CalderHuiTop.h"
 #include "adapters/hui/midi/LoopbackMidiBackend.h"
+#include "client/KyControl.h"
+#include "client/KyPrimitiveControl.h"
+#include "platform/KyText.h"
 
 class LibraryBridge : public testing::Test {
 protected:
@@ -81,6 +84,28 @@ protected:
         Deliver(port, {{0x90, 0x00, 0x00}});
         ASSERT_TRUE(backend->WaitOutput(port, 3, kWaitMs));
         EXPECT_EQ(backend->TakeOutput(port), (Bytes{0x90, 0x00, 0x7F}));
+    }
+    // The long text of entry 0 of a control's primitive 0 (a text display).
+    static std::string Text(KyControl& control)
+    {
+        KyScopedLock hold(CalderHuiTop::GetLock());
+        KyPrimitiveControl* text = nullptr;
+        tString value;
+        if (control.GetPrimitive(0, text) == 0 && text != nullptr)
+            text->GetValueAtString(0, value, 2);
+        std::string narrow;
+        KyWideToNarrow(value.c_str(), narrow);
+        return narrow;
+    }
+    // The current index of one of a control's primitives (99 when unread).
+    static uint16_t Index(KyControl& control, uint32_t primitiveId)
+    {
+        KyScopedLock hold(CalderHuiTop::GetLock());
+        KyPrimitiveControl* primitive = nullptr;
+        uint16_t index = 99;
+        if (control.GetPrimitive(primitiveId, primitive) == 0 && primitive != nullptr)
+            primitive->GetCurrentIndex(index);
+        return index;
     }
     // What was written to HUI port index 0 to 3 since the last take.
     Bytes Output(int32_t portIndex) { return backend->TakeOutput(kFirst + portIndex); }

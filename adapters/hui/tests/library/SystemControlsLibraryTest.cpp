@@ -9,7 +9,6 @@
 #include "CalderHuiSystemProc.h"
 #include "LibraryBridge.h"
 #include "client/KyPrimitiveControl.h"
-#include "platform/KyText.h"
 
 namespace {
 
@@ -23,17 +22,7 @@ protected:
         system = top->GetSystemControls();
         ASSERT_NE(system, nullptr);
     }
-    std::string Display()
-    {
-        KyScopedLock hold(CalderHuiTop::GetLock());
-        KyPrimitiveControl* text = nullptr;
-        tString value;
-        if (system->GetDisplay().GetPrimitive(0, text) == 0 && text != nullptr)
-            text->GetValueAtString(0, value, 2);
-        std::string narrow;
-        KyWideToNarrow(value.c_str(), narrow);
-        return narrow;
-    }
+    std::string Display() { return Text(system->GetDisplay()); }
     void Press(uint32_t id, uint16_t index)
     {
         KyPrimitiveControl* state = nullptr;

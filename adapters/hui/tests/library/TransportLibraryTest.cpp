@@ -11,7 +11,6 @@
 #include "HuiTransport.h"
 #include "LibraryBridge.h"
 #include "client/KyPrimitiveControl.h"
-#include "platform/KyText.h"
 
 namespace {
 
@@ -25,25 +24,7 @@ protected:
         transport = top->GetTransport();
         ASSERT_NE(transport, nullptr);
     }
-    static uint16_t Index(KyControl& control, uint32_t primitiveId)
-    {
-        KyPrimitiveControl* primitive = nullptr;
-        uint16_t index = 99;
-        if (control.GetPrimitive(primitiveId, primitive) == 0 && primitive != nullptr)
-            primitive->GetCurrentIndex(index);
-        return index;
-    }
-    std::string TimeCode()
-    {
-        KyScopedLock hold(CalderHuiTop::GetLock());
-        KyPrimitiveControl* text = nullptr;
-        tString value;
-        if (transport->GetTimeDisplay().GetPrimitive(0, text) == 0 && text != nullptr)
-            text->GetValueAtString(0, value, 2);
-        std::string narrow;
-        KyWideToNarrow(value.c_str(), narrow);
-        return narrow;
-    }
+    std::string TimeCode() { return Text(transport->GetTimeDisplay()); }
     // A state change of a switch as the library reports it to the processor.
     void Change(uint32_t id, uint16_t index, tEVT event = kEVT_PRIM_StateChange)
     {
