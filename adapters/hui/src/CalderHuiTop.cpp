@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CTestNode.h"
+#include "CalderHuiAssignableKnob.h"
 #include "CalderHuiProc.h"
 #include "CalderHuiSystemProc.h"
 #include "HuiTransport.h"
@@ -153,7 +154,8 @@ HuiTransport* CalderHuiTop::GetTransport() const
 void CalderHuiTop::CreateProcessors()
 {
     // The order of creation: 32 to 37, then the strips; so far the global
-    // controls, the transport and the system controls exist.
+    // controls, the transport, the system controls and the assignable knob
+    // exist.
     auto add = [this](int32_t slot, std::unique_ptr<KyProcessor> processor) {
         m_processors[slot] = std::move(processor);
         if (m_node != nullptr)
@@ -162,6 +164,7 @@ void CalderHuiTop::CreateProcessors()
     add(kGlobalControlsSlot, std::make_unique<CalderHuiProc>(*this));
     add(kTransportSlot, std::make_unique<HuiTransport>(*this));
     add(kSystemControlsSlot, std::make_unique<CalderHuiSystemProc>(*this));
+    add(kAssignableKnobSlot, std::make_unique<CalderHuiAssignableKnob>(*this));
 }
 
 HUIReruraz* CalderHuiTop::GetHuiPort(int32_t index) const

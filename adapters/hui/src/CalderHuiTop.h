@@ -38,6 +38,7 @@ public:
     static constexpr int32_t kGlobalControlsSlot = 32;
     static constexpr int32_t kTransportSlot = 34;
     static constexpr int32_t kSystemControlsSlot = 35;
+    static constexpr int32_t kAssignableKnobSlot = 36;
 
     static CalderHuiTop* GetInstance();
     static void DeleteInstance();

@@ -85,13 +85,14 @@ protected:
         ASSERT_TRUE(backend->WaitOutput(port, 3, kWaitMs));
         EXPECT_EQ(backend->TakeOutput(port), (Bytes{0x90, 0x00, 0x7F}));
     }
-    // The long text of entry 0 of a control's primitive 0 (a text display).
-    static std::string Text(KyControl& control)
+    // The long text of entry 0 of a control's primitive (of a text display
+    // by default).
+    static std::string Text(KyControl& control, uint32_t primitiveId = 0)
     {
         KyScopedLock hold(CalderHuiTop::GetLock());
         KyPrimitiveControl* text = nullptr;
         tString value;
-        if (control.GetPrimitive(0, text) == 0 && text != nullptr)
+        if (control.GetPrimitive(primitiveId, text) == 0 && text != nullptr)
             text->GetValueAtString(0, value, 2);
         std::string narrow;
         KyWideToNarrow(value.c_str(), narrow);

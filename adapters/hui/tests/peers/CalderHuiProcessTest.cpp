@@ -153,15 +153,19 @@ TEST_F(CalderHuiProcess, PublishesItsNodeWithoutMidiAndEndsOnSigterm)
     EXPECT_EQ(mix["layout"].value("35", -1), 20);
     EXPECT_EQ(controls[4]["members"][3].value("name", ""), "Send A");
     EXPECT_EQ(controls[12]["members"][8].value("name", ""), "Select");
-    // Then the transport (six switches and the time display) and the system
-    // controls (the text display and seven switches).
-    ASSERT_EQ(processors.size(), 3u) << processors;
+    // Then the transport (six switches and the time display), the system
+    // controls (the text display and seven switches) and the assignable
+    // knob (one knob cell).
+    ASSERT_EQ(processors.size(), 4u) << processors;
     EXPECT_EQ(processors[1].value("name", ""), "Transport");
     EXPECT_EQ(processors[1].value("persistenceId", ""), "Transport");
     EXPECT_EQ(processors[1].value("controls", nlohmann::json::array()).size(), 7u) << processors[1];
     EXPECT_EQ(processors[2].value("name", ""), "System Controls");
     EXPECT_EQ(processors[2].value("persistenceId", ""), "pidSystem");
     EXPECT_EQ(processors[2].value("controls", nlohmann::json::array()).size(), 8u) << processors[2];
+    EXPECT_EQ(processors[3].value("name", ""), "Assignable Knob");
+    EXPECT_EQ(processors[3].value("persistenceId", ""), "pidAssignableKnob");
+    EXPECT_EQ(processors[3].value("controls", nlohmann::json::array()).size(), 1u) << processors[3];
     bridge.Kill(SIGTERM);
     EXPECT_EQ(bridge.WaitForLine("CalderHui Controller closed", kLineMs), "CalderHui Controller closed");
     EXPECT_EQ(bridge.Wait(), 0);
