@@ -60,35 +60,34 @@ CalderHuiTop::~CalderHuiTop()
         midi = std::move(m_virtualMidi);
     }
     midi.reset();
-    // The processors leave the node under the lock but are deleted without
-    // it: a processor's destruction waits for its handlers, which may be
-    // waiting for the lock.
+    // The node and its processors go without the bridge lock: the library
+    // takes the node's own lock for these calls, under which it runs the
+    // node's callback, which takes the bridge lock; and a processor's
+    // deletion waits for its handlers, which take the bridge lock too. With
+    // the ports closed nothing else touches the slots.
+    if (m_node != nullptr)
+        m_node->Freeze();
     std::vector<std::unique_ptr<KyProcessor>> released;
-    {
-        KyScopedLock hold(GetLock());
+    auto release = [this, &released](int32_t slot) {
+        if (m_processors[slot] == nullptr)
+            return;
         if (m_node != nullptr)
-            m_node->Freeze();
-        auto release = [this, &released](int32_t slot) {
-            if (m_processors[slot] == nullptr)
-                return;
-            if (m_node != nullptr)
-                m_node->UnregisterProcessor(m_processors[slot].get());
-            released.push_back(std::move(m_processors[slot]));
-        };
-        for (int32_t slot : kReleaseOrder)
-            release(slot);
-        for (int32_t strip = 0; strip < kStrips; ++strip)
-            release(strip);
-    }
+            m_node->UnregisterProcessor(m_processors[slot].get());
+        released.push_back(std::move(m_processors[slot]));
+    };
+    for (int32_t slot : kReleaseOrder)
+        release(slot);
+    for (int32_t strip = 0; strip < kStrips; ++strip)
+        release(strip);
     for (auto& processor : released)
         processor.reset();
+    if (m_node != nullptr) {
+        if (Razev* client = Razev::GetInstance())
+            client->UnregisterNode(m_node.get());
+        m_node.reset();
+    }
     {
         KyScopedLock hold(GetLock());
-        if (m_node != nullptr) {
-            if (Razev* client = Razev::GetInstance())
-                client->UnregisterNode(m_node.get());
-            m_node.reset();
-        }
         if (m_libraryUp)
             RazevManager::Destroy();
         for (auto& port : m_huiPorts)

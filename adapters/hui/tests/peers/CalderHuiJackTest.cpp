@@ -63,6 +63,11 @@ TEST(CalderHuiJack, PingOnAPortIsAnsweredOnIt)
                                           "JACK_NO_AUDIO_RESERVATION=1"};
     ProbeProcess jack({"--no-realtime", "-n", tag, "-d", "dummy", "-r", "48000", "-p", "64"}, env, "/usr/bin/jackd");
     ASSERT_TRUE(jack.Started());
+    // The bridge looks for the server once, at its start: it must be up.
+    if (access("/usr/bin/jack_wait", X_OK) == 0) {
+        ProbeProcess up({"-w", "-s", tag, "-t", "20"}, env, "/usr/bin/jack_wait");
+        ASSERT_EQ(up.Wait(), 0);
+    }
     ProbeProcess observer({"observe", "--name", tag}, env);
     ASSERT_FALSE(observer.WaitForLine("OBSERVER ", kLineMs).empty());
     ProbeProcess bridge({"TestDAW", "5"}, env, CALDERHUI_PATH);
