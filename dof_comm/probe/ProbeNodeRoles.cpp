@@ -17,6 +17,9 @@
 namespace KyDOF::Probe {
 namespace {
 
+// The integer key of a node's friendly name, which "browse" prints.
+constexpr int32_t kFriendlyNameKey = 1;
+
 // Prints every notice it receives.
 class PrintingObserver : public DOF_NodeObserver {
 public:
@@ -129,6 +132,9 @@ int RunBrowser(int argc, char** argv)
             Line("INFO host=%s process=%s version=%s pid=%llu", KyNarrowString(host).c_str(),
                  KyNarrowString(process).c_str(), KyNarrowString(version).c_str(),
                  static_cast<unsigned long long>(processId));
+            tString friendly;
+            node.GetStringAttributeByIntW(kFriendlyNameKey, friendly);
+            Line("NAME friendly=%s", KyNarrowString(friendly).c_str());
             int32_t count = -1;
             const int32_t result = node.GetContainedProcessorCount(count);
             Line("browse: GetContainedProcessorCount() -> %d, status %d", count, result);

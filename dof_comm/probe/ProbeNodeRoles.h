@@ -1,7 +1,7 @@
 // The node roles of the razevprobe test peer, over the object broker and the
 // system's DNS-SD daemon: "node" publishes a node-browser service, "observe"
 // publishes a node observer of this host (or of the host id given), "browse" reaches a node by its
-// instance name. Each prints what it does, one line each.
+// instance name (process, friendly name, processor count). Each prints what it does, one line each.
 #pragma once
 
 namespace KyDOF::Probe {

@@ -6,14 +6,15 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "HuiDawEncoders.h"
 #include "HuiDawMeaning.h"
+#include "HuiDawPinger.h"
 #include "adapters/hui/midi/JackMidiPeer.h"
 #include "platform/KyProgramHelp.h"
 #include "platform/peerlines/PeerCommands.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr int32_t kPorts = 4;
 constexpr size_t kLongestLine = 4096;
 constexpr int kConnectTries = 200;
+constexpr int64_t kLongestPingPeriodMs = 60000;
+constexpr size_t kLongestPingList = 16;
 
 std::string Hex(const std::vector<uint8_t>& bytes)
 {
@@ -41,11 +44,18 @@ public:
     {
         m_peer = JackMidiPeer::Open("razev_hui_daw_sim", kPorts, [this](int32_t port, const std::vector<uint8_t>& m) {
             std::lock_guard<std::mutex> hold(m_meaningMutex);
+            HuiDawMeaning& meaning = m_meanings[port - 1];
             RazevPeer::JsonLine("midi")
                 .Add("port", port - 1)
                 .Add("bytes", Hex(m))
-                .AddJson("meaning", m_meanings[port - 1].Of(m))
+                .AddJson("meaning", meaning.Of(m))
                 .Print();
+            // A DAW that follows its surface moves its fader where the surface put it.
+            int32_t strip = 0, position = 0;
+            if (meaning.TakeFaderMove(strip, position) && m_echo) {
+                for (const auto& back : HuiDawFader(uint8_t(strip), position))
+                    m_peer->Send(port, back);
+            }
         });
         if (m_peer == nullptr)
             return false;
@@ -69,9 +79,11 @@ public:
     {
         static const std::vector<RazevPeer::PeerCommand<Session>> commands = {
             {"ping", "P", 1, &Session::Ping},
+            {"pinging", "PORTS MS", 2, &Session::Pinging},
             {"send", "P HEX...", 2, &Session::Send},
             {"led", "P ZONE PORT ON", 4, &Session::Led},
             {"fader", "P STRIP POSITION", 3, &Session::Fader},
+            {"echo", "on|off", 1, &Session::Echo},
             {"ring", "P RING VALUE", 3, &Session::Ring},
             {"meter", "P STRIP VALUE", 3, &Session::Meter},
             {"name", "P STRIP TEXT", 3, &Session::Name},
@@ -128,10 +140,18 @@ private:
         int64_t port = 0, strip = 0, position = 0;
         if (Port(w[1], port, result) && RazevPeer::ParseNumberIn(w[2], 0, 7, "strip", strip, result) &&
             RazevPeer::ParseNumberIn(w[3], 0, 511, "position", position, result))
-            Out(port,
-                {{0xB0, uint8_t(strip), uint8_t(position >> 2)},
-                 {0xB0, uint8_t(0x20 + strip), uint8_t((position & 3) << 5)}},
-                result);
+            Out(port, HuiDawFader(uint8_t(strip), int32_t(position)), result);
+    }
+    // on: every fader move of the bridge is answered with the same position.
+    void Echo(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        if (w[1] != "on" && w[1] != "off") {
+            result.Add("error", "echo on or off");
+            return;
+        }
+        std::lock_guard<std::mutex> hold(m_meaningMutex);
+        m_echo = w[1] == "on";
+        result.Add("status", 0);
     }
     void Ring(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
     {
@@ -148,74 +168,59 @@ private:
             Out(port, {{0xA0, uint8_t(strip), uint8_t(value)}}, result);
     }
 
-    // The words from index from on, cut or filled with blanks to length.
-    static std::string Text(const RazevPeer::PeerWords& w, size_t from, size_t length)
-    {
-        std::string text = RazevPeer::JoinWords(w, from);
-        text.resize(length, ' ');
-        return text;
-    }
-    // F0 00 00 66 05 00, the kind, the body and F7.
-    static std::vector<uint8_t> SysEx(uint8_t kind, const std::vector<uint8_t>& body)
-    {
-        static constexpr uint8_t kHeader[] = {0xF0, 0x00, 0x00, 0x66, 0x05, 0x00};
-        std::vector<uint8_t> m(sizeof kHeader + 1 + body.size() + 1);
-        std::copy(std::begin(kHeader), std::end(kHeader), m.begin());
-        m[sizeof kHeader] = kind;
-        std::copy(body.begin(), body.end(), m.begin() + sizeof kHeader + 1);
-        m.back() = 0xF7;
-        return m;
-    }
-    // A number byte, then the text.
-    static std::vector<uint8_t> Numbered(int64_t number, const std::string& text)
-    {
-        std::vector<uint8_t> body(1 + text.size());
-        body[0] = uint8_t(number);
-        std::copy(text.begin(), text.end(), body.begin() + 1);
-        return body;
-    }
     void Name(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
     {
         int64_t port = 0, strip = 0;
-        if (!Port(w[1], port, result) || !RazevPeer::ParseNumberIn(w[2], 0, 8, "strip", strip, result))
-            return;
-        Out(port, {SysEx(0x10, Numbered(strip, Text(w, 3, 4)))}, result);
+        if (Port(w[1], port, result) && RazevPeer::ParseNumberIn(w[2], 0, 8, "strip", strip, result))
+            Out(port, {HuiDawStripName(uint8_t(strip), RazevPeer::JoinWords(w, 3))}, result);
     }
     void Display(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
     {
         int64_t port = 0, zone = 0;
-        if (!Port(w[1], port, result) || !RazevPeer::ParseNumberIn(w[2], 0, 7, "zone", zone, result))
-            return;
-        Out(port, {SysEx(0x12, Numbered(zone, Text(w, 3, 10)))}, result);
+        if (Port(w[1], port, result) && RazevPeer::ParseNumberIn(w[2], 0, 7, "zone", zone, result))
+            Out(port, {HuiDawDisplayZone(uint8_t(zone), RazevPeer::JoinWords(w, 3))}, result);
     }
-    // Digits right to left, at most eight; a digit with a colon on its
-    // right carries bit 4, a blank is 20 (and carries none).
     void TimeCode(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
     {
         int64_t port = 0;
         if (!Port(w[1], port, result))
             return;
         const std::string text = RazevPeer::JoinWords(w, 2);
-        std::vector<uint8_t> digits;
-        bool colon = false;
-        for (auto c = text.rbegin(); c != text.rend() && digits.size() < 8; ++c) {
-            if (*c == ':') {
-                colon = true;
-                continue;
-            }
-            if (*c != ' ' && (*c < '0' || *c > '9')) {
-                result.Add("error", "bad time code " + text);
+        std::vector<uint8_t> message;
+        if (HuiDawTimeCode(text, message))
+            Out(port, {message}, result);
+        else
+            result.Add("error", "bad time code " + text);
+    }
+    // PORTS: ports separated by commas, pinged in that order every MS
+    // milliseconds; MS 0 stops the pings.
+    void Pinging(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        int64_t period = 0;
+        if (!RazevPeer::ParseNumberIn(w[2], 0, kLongestPingPeriodMs, "period", period, result))
+            return;
+        std::vector<int32_t> ports;
+        if (period > 0) {
+            std::string list = w[1];
+            std::replace(list.begin(), list.end(), ',', ' ');
+            const RazevPeer::PeerWords words = RazevPeer::SplitWords(list);
+            if (words.empty() || words.size() > kLongestPingList) {
+                result.Add("error", "bad ports " + w[1]);
                 return;
             }
-            digits.push_back(*c == ' ' ? uint8_t(0x20) : uint8_t((*c - '0') | (colon ? 0x10 : 0)));
-            colon = false;
+            if (!RazevPeer::ParseNumbersIn(words, 0, 0, kPorts - 1, "port", ports, result))
+                return;
         }
-        Out(port, {SysEx(0x11, digits)}, result);
+        m_pinger.Set(ports, period);
+        result.Add("status", 0);
     }
 
     std::unique_ptr<JackMidiPeer> m_peer;
     std::mutex m_meaningMutex;
     HuiDawMeaning m_meanings[kPorts];
+    bool m_echo = false;
+    // Last, so that it stops before the peer it sends through goes.
+    HuiDawPinger m_pinger{[this](int32_t port) { m_peer->Send(port + 1, {0x90, 0x00, 0x00}); }};
 };
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <string>
 
+#include "CalderHuiProc.h"
+#include "CalderHuiSystemProc.h"
 #include "CalderHuiTop.h"
 #include "HuiRoutes.h"
+#include "HuiTransport.h"
 #include "platform/KyText.h"
 
 int32_t g_sessionState = 0;
@@ -62,11 +65,27 @@ void CalderHuiTop::OnMeter(int32_t port, uint8_t strip, int32_t side, uint8_t bi
         m_routes->StripMeter(port * 8 + strip, side, bit5, bit6, level);
 }
 
+void CalderHuiTop::GlobalLed(uint8_t zone, uint8_t zonePort, bool on)
+{
+    if (CalderHuiProc* globals = GetGlobalControls())
+        globals->OnHuiLed(zone, zonePort, on);
+    else if (m_routes != nullptr)
+        m_routes->GlobalLed(zone, zonePort, on);
+}
+
+void CalderHuiTop::TransportLed(uint8_t zone, uint8_t zonePort, bool on)
+{
+    if (HuiTransport* transport = GetTransport())
+        transport->OnHuiLed(zone, zonePort, on);
+    else if (m_routes != nullptr)
+        m_routes->TransportLed(zone, zonePort, on);
+}
+
 void CalderHuiTop::OnSwitchLed(int32_t port, uint8_t zone, uint8_t zonePort, uint8_t bit5, int32_t on)
 {
-    if (m_routes == nullptr)
-        return;
     if (zone < kStripZones) {
+        if (m_routes == nullptr)
+            return;
         if (zonePort == kAutoPort)
             m_routes->StripAutoLed(port * 8 + zone, bit5, on);
         else
@@ -76,13 +95,15 @@ void CalderHuiTop::OnSwitchLed(int32_t port, uint8_t zone, uint8_t zonePort, uin
     if (port != 0)
         return;
     if (zone == kEditZone) {
-        m_routes->EditLed(zone, zonePort, on != 0);
-        m_routes->GlobalLed(zone, zonePort, on != 0);
+        if (m_routes != nullptr)
+            m_routes->EditLed(zone, zonePort, on != 0);
+        GlobalLed(zone, zonePort, on != 0);
         return;
     }
-    m_routes->GlobalLed(zone, zonePort, on != 0);
-    m_routes->TransportLed(zone, zonePort, on != 0);
-    if (zone == kSelectZone && (zonePort == 0 || (zonePort >= 2 && zonePort <= 5)) && g_selectedStrip >= 0)
+    GlobalLed(zone, zonePort, on != 0);
+    TransportLed(zone, zonePort, on != 0);
+    if (zone == kSelectZone && (zonePort == 0 || (zonePort >= 2 && zonePort <= 5)) && g_selectedStrip >= 0 &&
+        m_routes != nullptr)
         m_routes->StripLed(g_selectedStrip, zone, zonePort, on != 0);
 }
 
@@ -117,18 +138,23 @@ void CalderHuiTop::OnStripName(int32_t port, uint8_t strip, const char* name)
 
 void CalderHuiTop::OnTimeCode(int32_t, const char* text)
 {
-    if (m_routes != nullptr)
+    if (HuiTransport* transport = GetTransport())
+        transport->SetTimeCode(Wide(text));
+    else if (m_routes != nullptr)
         m_routes->TransportTimeCode(Wide(text));
 }
 
 void CalderHuiTop::OnMainDisplay(int32_t port, const char* text)
 {
-    if (port != 0 || m_routes == nullptr)
+    if (port != 0)
         return;
-    m_routes->SystemDisplayText(Wide(text));
+    if (CalderHuiSystemProc* system = GetSystemControls())
+        system->SetDisplayText(Wide(text));
+    else if (m_routes != nullptr)
+        m_routes->SystemDisplayText(Wide(text));
     DetectSessionState(text);
     FollowSelectedTrack(text);
-    if (g_selectedStrip >= 0)
+    if (g_selectedStrip >= 0 && m_routes != nullptr)
         m_routes->StripMainDisplay(g_selectedStrip, Wide(text));
 }
 
@@ -143,7 +169,9 @@ void CalderHuiTop::OnPing(int32_t port)
 
 void CalderHuiTop::OnPannerControl(int32_t value, int32_t state)
 {
-    if (m_routes != nullptr)
+    if (CalderHuiProc* globals = GetGlobalControls())
+        globals->OnPannerLed(value, state == 1);
+    else if (m_routes != nullptr)
         m_routes->GlobalPannerLed(value, state == 1);
 }
 

@@ -2,8 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "CTestNode.h"
+#include "CalderHuiAssignableKnob.h"
+#include "CalderHuiProc.h"
+#include "CalderHuiSystemProc.h"
+#include "HuiTransport.h"
 #include "client/KyPrimitiveTable.h"
 #include "client/KyProcessor.h"
 #include "client/RazevManager.h"
@@ -55,27 +60,34 @@ CalderHuiTop::~CalderHuiTop()
         midi = std::move(m_virtualMidi);
     }
     midi.reset();
+    // The node and its processors go without the bridge lock: the library
+    // takes the node's own lock for these calls, under which it runs the
+    // node's callback, which takes the bridge lock; and a processor's
+    // deletion waits for its handlers, which take the bridge lock too. With
+    // the ports closed nothing else touches the slots.
+    if (m_node != nullptr)
+        m_node->Freeze();
+    std::vector<std::unique_ptr<KyProcessor>> released;
+    auto release = [this, &released](int32_t slot) {
+        if (m_processors[slot] == nullptr)
+            return;
+        if (m_node != nullptr)
+            m_node->UnregisterProcessor(m_processors[slot].get());
+        released.push_back(std::move(m_processors[slot]));
+    };
+    for (int32_t slot : kReleaseOrder)
+        release(slot);
+    for (int32_t strip = 0; strip < kStrips; ++strip)
+        release(strip);
+    for (auto& processor : released)
+        processor.reset();
+    if (m_node != nullptr) {
+        if (Razev* client = Razev::GetInstance())
+            client->UnregisterNode(m_node.get());
+        m_node.reset();
+    }
     {
         KyScopedLock hold(GetLock());
-        if (m_node != nullptr)
-            m_node->Freeze();
-        auto release = [this](int32_t slot) {
-            if (m_processors[slot] == nullptr)
-                return;
-            if (m_node != nullptr)
-                m_node->UnregisterProcessor(m_processors[slot]);
-            delete m_processors[slot];
-            m_processors[slot] = nullptr;
-        };
-        for (int32_t slot : kReleaseOrder)
-            release(slot);
-        for (int32_t strip = 0; strip < kStrips; ++strip)
-            release(strip);
-        if (m_node != nullptr) {
-            if (Razev* client = Razev::GetInstance())
-                client->UnregisterNode(m_node.get());
-            m_node.reset();
-        }
         if (m_libraryUp)
             RazevManager::Destroy();
         for (auto& port : m_huiPorts)
@@ -115,6 +127,43 @@ bool CalderHuiTop::OpenMidi(VirtualMidi::DeviceFinder finder)
             filters[size_t(port)] = &HuiPingReplyFilter;
     }
     return m_virtualMidi->Init(&OnHuiMidiInput, filters, nullptr, m_basePort);
+}
+
+KyProcessor* CalderHuiTop::GetProcessor(int32_t slot) const
+{
+    return slot >= 0 && slot < kProcessorSlots ? m_processors[slot].get() : nullptr;
+}
+
+CalderHuiProc* CalderHuiTop::GetGlobalControls() const
+{
+    // The slot holds nothing else.
+    return static_cast<CalderHuiProc*>(m_processors[kGlobalControlsSlot].get());
+}
+
+CalderHuiSystemProc* CalderHuiTop::GetSystemControls() const
+{
+    return static_cast<CalderHuiSystemProc*>(m_processors[kSystemControlsSlot].get());
+}
+
+HuiTransport* CalderHuiTop::GetTransport() const
+{
+    return static_cast<HuiTransport*>(m_processors[kTransportSlot].get());
+}
+
+void CalderHuiTop::CreateProcessors()
+{
+    // The order of creation: 32 to 37, then the strips; so far the global
+    // controls, the transport, the system controls and the assignable knob
+    // exist.
+    auto add = [this](int32_t slot, std::unique_ptr<KyProcessor> processor) {
+        m_processors[slot] = std::move(processor);
+        if (m_node != nullptr)
+            m_node->RegisterProcessor(m_processors[slot].get());
+    };
+    add(kGlobalControlsSlot, std::make_unique<CalderHuiProc>(*this));
+    add(kTransportSlot, std::make_unique<HuiTransport>(*this));
+    add(kSystemControlsSlot, std::make_unique<CalderHuiSystemProc>(*this));
+    add(kAssignableKnobSlot, std::make_unique<CalderHuiAssignableKnob>(*this));
 }
 
 HUIReruraz* CalderHuiTop::GetHuiPort(int32_t index) const

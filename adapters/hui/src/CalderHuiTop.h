@@ -13,6 +13,9 @@
 #include "platform/KyLock.h"
 
 class CTestNode;
+class CalderHuiProc;
+class CalderHuiSystemProc;
+class HuiTransport;
 class HuiRoutes;
 class KyPrimitiveTable;
 class KyProcessor;
@@ -32,6 +35,10 @@ public:
     static constexpr int32_t kPortRolePanner = 1;
     static constexpr int32_t kPortRoleHui = 2;
     static constexpr int32_t kNoView = 9;
+    static constexpr int32_t kGlobalControlsSlot = 32;
+    static constexpr int32_t kTransportSlot = 34;
+    static constexpr int32_t kSystemControlsSlot = 35;
+    static constexpr int32_t kAssignableKnobSlot = 36;
 
     static CalderHuiTop* GetInstance();
     static void DeleteInstance();
@@ -67,6 +74,12 @@ public:
     int32_t GetBasePort() const { return m_basePort; }
     const char* GetAppName() const { return m_appName; }
     VirtualMidi* GetVirtualMidi() const { return m_virtualMidi.get(); }
+    // The processor of a slot (null while empty), the global controls, the
+    // system controls and the transport.
+    KyProcessor* GetProcessor(int32_t slot) const;
+    CalderHuiProc* GetGlobalControls() const;
+    CalderHuiSystemProc* GetSystemControls() const;
+    HuiTransport* GetTransport() const;
 
 private:
     friend bool RunHuiBridge(CalderHuiTop& top, const std::string& applicationName, const std::string& basePortText,
@@ -82,6 +95,11 @@ private:
     void OnMainDisplay(int32_t port, const char* text) override;
     void OnPing(int32_t port) override;
     void OnPannerControl(int32_t value, int32_t state) override;
+    // A LED report for the global controls, for the transport.
+    void GlobalLed(uint8_t zone, uint8_t zonePort, bool on);
+    void TransportLed(uint8_t zone, uint8_t zonePort, bool on);
+    // Creates the processors and registers each with the node.
+    void CreateProcessors();
 
     char m_appName[80] = {};
     char m_basePortText[80] = {};
@@ -94,7 +112,7 @@ public:
 
 private:
     std::unique_ptr<CTestNode> m_node;
-    KyProcessor* m_processors[kProcessorSlots] = {};
+    std::unique_ptr<KyProcessor> m_processors[kProcessorSlots];
     std::unique_ptr<KyPrimitiveTable> m_switchTable;
     std::unique_ptr<KyPrimitiveTable> m_faderTable;
     std::unique_ptr<VirtualMidi> m_virtualMidi;

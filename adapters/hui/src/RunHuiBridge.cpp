@@ -62,7 +62,7 @@ bool RunHuiBridge(CalderHuiTop& top, const std::string& applicationName, const s
     top.m_switchTable = std::move(tables.switchTable);
     top.m_faderTable = std::move(tables.faderTable);
     top.m_joystickTable = std::move(tables.joystickTable);
-    // The processor slots are filled by the processors' own start-up.
+    top.CreateProcessors();
     top.m_node->Thaw();
     top.m_node->SetAttributeInt32String(kFriendlyNameKey, u"A Simple Friendly Hui Node", 0);
     std::u16string wideName;

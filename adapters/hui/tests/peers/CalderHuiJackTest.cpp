@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,6 +36,22 @@ bool Answered(ProbeProcess& daw, int port, std::vector<std::string>& lines)
     return false;
 }
 
+// Reads lines until each of ports has had count ping replies; false when a
+// read times out first.
+bool RepliesOn(ProbeProcess& daw, const std::vector<int>& ports, int count)
+{
+    std::vector<int> seen(ports.size(), 0);
+    std::string line;
+    while (daw.ReadLine(line, kAnswerMs)) {
+        for (size_t i = 0; i < ports.size(); ++i)
+            if (line.find("\"port\":" + std::to_string(ports[i]) + ",\"bytes\":\"90 00 7F\"") != std::string::npos)
+                ++seen[i];
+        if (std::all_of(seen.begin(), seen.end(), [count](int n) { return n >= count; }))
+            return true;
+    }
+    return false;
+}
+
 TEST(CalderHuiJack, PingOnAPortIsAnsweredOnIt)
 {
     if (access("/usr/bin/jackd", X_OK) != 0)
@@ -46,6 +63,11 @@ TEST(CalderHuiJack, PingOnAPortIsAnsweredOnIt)
                                           "JACK_NO_AUDIO_RESERVATION=1"};
     ProbeProcess jack({"--no-realtime", "-n", tag, "-d", "dummy", "-r", "48000", "-p", "64"}, env, "/usr/bin/jackd");
     ASSERT_TRUE(jack.Started());
+    // The bridge looks for the server once, at its start: it must be up.
+    if (access("/usr/bin/jack_wait", X_OK) == 0) {
+        ProbeProcess up({"-w", "-s", tag, "-t", "20"}, env, "/usr/bin/jack_wait");
+        ASSERT_EQ(up.Wait(), 0);
+    }
     ProbeProcess observer({"observe", "--name", tag}, env);
     ASSERT_FALSE(observer.WaitForLine("OBSERVER ", kLineMs).empty());
     ProbeProcess bridge({"TestDAW", "5"}, env, CALDERHUI_PATH);
@@ -63,6 +85,13 @@ TEST(CalderHuiJack, PingOnAPortIsAnsweredOnIt)
     EXPECT_TRUE(Answered(daw, 3, lines));
     for (const std::string& line : lines)
         EXPECT_EQ(line.find("\"port\":2,"), std::string::npos) << line;
+
+    // The application's ping timer pings ports 0 and 2 round after round
+    // until it is stopped.
+    ASSERT_TRUE(daw.WriteLine("pinging 0,2 100"));
+    EXPECT_TRUE(RepliesOn(daw, {0, 2}, 2));
+    ASSERT_TRUE(daw.WriteLine("pinging - 0"));
+    EXPECT_FALSE(daw.WaitForLineWith("\"cmd\":\"pinging\",\"status\":0", kLineMs).empty());
 
     ASSERT_TRUE(daw.WriteLine("quit"));
     EXPECT_EQ(daw.Wait(), 0);

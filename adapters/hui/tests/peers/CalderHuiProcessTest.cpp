@@ -1,8 +1,10 @@
 // CalderHUI as a process: its argument check, a missing library, its node
-// announced to the host's observer, and its end on SIGTERM.
+// announced to the host's observer and browsed by another process, and its
+// end on SIGTERM.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +18,33 @@ namespace {
 constexpr int kLineMs = 20000;
 // The registration waits until DNS-SD shows the host's observer.
 constexpr int kRegisterMs = 60000;
+
+// One command of a scripted surface and its result line ("" when none came).
+std::string Command(ProbeProcess& surface, const std::string& line, int& sequence)
+{
+    if (!surface.WriteLine(line))
+        return {};
+    return surface.WaitForLineWith("\"seq\":" + std::to_string(++sequence) + ",", kLineMs);
+}
+
+// The processors a surface attached to the node lists.
+nlohmann::json ListedProcessors(const std::vector<std::string>& env)
+{
+    ProbeProcess surface({}, env, RAZEV_WRAPPER_SURFACE_PATH, true);
+    if (surface.WaitForLineWith("\"kind\":\"ready\"", kLineMs).empty())
+        return {};
+    int sequence = 0;
+    for (const char* line : {"init", "node", "persist HuiSurface", "register HuiSurface", "surface",
+                             "find HuiNode 20000", "attach SClass SType"}) {
+        const std::string result = Command(surface, line, sequence);
+        EXPECT_NE(result.find("\"status\":0"), std::string::npos) << line << ": " << result;
+    }
+    const std::string listed = Command(surface, "list", sequence);
+    surface.WriteLine("quit");
+    surface.Wait();
+    const nlohmann::json result = nlohmann::json::parse(listed, nullptr, false);
+    return result.is_object() ? result.value("processors", nlohmann::json()) : nlohmann::json();
+}
 
 // CalderHUI at a path with its standard error joined to its output.
 class Bridge : public ProbeProcess {
@@ -90,6 +119,53 @@ TEST_F(CalderHuiProcess, PublishesItsNodeWithoutMidiAndEndsOnSigterm)
     const std::string created = observer.WaitForLineWith(pid, kLineMs);
     EXPECT_EQ(created.rfind("observer: NodeCreated", 0), 0u) << created;
     EXPECT_NE(created.find("process=The App With No Name"), std::string::npos) << created;
+    // Another process reaches the node by its instance name and reads its
+    // friendly name.
+    const std::string prefix = "observer: NodeCreated ";
+    const std::string instance = created.substr(prefix.size(), created.find(" host=") - prefix.size());
+    ProbeProcess browser({"browse", instance}, env);
+    const std::string info = browser.WaitForLine("INFO ", kLineMs);
+    EXPECT_TRUE(info.size() > pid.size() && info.compare(info.size() - pid.size(), pid.size(), pid) == 0)
+        << instance << ": " << info;
+    EXPECT_EQ(browser.WaitForLine("NAME ", kLineMs), "NAME friendly=A Simple Friendly Hui Node");
+    EXPECT_EQ(browser.Wait(), 0);
+    // A surface attached to the node sees the processors: the global
+    // controls' 13 arrays in id order with their switches in push order.
+    const nlohmann::json processors = ListedProcessors(env);
+    ASSERT_TRUE(processors.is_array() && !processors.empty()) << processors;
+    const nlohmann::json& globals = processors[0];
+    EXPECT_EQ(globals.value("name", ""), "Global HUI Controls");
+    EXPECT_EQ(globals.value("persistenceId", ""), "pidGlobals");
+    const std::vector<std::pair<std::string, size_t>> arrays = {
+        {"Transport", 16},   {"Auto Mode", 6}, {"Zoom Array", 7},     {"Modifiers", 6}, {"Select/Assign", 15},
+        {"Bank/Scroll", 4},  {"Window", 6},    {"Monitor", 10},       {"DSP Edit", 8},  {"Auto Enable", 6},
+        {"Status/Group", 6}, {"Edit", 8},      {"Surround Panner", 9}};
+    const nlohmann::json controls = globals.value("controls", nlohmann::json::array());
+    ASSERT_EQ(controls.size(), arrays.size()) << globals;
+    for (size_t i = 0; i < arrays.size(); ++i) {
+        EXPECT_EQ(controls[i].value("id", -1), int(i));
+        EXPECT_EQ(controls[i].value("name", ""), arrays[i].first);
+        EXPECT_EQ(controls[i].value("members", nlohmann::json::array()).size(), arrays[i].second) << arrays[i].first;
+    }
+    const nlohmann::json& mix = controls[6]["members"][0];
+    EXPECT_EQ(mix.value("name", ""), "Mix");
+    EXPECT_EQ(mix["layout"].value("27", -1), 7);
+    EXPECT_EQ(mix["layout"].value("35", -1), 20);
+    EXPECT_EQ(controls[4]["members"][3].value("name", ""), "Send A");
+    EXPECT_EQ(controls[12]["members"][8].value("name", ""), "Select");
+    // Then the transport (six switches and the time display), the system
+    // controls (the text display and seven switches) and the assignable
+    // knob (one knob cell).
+    ASSERT_EQ(processors.size(), 4u) << processors;
+    EXPECT_EQ(processors[1].value("name", ""), "Transport");
+    EXPECT_EQ(processors[1].value("persistenceId", ""), "Transport");
+    EXPECT_EQ(processors[1].value("controls", nlohmann::json::array()).size(), 7u) << processors[1];
+    EXPECT_EQ(processors[2].value("name", ""), "System Controls");
+    EXPECT_EQ(processors[2].value("persistenceId", ""), "pidSystem");
+    EXPECT_EQ(processors[2].value("controls", nlohmann::json::array()).size(), 8u) << processors[2];
+    EXPECT_EQ(processors[3].value("name", ""), "Assignable Knob");
+    EXPECT_EQ(processors[3].value("persistenceId", ""), "pidAssignableKnob");
+    EXPECT_EQ(processors[3].value("controls", nlohmann::json::array()).size(), 1u) << processors[3];
     bridge.Kill(SIGTERM);
     EXPECT_EQ(bridge.WaitForLine("CalderHui Controller closed", kLineMs), "CalderHui Controller closed");
     EXPECT_EQ(bridge.Wait(), 0);

@@ -12,6 +12,9 @@ public:
     // message that only prepares the next (a zone select, a fader's high
     // byte) or that means nothing.
     std::string Of(const std::vector<uint8_t>& message);
+    // The fader move that the last message completed, once: false when it
+    // completed none or the move was taken already.
+    bool TakeFaderMove(int32_t& strip, int32_t& position);
 
 private:
     bool m_zonePending = false;
@@ -19,4 +22,6 @@ private:
     bool m_faderPending = false;
     int32_t m_strip = 0;
     int32_t m_high = 0;
+    bool m_faderMoved = false;
+    int32_t m_movedPosition = 0;
 };

@@ -20,8 +20,19 @@ int32_t Steps(uint8_t code)
 
 }  // namespace
 
+bool HuiDawMeaning::TakeFaderMove(int32_t& strip, int32_t& position)
+{
+    if (!m_faderMoved)
+        return false;
+    m_faderMoved = false;
+    strip = m_strip;
+    position = m_movedPosition;
+    return true;
+}
+
 std::string HuiDawMeaning::Of(const std::vector<uint8_t>& m)
 {
+    m_faderMoved = false;
     if (m.size() != 3)
         return "{}";
     if (m[0] == 0x90 && m[1] == 0x00 && m[2] == 0x7F)
@@ -54,7 +65,9 @@ std::string HuiDawMeaning::Of(const std::vector<uint8_t>& m)
         if (!m_faderPending)
             return "{}";
         m_faderPending = false;
-        return Object("fader", Field("strip", m_strip) + "," + Field("position", m_high * 4 + ((value >> 5) & 3)));
+        m_faderMoved = true;
+        m_movedPosition = m_high * 4 + ((value >> 5) & 3);
+        return Object("fader", Field("strip", m_strip) + "," + Field("position", m_movedPosition));
     }
     if (controller == 0x0D)
         return Object("jog", Field("steps", Steps(value)));
