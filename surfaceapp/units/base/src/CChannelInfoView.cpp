@@ -71,8 +71,22 @@ std::string RemoveMacLabel(std::string text)
 }  // namespace
 
 CChannelInfoView::CChannelInfoView(uint16_t variant, uint16_t viewIndex, std::shared_ptr<CUnitPersonality> personality)
-    : variant_(variant), viewIndex_(viewIndex), nodeInfo_(std::move(personality))
+    : variant_(variant), viewIndex_(viewIndex), nodeInfo_(std::make_shared<CQV2NodeInfo>(std::move(personality)))
 {}
+
+void CChannelInfoView::SetPersonality(std::shared_ptr<CUnitPersonality> personality)
+{
+    auto info = std::make_shared<CQV2NodeInfo>(std::move(personality));
+    std::shared_ptr<CQV2NodeInfo> released;  // let go outside the view lock
+    KyScopedLock held(lock_);
+    released = std::exchange(nodeInfo_, std::move(info));
+}
+
+std::shared_ptr<CQV2NodeInfo> CChannelInfoView::Info()
+{
+    KyScopedLock held(lock_);
+    return nodeInfo_;
+}
 
 CChannelInfoView::~CChannelInfoView()
 {
@@ -135,7 +149,7 @@ uint32_t CChannelInfoView::RequestFlags() const
 std::string CChannelInfoView::Text(int32_t channel, int32_t item, int32_t argument, uint32_t flags)
 {
     tString text;
-    nodeInfo_.GetItemText(text, channel, item, argument, flags, contextMode_);
+    Info()->GetItemText(text, channel, item, argument, flags, contextMode_);
     return Utf8(text);
 }
 
@@ -144,7 +158,7 @@ void CChannelInfoView::Connect()
     Disconnect();
     const int32_t channel = channel_.load();
     CQV2NodeInfo::SigConnection connection =
-        nodeInfo_.ConnectStripSignal(channel, [this](int32_t c, int32_t item, int32_t subitem, int32_t value) {
+        Info()->ConnectStripSignal(channel, [this](int32_t c, int32_t item, int32_t subitem, int32_t value) {
             ChannelDetailedChangeOccurred(c, item, subitem, value, 0);
         });
     KyScopedLock held(lock_);
@@ -190,7 +204,7 @@ void CChannelInfoView::ChannelDetailedChangeOccurred(int32_t channel, int32_t it
             SetMeterPeak(subitem, value);
             break;
         case kMeterCount:
-            SetMeterCount(nodeInfo_.GetItemValue(channel, kMeterCount, 0, flags, contextMode_));
+            SetMeterCount(Info()->GetItemValue(channel, kMeterCount, 0, flags, contextMode_));
             break;
         case kSelection:
             UpdateSelection(channel);
@@ -256,23 +270,23 @@ void CChannelInfoView::UpdateKnobValue(int32_t channel, int32_t subitem)
     if (!knobValue_)
         return;
     const uint32_t flags = RequestFlags();
-    SetKnobValueMode(nodeInfo_.GetItemValue(channel, kKnobMode, subitem, flags, contextMode_));
-    knobValue_->value = nodeInfo_.GetItemValue(channel, kKnobValue, subitem, flags, contextMode_);
+    SetKnobValueMode(Info()->GetItemValue(channel, kKnobMode, subitem, flags, contextMode_));
+    knobValue_->value = Info()->GetItemValue(channel, kKnobValue, subitem, flags, contextMode_);
     knobValue_->SetDirty(true);
     InvalidateItem(knobValue_.get());
 }
 
 void CChannelInfoView::UpdateSelection(int32_t channel)
 {
-    const int32_t selected = nodeInfo_.GetSelectedStripNumber();
-    const int32_t mine = nodeInfo_.GetStripNumber(channel, false, 0, 0);
+    const int32_t selected = Info()->GetSelectedStripNumber();
+    const int32_t mine = Info()->GetStripNumber(channel, false, 0, 0);
     SetTrackSelected(selected != -1 && selected == mine);
 }
 
 void CChannelInfoView::UpdateAutomationStatus()
 {
     const int32_t channel = channel_.load();
-    const int32_t v = nodeInfo_.GetItemValue(channel, kAutomation, channel, 0, contextMode_);
+    const int32_t v = Info()->GetItemValue(channel, kAutomation, channel, 0, contextMode_);
     SetAutomationStatus(v >= 1 && v <= 3 ? v : 0);
 }
 
@@ -282,7 +296,7 @@ void CChannelInfoView::UpdateStripIcons(int32_t channel)
     bool lock = false;
     {
         KyScopedLock held(KyGlobalAppLock());
-        if (CKyNodeQV2* node = nodeInfo_.GetNodeForSurface(0)) {
+        if (CKyNodeQV2* node = Info()->GetNodeForSurface(0)) {
             const uint32_t bits = node->Banking().GetStripFlags(channel);
             mix = (bits & kMixBit) != 0;
             lock = (bits & kLockBit) != 0 && !mix;
@@ -294,7 +308,7 @@ void CChannelInfoView::UpdateStripIcons(int32_t channel)
 
 void CChannelInfoView::UpdateFlipIcon()
 {
-    ShowFlipIcon(nodeInfo_.IsFlipMode());
+    ShowFlipIcon(Info()->IsFlipMode());
 }
 
 void CChannelInfoView::SetMeterCount(int32_t count)
@@ -531,9 +545,9 @@ void CChannelInfoView::RefreshFromNode()
     if (!created_.load())
         return;
     const bool top = mode_.load() == kTopViewMode;
-    nodeActive_.store(variant_ != kTouchScreen && nodeInfo_.IsNodeActive());
+    nodeActive_.store(variant_ != kTouchScreen && Info()->IsNodeActive());
     const int32_t channel = channel_.load();
-    const int32_t strip = nodeInfo_.GetStripNumber(channel, nodeActive_.load(), 0, contextMode_);
+    const int32_t strip = Info()->GetStripNumber(channel, nodeActive_.load(), 0, contextMode_);
     if (strip == -1) {
         Clear();
         if (knobValue_) {
@@ -580,23 +594,23 @@ void CChannelInfoView::RefreshFromNode()
             UpdateAltName(channel, flags);
         } else {
             SetKnobName(Text(channel, kKnobName, channel, flags));
-            SetKnobValueMode(nodeInfo_.GetItemValue(channel, kKnobMode, channel, flags, contextMode_));
+            SetKnobValueMode(Info()->GetItemValue(channel, kKnobMode, channel, flags, contextMode_));
             if (knobValue_) {
-                knobValue_->value = nodeInfo_.GetItemValue(channel, kKnobValue, channel, flags, contextMode_);
+                knobValue_->value = Info()->GetItemValue(channel, kKnobValue, channel, flags, contextMode_);
                 knobValue_->SetDirty(true);
                 InvalidateItem(knobValue_.get());
             }
         }
         UpdateSelection(channel);
-        const int32_t count = nodeInfo_.GetItemValue(channel, kMeterCount, 0, flags, contextMode_);
+        const int32_t count = Info()->GetItemValue(channel, kMeterCount, 0, flags, contextMode_);
         SetMeterCount(count);
-        meter_->SetScaleType(nodeInfo_.GetItemValue(channel, kMeterScale, 0, flags, contextMode_));
+        meter_->SetScaleType(Info()->GetItemValue(channel, kMeterScale, 0, flags, contextMode_));
         InvalidateItem(meter_.get());
         const int32_t read = std::clamp<int32_t>(count, 0, CChanInfoMultiMeter::kMostMeters);
         for (int32_t i = 0; i < read; ++i) {
-            SetMeterLevel(i, nodeInfo_.GetItemValue(channel, kMeterLevel, i, flags, contextMode_));
-            SetMeterClip(i, nodeInfo_.GetItemValue(channel, kMeterClip, i, flags, contextMode_) != 0);
-            SetMeterPeak(i, nodeInfo_.GetItemValue(channel, kMeterPeak, i, flags, contextMode_));
+            SetMeterLevel(i, Info()->GetItemValue(channel, kMeterLevel, i, flags, contextMode_));
+            SetMeterClip(i, Info()->GetItemValue(channel, kMeterClip, i, flags, contextMode_) != 0);
+            SetMeterPeak(i, Info()->GetItemValue(channel, kMeterPeak, i, flags, contextMode_));
         }
         UpdateStripIcons(channel);
         UpdateFlipIcon();
@@ -644,8 +658,8 @@ std::string CChannelInfoView::GetUnitInfoText()
 void CChannelInfoView::OnMouseDown(tDrawPoint /*point*/, uint32_t /*keys*/)
 {
     const int32_t channel = channel_.load();
-    nodeInfo_.DoItemAction(channel, kTouch, 0, kTouchFlags, 1);
-    nodeInfo_.DoItemAction(channel, kTouch, 0, kTouchFlags, 0);
+    Info()->DoItemAction(channel, kTouch, 0, kTouchFlags, 1);
+    Info()->DoItemAction(channel, kTouch, 0, kTouchFlags, 0);
 }
 
 void CChannelInfoView::OnDraw(CQDGraphicsContext& gc, const tDrawRect& clip)
@@ -686,6 +700,10 @@ void CChannelInfoView::DrawItems(CQDGraphicsContext& gc, const tDrawRect& clip)
         if (!nodeActive_.load() && !highlight_.load())
             trackSelect_->Draw(gc, frame);
         knobName_->Draw(gc, frame);
+        // The background just painted over the meter where the area meets
+        // it: a clean meter would leave it black.
+        if (meter_->Intersects(clip))
+            meter_->SetDirty(true);
         meter_->Draw(gc, frame);
         automation_->Draw(gc, frame);
         if (variant_ != kTouchScreen) {
@@ -698,7 +716,6 @@ void CChannelInfoView::DrawItems(CQDGraphicsContext& gc, const tDrawRect& clip)
         motorsOffIcon_->Draw(gc, frame);
         gc.RestoreState();
     }
-    (void)clip;
     gc.RestoreState();
 }
 

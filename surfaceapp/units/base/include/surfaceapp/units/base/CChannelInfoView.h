@@ -79,6 +79,10 @@ public:
     uint16_t GetViewIndex() const { return viewIndex_; }
     int32_t GetDisplayIndex() const { return viewIndex_ + 1; }
 
+    // Asks the node as that personality's unit does from now on (null: as
+    // no unit type).
+    void SetPersonality(std::shared_ptr<CUnitPersonality> personality);
+
     // Follows the channel's notifications (Disconnect first); nothing
     // arrives while no node serves the channel.
     void Connect();
@@ -146,6 +150,7 @@ protected:
     void OnMouseDown(tDrawPoint point, uint32_t keys) override;
 
 private:
+    std::shared_ptr<CQV2NodeInfo> Info();
     uint32_t RequestFlags() const;
     std::string Text(int32_t channel, int32_t item, int32_t argument, uint32_t flags);
     void UpdateTrackName(int32_t channel, uint32_t flags);
@@ -193,6 +198,7 @@ private:
     KyLock lock_{"CChannelInfoView"};
     std::string addressText_ KY_GUARDED_BY(lock_);
     std::string unitInfoText_ KY_GUARDED_BY(lock_);
-    CQV2NodeInfo nodeInfo_;
+    // Swapped when the host lets go of its unit's personality.
+    std::shared_ptr<CQV2NodeInfo> nodeInfo_ KY_GUARDED_BY(lock_);
     CQV2NodeInfo::SigConnection connection_ KY_GUARDED_BY(lock_);
 };
