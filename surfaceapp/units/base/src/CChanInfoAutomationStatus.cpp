@@ -1,7 +1,7 @@
-#include "CChanInfoAutomationStatus.h"
+#include "surfaceapp/units/base/src/CChanInfoAutomationStatus.h"
 
-#include "ChanInfoStyle.h"
 #include "surfaceapp/draw/CQDGraphicsContext.h"
+#include "surfaceapp/units/base/src/ChanInfoStyle.h"
 
 CChanInfoAutomationStatus::CChanInfoAutomationStatus(CQDView* owner, uint16_t variant)
     : CQV2ViewlessTextDisplay(owner), variant_(variant)

@@ -1,8 +1,8 @@
-#include "CChanInfoConfigText.h"
+#include "surfaceapp/units/base/src/CChanInfoConfigText.h"
 
-#include "ChanInfoStyle.h"
 #include "surfaceapp/draw/CQDFontCache.h"
 #include "surfaceapp/draw/CQDGraphicsContext.h"
+#include "surfaceapp/units/base/src/ChanInfoStyle.h"
 
 CChanInfoConfigText::CChanInfoConfigText(CQDView* owner, uint16_t variant) : CQV2ViewlessBase(owner), variant_(variant)
 {

@@ -1,10 +1,10 @@
-#include "CChanInfoKnobName.h"
+#include "surfaceapp/units/base/src/CChanInfoKnobName.h"
 
 #include <cmath>
 
-#include "ChanInfoStyle.h"
 #include "surfaceapp/draw/CQDFontCache.h"
 #include "surfaceapp/draw/CQDGraphicsContext.h"
+#include "surfaceapp/units/base/src/ChanInfoStyle.h"
 
 namespace {
 

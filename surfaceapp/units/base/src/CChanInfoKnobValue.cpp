@@ -1,9 +1,9 @@
-#include "CChanInfoKnobValue.h"
+#include "surfaceapp/units/base/src/CChanInfoKnobValue.h"
 
 #include <algorithm>
 
-#include "ChanInfoStyle.h"
 #include "surfaceapp/draw/CQDGraphicsContext.h"
+#include "surfaceapp/units/base/src/ChanInfoStyle.h"
 
 namespace {
 

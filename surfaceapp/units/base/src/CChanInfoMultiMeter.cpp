@@ -1,9 +1,9 @@
-#include "CChanInfoMultiMeter.h"
+#include "surfaceapp/units/base/CChanInfoMultiMeter.h"
 
 #include <algorithm>
 
-#include "ChanInfoStyle.h"
 #include "surfaceapp/draw/CQDGraphicsContext.h"
+#include "surfaceapp/units/base/src/ChanInfoStyle.h"
 
 namespace {
 

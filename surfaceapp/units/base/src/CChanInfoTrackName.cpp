@@ -1,8 +1,8 @@
-#include "CChanInfoTrackName.h"
+#include "surfaceapp/units/base/CChanInfoTrackName.h"
 
-#include "ChanInfoStyle.h"
 #include "surfaceapp/draw/CQDFontCache.h"
 #include "surfaceapp/draw/CQDGraphicsContext.h"
+#include "surfaceapp/units/base/src/ChanInfoStyle.h"
 
 CChanInfoTrackName::CChanInfoTrackName(CQDView* owner, uint16_t variant) : CQV2ViewlessBase(owner), variant_(variant)
 {

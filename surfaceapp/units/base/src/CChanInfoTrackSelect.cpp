@@ -1,7 +1,7 @@
-#include "CChanInfoTrackSelect.h"
+#include "surfaceapp/units/base/src/CChanInfoTrackSelect.h"
 
-#include "ChanInfoStyle.h"
 #include "surfaceapp/draw/CQDGraphicsContext.h"
+#include "surfaceapp/units/base/src/ChanInfoStyle.h"
 
 void CChanInfoTrackSelect::Draw(CQDGraphicsContext& gc, const tDrawRect& /*clip*/)
 {

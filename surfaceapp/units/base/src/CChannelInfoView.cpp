@@ -5,14 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "CChanInfoAutomationStatus.h"
-#include "CChanInfoConfigText.h"
-#include "CChanInfoKnobName.h"
-#include "CChanInfoKnobValue.h"
-#include "CChanInfoMultiMeter.h"
-#include "CChanInfoTrackName.h"
-#include "CChanInfoTrackSelect.h"
-#include "ChanInfoStyle.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/draw/CQDFontCache.h"
 #include "surfaceapp/draw/CQDGraphicsContext.h"
@@ -22,6 +14,14 @@
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/units/base/CChanInfoMultiMeter.h"
+#include "surfaceapp/units/base/CChanInfoTrackName.h"
+#include "surfaceapp/units/base/src/CChanInfoAutomationStatus.h"
+#include "surfaceapp/units/base/src/CChanInfoConfigText.h"
+#include "surfaceapp/units/base/src/CChanInfoKnobName.h"
+#include "surfaceapp/units/base/src/CChanInfoKnobValue.h"
+#include "surfaceapp/units/base/src/CChanInfoTrackSelect.h"
+#include "surfaceapp/units/base/src/ChanInfoStyle.h"
 
 namespace {
 

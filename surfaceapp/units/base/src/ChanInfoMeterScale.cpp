@@ -1,4 +1,4 @@
-#include "ChanInfoMeterScale.h"
+#include "surfaceapp/units/base/ChanInfoMeterScale.h"
 
 #include <algorithm>
 #include <array>

@@ -16,11 +16,11 @@
 #include "ChanInfoNodeFixture.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/draw/CQV2ViewlessAlphaBitmap.h"
+#include "surfaceapp/units/base/CChanInfoMultiMeter.h"
+#include "surfaceapp/units/base/CChanInfoTrackName.h"
 #include "surfaceapp/units/base/src/CChanInfoAutomationStatus.h"
 #include "surfaceapp/units/base/src/CChanInfoKnobName.h"
 #include "surfaceapp/units/base/src/CChanInfoKnobValue.h"
-#include "surfaceapp/units/base/src/CChanInfoMultiMeter.h"
-#include "surfaceapp/units/base/src/CChanInfoTrackName.h"
 #include "surfaceapp/units/base/src/CChanInfoTrackSelect.h"
 
 namespace {

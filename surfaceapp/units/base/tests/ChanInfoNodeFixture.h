@@ -1,6 +1,7 @@
 // Test helper: a node manager with one application node of four channel
 // strips ("Sa" to "Sd") on a mix unit of eight channels, whose strip
-// sections answer the display items a test scripts for them, and the
+// sections (and its colour-grading section, "ColorGrader") answer the
+// display items a test scripts for them, and the
 // personality whose mode flags the test sets. Channels 4 to 7 show no
 // strip; the selected strip is the last.
 #pragma once
@@ -117,6 +118,9 @@ private:
     CSectionMakers Makers()
     {
         CSectionMakers makers = NodeTest::FakeMakers(journal_, {CSectionKind::System, CSectionKind::Transport});
+        makers[CSectionKind::ColorGrader] = [this](CKyNodeQV2&, const CSectionRequest&) {
+            return std::make_unique<ScriptedStrip>("ColorGrader", journal_, script);
+        };
         makers[CSectionKind::ChannelStrip] = [this](CKyNodeQV2&, const CSectionRequest& request) {
             const tString& label = request.channelType;
             return std::make_unique<ScriptedStrip>(std::string(label.begin(), label.end()), journal_, script);

@@ -13,9 +13,9 @@
 
 #include "surfaceapp/draw/tests/GoldenPicture.h"
 #include "surfaceapp/hardware/tests/SimUnitLink.h"
+#include "surfaceapp/units/base/CChanInfoMultiMeter.h"
+#include "surfaceapp/units/base/CChanInfoTrackName.h"
 #include "surfaceapp/units/base/SurfacePersonality.h"
-#include "surfaceapp/units/base/src/CChanInfoMultiMeter.h"
-#include "surfaceapp/units/base/src/CChanInfoTrackName.h"
 #include "surfaceapp/units/base/tests/ChanInfoDrawing.h"
 #include "surfaceapp/units/base/tests/ChanInfoNodeFixture.h"
 #include "surfaceapp/units/mix/src/CFaderUnitOLedMgr.h"

@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 
-#include "ChanInfoMeterScale.h"
 #include "platform/KyThreadSafety.h"
 #include "surfaceapp/draw/CQV2ViewlessBase.h"
+#include "surfaceapp/units/base/ChanInfoMeterScale.h"
 
 class CChanInfoMultiMeter : public CQV2ViewlessBase {
 public:
