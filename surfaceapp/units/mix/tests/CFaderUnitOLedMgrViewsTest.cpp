@@ -103,6 +103,29 @@ TEST_F(FaderOLedViewsTest, EachDisplayGetsItsViewAndAMeterChangeOnlyItsOwn)
     }
 }
 
+// What the simulated unit decodes for display 3, in either packing, is
+// the display's part of the manager's picture: lit where it is not black.
+TEST_F(FaderOLedViewsTest, TheSimulatedUnitShowsWhatTheDisplayDraws)
+{
+    for (const int32_t type : {0, 1}) {
+        SCOPED_TRACE(type);
+        sim_.Unit().SetInfo16(72, uint16_t(type));
+        manager_->SetDisplayType(type);
+        manager_->GetView(3)->InvalidateAll();
+        Ticks();
+        UnitSim::SimPicture shown;
+        ASSERT_TRUE(sim_.Unit().GetPicture("oled-3-6", shown));
+        const QImage drawn = manager_->GetPicture().copy(272, 3, 128, 64).convertToFormat(QImage::Format_RGB32);
+        int differ = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const bool lit = (drawn.pixel(x, y) & 0xFFFFFF) != 0;
+                differ += (shown.pixels[size_t(y) * 128 + size_t(x)] == 0xFFFF) != lit ? 1 : 0;
+            }
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST_F(FaderOLedViewsTest, MeterValuesForAViewOutsideTheEightAreDropped)
 {
     manager_->Draw(CQDWindow::kDrawRequested);
