@@ -28,11 +28,13 @@
 //                             image's version
 //   firmwaredrop BYTES        drop the link once BYTES of an image arrived
 //                             (0: never)
-//   picture bitmap|screen PATH
+//   picture bitmap|screen|oled-S-C PATH
 //                             writes the control unit's bitmap 0 or what its
-//                             screen shows as a PNG file at PATH; answers its
-//                             width, height and the digest of its RGB565
-//                             words
+//                             screen shows, or what the OLED display of
+//                             section S, control C shows (128 x 64, decoded
+//                             by the reply's display type), as a PNG file at
+//                             PATH; answers its width, height and the digest
+//                             of its RGB565 words
 #include "platform/peerlines/PeerBlocks.h"
 #include "platform/peerlines/PeerCommands.h"
 #include "surfaceapp/unitsim/SimAnnouncer.h"
@@ -99,7 +101,7 @@ public:
             {"refuse", "on|off", 1, &Session::Refuse},
             {"firmware", "ANSWER [STEP_MS] [PERCENT_STEP]", 1, &Session::Firmware},
             {"firmwaredrop", "BYTES", 1, &Session::FirmwareDrop},
-            {"picture", "bitmap|screen PATH", 2, &Session::Picture},
+            {"picture", "bitmap|screen|oled-S-C PATH", 2, &Session::Picture},
         };
         return commands;
     }
@@ -235,7 +237,7 @@ private:
     {
         UnitSim::SimPicture picture;
         if (!unit_.GetPicture(words[1], picture)) {
-            result.Add("error", "bitmap or screen");
+            result.Add("error", "bitmap, screen or a display written");
             return;
         }
         const QImage image = UnitSim::ToImage(picture);

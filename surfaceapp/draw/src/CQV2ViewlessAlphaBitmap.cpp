@@ -1,4 +1,4 @@
-#include "surfaceapp/draw/src/CQV2ViewlessAlphaBitmap.h"
+#include "surfaceapp/draw/CQV2ViewlessAlphaBitmap.h"
 
 #include <memory>
 

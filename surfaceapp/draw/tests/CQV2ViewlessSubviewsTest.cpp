@@ -14,8 +14,8 @@
 
 #include "GoldenPicture.h"
 #include "GuiTestApp.h"
+#include "surfaceapp/draw/CQV2ViewlessAlphaBitmap.h"
 #include "surfaceapp/draw/src/CQDGraphicsContextQt.h"
-#include "surfaceapp/draw/src/CQV2ViewlessAlphaBitmap.h"
 #include "surfaceapp/draw/src/CQV2ViewlessDynamicSizingTextDisplay.h"
 #include "surfaceapp/draw/src/CQV2ViewlessIconSubview.h"
 

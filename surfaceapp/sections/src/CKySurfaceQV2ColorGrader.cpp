@@ -186,6 +186,12 @@ bool CKySurfaceQV2ColorGrader::AttachToProcessor(const std::shared_ptr<KyProcess
     return status != 0;
 }
 
+bool CKySurfaceQV2ColorGrader::IsAttached()
+{
+    KyScopedLock held(lock_);
+    return processor_ != nullptr;
+}
+
 void CKySurfaceQV2ColorGrader::SetRingTicksPerRevolution(int32_t ticks)
 {
     for (const auto& primitives : ballPrimitives_) {

@@ -39,6 +39,8 @@ constexpr uint32_t kFirmwareHeader = 20;
 constexpr int kColorUnit = 3;
 constexpr uint16_t kColorUnitTrackballTicks = 1024;
 constexpr uint16_t kColorUnitWord72 = 0x0001;
+// The display type of the reply: its displays' pixel packing.
+constexpr size_t kDisplayTypeOffset = 73;
 // The control unit's touch screen.
 constexpr int kControlUnit = 1;
 constexpr uint32_t kScreenWidth = 800;
@@ -162,6 +164,12 @@ void SimUnit::SetName(const std::string& name)
 {
     std::lock_guard<std::mutex> guard(mutex_);
     name_ = name.substr(0, 32);
+}
+
+int SimUnit::DisplayPacking()
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return info_[kDisplayTypeOffset] != 0 ? SimOledDisplays::kColumns : SimOledDisplays::kRows;
 }
 
 std::vector<uint8_t> SimUnit::InfoReply()
@@ -379,6 +387,8 @@ void SimUnit::Handle(const uint8_t* message, uint32_t length)
     std::string why;
     if (!bitmaps_.Take({message, length}, why))
         lines_(RazevPeer::JsonLine("bitmap").Add("error", why).Text());
+    if (!oleds_.Take({message, length}, DisplayPacking(), why))
+        lines_(RazevPeer::JsonLine("display").Add("error", why).Text());
     switch (message[0]) {
         case kInfoRequest:
             if (claimed_) {

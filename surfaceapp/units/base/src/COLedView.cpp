@@ -1,5 +1,8 @@
 #include "surfaceapp/units/base/COLedView.h"
 
+#include "surfaceapp/draw/CQDGraphicsContext.h"
+#include "surfaceapp/draw/CQDViewless.h"
+
 COLedView::~COLedView() = default;
 
 void COLedView::Create(CQDView& parent, float x, float y)
@@ -65,4 +68,47 @@ bool COLedView::IsAttached()
 {
     KyScopedLock held(lock_);
     return attached_;
+}
+
+void COLedView::SetItems(std::vector<CQDViewless*> items)
+{
+    KyScopedLock held(lock_);
+    items_ = std::move(items);
+}
+
+std::vector<CQDViewless*> COLedView::GetItems()
+{
+    KyScopedLock held(lock_);
+    return items_;
+}
+
+void COLedView::ClearAtNextDraw()
+{
+    KyScopedLock held(lock_);
+    clearAtNextDraw_ = true;
+}
+
+void COLedView::OnDraw(CQDGraphicsContext& gc, const tDrawRect& clip)
+{
+    std::vector<CQDViewless*> items;
+    bool clear = false;
+    {
+        KyScopedLock held(lock_);
+        items = items_;
+        clear = std::exchange(clearAtNextDraw_, false);
+    }
+    if (clear) {
+        gc.SaveState();
+        gc.SetFillColor(0xFF000000u);
+        gc.FillRect(GetBounds());
+        gc.RestoreState();
+    }
+    // The displays are white on black: outlines an item draws without a
+    // colour of its own (a text box's border) are white.
+    gc.SaveState();
+    gc.SetLineColor(0xFFFFFFFFu);
+    for (CQDViewless* item : items)
+        if (item->IsShown())
+            item->Draw(gc, clip);
+    gc.RestoreState();
 }

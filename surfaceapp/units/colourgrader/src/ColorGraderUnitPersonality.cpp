@@ -12,7 +12,9 @@
 #include "surfaceapp/model/CKeySections.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
+#include "surfaceapp/node/CNodeSection.h"
 #include "surfaceapp/node/CNodeWindowHook.h"
+#include "surfaceapp/nodeinfo/CQV2NodeInfo.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/sections/CColorGraderInput.h"
 #include "surfaceapp/sections/CKySurfaceQV2ColorGrader.h"
@@ -415,4 +417,14 @@ void ColorGraderUnitPersonality::OnShiftChanged()
         if (CKySurfaceQV2SmartKeyArea* area = node->GetSmartKeyArea(t))
             area->Refresh();
     }
+}
+
+bool ColorGraderUnitPersonality::IsColorGraderAttached()
+{
+    KyScopedLock held(KyGlobalAppLock());
+    CQV2NodeInfo nodes;
+    CKyNodeQV2* node = nodes.GetNodeForSurface(0);
+    CNodeSection* section = node != nullptr ? node->FindSection(CSectionKeys::kColorGrader) : nullptr;
+    CKySurfaceQV2ColorGrader* grader = section != nullptr ? section->ColorGraderSection() : nullptr;
+    return grader != nullptr && grader->IsAttached();
 }

@@ -58,6 +58,11 @@ public:
     void OnShiftChanged() override;
     void BuildHandlerTable() override;
 
+    // Whether the colour-grading section of the node that serves the
+    // entire surface has the application's processor attached; false
+    // without such a node (global application lock).
+    static bool IsColorGraderAttached();
+
     // What the colour grader asks (CColorGraderPersonality).
     void SetKeyLed(int32_t key, int32_t value) override { SetSectionKeyLed(key, value != 0); }
     // The tick counts again.

@@ -342,14 +342,17 @@ tSurfaceStatus SurfaceInfoCGU::allocGUIResources(const std::shared_ptr<SurfaceIn
     // The window before is released, not closed.
     window_.Replace(window);
     UnitOLedWindow::Create(*window, GetUnitInfo().displayType, GetConnectionNumber());
+    window->Start();
     return GetStatus();
 }
 
 int SurfaceInfoCGU::disconnectCallbacks()
 {
     QLS::Log(kTags, "%s 0x%X name (%s)", __PRETTY_FUNCTION__, Address(this), GetName().c_str());
-    if (const std::shared_ptr<CColorUnitOLedsWindow> window = GetScreenWindow())
+    if (const std::shared_ptr<CColorUnitOLedsWindow> window = GetScreenWindow()) {
+        window->Stop();
         window->LetGoOfUnit();
+    }
     return 0;
 }
 

@@ -5,20 +5,200 @@
 
 #include "surfaceapp/draw/CQDPixelIterator.h"
 #include "surfaceapp/hardware/DeravuHWConnection.h"
+#include "surfaceapp/units/base/SurfacePersonality.h"
 
 namespace {
 
 constexpr const char* kWindowName = "FaderOLEDWnd";
 constexpr tDrawRect kDefaultFrame{100, 200, 1920, 340};
+// The knob value's range on these displays.
+constexpr int32_t kKnobTop = 255;
+
+// Node events by what they ask of the views.
+enum class Reaction { kNone, kReconnectAll, kStateOnly, kReconnectOnly };
+
+Reaction ReactionTo(int32_t code)
+{
+    switch (code) {
+        case 45:
+        case 47:
+        case 48:
+        case 49:
+        case 50:
+        case 65:
+        case 66:
+        case 68:
+        case 89:
+            return Reaction::kReconnectAll;
+        case 46:
+        case 74:
+        case 75:
+            return Reaction::kStateOnly;
+        case 67:
+            return Reaction::kReconnectOnly;
+        default:
+            return Reaction::kNone;
+    }
+}
+
+bool IsView(int32_t index)
+{
+    return index >= 0 && index < CFaderUnitStripPage::kCount;
+}
 
 }  // namespace
 
 CFaderUnitOLedMgr::CFaderUnitOLedMgr(const std::shared_ptr<DeravuHWConnection>& connection,
                                      std::shared_ptr<SurfacePersonality> personality)
-    : connection_(connection), lock_(kWindowName), personality_(std::move(personality))
+    : connection_(connection),
+      lock_(kWindowName),
+      personality_(personality),
+      nodeInfo_(std::make_shared<CQV2NodeInfo>(std::move(personality)))
 {}
 
-CFaderUnitOLedMgr::~CFaderUnitOLedMgr() = default;
+CFaderUnitOLedMgr::~CFaderUnitOLedMgr()
+{
+    DisconnectAll();
+}
+
+std::shared_ptr<CQV2NodeInfo> CFaderUnitOLedMgr::Info()
+{
+    KyScopedLock held(lock_);
+    return nodeInfo_;
+}
+
+void CFaderUnitOLedMgr::CreateViews()
+{
+    if (views_[0])
+        return;
+    std::shared_ptr<SurfacePersonality> personality = GetPersonality();
+    const uint16_t first = GetFirstChannelNumber();
+    for (int i = 0; i < CFaderUnitStripPage::kCount; ++i) {
+        auto view = std::make_unique<CChannelInfoView>(CChannelInfoView::kOled, uint16_t(i), personality);
+        const tDrawRect place = CFaderUnitStripPage(i).GetFrame();
+        view->Create({place.x, place.y}, root_, 1, CChannelInfoView::kOledMode);
+        view->SetConfigText("CFG");
+        view->SetKnobRange(0, kKnobTop, kKnobTop);
+        view->SetChannel(static_cast<int16_t>(first + i));
+        views_[size_t(i)] = std::move(view);
+    }
+}
+
+CChannelInfoView* CFaderUnitOLedMgr::GetView(int index)
+{
+    return IsView(index) ? views_[size_t(index)].get() : nullptr;
+}
+
+void CFaderUnitOLedMgr::DisconnectAll()
+{
+    CQV2NodeInfo::SigConnection released;  // ended outside the lock
+    {
+        KyScopedLock held(lock_);
+        released = std::move(nodeEvents_);
+    }
+    for (const auto& view : views_)
+        if (view)
+            view->Disconnect();
+}
+
+void CFaderUnitOLedMgr::ReconnectAll()
+{
+    for (const auto& view : views_)
+        if (view)
+            view->Disconnect();
+    for (const auto& view : views_)
+        if (view)
+            view->Connect();
+}
+
+void CFaderUnitOLedMgr::RefreshAll()
+{
+    for (const auto& view : views_)
+        if (view)
+            view->RefreshFromNode();
+}
+
+void CFaderUnitOLedMgr::UpdateState()
+{
+    const std::shared_ptr<CQV2NodeInfo> info = Info();
+    const bool configuration = info->IsConfigMode();
+    const bool active = info->IsNodeActive();
+    const int32_t selected = info->GetSelectedStripNumber();
+    const uint16_t first = GetFirstChannelNumber();
+    for (int i = 0; i < CFaderUnitStripPage::kCount; ++i) {
+        CChannelInfoView* view = views_[size_t(i)].get();
+        if (view == nullptr)
+            continue;
+        const int32_t strip = info->GetStripNumber(static_cast<int16_t>(first + i), false, 0, 0);
+        view->SetHighlight(active && selected != -1 && selected == strip);
+        view->SetNodeActiveMode(active);
+        view->SetConfigMode(configuration);
+    }
+}
+
+void CFaderUnitOLedMgr::OnNodeChange(int32_t code)
+{
+    switch (ReactionTo(code)) {
+        case Reaction::kReconnectAll:
+            ReconnectAll();
+            UpdateState();
+            RefreshAll();
+            break;
+        case Reaction::kStateOnly:
+            UpdateState();
+            RefreshAll();
+            break;
+        case Reaction::kReconnectOnly:
+            ReconnectAll();
+            RefreshAll();
+            break;
+        case Reaction::kNone:
+            break;
+    }
+}
+
+void CFaderUnitOLedMgr::SetMeterLevel(int32_t view, int32_t meter, int32_t value)
+{
+    if (IsView(view) && views_[size_t(view)] && !IsShowingUnitInfo())
+        views_[size_t(view)]->SetMeterLevel(meter, value);
+}
+
+void CFaderUnitOLedMgr::SetMeterPeak(int32_t view, int32_t meter, int32_t value)
+{
+    if (IsView(view) && views_[size_t(view)] && !IsShowingUnitInfo())
+        views_[size_t(view)]->SetMeterPeak(meter, value);
+}
+
+void CFaderUnitOLedMgr::SetMeterClip(int32_t view, int32_t meter, bool clip)
+{
+    if (IsView(view) && views_[size_t(view)] && !IsShowingUnitInfo())
+        views_[size_t(view)]->SetMeterClip(meter, clip);
+}
+
+bool CFaderUnitOLedMgr::IsShowingUnitInfo()
+{
+    KyScopedLock held(lock_);
+    return unitInfoShown_;
+}
+
+void CFaderUnitOLedMgr::ShowUnitInfo(bool show, const SurfaceInfo* unit)
+{
+    {
+        KyScopedLock held(lock_);
+        unitInfoShown_ = show;
+    }
+    CChannelInfoView* first = views_[0].get();
+    if (first == nullptr)
+        return;
+    if (show) {
+        first->Show(true);
+        first->ShowUnitInfo(true, unit);
+        return;
+    }
+    first->HideUnitInfo();
+    for (const auto& view : views_)
+        view->Show(true);
+}
 
 void CFaderUnitOLedMgr::SetDisplayType(int32_t type)
 {
@@ -41,13 +221,24 @@ bool CFaderUnitOLedMgr::CreateDefault(uint32_t connectionNumber)
     }
     if (!Create(connectionNumber, kWindowName, kDefaultFrame, kDefaultFlags))
         return false;
+    root_.AttachToWindow(*this, {0, 0, kDefaultFrame.width, kDefaultFrame.height});
+    CreateViews();
+    {
+        KyScopedLock held(lock_);
+        host_ = tHostWindow{kWindowName, kDefaultFrame, connectionNumber};
+        if (!pages_)
+            pages_.emplace(std::array<CFaderUnitStripPage, CFaderUnitStripPage::kCount>{
+                CFaderUnitStripPage(0), CFaderUnitStripPage(1), CFaderUnitStripPage(2), CFaderUnitStripPage(3),
+                CFaderUnitStripPage(4), CFaderUnitStripPage(5), CFaderUnitStripPage(6), CFaderUnitStripPage(7)});
+        ApplyStripOffset();
+    }
+    ReconnectAll();
+    UpdateState();
+    RefreshAll();
+    CQV2NodeInfo::SigConnection events =
+        Info()->ConnectNodeEvents([this](int32_t, int32_t code, int32_t, int32_t) { OnNodeChange(code); });
     KyScopedLock held(lock_);
-    host_ = tHostWindow{kWindowName, kDefaultFrame, connectionNumber};
-    if (!pages_)
-        pages_.emplace(std::array<CFaderUnitStripPage, CFaderUnitStripPage::kCount>{
-            CFaderUnitStripPage(0), CFaderUnitStripPage(1), CFaderUnitStripPage(2), CFaderUnitStripPage(3),
-            CFaderUnitStripPage(4), CFaderUnitStripPage(5), CFaderUnitStripPage(6), CFaderUnitStripPage(7)});
-    ApplyStripOffset();
+    nodeEvents_ = std::move(events);
     return true;
 }
 
@@ -136,9 +327,15 @@ void CFaderUnitOLedMgr::Flush(const std::vector<CQDDirtyRect>& list)
 
 void CFaderUnitOLedMgr::LetGoOfUnit()
 {
+    DisconnectAll();
+    for (const auto& view : views_)
+        if (view)
+            view->SetPersonality(nullptr);
     std::shared_ptr<SurfacePersonality> released;  // let go after the lock
+    std::shared_ptr<CQV2NodeInfo> info;
     KyScopedLock held(lock_);
     released = std::move(personality_);
+    info = std::exchange(nodeInfo_, std::make_shared<CQV2NodeInfo>());
     if (pages_)
         for (CFaderUnitStripPage& page : *pages_)
             page.Detach();
@@ -146,9 +343,18 @@ void CFaderUnitOLedMgr::LetGoOfUnit()
 
 void CFaderUnitOLedMgr::SetFirstChannelNumber(uint16_t first)
 {
-    KyScopedLock held(lock_);
-    firstChannel_ = first;
-    ApplyStripOffset();
+    {
+        KyScopedLock held(lock_);
+        firstChannel_ = first;
+        ApplyStripOffset();
+    }
+    for (int i = 0; i < CFaderUnitStripPage::kCount; ++i)
+        if (CChannelInfoView* view = views_[size_t(i)].get())
+            view->SetChannel(static_cast<int16_t>(first + i));
+    if (!views_[0] || !GetHostWindow())
+        return;
+    ReconnectAll();
+    RefreshAll();
 }
 
 uint16_t CFaderUnitOLedMgr::GetFirstChannelNumber()

@@ -1,8 +1,9 @@
 // CFaderUnitOLedMgr: the display manager of a mix unit, the kit window
 // "FaderOLEDWnd" over the unit's eight channel displays: the strip pages,
-// numbered from the unit's first channel, and the flush that sends each
-// changed area to the display it belongs to. The unit object makes it when
-// the unit has screen resources and lets it go at teardown.
+// numbered from the unit's first channel, a channel view drawn at each
+// page's place, the node events that refresh them, and the flush that
+// sends each changed area to the display it belongs to. The unit object
+// makes it when the unit has screen resources and lets it go at teardown.
 #pragma once
 
 #include <array>
@@ -14,10 +15,14 @@
 
 #include "platform/KyLock.h"
 #include "platform/KyThreadSafety.h"
+#include "surfaceapp/draw/CQDView.h"
 #include "surfaceapp/draw/CQDWindow.h"
+#include "surfaceapp/nodeinfo/CQV2NodeInfo.h"
+#include "surfaceapp/units/base/CChannelInfoView.h"
 #include "surfaceapp/units/base/CFaderUnitStripPage.h"
 
 class DeravuHWConnection;
+class SurfaceInfo;
 class SurfacePersonality;
 
 class CFaderUnitOLedMgr : public CQDWindow {
@@ -58,8 +63,26 @@ public:
     // The close box hides the window, which stays alive: false.
     bool QueryClose() override;
 
-    // Lets go of the unit: drops the personality and detaches every page.
+    // Lets go of the unit: drops the personality (the views ask as no
+    // unit type), the node events and detaches every page.
     void LetGoOfUnit();
+
+    // The channel view of page index; null outside 0 to 7 or before the
+    // window was created. The views live as long as the manager.
+    CChannelInfoView* GetView(int index);
+    // The meter of view index, unless it shows the unit's information;
+    // view indexes outside 0 to 7 are dropped.
+    void SetMeterLevel(int32_t view, int32_t meter, int32_t value);
+    void SetMeterPeak(int32_t view, int32_t meter, int32_t value);
+    void SetMeterClip(int32_t view, int32_t meter, bool clip);
+    // The unit's information on view 0 (hiding shows every view again).
+    void ShowUnitInfo(bool show, const SurfaceInfo* unit);
+    bool IsShowingUnitInfo();
+    // Node event code (its surface and arguments do not matter): the views
+    // reconnect, take the node's modes and refresh, by the code's group.
+    void OnNodeChange(int32_t code);
+    void DisconnectAll();
+    void ReconnectAll();
     // Numbers the pages n to n + 7 (16-bit) and tells each.
     void SetFirstChannelNumber(uint16_t first);
     uint16_t GetFirstChannelNumber();
@@ -87,8 +110,17 @@ protected:
 
 private:
     void ApplyStripOffset() KY_REQUIRES(lock_);
+    void CreateViews();
+    // The node's active, configuration and selection state on every view.
+    void UpdateState();
+    void RefreshAll();
+    std::shared_ptr<CQV2NodeInfo> Info();
 
     const std::weak_ptr<DeravuHWConnection> connection_;
+    // The views' parent, the window's root; then the views, made once by
+    // the first creation (before the node events are connected) and kept.
+    CQDView root_;
+    std::array<std::unique_ptr<CChannelInfoView>, CFaderUnitStripPage::kCount> views_;
     KyLock lock_;  // every field below; a leaf
     std::shared_ptr<SurfacePersonality> personality_ KY_GUARDED_BY(lock_);
     std::optional<std::array<CFaderUnitStripPage, CFaderUnitStripPage::kCount>> pages_ KY_GUARDED_BY(lock_);
@@ -96,4 +128,7 @@ private:
     int32_t displayType_ KY_GUARDED_BY(lock_) = 1;
     std::optional<tHostWindow> host_ KY_GUARDED_BY(lock_);
     bool updating_ KY_GUARDED_BY(lock_) = false;
+    bool unitInfoShown_ KY_GUARDED_BY(lock_) = false;
+    std::shared_ptr<CQV2NodeInfo> nodeInfo_ KY_GUARDED_BY(lock_);
+    CQV2NodeInfo::SigConnection nodeEvents_ KY_GUARDED_BY(lock_);
 };

@@ -24,6 +24,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(sim_.Start());
         manager_->SetDisplayType(GetParam());
         ASSERT_TRUE(manager_->CreateDefault(1));
+        // The channel views hidden: the picture is the background alone.
+        for (int i = 0; i < CFaderUnitStripPage::kCount; ++i)
+            manager_->GetView(i)->Show(false);
+        // What they marked when they were made goes before the test.
+        manager_->Draw(CQDWindow::kDrawRequested);
+        sim_.Settle();
+        sim_.Clear();
         manager_->SetBackground(0xFFFFFFFFu);
     }
     void TearDown() override

@@ -119,6 +119,11 @@ public:
     bool GetModeFlag1();
     bool GetModeFlag2();
     bool GetModeFlag3();
+    // What the three flags stand for on the channel displays: the node's
+    // channel (active) mode, flip, and the configuration layer.
+    bool IsNodeActive() { return GetModeFlag1(); }
+    bool IsFlipMode() { return GetModeFlag2(); }
+    bool IsConfigMode() { return GetModeFlag3(); }
 
     // The node's strip number of the channel; -1 without a node.
     int32_t GetStripNumber(int32_t channel, bool askPersonality, uint32_t flags, int32_t flag);

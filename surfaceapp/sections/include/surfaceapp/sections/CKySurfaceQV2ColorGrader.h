@@ -99,6 +99,8 @@ public:
     void DeliverHeldNotices();
 
     bool IsMouseMode();
+    // Whether the application's processor is attached.
+    bool IsAttached();
     uint32_t PendingArrayChanges();
     KyControl* Control(int32_t id) const;
 

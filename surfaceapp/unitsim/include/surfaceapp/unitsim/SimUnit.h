@@ -11,6 +11,7 @@
 
 #include "platform/KyThread.h"
 #include "surfaceapp/unitsim/SimBitmaps.h"
+#include "surfaceapp/unitsim/SimOledDisplays.h"
 
 #include <array>
 #include <atomic>
@@ -104,7 +105,12 @@ public:
 
     // The control unit's bitmap 0 ("bitmap") or screen ("screen") as it is
     // now; false for another name. Other units have neither (empty).
-    bool GetPicture(const std::string& which, SimPicture& picture) { return bitmaps_.Get(which, picture); }
+    // "bitmap" or "screen" of a control unit, or "oled-S-C", the OLED
+    // display of section S, control C.
+    bool GetPicture(const std::string& which, SimPicture& picture)
+    {
+        return bitmaps_.Get(which, picture) || oleds_.Get(which, picture);
+    }
 
 private:
     class Thread;
@@ -115,6 +121,8 @@ private:
     void Report(const uint8_t* message, uint32_t length);
     bool Write(std::span<const uint8_t> bytes);
     std::vector<uint8_t> InfoReply();
+    // The packing of the OLED display bodies, by the reply's display type.
+    int DisplayPacking();
     // A firmware piece; a shut-down request.
     void TakeFirmwarePiece(const uint8_t* message, uint32_t length);
     void FirmwareFailed(const char* why);
@@ -142,6 +150,7 @@ private:
     std::string name_;
     std::vector<uint8_t> received_;  // bytes of the message being received (thread only)
     SimBitmaps bitmaps_;
+    SimOledDisplays oleds_;
     // The firmware image being received and the reports still to send
     // (thread only); the script under mutex_.
     struct DueStatus {

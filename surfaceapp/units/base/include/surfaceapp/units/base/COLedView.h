@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/KyLock.h"
 #include "platform/KyThreadSafety.h"
@@ -48,9 +49,17 @@ public:
     void Detach();
     bool IsAttached();
 
+    // The sub-views the page draws, in order, replaced as a whole (the
+    // page's owner keeps them alive).
+    void SetItems(std::vector<CQDViewless*> items);
+    std::vector<CQDViewless*> GetItems();
+    // The next drawing fills the page black before its items.
+    void ClearAtNextDraw();
+
 protected:
     // The derived page makes its items (called once, by Create).
     virtual void BuildItems() {}
+    void OnDraw(CQDGraphicsContext& gc, const tDrawRect& clip) override;
 
 private:
     KyLock lock_{"COLedView"};  // every field below; a leaf
@@ -59,4 +68,6 @@ private:
     bool created_ KY_GUARDED_BY(lock_) = false;
     int32_t displayType_ KY_GUARDED_BY(lock_) = 1;
     bool attached_ KY_GUARDED_BY(lock_) = true;
+    std::vector<CQDViewless*> items_ KY_GUARDED_BY(lock_);
+    bool clearAtNextDraw_ KY_GUARDED_BY(lock_) = false;
 };

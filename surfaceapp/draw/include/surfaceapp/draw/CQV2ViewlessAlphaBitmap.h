@@ -2,6 +2,7 @@
 // frame over a background fill.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "surfaceapp/draw/CQV2ViewlessBase.h"
@@ -12,9 +13,9 @@ public:
 
     void Draw(CQDGraphicsContext& gc, const tDrawRect& clip) override;
 
-    // Set directly by the owner.
-    bool showImage = true;
+    // Set directly by the owner; the two flags from any thread.
+    std::atomic<bool> showImage{true};
     uint32_t background = 0xFF00FF00u;
-    bool transparent = false;
+    std::atomic<bool> transparent{false};
     uint16_t imageId = 0;
 };
