@@ -41,6 +41,7 @@ unsigned Address(const void* object)
 DeravuHWConnection::DeravuHWConnection(int32_t unitType, int32_t stripOffset, std::weak_ptr<LinkedUnit> unit)
     : QV2HardwareConnection(unitType),
       helper_(std::make_shared<KyWorkQueueHelper>()),
+      endHelper_(std::make_shared<KyWorkQueueHelper>()),
       stripOffset_(stripOffset),
       unit_(std::move(unit))
 {}
@@ -50,9 +51,16 @@ DeravuHWConnection::~DeravuHWConnection()
     Shutdown();
 }
 
+void DeravuHWConnection::CancelEnd()
+{
+    endCancelled_->store(true);
+    endHelper_->CancelAll(false);
+}
+
 void DeravuHWConnection::Shutdown()
 {
     closing_.store(true);
+    CancelEnd();
     // No event operation runs after this, so nothing is posted after the
     // cancel; a delivery running on the worker is waited for.
     Close();
@@ -62,6 +70,7 @@ void DeravuHWConnection::Shutdown()
 void DeravuHWConnection::Disconnect()
 {
     closing_.store(true);
+    CancelEnd();
     helper_->CancelAll(false);
     Socket().Close(1, false);
 }
@@ -271,14 +280,32 @@ void DeravuHWConnection::OnStatusInfo(uint32_t percent, uint32_t status)
     });
 }
 
-void DeravuHWConnection::OnLinkError(uint32_t)
+void DeravuHWConnection::OnLinkError(uint32_t code)
 {
-    OnDisconnected();
+    // A link its owner ends has no end to report.
+    if (closing_.load() || endPosted_.exchange(true))
+        return;
+    QLS::Log(kErrorTags, "(con: %u) link error %u: the unit's removal is queued", GetConnectionNumber(), code);
+    // Runs after the command that found the error has let go of its locks.
+    // The body does not use the link: its owner may end or destroy it
+    // meanwhile, which cancels the end (a disconnect does so under the
+    // application lock, under which the body checks).
+    const bool posted = endHelper_->Post([unit = unit_, cancelled = endCancelled_] {
+        if (!cancelled->load())
+            ReportEnded(unit);
+    });
+    if (!posted)
+        QLS::Log(kErrorTags, "(con: %u) no worker queue: the link's end is not reported", GetConnectionNumber());
 }
 
 void DeravuHWConnection::OnDisconnected()
 {
-    std::shared_ptr<LinkedUnit> unit = unit_.lock();
+    ReportEnded(unit_);
+}
+
+void DeravuHWConnection::ReportEnded(const std::weak_ptr<LinkedUnit>& weak)
+{
+    std::shared_ptr<LinkedUnit> unit = weak.lock();
     if (!unit)
         return;
     if (std::shared_ptr<HardwareAppHooks> hooks = GetHardwareAppHooks())
