@@ -29,7 +29,9 @@
 //   firmwaredrop BYTES        drop the link once BYTES of an image arrived
 //                             (0: never)
 //   hostile MODE [COUNT]      a faulty unit: stopread (stops reading its
-//                             link, which stays open), read (reads again),
+//                             link, which stays open; "stopread afterstore":
+//                             once it answered the next store request),
+//                             read (reads again),
 //                             stall (silent from its next INFO REPLY on: no
 //                             heartbeat, no answer), badlength (a reply
 //                             header whose length is past the largest),
@@ -246,10 +248,13 @@ private:
         constexpr uint8_t kFloodSection = 7;
         const std::string& mode = words[1];
         int64_t count = 1000;
-        if (words.size() > 2 && !RazevPeer::ParseNumberIn(words[2], 1, 1000000, "count", count, result))
+        const bool afterStore = mode == "stopread" && words.size() > 2 && words[2] == "afterstore";
+        if (words.size() > 2 && !afterStore && !RazevPeer::ParseNumberIn(words[2], 1, 1000000, "count", count, result))
             return;
         bool sent = true;
-        if (mode == "stopread" || mode == "read") {
+        if (afterStore) {
+            unit_.SetStopReadingAfterStore(true);
+        } else if (mode == "stopread" || mode == "read") {
             unit_.SetReading(mode == "read");
         } else if (mode == "stall") {
             unit_.SetStallAfterInfo(true);

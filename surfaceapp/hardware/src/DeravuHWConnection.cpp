@@ -31,6 +31,12 @@ bool RunHoldingUnlessClosing(KyLock& lock, const std::atomic<bool>& closing,
     return true;
 }
 
+// Input deliveries of one link that may wait on the worker queue; past it
+// the callback thread waits, the read ring fills and TCP holds the unit
+// back, so a flooding unit neither grows the queue without bound nor delays
+// a shutdown behind it.
+constexpr size_t kInputBacklog = 256;
+
 unsigned Address(const void* object)
 {
     return unsigned(reinterpret_cast<uintptr_t>(object));
@@ -169,8 +175,20 @@ void DeravuHWConnection::PostStore(std::vector<uint8_t> content)
     });
 }
 
+void DeravuHWConnection::WaitForInputRoom()
+{
+    bool logged = false;
+    while (helper_->PendingCount() >= kInputBacklog && engaged_.load() && !closing_.load()) {
+        if (!logged)
+            QLS::Log(kTags, "(con: %u) input backlog full: reading waits", GetConnectionNumber());
+        logged = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 void DeravuHWConnection::OnControl(uint32_t section, uint32_t control, uint32_t primitive, int32_t value)
 {
+    WaitForInputRoom();
     auto checkAndPost = [&] {
         if (engaged_.load() && !closing_.load())
             PostControl(section, control, primitive, value, 0);
@@ -184,12 +202,14 @@ void DeravuHWConnection::OnControl(uint32_t section, uint32_t control, uint32_t 
 void DeravuHWConnection::OnTimedControl(uint32_t section, uint32_t control, uint32_t primitive, int32_t value,
                                         uint32_t timeStamp)
 {
+    WaitForInputRoom();
     if (engaged_.load())
         PostControl(section, control, primitive, value, timeStamp);
 }
 
 void DeravuHWConnection::OnWheel(uint32_t section, uint32_t control, uint32_t primitive, int32_t value, int32_t speed)
 {
+    WaitForInputRoom();
     if (!engaged_.load())
         return;
     PostToUnit([this, section, control, primitive, value, speed](const std::shared_ptr<LinkedUnit>& unit) {
@@ -202,6 +222,7 @@ void DeravuHWConnection::OnWheel(uint32_t section, uint32_t control, uint32_t pr
 void DeravuHWConnection::OnTrackball(uint32_t section, uint32_t control, uint32_t primitive, int32_t dx, int32_t dy,
                                      int32_t speedX, int32_t speedY)
 {
+    WaitForInputRoom();
     if (!engaged_.load())
         return;
     PostToUnit([=, this](const std::shared_ptr<LinkedUnit>& unit) {

@@ -3,6 +3,7 @@
 #include "platform/KyEvent.h"
 #include "platform/tests/LoopbackPair.h"
 #include "surfaceapp/hardware/HardwareAppHooks.h"
+#include "surfaceapp/hardware/QV2SurfaceList.h"
 #include "surfaceapp/hardware/UnitReplyParser.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
@@ -104,6 +105,7 @@ public:
     using DeravuHWConnection::DeravuHWConnection;
     ~TestLink() override { Shutdown(); }
     std::atomic<bool> controlArrived{false};
+    uint32_t Unread() { return Socket().GetBufferedReadCount(); }
 
 protected:
     void OnControl(uint32_t s, uint32_t c, uint32_t p, int32_t v) override
@@ -374,6 +376,29 @@ TEST_F(DeravuHWConnectionTest, FailedSendHoldingTheAppLockDoesNotWaitOnAWaitingC
     EXPECT_EQ(hooks_->ended.load(), 1);
 }
 
+// A unit that sends faster than the worker takes its input is held back:
+// past a backlog the bytes wait in the read ring (and then in TCP), and
+// once the worker goes on every control arrives, in order.
+TEST_F(DeravuHWConnectionTest, AFloodingUnitIsHeldBackAndLosesNothing)
+{
+    constexpr int kControls = 2000;
+    Block();
+    std::vector<uint8_t> flood;
+    for (int i = 0; i < kControls; ++i) {
+        const UnitWire::Frame frame = Build(0, {1, 2, 3, i});
+        flood.insert(flood.end(), frame.data(), frame.data() + frame.size());
+    }
+    size_t size = flood.size();
+    ASSERT_EQ(peer_->WriteAll(flood.data(), size), 0);
+    // Most of the flood still waits unread: only the backlog was posted.
+    EXPECT_TRUE(Eventually([&] { return link_->Unread() >= 8u * (kControls - 300); })) << "the whole flood was posted";
+    Release();
+    ASSERT_TRUE(Eventually([&] { return unit_->Lines().size() == size_t(kControls); }));
+    const std::vector<std::string> lines = unit_->Lines();
+    for (int i = 0; i < kControls; ++i)
+        ASSERT_EQ(lines[size_t(i)], "control 1.2.3 " + std::to_string(i) + " @0");
+}
+
 // An end posted but not yet run when the link is destroyed is cancelled: it
 // would otherwise end the unit's next link. A disengaging clutch does not
 // cancel it.
@@ -525,3 +550,54 @@ TEST_F(DeravuHWConnectionTest, HostileUnitsAreEndedOnceOnTheWorkerOrKept)
         EXPECT_EQ(hooks_->ended.load(), before + (hostile.ends ? 1 : 0));
     }
 }
+
+namespace {
+
+// A link whose error report takes a unit list's lock on the stack of the
+// send that failed: what the application once did (the unit's removal run
+// by the writer).
+class ReenteringLink : public QV2HardwareConnection {
+public:
+    explicit ReenteringLink(QV2SurfaceList& list) : QV2HardwareConnection(2), list_(list) {}
+    ~ReenteringLink() override { Close(); }
+
+protected:
+    void OnLinkError(uint32_t) override { list_.Count(); }
+    void OnControl(uint32_t, uint32_t, uint32_t, int32_t) override {}
+    void OnWheel(uint32_t, uint32_t, uint32_t, int32_t, int32_t) override {}
+    void OnTrackball(uint32_t, uint32_t, uint32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    void OnTimedControl(uint32_t, uint32_t, uint32_t, int32_t, uint32_t) override {}
+    void OnScreenTouch(uint32_t, uint32_t, uint32_t, uint32_t) override {}
+    void OnOtherMessage(uint32_t) override {}
+    void OnInfoReply(const UnitInfoRecord&) override {}
+    void OnStatusInfo(uint32_t, uint32_t) override {}
+    void OnPersStoreReply(const uint8_t*, int32_t) override {}
+
+private:
+    QV2SurfaceList& list_;
+};
+
+#ifndef NDEBUG
+// In a debug build the re-entry fails at once, naming the list's lock,
+// where it would otherwise have run the removal on the writer's stack.
+TEST(UnitSendReentryTest, AUnitListLockedFromAFailingSendFails)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            QV2SurfaceList list;
+            ReenteringLink link(list);
+            LoopbackListener listener;
+            KyDataSocketPtr peer;
+            if (link.Connect(listener.address) == 0 && listener.socket.Accept(peer) == 0) {
+                // The peer never reads: the send hangs and fails.
+                const std::vector<uint8_t> pixels(60000, 7);
+                for (int i = 0; i < 10000 && link.IsConnected(); ++i)
+                    link.SendModBitmap(0, 0, 200, 150, uint16_t(pixels.size()), pixels.data());
+            }
+        },
+        "lock \"KyObjList\" taken inside a unit link's send");
+}
+#endif
+
+}  // namespace

@@ -411,6 +411,8 @@ void SimUnit::Handle(const uint8_t* message, uint32_t length)
                     reply.push_back(0);
             }
             Write(reply);
+            if (stopReadingAfterStore_.load())
+                reading_.store(false);
             break;
         }
         case kFirmwarePiece:

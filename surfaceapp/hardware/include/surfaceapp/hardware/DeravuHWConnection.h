@@ -72,6 +72,9 @@ private:
     // Reports the unit's ended link when the unit still exists.
     static void ReportEnded(const std::weak_ptr<LinkedUnit>& unit);
     void CancelEnd();
+    // On the callback thread: waits while too many input deliveries of this
+    // link wait on the worker (not while disengaged or closing).
+    void WaitForInputRoom();
     // Posts a delivery that runs with the unit, when it still exists.
     void PostToUnit(std::function<void(const std::shared_ptr<LinkedUnit>&)> call);
     void PostControl(uint32_t section, uint32_t control, uint32_t primitive, int32_t value, uint32_t timeStamp);

@@ -85,6 +85,8 @@ public:
     // A unit that stops reading its link keeps it open: what is sent to it
     // fills its receive window and then the sender's buffers.
     void SetReading(bool on) { reading_.store(on); }
+    // The unit stops reading once it has answered the next store request.
+    void SetStopReadingAfterStore(bool on) { stopReadingAfterStore_.store(on); }
     // Once it has sent its next information reply the unit falls silent: no
     // heartbeat, no answer; it goes on reading and reporting.
     void SetStallAfterInfo(bool on) { stallAfterInfo_.store(on); }
@@ -140,6 +142,7 @@ private:
     std::atomic<bool> heartbeat_{true};
     std::atomic<bool> refuse_{false};
     std::atomic<bool> reading_{true};
+    std::atomic<bool> stopReadingAfterStore_{false};
     std::atomic<bool> stallAfterInfo_{false};
     std::atomic<bool> silent_{false};
     std::atomic<bool> resume_{false};
