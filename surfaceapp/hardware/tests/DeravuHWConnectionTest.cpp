@@ -420,8 +420,9 @@ TEST_F(DeravuHWConnectionTest, PendingEndSurvivesADisengageButNotTheLinksDestruc
         else
             link_->DisengageClutch();
         Release();
-        if (!destroy)
+        if (!destroy) {
             EXPECT_TRUE(Eventually([&] { return hooks_->ended.load() == before + 1; }));
+        }
         Flush();
         EXPECT_EQ(hooks_->ended.load(), before + (destroy ? 0 : 1));
         link_.reset();
@@ -520,8 +521,9 @@ TEST_F(DeravuHWConnectionTest, HostileUnitsAreEndedOnceOnTheWorkerOrKept)
             EXPECT_EQ(hooks_->endedOn.load(), worker);
             EXPECT_EQ(hooks_->endedUnit.lock(), unit);
             EXPECT_FALSE(link.IsConnected());
-            if (hostile.error != 0)
+            if (hostile.error != 0) {
                 EXPECT_EQ(link.GetLinkError(), hostile.error);
+            }
         } else {
             // The unit still takes what the link sends, and nothing ended it.
             link.SendBlinkSync();
