@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -24,7 +25,9 @@ namespace {
 
 constexpr int kStrips = 16;
 // The resident size may grow this much over a run (the sanitizers' own
-// bookkeeping included).
+// bookkeeping included; the address sanitizer's quarantine of freed memory
+// is kept small, or a unit taken out of use and into use again would look
+// like growth).
 constexpr long kRssSlackKiB = 16 * 1024;
 
 // P's application: sixteen strips, each with a confirmed fader and its
@@ -87,14 +90,21 @@ protected:
             "<MAC_003A" + badMac_.text + ">" + GetParam().model + " (" + kBadName + ")</MAC_003A" + badMac_.text + ">";
         Start(Fixture(), order, {std::string("\"") + kBadName + "\" MAC:" + badMac_.text + " linked"});
     }
+    std::vector<std::string> DeravuEnvironment() const override
+    {
+        const char* inherited = std::getenv("ASAN_OPTIONS");
+        return {"ASAN_OPTIONS=" + std::string(inherited != nullptr ? inherited : "") +
+                (inherited != nullptr && *inherited != '\0' ? ":" : "") + "quarantine_size_mb=1"};
+    }
     void BeforeLink() override
     {
         bad_ = std::make_unique<LinePeer>(
             std::vector<std::string>{"--type", GetParam().type, "--name", kBadName, "--mac", badMac_.digits},
             std::vector<std::string>{}, RAZEVUNITSIM_PATH);
         ASSERT_FALSE(bad_->Line("\"kind\":\"listening\"").empty());
-        if (*GetParam().beforeLink != '\0')
+        if (*GetParam().beforeLink != '\0') {
             ASSERT_TRUE(Succeeded(bad_->Command(GetParam().beforeLink)));
+        }
     }
     void TearDown() override
     {
@@ -184,8 +194,9 @@ TEST_P(DeravuHostileUnitTest, DeravuStaysUpAndTheGoodUnitKeepsWorking)
     const long before = ResidentKiB(deravu_->Pid());
     ASSERT_GT(before, 0);
 
-    if (*mode.command != '\0')
+    if (*mode.command != '\0') {
         ASSERT_TRUE(Succeeded(bad_->Command(mode.command)));
+    }
 
     const std::string stillLinked = std::string("\"") + kBadName + "\" MAC:" + badMac_.text + " linked";
     if (mode.dropped) {

@@ -145,7 +145,7 @@ protected:
         ASSERT_FALSE(workstation_->Line("\"kind\":\"ready\"").empty());
         std::ofstream(home_.Path() / "Deravu.cfg") << settings;
         DeravuProcess::EnableLogging(home_.Path());
-        deravu_ = std::make_unique<DeravuProcess>(DERAVU_PATH, home_.Path());
+        deravu_ = std::make_unique<DeravuProcess>(DERAVU_PATH, home_.Path(), DeravuEnvironment());
         ASSERT_TRUE(deravu_->WaitForLine("100% Startup Complete", kStartSeconds));
     }
     // Starts P on that fixture text as a new p_, with BeforeFocus, and has
@@ -244,6 +244,8 @@ protected:
                 << command << ": " << answer;
         }
     }
+    // Further environment entries of Deravu ("NAME=value").
+    virtual std::vector<std::string> DeravuEnvironment() const { return {}; }
     // What the test does to the unit before Deravu finds it.
     virtual void BeforeLink() {}
     // What the test does to P before it has the focus.
