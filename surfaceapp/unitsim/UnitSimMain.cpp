@@ -28,6 +28,16 @@
 //                             image's version
 //   firmwaredrop BYTES        drop the link once BYTES of an image arrived
 //                             (0: never)
+//   hostile MODE [COUNT]      a faulty unit: stopread (stops reading its
+//                             link, which stays open; "stopread afterstore":
+//                             once it answered the next store request),
+//                             read (reads again),
+//                             stall (silent from its next INFO REPLY on: no
+//                             heartbeat, no answer), badlength (a reply
+//                             header whose length is past the largest),
+//                             truncate (a CONTROL cut short, then silence),
+//                             random COUNT (noise bytes), flood COUNT (that
+//                             many CONTROL messages moving strip 7's fader)
 //   picture bitmap|screen|oled-S-C PATH
 //                             writes the control unit's bitmap 0 or what its
 //                             screen shows, or what the OLED display of
@@ -38,6 +48,7 @@
 #include "platform/peerlines/PeerBlocks.h"
 #include "platform/peerlines/PeerCommands.h"
 #include "surfaceapp/unitsim/SimAnnouncer.h"
+#include "surfaceapp/unitsim/SimHostile.h"
 #include "surfaceapp/unitsim/SimPictureImage.h"
 #include "surfaceapp/unitsim/SimUnit.h"
 #include "surfaceapp/unitwire/UnitMessages.h"
@@ -101,6 +112,7 @@ public:
             {"refuse", "on|off", 1, &Session::Refuse},
             {"firmware", "ANSWER [STEP_MS] [PERCENT_STEP]", 1, &Session::Firmware},
             {"firmwaredrop", "BYTES", 1, &Session::FirmwareDrop},
+            {"hostile", "MODE [COUNT]", 1, &Session::Hostile},
             {"picture", "bitmap|screen|oled-S-C PATH", 2, &Session::Picture},
         };
         return commands;
@@ -231,6 +243,37 @@ private:
         script_.dropAfterBytes = uint32_t(bytes);
         unit_.SetFirmwareScript(script_);
         result.Add("status", 0);
+    }
+
+    void Hostile(const PeerWords& words, JsonLine& result)
+    {
+        constexpr uint8_t kFloodSection = 7;
+        const std::string& mode = words[1];
+        int64_t count = 1000;
+        const bool afterStore = mode == "stopread" && words.size() > 2 && words[2] == "afterstore";
+        if (words.size() > 2 && !afterStore && !RazevPeer::ParseNumberIn(words[2], 1, 1000000, "count", count, result))
+            return;
+        bool sent = true;
+        if (afterStore) {
+            unit_.SetStopReadingAfterStore(true);
+        } else if (mode == "stopread" || mode == "read") {
+            unit_.SetReading(mode == "read");
+        } else if (mode == "stall") {
+            unit_.SetStallAfterInfo(true);
+        } else if (mode == "badlength") {
+            sent = unit_.SendRaw(UnitSim::OverlongReplyHeader(), 64);
+        } else if (mode == "truncate") {
+            sent = unit_.SendRaw(UnitSim::TruncatedControl(), 64);
+            unit_.SetHeartbeat(false);
+        } else if (mode == "random") {
+            sent = unit_.SendRaw(UnitSim::NoiseBytes(uint32_t(count), uint32_t(count)), 1024);
+        } else if (mode == "flood") {
+            sent = unit_.SendRaw(UnitSim::ControlFlood(uint32_t(count), kFloodSection), 4096);
+        } else {
+            result.Add("error", "stopread, read, stall, badlength, truncate, random or flood");
+            return;
+        }
+        result.Add("status", sent ? 0 : 1);
     }
 
     void Picture(const PeerWords& words, JsonLine& result)

@@ -31,6 +31,12 @@ bool RunHoldingUnlessClosing(KyLock& lock, const std::atomic<bool>& closing,
     return true;
 }
 
+// Input deliveries of one link that may wait on the worker queue; past it
+// the callback thread waits, the read ring fills and TCP holds the unit
+// back, so a flooding unit neither grows the queue without bound nor delays
+// a shutdown behind it.
+constexpr size_t kInputBacklog = 256;
+
 unsigned Address(const void* object)
 {
     return unsigned(reinterpret_cast<uintptr_t>(object));
@@ -41,6 +47,7 @@ unsigned Address(const void* object)
 DeravuHWConnection::DeravuHWConnection(int32_t unitType, int32_t stripOffset, std::weak_ptr<LinkedUnit> unit)
     : QV2HardwareConnection(unitType),
       helper_(std::make_shared<KyWorkQueueHelper>()),
+      endHelper_(std::make_shared<KyWorkQueueHelper>()),
       stripOffset_(stripOffset),
       unit_(std::move(unit))
 {}
@@ -50,9 +57,16 @@ DeravuHWConnection::~DeravuHWConnection()
     Shutdown();
 }
 
+void DeravuHWConnection::CancelEnd()
+{
+    endCancelled_->store(true);
+    endHelper_->CancelAll(false);
+}
+
 void DeravuHWConnection::Shutdown()
 {
     closing_.store(true);
+    CancelEnd();
     // No event operation runs after this, so nothing is posted after the
     // cancel; a delivery running on the worker is waited for.
     Close();
@@ -62,6 +76,7 @@ void DeravuHWConnection::Shutdown()
 void DeravuHWConnection::Disconnect()
 {
     closing_.store(true);
+    CancelEnd();
     helper_->CancelAll(false);
     Socket().Close(1, false);
 }
@@ -160,8 +175,20 @@ void DeravuHWConnection::PostStore(std::vector<uint8_t> content)
     });
 }
 
+void DeravuHWConnection::WaitForInputRoom()
+{
+    bool logged = false;
+    while (helper_->PendingCount() >= kInputBacklog && engaged_.load() && !closing_.load()) {
+        if (!logged)
+            QLS::Log(kTags, "(con: %u) input backlog full: reading waits", GetConnectionNumber());
+        logged = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 void DeravuHWConnection::OnControl(uint32_t section, uint32_t control, uint32_t primitive, int32_t value)
 {
+    WaitForInputRoom();
     auto checkAndPost = [&] {
         if (engaged_.load() && !closing_.load())
             PostControl(section, control, primitive, value, 0);
@@ -175,12 +202,14 @@ void DeravuHWConnection::OnControl(uint32_t section, uint32_t control, uint32_t 
 void DeravuHWConnection::OnTimedControl(uint32_t section, uint32_t control, uint32_t primitive, int32_t value,
                                         uint32_t timeStamp)
 {
+    WaitForInputRoom();
     if (engaged_.load())
         PostControl(section, control, primitive, value, timeStamp);
 }
 
 void DeravuHWConnection::OnWheel(uint32_t section, uint32_t control, uint32_t primitive, int32_t value, int32_t speed)
 {
+    WaitForInputRoom();
     if (!engaged_.load())
         return;
     PostToUnit([this, section, control, primitive, value, speed](const std::shared_ptr<LinkedUnit>& unit) {
@@ -193,6 +222,7 @@ void DeravuHWConnection::OnWheel(uint32_t section, uint32_t control, uint32_t pr
 void DeravuHWConnection::OnTrackball(uint32_t section, uint32_t control, uint32_t primitive, int32_t dx, int32_t dy,
                                      int32_t speedX, int32_t speedY)
 {
+    WaitForInputRoom();
     if (!engaged_.load())
         return;
     PostToUnit([=, this](const std::shared_ptr<LinkedUnit>& unit) {
@@ -271,14 +301,32 @@ void DeravuHWConnection::OnStatusInfo(uint32_t percent, uint32_t status)
     });
 }
 
-void DeravuHWConnection::OnLinkError(uint32_t)
+void DeravuHWConnection::OnLinkError(uint32_t code)
 {
-    OnDisconnected();
+    // A link its owner ends has no end to report.
+    if (closing_.load() || endPosted_.exchange(true))
+        return;
+    QLS::Log(kErrorTags, "(con: %u) link error %u: the unit's removal is queued", GetConnectionNumber(), code);
+    // Runs after the command that found the error has let go of its locks.
+    // The body does not use the link: its owner may end or destroy it
+    // meanwhile, which cancels the end (a disconnect does so under the
+    // application lock, under which the body checks).
+    const bool posted = endHelper_->Post([unit = unit_, cancelled = endCancelled_] {
+        if (!cancelled->load())
+            ReportEnded(unit);
+    });
+    if (!posted)
+        QLS::Log(kErrorTags, "(con: %u) no worker queue: the link's end is not reported", GetConnectionNumber());
 }
 
 void DeravuHWConnection::OnDisconnected()
 {
-    std::shared_ptr<LinkedUnit> unit = unit_.lock();
+    ReportEnded(unit_);
+}
+
+void DeravuHWConnection::ReportEnded(const std::weak_ptr<LinkedUnit>& weak)
+{
+    std::shared_ptr<LinkedUnit> unit = weak.lock();
     if (!unit)
         return;
     if (std::shared_ptr<HardwareAppHooks> hooks = GetHardwareAppHooks())

@@ -1,5 +1,7 @@
 #include "surfaceapp/hardware/QV2HardwareConnection.h"
 
+#include "surfaceapp/runtime/KyLinkSendScope.h"
+
 #include "QV2LinkRegistry.h"
 #include "platform/KyHopStamp.h"
 #include "platform/KyNetworkAdapter.h"
@@ -173,6 +175,9 @@ bool QV2HardwareConnection::WritePiece(const uint8_t* data, uint32_t length)
 {
     if (linkError_.load() != 0)
         return false;
+    // What a failing write calls (the error report) must not take the unit
+    // lists' or the node's locks on this stack.
+    const KyLinkSendScope sending;
     const uint32_t result = socket_.BufferedWrite(data, length);
     if (result == 0)
         return true;

@@ -1,5 +1,7 @@
 #include "surfaceapp/hardware/QV2SurfaceList.h"
 
+#include "surfaceapp/runtime/KyLinkSendScope.h"
+
 #include "platform/QLSLog.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/hardware/HardwareAppHooks.h"
@@ -23,7 +25,7 @@ void QV2SurfaceList::Changed()
     if (renumberOnChange_.load())
         Renumber();
     {
-        KyScopedLock held(lock_);
+        KyScopedLock held(KyCheckOutsideLinkSend(lock_));
         uint32_t mask = 0;
         for (const UnitPtr& unit : items_)
             mask |= 1u << (unit->GetType() & 31);
@@ -34,7 +36,7 @@ void QV2SurfaceList::Changed()
 
 void QV2SurfaceList::Renumber()
 {
-    KyScopedLock held(lock_);
+    KyScopedLock held(KyCheckOutsideLinkSend(lock_));
     for (size_t i = 0; i < items_.size(); ++i)
         items_[i]->SetPosition(int32_t(i));
 }
@@ -42,7 +44,7 @@ void QV2SurfaceList::Renumber()
 bool QV2SurfaceList::MoveOnePlace(const std::string& id, bool towardFront)
 {
     {
-        KyScopedLock held(lock_);
+        KyScopedLock held(KyCheckOutsideLinkSend(lock_));
         const auto found = std::find_if(items_.begin(), items_.end(),
                                         [&](const UnitPtr& unit) { return unit->GetMACAddress() == id; });
         if (found == items_.end())
@@ -59,7 +61,7 @@ bool QV2SurfaceList::MoveOnePlace(const std::string& id, bool towardFront)
 void QV2SurfaceList::Reorder(const std::vector<std::string>& ids)
 {
     {
-        KyScopedLock held(lock_);
+        KyScopedLock held(KyCheckOutsideLinkSend(lock_));
         std::vector<UnitPtr> rest = std::move(items_);
         items_.clear();
         for (const std::string& id : ids) {
@@ -77,7 +79,7 @@ void QV2SurfaceList::Reorder(const std::vector<std::string>& ids)
 
 void QV2SurfaceList::SortByPosition()
 {
-    KyScopedLock held(lock_);
+    KyScopedLock held(KyCheckOutsideLinkSend(lock_));
     std::stable_sort(items_.begin(), items_.end(),
                      [](const UnitPtr& a, const UnitPtr& b) { return a->GetPosition() < b->GetPosition(); });
 }
@@ -86,7 +88,7 @@ QV2SurfaceList::UnitPtr QV2SurfaceList::GetSurfaceByID(const std::string& id) co
 {
     std::string upper = id;
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    KyScopedLock held(lock_);
+    KyScopedLock held(KyCheckOutsideLinkSend(lock_));
     for (const UnitPtr& unit : items_)
         if (unit->GetMACAddress() == upper)
             return unit;
@@ -95,7 +97,7 @@ QV2SurfaceList::UnitPtr QV2SurfaceList::GetSurfaceByID(const std::string& id) co
 
 QV2SurfaceList::UnitPtr QV2SurfaceList::GetFirstOfType(uint32_t type) const
 {
-    KyScopedLock held(lock_);
+    KyScopedLock held(KyCheckOutsideLinkSend(lock_));
     for (const UnitPtr& unit : items_)
         if (unit->GetType() == type)
             return unit;
@@ -105,7 +107,7 @@ QV2SurfaceList::UnitPtr QV2SurfaceList::GetFirstOfType(uint32_t type) const
 int QV2SurfaceList::GetSurfacesOfType(int type, std::vector<UnitPtr>& out) const
 {
     out.clear();
-    KyScopedLock held(lock_);
+    KyScopedLock held(KyCheckOutsideLinkSend(lock_));
     for (const UnitPtr& unit : items_)
         if (int64_t(unit->GetType()) == type)
             out.push_back(unit);
@@ -153,7 +155,7 @@ QV2SurfaceList::UnitPtr QV2SurfaceList::GetSurfaceForStrip(uint32_t strip) const
 
 QV2SurfaceList::UnitPtr QV2SurfaceList::GetSurfaceAtStrip(int strip) const
 {
-    KyScopedLock held(lock_);
+    KyScopedLock held(KyCheckOutsideLinkSend(lock_));
     SurfaceInfo* found = UnitAtStripLocked(strip);
     for (const UnitPtr& unit : items_)
         if (unit.get() == found)
@@ -163,14 +165,14 @@ QV2SurfaceList::UnitPtr QV2SurfaceList::GetSurfaceAtStrip(int strip) const
 
 uint32_t QV2SurfaceList::GetTypeAtStrip(uint32_t strip) const
 {
-    KyScopedLock held(lock_);
+    KyScopedLock held(KyCheckOutsideLinkSend(lock_));
     const SurfaceInfo* unit = UnitAtStripLocked(strip);
     return unit != nullptr ? unit->GetType() : 0;
 }
 
 int QV2SurfaceList::GetStripOffsetOf(const std::string& id) const
 {
-    KyScopedLock held(lock_);
+    KyScopedLock held(KyCheckOutsideLinkSend(lock_));
     int start = 0;
     for (const UnitPtr& unit : items_) {
         if (unit->GetMACAddress() == id)
@@ -182,7 +184,7 @@ int QV2SurfaceList::GetStripOffsetOf(const std::string& id) const
 
 int QV2SurfaceList::GetFirstIndexOfType(int type) const
 {
-    KyScopedLock held(lock_);
+    KyScopedLock held(KyCheckOutsideLinkSend(lock_));
     int start = 0;
     for (const UnitPtr& unit : items_) {
         if (int64_t(unit->GetType()) == type)
@@ -194,7 +196,7 @@ int QV2SurfaceList::GetFirstIndexOfType(int type) const
 
 int QV2SurfaceList::GetStripCountOfType(int type) const
 {
-    KyScopedLock held(lock_);
+    KyScopedLock held(KyCheckOutsideLinkSend(lock_));
     int total = 0;
     for (const UnitPtr& unit : items_)
         if (int64_t(unit->GetType()) == type)
@@ -204,7 +206,7 @@ int QV2SurfaceList::GetStripCountOfType(int type) const
 
 int QV2SurfaceList::GetTotalStripCount() const
 {
-    KyScopedLock held(lock_);
+    KyScopedLock held(KyCheckOutsideLinkSend(lock_));
     int total = 0;
     for (const UnitPtr& unit : items_)
         total += unit->GetStripCount();
@@ -213,7 +215,7 @@ int QV2SurfaceList::GetTotalStripCount() const
 
 int QV2SurfaceList::LocalToGlobalStrip(uint32_t type, int local) const
 {
-    KyScopedLock held(lock_);
+    KyScopedLock held(KyCheckOutsideLinkSend(lock_));
     int globalStart = 0;
     int localStart = 0;
     for (const UnitPtr& unit : items_) {
@@ -230,7 +232,7 @@ int QV2SurfaceList::LocalToGlobalStrip(uint32_t type, int local) const
 
 int QV2SurfaceList::GlobalToLocalStrip(int global, uint32_t type) const
 {
-    KyScopedLock held(lock_);
+    KyScopedLock held(KyCheckOutsideLinkSend(lock_));
     int globalStart = 0;
     int localStart = 0;
     for (const UnitPtr& unit : items_) {
@@ -256,7 +258,7 @@ void QV2SurfaceList::SetDimTime(uint32_t minutes)
     if (CDeravuSettings* settings = CDeravuSettings::Current())
         settings->SetInt(CDeravuSettings::kDimTime,
                          int32_t(std::min<uint32_t>(minutes, uint32_t(std::numeric_limits<int32_t>::max()))));
-    KyScopedLock held(lock_);
+    KyScopedLock held(KyCheckOutsideLinkSend(lock_));
     for (const UnitPtr& unit : items_)
         if (unit->GetType() != kControlUnit)
             if (std::shared_ptr<DeravuHWConnection> link = unit->GetConnection())
@@ -265,7 +267,7 @@ void QV2SurfaceList::SetDimTime(uint32_t minutes)
 
 void QV2SurfaceList::SendBlinkSync()
 {
-    KyScopedLock held(lock_);
+    KyScopedLock held(KyCheckOutsideLinkSend(lock_));
     for (const UnitPtr& unit : items_)
         if (std::shared_ptr<DeravuHWConnection> link = unit->GetConnection())
             link->SendBlinkSync();

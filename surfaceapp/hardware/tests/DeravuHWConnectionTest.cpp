@@ -3,18 +3,25 @@
 #include "platform/KyEvent.h"
 #include "platform/tests/LoopbackPair.h"
 #include "surfaceapp/hardware/HardwareAppHooks.h"
+#include "surfaceapp/hardware/QV2SurfaceList.h"
+#include "surfaceapp/hardware/UnitReplyParser.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
+#include "surfaceapp/unitsim/SimHostile.h"
+#include "surfaceapp/unitsim/SimUnit.h"
 
 #include "UnitWireTestKit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using UnitWire::Build;
@@ -78,10 +85,13 @@ class FakeHooks : public HardwareAppHooks {
 public:
     std::atomic<int> infos{0}, ended{0}, changed{0};
     std::weak_ptr<LinkedUnit> endedUnit;
+    // The thread each end was reported on.
+    std::atomic<std::thread::id> endedOn{};
     void ProcessInfoReplyFromSurface(const std::shared_ptr<LinkedUnit>&) override { ++infos; }
     void ConnectionEnded(const std::shared_ptr<LinkedUnit>& unit) override
     {
         endedUnit = unit;
+        endedOn.store(std::this_thread::get_id());
         ++ended;
     }
     void MySurfacesChanged() override { ++changed; }
@@ -95,6 +105,7 @@ public:
     using DeravuHWConnection::DeravuHWConnection;
     ~TestLink() override { Shutdown(); }
     std::atomic<bool> controlArrived{false};
+    uint32_t Unread() { return Socket().GetBufferedReadCount(); }
 
 protected:
     void OnControl(uint32_t s, uint32_t c, uint32_t p, int32_t v) override
@@ -335,10 +346,16 @@ TEST_F(DeravuHWConnectionTest, EndingTheLinkHoldingTheAppLockDoesNotWaitOnAWaiti
 
 // A send that fails (the unit stopped reading: the write hangs) on a thread
 // holding the global application lock, while a control waits for that lock,
-// ends the link at once without waiting on the callback thread.
+// ends the link at once without waiting on the callback thread. The end is
+// not reported on the writer's stack: once, on the worker, after the writer
+// let go of the lock.
 TEST_F(DeravuHWConnectionTest, FailedSendHoldingTheAppLockDoesNotWaitOnAWaitingControl)
 {
     const std::vector<uint8_t> pixels(60000, 7);
+    std::thread::id worker;
+    KyWorkQueue::RunOnQueue(std::make_shared<KyAutoWorkerCommand>([&worker] { worker = std::this_thread::get_id(); }),
+                            0);
+    Flush();
     {
         KyScopedLock held(KyGlobalAppLock());
         Send(Build(0, {1, 2, 3, 4}));
@@ -347,10 +364,69 @@ TEST_F(DeravuHWConnectionTest, FailedSendHoldingTheAppLockDoesNotWaitOnAWaitingC
             link_->SendModBitmap(0, 0, 200, 150, uint16_t(pixels.size()), pixels.data());
         EXPECT_FALSE(link_->IsConnected());
         EXPECT_EQ(link_->GetLinkError(), KyAutoDataSocket::kHung);
-        EXPECT_EQ(hooks_->ended.load(), 1);
+        // More failed sends report nothing more.
+        link_->SendModBitmap(0, 0, 200, 150, uint16_t(pixels.size()), pixels.data());
+        EXPECT_EQ(hooks_->ended.load(), 0) << "the end ran on the writer's stack";
     }
+    ASSERT_TRUE(Eventually([&] { return hooks_->ended.load() == 1; }));
+    EXPECT_EQ(hooks_->endedOn.load(), worker);
+    EXPECT_EQ(hooks_->endedUnit.lock(), unit_);
     link_.reset();
+    Flush();
     EXPECT_EQ(hooks_->ended.load(), 1);
+}
+
+// A unit that sends faster than the worker takes its input is held back:
+// past a backlog the bytes wait in the read ring (and then in TCP), and
+// once the worker goes on every control arrives, in order.
+TEST_F(DeravuHWConnectionTest, AFloodingUnitIsHeldBackAndLosesNothing)
+{
+    constexpr int kControls = 2000;
+    Block();
+    std::vector<uint8_t> flood;
+    for (int i = 0; i < kControls; ++i) {
+        const UnitWire::Frame frame = Build(0, {1, 2, 3, i});
+        flood.insert(flood.end(), frame.data(), frame.data() + frame.size());
+    }
+    size_t size = flood.size();
+    ASSERT_EQ(peer_->WriteAll(flood.data(), size), 0);
+    // Most of the flood still waits unread: only the backlog was posted.
+    EXPECT_TRUE(Eventually([&] { return link_->Unread() >= 8u * (kControls - 300); })) << "the whole flood was posted";
+    Release();
+    ASSERT_TRUE(Eventually([&] { return unit_->Lines().size() == size_t(kControls); }));
+    const std::vector<std::string> lines = unit_->Lines();
+    for (int i = 0; i < kControls; ++i)
+        ASSERT_EQ(lines[size_t(i)], "control 1.2.3 " + std::to_string(i) + " @0");
+}
+
+// An end posted but not yet run when the link is destroyed is cancelled: it
+// would otherwise end the unit's next link. A disengaging clutch does not
+// cancel it.
+TEST_F(DeravuHWConnectionTest, PendingEndSurvivesADisengageButNotTheLinksDestruction)
+{
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "disengaged");
+        if (!link_) {
+            link_ = std::make_unique<TestLink>(2, 8, unit_);
+            ASSERT_EQ(link_->Connect(listener_.address), 0);
+            ASSERT_EQ(listener_.socket.Accept(peer_), 0);
+        }
+        const int before = hooks_->ended.load();
+        Block();
+        peer_.reset();
+        ASSERT_TRUE(Eventually([&] { return !link_->IsConnected(); }));
+        if (destroy)
+            link_.reset();
+        else
+            link_->DisengageClutch();
+        Release();
+        if (!destroy) {
+            EXPECT_TRUE(Eventually([&] { return hooks_->ended.load() == before + 1; }));
+        }
+        Flush();
+        EXPECT_EQ(hooks_->ended.load(), before + (destroy ? 0 : 1));
+        link_.reset();
+    }
 }
 
 TEST_F(DeravuHWConnectionTest, EndedLinkIsReportedOnceForAUnitThatStillExists)
@@ -372,5 +448,158 @@ TEST_F(DeravuHWConnectionTest, EndedLinkIsReportedOnceForAUnitThatStillExists)
     orphan.Close();
     EXPECT_EQ(hooks_->ended.load(), 1);
 }
+
+}  // namespace
+
+namespace {
+
+// What a hostile simulated unit does to its link, and whether the link
+// ends for it (once, reported on the worker) or is kept.
+struct HostileCase {
+    const char* name;
+    std::function<void(UnitSim::SimUnit& unit, DeravuHWConnection& link)> act;
+    bool ends;
+    uint32_t error;  // the link's error when it ends (0: any)
+};
+
+}  // namespace
+
+TEST_F(DeravuHWConnectionTest, HostileUnitsAreEndedOnceOnTheWorkerOrKept)
+{
+    std::thread::id worker;
+    KyWorkQueue::RunOnQueue(std::make_shared<KyAutoWorkerCommand>([&worker] { worker = std::this_thread::get_id(); }),
+                            0);
+    Flush();
+    const std::vector<uint8_t> pixels(60000, 7);
+    const HostileCase cases[] = {
+        {"badlength", [](UnitSim::SimUnit& u, DeravuHWConnection&) { u.SendRaw(UnitSim::OverlongReplyHeader(), 64); },
+         true, UnitReplyParser::kBadLength},
+        {"random", [](UnitSim::SimUnit& u, DeravuHWConnection&) { u.SendRaw(UnitSim::NoiseBytes(4096, 1), 512); }, true,
+         0},
+        {"stopread",
+         [&pixels](UnitSim::SimUnit& u, DeravuHWConnection& link) {
+             u.SetReading(false);
+             for (int i = 0; i < 10000 && link.IsConnected(); ++i)
+                 link.SendModBitmap(0, 0, 200, 150, uint16_t(pixels.size()), pixels.data());
+         },
+         true, KyAutoDataSocket::kHung},
+        {"truncate", [](UnitSim::SimUnit& u, DeravuHWConnection&) { u.SendRaw(UnitSim::TruncatedControl(), 64); },
+         false, 0},
+        {"stall",
+         [](UnitSim::SimUnit& u, DeravuHWConnection& link) {
+             u.SetStallAfterInfo(true);
+             link.SendInfoRequest();
+         },
+         false, 0},
+        {"flood", [](UnitSim::SimUnit& u, DeravuHWConnection&) { u.SendRaw(UnitSim::ControlFlood(3000, 7), 4096); },
+         false, 0},
+    };
+    for (const HostileCase& hostile : cases) {
+        SCOPED_TRACE(hostile.name);
+        std::mutex linesMutex;
+        std::vector<std::string> lines;
+        UnitSim::SimUnit sim(2, [&](const std::string& line) {
+            std::lock_guard<std::mutex> held(linesMutex);
+            lines.push_back(line);
+        });
+        const auto received = [&](const std::string& label) {
+            std::lock_guard<std::mutex> held(linesMutex);
+            return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+                return line.find("\"label\":\"" + label + "\"") != std::string::npos;
+            });
+        };
+        sim.SetHeartbeat(false);
+        ASSERT_TRUE(sim.Start(0));
+        auto unit = std::make_shared<FakeUnit>();
+        TestLink link(2, 0, unit);
+        ASSERT_EQ(link.Connect(KySocketAddress(0x7F000001u, sim.Port())), 0);
+        ASSERT_TRUE(Eventually([&] { return sim.Linked(); }));
+        const int before = hooks_->ended.load();
+        hostile.act(sim, link);
+        if (hostile.ends) {
+            ASSERT_TRUE(Eventually([&] { return hooks_->ended.load() == before + 1; }));
+            EXPECT_EQ(hooks_->endedOn.load(), worker);
+            EXPECT_EQ(hooks_->endedUnit.lock(), unit);
+            EXPECT_FALSE(link.IsConnected());
+            if (hostile.error != 0) {
+                EXPECT_EQ(link.GetLinkError(), hostile.error);
+            }
+        } else {
+            // The unit still takes what the link sends, and nothing ended it.
+            link.SendBlinkSync();
+            ASSERT_TRUE(Eventually([&] { return received("BLINK SYNC") > 0; }));
+            Flush();
+            EXPECT_TRUE(link.IsConnected());
+            EXPECT_EQ(link.GetLinkError(), 0u);
+        }
+        if (std::string(hostile.name) == "flood") {
+            ASSERT_TRUE(Eventually([&] { return unit->Lines().size() == 3000; }));
+            EXPECT_EQ(unit->Lines().front(), "control 7.0.0 0 @0");
+            EXPECT_EQ(unit->Lines()[1023], "control 7.0.0 1023 @0");
+            EXPECT_EQ(unit->Lines()[1024], "control 7.0.0 1022 @0");
+        }
+        if (std::string(hostile.name) == "stall") {
+            // The reply came; the unit answers nothing after it.
+            ASSERT_TRUE(Eventually([&] { return unit->Lines() == std::vector<std::string>{"info 2"}; }));
+            const int store = int(received("PERS STORE REQ"));
+            EXPECT_EQ(store, 1) << "the accepted reply asks for the store";
+            Flush();
+            EXPECT_EQ(unit->Lines(), std::vector<std::string>{"info 2"}) << "the stalled unit answered the store";
+        }
+        link.Shutdown();
+        sim.Stop();
+        Flush();
+        EXPECT_EQ(hooks_->ended.load(), before + (hostile.ends ? 1 : 0));
+    }
+}
+
+namespace {
+
+// A link whose error report takes a unit list's lock on the stack of the
+// send that failed: what the application once did (the unit's removal run
+// by the writer).
+class ReenteringLink : public QV2HardwareConnection {
+public:
+    explicit ReenteringLink(QV2SurfaceList& list) : QV2HardwareConnection(2), list_(list) {}
+    ~ReenteringLink() override { Close(); }
+
+protected:
+    void OnLinkError(uint32_t) override { list_.Count(); }
+    void OnControl(uint32_t, uint32_t, uint32_t, int32_t) override {}
+    void OnWheel(uint32_t, uint32_t, uint32_t, int32_t, int32_t) override {}
+    void OnTrackball(uint32_t, uint32_t, uint32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    void OnTimedControl(uint32_t, uint32_t, uint32_t, int32_t, uint32_t) override {}
+    void OnScreenTouch(uint32_t, uint32_t, uint32_t, uint32_t) override {}
+    void OnOtherMessage(uint32_t) override {}
+    void OnInfoReply(const UnitInfoRecord&) override {}
+    void OnStatusInfo(uint32_t, uint32_t) override {}
+    void OnPersStoreReply(const uint8_t*, int32_t) override {}
+
+private:
+    QV2SurfaceList& list_;
+};
+
+#ifndef NDEBUG
+// In a debug build the re-entry fails at once, naming the list's lock,
+// where it would otherwise have run the removal on the writer's stack.
+TEST(UnitSendReentryTest, AUnitListLockedFromAFailingSendFails)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            QV2SurfaceList list;
+            ReenteringLink link(list);
+            LoopbackListener listener;
+            KyDataSocketPtr peer;
+            if (link.Connect(listener.address) == 0 && listener.socket.Accept(peer) == 0) {
+                // The peer never reads: the send hangs and fails.
+                const std::vector<uint8_t> pixels(60000, 7);
+                for (int i = 0; i < 10000 && link.IsConnected(); ++i)
+                    link.SendModBitmap(0, 0, 200, 150, uint16_t(pixels.size()), pixels.data());
+            }
+        },
+        "lock \"KyObjList\" taken inside a unit link's send");
+}
+#endif
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "surfaceapp/node/CKyNodeManager.h"
 
+#include "surfaceapp/runtime/KyLinkSendScope.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -31,13 +33,13 @@ bool ValidGroup(int32_t group)
 
 void CHeldEvents::Hold(const CNodeEvent& event)
 {
-    KyScopedLock held(lock_);
+    KyScopedLock held(KyCheckOutsideLinkSend(lock_));
     pending_.push_back(event);
 }
 
 void CHeldEvents::Deliver()
 {
-    KyScopedLock held(lock_);
+    KyScopedLock held(KyCheckOutsideLinkSend(lock_));
     std::vector<CNodeEvent> events;
     events.swap(pending_);
     for (const CNodeEvent& event : events)
@@ -314,7 +316,7 @@ void CKyNodeManager::NotifyStrip(int32_t strip, int32_t code, int32_t a, int32_t
 
 void CKyNodeManager::Raise(int32_t first, int32_t code, int32_t a, int32_t b, CHeldEvents& events)
 {
-    KyScopedLock clutch(clutchLock_);
+    KyScopedLock clutch(KyCheckOutsideLinkSend(clutchLock_));
     if (clutchCount_ == 0)
         events.signal.Fire({first, code, a, b});
     else
@@ -336,7 +338,7 @@ void CKyNodeManager::DisengageClutch()
     KyScopedLock held(KyGlobalAppLock());
     bool first = false;
     {
-        KyScopedLock clutch(clutchLock_);
+        KyScopedLock clutch(KyCheckOutsideLinkSend(clutchLock_));
         first = clutchCount_++ == 0;
     }
     if (first)
@@ -348,7 +350,7 @@ void CKyNodeManager::EngageClutch()
     KyScopedLock held(KyGlobalAppLock());
     bool last = false;
     {
-        KyScopedLock clutch(clutchLock_);
+        KyScopedLock clutch(KyCheckOutsideLinkSend(clutchLock_));
         if (clutchCount_ == 0)
             return;
         last = --clutchCount_ == 0;
@@ -359,13 +361,13 @@ void CKyNodeManager::EngageClutch()
 
 uint32_t CKyNodeManager::ClutchCount()
 {
-    KyScopedLock clutch(clutchLock_);
+    KyScopedLock clutch(KyCheckOutsideLinkSend(clutchLock_));
     return clutchCount_;
 }
 
 void CKyNodeManager::WithClutchCount(const std::function<void(uint32_t)>& step)
 {
-    KyScopedLock clutch(clutchLock_);
+    KyScopedLock clutch(KyCheckOutsideLinkSend(clutchLock_));
     step(clutchCount_);
 }
 

@@ -509,6 +509,8 @@ void CKyNodeQV2::Deactivate(bool force)
     KyScopedLock held(KyGlobalAppLock());
     if (CKyNodeManager::Instance() == nullptr)
         return;
+    QLS::Log(QLS::kTags<QLS::kInfo>, "void CKyNodeQV2::Deactivate(bool) 0x%X, force: %d",
+             unsigned(reinterpret_cast<uintptr_t>(this)), int(force));
     for (const std::shared_ptr<CUnitPersonality>& personality : CUnitPersonalities::All())
         personality->OnNodeDeactivated();
     bool stripsDeactivated = false;

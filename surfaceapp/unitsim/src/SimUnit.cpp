@@ -271,16 +271,19 @@ void SimUnit::Run()
     int64_t lastHeartbeat = RazevPeer::MonotonicMicroseconds();
     while (!stop_.load()) {
         const int fd = client_.load();
+        // A unit that does not read leaves its link out of the poll.
+        const bool reading = reading_.load();
         pollfd fds[2] = {{listener_, POLLIN, 0}, {fd, POLLIN, 0}};
-        const int ready = ::poll(fds, fd >= 0 ? 2 : 1, kPollMilliseconds);
+        const int ready = ::poll(fds, fd >= 0 && reading ? 2 : 1, kPollMilliseconds);
         if (ready > 0 && (fds[0].revents & POLLIN) != 0)
             Accept();
-        if (ready > 0 && fd >= 0 && fd == client_.load() && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+        if (ready > 0 && reading && fd >= 0 && fd == client_.load() &&
+            (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
             Receive();
         const int64_t now = RazevPeer::MonotonicMicroseconds();
         if (now - lastHeartbeat >= kHeartbeatMicroseconds) {
             lastHeartbeat = now;
-            if (heartbeat_.load() && Linked())
+            if (heartbeat_.load() && !silent_.load() && Linked())
                 Write(UnitWire::Build(kHeartbeat, {}).span());
         }
         SendDueStatus(now);
@@ -302,6 +305,7 @@ void SimUnit::Accept()
     const int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     received_.clear();
+    silent_.store(false);
     image_.clear();
     imageReceived_ = imageTaken_ = 0;
     imageBroken_ = false;
@@ -384,6 +388,8 @@ void SimUnit::Report(const uint8_t* message, uint32_t length)
 void SimUnit::Handle(const uint8_t* message, uint32_t length)
 {
     Report(message, length);
+    if (silent_.load())
+        return;
     std::string why;
     if (!bitmaps_.Take({message, length}, why))
         lines_(RazevPeer::JsonLine("bitmap").Add("error", why).Text());
@@ -400,6 +406,8 @@ void SimUnit::Handle(const uint8_t* message, uint32_t length)
                 claimed_(std::string(text, strnlen(text, host.width)), address);
             }
             Write(InfoReply());
+            if (stallAfterInfo_.load())
+                silent_.store(true);
             break;
         case kStoreRequest: {
             std::vector<uint8_t> reply;
@@ -413,6 +421,8 @@ void SimUnit::Handle(const uint8_t* message, uint32_t length)
                     reply.push_back(0);
             }
             Write(reply);
+            if (stopReadingAfterStore_.load())
+                reading_.store(false);
             break;
         }
         case kFirmwarePiece:

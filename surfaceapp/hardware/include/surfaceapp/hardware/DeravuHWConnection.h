@@ -3,6 +3,8 @@
 // under the global application lock, and holds the link's clutch: while it
 // is disengaged unit input is dropped (and what was posted of it cancelled)
 // and the replies that arrive are kept, to be delivered when it engages.
+// The link's end is posted too, once: the unit's removal never runs on the
+// stack of the writer or socket thread that found the error.
 #pragma once
 
 #include "surfaceapp/hardware/KySignal.h"
@@ -48,7 +50,11 @@ public:
     void SetStripOffset(int32_t offset) { stripOffset_.store(offset); }
 
 protected:
+    // Reports the ended link to the application at once; runs on the worker
+    // thread, posted by OnLinkError.
     void OnDisconnected() override;
+    // On whichever thread found the error, possibly holding the unit list's,
+    // the node's or the application's locks: only posts the end (once).
     void OnLinkError(uint32_t code) override;
     void OnControl(uint32_t section, uint32_t control, uint32_t primitive, int32_t value) override;
     void OnWheel(uint32_t section, uint32_t control, uint32_t primitive, int32_t value, int32_t speed) override;
@@ -63,6 +69,12 @@ protected:
     void OnPersStoreReply(const uint8_t* data, int32_t length) override;
 
 private:
+    // Reports the unit's ended link when the unit still exists.
+    static void ReportEnded(const std::weak_ptr<LinkedUnit>& unit);
+    void CancelEnd();
+    // On the callback thread: waits while too many input deliveries of this
+    // link wait on the worker (not while disengaged or closing).
+    void WaitForInputRoom();
     // Posts a delivery that runs with the unit, when it still exists.
     void PostToUnit(std::function<void(const std::shared_ptr<LinkedUnit>&)> call);
     void PostControl(uint32_t section, uint32_t control, uint32_t primitive, int32_t value, uint32_t timeStamp);
@@ -70,6 +82,12 @@ private:
     void PostStore(std::vector<uint8_t> content);
 
     const std::shared_ptr<KyWorkQueueHelper> helper_;
+    // The link's end alone: a disengaging clutch cancels helper_'s
+    // deliveries, never the end; the destructor cancels it.
+    const std::shared_ptr<KyWorkQueueHelper> endHelper_;
+    std::atomic<bool> endPosted_{false};
+    // Set by the owner's end of the link, before the end is cancelled.
+    const std::shared_ptr<std::atomic<bool>> endCancelled_ = std::make_shared<std::atomic<bool>>(false);
     std::atomic<int32_t> stripOffset_;
     const std::weak_ptr<LinkedUnit> unit_;
     // Set before the threads are stopped: a control waiting for the global

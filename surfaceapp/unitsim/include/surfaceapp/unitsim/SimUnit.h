@@ -83,6 +83,14 @@ public:
     // While refusing, every link is accepted and at once reset, as a unit
     // that is in use answers.
     void SetRefuse(bool on) { refuse_.store(on); }
+    // A unit that stops reading its link keeps it open: what is sent to it
+    // fills its receive window and then the sender's buffers.
+    void SetReading(bool on) { reading_.store(on); }
+    // The unit stops reading once it has answered the next store request.
+    void SetStopReadingAfterStore(bool on) { stopReadingAfterStore_.store(on); }
+    // Once it has sent its next information reply the unit falls silent: no
+    // heartbeat, no answer; it goes on reading and reporting.
+    void SetStallAfterInfo(bool on) { stallAfterInfo_.store(on); }
 
     // Set before Start; called on the unit's thread. claimed: an information
     // request named the computer that now holds the unit (its host name and
@@ -141,6 +149,10 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<bool> heartbeat_{true};
     std::atomic<bool> refuse_{false};
+    std::atomic<bool> reading_{true};
+    std::atomic<bool> stopReadingAfterStore_{false};
+    std::atomic<bool> stallAfterInfo_{false};
+    std::atomic<bool> silent_{false};
     std::atomic<bool> resume_{false};
     int listener_ = -1;
     std::atomic<int> client_{-1};

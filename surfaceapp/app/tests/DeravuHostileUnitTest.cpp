@@ -1,0 +1,242 @@
+// Deravu with two simulated mix units (razevunitsim) and the simulated
+// application P focused: a well-behaved unit on P's first eight strips and
+// a hostile one after them. Whatever the hostile unit does (a control unit
+// that stops reading while Deravu draws its screen and lights its LEDs,
+// falls silent, sends a length past
+// the largest reply, a message cut short, noise, a flood of controls),
+// Deravu stays up, the good unit's fader reaches P and comes back, the
+// resident size stays bounded, the hostile unit is dropped or kept with one
+// log line naming why, and SIGTERM ends Deravu with 0. A dropped unit's
+// removal and the node's deactivation run once each, on the worker thread.
+// Runs inside the test namespace (scripts/common.sh: ensure_netns,
+// ensure_avahi).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "surfaceapp/app/tests/DeravuMixRig.h"
+
+namespace {
+
+constexpr int kStrips = 16;
+// The resident size may grow this much over a run (the sanitizers' own
+// bookkeeping included; the address sanitizer's quarantine of freed memory
+// is kept small, or a unit taken out of use and into use again would look
+// like growth).
+constexpr long kRssSlackKiB = 16 * 1024;
+
+// P's application: sixteen strips, each with a confirmed fader and its
+// touch.
+std::string Fixture()
+{
+    std::string processors;
+    for (int strip = 1; strip <= kStrips; ++strip) {
+        const std::string n = std::to_string(strip);
+        processors += std::string(strip > 1 ? "," : "") + R"({"id": "strip)" + n + R"(", "name": "Audio )" + n +
+                      R"(", "kind": 0, "attributes": {"44": "Audio", "47": )" + std::to_string(strip - 1) +
+                      R"(, "76": 0}, "controls": [{"kind": "fader", "name": "Volume", "id": 6, "layout": [[2, 6]],
+  "tables": [{"size": 1024, "interpolate": [0, 1023]}, {"primitive": 1, "size": 2, "interpolate": [0, 1]}],
+  "confirm": true}]})";
+    }
+    return R"({"node": {"name": "Hostile", "persistenceId": "Hostile)" + std::to_string(getpid()) +
+           R"(", "application": "Hostile", "type": "Mixer"}, "processors": [)" + processors + "]}";
+}
+
+// What the hostile unit is and does: its type and model, its command
+// before it is linked (or empty), its command once all runs, and whether
+// Deravu drops it.
+struct HostileMode {
+    const char* name;
+    const char* type;
+    const char* model;
+    const char* beforeLink;
+    const char* command;
+    bool dropped;
+};
+
+// A control unit's first frame is its whole screen, far more than the
+// link's buffers hold: one that stops reading fills them at once.
+const HostileMode kModes[] = {
+    {"StopsReading", "1", "QV Control Sim", "hostile stopread afterstore", "", true},
+    {"StallsAfterItsInfoReply", "2", "ZI Ziv Sim", "hostile stall", "", false},
+    {"SendsALengthPastTheLargest", "2", "ZI Ziv Sim", "", "hostile badlength", true},
+    {"SendsATruncatedMessageThenSilence", "2", "ZI Ziv Sim", "", "hostile truncate", false},
+    {"SendsRandomBytes", "2", "ZI Ziv Sim", "", "hostile random 4096", true},
+    {"FloodsValidControls", "2", "ZI Ziv Sim", "", "hostile flood 20000", false},
+};
+
+// Deravu's resident size in KiB; -1 when it cannot be read.
+long ResidentKiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+class DeravuHostileUnitTest : public DeravuMixRig, public ::testing::WithParamInterface<HostileMode> {
+protected:
+    DeravuHostileUnitTest() : DeravuMixRig("Hostile", "hostile", 0xB0), badMac_(0xB1) {}
+
+    void SetUp() override
+    {
+        const std::string order =
+            "<MAC_003A" + badMac_.text + ">" + GetParam().model + " (" + kBadName + ")</MAC_003A" + badMac_.text + ">";
+        const char* inherited = std::getenv("ASAN_OPTIONS");
+        deravuEnvironment_ = {"ASAN_OPTIONS=" + std::string(inherited != nullptr ? inherited : "") +
+                              (inherited != nullptr && *inherited != '\0' ? ":" : "") + "quarantine_size_mb=1"};
+        Start(Fixture(), order, {std::string("\"") + kBadName + "\" MAC:" + badMac_.text + " linked"});
+    }
+    void BeforeLink() override
+    {
+        bad_ = std::make_unique<LinePeer>(
+            std::vector<std::string>{"--type", GetParam().type, "--name", kBadName, "--mac", badMac_.digits},
+            std::vector<std::string>{}, RAZEVUNITSIM_PATH);
+        ASSERT_FALSE(bad_->Line("\"kind\":\"listening\"").empty());
+        if (*GetParam().beforeLink != '\0') {
+            ASSERT_TRUE(Succeeded(bad_->Command(GetParam().beforeLink)));
+        }
+    }
+    void TearDown() override
+    {
+        // Deravu ends with the hostile unit still there, its lines read
+        // meanwhile (a unit whose output is not read stops reading its link).
+        if (deravu_) {
+            std::atomic<bool> ending{false};
+            std::thread reader([&] {
+                for (std::string line; !ending.load();)
+                    bad_->ReadLine(line, 5);
+            });
+            kill(deravu_->Pid(), SIGTERM);
+            EXPECT_EQ(deravu_->WaitForExit(30), 0) << "SIGTERM did not end Deravu";
+            ending.store(true);
+            reader.join();
+            deravu_.reset();
+        }
+        DeravuMixRig::TearDown();
+    }
+
+    // The good unit's strip 3 fader moved to `level` reaches P, and P's
+    // level for its strip 2 comes back to the unit's motor fader. A move
+    // made while the units' input is held (Deravu takes a unit into use or
+    // out) is dropped: the fader is moved again, as a hand does.
+    void GoodFaderBothWays(int level)
+    {
+        char move[32];
+        std::snprintf(move, sizeof move, "00030000%08X", unsigned(level));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
+        bool reached = false;
+        while (!reached && std::chrono::steady_clock::now() < deadline) {
+            UnitSends(move);
+            for (int tries = 0; tries < 25 && !reached; ++tries) {
+                reached = IndexInApplication("strip4", "6") == level;
+                if (!reached)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            for (std::string line; bad_->ReadLine(line, 0);) {
+            }
+        }
+        EXPECT_TRUE(reached) << "the good unit's fader never reached P";
+        ASSERT_TRUE(Succeeded(p_->Command("setindex strip2 6 0 " + std::to_string(level + 1))));
+        EXPECT_FALSE(
+            unit_->Line("\"section\":1,\"control\":0,\"primitive\":0,\"value\":" + std::to_string(level + 1) + "}")
+                .empty())
+            << "P's level never came back to the good unit";
+    }
+    // Deravu's log lines (thread column and text) that contain text.
+    std::vector<std::string> LogLines(const std::string& text) const
+    {
+        std::vector<std::string> found;
+        std::ifstream log(DeravuProcess::LogFile(home_.Path()));
+        for (std::string line; std::getline(log, line);)
+            if (line.find(text) != std::string::npos)
+                found.push_back(line);
+        return found;
+    }
+    // The log lines containing text between the first line containing
+    // after and the first line after it containing until (the end of the
+    // log when none).
+    std::vector<std::string> LogLinesBetween(const std::string& after, const std::string& until,
+                                             const std::string& text) const
+    {
+        std::vector<std::string> found;
+        bool seen = false;
+        std::ifstream log(DeravuProcess::LogFile(home_.Path()));
+        for (std::string line; std::getline(log, line);) {
+            if (seen && line.find(text) != std::string::npos)
+                found.push_back(line);
+            if (seen && line.find(until) != std::string::npos)
+                break;
+            seen = seen || line.find(after) != std::string::npos;
+        }
+        return found;
+    }
+
+    static constexpr const char* kBadName = "Hostile Bad";
+    static constexpr const char* kLinkError = "the unit's removal is queued";
+    const ProcessUnitMac badMac_;
+    std::unique_ptr<LinePeer> bad_;
+};
+
+TEST_P(DeravuHostileUnitTest, DeravuStaysUpAndTheGoodUnitKeepsWorking)
+{
+    const HostileMode& mode = GetParam();
+    GoodFaderBothWays(300);
+    const long before = ResidentKiB(deravu_->Pid());
+    ASSERT_GT(before, 0);
+
+    if (*mode.command != '\0') {
+        ASSERT_TRUE(Succeeded(bad_->Command(mode.command)));
+    }
+
+    const std::string stillLinked = std::string("\"") + kBadName + "\" MAC:" + badMac_.text + " linked";
+    if (mode.dropped) {
+        ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), kLinkError, kLineMs / 1000))
+            << "Deravu never ended the hostile unit's link";
+        // Dropped: "My Surfaces" lists the good unit without the bad one.
+        const bool gone = deravu_->WaitForLineWhere(
+            [&](const std::string& line) {
+                return line.rfind("My Surfaces:", 0) == 0 && line.find(stillLinked) == std::string::npos;
+            },
+            kLineMs / 1000,
+            [&] {
+                for (std::string line; bad_->ReadLine(line, 0);) {
+                }
+            });
+        EXPECT_TRUE(gone) << "the hostile unit was never dropped";
+    }
+    GoodFaderBothWays(600);
+    for (std::string line; bad_->ReadLine(line, 0);) {
+    }
+
+    const std::vector<std::string> errors = LogLines(kLinkError);
+    if (mode.dropped) {
+        EXPECT_EQ(errors.size(), 1u) << "the link's end was not reported once";
+        // From the error to the end of the removal: the unit's removal and
+        // the node's deactivation, once each, on the worker thread (a unit
+        // still announced may be taken into use again after it).
+        const std::string removed = "RemoveSurfaces: after removing surface(s)";
+        const std::vector<std::string> removals = LogLinesBetween(kLinkError, removed, "DoRemoveSurfaces()");
+        const std::vector<std::string> deactivations =
+            LogLinesBetween(kLinkError, removed, "CKyNodeQV2::Deactivate(bool)");
+        ASSERT_EQ(removals.size(), 1u);
+        EXPECT_NE(removals[0].find("[worker"), std::string::npos) << removals[0];
+        ASSERT_EQ(deactivations.size(), 1u);
+        EXPECT_NE(deactivations[0].find("[worker"), std::string::npos) << deactivations[0];
+    } else {
+        EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+    const long after = ResidentKiB(deravu_->Pid());
+    EXPECT_LT(after - before, kRssSlackKiB) << "resident size " << before << " KiB before, " << after << " after";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DeravuHostileUnitTest, ::testing::ValuesIn(kModes),
+                         [](const ::testing::TestParamInfo<HostileMode>& info) { return info.param.name; });
+
+}  // namespace
