@@ -39,9 +39,13 @@ void CHeldEvents::Hold(const CNodeEvent& event)
 
 void CHeldEvents::Deliver()
 {
-    KyScopedLock held(KyCheckOutsideLinkSend(lock_));
+    // Fired with the lock let go: a listener may raise an event of its own,
+    // which takes the clutch lock before this one.
     std::vector<CNodeEvent> events;
-    events.swap(pending_);
+    {
+        KyScopedLock held(KyCheckOutsideLinkSend(lock_));
+        events.swap(pending_);
+    }
     for (const CNodeEvent& event : events)
         signal.Fire(event);
 }
