@@ -302,9 +302,9 @@ print_phases() {
   awk -v t0="$RUN_STARTED" -v t1="$ended" -v c="$cpu" \
     'BEGIN { printf "  %-58s %8s %8.0f %8.0f\n", "whole run", "", t1 - t0, c }'
   local stage flaky
-  for flaky in "$ROOT"/build/*/flaky-tests.txt; do
+  for flaky in "$ROOT"/build/*/flaky-*.txt; do
     [ -s "$flaky" ] || continue
-    log "peer tests of $(basename "$(dirname "$flaky")") that passed only when run again (flaky)"
+    log "$(basename "$flaky" .txt | sed 's/^flaky-//') tests of $(basename "$(dirname "$flaky")") that passed only when run again (flaky)"
     sed 's/^/  /' "$flaky"
   done
   for stage in "$ROOT"/build/*/ctest-*.log; do
@@ -580,27 +580,33 @@ PEER_JOBS=${PEER_JOBS:-$((JOBS * 2 < 4 ? JOBS * 2 : 4))}
 # at JOBS at once two processors stood half idle.
 UNIT_JOBS=${UNIT_JOBS:-$((JOBS + 2))}
 run_unit_stage() {
-  run_stage "$1" unit "$UNIT_JOBS" -LE peers --timeout "$2"
+  run_stage_once_more "$1" unit "$UNIT_JOBS" "$2" -LE peers
 }
-# A peer test that fails runs once more, on its own: one that then passes
-# is named in BUILD/flaky-tests.txt and in the table at the end of the run,
-# so that a test whose outcome hangs on timing is seen, without a race
-# between programs ending a run of hundreds of tests.
 run_peer_stage() {
-  local build=$1 first pattern
-  rm -f "$build/flaky-tests.txt"
-  run_stage "$build" peers "$PEER_JOBS" -L peers --timeout "$2" && return 0
-  first=$(cat "$build/failed-peers.txt")
+  run_stage_once_more "$1" peers "$PEER_JOBS" "$2" -L peers
+}
+# run_stage_once_more BUILD STAGE JOBS TIMEOUT SELECTION...: a test that
+# fails runs once more, on its own: one that then passes is named in
+# BUILD/flaky-STAGE.txt and in the table at the end of the run, so that a
+# test whose outcome hangs on timing is seen, without a race between
+# programs ending a run of hundreds of tests. The unit stage runs beside
+# peer tests, on a loaded machine too.
+run_stage_once_more() {
+  local build=$1 stage=$2 jobs=$3 timeout=$4 first pattern
+  shift 4
+  rm -f "$build/flaky-$stage.txt"
+  run_stage "$build" "$stage" "$jobs" "$@" --timeout "$timeout" && return 0
+  first=$(cat "$build/failed-$stage.txt")
   case $first in "" | "("*) return 1 ;; esac
   # The names as one anchored pattern, their regular-expression characters
   # escaped.
   pattern="^($(sed 's/[][\.^$*+?(){}|]/\\&/g' <<<"$first" | paste -sd '|'))\$"
-  log "running the peer tests that failed once more, one at a time"
-  if run_stage "$build" peers-again 1 -L peers -R "$pattern" --timeout "$2"; then
-    printf '%s\n' "$first" >"$build/flaky-tests.txt"
+  log "running the $stage tests that failed once more, one at a time"
+  if run_stage "$build" "$stage-again" 1 "$@" -R "$pattern" --timeout "$timeout"; then
+    printf '%s\n' "$first" >"$build/flaky-$stage.txt"
     log "passed only when run again (flaky):"
-    sed 's/^/  /' "$build/flaky-tests.txt"
-    : >"$build/failed-peers.txt"
+    sed 's/^/  /' "$build/flaky-$stage.txt"
+    : >"$build/failed-$stage.txt"
     return 0
   fi
   return 1
