@@ -30,8 +30,9 @@ std::vector<uint8_t> SysEx(uint8_t kind, const std::vector<uint8_t>& body)
 std::vector<uint8_t> Numbered(uint8_t number, std::string text, size_t length)
 {
     text.resize(length, ' ');
-    std::vector<uint8_t> body = {number};
-    body.insert(body.end(), text.begin(), text.end());
+    std::vector<uint8_t> body(text.size() + 1);
+    body[0] = number;
+    std::copy(text.begin(), text.end(), body.begin() + 1);
     return body;
 }
 
