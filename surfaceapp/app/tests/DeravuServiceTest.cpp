@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "dof_comm/KyNodeService.h"
-#include "dof_comm/tests/AvahiBrowse.h"
 #include "dof_comm/tests/ProbeProcess.h"
 #include "platform/KyText.h"
 #include "platform/KyUserName.h"
+#include "platform/tests/AvahiBrowse.h"
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
 #include "surfaceapp/app/tests/LocalWorkstation.h"

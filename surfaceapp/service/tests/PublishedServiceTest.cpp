@@ -13,12 +13,12 @@
 #include <string>
 
 #include "dof_comm/KyNodeService.h"
-#include "dof_comm/tests/AvahiBrowse.h"
 #include "dof_comm/tests/ProbeProcess.h"
 #include "framework/BonjORB.h"
 #include "framework/ClientModule.h"
 #include "platform/KyText.h"
 #include "platform/KyUserName.h"
+#include "platform/tests/AvahiBrowse.h"
 #include "platform/tests/QLSTestCapture.h"
 #include "surfaceapp/service/include/DOF_QV2.h"
 #include "surfaceapp/service/interfaces/WSKeyEventInjectorInterface.h"
