@@ -11,6 +11,7 @@
 #include "platform/QLSLog.h"
 #include "surfaceapp/commandsets/CObjectTreeReader.h"
 #include "surfaceapp/config/CFileFormatXML.h"
+#include "surfaceapp/model/CCustomWheelFunction.h"
 #include "surfaceapp/model/CQVAppSet.h"
 #include "surfaceapp/model/SoftKeyTypes.h"
 
@@ -68,6 +69,9 @@ int CQVAppSet::Deserialize(CFileFormat& reader)
         tString text;
         if (reader.ReadElementText(text) && !text.empty())
             headers_[name] = text;
+    } else if (name == u"CustomWheelCommands") {
+        // The functions of the file follow; those read so far are dropped.
+        customFunctions_.clear();
     }
     return 0;
 }
@@ -90,6 +94,8 @@ int CQVAppSet::Serialize(CFileFormat& writer)
         for (const auto& [name, text] : headers_)
             writer.WriteTextElement(name, text);
         writer.BeginElement(u"CustomWheelCommands");
+        for (const auto& [uid, function] : customFunctions_)
+            function->Serialize(writer);
         writer.EndElement();
         writer.EndElement();
         writer.BeginElement(u"ControlBindings");
