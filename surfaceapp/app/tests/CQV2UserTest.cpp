@@ -485,6 +485,29 @@ TEST_F(QV2UserTest, FactoryRestoreDeletesOnlyTheUsersFileAndReloads)
     EXPECT_TRUE(fs::exists(fs::path(Folder("factory")) / "Editor.xml"));
 }
 
+// A focus change back to an application whose set is loaded applies that
+// set as it is in memory: the disk is not read again, so changes not yet
+// saved stay.
+TEST_F(QV2UserTest, ALoadedSetIsAppliedAgainWithoutReadingItsFile)
+{
+    Write("user", "Editor.xml", AppSetFile("Before"));
+    Write("user", "Mixer.xml", AppSetFile("Mixer"));
+    const auto user = MakeUser();
+    user->LoadAndApplyAppSet(focused_, CQV2User::kAllSurfaces, 0);
+    const auto loaded = user->GetCurrentAppSet();
+    ASSERT_NE(loaded, nullptr);
+    loaded->GetSection(kSoftKeyType)->SetName(u"Edited");
+    user->LoadAndApplyAppSet(App(u"Mixer"), CQV2User::kAllSurfaces, 0);
+    ASSERT_EQ(keys_->Shown(), u"Mixer");
+    Write("user", "Editor.xml", AppSetFile("On disk"));
+
+    user->LoadAndApplyAppSet(focused_, CQV2User::kAllSurfaces, 0);
+
+    EXPECT_EQ(keys_->Shown(), u"Edited");
+    EXPECT_EQ(user->GetCurrentAppSet(), loaded);
+    EXPECT_EQ(user->GetLoadedAppSets().size(), 2u);
+}
+
 TEST_F(QV2UserTest, ReloadReadsTheFocusedApplicationsFileAgain)
 {
     Write("user", "Editor.xml", AppSetFile("Before"));
