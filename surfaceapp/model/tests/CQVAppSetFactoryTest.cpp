@@ -211,12 +211,12 @@ TEST_F(AppSetFactoryTest, ElementsWhereTheirMakerDoesNotExpectThemMakeNothing)
 }
 
 // A "CustomWheelFunction" element with its attributes and layers.
-std::string Function(const std::string& attributes, const std::string& normalKeys)
+std::string FunctionElement(const std::string& attributes, const std::string& normalKeys)
 {
     return "<CustomWheelFunction " + attributes + "><NormalKeys>" + normalKeys + "</NormalKeys></CustomWheelFunction>";
 }
 
-std::string WheelKey(int key, const std::string& content)
+std::string WheelKeyElement(int key, const std::string& content)
 {
     return "<Control ID=\"WheelSoftKey" + std::to_string(key) + "\" TYPE=\"SmartSwitch\">" + content + "</Control>";
 }
@@ -227,17 +227,19 @@ TEST_F(AppSetFactoryTest, CustomWheelFunctionsAreMadeUnderTheDocumentAndTheirEnt
     const std::string key = "<CommandSet><Command ID=\"1\" TYPE=\"Key\">x</Command></CommandSet>";
     const auto set = Read(
         // Not under the document: nothing.
-        Section(3, Function("UID=\"Inside\" NAME=\"I\" TYPE=\"1\"", WheelKey(17, key))),
-        Function("UID=\"S\" NAME=\"Shuttle\" TYPE=\"1\"", WheelKey(17, "<Label NAME=\"Zero\"/>" + play) +
-                                                              // A key of no shuttle position: dropped with all it
-                                                              // holds, the nested entry and the commands included.
-                                                              WheelKey(3, WheelKey(18, key) + play) +
-                                                              // A jog key is no shuttle key either.
-                                                              WheelKey(9, key)) +
+        Section(3, FunctionElement("UID=\"Inside\" NAME=\"I\" TYPE=\"1\"", WheelKeyElement(17, key))),
+        FunctionElement("UID=\"S\" NAME=\"Shuttle\" TYPE=\"1\"",
+                        WheelKeyElement(17, "<Label NAME=\"Zero\"/>" + play) +
+                            // A key of no shuttle position: dropped with all it
+                            // holds, the nested entry and the commands included.
+                            WheelKeyElement(3, WheelKeyElement(18, key) + play) +
+                            // A jog key is no shuttle key either.
+                            WheelKeyElement(9, key)) +
             // A second function of the UID is dropped with its entries.
-            Function("UID=\"S\" NAME=\"Again\" TYPE=\"1\"", WheelKey(20, key)) +
-            Function("UID=\"J\" NAME=\"Jog\" TYPE=\"0\"", WheelKey(8, key)) + Function("NAME=\"No type\"", "") +
-            Function("TYPE=\"0\"", "") + Function("UID=\"N\" NAME=\"x\" TYPE=\"y\"", ""));
+            FunctionElement("UID=\"S\" NAME=\"Again\" TYPE=\"1\"", WheelKeyElement(20, key)) +
+            FunctionElement("UID=\"J\" NAME=\"Jog\" TYPE=\"0\"", WheelKeyElement(8, key)) +
+            FunctionElement("NAME=\"No type\"", "") + FunctionElement("TYPE=\"0\"", "") +
+            FunctionElement("UID=\"N\" NAME=\"x\" TYPE=\"y\"", ""));
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->FindCustomWheelFunction(u"Inside"), nullptr);
     std::vector<std::shared_ptr<CCustomWheelFunction>> jogs;
@@ -278,9 +280,9 @@ TEST_F(AppSetFactoryTest, CustomWheelFunctionsAreMadeUnderTheDocumentAndTheirEnt
 TEST_F(AppSetFactoryTest, ACustomWheelCommandsElementDropsTheFunctionsReadBeforeIt)
 {
     std::ofstream(path_) << "<AppSet><AppSetWide><CustomWheelCommands>"
-                         << Function("UID=\"A\" NAME=\"A\" TYPE=\"0\"", "")
+                         << FunctionElement("UID=\"A\" NAME=\"A\" TYPE=\"0\"", "")
                          << "</CustomWheelCommands><CustomWheelCommands>"
-                         << Function("UID=\"B\" NAME=\"B\" TYPE=\"0\"", "")
+                         << FunctionElement("UID=\"B\" NAME=\"B\" TYPE=\"0\"", "")
                          << "</CustomWheelCommands></AppSetWide></AppSet>";
     const auto set = CQVAppSet::LoadAppSet(u"TestApp", path_.string(), false);
     ASSERT_NE(set, nullptr);
@@ -332,17 +334,17 @@ TEST_F(AppSetFactoryTest, ADocumentWrittenAndReadBackWritesTheSameButItsIdAndDat
         wheelKeys += "<Control ID=\"WheelSoftKey" + std::to_string(key) +
                      "\" TYPE=\"SmartSwitch\"><CommandSet><Command ID=\"1\" TYPE=\"Key\">k</Command>"
                      "</CommandSet></Control>";
-    const auto set =
-        Read(Section(3, Key("<Command ID=\"1\" TYPE=\"Key\" LCTL=\"ON\">ab\\f5 \\a</Command>"
-                            "<Command ID=\"1\" TYPE=\"Razev\">Transport/Play</Command>"
-                            "<Command ID=\"1\" TYPE=\"SectionBank\" SECT=\"3\" ACTION=\"2\" "
-                            "BANKNO=\"1\"/>"
-                            "<Command ID=\"1\" TYPE=\"QVCommand\" ACTION=\"3\" PARAM1=\"2\"/>"
-                            "<Command ID=\"1\" TYPE=\"WheelMode\" SURFTYPE=\"4\" SURFIDX=\"0\" "
-                            "FUNC=\"0\" ECI=\"3\" WHEELTYPE=\"0\">Scrub</Command>")) +
-                 Section(12, wheelKeys),
-             Function("UID=\"S1\" NAME=\"Shuttle\" TYPE=\"1\" SIZE=\"52\"",
-                      WheelKey(17, "<CommandSet><Command ID=\"1\" TYPE=\"Key\">s</Command></CommandSet>")));
+    const auto set = Read(
+        Section(3, Key("<Command ID=\"1\" TYPE=\"Key\" LCTL=\"ON\">ab\\f5 \\a</Command>"
+                       "<Command ID=\"1\" TYPE=\"Razev\">Transport/Play</Command>"
+                       "<Command ID=\"1\" TYPE=\"SectionBank\" SECT=\"3\" ACTION=\"2\" "
+                       "BANKNO=\"1\"/>"
+                       "<Command ID=\"1\" TYPE=\"QVCommand\" ACTION=\"3\" PARAM1=\"2\"/>"
+                       "<Command ID=\"1\" TYPE=\"WheelMode\" SURFTYPE=\"4\" SURFIDX=\"0\" "
+                       "FUNC=\"0\" ECI=\"3\" WHEELTYPE=\"0\">Scrub</Command>")) +
+            Section(12, wheelKeys),
+        FunctionElement("UID=\"S1\" NAME=\"Shuttle\" TYPE=\"1\" SIZE=\"52\"",
+                        WheelKeyElement(17, "<CommandSet><Command ID=\"1\" TYPE=\"Key\">s</Command></CommandSet>")));
     ASSERT_NE(set, nullptr);
     ASSERT_NE(set->FindCustomWheelFunction(u"S1"), nullptr);
     ASSERT_TRUE(set->Complete());
