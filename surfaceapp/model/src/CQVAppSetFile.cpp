@@ -112,23 +112,29 @@ int CQVAppSet::Serialize(CFileFormat& writer)
 
 std::shared_ptr<CQVAppSet> CQVAppSet::LoadAppSet(const tString& application, const std::string& path, bool fromFactory)
 {
-    auto document = std::make_shared<CQVAppSet>(application, fromFactory);
-    document->CreateSections();
-    CQVAppSetFactory factory;
     try {
-        document->SetFactory(&factory);
         CFileFormatXML reader(path, CFileFormatXML::Mode::Read, u"AppSet", true);
-        if (reader.Result() == CFileFormatXML::ReadResult::Unreadable ||
-            reader.Result() == CFileFormatXML::ReadResult::Malformed)
+        auto document = ReadAppSet(application, reader, fromFactory);
+        if (document && (reader.Result() == CFileFormatXML::ReadResult::Unreadable ||
+                         reader.Result() == CFileFormatXML::ReadResult::Malformed))
             document->SetUnreadFile(path);
-        document->SetLoading(true);
-        ReadChildren(factory, reader, document);
-        document->SetLoading(false);
-        document->SetFactory(nullptr);
+        return document;
     } catch (const std::exception& error) {
         QLS::Log(QLS::kTags<QLS::kError>, "LoadAppSet: Error loading/parsing appset \"%s\": %s", path.c_str(),
                  error.what());
         return nullptr;
     }
+}
+
+std::shared_ptr<CQVAppSet> CQVAppSet::ReadAppSet(const tString& application, CFileFormat& reader, bool fromFactory)
+{
+    auto document = std::make_shared<CQVAppSet>(application, fromFactory);
+    document->CreateSections();
+    CQVAppSetFactory factory;
+    document->SetFactory(&factory);
+    document->SetLoading(true);
+    ReadChildren(factory, reader, document);
+    document->SetLoading(false);
+    document->SetFactory(nullptr);
     return document;
 }

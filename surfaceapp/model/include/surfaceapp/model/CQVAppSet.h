@@ -119,6 +119,10 @@ public:
     // unreadable or malformed; empty when an exception interrupted the
     // reading (logged).
     static std::shared_ptr<CQVAppSet> LoadAppSet(const tString& application, const std::string& path, bool fromFactory);
+    // The document read from the reader's document through the command-set
+    // factory (a document of 18 empty sections for an empty reader). What
+    // the reader, the factory or an object throws passes through.
+    static std::shared_ptr<CQVAppSet> ReadAppSet(const tString& application, CFileFormat& reader, bool fromFactory);
 
 private:
     tString application_;
