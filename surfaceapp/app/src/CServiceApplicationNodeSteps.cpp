@@ -55,7 +55,7 @@ void CServiceApplication::LoadApplicationCommandSet(const CPendingAppFocus& focu
     if (CKyNodeManager* manager = CKyNodeManager::Instance())
         manager->DeactivateFocusedNode();
     if (CQV2User* user = CQV2UserList::Current())
-        user->LoadAndApplyAppSet(focus.app, QVApplication::kLoadForApplication, 0);
+        user->LoadAndApplyAppSet(focus.app, CQV2User::kAllSurfaces, 0);
 }
 
 void CServiceApplication::NotifyAllSurfaces(int32_t code)
