@@ -535,4 +535,24 @@ TEST_F(HostSimTest, TheVocalStripIgnoresTheHostsGainUntilASurfaceShowsIt)
     EndWith(*surface);
 }
 
+// Started and given Session A, the adapter sends its start message (class 5,
+// code 13), asks H for the reset key's value, the last parameter of the
+// list, and only then says it is ready.
+TEST_F(HostSimTest, SessionAsListEndsWithTheResetKeysRequestAndThenReady)
+{
+    Run(std::string("load ") + KIVASLINK_PATH);
+    Run("create");
+    Run("setsink");
+    std::vector<std::string> sent = Messages("start");
+    Run(std::string("list 1 ") + KIVAS_FIXTURES + "/session-a.json", &sent);
+    std::vector<std::string> codes;
+    for (const std::string& message : sent)
+        codes.push_back(Field(message, "class") + " " + Field(message, "code"));
+    ASSERT_EQ(codes, (std::vector<std::string>{"5 13", "3 2", "5 7"}));
+    EXPECT_NE(sent[1].find(HostMessage(2, 8001, 0, 0, "")), std::string::npos) << sent[1];
+    EXPECT_EQ(Field(sent[2], "data"), "01") << sent[2];
+    Run("stop");
+    Run("release");
+}
+
 }  // namespace
