@@ -61,7 +61,7 @@ protected:
     // A surface program with its node and surface registered that has found
     // the host's node, with its seven fixed processors and that many
     // strips; null after a failure.
-    std::unique_ptr<ProbeProcess> SurfaceOnTheNode(int strips = 0)
+    std::unique_ptr<ProbeProcess> SurfaceOnTheNode(int strips = 0, const std::string& made = "surface")
     {
         const auto surfaceHome = home_ / "surface";
         std::filesystem::create_directories(surfaceHome);
@@ -74,7 +74,7 @@ protected:
         }
         for (const std::string& command :
              {std::string("init"), std::string("node"), "persist KivasSurface" + std::to_string(getpid()),
-              "register KivasSurface" + std::to_string(getpid()), std::string("surface")}) {
+              "register KivasSurface" + std::to_string(getpid()), made}) {
             if (Field(SurfaceCommand(*surface, command), "status") != "0") {
                 ADD_FAILURE() << command << " failed";
                 return nullptr;
@@ -91,14 +91,14 @@ protected:
     // H started on Session A, and a surface program on its node whose fader
     // is assigned to the Vocal strip's (Strip-1), with the strip assigned to
     // its surface as well when `wholeStrip`; null after a failure.
-    std::unique_ptr<ProbeProcess> VocalStripSurface(bool wholeStrip)
+    std::unique_ptr<ProbeProcess> VocalStripSurface(bool wholeStrip, const std::string& made = "surface")
     {
         Run(std::string("load ") + KIVASLINK_PATH);
         Run("create");
         Run("setsink");
         Run("start");
         Run(std::string("list 1 ") + KIVAS_FIXTURES + "/session-a.json");
-        std::unique_ptr<ProbeProcess> surface = SurfaceOnTheNode(2);
+        std::unique_ptr<ProbeProcess> surface = SurfaceOnTheNode(2, made);
         if (surface == nullptr || Field(SurfaceCommand(*surface, "attach ZoziviX unit"), "status") != "0")
             return nullptr;
         // The index of Strip-1 among the node's processors, in the order
@@ -111,6 +111,7 @@ protected:
             if (listed.compare(from + id.size(), 8, "Strip-1\"") == 0)
                 index = at;
         }
+        vocalIndex_ = index;
         std::vector<std::string> commands = {"controls " + std::to_string(index), "assign"};
         if (wholeStrip)
             commands.insert(commands.begin() + 1, "assignsurface 0");
@@ -147,6 +148,8 @@ protected:
 
     std::filesystem::path home_;
     std::unique_ptr<HostSimPeer> host_;
+    // The Vocal strip's index among the node's processors.
+    int vocalIndex_ = -1;
 };
 
 TEST(KivaslinkLibrary, ExportsOnlyTheFourEntryPoints)
@@ -553,6 +556,31 @@ TEST_F(HostSimTest, SessionAsListEndsWithTheResetKeysRequestAndThenReady)
     EXPECT_EQ(Field(sent[2], "data"), "01") << sent[2];
     Run("stop");
     Run("release");
+}
+
+// The Vocal strip shown on a surface program whose meter is assigned to the
+// strip's: H's peak level of -12 dB puts the meter at index 90 of its table.
+TEST_F(HostSimTest, TheShownVocalStripsMeterTakesTheHostsPeakLevel)
+{
+    std::unique_ptr<ProbeProcess> surface = VocalStripSurface(true, "surface meter 63");
+    ASSERT_NE(surface, nullptr);
+    const auto Command = [&](const std::string& command) { return SurfaceCommand(*surface, command); };
+    for (const std::string& command : {"assignmeter " + std::to_string(vocalIndex_) + " 63",
+                                       std::string("surfattr 11 1 2"), std::string("showmeter")})
+        ASSERT_EQ(Field(Command(command), "status"), "0") << command;
+    // The meter's assignment and its showing complete in the node's own
+    // time, and a level sent before is not sent again: H sends another
+    // level and then -12 dB until the meter shows it.
+    bool reached = false;
+    for (int attempt = 0; attempt < 20 && !reached; ++attempt) {
+        Run("float 1005 -30.0");
+        Run("float 1005 -12.0");
+        for (std::string line = surface->WaitForLineWith("\"class\":\"KyPrimitiveMeter\"", 1000);
+             !line.empty() && !reached; line = surface->WaitForLineWith("\"class\":\"KyPrimitiveMeter\"", 1000))
+            reached = Field(line, "position") == "90";
+    }
+    EXPECT_TRUE(reached) << "H's -12 dB never put the surface's meter at index 90";
+    EndWith(*surface);
 }
 
 }  // namespace
