@@ -36,6 +36,7 @@
 // "primitive", "control", "surface" or "completion".
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -71,6 +72,8 @@ constexpr int32_t kSurfaceLayoutRule = 2;
 constexpr int64_t kLargestArray = 256;
 // The surface's multi-meter's control id (its other controls keep 0).
 constexpr uint32_t kSurfaceMeterId = 1;
+// The surface's switches ("assignswitch") take ids from here on.
+constexpr uint32_t kFirstSwitchId = 100;
 
 class SurfaceSide : public KySurface {
 public:
@@ -183,6 +186,8 @@ public:
             {"surfarray", "switch|knobcell MEMBERS CODE", 3, &SurfaceSession::SurfaceArray},
             {"assignproc", "INDEX FLAG", 2, &SurfaceSession::AssignProcessor},
             {"assignmeter", "INDEX CODE", 2, &SurfaceSession::AssignMeter},
+            {"assignswitch", "INDEX CODE", 2, &SurfaceSession::AssignSwitch},
+            {"reqswitch", "SWITCH INDEX", 2, &SurfaceSession::RequestSwitchIndex},
             {"showmeter", "", 0, &SurfaceSession::ShowMeter},
             {"hidemeter", "", 0, &SurfaceSession::HideMeter},
             {"nodeattr", "KEY VALUE", 2, &SurfaceSession::NodeAttribute},
@@ -561,13 +566,41 @@ private:
 
     void AssignMeter(const Words& words, JsonLine& result)
     {
+        if (meter_ == nullptr)
+            return static_cast<void>(result.Add("error", "no meter"));
+        AssignByCode(words, result, [this](JsonLine&) -> KyControl* { return meter_.get(); });
+    }
+
+    // A switch of the surface, given the next id from kFirstSwitchId on,
+    // assigned to the processor's control of that layout code.
+    void AssignSwitch(const Words& words, JsonLine& result)
+    {
+        AssignByCode(words, result, [this](JsonLine& made) -> KyControl* {
+            auto key = std::make_unique<KyControlSwitch>();
+            const uint32_t id = kFirstSwitchId + static_cast<uint32_t>(switches_.size());
+            tERR status = key->SetId(id);
+            if (status == 0)
+                status = surface_ != nullptr ? surface_->AddControl(key.get()) : kRazevWrapperNoObject;
+            if (status != 0) {
+                made.Add("addStatus", status);
+                return nullptr;
+            }
+            made.Add("id", id);
+            switches_.push_back(std::move(key));
+            return switches_.back().get();
+        });
+    }
+
+    // The processor at words[1] (an index), its control of layout code
+    // words[2] assigned to the surface control control() gives (null: the
+    // result says why).
+    void AssignByCode(const Words& words, JsonLine& result, const std::function<KyControl*(JsonLine&)>& control)
+    {
         int64_t index = 0, code = 0;
         KyNodeBrowser* browser = NodeBrowser(result);
         if (browser == nullptr || !NumberIn(words[1], 0, INT32_MAX, "index", index, result) ||
             !NumberIn(words[2], INT32_MIN, INT32_MAX, "code", code, result))
             return;
-        if (meter_ == nullptr)
-            return static_cast<void>(result.Add("error", "no meter"));
         KyProcessorBrowser* processor = nullptr;
         tERR status = ProcessorAt(*browser, index, processor);
         OneKyControlBrowserEntryW entry;
@@ -577,9 +610,26 @@ private:
             browsers_.push_back(entry.browser);
         if (status == 0 && entry.browser == nullptr)
             status = kRazevWrapperNoObject;
+        KyControl* target = status == 0 ? control(result) : nullptr;
+        if (status == 0 && target == nullptr)
+            status = kRazevWrapperNoObject;
         if (status == 0)
-            status = entry.browser->AssignToControl(*meter_);
+            status = entry.browser->AssignToControl(*target);
         result.Add("status", status);
+    }
+
+    // A switch's primitive asked to change to the index.
+    void RequestSwitchIndex(const Words& words, JsonLine& result)
+    {
+        int64_t which = 0, index = 0;
+        if (!NumberIn(words[1], 0, INT32_MAX, "switch", which, result) ||
+            !NumberIn(words[2], 0, UINT16_MAX, "index", index, result))
+            return;
+        KyPrimitiveControl* primitive = nullptr;
+        if (static_cast<size_t>(which) >= switches_.size() ||
+            switches_[static_cast<size_t>(which)]->GetPrimitive(0, primitive) != 0 || primitive == nullptr)
+            return static_cast<void>(result.Add("error", "no such switch"));
+        result.Add("status", primitive->RequestToChangeIndex(static_cast<uint16_t>(index)));
     }
 
     void MeterVisibility(JsonLine& result, bool show)
@@ -625,6 +675,8 @@ private:
 
     std::unique_ptr<KyControlFader> fader_;
     std::unique_ptr<KyControlMultiMeter> meter_;
+    // The switches "assignswitch" made, in order.
+    std::vector<std::unique_ptr<KyControlSwitch>> switches_;
     // The members of the surface's arrays; each array goes before them.
     std::vector<std::unique_ptr<KyControl>> cells_;
     std::vector<std::unique_ptr<KyControl>> arrays_;

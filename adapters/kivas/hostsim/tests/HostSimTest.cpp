@@ -88,6 +88,19 @@ protected:
         return surface;
     }
 
+    // The index of the processor with that persistence id among the node's
+    // processors, in the order the surface program listed them; -1 without.
+    static int ProcessorIndex(const std::string& listed, const std::string& persistenceId)
+    {
+        const std::string id = "\"persistenceId\":\"";
+        int at = 0;
+        for (size_t from = listed.find(id); from != std::string::npos; from = listed.find(id, from + 1), ++at) {
+            if (listed.compare(from + id.size(), persistenceId.size() + 1, persistenceId + "\"") == 0)
+                return at;
+        }
+        return -1;
+    }
+
     // H started on Session A, and a surface program on its node whose fader
     // is assigned to the Vocal strip's (Strip-1), with the strip assigned to
     // its surface as well when `wholeStrip`; null after a failure.
@@ -101,17 +114,10 @@ protected:
         std::unique_ptr<ProbeProcess> surface = SurfaceOnTheNode(2, made);
         if (surface == nullptr || Field(SurfaceCommand(*surface, "attach ZoziviX unit"), "status") != "0")
             return nullptr;
-        // The index of Strip-1 among the node's processors, in the order
-        // listed.
         const std::string listed = SurfaceCommand(*surface, "list");
-        int index = -1;
-        int at = 0;
-        const std::string id = "\"persistenceId\":\"";
-        for (size_t from = listed.find(id); from != std::string::npos; from = listed.find(id, from + 1), ++at) {
-            if (listed.compare(from + id.size(), 8, "Strip-1\"") == 0)
-                index = at;
-        }
+        const int index = ProcessorIndex(listed, "Strip-1");
         vocalIndex_ = index;
+        systemIndex_ = ProcessorIndex(listed, "Om-System");
         std::vector<std::string> commands = {"controls " + std::to_string(index), "assign"};
         if (wholeStrip)
             commands.insert(commands.begin() + 1, "assignsurface 0");
@@ -136,6 +142,25 @@ protected:
         }
         return false;
     }
+    // Whether H's commands, sent again and again, put the surface program's
+    // primitive of the lines with that part at the position. A control's
+    // assignment and its showing complete in the node's own time, and a
+    // value sent before is not sent again: the commands end with the value
+    // wanted after another one.
+    bool SentUntilShown(ProbeProcess& surface, const std::vector<std::string>& commands, const std::string& part,
+                        int position)
+    {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            for (const std::string& command : commands)
+                Run(command);
+            for (std::string line = surface.WaitForLineWith(part, 1000); !line.empty();
+                 line = surface.WaitForLineWith(part, 1000)) {
+                if (Field(line, "position") == std::to_string(position))
+                    return true;
+            }
+        }
+        return false;
+    }
     // The surface program ends, then H's object.
     void EndWith(ProbeProcess& surface)
     {
@@ -148,8 +173,10 @@ protected:
 
     std::filesystem::path home_;
     std::unique_ptr<HostSimPeer> host_;
-    // The Vocal strip's index among the node's processors.
+    // The Vocal strip's and the system processor's indexes among the node's
+    // processors.
     int vocalIndex_ = -1;
+    int systemIndex_ = -1;
 };
 
 TEST(KivaslinkLibrary, ExportsOnlyTheFourEntryPoints)
@@ -568,18 +595,38 @@ TEST_F(HostSimTest, TheShownVocalStripsMeterTakesTheHostsPeakLevel)
     for (const std::string& command : {"assignmeter " + std::to_string(vocalIndex_) + " 63",
                                        std::string("surfattr 11 1 2"), std::string("showmeter")})
         ASSERT_EQ(Field(Command(command), "status"), "0") << command;
-    // The meter's assignment and its showing complete in the node's own
-    // time, and a level sent before is not sent again: H sends another
-    // level and then -12 dB until the meter shows it.
-    bool reached = false;
-    for (int attempt = 0; attempt < 20 && !reached; ++attempt) {
-        Run("float 1005 -30.0");
-        Run("float 1005 -12.0");
-        for (std::string line = surface->WaitForLineWith("\"class\":\"KyPrimitiveMeter\"", 1000);
-             !line.empty() && !reached; line = surface->WaitForLineWith("\"class\":\"KyPrimitiveMeter\"", 1000))
-            reached = Field(line, "position") == "90";
-    }
+    const bool reached =
+        SentUntilShown(*surface, {"float 1005 -30.0", "float 1005 -12.0"}, "\"class\":\"KyPrimitiveMeter\"", 90);
     EXPECT_TRUE(reached) << "H's -12 dB never put the surface's meter at index 90";
+    EndWith(*surface);
+}
+
+// The Vocal strip shown on a surface program with switches assigned to the
+// strip's automation mode switch (layout code 14) and to the system
+// processor's mute reset (layout code 1): H's mode 0.0 is the surface's mode
+// 3, the surface's pick of mode 1 reaches H as 1.0, and the reset key
+// reaches H as a trigger without data.
+TEST_F(HostSimTest, TheAutomationModeAndTheResetKeyOfASurfaceProgramReachTheHost)
+{
+    std::unique_ptr<ProbeProcess> surface = VocalStripSurface(true);
+    ASSERT_NE(surface, nullptr);
+    const auto Command = [&](const std::string& command) { return SurfaceCommand(*surface, command); };
+    const std::string automation = Command("assignswitch " + std::to_string(vocalIndex_) + " 14");
+    ASSERT_EQ(Field(automation, "status"), "0") << automation;
+    const std::string reset = Command("assignswitch " + std::to_string(systemIndex_) + " 1");
+    ASSERT_EQ(Field(reset, "status"), "0") << reset;
+    ASSERT_EQ(Field(Command("surfattr 11 1 2"), "status"), "0");
+
+    const bool shown = SentUntilShown(*surface, {"float 1006 1.0", "float 1006 0.0"},
+                                      "\"parentId\":" + Field(automation, "id") + ",", 3);
+    EXPECT_TRUE(shown) << "H's automation mode 0.0 never became the surface's mode 3";
+    ASSERT_EQ(Field(Command("reqswitch 0 1"), "status"), "0");
+    const std::string picked = HostMessage(1, 1006, 4, 2, "0000803f");
+    EXPECT_FALSE(host_->WaitForLineWith(picked, 30000).empty()) << picked;
+
+    ASSERT_EQ(Field(Command("reqswitch 1 1"), "status"), "0");
+    const std::string cleared = HostMessage(1, 8001, 0, 8, "");
+    EXPECT_FALSE(host_->WaitForLineWith(cleared, 30000).empty()) << cleared;
     EndWith(*surface);
 }
 
