@@ -75,8 +75,9 @@ protected:
         for (const std::string& command :
              {std::string("init"), std::string("node"), "persist KivasSurface" + std::to_string(getpid()),
               "register KivasSurface" + std::to_string(getpid()), made}) {
-            if (Field(SurfaceCommand(*surface, command), "status") != "0") {
-                ADD_FAILURE() << command << " failed";
+            const std::string answer = SurfaceCommand(*surface, command);
+            if (Field(answer, "status") != "0") {
+                ADD_FAILURE() << command << " failed: " << answer;
                 return nullptr;
             }
         }
@@ -142,20 +143,39 @@ protected:
         }
         return false;
     }
-    // Whether H's commands, sent again and again, put the surface program's
-    // primitive of the lines with that part at the position. A control's
+    // The surface program's assignments made, each answered 0, and then the
+    // surface shown: their result lines; empty after a failure.
+    static std::vector<std::string> AssignedAndShown(ProbeProcess& surface, const std::vector<std::string>& assignments)
+    {
+        std::vector<std::string> results;
+        for (const std::string& command : assignments) {
+            results.push_back(SurfaceCommand(surface, command));
+            if (Field(results.back(), "status") != "0") {
+                ADD_FAILURE() << command << ": " << results.back();
+                return {};
+            }
+        }
+        if (Field(SurfaceCommand(surface, "surfattr 11 1 2"), "status") != "0") {
+            ADD_FAILURE() << "the surface was not shown";
+            return {};
+        }
+        return results;
+    }
+
+    // Whether H's commands, sent again and again, give the surface program's
+    // primitive of the lines with that part the field's value. A control's
     // assignment and its showing complete in the node's own time, and a
     // value sent before is not sent again: the commands end with the value
     // wanted after another one.
     bool SentUntilShown(ProbeProcess& surface, const std::vector<std::string>& commands, const std::string& part,
-                        int position)
+                        const std::string& field, const std::string& value)
     {
         for (int attempt = 0; attempt < 20; ++attempt) {
             for (const std::string& command : commands)
                 Run(command);
             for (std::string line = surface.WaitForLineWith(part, 1000); !line.empty();
                  line = surface.WaitForLineWith(part, 1000)) {
-                if (Field(line, "position") == std::to_string(position))
+                if (Field(line, field) == value)
                     return true;
             }
         }
@@ -591,12 +611,10 @@ TEST_F(HostSimTest, TheShownVocalStripsMeterTakesTheHostsPeakLevel)
 {
     std::unique_ptr<ProbeProcess> surface = VocalStripSurface(true, "surface meter 63");
     ASSERT_NE(surface, nullptr);
-    const auto Command = [&](const std::string& command) { return SurfaceCommand(*surface, command); };
-    for (const std::string& command : {"assignmeter " + std::to_string(vocalIndex_) + " 63",
-                                       std::string("surfattr 11 1 2"), std::string("showmeter")})
-        ASSERT_EQ(Field(Command(command), "status"), "0") << command;
-    const bool reached =
-        SentUntilShown(*surface, {"float 1005 -30.0", "float 1005 -12.0"}, "\"class\":\"KyPrimitiveMeter\"", 90);
+    ASSERT_EQ(AssignedAndShown(*surface, {"assignmeter " + std::to_string(vocalIndex_) + " 63"}).size(), 1u);
+    ASSERT_EQ(Field(SurfaceCommand(*surface, "showmeter"), "status"), "0");
+    const bool reached = SentUntilShown(*surface, {"float 1005 -30.0", "float 1005 -12.0"},
+                                        "\"class\":\"KyPrimitiveMeter\"", "position", "90");
     EXPECT_TRUE(reached) << "H's -12 dB never put the surface's meter at index 90";
     EndWith(*surface);
 }
@@ -611,22 +629,39 @@ TEST_F(HostSimTest, TheAutomationModeAndTheResetKeyOfASurfaceProgramReachTheHost
     std::unique_ptr<ProbeProcess> surface = VocalStripSurface(true);
     ASSERT_NE(surface, nullptr);
     const auto Command = [&](const std::string& command) { return SurfaceCommand(*surface, command); };
-    const std::string automation = Command("assignswitch " + std::to_string(vocalIndex_) + " 14");
-    ASSERT_EQ(Field(automation, "status"), "0") << automation;
-    const std::string reset = Command("assignswitch " + std::to_string(systemIndex_) + " 1");
-    ASSERT_EQ(Field(reset, "status"), "0") << reset;
-    ASSERT_EQ(Field(Command("surfattr 11 1 2"), "status"), "0");
+    const std::vector<std::string> made = AssignedAndShown(
+        *surface,
+        {"assignswitch " + std::to_string(vocalIndex_) + " 14", "assignswitch " + std::to_string(systemIndex_) + " 1"});
+    ASSERT_EQ(made.size(), 2u);
+    const std::string& automation = made[0];
 
     const bool shown = SentUntilShown(*surface, {"float 1006 1.0", "float 1006 0.0"},
-                                      "\"parentId\":" + Field(automation, "id") + ",", 3);
+                                      "\"parentId\":" + Field(automation, "id") + ",", "position", "3");
     EXPECT_TRUE(shown) << "H's automation mode 0.0 never became the surface's mode 3";
-    ASSERT_EQ(Field(Command("reqswitch 0 1"), "status"), "0");
+    ASSERT_EQ(Field(Command("reqmade 0 1"), "status"), "0");
     const std::string picked = HostMessage(1, 1006, 4, 2, "0000803f");
     EXPECT_FALSE(host_->WaitForLineWith(picked, 30000).empty()) << picked;
 
-    ASSERT_EQ(Field(Command("reqswitch 1 1"), "status"), "0");
+    ASSERT_EQ(Field(Command("reqmade 1 1"), "status"), "0");
     const std::string cleared = HostMessage(1, 8001, 0, 8, "");
     EXPECT_FALSE(host_->WaitForLineWith(cleared, 30000).empty()) << cleared;
+    EndWith(*surface);
+}
+
+// The Vocal strip shown on a surface program with a display assigned to the
+// strip's name display (layout code 1): H's new name for the gain's strip
+// shows there without the part in brackets.
+TEST_F(HostSimTest, TheHostsNewStripNameReachesTheSurfacesNameDisplay)
+{
+    std::unique_ptr<ProbeProcess> surface = VocalStripSurface(true);
+    ASSERT_NE(surface, nullptr);
+    const std::vector<std::string> made =
+        AssignedAndShown(*surface, {"assigndisplay " + std::to_string(vocalIndex_) + " 1"});
+    ASSERT_EQ(made.size(), 1u);
+    const std::string& display = made[0];
+    EXPECT_TRUE(SentUntilShown(*surface, {"name 1001 x|Other (1 - Mono Audio)", "name 1001 x|Lead (1 - Mono Audio)"},
+                               "\"parentId\":" + Field(display, "id") + ",", "text", "Lead"))
+        << "H's name never reached the surface's display as \"Lead\"";
     EndWith(*surface);
 }
 
