@@ -1,0 +1,38 @@
+// CTabDialog: the base of the settings window's tab pages: keeps Enter and
+// Escape from reaching the window (unless an in-place editor of the page
+// has them), holds the page's node-event connection while it shows, and
+// runs a handler on the user-interface thread, posted there from another
+// thread holding the page weakly.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class CTabDialog : public QWidget {
+    Q_OBJECT
+public:
+    explicit CTabDialog(QWidget* parent = nullptr);
+    ~CTabDialog() override;
+
+    // While set (the default) Enter and Escape on the page or its controls
+    // go nowhere.
+    void SetBlockEnterEscape(bool block) { blockEnterEscape_ = block; }
+    bool BlocksEnterEscape() const { return blockEnterEscape_; }
+
+    // A connection the page holds while it shows; an empty one drops it.
+    void SetNodeConnection(std::shared_ptr<void> connection) { nodeConnection_ = std::move(connection); }
+    bool HasNodeConnection() const { return nodeConnection_ != nullptr; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // call now on the user-interface thread, else posted to the main-thread
+    // queue; a posted call does nothing once the page is gone.
+    void RunOnUserInterfaceThread(std::function<void()> call);
+
+private:
+    bool blockEnterEscape_ = true;
+    std::shared_ptr<void> nodeConnection_;
+    // Lives as long as the page: posted calls hold it weakly.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
