@@ -6,6 +6,7 @@
 #include <string>
 
 #include "surfaceapp/app/AppOutput.h"
+#include "surfaceapp/app/CAppManager.h"
 #include "surfaceapp/app/CRemoteInjectionIndicator.h"
 #include "surfaceapp/node/CNodeWindowHook.h"
 #include "surfaceapp/settings/CTabDialogSurfaces.h"
@@ -13,7 +14,9 @@
 
 CDeravuDesktop::CDeravuDesktop(CAppManager& manager, CMainLoop& loop, CDeravuDlg::Options options,
                                CRemoteInjectionIndicator* indicator)
-    : commands_(manager, loop), surfaces_(manager), indicator_(indicator)
+    : commands_(manager, loop),
+      surfaces_([&manager] { return manager.Units(); }, [&manager] { return manager.GetFirmwareUpdateManager(); }),
+      indicator_(indicator)
 {
     options.tabFactory = [this](int32_t index, QWidget* parent) { return MakePage(index, parent); };
     const bool tray = options.trayAvailable;
@@ -95,16 +98,9 @@ QWidget* CDeravuDesktop::MakePage(int32_t index, QWidget* parent)
 {
     if (index != DeravuMenus::kSurfacesPage)
         return nullptr;
-    // The page sets the tray icon as its lists fill, also while the window
-    // is still being made: the change then comes once it is.
     auto tray = [this](int32_t iconId) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, iconId] {
-                if (window_)
-                    window_->Presenter().SetTrayIcon(CDeravuDlgPresenter::kTrayModify, iconId, "");
-            },
-            Qt::QueuedConnection);
+        if (window_)
+            window_->Presenter().SetTrayIcon(CDeravuDlgPresenter::kTrayModify, iconId, "");
     };
     return new CTabDialogSurfaces(surfaces_, tray, parent);
 }

@@ -1,6 +1,6 @@
 #include "CDeravuSurfaceCommands.h"
 
-#include "surfaceapp/app/CAppManager.h"
+#include "surfaceapp/app/CSurfaceUnits.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/nodeinfo/CQV2NodeInfo.h"
 
@@ -17,7 +17,7 @@ struct CBothLists {
 CSurfacesCommands::Units CDeravuSurfaceCommands::KnownUnits()
 {
     Units units;
-    if (CSurfaceUnits* all = manager_.Units())
+    if (CSurfaceUnits* all = units_())
         all->AllSurfaces().CopyUnderLock(units);
     return units;
 }
@@ -25,39 +25,39 @@ CSurfacesCommands::Units CDeravuSurfaceCommands::KnownUnits()
 CSurfacesCommands::Units CDeravuSurfaceCommands::UnitsInUse()
 {
     Units units;
-    if (CSurfaceUnits* all = manager_.Units())
+    if (CSurfaceUnits* all = units_())
         all->MySurfaces().CopyUnderLock(units);
     return units;
 }
 
 uint32_t CDeravuSurfaceCommands::TypeMaskInUse()
 {
-    CSurfaceUnits* all = manager_.Units();
+    CSurfaceUnits* all = units_();
     return all != nullptr ? all->MySurfaces().GetTypeMask() : 0;
 }
 
 void CDeravuSurfaceCommands::AddSurfaces(const Units& units, int flags)
 {
-    if (CSurfaceUnits* all = manager_.Units())
+    if (CSurfaceUnits* all = units_())
         all->AddSurfaces(units, flags);
 }
 
 void CDeravuSurfaceCommands::RemoveSurfaces(const Units& units, int flags)
 {
     int32_t seq = -1;
-    if (CSurfaceUnits* all = manager_.Units())
+    if (CSurfaceUnits* all = units_())
         all->RemoveSurfaces(units, flags, seq);
 }
 
 void CDeravuSurfaceCommands::ReorderSurfaces(bool up, const Units& units, int flags)
 {
-    if (CSurfaceUnits* all = manager_.Units())
+    if (CSurfaceUnits* all = units_())
         all->ReorderSurfaces(up, units, flags);
 }
 
 CSurfacesCommands::Connection CDeravuSurfaceCommands::ConnectListsChanged(std::function<void()> listener)
 {
-    CSurfaceUnits* all = manager_.Units();
+    CSurfaceUnits* all = units_();
     if (all == nullptr || !listener)
         return nullptr;
     auto both = std::make_shared<CBothLists>();
@@ -75,5 +75,5 @@ void CDeravuSurfaceCommands::SetUnifiedBanking(bool unified)
 
 std::shared_ptr<CFirmwareUpdateManager> CDeravuSurfaceCommands::FirmwareManager()
 {
-    return manager_.GetFirmwareUpdateManager();
+    return firmware_ ? firmware_() : nullptr;
 }

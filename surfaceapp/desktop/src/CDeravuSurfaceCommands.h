@@ -3,15 +3,22 @@
 // the unified banking through the node accessor.
 #pragma once
 
+#include <functional>
+
 #include "surfaceapp/settings/presenters/CSurfacesCommands.h"
 
-class CAppManager;
+class CSurfaceUnits;
 
 class CDeravuSurfaceCommands : public CSurfacesCommands {
 public:
-    // manager outlives the commands; without its units every list is empty
-    // and every operation does nothing.
-    explicit CDeravuSurfaceCommands(CAppManager& manager) : manager_(manager) {}
+    // The application manager's units (null while there are none: every
+    // list is then empty and every operation does nothing) and its firmware
+    // update manager.
+    using UnitsGetter = std::function<CSurfaceUnits*()>;
+    using FirmwareGetter = std::function<std::shared_ptr<CFirmwareUpdateManager>()>;
+    CDeravuSurfaceCommands(UnitsGetter units, FirmwareGetter firmware)
+        : units_(std::move(units)), firmware_(std::move(firmware))
+    {}
 
     Units KnownUnits() override;
     Units UnitsInUse() override;
@@ -24,5 +31,6 @@ public:
     std::shared_ptr<CFirmwareUpdateManager> FirmwareManager() override;
 
 private:
-    CAppManager& manager_;
+    const UnitsGetter units_;
+    const FirmwareGetter firmware_;
 };

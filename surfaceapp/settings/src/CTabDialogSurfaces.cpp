@@ -232,8 +232,15 @@ void CTabDialogSurfaces::EnableControlBanks(bool on)
 
 void CTabDialogSurfaces::SetTrayIcon(int32_t iconId)
 {
-    if (tray_)
-        tray_(iconId);
+    // Later: the first fill comes while the main window is still being
+    // made, before it has its icon.
+    QMetaObject::invokeMethod(
+        this,
+        [this, iconId] {
+            if (tray_)
+                tray_(iconId);
+        },
+        Qt::QueuedConnection);
 }
 
 void CTabDialogSurfaces::OnShowInfo()

@@ -24,7 +24,9 @@ class QTreeWidget;
 class CTabDialogSurfaces : public CTabDialog, private CSurfacesView {
     Q_OBJECT
 public:
-    // Changes the notification area's icon (the main window's business).
+    // Changes the notification area's icon (the main window's business);
+    // called from the user-interface thread's events, never while the page
+    // is being made.
     using TraySetter = std::function<void(int32_t iconId)>;
     // A number from 0 to 32767 for the auto test's intervals.
     using RandomSource = std::function<int32_t()>;
