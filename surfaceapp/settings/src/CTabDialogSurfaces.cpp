@@ -15,6 +15,7 @@
 #include "CSurfaceListView.h"
 #include "surfaceapp/hardware/CFirmwareUpdatePresenter.h"
 #include "surfaceapp/hardware/SurfaceInfo.h"
+#include "surfaceapp/settings/presenters/CMainQueuePost.h"
 #include "surfaceapp/windows/CFirmwareUpdateDialog.h"
 #include "surfaceapp/windows/CGetInfoDialog.h"
 
@@ -130,7 +131,10 @@ CTabDialogSurfaces::CTabDialogSurfaces(CSurfacesCommands& commands, TraySetter t
 
     presenter_.FillAllSurfaces();
     presenter_.FillMySurfaces();
-    listsChanged_ = commands_.ConnectListsChanged([this] { OnListsChanged(); });
+    // Raised on the thread that changed a list, perhaps while the page goes:
+    // only the posted call touches the page.
+    listsChanged_ = commands_.ConnectListsChanged(
+        [this, alive = Alive()] { CMainQueuePost::RunOnUserInterfaceThread(alive, [this] { OnListsChanged(); }); });
     autoGrab_->setCurrentIndex(CSurfacesPresenter::AutoGrabItem());
     controlBanks_->setChecked(CSurfacesPresenter::ControlBanksTicked());
 }
@@ -152,10 +156,8 @@ QTreeWidget* CTabDialogSurfaces::MyList() const
 
 void CTabDialogSurfaces::OnListsChanged()
 {
-    RunOnUserInterfaceThread([this] {
-        presenter_.FillAllSurfaces();
-        presenter_.FillMySurfaces();
-    });
+    presenter_.FillAllSurfaces();
+    presenter_.FillMySurfaces();
 }
 
 void CTabDialogSurfaces::showEvent(QShowEvent* event)

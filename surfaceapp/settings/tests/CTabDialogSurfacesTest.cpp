@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +27,7 @@
 #include "surfaceapp/runtime/KyWorkQueue.h"
 #include "surfaceapp/settings/CTabDialogSurfaces.h"
 #include "surfaceapp/settings/presenters/tests/SettingsTestUnit.h"
+#include "surfaceapp/windows/CFirmwareUpdateDialog.h"
 #include "surfaceapp/windows/CGetInfoDialog.h"
 #include "surfaceapp/windows/tests/QtTestApplication.h"
 #include "surfaceapp/windows/tests/WindowPicture.h"
@@ -218,6 +220,29 @@ TEST_F(TabDialogSurfacesTest, DetailsOfAUnitWithoutFirmwareShowOnlyItsIdentifier
     QTest::mouseClick(page->InfoButton(), Qt::LeftButton);
     EXPECT_EQ(caption, "Free");
     EXPECT_EQ(text, "ID:  MAC:00-1A-2B-3C-4D-21");
+}
+
+TEST_F(TabDialogSurfacesTest, UpdateFirmwareOpensOnTheSelectedUnitsInUse)
+{
+    lists_.inUse = {free_, MakeTestUnit("ZI Ziv Sim (Other)", 0x24, 2)};
+    auto page = MakePage();
+    QTreeWidget* mine = page->MyList();
+    ASSERT_EQ(mine->topLevelItemCount(), 2);
+    QTest::mouseClick(mine->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      mine->visualItemRect(mine->topLevelItem(0)).center());
+    ASSERT_TRUE(page->UpdateButton()->isEnabled());
+    std::string text;
+    QTimer::singleShot(0, [&] {
+        ProcessEventsUntil(
+            [] { return dynamic_cast<CFirmwareUpdateDialog*>(QApplication::activeModalWidget()) != nullptr; });
+        if (auto* update = dynamic_cast<CFirmwareUpdateDialog*>(QApplication::activeModalWidget())) {
+            text = update->StatusText()->toPlainText().toStdString();
+            update->reject();
+        }
+    });
+    QTest::mouseClick(page->UpdateButton(), Qt::LeftButton);
+    EXPECT_NE(text.find("ZI Ziv Sim (Free)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ZI Ziv Sim (Other)"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -29,6 +29,10 @@ protected:
     // call now on the user-interface thread, else posted to the main-thread
     // queue; a posted call does nothing once the page is gone.
     void RunOnUserInterfaceThread(std::function<void()> call);
+    // The page's life as a handler off the user-interface thread may hold
+    // it: such a handler touches nothing of the page but through a call
+    // posted with it.
+    std::weak_ptr<void> Alive() const { return alive_; }
 
 private:
     bool blockEnterEscape_ = true;
