@@ -70,6 +70,8 @@ private:
 
 CSurfaceListView::CSurfaceListView(Role role, QWidget* parent) : QTreeWidget(parent), role_(role)
 {
+    for (int32_t image = 0; image < 4; ++image)
+        icons_[size_t(image)] = TypeIcon(image);
     setRootIsDecorated(false);
     setAllColumnsShowFocus(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -106,7 +108,7 @@ void CSurfaceListView::ShowRows(const std::vector<SurfaceRow>& rows)
     ClearRows();
     for (const SurfaceRow& row : rows) {
         auto* item = new QTreeWidgetItem(this);
-        item->setIcon(0, TypeIcon(row.image));
+        item->setIcon(0, icons_[size_t(std::clamp(row.image, 0, 3))]);
         item->setText(kNameColumn, QString::fromStdString(row.name));
         item->setData(0, kRowRole, static_cast<int>(units_.size()));
         if (role_ == kAllUnits) {

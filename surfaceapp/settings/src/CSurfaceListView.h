@@ -4,7 +4,9 @@
 // in "My Surfaces" the name edited in place.
 #pragma once
 
+#include <QIcon>
 #include <QTreeWidget>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -58,6 +60,8 @@ private:
     const Role role_;
     CSurfaceListView* partner_ = nullptr;
     bool dragging_ = false;
+    // The type icons, drawn once: control, mix, colour, transport.
+    std::array<QIcon, 4> icons_;
     // The rows' units, by row.
     std::vector<std::shared_ptr<SurfaceInfo>> units_;
 };
