@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 
 #include "surfaceapp/settings/presenters/CMainQueuePost.h"
+#include "surfaceapp/settings/presenters/CNodeEventLink.h"
 
 CTabDialog::CTabDialog(QWidget* parent) : QWidget(parent)
 {
@@ -29,3 +30,20 @@ void CTabDialog::RunOnUserInterfaceThread(std::function<void()> call)
 {
     CMainQueuePost::RunOnUserInterfaceThread(alive_, std::move(call));
 }
+
+void CTabDialog::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (ListensToNodeEvents())
+        SetNodeConnection(CNodeEventLink::Connect(
+            alive_, [this](int32_t surface, int32_t code, int32_t a, int32_t b) { OnNodeEvent(surface, code, a, b); }));
+    Refresh();
+}
+
+void CTabDialog::hideEvent(QHideEvent* event)
+{
+    SetNodeConnection(nullptr);
+    QWidget::hideEvent(event);
+}
+
+void CTabDialog::OnNodeEvent(int32_t, int32_t, int32_t, int32_t) {}

@@ -26,6 +26,17 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Shown: connects the node events (for a page that listens to them),
+    // then refreshes the whole page; hidden: drops the connection.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    // Whether the page listens to node events while it shows.
+    virtual bool ListensToNodeEvents() const { return false; }
+    // A node event, on the user-interface thread (one posted before the
+    // page was hidden comes too).
+    virtual void OnNodeEvent(int32_t surface, int32_t code, int32_t a, int32_t b);
+    // Every part of the page again from the model and the settings.
+    virtual void Refresh() {}
     // call now on the user-interface thread, else posted to the main-thread
     // queue; a posted call does nothing once the page is gone.
     void RunOnUserInterfaceThread(std::function<void()> call);
