@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 
-#include "surfaceapp/settings/presenters/CMainQueuePost.h"
 #include "surfaceapp/settings/presenters/CNodeEventLink.h"
 
 CTabDialog::CTabDialog(QWidget* parent) : QWidget(parent)
@@ -24,11 +23,6 @@ bool CTabDialog::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void CTabDialog::RunOnUserInterfaceThread(std::function<void()> call)
-{
-    CMainQueuePost::RunOnUserInterfaceThread(alive_, std::move(call));
 }
 
 void CTabDialog::showEvent(QShowEvent* event)

@@ -37,9 +37,6 @@ protected:
     virtual void OnNodeEvent(int32_t surface, int32_t code, int32_t a, int32_t b);
     // Every part of the page again from the model and the settings.
     virtual void Refresh() {}
-    // call now on the user-interface thread, else posted to the main-thread
-    // queue; a posted call does nothing once the page is gone.
-    void RunOnUserInterfaceThread(std::function<void()> call);
     // The page's life as a handler off the user-interface thread may hold
     // it: such a handler touches nothing of the page but through a call
     // posted with it.
