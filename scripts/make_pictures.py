@@ -45,11 +45,12 @@ SIZES = [
     (r"^Splash_Background", (685, 240)),
     (r"^TrackScreen_Background", (800, 480)),
     (r"^KnobCellCenterImage", (40, 40)),
-    (r"^KnobCell", (96, 96)),
+    (r"^KnobCell_OneTick", (4, 8)),  # one segment of a knob cell's ring
+    (r"^KnobCell", (56, 56)),  # the dials, inside a cell's 67 x 67
     (r"^DodorezeLogo", (160, 48)),
     (r"^(skltest|button)", (96, 48)),
     (r"^MenuBtn_", (100, 40)),
-    (r"^TrackButton_", (90, 90)),
+    (r"^TrackButton_", (66, 66)),  # a track tile
     (r"^TrackScreen_", (64, 32)),
     (r"^SwitchButton", (32, 32)),
     (r"^RadioButton", (24, 24)),

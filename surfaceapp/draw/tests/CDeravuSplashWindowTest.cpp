@@ -12,7 +12,7 @@
 #include "GuiTestApp.h"
 #include "surfaceapp/draw/CDeravuSplashWindow.h"
 #include "surfaceapp/draw/CQV2ViewlessTextDisplay.h"
-#include "surfaceapp/draw/src/CArrowButton.h"
+#include "surfaceapp/draw/CArrowButton.h"
 #include "surfaceapp/draw/src/CDeravuProgressBar.h"
 #include "surfaceapp/draw/src/CDeravuSplashView.h"
 

@@ -13,7 +13,7 @@
 #include "surfaceapp/draw/CQDView.h"
 #include "surfaceapp/draw/CQDWindow.h"
 #include "surfaceapp/draw/CQV2ViewlessBase.h"
-#include "surfaceapp/draw/src/CKnobCellSubviewIndicatorLED.h"
+#include "surfaceapp/draw/CKnobCellSubviewIndicatorLED.h"
 
 namespace {
 
