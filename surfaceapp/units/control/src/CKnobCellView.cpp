@@ -1,4 +1,4 @@
-#include "CKnobCellView.h"
+#include "surfaceapp/units/control/CKnobCellView.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "CTrackButtonView.h"
+#include "surfaceapp/units/control/CTrackButtonView.h"
 
 #include <utility>
 

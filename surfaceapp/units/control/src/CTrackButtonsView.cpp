@@ -1,9 +1,9 @@
-#include "CTrackButtonsView.h"
+#include "surfaceapp/units/control/CTrackButtonsView.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "CTrackButtonView.h"
+#include "surfaceapp/units/control/CTrackButtonView.h"
 
 CTrackButtonsView::CTrackButtonsView(std::shared_ptr<CUnitPersonality> personality)
     : nodeInfo_(personality), personality_(std::move(personality))

@@ -1,8 +1,8 @@
-#include "CTrackScreenView.h"
+#include "surfaceapp/units/control/CTrackScreenView.h"
 
 #include <utility>
 
-#include "CTrackButtonsView.h"
+#include "surfaceapp/units/control/CTrackButtonsView.h"
 #include "CTrackScreenOperationButtonsView.h"
 #include "surfaceapp/draw/CArrowButton.h"
 #include "surfaceapp/draw/CQDGraphicsContext.h"

@@ -3,11 +3,13 @@
 // from the selected strip through the node accessor (on a node whose strip
 // sections answer scripted items), the actions a touch performs, and the
 // cell's picture.
-#include "surfaceapp/units/control/src/CKnobCellView.h"
+#include "surfaceapp/units/control/CKnobCellView.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "surfaceapp/draw/CKnobCellSubviewIndicatorLED.h"
@@ -248,6 +250,31 @@ TEST_F(KnobCellTest, TheCellDrawsItsPartsInTheirBounds)
             yellow += IsYellowish(canvas_.Pixel(x, y)) ? 1 : 0;
     EXPECT_GT(yellow, 10) << "the label is drawn in yellow";
     EXPECT_FALSE(cell_.IsChanged());
+}
+
+// The knob items change on another thread while the cell draws: the dial's
+// and the cell's locks keep the values and texts whole (a race here is what
+// the thread sanitizer reports).
+TEST_F(KnobCellTest, ItemsSetOnAnotherThreadWhileTheCellDraws)
+{
+    std::atomic<bool> stop{false};
+    std::thread changes([&] {
+        for (int round = 0; !stop.load() && round < 5000; ++round) {
+            cell_.SetRingValue(round % 256);
+            cell_.SetRingMode(round % 7);
+            cell_.SetDialStyle(round % 9);
+            cell_.SetValueText(std::to_string(round));
+            cell_.SetUpperLed(round % 2 == 0);
+        }
+    });
+    for (int frame = 0; frame < 40; ++frame) {
+        cell_.Invalidate();
+        canvas_.Window().Draw(CQDWindow::kDrawRequested);
+    }
+    stop.store(true);
+    changes.join();
+    cell_.SetRingValue(300);
+    EXPECT_EQ(cell_.Dial().GetRingValue(), 255);
 }
 
 }  // namespace

@@ -3,18 +3,20 @@
 // the window of strips the arrows scroll, the tiles' texts and states, the
 // operation a touched tile performs, and the strip-item changes a tile
 // follows.
-#include "surfaceapp/units/control/src/CTrackScreenView.h"
+#include "surfaceapp/units/control/CTrackScreenView.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "surfaceapp/draw/CArrowButton.h"
 #include "surfaceapp/units/base/tests/ChanInfoDrawing.h"
 #include "surfaceapp/units/base/tests/ChanInfoNodeFixture.h"
-#include "surfaceapp/units/control/src/CTrackButtonView.h"
-#include "surfaceapp/units/control/src/CTrackButtonsView.h"
+#include "surfaceapp/units/control/CTrackButtonView.h"
+#include "surfaceapp/units/control/CTrackButtonsView.h"
 #include "surfaceapp/units/control/src/CTrackScreenOperationButton.h"
 #include "surfaceapp/units/control/src/CTrackScreenOperationButtonsView.h"
 
@@ -208,6 +210,36 @@ TEST_F(FewStripsTest, AForwardPageLeavesTheWindowAtTheFirstStrip)
     EXPECT_EQ(canvas_.Pixel(int(kGrid.x) + 66 * 6 + 30, int(kGrid.y) + 30) & 0xFFFFFFu, 0u)
         << "a tile without a strip is black";
     canvas_.Save("track-screen-5-strips");
+}
+
+// Items change on the node's thread while the screen draws: each tile's
+// lock and colour lock keep its texts and states whole (a race here is
+// what the thread sanitizer reports).
+TEST_F(TrackScreenTest, ItemChangesOnTheNodesThreadWhileTheScreenDraws)
+{
+    std::atomic<bool> stop{false};
+    std::thread changes([&] {
+        for (int round = 0; !stop.load() && round < 2000; ++round) {
+            const int32_t strip = round % 32;
+            node_.script.Value(Fixture::StripName(strip), 0, round % 2);
+            node_.script.Value(Fixture::StripName(strip), 16, round * 0x010203 & 0xFFFFFF);
+            node_.OnWorker([&] {
+                node_.Node().NotifyStrip(strip, 0, 0, 0);
+                node_.Node().NotifyStrip(strip, 16, 0, 0);
+                node_.Node().NotifyStrip(strip, 4, 0, 0);
+            });
+        }
+    });
+    for (int frame = 0; frame < 40; ++frame) {
+        page_.Grid().Invalidate();
+        canvas_.Window().Draw(CQDWindow::kDrawRequested);
+    }
+    stop.store(true);
+    changes.join();
+    node_.script.Value(Fixture::StripName(0), 0, 1);
+    node_.OnWorker([&] { node_.Node().NotifyStrip(0, 0, 0, 0); });
+    EXPECT_TRUE(TileAt(0).GetLook().muted);
+    EXPECT_EQ(TileAt(0).GetLook().name, "Track 1");
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include "surfaceapp/draw/CArrowButton.h"
 #include "surfaceapp/node/tests/peers/SectionPeerFixture.h"
 #include "surfaceapp/units/base/tests/ChanInfoDrawing.h"
-#include "surfaceapp/units/control/src/CTrackButtonView.h"
-#include "surfaceapp/units/control/src/CTrackButtonsView.h"
-#include "surfaceapp/units/control/src/CTrackScreenView.h"
+#include "surfaceapp/units/control/CTrackButtonView.h"
+#include "surfaceapp/units/control/CTrackButtonsView.h"
+#include "surfaceapp/units/control/CTrackScreenView.h"
 
 namespace {
 
