@@ -18,10 +18,10 @@ constexpr uint32_t kSeparatorDark = 0xFF1F1F1Fu;
 constexpr uint32_t kSeparatorLight = 0xFF4C4C4Cu;
 // The node selection of reads: the selected strip, and its channel's when
 // the personality does not follow the node's strips.
-constexpr uint32_t kTextFlags = CQV2NodeInfo::kSelectedStrip;
+constexpr uint32_t kKnobTextFlags = CQV2NodeInfo::kSelectedStrip;
 constexpr uint32_t kChannelValueFlags = CQV2NodeInfo::kSelectedStrip | CQV2NodeInfo::kChannelFollows;
-constexpr uint16_t kLabelFont = 20;
-constexpr uint16_t kValueFont = 21;
+constexpr uint16_t kKnobLabelFont = 20;
+constexpr uint16_t kKnobValueFont = 21;
 constexpr float kTextOffset = 3.0f;
 constexpr int32_t kFirstRightKnob = 4;
 
@@ -59,8 +59,8 @@ void CKnobCellView::Create(tDrawPoint position, uint16_t knob, CQDView& parent, 
     bounds_[kLowerLed] = {2 + o, 84, 11, 11};
     bounds_[kUpperLed] = {2 + o, 26, 11, 11};
     bounds_[kDial] = {o, 27, 67, 67};
-    SetUpText(*label_, bounds_[kLabel], kLabelFont);
-    SetUpText(*valueText_, bounds_[kValueText], kValueFont);
+    SetUpText(*label_, bounds_[kLabel], kKnobLabelFont);
+    SetUpText(*valueText_, bounds_[kValueText], kKnobValueFont);
     lowerLed_->SetFrame(bounds_[kLowerLed]);
     lowerLed_->SetLit(false);
     lowerLed_->SetColor(kGreen);
@@ -175,10 +175,10 @@ void CKnobCellView::RefreshFromNode()
         SetRingValue(0);
         return;
     }
-    const uint32_t valueFlags = nodeInfo_.GetModeFlag2() ? kTextFlags : kChannelValueFlags;
+    const uint32_t valueFlags = nodeInfo_.GetModeFlag2() ? kKnobTextFlags : kChannelValueFlags;
     const auto value = [&](int32_t item) { return nodeInfo_.GetItemValue(0, item, knob_, valueFlags, 0); };
-    SetLabelText(ReadText(0, kLabelItem, kTextFlags));
-    SetValueText(ReadText(0, kValueTextItem, kTextFlags));
+    SetLabelText(ReadText(0, kLabelItem, kKnobTextFlags));
+    SetValueText(ReadText(0, kValueTextItem, kKnobTextFlags));
     SetLowerLed(value(kLowerLedItem) != 0);
     SetUpperLed(value(kUpperLedItem) != 0);
     SetRingMode(value(kRingModeItem));

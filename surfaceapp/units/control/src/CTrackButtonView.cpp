@@ -102,14 +102,11 @@ void CTrackButtonView::SetNumberText(const std::string& text)
 
 void CTrackButtonView::ChooseTextFont()
 {
-    bool light = true;
-    {
-        KyScopedLock colour(colourLock_);
-        KyScopedLock held(lock_);
-        light = !(IsBrightColor(colour_) && !look_.muted);
-        look_.lightText = light;
-    }
-    name_->SetFontSlot(light ? kLightNameFont : kDarkNameFont);
+    // The name's display takes the slot when it is drawn: its slot is the
+    // drawing's.
+    KyScopedLock colour(colourLock_);
+    KyScopedLock held(lock_);
+    look_.lightText = !(IsBrightColor(colour_) && !look_.muted);
 }
 
 void CTrackButtonView::SetColor(uint32_t argb)
@@ -248,6 +245,9 @@ void CTrackButtonView::OnDraw(CQDGraphicsContext& gc, const tDrawRect&)
         gc.SetFillColor(colour);
         gc.FillRect(all);
         DrawPicture(gc, look.muted ? kMutedImage : kPlainImage);
+        const uint16_t font = look.lightText ? kLightNameFont : kDarkNameFont;
+        if (name_->GetFontSlot() != font)
+            name_->SetFontSlot(font);
         name_->Draw(gc, all);
         uint16_t frame = kFrameImage;
         if (look.muted && look.recordArmed)

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint16_t kLabelFont = 25;
+constexpr uint16_t kOperationLabelFont = 25;
 // By kind ("SOLO", "REC", "MUTE", "SEL", "BANK"): normal, pressed,
 // selected.
 constexpr std::array<std::array<uint16_t, 3>, 5> kImages{{
@@ -33,7 +33,7 @@ void CTrackScreenOperationButton::Create(tDrawPoint position, CQDView& parent, u
     CreateIn(parent, {position.x, position.y, kSize, kSize}, flags | 1u);
     label_->SetFrame({9, 32, 40, 28});
     label_->SetBottomAnchored(true);
-    label_->SetFontSlot(kLabelFont);
+    label_->SetFontSlot(kOperationLabelFont);
     label_->transparent = true;
     label_->SetTextOffset(2.0f);
     label_->SetTextUtf8(LabelOf(GetID()));

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "surfaceapp/units/control/CTrackButtonsView.h"
 #include "CTrackScreenOperationButtonsView.h"
 #include "surfaceapp/draw/CArrowButton.h"
 #include "surfaceapp/draw/CQDGraphicsContext.h"
+#include "surfaceapp/units/control/CTrackButtonsView.h"
 
 CTrackScreenView::CTrackScreenView(std::shared_ptr<CUnitPersonality> personality)
     : grid_(std::make_unique<CTrackButtonsView>(personality)),

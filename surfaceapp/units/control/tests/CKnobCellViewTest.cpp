@@ -63,8 +63,9 @@ TEST(KnobCellDialTest, SegmentsDrawnByMode)
     for (const auto& c : cases) {
         const Dial::Segments segments = Dial::RingSegments(c.mode, c.n);
         EXPECT_EQ(segments.Count(), c.count) << "mode " << c.mode << " n " << c.n;
-        if (c.count > 0)
+        if (c.count > 0) {
             EXPECT_EQ(segments.first, c.first) << "mode " << c.mode << " n " << c.n;
+        }
     }
 }
 
