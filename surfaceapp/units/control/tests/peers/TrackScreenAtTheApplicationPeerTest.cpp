@@ -10,7 +10,6 @@
 
 #include "surfaceapp/draw/CArrowButton.h"
 #include "surfaceapp/node/tests/peers/SectionPeerFixture.h"
-#include "surfaceapp/units/base/tests/ChanInfoDrawing.h"
 #include "surfaceapp/units/control/CTrackButtonView.h"
 #include "surfaceapp/units/control/CTrackButtonsView.h"
 #include "surfaceapp/units/control/CTrackScreenView.h"
@@ -67,9 +66,12 @@ protected:
         return Index(p_->Command("getindex strip" + std::to_string(strip) + " " + std::to_string(control) + " 0"));
     }
 
-    ItemCanvas canvas_{800, 480};
+    // The page's parent, without a window: the test reads the tiles, not
+    // their pixels (the unit tests draw them).
+    CQDView canvas_;
     CTrackScreenView page_{nullptr};
     bool created_ = [this] {
+        canvas_.SetFrame({0, 0, 800, 480});
         page_.Create({0, 0, 800, 480}, canvas_, 0);
         return page_.AreChildrenCreated();
     }();
@@ -87,8 +89,6 @@ TEST_F(TrackScreenPeerTest, TheTilesShowPsStripsActOnThemAndScrollOverThem)
     EXPECT_EQ(Tile(0).GetColor(), 0xFF662929u);
     EXPECT_EQ(Tile(1).GetColor(), 0xFFFFE766u);
     EXPECT_FALSE(Tile(1).GetLook().lightText) << "a bright tile names its strip dark";
-    canvas_.Window().Draw(CQDWindow::kDrawRequested);
-    canvas_.Save("track-screen-at-p");
 
     const int32_t before = Switch(5, kSelectSwitch);
     ASSERT_GE(before, 0);
