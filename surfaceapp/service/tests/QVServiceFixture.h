@@ -14,7 +14,7 @@
 #include "framework/tests/FakeBroker.h"
 #include "platform/tests/QLSTestCapture.h"
 #include "surfaceapp/service/include/DOF_QV2.h"
-#include "surfaceapp/service/interfaces/QVNetInterface.h"
+#include "dof_comm/QVNetInterface.h"
 #include "surfaceapp/service/tests/FakeQVApplication.h"
 
 // The name of the last registration of the service type, empty when none.
