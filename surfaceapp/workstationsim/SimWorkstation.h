@@ -21,7 +21,9 @@ namespace WorkstationSim {
 inline constexpr uint32_t kKeyInjectorIndex = 1;
 inline constexpr uint32_t kMouseInjectorIndex = 2;
 
-class SimWorkstation : public DOF_WSWorkstation, public DOF_WSKeyEventInjector, public DOF_WSMouseEventInjector {
+class SimWorkstation : public WSWorkstationOperations,
+                       public WSKeyEventInjectorOperations,
+                       public WSMouseEventInjectorOperations {
 public:
     SimWorkstation(std::string hostId, std::string instanceName);
     ~SimWorkstation() override;

@@ -45,7 +45,7 @@ protected:
         service_ = std::make_unique<CSurfaceNetworkService>();
         const std::string name = "wslist" + std::to_string(getpid());
         sim_ = std::make_unique<ProbeProcess>(std::vector<std::string>{"--host-id", kSimHostId, "--name", name},
-                                              std::vector<std::string>{}, WENDREL_PATH, true);
+                                              std::vector<std::string>{}, RAZEV_WORKSTATION_SIM_PATH, true);
         ASSERT_FALSE(SimLine("\"kind\":\"ready\"").empty());
         simInstance_ = "RAZEV_Workstation " + name;
         // Found once DNS-SD has reported and resolved it.
