@@ -71,7 +71,7 @@ TEST(DeravuWendrelTest, DeravuBindsTheWorkstationAndHearsOfTheApplicationsNode)
                                                 kNoticeSeconds, static_cast<size_t>(attempt));
     }
     ASSERT_TRUE(assigned) << "Deravu never heard of P's node";
-    EXPECT_FALSE(wendrel->WaitForLineWith("DOF_WS: NodeCreated: inserting into map...", 0).empty());
+    EXPECT_FALSE(wendrel->WaitForLineWith("DOF_WS: NodeCreated: inserting into map...", kNoticeSeconds * 1000).empty());
 
     p->Command("quit");
     EXPECT_FALSE(wendrel->WaitForLineWith("DOF_WS: being destroyed...", kNoticeSeconds * 1000).empty());

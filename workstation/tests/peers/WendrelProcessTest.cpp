@@ -88,6 +88,32 @@ TEST(WendrelProcess, AnnouncesBothServicesKeepsASecondOneOutAndEndsOnTheKillMess
     EXPECT_EQ(wendrel.Wait(), 0);
 }
 
+// The nodes of this computer that run before Wendrel starts are asked for
+// their process and taken into its table; a node of another host id is
+// never contacted.
+TEST(WendrelProcess, TheStartUpScanTakesTheNodesOfThisComputerOnly)
+{
+    KyTempFolder home("wendrel-scan");
+    ProbeProcess ours({"node", "--name", "wendrel-scan-" + std::to_string(getpid())});
+    ProbeProcess theirs({"node", "--name", "wendrel-far-" + std::to_string(getpid())},
+                        {std::string(KyDOF::kHostIdVariable) + "=" + TestHostId(0x0F)});
+    ASSERT_FALSE(ours.WaitForLine("NODE ", kStartMilliseconds).empty());
+    ASSERT_FALSE(theirs.WaitForLine("NODE ", kStartMilliseconds).empty());
+
+    Wendrel wendrel(home.Path());
+    EXPECT_FALSE(ours.WaitForLineWith("node: GetNodeProcessInfo() -> ", kStartMilliseconds).empty());
+    EXPECT_TRUE(wendrel.Said("DOF_WS: NodeCreated: inserting into map..."));
+    {
+        const std::string run = (home.Path() / "run").string();
+        ScopedEnvironment runtime("XDG_RUNTIME_DIR", run.c_str());
+        EXPECT_EQ(KyBroadcastProgramMessage("KILL_RAZEV_APPLICATIONS"), 1);
+    }
+    EXPECT_TRUE(wendrel.Said("Wendrel exiting"));
+    EXPECT_EQ(wendrel.Wait(), 0);
+    // The scan ended before the program waited for the kill message.
+    EXPECT_TRUE(theirs.WaitForLineWith("GetNodeProcessInfo", 0).empty());
+}
+
 TEST(WendrelProcess, WithoutADNSSDDaemonItSaysSoAndEnds)
 {
     KyTempFolder home("wendrel");
