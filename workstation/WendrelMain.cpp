@@ -124,7 +124,6 @@ int main()
             throw CDOFError("Error starting up Wendrel");
         RunUntilKilled(messages, signals);
         Info("Stopping Wendrel...");
-        wendrel->Stop();
     } catch (const CDOFError& error) {
         Alert(std::string(kNetworkProblem) + error.what());
         code = kExitFailed;

@@ -80,6 +80,9 @@ DOF_WSWorkstation::~DOF_WSWorkstation()
     if (KyDOF::BonjORB::Current() != nullptr) {
         UnbindFromQV();
         UnbindFromGlasmoorproQV();
+        // A module still waiting for its service leaves the broker's list
+        // too: the broker must not reach it once it is gone.
+        ReleaseHosts();
     }
     uint32_t index = 0;
     for (KyDOF::Stub* stub : {workstationStub_.get(), keyStub_.get(), mouseStub_.get()}) {
