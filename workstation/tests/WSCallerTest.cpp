@@ -26,8 +26,9 @@ TEST(WSCaller, LoopbackAndOwnAdaptersAreThisComputer)
     std::vector<KyNetworkAdapter> adapters;
     KyGetNetworkAdapters(adapters);
     for (const KyNetworkAdapter& adapter : adapters) {
-        if (adapter.address.GetAddress() != 0)
+        if (adapter.address.GetAddress() != 0) {
             EXPECT_TRUE(WSIsLocalAddress(adapter.address)) << adapter.address.ToString(false);
+        }
     }
 }
 
