@@ -64,6 +64,27 @@ TEST_F(WorkstationHostTest, InjectorIndexesAndDescription)
     EXPECT_EQ(info.revision, 2u);
     EXPECT_EQ(info.instanceName, kHostInstance);
     EXPECT_FALSE(info.userName.empty());
+    // This test program's version note says 10.3.0.0.
+    EXPECT_EQ(info.clientVersion, u"10.3.0 0 ");
+}
+
+TEST_F(WorkstationHostTest, TheSecondHostIsBoundBesideTheFirstWithoutItsName)
+{
+    ASSERT_TRUE(Bind());
+    bool bound = false;
+    proxy.BindToGlasmoorproQV(kHostInstance, bound);
+    EXPECT_TRUE(bound);
+    EXPECT_TRUE(workstation->GlasmoorproQVBound());
+    EXPECT_EQ(workstation->BindCount(), 1) << "the second host is not counted";
+    proxy.BindToGlasmoorproQV(kHostInstance, bound);
+    EXPECT_FALSE(bound) << "bound already";
+
+    proxy.UnbindFromGlasmoorproQV();
+    proxy.IsQVBound(bound);  // answered after the one-way unbind ran
+    EXPECT_TRUE(bound) << "the first host stays bound";
+    EXPECT_FALSE(workstation->GlasmoorproQVBound());
+    EXPECT_EQ(QVName(), "Studio A");
+    EXPECT_EQ(host.Calls("GetSurfaceName").size(), 1u) << "the second host is never asked its name";
 }
 
 TEST_F(WorkstationHostTest, AHostThatDoesNotTellItsNameStaysBound)
