@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "AppUtilities.h"
+#include "platform/KyFileTree.h"
 #include "CColorGraderHostOfSurfaces.h"
 #include "CEditControlUnitsOfSurfaces.h"
 #include "CKeyCommandContextOfWorkstation.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "AppUtilities.h"
+#include "platform/KyFileTree.h"
 #include "CAppsetCommands.h"
 #include "CQV2UserSupport.h"
 #include "platform/KyText.h"

@@ -23,7 +23,7 @@
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
 #include "surfaceapp/app/tests/LocalWorkstation.h"
-#include "surfaceapp/service/interfaces/QVNetInterface.h"
+#include "dof_comm/QVNetInterface.h"
 
 namespace {
 

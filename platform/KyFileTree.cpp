@@ -1,4 +1,4 @@
-#include "AppUtilities.h"
+#include "platform/KyFileTree.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
-// Small services of the surface application: archiving the crash report of
-// the last run, and copying and deleting file trees (a symbolic link is
-// handled as the link, never followed).
+// The file-tree routines both programs share: archiving the crash report of
+// the last run, and copying, deleting and creating file trees (a symbolic
+// link is handled as the link, never followed).
 #pragma once
 
 #include <string>

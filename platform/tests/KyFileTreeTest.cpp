@@ -1,4 +1,4 @@
-// The application utilities: the crash report's archive, and deleting and
+// The file-tree routines: the crash report's archive, and deleting and
 // copying trees with symbolic links in them.
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/KyFileTree.h"
 #include "platform/tests/KyTempFolder.h"
-#include "surfaceapp/app/src/AppUtilities.h"
 
 namespace fs = std::filesystem;
 
@@ -26,13 +26,13 @@ std::string Read(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class AppUtilitiesTest : public ::testing::Test {
+class KyFileTreeTest : public ::testing::Test {
 protected:
     KyTempFolder folder_{"deravu-utilities-"};
     fs::path Path(const char* name) const { return folder_.Path() / name; }
 };
 
-TEST_F(AppUtilitiesTest, DeletingALinkLeavesItsTarget)
+TEST_F(KyFileTreeTest, DeletingALinkLeavesItsTarget)
 {
     fs::create_directories(Path("kept/inner"));
     Write(Path("kept/inner/file"), "x");
@@ -48,7 +48,7 @@ TEST_F(AppUtilitiesTest, DeletingALinkLeavesItsTarget)
     EXPECT_FALSE(DeletePath(Path("missing")));
 }
 
-TEST_F(AppUtilitiesTest, CopyingRefusesAnExistingTargetAndCopiesTrees)
+TEST_F(KyFileTreeTest, CopyingRefusesAnExistingTargetAndCopiesTrees)
 {
     fs::create_directories(Path("from/sub"));
     Write(Path("from/sub/file"), "content");
@@ -62,7 +62,7 @@ TEST_F(AppUtilitiesTest, CopyingRefusesAnExistingTargetAndCopiesTrees)
     EXPECT_TRUE(fs::is_directory(Path("a/b")));
 }
 
-TEST_F(AppUtilitiesTest, ArchiveKeepsTheEarlierReportUnderTheFirstFreeNumber)
+TEST_F(KyFileTreeTest, ArchiveKeepsTheEarlierReportUnderTheFirstFreeNumber)
 {
     Write(Path("CrashReport_Deravu.zip"), "first");
     ArchiveCrashReport(folder_.Path().string(), "Deravu");
@@ -73,7 +73,7 @@ TEST_F(AppUtilitiesTest, ArchiveKeepsTheEarlierReportUnderTheFirstFreeNumber)
     EXPECT_EQ(Read(Path("CrashLogs/CrashReport_Deravu.zip")), "second");
 }
 
-TEST_F(AppUtilitiesTest, ArchiveKeepsTheEarlierReportWhenNoNumberIsFree)
+TEST_F(KyFileTreeTest, ArchiveKeepsTheEarlierReportWhenNoNumberIsFree)
 {
     Write(Path("CrashReport_Deravu.zip"), "new");
     fs::create_directories(Path("CrashLogs"));
