@@ -14,6 +14,7 @@
 #include "adapters/kivas/controls/OmKyControlMultiMeter.h"
 #include "adapters/kivas/controls/OmKyControlSwitch.h"
 #include "adapters/kivas/controls/OmKyProcessor.h"
+#include "adapters/kivas/processors/OmEq.h"
 #include "adapters/kivas/processors/OmStripBuilders.h"
 
 class OmChannel final : public OmKyProcessor, public OmStripLink {
@@ -80,7 +81,7 @@ private:
     int32_t focusedParameterId_ = -1;
     bool focusFromStripKey_ = false;
     std::u16string firstToolSetName_;
-    OmEq eq_;
+    OmEq eq_{this, 19, 20, 21};
     OmDyn dyn_;
     OmPan pan_;
     OmAux aux_;

@@ -19,7 +19,6 @@ public:
     virtual void Refresh() {}
 };
 
-class OmEq final : public OmStripBuilder {};
 class OmDyn final : public OmStripBuilder {};
 class OmInserts final : public OmStripBuilder {};
 
