@@ -11,6 +11,7 @@
 #include "adapters/kivas/controls/OmKyProcessor.h"
 #include "adapters/kivas/controls/OmValueScale.h"
 #include "adapters/kivas/controls/tests/HostLink.h"
+#include "adapters/kivas/processors/tests/ToolSetParameter.h"
 #include "client/KyClientText.h"
 #include "client/KyPrimitiveGraph.h"
 #include "client/RazevManager.h"
@@ -68,18 +69,12 @@ protected:
         eq_.SetBandEnabled(2, true);
         return Curve();
     }
-    // A declared tool-set parameter, "Mixer|1|ZELK Inserts|0|<section>|<group>|<name>".
+    // A declared equaliser parameter of a tool set.
     OmKyControl* Declare(int32_t id, const std::u16string& toolSet, const std::u16string& group,
                          const std::u16string& name, uint16_t type = 2, float minimum = 0.0F, float maximum = 1.0F)
     {
         OmParameterDescriptor d;
-        d.SetPath(u"Mixer|1|ZELK Inserts|0|Eq|" + group + u"|" + name);
-        d.SetDetail(u"Mixer|Vocal (1 - Mono Audio)|Inserts|" + toolSet + u" Strip");
-        d.ParsePage();
-        d.parameterId = id;
-        d.valueType = type;
-        d.firstNumber = minimum;
-        d.secondNumber = maximum;
+        ToolSetParameter(d, id, toolSet + u" Strip", u"Eq", group, name, type, minimum, maximum);
         return eq_.AddParameter(d);
     }
     void DeclareAll(const std::u16string& toolSet)
@@ -228,19 +223,11 @@ TEST_F(OmEqTest, ToolSetsPublishTheirPages)
         OmParameterDescriptor d;
         for (const char16_t* group : {u"Band #1", u"Band #2", u"Band #3", u"Band #4", u"Band #5"}) {
             for (const char16_t* name : {u"Freq", u"Q", u"Gain", u"Type", u"On/Off"}) {
-                d.Reset();
-                d.SetPath(std::u16string(u"Mixer|1|ZELK Inserts|0|Eq|") + group + u"|" + name);
-                d.SetDetail(std::u16string(u"Mixer|Vocal (1 - Mono Audio)|Inserts|") + c.toolSet);
-                d.parameterId = ++id;
-                d.valueType = 1;
-                d.secondNumber = 1.0F;
+                ToolSetParameter(d, ++id, c.toolSet, u"Eq", group, name, 1);
                 EXPECT_NE(eq.AddParameter(d), OmKyControl::GetNullControl());
             }
         }
-        d.Reset();
-        d.SetPath(u"Mixer|1|ZELK Inserts|0|Eq|PreDynamic On/Off|On");
-        d.SetDetail(std::u16string(u"Mixer|Vocal (1 - Mono Audio)|Inserts|") + c.toolSet);
-        d.parameterId = ++id;
+        ToolSetParameter(d, ++id, c.toolSet, u"Eq", u"PreDynamic On/Off", u"On", 1);
         OmKyControl* preDynamic = eq.AddParameter(d);
         EXPECT_EQ(preDynamic == OmKyControl::GetNullControl(), c.blank.empty());
         eq.Publish();

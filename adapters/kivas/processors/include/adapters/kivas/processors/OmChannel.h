@@ -14,6 +14,7 @@
 #include "adapters/kivas/controls/OmKyControlMultiMeter.h"
 #include "adapters/kivas/controls/OmKyControlSwitch.h"
 #include "adapters/kivas/controls/OmKyProcessor.h"
+#include "adapters/kivas/processors/OmDyn.h"
 #include "adapters/kivas/processors/OmEq.h"
 #include "adapters/kivas/processors/OmStripBuilders.h"
 
@@ -82,7 +83,7 @@ private:
     bool focusFromStripKey_ = false;
     std::u16string firstToolSetName_;
     OmEq eq_{this, 19, 20, 21};
-    OmDyn dyn_;
+    OmDyn dyn_{this, 22, 23};
     OmPan pan_;
     OmAux aux_;
     OmInserts inserts_;

@@ -19,7 +19,6 @@ public:
     virtual void Refresh() {}
 };
 
-class OmDyn final : public OmStripBuilder {};
 class OmInserts final : public OmStripBuilder {};
 
 // Aux sends are named after the aux buses, index 0 the last declared.
