@@ -14,6 +14,7 @@
 #include "adapters/kivas/controls/OmKyControlMultiMeter.h"
 #include "adapters/kivas/controls/OmKyControlSwitch.h"
 #include "adapters/kivas/controls/OmKyProcessor.h"
+#include "adapters/kivas/processors/OmAux.h"
 #include "adapters/kivas/processors/OmDyn.h"
 #include "adapters/kivas/processors/OmEq.h"
 #include "adapters/kivas/processors/OmStripBuilders.h"
@@ -85,6 +86,6 @@ private:
     OmEq eq_{this, 19, 20, 21};
     OmDyn dyn_{this, 22, 23};
     OmPan pan_;
-    OmAux aux_;
+    OmAux aux_{this, 24};
     OmInserts inserts_;
 };
