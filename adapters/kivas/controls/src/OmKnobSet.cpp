@@ -18,8 +18,9 @@ void FreezeUnlocked(KyControl& control)
     }
 }
 
-// The member index the library wrote, or -1 when the call failed.
-int32_t Written(tERR status, uint32_t member)
+// The member index the library wrote, or -1 when the call failed; read
+// once the call has returned.
+int32_t Written(tERR status, const uint32_t& member)
 {
     return status == 0 && member <= static_cast<uint32_t>(INT32_MAX) ? static_cast<int32_t>(member) : -1;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "OmShortenText.h"
+#include "OmTableIndex.h"
 #include "adapters/kivas/controls/OmKyControlSwitch.h"
 #include "adapters/kivas/controls/OmKyProcessor.h"
 #include "adapters/kivas/controls/OmValueScale.h"
@@ -65,14 +66,6 @@ std::optional<float> LeadingNumber(const std::u16string& text)
     if (read.ec != std::errc() || !std::isfinite(static_cast<float>(value)))
         return std::nullopt;
     return static_cast<float>(value);
-}
-
-// The float truncated toward zero as an index; 0 for what no index holds.
-uint16_t IndexOf(float value)
-{
-    if (!std::isfinite(value) || value <= -1.0F || value >= 65536.0F)
-        return 0;
-    return static_cast<uint16_t>(std::trunc(value));
 }
 
 void MakeTwoState(KyPrimitiveControl& primitive, int32_t mode, uint16_t states = 2)
@@ -382,7 +375,7 @@ void OmKyControlKnobCell::SetKnobValue(float value)
 
 void OmKyControlKnobCell::SetSwitchValue(float value)
 {
-    const uint16_t state = IndexOf(value);
+    const uint16_t state = TableIndexOf(value);
     if (switchParameterId_ != -1)
         SetSwitchState(state);
     if (duplicateSwitch_ != nullptr)
