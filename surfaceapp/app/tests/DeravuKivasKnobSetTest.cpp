@@ -21,18 +21,6 @@ namespace {
 
 constexpr uint32_t kBand5Frequency = 1101;
 
-// The bytes in hexadecimal.
-std::string Hex(const std::string& bytes)
-{
-    std::string out;
-    for (unsigned char b : bytes) {
-        char two[3];
-        std::snprintf(two, sizeof two, "%02x", b);
-        out += two;
-    }
-    return out;
-}
-
 // Whether the value is an entry of the 20 Hz to 20 kHz geometric table.
 bool IsFrequencyEntry(float value)
 {
@@ -49,6 +37,16 @@ class DeravuKivasKnobSetTest : public DeravuMixRig {
 protected:
     DeravuKivasKnobSetTest() : DeravuMixRig("KivasKnobs", "kivasknobs", 0x5A, "1", "QV Control Sim") {}
     void SetUp() override { StartWithHost(std::string(KIVAS_FIXTURES) + "/session-a-pages.json", "Brenica"); }
+    // Screen knob 0 touched (primitive 2) and turned one step.
+    void TouchAndTurn()
+    {
+        UnitSends(
+            "00070002"
+            "00000001");
+        UnitSends(
+            "00070000"
+            "00000001");
+    }
 };
 
 }  // namespace
@@ -67,12 +65,7 @@ TEST_F(DeravuKivasKnobSetTest, ScreenKnobsTurnTheEqualisersFirstBandAndTheHostsT
         "00000000");
     ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "ADDING to MAP /3", kLineMs / 1000))
         << "the equaliser's knob set was never built";
-    UnitSends(
-        "00070002"
-        "00000001");
-    UnitSends(
-        "00070000"
-        "00000001");
+    TouchAndTurn();
     const float turned = NextHostFloat(*h_, kBand5Frequency);
     ASSERT_FALSE(std::isnan(turned)) << "H never saw the band's frequency";
     EXPECT_TRUE(IsFrequencyEntry(turned)) << turned;
@@ -84,15 +77,10 @@ TEST_F(DeravuKivasKnobSetTest, ScreenKnobsTurnTheEqualisersFirstBandAndTheHostsT
         "00000000");
     ASSERT_FALSE(h_->Line(HostTouch(kBand5Frequency, false)).empty()) << "H never saw the release";
     const std::string text = "1000 Hz";
-    const std::string answer =
-        h_->Command("send 1 3 16 " + std::to_string(kBand5Frequency) + " 3 " + Hex(std::string(text) + '\0'));
+    const std::string answer = h_->Command("send 1 3 16 " + std::to_string(kBand5Frequency) + " 3 " +
+                                           HostHexBytes(text.c_str(), text.size() + 1));
     ASSERT_EQ(answer.find("\"error\""), std::string::npos) << answer;
-    UnitSends(
-        "00070002"
-        "00000001");
-    UnitSends(
-        "00070000"
-        "00000001");
+    TouchAndTurn();
     const float moved = NextHostFloat(*h_, kBand5Frequency);
     EXPECT_TRUE(IsFrequencyEntry(moved)) << moved;
     EXPECT_GT(moved, 900.0F);

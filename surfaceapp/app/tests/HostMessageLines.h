@@ -11,19 +11,24 @@
 
 #include "surfaceapp/app/tests/DeravuMixRig.h"
 
+// The bytes in lower-case hexadecimal.
+inline std::string HostHexBytes(const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::string out;
+    for (size_t i = 0; i < size; ++i) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", bytes[i]);
+        out += two;
+    }
+    return out;
+}
+
 // Little-endian hexadecimal of a value's bytes, as H prints them.
 template <class T>
 std::string HostHex(T value)
 {
-    unsigned char bytes[sizeof value];
-    std::memcpy(bytes, &value, sizeof value);
-    std::string out;
-    for (unsigned char b : bytes) {
-        char two[3];
-        std::snprintf(two, sizeof two, "%02x", b);
-        out += two;
-    }
-    return out;
+    return HostHexBytes(&value, sizeof value);
 }
 
 // The start of H's header text for a class 3 message of the adapter with

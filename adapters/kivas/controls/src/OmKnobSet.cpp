@@ -53,6 +53,16 @@ void OmKnobSet::Init(int32_t controlId, int32_t layoutCode, OmKyProcessor* owner
     padToPages_ = padToPages;
 }
 
+OmKnobSet& OmKnobSet::Ensure(std::unique_ptr<OmKnobSet>& set, int32_t controlId, int32_t layoutCode,
+                             OmKyProcessor* owner, bool padToPages)
+{
+    if (set == nullptr) {
+        set = std::make_unique<OmKnobSet>();
+        set->Init(controlId, layoutCode, owner, padToPages);
+    }
+    return *set;
+}
+
 KnobSetKey OmKnobSet::FirstFreePosition() const
 {
     int32_t candidate = 0;

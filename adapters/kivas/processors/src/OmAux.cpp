@@ -47,10 +47,7 @@ int32_t OmAux::SendNumber(const std::u16string& field)
 
 void OmAux::EnsureKnobSet()
 {
-    if (knobSet_ != nullptr)
-        return;
-    knobSet_ = std::make_unique<OmKnobSet>();
-    knobSet_->Init(knobSetId_, kLayout, owner_, false);
+    OmKnobSet::Ensure(knobSet_, knobSetId_, kLayout, owner_);
 }
 
 AuxSend* OmAux::FindSend(int32_t number)

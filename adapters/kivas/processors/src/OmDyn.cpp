@@ -103,10 +103,7 @@ OmDyn::~OmDyn()
 
 void OmDyn::EnsureKnobSet()
 {
-    if (knobSet_ != nullptr)
-        return;
-    knobSet_ = std::make_unique<OmKnobSet>();
-    knobSet_->Init(knobSetId_, kLayout, owner_, false);
+    OmKnobSet::Ensure(knobSet_, knobSetId_, kLayout, owner_);
 }
 
 OmKyControlKnobCell* OmDyn::AddDynCell(const OmKnobRow& row, KnobSetKey key, OmParameterDescriptor& d, bool hold)

@@ -118,10 +118,7 @@ OmEq::~OmEq()
 
 void OmEq::EnsureKnobSet()
 {
-    if (knobSet_ != nullptr)
-        return;
-    knobSet_ = std::make_unique<OmKnobSet>();
-    knobSet_->Init(knobSetId_, kLayout, owner_, false);
+    OmKnobSet::Ensure(knobSet_, knobSetId_, kLayout, owner_);
 }
 
 OmKyControlKnobCell* OmEq::AddEqCell(const OmKnobRow& row, OmParameterDescriptor& descriptor, int32_t control,

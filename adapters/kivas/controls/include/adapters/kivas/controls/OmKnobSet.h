@@ -41,6 +41,9 @@ public:
     // Names the array, adds it to `owner` and freezes it with the adapter
     // lock let go. Layout code -1 sets none.
     void Init(int32_t controlId, int32_t layoutCode, OmKyProcessor* owner, bool padToPages);
+    // A builder's set, made and initialised on first use.
+    static OmKnobSet& Ensure(std::unique_ptr<OmKnobSet>& set, int32_t controlId, int32_t layoutCode,
+                             OmKyProcessor* owner, bool padToPages = false);
 
     KnobSetKey FirstFreePosition() const;
     KnobSetEntry* FindEntry(const KnobSetKey& key);
