@@ -17,6 +17,7 @@
 #include <string>
 
 #include "surfaceapp/app/tests/DeravuMixRig.h"
+#include "surfaceapp/app/tests/HostMessageLines.h"
 
 namespace {
 
@@ -26,51 +27,6 @@ constexpr uint32_t kVocalGain = 1001;
 // which answers "not yet" at the first pass and is frozen at the next, 500 ms
 // later. 200 rounds would add more than two minutes to the peer stage.
 constexpr int kRestarts = 100;
-
-// Little-endian hexadecimal of a value's bytes, as H prints them.
-template <class T>
-std::string Hex(T value)
-{
-    unsigned char bytes[sizeof value];
-    std::memcpy(bytes, &value, sizeof value);
-    std::string out;
-    for (unsigned char b : bytes) {
-        char two[3];
-        std::snprintf(two, sizeof two, "%02x", b);
-        out += two;
-    }
-    return out;
-}
-
-// The start of H's header text for a class 3 message of the adapter with
-// that code, parameter and data length.
-std::string HostHeader(uint32_t code, uint32_t id, uint32_t length)
-{
-    return "\"header\":\"" + Hex(uint16_t{3}) + Hex(code) + Hex(id) + Hex(uint32_t{0}) + Hex(length);
-}
-
-std::string Touch(uint32_t id, bool on)
-{
-    return HostHeader(5, id, 1) + Hex(uint16_t{1}) + "\",\"class\":3,\"code\":5,\"data\":\"" + (on ? "01" : "00") +
-           "\"";
-}
-
-// The gain of the next Float message for that parameter H prints; NaN when
-// none comes.
-float NextGain(LinePeer& h, uint32_t id)
-{
-    const std::string line = h.Line(HostHeader(1, id, 4) + Hex(uint16_t{2}));
-    const std::string key = "\"data\":\"";
-    const size_t at = line.find(key);
-    if (at == std::string::npos || line.size() < at + key.size() + 8)
-        return std::nanf("");
-    unsigned char bytes[4];
-    for (size_t i = 0; i < 4; ++i)
-        bytes[i] = static_cast<unsigned char>(std::stoi(line.substr(at + key.size() + 2 * i, 2), nullptr, 16));
-    float value = 0.0F;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
 
 // A CONTROL message the unit received for strip section s's first key LED
 // (the key on the fader's own switch) with that value.
@@ -134,15 +90,15 @@ TEST_F(DeravuKivasRoadTest, AUnitFaderMoveReachesTheHostAsTouchTableGainsAndRele
         "1B000001"
         "00000001"
         "00003039");
-    EXPECT_FALSE(h_->Line(Touch(kVocalGain, true)).empty()) << "H never saw the touch";
+    EXPECT_FALSE(h_->Line(HostTouch(kVocalGain, true)).empty()) << "H never saw the touch";
     UnitSends(
         "00000000"
         "0000012C");
-    const float low = NextGain(*h_, kVocalGain);
+    const float low = NextHostFloat(*h_, kVocalGain);
     UnitSends(
         "00000000"
         "000002BC");
-    const float high = NextGain(*h_, kVocalGain);
+    const float high = NextHostFloat(*h_, kVocalGain);
     // Both are the table's gains above its mute entries, in the order of
     // the moves.
     EXPECT_GT(low, -100.0F) << "H never saw the first move";
@@ -152,7 +108,7 @@ TEST_F(DeravuKivasRoadTest, AUnitFaderMoveReachesTheHostAsTouchTableGainsAndRele
         "1B000001"
         "00000000"
         "00003040");
-    EXPECT_FALSE(h_->Line(Touch(kVocalGain, false)).empty()) << "H never saw the release";
+    EXPECT_FALSE(h_->Line(HostTouch(kVocalGain, false)).empty()) << "H never saw the release";
 }
 
 // H's gain of the Vocal strip comes back to the unit as strip 1's
@@ -178,9 +134,9 @@ TEST_F(DeravuKivasRoadTest, TheHostsGainMovesTheUnitsMotorFader)
         "1B000001"
         "00000001"
         "00003039");
-    ASSERT_FALSE(h_->Line(Touch(kVocalGain, true)).empty()) << "H never saw the touch";
+    ASSERT_FALSE(h_->Line(HostTouch(kVocalGain, true)).empty()) << "H never saw the touch";
     UnitSends(move);
-    EXPECT_NEAR(NextGain(*h_, kVocalGain), -12.0F, 0.2F) << "the position does not give H its gain back";
+    EXPECT_NEAR(NextHostFloat(*h_, kVocalGain), -12.0F, 0.2F) << "the position does not give H its gain back";
     UnitSends(
         "1B000001"
         "00000000"
@@ -225,7 +181,7 @@ TEST_F(DeravuKivasRoadTest, RestartsWhileTheFaderMovesAndMetersFlowLeaveTheRoadW
         char touch[64];
         std::snprintf(touch, sizeof touch, "1B00000100000001%08X", 0x4000 + 2 * attempt);
         UnitSends(touch);
-        touched = !h_->Line(Touch(kVocalGain, true), 1000).empty();
+        touched = !h_->Line(HostTouch(kVocalGain, true), 1000).empty();
         std::snprintf(touch, sizeof touch, "1B00000100000000%08X", 0x4001 + 2 * attempt);
         UnitSends(touch);
     }

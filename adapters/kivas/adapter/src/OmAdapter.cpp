@@ -5,6 +5,7 @@
 
 #include "adapters/kivas/controls/OmAdapterLockRelease.h"
 #include "adapters/kivas/controls/OmFaderTable.h"
+#include "adapters/kivas/controls/OmValueScale.h"
 #include "adapters/kivas/core/KivasText.h"
 #include "adapters/kivas/processors/OmChannelTable.h"
 #include "adapters/kivas/processors/OmFixedProcessors.h"
@@ -79,6 +80,7 @@ OmAdapter::OmAdapter()
     node_->SetAttributeInt32Int32(kShownAttribute, 1, 0);
     node_->SetAttributeInt32String(kSimpleFriendlyName, u"Brenica Node", 0);
     CreateFaderTable();
+    CreateSharedScales();
 }
 
 OmAdapter::~OmAdapter()

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "OmTableIndex.h"
 #include "client/KyPrimitiveKinds.h"
 
 namespace {
@@ -15,14 +16,6 @@ constexpr uint32_t kFocusHeld = 62;
 constexpr int32_t kIntegerTable = 0;
 
 constexpr uint16_t kRecordArmLayout = 12;
-
-// The float truncated toward zero as a table index; 0 for what no index holds.
-uint16_t IndexOf(float value)
-{
-    if (!std::isfinite(value) || value <= -1.0F || value >= 65536.0F)
-        return 0;
-    return static_cast<uint16_t>(std::trunc(value));
-}
 
 }  // namespace
 
@@ -72,7 +65,7 @@ void OmKyControlSwitch::OnHostBool(uint32_t, uint8_t value)
 void OmKyControlSwitch::OnHostFloat(uint32_t, float value)
 {
     if (switchMode_ == kStepped)
-        SetSwitchIndex(IndexOf(value));
+        SetSwitchIndex(TableIndexOf(value));
 }
 
 void OmKyControlSwitch::OnHostByte(uint32_t parameter, uint8_t value)

@@ -12,6 +12,7 @@
 #include "adapters/kivas/adapter/tests/KivasRecorder.h"
 #include "adapters/kivas/controls/OmFaderTable.h"
 #include "adapters/kivas/controls/OmKyControlAutomation.h"
+#include "adapters/kivas/controls/OmKyControlKnobCell.h"
 #include "adapters/kivas/controls/OmKyControlMultiMeter.h"
 #include "adapters/kivas/controls/OmKyControlSwitch.h"
 #include "adapters/kivas/controls/tests/FakeControl.h"
@@ -435,8 +436,10 @@ TEST_F(OmAdapterStripTest, SessionAMakesStripsWithTheirIdentityAndEndsReady)
     EXPECT_EQ(Utf8FromWide(vocal.GetName()), "Vocal");
     EXPECT_EQ(Utf8FromWide(vocal.GetFormat()), "Mono");
     EXPECT_EQ(OmChannel::GetTalkbackChannel(), &Strip(2));
-    // The aux send on an audio strip is its builder's, which claims nothing yet.
-    EXPECT_EQ(adapter_->FindParameterControl(1010), nullptr);
+    // The aux send on an audio strip is a cell of its aux page.
+    const auto* send = dynamic_cast<const OmKyControlKnobCell*>(adapter_->FindParameterControl(1010));
+    ASSERT_NE(send, nullptr);
+    EXPECT_EQ(send->KnobParameter(), 1010);
     EXPECT_EQ(adapter_->FindParameterControl(1001), vocal.GetFader());
 }
 
@@ -465,7 +468,8 @@ TEST_F(OmAdapterStripTest, TheFaderCarriesTouchAndTableGainsToTheHostAndHostValu
     EXPECT_EQ(IndexOf(fader, 8), 1);
 
     Show(vocal);
-    EXPECT_EQ(Lines(sink_.Take()), (Lines_{"3 2 1001 0", "3 2 1002 0", "3 2 1004 0", "3 2 1003 0", "3 2 1006 0"}));
+    EXPECT_EQ(Lines(sink_.Take()), (Lines_{"3 2 1001 0", "3 2 1002 0", "3 2 1004 0", "3 2 1003 0", "3 2 1006 0",
+                                           "3 17 1010 0", "3 19 1010 0"}));
     Host(KivasMessage::Float(3, 1, 1001, -12.0F));
     EXPECT_EQ(IndexOf(fader, 0), 464);
     Host(KivasMessage::Text(3, 10, 1001, "x|Lead (1 - Mono Audio)"));

@@ -1,6 +1,6 @@
 // OmKyControlSwitch: a surface switch bound to one host parameter, as a
 // trigger, a two-state or a stepped switch; and its kinds that move a
-// strip's plug-in focus or arm a recording.
+// strip's plug-in focus, mirror a knob cell or arm a recording.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,8 @@
 #include "adapters/kivas/controls/OmKyProcessorSoftKey.h"
 #include "adapters/kivas/controls/OmStripLink.h"
 #include "client/KyControlKinds.h"
+
+class OmKyControlKnobCell;
 
 class OmKyControlSwitch : public OmSoftKey {
 public:
@@ -58,6 +60,21 @@ public:
 private:
     bool opensFocus_ = false;
     OmStripLink* strip_ = nullptr;  // not owned
+};
+
+// A switch whose state a knob cell shows too: the host's state and the
+// surface's presses are mirrored on the linked cell.
+class OmKyControlSwitchDuplicate final : public OmKyControlSwitch {
+public:
+    // Not owned; null unlinks.
+    void SetLinkedCell(OmKyControlKnobCell* cell) { linkedCell_ = cell; }
+    OmKyControlKnobCell* LinkedCell() const { return linkedCell_; }
+    void OnHostBool(uint32_t parameter, uint8_t value) override;
+    void OnPrimitiveEvent(tEVT event, uint32_t source, uint32_t controlId, uint32_t member, uint32_t primitiveIndex,
+                          KyPrimitiveControl* primitive, uint16_t value, void* request) override;
+
+private:
+    OmKyControlKnobCell* linkedCell_ = nullptr;  // not owned
 };
 
 // A strip's record-arm key: stepped, two states, always live; a negative

@@ -14,6 +14,9 @@
 #include "adapters/kivas/controls/OmKyControlMultiMeter.h"
 #include "adapters/kivas/controls/OmKyControlSwitch.h"
 #include "adapters/kivas/controls/OmKyProcessor.h"
+#include "adapters/kivas/processors/OmAux.h"
+#include "adapters/kivas/processors/OmDyn.h"
+#include "adapters/kivas/processors/OmEq.h"
 #include "adapters/kivas/processors/OmStripBuilders.h"
 
 class OmChannel final : public OmKyProcessor, public OmStripLink {
@@ -80,9 +83,9 @@ private:
     int32_t focusedParameterId_ = -1;
     bool focusFromStripKey_ = false;
     std::u16string firstToolSetName_;
-    OmEq eq_;
-    OmDyn dyn_;
+    OmEq eq_{this, 19, 20, 21};
+    OmDyn dyn_{this, 22, 23};
     OmPan pan_;
-    OmAux aux_;
+    OmAux aux_{this, 24};
     OmInserts inserts_;
 };

@@ -19,15 +19,7 @@ public:
     virtual void Refresh() {}
 };
 
-class OmEq final : public OmStripBuilder {};
-class OmDyn final : public OmStripBuilder {};
 class OmInserts final : public OmStripBuilder {};
-
-// Aux sends are named after the aux buses, index 0 the last declared.
-class OmAux final : public OmStripBuilder {
-public:
-    void SetSendName(int32_t, const std::u16string&) {}
-};
 
 // The mix-bus selectors are named after the mix buses.
 class OmPan final : public OmStripBuilder {
