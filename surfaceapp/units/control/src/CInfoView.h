@@ -59,11 +59,10 @@ private:
     void SetText(Text which, const tString& text);
     // Marks the text's area for drawing when its page is shown (or always).
     void MarkText(Text which, bool always);
+    void OnNodeEvent(int32_t code);
 
     std::unique_ptr<CQV2ViewlessAlphaBitmap> logo_;
     std::array<std::unique_ptr<CQV2ViewlessTextDisplay>, kTextCount> texts_;
-    void OnNodeEvent(int32_t code);
-
     KyLock lock_{"CInfoView"};  // the changed rect and the connection
     tDrawRect changed_ KY_GUARDED_BY(lock_);
     CQV2NodeInfo::SigConnection connection_ KY_GUARDED_BY(lock_);
