@@ -94,8 +94,9 @@ TEST(MixerDescription, TheTwelveStripMixerHoldsWhatItsStripsNeed)
         EXPECT_GE(legs, 2u);
         EXPECT_LE(legs, 8u);
         for (const Mixer::AttributeSpec& attribute : meter->attributes) {
-            if (attribute.key == 54)
+            if (attribute.key == 54) {
                 EXPECT_EQ(std::get<int32_t>(attribute.value), int32_t(legs));
+            }
             if (attribute.key == 55)
                 scales.insert(std::get<int32_t>(attribute.value));
         }

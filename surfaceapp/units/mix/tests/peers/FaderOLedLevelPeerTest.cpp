@@ -104,9 +104,11 @@ TEST_F(FaderOLedLevelPeerTest, ALevelFromTheApplicationMovesOnlyItsMeter)
         EXPECT_EQ(Number(body, "section"), 3) << body;
         EXPECT_LE(Number(body, "x") + Number(body, "width"), kMeterWidth) << "the meter alone: " << body;
     }
-    for (int i = 0; i < 8; ++i)
-        if (i != 3)
+    for (int i = 0; i < 8; ++i) {
+        if (i != 3) {
             EXPECT_EQ(display_->GetView(i)->Meter()->GetEntry(0).level, others[size_t(i)]) << i;
+        }
+    }
 }
 
 }  // namespace
