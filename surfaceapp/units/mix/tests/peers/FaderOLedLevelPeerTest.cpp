@@ -33,9 +33,11 @@ public:
 
 class FaderOLedLevelPeerTest : public NodeTest::SectionPeerFixture {
 protected:
+    // Before the fixture's worker thread reads the environment that the
+    // application's set-up writes.
+    static void SetUpTestSuite() { EnsureGuiApplication(); }
     void SetUp() override
     {
-        EnsureGuiApplication();
         SetMainThreadId();
         units_->AddUnit(2, 8, 8);
         Start("mixer12.json", "MixerTwelve", "OledLevel");
