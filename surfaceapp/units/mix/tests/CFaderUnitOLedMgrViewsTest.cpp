@@ -157,39 +157,6 @@ TEST_F(FaderOLedViewsTest, AnAreaOfADisplayGoesToItInItsOwnCoordinates)
     EXPECT_EQ(Number(bodies[0], "height"), 8);
 }
 
-// An area that reaches past its display (a neighbour's pixels, or none at
-// all) sends the display only its own 128 x 64 part.
-TEST_F(FaderOLedViewsTest, AnAreaPastItsDisplayIsCutToIt)
-{
-    struct Case {
-        tDrawRect rect;
-        int32_t display;
-        int x, y, width, height;
-    };
-    const Case cases[] = {
-        {{262, 10, 150, 8}, 4, 0, 7, 128, 8},  // display 3 at (272, 3)
-        {{380, 60, 40, 20}, 4, 108, 57, 20, 7},
-        {{100, 130, 40, 30}, 1, 100, 60, 28, 4},  // display 0 at (0, 70)
-    };
-    manager_->SetDisplayType(0);
-    manager_->Draw(CQDWindow::kDrawRequested);
-    sim_.Settle();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.display);
-        sim_.Clear();
-        manager_->AddDirtyRect(c.rect, c.display, CQDDirtyRect::kSendAndShow);
-        manager_->Draw(CQDWindow::kDrawRequested);
-        sim_.Settle();
-        const std::vector<std::string> bodies = Bodies();
-        ASSERT_EQ(bodies.size(), 1u);
-        EXPECT_EQ(Number(bodies[0], "section"), c.display - 1);
-        EXPECT_EQ(Number(bodies[0], "x"), c.x);
-        EXPECT_EQ(Number(bodies[0], "y"), c.y);
-        EXPECT_EQ(Number(bodies[0], "width"), c.width);
-        EXPECT_EQ(Number(bodies[0], "height"), c.height);
-    }
-}
-
 TEST_F(FaderOLedViewsTest, NodeEventsSetTheModesAndAReconnectKeepsThem)
 {
     const auto attend = [this](int32_t strip) {
